@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+// JSON stores: UTF-8, non-ASCII kept, indent 2, key order kept. Reads fall
+// back to defaults on a missing or corrupt file; writes go through a
+// temporary file in the same folder that replaces the target.
+namespace json_file {
+
+using ordered_json = nlohmann::ordered_json;
+
+enum class 读取状态 { 正常, 缺失, 损坏 };
+
+struct 读取结果 {
+  ordered_json 值;
+  读取状态 状态 = 读取状态::缺失;
+  QString 错误;  // why a present file could not be used
+};
+
+// Reads and parses; never throws.
+读取结果 read(const QString& path);
+
+// The parsed file, or `defaults` when it is missing (silently) or corrupt
+// (one warning through the named logger).
+ordered_json read_or_default(const QString& path, const ordered_json& defaults,
+                             std::string_view logger_name);
+
+// Parses text; no value on bad JSON.
+std::optional<ordered_json> parse(const QByteArray& text);
+
+// Indent 2, non-ASCII kept; invalid UTF-8 in strings is replaced, never thrown.
+std::string dump(const ordered_json& value);
+
+// Creates missing parent folders; false (and `error`) when anything failed,
+// in which case the previous file is left untouched.
+bool write_atomic(const QString& path, const ordered_json& value, QString* error = nullptr);
+bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace json_file

@@ -1,0 +1,85 @@
+#include "common/时钟工具.h"
+
+#include <mutex>
+
+namespace 时钟 {
+namespace {
+
+std::mutex g_clock_mutex;
+std::function<QDateTime()> g_test_clock;
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+}  // namespace
+
+QDateTime 现在UTC() {
+  {
+    std::lock_guard lock(g_clock_mutex);
+    if (g_test_clock) {
+      return g_test_clock().toUTC();
+    }
+  }
+  return QDateTime::currentDateTimeUtc();
+}
+
+QDateTime 转北京时间(const QDateTime& instant) {
+  return instant.toOffsetFromUtc(北京时区偏移秒);
+}
+
+QDateTime 北京时间() {
+  return 转北京时间(现在UTC());
+}
+
+QDateTime 本地时间() {
+  return 现在UTC().toLocalTime();
+}
+
+QString 格式化(const QDateTime& value) {
+  return value.toString(kTimeFormat);
+}
+
+QString 北京时间文本() {
+  return 格式化(北京时间());
+}
+
+QString 本地时间文本() {
+  return 格式化(本地时间());
+}
+
+static std::optional<QDateTime> parse_with(const QString& text, bool beijing) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.size() != 19) {
+    return std::nullopt;
+  }
+  QDateTime parsed = QDateTime::fromString(trimmed, kTimeFormat);
+  if (!parsed.isValid()) {
+    return std::nullopt;
+  }
+  if (beijing) {
+    parsed = QDateTime(parsed.date(), parsed.time(), Qt::OffsetFromUTC, 北京时区偏移秒);
+  }
+  return parsed;
+}
+
+std::optional<QDateTime> 解析北京时间(const QString& text) {
+  return parse_with(text, true);
+}
+
+std::optional<QDateTime> 解析本地时间(const QString& text) {
+  return parse_with(text, false);
+}
+
+测试时钟::测试时钟(std::function<QDateTime()> now_utc) {
+  std::lock_guard lock(g_clock_mutex);
+  g_test_clock = std::move(now_utc);
+}
+
+测试时钟::测试时钟(const QDateTime& fixed_instant)
+    : 测试时钟(std::function<QDateTime()>([fixed_instant] { return fixed_instant; })) {}
+
+测试时钟::~测试时钟() {
+  std::lock_guard lock(g_clock_mutex);
+  g_test_clock = nullptr;
+}
+
+}  // namespace 时钟

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Draw times and the draw schedule are Beijing time (UTC+8, no daylight
+// saving) whatever zone the machine is in; bookkeeping times are local time.
+// Both are written "yyyy-MM-dd HH:mm:ss". Tests replace the clock.
+namespace 时钟 {
+
+inline constexpr int 北京时区偏移秒 = 8 * 3600;
+
+// The current instant (UTC), from the test clock when one is set.
+QDateTime 现在UTC();
+
+QDateTime 北京时间();                      // now, as a UTC+8 date-time
+QDateTime 本地时间();                      // now, in the machine's zone
+QDateTime 转北京时间(const QDateTime& instant);
+
+QString 格式化(const QDateTime& value);    // "yyyy-MM-dd HH:mm:ss" of the value's own zone
+QString 北京时间文本();
+QString 本地时间文本();
+
+// A "yyyy-MM-dd HH:mm:ss" text read as Beijing time; no value when malformed.
+std::optional<QDateTime> 解析北京时间(const QString& text);
+// The same text read as local time.
+std::optional<QDateTime> 解析本地时间(const QString& text);
+
+// Replaces the clock while alive (tests only); the function returns a UTC instant.
+class 测试时钟 {
+ public:
+  explicit 测试时钟(std::function<QDateTime()> now_utc);
+  explicit 测试时钟(const QDateTime& fixed_instant);
+  ~测试时钟();
+  测试时钟(const 测试时钟&) = delete;
+  测试时钟& operator=(const 测试时钟&) = delete;
+};
+
+}  // namespace 时钟

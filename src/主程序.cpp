@@ -1,0 +1,39 @@
+#include "主程序.h"
+
+#include "common/错误类型.h"
+#include "runtime_paths.h"
+#include "应用版本.h"
+#include "日志模块/日志工具.h"
+#include "界面模块/主窗口/主窗口.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+int 启动应用(int argc, char** argv) {
+  try {
+    配置日志系统();
+  } catch (const std::exception& error) {
+    // A windowed program must not wait for console input: report and leave.
+    std::printf("日志系统启动失败：%s\n", error.what());
+    std::fflush(stdout);
+    return 1;
+  }
+  const 日志器 log = 获取日志器("主程序");
+  log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本, runtime_paths::get_app_data_root());
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
+  QApplication::setApplicationVersion(当前软件版本);
+
+  MainWindow window;
+  window.show();
+  const int code = QApplication::exec();
+  log->info("程序退出，退出码 {}", code);
+  return code;
+}
+
+int main(int argc, char** argv) {
+  return 启动应用(argc, argv);
+}

@@ -1,0 +1,2 @@
+#pragma once
+#include "日志模块/日志工具.h"
