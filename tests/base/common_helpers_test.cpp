@@ -1,0 +1,124 @@
+#include "common/json_file.h"
+#include "common/py_math.h"
+#include "common/utf8.h"
+#include "common/时钟工具.h"
+#include "support/test_runtime.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray read_bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(json_file, 写入保留中文键序并缩进两格) {
+  const QString path = test_runtime::fresh_dir(QStringLiteral("json")) + QStringLiteral("/sub/a.json");
+  json_file::ordered_json value;
+  value["z"] = 1;
+  value["彩种"] = "腾讯分分彩";
+  value["a"] = {true, nullptr};
+  QString error;
+  ASSERT_TRUE(json_file::write_atomic(path, value, &error)) << error.toStdString();
+  EXPECT_EQ(QString::fromUtf8(read_bytes(path)),
+            QStringLiteral("{\n  \"z\": 1,\n  \"彩种\": \"腾讯分分彩\",\n  \"a\": [\n    true,\n    null\n  ]\n}"));
+  EXPECT_EQ(json_file::read(path).值, value);
+}
+
+TEST(json_file, 缺失与损坏文件回落默认值) {
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("json"));
+  const json_file::ordered_json defaults = {{"k", 1}};
+  EXPECT_EQ(json_file::read(dir + QStringLiteral("/none.json")).状态, json_file::读取状态::缺失);
+  EXPECT_EQ(json_file::read_or_default(dir + QStringLiteral("/none.json"), defaults, "测试"), defaults);
+
+  const QString broken = dir + QStringLiteral("/broken.json");
+  write_bytes(broken, "{\"k\": ");
+  EXPECT_EQ(json_file::read(broken).状态, json_file::读取状态::损坏);
+  EXPECT_EQ(json_file::read_or_default(broken, defaults, "测试"), defaults);
+
+  const QString bom = dir + QStringLiteral("/bom.json");
+  write_bytes(bom, "\xEF\xBB\xBF{\"k\": 2}");
+  EXPECT_EQ(json_file::read(bom).值["k"], 2);
+}
+
+TEST(json_file, 写入失败时旧文件保持不变) {
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("json"));
+  // A folder where the file should be: the replacement cannot land.
+  const QString target = dir + QStringLiteral("/target.json");
+  write_bytes(target, "{\"old\": true}");
+  const QString blocked = dir + QStringLiteral("/blocker/x.json");
+  write_bytes(dir + QStringLiteral("/blocker"), "file, not a folder");
+  QString error;
+  EXPECT_FALSE(json_file::write_atomic(blocked, {{"new", 1}}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(read_bytes(target), QByteArray("{\"old\": true}"));
+}
+
+TEST(json_file, 非法UTF8不会抛出) {
+  json_file::ordered_json value = std::string("bad \xff byte");
+  EXPECT_NO_THROW(json_file::dump(value));
+}
+
+TEST(时钟, 北京时间与机器时区无关) {
+  const QDateTime instant = QDateTime(QDate(2026, 12, 14), QTime(16, 0, 30), Qt::UTC);
+  时钟::测试时钟 clock(instant);
+  EXPECT_EQ(时钟::北京时间文本(), QStringLiteral("2026-12-15 00:00:30"));
+  EXPECT_EQ(时钟::北京时间().offsetFromUtc(), 8 * 3600);
+  EXPECT_EQ(时钟::现在UTC(), instant);
+}
+
+TEST(时钟, 解析北京时间) {
+  const auto parsed = 时钟::解析北京时间(QStringLiteral(" 2026-01-02 03:04:05 "));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->toUTC(), QDateTime(QDate(2026, 1, 1), QTime(19, 4, 5), Qt::UTC));
+  for (const char* bad : {"", "2026-01-02", "2026-13-02 03:04:05", "2026-01-02T03:04:05", "abc"}) {
+    EXPECT_FALSE(时钟::解析北京时间(QString::fromUtf8(bad)).has_value()) << bad;
+  }
+}
+
+TEST(py_math, 向下取整的除法与取模) {
+  struct Case {
+    std::int64_t a, b, div, mod;
+  };
+  for (const Case& c : {Case{7, 3, 2, 1}, Case{-7, 3, -3, 2}, Case{7, -3, -3, -2}, Case{-7, -3, 2, -1},
+                        Case{-6, 3, -2, 0}}) {
+    EXPECT_EQ(py_math::floor_div(c.a, c.b), c.div) << c.a << "/" << c.b;
+    EXPECT_EQ(py_math::floor_mod(c.a, c.b), c.mod) << c.a << "%" << c.b;
+  }
+  EXPECT_DOUBLE_EQ(py_math::floor_mod(-1.5, 10.0), 8.5);
+}
+
+TEST(py_math, 舍入按二进制值并且平局取偶) {
+  struct Case {
+    double value;
+    int digits;
+    double rounded;
+    const char* text;
+  };
+  // 2.675 is stored as 2.67499999...: it rounds down, as round() does.
+  for (const Case& c : {Case{0.5, 0, 0.0, "0"}, Case{1.5, 0, 2.0, "2"}, Case{2.5, 0, 2.0, "2"},
+                        Case{2.675, 2, 2.67, "2.67"}, Case{0.125, 2, 0.12, "0.12"},
+                        Case{-0.5, 0, -0.0, "-0"}, Case{5.0, 2, 5.0, "5.00"}}) {
+    EXPECT_DOUBLE_EQ(py_math::round_half_even(c.value, c.digits), c.rounded) << c.value;
+    EXPECT_EQ(py_math::format_fixed(c.value, c.digits), QString::fromUtf8(c.text)) << c.value;
+  }
+}
+
+TEST(utf8, 按码点计数与截取) {
+  const QString text = QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+  EXPECT_EQ(utf8::code_point_count(text), 4);
+  EXPECT_EQ(utf8::left_code_points(text, 3), QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600"));
+  EXPECT_EQ(utf8::left_code_points(text, 10), text);
+}
+
+}  // namespace
