@@ -1,0 +1,659 @@
+#include "网络数据平台/issue_sequence.h"
+
+#include "common/时钟工具.h"
+#include "common/错误类型.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace issue_sequence {
+namespace {
+
+// QDate's Julian day of 0001-01-01 (proleptic Gregorian) is 1721426; issue ordinals
+// count that date as day 1.
+constexpr std::int64_t kJulianDayBeforeYearOne = 1721425;
+constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerDay = 86400;
+// Dates beyond this many days from an issue's date would not fit "YYYYMMDD" anyway.
+constexpr std::int64_t kMaxDayOffset = 4'000'000;
+
+// Rules are looked up for every issue handled (plans, gap scans, comparisons), so the
+// tables are sorted arrays searched on a trimmed view: no allocation per lookup.
+template <typename Value>
+struct CodeEntry {
+  std::u16string_view code;
+  Value value;
+};
+
+template <typename Value, std::size_t N>
+std::array<CodeEntry<Value>, N> sorted_by_code(const CodeEntry<Value> (&listed)[N]) {
+  std::array<CodeEntry<Value>, N> entries;
+  std::copy(std::begin(listed), std::end(listed), entries.begin());
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
+  return entries;
+}
+
+template <typename Value, std::size_t N>
+std::optional<Value> find_code(const std::array<CodeEntry<Value>, N>& table,
+                               const QString& lottery_code) {
+  const QStringView code = QStringView(lottery_code).trimmed();
+  const std::u16string_view key(code.utf16(), static_cast<std::size_t>(code.size()));
+  const auto found = std::lower_bound(
+      table.begin(), table.end(), key,
+      [](const auto& entry, std::u16string_view wanted) { return entry.code < wanted; });
+  if (found == table.end() || found->code != key) {
+    return std::nullopt;
+  }
+  return found->value;
+}
+
+constexpr DailyPeriodRule k30s{2880, 4};
+constexpr DailyPeriodRule k1min{1440, 4};
+constexpr DailyPeriodRule k3min{480, 3};
+constexpr DailyPeriodRule k5min{288, 3};
+
+const auto& daily_rules() {
+  static const auto rules = sorted_by_code<DailyPeriodRule>({
+      {u"trx_30s", k30s},      {u"qiqu_tx_ffc", k1min}, {u"qiqu_qq_ffc", k1min},
+      {u"eth_ffc", k1min},     {u"trx_ffc", k1min},     {u"bnb_ffc", k1min},
+      {u"new_eth_ffc", k1min}, {u"hash_ffc", k1min},    {u"bnb_btc_ffc", k1min},
+      {u"bnb_eth_ffc", k1min}, {u"hanoi_ffc", k1min},   {u"qiqu_tx_3fc", k3min},
+      {u"qiqu_qq_3fc", k3min}, {u"eth_3fc", k3min},     {u"trx_3fc", k3min},
+      {u"bnb_3fc", k3min},     {u"hash_3fc", k3min},    {u"bnb_btc_3fc", k3min},
+      {u"bnb_eth_3fc", k3min}, {u"qiqu_tx_5fc", k5min}, {u"qiqu_qq_5fc", k5min},
+      {u"eth_5fc", k5min},     {u"trx_5fc", k5min},     {u"bnb_5fc", k5min},
+      {u"hash_5fc", k5min},    {u"bnb_btc_5fc", k5min}, {u"bnb_eth_5fc", k5min},
+      {u"hanoi_5fc", k5min},
+  });
+  return rules;
+}
+
+const auto& minute_intervals() {
+  static const auto intervals = sorted_by_code<int>({
+      {u"qiqu_tx_ffc", 1},
+      {u"qiqu_qq_ffc", 1},
+      {u"qiqu_tx_3fc", 3},
+      {u"qiqu_qq_3fc", 3},
+      {u"qiqu_tx_5fc", 5},
+      {u"qiqu_qq_5fc", 5},
+  });
+  return intervals;
+}
+
+bool is_ascii_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool all_ascii_digits(QStringView text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
+}
+
+// Only called on short runs of ASCII digits.
+int digits_value(QStringView text) {
+  int value = 0;
+  for (QChar c : text) {
+    value = value * 10 + (c.unicode() - '0');
+  }
+  return value;
+}
+
+std::optional<QDate> parse_yyyymmdd(QStringView digits) {
+  const QDate date(digits_value(digits.first(4)), digits_value(digits.mid(4, 2)),
+                   digits_value(digits.mid(6, 2)));
+  if (!date.isValid()) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+std::int64_t day_number(const QDate& date) { return date.toJulianDay() - kJulianDayBeforeYearOne; }
+
+bool fits_issue_date(const QDate& date) {
+  return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+// Issues are formatted on hot paths (plans, gap scans); plain digit writing avoids
+// the locale machinery of QDate::toString and QString::arg.
+void append_padded(QString& out, std::int64_t value, int width) {
+  char digits[24];
+  int length = 0;
+  std::uint64_t magnitude =
+      value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : std::uint64_t(value);
+  do {
+    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    out.append(QLatin1Char('-'));
+  }
+  for (int pad = length; pad < width; ++pad) {
+    out.append(QLatin1Char('0'));
+  }
+  while (length > 0) {
+    out.append(QLatin1Char(digits[--length]));
+  }
+}
+
+QString zero_padded(std::int64_t value, int width) {
+  QString out;
+  append_padded(out, value, width);
+  return out;
+}
+
+QString format_date_period(const QDate& date, std::int64_t period, int width) {
+  QString out;
+  out.reserve(8 + width);
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);  // one calendar conversion instead of three
+  append_padded(out, year, 4);
+  append_padded(out, month, 2);
+  append_padded(out, day, 2);
+  append_padded(out, period, width);
+  return out;
+}
+
+// The issue at zero-based `position` counted from period 1 of `date`; empty text when
+// the position lies before that day or the date leaves the four-digit years.
+QString issue_at_position(const QDate& date, std::int64_t position, const DailyPeriodRule& rule) {
+  if (position < 0) {
+    return {};
+  }
+  const std::int64_t day_offset = position / rule.periods_per_day;
+  if (day_offset > kMaxDayOffset) {
+    return {};
+  }
+  const QDate moved = date.addDays(day_offset);
+  if (!fits_issue_date(moved)) {
+    return {};
+  }
+  return format_date_period(moved, position % rule.periods_per_day + 1, rule.period_width);
+}
+
+QString issue_from_ordinal(std::int64_t ordinal, const DailyPeriodRule& rule) {
+  const std::int64_t position = ordinal - 1;
+  const QDate date =
+      QDate::fromJulianDay(position / rule.periods_per_day + kJulianDayBeforeYearOne);
+  return format_date_period(date, position % rule.periods_per_day + 1, rule.period_width);
+}
+
+// "8 + width digits that start with a real date": the shape a daily issue must have
+// before its period is even looked at.
+struct DailyShape {
+  QDate date;
+  int period;
+};
+
+std::optional<DailyShape> daily_shape(const QString& trimmed, const DailyPeriodRule& rule) {
+  if (trimmed.size() != 8 + rule.period_width || !all_ascii_digits(trimmed)) {
+    return std::nullopt;
+  }
+  const auto date = parse_yyyymmdd(QStringView(trimmed).first(8));
+  if (!date) {
+    return std::nullopt;
+  }
+  return DailyShape{*date, digits_value(QStringView(trimmed).mid(8))};
+}
+
+// Unsigned decimal arithmetic on digit strings, so plain issue numbers of any length
+// advance exactly.
+std::string strip_leading_zeros(std::string digits) {
+  const auto first = digits.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : digits.substr(first);
+}
+
+QStringView without_leading_zeros(QStringView digits) {
+  qsizetype first = 0;
+  while (first + 1 < digits.size() && digits[first] == QLatin1Char('0')) {
+    ++first;
+  }
+  return digits.mid(first);
+}
+
+// Numeric order of two ASCII digit runs of any length.
+int compare_digits(QStringView a, QStringView b) {
+  const QStringView x = without_leading_zeros(a);
+  const QStringView y = without_leading_zeros(b);
+  if (x.size() != y.size()) {
+    return x.size() < y.size() ? -1 : 1;
+  }
+  const int order = x.compare(y);
+  return order < 0 ? -1 : (order == 0 ? 0 : 1);
+}
+
+std::string add_digits(const std::string& a, const std::string& b) {
+  std::string result;
+  int carry = 0;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+    const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+    const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+    const int sum = da + db + carry;
+    result.push_back(static_cast<char>('0' + sum % 10));
+    carry = sum / 10;
+  }
+  std::reverse(result.begin(), result.end());
+  return strip_leading_zeros(result);
+}
+
+// a - b for a >= b.
+std::string subtract_digits(const std::string& a, const std::string& b) {
+  std::string result;
+  int borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+    borrow = d < 0 ? 1 : 0;
+    result.push_back(static_cast<char>('0' + (d + 10) % 10));
+  }
+  std::reverse(result.begin(), result.end());
+  return strip_leading_zeros(result);
+}
+
+std::string magnitude_digits(std::int64_t value) {
+  const std::uint64_t magnitude =
+      value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : std::uint64_t(value);
+  return std::to_string(magnitude);
+}
+
+QString increment_plain_number(const QString& text, std::int64_t increment) {
+  const auto first_digit = std::find_if(text.begin(), text.end(), is_ascii_digit);
+  if (first_digit == text.end()) {
+    return {};
+  }
+  const qsizetype prefix_length = first_digit - text.begin();
+  const QStringView number_part = QStringView(text).mid(prefix_length);
+  if (!all_ascii_digits(number_part)) {
+    return {};
+  }
+  QString result = text.left(prefix_length);
+  std::int64_t sum = 0;
+  if (number_part.size() <= 18 &&
+      !__builtin_add_overflow(number_part.toLongLong(), increment, &sum)) {
+    if (sum < 0) {
+      return {};
+    }
+    append_padded(result, sum, static_cast<int>(number_part.size()));
+    return result;
+  }
+  // Longer numbers are counted on exactly as digit strings.
+  const std::string number = number_part.toLatin1().toStdString();
+  const std::string step = magnitude_digits(increment);
+  std::string digits;
+  if (increment >= 0) {
+    digits = add_digits(number, step);
+  } else {
+    const std::string value = strip_leading_zeros(number);
+    if (value.size() < step.size() || (value.size() == step.size() && value < step)) {
+      return {};
+    }
+    digits = subtract_digits(value, step);
+  }
+  for (auto pad = static_cast<qsizetype>(digits.size()); pad < number_part.size(); ++pad) {
+    result.append(QLatin1Char('0'));
+  }
+  result.append(QLatin1String(digits.data(), static_cast<qsizetype>(digits.size())));
+  return result;
+}
+
+// Text order by code point, as the issues' own order when nothing better applies.
+int compare_code_points(const QString& a, const QString& b) {
+  const QList<uint> x = a.toUcs4();
+  const QList<uint> y = b.toUcs4();
+  const auto [ix, iy] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+  if (ix == x.end()) {
+    return iy == y.end() ? 0 : -1;
+  }
+  if (iy == y.end()) {
+    return 1;
+  }
+  return *ix < *iy ? -1 : 1;
+}
+
+QDateTime beijing_time(const QDate& date, const QTime& time) {
+  return QDateTime(date, time, Qt::OffsetFromUTC, 时钟::北京时区偏移秒);
+}
+
+// Minute stamps as whole minutes since day 1, so gaps are simple arithmetic.
+std::optional<std::int64_t> minute_number(const QString& issue) {
+  const QString trimmed = issue.trimmed();
+  if (trimmed.size() != 12 || !all_ascii_digits(trimmed)) {
+    return std::nullopt;
+  }
+  const auto date = parse_yyyymmdd(QStringView(trimmed).first(8));
+  const int hour = digits_value(QStringView(trimmed).mid(8, 2));
+  const int minute = digits_value(QStringView(trimmed).mid(10, 2));
+  if (!date || hour > 23 || minute > 59) {
+    return std::nullopt;
+  }
+  return day_number(*date) * kMinutesPerDay + hour * 60 + minute;
+}
+
+QString format_minute_number(std::int64_t minutes) {
+  const QDate date = QDate::fromJulianDay(minutes / kMinutesPerDay + kJulianDayBeforeYearOne);
+  const std::int64_t minute_of_day = minutes % kMinutesPerDay;
+  QString out = format_date_period(date, minute_of_day / 60, 2);
+  append_padded(out, minute_of_day % 60, 2);
+  return out;
+}
+
+int sample_limit(int max_sample_count) { return std::max(0, max_sample_count); }
+
+}  // namespace
+
+std::int64_t DailyPeriodIssue::ordinal() const {
+  return day_number(issue_date) * periods_per_day + period;
+}
+
+std::optional<DailyPeriodRule> get_daily_period_issue_rule(const QString& lottery_code) {
+  return find_code(daily_rules(), lottery_code);
+}
+
+bool is_daily_period_lottery_code(const QString& lottery_code) {
+  return get_daily_period_issue_rule(lottery_code).has_value();
+}
+
+bool is_yearly_period_lottery_code(const QString& lottery_code) {
+  const QStringView code = QStringView(lottery_code).trimmed();
+  return code == u"pl3" || code == u"pl5" || code == u"fc3d";
+}
+
+std::optional<int> get_minute_issue_interval(const QString& lottery_code) {
+  return find_code(minute_intervals(), lottery_code);
+}
+
+bool is_qiqu_lottery_code(const QString& lottery_code) {
+  return get_minute_issue_interval(lottery_code).has_value();
+}
+
+std::optional<DailyPeriodIssue> parse_daily_period_issue(const QString& lottery_code,
+                                                         const QString& issue) {
+  const auto rule = get_daily_period_issue_rule(lottery_code);
+  if (!rule) {
+    return std::nullopt;
+  }
+  const auto shape = daily_shape(issue.trimmed(), *rule);
+  if (!shape || shape->period < 1 || shape->period > rule->periods_per_day) {
+    return std::nullopt;
+  }
+  return DailyPeriodIssue{shape->date, shape->period, rule->periods_per_day, rule->period_width};
+}
+
+std::optional<YearlyPeriodIssue> parse_yearly_period_issue(const QString& lottery_code,
+                                                           const QString& issue) {
+  if (!is_yearly_period_lottery_code(lottery_code)) {
+    return std::nullopt;
+  }
+  const QString trimmed = issue.trimmed();
+  if (trimmed.size() != 7 || !all_ascii_digits(trimmed)) {
+    return std::nullopt;
+  }
+  const int year = digits_value(QStringView(trimmed).first(4));
+  const int period = digits_value(QStringView(trimmed).mid(4));
+  if (year < 2000 || period < 1) {
+    return std::nullopt;
+  }
+  return YearlyPeriodIssue{year, period, 3};
+}
+
+std::optional<QDateTime> parse_minute_issue(const QString& issue) {
+  const auto minutes = minute_number(issue);
+  if (!minutes) {
+    return std::nullopt;
+  }
+  const QDate date = QDate::fromJulianDay(*minutes / kMinutesPerDay + kJulianDayBeforeYearOne);
+  const int minute_of_day = static_cast<int>(*minutes % kMinutesPerDay);
+  return beijing_time(date, QTime(minute_of_day / 60, minute_of_day % 60));
+}
+
+QString format_minute_issue(const QDateTime& time) {
+  return time.toString(QStringLiteral("yyyyMMddHHmm"));
+}
+
+QString format_daily_period_issue(const DailyPeriodIssue& value) {
+  return format_date_period(value.issue_date, value.period, value.period_width);
+}
+
+QString format_daily_period_issue(const QDate& date, std::optional<std::int64_t> period,
+                                  std::optional<int> period_width) {
+  if (!period || !period_width) {
+    throw 无效值错误(
+        QStringLiteral("period and period_width are required when formatting from date"));
+  }
+  return format_date_period(date, *period, *period_width);
+}
+
+QString format_qiqu_daily_period_issue(const QString& lottery_code, const QDateTime& time) {
+  const auto interval_found = get_minute_issue_interval(lottery_code);
+  if (!interval_found || !time.isValid()) {
+    return {};
+  }
+  const int interval = std::max(1, *interval_found);
+  const int minute_of_day = time.time().hour() * 60 + time.time().minute();
+  if (minute_of_day % interval != 0) {
+    return {};
+  }
+  const int periods_per_day = kMinutesPerDay / interval;
+  const int width = interval == 1 ? 4 : 3;
+  if (minute_of_day == 0) {
+    const QDate previous_day = time.date().addDays(-1);
+    return fits_issue_date(previous_day) ? format_date_period(previous_day, periods_per_day, width)
+                                         : QString();
+  }
+  return format_date_period(time.date(), minute_of_day / interval, width);
+}
+
+std::optional<QDateTime> daily_period_issue_to_display_datetime(const QString& lottery_code,
+                                                                const QString& issue) {
+  const auto parsed = parse_daily_period_issue(lottery_code, issue);
+  if (!parsed || kSecondsPerDay % parsed->periods_per_day != 0) {
+    return std::nullopt;
+  }
+  const int interval = kSecondsPerDay / parsed->periods_per_day;
+  const QDateTime midnight = beijing_time(parsed->issue_date, QTime(0, 0));
+  if (parsed->period == parsed->periods_per_day) {
+    return midnight.addDays(1);
+  }
+  return midnight.addSecs(static_cast<qint64>(parsed->period) * interval);
+}
+
+QString increment_daily_period_issue(const QString& lottery_code, const QString& current_issue,
+                                     std::int64_t increment) {
+  const auto parsed = parse_daily_period_issue(lottery_code, current_issue);
+  if (!parsed) {
+    return {};
+  }
+  std::int64_t position = 0;
+  if (__builtin_add_overflow(std::int64_t(parsed->period - 1), increment, &position)) {
+    return {};
+  }
+  return issue_at_position(parsed->issue_date, position,
+                           {parsed->periods_per_day, parsed->period_width});
+}
+
+QString increment_issue_number(const QString& lottery_code, const QString& current_issue,
+                               std::int64_t increment) {
+  const QString trimmed = current_issue.trimmed();
+  if (trimmed.isEmpty()) {
+    return {};
+  }
+  QString daily = increment_daily_period_issue(lottery_code, trimmed, increment);
+  if (!daily.isEmpty()) {
+    return daily;
+  }
+  // Yearly issues take this path too and do not restart at a new year; every caller
+  // advances within one plan or one draw, never across a year's end.
+  return increment_plain_number(trimmed, increment);
+}
+
+QString normalize_overflow_daily_period_issue(const QString& lottery_code,
+                                              const QString& issue_number) {
+  const auto rule = get_daily_period_issue_rule(lottery_code);
+  if (!rule) {
+    return {};
+  }
+  const auto shape = daily_shape(issue_number.trimmed(), *rule);
+  if (!shape || shape->period <= rule->periods_per_day) {
+    return {};
+  }
+  return issue_at_position(shape->date, shape->period - 1, *rule);
+}
+
+bool daily_period_issue_has_invalid_boundary(const QString& lottery_code,
+                                             const QString& start_issue, const QString& end_issue) {
+  const auto rule = get_daily_period_issue_rule(lottery_code);
+  if (!rule) {
+    return false;
+  }
+  for (const QString* end : {&start_issue, &end_issue}) {
+    const auto shape = daily_shape(end->trimmed(), *rule);
+    if (shape && (shape->period < 1 || shape->period > rule->periods_per_day)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_issue_at_or_after(const QString& lottery_code, const QString& actual_issue,
+                          const QString& expected_issue) {
+  const QString actual = actual_issue.trimmed();
+  const QString expected = expected_issue.trimmed();
+  if (actual.isEmpty() || expected.isEmpty()) {
+    return false;
+  }
+  const auto actual_daily = parse_daily_period_issue(lottery_code, actual);
+  const auto expected_daily = parse_daily_period_issue(lottery_code, expected);
+  if (actual_daily && expected_daily) {
+    return actual_daily->ordinal() >= expected_daily->ordinal();
+  }
+  if (all_ascii_digits(actual) && all_ascii_digits(expected)) {
+    return compare_digits(actual, expected) >= 0;
+  }
+  return compare_code_points(actual, expected) >= 0;
+}
+
+std::optional<MissingIssueSegments> detect_minute_issue_segments(const QString& lottery_code,
+                                                                 const QStringList& issues,
+                                                                 int max_sample_count) {
+  const auto interval = get_minute_issue_interval(lottery_code);
+  if (!interval) {
+    return std::nullopt;
+  }
+  const int step = std::max(1, *interval);
+  std::set<std::int64_t> times;
+  for (const QString& issue : issues) {
+    if (const auto minutes = minute_number(issue)) {
+      times.insert(*minutes);
+    }
+  }
+  MissingIssueSegments segments;
+  const QString code = lottery_code.trimmed();
+  const int limit = sample_limit(max_sample_count);
+  if (times.size() < 2) {
+    return segments;
+  }
+  for (auto older = times.begin(), newer = std::next(older); newer != times.end();
+       ++older, ++newer) {
+    if (*newer <= *older + step) {
+      continue;
+    }
+    // Missing stamps are older + k·step for every k ≥ 1 that stays before the newer one.
+    const std::int64_t count = (*newer - *older + step - 1) / step - 1;
+    QStringList samples;
+    for (std::int64_t k = 1; k <= count && samples.size() < limit; ++k) {
+      samples << format_minute_number(*older + k * step);
+    }
+    segments.push_back({code, format_minute_number(*older + step),
+                        format_minute_number(*older + count * step), count, samples});
+  }
+  return segments;
+}
+
+std::optional<MissingIssueSegments> detect_daily_period_issue_segments(const QString& lottery_code,
+                                                                       const QStringList& issues,
+                                                                       int max_sample_count) {
+  const auto rule = get_daily_period_issue_rule(lottery_code);
+  if (!rule) {
+    return std::nullopt;
+  }
+  std::set<std::int64_t> ordinals;
+  for (const QString& issue : issues) {
+    if (const auto parsed = parse_daily_period_issue(lottery_code, issue)) {
+      ordinals.insert(parsed->ordinal());
+    }
+  }
+  MissingIssueSegments segments;
+  const QString code = lottery_code.trimmed();
+  const int limit = sample_limit(max_sample_count);
+  if (ordinals.size() < 2) {
+    return segments;
+  }
+  for (auto older = ordinals.begin(), newer = std::next(older); newer != ordinals.end();
+       ++older, ++newer) {
+    const std::int64_t difference = *newer - *older;
+    if (difference <= 1) {
+      continue;
+    }
+    QStringList samples;
+    for (std::int64_t k = 1; k < difference && samples.size() < limit; ++k) {
+      samples << issue_from_ordinal(*older + k, *rule);
+    }
+    segments.push_back({code, issue_from_ordinal(*older + 1, *rule),
+                        issue_from_ordinal(*newer - 1, *rule), difference - 1, samples});
+  }
+  return segments;
+}
+
+std::optional<MissingIssueSegments> detect_yearly_period_issue_segments(const QString& lottery_code,
+                                                                        const QStringList& issues,
+                                                                        int max_sample_count) {
+  if (!is_yearly_period_lottery_code(lottery_code)) {
+    return std::nullopt;
+  }
+  std::set<std::pair<int, int>> parsed_issues;
+  for (const QString& issue : issues) {
+    if (const auto parsed = parse_yearly_period_issue(lottery_code, issue)) {
+      parsed_issues.insert({parsed->year, parsed->period});
+    }
+  }
+  if (parsed_issues.empty()) {
+    return std::nullopt;
+  }
+  MissingIssueSegments segments;
+  const QString code = lottery_code.trimmed();
+  const int limit = sample_limit(max_sample_count);
+  const auto format = [](int year, int period) {
+    return QString::number(year) + zero_padded(period, 3);
+  };
+  for (auto older = parsed_issues.begin(), newer = std::next(older); newer != parsed_issues.end();
+       ++older, ++newer) {
+    // Numbering restarts every year, so nothing is missing across a change of year.
+    const auto [year, period] = *older;
+    if (newer->first != year || newer->second - period <= 1) {
+      continue;
+    }
+    QStringList samples;
+    for (int p = period + 1; p < newer->second && samples.size() < limit; ++p) {
+      samples << format(year, p);
+    }
+    segments.push_back({code, format(year, period + 1), format(year, newer->second - 1),
+                        newer->second - period - 1, samples});
+  }
+  return segments;
+}
+
+std::optional<MissingIssueSegments> detect_configured_issue_segments(const QString& lottery_code,
+                                                                     const QStringList& issues,
+                                                                     int max_sample_count) {
+  if (auto yearly = detect_yearly_period_issue_segments(lottery_code, issues, max_sample_count)) {
+    return yearly;
+  }
+  if (auto daily = detect_daily_period_issue_segments(lottery_code, issues, max_sample_count)) {
+    return daily;
+  }
+  return detect_minute_issue_segments(lottery_code, issues, max_sample_count);
+}
+
+}  // namespace issue_sequence

@@ -1,0 +1,337 @@
+#include "网络数据平台/issue_sequence.h"
+
+#include "common/错误类型.h"
+
+#include <gtest/gtest.h>
+
+using namespace issue_sequence;
+
+namespace {
+
+QString q(const char* text) { return QString::fromUtf8(text); }
+
+QDateTime beijing(int y, int mo, int d, int h, int mi, int s = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::OffsetFromUTC, 8 * 3600);
+}
+
+TEST(IssueRules, RuleLookupsTrimCodesAndCoverEveryFamily) {
+  EXPECT_EQ(get_daily_period_issue_rule(q("trx_30s")), (DailyPeriodRule{2880, 4}));
+  EXPECT_EQ(get_daily_period_issue_rule(q("  trx_ffc ")), (DailyPeriodRule{1440, 4}));
+  EXPECT_EQ(get_daily_period_issue_rule(q("bnb_eth_3fc")), (DailyPeriodRule{480, 3}));
+  EXPECT_EQ(get_daily_period_issue_rule(q("hanoi_5fc")), (DailyPeriodRule{288, 3}));
+  EXPECT_FALSE(get_daily_period_issue_rule(q("tw_5fc")));
+  EXPECT_FALSE(get_daily_period_issue_rule(QString()));
+  EXPECT_FALSE(is_daily_period_lottery_code(q("pl3")));
+  EXPECT_TRUE(is_yearly_period_lottery_code(q(" fc3d")));
+  EXPECT_FALSE(is_yearly_period_lottery_code(q("trx_ffc")));
+  EXPECT_EQ(get_minute_issue_interval(q("qiqu_qq_3fc")), 3);
+  EXPECT_EQ(get_minute_issue_interval(q("qiqu_tx_5fc")), 5);
+  EXPECT_FALSE(get_minute_issue_interval(q("trx_ffc")));
+  EXPECT_TRUE(is_qiqu_lottery_code(q("qiqu_tx_ffc")));
+  EXPECT_FALSE(is_qiqu_lottery_code(q("hash_ffc")));
+}
+
+struct DailyParseCase {
+  const char* code;
+  const char* issue;
+  bool valid;
+  int period;
+};
+
+class DailyParse : public ::testing::TestWithParam<DailyParseCase> {};
+
+TEST_P(DailyParse, AcceptsOnlyRealDatesAndPeriodsInsideTheDay) {
+  const auto& c = GetParam();
+  const auto parsed = parse_daily_period_issue(q(c.code), q(c.issue));
+  ASSERT_EQ(parsed.has_value(), c.valid) << c.code << " " << c.issue;
+  if (c.valid) {
+    EXPECT_EQ(parsed->period, c.period);
+    EXPECT_EQ(format_daily_period_issue(*parsed), q(c.issue).trimmed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DailyParse,
+                         ::testing::Values(DailyParseCase{"trx_ffc", "202606181440", true, 1440},
+                                           DailyParseCase{"trx_ffc", " 202606180001 ", true, 1},
+                                           DailyParseCase{"trx_ffc", "202606181441", false, 0},
+                                           DailyParseCase{"trx_ffc", "202606180000", false, 0},
+                                           DailyParseCase{"trx_ffc", "20260618144", false, 0},
+                                           DailyParseCase{"trx_ffc", "202602301000", false, 0},
+                                           DailyParseCase{"trx_ffc", "2026061814a0", false, 0},
+                                           DailyParseCase{"trx_ffc", "２０２６０６１８１４４０",
+                                                          false, 0},
+                                           DailyParseCase{"trx_30s", "202606182880", true, 2880},
+                                           DailyParseCase{"trx_30s", "202606182881", false, 0},
+                                           DailyParseCase{"trx_3fc", "20260618480", true, 480},
+                                           DailyParseCase{"trx_3fc", "20260618481", false, 0},
+                                           DailyParseCase{"trx_3fc", "202606180480", false, 0},
+                                           DailyParseCase{"hash_5fc", "20240229288", true, 288},
+                                           DailyParseCase{"hash_5fc", "20230229100", false, 0},
+                                           DailyParseCase{"tw_5fc", "20260618100", false, 0}));
+
+TEST(IssueRules, YearlyParseNeedsSevenDigitsFromYear2000) {
+  EXPECT_EQ(parse_yearly_period_issue(q("pl3"), q(" 2026001 ")), (YearlyPeriodIssue{2026, 1, 3}));
+  EXPECT_EQ(parse_yearly_period_issue(q("fc3d"), q("2026999")), (YearlyPeriodIssue{2026, 999, 3}));
+  EXPECT_FALSE(parse_yearly_period_issue(q("pl5"), q("2026000")));
+  EXPECT_FALSE(parse_yearly_period_issue(q("pl5"), q("1999100")));
+  EXPECT_FALSE(parse_yearly_period_issue(q("pl5"), q("20260010")));
+  EXPECT_FALSE(parse_yearly_period_issue(q("trx_ffc"), q("2026001")));
+}
+
+TEST(IssueRules, MinuteStampsParseAndFormat) {
+  EXPECT_EQ(parse_minute_issue(q(" 202606071746 ")), beijing(2026, 6, 7, 17, 46));
+  EXPECT_FALSE(parse_minute_issue(q("202606072400")));
+  EXPECT_FALSE(parse_minute_issue(q("202606071760")));
+  EXPECT_FALSE(parse_minute_issue(q("202602301000")));
+  EXPECT_FALSE(parse_minute_issue(q("20260607174")));
+  EXPECT_EQ(format_minute_issue(beijing(2026, 6, 7, 0, 5, 59)), q("202606070005"));
+}
+
+TEST(IssueRules, FormattingFromADateNeedsPeriodAndWidth) {
+  EXPECT_EQ(format_daily_period_issue(QDate(2026, 6, 18), 7, 3), q("20260618007"));
+  EXPECT_EQ(format_daily_period_issue(QDate(2026, 6, 18), 7, 4), q("202606180007"));
+  try {
+    format_daily_period_issue(QDate(2026, 6, 18), 7);
+    FAIL() << "expected an error";
+  } catch (const 无效值错误& error) {
+    EXPECT_EQ(error.消息(), q("period and period_width are required when formatting from date"));
+  }
+}
+
+struct QiquCase {
+  const char* code;
+  QDateTime stamp;
+  const char* issue;
+};
+
+class QiquStamp : public ::testing::TestWithParam<QiquCase> {};
+
+TEST_P(QiquStamp, BecomesTheDailyPeriodIssue) {
+  const auto& c = GetParam();
+  EXPECT_EQ(format_qiqu_daily_period_issue(q(c.code), c.stamp), q(c.issue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SixCodes, QiquStamp,
+    ::testing::Values(QiquCase{"qiqu_tx_ffc", beijing(2026, 6, 7, 17, 46), "202606071066"},
+                      QiquCase{"qiqu_qq_ffc", beijing(2026, 6, 7, 0, 1, 30), "202606070001"},
+                      QiquCase{"qiqu_tx_ffc", beijing(2026, 3, 1, 0, 0), "202602281440"},
+                      QiquCase{"qiqu_tx_3fc", beijing(2026, 6, 7, 0, 3), "20260607001"},
+                      QiquCase{"qiqu_qq_3fc", beijing(2026, 6, 7, 17, 46), ""},
+                      QiquCase{"qiqu_qq_3fc", beijing(2026, 6, 7, 23, 57), "20260607479"},
+                      QiquCase{"qiqu_tx_5fc", beijing(2026, 6, 7, 17, 46), ""},
+                      QiquCase{"qiqu_tx_5fc", beijing(2026, 6, 7, 17, 45), "20260607213"},
+                      QiquCase{"qiqu_qq_5fc", beijing(2026, 1, 1, 0, 0), "20251231288"},
+                      QiquCase{"trx_ffc", beijing(2026, 6, 7, 17, 46), ""}));
+
+TEST(IssueRules, DrawTimeOfADailyIssue) {
+  EXPECT_EQ(daily_period_issue_to_display_datetime(q("trx_30s"), q("202606180001")),
+            beijing(2026, 6, 18, 0, 0, 30));
+  EXPECT_EQ(daily_period_issue_to_display_datetime(q("trx_30s"), q("202606182880")),
+            beijing(2026, 6, 19, 0, 0));
+  EXPECT_EQ(daily_period_issue_to_display_datetime(q("qiqu_tx_ffc"), q("202606071066")),
+            beijing(2026, 6, 7, 17, 46));
+  EXPECT_EQ(daily_period_issue_to_display_datetime(q("bnb_5fc"), q("20261231288")),
+            beijing(2027, 1, 1, 0, 0));
+  EXPECT_FALSE(daily_period_issue_to_display_datetime(q("tw_5fc"), q("20260618001")));
+  EXPECT_FALSE(daily_period_issue_to_display_datetime(q("trx_ffc"), q("bad")));
+}
+
+struct AdvanceCase {
+  const char* code;
+  const char* issue;
+  std::int64_t step;
+  const char* expected;
+};
+
+class Advance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(Advance, IncrementIssueNumber) {
+  const auto& c = GetParam();
+  EXPECT_EQ(increment_issue_number(q(c.code), q(c.issue), c.step), q(c.expected))
+      << c.code << " " << c.issue << " + " << c.step;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, Advance,
+    ::testing::Values(
+        // daily, 4-digit periods
+        AdvanceCase{"trx_ffc", "202606181440", 1, "202606190001"},
+        AdvanceCase{"trx_ffc", " 202606180001 ", 1, "202606180002"},
+        AdvanceCase{"trx_ffc", "202612311440", 1, "202701010001"},
+        AdvanceCase{"trx_ffc", "202602281440", 1440, "202603011440"},
+        AdvanceCase{"trx_30s", "202606182879", 2, "202606190001"},
+        AdvanceCase{"trx_ffc", "202606180005", 0, "202606180005"},
+        // daily, 3-digit periods
+        AdvanceCase{"trx_3fc", "20260618480", 1, "20260619001"},
+        AdvanceCase{"trx_3fc", "20260618480", 481, "20260620001"},
+        AdvanceCase{"hash_5fc", "20240228288", 1, "20240229001"},
+        // yearly issues count on as numbers and do not restart at a new year
+        AdvanceCase{"pl3", "2026001", 1, "2026002"}, AdvanceCase{"fc3d", "2026999", 1, "2027000"},
+        // plain numbers
+        AdvanceCase{"tw_5fc", "0099", 1, "0100"}, AdvanceCase{"tw_5fc", "999", 1, "1000"},
+        AdvanceCase{"tw_5fc", "A009", 1, "A010"}, AdvanceCase{"tw_5fc", "A9B", 1, ""},
+        AdvanceCase{"tw_5fc", "ABC", 1, ""}, AdvanceCase{"tw_5fc", "   ", 1, ""},
+        AdvanceCase{"tw_5fc", "0010", -3, "0007"}, AdvanceCase{"tw_5fc", "0002", -3, ""},
+        AdvanceCase{"unknown", "123456789012345678901234567890", 1,
+                    "123456789012345678901234567891"},
+        AdvanceCase{"unknown", "99999999999999999999", 1, "100000000000000000000"},
+        // an overflowing daily text is no daily issue; the plain rule applies
+        AdvanceCase{"trx_ffc", "202606181441", 1, "202606181442"}));
+
+TEST(IssueRules, DailyAdvanceGoesBackOnlyWithinItsDay) {
+  EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("202606180005"), -2), q("202606180003"));
+  EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("202606180001"), -1), QString());
+  EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("202606180001")), q("202606180002"));
+  EXPECT_EQ(increment_daily_period_issue(q("tw_5fc"), q("0099")), QString());
+  EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("999912311440"), 1), QString());
+  EXPECT_EQ(increment_daily_period_issue(q("trx_ffc"), q("202606180001"), INT64_MAX), QString());
+}
+
+TEST(IssueRules, OverflowRepair) {
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_ffc"), q("202606181441")),
+            q("202606190001"));
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_3fc"), q(" 20260618962 ")),
+            q("20260620002"));
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_ffc"), q("202606181440")), QString());
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_ffc"), q("202606180000")), QString());
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("trx_ffc"), q("202602301441")), QString());
+  EXPECT_EQ(normalize_overflow_daily_period_issue(q("tw_5fc"), q("202606181441")), QString());
+}
+
+TEST(IssueRules, RangeBoundaryCheck) {
+  EXPECT_TRUE(
+      daily_period_issue_has_invalid_boundary(q("trx_ffc"), q("202606181441"), q("202606180001")));
+  EXPECT_TRUE(
+      daily_period_issue_has_invalid_boundary(q("trx_ffc"), q("202606180001"), q("202606180000")));
+  EXPECT_FALSE(
+      daily_period_issue_has_invalid_boundary(q("trx_ffc"), q("202606180001"), q("202606181440")));
+  // Ends of another shape are not this check's business.
+  EXPECT_FALSE(daily_period_issue_has_invalid_boundary(q("trx_ffc"), q("12"), q("abc")));
+  EXPECT_FALSE(daily_period_issue_has_invalid_boundary(q("trx_ffc"), q("202602301441"), q("")));
+  EXPECT_FALSE(daily_period_issue_has_invalid_boundary(q("tw_5fc"), q("202606181441"), q("")));
+}
+
+struct CompareCase {
+  const char* code;
+  const char* actual;
+  const char* expected;
+  bool at_or_after;
+};
+
+class Compare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(Compare, IsIssueAtOrAfter) {
+  const auto& c = GetParam();
+  EXPECT_EQ(is_issue_at_or_after(q(c.code), q(c.actual), q(c.expected)), c.at_or_after)
+      << c.code << " " << c.actual << " vs " << c.expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, Compare,
+    ::testing::Values(
+        CompareCase{"trx_ffc", "202606190001", "202606181440", true},
+        CompareCase{"trx_ffc", "202606181440", "202606190001", false},
+        CompareCase{"trx_ffc", " 202606180007 ", "202606180007", true},
+        CompareCase{"trx_3fc", "20260619001", "20260618480", true},
+        CompareCase{"trx_30s", "202606182880", "202606190001", false},
+        CompareCase{"tw_5fc", "0012", "12", true}, CompareCase{"tw_5fc", "11", "0012", false},
+        CompareCase{"tw_5fc", "100", "99", true}, CompareCase{"pl3", "2027001", "2026999", true},
+        CompareCase{"unknown", "123456789012345678901", "99999999999999999999", true},
+        CompareCase{"tw_5fc", "A10", "A9", false}, CompareCase{"tw_5fc", "B1", "A9", true},
+        CompareCase{"tw_5fc", "", "1", false}, CompareCase{"tw_5fc", "1", "  ", false}));
+
+MissingIssueSegment segment(const char* code, const char* start, const char* end,
+                            std::int64_t count, QStringList samples) {
+  return {q(code), q(start), q(end), count, samples};
+}
+
+TEST(IssueGaps, DailyGapsAcrossMidnight) {
+  const auto gaps = detect_daily_period_issue_segments(
+      q(" trx_ffc "), {q("202606190002"), q("202606181439"), q("202606181439"), q("junk")});
+  ASSERT_TRUE(gaps);
+  ASSERT_EQ(gaps->size(), 1u);
+  EXPECT_EQ(gaps->front(), segment("trx_ffc", "202606181440", "202606190001", 2,
+                                   {q("202606181440"), q("202606190001")}));
+}
+
+TEST(IssueGaps, DailySamplesAreCapped) {
+  const auto gaps = detect_daily_period_issue_segments(
+      q("trx_3fc"), {q("20260618001"), q("20260618010"), q("20260618012")}, 3);
+  ASSERT_TRUE(gaps);
+  ASSERT_EQ(gaps->size(), 2u);
+  EXPECT_EQ((*gaps)[0], segment("trx_3fc", "20260618002", "20260618009", 8,
+                                {q("20260618002"), q("20260618003"), q("20260618004")}));
+  EXPECT_EQ((*gaps)[1], segment("trx_3fc", "20260618011", "20260618011", 1, {q("20260618011")}));
+
+  const auto none =
+      detect_daily_period_issue_segments(q("trx_3fc"), {q("20260618001"), q("20260618010")}, -1);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->front().missing_samples.isEmpty());
+  EXPECT_EQ(none->front().missing_count, 8);
+}
+
+TEST(IssueGaps, DailyWithoutRuleOrEnoughIssues) {
+  EXPECT_FALSE(detect_daily_period_issue_segments(q("tw_5fc"), {q("1"), q("3")}));
+  const auto one = detect_daily_period_issue_segments(q("trx_ffc"), {q("202606180001")});
+  ASSERT_TRUE(one);
+  EXPECT_TRUE(one->empty());
+}
+
+TEST(IssueGaps, YearlyGapsStayInsideAYear) {
+  const auto across = detect_yearly_period_issue_segments(q("pl3"), {q("2026001"), q("2025358")});
+  ASSERT_TRUE(across);
+  EXPECT_TRUE(across->empty());
+
+  const auto inside = detect_yearly_period_issue_segments(q("pl3"), {q("2026005"), q("2026001")});
+  ASSERT_TRUE(inside);
+  ASSERT_EQ(inside->size(), 1u);
+  EXPECT_EQ(inside->front(),
+            segment("pl3", "2026002", "2026004", 3, {q("2026002"), q("2026003"), q("2026004")}));
+
+  EXPECT_FALSE(detect_yearly_period_issue_segments(q("pl3"), {q("abc"), q("12")}));
+  EXPECT_FALSE(detect_yearly_period_issue_segments(q("trx_ffc"), {q("2026001")}));
+}
+
+TEST(IssueGaps, MinuteGapsWalkTheInterval) {
+  const auto gaps = detect_minute_issue_segments(
+      q("qiqu_tx_5fc"), {q("202606072355"), q("202606080010"), q("202606080015")}, 1);
+  ASSERT_TRUE(gaps);
+  ASSERT_EQ(gaps->size(), 1u);
+  EXPECT_EQ(gaps->front(),
+            segment("qiqu_tx_5fc", "202606080000", "202606080005", 2, {q("202606080000")}));
+  // An off-grid stamp: missing stamps still stop before the newer one.
+  const auto off_grid =
+      detect_minute_issue_segments(q("qiqu_tx_5fc"), {q("202606080000"), q("202606080012")});
+  ASSERT_TRUE(off_grid);
+  EXPECT_EQ(off_grid->front(), segment("qiqu_tx_5fc", "202606080005", "202606080010", 2,
+                                       {q("202606080005"), q("202606080010")}));
+  EXPECT_FALSE(detect_minute_issue_segments(q("trx_ffc"), {q("202606080000")}));
+}
+
+TEST(IssueGaps, ConfiguredDetectionPicksTheLotterysConvention) {
+  const auto yearly = detect_configured_issue_segments(q("fc3d"), {q("2026001"), q("2026003")});
+  ASSERT_TRUE(yearly);
+  EXPECT_EQ(yearly->front().start_issue, q("2026002"));
+  // Daily before minute: 奇趣 codes store daily issues.
+  const auto qiqu =
+      detect_configured_issue_segments(q("qiqu_tx_ffc"), {q("202606071066"), q("202606071068")});
+  ASSERT_TRUE(qiqu);
+  EXPECT_EQ(qiqu->front().start_issue, q("202606071067"));
+  // Yearly code with no yearly issues, plain lottery: treat as plain numbers.
+  EXPECT_FALSE(detect_configured_issue_segments(q("pl5"), {q("1"), q("5")}));
+  EXPECT_FALSE(detect_configured_issue_segments(q("tw_5fc"), {q("1"), q("5")}));
+}
+
+TEST(IssueRules, OrdinalsRunOnAcrossMidnight) {
+  const auto last = parse_daily_period_issue(q("trx_ffc"), q("202606181440"));
+  const auto first = parse_daily_period_issue(q("trx_ffc"), q("202606190001"));
+  ASSERT_TRUE(last && first);
+  EXPECT_EQ(first->ordinal() - last->ordinal(), 1);
+  EXPECT_FALSE(parse_daily_period_issue(q("trx_ffc"), q("000001010001")));  // no year 0
+  const auto year_one = parse_daily_period_issue(q("trx_ffc"), q("000101010001"));
+  ASSERT_TRUE(year_one);
+  EXPECT_EQ(year_one->ordinal(), 1440 + 1);
+}
+
+}  // namespace
