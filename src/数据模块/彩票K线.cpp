@@ -1,0 +1,80 @@
+#include "数据模块/彩票K线.h"
+
+#include "common/utf8.h"
+
+#include <algorithm>
+#include <limits>
+
+nlohmann::ordered_json 彩票K线::转字典() const {
+  nlohmann::ordered_json out;
+  out["timestamp"] = utf8::from_qstring(timestamp);
+  out["issue"] = utf8::from_qstring(issue);
+  out["lottery_code"] = utf8::from_qstring(lottery_code);
+  out["metric_name"] = utf8::from_qstring(metric_name);
+  out["numbers"] = utf8::from_qstring(numbers);
+  out["value"] = value;
+  out["open"] = open;
+  out["high"] = high;
+  out["low"] = low;
+  out["close"] = close;
+  out["volume"] = volume;
+  out["amount"] = amount;
+  return out;
+}
+
+namespace K线规则 {
+
+std::vector<const 开奖数据行*> 按旧到新(const std::vector<开奖数据行>& rows) {
+  std::vector<const 开奖数据行*> out;
+  out.reserve(rows.size());
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) out.push_back(&*it);
+  return out;
+}
+
+彩票K线列表 构建原始K线(const std::vector<const 开奖数据行*>& rows,
+                        const std::vector<double>& values, const QString& lottery_code,
+                        const QString& metric_name) {
+  彩票K线列表 out;
+  const std::size_t count = std::min(rows.size(), values.size());
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const 开奖数据行& row = *rows[i];
+    const double close = values[i];
+    const double open = i == 0 ? close : values[i - 1];
+    彩票K线 line;
+    line.timestamp = row.开奖时间.isEmpty() ? row.期号 : row.开奖时间;
+    line.issue = row.期号;
+    line.lottery_code = lottery_code;
+    line.metric_name = metric_name;
+    line.numbers = row.开奖号码;
+    line.value = close;
+    line.open = open;
+    line.high = std::max(open, close);
+    line.low = std::min(open, close);
+    line.close = close;
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+bool 判断K线是否命中(const 彩票K线& line) {
+  if (line.metric_name.contains(u"频率")) return line.value > 0 || line.close > 0;
+  return line.value == 0 || line.close == 0;
+}
+
+double 估算历史理论周期(const 彩票K线列表& lines) {
+  const std::size_t hits =
+      static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), 判断K线是否命中));
+  if (lines.empty() || hits == 0) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(lines.size()) / static_cast<double>(hits);
+}
+
+int 计算位置数量(const std::optional<std::vector<int>>& 位置索引列表, const QString& 示例) {
+  if (位置索引列表 && !位置索引列表->empty()) return static_cast<int>(位置索引列表->size());
+  QString compact = 示例;
+  compact.remove(u' ');
+  if (!compact.isEmpty()) return static_cast<int>(compact.size());
+  return 1;
+}
+
+}  // namespace K线规则

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "数据模块/彩票K线.h"
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+// One entry per input bar; empty while the indicator is warming up.
+using 指标序列 = std::vector<std::optional<double>>;
+
+// The eleven indicator formulas of the trend charts. Stateless, safe from any
+// thread. Inputs are oldest first; every result has the input's length.
+// Windows are summed afresh per entry, so values do not drift with length.
+class 技术指标计算器 {
+ public:
+  static 指标序列 移动平均(const std::vector<double>& values, int period);
+  static std::vector<double> ema(const std::vector<double>& values, int period);
+  // (middle, upper, lower), population standard deviation.
+  static std::tuple<指标序列, 指标序列, 指标序列> 计算BOLL(const std::vector<double>& closes,
+                                                           int 周期, double 宽度);
+  static 指标序列 计算BBI(const std::vector<double>& closes, const std::vector<int>& 周期列表);
+  // (DIF, DEA, bar).
+  static std::tuple<std::vector<double>, std::vector<double>, std::vector<double>> 计算MACD(
+      const std::vector<double>& closes, int 快线周期, int 慢线周期, int 信号周期);
+  // (K, D, J).
+  static std::tuple<指标序列, 指标序列, 指标序列> 计算KDJ(const 彩票K线列表& k线列表, int RSV周期,
+                                                          int K周期, int D周期);
+  // (ADX, Up, Dn), window sums rather than Wilder smoothing.
+  static std::tuple<指标序列, 指标序列, 指标序列> 计算ADX(const 彩票K线列表& k线列表, int 周期);
+  static 指标序列 计算RSI(const std::vector<double>& closes, int 周期);
+  static 指标序列 计算CCI(const 彩票K线列表& k线列表, int 周期);
+  static 指标序列 计算BIAS(const std::vector<double>& closes, int 周期);
+  static 指标序列 计算SAR(const 彩票K线列表& k线列表, int 周期 = 4);
+  static double 最后有效值(const 指标序列& values);
+
+  // The closes of a bar list.
+  static std::vector<double> 收盘价(const 彩票K线列表& k线列表);
+};
+
+using TechnicalIndicators = 技术指标计算器;
