@@ -1,0 +1,349 @@
+#include "网络数据平台/HTTP客户端.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+void ensure_curl_initialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct transfer_state {
+  const HTTP请求* request = nullptr;
+  QByteArray body;
+  HTTP头列表 headers;
+  bool body_too_large = false;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<transfer_state*>(user);
+  const size_t bytes = size * count;
+  if (state->body.size() + static_cast<qint64>(bytes) > state->request->压缩正文上限字节) {
+    state->body_too_large = true;
+    return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+  }
+  state->body.append(data, static_cast<qsizetype>(bytes));
+  return bytes;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<transfer_state*>(user);
+  const size_t bytes = size * count;
+  const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+  if (line.startsWith("HTTP/")) {
+    state->headers.clear();  // a new response of a redirect chain
+  } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+    state->headers.emplace_back(line.left(colon).trimmed().toLower(),
+                                line.mid(colon + 1).trimmed());
+  }
+  return bytes;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* state = static_cast<transfer_state*>(user);
+  const std::atomic<bool>* cancel = state->request->取消标志;
+  return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
+struct curl_deleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct slist_deleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool contains(const QByteArray& text, const char* needle) {
+  return text.toLower().contains(needle);
+}
+
+[[noreturn]] void raise_with_phrase(网络故障类别 kind, const char* phrase, const QString& generic) {
+  throw 网络请求错误(kind, QString::fromUtf8(phrase) + QStringLiteral(" (") + generic + QLatin1Char(')'));
+}
+
+// Reason texts are built from fixed phrases and libcurl's generic code text,
+// never from its detail buffer, which names the host.
+[[noreturn]] void raise_transfer_error(CURLcode code, CURL* handle, const QByteArray& detail) {
+  long os_errno = 0;
+  curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
+  const QString generic = QString::fromUtf8(curl_easy_strerror(code)).toLower();
+  const bool reset = os_errno == ECONNRESET || contains(detail, "connection reset");
+  const bool eof = contains(detail, "unexpected eof") || contains(detail, "eof occurred") ||
+                   contains(detail, "syscall");
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      raise_with_phrase(网络故障类别::超时, "timed out", generic);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      raise_with_phrase(网络故障类别::名称解析, "name or service not known", generic);
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      long verify = 0;
+      curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
+      if (verify == X509_V_OK) {  // the chain was fine: the name was not
+        raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: hostname mismatch", generic);
+      }
+      throw 网络请求错误(网络故障类别::证书失败,
+                         QStringLiteral("certificate verify failed: ") +
+                             QString::fromUtf8(X509_verify_cert_error_string(verify)).toLower());
+    }
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+      raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: trust store unusable", generic);
+    case CURLE_ABORTED_BY_CALLBACK:
+      raise_with_phrase(网络故障类别::已取消, "cancelled", generic);
+    case CURLE_COULDNT_CONNECT:
+      raise_with_phrase(网络故障类别::连接失败,
+           os_errno == ECONNREFUSED ? "connection refused" : "could not connect", generic);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      if (reset) {
+        raise_with_phrase(网络故障类别::连接重置, "connection reset by peer", generic);
+      }
+      if (eof || code == CURLE_GOT_NOTHING) {
+        raise_with_phrase(网络故障类别::TLS中断, code == CURLE_GOT_NOTHING ? "eof occurred in violation of protocol"
+                                                              : "unexpected_eof while reading", generic);
+      }
+      raise_with_phrase(网络故障类别::其他, "i/o failure", generic);
+    default:
+      break;
+  }
+  raise_with_phrase(网络故障类别::其他, "transfer failed", generic);
+}
+
+QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) {  // gzip or zlib header
+    throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("inflateInit2"));
+  }
+  std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&stream, &inflateEnd);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+  stream.avail_in = static_cast<uInt>(input.size());
+  QByteArray output;
+  char chunk[65536];
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof chunk;
+    status = inflate(&stream, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) {
+      throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("gzip data corrupt"));
+    }
+    const qsizetype produced = static_cast<qsizetype>(sizeof chunk - stream.avail_out);
+    if (output.size() + produced > limit) {
+      throw 响应正文错误(响应正文错误::类型::解压正文过大, QStringLiteral("inflated body over limit"));
+    }
+    output.append(chunk, produced);
+    if (status == Z_OK && produced == 0 && stream.avail_in == 0) {
+      throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("gzip data truncated"));
+    }
+  }
+  return output;
+}
+
+void cancellable_sleep(double seconds, const std::atomic<bool>* cancel) {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+  while (std::chrono::steady_clock::now() < end) {
+    if (cancel != nullptr && cancel->load()) {
+      throw 网络请求错误(网络故障类别::已取消, QStringLiteral("cancelled"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
+网络请求错误::网络请求错误(网络故障类别 kind, const QString& reason)
+    : 系统错误(reason), m_kind(kind), m_reason(reason) {}
+
+bool 网络请求错误::可重试() const {
+  if (m_kind == 网络故障类别::证书失败 || m_kind == 网络故障类别::已取消 ||
+      m_kind == 网络故障类别::不安全请求) {
+    return false;
+  }
+  const QString lower = m_reason.toLower();
+  return !lower.contains(QStringLiteral("certificate verify failed")) &&
+         !lower.contains(QStringLiteral("hostname"));
+}
+
+响应正文错误::响应正文错误(类型 kind, const QString& reason) : 系统错误(reason), m_kind(kind) {}
+
+QByteArray HTTP响应::头(const QByteArray& lower_name) const {
+  for (const auto& [name, value] : 响应头) {
+    if (name == lower_name) {
+      return value;
+    }
+  }
+  return {};
+}
+
+HTTP客户端::HTTP客户端(TLS上下文指针 context)
+    : m_context(context ? std::move(context) : std::make_shared<const TLS客户端上下文>()) {
+  ensure_curl_initialised();
+}
+
+QByteArray HTTP客户端::编码查询(const 查询参数列表& query) {
+  QByteArray out;
+  for (const auto& [key, value] : query) {
+    if (!out.isEmpty()) {
+      out += '&';
+    }
+    out += key.toUtf8().toPercentEncoding(" ").replace(' ', '+');
+    out += '=';
+    out += value.toUtf8().toPercentEncoding(" ").replace(' ', '+');
+  }
+  return out;
+}
+
+bool HTTP客户端::是否本机地址(const QString& url) {
+  const QString host = QUrl(url).host().toLower();
+  if (host == QStringLiteral("localhost") || host == QStringLiteral("::1")) {
+    return true;
+  }
+  const QStringList parts = host.split(QLatin1Char('.'));
+  if (parts.size() != 4 || parts.first() != QStringLiteral("127")) {
+    return false;
+  }
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int value = part.toInt(&ok);
+    if (!ok || value < 0 || value > 255) {
+      return false;
+    }
+  }
+  return true;
+}
+
+HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
+  const QUrl url(request.地址);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+    throw 网络请求错误(网络故障类别::其他, QStringLiteral("unsupported url"));
+  }
+  if (request.携带凭证 && scheme == QStringLiteral("http") && !是否本机地址(request.地址)) {
+    throw 网络请求错误(网络故障类别::不安全请求,
+                       QStringLiteral("credentials refused over plain http"));
+  }
+  QByteArray full = request.地址.toUtf8();
+  const QByteArray query = 编码查询(request.查询参数);
+  if (!query.isEmpty()) {
+    full += '?' + query;
+  }
+
+  std::unique_ptr<CURL, curl_deleter> handle(curl_easy_init());
+  if (!handle) {
+    throw 网络请求错误(网络故障类别::其他, QStringLiteral("curl_easy_init failed"));
+  }
+  CURL* curl = handle.get();
+  transfer_state state;
+  state.request = &request;
+
+  curl_slist* raw_headers = nullptr;
+  auto add_header = [&](const QByteArray& line) {
+    raw_headers = curl_slist_append(raw_headers, line.constData());
+  };
+  for (const auto& [name, value] : request.请求头) {
+    add_header(name + ": " + value);
+  }
+  if (request.接受压缩) {
+    add_header("Accept-Encoding: gzip");
+  }
+  if (request.方法 == 请求方法::POST && !request.内容类型.isEmpty()) {
+    add_header("Content-Type: " + request.内容类型);
+  }
+  add_header("Expect:");
+  std::unique_ptr<curl_slist, slist_deleter> header_guard(raw_headers);
+
+  char detail[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(curl, CURLOPT_URL, full.constData());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, raw_headers);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  const long timeout_ms = std::max(1L, static_cast<long>(request.超时秒 * 1000.0));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  if (!request.用户代理.isEmpty()) {
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.用户代理.constData());
+  }
+  const bool follow = request.跟随重定向 && !request.携带凭证;
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.最大重定向次数));
+  if (request.方法 == 请求方法::POST) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.请求体.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.请求体.size()));
+  }
+
+  // Verification is never switched off; with a shipped bundle only its roots count.
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_blob blob{};
+  if (!m_context->使用系统证书库()) {
+    blob.data = const_cast<char*>(m_context->信任根证书PEM.constData());
+    blob.len = static_cast<size_t>(m_context->信任根证书PEM.size());
+    blob.flags = CURL_BLOB_NOCOPY;
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_WRITE_ERROR && state.body_too_large) {
+    throw 响应正文错误(响应正文错误::类型::压缩正文过大, QStringLiteral("body over limit"));
+  }
+  if (code != CURLE_OK) {
+    raise_transfer_error(code, curl, QByteArray(detail));
+  }
+  HTTP响应 response;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.状态码);
+  response.响应头 = std::move(state.headers);
+  const QByteArray encoding = response.头("content-encoding").trimmed().toLower();
+  if (encoding == "gzip" || encoding == "x-gzip") {
+    response.正文 = inflate_gzip(state.body, request.解压正文上限字节);
+    response.已解压 = true;
+  } else {
+    response.正文 = std::move(state.body);
+    if (response.正文.size() > request.解压正文上限字节) {
+      throw 响应正文错误(响应正文错误::类型::解压正文过大, QStringLiteral("body over limit"));
+    }
+  }
+  return response;
+}
+
+HTTP响应 HTTP客户端::执行(const HTTP请求& request, const 重试策略& policy) const {
+  const int attempts = std::max(1, policy.重试次数 + 1);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return 执行(request);
+    } catch (const 网络请求错误& error) {
+      if (attempt >= attempts || !error.可重试()) {
+        throw;
+      }
+    }
+    cancellable_sleep(std::max(0.0, policy.重试间隔秒) * attempt, request.取消标志);
+  }
+}

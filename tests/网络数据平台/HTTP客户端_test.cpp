@@ -1,0 +1,239 @@
+#include "网络数据平台/HTTP客户端.h"
+
+#include "fakes/fake_central_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using 仿真 = 中央数据服务仿真;
+
+TLS上下文指针 test_ca_context() {
+  ssl_context_utils::设置CA证书包路径覆盖(仿真::测试根证书路径());
+  auto context = 创建内置CA证书SSL上下文();
+  ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);
+  return context;
+}
+
+HTTP请求 get(const QString& url, double timeout = 5.0) {
+  HTTP请求 request;
+  request.地址 = url;
+  request.超时秒 = timeout;
+  return request;
+}
+
+TEST(HTTP客户端, 查询按顺序表单编码) {
+  EXPECT_EQ(HTTP客户端::编码查询({{"lottery_code", "a b&c"}, {"after_issue", ""}, {"名", "值"}}),
+            QByteArray("lottery_code=a+b%26c&after_issue=&%E5%90%8D=%E5%80%BC"));
+  EXPECT_TRUE(HTTP客户端::编码查询({}).isEmpty());
+}
+
+TEST(HTTP客户端, 本机地址判断) {
+  EXPECT_TRUE(HTTP客户端::是否本机地址("http://127.0.0.1:9/x"));
+  EXPECT_TRUE(HTTP客户端::是否本机地址("http://localhost:80"));
+  EXPECT_TRUE(HTTP客户端::是否本机地址("http://[::1]:80"));
+  EXPECT_FALSE(HTTP客户端::是否本机地址("http://127.0.0.1.evil.example"));
+  EXPECT_FALSE(HTTP客户端::是否本机地址("http://10.0.0.1"));
+  EXPECT_FALSE(HTTP客户端::是否本机地址("http://example.com"));
+}
+
+TEST(HTTP客户端, 经测试根证书访问并解压gzip且记录请求头) {
+  仿真 fake;
+  fake.排队应答("/health", 仿真::JSON应答(200, json{{"success", true}, {"data", {{"api_version", "v9"}}}}, true));
+  HTTP客户端 client(test_ca_context());
+  HTTP请求 request = get(fake.地址() + "/api/v1/health");
+  request.请求头 = {{"X-API-Key", "secret"}};
+  request.携带凭证 = true;
+  request.查询参数 = {{"k", "v w"}};
+  const HTTP响应 response = client.执行(request);
+  EXPECT_EQ(response.状态码, 200);
+  EXPECT_TRUE(response.已解压);
+  EXPECT_EQ(json::parse(response.正文.toStdString())["data"]["api_version"], "v9");
+  const auto seen = fake.请求记录();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].原始目标, "/api/v1/health?k=v+w");
+  EXPECT_EQ(seen[0].请求头.at("x-api-key"), "secret");
+  EXPECT_EQ(seen[0].请求头.at("accept-encoding"), "gzip");
+}
+
+TEST(HTTP客户端, HTTP错误状态作为响应返回且不重试) {
+  仿真 fake;
+  fake.排队应答("/x", {503, "<html>down</html>", "text/html"});
+  HTTP客户端 client(test_ca_context());
+  const HTTP响应 response = client.执行(get(fake.地址() + "/api/v1/x"), 重试策略{2, 0.01});
+  EXPECT_EQ(response.状态码, 503);
+  EXPECT_TRUE(response.是否错误状态());
+  EXPECT_EQ(response.正文, QByteArray("<html>down</html>"));
+  EXPECT_EQ(fake.请求次数("/x"), 1u);
+}
+
+struct 证书失败用例 {
+  const char* name;
+  仿真::证书模式 mode;
+  bool trust_test_ca;
+};
+
+class 证书失败 : public ::testing::TestWithParam<证书失败用例> {};
+
+TEST_P(证书失败, 证书或主机名不符时失败且不重试) {
+  仿真 fake(GetParam().mode);
+  HTTP客户端 client(GetParam().trust_test_ca ? test_ca_context() : std::make_shared<TLS客户端上下文>());
+  try {
+    client.执行(get(fake.地址() + "/api/v1/health"), 重试策略{2, 0.01});
+    FAIL() << "expected a certificate failure";
+  } catch (const 网络请求错误& error) {
+    EXPECT_EQ(error.类别(), 网络故障类别::证书失败);
+    EXPECT_TRUE(error.原因文本().contains("certificate verify failed")) << error.原因文本().toStdString();
+    EXPECT_FALSE(error.原因文本().contains("127.0.0.1"));
+    EXPECT_FALSE(error.可重试());
+  }
+  EXPECT_EQ(fake.请求次数("/health"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, 证书失败,
+                         ::testing::Values(证书失败用例{"wrong_host", 仿真::证书模式::错误主机, true},
+                                           证书失败用例{"unknown_ca", 仿真::证书模式::未知根证书, true},
+                                           证书失败用例{"test_ca_not_in_system_store", 仿真::证书模式::正常, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HTTP客户端, 超时后按间隔重试再成功) {
+  仿真 fake;
+  fake.排队应答("/slow", 仿真::超时应答(1500));
+  fake.排队应答("/slow", 仿真::JSON应答(200, json{{"success", true}}));
+  HTTP客户端 client(test_ca_context());
+  const auto start = std::chrono::steady_clock::now();
+  const HTTP响应 response = client.执行(get(fake.地址() + "/api/v1/slow", 0.4), 重试策略{1, 0.2});
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(response.状态码, 200);
+  EXPECT_EQ(fake.请求次数("/slow"), 2u);
+  EXPECT_GE(elapsed, 0.6);  // 0.4 s time-out plus the 0.2 s wait
+}
+
+TEST(HTTP客户端, 超时归类为超时) {
+  仿真 fake;
+  fake.排队应答("/slow", 仿真::超时应答(1500));
+  HTTP客户端 client(test_ca_context());
+  try {
+    client.执行(get(fake.地址() + "/api/v1/slow", 0.3));
+    FAIL();
+  } catch (const 网络请求错误& error) {
+    EXPECT_EQ(error.类别(), 网络故障类别::超时);
+    EXPECT_TRUE(error.原因文本().contains("timed out"));
+    EXPECT_TRUE(error.可重试());
+  }
+}
+
+TEST(HTTP客户端, 连接被重置或握手中断) {
+  {
+    中断连接服务器 peer(中断连接服务器::方式::重置);
+    HTTP客户端 client(test_ca_context());
+    try {
+      client.执行(get(peer.地址() + "/x"), 重试策略{1, 0.01});
+      FAIL();
+    } catch (const 网络请求错误& error) {
+      EXPECT_EQ(error.类别(), 网络故障类别::连接重置) << error.原因文本().toStdString();
+      EXPECT_TRUE(error.原因文本().contains("connection reset"));
+    }
+    EXPECT_EQ(peer.连接次数(), 2);  // retried once
+  }
+  {
+    中断连接服务器 peer(中断连接服务器::方式::关闭);
+    HTTP客户端 client(test_ca_context());
+    try {
+      client.执行(get(peer.地址() + "/x"));
+      FAIL();
+    } catch (const 网络请求错误& error) {
+      EXPECT_EQ(error.类别(), 网络故障类别::TLS中断) << error.原因文本().toStdString();
+    }
+  }
+}
+
+TEST(HTTP客户端, 连接被拒绝) {
+  HTTP客户端 client;
+  try {
+    client.执行(get("http://127.0.0.1:9/x", 2.0));
+    FAIL();
+  } catch (const 网络请求错误& error) {
+    EXPECT_EQ(error.类别(), 网络故障类别::连接失败);
+    EXPECT_FALSE(error.原因文本().contains("127.0.0.1"));
+  }
+}
+
+TEST(HTTP客户端, 凭证不走非本机明文HTTP) {
+  HTTP客户端 client;
+  HTTP请求 request = get("http://central.example/api/v1/health");
+  request.请求头 = {{"X-API-Key", "secret"}};
+  request.携带凭证 = true;
+  try {
+    client.执行(request, 重试策略{2, 0.01});
+    FAIL();
+  } catch (const 网络请求错误& error) {
+    EXPECT_EQ(error.类别(), 网络故障类别::不安全请求);
+    EXPECT_FALSE(error.可重试());
+  }
+}
+
+TEST(HTTP客户端, 压缩与解压正文都有上限) {
+  仿真 fake;
+  const std::string big(200000, 'a');
+  fake.排队应答("/big", {200, big, "text/plain", true});
+  fake.排队应答("/big", {200, big, "text/plain", false});
+  fake.排队应答("/big", {200, big, "text/plain", true});
+  HTTP客户端 client(test_ca_context());
+  HTTP请求 request = get(fake.地址() + "/api/v1/big");
+  request.解压正文上限字节 = 100000;
+  EXPECT_THROW(
+      try { client.执行(request); } catch (const 响应正文错误& e) {
+        EXPECT_EQ(e.种类(), 响应正文错误::类型::解压正文过大);
+        throw;
+      },
+      响应正文错误);
+  request.解压正文上限字节 = 1000000;
+  request.压缩正文上限字节 = 1000;
+  EXPECT_THROW(
+      try { client.执行(request); } catch (const 响应正文错误& e) {
+        EXPECT_EQ(e.种类(), 响应正文错误::类型::压缩正文过大);
+        throw;
+      },
+      响应正文错误);
+  request.压缩正文上限字节 = 1000000;
+  EXPECT_EQ(client.执行(request).正文.size(), 200000);
+}
+
+TEST(HTTP客户端, 损坏的gzip正文失败) {
+  仿真 fake;
+  fake.排队应答("/bad", {200, "not gzip at all", "application/json", true, 0, true});
+  HTTP客户端 client(test_ca_context());
+  try {
+    client.执行(get(fake.地址() + "/api/v1/bad"));
+    FAIL();
+  } catch (const 响应正文错误& error) {
+    EXPECT_EQ(error.种类(), 响应正文错误::类型::解压失败);
+  }
+}
+
+TEST(HTTP客户端, 取消标志中止请求) {
+  仿真 fake;
+  fake.排队应答("/slow", 仿真::超时应答(3000));
+  HTTP客户端 client(test_ca_context());
+  std::atomic<bool> cancel{false};
+  HTTP请求 request = get(fake.地址() + "/api/v1/slow", 10.0);
+  request.取消标志 = &cancel;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  try {
+    client.执行(request, 重试策略{2, 0.5});
+    FAIL();
+  } catch (const 网络请求错误& error) {
+    EXPECT_EQ(error.类别(), 网络故障类别::已取消);
+  }
+  stopper.join();
+  EXPECT_EQ(fake.请求次数("/slow"), 1u);
+}
+
+}  // namespace
