@@ -176,6 +176,15 @@ TEST(HTTP客户端, 凭证不走非本机明文HTTP) {
   }
 }
 
+std::optional<响应正文错误::类型> body_error_of(const HTTP客户端& client, const HTTP请求& request) {
+  try {
+    client.执行(request);
+  } catch (const 响应正文错误& error) {
+    return error.种类();
+  }
+  return std::nullopt;
+}
+
 TEST(HTTP客户端, 压缩与解压正文都有上限) {
   仿真 fake;
   const std::string big(200000, 'a');
@@ -185,20 +194,10 @@ TEST(HTTP客户端, 压缩与解压正文都有上限) {
   HTTP客户端 client(test_ca_context());
   HTTP请求 request = get(fake.地址() + "/api/v1/big");
   request.解压正文上限字节 = 100000;
-  EXPECT_THROW(
-      try { client.执行(request); } catch (const 响应正文错误& e) {
-        EXPECT_EQ(e.种类(), 响应正文错误::类型::解压正文过大);
-        throw;
-      },
-      响应正文错误);
+  EXPECT_EQ(body_error_of(client, request), 响应正文错误::类型::解压正文过大);
   request.解压正文上限字节 = 1000000;
   request.压缩正文上限字节 = 1000;
-  EXPECT_THROW(
-      try { client.执行(request); } catch (const 响应正文错误& e) {
-        EXPECT_EQ(e.种类(), 响应正文错误::类型::压缩正文过大);
-        throw;
-      },
-      响应正文错误);
+  EXPECT_EQ(body_error_of(client, request), 响应正文错误::类型::压缩正文过大);
   request.压缩正文上限字节 = 1000000;
   EXPECT_EQ(client.执行(request).正文.size(), 200000);
 }
