@@ -5,11 +5,33 @@
 #include "应用版本.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
+#include <future>
+
+namespace {
+
+// Creates or upgrades the draw database beside the window's start, on its own
+// thread: a locked file may take the full lock wait. A failure is logged and
+// the program goes on; the data services report it when they are used.
+std::future<void> 启动时初始化开奖数据库() {
+  return std::async(std::launch::async, [] {
+    const 日志器 log = 获取日志器("主程序");
+    try {
+      数据库管理器 manager;
+      manager.初始化数据库();
+      log->info("开奖数据库已就绪：{}", manager.数据库路径());
+    } catch (const std::exception& error) {
+      log->error("开奖数据库初始化失败：{}", error.what());
+    }
+  });
+}
+
+}  // namespace
 
 int 启动应用(int argc, char** argv) {
   try {
@@ -23,6 +45,8 @@ int 启动应用(int argc, char** argv) {
   const 日志器 log = 获取日志器("主程序");
   log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本, runtime_paths::get_app_data_root());
 
+  std::future<void> database_ready = 启动时初始化开奖数据库();
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
   QApplication::setApplicationVersion(当前软件版本);
@@ -30,6 +54,7 @@ int 启动应用(int argc, char** argv) {
   MainWindow window;
   window.show();
   const int code = QApplication::exec();
+  database_ready.wait();
   log->info("程序退出，退出码 {}", code);
   return code;
 }

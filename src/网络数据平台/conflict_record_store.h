@@ -1,0 +1,40 @@
+#pragma once
+
+#include "网络数据平台/sqlite_db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Conflicts: two different numbers for one lottery and issue. Connection-level
+// helpers, run inside the caller's transaction.
+namespace conflict_record_store {
+
+inline const QString CONFLICT_STATUS_PENDING = QStringLiteral("待确认");
+inline const QString CONFLICT_STATUS_KEEP_ORIGINAL = QStringLiteral("已保留原数据");
+inline const QString CONFLICT_STATUS_USE_NEW = QStringLiteral("已采用新数据");
+inline const QString CONFLICT_ACTION_KEEP_ORIGINAL = QStringLiteral("保留原数据");
+inline const QString CONFLICT_ACTION_USE_NEW = QStringLiteral("采用新数据");
+inline const QStringList VALID_CONFLICT_ACTIONS{CONFLICT_ACTION_KEEP_ORIGINAL,
+                                                CONFLICT_ACTION_USE_NEW};
+
+// Appends one change-log row (connection, code, issue, change type, time).
+using 变更记录器 = std::function<void(sqlite::Connection&, const QString&, const QString&,
+                                      const QString&, const QString&)>;
+
+// A pending row, unless an identical pending one exists. Always "冲突".
+QString record_lottery_data_conflict(sqlite::Connection& connection, const QString& code,
+                                     const QString& issue, const QString& previous_number,
+                                     const QString& new_number, const QString& previous_source,
+                                     const QString& new_source, const QString& time_text);
+
+// Applies an action to a pending conflict and returns its new status. Throws
+// 开奖数据库错误 for an unknown action, a missing or handled conflict, or a
+// stored draw that is missing or changed since.
+QString resolve_conflict_record(sqlite::Connection& connection, qint64 conflict_id,
+                                const QString& action, const QString& note,
+                                const QString& operator_name, const QString& time_text,
+                                const 变更记录器& change_logger);
+
+}  // namespace conflict_record_store

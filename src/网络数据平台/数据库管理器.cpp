@@ -1,0 +1,463 @@
+#include "网络数据平台/数据库管理器.h"
+
+#include "common/时钟工具.h"
+#include "网络数据平台/conflict_record_store.h"
+#include "网络数据平台/database_schema.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+using namespace lottery_record_store;
+using sqlite::Connection;
+using sqlite::Statement;
+using sqlite::事务方式;
+
+namespace {
+
+const QString k自动采用说明 = QStringLiteral("客户端权威同步自动采用中央服务器开奖记录");
+const QString k自动采用处理人 = QStringLiteral("客户端自动同步");
+
+bool 采用新数据(const QString& policy) {
+  return policy.trimmed().toLower() == QStringLiteral("use_new");
+}
+
+void 确认有效(const 标准开奖记录& record) {
+  const QStringList problems = record.校验();
+  if (!problems.isEmpty()) {
+    throw 开奖数据库错误(problems.join(QStringLiteral("；")));
+  }
+}
+
+QString 必填彩种代码(const QString& code) {
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) {
+    throw 开奖数据库错误(QStringLiteral("彩种代码不能为空"));
+  }
+  return trimmed;
+}
+
+struct 已存号码 {
+  QString 开奖号码;
+  QString 来源名称;
+};
+
+std::optional<已存号码> 查找已存号码(Connection& connection, const 标准开奖记录& record) {
+  Statement& find = connection.prepare(
+      "SELECT 开奖号码, 来源名称 FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND 期号 = ?2");
+  find.bind(1, record.彩种代码).bind(2, record.期号);
+  std::optional<已存号码> stored;
+  if (find.step()) {
+    stored = 已存号码{find.text(0), find.text(1)};
+  }
+  find.reset();
+  return stored;
+}
+
+void 执行来源更新(Connection& connection, const std::string& sql, const 标准开奖记录& record,
+                  const QString& now) {
+  Statement& update = connection.prepare(sql);
+  bind_texts(update, build_lottery_record_source_update_values(record, now));
+  update.run();
+}
+
+// The central service's number replaces the local one: conflict registered,
+// then resolved with the new data, then the record's source fields taken.
+QString 自动采用权威开奖记录(Connection& connection, const 标准开奖记录& record,
+                             const 已存号码& stored, const QString& now) {
+  conflict_record_store::record_lottery_data_conflict(connection, record.彩种代码, record.期号,
+                                                      stored.开奖号码, record.开奖号码,
+                                                      stored.来源名称, record.来源名称, now);
+  Statement& pending = connection.prepare(
+      "SELECT id FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 期号 = ?2 AND 原号码 = ?3 AND 新号码 = "
+      "?4 "
+      "AND 处理状态 = ?5 ORDER BY id DESC LIMIT 1");
+  bind_texts(pending, {record.彩种代码, record.期号, stored.开奖号码, record.开奖号码,
+                       conflict_record_store::CONFLICT_STATUS_PENDING});
+  std::optional<qint64> conflict_id;
+  if (pending.step()) {
+    conflict_id = pending.int64(0);
+  }
+  pending.reset();
+  if (!conflict_id) {
+    return 保存结果_冲突;
+  }
+  conflict_record_store::resolve_conflict_record(
+      connection, *conflict_id, conflict_record_store::CONFLICT_ACTION_USE_NEW, k自动采用说明,
+      k自动采用处理人, now, &数据库管理器::_记录数据变更);
+  执行来源更新(connection, LOTTERY_RECORD_SOURCE_UPDATE_SQL, record, now);
+  return 保存结果_修正;
+}
+
+// One record inside the caller's write transaction.
+QString 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record, bool refresh_same,
+                           bool use_new, 开奖写入来源 provenance) {
+  if (!should_accept_lottery_record_write(record, provenance).first) {
+    return 保存结果_平台源跳过;
+  }
+  确认有效(record);
+  const QString now = 数据库管理器::_当前时间文本();
+  const auto stored = 查找已存号码(connection, record);
+  if (!stored) {
+    Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
+    bind_texts(insert, build_lottery_record_insert_values(record, now));
+    insert.run();
+    数据库管理器::_记录数据变更(connection, record.彩种代码, record.期号, QStringLiteral("新增"),
+                                now);
+    return 保存结果_新增;
+  }
+  if (stored->开奖号码 == record.开奖号码) {
+    if (refresh_same) {
+      执行来源更新(connection, LOTTERY_RECORD_SOURCE_REFRESH_SQL, record, now);
+    }
+    return 保存结果_相同;
+  }
+  if (use_new) {
+    return 自动采用权威开奖记录(connection, record, *stored, now);
+  }
+  return conflict_record_store::record_lottery_data_conflict(
+      connection, record.彩种代码, record.期号, stored->开奖号码, record.开奖号码, stored->来源名称,
+      record.来源名称, now);
+}
+
+彩种配置记录 读取配置行(const Statement& s) {
+  彩种配置记录 row;
+  row.彩种代码 = s.text(0);
+  row.彩种名称 = s.text(1);
+  row.彩种类型 = s.text(2);
+  row.号码位数 = s.int64(3);
+  row.开奖频率秒 = s.int64(4);
+  row.是否启用 = s.int64(5) != 0;
+  row.来源备注 = s.text(6);
+  return row;
+}
+
+}  // namespace
+
+nlohmann::ordered_json 转字典(const 替换结果& result) {
+  nlohmann::ordered_json json{{"原有数量", result.原有数量},
+                              {"删除数量", result.删除数量},
+                              {"写入数量", result.写入数量},
+                              {"清理冲突数量", result.清理冲突数量},
+                              {"保留较新数量", result.保留较新数量}};
+  if (result.跳过数量) {
+    json["跳过数量"] = *result.跳过数量;
+  }
+  return json;
+}
+
+数据库管理器::数据库管理器(std::optional<数据平台配置> 配置, std::optional<QString> 数据库路径)
+    : m_config(配置 ? std::move(*配置) : 默认数据平台配置()),
+      m_path(数据库路径 ? std::move(*数据库路径) : m_config.开发数据库路径) {}
+
+Connection 数据库管理器::连接() const {
+  sqlite::打开选项 options;
+  options.锁等待毫秒 = m_lock_wait_ms;
+  return Connection(m_path, options);
+}
+
+QString 数据库管理器::_当前时间文本() { return 时钟::本地时间文本(); }
+
+QString 数据库管理器::_未来时间文本(int seconds) {
+  return 时钟::格式化(时钟::本地时间().addSecs(std::max(1, seconds)));
+}
+
+void 数据库管理器::_记录数据变更(Connection& connection, const QString& 彩种代码,
+                                 const QString& 期号, const QString& 变更类型,
+                                 const QString& 时间文本) {
+  Statement& insert = connection.prepare(
+      "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) VALUES (?1, ?2, ?3, ?4)");
+  bind_texts(insert, {彩种代码, 期号, 变更类型, 时间文本.isEmpty() ? _当前时间文本() : 时间文本});
+  insert.run();
+}
+
+void 数据库管理器::初始化数据库() const {
+  会话([this](Connection& connection) {
+    connection.exec(database_schema::SCHEMA_SQL);
+    database_schema::apply_legacy_schema_migrations(connection);
+    if (m_config.是否写入默认彩种) {
+      database_schema::write_default_lottery_config(connection, _当前时间文本());
+    }
+  });
+}
+
+// ---- Saving ----
+
+QString 数据库管理器::保存开奖记录(const 标准开奖记录& 记录, const QString& conflict_policy) const {
+  return 批量保存({记录}, true, conflict_policy, 开奖写入来源::普通来源).front();
+}
+
+std::vector<QString> 数据库管理器::批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                                    bool 相同记录是否更新来源,
+                                                    const QString& conflict_policy) const {
+  return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::普通来源);
+}
+
+std::vector<QString> 数据库管理器::批量保存平台开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                                        bool 相同记录是否更新来源,
+                                                        const QString& conflict_policy) const {
+  return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::平台开奖日志);
+}
+
+std::vector<QString> 数据库管理器::批量保存(const std::vector<标准开奖记录>& records,
+                                            bool refresh_same, const QString& policy,
+                                            开奖写入来源 provenance) const {
+  if (records.empty()) {
+    return {};
+  }
+  const bool use_new = 采用新数据(policy);
+  return 会话([&](Connection& connection) {
+    std::vector<QString> outcomes;
+    outcomes.reserve(records.size());
+    for (const auto& record : records) {
+      outcomes.push_back(保存开奖记录到连接(connection, record, refresh_same, use_new, provenance));
+    }
+    return outcomes;
+  });
+}
+
+std::vector<QString> 数据库管理器::预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                                        bool /*相同记录是否更新来源*/) const {
+  if (记录列表.empty()) {
+    return {};
+  }
+  return 会话(
+      [&](Connection& connection) {
+        QHash<QPair<QString, QString>, QString>
+            simulated;  // (code, issue) -> number of a simulated insert
+        std::vector<QString> outcomes;
+        outcomes.reserve(记录列表.size());
+        for (const auto& record : 记录列表) {
+          if (!should_accept_lottery_record_write(record).first) {
+            outcomes.push_back(保存结果_平台源跳过);
+            continue;
+          }
+          确认有效(record);
+          const QPair<QString, QString> key{record.彩种代码, record.期号};
+          if (const auto found = simulated.constFind(key); found != simulated.cend()) {
+            outcomes.push_back(*found == record.开奖号码 ? 保存结果_相同 : 保存结果_冲突);
+            continue;
+          }
+          const auto stored = 查找已存号码(connection, record);
+          if (!stored) {
+            simulated.insert(key, record.开奖号码);
+            outcomes.push_back(保存结果_新增);
+          } else {
+            outcomes.push_back(stored->开奖号码 == record.开奖号码 ? 保存结果_相同 : 保存结果_冲突);
+          }
+        }
+        return outcomes;
+      },
+      事务方式::读取);
+}
+
+// ---- Replacement and trimming ----
+
+替换结果 数据库管理器::替换彩种开奖记录(const QString& 彩种代码,
+                                        const std::vector<标准开奖记录>& 记录列表) const {
+  const QString code = 必填彩种代码(彩种代码);
+  替换结果 result;
+  if (get_draw_source_override(code)) {
+    result.跳过数量 = static_cast<qint64>(记录列表.size());
+    return result;
+  }
+  for (const auto& record : 记录列表) {
+    if (record.彩种代码 != code) {
+      throw 开奖数据库错误(QStringLiteral("替换记录中包含其它彩种，不能混合替换"));
+    }
+    确认有效(record);
+  }
+  const QString now = _当前时间文本();
+  return 会话([&](Connection& connection) {
+    result.原有数量 = [&] {
+      Statement& count =
+          connection.prepare("SELECT COUNT(*) FROM 标准开奖记录 WHERE 彩种代码 = ?1");
+      count.bind(1, code);
+      count.step();
+      const qint64 value = count.int64(0);
+      count.reset();
+      return value;
+    }();
+
+    // The window's newest issue, ranked as the newest-first reads rank issues.
+    // Draws stored after the snapshot that the window was cut from rank
+    // above it and stay; an empty window replaces everything.
+    std::optional<std::pair<qint64, QString>> newest;
+    {
+      Statement& rank = connection.prepare("SELECT CAST(REPLACE(?1, '-', '') AS INTEGER)");
+      for (const auto& record : 记录列表) {
+        rank.bind(1, record.期号);
+        rank.step();
+        const std::pair<qint64, QString> key{rank.int64(0), record.期号};
+        rank.reset();
+        if (!newest || key > *newest) {
+          newest = key;
+        }
+      }
+    }
+    Statement& remove = connection.prepare(
+        "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND NOT (?2 AND ("
+        "CAST(REPLACE(期号, '-', '') AS INTEGER) > ?3 OR "
+        "(CAST(REPLACE(期号, '-', '') AS INTEGER) = ?3 AND 期号 > ?4)))");
+    remove.bind(1, code)
+        .bind(2, newest ? 1 : 0)
+        .bind(3, newest ? newest->first : 0)
+        .bind(4, newest ? newest->second : QString());
+    remove.run();
+    result.删除数量 = connection.changes();
+    result.保留较新数量 = result.原有数量 - result.删除数量;
+
+    // Bookkeeping of the removed issues goes with them; the kept draws keep theirs.
+    const auto remove_orphans = [&](const char* table) {
+      Statement& orphans = connection.prepare(std::string("DELETE FROM ") + table +
+                                              " WHERE 彩种代码 = ?1 AND 期号 NOT IN (SELECT 期号 "
+                                              "FROM 标准开奖记录 WHERE 彩种代码 = ?1)");
+      orphans.bind(1, code);
+      orphans.run();
+      return connection.changes();
+    };
+    result.清理冲突数量 = remove_orphans("数据冲突记录");
+    remove_orphans("数据修正记录");
+    remove_orphans("数据变更日志");
+    for (const char* table : {"缺期检测记录", "补数任务", "数据质量快照"}) {
+      Statement& clear =
+          connection.prepare(std::string("DELETE FROM ") + table + " WHERE 彩种代码 = ?1");
+      clear.bind(1, code);
+      clear.run();
+    }
+
+    Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
+    for (const auto& record : 记录列表) {
+      insert.reset();
+      bind_texts(insert, build_lottery_record_insert_values(record, now));
+      insert.run();
+      _记录数据变更(connection, code, record.期号, QStringLiteral("替换"), now);
+      ++result.写入数量;
+    }
+    return result;
+  });
+}
+
+qint64 数据库管理器::裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数) const {
+  const qint64 keep = std::max<qint64>(1, 保留期数);
+  const QString code = 必填彩种代码(彩种代码);
+  return 会话([&](Connection& connection) {
+    Statement& remove = connection.prepare(
+        "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND id NOT IN ("
+        "SELECT id FROM 标准开奖记录 WHERE 彩种代码 = ?1 "
+        "ORDER BY CAST(期号 AS INTEGER) DESC, 期号 DESC LIMIT ?2)");
+    remove.bind(1, code).bind(2, static_cast<std::int64_t>(keep));
+    remove.run();
+    const qint64 deleted = connection.changes();
+    if (deleted > 0) {
+      for (const char* table : {"数据变更日志", "数据冲突记录", "数据修正记录"}) {
+        Statement& orphans = connection.prepare(std::string("DELETE FROM ") + table +
+                                                " WHERE 彩种代码 = ?1 AND 期号 NOT IN (SELECT 期号 "
+                                                "FROM 标准开奖记录 WHERE 彩种代码 = ?1)");
+        orphans.bind(1, code);
+        orphans.run();
+      }
+    }
+    return deleted;
+  });
+}
+
+std::optional<qint64> 数据库管理器::读取服务器开奖记录保留期数(const QString& 彩种代码) const {
+  const auto row = 读取彩种配置(彩种代码.trimmed());
+  QString type = row ? row->彩种类型.trimmed() : QString();
+  if (type.isEmpty()) {
+    type = QStringLiteral("未知");
+  }
+  const 数据保留策略& policy = m_config.保留策略;
+  if (type == QStringLiteral("低频") && policy.服务器低频彩永久保留) {
+    return std::nullopt;
+  }
+  return std::max<qint64>(1, policy.服务器高频彩最大开奖记录数);
+}
+
+std::map<QString, qint64> 数据库管理器::裁剪全部彩种开奖记录(std::optional<qint64> 保留期数) const {
+  std::map<QString, qint64> result;
+  for (const auto& row : 读取启用彩种配置()) {
+    const QString code = row.彩种代码.trimmed();
+    if (code.isEmpty()) {
+      continue;
+    }
+    const std::optional<qint64> keep = 保留期数
+                                           ? std::optional<qint64>(std::max<qint64>(1, *保留期数))
+                                           : 读取服务器开奖记录保留期数(code);
+    if (!keep) {
+      continue;
+    }
+    if (const qint64 deleted = 裁剪彩种开奖记录(code, *keep); deleted > 0) {
+      result[code] = deleted;
+    }
+  }
+  return result;
+}
+
+// ---- Configuration tables ----
+
+void 数据库管理器::保存彩种配置(const QString& 彩种代码, const QString& 彩种名称,
+                                const QString& 彩种类型, qint64 号码位数, qint64 开奖频率秒,
+                                const QString& 来源备注) const {
+  const QString now = _当前时间文本();
+  会话([&](Connection& connection) {
+    Statement& upsert = connection.prepare(database_schema::LOTTERY_CONFIG_UPSERT_SQL);
+    upsert.bind(1, 彩种代码).bind(2, 彩种名称).bind(3, 彩种类型);
+    upsert.bind(4, static_cast<std::int64_t>(号码位数))
+        .bind(5, static_cast<std::int64_t>(开奖频率秒));
+    upsert.bind(6, 来源备注).bind(7, now);
+    upsert.run();
+  });
+}
+
+void 数据库管理器::保存采集来源配置(const QString& 来源名称, const QString& 来源类型,
+                                    const QString& 主线路, const QString& 备用线路, bool 是否启用,
+                                    const QString& 备注) const {
+  const QString now = _当前时间文本();
+  会话([&](Connection& connection) {
+    Statement& upsert = connection.prepare(
+        "INSERT INTO 采集来源配置 (来源名称, 来源类型, 主线路, 备用线路, 是否启用, 备注, 创建时间, "
+        "更新时间) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7) "
+        "ON CONFLICT(来源名称) DO UPDATE SET 来源类型 = excluded.来源类型, 主线路 = "
+        "excluded.主线路, "
+        "备用线路 = excluded.备用线路, 是否启用 = excluded.是否启用, 备注 = excluded.备注, "
+        "更新时间 = excluded.更新时间");
+    upsert.bind(1, 来源名称).bind(2, 来源类型).bind(3, 主线路).bind(4, 备用线路);
+    upsert.bind(5, 是否启用 ? 1 : 0).bind(6, 备注).bind(7, now);
+    upsert.run();
+  });
+}
+
+std::vector<彩种配置记录> 数据库管理器::读取启用彩种配置() const {
+  return 读取彩种配置行(std::nullopt);
+}
+
+std::optional<彩种配置记录> 数据库管理器::读取彩种配置(const QString& 彩种代码) const {
+  auto rows = 读取彩种配置行(彩种代码);
+  return rows.empty() ? std::nullopt : std::optional<彩种配置记录>(std::move(rows.front()));
+}
+
+std::vector<彩种配置记录> 数据库管理器::读取彩种配置行(const std::optional<QString>& code) const {
+  return 会话(
+      [&](Connection& connection) {
+        Statement& select =
+            connection.prepare(code ? "SELECT 彩种代码, 彩种名称, 彩种类型, 号码位数, 开奖频率秒, "
+                                      "是否启用, 来源备注 FROM 彩种配置 "
+                                      "WHERE 彩种代码 = ?1"
+                                    : "SELECT 彩种代码, 彩种名称, 彩种类型, 号码位数, 开奖频率秒, "
+                                      "是否启用, 来源备注 FROM 彩种配置 "
+                                      "WHERE 是否启用 = 1 ORDER BY 彩种代码");
+        if (code) {
+          select.bind(1, *code);
+        }
+        std::vector<彩种配置记录> rows;
+        while (select.step()) {
+          rows.push_back(读取配置行(select));
+        }
+        select.reset();
+        return rows;
+      },
+      事务方式::读取);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "网络数据平台/draw_source_runtime_policy.h"
+#include "网络数据平台/lottery_record_store.h"
+#include "网络数据平台/sqlite_db.h"
+#include "网络数据平台/数据模型.h"
+#include "网络数据平台/配置.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Save outcomes, one per record.
+inline const QString 保存结果_新增 = QStringLiteral("新增");
+inline const QString 保存结果_相同 = QStringLiteral("相同");
+inline const QString 保存结果_冲突 = QStringLiteral("冲突");
+inline const QString 保存结果_修正 = QStringLiteral("修正");
+inline const QString 保存结果_平台源跳过 = DRAW_WRITE_SKIPPED_BY_PLATFORM_SOURCE;
+
+// What a full replacement did. Under a takeover nothing is written and
+// 跳过数量 holds the number of records given: callers must treat that as
+// skipped, not as a replacement.
+struct 替换结果 {
+  qint64 原有数量 = 0;
+  qint64 删除数量 = 0;
+  qint64 写入数量 = 0;
+  qint64 清理冲突数量 = 0;
+  qint64 保留较新数量 = 0;  // stored draws newer than the window, kept
+  std::optional<qint64> 跳过数量;
+
+  bool 已跳过() const { return 跳过数量.has_value(); }
+  bool operator==(const 替换结果&) const = default;
+};
+nlohmann::ordered_json 转字典(const 替换结果& result);
+
+// A row of 彩种配置 as the configuration reads return it.
+struct 彩种配置记录 {
+  QString 彩种代码;
+  QString 彩种名称;
+  QString 彩种类型;
+  qint64 号码位数 = 0;
+  qint64 开奖频率秒 = 0;
+  bool 是否启用 = true;
+  QString 来源备注;
+
+  bool operator==(const 彩种配置记录&) const = default;
+};
+
+// The local draw database: one SQLite file. Every operation opens its own
+// connection and runs as one transaction (writes begin IMMEDIATE, so their
+// checks and writes cannot interleave with another writer's); an error rolls
+// the whole operation back and reaches the caller: storage failures as
+// sqlite::存储错误, refused input as 开奖数据库错误. The manager holds no
+// connection between calls and may be used from any thread.
+class 数据库管理器 {
+ public:
+  explicit 数据库管理器(std::optional<数据平台配置> 配置 = std::nullopt,
+                        std::optional<QString> 数据库路径 = std::nullopt);
+
+  const 数据平台配置& 配置() const { return m_config; }
+  const QString& 数据库路径() const { return m_path; }
+
+  // How long a call waits for another writer's lock (30 s unless changed).
+  void 设置锁等待毫秒(int milliseconds) { m_lock_wait_ms = milliseconds; }
+
+  // A new open connection (folder created, WAL, lock wait, foreign keys).
+  sqlite::Connection 连接() const;
+
+  // Runs work(connection) as one transaction on a new connection.
+  template <typename Work>
+  auto 会话(Work&& work, sqlite::事务方式 mode = sqlite::事务方式::写入) const {
+    sqlite::Connection connection = 连接();
+    return sqlite::in_transaction(connection, mode, std::forward<Work>(work));
+  }
+
+  // Creates the missing tables, indexes and columns and seeds the lottery
+  // table. Safe to repeat at any time; changes no draw.
+  void 初始化数据库() const;
+
+  static QString _当前时间文本();
+  static QString _未来时间文本(int seconds);
+
+  // ---- Saving ----
+  QString 保存开奖记录(const 标准开奖记录& 记录,
+                       const QString& conflict_policy = QStringLiteral("record")) const;
+  // One outcome per record, in order; the whole list is one transaction.
+  std::vector<QString> 批量保存开奖记录(
+      const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
+      const QString& conflict_policy = QStringLiteral("record")) const;
+  // The platform draw-log sync's own entry point: the only way a record can
+  // pass a takeover. Otherwise the same as 批量保存开奖记录.
+  std::vector<QString> 批量保存平台开奖记录(
+      const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
+      const QString& conflict_policy = QStringLiteral("record")) const;
+  // What a batch save under "record" would give; writes nothing.
+  std::vector<QString> 预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                            bool 相同记录是否更新来源 = false) const;
+
+  // Replaces the lottery's stored window with a verified one. Stored draws
+  // newer than the window's newest issue (stored after the snapshot) stay.
+  替换结果 替换彩种开奖记录(const QString& 彩种代码,
+                            const std::vector<标准开奖记录>& 记录列表) const;
+
+  // Keeps the newest max(1, 保留期数) issues (SQLite's text-to-integer order,
+  // then issue text); returns how many draws were deleted.
+  qint64 裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数 = 50001) const;
+  // No value: the lottery keeps every record.
+  std::optional<qint64> 读取服务器开奖记录保留期数(const QString& 彩种代码) const;
+  // Lottery code -> deleted count, only lotteries that lost records.
+  std::map<QString, qint64> 裁剪全部彩种开奖记录(
+      std::optional<qint64> 保留期数 = std::nullopt) const;
+
+  // ---- Configuration tables ----
+  void 保存彩种配置(const QString& 彩种代码, const QString& 彩种名称,
+                    const QString& 彩种类型 = QStringLiteral("未知"), qint64 号码位数 = 0,
+                    qint64 开奖频率秒 = 0, const QString& 来源备注 = QString()) const;
+  void 保存采集来源配置(const QString& 来源名称,
+                        const QString& 来源类型 = QStringLiteral("第三方接口"),
+                        const QString& 主线路 = QString(), const QString& 备用线路 = QString(),
+                        bool 是否启用 = true, const QString& 备注 = QString()) const;
+  std::vector<彩种配置记录> 读取启用彩种配置() const;  // enabled rows, by code
+  std::optional<彩种配置记录> 读取彩种配置(const QString& 彩种代码) const;
+
+  // Appends one change-log row; an empty time means now. The cursor comes
+  // from the database and is never reused.
+  static void _记录数据变更(sqlite::Connection& connection, const QString& 彩种代码,
+                            const QString& 期号, const QString& 变更类型,
+                            const QString& 时间文本 = QString());
+
+ private:
+  std::vector<QString> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
+                                const QString& policy, 开奖写入来源 provenance) const;
+  std::vector<彩种配置记录> 读取彩种配置行(const std::optional<QString>& code) const;
+
+  数据平台配置 m_config;
+  QString m_path;
+  int m_lock_wait_ms = 30000;
+};
+
+using DatabaseManager = 数据库管理器;

@@ -1,0 +1,30 @@
+#include "数据模块/彩票开奖配置.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(彩票开奖配置, 名称与位数的查找和回退) {
+  const struct {
+    const char* 代码;
+    const char* 名称;
+    int 位数;
+  } cases[] = {
+      {"trx_ffc", "波场分分彩", 5}, {"  trx_ffc ", "波场分分彩", 5}, {"pl3", "体彩排列3", 3},
+      {"fc3d", "福彩3D", 3},        {"pl5", "体彩排列5", 5},        {" eth_ffc", " eth_ffc", 5},
+      {"", "", 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(获取彩种名称(c.代码), QString::fromUtf8(c.名称)) << c.代码;
+    EXPECT_EQ(获取彩种号码位数(c.代码), c.位数) << c.代码;
+  }
+  for (const auto& item : 正式彩种配置列表()) {
+    if (item.彩种代码 != "pl3" && item.彩种代码 != "fc3d") {
+      EXPECT_EQ(获取彩种号码位数(item.彩种代码), 5) << item.彩种代码.toStdString();
+    }
+  }
+  EXPECT_EQ(彩票配置().size(), 19u);
+  EXPECT_EQ(彩票配置()["hash_5fc"]["duoqu_code"], "TRON5-Hash");
+}
+
+}  // namespace
