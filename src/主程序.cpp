@@ -1,6 +1,7 @@
 #include "主程序.h"
 
 #include "common/错误类型.h"
+#include "数据模块/runtime_cache_cleanup.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
 #include "日志模块/日志工具.h"
@@ -45,11 +46,21 @@ int 启动应用(int argc, char** argv) {
   const 日志器 log = 获取日志器("主程序");
   log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本, runtime_paths::get_app_data_root());
 
+  // Caches the program can rebuild are trimmed before any window exists.
+  cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
   std::future<void> database_ready = 启动时初始化开奖数据库();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
   QApplication::setApplicationVersion(当前软件版本);
+
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [log] {
+    try {
+      cleanup_runtime_cache_on_exit_once(log);
+    } catch (const std::exception& error) {
+      log->debug("退出时清理运行缓存失败：{}", error.what());
+    }
+  });
 
   MainWindow window;
   window.show();
