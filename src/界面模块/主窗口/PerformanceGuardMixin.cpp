@@ -1,0 +1,186 @@
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+
+#include "common/py_math.h"
+#include "platform/thread_list.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace {
+
+constexpr double kNoticeIntervalSeconds = 20.0;
+constexpr int kNoticeTimeoutMs = 5000;
+constexpr std::size_t kThreadNamesShown = 16;
+constexpr qsizetype kThreadNameMax = 80;
+
+double 稳定时钟秒() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString 详情文本(const QVariantMap& details) {
+  return QString::fromUtf8(QJsonDocument::fromVariant(details).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+PerformanceTaskScope::PerformanceTaskScope(PerformanceGuardMixin& guard, QString name,
+                                           QVariantMap details, std::optional<double> threshold_ms)
+    : m_guard(guard),
+      m_name(std::move(name)),
+      m_details(std::move(details)),
+      m_threshold_ms(threshold_ms),
+      m_start(guard.now()) {
+  m_guard.mark_performance_context(m_name, m_details, 5.0);
+}
+
+PerformanceTaskScope::~PerformanceTaskScope() {
+  // Runs during unwinding too: it must never throw.
+  try {
+    const double duration_ms = (m_guard.now() - m_start) * 1000.0;
+    QVariantMap noted = m_details;
+    noted.insert(QStringLiteral("完成耗时毫秒"), py_math::round_half_even(duration_ms, 1));
+    m_guard.mark_performance_context(m_name, noted, 3.0);
+    m_guard.record_performance_task(
+        m_name, duration_ms, m_details,
+        m_threshold_ms.value_or(PerformanceGuardMixin::performance_slow_task_warn_ms));
+  } catch (...) {
+  }
+}
+
+PerformanceGuardMixin::PerformanceGuardMixin(QObject* parent)
+    : QObject(parent), m_clock(稳定时钟秒), m_logger(获取日志器("主窗口.性能保护")) {}
+
+void PerformanceGuardMixin::set_status_notifier(StatusNotifier notifier) {
+  m_notifier = std::move(notifier);
+}
+
+void PerformanceGuardMixin::set_clock_for_tests(Clock clock) {
+  m_clock = clock ? std::move(clock) : Clock(稳定时钟秒);
+}
+
+double PerformanceGuardMixin::now() const { return m_clock(); }
+
+void PerformanceGuardMixin::init_performance_guard() {
+  if (m_initialized) {
+    return;
+  }
+  m_initialized = true;
+  m_records.clear();
+  m_last_heartbeat = now();
+  m_last_notice = 0.0;
+  m_noticed = false;
+  m_busy_until = 0.0;
+  m_stage.reset();
+  m_heartbeat = new QTimer(this);
+  m_heartbeat->setTimerType(Qt::PreciseTimer);
+  m_heartbeat->setInterval(performance_heartbeat_interval_ms);
+  connect(m_heartbeat, &QTimer::timeout, this, &PerformanceGuardMixin::performance_heartbeat_tick);
+  m_heartbeat->start();
+}
+
+void PerformanceGuardMixin::mark_performance_context(const QString& name,
+                                                     const QVariantMap& details, double seconds) {
+  m_stage = StageNote{name, details, now() + std::max(0.1, seconds)};
+}
+
+std::optional<QVariantMap> PerformanceGuardMixin::current_performance_context() {
+  if (!m_stage) {
+    return std::nullopt;
+  }
+  if (now() > m_stage->expires_at) {
+    m_stage.reset();
+    return std::nullopt;
+  }
+  return QVariantMap{{QStringLiteral("阶段"), m_stage->stage},
+                     {QStringLiteral("详情"), m_stage->details}};
+}
+
+PerformanceTaskScope PerformanceGuardMixin::measure_performance_task(
+    const QString& name, const QVariantMap& details, std::optional<double> threshold_ms) {
+  return PerformanceTaskScope(*this, name, details, threshold_ms);
+}
+
+void PerformanceGuardMixin::record_performance_task(const QString& name, double duration_ms,
+                                                    const QVariantMap& details,
+                                                    double threshold_ms) {
+  if (duration_ms < threshold_ms) {
+    return;
+  }
+  m_records.push_back({name, duration_ms, details,
+                       static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0});
+  while (m_records.size() > static_cast<std::size_t>(performance_recent_task_limit)) {
+    m_records.pop_front();
+  }
+  m_logger->warn("性能慢任务：{}，耗时 {:.1f}ms，详情={}", name, duration_ms, 详情文本(details));
+
+  const double monotonic = now();
+  if (m_noticed && monotonic - m_last_notice < kNoticeIntervalSeconds) {
+    return;
+  }
+  m_noticed = true;
+  m_last_notice = monotonic;
+  if (!m_notifier) {
+    return;
+  }
+  try {
+    m_notifier(QStringLiteral("检测到短暂卡顿：%1 %2ms，系统已记录用于优化")
+                   .arg(name, py_math::format_fixed(duration_ms, 0)),
+               kNoticeTimeoutMs);
+  } catch (const std::exception& error) {
+    m_logger->debug("性能提示显示失败：{}", error.what());
+  } catch (...) {
+    m_logger->debug("性能提示显示失败");
+  }
+}
+
+std::vector<PerformanceTaskRecord> PerformanceGuardMixin::get_recent_performance_tasks() const {
+  return {m_records.begin(), m_records.end()};
+}
+
+void PerformanceGuardMixin::mark_draw_refresh_busy_window(double seconds) {
+  m_busy_until = std::max(m_busy_until, now() + std::max(0.0, seconds));
+}
+
+bool PerformanceGuardMixin::is_draw_refresh_busy_window() const { return now() < m_busy_until; }
+
+QVariantMap PerformanceGuardMixin::thread_summary() const {
+  const std::vector<QString> names = platform::live_thread_names();
+  QStringList shown;
+  for (std::size_t i = 0; i < names.size() && i < kThreadNamesShown; ++i) {
+    QString name = names[i];
+    if (name.size() > kThreadNameMax) {
+      name = name.left(kThreadNameMax - 3) + QStringLiteral("...");
+    }
+    shown << name;
+  }
+  return {{QStringLiteral("线程数"), static_cast<int>(names.size())},
+          {QStringLiteral("线程名"), shown}};
+}
+
+void PerformanceGuardMixin::performance_heartbeat_tick() {
+  const double current = now();
+  const double block_ms =
+      std::max(0.0, (current - m_last_heartbeat) * 1000.0 - performance_heartbeat_interval_ms);
+  m_last_heartbeat = current;
+  if (block_ms < performance_heartbeat_warn_ms) {
+    return;
+  }
+  QVariantMap details{{QStringLiteral("阈值毫秒"), performance_heartbeat_warn_ms}};
+  if (auto stage = current_performance_context()) {
+    details.insert(QStringLiteral("最近阶段"), *stage);
+  }
+  if (is_draw_refresh_busy_window()) {
+    details.insert(QStringLiteral("开奖刷新保护窗口"), true);
+  }
+  if (block_ms >= std::max(1000, 2 * performance_heartbeat_warn_ms)) {
+    details.insert(QStringLiteral("活动线程"), thread_summary());
+  }
+  record_performance_task(QStringLiteral("界面心跳阻塞"), block_ms, details,
+                          performance_heartbeat_warn_ms);
+}

@@ -1,0 +1,162 @@
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// A guard on a hand-driven clock.
+class GuardTest : public ::testing::Test {
+ protected:
+  GuardTest() {
+    guard.set_clock_for_tests([this] { return clock; });
+    guard.set_status_notifier([this](const QString& text, int timeout) {
+      notices << text;
+      notice_timeouts << timeout;
+    });
+  }
+
+  double clock = 1000.0;
+  PerformanceGuardMixin guard;
+  QStringList notices;
+  QList<int> notice_timeouts;
+};
+
+TEST_F(GuardTest, HeartbeatBlocksByLength) {
+  struct Case {
+    double gap_ms;  // time between two heartbeats
+    bool recorded;
+    bool threads;
+  };
+  const Case cases[] = {{550, false, false}, {700, true, false}, {1300, true, true}};
+  guard.init_performance_guard();
+  for (const Case& c : cases) {
+    const std::size_t before = guard.get_recent_performance_tasks().size();
+    clock += c.gap_ms / 1000.0;
+    guard.performance_heartbeat_tick();
+    const auto records = guard.get_recent_performance_tasks();
+    ASSERT_EQ(records.size(), before + (c.recorded ? 1 : 0)) << c.gap_ms;
+    if (!c.recorded) continue;
+    const PerformanceTaskRecord& r = records.back();
+    EXPECT_EQ(r.name, QStringLiteral("界面心跳阻塞"));
+    EXPECT_NEAR(r.duration_ms, c.gap_ms - 100, 1e-6);
+    EXPECT_EQ(r.details.value(QStringLiteral("阈值毫秒")).toInt(), 500);
+    EXPECT_EQ(r.details.contains(QStringLiteral("活动线程")), c.threads) << c.gap_ms;
+    EXPECT_FALSE(r.details.contains(QStringLiteral("最近阶段")));
+    EXPECT_FALSE(r.details.contains(QStringLiteral("开奖刷新保护窗口")));
+  }
+  const QVariantMap threads = guard.get_recent_performance_tasks()
+                                  .back()
+                                  .details.value(QStringLiteral("活动线程"))
+                                  .toMap();
+  EXPECT_GE(threads.value(QStringLiteral("线程数")).toInt(), 1);
+  EXPECT_LE(threads.value(QStringLiteral("线程名")).toStringList().size(), 16);
+}
+
+TEST_F(GuardTest, BlockReportNamesTheStageAndTheBusyWindow) {
+  guard.init_performance_guard();
+  guard.mark_performance_context(QStringLiteral("刷新当前页"), {{"彩种", "cqssc"}}, 3.0);
+  guard.mark_draw_refresh_busy_window();
+  clock += 0.7;
+  guard.performance_heartbeat_tick();
+  const auto records = guard.get_recent_performance_tasks();
+  ASSERT_EQ(records.size(), 1u);
+  const QVariantMap stage = records[0].details.value(QStringLiteral("最近阶段")).toMap();
+  EXPECT_EQ(stage.value(QStringLiteral("阶段")).toString(), QStringLiteral("刷新当前页"));
+  EXPECT_EQ(stage.value(QStringLiteral("详情")).toMap().value("彩种").toString(),
+            QStringLiteral("cqssc"));
+  EXPECT_TRUE(records[0].details.value(QStringLiteral("开奖刷新保护窗口")).toBool());
+  // An expired note is dropped.
+  clock += 3.0;
+  EXPECT_EQ(guard.current_performance_context(), std::nullopt);
+}
+
+TEST_F(GuardTest, BusyWindowIsNeverShortened) {
+  guard.mark_draw_refresh_busy_window(2.0);
+  guard.mark_draw_refresh_busy_window(0.5);
+  clock += 1.9;
+  EXPECT_TRUE(guard.is_draw_refresh_busy_window());
+  clock += 0.2;
+  EXPECT_FALSE(guard.is_draw_refresh_busy_window());
+  guard.mark_draw_refresh_busy_window(-5);
+  EXPECT_FALSE(guard.is_draw_refresh_busy_window());
+}
+
+TEST_F(GuardTest, NoticeAtMostOncePer20Seconds) {
+  guard.record_performance_task(QStringLiteral("切换彩种"), 612.4, {}, 180);
+  clock += 5;
+  guard.record_performance_task(QStringLiteral("切换彩种"), 300, {}, 180);
+  guard.record_performance_task(QStringLiteral("快"), 100, {}, 180);  // below threshold
+  EXPECT_EQ(guard.get_recent_performance_tasks().size(), 2u);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0], QStringLiteral("检测到短暂卡顿：切换彩种 612ms，系统已记录用于优化"));
+  EXPECT_EQ(notice_timeouts[0], 5000);
+  clock += 15.1;
+  guard.record_performance_task(QStringLiteral("再次"), 200, {}, 180);
+  EXPECT_EQ(notices.size(), 2);
+}
+
+TEST_F(GuardTest, KeepsTheLast80Records) {
+  for (int i = 0; i < 85; ++i) {
+    guard.record_performance_task(QString::number(i), 200);
+  }
+  const auto records = guard.get_recent_performance_tasks();
+  ASSERT_EQ(records.size(), 80u);
+  EXPECT_EQ(records.front().name, QStringLiteral("5"));
+  EXPECT_EQ(records.back().name, QStringLiteral("84"));
+  EXPECT_GT(records.back().created_at, 1.6e9);
+}
+
+TEST_F(GuardTest, MeasuredTaskIsRecordedAndItsErrorPassesOn) {
+  EXPECT_THROW(
+      {
+        auto scope = guard.measure_performance_task(QStringLiteral("加载页面"), {{"页", "图表"}}, 100);
+        clock += 0.25;
+        throw std::runtime_error("失败");
+      },
+      std::runtime_error);
+  auto records = guard.get_recent_performance_tasks();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NEAR(records[0].duration_ms, 250, 1e-6);
+  EXPECT_FALSE(records[0].details.contains(QStringLiteral("完成耗时毫秒")));
+  const auto stage = guard.current_performance_context();
+  ASSERT_TRUE(stage.has_value());
+  EXPECT_DOUBLE_EQ(stage->value(QStringLiteral("详情")).toMap().value("完成耗时毫秒").toDouble(),
+                   250.0);
+  {
+    auto scope = guard.measure_performance_task(QStringLiteral("快任务"));
+    clock += 0.1;  // under the default 180 ms
+  }
+  EXPECT_EQ(guard.get_recent_performance_tasks().size(), 1u);
+}
+
+// A real event loop on the real clock: a 600 ms block of the GUI thread is seen.
+TEST(PerformanceGuardLive, HeartbeatRecordsAnInducedBlock) {
+  PerformanceGuardMixin guard;
+  guard.init_performance_guard();
+  guard.init_performance_guard();  // once only
+  QEventLoop loop;
+  QTimer::singleShot(250, [] { QThread::msleep(600); });
+  QTimer::singleShot(1100, &loop, &QEventLoop::quit);
+  loop.exec();
+  // A busy machine may add stalls of its own; the induced block is the longest.
+  const auto records = guard.get_recent_performance_tasks();
+  ASSERT_GE(records.size(), 1u);
+  const auto longest = std::max_element(
+      records.begin(), records.end(),
+      [](const auto& a, const auto& b) { return a.duration_ms < b.duration_ms; });
+  EXPECT_EQ(longest->name, QStringLiteral("界面心跳阻塞"));
+  EXPECT_GE(longest->duration_ms, 500.0);
+  EXPECT_EQ(longest->details.value(QStringLiteral("阈值毫秒")).toInt(), 500);
+  if (longest->duration_ms < 1000.0) {
+    EXPECT_FALSE(longest->details.contains(QStringLiteral("活动线程")));
+  }
+}
+
+}  // namespace
