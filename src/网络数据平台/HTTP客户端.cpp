@@ -228,6 +228,8 @@ bool HTTP客户端::是否本机地址(const QString& url) {
   return true;
 }
 
+QByteArray HTTP客户端::解压gzip(const QByteArray& body, qint64 limit) { return inflate_gzip(body, limit); }
+
 HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   const QUrl url(request.地址);
   const QString scheme = url.scheme().toLower();

@@ -108,6 +108,8 @@ class HTTP客户端 {
   // "a b&c" -> "a+b%26c": UTF-8 form encoding, keys in the given order.
   static QByteArray 编码查询(const 查询参数列表& query);
   static bool 是否本机地址(const QString& url);
+  // Inflates a gzip (or zlib) body, failing past the limit or on broken data.
+  static QByteArray 解压gzip(const QByteArray& body, qint64 limit);
 
  private:
   TLS上下文指针 m_context;

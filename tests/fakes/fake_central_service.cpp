@@ -259,6 +259,10 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
       *body = gzip(*body);
     }
   }
+  if (body->empty()) {
+    res.set_content("", answer.内容类型.c_str());
+    return;
+  }
   // A sized provider is sent as it is: the library compresses plain bodies on its own.
   res.set_content_provider(body->size(), answer.内容类型,
                            [body](size_t offset, size_t length, httplib::DataSink& sink) {

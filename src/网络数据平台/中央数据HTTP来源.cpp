@@ -1,0 +1,525 @@
+#include "网络数据平台/中央数据HTTP来源.h"
+
+#include "网络数据平台/用户数据服务配置.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kDefaultSourceName = QStringLiteral("中央数据服务");
+const QString kPayloadText = QStringLiteral("中央 HTTP API 下载");
+const QString kNotJson = QStringLiteral("中央数据服务返回内容不是合法 JSON");
+const QString kNotObject = QStringLiteral("中央数据服务返回 JSON 顶层不是对象");
+
+[[noreturn]] void fail(const QString& message) { throw 中央数据服务错误(message); }
+
+// A JSON value as the text a record field holds (numbers in decimal).
+QString text_of(const json& value) {
+  if (value.is_string()) {
+    return QString::fromStdString(value.get<std::string>()).trimmed();
+  }
+  if (value.is_null()) {
+    return {};
+  }
+  if (value.is_boolean()) {
+    return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+  }
+  return QString::fromStdString(value.dump()).trimmed();
+}
+
+QString member_text(const json& object, const char* key) {
+  if (!object.is_object()) {
+    return {};
+  }
+  auto it = object.find(key);
+  return it == object.end() ? QString() : text_of(*it);
+}
+
+qint64 integer_of(const json& value) {
+  if (value.is_number_integer()) {
+    return value.get<qint64>();
+  }
+  if (value.is_number_float()) {
+    return static_cast<qint64>(value.get<double>());
+  }
+  if (value.is_string()) {
+    bool ok = false;
+    const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+    return ok ? parsed : 0;
+  }
+  if (value.is_boolean()) {
+    return value.get<bool>() ? 1 : 0;
+  }
+  return 0;
+}
+
+bool truthy(const json& value) {
+  if (value.is_boolean()) {
+    return value.get<bool>();
+  }
+  if (value.is_number()) {
+    return value.get<double>() != 0.0;
+  }
+  if (value.is_string()) {
+    return !value.get<std::string>().empty();
+  }
+  if (value.is_array() || value.is_object()) {
+    return !value.empty();
+  }
+  return false;
+}
+
+QString status_text(long status) {
+  if (status == 401 || status == 403) {
+    return QStringLiteral("中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌");
+  }
+  if (status == 404) {
+    return QStringLiteral("中央数据服务接口不存在，请检查服务器版本");
+  }
+  if (status == 429) {
+    return QStringLiteral("中央数据服务请求过于频繁，请稍后重试");
+  }
+  if (status >= 500 && status <= 599) {
+    return QStringLiteral("中央数据服务暂时不可用，请稍后重试");
+  }
+  return QStringLiteral("中央数据服务请求失败，HTTP 状态码 %1").arg(status);
+}
+
+QString network_failure_text(const 网络请求错误& error) {
+  const QString reason = error.原因文本().toLower();
+  auto has = [&](const char* phrase) { return reason.contains(QString::fromUtf8(phrase)); };
+  if (error.类别() == 网络故障类别::超时 || has("timed out") || has("timeout")) {
+    return QStringLiteral("连接中央数据服务超时，请稍后重试");
+  }
+  if (has("unexpected_eof") || has("eof occurred")) {
+    return QStringLiteral("中央数据服务网络握手中断，已自动重试仍未成功，请稍后重试");
+  }
+  if (has("certificate verify failed")) {
+    return QStringLiteral("中央数据服务证书校验失败，请检查本机时间或网络代理设置");
+  }
+  if (has("connection reset") || has("forcibly closed")) {
+    return QStringLiteral("中央数据服务连接被网络中断，请稍后重试");
+  }
+  if (has("name or service not known") || has("getaddrinfo failed")) {
+    return QStringLiteral("无法解析中央数据服务地址，请检查网络或 DNS 设置");
+  }
+  return QStringLiteral("无法连接中央数据服务，请检查服务器地址或网络");
+}
+
+json parse_body(const QByteArray& body) {
+  json parsed = json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+  if (parsed.is_discarded()) {
+    fail(kNotJson);
+  }
+  if (!parsed.is_object()) {
+    fail(kNotObject);
+  }
+  return parsed;
+}
+
+bool is_ascii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+}
+
+// The latest issue a payload names: its server_latest_issue, else its first record's.
+QString payload_latest_issue(const json& payload) {
+  const QString named = member_text(payload, "server_latest_issue");
+  if (!named.isEmpty()) {
+    return named;
+  }
+  auto records = payload.find("records");
+  if (records != payload.end() && records->is_array() && !records->empty() && records->front().is_object()) {
+    return member_text(records->front(), "issue");
+  }
+  return {};
+}
+
+double clamp_positive(double value) { return std::max(0.1, value); }
+
+}  // namespace
+
+中央数据HTTP来源配置 中央数据HTTP来源配置::读取默认配置() {
+  const 用户数据服务配置 user = 读取用户数据服务配置();
+  中央数据HTTP来源配置 config;
+  config.服务器地址 = user.服务器地址;
+  config.访问密钥 = user.访问密钥;
+  config.访问令牌 = user.访问令牌;
+  return config;
+}
+
+bool 是否已配置中央HTTP来源() { return 是否具备中央数据下载配置(); }
+
+中央数据HTTP来源::中央数据HTTP来源(std::optional<中央数据HTTP来源配置> config)
+    : m_config(config ? std::move(*config) : 中央数据HTTP来源配置::读取默认配置()),
+      m_http(创建内置CA证书SSL上下文()) {
+  const QString address = m_config.服务器地址.trimmed();
+  if (address.isEmpty()) {
+    fail(QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
+  }
+  const QString scheme = QUrl(address).scheme().toLower();
+  if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
+    fail(QStringLiteral("中央数据 API 地址必须以 http:// 或 https:// 开头"));
+  }
+  // A key must never cross the network in clear; plain http is for local tests.
+  if (scheme == QStringLiteral("http") && !HTTP客户端::是否本机地址(address)) {
+    fail(QStringLiteral("中央数据 API 地址必须使用 https://，只有本机测试地址可以使用 http://"));
+  }
+  const QString key = m_config.访问密钥.trimmed();
+  const QString token = m_config.访问令牌.trimmed();
+  if (key.isEmpty() && token.isEmpty()) {
+    fail(QStringLiteral("未配置中央数据服务下载凭证，请设置 API 访问密钥或访问令牌"));
+  }
+  if (!key.isEmpty() && !is_ascii(key)) {
+    fail(QStringLiteral("中央数据 API 访问密钥只能使用英文、数字和 ASCII 符号"));
+  }
+  if (!token.isEmpty() && !is_ascii(token)) {
+    fail(QStringLiteral("用户访问令牌只能使用英文、数字和 ASCII 符号"));
+  }
+  if (m_config.请求超时秒 <= 0) {
+    fail(QStringLiteral("中央数据 API 请求超时时间必须大于 0"));
+  }
+  if (m_config.历史请求超时秒 <= 0) {
+    fail(QStringLiteral("中央数据 API 历史请求超时时间必须大于 0"));
+  }
+  if (m_config.请求重试次数 < 0) {
+    fail(QStringLiteral("中央数据 API 请求重试次数不能小于 0"));
+  }
+  if (m_config.请求重试间隔秒 < 0) {
+    fail(QStringLiteral("中央数据 API 请求重试间隔不能小于 0"));
+  }
+  if (m_config.单页最大条数 <= 0) {
+    fail(QStringLiteral("中央数据 API 单页最大条数必须大于 0"));
+  }
+  if (m_config.最大自动翻页次数 <= 0) {
+    fail(QStringLiteral("中央数据 API 最大自动翻页次数必须大于 0"));
+  }
+  m_base = address;
+  while (m_base.endsWith(QLatin1Char('/'))) {
+    m_base.chop(1);
+  }
+}
+
+json 中央数据HTTP来源::解析响应正文(const QByteArray& body) {
+  json envelope = parse_body(body);
+  auto success = envelope.find("success");
+  if (success == envelope.end() || !success->is_boolean() || !success->get<bool>()) {
+    const QString message = member_text(envelope, "message");
+    fail(message.isEmpty() ? QStringLiteral("中央数据服务返回失败") : message);
+  }
+  auto data = envelope.find("data");
+  if (data == envelope.end() || !data->is_object()) {
+    fail(QStringLiteral("中央数据服务返回内容缺少 data 对象"));
+  }
+  return std::move(*data);
+}
+
+json 中央数据HTTP来源::request(const QString& path, const 查询参数列表& query, double timeout) {
+  HTTP请求 http;
+  http.地址 = m_base + QStringLiteral("/api/") + m_config.接口版本 + path;
+  http.查询参数 = query;
+  http.超时秒 = timeout > 0 ? timeout : m_config.请求超时秒;
+  http.接受压缩 = m_config.是否接受压缩;
+  http.取消标志 = m_cancel;
+  const QString token = m_config.访问令牌.trimmed();
+  const QString key = m_config.访问密钥.trimmed();
+  if (!token.isEmpty()) {
+    http.请求头.emplace_back("Authorization", "Bearer " + token.toUtf8());
+  } else if (!key.isEmpty()) {
+    http.请求头.emplace_back("X-API-Key", key.toUtf8());
+  }
+  http.携带凭证 = !http.请求头.empty();
+
+  HTTP响应 response;
+  try {
+    response = m_http.执行(http, 重试策略{m_config.请求重试次数, m_config.请求重试间隔秒});
+  } catch (const 网络请求错误& error) {
+    fail(network_failure_text(error));
+  } catch (const 响应正文错误&) {
+    fail(kNotJson);
+  }
+  if (response.是否错误状态()) {
+    // Error bodies are read leniently: HTML or garbage leaves the status text.
+    json body = json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
+    if (!body.is_discarded() && !body.is_object()) {
+      fail(kNotObject);
+    }
+    const QString message = body.is_discarded() ? QString() : member_text(body, "message");
+    fail(message.isEmpty() ? status_text(response.状态码) : message);
+  }
+  return 解析响应正文(response.正文);
+}
+
+void 中央数据HTTP来源::absorb(const json& payload, bool update_download_cursor) {
+  auto copy_object = [&](const char* key, json& target) {
+    auto it = payload.find(key);
+    if (it != payload.end()) {
+      target = it->is_object() ? *it : json::object();
+    }
+  };
+  copy_object("on_demand_collect", m_on_demand);
+  copy_object("data_quality", m_quality);
+  copy_object("draw_schedule", m_schedule);
+  const QString lottery = member_text(payload, "lottery_code");
+  if (!lottery.isEmpty()) {
+    m_latest_issue[lottery] = payload_latest_issue(payload);
+  }
+  if (auto it = payload.find("server_latest_cursor"); it != payload.end()) {
+    m_server_cursor = std::max<qint64>(0, integer_of(*it));
+  }
+  if (update_download_cursor) {
+    auto next = payload.find("next_cursor");
+    const qint64 next_cursor = next == payload.end() ? 0 : integer_of(*next);
+    m_download_cursor = next_cursor != 0 ? next_cursor : m_server_cursor;
+    auto more = payload.find("has_more");
+    m_has_more = more != payload.end() && truthy(*more);
+  }
+}
+
+void 中央数据HTTP来源::take_record_diagnostics(const json& payload, const QString& lottery) {
+  json first = json::object();
+  qint64 count = 0;
+  if (auto records = payload.find("records"); records != payload.end() && records->is_array()) {
+    count = static_cast<qint64>(records->size());
+    if (!records->empty() && records->front().is_object()) {
+      first = records->front();
+    }
+  }
+  const QString code = member_text(payload, "lottery_code");
+  qint64 cursor = m_server_cursor;
+  if (auto it = payload.find("server_latest_cursor"); it != payload.end()) {
+    cursor = integer_of(*it);
+  }
+  m_record_diagnostics = json{
+      {"lottery_code", (code.isEmpty() ? lottery : code).toStdString()},
+      {"server_latest_issue", member_text(payload, "server_latest_issue").toStdString()},
+      {"server_latest_cursor", cursor},
+      {"record_count", count},
+      {"record_issue", member_text(first, "issue").toStdString()},
+      {"record_open_time", member_text(first, "open_time").toStdString()},
+      {"record_source_name", member_text(first, "source_name").toStdString()},
+      {"data_quality", m_quality},
+      {"draw_schedule", m_schedule},
+  };
+}
+
+std::vector<标准开奖记录> 中央数据HTTP来源::转换记录(const json& payload, const QString& lottery) {
+  std::vector<标准开奖记录> out;
+  auto records = payload.find("records");
+  if (records == payload.end()) {
+    return out;
+  }
+  if (!records->is_array()) {
+    fail(QStringLiteral("中央数据服务返回的 records 不是列表"));
+  }
+  out.reserve(records->size());
+  for (const json& item : *records) {
+    if (!item.is_object()) {
+      fail(QStringLiteral("中央数据服务返回了格式不正确的开奖记录"));
+    }
+    if (auto code = item.find("lottery_code"); code != item.end()) {
+      if (text_of(*code) != lottery) {
+        fail(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
+      }
+    }
+    auto field = [&](const char* key, const QString& fallback = {}) {
+      const QString value = member_text(item, key);
+      return value.isEmpty() ? fallback : value;
+    };
+    const QString issue = field("issue");
+    QString source_issue = item.contains("source_issue") ? field("source_issue") : issue;
+    out.emplace_back(lottery, issue, field("numbers"), field("open_time"),
+                     field("source_name", kDefaultSourceName), std::move(source_issue),
+                     field("greenwich_issue"), field("block_number"), field("raw_hash"),
+                     field("data_status", QStringLiteral("正式")), kPayloadText);
+  }
+  return out;
+}
+
+double 中央数据HTTP来源::recent_timeout(qint64 count) const {
+  return count >= m_config.单页最大条数 ? std::max(m_config.请求超时秒, m_config.历史请求超时秒)
+                                        : m_config.请求超时秒;
+}
+
+double 中央数据HTTP来源::latest_record_timeout() const {
+  return std::max(clamp_positive(m_config.状态检测超时秒),
+                  std::min(clamp_positive(m_config.请求超时秒), 5.0));
+}
+
+json 中央数据HTTP来源::recent(const QString& lottery, qint64 count, const QString& collect, double timeout) {
+  const QString code = lottery.trimmed();
+  const qint64 limit = std::max<qint64>(1, count);
+  const QString flag = collect == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
+  const auto key = std::make_tuple(code, limit, flag);
+  // Two reads of one detection share one exchange; the next chase always asks.
+  if (auto it = m_recent_cache.find(key); it != m_recent_cache.end()) {
+    if (std::chrono::steady_clock::now() - it->second.first <= std::chrono::milliseconds(400)) {
+      return it->second.second;
+    }
+  }
+  json payload = request(QStringLiteral("/records/recent"),
+                         {{QStringLiteral("lottery_code"), code},
+                          {QStringLiteral("limit"), QString::number(limit)},
+                          {QStringLiteral("collect"), flag}},
+                         timeout);
+  m_recent_cache[key] = {std::chrono::steady_clock::now(), payload};
+  return payload;
+}
+
+std::vector<来源开奖条目> 中央数据HTTP来源::下载开奖记录(const 开奖数据下载请求& request) {
+  std::vector<标准开奖记录> records = 下载标准开奖记录(request);
+  std::vector<来源开奖条目> items;
+  items.reserve(records.size());
+  for (auto& record : records) {
+    items.emplace_back(std::move(record));
+  }
+  return items;
+}
+
+std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录(const 开奖数据下载请求& req) {
+  m_has_more = false;
+  const QString mode = req.下载模式;
+  if (mode == 下载模式_最近期数) {
+    const QString collect = m_config.最近期数下载是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
+    const json payload = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数));
+    absorb(payload, true);
+    return 转换记录(payload, req.彩种代码.trimmed());
+  }
+  if (mode == 下载模式_期号范围) {
+    return download_range(req);
+  }
+  if (mode == 下载模式_增量同步) {
+    const json payload = request(QStringLiteral("/records/incremental"),
+                                 {{QStringLiteral("lottery_code"), req.彩种代码},
+                                  {QStringLiteral("cursor"), QString::number(req.起始游标)},
+                                  {QStringLiteral("limit"), QString::number(req.期数)}},
+                                 m_config.请求超时秒);
+    absorb(payload, true);
+    auto next = payload.find("next_cursor");
+    const qint64 next_cursor = next == payload.end() ? 0 : integer_of(*next);
+    m_download_cursor = next_cursor != 0 ? next_cursor : req.起始游标;
+    auto more = payload.find("has_more");
+    m_has_more = more != payload.end() && truthy(*more);
+    return 转换记录(payload, req.彩种代码);
+  }
+  fail(QStringLiteral("不支持的下载模式：") + mode);
+}
+
+std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开奖数据下载请求& req) {
+  std::vector<标准开奖记录> all;
+  QString after;
+  qint64 remaining = std::max(1, req.期数);
+  json last_payload = json::object();
+  bool stopped = false;
+  for (int page = 0; page < m_config.最大自动翻页次数; ++page) {
+    const qint64 limit = std::min<qint64>(remaining, m_config.单页最大条数);
+    last_payload = request(QStringLiteral("/records/range"),
+                           {{QStringLiteral("lottery_code"), req.彩种代码},
+                            {QStringLiteral("start_issue"), req.起始期号},
+                            {QStringLiteral("end_issue"), req.结束期号},
+                            {QStringLiteral("limit"), QString::number(limit)},
+                            {QStringLiteral("after_issue"), after}},
+                           m_config.请求超时秒);
+    absorb(last_payload, true);
+    std::vector<标准开奖记录> records = 转换记录(last_payload, req.彩种代码);
+    remaining -= static_cast<qint64>(records.size());
+    const bool more = m_has_more;
+    const bool empty_page = records.empty();
+    const QString last_issue = empty_page ? QString() : records.back().期号;
+    all.insert(all.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    if (!more) {
+      m_has_more = false;
+      stopped = true;
+      break;
+    }
+    if (empty_page || remaining <= 0) {
+      m_has_more = true;
+      stopped = true;
+      break;
+    }
+    const QString next = member_text(last_payload, "next_issue");
+    after = next.isEmpty() ? last_issue : next;
+  }
+  if (!stopped) {
+    m_has_more = true;
+  }
+  auto cursor = last_payload.find("server_latest_cursor");
+  const qint64 last_cursor = cursor == last_payload.end() ? 0 : integer_of(*cursor);
+  m_download_cursor = last_cursor != 0 ? last_cursor : m_server_cursor;
+  return all;
+}
+
+QString 中央数据HTTP来源::latest_record_issue(const QString& lottery) {
+  const QString collect = m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
+  const json payload = recent(lottery, 1, collect, latest_record_timeout());
+  absorb(payload, false);
+  take_record_diagnostics(payload, lottery);
+  return payload_latest_issue(payload);
+}
+
+QString 中央数据HTTP来源::读取服务器最新期号(const QString& lottery) {
+  const QString code = lottery.trimmed();
+  if (code.isEmpty()) {
+    return {};
+  }
+  std::optional<中央数据服务错误> first_failure;
+  if (m_config.状态检测优先使用最近记录) {
+    try {
+      const QString issue = latest_record_issue(code);
+      if (!issue.isEmpty()) {
+        return issue;
+      }
+    } catch (const 中央数据服务错误& error) {
+      first_failure = error;
+    }
+  }
+  json state;
+  try {
+    state = request(QStringLiteral("/state"),
+                    {{QStringLiteral("lottery_code"), code},
+                     {QStringLiteral("collect"),
+                      m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0")}},
+                    m_config.状态检测超时秒);
+  } catch (const 中央数据服务错误&) {
+    if (m_config.状态检测优先使用最近记录) {
+      if (first_failure) {
+        throw *first_failure;
+      }
+      throw;
+    }
+    return latest_record_issue(code);
+  }
+  absorb(state, false);
+  const QString candidate = member_text(state, "server_latest_issue");
+  bool recheck = false;
+  if (m_config.状态检测是否强核对最近记录) {
+    if (candidate.isEmpty()) {
+      recheck = true;
+    } else {
+      auto requested = state.find("collect_requested");
+      const bool collect_false = requested != state.end() && requested->is_boolean() && !requested->get<bool>();
+      auto on_demand = state.find("on_demand_collect");
+      const bool no_diagnostics = on_demand == state.end() || !on_demand->is_object() || on_demand->empty();
+      recheck = !collect_false && no_diagnostics;
+    }
+  }
+  if (recheck) {
+    const QString issue = latest_record_issue(code);
+    return issue.isEmpty() ? candidate : issue;
+  }
+  take_record_diagnostics(state, code);
+  return candidate;
+}
+
+std::optional<QString> 中央数据HTTP来源::读取服务器当前最新期号(const QString& lottery) {
+  const QString code = lottery.trimmed();
+  if (code.isEmpty()) {
+    return QString();
+  }
+  auto it = m_latest_issue.find(code);
+  return it == m_latest_issue.end() ? QString() : it->second;
+}
