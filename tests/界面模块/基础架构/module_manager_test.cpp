@@ -1,4 +1,4 @@
-#include "界面模块/基础架构/module_manager.h"
+#include "界面模块/基础架构/基础架构.h"
 
 #include "support/test_runtime.h"
 #include "test_pages.h"
