@@ -14,26 +14,27 @@ QByteArray recent_answer_gzip(int count) {
   json records = json::array();
   for (int i = 0; i < count; ++i) {
     const int n = 100000 - i;
-    records.push_back({{"lottery_code", "hash_ffc"},
-                       {"issue", "20260101" + std::to_string(10000 + n)},
-                       {"numbers", std::to_string(n % 10) + "," + std::to_string(n / 10 % 10) + "," +
-                                       std::to_string(n / 100 % 10) + "," + std::to_string(n / 1000 % 10) + "," +
-                                       std::to_string(n / 10000 % 10)},
-                       {"open_time", "2026-01-01 12:34:56"},
-                       {"source_name", "中央采集"},
-                       {"block_number", std::to_string(70000000 + n)},
-                       {"raw_hash", "0000000004a3f1c2b7e9d8a6c5b4a39281706f5e4d3c2b1a09f8e7d6c5b4a392"},
-                       {"data_status", "正式"}});
+    records.push_back(
+        {{"lottery_code", "hash_ffc"},
+         {"issue", "20260101" + std::to_string(10000 + n)},
+         {"numbers", std::to_string(n % 10) + "," + std::to_string(n / 10 % 10) + "," +
+                         std::to_string(n / 100 % 10) + "," + std::to_string(n / 1000 % 10) + "," +
+                         std::to_string(n / 10000 % 10)},
+         {"open_time", "2026-01-01 12:34:56"},
+         {"source_name", "中央采集"},
+         {"block_number", std::to_string(70000000 + n)},
+         {"raw_hash", "0000000004a3f1c2b7e9d8a6c5b4a39281706f5e4d3c2b1a09f8e7d6c5b4a392"},
+         {"data_status", "正式"}});
   }
-  const std::string text = json{{"success", true},
-                                {"message", "ok"},
-                                {"data",
-                                 {{"lottery_code", "hash_ffc"},
-                                  {"records", records},
-                                  {"server_latest_issue", records[0]["issue"]},
-                                  {"server_latest_cursor", 123456},
-                                  {"has_more", false}}}}
-                               .dump();
+  const std::string text = json{
+      {"success", true},
+      {"message", "ok"},
+      {"data",
+       {{"lottery_code", "hash_ffc"},
+        {"records", records},
+        {"server_latest_issue", records[0]["issue"]},
+        {"server_latest_cursor", 123456},
+        {"has_more", false}}}}.dump();
   uLongf size = compressBound(static_cast<uLong>(text.size())) + 64;
   QByteArray out(static_cast<qsizetype>(size), '\0');
   z_stream stream{};
@@ -72,8 +73,10 @@ void BM_仅解析信封(benchmark::State& state) {
 }
 BENCHMARK(BM_仅解析信封)->Unit(benchmark::kMillisecond);
 void BM_仅转换记录(benchmark::State& state) {
-  const json payload = 中央数据HTTP来源::解析响应正文(HTTP客户端::解压gzip(recent_answer_gzip(10000), 128LL * 1024 * 1024));
-  for (auto _ : state) benchmark::DoNotOptimize(中央数据HTTP来源::转换记录(payload, QStringLiteral("hash_ffc")));
+  const json payload = 中央数据HTTP来源::解析响应正文(
+      HTTP客户端::解压gzip(recent_answer_gzip(10000), 128LL * 1024 * 1024));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(中央数据HTTP来源::转换记录(payload, QStringLiteral("hash_ffc")));
 }
 BENCHMARK(BM_仅转换记录)->Unit(benchmark::kMillisecond);
 

@@ -68,7 +68,8 @@ bool contains(const QByteArray& text, const char* needle) {
 }
 
 [[noreturn]] void raise_with_phrase(网络故障类别 kind, const char* phrase, const QString& generic) {
-  throw 网络请求错误(kind, QString::fromUtf8(phrase) + QStringLiteral(" (") + generic + QLatin1Char(')'));
+  throw 网络请求错误(kind,
+                     QString::fromUtf8(phrase) + QStringLiteral(" (") + generic + QLatin1Char(')'));
 }
 
 // Reason texts are built from fixed phrases and libcurl's generic code text,
@@ -90,7 +91,8 @@ bool contains(const QByteArray& text, const char* needle) {
       long verify = 0;
       curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
       if (verify == X509_V_OK) {  // the chain was fine: the name was not
-        raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: hostname mismatch", generic);
+        raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: hostname mismatch",
+                          generic);
       }
       throw 网络请求错误(网络故障类别::证书失败,
                          QStringLiteral("certificate verify failed: ") +
@@ -99,12 +101,14 @@ bool contains(const QByteArray& text, const char* needle) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
-      raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: trust store unusable", generic);
+      raise_with_phrase(网络故障类别::证书失败, "certificate verify failed: trust store unusable",
+                        generic);
     case CURLE_ABORTED_BY_CALLBACK:
       raise_with_phrase(网络故障类别::已取消, "cancelled", generic);
     case CURLE_COULDNT_CONNECT:
       raise_with_phrase(网络故障类别::连接失败,
-           os_errno == ECONNREFUSED ? "connection refused" : "could not connect", generic);
+                        os_errno == ECONNREFUSED ? "connection refused" : "could not connect",
+                        generic);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -114,8 +118,10 @@ bool contains(const QByteArray& text, const char* needle) {
         raise_with_phrase(网络故障类别::连接重置, "connection reset by peer", generic);
       }
       if (eof || code == CURLE_GOT_NOTHING) {
-        raise_with_phrase(网络故障类别::TLS中断, code == CURLE_GOT_NOTHING ? "eof occurred in violation of protocol"
-                                                              : "unexpected_eof while reading", generic);
+        raise_with_phrase(网络故障类别::TLS中断,
+                          code == CURLE_GOT_NOTHING ? "eof occurred in violation of protocol"
+                                                    : "unexpected_eof while reading",
+                          generic);
       }
       raise_with_phrase(网络故障类别::其他, "i/o failure", generic);
     default:
@@ -144,7 +150,8 @@ QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
     }
     const qsizetype produced = static_cast<qsizetype>(sizeof chunk - stream.avail_out);
     if (output.size() + produced > limit) {
-      throw 响应正文错误(响应正文错误::类型::解压正文过大, QStringLiteral("inflated body over limit"));
+      throw 响应正文错误(响应正文错误::类型::解压正文过大,
+                         QStringLiteral("inflated body over limit"));
     }
     output.append(chunk, produced);
     if (status == Z_OK && produced == 0 && stream.avail_in == 0) {
@@ -228,7 +235,9 @@ bool HTTP客户端::是否本机地址(const QString& url) {
   return true;
 }
 
-QByteArray HTTP客户端::解压gzip(const QByteArray& body, qint64 limit) { return inflate_gzip(body, limit); }
+QByteArray HTTP客户端::解压gzip(const QByteArray& body, qint64 limit) {
+  return inflate_gzip(body, limit);
+}
 
 HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   const QUrl url(request.地址);
@@ -297,7 +306,8 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   if (request.方法 == 请求方法::POST) {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.请求体.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.请求体.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.请求体.size()));
   }
 
   // Verification is never switched off; with a shipped bundle only its roots count.

@@ -22,14 +22,14 @@ using 查询参数列表 = std::vector<std::pair<QString, QString>>;
 
 struct HTTP请求 {
   请求方法 方法 = 请求方法::GET;
-  QString 地址;               // scheme, host, optional port and path; no query
-  查询参数列表 查询参数;      // form-encoded in this order ("" is still sent)
+  QString 地址;           // scheme, host, optional port and path; no query
+  查询参数列表 查询参数;  // form-encoded in this order ("" is still sent)
   HTTP头列表 请求头;
-  QByteArray 请求体;          // POST only
-  QByteArray 内容类型;        // POST only
+  QByteArray 请求体;    // POST only
+  QByteArray 内容类型;  // POST only
   double 超时秒 = 10.0;
-  bool 接受压缩 = true;       // sends "Accept-Encoding: gzip"
-  bool 携带凭证 = false;      // some header is a secret: https only, no redirects
+  bool 接受压缩 = true;   // sends "Accept-Encoding: gzip"
+  bool 携带凭证 = false;  // some header is a secret: https only, no redirects
   bool 跟随重定向 = false;
   int 最大重定向次数 = 5;
   qint64 压缩正文上限字节 = 32LL * 1024 * 1024;
@@ -51,11 +51,11 @@ struct HTTP响应 {
 // Why a request got no HTTP answer. The reason text never holds the address.
 enum class 网络故障类别 {
   超时,
-  TLS中断,     // the TLS stream ended unexpectedly
-  证书失败,    // certificate or host name not verified
+  TLS中断,   // the TLS stream ended unexpectedly
+  证书失败,  // certificate or host name not verified
   连接重置,
   名称解析,
-  连接失败,    // refused or unreachable
+  连接失败,  // refused or unreachable
   已取消,
   不安全请求,  // credentials over plain http to another host
   其他,

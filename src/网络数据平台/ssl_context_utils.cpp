@@ -66,8 +66,8 @@ QString 读取内置CA证书包路径() {
     }
   }
   if (path.isEmpty()) {
-    path = 获取资源路径({QStringLiteral("资源模块"), QStringLiteral("certs"),
-                         QStringLiteral("cacert.pem")});
+    path = 获取资源路径(
+        {QStringLiteral("资源模块"), QStringLiteral("certs"), QStringLiteral("cacert.pem")});
   }
   const QFileInfo info(path);
   return info.exists() && info.isFile() ? info.absoluteFilePath() : QString();
@@ -93,6 +93,6 @@ TLS上下文指针 创建内置CA证书SSL上下文() {
   }
   获取日志器("网络数据平台.ssl_context_utils")
       ->warn("内置 CA 证书包加载失败，回退系统证书库：路径={}，原因={}", path,
-                error.isEmpty() ? QStringLiteral("证书包读取失败") : error);
+             error.isEmpty() ? QStringLiteral("证书包读取失败") : error);
   return context;
 }

@@ -49,7 +49,8 @@ qint64 integer_of(const json& value) {
   }
   if (value.is_string()) {
     bool ok = false;
-    const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+    const qint64 parsed =
+        QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
     return ok ? parsed : 0;
   }
   if (value.is_boolean()) {
@@ -133,7 +134,8 @@ QString payload_latest_issue(const json& payload) {
     return named;
   }
   auto records = payload.find("records");
-  if (records != payload.end() && records->is_array() && !records->empty() && records->front().is_object()) {
+  if (records != payload.end() && records->is_array() && !records->empty() &&
+      records->front().is_object()) {
     return member_text(records->front(), "issue");
   }
   return {};
@@ -350,7 +352,8 @@ double 中央数据HTTP来源::latest_record_timeout() const {
                   std::min(clamp_positive(m_config.请求超时秒), 5.0));
 }
 
-json 中央数据HTTP来源::recent(const QString& lottery, qint64 count, const QString& collect, double timeout) {
+json 中央数据HTTP来源::recent(const QString& lottery, qint64 count, const QString& collect,
+                              double timeout) {
   const QString code = lottery.trimmed();
   const qint64 limit = std::max<qint64>(1, count);
   const QString flag = collect == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
@@ -384,7 +387,8 @@ std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录
   m_has_more = false;
   const QString mode = req.下载模式;
   if (mode == 下载模式_最近期数) {
-    const QString collect = m_config.最近期数下载是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString collect =
+        m_config.最近期数下载是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
     const json payload = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数));
     absorb(payload, true);
     return 转换记录(payload, req.彩种代码.trimmed());
@@ -430,7 +434,8 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
     const bool more = m_has_more;
     const bool empty_page = records.empty();
     const QString last_issue = empty_page ? QString() : records.back().期号;
-    all.insert(all.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    all.insert(all.end(), std::make_move_iterator(records.begin()),
+               std::make_move_iterator(records.end()));
     if (!more) {
       m_has_more = false;
       stopped = true;
@@ -454,7 +459,8 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
 }
 
 QString 中央数据HTTP来源::latest_record_issue(const QString& lottery) {
-  const QString collect = m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
+  const QString collect =
+      m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
   const json payload = recent(lottery, 1, collect, latest_record_timeout());
   absorb(payload, false);
   take_record_diagnostics(payload, lottery);
@@ -479,11 +485,12 @@ QString 中央数据HTTP来源::读取服务器最新期号(const QString& lotte
   }
   json state;
   try {
-    state = request(QStringLiteral("/state"),
-                    {{QStringLiteral("lottery_code"), code},
-                     {QStringLiteral("collect"),
-                      m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0")}},
-                    m_config.状态检测超时秒);
+    state =
+        request(QStringLiteral("/state"),
+                {{QStringLiteral("lottery_code"), code},
+                 {QStringLiteral("collect"),
+                  m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0")}},
+                m_config.状态检测超时秒);
   } catch (const 中央数据服务错误&) {
     if (m_config.状态检测优先使用最近记录) {
       if (first_failure) {
@@ -501,9 +508,11 @@ QString 中央数据HTTP来源::读取服务器最新期号(const QString& lotte
       recheck = true;
     } else {
       auto requested = state.find("collect_requested");
-      const bool collect_false = requested != state.end() && requested->is_boolean() && !requested->get<bool>();
+      const bool collect_false =
+          requested != state.end() && requested->is_boolean() && !requested->get<bool>();
       auto on_demand = state.find("on_demand_collect");
-      const bool no_diagnostics = on_demand == state.end() || !on_demand->is_object() || on_demand->empty();
+      const bool no_diagnostics =
+          on_demand == state.end() || !on_demand->is_object() || on_demand->empty();
       recheck = !collect_false && no_diagnostics;
     }
   }

@@ -62,7 +62,9 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   std::optional<nlohmann::ordered_json> 读取最近按需采集结果() override { return m_on_demand; }
   std::optional<nlohmann::ordered_json> 读取最近开奖时间状态() override { return m_schedule; }
   std::optional<nlohmann::ordered_json> 读取最近数据质量诊断() override { return m_quality; }
-  std::optional<nlohmann::ordered_json> 读取最近服务器记录诊断() override { return m_record_diagnostics; }
+  std::optional<nlohmann::ordered_json> 读取最近服务器记录诊断() override {
+    return m_record_diagnostics;
+  }
 
   // The records of a download as typed records.
   std::vector<标准开奖记录> 下载标准开奖记录(const 开奖数据下载请求& request);
@@ -72,13 +74,15 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   void 设置取消标志(const std::atomic<bool>* flag) { m_cancel = flag; }
 
   // One answer turned into records (public for the parse benchmark).
-  static std::vector<标准开奖记录> 转换记录(const nlohmann::ordered_json& payload, const QString& lottery);
+  static std::vector<标准开奖记录> 转换记录(const nlohmann::ordered_json& payload,
+                                            const QString& lottery);
   // The envelope's payload of a body, with this client's failure texts.
   static nlohmann::ordered_json 解析响应正文(const QByteArray& body);
 
  private:
   nlohmann::ordered_json request(const QString& path, const 查询参数列表& query, double timeout);
-  nlohmann::ordered_json recent(const QString& lottery, qint64 count, const QString& collect, double timeout);
+  nlohmann::ordered_json recent(const QString& lottery, qint64 count, const QString& collect,
+                                double timeout);
   void absorb(const nlohmann::ordered_json& payload, bool update_download_cursor);
   void take_record_diagnostics(const nlohmann::ordered_json& payload, const QString& lottery);
   QString latest_record_issue(const QString& lottery);

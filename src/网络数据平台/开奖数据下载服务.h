@@ -24,7 +24,7 @@ inline const QString 下载模式_期号范围 = QStringLiteral("期号范围");
 inline const QString 下载模式_增量同步 = QStringLiteral("增量同步");
 inline const QString 下载模式_服务器最新检测 = QStringLiteral("服务器最新检测");
 inline const QStringList 支持下载模式 = {下载模式_最近期数, 下载模式_期号范围, 下载模式_增量同步,
-                                          下载模式_服务器最新检测};
+                                         下载模式_服务器最新检测};
 inline constexpr int 最大单次下载条数 = 10000;
 
 struct 开奖数据下载请求 {
@@ -103,13 +103,13 @@ class 开奖数据下载服务 {
   explicit 开奖数据下载服务(std::shared_ptr<const 数据库管理器> database = nullptr,
                             std::shared_ptr<中央开奖数据来源> source = nullptr);
 
-  开奖数据下载结果 下载开奖记录(const QString& 彩种代码, const QString& 下载模式 = 下载模式_最近期数,
-                                 qint64 期数 = 500, const QString& 起始期号 = {},
-                                 const QString& 结束期号 = {}, qint64 起始游标 = 0,
-                                 const QString& conflict_policy = QStringLiteral("record"),
-                                 bool replace_complete_window = false,
-                                 std::optional<qint64> replace_complete_window_min_count = std::nullopt,
-                                 bool replace_require_no_more_when_below_requested = true);
+  开奖数据下载结果 下载开奖记录(
+      const QString& 彩种代码, const QString& 下载模式 = 下载模式_最近期数, qint64 期数 = 500,
+      const QString& 起始期号 = {}, const QString& 结束期号 = {}, qint64 起始游标 = 0,
+      const QString& conflict_policy = QStringLiteral("record"),
+      bool replace_complete_window = false,
+      std::optional<qint64> replace_complete_window_min_count = std::nullopt,
+      bool replace_require_no_more_when_below_requested = true);
 
   std::vector<nlohmann::ordered_json> 读取同步状态(const QString& 彩种代码 = {}) const;
   std::vector<nlohmann::ordered_json> 读取最近下载记录(int 限制条数 = 20) const;

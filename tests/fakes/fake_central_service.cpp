@@ -39,7 +39,8 @@ std::string gzip(const std::string& text) {
 }
 
 bool all_digits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Issues compare as numbers when both are digits, else as text.
@@ -60,7 +61,8 @@ long long to_int(const std::string& text, long long fallback) {
 }
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -72,20 +74,23 @@ struct 中央数据服务仿真::server_holder {
   std::condition_variable wake;
 };
 
-中央数据服务仿真::中央数据服务仿真(证书模式 mode) : m_server(std::make_unique<server_holder>()), m_mode(mode) {
+中央数据服务仿真::中央数据服务仿真(证书模式 mode)
+    : m_server(std::make_unique<server_holder>()), m_mode(mode) {
   const 测试证书集& certs = 获取测试证书();
   switch (mode) {
     case 证书模式::正常:
-      m_server->server = std::make_unique<httplib::SSLServer>(certs.服务器证书.toLocal8Bit().constData(),
-                                                              certs.服务器私钥.toLocal8Bit().constData());
+      m_server->server = std::make_unique<httplib::SSLServer>(
+          certs.服务器证书.toLocal8Bit().constData(), certs.服务器私钥.toLocal8Bit().constData());
       break;
     case 证书模式::错误主机:
-      m_server->server = std::make_unique<httplib::SSLServer>(certs.错误主机证书.toLocal8Bit().constData(),
-                                                              certs.错误主机私钥.toLocal8Bit().constData());
+      m_server->server =
+          std::make_unique<httplib::SSLServer>(certs.错误主机证书.toLocal8Bit().constData(),
+                                               certs.错误主机私钥.toLocal8Bit().constData());
       break;
     case 证书模式::未知根证书:
-      m_server->server = std::make_unique<httplib::SSLServer>(
-          certs.未知根服务器证书.toLocal8Bit().constData(), certs.未知根服务器私钥.toLocal8Bit().constData());
+      m_server->server =
+          std::make_unique<httplib::SSLServer>(certs.未知根服务器证书.toLocal8Bit().constData(),
+                                               certs.未知根服务器私钥.toLocal8Bit().constData());
       break;
     case 证书模式::明文HTTP:
       m_server->server = std::make_unique<httplib::Server>();
@@ -95,7 +100,9 @@ struct 中央数据服务仿真::server_holder {
   if (!server.is_valid()) {
     throw std::runtime_error("fake central service: invalid server set-up");
   }
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(&req, &res); };
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    handle(&req, &res);
+  };
   server.Get(".*", handler);
   server.Post(".*", handler);
   m_port = server.bind_to_any_port("127.0.0.1");
@@ -131,21 +138,27 @@ std::vector<中央数据服务仿真::记录项>& 中央数据服务仿真::reco
   return m_records[lottery];
 }
 
-void 中央数据服务仿真::添加记录(const std::string& lottery, const std::string& issue, const std::string& numbers,
-                                const std::string& open_time, json extra) {
+void 中央数据服务仿真::添加记录(const std::string& lottery, const std::string& issue,
+                                const std::string& numbers, const std::string& open_time,
+                                json extra) {
   std::lock_guard lock(m_mutex);
-  json object = {{"lottery_code", lottery}, {"issue", issue},           {"numbers", numbers},
-                 {"open_time", open_time},  {"source_name", "中央采集"}};
+  json object = {{"lottery_code", lottery},
+                 {"issue", issue},
+                 {"numbers", numbers},
+                 {"open_time", open_time},
+                 {"source_name", "中央采集"}};
   object.update(extra);
   auto& list = records_of(lottery);
   // Same issue again: a correction, which moves it to a new cursor.
   std::erase_if(list, [&](const 记录项& item) { return item.issue == issue; });
   list.push_back({issue, ++m_cursor, std::move(object)});
-  std::stable_sort(list.begin(), list.end(),
-                   [](const 记录项& a, const 记录项& b) { return compare_issue(a.issue, b.issue) < 0; });
+  std::stable_sort(list.begin(), list.end(), [](const 记录项& a, const 记录项& b) {
+    return compare_issue(a.issue, b.issue) < 0;
+  });
 }
 
-void 中央数据服务仿真::添加连续记录(const std::string& lottery, std::int64_t first_issue, int count) {
+void 中央数据服务仿真::添加连续记录(const std::string& lottery, std::int64_t first_issue,
+                                    int count) {
   const std::time_t base = 1767196800;  // 2026-01-01 00:00:00 in UTC+8 shown as UTC below
   for (int i = 0; i < count; ++i) {
     const std::int64_t issue = first_issue + i;
@@ -176,7 +189,8 @@ void 中央数据服务仿真::排队应答(const std::string& path, 脚本应�
   m_scripted[path].push_back(std::move(answer));
 }
 
-中央数据服务仿真::脚本应答 中央数据服务仿真::JSON应答(int status, const json& body, bool compressed) {
+中央数据服务仿真::脚本应答 中央数据服务仿真::JSON应答(int status, const json& body,
+                                                      bool compressed) {
   脚本应答 answer;
   answer.状态码 = status;
   answer.正文 = body.dump();
@@ -197,8 +211,8 @@ std::vector<中央数据服务仿真::收到的请求> 中央数据服务仿真:
 
 std::size_t 中央数据服务仿真::请求次数(const std::string& path) const {
   std::lock_guard lock(m_mutex);
-  return static_cast<std::size_t>(
-      std::count_if(m_seen.begin(), m_seen.end(), [&](const 收到的请求& r) { return r.路径 == path; }));
+  return static_cast<std::size_t>(std::count_if(
+      m_seen.begin(), m_seen.end(), [&](const 收到的请求& r) { return r.路径 == path; }));
 }
 
 void 中央数据服务仿真::清空请求记录() {
@@ -217,14 +231,17 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
   收到的请求 seen;
   seen.方法 = req.method;
   seen.原始目标 = req.target;
-  seen.路径 = req.path.rfind(kPrefix, 0) == 0 ? req.path.substr(std::char_traits<char>::length(kPrefix)) : req.path;
+  seen.路径 = req.path.rfind(kPrefix, 0) == 0
+                  ? req.path.substr(std::char_traits<char>::length(kPrefix))
+                  : req.path;
   for (const auto& [key, value] : req.params) {
     seen.查询.emplace(key, value);
   }
   for (const auto& [key, value] : req.headers) {
     seen.请求头[lower(key)] = value;
   }
-  const bool wants_gzip = lower(req.get_header_value("Accept-Encoding")).find("gzip") != std::string::npos;
+  const bool wants_gzip =
+      lower(req.get_header_value("Accept-Encoding")).find("gzip") != std::string::npos;
 
   脚本应答 answer;
   bool scripted = false;
@@ -298,7 +315,8 @@ json 中央数据服务仿真::generated(const std::string& path, const 收到�
   if (path == "/records/recent") {
     const long long limit = std::max(1LL, to_int(param("limit"), 1));
     json records = json::array();
-    for (auto it = list.rbegin(); it != list.rend() && static_cast<long long>(records.size()) < limit; ++it) {
+    for (auto it = list.rbegin();
+         it != list.rend() && static_cast<long long>(records.size()) < limit; ++it) {
       records.push_back(it->object);
     }
     return envelope(merged({{"lottery_code", lottery},
@@ -308,7 +326,8 @@ json 中央数据服务仿真::generated(const std::string& path, const 收到�
                             {"collect_requested", param("collect") == "1"}}));
   }
   if (path == "/records/range") {
-    const std::string start = param("start_issue"), end = param("end_issue"), after = param("after_issue");
+    const std::string start = param("start_issue"), end = param("end_issue"),
+                      after = param("after_issue");
     const long long limit = std::max(1LL, to_int(param("limit"), 1));
     std::vector<const 记录项*> matching;
     for (const auto& item : list) {
@@ -325,8 +344,11 @@ json 中央数据服务仿真::generated(const std::string& path, const 收到�
       records.push_back(matching[i]->object);
     }
     const bool more = m_empty_page_has_more || static_cast<long long>(matching.size()) > limit;
-    json data = {{"lottery_code", lottery}, {"records", records}, {"has_more", more},
-                 {"server_latest_issue", latest}, {"server_latest_cursor", m_cursor}};
+    json data = {{"lottery_code", lottery},
+                 {"records", records},
+                 {"has_more", more},
+                 {"server_latest_issue", latest},
+                 {"server_latest_cursor", m_cursor}};
     if (!m_omit_next_issue && !records.empty()) {
       data["next_issue"] = records.back()["issue"];
     }
@@ -341,7 +363,8 @@ json 中央数据服务仿真::generated(const std::string& path, const 收到�
         changed.push_back(&item);
       }
     }
-    std::sort(changed.begin(), changed.end(), [](auto* a, auto* b) { return a->cursor < b->cursor; });
+    std::sort(changed.begin(), changed.end(),
+              [](auto* a, auto* b) { return a->cursor < b->cursor; });
     json records = json::array();
     long long next = cursor;
     for (std::size_t i = 0; i < changed.size() && static_cast<long long>(i) < limit; ++i) {
@@ -409,7 +432,8 @@ struct 中断连接服务器::impl {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (m_impl->listener < 0 || ::bind(m_impl->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (m_impl->listener < 0 ||
+      ::bind(m_impl->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(m_impl->listener, 16) != 0) {
     throw std::runtime_error("broken peer: cannot listen on 127.0.0.1");
   }

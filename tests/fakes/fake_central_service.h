@@ -33,7 +33,7 @@ class 中央数据服务仿真 {
 
   struct 收到的请求 {
     std::string 方法;
-    std::string 路径;     // without "/api/v1"
+    std::string 路径;      // without "/api/v1"
     std::string 原始目标;  // path and query as sent
     std::map<std::string, std::string> 查询;
     std::map<std::string, std::string> 请求头;  // names lower-cased
@@ -52,19 +52,32 @@ class 中央数据服务仿真 {
 
   // Records, held oldest first per lottery; each gets the next change cursor.
   void 添加记录(const std::string& lottery, const std::string& issue, const std::string& numbers,
-                const std::string& open_time = {}, nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+                const std::string& open_time = {},
+                nlohmann::ordered_json extra = nlohmann::ordered_json::object());
   // n daily records with issues start, start+1, ... and digits from the issue.
   void 添加连续记录(const std::string& lottery, std::int64_t first_issue, int count);
 
   // Extra members merged into the data object of a path's generated answers.
   void 设置附加数据(const std::string& path, nlohmann::ordered_json data);
-  void 设置API版本(const std::string& version) { std::lock_guard l(m_mutex); m_api_version = version; }
+  void 设置API版本(const std::string& version) {
+    std::lock_guard l(m_mutex);
+    m_api_version = version;
+  }
   // Generated answers are gzip-compressed when the client asks for it.
-  void 设置压缩(bool on) { std::lock_guard l(m_mutex); m_gzip = on; }
+  void 设置压缩(bool on) {
+    std::lock_guard l(m_mutex);
+    m_gzip = on;
+  }
   // Range pages leave next_issue out (the client continues after the last record).
-  void 设置省略下一期号(bool on) { std::lock_guard l(m_mutex); m_omit_next_issue = on; }
+  void 设置省略下一期号(bool on) {
+    std::lock_guard l(m_mutex);
+    m_omit_next_issue = on;
+  }
   // Range answers claim has_more without records once paging starts.
-  void 设置空页仍有更多(bool on) { std::lock_guard l(m_mutex); m_empty_page_has_more = on; }
+  void 设置空页仍有更多(bool on) {
+    std::lock_guard l(m_mutex);
+    m_empty_page_has_more = on;
+  }
 
   // Answers replayed first, in order, for that path ("/records/recent", ...).
   void 排队应答(const std::string& path, 脚本应答 answer);

@@ -39,7 +39,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // A CA when issuer is null (self-signed), else a server certificate for san.
-issued make_certificate(const char* common_name, const issued* issuer, const char* san, long serial) {
+issued make_certificate(const char* common_name, const issued* issuer, const char* san,
+                        long serial) {
   issued out;
   out.key = new_key();
   out.cert = X509_new();
@@ -81,7 +82,8 @@ void write_cert(const QString& path, X509* cert) {
 
 void write_key(const QString& path, EVP_PKEY* key) {
   FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
-  if (file == nullptr || PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  if (file == nullptr ||
+      PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
     throw std::runtime_error("cannot write key");
   }
   std::fclose(file);

@@ -42,7 +42,9 @@ TEST(HTTP客户端, 本机地址判断) {
 
 TEST(HTTP客户端, 经测试根证书访问并解压gzip且记录请求头) {
   仿真 fake;
-  fake.排队应答("/health", 仿真::JSON应答(200, json{{"success", true}, {"data", {{"api_version", "v9"}}}}, true));
+  fake.排队应答(
+      "/health",
+      仿真::JSON应答(200, json{{"success", true}, {"data", {{"api_version", "v9"}}}}, true));
   HTTP客户端 client(test_ca_context());
   HTTP请求 request = get(fake.地址() + "/api/v1/health");
   request.请求头 = {{"X-API-Key", "secret"}};
@@ -80,24 +82,27 @@ class 证书失败 : public ::testing::TestWithParam<证书失败用例> {};
 
 TEST_P(证书失败, 证书或主机名不符时失败且不重试) {
   仿真 fake(GetParam().mode);
-  HTTP客户端 client(GetParam().trust_test_ca ? test_ca_context() : std::make_shared<TLS客户端上下文>());
+  HTTP客户端 client(GetParam().trust_test_ca ? test_ca_context()
+                                             : std::make_shared<TLS客户端上下文>());
   try {
     client.执行(get(fake.地址() + "/api/v1/health"), 重试策略{2, 0.01});
     FAIL() << "expected a certificate failure";
   } catch (const 网络请求错误& error) {
     EXPECT_EQ(error.类别(), 网络故障类别::证书失败);
-    EXPECT_TRUE(error.原因文本().contains("certificate verify failed")) << error.原因文本().toStdString();
+    EXPECT_TRUE(error.原因文本().contains("certificate verify failed"))
+        << error.原因文本().toStdString();
     EXPECT_FALSE(error.原因文本().contains("127.0.0.1"));
     EXPECT_FALSE(error.可重试());
   }
   EXPECT_EQ(fake.请求次数("/health"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(, 证书失败,
-                         ::testing::Values(证书失败用例{"wrong_host", 仿真::证书模式::错误主机, true},
-                                           证书失败用例{"unknown_ca", 仿真::证书模式::未知根证书, true},
-                                           证书失败用例{"test_ca_not_in_system_store", 仿真::证书模式::正常, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , 证书失败,
+    ::testing::Values(证书失败用例{"wrong_host", 仿真::证书模式::错误主机, true},
+                      证书失败用例{"unknown_ca", 仿真::证书模式::未知根证书, true},
+                      证书失败用例{"test_ca_not_in_system_store", 仿真::证书模式::正常, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HTTP客户端, 超时后按间隔重试再成功) {
   仿真 fake;
@@ -106,7 +111,8 @@ TEST(HTTP客户端, 超时后按间隔重试再成功) {
   HTTP客户端 client(test_ca_context());
   const auto start = std::chrono::steady_clock::now();
   const HTTP响应 response = client.执行(get(fake.地址() + "/api/v1/slow", 0.4), 重试策略{1, 0.2});
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(response.状态码, 200);
   EXPECT_EQ(fake.请求次数("/slow"), 2u);
   EXPECT_GE(elapsed, 0.6);  // 0.4 s time-out plus the 0.2 s wait

@@ -35,7 +35,9 @@ class 中央来源 : public ::testing::Test {
     return QStringLiteral("<no error>");
   }
 
-  static json ok(json data) { return json{{"success", true}, {"message", "ok"}, {"data", std::move(data)}}; }
+  static json ok(json data) {
+    return json{{"success", true}, {"message", "ok"}, {"data", std::move(data)}};
+  }
 
   仿真 fake;
 };
@@ -51,8 +53,9 @@ TEST_F(中央来源, 最近期数经环境变量地址下载并转换记录) {
   const auto records = source.下载标准开奖记录({"hash_ffc", "最近期数", 50});
   ASSERT_EQ(records.size(), 2u);
   // Newest first, as the server sends them.
-  EXPECT_EQ(records[0], 标准开奖记录("hash_ffc", "202601010002", "6,7,8,9,0", "2026-01-01 00:02:00",
-                                     "中央数据服务", "", "", "", "", "待确认", "中央 HTTP API 下载"));
+  EXPECT_EQ(records[0],
+            标准开奖记录("hash_ffc", "202601010002", "6,7,8,9,0", "2026-01-01 00:02:00",
+                         "中央数据服务", "", "", "", "", "待确认", "中央 HTTP API 下载"));
   EXPECT_EQ(records[1].来源期号, QStringLiteral("202601010001"));
   EXPECT_EQ(records[1].来源名称, QStringLiteral("中央采集"));
   EXPECT_EQ(records[1].数据状态, QStringLiteral("正式"));
@@ -88,8 +91,9 @@ TEST_F(中央来源, 期号范围按页下载) {
     std::size_t records;
     bool more;
   };
-  for (const 用例& c : {用例{2500, {"1000", "1000", "500"}, 2500, true}, 用例{2600, {"1000", "1000", "600"}, 2600, false},
-                        用例{0, {"1"}, 1, true}}) {
+  for (const 用例& c :
+       {用例{2500, {"1000", "1000", "500"}, 2500, true},
+        用例{2600, {"1000", "1000", "600"}, 2600, false}, 用例{0, {"1"}, 1, true}}) {
     fake.清空请求记录();
     中央数据HTTP来源 source(config_for(fake));
     const auto records = source.下载标准开奖记录({"pl3", "期号范围", c.count, "1", "999999"});
@@ -148,11 +152,15 @@ TEST_F(中央来源, 增量同步的游标) {
   EXPECT_EQ(records.size(), 3u);
   EXPECT_EQ(source.读取本次下载游标(), 4);
   EXPECT_EQ(source.本次是否还有更多(), true);
-  EXPECT_EQ(fake.请求记录().back().原始目标, "/api/v1/records/incremental?lottery_code=trx_ffc&cursor=1&limit=3");
+  EXPECT_EQ(fake.请求记录().back().原始目标,
+            "/api/v1/records/incremental?lottery_code=trx_ffc&cursor=1&limit=3");
   // No next_cursor, or zero: the request's own cursor is kept.
-  fake.排队应答("/records/incremental", 仿真::JSON应答(200, ok({{"records", json::array()}, {"server_latest_cursor", 9}})));
   fake.排队应答("/records/incremental",
-                仿真::JSON应答(200, ok({{"records", json::array()}, {"next_cursor", 0}, {"has_more", false}})));
+                仿真::JSON应答(200, ok({{"records", json::array()}, {"server_latest_cursor", 9}})));
+  fake.排队应答(
+      "/records/incremental",
+      仿真::JSON应答(200,
+                     ok({{"records", json::array()}, {"next_cursor", 0}, {"has_more", false}})));
   source.下载标准开奖记录({"trx_ffc", "增量同步", 3, "", "", 77});
   EXPECT_EQ(source.读取本次下载游标(), 77);
   EXPECT_EQ(source.读取服务器最新游标(), 9);
@@ -174,7 +182,10 @@ TEST_P(坏应答, 给出系统自己的错误文本) {
   const 坏应答用例& c = GetParam();
   fake.排队应答("/records/recent", {c.status, c.body, c.type});
   中央数据HTTP来源 source(config_for(fake));
-  EXPECT_EQ(error_of([&] { source.下载标准开奖记录({"pl3", "最近期数", 5}); }), QString::fromUtf8(c.message));
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", "最近期数", 5});
+            }),
+            QString::fromUtf8(c.message));
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);  // HTTP and format errors are never retried
 }
 
@@ -182,27 +193,36 @@ const char* kJson = "application/json";
 INSTANTIATE_TEST_SUITE_P(
     , 坏应答,
     ::testing::Values(
-        坏应答用例{"not_json", 200, "<html>oops</html>", "text/html", "中央数据服务返回内容不是合法 JSON"},
+        坏应答用例{"not_json", 200, "<html>oops</html>", "text/html",
+                   "中央数据服务返回内容不是合法 JSON"},
         坏应答用例{"array", 200, "[1,2]", kJson, "中央数据服务返回 JSON 顶层不是对象"},
         坏应答用例{"fail_no_message", 200, R"({"success":false})", kJson, "中央数据服务返回失败"},
-        坏应答用例{"fail_message", 200, R"({"success":false,"message":"彩种未开放"})", kJson, "彩种未开放"},
-        坏应答用例{"no_data", 200, R"({"success":true,"data":[]})", kJson, "中央数据服务返回内容缺少 data 对象"},
+        坏应答用例{"fail_message", 200, R"({"success":false,"message":"彩种未开放"})", kJson,
+                   "彩种未开放"},
+        坏应答用例{"no_data", 200, R"({"success":true,"data":[]})", kJson,
+                   "中央数据服务返回内容缺少 data 对象"},
         坏应答用例{"records_not_list", 200, R"({"success":true,"data":{"records":{}}})", kJson,
                    "中央数据服务返回的 records 不是列表"},
         坏应答用例{"record_not_object", 200, R"({"success":true,"data":{"records":[1]}})", kJson,
                    "中央数据服务返回了格式不正确的开奖记录"},
-        坏应答用例{"other_lottery", 200,
-                   R"({"success":true,"data":{"records":[{"issue":"1","numbers":"1,2,3"},{"lottery_code":"fc3d","issue":"2"}]}})",
+        坏应答用例{
+            "other_lottery", 200,
+            R"({"success":true,"data":{"records":[{"issue":"1","numbers":"1,2,3"},{"lottery_code":"fc3d","issue":"2"}]}})",
+            kJson, "中央数据服务返回了其他彩种的开奖记录"},
+        坏应答用例{"null_lottery", 200,
+                   R"({"success":true,"data":{"records":[{"lottery_code":null,"issue":"2"}]}})",
                    kJson, "中央数据服务返回了其他彩种的开奖记录"},
-        坏应答用例{"null_lottery", 200, R"({"success":true,"data":{"records":[{"lottery_code":null,"issue":"2"}]}})",
-                   kJson, "中央数据服务返回了其他彩种的开奖记录"},
-        坏应答用例{"json_404", 404, R"({"success":false,"message":"彩种接口已下线"})", kJson, "彩种接口已下线"},
+        坏应答用例{"json_404", 404, R"({"success":false,"message":"彩种接口已下线"})", kJson,
+                   "彩种接口已下线"},
         坏应答用例{"plain_404", 404, "", "text/plain", "中央数据服务接口不存在，请检查服务器版本"},
-        坏应答用例{"html_503", 503, "<html>maintenance</html>", "text/html", "中央数据服务暂时不可用，请稍后重试"},
+        坏应答用例{"html_503", 503, "<html>maintenance</html>", "text/html",
+                   "中央数据服务暂时不可用，请稍后重试"},
         坏应答用例{"array_500", 500, "[]", kJson, "中央数据服务返回 JSON 顶层不是对象"},
         坏应答用例{"429", 429, "", "text/plain", "中央数据服务请求过于频繁，请稍后重试"},
-        坏应答用例{"401", 401, "{}", kJson, "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
-        坏应答用例{"403", 403, "denied", "text/plain", "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
+        坏应答用例{"401", 401, "{}", kJson,
+                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
+        坏应答用例{"403", 403, "denied", "text/plain",
+                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
         坏应答用例{"418", 418, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 418"},
         坏应答用例{"bad_utf8", 200, "{\"success\":true,\"data\":{\"x\":\"\xff\xfe\"}}", kJson,
                    "中央数据服务返回内容不是合法 JSON"}),
@@ -211,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(中央来源, 压缩正文损坏按不合法JSON失败) {
   fake.排队应答("/records/recent", {200, "not gzip", kJson, true, 0, true});
   中央数据HTTP来源 source(config_for(fake));
-  EXPECT_EQ(error_of([&] { source.下载标准开奖记录({"pl3", "最近期数", 5}); }),
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", "最近期数", 5});
+            }),
             QStringLiteral("中央数据服务返回内容不是合法 JSON"));
 }
 
@@ -225,7 +247,8 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   中央数据HTTP来源 source(config);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(source.下载标准开奖记录({"pl3", "最近期数", 5}).size(), 1u);
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 0.3 * 2 + 0.6 + 1.2);
   EXPECT_EQ(fake.请求次数("/records/recent"), 3u);
 
@@ -233,7 +256,10 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   fake.排队应答("/records/recent", 仿真::超时应答(2000));
   config.请求重试次数 = 0;
   中央数据HTTP来源 fast(config);
-  EXPECT_EQ(error_of([&] { fast.下载标准开奖记录({"pl3", "最近期数", 5}); }), QStringLiteral("连接中央数据服务超时，请稍后重试"));
+  EXPECT_EQ(error_of([&] {
+              fast.下载标准开奖记录({"pl3", "最近期数", 5});
+            }),
+            QStringLiteral("连接中央数据服务超时，请稍后重试"));
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);
 }
 
@@ -246,7 +272,10 @@ TEST_F(中央来源, 一千期起用历史超时) {
   fake.排队应答("/records/recent", 仿真::超时应答(700));
   中央数据HTTP来源 source(config);
   EXPECT_NO_THROW(source.下载标准开奖记录({"pl3", "最近期数", 1000}));
-  EXPECT_EQ(error_of([&] { source.下载标准开奖记录({"pl3", "最近期数", 999}); }), QStringLiteral("连接中央数据服务超时，请稍后重试"));
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", "最近期数", 999});
+            }),
+            QStringLiteral("连接中央数据服务超时，请稍后重试"));
 }
 
 TEST(中央来源证书, 主机名不符与未知根证书都失败且不重试) {
@@ -262,7 +291,8 @@ TEST(中央来源证书, 主机名不符与未知根证书都失败且不重试)
       source.下载标准开奖记录({"pl3", "最近期数", 5});
       ADD_FAILURE();
     } catch (const 中央数据服务错误& error) {
-      EXPECT_EQ(error.消息(), QStringLiteral("中央数据服务证书校验失败，请检查本机时间或网络代理设置"));
+      EXPECT_EQ(error.消息(),
+                QStringLiteral("中央数据服务证书校验失败，请检查本机时间或网络代理设置"));
     }
     EXPECT_EQ(fake.请求次数("/records/recent"), 0u);
   }
@@ -270,20 +300,27 @@ TEST(中央来源证书, 主机名不符与未知根证书都失败且不重试)
 }
 
 TEST_F(中央来源, 连接重置与握手中断重试后给出分类文本) {
-  for (auto [how, text] : {std::pair{中断连接服务器::方式::重置, "中央数据服务连接被网络中断，请稍后重试"},
-                           std::pair{中断连接服务器::方式::关闭, "中央数据服务网络握手中断，已自动重试仍未成功，请稍后重试"}}) {
+  for (auto [how, text] :
+       {std::pair{中断连接服务器::方式::重置, "中央数据服务连接被网络中断，请稍后重试"},
+        std::pair{中断连接服务器::方式::关闭,
+                  "中央数据服务网络握手中断，已自动重试仍未成功，请稍后重试"}}) {
     中断连接服务器 peer(how);
     auto config = config_for(fake);
     config.服务器地址 = peer.地址();
     中央数据HTTP来源 source(config);
-    EXPECT_EQ(error_of([&] { source.下载标准开奖记录({"pl3", "最近期数", 5}); }), QString::fromUtf8(text));
+    EXPECT_EQ(error_of([&] {
+                source.下载标准开奖记录({"pl3", "最近期数", 5});
+              }),
+              QString::fromUtf8(text));
     EXPECT_EQ(peer.连接次数(), 3);
   }
   auto config = config_for(fake);
   config.服务器地址 = "https://127.0.0.1:9";
   config.请求重试次数 = 0;
   中央数据HTTP来源 refused(config);
-  EXPECT_EQ(error_of([&] { refused.下载标准开奖记录({"pl3", "最近期数", 5}); }),
+  EXPECT_EQ(error_of([&] {
+              refused.下载标准开奖记录({"pl3", "最近期数", 5});
+            }),
             QStringLiteral("无法连接中央数据服务，请检查服务器地址或网络"));
 }
 
@@ -293,7 +330,8 @@ TEST_F(中央来源, 最新期号检测) {
   EXPECT_EQ(source.读取服务器最新期号("  "), QString());
   EXPECT_EQ(fake.请求记录().size(), 0u);
   EXPECT_EQ(source.读取服务器最新期号(" pl3 "), QStringLiteral("2026001"));
-  EXPECT_EQ(fake.请求记录().back().原始目标, "/api/v1/records/recent?lottery_code=pl3&limit=1&collect=0");
+  EXPECT_EQ(fake.请求记录().back().原始目标,
+            "/api/v1/records/recent?lottery_code=pl3&limit=1&collect=0");
   const json diagnostics = *source.读取最近服务器记录诊断();
   EXPECT_EQ(diagnostics["record_count"], 1);
   EXPECT_EQ(diagnostics["record_issue"], "2026001");
@@ -308,11 +346,13 @@ TEST_F(中央来源, 最新期号检测) {
 
 TEST_F(中央来源, 最近记录与状态接口都失败时抛出最近记录的失败) {
   fake.排队应答("/records/recent", {503, "", "text/plain"});
-  fake.排队应答("/state", 仿真::JSON应答(404, json{{"success", false}, {"message", "状态接口未部署"}}));
+  fake.排队应答("/state",
+                仿真::JSON应答(404, json{{"success", false}, {"message", "状态接口未部署"}}));
   auto config = config_for(fake);
   config.请求重试次数 = 0;
   中央数据HTTP来源 source(config);
-  EXPECT_EQ(error_of([&] { source.读取服务器最新期号("pl3"); }), QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
+  EXPECT_EQ(error_of([&] { source.读取服务器最新期号("pl3"); }),
+            QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
   EXPECT_EQ(fake.请求次数("/state"), 1u);
 }
 
@@ -328,10 +368,18 @@ TEST_F(中央来源, 状态接口是否需要强核对) {
   };
   const json schedule = {{"status", "等待开奖"}};
   for (const 用例& c : {
-           用例{{{"server_latest_issue", "2026010"}, {"on_demand_collect", {{"status", "已采集"}}}, {"draw_schedule", schedule}}, 0, "2026010"},
+           用例{{{"server_latest_issue", "2026010"},
+                 {"on_demand_collect", {{"status", "已采集"}}},
+                 {"draw_schedule", schedule}},
+                0,
+                "2026010"},
            用例{{{"server_latest_issue", "2026010"}, {"collect_requested", false}}, 0, "2026010"},
            用例{{{"server_latest_issue", "2026010"}}, 1, "2026009"},
-           用例{{{"server_latest_issue", "2026010"}, {"collect_requested", true}, {"on_demand_collect", json::object()}}, 1, "2026009"},
+           用例{{{"server_latest_issue", "2026010"},
+                 {"collect_requested", true},
+                 {"on_demand_collect", json::object()}},
+                1,
+                "2026009"},
            用例{{{"server_latest_issue", ""}, {"collect_requested", false}}, 1, "2026009"},
        }) {
     fake.清空请求记录();
@@ -350,8 +398,9 @@ TEST_F(中央来源, 状态接口是否需要强核对) {
 
 TEST_F(中央来源, 诊断对象缺席时保留上一次) {
   fake.添加记录("pl3", "1", "1,2,3");
-  fake.设置附加数据("/records/recent", {{"draw_schedule", {{"status", "开奖后追新窗口"}}},
-                                         {"data_quality", {{"status", "正常"}, {"risk_level", "normal"}}}});
+  fake.设置附加数据("/records/recent",
+                    {{"draw_schedule", {{"status", "开奖后追新窗口"}}},
+                     {"data_quality", {{"status", "正常"}, {"risk_level", "normal"}}}});
   中央数据HTTP来源 source(config_for(fake));
   source.下载标准开奖记录({"pl3", "最近期数", 1});
   fake.设置附加数据("/records/recent", {{"data_quality", "not an object"}});
@@ -363,7 +412,9 @@ TEST_F(中央来源, 诊断对象缺席时保留上一次) {
 
 TEST_F(中央来源, 不支持的下载模式) {
   中央数据HTTP来源 source(config_for(fake));
-  EXPECT_EQ(error_of([&] { source.下载标准开奖记录({"pl3", "服务器最新检测", 1}); }),
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", "服务器最新检测", 1});
+            }),
             QStringLiteral("不支持的下载模式：服务器最新检测"));
 }
 
@@ -374,10 +425,20 @@ TEST(中央来源配置, 构造时按顺序检查配置) {
   };
   const std::vector<用例> cases = {
       {[](auto& c) { c.服务器地址 = "  "; }, "官方中央数据服务暂未启用，当前无法下载开奖数据"},
-      {[](auto& c) { c.服务器地址 = "ftp://x"; c.访问密钥 = ""; }, "中央数据 API 地址必须以 http:// 或 https:// 开头"},
-      {[](auto& c) { c.服务器地址 = "http://central.example"; }, "中央数据 API 地址必须使用 https://，只有本机测试地址可以使用 http://"},
-      {[](auto& c) { c.访问密钥 = " "; }, "未配置中央数据服务下载凭证，请设置 API 访问密钥或访问令牌"},
-      {[](auto& c) { c.访问密钥 = "密钥"; c.访问令牌 = "令牌"; }, "中央数据 API 访问密钥只能使用英文、数字和 ASCII 符号"},
+      {[](auto& c) {
+         c.服务器地址 = "ftp://x";
+         c.访问密钥 = "";
+       },
+       "中央数据 API 地址必须以 http:// 或 https:// 开头"},
+      {[](auto& c) { c.服务器地址 = "http://central.example"; },
+       "中央数据 API 地址必须使用 https://，只有本机测试地址可以使用 http://"},
+      {[](auto& c) { c.访问密钥 = " "; },
+       "未配置中央数据服务下载凭证，请设置 API 访问密钥或访问令牌"},
+      {[](auto& c) {
+         c.访问密钥 = "密钥";
+         c.访问令牌 = "令牌";
+       },
+       "中央数据 API 访问密钥只能使用英文、数字和 ASCII 符号"},
       {[](auto& c) { c.访问令牌 = "令牌"; }, "用户访问令牌只能使用英文、数字和 ASCII 符号"},
       {[](auto& c) { c.请求超时秒 = 0; }, "中央数据 API 请求超时时间必须大于 0"},
       {[](auto& c) { c.历史请求超时秒 = -1; }, "中央数据 API 历史请求超时时间必须大于 0"},
@@ -398,7 +459,8 @@ TEST(中央来源配置, 构造时按顺序检查配置) {
       EXPECT_EQ(error.消息(), QString::fromUtf8(c.message));
     }
   }
-  for (const char* address : {"http://127.0.0.1:8080", "http://localhost", "http://[::1]:81", "HTTPS://central.example"}) {
+  for (const char* address : {"http://127.0.0.1:8080", "http://localhost", "http://[::1]:81",
+                              "HTTPS://central.example"}) {
     中央数据HTTP来源配置 config;
     config.服务器地址 = address;
     config.访问密钥 = "k";
