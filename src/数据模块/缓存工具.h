@@ -14,6 +14,7 @@
 // Seconds since the epoch (with fractions) from the program clock, so a test
 // clock set through 时钟::测试时钟 reaches every cache too.
 double 缓存当前秒();
+using 缓存时钟函数 = std::function<double()>;
 
 // A cache limited in size and in age. An entry lives `expire_time` seconds
 // from its last store (reads do not renew it); a hit makes it the most
@@ -23,7 +24,7 @@ double 缓存当前秒();
 template <typename Key, typename Value, typename Hash = std::hash<Key>>
 class LRUCache {
  public:
-  using 时钟函数 = std::function<double()>;
+  using 时钟函数 = 缓存时钟函数;
 
   explicit LRUCache(int capacity = 10, double expire_time = 300, 时钟函数 clock = {})
       : m_capacity(capacity < 1 ? 1 : capacity),

@@ -1,0 +1,153 @@
+#include "数据模块/数据管理器.h"
+
+#include "support/test_runtime.h"
+#include "开奖行工具.h"
+#include "开奖记录读取源假件.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class 数据管理器测试 : public ::testing::Test {
+ protected:
+  数据管理器测试()
+      : source(std::make_shared<假开奖记录读取源>()),
+        manager(std::make_shared<桌面开奖查询服务>(source, nlohmann::ordered_json::object())) {}
+
+  std::shared_ptr<假开奖记录读取源> source;
+  DataManager manager;
+};
+
+QList<int> limits_of(const DataManager& manager, const QString& code) {
+  QList<int> limits;
+  for (const auto& [lottery, inner] : manager._cached_data) {
+    if (lottery == code) {
+      for (const auto& [limit, rows] : inner) {
+        limits.append(limit);
+      }
+    }
+  }
+  return limits;
+}
+
+TEST_F(数据管理器测试, 初始状态与共享缓存) {
+  EXPECT_EQ(manager.current_lottery, QStringLiteral("trx_ffc"));
+  EXPECT_FALSE(manager.last_update_time);
+  EXPECT_EQ(&manager.data_cache(), &manager.数据服务->数据缓存);
+  EXPECT_EQ(&manager.trend_cache(), &manager.数据服务->走势缓存);
+  EXPECT_TRUE(manager.lottery_configs.contains("trx_ffc"));
+}
+
+TEST_F(数据管理器测试, 最新数据期数规范化并保留短时副本) {
+  source->生成("trx_ffc", 80);
+  EXPECT_EQ(manager.get_latest_data(0)->size(), 50U);
+  EXPECT_EQ(limits_of(manager, "trx_ffc"), (QList<int>{50}));
+  EXPECT_EQ(manager._解析统计期数("x", 30), 30);
+  EXPECT_TRUE(manager.get_latest_data(5, false));
+  EXPECT_EQ(source->最新读取次数, 2);
+}
+
+TEST_F(数据管理器测试, 短时副本每彩种六个期数十二个彩种) {
+  const auto rows = std::make_shared<const std::vector<桌面开奖记录行>>();
+  for (int limit = 1; limit <= 7; ++limit) {
+    manager._store_cached_data(QStringLiteral("a"), limit, rows);
+  }
+  EXPECT_EQ(limits_of(manager, "a"), (QList<int>{2, 3, 4, 5, 6, 7}));
+  manager._store_cached_data(QStringLiteral("a"), 2, rows);
+  manager._store_cached_data(QStringLiteral("a"), 8, rows);
+  EXPECT_EQ(limits_of(manager, "a"), (QList<int>{4, 5, 6, 7, 2, 8}));
+
+  for (int i = 0; i < 12; ++i) {
+    manager._store_cached_data(QStringLiteral("lottery%1").arg(i), 1, rows);
+  }
+  EXPECT_EQ(manager._cached_data.size(), 12U);
+  EXPECT_TRUE(limits_of(manager, "a").isEmpty()) << "the least recently stored lottery goes";
+  manager._store_cached_data(QStringLiteral("  "), 1, rows);
+  EXPECT_EQ(manager._cached_data.size(), 12U);
+}
+
+TEST_F(数据管理器测试, 导出写入带BOM的CSV) {
+  source->生成("trx_ffc", 2);
+  const QString path = test_runtime::fresh_dir("export") + "/draws.csv";
+  ASSERT_TRUE(manager.export_data(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF"));
+  const QList<QByteArray> lines = text.mid(3).split('\n');
+  ASSERT_EQ(lines.size(), 4);  // three lines and the empty rest after the last CRLF
+  EXPECT_EQ(QString::fromUtf8(lines[0]), QStringLiteral("期号,开奖号码,开奖时间,和值,跨度\r"));
+  EXPECT_EQ(lines[1], "20240101002,0 1 2 3 4,2024-01-01 00:00:00,10,4\r");
+  EXPECT_EQ(lines[2], "20240101001,1 2 3 4 5,2024-01-01 00:00:00,15,4\r");
+  EXPECT_TRUE(lines[3].isEmpty());
+}
+
+TEST_F(数据管理器测试, 无数据或失败的导出不动原文件) {
+  const QString folder = test_runtime::fresh_dir("export");
+  const QString path = folder + "/draws.csv";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier");
+  }
+  EXPECT_FALSE(manager.export_data(path));
+  source->生成("trx_ffc", 2);
+  EXPECT_FALSE(manager.export_data(folder + "/no/such/folder/draws.csv"));
+  EXPECT_FALSE(manager.export_data(folder)) << "a folder cannot be replaced";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "earlier");
+}
+
+TEST(开奖数据CSV, 含逗号引号的字段加引号) {
+  桌面开奖记录行 row{QStringLiteral("1,2"), QStringLiteral("a\"b"), QString(), 1, 0};
+  const QByteArray text = 生成开奖数据CSV(std::vector<桌面开奖记录行>{row});
+  EXPECT_TRUE(text.endsWith("\"1,2\",\"a\"\"b\",,1,0\r\n"));
+}
+
+TEST_F(数据管理器测试, 计数与裁剪) {
+  source->生成("trx_ffc", 30);
+  source->生成("tx_ffc", 5);
+  EXPECT_EQ(manager.统计本地开奖记录数量(), 30);
+  EXPECT_EQ(manager.统计本地开奖记录数量(QStringLiteral(" tx_ffc ")), 5);
+  EXPECT_EQ(manager.统计本地开奖记录数量(QStringLiteral(" ")), 0);
+
+  manager.get_latest_data(10);
+  EXPECT_EQ(manager.trim_local_draw_records(std::nullopt, 40), 0);
+  EXPECT_EQ(manager.data_cache().size(), 1U) << "a trim that deletes nothing leaves the caches";
+  EXPECT_EQ(manager.trim_local_draw_records(std::nullopt, 0), 29);
+  EXPECT_EQ(source->最近保留期数, 1) << "keep count 0 keeps one draw";
+  EXPECT_EQ(manager.data_cache().size(), 0U);
+  EXPECT_TRUE(manager._cached_data.empty());
+
+  source->失败 = true;
+  EXPECT_EQ(manager.统计本地开奖记录数量(), 0);
+  EXPECT_EQ(manager.trim_local_draw_records(), 0);
+}
+
+TEST_F(数据管理器测试, 清理彩种缓存默认当前彩种) {
+  source->生成("trx_ffc", 10);
+  source->生成("tx_ffc", 10);
+  manager.get_latest_data(5);
+  manager.current_lottery = QStringLiteral("tx_ffc");
+  manager.get_latest_data(5);
+  manager.get_number_frequency(5);
+  manager.清理彩种缓存();
+  EXPECT_EQ(manager.data_cache().keys(), (std::vector<查询缓存键>{{"最新数据", "trx_ffc", "5"}}));
+  EXPECT_EQ(manager.frequency_cache().size(), 0U);
+  EXPECT_EQ(manager._cached_data.size(), 1U);
+  EXPECT_EQ(manager._cached_data.front().first, QStringLiteral("trx_ffc"));
+}
+
+TEST_F(数据管理器测试, 统计转发到查询服务) {
+  source->生成("trx_ffc", 60);
+  const auto rows = manager.get_latest_data(20);
+  EXPECT_EQ(manager.calculate_statistics(*rows)->size(), 20U);
+  EXPECT_EQ(manager.get_sum_trend()->size(), 50U);
+  EXPECT_EQ(manager.get_trend_data(7)->size(), 7U);
+  EXPECT_EQ(manager.clean_number_string("1, 2"), QStringLiteral("12"));
+}
+
+}  // namespace
