@@ -3,6 +3,7 @@
 #include "common/utf8.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 nlohmann::ordered_json 彩票K线::转字典() const {
@@ -41,30 +42,39 @@ std::vector<const 开奖数据行*> 按旧到新(const std::vector<开奖数据�
     const 开奖数据行& row = *rows[i];
     const double close = values[i];
     const double open = i == 0 ? close : values[i - 1];
-    彩票K线 line;
-    line.timestamp = row.开奖时间.isEmpty() ? row.期号 : row.开奖时间;
-    line.issue = row.期号;
-    line.lottery_code = lottery_code;
-    line.metric_name = metric_name;
-    line.numbers = row.开奖号码;
-    line.value = close;
-    line.open = open;
-    line.high = std::max(open, close);
-    line.low = std::min(open, close);
-    line.close = close;
-    out.push_back(std::move(line));
+    // Built in place: a refresh makes 100000 of these.
+    out.emplace_back(彩票K线{row.开奖时间.isEmpty() ? row.期号 : row.开奖时间, row.期号,
+                             lottery_code, metric_name, row.开奖号码, close, open,
+                             std::max(open, close), std::min(open, close), close, 1.0, 0.0});
   }
   return out;
 }
 
+namespace {
+bool 按类型命中(const 彩票K线& line, bool frequency) {
+  if (frequency) return line.value > 0 || line.close > 0;
+  return line.value == 0 || line.close == 0;  // an omission is 0 on the hit
+}
+}  // namespace
+
 bool 判断K线是否命中(const 彩票K线& line) {
-  if (line.metric_name.contains(u"频率")) return line.value > 0 || line.close > 0;
-  return line.value == 0 || line.close == 0;
+  return 按类型命中(line, line.metric_name.contains(u"频率"));
+}
+
+bool 命中判断器::operator()(const 彩票K线& line) {
+  // Equal data pointer and length: the very same shared text.
+  if (line.metric_name.constData() != m_name || line.metric_name.size() != m_size) {
+    m_name = line.metric_name.constData();
+    m_size = line.metric_name.size();
+    m_frequency = line.metric_name.contains(u"频率");
+  }
+  return 按类型命中(line, m_frequency);
 }
 
 double 估算历史理论周期(const 彩票K线列表& lines) {
+  命中判断器 is_hit;
   const std::size_t hits =
-      static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), 判断K线是否命中));
+      static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), std::ref(is_hit)));
   if (lines.empty() || hits == 0) return std::numeric_limits<double>::infinity();
   return static_cast<double>(lines.size()) / static_cast<double>(hits);
 }

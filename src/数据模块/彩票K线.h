@@ -74,6 +74,13 @@ class 有序K线组 {
     }
     return nullptr;
   }
+  // Moves one series out (the key keeps its place with an empty series).
+  彩票K线列表 取出(const Key& key) {
+    for (auto& entry : m_entries) {
+      if (entry.first == key) return std::exchange(entry.second, {});
+    }
+    return {};
+  }
   std::vector<Key> 键列表() const {
     std::vector<Key> keys;
     for (const auto& entry : m_entries) keys.push_back(entry.first);
@@ -107,6 +114,18 @@ std::vector<const 开奖数据行*> 按旧到新(const std::vector<开奖数据�
 // Whether a raw bar stands for a hit: frequency series hit above 0, omission
 // series at 0.
 bool 判断K线是否命中(const 彩票K线& line);
+
+// The hit test over a series, reading each distinct metric name once (the
+// bars of one series share their name).
+class 命中判断器 {
+ public:
+  bool operator()(const 彩票K线& line);
+
+ private:
+  const QChar* m_name = nullptr;
+  qsizetype m_size = -1;
+  bool m_frequency = false;
+};
 
 // Samples / hits; infinity without samples or hits.
 double 估算历史理论周期(const 彩票K线列表& lines);

@@ -45,28 +45,40 @@ const QStringList& 彩票K线生成器::支持号码指标() {
   return K线规则::构建原始K线(rows, values, 彩种代码, 指标名称);
 }
 
-彩票K线列表 彩票K线生成器::聚合K线列表(const 彩票K线列表& k线列表, long long 聚合期数,
-                                       const QString& 对齐方式) const {
+namespace {
+
+// Copies a bar from a list we only read, moves it from one we consume.
+template <bool Move, class Bar>
+彩票K线 取(Bar& bar) {
+  if constexpr (Move) {
+    return std::move(bar);
+  } else {
+    return bar;
+  }
+}
+
+template <bool Move, class List>
+彩票K线列表 聚合(List& bars, long long 聚合期数, const QString& 对齐方式) {
   const std::size_t n = static_cast<std::size_t>(std::max(1LL, 聚合期数));
-  if (n <= 1 || k线列表.size() <= 1) return k线列表;
-  const std::size_t total = k线列表.size();
+  const std::size_t total = bars.size();
   const bool 后对齐 = 对齐方式 == u"后对齐" || 对齐方式 == u"当前期对齐";
   彩票K线列表 out;
   out.reserve((total + n - 1) / n);
   auto emit_group = [&](std::size_t begin, std::size_t end) {
-    const 彩票K线& first = k线列表[begin];
-    彩票K线 bar = k线列表[end - 1];  // identity and value of the newest bar
-    bar.open = first.open;
-    bar.high = first.high;
-    bar.low = first.low;
-    bar.volume = 0.0;
-    bar.amount = 0.0;
+    double high = bars[begin].high, low = bars[begin].low, volume = 0.0, amount = 0.0;
     for (std::size_t i = begin; i < end; ++i) {
-      bar.high = std::max(bar.high, k线列表[i].high);
-      bar.low = std::min(bar.low, k线列表[i].low);
-      bar.volume += k线列表[i].volume;
-      bar.amount += k线列表[i].amount;
+      high = std::max(high, bars[i].high);
+      low = std::min(low, bars[i].low);
+      volume += bars[i].volume;
+      amount += bars[i].amount;
     }
+    const double open = bars[begin].open;
+    彩票K线 bar = 取<Move>(bars[end - 1]);  // identity, value and close of the newest bar
+    bar.open = open;
+    bar.high = high;
+    bar.low = low;
+    bar.volume = volume;
+    bar.amount = amount;
     out.push_back(std::move(bar));
   };
   std::size_t start = 0;
@@ -83,16 +95,10 @@ const QStringList& 彩票K线生成器::支持号码指标() {
   return out;
 }
 
-彩票K线列表 彩票K线生成器::生成理论周期动能K线列表(const 彩票K线列表& k线列表,
-                                                   std::optional<double> 理论周期) const {
-  return 生成理论周期动能尾部K线列表(k线列表, 理论周期, std::nullopt);
-}
-
-彩票K线列表 彩票K线生成器::生成理论周期动能尾部K线列表(const 彩票K线列表& k线列表,
-                                                       std::optional<double> 理论周期,
-                                                       std::optional<long long> 尾部K线数) const {
-  if (k线列表.empty()) return {};
-  const std::size_t total = k线列表.size();
+template <bool Move, class List>
+彩票K线列表 动能(List& bars, std::optional<double> 理论周期, std::optional<long long> 尾部K线数) {
+  if (bars.empty()) return {};
+  const std::size_t total = bars.size();
   std::size_t keep = total;
   if (尾部K线数) {
     const long long k = std::max(0LL, *尾部K线数);
@@ -101,32 +107,85 @@ const QStringList& 彩票K线生成器::支持号码指标() {
   }
   const std::size_t first = total - keep;
   const double given = 理论周期.value_or(0.0);
-  const double cycle =
-      given != 0.0 && !std::isnan(given) ? given : K线规则::估算历史理论周期(k线列表);
+  const double cycle = given != 0.0 && !std::isnan(given) ? given : K线规则::估算历史理论周期(bars);
   // max keeps an infinite cycle infinite; such a series never hits.
   const double t = std::max(1.000001, cycle);
   const double hit_step = t - 1.0;
-  彩票K线列表 out;
-  out.reserve(keep);
+  K线规则::命中判断器 is_hit;
   double level = 0.0;
-  for (std::size_t i = 0; i < total; ++i) {
-    const 彩票K线& raw = k线列表[i];
-    const double open = level;
-    level = K线规则::判断K线是否命中(raw) ? open + hit_step : open - 1.0;
-    if (i < first) continue;
-    彩票K线 bar = raw;
-    bar.open = open;
-    bar.close = level;
-    bar.high = std::max(open, level);
-    bar.low = std::min(open, level);
-    out.push_back(std::move(bar));
+  if constexpr (Move) {
+    // The consumed list becomes the result in place: no second list of bars.
+    for (std::size_t i = 0; i < total; ++i) {
+      彩票K线& bar = bars[i];
+      const double open = level;
+      level = is_hit(bar) ? open + hit_step : open - 1.0;
+      bar.open = open;
+      bar.high = std::max(open, level);
+      bar.low = std::min(open, level);
+      bar.close = level;
+    }
+    bars.erase(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(first));
+    return std::move(bars);
+  } else {
+    彩票K线列表 out;
+    out.reserve(keep);
+    for (std::size_t i = 0; i < total; ++i) {
+      const double open = level;
+      level = is_hit(bars[i]) ? open + hit_step : open - 1.0;
+      if (i < first) continue;
+      彩票K线& bar = out.emplace_back(bars[i]);
+      bar.open = open;
+      bar.high = std::max(open, level);
+      bar.low = std::min(open, level);
+      bar.close = level;
+    }
+    return out;
   }
-  return out;
+}
+
+bool 原样返回(std::size_t size, long long 聚合期数) { return 聚合期数 <= 1 || size <= 1; }
+
+}  // namespace
+
+彩票K线列表 彩票K线生成器::聚合K线列表(const 彩票K线列表& k线列表, long long 聚合期数,
+                                       const QString& 对齐方式) const {
+  if (原样返回(k线列表.size(), 聚合期数)) return k线列表;
+  return 聚合<false>(k线列表, 聚合期数, 对齐方式);
+}
+
+彩票K线列表 彩票K线生成器::聚合K线列表(彩票K线列表&& k线列表, long long 聚合期数,
+                                       const QString& 对齐方式) const {
+  if (原样返回(k线列表.size(), 聚合期数)) return std::move(k线列表);
+  return 聚合<true>(k线列表, 聚合期数, 对齐方式);
+}
+
+彩票K线列表 彩票K线生成器::生成理论周期动能K线列表(const 彩票K线列表& k线列表,
+                                                   std::optional<double> 理论周期) const {
+  return 动能<false>(k线列表, 理论周期, std::nullopt);
+}
+
+彩票K线列表 彩票K线生成器::生成理论周期动能尾部K线列表(const 彩票K线列表& k线列表,
+                                                       std::optional<double> 理论周期,
+                                                       std::optional<long long> 尾部K线数) const {
+  return 动能<false>(k线列表, 理论周期, 尾部K线数);
+}
+
+彩票K线列表 彩票K线生成器::生成理论周期动能尾部K线列表(彩票K线列表&& k线列表,
+                                                       std::optional<double> 理论周期,
+                                                       std::optional<long long> 尾部K线数) const {
+  return 动能<true>(k线列表, 理论周期, 尾部K线数);
 }
 
 彩票K线列表 彩票K线生成器::生成理论周期动能聚合K线列表(const 彩票K线列表& 原始K线列表,
                                                        std::optional<double> 理论周期,
                                                        long long 聚合期数,
                                                        const QString& 对齐方式) const {
-  return 聚合K线列表(生成理论周期动能K线列表(原始K线列表, 理论周期), 聚合期数, 对齐方式);
+  return 聚合K线列表(动能<false>(原始K线列表, 理论周期, std::nullopt), 聚合期数, 对齐方式);
+}
+
+彩票K线列表 彩票K线生成器::生成理论周期动能聚合K线列表(彩票K线列表&& 原始K线列表,
+                                                       std::optional<double> 理论周期,
+                                                       long long 聚合期数,
+                                                       const QString& 对齐方式) const {
+  return 聚合K线列表(动能<true>(原始K线列表, 理论周期, std::nullopt), 聚合期数, 对齐方式);
 }

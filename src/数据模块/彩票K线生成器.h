@@ -49,6 +49,18 @@ class 彩票K线生成器 : public 彩票理论周期计算Mixin, public 彩票�
                                           std::optional<double> 理论周期, long long 聚合期数 = 1,
                                           const QString& 对齐方式 = QStringLiteral("后对齐")) const;
 
+  // The same conversions consuming their input: the texts of the bars move
+  // instead of being shared again, which a search worker judging hundreds of
+  // candidates notices.
+  彩票K线列表 聚合K线列表(彩票K线列表&& k线列表, long long 聚合期数,
+                          const QString& 对齐方式 = QStringLiteral("后对齐")) const;
+  彩票K线列表 生成理论周期动能尾部K线列表(彩票K线列表&& k线列表,
+                                          std::optional<double> 理论周期 = std::nullopt,
+                                          std::optional<long long> 尾部K线数 = std::nullopt) const;
+  彩票K线列表 生成理论周期动能聚合K线列表(彩票K线列表&& 原始K线列表, std::optional<double> 理论周期,
+                                          long long 聚合期数 = 1,
+                                          const QString& 对齐方式 = QStringLiteral("后对齐")) const;
+
   bool _判断K线是否命中(const 彩票K线& k线) const { return K线规则::判断K线是否命中(k线); }
   int _计算位置数量(const 位置索引列表类型& 位置索引列表 = std::nullopt,
                     const QString& 开奖号码示例 = QString()) const {

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,19 @@ class 彩票分类规则计算器 {
 
   // The classes of digits already cut to their positions (values 0..9).
   static 分类标签集合 分类(const int* 数字, int 个数, 规则 规则值);
+
+  // The same classes as small codes, for loops that classify thousands of
+  // draws: no text is built until a caller asks for one.
+  using 标签码 = std::uint32_t;
+  struct 标签码集 {
+    std::array<标签码, 16> codes{};
+    int size = 0;
+    void 加入(标签码 code);
+    const 标签码* begin() const { return codes.data(); }
+    const 标签码* end() const { return codes.data() + size; }
+  };
+  static void 分类编码(const int* 数字, int 个数, 规则 规则值, 标签码集& out);
+  static QString 标签文本(标签码 code);
 };
 
 using LotteryClassificationRules = 彩票分类规则计算器;

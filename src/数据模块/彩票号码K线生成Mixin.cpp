@@ -216,13 +216,28 @@ bool 全含命中(unsigned cut, unsigned object) { return object != 0 && (cut & 
   遗漏计数 omission(labels.size());
   return 构建K线组(
       draws, code, labels, positions, [&](const QString& label) { return 分类名称 + label; },
-      // One classification per draw serves every target class.
-      [&](const 截取结果& cut, auto& vals) {
-        const 分类标签集合 found =
-            彩票分类规则计算器::分类(cut.digits.data(), static_cast<int>(cut.digits.size()), rule);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-          omission.记录(i, found.contains(labels[i]), vals);
+      // One classification per draw serves every target class; each label
+      // code is matched against the targets' texts once per call.
+      [&, codes = 彩票分类规则计算器::标签码集{},
+       matches = std::vector<std::pair<彩票分类规则计算器::标签码, std::vector<std::size_t>>>{},
+       hit = std::vector<char>(labels.size())](const 截取结果& cut, auto& vals) mutable {
+        彩票分类规则计算器::分类编码(cut.digits.data(), static_cast<int>(cut.digits.size()), rule,
+                                     codes);
+        std::fill(hit.begin(), hit.end(), 0);
+        for (const auto code : codes) {
+          auto it = std::find_if(matches.begin(), matches.end(),
+                                 [&](const auto& m) { return m.first == code; });
+          if (it == matches.end()) {
+            const QString text = 彩票分类规则计算器::标签文本(code);
+            std::vector<std::size_t> targets;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+              if (labels[i] == text) targets.push_back(i);
+            }
+            it = matches.insert(matches.end(), {code, std::move(targets)});
+          }
+          for (std::size_t i : it->second) hit[i] = 1;
         }
+        for (std::size_t i = 0; i < labels.size(); ++i) omission.记录(i, hit[i] != 0, vals);
       });
 }
 

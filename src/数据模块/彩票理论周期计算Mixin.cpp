@@ -54,14 +54,22 @@ struct 周期表 {
 void 遍历计数(分类计数& entry, const QString& name, int n) {
   const auto rule = 彩票分类规则计算器::解析分类名称(name);
   std::vector<int> digits(static_cast<std::size_t>(n), 0);
+  彩票分类规则计算器::标签码集 codes;
+  std::vector<std::pair<彩票分类规则计算器::标签码, long long>> counts;
   while (true) {
-    for (const QString& label : 彩票分类规则计算器::分类(digits.data(), n, rule)) {
-      ++entry.counts[label];
+    彩票分类规则计算器::分类编码(digits.data(), n, rule, codes);
+    for (const auto code : codes) {
+      auto it = std::find_if(counts.begin(), counts.end(),
+                             [&](const auto& c) { return c.first == code; });
+      if (it == counts.end()) it = counts.insert(counts.end(), {code, 0});
+      ++it->second;
     }
     int pos = n - 1;
     while (pos >= 0 && ++digits[pos] == 10) digits[pos--] = 0;
     if (pos < 0) break;
   }
+  for (const auto& [code, count] : counts)
+    entry.counts[彩票分类规则计算器::标签文本(code)] += count;
   表().walks.fetch_add(1, std::memory_order_relaxed);
 }
 

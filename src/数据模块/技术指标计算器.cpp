@@ -51,7 +51,7 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   指标序列 upper(closes.size()), lower(closes.size());
   for (std::size_t i = n - 1; i < closes.size(); ++i) {
     const std::size_t begin = i + 1 - n;
-    const double avg = 窗口和(closes.data(), begin, i + 1) / static_cast<double>(n);
+    const double avg = *middle[i];  // the window mean, summed the same way
     double squares = 0.0;
     for (std::size_t j = begin; j <= i; ++j) squares += (closes[j] - avg) * (closes[j] - avg);
     const double sd = std::sqrt(squares / static_cast<double>(n));

@@ -222,6 +222,21 @@ TEST(彩票K线生成器, 动能聚合等于动能后聚合) {
   }
 }
 
+TEST(彩票K线生成器, 消耗输入的转换与只读转换结果相同) {
+  彩票K线生成器 generator;
+  const auto raw = 遗漏K线({1, 2, 0, 1, 0, 1, 2});
+  for (long long n : {1LL, 3LL}) {
+    auto copy = raw;
+    EXPECT_EQ(generator.生成理论周期动能聚合K线列表(std::move(copy), 4.0, n, "前对齐"),
+              generator.生成理论周期动能聚合K线列表(raw, 4.0, n, "前对齐"));
+    copy = raw;
+    EXPECT_EQ(generator.聚合K线列表(std::move(copy), n), generator.聚合K线列表(raw, n));
+  }
+  auto copy = raw;
+  EXPECT_EQ(generator.生成理论周期动能尾部K线列表(std::move(copy), std::nullopt, 3),
+            generator.生成理论周期动能尾部K线列表(raw, std::nullopt, 3));
+}
+
 TEST(彩票K线生成器, 转字典十二个字段按顺序) {
   彩票K线 line;
   line.issue = "001";
