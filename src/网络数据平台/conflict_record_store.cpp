@@ -4,29 +4,70 @@
 
 namespace conflict_record_store {
 
+namespace {
+
+QString 冲突键(const QString& code, const QString& issue, const QString& previous_number,
+               const QString& new_number) {
+  const QChar separator(0x1f);
+  return code + separator + issue + separator + previous_number + separator + new_number;
+}
+
+}  // namespace
+
+std::optional<qint64> 待确认冲突缓存::查找(sqlite::Connection& connection, const QString& code,
+                                           const QString& issue, const QString& previous_number,
+                                           const QString& new_number) {
+  if (!m_loaded.contains(code)) {
+    sqlite::Statement& pending = connection.prepare(
+        "SELECT id, 期号, 原号码, 新号码 FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 处理状态 = ?2");
+    pending.bind(1, code).bind(2, CONFLICT_STATUS_PENDING);
+    while (pending.step()) {
+      const QString key = 冲突键(code, pending.text(1), pending.text(2), pending.text(3));
+      m_pending[key] = std::max(m_pending.value(key, 0), static_cast<qint64>(pending.int64(0)));
+    }
+    pending.reset();
+    m_loaded.insert(code);
+  }
+  const auto found = m_pending.constFind(冲突键(code, issue, previous_number, new_number));
+  return found == m_pending.cend() ? std::nullopt : std::optional<qint64>(*found);
+}
+
+void 待确认冲突缓存::记录(const QString& code, const QString& issue, const QString& previous_number,
+                          const QString& new_number, qint64 id) {
+  m_pending[冲突键(code, issue, previous_number, new_number)] = id;
+}
+
+void 待确认冲突缓存::移除(const QString& code, const QString& issue, const QString& previous_number,
+                          const QString& new_number) {
+  m_pending.remove(冲突键(code, issue, previous_number, new_number));
+}
+
+qint64 register_pending_conflict(sqlite::Connection& connection, const QString& code,
+                                 const QString& issue, const QString& previous_number,
+                                 const QString& new_number, const QString& previous_source,
+                                 const QString& new_source, const QString& time_text,
+                                 待确认冲突缓存& cache) {
+  if (const auto existing = cache.查找(connection, code, issue, previous_number, new_number)) {
+    return *existing;
+  }
+  sqlite::Statement& insert = connection.prepare(
+      "INSERT INTO 数据冲突记录 (彩种代码, 期号, 原号码, 新号码, 原来源, 新来源, 创建时间) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  lottery_record_store::bind_texts(
+      insert, {code, issue, previous_number, new_number, previous_source, new_source, time_text});
+  insert.run();
+  const qint64 id = connection.last_insert_rowid();
+  cache.记录(code, issue, previous_number, new_number, id);
+  return id;
+}
+
 QString record_lottery_data_conflict(sqlite::Connection& connection, const QString& code,
                                      const QString& issue, const QString& previous_number,
                                      const QString& new_number, const QString& previous_source,
                                      const QString& new_source, const QString& time_text) {
-  sqlite::Statement& existing = connection.prepare(
-      "SELECT 1 FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 期号 = ?2 AND 原号码 = ?3 AND 新号码 = "
-      "?4 "
-      "AND 处理状态 = ?5 LIMIT 1");
-  existing.bind(1, code)
-      .bind(2, issue)
-      .bind(3, previous_number)
-      .bind(4, new_number)
-      .bind(5, CONFLICT_STATUS_PENDING);
-  const bool found = existing.step();
-  existing.reset();
-  if (!found) {
-    sqlite::Statement& insert = connection.prepare(
-        "INSERT INTO 数据冲突记录 (彩种代码, 期号, 原号码, 新号码, 原来源, 新来源, 创建时间) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    lottery_record_store::bind_texts(
-        insert, {code, issue, previous_number, new_number, previous_source, new_source, time_text});
-    insert.run();
-  }
+  待确认冲突缓存 cache;
+  register_pending_conflict(connection, code, issue, previous_number, new_number, previous_source,
+                            new_source, time_text, cache);
   return QStringLiteral("冲突");
 }
 

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
+#include <optional>
 
 // Conflicts: two different numbers for one lottery and issue. Connection-level
 // helpers, run inside the caller's transaction.
@@ -22,6 +26,33 @@ inline const QStringList VALID_CONFLICT_ACTIONS{CONFLICT_ACTION_KEEP_ORIGINAL,
 // Appends one change-log row (connection, code, issue, change type, time).
 using 变更记录器 = std::function<void(sqlite::Connection&, const QString&, const QString&,
                                       const QString&, const QString&)>;
+
+// The pending conflicts of the lotteries one operation touches, loaded once
+// per lottery, so a large batch does not scan the conflict table per record.
+// Lives for one transaction only.
+class 待确认冲突缓存 {
+ public:
+  // The id of the pending row with exactly these values, if any.
+  std::optional<qint64> 查找(sqlite::Connection& connection, const QString& code,
+                             const QString& issue, const QString& previous_number,
+                             const QString& new_number);
+  void 记录(const QString& code, const QString& issue, const QString& previous_number,
+            const QString& new_number, qint64 id);
+  void 移除(const QString& code, const QString& issue, const QString& previous_number,
+            const QString& new_number);
+
+ private:
+  QSet<QString> m_loaded;
+  QHash<QString, qint64> m_pending;
+};
+
+// Registers a pending conflict unless an identical pending one exists, and
+// returns the id of the pending row.
+qint64 register_pending_conflict(sqlite::Connection& connection, const QString& code,
+                                 const QString& issue, const QString& previous_number,
+                                 const QString& new_number, const QString& previous_source,
+                                 const QString& new_source, const QString& time_text,
+                                 待确认冲突缓存& cache);
 
 // A pending row, unless an identical pending one exists. Always "冲突".
 QString record_lottery_data_conflict(sqlite::Connection& connection, const QString& code,

@@ -49,9 +49,11 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db) {
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement& Statement::bind(int index, const QString& value) {
-  const QByteArray bytes = value.toUtf8();
+  // The UTF-8 copy lives until the next reset, so SQLite need not copy it again.
+  m_bound.push_back(value.toUtf8());
+  const QByteArray& bytes = m_bound.back();
   const int rc = sqlite3_bind_text(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT);
+                                   SQLITE_STATIC);
   if (rc != SQLITE_OK) {
     fail(m_db, rc, QStringLiteral("SQL 参数绑定失败"));
   }
@@ -95,6 +97,7 @@ void Statement::run() {
 void Statement::reset() {
   sqlite3_reset(m_stmt);
   sqlite3_clear_bindings(m_stmt);
+  m_bound.clear();
 }
 
 int Statement::column_count() const { return sqlite3_column_count(m_stmt); }

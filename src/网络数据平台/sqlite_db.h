@@ -2,6 +2,7 @@
 
 #include "common/错误类型.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <concepts>
@@ -11,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,6 +75,7 @@ class Statement {
  private:
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_stmt = nullptr;
+  std::vector<QByteArray> m_bound;  // texts bound since the last reset
 };
 
 struct 打开选项 {

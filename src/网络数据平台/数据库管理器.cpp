@@ -61,63 +61,61 @@ void 执行来源更新(Connection& connection, const std::string& sql, const �
   update.run();
 }
 
+// What one batch shares between its records: the write options, the time
+// every row of the call carries (one transaction, one instant) and the
+// pending conflicts already looked up.
+struct 批量保存上下文 {
+  bool refresh_same = true;
+  bool use_new = false;
+  开奖写入来源 provenance = 开奖写入来源::普通来源;
+  QString now;
+  conflict_record_store::待确认冲突缓存 conflicts;
+};
+
 // The central service's number replaces the local one: conflict registered,
 // then resolved with the new data, then the record's source fields taken.
 QString 自动采用权威开奖记录(Connection& connection, const 标准开奖记录& record,
-                             const 已存号码& stored, const QString& now) {
-  conflict_record_store::record_lottery_data_conflict(connection, record.彩种代码, record.期号,
-                                                      stored.开奖号码, record.开奖号码,
-                                                      stored.来源名称, record.来源名称, now);
-  Statement& pending = connection.prepare(
-      "SELECT id FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 期号 = ?2 AND 原号码 = ?3 AND 新号码 = "
-      "?4 "
-      "AND 处理状态 = ?5 ORDER BY id DESC LIMIT 1");
-  bind_texts(pending, {record.彩种代码, record.期号, stored.开奖号码, record.开奖号码,
-                       conflict_record_store::CONFLICT_STATUS_PENDING});
-  std::optional<qint64> conflict_id;
-  if (pending.step()) {
-    conflict_id = pending.int64(0);
-  }
-  pending.reset();
-  if (!conflict_id) {
-    return 保存结果_冲突;
-  }
+                             const 已存号码& stored, 批量保存上下文& context) {
+  const qint64 conflict_id = conflict_record_store::register_pending_conflict(
+      connection, record.彩种代码, record.期号, stored.开奖号码, record.开奖号码, stored.来源名称,
+      record.来源名称, context.now, context.conflicts);
   conflict_record_store::resolve_conflict_record(
-      connection, *conflict_id, conflict_record_store::CONFLICT_ACTION_USE_NEW, k自动采用说明,
-      k自动采用处理人, now, &数据库管理器::_记录数据变更);
-  执行来源更新(connection, LOTTERY_RECORD_SOURCE_UPDATE_SQL, record, now);
+      connection, conflict_id, conflict_record_store::CONFLICT_ACTION_USE_NEW, k自动采用说明,
+      k自动采用处理人, context.now, &数据库管理器::_记录数据变更);
+  context.conflicts.移除(record.彩种代码, record.期号, stored.开奖号码, record.开奖号码);
+  执行来源更新(connection, LOTTERY_RECORD_SOURCE_UPDATE_SQL, record, context.now);
   return 保存结果_修正;
 }
 
 // One record inside the caller's write transaction.
-QString 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record, bool refresh_same,
-                           bool use_new, 开奖写入来源 provenance) {
-  if (!should_accept_lottery_record_write(record, provenance).first) {
+QString 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record,
+                           批量保存上下文& context) {
+  if (!should_accept_lottery_record_write(record, context.provenance).first) {
     return 保存结果_平台源跳过;
   }
   确认有效(record);
-  const QString now = 数据库管理器::_当前时间文本();
   const auto stored = 查找已存号码(connection, record);
   if (!stored) {
     Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
-    bind_texts(insert, build_lottery_record_insert_values(record, now));
+    bind_texts(insert, build_lottery_record_insert_values(record, context.now));
     insert.run();
     数据库管理器::_记录数据变更(connection, record.彩种代码, record.期号, QStringLiteral("新增"),
-                                now);
+                                context.now);
     return 保存结果_新增;
   }
   if (stored->开奖号码 == record.开奖号码) {
-    if (refresh_same) {
-      执行来源更新(connection, LOTTERY_RECORD_SOURCE_REFRESH_SQL, record, now);
+    if (context.refresh_same) {
+      执行来源更新(connection, LOTTERY_RECORD_SOURCE_REFRESH_SQL, record, context.now);
     }
     return 保存结果_相同;
   }
-  if (use_new) {
-    return 自动采用权威开奖记录(connection, record, *stored, now);
+  if (context.use_new) {
+    return 自动采用权威开奖记录(connection, record, *stored, context);
   }
-  return conflict_record_store::record_lottery_data_conflict(
+  conflict_record_store::register_pending_conflict(
       connection, record.彩种代码, record.期号, stored->开奖号码, record.开奖号码, stored->来源名称,
-      record.来源名称, now);
+      record.来源名称, context.now, context.conflicts);
+  return 保存结果_冲突;
 }
 
 彩种配置记录 读取配置行(const Statement& s) {
@@ -205,12 +203,16 @@ std::vector<QString> 数据库管理器::批量保存(const std::vector<标准�
   if (records.empty()) {
     return {};
   }
-  const bool use_new = 采用新数据(policy);
   return 会话([&](Connection& connection) {
+    批量保存上下文 context;
+    context.refresh_same = refresh_same;
+    context.use_new = 采用新数据(policy);
+    context.provenance = provenance;
+    context.now = _当前时间文本();
     std::vector<QString> outcomes;
     outcomes.reserve(records.size());
     for (const auto& record : records) {
-      outcomes.push_back(保存开奖记录到连接(connection, record, refresh_same, use_new, provenance));
+      outcomes.push_back(保存开奖记录到连接(connection, record, context));
     }
     return outcomes;
   });
