@@ -1,0 +1,559 @@
+#include "界面模块/欢迎页/欢迎页视图.h"
+
+#include "界面模块/主题配置.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* 文字(const QString& text, const QString& style, QWidget* parent, bool wrap = false) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet(style);
+  label->setWordWrap(wrap);
+  return label;
+}
+
+QString 字样(const QString& colour, int size, bool bold = false) {
+  return QStringLiteral("color: %1; font-size: %2px;%3")
+      .arg(colour)
+      .arg(size)
+      .arg(bold ? QStringLiteral(" font-weight: bold;") : QString());
+}
+
+}  // namespace
+
+欢迎页视图::欢迎页视图(彩种回调 彩种选择回调, std::function<void()> 更多彩种回调, QWidget* parent)
+    : QWidget(parent),
+      m_彩种选择回调(std::move(彩种选择回调)),
+      m_更多彩种回调(std::move(更多彩种回调)) {
+  分类列表 = 正式彩种分类();
+  for (const 正式彩种配置项& item : 正式彩种配置列表()) {
+    彩种索引.insert(item.彩种代码, item);
+  }
+  初始化界面();
+}
+
+int 欢迎页视图::_计算分类列数(int 宽度) {
+  if (宽度 >= 1320) {
+    return 4;
+  }
+  return 宽度 >= 900 ? 2 : 1;
+}
+
+int 欢迎页视图::_计算彩种列数(int 宽度) {
+  if (宽度 >= 1320) {
+    return 5;
+  }
+  if (宽度 >= 1120) {
+    return 4;
+  }
+  return 宽度 >= 920 ? 3 : 2;
+}
+
+QString 欢迎页视图::_获取分类场景说明(const QString& 分类名称) {
+  if (分类名称 == QStringLiteral("时时彩")) {
+    return QStringLiteral("适合：稳定趋势观察 / 中高频复盘");
+  }
+  if (分类名称 == QStringLiteral("分分彩")) {
+    return QStringLiteral("适合：分钟级变化 / 高频分析");
+  }
+  if (分类名称 == QStringLiteral("福体彩")) {
+    return QStringLiteral("适合：低频复盘 / 长周期观察");
+  }
+  return QStringLiteral("适合：数字趋势分析");
+}
+
+void 欢迎页视图::_添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度) {
+  auto* shadow = new QGraphicsDropShadowEffect(widget);
+  shadow->setBlurRadius(模糊);
+  shadow->setOffset(0, 偏移);
+  shadow->setColor(QColor(0, 0, 0, 透明度));
+  widget->setGraphicsEffect(shadow);
+}
+
+void 欢迎页视图::初始化界面() {
+  setObjectName(QStringLiteral("welcomeRoot"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(
+      QStringLiteral(
+          "QWidget#welcomeRoot { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
+          "#050f1c, stop:0.55 #081725, stop:1 #0c2031); font-family: '%1'; }\n"
+          "QScrollArea, QScrollArea > QWidget > QWidget#welcomeContent { background: transparent; "
+          "border: none; }\n"
+          "QLabel { background: transparent; border: none; }\n"
+          "QScrollBar:vertical { width: 8px; margin: 4px 2px 4px 0px; background: transparent; }\n"
+          "QScrollBar::handle:vertical { min-height: 36px; border-radius: 4px; background: "
+          "#27445d; }\n"
+          "QScrollBar::handle:vertical:hover { background: %2; }\n"
+          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }\n"
+          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: "
+          "transparent; }\n")
+          .arg(主题配置::字体族, 主题配置::主色深));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  滚动区域 = new QScrollArea(this);
+  滚动区域->setWidgetResizable(true);
+  滚动区域->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  滚动区域->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  滚动区域->setFrameShape(QFrame::NoFrame);
+  滚动区域->viewport()->setAutoFillBackground(false);
+  root->addWidget(滚动区域);
+
+  auto* content = new QWidget();
+  content->setObjectName(QStringLiteral("welcomeContent"));
+  content->setAutoFillBackground(false);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(40, 30, 40, 32);
+  layout->setSpacing(20);
+  layout->addWidget(_创建大厅标题区());
+  layout->addWidget(_创建能力摘要区());
+  layout->addWidget(_创建分类标题区());
+  入口布局 = new QGridLayout();
+  入口布局->setHorizontalSpacing(16);
+  入口布局->setVerticalSpacing(16);
+  for (int i = 0; i < static_cast<int>(分类列表.size()); ++i) {
+    QFrame* card = _创建分类卡片(i, 分类列表[static_cast<size_t>(i)]);
+    分类卡片列表 << card;
+  }
+  layout->addLayout(入口布局);
+  layout->addWidget(_创建彩种详情区());
+  layout->addWidget(_创建底部状态区());
+  layout->addStretch(1);
+  滚动区域->setWidget(content);
+  _刷新分类选中状态();
+  _刷新响应式布局();
+}
+
+QWidget* 欢迎页视图::_创建大厅标题区() {
+  auto* hero = new QFrame(this);
+  hero->setObjectName(QStringLiteral("heroCard"));
+  hero->setMinimumHeight(226);
+  hero->setStyleSheet(QStringLiteral(
+      "QFrame#heroCard { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #102a40, "
+      "stop:0.58 #10283b, stop:1 #17283e); border: 1px solid #31536d; border-radius: 18px; }\n"));
+  _添加阴影(hero, 30, 10, 82);
+  auto* layout = new QHBoxLayout(hero);
+  layout->setContentsMargins(32, 26, 24, 26);
+  layout->setSpacing(24);
+  auto* left = new QVBoxLayout();
+  left->setSpacing(10);
+  left->addStretch(1);
+  left->addWidget(文字(QStringLiteral("VELQUA  AI  WORKSPACE"),
+                       字样(QStringLiteral("#63dfff"), 11, true) + QStringLiteral(" letter-spacing: 2px;"),
+                       hero));
+  left->addWidget(文字(QStringLiteral("欢迎回到Velqua大厅"), 字样(QStringLiteral("#f6fbff"), 34, true), hero));
+  auto* tags = new QHBoxLayout();
+  tags->setSpacing(8);
+  tags->addWidget(_创建状态标签(QStringLiteral("本地数据优先"), QStringLiteral("#4cd6ff")));
+  tags->addWidget(_创建状态标签(QStringLiteral("分类后展示彩种"), QStringLiteral("#4be4b3")));
+  tags->addWidget(_创建状态标签(QStringLiteral("分析过程可追溯"), QStringLiteral("#f0c76b")));
+  tags->addStretch(1);
+  left->addLayout(tags);
+  left->addStretch(1);
+  layout->addLayout(left, 1);
+  layout->addWidget(_创建默认入口面板());
+  return hero;
+}
+
+QLabel* 欢迎页视图::_创建状态标签(const QString& 文本, const QString& 颜色) {
+  return 文字(QStringLiteral("  ") + 文本 + QStringLiteral("  "),
+              QStringLiteral("color: %1; font-size: 11px; font-weight: bold; background: rgba(7, 28, "
+                             "43, 150); border: 1px solid rgba(83, 162, 190, 72); border-radius: "
+                             "10px; padding: 3px 4px;")
+                  .arg(颜色),
+              this);
+}
+
+QWidget* 欢迎页视图::_创建默认入口面板() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("defaultPanel"));
+  panel->setMinimumWidth(300);
+  panel->setMaximumWidth(330);
+  panel->setStyleSheet(QStringLiteral(
+      "QFrame#defaultPanel { background: rgba(6, 18, 31, 152); border: 1px solid rgba(108, 196, "
+      "225, 70); border-radius: 14px; }\n"));
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(18, 16, 18, 16);
+  layout->setSpacing(10);
+  layout->addWidget(文字(QStringLiteral("今日工作台"), 字样(QStringLiteral("#7c9aae"), 11, true), panel));
+  auto* metrics = new QHBoxLayout();
+  metrics->setSpacing(8);
+  metrics->addWidget(_创建数字摘要(QString::number(分类列表.size()), QStringLiteral("分析分区")));
+  metrics->addWidget(_创建数字摘要(QString::number(正式彩种配置列表().size()), QStringLiteral("可用彩种")));
+  metrics->addWidget(_创建数字摘要(QStringLiteral("60s"), QStringLiteral("轻量检查")));
+  layout->addLayout(metrics);
+  layout->addStretch(1);
+
+  默认入口按钮 = new QPushButton(QStringLiteral("进入默认工作台"), panel);
+  默认入口按钮->setMinimumHeight(40);
+  默认入口按钮->setCursor(Qt::PointingHandCursor);
+  const QString code = 默认彩种代码();
+  const auto found = 彩种索引.constFind(code);
+  默认入口按钮->setToolTip(QStringLiteral("默认入口：") +
+                           (found != 彩种索引.constEnd() ? found->彩种名称 : QStringLiteral("系统默认彩种")));
+  默认入口按钮->setStyleSheet(QStringLiteral(
+      "QPushButton { background: #27badc; color: #041521; border: 1px solid #61e6ff; "
+      "border-radius: 9px; padding: 7px 12px; font-size: 13px; font-weight: bold; }\n"
+      "QPushButton:hover { background: #62ddf1; border-color: #b4f6ff; }\n"
+      "QPushButton:pressed { background: #1ea3c2; }\n"));
+  connect(默认入口按钮, &QPushButton::clicked, this, [this, code] { _选择彩种(code); });
+  layout->addWidget(默认入口按钮);
+
+  大厅说明按钮 = new QPushButton(QStringLiteral("查看大厅说明"), panel);
+  大厅说明按钮->setMinimumHeight(30);
+  大厅说明按钮->setCursor(Qt::PointingHandCursor);
+  大厅说明按钮->setFlat(true);
+  大厅说明按钮->setStyleSheet(QStringLiteral(
+      "QPushButton { background: transparent; color: #9fb9cb; font-size: 12px; text-align: left; "
+      "padding: 2px 0px; border: none; }\nQPushButton:hover { color: #e6f8ff; }\n"));
+  connect(大厅说明按钮, &QPushButton::clicked, this, [this] {
+    if (m_更多彩种回调) {
+      m_更多彩种回调();
+    }
+  });
+  layout->addWidget(大厅说明按钮);
+  return panel;
+}
+
+QWidget* 欢迎页视图::_创建数字摘要(const QString& 数值, const QString& 说明) {
+  auto* card = new QFrame(this);
+  card->setObjectName(QStringLiteral("metricCard"));
+  card->setStyleSheet(QStringLiteral(
+      "QFrame#metricCard { background: rgba(48, 100, 128, 82); border: 1px solid rgba(116, 196, "
+      "226, 48); border-radius: 8px; }\n"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(9, 7, 9, 7);
+  layout->setSpacing(1);
+  layout->addWidget(文字(数值, 字样(QStringLiteral("#f4fbff"), 16, true), card));
+  layout->addWidget(文字(说明, 字样(QStringLiteral("#8faabd"), 10), card));
+  return card;
+}
+
+QWidget* 欢迎页视图::_创建能力摘要区() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("sectionPanel"));
+  panel->setStyleSheet(QStringLiteral(
+      "QFrame#sectionPanel { background: rgba(13, 32, 48, 178); border: 1px solid rgba(74, 118, "
+      "148, 92); border-radius: 16px; }\n"));
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(18, 16, 18, 18);
+  layout->setSpacing(12);
+  auto* heading = new QHBoxLayout();
+  heading->setSpacing(10);
+  heading->addWidget(文字(QStringLiteral("核心能力"), 字样(QStringLiteral("#f4f9fc"), 17, true), panel));
+  heading->addWidget(文字(QStringLiteral("大厅只展示方向，复杂选择放到分类之后"),
+                          字样(QStringLiteral("#849fb3"), 12), panel));
+  heading->addStretch(1);
+  layout->addLayout(heading);
+  auto* cards = new QHBoxLayout();
+  cards->setSpacing(10);
+  cards->addWidget(_创建能力卡片(QStringLiteral("趋势工作台"),
+                                 QStringLiteral("K 线、遗漏、指标和形态观察统一进入分析页"),
+                                 QStringLiteral("#48d8ff")));
+  cards->addWidget(_创建能力卡片(QStringLiteral("AI 辅助判断"),
+                                 QStringLiteral("规则评分、历史回测、风险提示都保留依据"),
+                                 QStringLiteral("#42e6b5")));
+  cards->addWidget(_创建能力卡片(QStringLiteral("数据服务链路"),
+                                 QStringLiteral("开奖服务、本地数据库和后台同步分层运行"),
+                                 QStringLiteral("#f4c86a")));
+  layout->addLayout(cards);
+  return panel;
+}
+
+QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QString& 文本, const QString& 强调色) {
+  auto* card = new QFrame(this);
+  card->setObjectName(QStringLiteral("abilityCard"));
+  card->setMinimumHeight(88);
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  card->setStyleSheet(QStringLiteral(
+                          "QFrame#abilityCard { background: rgba(15, 35, 53, 188); border: 1px solid "
+                          "#28475f; border-radius: 12px; }\n"
+                          "QFrame#abilityCard:hover { border-color: %1; background: rgba(19, 43, 63, "
+                          "210); }\n")
+                          .arg(强调色));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->setSpacing(6);
+  layout->addWidget(文字(标题, 字样(强调色, 13, true), card));
+  layout->addWidget(文字(文本, 字样(QStringLiteral("#a9becd"), 12), card, true));
+  return card;
+}
+
+QWidget* 欢迎页视图::_创建分类标题区() {
+  auto* box = new QWidget(this);
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(2, 4, 2, 0);
+  layout->setSpacing(10);
+  layout->addWidget(文字(QStringLiteral("选择分析分区"), 字样(QStringLiteral("#f4f9fc"), 19, true), box));
+  layout->addWidget(文字(QStringLiteral("先选分类，再展开该分类下的彩种"),
+                         字样(QStringLiteral("#819caf"), 12), box));
+  layout->addStretch(1);
+  return box;
+}
+
+QString 欢迎页视图::_分类卡片样式(const QString& 强调色, bool 选中) {
+  return QStringLiteral(
+             "QFrame#categoryCard { background: %1; border: 1px solid %2; border-radius: 15px; }\n"
+             "QFrame#categoryCard:hover { background: rgba(19, 43, 63, 235); border-color: %3; }\n")
+      .arg(选中 ? QStringLiteral("rgba(19, 45, 67, 238)") : QStringLiteral("rgba(15, 36, 54, 224)"),
+           选中 ? 强调色 : QStringLiteral("#29475d"), 强调色);
+}
+
+QString 欢迎页视图::_分类按钮样式(const QString& 强调色, bool 选中) {
+  if (选中) {
+    return QStringLiteral(
+               "QPushButton { background: %1; border: 1px solid %1; color: #031420; border-radius: "
+               "8px; font-size: 12px; font-weight: bold; }\n")
+        .arg(强调色);
+  }
+  return QStringLiteral(
+             "QPushButton { background: rgba(7, 24, 38, 168); color: %1; border: 1px solid #29475d; "
+             "border-radius: 8px; font-size: 12px; font-weight: bold; }\n"
+             "QPushButton:hover { background: rgba(20, 49, 70, 210); color: #ffffff; border-color: "
+             "%1; }\nQPushButton:pressed { background: #0f2638; }\n")
+      .arg(强调色);
+}
+
+QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分类配置& 分类) {
+  const QString accent = 分类强调色.at(索引 % 分类强调色.size());
+  auto* card = new QFrame(this);
+  card->setObjectName(QStringLiteral("categoryCard"));
+  card->setMinimumHeight(188);
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  _添加阴影(card, 20, 7, 52);
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(18, 16, 18, 16);
+  layout->setSpacing(10);
+  auto* bar = new QFrame(card);
+  bar->setFixedHeight(3);
+  bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px; border: none;").arg(accent));
+  layout->addWidget(bar);
+  auto* row = new QHBoxLayout();
+  row->setSpacing(8);
+  row->addWidget(文字(QStringLiteral("0") + QString::number(索引 + 1), 字样(accent, 12, true), card));
+  row->addWidget(文字(分类.分类名称, 字样(QStringLiteral("#f3fbff"), 22, true), card));
+  row->addStretch(1);
+  row->addWidget(文字(QStringLiteral("  %1 个彩种  ").arg(分类.彩种列表.size()),
+                      QStringLiteral("color: #a6c2d3; background: rgba(34, 70, 94, 132); border: "
+                                     "1px solid rgba(81, 137, 169, 80); border-radius: 9px; padding: "
+                                     "2px 4px; font-size: 11px; font-weight: bold;"),
+                      card));
+  layout->addLayout(row);
+  layout->addWidget(文字(分类.分类说明, 字样(QStringLiteral("#9bb3c3"), 12), card, true));
+  layout->addWidget(文字(_获取分类场景说明(分类.分类名称), 字样(accent, 11, true), card));
+  layout->addStretch(1);
+  auto* button = new QPushButton(QStringLiteral("查看") + 分类.分类名称, card);
+  button->setMinimumHeight(34);
+  button->setCursor(Qt::PointingHandCursor);
+  connect(button, &QPushButton::clicked, this, [this, 索引] { _选择分类(索引); });
+  layout->addWidget(button);
+  分类按钮列表 << button;
+  return card;
+}
+
+QFrame* 欢迎页视图::_创建彩种详情区() {
+  彩种详情区 = new QFrame(this);
+  彩种详情区->setObjectName(QStringLiteral("lotteryDetailPanel"));
+  彩种详情区->setStyleSheet(QStringLiteral(
+      "QFrame#lotteryDetailPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 "
+      "#0c1e2f, stop:1 #0c2637); border: 1px solid rgba(84, 146, 176, 105); border-radius: 16px; "
+      "}\n"));
+  _添加阴影(彩种详情区, 20, 7, 46);
+  auto* layout = new QVBoxLayout(彩种详情区);
+  layout->setContentsMargins(18, 16, 18, 18);
+  layout->setSpacing(12);
+  auto* title_row = new QHBoxLayout();
+  title_row->setSpacing(10);
+  彩种详情标题 = 文字(QStringLiteral("选择彩种"), 字样(QStringLiteral("#f4fbff"), 18, true), 彩种详情区);
+  彩种详情提示 = 文字(QStringLiteral("请选择上方分类"), 字样(QStringLiteral("#7fd6ff"), 12, true), 彩种详情区);
+  title_row->addWidget(彩种详情标题);
+  title_row->addWidget(彩种详情提示);
+  title_row->addStretch(1);
+  auto* collapse = new QPushButton(QStringLiteral("收起"), 彩种详情区);
+  collapse->setFixedWidth(72);
+  collapse->setMinimumHeight(30);
+  collapse->setCursor(Qt::PointingHandCursor);
+  collapse->setStyleSheet(QStringLiteral(
+      "QPushButton { background: rgba(7, 24, 38, 168); color: #9fb9cb; border: 1px solid #29475d; "
+      "border-radius: 8px; font-size: 12px; font-weight: bold; }\n"
+      "QPushButton:hover { color: #ffffff; border-color: #48d8ff; }\n"));
+  connect(collapse, &QPushButton::clicked, this, [this] { _收起彩种详情(); });
+  title_row->addWidget(collapse);
+  layout->addLayout(title_row);
+  彩种详情说明 = 文字(QStringLiteral("选择分类后会在这里展开对应彩种。"),
+                      字样(QStringLiteral("#98afbf"), 12), 彩种详情区, true);
+  layout->addWidget(彩种详情说明);
+  彩种详情布局 = new QGridLayout();
+  彩种详情布局->setHorizontalSpacing(10);
+  彩种详情布局->setVerticalSpacing(10);
+  layout->addLayout(彩种详情布局);
+  彩种详情区->hide();
+  return 彩种详情区;
+}
+
+QPushButton* 欢迎页视图::_创建彩种按钮(const 正式彩种配置项& 彩种) {
+  using T = 主题配置;
+  auto* button = new QPushButton(彩种.彩种名称, 彩种详情区);
+  button->setToolTip(彩种.说明);
+  button->setMinimumHeight(38);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background: rgba(7, 24, 38, 168); color: #c4d8e4; border: 1px "
+                     "solid #29475d; border-radius: 8px; font-size: 12px; font-weight: bold; "
+                     "padding: 5px 8px; }\n"
+                     "QPushButton:hover { background: %1; color: #ffffff; border-color: %2; }\n"
+                     "QPushButton:pressed { background: %3; }\n")
+          .arg(T::按钮悬停色, T::主色, T::按钮选中色));
+  const QString code = 彩种.彩种代码;
+  connect(button, &QPushButton::clicked, this, [this, code] { _选择彩种(code); });
+  return button;
+}
+
+QWidget* 欢迎页视图::_创建底部状态区() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("statusPanel"));
+  panel->setStyleSheet(QStringLiteral(
+      "QFrame#statusPanel { background: rgba(11, 28, 43, 184); border: 1px solid rgba(55, 94, "
+      "119, 90); border-radius: 14px; }\n"));
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(16, 12, 16, 12);
+  layout->setSpacing(16);
+  layout->addWidget(_创建底部说明(QStringLiteral("选择逻辑"),
+                                  QStringLiteral("第一屏只显示分类，选中后再展开彩种"),
+                                  QStringLiteral("#4cd6ff")));
+  layout->addWidget(_创建底部说明(QStringLiteral("AI分析"),
+                                  QStringLiteral("规则评分、历史回测和风险提示均可追溯"),
+                                  QStringLiteral("#4be4b3")));
+  layout->addWidget(_创建底部说明(QStringLiteral("使用边界"),
+                                  QStringLiteral("分析结果用于辅助观察，不代表中奖承诺"),
+                                  QStringLiteral("#f0c76b")));
+  return panel;
+}
+
+QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本, const QString& 强调色) {
+  auto* box = new QWidget(this);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(3);
+  layout->addWidget(文字(标题, 字样(强调色, 11, true), box));
+  layout->addWidget(文字(文本, 字样(QStringLiteral("#8da6b7"), 11), box, true));
+  return box;
+}
+
+void 欢迎页视图::_选择彩种(const QString& 彩种代码) {
+  if (m_彩种选择回调) {
+    m_彩种选择回调(彩种代码);
+  }
+}
+
+void 欢迎页视图::_选择分类(int 索引) {
+  if (索引 < 0 || 索引 >= static_cast<int>(分类列表.size())) {
+    return;
+  }
+  当前分类索引 = 索引;
+  彩种详情区->show();
+  _刷新分类选中状态();
+  _刷新彩种详情();
+  _刷新彩种详情布局();
+}
+
+void 欢迎页视图::清空彩种按钮() {
+  while (QLayoutItem* item = 彩种详情布局->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->setParent(nullptr);
+      widget->deleteLater();
+    }
+    delete item;
+  }
+  彩种按钮列表.clear();
+}
+
+void 欢迎页视图::_收起彩种详情() {
+  当前分类索引.reset();
+  彩种详情区->hide();
+  清空彩种按钮();
+  详情已渲染分类索引.reset();
+  当前彩种列数 = 0;
+  _刷新分类选中状态();
+}
+
+void 欢迎页视图::_刷新分类选中状态() {
+  for (int i = 0; i < 分类卡片列表.size(); ++i) {
+    const QString accent = 分类强调色.at(i % 分类强调色.size());
+    const bool selected = 当前分类索引 && *当前分类索引 == i;
+    const QString& name = 分类列表[static_cast<size_t>(i)].分类名称;
+    分类卡片列表[i]->setStyleSheet(_分类卡片样式(accent, selected));
+    分类按钮列表[i]->setStyleSheet(_分类按钮样式(accent, selected));
+    分类按钮列表[i]->setText((selected ? QStringLiteral("已选择") : QStringLiteral("查看")) + name);
+  }
+}
+
+void 欢迎页视图::_刷新彩种详情() {
+  if (!当前分类索引) {
+    return;
+  }
+  const 正式彩种分类配置& category = 分类列表[static_cast<size_t>(*当前分类索引)];
+  彩种详情标题->setText(category.分类名称 + QStringLiteral("彩种"));
+  彩种详情提示->setText(QStringLiteral("%1 个入口").arg(category.彩种列表.size()));
+  彩种详情说明->setText(category.分类说明 + QStringLiteral(" 选择下方彩种后进入对应分析工作台。"));
+}
+
+int 欢迎页视图::视图宽度() const { return width(); }
+
+void 欢迎页视图::_刷新彩种详情布局() {
+  if (!当前分类索引) {
+    return;
+  }
+  const 正式彩种分类配置& category = 分类列表[static_cast<size_t>(*当前分类索引)];
+  const int columns = _计算彩种列数(视图宽度());
+  if (详情已渲染分类索引 == 当前分类索引 && 当前彩种列数 == columns &&
+      彩种详情布局->count() == static_cast<int>(category.彩种列表.size())) {
+    return;
+  }
+  清空彩种按钮();
+  for (int i = 0; i < static_cast<int>(category.彩种列表.size()); ++i) {
+    QPushButton* button = _创建彩种按钮(category.彩种列表[static_cast<size_t>(i)]);
+    彩种按钮列表 << button;
+    彩种详情布局->addWidget(button, i / columns, i % columns);
+  }
+  for (int column = 0; column < 5; ++column) {
+    彩种详情布局->setColumnStretch(column, column < columns ? 1 : 0);
+  }
+  当前彩种列数 = columns;
+  详情已渲染分类索引 = 当前分类索引;
+}
+
+void 欢迎页视图::_刷新网格布局() {
+  while (入口布局->count() > 0) {
+    delete 入口布局->takeAt(0);
+  }
+  for (int i = 0; i < 分类卡片列表.size(); ++i) {
+    入口布局->addWidget(分类卡片列表[i], i / 当前分类列数, i % 当前分类列数, Qt::AlignTop);
+  }
+  for (int column = 0; column < 4; ++column) {
+    入口布局->setColumnStretch(column, column < 当前分类列数 ? 1 : 0);
+  }
+}
+
+void 欢迎页视图::_刷新响应式布局() {
+  当前分类列数 = _计算分类列数(视图宽度());
+  _刷新网格布局();
+  _刷新彩种详情布局();
+}
+
+void 欢迎页视图::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _刷新响应式布局();
+}

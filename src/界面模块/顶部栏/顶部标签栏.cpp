@@ -1,0 +1,216 @@
+#include "界面模块/顶部栏/顶部标签栏.h"
+
+#include "界面模块/主题配置.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void 调用(const std::function<void()>& action) {
+  if (action) {
+    action();
+  }
+}
+
+}  // namespace
+
+顶部标签栏::顶部标签栏(const QStringList& 名称列表, 索引回调 点击回调, 索引回调 工作页点击回调,
+                       索引回调 工作页关闭指定回调, 动作 左移回调, 动作 右移回调, 动作 关闭回调,
+                       QWidget* parent)
+    : QWidget(parent),
+      标签名称列表(名称列表),
+      m_点击回调(std::move(点击回调)),
+      m_工作页点击回调(std::move(工作页点击回调)),
+      m_工作页关闭指定回调(std::move(工作页关闭指定回调)),
+      m_左移回调(std::move(左移回调)),
+      m_右移回调(std::move(右移回调)),
+      m_关闭回调(std::move(关闭回调)) {
+  using T = 主题配置;
+  setObjectName(QStringLiteral("functionTabBar"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("QWidget#functionTabBar { background-color: %1; border-top: 1px "
+                               "solid %2; border-bottom: 1px solid %3; }\n")
+                    .arg(T::面板色, T::边框色, T::边框亮色));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 0, 8, 0);
+  layout->setSpacing(2);
+
+  auto* fixed_row = new QHBoxLayout();
+  fixed_row->setContentsMargins(0, 2, 0, 0);
+  fixed_row->setSpacing(4);
+  for (int i = 0; i < 标签名称列表.size(); ++i) {
+    QPushButton* button = 创建标签按钮(标签名称列表.at(i));
+    connect(button, &QPushButton::clicked, this, [this, i] {
+      if (m_点击回调) {
+        m_点击回调(i);
+      }
+    });
+    tab_buttons << button;
+    fixed_row->addWidget(button);
+  }
+  fixed_row->addStretch(1);
+  layout->addLayout(fixed_row);
+
+  工作页行 = new QWidget(this);
+  工作页行->setObjectName(QStringLiteral("workTabRow"));
+  工作页行->setAttribute(Qt::WA_StyledBackground, true);
+  工作页行->setFixedHeight(36);
+  工作页行->setStyleSheet(QStringLiteral("QWidget#workTabRow { background-color: %1; border: 1px "
+                                         "solid %2; border-top-left-radius: %3px; "
+                                         "border-top-right-radius: %3px; }\n")
+                              .arg(T::顶部栏色, T::边框色)
+                              .arg(T::圆角小));
+  auto* row = new QHBoxLayout(工作页行);
+  row->setContentsMargins(8, 3, 8, 0);
+  row->setSpacing(6);
+  auto* container = new QWidget(工作页行);
+  container->setStyleSheet(T::透明样式());
+  m_工作页布局 = new QHBoxLayout(container);
+  m_工作页布局->setContentsMargins(0, 0, 0, 0);
+  m_工作页布局->setSpacing(5);
+  m_工作页布局->addStretch(1);
+  row->addWidget(container, 1);
+  左移按钮 = _创建控制按钮(QStringLiteral("← 左移"), 72, false);
+  右移按钮 = _创建控制按钮(QStringLiteral("右移 →"), 72, false);
+  关闭按钮 = _创建控制按钮(QStringLiteral("关闭 ×"), 78, true);
+  connect(左移按钮, &QPushButton::clicked, this, [this] { 调用(m_左移回调); });
+  connect(右移按钮, &QPushButton::clicked, this, [this] { 调用(m_右移回调); });
+  connect(关闭按钮, &QPushButton::clicked, this, [this] { 调用(m_关闭回调); });
+  row->addWidget(左移按钮);
+  row->addWidget(右移按钮);
+  row->addWidget(关闭按钮);
+  layout->addWidget(工作页行);
+  刷新控制按钮与可见性();
+}
+
+QPushButton* 顶部标签栏::创建标签按钮(const QString& 名称) {
+  using T = 主题配置;
+  auto* button = new QPushButton(名称, this);
+  button->setCheckable(true);
+  button->setFixedHeight(32);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setStyleSheet(
+      QStringLiteral(
+          "QPushButton { border: 1px solid transparent; background-color: %1; color: %2; "
+          "padding: 5px 18px; font-family: '%3'; font-size: 14px; font-weight: bold; "
+          "border-radius: %4px; }\n"
+          "QPushButton:hover { background-color: %5; color: %6; border-color: %7; }\n"
+          "QPushButton:checked { background-color: %1; color: %8; border-color: %9; "
+          "border-bottom-color: %9; }\n")
+          .arg(T::按钮默认色, T::次要文本色, T::字体族)
+          .arg(T::圆角小)
+          .arg(T::按钮悬停色, T::文本色, T::边框色, T::主色浅, T::主色));
+  return button;
+}
+
+QPushButton* 顶部标签栏::创建工作页按钮(const QString& 名称) {
+  using T = 主题配置;
+  auto* button = new QPushButton(名称);
+  button->setCheckable(true);
+  button->setFixedSize(118, 30);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setContextMenuPolicy(Qt::CustomContextMenu);
+  button->setStyleSheet(
+      QStringLiteral(
+          "QPushButton { border: 1px solid %1; border-bottom: 2px solid %1; background-color: %2; "
+          "color: %3; padding: 4px 16px; font-family: '%4'; font-size: 13px; font-weight: bold; "
+          "border-top-left-radius: %5px; border-top-right-radius: %5px; }\n"
+          "QPushButton:hover { color: %6; background-color: %7; border-color: %8; }\n"
+          "QPushButton:checked { background-color: %2; color: %9; border-color: %8; "
+          "border-bottom: 2px solid %8; }\n")
+          .arg(T::边框色, T::按钮默认色, T::次要文本色, T::字体族)
+          .arg(T::圆角小)
+          .arg(T::文本色, T::按钮悬停色, T::主色, T::主色浅));
+  return button;
+}
+
+QPushButton* 顶部标签栏::_创建控制按钮(const QString& 文本, int 宽度, bool 是否危险) {
+  using T = 主题配置;
+  auto* button = new QPushButton(文本, this);
+  button->setFixedSize(宽度, 30);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  const QString text_colour = 是否危险 ? T::文本色 : T::次要文本色;
+  const QString border = 是否危险 ? T::错误色 : T::边框亮色;
+  const QString hover_bg = 是否危险 ? T::错误色深 : T::按钮悬停色;
+  const QString hover_border = 是否危险 ? T::错误色 : T::主色;
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
+                     "border-radius: %4px; font-size: 12px; font-weight: bold; padding: 0px 8px; }\n"
+                     "QPushButton:hover { color: %5; background-color: %6; border-color: %7; }\n"
+                     "QPushButton:disabled { color: %8; background-color: %9; border-color: %8; }\n")
+          .arg(text_colour, T::按钮默认色, border)
+          .arg(T::圆角小)
+          .arg(T::文本色, hover_bg, hover_border, T::边框色, T::输入框色));
+  return button;
+}
+
+void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, int 当前索引) {
+  const bool same = 页签名称列表 == 工作页签列表 && work_tab_buttons.size() == 页签名称列表.size();
+  当前工作页索引 = 当前索引;
+  if (same) {
+    for (int i = 0; i < work_tab_buttons.size(); ++i) {
+      work_tab_buttons[i]->setChecked(i == 当前索引);
+    }
+  } else {
+    工作页签列表 = 页签名称列表;
+    while (QLayoutItem* item = m_工作页布局->takeAt(0)) {
+      if (QWidget* widget = item->widget()) {
+        widget->hide();
+        widget->deleteLater();
+      }
+      delete item;
+    }
+    work_tab_buttons.clear();
+    for (int i = 0; i < 页签名称列表.size(); ++i) {
+      QPushButton* button = 创建工作页按钮(页签名称列表.at(i));
+      button->setChecked(i == 当前索引);
+      connect(button, &QPushButton::clicked, this, [this, i] {
+        // The checked state follows the window's answer, not the click.
+        if (i < work_tab_buttons.size()) {
+          work_tab_buttons[i]->setChecked(i == 当前工作页索引);
+        }
+        if (m_工作页点击回调) {
+          m_工作页点击回调(i);
+        }
+      });
+      connect(button, &QWidget::customContextMenuRequested, this,
+              [this, i, button](const QPoint& pos) { 显示工作页菜单(i, button->mapToGlobal(pos)); });
+      work_tab_buttons << button;
+      m_工作页布局->addWidget(button);
+    }
+    m_工作页布局->addStretch(1);
+  }
+  for (QPushButton* button : tab_buttons) {
+    button->setChecked(false);
+  }
+  刷新控制按钮与可见性();
+}
+
+void 顶部标签栏::显示工作页菜单(int 索引, const QPoint& 位置) {
+  QMenu menu(this);
+  menu.setStyleSheet(主题配置::菜单样式());
+  QAction* close = menu.addAction(QStringLiteral("关闭"));
+  if (menu.exec(位置) == close && m_工作页关闭指定回调) {
+    m_工作页关闭指定回调(索引);
+  }
+}
+
+void 顶部标签栏::刷新控制按钮与可见性() {
+  const int count = static_cast<int>(工作页签列表.size());
+  const bool active = 当前工作页索引 >= 0 && 当前工作页索引 < count;
+  左移按钮->setEnabled(active && 当前工作页索引 > 0);
+  右移按钮->setEnabled(active && 当前工作页索引 < count - 1);
+  关闭按钮->setEnabled(active);
+  const bool visible = count > 0;
+  工作页行->setVisible(visible);
+  setFixedHeight(visible ? 完整标签高度 : 功能标签高度);
+  if (高度变化回调) {
+    高度变化回调();
+  }
+}

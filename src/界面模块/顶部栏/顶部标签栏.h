@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+// The thirteen fixed function tabs and, below them, the row of open work
+// tabs with the move and close buttons.
+class 顶部标签栏 : public QWidget {
+ public:
+  using 索引回调 = std::function<void(int)>;
+  using 动作 = std::function<void()>;
+
+  static constexpr int 功能标签高度 = 38;
+  static constexpr int 完整标签高度 = 76;
+
+  顶部标签栏(const QStringList& 标签名称列表, 索引回调 点击回调, 索引回调 工作页点击回调 = {},
+             索引回调 工作页关闭指定回调 = {}, 动作 左移回调 = {}, 动作 右移回调 = {},
+             动作 关闭回调 = {}, QWidget* parent = nullptr);
+
+  // Shows the open work tabs, tab 当前索引 checked (-1 for none). The same
+  // titles only move the checked state; other titles rebuild the row.
+  void 设置工作页签(const QStringList& 页签名称列表, int 当前索引);
+
+  QPushButton* 创建标签按钮(const QString& 名称);
+  QPushButton* 创建工作页按钮(const QString& 名称);
+  QPushButton* _创建控制按钮(const QString& 文本, int 宽度, bool 是否危险);
+
+  // Called after the bar's own height changed (the top bar re-fixes its height).
+  std::function<void()> 高度变化回调;
+
+  QStringList 标签名称列表;
+  QList<QPushButton*> tab_buttons;
+  QList<QPushButton*> work_tab_buttons;
+  QStringList 工作页签列表;
+  int 当前工作页索引 = -1;
+  QWidget* 工作页行 = nullptr;
+  QPushButton* 左移按钮 = nullptr;
+  QPushButton* 右移按钮 = nullptr;
+  QPushButton* 关闭按钮 = nullptr;
+
+ private:
+  void 显示工作页菜单(int 索引, const QPoint& 位置);
+  void 刷新控制按钮与可见性();
+
+  索引回调 m_点击回调;
+  索引回调 m_工作页点击回调;
+  索引回调 m_工作页关闭指定回调;
+  动作 m_左移回调;
+  动作 m_右移回调;
+  动作 m_关闭回调;
+  QHBoxLayout* m_工作页布局 = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "界面模块/顶部栏/融合顶部栏.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder {
+  QStringList calls;
+  std::unique_ptr<融合顶部栏> build(bool with_work_callbacks = true) {
+    auto log = [this](const QString& what) { return [this, what] { calls << what; }; };
+    auto index = [this](const QString& what) {
+      return [this, what](int i) { calls << what + QString::number(i); };
+    };
+    return std::make_unique<融合顶部栏>(
+        QString(), [this](const QString& text) { calls << QStringLiteral("nav:") + text; },
+        index(QStringLiteral("tab:")), index(QStringLiteral("work:")),
+        with_work_callbacks ? 融合顶部栏::索引回调(index(QStringLiteral("closeat:"))) : nullptr,
+        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("left"))) : nullptr,
+        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("right"))) : nullptr,
+        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("close"))) : nullptr,
+        log(QStringLiteral("min")), log(QStringLiteral("max")), log(QStringLiteral("quit")));
+  }
+};
+
+}  // namespace
+
+TEST(TopBar, HeightFollowsTabBarAndWorkTabs) {
+  Recorder r;
+  auto bar = r.build();
+  EXPECT_EQ(bar->maximumHeight(), 35);
+  EXPECT_FALSE(bar->numbers_widget->isVisibleTo(bar.get()));
+  bar->设置标签栏可见(true);
+  EXPECT_EQ(bar->maximumHeight(), 73);
+  bar->top_tab_bar->设置工作页签({QStringLiteral("趋势分析")}, 0);
+  EXPECT_EQ(bar->maximumHeight(), 111);
+  bar->top_tab_bar->设置工作页签({}, -1);
+  EXPECT_EQ(bar->maximumHeight(), 73);
+  bar->设置标签栏可见(false);
+  EXPECT_EQ(bar->maximumHeight(), 35);
+  EXPECT_EQ(bar->tab_buttons.size(), 13);
+  EXPECT_EQ(bar->tab_buttons[1]->text(), QStringLiteral("趋势分析"));
+}
+
+TEST(TopBar, ButtonsReportToCallbacks) {
+  Recorder r;
+  auto bar = r.build();
+  bar->nav_buttons[3]->click();
+  bar->tab_buttons[11]->click();
+  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1);
+  bar->top_tab_bar->work_tab_buttons[2]->click();
+  bar->top_tab_bar->左移按钮->click();
+  bar->top_tab_bar->右移按钮->click();
+  bar->top_tab_bar->关闭按钮->click();
+  EXPECT_EQ(r.calls, (QStringList{QStringLiteral("nav:返回大厅"), QStringLiteral("tab:11"),
+                                  QStringLiteral("work:2"), QStringLiteral("left"),
+                                  QStringLiteral("right"), QStringLiteral("close")}));
+  // The click does not move the check: the window answers with 设置工作页签.
+  EXPECT_TRUE(bar->top_tab_bar->work_tab_buttons[1]->isChecked());
+  EXPECT_FALSE(bar->top_tab_bar->work_tab_buttons[2]->isChecked());
+}
+
+TEST(TopBar, AbsentWorkCallbacksDoNothing) {
+  Recorder r;
+  auto bar = r.build(false);
+  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 0);
+  bar->top_tab_bar->右移按钮->click();
+  bar->top_tab_bar->关闭按钮->click();
+  EXPECT_TRUE(r.calls.isEmpty());
+}
+
+TEST(TopBar, WorkTabRowRebuildOnlyOnNewTitles) {
+  Recorder r;
+  auto bar = r.build();
+  顶部标签栏* tabs = bar->top_tab_bar;
+  tabs->tab_buttons[4]->setChecked(true);
+  tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 0);
+  const auto first = tabs->work_tab_buttons;
+  EXPECT_FALSE(tabs->tab_buttons[4]->isChecked());
+  tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 1);
+  EXPECT_EQ(tabs->work_tab_buttons, first);
+  EXPECT_FALSE(first[0]->isChecked());
+  EXPECT_TRUE(first[1]->isChecked());
+  tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 2);
+  EXPECT_NE(tabs->work_tab_buttons[0], first[0]);
+  EXPECT_EQ(tabs->work_tab_buttons.size(), 3);
+}
+
+TEST(TopBar, ControlButtonStates) {
+  Recorder r;
+  auto bar = r.build();
+  顶部标签栏* tabs = bar->top_tab_bar;
+  struct Case {
+    int count;
+    int current;
+    bool left, right, close, row;
+  };
+  for (const Case& c : {Case{0, -1, false, false, false, false}, Case{1, 0, false, false, true, true},
+                        Case{3, 0, false, true, true, true}, Case{3, 2, true, false, true, true},
+                        Case{3, 1, true, true, true, true}, Case{3, -1, false, false, false, true}}) {
+    QStringList titles;
+    for (int i = 0; i < c.count; ++i) {
+      titles << QString::number(i);
+    }
+    tabs->设置工作页签(titles, c.current);
+    EXPECT_EQ(tabs->左移按钮->isEnabled(), c.left) << c.count << c.current;
+    EXPECT_EQ(tabs->右移按钮->isEnabled(), c.right) << c.count << c.current;
+    EXPECT_EQ(tabs->关闭按钮->isEnabled(), c.close) << c.count << c.current;
+    EXPECT_EQ(tabs->工作页行->isVisibleTo(tabs), c.row);
+  }
+}
+
+TEST(DrawDisplay, BallsAndIssue) {
+  开奖号码显示区 display(5);
+  display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("123"), QStringLiteral("  "));
+  EXPECT_TRUE(display.isVisibleTo(nullptr) || !display.isHidden());
+  EXPECT_EQ(display.期号标签->text(), QString());
+  int shown = 0;
+  for (QLabel* ball : display.number_labels) {
+    shown += ball->isHidden() ? 0 : 1;
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(display.number_labels[2]->text(), QStringLiteral("3"));
+  display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("12345"), QStringLiteral(" 20260101001 "));
+  EXPECT_EQ(display.期号标签->text(), QStringLiteral("第20260101001期"));
+  display.更新号码(QVariant(12));  // not text: unchanged
+  EXPECT_EQ(display.number_labels[4]->text(), QStringLiteral("5"));
+  display.更新号码(QString());
+  for (QLabel* ball : display.number_labels) {
+    EXPECT_TRUE(ball->isHidden());
+  }
+  display.清空开奖信息();
+  EXPECT_TRUE(display.isHidden());
+  EXPECT_TRUE(display.彩种标签->text().isEmpty());
+}
+
+TEST(WindowButtons, MaximiseStateAndReleaseRunsOnce) {
+  Recorder r;
+  auto bar = r.build();
+  窗口控制按钮组* group = bar->window_buttons;
+  group->设置最大化状态(true);
+  EXPECT_EQ(group->max_btn->text(), QStringLiteral("❐"));
+  EXPECT_EQ(group->max_btn->toolTip(), QStringLiteral("还原到普通窗口"));
+  group->设置最大化状态(false);
+  EXPECT_EQ(group->max_btn->toolTip(), QStringLiteral("最大化"));
+  bar->show();
+  QTest::mouseClick(group->close_btn, Qt::LeftButton);
+  QTest::mouseClick(group->min_btn, Qt::LeftButton);
+  EXPECT_EQ(r.calls, (QStringList{QStringLiteral("quit"), QStringLiteral("min")}));
+}
+
+TEST(TitleRow, DoubleClickTogglesExceptOverWindowButtons) {
+  Recorder r;
+  auto bar = r.build();
+  bar->resize(1400, 111);
+  bar->show();
+  QApplication::processEvents();
+  int presses = 0;
+  bar->设置拖拽事件([&](QMouseEvent*) { ++presses; }, [](QMouseEvent*) {});
+  QTest::mouseDClick(bar->top_bar, Qt::LeftButton, {}, QPoint(700, 17));
+  EXPECT_EQ(r.calls, QStringList{QStringLiteral("max")});
+  const QPoint over = bar->window_buttons->mapTo(bar->top_bar, QPoint(5, 5));
+  QTest::mousePress(bar->top_bar, Qt::LeftButton, {}, over);
+  EXPECT_EQ(presses, 0);
+  QTest::mouseRelease(bar->top_bar, Qt::LeftButton, {}, over);
+  QTest::mouseDClick(bar->top_bar, Qt::LeftButton, {}, over);
+  // The release over the minimise button runs it; the double click there does not toggle.
+  EXPECT_EQ(r.calls.count(QStringLiteral("max")), 1);
+  EXPECT_TRUE(r.calls.contains(QStringLiteral("min")));
+  QTest::mousePress(bar->top_bar, Qt::LeftButton, {}, QPoint(700, 17));
+  EXPECT_GE(presses, 1);
+}
