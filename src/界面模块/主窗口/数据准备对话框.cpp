@@ -29,9 +29,10 @@ struct 状态外观 {
 状态外观 外观of(const QString& state) {
   const QString loading = QStringLiteral("正在加载Velqua AI 分析引擎");
   if (state == QStringLiteral("部分可用")) {
-    return {QStringLiteral("样本部分可用"), loading, QStringLiteral("等待补齐"),
-            QStringLiteral("{lottery_name}当前先加载本地已有{local}期，目标最近{target}期；后台会继续"
-                           "补齐，补齐完成后才能进入分析。")};
+    return {
+        QStringLiteral("样本部分可用"), loading, QStringLiteral("等待补齐"),
+        QStringLiteral("{lottery_name}当前先加载本地已有{local}期，目标最近{target}期；后台会继续"
+                       "补齐，补齐完成后才能进入分析。")};
   }
   if (state == QStringLiteral("不足")) {
     return {QStringLiteral("等待样本"), loading, QStringLiteral("等待补齐"),
@@ -60,8 +61,10 @@ QString 样式表() {
       "YaHei UI', 'Microsoft YaHei', 'DengXian', 'SimHei', sans-serif; }\n"
       "QLabel#brandLabel { color: %主色浅%; font-size: 15px; font-weight: 800; }\n"
       "QLabel#statusBadge { color: #071524; background: %主色浅%; border: 1px solid %主色%; "
-      "border-radius: 8px; padding: 5px 12px; font-size: 13px; font-weight: 800; min-width: 92px; }\n"
-      "QLabel#engineTitle { color: %文本色%; font-size: 31px; font-weight: 900; padding: 4px 0px; }\n"
+      "border-radius: 8px; padding: 5px 12px; font-size: 13px; font-weight: 800; min-width: 92px; "
+      "}\n"
+      "QLabel#engineTitle { color: %文本色%; font-size: 31px; font-weight: 900; padding: 4px 0px; "
+      "}\n"
       "QLabel#engineSubtitle { color: #d8f2ff; font-size: 16px; font-weight: 600; }\n"
       "QLabel#progressText { color: %文本色%; font-size: 15px; font-weight: 800; }\n"
       "QLabel#lotteryText { color: %主色浅%; font-size: 14px; font-weight: 800; }\n"
@@ -69,8 +72,10 @@ QString 样式表() {
       "background: #06111d; text-align: center; color: %文本色%; font-size: 12px; font-weight: "
       "800; }\n"
       "QProgressBar#engineProgressBar::chunk { border-radius: 7px; background: "
-      "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %主色深%, stop:0.42 %主色%, stop:1 %成功色%); }\n"
-      "QLabel#sampleCountText { color: %文本色%; font-size: 16px; font-weight: 900; padding: 2px 8px; }\n"
+      "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %主色深%, stop:0.42 %主色%, stop:1 "
+      "%成功色%); }\n"
+      "QLabel#sampleCountText { color: %文本色%; font-size: 16px; font-weight: 900; padding: 2px "
+      "8px; }\n"
       "QLabel#detailText { color: #bfe6ff; font-size: 14px; font-weight: 600; padding: 2px 8px; }\n"
       "QPushButton#confirmButton, QPushButton#returnButton { background: %主色%; color: #03111a; "
       "border: 1px solid %主色%; border-radius: 8px; padding: 0px 28px; font-size: 16px; "
@@ -191,9 +196,8 @@ void DataPreparationDialog::update_state(const QString& lottery_name, int local_
   const int local = std::max(0, local_count);
   int target = target_count.value_or(10000);
   target = target == 0 ? 10000 : std::max(1, target);
-  const int value = std::isfinite(progress)
-                        ? static_cast<int>(std::clamp(progress, 0.0, 100.0))
-                        : 0;
+  const int value =
+      std::isfinite(progress) ? static_cast<int>(std::clamp(progress, 0.0, 100.0)) : 0;
   const QString state = state_in.trimmed().isEmpty() ? QStringLiteral("准备中") : state_in;
 
   _is_terminal = terminal_states.contains(state);

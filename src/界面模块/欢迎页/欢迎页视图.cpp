@@ -148,10 +148,11 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
   auto* left = new QVBoxLayout();
   left->setSpacing(10);
   left->addStretch(1);
-  left->addWidget(文字(QStringLiteral("VELQUA  AI  WORKSPACE"),
-                       字样(QStringLiteral("#63dfff"), 11, true) + QStringLiteral(" letter-spacing: 2px;"),
-                       hero));
-  left->addWidget(文字(QStringLiteral("欢迎回到Velqua大厅"), 字样(QStringLiteral("#f6fbff"), 34, true), hero));
+  left->addWidget(文字(
+      QStringLiteral("VELQUA  AI  WORKSPACE"),
+      字样(QStringLiteral("#63dfff"), 11, true) + QStringLiteral(" letter-spacing: 2px;"), hero));
+  left->addWidget(
+      文字(QStringLiteral("欢迎回到Velqua大厅"), 字样(QStringLiteral("#f6fbff"), 34, true), hero));
   auto* tags = new QHBoxLayout();
   tags->setSpacing(8);
   tags->addWidget(_创建状态标签(QStringLiteral("本地数据优先"), QStringLiteral("#4cd6ff")));
@@ -166,12 +167,13 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
 }
 
 QLabel* 欢迎页视图::_创建状态标签(const QString& 文本, const QString& 颜色) {
-  return 文字(QStringLiteral("  ") + 文本 + QStringLiteral("  "),
-              QStringLiteral("color: %1; font-size: 11px; font-weight: bold; background: rgba(7, 28, "
-                             "43, 150); border: 1px solid rgba(83, 162, 190, 72); border-radius: "
-                             "10px; padding: 3px 4px;")
-                  .arg(颜色),
-              this);
+  return 文字(
+      QStringLiteral("  ") + 文本 + QStringLiteral("  "),
+      QStringLiteral("color: %1; font-size: 11px; font-weight: bold; background: rgba(7, 28, "
+                     "43, 150); border: 1px solid rgba(83, 162, 190, 72); border-radius: "
+                     "10px; padding: 3px 4px;")
+          .arg(颜色),
+      this);
 }
 
 QWidget* 欢迎页视图::_创建默认入口面板() {
@@ -185,11 +187,13 @@ QWidget* 欢迎页视图::_创建默认入口面板() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(18, 16, 18, 16);
   layout->setSpacing(10);
-  layout->addWidget(文字(QStringLiteral("今日工作台"), 字样(QStringLiteral("#7c9aae"), 11, true), panel));
+  layout->addWidget(
+      文字(QStringLiteral("今日工作台"), 字样(QStringLiteral("#7c9aae"), 11, true), panel));
   auto* metrics = new QHBoxLayout();
   metrics->setSpacing(8);
   metrics->addWidget(_创建数字摘要(QString::number(分类列表.size()), QStringLiteral("分析分区")));
-  metrics->addWidget(_创建数字摘要(QString::number(正式彩种配置列表().size()), QStringLiteral("可用彩种")));
+  metrics->addWidget(
+      _创建数字摘要(QString::number(正式彩种配置列表().size()), QStringLiteral("可用彩种")));
   metrics->addWidget(_创建数字摘要(QStringLiteral("60s"), QStringLiteral("轻量检查")));
   layout->addLayout(metrics);
   layout->addStretch(1);
@@ -199,8 +203,9 @@ QWidget* 欢迎页视图::_创建默认入口面板() {
   默认入口按钮->setCursor(Qt::PointingHandCursor);
   const QString code = 默认彩种代码();
   const auto found = 彩种索引.constFind(code);
-  默认入口按钮->setToolTip(QStringLiteral("默认入口：") +
-                           (found != 彩种索引.constEnd() ? found->彩种名称 : QStringLiteral("系统默认彩种")));
+  默认入口按钮->setToolTip(QStringLiteral("默认入口：") + (found != 彩种索引.constEnd()
+                                                               ? found->彩种名称
+                                                               : QStringLiteral("系统默认彩种")));
   默认入口按钮->setStyleSheet(QStringLiteral(
       "QPushButton { background: #27badc; color: #041521; border: 1px solid #61e6ff; "
       "border-radius: 9px; padding: 7px 12px; font-size: 13px; font-weight: bold; }\n"
@@ -250,7 +255,8 @@ QWidget* 欢迎页视图::_创建能力摘要区() {
   layout->setSpacing(12);
   auto* heading = new QHBoxLayout();
   heading->setSpacing(10);
-  heading->addWidget(文字(QStringLiteral("核心能力"), 字样(QStringLiteral("#f4f9fc"), 17, true), panel));
+  heading->addWidget(
+      文字(QStringLiteral("核心能力"), 字样(QStringLiteral("#f4f9fc"), 17, true), panel));
   heading->addWidget(文字(QStringLiteral("大厅只展示方向，复杂选择放到分类之后"),
                           字样(QStringLiteral("#849fb3"), 12), panel));
   heading->addStretch(1);
@@ -270,17 +276,18 @@ QWidget* 欢迎页视图::_创建能力摘要区() {
   return panel;
 }
 
-QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QString& 文本, const QString& 强调色) {
+QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QString& 文本,
+                                   const QString& 强调色) {
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("abilityCard"));
   card->setMinimumHeight(88);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  card->setStyleSheet(QStringLiteral(
-                          "QFrame#abilityCard { background: rgba(15, 35, 53, 188); border: 1px solid "
-                          "#28475f; border-radius: 12px; }\n"
-                          "QFrame#abilityCard:hover { border-color: %1; background: rgba(19, 43, 63, "
-                          "210); }\n")
-                          .arg(强调色));
+  card->setStyleSheet(
+      QStringLiteral("QFrame#abilityCard { background: rgba(15, 35, 53, 188); border: 1px solid "
+                     "#28475f; border-radius: 12px; }\n"
+                     "QFrame#abilityCard:hover { border-color: %1; background: rgba(19, 43, 63, "
+                     "210); }\n")
+          .arg(强调色));
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->setSpacing(6);
@@ -294,7 +301,8 @@ QWidget* 欢迎页视图::_创建分类标题区() {
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(2, 4, 2, 0);
   layout->setSpacing(10);
-  layout->addWidget(文字(QStringLiteral("选择分析分区"), 字样(QStringLiteral("#f4f9fc"), 19, true), box));
+  layout->addWidget(
+      文字(QStringLiteral("选择分析分区"), 字样(QStringLiteral("#f4f9fc"), 19, true), box));
   layout->addWidget(文字(QStringLiteral("先选分类，再展开该分类下的彩种"),
                          字样(QStringLiteral("#819caf"), 12), box));
   layout->addStretch(1);
@@ -317,7 +325,8 @@ QString 欢迎页视图::_分类按钮样式(const QString& 强调色, bool 选�
         .arg(强调色);
   }
   return QStringLiteral(
-             "QPushButton { background: rgba(7, 24, 38, 168); color: %1; border: 1px solid #29475d; "
+             "QPushButton { background: rgba(7, 24, 38, 168); color: %1; border: 1px solid "
+             "#29475d; "
              "border-radius: 8px; font-size: 12px; font-weight: bold; }\n"
              "QPushButton:hover { background: rgba(20, 49, 70, 210); color: #ffffff; border-color: "
              "%1; }\nQPushButton:pressed { background: #0f2638; }\n")
@@ -336,18 +345,21 @@ QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分�
   layout->setSpacing(10);
   auto* bar = new QFrame(card);
   bar->setFixedHeight(3);
-  bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px; border: none;").arg(accent));
+  bar->setStyleSheet(
+      QStringLiteral("background: %1; border-radius: 1px; border: none;").arg(accent));
   layout->addWidget(bar);
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
-  row->addWidget(文字(QStringLiteral("0") + QString::number(索引 + 1), 字样(accent, 12, true), card));
+  row->addWidget(
+      文字(QStringLiteral("0") + QString::number(索引 + 1), 字样(accent, 12, true), card));
   row->addWidget(文字(分类.分类名称, 字样(QStringLiteral("#f3fbff"), 22, true), card));
   row->addStretch(1);
-  row->addWidget(文字(QStringLiteral("  %1 个彩种  ").arg(分类.彩种列表.size()),
-                      QStringLiteral("color: #a6c2d3; background: rgba(34, 70, 94, 132); border: "
-                                     "1px solid rgba(81, 137, 169, 80); border-radius: 9px; padding: "
-                                     "2px 4px; font-size: 11px; font-weight: bold;"),
-                      card));
+  row->addWidget(
+      文字(QStringLiteral("  %1 个彩种  ").arg(分类.彩种列表.size()),
+           QStringLiteral("color: #a6c2d3; background: rgba(34, 70, 94, 132); border: "
+                          "1px solid rgba(81, 137, 169, 80); border-radius: 9px; padding: "
+                          "2px 4px; font-size: 11px; font-weight: bold;"),
+           card));
   layout->addLayout(row);
   layout->addWidget(文字(分类.分类说明, 字样(QStringLiteral("#9bb3c3"), 12), card, true));
   layout->addWidget(文字(_获取分类场景说明(分类.分类名称), 字样(accent, 11, true), card));
@@ -374,8 +386,10 @@ QFrame* 欢迎页视图::_创建彩种详情区() {
   layout->setSpacing(12);
   auto* title_row = new QHBoxLayout();
   title_row->setSpacing(10);
-  彩种详情标题 = 文字(QStringLiteral("选择彩种"), 字样(QStringLiteral("#f4fbff"), 18, true), 彩种详情区);
-  彩种详情提示 = 文字(QStringLiteral("请选择上方分类"), 字样(QStringLiteral("#7fd6ff"), 12, true), 彩种详情区);
+  彩种详情标题 =
+      文字(QStringLiteral("选择彩种"), 字样(QStringLiteral("#f4fbff"), 18, true), 彩种详情区);
+  彩种详情提示 =
+      文字(QStringLiteral("请选择上方分类"), 字样(QStringLiteral("#7fd6ff"), 12, true), 彩种详情区);
   title_row->addWidget(彩种详情标题);
   title_row->addWidget(彩种详情提示);
   title_row->addStretch(1);
@@ -441,7 +455,8 @@ QWidget* 欢迎页视图::_创建底部状态区() {
   return panel;
 }
 
-QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本, const QString& 强调色) {
+QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本,
+                                   const QString& 强调色) {
   auto* box = new QWidget(this);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(2, 0, 2, 0);

@@ -24,8 +24,9 @@ class 欢迎页视图 : public QWidget {
  public:
   using 彩种回调 = std::function<void(const QString&)>;
 
-  static inline const QStringList 分类强调色 = {QStringLiteral("#48d8ff"), QStringLiteral("#42e6b5"),
-                                                 QStringLiteral("#8fa8ff"), QStringLiteral("#f4c86a")};
+  static inline const QStringList 分类强调色 = {
+      QStringLiteral("#48d8ff"), QStringLiteral("#42e6b5"), QStringLiteral("#8fa8ff"),
+      QStringLiteral("#f4c86a")};
 
   explicit 欢迎页视图(彩种回调 彩种选择回调 = {}, std::function<void()> 更多彩种回调 = {},
                       QWidget* parent = nullptr);

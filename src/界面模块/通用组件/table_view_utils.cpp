@@ -82,7 +82,7 @@ WholeRowDisplayGuard* enable_whole_row_display(QTableView* table, std::optional<
     return nullptr;
   }
   auto* guard = table->findChild<WholeRowDisplayGuard*>(QStringLiteral("wholeRowDisplayGuard"),
-                                                         Qt::FindDirectChildrenOnly);
+                                                        Qt::FindDirectChildrenOnly);
   if (guard == nullptr) {
     guard = new WholeRowDisplayGuard(table, row_height);
     table->installEventFilter(guard);
@@ -109,7 +109,8 @@ void configure_digit_detail_table(QTableView* table, int visible_rows, int row_h
   table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int height = header_height + visible_rows * row_height + std::max(0, table->frameWidth()) * 2 + 2;
+  const int height =
+      header_height + visible_rows * row_height + std::max(0, table->frameWidth()) * 2 + 2;
   table->setMinimumHeight(height);
   table->setMaximumHeight(height);
 }

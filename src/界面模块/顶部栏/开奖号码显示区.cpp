@@ -41,7 +41,8 @@ void 开奖号码显示区::更新开奖信息(const QString& 彩种名称, cons
                                   const QString& 期号) {
   彩种标签->setText(彩种名称);
   const QString issue = 期号.trimmed();
-  期号标签->setText(issue.isEmpty() ? QString() : QStringLiteral("第") + issue + QStringLiteral("期"));
+  期号标签->setText(issue.isEmpty() ? QString()
+                                    : QStringLiteral("第") + issue + QStringLiteral("期"));
   更新号码(numbers);
   show();
 }

@@ -65,7 +65,8 @@ void 窗口控制按钮组::设置最大化状态(bool 已最大化) {
 
 bool 窗口控制按钮组::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<QPushButton*>(watched);
-  if (button != nullptr && event->type() == QEvent::MouseButtonRelease && 按钮动作.contains(button)) {
+  if (button != nullptr && event->type() == QEvent::MouseButtonRelease &&
+      按钮动作.contains(button)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint())) {
       button->setDown(false);

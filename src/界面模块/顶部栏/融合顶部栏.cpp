@@ -28,11 +28,10 @@
   auto* row = new QHBoxLayout(top_bar);
   row->setContentsMargins(10, 0, 10, 0);
   row->setSpacing(15);
-  title_nav_widget = new 顶部标题导航区(
-      QStringLiteral("VelquaAI数字分析系统"),
-      {QStringLiteral("系统"), QStringLiteral("工具"), QStringLiteral("帮助"),
-       QStringLiteral("返回大厅")},
-      std::move(导航点击回调), {}, top_bar);
+  title_nav_widget = new 顶部标题导航区(QStringLiteral("VelquaAI数字分析系统"),
+                                        {QStringLiteral("系统"), QStringLiteral("工具"),
+                                         QStringLiteral("帮助"), QStringLiteral("返回大厅")},
+                                        std::move(导航点击回调), {}, top_bar);
   icon_button = title_nav_widget->icon_button;
   title_label = title_nav_widget->title_label;
   nav_buttons = title_nav_widget->nav_buttons;

@@ -140,10 +140,11 @@ QPushButton* 顶部标签栏::_创建控制按钮(const QString& 文本, int 宽
   const QString hover_bg = 是否危险 ? T::错误色深 : T::按钮悬停色;
   const QString hover_border = 是否危险 ? T::错误色 : T::主色;
   button->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
-                     "border-radius: %4px; font-size: 12px; font-weight: bold; padding: 0px 8px; }\n"
-                     "QPushButton:hover { color: %5; background-color: %6; border-color: %7; }\n"
-                     "QPushButton:disabled { color: %8; background-color: %9; border-color: %8; }\n")
+      QStringLiteral(
+          "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
+          "border-radius: %4px; font-size: 12px; font-weight: bold; padding: 0px 8px; }\n"
+          "QPushButton:hover { color: %5; background-color: %6; border-color: %7; }\n"
+          "QPushButton:disabled { color: %8; background-color: %9; border-color: %8; }\n")
           .arg(text_colour, T::按钮默认色, border)
           .arg(T::圆角小)
           .arg(T::文本色, hover_bg, hover_border, T::边框色, T::输入框色));
@@ -179,8 +180,9 @@ void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, 
           m_工作页点击回调(i);
         }
       });
-      connect(button, &QWidget::customContextMenuRequested, this,
-              [this, i, button](const QPoint& pos) { 显示工作页菜单(i, button->mapToGlobal(pos)); });
+      connect(
+          button, &QWidget::customContextMenuRequested, this,
+          [this, i, button](const QPoint& pos) { 显示工作页菜单(i, button->mapToGlobal(pos)); });
       work_tab_buttons << button;
       m_工作页布局->addWidget(button);
     }

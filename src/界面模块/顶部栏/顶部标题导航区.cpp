@@ -60,10 +60,11 @@ QPushButton* 顶部标题导航区::创建导航按钮(const QString& 文本) {
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
   button->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
-                     "padding: 5px 10px; font-family: '%4'; font-size: 13px; border-radius: %5px; }\n"
-                     "QPushButton:hover { color: %6; background-color: %7; border-color: %8; }\n"
-                     "QPushButton:pressed { background-color: %9; }\n")
+      QStringLiteral(
+          "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
+          "padding: 5px 10px; font-family: '%4'; font-size: 13px; border-radius: %5px; }\n"
+          "QPushButton:hover { color: %6; background-color: %7; border-color: %8; }\n"
+          "QPushButton:pressed { background-color: %9; }\n")
           .arg(T::次要文本色, T::按钮默认色, T::边框色, T::字体族)
           .arg(T::圆角小)
           .arg(T::文本色, T::按钮悬停色, T::主色, T::按钮选中色));

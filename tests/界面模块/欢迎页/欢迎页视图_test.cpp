@@ -20,7 +20,8 @@ TEST(Lobby, CategoriesAndDefaultEntry) {
   view.默认入口按钮->click();
   view.大厅说明按钮->click();  // no second callback: nothing
   EXPECT_EQ(chosen, QStringList{QStringLiteral("trx_ffc")});
-  EXPECT_EQ(欢迎页视图::_获取分类场景说明(QStringLiteral("极速彩")), QStringLiteral("适合：数字趋势分析"));
+  EXPECT_EQ(欢迎页视图::_获取分类场景说明(QStringLiteral("极速彩")),
+            QStringLiteral("适合：数字趋势分析"));
 }
 
 TEST(Lobby, ResponsiveColumns) {

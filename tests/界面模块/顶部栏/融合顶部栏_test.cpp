@@ -52,7 +52,8 @@ TEST(TopBar, ButtonsReportToCallbacks) {
   auto bar = r.build();
   bar->nav_buttons[3]->click();
   bar->tab_buttons[11]->click();
-  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1);
+  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                 1);
   bar->top_tab_bar->work_tab_buttons[2]->click();
   bar->top_tab_bar->左移按钮->click();
   bar->top_tab_bar->右移按钮->click();
@@ -100,9 +101,10 @@ TEST(TopBar, ControlButtonStates) {
     int current;
     bool left, right, close, row;
   };
-  for (const Case& c : {Case{0, -1, false, false, false, false}, Case{1, 0, false, false, true, true},
-                        Case{3, 0, false, true, true, true}, Case{3, 2, true, false, true, true},
-                        Case{3, 1, true, true, true, true}, Case{3, -1, false, false, false, true}}) {
+  for (const Case& c :
+       {Case{0, -1, false, false, false, false}, Case{1, 0, false, false, true, true},
+        Case{3, 0, false, true, true, true}, Case{3, 2, true, false, true, true},
+        Case{3, 1, true, true, true, true}, Case{3, -1, false, false, false, true}}) {
     QStringList titles;
     for (int i = 0; i < c.count; ++i) {
       titles << QString::number(i);
@@ -126,7 +128,8 @@ TEST(DrawDisplay, BallsAndIssue) {
   }
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(display.number_labels[2]->text(), QStringLiteral("3"));
-  display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("12345"), QStringLiteral(" 20260101001 "));
+  display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("12345"),
+                       QStringLiteral(" 20260101001 "));
   EXPECT_EQ(display.期号标签->text(), QStringLiteral("第20260101001期"));
   display.更新号码(QVariant(12));  // not text: unchanged
   EXPECT_EQ(display.number_labels[4]->text(), QStringLiteral("5"));
