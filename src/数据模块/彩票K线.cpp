@@ -23,6 +23,36 @@ nlohmann::ordered_json 彩票K线::转字典() const {
   return out;
 }
 
+nlohmann::ordered_json 彩票K线::转Kronos特征字典(bool 包含成交字段) const {
+  nlohmann::ordered_json out;
+  out["open"] = open;
+  out["high"] = high;
+  out["low"] = low;
+  out["close"] = close;
+  if (包含成交字段) {
+    out["volume"] = volume;
+    out["amount"] = amount;
+  }
+  return out;
+}
+
+nlohmann::ordered_json 彩票K线::转Kronos候选字典() const {
+  nlohmann::ordered_json out;
+  out["timestamp"] = utf8::from_qstring(timestamp);
+  out["open"] = open;
+  out["high"] = high;
+  out["low"] = low;
+  out["close"] = close;
+  out["volume"] = volume;
+  out["amount"] = amount;
+  out["issue"] = utf8::from_qstring(issue);
+  out["lottery_code"] = utf8::from_qstring(lottery_code);
+  out["metric_name"] = utf8::from_qstring(metric_name);
+  out["numbers"] = utf8::from_qstring(numbers);
+  out["value"] = value;
+  return out;
+}
+
 namespace K线规则 {
 
 std::vector<const 开奖数据行*> 按旧到新(const std::vector<开奖数据行>& rows) {

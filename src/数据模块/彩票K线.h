@@ -35,6 +35,9 @@ struct 彩票K线 {
   bool operator==(const 彩票K线&) const = default;
 
   nlohmann::ordered_json 转字典() const;
+  // open, high, low, close (and volume, amount when asked): one Kronos input row.
+  nlohmann::ordered_json 转Kronos特征字典(bool 包含成交字段 = false) const;
+  nlohmann::ordered_json 转Kronos候选字典() const;
 };
 
 using 彩票K线列表 = std::vector<彩票K线>;

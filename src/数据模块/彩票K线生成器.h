@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/开奖数据行.h"
+#include "数据模块/彩票Kronos适配Mixin.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/彩票分类规则计算器.h"
 #include "数据模块/彩票号码K线生成Mixin.h"
@@ -16,7 +17,9 @@
 // number K-line groups and theoretical cycles. Every operation reads only its
 // arguments (class cycles come from one process-wide table), so one instance
 // may serve several threads.
-class 彩票K线生成器 : public 彩票理论周期计算Mixin, public 彩票号码K线生成Mixin {
+class 彩票K线生成器 : public 彩票理论周期计算Mixin,
+                      public 彩票Kronos适配Mixin,
+                      public 彩票号码K线生成Mixin {
  public:
   static constexpr int 默认历史上限期数 = 10000;
   static constexpr int Kronos默认预测步数 = 1;

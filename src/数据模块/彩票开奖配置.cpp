@@ -36,7 +36,8 @@ int 获取彩种号码位数(const QString& 彩种代码) {
       }
       if (columns->is_string()) {
         bool ok = false;
-        const int value = utf8::to_qstring(columns->get_ref<const std::string&>()).trimmed().toInt(&ok);
+        const int value =
+            utf8::to_qstring(columns->get_ref<const std::string&>()).trimmed().toInt(&ok);
         if (ok) {
           return value;
         }

@@ -169,19 +169,17 @@ QStringList 桌面开奖查询服务::读取最新期号列表(const QString& �
 }
 
 共享和值走势 桌面开奖查询服务::计算和值走势(const QString& 彩种代码, const 宽松数值& 期数,
-                                          bool 使用缓存) const {
-  return 走势结果<和值走势列表>(QStringLiteral("和值走势"), 彩种代码, 期数, 使用缓存,
-                                [this](std::span<const 桌面开奖记录行> rows) {
-                                  return m_stats->计算和值走势(rows);
-                                });
+                                            bool 使用缓存) const {
+  return 走势结果<和值走势列表>(
+      QStringLiteral("和值走势"), 彩种代码, 期数, 使用缓存,
+      [this](std::span<const 桌面开奖记录行> rows) { return m_stats->计算和值走势(rows); });
 }
 
 共享走势图数据 桌面开奖查询服务::获取走势图数据(const QString& 彩种代码, const 宽松数值& 期数,
-                                              bool 使用缓存) const {
-  return 走势结果<走势图数据列表>(QStringLiteral("走势图数据"), 彩种代码, 期数, 使用缓存,
-                                  [this](std::span<const 桌面开奖记录行> rows) {
-                                    return m_stats->获取走势图数据(rows);
-                                  });
+                                                bool 使用缓存) const {
+  return 走势结果<走势图数据列表>(
+      QStringLiteral("走势图数据"), 彩种代码, 期数, 使用缓存,
+      [this](std::span<const 桌面开奖记录行> rows) { return m_stats->获取走势图数据(rows); });
 }
 
 void 桌面开奖查询服务::清理缓存(const std::optional<QString>& 彩种代码) const {

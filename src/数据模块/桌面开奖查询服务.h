@@ -130,7 +130,8 @@ class 桌面开奖查询服务 {
         }
       }
     }
-    auto result = std::make_shared<const List>(compute(行视图(读取最新数据(code, count, use_cache))));
+    auto result =
+        std::make_shared<const List>(compute(行视图(读取最新数据(code, count, use_cache))));
     if (!result->empty()) {
       走势缓存.put(key, result);
     }
