@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -183,6 +184,42 @@ TEST_F(查询服务, 期号列表与彩种信息) {
   EXPECT_EQ(service.规范化期数(0, 20, 10), 10);
   EXPECT_EQ(service.规范化退期期数(-1), 0);
   EXPECT_EQ(service.清理号码文本("1|2"), QStringLiteral("12"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(查询服务并发, 工作线程读取时界面线程清理缓存) {
+  auto source = std::make_shared<假开奖记录读取源>();
+  source->生成("trx_ffc", 300);
+  桌面开奖查询服务 service(source, nlohmann::ordered_json::object());
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> readers;
+  std::atomic<int> bad = 0;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        const int count = 1 + (i + t) % 20;
+        if (static_cast<int>(service.读取最新数据("trx_ffc", count)->size()) != count) {
+          ++bad;
+        }
+        service.统计号码频率("trx_ffc", count);
+      }
+    });
+  }
+  std::thread cleaner([&] {
+    while (!stop) {
+      service.清理缓存(QStringLiteral("trx_ffc"));
+      service.清理过期缓存();
+    }
+  });
+  for (std::thread& reader : readers) {
+    reader.join();
+  }
+  stop = true;
+  cleaner.join();
+  EXPECT_EQ(bad, 0);
 }
 
 }  // namespace
