@@ -2,32 +2,35 @@
 
 #include "common/错误类型.h"
 #include "数据模块/runtime_cache_cleanup.h"
+#include "数据模块/数据管理器.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
-#include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
 #include <future>
+#include <memory>
 
 namespace {
 
-// Creates or upgrades the draw database beside the window's start, on its own
-// thread: a locked file may take the full lock wait. A failure is logged and
-// the program goes on; the data services report it when they are used.
-std::future<void> 启动时初始化开奖数据库() {
-  return std::async(std::launch::async, [] {
+// The main window's DataManager; making it creates or upgrades the draw
+// database, so it is made beside the window's start on its own thread (a
+// locked file may take the full lock wait). A failure is logged and the
+// program goes on; the data services report it when they are used.
+std::future<std::shared_ptr<DataManager>> 启动时创建数据管理器() {
+  return std::async(std::launch::async, []() -> std::shared_ptr<DataManager> {
     const 日志器 log = 获取日志器("主程序");
     try {
-      数据库管理器 manager;
-      manager.初始化数据库();
-      log->info("开奖数据库已就绪：{}", manager.数据库路径());
+      auto manager = std::make_shared<DataManager>();
+      log->info("开奖数据库已就绪");
+      return manager;
     } catch (const std::exception& error) {
       log->error("开奖数据库初始化失败：{}", error.what());
+      return nullptr;
     }
   });
 }
@@ -48,7 +51,7 @@ int 启动应用(int argc, char** argv) {
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
-  std::future<void> database_ready = 启动时初始化开奖数据库();
+  std::future<std::shared_ptr<DataManager>> data_manager = 启动时创建数据管理器();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
@@ -65,7 +68,7 @@ int 启动应用(int argc, char** argv) {
   MainWindow window;
   window.show();
   const int code = QApplication::exec();
-  database_ready.wait();
+  data_manager.wait();
   log->info("程序退出，退出码 {}", code);
   return code;
 }

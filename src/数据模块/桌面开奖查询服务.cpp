@@ -3,6 +3,7 @@
 #include "common/错误类型.h"
 #include "数据模块/彩票开奖配置.h"
 #include "日志模块/日志工具.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <algorithm>
 
@@ -222,6 +223,43 @@ int 桌面开奖查询服务::获取彩种位数(const QString& 彩种代码) co
   return ::获取彩种号码位数(彩种代码);
 }
 
+namespace {
+
+// The local draw database behind the reads. Creating it creates or upgrades
+// the database file.
+class 本地数据库读取源 final : public 开奖记录读取源 {
+ public:
+  本地数据库读取源() { m_database.初始化数据库(); }
+
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString& 彩种代码, int 限制条数) const override {
+    checked_code(彩种代码);
+    (void)限制条数;
+    throw 组件缺失错误(QStringLiteral("本地开奖数据读取尚未接入"));
+  }
+
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& 彩种代码,
+                                                 int 限制条数) const override {
+    return 读取最新开奖记录(彩种代码, 限制条数);
+  }
+
+  std::optional<qint64> 裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数) const override {
+    return m_database.裁剪彩种开奖记录(checked_code(彩种代码), 保留期数);
+  }
+
+ private:
+  static QString checked_code(const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+      throw 无效值错误(QStringLiteral("彩种代码不能为空"));
+    }
+    return trimmed;
+  }
+
+  数据库管理器 m_database;
+};
+
+}  // namespace
+
 std::shared_ptr<const 开奖记录读取源> 创建本地开奖记录读取源() {
-  throw 组件缺失错误(QStringLiteral("本地开奖数据读取尚未接入"));
+  return std::make_shared<const 本地数据库读取源>();
 }

@@ -1,5 +1,6 @@
 #include "数据模块/数据管理器.h"
 
+#include "runtime_paths.h"
 #include "support/test_runtime.h"
 #include "开奖行工具.h"
 #include "开奖记录读取源假件.h"
@@ -148,6 +149,18 @@ TEST_F(数据管理器测试, 统计转发到查询服务) {
   EXPECT_EQ(manager.get_sum_trend()->size(), 50U);
   EXPECT_EQ(manager.get_trend_data(7)->size(), 7U);
   EXPECT_EQ(manager.clean_number_string("1, 2"), QStringLiteral("12"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(数据管理器本地库, 默认构造创建开奖数据库) {
+  const DataManager manager;
+  EXPECT_TRUE(QFileInfo::exists(runtime_paths::get_data_platform_db_path()));
+  DataManager writable;
+  EXPECT_EQ(writable.trim_local_draw_records(), 0);
+  EXPECT_EQ(writable.trim_local_draw_records(QStringLiteral(" ")), 0);
 }
 
 }  // namespace
