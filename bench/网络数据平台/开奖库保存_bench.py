@@ -1,6 +1,6 @@
 """Baseline for 开奖库保存_bench.cpp: the same draw database writes with Python's sqlite3.
 
-Same schema for the tables touched, same per-record steps (look-up, insert,
+The program's full schema (read from its source), same per-record steps (look-up, insert,
 change-log row, conflict de-duplication with a per-call cache), one
 BEGIN IMMEDIATE transaction per call. Run: python3 开奖库保存_bench.py
 """
@@ -10,31 +10,16 @@ import tempfile
 import time
 import uuid
 
-SCHEMA = """
-CREATE TABLE IF NOT EXISTS 标准开奖记录 (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL, 期号 TEXT NOT NULL, 开奖号码 TEXT NOT NULL,
-  开奖时间 TEXT NOT NULL DEFAULT '', 来源名称 TEXT NOT NULL, 来源期号 TEXT NOT NULL DEFAULT '',
-  格林期号 TEXT NOT NULL DEFAULT '', 区块编号 TEXT NOT NULL DEFAULT '', 原始哈希 TEXT NOT NULL DEFAULT '',
-  数据状态 TEXT NOT NULL DEFAULT '正式', 来源载荷 TEXT NOT NULL DEFAULT '', 创建时间 TEXT NOT NULL,
-  更新时间 TEXT NOT NULL, UNIQUE (彩种代码, 期号));
-CREATE TABLE IF NOT EXISTS 数据变更日志 (
-  游标 INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL, 期号 TEXT NOT NULL, 变更类型 TEXT NOT NULL,
-  变更时间 TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS 数据冲突记录 (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL, 期号 TEXT NOT NULL, 原号码 TEXT NOT NULL,
-  新号码 TEXT NOT NULL, 原来源 TEXT NOT NULL, 新来源 TEXT NOT NULL, 处理状态 TEXT NOT NULL DEFAULT '待确认',
-  处理说明 TEXT NOT NULL DEFAULT '', 处理人 TEXT NOT NULL DEFAULT '', 处理时间 TEXT NOT NULL DEFAULT '',
-  创建时间 TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS 数据修正记录 (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL, 期号 TEXT NOT NULL, 原号码 TEXT NOT NULL,
-  新号码 TEXT NOT NULL, 修正原因 TEXT NOT NULL, 修正人 TEXT NOT NULL DEFAULT '', 修正时间 TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS 缺期检测记录 (id INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS 补数任务 (id INTEGER PRIMARY KEY AUTOINCREMENT, 彩种代码 TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS 数据质量快照 (彩种代码 TEXT PRIMARY KEY);
-CREATE INDEX IF NOT EXISTS idx_标准开奖记录_彩种时间 ON 标准开奖记录 (彩种代码, 开奖时间 DESC);
-CREATE INDEX IF NOT EXISTS idx_标准开奖记录_彩种期号 ON 标准开奖记录 (彩种代码, 期号 DESC);
-CREATE INDEX IF NOT EXISTS idx_数据变更日志_彩种游标 ON 数据变更日志 (彩种代码, 游标);
-"""
+def load_schema():
+    """The program's own schema script, read from its source so both sides build the same file."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "网络数据平台",
+                          "database_schema.cpp")
+    with open(source, encoding="utf-8") as handle:
+        text = handle.read()
+    return text.split('R"SQL(', 1)[1].split(')SQL"', 1)[0]
+
+
+SCHEMA = load_schema()
 
 INSERT = ("INSERT INTO 标准开奖记录 (彩种代码, 期号, 开奖号码, 开奖时间, 来源名称, 来源期号, 格林期号, 区块编号, "
           "原始哈希, 数据状态, 来源载荷, 创建时间, 更新时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "网络数据平台/draw_source_runtime_policy.h"
+#include "网络数据平台/lottery_record_queries.h"
 #include "网络数据平台/lottery_record_store.h"
 #include "网络数据平台/sqlite_db.h"
+#include "网络数据平台/sync_audit_store.h"
 #include "网络数据平台/数据模型.h"
 #include "网络数据平台/配置.h"
 
@@ -126,6 +128,47 @@ class 数据库管理器 {
   std::vector<彩种配置记录> 读取启用彩种配置() const;  // enabled rows, by code
   std::optional<彩种配置记录> 读取彩种配置(const QString& 彩种代码) const;
 
+  // ---- Draw reads (each one read transaction) ----
+  // Newest first: timed draws before untimed ones, time descending, then the
+  // issue without dashes as an integer, the issue text and id, descending.
+  // A negative limit means no limit; 0 gives an empty list. These three reads
+  // initialise a database whose draw table is missing and ask once more.
+  std::vector<已存开奖记录> 读取开奖记录(const QString& 彩种代码, qint64 限制条数 = 500) const;
+  std::optional<已存开奖记录> 读取最新开奖记录(const QString& 彩种代码) const;
+  // At most max(1, 限制条数) rows up to (or before) the cut-off issue; digit
+  // cut-offs compare issues as integers, others as text; none: newest first.
+  std::vector<已存开奖记录> 读取历史窗口开奖记录(const QString& 彩种代码, qint64 限制条数 = 10000,
+                                                 const QString& 截止期号 = QString(),
+                                                 bool 包含截止期号 = true) const;
+  // Issues (as integers) from start to end inclusive, ascending; start and
+  // end must be whole numbers (else 开奖数据库错误, nothing read).
+  std::vector<已存开奖记录> 读取期号范围开奖记录(const QString& 彩种代码, const QString& 起始期号,
+                                                 const QString& 结束期号,
+                                                 std::optional<qint64> 限制条数 = std::nullopt,
+                                                 const QString& 起始后期号 = QString()) const;
+  std::optional<已存开奖记录> 读取指定开奖记录(const QString& 彩种代码, const QString& 期号) const;
+  // Changes after the cursor, ascending, each with the draw as stored now.
+  std::vector<开奖变更记录> 读取增量开奖记录(qint64 起始游标 = 0, qint64 限制条数 = 500,
+                                             const QString& 彩种代码 = QString()) const;
+  qint64 读取最新数据变更游标() const;  // 0 for an empty log
+  qint64 统计开奖记录数量(const QString& 彩种代码) const;
+
+  // ---- Sync state and audits ----
+  // Replaces the lottery's row; 更新时间 is set to now.
+  void 保存本地同步状态(const 本地同步状态记录& 状态) const;
+  // The lottery's row (empty list when none), or every row when the code is empty.
+  std::vector<本地同步状态记录> 读取本地同步状态(const QString& 彩种代码 = QString()) const;
+  // Appends an audit row; empty start or end times become now.
+  void 记录开奖数据下载(const 开奖数据下载记录项& 记录) const;
+  std::vector<开奖数据下载记录项> 读取最近开奖数据下载记录(qint64 限制条数 = 20) const;
+  void 记录历史文件导入(const 历史文件导入记录项& 记录) const;
+  std::vector<历史文件导入记录项> 读取最近历史文件导入记录(qint64 限制条数 = 20) const;
+  // Sixteen table counts taken in one read transaction.
+  统计概览结果 统计概览() const;
+  static qint64 _统计表行数(sqlite::Connection& connection, const char* 表名) {
+    return sync_audit_store::table_row_count(connection, 表名);
+  }
+
   // Appends one change-log row; an empty time means now. The cursor comes
   // from the database and is never reused.
   static void _记录数据变更(sqlite::Connection& connection, const QString& 彩种代码,
@@ -136,6 +179,9 @@ class 数据库管理器 {
   std::vector<QString> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
                                 const QString& policy, 开奖写入来源 provenance) const;
   std::vector<彩种配置记录> 读取彩种配置行(const std::optional<QString>& code) const;
+  // Runs a draw read; a missing draw table is created once and the read repeated.
+  template <typename Read>
+  auto 读取并补建表(Read&& read) const;
 
   数据平台配置 m_config;
   QString m_path;

@@ -14,7 +14,8 @@ TEST_F(保存, 保存结果矩阵) {
     return 记录("202401010001", number, "trx_ffc", source);
   };
   const QString payload = build_platform_draw_source_payload({.platform_id = "p1"});
-  const 标准开奖记录 platform_record("trx_ffc", "202401010001", "1", "", "甲平台开奖", "", "", "", "", "正式", payload);
+  const 标准开奖记录 platform_record("trx_ffc", "202401010001", "1", "", "甲平台开奖", "", "", "",
+                                     "", "正式", payload);
   const struct {
     const char* 名称;
     std::vector<标准开奖记录> 已存;
@@ -31,18 +32,150 @@ TEST_F(保存, 保存结果矩阵) {
   } cases[] = {
       {"new", {}, {A("1")}, "record", false, false, {"新增"}, "1", "正式", 1, 0, 0},
       {"same", {A("1")}, {A("1")}, "record", false, false, {"相同"}, "1", "正式", 1, 0, 0},
-      {"conflict", {A("1")}, {A("2", "新源")}, "record", false, false, {"冲突"}, "1", "正式", 1, 1, 0},
-      {"conflict repeated", {A("1")}, {A("2"), A("2")}, "record", false, false, {"冲突", "冲突"}, "1", "正式", 1, 1, 0},
-      {"two other numbers", {A("1")}, {A("2"), A("3")}, "record", false, false, {"冲突", "冲突"}, "1", "正式", 1, 2, 0},
-      {"other policy word", {A("1")}, {A("2")}, "keep", false, false, {"冲突"}, "1", "正式", 1, 1, 0},
-      {"use_new corrects", {A("1")}, {A("2")}, " USE_new ", false, false, {"修正"}, "2", "已修正", 2, 0, 1},
-      {"batch twice equal", {}, {A("1"), A("1")}, "record", false, false, {"新增", "相同"}, "1", "正式", 1, 0, 0},
-      {"batch twice differ", {}, {A("1"), A("2")}, "record", false, false, {"新增", "冲突"}, "1", "正式", 1, 1, 0},
-      {"batch twice use_new", {}, {A("1"), A("2")}, "use_new", false, false, {"新增", "修正"}, "2", "已修正", 2, 0, 1},
-      {"takeover skips outside", {}, {A("1")}, "record", true, false, {"平台源跳过"}, "", "", 0, 0, 0},
-      {"takeover, platform text outside", {}, {platform_record}, "record", true, false, {"平台源跳过"}, "", "", 0, 0, 0},
-      {"takeover, platform sync", {}, {platform_record}, "record", true, true, {"新增"}, "1", "正式", 1, 0, 0},
-      {"takeover, platform sync, outside record", {}, {A("1")}, "record", true, true, {"平台源跳过"}, "", "", 0, 0, 0},
+      {"conflict",
+       {A("1")},
+       {A("2", "新源")},
+       "record",
+       false,
+       false,
+       {"冲突"},
+       "1",
+       "正式",
+       1,
+       1,
+       0},
+      {"conflict repeated",
+       {A("1")},
+       {A("2"), A("2")},
+       "record",
+       false,
+       false,
+       {"冲突", "冲突"},
+       "1",
+       "正式",
+       1,
+       1,
+       0},
+      {"two other numbers",
+       {A("1")},
+       {A("2"), A("3")},
+       "record",
+       false,
+       false,
+       {"冲突", "冲突"},
+       "1",
+       "正式",
+       1,
+       2,
+       0},
+      {"other policy word",
+       {A("1")},
+       {A("2")},
+       "keep",
+       false,
+       false,
+       {"冲突"},
+       "1",
+       "正式",
+       1,
+       1,
+       0},
+      {"use_new corrects",
+       {A("1")},
+       {A("2")},
+       " USE_new ",
+       false,
+       false,
+       {"修正"},
+       "2",
+       "已修正",
+       2,
+       0,
+       1},
+      {"batch twice equal",
+       {},
+       {A("1"), A("1")},
+       "record",
+       false,
+       false,
+       {"新增", "相同"},
+       "1",
+       "正式",
+       1,
+       0,
+       0},
+      {"batch twice differ",
+       {},
+       {A("1"), A("2")},
+       "record",
+       false,
+       false,
+       {"新增", "冲突"},
+       "1",
+       "正式",
+       1,
+       1,
+       0},
+      {"batch twice use_new",
+       {},
+       {A("1"), A("2")},
+       "use_new",
+       false,
+       false,
+       {"新增", "修正"},
+       "2",
+       "已修正",
+       2,
+       0,
+       1},
+      {"takeover skips outside",
+       {},
+       {A("1")},
+       "record",
+       true,
+       false,
+       {"平台源跳过"},
+       "",
+       "",
+       0,
+       0,
+       0},
+      {"takeover, platform text outside",
+       {},
+       {platform_record},
+       "record",
+       true,
+       false,
+       {"平台源跳过"},
+       "",
+       "",
+       0,
+       0,
+       0},
+      {"takeover, platform sync",
+       {},
+       {platform_record},
+       "record",
+       true,
+       true,
+       {"新增"},
+       "1",
+       "正式",
+       1,
+       0,
+       0},
+      {"takeover, platform sync, outside record",
+       {},
+       {A("1")},
+       "record",
+       true,
+       true,
+       {"平台源跳过"},
+       "",
+       "",
+       0,
+       0,
+       0},
       {"empty batch", {}, {}, "record", false, false, {}, "", "", 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -50,7 +183,8 @@ TEST_F(保存, 保存结果矩阵) {
     SetUp();  // a fresh file per case
     manager->批量保存开奖记录(c.已存);
     if (c.接管) {
-      set_platform_draw_source_override({.lottery_code = "trx_ffc", .platform_id = "p1", .platform_name = "甲平台"});
+      set_platform_draw_source_override(
+          {.lottery_code = "trx_ffc", .platform_id = "p1", .platform_name = "甲平台"});
     }
     const Outcomes outcomes = c.平台入口 ? manager->批量保存平台开奖记录(c.批次, true, c.策略)
                                          : manager->批量保存开奖记录(c.批次, true, c.策略);
@@ -59,46 +193,56 @@ TEST_F(保存, 保存结果矩阵) {
     EXPECT_EQ(查询文本("SELECT 开奖号码 FROM 标准开奖记录"), c.号码);
     EXPECT_EQ(查询文本("SELECT 数据状态 FROM 标准开奖记录"), c.状态);
     EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据变更日志"), c.变更);
-    EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据冲突记录 WHERE 处理状态 = '待确认'"), c.待确认冲突);
+    EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据冲突记录 WHERE 处理状态 = '待确认'"),
+              c.待确认冲突);
     EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据修正记录"), c.修正);
   }
 }
 
 TEST_F(保存, 自动采用留下完整痕迹) {
-  manager->保存开奖记录(记录("202401010001", "1,1,1,1,1", "trx_ffc", "公开源", "2024-01-01 00:01:00"));
-  const 标准开奖记录 authority("trx_ffc", "202401010001", "2,2,2,2,2", "2024-01-01 00:01:00", "中央数据服务", "S1", "G1",
-                               "B1", "H1", "待确认", "{}");
+  manager->保存开奖记录(
+      记录("202401010001", "1,1,1,1,1", "trx_ffc", "公开源", "2024-01-01 00:01:00"));
+  const 标准开奖记录 authority("trx_ffc", "202401010001", "2,2,2,2,2", "2024-01-01 00:01:00",
+                               "中央数据服务", "S1", "G1", "B1", "H1", "待确认", "{}");
   EXPECT_EQ(manager->保存开奖记录(authority, "use_new"), "修正");
-  EXPECT_EQ(查询行("SELECT 开奖号码, 来源名称, 来源期号, 格林期号, 区块编号, 原始哈希, 数据状态, 来源载荷 FROM 标准开奖记录"),
+  EXPECT_EQ(查询行("SELECT 开奖号码, 来源名称, 来源期号, 格林期号, 区块编号, 原始哈希, 数据状态, "
+                   "来源载荷 FROM 标准开奖记录"),
             QStringList({"2,2,2,2,2|中央数据服务|S1|G1|B1|H1|已修正|{}"}));
-  EXPECT_EQ(查询行("SELECT 变更类型 FROM 数据变更日志 ORDER BY 游标"), QStringList({"新增", "修正"}));
-  EXPECT_EQ(查询行("SELECT 原号码, 新号码, 修正原因, 修正人 FROM 数据修正记录"),
-            QStringList({"1,1,1,1,1|2,2,2,2,2|客户端权威同步自动采用中央服务器开奖记录|客户端自动同步"}));
+  EXPECT_EQ(查询行("SELECT 变更类型 FROM 数据变更日志 ORDER BY 游标"),
+            QStringList({"新增", "修正"}));
+  EXPECT_EQ(
+      查询行("SELECT 原号码, 新号码, 修正原因, 修正人 FROM 数据修正记录"),
+      QStringList({"1,1,1,1,1|2,2,2,2,2|客户端权威同步自动采用中央服务器开奖记录|客户端自动同步"}));
   EXPECT_EQ(查询行("SELECT 原来源, 新来源, 处理状态, 处理人 FROM 数据冲突记录"),
             QStringList({"公开源|中央数据服务|已采用新数据|客户端自动同步"}));
 }
 
 TEST_F(保存, 相同记录不让空值抹掉已存来源字段) {
-  manager->保存开奖记录(标准开奖记录("trx_30s", "202401010001", "1,2,3,4,5", "2024-01-01 00:00:30", "全球统计TRON区块",
-                                    "S", "", "B9", "H9", "正式", R"({"a": 1})"));
+  manager->保存开奖记录(标准开奖记录("trx_30s", "202401010001", "1,2,3,4,5", "2024-01-01 00:00:30",
+                                     "全球统计TRON区块", "S", "", "B9", "H9", "正式",
+                                     R"({"a": 1})"));
   const 标准开奖记录 poorer("trx_30s", "202401010001", "1,2,3,4,5", "", "中央数据服务");
   EXPECT_EQ(manager->批量保存开奖记录({poorer}, false), Outcomes{"相同"});
   EXPECT_EQ(查询文本("SELECT 来源名称 FROM 标准开奖记录"), "全球统计TRON区块");
   EXPECT_EQ(manager->保存开奖记录(poorer), "相同");
-  EXPECT_EQ(查询行("SELECT 开奖时间, 来源名称, 来源期号, 区块编号, 原始哈希, 来源载荷 FROM 标准开奖记录"),
-            QStringList({R"(2024-01-01 00:00:30|中央数据服务|S|B9|H9|{"a": 1})"}));
-  const 标准开奖记录 richer("trx_30s", "202401010001", "1,2,3,4,5", "2024-01-01 00:00:31", "x", "", "G", "", "H10");
+  EXPECT_EQ(
+      查询行("SELECT 开奖时间, 来源名称, 来源期号, 区块编号, 原始哈希, 来源载荷 FROM 标准开奖记录"),
+      QStringList({R"(2024-01-01 00:00:30|中央数据服务|S|B9|H9|{"a": 1})"}));
+  const 标准开奖记录 richer("trx_30s", "202401010001", "1,2,3,4,5", "2024-01-01 00:00:31", "x", "",
+                            "G", "", "H10");
   manager->保存开奖记录(richer);
-  EXPECT_EQ(查询行("SELECT 开奖时间, 格林期号, 原始哈希 FROM 标准开奖记录"), QStringList({"2024-01-01 00:00:31|G|H10"}));
+  EXPECT_EQ(查询行("SELECT 开奖时间, 格林期号, 原始哈希 FROM 标准开奖记录"),
+            QStringList({"2024-01-01 00:00:31|G|H10"}));
 }
 
 TEST_F(保存, 预览不写入任何内容) {
   manager->保存开奖记录(记录("1", "a"));
   set_platform_draw_source_override({.lottery_code = "pl3"});
   const QString before = 查询行("SELECT * FROM 标准开奖记录").join('\n');
-  EXPECT_EQ(manager->预览批量保存开奖记录({记录("1", "b"), 记录("1", "a"), 记录("2", "x"), 记录("2", "x"), 记录("2", "y"),
-                                           记录("1", "c"), 记录("9", "z", "pl3")}),
-            (Outcomes{"冲突", "相同", "新增", "相同", "冲突", "冲突", "平台源跳过"}));
+  EXPECT_EQ(
+      manager->预览批量保存开奖记录({记录("1", "b"), 记录("1", "a"), 记录("2", "x"), 记录("2", "x"),
+                                     记录("2", "y"), 记录("1", "c"), 记录("9", "z", "pl3")}),
+      (Outcomes{"冲突", "相同", "新增", "相同", "冲突", "冲突", "平台源跳过"}));
   EXPECT_EQ(查询行("SELECT * FROM 标准开奖记录").join('\n'), before);
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据冲突记录"), 0);
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据变更日志"), 1);
@@ -107,7 +251,8 @@ TEST_F(保存, 预览不写入任何内容) {
 
 TEST_F(保存, 无效记录使整批不写入) {
   try {
-    manager->批量保存开奖记录({记录("202401010001", "1"), 标准开奖记录("trx_ffc", " ", "1", "", "")});
+    manager->批量保存开奖记录(
+        {记录("202401010001", "1"), 标准开奖记录("trx_ffc", " ", "1", "", "")});
     FAIL() << "an invalid record must refuse the batch";
   } catch (const 开奖数据库错误& error) {
     EXPECT_EQ(error.消息(), "期号不能为空；来源名称不能为空");
@@ -131,7 +276,8 @@ TEST_F(保存, 两个线程保存重叠批次不丢记录也不出错) {
   const auto batch = [](int first) {
     std::vector<标准开奖记录> records;
     for (int i = first; i < first + 3000; ++i) {
-      records.push_back(记录(QStringLiteral("20240101%1").arg(i, 4, 10, QLatin1Char('0')), "1,2,3,4,5"));
+      records.push_back(
+          记录(QStringLiteral("20240101%1").arg(i, 4, 10, QLatin1Char('0')), "1,2,3,4,5"));
     }
     return records;
   };
@@ -147,7 +293,8 @@ TEST_F(保存, 两个线程保存重叠批次不丢记录也不出错) {
       try {
         数据库管理器 own(std::nullopt, path);
         for (std::size_t start = 0; start < a.size(); start += 500) {
-          const std::vector<标准开奖记录> part(a.begin() + static_cast<long>(start), a.begin() + static_cast<long>(start + 500));
+          const std::vector<标准开奖记录> part(a.begin() + static_cast<long>(start),
+                                               a.begin() + static_cast<long>(start + 500));
           const auto result = own.批量保存开奖记录(part);
           outcomes_a.insert(outcomes_a.end(), result.begin(), result.end());
         }
@@ -199,7 +346,9 @@ TEST_F(保存, 冲突处理的拒绝条件) {
   EXPECT_EQ(message_of(1, "删除"), "处理方式只能是：保留原数据、采用新数据");
   EXPECT_EQ(message_of(99, "保留原数据"), "冲突记录不存在");
   EXPECT_EQ(resolve(1, "采用新数据"), "已采用新数据");
-  EXPECT_EQ(connection.scalar_int("SELECT COUNT(*) FROM 数据修正记录 WHERE 修正人 = '系统' AND 修正原因 = '处理冲突记录 1：采用新数据'"), 1);
+  EXPECT_EQ(connection.scalar_int("SELECT COUNT(*) FROM 数据修正记录 WHERE 修正人 = '系统' AND "
+                                  "修正原因 = '处理冲突记录 1：采用新数据'"),
+            1);
   EXPECT_EQ(message_of(1, "采用新数据"), "这条冲突已经处理过，不能重复处理");
   EXPECT_EQ(message_of(2, "采用新数据"), "当前标准数据已经变化，请重新检查后再处理");
 }

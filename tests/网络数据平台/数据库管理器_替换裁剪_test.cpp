@@ -5,7 +5,7 @@ namespace {
 using 替换裁剪 = 开奖库测试;
 
 std::vector<标准开奖记录> 期号记录(const QStringList& issues, const QString& number = "1,2,3,4,5",
-                               const QString& code = "trx_ffc") {
+                                   const QString& code = "trx_ffc") {
   std::vector<标准开奖记录> records;
   for (const QString& issue : issues) {
     records.emplace_back(code, issue, number, "", "中央数据服务");
@@ -13,7 +13,8 @@ std::vector<标准开奖记录> 期号记录(const QStringList& issues, const QS
   return records;
 }
 
-QString 替换错误(const 数据库管理器& manager, const QString& code, const std::vector<标准开奖记录>& records) {
+QString 替换错误(const 数据库管理器& manager, const QString& code,
+                 const std::vector<标准开奖记录>& records) {
   try {
     manager.替换彩种开奖记录(code, records);
   } catch (const 开奖数据库错误& error) {
@@ -27,8 +28,9 @@ TEST_F(替换裁剪, 替换前先检查整份记录) {
   auto mixed = 期号记录({"1", "2"});
   mixed.push_back(记录("3", "1", "bnb_ffc"));
   EXPECT_EQ(替换错误(*manager, "trx_ffc", mixed), "替换记录中包含其它彩种，不能混合替换");
-  EXPECT_EQ(替换错误(*manager, " trx_ffc ", {记录("1", "1"), 标准开奖记录("trx_ffc", "2", "", "", "")}),
-            "开奖号码不能为空；来源名称不能为空");
+  EXPECT_EQ(
+      替换错误(*manager, " trx_ffc ", {记录("1", "1"), 标准开奖记录("trx_ffc", "2", "", "", "")}),
+      "开奖号码不能为空；来源名称不能为空");
   EXPECT_EQ(替换错误(*manager, "  ", 期号记录({"1"})), "彩种代码不能为空");
   // A window holding one issue twice breaks the unique key: all rolled back.
   EXPECT_THROW(manager->替换彩种开奖记录("trx_ffc", 期号记录({"1", "1"}, "9")), sqlite::存储错误);
@@ -37,29 +39,36 @@ TEST_F(替换裁剪, 替换前先检查整份记录) {
 }
 
 TEST_F(替换裁剪, 替换保留窗口之后的新开奖并清理旧账) {
-  manager->批量保存开奖记录(期号记录({"202401010001", "202401010002", "202401010003", "202401010005"}));
-  manager->保存开奖记录(记录("202401010002", "9,9,9,9,9"));  // a pending conflict on a replaced issue
+  manager->批量保存开奖记录(
+      期号记录({"202401010001", "202401010002", "202401010003", "202401010005"}));
+  manager->保存开奖记录(
+      记录("202401010002", "9,9,9,9,9"));  // a pending conflict on a replaced issue
   manager->保存开奖记录(记录("202401010005", "8,8,8,8,8"));  // and one on the kept issue
   manager->批量保存开奖记录(期号记录({"202401010001"}, "1", "bnb_ffc"));
   {
     sqlite::Connection connection = manager->连接();
-    connection.exec("INSERT INTO 补数任务 (彩种代码, 起始期号, 结束期号, 创建时间, 更新时间) VALUES ('trx_ffc', '1', '2', 't', 't')");
+    connection.exec(
+        "INSERT INTO 补数任务 (彩种代码, 起始期号, 结束期号, 创建时间, 更新时间) VALUES "
+        "('trx_ffc', '1', '2', 't', 't')");
   }
   const qint64 last_cursor = 查询数量("SELECT MAX(游标) FROM 数据变更日志");
 
-  const 替换结果 result =
-      manager->替换彩种开奖记录("trx_ffc", 期号记录({"202401010002", "202401010003", "202401010004"}, "0,0,0,0,0"));
+  const 替换结果 result = manager->替换彩种开奖记录(
+      "trx_ffc", 期号记录({"202401010002", "202401010003", "202401010004"}, "0,0,0,0,0"));
   EXPECT_EQ(result.原有数量, 4);
   EXPECT_EQ(result.删除数量, 3);
   EXPECT_EQ(result.写入数量, 3);
   EXPECT_EQ(result.清理冲突数量, 1);
   EXPECT_EQ(result.保留较新数量, 1);
   EXPECT_FALSE(result.已跳过());
-  EXPECT_EQ(查询行("SELECT 期号 || ':' || 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = 'trx_ffc' ORDER BY 期号"),
-            QStringList({"202401010002:0,0,0,0,0", "202401010003:0,0,0,0,0", "202401010004:0,0,0,0,0",
-                         "202401010005:1,2,3,4,5"}));
-  EXPECT_EQ(查询行("SELECT 期号 || ':' || 变更类型 FROM 数据变更日志 WHERE 彩种代码 = 'trx_ffc' ORDER BY 游标"),
-            QStringList({"202401010005:新增", "202401010002:替换", "202401010003:替换", "202401010004:替换"}));
+  EXPECT_EQ(查询行("SELECT 期号 || ':' || 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = 'trx_ffc' "
+                   "ORDER BY 期号"),
+            QStringList({"202401010002:0,0,0,0,0", "202401010003:0,0,0,0,0",
+                         "202401010004:0,0,0,0,0", "202401010005:1,2,3,4,5"}));
+  EXPECT_EQ(查询行("SELECT 期号 || ':' || 变更类型 FROM 数据变更日志 WHERE 彩种代码 = 'trx_ffc' "
+                   "ORDER BY 游标"),
+            QStringList({"202401010005:新增", "202401010002:替换", "202401010003:替换",
+                         "202401010004:替换"}));
   EXPECT_GT(查询数量("SELECT MIN(游标) FROM 数据变更日志 WHERE 变更类型 = '替换'"), last_cursor);
   EXPECT_EQ(查询行("SELECT 期号 FROM 数据冲突记录"), QStringList({"202401010005"}));
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 补数任务"), 0);
@@ -77,8 +86,10 @@ TEST_F(替换裁剪, 接管期间替换只报告跳过) {
 }
 
 TEST_F(替换裁剪, 裁剪按整数期号再按文本排序) {
-  // SQLite's text-to-integer rank: 202401010005 > 202401010004 > "100" = "0100" (then text) > 99 > "12-3" (12) > "abc" (0)
-  manager->批量保存开奖记录(期号记录({"abc", "99", "0100", "202401010004", "12-3", "100", "202401010005"}));
+  // SQLite's text-to-integer rank: 202401010005 > 202401010004 > "100" = "0100" (then text) > 99 >
+  // "12-3" (12) > "abc" (0)
+  manager->批量保存开奖记录(
+      期号记录({"abc", "99", "0100", "202401010004", "12-3", "100", "202401010005"}));
   manager->保存开奖记录(记录("99", "9"));  // a conflict that goes with its issue
   EXPECT_EQ(manager->裁剪彩种开奖记录("trx_ffc", 100), 0);
   EXPECT_EQ(manager->裁剪彩种开奖记录(" trx_ffc ", 4), 3);
@@ -98,7 +109,8 @@ TEST_F(替换裁剪, 全部彩种裁剪按保留期数) {
   manager->保存彩种配置("low", "低频彩", "低频");
   EXPECT_EQ(manager->读取服务器开奖记录保留期数("low"), std::nullopt);
   EXPECT_EQ(manager->裁剪全部彩种开奖记录(), (std::map<QString, qint64>{}));
-  EXPECT_EQ(manager->裁剪全部彩种开奖记录(1), (std::map<QString, qint64>{{"pl3", 1}, {"trx_ffc", 2}}));
+  EXPECT_EQ(manager->裁剪全部彩种开奖记录(1),
+            (std::map<QString, qint64>{{"pl3", 1}, {"trx_ffc", 2}}));
 }
 
 }  // namespace

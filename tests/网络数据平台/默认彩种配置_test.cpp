@@ -57,9 +57,10 @@ TEST(正式彩种表, 表的结构与默认值) {
   for (const auto& [key, value] : pl3.items()) {
     keys.push_back(key);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"name", "columns", "category", "frequency_seconds", "source",
-                                            "duoqu_name", "duoqu_code", "duoqu_code_verified",
-                                            "duoqu_code_allow_shared", "description"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"name", "columns", "category", "frequency_seconds", "source",
+                                      "duoqu_name", "duoqu_code", "duoqu_code_verified",
+                                      "duoqu_code_allow_shared", "description"}));
 }
 
 TEST_F(多趣映射, 对象形式改写代码且标记已核对) {
@@ -111,7 +112,8 @@ TEST_F(多趣映射, 损坏的文件给出原因且内置表照常可用) {
       读取多趣映射设置();
       ADD_FAILURE() << c.message;
     } catch (const 多趣映射文件错误& error) {
-      EXPECT_TRUE(error.消息().startsWith(QString::fromUtf8(c.message))) << error.消息().toStdString();
+      EXPECT_TRUE(error.消息().startsWith(QString::fromUtf8(c.message)))
+          << error.消息().toStdString();
     }
     // The program goes on with the built-in table.
     EXPECT_EQ(获取有效正式彩种配置列表(), 正式彩种配置列表());
