@@ -24,9 +24,12 @@ inline const QString 保存结果_冲突 = QStringLiteral("冲突");
 inline const QString 保存结果_修正 = QStringLiteral("修正");
 inline const QString 保存结果_平台源跳过 = DRAW_WRITE_SKIPPED_BY_PLATFORM_SOURCE;
 
-// What a full replacement did. Under a takeover nothing is written and
-// 跳过数量 holds the number of records given: callers must treat that as
-// skipped, not as a replacement.
+// What a full replacement did. 删除数量 counts the stored draws the window
+// replaced; draws newer than the window's newest issue stay (保留较新数量)
+// with their change, conflict and correction rows; 清理冲突数量 counts the
+// conflict rows that went with the replaced issues. Under a takeover nothing
+// is written and 跳过数量 holds the number of records given: callers must
+// treat that as skipped, not as a replacement.
 struct 替换结果 {
   qint64 原有数量 = 0;
   qint64 删除数量 = 0;
