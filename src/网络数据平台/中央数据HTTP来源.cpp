@@ -1,5 +1,7 @@
 #include "网络数据平台/中央数据HTTP来源.h"
 
+#include "platform/platform_folders.h"
+#include "网络数据平台/数据库管理器.h"
 #include "网络数据平台/用户数据服务配置.h"
 
 #include <QUrl>
@@ -531,4 +533,74 @@ std::optional<QString> 中央数据HTTP来源::读取服务器当前最新期号
   }
   auto it = m_latest_issue.find(code);
   return it == m_latest_issue.end() ? QString() : it->second;
+}
+
+namespace {
+
+// A time-out variable: trimmed decimal, clamped; unset or unreadable gives the default.
+double timeout_from_env(const char* name, double fallback, double low, double high) {
+  const auto value = platform::environment_value(name);
+  if (!value) {
+    return fallback;
+  }
+  bool ok = false;
+  const double parsed = value->toDouble(&ok);
+  if (!ok || !std::isfinite(parsed)) {
+    return fallback;
+  }
+  return std::clamp(parsed, low, high);
+}
+
+std::shared_ptr<开奖数据下载服务> make_service(std::shared_ptr<const 数据库管理器> database,
+                                               中央数据HTTP来源配置 (*tuning)()) {
+  std::shared_ptr<中央数据HTTP来源> source;
+  if (是否已配置中央HTTP来源()) {
+    source = std::make_shared<中央数据HTTP来源>(tuning());
+  }
+  return std::make_shared<开奖数据下载服务>(std::move(database), std::move(source));
+}
+
+}  // namespace
+
+中央数据HTTP来源配置 默认服务来源配置() { return 中央数据HTTP来源配置::读取默认配置(); }
+
+namespace {
+
+// The two short services: one attempt, on-demand collection on the server.
+中央数据HTTP来源配置 short_tuning(const char* variable, double fallback, double low, double high,
+                                  double state_cap) {
+  中央数据HTTP来源配置 config = 中央数据HTTP来源配置::读取默认配置();
+  const double t = timeout_from_env(variable, fallback, low, high);
+  config.请求超时秒 = t;
+  config.请求重试次数 = 0;
+  config.请求重试间隔秒 = 0.0;
+  config.状态检测超时秒 = std::min(state_cap, t);
+  config.状态检测是否触发按需采集 = true;
+  config.最近期数下载是否触发按需采集 = true;
+  return config;
+}
+
+}  // namespace
+
+中央数据HTTP来源配置 服务器最新检测来源配置() {
+  return short_tuning("VELQUA_LATEST_DETECTION_HTTP_TIMEOUT_SECONDS", 3.0, 1.0, 8.0, 3.0);
+}
+
+中央数据HTTP来源配置 快车道来源配置() {
+  return short_tuning("VELQUA_FAST_LANE_HTTP_TIMEOUT_SECONDS", 1.2, 0.6, 2.0, 2.0);
+}
+
+std::shared_ptr<开奖数据下载服务> 创建默认开奖数据下载服务(
+    std::shared_ptr<const 数据库管理器> database) {
+  return make_service(std::move(database), &默认服务来源配置);
+}
+
+std::shared_ptr<开奖数据下载服务> 创建服务器最新检测开奖数据下载服务(
+    std::shared_ptr<const 数据库管理器> database) {
+  return make_service(std::move(database), &服务器最新检测来源配置);
+}
+
+std::shared_ptr<开奖数据下载服务> 创建最新开奖快车道下载服务(
+    std::shared_ptr<const 数据库管理器> database) {
+  return make_service(std::move(database), &快车道来源配置);
 }

@@ -110,6 +110,32 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
 
 bool 是否已配置中央HTTP来源();
 
+// The three tunings of the download service. Without a configured central
+// service the service gets no source and refuses downloads with its message.
+std::shared_ptr<开奖数据下载服务> 创建默认开奖数据下载服务(
+    std::shared_ptr<const 数据库管理器> database = nullptr);
+std::shared_ptr<开奖数据下载服务> 创建服务器最新检测开奖数据下载服务(
+    std::shared_ptr<const 数据库管理器> database = nullptr);
+std::shared_ptr<开奖数据下载服务> 创建最新开奖快车道下载服务(
+    std::shared_ptr<const 数据库管理器> database = nullptr);
+
+// The client settings each factory uses (time-out variables read now).
+中央数据HTTP来源配置 默认服务来源配置();
+中央数据HTTP来源配置 服务器最新检测来源配置();
+中央数据HTTP来源配置 快车道来源配置();
+
 using CentralHttpSource = 中央数据HTTP来源;
 using CentralHttpSourceConfig = 中央数据HTTP来源配置;
 inline bool is_central_http_source_configured() { return 是否已配置中央HTTP来源(); }
+inline auto create_default_lottery_download_service(
+    std::shared_ptr<const 数据库管理器> database = nullptr) {
+  return 创建默认开奖数据下载服务(std::move(database));
+}
+inline auto create_latest_detection_lottery_download_service(
+    std::shared_ptr<const 数据库管理器> database = nullptr) {
+  return 创建服务器最新检测开奖数据下载服务(std::move(database));
+}
+inline auto create_fast_lane_lottery_download_service(
+    std::shared_ptr<const 数据库管理器> database = nullptr) {
+  return 创建最新开奖快车道下载服务(std::move(database));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "网络数据平台/开奖数据下载服务.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Runs one draw download on a worker thread and reports by queued signals.
+// It touches no widget; the service (with its network source and database
+// connections) is made on the worker's thread unless one is handed in.
+
+struct 开奖数据下载任务参数 {
+  QString 彩种代码;
+  QString 下载模式 = 下载模式_最近期数;
+  int 期数 = 10000;
+  QString 起始期号{};
+  QString 结束期号{};
+  qint64 起始游标 = 0;
+  QString conflict_policy = QStringLiteral("record");
+  bool replace_complete_window = false;
+  qint64 replace_complete_window_min_count = 0;
+  bool replace_require_no_more_when_below_requested = true;
+  QString 任务来源 = QStringLiteral("自动同步");
+
+  bool operator==(const 开奖数据下载任务参数&) const = default;
+};
+
+using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
+
+// Every field of the result under its own name, plus 任务来源.
+QVariantMap 下载结果转映射(const 开奖数据下载结果& result, const QString& 任务来源);
+
+class 开奖数据下载Worker : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit 开奖数据下载Worker(开奖数据下载任务参数 参数,
+                              std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
+                              开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
+
+  const 开奖数据下载任务参数& 参数() const { return m_params; }
+  // From any thread. A running download completes; only its signals are dropped.
+  void request_stop() { m_stop.store(true); }
+  bool is_stop_requested() const { return m_stop.load(); }
+
+ public Q_SLOTS:
+  void run();
+
+ Q_SIGNALS:
+  void jin_du_bian_hua(int percent, const QString& text);
+  void xia_zai_wan_cheng(const QVariantMap& payload);
+  void xia_zai_shi_bai(const QString& message);
+
+ private:
+  QString mode_description() const;
+
+  开奖数据下载任务参数 m_params;
+  std::shared_ptr<开奖数据下载服务> m_service;
+  开奖数据下载服务工厂 m_factory;
+  std::atomic<bool> m_stop{false};
+};
+
+using LotteryDownloadWorker = 开奖数据下载Worker;
+using LotteryDownloadTaskParams = 开奖数据下载任务参数;

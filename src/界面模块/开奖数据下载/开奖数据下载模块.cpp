@@ -1,0 +1,278 @@
+#include "界面模块/开奖数据下载/开奖数据下载模块.h"
+
+#include "common/用户提示转换器.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/开奖数据下载/开奖数据下载Worker.h"
+#include "界面模块/数据服务状态/数据状态表格.h"
+#include "界面模块/通用组件/消息弹窗.h"
+#include "网络数据平台/中央数据HTTP来源.h"
+#include "网络数据平台/中央数据服务状态.h"
+#include "网络数据平台/默认彩种配置.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+using 数据状态表格::表格列;
+
+const QString kTitleBox = QStringLiteral("开奖记录同步维护");
+
+const std::vector<表格列>& sync_columns() {
+  static const std::vector<表格列> columns = {
+      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
+      {QStringLiteral("本地最新期号"), QStringLiteral("最新本地期号")},
+      {QStringLiteral("服务器最新期号"), QStringLiteral("最新服务器期号")},
+      {QStringLiteral("本地记录数"), QStringLiteral("本地记录数")},
+      {QStringLiteral("状态"), QStringLiteral("最近同步状态")},
+      {QStringLiteral("说明"), QStringLiteral("最近同步说明")},
+      {QStringLiteral("同步时间"), QStringLiteral("最近同步时间")},
+  };
+  return columns;
+}
+
+const std::vector<表格列>& record_columns() {
+  static const std::vector<表格列> columns = {
+      {QStringLiteral("时间"), QStringLiteral("结束时间")},
+      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
+      {QStringLiteral("模式"), QStringLiteral("下载模式")},
+      {QStringLiteral("状态"), QStringLiteral("运行状态")},
+      {QStringLiteral("新增"), QStringLiteral("新增条数")},
+      {QStringLiteral("相同"), QStringLiteral("相同条数")},
+      {QStringLiteral("冲突"), QStringLiteral("冲突条数")},
+      {QStringLiteral("无效"), QStringLiteral("无效条数")},
+      {QStringLiteral("错误"), QStringLiteral("错误信息")},
+  };
+  return columns;
+}
+
+}  // namespace
+
+开奖数据下载模块::开奖数据下载模块(QWidget* parent, std::shared_ptr<开奖数据下载服务> 下载服务)
+    : BaseModule(parent), m_service(std::move(下载服务)) {
+  module_name = 模块标题;
+  消息框 = [](QWidget* owner, const QString& title, const QString& message, const QString& kind) {
+    show_styled_message(owner, title, message, kind);
+  };
+}
+
+std::shared_ptr<开奖数据下载服务> 开奖数据下载模块::服务() {
+  if (!m_service) {
+    m_service = 创建默认开奖数据下载服务();
+  }
+  return m_service;
+}
+
+void 开奖数据下载模块::init_ui() {
+  const auto frame = 数据状态表格::搭建页面框架(
+      this, main_layout, 模块标题,
+      QStringLiteral("内部维护备用入口。正式客户端会在选择彩种后自动同步开奖记录。"));
+  刷新按钮 = frame.刷新按钮;
+  connect(刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+  QVBoxLayout* column = frame.内容列;
+
+  // Settings card.
+  auto [settings, settings_column] =
+      数据状态表格::创建卡片(QStringLiteral("同步设置"), 15, {12, 10, 12, 12}, 8);
+  auto* form = new QFormLayout();
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setHorizontalSpacing(14);
+  form->setVerticalSpacing(10);
+  彩种选择 = new QComboBox(settings);
+  for (const auto& category : 正式彩种分类()) {
+    for (const auto& lottery : category.彩种列表) {
+      彩种选择->addItem(category.分类名称 + QStringLiteral(" / ") + lottery.彩种名称,
+                        lottery.彩种代码);
+    }
+  }
+  模式选择 = new QComboBox(settings);
+  模式选择->addItems({下载模式_最近期数, 下载模式_期号范围, 下载模式_增量同步});
+  期数输入 = new QSpinBox(settings);
+  期数输入->setRange(1, 最大单次下载条数);
+  期数输入->setValue(500);
+  起始期号输入 = new QLineEdit(settings);
+  起始期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
+  结束期号输入 = new QLineEdit(settings);
+  结束期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
+  for (QWidget* input :
+       std::initializer_list<QWidget*>{彩种选择, 模式选择, 期数输入, 起始期号输入, 结束期号输入}) {
+    input->setStyleSheet(主题配置::输入框样式());
+  }
+  form->addRow(QStringLiteral("彩种："), 彩种选择);
+  form->addRow(QStringLiteral("下载模式："), 模式选择);
+  form->addRow(QStringLiteral("下载期数："), 期数输入);
+  form->addRow(QStringLiteral("起始期号："), 起始期号输入);
+  form->addRow(QStringLiteral("结束期号："), 结束期号输入);
+  settings_column->addLayout(form);
+  auto* hint = new QLabel(
+      QStringLiteral("说明：普通用户默认下载最近常用窗口；需要深度回测时再按彩种下载更长历史。"),
+      settings);
+  hint->setWordWrap(true);
+  hint->setStyleSheet(主题配置::说明文字样式(12));
+  settings_column->addWidget(hint);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  开始按钮 = new QPushButton(QStringLiteral("开始同步"), settings);
+  开始按钮->setFixedWidth(118);
+  开始按钮->setStyleSheet(主题配置::主按钮样式());
+  connect(开始按钮, &QPushButton::clicked, this, [this] { 开始下载(); });
+  buttons->addWidget(开始按钮);
+  settings_column->addLayout(buttons);
+  column->addWidget(settings);
+
+  auto [sync_card, sync_column] =
+      数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 15, {12, 10, 12, 12}, 8);
+  同步状态表 = 数据状态表格::创建表格(sync_columns(), false, sync_card);
+  同步状态表->setMinimumHeight(160);
+  sync_column->addWidget(同步状态表);
+  column->addWidget(sync_card);
+
+  auto [record_card, record_column] =
+      数据状态表格::创建卡片(QStringLiteral("最近同步记录"), 15, {12, 10, 12, 12}, 8);
+  下载记录表 = 数据状态表格::创建表格(record_columns(), false, record_card);
+  下载记录表->setMinimumHeight(160);
+  record_column->addWidget(下载记录表);
+  column->addWidget(record_card);
+  column->addStretch(1);
+
+  刷新状态();
+}
+
+void 开奖数据下载模块::update_data(const QVariantMap& context) {
+  for (auto it = context.begin(); it != context.end(); ++it) {
+    module_data.insert(it.key(), it.value());
+  }
+  const QString lottery = context.value(QStringLiteral("lottery_type")).toString();
+  if (const int index = 彩种选择->findData(lottery); !lottery.isEmpty() && index >= 0) {
+    彩种选择->setCurrentIndex(index);
+  }
+  刷新状态();
+}
+
+bool 开奖数据下载模块::重置为新工作页签() {
+  刷新状态();
+  return true;
+}
+
+void 开奖数据下载模块::刷新状态() {
+  刷新按钮->setEnabled(false);
+  start_loading(QStringLiteral("正在读取开奖记录同步状态..."));
+  try {
+    const auto service = 服务();
+    数据状态表格::填充表格(同步状态表, sync_columns(),
+                           数据状态表格::转变体列表(service->读取同步状态()), QString());
+    数据状态表格::填充表格(下载记录表, record_columns(),
+                           数据状态表格::转变体列表(service->读取最近下载记录()), QString());
+    stop_loading(QStringLiteral("开奖记录同步状态已刷新"));
+  } catch (const std::exception& error) {
+    handle_error(生成操作失败提示(QStringLiteral("刷新开奖记录同步状态"), error));
+  }
+  刷新按钮->setEnabled(true);
+}
+
+bool 开奖数据下载模块::下载进行中() const { return m_task.运行中(); }
+
+qint64 开奖数据下载模块::incremental_start_cursor(const QString& lottery) {
+  const auto rows = 服务()->读取同步状态(lottery);
+  if (rows.empty()) {
+    return 0;
+  }
+  const auto it = rows.front().find("最新游标");
+  if (it == rows.front().end()) {
+    return 0;
+  }
+  qint64 cursor = 0;
+  if (it->is_number_integer()) {
+    cursor = it->get<qint64>();
+  } else if (it->is_string()) {
+    cursor = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
+  }
+  return std::max<qint64>(0, cursor);
+}
+
+void 开奖数据下载模块::开始下载() {
+  if (下载进行中()) {
+    消息框(this, kTitleBox, QStringLiteral("当前已有同步任务正在进行，请稍等完成后再操作。"),
+           QStringLiteral("warning"));
+    return;
+  }
+  start_loading(QStringLiteral("正在准备同步开奖记录..."));
+  开始按钮->setEnabled(false);
+  try {
+    开奖数据下载任务参数 params;
+    params.彩种代码 = 彩种选择->currentData().toString();
+    params.下载模式 = 模式选择->currentText();
+    params.期数 = 期数输入->value();
+    params.起始期号 = 起始期号输入->text();
+    params.结束期号 = 结束期号输入->text();
+    params.起始游标 =
+        params.下载模式 == 下载模式_增量同步 ? incremental_start_cursor(params.彩种代码) : 0;
+    params.任务来源 = QStringLiteral("内部维护页面");
+
+    auto* worker = new 开奖数据下载Worker(params, 服务());
+    connect(worker, &开奖数据下载Worker::jin_du_bian_hua, this,
+            [this](int percent, const QString& text) {
+              update_status(text);
+              update_progress(std::clamp(percent, 0, 100));
+            });
+    connect(worker, &开奖数据下载Worker::xia_zai_wan_cheng, this, &开奖数据下载模块::on_finished);
+    connect(worker, &开奖数据下载Worker::xia_zai_shi_bai, this, &开奖数据下载模块::on_failed);
+    m_task.启动(worker, &开奖数据下载Worker::run, &开奖数据下载Worker::xia_zai_wan_cheng,
+                &开奖数据下载Worker::xia_zai_shi_bai);
+  } catch (const std::exception& error) {
+    stop_loading(QStringLiteral("开奖记录同步未完成"));
+    开始按钮->setEnabled(true);
+    消息框(this, kTitleBox, 生成操作失败提示(QStringLiteral("开奖记录同步"), error),
+           QStringLiteral("warning"));
+    刷新状态();
+  }
+}
+
+void 开奖数据下载模块::on_finished(const QVariantMap& payload) {
+  stop_loading(QStringLiteral("开奖记录同步完成"));
+  开始按钮->setEnabled(true);
+  刷新状态();
+  QString message = 净化外部文本(payload.value(QStringLiteral("说明")).toString(), 500);
+  if (message.isEmpty()) {
+    message = QStringLiteral("开奖记录同步完成");
+  }
+  if (payload.value(QStringLiteral("是否还有更多")).toBool()) {
+    message += QStringLiteral("；服务器还有更多数据，可继续同步下一批");
+  }
+  消息框(this, kTitleBox, message, QStringLiteral("information"));
+}
+
+void 开奖数据下载模块::on_failed(const QString& message) {
+  stop_loading(QStringLiteral("开奖记录同步未完成"));
+  开始按钮->setEnabled(true);
+  消息框(this, kTitleBox,
+         生成操作失败提示(QStringLiteral("开奖记录同步"), 净化外部文本(message, 500)),
+         QStringLiteral("warning"));
+  刷新状态();
+}
+
+bool 开奖数据下载模块::请求停止下载线程(int 等待毫秒) { return m_task.请求停止(等待毫秒); }
+
+void 开奖数据下载模块::cleanup() {
+  if (!请求停止下载线程(清理等待毫秒)) {
+    logger->warn("开奖记录同步维护线程仍在结束中，页面资源暂缓清理");
+    m_task.脱离();
+  }
+  BaseModule::cleanup();
+}
+
+void 注册开奖数据下载页面() {
+  页面注册表::instance().注册(QStringLiteral("界面模块.开奖数据下载"),
+                              QStringLiteral("开奖数据下载模块"), 页面工厂Of<开奖数据下载模块>());
+}

@@ -1,0 +1,266 @@
+#include "界面模块/数据服务状态/数据服务状态模块.h"
+
+#include "common/用户提示转换器.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/数据服务状态/数据服务状态Worker.h"
+#include "界面模块/数据服务状态/数据状态表格.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using 数据状态表格::表格列;
+
+const std::vector<表格列>& sync_columns() {
+  static const std::vector<表格列> columns = {
+      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
+      {QStringLiteral("本地最新期号"), QStringLiteral("最新本地期号")},
+      {QStringLiteral("服务器最新期号"), QStringLiteral("最新服务器期号")},
+      {QStringLiteral("本地记录数"), QStringLiteral("本地记录数"), false, true},
+      {QStringLiteral("状态"), QStringLiteral("最近同步状态")},
+      {QStringLiteral("同步时间"), QStringLiteral("最近同步时间")},
+  };
+  return columns;
+}
+
+const std::vector<表格列>& record_columns() {
+  static const std::vector<表格列> columns = {
+      {QStringLiteral("时间"), QStringLiteral("结束时间")},
+      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
+      {QStringLiteral("模式"), QStringLiteral("下载模式")},
+      {QStringLiteral("状态"), QStringLiteral("运行状态")},
+      {QStringLiteral("新增"), QStringLiteral("新增条数"), false, true},
+      {QStringLiteral("相同"), QStringLiteral("相同条数"), false, true},
+      {QStringLiteral("冲突"), QStringLiteral("冲突条数"), false, true},
+      {QStringLiteral("错误"), QStringLiteral("错误信息")},
+  };
+  return columns;
+}
+
+QString badge_colour(const QString& state) {
+  if (state == QStringLiteral("成功") || state == QStringLiteral("正常") ||
+      state == QStringLiteral("可连接")) {
+    return 主题配置::成功色深;
+  }
+  if (state == QStringLiteral("未知") || state == QStringLiteral("未启用") ||
+      state == QStringLiteral("部分成功")) {
+    return 主题配置::警告色;
+  }
+  if (state == QStringLiteral("失败") || state == QStringLiteral("连接失败") ||
+      state == QStringLiteral("不可连接")) {
+    return 主题配置::错误色深;
+  }
+  return 主题配置::面板浅色;
+}
+
+QLabel* make_badge(const QString& title, const QString& state) {
+  const QString shown = state.isEmpty() ? QStringLiteral("-") : state;
+  auto* badge = new QLabel(title + QStringLiteral("：") + shown);
+  badge->setObjectName(QStringLiteral("stateBadge"));
+  badge->setTextFormat(Qt::PlainText);
+  badge->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 7px 12px; "
+                     "font-size: 13px; font-weight: bold; }")
+          .arg(主题配置::文本色, badge_colour(state))
+          .arg(主题配置::圆角小));
+  return badge;
+}
+
+QFrame* make_metric(const QString& title, const QString& value) {
+  auto* block = new QFrame();
+  block->setObjectName(QStringLiteral("metricBlock"));
+  block->setStyleSheet(
+      QStringLiteral(
+          "QFrame#metricBlock { background: %1; border: 1px solid %2; border-radius: %3px; }")
+          .arg(主题配置::输入框色, 主题配置::边框色)
+          .arg(主题配置::圆角小));
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(10, 8, 10, 8);
+  column->setSpacing(4);
+  auto* heading = new QLabel(title, block);
+  heading->setStyleSheet(主题配置::说明文字样式(12));
+  column->addWidget(heading);
+  auto* shown = 数据状态表格::创建纯文本标签(
+      value.trimmed().isEmpty() ? QStringLiteral("-") : value, 主题配置::标题文字样式(17), block);
+  shown->setObjectName(QStringLiteral("metricValue"));
+  column->addWidget(shown);
+  return block;
+}
+
+QTableWidget* make_status_table(const std::vector<表格列>& columns, const QVariant& rows,
+                                const QString& empty) {
+  QTableWidget* table = 数据状态表格::创建表格(columns, true);
+  const QVariantList list =
+      rows.typeId() == QMetaType::QVariantList ? rows.toList() : QVariantList();
+  const int filled = 数据状态表格::填充表格(table, columns, list, empty);
+  table->setMinimumHeight(std::min(300, 62 + 42 * std::max(1, filled)));
+  return table;
+}
+
+}  // namespace
+
+数据服务状态模块::数据服务状态模块(QWidget* parent,
+                                   std::shared_ptr<const 中央数据服务状态检查器> checker,
+                                   std::shared_ptr<开奖数据下载服务> service)
+    : BaseModule(parent), m_checker(std::move(checker)), m_service(std::move(service)) {
+  module_name = 模块标题;
+}
+
+void 数据服务状态模块::init_ui() {
+  const auto frame = 数据状态表格::搭建页面框架(
+      this, main_layout, 模块标题,
+      QStringLiteral("这里显示官方中央数据服务的连接情况和本机开奖数据的同步状态。"
+                     "普通用户不需要填写服务器地址或密钥。"));
+  刷新按钮 = frame.刷新按钮;
+  内容区 = frame.内容区;
+  内容列 = frame.内容列;
+  connect(刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+
+  QTimer::singleShot(0, this, [this] { 刷新状态(); });
+}
+
+void 数据服务状态模块::update_data(const QVariantMap& context) {
+  for (auto it = context.begin(); it != context.end(); ++it) {
+    module_data.insert(it.key(), it.value());
+  }
+  刷新状态();
+}
+
+bool 数据服务状态模块::重置为新工作页签() {
+  刷新状态();
+  return true;
+}
+
+bool 数据服务状态模块::检查进行中() const { return m_task.运行中(); }
+
+void 数据服务状态模块::刷新状态() {
+  if (检查进行中()) {
+    return;
+  }
+  try {
+    刷新按钮->setEnabled(false);
+    start_loading(QStringLiteral("正在检查数据服务状态..."));
+    auto* worker = new 数据服务状态Worker(m_checker, m_service);
+    connect(worker, &数据服务状态Worker::jin_du_bian_hua, this, &数据服务状态模块::on_progress);
+    connect(worker, &数据服务状态Worker::jian_cha_wan_cheng, this, &数据服务状态模块::on_finished);
+    connect(worker, &数据服务状态Worker::jian_cha_shi_bai, this, &数据服务状态模块::on_failed);
+    m_task.启动(worker, &数据服务状态Worker::run, &数据服务状态Worker::jian_cha_wan_cheng,
+                &数据服务状态Worker::jian_cha_shi_bai);
+  } catch (const std::exception& error) {
+    刷新按钮->setEnabled(true);
+    stop_loading(QStringLiteral("数据服务状态检查失败"));
+    显示错误卡片(生成操作失败提示(QStringLiteral("检查数据服务状态"), error));
+  }
+}
+
+void 数据服务状态模块::on_progress(int percent, const QString& text) {
+  update_status(text);
+  update_progress(std::clamp(percent, 0, 100));
+}
+
+void 数据服务状态模块::on_finished(const QVariantMap& status) {
+  最近状态 = status;
+  渲染状态(status);
+  stop_loading(QStringLiteral("数据服务状态已刷新"));
+  刷新按钮->setEnabled(true);
+  Q_EMIT data_updated(
+      {{QStringLiteral("模块"), 模块标题},
+       {QStringLiteral("服务状态"), status.value(QStringLiteral("服务状态")).toString()}});
+}
+
+void 数据服务状态模块::on_failed(const QString& message) {
+  显示错误卡片(生成操作失败提示(QStringLiteral("检查数据服务状态"), message));
+  stop_loading(QStringLiteral("数据服务状态检查失败"));
+  刷新按钮->setEnabled(true);
+}
+
+void 数据服务状态模块::渲染状态(const QVariantMap& status) {
+  数据状态表格::清空布局(内容列);
+  const QString state = status.value(QStringLiteral("服务状态")).toString();
+
+  auto [service_card, service_column] =
+      数据状态表格::创建卡片(QStringLiteral("官方数据服务"), 16, {14, 12, 14, 14}, 10);
+  auto* badges = new QHBoxLayout();
+  badges->setSpacing(10);
+  badges->addWidget(make_badge(QStringLiteral("服务"), state));
+  badges->addStretch(1);
+  service_column->addLayout(badges);
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(10);
+  const bool reachable = status.value(QStringLiteral("是否可连接")).toBool();
+  const QList<std::pair<QString, QString>> metrics = {
+      {QStringLiteral("连接状态"),
+       reachable ? QStringLiteral("可连接") : QStringLiteral("不可连接")},
+      {QStringLiteral("API版本"), status.value(QStringLiteral("API版本")).toString()},
+      {QStringLiteral("配置来源"), status.value(QStringLiteral("配置来源")).toString()},
+      {QStringLiteral("最近检查"), status.value(QStringLiteral("最近检查时间")).toString()},
+      {QStringLiteral("展示原则"), QStringLiteral("不展示地址和密钥")},
+  };
+  for (int i = 0; i < metrics.size(); ++i) {
+    grid->addWidget(make_metric(metrics[i].first, metrics[i].second), i / 3, i % 3);
+  }
+  service_column->addLayout(grid);
+  auto* hint = 数据状态表格::创建纯文本标签(
+      status.value(QStringLiteral("用户提示")).toString(),
+      主题配置::说明文字样式(13) + QStringLiteral("padding: 4px 0px;"));
+  hint->setObjectName(QStringLiteral("userHint"));
+  service_column->addWidget(hint);
+  内容列->addWidget(service_card);
+
+  auto [sync_card, sync_column] =
+      数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 16, {14, 12, 14, 14}, 10);
+  QTableWidget* sync_table = make_status_table(
+      sync_columns(), status.value(QStringLiteral("本地同步状态列表")),
+      QStringLiteral("暂无本地同步状态。选择彩种后，软件会自动下载最近 10000 期。"));
+  sync_table->setObjectName(QStringLiteral("syncTable"));
+  sync_column->addWidget(sync_table);
+  内容列->addWidget(sync_card);
+
+  auto [record_card, record_column] =
+      数据状态表格::创建卡片(QStringLiteral("最近下载记录"), 16, {14, 12, 14, 14}, 10);
+  QTableWidget* record_table =
+      make_status_table(record_columns(), status.value(QStringLiteral("最近下载记录列表")),
+                        QStringLiteral("暂无下载记录。"));
+  record_table->setObjectName(QStringLiteral("recordTable"));
+  record_column->addWidget(record_table);
+  内容列->addWidget(record_card);
+  内容列->addStretch(1);
+}
+
+void 数据服务状态模块::显示错误卡片(const QString& text) {
+  数据状态表格::清空布局(内容列);
+  auto [card, column] =
+      数据状态表格::创建卡片(QStringLiteral("检查失败"), 16, {14, 12, 14, 14}, 10);
+  auto* label = 数据状态表格::创建纯文本标签(
+      text, QStringLiteral("color: %1; font-size: 14px; padding: 8px;").arg(主题配置::错误色));
+  label->setObjectName(QStringLiteral("errorText"));
+  column->addWidget(label);
+  内容列->addWidget(card);
+  内容列->addStretch(1);
+}
+
+bool 数据服务状态模块::请求停止检查线程(int 等待毫秒) { return m_task.请求停止(等待毫秒); }
+
+void 数据服务状态模块::cleanup() {
+  if (!请求停止检查线程(清理等待毫秒)) {
+    logger->warn("数据服务状态检查线程仍在结束中，页面资源暂缓清理");
+    m_task.脱离();
+  }
+  BaseModule::cleanup();
+}
+
+void 注册数据服务状态页面() {
+  页面注册表::instance().注册(QStringLiteral("界面模块.数据服务状态"),
+                              QStringLiteral("数据服务状态模块"), 页面工厂Of<数据服务状态模块>());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "界面模块/基础架构/base_module.h"
+#include "界面模块/数据服务状态/页面任务线程.h"
+#include "网络数据平台/中央数据服务状态.h"
+#include "网络数据平台/开奖数据下载服务.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+class QPushButton;
+class QThread;
+class QVBoxLayout;
+class QWidget;
+class 数据服务状态Worker;
+
+// The page "数据服务状态": whether the official central data service answers
+// and how the local draw database stands. It never shows the address or a
+// key. The check runs on its own thread; results arrive queued.
+class 数据服务状态模块 : public BaseModule {
+  Q_OBJECT
+
+ public:
+  static inline const QString 模块标题 = QStringLiteral("数据服务状态");
+
+  explicit 数据服务状态模块(QWidget* parent = nullptr,
+                            std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
+                            std::shared_ptr<开奖数据下载服务> service = nullptr);
+
+  void update_data(const QVariantMap& context = {}) override;
+  bool 重置为新工作页签() override;
+  void cleanup() override;
+
+  // Starts a check unless one runs.
+  void 刷新状态();
+  // Whether no check thread runs any more (waits up to the given time).
+  bool 请求停止检查线程(int 等待毫秒 = 0);
+  bool 检查进行中() const;
+
+  QVariantMap 最近状态;
+  int 清理等待毫秒 = 8000;
+  QPushButton* 刷新按钮 = nullptr;
+  QWidget* 内容区 = nullptr;
+  QVBoxLayout* 内容列 = nullptr;
+
+ protected:
+  void init_ui() override;
+
+ private:
+  void on_progress(int percent, const QString& text);
+  void on_finished(const QVariantMap& status);
+  void on_failed(const QString& message);
+  void 渲染状态(const QVariantMap& status);
+  void 显示错误卡片(const QString& text);
+
+  std::shared_ptr<const 中央数据服务状态检查器> m_checker;
+  std::shared_ptr<开奖数据下载服务> m_service;
+  页面任务线程 m_task{this};
+};
+
+// Registers the page with the page registry under its page name.
+void 注册数据服务状态页面();
+
+using DataServiceStatusModule = 数据服务状态模块;

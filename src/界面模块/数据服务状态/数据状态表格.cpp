@@ -1,0 +1,175 @@
+#include "界面模块/数据服务状态/数据状态表格.h"
+
+#include "数据模块/彩票开奖配置.h"
+#include "界面模块/主题配置.h"
+#include "网络数据平台/中央数据服务状态.h"
+
+#include <QAbstractItemView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace 数据状态表格 {
+
+页面框架 搭建页面框架(QWidget* page, QVBoxLayout* main_layout, const QString& title,
+                      const QString& note) {
+  页面框架 frame;
+  page->setStyleSheet(主题配置::页面背景样式());
+  main_layout->setContentsMargins(14, 12, 14, 12);
+  main_layout->setSpacing(10);
+  auto* top = new QHBoxLayout();
+  auto* titles = new QVBoxLayout();
+  titles->setSpacing(4);
+  auto* heading = new QLabel(title, page);
+  heading->setStyleSheet(主题配置::标题文字样式(22) + QStringLiteral("padding-bottom: 2px;"));
+  titles->addWidget(heading);
+  auto* description = new QLabel(note, page);
+  description->setWordWrap(true);
+  description->setStyleSheet(主题配置::说明文字样式(13));
+  titles->addWidget(description);
+  top->addLayout(titles, 1);
+  frame.刷新按钮 = new QPushButton(QStringLiteral("刷新状态"), page);
+  frame.刷新按钮->setFixedWidth(118);
+  frame.刷新按钮->setStyleSheet(主题配置::主按钮样式());
+  top->addWidget(frame.刷新按钮, 0, Qt::AlignTop);
+  main_layout->addLayout(top);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(主题配置::图表滚动区样式());
+  frame.内容区 = new QWidget(scroll);
+  frame.内容列 = new QVBoxLayout(frame.内容区);
+  frame.内容列->setContentsMargins(0, 0, 0, 0);
+  frame.内容列->setSpacing(12);
+  scroll->setWidget(frame.内容区);
+  main_layout->addWidget(scroll, 1);
+  return frame;
+}
+
+std::pair<QFrame*, QVBoxLayout*> 创建卡片(const QString& title, int title_size, QList<int> margins,
+                                          int spacing) {
+  auto* card = new QFrame();
+  card->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame")));
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(margins.value(0), margins.value(1), margins.value(2),
+                             margins.value(3));
+  column->setSpacing(spacing);
+  auto* heading = new QLabel(title, card);
+  heading->setObjectName(QStringLiteral("cardTitle"));
+  heading->setStyleSheet(主题配置::标题文字样式(title_size));
+  column->addWidget(heading);
+  return {card, column};
+}
+
+QTableWidget* 创建表格(const std::vector<表格列>& columns, bool stretch_all, QWidget* parent) {
+  auto* table = new QTableWidget(parent);
+  table->setColumnCount(static_cast<int>(columns.size()));
+  QStringList headers;
+  for (const auto& column : columns) {
+    headers << column.标题;
+  }
+  table->setHorizontalHeaderLabels(headers);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setAlternatingRowColors(true);
+  table->verticalHeader()->setVisible(false);
+  table->setStyleSheet(主题配置::开奖数据表格样式());
+  if (stretch_all) {
+    table->setWordWrap(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  } else {
+    table->horizontalHeader()->setStretchLastSection(true);
+  }
+  return table;
+}
+
+namespace {
+QTableWidgetItem* cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignCenter);
+  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return item;
+}
+}  // namespace
+
+int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, const QVariantList& rows,
+             const QString& empty_text) {
+  table->clearContents();
+  table->setRowCount(0);
+  int filled = 0;
+  for (const QVariant& value : rows) {
+    if (value.typeId() != QMetaType::QVariantMap) {
+      continue;
+    }
+    const QVariantMap row = value.toMap();
+    table->insertRow(filled);
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      const 表格列& column = columns[static_cast<std::size_t>(c)];
+      const QVariant raw = row.value(column.键);
+      QString text = raw.isNull() ? QString() : raw.toString();
+      if (column.数值 && text.isEmpty()) {
+        text = QStringLiteral("0");
+      }
+      if (column.按彩种名称) {
+        text = 获取彩种名称(text);
+      }
+      // Server and error texts are outside input: one plain line, cut.
+      table->setItem(filled, c, cell(净化外部文本(text, 300)));
+    }
+    ++filled;
+  }
+  if (filled == 0) {
+    table->setRowCount(1);
+    table->setItem(0, 0, cell(empty_text));
+    for (int c = 1; c < table->columnCount(); ++c) {
+      table->setItem(0, c, cell(QString()));
+    }
+  }
+  table->resizeRowsToContents();
+  return filled;
+}
+
+void 清空布局(QLayout* layout) {
+  if (layout == nullptr) {
+    return;
+  }
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QLayout* nested = item->layout()) {
+      清空布局(nested);
+    }
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
+  }
+}
+
+QLabel* 创建纯文本标签(const QString& text, const QString& style, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(净化外部文本(text, 500));
+  label->setWordWrap(true);
+  label->setStyleSheet(style);
+  return label;
+}
+
+QVariantList 转变体列表(const std::vector<nlohmann::ordered_json>& rows) {
+  QVariantList list;
+  for (const auto& row : rows) {
+    const std::string text = row.dump();
+    list << QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
+                .toVariant();
+  }
+  return list;
+}
+
+}  // namespace 数据状态表格

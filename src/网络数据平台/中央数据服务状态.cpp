@@ -1,0 +1,170 @@
+#include "网络数据平台/中央数据服务状态.h"
+
+#include "common/utf8.h"
+#include "网络数据平台/HTTP客户端.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QUrl>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+class 健康检查错误 : public 系统错误 {
+ public:
+  using 系统错误::系统错误;
+};
+
+[[noreturn]] void fail(const QString& text) { throw 健康检查错误(text); }
+
+QString message_of(const json& body) {
+  if (!body.is_object()) {
+    return {};
+  }
+  auto it = body.find("message");
+  if (it == body.end() || it->is_null()) {
+    return {};
+  }
+  return (it->is_string() ? QString::fromStdString(it->get<std::string>())
+                          : QString::fromStdString(it->dump()))
+      .trimmed();
+}
+
+QString status_failure(long status, const QString& body_message) {
+  if (status == 401 || status == 403) {
+    return body_message.isEmpty()
+               ? QStringLiteral("官方数据服务拒绝了本次访问，请稍后重试或等待软件更新")
+               : body_message;
+  }
+  if (status == 404) {
+    return QStringLiteral("官方数据服务接口不存在，请等待软件更新");
+  }
+  if (status == 429) {
+    return body_message.isEmpty() ? QStringLiteral("官方数据服务请求过于频繁，请稍后重试")
+                                  : body_message;
+  }
+  if (status >= 500 && status <= 599) {
+    return QStringLiteral("官方数据服务暂时不可用，请稍后重试");
+  }
+  return body_message.isEmpty() ? QStringLiteral("官方数据服务请求失败，HTTP 状态码 %1").arg(status)
+                                : body_message;
+}
+
+}  // namespace
+
+QString 净化外部文本(const QString& text, int limit) {
+  QString out;
+  out.reserve(text.size());
+  bool blank = false;
+  for (QChar c : text) {
+    if (c.isSpace() || c.category() == QChar::Other_Control ||
+        c.category() == QChar::Other_Format) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.isEmpty()) {
+      out += QLatin1Char(' ');
+    }
+    blank = false;
+    out += c;
+  }
+  if (utf8::code_point_count(out) > limit) {
+    out = utf8::left_code_points(out, limit) + QStringLiteral("…");
+  }
+  return out;
+}
+
+json 中央数据服务状态结果::转字典() const {
+  return json{{"服务状态", 服务状态.toStdString()}, {"是否可连接", 是否可连接},
+              {"API版本", API版本.toStdString()},   {"配置来源", 配置来源.toStdString()},
+              {"用户提示", 用户提示.toStdString()}, {"最近检查时间", 最近检查时间.toStdString()}};
+}
+
+中央数据服务状态检查器::中央数据服务状态检查器(std::optional<用户数据服务配置> config)
+    : m_config(config ? std::move(*config) : 读取用户数据服务配置()) {}
+
+QString 中央数据服务状态检查器::redacted(QString text) const {
+  // A server or library text must never put the address or a key on screen.
+  const QString address = m_config.服务器地址.trimmed();
+  const QString host = QUrl(address).host();
+  for (const QString& secret :
+       {address, host, m_config.访问密钥.trimmed(), m_config.访问令牌.trimmed()}) {
+    if (secret.size() >= 3) {
+      text.replace(secret, QStringLiteral("***"), Qt::CaseInsensitive);
+    }
+  }
+  return 净化外部文本(text);
+}
+
+QString 中央数据服务状态检查器::health_failure_text(const std::exception& error) const {
+  if (const auto* network = dynamic_cast<const 网络请求错误*>(&error)) {
+    if (network->类别() == 网络故障类别::超时) {
+      return QStringLiteral("连接官方数据服务超时，请稍后重试");
+    }
+    return QStringLiteral("无法连接官方数据服务，请检查网络：") + network->原因文本();
+  }
+  if (dynamic_cast<const 响应正文错误*>(&error) != nullptr) {
+    return QStringLiteral("官方数据服务返回内容不是合法 JSON");
+  }
+  return QString::fromUtf8(error.what()).trimmed();
+}
+
+中央数据服务状态结果 中央数据服务状态检查器::检查() const {
+  中央数据服务状态结果 result;
+  result.最近检查时间 = 数据库管理器::_当前时间文本();
+  result.配置来源 = m_config.配置来源;
+  if (!m_config.是否有服务器地址()) {
+    result.服务状态 = QStringLiteral("未启用");
+    result.用户提示 = QStringLiteral("当前版本尚未内置官方中央数据服务地址，自动下载暂不可用。");
+    return result;
+  }
+  try {
+    QString base = m_config.服务器地址.trimmed();
+    while (base.endsWith(QLatin1Char('/'))) {
+      base.chop(1);
+    }
+    HTTP请求 request;
+    request.地址 = base + QStringLiteral("/api/") + m_config.接口版本 + QStringLiteral("/health");
+    request.超时秒 = m_config.请求超时秒;
+    request.接受压缩 = true;
+    // The same shipped-bundle trust as the downloads; no credential is sent.
+    const HTTP响应 response = HTTP客户端(创建内置CA证书SSL上下文()).执行(request);
+    const json body =
+        json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
+    if (response.是否错误状态()) {
+      if (!body.is_discarded() && !body.is_object()) {
+        fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
+      }
+      fail(status_failure(response.状态码, body.is_discarded() ? QString() : message_of(body)));
+    }
+    if (body.is_discarded()) {
+      fail(QStringLiteral("官方数据服务返回内容不是合法 JSON"));
+    }
+    if (!body.is_object()) {
+      fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
+    }
+    auto success = body.find("success");
+    if (success == body.end() || !success->is_boolean() || !success->get<bool>()) {
+      const QString message = message_of(body);
+      fail(message.isEmpty() ? QStringLiteral("官方数据服务健康检查失败") : message);
+    }
+    auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) {
+      fail(QStringLiteral("官方数据服务健康检查返回格式不正确"));
+    }
+    QString version;
+    if (auto it = data->find("api_version"); it != data->end() && it->is_string()) {
+      version = QString::fromStdString(it->get<std::string>()).trimmed();
+    }
+    result.服务状态 = QStringLiteral("正常");
+    result.是否可连接 = true;
+    result.API版本 = 净化外部文本(version.isEmpty() ? m_config.接口版本 : version, 40);
+    result.用户提示 = QStringLiteral("官方数据服务连接正常");
+  } catch (const std::exception& error) {
+    const QString text = redacted(health_failure_text(error));
+    result.服务状态 = QStringLiteral("连接失败");
+    result.用户提示 =
+        text.isEmpty() ? QStringLiteral("无法连接官方中央数据服务，请稍后重试。") : text;
+  }
+  return result;
+}

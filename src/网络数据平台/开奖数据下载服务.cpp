@@ -1,0 +1,694 @@
+#include "网络数据平台/开奖数据下载服务.h"
+
+#include "日志模块/日志工具.h"
+#include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/同步状态存储.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <algorithm>
+
+using json = nlohmann::ordered_json;
+namespace store = 同步状态存储;
+
+namespace {
+
+const QString kNoSource = QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据");
+const QString kKeepLocal = QStringLiteral("，本地旧数据保持不变");
+
+[[noreturn]] void refuse(const QString& message) { throw 开奖数据下载错误(message); }
+
+bool all_digits(const QString& text) {
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Compares two digit strings as numbers of any length.
+int compare_digit_strings(QString a, QString b) {
+  auto strip = [](QString& s) {
+    qsizetype i = 0;
+    while (i + 1 < s.size() && s[i] == u'0') {
+      ++i;
+    }
+    s = s.mid(i);
+  };
+  strip(a);
+  strip(b);
+  if (a.size() != b.size()) {
+    return a.size() < b.size() ? -1 : 1;
+  }
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+QString digits_of(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      out += c;
+    }
+  }
+  return out.isEmpty() ? QStringLiteral("0") : out;
+}
+
+// Newest first: records with a time, later times, larger issue numbers, larger issue texts.
+bool is_newer(const 标准开奖记录& a, const 标准开奖记录& b) {
+  const bool at = !a.开奖时间.isEmpty(), bt = !b.开奖时间.isEmpty();
+  if (at != bt) {
+    return at;
+  }
+  if (a.开奖时间 != b.开奖时间) {
+    return a.开奖时间 > b.开奖时间;
+  }
+  if (const int c = compare_digit_strings(digits_of(a.期号), digits_of(b.期号)); c != 0) {
+    return c > 0;
+  }
+  return a.期号 > b.期号;
+}
+
+const 标准开奖记录* newest_of(const std::vector<标准开奖记录>& records) {
+  const 标准开奖记录* best = nullptr;
+  for (const auto& record : records) {
+    if (best == nullptr || is_newer(record, *best)) {
+      best = &record;
+    }
+  }
+  return best;
+}
+
+QString json_text(const json& object, const char* key) {
+  if (!object.is_object()) {
+    return {};
+  }
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    return {};
+  }
+  return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                         : QString::fromStdString(it->dump());
+}
+
+// An optional source operation: a failure counts as not offered.
+template <typename F>
+auto optional_call(F&& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<json> non_empty(std::optional<json> value) {
+  if (!value || !value->is_object() || value->empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A mapping item becomes a record of the requested lottery.
+标准开奖记录 record_from_mapping(const json& item, const QString& lottery) {
+  auto field = [&](const char* chinese, const char* english = nullptr) {
+    QString value = json_text(item, chinese).trimmed();
+    if (value.isEmpty() && english != nullptr) {
+      value = json_text(item, english).trimmed();
+    }
+    return value;
+  };
+  const QString issue = field("期号", "issue");
+  QString source_name = field("来源名称");
+  QString source_issue =
+      item.contains("来源期号") ? field("来源期号") : json_text(item, "期号").trimmed();
+  QString status = field("数据状态");
+  QString payload = item.contains("来源载荷") ? json_text(item, "来源载荷").trimmed()
+                                              : QStringLiteral("中央 API 下载");
+  return 标准开奖记录(lottery, issue, field("开奖号码", "numbers"), field("开奖时间", "open_time"),
+                      source_name.isEmpty() ? QStringLiteral("中央数据服务") : source_name,
+                      source_issue, field("格林期号"), field("区块编号"), field("原始哈希"),
+                      status.isEmpty() ? QStringLiteral("正式") : status, payload);
+}
+
+struct 保存计数 {
+  int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
+};
+
+保存计数 count_results(const std::vector<QString>& results, bool conflict_as_fixed) {
+  保存计数 counts;
+  for (const QString& word : results) {
+    if (word == 保存结果_新增) {
+      ++counts.新增;
+    } else if (word == 保存结果_相同) {
+      ++counts.相同;
+    } else if (word == 保存结果_冲突) {
+      ++(conflict_as_fixed ? counts.修正 : counts.冲突);
+    } else if (word == 保存结果_修正) {
+      ++counts.修正;
+    } else if (word == 保存结果_平台源跳过) {
+      ++counts.跳过;
+    }
+  }
+  return counts;
+}
+
+QString collection_hint(const json& status) {
+  if (!status.is_object() || status.empty()) {
+    return {};
+  }
+  const QString state = json_text(status, "status").trimmed();
+  const QString message = json_text(status, "message").trimmed();
+  if (state.isEmpty() && message.isEmpty()) {
+    return {};
+  }
+  QString hint = QStringLiteral("服务器采集");
+  const QString source = json_text(status, "source").trimmed();
+  if (!source.isEmpty()) {
+    hint += QStringLiteral("（") + source + QStringLiteral("）");
+  }
+  if (!state.isEmpty()) {
+    hint += QStringLiteral("：") + state;
+  }
+  if (!message.isEmpty()) {
+    hint += QStringLiteral("，") + message;
+  }
+  return hint;
+}
+
+QString quality_hint(const json& status) {
+  json diagnosis = json::object();
+  if (status.is_object()) {
+    if (auto it = status.find("data_quality"); it != status.end()) {
+      diagnosis = it->is_object() ? *it : status;
+    }
+  }
+  const QString state = json_text(diagnosis, "status").trimmed();
+  const QString message = json_text(diagnosis, "message").trimmed();
+  if ((state.isEmpty() && message.isEmpty()) ||
+      json_text(diagnosis, "risk_level").trimmed() == QStringLiteral("normal")) {
+    return {};
+  }
+  if (!message.isEmpty()) {
+    return QStringLiteral("服务器数据质量：") + (state.isEmpty() ? QStringLiteral("异常") : state) +
+           QStringLiteral("，") + message;
+  }
+  return QStringLiteral("服务器数据质量：") + state;
+}
+
+QString with_hints(QString message, const json& status, bool both) {
+  QStringList hints;
+  if (both) {
+    hints << collection_hint(status);
+  }
+  hints << quality_hint(status);
+  for (const QString& hint : hints) {
+    if (!hint.isEmpty()) {
+      message += QStringLiteral("；") + hint;
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+json 转字典(const 开奖数据下载结果& r) {
+  return json{
+      {"彩种代码", r.彩种代码.toStdString()},
+      {"下载模式", r.下载模式.toStdString()},
+      {"运行状态", r.运行状态.toStdString()},
+      {"请求条数", r.请求条数},
+      {"返回条数", r.返回条数},
+      {"新增条数", r.新增条数},
+      {"相同条数", r.相同条数},
+      {"冲突条数", r.冲突条数},
+      {"修正条数", r.修正条数},
+      {"无效条数", r.无效条数},
+      {"最新本地期号", r.最新本地期号.toStdString()},
+      {"最新服务器期号", r.最新服务器期号.toStdString()},
+      {"最新游标", r.最新游标},
+      {"是否还有更多", r.是否还有更多},
+      {"说明", r.说明.toStdString()},
+      {"服务器采集状态", r.服务器采集状态},
+      {"是否完整窗口替换", r.是否完整窗口替换},
+      {"替换写入条数", r.替换写入条数},
+      {"替换删除条数", r.替换删除条数},
+      {"跳过条数", r.跳过条数},
+  };
+}
+
+// Everything one run needs; the service itself stays stateless.
+struct 开奖数据下载服务::运行上下文 {
+  QString 彩种代码;
+  QString 下载模式;
+  int 期数 = 0;
+  QString 起始期号;
+  QString 结束期号;
+  qint64 起始游标 = 0;
+  QString conflict_policy;
+  bool replace = false;
+  std::optional<qint64> min_count;
+  bool require_no_more = true;
+  QString 开始时间;
+};
+
+开奖数据下载服务::开奖数据下载服务(std::shared_ptr<const 数据库管理器> database,
+                                   std::shared_ptr<中央开奖数据来源> source)
+    : m_database(database ? std::move(database) : std::make_shared<const 数据库管理器>()),
+      m_source(std::move(source)) {
+  m_database->初始化数据库();
+}
+
+开奖数据下载结果 开奖数据下载服务::下载开奖记录(
+    const QString& 彩种代码, const QString& 下载模式, qint64 期数, const QString& 起始期号,
+    const QString& 结束期号, qint64 起始游标, const QString& conflict_policy,
+    bool replace_complete_window, std::optional<qint64> replace_complete_window_min_count,
+    bool replace_require_no_more_when_below_requested) {
+  运行上下文 context;
+  context.彩种代码 = 彩种代码.trimmed();
+  if (context.彩种代码.isEmpty()) {
+    refuse(QStringLiteral("请选择要下载的彩种"));
+  }
+  if (!m_database->读取彩种配置(context.彩种代码)) {
+    refuse(QStringLiteral("彩种 %1 尚未配置，不能下载开奖数据").arg(context.彩种代码));
+  }
+  context.下载模式 = 下载模式.trimmed().isEmpty() ? 下载模式_最近期数 : 下载模式.trimmed();
+  if (!支持下载模式.contains(context.下载模式)) {
+    refuse(QStringLiteral("不支持的下载模式：") + context.下载模式);
+  }
+  if (期数 <= 0) {
+    refuse(QStringLiteral("下载期数必须大于 0"));
+  }
+  context.期数 = static_cast<int>(std::min<qint64>(期数, 最大单次下载条数));
+  context.起始期号 = 起始期号.trimmed();
+  context.结束期号 = 结束期号.trimmed();
+  if (context.下载模式 == 下载模式_期号范围) {
+    if (context.起始期号.isEmpty() || context.结束期号.isEmpty()) {
+      refuse(QStringLiteral("期号范围下载需要填写起始期号和结束期号"));
+    }
+    if (all_digits(context.起始期号) && all_digits(context.结束期号) &&
+        compare_digit_strings(context.起始期号, context.结束期号) > 0) {
+      refuse(QStringLiteral("起始期号不能大于结束期号"));
+    }
+  }
+  context.起始游标 = std::max<qint64>(0, 起始游标);
+  if (!m_source) {
+    refuse(kNoSource);
+  }
+  context.conflict_policy = conflict_policy.trimmed().toLower();
+  if (context.conflict_policy.isEmpty()) {
+    context.conflict_policy = QStringLiteral("record");
+  }
+  context.replace = replace_complete_window;
+  context.min_count = replace_complete_window_min_count;
+  context.require_no_more = replace_require_no_more_when_below_requested;
+  context.开始时间 = 数据库管理器::_当前时间文本();
+
+  try {
+    return run(context);
+  } catch (const std::exception& error) {
+    QString message = QString::fromUtf8(error.what()).trimmed();
+    if (message.isEmpty()) {
+      message = QStringLiteral("未知错误");
+    }
+    try {
+      const QString end = 数据库管理器::_当前时间文本();
+      store::记录开奖数据下载(*m_database, context.彩种代码, context.下载模式, context.起始期号,
+                              context.结束期号, context.期数, 0, 0, 0, 0, QStringLiteral("失败"),
+                              message, context.开始时间, end);
+      const auto latest = store::读取最新开奖记录(*m_database, context.彩种代码);
+      // The stored cursor and server issue stay: a failed run knows neither.
+      const auto stored = store::读取本地同步状态(*m_database, context.彩种代码);
+      store::保存本地同步状态(*m_database, context.彩种代码, latest ? latest->期号 : QString(),
+                              stored ? json_text(*stored, "最新服务器期号") : QString(),
+                              stored ? stored->value("最新游标", json(0)).get<qint64>() : 0,
+                              store::统计开奖记录数量(*m_database, context.彩种代码),
+                              QStringLiteral("失败"), QStringLiteral("下载失败：") + message, end);
+    } catch (const std::exception& bookkeeping) {
+      获取日志器("网络数据平台.开奖数据下载服务")
+          ->warn("下载失败记录未能写入：{}", QString::fromUtf8(bookkeeping.what()));
+    }
+    throw;
+  }
+}
+
+开奖数据下载结果 开奖数据下载服务::run(运行上下文& c) {
+  中央开奖数据来源& source = *m_source;
+  const 数据库管理器& db = *m_database;
+  const QString& lottery = c.彩种代码;
+
+  auto local_latest = [&] {
+    const auto row = store::读取最新开奖记录(db, lottery);
+    return row ? row->期号.trimmed() : QString();
+  };
+  auto server_cursor = [&]() -> qint64 {
+    try {
+      return std::max<qint64>(0, source.读取服务器最新游标());
+    } catch (...) {
+      return store::读取最新数据变更游标(db);
+    }
+  };
+  auto latest_server_issue = [&](const std::vector<标准开奖记录>& records, const QString& mode) {
+    std::exception_ptr failure;
+    if (!mode.isEmpty()) {
+      try {
+        if (auto issue = source.读取服务器当前最新期号(lottery);
+            issue && !issue->trimmed().isEmpty()) {
+          return issue->trimmed();
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    const 标准开奖记录* newest = newest_of(records);
+    if (mode == 下载模式_最近期数 && newest != nullptr) {
+      return newest->期号;
+    }
+    try {
+      return source.读取服务器最新期号(lottery).trimmed();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (newest != nullptr) {
+      return newest->期号;
+    }
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+    return QString();
+  };
+  auto collection_status = [&]() -> json {
+    const auto quality = non_empty(optional_call([&] { return source.读取最近数据质量诊断(); }));
+    const auto schedule = non_empty(optional_call([&] { return source.读取最近开奖时间状态(); }));
+    if (auto on_demand = non_empty(optional_call([&] { return source.读取最近按需采集结果(); }))) {
+      json status = *on_demand;
+      if (quality) {
+        status["data_quality"] = *quality;
+      }
+      if (schedule) {
+        status["draw_schedule"] = *schedule;
+      }
+      return status;
+    }
+    if (quality) {
+      json status = json::object();
+      const QString state = json_text(*quality, "status").trimmed();
+      const QString message = json_text(*quality, "message").trimmed();
+      if (json_text(*quality, "risk_level").trimmed() == QStringLiteral("normal")) {
+        status["status"] = (state.isEmpty() ? QStringLiteral("正常") : state).toStdString();
+        status["message"] =
+            (message.isEmpty() ? QStringLiteral("服务器数据质量正常") : message).toStdString();
+      } else {
+        const QString risk = state.isEmpty() ? QStringLiteral("数据质量异常") : state;
+        status["status"] = "服务器数据风险";
+        status["message"] =
+            (message.isEmpty() ? risk : risk + QStringLiteral("：") + message).toStdString();
+      }
+      status["data_quality"] = *quality;
+      if (schedule) {
+        status["draw_schedule"] = *schedule;
+      }
+      return status;
+    }
+    if (schedule) {
+      const QString state = json_text(*schedule, "status").trimmed();
+      return json{
+          {"status", (state.isEmpty() ? QStringLiteral("开奖时间状态") : state).toStdString()},
+          {"message",
+           (state.isEmpty() ? QStringLiteral("服务器已返回开奖时间状态") : state).toStdString()},
+          {"draw_schedule", *schedule}};
+    }
+    if (auto summary = non_empty(optional_call([&] { return source.读取最近服务器记录诊断(); }))) {
+      const QString record_issue = json_text(*summary, "record_issue").trimmed();
+      const QString issue = record_issue.isEmpty()
+                                ? json_text(*summary, "server_latest_issue").trimmed()
+                                : record_issue;
+      const QString source_name = json_text(*summary, "record_source_name").trimmed();
+      const bool from_history = source_name.toLower().contains(QStringLiteral("history"));
+      const bool has_time = !json_text(*summary, "record_open_time").trimmed().isEmpty();
+      if (!from_history && has_time) {
+        return json::object();
+      }
+      const auto count_it = summary->find("record_count");
+      const qint64 count =
+          count_it != summary->end() && count_it->is_number() ? count_it->get<qint64>() : 0;
+      const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
+      QString explanation;
+      if (count <= 0 && !issue.isEmpty()) {
+        explanation =
+            QStringLiteral(
+                "服务器状态接口显示最新期号 %1，但最近记录接口没有返回开奖记录，请检查服务器数据库")
+                .arg(issue);
+      } else if (from_history) {
+        explanation = QStringLiteral("最近服务器记录 ") + shown +
+                      QStringLiteral(" 来自历史底库，实时采集可能没有写入服务器数据库");
+      } else {
+        explanation = QStringLiteral("最近服务器记录 ") + shown +
+                      QStringLiteral(" 缺少开奖时间，建议检查服务器采集服务");
+      }
+      const auto quality_it = summary->find("data_quality");
+      return json{
+          {"status", "疑似采集未入库"},
+          {"source", source_name.toStdString()},
+          {"message", (QStringLiteral("服务器未返回采集诊断；") + explanation).toStdString()},
+          {"lottery_code", json_text(*summary, "lottery_code").toStdString()},
+          {"issue", issue.toStdString()},
+          {"data_quality",
+           quality_it != summary->end() && quality_it->is_object() ? *quality_it : json::object()}};
+    }
+    return json::object();
+  };
+
+  // Only an incremental run or a verified full window may move the stored
+  // cursor; any other run keeps it, so no change is ever skipped.
+  const auto stored = store::读取本地同步状态(db, lottery);
+  const qint64 stored_cursor = stored ? stored->value("最新游标", json(0)).get<qint64>() : 0;
+  const QString stored_server_issue = stored ? json_text(*stored, "最新服务器期号") : QString();
+
+  auto finish = [&](开奖数据下载结果 result) {
+    if (result.最新服务器期号.isEmpty()) {
+      result.最新服务器期号 = stored_server_issue;
+    }
+    const QString end = 数据库管理器::_当前时间文本();
+    store::记录开奖数据下载(db, lottery, c.下载模式, c.起始期号, c.结束期号, c.期数,
+                            result.新增条数, result.相同条数, result.冲突条数, result.无效条数,
+                            result.运行状态, QString(), c.开始时间, end);
+    store::保存本地同步状态(db, lottery, result.最新本地期号, result.最新服务器期号,
+                            result.最新游标, store::统计开奖记录数量(db, lottery), result.运行状态,
+                            result.说明, end);
+    return result;
+  };
+
+  开奖数据下载请求 request{lottery, c.下载模式, c.期数, c.起始期号, c.结束期号, c.起始游标};
+
+  if (c.下载模式 == 下载模式_服务器最新检测) {
+    const QString local = local_latest();
+    const QString server = latest_server_issue({}, QString());
+    (void)server_cursor();
+    const json status = collection_status();
+    auto unchanged = [&](const QString& word, const QString& message) {
+      开奖数据下载结果 result;
+      result.彩种代码 = lottery;
+      result.下载模式 = c.下载模式;
+      result.运行状态 = word;
+      result.最新本地期号 = local;
+      result.最新服务器期号 = server;
+      result.最新游标 = stored_cursor;
+      result.说明 = with_hints(message, status, true);
+      result.服务器采集状态 = status;
+      return finish(std::move(result));
+    };
+    if (server.isEmpty()) {
+      return unchanged(QStringLiteral("无数据"), QStringLiteral("服务器暂无开奖数据"));
+    }
+    if (server == local) {
+      return unchanged(QStringLiteral("已是最新"), QStringLiteral("服务器暂无新开奖"));
+    }
+    const int base = std::max(1, c.期数);
+    int suggested = base == 1 ? 1 : std::max(base, 5);
+    qint64 gap = 0;
+    const auto server_parsed = issue_sequence::parse_daily_period_issue(lottery, server);
+    const auto local_parsed = issue_sequence::parse_daily_period_issue(lottery, local);
+    if (server_parsed && local_parsed) {
+      gap = server_parsed->ordinal() - local_parsed->ordinal();
+    } else if (all_digits(server) && all_digits(local) && server.size() <= 18 &&
+               local.size() <= 18) {
+      gap = server.toLongLong() - local.toLongLong();
+    }
+    if (gap > 0) {
+      suggested = std::max<qint64>(suggested, std::min<qint64>(gap, 120));
+    }
+    request.下载模式 = 下载模式_最近期数;
+    request.期数 = std::clamp(suggested, 1, 最大单次下载条数);
+  }
+
+  const std::vector<来源开奖条目> items = source.下载开奖记录(request);
+  std::vector<标准开奖记录> valid;
+  int invalid = 0;
+  for (const 来源开奖条目& item : items) {
+    std::optional<标准开奖记录> record;
+    if (const auto* standard = std::get_if<标准开奖记录>(&item)) {
+      if (standard->彩种代码 == lottery) {
+        record = *standard;
+      }
+    } else if (const auto& mapping = std::get<json>(item); mapping.is_object()) {
+      record = record_from_mapping(mapping, lottery);
+    }
+    if (record && record->校验().isEmpty()) {
+      valid.push_back(std::move(*record));
+    } else {
+      ++invalid;
+    }
+  }
+  const bool has_more = optional_call([&] { return source.本次是否还有更多(); }).value_or(false);
+
+  开奖数据下载结果 result;
+  result.彩种代码 = lottery;
+  result.下载模式 = c.下载模式;
+  result.请求条数 = request.期数;
+  result.返回条数 = static_cast<int>(items.size());
+  result.无效条数 = invalid;
+  result.是否还有更多 = has_more;
+
+  保存计数 counts;
+  bool window_verified = false;
+  if (c.replace) {
+    if (request.下载模式 != 下载模式_最近期数) {
+      refuse(QStringLiteral("完整窗口替换只支持最近期数历史同步"));
+    }
+    if (invalid > 0) {
+      refuse(QStringLiteral("服务器返回的历史开奖记录中有%1条无效数据").arg(invalid) + kKeepLocal);
+    }
+    if (valid.empty()) {
+      refuse(QStringLiteral("服务器没有返回可用历史开奖记录") + kKeepLocal);
+    }
+    QSet<QString> issues;
+    for (const auto& record : valid) {
+      if (record.彩种代码 != lottery) {
+        refuse(QStringLiteral("服务器返回了其它彩种的开奖记录") + kKeepLocal);
+      }
+      const QString issue = record.期号.trimmed();
+      if (issues.contains(issue)) {
+        refuse(QStringLiteral("服务器返回的历史开奖记录存在重复期号 %1").arg(issue) + kKeepLocal);
+      }
+      issues.insert(issue);
+      if (const QStringList problems = record.校验(); !problems.isEmpty()) {
+        refuse(QStringLiteral("服务器返回的历史开奖记录不完整：") +
+               problems.join(QStringLiteral("；")));
+      }
+    }
+    std::stable_sort(valid.begin(), valid.end(), is_newer);
+    if (static_cast<int>(valid.size()) > request.期数) {
+      valid.resize(static_cast<std::size_t>(request.期数));
+    }
+    const int window = static_cast<int>(valid.size());
+    const qint64 minimum =
+        std::max<qint64>(1, c.min_count && *c.min_count > 0 ? *c.min_count : request.期数);
+    if (window < minimum) {
+      refuse(QStringLiteral("服务器本次只返回%1期有效历史开奖记录，未达到本地替换要求%2期")
+                 .arg(window)
+                 .arg(minimum) +
+             kKeepLocal);
+    }
+    if (c.require_no_more && window < request.期数 && has_more) {
+      refuse(QStringLiteral("服务器提示还有更多历史数据，本次窗口尚不完整") + kKeepLocal);
+    }
+    const std::vector<QString> preview = db.预览批量保存开奖记录(valid);
+    counts = count_results(preview, true);
+    const bool all_skipped = counts.跳过 == window;
+    const bool all_same = counts.相同 == window;
+    if (!all_skipped && !all_same) {
+      const 替换结果 replaced = db.替换彩种开奖记录(lottery, valid);
+      if (replaced.已跳过()) {
+        counts = 保存计数{};
+        counts.跳过 = window;
+      } else {
+        result.替换写入条数 = static_cast<int>(replaced.写入数量);
+        result.替换删除条数 = static_cast<int>(replaced.删除数量);
+      }
+    }
+    result.是否完整窗口替换 = true;
+    window_verified = counts.跳过 == 0;
+  } else {
+    const bool use_new = c.conflict_policy == QStringLiteral("use_new");
+    counts = count_results(db.批量保存开奖记录(valid, use_new, c.conflict_policy), false);
+  }
+  result.新增条数 = counts.新增;
+  result.相同条数 = counts.相同;
+  result.冲突条数 = counts.冲突;
+  result.修正条数 = counts.修正;
+  result.跳过条数 = counts.跳过;
+
+  if (valid.empty() && invalid == 0) {
+    result.运行状态 = QStringLiteral("无数据");
+  } else if (counts.跳过 > 0 &&
+             counts.新增 + counts.相同 + counts.冲突 + counts.修正 + invalid == 0) {
+    result.运行状态 = QStringLiteral("平台源接管");
+  } else if (counts.新增 + counts.相同 + counts.冲突 + counts.修正 == 0) {
+    result.运行状态 = QStringLiteral("失败");
+  } else if (counts.冲突 > 0 || invalid > 0) {
+    result.运行状态 = QStringLiteral("部分成功");
+  } else {
+    result.运行状态 = QStringLiteral("成功");
+  }
+
+  result.最新本地期号 = local_latest();
+  result.最新服务器期号 = latest_server_issue(valid, request.下载模式);
+  const qint64 fresh_cursor = [&]() -> qint64 {
+    if (auto cursor = optional_call([&] { return source.读取本次下载游标(); })) {
+      return std::max<qint64>(0, *cursor);
+    }
+    return c.下载模式 == 下载模式_增量同步 ? c.起始游标 : server_cursor();
+  }();
+  const bool advances = c.下载模式 == 下载模式_增量同步 || window_verified;
+  result.最新游标 = advances ? fresh_cursor : stored_cursor;
+  result.服务器采集状态 = collection_status();
+
+  if (result.是否完整窗口替换) {
+    if (result.运行状态 == QStringLiteral("平台源接管")) {
+      result.说明 =
+          QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器历史窗口跳过写入 %1 条")
+              .arg(counts.跳过);
+    } else if (result.替换写入条数 == 0 && result.替换删除条数 == 0 && counts.相同 > 0) {
+      result.说明 =
+          QStringLiteral("服务器完整历史窗口与本地一致：已核对%1期，跳过重复替换").arg(counts.相同);
+    } else {
+      result.说明 = QStringLiteral("已用服务器完整历史窗口替换本地数据：写入%1期，清理旧记录%2期")
+                        .arg(result.替换写入条数)
+                        .arg(result.替换删除条数);
+      if (counts.相同 > 0) {
+        result.说明 += QStringLiteral("，%1期与本地旧数据一致").arg(counts.相同);
+      }
+      if (counts.修正 > 0) {
+        result.说明 += QStringLiteral("，其中%1期按服务器数据修正").arg(counts.修正);
+      }
+    }
+  } else if (result.运行状态 == QStringLiteral("无数据")) {
+    result.说明 = QStringLiteral("服务器暂时没有返回新的开奖记录");
+  } else if (result.运行状态 == QStringLiteral("平台源接管")) {
+    result.说明 = QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 %1 条")
+                      .arg(counts.跳过);
+  } else {
+    result.说明 =
+        QStringLiteral("新增 %1 条，相同 %2 条，修正 %3 条，冲突 %4 条，无效 %5 条，跳过 %6 条")
+            .arg(counts.新增)
+            .arg(counts.相同)
+            .arg(counts.修正)
+            .arg(counts.冲突)
+            .arg(invalid)
+            .arg(counts.跳过);
+  }
+  result.说明 =
+      with_hints(result.说明, result.服务器采集状态, result.运行状态 == QStringLiteral("无数据"));
+  return finish(std::move(result));
+}
+
+std::vector<json> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {
+  const QString code = 彩种代码.trimmed();
+  if (code.isEmpty()) {
+    return store::读取全部本地同步状态(*m_database);
+  }
+  std::vector<json> rows;
+  if (auto row = store::读取本地同步状态(*m_database, code)) {
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+std::vector<json> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
+  return store::读取最近开奖数据下载记录(*m_database, 限制条数);
+}

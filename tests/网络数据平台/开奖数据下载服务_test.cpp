@@ -1,0 +1,444 @@
+#include "网络数据平台/lottery_download_service.h"
+
+#include "fakes/fake_central_service.h"
+#include "support/test_runtime.h"
+#include "网络数据平台/draw_source_runtime_policy.h"
+#include "网络数据平台/中央数据HTTP来源.h"
+#include "网络数据平台/同步状态存储.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+namespace store = 同步状态存储;
+
+// A source whose answers the test sets; it remembers the requests it got.
+class 脚本来源 : public 中央开奖数据来源 {
+ public:
+  std::vector<来源开奖条目> 条目;
+  QString 最新期号;
+  qint64 最新游标 = 0;
+  std::optional<qint64> 下载游标;
+  std::optional<bool> 还有更多;
+  std::optional<json> 按需采集, 开奖时间状态, 数据质量, 记录诊断;
+  bool 下载失败 = false;
+  std::vector<开奖数据下载请求> 收到请求;
+
+  std::vector<来源开奖条目> 下载开奖记录(const 开奖数据下载请求& request) override {
+    收到请求.push_back(request);
+    if (下载失败) {
+      throw 开奖数据下载错误(QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
+    }
+    return 条目;
+  }
+  QString 读取服务器最新期号(const QString&) override { return 最新期号; }
+  qint64 读取服务器最新游标() override { return 最新游标; }
+  std::optional<qint64> 读取本次下载游标() override { return 下载游标; }
+  std::optional<bool> 本次是否还有更多() override { return 还有更多; }
+  std::optional<json> 读取最近按需采集结果() override { return 按需采集; }
+  std::optional<json> 读取最近开奖时间状态() override { return 开奖时间状态; }
+  std::optional<json> 读取最近数据质量诊断() override { return 数据质量; }
+  std::optional<json> 读取最近服务器记录诊断() override { return 记录诊断; }
+};
+
+标准开奖记录 draw(const QString& lottery, const QString& issue, const QString& numbers,
+                  int minute = 0) {
+  return 标准开奖记录(lottery, issue, numbers,
+                      QStringLiteral("2026-01-01 10:%1:00").arg(minute, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("中央数据服务"), issue);
+}
+
+class 下载服务 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<数据库管理器>(std::nullopt,
+                                        test_runtime::fresh_dir("download") + "/draws.sqlite3");
+    source = std::make_shared<脚本来源>();
+    service = std::make_unique<开奖数据下载服务>(db, source);
+  }
+  void TearDown() override { clear_draw_source_override(); }
+
+  QString error_of(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const std::exception& error) {
+      return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("<no error>");
+  }
+  std::size_t audit_rows() { return store::读取最近开奖数据下载记录(*db, 100).size(); }
+  void seed(const std::vector<标准开奖记录>& records) { db->批量保存开奖记录(records); }
+
+  std::shared_ptr<数据库管理器> db;
+  std::shared_ptr<脚本来源> source;
+  std::unique_ptr<开奖数据下载服务> service;
+};
+
+TEST_F(下载服务, 请求校验在写入任何内容之前) {
+  struct 用例 {
+    QString code, mode;
+    qint64 count;
+    QString start, end;
+    const char* message;
+  };
+  for (const 用例& c : std::vector<用例>{
+           {" ", "", 5, "", "", "请选择要下载的彩种"},
+           {"nope", "", 5, "", "", "彩种 nope 尚未配置，不能下载开奖数据"},
+           {"pl3", "全部", 5, "", "", "不支持的下载模式：全部"},
+           {"pl3", "", 0, "", "", "下载期数必须大于 0"},
+           {"pl3", "", -3, "", "", "下载期数必须大于 0"},
+           {"pl3", "期号范围", 5, "2026001", " ", "期号范围下载需要填写起始期号和结束期号"},
+           {"pl3", "期号范围", 5, "2026010", "2026009", "起始期号不能大于结束期号"},
+       }) {
+    EXPECT_EQ(error_of([&] { service->下载开奖记录(c.code, c.mode, c.count, c.start, c.end); }),
+              QString::fromUtf8(c.message));
+  }
+  // Non-digit issues are not ordered.
+  EXPECT_NE(error_of([&] { service->下载开奖记录("pl3", "期号范围", 5, "b-2", "a-1"); }),
+            QStringLiteral("起始期号不能大于结束期号"));
+  开奖数据下载服务 without_source(db);
+  EXPECT_EQ(error_of([&] { without_source.下载开奖记录("pl3"); }),
+            QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
+  EXPECT_EQ(audit_rows(), 1u);  // only the unordered range reached the source
+  EXPECT_EQ(source->收到请求.size(), 1u);
+}
+
+TEST_F(下载服务, 合并保存计数并写审计与同步状态) {
+  seed({draw("pl3", "2026001", "1,2,3", 1), draw("pl3", "2026002", "4,5,6", 2)});
+  source->条目 = {
+      draw("pl3", "2026002", "4,5,7", 2),
+      draw("pl3", "2026003", "7,8,9", 3),
+      json{{"issue", "2026004"}, {"numbers", "0,1,2"}, {"open_time", "2026-01-01 10:04:00"}},
+      draw("fc3d", "2026005", "1,1,1"),
+      json::array(),
+      draw("pl3", "2026001", "1,2,3", 1)};
+  source->最新游标 = 55;
+  const auto result = service->下载开奖记录("pl3", "最近期数", 20000);
+  EXPECT_EQ(source->收到请求.front().期数, 10000);
+  EXPECT_EQ(result.运行状态, QStringLiteral("部分成功"));
+  EXPECT_EQ(result.返回条数, 6);
+  EXPECT_EQ(result.新增条数, 2);
+  EXPECT_EQ(result.相同条数, 1);
+  EXPECT_EQ(result.冲突条数, 1);
+  EXPECT_EQ(result.无效条数, 2);
+  EXPECT_EQ(result.最新本地期号, QStringLiteral("2026004"));
+  EXPECT_EQ(result.最新服务器期号, QStringLiteral("2026004"));
+  EXPECT_EQ(result.说明,
+            QStringLiteral("新增 2 条，相同 1 条，修正 0 条，冲突 1 条，无效 2 条，跳过 0 条"));
+  const auto mapped = store::读取最新开奖记录(*db, "pl3");
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->来源名称, QStringLiteral("中央数据服务"));
+  EXPECT_EQ(mapped->数据状态, QStringLiteral("正式"));
+  EXPECT_EQ(mapped->来源载荷, QStringLiteral("中央 API 下载"));
+
+  const auto audit = store::读取最近开奖数据下载记录(*db);
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0]["请求条数"], 10000);
+  EXPECT_EQ(audit[0]["新增条数"], 2);
+  EXPECT_EQ(audit[0]["运行状态"], "部分成功");
+  EXPECT_EQ(audit[0]["错误信息"], "");
+  const auto state = store::读取本地同步状态(*db, "pl3");
+  ASSERT_TRUE(state);
+  EXPECT_EQ((*state)["本地记录数"], 4);
+  EXPECT_EQ((*state)["最近同步状态"], "部分成功");
+  // A recent window does not move the sync cursor: corrections older than the
+  // window would be skipped by the next incremental sync.
+  EXPECT_EQ((*state)["最新游标"], 0);
+  EXPECT_EQ(result.最新游标, 0);
+}
+
+TEST_F(下载服务, 采用新数据的冲突策略修正本地号码) {
+  seed({draw("pl3", "2026002", "4,5,6", 2)});
+  source->条目 = {draw("pl3", "2026002", "4,5,7", 2)};
+  const auto result = service->下载开奖记录("pl3", "最近期数", 5, "", "", 0, " USE_NEW ");
+  EXPECT_EQ(result.修正条数, 1);
+  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(store::读取最新开奖记录(*db, "pl3")->开奖号码, QStringLiteral("4,5,7"));
+}
+
+TEST_F(下载服务, 全部无效与无数据与平台接管) {
+  source->条目 = {draw("pl3", "", "1,2,3"), json{{"issue", "1"}}};
+  auto result = service->下载开奖记录("pl3");
+  EXPECT_EQ(result.运行状态, QStringLiteral("失败"));
+  EXPECT_EQ(result.无效条数, 2);
+  EXPECT_EQ(result.说明,
+            QStringLiteral("新增 0 条，相同 0 条，修正 0 条，冲突 0 条，无效 2 条，跳过 0 条"));
+
+  source->条目 = {};
+  source->按需采集 = json{{"status", "已采集"}, {"message", "无新期"}, {"source", "链上"}};
+  source->数据质量 = json{{"status", "延迟"}, {"risk_level", "high"}, {"message", "源站慢"}};
+  result = service->下载开奖记录("pl3");
+  EXPECT_EQ(result.运行状态, QStringLiteral("无数据"));
+  EXPECT_EQ(result.说明, QStringLiteral("服务器暂时没有返回新的开奖记录；服务器采集（链上）：已采集"
+                                        "，无新期；服务器数据质量：延迟，源站慢"));
+  EXPECT_EQ(result.服务器采集状态["data_quality"]["risk_level"], "high");
+
+  平台接管参数 takeover;
+  takeover.lottery_code = "pl3";
+  takeover.platform_id = "p1";
+  takeover.platform_name = "测试平台";
+  set_platform_draw_source_override(takeover);
+  source->条目 = {draw("pl3", "2026001", "1,2,3"), draw("pl3", "2026002", "1,2,4")};
+  source->按需采集.reset();
+  source->数据质量.reset();
+  result = service->下载开奖记录("pl3");
+  EXPECT_EQ(result.运行状态, QStringLiteral("平台源接管"));
+  EXPECT_EQ(result.跳过条数, 2);
+  EXPECT_EQ(result.说明,
+            QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 2 条"));
+  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 0);
+}
+
+TEST_F(下载服务, 服务器最新检测) {
+  seed({draw("hash_ffc", "202601010010", "1,2,3,4,5", 10)});
+  source->最新期号 = "202601010010";
+  auto result = service->下载开奖记录("hash_ffc", "服务器最新检测", 1);
+  EXPECT_EQ(result.运行状态, QStringLiteral("已是最新"));
+  EXPECT_EQ(result.请求条数, 0);
+  EXPECT_EQ(result.说明, QStringLiteral("服务器暂无新开奖"));
+  EXPECT_TRUE(source->收到请求.empty());
+  EXPECT_EQ(audit_rows(), 1u);
+  EXPECT_EQ((*store::读取本地同步状态(*db, "hash_ffc"))["最近同步状态"], "已是最新");
+
+  struct 用例 {
+    const char* server;
+    int count;
+    int window;
+  };
+  for (const 用例& c :
+       {用例{"202601010013", 1, 3}, 用例{"202601010210", 1, 120}, 用例{"202601010011", 1, 1},
+        用例{"202601010011", 2, 5}, 用例{"202601010090", 200, 200}}) {
+    source->收到请求.clear();
+    source->最新期号 = c.server;
+    result = service->下载开奖记录("hash_ffc", "服务器最新检测", c.count);
+    ASSERT_EQ(source->收到请求.size(), 1u);
+    EXPECT_EQ(source->收到请求[0].下载模式, QStringLiteral("最近期数"));
+    EXPECT_EQ(source->收到请求[0].期数, c.window) << c.server << " " << c.count;
+    EXPECT_EQ(result.请求条数, c.window);
+    EXPECT_EQ(result.下载模式, QStringLiteral("服务器最新检测"));
+  }
+  source->最新期号 = "";
+  result = service->下载开奖记录("hash_ffc", "服务器最新检测", 1);
+  EXPECT_EQ(result.运行状态, QStringLiteral("无数据"));
+  EXPECT_EQ(result.说明, QStringLiteral("服务器暂无开奖数据"));
+}
+
+TEST_F(下载服务, 疑似采集未入库提示) {
+  source->条目 = {};
+  source->记录诊断 = json{{"lottery_code", "pl3"},
+                          {"record_count", 1},
+                          {"record_issue", "2026009"},
+                          {"record_open_time", "2026-01-01"},
+                          {"record_source_name", "history_import"}};
+  const auto result = service->下载开奖记录("pl3");
+  EXPECT_EQ(result.服务器采集状态["status"], "疑似采集未入库");
+  EXPECT_EQ(result.说明,
+            QStringLiteral(
+                "服务器暂时没有返回新的开奖记录；服务器采集（history_import）：疑似采集未入库，"
+                "服务器未返回采集诊断；最近服务器记录 2026009 "
+                "来自历史底库，实时采集可能没有写入服务器数据库"));
+}
+
+std::vector<标准开奖记录> window_of(int first, int count,
+                                    const QString& numbers = QStringLiteral("1,2,3")) {
+  std::vector<标准开奖记录> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(draw("pl3", QString::number(2026000 + first + i), numbers, (first + i) % 60));
+  }
+  return records;
+}
+
+std::vector<来源开奖条目> items_of(const std::vector<标准开奖记录>& records) {
+  return {records.begin(), records.end()};
+}
+
+TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
+  seed(window_of(1, 5));
+  struct 用例 {
+    std::vector<来源开奖条目> items;
+    std::optional<bool> more;
+    int count;
+    std::optional<qint64> minimum;
+    const char* message;
+  };
+  auto with_invalid = items_of(window_of(1, 3));
+  with_invalid.push_back(json::array());
+  auto duplicated = items_of(window_of(1, 3));
+  duplicated.push_back(draw("pl3", "2026002", "9,9,9"));
+  for (const 用例& c : std::vector<用例>{
+           {with_invalid, false, 4, std::nullopt,
+            "服务器返回的历史开奖记录中有1条无效数据，本地旧数据保持不变"},
+           {{}, false, 4, std::nullopt, "服务器没有返回可用历史开奖记录，本地旧数据保持不变"},
+           {duplicated, false, 4, std::nullopt,
+            "服务器返回的历史开奖记录存在重复期号 2026002，本地旧数据保持不变"},
+           {items_of(window_of(1, 3)), false, 4, std::nullopt,
+            "服务器本次只返回3期有效历史开奖记录，未达到本地替换要求4期，本地旧数据保持不变"},
+           {items_of(window_of(1, 3)), true, 10000, 1,
+            "服务器提示还有更多历史数据，本次窗口尚不完整，本地旧数据保持不变"},
+       }) {
+    source->条目 = c.items;
+    source->还有更多 = c.more;
+    EXPECT_EQ(error_of([&] {
+                service->下载开奖记录("pl3", "最近期数", c.count, "", "", 0, "use_new", true,
+                                      c.minimum);
+              }),
+              QString::fromUtf8(c.message));
+    EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 5);
+    const auto state = store::读取本地同步状态(*db, "pl3");
+    EXPECT_EQ((*state)["最近同步状态"], "失败");
+    EXPECT_EQ((*state)["最近同步说明"], "下载失败：" + std::string(c.message));
+    EXPECT_EQ(store::读取最近开奖数据下载记录(*db, 1)[0]["错误信息"], c.message);
+  }
+  EXPECT_EQ(
+      error_of([&] { service->下载开奖记录("pl3", "期号范围", 5, "1", "9", 0, "record", true); }),
+      QStringLiteral("完整窗口替换只支持最近期数历史同步"));
+}
+
+TEST_F(下载服务, 完整窗口替换写入与核对) {
+  seed(window_of(1, 5));
+  // The same window: nothing is written.
+  source->条目 = items_of(window_of(1, 5));
+  auto result = service->下载开奖记录("pl3", "最近期数", 5, "", "", 0, "use_new", true);
+  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.说明, QStringLiteral("服务器完整历史窗口与本地一致：已核对5期，跳过重复替换"));
+  EXPECT_EQ(result.替换写入条数, 0);
+
+  // Fewer draws without a more-data report and minimum 1: replaced; changed numbers count as fixed.
+  auto fresh = window_of(3, 3);
+  fresh[0].开奖号码 = QStringLiteral("9,9,9");
+  fresh.push_back(draw("pl3", "2026009", "1,2,3", 9));
+  source->条目 = items_of(fresh);
+  source->还有更多 = false;
+  source->下载游标 = 777;
+  result = service->下载开奖记录("pl3", "最近期数", 10000, "", "", 0, "use_new", true, 1);
+  EXPECT_TRUE(result.是否完整窗口替换);
+  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.冲突条数, 0);
+  EXPECT_EQ(result.修正条数, 1);
+  EXPECT_EQ(result.相同条数, 2);
+  EXPECT_EQ(result.新增条数, 1);
+  EXPECT_EQ(result.替换写入条数, 4);
+  EXPECT_EQ(result.替换删除条数, 5);
+  EXPECT_EQ(result.说明, QStringLiteral("已用服务器完整历史窗口替换本地数据：写入4期，清理旧记录5期"
+                                        "，2期与本地旧数据一致，其中1期按服务器数据修正"));
+  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 4);
+  // A verified full window may move the sync cursor.
+  EXPECT_EQ((*store::读取本地同步状态(*db, "pl3"))["最新游标"], 777);
+}
+
+TEST_F(下载服务, 同步游标只由增量同步与完整窗口推进且失败保留旧值) {
+  source->条目 = {draw("pl3", "2026001", "1,2,3")};
+  source->下载游标 = 40;
+  source->最新期号 = "2026001";
+  auto result = service->下载开奖记录("pl3", "增量同步", 100, "", "", 12);
+  EXPECT_EQ(source->收到请求.back().起始游标, 12);
+  EXPECT_EQ(result.最新游标, 40);
+  source->下载游标.reset();
+  source->最新游标 = 99;
+  result = service->下载开奖记录("pl3", "增量同步", 100, "", "", 41);
+  EXPECT_EQ(result.最新游标, 41);  // no cursor from the source: the request's own
+  auto state = *store::读取本地同步状态(*db, "pl3");
+  EXPECT_EQ(state["最新游标"], 41);
+  EXPECT_EQ(state["最新服务器期号"], "2026001");
+
+  source->下载游标 = 500;
+  result = service->下载开奖记录("pl3", "最近期数", 5);
+  EXPECT_EQ(result.最新游标, 41);
+  source->下载失败 = true;
+  EXPECT_EQ(error_of([&] { service->下载开奖记录("pl3", "最近期数", 5); }),
+            QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
+  state = *store::读取本地同步状态(*db, "pl3");
+  EXPECT_EQ(state["最近同步状态"], "失败");
+  EXPECT_EQ(state["最近同步说明"], "下载失败：中央数据服务暂时不可用，请稍后重试");
+  EXPECT_EQ(state["最新游标"], 41);
+  EXPECT_EQ(state["最新服务器期号"], "2026001");
+  EXPECT_EQ(state["最新本地期号"], "2026001");
+}
+
+TEST_F(下载服务, 结果字典字段顺序) {
+  source->条目 = {draw("pl3", "2026001", "1,2,3")};
+  const json mapping = 转字典(service->下载开奖记录("pl3"));
+  std::vector<std::string> keys;
+  for (const auto& item : mapping.items()) {
+    keys.push_back(item.key());
+  }
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "彩种代码",       "下载模式",         "运行状态",     "请求条数",     "返回条数",
+                "新增条数",       "相同条数",         "冲突条数",     "修正条数",     "无效条数",
+                "最新本地期号",   "最新服务器期号",   "最新游标",     "是否还有更多", "说明",
+                "服务器采集状态", "是否完整窗口替换", "替换写入条数", "替换删除条数", "跳过条数"}));
+}
+
+class 工厂 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ssl_context_utils::设置CA证书包路径覆盖(中央数据服务仿真::测试根证书路径());
+  }
+  void TearDown() override { ssl_context_utils::设置CA证书包路径覆盖(std::nullopt); }
+};
+
+TEST_F(工厂, 快车道与最新检测的超时变量) {
+  struct 用例 {
+    const char* value;
+    double fast, detection;
+  };
+  for (const 用例& c : {用例{"5", 2.0, 5.0}, 用例{"0.1", 0.6, 1.0}, 用例{"abc", 1.2, 3.0},
+                        用例{" 1.5 ", 1.5, 1.5}, 用例{"", 1.2, 3.0}, 用例{"20", 2.0, 8.0}}) {
+    ScopedEnv fast("VELQUA_FAST_LANE_HTTP_TIMEOUT_SECONDS", c.value);
+    ScopedEnv detection("VELQUA_LATEST_DETECTION_HTTP_TIMEOUT_SECONDS", c.value);
+    EXPECT_DOUBLE_EQ(快车道来源配置().请求超时秒, c.fast) << c.value;
+    EXPECT_DOUBLE_EQ(服务器最新检测来源配置().请求超时秒, c.detection) << c.value;
+    EXPECT_DOUBLE_EQ(快车道来源配置().状态检测超时秒, std::min(2.0, c.fast));
+    EXPECT_DOUBLE_EQ(服务器最新检测来源配置().状态检测超时秒, std::min(3.0, c.detection));
+  }
+  EXPECT_EQ(快车道来源配置().请求重试次数, 0);
+  EXPECT_TRUE(快车道来源配置().最近期数下载是否触发按需采集);
+  EXPECT_EQ(默认服务来源配置().请求重试次数, 2);
+  EXPECT_FALSE(默认服务来源配置().状态检测是否触发按需采集);
+}
+
+TEST_F(工厂, 未配置时服务没有来源且拒绝下载) {
+  ScopedEnv key("VELQUA_CENTRAL_API_KEY", QString());
+  auto db = std::make_shared<数据库管理器>(std::nullopt,
+                                           test_runtime::fresh_dir("factory") + "/d.sqlite3");
+  for (auto make : {&创建默认开奖数据下载服务, &创建服务器最新检测开奖数据下载服务,
+                    &创建最新开奖快车道下载服务}) {
+    EXPECT_FALSE(make(db)->是否有数据来源());
+  }
+  EXPECT_FALSE(是否已配置中央HTTP来源());
+}
+
+TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
+  中央数据服务仿真 fake;
+  fake.设置压缩(true);
+  fake.添加连续记录("pl3", 2026001, 30);
+  ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
+  ScopedEnv key("VELQUA_CENTRAL_API_KEY", "fake-key");
+  auto db = std::make_shared<数据库管理器>(std::nullopt,
+                                           test_runtime::fresh_dir("factory") + "/d.sqlite3");
+  auto service = 创建默认开奖数据下载服务(db);
+  ASSERT_TRUE(service->是否有数据来源());
+  auto result = service->下载开奖记录("pl3", "最近期数", 10000, "", "", 0, "use_new", true, 1);
+  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.替换写入条数, 30);
+  EXPECT_EQ(result.最新本地期号, QStringLiteral("2026030"));
+  EXPECT_EQ(result.最新服务器期号, QStringLiteral("2026030"));
+  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 30);
+
+  fake.添加连续记录("pl3", 2026031, 2);
+  fake.清空请求记录();
+  auto detection = 创建服务器最新检测开奖数据下载服务(db);
+  result = detection->下载开奖记录("pl3", "服务器最新检测", 1);
+  EXPECT_EQ(result.新增条数, 2);
+  EXPECT_EQ(result.请求条数, 2);
+  const auto seen = fake.请求记录();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].原始目标, "/api/v1/records/recent?lottery_code=pl3&limit=1&collect=1");
+  EXPECT_EQ(seen[1].原始目标, "/api/v1/records/recent?lottery_code=pl3&limit=2&collect=1");
+  EXPECT_EQ(seen[1].请求头.at("x-api-key"), "fake-key");
+}
+
+}  // namespace
