@@ -14,9 +14,9 @@ QVariantMap 下载结果转映射(const 开奖数据下载结果& result, const 
   return payload;
 }
 
-开奖数据下载Worker::开奖数据下载Worker(开奖数据下载任务参数 参数,
-                                       std::shared_ptr<开奖数据下载服务> 下载服务,
-                                       开奖数据下载服务工厂 下载服务工厂, QObject* parent)
+LotteryDownloadWorker::LotteryDownloadWorker(开奖数据下载任务参数 参数,
+                                             std::shared_ptr<开奖数据下载服务> 下载服务,
+                                             开奖数据下载服务工厂 下载服务工厂, QObject* parent)
     : QObject(parent),
       m_params(std::move(参数)),
       m_service(std::move(下载服务)),

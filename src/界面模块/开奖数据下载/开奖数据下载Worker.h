@@ -35,13 +35,13 @@ using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数�
 // Every field of the result under its own name, plus 任务来源.
 QVariantMap 下载结果转映射(const 开奖数据下载结果& result, const QString& 任务来源);
 
-class 开奖数据下载Worker : public QObject {
+class LotteryDownloadWorker : public QObject {
   Q_OBJECT
 
  public:
-  explicit 开奖数据下载Worker(开奖数据下载任务参数 参数,
-                              std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
-                              开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
+  explicit LotteryDownloadWorker(开奖数据下载任务参数 参数,
+                                 std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
+                                 开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
 
   const 开奖数据下载任务参数& 参数() const { return m_params; }
   // From any thread. A running download completes; only its signals are dropped.
@@ -65,5 +65,5 @@ class 开奖数据下载Worker : public QObject {
   std::atomic<bool> m_stop{false};
 };
 
-using LotteryDownloadWorker = 开奖数据下载Worker;
+using 开奖数据下载Worker = LotteryDownloadWorker;
 using LotteryDownloadTaskParams = 开奖数据下载任务参数;

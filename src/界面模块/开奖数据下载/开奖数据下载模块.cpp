@@ -59,7 +59,8 @@ const std::vector<表格列>& record_columns() {
 
 }  // namespace
 
-开奖数据下载模块::开奖数据下载模块(QWidget* parent, std::shared_ptr<开奖数据下载服务> 下载服务)
+LotteryDownloadModule::LotteryDownloadModule(QWidget* parent,
+                                             std::shared_ptr<开奖数据下载服务> 下载服务)
     : BaseModule(parent), m_service(std::move(下载服务)) {
   module_name = 模块标题;
   消息框 = [](QWidget* owner, const QString& title, const QString& message, const QString& kind) {

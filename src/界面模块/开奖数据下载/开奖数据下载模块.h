@@ -16,12 +16,13 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QThread;
-class 开奖数据下载Worker;
+class LotteryDownloadWorker;
+using 开奖数据下载Worker = LotteryDownloadWorker;
 
 // The internal maintenance page "开奖记录同步维护": one manual draw download
 // and the local sync states and recent download records. Customers never
 // see it (the page manager hides the page name "开奖数据下载").
-class 开奖数据下载模块 : public BaseModule {
+class LotteryDownloadModule : public BaseModule {
   Q_OBJECT
 
  public:
@@ -29,8 +30,8 @@ class 开奖数据下载模块 : public BaseModule {
   // (title, message, kind "warning" / "information"); tests replace the modal box.
   using 消息框函数 = std::function<void(QWidget*, const QString&, const QString&, const QString&)>;
 
-  explicit 开奖数据下载模块(QWidget* parent = nullptr,
-                            std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr);
+  explicit LotteryDownloadModule(QWidget* parent = nullptr,
+                                 std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr);
 
   void update_data(const QVariantMap& context = {}) override;
   bool 重置为新工作页签() override;
@@ -70,4 +71,4 @@ class 开奖数据下载模块 : public BaseModule {
 // manager still refuses it on customer builds).
 void 注册开奖数据下载页面();
 
-using LotteryDownloadModule = 开奖数据下载模块;
+using 开奖数据下载模块 = LotteryDownloadModule;

@@ -5,8 +5,9 @@
 
 #include <QJsonDocument>
 
-数据服务状态Worker::数据服务状态Worker(std::shared_ptr<const 中央数据服务状态检查器> checker,
-                                       std::shared_ptr<开奖数据下载服务> service, QObject* parent)
+DataServiceStatusWorker::DataServiceStatusWorker(
+    std::shared_ptr<const 中央数据服务状态检查器> checker,
+    std::shared_ptr<开奖数据下载服务> service, QObject* parent)
     : QObject(parent),
       m_checker(checker ? std::move(checker) : std::make_shared<const 中央数据服务状态检查器>()),
       m_service(service ? std::move(service) : 创建默认开奖数据下载服务()) {}

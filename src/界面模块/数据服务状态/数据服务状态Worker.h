@@ -11,15 +11,15 @@
 
 // One status check off the GUI thread: the health request, then the local
 // sync states and the last download records.
-class 数据服务状态Worker : public QObject {
+class DataServiceStatusWorker : public QObject {
   Q_OBJECT
 
  public:
   // Missing parts are made now, on the constructing (GUI) thread; building
   // the default download service can fail on a malformed address.
-  explicit 数据服务状态Worker(std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
-                              std::shared_ptr<开奖数据下载服务> service = nullptr,
-                              QObject* parent = nullptr);
+  explicit DataServiceStatusWorker(std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
+                                   std::shared_ptr<开奖数据下载服务> service = nullptr,
+                                   QObject* parent = nullptr);
 
  public Q_SLOTS:
   void run();
@@ -34,4 +34,4 @@ class 数据服务状态Worker : public QObject {
   std::shared_ptr<开奖数据下载服务> m_service;
 };
 
-using DataServiceStatusWorker = 数据服务状态Worker;
+using 数据服务状态Worker = DataServiceStatusWorker;

@@ -109,9 +109,9 @@ QTableWidget* make_status_table(const std::vector<表格列>& columns, const QVa
 
 }  // namespace
 
-数据服务状态模块::数据服务状态模块(QWidget* parent,
-                                   std::shared_ptr<const 中央数据服务状态检查器> checker,
-                                   std::shared_ptr<开奖数据下载服务> service)
+DataServiceStatusModule::DataServiceStatusModule(
+    QWidget* parent, std::shared_ptr<const 中央数据服务状态检查器> checker,
+    std::shared_ptr<开奖数据下载服务> service)
     : BaseModule(parent), m_checker(std::move(checker)), m_service(std::move(service)) {
   module_name = 模块标题;
 }

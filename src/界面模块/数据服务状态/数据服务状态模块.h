@@ -14,20 +14,21 @@ class QPushButton;
 class QThread;
 class QVBoxLayout;
 class QWidget;
-class 数据服务状态Worker;
+class DataServiceStatusWorker;
+using 数据服务状态Worker = DataServiceStatusWorker;
 
 // The page "数据服务状态": whether the official central data service answers
 // and how the local draw database stands. It never shows the address or a
 // key. The check runs on its own thread; results arrive queued.
-class 数据服务状态模块 : public BaseModule {
+class DataServiceStatusModule : public BaseModule {
   Q_OBJECT
 
  public:
   static inline const QString 模块标题 = QStringLiteral("数据服务状态");
 
-  explicit 数据服务状态模块(QWidget* parent = nullptr,
-                            std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
-                            std::shared_ptr<开奖数据下载服务> service = nullptr);
+  explicit DataServiceStatusModule(QWidget* parent = nullptr,
+                                   std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
+                                   std::shared_ptr<开奖数据下载服务> service = nullptr);
 
   void update_data(const QVariantMap& context = {}) override;
   bool 重置为新工作页签() override;
@@ -63,4 +64,4 @@ class 数据服务状态模块 : public BaseModule {
 // Registers the page with the page registry under its page name.
 void 注册数据服务状态页面();
 
-using DataServiceStatusModule = 数据服务状态模块;
+using 数据服务状态模块 = DataServiceStatusModule;
