@@ -66,7 +66,7 @@ int 启动应用(int argc, char** argv) {
   });
 
   MainWindow window;
-  window.show();
+  window.显示默认最大化窗口();
   const int code = QApplication::exec();
   data_manager.wait();
   log->info("程序退出，退出码 {}", code);

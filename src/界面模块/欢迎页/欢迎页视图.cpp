@@ -298,6 +298,7 @@ QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QStri
 
 QWidget* 欢迎页视图::_创建分类标题区() {
   auto* box = new QWidget(this);
+  box->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(2, 4, 2, 0);
   layout->setSpacing(10);
@@ -458,6 +459,7 @@ QWidget* 欢迎页视图::_创建底部状态区() {
 QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本,
                                    const QString& 强调色) {
   auto* box = new QWidget(this);
+  box->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(2, 0, 2, 0);
   layout->setSpacing(3);

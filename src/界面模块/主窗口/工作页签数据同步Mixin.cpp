@@ -1,0 +1,269 @@
+#include "界面模块/主窗口/工作页签数据同步Mixin.h"
+
+#include "界面模块/主窗口/工作页签资源接口.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+const char* const k已同步 = "_工作页签已同步彩种上下文";
+const char* const k欠刷新 = "_work_tab_pending_draw_refresh";
+const char* const k欠刷新上下文 = "_work_tab_pending_draw_context";
+const char* const k已排队 = "_work_tab_deferred_sync_scheduled";
+
+日志器 同步日志() { return 获取日志器("主窗口.工作页签同步"); }
+
+QString 页面名称(BaseModule* page) { return page->property("_工作页签模块名称").toString(); }
+
+}  // namespace
+
+bool 工作页签数据同步Mixin::忙碌窗口打开() const {
+  try {
+    return performance_guard != nullptr && performance_guard->is_draw_refresh_busy_window();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseModule* 页面, bool 强制刷新,
+                                                      bool 实时开奖刷新, bool 复用上一期回测) {
+  if (页面 == nullptr) {
+    return false;
+  }
+  QVariantMap context = _获取当前彩种上下文();
+  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  if (code.isEmpty()) {
+    return false;
+  }
+  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
+  bool owed = 页面->property(k欠刷新).toBool();
+  if (owed) {
+    const QString owed_code =
+        页面->property(k欠刷新上下文).toMap().value(QStringLiteral("lottery_type")).toString();
+    if (!owed_code.isEmpty() && owed_code != code) {
+      _clear_work_tab_pending_draw_refresh(页面);
+      owed = false;
+    } else if (忙碌窗口打开()) {
+      _schedule_deferred_work_tab_sync_after_draw_refresh(页面, context);
+      return false;
+    } else {
+      强制刷新 = true;
+      实时开奖刷新 = true;
+      复用上一期回测 = false;
+    }
+  }
+  if (!强制刷新 && 页面->property(k已同步).toStringList() == synced) {
+    return false;
+  }
+  if (!强制刷新 && 忙碌窗口打开()) {
+    _mark_work_tab_pending_draw_refresh(页面, context);
+    _schedule_deferred_work_tab_sync_after_draw_refresh(页面, context);
+    return false;
+  }
+  if (实时开奖刷新) {
+    context.insert(QStringLiteral("realtime_draw_refresh"), true);
+    context.insert(QStringLiteral("reuse_previous_backtest"), 复用上一期回测);
+    if (页面名称(页面) == QStringLiteral("计划追号")) {
+      context.insert(QStringLiteral("defer_plan_processing"), true);
+    }
+  }
+  const QString name = 页面名称(页面);
+  {
+    std::optional<PerformanceTaskScope> measure;
+    if (performance_guard != nullptr) {
+      measure.emplace(
+          *performance_guard, QStringLiteral("工作页签数据同步"),
+          QVariantMap{{QStringLiteral("模块"), name.isEmpty() ? QStringLiteral("工作页签") : name},
+                      {QStringLiteral("彩种"), code},
+                      {QStringLiteral("实时开奖刷新"), 实时开奖刷新}},
+          实时开奖刷新 ? 140.0 : 220.0);
+    }
+    页面->update_data(context);
+  }
+  页面->setProperty(k已同步, synced);
+  if (owed || 页面->property(k欠刷新).toBool()) {
+    _clear_work_tab_pending_draw_refresh(页面);
+  }
+  return true;
+}
+
+bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(bool 复用上一期回测) {
+  BaseModule* page = _当前工作页签页面控件.data();
+  if (page == nullptr) {
+    return false;
+  }
+  return _按需同步工作页签页面数据(page, true, true, 复用上一期回测);
+}
+
+int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseModule* 排除页面) {
+  const QVariantMap context = _获取当前彩种上下文();
+  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  if (code.isEmpty()) {
+    return 0;
+  }
+  QList<BaseModule*> pages;
+  for (const QPointer<BaseModule>& page : open_work_tab_widgets) {
+    if (page != nullptr && page != 排除页面 && 页面名称(page) == QStringLiteral("计划追号")) {
+      pages << page.data();
+    }
+  }
+  if (!pages.isEmpty()) {
+    _mark_background_plan_tabs_pending_draw_refresh(pages, context);
+  }
+  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
+  int count = 0;
+  for (BaseModule* page : pages) {
+    QVariantMap args = context;
+    args.insert(QStringLiteral("realtime_draw_refresh"), true);
+    args.insert(QStringLiteral("reuse_previous_backtest"), false);
+    args.insert(QStringLiteral("defer_plan_processing"), true);
+    try {
+      page->update_data(args);
+    } catch (const std::exception& error) {
+      同步日志()->debug("同步处理后台计划追号页签失败：{}", error.what());
+      continue;
+    }
+    page->setProperty(k已同步, synced);
+    _clear_work_tab_pending_draw_refresh(page);
+    ++count;
+  }
+  return count;
+}
+
+void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(
+    BaseModule* 页面, const std::optional<QVariantMap>& 上下文) {
+  if (页面 == nullptr) {
+    return;
+  }
+  页面->setProperty(k欠刷新, true);
+  页面->setProperty(k欠刷新上下文, 上下文.value_or(QVariantMap()));
+}
+
+void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseModule* 页面) {
+  if (页面 == nullptr) {
+    return;
+  }
+  页面->setProperty(k欠刷新, QVariant());
+  页面->setProperty(k欠刷新上下文, QVariant());
+}
+
+bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refresh(
+    BaseModule* 页面) const {
+  return 页面 != nullptr && 忙碌窗口打开();
+}
+
+void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_refresh(
+    BaseModule* 页面, const std::optional<QVariantMap>& 上下文) {
+  if (页面 == nullptr || 页面->property(k已排队).toBool()) {
+    return;
+  }
+  页面->setProperty(k已排队, true);
+  if (上下文) {
+    _mark_work_tab_pending_draw_refresh(页面, 上下文);
+  }
+  try {
+    显示状态消息(QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"), 2200);
+  } catch (const std::exception& error) {
+    同步日志()->debug("显示延迟同步提示失败：{}", error.what());
+  }
+  // The tab may close before the retry: hold the page weakly.
+  QPointer<BaseModule> page(页面);
+  QTimer::singleShot(延迟同步重试毫秒, 窗口控件(), [this, page] {
+    if (page != nullptr) {
+      _retry_deferred_work_tab_sync_after_draw_refresh(page.data());
+    }
+  });
+}
+
+void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_refresh(BaseModule* 页面) {
+  if (页面 == nullptr) {
+    return;
+  }
+  页面->setProperty(k已排队, QVariant());
+  if (忙碌窗口打开()) {
+    _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
+    return;
+  }
+  if (_当前工作页签页面控件 != 页面) {
+    return;  // the debt stays; it is paid when the tab is shown
+  }
+  try {
+    _按需同步工作页签页面数据(页面);
+  } catch (const std::exception& error) {
+    同步日志()->debug("延迟同步工作页签失败：{}", error.what());
+  }
+}
+
+void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 页面) {
+  if (页面 == nullptr || 页面名称(页面) != QStringLiteral("计划追号") ||
+      页面->property(k已排队).toBool()) {
+    return;
+  }
+  try {
+    if (忙碌窗口打开()) {
+      _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
+      return;
+    }
+    if (!页面->property(k欠刷新).toBool() || _当前工作页签页面控件 != 页面) {
+      return;
+    }
+    _按需同步工作页签页面数据(页面, true, true, false);
+  } catch (const std::exception& error) {
+    同步日志()->debug("补刷新计划追号页签失败：{}", error.what());
+  }
+}
+
+bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_all() const {
+  try {
+    if (_should_defer_background_plan_draw_refresh()) {
+      return true;
+    }
+  } catch (...) {
+  }
+  return 忙碌窗口打开();
+}
+
+void 工作页签数据同步Mixin::_记录当前功能模块(int 页面索引) {
+  if (module_manager) {
+    module_manager->current_module = _获取功能页面名称(页面索引);
+  }
+}
+
+void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
+  if (content_stack == nullptr) {
+    return;
+  }
+  for (int i = 0; i < content_stack->count(); ++i) {
+    if (QWidget* page = content_stack->widget(i)) {
+      page->setProperty(k已同步, QVariant());
+    }
+  }
+}
+
+int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const QString& 触发原因) {
+  BaseModule* current = _当前工作页签页面控件.data();
+  const QVariantMap context = _获取当前彩种上下文();
+  int count = 0;
+  for (const QPointer<BaseModule>& page : open_work_tab_widgets) {
+    if (page == nullptr || page == current || !_是否趋势底座工作页签(page)) {
+      continue;
+    }
+    try {
+      释放页面重型数据(page);
+      _mark_work_tab_pending_draw_refresh(page, context);
+      ++count;
+    } catch (const std::exception& error) {
+      同步日志()->debug("释放隐藏趋势页重型数据失败：{}", error.what());
+    }
+  }
+  if (count > 0) {
+    同步日志()->warn("高内存保护已释放{}个隐藏趋势页重型数据，原因={}", count,
+                     触发原因.isEmpty() ? QStringLiteral("未说明") : 触发原因);
+  }
+  return count;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "界面模块/主窗口/主窗口上下文.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// When an open tab's page is told to reload (update_data): on coming to the
+// front when its lottery changed or it owes a new-draw refresh, after new
+// draws for the tab in front and the plan tabs behind it, and not at all
+// while the draw-refresh busy window is open (it retries every 900 ms).
+class 工作页签数据同步Mixin : public virtual 主窗口上下文 {
+ public:
+  static constexpr int 延迟同步重试毫秒 = 900;
+  static constexpr int 计划页签补刷新毫秒 = 120;
+
+  // True when update_data was really called. Errors of update_data pass on.
+  bool _按需同步工作页签页面数据(BaseModule* 页面, bool 强制刷新 = false, bool 实时开奖刷新 = false,
+                                 bool 复用上一期回测 = false);
+  bool _强制刷新当前工作页签页面数据(bool 复用上一期回测 = false);
+  int _刷新打开中的计划追号页签(BaseModule* 排除页面 = nullptr);
+  void _mark_work_tab_pending_draw_refresh(BaseModule* 页面,
+                                           const std::optional<QVariantMap>& 上下文 = std::nullopt);
+  void _clear_work_tab_pending_draw_refresh(BaseModule* 页面);
+  bool _should_defer_work_tab_sync_during_draw_refresh(BaseModule* 页面) const;
+  void _schedule_deferred_work_tab_sync_after_draw_refresh(
+      BaseModule* 页面, const std::optional<QVariantMap>& 上下文 = std::nullopt);
+  void _retry_deferred_work_tab_sync_after_draw_refresh(BaseModule* 页面);
+  void _补刷新待开奖计划页签(BaseModule* 页面);
+  bool _should_defer_background_plan_refresh_for_all() const;
+  void _记录当前功能模块(int 页面索引);
+  void _清除工作页签页面同步标记();
+  int _清理隐藏工作页签重型数据(const QString& 触发原因 = {});
+
+  // The internal page name of an index; "未知页签{i}" outside the list.
+  virtual QString _获取功能页面名称(int 页面索引) const = 0;
+
+ protected:
+  bool 忙碌窗口打开() const;
+};

@@ -1,0 +1,34 @@
+#include "界面模块/主窗口/工作页签资源接口.h"
+
+#include "日志模块/日志工具.h"
+#include "界面模块/基础架构/base_module.h"
+
+#include <exception>
+
+工作页签资源接口* 工作页签资源(BaseModule* page) { return dynamic_cast<工作页签资源接口*>(page); }
+
+void 释放页面重型数据(BaseModule* page) {
+  工作页签资源接口* resources = 工作页签资源(page);
+  if (resources == nullptr) {
+    return;
+  }
+  try {
+    resources->释放工作页签重型数据();
+  } catch (const std::exception& error) {
+    获取日志器("主窗口.工作页签")->debug("释放页面重型数据失败：{}", error.what());
+  }
+}
+
+bool _是否趋势底座工作页签(BaseModule* page) {
+  if (page == nullptr) {
+    return false;
+  }
+  if (工作页签资源接口* resources = 工作页签资源(page)) {
+    if (resources->是否趋势底座工作页签()) {
+      return true;
+    }
+  }
+  const QString name = page->property("_工作页签模块名称").toString();
+  return name == QStringLiteral("指标分析") || name == QStringLiteral("随机同屏") ||
+         name == QStringLiteral("黄金分割") || name == QStringLiteral("趋势分析");
+}

@@ -1,0 +1,372 @@
+#include "界面模块/主窗口/主窗口.h"
+
+#include "界面模块/主窗口/工作页签资源接口.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
+
+#include "数据模块/彩票开奖配置.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+// Local draw counts per lottery, settable by the test.
+class CountingSource final : public 开奖记录读取源 {
+ public:
+  QMap<QString, qint64> counts;
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
+  std::optional<qint64> 统计开奖记录数量(const QString& code) const override {
+    return counts.value(code, 0);
+  }
+};
+
+int g_released = 0;
+
+class FakePage : public BaseModule, public 工作页签资源接口 {
+ public:
+  QList<QVariantMap> updates;
+  QList<QVariantMap> payloads;
+  bool takes_plan = true;
+  void update_data(const QVariantMap& context) override { updates << context; }
+  bool 接收胆组排序出图数据(const QVariantMap& payload) override {
+    payloads << payload;
+    return true;
+  }
+  bool 接收计划追号出图数据(const QVariantMap& payload) override {
+    if (!takes_plan) {
+      return false;
+    }
+    payloads << payload;
+    return true;
+  }
+  bool 接收画布黄金分割数据(const QVariantMap& payload) override {
+    payloads << payload;
+    return true;
+  }
+  void 释放工作页签重型数据() override { ++g_released; }
+
+ protected:
+  void init_ui() override {}
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    页面注册表::instance().reset_for_tests();
+    for (const QString& name : 功能页面加载Mixin::功能页面顺序) {
+      页面注册表::instance().注册(功能页面单元(name), name + QStringLiteral("模块"),
+                                  页面工厂Of<FakePage>());
+    }
+    g_released = 0;
+    source = std::make_shared<CountingSource>();
+    auto manager =
+        std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
+    window = std::make_unique<MainWindow>(std::move(manager));
+    window->performance_guard->set_clock_for_tests([this] { return now; });
+  }
+  void TearDown() override {
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    页面注册表::instance().reset_for_tests();
+  }
+  void chooseReady(const QString& code = QStringLiteral("trx_ffc")) {
+    source->counts[code] = 10000;
+    window->switch_lottery(code);
+    window->数据准备对话框()->hide();
+  }
+  FakePage* page(int position) {
+    return dynamic_cast<FakePage*>(window->_获取工作页签页面控件(position));
+  }
+  QString message() { return window->statusBar()->currentMessage(); }
+  static void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  std::shared_ptr<CountingSource> source;
+  std::unique_ptr<MainWindow> window;
+  double now = 1000.0;
+};
+
+}  // namespace
+
+TEST(WindowFrame, SizesForAvailableAreas) {
+  struct Case {
+    QRect area;
+    QSize minimum, normal;
+  };
+  for (const Case& c : {Case{QRect(0, 0, 1920, 1040), QSize(1000, 700), QSize(1400, 900)},
+                        Case{QRect(0, 0, 1366, 728), QSize(1000, 632), QSize(1270, 632)},
+                        Case{QRect(0, 0, 800, 600), QSize(704, 520), QSize(704, 520)}}) {
+    const 窗口尺寸 size = 计算窗口尺寸(c.area);
+    EXPECT_EQ(size.最小尺寸, c.minimum) << c.area.width();
+    EXPECT_EQ(size.常规尺寸, c.normal) << c.area.width();
+  }
+  EXPECT_EQ(计算窗口尺寸(QRect(0, 0, 1920, 1040)).常规位置.topLeft(), QPoint(260, 70));
+}
+
+TEST_F(MainWindowTest, StartsOnTheLobbyWithNoPageBuilt) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("VelquaAI数字分析系统"));
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->content_stack->currentIndex(), 0);
+  EXPECT_EQ(window->content_stack->count(), 2);
+  EXPECT_FALSE(window->integrated_header->标签栏当前可见);
+}
+
+TEST_F(MainWindowTest, GateWithoutLotteryAllowsOnlyTools) {
+  window->on_tab_clicked(0);
+  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
+  window->on_tab_clicked(11);
+  EXPECT_EQ(window->open_work_tabs, QList<int>{11});
+}
+
+TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
+  source->counts[QStringLiteral("trx_ffc")] = 30;
+  window->switch_lottery(QStringLiteral("trx_ffc"));
+  EXPECT_TRUE(window->已选择彩种);
+  EXPECT_EQ(window->content_stack->currentIndex(), 1);
+  EXPECT_TRUE(window->integrated_header->标签栏当前可见);
+  ASSERT_NE(window->数据准备对话框(), nullptr);
+  EXPECT_EQ(window->数据准备对话框()->badge_label->text(), QStringLiteral("样本部分可用"));
+  EXPECT_FALSE(window->数据准备对话框()->return_button->isHidden());
+  window->on_tab_clicked(1);
+  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  EXPECT_TRUE(message().startsWith(QStringLiteral("波场分分彩当前先加载本地已有30期")));
+  // The sync finishes the preparation.
+  window->_彩种历史数据准备状态[QStringLiteral("trx_ffc")] = {QStringLiteral("已完成"), QString()};
+  window->on_tab_clicked(1);
+  EXPECT_EQ(window->open_work_tabs, QList<int>{1});
+  EXPECT_TRUE(message().contains(QStringLiteral("历史开奖数据不足：当前仅加载本地已有30期")));
+}
+
+TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
+  window->switch_lottery(QStringLiteral("trx_ffc"));
+  DataPreparationDialog* dialog = window->数据准备对话框();
+  EXPECT_EQ(dialog->badge_label->text(), QStringLiteral("等待样本"));
+  EXPECT_FALSE(dialog->confirm_button->isEnabled());
+  dialog->return_button->click();
+  EXPECT_FALSE(window->已选择彩种);
+  EXPECT_EQ(window->content_stack->currentIndex(), 0);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(message(), QStringLiteral("已返回大厅，请选择彩种"));
+}
+
+TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
+  chooseReady();
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(1);
+  window->on_tab_clicked(0);
+  ASSERT_EQ(window->open_work_tabs, (QList<int>{0, 1, 0}));
+  EXPECT_NE(page(0), page(2));
+  EXPECT_EQ(window->current_work_tab_index, 2);
+  EXPECT_EQ(window->integrated_header->top_tab_bar->工作页签列表,
+            (QStringList{QStringLiteral("图表分析"), QStringLiteral("趋势分析"),
+                         QStringLiteral("图表分析")}));
+  EXPECT_EQ(window->module_manager->current_module, QStringLiteral("图表分析"));
+
+  window->move_current_work_tab_right();  // last: nothing
+  EXPECT_EQ(window->current_work_tab_index, 2);
+  window->move_current_work_tab_left();
+  EXPECT_EQ(window->open_work_tabs, (QList<int>{0, 0, 1}));
+  EXPECT_EQ(window->current_work_tab_index, 1);
+
+  FakePage* shown = page(1);
+  QPointer<BaseModule> closed(page(0));
+  window->close_work_tab_at(0);  // left of the current one
+  settle();
+  EXPECT_EQ(window->current_work_tab_index, 0);
+  EXPECT_EQ(window->_获取当前工作页签页面控件(), shown);
+  EXPECT_EQ(closed, nullptr);
+  EXPECT_EQ(g_released, 1);
+
+  window->on_work_tab_clicked(1);
+  window->close_current_work_tab();  // current and last: the new last shows
+  settle();
+  EXPECT_EQ(window->current_work_tab_index, 0);
+  EXPECT_EQ(window->content_stack->currentWidget(), shown);
+  window->close_current_work_tab();
+  settle();
+  EXPECT_EQ(window->current_work_tab_index, -1);
+  EXPECT_EQ(window->content_stack->currentIndex(), 1);
+  EXPECT_EQ(window->_当前工作页签页面控件, nullptr);
+  EXPECT_FALSE(window->module_manager->current_module.has_value());
+  EXPECT_TRUE(window->integrated_header->top_tab_bar->工作页签列表.isEmpty());
+}
+
+TEST_F(MainWindowTest, OpeningByNameAndBadNames) {
+  chooseReady();
+  window->打开指定功能工作页签(QStringLiteral("开奖数据下载"));
+  EXPECT_EQ(message(), 功能页面加载Mixin::开奖数据下载提示);
+  window->打开指定功能工作页签(QStringLiteral("不存在"));
+  EXPECT_EQ(message(), QStringLiteral("不存在页面暂时不可用"));
+  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  window->打开指定功能工作页签(QStringLiteral("趋势分析"));
+  EXPECT_EQ(window->open_work_tabs, QList<int>{1});
+}
+
+TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
+  页面注册表::instance().注册(功能页面单元(QStringLiteral("冷热分析")),
+                              QStringLiteral("冷热分析模块"),
+                              []() -> BaseModule* { throw std::runtime_error("坏页面"); });
+  chooseReady();
+  window->on_tab_clicked(8);
+  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  EXPECT_EQ(message(), QStringLiteral("冷热分析页面暂时无法打开"));
+  window->on_tab_clicked(9);
+  EXPECT_EQ(window->open_work_tabs, QList<int>{9});
+}
+
+TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
+  chooseReady();
+  const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},
+                            {QStringLiteral("位置索引列表"), QVariantList{2, 3, 4}}};
+  window->打开趋势分析并接收胆组位置(payload);
+  ASSERT_EQ(window->open_work_tabs, QList<int>{1});
+  EXPECT_EQ(page(0)->payloads, QList<QVariantMap>{payload});
+
+  window->on_tab_clicked(0);
+  for (int i = 0; i < 3; ++i) {
+    window->打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), i}});
+  }
+  EXPECT_EQ(window->open_work_tabs, (QList<int>{1, 0, 1}));
+  FakePage* plan_tab = page(2);
+  EXPECT_EQ(plan_tab->payloads.size(), 3);
+  EXPECT_TRUE(plan_tab->property("plan_result_trend_tab").toBool());
+  window->close_work_tab_at(2);
+  settle();
+  window->on_tab_clicked(4);
+  window->打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), 9}});
+  EXPECT_EQ(window->open_work_tabs, (QList<int>{1, 0, 4, 1}));
+
+  window->打开黄金分割并接收画布数据(
+      {{QStringLiteral("号码列表"), QStringList{QStringLiteral("12")}}});
+  EXPECT_EQ(window->open_work_tabs.last(), 3);
+  EXPECT_EQ(page(4)->payloads.size(), 1);
+}
+
+TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
+  chooseReady();
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(4);
+  for (int i = 0; i < 3; ++i) {
+    window->on_work_tab_clicked(0);
+    window->on_work_tab_clicked(1);
+  }
+  EXPECT_EQ(page(0)->updates.size(), 1);
+  EXPECT_EQ(page(1)->updates.size(), 1);
+  EXPECT_EQ(page(0)->updates[0].value(QStringLiteral("lottery_name")).toString(),
+            QStringLiteral("波场分分彩"));
+
+  // A debt forces one real-time reload on the next showing.
+  window->_mark_work_tab_pending_draw_refresh(page(0), window->_获取当前彩种上下文());
+  window->on_work_tab_clicked(0);
+  ASSERT_EQ(page(0)->updates.size(), 2);
+  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_FALSE(page(0)->updates[1].value(QStringLiteral("reuse_previous_backtest")).toBool());
+  window->on_work_tab_clicked(1);
+  window->on_work_tab_clicked(0);
+  EXPECT_EQ(page(0)->updates.size(), 2);
+
+  // A debt of another lottery is dropped; the page loads normally.
+  window->_mark_work_tab_pending_draw_refresh(
+      page(1), QVariantMap{{QStringLiteral("lottery_type"), QStringLiteral("hash_ffc")}});
+  window->_清除工作页签页面同步标记();
+  window->on_work_tab_clicked(1);
+  ASSERT_EQ(page(1)->updates.size(), 2);
+  EXPECT_FALSE(page(1)->updates[1].contains(QStringLiteral("realtime_draw_refresh")));
+  EXPECT_FALSE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
+}
+
+TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
+  chooseReady();
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(10);  // a plan tracking tab
+  window->performance_guard->mark_draw_refresh_busy_window(2.0);
+  window->_清除工作页签页面同步标记();
+  window->on_work_tab_clicked(0);
+  EXPECT_EQ(page(0)->updates.size(), 1);
+  EXPECT_EQ(message(), QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"));
+  EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  now += 3.0;  // the window closes before the 900 ms retry
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page(0)->updates.size() == 2; }, 3000));
+  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+
+  // Background plan tabs are told to defer their plan work.
+  EXPECT_EQ(window->_刷新打开中的计划追号页签(page(0)), 1);
+  EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
+}
+
+TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
+  chooseReady();
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(4);
+  window->performance_guard->mark_draw_refresh_busy_window(2.0);
+  window->_清除工作页签页面同步标记();
+  window->on_work_tab_clicked(0);
+  QPointer<BaseModule> deferred(page(0));
+  window->close_work_tab_at(0);
+  settle();
+  EXPECT_EQ(deferred, nullptr);
+  now += 3.0;
+  QTest::qWait(1100);  // the retry fires on a freed page: nothing happens
+  EXPECT_EQ(window->open_work_tabs, QList<int>{4});
+}
+
+TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
+  chooseReady();
+  window->on_tab_clicked(1);
+  window->on_tab_clicked(2);
+  window->on_tab_clicked(0);
+  EXPECT_EQ(window->_清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
+  EXPECT_EQ(g_released, 2);
+  window->on_work_tab_clicked(0);
+  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+}
+
+TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
+  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
+                               QStringLiteral("已完成"));
+  DataPreparationDialog* dialog = window->数据准备对话框();
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->confirm_button->click();
+  EXPECT_FALSE(dialog->isVisible());
+  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
+                               QStringLiteral("已完成"));
+  EXPECT_FALSE(dialog->isVisible());
+  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10, 10000, 1, {}, false,
+                               QStringLiteral("准备中"));
+  EXPECT_TRUE(dialog->isVisible());
+  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
+                               QStringLiteral("已完成"));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->confirm_button->text(), QStringLiteral("确认进入"));
+}
+
+TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
+  chooseReady();
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(1);
+  window->integrated_header->nav_buttons[3]->click();
+  settle();
+  EXPECT_FALSE(window->已选择彩种);
+  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  EXPECT_EQ(window->content_stack->currentIndex(), 0);
+  EXPECT_EQ(window->content_stack->count(), 2);
+  EXPECT_FALSE(window->integrated_header->标签栏当前可见);
+  window->on_tab_clicked(0);
+  EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
+}
