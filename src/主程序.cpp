@@ -65,10 +65,10 @@ int 启动应用(int argc, char** argv) {
     }
   });
 
-  MainWindow window;
+  // Without a data manager (a failed start of the database) the window makes its own.
+  MainWindow window(data_manager.get());
   window.显示默认最大化窗口();
   const int code = QApplication::exec();
-  data_manager.wait();
   log->info("程序退出，退出码 {}", code);
   return code;
 }

@@ -32,19 +32,19 @@ class 无数据开奖记录读取源 final : public 开奖记录读取源 {
   std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
 };
 
-std::unique_ptr<DataManager> 创建数据管理器() {
+std::shared_ptr<DataManager> 创建数据管理器() {
   try {
-    return std::make_unique<DataManager>();
+    return std::make_shared<DataManager>();
   } catch (const std::exception& error) {
     窗口日志()->error("本地开奖数据读取不可用，按无本地数据启动：{}", error.what());
-    return std::make_unique<DataManager>(
+    return std::make_shared<DataManager>(
         std::make_shared<桌面开奖查询服务>(std::make_shared<无数据开奖记录读取源>(), 彩票配置()));
   }
 }
 
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<DataManager> 数据管理器, QWidget* parent)
+MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent)
     : QMainWindow(parent) {
   data_manager = 数据管理器 ? std::move(数据管理器) : 创建数据管理器();
   // Until a lottery is chosen the window has none: the lobby decides.

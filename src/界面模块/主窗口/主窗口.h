@@ -24,7 +24,7 @@ class MainWindow : public QMainWindow, public MainWindowConcerns {
 
  public:
   // A data manager may be given (tests); otherwise the window makes its own.
-  explicit MainWindow(std::unique_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr);
+  explicit MainWindow(std::shared_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   void 显示状态消息(const QString& 文本, int 毫秒) override;

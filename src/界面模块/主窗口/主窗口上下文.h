@@ -24,7 +24,7 @@ class 主窗口上下文 {
  public:
   virtual ~主窗口上下文() = default;
 
-  std::unique_ptr<DataManager> data_manager;
+  std::shared_ptr<DataManager> data_manager;
   std::unique_ptr<ModuleManager> module_manager;
   QStackedWidget* content_stack = nullptr;
   融合顶部栏* integrated_header = nullptr;
