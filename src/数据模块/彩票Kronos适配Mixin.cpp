@@ -5,7 +5,6 @@
 #include "common/错误类型.h"
 #include "数据模块/彩票K线生成器.h"
 
-
 #include <algorithm>
 #include <mutex>
 
@@ -83,6 +82,31 @@ json Kronos适配数据包::转字典() const {
   out["pred_len"] = pred_len;
   out["columns"] = 文本列表(字段列表);
   out["meta"] = 元数据;
+  return out;
+}
+
+json Kronos预测解释结果::转字典() const {
+  json out;
+  out["预测步数"] = 预测步数;
+  out["偏中K线数"] = 偏中K线数;
+  out["偏挂K线数"] = 偏挂K线数;
+  out["十字K线数"] = 十字K线数;
+  out["净动能"] = 净动能;
+  out["平均实体"] = 平均实体;
+  out["历史平均实体"] = 历史平均实体;
+  out["波动倍率"] = 波动倍率;
+  out["方向"] = utf8::from_qstring(方向);
+  out["强度"] = utf8::from_qstring(强度);
+  out["风险"] = utf8::from_qstring(风险);
+  out["简要结论"] = utf8::from_qstring(简要结论);
+  json items = json::array();
+  for (const auto& item : 指标解释) {
+    items.push_back({{"名称", utf8::from_qstring(item.名称)},
+                     {"状态", utf8::from_qstring(item.状态)},
+                     {"倾向", utf8::from_qstring(item.倾向)},
+                     {"说明", utf8::from_qstring(item.说明)}});
+  }
+  out["指标解释"] = std::move(items);
   return out;
 }
 
@@ -222,7 +246,7 @@ QStringList 彩票Kronos适配Mixin::_生成未来时间戳列表(const QStringL
 }
 
 Kronos预测解释结果 彩票Kronos适配Mixin::解释Kronos预测结果(
-    const 彩票K线列表& history, const 彩票K线列表& forecast,
+    const 彩票K线列表& history, const std::vector<Kronos预测K线>& forecast,
     const std::optional<趋势K线参数配置>& settings) const {
   Kronos预测解释器工厂 factory;
   {

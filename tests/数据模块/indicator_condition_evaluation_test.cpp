@@ -166,6 +166,23 @@ TEST(指标条件评估, 均线取最短周期不看启用) {
   EXPECT_FALSE(评估随机同屏指标条件(柱({1, 1, 1, 9, 10}), {"ma_above"}, s));
 }
 
+TEST(指标条件评估, 分数范围) {
+  std::vector<double> accelerating;
+  for (int i = 0; i < 40; ++i) accelerating.push_back(i * i * 0.5);
+  const auto red = 评估随机同屏指标条件详情(柱(accelerating), {"macd_red_bar_expand"});
+  ASSERT_TRUE(red.是否满足);
+  EXPECT_GT(red.强度评分, 55.0);
+  EXPECT_LE(red.强度评分, 77.5);
+  const auto cross =
+      评估随机同屏指标连续条件详情(柱({5, 5, 1, 1, 8, 8, 8}), {"kline_cross_up_bbi"}, 3, BBI二());
+  ASSERT_TRUE(cross.是否满足);
+  const double score = cross.事件详情列表[0].详情.强度评分;
+  EXPECT_GE(score, 70.0);
+  EXPECT_LE(score, 100.0);
+  // From 1 below to 7 above over a gap scale of at least 1: 70 + 0 + 15.
+  EXPECT_DOUBLE_EQ(score, 85.0);
+}
+
 TEST(指标条件评估, 最少K线根数) {
   auto s = 获取默认趋势K线参数配置();
   for (int i = 0; i < 8; ++i) s.MA均线列表[static_cast<std::size_t>(i)].周期 = (i + 1) * 5;

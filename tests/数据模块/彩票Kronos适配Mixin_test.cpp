@@ -121,25 +121,39 @@ TEST(Kronos适配, 数据包组与动能数据包组) {
   EXPECT_EQ(by_digit[1].second.元数据["宫格标签"], "2");
 }
 
+// Stands in for the scoring side's interpreter: echoes what it was handed.
 class 假解释器 : public Kronos预测解释器接口 {
  public:
-  Kronos预测解释结果 解释预测K线(const 彩票K线列表& history, const 彩票K线列表& forecast,
+  Kronos预测解释结果 解释预测K线(const 彩票K线列表& history,
+                                 const std::vector<Kronos预测K线>& forecast,
                                  const std::optional<趋势K线参数配置>& settings) override {
-    return {{"history", history.size()},
-            {"forecast", forecast.size()},
-            {"settings", settings.has_value()}};
+    Kronos预测解释结果 out;
+    out.预测步数 = static_cast<int>(forecast.size());
+    out.偏中K线数 = static_cast<int>(history.size());
+    out.方向 = settings ? QStringLiteral("有参数") : QStringLiteral("无参数");
+    if (!forecast.empty() && std::holds_alternative<json>(forecast[0])) {
+      out.净动能 = std::get<json>(forecast[0])["close"].get<double>();
+    }
+    out.指标解释.push_back({"MACD", "金叉", "偏中", "说明"});
+    return out;
   }
 };
 
 TEST(Kronos适配, 预测解释交给解释器) {
   彩票K线生成器 g;
   设置Kronos预测解释器工厂({});
-  EXPECT_THROW(g.解释Kronos预测结果(遗漏(3), 遗漏(1)), 组件缺失错误);
+  EXPECT_THROW(g.解释Kronos预测结果(遗漏(3), {遗漏(1)[0]}), 组件缺失错误);
   设置Kronos预测解释器工厂([] { return std::make_unique<假解释器>(); });
-  const auto result = g.解释Kronos预测结果(遗漏(3), 遗漏(1), 获取默认趋势K线参数配置());
-  EXPECT_EQ(result["history"], 3);
-  EXPECT_EQ(result["forecast"], 1);
-  EXPECT_EQ(result["settings"], true);
+  const auto result = g.解释Kronos预测结果(
+      遗漏(3), {json{{"open", 1.0}, {"high", 2.0}, {"low", 0.5}, {"close", 1.5}}, 遗漏(1)[0]},
+      获取默认趋势K线参数配置());
+  EXPECT_EQ(result.预测步数, 2);
+  EXPECT_EQ(result.偏中K线数, 3);
+  EXPECT_EQ(result.方向, "有参数");
+  EXPECT_EQ(result.净动能, 1.5);
+  const auto dict = result.转字典();
+  EXPECT_EQ(dict["指标解释"][0]["倾向"], "偏中");
+  EXPECT_EQ(dict.size(), 13u);
   设置Kronos预测解释器工厂({});
 }
 
