@@ -1,6 +1,7 @@
 #include "网络数据平台/lottery_download_service.h"
 
 #include "fakes/fake_central_service.h"
+#include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/中央数据HTTP来源.h"
@@ -13,35 +14,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 namespace store = 同步状态存储;
-
-// A source whose answers the test sets; it remembers the requests it got.
-class 脚本来源 : public 中央开奖数据来源 {
- public:
-  std::vector<来源开奖条目> 条目;
-  QString 最新期号;
-  qint64 最新游标 = 0;
-  std::optional<qint64> 下载游标;
-  std::optional<bool> 还有更多;
-  std::optional<json> 按需采集, 开奖时间状态, 数据质量, 记录诊断;
-  bool 下载失败 = false;
-  std::vector<开奖数据下载请求> 收到请求;
-
-  std::vector<来源开奖条目> 下载开奖记录(const 开奖数据下载请求& request) override {
-    收到请求.push_back(request);
-    if (下载失败) {
-      throw 开奖数据下载错误(QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
-    }
-    return 条目;
-  }
-  QString 读取服务器最新期号(const QString&) override { return 最新期号; }
-  qint64 读取服务器最新游标() override { return 最新游标; }
-  std::optional<qint64> 读取本次下载游标() override { return 下载游标; }
-  std::optional<bool> 本次是否还有更多() override { return 还有更多; }
-  std::optional<json> 读取最近按需采集结果() override { return 按需采集; }
-  std::optional<json> 读取最近开奖时间状态() override { return 开奖时间状态; }
-  std::optional<json> 读取最近数据质量诊断() override { return 数据质量; }
-  std::optional<json> 读取最近服务器记录诊断() override { return 记录诊断; }
-};
 
 标准开奖记录 draw(const QString& lottery, const QString& issue, const QString& numbers,
                   int minute = 0) {

@@ -2,6 +2,7 @@
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/通用组件/table_view_utils.h"
 #include "网络数据平台/中央数据服务状态.h"
 
 #include <QAbstractItemView>
@@ -134,6 +135,8 @@ int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, con
     }
   }
   table->resizeRowsToContents();
+  // Only whole rows show; the guard is installed once and re-applied per fill.
+  enable_whole_row_display(table)->apply();
   return filled;
 }
 
