@@ -183,6 +183,16 @@ TEST(指标条件评估, 分数范围) {
   EXPECT_DOUBLE_EQ(score, 85.0);
 }
 
+TEST(指标条件评估, 前值跳过空项) {
+  auto s = 获取默认趋势K线参数配置();
+  s.BIAS.短周期 = 2;
+  // BIAS(2): 25, empty, empty (average exactly 0), 9.09: the previous value is 25.
+  const auto r =
+      评估随机同屏指标条件详情(柱({3, 5, -5, 5, 6}), {"bias_contract", "bias_positive"}, s);
+  EXPECT_TRUE(r.是否满足);
+  EXPECT_EQ(r.条件结果映射[0], (std::pair<QString, bool>{"BIAS乖离缩小", true}));
+}
+
 TEST(指标条件评估, 最少K线根数) {
   auto s = 获取默认趋势K线参数配置();
   for (int i = 0; i < 8; ++i) s.MA均线列表[static_cast<std::size_t>(i)].周期 = (i + 1) * 5;

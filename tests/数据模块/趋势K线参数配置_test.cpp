@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+
 #include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -106,6 +108,25 @@ TEST(趋势K线参数配置, 字段修复按表) {
   EXPECT_EQ(读({{"BOLL", {{"宽度", "2.5"}}}}).BOLL.宽度, 2.5);
   EXPECT_EQ(读({{"BOLL", {{"宽度", "abc"}}}}).BOLL.宽度, 2.0);
   EXPECT_EQ(读({{"RSI", {{"超买线", 1e30}}}}).RSI.超买线, std::numeric_limits<int>::max());
+}
+
+TEST(趋势K线参数配置, 整数转换) {
+  EXPECT_EQ(配置转换整数(json(2.9)), 2);
+  EXPECT_EQ(配置转换整数(json(-2.9)), -2);
+  EXPECT_EQ(配置转换整数(json(true)), 1);
+  EXPECT_EQ(配置转换整数(json(" -12 ")), -12);
+  EXPECT_EQ(配置转换整数(json("1.5")), std::nullopt);
+  EXPECT_EQ(配置转换整数(json(std::numeric_limits<double>::infinity())), std::nullopt);
+  EXPECT_EQ(配置转换整数(json(std::nan(""))), std::nullopt);
+  EXPECT_EQ(配置转换整数(json(nullptr)), std::nullopt);
+  EXPECT_EQ(配置转换整数(json::array({1})), std::nullopt);
+  EXPECT_EQ(配置转换整数(json(18446744073709551615ULL)), std::numeric_limits<long long>::max());
+  EXPECT_EQ(配置转换整数(json("99999999999999999999")), std::numeric_limits<long long>::max());
+  EXPECT_FALSE(配置真值(json("")));
+  EXPECT_FALSE(配置真值(json::object()));
+  EXPECT_FALSE(配置真值(json(0.0)));
+  EXPECT_TRUE(配置真值(json("false")));
+  EXPECT_TRUE(配置真值(json::array({0})));
 }
 
 TEST(趋势K线参数配置, 真值与颜色) {
