@@ -1,0 +1,80 @@
+// The history preparation after a lottery switch: a dry run of saving the
+// newest 10000 draws, then the full-window replacement of the local draws.
+#include "网络数据平台/同步状态存储.h"
+#include "网络数据平台/开奖数据下载服务.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class 固定窗口来源 : public 中央开奖数据来源 {
+ public:
+  std::vector<来源开奖条目> 条目;
+  std::vector<来源开奖条目> 下载开奖记录(const 开奖数据下载请求&) override { return 条目; }
+  QString 读取服务器最新期号(const QString&) override { return {}; }
+  qint64 读取服务器最新游标() override { return 0; }
+  std::optional<bool> 本次是否还有更多() override { return false; }
+};
+
+std::vector<标准开奖记录> window(int count, int variant) {
+  std::vector<标准开奖记录> records;
+  records.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int n = (i * 7919 + variant * (i % 10 == 0 ? 1 : 0)) % 100000;
+    const QString numbers = QStringLiteral("%1,%2,%3,%4,%5")
+                                .arg(n % 10)
+                                .arg(n / 10 % 10)
+                                .arg(n / 100 % 10)
+                                .arg(n / 1000 % 10)
+                                .arg(n / 10000 % 10);
+    const QString issue = QString::number(20260000000LL + i);
+    records.emplace_back(QStringLiteral("hash_ffc"), issue, numbers,
+                         QStringLiteral("2026-01-01 10:00:00"), QStringLiteral("中央数据服务"),
+                         issue);
+  }
+  return records;
+}
+
+void BM_一万期试存(benchmark::State& state) {
+  QTemporaryDir dir;
+  数据库管理器 db(std::nullopt, dir.path() + "/d.sqlite3");
+  db.初始化数据库();
+  db.批量保存开奖记录(window(10000, 0));
+  const auto incoming = window(10000, 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(db.预览批量保存开奖记录(incoming));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_一万期试存)->Unit(benchmark::kMillisecond);
+
+void BM_一万期完整窗口替换(benchmark::State& state) {
+  QTemporaryDir dir;
+  auto db = std::make_shared<数据库管理器>(std::nullopt, dir.path() + "/d.sqlite3");
+  auto source = std::make_shared<固定窗口来源>();
+  开奖数据下载服务 service(db, source);
+  db->批量保存开奖记录(window(10000, 0));
+  std::vector<std::vector<标准开奖记录>> variants;
+  for (int v = 1; v <= 5; ++v) {
+    variants.push_back(window(10000, v));
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& records = variants[next++ % variants.size()];
+    source->条目.assign(records.begin(), records.end());
+    state.ResumeTiming();
+    const auto result =
+        service.下载开奖记录("hash_ffc", "最近期数", 10000, {}, {}, 0, "use_new", true);
+    if (result.替换写入条数 != 10000) {
+      state.SkipWithError("window was not replaced");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_一万期完整窗口替换)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
