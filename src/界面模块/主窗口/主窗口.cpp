@@ -3,6 +3,8 @@
 #include "common/用户提示转换器.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/欢迎页/欢迎页视图.h"
 #include "界面模块/通用组件/消息弹窗.h"
@@ -55,6 +57,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   performance_guard->set_status_notifier(
       [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
   创建页面容器();
+  注册数据服务状态页面();
+  注册开奖数据下载页面();
   注册占位功能页面();
   初始化功能页面();
   statusBar()->setStyleSheet(主题配置::状态栏样式());
