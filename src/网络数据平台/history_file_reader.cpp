@@ -382,7 +382,18 @@ std::vector<QStringList> read_table_rows(QStringView text, QChar delimiter) {
         rows.emplace_back();  // an empty line is an empty row
       }
     } else {
-      field.append(c);
+      // Take the plain run up to the next delimiter, quote or line end in one piece.
+      qsizetype run_end = i + 1;
+      while (run_end < size) {
+        const QChar next = text[run_end];
+        if (next == delimiter || next == QLatin1Char('"') || next == QLatin1Char('\r') ||
+            next == QLatin1Char('\n')) {
+          break;
+        }
+        ++run_end;
+      }
+      field.append(text.mid(i, run_end - i));
+      i = run_end - 1;
       field_started = true;
     }
   }
