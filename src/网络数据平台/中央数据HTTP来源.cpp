@@ -246,7 +246,8 @@ json 中央数据HTTP来源::request(const QString& path, const 查询参数列�
   } catch (const 响应正文错误&) {
     fail(kNotJson);
   }
-  if (response.是否错误状态()) {
+  // A redirect is not followed with a key on board: it fails like an error status.
+  if (response.状态码 >= 300) {
     // Error bodies are read leniently: HTML or garbage leaves the status text.
     json body = json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
     if (!body.is_discarded() && !body.is_object()) {

@@ -131,7 +131,7 @@ QString 中央数据服务状态检查器::health_failure_text(const std::except
     const HTTP响应 response = HTTP客户端(创建内置CA证书SSL上下文()).执行(request);
     const json body =
         json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
-    if (response.是否错误状态()) {
+    if (response.状态码 >= 300) {
       if (!body.is_discarded() && !body.is_object()) {
         fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
       }

@@ -269,6 +269,9 @@ void 中央数据服务仿真::handle(const void* raw_request, void* raw_respons
     compress = answer.压缩;
   }
   res.status = answer.状态码;
+  for (const auto& [name, value] : answer.响应头) {
+    res.set_header(name.c_str(), value.c_str());
+  }
   auto body = std::make_shared<std::string>(answer.正文);
   if (compress) {
     res.set_header("Content-Encoding", "gzip");

@@ -29,6 +29,7 @@ class 中央数据服务仿真 {
     bool 压缩 = false;
     int 延迟毫秒 = 0;
     bool 正文已压缩 = false;  // with 压缩: the body is sent as given, under the gzip header
+    std::vector<std::pair<std::string, std::string>> 响应头{};
   };
 
   struct 收到的请求 {

@@ -191,6 +191,28 @@ std::optional<响应正文错误::类型> body_error_of(const HTTP客户端& cli
   return std::nullopt;
 }
 
+TEST(HTTP客户端, 带凭证的请求从不跟随重定向) {
+  仿真 fake;
+  const std::string target = (fake.地址() + "/api/v1/elsewhere").toStdString();
+  for (int i = 0; i < 2; ++i) {
+    仿真::脚本应答 moved{302, "", "text/plain"};
+    moved.响应头 = {{"Location", target}};
+    fake.排队应答("/moved", moved);
+  }
+  fake.排队应答("/elsewhere", 仿真::JSON应答(200, json{{"success", true}}));
+  HTTP客户端 client(test_ca_context());
+  HTTP请求 request = get(fake.地址() + "/api/v1/moved");
+  request.跟随重定向 = true;
+  request.携带凭证 = true;
+  request.请求头 = {{"X-API-Key", "secret"}};
+  EXPECT_EQ(client.执行(request).状态码, 302);
+  EXPECT_EQ(fake.请求次数("/elsewhere"), 0u);
+  request.携带凭证 = false;
+  request.请求头.clear();
+  EXPECT_EQ(client.执行(request).状态码, 200);
+  EXPECT_EQ(fake.请求次数("/elsewhere"), 1u);
+}
+
 TEST(HTTP客户端, 压缩与解压正文都有上限) {
   仿真 fake;
   const std::string big(200000, 'a');

@@ -223,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
         坏应答用例{"403", 403, "denied", "text/plain",
                    "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
+        坏应答用例{"redirect", 302, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 302"},
         坏应答用例{"418", 418, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 418"},
         坏应答用例{"bad_utf8", 200, "{\"success\":true,\"data\":{\"x\":\"\xff\xfe\"}}", kJson,
                    "中央数据服务返回内容不是合法 JSON"}),
