@@ -106,16 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HTTP客户端, 超时后按间隔重试再成功) {
   仿真 fake;
-  fake.排队应答("/slow", 仿真::超时应答(1500));
+  fake.排队应答("/slow", 仿真::超时应答(3000));
   fake.排队应答("/slow", 仿真::JSON应答(200, json{{"success", true}}));
   HTTP客户端 client(test_ca_context());
   const auto start = std::chrono::steady_clock::now();
-  const HTTP响应 response = client.执行(get(fake.地址() + "/api/v1/slow", 0.4), 重试策略{1, 0.2});
+  const HTTP响应 response = client.执行(get(fake.地址() + "/api/v1/slow", 1.0), 重试策略{1, 0.2});
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(response.状态码, 200);
   EXPECT_EQ(fake.请求次数("/slow"), 2u);
-  EXPECT_GE(elapsed, 0.6);  // 0.4 s time-out plus the 0.2 s wait
+  EXPECT_GE(elapsed, 1.2);  // 1.0 s time-out plus the 0.2 s wait
 }
 
 TEST(HTTP客户端, 超时归类为超时) {

@@ -241,16 +241,16 @@ TEST_F(中央来源, 压缩正文损坏按不合法JSON失败) {
 TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即失败) {
   fake.添加记录("pl3", "1", "1,2,3");
   auto config = config_for(fake);
-  config.请求超时秒 = 0.3;
+  config.请求超时秒 = 0.8;
   config.请求重试间隔秒 = 0.6;
-  fake.排队应答("/records/recent", 仿真::超时应答(2000));
-  fake.排队应答("/records/recent", 仿真::超时应答(2000));
+  fake.排队应答("/records/recent", 仿真::超时应答(3000));
+  fake.排队应答("/records/recent", 仿真::超时应答(3000));
   中央数据HTTP来源 source(config);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(source.下载标准开奖记录({"pl3", "最近期数", 5}).size(), 1u);
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(elapsed, 0.3 * 2 + 0.6 + 1.2);
+  EXPECT_GE(elapsed, 0.8 * 2 + 0.6 + 1.2);
   EXPECT_EQ(fake.请求次数("/records/recent"), 3u);
 
   fake.清空请求记录();
