@@ -198,9 +198,12 @@ void 顶部标签栏::显示工作页菜单(int 索引, const QPoint& 位置) {
   QMenu menu(this);
   menu.setStyleSheet(主题配置::菜单样式());
   QAction* close = menu.addAction(QStringLiteral("关闭"));
-  if (menu.exec(位置) == close && m_工作页关闭指定回调) {
-    m_工作页关闭指定回调(索引);
-  }
+  connect(close, &QAction::triggered, this, [this, 索引] {
+    if (m_工作页关闭指定回调) {
+      m_工作页关闭指定回调(索引);
+    }
+  });
+  menu.exec(位置);
 }
 
 void 顶部标签栏::刷新控制按钮与可见性() {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -369,4 +370,48 @@ TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
   EXPECT_FALSE(window->integrated_header->标签栏当前可见);
   window->on_tab_clicked(0);
   EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
+}
+
+TEST(NavigationPayload, PositionsAreHandedOverTenThousandBased) {
+  // A three-digit lottery's service position 0 is 百, handed over as 2.
+  EXPECT_EQ(交接位置索引列表({0, 1, 2}, 3), (QVariantList{2, 3, 4}));
+  EXPECT_EQ(交接位置索引列表({0, 4}, 5), (QVariantList{0, 4}));
+  EXPECT_EQ(交接位置索引列表({3, -1}, 3), QVariantList{});
+}
+
+TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
+  chooseReady();
+  window->update_lottery_info(QStringLiteral("波场分分彩"), QStringLiteral("202612150001"),
+                              QStringLiteral("12345"));
+  EXPECT_FALSE(window->integrated_header->numbers_widget->isHidden());
+  EXPECT_EQ(window->integrated_header->numbers_widget->期号标签->text(),
+            QStringLiteral("第202612150001期"));
+  window->on_tab_clicked(0);
+  window->on_tab_clicked(4);
+  window->on_tab_clicked(5);
+  window->on_work_tab_clicked(0);
+  // Right-click the third tab and choose "关闭": that tab closes, whatever is current.
+  // Choose the entry once the menu is up; never leave the menu open.
+  auto* chooser = new QTimer(window.get());
+  int tries = 0;
+  QObject::connect(chooser, &QTimer::timeout, [chooser, &tries] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(widget);
+      if (menu != nullptr && menu->isVisible()) {
+        chooser->stop();
+        menu->actions().first()->trigger();
+        menu->close();
+        return;
+      }
+    }
+    if (++tries > 50) {
+      chooser->stop();
+    }
+  });
+  chooser->start(20);
+  QPushButton* third = window->integrated_header->top_tab_bar->work_tab_buttons[2];
+  Q_EMIT third->customContextMenuRequested(QPoint(5, 5));
+  settle();
+  EXPECT_EQ(window->open_work_tabs, (QList<int>{0, 4}));
+  EXPECT_EQ(window->current_work_tab_index, 0);
 }
