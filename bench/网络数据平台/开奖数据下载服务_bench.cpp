@@ -1,6 +1,5 @@
 // The history preparation after a lottery switch: a dry run of saving the
 // newest 10000 draws, then the full-window replacement of the local draws.
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/开奖数据下载服务.h"
 #include "网络数据平台/数据库管理器.h"
 

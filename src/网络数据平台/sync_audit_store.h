@@ -92,9 +92,10 @@ nlohmann::ordered_json 转字典(const 统计概览结果& overview);
 
 namespace sync_audit_store {
 
-// Replaces the lottery's whole row; 更新时间 = now_text.
+// Upsert; 更新时间 = now_text. On an existing row an empty server issue keeps
+// the stored one and the stored cursor stays unless advance_cursor.
 void save_sync_state(sqlite::Connection& connection, const 本地同步状态记录& state,
-                     const QString& now_text);
+                     const QString& now_text, bool advance_cursor);
 // One lottery's row, or (empty code) every row by 更新时间 descending, then code.
 std::vector<本地同步状态记录> read_sync_state(sqlite::Connection& connection, const QString& code);
 

@@ -2,13 +2,11 @@
 
 #include "日志模块/日志工具.h"
 #include "网络数据平台/issue_sequence.h"
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <algorithm>
 
 using json = nlohmann::ordered_json;
-namespace store = 同步状态存储;
 
 namespace {
 
@@ -204,6 +202,17 @@ QString with_hints(QString message, const json& status, bool both) {
   return message;
 }
 
+// The stored rows as the pages show them.
+template <typename Row>
+std::vector<json> to_dicts(const std::vector<Row>& rows) {
+  std::vector<json> dicts;
+  dicts.reserve(rows.size());
+  for (const Row& row : rows) {
+    dicts.push_back(转字典(row));
+  }
+  return dicts;
+}
+
 }  // namespace
 
 json 转字典(const 开奖数据下载结果& r) {
@@ -307,17 +316,24 @@ struct 开奖数据下载服务::运行上下文 {
     }
     try {
       const QString end = 数据库管理器::_当前时间文本();
-      store::记录开奖数据下载(*m_database, context.彩种代码, context.下载模式, context.起始期号,
-                              context.结束期号, context.期数, 0, 0, 0, 0, QStringLiteral("失败"),
-                              message, context.开始时间, end);
-      const auto latest = store::读取最新开奖记录(*m_database, context.彩种代码);
+      m_database->记录开奖数据下载({.彩种代码 = context.彩种代码,
+                                   .下载模式 = context.下载模式,
+                                   .起始期号 = context.起始期号,
+                                   .结束期号 = context.结束期号,
+                                   .请求条数 = context.期数,
+                                   .运行状态 = QStringLiteral("失败"),
+                                   .错误信息 = message,
+                                   .开始时间 = context.开始时间,
+                                   .结束时间 = end});
+      const auto latest = m_database->读取最新开奖记录(context.彩种代码);
       // The stored cursor and server issue stay: a failed run knows neither.
-      const auto stored = store::读取本地同步状态(*m_database, context.彩种代码);
-      store::保存本地同步状态(*m_database, context.彩种代码, latest ? latest->期号 : QString(),
-                              stored ? json_text(*stored, "最新服务器期号") : QString(),
-                              stored ? stored->value("最新游标", json(0)).get<qint64>() : 0,
-                              store::统计开奖记录数量(*m_database, context.彩种代码),
-                              QStringLiteral("失败"), QStringLiteral("下载失败：") + message, end);
+      m_database->保存本地同步状态(
+          {.彩种代码 = context.彩种代码,
+           .最新本地期号 = latest ? latest->期号 : QString(),
+           .本地记录数 = m_database->统计开奖记录数量(context.彩种代码),
+           .最近同步状态 = QStringLiteral("失败"),
+           .最近同步说明 = QStringLiteral("下载失败：") + message,
+           .最近同步时间 = end});
     } catch (const std::exception& bookkeeping) {
       获取日志器("网络数据平台.开奖数据下载服务")
           ->warn("下载失败记录未能写入：{}", QString::fromUtf8(bookkeeping.what()));
@@ -332,14 +348,14 @@ struct 开奖数据下载服务::运行上下文 {
   const QString& lottery = c.彩种代码;
 
   auto local_latest = [&] {
-    const auto row = store::读取最新开奖记录(db, lottery);
+    const auto row = db.读取最新开奖记录(lottery);
     return row ? row->期号.trimmed() : QString();
   };
   auto server_cursor = [&]() -> qint64 {
     try {
       return std::max<qint64>(0, source.读取服务器最新游标());
     } catch (...) {
-      return store::读取最新数据变更游标(db);
+      return db.读取最新数据变更游标();
     }
   };
   auto latest_server_issue = [&](const std::vector<标准开奖记录>& records, const QString& mode) {
@@ -455,21 +471,37 @@ struct 开奖数据下载服务::运行上下文 {
 
   // Only an incremental run or a verified full window may move the stored
   // cursor; any other run keeps it, so no change is ever skipped.
-  const auto stored = store::读取本地同步状态(db, lottery);
-  const qint64 stored_cursor = stored ? stored->value("最新游标", json(0)).get<qint64>() : 0;
-  const QString stored_server_issue = stored ? json_text(*stored, "最新服务器期号") : QString();
+  const auto stored = db.读取本地同步状态(lottery);
+  const qint64 stored_cursor = stored.empty() ? 0 : stored.front().最新游标;
+  const QString stored_server_issue = stored.empty() ? QString() : stored.front().最新服务器期号;
+  bool cursor_advances = false;
 
   auto finish = [&](开奖数据下载结果 result) {
     if (result.最新服务器期号.isEmpty()) {
       result.最新服务器期号 = stored_server_issue;
     }
     const QString end = 数据库管理器::_当前时间文本();
-    store::记录开奖数据下载(db, lottery, c.下载模式, c.起始期号, c.结束期号, c.期数,
-                            result.新增条数, result.相同条数, result.冲突条数, result.无效条数,
-                            result.运行状态, QString(), c.开始时间, end);
-    store::保存本地同步状态(db, lottery, result.最新本地期号, result.最新服务器期号,
-                            result.最新游标, store::统计开奖记录数量(db, lottery), result.运行状态,
-                            result.说明, end);
+    db.记录开奖数据下载({.彩种代码 = lottery,
+                         .下载模式 = c.下载模式,
+                         .起始期号 = c.起始期号,
+                         .结束期号 = c.结束期号,
+                         .请求条数 = c.期数,
+                         .新增条数 = result.新增条数,
+                         .相同条数 = result.相同条数,
+                         .冲突条数 = result.冲突条数,
+                         .无效条数 = result.无效条数,
+                         .运行状态 = result.运行状态,
+                         .开始时间 = c.开始时间,
+                         .结束时间 = end});
+    db.保存本地同步状态({.彩种代码 = lottery,
+                         .最新本地期号 = result.最新本地期号,
+                         .最新服务器期号 = result.最新服务器期号,
+                         .最新游标 = result.最新游标,
+                         .本地记录数 = db.统计开奖记录数量(lottery),
+                         .最近同步状态 = result.运行状态,
+                         .最近同步说明 = result.说明,
+                         .最近同步时间 = end},
+                        cursor_advances);
     return result;
   };
 
@@ -636,6 +668,7 @@ struct 开奖数据下载服务::运行上下文 {
   }();
   const bool advances = c.下载模式 == 下载模式_增量同步 || window_verified;
   result.最新游标 = advances ? fresh_cursor : stored_cursor;
+  cursor_advances = advances;
   result.服务器采集状态 = collection_status();
 
   if (result.是否完整窗口替换) {
@@ -680,15 +713,11 @@ struct 开奖数据下载服务::运行上下文 {
 std::vector<json> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {
   const QString code = 彩种代码.trimmed();
   if (code.isEmpty()) {
-    return store::读取全部本地同步状态(*m_database);
+    return to_dicts(m_database->读取本地同步状态());
   }
-  std::vector<json> rows;
-  if (auto row = store::读取本地同步状态(*m_database, code)) {
-    rows.push_back(std::move(*row));
-  }
-  return rows;
+  return to_dicts(m_database->读取本地同步状态(code));
 }
 
 std::vector<json> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
-  return store::读取最近开奖数据下载记录(*m_database, 限制条数);
+  return to_dicts(m_database->读取最近开奖数据下载记录(限制条数));
 }

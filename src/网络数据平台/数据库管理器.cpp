@@ -565,9 +565,11 @@ qint64 数据库管理器::统计开奖记录数量(const QString& 彩种代码)
 
 // ---- Sync state and audits ----
 
-void 数据库管理器::保存本地同步状态(const 本地同步状态记录& 状态) const {
+void 数据库管理器::保存本地同步状态(const 本地同步状态记录& 状态, bool 推进游标) const {
   const QString now = _当前时间文本();
-  会话([&](Connection& connection) { sync_audit_store::save_sync_state(connection, 状态, now); });
+  会话([&](Connection& connection) {
+    sync_audit_store::save_sync_state(connection, 状态, now, 推进游标);
+  });
 }
 
 std::vector<本地同步状态记录> 数据库管理器::读取本地同步状态(const QString& 彩种代码) const {

@@ -157,8 +157,11 @@ class 数据库管理器 {
   qint64 统计开奖记录数量(const QString& 彩种代码) const;
 
   // ---- Sync state and audits ----
-  // Replaces the lottery's row; 更新时间 is set to now.
-  void 保存本地同步状态(const 本地同步状态记录& 状态) const;
+  // Upsert of the lottery's row; 更新时间 is set to now. An existing row keeps
+  // its server issue when the given one is empty, and its cursor unless
+  // 推进游标 (only runs that really reached a cursor may move it, or a
+  // change would be skipped). A new row takes the given values.
+  void 保存本地同步状态(const 本地同步状态记录& 状态, bool 推进游标 = false) const;
   // The lottery's row (empty list when none), or every row when the code is empty.
   std::vector<本地同步状态记录> 读取本地同步状态(const QString& 彩种代码 = QString()) const;
   // Appends an audit row; empty start or end times become now.

@@ -5,7 +5,6 @@
 #include "support/test_runtime.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/中央数据HTTP来源.h"
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-namespace store = 同步状态存储;
 
 标准开奖记录 draw(const QString& lottery, const QString& issue, const QString& numbers,
                   int minute = 0) {
@@ -40,8 +38,16 @@ class 下载服务 : public ::testing::Test {
     }
     return QStringLiteral("<no error>");
   }
-  std::size_t audit_rows() { return store::读取最近开奖数据下载记录(*db, 100).size(); }
+  std::size_t audit_rows() { return db->读取最近开奖数据下载记录(100).size(); }
   void seed(const std::vector<标准开奖记录>& records) { db->批量保存开奖记录(records); }
+  // The lottery's sync state as the pages show it.
+  std::optional<json> sync_state(const QString& code) {
+    auto rows = service->读取同步状态(code);
+    if (rows.empty()) {
+      return std::nullopt;
+    }
+    return rows.front();
+  }
 
   std::shared_ptr<数据库管理器> db;
   std::shared_ptr<脚本来源> source;
@@ -99,19 +105,19 @@ TEST_F(下载服务, 合并保存计数并写审计与同步状态) {
   EXPECT_EQ(result.最新服务器期号, QStringLiteral("2026004"));
   EXPECT_EQ(result.说明,
             QStringLiteral("新增 2 条，相同 1 条，修正 0 条，冲突 1 条，无效 2 条，跳过 0 条"));
-  const auto mapped = store::读取最新开奖记录(*db, "pl3");
+  const auto mapped = db->读取最新开奖记录("pl3");
   ASSERT_TRUE(mapped);
   EXPECT_EQ(mapped->来源名称, QStringLiteral("中央数据服务"));
   EXPECT_EQ(mapped->数据状态, QStringLiteral("正式"));
   EXPECT_EQ(mapped->来源载荷, QStringLiteral("中央 API 下载"));
 
-  const auto audit = store::读取最近开奖数据下载记录(*db);
+  const auto audit = service->读取最近下载记录();
   ASSERT_EQ(audit.size(), 1u);
   EXPECT_EQ(audit[0]["请求条数"], 10000);
   EXPECT_EQ(audit[0]["新增条数"], 2);
   EXPECT_EQ(audit[0]["运行状态"], "部分成功");
   EXPECT_EQ(audit[0]["错误信息"], "");
-  const auto state = store::读取本地同步状态(*db, "pl3");
+  const auto state = sync_state("pl3");
   ASSERT_TRUE(state);
   EXPECT_EQ((*state)["本地记录数"], 4);
   EXPECT_EQ((*state)["最近同步状态"], "部分成功");
@@ -127,7 +133,7 @@ TEST_F(下载服务, 采用新数据的冲突策略修正本地号码) {
   const auto result = service->下载开奖记录("pl3", "最近期数", 5, "", "", 0, " USE_NEW ");
   EXPECT_EQ(result.修正条数, 1);
   EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
-  EXPECT_EQ(store::读取最新开奖记录(*db, "pl3")->开奖号码, QStringLiteral("4,5,7"));
+  EXPECT_EQ(db->读取最新开奖记录("pl3")->开奖号码, QStringLiteral("4,5,7"));
 }
 
 TEST_F(下载服务, 全部无效与无数据与平台接管) {
@@ -160,7 +166,7 @@ TEST_F(下载服务, 全部无效与无数据与平台接管) {
   EXPECT_EQ(result.跳过条数, 2);
   EXPECT_EQ(result.说明,
             QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 2 条"));
-  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 0);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
 }
 
 TEST_F(下载服务, 服务器最新检测) {
@@ -172,7 +178,7 @@ TEST_F(下载服务, 服务器最新检测) {
   EXPECT_EQ(result.说明, QStringLiteral("服务器暂无新开奖"));
   EXPECT_TRUE(source->收到请求.empty());
   EXPECT_EQ(audit_rows(), 1u);
-  EXPECT_EQ((*store::读取本地同步状态(*db, "hash_ffc"))["最近同步状态"], "已是最新");
+  EXPECT_EQ((*sync_state("hash_ffc"))["最近同步状态"], "已是最新");
 
   struct 用例 {
     const char* server;
@@ -257,11 +263,11 @@ TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
                                       c.minimum);
               }),
               QString::fromUtf8(c.message));
-    EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 5);
-    const auto state = store::读取本地同步状态(*db, "pl3");
+    EXPECT_EQ(db->统计开奖记录数量("pl3"), 5);
+    const auto state = sync_state("pl3");
     EXPECT_EQ((*state)["最近同步状态"], "失败");
     EXPECT_EQ((*state)["最近同步说明"], "下载失败：" + std::string(c.message));
-    EXPECT_EQ(store::读取最近开奖数据下载记录(*db, 1)[0]["错误信息"], c.message);
+    EXPECT_EQ(service->读取最近下载记录(1)[0]["错误信息"], c.message);
   }
   EXPECT_EQ(
       error_of([&] { service->下载开奖记录("pl3", "期号范围", 5, "1", "9", 0, "record", true); }),
@@ -295,9 +301,9 @@ TEST_F(下载服务, 完整窗口替换写入与核对) {
   EXPECT_EQ(result.替换删除条数, 5);
   EXPECT_EQ(result.说明, QStringLiteral("已用服务器完整历史窗口替换本地数据：写入4期，清理旧记录5期"
                                         "，2期与本地旧数据一致，其中1期按服务器数据修正"));
-  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 4);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 4);
   // A verified full window may move the sync cursor.
-  EXPECT_EQ((*store::读取本地同步状态(*db, "pl3"))["最新游标"], 777);
+  EXPECT_EQ((*sync_state("pl3"))["最新游标"], 777);
 }
 
 TEST_F(下载服务, 同步游标只由增量同步与完整窗口推进且失败保留旧值) {
@@ -311,7 +317,7 @@ TEST_F(下载服务, 同步游标只由增量同步与完整窗口推进且失�
   source->最新游标 = 99;
   result = service->下载开奖记录("pl3", "增量同步", 100, "", "", 41);
   EXPECT_EQ(result.最新游标, 41);  // no cursor from the source: the request's own
-  auto state = *store::读取本地同步状态(*db, "pl3");
+  auto state = *sync_state("pl3");
   EXPECT_EQ(state["最新游标"], 41);
   EXPECT_EQ(state["最新服务器期号"], "2026001");
 
@@ -321,7 +327,7 @@ TEST_F(下载服务, 同步游标只由增量同步与完整窗口推进且失�
   source->下载失败 = true;
   EXPECT_EQ(error_of([&] { service->下载开奖记录("pl3", "最近期数", 5); }),
             QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
-  state = *store::读取本地同步状态(*db, "pl3");
+  state = *sync_state("pl3");
   EXPECT_EQ(state["最近同步状态"], "失败");
   EXPECT_EQ(state["最近同步说明"], "下载失败：中央数据服务暂时不可用，请稍后重试");
   EXPECT_EQ(state["最新游标"], 41);
@@ -398,7 +404,7 @@ TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
   EXPECT_EQ(result.替换写入条数, 30);
   EXPECT_EQ(result.最新本地期号, QStringLiteral("2026030"));
   EXPECT_EQ(result.最新服务器期号, QStringLiteral("2026030"));
-  EXPECT_EQ(store::统计开奖记录数量(*db, "pl3"), 30);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 30);
 
   fake.添加连续记录("pl3", 2026031, 2);
   fake.清空请求记录();

@@ -131,15 +131,66 @@ TEST_F(查询, 缺少开奖表时读取会补建) {
   EXPECT_TRUE(manager->读取指定开奖记录("trx_ffc", "1") == std::nullopt);
 }
 
+// A run without a cursor or server issue of its own must not wipe the stored
+// ones, or the next incremental sync would start over or skip changes.
+TEST_F(查询, 同步状态保存保留已存游标与服务器期号) {
+  const 本地同步状态记录 first{.彩种代码 = "pl3",
+                               .最新本地期号 = "2026001",
+                               .最新服务器期号 = "2026003",
+                               .最新游标 = 40,
+                               .本地记录数 = 1,
+                               .最近同步状态 = "成功"};
+  manager->保存本地同步状态(first);  // a new row takes the given values
+  ASSERT_EQ(manager->读取本地同步状态("pl3").size(), 1u);
+  EXPECT_EQ(manager->读取本地同步状态("pl3")[0].最新游标, 40);
+
+  struct 用例 {
+    const char* name;
+    QString server_issue;
+    qint64 cursor;
+    bool advance;
+    QString expected_issue;
+    qint64 expected_cursor;
+  };
+  for (const 用例& c : {
+           用例{"失败运行：两项都保留", "", 0, false, "2026003", 40},
+           用例{"窗口下载：游标保留，新服务器期号写入", "2026005", 500, false, "2026005", 40},
+           用例{"增量同步：游标推进", "", 41, true, "2026005", 41},
+           用例{"完整窗口：游标可回到较小值", "2026006", 7, true, "2026006", 7},
+       }) {
+    SCOPED_TRACE(c.name);
+    manager->保存本地同步状态({.彩种代码 = "pl3",
+                               .最新本地期号 = "2026002",
+                               .最新服务器期号 = c.server_issue,
+                               .最新游标 = c.cursor,
+                               .本地记录数 = 2,
+                               .最近同步状态 = "失败",
+                               .最近同步说明 = c.name},
+                              c.advance);
+    const auto rows = manager->读取本地同步状态("pl3");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].最新服务器期号, c.expected_issue);
+    EXPECT_EQ(rows[0].最新游标, c.expected_cursor);
+    // The run's own columns are always written.
+    EXPECT_EQ(rows[0].最新本地期号, "2026002");
+    EXPECT_EQ(rows[0].本地记录数, 2);
+    EXPECT_EQ(rows[0].最近同步状态, "失败");
+    EXPECT_EQ(rows[0].最近同步说明, QString::fromUtf8(c.name));
+  }
+  // Other lotteries are untouched.
+  EXPECT_TRUE(manager->读取本地同步状态("trx_ffc").empty());
+}
+
 TEST_F(查询, 同步状态审计与概览) {
   EXPECT_TRUE(manager->读取本地同步状态("trx_ffc").empty());
   manager->保存本地同步状态(
       {.彩种代码 = "trx_ffc", .最新本地期号 = "9", .最新游标 = 5, .本地记录数 = 3});
-  manager->保存本地同步状态({.彩种代码 = "trx_ffc", .最新本地期号 = "10", .最近同步状态 = "成功"});
+  manager->保存本地同步状态({.彩种代码 = "trx_ffc", .最新本地期号 = "10", .最近同步状态 = "成功"},
+                           true);
   const auto states = manager->读取本地同步状态();
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].最新本地期号, "10");
-  EXPECT_EQ(states[0].最新游标, 0);  // every column replaced
+  EXPECT_EQ(states[0].最新游标, 0);  // an advancing save replaces the cursor too
   EXPECT_EQ(states[0].最近同步状态, "成功");
   EXPECT_FALSE(states[0].更新时间.isEmpty());
 

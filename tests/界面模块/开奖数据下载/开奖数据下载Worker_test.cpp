@@ -4,7 +4,6 @@
 #include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
 #include "网络数据平台/ssl_context_utils.h"
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QSignalSpy>
@@ -164,7 +163,7 @@ TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
   EXPECT_FALSE(out.finished);
   EXPECT_FALSE(out.failed);
   EXPECT_EQ(out.progress.back().first, 35);
-  EXPECT_EQ(同步状态存储::统计开奖记录数量(*db, "pl3"), 1);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 1);
 
   auto* early = new 开奖数据下载Worker(params, service);
   early->request_stop();

@@ -3,7 +3,6 @@
 #include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
 #include "../数据服务状态/ui_wait.h"
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -53,13 +52,13 @@ TEST_F(维护页, 期号范围缺结束期号时提示且不写记录) {
   EXPECT_EQ(boxes[0][1],
             QStringLiteral("开奖记录同步失败：期号范围下载需要填写起始期号和结束期号"));
   EXPECT_EQ(boxes[0][2], QStringLiteral("warning"));
-  EXPECT_EQ(同步状态存储::读取最近开奖数据下载记录(*db).size(), 0u);
+  EXPECT_EQ(db->读取最近开奖数据下载记录().size(), 0u);
   EXPECT_TRUE(page->开始按钮->isEnabled());
   EXPECT_EQ(page->status_label->text(), QStringLiteral("开奖记录同步状态已刷新"));
 }
 
 TEST_F(维护页, 增量同步从同步状态的游标开始并提示还有更多) {
-  同步状态存储::保存本地同步状态(*db, "pl3", "", "", 1234, 0, "成功", "", "");
+  db->保存本地同步状态({.彩种代码 = "pl3", .最新游标 = 1234, .最近同步状态 = "成功"}, true);
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   source->还有更多 = true;
   page->模式选择->setCurrentText("增量同步");

@@ -7,7 +7,6 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "网络数据平台/ssl_context_utils.h"
-#include "网络数据平台/同步状态存储.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -75,10 +74,21 @@ TEST_F(状态页, 未启用时显示本地表格与提示) {
 
 TEST_F(状态页, 表格行与最小高度) {
   for (int i = 0; i < 3; ++i) {
-    同步状态存储::记录开奖数据下载(*db, "pl3", "最近期数", "", "", 10, i, 0, 0, 0, "成功");
+    db->记录开奖数据下载({.彩种代码 = "pl3",
+                          .下载模式 = "最近期数",
+                          .请求条数 = 10,
+                          .新增条数 = i,
+                          .运行状态 = "成功"});
   }
-  同步状态存储::保存本地同步状态(*db, "pl3", "2026009", "2026010", 5, 9, "成功", "好",
-                                 "2026-01-01 10:00:00");
+  db->保存本地同步状态({.彩种代码 = "pl3",
+                        .最新本地期号 = "2026009",
+                        .最新服务器期号 = "2026010",
+                        .最新游标 = 5,
+                        .本地记录数 = 9,
+                        .最近同步状态 = "成功",
+                        .最近同步说明 = "好",
+                        .最近同步时间 = "2026-01-01 10:00:00"},
+                       true);
   auto checker = std::make_shared<const 中央数据服务状态检查器>(用户数据服务配置{});
   std::unique_ptr<DataServiceStatusModule> page(make(checker));
   ASSERT_TRUE(wait_until([&] { return !page->最近状态.isEmpty(); }));

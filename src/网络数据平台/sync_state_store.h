@@ -1,2 +1,0 @@
-#pragma once
-#include "网络数据平台/同步状态存储.h"
