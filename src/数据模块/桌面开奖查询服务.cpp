@@ -3,7 +3,7 @@
 #include "common/错误类型.h"
 #include "数据模块/彩票开奖配置.h"
 #include "日志模块/日志工具.h"
-#include "网络数据平台/数据库管理器.h"
+#include "网络数据平台/统一开奖数据服务.h"
 
 #include <algorithm>
 
@@ -225,41 +225,48 @@ int 桌面开奖查询服务::获取彩种位数(const QString& 彩种代码) co
 
 namespace {
 
-// The local draw database behind the reads. Creating it creates or upgrades
-// the database file.
-class 本地数据库读取源 final : public 开奖记录读取源 {
+// The unified draw data service over the local database; making it creates
+// or upgrades the database file. Counting and trimming go to its manager.
+class 统一服务读取源 final : public 开奖记录读取源 {
  public:
-  本地数据库读取源() { m_database.初始化数据库(); }
-
   std::vector<标准开奖记录> 读取最新开奖记录(const QString& 彩种代码, int 限制条数) const override {
-    checked_code(彩种代码);
-    (void)限制条数;
-    throw 组件缺失错误(QStringLiteral("本地开奖数据读取尚未接入"));
+    return as_records(m_service.读取最新开奖记录(彩种代码, 限制条数));
   }
 
   std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& 彩种代码,
                                                  int 限制条数) const override {
-    return 读取最新开奖记录(彩种代码, 限制条数);
+    return as_records(m_service.读取历史窗口开奖记录(彩种代码, 限制条数));
+  }
+
+  std::optional<qint64> 统计开奖记录数量(const QString& 彩种代码) const override {
+    return m_service.数据库().统计开奖记录数量(彩种代码);
   }
 
   std::optional<qint64> 裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数) const override {
-    return m_database.裁剪彩种开奖记录(checked_code(彩种代码), 保留期数);
+    return m_service.数据库().裁剪彩种开奖记录(彩种代码, 保留期数);
   }
 
  private:
-  static QString checked_code(const QString& code) {
-    const QString trimmed = code.trimmed();
-    if (trimmed.isEmpty()) {
-      throw 无效值错误(QStringLiteral("彩种代码不能为空"));
+  static std::vector<标准开奖记录> as_records(const 开奖记录映射列表& rows) {
+    std::vector<标准开奖记录> records;
+    records.reserve(rows.size());
+    for (const 已存开奖记录& row : rows) {
+      标准开奖记录 record;
+      record.彩种代码 = row.彩种代码;
+      record.期号 = row.期号;
+      record.开奖号码 = row.开奖号码;
+      record.开奖时间 = row.开奖时间;
+      records.push_back(std::move(record));
     }
-    return trimmed;
+    return records;
   }
 
-  数据库管理器 m_database;
+  统一开奖数据服务 m_service;
 };
+static_assert(统一开奖数据服务::最大单次查询条数 == 开奖记录读取源::最大单次查询条数);
 
 }  // namespace
 
 std::shared_ptr<const 开奖记录读取源> 创建本地开奖记录读取源() {
-  return std::make_shared<const 本地数据库读取源>();
+  return std::make_shared<const 统一服务读取源>();
 }

@@ -37,8 +37,8 @@ class 开奖记录读取源 {
   }
 };
 
-// The local draw database behind the same reads (creates or upgrades it on
-// construction).
+// The unified draw data service over the local database (creates or
+// upgrades it on construction).
 std::shared_ptr<const 开奖记录读取源> 创建本地开奖记录读取源();
 
 // Cache keys: the kind of result, the lottery code as given, then the

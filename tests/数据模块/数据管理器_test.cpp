@@ -1,9 +1,11 @@
 #include "数据模块/数据管理器.h"
 
+#include "common/错误类型.h"
 #include "runtime_paths.h"
 #include "support/test_runtime.h"
 #include "开奖行工具.h"
 #include "开奖记录读取源假件.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <QFile>
 
@@ -161,6 +163,33 @@ TEST(数据管理器本地库, 默认构造创建开奖数据库) {
   DataManager writable;
   EXPECT_EQ(writable.trim_local_draw_records(), 0);
   EXPECT_EQ(writable.trim_local_draw_records(QStringLiteral(" ")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(数据管理器本地库, 从本地开奖数据库读取计数与导出) {
+  数据库管理器 database;
+  database.初始化数据库();
+  std::vector<标准开奖记录> records;
+  for (int i = 1; i <= 3; ++i) {
+    records.emplace_back(QStringLiteral("trx_ffc"),
+                         QStringLiteral("2024010100%1").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("%1,2,3,4,5").arg(i),
+                         QStringLiteral("2024-01-01 00:0%1:00").arg(i), QStringLiteral("测试来源"));
+  }
+  database.批量保存开奖记录(records);
+  DataManager manager;
+  const auto rows = manager.get_latest_data(2);
+  ASSERT_EQ(rows->size(), 2U);
+  EXPECT_EQ(rows->front().期号, QStringLiteral("202401010003"));
+  EXPECT_EQ(rows->front().开奖号码, QStringLiteral("3 2 3 4 5"));
+  EXPECT_EQ(manager.统计本地开奖记录数量(), 3);
+  EXPECT_EQ(manager.数据服务->读取趋势历史数据("trx_ffc", 10, 1)->size(), 2U);
+  EXPECT_THROW(manager.数据服务->读取最新数据(" "), 无效值错误);
+  EXPECT_EQ(manager.trim_local_draw_records(std::nullopt, 1), 2);
+  EXPECT_EQ(manager.统计本地开奖记录数量(), 1);
 }
 
 }  // namespace
