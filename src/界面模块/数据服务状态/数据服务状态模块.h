@@ -1,7 +1,7 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/数据服务状态/页面任务线程.h"
+#include "界面模块/基础架构/页面任务线程.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 

@@ -1,4 +1,6 @@
-#include "界面模块/数据服务状态/页面任务线程.h"
+#include "界面模块/基础架构/页面任务线程.h"
+
+#include "界面模块/基础架构/module_worker.h"
 
 bool 页面任务线程::请求停止(int 等待毫秒) {
   QThread* thread = m_thread.data();
@@ -25,7 +27,8 @@ void 页面任务线程::脱离() {
   if (m_worker) {
     m_worker->disconnect(m_page);
   }
-  thread->setParent(nullptr);
+  // Already wired to delete itself and its worker when it ends.
+  释放工作线程(thread, nullptr);
   m_thread = nullptr;
   m_worker = nullptr;
 }
