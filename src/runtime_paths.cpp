@@ -17,9 +17,7 @@ QString join(const QString& base, const QString& piece) {
   return QDir::cleanPath(base + QLatin1Char('/') + piece);
 }
 
-QString absolute(const QString& path) {
-  return QDir::cleanPath(QDir(path).absolutePath());
-}
+QString absolute(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 QString override_or(const char* variable, const QString& fallback) {
   if (auto value = platform::environment_value(variable)) {
@@ -42,9 +40,7 @@ void set_packaged_override_for_tests(std::optional<bool> packaged) {
   g_packaged_override.store(packaged ? (*packaged ? 1 : 0) : -1);
 }
 
-QString get_source_project_root() {
-  return QDir::cleanPath(QStringLiteral(VELQUA_SOURCE_ROOT));
-}
+QString get_source_project_root() { return QDir::cleanPath(QStringLiteral(VELQUA_SOURCE_ROOT)); }
 
 QString get_fixed_user_root() {
   if (auto local = platform::local_app_data_dir()) {
@@ -53,32 +49,34 @@ QString get_fixed_user_root() {
   return join(platform::home_dir(), QStringLiteral(".velquaai"));
 }
 
-QString get_app_data_root() {
-  return override_or("VELQUA_RUNTIME_ROOT", get_fixed_user_root());
-}
+QString get_app_data_root() { return override_or("VELQUA_RUNTIME_ROOT", get_fixed_user_root()); }
 
 QString get_runtime_cache_dir() {
   return override_or("VELQUA_RUNTIME_CACHE_DIR",
-                     is_packaged_app() ? join(get_app_data_root(), QStringLiteral("cache"))
-                                       : join(get_source_project_root(), QStringLiteral("运行缓存")));
+                     is_packaged_app()
+                         ? join(get_app_data_root(), QStringLiteral("cache"))
+                         : join(get_source_project_root(), QStringLiteral("运行缓存")));
 }
 
 QString get_user_data_dir() {
   return override_or("VELQUA_USER_DATA_DIR",
-                     is_packaged_app() ? join(get_app_data_root(), QStringLiteral("user_data"))
-                                       : join(get_source_project_root(), QStringLiteral("用户数据")));
+                     is_packaged_app()
+                         ? join(get_app_data_root(), QStringLiteral("user_data"))
+                         : join(get_source_project_root(), QStringLiteral("用户数据")));
 }
 
 QString get_runtime_log_dir() {
   return override_or("VELQUA_LOG_DIR",
-                     is_packaged_app() ? join(get_app_data_root(), QStringLiteral("logs"))
-                                       : join(get_source_project_root(), QStringLiteral("运行日志")));
+                     is_packaged_app()
+                         ? join(get_app_data_root(), QStringLiteral("logs"))
+                         : join(get_source_project_root(), QStringLiteral("运行日志")));
 }
 
 QString get_settings_file_path() {
   return override_or("VELQUA_SETTINGS_FILE",
-                     is_packaged_app() ? join(get_app_data_root(), QStringLiteral("settings.json"))
-                                       : join(get_fixed_user_root(), QStringLiteral("软件设置.json")));
+                     is_packaged_app()
+                         ? join(get_app_data_root(), QStringLiteral("settings.json"))
+                         : join(get_fixed_user_root(), QStringLiteral("软件设置.json")));
 }
 
 QString get_data_platform_runtime_dir() {

@@ -1,10 +1,10 @@
 #include "主程序.h"
 
 #include "common/错误类型.h"
-#include "数据模块/runtime_cache_cleanup.h"
-#include "数据模块/数据管理器.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
+#include "数据模块/runtime_cache_cleanup.h"
+#include "数据模块/数据管理器.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 
@@ -47,7 +47,8 @@ int 启动应用(int argc, char** argv) {
     return 1;
   }
   const 日志器 log = 获取日志器("主程序");
-  log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本, runtime_paths::get_app_data_root());
+  log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本,
+            runtime_paths::get_app_data_root());
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
@@ -73,6 +74,4 @@ int 启动应用(int argc, char** argv) {
   return code;
 }
 
-int main(int argc, char** argv) {
-  return 启动应用(argc, argv);
-}
+int main(int argc, char** argv) { return 启动应用(argc, argv); }

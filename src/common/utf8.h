@@ -12,9 +12,7 @@ inline QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string from_qstring(const QString& text) {
-  return text.toStdString();
-}
+inline std::string from_qstring(const QString& text) { return text.toStdString(); }
 
 // Length in code points (not UTF-16 units), as user-facing limits count it.
 qsizetype code_point_count(const QString& text);

@@ -22,29 +22,17 @@ QDateTime 现在UTC() {
   return QDateTime::currentDateTimeUtc();
 }
 
-QDateTime 转北京时间(const QDateTime& instant) {
-  return instant.toOffsetFromUtc(北京时区偏移秒);
-}
+QDateTime 转北京时间(const QDateTime& instant) { return instant.toOffsetFromUtc(北京时区偏移秒); }
 
-QDateTime 北京时间() {
-  return 转北京时间(现在UTC());
-}
+QDateTime 北京时间() { return 转北京时间(现在UTC()); }
 
-QDateTime 本地时间() {
-  return 现在UTC().toLocalTime();
-}
+QDateTime 本地时间() { return 现在UTC().toLocalTime(); }
 
-QString 格式化(const QDateTime& value) {
-  return value.toString(kTimeFormat);
-}
+QString 格式化(const QDateTime& value) { return value.toString(kTimeFormat); }
 
-QString 北京时间文本() {
-  return 格式化(北京时间());
-}
+QString 北京时间文本() { return 格式化(北京时间()); }
 
-QString 本地时间文本() {
-  return 格式化(本地时间());
-}
+QString 本地时间文本() { return 格式化(本地时间()); }
 
 static std::optional<QDateTime> parse_with(const QString& text, bool beijing) {
   const QString trimmed = text.trimmed();
@@ -61,13 +49,9 @@ static std::optional<QDateTime> parse_with(const QString& text, bool beijing) {
   return parsed;
 }
 
-std::optional<QDateTime> 解析北京时间(const QString& text) {
-  return parse_with(text, true);
-}
+std::optional<QDateTime> 解析北京时间(const QString& text) { return parse_with(text, true); }
 
-std::optional<QDateTime> 解析本地时间(const QString& text) {
-  return parse_with(text, false);
-}
+std::optional<QDateTime> 解析本地时间(const QString& text) { return parse_with(text, false); }
 
 测试时钟::测试时钟(std::function<QDateTime()> now_utc) {
   std::lock_guard lock(g_clock_mutex);

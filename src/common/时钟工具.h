@@ -16,11 +16,11 @@ inline constexpr int 北京时区偏移秒 = 8 * 3600;
 // The current instant (UTC), from the test clock when one is set.
 QDateTime 现在UTC();
 
-QDateTime 北京时间();                      // now, as a UTC+8 date-time
-QDateTime 本地时间();                      // now, in the machine's zone
+QDateTime 北京时间();  // now, as a UTC+8 date-time
+QDateTime 本地时间();  // now, in the machine's zone
 QDateTime 转北京时间(const QDateTime& instant);
 
-QString 格式化(const QDateTime& value);    // "yyyy-MM-dd HH:mm:ss" of the value's own zone
+QString 格式化(const QDateTime& value);  // "yyyy-MM-dd HH:mm:ss" of the value's own zone
 QString 北京时间文本();
 QString 本地时间文本();
 

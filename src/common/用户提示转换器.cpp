@@ -8,8 +8,8 @@
 namespace {
 
 const char* const 技术关键词[] = {
-    "Traceback",     "ModuleNotFoundError",  "ImportError", "HTTPError",
-    "URLError",      "ConnectionResetError", "WinError",    "Errno",
+    "Traceback",       "ModuleNotFoundError",     "ImportError", "HTTPError",
+    "URLError",        "ConnectionResetError",    "WinError",    "Errno",
     "No module named", "object has no attribute",
 };
 

@@ -13,8 +13,8 @@ enum class 错误类别 {
   组件加载失败,  // any other failure to load a component
   文件不存在,
   权限不足,
-  解码错误,      // text decoding; also an invalid value, tested first
-  无效值,        // validation errors whose message is a complete Chinese sentence
+  解码错误,  // text decoding; also an invalid value, tested first
+  无效值,    // validation errors whose message is a complete Chinese sentence
 };
 
 class 系统错误 : public std::runtime_error {

@@ -20,17 +20,11 @@ std::optional<QString> environment_value(const char* name) {
   return value;
 }
 
-std::optional<QString> local_app_data_dir() {
-  return environment_value("LOCALAPPDATA");
-}
+std::optional<QString> local_app_data_dir() { return environment_value("LOCALAPPDATA"); }
 
-QString home_dir() {
-  return QDir::homePath();
-}
+QString home_dir() { return QDir::homePath(); }
 
-QString temp_dir() {
-  return QDir::tempPath();
-}
+QString temp_dir() { return QDir::tempPath(); }
 
 QString executable_dir() {
   // /proc/self/exe works before (and without) a QCoreApplication.

@@ -40,7 +40,8 @@ std::unique_ptr<spdlog::formatter> make_line_formatter() {
 // before configuration pick up the outputs attached later.
 struct log_state {
   std::mutex mutex;
-  std::shared_ptr<spdlog::sinks::dist_sink_mt> root = std::make_shared<spdlog::sinks::dist_sink_mt>();
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> root =
+      std::make_shared<spdlog::sinks::dist_sink_mt>();
   std::map<std::string, 日志器, std::less<>> loggers;
   spdlog::level::level_enum level = spdlog::level::info;
   bool console_attached = false;
@@ -110,9 +111,7 @@ std::string_view 日志级别名称(spdlog::level::level_enum level) {
   return logger;
 }
 
-日志器 获取日志器(const QString& name) {
-  return 获取日志器(std::string_view(name.toStdString()));
-}
+日志器 获取日志器(const QString& name) { return 获取日志器(std::string_view(name.toStdString())); }
 
 QString 日志文件名() {
   return runtime_paths::is_packaged_app() ? QStringLiteral("velqua-ai.log")
@@ -156,6 +155,7 @@ QString 配置日志系统(const std::optional<QString>& log_dir, spdlog::level:
     }
   }
   qInstallMessageHandler(qt_message_handler);
-  获取日志器(std::string_view("日志模块.日志工具"))->info("日志系统已启动，日志文件：{}", file_path);
+  获取日志器(std::string_view("日志模块.日志工具"))
+      ->info("日志系统已启动，日志文件：{}", file_path);
   return file_path;
 }

@@ -23,9 +23,7 @@ void 轮转文件输出::sink_it_(const spdlog::details::log_msg& msg) {
   m_file.flush();
 }
 
-void 轮转文件输出::flush_() {
-  m_file.flush();
-}
+void 轮转文件输出::flush_() { m_file.flush(); }
 
 void 轮转文件输出::rotate() {
   m_file.close();

@@ -61,19 +61,19 @@ QString 主题配置::顶部栏样式() {
 }
 
 QString 主题配置::状态栏样式() {
-  return 填充(QStringLiteral(
-      "QStatusBar { background-color: %顶部栏色%; color: %文本色%; "
-      "border-top: 1px solid %边框色%; padding: 0 10px; font-family: %字体%; "
-      "font-size: 12px; }\n"
-      "QStatusBar::item { border: none; }\n"
-      "QLabel { background-color: transparent; border: none; padding: 0 10px; "
-      "color: %文本色%; }\n"));
+  return 填充(
+      QStringLiteral("QStatusBar { background-color: %顶部栏色%; color: %文本色%; "
+                     "border-top: 1px solid %边框色%; padding: 0 10px; font-family: %字体%; "
+                     "font-size: 12px; }\n"
+                     "QStatusBar::item { border: none; }\n"
+                     "QLabel { background-color: transparent; border: none; padding: 0 10px; "
+                     "color: %文本色%; }\n"));
 }
 
 QString 主题配置::弹窗外框样式() {
-  return 填充(QStringLiteral(
-      "QDialog { background-color: %面板色%; border: 2px solid %边框色%; "
-      "border-radius: %圆角中%px; }\n"));
+  return 填充(
+      QStringLiteral("QDialog { background-color: %面板色%; border: 2px solid %边框色%; "
+                     "border-radius: %圆角中%px; }\n"));
 }
 
 QString 主题配置::弹窗标题栏样式() {
@@ -85,16 +85,16 @@ QString 主题配置::弹窗标题栏样式() {
 QString 主题配置::菜单样式(int 边框宽度, std::optional<int> 圆角) {
   const int radius = 圆角.value_or(圆角中);
   return 填充(QStringLiteral(
-                "QMenu { background-color: %面板色%; border: %1px solid %边框色%; "
-                "border-radius: %2px; color: %文本色%; font-family: %字体%; "
-                "font-size: 14px; padding: 5px; }\n"
-                "QMenu::item { background-color: transparent; color: %文本色%; "
-                "padding: 8px 20px; border-radius: %圆角小%px; margin: 2px; }\n"
-                "QMenu::item:selected { background-color: %主色深%; color: %文本色%; }\n"
-                "QMenu::item:disabled { background-color: transparent; color: %次要文本色%; }\n"
-                "QMenu::item:pressed { background-color: %面板浅色%; }\n"
-                "QMenu::separator { height: 1px; background-color: %边框色%; "
-                "margin: 5px 10px; }\n"))
+                  "QMenu { background-color: %面板色%; border: %1px solid %边框色%; "
+                  "border-radius: %2px; color: %文本色%; font-family: %字体%; "
+                  "font-size: 14px; padding: 5px; }\n"
+                  "QMenu::item { background-color: transparent; color: %文本色%; "
+                  "padding: 8px 20px; border-radius: %圆角小%px; margin: 2px; }\n"
+                  "QMenu::item:selected { background-color: %主色深%; color: %文本色%; }\n"
+                  "QMenu::item:disabled { background-color: transparent; color: %次要文本色%; }\n"
+                  "QMenu::item:pressed { background-color: %面板浅色%; }\n"
+                  "QMenu::separator { height: 1px; background-color: %边框色%; "
+                  "margin: 5px 10px; }\n"))
       .arg(边框宽度)
       .arg(radius);
 }
@@ -110,9 +110,9 @@ QString 主题配置::面板样式(const QString& 控件名) {
 }
 
 QString 主题配置::页面背景样式() {
-  return 填充(QStringLiteral(
-      "QWidget { background-color: %背景色%; font-family: %字体%; }\n"
-      "QLabel { background-color: transparent; border: none; }\n"));
+  return 填充(
+      QStringLiteral("QWidget { background-color: %背景色%; font-family: %字体%; }\n"
+                     "QLabel { background-color: transparent; border: none; }\n"));
 }
 
 QString 主题配置::标题文字样式(int 字号) {
@@ -133,59 +133,59 @@ QString 主题配置::图表滚动区样式() {
 }
 
 QString 主题配置::图表分组按钮样式() {
-  return 填充(QStringLiteral(
-      "QToolButton { color: %次要文本色%; background-color: %按钮默认色%; "
-      "border: 1px solid %边框色%; border-radius: %圆角小%px; padding: 0 12px; "
-      "font-size: 13px; font-weight: bold; text-align: left; }\n"
-      "QToolButton:hover { color: %文本色%; background-color: %按钮悬停色%; "
-      "border-color: %主色%; }\n"
-      "QToolButton:checked { color: %文本色%; background-color: %按钮选中色%; "
-      "border-color: %按钮选中边框色%; font-weight: bold; }\n"));
+  return 填充(
+      QStringLiteral("QToolButton { color: %次要文本色%; background-color: %按钮默认色%; "
+                     "border: 1px solid %边框色%; border-radius: %圆角小%px; padding: 0 12px; "
+                     "font-size: 13px; font-weight: bold; text-align: left; }\n"
+                     "QToolButton:hover { color: %文本色%; background-color: %按钮悬停色%; "
+                     "border-color: %主色%; }\n"
+                     "QToolButton:checked { color: %文本色%; background-color: %按钮选中色%; "
+                     "border-color: %按钮选中边框色%; font-weight: bold; }\n"));
 }
 
 QString 主题配置::图表位置按钮样式() {
-  return 填充(QStringLiteral(
-      "QToolButton { color: %次要文本色%; background-color: %按钮默认色%; "
-      "border: 1px solid transparent; border-radius: %圆角小%px; padding: 0 10px; "
-      "font-size: 12px; font-weight: bold; text-align: left; }\n"
-      "QToolButton:hover { background-color: %按钮悬停色%; color: %文本色%; "
-      "border-color: %边框色%; }\n"
-      "QToolButton:checked { color: %文本色%; background-color: %按钮选中色%; "
-      "border-color: %按钮选中边框色%; }\n"));
+  return 填充(
+      QStringLiteral("QToolButton { color: %次要文本色%; background-color: %按钮默认色%; "
+                     "border: 1px solid transparent; border-radius: %圆角小%px; padding: 0 10px; "
+                     "font-size: 12px; font-weight: bold; text-align: left; }\n"
+                     "QToolButton:hover { background-color: %按钮悬停色%; color: %文本色%; "
+                     "border-color: %边框色%; }\n"
+                     "QToolButton:checked { color: %文本色%; background-color: %按钮选中色%; "
+                     "border-color: %按钮选中边框色%; }\n"));
 }
 
 QString 主题配置::图表项目按钮样式() {
-  return 填充(QStringLiteral(
-      "QPushButton { color: %次要文本色%; background-color: %按钮默认色%; "
-      "border: 1px solid transparent; border-radius: %圆角小%px; padding: 4px 12px; "
-      "font-size: 13px; text-align: left; }\n"
-      "QPushButton:hover { background-color: %按钮悬停色%; color: %文本色%; "
-      "border-color: %边框色%; }\n"
-      "QPushButton:checked { background-color: %按钮选中色%; "
-      "border-color: %按钮选中边框色%; color: %文本色%; font-weight: bold; }\n"));
+  return 填充(
+      QStringLiteral("QPushButton { color: %次要文本色%; background-color: %按钮默认色%; "
+                     "border: 1px solid transparent; border-radius: %圆角小%px; padding: 4px 12px; "
+                     "font-size: 13px; text-align: left; }\n"
+                     "QPushButton:hover { background-color: %按钮悬停色%; color: %文本色%; "
+                     "border-color: %边框色%; }\n"
+                     "QPushButton:checked { background-color: %按钮选中色%; "
+                     "border-color: %按钮选中边框色%; color: %文本色%; font-weight: bold; }\n"));
 }
 
 QString 主题配置::输入框样式() {
-  return 填充(QStringLiteral(
-      "QLineEdit { color: %文本色%; background-color: %输入框色%; "
-      "border: 1px solid %边框色%; border-radius: %圆角小%px; font-size: 13px; }\n"
-      "QLineEdit:focus { border-color: %主色%; }\n"));
+  return 填充(
+      QStringLiteral("QLineEdit { color: %文本色%; background-color: %输入框色%; "
+                     "border: 1px solid %边框色%; border-radius: %圆角小%px; font-size: 13px; }\n"
+                     "QLineEdit:focus { border-color: %主色%; }\n"));
 }
 
 QString 主题配置::主按钮样式() {
-  return 填充(QStringLiteral(
-      "QPushButton { color: %主色浅%; background-color: %按钮默认色%; "
-      "border: 1px solid %主色%; border-radius: %圆角小%px; font-size: 13px; "
-      "font-weight: bold; }\n"
-      "QPushButton:hover { color: %文本色%; background-color: %按钮悬停色%; "
-      "border-color: %主色浅%; }\n"
-      "QPushButton:pressed { background-color: %按钮选中色%; }\n"));
+  return 填充(
+      QStringLiteral("QPushButton { color: %主色浅%; background-color: %按钮默认色%; "
+                     "border: 1px solid %主色%; border-radius: %圆角小%px; font-size: 13px; "
+                     "font-weight: bold; }\n"
+                     "QPushButton:hover { color: %文本色%; background-color: %按钮悬停色%; "
+                     "border-color: %主色浅%; }\n"
+                     "QPushButton:pressed { background-color: %按钮选中色%; }\n"));
 }
 
 QString 主题配置::虚线面板样式() {
-  return 填充(QStringLiteral(
-      "QFrame { background-color: %背景色%; border: 1px dashed %边框亮色%; "
-      "border-radius: %圆角小%px; }\n"));
+  return 填充(
+      QStringLiteral("QFrame { background-color: %背景色%; border: 1px dashed %边框亮色%; "
+                     "border-radius: %圆角小%px; }\n"));
 }
 
 namespace {
@@ -199,33 +199,32 @@ const char* const 表格竖向滚动条 =
 }  // namespace
 
 QString 主题配置::走势表格样式() {
-  return 填充(QStringLiteral(
-                "QTableWidget { background-color: %背景色%; color: %文本色%; border: none; "
-                "gridline-color: %边框色%; font-family: %字体%; font-size: 12px; }\n"
-                "QTableWidget::item { padding: 2px; border: none; }\n"
-                "QTableWidget::item:selected { background-color: %面板浅色%; color: %文本色%; }\n") +
-              QString::fromUtf8(表格竖向滚动条) +
-              QStringLiteral(
-                  "QScrollBar:horizontal { background-color: %面板色%; height: 10px; "
-                  "margin: 0px; }\n"
-                  "QScrollBar::handle:horizontal { background-color: %边框亮色%; "
-                  "min-width: 30px; border-radius: 5px; }\n"
-                  "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal "
-                  "{ width: 0px; }\n"));
+  return 填充(
+      QStringLiteral(
+          "QTableWidget { background-color: %背景色%; color: %文本色%; border: none; "
+          "gridline-color: %边框色%; font-family: %字体%; font-size: 12px; }\n"
+          "QTableWidget::item { padding: 2px; border: none; }\n"
+          "QTableWidget::item:selected { background-color: %面板浅色%; color: %文本色%; }\n") +
+      QString::fromUtf8(表格竖向滚动条) +
+      QStringLiteral("QScrollBar:horizontal { background-color: %面板色%; height: 10px; "
+                     "margin: 0px; }\n"
+                     "QScrollBar::handle:horizontal { background-color: %边框亮色%; "
+                     "min-width: 30px; border-radius: 5px; }\n"
+                     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal "
+                     "{ width: 0px; }\n"));
 }
 
 QString 主题配置::开奖数据表格样式() {
-  return 填充(QStringLiteral(
-                "QTableWidget { background-color: %背景色%; color: %文本色%; border: none; "
-                "gridline-color: %边框色%; font-family: %字体%; font-size: 14px; }\n"
-                "QTableWidget::item { padding: 8px; border: none; }\n"
-                "QTableWidget::item:selected { background-color: %面板浅色%; }\n"
-                "QTableWidget::item:alternate { background-color: %输入框色%; }\n"
-                "QHeaderView::section { background-color: %面板色%; color: %主色浅%; "
-                "padding: 8px; border: none; border-bottom: 2px solid %边框色%; "
-                "font-weight: bold; font-size: 14px; }\n") +
-              QString::fromUtf8(表格竖向滚动条) +
-              QStringLiteral(
-                  "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
-                  "{ background: none; }\n"));
+  return 填充(
+      QStringLiteral("QTableWidget { background-color: %背景色%; color: %文本色%; border: none; "
+                     "gridline-color: %边框色%; font-family: %字体%; font-size: 14px; }\n"
+                     "QTableWidget::item { padding: 8px; border: none; }\n"
+                     "QTableWidget::item:selected { background-color: %面板浅色%; }\n"
+                     "QTableWidget::item:alternate { background-color: %输入框色%; }\n"
+                     "QHeaderView::section { background-color: %面板色%; color: %主色浅%; "
+                     "padding: 8px; border: none; border-bottom: 2px solid %边框色%; "
+                     "font-weight: bold; font-size: 14px; }\n") +
+      QString::fromUtf8(表格竖向滚动条) +
+      QStringLiteral("QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                     "{ background: none; }\n"));
 }

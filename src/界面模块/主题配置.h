@@ -47,10 +47,10 @@ class 主题配置 {
   static constexpr int 间距大 = 16;
 
   // Whole style sheets.
-  static QString 全局样式();      // the main window
-  static QString 顶部栏样式();    // the top bar's container
-  static QString 状态栏样式();    // the status bar
-  static QString 弹窗外框样式();  // a dialog's frame
+  static QString 全局样式();        // the main window
+  static QString 顶部栏样式();      // the top bar's container
+  static QString 状态栏样式();      // the status bar
+  static QString 弹窗外框样式();    // a dialog's frame
   static QString 弹窗标题栏样式();  // a frameless dialog's title bar
   // No radius means 圆角中; an explicit 0 gives square corners.
   static QString 菜单样式(int 边框宽度 = 1, std::optional<int> 圆角 = std::nullopt);

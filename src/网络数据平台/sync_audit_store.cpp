@@ -100,8 +100,8 @@ nlohmann::ordered_json 转字典(const 统计概览结果& overview) {
 
 namespace sync_audit_store {
 
-void save_sync_state(Connection& connection, const 本地同步状态记录& state,
-                     const QString& now_text, bool advance_cursor) {
+void save_sync_state(Connection& connection, const 本地同步状态记录& state, const QString& now_text,
+                     bool advance_cursor) {
   Statement& upsert = connection.prepare(
       "INSERT INTO 本地同步状态 (彩种代码, 最新本地期号, 最新服务器期号, 最新游标, 本地记录数, "
       "最近同步状态, "

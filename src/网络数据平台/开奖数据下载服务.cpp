@@ -317,23 +317,22 @@ struct 开奖数据下载服务::运行上下文 {
     try {
       const QString end = 数据库管理器::_当前时间文本();
       m_database->记录开奖数据下载({.彩种代码 = context.彩种代码,
-                                   .下载模式 = context.下载模式,
-                                   .起始期号 = context.起始期号,
-                                   .结束期号 = context.结束期号,
-                                   .请求条数 = context.期数,
-                                   .运行状态 = QStringLiteral("失败"),
-                                   .错误信息 = message,
-                                   .开始时间 = context.开始时间,
-                                   .结束时间 = end});
+                                    .下载模式 = context.下载模式,
+                                    .起始期号 = context.起始期号,
+                                    .结束期号 = context.结束期号,
+                                    .请求条数 = context.期数,
+                                    .运行状态 = QStringLiteral("失败"),
+                                    .错误信息 = message,
+                                    .开始时间 = context.开始时间,
+                                    .结束时间 = end});
       const auto latest = m_database->读取最新开奖记录(context.彩种代码);
       // The stored cursor and server issue stay: a failed run knows neither.
-      m_database->保存本地同步状态(
-          {.彩种代码 = context.彩种代码,
-           .最新本地期号 = latest ? latest->期号 : QString(),
-           .本地记录数 = m_database->统计开奖记录数量(context.彩种代码),
-           .最近同步状态 = QStringLiteral("失败"),
-           .最近同步说明 = QStringLiteral("下载失败：") + message,
-           .最近同步时间 = end});
+      m_database->保存本地同步状态({.彩种代码 = context.彩种代码,
+                                    .最新本地期号 = latest ? latest->期号 : QString(),
+                                    .本地记录数 = m_database->统计开奖记录数量(context.彩种代码),
+                                    .最近同步状态 = QStringLiteral("失败"),
+                                    .最近同步说明 = QStringLiteral("下载失败：") + message,
+                                    .最近同步时间 = end});
     } catch (const std::exception& bookkeeping) {
       获取日志器("网络数据平台.开奖数据下载服务")
           ->warn("下载失败记录未能写入：{}", QString::fromUtf8(bookkeeping.what()));

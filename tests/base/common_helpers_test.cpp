@@ -23,15 +23,18 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(json_file, 写入保留中文键序并缩进两格) {
-  const QString path = test_runtime::fresh_dir(QStringLiteral("json")) + QStringLiteral("/sub/a.json");
+  const QString path =
+      test_runtime::fresh_dir(QStringLiteral("json")) + QStringLiteral("/sub/a.json");
   json_file::ordered_json value;
   value["z"] = 1;
   value["彩种"] = "腾讯分分彩";
   value["a"] = {true, nullptr};
   QString error;
   ASSERT_TRUE(json_file::write_atomic(path, value, &error)) << error.toStdString();
-  EXPECT_EQ(QString::fromUtf8(read_bytes(path)),
-            QStringLiteral("{\n  \"z\": 1,\n  \"彩种\": \"腾讯分分彩\",\n  \"a\": [\n    true,\n    null\n  ]\n}"));
+  EXPECT_EQ(
+      QString::fromUtf8(read_bytes(path)),
+      QStringLiteral(
+          "{\n  \"z\": 1,\n  \"彩种\": \"腾讯分分彩\",\n  \"a\": [\n    true,\n    null\n  ]\n}"));
   EXPECT_EQ(json_file::read(path).值, value);
 }
 
@@ -39,7 +42,8 @@ TEST(json_file, 缺失与损坏文件回落默认值) {
   const QString dir = test_runtime::fresh_dir(QStringLiteral("json"));
   const json_file::ordered_json defaults = {{"k", 1}};
   EXPECT_EQ(json_file::read(dir + QStringLiteral("/none.json")).状态, json_file::读取状态::缺失);
-  EXPECT_EQ(json_file::read_or_default(dir + QStringLiteral("/none.json"), defaults, "测试"), defaults);
+  EXPECT_EQ(json_file::read_or_default(dir + QStringLiteral("/none.json"), defaults, "测试"),
+            defaults);
 
   const QString broken = dir + QStringLiteral("/broken.json");
   write_bytes(broken, "{\"k\": ");
@@ -90,8 +94,8 @@ TEST(py_math, 向下取整的除法与取模) {
   struct Case {
     std::int64_t a, b, div, mod;
   };
-  for (const Case& c : {Case{7, 3, 2, 1}, Case{-7, 3, -3, 2}, Case{7, -3, -3, -2}, Case{-7, -3, 2, -1},
-                        Case{-6, 3, -2, 0}}) {
+  for (const Case& c : {Case{7, 3, 2, 1}, Case{-7, 3, -3, 2}, Case{7, -3, -3, -2},
+                        Case{-7, -3, 2, -1}, Case{-6, 3, -2, 0}}) {
     EXPECT_EQ(py_math::floor_div(c.a, c.b), c.div) << c.a << "/" << c.b;
     EXPECT_EQ(py_math::floor_mod(c.a, c.b), c.mod) << c.a << "%" << c.b;
   }
@@ -115,9 +119,11 @@ TEST(py_math, 舍入按二进制值并且平局取偶) {
 }
 
 TEST(utf8, 按码点计数与截取) {
-  const QString text = QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+  const QString text =
+      QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
   EXPECT_EQ(utf8::code_point_count(text), 4);
-  EXPECT_EQ(utf8::left_code_points(text, 3), QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600"));
+  EXPECT_EQ(utf8::left_code_points(text, 3),
+            QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600"));
   EXPECT_EQ(utf8::left_code_points(text, 10), text);
 }
 

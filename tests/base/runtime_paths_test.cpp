@@ -31,11 +31,16 @@ class RuntimePaths : public ::testing::Test {
     }
   }
 
-  static constexpr const char* kVariables[] = {
-      "VELQUA_RUNTIME_ROOT",         "VELQUA_RUNTIME_CACHE_DIR", "VELQUA_USER_DATA_DIR",
-      "VELQUA_LOG_DIR",              "VELQUA_SETTINGS_FILE",     "VELQUA_DATA_PLATFORM_RUNTIME_DIR",
-      "VELQUA_DATA_PLATFORM_DB_PATH", "Velqua数据平台数据库路径",  "LOCALAPPDATA",
-      "HOME"};
+  static constexpr const char* kVariables[] = {"VELQUA_RUNTIME_ROOT",
+                                               "VELQUA_RUNTIME_CACHE_DIR",
+                                               "VELQUA_USER_DATA_DIR",
+                                               "VELQUA_LOG_DIR",
+                                               "VELQUA_SETTINGS_FILE",
+                                               "VELQUA_DATA_PLATFORM_RUNTIME_DIR",
+                                               "VELQUA_DATA_PLATFORM_DB_PATH",
+                                               "Velqua数据平台数据库路径",
+                                               "LOCALAPPDATA",
+                                               "HOME"};
   std::vector<std::tuple<QByteArray, QByteArray, bool>> saved;
   QString home;
 };
@@ -86,14 +91,16 @@ TEST_F(RuntimePaths, 源码运行使用代码旁的中文目录) {
     EXPECT_EQ(c.op(), project + QLatin1Char('/') + QString::fromUtf8(c.source)) << c.name;
   }
   // The settings file stays in the per-user folder, not beside the code.
-  EXPECT_EQ(runtime_paths::get_settings_file_path(), home + QStringLiteral("/.velquaai/软件设置.json"));
+  EXPECT_EQ(runtime_paths::get_settings_file_path(),
+            home + QStringLiteral("/.velquaai/软件设置.json"));
 }
 
 TEST_F(RuntimePaths, 每个覆盖变量优先于构建类型) {
   for (bool packaged : {true, false}) {
     runtime_paths::set_packaged_override_for_tests(packaged);
     for (const PathCase& c : cases()) {
-      const QString target = test_runtime::root() + QStringLiteral("/override/") + QString::fromUtf8(c.name);
+      const QString target =
+          test_runtime::root() + QStringLiteral("/override/") + QString::fromUtf8(c.name);
       ScopedEnv env(c.name, QStringLiteral("  ") + target + QStringLiteral("\t"));
       EXPECT_EQ(c.op(), target) << c.name << " packaged=" << packaged;
     }
@@ -126,7 +133,8 @@ TEST_F(RuntimePaths, 平台目录覆盖带走数据库) {
   runtime_paths::set_packaged_override_for_tests(true);
   const QString platform_dir = test_runtime::root() + QStringLiteral("/platform");
   ScopedEnv env("VELQUA_DATA_PLATFORM_RUNTIME_DIR", platform_dir);
-  EXPECT_EQ(runtime_paths::get_data_platform_db_path(), platform_dir + QStringLiteral("/lottery_data.sqlite3"));
+  EXPECT_EQ(runtime_paths::get_data_platform_db_path(),
+            platform_dir + QStringLiteral("/lottery_data.sqlite3"));
 }
 
 TEST_F(RuntimePaths, 数据库路径的两个变量按顺序) {

@@ -48,8 +48,9 @@ TEST(应用版本, 当前版本信息与字典) {
   EXPECT_EQ(info.app_id, QStringLiteral("velqua-ai-desktop"));
   EXPECT_EQ(info.platform, QStringLiteral("linux"));
   EXPECT_EQ(CURRENT_APP_VERSION, 当前软件版本);
-  EXPECT_EQ(info.转字典().dump(),
-            R"({"app_id":"velqua-ai-desktop","version":"0.5.3","channel":"experience","platform":"linux"})");
+  EXPECT_EQ(
+      info.转字典().dump(),
+      R"({"app_id":"velqua-ai-desktop","version":"0.5.3","channel":"experience","platform":"linux"})");
 }
 
 }  // namespace

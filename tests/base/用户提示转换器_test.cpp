@@ -45,12 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("当前没有足够权限访问文件，请关闭占用文件的软件后再试。")},
         ErrorCase{"decoding before invalid value", [] { throw 解码错误("无法解码的中文消息"); },
                   QStringLiteral("文件编码不兼容，请确认文本文件使用 UTF-8 编码。")},
-        ErrorCase{"invalid value, Chinese", [] { throw 无效值错误("  无法连接中央数据服务，请稍后重试 "); },
+        ErrorCase{"invalid value, Chinese",
+                  [] { throw 无效值错误("  无法连接中央数据服务，请稍后重试 "); },
                   QStringLiteral("无法连接中央数据服务，请稍后重试")},
         ErrorCase{"invalid value, Latin",
-                  [] { throw 无效值错误("period and period_width are required when formatting from date"); },
+                  [] {
+                    throw 无效值错误(
+                        "period and period_width are required when formatting from date");
+                  },
                   QStringLiteral("输入内容格式不正确，请检查后重新输入。")},
-        ErrorCase{"invalid value, Chinese with keyword", [] { throw 无效值错误("读取失败 [Errno 2]"); },
+        ErrorCase{"invalid value, Chinese with keyword",
+                  [] { throw 无效值错误("读取失败 [Errno 2]"); },
                   QStringLiteral("输入内容格式不正确，请检查后重新输入。")},
         ErrorCase{"other own error", [] { throw 系统错误("数据库已锁定"); }, kDefault},
         ErrorCase{"standard error", [] { throw std::runtime_error("数据库已锁定"); }, kDefault},
@@ -61,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "open", std::make_error_code(std::errc::no_such_file_or_directory));
                   },
                   QStringLiteral("没有找到需要的文件，请检查数据文件或资源文件是否存在。")},
-        ErrorCase{"system permission denied",
-                  [] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); },
-                  QStringLiteral("当前没有足够权限访问文件，请关闭占用文件的软件后再试。")}));
+        ErrorCase{
+            "system permission denied",
+            [] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); },
+            QStringLiteral("当前没有足够权限访问文件，请关闭占用文件的软件后再试。")}));
 
 TEST(FailureText, TextsAndNoValue) {
   EXPECT_EQ(转为用户提示(std::nullopt), kDefault);
@@ -75,8 +81,9 @@ TEST(FailureText, TextsAndNoValue) {
   EXPECT_EQ(转为用户提示(""), kDefault);
   // Keywords are case-sensitive.
   EXPECT_EQ(转为用户提示(QStringLiteral("读取失败 errno")), QStringLiteral("读取失败 errno"));
-  EXPECT_EQ(转为用户提示(QStringLiteral("abc"), QStringLiteral("缩水计算失败，请检查输入条件后重试。")),
-            QStringLiteral("缩水计算失败，请检查输入条件后重试。"));
+  EXPECT_EQ(
+      转为用户提示(QStringLiteral("abc"), QStringLiteral("缩水计算失败，请检查输入条件后重试。")),
+      QStringLiteral("缩水计算失败，请检查输入条件后重试。"));
 }
 
 TEST(FailureText, DisplayTestBoundsOfIdeographRange) {

@@ -39,9 +39,7 @@ void install_process_runtime() {
   qputenv("VELQUA_CENTRAL_API_URL", "http://127.0.0.1:9/api/v1");
 }
 
-QString root() {
-  return g_root != nullptr ? g_root->path() : QString();
-}
+QString root() { return g_root != nullptr ? g_root->path() : QString(); }
 
 QString fresh_dir(const QString& name) {
   const QString path = root() + QLatin1Char('/') + name + QLatin1Char('-') +

@@ -1,5 +1,5 @@
-#include "support/test_runtime.h"
 #include "日志模块/日志工具.h"
+#include "support/test_runtime.h"
 #include "日志模块/轮转文件输出.h"
 
 #include <QDir>
@@ -40,7 +40,8 @@ TEST(日志工具, 配置一次并按格式写入) {
     EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
   }
   const QString text = lines.join(QLatin1Char('\n'));
-  EXPECT_TRUE(text.contains(QStringLiteral("[INFO] 日志模块.日志工具: 日志系统已启动，日志文件：") + path));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("[INFO] 日志模块.日志工具: 日志系统已启动，日志文件：") + path));
   EXPECT_TRUE(text.contains(QStringLiteral("[INFO] 数据模块.测试单元: 中文消息 42")));
   EXPECT_TRUE(text.contains(QStringLiteral("[WARNING] VelquaAI数字分析系统: 警告 文本")));
   EXPECT_TRUE(text.contains(QStringLiteral("[ERROR] 错误: 出错")));
@@ -51,7 +52,8 @@ TEST(日志工具, 配置一次并按格式写入) {
 }
 
 TEST(日志工具, 无法创建目录时报错) {
-  const QString blocker = test_runtime::fresh_dir(QStringLiteral("blocker")) + QStringLiteral("/file");
+  const QString blocker =
+      test_runtime::fresh_dir(QStringLiteral("blocker")) + QStringLiteral("/file");
   QFile file(blocker);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
@@ -80,9 +82,10 @@ TEST(轮转文件输出, 写满前轮转并只保留五个备份) {
     logger.info(line);
   }
   QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
-  EXPECT_EQ(names, (QStringList{QStringLiteral("velqua-ai.log"), QStringLiteral("velqua-ai.log.1"),
-                                QStringLiteral("velqua-ai.log.2"), QStringLiteral("velqua-ai.log.3"),
-                                QStringLiteral("velqua-ai.log.4"), QStringLiteral("velqua-ai.log.5")}));
+  EXPECT_EQ(names,
+            (QStringList{QStringLiteral("velqua-ai.log"), QStringLiteral("velqua-ai.log.1"),
+                         QStringLiteral("velqua-ai.log.2"), QStringLiteral("velqua-ai.log.3"),
+                         QStringLiteral("velqua-ai.log.4"), QStringLiteral("velqua-ai.log.5")}));
 }
 
 TEST(轮转文件输出, 重新打开时接着已有大小计算) {

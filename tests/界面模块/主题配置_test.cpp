@@ -13,16 +13,26 @@ namespace {
 std::vector<std::pair<const char*, QString>> allSheets() {
   using T = 主题配置;
   return {
-      {"全局样式", T::全局样式()},           {"顶部栏样式", T::顶部栏样式()},
-      {"状态栏样式", T::状态栏样式()},       {"弹窗外框样式", T::弹窗外框样式()},
-      {"弹窗标题栏样式", T::弹窗标题栏样式()}, {"菜单样式", T::菜单样式()},
-      {"透明样式", T::透明样式()},           {"面板样式", T::面板样式()},
-      {"页面背景样式", T::页面背景样式()},   {"标题文字样式", T::标题文字样式()},
-      {"说明文字样式", T::说明文字样式()},   {"图表滚动区样式", T::图表滚动区样式()},
-      {"图表分组按钮样式", T::图表分组按钮样式()}, {"图表位置按钮样式", T::图表位置按钮样式()},
-      {"图表项目按钮样式", T::图表项目按钮样式()}, {"输入框样式", T::输入框样式()},
-      {"主按钮样式", T::主按钮样式()},       {"虚线面板样式", T::虚线面板样式()},
-      {"走势表格样式", T::走势表格样式()},   {"开奖数据表格样式", T::开奖数据表格样式()},
+      {"全局样式", T::全局样式()},
+      {"顶部栏样式", T::顶部栏样式()},
+      {"状态栏样式", T::状态栏样式()},
+      {"弹窗外框样式", T::弹窗外框样式()},
+      {"弹窗标题栏样式", T::弹窗标题栏样式()},
+      {"菜单样式", T::菜单样式()},
+      {"透明样式", T::透明样式()},
+      {"面板样式", T::面板样式()},
+      {"页面背景样式", T::页面背景样式()},
+      {"标题文字样式", T::标题文字样式()},
+      {"说明文字样式", T::说明文字样式()},
+      {"图表滚动区样式", T::图表滚动区样式()},
+      {"图表分组按钮样式", T::图表分组按钮样式()},
+      {"图表位置按钮样式", T::图表位置按钮样式()},
+      {"图表项目按钮样式", T::图表项目按钮样式()},
+      {"输入框样式", T::输入框样式()},
+      {"主按钮样式", T::主按钮样式()},
+      {"虚线面板样式", T::虚线面板样式()},
+      {"走势表格样式", T::走势表格样式()},
+      {"开奖数据表格样式", T::开奖数据表格样式()},
   };
 }
 
@@ -55,8 +65,9 @@ TEST(Theme, EverySheetIsFilledAndParsesInQt) {
 TEST(Theme, MenuBorderAndRadius) {
   const QString standard = 主题配置::菜单样式();
   EXPECT_TRUE(standard.contains(QStringLiteral("border: 1px solid #25506f")));
-  EXPECT_TRUE(standard.contains(QStringLiteral("QMenu { background-color: #0f2235; border: 1px "
-                                               "solid #25506f; border-radius: 8px;")));
+  EXPECT_TRUE(
+      standard.contains(QStringLiteral("QMenu { background-color: #0f2235; border: 1px "
+                                       "solid #25506f; border-radius: 8px;")));
   const QString square = 主题配置::菜单样式(0, 0);
   EXPECT_TRUE(square.contains(QStringLiteral("border: 0px solid #25506f; border-radius: 0px;")));
   EXPECT_TRUE(主题配置::菜单样式(2, std::nullopt).contains(QStringLiteral("border-radius: 8px;")));

@@ -19,8 +19,10 @@ class 开奖库测试 : public ::testing::Test {
   }
   void TearDown() override { clear_draw_source_override(); }
 
-  static 标准开奖记录 记录(const QString& issue, const QString& number, const QString& code = QStringLiteral("trx_ffc"),
-                         const QString& source = QStringLiteral("多趣统计"), const QString& time = QString()) {
+  static 标准开奖记录 记录(const QString& issue, const QString& number,
+                           const QString& code = QStringLiteral("trx_ffc"),
+                           const QString& source = QStringLiteral("多趣统计"),
+                           const QString& time = QString()) {
     return 标准开奖记录(code, issue, number, time, source);
   }
 

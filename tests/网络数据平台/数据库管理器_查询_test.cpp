@@ -186,7 +186,7 @@ TEST_F(查询, 同步状态审计与概览) {
   manager->保存本地同步状态(
       {.彩种代码 = "trx_ffc", .最新本地期号 = "9", .最新游标 = 5, .本地记录数 = 3});
   manager->保存本地同步状态({.彩种代码 = "trx_ffc", .最新本地期号 = "10", .最近同步状态 = "成功"},
-                           true);
+                            true);
   const auto states = manager->读取本地同步状态();
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].最新本地期号, "10");

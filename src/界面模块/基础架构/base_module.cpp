@@ -25,8 +25,7 @@ constexpr int kWorkerThreadWaitMs = 3000;
 
 }  // namespace
 
-BaseModule::BaseModule(QWidget* parent)
-    : QWidget(parent), logger(获取日志器("Module.BaseModule")) {
+BaseModule::BaseModule(QWidget* parent) : QWidget(parent), logger(获取日志器("Module.BaseModule")) {
   main_layout = new QVBoxLayout(this);
   status_label = new QLabel(QStringLiteral("模块准备中..."), this);
   // Status texts come from workers and servers: never read them as markup.

@@ -309,8 +309,8 @@ void ModuleManager::auto_discover_modules() {
         m_logger->warn("模块主文件不存在: {}", dir.filePath(main_unit + QStringLiteral(".h")));
         continue;
       }
-      load_module(folder, module_base_path + QLatin1Char('.') + folder + QLatin1Char('.') +
-                              main_unit);
+      load_module(folder,
+                  module_base_path + QLatin1Char('.') + folder + QLatin1Char('.') + main_unit);
     }
     m_logger->info("模块自动发现完成");
     Q_EMIT all_modules_loaded();

@@ -176,12 +176,9 @@ QVariantMap ModuleWorker::get_progress_info() const {
   }
   const double percentage = total > 0 ? static_cast<double>(current) / total * 100.0 : 0.0;
   return {
-      {QStringLiteral("current_step"), current},
-      {QStringLiteral("total_steps"), total},
-      {QStringLiteral("percentage"), percentage},
-      {QStringLiteral("is_running"), is_running()},
-      {QStringLiteral("is_paused"), is_paused()},
-      {QStringLiteral("duration"), get_work_duration()},
+      {QStringLiteral("current_step"), current},  {QStringLiteral("total_steps"), total},
+      {QStringLiteral("percentage"), percentage}, {QStringLiteral("is_running"), is_running()},
+      {QStringLiteral("is_paused"), is_paused()}, {QStringLiteral("duration"), get_work_duration()},
   };
 }
 

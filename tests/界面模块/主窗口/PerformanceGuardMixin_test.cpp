@@ -51,10 +51,8 @@ TEST_F(GuardTest, HeartbeatBlocksByLength) {
     EXPECT_FALSE(r.details.contains(QStringLiteral("最近阶段")));
     EXPECT_FALSE(r.details.contains(QStringLiteral("开奖刷新保护窗口")));
   }
-  const QVariantMap threads = guard.get_recent_performance_tasks()
-                                  .back()
-                                  .details.value(QStringLiteral("活动线程"))
-                                  .toMap();
+  const QVariantMap threads =
+      guard.get_recent_performance_tasks().back().details.value(QStringLiteral("活动线程")).toMap();
   EXPECT_GE(threads.value(QStringLiteral("线程数")).toInt(), 1);
   EXPECT_LE(threads.value(QStringLiteral("线程名")).toStringList().size(), 16);
 }
@@ -116,7 +114,8 @@ TEST_F(GuardTest, KeepsTheLast80Records) {
 TEST_F(GuardTest, MeasuredTaskIsRecordedAndItsErrorPassesOn) {
   EXPECT_THROW(
       {
-        auto scope = guard.measure_performance_task(QStringLiteral("加载页面"), {{"页", "图表"}}, 100);
+        auto scope =
+            guard.measure_performance_task(QStringLiteral("加载页面"), {{"页", "图表"}}, 100);
         clock += 0.25;
         throw std::runtime_error("失败");
       },
@@ -148,9 +147,9 @@ TEST(PerformanceGuardLive, HeartbeatRecordsAnInducedBlock) {
   // A busy machine may add stalls of its own; the induced block is the longest.
   const auto records = guard.get_recent_performance_tasks();
   ASSERT_GE(records.size(), 1u);
-  const auto longest = std::max_element(
-      records.begin(), records.end(),
-      [](const auto& a, const auto& b) { return a.duration_ms < b.duration_ms; });
+  const auto longest =
+      std::max_element(records.begin(), records.end(),
+                       [](const auto& a, const auto& b) { return a.duration_ms < b.duration_ms; });
   EXPECT_EQ(longest->name, QStringLiteral("界面心跳阻塞"));
   EXPECT_GE(longest->duration_ms, 500.0);
   EXPECT_EQ(longest->details.value(QStringLiteral("阈值毫秒")).toInt(), 500);

@@ -17,9 +17,8 @@ namespace {
 
 TEST(BaseModule, HooksRunInOrderAfterThePageFieldsExist) {
   std::unique_ptr<RecordingPage> page(BaseModule::create<RecordingPage>());
-  EXPECT_EQ(page->calls,
-            (QStringList{QStringLiteral("init_ui"), QStringLiteral("init_config"),
-                         QStringLiteral("init_threads")}));
+  EXPECT_EQ(page->calls, (QStringList{QStringLiteral("init_ui"), QStringLiteral("init_config"),
+                                      QStringLiteral("init_threads")}));
   EXPECT_EQ(page->member_seen_by_init_ui, 7);
   EXPECT_TRUE(page->is_initialized);
   EXPECT_FALSE(page->is_loading);

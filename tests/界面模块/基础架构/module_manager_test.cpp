@@ -18,8 +18,8 @@ class ModuleManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     页面注册表::instance().reset_for_tests();
-    页面注册表::instance().注册(QStringLiteral("界面模块.图表分析"), QStringLiteral("图表分析Module"),
-                                页面工厂Of<RecordingPage>());
+    页面注册表::instance().注册(QStringLiteral("界面模块.图表分析"),
+                                QStringLiteral("图表分析Module"), 页面工厂Of<RecordingPage>());
   }
   void TearDown() override { 页面注册表::instance().reset_for_tests(); }
 
@@ -85,7 +85,8 @@ TEST_F(ModuleManagerTest, ClassNameFormsInOrder) {
     };
   };
   auto& registry = 页面注册表::instance();
-  registry.注册(QStringLiteral("界面模块.冷热分析"), QStringLiteral("冷热分析"), counting(&made_plain));
+  registry.注册(QStringLiteral("界面模块.冷热分析"), QStringLiteral("冷热分析"),
+                counting(&made_plain));
   registry.注册(QStringLiteral("界面模块.冷热分析"), QStringLiteral("冷热分析模块"),
                 counting(&made_chinese));
   delete manager.create_module_instance(QStringLiteral("冷热分析"));
@@ -109,7 +110,8 @@ TEST_F(ModuleManagerTest, DependenciesAreCheckedBeforeRegistration) {
   EXPECT_FALSE(manager.register_module(QStringLiteral("遗漏排序"), 页面工厂Of<RecordingPage>(),
                                        QVariantMap{{"k", 1}},
                                        QStringList{QStringLiteral("遗漏分析")}));
-  EXPECT_EQ(lastError(errors), QStringLiteral("模块注册失败: 遗漏排序 - 模块依赖检查失败: 遗漏排序"));
+  EXPECT_EQ(lastError(errors),
+            QStringLiteral("模块注册失败: 遗漏排序 - 模块依赖检查失败: 遗漏排序"));
   EXPECT_EQ(manager.get_module(QStringLiteral("遗漏排序")), nullptr);
   EXPECT_EQ(manager.module_configs.value(QStringLiteral("遗漏排序")), (QVariantMap{{"k", 1}}));
   EXPECT_EQ(manager.module_dependencies.value(QStringLiteral("遗漏排序")),
@@ -194,8 +196,8 @@ TEST_F(ModuleManagerTest, AutoDiscoveryLoadsFoldersWithAMainUnit) {
   for (const char* folder : {"图表分析", "基础架构", "开奖数据下载", "空目录"}) {
     ASSERT_TRUE(dir.mkpath(QString::fromUtf8(folder)));
   }
-  for (const char* file : {"图表分析/图表分析模块.h", "基础架构/基础架构模块.h",
-                           "开奖数据下载/开奖数据下载模块.h"}) {
+  for (const char* file :
+       {"图表分析/图表分析模块.h", "基础架构/基础架构模块.h", "开奖数据下载/开奖数据下载模块.h"}) {
     QFile f(dir.filePath(QString::fromUtf8(file)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
@@ -230,12 +232,15 @@ TEST_F(ModuleManagerTest, LoadFromPathWithoutClassIsReported) {
 namespace {
 
 TEST(PageRegistry, UnitPathNormalisation) {
-  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块.图表分析")), QStringLiteral("界面模块.图表分析"));
+  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块.图表分析")),
+            QStringLiteral("界面模块.图表分析"));
   // A dotted path that is not an existing file is already a unit name.
   EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块/图表分析.py")),
             QStringLiteral("界面模块/图表分析.py"));
-  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块/图表分析")), QStringLiteral("界面模块.图表分析"));
-  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块\\图表分析")), QStringLiteral("界面模块.图表分析"));
+  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块/图表分析")),
+            QStringLiteral("界面模块.图表分析"));
+  EXPECT_EQ(规范化单元路径(QStringLiteral("界面模块\\图表分析")),
+            QStringLiteral("界面模块.图表分析"));
   const QString dir = test_runtime::fresh_dir(QStringLiteral("unit"));
   QFile file(dir + QStringLiteral("/页.py"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

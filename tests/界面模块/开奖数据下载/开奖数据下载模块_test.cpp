@@ -1,8 +1,8 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 
+#include "../数据服务状态/ui_wait.h"
 #include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
-#include "../数据服务状态/ui_wait.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>

@@ -58,11 +58,12 @@ TEST(StyledMessage, QuestionAnswers) {
                          QApplication::sendEvent(box, &escape);
                        }),
             QMessageBox::Cancel);
-  EXPECT_EQ(showAndAct(QStringLiteral("info"), std::nullopt,
-                       [](QWidget* box) {
-                         box->findChild<QPushButton*>(QStringLiteral("styledMessageClose"))->click();
-                       }),
-            QMessageBox::Cancel);
+  EXPECT_EQ(
+      showAndAct(QStringLiteral("info"), std::nullopt,
+                 [](QWidget* box) {
+                   box->findChild<QPushButton*>(QStringLiteral("styledMessageClose"))->click();
+                 }),
+      QMessageBox::Cancel);
   EXPECT_EQ(showAndAct(QStringLiteral("critical"), std::nullopt,
                        [](QWidget* box) { buttonNamed(box, QStringLiteral("确定"))->click(); }),
             QMessageBox::Ok);
@@ -85,8 +86,11 @@ TEST(StyledMessage, KindsIconsAndButtons) {
       {"critical", std::nullopt, "X", 主题配置::错误色, {"确定"}},
       {"question", std::nullopt, "?", 主题配置::强调色, {"是", "否"}},
       {"warning", QMessageBox::No | QMessageBox::Yes, "!", 主题配置::警告色, {"是", "否"}},
-      {"info", QMessageBox::No | QMessageBox::Ok | QMessageBox::Yes | QMessageBox::Cancel, "i",
-       主题配置::主色, {"确定", "是", "否"}},
+      {"info",
+       QMessageBox::No | QMessageBox::Ok | QMessageBox::Yes | QMessageBox::Cancel,
+       "i",
+       主题配置::主色,
+       {"确定", "是", "否"}},
       {"info", QMessageBox::Cancel | QMessageBox::Close, "i", 主题配置::主色, {}},
   };
   for (const KindCase& c : cases) {

@@ -1,0 +1,118 @@
+#include "common/后台任务.h"
+
+#include "日志模块/日志工具.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <list>
+
+namespace 后台任务 {
+namespace {
+
+// Network tasks mostly wait, so the pool is wider than the core count. It is
+// never destroyed: a task still running at exit must not make exit wait.
+QThreadPool& 线程池() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool();
+    p->setMaxThreadCount(std::max(8, QThread::idealThreadCount() * 2));
+    p->setExpiryTimeout(30000);
+    return p;
+  }();
+  return *pool;
+}
+
+struct 在途表 {
+  QMutex mutex;
+  std::list<取消令牌> tokens;
+  std::atomic<int> active{0};
+};
+
+在途表& 在途() {
+  static 在途表* table = new 在途表();
+  return *table;
+}
+
+}  // namespace
+
+namespace detail {
+
+void 提交(std::function<void()> work, const 取消令牌& token) {
+  在途表& table = 在途();
+  std::list<取消令牌>::iterator where;
+  {
+    QMutexLocker lock(&table.mutex);
+    where = table.tokens.insert(table.tokens.end(), token);
+  }
+  table.active.fetch_add(1);
+  线程池().start([work = std::move(work), where]() mutable {
+    work();
+    在途表& t = 在途();
+    {
+      QMutexLocker lock(&t.mutex);
+      t.tokens.erase(where);
+    }
+    t.active.fetch_sub(1);
+  });
+}
+
+void 记录未处理失败(std::exception_ptr error) {
+  try {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  } catch (const std::exception& e) {
+    获取日志器("后台任务")->error("后台任务失败: {}", e.what());
+  } catch (...) {
+    获取日志器("后台任务")->error("后台任务失败: 未知错误");
+  }
+}
+
+}  // namespace detail
+
+void 取消全部并等待(int 毫秒) {
+  {
+    QMutexLocker lock(&在途().mutex);
+    for (const 取消令牌& token : 在途().tokens) {
+      token.请求取消();
+    }
+  }
+  线程池().waitForDone(毫秒);
+}
+
+int 活动任务数() { return 在途().active.load(); }
+
+}  // namespace 后台任务
+
+void 后台任务组::取消(const QString& kind) {
+  auto it = std::remove_if(m_running.begin(), m_running.end(), [&](const 条目& entry) {
+    if (entry.kind != kind) {
+      return false;
+    }
+    entry.token.请求取消();
+    return true;
+  });
+  m_running.erase(it, m_running.end());
+}
+
+void 后台任务组::取消全部() {
+  for (const 条目& entry : m_running) {
+    entry.token.请求取消();
+  }
+  m_running.clear();
+}
+
+bool 后台任务组::有任务(const QString& kind) const {
+  return std::any_of(m_running.begin(), m_running.end(),
+                     [&](const 条目& entry) { return entry.kind == kind; });
+}
+
+void 后台任务组::结束(quint64 id) {
+  m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
+                                 [id](const 条目& entry) { return entry.id == id; }),
+                  m_running.end());
+}

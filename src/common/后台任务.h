@@ -1,0 +1,162 @@
+#pragma once
+
+#include "common/取消令牌.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The one way pages and window concerns run work off the GUI thread.
+//
+//   后台任务::运行(this, [](const 取消令牌& token) { return read(token); },
+//                  [this](结果 r) { show(r); });
+//
+// The task runs on a shared pool and gets a cancel token to hand down (HTTP
+// client, database, loops). Its result comes back by value to the callback,
+// on the thread of `context`, and is dropped when `context` is gone or the
+// token was cancelled. A task that throws reaches the failure callback with
+// the exception (cancellation excepted: that is silent). Nothing here waits.
+namespace 后台任务 {
+
+using 失败回调 = std::function<void(std::exception_ptr)>;
+
+namespace detail {
+// Queues `work` on the pool; it is told about every token in flight so the
+// process can cancel them all on its way out.
+void 提交(std::function<void()> work, const 取消令牌& token);
+// Logs a task failure nobody asked to hear about.
+void 记录未处理失败(std::exception_ptr error);
+}  // namespace detail
+
+template <typename Task, typename Callback>
+取消令牌 运行(QObject* context, Task task, Callback callback, 失败回调 on_failure = {},
+              取消令牌 token = 取消令牌()) {
+  using Result = std::invoke_result_t<Task&, const 取消令牌&>;
+  QPointer<QObject> receiver(context);
+  auto work = [receiver, token, task = std::move(task), callback = std::move(callback),
+               on_failure = std::move(on_failure)]() mutable {
+    if (token.已取消()) {
+      return;
+    }
+    auto deliver = [receiver, token](auto&& finish) {
+      QObject* target = receiver.data();
+      if (target == nullptr || token.已取消()) {
+        return;
+      }
+      // Queued to the receiver's thread; Qt drops it if the receiver dies first.
+      QMetaObject::invokeMethod(
+          target,
+          [token, finish = std::forward<decltype(finish)>(finish)]() mutable {
+            if (!token.已取消()) {
+              finish();
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    try {
+      if constexpr (std::is_void_v<Result>) {
+        task(token);
+        deliver([callback = std::move(callback)]() mutable { callback(); });
+      } else {
+        auto result = std::make_shared<Result>(task(token));
+        deliver(
+            [callback = std::move(callback), result]() mutable { callback(std::move(*result)); });
+      }
+    } catch (const 任务已取消&) {
+    } catch (...) {
+      std::exception_ptr error = std::current_exception();
+      if (on_failure) {
+        deliver([on_failure = std::move(on_failure), error]() { on_failure(error); });
+      } else {
+        detail::记录未处理失败(error);
+      }
+    }
+  };
+  detail::提交(std::move(work), token);
+  return token;
+}
+
+// Cancels every task still running or queued and waits at most `毫秒` for
+// them to end (process exit; the tasks that stay are left to the OS).
+void 取消全部并等待(int 毫秒);
+// Tasks queued or running now (tests, exit).
+int 活动任务数();
+
+}  // namespace 后台任务
+
+// The tasks of one receiver (a page, a window concern), kept as a member of
+// it. Starting a task of a kind makes the previous one of that kind stale:
+// its token is cancelled and its result dropped. 取消全部() (or the group's
+// end) cancels every task of the receiver and returns at once.
+class 后台任务组 {
+ public:
+  explicit 后台任务组(QObject* context) : m_context(context) {}
+  ~后台任务组() { 取消全部(); }
+  后台任务组(const 后台任务组&) = delete;
+  后台任务组& operator=(const 后台任务组&) = delete;
+
+  template <typename Task, typename Callback>
+  取消令牌 启动(const QString& kind, Task task, Callback callback,
+                后台任务::失败回调 on_failure = {}) {
+    取消(kind);
+    const quint64 id = m_next_id++;
+    取消令牌 token;
+    m_running.push_back({kind, token, id});
+    using Result = std::invoke_result_t<Task&, const 取消令牌&>;
+    auto done = [this, id, callback = std::move(callback)](auto&&... result) mutable {
+      结束(id);
+      callback(std::forward<decltype(result)>(result)...);
+    };
+    后台任务::失败回调 failed;
+    if (on_failure) {
+      failed = [this, id, on_failure = std::move(on_failure)](std::exception_ptr error) {
+        结束(id);
+        on_failure(error);
+      };
+    } else {
+      failed = [this, id](std::exception_ptr error) {
+        结束(id);
+        后台任务::detail::记录未处理失败(error);
+      };
+    }
+    if constexpr (std::is_void_v<Result>) {
+      return 后台任务::运行(
+          m_context, std::move(task), [done = std::move(done)]() mutable { done(); },
+          std::move(failed), token);
+    } else {
+      return 后台任务::运行(
+          m_context, std::move(task),
+          [done = std::move(done)](Result result) mutable { done(std::move(result)); },
+          std::move(failed), token);
+    }
+  }
+
+  void 取消(const QString& kind);
+  void 取消全部();
+  // True from the start of a task of this kind until its result (or
+  // failure) was delivered, it was cancelled or replaced.
+  bool 有任务(const QString& kind) const;
+  bool 有任务() const { return !m_running.empty(); }
+
+ private:
+  struct 条目 {
+    QString kind;
+    取消令牌 token;
+    quint64 id;
+  };
+  void 结束(quint64 id);
+
+  QObject* m_context;
+  std::vector<条目> m_running;
+  quint64 m_next_id = 1;
+};
+
+using BackgroundTasks = 后台任务组;

@@ -1,0 +1,168 @@
+#include "common/后台任务.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Runs the event loop until `done` holds or two seconds pass.
+template <typename Pred>
+bool 等待直到(Pred done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 2000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return done();
+}
+
+TEST(取消令牌Test, ActionsRunOnceAndNotAfterTheirHandleIsGone) {
+  取消令牌 token;
+  int kept = 0;
+  int dropped = 0;
+  auto keep = token.在取消时([&] { ++kept; });
+  {
+    auto gone = token.在取消时([&] { ++dropped; });
+  }
+  token.请求取消();
+  token.请求取消();
+  EXPECT_TRUE(token.已取消());
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(dropped, 0);
+  int late = 0;
+  auto after = token.在取消时([&] { ++late; });
+  EXPECT_EQ(late, 1) << "registering on a cancelled token acts at once";
+  EXPECT_FALSE(取消令牌::永不取消().已取消());
+}
+
+TEST(后台任务Test, ResultComesBackOnTheReceiversThread) {
+  QObject receiver;
+  std::atomic<QThread*> task_thread{nullptr};
+  QThread* callback_thread = nullptr;
+  int value = 0;
+  后台任务::运行(
+      &receiver,
+      [&](const 取消令牌&) {
+        task_thread = QThread::currentThread();
+        return 42;
+      },
+      [&](int result) {
+        callback_thread = QThread::currentThread();
+        value = result;
+      });
+  ASSERT_TRUE(等待直到([&] { return value != 0; }));
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(callback_thread, QThread::currentThread());
+  EXPECT_NE(task_thread.load(), QThread::currentThread());
+}
+
+TEST(后台任务Test, GoneReceiverGetsNothing) {
+  auto receiver = std::make_unique<QObject>();
+  std::atomic<bool> release{false};
+  std::atomic<bool> finished{false};
+  bool called = false;
+  后台任务::运行(
+      receiver.get(),
+      [&](const 取消令牌&) {
+        while (!release) QThread::msleep(1);
+        finished = true;
+        return 1;
+      },
+      [&](int) { called = true; });
+  receiver.reset();
+  release = true;
+  ASSERT_TRUE(等待直到([&] { return finished.load(); }));
+  等待直到([] { return 后台任务::活动任务数() == 0; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(called);
+}
+
+TEST(后台任务Test, FailureReachesTheFailureCallbackAndCancellationIsSilent) {
+  QObject receiver;
+  QString message;
+  bool cancelled_reported = false;
+  后台任务::运行(
+      &receiver, [](const 取消令牌&) -> int { throw std::runtime_error("坏了"); }, [](int) {},
+      [&](std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          message = QString::fromUtf8(e.what());
+        }
+      });
+  后台任务::运行(
+      &receiver, [](const 取消令牌&) -> int { throw 任务已取消(); }, [](int) {},
+      [&](std::exception_ptr) { cancelled_reported = true; });
+  ASSERT_TRUE(等待直到([&] { return !message.isEmpty(); }));
+  EXPECT_EQ(message, QStringLiteral("坏了"));
+  等待直到([] { return 后台任务::活动任务数() == 0; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(cancelled_reported);
+}
+
+TEST(后台任务组Test, NewTaskOfAKindMakesTheOldOneStale) {
+  QObject receiver;
+  后台任务组 tasks(&receiver);
+  std::atomic<bool> release{false};
+  std::atomic<bool> first_saw_cancel{false};
+  std::atomic<bool> first_started{false};
+  QList<int> delivered;
+  tasks.启动(
+      QStringLiteral("读取"),
+      [&](const 取消令牌& token) {
+        first_started = true;
+        while (!release) QThread::msleep(1);
+        first_saw_cancel = token.已取消();
+        return 1;
+      },
+      [&](int v) { delivered << v; });
+  ASSERT_TRUE(等待直到([&] { return first_started.load(); }));
+  tasks.启动(
+      QStringLiteral("读取"), [](const 取消令牌&) { return 2; }, [&](int v) { delivered << v; });
+  release = true;
+  ASSERT_TRUE(等待直到([&] { return !tasks.有任务(QStringLiteral("读取")); }));
+  等待直到([] { return 后台任务::活动任务数() == 0; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered, QList<int>{2});
+  EXPECT_TRUE(first_saw_cancel.load());
+}
+
+TEST(后台任务组Test, CancelAllReturnsAtOnceAndTheTaskSeesIt) {
+  QObject receiver;
+  std::atomic<bool> saw_cancel{false};
+  std::atomic<bool> started{false};
+  bool called = false;
+  {
+    后台任务组 tasks(&receiver);
+    tasks.启动(
+        QStringLiteral("下载"),
+        [&](const 取消令牌& token) {
+          started = true;
+          // A slow transfer that only ends when asked to.
+          for (int i = 0; i < 20000 && !token.已取消(); ++i) QThread::msleep(1);
+          saw_cancel = token.已取消();
+          return 0;
+        },
+        [&](int) { called = true; });
+    ASSERT_TRUE(等待直到([&] { return started.load(); }));
+    QElapsedTimer timer;
+    timer.start();
+    tasks.取消全部();
+    EXPECT_LT(timer.elapsed(), 150);
+  }
+  ASSERT_TRUE(等待直到([&] { return saw_cancel.load(); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
