@@ -1,0 +1,12 @@
+#pragma once
+
+#include "网络数据平台/采集异常.h"
+
+// English names of the collection error and its conversion.
+using CollectionError = 采集异常;
+
+inline 采集异常 convert_to_collection_error(
+    std::exception_ptr error, const QString& default_kind = QStringLiteral("未知异常"),
+    const QStringList& known_secrets = {}) {
+  return 转换为采集异常(std::move(error), default_kind, known_secrets);
+}

@@ -1,0 +1,388 @@
+#include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
+
+#include "common/敏感信息脱敏.h"
+
+#include <QDateTime>
+#include <QStringDecoder>
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <set>
+
+using json = nlohmann::ordered_json;
+using namespace 采集公共;
+
+const std::vector<HanoiLotteryRule>& hanoi_lottery_rules() {
+  static const std::vector<HanoiLotteryRule> kRules{
+      {QStringLiteral("hanoi_ffc"), QStringLiteral("/analy_ffc.php"), 1, 4, 1440,
+       QStringLiteral("河内1分彩")},
+      {QStringLiteral("hanoi_5fc"), QStringLiteral("/analy.php"), 5, 3, 288,
+       QStringLiteral("河内5分彩")},
+  };
+  return kRules;
+}
+
+namespace {
+
+const HanoiLotteryRule& find_rule(const QString& code) {
+  const QString trimmed = code.trimmed();
+  for (const HanoiLotteryRule& rule : hanoi_lottery_rules()) {
+    if (rule.lottery_code == trimmed) {
+      return rule;
+    }
+  }
+  抛出(QStringLiteral("配置缺失"), QStringLiteral("尚未配置河内开奖网彩种规则：") + trimmed);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool has_class(const xmlChar** attributes, std::string_view wanted) {
+  for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+    if (xmlStrcasecmp(a[0], BAD_CAST "class") != 0 || a[1] == nullptr) {
+      continue;
+    }
+    std::string_view list(reinterpret_cast<const char*>(a[1]));
+    while (!list.empty()) {
+      while (!list.empty() && is_blank(list.front())) list.remove_prefix(1);
+      std::size_t end = 0;
+      while (end < list.size() && !is_blank(list[end])) ++end;
+      if (list.substr(0, end) == wanted) {
+        return true;
+      }
+      list.remove_prefix(end);
+    }
+  }
+  return false;
+}
+
+// "yyyy-MM-dd<blanks>HH:mm:ss" somewhere in the text; the first match.
+std::string_view find_date_time(std::string_view text) {
+  auto digits = [&](std::size_t at, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (at + i >= text.size() || !is_digit(text[at + i])) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i + 19 <= text.size(); ++i) {
+    if (!digits(i, 4) || text[i + 4] != '-' || !digits(i + 5, 2) || text[i + 7] != '-' ||
+        !digits(i + 8, 2) || !is_blank(text[i + 10])) {
+      continue;
+    }
+    std::size_t j = i + 10;
+    while (j < text.size() && is_blank(text[j])) ++j;
+    if (digits(j, 2) && j + 8 <= text.size() && text[j + 2] == ':' && digits(j + 3, 2) &&
+        text[j + 5] == ':' && digits(j + 6, 2)) {
+      return text.substr(i, j + 8 - i);
+    }
+  }
+  return {};
+}
+
+// The history parser: SAX events of libxml2's HTML parser drive the item,
+// class and depth rules; text between two tags is one text piece.
+struct page_parser {
+  enum class field { none, time, issue, ball };
+
+  std::vector<HanoiRawDrawRecord> draws;
+  std::string pending;
+  bool in_draw = false;
+  int depth = 0;
+  field open_field = field::none;
+  int field_depth = 0;
+  int ball_area_depth = 0;  // 0: no ball area open
+  std::string time_text, issue_text;
+  QStringList balls;
+
+  static void append_joined(std::string& target, std::string_view piece) {
+    if (!target.empty()) target += ' ';
+    target.append(piece);
+  }
+
+  void flush_text() {
+    if (pending.empty()) return;
+    const std::string_view text = trim(pending);
+    if (in_draw && !text.empty()) {
+      switch (open_field) {
+        case field::time:
+          append_joined(time_text, text);
+          break;
+        case field::issue:
+          append_joined(issue_text, text);
+          break;
+        case field::ball:
+          if (std::all_of(text.begin(), text.end(), is_digit)) {
+            balls.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+          }
+          break;
+        case field::none:
+          break;
+      }
+    }
+    pending.clear();
+  }
+
+  void start(const xmlChar* name, const xmlChar** attributes) {
+    flush_text();
+    if (!in_draw) {
+      if (has_class(attributes, "item")) {
+        in_draw = true;
+        depth = 1;
+        open_field = field::none;
+        ball_area_depth = 0;
+        time_text.clear();
+        issue_text.clear();
+        balls.clear();
+      }
+      return;
+    }
+    ++depth;
+    if (has_class(attributes, "time")) {
+      open_field = field::time;
+      field_depth = depth;
+    } else if (has_class(attributes, "date")) {
+      open_field = field::issue;
+      field_depth = depth;
+    } else if (has_class(attributes, "ball")) {
+      ball_area_depth = depth;
+    } else if (ball_area_depth > 0 && xmlStrcasecmp(name, BAD_CAST "em") == 0) {
+      open_field = field::ball;
+      field_depth = depth;
+    }
+  }
+
+  void end() {
+    flush_text();
+    if (!in_draw) return;
+    if (open_field != field::none && field_depth == depth) open_field = field::none;
+    if (ball_area_depth == depth) ball_area_depth = 0;
+    if (--depth > 0) return;
+    in_draw = false;
+    const std::string_view found = find_date_time(time_text);
+    const std::string_view issue = trim(issue_text);
+    if (!found.empty() && !issue.empty() && balls.size() == 5) {
+      draws.push_back({QString::fromUtf8(issue.data(), static_cast<qsizetype>(issue.size())),
+                       QString::fromLatin1(found.data(), static_cast<qsizetype>(found.size())),
+                       balls});
+    }
+  }
+};
+
+void on_start(void* context, const xmlChar* name, const xmlChar** attributes) {
+  static_cast<page_parser*>(context)->start(name, attributes);
+}
+void on_end(void* context, const xmlChar*) { static_cast<page_parser*>(context)->end(); }
+void on_text(void* context, const xmlChar* text, int length) {
+  static_cast<page_parser*>(context)->pending.append(reinterpret_cast<const char*>(text),
+                                                     static_cast<std::size_t>(length));
+}
+void ignore_message(void*, const char*, ...) {}
+
+std::optional<QDateTime> parse_open_time(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.size() < 19) return std::nullopt;
+  const QString day = trimmed.left(10);
+  const QString clock = trimmed.mid(10).trimmed();
+  if (!trimmed.at(10).isSpace() || clock.size() != 8) return std::nullopt;
+  const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+  const QTime time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  // The page's own clock, unchanged; UTC only keeps Qt from shifting it.
+  return QDateTime(date, time, Qt::UTC);
+}
+
+QString decode_body(const HTTP响应& response) {
+  const QByteArray type = response.头("content-type").toLower();
+  const qsizetype at = type.indexOf("charset=");
+  if (at >= 0) {
+    QByteArray charset = type.mid(at + 8);
+    charset = charset.left(charset.indexOf(';')).trimmed();
+    charset.replace('"', "").replace('\'', "");
+    QStringDecoder decoder(charset.constData());
+    if (decoder.isValid()) {
+      return decoder.decode(response.正文);
+    }
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  return utf8.decode(response.正文);
+}
+
+}  // namespace
+
+std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) {
+  page_parser parser;
+  if (html.empty()) return {};
+  htmlSAXHandler sax{};
+  sax.startElement = &on_start;
+  sax.endElement = &on_end;
+  sax.characters = &on_text;
+  sax.cdataBlock = nullptr;
+  sax.warning = &ignore_message;
+  sax.error = &ignore_message;
+  htmlParserCtxtPtr context =
+      htmlCreatePushParserCtxt(&sax, &parser, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  if (context == nullptr) return {};
+  htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                  HTML_PARSE_NONET | HTML_PARSE_NOBLANKS);
+  constexpr std::size_t kChunk = 1 << 20;
+  for (std::size_t at = 0; at < html.size(); at += kChunk) {
+    const std::size_t size = std::min(kChunk, html.size() - at);
+    htmlParseChunk(context, html.data() + at, static_cast<int>(size), 0);
+  }
+  htmlParseChunk(context, nullptr, 0, 1);
+  htmlFreeParserCtxt(context);
+  return std::move(parser.draws);
+}
+
+QString HanoiVietlottoCollector::get_source_name(const QString& lottery_code) const {
+  find_rule(lottery_code);
+  return m_config.source_name;
+}
+
+QString HanoiVietlottoCollector::page_url(const HanoiLotteryRule& rule,
+                                          const std::optional<QDateTime>& hour) const {
+  QString base = m_config.base_url.trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  QString path = rule.page_path;
+  while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+  QString url = base + QLatin1Char('/') + path;
+  if (hour) {
+    const QDate d = hour->date();
+    url += QStringLiteral("?day=%1&month=%2&year=%3&hour=%4")
+               .arg(d.day())
+               .arg(d.month())
+               .arg(d.year())
+               .arg(hour->time().hour());
+  }
+  return url;
+}
+
+std::string HanoiVietlottoCollector::fetch_page(const QString& url, const 取消令牌& token) const {
+  try {
+    HTTP请求 request = 浏览器GET(url, m_config.request_timeout_seconds,
+                                 "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+                                 "zh-CN,zh;q=0.9,vi;q=0.8", m_config.base_url);
+    return decode_body(发送并检查状态(request, token)).toStdString();
+  } catch (const 任务已取消&) {
+    throw;
+  } catch (...) {
+    throw 转换为采集异常(std::current_exception());
+  }
+}
+
+采集响应 HanoiVietlottoCollector::read_latest_draw_response(const QString& lottery_code, int count,
+                                                            const 取消令牌& token) const {
+  const HanoiLotteryRule& rule = find_rule(lottery_code);
+  const int target = 限制条数(count, 1, 300);
+  const QString first_url = page_url(rule);
+  要求安全地址(first_url, QStringLiteral("河内开奖网"));
+
+  json pages = json::array();
+  std::set<QString> fetched;
+  auto add_page = [&](const QString& url) {
+    std::string html = fetch_page(url, token);
+    auto draws = parse_hanoi_history_page(html);
+    fetched.insert(url);
+    pages.push_back(json{{"url", url.toStdString()}, {"html", std::move(html)}});
+    return draws;
+  };
+
+  const auto first = add_page(first_url);
+  std::size_t parsed = first.size();
+  std::optional<QDateTime> next_hour;
+  for (const HanoiRawDrawRecord& draw : first) {
+    const auto time = parse_open_time(draw.open_time);
+    if (time && (!next_hour || *time > *next_hour)) next_hour = time;
+  }
+  if (next_hour) {
+    next_hour =
+        QDateTime(next_hour->date(), QTime(next_hour->time().hour(), 0), Qt::UTC).addSecs(-3600);
+  }
+  for (int steps = 0; parsed < static_cast<std::size_t>(target) && next_hour && steps < 24;
+       ++steps) {
+    const QString url = page_url(rule, next_hour);
+    if (!fetched.contains(url)) {
+      parsed += add_page(url).size();
+    }
+    next_hour = next_hour->addSecs(-3600);
+  }
+  json response{{"source_name", m_config.source_name.toStdString()},
+                {"lottery_code", rule.lottery_code.toStdString()},
+                {"pages", std::move(pages)}};
+  return {std::move(response), 脱敏文本(first_url)};
+}
+
+std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(const QString& lottery_code,
+                                                                       const json& response,
+                                                                       int count) const {
+  const HanoiLotteryRule& rule = find_rule(lottery_code);
+  if (!response.is_object()) {
+    抛出(QStringLiteral("返回格式错误"), QStringLiteral("河内开奖网返回内容不是可识别的响应对象"));
+  }
+  const auto pages = response.find("pages");
+  if (pages == response.end() || !pages->is_array() || pages->empty()) {
+    抛出(QStringLiteral("空数据"), QStringLiteral("河内开奖网没有返回开奖页面"));
+  }
+  std::vector<标准开奖记录> records;
+  std::set<QString> seen;
+  const std::string page_path = rule.page_path.toStdString();
+  for (const json& page : *pages) {
+    if (!page.is_object()) continue;
+    const auto html = page.find("html");
+    if (html == page.end() || !html->is_string()) continue;
+    for (const HanoiRawDrawRecord& draw :
+         parse_hanoi_history_page(html->get_ref<const std::string&>())) {
+      const auto time = parse_open_time(draw.open_time);
+      if (!time) {
+        抛出(QStringLiteral("数据解析失败"),
+             QStringLiteral("河内开奖时间格式异常：") + 脱敏文本(draw.open_time.trimmed()));
+      }
+      const QString shown = time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const int minute = time->time().hour() * 60 + time->time().minute();
+      if (minute % rule.interval_minutes != 0) {
+        抛出(QStringLiteral("数据解析失败"), rule.display_name + QStringLiteral(" 开奖时间不在 ") +
+                                                 QString::number(rule.interval_minutes) +
+                                                 QStringLiteral(" 分钟开奖点：") + shown);
+      }
+      const QDate day = minute == 0 ? time->date().addDays(-1) : time->date();
+      const int period = minute == 0 ? rule.periods_per_day : minute / rule.interval_minutes;
+      const QString issue =
+          day.toString(QStringLiteral("yyyyMMdd")) +
+          QString::number(period).rightJustified(rule.issue_width, QLatin1Char('0'));
+      if (!seen.insert(issue).second) continue;
+      json digits = json::array();
+      for (const QString& ball : draw.digits) digits.push_back(ball.toStdString());
+      标准开奖记录 record(rule.lottery_code, issue, draw.digits.join(QLatin1Char(',')), shown,
+                          m_config.source_name, draw.source_issue);
+      record.来源载荷 = 紧凑JSON(json{{"source_issue", draw.source_issue.toStdString()},
+                                      {"open_time", draw.open_time.toStdString()},
+                                      {"digits", std::move(digits)},
+                                      {"page", page_path}});
+      校验记录(record, QStringLiteral("河内开奖记录字段不完整："));
+      records.push_back(std::move(record));
+    }
+  }
+  if (records.empty()) {
+    抛出(QStringLiteral("空数据"), QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const 标准开奖记录& a, const 标准开奖记录& b) {
+                     return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
+                   });
+  records.resize(std::min<std::size_t>(records.size(), 限制条数(count, 1, 300)));
+  return records;
+}
+
+std::vector<标准开奖记录> HanoiVietlottoCollector::read_latest_draws(const QString& lottery_code,
+                                                                     int count,
+                                                                     const 取消令牌& token) const {
+  const 采集响应 response = read_latest_draw_response(lottery_code, count, token);
+  return response_to_records(lottery_code, response.响应, count);
+}

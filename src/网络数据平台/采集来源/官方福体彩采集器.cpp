@@ -1,0 +1,291 @@
+#include "网络数据平台/采集来源/官方福体彩采集器.h"
+
+#include "common/敏感信息脱敏.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <algorithm>
+
+using json = nlohmann::ordered_json;
+using namespace 采集公共;
+
+namespace {
+
+struct 体彩玩法 {
+  const char* code;
+  const char* param;
+  const char* key;
+  int digits;
+  const char* tag;
+};
+
+const 体彩玩法* find_sports_game(const QString& code) {
+  static constexpr 体彩玩法 kGames[] = {
+      {"pl3", "35,0", "pls", 3, "sporttery_pls"},
+      {"pl5", "350133,0", "plw", 5, "sporttery_plw"},
+  };
+  const QString trimmed = code.trimmed();
+  for (const 体彩玩法& game : kGames) {
+    if (trimmed == QLatin1String(game.code)) {
+      return &game;
+    }
+  }
+  抛出(QStringLiteral("来源未实现"), trimmed + QStringLiteral(" 暂未接入体彩官方自动采集器"));
+}
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A hop is followed only to https on the same registrable domain, so a
+// rewritten answer cannot send us to another site or down to plain http.
+bool may_follow(const QUrl& from, const QUrl& to) {
+  if (!是否允许地址(to.toString())) {
+    return false;
+  }
+  if (from.scheme().toLower() == QStringLiteral("https") &&
+      to.scheme().toLower() != QStringLiteral("https")) {
+    return false;
+  }
+  return 官方采集::可注册域名(from.host()) == 官方采集::可注册域名(to.host());
+}
+
+// GET with the official collectors' redirect rule (at most 3 hops, followed by
+// hand) and their checks of the body. `prefix` is "体彩官方接口" or "福彩官方接口".
+采集响应 official_get(HTTP请求 request, const QString& prefix, const 取消令牌& token) {
+  要求安全地址(request.地址, prefix);
+  for (int hops = 0;; ++hops) {
+    if (hops > 3) {
+      抛出(QStringLiteral("网络异常"),
+           prefix + QStringLiteral("连续跳转次数过多，暂时不能安全采集"));
+    }
+    const QString address = 完整地址(request);
+    HTTP响应 response;
+    try {
+      response = 发送(request, token);
+    } catch (const 任务已取消&) {
+      throw;
+    } catch (...) {
+      throw 转换为采集异常(std::current_exception());
+    }
+    if (is_redirect(response.状态码)) {
+      const QByteArray location = response.头("location").trimmed();
+      if (location.isEmpty()) {
+        throw 采集异常(
+            QStringLiteral("网络异常"),
+            prefix + QStringLiteral("返回 HTTP %1 跳转，但没有给出跳转地址").arg(response.状态码),
+            std::make_exception_ptr(HTTP状态错误(response.状态码)));
+      }
+      const QUrl from(address);
+      QUrl to = from.resolved(QUrl(QString::fromUtf8(location)));
+      if (!may_follow(from, to)) {
+        抛出(QStringLiteral("网络异常"),
+             prefix + QStringLiteral("跳转到其他站点或非 HTTPS 地址，暂时不能安全采集：") +
+                 脱敏文本(to.toString()));
+      }
+      if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0) {
+        to.setUserInfo({});
+        std::erase_if(request.请求头, [](const auto& header) {
+          const QByteArray name = header.first.toLower();
+          return name == "authorization" || name == "cookie";
+        });
+      }
+      request.地址 = to.toString(QUrl::FullyEncoded);
+      request.查询参数.clear();
+      continue;
+    }
+    if (response.状态码 >= 300) {
+      throw 转换为采集异常(std::make_exception_ptr(HTTP状态错误(response.状态码)));
+    }
+    if (response.正文.trimmed().startsWith('<')) {
+      抛出(QStringLiteral("返回格式错误"),
+           prefix + QStringLiteral("返回网页而不是 JSON，可能被跳转或限制访问：") +
+               脱敏文本(address));
+    }
+    json body;
+    try {
+      body = 解析JSON(response.正文);
+    } catch (...) {
+      throw 转换为采集异常(std::current_exception());
+    }
+    if (!body.is_object()) {
+      抛出(QStringLiteral("返回格式错误"), prefix + QStringLiteral("返回内容不是 JSON 对象"));
+    }
+    return {std::move(body), 脱敏文本(address)};
+  }
+}
+
+QString digits_of(const QString& text, int count) {
+  const QString digits = 提取数字(text);
+  return digits.size() < count ? QString() : 逗号连接(QStringView(digits).left(count));
+}
+
+json payload_of(const json& draw, const char* tag) {
+  return json{{"响应记录", draw}, {"接口", tag}};
+}
+
+}  // namespace
+
+namespace 官方采集 {
+
+QString 规范开奖时间(const QString& 文本) {
+  const QString text = 文本.trimmed();
+  if (text.isEmpty()) {
+    return {};
+  }
+  const QString head = text.left(19);
+  if (head.size() == 19 &&
+      QDateTime::fromString(head, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) {
+    return head;
+  }
+  const QString day = text.left(10);
+  if (day.size() == 10 && QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid()) {
+    return day;
+  }
+  return head;
+}
+
+QString 可注册域名(const QString& 主机) {
+  const QString host = 主机.toLower();
+  const QStringList labels = host.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+  const bool ipv4 =
+      labels.size() == 4 && std::all_of(labels.begin(), labels.end(), [](const QString& l) {
+        return !l.isEmpty() && std::all_of(l.begin(), l.end(), [](QChar c) { return c.isDigit(); });
+      });
+  if (ipv4 || host.contains(QLatin1Char(':'))) {
+    return host;
+  }
+  if (labels.size() <= 2) {
+    return labels.join(QLatin1Char('.'));
+  }
+  // Second-level public suffixes of the countries whose sources we read.
+  static const QStringList kSecondLevel = {QStringLiteral("com"), QStringLiteral("net"),
+                                           QStringLiteral("org"), QStringLiteral("gov"),
+                                           QStringLiteral("edu"), QStringLiteral("ac")};
+  const bool two_part_suffix =
+      labels.last().size() == 2 && kSecondLevel.contains(labels[labels.size() - 2]);
+  return labels.mid(labels.size() - (two_part_suffix ? 3 : 2)).join(QLatin1Char('.'));
+}
+
+}  // namespace 官方采集
+
+采集响应 体彩官方采集器::读取体彩最新响应(const QString& 彩种代码, const 取消令牌& 令牌) const {
+  const 体彩玩法* game = find_sports_game(彩种代码);
+  HTTP请求 request =
+      浏览器GET(m_config.接口地址, m_config.请求超时秒, "application/json,text/plain,*/*",
+                "zh-CN,zh;q=0.9", m_config.来源页地址);
+  request.查询参数 = {{QStringLiteral("param"), QString::fromLatin1(game->param)},
+                      {QStringLiteral("isVerify"), QStringLiteral("1")}};
+  return official_get(std::move(request), QStringLiteral("体彩官方接口"), 令牌);
+}
+
+std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const json& 响应,
+                                                     const QString& 彩种代码) const {
+  if (!响应.is_object()) {
+    抛出(QStringLiteral("返回格式错误"), QStringLiteral("体彩官方接口返回内容不是对象"));
+  }
+  const auto success = 响应.find("success");
+  QString error_code = 成员文本(响应, "errorCode").trimmed();
+  if (error_code.isEmpty()) {
+    error_code = QStringLiteral("0");
+  }
+  if (success == 响应.end() || !success->is_boolean() || !success->get<bool>() ||
+      error_code != QStringLiteral("0")) {
+    const QString message = 成员文本(响应, "errorMessage").trimmed();
+    抛出(QStringLiteral("来源返回失败"),
+         message.isEmpty() ? QStringLiteral("体彩官方接口未返回成功状态") : 脱敏文本(message));
+  }
+  const auto value = 响应.find("value");
+  if (value == 响应.end() || !value->is_object()) {
+    抛出(QStringLiteral("返回格式错误"), QStringLiteral("体彩官方接口没有返回 value 对象"));
+  }
+  const 体彩玩法* game = find_sports_game(彩种代码);
+  const auto draw = value->find(game->key);
+  if (draw == value->end() || !draw->is_object() || draw->empty()) {
+    抛出(QStringLiteral("空数据"), QStringLiteral("体彩官方接口没有返回 ") + 彩种代码.trimmed() +
+                                       QStringLiteral(" 开奖记录"));
+  }
+  const QString issue = 成员文本(*draw, "lotteryDrawNum").trimmed();
+  QString raw_digits = 成员文本(*draw, "lotteryDrawResult");
+  if (raw_digits.trimmed().isEmpty()) {
+    raw_digits = 成员文本(*draw, "lotteryUnsortDrawresult");
+  }
+  const QString digits = digits_of(raw_digits, game->digits);
+  if (issue.isEmpty() || digits.isEmpty()) {
+    抛出(QStringLiteral("数据解析失败"),
+         QStringLiteral("体彩官方记录字段不完整：期号=") +
+             (issue.isEmpty() ? QStringLiteral("-") : 脱敏文本(issue)) + QStringLiteral("，号码=") +
+             (digits.isEmpty() ? QStringLiteral("-") : digits));
+  }
+  标准开奖记录 record(彩种代码.trimmed(), issue, digits,
+                      官方采集::规范开奖时间(成员文本(*draw, "lotteryDrawTime")), m_config.来源名称,
+                      issue);
+  record.来源载荷 = 紧凑JSON(payload_of(*draw, game->tag));
+  校验记录(record, QStringLiteral("体彩官方记录字段不完整："));
+  return {std::move(record)};
+}
+
+采集响应 福彩3D官方采集器::读取福彩3D页响应(int 页码, int 每页条数, const 取消令牌& 令牌) const {
+  HTTP请求 request =
+      浏览器GET(m_config.接口地址, m_config.请求超时秒, "application/json,text/plain,*/*",
+                "zh-CN,zh;q=0.9", m_config.来源页地址);
+  const QString empty;
+  request.查询参数 = {{QStringLiteral("name"), QStringLiteral("3d")},
+                      {QStringLiteral("issueCount"), empty},
+                      {QStringLiteral("issueStart"), empty},
+                      {QStringLiteral("issueEnd"), empty},
+                      {QStringLiteral("dayStart"), empty},
+                      {QStringLiteral("dayEnd"), empty},
+                      {QStringLiteral("pageNo"), QString::number(std::max(1, 页码))},
+                      {QStringLiteral("pageSize"), QString::number(限制条数(每页条数, 1, 100))},
+                      {QStringLiteral("week"), empty},
+                      {QStringLiteral("systemType"), QStringLiteral("PC")}};
+  return official_get(std::move(request), QStringLiteral("福彩官方接口"), 令牌);
+}
+
+std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const json& 响应,
+                                                       const QString& 彩种代码) const {
+  if (!响应.is_object()) {
+    抛出(QStringLiteral("返回格式错误"), QStringLiteral("福彩官方接口返回内容不是对象"));
+  }
+  if (const auto state = 响应.find("state"); state != 响应.end()) {
+    const bool ok = (state->is_number_integer() && state->get<long long>() == 0) ||
+                    (state->is_number_float() && state->get<double>() == 0.0) ||
+                    (state->is_string() && state->get_ref<const std::string&>() == "0");
+    if (!ok) {
+      const QString message = 成员文本(响应, "message").trimmed();
+      抛出(QStringLiteral("来源返回失败"),
+           message.isEmpty() ? QStringLiteral("福彩官方接口未返回成功状态") : 脱敏文本(message));
+    }
+  }
+  const auto result = 响应.find("result");
+  if (result == 响应.end() || !result->is_array() || result->empty()) {
+    抛出(QStringLiteral("空数据"), QStringLiteral("福彩官方接口没有返回开奖记录"));
+  }
+  const QString code = 彩种代码.trimmed();
+  std::vector<标准开奖记录> records;
+  records.reserve(result->size());
+  for (const json& entry : *result) {
+    if (!entry.is_object()) {
+      continue;
+    }
+    const QString issue = 首个非空成员(entry, {"code", "issue", "expect"});
+    const QString digits = digits_of(
+        首个非空成员(entry, {"red", "redCode", "number", "openCode", "openNumber", "drawCode"}), 3);
+    if (issue.isEmpty() || digits.isEmpty()) {
+      continue;
+    }
+    标准开奖记录 record(
+        code, issue, digits,
+        官方采集::规范开奖时间(首个非空成员(entry, {"date", "openTime", "drawTime", "drawDate"})),
+        m_config.来源名称, issue);
+    record.来源载荷 = 紧凑JSON(payload_of(entry, "cwl_fc3d"));
+    校验记录(record, QStringLiteral("福彩官方记录字段不完整："));
+    records.push_back(std::move(record));
+  }
+  if (records.empty()) {
+    抛出(QStringLiteral("数据解析失败"), QStringLiteral("福彩官方接口返回内容中没有可用开奖记录"));
+  }
+  return records;
+}

@@ -1,0 +1,142 @@
+#include "网络数据平台/采集来源/采集公共.h"
+
+#include "common/敏感信息脱敏.h"
+#include "网络数据平台/ssl_context_utils.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace 采集公共 {
+
+HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArray& 接受类型,
+                   const QByteArray& 接受语言, const QString& 来源页) {
+  HTTP请求 request;
+  request.地址 = 地址;
+  request.超时秒 = 超时秒;
+  request.用户代理 = 浏览器用户代理;
+  request.请求头 = {{"Accept", 接受类型},
+                    {"Accept-Language", 接受语言},
+                    {"Cache-Control", "no-cache"},
+                    {"Connection", "close"},
+                    {"Referer", 来源页.toUtf8()}};
+  return request;
+}
+
+void 抛出(const QString& 类型, const QString& 提示) { throw 采集异常(类型, 提示); }
+
+bool 是否允许地址(const QString& 地址) {
+  const QUrl url(地址.trimmed());
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty()) {
+    return false;
+  }
+  return scheme == QStringLiteral("https") ||
+         (scheme == QStringLiteral("http") && HTTP客户端::是否本机地址(地址.trimmed()));
+}
+
+void 要求安全地址(const QString& 地址, const QString& 来源, const QStringList& 已知秘密) {
+  if (!是否允许地址(地址)) {
+    抛出(QStringLiteral("配置缺失"),
+         来源 + QStringLiteral("地址必须是 HTTPS 地址：") + 脱敏文本(地址, 已知秘密));
+  }
+}
+
+HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌) {
+  if (令牌.已取消()) {
+    throw 任务已取消();
+  }
+  // The client reads its root bundle here, on the worker thread, never in a constructor.
+  const HTTP客户端 client(创建内置CA证书SSL上下文());
+  HTTP请求 request = 请求;
+  request.取消标志 = 令牌.标志();
+  try {
+    return client.执行(request);
+  } catch (const 网络请求错误& error) {
+    if (error.类别() == 网络故障类别::已取消 || 令牌.已取消()) {
+      throw 任务已取消();
+    }
+    throw;
+  }
+}
+
+HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌) {
+  HTTP响应 response = 发送(请求, 令牌);
+  if (response.状态码 >= 300) {
+    throw HTTP状态错误(response.状态码);
+  }
+  return response;
+}
+
+json 解析JSON(const QByteArray& 正文) { return json::parse(正文.constBegin(), 正文.constEnd()); }
+
+QString 完整地址(const HTTP请求& 请求) {
+  const QByteArray query = HTTP客户端::编码查询(请求.查询参数);
+  return query.isEmpty() ? 请求.地址 : 请求.地址 + QLatin1Char('?') + QString::fromLatin1(query);
+}
+
+QString 值文本(const json& 值) {
+  if (值.is_string()) {
+    return QString::fromStdString(值.get_ref<const std::string&>());
+  }
+  if (值.is_number() || 值.is_boolean()) {
+    return QString::fromStdString(值.dump());
+  }
+  return {};
+}
+
+QString 成员文本(const json& 对象, const char* 键) {
+  if (!对象.is_object()) {
+    return {};
+  }
+  const auto it = 对象.find(键);
+  return it == 对象.end() ? QString() : 值文本(*it);
+}
+
+QString 首个非空成员(const json& 对象, std::initializer_list<const char*> 键列表) {
+  for (const char* key : 键列表) {
+    QString text = 成员文本(对象, key).trimmed();
+    if (!text.isEmpty()) {
+      return text;
+    }
+  }
+  return {};
+}
+
+QString 提取数字(const QString& 文本) {
+  QString digits;
+  digits.reserve(文本.size());
+  for (const QChar c : 文本) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      digits.append(c);
+    }
+  }
+  return digits;
+}
+
+QString 逗号连接(QStringView 数字) {
+  QString out;
+  out.reserve(数字.size() * 2);
+  for (qsizetype i = 0; i < 数字.size(); ++i) {
+    if (i > 0) {
+      out.append(QLatin1Char(','));
+    }
+    out.append(数字[i]);
+  }
+  return out;
+}
+
+QString 紧凑JSON(const json& 值) {
+  return QString::fromStdString(值.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
+
+void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
+  const QStringList problems = 记录.校验();
+  if (!problems.isEmpty()) {
+    抛出(QStringLiteral("数据解析失败"), 问题前缀 + problems.join(QStringLiteral("；")));
+  }
+}
+
+}  // namespace 采集公共

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/取消令牌.h"
+#include "网络数据平台/HTTP客户端.h"
+#include "网络数据平台/数据模型.h"
+#include "网络数据平台/采集异常.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+// What every public draw collector shares: the raw answer with its address,
+// the request conventions and the small text rules of record building.
+
+// A raw answer as read, before conversion, and the address that gave it.
+struct 采集响应 {
+  nlohmann::ordered_json 响应;
+  QString 请求地址;
+};
+
+namespace 采集公共 {
+
+using json = nlohmann::ordered_json;
+
+inline constexpr const char* 浏览器用户代理 =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/124.0.0.0 Safari/537.36 VelquaLotteryCollector/1.0";
+
+// A browser-like GET: the browser user agent, the given Accept and
+// Accept-Language, no caching, one connection per request, the Referer.
+HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArray& 接受类型,
+                   const QByteArray& 接受语言, const QString& 来源页);
+
+[[noreturn]] void 抛出(const QString& 类型, const QString& 提示);
+
+// Draws read over plain http could be rewritten on the way: only https, or
+// http to this machine (the loopback fakes).
+bool 是否允许地址(const QString& 地址);
+// "配置缺失" before any request when the address is not allowed.
+void 要求安全地址(const QString& 地址, const QString& 来源, const QStringList& 已知秘密 = {});
+
+// One attempt through the program's HTTP client. A cancelled transfer ends the
+// task (任务已取消); every other failure leaves as the client raised it.
+HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌);
+// As 发送, with statuses of 300 and above raised as HTTP状态错误.
+HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌);
+
+// The body as JSON; broken text raises the JSON library's parse error, which
+// the conversion turns into "返回格式错误".
+json 解析JSON(const QByteArray& 正文);
+
+// The address with its form-encoded query, as the request sent it.
+QString 完整地址(const HTTP请求& 请求);
+
+// The value as text: strings as they are, numbers as written, else empty.
+QString 成员文本(const json& 对象, const char* 键);
+QString 值文本(const json& 值);
+// The first non-empty member among the keys, trimmed.
+QString 首个非空成员(const json& 对象, std::initializer_list<const char*> 键列表);
+// The decimal digit characters of the text, in order.
+QString 提取数字(const QString& 文本);
+// Digits joined by "," without blanks.
+QString 逗号连接(QStringView 数字);
+// Compact JSON text: no blanks, non-ASCII as it is.
+QString 紧凑JSON(const json& 值);
+int 限制条数(int 条数, int 最小, int 最大);
+
+// "数据解析失败" with the prefix and the record's problems joined by "；".
+void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀);
+
+}  // namespace 采集公共
