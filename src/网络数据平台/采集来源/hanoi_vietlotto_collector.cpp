@@ -203,7 +203,10 @@ QString decode_body(const HTTP响应& response) {
   const qsizetype at = type.indexOf("charset=");
   if (at >= 0) {
     QByteArray charset = type.mid(at + 8);
-    charset = charset.left(charset.indexOf(';')).trimmed();
+    if (const qsizetype end = charset.indexOf(';'); end >= 0) {
+      charset.truncate(end);
+    }
+    charset = charset.trimmed();
     charset.replace('"', "").replace('\'', "");
     QStringDecoder decoder(charset.constData());
     if (decoder.isValid()) {

@@ -67,7 +67,8 @@ TEST(转换为采集异常, 连接失败带原因且原因经过脱敏) {
 
 TEST(转换为采集异常, JSON与输入输出与其他错误) {
   try {
-    (void)nlohmann::json::parse("{broken");
+    const auto parsed = nlohmann::json::parse("{broken");
+    (void)parsed;
     FAIL();
   } catch (...) {
     const 采集异常 error = 转换为采集异常(std::current_exception());
