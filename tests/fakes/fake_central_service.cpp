@@ -1,6 +1,7 @@
 #include "fakes/fake_central_service.h"
 
 #include "fakes/test_certificates.h"
+#include "fakes/回环服务器.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -96,23 +97,9 @@ struct 中央数据服务仿真::server_holder {
       m_server->server = std::make_unique<httplib::Server>();
       break;
   }
-  httplib::Server& server = *m_server->server;
-  if (!server.is_valid()) {
-    throw std::runtime_error("fake central service: invalid server set-up");
-  }
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-    handle(&req, &res);
-  };
-  server.Get(".*", handler);
-  server.Post(".*", handler);
-  m_port = server.bind_to_any_port("127.0.0.1");
-  if (m_port <= 0) {
-    throw std::runtime_error("fake central service: cannot bind 127.0.0.1");
-  }
-  m_server->thread = std::thread([&server] { server.listen_after_bind(); });
-  for (int i = 0; i < 200 && !server.is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  m_port = 启动回环服务器(
+      *m_server->server, m_server->thread, "fake central service",
+      [this](const httplib::Request& req, httplib::Response& res) { handle(&req, &res); });
 }
 
 中央数据服务仿真::~中央数据服务仿真() {

@@ -162,4 +162,12 @@ TEST_F(奇趣采集器测试, 所有线路失败时合并类型并列出每条�
   EXPECT_EQ(转换为采集异常(error.原始异常()).错误类型(), QStringLiteral("网络异常"));
 }
 
+TEST_F(奇趣采集器测试, 已取消的任务不再请求任何线路) {
+  const 取消令牌 token;
+  token.请求取消();
+  const 奇趣统计采集器 c(config_of({fake.地址()}));
+  EXPECT_THROW(c.读取最新开奖响应(QStringLiteral("qiqu_qq_ffc"), 30, token), 任务已取消);
+  EXPECT_TRUE(fake.请求记录().empty());
+}
+
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+// Starts a loopback fake: every GET and POST goes to `handler`, the server is
+// bound to 127.0.0.1 on a free port and listens on `thread`. Returns the port
+// once the server runs.
+inline int 启动回环服务器(httplib::Server& server, std::thread& thread, const std::string& name,
+                          const httplib::Server::Handler& handler) {
+  if (!server.is_valid()) {
+    throw std::runtime_error(name + ": invalid server set-up");
+  }
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    throw std::runtime_error(name + ": cannot bind 127.0.0.1");
+  }
+  thread = std::thread([&server] { server.listen_after_bind(); });
+  for (int i = 0; i < 200 && !server.is_running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return port;
+}
