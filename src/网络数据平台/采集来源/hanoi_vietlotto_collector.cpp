@@ -220,8 +220,11 @@ QString decode_body(const HTTP响应& response) {
 }  // namespace
 
 std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) {
-  page_parser parser;
   if (html.empty()) return {};
+  // libxml2's global set-up is not safe to race from two collector threads.
+  static const bool initialised = (xmlInitParser(), true);
+  (void)initialised;
+  page_parser parser;
   htmlSAXHandler sax{};
   sax.startElement = &on_start;
   sax.endElement = &on_end;
