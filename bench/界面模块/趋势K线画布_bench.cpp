@@ -39,14 +39,16 @@ namespace {
 std::shared_ptr<const 画布K线组> 十图组() {
   static const auto group = [] {
     auto made = std::make_shared<画布K线组>();
-    for (int i = 0; i < 10; ++i) made->设置(图表标签(i), 遗漏序列(10000, 11U + static_cast<unsigned>(i)));
+    for (int i = 0; i < 10; ++i)
+      made->设置(图表标签(i), 遗漏序列(10000, 11U + static_cast<unsigned>(i)));
     return std::shared_ptr<const 画布K线组>(made);
   }();
   return group;
 }
 
 struct 画布夹具 {
-  explicit 画布夹具(const QString& 模式, bool 聚焦 = false, std::optional<int> 显示数量 = std::nullopt)
+  explicit 画布夹具(const QString& 模式, bool 聚焦 = false,
+                    std::optional<int> 显示数量 = std::nullopt)
       : canvas(nullptr, false, std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())),
         image(1248, 700, QImage::Format_ARGB32_Premultiplied) {
     canvas.resize(1248, 700);
@@ -59,7 +61,8 @@ struct 画布夹具 {
     图表映射<double> cycles;
     for (int i = 0; i < 10; ++i) cycles.emplace(i, 10.0);
     const auto focus = canvas.状态().聚焦图表标签;
-    canvas.设置完整数据上下文(十图组(), "排列五", "号码遗漏", 10000, cycles, "万位", {}, 图表标签(3));
+    canvas.设置完整数据上下文(十图组(), "排列五", "号码遗漏", 10000, cycles, "万位", {},
+                              图表标签(3));
     canvas.状态().聚焦图表标签 = focus;
   }
   void 绘制() { canvas.render(&image); }

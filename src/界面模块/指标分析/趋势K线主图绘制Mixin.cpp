@@ -36,8 +36,19 @@ void 加映射键(缓存键& key, const 绘图映射& 映射点) {
       .加六位(映射点.高);
 }
 
+void 加主图均线配置签名(缓存键& key, const 趋势K线画布状态& state) {
+  const auto& config = state.配置();
+  key.加(state.主图均线指标);
+  for (const auto* lines : {&config.MA均线列表, &config.EMA均线列表}) {
+    for (const auto& line : *lines) key.加(line.启用).加(line.周期);
+    key.加(-1);
+  }
+  key.加(config.BBI.启用).加(config.BBI.周期1).加(config.BBI.周期2).加(config.BBI.周期3);
+  key.加(config.BBI.周期4).加(config.BOLL.启用).加(config.BOLL.周期).加六位(config.BOLL.宽度);
+}
+
 std::vector<double> 趋势K线主图绘制Mixin::_收集主图指标值(const 数值列表指针& closes,
-                                                         const K线列表指针& k线列表) {
+                                                          const K线列表指针& k线列表) {
   const auto& config = m_state.配置();
   std::vector<double> values;
   if (m_state.主图均线指标 == u"MA") {
@@ -91,13 +102,7 @@ std::pair<double, double> 趋势K线主图绘制Mixin::_主图刻度范围(const
       .加(static_cast<long long>(bars.摘要1))
       .加(static_cast<long long>(bars.摘要2));
   趋势K线显示范围Mixin::_理论周期缓存值(key, m_state.理论周期(label));
-  key.加(m_state.主图均线指标);
-  for (const auto* lines : {&config.MA均线列表, &config.EMA均线列表}) {
-    for (const auto& line : *lines) key.加(line.启用).加(line.周期);
-    key.加(-1);
-  }
-  key.加(config.BBI.启用).加(config.BBI.周期1).加(config.BBI.周期2).加(config.BBI.周期3);
-  key.加(config.BBI.周期4).加(config.BOLL.启用).加(config.BOLL.周期).加六位(config.BOLL.宽度);
+  加主图均线配置签名(key, m_state);
   key.加(config.SAR.启用).加(config.SAR.周期);
   return *m_indicators._获取指标缓存<std::pair<double, double>>(key, [&] {
     double low = 0.0;
@@ -129,8 +134,9 @@ void 趋势K线主图绘制Mixin::_绘制蜡烛(QPainter& painter, const QRectF&
         蜡烛几何 result;
         const auto& bars = *k线列表;
         const double n = static_cast<double>(bars.size());
-        const double width =
-            std::max(1.0, std::min<double>(std::max(1, chart.最大柱宽), rect.width() / std::max(1.0, n) * 0.72));
+        const double width = std::max(
+            1.0,
+            std::min<double>(std::max(1, chart.最大柱宽), rect.width() / std::max(1.0, n) * 0.72));
         for (std::size_t i = 0; i < bars.size(); ++i) {
           const auto& bar = bars[i];
           const bool rising = bar.close >= bar.open;
@@ -142,7 +148,8 @@ void 趋势K线主图绘制Mixin::_绘制蜡烛(QPainter& painter, const QRectF&
           const double top = std::min(openY, closeY);
           const double height = std::max(2.0, std::fabs(openY - closeY));
           (rising ? result.阳影线 : result.阴影线).emplace_back(high, low);
-          (rising ? result.阳实体 : result.阴实体).emplace_back(high.x() - width / 2, top, width, height);
+          (rising ? result.阳实体 : result.阴实体)
+              .emplace_back(high.x() - width / 2, top, width, height);
         }
         return result;
       },
@@ -224,14 +231,16 @@ void 趋势K线主图绘制Mixin::_绘制BOLL(QPainter& painter, const 数值列
 void 趋势K线主图绘制Mixin::_绘制MA(QPainter& painter, const 数值列表指针& closes,
                                    const 绘图映射& 映射点) {
   for (const auto& line : m_state.配置().MA均线列表) {
-    if (line.启用) _绘制线(painter, m_indicators._移动平均(closes, line.周期), 映射点, QColor(line.颜色));
+    if (line.启用)
+      _绘制线(painter, m_indicators._移动平均(closes, line.周期), 映射点, QColor(line.颜色));
   }
 }
 
 void 趋势K线主图绘制Mixin::_绘制EMA(QPainter& painter, const 数值列表指针& closes,
                                     const 绘图映射& 映射点) {
   for (const auto& line : m_state.配置().EMA均线列表) {
-    if (line.启用) _绘制线(painter, m_indicators._ema(closes, line.周期), 映射点, QColor(line.颜色));
+    if (line.启用)
+      _绘制线(painter, m_indicators._ema(closes, line.周期), 映射点, QColor(line.颜色));
   }
 }
 

@@ -33,7 +33,8 @@ class 趋势K线主图绘制Mixin {
       : m_state(状态), m_indicators(指标) {}
 
   std::vector<double> _收集主图指标值(const 数值列表指针& closes, const K线列表指针& k线列表);
-  std::pair<double, double> _扩展主图刻度范围(const 图表标签& label, double 最小值, double 最大值) const;
+  std::pair<double, double> _扩展主图刻度范围(const 图表标签& label, double 最小值,
+                                              double 最大值) const;
   // The axis of a chart (cached): candles, 0 and the overlays it shows.
   std::pair<double, double> _主图刻度范围(const 图表标签& label, const 数值列表指针& closes,
                                           const K线列表指针& k线列表);
@@ -46,19 +47,22 @@ class 趋势K线主图绘制Mixin {
   void _绘制BBI(QPainter& painter, const 数值列表指针& closes, const 绘图映射& 映射点);
   void _绘制SAR(QPainter& painter, const K线列表指针& k线列表, const 绘图映射& 映射点);
   // A polyline over a value list; an empty value breaks it.
-  void _绘制线(QPainter& painter, const std::shared_ptr<const 指标序列>& values, const 绘图映射& 映射点,
-               const QColor& color);
+  void _绘制线(QPainter& painter, const std::shared_ptr<const 指标序列>& values,
+               const 绘图映射& 映射点, const QColor& color);
   void _绘制线(QPainter& painter, const std::shared_ptr<const std::vector<double>>& values,
                const 绘图映射& 映射点, const QColor& color);
 
  private:
   template <class Series>
-  std::shared_ptr<const std::vector<QPolygonF>> 折线几何(const std::shared_ptr<const Series>& values,
-                                                        const 绘图映射& 映射点);
+  std::shared_ptr<const std::vector<QPolygonF>> 折线几何(
+      const std::shared_ptr<const Series>& values, const 绘图映射& 映射点);
 
   趋势K线画布状态& m_state;
   趋势K线指标计算Mixin& m_indicators;
 };
 
+// The main overlay, its MA and EMA lines, BBI and BOLL: what the main-chart
+// axis and readout depend on.
+void 加主图均线配置签名(缓存键& key, const 趋势K线画布状态& state);
 // The mapping's part of a geometry key.
 void 加映射键(缓存键& key, const 绘图映射& 映射点);

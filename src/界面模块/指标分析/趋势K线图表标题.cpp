@@ -59,15 +59,16 @@ QString 趋势K线图表标题::_生成图表标题(const 图表标签& label, c
   key.加(m_state.K线聚合期数);
   趋势K线显示范围Mixin::_理论周期缓存值(key, m_state.理论周期(label));
   const auto bets = m_state.单式注数映射.find(label);
-  if (bets != m_state.单式注数映射.end()) key.加(bets->second);
-  else key.加(QStringLiteral("none"));
+  if (bets != m_state.单式注数映射.end())
+    key.加(bets->second);
+  else
+    key.加(QStringLiteral("none"));
   key.加(m_state.位置名称);
   const auto* spec = 口径(label);
   key.加(spec ? _标题值缓存签名(*spec) : QString());
   // The recommendation is part of the text; it changes only with a new title
   // context, which empties this cache.
-  return *m_state._读数文本缓存.获取<QString>(key,
-                                              [&] { return _生成图表标题内容(label, lines); });
+  return *m_state._读数文本缓存.获取<QString>(key, [&] { return _生成图表标题内容(label, lines); });
 }
 
 QString 趋势K线图表标题::_K线周期名称() const {
@@ -75,12 +76,14 @@ QString 趋势K线图表标题::_K线周期名称() const {
                                   : QString::number(m_state.K线聚合期数) + QStringLiteral("期");
 }
 
-QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& label, const 彩票K线列表& k线列表) const {
+QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& label,
+                                           const 彩票K线列表& k线列表) const {
   static const 图表口径 noSpec;
   const 图表口径& spec = 口径(label) ? *口径(label) : noSpec;
-  QString position = 已设置(spec, QStringLiteral("位置名称")) ? 文本(spec, QStringLiteral("位置名称"))
-                     : !m_state.位置名称.isEmpty()            ? m_state.位置名称
-                                                              : QStringLiteral("--");
+  QString position = 已设置(spec, QStringLiteral("位置名称"))
+                         ? 文本(spec, QStringLiteral("位置名称"))
+                     : !m_state.位置名称.isEmpty() ? m_state.位置名称
+                                                   : QStringLiteral("--");
   const QString tag = _是否推荐图表(label) ? QStringLiteral("  [VelquaAI推荐]") : QString();
   const auto bets = m_state.单式注数映射.find(label);
   const QString betText =
@@ -91,8 +94,10 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
     cycle = static_cast<double>(k线列表.size()) / std::max<long>(1, hits);
   }
   QString cycleText = QStringLiteral("--");
-  if (cycle && !std::isfinite(*cycle)) cycleText = QStringLiteral("无穷");
-  else if (cycle && *cycle != 0.0) cycleText = QString::number(*cycle, 'f', 3);
+  if (cycle && !std::isfinite(*cycle))
+    cycleText = QStringLiteral("无穷");
+  else if (cycle && *cycle != 0.0)
+    cycleText = QString::number(*cycle, 'f', 3);
   return QStringLiteral("频率K线  ") + _K线周期名称() + QStringLiteral("  位置:") + position + tag +
          QChar(u'\n') + _生成标题对象文本(label, spec) + QStringLiteral("  注数:") + betText +
          QStringLiteral("  理论周期:") + cycleText + QStringLiteral("  当前遗漏:") +
@@ -100,17 +105,17 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
 }
 
 QString 趋势K线图表标题::_生成分类标题字段名(const QString& 分类名称) {
-  static const QStringList conditions{QStringLiteral("单"), QStringLiteral("双"), QStringLiteral("合"),
-                                      QStringLiteral("大"), QStringLiteral("小"), QStringLiteral("曲"),
-                                      QStringLiteral("直"), QStringLiteral("质"), QStringLiteral("阳"),
-                                      QStringLiteral("阴")};
+  static const QStringList conditions{
+      QStringLiteral("单"), QStringLiteral("双"), QStringLiteral("合"), QStringLiteral("大"),
+      QStringLiteral("小"), QStringLiteral("曲"), QStringLiteral("直"), QStringLiteral("质"),
+      QStringLiteral("阳"), QStringLiteral("阴")};
   return conditions.contains(分类名称) ? QStringLiteral("条件") : 分类名称;
 }
 
 QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 图表口径& spec) {
   const QString labelText = label.文本();
   const auto 选 = [&](std::initializer_list<const char*> keys, const QString& fallback,
-                     bool trimmed = false) {
+                      bool trimmed = false) {
     for (const char* key : keys) {
       const QString name = QString::fromUtf8(key);
       if (!已设置(spec, name)) continue;
@@ -121,7 +126,8 @@ QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& la
   };
   if (!spec.isEmpty()) {
     if (文本(spec, QStringLiteral("对象类型")) == u"反集") {
-      QString value = 存在(spec, QStringLiteral("子标签")) ? 文本(spec, QStringLiteral("子标签")) : labelText;
+      QString value =
+          存在(spec, QStringLiteral("子标签")) ? 文本(spec, QStringLiteral("子标签")) : labelText;
       if (value.endsWith(u"反集")) value.chop(2);
       return QStringLiteral("反集:") + value;
     }
@@ -132,7 +138,8 @@ QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& la
       return _生成分类标题字段名(文本(spec, QStringLiteral("分类名称"))) + u':' +
              选({"分类标签", "子标签"}, labelText);
     }
-    for (const auto& [list, field] : {std::pair{"号码集合", "号码组"}, std::pair{"号码包列表", "号码包"}}) {
+    for (const auto& [list, field] :
+         {std::pair{"号码集合", "号码组"}, std::pair{"号码包列表", "号码包"}}) {
       if (!已设置(spec, QString::fromUtf8(list))) continue;
       QString type = 选({"显示对象类型"}, QString(), true);
       if (type.isEmpty()) type = 选({"对象类型"}, QString::fromUtf8(field));

@@ -13,7 +13,9 @@ class 趋势K线图表标题 {
   QString _生成图表标题(const 图表标签& label, const K线列表指针& k线列表);
   QString _生成图表标题内容(const 图表标签& label, const 彩票K线列表& k线列表) const;
   QString _K线周期名称() const;
-  bool _是否推荐图表(const 图表标签& label) const { return 标签文本相同(m_state.推荐图表标签, label); }
+  bool _是否推荐图表(const 图表标签& label) const {
+    return 标签文本相同(m_state.推荐图表标签, label);
+  }
   static QString _生成标题对象文本(const 图表标签& label, const 图表口径& 口径);
   static QString _生成分类标题字段名(const QString& 分类名称);
   static int _计算当前遗漏期数(const 彩票K线列表& k线列表);

@@ -96,19 +96,20 @@ const 彩票K线列表& 或空(const K线列表指针& lines) {
 趋势K线指标计算Mixin::序列 趋势K线指标计算Mixin::_移动平均(const 数值列表指针& values, int period) {
   auto key = 值键("MA", values);
   key.加(period);
-  return _获取指标缓存<指标序列>(key, [&] { return 技术指标计算器::移动平均(或空(values), period); });
+  return _获取指标缓存<指标序列>(key,
+                                 [&] { return 技术指标计算器::移动平均(或空(values), period); });
 }
 
 std::shared_ptr<const std::vector<double>> 趋势K线指标计算Mixin::_ema(const 数值列表指针& values,
-                                                                     int period) {
+                                                                      int period) {
   auto key = 值键("EMA", values);
   key.加(period);
-  return _获取指标缓存<std::vector<double>>(key,
-                                            [&] { return 技术指标计算器::ema(或空(values), period); });
+  return _获取指标缓存<std::vector<double>>(
+      key, [&] { return 技术指标计算器::ema(或空(values), period); });
 }
 
 趋势K线指标计算Mixin::三线 趋势K线指标计算Mixin::_计算BOLL(const 数值列表指针& closes, int 周期,
-                                                          double 宽度) {
+                                                           double 宽度) {
   auto key = 值键("BOLL", closes);
   key.加(周期).加六位(宽度);
   return _获取指标缓存<std::tuple<指标序列, 指标序列, 指标序列>>(
@@ -158,15 +159,13 @@ std::shared_ptr<const std::vector<double>> 趋势K线指标计算Mixin::_ema(con
 趋势K线指标计算Mixin::序列 趋势K线指标计算Mixin::_计算CCI(const K线列表指针& k线列表, int 周期) {
   auto key = K线键("CCI", k线列表);
   key.加(周期);
-  return _获取指标缓存<指标序列>(key,
-                                 [&] { return 技术指标计算器::计算CCI(或空(k线列表), 周期); });
+  return _获取指标缓存<指标序列>(key, [&] { return 技术指标计算器::计算CCI(或空(k线列表), 周期); });
 }
 
 趋势K线指标计算Mixin::序列 趋势K线指标计算Mixin::_计算BIAS(const 数值列表指针& closes, int 周期) {
   auto key = 值键("BIAS", closes);
   key.加(周期);
-  return _获取指标缓存<指标序列>(key,
-                                 [&] { return 技术指标计算器::计算BIAS(或空(closes), 周期); });
+  return _获取指标缓存<指标序列>(key, [&] { return 技术指标计算器::计算BIAS(或空(closes), 周期); });
 }
 
 趋势K线指标计算Mixin::序列 趋势K线指标计算Mixin::_计算SAR(const K线列表指针& k线列表) {

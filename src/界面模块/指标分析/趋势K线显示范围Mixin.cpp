@@ -5,8 +5,8 @@
 #include <cmath>
 
 std::pair<int, int> 趋势K线显示范围Mixin::_计算等分行列(int 图表数量, int 最大同屏图数) {
-  static constexpr std::array<std::pair<int, int>, 10> 表{{
-      {1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {3, 3}, {2, 5}}};
+  static constexpr std::array<std::pair<int, int>, 10> 表{
+      {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {3, 3}, {2, 5}}};
   const int count = std::clamp(图表数量, 1, std::max(1, 最大同屏图数));
   if (count > static_cast<int>(表.size())) return {2, 5};
   return 表[static_cast<std::size_t>(count - 1)];
@@ -24,8 +24,8 @@ std::vector<std::pair<图表标签, QRectF>> 趋势K线显示范围Mixin::_生�
   const QRectF whole(0, 0, 画布尺寸.width(), 画布尺寸.height());
   if (m_state.是单图视图()) {
     图表标签 label = m_state.聚焦图表标签 ? *m_state.聚焦图表标签
-                     : !labels.empty()   ? labels.front()
-                                         : 图表标签(QString());
+                     : !labels.empty()    ? labels.front()
+                                          : 图表标签(QString());
     cells.emplace_back(label, whole);
     return cells;
   }
@@ -66,7 +66,7 @@ int 趋势K线显示范围Mixin::_当前显示数量() const {
 }
 
 int 趋势K线显示范围Mixin::_限制显示结束偏移(int 偏移, std::optional<int> 总数,
-                                             std::optional<int> 显示数量) const {
+                                            std::optional<int> 显示数量) const {
   const int total = 总数.value_or(_最大可显示K线数());
   const int count = 显示数量.value_or(_当前显示数量());
   return std::clamp(偏移, 0, std::max(0, total - count));
@@ -80,7 +80,7 @@ std::pair<int, int> 趋势K线显示范围Mixin::_截取显示K线范围(int 列
 }
 
 K线窗口 趋势K线显示范围Mixin::_截取显示K线列表(const 图表标签& label,
-                                              const K线列表指针& k线列表) const {
+                                               const K线列表指针& k线列表) const {
   K线窗口 window{k线列表, label, 0, 0};
   if (!k线列表 || k线列表->empty()) return window;
   std::tie(window.起点, window.终点) = _截取显示K线范围(static_cast<int>(k线列表->size()));
@@ -102,8 +102,9 @@ std::pair<double, double> 趋势K线显示范围Mixin::_计算主副图高度比
                            趋势K线画布状态::_三层下图占比;
   if (副图数量 <= 0) return {1.0, 0.0};
   if (副图数量 == 1) {
-    const double sub = std::clamp(
-        (趋势K线画布状态::_三层中图占比 + 趋势K线画布状态::_三层下图占比 * 0.5) / total, 0.18, 0.35);
+    const double sub =
+        std::clamp((趋势K线画布状态::_三层中图占比 + 趋势K线画布状态::_三层下图占比 * 0.5) / total,
+                   0.18, 0.35);
     return {1.0 - sub, sub};
   }
   const double main = std::clamp(趋势K线画布状态::_三层上图占比 / total, 0.45, 0.82);
@@ -116,7 +117,7 @@ int 趋势K线显示范围Mixin::_图形向左缩进(const QRectF& rect) const {
 }
 
 std::pair<QRectF, QRectF> 趋势K线显示范围Mixin::_计算主副图区(const QRectF& rect, bool 是否单图,
-                                                               int 刻度栏宽度) const {
+                                                              int 刻度栏宽度) const {
   (void)是否单图;
   const int panes = _当前副图数量();
   const double top = rect.top() + 46;
@@ -174,7 +175,7 @@ K线列表指针 趋势K线显示范围Mixin::_转换为概率K线显示数据(c
   return m_indicators._获取指标缓存<彩票K线列表>(key, [&] {
     const auto part = 窗口.片段();
     return m_state._彩票K线生成器.生成理论周期动能K线列表(彩票K线列表(part.begin(), part.end()),
-                                                         cycle);
+                                                          cycle);
   });
 }
 

@@ -45,7 +45,9 @@ class 趋势K线显示范围Mixin {
   K线窗口 _截取显示K线列表(const 图表标签& label, const K线列表指针& k线列表) const;
 
   int _当前副图数量() const;
-  static double _主副图间距(int 副图数量) { return 副图数量 == 0 ? 0.0 : 趋势K线画布状态::_主副图固定间距; }
+  static double _主副图间距(int 副图数量) {
+    return 副图数量 == 0 ? 0.0 : 趋势K线画布状态::_主副图固定间距;
+  }
   static std::pair<double, double> _计算主副图高度比例(int 副图数量);
   int _图形向左缩进(const QRectF& rect) const;
   // (plot area, sub-chart area) of a cell in "K线图" mode.

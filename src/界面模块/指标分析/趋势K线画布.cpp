@@ -43,9 +43,9 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   update();
 }
 
-void NumberKLineGridChart::设置完整数据上下文(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,
-                                              const QString& 指标名称, int 期数,
-                                              const 图表映射<double>& 理论周期映射,
+void NumberKLineGridChart::设置完整数据上下文(std::shared_ptr<const 画布K线组> k线组,
+                                              const QString& 彩种名称, const QString& 指标名称,
+                                              int 期数, const 图表映射<double>& 理论周期映射,
                                               const QString& 位置名称,
                                               const 图表映射<long long>& 单式注数映射,
                                               std::optional<图表标签> 推荐图表标签,
@@ -78,7 +78,8 @@ void NumberKLineGridChart::设置理论周期映射(const 图表映射<double>& 
   update();
 }
 
-void NumberKLineGridChart::设置标题上下文(const QString& 位置名称, const 图表映射<long long>& 单式注数映射,
+void NumberKLineGridChart::设置标题上下文(const QString& 位置名称,
+                                          const 图表映射<long long>& 单式注数映射,
                                           std::optional<图表标签> 推荐图表标签,
                                           const 图表映射<图表口径>& 图表口径映射) {
   m_state.位置名称 = 位置名称;
@@ -134,7 +135,8 @@ void NumberKLineGridChart::_确保均线可见(std::vector<均线配置项>& lin
     return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.启用; });
   };
   if (anyOn()) return;
-  for (std::size_t i = 0; i < lines.size() && i < defaults.size(); ++i) lines[i].启用 = defaults[i].启用;
+  for (std::size_t i = 0; i < lines.size() && i < defaults.size(); ++i)
+    lines[i].启用 = defaults[i].启用;
   if (!anyOn() && !lines.empty()) lines.front().启用 = true;
 }
 
@@ -147,8 +149,10 @@ void NumberKLineGridChart::设置主图均线指标(const QString& 指标名称)
   config.BBI.启用 = name == u"BBI";
   if (name != u"BBI") {
     const auto defaults = 获取默认趋势K线参数配置();
-    if (name == u"MA") _确保均线可见(config.MA均线列表, defaults.MA均线列表);
-    else _确保均线可见(config.EMA均线列表, defaults.EMA均线列表);
+    if (name == u"MA")
+      _确保均线可见(config.MA均线列表, defaults.MA均线列表);
+    else
+      _确保均线可见(config.EMA均线列表, defaults.EMA均线列表);
   }
   m_state._读数文本缓存.清空();
   update();
@@ -172,7 +176,8 @@ bool NumberKLineGridChart::_是否推荐图表(const 图表标签& label) const 
 }
 
 bool NumberKLineGridChart::_是否选中图表(const 图表标签& label) const {
-  return !m_state.聚焦图表标签 && m_state.k线组->size() > 1 && 标签文本相同(m_state.选中图表标签, label);
+  return !m_state.聚焦图表标签 && m_state.k线组->size() > 1 &&
+         标签文本相同(m_state.选中图表标签, label);
 }
 
 void NumberKLineGridChart::paintEvent(QPaintEvent* event) {
@@ -191,7 +196,8 @@ void NumberKLineGridChart::paintEvent(QPaintEvent* event) {
 
 void NumberKLineGridChart::_绘制选中图表标记(QPainter& painter, const QRectF& rect) {
   painter.fillRect(rect, QColor(53, 214, 255, 22));
-  painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 4), QColor(QStringLiteral("#35d6ff")));
+  painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 4),
+                   QColor(QStringLiteral("#35d6ff")));
   painter.setPen(QPen(QColor(QStringLiteral("#35d6ff")), 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(rect.adjusted(1.5, 1.5, -1.5, -1.5));
@@ -215,7 +221,8 @@ void NumberKLineGridChart::_绘制单图(QPainter& painter, const QRectF& rect, 
     painter.fillRect(rect, QColor(config.K线图.底色));
     if (highlighted) {
       painter.fillRect(rect, QColor(255, 209, 102, 18));
-      painter.fillRect(QRectF(rect.left(), rect.top(), 5, rect.height()), QColor(QStringLiteral("#ffd166")));
+      painter.fillRect(QRectF(rect.left(), rect.top(), 5, rect.height()),
+                       QColor(QStringLiteral("#ffd166")));
       painter.setPen(QPen(QColor(QStringLiteral("#ffd166")), 2));
     } else {
       painter.setPen(QPen(QColor(config.K线图.虚线颜色), 1, Qt::DotLine));
@@ -248,8 +255,8 @@ void NumberKLineGridChart::_绘制单图(QPainter& painter, const QRectF& rect, 
   painter.restore();
 }
 
-void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                                          const K线窗口& 原始窗口) {
+void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF& rect,
+                                          const 图表标签& label, const K线窗口& 原始窗口) {
   const auto& config = m_state.配置();
   const bool single = m_state.是单图视图();
   const auto bars = m_range._获取绘图K线列表(原始窗口);
@@ -273,8 +280,8 @@ void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF&
 }
 
 void NumberKLineGridChart::_绘制副图指标(QPainter& painter, const QRectF& 副图区,
-                                         const K线列表指针& 绘图k线列表, std::optional<int> 读数索引,
-                                         const 数值列表指针& closes) {
+                                         const K线列表指针& 绘图k线列表,
+                                         std::optional<int> 读数索引, const 数值列表指针& closes) {
   (void)painter;
   (void)副图区;
   (void)绘图k线列表;

@@ -3,8 +3,8 @@
 #include "界面模块/指标分析/趋势K线主图绘制Mixin.h"
 #include "界面模块/指标分析/趋势K线刻度绘制Mixin.h"
 #include "界面模块/指标分析/趋势K线图表标题.h"
-#include "界面模块/指标分析/趋势K线显示范围Mixin.h"
 #include "界面模块/指标分析/趋势K线指标计算Mixin.h"
+#include "界面模块/指标分析/趋势K线显示范围Mixin.h"
 #include "界面模块/指标分析/趋势K线读数显示Mixin.h"
 #include "界面模块/指标分析/趋势K线遗漏图.h"
 
@@ -26,8 +26,8 @@ class NumberKLineGridChart : public QWidget {
                                 std::shared_ptr<趋势K线参数配置> 配置 = nullptr);
   ~NumberKLineGridChart() override;
 
-  void 设置数据(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称, const QString& 指标名称,
-                int 期数);
+  void 设置数据(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,
+                const QString& 指标名称, int 期数);
   void 设置完整数据上下文(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,
                           const QString& 指标名称, int 期数, const 图表映射<double>& 理论周期映射,
                           const QString& 位置名称, const 图表映射<long long>& 单式注数映射,
@@ -67,11 +67,13 @@ class NumberKLineGridChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void _绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label, const K线列表指针& k线列表);
+  void _绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label,
+                 const K线列表指针& k线列表);
   // Where the sub-chart panes attach; they are drawn in the sub-chart area
   // below the main plot.
-  virtual void _绘制副图指标(QPainter& painter, const QRectF& 副图区, const K线列表指针& 绘图k线列表,
-                             std::optional<int> 读数索引, const 数值列表指针& closes);
+  virtual void _绘制副图指标(QPainter& painter, const QRectF& 副图区,
+                             const K线列表指针& 绘图k线列表, std::optional<int> 读数索引,
+                             const 数值列表指针& closes);
 
  private:
   void _绘制选中图表标记(QPainter& painter, const QRectF& rect);

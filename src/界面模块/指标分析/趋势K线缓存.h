@@ -67,7 +67,8 @@ class 趋势K线缓存表 {
   // `锚点` is kept with the entry: an identity in the key then never names a
   // later object that reuses the address.
   template <class T, class F>
-  std::shared_ptr<const T> 获取(const 缓存键& key, F&& 计算, std::shared_ptr<const void> 锚点 = {}) {
+  std::shared_ptr<const T> 获取(const 缓存键& key, F&& 计算,
+                                std::shared_ptr<const void> 锚点 = {}) {
     const auto found = m_entries.find(key.字节());
     if (found != m_entries.end() && found->second.类型 == std::type_index(typeid(T))) {
       return std::static_pointer_cast<const T>(found->second.值);
@@ -75,7 +76,8 @@ class 趋势K线缓存表 {
     if (m_entries.size() > m_limit) m_entries.clear();
     ++m_computed;
     auto value = std::make_shared<const T>(计算());
-    m_entries.insert_or_assign(key.字节(), 条目{std::type_index(typeid(T)), value, std::move(锚点)});
+    m_entries.insert_or_assign(key.字节(),
+                               条目{std::type_index(typeid(T)), value, std::move(锚点)});
     return value;
   }
 

@@ -2,6 +2,7 @@
 
 #include "common/py_math.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/指标分析/趋势K线主图绘制Mixin.h"
 
 #include <QPen>
 
@@ -132,7 +133,7 @@ QRectF 趋势K线读数显示Mixin::_数据浮窗矩形(const QRectF& rect, doub
 }
 
 QStringList 趋势K线读数显示Mixin::_生成数据浮窗文本(int 索引, const K线窗口& 原始k线列表,
-                                                   const K线窗口& 绘图k线列表) {
+                                                    const K线窗口& 绘图k线列表) {
   缓存键 key("数据浮窗文本", m_state._数据版本);
   key.加(身份(原始k线列表)).加(身份(绘图k线列表));
   key.加(原始k线列表.size()).加(绘图k线列表.size()).加(索引);
@@ -154,14 +155,7 @@ QStringList 趋势K线读数显示Mixin::_生成数据浮窗文本内容(int 索
 }
 
 void 趋势K线读数显示Mixin::_主图指标摘要配置签名(缓存键& key) const {
-  const auto& config = m_state.配置();
-  key.加(m_state.主图均线指标);
-  for (const auto* lines : {&config.MA均线列表, &config.EMA均线列表}) {
-    for (const auto& line : *lines) key.加(line.启用).加(line.周期);
-    key.加(-1);
-  }
-  key.加(config.BBI.启用).加(config.BBI.周期1).加(config.BBI.周期2).加(config.BBI.周期3);
-  key.加(config.BBI.周期4).加(config.BOLL.启用).加(config.BOLL.周期).加六位(config.BOLL.宽度);
+  加主图均线配置签名(key, m_state);
 }
 
 QString 趋势K线读数显示Mixin::_生成主图指标摘要(const 数值列表指针& closes, int 索引) {
@@ -171,7 +165,8 @@ QString 趋势K线读数显示Mixin::_生成主图指标摘要(const 数值列�
   if (!closes->empty()) key.加六位(closes->front()).加六位(closes->back());
   key.加(索引);
   _主图指标摘要配置签名(key);
-  return _获取读数文本缓存(key, [&] { return _生成主图指标摘要内容(closes, 索引); }, closes);
+  return _获取读数文本缓存(
+      key, [&] { return _生成主图指标摘要内容(closes, 索引); }, closes);
 }
 
 QString 趋势K线读数显示Mixin::_生成主图指标摘要内容(const 数值列表指针& closes, int 索引) {
@@ -225,7 +220,8 @@ QString 趋势K线读数显示Mixin::_生成副图指标摘要(const K线列表�
   }
   key.加(索引);
   _副图指标摘要配置签名(key);
-  return _获取读数文本缓存(key, [&] { return _生成副图指标摘要内容(k线列表, 索引); }, k线列表);
+  return _获取读数文本缓存(
+      key, [&] { return _生成副图指标摘要内容(k线列表, 索引); }, k线列表);
 }
 
 QString 趋势K线读数显示Mixin::_生成副图指标摘要内容(const K线列表指针& k线列表, int 索引) {
@@ -233,7 +229,8 @@ QString 趋势K线读数显示Mixin::_生成副图指标摘要内容(const K线�
   const auto closes = m_indicators._获取收盘价列表(k线列表);
   QStringList parts;
   if (c.MACD.启用) {
-    const auto macd = m_indicators._计算MACD(closes, c.MACD.快线周期, c.MACD.慢线周期, c.MACD.信号周期);
+    const auto macd =
+        m_indicators._计算MACD(closes, c.MACD.快线周期, c.MACD.慢线周期, c.MACD.信号周期);
     parts << QStringLiteral("MACD DIF:") + _格式化列表值(std::get<0>(*macd), 索引) +
                  QStringLiteral(" DEA:") + _格式化列表值(std::get<1>(*macd), 索引) +
                  QStringLiteral(" BAR:") + _格式化列表值(std::get<2>(*macd), 索引);
@@ -241,26 +238,31 @@ QString 趋势K线读数显示Mixin::_生成副图指标摘要内容(const K线�
   const QString& name = m_state.技术副图指标;
   if (name == u"ADX" && c.ADX.启用) {
     const auto adx = m_indicators._计算ADX(k线列表, c.ADX.周期);
-    parts << QStringLiteral("ADX:") + _格式化列表值(std::get<0>(*adx), 索引) + QStringLiteral(" Up:") +
-                 _格式化列表值(std::get<1>(*adx), 索引) + QStringLiteral(" Dn:") +
-                 _格式化列表值(std::get<2>(*adx), 索引);
+    parts << QStringLiteral("ADX:") + _格式化列表值(std::get<0>(*adx), 索引) +
+                 QStringLiteral(" Up:") + _格式化列表值(std::get<1>(*adx), 索引) +
+                 QStringLiteral(" Dn:") + _格式化列表值(std::get<2>(*adx), 索引);
   } else if (name == u"KDJ" && c.KDJ.启用) {
     const auto kdj = m_indicators._计算KDJ(k线列表);
-    parts << QStringLiteral("KDJ K:") + _格式化列表值(std::get<0>(*kdj), 索引) + QStringLiteral(" D:") +
-                 _格式化列表值(std::get<1>(*kdj), 索引) + QStringLiteral(" J:") +
-                 _格式化列表值(std::get<2>(*kdj), 索引);
+    parts << QStringLiteral("KDJ K:") + _格式化列表值(std::get<0>(*kdj), 索引) +
+                 QStringLiteral(" D:") + _格式化列表值(std::get<1>(*kdj), 索引) +
+                 QStringLiteral(" J:") + _格式化列表值(std::get<2>(*kdj), 索引);
   } else if (name == u"RSI" && c.RSI.启用) {
-    parts << QStringLiteral("RSI ") + _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期1), 索引) +
-                 QStringLiteral("/") + _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期2), 索引) +
-                 QStringLiteral("/") + _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期3), 索引);
+    parts << QStringLiteral("RSI ") +
+                 _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期1), 索引) +
+                 QStringLiteral("/") +
+                 _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期2), 索引) +
+                 QStringLiteral("/") +
+                 _格式化列表值(*m_indicators._计算RSI(closes, c.RSI.周期3), 索引);
   } else if (name == u"CCI" && c.CCI.启用) {
-    parts << QStringLiteral("CCI:") + _格式化列表值(*m_indicators._计算CCI(k线列表, c.CCI.周期), 索引);
+    parts << QStringLiteral("CCI:") +
+                 _格式化列表值(*m_indicators._计算CCI(k线列表, c.CCI.周期), 索引);
   } else if (name == u"BIAS" && c.BIAS.启用) {
     parts << QStringLiteral("BIAS ") +
                  _格式化列表值(*m_indicators._计算BIAS(closes, c.BIAS.短周期), 索引) +
                  QStringLiteral("/") +
                  _格式化列表值(*m_indicators._计算BIAS(closes, c.BIAS.中周期), 索引) +
-                 QStringLiteral("/") + _格式化列表值(*m_indicators._计算BIAS(closes, c.BIAS.长周期), 索引);
+                 QStringLiteral("/") +
+                 _格式化列表值(*m_indicators._计算BIAS(closes, c.BIAS.长周期), 索引);
   }
   return parts.join(QStringLiteral("  "));
 }
@@ -278,13 +280,14 @@ void 趋势K线读数显示Mixin::_绘制最新指标摘要(QPainter& painter, c
 }
 
 QString 趋势K线读数显示Mixin::_生成最新指标摘要文本(const K线窗口& 原始k线列表,
-                                                   const K线列表指针& 绘图k线列表,
-                                                   const QString& 模式) {
+                                                    const K线列表指针& 绘图k线列表,
+                                                    const QString& 模式) {
   if (原始k线列表.empty() || !绘图k线列表 || 绘图k线列表->empty()) return {};
   const auto& raw = 原始k线列表.片段().back();
-  QStringList parts{QStringLiteral("期号:") + raw.issue,
-                    QStringLiteral("号码:") + (raw.numbers.isEmpty() ? QStringLiteral("--") : raw.numbers),
-                    QStringLiteral("原始:") + py_math::format_fixed(raw.close, 2)};
+  QStringList parts{
+      QStringLiteral("期号:") + raw.issue,
+      QStringLiteral("号码:") + (raw.numbers.isEmpty() ? QStringLiteral("--") : raw.numbers),
+      QStringLiteral("原始:") + py_math::format_fixed(raw.close, 2)};
   if (模式 == u"K线图") {
     const int newest = static_cast<int>(绘图k线列表->size()) - 1;
     const double cycle = _获取当前图表理论周期(原始k线列表);
@@ -312,16 +315,10 @@ bool 趋势K线读数显示Mixin::_K线列表包含片段(std::span<const 彩票
   return false;
 }
 
-std::optional<double> 趋势K线读数显示Mixin::已知周期(const 图表标签& label,
-                                                      std::span<const 彩票K线> lines) const {
-  (void)lines;
-  return m_state.理论周期(label);
-}
-
 double 趋势K线读数显示Mixin::_获取当前图表理论周期(const K线窗口& k线列表) const {
   if (k线列表.empty()) return 1.0;
   // The window knows its chart: no search through the group.
-  if (const auto known = 已知周期(k线列表.标签, k线列表.片段())) return *known;
+  if (const auto known = m_state.理论周期(k线列表.标签)) return *known;
   const auto part = k线列表.片段();
   const auto hits = std::count_if(part.begin(), part.end(), _判断趋势K线命中);
   return static_cast<double>(part.size()) / std::max<long>(1, hits);

@@ -24,7 +24,8 @@ class 趋势K线读数显示Mixin {
   static int _限制读数索引(std::optional<int> 读数索引, int 数据长度);
 
   std::optional<int> _当前读数索引(const QRectF& rect, const QRectF& 图区, int 绘图数量) const;
-  static std::optional<int> _鼠标所在K线索引(const QPointF& 鼠标点, const QRectF& 图区, int 绘图数量);
+  static std::optional<int> _鼠标所在K线索引(const QPointF& 鼠标点, const QRectF& 图区,
+                                             int 绘图数量);
 
   void _绘制主图固定指标读数(QPainter& painter, const QRectF& 图区, const K线列表指针& 绘图k线列表,
                              std::optional<int> 读数索引, 数值列表指针 closes = {});
@@ -52,7 +53,8 @@ class 趋势K线读数显示Mixin {
   // the group is looked for among the group's lists.
   double _获取当前图表理论周期(const K线窗口& k线列表) const;
   double _获取当前图表理论周期(std::span<const 彩票K线> k线列表) const;
-  static bool _K线列表包含片段(std::span<const 彩票K线> 完整列表, std::span<const 彩票K线> 片段列表);
+  static bool _K线列表包含片段(std::span<const 彩票K线> 完整列表,
+                               std::span<const 彩票K线> 片段列表);
 
   template <class F>
   QString _获取读数文本缓存(const 缓存键& key, F&& 计算, std::shared_ptr<const void> 锚点 = {}) {
@@ -61,7 +63,6 @@ class 趋势K线读数显示Mixin {
 
  private:
   QFont 读数字体() const;
-  std::optional<double> 已知周期(const 图表标签& label, std::span<const 彩票K线> lines) const;
 
   趋势K线画布状态& m_state;
   趋势K线指标计算Mixin& m_indicators;

@@ -26,7 +26,8 @@ const void* 身份(const K线窗口& window) {
 
 }  // namespace
 
-K线窗口 趋势K线遗漏图::_截取遗漏图统计K线列表(const 图表标签& label, const K线列表指针& k线列表) const {
+K线窗口 趋势K线遗漏图::_截取遗漏图统计K线列表(const 图表标签& label,
+                                              const K线列表指针& k线列表) const {
   K线窗口 window{k线列表, label, 0, 0};
   if (!k线列表 || k线列表->empty()) return window;
   const int length = static_cast<int>(k线列表->size());
@@ -69,7 +70,8 @@ K线窗口 趋势K线遗漏图::_截取遗漏图绘图K线列表(const K线窗�
   key.加(static_cast<const void*>(values.get())).加(length).加(start).加(end);
   if (end > start) key.加六位((*values)[start]).加六位((*values)[end - 1]);
   return m_indicators._获取指标缓存<std::vector<double>>(
-      key, [&] { return std::vector<double>(values->begin() + start, values->begin() + end); }, values);
+      key, [&] { return std::vector<double>(values->begin() + start, values->begin() + end); },
+      values);
 }
 
 void 趋势K线遗漏图::_均线配置签名(缓存键& key) const {
@@ -134,7 +136,8 @@ std::vector<double> 趋势K线遗漏图::_生成遗漏图网格坐标序列(doub
   return lines;
 }
 
-std::shared_ptr<const 趋势K线遗漏图::网格线> 趋势K线遗漏图::_遗漏图网格线坐标列表(const QRectF& 图区) {
+std::shared_ptr<const 趋势K线遗漏图::网格线> 趋势K线遗漏图::_遗漏图网格线坐标列表(
+    const QRectF& 图区) {
   缓存键 key("遗漏图网格线坐标", m_state._数据版本);
   key.加三位(图区.left()).加三位(图区.top()).加三位(图区.width()).加三位(图区.height());
   key.加(图区.width() >= 520 ? 12 : 20).加(图区.height() >= 160 ? 18 : 24);
@@ -154,8 +157,8 @@ void 趋势K线遗漏图::_绘制遗漏图网格(QPainter& painter, const QRectF
   painter.drawRect(图区.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-std::vector<趋势K线遗漏图::刻度项> 趋势K线遗漏图::_计算遗漏图左侧刻度项列表(const QRectF& 图区, double 低,
-                                                                       double 高) {
+std::vector<趋势K线遗漏图::刻度项> 趋势K线遗漏图::_计算遗漏图左侧刻度项列表(const QRectF& 图区,
+                                                                            double 低, double 高) {
   std::vector<刻度项> items;
   for (int i = 0; i <= 10; ++i) {
     const double ratio = i / 10.0;
@@ -173,7 +176,8 @@ std::shared_ptr<const std::vector<趋势K线遗漏图::刻度项>> 趋势K线遗
       key, [&] { return _计算遗漏图左侧刻度项列表(图区, 低, 高); });
 }
 
-void 趋势K线遗漏图::_绘制遗漏图左侧刻度(QPainter& painter, const QRectF& 图区, double 低, double 高) {
+void 趋势K线遗漏图::_绘制遗漏图左侧刻度(QPainter& painter, const QRectF& 图区, double 低,
+                                        double 高) {
   if (图区.height() <= 12) return;
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(7);
@@ -187,12 +191,13 @@ void 趋势K线遗漏图::_绘制遗漏图左侧刻度(QPainter& painter, const 
     painter.setPen(tick);
     painter.drawLine(QPointF(left - 4, item.y), QPointF(left, item.y));
     painter.setPen(text);
-    painter.drawText(QRectF(left - 42, item.y - 8, 36, 16), Qt::AlignRight | Qt::AlignVCenter, item.文本);
+    painter.drawText(QRectF(left - 42, item.y - 8, 36, 16), Qt::AlignRight | Qt::AlignVCenter,
+                     item.文本);
   }
 }
 
 void 趋势K线遗漏图::_绘制遗漏图参考线(QPainter& painter, const QRectF& 图区,
-                                   const std::vector<double>& values, double 低, double 高) {
+                                      const std::vector<double>& values, double 低, double 高) {
   const 绘图映射 map{图区, static_cast<int>(values.size()), 低, 高};
   const auto 横线 = [&](double value, const QPen& pen) {
     if (value < 低 || value > 高) return;
@@ -205,12 +210,13 @@ void 趋势K线遗漏图::_绘制遗漏图参考线(QPainter& painter, const QRe
 }
 
 void 趋势K线遗漏图::_绘制遗漏图(QPainter& painter, const QRectF& 图区, const 数值列表指针& values,
-                             const 绘图映射& 映射点) {
+                                const 绘图映射& 映射点) {
   if (values->size() < 2) return;
   // The line's points are the cached polyline of the values.
   m_main._绘制线(painter, values, 映射点, QColor(m_state.配置().遗漏图.折线颜色));
   for (const auto& line : m_state.配置().遗漏图.均线列表) {
-    if (line.启用) m_main._绘制线(painter, m_indicators._移动平均(values, line.周期), 映射点, QColor(line.颜色));
+    if (line.启用)
+      m_main._绘制线(painter, m_indicators._移动平均(values, line.周期), 映射点, QColor(line.颜色));
   }
   _绘制遗漏图数字圆点(painter, 图区, values, 映射点);
   QFont font(主题配置::字体族);
@@ -218,34 +224,40 @@ void 趋势K线遗漏图::_绘制遗漏图(QPainter& painter, const QRectF& 图�
   painter.setFont(font);
   painter.setPen(QColor(主题配置::主色));
   painter.drawText(图区.adjusted(4, 4, -4, -4), Qt::AlignTop | Qt::AlignLeft,
-                   QStringLiteral("当前遗漏:") + 通用数字(values->back()) + QStringLiteral("  最高:") +
-                       通用数字(映射点.高) + QStringLiteral("  最低:") + 通用数字(映射点.低));
+                   QStringLiteral("当前遗漏:") + 通用数字(values->back()) +
+                       QStringLiteral("  最高:") + 通用数字(映射点.高) + QStringLiteral("  最低:") +
+                       通用数字(映射点.低));
 }
 
-std::vector<int> 趋势K线遗漏图::_计算遗漏图重要圆点索引列表(const std::vector<double>& values, int 步长) {
+std::vector<int> 趋势K线遗漏图::_计算遗漏图重要圆点索引列表(const std::vector<double>& values,
+                                                            int 步长) {
   std::vector<int> indexes;
   if (values.empty()) return indexes;
   const int count = static_cast<int>(values.size());
-  const int maxIndex = static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
+  const int maxIndex =
+      static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
   for (int i = 0; i < count; ++i) {
-    if (i == count - 1 || i == maxIndex || values[static_cast<std::size_t>(i)] == 0 || i % 步长 == 0) {
+    if (i == count - 1 || i == maxIndex || values[static_cast<std::size_t>(i)] == 0 ||
+        i % 步长 == 0) {
       indexes.push_back(i);
     }
   }
   return indexes;
 }
 
-std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图重要圆点索引列表(const 数值列表指针& values,
-                                                                           int 步长) {
+std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图重要圆点索引列表(
+    const 数值列表指针& values, int 步长) {
   缓存键 key("遗漏图重要圆点索引", m_state._数据版本);
-  key.加(static_cast<const void*>(values.get())).加(static_cast<long long>(values->size())).加(步长);
+  key.加(static_cast<const void*>(values.get()))
+      .加(static_cast<long long>(values->size()))
+      .加(步长);
   if (!values->empty()) key.加六位(values->front()).加六位(values->back());
   return m_indicators._获取指标缓存<std::vector<int>>(
       key, [&] { return _计算遗漏图重要圆点索引列表(*values, 步长); }, values);
 }
 
-void 趋势K线遗漏图::_绘制遗漏图数字圆点(QPainter& painter, const QRectF& 图区, const 数值列表指针& values,
-                                     const 绘图映射& 映射点) {
+void 趋势K线遗漏图::_绘制遗漏图数字圆点(QPainter& painter, const QRectF& 图区,
+                                        const 数值列表指针& values, const 绘图映射& 映射点) {
   const int count = static_cast<int>(values->size());
   const double spacing = 图区.width() / std::max(1, count - 1);
   const int step = spacing >= 10 ? 1 : std::max(1, static_cast<int>(10 / std::max(1.0, spacing)));
@@ -280,8 +292,8 @@ std::vector<int> 趋势K线遗漏图::_计算遗漏图底部开奖索引列表(i
   return indexes;
 }
 
-std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图底部开奖索引列表(const K线窗口& 绘图列表,
-                                                                           int 槽数, double 标签宽度) {
+std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图底部开奖索引列表(
+    const K线窗口& 绘图列表, int 槽数, double 标签宽度) {
   缓存键 key("遗漏图底部开奖索引", m_state._数据版本);
   key.加(身份(绘图列表)).加(绘图列表.size()).加(槽数).加三位(标签宽度);
   趋势K线显示范围Mixin::_K线窗口签名(key, 绘图列表.片段());
@@ -289,8 +301,8 @@ std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图底部开
       key, [&] { return _计算遗漏图底部开奖索引列表(绘图列表.size(), 槽数); }, 绘图列表.原始);
 }
 
-void 趋势K线遗漏图::_绘制遗漏图底部开奖信息(QPainter& painter, const QRectF& 图区, const QRectF& 标签区,
-                                         const K线窗口& 绘图列表) {
+void 趋势K线遗漏图::_绘制遗漏图底部开奖信息(QPainter& painter, const QRectF& 图区,
+                                            const QRectF& 标签区, const K线窗口& 绘图列表) {
   const int count = 绘图列表.size();
   if (count < 2 || 图区.width() < 140 || 标签区.height() < 16) return;
   const double labelWidth = 标签区.height() >= 42 ? 58 : 44;
@@ -323,8 +335,8 @@ void 趋势K线遗漏图::_绘制遗漏图底部开奖信息(QPainter& painter, 
     painter.setFont(numbersFont);
     painter.setPen(newest ? QColor(Qt::white) : QColor(主题配置::文本色));
     const bool tall = boxHeight >= 32;
-    painter.drawText(tall ? box.adjusted(2, 1, -2, -18) : box.adjusted(2, 1, -2, -1), Qt::AlignCenter,
-                     numbers.isEmpty() ? QStringLiteral("--") : numbers);
+    painter.drawText(tall ? box.adjusted(2, 1, -2, -18) : box.adjusted(2, 1, -2, -1),
+                     Qt::AlignCenter, numbers.isEmpty() ? QStringLiteral("--") : numbers);
     if (tall) {
       painter.setFont(issueFont);
       painter.setPen(newest ? QColor(主题配置::主色浅) : QColor(主题配置::次要文本色));
@@ -334,7 +346,8 @@ void 趋势K线遗漏图::_绘制遗漏图底部开奖信息(QPainter& painter, 
 }
 
 QString 趋势K线遗漏图::_生成遗漏图顶部标题文本(const 图表标签& label, const 数值列表指针& 显示值,
-                                          const 数值列表指针& 统计值, const K线窗口& 绘图列表) {
+                                               const 数值列表指针& 统计值,
+                                               const K线窗口& 绘图列表) {
   缓存键 key("遗漏图顶部标题文本", m_state._数据版本);
   key.加(label.文本()).加(m_state.指标名称);
   for (const auto* values : {&显示值, &统计值}) {
@@ -349,21 +362,23 @@ QString 趋势K线遗漏图::_生成遗漏图顶部标题文本(const 图表标�
       key, [&] { return _生成遗漏图顶部标题文本内容(label, *显示值, *统计值, 绘图列表); }, 统计值);
 }
 
-QString 趋势K线遗漏图::_生成遗漏图顶部标题文本内容(const 图表标签& label, const std::vector<double>& 显示值,
-                                              const std::vector<double>& 统计值,
-                                              const K线窗口& 绘图列表) const {
+QString 趋势K线遗漏图::_生成遗漏图顶部标题文本内容(const 图表标签& label,
+                                                   const std::vector<double>& 显示值,
+                                                   const std::vector<double>& 统计值,
+                                                   const K线窗口& 绘图列表) const {
   const double cycle = m_state.理论周期(label).value_or(m_readouts._获取当前图表理论周期(绘图列表));
-  return QStringLiteral("【") + m_state.指标名称 + label.文本() + QStringLiteral("】 遗漏图(统计:") +
-         QString::number(统计值.size()) + QStringLiteral("  显示:") + QString::number(显示值.size()) +
-         QStringLiteral("  平均:") + py_math::format_fixed(平均(统计值), 2) + QStringLiteral("  理论:") +
+  return QStringLiteral("【") + m_state.指标名称 + label.文本() +
+         QStringLiteral("】 遗漏图(统计:") + QString::number(统计值.size()) +
+         QStringLiteral("  显示:") + QString::number(显示值.size()) + QStringLiteral("  平均:") +
+         py_math::format_fixed(平均(统计值), 2) + QStringLiteral("  理论:") +
          py_math::format_fixed(cycle, 2) + QStringLiteral("  当前:") + 通用数字(统计值.back()) +
          QStringLiteral("  历史最大:") + 通用数字(*std::max_element(统计值.begin(), 统计值.end())) +
          QStringLiteral(")");
 }
 
-void 趋势K线遗漏图::_绘制遗漏图顶部标题(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                                     const 数值列表指针& 显示值, const 数值列表指针& 统计值,
-                                     const K线窗口& 绘图列表) {
+void 趋势K线遗漏图::_绘制遗漏图顶部标题(QPainter& painter, const QRectF& rect,
+                                        const 图表标签& label, const 数值列表指针& 显示值,
+                                        const 数值列表指针& 统计值, const K线窗口& 绘图列表) {
   if (显示值->empty() || 统计值->empty()) return;
   QFont font(主题配置::字体族);
   font.setBold(true);
@@ -374,8 +389,9 @@ void 趋势K线遗漏图::_绘制遗漏图顶部标题(QPainter& painter, const 
                    _生成遗漏图顶部标题文本(label, 显示值, 统计值, 绘图列表));
 }
 
-趋势K线遗漏图::单元结果 趋势K线遗漏图::_绘制遗漏图单元(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                                    const K线列表指针& k线列表) {
+趋势K线遗漏图::单元结果 趋势K线遗漏图::_绘制遗漏图单元(QPainter& painter, const QRectF& rect,
+                                                       const 图表标签& label,
+                                                       const K线列表指针& k线列表) {
   const K线窗口 statistics = _截取遗漏图统计K线列表(label, k线列表);
   const auto [start, end] = m_range._截取显示K线范围(statistics.size());
   const K线窗口 drawn = _截取遗漏图绘图K线列表(statistics, start, end);
@@ -388,7 +404,8 @@ void 趋势K线遗漏图::_绘制遗漏图顶部标题(QPainter& painter, const 
       rect.adjusted(8 + scaleWidth, topMargin, -(10 + m_range._图形向左缩进(rect)), -bottomMargin);
   if (window->size() < 2) return {drawn, plot};
   const auto [low, high] = _计算遗漏图刻度范围(window);
-  const QRectF labels(plot.left(), plot.bottom() + 4, plot.width(), std::max(18.0, rect.bottom() - plot.bottom() - 6));
+  const QRectF labels(plot.left(), plot.bottom() + 4, plot.width(),
+                      std::max(18.0, rect.bottom() - plot.bottom() - 6));
   _绘制遗漏图网格(painter, plot);
   _绘制遗漏图左侧刻度(painter, plot, low, high);
   const 绘图映射 map{plot, static_cast<int>(window->size()), low, high};

@@ -34,7 +34,7 @@ class 趋势K线遗漏图 {
   };
   // Draws the cell's inside; the drawn K-lines and the plot carry the crosshair.
   单元结果 _绘制遗漏图单元(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                          const K线列表指针& k线列表);
+                           const K线列表指针& k线列表);
 
   K线窗口 _截取遗漏图统计K线列表(const 图表标签& label, const K线列表指针& k线列表) const;
   static K线窗口 _截取遗漏图绘图K线列表(const K线窗口& 统计列表, int 起点, int 终点);
@@ -46,30 +46,35 @@ class 趋势K线遗漏图 {
   static std::vector<double> _生成遗漏图网格坐标序列(double 起点, double 终点, double 步长);
   std::shared_ptr<const 网格线> _遗漏图网格线坐标列表(const QRectF& 图区);
   static 网格线 _计算遗漏图网格线坐标列表(const QRectF& 图区);
-  std::shared_ptr<const std::vector<刻度项>> _遗漏图左侧刻度项列表(const QRectF& 图区, double 低, double 高);
+  std::shared_ptr<const std::vector<刻度项>> _遗漏图左侧刻度项列表(const QRectF& 图区, double 低,
+                                                                   double 高);
   static std::vector<刻度项> _计算遗漏图左侧刻度项列表(const QRectF& 图区, double 低, double 高);
-  std::shared_ptr<const std::vector<int>> _遗漏图重要圆点索引列表(const 数值列表指针& values, int 步长);
+  std::shared_ptr<const std::vector<int>> _遗漏图重要圆点索引列表(const 数值列表指针& values,
+                                                                  int 步长);
   static std::vector<int> _计算遗漏图重要圆点索引列表(const std::vector<double>& values, int 步长);
   std::shared_ptr<const std::vector<int>> _遗漏图底部开奖索引列表(const K线窗口& 绘图列表, int 槽数,
-                                                                 double 标签宽度);
+                                                                  double 标签宽度);
   static std::vector<int> _计算遗漏图底部开奖索引列表(int 数量, int 槽数);
   QString _生成遗漏图顶部标题文本(const 图表标签& label, const 数值列表指针& 显示值,
                                   const 数值列表指针& 统计值, const K线窗口& 绘图列表);
   QString _生成遗漏图顶部标题文本内容(const 图表标签& label, const std::vector<double>& 显示值,
-                                      const std::vector<double>& 统计值, const K线窗口& 绘图列表) const;
+                                      const std::vector<double>& 统计值,
+                                      const K线窗口& 绘图列表) const;
 
  private:
   void _绘制遗漏图网格(QPainter& painter, const QRectF& 图区);
   void _绘制遗漏图左侧刻度(QPainter& painter, const QRectF& 图区, double 低, double 高);
   void _绘制遗漏图参考线(QPainter& painter, const QRectF& 图区, const std::vector<double>& values,
                          double 低, double 高);
-  void _绘制遗漏图(QPainter& painter, const QRectF& 图区, const 数值列表指针& values, const 绘图映射& 映射点);
+  void _绘制遗漏图(QPainter& painter, const QRectF& 图区, const 数值列表指针& values,
+                   const 绘图映射& 映射点);
   void _绘制遗漏图数字圆点(QPainter& painter, const QRectF& 图区, const 数值列表指针& values,
                            const 绘图映射& 映射点);
   void _绘制遗漏图底部开奖信息(QPainter& painter, const QRectF& 图区, const QRectF& 标签区,
                                const K线窗口& 绘图列表);
   void _绘制遗漏图顶部标题(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                           const 数值列表指针& 显示值, const 数值列表指针& 统计值, const K线窗口& 绘图列表);
+                           const 数值列表指针& 显示值, const 数值列表指针& 统计值,
+                           const K线窗口& 绘图列表);
   void _均线配置签名(缓存键& key) const;
 
   趋势K线画布状态& m_state;

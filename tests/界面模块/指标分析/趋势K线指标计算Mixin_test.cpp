@@ -16,7 +16,8 @@ class 指标缓存 : public ::testing::Test {
 };
 
 TEST_F(指标缓存, SameInputAndPeriodsComputeOnceAnyChangedPeriodAddsAnEntry) {
-  const auto closes = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6});
+  const auto closes =
+      std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6});
   const auto first = cache._计算MACD(closes, 12, 26, 9);
   const long long computed = state._指标缓存.计算次数();
   EXPECT_EQ(cache._计算MACD(closes, 12, 26, 9), first);

@@ -35,8 +35,8 @@ TEST_F(画布, GridCellsFollowTheLayoutTable) {
     double width;
     double height;
   };
-  for (const Case& c : {Case{0, 10, 1000 / 5.0, 600 / 2.0}, Case{12, 10, 200, 300}, Case{7, 7, 250, 300},
-                        Case{9, 9, 1000 / 3.0, 200}, Case{1, 1, 1000, 600}}) {
+  for (const Case& c : {Case{0, 10, 1000 / 5.0, 600 / 2.0}, Case{12, 10, 200, 300},
+                        Case{7, 7, 250, 300}, Case{9, 9, 1000 / 3.0, 200}, Case{1, 1, 1000, 600}}) {
     canvas.设置数据(数字组(c.charts, 40), "排列五", "号码遗漏", 40);
     const auto cells = canvas.显示范围()._生成图表矩形列表(QSizeF(1000, 600));
     ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.cells)) << c.charts;
@@ -97,7 +97,8 @@ TEST_F(画布, PointerToBarRoundsHalvesToTheEvenBar) {
     double x;
     int index;
   };
-  for (const Case& c : {Case{112.5, 2}, Case{122.5, 4}, Case{60, 0}, Case{700, 100}, Case{117.5, 4}}) {
+  for (const Case& c :
+       {Case{112.5, 2}, Case{122.5, 4}, Case{60, 0}, Case{700, 100}, Case{117.5, 4}}) {
     EXPECT_EQ(趋势K线读数显示Mixin::_鼠标所在K线索引(QPointF(c.x, 60), plot, 101), c.index) << c.x;
   }
   EXPECT_FALSE(趋势K线读数显示Mixin::_鼠标所在K线索引(QPointF(1, 1), QRectF(0, 0, 0, 10), 5));
@@ -140,9 +141,9 @@ TEST_F(画布, MainReadoutShowsTheFirstEnabledLineAndDashesBeforeItsWindow) {
     return 0;
   }();
   ASSERT_GT(firstPeriod, 1);
-  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 0),
-            QStringLiteral("MA%1:--").arg(firstPeriod));
-  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 39), QStringLiteral("MA%1:1.50").arg(firstPeriod));
+  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 0), QStringLiteral("MA%1:--").arg(firstPeriod));
+  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 39),
+            QStringLiteral("MA%1:1.50").arg(firstPeriod));
   for (auto& line : state.可改配置().MA均线列表) line.启用 = false;
   EXPECT_TRUE(readouts._生成主图指标摘要内容(closes, 39).isEmpty());
   canvas.设置主图均线指标("BBI");
@@ -156,18 +157,23 @@ TEST_F(画布, MainReadoutShowsTheFirstEnabledLineAndDashesBeforeItsWindow) {
 
 TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
   auto frequency = 遗漏K线(20, 1, 10, QStringLiteral("号码频率"));
-  for (std::size_t i = 0; i < frequency.size(); ++i) frequency[i].value = frequency[i].close = i % 4 == 0;
+  for (std::size_t i = 0; i < frequency.size(); ++i)
+    frequency[i].value = frequency[i].close = i % 4 == 0;
   auto omission = 遗漏K线(20, 1);
-  for (std::size_t i = 0; i < omission.size(); ++i) omission[i].value = omission[i].close = i % 5 == 0 ? 0 : 1;
-  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(frequency)), 4.0);
-  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(omission)), 5.0);
+  for (std::size_t i = 0; i < omission.size(); ++i)
+    omission[i].value = omission[i].close = i % 5 == 0 ? 0 : 1;
+  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(frequency)),
+                   4.0);
+  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(omission)),
+                   5.0);
   auto group = std::make_shared<画布K线组>();
   group->设置(3, omission);
   canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 20, {{3, 7.5}}, "", {});
   const auto& held = *state.图表K线(3);
-  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(held).subspan(4, 6)),
-                   7.5);
-  EXPECT_TRUE(趋势K线读数显示Mixin::_K线列表包含片段(omission, std::span<const 彩票K线>(omission).subspan(2, 3)));
+  EXPECT_DOUBLE_EQ(
+      canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(held).subspan(4, 6)), 7.5);
+  EXPECT_TRUE(趋势K线读数显示Mixin::_K线列表包含片段(
+      omission, std::span<const 彩票K线>(omission).subspan(2, 3)));
   EXPECT_FALSE(趋势K线读数显示Mixin::_K线列表包含片段(omission, {}));
 }
 
@@ -186,7 +192,9 @@ TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
       {"大", {{"分类名称", "大"}, {"分类标签", "大"}}, "条件:大"},
       {"x", {{"分类名称", "形态"}, {"子标签", "组三"}}, "形态:组三"},
       {"p", {{"条件包条件", QVariantList{1}}, {"子标签", "A"}}, "条件包:A"},
-      {"g", {{"号码集合", QVariantList{1, 2}}, {"显示对象类型", " 组合 "}, {"显示标签", " 12 "}}, "组合:12"},
+      {"g",
+       {{"号码集合", QVariantList{1, 2}}, {"显示对象类型", " 组合 "}, {"显示标签", " 12 "}},
+       "组合:12"},
       {"k", {{"号码包列表", QVariantList{"01"}}}, "号码包:k"},
       {"z", {{"子标签", 0}}, "胆码:0"},
   };
@@ -197,7 +205,8 @@ TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
 
 TEST_F(画布, TitleCycleTextIsInfiniteMissingOrEstimated) {
   auto lines = 遗漏K线(12, 1);
-  for (std::size_t i = 0; i < lines.size(); ++i) lines[i].value = lines[i].close = i % 4 == 0 ? 0 : 1;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    lines[i].value = lines[i].close = i % 4 == 0 ? 0 : 1;
   auto group = std::make_shared<画布K线组>();
   group->设置(1, lines);
   group->设置(2, 彩票K线列表{});
@@ -285,8 +294,9 @@ TEST_F(画布, ScaleTextsDropTrailingZeros) {
     double value;
     const char* text;
   };
-  for (const Case& c : {Case{123.4, "123"}, Case{12.0, "12"}, Case{12.25, "12.2"}, Case{3.10, "3.1"},
-                        Case{0.0, "0"}, Case{-0.004, "-0"}, Case{39.5, "39.5"}, Case{-4, "-4"}}) {
+  for (const Case& c :
+       {Case{123.4, "123"}, Case{12.0, "12"}, Case{12.25, "12.2"}, Case{3.10, "3.1"},
+        Case{0.0, "0"}, Case{-0.004, "-0"}, Case{39.5, "39.5"}, Case{-4, "-4"}}) {
     EXPECT_EQ(趋势K线刻度绘制Mixin::_格式化刻度值(c.value), QString::fromUtf8(c.text)) << c.value;
   }
 }
@@ -319,7 +329,8 @@ TEST_F(画布, OmissionTitleCountsTheStatisticsWindow) {
   const auto window = omission._截取遗漏图显示值列表(values, start, end);
   const QString title = omission._生成遗漏图顶部标题文本(
       0, window, values, 趋势K线遗漏图::_截取遗漏图绘图K线列表(statistics, start, end));
-  EXPECT_TRUE(title.startsWith("【号码遗漏0】 遗漏图(统计:3000  显示:120  平均:")) << title.toStdString();
+  EXPECT_TRUE(title.startsWith("【号码遗漏0】 遗漏图(统计:3000  显示:120  平均:"))
+      << title.toStdString();
 }
 
 TEST_F(画布, OneStatisticsDrawLeavesOnlyTheBackground) {

@@ -26,8 +26,12 @@ inline 彩票K线列表 遗漏K线(int 数量, unsigned seed = 7, int 平均周�
     line.timestamp = line.issue;
     line.lottery_code = QStringLiteral("trx_ffc");
     line.metric_name = 指标;
-    line.numbers = QStringLiteral("%1 %2 %3 %4 %5").arg(i % 10).arg((i * 3) % 10).arg((i * 7) % 10).arg(
-        (i + 4) % 10).arg((i * 9) % 10);
+    line.numbers = QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(i % 10)
+                       .arg((i * 3) % 10)
+                       .arg((i * 7) % 10)
+                       .arg((i + 4) % 10)
+                       .arg((i * 9) % 10);
     line.value = miss;
     line.open = i == 0 ? miss : previous;
     line.close = miss;
@@ -41,7 +45,8 @@ inline 彩票K线列表 遗漏K线(int 数量, unsigned seed = 7, int 平均周�
 
 inline std::shared_ptr<画布K线组> 数字组(int 图数, int 数量) {
   auto group = std::make_shared<画布K线组>();
-  for (int i = 0; i < 图数; ++i) group->设置(图表标签(i), 遗漏K线(数量, 100 + static_cast<unsigned>(i)));
+  for (int i = 0; i < 图数; ++i)
+    group->设置(图表标签(i), 遗漏K线(数量, 100 + static_cast<unsigned>(i)));
   return group;
 }
 
