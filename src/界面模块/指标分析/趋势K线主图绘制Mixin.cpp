@@ -104,7 +104,7 @@ std::pair<double, double> 趋势K线主图绘制Mixin::_主图刻度范围(const
   趋势K线显示范围Mixin::_理论周期缓存值(key, m_state.理论周期(label));
   加主图均线配置签名(key, m_state);
   key.加(config.SAR.启用).加(config.SAR.周期);
-  return *m_indicators._获取指标缓存<std::pair<double, double>>(key, [&] {
+  return *m_state._几何缓存.获取<std::pair<double, double>>(key, [&] {
     double low = 0.0;
     double high = 0.0;
     for (const auto& bar : *k线列表) {
@@ -128,7 +128,7 @@ void 趋势K线主图绘制Mixin::_绘制蜡烛(QPainter& painter, const QRectF&
   key.加(static_cast<const void*>(k线列表.get())).加(static_cast<long long>(k线列表->size()));
   加映射键(key, 映射点);
   key.加(chart.最大柱宽);
-  const auto geometry = m_indicators._获取指标缓存<蜡烛几何>(
+  const auto geometry = m_state._几何缓存.获取<蜡烛几何>(
       key,
       [&] {
         蜡烛几何 result;
@@ -180,7 +180,7 @@ std::shared_ptr<const std::vector<QPolygonF>> 趋势K线主图绘制Mixin::折�
   缓存键 key("折线几何", m_state._数据版本);
   key.加(static_cast<const void*>(values.get())).加(static_cast<long long>(values->size()));
   加映射键(key, 映射点);
-  return m_indicators._获取指标缓存<std::vector<QPolygonF>>(
+  return m_state._几何缓存.获取<std::vector<QPolygonF>>(
       key,
       [&] {
         std::vector<QPolygonF> runs;
@@ -256,7 +256,7 @@ void 趋势K线主图绘制Mixin::_绘制SAR(QPainter& painter, const K线列表
   缓存键 key("SAR点位", m_state._数据版本);
   key.加(static_cast<const void*>(sar.get()));
   加映射键(key, 映射点);
-  const auto points = m_indicators._获取指标缓存<std::vector<QPointF>>(
+  const auto points = m_state._几何缓存.获取<std::vector<QPointF>>(
       key,
       [&] {
         std::vector<QPointF> list;

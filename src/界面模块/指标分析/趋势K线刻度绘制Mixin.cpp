@@ -32,7 +32,7 @@ void 趋势K线刻度绘制Mixin::_绘制左侧刻度(QPainter& painter, const Q
   缓存键 key("左侧刻度项", m_state._数据版本);
   key.加三位(rect.top()).加三位(rect.height()).加六位(low).加六位(high).加(刻度数量);
   const int ticks = std::max(2, 刻度数量);
-  const auto items = m_state._读数文本缓存.获取<std::vector<std::pair<double, QString>>>(key, [&] {
+  const auto items = m_state._几何缓存.获取<std::vector<std::pair<double, QString>>>(key, [&] {
     std::vector<std::pair<double, QString>> list;
     for (int i = 0; i < ticks; ++i) {
       const double ratio = static_cast<double>(i) / std::max(1, 刻度数量 - 1);

@@ -22,6 +22,7 @@ NumberKLineGridChart::~NumberKLineGridChart() = default;
 void NumberKLineGridChart::清空缓存() {
   m_state._指标缓存.清空();
   m_state._读数文本缓存.清空();
+  m_state._几何缓存.清空();
 }
 
 void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,

@@ -86,6 +86,10 @@ struct 趋势K线画布状态 {
   bool _十字光标启用 = false;
   趋势K线缓存表 _指标缓存{240};
   趋势K线缓存表 _读数文本缓存{160};
+  // Pixel geometry of the main charts (axis, candles, polylines, scale
+  // items), apart from the indicator cache so that ten charts' shapes never
+  // push the indicator lines out of it.
+  趋势K线缓存表 _几何缓存{960};
   long long _数据版本 = 0;
   std::optional<int> _显示数量覆盖;
   int _显示结束偏移 = 0;

@@ -260,10 +260,28 @@ TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
     渲染(canvas);
     const long long indicators = state._指标缓存.计算次数();
     const long long texts = state._读数文本缓存.计算次数();
+    const long long shapes = state._几何缓存.计算次数();
     渲染(canvas);
     EXPECT_EQ(state._指标缓存.计算次数(), indicators) << mode.toStdString();
     EXPECT_EQ(state._读数文本缓存.计算次数(), texts) << mode.toStdString();
+    EXPECT_EQ(state._几何缓存.计算次数(), shapes) << mode.toStdString();
   }
+}
+
+TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
+  canvas.设置数据(数字组(10, 3000), "排列五", "号码遗漏", 3000);
+  for (int offset : {0, 3}) {
+    state._显示结束偏移 = offset;
+    渲染(canvas);
+  }
+  const long long indicators = state._指标缓存.计算次数();
+  const long long shapes = state._几何缓存.计算次数();
+  for (int offset : {0, 3, 0}) {
+    state._显示结束偏移 = offset;
+    渲染(canvas);
+  }
+  EXPECT_EQ(state._指标缓存.计算次数(), indicators);
+  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
 }
 
 TEST_F(画布, ACrosshairMoveInSingleViewOnlyAddsTheNewReadouts) {
