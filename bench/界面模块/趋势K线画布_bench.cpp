@@ -1,0 +1,147 @@
+// Offscreen paints of the trend K-line canvas: a 10-chart grid over
+// 10000-draw lists at the size the plan push renders (1248 x 700).
+#include "界面模块/指标分析/趋势K线画布.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+彩票K线列表 遗漏序列(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> draw(0, 9);
+  彩票K线列表 lines;
+  lines.reserve(static_cast<std::size_t>(count));
+  double miss = 0.0;
+  double previous = 0.0;
+  for (int i = 0; i < count; ++i) {
+    miss = draw(random) == 0 ? 0.0 : miss + 1;
+    彩票K线 line;
+    line.issue = QString::number(20260000000LL + i);
+    line.timestamp = line.issue;
+    line.lottery_code = QStringLiteral("trx_ffc");
+    line.metric_name = QStringLiteral("号码遗漏");
+    line.numbers = QStringLiteral("1 2 3 4 5");
+    line.value = line.close = miss;
+    line.open = i == 0 ? miss : previous;
+    line.high = std::max(line.open, line.close);
+    line.low = std::min(line.open, line.close);
+    previous = miss;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::shared_ptr<const 画布K线组> 十图组() {
+  static const auto group = [] {
+    auto made = std::make_shared<画布K线组>();
+    for (int i = 0; i < 10; ++i)
+      made->设置(图表标签(i), 遗漏序列(10000, 11U + static_cast<unsigned>(i)));
+    return std::shared_ptr<const 画布K线组>(made);
+  }();
+  return group;
+}
+
+struct 画布夹具 {
+  explicit 画布夹具(const QString& 模式, bool 聚焦 = false,
+                    std::optional<int> 显示数量 = std::nullopt)
+      : canvas(nullptr, false, std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())),
+        image(1248, 700, QImage::Format_ARGB32_Premultiplied) {
+    canvas.resize(1248, 700);
+    canvas.设置显示模式(模式);
+    canvas.状态()._显示数量覆盖 = 显示数量;
+    if (聚焦) canvas.状态().聚焦图表标签 = 图表标签(0);
+    加载();
+  }
+  void 加载() {
+    图表映射<double> cycles;
+    for (int i = 0; i < 10; ++i) cycles.emplace(i, 10.0);
+    const auto focus = canvas.状态().聚焦图表标签;
+    canvas.设置完整数据上下文(十图组(), "排列五", "号码遗漏", 10000, cycles, "万位", {},
+                              图表标签(3));
+    canvas.状态().聚焦图表标签 = focus;
+  }
+  void 绘制() { canvas.render(&image); }
+
+  号码K线宫格图 canvas;
+  QImage image;
+};
+
+void 模式参数(benchmark::internal::Benchmark* bench) {
+  bench->Arg(0)->Arg(1)->ArgNames({"遗漏图"})->Unit(benchmark::kMillisecond);
+}
+
+QString 模式(const benchmark::State& state) {
+  return state.range(0) ? QStringLiteral("遗漏图") : QStringLiteral("K线图");
+}
+
+// A refresh result arrives: new data version, every cache emptied.
+void BM_首次绘制(benchmark::State& state) {
+  画布夹具 f(模式(state));
+  for (auto _ : state) {
+    f.加载();
+    f.绘制();
+  }
+}
+BENCHMARK(BM_首次绘制)->Apply(模式参数);
+
+void BM_重复绘制(benchmark::State& state) {
+  画布夹具 f(模式(state));
+  f.绘制();
+  for (auto _ : state) f.绘制();
+}
+BENCHMARK(BM_重复绘制)->Apply(模式参数);
+
+// One step of a drag: the view moves one draw into history and back.
+void BM_拖动一步(benchmark::State& state) {
+  画布夹具 f(模式(state));
+  f.绘制();
+  int step = 0;
+  for (auto _ : state) {
+    f.canvas.状态()._显示结束偏移 = (++step % 2) * 3;
+    f.绘制();
+  }
+}
+BENCHMARK(BM_拖动一步)->Apply(模式参数);
+
+// The crosshair moves by a few pixels over the grid, and in the focused chart.
+void BM_十字光标移动(benchmark::State& state) {
+  画布夹具 f(QStringLiteral("K线图"), state.range(0) == 1);
+  auto& view = f.canvas.状态();
+  view._十字光标启用 = true;
+  view._鼠标位置 = QPointF(600, 200);
+  f.绘制();
+  int step = 0;
+  for (auto _ : state) {
+    view._鼠标位置 = QPointF(400 + (++step % 200) * 3, 200);
+    f.绘制();
+  }
+}
+BENCHMARK(BM_十字光标移动)->Arg(0)->Arg(1)->ArgNames({"单图"})->Unit(benchmark::kMillisecond);
+
+// Zoomed all the way out: ten charts of 10000 bars each.
+void BM_全量首次绘制(benchmark::State& state) {
+  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  for (auto _ : state) {
+    f.加载();
+    f.绘制();
+  }
+}
+BENCHMARK(BM_全量首次绘制)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Paints need a GUI application; offscreen needs no display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
