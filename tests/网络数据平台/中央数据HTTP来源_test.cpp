@@ -370,7 +370,7 @@ TEST_F(中央来源, 连接重置与握手中断重试后给出分类文本) {
 }
 
 TEST_F(中央来源, 最新期号检测) {
-  QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, QTimeZone::UTC);
+  QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
   时钟::测试时钟 clock([&] { return now; });
   fake.添加记录("pl3", "2026001", "1,2,3");
   中央数据HTTP来源 source(config_for(fake));

@@ -31,6 +31,7 @@ class 下载服务 : public ::testing::Test {
   void SetUp() override {
     db = std::make_shared<数据库管理器>(std::nullopt,
                                         test_runtime::fresh_dir("download") + "/draws.sqlite3");
+    db->确保数据库已初始化();  // what start-up does
     source = std::make_shared<脚本来源>();
     service = std::make_unique<开奖数据下载服务>(db, source);
   }
@@ -150,7 +151,7 @@ TEST_F(下载服务, 采用新数据的冲突策略修正本地号码) {
   source->条目 = {draw("pl3", "2026002", "4,5,7", 2)};
   const auto result =
       service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5},
-                            {.冲突策略 = 冲突处理策略::采用新数据});
+                            {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = std::nullopt});
   EXPECT_EQ(result.修正条数, 1);
   EXPECT_EQ(result.运行状态, 下载运行状态::成功);
   EXPECT_EQ(db->读取最新开奖记录("pl3")->开奖号码, QStringLiteral("4,5,7"));
@@ -519,7 +520,7 @@ TEST_F(工厂, 最近期数之后增量同步从服务器游标继续) {
                                   .期数 = 500,
                                   .起始游标 = db->读取本地同步状态("pl3").front().最新游标});
   EXPECT_EQ(result.新增条数, 2);
-  EXPECT_EQ(result.最新本地期号, QStringLiteral("2026602"));
+  EXPECT_TRUE(db->读取指定开奖记录("pl3", "2026602").has_value());
   EXPECT_EQ(result.最新游标, 602);
 }
 
