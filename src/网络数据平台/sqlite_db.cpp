@@ -25,6 +25,9 @@ namespace {
     : 系统错误(message, category_of(code)), m_code(code & 0xff), m_extended(code) {}
 
 void fail(sqlite3* db, int code, const QString& what) {
+  if ((code & 0xff) == SQLITE_INTERRUPT) {
+    throw 任务已取消();
+  }
   const QString detail = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
                                        : QString::fromUtf8(sqlite3_errstr(code));
   存储错误 error(QStringLiteral("%1：%2").arg(what, detail), code);
@@ -170,6 +173,10 @@ Connection::Connection(Connection&& other) noexcept
 void Connection::exec(const std::string& sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
+  if ((rc & 0xff) == SQLITE_INTERRUPT) {
+    sqlite3_free(message);
+    throw 任务已取消();
+  }
   if (rc != SQLITE_OK) {
     const QString detail = message != nullptr ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
@@ -202,6 +209,28 @@ std::int64_t Connection::changes() const {
 
 std::int64_t Connection::last_insert_rowid() const {
   return static_cast<std::int64_t>(sqlite3_last_insert_rowid(m_db));
+}
+
+namespace {
+
+int poll_cancel(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
+
+}  // namespace
+
+Connection::取消绑定::取消绑定(sqlite3* db, const 取消令牌& cancel) : m_db(db) {
+  // Every 1000 virtual-machine steps: cheap, and a statement that starts
+  // after the request still stops at once.
+  sqlite3_progress_handler(m_db, 1000, &poll_cancel, const_cast<std::atomic<bool>*>(cancel.标志()));
+  m_registration = cancel.在取消时([db] { sqlite3_interrupt(db); });
+}
+
+Connection::取消绑定::~取消绑定() {
+  m_registration.撤销();
+  sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+std::unique_ptr<Connection::取消绑定> Connection::在取消时中断(const 取消令牌& cancel) {
+  return std::make_unique<取消绑定>(m_db, cancel);
 }
 
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(m_db) == 0; }

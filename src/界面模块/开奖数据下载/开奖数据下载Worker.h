@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -15,25 +14,22 @@
 // connections) is made on the worker's thread unless one is handed in.
 
 struct 开奖数据下载任务参数 {
-  QString 彩种代码;
-  QString 下载模式 = 下载模式_最近期数;
-  int 期数 = 10000;
-  QString 起始期号{};
-  QString 结束期号{};
-  qint64 起始游标 = 0;
-  QString conflict_policy = QStringLiteral("record");
-  bool replace_complete_window = false;
-  qint64 replace_complete_window_min_count = 0;
-  bool replace_require_no_more_when_below_requested = true;
+  开奖数据下载请求 请求{.期数 = 10000};
+  开奖数据下载选项 选项{};
   QString 任务来源 = QStringLiteral("自动同步");
 
   bool operator==(const 开奖数据下载任务参数&) const = default;
 };
 
-using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
+// What a finished download hands back across threads.
+struct 开奖数据下载任务结果 {
+  开奖数据下载结果 结果;
+  QString 任务来源;
 
-// Every field of the result under its own name, plus 任务来源.
-QVariantMap 下载结果转映射(const 开奖数据下载结果& result, const QString& 任务来源);
+  bool operator==(const 开奖数据下载任务结果&) const = default;
+};
+
+using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 
 class LotteryDownloadWorker : public QObject {
   Q_OBJECT
@@ -53,7 +49,7 @@ class LotteryDownloadWorker : public QObject {
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const QVariantMap& payload);
+  void xia_zai_wan_cheng(const 开奖数据下载任务结果& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -67,3 +63,5 @@ class LotteryDownloadWorker : public QObject {
 
 using 开奖数据下载Worker = LotteryDownloadWorker;
 using LotteryDownloadTaskParams = 开奖数据下载任务参数;
+using LotteryDownloadTaskResult = 开奖数据下载任务结果;
+Q_DECLARE_METATYPE(开奖数据下载任务结果)

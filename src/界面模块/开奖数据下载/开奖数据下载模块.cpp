@@ -98,7 +98,10 @@ void 开奖数据下载模块::init_ui() {
     }
   }
   模式选择 = new QComboBox(settings);
-  模式选择->addItems({下载模式_最近期数, 下载模式_期号范围, 下载模式_增量同步});
+  for (const 开奖下载模式 mode :
+       {开奖下载模式::最近期数, 开奖下载模式::期号范围, 开奖下载模式::增量同步}) {
+    模式选择->addItem(下载模式文本(mode), static_cast<int>(mode));
+  }
   期数输入 = new QSpinBox(settings);
   期数输入->setRange(1, 最大单次下载条数);
   期数输入->setValue(500);
@@ -212,13 +215,14 @@ void 开奖数据下载模块::开始下载() {
   开始按钮->setEnabled(false);
   try {
     开奖数据下载任务参数 params;
-    params.彩种代码 = 彩种选择->currentData().toString();
-    params.下载模式 = 模式选择->currentText();
-    params.期数 = 期数输入->value();
-    params.起始期号 = 起始期号输入->text();
-    params.结束期号 = 结束期号输入->text();
-    params.起始游标 =
-        params.下载模式 == 下载模式_增量同步 ? incremental_start_cursor(params.彩种代码) : 0;
+    开奖数据下载请求& request = params.请求;
+    request.彩种代码 = 彩种选择->currentData().toString();
+    request.下载模式 = 读取下载模式(模式选择->currentText());
+    request.期数 = 期数输入->value();
+    request.起始期号 = 起始期号输入->text();
+    request.结束期号 = 结束期号输入->text();
+    request.起始游标 =
+        request.下载模式 == 开奖下载模式::增量同步 ? incremental_start_cursor(request.彩种代码) : 0;
     params.任务来源 = QStringLiteral("内部维护页面");
 
     auto* worker = new 开奖数据下载Worker(params, 服务());
@@ -240,15 +244,15 @@ void 开奖数据下载模块::开始下载() {
   }
 }
 
-void 开奖数据下载模块::on_finished(const QVariantMap& payload) {
+void 开奖数据下载模块::on_finished(const 开奖数据下载任务结果& finished) {
   stop_loading(QStringLiteral("开奖记录同步完成"));
   开始按钮->setEnabled(true);
   刷新状态();
-  QString message = 净化外部文本(payload.value(QStringLiteral("说明")).toString(), 500);
+  QString message = 净化外部文本(finished.结果.说明, 500);
   if (message.isEmpty()) {
     message = QStringLiteral("开奖记录同步完成");
   }
-  if (payload.value(QStringLiteral("是否还有更多")).toBool()) {
+  if (finished.结果.是否还有更多) {
     message += QStringLiteral("；服务器还有更多数据，可继续同步下一批");
   }
   消息框(this, kTitleBox, message, QStringLiteral("information"));

@@ -18,6 +18,7 @@ class QTableWidget;
 class QThread;
 class LotteryDownloadWorker;
 using 开奖数据下载Worker = LotteryDownloadWorker;
+struct 开奖数据下载任务结果;
 
 // The internal maintenance page "开奖记录同步维护": one manual draw download
 // and the local sync states and recent download records. Customers never
@@ -60,7 +61,7 @@ class LotteryDownloadModule : public BaseModule {
  private:
   std::shared_ptr<开奖数据下载服务> 服务();
   qint64 incremental_start_cursor(const QString& lottery);
-  void on_finished(const QVariantMap& payload);
+  void on_finished(const 开奖数据下载任务结果& finished);
   void on_failed(const QString& message);
 
   std::shared_ptr<开奖数据下载服务> m_service;
