@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -10,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-// Runs one draw download on a worker thread and reports by queued signals.
+// Runs one draw download off the GUI thread and hands back a typed result.
 // It touches no widget; the service (with its network source and database
-// connections) is made on the worker's thread unless one is handed in.
+// connections) is made on the running thread unless one is handed in.
 
 struct 开奖数据下载任务参数 {
   QString 彩种代码;
@@ -32,8 +34,14 @@ struct 开奖数据下载任务参数 {
 
 using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 
-// Every field of the result under its own name, plus 任务来源.
-QVariantMap 下载结果转映射(const 开奖数据下载结果& result, const QString& 任务来源);
+// What a finished run hands back across threads: the service's result and
+// who asked for the run.
+struct LotteryDownloadTaskResult {
+  开奖数据下载结果 结果;
+  QString 任务来源;
+};
+using 开奖数据下载任务结果 = LotteryDownloadTaskResult;
+Q_DECLARE_METATYPE(LotteryDownloadTaskResult)
 
 class LotteryDownloadWorker : public QObject {
   Q_OBJECT
@@ -43,17 +51,26 @@ class LotteryDownloadWorker : public QObject {
                                  std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
                                  开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
 
+  using 进度函数 = std::function<void(int percent, const QString& text)>;
+
   const 开奖数据下载任务参数& 参数() const { return m_params; }
-  // From any thread. A running download completes; only its signals are dropped.
-  void request_stop() { m_stop.store(true); }
-  bool is_stop_requested() const { return m_stop.load(); }
+  // From any thread: cancels the run's token, so a transfer under way is
+  // aborted and nothing more is reported.
+  void request_stop() { m_stop.请求取消(); }
+  bool is_stop_requested() const { return m_stop.已取消(); }
+
+  // The run itself, on the calling thread: makes the service (when none was
+  // given), downloads, reports progress. Throws the service's errors, and
+  // 任务已取消 once `token` (or request_stop) asked it to stop.
+  开奖数据下载任务结果 执行(const 取消令牌& token, const 进度函数& progress);
 
  public Q_SLOTS:
+  // 执行 reported by the signals; a stopped run emits nothing more.
   void run();
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const QVariantMap& payload);
+  void xia_zai_wan_cheng(const LotteryDownloadTaskResult& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -62,7 +79,7 @@ class LotteryDownloadWorker : public QObject {
   开奖数据下载任务参数 m_params;
   std::shared_ptr<开奖数据下载服务> m_service;
   开奖数据下载服务工厂 m_factory;
-  std::atomic<bool> m_stop{false};
+  取消令牌 m_stop;
 };
 
 using 开奖数据下载Worker = LotteryDownloadWorker;

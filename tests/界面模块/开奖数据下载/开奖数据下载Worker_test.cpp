@@ -19,7 +19,7 @@ namespace {
 // Runs a worker on its own thread the way the pages do and waits for it.
 struct 运行结果 {
   std::vector<std::pair<int, QString>> progress;
-  std::optional<QVariantMap> finished;
+  std::optional<开奖数据下载任务结果> finished;
   std::optional<QString> failed;
 };
 
@@ -35,7 +35,7 @@ struct 运行结果 {
       Qt::DirectConnection);
   QObject::connect(
       worker, &开奖数据下载Worker::xia_zai_wan_cheng, worker,
-      [&](const QVariantMap& m) {
+      [&](const 开奖数据下载任务结果& m) {
         out.finished = m;
         thread.quit();
       },
@@ -90,14 +90,12 @@ TEST_F(下载Worker, 固定进度后交出带任务来源的结果映射) {
       {88, "开奖记录已写入本地数据库，正在整理同步状态..."},
       {100, "开奖记录同步完成"}};
   EXPECT_EQ(out.progress, expected);
-  const QVariantMap& payload = *out.finished;
-  EXPECT_EQ(payload.value("任务来源").toString(), QStringLiteral("彩种切换自动同步"));
-  EXPECT_EQ(payload.value("运行状态").toString(), QStringLiteral("成功"));
-  EXPECT_EQ(payload.value("新增条数").toInt(), 1);
-  EXPECT_EQ(payload.value("请求条数").toInt(), 30);
-  EXPECT_EQ(payload.value("服务器采集状态").toMap().value("status").toString(),
-            QStringLiteral("开奖后追新窗口"));
-  EXPECT_EQ(payload.size(), 21);
+  const 开奖数据下载任务结果& result = *out.finished;
+  EXPECT_EQ(result.任务来源, QStringLiteral("彩种切换自动同步"));
+  EXPECT_EQ(result.结果.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.结果.新增条数, 1);
+  EXPECT_EQ(result.结果.请求条数, 30);
+  EXPECT_EQ(result.结果.服务器采集状态.value("status", ""), "开奖后追新窗口");
 }
 
 TEST_F(下载Worker, 模式说明文本) {
@@ -136,7 +134,7 @@ TEST_F(下载Worker, 失败文本与空文本) {
   params.replace_complete_window_min_count = 1;
   out = run_on_thread(new 开奖数据下载Worker(params, service));
   ASSERT_TRUE(out.finished);
-  EXPECT_TRUE(out.finished->value("是否完整窗口替换").toBool());
+  EXPECT_TRUE(out.finished->结果.是否完整窗口替换);
 }
 
 TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
@@ -196,6 +194,26 @@ TEST(下载Worker默认服务, 服务器最新检测用检测服务其余用默�
   ScopedEnv no_key("VELQUA_CENTRAL_API_KEY", QString());
   out = run_on_thread(new 开奖数据下载Worker(params));
   EXPECT_EQ(out.failed, QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
+}
+
+// The token handed to a run stops it: cancelled before the call it reports
+// nothing and touches nothing; cancelled during the call nothing comes back.
+TEST_F(下载Worker, 令牌取消时不交出结果) {
+  source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
+  开奖数据下载任务参数 params;
+  params.彩种代码 = "pl3";
+  开奖数据下载Worker worker(params, service);
+  取消令牌 token;
+  token.请求取消();
+  std::vector<int> progress;
+  EXPECT_THROW(worker.执行(token, [&](int p, const QString&) { progress.push_back(p); }),
+               任务已取消);
+  EXPECT_TRUE(progress.empty());
+  EXPECT_TRUE(source->收到请求.empty());
+
+  取消令牌 during;
+  source->下载前 = [&] { during.请求取消(); };
+  EXPECT_THROW(worker.执行(during, [](int, const QString&) {}), 任务已取消);
 }
 
 }  // namespace
