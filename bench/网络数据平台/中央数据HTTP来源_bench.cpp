@@ -49,7 +49,22 @@ QByteArray recent_answer_gzip(int count) {
   return out;
 }
 
+// What the client does with a record list: inflate, on-demand parse into records.
 void BM_解析最近一万期gzip应答(benchmark::State& state) {
+  const QByteArray body = recent_answer_gzip(10000);
+  for (auto _ : state) {
+    const QByteArray plain = HTTP客户端::解压gzip(body, 128LL * 1024 * 1024);
+    auto answer = 中央数据HTTP来源::解析记录应答(plain, QStringLiteral("hash_ffc"));
+    auto records = answer.取记录(QStringLiteral("hash_ffc"));
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  state.counters["gzip_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_解析最近一万期gzip应答)->Unit(benchmark::kMillisecond);
+
+// The full DOM parse the client used before, kept for comparison.
+void BM_整树解析最近一万期gzip应答(benchmark::State& state) {
   const QByteArray body = recent_answer_gzip(10000);
   for (auto _ : state) {
     const QByteArray plain = HTTP客户端::解压gzip(body, 128LL * 1024 * 1024);
@@ -58,9 +73,8 @@ void BM_解析最近一万期gzip应答(benchmark::State& state) {
     benchmark::DoNotOptimize(records);
   }
   state.SetItemsProcessed(state.iterations() * 10000);
-  state.counters["gzip_bytes"] = static_cast<double>(body.size());
 }
-BENCHMARK(BM_解析最近一万期gzip应答)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_整树解析最近一万期gzip应答)->Unit(benchmark::kMillisecond);
 
 void BM_仅解压(benchmark::State& state) {
   const QByteArray body = recent_answer_gzip(10000);

@@ -66,8 +66,9 @@ void BM_一万期完整窗口替换(benchmark::State& state) {
     const auto& records = variants[next++ % variants.size()];
     source->条目.assign(records.begin(), records.end());
     state.ResumeTiming();
-    const auto result =
-        service.下载开奖记录("hash_ffc", "最近期数", 10000, {}, {}, 0, "use_new", true);
+    const auto result = service.下载开奖记录(
+        {.彩种代码 = "hash_ffc", .下载模式 = 开奖下载模式::最近期数, .期数 = 10000},
+        {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = 完整窗口替换要求{}});
     if (result.替换写入条数 != 10000) {
       state.SkipWithError("window was not replaced");
     }

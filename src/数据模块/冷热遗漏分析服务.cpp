@@ -158,9 +158,12 @@ void sort_descending_by(std::vector<Detail>& details, Key key) {
 
 }  // namespace
 
-const QStringList 冷热遗漏分析服务::位置名称模板 = {QStringLiteral("万位"), QStringLiteral("千位"),
-                                                    QStringLiteral("百位"), QStringLiteral("十位"),
-                                                    QStringLiteral("个位")};
+const QStringList& 冷热遗漏分析服务::位置名称模板() {
+  static const QStringList names = {QStringLiteral("万位"), QStringLiteral("千位"),
+                                    QStringLiteral("百位"), QStringLiteral("十位"),
+                                    QStringLiteral("个位")};
+  return names;
+}
 
 QStringList 末位位置名称(const QStringList& 模板, const 宽松数值& 号码位数) {
   const long long requested = 号码位数.整数().value_or(1);
@@ -172,7 +175,7 @@ QStringList 末位位置名称(const QStringList& 模板, const 宽松数值& �
     : m_stats(统计服务 ? std::move(统计服务) : std::make_shared<const 开奖统计服务>()) {}
 
 QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数值& 号码位数) const {
-  return 末位位置名称(位置名称模板, 号码位数);
+  return 末位位置名称(位置名称模板(), 号码位数);
 }
 
 冷热分析结果 冷热遗漏分析服务::计算冷热分析(std::span<const 桌面开奖记录行> 数据列表,

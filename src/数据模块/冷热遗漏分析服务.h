@@ -66,7 +66,8 @@ struct 遗漏分析结果 {
 // everything else walks those.
 class 冷热遗漏分析服务 {
  public:
-  static const QStringList 位置名称模板;
+  // The five position names, highest first; made on first use.
+  static const QStringList& 位置名称模板();
   static inline const QString 空结果摘要 = QStringLiteral("暂无可分析的真实开奖数据。");
 
   explicit 冷热遗漏分析服务(std::shared_ptr<const 开奖统计服务> 统计服务 = nullptr);

@@ -53,9 +53,7 @@ DataManager::DataManager(std::shared_ptr<桌面开奖查询服务> service)
 开奖数据行列表 DataManager::get_latest_data(const 宽松数值& limit, bool use_cache) {
   const int count = _解析统计期数(limit);
   开奖数据行列表 rows = 数据服务->读取最新数据(current_lottery, count, use_cache);
-  if (!rows->empty()) {
-    _store_cached_data(current_lottery, count, rows);
-  } else {
+  if (rows->empty()) {
     logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(current_lottery));
   }
   return rows;
@@ -130,7 +128,6 @@ QString DataManager::clean_number_string(const QString& number_str) const {
 void DataManager::清理彩种缓存(const std::optional<QString>& lottery_type) {
   const QString code = lottery_type.value_or(current_lottery);
   数据服务->清理缓存(code);
-  std::erase_if(_cached_data, [&](const auto& entry) { return entry.first == code; });
 }
 
 qint64 DataManager::trim_local_draw_records(const std::optional<QString>& lottery_type,
@@ -151,31 +148,5 @@ qint64 DataManager::trim_local_draw_records(const std::optional<QString>& lotter
   } catch (const std::exception& error) {
     logger()->warn("裁剪{}本地开奖记录失败：{}", code, error.what());
     return 0;
-  }
-}
-
-void DataManager::_store_cached_data(const std::optional<QString>& lottery_type,
-                                     std::optional<int> limit, const 开奖数据行列表& rows) {
-  const QString code = lottery_type.value_or(current_lottery).trimmed();
-  if (code.isEmpty()) {
-    return;
-  }
-  const int key = limit.value_or(0);
-  短时行缓存 inner;
-  if (auto found = std::find_if(_cached_data.begin(), _cached_data.end(),
-                                [&](const auto& entry) { return entry.first == code; });
-      found != _cached_data.end()) {
-    inner = std::move(found->second);
-    _cached_data.erase(found);
-  }
-  std::erase_if(inner, [key](const auto& entry) { return entry.first == key; });
-  // The rows are immutable, so sharing them is as good as a copy.
-  inner.emplace_back(key, rows);
-  while (inner.size() > static_cast<std::size_t>(_cached_period_limit_per_lottery)) {
-    inner.erase(inner.begin());
-  }
-  _cached_data.emplace_back(code, std::move(inner));
-  while (_cached_data.size() > static_cast<std::size_t>(_cached_lottery_limit)) {
-    _cached_data.erase(_cached_data.begin());
   }
 }

@@ -18,26 +18,17 @@
 // it shares. Belongs to the GUI thread; worker threads reach only 数据服务.
 class DataManager {
  public:
-  static constexpr int _cached_lottery_limit = 12;
-  static constexpr int _cached_period_limit_per_lottery = 6;
-
-  // Row limit -> rows, and lottery -> those, both oldest first.
-  using 短时行缓存 = std::vector<std::pair<int, 开奖数据行列表>>;
-  using 短时缓存 = std::vector<std::pair<QString, 短时行缓存>>;
-
   explicit DataManager(std::shared_ptr<桌面开奖查询服务> 数据服务 = nullptr);
 
   QString current_lottery;
   nlohmann::ordered_json lottery_configs;
   std::shared_ptr<桌面开奖查询服务> 数据服务;
   std::optional<QDateTime> last_update_time;
-  // Short-lived copies of the latest reads; they serve no read.
-  短时缓存 _cached_data;
 
-  auto& data_cache() const { return 数据服务->数据缓存; }
-  auto& stats_cache() const { return 数据服务->统计缓存; }
-  auto& frequency_cache() const { return 数据服务->频率缓存; }
-  auto& trend_cache() const { return 数据服务->走势缓存; }
+  const auto& data_cache() const { return 数据服务->数据缓存(); }
+  const auto& stats_cache() const { return 数据服务->统计缓存(); }
+  const auto& frequency_cache() const { return 数据服务->频率缓存(); }
+  const auto& trend_cache() const { return 数据服务->走势缓存(); }
 
   开奖数据行列表 get_latest_data(const 宽松数值& limit = 50, bool use_cache = true);
   开奖数据行列表 _从开奖数据库读取最新数据(const 宽松数值& limit = 50) const;
@@ -60,9 +51,6 @@ class DataManager {
   // Never throws: errors are logged and give 0.
   qint64 trim_local_draw_records(const std::optional<QString>& lottery_type = std::nullopt,
                                  qint64 keep_count = 10000);
-
-  void _store_cached_data(const std::optional<QString>& lottery_type, std::optional<int> limit,
-                          const 开奖数据行列表& rows);
 };
 
 using 数据管理器 = DataManager;

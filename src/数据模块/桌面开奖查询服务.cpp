@@ -27,10 +27,10 @@ void remove_lottery_entries(auto& cache, const QString& code) {
                                    std::optional<nlohmann::ordered_json> 彩种配置,
                                    std::shared_ptr<const 开奖统计服务> 统计服务,
                                    缓存时钟函数 缓存时钟)
-    : 数据缓存(8, 120, 缓存时钟),
-      统计缓存(12, 300, 缓存时钟),
-      频率缓存(12, 300, 缓存时钟),
-      走势缓存(12, 300, 缓存时钟),
+    : m_数据缓存(8, 120, 缓存时钟),
+      m_统计缓存(12, 300, 缓存时钟),
+      m_频率缓存(12, 300, 缓存时钟),
+      m_走势缓存(12, 300, 缓存时钟),
       m_source(开奖数据服务 ? std::move(开奖数据服务) : 创建本地开奖记录读取源()),
       m_configs(彩种配置 ? std::move(*彩种配置) : ::彩票配置()),
       m_stats(统计服务 ? std::move(统计服务) : std::make_shared<const 开奖统计服务>()) {}
@@ -81,14 +81,14 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
   const bool cacheable = count <= 最大内存缓存期数;
   const 查询缓存键 key{QStringLiteral("最新数据"), 彩种代码, count_text(count)};
   if (使用缓存 && cacheable) {
-    if (auto cached = 数据缓存.get(key)) {
+    if (auto cached = m_数据缓存.get(key)) {
       return *cached;
     }
   }
   auto rows = std::make_shared<const std::vector<桌面开奖记录行>>(
       _转换标准记录列表(m_source->读取最新开奖记录(彩种代码, count)));
   if (!rows->empty() && cacheable) {
-    数据缓存.put(key, rows);
+    m_数据缓存.put(key, rows);
   }
   if (rows->empty()) {
     logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
@@ -105,7 +105,7 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
   const bool cacheable = read <= 最大内存缓存期数;
   const 查询缓存键 key{QStringLiteral("趋势历史"), 彩种代码, count_text(count), count_text(offset)};
   if (使用缓存 && cacheable) {
-    if (auto cached = 数据缓存.get(key)) {
+    if (auto cached = m_数据缓存.get(key)) {
       return *cached;
     }
   }
@@ -114,7 +114,7 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
   const std::span<const 桌面开奖记录行> window = 截取窗口(rows, offset, count);
   auto result = std::make_shared<const std::vector<桌面开奖记录行>>(window.begin(), window.end());
   if (!result->empty() && cacheable) {
-    数据缓存.put(key, result);
+    m_数据缓存.put(key, result);
   }
   return result;
 }
@@ -143,13 +143,13 @@ QStringList 桌面开奖查询服务::读取最新期号列表(const QString& �
                        count_text(static_cast<long long>(数据列表.size())), 数据列表.front().期号,
                        数据列表.back().期号};
   if (使用缓存) {
-    if (auto cached = 统计缓存.get(key)) {
+    if (auto cached = m_统计缓存.get(key)) {
       return *cached;
     }
   }
   auto result = std::make_shared<const std::vector<基础统计记录>>(m_stats->计算基础统计(数据列表));
   if (!result->empty()) {
-    统计缓存.put(key, result);
+    m_统计缓存.put(key, result);
   }
   return result;
 }
@@ -159,13 +159,13 @@ QStringList 桌面开奖查询服务::读取最新期号列表(const QString& �
   const int count = 规范化期数(期数);
   const 查询缓存键 key{QStringLiteral("号码频率"), 彩种代码, count_text(count)};
   if (使用缓存) {
-    if (auto cached = 频率缓存.get(key)) {
+    if (auto cached = m_频率缓存.get(key)) {
       return *cached;
     }
   }
   const 号码频率列表 result =
       m_stats->统计号码频率(行视图(读取最新数据(彩种代码, count, 使用缓存)));
-  频率缓存.put(key, result);
+  m_频率缓存.put(key, result);
   return result;
 }
 
@@ -185,21 +185,21 @@ QStringList 桌面开奖查询服务::读取最新期号列表(const QString& �
 
 void 桌面开奖查询服务::清理缓存(const std::optional<QString>& 彩种代码) const {
   if (!彩种代码 || 彩种代码->isEmpty()) {
-    数据缓存.clear();
-    统计缓存.clear();
-    频率缓存.clear();
-    走势缓存.clear();
+    m_数据缓存.clear();
+    m_统计缓存.clear();
+    m_频率缓存.clear();
+    m_走势缓存.clear();
     return;
   }
-  remove_lottery_entries(数据缓存, *彩种代码);
-  remove_lottery_entries(统计缓存, *彩种代码);
-  remove_lottery_entries(频率缓存, *彩种代码);
-  remove_lottery_entries(走势缓存, *彩种代码);
+  remove_lottery_entries(m_数据缓存, *彩种代码);
+  remove_lottery_entries(m_统计缓存, *彩种代码);
+  remove_lottery_entries(m_频率缓存, *彩种代码);
+  remove_lottery_entries(m_走势缓存, *彩种代码);
 }
 
 int 桌面开奖查询服务::清理过期缓存() const {
-  return 数据缓存.prune_expired() + 统计缓存.prune_expired() + 频率缓存.prune_expired() +
-         走势缓存.prune_expired();
+  return m_数据缓存.prune_expired() + m_统计缓存.prune_expired() + m_频率缓存.prune_expired() +
+         m_走势缓存.prune_expired();
 }
 
 int 桌面开奖查询服务::规范化期数(const 宽松数值& 期数, std::optional<int> 默认期数,

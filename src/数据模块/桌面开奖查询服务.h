@@ -71,11 +71,11 @@ class 桌面开奖查询服务 {
   const nlohmann::ordered_json& 彩种配置() const { return m_configs; }
   const std::shared_ptr<const 开奖统计服务>& 统计服务() const { return m_stats; }
 
-  // Internally locked, so const reads may fill them.
-  mutable LRUCache<查询缓存键, 开奖数据行列表, 查询缓存键哈希> 数据缓存;
-  mutable LRUCache<查询缓存键, 基础统计列表, 查询缓存键哈希> 统计缓存;
-  mutable LRUCache<查询缓存键, 号码频率列表, 查询缓存键哈希> 频率缓存;
-  mutable LRUCache<查询缓存键, 走势缓存值, 查询缓存键哈希> 走势缓存;
+  // The caches, for inspection; the service alone fills and clears them.
+  const auto& 数据缓存() const { return m_数据缓存; }
+  const auto& 统计缓存() const { return m_统计缓存; }
+  const auto& 频率缓存() const { return m_频率缓存; }
+  const auto& 走势缓存() const { return m_走势缓存; }
 
   // Newest first, at most 10000 rows; never null.
   开奖数据行列表 读取最新数据(const QString& 彩种代码, const 宽松数值& 限制条数 = 默认期数,
@@ -112,6 +112,12 @@ class 桌面开奖查询服务 {
   static std::optional<桌面开奖记录行> _转换标准记录(const 标准开奖记录& 记录);
 
  private:
+  // Internally locked, so const reads may fill them.
+  mutable LRUCache<查询缓存键, 开奖数据行列表, 查询缓存键哈希> m_数据缓存;
+  mutable LRUCache<查询缓存键, 基础统计列表, 查询缓存键哈希> m_统计缓存;
+  mutable LRUCache<查询缓存键, 号码频率列表, 查询缓存键哈希> m_频率缓存;
+  mutable LRUCache<查询缓存键, 走势缓存值, 查询缓存键哈希> m_走势缓存;
+
   std::shared_ptr<const 开奖记录读取源> m_source;
   nlohmann::ordered_json m_configs;
   std::shared_ptr<const 开奖统计服务> m_stats;
@@ -124,7 +130,7 @@ class 桌面开奖查询服务 {
     const int count = 规范化期数(count_value);
     const 查询缓存键 key{kind, code, QString::number(count)};
     if (use_cache) {
-      if (auto cached = 走势缓存.get(key)) {
+      if (auto cached = m_走势缓存.get(key)) {
         if (const auto* value = std::get_if<std::shared_ptr<const List>>(&*cached)) {
           return *value;
         }
@@ -133,7 +139,7 @@ class 桌面开奖查询服务 {
     auto result =
         std::make_shared<const List>(compute(行视图(读取最新数据(code, count, use_cache))));
     if (!result->empty()) {
-      走势缓存.put(key, result);
+      m_走势缓存.put(key, result);
     }
     return result;
   }

@@ -90,7 +90,8 @@ QStringList cell_texts(const std::vector<bool>& hits) {
 
 }  // namespace
 
-const QStringList 胆组排序分析服务::位置名称模板 = 冷热遗漏分析服务::位置名称模板;
+const QStringList& 胆组排序分析服务::位置名称模板() { return 冷热遗漏分析服务::位置名称模板(); }
+
 const QStringList 胆组排序分析服务::排序选项 = {
     QStringLiteral("按连中最多排序"), QStringLiteral("按连挂最多排序"),
     QStringLiteral("按最近中出最多排序"), QStringLiteral("按最近挂出最多排序"),
@@ -100,7 +101,7 @@ const QStringList 胆组排序分析服务::排序选项 = {
     : m_stats(统计服务 ? std::move(统计服务) : std::make_shared<const 开奖统计服务>()) {}
 
 QStringList 胆组排序分析服务::生成位置名称列表(const 宽松数值& 号码位数) const {
-  return 末位位置名称(位置名称模板, 号码位数);
+  return 末位位置名称(位置名称模板(), 号码位数);
 }
 
 std::vector<星级位置选项> 胆组排序分析服务::生成星级位置选项(const 宽松数值& 号码位数,

@@ -55,7 +55,7 @@ using 星级位置选项 = std::pair<QString, std::vector<int>>;
 // are built only for the displayed rows of the kept columns.
 class 胆组排序分析服务 {
  public:
-  static const QStringList 位置名称模板;
+  static const QStringList& 位置名称模板();  // the same names as the hot-cold analysis
   static const QStringList 排序选项;
 
   explicit 胆组排序分析服务(std::shared_ptr<const 开奖统计服务> 统计服务 = nullptr);

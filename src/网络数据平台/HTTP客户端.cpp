@@ -1,6 +1,9 @@
 #include "网络数据平台/HTTP客户端.h"
 
+#include "common/敏感信息脱敏.h"
+
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <curl/curl.h>
 #include <openssl/x509.h>
@@ -74,7 +77,8 @@ bool contains(const QByteArray& text, const char* needle) {
 
 // Reason texts are built from fixed phrases and libcurl's generic code text,
 // never from its detail buffer, which names the host.
-[[noreturn]] void raise_transfer_error(CURLcode code, CURL* handle, const QByteArray& detail) {
+[[noreturn]] void raise_transfer_error(CURLcode code, CURL* handle, const QByteArray& detail,
+                                       bool tls) {
   long os_errno = 0;
   curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
   const QString generic = QString::fromUtf8(curl_easy_strerror(code)).toLower();
@@ -116,6 +120,9 @@ bool contains(const QByteArray& text, const char* needle) {
     case CURLE_PARTIAL_FILE:
       if (reset) {
         raise_with_phrase(网络故障类别::连接重置, "connection reset by peer", generic);
+      }
+      if (!tls && code == CURLE_GOT_NOTHING) {  // no TLS stream to break: the peer hung up
+        raise_with_phrase(网络故障类别::连接重置, "connection closed without reply", generic);
       }
       if (eof || code == CURLE_GOT_NOTHING) {
         raise_with_phrase(网络故障类别::TLS中断,
@@ -188,6 +195,59 @@ bool 网络请求错误::可重试() const {
 }
 
 响应正文错误::响应正文错误(类型 kind, const QString& reason) : 系统错误(reason), m_kind(kind) {}
+
+namespace {
+
+bool is_secret_name(const QString& name) {
+  const QString lower = name.trimmed().toLower();
+  for (const char* word : {"key", "token", "password", "passwd", "pwd", "secret", "authorization",
+                           "cookie", "credential"}) {
+    if (lower.contains(QLatin1String(word))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QStringList HTTP请求::敏感信息() const {
+  QStringList secrets;
+  for (const auto& [name, value] : 请求头) {
+    if (!is_secret_name(QString::fromLatin1(name))) {
+      continue;
+    }
+    const QString text = QString::fromUtf8(value).trimmed();
+    secrets << text;
+    if (const qsizetype space = text.indexOf(QLatin1Char(' ')); space > 0) {
+      secrets << text.mid(space + 1).trimmed();  // "Bearer x" -> "x"
+    }
+  }
+  for (const auto& [name, value] : 查询参数) {
+    if (is_secret_name(name)) {
+      secrets << value;
+    }
+  }
+  if (内容类型.toLower().startsWith("application/x-www-form-urlencoded")) {
+    const QUrlQuery form(QString::fromUtf8(请求体));
+    for (const auto& [name, value] : form.queryItems(QUrl::FullyDecoded)) {
+      if (is_secret_name(name)) {
+        secrets << value;
+      }
+    }
+  }
+  const QString address = 地址.trimmed();
+  const QUrl url(address);
+  secrets << address << url.host();
+  if (url.port() > 0) {
+    secrets << url.host() + QLatin1Char(':') + QString::number(url.port());
+  }
+  return secrets;
+}
+
+QString HTTP客户端::脱敏(const HTTP请求& request, const QString& text) {
+  return 脱敏文本(text, request.敏感信息());
+}
 
 QByteArray HTTP响应::头(const QByteArray& lower_name) const {
   for (const auto& [name, value] : 响应头) {
@@ -328,7 +388,7 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
     throw 响应正文错误(响应正文错误::类型::压缩正文过大, QStringLiteral("body over limit"));
   }
   if (code != CURLE_OK) {
-    raise_transfer_error(code, curl, QByteArray(detail));
+    raise_transfer_error(code, curl, QByteArray(detail), scheme == QStringLiteral("https"));
   }
   HTTP响应 response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.状态码);

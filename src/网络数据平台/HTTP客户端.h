@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <utility>
@@ -36,6 +37,12 @@ struct HTTP请求 {
   qint64 解压正文上限字节 = 128LL * 1024 * 1024;
   QByteArray 用户代理;
   const std::atomic<bool>* 取消标志 = nullptr;  // set: the transfer aborts
+
+  // What this request must never let reach a log, store or screen: the
+  // values of credential headers (a bearer token also bare), of key, token,
+  // password or secret fields in the query or a form body, the address and
+  // its host.
+  QStringList 敏感信息() const;
 };
 
 struct HTTP响应 {
@@ -104,6 +111,10 @@ class HTTP客户端 {
   HTTP响应 执行(const HTTP请求& request, const 重试策略& policy) const;
 
   const TLS客户端上下文& TLS上下文() const { return *m_context; }
+
+  // The one redaction step for texts built from this request's answer or
+  // failure (server messages, library errors): 脱敏文本 with its secrets.
+  static QString 脱敏(const HTTP请求& request, const QString& text);
 
   // "a b&c" -> "a+b%26c": UTF-8 form encoding, keys in the given order.
   static QByteArray 编码查询(const 查询参数列表& query);

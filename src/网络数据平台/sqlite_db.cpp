@@ -25,6 +25,9 @@ namespace {
     : 系统错误(message, category_of(code)), m_code(code & 0xff), m_extended(code) {}
 
 void fail(sqlite3* db, int code, const QString& what) {
+  if ((code & 0xff) == SQLITE_INTERRUPT) {
+    throw 任务已取消();
+  }
   const QString detail = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
                                        : QString::fromUtf8(sqlite3_errstr(code));
   存储错误 error(QStringLiteral("%1：%2").arg(what, detail), code);
@@ -170,6 +173,10 @@ Connection::Connection(Connection&& other) noexcept
 void Connection::exec(const std::string& sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
+  if ((rc & 0xff) == SQLITE_INTERRUPT) {
+    sqlite3_free(message);
+    throw 任务已取消();
+  }
   if (rc != SQLITE_OK) {
     const QString detail = message != nullptr ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
@@ -202,6 +209,11 @@ std::int64_t Connection::changes() const {
 
 std::int64_t Connection::last_insert_rowid() const {
   return static_cast<std::int64_t>(sqlite3_last_insert_rowid(m_db));
+}
+
+取消令牌::登记 Connection::在取消时中断(const 取消令牌& cancel) {
+  sqlite3* db = m_db;
+  return cancel.在取消时([db] { sqlite3_interrupt(db); });
 }
 
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(m_db) == 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "common/错误类型.h"
 
 #include <QByteArray>
@@ -107,6 +108,12 @@ class Connection {
 
   sqlite3* raw() const { return m_db; }
   const QString& path() const { return m_path; }
+
+  // While the returned handle lives, cancelling the token interrupts the
+  // statement under way (sqlite3_interrupt): it raises 任务已取消 and the
+  // open transaction rolls back on its way out. Loops between statements
+  // check the token themselves.
+  [[nodiscard]] 取消令牌::登记 在取消时中断(const 取消令牌& cancel);
 
  private:
   sqlite3* m_db = nullptr;

@@ -1,6 +1,8 @@
 #include "网络数据平台/中央数据HTTP来源.h"
 
+#include "common/时钟工具.h"
 #include "platform/platform_folders.h"
+#include "网络数据平台/中央记录应答解析.h"
 #include "网络数据平台/数据库管理器.h"
 #include "网络数据平台/用户数据服务配置.h"
 
@@ -13,26 +15,14 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kDefaultSourceName = QStringLiteral("中央数据服务");
-const QString kPayloadText = QStringLiteral("中央 HTTP API 下载");
 const QString kNotJson = QStringLiteral("中央数据服务返回内容不是合法 JSON");
 const QString kNotObject = QStringLiteral("中央数据服务返回 JSON 顶层不是对象");
+// An answer refused for its size was cut off on the way.
+const QString kInterrupted = QStringLiteral("中央数据服务连接被网络中断，请稍后重试");
 
 [[noreturn]] void fail(const QString& message) { throw 中央数据服务错误(message); }
 
-// A JSON value as the text a record field holds (numbers in decimal).
-QString text_of(const json& value) {
-  if (value.is_string()) {
-    return QString::fromStdString(value.get<std::string>()).trimmed();
-  }
-  if (value.is_null()) {
-    return {};
-  }
-  if (value.is_boolean()) {
-    return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-  }
-  return QString::fromStdString(value.dump()).trimmed();
-}
+QString text_of(const json& value) { return 中央记录应答::值文本(value); }
 
 QString member_text(const json& object, const char* key) {
   if (!object.is_object()) {
@@ -105,7 +95,7 @@ QString network_failure_text(const 网络请求错误& error) {
   if (has("certificate verify failed")) {
     return QStringLiteral("中央数据服务证书校验失败，请检查本机时间或网络代理设置");
   }
-  if (has("connection reset") || has("forcibly closed")) {
+  if (error.类别() == 网络故障类别::连接重置 || has("connection reset") || has("forcibly closed")) {
     return QStringLiteral("中央数据服务连接被网络中断，请稍后重试");
   }
   if (has("name or service not known") || has("getaddrinfo failed")) {
@@ -222,8 +212,8 @@ json 中央数据HTTP来源::解析响应正文(const QByteArray& body) {
   return std::move(*data);
 }
 
-json 中央数据HTTP来源::request(const QString& path, const 查询参数列表& query, double timeout) {
-  HTTP请求 http;
+HTTP响应 中央数据HTTP来源::exchange(const QString& path, const 查询参数列表& query, double timeout,
+                                    HTTP请求& http) {
   http.地址 = m_base + QStringLiteral("/api/") + m_config.接口版本 + path;
   http.查询参数 = query;
   http.超时秒 = timeout > 0 ? timeout : m_config.请求超时秒;
@@ -243,8 +233,8 @@ json 中央数据HTTP来源::request(const QString& path, const 查询参数列�
     response = m_http.执行(http, 重试策略{m_config.请求重试次数, m_config.请求重试间隔秒});
   } catch (const 网络请求错误& error) {
     fail(network_failure_text(error));
-  } catch (const 响应正文错误&) {
-    fail(kNotJson);
+  } catch (const 响应正文错误& error) {
+    fail(error.种类() == 响应正文错误::类型::解压失败 ? kNotJson : kInterrupted);
   }
   // A redirect is not followed with a key on board: it fails like an error status.
   if (response.状态码 >= 300) {
@@ -254,9 +244,55 @@ json 中央数据HTTP来源::request(const QString& path, const 查询参数列�
       fail(kNotObject);
     }
     const QString message = body.is_discarded() ? QString() : member_text(body, "message");
-    fail(message.isEmpty() ? status_text(response.状态码) : message);
+    fail(message.isEmpty() ? status_text(response.状态码) : HTTP客户端::脱敏(http, message));
   }
-  return 解析响应正文(response.正文);
+  return response;
+}
+
+json 中央数据HTTP来源::envelope_data(const HTTP请求& http, const QByteArray& body) {
+  try {
+    return 解析响应正文(body);
+  } catch (const 中央数据服务错误& error) {
+    fail(HTTP客户端::脱敏(http, error.消息()));  // a success=false message is the server's text
+  }
+}
+
+json 中央数据HTTP来源::request(const QString& path, const 查询参数列表& query, double timeout) {
+  HTTP请求 http;
+  const HTTP响应 response = exchange(path, query, timeout, http);
+  return envelope_data(http, response.正文);
+}
+
+中央数据HTTP来源::记录应答 中央数据HTTP来源::request_records(const QString& path,
+                                                             const 查询参数列表& query,
+                                                             double timeout,
+                                                             const QString& lottery) {
+  HTTP请求 http;
+  const HTTP响应 response = exchange(path, query, timeout, http);
+  return 解析记录应答(response.正文, lottery,
+                      [&](const QByteArray& body) { return envelope_data(http, body); });
+}
+
+中央数据HTTP来源::记录应答 中央数据HTTP来源::解析记录应答(
+    const QByteArray& body, const QString& lottery,
+    const std::function<json(const QByteArray&)>& full_parse) {
+  记录应答 answer;
+  if (auto fast = 中央记录应答::快速解析(body, lottery)) {
+    answer.数据 = std::move(fast->数据);
+    answer.记录 = std::move(fast->记录);
+    answer.记录数 = fast->记录数;
+    return answer;
+  }
+  answer.数据 = full_parse ? full_parse(body) : 解析响应正文(body);
+  if (auto records = answer.数据.find("records");
+      records != answer.数据.end() && records->is_array()) {
+    answer.记录数 = static_cast<qint64>(records->size());
+  }
+  return answer;
+}
+
+std::vector<标准开奖记录> 中央数据HTTP来源::记录应答::取记录(const QString& lottery) const {
+  return 记录 ? *记录 : 转换记录(数据, lottery);
 }
 
 void 中央数据HTTP来源::absorb(const json& payload, bool update_download_cursor) {
@@ -285,11 +321,10 @@ void 中央数据HTTP来源::absorb(const json& payload, bool update_download_cu
   }
 }
 
-void 中央数据HTTP来源::take_record_diagnostics(const json& payload, const QString& lottery) {
+void 中央数据HTTP来源::take_record_diagnostics(const json& payload, qint64 count,
+                                               const QString& lottery) {
   json first = json::object();
-  qint64 count = 0;
   if (auto records = payload.find("records"); records != payload.end() && records->is_array()) {
-    count = static_cast<qint64>(records->size());
     if (!records->empty() && records->front().is_object()) {
       first = records->front();
     }
@@ -331,16 +366,12 @@ std::vector<标准开奖记录> 中央数据HTTP来源::转换记录(const json&
         fail(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
       }
     }
-    auto field = [&](const char* key, const QString& fallback = {}) {
-      const QString value = member_text(item, key);
-      return value.isEmpty() ? fallback : value;
-    };
-    const QString issue = field("issue");
-    QString source_issue = item.contains("source_issue") ? field("source_issue") : issue;
-    out.emplace_back(lottery, issue, field("numbers"), field("open_time"),
-                     field("source_name", kDefaultSourceName), std::move(source_issue),
-                     field("greenwich_issue"), field("block_number"), field("raw_hash"),
-                     field("data_status", QStringLiteral("正式")), kPayloadText);
+    out.push_back(中央记录应答::生成记录(
+        [&](const char* key) -> std::optional<QString> {
+          auto it = item.find(key);
+          return it == item.end() ? std::nullopt : std::optional<QString>(text_of(*it));
+        },
+        lottery));
   }
   return out;
 }
@@ -355,25 +386,26 @@ double 中央数据HTTP来源::latest_record_timeout() const {
                   std::min(clamp_positive(m_config.请求超时秒), 5.0));
 }
 
-json 中央数据HTTP来源::recent(const QString& lottery, qint64 count, const QString& collect,
-                              double timeout) {
+const 中央数据HTTP来源::记录应答& 中央数据HTTP来源::recent(const QString& lottery, qint64 count,
+                                                           const QString& collect, double timeout) {
   const QString code = lottery.trimmed();
   const qint64 limit = std::max<qint64>(1, count);
   const QString flag = collect == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
   const auto key = std::make_tuple(code, limit, flag);
   // Two reads of one detection share one exchange; the next chase always asks.
   if (auto it = m_recent_cache.find(key); it != m_recent_cache.end()) {
-    if (std::chrono::steady_clock::now() - it->second.first <= std::chrono::milliseconds(400)) {
+    if (it->second.first.msecsTo(时钟::现在UTC()) <= 400) {
       return it->second.second;
     }
   }
-  json payload = request(QStringLiteral("/records/recent"),
-                         {{QStringLiteral("lottery_code"), code},
-                          {QStringLiteral("limit"), QString::number(limit)},
-                          {QStringLiteral("collect"), flag}},
-                         timeout);
-  m_recent_cache[key] = {std::chrono::steady_clock::now(), payload};
-  return payload;
+  记录应答 answer = request_records(QStringLiteral("/records/recent"),
+                                    {{QStringLiteral("lottery_code"), code},
+                                     {QStringLiteral("limit"), QString::number(limit)},
+                                     {QStringLiteral("collect"), flag}},
+                                    timeout, code);
+  auto& entry = m_recent_cache[key];
+  entry = {时钟::现在UTC(), std::move(answer)};
+  return entry.second;
 }
 
 std::vector<来源开奖条目> 中央数据HTTP来源::下载开奖记录(const 开奖数据下载请求& request) {
@@ -388,32 +420,34 @@ std::vector<来源开奖条目> 中央数据HTTP来源::下载开奖记录(const
 
 std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录(const 开奖数据下载请求& req) {
   m_has_more = false;
-  const QString mode = req.下载模式;
-  if (mode == 下载模式_最近期数) {
+  const 开奖下载模式 mode = req.下载模式;
+  if (mode == 开奖下载模式::最近期数) {
     const QString collect =
         m_config.最近期数下载是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
-    const json payload = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数));
-    absorb(payload, true);
-    return 转换记录(payload, req.彩种代码.trimmed());
+    const 记录应答& answer = recent(req.彩种代码, req.期数, collect, recent_timeout(req.期数));
+    absorb(answer.数据, true);
+    return answer.取记录(req.彩种代码.trimmed());
   }
-  if (mode == 下载模式_期号范围) {
+  if (mode == 开奖下载模式::期号范围) {
     return download_range(req);
   }
-  if (mode == 下载模式_增量同步) {
-    const json payload = request(QStringLiteral("/records/incremental"),
-                                 {{QStringLiteral("lottery_code"), req.彩种代码},
-                                  {QStringLiteral("cursor"), QString::number(req.起始游标)},
-                                  {QStringLiteral("limit"), QString::number(req.期数)}},
-                                 m_config.请求超时秒);
+  if (mode == 开奖下载模式::增量同步) {
+    const 记录应答 answer =
+        request_records(QStringLiteral("/records/incremental"),
+                        {{QStringLiteral("lottery_code"), req.彩种代码},
+                         {QStringLiteral("cursor"), QString::number(req.起始游标)},
+                         {QStringLiteral("limit"), QString::number(req.期数)}},
+                        m_config.请求超时秒, req.彩种代码);
+    const json& payload = answer.数据;
     absorb(payload, true);
     auto next = payload.find("next_cursor");
     const qint64 next_cursor = next == payload.end() ? 0 : integer_of(*next);
     m_download_cursor = next_cursor != 0 ? next_cursor : req.起始游标;
     auto more = payload.find("has_more");
     m_has_more = more != payload.end() && truthy(*more);
-    return 转换记录(payload, req.彩种代码);
+    return answer.取记录(req.彩种代码);
   }
-  fail(QStringLiteral("不支持的下载模式：") + mode);
+  fail(QStringLiteral("不支持的下载模式：") + 下载模式文本(mode));
 }
 
 std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开奖数据下载请求& req) {
@@ -424,15 +458,17 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
   bool stopped = false;
   for (int page = 0; page < m_config.最大自动翻页次数; ++page) {
     const qint64 limit = std::min<qint64>(remaining, m_config.单页最大条数);
-    last_payload = request(QStringLiteral("/records/range"),
-                           {{QStringLiteral("lottery_code"), req.彩种代码},
-                            {QStringLiteral("start_issue"), req.起始期号},
-                            {QStringLiteral("end_issue"), req.结束期号},
-                            {QStringLiteral("limit"), QString::number(limit)},
-                            {QStringLiteral("after_issue"), after}},
-                           m_config.请求超时秒);
+    记录应答 answer = request_records(QStringLiteral("/records/range"),
+                                      {{QStringLiteral("lottery_code"), req.彩种代码},
+                                       {QStringLiteral("start_issue"), req.起始期号},
+                                       {QStringLiteral("end_issue"), req.结束期号},
+                                       {QStringLiteral("limit"), QString::number(limit)},
+                                       {QStringLiteral("after_issue"), after}},
+                                      m_config.请求超时秒, req.彩种代码);
+    last_payload = std::move(answer.数据);
     absorb(last_payload, true);
-    std::vector<标准开奖记录> records = 转换记录(last_payload, req.彩种代码);
+    std::vector<标准开奖记录> records =
+        answer.记录 ? std::move(*answer.记录) : 转换记录(last_payload, req.彩种代码);
     remaining -= static_cast<qint64>(records.size());
     const bool more = m_has_more;
     const bool empty_page = records.empty();
@@ -464,10 +500,10 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
 QString 中央数据HTTP来源::latest_record_issue(const QString& lottery) {
   const QString collect =
       m_config.状态检测是否触发按需采集 ? QStringLiteral("1") : QStringLiteral("0");
-  const json payload = recent(lottery, 1, collect, latest_record_timeout());
-  absorb(payload, false);
-  take_record_diagnostics(payload, lottery);
-  return payload_latest_issue(payload);
+  const 记录应答& answer = recent(lottery, 1, collect, latest_record_timeout());
+  absorb(answer.数据, false);
+  take_record_diagnostics(answer.数据, answer.记录数, lottery);
+  return payload_latest_issue(answer.数据);
 }
 
 QString 中央数据HTTP来源::读取服务器最新期号(const QString& lottery) {
@@ -523,8 +559,16 @@ QString 中央数据HTTP来源::读取服务器最新期号(const QString& lotte
     const QString issue = latest_record_issue(code);
     return issue.isEmpty() ? candidate : issue;
   }
-  take_record_diagnostics(state, code);
+  qint64 state_count = 0;
+  if (auto records = state.find("records"); records != state.end() && records->is_array()) {
+    state_count = static_cast<qint64>(records->size());
+  }
+  take_record_diagnostics(state, state_count, code);
   return candidate;
+}
+
+QStringList 中央数据HTTP来源::敏感信息() const {
+  return {m_config.访问密钥.trimmed(), m_config.访问令牌.trimmed(), m_base, QUrl(m_base).host()};
 }
 
 std::optional<QString> 中央数据HTTP来源::读取服务器当前最新期号(const QString& lottery) {

@@ -3,12 +3,14 @@
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,8 +72,9 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   std::vector<标准开奖记录> 下载标准开奖记录(const 开奖数据下载请求& request);
 
   const 中央数据HTTP来源配置& 配置() const { return m_config; }
+  QStringList 敏感信息() const override;
   // A set flag aborts the request under way and any retry wait.
-  void 设置取消标志(const std::atomic<bool>* flag) { m_cancel = flag; }
+  void 设置取消标志(const std::atomic<bool>* flag) override { m_cancel = flag; }
 
   // One answer turned into records (public for the parse benchmark).
   static std::vector<标准开奖记录> 转换记录(const nlohmann::ordered_json& payload,
@@ -79,12 +82,31 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   // The envelope's payload of a body, with this client's failure texts.
   static nlohmann::ordered_json 解析响应正文(const QByteArray& body);
 
+  // A record-list answer: read on the fast path straight into records, or
+  // by the full parse (whose failure texts it raises) with records left to 取记录.
+  struct 记录应答 {
+    nlohmann::ordered_json 数据 = nlohmann::ordered_json::object();
+    std::optional<std::vector<标准开奖记录>> 记录;
+    qint64 记录数 = 0;
+
+    std::vector<标准开奖记录> 取记录(const QString& lottery) const;
+  };
+  // full_parse: the full parse with the caller's failure texts (none: 解析响应正文).
+  static 记录应答 解析记录应答(
+      const QByteArray& body, const QString& lottery,
+      const std::function<nlohmann::ordered_json(const QByteArray&)>& full_parse = {});
+
  private:
+  HTTP响应 exchange(const QString& path, const 查询参数列表& query, double timeout, HTTP请求& http);
+  static nlohmann::ordered_json envelope_data(const HTTP请求& http, const QByteArray& body);
   nlohmann::ordered_json request(const QString& path, const 查询参数列表& query, double timeout);
-  nlohmann::ordered_json recent(const QString& lottery, qint64 count, const QString& collect,
-                                double timeout);
+  记录应答 request_records(const QString& path, const 查询参数列表& query, double timeout,
+                           const QString& lottery);
+  const 记录应答& recent(const QString& lottery, qint64 count, const QString& collect,
+                         double timeout);
   void absorb(const nlohmann::ordered_json& payload, bool update_download_cursor);
-  void take_record_diagnostics(const nlohmann::ordered_json& payload, const QString& lottery);
+  void take_record_diagnostics(const nlohmann::ordered_json& payload, qint64 count,
+                               const QString& lottery);
   QString latest_record_issue(const QString& lottery);
   std::vector<标准开奖记录> download_range(const 开奖数据下载请求& request);
   double recent_timeout(qint64 count) const;
@@ -103,9 +125,7 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
   nlohmann::ordered_json m_quality = nlohmann::ordered_json::object();
   nlohmann::ordered_json m_schedule = nlohmann::ordered_json::object();
   nlohmann::ordered_json m_record_diagnostics = nlohmann::ordered_json::object();
-  std::map<std::tuple<QString, qint64, QString>,
-           std::pair<std::chrono::steady_clock::time_point, nlohmann::ordered_json>>
-      m_recent_cache;
+  std::map<std::tuple<QString, qint64, QString>, std::pair<QDateTime, 记录应答>> m_recent_cache;
 };
 
 bool 是否已配置中央HTTP来源();

@@ -1,6 +1,7 @@
 #include "网络数据平台/中央数据服务状态.h"
 
 #include "common/utf8.h"
+#include "common/敏感信息脱敏.h"
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -16,6 +17,23 @@ class 健康检查错误 : public 系统错误 {
 };
 
 [[noreturn]] void fail(const QString& text) { throw 健康检查错误(text); }
+
+QString health_failure_text(const std::exception& error) {
+  if (const auto* network = dynamic_cast<const 网络请求错误*>(&error)) {
+    if (network->类别() == 网络故障类别::超时) {
+      return QStringLiteral("连接官方数据服务超时，请稍后重试");
+    }
+    return QStringLiteral("无法连接官方数据服务，请检查网络：") + network->原因文本();
+  }
+  if (const auto* body = dynamic_cast<const 响应正文错误*>(&error)) {
+    // An answer refused for its size was cut off, not malformed.
+    if (body->种类() != 响应正文错误::类型::解压失败) {
+      return QStringLiteral("无法连接官方数据服务，请检查网络：") + body->消息();
+    }
+    return QStringLiteral("官方数据服务返回内容不是合法 JSON");
+  }
+  return QString::fromUtf8(error.what()).trimmed();
+}
 
 QString message_of(const json& body) {
   if (!body.is_object()) {
@@ -81,51 +99,26 @@ json 中央数据服务状态结果::转字典() const {
 }
 
 中央数据服务状态检查器::中央数据服务状态检查器(std::optional<用户数据服务配置> config)
-    : m_config(config ? std::move(*config) : 读取用户数据服务配置()) {}
-
-QString 中央数据服务状态检查器::redacted(QString text) const {
-  // A server or library text must never put the address or a key on screen.
-  const QString address = m_config.服务器地址.trimmed();
-  const QString host = QUrl(address).host();
-  for (const QString& secret :
-       {address, host, m_config.访问密钥.trimmed(), m_config.访问令牌.trimmed()}) {
-    if (secret.size() >= 3) {
-      text.replace(secret, QStringLiteral("***"), Qt::CaseInsensitive);
-    }
-  }
-  return 净化外部文本(text);
-}
-
-QString 中央数据服务状态检查器::health_failure_text(const std::exception& error) const {
-  if (const auto* network = dynamic_cast<const 网络请求错误*>(&error)) {
-    if (network->类别() == 网络故障类别::超时) {
-      return QStringLiteral("连接官方数据服务超时，请稍后重试");
-    }
-    return QStringLiteral("无法连接官方数据服务，请检查网络：") + network->原因文本();
-  }
-  if (dynamic_cast<const 响应正文错误*>(&error) != nullptr) {
-    return QStringLiteral("官方数据服务返回内容不是合法 JSON");
-  }
-  return QString::fromUtf8(error.what()).trimmed();
-}
+    : m_config(std::move(config)) {}
 
 中央数据服务状态结果 中央数据服务状态检查器::检查() const {
+  const 用户数据服务配置 config = m_config ? *m_config : 读取用户数据服务配置();
   中央数据服务状态结果 result;
   result.最近检查时间 = 数据库管理器::_当前时间文本();
-  result.配置来源 = m_config.配置来源;
-  if (!m_config.是否有服务器地址()) {
+  result.配置来源 = config.配置来源;
+  if (!config.是否有服务器地址()) {
     result.服务状态 = QStringLiteral("未启用");
     result.用户提示 = QStringLiteral("当前版本尚未内置官方中央数据服务地址，自动下载暂不可用。");
     return result;
   }
+  HTTP请求 request;
   try {
-    QString base = m_config.服务器地址.trimmed();
+    QString base = config.服务器地址.trimmed();
     while (base.endsWith(QLatin1Char('/'))) {
       base.chop(1);
     }
-    HTTP请求 request;
-    request.地址 = base + QStringLiteral("/api/") + m_config.接口版本 + QStringLiteral("/health");
-    request.超时秒 = m_config.请求超时秒;
+    request.地址 = base + QStringLiteral("/api/") + config.接口版本 + QStringLiteral("/health");
+    request.超时秒 = config.请求超时秒;
     request.接受压缩 = true;
     // The same shipped-bundle trust as the downloads; no credential is sent.
     const HTTP响应 response = HTTP客户端(创建内置CA证书SSL上下文()).执行(request);
@@ -158,10 +151,14 @@ QString 中央数据服务状态检查器::health_failure_text(const std::except
     }
     result.服务状态 = QStringLiteral("正常");
     result.是否可连接 = true;
-    result.API版本 = 净化外部文本(version.isEmpty() ? m_config.接口版本 : version, 40);
+    result.API版本 = 净化外部文本(version.isEmpty() ? config.接口版本 : version, 40);
     result.用户提示 = QStringLiteral("官方数据服务连接正常");
   } catch (const std::exception& error) {
-    const QString text = redacted(health_failure_text(error));
+    // A server or library text must never put the address or a key on screen.
+    QStringList secrets = request.敏感信息();
+    secrets << config.服务器地址.trimmed() << QUrl(config.服务器地址.trimmed()).host()
+            << config.访问密钥 << config.访问令牌;
+    const QString text = 净化外部文本(脱敏文本(health_failure_text(error), secrets));
     result.服务状态 = QStringLiteral("连接失败");
     result.用户提示 =
         text.isEmpty() ? QStringLiteral("无法连接官方中央数据服务，请稍后重试。") : text;

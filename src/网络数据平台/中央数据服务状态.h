@@ -26,16 +26,13 @@ struct 中央数据服务状态结果 {
 
 class 中央数据服务状态检查器 {
  public:
+  // Without a configuration the user's one is read by each check, not here.
   explicit 中央数据服务状态检查器(std::optional<用户数据服务配置> config = std::nullopt);
 
   中央数据服务状态结果 检查() const;
-  const 用户数据服务配置& 配置() const { return m_config; }
 
  private:
-  QString health_failure_text(const std::exception& error) const;
-  QString redacted(QString text) const;
-
-  用户数据服务配置 m_config;
+  std::optional<用户数据服务配置> m_config;
 };
 
 // Outside text made fit for a label: control characters and runs of blanks

@@ -1,6 +1,8 @@
 #include "网络数据平台/开奖数据下载服务.h"
 
+#include "common/敏感信息脱敏.h"
 #include "日志模块/日志工具.h"
+#include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -125,21 +127,32 @@ std::optional<json> non_empty(std::optional<json> value) {
 
 struct 保存计数 {
   int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
+  int 已保存() const { return 新增 + 相同 + 冲突 + 修正; }
 };
 
-保存计数 count_results(const std::vector<QString>& results, bool conflict_as_fixed) {
+保存计数 count_results(const std::vector<QString>& words, bool conflict_as_fixed) {
   保存计数 counts;
-  for (const QString& word : results) {
-    if (word == 保存结果_新增) {
-      ++counts.新增;
-    } else if (word == 保存结果_相同) {
-      ++counts.相同;
-    } else if (word == 保存结果_冲突) {
-      ++(conflict_as_fixed ? counts.修正 : counts.冲突);
-    } else if (word == 保存结果_修正) {
-      ++counts.修正;
-    } else if (word == 保存结果_平台源跳过) {
-      ++counts.跳过;
+  for (const QString& word : words) {
+    const auto outcome = 解析保存结果(word);
+    if (!outcome) {
+      continue;
+    }
+    switch (*outcome) {
+      case 开奖保存结果::新增:
+        ++counts.新增;
+        break;
+      case 开奖保存结果::相同:
+        ++counts.相同;
+        break;
+      case 开奖保存结果::冲突:
+        ++(conflict_as_fixed ? counts.修正 : counts.冲突);
+        break;
+      case 开奖保存结果::修正:
+        ++counts.修正;
+        break;
+      case 开奖保存结果::平台源跳过:
+        ++counts.跳过;
+        break;
     }
   }
   return counts;
@@ -215,11 +228,72 @@ std::vector<json> to_dicts(const std::vector<Row>& rows) {
 
 }  // namespace
 
+QString 下载模式文本(开奖下载模式 mode) {
+  switch (mode) {
+    case 开奖下载模式::最近期数:
+      return QStringLiteral("最近期数");
+    case 开奖下载模式::期号范围:
+      return QStringLiteral("期号范围");
+    case 开奖下载模式::增量同步:
+      return QStringLiteral("增量同步");
+    case 开奖下载模式::服务器最新检测:
+      return QStringLiteral("服务器最新检测");
+  }
+  return {};
+}
+
+std::optional<开奖下载模式> 解析下载模式(const QString& text) {
+  const QString word = text.trimmed();
+  if (word.isEmpty()) {
+    return 开奖下载模式::最近期数;
+  }
+  for (const 开奖下载模式 mode : 全部下载模式) {
+    if (word == 下载模式文本(mode)) {
+      return mode;
+    }
+  }
+  return std::nullopt;
+}
+
+开奖下载模式 读取下载模式(const QString& text) {
+  if (const auto mode = 解析下载模式(text)) {
+    return *mode;
+  }
+  refuse(QStringLiteral("不支持的下载模式：") + text.trimmed());
+}
+
+QString 冲突策略文本(冲突处理策略 policy) {
+  return policy == 冲突处理策略::采用新数据 ? QStringLiteral("use_new") : QStringLiteral("record");
+}
+
+冲突处理策略 解析冲突策略(const QString& text) {
+  return text.trimmed().toLower() == QStringLiteral("use_new") ? 冲突处理策略::采用新数据
+                                                               : 冲突处理策略::记录;
+}
+
+QString 运行状态文本(下载运行状态 state) {
+  switch (state) {
+    case 下载运行状态::成功:
+      return QStringLiteral("成功");
+    case 下载运行状态::部分成功:
+      return QStringLiteral("部分成功");
+    case 下载运行状态::失败:
+      return QStringLiteral("失败");
+    case 下载运行状态::无数据:
+      return QStringLiteral("无数据");
+    case 下载运行状态::已是最新:
+      return QStringLiteral("已是最新");
+    case 下载运行状态::平台源接管:
+      return QStringLiteral("平台源接管");
+  }
+  return {};
+}
+
 json 转字典(const 开奖数据下载结果& r) {
   return json{
       {"彩种代码", r.彩种代码.toStdString()},
-      {"下载模式", r.下载模式.toStdString()},
-      {"运行状态", r.运行状态.toStdString()},
+      {"下载模式", 下载模式文本(r.下载模式).toStdString()},
+      {"运行状态", 运行状态文本(r.运行状态).toStdString()},
       {"请求条数", r.请求条数},
       {"返回条数", r.返回条数},
       {"新增条数", r.新增条数},
@@ -242,126 +316,181 @@ json 转字典(const 开奖数据下载结果& r) {
 
 // Everything one run needs; the service itself stays stateless.
 struct 开奖数据下载服务::运行上下文 {
-  QString 彩种代码;
-  QString 下载模式;
-  int 期数 = 0;
-  QString 起始期号;
-  QString 结束期号;
-  qint64 起始游标 = 0;
-  QString conflict_policy;
-  bool replace = false;
-  std::optional<qint64> min_count;
-  bool require_no_more = true;
+  开奖数据下载请求 请求;  // validated, as the caller asked it
+  开奖数据下载选项 选项;
   QString 开始时间;
+  const 取消令牌* cancel = &取消令牌::永不取消();
+  QStringList 秘密;  // what the source would have to redact
+
+  void check_cancel() const {
+    if (cancel->已取消()) {
+      throw 任务已取消();
+    }
+  }
 };
 
-开奖数据下载服务::开奖数据下载服务(std::shared_ptr<const 数据库管理器> database,
-                                   std::shared_ptr<中央开奖数据来源> source)
-    : m_database(database ? std::move(database) : std::make_shared<const 数据库管理器>()),
-      m_source(std::move(source)) {
-  m_database->初始化数据库();
+namespace {
+
+// What the source answered, cleaned.
+struct 抓取结果 {
+  开奖数据下载请求 请求;  // the request the source got
+  std::vector<标准开奖记录> 有效记录;
+  int 返回条数 = 0;
+  int 无效条数 = 0;
+  bool 还有更多 = false;
+};
+
+抓取结果 clean_items(const 开奖数据下载请求& request, const std::vector<来源开奖条目>& items) {
+  抓取结果 fetched;
+  fetched.请求 = request;
+  fetched.返回条数 = static_cast<int>(items.size());
+  for (const 来源开奖条目& item : items) {
+    std::optional<标准开奖记录> record;
+    if (const auto* standard = std::get_if<标准开奖记录>(&item)) {
+      if (standard->彩种代码 == request.彩种代码) {
+        record = *standard;
+      }
+    } else if (const auto& mapping = std::get<json>(item); mapping.is_object()) {
+      record = record_from_mapping(mapping, request.彩种代码);
+    }
+    if (record && record->校验().isEmpty()) {
+      fetched.有效记录.push_back(std::move(*record));
+    } else {
+      ++fetched.无效条数;
+    }
+  }
+  return fetched;
 }
 
-开奖数据下载结果 开奖数据下载服务::下载开奖记录(
-    const QString& 彩种代码, const QString& 下载模式, qint64 期数, const QString& 起始期号,
-    const QString& 结束期号, qint64 起始游标, const QString& conflict_policy,
-    bool replace_complete_window, std::optional<qint64> replace_complete_window_min_count,
-    bool replace_require_no_more_when_below_requested) {
-  运行上下文 context;
-  context.彩种代码 = 彩种代码.trimmed();
-  if (context.彩种代码.isEmpty()) {
-    refuse(QStringLiteral("请选择要下载的彩种"));
+// The checks of a full-window replace; the window comes back newest first and cut.
+void verify_window(抓取结果& fetched, const 完整窗口替换要求& rule) {
+  const 开奖数据下载请求& request = fetched.请求;
+  std::vector<标准开奖记录>& valid = fetched.有效记录;
+  if (request.下载模式 != 开奖下载模式::最近期数) {
+    refuse(QStringLiteral("完整窗口替换只支持最近期数历史同步"));
   }
-  if (!m_database->读取彩种配置(context.彩种代码)) {
-    refuse(QStringLiteral("彩种 %1 尚未配置，不能下载开奖数据").arg(context.彩种代码));
+  if (fetched.无效条数 > 0) {
+    refuse(QStringLiteral("服务器返回的历史开奖记录中有%1条无效数据").arg(fetched.无效条数) +
+           kKeepLocal);
   }
-  context.下载模式 = 下载模式.trimmed().isEmpty() ? 下载模式_最近期数 : 下载模式.trimmed();
-  if (!支持下载模式.contains(context.下载模式)) {
-    refuse(QStringLiteral("不支持的下载模式：") + context.下载模式);
+  if (valid.empty()) {
+    refuse(QStringLiteral("服务器没有返回可用历史开奖记录") + kKeepLocal);
   }
-  if (期数 <= 0) {
-    refuse(QStringLiteral("下载期数必须大于 0"));
-  }
-  context.期数 = static_cast<int>(std::min<qint64>(期数, 最大单次下载条数));
-  context.起始期号 = 起始期号.trimmed();
-  context.结束期号 = 结束期号.trimmed();
-  if (context.下载模式 == 下载模式_期号范围) {
-    if (context.起始期号.isEmpty() || context.结束期号.isEmpty()) {
-      refuse(QStringLiteral("期号范围下载需要填写起始期号和结束期号"));
+  QSet<QString> issues;
+  for (const auto& record : valid) {
+    if (record.彩种代码 != request.彩种代码) {
+      refuse(QStringLiteral("服务器返回了其它彩种的开奖记录") + kKeepLocal);
     }
-    if (all_digits(context.起始期号) && all_digits(context.结束期号) &&
-        compare_digit_strings(context.起始期号, context.结束期号) > 0) {
-      refuse(QStringLiteral("起始期号不能大于结束期号"));
+    const QString issue = record.期号.trimmed();
+    if (issues.contains(issue)) {
+      refuse(QStringLiteral("服务器返回的历史开奖记录存在重复期号 %1").arg(issue) + kKeepLocal);
+    }
+    issues.insert(issue);
+    if (const QStringList problems = record.校验(); !problems.isEmpty()) {
+      refuse(QStringLiteral("服务器返回的历史开奖记录不完整：") +
+             problems.join(QStringLiteral("；")));
     }
   }
-  context.起始游标 = std::max<qint64>(0, 起始游标);
-  if (!m_source) {
-    refuse(kNoSource);
+  std::stable_sort(valid.begin(), valid.end(), is_newer);
+  if (static_cast<int>(valid.size()) > request.期数) {
+    valid.resize(static_cast<std::size_t>(request.期数));
   }
-  context.conflict_policy = conflict_policy.trimmed().toLower();
-  if (context.conflict_policy.isEmpty()) {
-    context.conflict_policy = QStringLiteral("record");
+  const int window = static_cast<int>(valid.size());
+  const qint64 minimum =
+      std::max<qint64>(1, rule.最少条数 && *rule.最少条数 > 0 ? *rule.最少条数 : request.期数);
+  if (window < minimum) {
+    refuse(QStringLiteral("服务器本次只返回%1期有效历史开奖记录，未达到本地替换要求%2期")
+               .arg(window)
+               .arg(minimum) +
+           kKeepLocal);
   }
-  context.replace = replace_complete_window;
-  context.min_count = replace_complete_window_min_count;
-  context.require_no_more = replace_require_no_more_when_below_requested;
-  context.开始时间 = 数据库管理器::_当前时间文本();
-
-  try {
-    return run(context);
-  } catch (const std::exception& error) {
-    QString message = QString::fromUtf8(error.what()).trimmed();
-    if (message.isEmpty()) {
-      message = QStringLiteral("未知错误");
-    }
-    try {
-      const QString end = 数据库管理器::_当前时间文本();
-      m_database->记录开奖数据下载({.彩种代码 = context.彩种代码,
-                                    .下载模式 = context.下载模式,
-                                    .起始期号 = context.起始期号,
-                                    .结束期号 = context.结束期号,
-                                    .请求条数 = context.期数,
-                                    .运行状态 = QStringLiteral("失败"),
-                                    .错误信息 = message,
-                                    .开始时间 = context.开始时间,
-                                    .结束时间 = end});
-      const auto latest = m_database->读取最新开奖记录(context.彩种代码);
-      // The stored cursor and server issue stay: a failed run knows neither.
-      m_database->保存本地同步状态({.彩种代码 = context.彩种代码,
-                                    .最新本地期号 = latest ? latest->期号 : QString(),
-                                    .本地记录数 = m_database->统计开奖记录数量(context.彩种代码),
-                                    .最近同步状态 = QStringLiteral("失败"),
-                                    .最近同步说明 = QStringLiteral("下载失败：") + message,
-                                    .最近同步时间 = end});
-    } catch (const std::exception& bookkeeping) {
-      获取日志器("网络数据平台.开奖数据下载服务")
-          ->warn("下载失败记录未能写入：{}", QString::fromUtf8(bookkeeping.what()));
-    }
-    throw;
+  if (rule.不足请求数时要求无更多 && window < request.期数 && fetched.还有更多) {
+    refuse(QStringLiteral("服务器提示还有更多历史数据，本次窗口尚不完整") + kKeepLocal);
   }
 }
 
-开奖数据下载结果 开奖数据下载服务::run(运行上下文& c) {
-  中央开奖数据来源& source = *m_source;
-  const 数据库管理器& db = *m_database;
-  const QString& lottery = c.彩种代码;
+下载运行状态 state_of(const 保存计数& counts, const 抓取结果& fetched) {
+  if (fetched.有效记录.empty() && fetched.无效条数 == 0) {
+    return 下载运行状态::无数据;
+  }
+  if (counts.跳过 > 0 && counts.已保存() + fetched.无效条数 == 0) {
+    return 下载运行状态::平台源接管;
+  }
+  if (counts.已保存() == 0) {
+    return 下载运行状态::失败;
+  }
+  if (counts.冲突 > 0 || fetched.无效条数 > 0) {
+    return 下载运行状态::部分成功;
+  }
+  return 下载运行状态::成功;
+}
 
-  auto local_latest = [&] {
-    const auto row = db.读取最新开奖记录(lottery);
+QString merge_message(const 开奖数据下载结果& result) {
+  switch (result.运行状态) {
+    case 下载运行状态::无数据:
+      return QStringLiteral("服务器暂时没有返回新的开奖记录");
+    case 下载运行状态::平台源接管:
+      return QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 %1 条")
+          .arg(result.跳过条数);
+    default:
+      return QStringLiteral(
+                 "新增 %1 条，相同 %2 条，修正 %3 条，冲突 %4 条，无效 %5 条，跳过 %6 条")
+          .arg(result.新增条数)
+          .arg(result.相同条数)
+          .arg(result.修正条数)
+          .arg(result.冲突条数)
+          .arg(result.无效条数)
+          .arg(result.跳过条数);
+  }
+}
+
+QString window_message(const 开奖数据下载结果& result) {
+  if (result.运行状态 == 下载运行状态::平台源接管) {
+    return QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器历史窗口跳过写入 %1 条")
+        .arg(result.跳过条数);
+  }
+  if (result.替换写入条数 == 0 && result.替换删除条数 == 0 && result.相同条数 > 0) {
+    return QStringLiteral("服务器完整历史窗口与本地一致：已核对%1期，跳过重复替换")
+        .arg(result.相同条数);
+  }
+  QString message = QStringLiteral("已用服务器完整历史窗口替换本地数据：写入%1期，清理旧记录%2期")
+                        .arg(result.替换写入条数)
+                        .arg(result.替换删除条数);
+  if (result.相同条数 > 0) {
+    message += QStringLiteral("，%1期与本地旧数据一致").arg(result.相同条数);
+  }
+  if (result.修正条数 > 0) {
+    message += QStringLiteral("，其中%1期按服务器数据修正").arg(result.修正条数);
+  }
+  return message;
+}
+
+// What the source knows of the server after its last answers.
+class 来源读数 {
+ public:
+  来源读数(中央开奖数据来源& source, const 数据库管理器& db, const QString& lottery)
+      : m_source(source), m_db(db), m_lottery(lottery) {}
+
+  QString local_latest() const {
+    const auto row = m_db.读取最新开奖记录(m_lottery);
     return row ? row->期号.trimmed() : QString();
-  };
-  auto server_cursor = [&]() -> qint64 {
+  }
+
+  // The server's latest change cursor; no value when the source cannot say.
+  std::optional<qint64> server_cursor() const {
     try {
-      return std::max<qint64>(0, source.读取服务器最新游标());
+      return std::max<qint64>(0, m_source.读取服务器最新游标());
     } catch (...) {
-      return db.读取最新数据变更游标();
+      return std::nullopt;
     }
-  };
-  auto latest_server_issue = [&](const std::vector<标准开奖记录>& records, const QString& mode) {
+  }
+
+  QString latest_server_issue(const std::vector<标准开奖记录>& records,
+                              std::optional<开奖下载模式> mode) const {
     std::exception_ptr failure;
-    if (!mode.isEmpty()) {
+    if (mode) {
       try {
-        if (auto issue = source.读取服务器当前最新期号(lottery);
+        if (auto issue = m_source.读取服务器当前最新期号(m_lottery);
             issue && !issue->trimmed().isEmpty()) {
           return issue->trimmed();
         }
@@ -370,11 +499,11 @@ struct 开奖数据下载服务::运行上下文 {
       }
     }
     const 标准开奖记录* newest = newest_of(records);
-    if (mode == 下载模式_最近期数 && newest != nullptr) {
+    if (mode == 开奖下载模式::最近期数 && newest != nullptr) {
       return newest->期号;
     }
     try {
-      return source.读取服务器最新期号(lottery).trimmed();
+      return m_source.读取服务器最新期号(m_lottery).trimmed();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -385,111 +514,260 @@ struct 开奖数据下载服务::运行上下文 {
       std::rethrow_exception(failure);
     }
     return QString();
-  };
-  auto collection_status = [&]() -> json {
-    const auto quality = non_empty(optional_call([&] { return source.读取最近数据质量诊断(); }));
-    const auto schedule = non_empty(optional_call([&] { return source.读取最近开奖时间状态(); }));
-    if (auto on_demand = non_empty(optional_call([&] { return source.读取最近按需采集结果(); }))) {
-      json status = *on_demand;
-      if (quality) {
-        status["data_quality"] = *quality;
-      }
-      if (schedule) {
-        status["draw_schedule"] = *schedule;
-      }
-      return status;
+  }
+
+  // The cursor a finished run carries: the batch's own, else the incremental
+  // request's start, else the server's latest. No value: keep the stored one.
+  std::optional<qint64> run_cursor(const 开奖数据下载请求& request) const {
+    if (auto cursor = optional_call([&] { return m_source.读取本次下载游标(); })) {
+      return std::max<qint64>(0, *cursor);
     }
+    if (request.下载模式 == 开奖下载模式::增量同步) {
+      return request.起始游标;
+    }
+    return server_cursor();
+  }
+
+  json collection_status() const;
+
+ private:
+  中央开奖数据来源& m_source;
+  const 数据库管理器& m_db;
+  QString m_lottery;
+};
+
+json 来源读数::collection_status() const {
+  中央开奖数据来源& source = m_source;
+  const auto quality = non_empty(optional_call([&] { return source.读取最近数据质量诊断(); }));
+  const auto schedule = non_empty(optional_call([&] { return source.读取最近开奖时间状态(); }));
+  if (auto on_demand = non_empty(optional_call([&] { return source.读取最近按需采集结果(); }))) {
+    json status = *on_demand;
     if (quality) {
-      json status = json::object();
-      const QString state = json_text(*quality, "status").trimmed();
-      const QString message = json_text(*quality, "message").trimmed();
-      if (json_text(*quality, "risk_level").trimmed() == QStringLiteral("normal")) {
-        status["status"] = (state.isEmpty() ? QStringLiteral("正常") : state).toStdString();
-        status["message"] =
-            (message.isEmpty() ? QStringLiteral("服务器数据质量正常") : message).toStdString();
-      } else {
-        const QString risk = state.isEmpty() ? QStringLiteral("数据质量异常") : state;
-        status["status"] = "服务器数据风险";
-        status["message"] =
-            (message.isEmpty() ? risk : risk + QStringLiteral("：") + message).toStdString();
-      }
       status["data_quality"] = *quality;
-      if (schedule) {
-        status["draw_schedule"] = *schedule;
-      }
-      return status;
     }
     if (schedule) {
-      const QString state = json_text(*schedule, "status").trimmed();
-      return json{
-          {"status", (state.isEmpty() ? QStringLiteral("开奖时间状态") : state).toStdString()},
-          {"message",
-           (state.isEmpty() ? QStringLiteral("服务器已返回开奖时间状态") : state).toStdString()},
-          {"draw_schedule", *schedule}};
+      status["draw_schedule"] = *schedule;
     }
-    if (auto summary = non_empty(optional_call([&] { return source.读取最近服务器记录诊断(); }))) {
-      const QString record_issue = json_text(*summary, "record_issue").trimmed();
-      const QString issue = record_issue.isEmpty()
-                                ? json_text(*summary, "server_latest_issue").trimmed()
-                                : record_issue;
-      const QString source_name = json_text(*summary, "record_source_name").trimmed();
-      const bool from_history = source_name.toLower().contains(QStringLiteral("history"));
-      const bool has_time = !json_text(*summary, "record_open_time").trimmed().isEmpty();
-      if (!from_history && has_time) {
-        return json::object();
-      }
-      const auto count_it = summary->find("record_count");
-      const qint64 count =
-          count_it != summary->end() && count_it->is_number() ? count_it->get<qint64>() : 0;
-      const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
-      QString explanation;
-      if (count <= 0 && !issue.isEmpty()) {
-        explanation =
-            QStringLiteral(
-                "服务器状态接口显示最新期号 %1，但最近记录接口没有返回开奖记录，请检查服务器数据库")
-                .arg(issue);
-      } else if (from_history) {
-        explanation = QStringLiteral("最近服务器记录 ") + shown +
-                      QStringLiteral(" 来自历史底库，实时采集可能没有写入服务器数据库");
-      } else {
-        explanation = QStringLiteral("最近服务器记录 ") + shown +
-                      QStringLiteral(" 缺少开奖时间，建议检查服务器采集服务");
-      }
-      const auto quality_it = summary->find("data_quality");
-      return json{
-          {"status", "疑似采集未入库"},
-          {"source", source_name.toStdString()},
-          {"message", (QStringLiteral("服务器未返回采集诊断；") + explanation).toStdString()},
-          {"lottery_code", json_text(*summary, "lottery_code").toStdString()},
-          {"issue", issue.toStdString()},
-          {"data_quality",
-           quality_it != summary->end() && quality_it->is_object() ? *quality_it : json::object()}};
+    return status;
+  }
+  if (quality) {
+    json status = json::object();
+    const QString state = json_text(*quality, "status").trimmed();
+    const QString message = json_text(*quality, "message").trimmed();
+    if (json_text(*quality, "risk_level").trimmed() == QStringLiteral("normal")) {
+      status["status"] = (state.isEmpty() ? QStringLiteral("正常") : state).toStdString();
+      status["message"] =
+          (message.isEmpty() ? QStringLiteral("服务器数据质量正常") : message).toStdString();
+    } else {
+      const QString risk = state.isEmpty() ? QStringLiteral("数据质量异常") : state;
+      status["status"] = "服务器数据风险";
+      status["message"] =
+          (message.isEmpty() ? risk : risk + QStringLiteral("：") + message).toStdString();
     }
-    return json::object();
-  };
+    status["data_quality"] = *quality;
+    if (schedule) {
+      status["draw_schedule"] = *schedule;
+    }
+    return status;
+  }
+  if (schedule) {
+    const QString state = json_text(*schedule, "status").trimmed();
+    return json{
+        {"status", (state.isEmpty() ? QStringLiteral("开奖时间状态") : state).toStdString()},
+        {"message",
+         (state.isEmpty() ? QStringLiteral("服务器已返回开奖时间状态") : state).toStdString()},
+        {"draw_schedule", *schedule}};
+  }
+  if (auto summary = non_empty(optional_call([&] { return source.读取最近服务器记录诊断(); }))) {
+    const QString record_issue = json_text(*summary, "record_issue").trimmed();
+    const QString issue = record_issue.isEmpty()
+                              ? json_text(*summary, "server_latest_issue").trimmed()
+                              : record_issue;
+    const QString source_name = json_text(*summary, "record_source_name").trimmed();
+    const bool from_history = source_name.toLower().contains(QStringLiteral("history"));
+    const bool has_time = !json_text(*summary, "record_open_time").trimmed().isEmpty();
+    if (!from_history && has_time) {
+      return json::object();
+    }
+    const auto count_it = summary->find("record_count");
+    const qint64 count =
+        count_it != summary->end() && count_it->is_number() ? count_it->get<qint64>() : 0;
+    const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
+    QString explanation;
+    if (count <= 0 && !issue.isEmpty()) {
+      explanation =
+          QStringLiteral(
+              "服务器状态接口显示最新期号 %1，但最近记录接口没有返回开奖记录，请检查服务器数据库")
+              .arg(issue);
+    } else if (from_history) {
+      explanation = QStringLiteral("最近服务器记录 ") + shown +
+                    QStringLiteral(" 来自历史底库，实时采集可能没有写入服务器数据库");
+    } else {
+      explanation = QStringLiteral("最近服务器记录 ") + shown +
+                    QStringLiteral(" 缺少开奖时间，建议检查服务器采集服务");
+    }
+    const auto quality_it = summary->find("data_quality");
+    return json{
+        {"status", "疑似采集未入库"},
+        {"source", source_name.toStdString()},
+        {"message", (QStringLiteral("服务器未返回采集诊断；") + explanation).toStdString()},
+        {"lottery_code", json_text(*summary, "lottery_code").toStdString()},
+        {"issue", issue.toStdString()},
+        {"data_quality",
+         quality_it != summary->end() && quality_it->is_object() ? *quality_it : json::object()}};
+  }
+  return json::object();
+}
 
-  // Only an incremental run or a verified full window may move the stored
-  // cursor; any other run keeps it, so no change is ever skipped.
+// The source's cancel flag is set for one run only.
+class 取消标志绑定 {
+ public:
+  取消标志绑定(中央开奖数据来源& source, const 取消令牌& cancel) : m_source(source) {
+    m_source.设置取消标志(cancel.标志());
+  }
+  ~取消标志绑定() { m_source.设置取消标志(nullptr); }
+  取消标志绑定(const 取消标志绑定&) = delete;
+  取消标志绑定& operator=(const 取消标志绑定&) = delete;
+
+ private:
+  中央开奖数据来源& m_source;
+};
+
+}  // namespace
+
+开奖数据下载服务::开奖数据下载服务(std::shared_ptr<const 数据库管理器> database,
+                                   std::shared_ptr<中央开奖数据来源> source)
+    : m_database(database ? std::move(database) : std::make_shared<const 数据库管理器>()),
+      m_source(std::move(source)) {}
+
+开奖数据下载服务::运行上下文 开奖数据下载服务::validate(const 开奖数据下载请求& request,
+                                                        const 开奖数据下载选项& options) const {
+  运行上下文 context;
+  开奖数据下载请求& r = context.请求;
+  r.彩种代码 = request.彩种代码.trimmed();
+  if (r.彩种代码.isEmpty()) {
+    refuse(QStringLiteral("请选择要下载的彩种"));
+  }
+  m_database->确保数据库已初始化();
+  if (!m_database->读取彩种配置(r.彩种代码)) {
+    refuse(QStringLiteral("彩种 %1 尚未配置，不能下载开奖数据").arg(r.彩种代码));
+  }
+  r.下载模式 = request.下载模式;
+  if (request.期数 <= 0) {
+    refuse(QStringLiteral("下载期数必须大于 0"));
+  }
+  r.期数 = std::min(request.期数, 最大单次下载条数);
+  r.起始期号 = request.起始期号.trimmed();
+  r.结束期号 = request.结束期号.trimmed();
+  if (r.下载模式 == 开奖下载模式::期号范围) {
+    if (r.起始期号.isEmpty() || r.结束期号.isEmpty()) {
+      refuse(QStringLiteral("期号范围下载需要填写起始期号和结束期号"));
+    }
+    if (all_digits(r.起始期号) && all_digits(r.结束期号) &&
+        compare_digit_strings(r.起始期号, r.结束期号) > 0) {
+      refuse(QStringLiteral("起始期号不能大于结束期号"));
+    }
+  }
+  r.起始游标 = std::max<qint64>(0, request.起始游标);
+  if (!m_source) {
+    refuse(kNoSource);
+  }
+  context.选项 = options;
+  context.秘密 = m_source->敏感信息();
+  return context;
+}
+
+开奖数据下载结果 开奖数据下载服务::下载开奖记录(const 开奖数据下载请求& request,
+                                                const 开奖数据下载选项& options,
+                                                const 取消令牌& cancel) const {
+  运行上下文 context = validate(request, options);
+  context.cancel = &cancel;
+  context.开始时间 = 数据库管理器::_当前时间文本();
+  取消标志绑定 bound(*m_source, cancel);
+  try {
+    return run(context);
+  } catch (const 任务已取消&) {
+    throw;  // nothing half-written; the caller asked to stop
+  } catch (const 网络请求错误& error) {
+    if (error.类别() == 网络故障类别::已取消 && cancel.已取消()) {
+      throw 任务已取消();
+    }
+    const QString message = 脱敏文本(QString::fromUtf8(error.what()).trimmed(), context.秘密);
+    record_failure(context, message);
+    throw 开奖数据下载错误(message.isEmpty() ? QStringLiteral("未知错误") : message);
+  } catch (const std::exception& error) {
+    if (cancel.已取消()) {
+      throw 任务已取消();
+    }
+    const QString raw = QString::fromUtf8(error.what()).trimmed();
+    const QString message = 脱敏文本(raw, context.秘密);
+    record_failure(context, message);
+    if (message != raw) {
+      throw 开奖数据下载错误(message);
+    }
+    throw;
+  }
+}
+
+void 开奖数据下载服务::record_failure(const 运行上下文& context, const QString& error_text) const {
+  const QString message = error_text.isEmpty() ? QStringLiteral("未知错误") : error_text;
+  const 开奖数据下载请求& r = context.请求;
+  获取日志器("网络数据平台.开奖数据下载服务")->warn("开奖数据下载失败：{}", message);
+  try {
+    const QString end = 数据库管理器::_当前时间文本();
+    m_database->记录开奖数据下载({.彩种代码 = r.彩种代码,
+                                  .下载模式 = 下载模式文本(r.下载模式),
+                                  .起始期号 = r.起始期号,
+                                  .结束期号 = r.结束期号,
+                                  .请求条数 = r.期数,
+                                  .运行状态 = 运行状态文本(下载运行状态::失败),
+                                  .错误信息 = message,
+                                  .开始时间 = context.开始时间,
+                                  .结束时间 = end});
+    const auto latest = m_database->读取最新开奖记录(r.彩种代码);
+    // The stored cursor and server issue stay: a failed run knows neither.
+    m_database->保存本地同步状态({.彩种代码 = r.彩种代码,
+                                  .最新本地期号 = latest ? latest->期号 : QString(),
+                                  .本地记录数 = m_database->统计开奖记录数量(r.彩种代码),
+                                  .最近同步状态 = 运行状态文本(下载运行状态::失败),
+                                  .最近同步说明 = QStringLiteral("下载失败：") + message,
+                                  .最近同步时间 = end});
+  } catch (const std::exception& bookkeeping) {
+    获取日志器("网络数据平台.开奖数据下载服务")
+        ->warn("下载失败记录未能写入：{}",
+               脱敏文本(QString::fromUtf8(bookkeeping.what()), context.秘密));
+  }
+}
+
+开奖数据下载结果 开奖数据下载服务::run(运行上下文& c) const {
+  中央开奖数据来源& source = *m_source;
+  const 数据库管理器& db = *m_database;
+  const QString& lottery = c.请求.彩种代码;
+  const 来源读数 reading(source, db, lottery);
+
   const auto stored = db.读取本地同步状态(lottery);
   const qint64 stored_cursor = stored.empty() ? 0 : stored.front().最新游标;
-  const QString stored_server_issue = stored.empty() ? QString() : stored.front().最新服务器期号;
-  bool cursor_advances = false;
 
-  auto finish = [&](开奖数据下载结果 result) {
-    if (result.最新服务器期号.isEmpty()) {
-      result.最新服务器期号 = stored_server_issue;
+  // Bookkeeping: one audit row and the sync state. A run that carries a cursor
+  // stores it; one that carries none keeps the stored cursor and issue.
+  auto finish = [&](开奖数据下载结果 result, std::optional<qint64> cursor) {
+    const bool advances = cursor.has_value() && result.运行状态 != 下载运行状态::失败;
+    result.最新游标 = advances ? *cursor : stored_cursor;
+    if (result.最新服务器期号.isEmpty() && !stored.empty()) {
+      result.最新服务器期号 = stored.front().最新服务器期号;
     }
+    result.说明 = 脱敏文本(result.说明, c.秘密);
     const QString end = 数据库管理器::_当前时间文本();
     db.记录开奖数据下载({.彩种代码 = lottery,
-                         .下载模式 = c.下载模式,
-                         .起始期号 = c.起始期号,
-                         .结束期号 = c.结束期号,
-                         .请求条数 = c.期数,
+                         .下载模式 = 下载模式文本(c.请求.下载模式),
+                         .起始期号 = c.请求.起始期号,
+                         .结束期号 = c.请求.结束期号,
+                         .请求条数 = c.请求.期数,
                          .新增条数 = result.新增条数,
                          .相同条数 = result.相同条数,
                          .冲突条数 = result.冲突条数,
                          .无效条数 = result.无效条数,
-                         .运行状态 = result.运行状态,
+                         .运行状态 = 运行状态文本(result.运行状态),
                          .开始时间 = c.开始时间,
                          .结束时间 = end});
     db.保存本地同步状态({.彩种代码 = lottery,
@@ -497,39 +775,38 @@ struct 开奖数据下载服务::运行上下文 {
                          .最新服务器期号 = result.最新服务器期号,
                          .最新游标 = result.最新游标,
                          .本地记录数 = db.统计开奖记录数量(lottery),
-                         .最近同步状态 = result.运行状态,
+                         .最近同步状态 = 运行状态文本(result.运行状态),
                          .最近同步说明 = result.说明,
                          .最近同步时间 = end},
-                        cursor_advances);
+                        advances);
     return result;
   };
 
-  开奖数据下载请求 request{lottery, c.下载模式, c.期数, c.起始期号, c.结束期号, c.起始游标};
+  开奖数据下载请求 request = c.请求;
 
-  if (c.下载模式 == 下载模式_服务器最新检测) {
-    const QString local = local_latest();
-    const QString server = latest_server_issue({}, QString());
-    (void)server_cursor();
-    const json status = collection_status();
-    auto unchanged = [&](const QString& word, const QString& message) {
+  if (c.请求.下载模式 == 开奖下载模式::服务器最新检测) {
+    const QString local = reading.local_latest();
+    const QString server = reading.latest_server_issue({}, std::nullopt);
+    const std::optional<qint64> cursor = reading.server_cursor();
+    const json status = reading.collection_status();
+    auto unchanged = [&](下载运行状态 state, const QString& message) {
       开奖数据下载结果 result;
       result.彩种代码 = lottery;
-      result.下载模式 = c.下载模式;
-      result.运行状态 = word;
+      result.下载模式 = c.请求.下载模式;
+      result.运行状态 = state;
       result.最新本地期号 = local;
       result.最新服务器期号 = server;
-      result.最新游标 = stored_cursor;
       result.说明 = with_hints(message, status, true);
       result.服务器采集状态 = status;
-      return finish(std::move(result));
+      return finish(std::move(result), cursor);
     };
     if (server.isEmpty()) {
-      return unchanged(QStringLiteral("无数据"), QStringLiteral("服务器暂无开奖数据"));
+      return unchanged(下载运行状态::无数据, QStringLiteral("服务器暂无开奖数据"));
     }
     if (server == local) {
-      return unchanged(QStringLiteral("已是最新"), QStringLiteral("服务器暂无新开奖"));
+      return unchanged(下载运行状态::已是最新, QStringLiteral("服务器暂无新开奖"));
     }
-    const int base = std::max(1, c.期数);
+    const int base = std::max(1, c.请求.期数);
     int suggested = base == 1 ? 1 : std::max(base, 5);
     qint64 gap = 0;
     const auto server_parsed = issue_sequence::parse_daily_period_issue(lottery, server);
@@ -543,170 +820,61 @@ struct 开奖数据下载服务::运行上下文 {
     if (gap > 0) {
       suggested = std::max<qint64>(suggested, std::min<qint64>(gap, 120));
     }
-    request.下载模式 = 下载模式_最近期数;
+    request.下载模式 = 开奖下载模式::最近期数;
     request.期数 = std::clamp(suggested, 1, 最大单次下载条数);
   }
 
-  const std::vector<来源开奖条目> items = source.下载开奖记录(request);
-  std::vector<标准开奖记录> valid;
-  int invalid = 0;
-  for (const 来源开奖条目& item : items) {
-    std::optional<标准开奖记录> record;
-    if (const auto* standard = std::get_if<标准开奖记录>(&item)) {
-      if (standard->彩种代码 == lottery) {
-        record = *standard;
-      }
-    } else if (const auto& mapping = std::get<json>(item); mapping.is_object()) {
-      record = record_from_mapping(mapping, lottery);
-    }
-    if (record && record->校验().isEmpty()) {
-      valid.push_back(std::move(*record));
-    } else {
-      ++invalid;
-    }
-  }
-  const bool has_more = optional_call([&] { return source.本次是否还有更多(); }).value_or(false);
+  // Fetch and clean.
+  c.check_cancel();
+  抓取结果 fetched = clean_items(request, source.下载开奖记录(request));
+  fetched.还有更多 = optional_call([&] { return source.本次是否还有更多(); }).value_or(false);
+  c.check_cancel();
 
   开奖数据下载结果 result;
   result.彩种代码 = lottery;
-  result.下载模式 = c.下载模式;
+  result.下载模式 = c.请求.下载模式;
   result.请求条数 = request.期数;
-  result.返回条数 = static_cast<int>(items.size());
-  result.无效条数 = invalid;
-  result.是否还有更多 = has_more;
+  result.返回条数 = fetched.返回条数;
+  result.无效条数 = fetched.无效条数;
+  result.是否还有更多 = fetched.还有更多;
 
+  // Save.
   保存计数 counts;
-  bool window_verified = false;
-  if (c.replace) {
-    if (request.下载模式 != 下载模式_最近期数) {
-      refuse(QStringLiteral("完整窗口替换只支持最近期数历史同步"));
-    }
-    if (invalid > 0) {
-      refuse(QStringLiteral("服务器返回的历史开奖记录中有%1条无效数据").arg(invalid) + kKeepLocal);
-    }
-    if (valid.empty()) {
-      refuse(QStringLiteral("服务器没有返回可用历史开奖记录") + kKeepLocal);
-    }
-    QSet<QString> issues;
-    for (const auto& record : valid) {
-      if (record.彩种代码 != lottery) {
-        refuse(QStringLiteral("服务器返回了其它彩种的开奖记录") + kKeepLocal);
-      }
-      const QString issue = record.期号.trimmed();
-      if (issues.contains(issue)) {
-        refuse(QStringLiteral("服务器返回的历史开奖记录存在重复期号 %1").arg(issue) + kKeepLocal);
-      }
-      issues.insert(issue);
-      if (const QStringList problems = record.校验(); !problems.isEmpty()) {
-        refuse(QStringLiteral("服务器返回的历史开奖记录不完整：") +
-               problems.join(QStringLiteral("；")));
-      }
-    }
-    std::stable_sort(valid.begin(), valid.end(), is_newer);
-    if (static_cast<int>(valid.size()) > request.期数) {
-      valid.resize(static_cast<std::size_t>(request.期数));
-    }
-    const int window = static_cast<int>(valid.size());
-    const qint64 minimum =
-        std::max<qint64>(1, c.min_count && *c.min_count > 0 ? *c.min_count : request.期数);
-    if (window < minimum) {
-      refuse(QStringLiteral("服务器本次只返回%1期有效历史开奖记录，未达到本地替换要求%2期")
-                 .arg(window)
-                 .arg(minimum) +
-             kKeepLocal);
-    }
-    if (c.require_no_more && window < request.期数 && has_more) {
-      refuse(QStringLiteral("服务器提示还有更多历史数据，本次窗口尚不完整") + kKeepLocal);
-    }
-    const std::vector<QString> preview = db.预览批量保存开奖记录(valid);
-    counts = count_results(preview, true);
-    const bool all_skipped = counts.跳过 == window;
-    const bool all_same = counts.相同 == window;
-    if (!all_skipped && !all_same) {
-      const 替换结果 replaced = db.替换彩种开奖记录(lottery, valid);
+  if (c.选项.完整窗口替换) {
+    verify_window(fetched, *c.选项.完整窗口替换);
+    const int window = static_cast<int>(fetched.有效记录.size());
+    counts = count_results(db.预览批量保存开奖记录(fetched.有效记录), true);
+    if (counts.跳过 != window && counts.相同 != window) {
+      const 替换结果 replaced = db.替换彩种开奖记录(lottery, fetched.有效记录, *c.cancel);
       if (replaced.已跳过()) {
-        counts = 保存计数{};
-        counts.跳过 = window;
+        counts = 保存计数{.跳过 = window};
       } else {
         result.替换写入条数 = static_cast<int>(replaced.写入数量);
         result.替换删除条数 = static_cast<int>(replaced.删除数量);
       }
     }
     result.是否完整窗口替换 = true;
-    window_verified = counts.跳过 == 0;
   } else {
-    const bool use_new = c.conflict_policy == QStringLiteral("use_new");
-    counts = count_results(db.批量保存开奖记录(valid, use_new, c.conflict_policy), false);
+    const bool use_new = c.选项.冲突策略 == 冲突处理策略::采用新数据;
+    counts = count_results(
+        db.批量保存开奖记录(fetched.有效记录, use_new, 冲突策略文本(c.选项.冲突策略), *c.cancel),
+        false);
   }
   result.新增条数 = counts.新增;
   result.相同条数 = counts.相同;
   result.冲突条数 = counts.冲突;
   result.修正条数 = counts.修正;
   result.跳过条数 = counts.跳过;
+  result.运行状态 = state_of(counts, fetched);
 
-  if (valid.empty() && invalid == 0) {
-    result.运行状态 = QStringLiteral("无数据");
-  } else if (counts.跳过 > 0 &&
-             counts.新增 + counts.相同 + counts.冲突 + counts.修正 + invalid == 0) {
-    result.运行状态 = QStringLiteral("平台源接管");
-  } else if (counts.新增 + counts.相同 + counts.冲突 + counts.修正 == 0) {
-    result.运行状态 = QStringLiteral("失败");
-  } else if (counts.冲突 > 0 || invalid > 0) {
-    result.运行状态 = QStringLiteral("部分成功");
-  } else {
-    result.运行状态 = QStringLiteral("成功");
-  }
-
-  result.最新本地期号 = local_latest();
-  result.最新服务器期号 = latest_server_issue(valid, request.下载模式);
-  const qint64 fresh_cursor = [&]() -> qint64 {
-    if (auto cursor = optional_call([&] { return source.读取本次下载游标(); })) {
-      return std::max<qint64>(0, *cursor);
-    }
-    return c.下载模式 == 下载模式_增量同步 ? c.起始游标 : server_cursor();
-  }();
-  const bool advances = c.下载模式 == 下载模式_增量同步 || window_verified;
-  result.最新游标 = advances ? fresh_cursor : stored_cursor;
-  cursor_advances = advances;
-  result.服务器采集状态 = collection_status();
-
-  if (result.是否完整窗口替换) {
-    if (result.运行状态 == QStringLiteral("平台源接管")) {
-      result.说明 =
-          QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器历史窗口跳过写入 %1 条")
-              .arg(counts.跳过);
-    } else if (result.替换写入条数 == 0 && result.替换删除条数 == 0 && counts.相同 > 0) {
-      result.说明 =
-          QStringLiteral("服务器完整历史窗口与本地一致：已核对%1期，跳过重复替换").arg(counts.相同);
-    } else {
-      result.说明 = QStringLiteral("已用服务器完整历史窗口替换本地数据：写入%1期，清理旧记录%2期")
-                        .arg(result.替换写入条数)
-                        .arg(result.替换删除条数);
-      if (counts.相同 > 0) {
-        result.说明 += QStringLiteral("，%1期与本地旧数据一致").arg(counts.相同);
-      }
-      if (counts.修正 > 0) {
-        result.说明 += QStringLiteral("，其中%1期按服务器数据修正").arg(counts.修正);
-      }
-    }
-  } else if (result.运行状态 == QStringLiteral("无数据")) {
-    result.说明 = QStringLiteral("服务器暂时没有返回新的开奖记录");
-  } else if (result.运行状态 == QStringLiteral("平台源接管")) {
-    result.说明 = QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 %1 条")
-                      .arg(counts.跳过);
-  } else {
-    result.说明 =
-        QStringLiteral("新增 %1 条，相同 %2 条，修正 %3 条，冲突 %4 条，无效 %5 条，跳过 %6 条")
-            .arg(counts.新增)
-            .arg(counts.相同)
-            .arg(counts.修正)
-            .arg(counts.冲突)
-            .arg(invalid)
-            .arg(counts.跳过);
-  }
+  // What the server said, then the message.
+  result.最新本地期号 = reading.local_latest();
+  result.最新服务器期号 = reading.latest_server_issue(fetched.有效记录, request.下载模式);
+  result.服务器采集状态 = reading.collection_status();
+  result.说明 = result.是否完整窗口替换 ? window_message(result) : merge_message(result);
   result.说明 =
-      with_hints(result.说明, result.服务器采集状态, result.运行状态 == QStringLiteral("无数据"));
-  return finish(std::move(result));
+      with_hints(result.说明, result.服务器采集状态, result.运行状态 == 下载运行状态::无数据);
+  return finish(std::move(result), reading.run_cursor(request));
 }
 
 std::vector<json> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {

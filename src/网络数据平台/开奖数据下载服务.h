@@ -1,12 +1,15 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "common/错误类型.h"
 #include "网络数据平台/数据模型.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -19,17 +22,35 @@ class 数据库管理器;
 // source leaves one download audit row and one upsert of the lottery's sync
 // state, whatever its outcome. The service speaks no network protocol.
 
-inline const QString 下载模式_最近期数 = QStringLiteral("最近期数");
-inline const QString 下载模式_期号范围 = QStringLiteral("期号范围");
-inline const QString 下载模式_增量同步 = QStringLiteral("增量同步");
-inline const QString 下载模式_服务器最新检测 = QStringLiteral("服务器最新检测");
-inline const QStringList 支持下载模式 = {下载模式_最近期数, 下载模式_期号范围, 下载模式_增量同步,
-                                         下载模式_服务器最新检测};
+// The four download modes; the words are the ones stored in the audit rows.
+enum class 开奖下载模式 { 最近期数, 期号范围, 增量同步, 服务器最新检测 };
+inline constexpr 开奖下载模式 全部下载模式[] = {开奖下载模式::最近期数, 开奖下载模式::期号范围,
+                                                开奖下载模式::增量同步,
+                                                开奖下载模式::服务器最新检测};
+QString 下载模式文本(开奖下载模式 mode);
+// The trimmed word; an empty text is "最近期数"; no value for an unknown word.
+std::optional<开奖下载模式> 解析下载模式(const QString& text);
+// The same, raising 开奖数据下载错误 "不支持的下载模式：…" for an unknown word.
+开奖下载模式 读取下载模式(const QString& text);
+
+// "use_new" lets the server's numbers win over differing local ones;
+// "record" only logs the conflict.
+enum class 冲突处理策略 { 记录, 采用新数据 };
+QString 冲突策略文本(冲突处理策略 policy);  // "record" / "use_new"
+// Trimmed and lower-cased; "use_new" is 采用新数据, anything else 记录.
+冲突处理策略 解析冲突策略(const QString& text);
+
+// A run's outcome, as stored in the audit row and the sync state.
+enum class 下载运行状态 { 成功, 部分成功, 失败, 无数据, 已是最新, 平台源接管 };
+QString 运行状态文本(下载运行状态 state);
+
 inline constexpr int 最大单次下载条数 = 10000;
 
+// What to fetch. The source receives it too, after validation (count capped,
+// texts trimmed) and, for the latest-issue check, rewritten as a window.
 struct 开奖数据下载请求 {
   QString 彩种代码;
-  QString 下载模式 = 下载模式_最近期数;
+  开奖下载模式 下载模式 = 开奖下载模式::最近期数;
   int 期数 = 500;
   QString 起始期号{};
   QString 结束期号{};
@@ -38,10 +59,27 @@ struct 开奖数据下载请求 {
   bool operator==(const 开奖数据下载请求&) const = default;
 };
 
+// The full-window replace: the local records are replaced by a verified
+// window of the newest draws ("最近期数" only).
+struct 完整窗口替换要求 {
+  std::optional<qint64> 最少条数;  // none or <= 0: the requested count
+  bool 不足请求数时要求无更多 = true;
+
+  bool operator==(const 完整窗口替换要求&) const = default;
+};
+
+// How to store what was fetched.
+struct 开奖数据下载选项 {
+  冲突处理策略 冲突策略 = 冲突处理策略::记录;
+  std::optional<完整窗口替换要求> 完整窗口替换;  // none: merge save
+
+  bool operator==(const 开奖数据下载选项&) const = default;
+};
+
 struct 开奖数据下载结果 {
   QString 彩种代码;
-  QString 下载模式;
-  QString 运行状态;
+  开奖下载模式 下载模式 = 开奖下载模式::最近期数;
+  下载运行状态 运行状态 = 下载运行状态::无数据;
   int 请求条数 = 0;
   int 返回条数 = 0;
   int 新增条数 = 0;
@@ -88,6 +126,12 @@ class 中央开奖数据来源 {
   virtual std::optional<nlohmann::ordered_json> 读取最近开奖时间状态() { return std::nullopt; }
   virtual std::optional<nlohmann::ordered_json> 读取最近数据质量诊断() { return std::nullopt; }
   virtual std::optional<nlohmann::ordered_json> 读取最近服务器记录诊断() { return std::nullopt; }
+
+  // The secrets the source's requests carry (keys, tokens, the address), so
+  // that texts built from its failures can be redacted before they are kept.
+  virtual QStringList 敏感信息() const { return {}; }
+  // A set flag aborts the request under way and any retry wait.
+  virtual void 设置取消标志(const std::atomic<bool>*) {}
 };
 
 // Raised with a Chinese sentence for the user.
@@ -98,18 +142,19 @@ class 开奖数据下载错误 : public 无效值错误 {
 
 class 开奖数据下载服务 {
  public:
-  // Without a manager the default draw database is opened; the schema is
-  // always brought up to date. Without a source every download is refused.
+  // Cheap: opens nothing. The schema must have been made (数据库管理器::
+  // 确保数据库已初始化, at start-up off the GUI thread); the first run makes
+  // it when it was not. Without a manager the default draw database is used.
+  // Without a source every download is refused.
   explicit 开奖数据下载服务(std::shared_ptr<const 数据库管理器> database = nullptr,
                             std::shared_ptr<中央开奖数据来源> source = nullptr);
 
-  开奖数据下载结果 下载开奖记录(
-      const QString& 彩种代码, const QString& 下载模式 = 下载模式_最近期数, qint64 期数 = 500,
-      const QString& 起始期号 = {}, const QString& 结束期号 = {}, qint64 起始游标 = 0,
-      const QString& conflict_policy = QStringLiteral("record"),
-      bool replace_complete_window = false,
-      std::optional<qint64> replace_complete_window_min_count = std::nullopt,
-      bool replace_require_no_more_when_below_requested = true);
+  // One run: validate, fetch, save, bookkeeping. Refusals and failures raise
+  // 开奖数据下载错误 (or the source's error) with a redacted Chinese message;
+  // a cancelled run raises 任务已取消 and stores nothing half-written.
+  开奖数据下载结果 下载开奖记录(const 开奖数据下载请求& request,
+                                const 开奖数据下载选项& options = {},
+                                const 取消令牌& cancel = 取消令牌::永不取消()) const;
 
   std::vector<nlohmann::ordered_json> 读取同步状态(const QString& 彩种代码 = {}) const;
   std::vector<nlohmann::ordered_json> 读取最近下载记录(int 限制条数 = 20) const;
@@ -120,7 +165,9 @@ class 开奖数据下载服务 {
 
  private:
   struct 运行上下文;
-  开奖数据下载结果 run(运行上下文& context);
+  运行上下文 validate(const 开奖数据下载请求& request, const 开奖数据下载选项& options) const;
+  开奖数据下载结果 run(运行上下文& context) const;
+  void record_failure(const 运行上下文& context, const QString& message) const;
 
   std::shared_ptr<const 数据库管理器> m_database;
   std::shared_ptr<中央开奖数据来源> m_source;
@@ -129,4 +176,7 @@ class 开奖数据下载服务 {
 using LotteryDownloadService = 开奖数据下载服务;
 using LotteryDownloadRequest = 开奖数据下载请求;
 using LotteryDownloadResult = 开奖数据下载结果;
+using LotteryDownloadOptions = 开奖数据下载选项;
+using LotteryDownloadMode = 开奖下载模式;
+using LotteryDownloadRunState = 下载运行状态;
 using CentralLotteryDataSource = 中央开奖数据来源;

@@ -4,9 +4,12 @@
 #include "网络数据平台/conflict_record_store.h"
 #include "网络数据平台/database_schema.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace lottery_record_store;
 using sqlite::Connection;
@@ -17,6 +20,16 @@ namespace {
 
 const QString k自动采用说明 = QStringLiteral("客户端权威同步自动采用中央服务器开奖记录");
 const QString k自动采用处理人 = QStringLiteral("客户端自动同步");
+
+// Deletes the lottery's rows of a bookkeeping table whose issue has no draw; returns how many.
+qint64 delete_orphan_rows(Connection& connection, const char* table, const QString& code) {
+  Statement& orphans = connection.prepare(std::string("DELETE FROM ") + table +
+                                          " WHERE 彩种代码 = ?1 AND 期号 NOT IN (SELECT 期号 "
+                                          "FROM 标准开奖记录 WHERE 彩种代码 = ?1)");
+  orphans.bind(1, code);
+  orphans.run();
+  return connection.changes();
+}
 
 bool 采用新数据(const QString& policy) {
   return policy.trimmed().toLower() == QStringLiteral("use_new");
@@ -154,6 +167,32 @@ Connection 数据库管理器::连接() const {
   return Connection(m_path, options);
 }
 
+QString 保存结果文本(开奖保存结果 outcome) {
+  switch (outcome) {
+    case 开奖保存结果::新增:
+      return 保存结果_新增;
+    case 开奖保存结果::相同:
+      return 保存结果_相同;
+    case 开奖保存结果::冲突:
+      return 保存结果_冲突;
+    case 开奖保存结果::修正:
+      return 保存结果_修正;
+    case 开奖保存结果::平台源跳过:
+      return 保存结果_平台源跳过;
+  }
+  return {};
+}
+
+std::optional<开奖保存结果> 解析保存结果(const QString& word) {
+  for (const auto outcome : {开奖保存结果::新增, 开奖保存结果::相同, 开奖保存结果::冲突,
+                             开奖保存结果::修正, 开奖保存结果::平台源跳过}) {
+    if (word == 保存结果文本(outcome)) {
+      return outcome;
+    }
+  }
+  return std::nullopt;
+}
+
 QString 数据库管理器::_当前时间文本() { return 时钟::本地时间文本(); }
 
 QString 数据库管理器::_未来时间文本(int seconds) {
@@ -179,6 +218,18 @@ void 数据库管理器::初始化数据库() const {
   });
 }
 
+void 数据库管理器::确保数据库已初始化() const {
+  static std::mutex mutex;
+  static QSet<QString> done;
+  const QString key = QFileInfo(m_path).absoluteFilePath();
+  std::lock_guard lock(mutex);
+  if (done.contains(key)) {
+    return;
+  }
+  初始化数据库();
+  done.insert(key);
+}
+
 // ---- Saving ----
 
 QString 数据库管理器::保存开奖记录(const 标准开奖记录& 记录, const QString& conflict_policy) const {
@@ -187,8 +238,9 @@ QString 数据库管理器::保存开奖记录(const 标准开奖记录& 记录,
 
 std::vector<QString> 数据库管理器::批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
                                                     bool 相同记录是否更新来源,
-                                                    const QString& conflict_policy) const {
-  return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::普通来源);
+                                                    const QString& conflict_policy,
+                                                    const 取消令牌& cancel) const {
+  return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::普通来源, cancel);
 }
 
 std::vector<QString> 数据库管理器::批量保存平台开奖记录(const std::vector<标准开奖记录>& 记录列表,
@@ -199,23 +251,28 @@ std::vector<QString> 数据库管理器::批量保存平台开奖记录(const st
 
 std::vector<QString> 数据库管理器::批量保存(const std::vector<标准开奖记录>& records,
                                             bool refresh_same, const QString& policy,
-                                            开奖写入来源 provenance) const {
+                                            开奖写入来源 provenance, const 取消令牌& cancel) const {
   if (records.empty()) {
     return {};
   }
-  return 会话([&](Connection& connection) {
-    批量保存上下文 context;
-    context.refresh_same = refresh_same;
-    context.use_new = 采用新数据(policy);
-    context.provenance = provenance;
-    context.now = _当前时间文本();
-    std::vector<QString> outcomes;
-    outcomes.reserve(records.size());
-    for (const auto& record : records) {
-      outcomes.push_back(保存开奖记录到连接(connection, record, context));
-    }
-    return outcomes;
-  });
+  return 会话(
+      [&](Connection& connection) {
+        批量保存上下文 context;
+        context.refresh_same = refresh_same;
+        context.use_new = 采用新数据(policy);
+        context.provenance = provenance;
+        context.now = _当前时间文本();
+        std::vector<QString> outcomes;
+        outcomes.reserve(records.size());
+        for (const auto& record : records) {
+          if (cancel.已取消()) {
+            throw 任务已取消();
+          }
+          outcomes.push_back(保存开奖记录到连接(connection, record, context));
+        }
+        return outcomes;
+      },
+      事务方式::写入, cancel);
 }
 
 std::vector<QString> 数据库管理器::预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
@@ -256,7 +313,8 @@ std::vector<QString> 数据库管理器::预览批量保存开奖记录(const st
 // ---- Replacement and trimming ----
 
 替换结果 数据库管理器::替换彩种开奖记录(const QString& 彩种代码,
-                                        const std::vector<标准开奖记录>& 记录列表) const {
+                                        const std::vector<标准开奖记录>& 记录列表,
+                                        const 取消令牌& cancel) const {
   const QString code = 必填彩种代码(彩种代码);
   替换结果 result;
   if (get_draw_source_override(code)) {
@@ -270,66 +328,63 @@ std::vector<QString> 数据库管理器::预览批量保存开奖记录(const st
     确认有效(record);
   }
   const QString now = _当前时间文本();
-  return 会话([&](Connection& connection) {
-    result.原有数量 = lottery_record_queries::count_records(connection, code);
+  return 会话(
+      [&](Connection& connection) {
+        result.原有数量 = lottery_record_queries::count_records(connection, code);
 
-    // The window's newest issue, ranked as the newest-first reads rank issues.
-    // Draws stored after the snapshot that the window was cut from rank
-    // above it and stay; an empty window replaces everything.
-    std::optional<std::pair<qint64, QString>> newest;
-    {
-      Statement& rank = connection.prepare("SELECT CAST(REPLACE(?1, '-', '') AS INTEGER)");
-      for (const auto& record : 记录列表) {
-        rank.bind(1, record.期号);
-        rank.step();
-        const std::pair<qint64, QString> key{rank.int64(0), record.期号};
-        rank.reset();
-        if (!newest || key > *newest) {
-          newest = key;
+        // The window's newest issue, ranked as the newest-first reads rank issues.
+        // Draws stored after the snapshot that the window was cut from rank
+        // above it and stay; an empty window replaces everything.
+        std::optional<std::pair<qint64, QString>> newest;
+        {
+          Statement& rank = connection.prepare("SELECT CAST(REPLACE(?1, '-', '') AS INTEGER)");
+          for (const auto& record : 记录列表) {
+            rank.bind(1, record.期号);
+            rank.step();
+            const std::pair<qint64, QString> key{rank.int64(0), record.期号};
+            rank.reset();
+            if (!newest || key > *newest) {
+              newest = key;
+            }
+          }
         }
-      }
-    }
-    Statement& remove = connection.prepare(
-        "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND NOT (?2 AND ("
-        "CAST(REPLACE(期号, '-', '') AS INTEGER) > ?3 OR "
-        "(CAST(REPLACE(期号, '-', '') AS INTEGER) = ?3 AND 期号 > ?4)))");
-    remove.bind(1, code)
-        .bind(2, newest ? 1 : 0)
-        .bind(3, newest ? newest->first : 0)
-        .bind(4, newest ? newest->second : QString());
-    remove.run();
-    result.删除数量 = connection.changes();
-    result.保留较新数量 = result.原有数量 - result.删除数量;
+        Statement& remove = connection.prepare(
+            "DELETE FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND NOT (?2 AND ("
+            "CAST(REPLACE(期号, '-', '') AS INTEGER) > ?3 OR "
+            "(CAST(REPLACE(期号, '-', '') AS INTEGER) = ?3 AND 期号 > ?4)))");
+        remove.bind(1, code)
+            .bind(2, newest ? 1 : 0)
+            .bind(3, newest ? newest->first : 0)
+            .bind(4, newest ? newest->second : QString());
+        remove.run();
+        result.删除数量 = connection.changes();
+        result.保留较新数量 = result.原有数量 - result.删除数量;
 
-    // Bookkeeping of the removed issues goes with them; the kept draws keep theirs.
-    const auto remove_orphans = [&](const char* table) {
-      Statement& orphans = connection.prepare(std::string("DELETE FROM ") + table +
-                                              " WHERE 彩种代码 = ?1 AND 期号 NOT IN (SELECT 期号 "
-                                              "FROM 标准开奖记录 WHERE 彩种代码 = ?1)");
-      orphans.bind(1, code);
-      orphans.run();
-      return connection.changes();
-    };
-    result.清理冲突数量 = remove_orphans("数据冲突记录");
-    remove_orphans("数据修正记录");
-    remove_orphans("数据变更日志");
-    for (const char* table : {"缺期检测记录", "补数任务", "数据质量快照"}) {
-      Statement& clear =
-          connection.prepare(std::string("DELETE FROM ") + table + " WHERE 彩种代码 = ?1");
-      clear.bind(1, code);
-      clear.run();
-    }
+        // Bookkeeping of the removed issues goes with them; the kept draws keep theirs.
+        result.清理冲突数量 = delete_orphan_rows(connection, "数据冲突记录", code);
+        delete_orphan_rows(connection, "数据修正记录", code);
+        delete_orphan_rows(connection, "数据变更日志", code);
+        for (const char* table : {"缺期检测记录", "补数任务", "数据质量快照"}) {
+          Statement& clear =
+              connection.prepare(std::string("DELETE FROM ") + table + " WHERE 彩种代码 = ?1");
+          clear.bind(1, code);
+          clear.run();
+        }
 
-    Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
-    for (const auto& record : 记录列表) {
-      insert.reset();
-      bind_texts(insert, build_lottery_record_insert_values(record, now));
-      insert.run();
-      _记录数据变更(connection, code, record.期号, QStringLiteral("替换"), now);
-      ++result.写入数量;
-    }
-    return result;
-  });
+        Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
+        for (const auto& record : 记录列表) {
+          if (cancel.已取消()) {
+            throw 任务已取消();
+          }
+          insert.reset();
+          bind_texts(insert, build_lottery_record_insert_values(record, now));
+          insert.run();
+          _记录数据变更(connection, code, record.期号, QStringLiteral("替换"), now);
+          ++result.写入数量;
+        }
+        return result;
+      },
+      事务方式::写入, cancel);
 }
 
 qint64 数据库管理器::裁剪彩种开奖记录(const QString& 彩种代码, qint64 保留期数) const {
@@ -343,14 +398,9 @@ qint64 数据库管理器::裁剪彩种开奖记录(const QString& 彩种代码,
     remove.bind(1, code).bind(2, static_cast<std::int64_t>(keep));
     remove.run();
     const qint64 deleted = connection.changes();
-    if (deleted > 0) {
-      for (const char* table : {"数据变更日志", "数据冲突记录", "数据修正记录"}) {
-        Statement& orphans = connection.prepare(std::string("DELETE FROM ") + table +
-                                                " WHERE 彩种代码 = ?1 AND 期号 NOT IN (SELECT 期号 "
-                                                "FROM 标准开奖记录 WHERE 彩种代码 = ?1)");
-        orphans.bind(1, code);
-        orphans.run();
-      }
+    // Rows left from earlier deletions go too, whether or not this trim removed a draw.
+    for (const char* table : {"数据变更日志", "数据冲突记录", "数据修正记录"}) {
+      delete_orphan_rows(connection, table, code);
     }
     return deleted;
   });

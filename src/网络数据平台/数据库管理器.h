@@ -22,7 +22,10 @@ inline const QString 保存结果_新增 = QStringLiteral("新增");
 inline const QString 保存结果_相同 = QStringLiteral("相同");
 inline const QString 保存结果_冲突 = QStringLiteral("冲突");
 inline const QString 保存结果_修正 = QStringLiteral("修正");
-inline const QString 保存结果_平台源跳过 = DRAW_WRITE_SKIPPED_BY_PLATFORM_SOURCE;
+inline const QString 保存结果_平台源跳过 = QStringLiteral("平台源跳过");  // the takeover word
+enum class 开奖保存结果 { 新增, 相同, 冲突, 修正, 平台源跳过 };
+QString 保存结果文本(开奖保存结果 outcome);
+std::optional<开奖保存结果> 解析保存结果(const QString& word);  // no value: unknown word
 
 // What a full replacement did. 删除数量 counts the stored draws the window
 // replaced; draws newer than the window's newest issue stay (保留较新数量)
@@ -76,16 +79,27 @@ class 数据库管理器 {
   // A new open connection (folder created, WAL, lock wait, foreign keys).
   sqlite::Connection 连接() const;
 
-  // Runs work(connection) as one transaction on a new connection.
+  // Runs work(connection) as one transaction on a new connection. A
+  // cancelled token interrupts it: 任务已取消, everything rolled back.
   template <typename Work>
-  auto 会话(Work&& work, sqlite::事务方式 mode = sqlite::事务方式::写入) const {
+  auto 会话(Work&& work, sqlite::事务方式 mode = sqlite::事务方式::写入,
+            const 取消令牌& cancel = 取消令牌::永不取消()) const {
     sqlite::Connection connection = 连接();
+    const auto interrupt = connection.在取消时中断(cancel);
+    if (cancel.已取消()) {
+      throw 任务已取消();
+    }
     return sqlite::in_transaction(connection, mode, std::forward<Work>(work));
   }
 
   // Creates the missing tables, indexes and columns and seeds the lottery
-  // table. Safe to repeat at any time; changes no draw.
+  // table. Safe to repeat at any time; changes no draw. A write transaction:
+  // never call it on the GUI thread.
   void 初始化数据库() const;
+  // The schema made once per process and database path: the first call
+  // runs 初始化数据库 (others for the same path wait for it), later calls
+  // return at once. A failed attempt is retried by the next call.
+  void 确保数据库已初始化() const;
 
   static QString _当前时间文本();
   static QString _未来时间文本(int seconds);
@@ -94,9 +108,10 @@ class 数据库管理器 {
   QString 保存开奖记录(const 标准开奖记录& 记录,
                        const QString& conflict_policy = QStringLiteral("record")) const;
   // One outcome per record, in order; the whole list is one transaction.
-  std::vector<QString> 批量保存开奖记录(
-      const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
-      const QString& conflict_policy = QStringLiteral("record")) const;
+  std::vector<QString> 批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                        bool 相同记录是否更新来源 = true,
+                                        const QString& conflict_policy = QStringLiteral("record"),
+                                        const 取消令牌& cancel = 取消令牌::永不取消()) const;
   // The platform draw-log sync's own entry point: the only way a record can
   // pass a takeover. Otherwise the same as 批量保存开奖记录.
   std::vector<QString> 批量保存平台开奖记录(
@@ -108,8 +123,8 @@ class 数据库管理器 {
 
   // Replaces the lottery's stored window with a verified one. Stored draws
   // newer than the window's newest issue (stored after the snapshot) stay.
-  替换结果 替换彩种开奖记录(const QString& 彩种代码,
-                            const std::vector<标准开奖记录>& 记录列表) const;
+  替换结果 替换彩种开奖记录(const QString& 彩种代码, const std::vector<标准开奖记录>& 记录列表,
+                            const 取消令牌& cancel = 取消令牌::永不取消()) const;
 
   // Keeps the newest max(1, 保留期数) issues (SQLite's text-to-integer order,
   // then issue text); returns how many draws were deleted.
@@ -183,7 +198,8 @@ class 数据库管理器 {
 
  private:
   std::vector<QString> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
-                                const QString& policy, 开奖写入来源 provenance) const;
+                                const QString& policy, 开奖写入来源 provenance,
+                                const 取消令牌& cancel = 取消令牌::永不取消()) const;
   std::vector<彩种配置记录> 读取彩种配置行(const std::optional<QString>& code) const;
   // Runs a draw read; a missing draw table is created once and the read repeated.
   template <typename Read>

@@ -169,8 +169,11 @@ struct 统一开奖数据服务::PreparedFile {
 };
 
 统一开奖数据服务::统一开奖数据服务(std::shared_ptr<const 数据库管理器> 数据库)
-    : m_database(数据库 ? std::move(数据库) : std::make_shared<const 数据库管理器>()) {
-  m_database->初始化数据库();
+    : m_database(数据库 ? std::move(数据库) : std::make_shared<const 数据库管理器>()) {}
+
+const 数据库管理器& 统一开奖数据服务::db() const {
+  m_database->确保数据库已初始化();
+  return *m_database;
 }
 
 // ---- Reads ----
@@ -178,11 +181,11 @@ struct 统一开奖数据服务::PreparedFile {
 开奖记录映射列表 统一开奖数据服务::读取最新开奖记录(const QString& 彩种代码,
                                                     const 整数参数& 限制条数) const {
   const QString code = lottery_code(彩种代码);
-  return m_database->读取开奖记录(code, row_limit(限制条数));
+  return db().读取开奖记录(code, row_limit(限制条数));
 }
 
 QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码) const {
-  const auto newest = m_database->读取最新开奖记录(lottery_code(彩种代码));
+  const auto newest = db().读取最新开奖记录(lottery_code(彩种代码));
   return newest ? newest->期号 : QString();
 }
 
@@ -213,7 +216,7 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
     // One more than a page, so a paging caller can tell whether more follow.
     limit = std::clamp<std::int64_t>(*limit, 1, 最大单次查询条数 + 1);
   }
-  return m_database->读取期号范围开奖记录(code, start, end, limit, after);
+  return db().读取期号范围开奖记录(code, start, end, limit, after);
 }
 
 开奖记录映射列表 统一开奖数据服务::读取历史窗口开奖记录(const QString& 彩种代码,
@@ -221,8 +224,7 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
                                                         const QString& 截止期号,
                                                         bool 包含截止期号) const {
   const QString code = lottery_code(彩种代码);
-  return m_database->读取历史窗口开奖记录(code, row_limit(限制条数), 截止期号.trimmed(),
-                                          包含截止期号);
+  return db().读取历史窗口开奖记录(code, row_limit(限制条数), 截止期号.trimmed(), 包含截止期号);
 }
 
 增量开奖记录结果 统一开奖数据服务::读取增量开奖记录(const 整数参数& 起始游标,
@@ -236,7 +238,7 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
   const std::int64_t limit = row_limit(限制条数);
   增量开奖记录结果 result;
   result.起始游标 = start;
-  result.记录列表 = m_database->读取增量开奖记录(start, limit + 1, 彩种代码.trimmed());
+  result.记录列表 = db().读取增量开奖记录(start, limit + 1, 彩种代码.trimmed());
   result.是否还有更多 = static_cast<std::int64_t>(result.记录列表.size()) > limit;
   if (result.是否还有更多) {
     result.记录列表.resize(static_cast<std::size_t>(limit));
@@ -245,9 +247,7 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
   return result;
 }
 
-std::int64_t 统一开奖数据服务::读取最新数据变更游标() const {
-  return m_database->读取最新数据变更游标();
-}
+std::int64_t 统一开奖数据服务::读取最新数据变更游标() const { return db().读取最新数据变更游标(); }
 
 // ---- History files ----
 
@@ -277,7 +277,7 @@ std::int64_t 统一开奖数据服务::读取最新数据变更游标() const {
     }
     digits = std::max<std::int64_t>(0, *given);
   } else {
-    const auto row = m_database->读取彩种配置(prepared.code);
+    const auto row = db().读取彩种配置(prepared.code);
     if (!row) {
       fail(QStringLiteral("彩种 ") + prepared.code + QStringLiteral(" 尚未配置，请先保存彩种配置"));
     }
@@ -339,11 +339,11 @@ namespace {
   const QString started = 数据库管理器::_当前时间文本();
   std::vector<QString> outcomes;
   if (!prepared.records.empty()) {
-    outcomes = m_database->批量保存开奖记录(prepared.records, false, QStringLiteral("record"));
+    outcomes = db().批量保存开奖记录(prepared.records, false, QStringLiteral("record"));
   }
   历史文件导入结果 result = counted_result(prepared.code, prepared.file_name, prepared.source,
                                            prepared.parsed, prepared.records.size(), outcomes);
-  m_database->记录历史文件导入(
+  db().记录历史文件导入(
       audit_row(result.彩种代码, result.文件名称, result.来源名称, result.运行状态,
                 {result.总行数, result.新增条数, result.相同条数, result.冲突条数, result.无效条数},
                 result.问题列表, started));
@@ -360,7 +360,7 @@ namespace {
   const PreparedFile prepared = prepare(文件路径, 彩种代码, 来源名称, 号码位数);
   std::vector<QString> outcomes;
   if (!prepared.records.empty()) {
-    outcomes = m_database->预览批量保存开奖记录(prepared.records);
+    outcomes = db().预览批量保存开奖记录(prepared.records);
   }
   return counted_result(prepared.code, prepared.file_name, prepared.source, prepared.parsed,
                         prepared.records.size(), outcomes);
@@ -401,7 +401,7 @@ namespace {
       fail(QStringLiteral("保留期数必须是正整数"));
     }
     keep = std::max<std::int64_t>(1, *given);
-  } else if (const auto cap = m_database->读取服务器开奖记录保留期数(prepared.code)) {
+  } else if (const auto cap = db().读取服务器开奖记录保留期数(prepared.code)) {
     keep = std::max<std::int64_t>(1, *cap);
   } else {
     keep = std::max<std::int64_t>(1, static_cast<std::int64_t>(unique.size()));
@@ -426,7 +426,7 @@ namespace {
                     static_cast<std::int64_t>(prepared.parsed.rows.size()) + conflicting_duplicates;
   // A file without one usable draw must not wipe the stored history.
   if (!unique.empty()) {
-    const 替换结果 replaced = m_database->替换彩种开奖记录(prepared.code, unique);
+    const 替换结果 replaced = db().替换彩种开奖记录(prepared.code, unique);
     if (replaced.已跳过()) {
       prepared.parsed.problems.add(
           0, QStringLiteral("彩种当前由投注平台开奖源接管，本次未替换历史底仓"));
@@ -439,7 +439,7 @@ namespace {
   result.问题列表 = prepared.parsed.problems.kept();
   result.运行状态 = result.写入条数 == 0 ? kStatusFailed
                                          : (result.无效条数 > 0 ? kStatusPartial : kStatusSuccess);
-  m_database->记录历史文件导入(
+  db().记录历史文件导入(
       audit_row(result.彩种代码, result.文件名称, result.来源名称,
                 QStringLiteral("底仓替换-") + result.运行状态,
                 {result.总行数, result.写入条数, result.重复条数, 0, result.无效条数},

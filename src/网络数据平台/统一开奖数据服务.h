@@ -100,7 +100,8 @@ class 统一开奖数据服务 {
   static inline const QStringList& 号码字段名称 = history_file::号码字段名称;
   static inline const QStringList& 时间字段名称 = history_file::时间字段名称;
 
-  // Without a manager a default one is made; the database is initialised either way.
+  // Without a manager a default one is made. Opens nothing: the schema is made
+  // on the first operation when start-up has not made it yet.
   explicit 统一开奖数据服务(std::shared_ptr<const 数据库管理器> 数据库 = nullptr);
 
   const 数据库管理器& 数据库() const { return *m_database; }
@@ -136,6 +137,9 @@ class 统一开奖数据服务 {
   struct PreparedFile;
   PreparedFile prepare(const QString& path, const QString& code, const QString& source,
                        const 整数参数& digit_count) const;
+
+  // The manager, its schema made first (once per process and path).
+  const 数据库管理器& db() const;
 
   std::shared_ptr<const 数据库管理器> m_database;
 };

@@ -23,52 +23,20 @@ class 数据管理器测试 : public ::testing::Test {
   DataManager manager;
 };
 
-QList<int> limits_of(const DataManager& manager, const QString& code) {
-  QList<int> limits;
-  for (const auto& [lottery, inner] : manager._cached_data) {
-    if (lottery == code) {
-      for (const auto& [limit, rows] : inner) {
-        limits.append(limit);
-      }
-    }
-  }
-  return limits;
-}
-
 TEST_F(数据管理器测试, 初始状态与共享缓存) {
   EXPECT_EQ(manager.current_lottery, QStringLiteral("trx_ffc"));
   EXPECT_FALSE(manager.last_update_time);
-  EXPECT_EQ(&manager.data_cache(), &manager.数据服务->数据缓存);
-  EXPECT_EQ(&manager.trend_cache(), &manager.数据服务->走势缓存);
+  EXPECT_EQ(&manager.data_cache(), &manager.数据服务->数据缓存());
+  EXPECT_EQ(&manager.trend_cache(), &manager.数据服务->走势缓存());
   EXPECT_TRUE(manager.lottery_configs.contains("trx_ffc"));
 }
 
-TEST_F(数据管理器测试, 最新数据期数规范化并保留短时副本) {
+TEST_F(数据管理器测试, 最新数据期数规范化) {
   source->生成("trx_ffc", 80);
   EXPECT_EQ(manager.get_latest_data(0)->size(), 50U);
-  EXPECT_EQ(limits_of(manager, "trx_ffc"), (QList<int>{50}));
   EXPECT_EQ(manager._解析统计期数("x", 30), 30);
   EXPECT_TRUE(manager.get_latest_data(5, false));
   EXPECT_EQ(source->最新读取次数, 2);
-}
-
-TEST_F(数据管理器测试, 短时副本每彩种六个期数十二个彩种) {
-  const auto rows = std::make_shared<const std::vector<桌面开奖记录行>>();
-  for (int limit = 1; limit <= 7; ++limit) {
-    manager._store_cached_data(QStringLiteral("a"), limit, rows);
-  }
-  EXPECT_EQ(limits_of(manager, "a"), (QList<int>{2, 3, 4, 5, 6, 7}));
-  manager._store_cached_data(QStringLiteral("a"), 2, rows);
-  manager._store_cached_data(QStringLiteral("a"), 8, rows);
-  EXPECT_EQ(limits_of(manager, "a"), (QList<int>{4, 5, 6, 7, 2, 8}));
-
-  for (int i = 0; i < 12; ++i) {
-    manager._store_cached_data(QStringLiteral("lottery%1").arg(i), 1, rows);
-  }
-  EXPECT_EQ(manager._cached_data.size(), 12U);
-  EXPECT_TRUE(limits_of(manager, "a").isEmpty()) << "the least recently stored lottery goes";
-  manager._store_cached_data(QStringLiteral("  "), 1, rows);
-  EXPECT_EQ(manager._cached_data.size(), 12U);
 }
 
 TEST_F(数据管理器测试, 导出写入带BOM的CSV) {
@@ -123,7 +91,6 @@ TEST_F(数据管理器测试, 计数与裁剪) {
   EXPECT_EQ(manager.trim_local_draw_records(std::nullopt, 0), 29);
   EXPECT_EQ(source->最近保留期数, 1) << "keep count 0 keeps one draw";
   EXPECT_EQ(manager.data_cache().size(), 0U);
-  EXPECT_TRUE(manager._cached_data.empty());
 
   source->失败 = true;
   EXPECT_EQ(manager.统计本地开奖记录数量(), 0);
@@ -140,8 +107,6 @@ TEST_F(数据管理器测试, 清理彩种缓存默认当前彩种) {
   manager.清理彩种缓存();
   EXPECT_EQ(manager.data_cache().keys(), (std::vector<查询缓存键>{{"最新数据", "trx_ffc", "5"}}));
   EXPECT_EQ(manager.frequency_cache().size(), 0U);
-  EXPECT_EQ(manager._cached_data.size(), 1U);
-  EXPECT_EQ(manager._cached_data.front().first, QStringLiteral("trx_ffc"));
 }
 
 TEST_F(数据管理器测试, 统计转发到查询服务) {

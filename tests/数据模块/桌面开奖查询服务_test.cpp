@@ -65,7 +65,7 @@ TEST_F(查询服务, 缓存上限一千条) {
   service.读取最新数据("trx_ffc", 1001);
   service.读取最新数据("trx_ffc", 1001);
   EXPECT_EQ(source->最新读取次数, 3) << "more than 1000 rows neither looked up nor stored";
-  EXPECT_EQ(service.数据缓存.size(), 1U);
+  EXPECT_EQ(service.数据缓存().size(), 1U);
 }
 
 TEST_F(查询服务, 不用缓存的读取仍刷新缓存且按年龄到期) {
@@ -86,7 +86,7 @@ TEST_F(查询服务, 不用缓存的读取仍刷新缓存且按年龄到期) {
 
 TEST_F(查询服务, 没有开奖记录时返回空列表不缓存) {
   EXPECT_TRUE(service.读取最新数据("trx_ffc")->empty());
-  EXPECT_EQ(service.数据缓存.size(), 0U);
+  EXPECT_EQ(service.数据缓存().size(), 0U);
   EXPECT_THROW(service.读取最新数据("  "), 无效值错误);
 }
 
@@ -106,7 +106,7 @@ TEST_F(查询服务, 趋势历史跳过退期并按缓存上限) {
 
   source->生成("tiny", 3);
   EXPECT_TRUE(service.读取趋势历史数据("tiny", 100, 5)->empty());
-  EXPECT_FALSE(service.数据缓存.contains({"趋势历史", "tiny", "100", "5"}));
+  EXPECT_FALSE(service.数据缓存().contains({"趋势历史", "tiny", "100", "5"}));
 }
 
 TEST_F(查询服务, 数据缓存满时淘汰最久未用) {
@@ -116,9 +116,9 @@ TEST_F(查询服务, 数据缓存满时淘汰最久未用) {
   }
   service.读取最新数据("trx_ffc", 1);  // protects the first entry
   service.读取最新数据("trx_ffc", 9);
-  EXPECT_TRUE(service.数据缓存.contains({"最新数据", "trx_ffc", "1"}));
-  EXPECT_FALSE(service.数据缓存.contains({"最新数据", "trx_ffc", "2"}));
-  EXPECT_EQ(service.数据缓存.size(), 8U);
+  EXPECT_TRUE(service.数据缓存().contains({"最新数据", "trx_ffc", "1"}));
+  EXPECT_FALSE(service.数据缓存().contains({"最新数据", "trx_ffc", "2"}));
+  EXPECT_EQ(service.数据缓存().size(), 8U);
 }
 
 TEST_F(查询服务, 统计操作与缓存键) {
@@ -127,7 +127,7 @@ TEST_F(查询服务, 统计操作与缓存键) {
   const auto given = service.计算基础统计("trx_ffc", rows);
   EXPECT_EQ(source->最新读取次数, 0) << "a given list never reads the database";
   EXPECT_EQ(given->size(), 2U);
-  EXPECT_TRUE(service.统计缓存.contains({"基础统计", "trx_ffc", "2", "1002", "1001"}));
+  EXPECT_TRUE(service.统计缓存().contains({"基础统计", "trx_ffc", "2", "1002", "1001"}));
   EXPECT_EQ(service.计算基础统计("trx_ffc", {}, 50)->size(), 50U);
   EXPECT_EQ(source->最新读取次数, 1);
 
@@ -136,11 +136,11 @@ TEST_F(查询服务, 统计操作与缓存键) {
   EXPECT_EQ(service.计算和值走势("trx_ffc", 10)->size(), 10U);
   const auto chart = service.获取走势图数据("trx_ffc", 10);
   EXPECT_EQ(chart->front().first, QStringLiteral("20240101051")) << "oldest first";
-  EXPECT_TRUE(service.走势缓存.contains({"和值走势", "trx_ffc", "10"}));
-  EXPECT_TRUE(service.走势缓存.contains({"走势图数据", "trx_ffc", "10"}));
+  EXPECT_TRUE(service.走势缓存().contains({"和值走势", "trx_ffc", "10"}));
+  EXPECT_TRUE(service.走势缓存().contains({"走势图数据", "trx_ffc", "10"}));
 
   EXPECT_EQ(service.统计号码频率("empty", 10), 号码频率列表{});
-  EXPECT_TRUE(service.频率缓存.contains({"号码频率", "empty", "10"})) << "ten zeros are cached too";
+  EXPECT_TRUE(service.频率缓存().contains({"号码频率", "empty", "10"})) << "ten zeros are cached too";
 }
 
 TEST_F(查询服务, 按彩种清理缓存) {
@@ -153,16 +153,16 @@ TEST_F(查询服务, 按彩种清理缓存) {
     service.计算基础统计(code, {}, 5);
   }
   service.清理缓存(QStringLiteral("trx_ffc"));
-  for (const auto& keys : {service.数据缓存.keys(), service.统计缓存.keys(),
-                           service.频率缓存.keys(), service.走势缓存.keys()}) {
+  for (const auto& keys : {service.数据缓存().keys(), service.统计缓存().keys(),
+                           service.频率缓存().keys(), service.走势缓存().keys()}) {
     ASSERT_FALSE(keys.empty());
     for (const 查询缓存键& key : keys) {
       EXPECT_EQ(key[1], QStringLiteral("tx_ffc"));
     }
   }
   service.清理缓存();
-  EXPECT_EQ(service.数据缓存.size() + service.统计缓存.size() + service.频率缓存.size() +
-                service.走势缓存.size(),
+  EXPECT_EQ(service.数据缓存().size() + service.统计缓存().size() + service.频率缓存().size() +
+                service.走势缓存().size(),
             0U);
 }
 

@@ -8,6 +8,16 @@ namespace {
 
 using 测试开奖行::列表;
 
+// Read during this file's static initialisation, before or after the
+// library's own statics: the names must already be there.
+const QStringList g_names_at_start_up = 胆组排序分析服务::位置名称模板();
+const QStringList g_positions_at_start_up = 胆组排序分析服务().生成位置名称列表(5);
+
+TEST(胆组排序, 启动期静态初始化时位置名称已就绪) {
+  EXPECT_EQ(g_names_at_start_up, QStringList({"万位", "千位", "百位", "十位", "个位"}));
+  EXPECT_EQ(g_positions_at_start_up, g_names_at_start_up);
+}
+
 TEST(胆组排序, 各胆组大小的列数与显示列数) {
   const int expected[] = {10, 45, 120, 210, 252, 210, 120, 45, 10};
   const auto rows = 列表({"12345", "67890", "13579"});

@@ -1,9 +1,14 @@
 #include "网络数据平台/中央数据HTTP来源.h"
 
+#include "common/时钟工具.h"
 #include "fakes/fake_central_service.h"
 #include "support/test_runtime.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <chrono>
 #include <thread>
@@ -50,7 +55,7 @@ TEST_F(中央来源, 最近期数经环境变量地址下载并转换记录) {
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", " env-key ");
   中央数据HTTP来源 source;
-  const auto records = source.下载标准开奖记录({"hash_ffc", "最近期数", 50});
+  const auto records = source.下载标准开奖记录({"hash_ffc", 开奖下载模式::最近期数, 50});
   ASSERT_EQ(records.size(), 2u);
   // Newest first, as the server sends them.
   EXPECT_EQ(records[0],
@@ -76,7 +81,7 @@ TEST_F(中央来源, 令牌优先于密钥) {
   auto config = config_for(fake);
   config.访问令牌 = " tok-1 ";
   中央数据HTTP来源 source(config);
-  source.下载标准开奖记录({"x", "最近期数", 1});
+  source.下载标准开奖记录({"x", 开奖下载模式::最近期数, 1});
   const auto seen = fake.请求记录();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].请求头.at("authorization"), "Bearer tok-1");
@@ -96,7 +101,8 @@ TEST_F(中央来源, 期号范围按页下载) {
         用例{2600, {"1000", "1000", "600"}, 2600, false}, 用例{0, {"1"}, 1, true}}) {
     fake.清空请求记录();
     中央数据HTTP来源 source(config_for(fake));
-    const auto records = source.下载标准开奖记录({"pl3", "期号范围", c.count, "1", "999999"});
+    const auto records =
+        source.下载标准开奖记录({"pl3", 开奖下载模式::期号范围, c.count, "1", "999999"});
     EXPECT_EQ(records.size(), c.records) << c.count;
     EXPECT_EQ(source.本次是否还有更多(), c.more) << c.count;
     const auto seen = fake.请求记录();
@@ -120,7 +126,8 @@ TEST_F(中央来源, 无下一期号时从本页最后一期继续且空页仍�
   config.单页最大条数 = 10;
   {
     中央数据HTTP来源 source(config);
-    EXPECT_EQ(source.下载标准开奖记录({"pl3", "期号范围", 25, "100", "200"}).size(), 25u);
+    EXPECT_EQ(source.下载标准开奖记录({"pl3", 开奖下载模式::期号范围, 25, "100", "200"}).size(),
+              25u);
     const auto seen = fake.请求记录();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].查询.at("after_issue"), "109");
@@ -130,7 +137,7 @@ TEST_F(中央来源, 无下一期号时从本页最后一期继续且空页仍�
   fake.清空请求记录();
   fake.设置空页仍有更多(true);
   中央数据HTTP来源 source(config);
-  EXPECT_EQ(source.下载标准开奖记录({"pl3", "期号范围", 25, "100", "200"}).size(), 10u);
+  EXPECT_EQ(source.下载标准开奖记录({"pl3", 开奖下载模式::期号范围, 25, "100", "200"}).size(), 10u);
   EXPECT_EQ(fake.请求次数("/records/range"), 2u);
   EXPECT_EQ(source.本次是否还有更多(), true);
 }
@@ -140,7 +147,8 @@ TEST_F(中央来源, 翻满页数上限仍有更多) {
   auto config = config_for(fake);
   config.单页最大条数 = 5;
   中央数据HTTP来源 source(config);
-  EXPECT_EQ(source.下载标准开奖记录({"pl3", "期号范围", 10000, "1", "1000"}).size(), 100u);
+  EXPECT_EQ(source.下载标准开奖记录({"pl3", 开奖下载模式::期号范围, 10000, "1", "1000"}).size(),
+            100u);
   EXPECT_EQ(fake.请求次数("/records/range"), 20u);
   EXPECT_EQ(source.本次是否还有更多(), true);
 }
@@ -148,7 +156,7 @@ TEST_F(中央来源, 翻满页数上限仍有更多) {
 TEST_F(中央来源, 增量同步的游标) {
   fake.添加连续记录("trx_ffc", 1, 5);
   中央数据HTTP来源 source(config_for(fake));
-  auto records = source.下载标准开奖记录({"trx_ffc", "增量同步", 3, "", "", 1});
+  auto records = source.下载标准开奖记录({"trx_ffc", 开奖下载模式::增量同步, 3, "", "", 1});
   EXPECT_EQ(records.size(), 3u);
   EXPECT_EQ(source.读取本次下载游标(), 4);
   EXPECT_EQ(source.本次是否还有更多(), true);
@@ -161,10 +169,10 @@ TEST_F(中央来源, 增量同步的游标) {
       "/records/incremental",
       仿真::JSON应答(200,
                      ok({{"records", json::array()}, {"next_cursor", 0}, {"has_more", false}})));
-  source.下载标准开奖记录({"trx_ffc", "增量同步", 3, "", "", 77});
+  source.下载标准开奖记录({"trx_ffc", 开奖下载模式::增量同步, 3, "", "", 77});
   EXPECT_EQ(source.读取本次下载游标(), 77);
   EXPECT_EQ(source.读取服务器最新游标(), 9);
-  source.下载标准开奖记录({"trx_ffc", "增量同步", 3, "", "", 78});
+  source.下载标准开奖记录({"trx_ffc", 开奖下载模式::增量同步, 3, "", "", 78});
   EXPECT_EQ(source.读取本次下载游标(), 78);
 }
 
@@ -183,7 +191,7 @@ TEST_P(坏应答, 给出系统自己的错误文本) {
   fake.排队应答("/records/recent", {c.status, c.body, c.type});
   中央数据HTTP来源 source(config_for(fake));
   EXPECT_EQ(error_of([&] {
-              source.下载标准开奖记录({"pl3", "最近期数", 5});
+              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
             }),
             QString::fromUtf8(c.message));
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);  // HTTP and format errors are never retried
@@ -226,16 +234,52 @@ INSTANTIATE_TEST_SUITE_P(
         坏应答用例{"redirect", 302, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 302"},
         坏应答用例{"418", 418, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 418"},
         坏应答用例{"bad_utf8", 200, "{\"success\":true,\"data\":{\"x\":\"\xff\xfe\"}}", kJson,
-                   "中央数据服务返回内容不是合法 JSON"}),
+                   "中央数据服务返回内容不是合法 JSON"},
+        坏应答用例{"key_in_401", 401, R"({"success":false,"message":"key test-key is not valid"})",
+                   kJson, "key *** is not valid"},
+        坏应答用例{"key_in_failure", 200,
+                   R"({"success":false,"message":"denied for https://127.0.0.1/x?token=abc123"})",
+                   kJson, "denied for https://***/x?token=***"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(中央来源, 压缩正文损坏按不合法JSON失败) {
   fake.排队应答("/records/recent", {200, "not gzip", kJson, true, 0, true});
   中央数据HTTP来源 source(config_for(fake));
   EXPECT_EQ(error_of([&] {
-              source.下载标准开奖记录({"pl3", "最近期数", 5});
+              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
             }),
             QStringLiteral("中央数据服务返回内容不是合法 JSON"));
+}
+
+// Refused for its size, an answer was cut off on the way: not a JSON problem.
+TEST_F(中央来源, 超大解压正文按网络中断失败) {
+  const QByteArray zeros(129 * 1024 * 1024, '0');
+  uLongf packed_size = compressBound(static_cast<uLong>(zeros.size()));
+  std::string packed(packed_size, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                      reinterpret_cast<const Bytef*>(zeros.constData()),
+                      static_cast<uLong>(zeros.size()), 1),
+            Z_OK);
+  packed.resize(packed_size);
+  fake.排队应答("/records/recent", {200, packed, kJson, true, 0, true});
+  中央数据HTTP来源 source(config_for(fake));
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
+            }),
+            QStringLiteral("中央数据服务连接被网络中断，请稍后重试"));
+}
+
+// Plain http has no TLS handshake to blame for an empty reply.
+TEST_F(中央来源, 明文HTTP空应答按网络中断失败) {
+  中断连接服务器 peer(中断连接服务器::方式::关闭);
+  auto config = config_for(fake);
+  config.服务器地址 = peer.地址("http");
+  config.请求重试次数 = 0;
+  中央数据HTTP来源 source(config);
+  EXPECT_EQ(error_of([&] {
+              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
+            }),
+            QStringLiteral("中央数据服务连接被网络中断，请稍后重试"));
 }
 
 TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即失败) {
@@ -247,7 +291,7 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   fake.排队应答("/records/recent", 仿真::超时应答(3000));
   中央数据HTTP来源 source(config);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(source.下载标准开奖记录({"pl3", "最近期数", 5}).size(), 1u);
+  EXPECT_EQ(source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5}).size(), 1u);
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 0.8 * 2 + 0.6 + 1.2);
@@ -258,7 +302,7 @@ TEST_F(中央来源, 超时两次后按间隔重试成功而快车道首次即�
   config.请求重试次数 = 0;
   中央数据HTTP来源 fast(config);
   EXPECT_EQ(error_of([&] {
-              fast.下载标准开奖记录({"pl3", "最近期数", 5});
+              fast.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
             }),
             QStringLiteral("连接中央数据服务超时，请稍后重试"));
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);
@@ -272,9 +316,9 @@ TEST_F(中央来源, 一千期起用历史超时) {
   fake.排队应答("/records/recent", 仿真::超时应答(700));
   fake.排队应答("/records/recent", 仿真::超时应答(700));
   中央数据HTTP来源 source(config);
-  EXPECT_NO_THROW(source.下载标准开奖记录({"pl3", "最近期数", 1000}));
+  EXPECT_NO_THROW(source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 1000}));
   EXPECT_EQ(error_of([&] {
-              source.下载标准开奖记录({"pl3", "最近期数", 999});
+              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 999});
             }),
             QStringLiteral("连接中央数据服务超时，请稍后重试"));
 }
@@ -289,7 +333,7 @@ TEST(中央来源证书, 主机名不符与未知根证书都失败且不重试)
     config.请求重试间隔秒 = 0.01;
     中央数据HTTP来源 source(config);
     try {
-      source.下载标准开奖记录({"pl3", "最近期数", 5});
+      source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
       ADD_FAILURE();
     } catch (const 中央数据服务错误& error) {
       EXPECT_EQ(error.消息(),
@@ -310,7 +354,7 @@ TEST_F(中央来源, 连接重置与握手中断重试后给出分类文本) {
     config.服务器地址 = peer.地址();
     中央数据HTTP来源 source(config);
     EXPECT_EQ(error_of([&] {
-                source.下载标准开奖记录({"pl3", "最近期数", 5});
+                source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
               }),
               QString::fromUtf8(text));
     EXPECT_EQ(peer.连接次数(), 3);
@@ -320,12 +364,14 @@ TEST_F(中央来源, 连接重置与握手中断重试后给出分类文本) {
   config.请求重试次数 = 0;
   中央数据HTTP来源 refused(config);
   EXPECT_EQ(error_of([&] {
-              refused.下载标准开奖记录({"pl3", "最近期数", 5});
+              refused.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
             }),
             QStringLiteral("无法连接中央数据服务，请检查服务器地址或网络"));
 }
 
 TEST_F(中央来源, 最新期号检测) {
+  QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, QTimeZone::UTC);
+  时钟::测试时钟 clock([&] { return now; });
   fake.添加记录("pl3", "2026001", "1,2,3");
   中央数据HTTP来源 source(config_for(fake));
   EXPECT_EQ(source.读取服务器最新期号("  "), QString());
@@ -340,7 +386,10 @@ TEST_F(中央来源, 最新期号检测) {
   // Within 0.4 s the same read shares the exchange; later it asks again.
   EXPECT_EQ(source.读取服务器最新期号("pl3"), QStringLiteral("2026001"));
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  now = now.addMSecs(400);
+  source.读取服务器最新期号("pl3");
+  EXPECT_EQ(fake.请求次数("/records/recent"), 1u);
+  now = now.addMSecs(1);
   source.读取服务器最新期号("pl3");
   EXPECT_EQ(fake.请求次数("/records/recent"), 2u);
 }
@@ -403,9 +452,9 @@ TEST_F(中央来源, 诊断对象缺席时保留上一次) {
                     {{"draw_schedule", {{"status", "开奖后追新窗口"}}},
                      {"data_quality", {{"status", "正常"}, {"risk_level", "normal"}}}});
   中央数据HTTP来源 source(config_for(fake));
-  source.下载标准开奖记录({"pl3", "最近期数", 1});
+  source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 1});
   fake.设置附加数据("/records/recent", {{"data_quality", "not an object"}});
-  source.下载标准开奖记录({"pl3", "最近期数", 2});
+  source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 2});
   EXPECT_EQ((*source.读取最近开奖时间状态())["status"], "开奖后追新窗口");
   EXPECT_TRUE(source.读取最近数据质量诊断()->empty());
   EXPECT_TRUE(source.读取最近按需采集结果()->empty());
@@ -414,7 +463,7 @@ TEST_F(中央来源, 诊断对象缺席时保留上一次) {
 TEST_F(中央来源, 不支持的下载模式) {
   中央数据HTTP来源 source(config_for(fake));
   EXPECT_EQ(error_of([&] {
-              source.下载标准开奖记录({"pl3", "服务器最新检测", 1});
+              source.下载标准开奖记录({"pl3", 开奖下载模式::服务器最新检测, 1});
             }),
             QStringLiteral("不支持的下载模式：服务器最新检测"));
 }

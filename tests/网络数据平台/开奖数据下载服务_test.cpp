@@ -3,11 +3,17 @@
 #include "fakes/fake_central_service.h"
 #include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
+#include "日志模块/日志工具.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/中央数据HTTP来源.h"
 #include "网络数据平台/数据库管理器.h"
+#include "网络数据平台/统一开奖数据服务.h"
+
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -57,7 +63,7 @@ class 下载服务 : public ::testing::Test {
 TEST_F(下载服务, 请求校验在写入任何内容之前) {
   struct 用例 {
     QString code, mode;
-    qint64 count;
+    int count;
     QString start, end;
     const char* message;
   };
@@ -70,14 +76,26 @@ TEST_F(下载服务, 请求校验在写入任何内容之前) {
            {"pl3", "期号范围", 5, "2026001", " ", "期号范围下载需要填写起始期号和结束期号"},
            {"pl3", "期号范围", 5, "2026010", "2026009", "起始期号不能大于结束期号"},
        }) {
-    EXPECT_EQ(error_of([&] { service->下载开奖记录(c.code, c.mode, c.count, c.start, c.end); }),
+    EXPECT_EQ(error_of([&] {
+                service->下载开奖记录({.彩种代码 = c.code,
+                                       .下载模式 = 读取下载模式(c.mode),
+                                       .期数 = c.count,
+                                       .起始期号 = c.start,
+                                       .结束期号 = c.end});
+              }),
               QString::fromUtf8(c.message));
   }
   // Non-digit issues are not ordered.
-  EXPECT_NE(error_of([&] { service->下载开奖记录("pl3", "期号范围", 5, "b-2", "a-1"); }),
+  EXPECT_NE(error_of([&] {
+              service->下载开奖记录({.彩种代码 = "pl3",
+                                     .下载模式 = 开奖下载模式::期号范围,
+                                     .期数 = 5,
+                                     .起始期号 = "b-2",
+                                     .结束期号 = "a-1"});
+            }),
             QStringLiteral("起始期号不能大于结束期号"));
   开奖数据下载服务 without_source(db);
-  EXPECT_EQ(error_of([&] { without_source.下载开奖记录("pl3"); }),
+  EXPECT_EQ(error_of([&] { without_source.下载开奖记录({.彩种代码 = "pl3"}); }),
             QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
   EXPECT_EQ(audit_rows(), 1u);  // only the unordered range reached the source
   EXPECT_EQ(source->收到请求.size(), 1u);
@@ -93,9 +111,10 @@ TEST_F(下载服务, 合并保存计数并写审计与同步状态) {
       json::array(),
       draw("pl3", "2026001", "1,2,3", 1)};
   source->最新游标 = 55;
-  const auto result = service->下载开奖记录("pl3", "最近期数", 20000);
+  const auto result =
+      service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 20000});
   EXPECT_EQ(source->收到请求.front().期数, 10000);
-  EXPECT_EQ(result.运行状态, QStringLiteral("部分成功"));
+  EXPECT_EQ(result.运行状态, 下载运行状态::部分成功);
   EXPECT_EQ(result.返回条数, 6);
   EXPECT_EQ(result.新增条数, 2);
   EXPECT_EQ(result.相同条数, 1);
@@ -121,25 +140,26 @@ TEST_F(下载服务, 合并保存计数并写审计与同步状态) {
   ASSERT_TRUE(state);
   EXPECT_EQ((*state)["本地记录数"], 4);
   EXPECT_EQ((*state)["最近同步状态"], "部分成功");
-  // A recent window does not move the sync cursor: corrections older than the
-  // window would be skipped by the next incremental sync.
-  EXPECT_EQ((*state)["最新游标"], 0);
-  EXPECT_EQ(result.最新游标, 0);
+  // A successful window stores the server cursor its answer carries.
+  EXPECT_EQ((*state)["最新游标"], 55);
+  EXPECT_EQ(result.最新游标, 55);
 }
 
 TEST_F(下载服务, 采用新数据的冲突策略修正本地号码) {
   seed({draw("pl3", "2026002", "4,5,6", 2)});
   source->条目 = {draw("pl3", "2026002", "4,5,7", 2)};
-  const auto result = service->下载开奖记录("pl3", "最近期数", 5, "", "", 0, " USE_NEW ");
+  const auto result =
+      service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5},
+                            {.冲突策略 = 冲突处理策略::采用新数据});
   EXPECT_EQ(result.修正条数, 1);
-  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.运行状态, 下载运行状态::成功);
   EXPECT_EQ(db->读取最新开奖记录("pl3")->开奖号码, QStringLiteral("4,5,7"));
 }
 
 TEST_F(下载服务, 全部无效与无数据与平台接管) {
   source->条目 = {draw("pl3", "", "1,2,3"), json{{"issue", "1"}}};
-  auto result = service->下载开奖记录("pl3");
-  EXPECT_EQ(result.运行状态, QStringLiteral("失败"));
+  auto result = service->下载开奖记录({.彩种代码 = "pl3"});
+  EXPECT_EQ(result.运行状态, 下载运行状态::失败);
   EXPECT_EQ(result.无效条数, 2);
   EXPECT_EQ(result.说明,
             QStringLiteral("新增 0 条，相同 0 条，修正 0 条，冲突 0 条，无效 2 条，跳过 0 条"));
@@ -147,8 +167,8 @@ TEST_F(下载服务, 全部无效与无数据与平台接管) {
   source->条目 = {};
   source->按需采集 = json{{"status", "已采集"}, {"message", "无新期"}, {"source", "链上"}};
   source->数据质量 = json{{"status", "延迟"}, {"risk_level", "high"}, {"message", "源站慢"}};
-  result = service->下载开奖记录("pl3");
-  EXPECT_EQ(result.运行状态, QStringLiteral("无数据"));
+  result = service->下载开奖记录({.彩种代码 = "pl3"});
+  EXPECT_EQ(result.运行状态, 下载运行状态::无数据);
   EXPECT_EQ(result.说明, QStringLiteral("服务器暂时没有返回新的开奖记录；服务器采集（链上）：已采集"
                                         "，无新期；服务器数据质量：延迟，源站慢"));
   EXPECT_EQ(result.服务器采集状态["data_quality"]["risk_level"], "high");
@@ -161,8 +181,8 @@ TEST_F(下载服务, 全部无效与无数据与平台接管) {
   source->条目 = {draw("pl3", "2026001", "1,2,3"), draw("pl3", "2026002", "1,2,4")};
   source->按需采集.reset();
   source->数据质量.reset();
-  result = service->下载开奖记录("pl3");
-  EXPECT_EQ(result.运行状态, QStringLiteral("平台源接管"));
+  result = service->下载开奖记录({.彩种代码 = "pl3"});
+  EXPECT_EQ(result.运行状态, 下载运行状态::平台源接管);
   EXPECT_EQ(result.跳过条数, 2);
   EXPECT_EQ(result.说明,
             QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 2 条"));
@@ -172,8 +192,9 @@ TEST_F(下载服务, 全部无效与无数据与平台接管) {
 TEST_F(下载服务, 服务器最新检测) {
   seed({draw("hash_ffc", "202601010010", "1,2,3,4,5", 10)});
   source->最新期号 = "202601010010";
-  auto result = service->下载开奖记录("hash_ffc", "服务器最新检测", 1);
-  EXPECT_EQ(result.运行状态, QStringLiteral("已是最新"));
+  auto result = service->下载开奖记录(
+      {.彩种代码 = "hash_ffc", .下载模式 = 开奖下载模式::服务器最新检测, .期数 = 1});
+  EXPECT_EQ(result.运行状态, 下载运行状态::已是最新);
   EXPECT_EQ(result.请求条数, 0);
   EXPECT_EQ(result.说明, QStringLiteral("服务器暂无新开奖"));
   EXPECT_TRUE(source->收到请求.empty());
@@ -190,16 +211,18 @@ TEST_F(下载服务, 服务器最新检测) {
         用例{"202601010011", 2, 5}, 用例{"202601010090", 200, 200}}) {
     source->收到请求.clear();
     source->最新期号 = c.server;
-    result = service->下载开奖记录("hash_ffc", "服务器最新检测", c.count);
+    result = service->下载开奖记录(
+        {.彩种代码 = "hash_ffc", .下载模式 = 开奖下载模式::服务器最新检测, .期数 = c.count});
     ASSERT_EQ(source->收到请求.size(), 1u);
-    EXPECT_EQ(source->收到请求[0].下载模式, QStringLiteral("最近期数"));
+    EXPECT_EQ(source->收到请求[0].下载模式, 开奖下载模式::最近期数);
     EXPECT_EQ(source->收到请求[0].期数, c.window) << c.server << " " << c.count;
     EXPECT_EQ(result.请求条数, c.window);
-    EXPECT_EQ(result.下载模式, QStringLiteral("服务器最新检测"));
+    EXPECT_EQ(result.下载模式, 开奖下载模式::服务器最新检测);
   }
   source->最新期号 = "";
-  result = service->下载开奖记录("hash_ffc", "服务器最新检测", 1);
-  EXPECT_EQ(result.运行状态, QStringLiteral("无数据"));
+  result = service->下载开奖记录(
+      {.彩种代码 = "hash_ffc", .下载模式 = 开奖下载模式::服务器最新检测, .期数 = 1});
+  EXPECT_EQ(result.运行状态, 下载运行状态::无数据);
   EXPECT_EQ(result.说明, QStringLiteral("服务器暂无开奖数据"));
 }
 
@@ -210,7 +233,7 @@ TEST_F(下载服务, 疑似采集未入库提示) {
                           {"record_issue", "2026009"},
                           {"record_open_time", "2026-01-01"},
                           {"record_source_name", "history_import"}};
-  const auto result = service->下载开奖记录("pl3");
+  const auto result = service->下载开奖记录({.彩种代码 = "pl3"});
   EXPECT_EQ(result.服务器采集状态["status"], "疑似采集未入库");
   EXPECT_EQ(result.说明,
             QStringLiteral(
@@ -259,8 +282,10 @@ TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
     source->条目 = c.items;
     source->还有更多 = c.more;
     EXPECT_EQ(error_of([&] {
-                service->下载开奖记录("pl3", "最近期数", c.count, "", "", 0, "use_new", true,
-                                      c.minimum);
+                service->下载开奖记录(
+                    {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = c.count},
+                    {.冲突策略 = 冲突处理策略::采用新数据,
+                     .完整窗口替换 = 完整窗口替换要求{.最少条数 = c.minimum}});
               }),
               QString::fromUtf8(c.message));
     EXPECT_EQ(db->统计开奖记录数量("pl3"), 5);
@@ -269,17 +294,25 @@ TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
     EXPECT_EQ((*state)["最近同步说明"], "下载失败：" + std::string(c.message));
     EXPECT_EQ(service->读取最近下载记录(1)[0]["错误信息"], c.message);
   }
-  EXPECT_EQ(
-      error_of([&] { service->下载开奖记录("pl3", "期号范围", 5, "1", "9", 0, "record", true); }),
-      QStringLiteral("完整窗口替换只支持最近期数历史同步"));
+  EXPECT_EQ(error_of([&] {
+              service->下载开奖记录({.彩种代码 = "pl3",
+                                     .下载模式 = 开奖下载模式::期号范围,
+                                     .期数 = 5,
+                                     .起始期号 = "1",
+                                     .结束期号 = "9"},
+                                    {.完整窗口替换 = 完整窗口替换要求{}});
+            }),
+            QStringLiteral("完整窗口替换只支持最近期数历史同步"));
 }
 
 TEST_F(下载服务, 完整窗口替换写入与核对) {
   seed(window_of(1, 5));
   // The same window: nothing is written.
   source->条目 = items_of(window_of(1, 5));
-  auto result = service->下载开奖记录("pl3", "最近期数", 5, "", "", 0, "use_new", true);
-  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  auto result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5},
+      {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = 完整窗口替换要求{}});
+  EXPECT_EQ(result.运行状态, 下载运行状态::成功);
   EXPECT_EQ(result.说明, QStringLiteral("服务器完整历史窗口与本地一致：已核对5期，跳过重复替换"));
   EXPECT_EQ(result.替换写入条数, 0);
 
@@ -290,9 +323,11 @@ TEST_F(下载服务, 完整窗口替换写入与核对) {
   source->条目 = items_of(fresh);
   source->还有更多 = false;
   source->下载游标 = 777;
-  result = service->下载开奖记录("pl3", "最近期数", 10000, "", "", 0, "use_new", true, 1);
+  result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 10000},
+      {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = 完整窗口替换要求{.最少条数 = 1}});
   EXPECT_TRUE(result.是否完整窗口替换);
-  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  EXPECT_EQ(result.运行状态, 下载运行状态::成功);
   EXPECT_EQ(result.冲突条数, 0);
   EXPECT_EQ(result.修正条数, 1);
   EXPECT_EQ(result.相同条数, 2);
@@ -306,38 +341,44 @@ TEST_F(下载服务, 完整窗口替换写入与核对) {
   EXPECT_EQ((*sync_state("pl3"))["最新游标"], 777);
 }
 
-TEST_F(下载服务, 同步游标只由增量同步与完整窗口推进且失败保留旧值) {
+TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
   source->条目 = {draw("pl3", "2026001", "1,2,3")};
   source->下载游标 = 40;
   source->最新期号 = "2026001";
-  auto result = service->下载开奖记录("pl3", "增量同步", 100, "", "", 12);
+  auto result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::增量同步, .期数 = 100, .起始游标 = 12});
   EXPECT_EQ(source->收到请求.back().起始游标, 12);
   EXPECT_EQ(result.最新游标, 40);
   source->下载游标.reset();
   source->最新游标 = 99;
-  result = service->下载开奖记录("pl3", "增量同步", 100, "", "", 41);
+  result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::增量同步, .期数 = 100, .起始游标 = 41});
   EXPECT_EQ(result.最新游标, 41);  // no cursor from the source: the request's own
   auto state = *sync_state("pl3");
   EXPECT_EQ(state["最新游标"], 41);
   EXPECT_EQ(state["最新服务器期号"], "2026001");
 
   source->下载游标 = 500;
-  result = service->下载开奖记录("pl3", "最近期数", 5);
-  EXPECT_EQ(result.最新游标, 41);
+  result =
+      service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5});
+  EXPECT_EQ(result.最新游标, 500);  // any successful mode stores the cursor it carries
   source->下载失败 = true;
-  EXPECT_EQ(error_of([&] { service->下载开奖记录("pl3", "最近期数", 5); }),
-            QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
+  EXPECT_EQ(
+      error_of([&] {
+        service->下载开奖记录({.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 5});
+      }),
+      QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
   state = *sync_state("pl3");
   EXPECT_EQ(state["最近同步状态"], "失败");
   EXPECT_EQ(state["最近同步说明"], "下载失败：中央数据服务暂时不可用，请稍后重试");
-  EXPECT_EQ(state["最新游标"], 41);
+  EXPECT_EQ(state["最新游标"], 500);  // a failed run keeps the stored cursor and issue
   EXPECT_EQ(state["最新服务器期号"], "2026001");
   EXPECT_EQ(state["最新本地期号"], "2026001");
 }
 
 TEST_F(下载服务, 结果字典字段顺序) {
   source->条目 = {draw("pl3", "2026001", "1,2,3")};
-  const json mapping = 转字典(service->下载开奖记录("pl3"));
+  const json mapping = 转字典(service->下载开奖记录({.彩种代码 = "pl3"}));
   std::vector<std::string> keys;
   for (const auto& item : mapping.items()) {
     keys.push_back(item.key());
@@ -399,8 +440,10 @@ TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
                                            test_runtime::fresh_dir("factory") + "/d.sqlite3");
   auto service = 创建默认开奖数据下载服务(db);
   ASSERT_TRUE(service->是否有数据来源());
-  auto result = service->下载开奖记录("pl3", "最近期数", 10000, "", "", 0, "use_new", true, 1);
-  EXPECT_EQ(result.运行状态, QStringLiteral("成功"));
+  auto result = service->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::最近期数, .期数 = 10000},
+      {.冲突策略 = 冲突处理策略::采用新数据, .完整窗口替换 = 完整窗口替换要求{.最少条数 = 1}});
+  EXPECT_EQ(result.运行状态, 下载运行状态::成功);
   EXPECT_EQ(result.替换写入条数, 30);
   EXPECT_EQ(result.最新本地期号, QStringLiteral("2026030"));
   EXPECT_EQ(result.最新服务器期号, QStringLiteral("2026030"));
@@ -409,7 +452,8 @@ TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
   fake.添加连续记录("pl3", 2026031, 2);
   fake.清空请求记录();
   auto detection = 创建服务器最新检测开奖数据下载服务(db);
-  result = detection->下载开奖记录("pl3", "服务器最新检测", 1);
+  result = detection->下载开奖记录(
+      {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::服务器最新检测, .期数 = 1});
   EXPECT_EQ(result.新增条数, 2);
   EXPECT_EQ(result.请求条数, 2);
   const auto seen = fake.请求记录();
@@ -417,6 +461,103 @@ TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
   EXPECT_EQ(seen[0].原始目标, "/api/v1/records/recent?lottery_code=pl3&limit=1&collect=1");
   EXPECT_EQ(seen[1].原始目标, "/api/v1/records/recent?lottery_code=pl3&limit=2&collect=1");
   EXPECT_EQ(seen[1].请求头.at("x-api-key"), "fake-key");
+}
+
+// The server repeats the key in its refusal: no copy of it is kept or shown.
+TEST_F(工厂, 服务器错误里的密钥不进审计同步状态返回文本与日志) {
+  中央数据服务仿真 fake;
+  fake.排队应答("/records/recent",
+                中央数据服务仿真::JSON应答(
+                    401, json{{"success", false}, {"message", "key SECRET-KEY-123 is not valid"}}));
+  ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
+  ScopedEnv key("VELQUA_CENTRAL_API_KEY", "SECRET-KEY-123");
+  auto db = std::make_shared<数据库管理器>(std::nullopt,
+                                           test_runtime::fresh_dir("redact") + "/d.sqlite3");
+  auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  const auto logger = 获取日志器("网络数据平台.开奖数据下载服务");
+  logger->sinks().push_back(ring);
+  QString message;
+  try {
+    创建默认开奖数据下载服务(db)->下载开奖记录({.彩种代码 = "pl3", .期数 = 5});
+    ADD_FAILURE();
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  }
+  logger->sinks().pop_back();
+  EXPECT_EQ(message, QStringLiteral("key *** is not valid"));
+  const auto audit = db->读取最近开奖数据下载记录(1);
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0].错误信息, QStringLiteral("key *** is not valid"));
+  const auto state = db->读取本地同步状态("pl3");
+  ASSERT_EQ(state.size(), 1u);
+  EXPECT_EQ(state[0].最近同步说明, QStringLiteral("下载失败：key *** is not valid"));
+  const std::vector<std::string> lines = ring->last_formatted();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("SECRET-KEY-123"), std::string::npos) << line;
+  }
+}
+
+// A window download stores the server cursor its answer carries, so the next
+// incremental sync continues from there and gets the new draws.
+TEST_F(工厂, 最近期数之后增量同步从服务器游标继续) {
+  中央数据服务仿真 fake;
+  fake.添加连续记录("pl3", 2026001, 600);
+  ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
+  ScopedEnv key("VELQUA_CENTRAL_API_KEY", "fake-key");
+  auto db = std::make_shared<数据库管理器>(std::nullopt,
+                                           test_runtime::fresh_dir("cursor") + "/d.sqlite3");
+  auto service = 创建默认开奖数据下载服务(db);
+  auto result = service->下载开奖记录({.彩种代码 = "pl3", .期数 = 30});
+  EXPECT_EQ(result.最新游标, 600);
+  EXPECT_EQ(db->读取本地同步状态("pl3").front().最新游标, 600);
+
+  fake.添加连续记录("pl3", 2026601, 2);
+  result = service->下载开奖记录({.彩种代码 = "pl3",
+                                  .下载模式 = 开奖下载模式::增量同步,
+                                  .期数 = 500,
+                                  .起始游标 = db->读取本地同步状态("pl3").front().最新游标});
+  EXPECT_EQ(result.新增条数, 2);
+  EXPECT_EQ(result.最新本地期号, QStringLiteral("2026602"));
+  EXPECT_EQ(result.最新游标, 602);
+}
+
+// Constructors open nothing: with another connection holding the write lock
+// they return at once; the schema is made once, on first use.
+TEST(无IO构造, 写锁被占用时构造服务立即返回) {
+  auto db = std::make_shared<数据库管理器>(std::nullopt,
+                                           test_runtime::fresh_dir("nolock") + "/d.sqlite3");
+  {
+    sqlite::Connection holder = db->连接();
+    holder.exec("BEGIN IMMEDIATE");
+    db->设置锁等待毫秒(2000);
+    const auto start = std::chrono::steady_clock::now();
+    开奖数据下载服务 download(db, std::make_shared<脚本来源>());
+    统一开奖数据服务 unified(db);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    holder.exec("ROLLBACK");
+  }
+  开奖数据下载服务 download(db, std::make_shared<脚本来源>());
+  EXPECT_NO_THROW(download.下载开奖记录({.彩种代码 = "pl3"}));
+  EXPECT_TRUE(db->读取彩种配置("pl3").has_value());
+}
+
+TEST(下载枚举, 文字与解析往返) {
+  for (const 开奖下载模式 mode : 全部下载模式) {
+    EXPECT_EQ(解析下载模式(下载模式文本(mode)), mode);
+  }
+  EXPECT_EQ(解析下载模式(" "), 开奖下载模式::最近期数);
+  EXPECT_EQ(解析下载模式("全部"), std::nullopt);
+  EXPECT_EQ(解析冲突策略(" USE_NEW "), 冲突处理策略::采用新数据);
+  EXPECT_EQ(解析冲突策略("other"), 冲突处理策略::记录);
+  EXPECT_EQ(冲突策略文本(冲突处理策略::采用新数据), QStringLiteral("use_new"));
+  EXPECT_EQ(运行状态文本(下载运行状态::平台源接管), QStringLiteral("平台源接管"));
+  for (const QString& word :
+       {保存结果_新增, 保存结果_相同, 保存结果_冲突, 保存结果_修正, 保存结果_平台源跳过}) {
+    EXPECT_EQ(保存结果文本(*解析保存结果(word)), word);
+  }
+  EXPECT_EQ(解析保存结果("别的"), std::nullopt);
 }
 
 }  // namespace

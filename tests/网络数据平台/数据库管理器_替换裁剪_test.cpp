@@ -102,6 +102,27 @@ TEST_F(替换裁剪, 裁剪按整数期号再按文本排序) {
   EXPECT_THROW(manager->裁剪彩种开奖记录("", 1), 开奖数据库错误);
 }
 
+// Bookkeeping rows of issues that lost their draw some other way go with the
+// next trim, even one that deletes no draw.
+TEST_F(替换裁剪, 未裁剪开奖时也清理无开奖的账目行) {
+  manager->批量保存开奖记录(期号记录({"1", "2"}));
+  manager->保存开奖记录(记录("2", "9"));  // a conflict on issue 2
+  manager->会话([](sqlite::Connection& connection) {
+    connection.exec("DELETE FROM 标准开奖记录 WHERE 期号 = '2'");
+  });
+  ASSERT_GT(查询数量("SELECT COUNT(*) FROM 数据冲突记录 WHERE 期号 = '2'"), 0);
+  ASSERT_GT(查询数量("SELECT COUNT(*) FROM 数据变更日志 WHERE 期号 = '2'"), 0);
+  EXPECT_EQ(manager->裁剪彩种开奖记录("trx_ffc", 100), 0);
+  for (const char* table : {"数据变更日志", "数据冲突记录", "数据修正记录"}) {
+    EXPECT_EQ(查询数量(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 期号 = '2'")
+                           .arg(QString::fromUtf8(table))
+                           .toStdString()),
+              0)
+        << table;
+  }
+  EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据变更日志 WHERE 期号 = '1'"), 1);
+}
+
 TEST_F(替换裁剪, 全部彩种裁剪按保留期数) {
   manager->批量保存开奖记录(期号记录({"1", "2", "3"}));
   manager->批量保存开奖记录(期号记录({"1", "2"}, "1", "pl3"));

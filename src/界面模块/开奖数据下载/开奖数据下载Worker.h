@@ -6,9 +6,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,41 +15,32 @@
 // connections) is made on the running thread unless one is handed in.
 
 struct 开奖数据下载任务参数 {
-  QString 彩种代码;
-  QString 下载模式 = 下载模式_最近期数;
-  int 期数 = 10000;
-  QString 起始期号{};
-  QString 结束期号{};
-  qint64 起始游标 = 0;
-  QString conflict_policy = QStringLiteral("record");
-  bool replace_complete_window = false;
-  qint64 replace_complete_window_min_count = 0;
-  bool replace_require_no_more_when_below_requested = true;
+  开奖数据下载请求 请求{.期数 = 10000};
+  开奖数据下载选项 选项{};
   QString 任务来源 = QStringLiteral("自动同步");
 
   bool operator==(const 开奖数据下载任务参数&) const = default;
 };
 
-using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
-
-// What a finished run hands back across threads: the service's result and
-// who asked for the run.
-struct LotteryDownloadTaskResult {
+// What a finished download hands back across threads.
+struct 开奖数据下载任务结果 {
   开奖数据下载结果 结果;
   QString 任务来源;
+
+  bool operator==(const 开奖数据下载任务结果&) const = default;
 };
-using 开奖数据下载任务结果 = LotteryDownloadTaskResult;
-Q_DECLARE_METATYPE(LotteryDownloadTaskResult)
+
+using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 
 class LotteryDownloadWorker : public QObject {
   Q_OBJECT
 
  public:
+  using 进度函数 = std::function<void(int percent, const QString& text)>;
+
   explicit LotteryDownloadWorker(开奖数据下载任务参数 参数,
                                  std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
                                  开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
-
-  using 进度函数 = std::function<void(int percent, const QString& text)>;
 
   const 开奖数据下载任务参数& 参数() const { return m_params; }
   // From any thread: cancels the run's token, so a transfer under way is
@@ -60,8 +49,9 @@ class LotteryDownloadWorker : public QObject {
   bool is_stop_requested() const { return m_stop.已取消(); }
 
   // The run itself, on the calling thread: makes the service (when none was
-  // given), downloads, reports progress. Throws the service's errors, and
-  // 任务已取消 once `token` (or request_stop) asked it to stop.
+  // given), downloads with `token` handed down, reports progress. Throws the
+  // service's errors, and 任务已取消 once `token` (or request_stop) asked it
+  // to stop.
   开奖数据下载任务结果 执行(const 取消令牌& token, const 进度函数& progress);
 
  public Q_SLOTS:
@@ -70,7 +60,7 @@ class LotteryDownloadWorker : public QObject {
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const LotteryDownloadTaskResult& result);
+  void xia_zai_wan_cheng(const 开奖数据下载任务结果& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -84,3 +74,5 @@ class LotteryDownloadWorker : public QObject {
 
 using 开奖数据下载Worker = LotteryDownloadWorker;
 using LotteryDownloadTaskParams = 开奖数据下载任务参数;
+using LotteryDownloadTaskResult = 开奖数据下载任务结果;
+Q_DECLARE_METATYPE(开奖数据下载任务结果)

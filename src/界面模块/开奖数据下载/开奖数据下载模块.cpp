@@ -136,7 +136,10 @@ void 开奖数据下载模块::init_ui() {
     }
   }
   模式选择 = new QComboBox(settings);
-  模式选择->addItems({下载模式_最近期数, 下载模式_期号范围, 下载模式_增量同步});
+  for (const 开奖下载模式 mode :
+       {开奖下载模式::最近期数, 开奖下载模式::期号范围, 开奖下载模式::增量同步}) {
+    模式选择->addItem(下载模式文本(mode), static_cast<int>(mode));
+  }
   期数输入 = new QSpinBox(settings);
   期数输入->setRange(1, 最大单次下载条数);
   期数输入->setValue(500);
@@ -240,20 +243,21 @@ void 开奖数据下载模块::开始下载() {
   start_loading(QStringLiteral("正在准备同步开奖记录..."));
   开始按钮->setEnabled(false);
   开奖数据下载任务参数 params;
-  params.彩种代码 = 彩种选择->currentData().toString();
-  params.下载模式 = 模式选择->currentText();
-  params.期数 = 期数输入->value();
-  params.起始期号 = 起始期号输入->text();
-  params.结束期号 = 结束期号输入->text();
-  params.起始游标 = 0;
+  开奖数据下载请求& request = params.请求;
+  request.彩种代码 = 彩种选择->currentData().toString();
+  request.下载模式 = 读取下载模式(模式选择->currentText());
+  request.期数 = 期数输入->value();
+  request.起始期号 = 起始期号输入->text();
+  request.结束期号 = 结束期号输入->text();
+  request.起始游标 = 0;
   params.任务来源 = QStringLiteral("内部维护页面");
   worker_thread.启动带进度(
       kDownloadTask,
       [params, service = m_service](const 取消令牌& token,
                                     const 后台任务::任务进度& progress) mutable {
         const auto downloader = service->取得();
-        if (params.下载模式 == 下载模式_增量同步) {
-          params.起始游标 = 增量起始游标(*downloader, params.彩种代码);
+        if (params.请求.下载模式 == 开奖下载模式::增量同步) {
+          params.请求.起始游标 = 增量起始游标(*downloader, params.请求.彩种代码);
         }
         开奖数据下载Worker worker(params, downloader);
         return worker.执行(token, progress);

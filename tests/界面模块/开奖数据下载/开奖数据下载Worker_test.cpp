@@ -77,8 +77,8 @@ TEST_F(下载Worker, 固定进度后交出带任务来源的结果映射) {
   source->开奖时间状态 =
       nlohmann::ordered_json{{"status", "开奖后追新窗口"}, {"expected_issue", "2026001"}};
   开奖数据下载任务参数 params;
-  params.彩种代码 = "pl3";
-  params.期数 = 30;
+  params.请求.彩种代码 = "pl3";
+  params.请求.期数 = 30;
   params.任务来源 = "彩种切换自动同步";
   const auto out = run_on_thread(new 开奖数据下载Worker(params, service));
   ASSERT_TRUE(out.finished);
@@ -90,12 +90,12 @@ TEST_F(下载Worker, 固定进度后交出带任务来源的结果映射) {
       {88, "开奖记录已写入本地数据库，正在整理同步状态..."},
       {100, "开奖记录同步完成"}};
   EXPECT_EQ(out.progress, expected);
-  const 开奖数据下载任务结果& result = *out.finished;
-  EXPECT_EQ(result.任务来源, QStringLiteral("彩种切换自动同步"));
-  EXPECT_EQ(result.结果.运行状态, QStringLiteral("成功"));
-  EXPECT_EQ(result.结果.新增条数, 1);
-  EXPECT_EQ(result.结果.请求条数, 30);
-  EXPECT_EQ(result.结果.服务器采集状态.value("status", ""), "开奖后追新窗口");
+  const 开奖数据下载任务结果& finished = *out.finished;
+  EXPECT_EQ(finished.任务来源, QStringLiteral("彩种切换自动同步"));
+  EXPECT_EQ(finished.结果.运行状态, 下载运行状态::成功);
+  EXPECT_EQ(finished.结果.新增条数, 1);
+  EXPECT_EQ(finished.结果.请求条数, 30);
+  EXPECT_EQ(finished.结果.服务器采集状态["status"], "开奖后追新窗口");
 }
 
 TEST_F(下载Worker, 模式说明文本) {
@@ -106,7 +106,8 @@ TEST_F(下载Worker, 模式说明文本) {
   for (const 用例& c : {用例{"期号范围", "正在同步 2026001 至 2026009 的开奖记录..."},
                         用例{"增量同步", "正在从游标 77 增量同步开奖记录..."},
                         用例{"服务器最新检测", "正在检测服务器是否有新期开奖..."}}) {
-    开奖数据下载任务参数 params{"pl3", c.mode, 10, "2026001", "2026009", 77};
+    开奖数据下载任务参数 params{
+        .请求 = {"pl3", 读取下载模式(c.mode), 10, "2026001", "2026009", 77}};
     const auto out = run_on_thread(new 开奖数据下载Worker(params, service));
     ASSERT_GE(out.progress.size(), 3u);
     EXPECT_EQ(out.progress[2].second, QString::fromUtf8(c.text));
@@ -117,7 +118,7 @@ TEST_F(下载Worker, 失败文本与空文本) {
   source->下载失败 = true;
   source->失败文本 = "";
   开奖数据下载任务参数 params;
-  params.彩种代码 = "pl3";
+  params.请求.彩种代码 = "pl3";
   auto out = run_on_thread(new 开奖数据下载Worker(params, service));
   EXPECT_EQ(out.failed, QStringLiteral("开奖记录同步失败"));
   EXPECT_FALSE(out.finished);
@@ -125,19 +126,20 @@ TEST_F(下载Worker, 失败文本与空文本) {
   // The minimum 0 passes no minimum: the replace wants the whole requested window.
   source->下载失败 = false;
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
-  params.期数 = 50;
-  params.replace_complete_window = true;
+  params.请求.期数 = 50;
+  params.选项.完整窗口替换 = 完整窗口替换要求{};
   out = run_on_thread(new 开奖数据下载Worker(params, service));
   EXPECT_EQ(out.failed,
             QStringLiteral(
                 "服务器本次只返回1期有效历史开奖记录，未达到本地替换要求50期，本地旧数据保持不变"));
-  params.replace_complete_window_min_count = 1;
+  params.选项.完整窗口替换->最少条数 = 1;
   out = run_on_thread(new 开奖数据下载Worker(params, service));
   ASSERT_TRUE(out.finished);
   EXPECT_TRUE(out.finished->结果.是否完整窗口替换);
 }
 
-TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
+// A stop during the transfer cancels the run: no signal, nothing stored.
+TEST_F(下载Worker, 停止后不再发任何信号也不写入) {
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   std::mutex mutex;
   std::condition_variable gate;
@@ -149,7 +151,7 @@ TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
     gate.wait(lock, [&] { return released; });
   };
   开奖数据下载任务参数 params;
-  params.彩种代码 = "pl3";
+  params.请求.彩种代码 = "pl3";
   auto* worker = new 开奖数据下载Worker(params, service);
   const auto out = run_on_thread(worker, [&] {
     std::unique_lock lock(mutex);
@@ -161,7 +163,7 @@ TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
   EXPECT_FALSE(out.finished);
   EXPECT_FALSE(out.failed);
   EXPECT_EQ(out.progress.back().first, 35);
-  EXPECT_EQ(db->统计开奖记录数量("pl3"), 1);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
 
   auto* early = new 开奖数据下载Worker(params, service);
   early->request_stop();
@@ -178,14 +180,14 @@ TEST(下载Worker默认服务, 服务器最新检测用检测服务其余用默�
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", "k");
   开奖数据下载任务参数 params;
-  params.彩种代码 = "pl3";
-  params.下载模式 = "服务器最新检测";
-  params.期数 = 1;
+  params.请求.彩种代码 = "pl3";
+  params.请求.下载模式 = 开奖下载模式::服务器最新检测;
+  params.请求.期数 = 1;
   auto out = run_on_thread(new 开奖数据下载Worker(params));
   ASSERT_TRUE(out.finished) << out.failed.value_or("").toStdString();
   EXPECT_EQ(fake.请求记录().front().查询.at("collect"), "1");
   fake.清空请求记录();
-  params.下载模式 = "最近期数";
+  params.请求.下载模式 = 开奖下载模式::最近期数;
   out = run_on_thread(new 开奖数据下载Worker(params));
   ASSERT_TRUE(out.finished);
   EXPECT_EQ(fake.请求记录().front().查询.at("collect"), "0");
@@ -197,11 +199,11 @@ TEST(下载Worker默认服务, 服务器最新检测用检测服务其余用默�
 }
 
 // The token handed to a run stops it: cancelled before the call it reports
-// nothing and touches nothing; cancelled during the call nothing comes back.
+// nothing and asks nothing; cancelled during the call nothing comes back.
 TEST_F(下载Worker, 令牌取消时不交出结果) {
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   开奖数据下载任务参数 params;
-  params.彩种代码 = "pl3";
+  params.请求.彩种代码 = "pl3";
   开奖数据下载Worker worker(params, service);
   取消令牌 token;
   token.请求取消();
@@ -214,6 +216,7 @@ TEST_F(下载Worker, 令牌取消时不交出结果) {
   取消令牌 during;
   source->下载前 = [&] { during.请求取消(); };
   EXPECT_THROW(worker.执行(during, [](int, const QString&) {}), 任务已取消);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "网络数据平台/数据模型.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+// The large answers of the central API (record lists) read with an
+// on-demand parser straight into records; nlohmann stays for everything
+// else. The fast reader takes on only what it reads exactly as the full
+// parse would: anything else (a malformed body, a refusal, a record of
+// another lottery) gives no value and the caller takes the full parse,
+// which produces the system's own failure text.
+namespace 中央记录应答 {
+
+inline constexpr const char* 默认来源名称 = "中央数据服务";
+inline constexpr const char* 载荷说明 = "中央 HTTP API 下载";
+
+// A JSON value as the text a record field holds (numbers in decimal).
+QString 值文本(const nlohmann::ordered_json& value);
+
+// One record object of the answer; fields looked up by `get(key)`, which
+// gives no value for an absent key. Throws nothing.
+template <typename Get>
+标准开奖记录 生成记录(Get&& get, const QString& lottery) {
+  auto field = [&](const char* key, const QString& fallback = {}) {
+    const std::optional<QString> value = get(key);
+    return value && !value->isEmpty() ? *value : fallback;
+  };
+  const QString issue = field("issue");
+  QString source_issue = get("source_issue") ? field("source_issue") : issue;
+  return 标准开奖记录(lottery, issue, field("numbers"), field("open_time"),
+                      field("source_name", QString::fromUtf8(默认来源名称)),
+                      std::move(source_issue), field("greenwich_issue"), field("block_number"),
+                      field("raw_hash"), field("data_status", QStringLiteral("正式")),
+                      QString::fromUtf8(载荷说明));
+}
+
+struct 快速结果 {
+  // The data object; its "records" list keeps only the first record (for
+  // the latest issue a payload names).
+  nlohmann::ordered_json 数据 = nlohmann::ordered_json::object();
+  std::vector<标准开奖记录> 记录;
+  qint64 记录数 = 0;
+};
+
+// A successful envelope {success: true, data: {..., records: [...]}} whose
+// records all belong to the lottery; no value for anything else.
+std::optional<快速结果> 快速解析(const QByteArray& body, const QString& lottery);
+
+}  // namespace 中央记录应答
