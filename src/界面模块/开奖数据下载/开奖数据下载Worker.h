@@ -15,7 +15,12 @@
 // connections) is made on the running thread unless one is handed in.
 
 struct 开奖数据下载任务参数 {
-  开奖数据下载请求 请求{.期数 = 10000};
+  // The history window by default.
+  开奖数据下载请求 请求 = [] {
+    开奖数据下载请求 request;
+    request.期数 = 10000;
+    return request;
+  }();
   开奖数据下载选项 选项{};
   QString 任务来源 = QStringLiteral("自动同步");
 
