@@ -211,9 +211,26 @@ std::int64_t Connection::last_insert_rowid() const {
   return static_cast<std::int64_t>(sqlite3_last_insert_rowid(m_db));
 }
 
-取消令牌::登记 Connection::在取消时中断(const 取消令牌& cancel) {
-  sqlite3* db = m_db;
-  return cancel.在取消时([db] { sqlite3_interrupt(db); });
+namespace {
+
+int poll_cancel(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
+
+}  // namespace
+
+Connection::取消绑定::取消绑定(sqlite3* db, const 取消令牌& cancel) : m_db(db) {
+  // Every 1000 virtual-machine steps: cheap, and a statement that starts
+  // after the request still stops at once.
+  sqlite3_progress_handler(m_db, 1000, &poll_cancel, const_cast<std::atomic<bool>*>(cancel.标志()));
+  m_registration = cancel.在取消时([db] { sqlite3_interrupt(db); });
+}
+
+Connection::取消绑定::~取消绑定() {
+  m_registration.撤销();
+  sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+std::unique_ptr<Connection::取消绑定> Connection::在取消时中断(const 取消令牌& cancel) {
+  return std::make_unique<取消绑定>(m_db, cancel);
 }
 
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(m_db) == 0; }

@@ -109,11 +109,22 @@ class Connection {
   sqlite3* raw() const { return m_db; }
   const QString& path() const { return m_path; }
 
-  // While the returned handle lives, cancelling the token interrupts the
-  // statement under way (sqlite3_interrupt): it raises 任务已取消 and the
-  // open transaction rolls back on its way out. Loops between statements
-  // check the token themselves.
-  [[nodiscard]] 取消令牌::登记 在取消时中断(const 取消令牌& cancel);
+  // While the returned handle lives, a cancelled token stops the statement
+  // under way (sqlite3_interrupt) and any later one (a progress handler
+  // polls the token): it raises 任务已取消 and the open transaction rolls
+  // back on its way out. The token must outlive the handle.
+  class 取消绑定 {
+   public:
+    取消绑定(sqlite3* db, const 取消令牌& cancel);
+    ~取消绑定();
+    取消绑定(const 取消绑定&) = delete;
+    取消绑定& operator=(const 取消绑定&) = delete;
+
+   private:
+    sqlite3* m_db;
+    取消令牌::登记 m_registration;
+  };
+  [[nodiscard]] std::unique_ptr<取消绑定> 在取消时中断(const 取消令牌& cancel);
 
  private:
   sqlite3* m_db = nullptr;

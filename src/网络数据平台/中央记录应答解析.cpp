@@ -29,9 +29,9 @@ namespace {
 struct 放弃 {};
 
 template <typename T>
-T take(simdjson::simdjson_result<T>&& result) {
+T take(simdjson::simdjson_result<T> result) {
   T value;
-  if (result.get(value) != simdjson::SUCCESS) {
+  if (std::move(result).get(value) != simdjson::SUCCESS) {
     throw 放弃{};
   }
   return value;
@@ -61,7 +61,7 @@ std::string_view raw_of(od::value& value) {
     case od::json_type::array:
       return take(take(value.get_array()).raw_json());
     default:
-      return trim_token(take(value.raw_json_token()));
+      return trim_token(value.raw_json_token());
   }
 }
 
@@ -80,7 +80,7 @@ QString text_of(od::value& value) {
     case od::json_type::boolean:
       return take(value.get_bool()) ? QStringLiteral("True") : QStringLiteral("False");
     case od::json_type::number: {
-      const std::string_view token = trim_token(take(value.raw_json_token()));
+      const std::string_view token = trim_token(value.raw_json_token());
       // Plain integers read as they are written; any other number as the full parse prints it.
       const bool plain = !token.empty() && token.size() <= 18 &&
                          token.find_first_of(".eE") == std::string_view::npos &&
@@ -203,7 +203,11 @@ void read_records(od::array records, const QString& lottery, 快速结果& out) 
       (void)strict(raw_of(value));
     }
   }
-  if (!doc.at_end() || !success || !has_data) {
+  const char* rest = nullptr;
+  if (doc.current_location().get(rest) == simdjson::SUCCESS) {
+    throw 放弃{};  // something follows the top-level object
+  }
+  if (!success || !has_data) {
     throw 放弃{};
   }
   return out;

@@ -878,6 +878,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
 }
 
 std::vector<json> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {
+  m_database->确保数据库已初始化();
   const QString code = 彩种代码.trimmed();
   if (code.isEmpty()) {
     return to_dicts(m_database->读取本地同步状态());
@@ -886,5 +887,6 @@ std::vector<json> 开奖数据下载服务::读取同步状态(const QString& �
 }
 
 std::vector<json> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
+  m_database->确保数据库已初始化();
   return to_dicts(m_database->读取最近开奖数据下载记录(限制条数));
 }

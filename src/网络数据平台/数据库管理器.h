@@ -84,11 +84,12 @@ class 数据库管理器 {
   template <typename Work>
   auto 会话(Work&& work, sqlite::事务方式 mode = sqlite::事务方式::写入,
             const 取消令牌& cancel = 取消令牌::永不取消()) const {
-    sqlite::Connection connection = 连接();
-    const auto interrupt = connection.在取消时中断(cancel);
     if (cancel.已取消()) {
       throw 任务已取消();
     }
+    sqlite::Connection connection = 连接();
+    const auto interrupt =
+        &cancel == &取消令牌::永不取消() ? nullptr : connection.在取消时中断(cancel);
     return sqlite::in_transaction(connection, mode, std::forward<Work>(work));
   }
 

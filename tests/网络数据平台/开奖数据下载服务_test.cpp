@@ -397,6 +397,11 @@ class 工厂 : public ::testing::Test {
     ssl_context_utils::设置CA证书包路径覆盖(中央数据服务仿真::测试根证书路径());
   }
   void TearDown() override { ssl_context_utils::设置CA证书包路径覆盖(std::nullopt); }
+
+  static std::shared_ptr<数据库管理器> fresh_db(const char* name) {
+    return std::make_shared<数据库管理器>(std::nullopt,
+                                          test_runtime::fresh_dir(name) + "/d.sqlite3");
+  }
 };
 
 TEST_F(工厂, 快车道与最新检测的超时变量) {
@@ -421,8 +426,7 @@ TEST_F(工厂, 快车道与最新检测的超时变量) {
 
 TEST_F(工厂, 未配置时服务没有来源且拒绝下载) {
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", QString());
-  auto db = std::make_shared<数据库管理器>(std::nullopt,
-                                           test_runtime::fresh_dir("factory") + "/d.sqlite3");
+  auto db = fresh_db("factory");
   for (auto make : {&创建默认开奖数据下载服务, &创建服务器最新检测开奖数据下载服务,
                     &创建最新开奖快车道下载服务}) {
     EXPECT_FALSE(make(db)->是否有数据来源());
@@ -436,8 +440,7 @@ TEST_F(工厂, 经本机HTTPS仿真完整历史同步与最新检测) {
   fake.添加连续记录("pl3", 2026001, 30);
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", "fake-key");
-  auto db = std::make_shared<数据库管理器>(std::nullopt,
-                                           test_runtime::fresh_dir("factory") + "/d.sqlite3");
+  auto db = fresh_db("factory");
   auto service = 创建默认开奖数据下载服务(db);
   ASSERT_TRUE(service->是否有数据来源());
   auto result = service->下载开奖记录(
@@ -471,8 +474,7 @@ TEST_F(工厂, 服务器错误里的密钥不进审计同步状态返回文本�
                     401, json{{"success", false}, {"message", "key SECRET-KEY-123 is not valid"}}));
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", "SECRET-KEY-123");
-  auto db = std::make_shared<数据库管理器>(std::nullopt,
-                                           test_runtime::fresh_dir("redact") + "/d.sqlite3");
+  auto db = fresh_db("redact");
   auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
   const auto logger = 获取日志器("网络数据平台.开奖数据下载服务");
   logger->sinks().push_back(ring);
@@ -505,8 +507,7 @@ TEST_F(工厂, 最近期数之后增量同步从服务器游标继续) {
   fake.添加连续记录("pl3", 2026001, 600);
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", "fake-key");
-  auto db = std::make_shared<数据库管理器>(std::nullopt,
-                                           test_runtime::fresh_dir("cursor") + "/d.sqlite3");
+  auto db = fresh_db("cursor");
   auto service = 创建默认开奖数据下载服务(db);
   auto result = service->下载开奖记录({.彩种代码 = "pl3", .期数 = 30});
   EXPECT_EQ(result.最新游标, 600);

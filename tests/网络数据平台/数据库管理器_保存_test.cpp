@@ -2,12 +2,47 @@
 
 #include "网络数据平台/conflict_record_store.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
 
 using 保存 = 开奖库测试;
 using Outcomes = std::vector<QString>;
+
+// A cancelled save raises the cancellation and leaves nothing half-written:
+// before it starts, and while a long statement of it runs.
+TEST_F(保存, 取消的保存整体回滚并报告取消) {
+  const 取消令牌 before;
+  before.请求取消();
+  EXPECT_THROW(manager->批量保存开奖记录({记录("1", "1,2,3,4,5"), 记录("2", "1,2,3,4,6")}, true,
+                                         "record", before),
+               任务已取消);
+  EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 标准开奖记录"), 0);
+
+  const 取消令牌 during;
+  std::atomic<bool> started{false};
+  std::thread stopper([&] {
+    while (!started.load()) {
+      std::this_thread::yield();
+    }
+    during.请求取消();
+  });
+  EXPECT_THROW(manager->会话(
+                   [&](sqlite::Connection& connection) {
+                     manager->_记录数据变更(connection, "trx_ffc", "1", "新增");
+                     started = true;
+                     // Runs far longer than any test: only the cancellation ends it.
+                     return connection.scalar_int(
+                         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                         "WHERE x < 4000000000) SELECT COUNT(*) FROM c");
+                   },
+                   sqlite::事务方式::写入, during),
+               任务已取消);
+  stopper.join();
+  EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据变更日志"), 0);
+  EXPECT_NO_THROW(manager->批量保存开奖记录({记录("1", "1,2,3,4,5")}));
+}
 
 TEST_F(保存, 保存结果矩阵) {
   const auto A = [](const QString& number, const QString& source = "多趣统计") {
