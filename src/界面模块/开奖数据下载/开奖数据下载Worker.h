@@ -27,13 +27,15 @@ struct 开奖数据下载任务参数 {
   bool operator==(const 开奖数据下载任务参数&) const = default;
 };
 
-// What a finished download hands back across threads.
-struct 开奖数据下载任务结果 {
+// What a finished download hands back across threads (moc reads only ASCII
+// type names, hence the English name).
+struct LotteryDownloadTaskResult {
   开奖数据下载结果 结果;
   QString 任务来源;
 
-  bool operator==(const 开奖数据下载任务结果&) const = default;
+  bool operator==(const LotteryDownloadTaskResult&) const = default;
 };
+using 开奖数据下载任务结果 = LotteryDownloadTaskResult;
 
 using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 
@@ -65,7 +67,7 @@ class LotteryDownloadWorker : public QObject {
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const 开奖数据下载任务结果& result);
+  void xia_zai_wan_cheng(const LotteryDownloadTaskResult& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -79,5 +81,4 @@ class LotteryDownloadWorker : public QObject {
 
 using 开奖数据下载Worker = LotteryDownloadWorker;
 using LotteryDownloadTaskParams = 开奖数据下载任务参数;
-using LotteryDownloadTaskResult = 开奖数据下载任务结果;
-Q_DECLARE_METATYPE(开奖数据下载任务结果)
+Q_DECLARE_METATYPE(LotteryDownloadTaskResult)
