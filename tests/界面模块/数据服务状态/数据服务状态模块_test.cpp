@@ -32,6 +32,7 @@ class 状态页 : public ::testing::Test {
   void SetUp() override {
     db = std::make_shared<数据库管理器>(std::nullopt,
                                         test_runtime::fresh_dir("status-page") + "/d.sqlite3");
+    db->确保数据库已初始化();
     service = std::make_shared<开奖数据下载服务>(db, std::make_shared<脚本来源>());
   }
   DataServiceStatusModule* make(std::shared_ptr<const 中央数据服务状态检查器> checker) {
