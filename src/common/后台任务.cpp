@@ -86,6 +86,39 @@ void 取消全部并等待(int 毫秒) {
 
 int 活动任务数() { return 在途().active.load(); }
 
+QString 失败文本(const std::exception_ptr& error, const QString& 默认) {
+  QString text;
+  try {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what()).trimmed();
+  } catch (...) {
+  }
+  return text.isEmpty() ? 默认 : text;
+}
+
+任务进度::任务进度(QObject* context, 取消令牌 token, 显示函数 show)
+    : m_context(context),
+      m_token(std::move(token)),
+      m_show(show ? std::make_shared<const 显示函数>(std::move(show)) : nullptr) {}
+
+void 任务进度::operator()(int percent, const QString& text) const {
+  QObject* target = m_context.data();
+  if (target == nullptr || !m_show || m_token.已取消()) {
+    return;
+  }
+  QMetaObject::invokeMethod(
+      target,
+      [token = m_token, show = m_show, percent, text] {
+        if (!token.已取消()) {
+          (*show)(percent, text);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace 后台任务
 
 void 后台任务组::取消(const QString& kind) {

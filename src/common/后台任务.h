@@ -84,6 +84,28 @@ template <typename Task, typename Callback>
   return token;
 }
 
+// Progress from a running task to its receiver. Each report is queued to the
+// receiver's thread and dropped once the task's token is cancelled or the
+// receiver is gone, so a stale task never writes over a newer one's status.
+class 任务进度 {
+ public:
+  using 显示函数 = std::function<void(int percent, const QString& text)>;
+
+  // Reports nowhere (a task run without a receiver).
+  任务进度() = default;
+  任务进度(QObject* context, 取消令牌 token, 显示函数 show);
+
+  void operator()(int percent, const QString& text) const;
+
+ private:
+  QPointer<QObject> m_context;
+  取消令牌 m_token;
+  std::shared_ptr<const 显示函数> m_show;
+};
+
+// The text of a task's failure (what() trimmed), or `默认` when it has none.
+QString 失败文本(const std::exception_ptr& error, const QString& 默认);
+
 // Cancels every task still running or queued and waits at most `毫秒` for
 // them to end (process exit; the tasks that stay are left to the OS).
 void 取消全部并等待(int 毫秒);
@@ -106,9 +128,37 @@ class 后台任务组 {
   template <typename Task, typename Callback>
   取消令牌 启动(const QString& kind, Task task, Callback callback,
                 后台任务::失败回调 on_failure = {}) {
+    return 以令牌启动(kind, 取消令牌(), std::move(task), std::move(callback),
+                      std::move(on_failure));
+  }
+
+  // As 启动, for a task that reports progress: it is called with its token
+  // and a 后台任务::任务进度 whose reports reach `on_progress` on the
+  // receiver's thread while the task is current.
+  template <typename Task, typename Callback>
+  取消令牌 启动带进度(const QString& kind, Task task, 后台任务::任务进度::显示函数 on_progress,
+                      Callback callback, 后台任务::失败回调 on_failure = {}) {
+    取消令牌 token;
+    后台任务::任务进度 progress(m_context, token, std::move(on_progress));
+    return 以令牌启动(
+        kind, token,
+        [task = std::move(task), progress](const 取消令牌& t) mutable { return task(t, progress); },
+        std::move(callback), std::move(on_failure));
+  }
+
+  void 取消(const QString& kind);
+  void 取消全部();
+  // True from the start of a task of this kind until its result (or
+  // failure) was delivered, it was cancelled or replaced.
+  bool 有任务(const QString& kind) const;
+  bool 有任务() const { return !m_running.empty(); }
+
+ private:
+  template <typename Task, typename Callback>
+  取消令牌 以令牌启动(const QString& kind, 取消令牌 token, Task task, Callback callback,
+                      后台任务::失败回调 on_failure) {
     取消(kind);
     const quint64 id = m_next_id++;
-    取消令牌 token;
     m_running.push_back({kind, token, id});
     using Result = std::invoke_result_t<Task&, const 取消令牌&>;
     auto done = [this, id, callback = std::move(callback)](auto&&... result) mutable {
@@ -139,14 +189,6 @@ class 后台任务组 {
     }
   }
 
-  void 取消(const QString& kind);
-  void 取消全部();
-  // True from the start of a task of this kind until its result (or
-  // failure) was delivered, it was cancelled or replaced.
-  bool 有任务(const QString& kind) const;
-  bool 有任务() const { return !m_running.empty(); }
-
- private:
   struct 条目 {
     QString kind;
     取消令牌 token;

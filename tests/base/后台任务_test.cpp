@@ -165,4 +165,39 @@ TEST(后台任务组Test, CancelAllReturnsAtOnceAndTheTaskSeesIt) {
   EXPECT_FALSE(called);
 }
 
+TEST(后台任务组Test, ProgressReachesTheReceiverUntilTheTaskIsReplaced) {
+  QObject receiver;
+  后台任务组 tasks(&receiver);
+  std::atomic<bool> release{false};
+  std::atomic<bool> reported_late{false};
+  QStringList shown;
+  auto show = [&](int percent, const QString& text) {
+    shown << QStringLiteral("%1 %2").arg(percent).arg(text);
+  };
+  tasks.启动带进度(
+      QStringLiteral("检查"),
+      [&](const 取消令牌&, const 后台任务::任务进度& progress) {
+        progress(15, QStringLiteral("旧"));
+        while (!release) QThread::msleep(1);
+        progress(60, QStringLiteral("旧迟到"));  // after its replacement: dropped
+        reported_late = true;
+        return 1;
+      },
+      show, [](int) {});
+  ASSERT_TRUE(等待直到([&] { return shown.size() == 1; }));
+  tasks.启动带进度(
+      QStringLiteral("检查"),
+      [](const 取消令牌&, const 后台任务::任务进度& progress) {
+        progress(100, QStringLiteral("新"));
+        return 2;
+      },
+      show, [](int) {});
+  ASSERT_TRUE(等待直到([&] { return !tasks.有任务(QStringLiteral("检查")); }));
+  release = true;
+  ASSERT_TRUE(等待直到([&] { return reported_late.load(); }));
+  等待直到([] { return 后台任务::活动任务数() == 0; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("15 旧"), QStringLiteral("100 新")}));
+}
+
 }  // namespace

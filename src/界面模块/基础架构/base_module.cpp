@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,8 +19,6 @@ QString 变体文本(const QVariantMap& map) {
   }
   return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
 }
-
-constexpr int kWorkerThreadWaitMs = 3000;
 
 }  // namespace
 
@@ -45,11 +42,6 @@ BaseModule::~BaseModule() {
   try {
     BaseModule::cleanup();
   } catch (...) {
-  }
-  // The page owns a parentless worker once its thread has ended.
-  if (worker != nullptr && worker->parent() == nullptr &&
-      (worker_thread == nullptr || !worker_thread->isRunning())) {
-    delete worker.data();
   }
 }
 
@@ -146,28 +138,23 @@ void BaseModule::handle_error(const QString& message) {
   stop_loading(QStringLiteral("错误: ") + message);
 }
 
-void BaseModule::停止工作线程() {
-  QThread* thread = worker_thread.data();
-  if (thread == nullptr || !thread->isRunning()) {
-    return;
+void BaseModule::停止工作() {
+  worker_thread.取消全部();
+  if (worker) {
+    worker->stop();
+    worker.reset();
   }
-  if (auto* module_worker = qobject_cast<ModuleWorker*>(worker.data())) {
-    module_worker->stop();
-  }
-  thread->requestInterruption();
-  thread->quit();
-  if (!thread->wait(QDeadlineTimer(kWorkerThreadWaitMs))) {
-    logger->warn("工作线程未能在 {}ms 内结束，已交由其自行结束: {}", kWorkerThreadWaitMs,
-                 module_name);
-    释放工作线程(thread, worker.data());
-    worker_thread = nullptr;
-    worker = nullptr;
-  }
+}
+
+void BaseModule::start_worker(std::shared_ptr<ModuleWorker> work) {
+  停止工作();
+  worker = work;
+  运行工作对象(worker_thread, QStringLiteral("worker"), std::move(work));
 }
 
 void BaseModule::cleanup() {
   try {
-    停止工作线程();
+    停止工作();
     module_data.clear();
     logger->info("模块资源清理完成: {}", module_name);
   } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/后台任务.h"
 #include "数据模块/开奖数据行.h"
 #include "日志模块/日志工具.h"
 
@@ -9,13 +10,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QEvent;
 class QLabel;
 class QProgressBar;
-class QThread;
 class QVBoxLayout;
+class ModuleWorker;
 
 // Base of every function page: a fixed initialisation order, a status line,
 // a progress bar, a small configuration mapping and four signals.
@@ -52,12 +54,13 @@ class BaseModule : public QWidget {
   bool is_loading = false;
   QVariantMap module_data;
   QVariantMap config;
-  // The page's background thread and work object; cleanup stops them. Give
-  // the thread the page as parent; the worker has no parent (it lives in the
-  // thread) and is deleted with the page, or after its thread when that one
-  // had to be left running.
-  QPointer<QThread> worker_thread;
-  QPointer<QObject> worker;
+  // The page's background work: its tasks run through the one background
+  // mechanism and report back here, on the GUI thread. cleanup cancels them
+  // and returns at once; a task still running ends by itself and its result
+  // is dropped.
+  后台任务组 worker_thread{this};
+  // The page's work object while one runs (start_worker); cleanup stops it.
+  std::shared_ptr<ModuleWorker> worker;
   日志器 logger;
   QVBoxLayout* main_layout = nullptr;
   QLabel* status_label = nullptr;
@@ -78,9 +81,12 @@ class BaseModule : public QWidget {
   virtual void start_loading(const QString& message = QStringLiteral("正在加载数据..."));
   virtual void stop_loading(const QString& message = QStringLiteral("加载完成"));
   virtual void handle_error(const QString& message);
-  // Stops the worker thread (bounded wait, never terminated) and drops the
-  // data. Safe to call more than once.
+  // Cancels the page's tasks and stops its work object without waiting,
+  // then drops the data. Safe to call more than once.
   virtual void cleanup();
+  // Runs a work object as the page's worker (replacing and stopping the
+  // previous one); its signals reach the page queued.
+  void start_worker(std::shared_ptr<ModuleWorker> work);
 
   // ---- Hooks the main window calls; the defaults mean "not offered". ----
 
@@ -116,7 +122,7 @@ class BaseModule : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void 停止工作线程();
+  void 停止工作();
 
   bool m_initialize_called = false;
 };

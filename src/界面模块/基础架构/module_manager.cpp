@@ -37,7 +37,8 @@ ModuleManager::ModuleManager(QObject* parent)
     : QObject(parent),
       thread_manager(new ThreadManager(this)),
       auto_refresh_timer(new QTimer(this)),
-      discovery_root(runtime_paths::get_source_project_root() + QStringLiteral("/src/界面模块")),
+      discovery_root(runtime_paths::get_source_project_root() + QLatin1Char('/') +
+                     module_base_path),
       m_logger(获取日志器("ModuleManager")) {
   connect(auto_refresh_timer, &QTimer::timeout, this, [this] {
     if (current_module) {
@@ -59,7 +60,18 @@ void ModuleManager::report(const QString& name, const QString& message) {
 }
 
 std::optional<页面工厂> ModuleManager::resolve(const QString& name, const QString& unit) const {
-  return 页面注册表::instance().查找(规范化单元路径(unit), name);
+  const QString normalised = 规范化单元路径(unit);
+  if (auto factory = 页面注册表::instance().查找(normalised, name)) {
+    return factory;
+  }
+  // A package's main unit ("界面模块.X.X模块", as discovery names it) is
+  // the page unit the package registers ("界面模块.X").
+  QStringList parts = normalised.split(QLatin1Char('.'));
+  if (parts.size() >= 3 && parts.last() == parts.at(parts.size() - 2) + QStringLiteral("模块")) {
+    parts.removeLast();
+    return 页面注册表::instance().查找(parts.join(QLatin1Char('.')), name);
+  }
+  return std::nullopt;
 }
 
 void ModuleManager::connect_module_signals(BaseModule* page, const QString& name) {

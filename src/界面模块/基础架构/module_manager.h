@@ -40,8 +40,8 @@ class ModuleManager : public QObject {
   QTimer* auto_refresh_timer = nullptr;
   QString module_base_path = QStringLiteral("界面模块");
   QSet<QString> customer_hidden_modules{QStringLiteral("开奖数据下载")};
-  // Folder scanned by auto_discover_modules (defaults to the interface
-  // package of the source project).
+  // Folder scanned by auto_discover_modules: the interface package folder
+  // under the project root.
   QString discovery_root;
 
   void set_container(QStackedWidget* container);

@@ -23,7 +23,8 @@ void ModuleWorker::run() {
   {
     QMutexLocker lock(&m_mutex);
     m_running = true;
-    m_should_stop = false;
+    // A task cancelled before it got here still stops at the first checkpoint.
+    m_should_stop = m_token.已取消();
     m_start_time = 现在秒();
     m_end_time = 0.0;
   }
@@ -124,14 +125,23 @@ void ModuleWorker::resume() {
   Q_EMIT status_updated(QStringLiteral("工作已恢复"));
 }
 
+void ModuleWorker::设置停止() {
+  QMutexLocker lock(&m_mutex);
+  m_should_stop = true;
+  m_paused = false;
+  m_resume.wakeAll();
+}
+
 void ModuleWorker::stop() {
-  {
-    QMutexLocker lock(&m_mutex);
-    m_should_stop = true;
-    m_paused = false;
-    m_resume.wakeAll();
-  }
+  设置停止();
+  // Outside the lock: the token runs its registered actions right here.
+  cancel_token().请求取消();
   Q_EMIT status_updated(QStringLiteral("正在停止工作"));
+}
+
+取消令牌 ModuleWorker::cancel_token() const {
+  QMutexLocker lock(&m_mutex);
+  return m_token;
 }
 
 bool ModuleWorker::check_pause_and_stop() {
@@ -190,28 +200,31 @@ void ModuleWorker::cleanup() {
     m_running = false;
     m_paused = false;
     m_should_stop = false;
+    m_token = 取消令牌();
     m_resume.wakeAll();
   }
   logger()->info("工作线程资源清理完成: {}", worker_name);
 }
 
-void 释放工作线程(QThread* thread, QObject* worker) {
-  if (thread == nullptr) {
-    delete worker;
-    return;
-  }
-  if (thread->isRunning()) {
-    // A destroyed running QThread aborts the program, and a terminated one may
-    // die holding a lock: let it end by itself and clean up after it.
-    thread->setParent(nullptr);
-    if (worker != nullptr) {
-      QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    }
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    return;
-  }
-  delete worker;
-  delete thread;
+std::shared_ptr<ModuleWorker> 接管工作对象(ModuleWorker* worker) {
+  return std::shared_ptr<ModuleWorker>(worker, [](ModuleWorker* w) { w->deleteLater(); });
+}
+
+取消令牌 运行工作对象(后台任务组& tasks, const QString& kind,
+                      std::shared_ptr<ModuleWorker> worker) {
+  return tasks.启动(
+      kind,
+      [worker](const 取消令牌& cancel) {
+        {
+          QMutexLocker lock(&worker->m_mutex);
+          worker->m_token = cancel;
+        }
+        // Cancelling the task stops the work at its next checkpoint and
+        // wakes a paused wait.
+        const auto stop_on_cancel = cancel.在取消时([w = worker.get()] { w->设置停止(); });
+        worker->run();
+      },
+      [] {});
 }
 
 ThreadManager::ThreadManager(QObject* parent)
@@ -219,81 +232,59 @@ ThreadManager::ThreadManager(QObject* parent)
 
 ThreadManager::~ThreadManager() { cleanup_all(); }
 
-QThread* ThreadManager::create_thread(const QString& name, ModuleWorker* worker) {
-  if (m_threads.contains(name)) {
-    release(name);
+void ThreadManager::create_thread(const QString& name, ModuleWorker* worker) {
+  if (m_workers.contains(name)) {
+    stop_thread(name);
   }
-  auto* thread = new QThread(this);
-  thread->setObjectName(name);
   worker->setParent(nullptr);
-  worker->moveToThread(thread);
-  connect(thread, &QThread::started, worker, &ModuleWorker::run);
-  connect(worker, &ModuleWorker::work_finished, thread, &QThread::quit);
-  connect(worker, &ModuleWorker::work_failed, thread, &QThread::quit);
-  connect(thread, &QThread::finished, this,
-          [logger = m_logger, name] { logger->info("工作线程已结束: {}", name); });
-  m_threads.insert(name, thread);
-  m_workers.insert(name, worker);
+  m_workers.insert(name, 接管工作对象(worker));
   m_logger->info("工作线程已创建: {}", name);
-  return thread;
 }
 
 void ThreadManager::start_thread(const QString& name) {
-  QThread* thread = m_threads.value(name);
-  if (thread == nullptr) {
+  const std::shared_ptr<ModuleWorker> worker = m_workers.value(name);
+  if (!worker) {
     m_logger->error("工作线程不存在: {}", name);
     return;
   }
-  if (thread->isRunning()) {
+  if (m_tasks.有任务(name) || worker->is_running()) {
     m_logger->warn("工作线程已在运行: {}", name);
     return;
   }
-  thread->start();
+  运行工作对象(m_tasks, name, worker);
   m_logger->info("工作线程已启动: {}", name);
 }
 
-bool ThreadManager::stop_thread(const QString& name, int timeout_ms) {
-  QThread* thread = m_threads.value(name);
-  if (ModuleWorker* worker = m_workers.value(name)) {
+bool ThreadManager::stop_thread(const QString& name, int) {
+  const std::shared_ptr<ModuleWorker> worker = m_workers.value(name);
+  if (worker) {
     worker->stop();
   }
-  bool ended = true;
-  if (thread != nullptr && thread->isRunning()) {
-    thread->requestInterruption();
-    thread->quit();
-    ended = thread->wait(QDeadlineTimer(timeout_ms));
-    if (!ended) {
-      // Never terminated: it is handed over to finish by itself.
-      m_logger->warn("工作线程未能在 {}ms 内结束，已交由其自行结束: {}", timeout_ms, name);
-      release(name);
-    }
+  m_tasks.取消(name);
+  const bool ended = !worker || !worker->is_running();
+  if (!ended) {
+    m_logger->info("工作线程正在自行结束: {}", name);
   }
   m_logger->info("工作线程已停止: {}", name);
   return ended;
 }
 
-void ThreadManager::release(const QString& name) {
-  QPointer<QThread> thread = m_threads.take(name);
-  QPointer<ModuleWorker> worker = m_workers.take(name);
-  if (thread != nullptr && thread->isRunning() && worker != nullptr) {
-    worker->stop();
-  }
-  释放工作线程(thread.data(), worker.data());
-}
-
 void ThreadManager::cleanup_all() {
-  const QStringList all = m_threads.keys();
+  const QStringList all = m_workers.keys();
   for (const QString& name : all) {
     stop_thread(name);
-    release(name);
   }
-  m_threads.clear();
   m_workers.clear();
   m_logger->info("所有工作线程已清理");
 }
 
-QThread* ThreadManager::thread(const QString& name) const { return m_threads.value(name); }
+bool ThreadManager::is_running(const QString& name) const {
+  const std::shared_ptr<ModuleWorker> worker = m_workers.value(name);
+  return m_tasks.有任务(name) || (worker && worker->is_running());
+}
 
-ModuleWorker* ThreadManager::worker(const QString& name) const { return m_workers.value(name); }
+ModuleWorker* ThreadManager::worker(const QString& name) const {
+  return m_workers.value(name).get();
+}
 
-QStringList ThreadManager::names() const { return m_threads.keys(); }
+QStringList ThreadManager::names() const { return m_workers.keys(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/取消令牌.h"
+#include "common/后台任务.h"
 #include "日志模块/日志工具.h"
 
 #include <QMap>
@@ -7,17 +9,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QVariantMap>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
-// Base of background work objects: progress, pause and stop. A worker is
-// moved to its own QThread; the GUI thread calls pause/resume/stop, which
-// meet the work only through flags under the worker's lock. Signals reach
-// GUI receivers queued.
+// Base of background work objects: progress, pause and stop. A worker's run
+// executes as a background task (运行工作对象, ThreadManager); the GUI thread
+// calls pause/resume/stop, which meet the work only through flags under the
+// worker's lock and its cancel token. The worker object itself lives on the
+// thread that made it, so its signals reach GUI receivers queued.
 class ModuleWorker : public QObject {
   Q_OBJECT
 
@@ -30,6 +33,9 @@ class ModuleWorker : public QObject {
   bool is_running() const { return m_running.load(); }
   bool is_paused() const { return m_paused.load(); }
   bool should_stop() const { return m_should_stop.load(); }
+  // The token do_work hands down (HTTP client, database): stop() cancels
+  // it, and so does cancelling the task that runs the worker.
+  取消令牌 cancel_token() const;
 
   // The thread body: runs do_work and reports finished, failed or stopped.
   virtual void run();
@@ -42,6 +48,7 @@ class ModuleWorker : public QObject {
                                const QString& description = QString());
   virtual void pause();
   virtual void resume();
+  // Asks the work to stop: the flag, the token, a paused wait woken. Never waits.
   virtual void stop();
   // For do_work's checkpoints: false at once when stopping; blocks while
   // paused; true when the work may go on.
@@ -72,8 +79,12 @@ class ModuleWorker : public QObject {
   日志器 logger() const;
 
  private:
+  friend 取消令牌 运行工作对象(后台任务组&, const QString&, std::shared_ptr<ModuleWorker>);
+  void 设置停止();
+
   mutable QMutex m_mutex;
   QWaitCondition m_resume;
+  取消令牌 m_token;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_paused{false};
   std::atomic<bool> m_should_stop{false};
@@ -85,10 +96,19 @@ class ModuleWorker : public QObject {
   int m_current_step = 0;
 };
 
-// Keeps the threads of background workers by name. It takes ownership of the
-// workers it is given. Threads are never terminated: a thread that does not
-// stop in time is left to finish on its own, without a parent, and then
-// deletes itself and its worker.
+// Runs worker->run() as a task of `tasks` under `kind`. The task and the
+// worker share one cancel token: cancelling the task (the group's 取消,
+// 取消全部 or its end) stops the worker, and stop() cancels the task. The
+// worker stays alive until its run has returned, then goes with deleteLater.
+取消令牌 运行工作对象(后台任务组& tasks, const QString& kind, std::shared_ptr<ModuleWorker> worker);
+
+// Owns a worker given as a raw pointer; it is deleted on its own thread.
+std::shared_ptr<ModuleWorker> 接管工作对象(ModuleWorker* worker);
+
+// Keeps background workers by name and runs them through the one
+// background-task mechanism. It takes ownership of the workers it is given.
+// Nothing here waits: stopping asks the worker to stop and returns; a run
+// still going ends by itself.
 class ThreadManager : public QObject {
   Q_OBJECT
 
@@ -96,28 +116,22 @@ class ThreadManager : public QObject {
   explicit ThreadManager(QObject* parent = nullptr);
   ~ThreadManager() override;
 
-  // Moves the worker into a new thread that runs it when started and ends
-  // its loop when the worker finishes or fails. Replaces an earlier pair.
-  QThread* create_thread(const QString& name, ModuleWorker* worker);
+  // Keeps the worker under the name, ready to run; replaces (and stops) an
+  // earlier worker of that name.
+  void create_thread(const QString& name, ModuleWorker* worker);
   void start_thread(const QString& name);
-  // Asks the worker to stop and the thread to quit, waits up to timeout_ms.
-  // True when the thread has ended; false when it was left to finish alone.
+  // Asks the worker to stop and its task to end. True when nothing of that
+  // name is running any more; false when the run is still ending by itself
+  // (it is never waited for; timeout_ms is kept for callers).
   bool stop_thread(const QString& name, int timeout_ms = 3000);
   void cleanup_all();
 
-  QThread* thread(const QString& name) const;
+  bool is_running(const QString& name) const;
   ModuleWorker* worker(const QString& name) const;
   QStringList names() const;
 
  private:
-  void release(const QString& name);
-
-  QMap<QString, QPointer<QThread>> m_threads;
-  QMap<QString, QPointer<ModuleWorker>> m_workers;
+  QMap<QString, std::shared_ptr<ModuleWorker>> m_workers;
+  后台任务组 m_tasks{this};
   日志器 m_logger;
 };
-
-// Lets a thread that is still running finish without a parent: it and its
-// worker delete themselves when it ends. A finished thread and its worker
-// are deleted at once. Never terminates.
-void 释放工作线程(QThread* thread, QObject* worker);

@@ -1,33 +1,41 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
-// Runs one draw download on a worker thread and reports by queued signals.
+// Runs one draw download off the GUI thread and hands back a typed result.
 // It touches no widget; the service (with its network source and database
-// connections) is made on the worker's thread unless one is handed in.
+// connections) is made on the running thread unless one is handed in.
 
 struct 开奖数据下载任务参数 {
-  开奖数据下载请求 请求{.期数 = 10000};
+  // The history window by default.
+  开奖数据下载请求 请求 = [] {
+    开奖数据下载请求 request;
+    request.期数 = 10000;
+    return request;
+  }();
   开奖数据下载选项 选项{};
   QString 任务来源 = QStringLiteral("自动同步");
 
   bool operator==(const 开奖数据下载任务参数&) const = default;
 };
 
-// What a finished download hands back across threads.
-struct 开奖数据下载任务结果 {
+// What a finished download hands back across threads (moc reads only ASCII
+// type names, hence the English name).
+struct LotteryDownloadTaskResult {
   开奖数据下载结果 结果;
   QString 任务来源;
 
-  bool operator==(const 开奖数据下载任务结果&) const = default;
+  bool operator==(const LotteryDownloadTaskResult&) const = default;
 };
+using 开奖数据下载任务结果 = LotteryDownloadTaskResult;
 
 using 开奖数据下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 
@@ -35,21 +43,31 @@ class LotteryDownloadWorker : public QObject {
   Q_OBJECT
 
  public:
+  using 进度函数 = std::function<void(int percent, const QString& text)>;
+
   explicit LotteryDownloadWorker(开奖数据下载任务参数 参数,
                                  std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr,
                                  开奖数据下载服务工厂 下载服务工厂 = {}, QObject* parent = nullptr);
 
   const 开奖数据下载任务参数& 参数() const { return m_params; }
-  // From any thread. A running download completes; only its signals are dropped.
-  void request_stop() { m_stop.store(true); }
-  bool is_stop_requested() const { return m_stop.load(); }
+  // From any thread: cancels the run's token, so a transfer under way is
+  // aborted and nothing more is reported.
+  void request_stop() { m_stop.请求取消(); }
+  bool is_stop_requested() const { return m_stop.已取消(); }
+
+  // The run itself, on the calling thread: makes the service (when none was
+  // given), downloads with `token` handed down, reports progress. Throws the
+  // service's errors, and 任务已取消 once `token` (or request_stop) asked it
+  // to stop.
+  开奖数据下载任务结果 执行(const 取消令牌& token, const 进度函数& progress);
 
  public Q_SLOTS:
+  // 执行 reported by the signals; a stopped run emits nothing more.
   void run();
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const 开奖数据下载任务结果& result);
+  void xia_zai_wan_cheng(const LotteryDownloadTaskResult& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -58,10 +76,9 @@ class LotteryDownloadWorker : public QObject {
   开奖数据下载任务参数 m_params;
   std::shared_ptr<开奖数据下载服务> m_service;
   开奖数据下载服务工厂 m_factory;
-  std::atomic<bool> m_stop{false};
+  取消令牌 m_stop;
 };
 
 using 开奖数据下载Worker = LotteryDownloadWorker;
 using LotteryDownloadTaskParams = 开奖数据下载任务参数;
-using LotteryDownloadTaskResult = 开奖数据下载任务结果;
-Q_DECLARE_METATYPE(开奖数据下载任务结果)
+Q_DECLARE_METATYPE(LotteryDownloadTaskResult)

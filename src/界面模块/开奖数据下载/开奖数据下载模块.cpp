@@ -3,9 +3,7 @@
 #include "common/用户提示转换器.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/开奖数据下载/开奖数据下载Worker.h"
 #include "界面模块/数据服务状态/数据状态表格.h"
-#include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/中央数据HTTP来源.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/默认彩种配置.h"
@@ -20,14 +18,17 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 namespace {
 
 using 数据状态表格::表格列;
 
 const QString kTitleBox = QStringLiteral("开奖记录同步维护");
+const QString kRefreshTask = QStringLiteral("刷新");
+const QString kDownloadTask = QStringLiteral("下载");
 
 const std::vector<表格列>& sync_columns() {
   static const std::vector<表格列> columns = {
@@ -57,22 +58,59 @@ const std::vector<表格列>& record_columns() {
   return columns;
 }
 
+// The cursor an incremental run starts after: 最新游标 of the lottery's
+// sync-state row, at least 0; 0 without a row or a number.
+qint64 增量起始游标(const 开奖数据下载服务& service, const QString& lottery) {
+  const auto rows = service.读取同步状态(lottery);
+  if (rows.empty()) {
+    return 0;
+  }
+  const auto it = rows.front().find("最新游标");
+  if (it == rows.front().end()) {
+    return 0;
+  }
+  qint64 cursor = 0;
+  if (it->is_number_integer()) {
+    cursor = it->get<qint64>();
+  } else if (it->is_string()) {
+    cursor = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
+  }
+  return std::max<qint64>(0, cursor);
+}
+
 }  // namespace
+
+class 开奖数据下载模块::按需服务 {
+ public:
+  explicit 按需服务(std::shared_ptr<开奖数据下载服务> given) : m_service(std::move(given)) {}
+
+  // From any task's thread; the default service is made on first use.
+  std::shared_ptr<开奖数据下载服务> 取得() {
+    std::lock_guard lock(m_mutex);
+    if (!m_service) {
+      m_service = 创建默认开奖数据下载服务();
+    }
+    return m_service;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::shared_ptr<开奖数据下载服务> m_service;
+};
+
+// Both tables' rows, read off the GUI thread.
+struct 开奖数据下载模块::状态快照 {
+  std::vector<nlohmann::ordered_json> 同步状态;
+  std::vector<nlohmann::ordered_json> 下载记录;
+};
 
 LotteryDownloadModule::LotteryDownloadModule(QWidget* parent,
                                              std::shared_ptr<开奖数据下载服务> 下载服务)
-    : BaseModule(parent), m_service(std::move(下载服务)) {
+    : BaseModule(parent), m_service(std::make_shared<按需服务>(std::move(下载服务))) {
   module_name = 模块标题;
-  消息框 = [](QWidget* owner, const QString& title, const QString& message, const QString& kind) {
+  消息框 = [](QWidget* owner, const QString& title, const QString& message, 消息类型 kind) {
     show_styled_message(owner, title, message, kind);
   };
-}
-
-std::shared_ptr<开奖数据下载服务> 开奖数据下载模块::服务() {
-  if (!m_service) {
-    m_service = 创建默认开奖数据下载服务();
-  }
-  return m_service;
 }
 
 void 开奖数据下载模块::init_ui() {
@@ -172,90 +210,80 @@ bool 开奖数据下载模块::重置为新工作页签() {
 void 开奖数据下载模块::刷新状态() {
   刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在读取开奖记录同步状态..."));
-  try {
-    const auto service = 服务();
-    数据状态表格::填充表格(同步状态表, sync_columns(),
-                           数据状态表格::转变体列表(service->读取同步状态()), QString());
-    数据状态表格::填充表格(下载记录表, record_columns(),
-                           数据状态表格::转变体列表(service->读取最近下载记录()), QString());
-    stop_loading(QStringLiteral("开奖记录同步状态已刷新"));
-  } catch (const std::exception& error) {
-    handle_error(生成操作失败提示(QStringLiteral("刷新开奖记录同步状态"), error));
-  }
+  worker_thread.启动(
+      kRefreshTask,
+      [service = m_service](const 取消令牌&) {
+        const auto reader = service->取得();
+        return 状态快照{reader->读取同步状态(), reader->读取最近下载记录()};
+      },
+      [this](状态快照 snapshot) { on_refreshed(snapshot); },
+      [this](std::exception_ptr error) {
+        handle_error(生成操作失败提示(QStringLiteral("刷新开奖记录同步状态"), error));
+        刷新按钮->setEnabled(true);
+      });
+}
+
+void 开奖数据下载模块::on_refreshed(const 状态快照& snapshot) {
+  数据状态表格::填充表格(同步状态表, sync_columns(), 数据状态表格::转变体列表(snapshot.同步状态),
+                         QString());
+  数据状态表格::填充表格(下载记录表, record_columns(), 数据状态表格::转变体列表(snapshot.下载记录),
+                         QString());
+  stop_loading(QStringLiteral("开奖记录同步状态已刷新"));
   刷新按钮->setEnabled(true);
 }
 
-bool 开奖数据下载模块::下载进行中() const { return m_task.运行中(); }
-
-qint64 开奖数据下载模块::incremental_start_cursor(const QString& lottery) {
-  const auto rows = 服务()->读取同步状态(lottery);
-  if (rows.empty()) {
-    return 0;
-  }
-  const auto it = rows.front().find("最新游标");
-  if (it == rows.front().end()) {
-    return 0;
-  }
-  qint64 cursor = 0;
-  if (it->is_number_integer()) {
-    cursor = it->get<qint64>();
-  } else if (it->is_string()) {
-    cursor = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
-  }
-  return std::max<qint64>(0, cursor);
-}
+bool 开奖数据下载模块::下载进行中() const { return worker_thread.有任务(kDownloadTask); }
 
 void 开奖数据下载模块::开始下载() {
   if (下载进行中()) {
     消息框(this, kTitleBox, QStringLiteral("当前已有同步任务正在进行，请稍等完成后再操作。"),
-           QStringLiteral("warning"));
+           消息类型::警告);
     return;
   }
   start_loading(QStringLiteral("正在准备同步开奖记录..."));
   开始按钮->setEnabled(false);
-  try {
-    开奖数据下载任务参数 params;
-    开奖数据下载请求& request = params.请求;
-    request.彩种代码 = 彩种选择->currentData().toString();
-    request.下载模式 = 读取下载模式(模式选择->currentText());
-    request.期数 = 期数输入->value();
-    request.起始期号 = 起始期号输入->text();
-    request.结束期号 = 结束期号输入->text();
-    request.起始游标 =
-        request.下载模式 == 开奖下载模式::增量同步 ? incremental_start_cursor(request.彩种代码) : 0;
-    params.任务来源 = QStringLiteral("内部维护页面");
-
-    auto* worker = new 开奖数据下载Worker(params, 服务());
-    connect(worker, &开奖数据下载Worker::jin_du_bian_hua, this,
-            [this](int percent, const QString& text) {
-              update_status(text);
-              update_progress(std::clamp(percent, 0, 100));
-            });
-    connect(worker, &开奖数据下载Worker::xia_zai_wan_cheng, this, &开奖数据下载模块::on_finished);
-    connect(worker, &开奖数据下载Worker::xia_zai_shi_bai, this, &开奖数据下载模块::on_failed);
-    m_task.启动(worker, &开奖数据下载Worker::run, &开奖数据下载Worker::xia_zai_wan_cheng,
-                &开奖数据下载Worker::xia_zai_shi_bai);
-  } catch (const std::exception& error) {
-    stop_loading(QStringLiteral("开奖记录同步未完成"));
-    开始按钮->setEnabled(true);
-    消息框(this, kTitleBox, 生成操作失败提示(QStringLiteral("开奖记录同步"), error),
-           QStringLiteral("warning"));
-    刷新状态();
-  }
+  开奖数据下载任务参数 params;
+  开奖数据下载请求& request = params.请求;
+  request.彩种代码 = 彩种选择->currentData().toString();
+  request.下载模式 = 读取下载模式(模式选择->currentText());
+  request.期数 = 期数输入->value();
+  request.起始期号 = 起始期号输入->text();
+  request.结束期号 = 结束期号输入->text();
+  request.起始游标 = 0;
+  params.任务来源 = QStringLiteral("内部维护页面");
+  worker_thread.启动带进度(
+      kDownloadTask,
+      [params, service = m_service](const 取消令牌& token,
+                                    const 后台任务::任务进度& progress) mutable {
+        const auto downloader = service->取得();
+        if (params.请求.下载模式 == 开奖下载模式::增量同步) {
+          params.请求.起始游标 = 增量起始游标(*downloader, params.请求.彩种代码);
+        }
+        开奖数据下载Worker worker(params, downloader);
+        return worker.执行(token, progress);
+      },
+      [this](int percent, const QString& text) {
+        update_status(text);
+        update_progress(std::clamp(percent, 0, 100));
+      },
+      [this](开奖数据下载任务结果 result) { on_finished(result); },
+      [this](std::exception_ptr error) {
+        on_failed(后台任务::失败文本(error, QStringLiteral("开奖记录同步失败")));
+      });
 }
 
-void 开奖数据下载模块::on_finished(const 开奖数据下载任务结果& finished) {
+void 开奖数据下载模块::on_finished(const 开奖数据下载任务结果& result) {
   stop_loading(QStringLiteral("开奖记录同步完成"));
   开始按钮->setEnabled(true);
   刷新状态();
-  QString message = 净化外部文本(finished.结果.说明, 500);
+  QString message = 净化外部文本(result.结果.说明, 500);
   if (message.isEmpty()) {
     message = QStringLiteral("开奖记录同步完成");
   }
-  if (finished.结果.是否还有更多) {
+  if (result.结果.是否还有更多) {
     message += QStringLiteral("；服务器还有更多数据，可继续同步下一批");
   }
-  消息框(this, kTitleBox, message, QStringLiteral("information"));
+  消息框(this, kTitleBox, message, 消息类型::信息);
 }
 
 void 开奖数据下载模块::on_failed(const QString& message) {
@@ -263,17 +291,17 @@ void 开奖数据下载模块::on_failed(const QString& message) {
   开始按钮->setEnabled(true);
   消息框(this, kTitleBox,
          生成操作失败提示(QStringLiteral("开奖记录同步"), 净化外部文本(message, 500)),
-         QStringLiteral("warning"));
+         消息类型::警告);
   刷新状态();
 }
 
-bool 开奖数据下载模块::请求停止下载线程(int 等待毫秒) { return m_task.请求停止(等待毫秒); }
+bool 开奖数据下载模块::请求停止下载线程(int) {
+  worker_thread.取消(kDownloadTask);
+  return true;
+}
 
 void 开奖数据下载模块::cleanup() {
-  if (!请求停止下载线程(清理等待毫秒)) {
-    logger->warn("开奖记录同步维护线程仍在结束中，页面资源暂缓清理");
-    m_task.脱离();
-  }
+  请求停止下载线程();
   BaseModule::cleanup();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/基础架构/页面任务线程.h"
+#include "界面模块/开奖数据下载/开奖数据下载Worker.h"
+#include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <functional>
@@ -15,21 +15,19 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class QThread;
-class LotteryDownloadWorker;
-using 开奖数据下载Worker = LotteryDownloadWorker;
-struct 开奖数据下载任务结果;
 
 // The internal maintenance page "开奖记录同步维护": one manual draw download
 // and the local sync states and recent download records. Customers never
-// see it (the page manager hides the page name "开奖数据下载").
+// see it (the page manager hides the page name "开奖数据下载"). Reads and
+// the download run as the page's background tasks; closing the page cancels
+// them (the transfer is aborted) and returns at once.
 class LotteryDownloadModule : public BaseModule {
   Q_OBJECT
 
  public:
   static inline const QString 模块标题 = QStringLiteral("开奖记录同步维护");
-  // (title, message, kind "warning" / "information"); tests replace the modal box.
-  using 消息框函数 = std::function<void(QWidget*, const QString&, const QString&, const QString&)>;
+  // (title, message, kind); tests replace the modal box.
+  using 消息框函数 = std::function<void(QWidget*, const QString&, const QString&, 消息类型)>;
 
   explicit LotteryDownloadModule(QWidget* parent = nullptr,
                                  std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr);
@@ -38,13 +36,16 @@ class LotteryDownloadModule : public BaseModule {
   bool 重置为新工作页签() override;
   void cleanup() override;
 
+  // Reloads both tables in the background.
   void 刷新状态();
   void 开始下载();
+  // Cancels a running download: its transfer is aborted and it ends by
+  // itself, reporting nothing. Never waits (the time is kept for callers);
+  // true: no download runs for the page any more.
   bool 请求停止下载线程(int 等待毫秒 = 0);
   bool 下载进行中() const;
 
   消息框函数 消息框;
-  int 清理等待毫秒 = 12000;
   QComboBox* 彩种选择 = nullptr;
   QComboBox* 模式选择 = nullptr;
   QSpinBox* 期数输入 = nullptr;
@@ -59,13 +60,15 @@ class LotteryDownloadModule : public BaseModule {
   void init_ui() override;
 
  private:
-  std::shared_ptr<开奖数据下载服务> 服务();
-  qint64 incremental_start_cursor(const QString& lottery);
-  void on_finished(const 开奖数据下载任务结果& finished);
+  class 按需服务;
+  struct 状态快照;
+
+  void on_refreshed(const 状态快照& snapshot);
+  void on_finished(const 开奖数据下载任务结果& result);
   void on_failed(const QString& message);
 
-  std::shared_ptr<开奖数据下载服务> m_service;
-  页面任务线程 m_task{this};
+  // The page's download service, made once, by the first task that needs it.
+  std::shared_ptr<按需服务> m_service;
 };
 
 // Registers the page with the page registry under its page name (the page

@@ -13,13 +13,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 using 数据状态表格::表格列;
+
+const QString kCheckTask = QStringLiteral("检查");
 
 const std::vector<表格列>& sync_columns() {
   static const std::vector<表格列> columns = {
@@ -97,12 +98,11 @@ QFrame* make_metric(const QString& title, const QString& value) {
   return block;
 }
 
-QTableWidget* make_status_table(const std::vector<表格列>& columns, const QVariant& rows,
+QTableWidget* make_status_table(const std::vector<表格列>& columns,
+                                const std::vector<nlohmann::ordered_json>& rows,
                                 const QString& empty) {
   QTableWidget* table = 数据状态表格::创建表格(columns, true);
-  const QVariantList list =
-      rows.typeId() == QMetaType::QVariantList ? rows.toList() : QVariantList();
-  const int filled = 数据状态表格::填充表格(table, columns, list, empty);
+  const int filled = 数据状态表格::填充表格(table, columns, 数据状态表格::转变体列表(rows), empty);
   table->setMinimumHeight(std::min(300, 62 + 42 * std::max(1, filled)));
   return table;
 }
@@ -141,26 +141,27 @@ bool 数据服务状态模块::重置为新工作页签() {
   return true;
 }
 
-bool 数据服务状态模块::检查进行中() const { return m_task.运行中(); }
+bool 数据服务状态模块::检查进行中() const { return worker_thread.有任务(kCheckTask); }
 
 void 数据服务状态模块::刷新状态() {
   if (检查进行中()) {
     return;
   }
-  try {
-    刷新按钮->setEnabled(false);
-    start_loading(QStringLiteral("正在检查数据服务状态..."));
-    auto* worker = new 数据服务状态Worker(m_checker, m_service);
-    connect(worker, &数据服务状态Worker::jin_du_bian_hua, this, &数据服务状态模块::on_progress);
-    connect(worker, &数据服务状态Worker::jian_cha_wan_cheng, this, &数据服务状态模块::on_finished);
-    connect(worker, &数据服务状态Worker::jian_cha_shi_bai, this, &数据服务状态模块::on_failed);
-    m_task.启动(worker, &数据服务状态Worker::run, &数据服务状态Worker::jian_cha_wan_cheng,
-                &数据服务状态Worker::jian_cha_shi_bai);
-  } catch (const std::exception& error) {
-    刷新按钮->setEnabled(true);
-    stop_loading(QStringLiteral("数据服务状态检查失败"));
-    显示错误卡片(生成操作失败提示(QStringLiteral("检查数据服务状态"), error));
-  }
+  刷新按钮->setEnabled(false);
+  start_loading(QStringLiteral("正在检查数据服务状态..."));
+  worker_thread.启动带进度(
+      kCheckTask,
+      [checker = m_checker, service = m_service](const 取消令牌& token,
+                                                 const 后台任务::任务进度& progress) {
+        // Made here, off the GUI thread: the default parts read settings.
+        const 数据服务状态Worker worker(checker, service);
+        return worker.检查(token, progress);
+      },
+      [this](int percent, const QString& text) { on_progress(percent, text); },
+      [this](数据服务状态报告 status) { on_finished(std::move(status)); },
+      [this](std::exception_ptr error) {
+        on_failed(后台任务::失败文本(error, QStringLiteral("数据服务状态检查失败")));
+      });
 }
 
 void 数据服务状态模块::on_progress(int percent, const QString& text) {
@@ -168,14 +169,13 @@ void 数据服务状态模块::on_progress(int percent, const QString& text) {
   update_progress(std::clamp(percent, 0, 100));
 }
 
-void 数据服务状态模块::on_finished(const QVariantMap& status) {
-  最近状态 = status;
+void 数据服务状态模块::on_finished(数据服务状态报告 status) {
   渲染状态(status);
+  const QString state = status.服务.服务状态;
+  最近状态 = std::move(status);
   stop_loading(QStringLiteral("数据服务状态已刷新"));
   刷新按钮->setEnabled(true);
-  Q_EMIT data_updated(
-      {{QStringLiteral("模块"), 模块标题},
-       {QStringLiteral("服务状态"), status.value(QStringLiteral("服务状态")).toString()}});
+  Q_EMIT data_updated({{QStringLiteral("模块"), 模块标题}, {QStringLiteral("服务状态"), state}});
 }
 
 void 数据服务状态模块::on_failed(const QString& message) {
@@ -184,9 +184,10 @@ void 数据服务状态模块::on_failed(const QString& message) {
   刷新按钮->setEnabled(true);
 }
 
-void 数据服务状态模块::渲染状态(const QVariantMap& status) {
+void 数据服务状态模块::渲染状态(const 数据服务状态报告& status) {
   数据状态表格::清空布局(内容列);
-  const QString state = status.value(QStringLiteral("服务状态")).toString();
+  const 中央数据服务状态结果& service = status.服务;
+  const QString& state = service.服务状态;
 
   auto [service_card, service_column] =
       数据状态表格::创建卡片(QStringLiteral("官方数据服务"), 16, {14, 12, 14, 14}, 10);
@@ -198,13 +199,12 @@ void 数据服务状态模块::渲染状态(const QVariantMap& status) {
   auto* grid = new QGridLayout();
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
-  const bool reachable = status.value(QStringLiteral("是否可连接")).toBool();
   const QList<std::pair<QString, QString>> metrics = {
       {QStringLiteral("连接状态"),
-       reachable ? QStringLiteral("可连接") : QStringLiteral("不可连接")},
-      {QStringLiteral("API版本"), status.value(QStringLiteral("API版本")).toString()},
-      {QStringLiteral("配置来源"), status.value(QStringLiteral("配置来源")).toString()},
-      {QStringLiteral("最近检查"), status.value(QStringLiteral("最近检查时间")).toString()},
+       service.是否可连接 ? QStringLiteral("可连接") : QStringLiteral("不可连接")},
+      {QStringLiteral("API版本"), service.API版本},
+      {QStringLiteral("配置来源"), service.配置来源},
+      {QStringLiteral("最近检查"), service.最近检查时间},
       {QStringLiteral("展示原则"), QStringLiteral("不展示地址和密钥")},
   };
   for (int i = 0; i < metrics.size(); ++i) {
@@ -212,8 +212,7 @@ void 数据服务状态模块::渲染状态(const QVariantMap& status) {
   }
   service_column->addLayout(grid);
   auto* hint = 数据状态表格::创建纯文本标签(
-      status.value(QStringLiteral("用户提示")).toString(),
-      主题配置::说明文字样式(13) + QStringLiteral("padding: 4px 0px;"));
+      service.用户提示, 主题配置::说明文字样式(13) + QStringLiteral("padding: 4px 0px;"));
   hint->setObjectName(QStringLiteral("userHint"));
   service_column->addWidget(hint);
   内容列->addWidget(service_card);
@@ -221,7 +220,7 @@ void 数据服务状态模块::渲染状态(const QVariantMap& status) {
   auto [sync_card, sync_column] =
       数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 16, {14, 12, 14, 14}, 10);
   QTableWidget* sync_table = make_status_table(
-      sync_columns(), status.value(QStringLiteral("本地同步状态列表")),
+      sync_columns(), status.本地同步状态列表,
       QStringLiteral("暂无本地同步状态。选择彩种后，软件会自动下载最近 10000 期。"));
   sync_table->setObjectName(QStringLiteral("syncTable"));
   sync_column->addWidget(sync_table);
@@ -229,9 +228,8 @@ void 数据服务状态模块::渲染状态(const QVariantMap& status) {
 
   auto [record_card, record_column] =
       数据状态表格::创建卡片(QStringLiteral("最近下载记录"), 16, {14, 12, 14, 14}, 10);
-  QTableWidget* record_table =
-      make_status_table(record_columns(), status.value(QStringLiteral("最近下载记录列表")),
-                        QStringLiteral("暂无下载记录。"));
+  QTableWidget* record_table = make_status_table(record_columns(), status.最近下载记录列表,
+                                                 QStringLiteral("暂无下载记录。"));
   record_table->setObjectName(QStringLiteral("recordTable"));
   record_column->addWidget(record_table);
   内容列->addWidget(record_card);
@@ -250,13 +248,13 @@ void 数据服务状态模块::显示错误卡片(const QString& text) {
   内容列->addStretch(1);
 }
 
-bool 数据服务状态模块::请求停止检查线程(int 等待毫秒) { return m_task.请求停止(等待毫秒); }
+bool 数据服务状态模块::请求停止检查线程(int) {
+  worker_thread.取消(kCheckTask);
+  return true;
+}
 
 void 数据服务状态模块::cleanup() {
-  if (!请求停止检查线程(清理等待毫秒)) {
-    logger->warn("数据服务状态检查线程仍在结束中，页面资源暂缓清理");
-    m_task.脱离();
-  }
+  请求停止检查线程();
   BaseModule::cleanup();
 }
 

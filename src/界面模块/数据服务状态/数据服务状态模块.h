@@ -1,25 +1,23 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/基础架构/页面任务线程.h"
+#include "界面模块/数据服务状态/数据服务状态Worker.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class QPushButton;
-class QThread;
 class QVBoxLayout;
 class QWidget;
-class DataServiceStatusWorker;
-using 数据服务状态Worker = DataServiceStatusWorker;
 
 // The page "数据服务状态": whether the official central data service answers
 // and how the local draw database stands. It never shows the address or a
-// key. The check runs on its own thread; results arrive queued.
+// key. The check runs as a background task; its report comes back by
+// callback. Building the page reads nothing.
 class DataServiceStatusModule : public BaseModule {
   Q_OBJECT
 
@@ -36,12 +34,12 @@ class DataServiceStatusModule : public BaseModule {
 
   // Starts a check unless one runs.
   void 刷新状态();
-  // Whether no check thread runs any more (waits up to the given time).
+  // Cancels a running check (it ends by itself; its report is dropped).
+  // Never waits; the time is kept for callers. True: nothing runs for the page.
   bool 请求停止检查线程(int 等待毫秒 = 0);
   bool 检查进行中() const;
 
-  QVariantMap 最近状态;
-  int 清理等待毫秒 = 8000;
+  std::optional<数据服务状态报告> 最近状态;
   QPushButton* 刷新按钮 = nullptr;
   QWidget* 内容区 = nullptr;
   QVBoxLayout* 内容列 = nullptr;
@@ -51,14 +49,13 @@ class DataServiceStatusModule : public BaseModule {
 
  private:
   void on_progress(int percent, const QString& text);
-  void on_finished(const QVariantMap& status);
+  void on_finished(数据服务状态报告 status);
   void on_failed(const QString& message);
-  void 渲染状态(const QVariantMap& status);
+  void 渲染状态(const 数据服务状态报告& status);
   void 显示错误卡片(const QString& text);
 
   std::shared_ptr<const 中央数据服务状态检查器> m_checker;
   std::shared_ptr<开奖数据下载服务> m_service;
-  页面任务线程 m_task{this};
 };
 
 // Registers the page with the page registry under its page name.

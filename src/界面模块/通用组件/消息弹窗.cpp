@@ -18,21 +18,44 @@ struct 类型外观 {
   QMessageBox::StandardButtons 默认按钮;
 };
 
-类型外观 外观of(const QString& msg_type) {
-  if (msg_type == QLatin1StringView("warning")) {
-    return {QStringLiteral("!"), 主题配置::警告色, QMessageBox::Ok};
+类型外观 外观of(消息类型 kind) {
+  switch (kind) {
+    case 消息类型::警告:
+      return {QStringLiteral("!"), 主题配置::警告色, QMessageBox::Ok};
+    case 消息类型::错误:
+      return {QStringLiteral("X"), 主题配置::错误色, QMessageBox::Ok};
+    case 消息类型::询问:
+      return {QStringLiteral("?"), 主题配置::强调色, QMessageBox::Yes | QMessageBox::No};
+    case 消息类型::信息:
+      break;
   }
-  if (msg_type == QLatin1StringView("critical")) {
-    return {QStringLiteral("X"), 主题配置::错误色, QMessageBox::Ok};
-  }
-  if (msg_type == QLatin1StringView("question")) {
-    return {QStringLiteral("?"), 主题配置::强调色, QMessageBox::Yes | QMessageBox::No};
-  }
-  // "info", "information" and anything else, e.g. "success".
   return {QStringLiteral("i"), 主题配置::主色, QMessageBox::Ok};
 }
 
 }  // namespace
+
+QString 消息类型文本(消息类型 kind) {
+  switch (kind) {
+    case 消息类型::警告:
+      return QStringLiteral("warning");
+    case 消息类型::错误:
+      return QStringLiteral("critical");
+    case 消息类型::询问:
+      return QStringLiteral("question");
+    case 消息类型::信息:
+      break;
+  }
+  return QStringLiteral("information");
+}
+
+消息类型 解析消息类型(const QString& msg_type) {
+  for (消息类型 kind : {消息类型::警告, 消息类型::错误, 消息类型::询问}) {
+    if (msg_type == 消息类型文本(kind)) {
+      return kind;
+    }
+  }
+  return 消息类型::信息;
+}
 
 int StyledMessageBox::计算高度(qsizetype 字符数) {
   const qsizetype grown = 176 + (字符数 / 24) * 18;
@@ -58,7 +81,7 @@ StyledMessageBox::StyledMessageBox(QWidget* parent, const QString& title, const 
                                    const QString& msg_type,
                                    std::optional<QMessageBox::StandardButtons> buttons)
     : QDialog(parent) {
-  const 类型外观 look = 外观of(msg_type);
+  const 类型外观 look = 外观of(解析消息类型(msg_type));
   const QMessageBox::StandardButtons shown = buttons.value_or(look.默认按钮);
 
   setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
@@ -183,4 +206,10 @@ QMessageBox::StandardButton show_styled_message(
   样式消息框 box(parent, title, message, msg_type, buttons);
   box.exec();
   return box.结果();
+}
+
+QMessageBox::StandardButton show_styled_message(
+    QWidget* parent, const QString& title, const QString& message, 消息类型 kind,
+    std::optional<QMessageBox::StandardButtons> buttons) {
+  return show_styled_message(parent, title, message, 消息类型文本(kind), buttons);
 }

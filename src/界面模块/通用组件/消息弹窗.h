@@ -9,6 +9,14 @@
 class QLabel;
 class QPushButton;
 
+// The kinds of styled message box.
+enum class 消息类型 { 信息, 警告, 错误, 询问 };
+// "information", "warning", "critical", "question".
+QString 消息类型文本(消息类型 kind);
+// The kind for a type word: "warning", "critical", "question"; "info",
+// "information" and any other word (e.g. "success") are information.
+消息类型 解析消息类型(const QString& msg_type);
+
 // The themed message box every page and dialog uses instead of the stock one.
 // Frameless and modal; Ok, Yes and No are the only buttons it honours, laid
 // out in that order on the right.
@@ -45,6 +53,9 @@ class StyledMessageBox : public QDialog {
 QMessageBox::StandardButton show_styled_message(
     QWidget* parent, const QString& title, const QString& message,
     const QString& msg_type = QStringLiteral("info"),
+    std::optional<QMessageBox::StandardButtons> buttons = std::nullopt);
+QMessageBox::StandardButton show_styled_message(
+    QWidget* parent, const QString& title, const QString& message, 消息类型 kind,
     std::optional<QMessageBox::StandardButtons> buttons = std::nullopt);
 
 using 样式消息框 = StyledMessageBox;

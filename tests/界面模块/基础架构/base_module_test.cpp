@@ -3,6 +3,7 @@
 
 #include "test_pages.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -115,21 +116,21 @@ class CountingWorker : public ModuleWorker {
   }
 };
 
-TEST(BaseModule, CleanupStopsTheWorkerThreadByItsFlag) {
+TEST(BaseModule, CleanupStopsTheWorkerAndReturnsAtOnce) {
   std::unique_ptr<RecordingPage> page(BaseModule::create<RecordingPage>());
-  auto* thread = new QThread(page.get());
-  auto* worker = new CountingWorker();
-  worker->moveToThread(thread);
-  QObject::connect(thread, &QThread::started, worker, &ModuleWorker::run);
-  page->worker_thread = thread;
-  page->worker = worker;
-  thread->start();
-  ASSERT_TRUE(waitUntil([&] { return worker->steps.load() > 0; }));
+  auto worker = 接管工作对象(new CountingWorker());
+  auto* counting = static_cast<CountingWorker*>(worker.get());
+  page->start_worker(worker);
+  ASSERT_TRUE(waitUntil([&] { return counting->steps.load() > 0; }));
   page->module_data.insert("a", 1);
+  QElapsedTimer timer;
+  timer.start();
   page->cleanup();
-  EXPECT_TRUE(thread->isFinished());
+  EXPECT_LT(timer.elapsed(), 150);
   EXPECT_TRUE(page->module_data.isEmpty());
-  EXPECT_FALSE(worker->is_running());
+  EXPECT_EQ(page->worker, nullptr);
+  EXPECT_TRUE(worker->should_stop());
+  EXPECT_TRUE(waitUntil([&] { return !worker->is_running(); }));
 }
 
 }  // namespace

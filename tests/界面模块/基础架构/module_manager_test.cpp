@@ -2,6 +2,8 @@
 
 #include "support/test_runtime.h"
 #include "test_pages.h"
+#include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "界面模块/数据服务状态/数据服务状态模块.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,6 +250,25 @@ TEST(PageRegistry, UnitPathNormalisation) {
   const QString unit = 规范化单元路径(dir + QStringLiteral("/页.py"));
   EXPECT_TRUE(unit.endsWith(QStringLiteral(".页"))) << unit.toStdString();
   EXPECT_FALSE(unit.contains(QLatin1Char('/')));
+}
+
+// Discovery over the program's own page folders finds what the pages
+// register, and skips the hidden maintenance page.
+TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
+  页面注册表::instance().reset_for_tests();
+  注册数据服务状态页面();
+  注册开奖数据下载页面();
+  {
+    ModuleManager manager;
+    ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
+        << manager.discovery_root.toStdString();
+    QSignalSpy errors(&manager, &ModuleManager::module_error);
+    manager.auto_discover_modules();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(manager.get_all_modules().keys(), QStringList{QStringLiteral("数据服务状态")});
+    manager.cleanup();
+  }
+  页面注册表::instance().reset_for_tests();
 }
 
 }  // namespace

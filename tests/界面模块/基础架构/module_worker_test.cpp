@@ -2,6 +2,7 @@
 
 #include "test_pages.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -64,11 +65,11 @@ TEST(ModuleWorker, RunsInItsThreadAndReportsTheResult) {
   auto* worker = new StepWorker();
   worker->set_work_data({{"finish_early", true}});
   QSignalSpy finished(worker, &ModuleWorker::work_finished);
-  QThread* thread = manager.create_thread(QStringLiteral("计算"), worker);
+  manager.create_thread(QStringLiteral("计算"), worker);
   manager.start_thread(QStringLiteral("计算"));
   ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
   EXPECT_EQ(finished.at(0).at(0).toMap().value("steps").toInt(), 5);
-  EXPECT_TRUE(waitUntil([&] { return thread->isFinished(); }));
+  EXPECT_TRUE(waitUntil([&] { return !manager.is_running(QStringLiteral("计算")); }));
   EXPECT_FALSE(worker->is_running());
   EXPECT_GT(worker->get_work_duration(), 0.0);
 }
@@ -89,7 +90,8 @@ TEST(ModuleWorker, PauseResumeAndStop) {
   EXPECT_TRUE(worker->is_paused());
   worker->resume();
   ASSERT_TRUE(waitUntil([&] { return worker->steps.load() > paused_at + 3; }));
-  EXPECT_TRUE(manager.stop_thread(QStringLiteral("w"), 2000));
+  manager.stop_thread(QStringLiteral("w"));
+  ASSERT_TRUE(waitUntil([&] { return !worker->is_running(); }));
   waitUntil([&] { return statuses.count() >= 5; }, 500);
   QStringList texts;
   for (const auto& args : statuses) texts << args.at(0).toString();
@@ -113,22 +115,38 @@ TEST(ModuleWorker, FailureIsReported) {
   EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("工作线程出错: 计算出错"));
 }
 
-TEST(ThreadManager, AThreadThatDoesNotStopInTimeIsLeftToFinishAlone) {
+TEST(ThreadManager, StoppingNeverWaitsAndABusyRunEndsByItself) {
   auto manager = std::make_unique<ThreadManager>();
   auto* worker = new StepWorker();
   worker->busy_ms = 400;  // does not look at the stop flag
-  QPointer<QThread> thread = manager->create_thread(QStringLiteral("慢"), worker);
   QPointer<StepWorker> watched = worker;
+  manager->create_thread(QStringLiteral("慢"), worker);
   manager->start_thread(QStringLiteral("慢"));
   ASSERT_TRUE(waitUntil([&] { return worker->is_running(); }));
+  QElapsedTimer timer;
+  timer.start();
   EXPECT_FALSE(manager->stop_thread(QStringLiteral("慢"), 50));
-  EXPECT_EQ(manager->thread(QStringLiteral("慢")), nullptr);
-  ASSERT_FALSE(thread.isNull());
-  EXPECT_TRUE(thread->isRunning());
-  EXPECT_EQ(thread->parent(), nullptr);
-  // Destroying the manager must not touch the running thread.
+  EXPECT_TRUE(worker->cancel_token().已取消());
+  // Destroying the manager must not wait for the run nor free its worker under it.
   manager.reset();
-  EXPECT_TRUE(waitUntil([&] { return thread.isNull() && watched.isNull(); }, 3000));
+  EXPECT_LT(timer.elapsed(), 150);
+  EXPECT_FALSE(watched.isNull());
+  EXPECT_TRUE(waitUntil([&] { return watched.isNull(); }, 3000));
+}
+
+// Cancelling the task that runs a worker (a page closing) stops the worker
+// and wakes it from a pause.
+TEST(ModuleWorker, CancellingItsTaskStopsAPausedWorker) {
+  QObject receiver;
+  后台任务组 tasks(&receiver);
+  auto worker = 接管工作对象(new StepWorker());
+  auto* step = static_cast<StepWorker*>(worker.get());
+  运行工作对象(tasks, QStringLiteral("w"), worker);
+  ASSERT_TRUE(waitUntil([&] { return step->steps.load() > 2; }));
+  worker->pause();
+  tasks.取消全部();
+  EXPECT_TRUE(waitUntil([&] { return !worker->is_running(); }));
+  EXPECT_FALSE(worker->is_paused());
 }
 
 TEST(ThreadManager, StartUnknownAndReplace) {

@@ -138,7 +138,8 @@ TEST_F(下载Worker, 失败文本与空文本) {
   EXPECT_TRUE(out.finished->结果.是否完整窗口替换);
 }
 
-TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
+// A stop during the transfer cancels the run: no signal, nothing stored.
+TEST_F(下载Worker, 停止后不再发任何信号也不写入) {
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   std::mutex mutex;
   std::condition_variable gate;
@@ -162,7 +163,7 @@ TEST_F(下载Worker, 停止后不再发任何信号但下载照常完成) {
   EXPECT_FALSE(out.finished);
   EXPECT_FALSE(out.failed);
   EXPECT_EQ(out.progress.back().first, 35);
-  EXPECT_EQ(db->统计开奖记录数量("pl3"), 1);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
 
   auto* early = new 开奖数据下载Worker(params, service);
   early->request_stop();
@@ -195,6 +196,27 @@ TEST(下载Worker默认服务, 服务器最新检测用检测服务其余用默�
   ScopedEnv no_key("VELQUA_CENTRAL_API_KEY", QString());
   out = run_on_thread(new 开奖数据下载Worker(params));
   EXPECT_EQ(out.failed, QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
+}
+
+// The token handed to a run stops it: cancelled before the call it reports
+// nothing and asks nothing; cancelled during the call nothing comes back.
+TEST_F(下载Worker, 令牌取消时不交出结果) {
+  source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
+  开奖数据下载任务参数 params;
+  params.请求.彩种代码 = "pl3";
+  开奖数据下载Worker worker(params, service);
+  取消令牌 token;
+  token.请求取消();
+  std::vector<int> progress;
+  EXPECT_THROW(worker.执行(token, [&](int p, const QString&) { progress.push_back(p); }),
+               任务已取消);
+  EXPECT_TRUE(progress.empty());
+  EXPECT_TRUE(source->收到请求.empty());
+
+  取消令牌 during;
+  source->下载前 = [&] { during.请求取消(); };
+  EXPECT_THROW(worker.执行(during, [](int, const QString&) {}), 任务已取消);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
 }
 
 }  // namespace

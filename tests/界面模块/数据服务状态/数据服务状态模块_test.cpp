@@ -6,6 +6,7 @@
 #include "ui_wait.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "网络数据平台/sqlite_db.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -31,6 +32,7 @@ class 状态页 : public ::testing::Test {
   void SetUp() override {
     db = std::make_shared<数据库管理器>(std::nullopt,
                                         test_runtime::fresh_dir("status-page") + "/d.sqlite3");
+    db->确保数据库已初始化();
     service = std::make_shared<开奖数据下载服务>(db, std::make_shared<脚本来源>());
   }
   DataServiceStatusModule* make(std::shared_ptr<const 中央数据服务状态检查器> checker) {
@@ -91,7 +93,7 @@ TEST_F(状态页, 表格行与最小高度) {
                        true);
   auto checker = std::make_shared<const 中央数据服务状态检查器>(用户数据服务配置{});
   std::unique_ptr<DataServiceStatusModule> page(make(checker));
-  ASSERT_TRUE(wait_until([&] { return !page->最近状态.isEmpty(); }));
+  ASSERT_TRUE(wait_until([&] { return page->最近状态.has_value(); }));
   auto* records = page->findChild<QTableWidget*>("recordTable");
   EXPECT_EQ(records->rowCount(), 3);
   EXPECT_EQ(records->minimumHeight(), 188);
@@ -113,7 +115,7 @@ TEST_F(状态页, 地址格式错误时显示检查失败卡片) {
   page->cleanup();
 }
 
-TEST_F(状态页, 连点只检查一次且关闭时慢检查线程被放开) {
+TEST_F(状态页, 连点只检查一次且关闭立即返回) {
   ssl_context_utils::设置CA证书包路径覆盖(中央数据服务仿真::测试根证书路径());
   中央数据服务仿真 fake;
   fake.排队应答("/health", 中央数据服务仿真::超时应答(1200));
@@ -121,18 +123,48 @@ TEST_F(状态页, 连点只检查一次且关闭时慢检查线程被放开) {
   config.服务器地址 = fake.地址();
   auto checker = std::make_shared<const 中央数据服务状态检查器>(config);
   QPointer<DataServiceStatusModule> page(make(checker));
+  QSignalSpy updated(page.data(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return fake.请求次数("/health") == 1; }));
   page->刷新状态();
   page->刷新按钮->click();
   EXPECT_TRUE(page->检查进行中());
-  page->清理等待毫秒 = 100;
-  page->cleanup();  // the check still runs: it is detached, not destroyed
+  QElapsedTimer timer;
+  timer.start();
+  page->cleanup();
   delete page.data();
+  EXPECT_LT(timer.elapsed(), 150);
+  // The check ends by itself; nothing reaches the deleted page.
+  wait_until([] { return 后台任务::活动任务数() == 0; }, 5000);
   QApplication::processEvents();
-  // The detached thread ends by itself and deletes itself.
-  wait_until([] { return false; }, 1600);
+  EXPECT_EQ(updated.count(), 0);
   EXPECT_EQ(fake.请求次数("/health"), 1u);
   ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);
+}
+
+// Another program holds the draw database's write lock: opening the page
+// must not wait for it, and the page fills in once the lock is gone.
+TEST(状态页写锁, 打开页面不等待写锁且放开后显示数据) {
+  const QString path = test_runtime::fresh_dir("status-lock") + "/d.sqlite3";
+  ScopedEnv db_path("VELQUA_DATA_PLATFORM_DB_PATH", path);
+  数据库管理器(std::nullopt, path).初始化数据库();
+  auto holder = std::make_unique<sqlite::Connection>(path);
+  holder->exec("BEGIN IMMEDIATE");
+  auto checker = std::make_shared<const 中央数据服务状态检查器>(用户数据服务配置{});
+  QElapsedTimer timer;
+  timer.start();
+  std::unique_ptr<DataServiceStatusModule> page(
+      BaseModule::create<DataServiceStatusModule>(nullptr, checker));
+  page->show();
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();  // the first refresh starts from the event loop
+  }
+  EXPECT_LT(timer.elapsed(), 150);
+  EXPECT_FALSE(page->最近状态.has_value());
+  holder->exec("ROLLBACK");
+  holder.reset();
+  ASSERT_TRUE(wait_until([&] { return page->最近状态.has_value(); }));
+  EXPECT_EQ(page->status_label->text(), QStringLiteral("数据服务状态已刷新"));
+  page->cleanup();
 }
 
 TEST(状态页注册, 页面注册表可按页面名找到) {

@@ -1,11 +1,16 @@
+#include "runtime_paths.h"
+#include "界面模块/基础架构/module_manager.h"
 #include "界面模块/通用组件/help_button.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/占位模块.h"
 #include "界面模块/通用组件/返奖统计.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -135,4 +140,27 @@ TEST(PlaceholderPage, TitleTextAndReadyStatus) {
   EXPECT_EQ(plain->module_name, QStringLiteral("功能模块"));
   EXPECT_EQ(plain->说明标签->text(), QStringLiteral("功能正在整理中"));
   delete plain;
+}
+
+// The old entry "返奖统计" opens through the page manager like any page.
+TEST(PlaceholderPage, OldPayoutEntryIsRegistered) {
+  注册返奖统计页面();
+  ModuleManager manager;
+  std::unique_ptr<BaseModule> page(manager.create_module_instance(QStringLiteral("返奖统计")));
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(dynamic_cast<返奖统计模块*>(page.get()), nullptr);
+  EXPECT_EQ(page->module_name, QStringLiteral("返奖统计"));
+  页面注册表::instance().移除(QStringLiteral("界面模块.返奖统计"), QStringLiteral("返奖统计模块"));
+}
+
+// The window icon is compiled in, and the icon file ships in the resource folder.
+TEST(ApplicationIcon, ResourceAndFileExist) {
+  const QPixmap window_icon(QStringLiteral(":/icons/app.png"));
+  ASSERT_FALSE(window_icon.isNull());
+  EXPECT_GE(window_icon.width(), 256);
+  QImageReader ico(QStringLiteral(":/icons/应用图标_醒目版.ico"));
+  EXPECT_GE(ico.imageCount(), 4);
+  EXPECT_FALSE(ico.read().isNull()) << ico.errorString().toStdString();
+  EXPECT_TRUE(QFile::exists(runtime_paths::get_source_project_root() +
+                            QStringLiteral("/资源模块/应用图标_醒目版.ico")));
 }

@@ -125,4 +125,13 @@ TEST(StyledMessage, OutsideTextIsShownAsPlainText) {
             Qt::PlainText);
 }
 
+TEST(StyledMessage, KindWordsAtTheEdge) {
+  for (消息类型 kind : {消息类型::信息, 消息类型::警告, 消息类型::错误, 消息类型::询问}) {
+    EXPECT_EQ(解析消息类型(消息类型文本(kind)), kind);
+  }
+  EXPECT_EQ(消息类型文本(消息类型::警告), QStringLiteral("warning"));
+  EXPECT_EQ(解析消息类型(QStringLiteral("info")), 消息类型::信息);
+  EXPECT_EQ(解析消息类型(QStringLiteral("success")), 消息类型::信息);
+}
+
 }  // namespace
