@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/基础架构/页面任务线程.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
@@ -22,7 +23,7 @@ using 开奖数据下载Worker = LotteryDownloadWorker;
 // The internal maintenance page "开奖记录同步维护": one manual draw download
 // and the local sync states and recent download records. Customers never
 // see it (the page manager hides the page name "开奖数据下载").
-class LotteryDownloadModule : public BaseModule {
+class LotteryDownloadModule : public BaseModule, public NewWorkTabResettable {
   Q_OBJECT
 
  public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/基础架构/页面任务线程.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
@@ -20,7 +21,7 @@ using 数据服务状态Worker = DataServiceStatusWorker;
 // The page "数据服务状态": whether the official central data service answers
 // and how the local draw database stands. It never shows the address or a
 // key. The check runs on its own thread; results arrive queued.
-class DataServiceStatusModule : public BaseModule {
+class DataServiceStatusModule : public BaseModule, public NewWorkTabResettable {
   Q_OBJECT
 
  public:
