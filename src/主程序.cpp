@@ -1,5 +1,6 @@
 #include "主程序.h"
 
+#include "common/后台任务.h"
 #include "common/错误类型.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
@@ -7,35 +8,13 @@
 #include "数据模块/数据管理器.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/开奖数据库准备.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
-#include <future>
 #include <memory>
-
-namespace {
-
-// The main window's DataManager; making it creates or upgrades the draw
-// database, so it is made beside the window's start on its own thread (a
-// locked file may take the full lock wait). A failure is logged and the
-// program goes on; the data services report it when they are used.
-std::future<std::shared_ptr<DataManager>> 启动时创建数据管理器() {
-  return std::async(std::launch::async, []() -> std::shared_ptr<DataManager> {
-    const 日志器 log = 获取日志器("主程序");
-    try {
-      auto manager = std::make_shared<DataManager>();
-      log->info("开奖数据库已就绪");
-      return manager;
-    } catch (const std::exception& error) {
-      log->error("开奖数据库初始化失败：{}", error.what());
-      return nullptr;
-    }
-  });
-}
-
-}  // namespace
 
 int 启动应用(int argc, char** argv) {
   try {
@@ -52,7 +31,6 @@ int 启动应用(int argc, char** argv) {
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
-  std::future<std::shared_ptr<DataManager>> data_manager = 启动时创建数据管理器();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
@@ -66,10 +44,26 @@ int 启动应用(int argc, char** argv) {
     }
   });
 
-  // Without a data manager (a failed start of the database) the window makes its own.
-  MainWindow window(data_manager.get());
+  // The draw database is created or upgraded once, on a background task; the
+  // window's reads wait for it there, never on the GUI thread. A failure is
+  // logged and the next read tries again.
+  auto draw_source = std::make_shared<延迟开奖记录读取源>();
+  后台任务::运行(
+      &app, [draw_source](const 取消令牌&) { draw_source->准备(); },
+      [log] { log->info("开奖数据库已就绪"); },
+      [log](std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+          log->error("开奖数据库初始化失败：{}", failure.what());
+        }
+      });
+
+  MainWindow window(创建延迟数据管理器(draw_source));
   window.显示默认最大化窗口();
   const int code = QApplication::exec();
+  // The loop has ended: ask the tasks still running to stop, briefly.
+  后台任务::取消全部并等待(100);
   log->info("程序退出，退出码 {}", code);
   return code;
 }

@@ -2,157 +2,100 @@
 
 #include "common/用户提示转换器.h"
 #include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
-#include "界面模块/欢迎页/欢迎页视图.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QTime>
-#include <QTimer>
-#include <QVBoxLayout>
 
+#include <climits>
 #include <exception>
+
+// What a lottery switch reads off the GUI thread.
+struct 彩种切换读取结果 {
+  qint64 本地数量 = 0;
+  std::optional<开奖数据行> 最新开奖;
+};
 
 namespace {
 
 日志器 窗口日志() { return 获取日志器("主窗口"); }
 
-// Stands in when the local draw reader cannot be had: the window still
-// opens, every lottery simply has no local draws.
-class 无数据开奖记录读取源 final : public 开奖记录读取源 {
- public:
-  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
-  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
-};
-
-std::shared_ptr<DataManager> 创建数据管理器() {
-  try {
-    return std::make_shared<DataManager>();
-  } catch (const std::exception& error) {
-    窗口日志()->error("本地开奖数据读取不可用，按无本地数据启动：{}", error.what());
-    return std::make_shared<DataManager>(
-        std::make_shared<桌面开奖查询服务>(std::make_shared<无数据开奖记录读取源>(), 彩票配置()));
-  }
-}
-
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent)
-    : QMainWindow(parent) {
-  data_manager = 数据管理器 ? std::move(数据管理器) : 创建数据管理器();
+    : QMainWindow(parent),
+      m_data_manager(数据管理器 ? std::move(数据管理器)
+                                : 创建延迟数据管理器(std::make_shared<延迟开奖记录读取源>())),
+      m_container(*this),
+      m_pages(*this),
+      m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
+      m_tabs(*this, m_pages, m_container),
+      m_header(*this, m_tabs),
+      m_reads(this) {
+  窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
-  data_manager->current_lottery.clear();
-  初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
-  m_performance_guard = std::make_unique<PerformanceGuardMixin>();
-  performance_guard = m_performance_guard.get();
-  performance_guard->set_status_notifier(
+  m_data_manager->current_lottery.clear();
+  m_frame.初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
+  m_performance_guard->set_status_notifier(
       [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
-  创建页面容器();
+  m_container.创建页面容器(this, m_header.create_integrated_header(this));
   注册数据服务状态页面();
   注册开奖数据下载页面();
   注册占位功能页面();
-  初始化功能页面();
+  m_pages.初始化功能页面();
   statusBar()->setStyleSheet(主题配置::状态栏样式());
   statusBar()->showMessage(QStringLiteral("请选择彩种开始分析"), 3000);
-  performance_guard->init_performance_guard();
+  m_performance_guard->init_performance_guard();
+  窗口日志()->info("主窗口初始化完成");
 }
 
 MainWindow::~MainWindow() {
-  // Pages go first: their cleanup may still look at the window's state.
-  _清空工作页签状态();
+  m_reads.取消全部();
+  // Pages go first: their cleanup may still look at the window's state, and
+  // the concerns their signals reach end before the widgets do.
+  m_tabs._清空工作页签状态();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete centralWidget();
 }
+
+bool MainWindow::有待完成读取() const { return m_reads.有任务() || m_tabs.有待完成读取(); }
 
 void MainWindow::显示状态消息(const QString& 文本, int 毫秒) {
   statusBar()->showMessage(文本, 毫秒);
 }
 
-void MainWindow::创建页面容器() {
-  integrated_header = create_integrated_header();
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(integrated_header);
-  content_stack = new QStackedWidget(central);
-  layout->addWidget(content_stack, 1);
-  setCentralWidget(central);
-  welcome_page = new 欢迎页视图([this](const QString& code) { switch_lottery(code); },
-                                [this] { show_more_lotteries(); });
-  content_stack->addWidget(welcome_page);
-  blank_page = new QWidget();
-  blank_page->setStyleSheet(主题配置::页面背景样式());
-  content_stack->addWidget(blank_page);
-  content_stack->setCurrentIndex(0);
+BaseModule* MainWindow::_获取当前工作页签页面控件() const {
+  return m_tabs._获取当前工作页签页面控件();
 }
 
-融合顶部栏* MainWindow::create_integrated_header() {
-  auto* header = new 融合顶部栏(
-      QString(), [this](const QString& text) { handle_nav_click(text); },
-      [this](int i) { on_tab_clicked(i); }, [this](int i) { on_work_tab_clicked(i); },
-      [this](int i) { close_work_tab_at(i); }, [this] { move_current_work_tab_left(); },
-      [this] { move_current_work_tab_right(); }, [this] { close_current_work_tab(); },
-      [this] { showMinimized(); }, [this] { toggle_maximize(); }, [this] { close(); }, this);
-  current_tab_index = -1;
-  open_work_tabs.clear();
-  current_work_tab_index = -1;
-  header->设置拖拽事件([this](QMouseEvent* e) { title_bar_mouse_press(e); },
-                       [this](QMouseEvent* e) { title_bar_mouse_move(e); },
-                       [this](QMouseEvent* e) { title_bar_mouse_release(e); });
-  time_timer = new QTimer(this);
-  connect(time_timer, &QTimer::timeout, this, &MainWindow::update_time_display);
-  time_timer->start(1000);
-  integrated_header = header;
-  update_time_display();
-  return header;
-}
+void MainWindow::return_to_hall() { m_tabs.return_to_hall(); }
 
-void MainWindow::update_time_display() {
-  if (integrated_header != nullptr) {
-    integrated_header->time_label->setText(
-        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+std::optional<历史准备状态> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
+  const auto it = m_preparation_states.constFind(彩种代码);
+  if (it == m_preparation_states.constEnd()) {
+    return std::nullopt;
   }
+  return *it;
 }
 
-void MainWindow::update_lottery_info(const QString& lottery_name, const QString& issue_number,
-                                     const QString& numbers) {
-  if (integrated_header == nullptr) {
-    return;
-  }
-  try {
-    integrated_header->numbers_widget->更新开奖信息(lottery_name, numbers, issue_number);
-  } catch (const std::exception& error) {
-    窗口日志()->warn("更新彩票信息错误：{}", error.what());
-  }
+void MainWindow::记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) {
+  m_preparation_states.insert(彩种代码, 状态);
 }
 
-void MainWindow::_轻量刷新开奖顶部显示(const QString& 彩种代码) {
-  const QString name = 彩种显示名称(彩种代码);
-  try {
-    const 开奖数据行列表 rows = data_manager->数据服务->读取最新数据(彩种代码, 1, false);
-    if (rows && !rows->empty()) {
-      const 开奖数据行& newest = rows->front();
-      QString digits = newest.开奖号码;
-      digits.remove(QLatin1Char(' '));
-      update_lottery_info(name, newest.期号, digits);
-      return;
-    }
-  } catch (const std::exception& error) {
-    窗口日志()->warn("切换{}时轻量刷新顶部开奖号失败：{}", 彩种代码, error.what());
-  }
-  update_lottery_info(name, QString(), QString());
+bool MainWindow::彩种历史数据是否可用(const QString& 彩种代码, int 目标期数,
+                                      qint64 本地数量) const {
+  return 本地历史数据可用(彩种历史数据准备状态(彩种代码), 本地数量, 目标期数,
+                          _彩种是否允许少于目标历史(彩种代码));
 }
-
-bool MainWindow::启动彩种历史准备(const QString&, int, qint64) { return false; }
 
 void MainWindow::switch_lottery(const QString& lottery_type) {
   try {
@@ -162,46 +105,44 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
     }
     const QString name = 彩种显示名称(code);
     显示状态消息(QStringLiteral("正在切换到%1，准备历史开奖数据...").arg(name), 2000);
-    data_manager->current_lottery = code;
-    已选择彩种 = true;
-    data_manager->last_update_time.reset();
-    data_manager->清理彩种缓存(code);
+    m_data_manager->current_lottery = code;
+    m_lottery_chosen = true;
+    m_data_manager->last_update_time.reset();
+    m_data_manager->清理彩种缓存(code);
+    m_header.update_lottery_info(name, QString(), QString());
+    if (融合顶部栏* header = 顶部栏()) {
+      header->设置标签栏可见(true);
+    }
+    m_container.显示空白页();
+    m_tabs._清空工作页签状态();
     const int target = 自动同步默认期数();
-    const qint64 local = _读取本地开奖记录数量(code);
-    const bool low = _彩种是否允许少于目标历史(code);
-    _轻量刷新开奖顶部显示(code);
-    integrated_header->设置标签栏可见(true);
-    if (content_stack->count() > 1) {
-      content_stack->setCurrentIndex(1);
-    }
-    _清空工作页签状态();
-    if (启动彩种历史准备(code, target, local)) {
-      return;
-    }
-    // No sync run: the local draws are all there is.
-    const bool complete = local >= target || (low && local > 0);
-    QString state;
-    QString note;
-    int progress = 0;
-    if (complete) {
-      state = QStringLiteral("已完成");
-      progress = 100;
-      note = name + QStringLiteral("历史开奖样本已准备完成，可以开始分析");
-    } else if (local > 0) {
-      state = QStringLiteral("部分可用");
-      progress = static_cast<int>(std::min<qint64>(99, local * 100 / target));
-      note = QStringLiteral(
-                 "%1当前先加载本地已有%2期，目标最近%3期；后台会继续补齐，补齐完成后才能进入分析。")
-                 .arg(name)
-                 .arg(local)
-                 .arg(target);
-    } else {
-      state = QStringLiteral("不足");
-      note = name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。");
-    }
-    _彩种历史数据准备状态.insert(code, {state, complete ? QString() : note});
-    显示彩种数据准备状态(name, static_cast<int>(std::min<qint64>(local, INT_MAX)), target, progress,
-                         note, low, state);
+    const std::shared_ptr<DataManager> manager = m_data_manager;
+    // A newer switch replaces this read; its answer is then dropped.
+    m_reads.启动(
+        QStringLiteral("切换彩种"),
+        [manager, code](const 取消令牌&) {
+          彩种切换读取结果 result;
+          result.本地数量 = manager->统计本地开奖记录数量(code);
+          try {
+            const 开奖数据行列表 rows = manager->数据服务->读取最新数据(code, 1, false);
+            if (rows && !rows->empty()) {
+              result.最新开奖 = rows->front();
+            }
+          } catch (const std::exception& error) {
+            窗口日志()->warn("切换{}时轻量刷新顶部开奖号失败：{}", code, error.what());
+          }
+          return result;
+        },
+        [this, code, target](const 彩种切换读取结果& result) {
+          if (!m_lottery_chosen || 当前彩种代码() != code) {
+            return;  // the user went back to the lobby meanwhile
+          }
+          完成彩种切换(code, target, result);
+        },
+        [](std::exception_ptr error) {
+          窗口日志()->error("切换彩种失败：{}",
+                            生成操作失败提示(QStringLiteral("切换彩种"), error));
+        });
   } catch (const std::exception& error) {
     窗口日志()->error("切换彩种失败：{}", error.what());
     show_styled_message(this, QStringLiteral("错误"),
@@ -210,27 +151,49 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
   }
 }
 
+void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取) {
+  const QString name = 彩种显示名称(彩种代码);
+  if (读取.最新开奖) {
+    QString digits = 读取.最新开奖->开奖号码;
+    digits.remove(QLatin1Char(' '));
+    m_header.update_lottery_info(name, 读取.最新开奖->期号, digits);
+  }
+  const qint64 local = 读取.本地数量;
+  if (启动彩种历史准备(彩种代码, 目标期数, local)) {
+    return;
+  }
+  // No sync run: the local draws are all there is.
+  const bool low = _彩种是否允许少于目标历史(彩种代码);
+  const bool complete = local >= 目标期数 || (low && local > 0);
+  QString state;
+  QString note;
+  int progress = 0;
+  if (complete) {
+    state = QStringLiteral("已完成");
+    progress = 100;
+    note = name + QStringLiteral("历史开奖样本已准备完成，可以开始分析");
+  } else if (local > 0) {
+    state = QStringLiteral("部分可用");
+    progress = static_cast<int>(std::min<qint64>(99, local * 100 / 目标期数));
+    note = QStringLiteral(
+               "%1当前先加载本地已有%2期，目标最近%3期；后台会继续补齐，补齐完成后才能进入分析。")
+               .arg(name)
+               .arg(local)
+               .arg(目标期数);
+  } else {
+    state = QStringLiteral("不足");
+    note = name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。");
+  }
+  记录彩种历史数据准备状态(彩种代码, {state, complete ? QString() : note});
+  m_container.显示彩种数据准备状态(name, static_cast<int>(std::min<qint64>(local, INT_MAX)),
+                                   目标期数, progress, note, low, state);
+}
+
 void MainWindow::show_more_lotteries() {
   show_styled_message(
       this, QStringLiteral("彩种大厅"),
       QStringLiteral("当前正式大厅已按 时时彩、分分彩、虚拟币彩、福体彩 四类开放彩种入口。\n"
                      "后续新增彩种会先进入正式彩种配置，再按来源优先级接入对应采集器。"));
-}
-
-void MainWindow::显示大厅() {
-  if (content_stack != nullptr) {
-    content_stack->setCurrentIndex(0);
-  }
-  if (_data_preparation_dialog != nullptr) {
-    _data_preparation_dialog->hide();
-  }
-}
-
-void MainWindow::handle_nav_click(const QString& text) {
-  if (text == QStringLiteral("返回大厅")) {
-    return_to_hall();
-  }
-  // "系统", "工具" and "帮助" open the navigation menus of their own concern.
 }
 
 void MainWindow::toggle_maximize() {
@@ -243,15 +206,15 @@ void MainWindow::toggle_maximize() {
 
 void MainWindow::显示默认最大化窗口() {
   showMaximized();
-  if (integrated_header != nullptr) {
-    integrated_header->window_buttons->设置最大化状态(true);
+  if (融合顶部栏* header = 顶部栏()) {
+    header->window_buttons->设置最大化状态(true);
   }
 }
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && integrated_header != nullptr) {
-    integrated_header->window_buttons->设置最大化状态(isMaximized());
+  if (融合顶部栏* header = 顶部栏(); event->type() == QEvent::WindowStateChange && header) {
+    header->window_buttons->设置最大化状态(isMaximized());
   }
 }
 

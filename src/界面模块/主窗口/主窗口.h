@@ -1,70 +1,103 @@
 #pragma once
 
+#include "common/后台任务.h"
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+#include "界面模块/主窗口/主窗口上下文.h"
+#include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/窗口骨架Mixin.h"
 #include "界面模块/主窗口/页面容器Mixin.h"
+#include "界面模块/主窗口/顶部栏控制Mixin.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPoint>
 
 #include <memory>
 #include <optional>
 
 class QMouseEvent;
-class QTimer;
-class 欢迎页视图;
-
-// The window's concerns under one ASCII name (moc only reads ASCII base names).
-class MainWindowConcerns : public 窗口骨架Mixin, public 页面容器Mixin, public 工作页签控制Mixin {};
+struct 彩种切换读取结果;
 
 // The frameless main window: top bar, lottery lobby, page stack with one page
-// per work tab, and the history-preparation dialog.
-class MainWindow : public QMainWindow, public MainWindowConcerns {
+// per work tab, and the history-preparation dialog. Each concern is an object
+// it owns; they reach the window only through 主窗口上下文. The window itself
+// keeps what no concern owns yet (the data manager, the chosen-lottery flag,
+// the preparation states, the drag offset) and never waits on the database:
+// every read runs as a background task and comes back by callback.
+class MainWindow : public QMainWindow, public MainWindowContext {
   Q_OBJECT
 
  public:
-  // A data manager may be given (tests); otherwise the window makes its own.
+  // A data manager may be given (tests); otherwise the window makes one
+  // whose database is opened on first use, off the GUI thread.
   explicit MainWindow(std::shared_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  void 显示状态消息(const QString& 文本, int 毫秒) override;
-  QWidget* 窗口控件() override { return this; }
+  // ---- The concerns ----
+  窗口骨架Mixin& 窗口骨架() { return m_frame; }
+  页面容器Mixin& 页面容器() { return m_container; }
+  功能页面加载Mixin& 功能页面加载() { return m_pages; }
+  PerformanceGuardMixin& 性能保护对象() { return *m_performance_guard; }
+  工作页签控制Mixin& 工作页签控制() { return m_tabs; }
+  顶部栏控制Mixin& 顶部栏控制() { return m_header; }
 
-  // Makes a lottery current and shows its preparation state. Without the
-  // draw sync the state comes from the local draw count.
-  void switch_lottery(const QString& lottery_type);
-  void show_more_lotteries();
-  void update_lottery_info(const QString& lottery_name, const QString& issue_number,
-                           const QString& numbers);
-  void update_time_display();
-  void return_to_hall() override { 工作页签控制Mixin::return_to_hall(); }
+  // Makes a lottery current; its local draws are counted off the GUI thread
+  // and its preparation state is shown when the count arrives.
+  void switch_lottery(const QString& lottery_type) override;
+  void show_more_lotteries() override;
+  void return_to_hall() override;
   // Shows the window maximised (the splash screen's last step).
   void 显示默认最大化窗口();
+  // True while a read of the window or its tabs is on its way (tests).
+  bool 有待完成读取() const;
 
-  // Navigation menu and window control (their own concerns fill these in).
-  void handle_nav_click(const QString& text);
-  void toggle_maximize();
-  void title_bar_mouse_press(QMouseEvent* event);
-  void title_bar_mouse_move(QMouseEvent* event);
-  void title_bar_mouse_release(QMouseEvent* event);
-
-  // Hooks for the draw sync: start preparing a lottery's history; true when
-  // a preparation run was started (the sync then feeds the dialog).
-  virtual bool 启动彩种历史准备(const QString& 彩种代码, int 目标期数, qint64 本地数量);
-
-  欢迎页视图* welcome_page = nullptr;
-  QWidget* blank_page = nullptr;
-  QTimer* time_timer = nullptr;
+  // ---- 主窗口上下文 ----
+  std::shared_ptr<DataManager> 数据管理器() const override { return m_data_manager; }
+  ModuleManager* 模块管理器() const override { return m_pages.module_manager(); }
+  QStackedWidget* 页面栈() const override { return m_container.content_stack(); }
+  融合顶部栏* 顶部栏() const override { return m_header.integrated_header(); }
+  工作页签状态& 页签状态() override { return m_tabs.状态(); }
+  const 工作页签状态& 页签状态() const override { return m_tabs.状态(); }
+  PerformanceGuardMixin* 性能保护() const override { return m_performance_guard.get(); }
+  QWidget* 窗口控件() override { return this; }
+  bool 已选择彩种() const override { return m_lottery_chosen; }
+  void 设置已选择彩种(bool 已选择) override { m_lottery_chosen = 已选择; }
+  void 显示状态消息(const QString& 文本, int 毫秒) override;
+  BaseModule* _获取当前工作页签页面控件() const override;
+  void 最小化窗口() override { showMinimized(); }
+  void toggle_maximize() override;
+  void 关闭窗口() override { close(); }
+  void title_bar_mouse_press(QMouseEvent* event) override;
+  void title_bar_mouse_move(QMouseEvent* event) override;
+  void title_bar_mouse_release(QMouseEvent* event) override;
+  int 自动同步默认期数() const override { return 10000; }
+  std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const override;
+  void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) override;
+  bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数, qint64 本地数量) const override;
+  // No draw sync yet: no preparation run is started.
+  bool 启动彩种历史准备(const QString&, int, qint64) override { return false; }
+  bool _should_defer_background_plan_draw_refresh() const override { return false; }
+  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>&,
+                                                       const QVariantMap&) override {}
 
  protected:
-  void 显示大厅() override;
   void changeEvent(QEvent* event) override;
 
  private:
-  void 创建页面容器();
-  融合顶部栏* create_integrated_header();
-  void _轻量刷新开奖顶部显示(const QString& 彩种代码);
+  void 完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取);
 
-  std::unique_ptr<PerformanceGuardMixin> m_performance_guard;
+  std::shared_ptr<DataManager> m_data_manager;
+  bool m_lottery_chosen = false;
+  QMap<QString, 历史准备状态> m_preparation_states;
   std::optional<QPoint> m_drag_offset;
+
+  窗口骨架Mixin m_frame;
+  页面容器Mixin m_container;
+  功能页面加载Mixin m_pages;
+  std::unique_ptr<PerformanceGuardMixin> m_performance_guard;
+  工作页签控制Mixin m_tabs;
+  顶部栏控制Mixin m_header;
+  // Last member: cancelled before anything its callbacks touch goes away.
+  后台任务组 m_reads;
 };

@@ -1,29 +1,22 @@
 #include "界面模块/主窗口/主窗口上下文.h"
 
 #include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
 
-qint64 主窗口上下文::_读取本地开奖记录数量(const QString& 彩种代码) const {
-  return data_manager ? data_manager->统计本地开奖记录数量(彩种代码) : 0;
+QString MainWindowContext::当前彩种代码() const {
+  const std::shared_ptr<DataManager> manager = 数据管理器();
+  return manager ? manager->current_lottery.trimmed() : QString();
 }
 
-std::optional<主窗口上下文::历史准备状态> 主窗口上下文::彩种历史数据准备状态(
-    const QString& 彩种代码) const {
-  const auto it = _彩种历史数据准备状态.constFind(彩种代码);
-  if (it == _彩种历史数据准备状态.constEnd()) {
-    return std::nullopt;
-  }
-  return *it;
+QVariantMap MainWindowContext::_获取当前彩种上下文() const {
+  const QString code = 当前彩种代码();
+  return {{QStringLiteral("lottery_type"), code},
+          {QStringLiteral("lottery_name"), code.isEmpty() ? QString() : 彩种显示名称(code)}};
 }
 
-bool 主窗口上下文::彩种历史数据是否可用(const QString& 彩种代码, int 目标期数) const {
-  if (const auto state = 彩种历史数据准备状态(彩种代码)) {
-    return state->状态 == QStringLiteral("已完成");
-  }
-  const qint64 local = _读取本地开奖记录数量(彩种代码);
-  return local >= 目标期数 || (_彩种是否允许少于目标历史(彩种代码) && local > 0);
-}
+QString 彩种显示名称(const QString& 彩种代码) { return 获取彩种名称(彩种代码); }
 
-bool 主窗口上下文::_彩种是否允许少于目标历史(const QString& 彩种代码) const {
+bool _彩种是否允许少于目标历史(const QString& 彩种代码) {
   const auto& configs = 彩票配置();
   const auto it = configs.find(彩种代码.trimmed().toStdString());
   if (it == configs.end() || !it->is_object()) {
@@ -43,13 +36,10 @@ bool 主窗口上下文::_彩种是否允许少于目标历史(const QString& �
   return false;
 }
 
-void 主窗口上下文::_mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>&,
-                                                                   const QVariantMap&) {}
-
-QString 主窗口上下文::彩种显示名称(const QString& 彩种代码) const { return 获取彩种名称(彩种代码); }
-
-QVariantMap 主窗口上下文::_获取当前彩种上下文() const {
-  const QString code = data_manager ? data_manager->current_lottery.trimmed() : QString();
-  return {{QStringLiteral("lottery_type"), code},
-          {QStringLiteral("lottery_name"), code.isEmpty() ? QString() : 彩种显示名称(code)}};
+bool 本地历史数据可用(const std::optional<历史准备状态>& 状态, qint64 本地数量, int 目标期数,
+                      bool 允许少于目标) {
+  if (状态) {
+    return 状态->状态 == QStringLiteral("已完成");
+  }
+  return 本地数量 >= 目标期数 || (允许少于目标 && 本地数量 > 0);
 }

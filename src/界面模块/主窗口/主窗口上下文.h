@@ -1,72 +1,94 @@
 #pragma once
 
-#include "数据模块/数据管理器.h"
-#include "界面模块/主窗口/PerformanceGuardMixin.h"
-#include "界面模块/基础架构/base_module.h"
-#include "界面模块/基础架构/module_manager.h"
-
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
+class BaseModule;
+class DataManager;
+class ModuleManager;
+class PerformanceGuardMixin;
+class QMouseEvent;
 class QStackedWidget;
 class QWidget;
 class 融合顶部栏;
+class 工作页签状态;
 
-// The fields the main-window concerns share, and the few things each of them
-// asks of the window. Every concern derives from it virtually, so the window
-// holds one copy.
-class 主窗口上下文 {
+// A lottery's history-preparation state ("准备中", "已完成", "部分可用",
+// "不足", "失败") and its note.
+struct 历史准备状态 {
+  QString 状态;
+  QString 说明;
+};
+
+// The face of the main window its concern objects see. Each concern holds a
+// reference to it and reaches the shared parts only through it; the parts
+// themselves are private to the window or to the concern that owns them.
+class MainWindowContext {
  public:
-  virtual ~主窗口上下文() = default;
+  virtual ~MainWindowContext() = default;
 
-  std::shared_ptr<DataManager> data_manager;
-  std::unique_ptr<ModuleManager> module_manager;
-  QStackedWidget* content_stack = nullptr;
-  融合顶部栏* integrated_header = nullptr;
-  PerformanceGuardMixin* performance_guard = nullptr;
-
-  // Work tabs: the page index and the page of each tab, in tab order.
-  QList<int> open_work_tabs;
-  QList<QPointer<BaseModule>> open_work_tab_widgets;
-  int current_work_tab_index = -1;
-  int current_tab_index = -1;
-  QPointer<BaseModule> _当前工作页签页面控件;
-  bool 已选择彩种 = false;
-
-  // A short notice in the status bar.
-  virtual void 显示状态消息(const QString& 文本, int 毫秒) = 0;
-  // The window as a QObject/QWidget: parent of timers and dialogs.
+  // ---- Shared parts ----
+  virtual std::shared_ptr<DataManager> 数据管理器() const = 0;
+  // Absent when the page framework could not be set up.
+  virtual ModuleManager* 模块管理器() const = 0;
+  virtual QStackedWidget* 页面栈() const = 0;
+  virtual 融合顶部栏* 顶部栏() const = 0;
+  virtual 工作页签状态& 页签状态() = 0;
+  virtual const 工作页签状态& 页签状态() const = 0;
+  virtual PerformanceGuardMixin* 性能保护() const = 0;
+  // The window itself: parent of dialogs, menus and timers.
   virtual QWidget* 窗口控件() = 0;
+  // Whether the user has chosen a lottery in the lobby.
+  virtual bool 已选择彩种() const = 0;
+  virtual void 设置已选择彩种(bool 已选择) = 0;
 
-  // ---- History preparation (the draw sync fills these in). ----
+  // ---- Window operations the concerns ask of one another ----
+  virtual void 显示状态消息(const QString& 文本, int 毫秒) = 0;
+  virtual void return_to_hall() = 0;
+  virtual void switch_lottery(const QString& lottery_type) = 0;
+  virtual void show_more_lotteries() = 0;
+  virtual BaseModule* _获取当前工作页签页面控件() const = 0;
+  // Window control: minimise, maximise, close, title-bar drag.
+  virtual void 最小化窗口() = 0;
+  virtual void toggle_maximize() = 0;
+  virtual void 关闭窗口() = 0;
+  virtual void title_bar_mouse_press(QMouseEvent* event) = 0;
+  virtual void title_bar_mouse_move(QMouseEvent* event) = 0;
+  virtual void title_bar_mouse_release(QMouseEvent* event) = 0;
+
+  // ---- History preparation (the draw sync takes these over) ----
   // The history sample size the analysis pages want.
-  virtual int 自动同步默认期数() const { return 10000; }
-  virtual qint64 _读取本地开奖记录数量(const QString& 彩种代码) const;
-  // A lottery's preparation state ("准备中", "已完成", "部分可用", "不足",
-  // "失败") and its note; none when no preparation ran.
-  struct 历史准备状态 {
-    QString 状态;
-    QString 说明;
-  };
-  virtual std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const;
-  // Only "已完成", or no state with enough local draws, opens the pages.
-  virtual bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数) const;
-  // Low-frequency lotteries may have fewer draws than the target.
-  virtual bool _彩种是否允许少于目标历史(const QString& 彩种代码) const;
-  // ---- Draw sync hooks the tabs use. ----
+  virtual int 自动同步默认期数() const = 0;
+  // None when no preparation ran for the lottery.
+  virtual std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const = 0;
+  virtual void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) = 0;
+  // Whether the pages may open, given the local count read off the GUI thread.
+  virtual bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数,
+                                    qint64 本地数量) const = 0;
+  // Starts a preparation run; true when one was started (it then feeds the dialog).
+  virtual bool 启动彩种历史准备(const QString& 彩种代码, int 目标期数, qint64 本地数量) = 0;
   // True when so many tabs are open that background plan tabs only owe refreshes.
-  virtual bool _should_defer_background_plan_draw_refresh() const { return false; }
+  virtual bool _should_defer_background_plan_draw_refresh() const = 0;
   virtual void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面,
-                                                               const QVariantMap& 上下文);
+                                                               const QVariantMap& 上下文) = 0;
 
+  // ---- Derived from the shared parts ----
+  QString 当前彩种代码() const;
   // The current lottery's code and name: {"lottery_type", "lottery_name"}.
   QVariantMap _获取当前彩种上下文() const;
-  QString 彩种显示名称(const QString& 彩种代码) const;
-
-  QMap<QString, 历史准备状态> _彩种历史数据准备状态;
 };
+// moc reads the base names of the window: hence the ASCII name.
+using 主窗口上下文 = MainWindowContext;
+
+// The configured name of a lottery code, else the code.
+QString 彩种显示名称(const QString& 彩种代码);
+// Low-frequency lotteries may have fewer draws than the target.
+bool _彩种是否允许少于目标历史(const QString& 彩种代码);
+// Without a sync run: a preparation state decides ("已完成" opens), else
+// enough local draws (or any, for a low-frequency lottery).
+bool 本地历史数据可用(const std::optional<历史准备状态>& 状态, qint64 本地数量, int 目标期数,
+                      bool 允许少于目标);

@@ -1,21 +1,38 @@
 #pragma once
 
-#include "界面模块/主窗口/功能页面加载Mixin.h"
+#include "common/后台任务.h"
+#include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/工作页签数据同步Mixin.h"
+#include "界面模块/主窗口/工作页签状态.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
+class 功能页面加载Mixin;
+class 页面容器Mixin;
+
 // Work tabs: one independent page per tab, opened from the fixed entries or
 // by name, moved, closed and freed; the history gate; the return to the
 // lobby; and the navigation calls that hand a payload to a new tab's page.
+// It owns the tab state and the tab data sync.
+//
+// The history gate reads the lottery's local draw count off the GUI thread,
+// so opening a gated page completes when that count arrives; an answer for a
+// lottery that is no longer current (or after the tabs were reset) is dropped.
 //
 // Position indices in navigation payloads (位置索引列表) count 0 = 万 ...
 // 4 = 个 whatever the lottery's digit count; senders convert their service
 // positions with 交接位置索引列表 before handing them over.
-class 工作页签控制Mixin : public 功能页面加载Mixin, public 工作页签数据同步Mixin {
+class 工作页签控制Mixin {
  public:
+  // Told whether the tab was opened (false: refused or not creatable).
+  using 打开回调 = std::function<void(bool 已打开)>;
+
+  工作页签控制Mixin(主窗口上下文& 窗口, 功能页面加载Mixin& 页面加载, 页面容器Mixin& 页面容器);
+
   void on_tab_clicked(int index);
   void on_tab_changed(int index);
   void on_work_tab_clicked(int index);
@@ -29,32 +46,53 @@ class 工作页签控制Mixin : public 功能页面加载Mixin, public 工作页
 
   BaseModule* _获取当前工作页签页面控件() const;
   BaseModule* _获取工作页签页面控件(int 位置) const;
-  QString _获取功能页面名称(int 页面索引) const override;
+  QString _获取功能页面名称(int 页面索引) const;
   QString _获取功能页签显示名称(int 页面索引) const;
 
   void 打开趋势分析并接收胆组位置(const QVariantMap& 数据包);
   void 打开计划趋势分析并接收计划结果(const QVariantMap& 数据包);
   void 打开黄金分割并接收画布数据(const QVariantMap& 数据包);
 
-  // Opens a new tab for page index i; false when refused or not creatable.
-  bool _打开功能工作页签(int 页面索引);
-  bool _当前彩种历史数据允许打开功能(int 页面索引);
+  // Opens a new tab for page index i once the history gate allows it.
+  void _打开功能工作页签(int 页面索引, 打开回调 打开后 = {});
+  // Decides whether page i may open; `决定` runs at once for ungated pages
+  // and refusals, else when the local count has arrived (never for a stale one).
+  void _当前彩种历史数据允许打开功能(int 页面索引, 打开回调 决定);
 
- protected:
-  // The way back to the lobby also needs the window's own parts.
-  virtual void 显示大厅() = 0;
+  工作页签状态& 状态() { return m_tabs; }
+  const 工作页签状态& 状态() const { return m_tabs; }
+  工作页签数据同步Mixin& 数据同步() { return m_sync; }
+  // True while a gate read is on its way (tests).
+  bool 有待完成读取() const { return m_reads.有任务(); }
 
  private:
+  bool 历史门槛判定(const QString& 彩种代码, int 目标期数, qint64 本地数量);
+  bool _立即打开功能工作页签(int 页面索引);
   BaseModule* _创建工作页签页面(int 页面索引);
   void _显示工作页签(int 位置);
   void _刷新工作页签栏();
   void _延迟刷新工作页签栏();
   void _释放工作页签页面(BaseModule* 页面);
+  void 转发页面状态(BaseModule* 页面);
+  void 交付计划结果(int 位置, const QVariantMap& 数据包);
   int _趋势页面索引() const;
   void 记录动作(const QString& 动作, int 位置);
   void 尝试(const char* 失败日志, const std::function<void()>& action);
+  void 导航尝试(const char* 失败日志, const QString& 操作, const std::function<void()>& action);
 
+  主窗口上下文& m_window;
+  功能页面加载Mixin& m_pages;
+  页面容器Mixin& m_container;
+  工作页签状态 m_tabs;
+  工作页签数据同步Mixin m_sync;
+  后台任务组 m_reads;
+  quint64 m_read_serial = 0;
+  // Bumped whenever the tabs are reset: gate answers from before are stale.
+  quint64 m_generation = 0;
   bool m_刷新栏已排队 = false;
+  // Plan results that arrived while their trend tab was being opened.
+  bool m_计划页签打开中 = false;
+  QList<QVariantMap> m_待交付计划结果;
 };
 
 // Service positions (counted from the left of the drawn digits) as the

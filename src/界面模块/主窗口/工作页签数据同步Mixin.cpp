@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/工作页签数据同步Mixin.h"
 
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+#include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签资源接口.h"
 
 #include <QPointer>
@@ -22,9 +24,17 @@ QString 页面名称(BaseModule* page) { return page->property("_工作页签模
 
 }  // namespace
 
+QString 功能页面名称(const QStringList& 页面列表, int 页面索引) {
+  if (页面索引 < 0 || 页面索引 >= 页面列表.size()) {
+    return QStringLiteral("未知页签") + QString::number(页面索引);
+  }
+  return 页面列表[页面索引];
+}
+
 bool 工作页签数据同步Mixin::忙碌窗口打开() const {
   try {
-    return performance_guard != nullptr && performance_guard->is_draw_refresh_busy_window();
+    PerformanceGuardMixin* guard = m_window.性能保护();
+    return guard != nullptr && guard->is_draw_refresh_busy_window();
   } catch (...) {
     return false;
   }
@@ -35,7 +45,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   if (页面 == nullptr) {
     return false;
   }
-  QVariantMap context = _获取当前彩种上下文();
+  QVariantMap context = m_window._获取当前彩种上下文();
   const QString code = context.value(QStringLiteral("lottery_type")).toString();
   if (code.isEmpty()) {
     return false;
@@ -75,9 +85,9 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   const QString name = 页面名称(页面);
   {
     std::optional<PerformanceTaskScope> measure;
-    if (performance_guard != nullptr) {
+    if (PerformanceGuardMixin* guard = m_window.性能保护()) {
       measure.emplace(
-          *performance_guard, QStringLiteral("工作页签数据同步"),
+          *guard, QStringLiteral("工作页签数据同步"),
           QVariantMap{{QStringLiteral("模块"), name.isEmpty() ? QStringLiteral("工作页签") : name},
                       {QStringLiteral("彩种"), code},
                       {QStringLiteral("实时开奖刷新"), 实时开奖刷新}},
@@ -93,7 +103,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
 }
 
 bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(bool 复用上一期回测) {
-  BaseModule* page = _当前工作页签页面控件.data();
+  BaseModule* page = m_tabs.当前页面控件();
   if (page == nullptr) {
     return false;
   }
@@ -101,19 +111,19 @@ bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(
 }
 
 int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseModule* 排除页面) {
-  const QVariantMap context = _获取当前彩种上下文();
+  const QVariantMap context = m_window._获取当前彩种上下文();
   const QString code = context.value(QStringLiteral("lottery_type")).toString();
   if (code.isEmpty()) {
     return 0;
   }
   QList<BaseModule*> pages;
-  for (const QPointer<BaseModule>& page : open_work_tab_widgets) {
+  for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
     if (page != nullptr && page != 排除页面 && 页面名称(page) == QStringLiteral("计划追号")) {
       pages << page.data();
     }
   }
   if (!pages.isEmpty()) {
-    _mark_background_plan_tabs_pending_draw_refresh(pages, context);
+    m_window._mark_background_plan_tabs_pending_draw_refresh(pages, context);
   }
   const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
   int count = 0;
@@ -167,13 +177,13 @@ void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_
     _mark_work_tab_pending_draw_refresh(页面, 上下文);
   }
   try {
-    显示状态消息(QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"), 2200);
+    m_window.显示状态消息(QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"), 2200);
   } catch (const std::exception& error) {
     同步日志()->debug("显示延迟同步提示失败：{}", error.what());
   }
   // The tab may close before the retry: hold the page weakly.
   QPointer<BaseModule> page(页面);
-  QTimer::singleShot(延迟同步重试毫秒, 窗口控件(), [this, page] {
+  QTimer::singleShot(延迟同步重试毫秒, m_window.窗口控件(), [this, page] {
     if (page != nullptr) {
       _retry_deferred_work_tab_sync_after_draw_refresh(page.data());
     }
@@ -189,7 +199,7 @@ void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_ref
     _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
     return;
   }
-  if (_当前工作页签页面控件 != 页面) {
+  if (m_tabs.当前页面控件() != 页面) {
     return;  // the debt stays; it is paid when the tab is shown
   }
   try {
@@ -209,7 +219,7 @@ void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 
       _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
       return;
     }
-    if (!页面->property(k欠刷新).toBool() || _当前工作页签页面控件 != 页面) {
+    if (!页面->property(k欠刷新).toBool() || m_tabs.当前页面控件() != 页面) {
       return;
     }
     _按需同步工作页签页面数据(页面, true, true, false);
@@ -220,7 +230,7 @@ void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 
 
 bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_all() const {
   try {
-    if (_should_defer_background_plan_draw_refresh()) {
+    if (m_window._should_defer_background_plan_draw_refresh()) {
       return true;
     }
   } catch (...) {
@@ -229,27 +239,28 @@ bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_al
 }
 
 void 工作页签数据同步Mixin::_记录当前功能模块(int 页面索引) {
-  if (module_manager) {
-    module_manager->current_module = _获取功能页面名称(页面索引);
+  if (ModuleManager* manager = m_window.模块管理器()) {
+    manager->current_module = 功能页面名称(m_pages.功能页面列表(), 页面索引);
   }
 }
 
 void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
-  if (content_stack == nullptr) {
+  QStackedWidget* stack = m_window.页面栈();
+  if (stack == nullptr) {
     return;
   }
-  for (int i = 0; i < content_stack->count(); ++i) {
-    if (QWidget* page = content_stack->widget(i)) {
+  for (int i = 0; i < stack->count(); ++i) {
+    if (QWidget* page = stack->widget(i)) {
       page->setProperty(k已同步, QVariant());
     }
   }
 }
 
 int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const QString& 触发原因) {
-  BaseModule* current = _当前工作页签页面控件.data();
-  const QVariantMap context = _获取当前彩种上下文();
+  BaseModule* current = m_tabs.当前页面控件();
+  const QVariantMap context = m_window._获取当前彩种上下文();
   int count = 0;
-  for (const QPointer<BaseModule>& page : open_work_tab_widgets) {
+  for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
     if (page == nullptr || page == current || !_是否趋势底座工作页签(page)) {
       continue;
     }

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "界面模块/主窗口/主窗口上下文.h"
+#include "界面模块/主窗口/工作页签状态.h"
 
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
+
+class 功能页面加载Mixin;
 
 // When an open tab's page is told to reload (update_data): on coming to the
 // front when its lottery changed or it owes a new-draw refresh, after new
 // draws for the tab in front and the plan tabs behind it, and not at all
 // while the draw-refresh busy window is open (it retries every 900 ms).
-class 工作页签数据同步Mixin : public virtual 主窗口上下文 {
+class 工作页签数据同步Mixin {
  public:
   static constexpr int 延迟同步重试毫秒 = 900;
   static constexpr int 计划页签补刷新毫秒 = 120;
+
+  工作页签数据同步Mixin(主窗口上下文& 窗口, 工作页签状态& 页签, const 功能页面加载Mixin& 页面)
+      : m_window(窗口), m_tabs(页签), m_pages(页面) {}
 
   // True when update_data was really called. Errors of update_data pass on.
   bool _按需同步工作页签页面数据(BaseModule* 页面, bool 强制刷新 = false, bool 实时开奖刷新 = false,
@@ -32,9 +40,13 @@ class 工作页签数据同步Mixin : public virtual 主窗口上下文 {
   void _清除工作页签页面同步标记();
   int _清理隐藏工作页签重型数据(const QString& 触发原因 = {});
 
-  // The internal page name of an index; "未知页签{i}" outside the list.
-  virtual QString _获取功能页面名称(int 页面索引) const = 0;
-
- protected:
+ private:
   bool 忙碌窗口打开() const;
+
+  主窗口上下文& m_window;
+  工作页签状态& m_tabs;
+  const 功能页面加载Mixin& m_pages;
 };
+
+// The internal page name of an index; "未知页签{i}" outside the list.
+QString 功能页面名称(const QStringList& 页面列表, int 页面索引);

@@ -8,9 +8,9 @@ class BaseModule;
 // early: trend-based pages hold K-line groups and chart data worth dropping
 // as soon as their tab closes or hides under memory pressure. A page that
 // does not implement it is simply released by deletion.
-class 工作页签资源接口 {
+class WorkTabResources {
  public:
-  virtual ~工作页签资源接口() = default;
+  virtual ~WorkTabResources() = default;
 
   // Drops queued trend work before the page is released.
   virtual void _取消待执行趋势刷新() {}
@@ -20,6 +20,7 @@ class 工作页签资源接口 {
   // True for the trend analysis page and the pages built on it.
   virtual bool 是否趋势底座工作页签() const { return false; }
 };
+using 工作页签资源接口 = WorkTabResources;
 
 // The page's interface, or nullptr.
 工作页签资源接口* 工作页签资源(BaseModule* page);

@@ -3,7 +3,14 @@
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 
+#include "界面模块/主题配置.h"
+#include "界面模块/欢迎页/欢迎页视图.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
+
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +19,41 @@ size_t qHash(const 页面容器Mixin::确认键& key, size_t seed) {
   return qHashMulti(seed, std::get<0>(key), std::get<1>(key), std::get<2>(key));
 }
 
+void 页面容器Mixin::创建页面容器(QMainWindow* 窗口, 融合顶部栏* 顶部栏) {
+  auto* central = new QWidget(窗口);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(顶部栏);
+  m_stack = new QStackedWidget(central);
+  layout->addWidget(m_stack, 1);
+  窗口->setCentralWidget(central);
+  m_welcome = new 欢迎页视图([this](const QString& code) { m_window.switch_lottery(code); },
+                             [this] { m_window.show_more_lotteries(); });
+  m_stack->addWidget(m_welcome);
+  m_blank = new QWidget();
+  m_blank->setStyleSheet(主题配置::页面背景样式());
+  m_stack->addWidget(m_blank);
+  m_stack->setCurrentIndex(0);
+}
+
+void 页面容器Mixin::显示大厅() {
+  if (m_stack != nullptr) {
+    m_stack->setCurrentIndex(0);
+  }
+  if (m_dialog != nullptr) {
+    m_dialog->hide();
+  }
+}
+
+void 页面容器Mixin::显示空白页() {
+  if (m_stack != nullptr && m_stack->count() > 1) {
+    m_stack->setCurrentIndex(1);
+  }
+}
+
 QString 页面容器Mixin::确认彩种标识(const QString& 彩种名称) const {
-  const QString code = data_manager ? data_manager->current_lottery : QString();
+  const QString code = m_window.当前彩种代码();
   const QString configured = code.isEmpty() ? QString() : 获取彩种名称(code);
   if (!code.isEmpty() && (configured.isEmpty() || configured == code || configured == 彩种名称)) {
     return code;
@@ -42,41 +82,40 @@ void 页面容器Mixin::显示彩种数据准备状态(const QString& 彩种名�
   }
   const 确认键 key{确认彩种标识(name), target, state};
   if (DataPreparationDialog::terminal_states.contains(state)) {
-    if (_data_preparation_ack_keys.contains(key)) {
-      if (_data_preparation_dialog != nullptr) {
-        _data_preparation_dialog->hide();
+    if (m_ack_keys.contains(key)) {
+      if (m_dialog != nullptr) {
+        m_dialog->hide();
       }
-      _data_preparation_current_ack_key.reset();
+      m_current_ack_key.reset();
       return;
     }
-    _data_preparation_current_ack_key = key;
+    m_current_ack_key = key;
   } else {
-    for (auto it = _data_preparation_ack_keys.begin(); it != _data_preparation_ack_keys.end();) {
+    for (auto it = m_ack_keys.begin(); it != m_ack_keys.end();) {
       if (std::get<0>(*it) == std::get<0>(key) && std::get<1>(*it) == target) {
-        it = _data_preparation_ack_keys.erase(it);
+        it = m_ack_keys.erase(it);
       } else {
         ++it;
       }
     }
-    _data_preparation_current_ack_key.reset();
+    m_current_ack_key.reset();
   }
-  if (_data_preparation_dialog == nullptr) {
-    auto* dialog = new DataPreparationDialog(窗口控件());
+  if (m_dialog == nullptr) {
+    auto* dialog = new DataPreparationDialog(m_window.窗口控件());
     QObject::connect(dialog->confirm_button, &QPushButton::clicked, dialog,
                      [this] { _remember_data_preparation_ack(); });
     QObject::connect(dialog, &DataPreparationDialog::return_to_hall_requested, dialog,
-                     [this] { return_to_hall(); });
-    _data_preparation_dialog = dialog;
+                     [this] { m_window.return_to_hall(); });
+    m_dialog = dialog;
   }
   // Every blocking state can be left for the lobby: a preparation that never
   // finishes must not lock the window.
-  _data_preparation_dialog->update_state(name, local, target, progress, text, 是否低频彩, state,
-                                         true);
-  _data_preparation_dialog->show_over_parent();
+  m_dialog->update_state(name, local, target, progress, text, 是否低频彩, state, true);
+  m_dialog->show_over_parent();
 }
 
 void 页面容器Mixin::_remember_data_preparation_ack() {
-  if (_data_preparation_current_ack_key) {
-    _data_preparation_ack_keys.insert(*_data_preparation_current_ack_key);
+  if (m_current_ack_key) {
+    m_ack_keys.insert(*m_current_ack_key);
   }
 }

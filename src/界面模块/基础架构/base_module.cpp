@@ -172,12 +172,3 @@ bool BaseModule::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
-
-void BaseModule::set_work_tab_active(bool) {}
-bool BaseModule::重置为新工作页签() { return false; }
-void BaseModule::set_draw_data_callback(开奖数据回调) {}
-void BaseModule::set_lottery_code(const QString&) {}
-bool BaseModule::接收胆组排序出图数据(const QVariantMap&) { return false; }
-bool BaseModule::接收计划追号出图数据(const QVariantMap&) { return false; }
-bool BaseModule::接收画布黄金分割数据(const QVariantMap&) { return false; }
-bool BaseModule::is_betting_engine_running() const { return false; }

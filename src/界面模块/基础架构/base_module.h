@@ -88,23 +88,9 @@ class BaseModule : public QWidget {
   // previous one); its signals reach the page queued.
   void start_worker(std::shared_ptr<ModuleWorker> work);
 
-  // ---- Hooks the main window calls; the defaults mean "not offered". ----
-
-  // The page pauses non-essential work while its tab is in the background.
-  virtual void set_work_tab_active(bool active);
-  // Returns the page to a fresh state for a new work tab; false when the
-  // page cannot, and the caller makes a new page instead.
-  virtual bool 重置为新工作页签();
-  // Smart betting page: the latest draw rows of a lottery (code, limit).
-  using 开奖数据回调 = std::function<开奖数据行列表(const QString& lottery_code, int limit)>;
-  virtual void set_draw_data_callback(开奖数据回调 callback);
-  virtual void set_lottery_code(const QString& lottery_code);
-  // Navigation payloads; false when the page does not take them.
-  virtual bool 接收胆组排序出图数据(const QVariantMap& payload);
-  virtual bool 接收计划追号出图数据(const QVariantMap& payload);
-  virtual bool 接收画布黄金分割数据(const QVariantMap& payload);
-  // Exit is refused while this answers true (the page's betting engine runs).
-  virtual bool is_betting_engine_running() const;
+  // What a page offers the main window beyond this base (tab reset, payload
+  // hand-offs, the draw reader) it offers through the small interfaces of
+  // 页面交接接口.h.
 
  Q_SIGNALS:
   void data_updated(const QVariantMap& data);

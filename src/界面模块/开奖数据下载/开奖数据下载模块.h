@@ -3,6 +3,7 @@
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/开奖数据下载/开奖数据下载Worker.h"
 #include "界面模块/通用组件/消息弹窗.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
 #include <QVariantMap>
@@ -21,7 +22,7 @@ class QTableWidget;
 // see it (the page manager hides the page name "开奖数据下载"). Reads and
 // the download run as the page's background tasks; closing the page cancels
 // them (the transfer is aborted) and returns at once.
-class LotteryDownloadModule : public BaseModule {
+class LotteryDownloadModule : public BaseModule, public NewWorkTabResettable {
   Q_OBJECT
 
  public:

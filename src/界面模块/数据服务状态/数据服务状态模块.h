@@ -2,6 +2,7 @@
 
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/数据服务状态/数据服务状态Worker.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
@@ -18,7 +19,7 @@ class QWidget;
 // and how the local draw database stands. It never shows the address or a
 // key. The check runs as a background task; its report comes back by
 // callback. Building the page reads nothing.
-class DataServiceStatusModule : public BaseModule {
+class DataServiceStatusModule : public BaseModule, public NewWorkTabResettable {
   Q_OBJECT
 
  public:

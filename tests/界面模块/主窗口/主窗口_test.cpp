@@ -2,9 +2,11 @@
 
 #include "界面模块/主窗口/工作页签资源接口.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +37,11 @@ class CountingSource final : public 开奖记录读取源 {
 
 int g_released = 0;
 
-class FakePage : public BaseModule, public 工作页签资源接口 {
+class FakePage : public BaseModule,
+                 public 工作页签资源接口,
+                 public 胆组排序出图接收者,
+                 public 计划追号出图接收者,
+                 public 画布黄金分割接收者 {
  public:
   QList<QVariantMap> updates;
   QList<QVariantMap> payloads;
@@ -75,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
     auto manager =
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
     window = std::make_unique<MainWindow>(std::move(manager));
-    window->performance_guard->set_clock_for_tests([this] { return now; });
+    window->性能保护对象().set_clock_for_tests([this] { return now; });
   }
   void TearDown() override {
     window.reset();
@@ -85,10 +91,25 @@ class MainWindowTest : public ::testing::Test {
   void chooseReady(const QString& code = QStringLiteral("trx_ffc")) {
     source->counts[code] = 10000;
     window->switch_lottery(code);
-    window->数据准备对话框()->hide();
+    waitReads();
+    dialog()->hide();
+  }
+  // The window's reads run off the GUI thread; this waits for their answers.
+  void waitReads() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 5000));
+  }
+  工作页签控制Mixin& tabs() { return window->工作页签控制(); }
+  const 工作页签状态& state() { return tabs().状态(); }
+  const QList<int>& openTabs() { return state().页面索引列表(); }
+  DataPreparationDialog* dialog() { return window->页面容器().数据准备对话框(); }
+  融合顶部栏* header() { return window->顶部栏(); }
+  // A fixed entry clicked, the gate's answer awaited.
+  void click(int index) {
+    tabs().on_tab_clicked(index);
+    waitReads();
   }
   FakePage* page(int position) {
-    return dynamic_cast<FakePage*>(window->_获取工作页签页面控件(position));
+    return dynamic_cast<FakePage*>(tabs()._获取工作页签页面控件(position));
   }
   QString message() { return window->statusBar()->currentMessage(); }
   static void settle() {
@@ -121,101 +142,105 @@ TEST(WindowFrame, SizesForAvailableAreas) {
 TEST_F(MainWindowTest, StartsOnTheLobbyWithNoPageBuilt) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("VelquaAI数字分析系统"));
   EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(window->content_stack->currentIndex(), 0);
-  EXPECT_EQ(window->content_stack->count(), 2);
-  EXPECT_FALSE(window->integrated_header->标签栏当前可见);
+  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
+  EXPECT_EQ(window->页面栈()->count(), 2);
+  EXPECT_FALSE(header()->标签栏当前可见);
 }
 
 TEST_F(MainWindowTest, GateWithoutLotteryAllowsOnlyTools) {
-  window->on_tab_clicked(0);
-  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  click(0);
+  EXPECT_TRUE(openTabs().isEmpty());
   EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
-  window->on_tab_clicked(11);
-  EXPECT_EQ(window->open_work_tabs, QList<int>{11});
+  click(11);
+  EXPECT_EQ(openTabs(), QList<int>{11});
 }
 
 TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   source->counts[QStringLiteral("trx_ffc")] = 30;
   window->switch_lottery(QStringLiteral("trx_ffc"));
-  EXPECT_TRUE(window->已选择彩种);
-  EXPECT_EQ(window->content_stack->currentIndex(), 1);
-  EXPECT_TRUE(window->integrated_header->标签栏当前可见);
-  ASSERT_NE(window->数据准备对话框(), nullptr);
-  EXPECT_EQ(window->数据准备对话框()->badge_label->text(), QStringLiteral("样本部分可用"));
-  EXPECT_FALSE(window->数据准备对话框()->return_button->isHidden());
-  window->on_tab_clicked(1);
-  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  waitReads();
+  EXPECT_TRUE(window->已选择彩种());
+  EXPECT_EQ(window->页面栈()->currentIndex(), 1);
+  EXPECT_TRUE(header()->标签栏当前可见);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog()->badge_label->text(), QStringLiteral("样本部分可用"));
+  EXPECT_FALSE(dialog()->return_button->isHidden());
+  click(1);
+  EXPECT_TRUE(openTabs().isEmpty());
   EXPECT_TRUE(message().startsWith(QStringLiteral("波场分分彩当前先加载本地已有30期")));
   // The sync finishes the preparation.
-  window->_彩种历史数据准备状态[QStringLiteral("trx_ffc")] = {QStringLiteral("已完成"), QString()};
-  window->on_tab_clicked(1);
-  EXPECT_EQ(window->open_work_tabs, QList<int>{1});
+  window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"),
+                                   {QStringLiteral("已完成"), QString()});
+  click(1);
+  EXPECT_EQ(openTabs(), QList<int>{1});
   EXPECT_TRUE(message().contains(QStringLiteral("历史开奖数据不足：当前仅加载本地已有30期")));
 }
 
 TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
   window->switch_lottery(QStringLiteral("trx_ffc"));
-  DataPreparationDialog* dialog = window->数据准备对话框();
+  waitReads();
+  DataPreparationDialog* dialog = this->dialog();
   EXPECT_EQ(dialog->badge_label->text(), QStringLiteral("等待样本"));
   EXPECT_FALSE(dialog->confirm_button->isEnabled());
   dialog->return_button->click();
-  EXPECT_FALSE(window->已选择彩种);
-  EXPECT_EQ(window->content_stack->currentIndex(), 0);
+  EXPECT_FALSE(window->已选择彩种());
+  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(message(), QStringLiteral("已返回大厅，请选择彩种"));
 }
 
 TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   chooseReady();
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(1);
-  window->on_tab_clicked(0);
-  ASSERT_EQ(window->open_work_tabs, (QList<int>{0, 1, 0}));
+  click(0);
+  click(1);
+  click(0);
+  ASSERT_EQ(openTabs(), (QList<int>{0, 1, 0}));
   EXPECT_NE(page(0), page(2));
-  EXPECT_EQ(window->current_work_tab_index, 2);
-  EXPECT_EQ(window->integrated_header->top_tab_bar->工作页签列表,
+  EXPECT_EQ(state().当前位置(), 2);
+  EXPECT_EQ(header()->top_tab_bar->工作页签列表,
             (QStringList{QStringLiteral("图表分析"), QStringLiteral("趋势分析"),
                          QStringLiteral("图表分析")}));
-  EXPECT_EQ(window->module_manager->current_module, QStringLiteral("图表分析"));
+  EXPECT_EQ(window->模块管理器()->current_module, QStringLiteral("图表分析"));
 
-  window->move_current_work_tab_right();  // last: nothing
-  EXPECT_EQ(window->current_work_tab_index, 2);
-  window->move_current_work_tab_left();
-  EXPECT_EQ(window->open_work_tabs, (QList<int>{0, 0, 1}));
-  EXPECT_EQ(window->current_work_tab_index, 1);
+  tabs().move_current_work_tab_right();  // last: nothing
+  EXPECT_EQ(state().当前位置(), 2);
+  tabs().move_current_work_tab_left();
+  EXPECT_EQ(openTabs(), (QList<int>{0, 0, 1}));
+  EXPECT_EQ(state().当前位置(), 1);
 
   FakePage* shown = page(1);
   QPointer<BaseModule> closed(page(0));
-  window->close_work_tab_at(0);  // left of the current one
+  tabs().close_work_tab_at(0);  // left of the current one
   settle();
-  EXPECT_EQ(window->current_work_tab_index, 0);
-  EXPECT_EQ(window->_获取当前工作页签页面控件(), shown);
+  EXPECT_EQ(state().当前位置(), 0);
+  EXPECT_EQ(tabs()._获取当前工作页签页面控件(), shown);
   EXPECT_EQ(closed, nullptr);
   EXPECT_EQ(g_released, 1);
 
-  window->on_work_tab_clicked(1);
-  window->close_current_work_tab();  // current and last: the new last shows
+  tabs().on_work_tab_clicked(1);
+  tabs().close_current_work_tab();  // current and last: the new last shows
   settle();
-  EXPECT_EQ(window->current_work_tab_index, 0);
-  EXPECT_EQ(window->content_stack->currentWidget(), shown);
-  window->close_current_work_tab();
+  EXPECT_EQ(state().当前位置(), 0);
+  EXPECT_EQ(window->页面栈()->currentWidget(), shown);
+  tabs().close_current_work_tab();
   settle();
-  EXPECT_EQ(window->current_work_tab_index, -1);
-  EXPECT_EQ(window->content_stack->currentIndex(), 1);
-  EXPECT_EQ(window->_当前工作页签页面控件, nullptr);
-  EXPECT_FALSE(window->module_manager->current_module.has_value());
-  EXPECT_TRUE(window->integrated_header->top_tab_bar->工作页签列表.isEmpty());
+  EXPECT_EQ(state().当前位置(), -1);
+  EXPECT_EQ(window->页面栈()->currentIndex(), 1);
+  EXPECT_EQ(state().当前页面控件(), nullptr);
+  EXPECT_FALSE(window->模块管理器()->current_module.has_value());
+  EXPECT_TRUE(header()->top_tab_bar->工作页签列表.isEmpty());
 }
 
 TEST_F(MainWindowTest, OpeningByNameAndBadNames) {
   chooseReady();
-  window->打开指定功能工作页签(QStringLiteral("开奖数据下载"));
+  tabs().打开指定功能工作页签(QStringLiteral("开奖数据下载"));
   EXPECT_EQ(message(), 功能页面加载Mixin::开奖数据下载提示);
-  window->打开指定功能工作页签(QStringLiteral("不存在"));
+  tabs().打开指定功能工作页签(QStringLiteral("不存在"));
   EXPECT_EQ(message(), QStringLiteral("不存在页面暂时不可用"));
-  EXPECT_TRUE(window->open_work_tabs.isEmpty());
-  window->打开指定功能工作页签(QStringLiteral("趋势分析"));
-  EXPECT_EQ(window->open_work_tabs, QList<int>{1});
+  EXPECT_TRUE(openTabs().isEmpty());
+  tabs().打开指定功能工作页签(QStringLiteral("趋势分析"));
+  waitReads();
+  EXPECT_EQ(openTabs(), QList<int>{1});
 }
 
 TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
@@ -223,48 +248,53 @@ TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
                               QStringLiteral("冷热分析模块"),
                               []() -> BaseModule* { throw std::runtime_error("坏页面"); });
   chooseReady();
-  window->on_tab_clicked(8);
-  EXPECT_TRUE(window->open_work_tabs.isEmpty());
+  click(8);
+  EXPECT_TRUE(openTabs().isEmpty());
   EXPECT_EQ(message(), QStringLiteral("冷热分析页面暂时无法打开"));
-  window->on_tab_clicked(9);
-  EXPECT_EQ(window->open_work_tabs, QList<int>{9});
+  click(9);
+  EXPECT_EQ(openTabs(), QList<int>{9});
 }
 
 TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   chooseReady();
   const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},
                             {QStringLiteral("位置索引列表"), QVariantList{2, 3, 4}}};
-  window->打开趋势分析并接收胆组位置(payload);
-  ASSERT_EQ(window->open_work_tabs, QList<int>{1});
+  tabs().打开趋势分析并接收胆组位置(payload);
+  waitReads();
+  ASSERT_EQ(openTabs(), QList<int>{1});
   EXPECT_EQ(page(0)->payloads, QList<QVariantMap>{payload});
 
-  window->on_tab_clicked(0);
+  click(0);
+  // Three in a row, before the gate has answered for the first: one tab.
   for (int i = 0; i < 3; ++i) {
-    window->打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), i}});
+    tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), i}});
   }
-  EXPECT_EQ(window->open_work_tabs, (QList<int>{1, 0, 1}));
+  waitReads();
+  EXPECT_EQ(openTabs(), (QList<int>{1, 0, 1}));
   FakePage* plan_tab = page(2);
   EXPECT_EQ(plan_tab->payloads.size(), 3);
   EXPECT_TRUE(plan_tab->property("plan_result_trend_tab").toBool());
-  window->close_work_tab_at(2);
+  tabs().close_work_tab_at(2);
   settle();
-  window->on_tab_clicked(4);
-  window->打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), 9}});
-  EXPECT_EQ(window->open_work_tabs, (QList<int>{1, 0, 4, 1}));
+  click(4);
+  tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), 9}});
+  waitReads();
+  EXPECT_EQ(openTabs(), (QList<int>{1, 0, 4, 1}));
 
-  window->打开黄金分割并接收画布数据(
+  tabs().打开黄金分割并接收画布数据(
       {{QStringLiteral("号码列表"), QStringList{QStringLiteral("12")}}});
-  EXPECT_EQ(window->open_work_tabs.last(), 3);
+  waitReads();
+  EXPECT_EQ(openTabs().last(), 3);
   EXPECT_EQ(page(4)->payloads.size(), 1);
 }
 
 TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   chooseReady();
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(4);
+  click(0);
+  click(4);
   for (int i = 0; i < 3; ++i) {
-    window->on_work_tab_clicked(0);
-    window->on_work_tab_clicked(1);
+    tabs().on_work_tab_clicked(0);
+    tabs().on_work_tab_clicked(1);
   }
   EXPECT_EQ(page(0)->updates.size(), 1);
   EXPECT_EQ(page(1)->updates.size(), 1);
@@ -272,20 +302,20 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
             QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
-  window->_mark_work_tab_pending_draw_refresh(page(0), window->_获取当前彩种上下文());
-  window->on_work_tab_clicked(0);
+  tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0), window->_获取当前彩种上下文());
+  tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
   EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
   EXPECT_FALSE(page(0)->updates[1].value(QStringLiteral("reuse_previous_backtest")).toBool());
-  window->on_work_tab_clicked(1);
-  window->on_work_tab_clicked(0);
+  tabs().on_work_tab_clicked(1);
+  tabs().on_work_tab_clicked(0);
   EXPECT_EQ(page(0)->updates.size(), 2);
 
   // A debt of another lottery is dropped; the page loads normally.
-  window->_mark_work_tab_pending_draw_refresh(
+  tabs().数据同步()._mark_work_tab_pending_draw_refresh(
       page(1), QVariantMap{{QStringLiteral("lottery_type"), QStringLiteral("hash_ffc")}});
-  window->_清除工作页签页面同步标记();
-  window->on_work_tab_clicked(1);
+  tabs().数据同步()._清除工作页签页面同步标记();
+  tabs().on_work_tab_clicked(1);
   ASSERT_EQ(page(1)->updates.size(), 2);
   EXPECT_FALSE(page(1)->updates[1].contains(QStringLiteral("realtime_draw_refresh")));
   EXPECT_FALSE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
@@ -293,11 +323,11 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
 
 TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   chooseReady();
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(10);  // a plan tracking tab
-  window->performance_guard->mark_draw_refresh_busy_window(2.0);
-  window->_清除工作页签页面同步标记();
-  window->on_work_tab_clicked(0);
+  click(0);
+  click(10);  // a plan tracking tab
+  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  tabs().数据同步()._清除工作页签页面同步标记();
+  tabs().on_work_tab_clicked(0);
   EXPECT_EQ(page(0)->updates.size(), 1);
   EXPECT_EQ(message(), QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"));
   EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
@@ -307,68 +337,68 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
 
   // Background plan tabs are told to defer their plan work.
-  EXPECT_EQ(window->_刷新打开中的计划追号页签(page(0)), 1);
+  EXPECT_EQ(tabs().数据同步()._刷新打开中的计划追号页签(page(0)), 1);
   EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
 }
 
 TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   chooseReady();
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(4);
-  window->performance_guard->mark_draw_refresh_busy_window(2.0);
-  window->_清除工作页签页面同步标记();
-  window->on_work_tab_clicked(0);
+  click(0);
+  click(4);
+  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  tabs().数据同步()._清除工作页签页面同步标记();
+  tabs().on_work_tab_clicked(0);
   QPointer<BaseModule> deferred(page(0));
-  window->close_work_tab_at(0);
+  tabs().close_work_tab_at(0);
   settle();
   EXPECT_EQ(deferred, nullptr);
   now += 3.0;
   QTest::qWait(1100);  // the retry fires on a freed page: nothing happens
-  EXPECT_EQ(window->open_work_tabs, QList<int>{4});
+  EXPECT_EQ(openTabs(), QList<int>{4});
 }
 
 TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
   chooseReady();
-  window->on_tab_clicked(1);
-  window->on_tab_clicked(2);
-  window->on_tab_clicked(0);
-  EXPECT_EQ(window->_清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
+  click(1);
+  click(2);
+  click(0);
+  EXPECT_EQ(tabs().数据同步()._清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
   EXPECT_EQ(g_released, 2);
-  window->on_work_tab_clicked(0);
+  tabs().on_work_tab_clicked(0);
   EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
 }
 
 TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
-  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
-                               QStringLiteral("已完成"));
-  DataPreparationDialog* dialog = window->数据准备对话框();
+  window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
+                                          false, QStringLiteral("已完成"));
+  DataPreparationDialog* dialog = this->dialog();
   EXPECT_TRUE(dialog->isVisible());
   dialog->confirm_button->click();
   EXPECT_FALSE(dialog->isVisible());
-  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
-                               QStringLiteral("已完成"));
+  window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
+                                          false, QStringLiteral("已完成"));
   EXPECT_FALSE(dialog->isVisible());
-  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10, 10000, 1, {}, false,
-                               QStringLiteral("准备中"));
+  window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10, 10000, 1, {}, false,
+                                          QStringLiteral("准备中"));
   EXPECT_TRUE(dialog->isVisible());
-  window->显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {}, false,
-                               QStringLiteral("已完成"));
+  window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
+                                          false, QStringLiteral("已完成"));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->confirm_button->text(), QStringLiteral("确认进入"));
 }
 
 TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
   chooseReady();
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(1);
-  window->integrated_header->nav_buttons[3]->click();
+  click(0);
+  click(1);
+  header()->nav_buttons[3]->click();
   settle();
-  EXPECT_FALSE(window->已选择彩种);
-  EXPECT_TRUE(window->open_work_tabs.isEmpty());
-  EXPECT_EQ(window->content_stack->currentIndex(), 0);
-  EXPECT_EQ(window->content_stack->count(), 2);
-  EXPECT_FALSE(window->integrated_header->标签栏当前可见);
-  window->on_tab_clicked(0);
+  EXPECT_FALSE(window->已选择彩种());
+  EXPECT_TRUE(openTabs().isEmpty());
+  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
+  EXPECT_EQ(window->页面栈()->count(), 2);
+  EXPECT_FALSE(header()->标签栏当前可见);
+  click(0);
   EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
 }
 
@@ -381,15 +411,14 @@ TEST(NavigationPayload, PositionsAreHandedOverTenThousandBased) {
 
 TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
   chooseReady();
-  window->update_lottery_info(QStringLiteral("波场分分彩"), QStringLiteral("202612150001"),
-                              QStringLiteral("12345"));
-  EXPECT_FALSE(window->integrated_header->numbers_widget->isHidden());
-  EXPECT_EQ(window->integrated_header->numbers_widget->期号标签->text(),
-            QStringLiteral("第202612150001期"));
-  window->on_tab_clicked(0);
-  window->on_tab_clicked(4);
-  window->on_tab_clicked(5);
-  window->on_work_tab_clicked(0);
+  window->顶部栏控制().update_lottery_info(QStringLiteral("波场分分彩"),
+                                           QStringLiteral("202612150001"), QStringLiteral("12345"));
+  EXPECT_FALSE(header()->numbers_widget->isHidden());
+  EXPECT_EQ(header()->numbers_widget->期号标签->text(), QStringLiteral("第202612150001期"));
+  click(0);
+  click(4);
+  click(5);
+  tabs().on_work_tab_clicked(0);
   // Right-click the third tab and choose "关闭": that tab closes, whatever is current.
   // Choose the entry once the menu is up; never leave the menu open.
   auto* chooser = new QTimer(window.get());
@@ -409,9 +438,9 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
     }
   });
   chooser->start(20);
-  QPushButton* third = window->integrated_header->top_tab_bar->work_tab_buttons[2];
+  QPushButton* third = header()->top_tab_bar->work_tab_buttons[2];
   Q_EMIT third->customContextMenuRequested(QPoint(5, 5));
   settle();
-  EXPECT_EQ(window->open_work_tabs, (QList<int>{0, 4}));
-  EXPECT_EQ(window->current_work_tab_index, 0);
+  EXPECT_EQ(openTabs(), (QList<int>{0, 4}));
+  EXPECT_EQ(state().当前位置(), 0);
 }

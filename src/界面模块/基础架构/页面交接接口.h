@@ -1,0 +1,82 @@
+#pragma once
+
+#include "数据模块/开奖数据行.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QWidget;
+
+// What a page may offer the main window beyond BaseModule (ASCII class
+// names, as pages deriving from them are moc'ed; the Chinese names are aliases). The window finds
+// the page by name through the page registry and asks the page it got for
+// one of these; a page that does not implement one simply does not offer it.
+
+// The trend page takes a sorting page's numbers ("胆组排序出图").
+class DanGroupChartReceiver {
+ public:
+  virtual ~DanGroupChartReceiver() = default;
+  // False when the page refuses the payload (it says why in its status).
+  virtual bool 接收胆组排序出图数据(const QVariantMap& payload) = 0;
+};
+using 胆组排序出图接收者 = DanGroupChartReceiver;
+
+// The trend page takes a plan tracking result ("计划追号出图").
+class PlanChartReceiver {
+ public:
+  virtual ~PlanChartReceiver() = default;
+  virtual bool 接收计划追号出图数据(const QVariantMap& payload) = 0;
+};
+using 计划追号出图接收者 = PlanChartReceiver;
+
+// The golden-section page takes a trend canvas chart's numbers.
+class GoldenSectionCanvasReceiver {
+ public:
+  virtual ~GoldenSectionCanvasReceiver() = default;
+  virtual bool 接收画布黄金分割数据(const QVariantMap& payload) = 0;
+};
+using 画布黄金分割接收者 = GoldenSectionCanvasReceiver;
+
+// The smart betting page reads the latest draws through the window's reader.
+// The reader reads the database: call it from a background task only.
+class DrawDataReaderReceiver {
+ public:
+  using 开奖数据回调 = std::function<开奖数据行列表(const QString& lottery_code, int limit)>;
+  virtual ~DrawDataReaderReceiver() = default;
+  virtual void set_draw_data_callback(开奖数据回调 callback) = 0;
+  virtual void set_lottery_code(const QString& lottery_code) = 0;
+};
+using 开奖数据读取接收者 = DrawDataReaderReceiver;
+
+// A page whose shared instance can be returned to a fresh state for a new
+// work tab; false when it cannot, and the caller makes a new page instead.
+class NewWorkTabResettable {
+ public:
+  virtual ~NewWorkTabResettable() = default;
+  virtual bool 重置为新工作页签() = 0;
+};
+using 新工作页签重置者 = NewWorkTabResettable;
+
+// A page that pauses non-essential work while its tab is in the background.
+class WorkTabActivityAware {
+ public:
+  virtual ~WorkTabActivityAware() = default;
+  virtual void set_work_tab_active(bool active) = 0;
+};
+using 工作页签活动感知 = WorkTabActivityAware;
+
+// A page whose betting engine may run; exit is refused while it does.
+class BettingEngineStateSource {
+ public:
+  virtual ~BettingEngineStateSource() = default;
+  virtual bool is_betting_engine_running() const = 0;
+};
+using 投注引擎状态来源 = BettingEngineStateSource;
+
+// The page's interface of that kind, or nullptr.
+template <typename 接口>
+接口* 页面接口(QWidget* page) {
+  return dynamic_cast<接口*>(page);
+}
