@@ -1,5 +1,7 @@
 #include "数据模块/VelquaAI指标末值.h"
 
+#include "数据模块/技术指标计算器.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -127,41 +129,57 @@ ADX值 ADX(const 彩票K线列表& lines, int period) {
   const std::size_t count = lines.size();
   ADX值 out;
   if (count < n) return out;
-  std::vector<double> tr(count), plus(count), minus(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& bar = lines[i];
-    if (i == 0) {
-      tr[i] = bar.high - bar.low;
-      continue;
-    }
-    const auto& prev = lines[i - 1];
-    tr[i] = std::max(
-        {bar.high - bar.low, std::fabs(bar.high - prev.close), std::fabs(bar.low - prev.close)});
-    const double up = bar.high - prev.high;
-    const double down = prev.low - bar.low;
-    plus[i] = up > down && up > 0 ? up : 0.0;
-    minus[i] = down > up && down > 0 ? down : 0.0;
-  }
-  struct 方向 {
-    double up, dn, dx;
+  const auto [tr, plus, minus] = 技术指标计算器::计算方向移动(lines);
+  const auto dx_of = [](double tr_sum, double plus_sum, double minus_sum, double& up, double& dn) {
+    up = tr_sum == 0 ? 0.0 : plus_sum / tr_sum * 100.0;
+    dn = tr_sum == 0 ? 0.0 : minus_sum / tr_sum * 100.0;
+    return up + dn == 0 ? 0.0 : std::fabs(up - dn) / (up + dn) * 100.0;
   };
-  const auto at = [&](std::size_t i) {
-    const std::size_t begin = i + 1 - n;
-    const double tr_sum = 窗口和(tr.data(), begin, i + 1);
-    const double up = tr_sum == 0 ? 0.0 : 窗口和(plus.data(), begin, i + 1) / tr_sum * 100.0;
-    const double dn = tr_sum == 0 ? 0.0 : 窗口和(minus.data(), begin, i + 1) / tr_sum * 100.0;
-    return 方向{up, dn, up + dn == 0 ? 0.0 : std::fabs(up - dn) / (up + dn) * 100.0};
-  };
+  // The newest bar's sums front to back, as the calculator sums them: Up and
+  // Dn vote, so they are exact.
   const std::size_t last = count - 1;
-  const 方向 newest = at(last);
-  out.Up = newest.up;
-  out.Dn = newest.dn;
-  if (last >= 2 * n - 2) {
-    double sum = 0.0;
-    for (std::size_t j = last + 1 - n; j < last; ++j) sum += at(j).dx;
-    sum += newest.dx;
-    out.ADX = sum / static_cast<double>(n);
+  double tr_sum = 0.0, plus_sum = 0.0, minus_sum = 0.0;
+  for (std::size_t j = last + 1 - n; j <= last; ++j) {
+    tr_sum += tr[j];
+    plus_sum += plus[j];
+    minus_sum += minus[j];
   }
+  double up = 0.0, dn = 0.0;
+  const double newest_dx = dx_of(tr_sum, plus_sum, minus_sum, up, dn);
+  out.Up = up;
+  out.Dn = dn;
+  if (last < 2 * n - 2) return out;
+  // ADX averages the last n DX values. Rescanning n windows of n bars would
+  // cost O(n²) for periods in the thousands, so the earlier windows slide;
+  // ADX only reaches the user as one decimal.
+  std::size_t begin = last + 2 - 2 * n;
+  tr_sum = plus_sum = minus_sum = 0.0;
+  for (std::size_t j = begin; j < begin + n; ++j) {
+    tr_sum += tr[j];
+    plus_sum += plus[j];
+    minus_sum += minus[j];
+  }
+  const double scale = *std::max_element(tr.begin(), tr.end());
+  double dx_sum = 0.0;
+  for (std::size_t i = begin + n - 1; i < last; ++i) {
+    if (i > begin + n - 1) {
+      const std::size_t leaving = i - n, entering = i;
+      tr_sum += tr[entering] - tr[leaving];
+      plus_sum += plus[entering] - plus[leaving];
+      minus_sum += minus[entering] - minus[leaving];
+      // A flat stretch must read as exactly 0, not as a rounding remainder.
+      if (tr_sum <= scale * 1e-9) {
+        tr_sum = plus_sum = minus_sum = 0.0;
+        for (std::size_t j = i + 1 - n; j <= i; ++j) {
+          tr_sum += tr[j];
+          plus_sum += plus[j];
+          minus_sum += minus[j];
+        }
+      }
+    }
+    dx_sum += dx_of(tr_sum, plus_sum, minus_sum, up, dn);
+  }
+  out.ADX = (dx_sum + newest_dx) / static_cast<double>(n);
   return out;
 }
 

@@ -206,11 +206,24 @@ TEST(VelquaAI规则维度, 指标末值与整条指标线逐位相同) {
     }
     const auto [adx, plus, minus] = 计算::计算ADX(bars, period);
     const auto a = 末::ADX(bars, period);
-    EXPECT_EQ(a.ADX, adx.back());
+    // ADX's earlier windows slide: equal up to rounding.
+    ASSERT_EQ(a.ADX.has_value(), adx.back().has_value());
+    if (a.ADX) {
+      EXPECT_NEAR(*a.ADX, *adx.back(), 1e-9 * std::max(1.0, *a.ADX));
+    }
     EXPECT_EQ(a.Up, plus.back());
     EXPECT_EQ(a.Dn, minus.back());
   }
   EXPECT_EQ(末::BBI(closes, {3, 6, 12, 24}), last(计算::计算BBI(closes, {3, 6, 12, 24})));
+  // A flat stretch inside the ADX windows: its DX is exactly 0 there.
+  auto flat = bars;
+  for (std::size_t i = 200; i < 260; ++i) {
+    flat[i].open = flat[i].close = flat[i].high = flat[i].low = 5.0;
+  }
+  for (std::size_t i = 260; i < flat.size(); ++i) flat[i].high = flat[i].low = flat[i].close = 5.0;
+  const auto flat_adx = std::get<0>(计算::计算ADX(flat, 20)).back();
+  ASSERT_TRUE(flat_adx.has_value());
+  EXPECT_EQ(末::ADX(flat, 20).ADX, flat_adx);
   // A zero average has no BIAS there: the newest value with one counts.
   EXPECT_EQ(末::BIAS({1, 2, 3, 1, -1}, 2), -50.0);
   EXPECT_EQ(末::BIAS({1, 2, -3, 1, -1}, 5), std::nullopt);
