@@ -14,9 +14,7 @@ std::size_t 周期值(int period) { return static_cast<std::size_t>(std::max(1, 
 
 // Summed front to back, as the calculator sums its windows.
 double 窗口和(const double* values, std::size_t begin, std::size_t end) {
-  double sum = 0.0;
-  for (std::size_t j = begin; j < end; ++j) sum += values[j];
-  return sum;
+  return 技术指标计算器::窗口和(values, begin, end);
 }
 
 std::optional<double> 均值于(const std::vector<double>& values, std::size_t n, std::size_t i) {

@@ -8,13 +8,13 @@ namespace {
 // Periods are whole numbers of at least 1.
 std::size_t 周期值(int period) { return static_cast<std::size_t>(std::max(1, period)); }
 
-double 窗口和(const double* values, std::size_t begin, std::size_t end) {
+}  // namespace
+
+double 技术指标计算器::窗口和(const double* values, std::size_t begin, std::size_t end) {
   double sum = 0.0;
   for (std::size_t j = begin; j < end; ++j) sum += values[j];
   return sum;
 }
-
-}  // namespace
 
 std::vector<double> 技术指标计算器::收盘价(const 彩票K线列表& lines) {
   std::vector<double> out;

@@ -39,6 +39,9 @@ class 技术指标计算器 {
   static 指标序列 计算SAR(const 彩票K线列表& k线列表, int 周期 = 4);
   static double 最后有效值(const 指标序列& values);
 
+  // values[begin, end) summed front to back: every window sum of these lines.
+  static double 窗口和(const double* values, std::size_t begin, std::size_t end);
+
   // The closes of a bar list.
   static std::vector<double> 收盘价(const 彩票K线列表& k线列表);
 };
