@@ -31,12 +31,13 @@ double floor_mod(double a, double b) {
   return r;
 }
 
-static std::string fixed_text(double value, int digits) {
+static std::string fixed_text(double value, int digits, bool plus = false) {
   // glibc prints the exact binary value rounded in the current mode
   // (to nearest, ties to even), which is what round() and format() give.
-  const int size = std::snprintf(nullptr, 0, "%.*f", digits, value);
+  const char* pattern = plus ? "%+.*f" : "%.*f";
+  const int size = std::snprintf(nullptr, 0, pattern, digits, value);
   std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, value);
+  std::snprintf(buffer.data(), buffer.size(), pattern, digits, value);
   return std::string(buffer.data());
 }
 
@@ -51,14 +52,23 @@ double round_half_even(double value, int digits) {
   return std::strtod(fixed_text(value, digits).c_str(), nullptr);
 }
 
-QString format_fixed(double value, int digits) {
+QString format_fixed(double value, int digits, bool plus) {
   if (std::isnan(value)) {
-    return QStringLiteral("nan");
+    return plus ? QStringLiteral("+nan") : QStringLiteral("nan");
   }
   if (std::isinf(value)) {
-    return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (value < 0) return QStringLiteral("-inf");
+    return plus ? QStringLiteral("+inf") : QStringLiteral("inf");
   }
-  return QString::fromStdString(fixed_text(value, digits));
+  return QString::fromStdString(fixed_text(value, digits, plus));
+}
+
+QString format_percent(double value, int digits, bool plus) {
+  return format_fixed(value * 100.0, digits, plus) + u'%';
+}
+
+QString format_signed(long long value) {
+  return value < 0 ? QString::number(value) : u'+' + QString::number(value);
 }
 
 }  // namespace py_math

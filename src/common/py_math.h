@@ -16,7 +16,14 @@ double floor_mod(double a, double b);
 // round(x, digits): the binary value rounded, exact ties to even.
 double round_half_even(double value, int digits = 0);
 
-// "{:.Nf}": fixed notation with `digits` decimals of the binary value.
-QString format_fixed(double value, int digits);
+// "{:.Nf}" ("{:+.Nf}" with `plus`): fixed notation with `digits` decimals of
+// the binary value; a plus sign for zero and above when asked.
+QString format_fixed(double value, int digits, bool plus = false);
+
+// "{:.N%}" ("{:+.N%}"): the value times 100 in fixed notation, then "%".
+QString format_percent(double value, int digits = 0, bool plus = false);
+
+// "{:+d}": a whole number with its sign, "+0" for zero.
+QString format_signed(long long value);
 
 }  // namespace py_math

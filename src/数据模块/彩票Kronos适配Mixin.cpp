@@ -3,6 +3,7 @@
 #include "common/py_math.h"
 #include "common/utf8.h"
 #include "common/错误类型.h"
+#include "数据模块/Kronos预测解释器.h"
 #include "数据模块/彩票K线生成器.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 
 struct 工厂槽 {
   std::mutex mutex;
-  Kronos预测解释器工厂 factory;
+  Kronos预测解释器工厂 factory = 默认Kronos预测解释器工厂();
 };
 
 工厂槽& 工厂() {
@@ -68,6 +69,10 @@ void 检查步数(int steps) {
 }
 
 }  // namespace
+
+Kronos预测解释器工厂 默认Kronos预测解释器工厂() {
+  return [] { return std::make_unique<Kronos预测解释器>(); };
+}
 
 void 设置Kronos预测解释器工厂(Kronos预测解释器工厂 factory) {
   std::lock_guard lock(工厂().mutex);

@@ -66,8 +66,8 @@ struct Kronos预测解释结果 {
 // A forecast bar: a K-line, or a mapping with at least open/high/low/close.
 using Kronos预测K线 = std::variant<彩票K线, nlohmann::ordered_json>;
 
-// The interpreter itself belongs to the scoring side; until it lands the
-// adapter reaches it through this seam.
+// The interpreter belongs to the scoring side; the adapter reaches it
+// through this seam.
 class Kronos预测解释器接口 {
  public:
   virtual ~Kronos预测解释器接口() = default;
@@ -77,7 +77,9 @@ class Kronos预测解释器接口 {
 };
 using Kronos预测解释器工厂 = std::function<std::unique_ptr<Kronos预测解释器接口>()>;
 // Installs the factory that builds a fresh interpreter per call (empty: none).
+// The built-in interpreter (Kronos预测解释器) is installed from the start.
 void 设置Kronos预测解释器工厂(Kronos预测解释器工厂 factory);
+Kronos预测解释器工厂 默认Kronos预测解释器工厂();
 
 // 0 for 适配K线数 / 最大上下文K线数 means the class constant (400 / 512).
 class 彩票Kronos适配Mixin {

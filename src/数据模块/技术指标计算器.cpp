@@ -8,13 +8,13 @@ namespace {
 // Periods are whole numbers of at least 1.
 std::size_t 周期值(int period) { return static_cast<std::size_t>(std::max(1, period)); }
 
-double 窗口和(const double* values, std::size_t begin, std::size_t end) {
+}  // namespace
+
+double 技术指标计算器::窗口和(const double* values, std::size_t begin, std::size_t end) {
   double sum = 0.0;
   for (std::size_t j = begin; j < end; ++j) sum += values[j];
   return sum;
 }
-
-}  // namespace
 
 std::vector<double> 技术指标计算器::收盘价(const 彩票K线列表& lines) {
   std::vector<double> out;
@@ -120,25 +120,31 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return {std::move(k_out), std::move(d_out), std::move(j_out)};
 }
 
+技术指标计算器::方向移动 技术指标计算器::计算方向移动(const 彩票K线列表& lines) {
+  const std::size_t count = lines.size();
+  方向移动 out{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& bar = lines[i];
+    if (i == 0) {
+      out.真实波幅[i] = bar.high - bar.low;
+      continue;
+    }
+    const auto& prev = lines[i - 1];
+    out.真实波幅[i] = std::max(
+        {bar.high - bar.low, std::fabs(bar.high - prev.close), std::fabs(bar.low - prev.close)});
+    const double up = bar.high - prev.high;
+    const double down = prev.low - bar.low;
+    out.上升[i] = up > down && up > 0 ? up : 0.0;
+    out.下降[i] = down > up && down > 0 ? down : 0.0;
+  }
+  return out;
+}
+
 std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计算ADX(const 彩票K线列表& lines,
                                                                  int period) {
   const std::size_t n = 周期值(period);
   const std::size_t count = lines.size();
-  std::vector<double> tr(count), plus(count), minus(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& bar = lines[i];
-    if (i == 0) {
-      tr[i] = bar.high - bar.low;
-      continue;
-    }
-    const auto& prev = lines[i - 1];
-    tr[i] = std::max(
-        {bar.high - bar.low, std::fabs(bar.high - prev.close), std::fabs(bar.low - prev.close)});
-    const double up = bar.high - prev.high;
-    const double down = prev.low - bar.low;
-    plus[i] = up > down && up > 0 ? up : 0.0;
-    minus[i] = down > up && down > 0 ? down : 0.0;
-  }
+  const auto [tr, plus, minus] = 计算方向移动(lines);
   指标序列 adx(count), up_line(count), dn_line(count), dx(count);
   for (std::size_t i = n - 1; i < count; ++i) {
     const std::size_t begin = i + 1 - n;

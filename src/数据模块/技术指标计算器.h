@@ -28,11 +28,19 @@ class 技术指标计算器 {
                                                           int K周期, int D周期);
   // (ADX, Up, Dn), window sums rather than Wilder smoothing.
   static std::tuple<指标序列, 指标序列, 指标序列> 计算ADX(const 彩票K线列表& k线列表, int 周期);
+  // ADX's inputs per bar: true range and the directional moves up and down.
+  struct 方向移动 {
+    std::vector<double> 真实波幅, 上升, 下降;
+  };
+  static 方向移动 计算方向移动(const 彩票K线列表& k线列表);
   static 指标序列 计算RSI(const std::vector<double>& closes, int 周期);
   static 指标序列 计算CCI(const 彩票K线列表& k线列表, int 周期);
   static 指标序列 计算BIAS(const std::vector<double>& closes, int 周期);
   static 指标序列 计算SAR(const 彩票K线列表& k线列表, int 周期 = 4);
   static double 最后有效值(const 指标序列& values);
+
+  // values[begin, end) summed front to back: every window sum of these lines.
+  static double 窗口和(const double* values, std::size_t begin, std::size_t end);
 
   // The closes of a bar list.
   static std::vector<double> 收盘价(const 彩票K线列表& k线列表);

@@ -118,6 +118,29 @@ TEST(py_math, 舍入按二进制值并且平局取偶) {
   }
 }
 
+TEST(py_math, 百分比与带符号格式同Python) {
+  struct Case {
+    double value;
+    int digits;
+    bool plus;
+    const char* percent;
+    const char* fixed;
+  };
+  // "{:.0%}" multiplies the binary value by 100 first: 0.285 gives 28.4999...
+  for (const Case& c : {Case{0.125, 0, false, "12%", "0"}, Case{0.0, 0, true, "+0%", "+0"},
+                        Case{-0.004, 0, true, "-0%", "-0"}, Case{0.005, 0, false, "0%", "0"},
+                        Case{0.285, 0, false, "28%", "0"}, Case{-0.05, 1, true, "-5.0%", "-0.1"},
+                        Case{0.25, 1, true, "+25.0%", "+0.2"}}) {
+    EXPECT_EQ(py_math::format_percent(c.value, c.digits, c.plus), QString::fromUtf8(c.percent))
+        << c.value;
+    EXPECT_EQ(py_math::format_fixed(c.value, c.digits, c.plus), QString::fromUtf8(c.fixed))
+        << c.value;
+  }
+  EXPECT_EQ(py_math::format_signed(0), "+0");
+  EXPECT_EQ(py_math::format_signed(3), "+3");
+  EXPECT_EQ(py_math::format_signed(-2), "-2");
+}
+
 TEST(utf8, 按码点计数与截取) {
   const QString text =
       QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");

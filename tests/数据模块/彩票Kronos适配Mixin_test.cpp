@@ -154,7 +154,16 @@ TEST(Kronos适配, 预测解释交给解释器) {
   const auto dict = result.转字典();
   EXPECT_EQ(dict["指标解释"][0]["倾向"], "偏中");
   EXPECT_EQ(dict.size(), 13u);
-  设置Kronos预测解释器工厂({});
+  设置Kronos预测解释器工厂(默认Kronos预测解释器工厂());
+}
+
+TEST(Kronos适配, 内置解释器从一开始就已安装) {
+  彩票K线生成器 g;
+  const auto result = g.解释Kronos预测结果(
+      遗漏(3), {json{{"open", 1.0}, {"high", 2.0}, {"low", 0.5}, {"close", 1.5}}});
+  EXPECT_EQ(result.预测步数, 1);
+  EXPECT_EQ(result.偏中K线数, 1);
+  EXPECT_TRUE(result.简要结论.startsWith(QStringLiteral("Kronos预测1期：")));
 }
 
 TEST(Kronos适配, K线的两个Kronos字典) {
