@@ -20,6 +20,9 @@ function(velqua_fast_build target)
   if(VELQUA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${VELQUA_UNITY_BATCH_SIZE})
+    # GCC takes a batched file for a header and warns about test fixtures
+    # in anonymous namespaces, which are file-local on purpose.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
