@@ -1,8 +1,29 @@
 # Shared settings for every target of the project.
+
+# Unity builds compile a library's files in batches: each batch parses Qt,
+# the standard library and nlohmann once instead of once per file.
+option(VELQUA_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
+set(VELQUA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+
 function(velqua_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# The one precompiled header (made by velqua_base) and unity batches for a
+# target of many files.
+function(velqua_fast_build target)
+  if(NOT target STREQUAL "velqua_base")
+    target_precompile_headers(${target} REUSE_FROM velqua_base)
+  endif()
+  if(VELQUA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VELQUA_UNITY_BATCH_SIZE})
+    # GCC takes a batched file for a header and warns about test fixtures
+    # in anonymous namespaces, which are file-local on purpose.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # A widget-free or interface library made of every source file below `dir`.
@@ -20,3 +41,15 @@ function(velqua_folder_library target dir)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   velqua_target_defaults(${target})
 endfunction()
+
+# `cmake --build build --target format` formats every tracked C++ file with
+# the root .clang-format; .ci/run checks the same files.
+find_program(CLANG_FORMAT_PROGRAM clang-format)
+find_package(Git QUIET)
+if(CLANG_FORMAT_PROGRAM AND GIT_EXECUTABLE)
+  add_custom_target(format
+    COMMAND sh -c "'${GIT_EXECUTABLE}' ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' | xargs -0 '${CLANG_FORMAT_PROGRAM}' -i"
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Formatting the tracked C++ files"
+    VERBATIM)
+endif()

@@ -30,7 +30,7 @@ std::vector<QString> live_thread_names() {
   return names;
 }
 
-#else
+#elif defined(__linux__)
 
 std::vector<QString> live_thread_names() {
   std::vector<QString> names;
@@ -46,6 +46,10 @@ std::vector<QString> live_thread_names() {
   }
   return names;
 }
+
+#else
+
+std::vector<QString> live_thread_names() { return {}; }
 
 #endif
 

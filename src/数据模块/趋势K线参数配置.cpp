@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/utf8.h"
+#include "platform/platform_folders.h"
 #include "runtime_paths.h"
 #include "日志模块/日志工具.h"
 
@@ -382,8 +383,9 @@ json 趋势K线参数配置::转字典() const {
 }
 
 QString 获取趋势K线参数配置路径() {
-  const QString override = qEnvironmentVariable("VELQUA_TREND_KLINE_CONFIG_FILE").trimmed();
-  if (!override.isEmpty()) return override;
+  if (auto override = platform::environment_value("VELQUA_TREND_KLINE_CONFIG_FILE")) {
+    return *override;
+  }
   return QDir(runtime_paths::get_user_data_dir())
       .filePath(QStringLiteral("settings/trend_kline_settings.json"));
 }
