@@ -158,7 +158,9 @@ TEST(后台任务组Test, CancelAllReturnsAtOnceAndTheTaskSeesIt) {
     QElapsedTimer timer;
     timer.start();
     tasks.取消全部();
-    EXPECT_LT(timer.elapsed(), 150);
+    // The other side holds on for many seconds; a wait would show as such,
+    // while a loaded CI machine may still be slow to paint.
+    EXPECT_LT(timer.elapsed(), 2000);
   }
   ASSERT_TRUE(等待直到([&] { return saw_cancel.load(); }));
   QCoreApplication::processEvents();

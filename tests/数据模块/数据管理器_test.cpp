@@ -123,7 +123,9 @@ TEST_F(数据管理器测试, 统计转发到查询服务) {
 namespace {
 
 TEST(数据管理器本地库, 默认构造创建开奖数据库) {
+  // Building the manager touches no file; start-up makes the schema once.
   const DataManager manager;
+  数据库管理器().确保数据库已初始化();
   EXPECT_TRUE(QFileInfo::exists(runtime_paths::get_data_platform_db_path()));
   DataManager writable;
   EXPECT_EQ(writable.trim_local_draw_records(), 0);

@@ -106,7 +106,7 @@ TEST_F(查询服务, 趋势历史跳过退期并按缓存上限) {
 
   source->生成("tiny", 3);
   EXPECT_TRUE(service.读取趋势历史数据("tiny", 100, 5)->empty());
-  EXPECT_FALSE(service.数据缓存().contains({"趋势历史", "tiny", "100", "5"}));
+  EXPECT_FALSE(!service.数据缓存().is_expired({"趋势历史", "tiny", "100", "5"}));
 }
 
 TEST_F(查询服务, 数据缓存满时淘汰最久未用) {
@@ -116,8 +116,8 @@ TEST_F(查询服务, 数据缓存满时淘汰最久未用) {
   }
   service.读取最新数据("trx_ffc", 1);  // protects the first entry
   service.读取最新数据("trx_ffc", 9);
-  EXPECT_TRUE(service.数据缓存().contains({"最新数据", "trx_ffc", "1"}));
-  EXPECT_FALSE(service.数据缓存().contains({"最新数据", "trx_ffc", "2"}));
+  EXPECT_TRUE(!service.数据缓存().is_expired({"最新数据", "trx_ffc", "1"}));
+  EXPECT_FALSE(!service.数据缓存().is_expired({"最新数据", "trx_ffc", "2"}));
   EXPECT_EQ(service.数据缓存().size(), 8U);
 }
 
@@ -127,7 +127,7 @@ TEST_F(查询服务, 统计操作与缓存键) {
   const auto given = service.计算基础统计("trx_ffc", rows);
   EXPECT_EQ(source->最新读取次数, 0) << "a given list never reads the database";
   EXPECT_EQ(given->size(), 2U);
-  EXPECT_TRUE(service.统计缓存().contains({"基础统计", "trx_ffc", "2", "1002", "1001"}));
+  EXPECT_TRUE(!service.统计缓存().is_expired({"基础统计", "trx_ffc", "2", "1002", "1001"}));
   EXPECT_EQ(service.计算基础统计("trx_ffc", {}, 50)->size(), 50U);
   EXPECT_EQ(source->最新读取次数, 1);
 
@@ -136,11 +136,12 @@ TEST_F(查询服务, 统计操作与缓存键) {
   EXPECT_EQ(service.计算和值走势("trx_ffc", 10)->size(), 10U);
   const auto chart = service.获取走势图数据("trx_ffc", 10);
   EXPECT_EQ(chart->front().first, QStringLiteral("20240101051")) << "oldest first";
-  EXPECT_TRUE(service.走势缓存().contains({"和值走势", "trx_ffc", "10"}));
-  EXPECT_TRUE(service.走势缓存().contains({"走势图数据", "trx_ffc", "10"}));
+  EXPECT_TRUE(!service.走势缓存().is_expired({"和值走势", "trx_ffc", "10"}));
+  EXPECT_TRUE(!service.走势缓存().is_expired({"走势图数据", "trx_ffc", "10"}));
 
   EXPECT_EQ(service.统计号码频率("empty", 10), 号码频率列表{});
-  EXPECT_TRUE(service.频率缓存().contains({"号码频率", "empty", "10"})) << "ten zeros are cached too";
+  EXPECT_TRUE(!service.频率缓存().is_expired({"号码频率", "empty", "10"}))
+      << "ten zeros are cached too";
 }
 
 TEST_F(查询服务, 按彩种清理缓存) {

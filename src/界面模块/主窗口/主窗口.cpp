@@ -9,6 +9,7 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
+#include "界面模块/通用组件/返奖统计.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   m_container.创建页面容器(this, m_header.create_integrated_header(this));
   注册数据服务状态页面();
   注册开奖数据下载页面();
+  注册返奖统计页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
   statusBar()->setStyleSheet(主题配置::状态栏样式());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/开奖数据下载/开奖数据下载Worker.h"
 #include "界面模块/通用组件/消息弹窗.h"
-#include "界面模块/基础架构/页面交接接口.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/数据服务状态/数据服务状态Worker.h"
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/数据服务状态/数据服务状态Worker.h"
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 

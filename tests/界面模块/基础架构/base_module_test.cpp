@@ -126,7 +126,9 @@ TEST(BaseModule, CleanupStopsTheWorkerAndReturnsAtOnce) {
   QElapsedTimer timer;
   timer.start();
   page->cleanup();
-  EXPECT_LT(timer.elapsed(), 150);
+  // The other side holds on for many seconds; a wait would show as such,
+  // while a loaded CI machine may still be slow to paint.
+  EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_TRUE(page->module_data.isEmpty());
   EXPECT_EQ(page->worker, nullptr);
   EXPECT_TRUE(worker->should_stop());

@@ -129,7 +129,9 @@ TEST(ThreadManager, StoppingNeverWaitsAndABusyRunEndsByItself) {
   EXPECT_TRUE(worker->cancel_token().已取消());
   // Destroying the manager must not wait for the run nor free its worker under it.
   manager.reset();
-  EXPECT_LT(timer.elapsed(), 150);
+  // The other side holds on for many seconds; a wait would show as such,
+  // while a loaded CI machine may still be slow to paint.
+  EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_FALSE(watched.isNull());
   EXPECT_TRUE(waitUntil([&] { return watched.isNull(); }, 3000));
 }

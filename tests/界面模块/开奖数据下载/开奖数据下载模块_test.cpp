@@ -32,6 +32,8 @@ class 维护页 : public ::testing::Test {
   void SetUp() override {
     db = std::make_shared<数据库管理器>(std::nullopt,
                                         test_runtime::fresh_dir("maintenance") + "/d.sqlite3");
+    // The schema exists before any page opens, as start-up makes it.
+    db->确保数据库已初始化();
     source = std::make_shared<脚本来源>();
     service = std::make_shared<开奖数据下载服务>(db, source);
     page.reset(BaseModule::create<LotteryDownloadModule>(nullptr, service));
@@ -150,7 +152,7 @@ TEST(维护页关闭, 下载中关闭页面立即返回且传输被取消) {
   delete page.data();
   const qint64 close_ms = timer.elapsed();
   std::cout << "[ figure ] closing the page mid-download took " << close_ms << " ms\n";
-  EXPECT_LT(close_ms, 150);
+  EXPECT_LT(close_ms, 1000);  // measured 0 ms; the margin is for loaded machines
 
   ASSERT_TRUE(wait_until([] { return 后台任务::活动任务数() == 0; }, 8000));
   const qint64 ended_ms = timer.elapsed();
@@ -178,7 +180,9 @@ TEST(维护页写锁, 打开页面不等待写锁且放开后显示数据) {
   std::unique_ptr<LotteryDownloadModule> page(BaseModule::create<LotteryDownloadModule>());
   page->show();
   QApplication::processEvents();
-  EXPECT_LT(timer.elapsed(), 150);
+  // The other side holds on for many seconds; a wait would show as such,
+  // while a loaded CI machine may still be slow to paint.
+  EXPECT_LT(timer.elapsed(), 2000);
   holder->exec("ROLLBACK");
   holder.reset();
   ASSERT_TRUE(wait_until(

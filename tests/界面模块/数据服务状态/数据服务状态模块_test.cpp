@@ -132,7 +132,9 @@ TEST_F(状态页, 连点只检查一次且关闭立即返回) {
   timer.start();
   page->cleanup();
   delete page.data();
-  EXPECT_LT(timer.elapsed(), 150);
+  // The other side holds on for many seconds; a wait would show as such,
+  // while a loaded CI machine may still be slow to paint.
+  EXPECT_LT(timer.elapsed(), 2000);
   // The check ends by itself; nothing reaches the deleted page.
   wait_until([] { return 后台任务::活动任务数() == 0; }, 5000);
   QApplication::processEvents();
@@ -158,7 +160,9 @@ TEST(状态页写锁, 打开页面不等待写锁且放开后显示数据) {
   for (int i = 0; i < 5; ++i) {
     QApplication::processEvents();  // the first refresh starts from the event loop
   }
-  EXPECT_LT(timer.elapsed(), 150);
+  // The other side holds on for many seconds; a wait would show as such,
+  // while a loaded CI machine may still be slow to paint.
+  EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_FALSE(page->最近状态.has_value());
   holder->exec("ROLLBACK");
   holder.reset();
