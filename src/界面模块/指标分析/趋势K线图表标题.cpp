@@ -8,10 +8,10 @@
 
 namespace {
 
-// Python's truthiness of a spec value: zero, empty texts and lists are unset.
-bool 已设置(const 图表口径& spec, const QString& key) {
-  const auto found = spec.constFind(key);
-  if (found == spec.constEnd() || !found->isValid() || found->isNull()) return false;
+// Whether a chart-scope value counts as given: zero, empty texts and empty lists do not.
+bool 已设置(const 图表口径& scope, const QString& key) {
+  const auto found = scope.constFind(key);
+  if (found == scope.constEnd() || !found->isValid() || found->isNull()) return false;
   const QVariant& value = *found;
   switch (value.typeId()) {
     case QMetaType::Bool:
@@ -31,12 +31,12 @@ bool 已设置(const 图表口径& spec, const QString& key) {
   return number ? x != 0.0 : !value.toString().isEmpty();
 }
 
-bool 存在(const 图表口径& spec, const QString& key) {
-  const auto found = spec.constFind(key);
-  return found != spec.constEnd() && found->isValid() && !found->isNull();
+bool 存在(const 图表口径& scope, const QString& key) {
+  const auto found = scope.constFind(key);
+  return found != scope.constEnd() && found->isValid() && !found->isNull();
 }
 
-QString 文本(const 图表口径& spec, const QString& key) { return spec.value(key).toString(); }
+QString 文本(const 图表口径& scope, const QString& key) { return scope.value(key).toString(); }
 
 bool 全是数字(const QString& text) {
   return !text.isEmpty() &&
@@ -64,8 +64,8 @@ QString 趋势K线图表标题::_生成图表标题(const 图表标签& label, c
   else
     key.加(QStringLiteral("none"));
   key.加(m_state.位置名称);
-  const auto* spec = 口径(label);
-  key.加(spec ? _标题值缓存签名(*spec) : QString());
+  const auto* scope = 口径(label);
+  key.加(scope ? _标题值缓存签名(*scope) : QString());
   // The recommendation is part of the text; it changes only with a new title
   // context, which empties this cache.
   return *m_state._读数文本缓存.获取<QString>(key, [&] { return _生成图表标题内容(label, lines); });
@@ -78,10 +78,10 @@ QString 趋势K线图表标题::_K线周期名称() const {
 
 QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& label,
                                            const 彩票K线列表& k线列表) const {
-  static const 图表口径 noSpec;
-  const 图表口径& spec = 口径(label) ? *口径(label) : noSpec;
-  QString position = 已设置(spec, QStringLiteral("位置名称"))
-                         ? 文本(spec, QStringLiteral("位置名称"))
+  static const 图表口径 noScope;
+  const 图表口径& scope = 口径(label) ? *口径(label) : noScope;
+  QString position = 已设置(scope, QStringLiteral("位置名称"))
+                         ? 文本(scope, QStringLiteral("位置名称"))
                      : !m_state.位置名称.isEmpty() ? m_state.位置名称
                                                    : QStringLiteral("--");
   const QString tag = _是否推荐图表(label) ? QStringLiteral("  [VelquaAI推荐]") : QString();
@@ -99,7 +99,7 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
   else if (cycle && *cycle != 0.0)
     cycleText = QString::number(*cycle, 'f', 3);
   return QStringLiteral("频率K线  ") + _K线周期名称() + QStringLiteral("  位置:") + position + tag +
-         QChar(u'\n') + _生成标题对象文本(label, spec) + QStringLiteral("  注数:") + betText +
+         QChar(u'\n') + _生成标题对象文本(label, scope) + QStringLiteral("  注数:") + betText +
          QStringLiteral("  理论周期:") + cycleText + QStringLiteral("  当前遗漏:") +
          QString::number(_计算当前遗漏期数(k线列表)) + QStringLiteral("期");
 }
@@ -112,43 +112,43 @@ QString 趋势K线图表标题::_生成分类标题字段名(const QString& 分�
   return conditions.contains(分类名称) ? QStringLiteral("条件") : 分类名称;
 }
 
-QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 图表口径& spec) {
+QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 图表口径& scope) {
   const QString labelText = label.文本();
   const auto 选 = [&](std::initializer_list<const char*> keys, const QString& fallback,
                       bool trimmed = false) {
     for (const char* key : keys) {
       const QString name = QString::fromUtf8(key);
-      if (!已设置(spec, name)) continue;
-      const QString value = trimmed ? 文本(spec, name).trimmed() : 文本(spec, name);
+      if (!已设置(scope, name)) continue;
+      const QString value = trimmed ? 文本(scope, name).trimmed() : 文本(scope, name);
       if (!value.isEmpty()) return value;
     }
     return fallback;
   };
-  if (!spec.isEmpty()) {
-    if (文本(spec, QStringLiteral("对象类型")) == u"反集") {
+  if (!scope.isEmpty()) {
+    if (文本(scope, QStringLiteral("对象类型")) == u"反集") {
       QString value =
-          存在(spec, QStringLiteral("子标签")) ? 文本(spec, QStringLiteral("子标签")) : labelText;
+          存在(scope, QStringLiteral("子标签")) ? 文本(scope, QStringLiteral("子标签")) : labelText;
       if (value.endsWith(u"反集")) value.chop(2);
       return QStringLiteral("反集:") + value;
     }
-    if (已设置(spec, QStringLiteral("条件包条件"))) {
+    if (已设置(scope, QStringLiteral("条件包条件"))) {
       return 选({"对象类型"}, QStringLiteral("条件包")) + u':' + 选({"子标签"}, labelText);
     }
-    if (已设置(spec, QStringLiteral("分类名称"))) {
-      return _生成分类标题字段名(文本(spec, QStringLiteral("分类名称"))) + u':' +
+    if (已设置(scope, QStringLiteral("分类名称"))) {
+      return _生成分类标题字段名(文本(scope, QStringLiteral("分类名称"))) + u':' +
              选({"分类标签", "子标签"}, labelText);
     }
     for (const auto& [list, field] :
          {std::pair{"号码集合", "号码组"}, std::pair{"号码包列表", "号码包"}}) {
-      if (!已设置(spec, QString::fromUtf8(list))) continue;
+      if (!已设置(scope, QString::fromUtf8(list))) continue;
       QString type = 选({"显示对象类型"}, QString(), true);
       if (type.isEmpty()) type = 选({"对象类型"}, QString::fromUtf8(field));
       QString value = 选({"显示标签"}, QString(), true);
       if (value.isEmpty()) value = 选({"子标签"}, labelText);
       return type + u':' + value;
     }
-    if (存在(spec, QStringLiteral("子标签"))) {
-      return QStringLiteral("胆码:") + 文本(spec, QStringLiteral("子标签"));
+    if (存在(scope, QStringLiteral("子标签"))) {
+      return QStringLiteral("胆码:") + 文本(scope, QStringLiteral("子标签"));
     }
   }
   if (labelText.endsWith(u"注号码包")) return QStringLiteral("号码包:") + labelText;

@@ -180,7 +180,7 @@ TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
 TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
   struct Case {
     图表标签 label;
-    图表口径 spec;
+    图表口径 scope;
     QString text;
   };
   const std::vector<Case> cases{
@@ -199,7 +199,7 @@ TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
       {"z", {{"子标签", 0}}, "胆码:0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(趋势K线图表标题::_生成标题对象文本(c.label, c.spec), c.text) << c.text.toStdString();
+    EXPECT_EQ(趋势K线图表标题::_生成标题对象文本(c.label, c.scope), c.text) << c.text.toStdString();
   }
 }
 
