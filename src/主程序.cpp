@@ -9,6 +9,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -49,7 +50,11 @@ int 启动应用(int argc, char** argv) {
   // logged and the next read tries again.
   auto draw_source = std::make_shared<延迟开奖记录读取源>();
   后台任务::运行(
-      &app, [draw_source](const 取消令牌&) { draw_source->准备(); },
+      &app,
+      [draw_source](const 取消令牌&) {
+        数据库管理器().确保数据库已初始化();
+        draw_source->准备();
+      },
       [log] { log->info("开奖数据库已就绪"); },
       [log](std::exception_ptr error) {
         try {

@@ -5,10 +5,18 @@
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
+#include "common/后台任务.h"
+#include "common/用户提示转换器.h"
+#include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/导航菜单动作.h"
+#include "界面模块/主窗口/开奖数据库准备.h"
+#include "网络数据平台/sqlite_db.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -443,4 +451,139 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
   settle();
   EXPECT_EQ(openTabs(), (QList<int>{0, 4}));
   EXPECT_EQ(state().当前位置(), 0);
+}
+
+// Navigation clicks and the top bar's forwarders reach the navigation
+// actions; features not built yet say so in the status bar.
+TEST_F(MainWindowTest, NavigationClicksAndForwardersReachTheActions) {
+  struct Case {
+    std::function<void(顶部栏控制Mixin&)> act;
+    QString status;
+  };
+  const Case cases[] = {
+      {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("系统")); },
+       QStringLiteral("系统菜单暂未开放")},
+      {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("工具")); },
+       QStringLiteral("工具菜单暂未开放")},
+      {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("帮助")); },
+       QStringLiteral("帮助菜单暂未开放")},
+      {[](顶部栏控制Mixin& h) { h.show_app_menu(); }, QStringLiteral("彩种选择菜单暂未开放")},
+      {[](顶部栏控制Mixin& h) { h.check_update(); }, QStringLiteral("检查更新暂未开放")},
+  };
+  ASSERT_NE(window->顶部栏控制().navigation_actions(), nullptr);
+  for (const Case& c : cases) {
+    window->statusBar()->clearMessage();
+    c.act(window->顶部栏控制());
+    EXPECT_EQ(message(), c.status);
+  }
+  // An unknown text does nothing; "返回大厅" leaves the lottery.
+  chooseReady();
+  window->statusBar()->clearMessage();
+  window->顶部栏控制().handle_nav_click(QStringLiteral("不存在"));
+  EXPECT_TRUE(window->已选择彩种());
+  EXPECT_TRUE(message().isEmpty());
+  window->顶部栏控制().handle_nav_click(QStringLiteral("返回大厅"));
+  EXPECT_FALSE(window->已选择彩种());
+  EXPECT_EQ(window->页面栈()->currentIndex(), 0);
+  window->顶部栏控制()._finish_update_check(nullptr);  // nothing pending: no effect
+}
+
+// The small tools: a started tool says nothing, a missing one warns, a
+// failing or throwing start is a critical error naming the operation.
+TEST_F(MainWindowTest, ToolProgramsReportEachOutcome) {
+  using platform::tool_launch;
+  struct Prompt {
+    QString title, text, kind;
+  };
+  struct Case {
+    std::function<tool_launch()> launch;
+    bool calculator;
+    std::optional<Prompt> expected;
+  };
+  const auto outcome = [](tool_launch::outcome result, QString error = {}) {
+    return [result, error] {
+      tool_launch launch;
+      launch.result = result;
+      launch.error = error;
+      return launch;
+    };
+  };
+  const Case cases[] = {
+      {outcome(tool_launch::outcome::started), true, std::nullopt},
+      {outcome(tool_launch::outcome::not_found), true,
+       Prompt{QStringLiteral("错误"), QStringLiteral("未找到可用的计算器应用"),
+              QStringLiteral("warning")}},
+      {outcome(tool_launch::outcome::not_found), false,
+       Prompt{QStringLiteral("错误"), QStringLiteral("未找到可用的文本编辑器"),
+              QStringLiteral("warning")}},
+      {outcome(tool_launch::outcome::failed, QStringLiteral("权限不足")), false,
+       Prompt{QStringLiteral("错误"),
+              生成操作失败提示(QStringLiteral("打开记事本"), QStringLiteral("权限不足")),
+              QStringLiteral("critical")}},
+      {[]() -> tool_launch { throw std::runtime_error("无法创建进程"); }, true,
+       Prompt{QStringLiteral("错误"),
+              生成操作失败提示(QStringLiteral("打开计算器"), QStringLiteral("无法创建进程")),
+              QStringLiteral("critical")}},
+  };
+  for (const Case& c : cases) {
+    std::vector<platform::tool_program> asked;
+    std::vector<Prompt> prompts;
+    导航菜单动作 actions(
+        *window,
+        [&](platform::tool_program program) {
+          asked.push_back(program);
+          return c.launch();
+        },
+        [&](QWidget* parent, const QString& title, const QString& text, const QString& kind) {
+          EXPECT_EQ(parent, window.get());
+          prompts.push_back({title, text, kind});
+        });
+    c.calculator ? actions.打开计算器() : actions.打开记事本();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], c.calculator ? platform::tool_program::calculator
+                                     : platform::tool_program::text_editor);
+    ASSERT_EQ(prompts.size(), c.expected ? 1u : 0u);
+    if (c.expected) {
+      EXPECT_EQ(prompts[0].title, c.expected->title);
+      EXPECT_EQ(prompts[0].text, c.expected->text);
+      EXPECT_EQ(prompts[0].kind, c.expected->kind);
+    }
+  }
+}
+
+// Another program holds the draw database's write lock while the schema is
+// still to be made: choosing a lottery and going back to the lobby return
+// at once, and the switch completes once the lock is gone.
+TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
+  页面注册表::instance().reset_for_tests();
+  const QString path = test_runtime::fresh_dir("window-lock") + "/d.sqlite3";
+  ScopedEnv db_path("VELQUA_DATA_PLATFORM_DB_PATH", path);
+  auto holder = std::make_unique<sqlite::Connection>(path);
+  holder->exec("BEGIN IMMEDIATE");
+  holder->exec("CREATE TABLE 占位(x)");
+  auto source = std::make_shared<延迟开奖记录读取源>();
+  auto window = std::make_unique<MainWindow>(创建延迟数据管理器(source));
+  QElapsedTimer timer;
+  timer.start();
+  window->switch_lottery(QStringLiteral("trx_ffc"));
+  QCoreApplication::processEvents();
+  // The lock is held for as long as the test likes; a wait would show here,
+  // while a loaded machine may still be slow to lay out the window.
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_TRUE(window->有待完成读取());
+  timer.restart();
+  window->return_to_hall();
+  window->switch_lottery(QStringLiteral("trx_ffc"));
+  QCoreApplication::processEvents();
+  EXPECT_LT(timer.elapsed(), 2000);
+  QTest::qWait(300);
+  EXPECT_TRUE(window->有待完成读取());  // still held up by the lock, off the GUI thread
+  holder->exec("ROLLBACK");
+  holder.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
+  // No draws yet: the preparation dialog says so and offers the lobby.
+  EXPECT_EQ(window->彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态, QStringLiteral("不足"));
+  window.reset();
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 5000));
+  页面注册表::instance().reset_for_tests();
 }
