@@ -55,6 +55,7 @@ void BM_一万期完整窗口替换(benchmark::State& state) {
   auto db = std::make_shared<数据库管理器>(std::nullopt, dir.path() + "/d.sqlite3");
   auto source = std::make_shared<固定窗口来源>();
   开奖数据下载服务 service(db, source);
+  db->确保数据库已初始化();  // the service makes the schema only on its first run
   db->批量保存开奖记录(window(10000, 0));
   std::vector<std::vector<标准开奖记录>> variants;
   for (int v = 1; v <= 5; ++v) {
