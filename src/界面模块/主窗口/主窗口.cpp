@@ -32,7 +32,22 @@ namespace {
 
 }  // namespace
 
-MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent)
+namespace {
+
+// The status bar frees hidden trend tabs through the tabs' data sync.
+状态栏控制Mixin::依赖 补全状态栏依赖(状态栏控制Mixin::依赖 deps, 工作页签控制Mixin& tabs) {
+  if (!deps.释放隐藏趋势页) {
+    deps.释放隐藏趋势页 = [&tabs](const QString& reason) {
+      return tabs.数据同步()._清理隐藏工作页签重型数据(reason);
+    };
+  }
+  return deps;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent,
+                       状态栏控制Mixin::依赖 状态栏依赖)
     : QMainWindow(parent),
       m_data_manager(数据管理器 ? std::move(数据管理器)
                                 : 创建延迟数据管理器(std::make_shared<延迟开奖记录读取源>())),
@@ -41,6 +56,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
       m_tabs(*this, m_pages, m_container),
       m_header(*this, m_tabs),
+      m_status(*this, 补全状态栏依赖(std::move(状态栏依赖), m_tabs)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
@@ -54,8 +70,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册返奖统计页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
-  statusBar()->setStyleSheet(主题配置::状态栏样式());
-  statusBar()->showMessage(QStringLiteral("请选择彩种开始分析"), 3000);
+  m_status.setup_timers(statusBar());
   m_performance_guard->init_performance_guard();
   窗口日志()->info("主窗口初始化完成");
 }

@@ -5,6 +5,7 @@
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
+#include "界面模块/主窗口/状态栏控制Mixin.h"
 #include "界面模块/主窗口/窗口骨架Mixin.h"
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/主窗口/顶部栏控制Mixin.h"
@@ -30,8 +31,10 @@ class MainWindow : public QMainWindow, public MainWindowContext {
 
  public:
   // A data manager may be given (tests); otherwise the window makes one
-  // whose database is opened on first use, off the GUI thread.
-  explicit MainWindow(std::shared_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr);
+  // whose database is opened on first use, off the GUI thread. The status
+  // bar's readings (memory, clock) may be replaced too.
+  explicit MainWindow(std::shared_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr,
+                      状态栏控制Mixin::依赖 状态栏依赖 = {});
   ~MainWindow() override;
 
   // ---- The concerns ----
@@ -41,6 +44,7 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   PerformanceGuardMixin& 性能保护对象() { return *m_performance_guard; }
   工作页签控制Mixin& 工作页签控制() { return m_tabs; }
   顶部栏控制Mixin& 顶部栏控制() { return m_header; }
+  状态栏控制Mixin& 状态栏控制() { return m_status; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
   // and its preparation state is shown when the count arrives.
@@ -98,6 +102,7 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   std::unique_ptr<PerformanceGuardMixin> m_performance_guard;
   工作页签控制Mixin m_tabs;
   顶部栏控制Mixin m_header;
+  状态栏控制Mixin m_status;
   // Last member: cancelled before anything its callbacks touch goes away.
   后台任务组 m_reads;
 };

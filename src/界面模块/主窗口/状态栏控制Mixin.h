@@ -1,0 +1,79 @@
+#pragma once
+
+#include "界面模块/主窗口/主窗口上下文.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+class SmoothScrollingLabel;
+
+// The main window's status bar: the scrolling disclaimer, the memory label
+// with its guard against growth (a diagnosis in the log from 800 MB, a light
+// cleanup from 1000 MB), and the delayed start-up notices. GUI thread only.
+class 状态栏控制Mixin {
+ public:
+  static constexpr double 内存诊断提示阈值MB = 800.0;
+  static constexpr double 内存高水位清理阈值MB = 1000.0;
+  static constexpr double 内存诊断最小间隔秒 = 60.0;
+  static constexpr double 内存高水位清理最小间隔秒 = 90.0;
+
+  static const QString 免责声明文本;
+  static const QString 免责声明前缀;
+  static const QString 免责声明滚动间隔文本;
+
+  // What the concern asks of its surroundings; each has a default.
+  struct 依赖 {
+    // Resident size in MB; none when the system offers no reading.
+    std::function<std::optional<double>()> 读取常驻内存MB;
+    // Monotonic seconds.
+    std::function<double()> 单调时钟;
+    // Frees the heavy data of hidden trend tabs; answers how many.
+    std::function<int(const QString& 原因)> 释放隐藏趋势页;
+    // Empties the finished trend results; none while no trend cache exists.
+    std::function<void()> 清空趋势成品缓存;
+    // The first local data display once a lottery is chosen.
+    std::function<void()> 首次数据显示;
+    // Gives memory back to the system at once; answers what it reclaimed.
+    std::function<int()> 完全回收;
+  };
+
+  explicit 状态栏控制Mixin(主窗口上下文& 窗口, 依赖 依赖项 = {});
+
+  // Builds the status bar and starts its timers (once, from the constructor).
+  void setup_timers(QStatusBar* 状态栏);
+  void update_memory_usage();
+  // The status bar shows no data-source label; kept for the local refresh.
+  void update_local_data_status() {}
+  void update_local_data_source_status() {}
+
+  void _delayed_timer_setup();
+  void _delayed_initial_update();
+  void _记录高内存诊断(double 内存MB);
+  QVariantMap _执行高内存轻量清理();
+  QVariantMap _构建内存诊断现场() const;
+
+  SmoothScrollingLabel* disclaimer_label() const { return m_disclaimer; }
+  QLabel* memory_usage_label() const { return m_memory_label; }
+  QTimer* disclaimer_timer() const { return m_disclaimer_timer; }
+  QTimer* memory_timer() const { return m_memory_timer; }
+  double 上次诊断时间() const { return m_last_diag_at; }
+  double 上次清理时间() const { return m_last_cleanup_at; }
+
+ private:
+  主窗口上下文& m_window;
+  依赖 m_deps;
+  QStatusBar* m_bar = nullptr;
+  SmoothScrollingLabel* m_disclaimer = nullptr;
+  QLabel* m_memory_label = nullptr;
+  QTimer* m_disclaimer_timer = nullptr;
+  QTimer* m_memory_timer = nullptr;
+  bool m_memory_hidden = false;
+  double m_last_diag_at = 0.0;
+  double m_last_cleanup_at = 0.0;
+};

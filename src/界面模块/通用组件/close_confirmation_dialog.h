@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+// The two ways of closing the main window, as the settings file stores them.
+inline const QString CLOSE_ACTION_EXIT = QStringLiteral("直接退出");
+inline const QString CLOSE_ACTION_TRAY = QStringLiteral("隐藏到通知栏");
+
+// The tick drawn in checked indicators.
+inline const QString CHECK_MARK_PATH = QStringLiteral(":/icons/ui_check_mark.svg");
+
+// The dialog's own palette: it does not follow the application theme.
+namespace close_dialog_palette {
+inline const QString PANEL_COLOR = QStringLiteral("#25282d");
+inline const QString CARD_COLOR = QStringLiteral("#1d2024");
+inline const QString CARD_SELECTED_COLOR = QStringLiteral("#2d3137");
+inline const QString CARD_DISABLED_COLOR = QStringLiteral("#23262a");
+inline const QString BORDER_COLOR = QStringLiteral("#434850");
+inline const QString BORDER_BRIGHT_COLOR = QStringLiteral("#626975");
+inline const QString TEXT_COLOR = QStringLiteral("#f2f3f5");
+inline const QString SECONDARY_TEXT_COLOR = QStringLiteral("#aeb4bd");
+inline const QString ACCENT_COLOR = QStringLiteral("#38c9df");
+inline const QString ACCENT_HOVER_COLOR = QStringLiteral("#69d9e9");
+inline const QString BADGE_COLOR = QStringLiteral("#343941");
+inline const QString ERROR_COLOR = QStringLiteral("#d95c6a");
+inline const QString FONT_FAMILY = QStringLiteral("Microsoft YaHei UI");
+inline const QString PRIMARY_BUTTON_COLOR = QStringLiteral("#3b4047");
+inline const QString PRIMARY_BUTTON_HOVER_COLOR = QStringLiteral("#4a5058");
+inline const QString SECONDARY_BUTTON_COLOR = QStringLiteral("#292d32");
+inline const QString SECONDARY_BUTTON_HOVER_COLOR = QStringLiteral("#343940");
+}  // namespace close_dialog_palette
+
+// What the user chose: no action when the dialog was cancelled.
+struct CloseConfirmationResult {
+  std::optional<QString> action;
+  bool do_not_prompt = false;
+};
+
+// A clickable option card holding a radio button; a click anywhere on an
+// enabled card clicks its radio button.
+class CloseOptionCard : public QFrame {
+  Q_OBJECT
+
+ public:
+  CloseOptionCard(const QString& title, const QString& description, const QString& badge,
+                  QWidget* parent = nullptr);
+
+  QRadioButton* radio = nullptr;
+  QLabel* title_label = nullptr;
+  QLabel* description_label = nullptr;
+  QLabel* badge_label = nullptr;
+
+  void set_available(bool available);
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void _refresh_style();
+};
+
+// Asks how to close the main window: hide to the notification area or quit.
+// It only answers; remembering the choice is the caller's.
+class CloseConfirmationDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CloseConfirmationDialog(QWidget* parent = nullptr, bool tray_available = true);
+
+  bool tray_available = true;
+  std::optional<QString> selected_action;
+  CloseOptionCard* tray_card = nullptr;
+  CloseOptionCard* exit_card = nullptr;
+  QCheckBox* do_not_prompt_checkbox = nullptr;
+
+  CloseConfirmationResult result_data() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void _build_ui();
+  void _confirm();
+  static QString _dialog_style();
+};
+
+// Shows the dialog modally and returns the choice.
+CloseConfirmationResult ask_close_action(QWidget* parent, bool tray_available);

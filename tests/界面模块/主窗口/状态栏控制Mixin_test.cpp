@@ -1,0 +1,166 @@
+#include "界面模块/主窗口/状态栏控制Mixin.h"
+
+#include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/主窗口.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/通用组件/平滑滚动文本标签.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class NoDraws final : public 开奖记录读取源 {
+ public:
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
+  std::optional<qint64> 统计开奖记录数量(const QString&) const override { return 0; }
+};
+
+class StatusBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    页面注册表::instance().reset_for_tests();
+    状态栏控制Mixin::依赖 deps;
+    deps.读取常驻内存MB = [this]() -> std::optional<double> {
+      if (throws) {
+        throw std::runtime_error("读不到");
+      }
+      return memory;
+    };
+    deps.单调时钟 = [this] { return now; };
+    deps.释放隐藏趋势页 = [this](const QString& reason) {
+      reasons << reason;
+      return 2;
+    };
+    deps.完全回收 = [this] {
+      ++reclaims;
+      return 7;
+    };
+    deps.首次数据显示 = [this] { ++first_displays; };
+    window = std::make_unique<MainWindow>(
+        std::make_unique<DataManager>(
+            std::make_shared<桌面开奖查询服务>(std::make_shared<NoDraws>(), 彩票配置())),
+        nullptr, deps);
+  }
+  void TearDown() override {
+    window.reset();
+    页面注册表::instance().reset_for_tests();
+  }
+  状态栏控制Mixin& status() { return window->状态栏控制(); }
+  QString label() { return status().memory_usage_label()->text(); }
+
+  std::unique_ptr<MainWindow> window;
+  std::optional<double> memory = 100.0;
+  bool throws = false;
+  double now = 5000.0;
+  QStringList reasons;
+  int reclaims = 0;
+  int first_displays = 0;
+};
+
+}  // namespace
+
+TEST_F(StatusBarTest, BuildsTheBarWithDisclaimerAndMemoryLabel) {
+  EXPECT_EQ(window->statusBar()->height(), 36);
+  EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("请选择彩种开始分析"));
+  SmoothScrollingLabel* disclaimer = status().disclaimer_label();
+  ASSERT_NE(disclaimer, nullptr);
+  EXPECT_EQ(disclaimer->text(), QStringLiteral("免责提示：  ") + 状态栏控制Mixin::免责声明文本);
+  EXPECT_EQ(disclaimer->toolTip(), 状态栏控制Mixin::免责声明文本);
+  EXPECT_TRUE(状态栏控制Mixin::免责声明文本.startsWith(QStringLiteral("本软件所有开奖数据均来自")));
+  EXPECT_TRUE(状态栏控制Mixin::免责声明文本.endsWith(QStringLiteral("个人决策风险。")));
+  EXPECT_EQ(状态栏控制Mixin::免责声明滚动间隔文本.size(), 65);
+  EXPECT_EQ(label(), QStringLiteral("内存: 正在检测..."));
+  EXPECT_EQ(status().disclaimer_timer()->interval(), 120);
+  EXPECT_TRUE(status().disclaimer_timer()->isActive());
+  EXPECT_FALSE(status().memory_timer()->isActive());  // starts 3 s after construction
+}
+
+TEST_F(StatusBarTest, MemoryLabelReadsTheSizeAndSaysWhenItIsHigh) {
+  struct Case {
+    std::optional<double> mb;
+    bool throws;
+    QString text;
+  };
+  const Case cases[] = {
+      {512.04, false, QStringLiteral("内存: 512.0MB")},
+      {812.43, false, QStringLiteral("内存: 812.4MB 偏高")},
+      {800.0, false, QStringLiteral("内存: 800.0MB 偏高")},
+      {100.0, true, QStringLiteral("内存: 未知")},
+  };
+  for (const Case& c : cases) {
+    memory = c.mb;
+    throws = c.throws;
+    status().update_memory_usage();
+    EXPECT_EQ(label(), c.text);
+  }
+  // No reading on this system: the label goes for good.
+  throws = false;
+  memory.reset();
+  status().update_memory_usage();
+  EXPECT_TRUE(status().memory_usage_label()->isHidden());
+  memory = 900.0;
+  status().update_memory_usage();
+  EXPECT_TRUE(status().memory_usage_label()->isHidden());
+}
+
+TEST_F(StatusBarTest, DiagnosisOncePerMinuteCleanupOncePer90sNeverInTheBusyWindow) {
+  status()._记录高内存诊断(950.0);
+  EXPECT_EQ(status().上次诊断时间(), 5000.0);
+  EXPECT_EQ(reclaims, 0);  // below 1000 MB nothing is cleaned
+  now += 30;
+  status()._记录高内存诊断(950.0);
+  EXPECT_EQ(status().上次诊断时间(), 5000.0);
+  now += 30;
+  status()._记录高内存诊断(1000.0);
+  EXPECT_EQ(status().上次诊断时间(), 5060.0);
+  EXPECT_EQ(reclaims, 1);
+  EXPECT_EQ(reasons, QStringList{QStringLiteral("主进程内存高水位")});
+  now += 89;
+  status()._记录高内存诊断(1200.0);
+  EXPECT_EQ(reclaims, 1);
+  now += 1;
+  // New draws were just shown: the cleanup waits and the next tick tries again.
+  window->性能保护对象().set_clock_for_tests([this] { return now; });
+  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  status()._记录高内存诊断(1200.0);
+  EXPECT_EQ(reclaims, 1);
+  EXPECT_EQ(status().上次清理时间(), 5060.0);
+  now += 2.5;
+  status()._记录高内存诊断(1200.0);
+  EXPECT_EQ(reclaims, 2);
+  EXPECT_EQ(status().上次清理时间(), now);
+}
+
+TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
+  const QVariantMap summary = status()._执行高内存轻量清理();
+  EXPECT_EQ(summary.value(QStringLiteral("隐藏趋势页")).toInt(), 2);
+  EXPECT_EQ(summary.value(QStringLiteral("gc回收对象数")).toInt(), 7);
+  EXPECT_EQ(summary.value(QStringLiteral("过期数据缓存项")).toInt(), 0);
+  EXPECT_FALSE(summary.contains(QStringLiteral("趋势成品缓存")));  // no trend cache yet
+  const QVariantMap scene = status()._构建内存诊断现场();
+  EXPECT_EQ(scene.value(QStringLiteral("工作页签数")).toInt(), 0);
+  EXPECT_TRUE(scene.value(QStringLiteral("当前工作页")).toString().isEmpty());
+  EXPECT_GT(scene.value(QStringLiteral("线程数")).toInt(), 0);
+  EXPECT_EQ(scene.value(QStringLiteral("子进程数")).toInt(), 0);
+  EXPECT_TRUE(scene.value(QStringLiteral("数据缓存")).toMap().contains(QStringLiteral("走势缓存")));
+}
+
+TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickAndSkipsTheFirstDisplayWithoutLottery) {
+  status()._delayed_timer_setup();
+  EXPECT_TRUE(status().memory_timer()->isActive());
+  EXPECT_EQ(status().memory_timer()->interval(), 10000);
+  EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("本地开奖数据库已就绪"));
+  status()._delayed_initial_update();
+  EXPECT_EQ(first_displays, 0);
+  window->设置已选择彩种(true);
+  status()._delayed_initial_update();
+  EXPECT_EQ(first_displays, 1);
+}
