@@ -36,6 +36,9 @@ int 启动应用(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));
   QApplication::setApplicationVersion(当前软件版本);
+  // Hiding to the notification area keeps the program running; only the
+  // window's exit paths end it.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [log] {
     try {

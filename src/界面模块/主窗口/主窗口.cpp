@@ -46,22 +46,23 @@ namespace {
 
 }  // namespace
 
-MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent,
-                       状态栏控制Mixin::依赖 状态栏依赖)
+MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* parent, 可替换部件 部件)
     : QMainWindow(parent),
       m_data_manager(数据管理器 ? std::move(数据管理器)
                                 : 创建延迟数据管理器(std::make_shared<延迟开奖记录读取源>())),
+      m_control(*this, std::move(部件.窗口控制)),
       m_container(*this),
       m_pages(*this),
       m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
       m_tabs(*this, m_pages, m_container),
       m_header(*this, m_tabs),
-      m_status(*this, 补全状态栏依赖(std::move(状态栏依赖), m_tabs)),
+      m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
   m_data_manager->current_lottery.clear();
   m_frame.初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
+  m_control.初始化窗口控制选项();
   m_performance_guard->set_status_notifier(
       [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
   m_container.创建页面容器(this, m_header.create_integrated_header(this));
@@ -213,38 +214,14 @@ void MainWindow::show_more_lotteries() {
                      "后续新增彩种会先进入正式彩种配置，再按来源优先级接入对应采集器。"));
 }
 
-void MainWindow::toggle_maximize() {
-  if (isMaximized()) {
-    showNormal();
-  } else {
-    showMaximized();
-  }
-}
-
-void MainWindow::显示默认最大化窗口() {
-  showMaximized();
-  if (融合顶部栏* header = 顶部栏()) {
-    header->window_buttons->设置最大化状态(true);
-  }
-}
-
 void MainWindow::changeEvent(QEvent* event) {
+  m_control.处理窗口状态变化(event);
   QMainWindow::changeEvent(event);
-  if (融合顶部栏* header = 顶部栏(); event->type() == QEvent::WindowStateChange && header) {
-    header->window_buttons->设置最大化状态(isMaximized());
-  }
 }
 
-void MainWindow::title_bar_mouse_press(QMouseEvent* event) {
-  if (!isMaximized()) {
-    m_drag_offset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-  }
-}
+void MainWindow::closeEvent(QCloseEvent* event) { m_control.处理关闭事件(event); }
 
-void MainWindow::title_bar_mouse_move(QMouseEvent* event) {
-  if (m_drag_offset && !isMaximized()) {
-    move(event->globalPosition().toPoint() - *m_drag_offset);
-  }
+bool MainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
+  return m_control.处理原生事件(event_type, message, result) ||
+         QMainWindow::nativeEvent(event_type, message, result);
 }
-
-void MainWindow::title_bar_mouse_release(QMouseEvent*) { m_drag_offset.reset(); }

@@ -6,6 +6,7 @@
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/状态栏控制Mixin.h"
+#include "界面模块/主窗口/窗口控制Mixin.h"
 #include "界面模块/主窗口/窗口骨架Mixin.h"
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/主窗口/顶部栏控制Mixin.h"
@@ -24,17 +25,23 @@ struct 彩种切换读取结果;
 // per work tab, and the history-preparation dialog. Each concern is an object
 // it owns; they reach the window only through 主窗口上下文. The window itself
 // keeps what no concern owns yet (the data manager, the chosen-lottery flag,
-// the preparation states, the drag offset) and never waits on the database:
+// the preparation states) and never waits on the database:
 // every read runs as a background task and comes back by callback.
 class MainWindow : public QMainWindow, public MainWindowContext {
   Q_OBJECT
 
  public:
+  // What tests may replace: the status bar's readings (memory, clock) and
+  // the window control's questions and settings.
+  struct 可替换部件 {
+    状态栏控制Mixin::依赖 状态栏;
+    窗口控制Mixin::依赖 窗口控制;
+  };
+
   // A data manager may be given (tests); otherwise the window makes one
-  // whose database is opened on first use, off the GUI thread. The status
-  // bar's readings (memory, clock) may be replaced too.
+  // whose database is opened on first use, off the GUI thread.
   explicit MainWindow(std::shared_ptr<DataManager> 数据管理器 = nullptr, QWidget* parent = nullptr,
-                      状态栏控制Mixin::依赖 状态栏依赖 = {});
+                      可替换部件 部件 = {});
   ~MainWindow() override;
 
   // ---- The concerns ----
@@ -45,6 +52,7 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   工作页签控制Mixin& 工作页签控制() { return m_tabs; }
   顶部栏控制Mixin& 顶部栏控制() { return m_header; }
   状态栏控制Mixin& 状态栏控制() { return m_status; }
+  窗口控制Mixin& 窗口控制() { return m_control; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
   // and its preparation state is shown when the count arrives.
@@ -52,7 +60,7 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   void show_more_lotteries() override;
   void return_to_hall() override;
   // Shows the window maximised (the splash screen's last step).
-  void 显示默认最大化窗口();
+  void 显示默认最大化窗口() { m_control.显示默认最大化窗口(); }
   // True while a read of the window or its tabs is on its way (tests).
   bool 有待完成读取() const;
 
@@ -70,11 +78,13 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   void 显示状态消息(const QString& 文本, int 毫秒) override;
   BaseModule* _获取当前工作页签页面控件() const override;
   void 最小化窗口() override { showMinimized(); }
-  void toggle_maximize() override;
+  void toggle_maximize() override { m_control.toggle_maximize(); }
   void 关闭窗口() override { close(); }
-  void title_bar_mouse_press(QMouseEvent* event) override;
-  void title_bar_mouse_move(QMouseEvent* event) override;
-  void title_bar_mouse_release(QMouseEvent* event) override;
+  void title_bar_mouse_press(QMouseEvent* event) override { m_control.title_bar_mouse_press(event); }
+  void title_bar_mouse_move(QMouseEvent* event) override { m_control.title_bar_mouse_move(event); }
+  void title_bar_mouse_release(QMouseEvent* event) override {
+    m_control.title_bar_mouse_release(event);
+  }
   int 自动同步默认期数() const override { return 10000; }
   std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const override;
   void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) override;
@@ -87,6 +97,8 @@ class MainWindow : public QMainWindow, public MainWindowContext {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
  private:
   void 完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取);
@@ -94,9 +106,9 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   std::shared_ptr<DataManager> m_data_manager;
   bool m_lottery_chosen = false;
   QMap<QString, 历史准备状态> m_preparation_states;
-  std::optional<QPoint> m_drag_offset;
 
   窗口骨架Mixin m_frame;
+  窗口控制Mixin m_control;
   页面容器Mixin m_container;
   功能页面加载Mixin m_pages;
   std::unique_ptr<PerformanceGuardMixin> m_performance_guard;

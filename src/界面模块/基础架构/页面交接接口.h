@@ -80,3 +80,12 @@ template <typename 接口>
 接口* 页面接口(QWidget* page) {
   return dynamic_cast<接口*>(page);
 }
+
+// A page that runs an automatic betting engine: the window refuses to exit
+// while one runs.
+class AutoBettingStatus {
+ public:
+  virtual ~AutoBettingStatus() = default;
+  virtual bool 自动投注运行中() const = 0;
+};
+using 自动投注运行状态 = AutoBettingStatus;

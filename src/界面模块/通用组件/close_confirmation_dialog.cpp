@@ -101,9 +101,10 @@ CloseConfirmationDialog::CloseConfirmationDialog(QWidget* parent, bool tray_avai
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
   setModal(true);
-  setMinimumSize(540, 390);
-  resize(560, 410);
   _build_ui();
+  // Wider fonts than the panel was drawn for must not squeeze the cards.
+  setMinimumSize(QSize(540, 390).expandedTo(minimumSizeHint()));
+  resize(QSize(560, 410).expandedTo(sizeHint()));
 }
 
 void CloseConfirmationDialog::_build_ui() {

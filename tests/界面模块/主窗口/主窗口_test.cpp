@@ -587,3 +587,20 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 5000));
   页面注册表::instance().reset_for_tests();
 }
+
+// Only the page on screen speaks in the status bar.
+TEST_F(MainWindowTest, OnlyTheCurrentPagesStatusReachesTheStatusBar) {
+  chooseReady();
+  click(0);
+  click(1);
+  ASSERT_NE(page(0), nullptr);
+  ASSERT_NE(page(1), nullptr);
+  window->statusBar()->clearMessage();
+  page(0)->update_status(QStringLiteral("后台页签的状态"));
+  EXPECT_TRUE(message().isEmpty());
+  page(1)->update_status(QStringLiteral("当前页签的状态"));
+  EXPECT_EQ(message(), QStringLiteral("当前页签的状态"));
+  tabs().on_work_tab_clicked(0);
+  page(0)->update_status(QStringLiteral("切回后的状态"));
+  EXPECT_EQ(message(), QStringLiteral("切回后的状态"));
+}

@@ -16,7 +16,7 @@
 
 namespace {
 
-class NoDraws final : public 开奖记录读取源 {
+class StatusBarNoDraws final : public 开奖记录读取源 {
  public:
   std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
   std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
@@ -46,8 +46,8 @@ class StatusBarTest : public ::testing::Test {
     deps.首次数据显示 = [this] { ++first_displays; };
     window = std::make_unique<MainWindow>(
         std::make_unique<DataManager>(
-            std::make_shared<桌面开奖查询服务>(std::make_shared<NoDraws>(), 彩票配置())),
-        nullptr, deps);
+            std::make_shared<桌面开奖查询服务>(std::make_shared<StatusBarNoDraws>(), 彩票配置())),
+        nullptr, MainWindow::可替换部件{deps, {}});
   }
   void TearDown() override {
     window.reset();

@@ -43,7 +43,9 @@ TEST(CloseConfirmationDialog, TrayAvailablePreselectsHidingWithItsBadge) {
   EXPECT_TRUE(dialog.tray_card->isEnabled());
   EXPECT_EQ(dialog.tray_card->badge_label->text(), QStringLiteral("推荐"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("关闭确认"));
-  EXPECT_EQ(dialog.size(), QSize(560, 410));
+  EXPECT_GE(dialog.width(), 560);
+  EXPECT_GE(dialog.height(), 410);
+  EXPECT_GE(dialog.height(), dialog.sizeHint().height());
   EXPECT_FALSE(dialog.do_not_prompt_checkbox->isChecked());
 }
 
