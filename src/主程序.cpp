@@ -9,6 +9,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
+#include "界面模块/启动动画/启动动画.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ int 启动应用(int argc, char** argv) {
   // Hiding to the notification area keeps the program running; only the
   // window's exit paths end it.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (const QIcon icon(QStringLiteral(":/icons/应用图标_醒目版.ico")); !icon.isNull()) {
+    QApplication::setWindowIcon(icon);
+    log->info("已设置应用图标：{}", QStringLiteral(":/icons/应用图标_醒目版.ico"));
+  }
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [log] {
     try {
@@ -68,7 +73,9 @@ int 启动应用(int argc, char** argv) {
       });
 
   MainWindow window(创建延迟数据管理器(draw_source));
-  window.显示默认最大化窗口();
+  // The splash shows the window maximised when its three seconds are up.
+  SplashAnimation splash(&window);
+  splash.show();
   const int code = QApplication::exec();
   // The loop has ended: ask the tasks still running to stop, briefly.
   后台任务::取消全部并等待(100);
