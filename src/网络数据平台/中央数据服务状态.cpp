@@ -48,7 +48,9 @@ QString message_of(const json& body) {
       .trimmed();
 }
 
-QString status_failure(long status, const QString& body_message) {
+}  // namespace
+
+QString 官方数据服务状态码提示(long status, const QString& body_message) {
   if (status == 401 || status == 403) {
     return body_message.isEmpty()
                ? QStringLiteral("官方数据服务拒绝了本次访问，请稍后重试或等待软件更新")
@@ -67,8 +69,6 @@ QString status_failure(long status, const QString& body_message) {
   return body_message.isEmpty() ? QStringLiteral("官方数据服务请求失败，HTTP 状态码 %1").arg(status)
                                 : body_message;
 }
-
-}  // namespace
 
 QString 净化外部文本(const QString& text, int limit) {
   QString out;
@@ -128,7 +128,8 @@ json 中央数据服务状态结果::转字典() const {
       if (!body.is_discarded() && !body.is_object()) {
         fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
       }
-      fail(status_failure(response.状态码, body.is_discarded() ? QString() : message_of(body)));
+      fail(官方数据服务状态码提示(response.状态码,
+                                  body.is_discarded() ? QString() : message_of(body)));
     }
     if (body.is_discarded()) {
       fail(QStringLiteral("官方数据服务返回内容不是合法 JSON"));

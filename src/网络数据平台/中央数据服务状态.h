@@ -35,6 +35,10 @@ class 中央数据服务状态检查器 {
   std::optional<用户数据服务配置> m_config;
 };
 
+// The user's sentence for an error status of the official service; the
+// body's own message where one came, except for the 5xx and 404 statuses.
+QString 官方数据服务状态码提示(long status, const QString& body_message);
+
 // Outside text made fit for a label: control characters and runs of blanks
 // become one space, and it is cut to at most `limit` characters.
 QString 净化外部文本(const QString& text, int limit = 200);
