@@ -1,7 +1,6 @@
 // The candidate checks of sources the draw database does not use yet, and
 // the one entry that turns every check's error into a verdict.
 
-#include "common/敏感信息脱敏.h"
 #include "网络数据平台/candidate_source_requests.h"
 #include "网络数据平台/candidate_source_validation.h"
 #include "网络数据平台/采集来源/采集公共.h"
@@ -128,7 +127,7 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_source(
       verdict.detail =
           QStringLiteral("候选官方页面拒绝非浏览器请求，需要后续使用浏览器式验收或查找公开接口。");
     } else {
-      verdict.detail = QStringLiteral("候选来源只读验收失败：") + 脱敏文本(text);
+      verdict.detail = QStringLiteral("候选来源只读验收失败：") + 清洗(text);
     }
     return verdict;
   }

@@ -62,9 +62,9 @@ QString reason_phrase(long status) {
 
 QString env_trimmed(const char* name) { return qEnvironmentVariable(name).trimmed(); }
 
-// The key this address may carry, added to the request and to the secrets
-// that every text built from its answer is cleaned of.
-void attach_key(HTTP请求& request, QStringList& secrets) {
+// The key this address may carry; texts built from any answer are cleaned
+// of every configured key (清洗).
+void attach_key(HTTP请求& request) {
   QString key;
   switch (波场密钥类别判断(request.地址)) {
     case 波场密钥类别::TronGrid:
@@ -80,7 +80,6 @@ void attach_key(HTTP请求& request, QStringList& secrets) {
   if (key.isEmpty()) return;
   request.请求头.emplace_back("TRON-PRO-API-KEY", key.toUtf8());
   request.携带凭证 = true;  // https only, no redirects
-  secrets.append(key);
 }
 
 HTTP请求 make_request(const QString& url, 请求方法 method, const char* accept,
@@ -95,8 +94,7 @@ HTTP请求 make_request(const QString& url, 请求方法 method, const char* acc
 }
 
 QByteArray send(HTTP请求 request, const 请求设置& settings) {
-  QStringList secrets;
-  attach_key(request, secrets);
+  attach_key(request);
   const 取消令牌& token = settings.令牌 != nullptr ? *settings.令牌 : 取消令牌::永不取消();
   HTTP响应 response;
   try {
@@ -104,7 +102,7 @@ QByteArray send(HTTP请求 request, const 请求设置& settings) {
   } catch (const 任务已取消&) {
     throw;
   } catch (const 系统错误& error) {
-    失败(脱敏文本(error.消息(), secrets));
+    失败(清洗(error.消息()));
   }
   if (response.状态码 >= 300) {
     失败(QStringLiteral("HTTP Error %1: %2")
@@ -166,6 +164,16 @@ QString utc_text_of(qint64 value, bool milliseconds) {
 
 void 失败(const QString& 文本) { throw 候选来源验收错误(文本); }
 
+QString 清洗(const QString& 文本) {
+  QStringList keys;
+  for (const char* name :
+       {"VELQUA_TRONGRID_API_KEY", "VELQUA_TRON_GRID_API_KEY", "VELQUA_TRONSCAN_API_KEY"}) {
+    const QString key = env_trimmed(name);
+    if (!key.isEmpty()) keys.append(key);
+  }
+  return 脱敏文本(文本, keys);
+}
+
 CandidateSourceValidationResult 候选结果(const QString& 彩种代码, const QString& 来源名称,
                                          候选验收状态 状态) {
   CandidateSourceValidationResult result;
@@ -203,7 +211,7 @@ json JSON_RPC(const QString& 地址, const QString& 方法, const json& 参数, 
   if (error != answer.end() && !error->is_null() && !(error->is_string() && error->empty()) &&
       !(error->is_object() && error->empty()) && !(error->is_boolean() && !error->get<bool>())) {
     const QString text = error->is_string() ? 文本值(*error) : 采集公共::紧凑JSON(*error);
-    失败(QStringLiteral("JSON-RPC 返回错误：") + 脱敏文本(text));
+    失败(QStringLiteral("JSON-RPC 返回错误：") + 清洗(text));
   }
   return answer;
 }

@@ -17,6 +17,8 @@ namespace 候选来源请求 {
 using json = nlohmann::ordered_json;
 
 [[noreturn]] void 失败(const QString& 文本);
+// Outside text through the one redaction step, with the configured API keys.
+QString 清洗(const QString& 文本);
 
 CandidateSourceValidationResult 候选结果(const QString& 彩种代码, const QString& 来源名称,
                                          候选验收状态 状态);

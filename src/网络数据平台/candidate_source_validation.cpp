@@ -1,6 +1,5 @@
 #include "网络数据平台/candidate_source_validation.h"
 
-#include "common/敏感信息脱敏.h"
 #include "网络数据平台/candidate_source_requests.h"
 #include "网络数据平台/issue_sequence.h"
 
@@ -227,6 +226,15 @@ class block_search {
         lo = middle + 1;
       }
     }
+    // A missing middle sends the halving upwards past blocks it never saw;
+    // step down over gaps until a block before the target proves the answer,
+    // so a later block's hash is never taken for the draw.
+    for (qint64 n = best->block.number - 1; n > low; --n) {
+      const auto block = read(n);
+      if (!block) continue;
+      if (!at_or_after(*block)) break;
+      best = block;
+    }
     return best;
   }
 
@@ -393,7 +401,7 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_fixed_tr
   const QString message = 文本值(成员(answer, "message")).trimmed();
   if (!code_value.is_null() && 文本值(code_value).trimmed() != QStringLiteral("200") &&
       !message.isEmpty()) {
-    失败(QStringLiteral("Tronscan 转账接口返回错误：") + 脱敏文本(message));
+    失败(QStringLiteral("Tronscan 转账接口返回错误：") + 清洗(message));
   }
   const json data = 成员(answer, "data");
   if (!data.is_array()) 失败(QStringLiteral("Tronscan 转账响应中没有 data 列表"));
@@ -447,7 +455,7 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_fixed_tr
       QStringLiteral("；交易状态：") +
       (is_confirmed(成员(row, "confirmed")) ? QStringLiteral("已确认")
                                             : QStringLiteral("未完全确认")) +
-      QStringLiteral("；转账金额原始值：") + 脱敏文本(文本值(成员(row, "amount"))) +
-      QStringLiteral("；交易哈希：") + 脱敏文本(文本值(成员(row, "hash"))) + QStringLiteral("。");
+      QStringLiteral("；转账金额原始值：") + 清洗(文本值(成员(row, "amount"))) +
+      QStringLiteral("；交易哈希：") + 清洗(文本值(成员(row, "hash"))) + QStringLiteral("。");
   return result;
 }
