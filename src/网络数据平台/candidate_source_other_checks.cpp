@@ -148,12 +148,10 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_bnb_chain(
   CandidateSourceValidationResult result = passed_result(code, QStringLiteral("BNB链上数据"));
   const auto target = 目标时间毫秒(code, target_open_time, target_issue, 3);
   if (!target) {
-    result.issue = latest.number_text;
-    result.raw_numbers = {latest.hash};
-    result.raw_time = RPC时间UTC文本(latest.timestamp_text);
-    result.detail = QStringLiteral(
-        "已读取 BNB Chain 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。");
-    result.request_url = latest_answer.地址;
+    设置材料(result, latest.number_text, {latest.hash}, RPC时间UTC文本(latest.timestamp_text),
+             QStringLiteral(
+                 "已读取 BNB Chain 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。"),
+             latest_answer.地址);
     return result;
   }
   const qint64 target_second = *target / 1000;
@@ -182,14 +180,11 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_bnb_chain(
     失败(QStringLiteral("BNB Chain 目标时间附近没有找到第 03 秒之后的区块，请稍后重试。"));
   }
   const rpc_block& block = candidate->first;
-  result.issue = block.number_text;
-  result.raw_numbers = {block.hash};
-  result.raw_time = 北京时间文本(block.seconds * 1000);
-  result.detail =
-      QStringLiteral("已按币安链上开奖规则读取开奖分钟第 03 秒后的首个 BNB Chain 区块。") +
-      QStringLiteral(" 区块 UTC 时间：") + RPC时间UTC文本(block.timestamp_text) +
-      QStringLiteral("。");
-  result.request_url = candidate->second;
+  设置材料(result, block.number_text, {block.hash}, 北京时间文本(block.seconds * 1000),
+           QStringLiteral("已按币安链上开奖规则读取开奖分钟第 03 秒后的首个 BNB Chain 区块。") +
+               QStringLiteral(" 区块 UTC 时间：") + RPC时间UTC文本(block.timestamp_text) +
+               QStringLiteral("。"),
+           candidate->second);
   return result;
 }
 
@@ -213,12 +208,10 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_ethereum_bloc
   const QString hash = 文本值(成员(block, "hash")).trimmed();
   if (number.isEmpty() || hash.isEmpty()) 失败(QStringLiteral("Ethereum 区块缺少高度或哈希"));
   CandidateSourceValidationResult result = passed_result(code, QStringLiteral("以太坊JSON-RPC"));
-  result.issue = number;
-  result.raw_numbers = {hash};
-  result.raw_time = RPC时间UTC文本(文本值(成员(block, "timestamp")));
-  result.detail = QStringLiteral(
-      "已读取 Ethereum 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。");
-  result.request_url = url;
+  设置材料(result, number, {hash}, RPC时间UTC文本(文本值(成员(block, "timestamp"))),
+           QStringLiteral(
+               "已读取 Ethereum 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。"),
+           url);
   return result;
 }
 
@@ -267,15 +260,15 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_binance_kline
   const json& candle = answer.front();
   if (candle.size() < 7) 失败(QStringLiteral("Binance K 线字段数量不足"));
   CandidateSourceValidationResult result = passed_result(code, QStringLiteral("Binance市场K线"));
-  result.issue = 文本值(candle[0]);
-  result.raw_numbers = {
-      QStringLiteral("open=") + 文本值(candle[1]), QStringLiteral("high=") + 文本值(candle[2]),
-      QStringLiteral("low=") + 文本值(candle[3]), QStringLiteral("close=") + 文本值(candle[4]),
-      QStringLiteral("volume=") + 文本值(candle[5])};
-  result.raw_time = UTC时间文本(candle[0]);
-  result.detail = QStringLiteral("已读取 Binance ") + symbol + QLatin1Char(' ') + interval +
-                  QStringLiteral(" 原始 K 线；仍需确认价格/成交量转换为 5 位开奖号的业务口径。");
-  result.request_url = 采集公共::完整地址(shown);
+  设置材料(
+      result, 文本值(candle[0]),
+      {QStringLiteral("open=") + 文本值(candle[1]), QStringLiteral("high=") + 文本值(candle[2]),
+       QStringLiteral("low=") + 文本值(candle[3]), QStringLiteral("close=") + 文本值(candle[4]),
+       QStringLiteral("volume=") + 文本值(candle[5])},
+      UTC时间文本(candle[0]),
+      QStringLiteral("已读取 Binance ") + symbol + QLatin1Char(' ') + interval +
+          QStringLiteral(" 原始 K 线；仍需确认价格/成交量转换为 5 位开奖号的业务口径。"),
+      采集公共::完整地址(shown));
   return result;
 }
 

@@ -183,6 +183,16 @@ CandidateSourceValidationResult 候选结果(const QString& 彩种代码, const 
   return result;
 }
 
+void 设置材料(CandidateSourceValidationResult& 结果, const QString& 期号,
+              const QStringList& 原始号码, const QString& 原始时间, const QString& 说明,
+              const QString& 请求地址) {
+  结果.issue = 期号;
+  结果.raw_numbers = 原始号码;
+  结果.raw_time = 原始时间;
+  结果.detail = 说明;
+  结果.request_url = 请求地址;
+}
+
 json JSON读取(const QString& 地址, const 查询参数列表& 查询, const 请求设置& 设置) {
   HTTP请求 request = make_request(地址, 请求方法::GET, kJsonAccept, 设置);
   request.查询参数 = 查询;

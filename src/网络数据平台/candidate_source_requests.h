@@ -22,6 +22,10 @@ QString 清洗(const QString& 文本);
 
 CandidateSourceValidationResult 候选结果(const QString& 彩种代码, const QString& 来源名称,
                                          候选验收状态 状态);
+// What was read, and where.
+void 设置材料(CandidateSourceValidationResult& 结果, const QString& 期号,
+              const QStringList& 原始号码, const QString& 原始时间, const QString& 说明,
+              const QString& 请求地址);
 
 struct 请求设置 {
   double 超时秒 = 20.0;

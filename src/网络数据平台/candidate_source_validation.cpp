@@ -349,12 +349,10 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_block(
   if (!target) {
     const 线路应答 answer = 波场GET(pool, QStringLiteral("/wallet/getnowblock"), settings);
     const tron_block block = read_block(answer.应答);
-    result.issue = QString::number(block.number);
-    result.raw_numbers = {block.id};
-    result.raw_time = utc_text_ms(block.time_ms);
-    result.detail =
-        QStringLiteral("已读取 TRON 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。");
-    result.request_url = answer.地址;
+    设置材料(
+        result, QString::number(block.number), {block.id}, utc_text_ms(block.time_ms),
+        QStringLiteral("已读取 TRON 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。"),
+        answer.地址);
     return result;
   }
   std::optional<located_block> found = find_in_latest_batch(pool, *target, settings);
@@ -362,13 +360,12 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_block(
     失败(QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
   }
   if (!found) found = block_search(pool, *target, settings).run();
-  result.issue = QString::number(found->block.number);
-  result.raw_numbers = {found->block.id};
-  result.raw_time = 北京时间文本(found->block.time_ms);
-  result.detail = QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
-                  QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->block.time_ms) +
-                  QStringLiteral("。");
-  result.request_url = found->address;
+  设置材料(result, QString::number(found->block.number), {found->block.id},
+           北京时间文本(found->block.time_ms),
+           QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
+               QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->block.time_ms) +
+               QStringLiteral("。"),
+           found->address);
   return result;
 }
 

@@ -16,11 +16,7 @@ class 其他候选验收 : public 采集来源测试 {
  protected:
   void SetUp() override {
     采集来源测试::SetUp();
-    for (const char* name :
-         {"VELQUA_BNB_CHAIN_RPC_URLS", "VELQUA_BNB_CHAIN_RPC_URL", "VELQUA_ETHEREUM_RPC_URL",
-          "VELQUA_TRON_FULL_NODE_URLS", "VELQUA_TRON_FULL_NODE_URL"}) {
-      qunsetenv(name);
-    }
+    清除候选来源环境();
   }
   CandidateSourceValidator validator(const QString& ethereum = {}) const {
     auto settings = 仿真验收设置(fake);

@@ -18,8 +18,7 @@ class 固定转账验收 : public 采集来源测试 {
  protected:
   void SetUp() override {
     采集来源测试::SetUp();
-    qunsetenv("VELQUA_TRON_FULL_NODE_URLS");
-    qunsetenv("VELQUA_TRON_FULL_NODE_URL");
+    清除候选来源环境();
   }
 
   void 转账列表(json rows) {

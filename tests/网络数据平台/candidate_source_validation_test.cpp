@@ -20,15 +20,10 @@ class 波场区块验收 : public 采集来源测试 {
  protected:
   void SetUp() override {
     采集来源测试::SetUp();
-    for (const char* name :
-         {"VELQUA_TRON_FULL_NODE_URLS", "VELQUA_TRON_FULL_NODE_URL", "VELQUA_TRONGRID_API_KEY",
-          "VELQUA_TRON_GRID_API_KEY", "VELQUA_TRONSCAN_API_KEY"}) {
-      qunsetenv(name);
-    }
+    清除候选来源环境();
   }
   void TearDown() override {
-    qunsetenv("VELQUA_TRONGRID_API_KEY");
-    qunsetenv("VELQUA_TRONSCAN_API_KEY");
+    清除候选来源环境();
     采集来源测试::TearDown();
   }
 
@@ -204,7 +199,6 @@ TEST_F(波场区块验收, 环境线路排在默认线路之前并去重) {
   EXPECT_EQ(CandidateSourceValidator(settings).tron_pool(),
             (QStringList{QStringLiteral("https://b.example"), QStringLiteral("https://a.example"),
                          QStringLiteral("https://c.example")}));
-  qunsetenv("VELQUA_TRON_FULL_NODE_URL");
 }
 
 TEST(波场密钥, 只有https且主机精确或点边界后缀匹配才带密钥) {

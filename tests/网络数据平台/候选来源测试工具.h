@@ -11,6 +11,16 @@
 
 #include <functional>
 
+// The validator reads pools and keys from the environment: tests start clean.
+inline void 清除候选来源环境() {
+  for (const char* name :
+       {"VELQUA_TRON_FULL_NODE_URLS", "VELQUA_TRON_FULL_NODE_URL", "VELQUA_TRONGRID_API_KEY",
+        "VELQUA_TRON_GRID_API_KEY", "VELQUA_TRONSCAN_API_KEY", "VELQUA_BNB_CHAIN_RPC_URLS",
+        "VELQUA_BNB_CHAIN_RPC_URL", "VELQUA_ETHEREUM_RPC_URL"}) {
+    qunsetenv(name);
+  }
+}
+
 // Every outside address of the validator on one loopback fake.
 inline CandidateSourceValidator::Settings 仿真验收设置(const 公开开奖来源仿真& fake,
                                                        bool batch_only = false) {

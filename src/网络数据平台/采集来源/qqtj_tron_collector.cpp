@@ -140,14 +140,7 @@ QString QqtjTronCollector::get_source_name(const QString& lottery_code) const {
                 "zh-CN,zh;q=0.9", base + QStringLiteral("/statistics/") + code_value);
   request.查询参数 = query;
   要求安全地址(request.地址, QStringLiteral("全球统计"));
-  HTTP响应 response;
-  try {
-    response = 发送(request, token);
-  } catch (const 任务已取消&) {
-    throw;
-  } catch (...) {
-    throw 转换为采集异常(std::current_exception());
-  }
+  HTTP响应 response = 发送并转换(request, token);
   if (response.状态码 == 403) {
     抛出(QStringLiteral("来源拒绝访问"),
          QStringLiteral("全球统计接口拒绝本机访问，HTTP 403，请在正式服务器直连烟测"));

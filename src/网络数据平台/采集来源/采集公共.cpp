@@ -61,6 +61,16 @@ HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌) {
   }
 }
 
+HTTP响应 发送并转换(const HTTP请求& 请求, const 取消令牌& 令牌) {
+  try {
+    return 发送(请求, 令牌);
+  } catch (const 任务已取消&) {
+    throw;
+  } catch (...) {
+    throw 转换为采集异常(std::current_exception());
+  }
+}
+
 HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌) {
   HTTP响应 response = 发送(请求, 令牌);
   if (response.状态码 >= 300) {

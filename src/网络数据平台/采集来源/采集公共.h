@@ -45,6 +45,8 @@ void 要求安全地址(const QString& 地址, const QString& 来源, const QStr
 // One attempt through the program's HTTP client. A cancelled transfer ends the
 // task (任务已取消); every other failure leaves as the client raised it.
 HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌);
+// As 发送, with every failure but cancellation turned into a 采集异常.
+HTTP响应 发送并转换(const HTTP请求& 请求, const 取消令牌& 令牌);
 // As 发送, with statuses of 300 and above raised as HTTP状态错误.
 HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌);
 

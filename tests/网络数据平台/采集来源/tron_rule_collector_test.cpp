@@ -94,8 +94,7 @@ class 波场规则源采集 : public 采集来源测试 {
  protected:
   void SetUp() override {
     采集来源测试::SetUp();
-    qunsetenv("VELQUA_TRON_FULL_NODE_URLS");
-    qunsetenv("VELQUA_TRON_FULL_NODE_URL");
+    清除候选来源环境();
   }
   CandidateSourceValidator validator(bool batch_only = false) const {
     return CandidateSourceValidator(仿真验收设置(fake, batch_only));
