@@ -227,3 +227,18 @@ TEST(哈希换算, 忽略字母取末尾数字) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(波场规则源采集, 取消后不再发请求也不变成失败结论) {
+  波场链仿真 chain(fake, 北京毫秒(QStringLiteral("2026-06-07 00:00:01")), 21406);
+  取消令牌 token;
+  token.请求取消();
+  const TronRuleCollector collector = collector_at("2026-06-07 17:50:30", {}, validator());
+  EXPECT_THROW(collector.read_latest_draw_response(QStringLiteral("trx_ffc"), 3, token),
+               任务已取消);
+  EXPECT_THROW(validator().validate_source(QStringLiteral("trx_ffc"), {}, token), 任务已取消);
+  EXPECT_TRUE(fake.请求记录().empty());
+}
+
+}  // namespace
