@@ -3,7 +3,6 @@
 #include "common/敏感信息脱敏.h"
 
 #include <QDateTime>
-#include <QStringDecoder>
 
 #include <libxml/HTMLparser.h>
 
@@ -198,25 +197,6 @@ std::optional<QDateTime> parse_open_time(const QString& text) {
   return QDateTime(date, time, Qt::UTC);
 }
 
-QString decode_body(const HTTP响应& response) {
-  const QByteArray type = response.头("content-type").toLower();
-  const qsizetype at = type.indexOf("charset=");
-  if (at >= 0) {
-    QByteArray charset = type.mid(at + 8);
-    if (const qsizetype end = charset.indexOf(';'); end >= 0) {
-      charset.truncate(end);
-    }
-    charset = charset.trimmed();
-    charset.replace('"', "").replace('\'', "");
-    QStringDecoder decoder(charset.constData());
-    if (decoder.isValid()) {
-      return decoder.decode(response.正文);
-    }
-  }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  return utf8.decode(response.正文);
-}
-
 }  // namespace
 
 std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) {
@@ -275,7 +255,7 @@ std::string HanoiVietlottoCollector::fetch_page(const QString& url, const 取消
     HTTP请求 request = 浏览器GET(url, m_config.request_timeout_seconds,
                                  "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
                                  "zh-CN,zh;q=0.9,vi;q=0.8", m_config.base_url);
-    return decode_body(发送并检查状态(request, token)).toStdString();
+    return 采集公共::按声明字符集解码(发送并检查状态(request, token)).toStdString();
   } catch (const 任务已取消&) {
     throw;
   } catch (...) {

@@ -61,14 +61,7 @@ bool may_follow(const QUrl& from, const QUrl& to) {
            prefix + QStringLiteral("连续跳转次数过多，暂时不能安全采集"));
     }
     const QString address = 完整地址(request);
-    HTTP响应 response;
-    try {
-      response = 发送(request, token);
-    } catch (const 任务已取消&) {
-      throw;
-    } catch (...) {
-      throw 转换为采集异常(std::current_exception());
-    }
+    HTTP响应 response = 发送并转换(request, token);
     if (is_redirect(response.状态码)) {
       const QByteArray location = response.头("location").trimmed();
       if (location.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -60,12 +61,41 @@ HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌) {
   }
 }
 
+HTTP响应 发送并转换(const HTTP请求& 请求, const 取消令牌& 令牌) {
+  try {
+    return 发送(请求, 令牌);
+  } catch (const 任务已取消&) {
+    throw;
+  } catch (...) {
+    throw 转换为采集异常(std::current_exception());
+  }
+}
+
 HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌) {
   HTTP响应 response = 发送(请求, 令牌);
   if (response.状态码 >= 300) {
     throw HTTP状态错误(response.状态码);
   }
   return response;
+}
+
+QString 按声明字符集解码(const HTTP响应& response) {
+  const QByteArray type = response.头("content-type").toLower();
+  const qsizetype at = type.indexOf("charset=");
+  if (at >= 0) {
+    QByteArray charset = type.mid(at + 8);
+    if (const qsizetype end = charset.indexOf(';'); end >= 0) {
+      charset.truncate(end);
+    }
+    charset = charset.trimmed();
+    charset.replace('"', "").replace('\'', "");
+    QStringDecoder decoder(charset.constData());
+    if (decoder.isValid()) {
+      return decoder.decode(response.正文);
+    }
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  return utf8.decode(response.正文);
 }
 
 json 解析JSON(const QByteArray& 正文) { return json::parse(正文.constBegin(), 正文.constEnd()); }
@@ -112,6 +142,15 @@ QString 提取数字(const QString& 文本) {
     }
   }
   return digits;
+}
+
+std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数) {
+  const QString digits = 提取数字(哈希);
+  const int n = std::max(1, 位数);
+  if (digits.size() < n) {
+    return std::nullopt;
+  }
+  return 逗号连接(QStringView(digits).right(n));
 }
 
 QString 逗号连接(QStringView 数字) {

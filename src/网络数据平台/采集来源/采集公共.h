@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 // What every public draw collector shares: the raw answer with its address,
 // the request conventions and the small text rules of record building.
 
@@ -43,8 +45,14 @@ void 要求安全地址(const QString& 地址, const QString& 来源, const QStr
 // One attempt through the program's HTTP client. A cancelled transfer ends the
 // task (任务已取消); every other failure leaves as the client raised it.
 HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌);
+// As 发送, with every failure but cancellation turned into a 采集异常.
+HTTP响应 发送并转换(const HTTP请求& 请求, const 取消令牌& 令牌);
 // As 发送, with statuses of 300 and above raised as HTTP状态错误.
 HTTP响应 发送并检查状态(const HTTP请求& 请求, const 取消令牌& 令牌);
+
+// The body in the charset its Content-Type declares, else UTF-8; bytes that
+// do not decode are replaced.
+QString 按声明字符集解码(const HTTP响应& 响应);
 
 // The body as JSON; broken text raises the JSON library's parse error, which
 // the conversion turns into "返回格式错误".
@@ -60,6 +68,9 @@ QString 值文本(const json& 值);
 QString 首个非空成员(const json& 对象, std::initializer_list<const char*> 键列表);
 // The decimal digit characters of the text, in order.
 QString 提取数字(const QString& 文本);
+// The hash games' draw: the last `位数` decimal digits of the hash (letters
+// ignored), joined by ","; no value with fewer digits.
+std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数);
 // Digits joined by "," without blanks.
 QString 逗号连接(QStringView 数字);
 // Compact JSON text: no blanks, non-ASCII as it is.
