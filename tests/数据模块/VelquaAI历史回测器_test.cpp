@@ -46,12 +46,22 @@ TEST(VelquaAI历史回测器, 理论周期观察期数) {
     int expected;
   };
   const Case cases[] = {
-      {10.000000000000002, 1000, 10}, {60, 1000, 60}, {60.5, 1000, 0}, {INFINITY, 1000, 0},
-      {0, 1000, 0},  {-3, 1000, 0},   {0.4, 1000, 1}, {10, 10, 0},     {9.2, 11, 10},
-      {1, 1, 1},     {1, 2, 1},       {2, 2, 0},
+      {10.000000000000002, 1000, 10},
+      {60, 1000, 60},
+      {60.5, 1000, 0},
+      {INFINITY, 1000, 0},
+      {0, 1000, 0},
+      {-3, 1000, 0},
+      {0.4, 1000, 1},
+      {10, 10, 0},
+      {9.2, 11, 10},
+      {1, 1, 1},
+      {1, 2, 1},
+      {2, 2, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(计算理论周期观察期数(c.period, c.shortest), c.expected) << c.period << " " << c.shortest;
+    EXPECT_EQ(计算理论周期观察期数(c.period, c.shortest), c.expected)
+        << c.period << " " << c.shortest;
   }
   EXPECT_TRUE(std::isinf(解析理论周期(QStringLiteral("无穷"))));
   EXPECT_TRUE(std::isinf(解析理论周期(QStringLiteral("abc"))));
@@ -173,7 +183,8 @@ TEST(VelquaAI历史回测器, 独立截止点与验证点数) {
   EXPECT_FALSE(r99.历史排序已启用);
   EXPECT_FALSE(r99.融合排序已启用);
   EXPECT_EQ(r99.切换保护状态, "样本积累中");
-  EXPECT_TRUE(r99.结论.startsWith(QStringLiteral("当前仅有99个完整验证点，历史成绩暂不参与排序。")));
+  EXPECT_TRUE(
+      r99.结论.startsWith(QStringLiteral("当前仅有99个完整验证点，历史成绩暂不参与排序。")));
   few.最大回测点数 = 100;
   EXPECT_TRUE(tester.回测当前图组(group, few).历史排序已启用);
 }
@@ -247,7 +258,8 @@ TEST(VelquaAI历史回测器, 关闭融合时结论带前缀且按规则排名) 
 }
 
 TEST(VelquaAI历史回测器, 命中规则的异常原样抛出) {
-  VelquaAI历史回测器 tester(评分器([](const 彩票K线&) -> bool { throw std::logic_error("坏规则"); }));
+  VelquaAI历史回测器 tester(
+      评分器([](const 彩票K线&) -> bool { throw std::logic_error("坏规则"); }));
   EXPECT_THROW(tester.回测当前图组(图组(2, 100)), std::logic_error);
 }
 

@@ -39,7 +39,8 @@ TEST(VelquaAI真实成绩评估器, 没有记录或没有匹配记录时暂无�
 TEST(VelquaAI真实成绩评估器, 尚未结算时等待结算) {
   auto records = 样本(4, 0);
   for (auto& r : records) r.命中结果映射 = {{QStringLiteral("1"), std::nullopt}};
-  const auto report = evaluator.评估预测记录列表(records, QStringLiteral("ffc"), QStringLiteral("p"));
+  const auto report =
+      evaluator.评估预测记录列表(records, QStringLiteral("ffc"), QStringLiteral("p"));
   EXPECT_EQ(report.状态, "等待结算");
   EXPECT_EQ(report.总记录数, 4);
   EXPECT_EQ(report.周期评估列表.size(), 3u);
@@ -70,7 +71,8 @@ TEST(VelquaAI真实成绩评估器, 百个样本基准一成的z分数状态) {
   EXPECT_EQ(report.周期评估列表[0].结论,
             "1期样本 100 条，真实 16.0%，理论 10.0%，超额 6.0%，z=2.00，真实表现有优势。");
   EXPECT_EQ(report.结论,
-            "重点看 1 期：真实命中 16/100，命中率 16.0%，理论基准 10.0%，超额 6.0%，状态为真实表现有优势。");
+            "重点看 1 期：真实命中 16/100，命中率 16.0%，理论基准 10.0%，超额 "
+            "6.0%，状态为真实表现有优势。");
   EXPECT_EQ(report.周期评估列表[0].最大连续未中, 84);
   EXPECT_EQ(report.周期评估列表[0].最近连续未中, 84);
 }

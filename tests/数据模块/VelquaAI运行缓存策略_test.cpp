@@ -86,7 +86,8 @@ class 运行缓存 : public ::testing::Test {
 
   QString m_dir = test_runtime::fresh_dir(QStringLiteral("run_cache"));
   double m_now = 1.8e9;
-  时钟::测试时钟 m_clock{std::function<QDateTime()>([this] { return QDateTime::fromMSecsSinceEpoch(qint64(m_now * 1000), Qt::UTC); })};
+  时钟::测试时钟 m_clock{std::function<QDateTime()>(
+      [this] { return QDateTime::fromMSecsSinceEpoch(qint64(m_now * 1000), Qt::UTC); })};
 };
 
 TEST_F(运行缓存, 键规整后相等且文件名是规范文本的摘要) {
@@ -145,7 +146,9 @@ TEST_F(运行缓存, 过期或无时间的文件读为未命中并删除) {
     EXPECT_FALSE(cache.读取历史回测结果(key)) << created.dump();
     EXPECT_FALSE(QFile::exists(回测文件(key)));
   }
-  写文件(回测文件(key), {{"缓存键", key.转字典()}, {"创建时间", m_now - 604799}, {"回测结果", 样例结果().转字典()}});
+  写文件(
+      回测文件(key),
+      {{"缓存键", key.转字典()}, {"创建时间", m_now - 604799}, {"回测结果", 样例结果().转字典()}});
   EXPECT_TRUE(VelquaAI运行缓存器(配置()).读取历史回测结果(key));
 }
 
@@ -171,17 +174,18 @@ TEST_F(运行缓存, 损坏或类型不符的文件读为未命中且保留) {
 
 TEST_F(运行缓存, 读回时缺项取读表默认值) {
   const auto key = 样例键();
-  const json result = {
-      {"状态", "已完成"},
-      {"起始期", ""},
-      {"算法版本", nullptr},
-      {"历史融合已启用", false},
-      {"周期统计列表", json::array({{{"命中率", 0.3}, {"理论基准率", 0.1}}})},
-      {"候选成绩列表",
-       json::array({{{"图表标签", 3}, {"当前规则排名", 2}, {"当前规则评分", 55.5}, {"近期一期超额命中率", 0.02}},
-                    "不是对象",
-                    {{"图表标签", "和值"}}})},
-      {"最终推荐标签", nullptr}};
+  const json result = {{"状态", "已完成"},
+                       {"起始期", ""},
+                       {"算法版本", nullptr},
+                       {"历史融合已启用", false},
+                       {"周期统计列表", json::array({{{"命中率", 0.3}, {"理论基准率", 0.1}}})},
+                       {"候选成绩列表", json::array({{{"图表标签", 3},
+                                                      {"当前规则排名", 2},
+                                                      {"当前规则评分", 55.5},
+                                                      {"近期一期超额命中率", 0.02}},
+                                                     "不是对象",
+                                                     {{"图表标签", "和值"}}})},
+                       {"最终推荐标签", nullptr}};
   写文件(回测文件(key), {{"缓存键", key.转字典()}, {"创建时间", m_now}, {"回测结果", result}});
   const auto r = VelquaAI运行缓存器(配置()).读取历史回测结果(key);
   ASSERT_TRUE(r);
@@ -212,11 +216,13 @@ TEST_F(运行缓存, 读回时缺项取读表默认值) {
 
 TEST_F(运行缓存, 候选报告读回附带缓存时间和键且摘要按时间倒序) {
   VelquaAI运行缓存器 cache(配置());
-  const json report = {{"状态", "已完成"}, {"推荐候选名称", "V2.1候选"}, {"真实成绩有效样本数", 12}};
-  const auto older = VelquaAI运行缓存器::生成候选报告缓存键(QStringLiteral("a"), QStringLiteral("p"),
-                                                            QStringLiteral("V2.1候选"), QStringLiteral("1"), 100);
-  const auto newer = VelquaAI运行缓存器::生成候选报告缓存键(QStringLiteral("b"), QStringLiteral("p"),
-                                                            QStringLiteral("V2.1候选"), {}, 100);
+  const json report = {
+      {"状态", "已完成"}, {"推荐候选名称", "V2.1候选"}, {"真实成绩有效样本数", 12}};
+  const auto older =
+      VelquaAI运行缓存器::生成候选报告缓存键(QStringLiteral("a"), QStringLiteral("p"),
+                                             QStringLiteral("V2.1候选"), QStringLiteral("1"), 100);
+  const auto newer = VelquaAI运行缓存器::生成候选报告缓存键(
+      QStringLiteral("b"), QStringLiteral("p"), QStringLiteral("V2.1候选"), {}, 100);
   cache.写入候选报告(older, report);
   m_now += 10;
   cache.写入候选报告(newer, report);

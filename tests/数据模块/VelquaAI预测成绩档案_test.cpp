@@ -27,12 +27,13 @@ using json = nlohmann::ordered_json;
 
 class 预测档案 : public ::testing::Test {
  protected:
-  VelquaAI预测记录 记录(const QString& issue = QStringLiteral("100"), const VelquaAI图表标签& label = 3,
-                        double score = 66.5, const QString& play = QStringLiteral("二星|十个|遗漏K线|胆码"),
+  VelquaAI预测记录 记录(const QString& issue = QStringLiteral("100"),
+                        const VelquaAI图表标签& label = 3, double score = 66.5,
+                        const QString& play = QStringLiteral("二星|十个|遗漏K线|胆码"),
                         const QString& rule = QStringLiteral("遗漏")) {
-    return VelquaAI预测成绩档案::创建预测记录(QStringLiteral("ffc"), QStringLiteral("分分彩"), play, issue,
-                                             label, {}, QStringLiteral("十个"), {}, score, QStringLiteral("中"),
-                                             10.0, 4, 10, rule);
+    return VelquaAI预测成绩档案::创建预测记录(QStringLiteral("ffc"), QStringLiteral("分分彩"), play,
+                                              issue, label, {}, QStringLiteral("十个"), {}, score,
+                                              QStringLiteral("中"), 10.0, 4, 10, rule);
   }
   json 文件() const { return json_file::read(m_archive.档案文件()).值; }
 
@@ -54,8 +55,9 @@ TEST_F(预测档案, 创建记录的默认值与记录键) {
                                                        QStringLiteral("大")));
   EXPECT_EQ(VelquaAI预测成绩档案::生成记录键({}, {}, {}, 3),
             "57360b9f9110d8a84a8639b830cac8fdfabd3ceb7684fdd80d0bee739b610a16");
-  const auto odd = VelquaAI预测成绩档案::创建预测记录({}, {}, {}, {}, 1, {}, {}, {}, 0, {}, INFINITY, NAN, -4,
-                                                     QStringLiteral("频率K线"), {5, 0, 5});
+  const auto odd =
+      VelquaAI预测成绩档案::创建预测记录({}, {}, {}, {}, 1, {}, {}, {}, 0, {}, INFINITY, NAN, -4,
+                                         QStringLiteral("频率K线"), {5, 0, 5});
   EXPECT_EQ(odd.理论周期, 0.0);
   EXPECT_EQ(odd.当前遗漏, 0.0);
   EXPECT_EQ(odd.注数, 0);
@@ -88,7 +90,8 @@ TEST_F(预测档案, 分批结算到已结算) {
   m_archive.登记预测(记录());
   VelquaAIK线组 two;
   two.设置(3, K线({{"99", 0}, {"100", 3}, {"101", 0}, {"102", 1}}));
-  auto counts = m_archive.根据K线组结算(QStringLiteral("ffc"), QStringLiteral("二星|十个|遗漏K线|胆码"), two);
+  auto counts =
+      m_archive.根据K线组结算(QStringLiteral("ffc"), QStringLiteral("二星|十个|遗漏K线|胆码"), two);
   EXPECT_EQ(counts, (VelquaAI预测结算结果{1, 1, 0}));
   auto r = m_archive.读取预测记录列表().front();
   EXPECT_EQ(r.结果(QStringLiteral("1")), std::optional<bool>(true));
@@ -98,7 +101,8 @@ TEST_F(预测档案, 分批结算到已结算) {
   EXPECT_EQ(r.最近结算时间, m_now);
 
   VelquaAIK线组 five;
-  five.设置(QStringLiteral("3"), K线({{"100", 3}, {"101", 0}, {"102", 1}, {"103", 2}, {"104", 3}, {"105", 4}}));
+  five.设置(QStringLiteral("3"),
+            K线({{"100", 3}, {"101", 0}, {"102", 1}, {"103", 2}, {"104", 3}, {"105", 4}}));
   counts = m_archive.根据K线组结算(QStringLiteral("ffc"), {}, five);
   EXPECT_EQ(counts, (VelquaAI预测结算结果{1, 1, 1}));
   r = m_archive.读取预测记录列表().front();
@@ -106,11 +110,13 @@ TEST_F(预测档案, 分批结算到已结算) {
   EXPECT_EQ(r.结果(QStringLiteral("5")), std::optional<bool>(true));
   EXPECT_EQ(r.已观察期号列表.size(), 5);
   // Fully settled records are out of scope.
-  EXPECT_EQ(m_archive.根据K线组结算(QStringLiteral("ffc"), {}, five), (VelquaAI预测结算结果{0, 0, 0}));
+  EXPECT_EQ(m_archive.根据K线组结算(QStringLiteral("ffc"), {}, five),
+            (VelquaAI预测结算结果{0, 0, 0}));
 }
 
 TEST_F(预测档案, 命中口径与标签对照) {
-  m_archive.登记预测(记录(QStringLiteral("100"), 3, 1, QStringLiteral("频率"), QStringLiteral("频率")));
+  m_archive.登记预测(
+      记录(QStringLiteral("100"), 3, 1, QStringLiteral("频率"), QStringLiteral("频率")));
   m_archive.登记预测(记录(QStringLiteral("100"), 3, 1, QStringLiteral("遗漏")));
   m_archive.登记预测(记录(QStringLiteral("77"), 3, 1, QStringLiteral("遗漏")));
   VelquaAIK线组 group;
@@ -121,7 +127,8 @@ TEST_F(预测档案, 命中口径与标签对照) {
   EXPECT_EQ(counts.检查记录数, 3);
   EXPECT_EQ(counts.更新记录数, 2);
   for (const auto& r : m_archive.读取预测记录列表()) {
-    EXPECT_EQ(r.结果(QStringLiteral("1")).has_value(), r.最新期号 == "100") << r.玩法标识.toStdString();
+    EXPECT_EQ(r.结果(QStringLiteral("1")).has_value(), r.最新期号 == "100")
+        << r.玩法标识.toStdString();
     if (r.最新期号 == "100") {
       EXPECT_EQ(r.结果(QStringLiteral("1")), std::optional<bool>(true));
     }
@@ -169,7 +176,8 @@ TEST_F(预测档案, 统计摘要) {
   ASSERT_EQ(empty.周期统计.size(), 3u);
   for (const auto& [length, p] : empty.周期统计) EXPECT_EQ(p, VelquaAI预测周期汇总{});
 
-  m_archive.登记预测(记录(QStringLiteral("100"), 3, 1, QStringLiteral("p"), QStringLiteral("遗漏")));
+  m_archive.登记预测(
+      记录(QStringLiteral("100"), 3, 1, QStringLiteral("p"), QStringLiteral("遗漏")));
   m_archive.登记预测(记录(QStringLiteral("101")));
   VelquaAIK线组 group;
   group.设置(3, K线({{"100", 1}, {"101", 0}, {"102", 1}}));

@@ -57,7 +57,8 @@ TEST(AIHistoryFusionEngine, 关闭融合或验证点不足时按规则排名) {
     const char* status;
   };
   for (const Case c : {Case{false, true, "历史融合未启用"}, Case{true, false, "样本积累中"}}) {
-    const auto d = engine.apply(input, VelquaAI图表标签(1), c.fusion, QStringLiteral("均衡"), c.sorting);
+    const auto d =
+        engine.apply(input, VelquaAI图表标签(1), c.fusion, QStringLiteral("均衡"), c.sorting);
     EXPECT_EQ(d.protection_status, c.status);
     EXPECT_EQ(d.enabled, c.fusion);
     ASSERT_EQ(d.candidates.size(), 2u);
@@ -91,14 +92,15 @@ TEST(AIHistoryFusionEngine, 修正分受档位和开奖频率约束) {
                                  QStringLiteral("稳定"), true, 60);
   EXPECT_EQ(full.candidates[0].历史修正分, 4.0);
   EXPECT_EQ(full.candidates[0].最终融合评分, 100.0);
-  EXPECT_EQ(full.candidates[0].融合说明,
-            "稳定模式，可信度100%，历史融合主看Top1理论周期复核；理论周期10期，保守超额+20.0%，样本120");
+  EXPECT_EQ(
+      full.candidates[0].融合说明,
+      "稳定模式，可信度100%，历史融合主看Top1理论周期复核；理论周期10期，保守超额+20.0%，样本120");
 }
 
 TEST(AIHistoryFusionEngine, 弱势或区块领先不足只能降分) {
   for (const char* state : {"近期转弱", "持续偏弱"}) {
-    const auto up = engine.apply({融合候选(1, 1, 50, 0.2, 120, 2, state)}, VelquaAI图表标签(1), true,
-                                 QStringLiteral("均衡"), true, 60);
+    const auto up = engine.apply({融合候选(1, 1, 50, 0.2, 120, 2, state)}, VelquaAI图表标签(1),
+                                 true, QStringLiteral("均衡"), true, 60);
     EXPECT_EQ(up.candidates[0].历史修正分, 0.0) << state;
     const auto down = engine.apply({融合候选(1, 1, 50, -0.2, 120, 2, state)}, VelquaAI图表标签(1),
                                    true, QStringLiteral("均衡"), true, 60);
@@ -162,7 +164,8 @@ TEST(AIHistoryFusionEngine, 规则第一名仍居首但历史第一名弱势时�
   sound[1].近期状态 = QStringLiteral("近期稳定");
   const auto ok = engine.apply(sound, VelquaAI图表标签(1), true, QStringLiteral("均衡"), true, 60);
   EXPECT_EQ(ok.protection_status, "无需切换");
-  EXPECT_TRUE(ok.explanation.startsWith(QStringLiteral("当前规则第一名通过理论周期复核，融合后仍为第一名，最终评分")));
+  EXPECT_TRUE(ok.explanation.startsWith(
+      QStringLiteral("当前规则第一名通过理论周期复核，融合后仍为第一名，最终评分")));
 }
 
 }  // namespace
