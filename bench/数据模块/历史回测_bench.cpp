@@ -3,48 +3,17 @@
 // length 10. The Python baseline beside this file times the per-cut
 // statistics alone on the same draws; the C++ figure includes the one
 // rule-scoring pass, whose own figure is BM_生成推荐结果_十图万期/10.
+#include "十图万期K线.h"
 #include "数据模块/VelquaAI历史回测器.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-
 namespace {
-
-// The digit generator of the Python baseline; chart c is the omission
-// series of digit c, oldest first.
-const VelquaAIK线组& 回测十图万期() {
-  static const VelquaAIK线组 group = [] {
-    std::uint32_t state = 12345;
-    std::vector<int> digits;
-    for (int i = 0; i < 10000; ++i) {
-      state = state * 1103515245u + 12345u;
-      digits.push_back(static_cast<int>((state >> 16) % 10));
-    }
-    VelquaAIK线组 out;
-    for (int c = 0; c < 10; ++c) {
-      彩票K线列表 bars;
-      double value = 0.0;
-      for (std::size_t i = 0; i < digits.size(); ++i) {
-        彩票K线 bar;
-        bar.issue = QString::number(20240001 + i);
-        bar.metric_name = QStringLiteral("号码遗漏");
-        bar.open = value;
-        value = digits[i] == c ? 0.0 : value + 1.0;
-        bar.value = bar.close = value;
-        bars.push_back(bar);
-      }
-      out.设置(c, std::move(bars));
-    }
-    return out;
-  }();
-  return group;
-}
 
 // Arg 10000: the refresh's scoring window; arg 30: the smallest window, so
 // that the figure is nearly the review alone, the part the baseline times.
 void BM_回测当前图组_十图万期(benchmark::State& state) {
-  const auto& group = 回测十图万期();
+  const auto& group = 十图万期();
   VelquaAI回测参数 args;
   args.评分窗口期数 = static_cast<int>(state.range(0));
   for (int c = 0; c < 10; ++c) args.理论周期映射[c] = 1.0 / (1.0 - 0.9);

@@ -21,6 +21,18 @@ constexpr const char* kLogger = "VelquaAI运行缓存";
 
 json 文本JSON(const QString& text) { return utf8::from_qstring(text); }
 
+// The five members both kinds of key begin with.
+json 键的共同项(const QString& code, const QString& play, const QString& version,
+                const QString& latest, long long rows) {
+  json out = json::object();
+  out["彩种代码"] = 文本JSON(code);
+  out["玩法标识"] = 文本JSON(play);
+  out["权重版本"] = 文本JSON(version);
+  out["最新期号"] = 文本JSON(latest);
+  out["历史期数"] = rows;
+  return out;
+}
+
 json 长度数组(const std::vector<int>& lengths) {
   json out = json::array();
   for (const int n : lengths) out.push_back(n);
@@ -138,12 +150,7 @@ std::optional<VelquaAI历史回测结果> 读取回测文件(const QString& path
 }  // namespace
 
 json VelquaAI回测缓存键::转字典() const {
-  json out = json::object();
-  out["彩种代码"] = 文本JSON(彩种代码);
-  out["玩法标识"] = 文本JSON(玩法标识);
-  out["权重版本"] = 文本JSON(权重版本);
-  out["最新期号"] = 文本JSON(最新期号);
-  out["历史期数"] = 历史期数;
+  json out = 键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
   out["退期期数"] = 退期期数;
   out["观察期数组"] = 长度数组(观察期数组);
   out["数据签名"] = 数据签名;
@@ -156,12 +163,7 @@ std::string VelquaAI回测缓存键::转元组() const {
 }
 
 json VelquaAI候选报告缓存键::转字典() const {
-  json out = json::object();
-  out["彩种代码"] = 文本JSON(彩种代码);
-  out["玩法标识"] = 文本JSON(玩法标识);
-  out["权重版本"] = 文本JSON(权重版本);
-  out["最新期号"] = 文本JSON(最新期号);
-  out["历史期数"] = 历史期数;
+  json out = 键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
   out["观察期数"] = 观察期数;
   out["数据签名"] = 数据签名;
   return out;
