@@ -15,9 +15,9 @@ namespace {
 using 候选 = VelquaAI候选回测成绩;
 using 周期统计 = VelquaAI回测周期统计;
 
-constexpr double 无穷 = std::numeric_limits<double>::infinity();
+constexpr double 无穷周期 = std::numeric_limits<double>::infinity();
 
-double 六位(double value) { return py_math::round_half_even(value, 6); }
+double 回测六位(double value) { return py_math::round_half_even(value, 6); }
 
 // Exact key first, then the text forms: 3 and "3" name the same chart.
 template <class Value>
@@ -31,7 +31,7 @@ const Value* 按标签查找(const std::map<VelquaAI图表标签, Value>& map,
   return nullptr;
 }
 
-double 单期概率(double period) {
+double 回测单期概率(double period) {
   if (!std::isfinite(period) || period <= 0) return 0.0;
   return std::clamp(1.0 / std::max(period, 1.0), 0.0, 1.0);
 }
@@ -73,33 +73,6 @@ QString 近期状态(const 周期统计& long_stat, const 周期统计& recent) 
 std::vector<char> 尾部(const std::vector<char>& list, std::size_t count) {
   count = std::min(count, list.size());
   return {list.end() - static_cast<std::ptrdiff_t>(count), list.end()};
-}
-
-// Leads of every candidate over the rule-first chart in the last three blocks.
-std::vector<int> 稳定区块领先(const std::vector<std::vector<char>>& hit_lists,
-                              const std::vector<double>& chances) {
-  std::vector<int> leads(hit_lists.size(), 0);
-  if (hit_lists.empty()) return leads;
-  leads[0] = 3;
-  const auto& ref = hit_lists[0];
-  for (std::size_t i = 1; i < hit_lists.size(); ++i) {
-    const auto& own = hit_lists[i];
-    const std::size_t c = std::min({own.size(), ref.size(), std::size_t{120}});
-    if (c < 24) continue;
-    const std::size_t s = std::max<std::size_t>(8, std::min<std::size_t>(40, c / 3));
-    int lead = 0;
-    for (std::size_t block = 0; block < 3; ++block) {
-      auto block_rate = [&](const std::vector<char>& list) {
-        const std::size_t begin = list.size() - 3 * s + block * s;
-        int hits = 0;
-        for (std::size_t k = begin; k < begin + s; ++k) hits += list[k];
-        return static_cast<double>(hits) / static_cast<double>(s);
-      };
-      if (block_rate(own) - chances[i] > block_rate(ref) - chances[0]) ++lead;
-    }
-    leads[i] = lead;
-  }
-  return leads;
 }
 
 double 保守超额或零(const 周期统计* s) { return s ? s->保守超额命中率 : 0.0; }
@@ -166,11 +139,11 @@ struct 复核图表 {
 
 double 解析理论周期(const VelquaAI理论周期值& value) {
   if (const auto* number = std::get_if<double>(&value)) {
-    return std::isnan(*number) ? 无穷 : *number;
+    return std::isnan(*number) ? 无穷周期 : *number;
   }
   bool ok = false;
   const double parsed = std::get<QString>(value).trimmed().toDouble(&ok);
-  return ok && !std::isnan(parsed) ? parsed : 无穷;
+  return ok && !std::isnan(parsed) ? parsed : 无穷周期;
 }
 
 double 计算威尔逊下限(double rate, double samples) {
@@ -193,10 +166,36 @@ int 计算理论周期观察期数(double period, long long shortest) {
 }
 
 double 计算理论基准率(double period, int length) {
-  const double p = 单期概率(period);
+  const double p = 回测单期概率(period);
   if (p == 0.0) return 0.0;
   if (p == 1.0) return 1.0;
   return 1.0 - std::pow(1.0 - p, std::max(1, length));
+}
+
+std::vector<int> 计算稳定区块领先映射(const std::vector<std::vector<char>>& hit_lists,
+                                      const std::vector<double>& chances) {
+  std::vector<int> leads(hit_lists.size(), 0);
+  if (hit_lists.empty()) return leads;
+  leads[0] = 3;
+  const auto& ref = hit_lists[0];
+  for (std::size_t i = 1; i < hit_lists.size(); ++i) {
+    const auto& own = hit_lists[i];
+    const std::size_t c = std::min({own.size(), ref.size(), std::size_t{120}});
+    if (c < 24) continue;
+    const std::size_t s = std::max<std::size_t>(8, std::min<std::size_t>(40, c / 3));
+    int lead = 0;
+    for (std::size_t block = 0; block < 3; ++block) {
+      auto block_rate = [&](const std::vector<char>& list) {
+        const std::size_t begin = list.size() - 3 * s + block * s;
+        int hits = 0;
+        for (std::size_t k = begin; k < begin + s; ++k) hits += list[k];
+        return static_cast<double>(hits) / static_cast<double>(s);
+      };
+      if (block_rate(own) - chances[i] > block_rate(ref) - chances[0]) ++lead;
+    }
+    leads[i] = lead;
+  }
+  return leads;
 }
 
 VelquaAI回测周期统计 生成回测周期统计(int length, const std::vector<char>& hits, double base) {
@@ -216,13 +215,13 @@ VelquaAI回测周期统计 生成回测周期统计(int length, const std::vecto
   s.样本数 = k;
   s.独立样本数 = k;
   s.命中数 = h;
-  s.命中率 = 六位(rate);
-  s.理论基准率 = 六位(b);
-  s.超额命中率 = 六位(rate - b);
-  s.收缩命中率 = 六位(shrunk);
-  s.保守命中率 = 六位(conservative);
-  s.保守超额命中率 = 六位(conservative - b);
-  s.波动容忍值 = k > 0 ? 六位(std::max(0.005, 1.96 * std::sqrt(b * (1 - b) / k))) : 0.0;
+  s.命中率 = 回测六位(rate);
+  s.理论基准率 = 回测六位(b);
+  s.超额命中率 = 回测六位(rate - b);
+  s.收缩命中率 = 回测六位(shrunk);
+  s.保守命中率 = 回测六位(conservative);
+  s.保守超额命中率 = 回测六位(conservative - b);
+  s.波动容忍值 = k > 0 ? 回测六位(std::max(0.005, 1.96 * std::sqrt(b * (1 - b) / k))) : 0.0;
   s.最大连续未中 = 最大连续未中(hits);
   s.最近连续未中 = 最近连续未中(hits);
   return s;
@@ -409,7 +408,7 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
     c.当前规则排名 = static_cast<int>(index) + 1;
     c.当前规则评分 = item.row->综合评分;
     c.周期统计列表 = std::move(stats);
-    c.理论周期 = std::isfinite(item.period) ? 六位(item.period) : 0.0;
+    c.理论周期 = std::isfinite(item.period) ? 回测六位(item.period) : 0.0;
     c.理论周期观察期数 = item.main_length;
     const 周期统计 recent_one =
         生成回测周期统计(1, 尾部(one_draw, 100), 计算理论基准率(item.period, 1));
@@ -430,7 +429,7 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
                  issue_at(L - 1));
   }
 
-  const std::vector<int> leads = 稳定区块领先(main_hits, chances);
+  const std::vector<int> leads = 计算稳定区块领先映射(main_hits, chances);
   for (std::size_t i = 0; i < provisional.size(); ++i) provisional[i].稳定区块领先数 = leads[i];
   std::stable_sort(provisional.begin(), provisional.end(),
                    [](const 候选& a, const 候选& b) { return 历史排序键(a) > 历史排序键(b); });

@@ -65,5 +65,10 @@ double 计算威尔逊下限(double rate, double samples);
 // ceil(T) within 1..60 and below max(2, L); 0 otherwise.
 int 计算理论周期观察期数(double period, long long shortest_length);
 double 计算理论基准率(double period, int length);
+// How many of the last three blocks each candidate's main hit list beats the
+// first list (the rule-first chart, which itself gets 3) by, each measured
+// against its own theoretical chance; compared by position from the end.
+std::vector<int> 计算稳定区块领先映射(const std::vector<std::vector<char>>& main_hit_lists,
+                                      const std::vector<double>& chances);
 
 using VelquaAIHistoryBacktester = VelquaAI历史回测器;

@@ -160,14 +160,14 @@ json 结果JSON(const 记录::结果映射& results) {
   return out;
 }
 
-QString 读文本(const json& data, const char* key, const QString& fallback = {}) {
+QString 读记录文本(const json& data, const char* key, const QString& fallback = {}) {
   const auto found = data.find(key);
   if (found == data.end()) return fallback;
   const QString text = 缓存读取::文本(*found);
   return text.isEmpty() ? fallback : text;
 }
 
-double 读数(const json& data, const char* key) {
+double 读记录数值(const json& data, const char* key) {
   const auto found = data.find(key);
   return found == data.end() ? 0.0 : 缓存读取::实数(*found);
 }
@@ -190,32 +190,32 @@ double 读数(const json& data, const char* key) {
     }
   }
   补齐结果(r);
-  r.记录键 = 读文本(data, "记录键");
-  r.彩种代码 = 读文本(data, "彩种代码");
-  r.彩种名称 = 读文本(data, "彩种名称");
-  r.玩法标识 = 读文本(data, "玩法标识");
-  r.推荐图表标签 = 读文本(data, "推荐图表标签");
-  r.推荐目标 = 读文本(data, "推荐目标");
-  r.最新期号 = 读文本(data, "最新期号", QStringLiteral("--"));
-  r.位置名称 = 读文本(data, "位置名称", QStringLiteral("--"));
-  r.走势名称 = 读文本(data, "走势名称", QStringLiteral("--"));
-  r.风险等级 = 读文本(data, "风险等级", QStringLiteral("--"));
-  r.综合评分 = 读数(data, "综合评分");
-  r.最近结算时间 = 读数(data, "最近结算时间");
-  r.理论周期 = 有限数(读数(data, "理论周期"));
-  r.当前遗漏 = 有限数(读数(data, "当前遗漏"));
+  r.记录键 = 读记录文本(data, "记录键");
+  r.彩种代码 = 读记录文本(data, "彩种代码");
+  r.彩种名称 = 读记录文本(data, "彩种名称");
+  r.玩法标识 = 读记录文本(data, "玩法标识");
+  r.推荐图表标签 = 读记录文本(data, "推荐图表标签");
+  r.推荐目标 = 读记录文本(data, "推荐目标");
+  r.最新期号 = 读记录文本(data, "最新期号", QStringLiteral("--"));
+  r.位置名称 = 读记录文本(data, "位置名称", QStringLiteral("--"));
+  r.走势名称 = 读记录文本(data, "走势名称", QStringLiteral("--"));
+  r.风险等级 = 读记录文本(data, "风险等级", QStringLiteral("--"));
+  r.综合评分 = 读记录数值(data, "综合评分");
+  r.最近结算时间 = 读记录数值(data, "最近结算时间");
+  r.理论周期 = 有限数(读记录数值(data, "理论周期"));
+  r.当前遗漏 = 有限数(读记录数值(data, "当前遗漏"));
   if (const auto found = data.find("注数"); found != data.end()) {
     r.注数 = std::max(0LL, 缓存读取::整数(*found));
   }
-  r.命中判断口径 = 读文本(data, "命中判断口径", QStringLiteral("遗漏"));
+  r.命中判断口径 = 读记录文本(data, "命中判断口径", QStringLiteral("遗漏"));
   if (const auto found = data.find("已观察期号列表"); found != data.end() && !found->is_null()) {
     if (!found->is_array()) throw 缓存值类型错误("issues are not a list");
     for (const auto& issue : *found) r.已观察期号列表.append(缓存读取::文本(issue));
   }
-  r.结算状态 = 读文本(data, "结算状态", QStringLiteral("待结算"));
+  r.结算状态 = 读记录文本(data, "结算状态", QStringLiteral("待结算"));
   // A record without a creation time keeps the file's time, not a new "now"
   // on every read, so that trimming stays stable.
-  r.创建时间 = 读数(data, "创建时间");
+  r.创建时间 = 读记录数值(data, "创建时间");
   if (r.创建时间 == 0.0) r.创建时间 = file_time;
   return r;
 }

@@ -263,4 +263,52 @@ TEST(VelquaAI历史回测器, 命中规则的异常原样抛出) {
   EXPECT_THROW(tester.回测当前图组(图组(2, 100)), std::logic_error);
 }
 
+TEST(VelquaAI历史回测器, 稳定区块领先按末尾三个区块计) {
+  const std::vector<char> misses(120, 0);
+  std::vector<char> last_block(120, 0);
+  std::fill(last_block.end() - 40, last_block.end(), 1);
+  const std::vector<char> hits(300, 1);
+  const std::vector<char> short_list(23, 1);
+  const auto leads = 计算稳定区块领先映射({misses, last_block, hits, short_list, misses},
+                                          {0.1, 0.1, 0.1, 0.1, 0.1});
+  EXPECT_EQ(leads, (std::vector<int>{3, 1, 3, 0, 0}));
+  // A higher own chance is a higher bar: 1 - 1.0 is not above 0 - 0.
+  EXPECT_EQ(计算稳定区块领先映射({misses, hits}, {0.0, 1.0}), (std::vector<int>{3, 0}));
+  // 30 entries: blocks of 8 over the last 24.
+  std::vector<char> tail_hit(30, 0);
+  tail_hit.back() = 1;
+  EXPECT_EQ(计算稳定区块领先映射({std::vector<char>(30, 0), tail_hit}, {0.1, 0.1}),
+            (std::vector<int>{3, 1}));
+}
+
+TEST(VelquaAI历史回测器, 历史成绩相同时保持规则顺序) {
+  VelquaAI历史回测器 tester(评分器());
+  VelquaAIK线组 group;
+  const auto lines = 按命中模式(重复模式("0010000001", 600));
+  for (int i = 0; i < 3; ++i) group.设置(i, lines);
+  const auto r = tester.回测当前图组(group, 无穷周期参数(group));
+  ASSERT_EQ(r.候选成绩列表.size(), 3u);
+  for (const auto& c : r.候选成绩列表) EXPECT_EQ(c.历史验证排名, c.当前规则排名);
+  EXPECT_EQ(r.切换保护状态, "无需切换");
+  EXPECT_EQ(r.最终推荐标签, r.当前规则第一标签);
+  // No main length: the 3-draw statistic is the main one; every window hits.
+  EXPECT_EQ(r.结论, "Top1理论周期3期复核高于理论计划成功概率，可作为历史验证较好的观察候选。");
+  EXPECT_EQ(r.风险提示, "当前回测未发现特别极端的连续未中，但不代表未来不会发生。");
+}
+
+TEST(VelquaAI历史回测器, 长时间未中的风险提示) {
+  VelquaAI历史回测器 tester(评分器());
+  VelquaAIK线组 group;
+  group.设置(0, 按命中模式(重复模式(std::string(24, '0') + "1", 600)));
+  group.设置(1, 按命中模式(重复模式(std::string(11, '0') + "1", 600)));
+  auto args = 无穷周期参数(group);
+  args.候选数量 = 1;
+  const auto r = tester.回测当前图组(group, args);
+  ASSERT_EQ(r.状态, "已完成");
+  const int longest = 周期(r.周期统计列表, 1).最大连续未中;
+  EXPECT_TRUE(longest == 24 || longest == 11) << longest;
+  EXPECT_EQ(r.风险提示, longest >= 20 ? "历史中出现过连续 24 次未命中，风险偏高。"
+                                      : "历史中出现过连续 11 次未命中，需要控制追踪强度。");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "support/test_runtime.h"
+#include "数据模块/project_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +270,30 @@ TEST_F(运行缓存, 清理清空内存和两个目录) {
   cache.清理();
   EXPECT_FALSE(cache.读取历史回测结果(key));
   EXPECT_TRUE(cache.读取候选报告缓存摘要列表().empty());
+}
+
+TEST_F(运行缓存, 默认目录在运行缓存目录下) {
+  const VelquaAI运行缓存器 cache;
+  const QDir root(project_paths::get_runtime_cache_dir());
+  EXPECT_EQ(cache.磁盘缓存器()->缓存目录(), root.filePath(QStringLiteral("ai_backtest_cache")));
+  EXPECT_EQ(cache.候选报告缓存器()->缓存目录(),
+            root.filePath(QStringLiteral("ai_candidate_report_cache")));
+  EXPECT_EQ(cache.磁盘缓存器()->过期秒(), 604800);
+  EXPECT_EQ(VelquaAI磁盘缓存器({}, 5).过期秒(), 60);
+}
+
+TEST_F(运行缓存, 写盘失败时结果仍留在内存) {
+  auto config = 配置();
+  QFile blocker(m_dir + QStringLiteral("/file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  config.磁盘缓存目录 = blocker.fileName() + QStringLiteral("/ai_backtest_cache");
+  VelquaAI运行缓存器 cache(config);
+  const auto key = 样例键();
+  auto result = std::make_shared<const VelquaAI历史回测结果>(样例结果());
+  EXPECT_FALSE(cache.磁盘缓存器()->写入历史回测结果(key, *result));
+  cache.写入历史回测结果(key, result);
+  EXPECT_EQ(cache.读取历史回测结果(key).get(), result.get());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "support/test_runtime.h"
+#include "数据模块/project_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +224,52 @@ TEST_F(预测档案, 只跳过无法转换的记录且无创建时间取文件�
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].最新期号, "100");
   EXPECT_EQ(records[0].创建时间, 1.5e9);
+}
+
+TEST_F(预测档案, 默认档案文件在运行缓存目录下) {
+  const VelquaAI预测成绩档案 archive;
+  EXPECT_EQ(archive.档案文件(),
+            QDir(project_paths::get_runtime_cache_dir())
+                .filePath(QStringLiteral("ai_prediction_records/预测成绩.json")));
+  EXPECT_EQ(archive.最大记录数(), 1000);
+  EXPECT_EQ(VelquaAI预测成绩档案({}, 3).最大记录数(), 10);
+}
+
+TEST_F(预测档案, 合并时观察期数取并集且无变化的结算不写文件) {
+  m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(
+      QStringLiteral("ffc"), {}, QStringLiteral("p"), QStringLiteral("100"), 3, {}, {}, {}, 1, {},
+      10, 0, 1, {}, {1, 3}));
+  VelquaAIK线组 group;
+  group.设置(3, K线({{"100", 1}, {"101", 0}}));
+  m_archive.根据K线组结算(QStringLiteral("ffc"), {}, group);
+  m_now += 5;
+  const auto merged = m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(
+      QStringLiteral("ffc"), {}, QStringLiteral("p"), QStringLiteral("100"), 3, {}, {}, {}, 1, {},
+      10, 0, 1, {}, {5}));
+  EXPECT_EQ(merged.观察期数组, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(merged.命中结果映射.size(), 3u);
+  EXPECT_EQ(merged.结果(QStringLiteral("1")), std::optional<bool>(true));
+  EXPECT_EQ(merged.已观察期号列表, QStringList{"101"});
+
+  const double written = 文件()["更新时间"].get<double>();
+  m_now += 5;
+  VelquaAIK线组 elsewhere;
+  elsewhere.设置(3, K线({{"90", 1}, {"91", 0}}));
+  const auto counts = m_archive.根据K线组结算(QStringLiteral("ffc"), {}, elsewhere);
+  EXPECT_EQ(counts, (VelquaAI预测结算结果{1, 0, 0}));
+  EXPECT_EQ(文件()["更新时间"].get<double>(), written);
+}
+
+TEST_F(预测档案, 写盘失败时仍返回登记结果) {
+  const QString blocker =
+      test_runtime::fresh_dir(QStringLiteral("blocked")) + QStringLiteral("/file");
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  VelquaAI预测成绩档案 archive(blocker + QStringLiteral("/records"));
+  const auto r = archive.登记预测(记录());
+  EXPECT_EQ(r.最新期号, "100");
+  EXPECT_TRUE(archive.读取预测记录列表().empty());
 }
 
 }  // namespace
