@@ -311,4 +311,29 @@ TEST(VelquaAI历史回测器, 长时间未中的风险提示) {
                                       : "历史中出现过连续 11 次未命中，需要控制追踪强度。");
 }
 
+TEST(VelquaAI历史回测器, 历史明显更好的图通过切换保护后优先) {
+  // The newest 30 bars, all the scorer reads, are alike; before them chart 0
+  // never hits and chart 1 hits every third draw.
+  const std::string recent = "1" + 重复模式("001", 29);
+  VelquaAIK线组 group;
+  group.设置(0, 按命中模式(std::string(970, '0') + recent));
+  group.设置(1, 按命中模式(重复模式("100", 970) + recent));
+  VelquaAI回测参数 args;
+  args.理论周期映射[0] = 10.0;
+  args.理论周期映射[1] = 10.0;
+  args.评分窗口期数 = 30;
+  args.开奖频率秒 = 60;
+  VelquaAI历史回测器 tester(评分器());
+  const auto r = tester.回测当前图组(group, args);
+  ASSERT_EQ(r.状态, "已完成");
+  ASSERT_EQ(图表标签文本(*r.当前规则第一标签), "0");
+  EXPECT_EQ(r.切换保护状态, "允许切换") << r.切换保护说明.toStdString();
+  EXPECT_EQ(图表标签文本(*r.最终推荐标签), "1");
+  EXPECT_TRUE(r.结论.startsWith(
+      QStringLiteral("当前同屏2张图全部完成历史融合，胆码1通过统计切换保护后优先；")))
+      << r.结论.toStdString();
+  EXPECT_EQ(r.周期统计列表, r.候选成绩列表.front().周期统计列表);
+  EXPECT_EQ(r.候选成绩列表.front().稳定区块领先数, 3);
+}
+
 }  // namespace
