@@ -77,7 +77,7 @@ QString 结算状态(const 记录& r) {
   return all ? QStringLiteral("已结算") : QStringLiteral("部分结算");
 }
 
-bool 是否命中(const 彩票K线& bar, const QString& rule) {
+bool 按口径命中(const 彩票K线& bar, const QString& rule) {
   if (rule == QStringLiteral("频率")) return bar.value > 0 || bar.close > 0;
   return bar.value == 0 || bar.close == 0;
 }
@@ -106,7 +106,7 @@ bool 结算记录(记录& r, const VelquaAIK线组& group) {
     auto* result = 结果项(r.命中结果映射, QString::number(n));
     if ((result && result->has_value()) || following < static_cast<std::size_t>(n)) continue;
     bool hit = false;
-    for (int k = 1; k <= n && !hit; ++k) hit = 是否命中(*(at + k), r.命中判断口径);
+    for (int k = 1; k <= n && !hit; ++k) hit = 按口径命中(*(at + k), r.命中判断口径);
     if (result) {
       *result = hit;
     } else {
