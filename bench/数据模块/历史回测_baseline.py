@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Baseline of BM_回测当前图组_十图万期: the per-cut statistics of the history
+"""Baseline of BM_单图复核_十图万期: the per-cut statistics of the history
 back-test (independent cut points, window hits, shrunk rate, Wilson bound,
 tolerance, miss runs, the recent 100-point statistics) for ten 10000-issue
 omission charts with period 10, in plain Python. The rule-scoring pass that
-the C++ figure also contains is left out. Prints milliseconds per run."""
+BM_回测当前图组_十图万期 also holds is left out. Prints milliseconds per run."""
 
 import math
 import time

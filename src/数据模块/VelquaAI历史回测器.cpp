@@ -132,7 +132,6 @@ struct 复核图表 {
   const 彩票K线列表* lines = nullptr;
   double period = 0.0;
   int main_length = 0;
-  std::vector<int> prefix;  // hits before each aligned index from the first cut point
 };
 
 }  // namespace
@@ -225,6 +224,49 @@ VelquaAI回测周期统计 生成回测周期统计(int length, const std::vecto
   s.最大连续未中 = 最大连续未中(hits);
   s.最近连续未中 = 最近连续未中(hits);
   return s;
+}
+
+std::optional<VelquaAI单图复核结果> 复核单图历史(const 彩票K线列表& lines, long long L,
+                                                 long long start, long long points,
+                                                 const std::vector<int>& lengths, double period,
+                                                 int main_length,
+                                                 const std::function<bool(const 彩票K线&)>& hit,
+                                                 const 取消令牌& cancel) {
+  // Hits of the aligned bars from the first cut point to the newest bar, as
+  // running counts, so that every window is one subtraction.
+  const long long offset = static_cast<long long>(lines.size()) - L;
+  std::vector<int> prefix(static_cast<std::size_t>(L - start + 1), 0);
+  for (long long i = start; i < L; ++i) {
+    const bool is_hit = hit(lines[static_cast<std::size_t>(i + offset)]);
+    prefix[static_cast<std::size_t>(i - start + 1)] =
+        prefix[static_cast<std::size_t>(i - start)] + (is_hit ? 1 : 0);
+  }
+  VelquaAI单图复核结果 out;
+  for (const int n : lengths) {
+    // Independent points: every n-th, ending on the newest cut point.
+    const long long first = n == 1 || points == 1 ? 0 : (points - 1) % n;
+    const long long step = n == 1 || points == 1 ? 1 : n;
+    std::vector<char> hits;
+    hits.reserve(static_cast<std::size_t>(points / step + 1));
+    int selected = 0;
+    for (long long pos = first; pos < points; pos += step) {
+      const auto from = static_cast<std::size_t>(pos);
+      hits.push_back(prefix[from + static_cast<std::size_t>(n)] > prefix[from] ? 1 : 0);
+      if (++selected % 80 == 0) {
+        if (cancel.已取消()) return std::nullopt;
+        std::this_thread::yield();
+      }
+    }
+    out.周期统计列表.push_back(生成回测周期统计(n, hits, 计算理论基准率(period, n)));
+    if (n == 1) out.一期命中列表 = hits;
+    if (n == main_length) out.主命中列表 = std::move(hits);
+  }
+  if (main_length == 0) out.主命中列表 = out.一期命中列表;
+  const int main_or_one = main_length > 0 ? main_length : 1;
+  out.近期一期统计 = 生成回测周期统计(1, 尾部(out.一期命中列表, 100), 计算理论基准率(period, 1));
+  out.近期主统计 =
+      生成回测周期统计(main_or_one, 尾部(out.主命中列表, 100), 计算理论基准率(period, main_or_one));
+  return out;
 }
 
 VelquaAI历史回测器::VelquaAI历史回测器(std::shared_ptr<VelquaAI规则评分器> scorer)
@@ -360,6 +402,7 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
   }
   const long long points = end - start + 1;
 
+  const std::vector<int> lengths_list(lengths.begin(), lengths.end());
   std::vector<候选> provisional;
   std::vector<std::vector<char>> main_hits;
   std::vector<double> chances;
@@ -367,53 +410,21 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
     if (cancel.已取消()) return cancelled();
     if (index > 0) std::this_thread::yield();
     复核图表& item = review[index];
-    // Hits of the aligned bars from the first cut point to the newest bar.
-    const long long offset = static_cast<long long>(item.lines->size()) - L;
-    item.prefix.assign(static_cast<std::size_t>(L - start + 1), 0);
-    for (long long i = start; i < L; ++i) {
-      const bool hit = 评分器->判断命中((*item.lines)[static_cast<std::size_t>(i + offset)]);
-      item.prefix[static_cast<std::size_t>(i - start + 1)] =
-          item.prefix[static_cast<std::size_t>(i - start)] + (hit ? 1 : 0);
-    }
-
-    std::vector<周期统计> stats;
-    std::vector<char> one_draw;
-    std::vector<char> main_list;
-    for (const int n : lengths) {
-      // Independent points: every n-th, ending on the newest cut point.
-      const long long first = n == 1 || points == 1 ? 0 : (points - 1) % n;
-      const long long step = n == 1 || points == 1 ? 1 : n;
-      std::vector<char> hits;
-      hits.reserve(static_cast<std::size_t>(points / step + 1));
-      int selected = 0;
-      for (long long pos = first; pos < points; pos += step) {
-        const long long c = start + pos;
-        const auto from = static_cast<std::size_t>(c - start);
-        hits.push_back(item.prefix[from + static_cast<std::size_t>(n)] > item.prefix[from] ? 1 : 0);
-        if (++selected % 80 == 0) {
-          if (cancel.已取消()) return cancelled();
-          std::this_thread::yield();
-        }
-      }
-      stats.push_back(生成回测周期统计(n, hits, 计算理论基准率(item.period, n)));
-      if (n == 1) one_draw = hits;
-      if (n == item.main_length) main_list = hits;
-    }
-    if (item.main_length == 0) main_list = one_draw;
-    const int main_or_one = item.main_length > 0 ? item.main_length : 1;
+    auto reviewed = 复核单图历史(
+        *item.lines, L, start, points, lengths_list, item.period, item.main_length,
+        [this](const 彩票K线& bar) { return 评分器->判断命中(bar); }, cancel);
+    if (!reviewed) return cancelled();
 
     候选 c;
     c.图表标签 = item.row->图表标签;
     c.推荐目标 = item.row->推荐目标;
     c.当前规则排名 = static_cast<int>(index) + 1;
     c.当前规则评分 = item.row->综合评分;
-    c.周期统计列表 = std::move(stats);
+    c.周期统计列表 = std::move(reviewed->周期统计列表);
     c.理论周期 = std::isfinite(item.period) ? 回测六位(item.period) : 0.0;
     c.理论周期观察期数 = item.main_length;
-    const 周期统计 recent_one =
-        生成回测周期统计(1, 尾部(one_draw, 100), 计算理论基准率(item.period, 1));
-    const 周期统计 recent_main = 生成回测周期统计(main_or_one, 尾部(main_list, 100),
-                                                  计算理论基准率(item.period, main_or_one));
+    const 周期统计& recent_one = reviewed->近期一期统计;
+    const 周期统计& recent_main = reviewed->近期主统计;
     const 周期统计& main = *主统计或一期(c);
     c.历史等级 = 历史等级(main);
     c.近期样本数 = recent_one.样本数;
@@ -421,8 +432,8 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
     c.近期状态 = 近期状态(main, recent_main);
     c.近期理论周期超额命中率 = recent_main.超额命中率;
     provisional.push_back(std::move(c));
-    main_hits.push_back(std::move(main_list));
-    chances.push_back(计算理论基准率(item.period, main_or_one));
+    main_hits.push_back(std::move(reviewed->主命中列表));
+    chances.push_back(计算理论基准率(item.period, item.main_length > 0 ? item.main_length : 1));
   }
   if (provisional.empty()) {
     return empty("样本不足", QStringLiteral("当前同屏规则没有形成有效历史成绩。"), issue_at(0),

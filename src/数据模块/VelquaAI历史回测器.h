@@ -71,4 +71,21 @@ double 计算理论基准率(double period, int length);
 std::vector<int> 计算稳定区块领先映射(const std::vector<std::vector<char>>& main_hit_lists,
                                       const std::vector<double>& chances);
 
+// One chart's review at the cut points start .. start + points - 1 of a group
+// whose shortest chart has L bars; the chart's bars are aligned at its newest
+// one. None when cancelled.
+struct VelquaAI单图复核结果 {
+  std::vector<VelquaAI回测周期统计> 周期统计列表;  // one per length, in the given order
+  std::vector<char> 一期命中列表;
+  std::vector<char> 主命中列表;       // of the main length; the 1-draw list when it is 0
+  VelquaAI回测周期统计 近期一期统计;  // the last 100 points at most
+  VelquaAI回测周期统计 近期主统计;
+};
+std::optional<VelquaAI单图复核结果> 复核单图历史(const 彩票K线列表& lines, long long L,
+                                                 long long start, long long points,
+                                                 const std::vector<int>& lengths, double period,
+                                                 int main_length,
+                                                 const std::function<bool(const 彩票K线&)>& hit,
+                                                 const 取消令牌& cancel = 取消令牌::永不取消());
+
 using VelquaAIHistoryBacktester = VelquaAI历史回测器;
