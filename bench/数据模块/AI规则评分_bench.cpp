@@ -1,6 +1,7 @@
 // Speed of the rule scorer on the largest group a refresh sees: ten charts of
 // 10000 bars. The Python baseline beside this file times one dimension
 // (多周期一致性) on the same hit sequences.
+#include "十图万期K线.h"
 #include "数据模块/VelquaAI规则评分器.h"
 #include "数据模块/VelquaAI规则评分维度.h"
 
@@ -9,38 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-// One digit per issue from the baseline's generator; chart c is the omission
-// series of digit c, oldest first.
-const VelquaAIK线组& 十图万期() {
-  static const VelquaAIK线组 group = [] {
-    std::uint32_t state = 12345;
-    std::vector<int> digits;
-    for (int i = 0; i < 10000; ++i) {
-      state = state * 1103515245u + 12345u;
-      digits.push_back(static_cast<int>((state >> 16) % 10));
-    }
-    VelquaAIK线组 out;
-    for (int c = 0; c < 10; ++c) {
-      彩票K线列表 bars;
-      double value = 0.0;
-      for (std::size_t i = 0; i < digits.size(); ++i) {
-        彩票K线 bar;
-        bar.issue = QString::number(20240001 + i);
-        bar.metric_name = QStringLiteral("号码遗漏");
-        bar.open = value;
-        value = digits[i] == c ? 0.0 : value + 1.0;
-        bar.value = bar.close = value;
-        bar.high = std::max(bar.open, value);
-        bar.low = std::min(bar.open, value);
-        bars.push_back(bar);
-      }
-      out.设置(c, std::move(bars));
-    }
-    return out;
-  }();
-  return group;
-}
 
 VelquaAI评分参数 周期参数(double period) {
   VelquaAI评分参数 args;

@@ -195,7 +195,7 @@ AIScoringWindowProfile VelquaAI规则评分器::build_scoring_window_profile(dou
                                 m_frequency_seconds);
 }
 
-bool VelquaAI规则评分器::是否命中(const 彩票K线& line) {
+bool VelquaAI规则评分器::判断命中(const 彩票K线& line) {
   return m_rule ? m_rule(line) : m_default_rule(line);
 }
 
@@ -227,7 +227,7 @@ int VelquaAI规则评分器::估算近期窗口(double period, std::size_t avail
   for (const auto& line : lines) {
     彩票K线 bar = line;
     bar.open = running;
-    running += 是否命中(line) ? step : -1.0;
+    running += 判断命中(line) ? step : -1.0;
     bar.close = running;
     bar.high = std::max(bar.open, bar.close);
     bar.low = std::min(bar.open, bar.close);
@@ -312,7 +312,7 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
     P = std::max(1.000001, period);
   } else {
     long long hits = 0;
-    for (const auto& line : lines) hits += 是否命中(line);
+    for (const auto& line : lines) hits += 判断命中(line);
     P = hits > 0 ? std::max(1.000001, static_cast<double>(lines.size()) / hits) : INFINITY;
   }
   const bool finite = std::isfinite(P);
@@ -325,7 +325,7 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
   const std::size_t recent_size = std::min<std::size_t>(profile.recent_periods, long_list.size());
   std::vector<char> hits;
   hits.reserve(long_list.size());
-  for (const auto& line : long_list) hits.push_back(是否命中(line) ? 1 : 0);
+  for (const auto& line : long_list) hits.push_back(判断命中(line) ? 1 : 0);
   const 命中序列 long_hits(hits);
   const 命中序列 main_hits = long_hits.subspan(hits.size() - main_size);
   const 命中序列 recent_hits = long_hits.subspan(hits.size() - recent_size);

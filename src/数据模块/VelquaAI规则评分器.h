@@ -98,6 +98,9 @@ class VelquaAI规则评分器 {
   // on a hit and falls by 1 on a miss; none for an infinite period.
   彩票K线列表 _生成理论周期动能K线(const 彩票K线列表& lines, double P);
 
+  // The hit rule every score and back-test of this scorer uses.
+  bool 判断命中(const 彩票K线& line);
+
  private:
   template <class Key>
   static std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>> 图表列表(
@@ -106,7 +109,6 @@ class VelquaAI规则评分器 {
     for (const auto& [key, lines] : group) out.emplace_back(VelquaAI图表标签(key), &lines);
     return out;
   }
-  bool 是否命中(const 彩票K线& line);
   const 趋势K线参数配置& 参数配置();
 
   命中规则 m_rule;

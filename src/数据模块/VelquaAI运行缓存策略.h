@@ -1,0 +1,139 @@
+#pragma once
+
+#include "数据模块/VelquaAI推荐模型.h"
+#include "数据模块/缓存工具.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Identity of one back-test: the data window, the play and everything that
+// changes its figures. Equal keys share one memory entry and one file.
+struct VelquaAI回测缓存键 {
+  QString 彩种代码;
+  QString 玩法标识;
+  QString 权重版本;
+  QString 最新期号 = QStringLiteral("--");
+  long long 历史期数 = 0;
+  long long 退期期数 = 0;
+  std::vector<int> 观察期数组 = {1, 3, 5};
+  nlohmann::ordered_json 数据签名 = nlohmann::ordered_json::array();
+
+  bool operator==(const VelquaAI回测缓存键&) const = default;
+  nlohmann::ordered_json 转字典() const;
+  // The memory-cache key: the eight fields in order.
+  std::string 转元组() const;
+};
+
+struct VelquaAI候选报告缓存键 {
+  QString 彩种代码;
+  QString 玩法标识;
+  QString 权重版本;
+  QString 最新期号 = QStringLiteral("--");
+  long long 历史期数 = 0;
+  int 观察期数 = 1;
+  nlohmann::ordered_json 数据签名 = nlohmann::ordered_json::array();
+
+  bool operator==(const VelquaAI候选报告缓存键&) const = default;
+  nlohmann::ordered_json 转字典() const;
+};
+
+// SHA-256 of the mapping written on one line with sorted keys, plus ".json".
+QString 缓存文件名(const nlohmann::ordered_json& key_mapping);
+
+using VelquaAI共享回测结果 = std::shared_ptr<const VelquaAI历史回测结果>;
+
+// Back-test results on disk, one file per key, kept `expiry` seconds.
+class VelquaAI磁盘缓存器 {
+ public:
+  explicit VelquaAI磁盘缓存器(QString folder = {}, double expiry_seconds = 604800);
+  const QString& 缓存目录() const { return m_folder; }
+  double 过期秒() const { return m_expiry; }
+
+  std::optional<VelquaAI历史回测结果> 读取历史回测结果(const VelquaAI回测缓存键& key) const;
+  // False when the file could not be written (logged).
+  bool 写入历史回测结果(const VelquaAI回测缓存键& key, const VelquaAI历史回测结果& result) const;
+  bool 是否存在历史回测缓存(const VelquaAI回测缓存键& key) const;
+  void 清理() const;
+
+ private:
+  QString m_folder;
+  double m_expiry;
+};
+
+// Candidate weight reports on disk; no memory level, no lock (one writer).
+class VelquaAI候选报告磁盘缓存器 {
+ public:
+  explicit VelquaAI候选报告磁盘缓存器(QString folder = {}, double expiry_seconds = 1209600);
+  const QString& 缓存目录() const { return m_folder; }
+  double 过期秒() const { return m_expiry; }
+
+  // The stored report plus "_缓存创建时间" and "_缓存键".
+  std::optional<nlohmann::ordered_json> 读取候选报告(const VelquaAI候选报告缓存键& key) const;
+  bool 写入候选报告(const VelquaAI候选报告缓存键& key, const nlohmann::ordered_json& report) const;
+  // Newest first, at least one entry when any report is stored.
+  std::vector<nlohmann::ordered_json> 读取候选报告摘要列表(int 最大数量 = 20) const;
+  void 清理() const;
+
+ private:
+  QString m_folder;
+  double m_expiry;
+};
+
+struct VelquaAI运行缓存配置 {
+  int 缓存容量 = 128;
+  double 缓存过期秒 = 43200;
+  bool 启用磁盘缓存 = true;
+  QString 磁盘缓存目录;  // empty: "ai_backtest_cache" in the runtime cache folder
+  double 磁盘缓存过期秒 = 604800;
+  QString 候选报告缓存目录;  // empty: "ai_candidate_report_cache" there
+  double 候选报告缓存过期秒 = 1209600;
+};
+
+// Back-test results in memory (shared, never copied) over the disk, and the
+// candidate reports on disk. Safe from any thread.
+class VelquaAI运行缓存器 {
+ public:
+  explicit VelquaAI运行缓存器(const VelquaAI运行缓存配置& config = {});
+
+  static VelquaAI回测缓存键 生成历史回测缓存键(
+      const QString& 彩种代码, const QString& 玩法标识, const QString& 权重版本,
+      const QString& 最新期号, long long 历史期数, long long 退期期数 = 0,
+      const std::vector<int>& 观察期数组 = {1, 3, 5},
+      const std::optional<nlohmann::ordered_json>& 数据签名 = std::nullopt);
+  static VelquaAI候选报告缓存键 生成候选报告缓存键(
+      const QString& 彩种代码, const QString& 玩法标识, const QString& 权重版本,
+      const QString& 最新期号, long long 历史期数, int 观察期数 = 1,
+      const std::optional<nlohmann::ordered_json>& 数据签名 = std::nullopt);
+
+  VelquaAI共享回测结果 读取历史回测结果(const VelquaAI回测缓存键& key);
+  void 写入历史回测结果(const VelquaAI回测缓存键& key, VelquaAI共享回测结果 result);
+  bool 是否存在历史回测缓存(const VelquaAI回测缓存键& key);
+
+  std::optional<nlohmann::ordered_json> 读取候选报告(const VelquaAI候选报告缓存键& key) const;
+  void 写入候选报告(const VelquaAI候选报告缓存键& key, const nlohmann::ordered_json& report) const;
+  std::vector<nlohmann::ordered_json> 读取候选报告缓存摘要列表(int 最大数量 = 20) const;
+
+  void 清理();
+
+  const VelquaAI磁盘缓存器* 磁盘缓存器() const { return m_disk ? &*m_disk : nullptr; }
+  const VelquaAI候选报告磁盘缓存器* 候选报告缓存器() const {
+    return m_reports ? &*m_reports : nullptr;
+  }
+
+ private:
+  LRUCache<std::string, VelquaAI共享回测结果> m_memory;
+  std::optional<VelquaAI磁盘缓存器> m_disk;
+  std::optional<VelquaAI候选报告磁盘缓存器> m_reports;
+  std::recursive_mutex m_mutex;
+};
+
+// The process-wide instance; its folders are resolved on the first call.
+VelquaAI运行缓存器& 获取全局VelquaAI运行缓存器();
+
+using VelquaAIRunCache = VelquaAI运行缓存器;
