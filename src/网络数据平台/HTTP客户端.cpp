@@ -27,11 +27,22 @@ struct transfer_state {
   QByteArray body;
   HTTP头列表 headers;
   bool body_too_large = false;
+  bool sink_refused = false;
+  CURL* handle = nullptr;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<transfer_state*>(user);
   const size_t bytes = size * count;
+  if (state->request->正文接收) {
+    curl_off_t total = -1;
+    curl_easy_getinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if (!state->request->正文接收(data, bytes, total > 0 ? static_cast<qint64>(total) : 0)) {
+      state->sink_refused = true;
+      return 0;
+    }
+    return bytes;
+  }
   if (state->body.size() + static_cast<qint64>(bytes) > state->request->压缩正文上限字节) {
     state->body_too_large = true;
     return 0;  // aborts the transfer with CURLE_WRITE_ERROR
@@ -322,6 +333,7 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   CURL* curl = handle.get();
   transfer_state state;
   state.request = &request;
+  state.handle = curl;
 
   curl_slist* raw_headers = nullptr;
   auto add_header = [&](const QByteArray& line) {
@@ -348,7 +360,13 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, raw_headers);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   const long timeout_ms = std::max(1L, static_cast<long>(request.超时秒 * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  if (request.正文接收) {
+    // A large download may take long; only a stalled one times out.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeout_ms / 1000));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+  }
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
@@ -384,6 +402,9 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   }
 
   const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_WRITE_ERROR && state.sink_refused) {
+    throw 网络请求错误(网络故障类别::其他, QStringLiteral("body refused by its receiver"));
+  }
   if (code == CURLE_WRITE_ERROR && state.body_too_large) {
     throw 响应正文错误(响应正文错误::类型::压缩正文过大, QStringLiteral("body over limit"));
   }

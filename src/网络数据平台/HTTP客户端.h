@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,12 @@ struct HTTP请求 {
   qint64 解压正文上限字节 = 128LL * 1024 * 1024;
   QByteArray 用户代理;
   const std::atomic<bool>* 取消标志 = nullptr;  // set: the transfer aborts
+  // Downloads: the body goes here piece by piece instead of into the
+  // response (no size cap, no inflating), with the announced total size (0
+  // when the server gives none); returning false aborts. 超时秒 is then the
+  // time-out of the connection and of each wait for data, not of the whole
+  // transfer.
+  std::function<bool(const char* data, std::size_t size, qint64 total)> 正文接收;
 
   // What this request must never let reach a log, store or screen: the
   // values of credential headers (a bearer token also bare), of key, token,
