@@ -2,9 +2,11 @@
 
 #include "界面模块/主题配置.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -283,9 +285,24 @@ void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF&
 void NumberKLineGridChart::_绘制副图指标(QPainter& painter, const QRectF& 副图区,
                                          const K线列表指针& 绘图k线列表,
                                          std::optional<int> 读数索引, const 数值列表指针& closes) {
-  (void)painter;
-  (void)副图区;
-  (void)绘图k线列表;
-  (void)读数索引;
-  (void)closes;
+  m_panes._绘制副图指标(painter, 副图区, 绘图k线列表, 读数索引, closes);
+}
+
+void NumberKLineGridChart::mousePressEvent(QMouseEvent* event) {
+  if (!m_interaction.按下(event)) QWidget::mousePressEvent(event);
+}
+
+void NumberKLineGridChart::mouseMoveEvent(QMouseEvent* event) { m_interaction.移动(event); }
+
+void NumberKLineGridChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_interaction.释放(event)) QWidget::mouseReleaseEvent(event);
+}
+
+void NumberKLineGridChart::mouseDoubleClickEvent(QMouseEvent* event) { m_interaction.双击(event); }
+
+void NumberKLineGridChart::wheelEvent(QWheelEvent* event) { m_interaction.滚轮(event); }
+
+void NumberKLineGridChart::leaveEvent(QEvent* event) {
+  m_interaction.离开();
+  QWidget::leaveEvent(event);
 }
