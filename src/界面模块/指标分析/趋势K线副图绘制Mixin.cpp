@@ -200,7 +200,8 @@ void 趋势K线副图绘制Mixin::_绘制MACD(QPainter& painter, const QRectF& r
   const auto dif = 分量<0>(lines), dea = 分量<1>(lines), bar = 分量<2>(lines);
   if (!有值(dif) && !有值(dea) && !有值(bar)) return;
   const double range = std::max(最大绝对值(dif, dea, bar), 0.1);
-  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ff00ff")), 刻度数(rect));
+  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ff00ff")),
+                         刻度数(rect));
   painter.setPen(QPen(QColor(QStringLiteral("#27313d")), 1));
   painter.drawLine(QPointF(rect.left(), rect.center().y()),
                    QPointF(rect.right(), rect.center().y()));
@@ -290,7 +291,8 @@ void 趋势K线副图绘制Mixin::_绘制CCI(QPainter& painter, const QRectF& re
   const auto line = m_indicators._计算CCI(k线列表, cci.周期);
   if (!有值(line)) return;
   const double range = std::max(最大绝对值(line), 100.0);
-  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ffcc00")), 刻度数(rect));
+  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ffcc00")),
+                         刻度数(rect));
   _绘制副图水平线(painter, rect, 0, -range, range, QColor(QStringLiteral("#27313d")));
   if (cci.买卖参考线) {
     const QColor reference = 颜色(cci.参考线颜色);
@@ -335,7 +337,8 @@ void 趋势K线副图绘制Mixin::_绘制BIAS(QPainter& painter, const QRectF& r
   const auto b3 = m_indicators._计算BIAS(closes, bias.长周期);
   if (!有值(b1) && !有值(b2) && !有值(b3)) return;
   const double range = std::max(最大绝对值(b1, b2, b3), 0.1);
-  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ff00ff")), 刻度数(rect));
+  m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ff00ff")),
+                         刻度数(rect));
   _绘制副图水平线(painter, rect, 0, -range, range, QColor(QStringLiteral("#27313d")));
   const int n = static_cast<int>(closes->size());
   const 绘图映射 map{rect, n, -range, range};
