@@ -130,6 +130,11 @@ void 趋势K线副图绘制Mixin::_绘制单个副图指标(QPainter& painter, c
                                              const K线列表指针& k线列表, const QString& 指标,
                                              std::optional<int> 读数索引,
                                              const 数值列表指针& closes) {
+  if (!k线列表) return;
+  if (!closes) {
+    return _绘制单个副图指标(painter, rect, k线列表, 指标, 读数索引,
+                             m_indicators._获取收盘价列表(k线列表));
+  }
   if (指标 == u"KDJ") return _绘制KDJ(painter, rect, k线列表, 读数索引);
   if (指标 == u"RSI") return _绘制RSI(painter, rect, closes, 读数索引);
   if (指标 == u"CCI") return _绘制CCI(painter, rect, k线列表, 读数索引);
