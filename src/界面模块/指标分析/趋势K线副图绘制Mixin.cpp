@@ -3,6 +3,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/指标分析/趋势K线读数显示Mixin.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 
 #include <algorithm>
@@ -373,7 +374,10 @@ void 趋势K线副图绘制Mixin::_绘制副图文字(QPainter& painter, const Q
   font.setPointSize(7);
   painter.setFont(font);
   painter.setPen(QColor(QStringLiteral("#d8d8d8")));
-  painter.drawText(rect.adjusted(2, 1, -4, -2), Qt::AlignTop | Qt::AlignLeft, 文本);
+  const QRectF box = rect.adjusted(2, 1, -4, -2);
+  // A narrow grid pane keeps the readout's start and marks the cut.
+  const QString shown = QFontMetricsF(font).elidedText(文本, Qt::ElideRight, box.width());
+  painter.drawText(box, Qt::AlignTop | Qt::AlignLeft, shown);
 }
 
 QString 趋势K线副图绘制Mixin::_副图关闭提示文本(const QString& 指标名称) {

@@ -86,6 +86,7 @@ class NumberKLineGridChart : public QWidget {
 
  private:
   void _绘制选中图表标记(QPainter& painter, const QRectF& rect);
+  static void _绘制图表标题(QPainter& painter, const QRectF& rect, const QString& 标题);
   void _绘制K线图内容(QPainter& painter, const QRectF& rect, const 图表标签& label,
                       const K线窗口& 原始窗口);
   void 清空缓存();
