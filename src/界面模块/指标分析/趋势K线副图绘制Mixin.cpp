@@ -251,18 +251,10 @@ void 趋势K线副图绘制Mixin::_绘制KDJ(QPainter& painter, const QRectF& re
   const QColor reference(QStringLiteral("#333333"));
   _绘制副图水平线(painter, rect, 20, low, high, reference);
   _绘制副图水平线(painter, rect, 80, low, high, reference);
-  const int n = static_cast<int>(k线列表->size());
-  const 绘图映射 map{rect, n, low, high};
-  m_main._绘制线(painter, k, map, 颜色(kdj.K颜色));
-  m_main._绘制线(painter, d, map, 颜色(kdj.D颜色));
-  m_main._绘制线(painter, j, map, 颜色(kdj.J颜色));
-  const int index = 趋势K线读数显示Mixin::_限制读数索引(读数索引, n);
-  _绘制副图文字(painter, rect,
-                QStringLiteral("KDJ(%1,%2,%3) K:%4 D:%5 J:%6")
-                    .arg(kdj.RSV周期)
-                    .arg(kdj.K周期)
-                    .arg(kdj.D周期)
-                    .arg(读数(k, index), 读数(d, index), 读数(j, index)));
+  _绘制三线(painter, 绘图映射{rect, static_cast<int>(k线列表->size()), low, high}, {k, d, j},
+            {kdj.K颜色, kdj.D颜色, kdj.J颜色},
+            QStringLiteral("KDJ(%1,%2,%3)").arg(kdj.RSV周期).arg(kdj.K周期).arg(kdj.D周期),
+            {QStringLiteral("K"), QStringLiteral("D"), QStringLiteral("J")}, 读数索引);
 }
 
 void 趋势K线副图绘制Mixin::_绘制RSI(QPainter& painter, const QRectF& rect,
@@ -276,18 +268,10 @@ void 趋势K线副图绘制Mixin::_绘制RSI(QPainter& painter, const QRectF& re
   const QColor reference = 颜色(rsi.参考线颜色);
   _绘制副图水平线(painter, rect, rsi.超买线, 0, 100, reference);
   _绘制副图水平线(painter, rect, rsi.超卖线, 0, 100, reference);
-  const int n = static_cast<int>(closes->size());
-  const 绘图映射 map{rect, n, 0, 100};
-  m_main._绘制线(painter, r1, map, 颜色(rsi.RSI1颜色));
-  m_main._绘制线(painter, r2, map, 颜色(rsi.RSI2颜色));
-  m_main._绘制线(painter, r3, map, 颜色(rsi.RSI3颜色));
-  const int index = 趋势K线读数显示Mixin::_限制读数索引(读数索引, n);
-  _绘制副图文字(painter, rect,
-                QStringLiteral("RSI(%1,%2,%3) RSI1:%4 RSI2:%5 RSI3:%6")
-                    .arg(rsi.周期1)
-                    .arg(rsi.周期2)
-                    .arg(rsi.周期3)
-                    .arg(读数(r1, index), 读数(r2, index), 读数(r3, index)));
+  _绘制三线(painter, 绘图映射{rect, static_cast<int>(closes->size()), 0, 100}, {r1, r2, r3},
+            {rsi.RSI1颜色, rsi.RSI2颜色, rsi.RSI3颜色},
+            QStringLiteral("RSI(%1,%2,%3)").arg(rsi.周期1).arg(rsi.周期2).arg(rsi.周期3),
+            {QStringLiteral("RSI1"), QStringLiteral("RSI2"), QStringLiteral("RSI3")}, 读数索引);
 }
 
 void 趋势K线副图绘制Mixin::_绘制CCI(QPainter& painter, const QRectF& rect,
@@ -322,16 +306,9 @@ void 趋势K线副图绘制Mixin::_绘制ADX(QPainter& painter, const QRectF& re
   const QColor reference(QStringLiteral("#333333"));
   _绘制副图水平线(painter, rect, 20, 0, 100, reference);
   _绘制副图水平线(painter, rect, 50, 0, 100, reference);
-  const int n = static_cast<int>(k线列表->size());
-  const 绘图映射 map{rect, n, 0, 100};
-  m_main._绘制线(painter, a, map, 颜色(adx.ADX颜色));
-  m_main._绘制线(painter, up, map, 颜色(adx.Up颜色));
-  m_main._绘制线(painter, dn, map, 颜色(adx.Dn颜色));
-  const int index = 趋势K线读数显示Mixin::_限制读数索引(读数索引, n);
-  _绘制副图文字(painter, rect,
-                QStringLiteral("ADX(%1) ADX:%2 Up:%3 Dn:%4")
-                    .arg(adx.周期)
-                    .arg(读数(a, index), 读数(up, index), 读数(dn, index)));
+  _绘制三线(painter, 绘图映射{rect, static_cast<int>(k线列表->size()), 0, 100}, {a, up, dn},
+            {adx.ADX颜色, adx.Up颜色, adx.Dn颜色}, QStringLiteral("ADX(%1)").arg(adx.周期),
+            {QStringLiteral("ADX"), QStringLiteral("Up"), QStringLiteral("Dn")}, 读数索引);
 }
 
 void 趋势K线副图绘制Mixin::_绘制BIAS(QPainter& painter, const QRectF& rect,
@@ -346,18 +323,24 @@ void 趋势K线副图绘制Mixin::_绘制BIAS(QPainter& painter, const QRectF& r
   m_scales._绘制左侧刻度(painter, rect, -range, range, QColor(QStringLiteral("#ff00ff")),
                          刻度数(rect));
   _绘制副图水平线(painter, rect, 0, -range, range, QColor(QStringLiteral("#27313d")));
-  const int n = static_cast<int>(closes->size());
-  const 绘图映射 map{rect, n, -range, range};
-  m_main._绘制线(painter, b1, map, 颜色(bias.短线颜色));
-  m_main._绘制线(painter, b2, map, 颜色(bias.中线颜色));
-  m_main._绘制线(painter, b3, map, 颜色(bias.长线颜色));
-  const int index = 趋势K线读数显示Mixin::_限制读数索引(读数索引, n);
-  _绘制副图文字(painter, rect,
-                QStringLiteral("BIAS(%1,%2,%3) B1:%4 B2:%5 B3:%6")
-                    .arg(bias.短周期)
-                    .arg(bias.中周期)
-                    .arg(bias.长周期)
-                    .arg(读数(b1, index), 读数(b2, index), 读数(b3, index)));
+  _绘制三线(painter, 绘图映射{rect, static_cast<int>(closes->size()), -range, range}, {b1, b2, b3},
+            {bias.短线颜色, bias.中线颜色, bias.长线颜色},
+            QStringLiteral("BIAS(%1,%2,%3)").arg(bias.短周期).arg(bias.中周期).arg(bias.长周期),
+            {QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}, 读数索引);
+}
+
+void 趋势K线副图绘制Mixin::_绘制三线(QPainter& painter, const 绘图映射& 映射,
+                                     const std::array<序列指针, 3>& lines,
+                                     const std::array<QString, 3>& colours, const QString& 标题,
+                                     const std::array<QString, 3>& names,
+                                     std::optional<int> 读数索引) {
+  QString text = 标题;
+  const int index = 趋势K线读数显示Mixin::_限制读数索引(读数索引, 映射.数量);
+  for (std::size_t i = 0; i < 3; ++i) {
+    m_main._绘制线(painter, lines[i], 映射, 颜色(colours[i]));
+    text += QStringLiteral(" %1:%2").arg(names[i], 读数(lines[i], index));
+  }
+  _绘制副图文字(painter, 映射.图区, text);
 }
 
 void 趋势K线副图绘制Mixin::_绘制副图水平线(QPainter& painter, const QRectF& rect, double value,

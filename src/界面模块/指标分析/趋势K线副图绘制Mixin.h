@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // The indicator panes under a chart's main plot in "K线图" mode: MACD on top
@@ -54,6 +55,11 @@ class 趋势K线副图绘制Mixin {
  private:
   void _绘制MACD柱(QPainter& painter, const QRectF& rect,
                    const std::shared_ptr<const std::vector<double>>& bars, double 范围);
+  // Three lines of one pane and their readout "标题 name:v name:v name:v".
+  void _绘制三线(QPainter& painter, const 绘图映射& 映射,
+                 const std::array<std::shared_ptr<const 指标序列>, 3>& lines,
+                 const std::array<QString, 3>& colours, const QString& 标题,
+                 const std::array<QString, 3>& names, std::optional<int> 读数索引);
   // The largest absolute value of the lines, cached with the lines.
   template <class... Series>
   double 最大绝对值(const Series&... lines);

@@ -62,6 +62,101 @@ QString 趋势参数配置读写Mixin::_读取多周期对齐方式() const {
   return QStringLiteral("后对齐");
 }
 
+namespace {
+
+// One widget tied to one field: how it is shown and how it is read back.
+// The access is a generic lambda giving the field of a const or a mutable
+// setting.
+template <class Access>
+趋势参数配置读写Mixin::字段绑定 整数(QSpinBox* box, Access access) {
+  return {[box, access](const 趋势K线参数配置& c) { box->setValue(access(c)); },
+          [box, access](趋势K线参数配置& c) { access(c) = box->value(); }};
+}
+
+template <class Access>
+趋势参数配置读写Mixin::字段绑定 颜色(颜色选择按钮* swatch, Access access) {
+  return {[swatch, access](const 趋势K线参数配置& c) { swatch->设置颜色(access(c)); },
+          [swatch, access](趋势K线参数配置& c) { access(c) = swatch->获取颜色(); }};
+}
+
+template <class Access>
+趋势参数配置读写Mixin::字段绑定 开关(QCheckBox* box, Access access) {
+  return {[box, access](const 趋势K线参数配置& c) { box->setChecked(access(c)); },
+          [box, access](趋势K线参数配置& c) { access(c) = box->isChecked(); }};
+}
+
+}  // namespace
+
+const std::vector<趋势参数配置读写Mixin::字段绑定>& 趋势参数配置读写Mixin::字段绑定表() const {
+  if (!m_bindings.empty()) return m_bindings;
+  const auto& w = m_controls;
+  auto& b = m_bindings;
+  // clang-format off
+  b = {
+      颜色(w.K线图.底色, [](auto& c) -> auto& { return c.K线图.底色; }),
+      颜色(w.K线图.阴柱, [](auto& c) -> auto& { return c.K线图.阴柱颜色; }),
+      颜色(w.K线图.阳柱, [](auto& c) -> auto& { return c.K线图.阳柱颜色; }),
+      颜色(w.K线图.虚线, [](auto& c) -> auto& { return c.K线图.虚线颜色; }),
+      整数(w.K线图.最大柱宽, [](auto& c) -> auto& { return c.K线图.最大柱宽; }),
+      开关(w.K线图.空心, [](auto& c) -> auto& { return c.K线图.空心; }),
+      整数(w.K线图.最大统计期数, [](auto& c) -> auto& { return c.K线图.最大统计期数; }),
+      整数(w.K线图.图形向左缩进, [](auto& c) -> auto& { return c.K线图.图形向左缩进; }),
+      颜色(w.遗漏图.折线, [](auto& c) -> auto& { return c.遗漏图.折线颜色; }),
+      颜色(w.遗漏图.最新点, [](auto& c) -> auto& { return c.遗漏图.圆点颜色; }),
+      整数(w.遗漏图.最新点半径, [](auto& c) -> auto& { return c.遗漏图.圆点半径; }),
+      整数(w.遗漏图.默认显示期数, [](auto& c) -> auto& { return c.遗漏图.默认显示期数; }),
+      整数(w.BBI.周期[0], [](auto& c) -> auto& { return c.BBI.周期1; }),
+      整数(w.BBI.周期[1], [](auto& c) -> auto& { return c.BBI.周期2; }),
+      整数(w.BBI.周期[2], [](auto& c) -> auto& { return c.BBI.周期3; }),
+      整数(w.BBI.周期[3], [](auto& c) -> auto& { return c.BBI.周期4; }),
+      颜色(w.BBI.颜色, [](auto& c) -> auto& { return c.BBI.颜色; }),
+      整数(w.BOLL.周期, [](auto& c) -> auto& { return c.BOLL.周期; }),
+      颜色(w.BOLL.上轨, [](auto& c) -> auto& { return c.BOLL.上轨颜色; }),
+      颜色(w.BOLL.中轨, [](auto& c) -> auto& { return c.BOLL.中轨颜色; }),
+      颜色(w.BOLL.下轨, [](auto& c) -> auto& { return c.BOLL.下轨颜色; }),
+      整数(w.MACD.快线, [](auto& c) -> auto& { return c.MACD.快线周期; }),
+      整数(w.MACD.慢线, [](auto& c) -> auto& { return c.MACD.慢线周期; }),
+      整数(w.MACD.信号, [](auto& c) -> auto& { return c.MACD.信号周期; }),
+      颜色(w.MACD.DIF, [](auto& c) -> auto& { return c.MACD.DIF颜色; }),
+      颜色(w.MACD.DEA, [](auto& c) -> auto& { return c.MACD.DEA颜色; }),
+      颜色(w.MACD.阳柱, [](auto& c) -> auto& { return c.MACD.阳柱颜色; }),
+      颜色(w.MACD.阴柱, [](auto& c) -> auto& { return c.MACD.阴柱颜色; }),
+      整数(w.CCI.周期, [](auto& c) -> auto& { return c.CCI.周期; }),
+      颜色(w.CCI.CCI颜色, [](auto& c) -> auto& { return c.CCI.CCI颜色; }),
+      开关(w.CCI.买卖参考线, [](auto& c) -> auto& { return c.CCI.买卖参考线; }),
+      颜色(w.CCI.参考线颜色, [](auto& c) -> auto& { return c.CCI.参考线颜色; }),
+      整数(w.SAR.周期, [](auto& c) -> auto& { return c.SAR.周期; }),
+      颜色(w.SAR.颜色, [](auto& c) -> auto& { return c.SAR.颜色; }),
+      整数(w.ADX.周期, [](auto& c) -> auto& { return c.ADX.周期; }),
+      颜色(w.ADX.ADX, [](auto& c) -> auto& { return c.ADX.ADX颜色; }),
+      颜色(w.ADX.Up, [](auto& c) -> auto& { return c.ADX.Up颜色; }),
+      颜色(w.ADX.Dn, [](auto& c) -> auto& { return c.ADX.Dn颜色; }),
+      整数(w.KDJ.RSV, [](auto& c) -> auto& { return c.KDJ.RSV周期; }),
+      整数(w.KDJ.K周期, [](auto& c) -> auto& { return c.KDJ.K周期; }),
+      整数(w.KDJ.D周期, [](auto& c) -> auto& { return c.KDJ.D周期; }),
+      颜色(w.KDJ.K, [](auto& c) -> auto& { return c.KDJ.K颜色; }),
+      颜色(w.KDJ.D, [](auto& c) -> auto& { return c.KDJ.D颜色; }),
+      颜色(w.KDJ.J, [](auto& c) -> auto& { return c.KDJ.J颜色; }),
+      整数(w.RSI.周期[0], [](auto& c) -> auto& { return c.RSI.周期1; }),
+      整数(w.RSI.周期[1], [](auto& c) -> auto& { return c.RSI.周期2; }),
+      整数(w.RSI.周期[2], [](auto& c) -> auto& { return c.RSI.周期3; }),
+      颜色(w.RSI.颜色[0], [](auto& c) -> auto& { return c.RSI.RSI1颜色; }),
+      颜色(w.RSI.颜色[1], [](auto& c) -> auto& { return c.RSI.RSI2颜色; }),
+      颜色(w.RSI.颜色[2], [](auto& c) -> auto& { return c.RSI.RSI3颜色; }),
+      整数(w.RSI.超买线, [](auto& c) -> auto& { return c.RSI.超买线; }),
+      整数(w.RSI.超卖线, [](auto& c) -> auto& { return c.RSI.超卖线; }),
+      颜色(w.RSI.参考线颜色, [](auto& c) -> auto& { return c.RSI.参考线颜色; }),
+      整数(w.BIAS.短, [](auto& c) -> auto& { return c.BIAS.短周期; }),
+      整数(w.BIAS.中, [](auto& c) -> auto& { return c.BIAS.中周期; }),
+      整数(w.BIAS.长, [](auto& c) -> auto& { return c.BIAS.长周期; }),
+      颜色(w.BIAS.短线, [](auto& c) -> auto& { return c.BIAS.短线颜色; }),
+      颜色(w.BIAS.中线, [](auto& c) -> auto& { return c.BIAS.中线颜色; }),
+      颜色(w.BIAS.长线, [](auto& c) -> auto& { return c.BIAS.长线颜色; }),
+  };
+  // clang-format on
+  return m_bindings;
+}
+
 void 趋势参数配置读写Mixin::_写入控件值(const 趋势K线参数配置& 配置) {
   auto& w = m_controls;
   const QString& main = 配置.主图均线指标;
@@ -77,87 +172,26 @@ void 趋势参数配置读写Mixin::_写入控件值(const 趋势K线参数配�
   w.KDJ.显示->setChecked(sub == u"KDJ" && 配置.KDJ.启用);
   w.RSI.显示->setChecked(sub == u"RSI" && 配置.RSI.启用);
   w.BIAS.显示->setChecked(sub == u"BIAS" && 配置.BIAS.启用);
-
-  const auto& k = 配置.K线图;
-  w.K线图.底色->设置颜色(k.底色);
-  w.K线图.阴柱->设置颜色(k.阴柱颜色);
-  w.K线图.阳柱->设置颜色(k.阳柱颜色);
-  w.K线图.虚线->设置颜色(k.虚线颜色);
-  w.K线图.最大柱宽->setValue(k.最大柱宽);
-  w.K线图.空心->setChecked(k.空心);
-  w.K线图.最大统计期数->setValue(k.最大统计期数);
-  w.K线图.图形向左缩进->setValue(k.图形向左缩进);
-  _设置多周期对齐方式(k.多周期对齐方式);
-
-  const auto& o = 配置.遗漏图;
+  for (const auto& binding : 字段绑定表()) binding.写入(配置);
+  _设置多周期对齐方式(配置.K线图.多周期对齐方式);
   w.遗漏图.显示方式->setText(QStringLiteral("出次分段统计图"));
-  w.遗漏图.折线->设置颜色(o.折线颜色);
-  w.遗漏图.最新点->设置颜色(o.圆点颜色);
-  w.遗漏图.最新点半径->setValue(o.圆点半径);
-  w.遗漏图.默认显示期数->setValue(o.默认显示期数);
+  w.BOLL.宽度->setValue(std::round(配置.BOLL.宽度 * 100) / 100);
   写行(w.MA控件列表, 配置.MA均线列表);
   写行(w.EMA控件列表, 配置.EMA均线列表);
-  写行(w.遗漏图控件列表, o.均线列表);
-
-  const auto& bbi = 配置.BBI;
-  const int bbiPeriods[] = {bbi.周期1, bbi.周期2, bbi.周期3, bbi.周期4};
-  for (std::size_t i = 0; i < 4; ++i) w.BBI.周期[i]->setValue(bbiPeriods[i]);
-  w.BBI.颜色->设置颜色(bbi.颜色);
-  w.BOLL.周期->setValue(配置.BOLL.周期);
-  w.BOLL.宽度->setValue(std::round(配置.BOLL.宽度 * 100) / 100);
-  w.BOLL.上轨->设置颜色(配置.BOLL.上轨颜色);
-  w.BOLL.中轨->设置颜色(配置.BOLL.中轨颜色);
-  w.BOLL.下轨->设置颜色(配置.BOLL.下轨颜色);
-  const auto& macd = 配置.MACD;
-  w.MACD.快线->setValue(macd.快线周期);
-  w.MACD.慢线->setValue(macd.慢线周期);
-  w.MACD.信号->setValue(macd.信号周期);
-  w.MACD.DIF->设置颜色(macd.DIF颜色);
-  w.MACD.DEA->设置颜色(macd.DEA颜色);
-  w.MACD.阳柱->设置颜色(macd.阳柱颜色);
-  w.MACD.阴柱->设置颜色(macd.阴柱颜色);
-  w.CCI.周期->setValue(配置.CCI.周期);
-  w.CCI.CCI颜色->设置颜色(配置.CCI.CCI颜色);
-  w.CCI.买卖参考线->setChecked(配置.CCI.买卖参考线);
-  w.CCI.参考线颜色->设置颜色(配置.CCI.参考线颜色);
-  w.SAR.周期->setValue(配置.SAR.周期);
-  w.SAR.颜色->设置颜色(配置.SAR.颜色);
-  w.ADX.周期->setValue(配置.ADX.周期);
-  w.ADX.ADX->设置颜色(配置.ADX.ADX颜色);
-  w.ADX.Up->设置颜色(配置.ADX.Up颜色);
-  w.ADX.Dn->设置颜色(配置.ADX.Dn颜色);
-  const auto& kdj = 配置.KDJ;
-  w.KDJ.RSV->setValue(kdj.RSV周期);
-  w.KDJ.K周期->setValue(kdj.K周期);
-  w.KDJ.D周期->setValue(kdj.D周期);
-  w.KDJ.K->设置颜色(kdj.K颜色);
-  w.KDJ.D->设置颜色(kdj.D颜色);
-  w.KDJ.J->设置颜色(kdj.J颜色);
-  const auto& rsi = 配置.RSI;
-  const int rsiPeriods[] = {rsi.周期1, rsi.周期2, rsi.周期3};
-  const QString rsiColours[] = {rsi.RSI1颜色, rsi.RSI2颜色, rsi.RSI3颜色};
-  for (std::size_t i = 0; i < 3; ++i) {
-    w.RSI.周期[i]->setValue(rsiPeriods[i]);
-    w.RSI.颜色[i]->设置颜色(rsiColours[i]);
-  }
-  w.RSI.超买线->setValue(rsi.超买线);
-  w.RSI.超卖线->setValue(rsi.超卖线);
-  w.RSI.参考线颜色->设置颜色(rsi.参考线颜色);
-  const auto& bias = 配置.BIAS;
-  w.BIAS.短->setValue(bias.短周期);
-  w.BIAS.中->setValue(bias.中周期);
-  w.BIAS.长->setValue(bias.长周期);
-  w.BIAS.短线->设置颜色(bias.短线颜色);
-  w.BIAS.中线->设置颜色(bias.中线颜色);
-  w.BIAS.长线->设置颜色(bias.长线颜色);
+  写行(w.遗漏图控件列表, 配置.遗漏图.均线列表);
 }
 
 趋势K线参数配置 趋势参数配置读写Mixin::_读取控件配置() const {
   const auto& w = m_controls;
   const 趋势K线参数配置 slots = 获取默认趋势K线参数配置();
   趋势K线参数配置 c = slots;
+  for (const auto& binding : 字段绑定表()) binding.读取(c);
+  c.K线图.多周期对齐方式 = _读取多周期对齐方式();
+  c.遗漏图.图表类型 = QStringLiteral("出次分段统计图");
+  c.BOLL.宽度 = w.BOLL.宽度->value();
   c.MA均线列表 = 读行(w.MA控件列表, slots.MA均线列表);
   c.EMA均线列表 = 读行(w.EMA控件列表, slots.EMA均线列表);
+  c.遗漏图.均线列表 = 读行(w.遗漏图控件列表, slots.遗漏图.均线列表);
   if (w.显示MA->isChecked() && 任一启用(c.MA均线列表))
     c.主图均线指标 = QStringLiteral("MA");
   else if (w.显示EMA->isChecked() && 任一启用(c.EMA均线列表))
@@ -175,86 +209,20 @@ void 趋势参数配置读写Mixin::_写入控件值(const 趋势K线参数配�
       break;
     }
   }
+  // Each record's switch is its page's "显示"; the linkage left at most one
+  // of BBI and of the five technical panes checked.
+  c.BBI.启用 = w.BBI.显示->isChecked();
+  c.BOLL.启用 = w.BOLL.显示->isChecked();
+  c.SAR.启用 = w.SAR.显示->isChecked();
   c.MACD.启用 = w.MACD.显示->isChecked();
+  c.CCI.启用 = w.CCI.显示->isChecked();
+  c.ADX.启用 = w.ADX.显示->isChecked();
+  c.KDJ.启用 = w.KDJ.显示->isChecked();
+  c.RSI.启用 = w.RSI.显示->isChecked();
+  c.BIAS.启用 = w.BIAS.显示->isChecked();
   c.副图指标 = !c.技术副图指标.isEmpty() ? c.技术副图指标
                : c.MACD.启用             ? QStringLiteral("MACD")
                                          : QString();
-
-  auto& k = c.K线图;
-  k.底色 = w.K线图.底色->获取颜色();
-  k.阴柱颜色 = w.K线图.阴柱->获取颜色();
-  k.阳柱颜色 = w.K线图.阳柱->获取颜色();
-  k.虚线颜色 = w.K线图.虚线->获取颜色();
-  k.最大柱宽 = w.K线图.最大柱宽->value();
-  k.空心 = w.K线图.空心->isChecked();
-  k.最大统计期数 = w.K线图.最大统计期数->value();
-  k.图形向左缩进 = w.K线图.图形向左缩进->value();
-  k.多周期对齐方式 = _读取多周期对齐方式();
-
-  auto& o = c.遗漏图;
-  o.图表类型 = QStringLiteral("出次分段统计图");
-  o.折线颜色 = w.遗漏图.折线->获取颜色();
-  o.圆点颜色 = w.遗漏图.最新点->获取颜色();
-  o.圆点半径 = w.遗漏图.最新点半径->value();
-  o.默认显示期数 = w.遗漏图.默认显示期数->value();
-  o.均线列表 = 读行(w.遗漏图控件列表, slots.遗漏图.均线列表);
-
-  c.BBI.周期1 = w.BBI.周期[0]->value();
-  c.BBI.周期2 = w.BBI.周期[1]->value();
-  c.BBI.周期3 = w.BBI.周期[2]->value();
-  c.BBI.周期4 = w.BBI.周期[3]->value();
-  c.BBI.颜色 = w.BBI.颜色->获取颜色();
-  c.BBI.启用 = w.BBI.显示->isChecked();
-  c.BOLL.周期 = w.BOLL.周期->value();
-  c.BOLL.宽度 = w.BOLL.宽度->value();
-  c.BOLL.上轨颜色 = w.BOLL.上轨->获取颜色();
-  c.BOLL.中轨颜色 = w.BOLL.中轨->获取颜色();
-  c.BOLL.下轨颜色 = w.BOLL.下轨->获取颜色();
-  c.BOLL.启用 = w.BOLL.显示->isChecked();
-  c.MACD.快线周期 = w.MACD.快线->value();
-  c.MACD.慢线周期 = w.MACD.慢线->value();
-  c.MACD.信号周期 = w.MACD.信号->value();
-  c.MACD.DIF颜色 = w.MACD.DIF->获取颜色();
-  c.MACD.DEA颜色 = w.MACD.DEA->获取颜色();
-  c.MACD.阳柱颜色 = w.MACD.阳柱->获取颜色();
-  c.MACD.阴柱颜色 = w.MACD.阴柱->获取颜色();
-  c.CCI.周期 = w.CCI.周期->value();
-  c.CCI.CCI颜色 = w.CCI.CCI颜色->获取颜色();
-  c.CCI.买卖参考线 = w.CCI.买卖参考线->isChecked();
-  c.CCI.参考线颜色 = w.CCI.参考线颜色->获取颜色();
-  c.CCI.启用 = w.CCI.显示->isChecked();
-  c.SAR.周期 = w.SAR.周期->value();
-  c.SAR.颜色 = w.SAR.颜色->获取颜色();
-  c.SAR.启用 = w.SAR.显示->isChecked();
-  c.ADX.周期 = w.ADX.周期->value();
-  c.ADX.ADX颜色 = w.ADX.ADX->获取颜色();
-  c.ADX.Up颜色 = w.ADX.Up->获取颜色();
-  c.ADX.Dn颜色 = w.ADX.Dn->获取颜色();
-  c.ADX.启用 = w.ADX.显示->isChecked();
-  c.KDJ.RSV周期 = w.KDJ.RSV->value();
-  c.KDJ.K周期 = w.KDJ.K周期->value();
-  c.KDJ.D周期 = w.KDJ.D周期->value();
-  c.KDJ.K颜色 = w.KDJ.K->获取颜色();
-  c.KDJ.D颜色 = w.KDJ.D->获取颜色();
-  c.KDJ.J颜色 = w.KDJ.J->获取颜色();
-  c.KDJ.启用 = w.KDJ.显示->isChecked();
-  c.RSI.周期1 = w.RSI.周期[0]->value();
-  c.RSI.周期2 = w.RSI.周期[1]->value();
-  c.RSI.周期3 = w.RSI.周期[2]->value();
-  c.RSI.RSI1颜色 = w.RSI.颜色[0]->获取颜色();
-  c.RSI.RSI2颜色 = w.RSI.颜色[1]->获取颜色();
-  c.RSI.RSI3颜色 = w.RSI.颜色[2]->获取颜色();
-  c.RSI.超买线 = w.RSI.超买线->value();
-  c.RSI.超卖线 = w.RSI.超卖线->value();
-  c.RSI.参考线颜色 = w.RSI.参考线颜色->获取颜色();
-  c.RSI.启用 = w.RSI.显示->isChecked();
-  c.BIAS.短周期 = w.BIAS.短->value();
-  c.BIAS.中周期 = w.BIAS.中->value();
-  c.BIAS.长周期 = w.BIAS.长->value();
-  c.BIAS.短线颜色 = w.BIAS.短线->获取颜色();
-  c.BIAS.中线颜色 = w.BIAS.中线->获取颜色();
-  c.BIAS.长线颜色 = w.BIAS.长线->获取颜色();
-  c.BIAS.启用 = w.BIAS.显示->isChecked();
   return c;
 }
 
