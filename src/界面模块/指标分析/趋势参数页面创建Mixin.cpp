@@ -1,7 +1,5 @@
 #include "界面模块/指标分析/趋势参数页面创建Mixin.h"
 
-#include "界面模块/主题配置.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -36,6 +34,15 @@ QLabel* 说明(const QString& text) {
 
 QCheckBox* 显示框() { return new QCheckBox(QStringLiteral("显示")); }
 
+// A page's content column without margins.
+std::pair<QWidget*, QVBoxLayout*> 内容列(int 间距 = -1) {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  if (间距 >= 0) column->setSpacing(间距);
+  return {page, column};
+}
+
 // A page whose content is one section with a form, then a stretch.
 struct 表单页 {
   QWidget* 页;
@@ -43,9 +50,7 @@ struct 表单页 {
 };
 
 表单页 创建表单参数页(const QString& 分区标题) {
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
+  auto [page, column] = 内容列();
   auto [section, layout] = 趋势参数页面创建Mixin::_创建参数分区(分区标题);
   auto* form = new QFormLayout;
   form->setContentsMargins(8, 4, 8, 0);
@@ -210,10 +215,7 @@ QTabWidget* 趋势参数页面创建Mixin::_创建页签() {
 
 QWidget* 趋势参数页面创建Mixin::K线图页() {
   auto& c = m_controls.K线图;
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto [page, column] = 内容列(12);
 
   auto [colours, colourLayout] = _创建参数分区(QStringLiteral("颜色与柱形"));
   auto* grid = new QGridLayout;
@@ -273,9 +275,7 @@ QWidget* 趋势参数页面创建Mixin::K线图页() {
 
 QWidget* 趋势参数页面创建Mixin::均线矩阵页(const QString& 名称, QCheckBox*& 总开关,
                                            std::vector<均线控件行>& 行) {
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
+  auto [page, column] = 内容列();
   auto [section, layout] = _创建参数分区(名称 + QStringLiteral(" 显示与周期"));
   总开关 = new QCheckBox(QStringLiteral("显示 %1 均线").arg(名称));
   layout->addWidget(总开关);
@@ -315,10 +315,7 @@ QWidget* 趋势参数页面创建Mixin::均线矩阵页(const QString& 名称, Q
 
 QWidget* 趋势参数页面创建Mixin::遗漏图页() {
   auto& c = m_controls.遗漏图;
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto [page, column] = 内容列(12);
 
   auto [kind, kindLayout] = _创建参数分区(QStringLiteral("图表类型与标记"));
   auto* grid = new QGridLayout;
@@ -481,97 +478,4 @@ QWidget* 趋势参数页面创建Mixin::BIAS页() {
   form->addRow(QStringLiteral("中线颜色"), c.中线 = 色块());
   form->addRow(QStringLiteral("长线颜色"), c.长线 = 色块());
   return page;
-}
-
-QString 生成趋势参数窗口样式() {
-  using T = 主题配置;
-  // A resource path: no spaces or drive letters can break the url().
-  const QString check = QStringLiteral(":/icons/ui_check_mark.svg");
-  QString s;
-  s += QStringLiteral("QDialog { background: %1; color: %2; font-family: \"%3\"; }")
-           .arg(T::背景色, T::文本色, T::字体族);
-  s += QStringLiteral(
-           "QFrame#参数窗口标题栏, QFrame#底部操作栏, QFrame#参数分区, QFrame#指标说明面板 { "
-           "background: %1; border: 1px solid %2; border-radius: %3px; }"
-           "QFrame#指标说明面板 { border-color: %4; }")
-           .arg(T::面板色, T::边框色)
-           .arg(T::圆角中)
-           .arg(T::边框亮色);
-  s += QStringLiteral(
-           "QLabel#窗口主标题 { color: %1; font-size: 19px; font-weight: bold; "
-           "background: transparent; }"
-           "QLabel#窗口副标题 { color: %2; font-size: 12px; background: transparent; }"
-           "QLabel#窗口提示 { color: %3; font-size: 12px; font-weight: bold; "
-           "background: transparent; }"
-           "QLabel#固定参数标签 { color: %4; font-size: 13px; font-weight: bold; "
-           "background: transparent; border: none; padding: 0px; }")
-           .arg(T::文本色, T::次要文本色, T::强调色, T::主色浅);
-  s += QStringLiteral(
-           "QTabWidget::pane { border: 1px solid %1; border-radius: %2px; "
-           "background: %3; top: 0px; }"
-           "QTabWidget > QWidget, QTabWidget QStackedWidget > QWidget { background: %3; }")
-           .arg(T::边框色)
-           .arg(T::圆角中)
-           .arg(T::面板色);
-  s += QStringLiteral(
-           "QTabBar::tab { color: %1; background: %2; border: 1px solid %3; "
-           "border-top-left-radius: %4px; border-top-right-radius: %4px; "
-           "padding: 6px 9px; min-width: 46px; height: 28px; font-size: 13px; "
-           "font-weight: bold; margin-right: 2px; }"
-           "QTabBar::tab:selected { color: %5; background: %6; border-color: %7; "
-           "font-weight: bold; }"
-           "QTabBar::tab:hover { color: %5; background: %8; border-color: %9; }")
-           .arg(T::次要文本色, T::按钮默认色, T::边框色)
-           .arg(T::圆角小)
-           .arg(T::文本色, T::按钮选中色, T::按钮选中边框色, T::按钮悬停色, T::主色);
-  s += QStringLiteral(
-           "QLabel#指标标题 { color: %1; font-size: 16px; font-weight: bold; "
-           "background: transparent; }"
-           "QLabel#指标说明 { color: %2; background: transparent; border: none; "
-           "padding: 0px; }")
-           .arg(T::文本色, T::次要文本色);
-  s += QStringLiteral(
-      "QWidget#参数外页, QWidget#参数内容页, QScrollArea, QScrollArea > QWidget > QWidget { "
-      "background: transparent; } QScrollArea { border: none; }");
-  s += QStringLiteral(
-           "QLabel, QCheckBox { color: %1; background: transparent; font-size: 13px; "
-           "font-weight: bold; }"
-           "QLabel#小节标题 { color: %2; font-size: 14px; font-weight: bold; }"
-           "QLabel#说明文本 { color: %3; font-size: 12px; }"
-           "QLabel#表头 { color: %4; font-weight: bold; }")
-           .arg(T::文本色, T::主色浅, T::次要文本色, T::强调色);
-  s += QStringLiteral(
-           "QSpinBox, QDoubleSpinBox { color: %1; background: %2; border: 1px solid %3; "
-           "border-radius: %4px; padding: 3px 6px; min-height: 28px; font-size: 13px; "
-           "font-weight: bold; }"
-           "QSpinBox:focus, QDoubleSpinBox:focus { border-color: %5; }")
-           .arg(T::文本色, T::输入框色, T::边框色)
-           .arg(T::圆角小)
-           .arg(T::主色);
-  s += QStringLiteral(
-           "QCheckBox::indicator { width: 18px; height: 18px; border: 1px solid %1; "
-           "border-radius: 5px; background: %2; }"
-           "QCheckBox::indicator:checked { background: %3; border: 2px solid %4; "
-           "image: url(%5); }"
-           "QCheckBox::indicator:hover { border-color: %4; }")
-           .arg(T::边框亮色, T::输入框色, T::按钮选中色, T::主色浅, check);
-  s += QStringLiteral(
-           "QPushButton { color: %1; background: %2; border: 1px solid %3; "
-           "border-radius: %4px; font-size: 13px; font-weight: bold; }"
-           "QPushButton:hover { color: %5; background: %6; border-color: %7; }"
-           "QPushButton#主要操作按钮 { background: %8; border-color: %9; color: #ffffff; }")
-           .arg(T::次要文本色, T::按钮默认色, T::边框色)
-           .arg(T::圆角小)
-           .arg(T::文本色, T::按钮悬停色, T::主色, T::成功色深, T::成功色);
-  s += QStringLiteral(
-           "QPushButton#主要操作按钮:hover { background: %1; border-color: #73f0aa; }"
-           "QPushButton#强调操作按钮 { background: #244b63; border-color: %2; color: %3; }")
-           .arg(T::成功色, T::主色, T::文本色);
-  s += QStringLiteral(
-           "QScrollBar:vertical { background: %1; width: 9px; margin: 0px; }"
-           "QScrollBar::handle:vertical { background: %2; min-height: 24px; "
-           "border-radius: 4px; }"
-           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }")
-           .arg(T::面板色, T::边框亮色);
-  return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "界面模块/指标分析/趋势参数窗口样式.h"
 #include "界面模块/指标分析/颜色选择按钮.h"
 
 #include <QString>
@@ -121,6 +122,3 @@ class 趋势参数页面创建Mixin {
 
   趋势参数控件表& m_controls;
 };
-
-// The dialog's one style sheet, from the theme and the check-mark resource.
-QString 生成趋势参数窗口样式();
