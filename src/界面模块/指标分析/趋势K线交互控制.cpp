@@ -163,7 +163,9 @@ void 趋势K线交互控制Mixin::_触发图表右键菜单动作(const QString&
 }
 
 std::unique_ptr<QMenu> 趋势K线交互控制Mixin::_创建图表右键菜单(const 图表标签& 图表标签值) {
-  auto menu = std::make_unique<QMenu>(&m_canvas);
+  // Without a parent: a page that closes the canvas from an action must not
+  // take the running menu with it.
+  auto menu = std::make_unique<QMenu>();
   menu->setStyleSheet(主题配置::菜单样式(1, 4));
   const auto add = [&](const QString& name) {
     QObject::connect(menu->addAction(name), &QAction::triggered, &m_canvas,

@@ -164,7 +164,10 @@ TEST_F(参数窗口, RestoringDefaultsAndClosingWritesNothingAndLeavesTheCallerA
   dialog.操作控制()._恢复默认();
   EXPECT_TRUE(勾选(dialog.控件().BBI.显示));
   EXPECT_FALSE(勾选(dialog.控件().EMA控件列表[0].启用));
-  dialog.reject();
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(config, before);
 }
