@@ -79,15 +79,29 @@ QString 模式(const benchmark::State& state) {
   return state.range(0) ? QStringLiteral("遗漏图") : QStringLiteral("K线图");
 }
 
-// A refresh result arrives: new data version, every cache emptied.
+// A refresh result with new draws arrives: new data version, every cache
+// emptied (the canvas lets go of the old lists first).
 void BM_首次绘制(benchmark::State& state) {
   画布夹具 f(模式(state));
   for (auto _ : state) {
+    f.canvas.清空画布();
     f.加载();
     f.绘制();
   }
 }
 BENCHMARK(BM_首次绘制)->Apply(模式参数);
+
+// A refresh that brings the same draws again (a new-draw check that found
+// nothing): the cached lines and shapes are found again.
+void BM_相同数据刷新(benchmark::State& state) {
+  画布夹具 f(模式(state));
+  f.绘制();
+  for (auto _ : state) {
+    f.加载();
+    f.绘制();
+  }
+}
+BENCHMARK(BM_相同数据刷新)->Apply(模式参数);
 
 void BM_重复绘制(benchmark::State& state) {
   画布夹具 f(模式(state));
@@ -127,11 +141,23 @@ BENCHMARK(BM_十字光标移动)->Arg(0)->Arg(1)->ArgNames({"单图"})->Unit(ben
 void BM_全量首次绘制(benchmark::State& state) {
   画布夹具 f(QStringLiteral("K线图"), false, 10000);
   for (auto _ : state) {
+    f.canvas.清空画布();
+    f.canvas.状态()._显示数量覆盖 = 10000;
     f.加载();
     f.绘制();
   }
 }
 BENCHMARK(BM_全量首次绘制)->Unit(benchmark::kMillisecond);
+
+void BM_全量相同数据刷新(benchmark::State& state) {
+  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  f.绘制();
+  for (auto _ : state) {
+    f.加载();
+    f.绘制();
+  }
+}
+BENCHMARK(BM_全量相同数据刷新)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,7 +53,9 @@ void 趋势K线刻度绘制Mixin::_绘制左侧刻度(QPainter& painter, const Q
     painter.setPen(tickPen);
     painter.drawLine(QPointF(left - 4, y), QPointF(left, y));
     painter.setPen(textColor);
-    painter.drawText(QRectF(left - 34, y - 8, 29, 16), Qt::AlignRight | Qt::AlignVCenter, text);
+    // The lowest label stays inside the cell's clip instead of being cut in half.
+    const double top = std::min(y - 8, rect.bottom() - 12);
+    painter.drawText(QRectF(left - 34, top, 29, 16), Qt::AlignRight | Qt::AlignVCenter, text);
   }
 }
 

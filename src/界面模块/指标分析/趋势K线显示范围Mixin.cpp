@@ -173,14 +173,17 @@ K线列表指针 趋势K线显示范围Mixin::_转换为概率K线显示数据(c
   _K线窗口签名(key, 窗口.片段());
   _理论周期缓存值(key, cycle);
   return m_indicators._获取指标缓存<彩票K线列表>(key, [&] {
+    // One copy of the window, turned into momentum bars in place.
     const auto part = 窗口.片段();
-    return m_state._彩票K线生成器.生成理论周期动能K线列表(彩票K线列表(part.begin(), part.end()),
-                                                          cycle);
+    return m_state._彩票K线生成器.生成理论周期动能尾部K线列表(彩票K线列表(part.begin(), part.end()),
+                                                              cycle, std::nullopt);
   });
 }
 
 K线列表指针 趋势K线显示范围Mixin::_获取绘图K线列表(const K线窗口& 窗口) {
   if (窗口.empty()) return std::make_shared<const 彩票K线列表>();
+  // One draw per bar: the momentum list itself, not a copy of it.
+  if (m_state.K线聚合期数 <= 1) return _转换为概率K线显示数据(窗口);
   const auto& chart = m_state.配置().K线图;
   缓存键 key("绘图K线列表", m_state._数据版本);
   key.加(窗口.标签.文本());

@@ -2,11 +2,22 @@
 
 #include "界面模块/主题配置.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QWheelEvent>
 
 #include <algorithm>
+
+namespace {
+
+bool 同内容(const 画布K线组& a, const 画布K线组& b) {
+  if (&a == &b) return true;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace
 
 NumberKLineGridChart::NumberKLineGridChart(QWidget* parent, bool 单图模式,
                                            std::shared_ptr<趋势K线参数配置> 配置)
@@ -27,11 +38,18 @@ void NumberKLineGridChart::清空缓存() {
 
 void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k线组, const QString& 彩种名称,
                                     const QString& 指标名称, int 期数) {
-  m_state.k线组 = k线组 ? std::move(k线组) : std::make_shared<const 画布K线组>();
-  m_state.彩种名称 = 彩种名称;
-  m_state.指标名称 = 指标名称;
-  m_state.期数 = 期数;
-  ++m_state._数据版本;
+  if (!k线组) k线组 = std::make_shared<const 画布K线组>();
+  // A refresh that brings the same draws keeps the held lists, so every
+  // cached line, shape and text, keyed by them, is found again.
+  const bool same = 同内容(*k线组, *m_state.k线组) && 彩种名称 == m_state.彩种名称 &&
+                    指标名称 == m_state.指标名称 && 期数 == m_state.期数;
+  if (!same) {
+    m_state.k线组 = std::move(k线组);
+    m_state.彩种名称 = 彩种名称;
+    m_state.指标名称 = 指标名称;
+    m_state.期数 = 期数;
+    ++m_state._数据版本;
+  }
   const auto 仍在 = [&](const std::optional<图表标签>& label) {
     return label && m_state.k线组->查找(*label) != nullptr;
   };
@@ -40,7 +58,7 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   m_state._鼠标位置.reset();
   m_state._十字光标启用 = false;
   m_state._显示结束偏移 = 0;
-  清空缓存();
+  if (!same) 清空缓存();
   update();
 }
 
@@ -55,6 +73,8 @@ void NumberKLineGridChart::设置完整数据上下文(std::shared_ptr<const 画
   m_state.单式注数映射 = 单式注数映射;
   m_state.图表口径映射 = 图表口径映射;
   m_state.位置名称 = 位置名称;
+  // Title texts are keyed by everything but the recommendation.
+  if (推荐图表标签 != m_state.推荐图表标签) m_state._读数文本缓存.清空();
   m_state.推荐图表标签 = std::move(推荐图表标签);
   设置数据(std::move(k线组), 彩种名称, 指标名称, 期数);
 }
@@ -204,6 +224,27 @@ void NumberKLineGridChart::_绘制选中图表标记(QPainter& painter, const QR
   painter.drawRect(rect.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
+void NumberKLineGridChart::_绘制图表标题(QPainter& painter, const QRectF& rect,
+                                         const QString& 标题) {
+  // A small cell first takes a smaller font, down to 7 pt; what still does
+  // not fit is cut at the right with an ellipsis rather than on both sides.
+  const QStringList lines = 标题.split(u'\n');
+  QFont font = painter.font();
+  const auto widest = [&] {
+    const QFontMetricsF metrics(font);
+    double width = 0;
+    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+  };
+  while (font.pointSize() > 7 && widest() > rect.width()) font.setPointSize(font.pointSize() - 1);
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  QStringList fitted;
+  for (const QString& line : lines)
+    fitted << metrics.elidedText(line, Qt::ElideRight, rect.width());
+  painter.drawText(rect, Qt::AlignTop | Qt::AlignHCenter, fitted.join(u'\n'));
+}
+
 void NumberKLineGridChart::_绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label,
                                      const K线列表指针& k线列表) {
   const auto& config = m_state.配置();
@@ -237,8 +278,9 @@ void NumberKLineGridChart::_绘制单图(QPainter& painter, const QRectF& rect, 
     font.setPointSize(single ? 11 : 9);
     painter.setFont(font);
     painter.setPen(QColor(highlighted ? QStringLiteral("#ffd166") : QStringLiteral("#ff2b2b")));
-    painter.drawText(QRectF(rect.left() + 8, rect.top() + 2, rect.width() - 16, single ? 44 : 42),
-                     Qt::AlignTop | Qt::AlignHCenter, m_titles._生成图表标题(label, k线列表));
+    _绘制图表标题(painter,
+                  QRectF(rect.left() + 8, rect.top() + 2, rect.width() - 16, single ? 44 : 42),
+                  m_titles._生成图表标题(label, k线列表));
   }
   if (!k线列表 || k线列表->size() < 2) {
     painter.setPen(QColor(QStringLiteral("#6f7f8f")));
@@ -283,9 +325,24 @@ void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF&
 void NumberKLineGridChart::_绘制副图指标(QPainter& painter, const QRectF& 副图区,
                                          const K线列表指针& 绘图k线列表,
                                          std::optional<int> 读数索引, const 数值列表指针& closes) {
-  (void)painter;
-  (void)副图区;
-  (void)绘图k线列表;
-  (void)读数索引;
-  (void)closes;
+  m_panes._绘制副图指标(painter, 副图区, 绘图k线列表, 读数索引, closes);
+}
+
+void NumberKLineGridChart::mousePressEvent(QMouseEvent* event) {
+  if (!m_interaction.按下(event)) QWidget::mousePressEvent(event);
+}
+
+void NumberKLineGridChart::mouseMoveEvent(QMouseEvent* event) { m_interaction.移动(event); }
+
+void NumberKLineGridChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_interaction.释放(event)) QWidget::mouseReleaseEvent(event);
+}
+
+void NumberKLineGridChart::mouseDoubleClickEvent(QMouseEvent* event) { m_interaction.双击(event); }
+
+void NumberKLineGridChart::wheelEvent(QWheelEvent* event) { m_interaction.滚轮(event); }
+
+void NumberKLineGridChart::leaveEvent(QEvent* event) {
+  m_interaction.离开();
+  QWidget::leaveEvent(event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "界面模块/指标分析/趋势K线主图绘制Mixin.h"
+#include "界面模块/指标分析/趋势K线交互控制.h"
 #include "界面模块/指标分析/趋势K线刻度绘制Mixin.h"
+#include "界面模块/指标分析/趋势K线副图绘制Mixin.h"
 #include "界面模块/指标分析/趋势K线图表标题.h"
 #include "界面模块/指标分析/趋势K线指标计算Mixin.h"
 #include "界面模块/指标分析/趋势K线显示范围Mixin.h"
@@ -61,22 +63,30 @@ class NumberKLineGridChart : public QWidget {
   趋势K线刻度绘制Mixin& 刻度绘制() { return m_scales; }
   趋势K线图表标题& 图表标题() { return m_titles; }
   趋势K线遗漏图& 遗漏图() { return m_omission; }
+  趋势K线副图绘制Mixin& 副图绘制() { return m_panes; }
+  趋势K线交互控制Mixin& 交互控制() { return m_interaction; }
 
   bool _是否推荐图表(const 图表标签& label) const;
   bool _是否选中图表(const 图表标签& label) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void _绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label,
                  const K线列表指针& k线列表);
-  // Where the sub-chart panes attach; they are drawn in the sub-chart area
-  // below the main plot.
+  // The sub-chart panes, in the sub-chart area below the main plot.
   virtual void _绘制副图指标(QPainter& painter, const QRectF& 副图区,
                              const K线列表指针& 绘图k线列表, std::optional<int> 读数索引,
                              const 数值列表指针& closes);
 
  private:
   void _绘制选中图表标记(QPainter& painter, const QRectF& rect);
+  static void _绘制图表标题(QPainter& painter, const QRectF& rect, const QString& 标题);
   void _绘制K线图内容(QPainter& painter, const QRectF& rect, const 图表标签& label,
                       const K线窗口& 原始窗口);
   void 清空缓存();
@@ -90,6 +100,8 @@ class NumberKLineGridChart : public QWidget {
   趋势K线读数显示Mixin m_readouts{m_state, m_indicators};
   趋势K线图表标题 m_titles{m_state};
   趋势K线遗漏图 m_omission{m_state, m_indicators, m_range, m_main, m_readouts};
+  趋势K线副图绘制Mixin m_panes{m_state, m_indicators, m_scales, m_main};
+  趋势K线交互控制Mixin m_interaction{*this, m_state, m_range};
 };
 
 using 号码K线宫格图 = NumberKLineGridChart;

@@ -4,6 +4,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/指标分析/趋势K线主图绘制Mixin.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 
 #include <algorithm>
@@ -74,9 +75,13 @@ void 趋势K线读数显示Mixin::_绘制主图固定指标读数(QPainter& pain
   if (!closes) closes = m_indicators._获取收盘价列表(绘图k线列表);
   const QString text = _生成主图指标摘要(closes, *读数索引);
   if (text.isEmpty()) return;
-  painter.setFont(读数字体());
+  const QFont font = 读数字体();
+  painter.setFont(font);
   painter.setPen(QColor(QStringLiteral("#d8d8d8")));
-  painter.drawText(图区.adjusted(2, 2, -4, -2), Qt::AlignTop | Qt::AlignLeft, text);
+  const QRectF box = 图区.adjusted(2, 2, -4, -2);
+  // A narrow grid chart keeps the readout's start and marks the cut.
+  painter.drawText(box, Qt::AlignTop | Qt::AlignLeft,
+                   QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
 }
 
 void 趋势K线读数显示Mixin::_绘制十字光标和浮窗(QPainter& painter, const QRectF& rect,

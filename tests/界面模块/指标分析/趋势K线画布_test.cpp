@@ -268,6 +268,37 @@ TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
   }
 }
 
+TEST_F(画布, ARefreshWithTheSameDrawsComputesNothing) {
+  canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
+                            图表标签(3));
+  渲染(canvas);
+  const long long indicators = state._指标缓存.计算次数();
+  const long long texts = state._读数文本缓存.计算次数();
+  const long long shapes = state._几何缓存.计算次数();
+  // A fresh group with equal content, as a new-draw check without news brings.
+  canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
+                            图表标签(3));
+  渲染(canvas);
+  EXPECT_EQ(state._指标缓存.计算次数(), indicators);
+  EXPECT_EQ(state._读数文本缓存.计算次数(), texts);
+  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
+
+  // One new draw: the charts are computed again.
+  auto changed = 数字组(10, 3000);
+  changed->设置(图表标签(4), 遗漏K线(3001, 104));
+  canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
+                            图表标签(3));
+  渲染(canvas);
+  EXPECT_GT(state._指标缓存.计算次数(), indicators);
+  // A new recommendation changes the titles only.
+  const long long afterChange = state._指标缓存.计算次数();
+  canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
+                            图表标签(5));
+  渲染(canvas);
+  EXPECT_EQ(state._指标缓存.计算次数(), afterChange);
+  EXPECT_GT(state._读数文本缓存.计算次数(), texts);
+}
+
 TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
   canvas.设置数据(数字组(10, 3000), "排列五", "号码遗漏", 3000);
   for (int offset : {0, 3}) {
