@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -95,11 +96,18 @@ void HotColdAnalysisModule::init_ui() {
   progress_bar->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式());
-  auto* inner = new QVBoxLayout();
+  // The detail table always shows ten whole rows, so a short window scrolls the page instead.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(主题配置::图表滚动区样式());
+  auto* content = new QWidget(scroll);
+  auto* inner = new QVBoxLayout(content);
   inner->setContentsMargins(12, 12, 12, 12);
   inner->setSpacing(12);
 
-  auto [top, top_layout] = 数字分析组件::创建面板(this);
+  auto [top, top_layout] = 数字分析组件::创建面板(content);
   auto* title = new QLabel(QStringLiteral("冷热分析"), top);
   title->setStyleSheet(主题配置::标题文字样式(20));
   范围标签 = new QLabel(QStringLiteral("等待读取当前彩种数据"), top);
@@ -165,23 +173,23 @@ void HotColdAnalysisModule::init_ui() {
   summary->setSpacing(12);
   QFrame* card = nullptr;
   std::tie(card, 摘要值) =
-      数字分析组件::创建摘要卡片(this, QStringLiteral("观察摘要"), QStringLiteral("暂无数据"));
+      数字分析组件::创建摘要卡片(content, QStringLiteral("观察摘要"), QStringLiteral("暂无数据"));
   summary->addWidget(card, 4);
-  std::tie(card, 热号值) = 数字分析组件::创建摘要卡片(this, QStringLiteral("热号"));
+  std::tie(card, 热号值) = 数字分析组件::创建摘要卡片(content, QStringLiteral("热号"));
   summary->addWidget(card, 1);
-  std::tie(card, 冷号值) = 数字分析组件::创建摘要卡片(this, QStringLiteral("冷号"));
+  std::tie(card, 冷号值) = 数字分析组件::创建摘要卡片(content, QStringLiteral("冷号"));
   summary->addWidget(card, 1);
-  std::tie(card, 样本值) = 数字分析组件::创建摘要卡片(this, QStringLiteral("样本"));
+  std::tie(card, 样本值) = 数字分析组件::创建摘要卡片(content, QStringLiteral("样本"));
   summary->addWidget(card, 1);
   inner->addLayout(summary);
 
-  auto [chart_panel, chart_layout] = 数字分析组件::创建面板(this);
+  auto [chart_panel, chart_layout] = 数字分析组件::创建面板(content);
   柱状图 = new DigitBarChart(chart_panel);
   柱状图->setMinimumHeight(CHART_MIN_HEIGHT);
   chart_layout->addWidget(柱状图);
   inner->addWidget(chart_panel, 1);
 
-  auto [detail, detail_layout] = 数字分析组件::创建面板(this);
+  auto [detail, detail_layout] = 数字分析组件::创建面板(content);
   detail_layout->setContentsMargins(16, 12, 16, 12);
   detail_layout->setSpacing(10);
   auto* detail_title = new QLabel(QStringLiteral("冷热明细"), detail);
@@ -199,7 +207,8 @@ void HotColdAnalysisModule::init_ui() {
   detail_layout->addWidget(detail_title);
   detail_layout->addWidget(明细表格);
   inner->addWidget(detail);
-  main_layout->addLayout(inner);
+  scroll->setWidget(content);
+  main_layout->addWidget(scroll, 1);
 
   connect(期数输入框, &QSpinBox::valueChanged, this, [this] {
     refresh_analysis();
@@ -381,6 +390,6 @@ void HotColdAnalysisModule::update_data(const QVariantMap& context) {
 }
 
 void 注册冷热分析页面() {
-  页面注册表::instance().注册(QStringLiteral("界面模块.冷热分析"), QStringLiteral("冷热分析模块"),
-                              页面工厂Of<冷热分析模块>());
+  注册页面类(QStringLiteral("界面模块.冷热分析"), QStringLiteral("冷热分析"),
+             页面工厂Of<冷热分析模块>());
 }

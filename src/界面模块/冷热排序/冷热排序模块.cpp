@@ -130,7 +130,15 @@ QString HotColdSortingModule::_页面样式() const {
              "border: 1px solid %7; selection-color: %1; selection-background-color: %8; }"
              "QTableWidget#hotColdSortingTable::item { border: none; padding: 2px 4px; }"
              "QTableWidget#hotColdSortingTable QHeaderView::section { color: %1; background: %9; "
-             "border: 1px solid %7; padding: 4px; font-size: 12px; font-weight: 600; }")
+             "border: 1px solid %7; padding: 4px; font-size: 12px; font-weight: 600; }"
+             "QTableWidget#hotColdSortingTable QScrollBar { background: %9; border: none; "
+             "width: 10px; height: 10px; }"
+             "QTableWidget#hotColdSortingTable QScrollBar::handle { background: %3; "
+             "border-radius: 5px; min-height: 30px; min-width: 30px; }"
+             "QTableWidget#hotColdSortingTable QScrollBar::add-line, "
+             "QTableWidget#hotColdSortingTable QScrollBar::sub-line { width: 0; height: 0; }"
+             "QTableWidget#hotColdSortingTable QScrollBar::add-page, "
+             "QTableWidget#hotColdSortingTable QScrollBar::sub-page { background: none; }")
              .arg(T::文本色, T::输入框色, T::边框亮色, T::主色深, T::主色, T::次要文本色, T::边框色,
                   T::按钮选中色, T::顶部栏色);
 }
@@ -761,6 +769,6 @@ void HotColdSortingModule::update_data(const QVariantMap& context) {
 }
 
 void 注册冷热排序页面() {
-  页面注册表::instance().注册(QStringLiteral("界面模块.冷热排序"), QStringLiteral("冷热排序模块"),
-                              页面工厂Of<冷热排序模块>());
+  注册页面类(QStringLiteral("界面模块.冷热排序"), QStringLiteral("冷热排序"),
+             页面工厂Of<冷热排序模块>());
 }

@@ -1,5 +1,7 @@
 #include "界面模块/图表分析/图表分析模块.h"
 
+#include "界面模块/图表分析/走势表格填充.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
@@ -99,8 +101,10 @@ void ChartAnalysisModule::init_ui() {
   auto* work = new QVBoxLayout();
   work->setSpacing(12);
 
+  // Selectors by object name: a plain "QFrame" rule would frame every label too.
   工作区头部 = new QFrame(this);
-  工作区头部->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame")));
+  工作区头部->setObjectName(QStringLiteral("chartWorkHeader"));
+  工作区头部->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartWorkHeader")));
   auto* header = new QHBoxLayout(工作区头部);
   header->setContentsMargins(18, 12, 18, 12);
   header->setSpacing(14);
@@ -131,12 +135,15 @@ void ChartAnalysisModule::init_ui() {
   work->addWidget(工作区头部);
 
   图表占位区 = new QFrame(this);
-  图表占位区->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame")));
+  图表占位区->setObjectName(QStringLiteral("chartArea"));
+  图表占位区->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartArea")));
   auto* area = new QVBoxLayout(图表占位区);
   area->setContentsMargins(0, 0, 0, 0);
   auto* body = new QFrame(图表占位区);
   body->setMinimumHeight(280);
-  body->setStyleSheet(主题配置::虚线面板样式());
+  body->setObjectName(QStringLiteral("chartBody"));
+  body->setStyleSheet(主题配置::虚线面板样式().replace(QStringLiteral("QFrame {"),
+                                                       QStringLiteral("QFrame#chartBody {")));
   auto* body_layout = new QVBoxLayout(body);
   body_layout->setContentsMargins(24, 22, 24, 22);
   body_layout->setSpacing(10);
@@ -179,7 +186,8 @@ void ChartAnalysisModule::init_ui() {
   // Kept hidden: only reloaded with the context.
   开奖数据表格 = new DrawDataTable(body, 当前彩种代码, 50, m_service);
   开奖数据表格->hide();
-  body_layout->addStretch(1);
+  // Stretch 0: once the trend table shows it takes the whole height.
+  body_layout->addStretch(0);
   area->addWidget(body);
   图表占位区->hide();
   work->addWidget(图表占位区, 1);
@@ -323,76 +331,10 @@ void ChartAnalysisModule::_显示刷新失败(const QString& error) {
   update_status(text);
 }
 
-void ChartAnalysisModule::_重置走势子表格(const 走势表格模型& 模型) {
-  const int columns = static_cast<int>(模型.列宽.size());
-  const int rows[] = {2, static_cast<int>(模型.数据行.size()), 3};
-  int i = 0;
-  for (QTableWidget* part :
-       {五星指标表头表格, static_cast<QTableWidget*>(五星指标数据表格), 五星指标汇总表格}) {
-    part->clearSpans();
-    part->setRowCount(0);
-    part->setColumnCount(columns);
-    part->setRowCount(rows[i++]);
-    for (int c = 0; c < columns; ++c) {
-      part->setColumnWidth(c, 模型.列宽[static_cast<std::size_t>(c)]);
-    }
-  }
-}
-
-void ChartAnalysisModule::_填充走势表头() {
-  using C = 走势图配色;
-  int start = 0;
-  for (const 走势分区& p : 当前走势分区列表) {
-    const int width = static_cast<int>(p.列名.size());
-    设置走势单元格(五星指标表头表格, 0, start, p.分区名称, C::表头背景色, C::表头前景色, true);
-    if (width > 1) {
-      五星指标表头表格->setSpan(0, start, 1, width);
-    }
-    for (int c = 0; c < width; ++c) {
-      设置走势单元格(五星指标表头表格, 1, start + c, p.列名[c], C::表头列背景色, C::表头列前景色,
-                     true);
-    }
-    start += width;
-  }
-  五星指标表头表格->setRowHeight(0, 31);
-  五星指标表头表格->setRowHeight(1, 27);
-}
-
 void ChartAnalysisModule::_更新走势表格(const 走势表格模型& 模型) {
   当前走势分区列表 = 模型.分区列表;
   走势统计 = 模型.统计;
-  五星指标数据表格->setUpdatesEnabled(false);
-  _重置走势子表格(模型);
-  _填充走势表头();
-  auto fill = [](QTableWidget* table, int r, const std::vector<走势单元格>& cells) {
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      const 走势单元格& cell = cells[static_cast<std::size_t>(c)];
-      设置走势单元格(table, r, c, cell.文本, cell.背景色, cell.前景色, cell.加粗, cell.命中,
-                     cell.命中 ? cell.圆点色 : 走势图配色::命中默认,
-                     cell.圆球 ? 命中样式圆球 : 命中样式高亮, cell.提示);
-    }
-  };
-  for (int r = 0; r < static_cast<int>(模型.数据行.size()); ++r) {
-    五星指标数据表格->setRowHeight(r, 38);
-    fill(五星指标数据表格, r, 模型.数据行[static_cast<std::size_t>(r)]);
-  }
-  for (int r = 0; r < static_cast<int>(模型.汇总行.size()); ++r) {
-    五星指标汇总表格->setRowHeight(r, 26);
-    fill(五星指标汇总表格, r, 模型.汇总行[static_cast<std::size_t>(r)]);
-    五星指标汇总表格->setSpan(r, 0, 1, 2);
-  }
-  for (QTableWidget* part :
-       {五星指标表头表格, static_cast<QTableWidget*>(五星指标数据表格), 五星指标汇总表格}) {
-    enable_whole_row_display(part)->apply();
-  }
-  _同步走势横向滚动(五星指标数据表格->horizontalScrollBar()->value());
-  折线数据列表 lines;
-  for (const 走势折线& line : 模型.折线列表) {
-    lines.emplace_back(line.点, line.颜色);
-  }
-  五星指标数据表格->设置折线数据(std::move(lines));
-  五星指标数据表格->setUpdatesEnabled(true);
-  五星指标数据表格->scrollToBottom();
+  填充走势表格(走势表格部件{五星指标表头表格, 五星指标数据表格, 五星指标汇总表格}, 模型);
 }
 
 void ChartAnalysisModule::_同步走势横向滚动(int value) {
@@ -449,6 +391,6 @@ void ChartAnalysisModule::update_data(const QVariantMap& context) {
 }
 
 void 注册图表分析页面() {
-  页面注册表::instance().注册(QStringLiteral("界面模块.图表分析"), QStringLiteral("图表分析模块"),
-                              页面工厂Of<图表分析模块>());
+  注册页面类(QStringLiteral("界面模块.图表分析"), QStringLiteral("图表分析"),
+             页面工厂Of<图表分析模块>());
 }

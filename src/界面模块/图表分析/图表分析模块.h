@@ -83,8 +83,6 @@ class ChartAnalysisModule : public BaseModule {
 
  private:
   void _更新走势表格(const 走势表格模型& 模型);
-  void _重置走势子表格(const 走势表格模型& 模型);
-  void _填充走势表头();
   void _同步走势横向滚动(int value);
   void _同步彩种可用分析分组();
   void _重置分析选择状态();

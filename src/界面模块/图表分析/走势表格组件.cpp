@@ -4,6 +4,7 @@
 #include "界面模块/图表分析/走势分析规则.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,6 +34,16 @@ const QFont& 单元格字体(int point_size, bool bold) {
                                    return f;
                                  }()};
   return fonts[(point_size == 10 ? 2 : 0) + (bold ? 1 : 0)];
+}
+
+// Colour texts parsed once: a 500-draw table sets tens of thousands of them (GUI thread only).
+const QColor& 解析颜色(const QString& text) {
+  static QHash<QString, QColor> parsed;
+  auto it = parsed.constFind(text);
+  if (it == parsed.constEnd()) {
+    it = parsed.insert(text, QColor(text));
+  }
+  return *it;
 }
 
 QColor 颜色(const QVariant& value, const QString& fallback) {
@@ -156,8 +167,8 @@ void 设置走势单元格(QTableWidget* 表格, int 行号, int 列号, const Q
   item->setTextAlignment(Qt::AlignCenter);
   const bool ball = 命中样式 == 命中样式圆球;
   const QString fill = 是否命中 && !ball ? 走势分析规则::获取整格高亮色(圆点色) : 圆点色;
-  item->setBackground(QColor(是否命中 && !ball ? fill : 背景色));
-  item->setForeground(QColor(是否命中 ? 走势图配色::单元格命中前景色 : 前景色));
+  item->setBackground(解析颜色(是否命中 && !ball ? fill : 背景色));
+  item->setForeground(解析颜色(是否命中 ? 走势图配色::单元格命中前景色 : 前景色));
   const bool bold = 加粗 || 是否命中;
   item->setFont(单元格字体(bold ? 10 : 9, bold));
   item->setToolTip(提示文本.isEmpty() ? 文本 : 提示文本);

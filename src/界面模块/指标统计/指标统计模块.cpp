@@ -9,6 +9,6 @@
           parent) {}
 
 void 注册指标统计页面() {
-  页面注册表::instance().注册(QStringLiteral("界面模块.指标统计"), QStringLiteral("指标统计模块"),
-                              页面工厂Of<指标统计模块>());
+  注册页面类(QStringLiteral("界面模块.指标统计"), QStringLiteral("指标统计"),
+             页面工厂Of<指标统计模块>());
 }

@@ -34,7 +34,8 @@ void DigitBarChart::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRect area = contentsRect().adjusted(44, 34, -16, -30);
+  // The right margin holds the reference label, clear of the bars' values.
+  const QRect area = contentsRect().adjusted(44, 34, -80, -30);
   QFont font(主题配置::字体族);
   font.setPixelSize(13);
   font.setBold(true);
@@ -93,7 +94,7 @@ void DigitBarChart::paintEvent(QPaintEvent* event) {
     QPen dashed(QColor(主题配置::警告色), 1, Qt::DashLine);
     painter.setPen(dashed);
     painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    painter.drawText(QRectF(area.right() - 90, y - 18, 90, 16), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRectF(area.right() + 6, y - 8, 74, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("理论 ") + QString::number(*m_reference, 'f', 1));
   }
 }
