@@ -5,6 +5,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
 #include "界面模块/通用组件/数字柱状图组件.h"
 #include "网络数据平台/默认彩种配置.h"
@@ -363,27 +364,15 @@ void HotColdAnalysisModule::copy_detail() {
 }
 
 void HotColdAnalysisModule::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
-  const QString code = context.value(QStringLiteral("lottery_type")).toString().trimmed();
-  if (!code.isEmpty()) {
-    已接收彩种上下文 = true;
-  } else if (!已接收彩种上下文) {
+  const auto read =
+      读取页面彩种上下文(*this, context, 已接收彩种上下文, 当前彩种代码, 当前彩种名称, {});
+  if (!read) {
     _显示空状态(k冷热等待上下文);
     return;
   }
-  const QString new_code = !code.isEmpty()           ? code
-                           : !当前彩种代码.isEmpty() ? 当前彩种代码
-                                                     : 默认彩种代码();
-  const QString given_name = context.value(QStringLiteral("lottery_name")).toString();
-  const QString new_name = !given_name.isEmpty()     ? given_name
-                           : !当前彩种名称.isEmpty() ? 当前彩种名称
-                                                     : new_code;
-  const bool changed = new_code != 当前彩种代码;
-  当前彩种代码 = new_code;
-  当前彩种名称 = new_name;
-  if (changed) {
+  当前彩种代码 = read->代码;
+  当前彩种名称 = read->名称;
+  if (read->彩种变化) {
     _重建位置按钮();
   }
   refresh_analysis();

@@ -8,6 +8,7 @@
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/外部号码文本框.h"
+#include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
@@ -598,15 +599,17 @@ void HotColdSortingModule::clear_output() {
   update_status(QStringLiteral("已清空冷热排序号码"));
 }
 
-void HotColdSortingModule::select_all_positions() {
+void HotColdSortingModule::_设置全部位置(bool 选中) {
   for (const auto& [name, box] : 位置复选框映射) {
     const QSignalBlocker block(box);
-    box->setChecked(true);
+    box->setChecked(选中);
   }
-  {
-    const QSignalBlocker block(任选复选框);
-    任选复选框->setChecked(true);
-  }
+  const QSignalBlocker block(任选复选框);
+  任选复选框->setChecked(选中);
+}
+
+void HotColdSortingModule::select_all_positions() {
+  _设置全部位置(true);
   _当前排序列名 = k任选;
   _当前排序降序 = true;
   _填充表格();
@@ -614,14 +617,7 @@ void HotColdSortingModule::select_all_positions() {
 }
 
 void HotColdSortingModule::clear_position_selection() {
-  for (const auto& [name, box] : 位置复选框映射) {
-    const QSignalBlocker block(box);
-    box->setChecked(false);
-  }
-  {
-    const QSignalBlocker block(任选复选框);
-    任选复选框->setChecked(false);
-  }
+  _设置全部位置(false);
   _填充表格();
   update_auto_output();
 }
@@ -741,27 +737,15 @@ void HotColdSortingModule::_显示空状态(const QString& text) {
 }
 
 void HotColdSortingModule::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
-  const QString code = context.value(QStringLiteral("lottery_type")).toString().trimmed();
-  if (!code.isEmpty()) {
-    已接收彩种上下文 = true;
-  } else if (!已接收彩种上下文) {
+  const auto read = 读取页面彩种上下文(*this, context, 已接收彩种上下文, 当前彩种代码, 当前彩种名称,
+                                       默认彩种名称());
+  if (!read) {
     _显示空状态(k排序等待上下文);
     return;
   }
-  const QString new_code = !code.isEmpty()           ? code
-                           : !当前彩种代码.isEmpty() ? 当前彩种代码
-                                                     : 默认彩种代码();
-  const QString given_name = context.value(QStringLiteral("lottery_name")).toString();
-  const QString new_name = !given_name.isEmpty()     ? given_name
-                           : !当前彩种名称.isEmpty() ? 当前彩种名称
-                                                     : 默认彩种名称();
-  const bool changed = new_code != 当前彩种代码;
-  当前彩种代码 = new_code;
-  当前彩种名称 = new_name;
-  if (changed) {
+  当前彩种代码 = read->代码;
+  当前彩种名称 = read->名称;
+  if (read->彩种变化) {
     _重建星级按钮状态();
     _重建位置选择();
   }

@@ -111,6 +111,7 @@ class HotColdSortingModule : public BaseModule {
   int _读取当前星级() const;
   void _重建位置选择();
   void _位置选择变化(const QString& 名称, bool 选中);
+  void _设置全部位置(bool 选中);
   int _读取统计期数();
   void _刷新分析();
   void _填充表格();
