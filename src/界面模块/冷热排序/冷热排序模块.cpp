@@ -132,14 +132,14 @@ QString HotColdSortingModule::_页面样式() const {
              "QTableWidget#hotColdSortingTable::item { border: none; padding: 2px 4px; }"
              "QTableWidget#hotColdSortingTable QHeaderView::section { color: %1; background: %9; "
              "border: 1px solid %7; padding: 4px; font-size: 12px; font-weight: 600; }"
-             "QTableWidget#hotColdSortingTable QScrollBar { background: %9; border: none; "
+             "QTableWidget#hotColdSortingTable QScrollBar, "
+             "QPlainTextEdit#externalNumberHandleBox QScrollBar { background: %9; border: none; "
              "width: 10px; height: 10px; }"
-             "QTableWidget#hotColdSortingTable QScrollBar::handle { background: %3; "
+             "QTableWidget#hotColdSortingTable QScrollBar::handle, "
+             "QPlainTextEdit#externalNumberHandleBox QScrollBar::handle { background: %3; "
              "border-radius: 5px; min-height: 30px; min-width: 30px; }"
-             "QTableWidget#hotColdSortingTable QScrollBar::add-line, "
-             "QTableWidget#hotColdSortingTable QScrollBar::sub-line { width: 0; height: 0; }"
-             "QTableWidget#hotColdSortingTable QScrollBar::add-page, "
-             "QTableWidget#hotColdSortingTable QScrollBar::sub-page { background: none; }")
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
              .arg(T::文本色, T::输入框色, T::边框亮色, T::主色深, T::主色, T::次要文本色, T::边框色,
                   T::按钮选中色, T::顶部栏色);
 }
