@@ -6,7 +6,11 @@
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/冷热分析/冷热分析模块.h"
+#include "界面模块/冷热排序/冷热排序模块.h"
+#include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
@@ -69,6 +73,10 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册数据服务状态页面();
   注册开奖数据下载页面();
   注册返奖统计页面();
+  注册图表分析页面();
+  注册冷热分析页面();
+  注册冷热排序页面();
+  注册指标统计页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
   m_status.setup_timers(statusBar());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "界面模块/基础架构/页面交接接口.h"
+
 #include "common/后台任务.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
@@ -27,7 +29,7 @@ struct 彩种切换读取结果;
 // keeps what no concern owns yet (the data manager, the chosen-lottery flag,
 // the preparation states) and never waits on the database:
 // every read runs as a background task and comes back by callback.
-class MainWindow : public QMainWindow, public MainWindowContext {
+class MainWindow : public QMainWindow, public MainWindowContext, public TrendChartOpener {
   Q_OBJECT
 
  public:
@@ -63,6 +65,10 @@ class MainWindow : public QMainWindow, public MainWindowContext {
   void 显示默认最大化窗口() { m_control.显示默认最大化窗口(); }
   // True while a read of the window or its tabs is on its way (tests).
   bool 有待完成读取() const;
+  // Pages reach this through their top-level window.
+  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override {
+    m_tabs.打开趋势分析并接收胆组位置(payload);
+  }
 
   // ---- 主窗口上下文 ----
   std::shared_ptr<DataManager> 数据管理器() const override { return m_data_manager; }

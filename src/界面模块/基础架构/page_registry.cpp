@@ -73,3 +73,10 @@ QString 规范化单元路径(const QString& path) {
   unit.replace(QLatin1Char('/'), QLatin1Char('.'));
   return unit;
 }
+
+void 注册页面类(const QString& unit, const QString& page_name, 页面工厂 factory) {
+  页面注册表& registry = 页面注册表::instance();
+  if (!registry.查找(unit, page_name)) {
+    registry.注册(unit, page_name + QStringLiteral("模块"), std::move(factory));
+  }
+}

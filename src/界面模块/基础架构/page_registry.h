@@ -48,6 +48,10 @@ class 页面注册表 {
 // a trailing source extension is dropped.
 QString 规范化单元路径(const QString& path);
 
+// Registers the page class of a page name unless one is registered for that
+// name already (a test's stand-in stays in place).
+void 注册页面类(const QString& unit, const QString& page_name, 页面工厂 factory);
+
 template <typename Page>
 页面工厂 页面工厂Of() {
   return [] { return static_cast<BaseModule*>(BaseModule::create<Page>()); };

@@ -23,6 +23,16 @@ class DanGroupChartReceiver {
 };
 using 胆组排序出图接收者 = DanGroupChartReceiver;
 
+// The main window, reached as a page's top-level window: opens a new trend
+// analysis work tab and hands it a package of numbers (the hot/cold sorting
+// page's "冷热排序出图"); the trend page takes it as 胆组排序出图接收者.
+class TrendChartOpener {
+ public:
+  virtual ~TrendChartOpener() = default;
+  virtual void 打开趋势分析并接收胆组位置(const QVariantMap& payload) = 0;
+};
+using 趋势分析打开者 = TrendChartOpener;
+
 // The trend page takes a plan tracking result ("计划追号出图").
 class PlanChartReceiver {
  public:

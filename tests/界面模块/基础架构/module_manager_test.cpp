@@ -2,7 +2,11 @@
 
 #include "support/test_runtime.h"
 #include "test_pages.h"
+#include "界面模块/冷热分析/冷热分析模块.h"
+#include "界面模块/冷热排序/冷热排序模块.h"
+#include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 
 #include <QDir>
@@ -258,6 +262,10 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   页面注册表::instance().reset_for_tests();
   注册数据服务状态页面();
   注册开奖数据下载页面();
+  注册图表分析页面();
+  注册冷热分析页面();
+  注册冷热排序页面();
+  注册指标统计页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -265,7 +273,13 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     QSignalSpy errors(&manager, &ModuleManager::module_error);
     manager.auto_discover_modules();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(manager.get_all_modules().keys(), QStringList{QStringLiteral("数据服务状态")});
+    QStringList found = manager.get_all_modules().keys();
+    found.sort();
+    QStringList expected{QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),
+                         QStringLiteral("图表分析"), QStringLiteral("指标统计"),
+                         QStringLiteral("数据服务状态")};
+    expected.sort();
+    EXPECT_EQ(found, expected);
     manager.cleanup();
   }
   页面注册表::instance().reset_for_tests();

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "界面模块/图表分析/分析列表组件.h"
+#include "界面模块/图表分析/走势表格模型.h"
+#include "界面模块/图表分析/走势表格组件.h"
+#include "界面模块/基础架构/base_module.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+class DrawDataTable;
+class 桌面开奖查询服务;
+
+// The result of parsing an item name such as 万千形态分析.
+struct 分析项目解析 {
+  QString 位置名称;
+  QString 分析类型;
+  std::vector<int> 位置索引列表;
+  int 星级 = 0;
+};
+
+// The work page "图表分析": trend tables over the latest draws of the
+// current lottery for a chosen star level and combination of positions.
+// The draw read and the table model are worked out in the background; the
+// GUI thread only turns the model into items.
+class ChartAnalysisModule : public BaseModule {
+  Q_OBJECT
+
+ public:
+  static const 分析项目表& 分析项目();
+
+  explicit ChartAnalysisModule(QWidget* parent = nullptr,
+                               std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
+
+  void update_data(const QVariantMap& context = {}) override;
+
+  void _选择分析项目(const QString& 分组名称, const QString& 项目名称);
+  // Position characters map to the digits of a lottery of 号码位数 digits.
+  static 分析项目解析 _解析项目名称(const QString& 项目名称, int 号码位数 = 5);
+  void _刷新当前项目();
+  int _读取统计期数();
+  int _获取当前彩种最大星级() const;
+  bool 刷新中() const;
+
+  QString 当前彩种代码;
+  QString 当前彩种名称;
+  std::optional<QString> 当前分组名称;
+  std::optional<QString> 当前项目名称;
+  QString 当前位置名称;
+  QString 当前分析类型;
+  std::vector<int> 当前位置索引列表;
+  int 当前星级 = 0;
+  走势分区列表 当前走势分区列表;
+  QHash<QString, std::vector<走势列统计>> 走势统计;
+
+  图表分析列表组件* 分析列表 = nullptr;
+  QFrame* 工作区头部 = nullptr;
+  QLabel* 工作区标题 = nullptr;
+  QLabel* 工作区说明 = nullptr;
+  QLineEdit* 期数输入框 = nullptr;
+  QPushButton* 刷新按钮 = nullptr;
+  QFrame* 图表占位区 = nullptr;
+  QLabel* 图表空态 = nullptr;
+  QLabel* 图表空态说明 = nullptr;
+  QWidget* 五星指标表格 = nullptr;
+  QTableWidget* 五星指标表头表格 = nullptr;
+  走势折线表格* 五星指标数据表格 = nullptr;
+  QTableWidget* 五星指标汇总表格 = nullptr;
+  DrawDataTable* 开奖数据表格 = nullptr;
+
+ protected:
+  void init_ui() override;
+
+ private:
+  void _更新走势表格(const 走势表格模型& 模型);
+  void _同步走势横向滚动(int value);
+  void _同步彩种可用分析分组();
+  void _重置分析选择状态();
+  void _显示刷新失败(const QString& error);
+  QString _描述文本(int 期数) const;
+
+  std::shared_ptr<const 桌面开奖查询服务> m_service;
+};
+
+using 图表分析模块 = ChartAnalysisModule;
+
+void 注册图表分析页面();
