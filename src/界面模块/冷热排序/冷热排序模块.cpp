@@ -12,6 +12,7 @@
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
+#include <QProgressBar>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
