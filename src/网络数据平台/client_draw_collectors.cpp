@@ -1,9 +1,6 @@
 #include "网络数据平台/client_draw_collectors.h"
 
 #include "网络数据平台/client_chain_collectors.h"
-#include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
-#include "网络数据平台/采集来源/奇趣统计采集器.h"
-#include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include <QStringList>
 
@@ -100,43 +97,23 @@ bool hash_fast_source_enabled() {
   return enable.isEmpty() || 开关::是开启词(enable);
 }
 
-class 奇趣适配 : public ClientDrawCollector {
- public:
-  客户端采集读数 collect(const QString& code, int count) override {
-    const 采集响应 read = m_collector.读取最新开奖响应(code, count);
-    return {m_collector.响应转记录(code, read.响应, count), m_collector.获取来源名称(code),
-            read.请求地址};
-  }
-
- private:
-  奇趣统计采集器 m_collector;
-};
-
-class 体彩适配 : public ClientDrawCollector {
- public:
-  客户端采集读数 collect(const QString& code, int) override {
-    const 采集响应 read = m_collector.读取体彩最新响应(code);
-    return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
-  }
-
- private:
-  体彩官方采集器 m_collector;
-};
-
-class 福彩适配 : public ClientDrawCollector {
- public:
-  客户端采集读数 collect(const QString& code, int count) override {
-    const 采集响应 read = m_collector.读取福彩3D页响应(1, count);
-    return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
-  }
-
- private:
-  福彩3D官方采集器 m_collector;
-};
-
-using 河内适配 = 英文接口采集器适配<HanoiVietlottoCollector>;
-
 }  // namespace
+
+客户端采集读数 _QiquCollectorAdapter::collect(const QString& code, int count) {
+  const 采集响应 read = m_collector.读取最新开奖响应(code, count);
+  return {m_collector.响应转记录(code, read.响应, count), m_collector.获取来源名称(code),
+          read.请求地址};
+}
+
+客户端采集读数 _SportteryCollectorAdapter::collect(const QString& code, int) {
+  const 采集响应 read = m_collector.读取体彩最新响应(code);
+  return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
+}
+
+客户端采集读数 _WelfareCollectorAdapter::collect(const QString& code, int count) {
+  const 采集响应 read = m_collector.读取福彩3D页响应(1, count);
+  return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
+}
 
 客户端采集选择 选择客户端采集来源(const QString& lottery_code) {
   const QString code = lottery_code.trimmed();
@@ -179,13 +156,13 @@ std::unique_ptr<ClientDrawCollector> 创建默认客户端采集器(const QStrin
   const 客户端采集选择 choice = 选择客户端采集来源(lottery_code);
   switch (choice.行) {
     case 客户端采集行::奇趣统计:
-      return std::make_unique<奇趣适配>();
+      return std::make_unique<_QiquCollectorAdapter>();
     case 客户端采集行::河内开奖网:
-      return std::make_unique<河内适配>();
+      return std::make_unique<_HanoiCollectorAdapter>();
     case 客户端采集行::体彩官方:
-      return std::make_unique<体彩适配>();
+      return std::make_unique<_SportteryCollectorAdapter>();
     case 客户端采集行::福彩官方:
-      return std::make_unique<福彩适配>();
+      return std::make_unique<_WelfareCollectorAdapter>();
     case 客户端采集行::全球统计TRON区块:
     case 客户端采集行::全球统计TRX哈希:
     case 客户端采集行::波场规则: {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "网络数据平台/数据模型.h"
+#include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
+#include "网络数据平台/采集来源/奇趣统计采集器.h"
+#include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include <QString>
 
@@ -95,4 +98,40 @@ class 英文接口采集器适配 : public ClientDrawCollector {
 
  private:
   Collector m_collector;
+};
+
+// The adapters of the landed collectors; each builds its collector with the
+// default configuration unless it is given one.
+using _HanoiCollectorAdapter = 英文接口采集器适配<HanoiVietlottoCollector>;
+
+class _QiquCollectorAdapter : public ClientDrawCollector {
+ public:
+  explicit _QiquCollectorAdapter(奇趣统计采集器 collector = 奇趣统计采集器())
+      : m_collector(std::move(collector)) {}
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
+
+ private:
+  奇趣统计采集器 m_collector;
+};
+
+// The latest draw only: the count does not reach the source.
+class _SportteryCollectorAdapter : public ClientDrawCollector {
+ public:
+  explicit _SportteryCollectorAdapter(体彩官方采集器 collector = 体彩官方采集器())
+      : m_collector(std::move(collector)) {}
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
+
+ private:
+  体彩官方采集器 m_collector;
+};
+
+// Page 1 with `count` rows.
+class _WelfareCollectorAdapter : public ClientDrawCollector {
+ public:
+  explicit _WelfareCollectorAdapter(福彩3D官方采集器 collector = 福彩3D官方采集器())
+      : m_collector(std::move(collector)) {}
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
+
+ private:
+  福彩3D官方采集器 m_collector;
 };
