@@ -3,6 +3,7 @@
 #include "common/时钟工具.h"
 #include "fakes/公开开奖来源仿真.h"
 #include "support/test_runtime.h"
+#include "客户端采集测试工具.h"
 #include "开奖库测试工具.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/realtime_draw_schedule.h"
@@ -16,36 +17,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
-
-// A collector whose answer the test sets; it counts its calls.
-struct 脚本采集 {
-  std::function<客户端采集读数(const QString&, int)> 读取;
-  std::atomic<int> 调用次数{0};
-  std::vector<int> 条数;
-
-  ClientCollectorFactory 工厂() {
-    return [this](const QString&) -> std::unique_ptr<ClientDrawCollector> {
-      class 采集器 : public ClientDrawCollector {
-       public:
-        explicit 采集器(脚本采集& owner) : m_owner(owner) {}
-        客户端采集读数 collect(const QString& code, int count) override {
-          ++m_owner.调用次数;
-          m_owner.条数.push_back(count);
-          return m_owner.读取(code, count);
-        }
-
-       private:
-        脚本采集& m_owner;
-      };
-      return std::make_unique<采集器>(*this);
-    };
-  }
-};
-
-客户端采集读数 读数(std::vector<标准开奖记录> records,
-                    const QString& source = QStringLiteral("测试公开源")) {
-  return {std::move(records), source, QStringLiteral("https://127.0.0.1/latest")};
-}
 
 class 客户端采集服务测试 : public 开奖库测试 {
  protected:
@@ -81,7 +52,7 @@ TEST_F(客户端采集服务测试, 条数按一到三十收紧) {
   for (const int count : {0, -3, 1, 7, 30, 45}) {
     s.collect_latest_draws(QStringLiteral("fc3d"), count);
   }
-  EXPECT_EQ(采集.条数, (std::vector<int>{1, 1, 1, 7, 30, 30}));
+  EXPECT_EQ(采集.条数(), (std::vector<int>{1, 1, 1, 7, 30, 30}));
 }
 
 TEST_F(客户端采集服务测试, 福彩官方源经回环仿真存入并写同步状态和审计) {
