@@ -707,6 +707,10 @@ void LatestDrawFastLaneWorker::run() {
         }
         errors << text;
         payload = failed_payload(channel, code, text);
+      } catch (...) {
+        const QString text = channel + QStringLiteral(" 通道失败");
+        errors << text;
+        payload = failed_payload(channel, code, text);
       }
       payload["任务来源"] = source;
       payload["快车道通道"] = s(channel);
