@@ -96,33 +96,7 @@ QString later_issue(const QString& code, const QString& current,
   return chosen;
 }
 
-struct 保存计数 {
-  int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
-};
-
-保存计数 count_outcomes(const std::vector<QString>& outcomes) {
-  保存计数 counts;
-  for (const QString& word : outcomes) {
-    switch (解析保存结果(word).value_or(开奖保存结果::冲突)) {
-      case 开奖保存结果::新增:
-        ++counts.新增;
-        break;
-      case 开奖保存结果::相同:
-        ++counts.相同;
-        break;
-      case 开奖保存结果::冲突:
-        ++counts.冲突;
-        break;
-      case 开奖保存结果::修正:
-        ++counts.修正;
-        break;
-      case 开奖保存结果::平台源跳过:
-        ++counts.跳过;
-        break;
-    }
-  }
-  return counts;
-}
+using 保存计数 = 保存结果计数;
 
 QString judge_status(const 保存计数& c, int invalid, std::size_t cleaned) {
   if (c.新增 > 0 || c.修正 > 0) {
@@ -257,19 +231,10 @@ QString ClientDrawCollectionService::latest_issue(const QString& code) const {
 }
 
 json ClientDrawCollectionService::schedule_for(const QString& code, const QString& latest) const {
-  std::int64_t interval = 0;
   const auto config = m_database->读取彩种配置(code);
-  if (config && config->开奖频率秒 > 0) {
-    interval = config->开奖频率秒;
-  } else if (const auto rule = issue_sequence::get_daily_period_issue_rule(code);
-             rule && rule->periods_per_day > 0) {
-    interval = std::lround(86400.0 / rule->periods_per_day);
-  }
-  realtime_draw_schedule::RealtimeDrawOptions options;
-  options.hot_before_seconds = 3;
-  options.hot_after_seconds = 35;
-  options.collect_after_seconds = 45;
-  const auto state = realtime_draw_schedule::read_realtime_draw_state(code, interval, options);
+  const std::int64_t interval =
+      config && config->开奖频率秒 > 0 ? config->开奖频率秒 : 按日期数推算开奖间隔秒(code);
+  const auto state = 读取快车道开奖状态(code, interval);
   json schedule = state.to_api_dict();
   const bool ready = !state.expected_issue.isEmpty() &&
                      issue_sequence::is_issue_at_or_after(code, latest, state.expected_issue);
@@ -441,8 +406,7 @@ ClientDrawCollectionResult ClientDrawCollectionService::observation(
 ClientDrawCollectionResult ClientDrawCollectionService::save(
     const QString& code, const std::vector<标准开奖记录>& records, int requested, int returned,
     int invalid, const QString& source, const QString& url) const {
-  const 保存计数 counts =
-      count_outcomes(m_database->批量保存开奖记录(records, true, kClientPolicy));
+  const 保存计数 counts = 统计保存结果(m_database->批量保存开奖记录(records, true, kClientPolicy));
   ClientDrawCollectionResult r;
   r.lottery_code = code;
   r.requested_count = requested;
@@ -495,7 +459,7 @@ ClientDrawCollectionPreview ClientDrawCollectionService::preview_latest_draws(
     return {reading.result, {}};
   }
   const QString& code = reading.result.lottery_code;
-  const 保存计数 counts = count_outcomes(m_database->预览批量保存开奖记录(reading.records));
+  const 保存计数 counts = 统计保存结果(m_database->预览批量保存开奖记录(reading.records));
   ClientDrawCollectionResult& r = reading.result;
   r.returned_count = reading.returned;
   r.added_count = counts.新增;

@@ -2,6 +2,8 @@
 
 #include "网络数据平台/client_chain_collectors.h"
 
+#include "网络数据平台/issue_sequence.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -98,6 +100,20 @@ bool hash_fast_source_enabled() {
 }
 
 }  // namespace
+
+realtime_draw_schedule::RealtimeDrawState 读取快车道开奖状态(const QString& code,
+                                                             std::int64_t interval) {
+  realtime_draw_schedule::RealtimeDrawOptions options;
+  options.hot_before_seconds = 3;
+  options.hot_after_seconds = 35;
+  options.collect_after_seconds = 45;
+  return realtime_draw_schedule::read_realtime_draw_state(code, interval, options);
+}
+
+std::int64_t 按日期数推算开奖间隔秒(const QString& code) {
+  const auto rule = issue_sequence::get_daily_period_issue_rule(code);
+  return rule && rule->periods_per_day > 0 ? std::lround(86400.0 / rule->periods_per_day) : 0;
+}
 
 客户端采集读数 _QiquCollectorAdapter::collect(const QString& code, int count) {
   const 采集响应 read = m_collector.读取最新开奖响应(code, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/realtime_draw_schedule.h"
 #include "网络数据平台/数据模型.h"
 #include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
 #include "网络数据平台/采集来源/奇趣统计采集器.h"
@@ -55,6 +56,14 @@ const QStringList& qqtj_tron_codes();
 const QStringList& qqtj_hash_codes();
 const QStringList& tron_rule_codes();
 }  // namespace 客户端采集代码
+
+// The draw-time state the fast lane works with: a hot window of 3 s before
+// to 35 s after the draw, a collect window of 45 s after it.
+realtime_draw_schedule::RealtimeDrawState 读取快车道开奖状态(const QString& lottery_code,
+                                                             std::int64_t interval_seconds);
+// 86400 over the periods per day of the lottery's daily-period rule, rounded;
+// 0 without such a rule (no schedule).
+std::int64_t 按日期数推算开奖间隔秒(const QString& lottery_code);
 
 // The rows of the collector choice, in the order they are tried.
 enum class 客户端采集行 {

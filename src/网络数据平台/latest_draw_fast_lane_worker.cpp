@@ -102,16 +102,7 @@ bool default_lane_on(const QString& code, bool central) {
 }
 
 json waiting_state(const QString& code) {
-  std::int64_t interval = 0;
-  if (const auto rule = issue_sequence::get_daily_period_issue_rule(code);
-      rule && rule->periods_per_day > 0) {
-    interval = std::lround(86400.0 / rule->periods_per_day);
-  }
-  realtime_draw_schedule::RealtimeDrawOptions options;
-  options.hot_before_seconds = 3;
-  options.hot_after_seconds = 35;
-  options.collect_after_seconds = 45;
-  const auto state = realtime_draw_schedule::read_realtime_draw_state(code, interval, options);
+  const auto state = 读取快车道开奖状态(code, 按日期数推算开奖间隔秒(code));
   json schedule = state.to_api_dict();
   schedule["client_latest_issue"] = "";
   schedule["server_latest_issue"] = "";
