@@ -500,22 +500,33 @@ json failed_payload(const QString& channel, const QString& code, const QString& 
   return payload;
 }
 
-json waiting_payload(const QString& code, const QString& mode, QStringList pending,
-                     double wait_limit) {
-  const QString text = QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。");
+namespace {
+// A result of the worker's own with nothing collected: zero counts, a
+// message, and the waiting draw-time state under a collection status word.
+json quiet_payload(const QString& code, const QString& mode, int requested, const QString& text,
+                   const char* status) {
   const json state = waiting_state(code);
   json payload = {{"彩种代码", s(code)},
-                  {"下载模式", s(mode.isEmpty() ? kClientMode : mode)},
+                  {"下载模式", s(mode)},
                   {"运行状态", "无数据"},
-                  {"请求条数", 1},
+                  {"请求条数", requested},
                   {"返回条数", 0}};
   for (const char* key : kCountKeys) {
     payload[key] = 0;
   }
   payload["说明"] = s(text);
   payload["服务器采集状态"] =
-      json{{"status", "等待开奖源更新"}, {"message", s(text)}, {"draw_schedule", state}};
+      json{{"status", status}, {"message", s(text)}, {"draw_schedule", state}};
   payload["draw_schedule"] = state;
+  return payload;
+}
+}  // namespace
+
+json waiting_payload(const QString& code, const QString& mode, QStringList pending,
+                     double wait_limit) {
+  json payload =
+      quiet_payload(code, mode.isEmpty() ? kClientMode : mode, 1,
+                    QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。"), "等待开奖源更新");
   payload["快车道并行抢跑"] = true;
   payload["快车道未等待通道"] = sorted_list(std::move(pending));
   payload["快车道等待超时秒"] = three_decimals(wait_limit);
@@ -523,22 +534,11 @@ json waiting_payload(const QString& code, const QString& mode, QStringList pendi
 }
 
 json no_channel_payload(const QString& code) {
-  const QString text = QStringLiteral(
-      "当前链上彩种没有可用的正式开奖通道；未配置中央服务器，也未开启链上诊断通道，"
-      "本轮已跳过客户端直连采集。");
-  const json state = waiting_state(code);
-  json payload = {{"彩种代码", s(code)},
-                  {"下载模式", s(kServerMode)},
-                  {"运行状态", "无数据"},
-                  {"请求条数", 0},
-                  {"返回条数", 0}};
-  for (const char* key : kCountKeys) {
-    payload[key] = 0;
-  }
-  payload["说明"] = s(text);
-  payload["服务器采集状态"] =
-      json{{"status", "等待服务器开奖源"}, {"message", s(text)}, {"draw_schedule", state}};
-  payload["draw_schedule"] = state;
+  json payload = quiet_payload(
+      code, kServerMode, 0,
+      QStringLiteral("当前链上彩种没有可用的正式开奖通道；未配置中央服务器，也未开启链上诊断通道，"
+                     "本轮已跳过客户端直连采集。"),
+      "等待服务器开奖源");
   payload["快车道通道"] = "none";
   return payload;
 }
