@@ -1,5 +1,6 @@
 #include "common/时钟工具.h"
 
+#include <chrono>
 #include <mutex>
 
 namespace 时钟 {
@@ -7,6 +8,7 @@ namespace {
 
 std::mutex g_clock_mutex;
 std::function<QDateTime()> g_test_clock;
+std::function<double()> g_test_monotonic;
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -20,6 +22,18 @@ QDateTime 现在UTC() {
     }
   }
   return QDateTime::currentDateTimeUtc();
+}
+
+double 单调秒() {
+  std::function<double()> fake;
+  {
+    std::lock_guard lock(g_clock_mutex);
+    fake = g_test_monotonic;
+  }
+  if (fake) {
+    return fake();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QDateTime 转北京时间(const QDateTime& instant) { return instant.toOffsetFromUtc(北京时区偏移秒); }
@@ -64,6 +78,16 @@ std::optional<QDateTime> 解析本地时间(const QString& text) { return parse_
 测试时钟::~测试时钟() {
   std::lock_guard lock(g_clock_mutex);
   g_test_clock = nullptr;
+}
+
+测试单调时钟::测试单调时钟(std::function<double()> seconds) {
+  std::lock_guard lock(g_clock_mutex);
+  g_test_monotonic = std::move(seconds);
+}
+
+测试单调时钟::~测试单调时钟() {
+  std::lock_guard lock(g_clock_mutex);
+  g_test_monotonic = nullptr;
 }
 
 }  // namespace 时钟

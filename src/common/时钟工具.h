@@ -29,6 +29,10 @@ std::optional<QDateTime> 解析北京时间(const QString& text);
 // The same text read as local time.
 std::optional<QDateTime> 解析本地时间(const QString& text);
 
+// Seconds on a monotonic clock (only differences mean anything), from the
+// test clock when one is set; changes of the wall clock never move it.
+double 单调秒();
+
 // Replaces the clock while alive (tests only); the function returns a UTC instant.
 class 测试时钟 {
  public:
@@ -37,6 +41,15 @@ class 测试时钟 {
   ~测试时钟();
   测试时钟(const 测试时钟&) = delete;
   测试时钟& operator=(const 测试时钟&) = delete;
+};
+
+// Replaces the monotonic clock while alive (tests only).
+class 测试单调时钟 {
+ public:
+  explicit 测试单调时钟(std::function<double()> seconds);
+  ~测试单调时钟();
+  测试单调时钟(const 测试单调时钟&) = delete;
+  测试单调时钟& operator=(const 测试单调时钟&) = delete;
 };
 
 }  // namespace 时钟

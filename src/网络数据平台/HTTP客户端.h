@@ -108,7 +108,7 @@ struct 重试策略 {
 
 class HTTP客户端 {
  public:
-  explicit HTTP客户端(TLS上下文指针 context = 创建内置CA证书SSL上下文());
+  explicit HTTP客户端(TLS上下文指针 context = 共享内置CA证书SSL上下文());
 
   // One attempt. HTTP error statuses come back as responses; a failure to get
   // any answer raises 网络请求错误, an unusable body 响应正文错误.

@@ -96,3 +96,21 @@ TLS上下文指针 创建内置CA证书SSL上下文() {
              error.isEmpty() ? QStringLiteral("证书包读取失败") : error);
   return context;
 }
+
+TLS上下文指针 共享内置CA证书SSL上下文() {
+  static std::mutex mutex;
+  static QString shared_path;
+  static TLS上下文指针 shared;
+  const QString path = 读取内置CA证书包路径();
+  std::lock_guard lock(mutex);
+  if (!shared || shared_path != path) {
+    TLS上下文指针 built = 创建内置CA证书SSL上下文();
+    // A fallback caused by a broken bundle is not kept: the next call retries.
+    if (!path.isEmpty() && built->使用系统证书库()) {
+      return built;
+    }
+    shared = std::move(built);
+    shared_path = path;
+  }
+  return shared;
+}

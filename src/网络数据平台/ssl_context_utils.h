@@ -27,6 +27,10 @@ QString 读取内置CA证书包路径();
 // A context on the shipped bundle; when that is missing or unreadable (logged
 // as a warning), one on the system trust store.
 TLS上下文指针 创建内置CA证书SSL上下文();
+// The same context built once per bundle path and shared by every client of
+// the process (a fast-lane run would otherwise reread the bundle per request).
+// A bundle that failed to load is tried again by the next call.
+TLS上下文指针 共享内置CA证书SSL上下文();
 
 namespace ssl_context_utils {
 // Points the "shipped bundle" at another file for the rest of the process

@@ -150,7 +150,7 @@ bool 是否已配置中央HTTP来源() { return 是否具备中央数据下载�
 
 中央数据HTTP来源::中央数据HTTP来源(std::optional<中央数据HTTP来源配置> config)
     : m_config(config ? std::move(*config) : 中央数据HTTP来源配置::读取默认配置()),
-      m_http(创建内置CA证书SSL上下文()) {
+      m_http(共享内置CA证书SSL上下文()) {
   const QString address = m_config.服务器地址.trimmed();
   if (address.isEmpty()) {
     fail(QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));

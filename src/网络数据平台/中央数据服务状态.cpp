@@ -121,7 +121,7 @@ json 中央数据服务状态结果::转字典() const {
     request.超时秒 = config.请求超时秒;
     request.接受压缩 = true;
     // The same shipped-bundle trust as the downloads; no credential is sent.
-    const HTTP响应 response = HTTP客户端(创建内置CA证书SSL上下文()).执行(request);
+    const HTTP响应 response = HTTP客户端(共享内置CA证书SSL上下文()).执行(request);
     const json body =
         json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
     if (response.状态码 >= 300) {

@@ -131,31 +131,9 @@ struct 保存计数 {
 };
 
 保存计数 count_results(const std::vector<QString>& words, bool conflict_as_fixed) {
-  保存计数 counts;
-  for (const QString& word : words) {
-    const auto outcome = 解析保存结果(word);
-    if (!outcome) {
-      continue;
-    }
-    switch (*outcome) {
-      case 开奖保存结果::新增:
-        ++counts.新增;
-        break;
-      case 开奖保存结果::相同:
-        ++counts.相同;
-        break;
-      case 开奖保存结果::冲突:
-        ++(conflict_as_fixed ? counts.修正 : counts.冲突);
-        break;
-      case 开奖保存结果::修正:
-        ++counts.修正;
-        break;
-      case 开奖保存结果::平台源跳过:
-        ++counts.跳过;
-        break;
-    }
-  }
-  return counts;
+  const 保存结果计数 c = 统计保存结果(words);
+  return {c.新增, c.相同, conflict_as_fixed ? 0 : c.冲突, c.修正 + (conflict_as_fixed ? c.冲突 : 0),
+          c.跳过};
 }
 
 QString collection_hint(const json& status) {

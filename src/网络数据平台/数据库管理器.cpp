@@ -193,6 +193,34 @@ std::optional<开奖保存结果> 解析保存结果(const QString& word) {
   return std::nullopt;
 }
 
+保存结果计数 统计保存结果(const std::vector<QString>& words) {
+  保存结果计数 counts;
+  for (const QString& word : words) {
+    const auto outcome = 解析保存结果(word);
+    if (!outcome) {
+      continue;
+    }
+    switch (*outcome) {
+      case 开奖保存结果::新增:
+        ++counts.新增;
+        break;
+      case 开奖保存结果::相同:
+        ++counts.相同;
+        break;
+      case 开奖保存结果::冲突:
+        ++counts.冲突;
+        break;
+      case 开奖保存结果::修正:
+        ++counts.修正;
+        break;
+      case 开奖保存结果::平台源跳过:
+        ++counts.跳过;
+        break;
+    }
+  }
+  return counts;
+}
+
 QString 数据库管理器::_当前时间文本() { return 时钟::本地时间文本(); }
 
 QString 数据库管理器::_未来时间文本(int seconds) {

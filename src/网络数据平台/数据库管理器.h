@@ -26,6 +26,11 @@ inline const QString 保存结果_平台源跳过 = QStringLiteral("平台源跳
 enum class 开奖保存结果 { 新增, 相同, 冲突, 修正, 平台源跳过 };
 QString 保存结果文本(开奖保存结果 outcome);
 std::optional<开奖保存结果> 解析保存结果(const QString& word);  // no value: unknown word
+// How many of each outcome a batch save answered; unknown words are not counted.
+struct 保存结果计数 {
+  int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
+};
+保存结果计数 统计保存结果(const std::vector<QString>& words);
 
 // What a full replacement did. 删除数量 counts the stored draws the window
 // replaced; draws newer than the window's newest issue stay (保留较新数量)

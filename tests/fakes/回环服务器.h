@@ -16,6 +16,9 @@ inline int 启动回环服务器(httplib::Server& server, std::thread& thread, c
   if (!server.is_valid()) {
     throw std::runtime_error(name + ": invalid server set-up");
   }
+  // Answers leave at once: without it Nagle's algorithm holds a response's
+  // second segment until the client's delayed ACK, some 40 ms per request.
+  server.set_tcp_nodelay(true);
   server.Get(".*", handler);
   server.Post(".*", handler);
   const int port = server.bind_to_any_port("127.0.0.1");

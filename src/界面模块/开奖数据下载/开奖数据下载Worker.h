@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/取消令牌.h"
+#include "网络数据平台/开奖数据下载任务参数.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
 #include <QMetaType>
@@ -13,19 +14,6 @@
 // Runs one draw download off the GUI thread and hands back a typed result.
 // It touches no widget; the service (with its network source and database
 // connections) is made on the running thread unless one is handed in.
-
-struct 开奖数据下载任务参数 {
-  // The history window by default.
-  开奖数据下载请求 请求 = [] {
-    开奖数据下载请求 request;
-    request.期数 = 10000;
-    return request;
-  }();
-  开奖数据下载选项 选项{};
-  QString 任务来源 = QStringLiteral("自动同步");
-
-  bool operator==(const 开奖数据下载任务参数&) const = default;
-};
 
 // What a finished download hands back across threads (moc reads only ASCII
 // type names, hence the English name).
@@ -80,5 +68,4 @@ class LotteryDownloadWorker : public QObject {
 };
 
 using 开奖数据下载Worker = LotteryDownloadWorker;
-using LotteryDownloadTaskParams = 开奖数据下载任务参数;
 Q_DECLARE_METATYPE(LotteryDownloadTaskResult)

@@ -48,7 +48,7 @@ HTTP响应 发送(const HTTP请求& 请求, const 取消令牌& 令牌) {
     throw 任务已取消();
   }
   // The client reads its root bundle here, on the worker thread, never in a constructor.
-  const HTTP客户端 client(创建内置CA证书SSL上下文());
+  const HTTP客户端 client(共享内置CA证书SSL上下文());
   HTTP请求 request = 请求;
   request.取消标志 = 令牌.标志();
   try {
