@@ -22,9 +22,8 @@ using _TronRuleCollectorAdapter = 英文接口采集器适配<TronRuleCollector>
 template <typename QqtjTronCollector>
 using _QqtjTronCollectorAdapter = 英文接口采集器适配<QqtjTronCollector>;
 
-// The chain collector of a row (全球统计TRON区块, 全球统计TRX哈希 or 波场规则).
-// None yet: until the chain collectors are wired in these codes have no
-// client source.
+// The chain collector of a row (全球统计TRON区块, 全球统计TRX哈希 or 波场规则);
+// none for the other rows.
 std::unique_ptr<ClientDrawCollector> 创建客户端链上采集器(客户端采集行 row,
                                                           const QString& lottery_code,
                                                           const 客户端链上采集设置& settings);

@@ -5,6 +5,7 @@
 #include "support/test_runtime.h"
 #include "客户端采集测试工具.h"
 #include "开奖库测试工具.h"
+#include "网络数据平台/client_chain_collectors.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/realtime_draw_schedule.h"
 #include "网络数据平台/ssl_context_utils.h"
@@ -185,9 +186,9 @@ TEST_F(客户端采集服务测试, 空代码和无采集源按结果表写入) 
   EXPECT_TRUE(审计().empty());
 }
 
-TEST_F(客户端采集服务测试, 链上行未接入前默认工厂没有采集源且不发请求) {
+TEST_F(客户端采集服务测试, 默认工厂对未知彩种没有采集源且不发请求) {
   ClientDrawCollectionService s(database);
-  for (const char* code : {"trx_ffc", "trx_30s", "hash_ffc", "unknown_code"}) {
+  for (const char* code : {"unknown_code", "ssq"}) {
     EXPECT_EQ(s.collect_latest_draws(QString::fromLatin1(code)).status,
               QStringLiteral("无客户端采集源"))
         << code;
@@ -443,3 +444,15 @@ TEST(客户端采集结果, 任意值转成结果映射) {
 }
 
 }  // namespace
+
+// The chain rows build their collectors (no request is made by building).
+TEST(客户端链上采集器, 链上行都有采集器其他行没有) {
+  客户端链上采集设置 settings;
+  for (const auto row :
+       {客户端采集行::全球统计TRON区块, 客户端采集行::全球统计TRX哈希, 客户端采集行::波场规则}) {
+    EXPECT_NE(创建客户端链上采集器(row, QStringLiteral("trx_ffc"), settings), nullptr);
+  }
+  EXPECT_EQ(创建客户端链上采集器(客户端采集行::无, QStringLiteral("trx_ffc"), settings), nullptr);
+  EXPECT_EQ(创建客户端链上采集器(客户端采集行::奇趣统计, QStringLiteral("qiqu_qq_ffc"), settings),
+            nullptr);
+}
