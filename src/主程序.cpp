@@ -9,6 +9,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
+#include "界面模块/基础架构/启动升级检查.h"
 #include "界面模块/启动动画/启动动画.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -71,6 +72,11 @@ int 启动应用(int argc, char** argv) {
           log->error("开奖数据库初始化失败：{}", failure.what());
         }
       });
+
+  if (!启动前检查软件更新()) {
+    log->info("启动阶段已进入升级流程，旧版本不继续打开");
+    return 0;
+  }
 
   MainWindow window(创建延迟数据管理器(draw_source));
   // The splash shows the window maximised when its three seconds are up.

@@ -29,7 +29,10 @@ struct 彩种切换读取结果;
 // keeps what no concern owns yet (the data manager, the chosen-lottery flag,
 // the preparation states) and never waits on the database:
 // every read runs as a background task and comes back by callback.
-class MainWindow : public QMainWindow, public MainWindowContext, public TrendChartOpener {
+class MainWindow : public QMainWindow,
+                   public MainWindowContext,
+                   public TrendChartOpener,
+                   public AppExitRequest {
   Q_OBJECT
 
  public:
@@ -69,6 +72,8 @@ class MainWindow : public QMainWindow, public MainWindowContext, public TrendCha
   void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override {
     m_tabs.打开趋势分析并接收胆组位置(payload);
   }
+
+  void 标记为退出() override { m_control.标记为退出(); }
 
   // ---- 主窗口上下文 ----
   std::shared_ptr<DataManager> 数据管理器() const override { return m_data_manager; }

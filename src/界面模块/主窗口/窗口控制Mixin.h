@@ -87,6 +87,11 @@ class 窗口控制Mixin {
   bool _自动投注运行中禁止关闭();
   void _停止通知栏退出前后台任务();
 
+  // The next close is a real exit (the installer hand-off).
+  void 标记为退出() {
+    m_exiting_from_tray = true;
+    m_closing = true;
+  }
   bool 正在从通知栏退出() const { return m_exiting_from_tray; }
   bool 正在关闭程序() const { return m_closing; }
   QSystemTrayIcon* 系统托盘图标() const { return m_tray; }

@@ -99,3 +99,12 @@ class AutoBettingStatus {
   virtual bool 自动投注运行中() const = 0;
 };
 using 自动投注运行状态 = AutoBettingStatus;
+
+// The main window told that its next close is a real exit (the installer
+// hand-off): no question, no hiding to the notification area.
+class AppExitRequest {
+ public:
+  virtual ~AppExitRequest() = default;
+  virtual void 标记为退出() = 0;
+};
+using 应用退出请求 = AppExitRequest;
