@@ -1,5 +1,7 @@
 #include "网络数据平台/中央记录应答解析.h"
 
+#include "common/json_file.h"
+
 #include <simdjson.h>
 
 #include <array>
@@ -47,11 +49,11 @@ std::string_view trim_token(std::string_view token) {
 
 // Parses raw JSON text strictly, as the full parse would.
 json strict(std::string_view text) {
-  json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) {
+  std::optional<json> parsed = json_file::parse(text);
+  if (!parsed) {
     throw 放弃{};
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 std::string_view raw_of(od::value& value) {
