@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuzz_support;
+  using namespace issue_sequence;
   prepare();
   if (size < 2) {
     return 0;
