@@ -169,6 +169,14 @@ void read_records(od::array records, const QString& lottery, 快速结果& out) 
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
   thread_local od::parser parser;
   const simdjson::padded_string padded(body.constData(), static_cast<std::size_t>(body.size()));
+  // On demand checks only what it visits and can take a broken body for a
+  // whole one: the full validation comes first, so what the full parse
+  // refuses is refused here too.
+  thread_local simdjson::dom::parser validator;
+  simdjson::dom::element whole;
+  if (validator.parse(padded).get(whole) != simdjson::SUCCESS) {
+    throw 放弃{};
+  }
   od::document doc = take(parser.iterate(padded));
   od::object top = take(doc.get_object());
   快速结果 out;
