@@ -1,11 +1,14 @@
 #include "主程序.h"
 
+#include "common/json_file.h"
 #include "common/后台任务.h"
+#include "common/软件设置.h"
 #include "common/错误类型.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "数据模块/数据管理器.h"
+#include "数据模块/趋势K线参数配置.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
@@ -34,6 +37,13 @@ int 启动应用(int argc, char** argv) {
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
+  // A save killed midway leaves its temporary beside the store (the store
+  // itself stays whole); one would pile up per crash.
+  for (const QString& store : {读取软件设置路径(), 获取趋势K线参数配置路径()}) {
+    if (const int removed = json_file::remove_stale_temporaries(store); removed > 0) {
+      log->info("已删除 {} 个残留的临时文件：{}", removed, store);
+    }
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelquaAI数字分析系统"));

@@ -1,20 +1,66 @@
 #include "common/json_file.h"
 
+#include "common/时钟工具.h"
 #include "日志模块/日志工具.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace json_file {
 
-std::optional<ordered_json> parse(const QByteArray& text) {
-  ordered_json value = ordered_json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-  if (value.is_discarded()) {
+std::optional<ordered_json> parse(std::string_view text) {
+  // The parser itself does not recurse, but copying, comparing and dumping
+  // the value do: a deep value is dropped while it is read.
+  bool too_deep = false;
+  auto limit = [&too_deep](int depth, ordered_json::parse_event_t event, ordered_json&) {
+    if ((event == ordered_json::parse_event_t::object_start ||
+         event == ordered_json::parse_event_t::array_start) &&
+        depth >= 最大嵌套深度) {
+      too_deep = true;
+      return false;
+    }
+    return true;
+  };
+  ordered_json value = ordered_json::parse(text.begin(), text.end(), limit, false);
+  if (too_deep || value.is_discarded()) {
     return std::nullopt;
   }
   return value;
+}
+
+std::optional<ordered_json> parse(const QByteArray& text) {
+  return parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+std::optional<qint64> integer(const ordered_json& value) {
+  constexpr auto kMax = std::numeric_limits<qint64>::max();
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(kMax)) {
+      return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+  }
+  if (value.is_number_integer()) {
+    return value.get<qint64>();
+  }
+  if (value.is_number_float()) {
+    // 2^63 is exact as a double; anything at or past it (or NaN) has no integer.
+    const double number = std::trunc(value.get<double>());
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(number >= -kLimit && number < kLimit)) {
+      return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+  }
+  return std::nullopt;
 }
 
 读取结果 read(const QString& path) {
@@ -92,6 +138,32 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
     return false;
   }
   return true;
+}
+
+int remove_stale_temporaries(const QString& path) {
+  const QFileInfo target(path);
+  const QDir folder = target.absoluteDir();
+  if (!folder.exists()) {
+    return 0;
+  }
+  static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+  const QDateTime cutoff = 时钟::现在UTC().addSecs(-60);
+  int removed = 0;
+  const QString prefix = target.fileName();
+  const auto candidates =
+      folder.entryInfoList({prefix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+  for (const QFileInfo& file : candidates) {
+    if (!suffix.match(file.fileName().mid(prefix.size())).hasMatch() ||
+        file.lastModified() > cutoff) {
+      continue;
+    }
+    if (QFile::remove(file.absoluteFilePath())) {
+      ++removed;
+    } else {
+      获取日志器("JSON文件")->warn("无法删除残留的临时文件：{}", file.absoluteFilePath());
+    }
+  }
+  return removed;
 }
 
 bool write_atomic(const QString& path, const ordered_json& value, QString* error) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string_view>
 
 // JSON stores: UTF-8, non-ASCII kept, indent 2, key order kept. Reads fall
@@ -30,8 +31,18 @@ struct 读取结果 {
 ordered_json read_or_default(const QString& path, const ordered_json& defaults,
                              std::string_view logger_name);
 
-// Parses text; no value on bad JSON.
+// Nesting deeper than this is refused as corrupt: far above any file or
+// answer of ours, far below what the value's own recursive copy survives.
+inline constexpr int 最大嵌套深度 = 256;
+
+// The one JSON parse of stored or outside text: no value on bad JSON or on
+// nesting deeper than 最大嵌套深度.
+std::optional<ordered_json> parse(std::string_view text);
 std::optional<ordered_json> parse(const QByteArray& text);
+
+// A JSON number as a 64-bit integer, fractions cut towards zero; no value for
+// non-numbers and for numbers outside the range (never a wrapped value).
+std::optional<qint64> integer(const ordered_json& value);
 
 // Indent 2, non-ASCII kept; invalid UTF-8 in strings is replaced, never thrown.
 std::string dump(const ordered_json& value);
@@ -40,5 +51,11 @@ std::string dump(const ordered_json& value);
 // in which case the previous file is left untouched.
 bool write_atomic(const QString& path, const ordered_json& value, QString* error = nullptr);
 bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// A writer killed mid-write leaves its temporary ("<name>.XXXXXX") beside the
+// target, which stays whole. Deletes those last changed more than a minute
+// ago (a younger one may be another instance's write in progress); returns
+// how many went.
+int remove_stale_temporaries(const QString& path);
 
 }  // namespace json_file

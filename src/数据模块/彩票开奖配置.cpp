@@ -1,6 +1,9 @@
 #include "数据模块/彩票开奖配置.h"
 
+#include "common/json_file.h"
 #include "common/utf8.h"
+
+#include <limits>
 
 namespace {
 
@@ -32,7 +35,12 @@ int 获取彩种号码位数(const QString& 彩种代码) {
     const auto columns = entry->find("columns");
     if (columns != entry->end()) {
       if (columns->is_number_integer()) {
-        return columns->get<int>();
+        const auto value = json_file::integer(*columns);
+        if (value && *value >= std::numeric_limits<int>::min() &&
+            *value <= std::numeric_limits<int>::max()) {
+          return static_cast<int>(*value);
+        }
+        return 5;
       }
       if (columns->is_string()) {
         bool ok = false;

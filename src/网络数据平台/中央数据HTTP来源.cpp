@@ -1,5 +1,6 @@
 #include "网络数据平台/中央数据HTTP来源.h"
 
+#include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "platform/platform_folders.h"
 #include "网络数据平台/中央记录应答解析.h"
@@ -32,12 +33,11 @@ QString member_text(const json& object, const char* key) {
   return it == object.end() ? QString() : text_of(*it);
 }
 
-qint64 integer_of(const json& value) {
-  if (value.is_number_integer()) {
-    return value.get<qint64>();
-  }
-  if (value.is_number_float()) {
-    return static_cast<qint64>(value.get<double>());
+// No value for a number outside the 64-bit range: a cursor like that is
+// invalid, and the stored one is kept. Other values read as 0 when not integers.
+std::optional<qint64> integer_of(const json& value) {
+  if (value.is_number()) {
+    return json_file::integer(value);
   }
   if (value.is_string()) {
     bool ok = false;
@@ -49,6 +49,12 @@ qint64 integer_of(const json& value) {
     return value.get<bool>() ? 1 : 0;
   }
   return 0;
+}
+
+// The member as an integer; 0 (no cursor) when absent or invalid.
+qint64 cursor_member(const json& payload, const char* key) {
+  const auto it = payload.find(key);
+  return it == payload.end() ? 0 : integer_of(*it).value_or(0);
 }
 
 bool truthy(const json& value) {
@@ -105,14 +111,14 @@ QString network_failure_text(const 网络请求错误& error) {
 }
 
 json parse_body(const QByteArray& body) {
-  json parsed = json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (parsed.is_discarded()) {
+  std::optional<json> parsed = json_file::parse(body);
+  if (!parsed) {
     fail(kNotJson);
   }
-  if (!parsed.is_object()) {
+  if (!parsed->is_object()) {
     fail(kNotObject);
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 bool is_ascii(const QString& text) {
@@ -239,11 +245,11 @@ HTTP响应 中央数据HTTP来源::exchange(const QString& path, const 查询参
   // A redirect is not followed with a key on board: it fails like an error status.
   if (response.状态码 >= 300) {
     // Error bodies are read leniently: HTML or garbage leaves the status text.
-    json body = json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
-    if (!body.is_discarded() && !body.is_object()) {
+    const std::optional<json> body = json_file::parse(response.正文);
+    if (body && !body->is_object()) {
       fail(kNotObject);
     }
-    const QString message = body.is_discarded() ? QString() : member_text(body, "message");
+    const QString message = body ? member_text(*body, "message") : QString();
     fail(message.isEmpty() ? status_text(response.状态码) : HTTP客户端::脱敏(http, message));
   }
   return response;
@@ -310,11 +316,10 @@ void 中央数据HTTP来源::absorb(const json& payload, bool update_download_cu
     m_latest_issue[lottery] = payload_latest_issue(payload);
   }
   if (auto it = payload.find("server_latest_cursor"); it != payload.end()) {
-    m_server_cursor = std::max<qint64>(0, integer_of(*it));
+    m_server_cursor = std::max<qint64>(0, integer_of(*it).value_or(m_server_cursor));
   }
   if (update_download_cursor) {
-    auto next = payload.find("next_cursor");
-    const qint64 next_cursor = next == payload.end() ? 0 : integer_of(*next);
+    const qint64 next_cursor = cursor_member(payload, "next_cursor");
     m_download_cursor = next_cursor != 0 ? next_cursor : m_server_cursor;
     auto more = payload.find("has_more");
     m_has_more = more != payload.end() && truthy(*more);
@@ -332,7 +337,7 @@ void 中央数据HTTP来源::take_record_diagnostics(const json& payload, qint64
   const QString code = member_text(payload, "lottery_code");
   qint64 cursor = m_server_cursor;
   if (auto it = payload.find("server_latest_cursor"); it != payload.end()) {
-    cursor = integer_of(*it);
+    cursor = integer_of(*it).value_or(cursor);
   }
   m_record_diagnostics = json{
       {"lottery_code", (code.isEmpty() ? lottery : code).toStdString()},
@@ -440,8 +445,7 @@ std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录
                         m_config.请求超时秒, req.彩种代码);
     const json& payload = answer.数据;
     absorb(payload, true);
-    auto next = payload.find("next_cursor");
-    const qint64 next_cursor = next == payload.end() ? 0 : integer_of(*next);
+    const qint64 next_cursor = cursor_member(payload, "next_cursor");
     m_download_cursor = next_cursor != 0 ? next_cursor : req.起始游标;
     auto more = payload.find("has_more");
     m_has_more = more != payload.end() && truthy(*more);
@@ -491,8 +495,7 @@ std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开
   if (!stopped) {
     m_has_more = true;
   }
-  auto cursor = last_payload.find("server_latest_cursor");
-  const qint64 last_cursor = cursor == last_payload.end() ? 0 : integer_of(*cursor);
+  const qint64 last_cursor = cursor_member(last_payload, "server_latest_cursor");
   m_download_cursor = last_cursor != 0 ? last_cursor : m_server_cursor;
   return all;
 }

@@ -1,5 +1,6 @@
 #include "网络数据平台/中央数据服务状态.h"
 
+#include "common/json_file.h"
 #include "common/utf8.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/HTTP客户端.h"
@@ -122,8 +123,7 @@ json 中央数据服务状态结果::转字典() const {
     request.接受压缩 = true;
     // The same shipped-bundle trust as the downloads; no credential is sent.
     const HTTP响应 response = HTTP客户端(共享内置CA证书SSL上下文()).执行(request);
-    const json body =
-        json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
+    const json body = json_file::parse(response.正文).value_or(json(json::value_t::discarded));
     if (response.状态码 >= 300) {
       if (!body.is_discarded() && !body.is_object()) {
         fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));

@@ -1,5 +1,7 @@
 #include "网络数据平台/中央记录应答解析.h"
 
+#include "common/json_file.h"
+
 #include <simdjson.h>
 
 #include <array>
@@ -47,11 +49,11 @@ std::string_view trim_token(std::string_view token) {
 
 // Parses raw JSON text strictly, as the full parse would.
 json strict(std::string_view text) {
-  json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) {
+  std::optional<json> parsed = json_file::parse(text);
+  if (!parsed) {
     throw 放弃{};
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 std::string_view raw_of(od::value& value) {
@@ -167,6 +169,14 @@ void read_records(od::array records, const QString& lottery, 快速结果& out) 
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
   thread_local od::parser parser;
   const simdjson::padded_string padded(body.constData(), static_cast<std::size_t>(body.size()));
+  // On demand checks only what it visits and can take a broken body for a
+  // whole one: the full validation comes first, so what the full parse
+  // refuses is refused here too.
+  thread_local simdjson::dom::parser validator;
+  simdjson::dom::element whole;
+  if (validator.parse(padded).get(whole) != simdjson::SUCCESS) {
+    throw 放弃{};
+  }
   od::document doc = take(parser.iterate(padded));
   od::object top = take(doc.get_object());
   快速结果 out;

@@ -1,5 +1,6 @@
 #include "网络数据平台/开奖数据下载服务.h"
 
+#include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/HTTP客户端.h"
@@ -569,7 +570,7 @@ json 来源读数::collection_status() const {
     }
     const auto count_it = summary->find("record_count");
     const qint64 count =
-        count_it != summary->end() && count_it->is_number() ? count_it->get<qint64>() : 0;
+        count_it != summary->end() ? json_file::integer(*count_it).value_or(0) : 0;
     const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
     QString explanation;
     if (count <= 0 && !issue.isEmpty()) {

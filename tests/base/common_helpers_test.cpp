@@ -2,12 +2,17 @@
 #include "common/py_math.h"
 #include "common/utf8.h"
 #include "common/时钟工具.h"
+#include "support/deep_json.h"
 #include "support/test_runtime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -66,6 +71,77 @@ TEST(json_file, 写入失败时旧文件保持不变) {
   EXPECT_FALSE(json_file::write_atomic(blocked, {{"new", 1}}, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(read_bytes(target), QByteArray("{\"old\": true}"));
+}
+
+TEST(json_file, 嵌套过深的文本按损坏处理) {
+  // 256 levels in all (the object and 255 arrays) still read; one more does not.
+  const auto parsed = json_file::parse(deep_json(255));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ((*parsed)["b"], 1);
+  EXPECT_FALSE(json_file::parse(deep_json(256)).has_value());
+  EXPECT_FALSE(json_file::parse(QByteArray(300, '[') + QByteArray(300, ']')).has_value());
+
+  // 60000 levels used to overflow the stack of every reader.
+  const QString path =
+      test_runtime::fresh_dir(QStringLiteral("json")) + QStringLiteral("/deep.json");
+  write_bytes(path, deep_json(60000));
+  EXPECT_EQ(json_file::read(path).状态, json_file::读取状态::损坏);
+  EXPECT_EQ(json_file::read_or_default(path, {{"k", 1}}, "测试"),
+            json_file::ordered_json({{"k", 1}}));
+}
+
+TEST(json_file, 整数只取范围内的值) {
+  struct Case {
+    const char* text;
+    std::optional<qint64> expected;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {"-7", -7},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"18446744073709551615", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"12.9", 12},
+      {"-12.9", -12},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"9.3e18", std::nullopt},
+      {"-9.2e18", static_cast<qint64>(-9.2e18)},
+      {"\"12\"", std::nullopt},
+      {"true", std::nullopt},
+      {"null", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json_file::integer(json_file::ordered_json::parse(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(json_file, 启动时删除写入中断留下的旧临时文件) {
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("leftovers"));
+  const QString target = dir + QStringLiteral("/settings.json");
+  write_bytes(target, "{}");
+  const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-600);
+  auto make = [&](const QString& name, bool stale) {
+    const QString path = dir + QLatin1Char('/') + name;
+    write_bytes(path, "{\"half");
+    if (stale) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+  };
+  make(QStringLiteral("settings.json.aB3xY9"), true);
+  make(QStringLiteral("settings.json.Qw12Er"), true);
+  make(QStringLiteral("settings.json.young1"), false);  // maybe another instance's write
+  make(QStringLiteral("settings.json.backup1"), true);  // not a temporary's name
+  make(QStringLiteral("other.json.aB3xY9"), true);      // another file's
+  EXPECT_EQ(json_file::remove_stale_temporaries(target), 2);
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
+            QStringList({QStringLiteral("other.json.aB3xY9"), QStringLiteral("settings.json"),
+                         QStringLiteral("settings.json.backup1"),
+                         QStringLiteral("settings.json.young1")}));
+  EXPECT_EQ(json_file::remove_stale_temporaries(dir + QStringLiteral("/missing/x.json")), 0);
 }
 
 TEST(json_file, 非法UTF8不会抛出) {

@@ -1,6 +1,7 @@
 #include "common/软件设置.h"
 
 #include "common/json_file.h"
+#include "support/deep_json.h"
 #include "support/test_runtime.h"
 #include "日志模块/日志工具.h"
 
@@ -84,7 +85,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsWithoutWarning) {
 
 TEST_F(SettingsTest, CorruptOrNonObjectFileGivesDefaultsAndOneWarning) {
   for (const QByteArray& content : {QByteArray("{\"开奖提示音开启\": fal"), QByteArray("[1, 2]"),
-                                    QByteArray("\"text\""), QByteArray("")}) {
+                                    QByteArray("\"text\""), QByteArray(""), deep_json(60000)}) {
     writeRaw(content);
     LogCapture log("软件设置");
     EXPECT_EQ(读取软件设置(), 软件设置{}) << content.toStdString();

@@ -2,6 +2,7 @@
 
 #include "common/时钟工具.h"
 #include "fakes/fake_central_service.h"
+#include "support/deep_json.h"
 #include "support/test_runtime.h"
 
 #include <QTimeZone>
@@ -176,6 +177,24 @@ TEST_F(中央来源, 增量同步的游标) {
   EXPECT_EQ(source.读取本次下载游标(), 78);
 }
 
+TEST_F(中央来源, 超出范围的游标按无效处理并保留已有游标) {
+  中央数据HTTP来源 source(config_for(fake));
+  fake.排队应答("/records/incremental",
+                仿真::JSON应答(200, ok({{"records", json::array()}, {"server_latest_cursor", 9}})));
+  source.下载标准开奖记录({"trx_ffc", 开奖下载模式::增量同步, 3, "", "", 5});
+  ASSERT_EQ(source.读取服务器最新游标(), 9);
+  for (const char* huge : {"1e300", "-1e300", "9.3e18", "18446744073709551615"}) {
+    fake.排队应答("/records/incremental",
+                  {200,
+                   std::string(R"({"success":true,"data":{"records":[],"next_cursor":)") + huge +
+                       R"(,"server_latest_cursor":)" + huge + "}}",
+                   "application/json"});
+    source.下载标准开奖记录({"trx_ffc", 开奖下载模式::增量同步, 3, "", "", 77});
+    EXPECT_EQ(source.读取本次下载游标(), 77) << huge;
+    EXPECT_EQ(source.读取服务器最新游标(), 9) << huge;
+  }
+}
+
 struct 坏应答用例 {
   const char* name;
   int status;
@@ -235,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
         坏应答用例{"418", 418, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 418"},
         坏应答用例{"bad_utf8", 200, "{\"success\":true,\"data\":{\"x\":\"\xff\xfe\"}}", kJson,
                    "中央数据服务返回内容不是合法 JSON"},
+        坏应答用例{"deep_nesting", 200, deep_json(60000).toStdString(), kJson,
+                   "中央数据服务返回内容不是合法 JSON"},
+        坏应答用例{"deep_nesting_500", 500, deep_json(60000).toStdString(), kJson,
+                   "中央数据服务暂时不可用，请稍后重试"},
         坏应答用例{"key_in_401", 401, R"({"success":false,"message":"key test-key is not valid"})",
                    kJson, "key *** is not valid"},
         坏应答用例{"key_in_failure", 200,

@@ -68,6 +68,10 @@ TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
       R"({"success":true,"data":{"records":[{"issue":"1"},{"issue":"2"}]},"message":})",
       "{\"success\":true,\"data\":{\"records\":[{\"issue\":\"1\"},{\"issue\":\"\xff\xfe\"}]}}",
       R"({"success":true,"data":{"records":[{"issue":"1"},{"issue":"2"}])",
+      // a colon where a comma belongs, in members the reader passes over
+      R"({"success":true,"data":{"recorr]]]~ode":"trx_name":4e2d,]}})",
+      R"({"success":true,"data":{"a":"x":1}})",
+      R"({"success":true,"data":{"records":[]},"a":"x":1})",
   };
   for (const char* text : bodies) {
     const QByteArray body(text);

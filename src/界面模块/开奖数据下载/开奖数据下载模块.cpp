@@ -1,5 +1,6 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 
+#include "common/json_file.h"
 #include "common/用户提示转换器.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
@@ -71,7 +72,7 @@ qint64 增量起始游标(const 开奖数据下载服务& service, const QString
   }
   qint64 cursor = 0;
   if (it->is_number_integer()) {
-    cursor = it->get<qint64>();
+    cursor = json_file::integer(*it).value_or(0);
   } else if (it->is_string()) {
     cursor = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
   }

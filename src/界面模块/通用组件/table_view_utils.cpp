@@ -9,7 +9,12 @@
 #include <algorithm>
 
 WholeRowDisplayGuard::WholeRowDisplayGuard(QTableView* table, std::optional<int> row_height)
-    : QObject(table), m_table(table), m_viewport(table->viewport()), m_row_height(row_height) {
+    : QObject(table),
+      m_table(table),
+      m_viewport(table->viewport()),
+      m_table_object(table),
+      m_viewport_object(table->viewport()),
+      m_row_height(row_height) {
   setObjectName(QStringLiteral("wholeRowDisplayGuard"));
 }
 
@@ -62,7 +67,7 @@ void WholeRowDisplayGuard::apply() {
 
 bool WholeRowDisplayGuard::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
-  if ((watched == m_table || watched == m_viewport) &&
+  if ((watched == m_table_object || watched == m_viewport_object) &&
       (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
     // The table lays itself out after the filter has seen the event: apply
     // once more when that is done.

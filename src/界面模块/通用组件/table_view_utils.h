@@ -34,6 +34,11 @@ class WholeRowDisplayGuard : public QObject {
 
   QPointer<QTableView> m_table;
   QPointer<QWidget> m_viewport;
+  // The same two for identity only: the filter sees events while they are
+  // being destroyed, when reading the typed pointers would downcast an object
+  // that is no longer a table.
+  const QObject* m_table_object;
+  const QObject* m_viewport_object;
   std::optional<int> m_row_height;
   bool m_applying = false;
   bool m_deferred = false;

@@ -1,5 +1,6 @@
 #include "网络数据平台/采集来源/采集公共.h"
 
+#include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
 
@@ -98,7 +99,12 @@ QString 按声明字符集解码(const HTTP响应& response) {
   return utf8.decode(response.正文);
 }
 
-json 解析JSON(const QByteArray& 正文) { return json::parse(正文.constBegin(), 正文.constEnd()); }
+json 解析JSON(const QByteArray& 正文) {
+  if (std::optional<json> parsed = json_file::parse(正文)) {
+    return std::move(*parsed);
+  }
+  throw json::parse_error::create(101, 0, "body is not valid JSON or nested too deeply", nullptr);
+}
 
 QString 完整地址(const HTTP请求& 请求) {
   const QByteArray query = HTTP客户端::编码查询(请求.查询参数);

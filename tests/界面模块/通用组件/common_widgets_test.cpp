@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -106,6 +107,23 @@ TEST(WholeRowDisplay, SurvivesTheTablesOwnRelayout) {
     QApplication::processEvents();
   }
   EXPECT_EQ(guard->bottom_margin(), 310 % 28);
+}
+
+// The guard still sees the table's events while the table is being destroyed,
+// when the object is no longer a table: the sanitizer build reports any use
+// of it as one.
+TEST(WholeRowDisplay, TableDestroyedWhileShown) {
+  QWidget window;
+  QStandardItemModel model(10, 2);
+  auto* table = new QTableView(&window);
+  table->setModel(&model);
+  QPointer<WholeRowDisplayGuard> guard = enable_whole_row_display(table, 28);
+  window.resize(300, 200);
+  window.show();
+  QApplication::processEvents();
+  delete table;
+  QApplication::processEvents();
+  EXPECT_TRUE(guard.isNull());
 }
 
 TEST(DigitDetailTable, HeightAndClampedInputs) {

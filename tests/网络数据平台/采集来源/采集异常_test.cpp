@@ -2,6 +2,8 @@
 
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/collection_errors.h"
+#include "网络数据平台/采集来源/采集公共.h"
+#include "support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,19 @@ TEST(转换为采集异常, 连接失败带原因且原因经过脱敏) {
                          网络请求错误(网络故障类别::其他, QStringLiteral("bad key S3cretKey9"))),
                      QStringLiteral("未知异常"), {QStringLiteral("S3cretKey9")});
   EXPECT_FALSE(QString::fromUtf8(secret.what()).contains(QStringLiteral("S3cretKey9")));
+}
+
+TEST(转换为采集异常, 坏正文与嵌套过深的正文都是返回格式错误) {
+  for (const QByteArray& body : {QByteArray("{broken"), deep_json(60000)}) {
+    try {
+      (void)采集公共::解析JSON(body);
+      ADD_FAILURE() << body.left(20).toStdString();
+    } catch (...) {
+      EXPECT_EQ(QString::fromUtf8(转换为采集异常(std::current_exception()).what()),
+                QStringLiteral("返回格式错误：数据来源返回内容不是合法 JSON，暂时不能解析"));
+    }
+  }
+  EXPECT_EQ(采集公共::解析JSON(deep_json(200))["b"], 1);
 }
 
 TEST(转换为采集异常, JSON与输入输出与其他错误) {

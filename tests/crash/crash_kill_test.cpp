@@ -1,0 +1,237 @@
+// Kills a child that keeps writing a store with SIGKILL at seeded random
+// moments, then checks what a user would find on the next start: the database
+// intact with every reported write and no partial one, the settings files
+// whole with their old or their new content.
+//
+// VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
+// the seed.
+
+#include "common/json_file.h"
+#include "common/时钟工具.h"
+#include "crash_child/崩溃写入演员.h"
+#include "support/test_runtime.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+int rounds() {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue("VELQUA_CRASH_ROUNDS", &ok);
+  return ok && value > 0 ? value : 20;
+}
+
+std::uint32_t seed() {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue("VELQUA_CRASH_SEED", &ok);
+  return ok ? static_cast<std::uint32_t>(value) : 20261215u;
+}
+
+struct 子进程输出 {
+  std::map<int, QString> 写入;  // k -> "saved" / "replaced", as reported
+  int 最后 = -1;                // the highest k reported
+};
+
+// Runs the child until it is ready, lets it write for `delay_ms`, kills it.
+子进程输出 运行并杀死(const QStringList& args, const QProcessEnvironment& env, int delay_ms) {
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(QStringLiteral(VELQUA_CRASH_KILL_CHILD), args);
+  EXPECT_TRUE(child.waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains("ready") && child.waitForReadyRead(10000)) {
+    out += child.readAllStandardOutput();
+  }
+  EXPECT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
+  EXPECT_FALSE(child.waitForFinished(delay_ms))
+      << "the child stopped on its own: " << child.readAllStandardError().toStdString();
+  child.kill();  // SIGKILL
+  EXPECT_TRUE(child.waitForFinished(10000));
+  out += child.readAllStandardOutput();
+
+  子进程输出 result;
+  static const QRegularExpression line(QStringLiteral("^(saved|replaced) (\\d+)$"));
+  for (const QByteArray& text : out.split('\n')) {
+    const auto match = line.match(QString::fromUtf8(text));
+    if (match.hasMatch()) {
+      const int k = match.captured(2).toInt();
+      result.写入[k] = match.captured(1);
+      result.最后 = std::max(result.最后, k);
+    }
+  }
+  return result;
+}
+
+class 崩溃测试 : public ::testing::Test {
+ public:
+  崩溃测试() : random(seed()) {}
+
+  // Mostly while writing; now and then right after start-up.
+  int 随机时刻() {
+    std::uniform_int_distribution<int> early(0, 3);
+    std::uniform_int_distribution<int> later(5, 120);
+    return early(random) == 0 ? std::uniform_int_distribution<int>(0, 4)(random) : later(random);
+  }
+
+  // Temporaries a killed writer left beside `target`.
+  static int 残留数(const QString& target) {
+    const QFileInfo info(target);
+    static const QRegularExpression name(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
+    int count = 0;
+    for (const QString& file :
+         info.absoluteDir().entryList({info.fileName() + ".*"}, QDir::Files)) {
+      count += name.match(file).hasMatch() ? 1 : 0;
+    }
+    return count;
+  }
+
+  // After the rounds: start-up's cleanup takes every leftover once it is stale.
+  static void 清理残留(const QString& target) {
+    时钟::测试时钟 later(QDateTime::currentDateTimeUtc().addSecs(300));
+    json_file::remove_stale_temporaries(target);
+    EXPECT_EQ(残留数(target), 0);
+  }
+
+  std::mt19937 random;
+};
+
+TEST_F(崩溃测试, 开奖库批量保存与整体替换) {
+  const QString path = test_runtime::fresh_dir(QStringLiteral("crash_draws")) + "/lottery.sqlite3";
+  const 数据库管理器 db(std::nullopt, path);
+  int next = 0;
+  int replacement = -1;  // the k of the stored replacement window, -1 for none
+  int reported = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"draws", path, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    reported += static_cast<int>(out.写入.size());
+    if (out.最后 < 0 && !QFileInfo::exists(path)) {
+      continue;
+    }
+    sqlite::Connection connection = db.连接();
+    sqlite::Statement& check = connection.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.step());
+    ASSERT_EQ(check.text(0), QStringLiteral("ok"));
+
+    // Batches: each whole or absent, every reported one present.
+    std::map<int, int> per_batch;
+    sqlite::Statement& issues = connection.prepare(
+        "SELECT CAST(期号 AS INTEGER) FROM 标准开奖记录 WHERE 彩种代码 = 'trx_ffc'");
+    while (issues.step()) {
+      ++per_batch[(issues.text(0).toInt() - 1) / 崩溃写入::批量条数];
+    }
+    int highest = std::max(next - 1, out.最后);
+    for (const auto& [k, count] : per_batch) {
+      EXPECT_EQ(count, 崩溃写入::批量条数) << "batch " << k << " is partial";
+      highest = std::max(highest, k);
+    }
+    for (const auto& [k, kind] : out.写入) {
+      if (kind == QLatin1String("saved")) {
+        EXPECT_EQ(per_batch.count(k), 1u) << "reported batch " << k << " is missing";
+      }
+    }
+
+    // The replacement window: one whole window, the last reported or the next one.
+    int expected_old = replacement;
+    for (const auto& [k, kind] : out.写入) {
+      if (kind == QLatin1String("replaced")) expected_old = k;
+    }
+    int expected_new = std::max(expected_old + 1, next);
+    while (expected_new % 3 != 2) ++expected_new;
+    sqlite::Statement& window = connection.prepare(
+        "SELECT 开奖号码, COUNT(*) FROM 标准开奖记录 WHERE 彩种代码 = 'bnb_ffc' GROUP BY 开奖号码");
+    std::vector<std::pair<QString, int>> windows;
+    while (window.step()) {
+      windows.emplace_back(window.text(0), static_cast<int>(window.int64(1)));
+    }
+    if (windows.empty()) {
+      EXPECT_EQ(expected_old, -1) << "the replaced window vanished";
+    } else {
+      ASSERT_EQ(windows.size(), 1u) << "windows of two replacements are mixed";
+      EXPECT_EQ(windows[0].second, 崩溃写入::替换窗口条数);
+      if (windows[0].first == 崩溃写入::替换号码(expected_new)) {
+        replacement = expected_new;
+      } else {
+        EXPECT_NE(expected_old, -1);
+        EXPECT_EQ(windows[0].first, 崩溃写入::替换号码(expected_old));
+        replacement = expected_old;
+      }
+      highest = std::max(highest, replacement);
+    }
+    next = highest + 1;
+  }
+  std::printf("draws: %d rounds, %d writes reported, next k %d\n", rounds(), reported, next);
+}
+
+// One JSON store: its content after every round is whole and the last
+// reported write or the one after it.
+template <typename Value>
+void 检查存储(const QString& store, const QString& path, const std::function<Value()>& load,
+              const std::function<Value(int)>& expected, int rounds_count,
+              const std::function<int()>& moment) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELQUA_SETTINGS_FILE"), path);
+  int current = -1;  // the k the file holds, -1 while it has never been written
+  int reported = 0;
+  int leftovers = 0;
+  for (int round = 0; round < rounds_count; ++round) {
+    SCOPED_TRACE(testing::Message()
+                 << store.toStdString() << " round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({store, path, QString::number(current + 1)}, env, moment());
+    reported += static_cast<int>(out.写入.size());
+    const json_file::读取结果 file = json_file::read(path);
+    const int old = out.最后 >= 0 ? out.最后 : current;
+    if (file.状态 == json_file::读取状态::缺失) {
+      ASSERT_EQ(old, -1) << "the store vanished";
+      continue;
+    }
+    ASSERT_EQ(file.状态, json_file::读取状态::正常) << file.错误.toStdString();
+    const Value now = load();
+    if (now == expected(old + 1)) {
+      current = old + 1;
+    } else {
+      ASSERT_NE(old, -1) << "a file nobody finished writing";
+      ASSERT_TRUE(now == expected(old)) << "neither the old nor the new content";
+      current = old;
+    }
+    leftovers = std::max(leftovers, 崩溃测试::残留数(path));
+  }
+  std::printf("%s: %d rounds, %d writes reported, up to %d leftover temporaries\n",
+              store.toUtf8().constData(), rounds_count, reported, leftovers);
+}
+
+TEST_F(崩溃测试, 软件设置) {
+  const QString path = test_runtime::fresh_dir(QStringLiteral("crash_settings")) + "/settings.json";
+  ScopedEnv env("VELQUA_SETTINGS_FILE", path);
+  检查存储<软件设置>(
+      QStringLiteral("settings"), path, [] { return 读取软件设置(); },
+      [](int k) {
+        软件设置 value = 崩溃写入::设置(k);
+        return 软件设置从字典(软件设置转字典(value));
+      },
+      rounds(), [this] { return 随机时刻(); });
+  清理残留(path);
+  EXPECT_TRUE(json_file::read(path).状态 == json_file::读取状态::正常);
+}
+
+TEST_F(崩溃测试, 趋势K线设置) {
+  const QString path =
+      test_runtime::fresh_dir(QStringLiteral("crash_kline")) + "/trend_kline_settings.json";
+  检查存储<趋势K线参数配置>(
+      QStringLiteral("kline"), path, [&] { return 加载趋势K线参数配置(path); },
+      [](int k) { return 崩溃写入::K线设置(k); }, rounds(), [this] { return 随机时刻(); });
+  清理残留(path);
+  EXPECT_TRUE(json_file::read(path).状态 == json_file::读取状态::正常);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The crash-kill tests' child: writes one store without pause and prints a
+// line after every write that returned, until the parent kills it.
+//
+//   crash_kill_child draws    <database file> <first k>
+//   crash_kill_child settings <ignored>       <first k>   (VELQUA_SETTINGS_FILE)
+//   crash_kill_child kline    <settings file> <first k>
+
+#include "崩溃写入演员.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+void 报告(const char* what, int k) {
+  std::printf("%s %d\n", what, k);
+  std::fflush(stdout);
+}
+
+int 写开奖库(const QString& path, int first) {
+  数据库管理器 db(std::nullopt, path);
+  db.确保数据库已初始化();
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    if (k % 3 == 2) {
+      db.替换彩种开奖记录(崩溃写入::替换彩种, 崩溃写入::替换窗口(k));
+      报告("replaced", k);
+    } else {
+      db.批量保存开奖记录(崩溃写入::批量(k));
+      报告("saved", k);
+    }
+  }
+}
+
+int 写设置(int first) {
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    软件设置 value = 崩溃写入::设置(k);
+    if (!保存软件设置(value)) {
+      return 2;
+    }
+    报告("saved", k);
+  }
+}
+
+int 写K线设置(const QString& path, int first) {
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    if (!保存趋势K线参数配置(崩溃写入::K线设置(k), path)) {
+      return 2;
+    }
+    报告("saved", k);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: crash_kill_child draws|settings|kline PATH FIRST\n");
+    return 64;
+  }
+  const QString store = QString::fromLocal8Bit(argv[1]);
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  const int first = QString::fromLocal8Bit(argv[3]).toInt();
+  try {
+    if (store == QLatin1String("draws")) return 写开奖库(path, first);
+    if (store == QLatin1String("settings")) return 写设置(first);
+    if (store == QLatin1String("kline")) return 写K线设置(path, first);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "crash_kill_child: %s\n", error.what());
+    return 3;
+  }
+  return 64;
+}

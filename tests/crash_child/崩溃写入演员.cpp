@@ -1,0 +1,51 @@
+#include "崩溃写入演员.h"
+
+namespace 崩溃写入 {
+
+namespace {
+
+标准开奖记录 记录(const QString& code, int issue, const QString& numbers) {
+  return 标准开奖记录(code, QString::number(issue), numbers, QString(), QStringLiteral("中央数据服务"));
+}
+
+}  // namespace
+
+std::vector<标准开奖记录> 批量(int k) {
+  std::vector<标准开奖记录> records;
+  for (int i = 1; i <= 批量条数; ++i) {
+    records.push_back(记录(批量彩种, k * 批量条数 + i, QStringLiteral("1,2,3,4,5")));
+  }
+  return records;
+}
+
+QString 替换号码(int k) {
+  QStringList digits;
+  for (QChar c : QStringLiteral("%1").arg(k % 100000, 5, 10, QLatin1Char('0'))) {
+    digits << QString(c);
+  }
+  return digits.join(QLatin1Char(','));
+}
+
+std::vector<标准开奖记录> 替换窗口(int k) {
+  std::vector<标准开奖记录> records;
+  for (int i = 1; i <= 替换窗口条数; ++i) {
+    records.push_back(记录(替换彩种, i, 替换号码(k)));
+  }
+  return records;
+}
+
+软件设置 设置(int k) {
+  软件设置 value;
+  value.开奖自定义音频路径 = QStringLiteral("/music/%1.wav").arg(k);
+  value.开奖提示音开启 = k % 2 == 0;
+  return value;
+}
+
+趋势K线参数配置 K线设置(int k) {
+  趋势K线参数配置 value = 获取默认趋势K线参数配置();
+  value.SAR.颜色 = QStringLiteral("#%1").arg(k % 0xFFFFFF, 6, 16, QLatin1Char('0'));
+  value.MACD.启用 = k % 2 == 0;
+  return value;
+}
+
+}  // namespace 崩溃写入

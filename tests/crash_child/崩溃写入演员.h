@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/软件设置.h"
+#include "数据模块/趋势K线参数配置.h"
+#include "网络数据平台/数据模型.h"
+
+#include <QString>
+
+#include <vector>
+
+// What the crash-kill child writes and the parent expects to find: both build
+// the content of write number k the same way.
+namespace 崩溃写入 {
+
+inline constexpr int 批量条数 = 40;    // draws per batch save
+inline constexpr int 替换窗口条数 = 60;  // draws per full replacement
+inline const QString 批量彩种 = QStringLiteral("trx_ffc");
+inline const QString 替换彩种 = QStringLiteral("bnb_ffc");
+
+// Batch k holds issues k*批量条数+1 ... (k+1)*批量条数 of 批量彩种.
+std::vector<标准开奖记录> 批量(int k);
+// Replacement k: issues 1 ... 替换窗口条数 of 替换彩种, each drawn with k's digits.
+std::vector<标准开奖记录> 替换窗口(int k);
+QString 替换号码(int k);
+
+软件设置 设置(int k);
+趋势K线参数配置 K线设置(int k);
+
+}  // namespace 崩溃写入
