@@ -1,5 +1,6 @@
 #include "网络数据平台/candidate_source_requests.h"
 
+#include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 #include "网络数据平台/issue_sequence.h"
@@ -113,11 +114,11 @@ QByteArray send(HTTP请求 request, const 请求设置& settings) {
 }
 
 json parse(const QByteArray& body) {
-  try {
-    return json::parse(body.constBegin(), body.constEnd());
-  } catch (const json::exception& error) {
-    失败(QString::fromUtf8(error.what()));
+  // The one JSON entry: it refuses input nested past any real answer.
+  if (std::optional<json> parsed = json_file::parse(body)) {
+    return std::move(*parsed);
   }
+  失败(QStringLiteral("返回内容不是合法 JSON"));
 }
 
 QString join_path(const QString& base, const QString& path) {

@@ -1,5 +1,6 @@
 #include "网络数据平台/软件更新客户端.h"
 
+#include "common/json_file.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/中央数据服务状态.h"
@@ -57,7 +58,8 @@ bool 字段真值(const json& data, const char* key) {
 }
 
 json 解析正文(const HTTP响应& response, bool lenient) {
-  json body = json::parse(response.正文.constBegin(), response.正文.constEnd(), nullptr, false);
+  std::optional<json> parsed = json_file::parse(response.正文);
+  json body = parsed ? std::move(*parsed) : json(json::value_t::discarded);
   if (body.is_discarded()) {
     if (lenient) {
       return json::object();
