@@ -288,8 +288,10 @@ const std::vector<旧版字段迁移>& LEGACY_COLUMN_MIGRATIONS() {
 void ensure_column_exists(sqlite::Connection& connection, const QString& table,
                           const QString& column, const QString& definition) {
   // Names are identifiers of the fixed schema, quoted for SQLite.
-  const std::string quoted_table = "\"" + table.toStdString() + "\"";
-  sqlite::Statement& info = connection.prepare("PRAGMA table_info(" + quoted_table + ")");
+  // Built as QString: GCC 12 warns falsely on chains of std::string operator+.
+  const QString quoted_table = QStringLiteral("\"%1\"").arg(table);
+  sqlite::Statement& info =
+      connection.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted_table).toStdString());
   while (info.step()) {
     if (info.text(1) == column) {
       info.reset();
@@ -297,8 +299,9 @@ void ensure_column_exists(sqlite::Connection& connection, const QString& table,
     }
   }
   info.reset();
-  connection.exec("ALTER TABLE " + quoted_table + " ADD COLUMN \"" + column.toStdString() + "\" " +
-                  definition.toStdString());
+  connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN \"%2\" %3")
+                      .arg(quoted_table, column, definition)
+                      .toStdString());
 }
 
 void apply_legacy_schema_migrations(sqlite::Connection& connection) {
