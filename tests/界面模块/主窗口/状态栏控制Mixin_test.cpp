@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 
+#include "无开奖主窗口.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
@@ -15,13 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-class StatusBarNoDraws final : public 开奖记录读取源 {
- public:
-  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
-  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
-  std::optional<qint64> 统计开奖记录数量(const QString&) const override { return 0; }
-};
 
 class StatusBarTest : public ::testing::Test {
  protected:
@@ -44,10 +39,7 @@ class StatusBarTest : public ::testing::Test {
       return 7;
     };
     deps.首次数据显示 = [this] { ++first_displays; };
-    window = std::make_unique<MainWindow>(
-        std::make_unique<DataManager>(
-            std::make_shared<桌面开奖查询服务>(std::make_shared<StatusBarNoDraws>(), 彩票配置())),
-        nullptr, MainWindow::可替换部件{deps, {}});
+    window = 创建无开奖主窗口({deps, {}});
   }
   void TearDown() override {
     window.reset();

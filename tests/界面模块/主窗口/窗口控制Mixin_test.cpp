@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
+#include "无开奖主窗口.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
@@ -18,13 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class WindowControlNoDraws final : public 开奖记录读取源 {
- public:
-  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
-  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
-  std::optional<qint64> 统计开奖记录数量(const QString&) const override { return 0; }
-};
 
 class BettingPage final : public QWidget, public 自动投注运行状态 {
  public:
@@ -60,10 +55,7 @@ class WindowControlTest : public ::testing::Test {
       prompts.push_back({title, text, kind});
     };
     deps.结束程序 = [this] { ++quits; };
-    window = std::make_unique<MainWindow>(
-        std::make_unique<DataManager>(
-            std::make_shared<桌面开奖查询服务>(std::make_shared<WindowControlNoDraws>(), 彩票配置())),
-        nullptr, MainWindow::可替换部件{{}, deps});
+    window = 创建无开奖主窗口({{}, deps});
     window->show();
   }
   void TearDown() override {
@@ -128,10 +120,10 @@ TEST(WindowGeometry, EdgeHitTestCornersFirstNothingOverTheButtons) {
     std::optional<int> hit;
   };
   const Case cases[] = {
-      {{100, 100}, _HTTOPLEFT},     {{93, 95}, _HTTOPLEFT},      {{900, 700}, _HTBOTTOMRIGHT},
-      {{100, 700}, _HTBOTTOMLEFT},  {{108, 400}, _HTLEFT},       {{92, 400}, _HTLEFT},
-      {{905, 400}, _HTRIGHT},       {{500, 104}, _HTTOP},        {{500, 707}, _HTBOTTOM},
-      {{500, 400}, std::nullopt},   {{109, 400}, std::nullopt},  {{91, 400}, std::nullopt},
+      {{100, 100}, _HTTOPLEFT},    {{93, 95}, _HTTOPLEFT},     {{900, 700}, _HTBOTTOMRIGHT},
+      {{100, 700}, _HTBOTTOMLEFT}, {{108, 400}, _HTLEFT},      {{92, 400}, _HTLEFT},
+      {{905, 400}, _HTRIGHT},      {{500, 104}, _HTTOP},       {{500, 707}, _HTBOTTOM},
+      {{500, 400}, std::nullopt},  {{109, 400}, std::nullopt}, {{91, 400}, std::nullopt},
       {{899, 101}, std::nullopt},  // over the window buttons (and their 2 px margin)
       {{500, 690}, std::nullopt},
   };
@@ -213,7 +205,8 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   EXPECT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0].title, QStringLiteral("自动投注正在运行"));
   EXPECT_EQ(prompts[0].kind, QStringLiteral("warning"));
-  EXPECT_TRUE(prompts[0].text.startsWith(QStringLiteral("当前自动投注正在运行中，不能直接关闭软件。\n\n")));
+  EXPECT_TRUE(
+      prompts[0].text.startsWith(QStringLiteral("当前自动投注正在运行中，不能直接关闭软件。\n\n")));
   EXPECT_EQ(window->statusBar()->currentMessage(),
             QStringLiteral("自动投注运行中，请先关闭自动投注后再退出软件"));
   EXPECT_FALSE(control().正在关闭程序());

@@ -1,5 +1,7 @@
 #include "界面模块/启动动画/启动动画.h"
 
+#include "../主窗口/无开奖主窗口.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
@@ -15,17 +17,9 @@
 
 namespace {
 
-class SplashNoDraws final : public 开奖记录读取源 {
- public:
-  std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override { return {}; }
-  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override { return {}; }
-  std::optional<qint64> 统计开奖记录数量(const QString&) const override { return 0; }
-};
-
 std::unique_ptr<MainWindow> hiddenWindow() {
   页面注册表::instance().reset_for_tests();
-  return std::make_unique<MainWindow>(std::make_unique<DataManager>(
-      std::make_shared<桌面开奖查询服务>(std::make_shared<SplashNoDraws>(), 彩票配置())));
+  return 创建无开奖主窗口();
 }
 
 }  // namespace
