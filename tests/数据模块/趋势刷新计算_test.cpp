@@ -3,6 +3,7 @@
 #include "common/时钟工具.h"
 #include "support/test_runtime.h"
 #include "开奖记录读取源假件.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,31 @@ TEST(回测进程超时, 非数字按八秒) {
   }
   ScopedEnv env("VELQUA_AI_BACKTEST_PROCESS_TIMEOUT", QString());
   EXPECT_EQ(读取回测进程超时秒(), 8.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(本地开奖读取源, 退期后仍读满一万期) {
+  // The default database of this test process.
+  数据库管理器 manager;
+  manager.初始化数据库();
+  std::vector<标准开奖记录> records;
+  for (int i = 0; i < 10010; ++i) {
+    const QString issue = QStringLiteral("202606%1%2")
+                              .arg(1 + i / 1440, 2, 10, QLatin1Char('0'))
+                              .arg(1 + i % 1440, 4, 10, QLatin1Char('0'));
+    records.emplace_back(QStringLiteral("trx_ffc"), issue, QStringLiteral("1,2,3,4,5"), QString(),
+                         QStringLiteral("多趣统计"));
+  }
+  manager.批量保存开奖记录(records);
+  const auto source = 创建本地开奖记录读取源();
+  const auto window = source->读取退期窗口开奖记录(QStringLiteral("trx_ffc"), 10000, 5);
+  ASSERT_EQ(window.size(), 10000U);
+  EXPECT_EQ(window.front().期号, records[10010 - 1 - 5].期号);
+  EXPECT_EQ(window.back().期号, records[5].期号);
+  EXPECT_TRUE(source->读取退期窗口开奖记录(QStringLiteral("trx_ffc"), 10000, 20000).empty());
 }
 
 }  // namespace
