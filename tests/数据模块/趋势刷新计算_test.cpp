@@ -181,7 +181,7 @@ TEST(回测进程超时, 非数字按八秒) {
 namespace {
 
 TEST(本地开奖读取源, 退期后仍读满一万期) {
-  // The default database of this test process.
+  // The default database of this test process; no other test draws bnb_3fc.
   数据库管理器 manager;
   manager.初始化数据库();
   std::vector<标准开奖记录> records;
@@ -189,16 +189,16 @@ TEST(本地开奖读取源, 退期后仍读满一万期) {
     const QString issue = QStringLiteral("202606%1%2")
                               .arg(1 + i / 1440, 2, 10, QLatin1Char('0'))
                               .arg(1 + i % 1440, 4, 10, QLatin1Char('0'));
-    records.emplace_back(QStringLiteral("trx_ffc"), issue, QStringLiteral("1,2,3,4,5"), QString(),
+    records.emplace_back(QStringLiteral("bnb_3fc"), issue, QStringLiteral("1,2,3,4,5"), QString(),
                          QStringLiteral("多趣统计"));
   }
   manager.批量保存开奖记录(records);
   const auto source = 创建本地开奖记录读取源();
-  const auto window = source->读取退期窗口开奖记录(QStringLiteral("trx_ffc"), 10000, 5);
+  const auto window = source->读取退期窗口开奖记录(QStringLiteral("bnb_3fc"), 10000, 5);
   ASSERT_EQ(window.size(), 10000U);
   EXPECT_EQ(window.front().期号, records[10010 - 1 - 5].期号);
   EXPECT_EQ(window.back().期号, records[5].期号);
-  EXPECT_TRUE(source->读取退期窗口开奖记录(QStringLiteral("trx_ffc"), 10000, 20000).empty());
+  EXPECT_TRUE(source->读取退期窗口开奖记录(QStringLiteral("bnb_3fc"), 10000, 20000).empty());
 }
 
 }  // namespace
