@@ -22,6 +22,15 @@ QString 降为中(const QString& grade) {
   return grade == QStringLiteral("高") ? grade : QStringLiteral("中");
 }
 
+// Every downgrade keeps "高", makes any other grade "中" and explains itself.
+void 降级(VelquaAI推荐结果& r, const QString& tendency, const QString& reason,
+          const QString& hint) {
+  r.风险等级 = 降为中(r.风险等级);
+  r.倾向 = tendency;
+  r.推荐理由 += QStringLiteral("；") + reason;
+  r.预测分析 += QLatin1Char(' ') + hint;
+}
+
 const VelquaAI回测周期统计* 找周期统计(const std::vector<VelquaAI回测周期统计>& list, int length) {
   for (const auto& stat : list) {
     if (stat.观察期数 == length) return &stat;
@@ -379,13 +388,10 @@ VelquaAI推荐结果 趋势刷新计算上下文::_应用单期回测风控(Velq
   const auto* stat = 找周期统计(r.历史回测结果->周期统计列表, 1);
   if (!stat || stat->样本数 < 100) return r;
   if (stat->超额命中率 >= -stat->波动容忍值) return r;
-  r.风险等级 = 降为中(r.风险等级);
-  r.倾向 = QStringLiteral("单期回测偏弱");
-  r.推荐理由 += QStringLiteral("；1期回测偏弱");
-  r.预测分析 += QStringLiteral(
-                    " 历史1期回测低于理论计划成功概率（%1 / %2），当前只作为观察候选，"
-                    "不作为下一期开奖强预测。")
-                    .arg(百分比(stat->命中率), 百分比(stat->理论基准率));
+  降级(r, QStringLiteral("单期回测偏弱"), QStringLiteral("1期回测偏弱"),
+       QStringLiteral("历史1期回测低于理论计划成功概率（%1 / %2），当前只作为观察候选，"
+                      "不作为下一期开奖强预测。")
+           .arg(百分比(stat->命中率), 百分比(stat->理论基准率)));
   return r;
 }
 
@@ -439,13 +445,10 @@ VelquaAI推荐结果 趋势刷新计算上下文::_应用真实成绩风控(Velq
     const QString rates =
         QStringLiteral("%1 / 理论 %2").arg(百分比(one->命中率), 百分比(one->理论基准率));
     if (report.综合状态 == QStringLiteral("真实单期偏弱")) {
-      r.风险等级 = 降为中(r.风险等级);
-      r.倾向 = QStringLiteral("真实成绩偏弱");
-      r.推荐理由 += QStringLiteral("；真实1期成绩偏弱");
-      r.预测分析 += QStringLiteral(
-                        " 真实预测档案显示1期表现偏弱（%1），当前推荐降级为观察，"
-                        "不作为下一期开奖强预测。")
-                        .arg(rates);
+      降级(r, QStringLiteral("真实成绩偏弱"), QStringLiteral("真实1期成绩偏弱"),
+           QStringLiteral("真实预测档案显示1期表现偏弱（%1），当前推荐降级为观察，"
+                          "不作为下一期开奖强预测。")
+               .arg(rates));
     } else if (report.综合状态 == QStringLiteral("真实单期有优势")) {
       r.预测分析 +=
           QStringLiteral(" 真实预测档案暂高于理论基准（%1），但仍需继续扩大样本验证。").arg(rates);

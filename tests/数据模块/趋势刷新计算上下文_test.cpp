@@ -203,3 +203,63 @@ TEST_F(上下文, 十二个号码集合只留前十张图及其口径) {
 }
 
 }  // namespace
+
+namespace {
+
+VelquaAI推荐结果 带一期回测(int samples, double excess, double tolerance, const char* grade) {
+  VelquaAI回测周期统计 stat;
+  stat.观察期数 = 1;
+  stat.样本数 = samples;
+  stat.命中率 = 0.1234;
+  stat.理论基准率 = 0.2;
+  stat.超额命中率 = excess;
+  stat.波动容忍值 = tolerance;
+  VelquaAI历史回测结果 backtest;
+  backtest.状态 = QStringLiteral("已完成");
+  backtest.周期统计列表 = {stat};
+  VelquaAI推荐结果 r;
+  r.风险等级 = QString::fromUtf8(grade);
+  r.历史回测结果 = backtest;
+  return r;
+}
+
+TEST(推荐降级, 单期回测以一百个样本和容忍值为界) {
+  const auto applied = 趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "低"));
+  EXPECT_EQ(applied.风险等级, QStringLiteral("中"));
+  EXPECT_EQ(applied.倾向, QStringLiteral("单期回测偏弱"));
+  EXPECT_TRUE(applied.推荐理由.endsWith(QStringLiteral("；1期回测偏弱")));
+  EXPECT_TRUE(applied.预测分析.contains(QStringLiteral("（12.3% / 20.0%）")));
+  EXPECT_EQ(趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "高")).风险等级,
+            QStringLiteral("高"));
+  EXPECT_TRUE(
+      趋势刷新计算上下文::_应用单期回测风控(带一期回测(99, -0.2, 0.1, "低")).倾向.isEmpty());
+  EXPECT_TRUE(
+      趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.1, 0.1, "低")).倾向.isEmpty());
+  auto unfinished = 带一期回测(100, -0.2, 0.1, "低");
+  unfinished.历史回测结果->状态 = QStringLiteral("样本不足");
+  EXPECT_TRUE(趋势刷新计算上下文::_应用单期回测风控(unfinished).倾向.isEmpty());
+}
+
+TEST(推荐降级, 候选近期状态) {
+  VelquaAI推荐结果 r;
+  r.风险等级 = QStringLiteral("低");
+  r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("持续偏弱"));
+  r.关键数据.设置(QStringLiteral("理论周期观察期数"), 4LL);
+  r.关键数据.设置(QStringLiteral("近期理论周期超额"), -0.034);
+  const auto weak = 趋势刷新计算上下文::_应用候选近期风控(r);
+  EXPECT_EQ(weak.风险等级, QStringLiteral("高"));
+  EXPECT_EQ(weak.倾向, QStringLiteral("持续偏弱"));
+  EXPECT_TRUE(weak.预测分析.contains(QStringLiteral("（理论周期4期超额-3.4%）")));
+
+  r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("近期转弱"));
+  r.关键数据.设置(QStringLiteral("理论周期观察期数"), 0LL);
+  r.关键数据.设置(QStringLiteral("近期理论周期超额"), 0.0);
+  const auto turning = 趋势刷新计算上下文::_应用候选近期风控(r);
+  EXPECT_EQ(turning.风险等级, QStringLiteral("中"));
+  EXPECT_TRUE(turning.预测分析.contains(QStringLiteral("（历史主口径超额+0.0%）")));
+
+  r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("--"));
+  EXPECT_EQ(趋势刷新计算上下文::_应用候选近期风控(r), r);
+}
+
+}  // namespace
