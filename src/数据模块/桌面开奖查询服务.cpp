@@ -101,17 +101,17 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
   const auto limit = 历史上限.整数();
   const long long count = limit && *limit > 0 ? *limit : 开奖记录读取源::最大单次查询条数;
   const long long offset = 规范化退期期数(退期期数);
-  const long long read = std::min<long long>(count + offset, 开奖记录读取源::最大单次查询条数);
-  const bool cacheable = read <= 最大内存缓存期数;
+  const long long window_size = std::min<long long>(count, 开奖记录读取源::最大单次查询条数);
+  const bool cacheable = window_size + offset <= 最大内存缓存期数;
   const 查询缓存键 key{QStringLiteral("趋势历史"), 彩种代码, count_text(count), count_text(offset)};
   if (使用缓存 && cacheable) {
     if (auto cached = m_数据缓存.get(key)) {
       return *cached;
     }
   }
-  const std::vector<桌面开奖记录行> rows =
-      _转换标准记录列表(m_source->读取历史窗口开奖记录(彩种代码, static_cast<int>(read)));
-  const std::span<const 桌面开奖记录行> window = 截取窗口(rows, offset, count);
+  const std::vector<桌面开奖记录行> rows = _转换标准记录列表(m_source->读取退期窗口开奖记录(
+      彩种代码, static_cast<int>(window_size), static_cast<int>(offset)));
+  const std::span<const 桌面开奖记录行> window = 截取窗口(rows, 0, window_size);
   auto result = std::make_shared<const std::vector<桌面开奖记录行>>(window.begin(), window.end());
   if (!result->empty() && cacheable) {
     m_数据缓存.put(key, result);
@@ -236,6 +236,20 @@ class 统一服务读取源 final : public 开奖记录读取源 {
   std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& 彩种代码,
                                                  int 限制条数) const override {
     return as_records(m_service.读取历史窗口开奖记录(彩种代码, 限制条数));
+  }
+
+  std::vector<标准开奖记录> 读取退期窗口开奖记录(const QString& 彩种代码, int 限制条数,
+                                                 int 退期期数) const override {
+    if (退期期数 <= 0 || 限制条数 + 退期期数 <= 最大单次查询条数) {
+      return 开奖记录读取源::读取退期窗口开奖记录(彩种代码, 限制条数, 退期期数);
+    }
+    // One read is capped at 10000 rows: find the newest kept issue first,
+    // then read the window that ends there.
+    const auto newest =
+        m_service.读取历史窗口开奖记录(彩种代码, std::min(退期期数 + 1, 最大单次查询条数));
+    if (static_cast<int>(newest.size()) <= 退期期数) return {};
+    return as_records(
+        m_service.读取历史窗口开奖记录(彩种代码, 限制条数, newest[退期期数].期号, true));
   }
 
   std::optional<qint64> 统计开奖记录数量(const QString& 彩种代码) const override {

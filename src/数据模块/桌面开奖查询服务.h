@@ -28,6 +28,15 @@ class 开奖记录读取源 {
                                                      int 限制条数) const = 0;
   virtual std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& 彩种代码,
                                                          int 限制条数) const = 0;
+  // The `限制条数` records that follow the newest `退期期数`, newest first,
+  // so a roll-back shifts the window instead of shrinking it.
+  virtual std::vector<标准开奖记录> 读取退期窗口开奖记录(const QString& 彩种代码, int 限制条数,
+                                                         int 退期期数) const {
+    auto records = 读取历史窗口开奖记录(彩种代码, 限制条数 + 退期期数);
+    records.erase(records.begin(),
+                  records.begin() + std::min<std::size_t>(records.size(), 退期期数));
+    return records;
+  }
   virtual std::optional<qint64> 统计开奖记录数量(const QString& /*彩种代码*/) const {
     return std::nullopt;
   }

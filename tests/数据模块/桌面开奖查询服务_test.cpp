@@ -99,7 +99,12 @@ TEST_F(查询服务, 趋势历史跳过退期并按缓存上限) {
   service.读取趋势历史数据("trx_ffc", 100, 5);
   EXPECT_EQ(source->窗口读取次数, 1);
 
-  service.读取趋势历史数据("trx_ffc", 10000, 5);
+  source->生成("trx_ffc", 10010);
+  const auto shifted = service.读取趋势历史数据("trx_ffc", 10000, 5);
+  EXPECT_EQ(source->最近限制条数, 10005) << "a roll-back shifts the full window";
+  ASSERT_EQ(shifted->size(), 10000U);
+  EXPECT_EQ(shifted->front().期号, QString::number(20240101000LL + 10010 - 5));
+  service.读取趋势历史数据("trx_ffc", 20000, 0);
   EXPECT_EQ(source->最近限制条数, 10000) << "capped at the service's maximum";
   service.读取趋势历史数据("trx_ffc", "x", "y");
   EXPECT_EQ(source->最近限制条数, 10000);

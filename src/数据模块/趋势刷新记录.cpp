@@ -1,0 +1,332 @@
+#include "数据模块/趋势刷新记录.h"
+
+#include "数据模块/彩票开奖配置.h"
+#include "网络数据平台/默认彩种配置.h"
+
+#include <QCryptographicHash>
+
+#include <charconv>
+#include <cmath>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const json* 取值(const json& d, const char* key) {
+  if (!d.is_object()) return nullptr;
+  const auto it = d.find(key);
+  if (it == d.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+QString 文本(const json& d, const char* key, const QString& fallback = {}) {
+  const json* v = 取值(d, key);
+  if (!v) return fallback;
+  QString text;
+  if (v->is_string()) {
+    text = QString::fromStdString(v->get<std::string>());
+  } else if (v->is_number_integer()) {
+    text = QString::number(v->get<long long>());
+  } else {
+    return fallback;
+  }
+  return text.isEmpty() ? fallback : text;
+}
+
+std::optional<long long> 整数值(const json& v) {
+  if (v.is_number_integer()) return v.get<long long>();
+  if (v.is_number_float() && std::isfinite(v.get<double>())) {
+    return static_cast<long long>(v.get<double>());
+  }
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  if (v.is_string()) {
+    bool ok = false;
+    const long long n = QString::fromStdString(v.get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
+  return std::nullopt;
+}
+
+long long 整数(const json& d, const char* key, long long fallback) {
+  const json* v = 取值(d, key);
+  if (!v) return fallback;
+  const auto n = 整数值(*v);
+  return (!n || *n == 0) ? fallback : *n;
+}
+
+bool 真值(const json& d, const char* key) {
+  const json* v = 取值(d, key);
+  return v && 配置真值(*v);
+}
+
+std::vector<int> 数字列表(const json& v) {
+  std::vector<int> out;
+  if (!v.is_array()) return out;
+  for (const auto& item : v) {
+    if (const auto n = 整数值(item)) out.push_back(static_cast<int>(*n));
+  }
+  return out;
+}
+
+QStringList 文本列表(const json& v) {
+  QStringList out;
+  if (!v.is_array()) return out;
+  for (const auto& item : v) {
+    if (item.is_string()) {
+      out.append(QString::fromStdString(item.get<std::string>()));
+    } else if (item.is_number_integer()) {
+      out.append(QString::number(item.get<long long>()));
+    }
+  }
+  return out;
+}
+
+// Only indexes that name a digit of the lottery; a payload cannot reach
+// beyond the drawn number.
+std::vector<int> 有效位置(const std::vector<int>& indexes, int digits) {
+  std::vector<int> out;
+  for (const int i : indexes) {
+    if (i >= 0 && i < digits) out.push_back(i);
+  }
+  return out;
+}
+
+json 数字转JSON(const std::vector<int>& v) { return json(v); }
+
+json 文本转JSON(const QStringList& v) {
+  json out = json::array();
+  for (const auto& s : v) out.push_back(s.toStdString());
+  return out;
+}
+
+}  // namespace
+
+趋势刷新快照 趋势刷新快照从字典(const json& d) {
+  趋势刷新快照 s;
+  s.期数 = static_cast<int>(std::max(1LL, 整数(d, "期数", 10000)));
+  s.计算指标名称 = 文本(d, "计算指标名称", QStringLiteral("号码遗漏"));
+  s.显示指标名称 = 文本(d, "显示指标名称", s.计算指标名称);
+  s.最大同屏图数 = static_cast<int>(std::max(1LL, 整数(d, "_最大同屏图数", 10)));
+  s.彩种代码 = 文本(d, "当前彩种代码", 默认彩种代码());
+  s.彩种名称 = 文本(d, "当前彩种名称", 默认彩种名称());
+  const int digits = 获取彩种号码位数(s.彩种代码);
+  s.位置名称 = 文本(d, "当前位置名称");
+  if (const json* v = 取值(d, "当前位置索引列表")) s.位置索引列表 = 有效位置(数字列表(*v), digits);
+  s.星级 = static_cast<int>(std::clamp(整数(d, "当前星级", 0), 0LL, 5LL));
+  s.趋势类型 = 文本(d, "当前趋势类型");
+  s.操作区已选择 = 真值(d, "操作区已选择");
+  if (const json* v = 取值(d, "当前号码筛选")) s.号码筛选 = 数字列表(*v);
+  if (const json* v = 取值(d, "当前号码包列表")) s.号码包列表 = 文本列表(*v);
+  s.号码包对象类型 = 文本(d, "当前号码包对象类型");
+  s.号码包显示标签 = 文本(d, "当前号码包显示标签");
+  s.号码包显示对象类型 = 文本(d, "当前号码包显示对象类型");
+  if (const json* v = 取值(d, "当前多底号码包映射"); v && v->is_object()) {
+    auto& bases = s.多底号码包映射.emplace();
+    for (const auto& [name, packages] : v->items()) {
+      bases.emplace_back(QString::fromStdString(name), 文本列表(packages));
+    }
+  }
+  if (const json* v = 取值(d, "当前条件包图表条件"); v && v->is_object()) s.条件包图表条件 = *v;
+  if (const json* v = 取值(d, "当前号码集合映射"); v && v->is_object()) {
+    auto& sets = s.号码集合映射.emplace();
+    for (const auto& [label, digits_json] : v->items()) {
+      sets.emplace_back(QString::fromStdString(label), 数字列表(digits_json));
+    }
+  }
+  if (const json* v = 取值(d, "当前N胆配N映射"); v && v->is_object()) {
+    auto& pairs = s.N胆配N映射.emplace();
+    for (const auto& [label, entry] : v->items()) {
+      std::vector<int> dan, pair;
+      if (entry.is_object()) {
+        if (const json* x = 取值(entry, "胆码")) dan = 数字列表(*x);
+        if (const json* x = 取值(entry, "配码")) pair = 数字列表(*x);
+      }
+      pairs.emplace_back(QString::fromStdString(label), std::make_pair(dan, pair));
+    }
+  }
+  if (const json* v = 取值(d, "当前按位置号码集合列表"); v && v->is_array()) {
+    for (const auto& e : *v) {
+      if (!e.is_object()) continue;
+      按位置号码集合项 item;
+      item.位置名称 = 文本(e, "位置名称");
+      if (const json* x = 取值(e, "位置索引列表"))
+        item.位置索引列表 = 有效位置(数字列表(*x), digits);
+      if (const json* x = 取值(e, "胆码列表")) {
+        item.胆码列表 = 数字列表(*x);
+        std::erase_if(item.胆码列表, [](int n) { return n < 0 || n > 9; });
+        std::sort(item.胆码列表.begin(), item.胆码列表.end());
+        item.胆码列表.erase(std::unique(item.胆码列表.begin(), item.胆码列表.end()),
+                            item.胆码列表.end());
+      }
+      item.标签 = 文本(e, "标签");
+      item.当期号码 = 文本(e, "当期号码");
+      if (const json* x = 取值(e, "跨度")) item.跨度 = static_cast<int>(整数值(*x).value_or(-1));
+      item.显示标签 = 文本(e, "显示标签").trimmed();
+      item.显示对象类型 = 文本(e, "显示对象类型").trimmed();
+      s.按位置号码集合列表.push_back(std::move(item));
+    }
+  }
+  s.号码集合对象类型 = 文本(d, "当前号码集合对象类型");
+  s.号码集合匹配模式 = 文本(d, "当前号码集合匹配模式", QStringLiteral("任一"));
+  s.分类名称 = 文本(d, "当前分类名称");
+  if (const json* v = 取值(d, "当前分类列表")) s.分类列表 = 文本列表(*v);
+  if (const json* v = 取值(d, "当前同屏位置列表"); v && v->is_array()) {
+    for (const auto& e : *v) {
+      if (!e.is_array() || e.size() < 2) continue;
+      同屏位置项 item;
+      item.位置名称 =
+          e[0].is_string() ? QString::fromStdString(e[0].get<std::string>()) : QString();
+      item.位置索引列表 = 有效位置(数字列表(e[1]), digits);
+      s.同屏位置列表.push_back(std::move(item));
+    }
+  }
+  s.退期期数 = static_cast<int>(std::max(0LL, 整数(d, "当前退期期数", 0)));
+  if (const json* v = 取值(d, "K线参数配置"); v && v->is_object()) {
+    s.K线参数配置 = std::make_shared<const 趋势K线参数配置>(从字典恢复趋势K线参数配置(*v));
+  }
+  s.实时开奖刷新 = 真值(d, "实时开奖刷新");
+  s.任务编号 = 整数(d, "任务编号", 0);
+  s.完整回测 = 真值(d, "VelquaAI完整回测");
+  s.后台来源 = 文本(d, "VelquaAI后台来源");
+  s.后台任务类型 = 文本(d, "VelquaAI后台任务类型");
+  s.禁用回测独立进程 = 真值(d, "禁用VelquaAI回测独立进程");
+  return s;
+}
+
+json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
+  json d = json::object();
+  d["期数"] = s.期数;
+  d["计算指标名称"] = s.计算指标名称.toStdString();
+  d["显示指标名称"] = s.显示指标名称.toStdString();
+  d["_最大同屏图数"] = s.最大同屏图数;
+  if (s.权重设置签名) {
+    json weights = json::array();
+    for (const auto& [name, w] : s.权重设置签名->自定义权重) {
+      weights.push_back(json::array({name.toStdString(), w}));
+    }
+    d["VelquaAI权重设置签名"] =
+        json::array({s.权重设置签名->权重策略.toStdString(), weights, s.权重设置签名->历史融合启用,
+                     s.权重设置签名->历史融合模式.toStdString()});
+  }
+  d["当前彩种代码"] = s.彩种代码.toStdString();
+  d["当前彩种名称"] = s.彩种名称.toStdString();
+  d["当前位置名称"] = s.位置名称.toStdString();
+  d["当前位置索引列表"] = 数字转JSON(s.位置索引列表);
+  d["当前星级"] = s.星级;
+  d["当前趋势类型"] = s.趋势类型.toStdString();
+  d["操作区已选择"] = s.操作区已选择;
+  d["当前号码筛选"] = s.号码筛选 ? 数字转JSON(*s.号码筛选) : json();
+  d["当前号码包列表"] = s.号码包列表 ? 文本转JSON(*s.号码包列表) : json();
+  d["当前号码包对象类型"] = s.号码包对象类型.toStdString();
+  d["当前号码包显示标签"] = s.号码包显示标签.toStdString();
+  d["当前号码包显示对象类型"] = s.号码包显示对象类型.toStdString();
+  // Mappings as (key, value) pairs sorted by key.
+  auto sorted_pairs = [](auto entries, auto to_json) {
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    json out = json::array();
+    for (const auto& [k, v] : entries) out.push_back(json::array({k.toStdString(), to_json(v)}));
+    return out;
+  };
+  d["当前多底号码包映射"] = s.多底号码包映射 ? sorted_pairs(*s.多底号码包映射, 文本转JSON) : json();
+  d["当前条件包图表条件"] = s.条件包图表条件 ? json::parse(s.条件包图表条件->dump()) : json();
+  d["当前号码集合映射"] = s.号码集合映射 ? sorted_pairs(*s.号码集合映射, 数字转JSON) : json();
+  d["当前N胆配N映射"] = s.N胆配N映射
+                            ? sorted_pairs(*s.N胆配N映射,
+                                           [](const auto& p) {
+                                             return json::array({json(p.first), json(p.second)});
+                                           })
+                            : json();
+  json per_position = json::array();
+  for (const auto& e : s.按位置号码集合列表) {
+    per_position.push_back(
+        json::array({e.位置名称.toStdString(), json(e.位置索引列表), json(e.胆码列表),
+                     e.标签.toStdString(), e.当期号码.toStdString(), e.跨度,
+                     e.显示标签.toStdString(), e.显示对象类型.toStdString()}));
+  }
+  d["当前按位置号码集合列表"] = per_position;
+  d["当前号码集合对象类型"] = s.号码集合对象类型.toStdString();
+  d["当前号码集合匹配模式"] = s.号码集合匹配模式.toStdString();
+  d["当前分类名称"] = s.分类名称.toStdString();
+  d["当前分类列表"] = s.分类列表 ? 文本转JSON(*s.分类列表) : json();
+  json same_screen = json::array();
+  for (const auto& e : s.同屏位置列表) {
+    same_screen.push_back(json::array({e.位置名称.toStdString(), json(e.位置索引列表)}));
+  }
+  d["当前同屏位置列表"] = same_screen;
+  d["当前退期期数"] = s.退期期数;
+  d["K线参数配置"] = s.K线参数配置 ? s.K线参数配置->转字典() : json();
+  d["VelquaAI完整回测"] = s.完整回测;
+  d["VelquaAI后台来源"] = s.后台来源.toStdString();
+  d["禁用VelquaAI回测独立进程"] = s.禁用回测独立进程;
+  return d;
+}
+
+json 图表口径::转字典() const {
+  json d = json::object();
+  d["位置名称"] = 位置名称.toStdString();
+  d["位置索引列表"] = json(位置索引列表);
+  d["子标签"] = 子标签 ? json(子标签->toStdString()) : json();
+  d["分类名称"] = 分类名称.toStdString();
+  d["分类标签"] = 分类标签 ? json(分类标签->toStdString()) : json();
+  d["号码筛选"] = json(号码筛选);
+  d["号码包列表"] = 文本转JSON(号码包列表);
+  d["号码集合"] = json(号码集合);
+  d["号码集合匹配模式"] = 号码集合匹配模式.toStdString();
+  d["对象类型"] = 对象类型.toStdString();
+  d["显示标签"] = 显示标签.toStdString();
+  d["显示对象类型"] = 显示对象类型.toStdString();
+  d["胆配胆码组"] = json(胆配胆码组);
+  d["胆配配码组"] = json(胆配配码组);
+  if (当期号码) d["当期号码"] = 当期号码->toStdString();
+  if (跨度) d["跨度"] = *跨度;
+  if (条件包条件) d["条件包条件"] = *条件包条件;
+  if (条件包注数) d["条件包注数"] = *条件包注数;
+  return d;
+}
+
+json 开奖窗口签名::转列表() const {
+  return json::array({行数, 最新期号.toStdString(), 最早期号.toStdString(), 摘要.toStdString()});
+}
+
+开奖窗口签名 生成开奖窗口签名(const std::vector<开奖数据行>& rows) {
+  开奖窗口签名 sig;
+  sig.行数 = static_cast<long long>(rows.size());
+  if (!rows.empty()) {
+    sig.最新期号 = rows.front().期号;
+    sig.最早期号 = rows.back().期号;
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const QChar sep(0x1F);
+  for (const auto& row : rows) {
+    const QString line = row.期号 + sep + row.开奖号码 + sep + row.开奖时间 + sep +
+                         QString::number(row.和值) + sep + QString::number(row.跨度);
+    hash.addData(line.toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+  }
+  sig.摘要 = QString::fromLatin1(hash.result().toHex());
+  return sig;
+}
+
+QString 双精度往返文本(double value) {
+  if (std::isnan(value)) return QStringLiteral("nan");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return QString::fromStdString(text);
+}
+
+QString 生成K线列表摘要(const 彩票K线列表& lines) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const QChar sep(0x1F);
+  for (const auto& bar : lines) {
+    const QString line = bar.issue + sep + bar.numbers + sep + 双精度往返文本(bar.open) + sep +
+                         双精度往返文本(bar.high) + sep + 双精度往返文本(bar.low) + sep +
+                         双精度往返文本(bar.close) + sep + 双精度往返文本(bar.value);
+    hash.addData(line.toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}

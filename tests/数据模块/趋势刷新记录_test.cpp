@@ -1,0 +1,124 @@
+#include "数据模块/趋势刷新记录.h"
+
+#include "开奖行工具.h"
+
+#include <QCryptographicHash>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+TEST(趋势刷新快照, 只给选择键时取默认值) {
+  const auto s = 趋势刷新快照从字典(json{{"当前彩种代码", "trx_ffc"},
+                                         {"当前位置名称", "万位"},
+                                         {"当前位置索引列表", {0}},
+                                         {"操作区已选择", true}});
+  EXPECT_EQ(s.期数, 10000);
+  EXPECT_EQ(s.计算指标名称, QStringLiteral("号码遗漏"));
+  EXPECT_EQ(s.显示指标名称, QStringLiteral("号码遗漏"));
+  EXPECT_EQ(s.最大同屏图数, 10);
+  EXPECT_EQ(s.退期期数, 0);
+  EXPECT_EQ(s.号码集合匹配模式, QStringLiteral("任一"));
+  EXPECT_EQ(s.位置索引列表, std::vector<int>{0});
+  EXPECT_TRUE(s.操作区已选择);
+}
+
+TEST(趋势刷新快照, 空值零值和负退期按缺省处理) {
+  const auto s = 趋势刷新快照从字典(json{{"期数", 0},
+                                         {"当前彩种代码", ""},
+                                         {"计算指标名称", nullptr},
+                                         {"_最大同屏图数", 0},
+                                         {"当前退期期数", -3},
+                                         {"当前号码集合匹配模式", ""}});
+  EXPECT_EQ(s.期数, 10000);
+  EXPECT_EQ(s.彩种代码, QStringLiteral("trx_ffc"));
+  EXPECT_EQ(s.计算指标名称, QStringLiteral("号码遗漏"));
+  EXPECT_EQ(s.最大同屏图数, 10);
+  EXPECT_EQ(s.退期期数, 0);
+  EXPECT_EQ(s.号码集合匹配模式, QStringLiteral("任一"));
+}
+
+TEST(趋势刷新快照, 超出彩种位数的位置索引被丢弃) {
+  const auto five = 趋势刷新快照从字典(json{{"当前位置索引列表", {0, 4, 5, -1}}});
+  EXPECT_EQ(five.位置索引列表, (std::vector<int>{0, 4}));
+  const auto three =
+      趋势刷新快照从字典(json{{"当前彩种代码", "fc3d"},
+                              {"当前位置索引列表", {0, 2, 3}},
+                              {"当前同屏位置列表", json::array({json::array({"百位", {0, 4}})})}});
+  EXPECT_EQ(three.位置索引列表, (std::vector<int>{0, 2}));
+  ASSERT_EQ(three.同屏位置列表.size(), 1U);
+  EXPECT_EQ(three.同屏位置列表[0].位置索引列表, std::vector<int>{0});
+}
+
+TEST(趋势刷新快照, 规范化字典不含任务与诊断键且映射按键排序) {
+  auto a = 趋势刷新快照从字典(json{{"当前号码集合映射", {{"b", {1}}, {"a", {2}}}}});
+  auto b = 趋势刷新快照从字典(json{{"当前号码集合映射", {{"a", {2}}, {"b", {1}}}}});
+  b.任务编号 = 9;
+  b.实时开奖刷新 = true;
+  b.诊断最新期号 = QStringLiteral("123");
+  b.后台任务类型 = QStringLiteral("完整回测");
+  EXPECT_EQ(趋势刷新快照规范化字典(a).dump(), 趋势刷新快照规范化字典(b).dump());
+  b.完整回测 = true;
+  EXPECT_NE(趋势刷新快照规范化字典(a).dump(), 趋势刷新快照规范化字典(b).dump());
+  b.完整回测 = false;
+  b.后台来源 = QStringLiteral("主窗口运行调度");
+  EXPECT_NE(趋势刷新快照规范化字典(a).dump(), 趋势刷新快照规范化字典(b).dump());
+}
+
+TEST(开奖窗口签名, 空窗口与修正过的开奖) {
+  const auto empty = 生成开奖窗口签名({});
+  EXPECT_EQ(empty.行数, 0);
+  EXPECT_EQ(empty.最新期号, QStringLiteral("--"));
+  EXPECT_EQ(empty.最早期号, QStringLiteral("--"));
+  EXPECT_EQ(empty.摘要,
+            QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+
+  auto rows = 测试开奖行::列表({QStringLiteral("12345"), QStringLiteral("67890")});
+  const auto before = 生成开奖窗口签名(rows);
+  EXPECT_EQ(before.行数, 2);
+  EXPECT_EQ(before.最新期号, QStringLiteral("1002"));
+  EXPECT_EQ(before.最早期号, QStringLiteral("1001"));
+  rows[1] = 测试开奖行::行(QStringLiteral("1001"), QStringLiteral("67891"));
+  EXPECT_NE(生成开奖窗口签名(rows).摘要, before.摘要);
+}
+
+TEST(开奖窗口签名, 每行五字段以单元分隔符连接并以换行结束) {
+  // sha256("1\x1f" "1 2\x1f" "t\x1f" "3\x1f" "1\n")
+  开奖数据行 row{QStringLiteral("1"), QStringLiteral("1 2"), QStringLiteral("t"), 3, 1};
+  const QByteArray bytes(
+      "1\x1f"
+      "1 2\x1f"
+      "t\x1f"
+      "3\x1f"
+      "1\n");
+  EXPECT_EQ(
+      生成开奖窗口签名({row}).摘要,
+      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+}
+
+TEST(双精度往返文本, 最短往返并总带小数) {
+  const std::vector<std::pair<double, const char*>> cases = {
+      {3.0, "3.0"},   {0.5, "0.5"},    {0.1, "0.1"},
+      {-2.0, "-2.0"}, {1e16, "1e+16"}, {std::numeric_limits<double>::infinity(), "inf"}};
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(双精度往返文本(value), QString::fromLatin1(text)) << value;
+  }
+}
+
+TEST(K线列表摘要, 任意一根修正都会改变) {
+  彩票K线列表 lines(3);
+  for (int i = 0; i < 3; ++i) {
+    lines[i].issue = QString::number(i);
+    lines[i].value = lines[i].close = i;
+  }
+  const QString digest = 生成K线列表摘要(lines);
+  EXPECT_EQ(digest.size(), 64);
+  lines[0].high = 0.5;
+  EXPECT_NE(生成K线列表摘要(lines), digest);
+}
+
+}  // namespace
