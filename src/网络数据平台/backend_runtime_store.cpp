@@ -62,8 +62,7 @@ bool renew_service_lock(Connection& connection, const QString& lock_name, const 
   return connection.changes() > 0;
 }
 
-void release_service_lock(Connection& connection, const QString& lock_name,
-                          const QString& holder) {
+void release_service_lock(Connection& connection, const QString& lock_name, const QString& holder) {
   Statement& remove =
       connection.prepare("DELETE FROM 后台服务锁 WHERE 锁名称 = ?1 AND 持有者 = ?2");
   bind_texts(remove, {lock_name, holder});
@@ -105,15 +104,15 @@ void write_backend_run_record(Connection& connection, const 后台服务运行�
 }
 
 std::vector<数据行> read_recent_backend_run_records(Connection& connection, qint64 limit) {
-  Statement& select = connection.prepare(
-      "SELECT * FROM 后台服务运行记录 ORDER BY 结束时间 DESC, id DESC LIMIT ?1");
+  Statement& select =
+      connection.prepare("SELECT * FROM 后台服务运行记录 ORDER BY 结束时间 DESC, id DESC LIMIT ?1");
   select.bind(1, std::max<qint64>(0, limit));
   return read_rows(select);
 }
 
 std::vector<数据行> read_recent_collection_run_records(Connection& connection, qint64 limit) {
-  Statement& select = connection.prepare(
-      "SELECT * FROM 采集运行记录 ORDER BY 结束时间 DESC, id DESC LIMIT ?1");
+  Statement& select =
+      connection.prepare("SELECT * FROM 采集运行记录 ORDER BY 结束时间 DESC, id DESC LIMIT ?1");
   select.bind(1, std::max<qint64>(0, limit));
   return read_rows(select);
 }
@@ -195,11 +194,11 @@ namespace {
 qint64 delete_expired(Connection& connection, const std::string& table,
                       const std::string& time_column, const QString& cutoff, qint64 batch_limit) {
   // Table and column names come from the fixed list below, never from input.
-  const std::string sql =
-      batch_limit > 0
-          ? "DELETE FROM " + table + " WHERE id IN (SELECT id FROM " + table + " WHERE " +
-                time_column + " < ?1 ORDER BY " + time_column + ", id LIMIT ?2)"
-          : "DELETE FROM " + table + " WHERE " + time_column + " < ?1";
+  const std::string sql = batch_limit > 0
+                              ? "DELETE FROM " + table + " WHERE id IN (SELECT id FROM " + table +
+                                    " WHERE " + time_column + " < ?1 ORDER BY " + time_column +
+                                    ", id LIMIT ?2)"
+                              : "DELETE FROM " + table + " WHERE " + time_column + " < ?1";
   Statement& remove = connection.prepare(sql);
   remove.bind(1, cutoff);
   if (batch_limit > 0) {

@@ -44,8 +44,8 @@ void bind_filter(Statement& statement, const 状态筛选& filter, int first_ind
   for (qsizetype i = 0; i < filter.参数.size(); ++i) {
     marks << QStringLiteral("?%1").arg(first_index + i);
   }
-  filter.条件 = column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) +
-                QStringLiteral(")");
+  filter.条件 =
+      column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
   return filter;
 }
 
@@ -70,10 +70,9 @@ void insert_missing_issue_record(Connection& connection, const QString& code,
   insert.run();
 }
 
-QString save_backfill_task(Connection& connection, const QString& code,
-                           const QString& start_issue, const QString& end_issue,
-                           qint64 missing_count, qint64 priority, const QString& source_note,
-                           const QString& now_text) {
+QString save_backfill_task(Connection& connection, const QString& code, const QString& start_issue,
+                           const QString& end_issue, qint64 missing_count, qint64 priority,
+                           const QString& source_note, const QString& now_text) {
   Statement& find = connection.prepare(
       "SELECT id FROM 补数任务 WHERE 彩种代码 = ?1 AND 起始期号 = ?2 AND 结束期号 = ?3");
   bind_texts(find, {code, start_issue, end_issue});
@@ -122,9 +121,8 @@ std::vector<数据行> read_pending_backfill_tasks(Connection& connection, qint6
 }
 
 void update_backfill_task_status(Connection& connection, qint64 task_id, const QString& status,
-                                 const QString& last_error,
-                                 std::optional<qint64> remaining_missing, bool count_attempt,
-                                 const QString& now_text) {
+                                 const QString& last_error, std::optional<qint64> remaining_missing,
+                                 bool count_attempt, const QString& now_text) {
   Statement& update = connection.prepare(
       "UPDATE 补数任务 SET 任务状态 = ?1, 最近错误 = ?2, 更新时间 = ?3, "
       "剩余缺失数量 = CASE WHEN ?4 IS NULL THEN 剩余缺失数量 ELSE ?4 END, "

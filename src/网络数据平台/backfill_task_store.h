@@ -19,8 +19,7 @@ inline const QString BACKFILL_STATUS_RUNNING = QStringLiteral("补数中");
 inline const QString BACKFILL_STATUS_COMPLETED = QStringLiteral("已完成");
 inline const QString BACKFILL_STATUS_CONFIRMED_GAP = QStringLiteral("已确认历史缺口");
 // A failed task stays due for another attempt.
-inline const QStringList PENDING_BACKFILL_STATUSES{BACKFILL_STATUS_PENDING,
-                                                   BACKFILL_STATUS_FAILED};
+inline const QStringList PENDING_BACKFILL_STATUSES{BACKFILL_STATUS_PENDING, BACKFILL_STATUS_FAILED};
 inline const QStringList PENDING_GAP_STATUSES{BACKFILL_STATUS_PENDING};
 
 using backend_runtime_store::数据行;

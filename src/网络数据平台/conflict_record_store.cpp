@@ -148,7 +148,7 @@ std::vector<backend_runtime_store::数据行> read_pending_conflict_records(
 }
 
 std::optional<backend_runtime_store::数据行> read_conflict_record(sqlite::Connection& connection,
-                                                                 qint64 conflict_id) {
+                                                                  qint64 conflict_id) {
   sqlite::Statement& select = connection.prepare("SELECT * FROM 数据冲突记录 WHERE id = ?1");
   select.bind(1, conflict_id);
   auto rows = backend_runtime_store::read_rows(select);
@@ -159,8 +159,8 @@ std::optional<backend_runtime_store::数据行> read_conflict_record(sqlite::Con
 }
 
 qint64 count_pending_conflict_records(sqlite::Connection& connection, const QString& code) {
-  sqlite::Statement& count = connection.prepare(
-      "SELECT COUNT(*) FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 处理状态 = ?2");
+  sqlite::Statement& count =
+      connection.prepare("SELECT COUNT(*) FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 处理状态 = ?2");
   count.bind(1, code).bind(2, CONFLICT_STATUS_PENDING);
   const qint64 result = count.step() ? count.int64(0) : 0;
   count.reset();

@@ -74,7 +74,7 @@ QString resolve_conflict_record(sqlite::Connection& connection, qint64 conflict_
 std::vector<backend_runtime_store::数据行> read_pending_conflict_records(
     sqlite::Connection& connection, qint64 limit);
 std::optional<backend_runtime_store::数据行> read_conflict_record(sqlite::Connection& connection,
-                                                                 qint64 conflict_id);
+                                                                  qint64 conflict_id);
 qint64 count_pending_conflict_records(sqlite::Connection& connection, const QString& code);
 
 }  // namespace conflict_record_store

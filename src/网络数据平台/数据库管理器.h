@@ -288,7 +288,7 @@ class 数据库管理器 {
   backend_runtime_store::清理结果 清理过期临时记录() const;
   // Each batch its own transaction, so live collection runs between them.
   backend_runtime_store::清理结果 分批清理过期临时记录(qint64 每批上限 = 20000,
-                                                      qint64 最大批次数 = 0) const;
+                                                       qint64 最大批次数 = 0) const;
 
  private:
   struct 清理截止时间;

@@ -43,8 +43,8 @@ struct 数据库管理器::清理截止时间 {
 };
 
 void 数据库管理器::记录原始采集(const QString& 来源名称, const QString& 彩种代码,
-                                const QString& 请求地址, const QString& 原始内容,
-                                bool 是否解析成功, const QString& 错误原因) const {
+                                const QString& 请求地址, const QString& 原始内容, bool 是否解析成功,
+                                const QString& 错误原因) const {
   会话([&](Connection& connection) {
     Statement& insert = connection.prepare(
         "INSERT INTO 原始采集记录 (来源名称, 彩种代码, 请求地址, 原始内容, 是否解析成功, "
@@ -183,8 +183,7 @@ void 数据库管理器::更新补数任务状态(qint64 任务编号, const QSt
                                     bool 增加尝试次数) const {
   会话([&](Connection& connection) {
     backfill_task_store::update_backfill_task_status(connection, 任务编号, 任务状态, 最近错误,
-                                                     剩余缺失数量, 增加尝试次数,
-                                                     _当前时间文本());
+                                                     剩余缺失数量, 增加尝试次数, _当前时间文本());
   });
 }
 
@@ -262,8 +261,8 @@ void 数据库管理器::保存数据质量快照(const 数据质量快照项& s
 std::vector<数据行> 数据库管理器::读取数据质量快照() const {
   return 会话(
       [](Connection& connection) {
-        Statement& select = connection.prepare(
-            "SELECT * FROM 数据质量快照 ORDER BY 健康状态 DESC, 彩种代码");
+        Statement& select =
+            connection.prepare("SELECT * FROM 数据质量快照 ORDER BY 健康状态 DESC, 彩种代码");
         return backend_runtime_store::read_rows(select);
       },
       事务方式::读取);
@@ -359,7 +358,7 @@ backend_runtime_store::清理结果 数据库管理器::清理过期临时记录
 }
 
 backend_runtime_store::清理结果 数据库管理器::分批清理过期临时记录(qint64 每批上限,
-                                                                  qint64 最大批次数) const {
+                                                                   qint64 最大批次数) const {
   const qint64 batch_size = std::max<qint64>(100, 每批上限);
   const qint64 batch_limit = std::max<qint64>(0, 最大批次数);
   const 清理截止时间 cutoffs = _清理截止时间();
