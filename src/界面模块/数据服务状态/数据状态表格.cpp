@@ -56,7 +56,10 @@ namespace 数据状态表格 {
 std::pair<QFrame*, QVBoxLayout*> 创建卡片(const QString& title, int title_size, QList<int> margins,
                                           int spacing) {
   auto* card = new QFrame();
-  card->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame")));
+  // Matched by property, not by class: a bare "QFrame" rule would also box
+  // every label inside (QLabel is a QFrame).
+  card->setProperty("statusCard", true);
+  card->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame[statusCard=\"true\"]")));
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(margins.value(0), margins.value(1), margins.value(2),
