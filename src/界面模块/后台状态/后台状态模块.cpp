@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,38 +48,36 @@ QString cell_text(const QVariantMap& row, const QString& key) {
   return value.isNull() ? QString() : value.toString();
 }
 
-// Rows as maps, with the derived cells the tables show.
-QVariantList backend_rows(const 行列表& rows) {
+// Rows as maps, each given the derived cells its table shows.
+QVariantList rows_with(const 行列表& rows, const std::function<void(QVariantMap&)>& derive) {
   QVariantList list = 数据状态表格::转变体列表(rows);
   for (QVariant& value : list) {
     QVariantMap row = value.toMap();
-    row.insert("_采集", cell_text(row, "采集成功任务数") + "/" + cell_text(row, "到期采集任务数"));
-    row.insert("_补数", cell_text(row, "补数完成任务数") + "/" + cell_text(row, "执行补数任务数"));
+    derive(row);
     value = row;
   }
   return list;
+}
+
+QVariantList backend_rows(const 行列表& rows) {
+  return rows_with(rows, [](QVariantMap& row) {
+    row.insert("_采集", cell_text(row, "采集成功任务数") + "/" + cell_text(row, "到期采集任务数"));
+    row.insert("_补数", cell_text(row, "补数完成任务数") + "/" + cell_text(row, "执行补数任务数"));
+  });
 }
 
 QVariantList collection_rows(const 行列表& rows) {
-  QVariantList list = 数据状态表格::转变体列表(rows);
-  for (QVariant& value : list) {
-    QVariantMap row = value.toMap();
+  return rows_with(rows, [](QVariantMap& row) {
     const QString kind = cell_text(row, "错误类型");
     row.insert("_错误类型", kind.isEmpty() ? QStringLiteral("-") : kind);
-    value = row;
-  }
-  return list;
+  });
 }
 
 QVariantList conflict_rows(const 行列表& rows) {
-  QVariantList list = 数据状态表格::转变体列表(rows);
-  for (QVariant& value : list) {
-    QVariantMap row = value.toMap();
+  return rows_with(rows, [](QVariantMap& row) {
     const QString source = cell_text(row, "新来源");
     row.insert("_来源", source.isEmpty() ? cell_text(row, "来源名称") : source);
-    value = row;
-  }
-  return list;
+  });
 }
 
 QTableWidget* make_table(const std::vector<表格列>& columns, const QVariantList& rows,

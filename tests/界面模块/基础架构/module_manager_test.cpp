@@ -1,3 +1,4 @@
+#include "界面模块/后台状态/后台状态.h"
 #include "界面模块/基础架构/基础架构.h"
 
 #include "support/test_runtime.h"
@@ -258,6 +259,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   页面注册表::instance().reset_for_tests();
   注册数据服务状态页面();
   注册开奖数据下载页面();
+  注册后台状态页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -265,7 +267,8 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     QSignalSpy errors(&manager, &ModuleManager::module_error);
     manager.auto_discover_modules();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(manager.get_all_modules().keys(), QStringList{QStringLiteral("数据服务状态")});
+    EXPECT_EQ(manager.get_all_modules().keys(),
+              (QStringList{QStringLiteral("后台状态"), QStringLiteral("数据服务状态")}));
     manager.cleanup();
   }
   页面注册表::instance().reset_for_tests();
