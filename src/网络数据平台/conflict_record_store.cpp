@@ -2,6 +2,8 @@
 
 #include "网络数据平台/lottery_record_store.h"
 
+#include <algorithm>
+
 namespace conflict_record_store {
 
 namespace {
@@ -135,6 +137,34 @@ QString resolve_conflict_record(sqlite::Connection& connection, qint64 conflict_
   close.bind(5, static_cast<std::int64_t>(conflict_id));
   close.run();
   return new_status;
+}
+
+std::vector<backend_runtime_store::数据行> read_pending_conflict_records(
+    sqlite::Connection& connection, qint64 limit) {
+  sqlite::Statement& select = connection.prepare(
+      "SELECT * FROM 数据冲突记录 WHERE 处理状态 = ?1 ORDER BY 创建时间 ASC, id ASC LIMIT ?2");
+  select.bind(1, CONFLICT_STATUS_PENDING).bind(2, std::max<qint64>(0, limit));
+  return backend_runtime_store::read_rows(select);
+}
+
+std::optional<backend_runtime_store::数据行> read_conflict_record(sqlite::Connection& connection,
+                                                                  qint64 conflict_id) {
+  sqlite::Statement& select = connection.prepare("SELECT * FROM 数据冲突记录 WHERE id = ?1");
+  select.bind(1, conflict_id);
+  auto rows = backend_runtime_store::read_rows(select);
+  if (rows.empty()) {
+    return std::nullopt;
+  }
+  return std::move(rows.front());
+}
+
+qint64 count_pending_conflict_records(sqlite::Connection& connection, const QString& code) {
+  sqlite::Statement& count =
+      connection.prepare("SELECT COUNT(*) FROM 数据冲突记录 WHERE 彩种代码 = ?1 AND 处理状态 = ?2");
+  count.bind(1, code).bind(2, CONFLICT_STATUS_PENDING);
+  const qint64 result = count.step() ? count.int64(0) : 0;
+  count.reset();
+  return result;
 }
 
 }  // namespace conflict_record_store

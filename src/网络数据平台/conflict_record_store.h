@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/backend_runtime_store.h"
 #include "网络数据平台/sqlite_db.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Conflicts: two different numbers for one lottery and issue. Connection-level
 // helpers, run inside the caller's transaction.
@@ -67,5 +69,12 @@ QString resolve_conflict_record(sqlite::Connection& connection, qint64 conflict_
                                 const QString& action, const QString& note,
                                 const QString& operator_name, const QString& time_text,
                                 const 变更记录器& change_logger);
+
+// Pending conflicts of every lottery, oldest first, all columns.
+std::vector<backend_runtime_store::数据行> read_pending_conflict_records(
+    sqlite::Connection& connection, qint64 limit);
+std::optional<backend_runtime_store::数据行> read_conflict_record(sqlite::Connection& connection,
+                                                                  qint64 conflict_id);
+qint64 count_pending_conflict_records(sqlite::Connection& connection, const QString& code);
 
 }  // namespace conflict_record_store

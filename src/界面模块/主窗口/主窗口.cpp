@@ -11,6 +11,7 @@
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
+#include "界面模块/后台状态/后台状态模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
   m_container.创建页面容器(this, m_header.create_integrated_header(this));
   注册数据服务状态页面();
+  注册后台状态页面();
   注册开奖数据下载页面();
   注册返奖统计页面();
   注册图表分析页面();

@@ -65,37 +65,11 @@ QString badge_colour(const QString& state) {
 }
 
 QLabel* make_badge(const QString& title, const QString& state) {
-  const QString shown = state.isEmpty() ? QStringLiteral("-") : state;
-  auto* badge = new QLabel(title + QStringLiteral("：") + shown);
-  badge->setObjectName(QStringLiteral("stateBadge"));
-  badge->setTextFormat(Qt::PlainText);
-  badge->setStyleSheet(
-      QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 7px 12px; "
-                     "font-size: 13px; font-weight: bold; }")
-          .arg(主题配置::文本色, badge_colour(state))
-          .arg(主题配置::圆角小));
-  return badge;
+  return 数据状态表格::创建状态徽标(title, state, badge_colour(state));
 }
 
 QFrame* make_metric(const QString& title, const QString& value) {
-  auto* block = new QFrame();
-  block->setObjectName(QStringLiteral("metricBlock"));
-  block->setStyleSheet(
-      QStringLiteral(
-          "QFrame#metricBlock { background: %1; border: 1px solid %2; border-radius: %3px; }")
-          .arg(主题配置::输入框色, 主题配置::边框色)
-          .arg(主题配置::圆角小));
-  auto* column = new QVBoxLayout(block);
-  column->setContentsMargins(10, 8, 10, 8);
-  column->setSpacing(4);
-  auto* heading = new QLabel(title, block);
-  heading->setStyleSheet(主题配置::说明文字样式(12));
-  column->addWidget(heading);
-  auto* shown = 数据状态表格::创建纯文本标签(
-      value.trimmed().isEmpty() ? QStringLiteral("-") : value, 主题配置::标题文字样式(17), block);
-  shown->setObjectName(QStringLiteral("metricValue"));
-  column->addWidget(shown);
-  return block;
+  return 数据状态表格::创建指标块(title, value, 17);
 }
 
 QTableWidget* make_status_table(const std::vector<表格列>& columns,

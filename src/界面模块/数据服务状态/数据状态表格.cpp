@@ -56,7 +56,10 @@ namespace 数据状态表格 {
 std::pair<QFrame*, QVBoxLayout*> 创建卡片(const QString& title, int title_size, QList<int> margins,
                                           int spacing) {
   auto* card = new QFrame();
-  card->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame")));
+  // Matched by property, not by class: a bare "QFrame" rule would also box
+  // every label inside (QLabel is a QFrame).
+  card->setProperty("statusCard", true);
+  card->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame[statusCard=\"true\"]")));
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(margins.value(0), margins.value(1), margins.value(2),
@@ -138,6 +141,40 @@ int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, con
   // Only whole rows show; the guard is installed once and re-applied per fill.
   enable_whole_row_display(table)->apply();
   return filled;
+}
+
+QLabel* 创建状态徽标(const QString& title, const QString& state, const QString& background) {
+  const QString shown = state.isEmpty() ? QStringLiteral("-") : state;
+  auto* badge = new QLabel(title + QStringLiteral("：") + shown);
+  badge->setObjectName(QStringLiteral("stateBadge"));
+  badge->setTextFormat(Qt::PlainText);
+  badge->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 7px 12px; "
+                     "font-size: 13px; font-weight: bold; }")
+          .arg(主题配置::文本色, background)
+          .arg(主题配置::圆角小));
+  return badge;
+}
+
+QFrame* 创建指标块(const QString& title, const QString& value, int value_size) {
+  auto* block = new QFrame();
+  block->setObjectName(QStringLiteral("metricBlock"));
+  block->setStyleSheet(
+      QStringLiteral(
+          "QFrame#metricBlock { background: %1; border: 1px solid %2; border-radius: %3px; }")
+          .arg(主题配置::输入框色, 主题配置::边框色)
+          .arg(主题配置::圆角小));
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(10, 8, 10, 8);
+  column->setSpacing(4);
+  auto* heading = new QLabel(title, block);
+  heading->setStyleSheet(主题配置::说明文字样式(12));
+  column->addWidget(heading);
+  auto* shown = 创建纯文本标签(value.trimmed().isEmpty() ? QStringLiteral("-") : value,
+                               主题配置::标题文字样式(value_size), block);
+  shown->setObjectName(QStringLiteral("metricValue"));
+  column->addWidget(shown);
+  return block;
 }
 
 void 清空布局(QLayout* layout) {

@@ -57,6 +57,14 @@ QTableWidget* 创建表格(const std::vector<表格列>& columns, bool stretch_a
 int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, const QVariantList& rows,
              const QString& empty_text);
 
+// A state badge "title：state" ("-" for an empty state), bold 13 px on the
+// given background, small radius, padding 7 by 12; object name "stateBadge".
+QLabel* 创建状态徽标(const QString& title, const QString& state, const QString& background);
+
+// A metric block: title (12 px note style) over the value in the title style
+// of the given size, "-" when empty; the value label is "metricValue".
+QFrame* 创建指标块(const QString& title, const QString& value, int value_size);
+
 // Every item taken out; widgets deleted later; nested layouts emptied first.
 void 清空布局(QLayout* layout);
 

@@ -1,3 +1,4 @@
+#include "界面模块/后台状态/后台状态.h"
 #include "界面模块/基础架构/基础架构.h"
 
 #include "support/test_runtime.h"
@@ -266,6 +267,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册冷热分析页面();
   注册冷热排序页面();
   注册指标统计页面();
+  注册后台状态页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -277,7 +279,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     found.sort();
     QStringList expected{QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),
                          QStringLiteral("图表分析"), QStringLiteral("指标统计"),
-                         QStringLiteral("数据服务状态")};
+                         QStringLiteral("数据服务状态"), QStringLiteral("后台状态")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
