@@ -569,8 +569,7 @@ json 来源读数::collection_status() const {
       return json::object();
     }
     const auto count_it = summary->find("record_count");
-    const qint64 count =
-        count_it != summary->end() ? json_file::integer(*count_it).value_or(0) : 0;
+    const qint64 count = count_it != summary->end() ? json_file::integer(*count_it).value_or(0) : 0;
     const QString shown = issue.isEmpty() ? QStringLiteral("未知期号") : issue;
     QString explanation;
     if (count <= 0 && !issue.isEmpty()) {

@@ -5,7 +5,8 @@ namespace 崩溃写入 {
 namespace {
 
 标准开奖记录 记录(const QString& code, int issue, const QString& numbers) {
-  return 标准开奖记录(code, QString::number(issue), numbers, QString(), QStringLiteral("中央数据服务"));
+  return 标准开奖记录(code, QString::number(issue), numbers, QString(),
+                      QStringLiteral("中央数据服务"));
 }
 
 }  // namespace

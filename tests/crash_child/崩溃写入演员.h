@@ -12,7 +12,7 @@
 // the content of write number k the same way.
 namespace 崩溃写入 {
 
-inline constexpr int 批量条数 = 40;    // draws per batch save
+inline constexpr int 批量条数 = 40;      // draws per batch save
 inline constexpr int 替换窗口条数 = 60;  // draws per full replacement
 inline const QString 批量彩种 = QStringLiteral("trx_ffc");
 inline const QString 替换彩种 = QStringLiteral("bnb_ffc");

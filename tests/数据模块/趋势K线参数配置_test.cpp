@@ -198,9 +198,8 @@ TEST(趋势K线参数配置, 保存加载往返与文件格式) {
 }
 
 TEST(趋势K线参数配置, 坏文件与缺失文件) {
-  for (const QByteArray& bytes :
-       {QByteArray(), QByteArray("[]"), QByteArray("x{}"), QByteArray("{\"副图指标\": "),
-        deep_json(60000)}) {
+  for (const QByteArray& bytes : {QByteArray(), QByteArray("[]"), QByteArray("x{}"),
+                                  QByteArray("{\"副图指标\": "), deep_json(60000)}) {
     EXPECT_EQ(加载趋势K线参数配置(写文件("bad", bytes)), 获取默认趋势K线参数配置());
   }
   EXPECT_EQ(加载趋势K线参数配置(test_runtime::fresh_dir("none") + "/missing.json"),

@@ -91,7 +91,9 @@ class MainWindow : public QMainWindow,
   void 最小化窗口() override { showMinimized(); }
   void toggle_maximize() override { m_control.toggle_maximize(); }
   void 关闭窗口() override { close(); }
-  void title_bar_mouse_press(QMouseEvent* event) override { m_control.title_bar_mouse_press(event); }
+  void title_bar_mouse_press(QMouseEvent* event) override {
+    m_control.title_bar_mouse_press(event);
+  }
   void title_bar_mouse_move(QMouseEvent* event) override { m_control.title_bar_mouse_move(event); }
   void title_bar_mouse_release(QMouseEvent* event) override {
     m_control.title_bar_mouse_release(event);

@@ -4,8 +4,8 @@
 #include "数据模块/runtime_cache_cleanup.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/顶部栏/融合顶部栏.h"
 #include "界面模块/通用组件/消息弹窗.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,8 +53,9 @@ QRect 规范普通窗口几何(const QRect& 矩形, const QRect& 可用区域, c
     return QRect(可用区域.left() + std::max(0, (可用区域.width() - width) / 2),
                  可用区域.top() + std::max(0, (可用区域.height() - height) / 2), width, height);
   }
-  const int left = std::clamp(矩形.left(), 可用区域.left(),
-                              std::max(可用区域.left(), 可用区域.left() + 可用区域.width() - width));
+  const int left =
+      std::clamp(矩形.left(), 可用区域.left(),
+                 std::max(可用区域.left(), 可用区域.left() + 可用区域.width() - width));
   const int top = std::clamp(矩形.top(), 可用区域.top(),
                              std::max(可用区域.top(), 可用区域.top() + 可用区域.height() - height));
   return QRect(left, top, width, height);
@@ -217,12 +218,13 @@ QRect 窗口控制Mixin::_规范(const QRect& geometry) const {
                           m_window.窗口控件()->minimumSize());
 }
 
-void 窗口控制Mixin::_记住普通窗口几何() { m_normal_geometry = _规范(m_window.窗口控件()->geometry()); }
+void 窗口控制Mixin::_记住普通窗口几何() {
+  m_normal_geometry = _规范(m_window.窗口控件()->geometry());
+}
 
 bool 窗口控制Mixin::_当前窗口是否最大化() const {
   const QWidget* window = m_window.窗口控件();
-  if (window->isMaximized() || window->windowState().testFlag(Qt::WindowMaximized) ||
-      m_maximized) {
+  if (window->isMaximized() || window->windowState().testFlag(Qt::WindowMaximized) || m_maximized) {
     return true;
   }
   if (!window->isVisible() || window->isMinimized()) {
@@ -230,7 +232,8 @@ bool 窗口控制Mixin::_当前窗口是否最大化() const {
   }
   const QRect frame = window->frameGeometry();
   QScreen* screen = 所在屏幕(frame);
-  return screen != nullptr && 几何接近屏幕最大化(frame, screen->availableGeometry(), screen->geometry());
+  return screen != nullptr &&
+         几何接近屏幕最大化(frame, screen->availableGeometry(), screen->geometry());
 }
 
 void 窗口控制Mixin::显示默认最大化窗口() {
@@ -333,8 +336,8 @@ bool 窗口控制Mixin::处理原生事件(const QByteArray& event_type, void* m
     const QPoint pointer = QCursor::pos();
     QRect buttons;
     if (融合顶部栏* header = m_window.顶部栏(); header != nullptr && header->window_buttons) {
-      buttons = QRect(header->window_buttons->mapToGlobal(QPoint(0, 0)),
-                      header->window_buttons->size());
+      buttons =
+          QRect(header->window_buttons->mapToGlobal(QPoint(0, 0)), header->window_buttons->size());
     }
     if (const std::optional<int> hit = 边缘命中测试(pointer, window->frameGeometry(), buttons)) {
       *result = *hit;

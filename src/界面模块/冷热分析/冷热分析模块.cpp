@@ -10,7 +10,6 @@
 #include "界面模块/通用组件/数字柱状图组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
-#include <QProgressBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>

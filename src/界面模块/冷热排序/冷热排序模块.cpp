@@ -12,7 +12,6 @@
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
-#include <QProgressBar>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "界面模块/基础架构/启动升级检查.h"
 
-#include "common/后台任务.h"
 #include "common/json_file.h"
+#include "common/后台任务.h"
 #include "platform/platform_folders.h"
 #include "应用版本.h"
 #include "日志模块/日志工具.h"
@@ -67,7 +67,8 @@ void _执行启动前升级(const 软件更新检查结果& 检查结果, QWidge
 }
 
 QString 升级提示记录文件路径() {
-  if (const std::optional<QString> path = platform::environment_value("VELQUA_UPDATE_PROMPT_FILE")) {
+  if (const std::optional<QString> path =
+          platform::environment_value("VELQUA_UPDATE_PROMPT_FILE")) {
     return *path;
   }
   if (const std::optional<QString> local = platform::local_app_data_dir()) {
@@ -121,9 +122,9 @@ QString _构造升级提示文本(const 软件更新检查结果& 检查结果, 
     third = QStringLiteral("建议有空升级，不影响本次继续使用。");
   }
   const QString page = 检查结果.download_page_url.trimmed();
-  return QStringList{QStringLiteral("当前版本：") + 当前软件版本,
-                     QStringLiteral("最新版本：") + (latest.isEmpty() ? QStringLiteral("未知") : latest),
-                     third,
-                     QStringLiteral("官网：") + (page.isEmpty() ? 内置官方下载页面地址() : page)}
+  return QStringList{
+      QStringLiteral("当前版本：") + 当前软件版本,
+      QStringLiteral("最新版本：") + (latest.isEmpty() ? QStringLiteral("未知") : latest), third,
+      QStringLiteral("官网：") + (page.isEmpty() ? 内置官方下载页面地址() : page)}
       .join(QLatin1Char('\n'));
 }

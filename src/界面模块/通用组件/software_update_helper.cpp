@@ -2,8 +2,8 @@
 
 #include "common/后台任务.h"
 #include "common/用户提示转换器.h"
-#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/软件更新下载.h"
 
@@ -157,13 +157,13 @@ class 升级对话框构造 {
   void 按钮行(const std::vector<按钮>& buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (const 按钮& spec : buttons) {
-      auto* button = new QPushButton(spec.text, m_dialog);
-      button->setFixedWidth(spec.width);
-      button->setStyleSheet(按钮样式(spec.kind));
+    for (const 按钮& item : buttons) {
+      auto* button = new QPushButton(item.text, m_dialog);
+      button->setFixedWidth(item.width);
+      button->setStyleSheet(按钮样式(item.kind));
       QObject::connect(button, &QPushButton::clicked, m_dialog,
-                       spec.accepts ? &QDialog::accept : &QDialog::reject);
-      if (spec.accepts) {
+                       item.accepts ? &QDialog::accept : &QDialog::reject);
+      if (item.accepts) {
         button->setDefault(true);
       }
       row->addWidget(button);
@@ -192,8 +192,9 @@ QString 步骤样式(const QString& state) {
     text = 主题::成功色;
     border = 主题::成功色;
   }
-  return QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                        " padding: 5px 8px; font-size: 12px; font-weight: 700;")
+  return QStringLiteral(
+             "color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+             " padding: 5px 8px; font-size: 12px; font-weight: 700;")
       .arg(text, 主题::输入框色, border);
 }
 
@@ -291,27 +292,29 @@ QDialog* create_force_update_dialog(QWidget* parent, const 软件更新检查结
   auto* dialog = new QDialog(parent);
   升级对话框构造 build(dialog, QStringLiteral("需要升级"), QSize(560, 348));
   const bool direct = !result.download_url.trimmed().isEmpty();
-  build.标题(result.force_update ? QStringLiteral("需要升级后继续使用")
-                                 : QStringLiteral("发现新版本，请先升级"),
-             result.force_update
-                 ? QStringLiteral("当前版本已经低于官方最低支持版本。为了保证数据接口、升级安全和运行稳"
-                                  "定，请先完成升级。")
-                 : QStringLiteral("为了避免旧版本继续遇到已修复的问题，本次启动需要先升级到最新版。"));
-  build.芯片行({{QStringLiteral("当前版本"), 版本显示文本(result.current_version), 主题::警告色},
-                {QStringLiteral("最新版本"), 版本显示文本(result.latest_version), 主题::成功色},
-                {QStringLiteral("升级方式"),
-                 direct ? QStringLiteral("软件内自动升级") : QStringLiteral("打开官网升级"),
-                 主题::主色浅}});
-  auto* note = new QLabel(QStringLiteral("本次升级用于提升软件稳定性和升级体验。请放心升级。"), dialog);
+  build.标题(
+      result.force_update ? QStringLiteral("需要升级后继续使用")
+                          : QStringLiteral("发现新版本，请先升级"),
+      result.force_update
+          ? QStringLiteral("当前版本已经低于官方最低支持版本。为了保证数据接口、升级安全和运行稳"
+                           "定，请先完成升级。")
+          : QStringLiteral("为了避免旧版本继续遇到已修复的问题，本次启动需要先升级到最新版。"));
+  build.芯片行(
+      {{QStringLiteral("当前版本"), 版本显示文本(result.current_version), 主题::警告色},
+       {QStringLiteral("最新版本"), 版本显示文本(result.latest_version), 主题::成功色},
+       {QStringLiteral("升级方式"),
+        direct ? QStringLiteral("软件内自动升级") : QStringLiteral("打开官网升级"), 主题::主色浅}});
+  auto* note =
+      new QLabel(QStringLiteral("本次升级用于提升软件稳定性和升级体验。请放心升级。"), dialog);
   note->setObjectName(QStringLiteral("updateNote"));
   note->setWordWrap(true);
   note->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3;"
                                      " border-radius: 6px; padding: 10px 12px; font-size: 12px;")
                           .arg(主题::文本色, 主题::输入框色, 主题::边框色));
   build.添加(note);
-  build.提示(direct
-                 ? QStringLiteral("点击“立即升级”后，软件会下载官方安装包、完成安全校验，并自动完成升级。")
-                 : QStringLiteral("点击“打开官网”后，请下载安装最新版再重新打开软件。"));
+  build.提示(direct ? QStringLiteral(
+                          "点击“立即升级”后，软件会下载官方安装包、完成安全校验，并自动完成升级。")
+                    : QStringLiteral("点击“打开官网”后，请下载安装最新版再重新打开软件。"));
   build.按钮行({{QStringLiteral("退出软件"), 112, QStringLiteral("danger"), false},
                 {direct ? QStringLiteral("立即升级") : QStringLiteral("打开官网"), 128,
                  QStringLiteral("primary"), true}});
@@ -360,8 +363,7 @@ UpdateDownloadDialog::UpdateDownloadDialog(QWidget* parent,
                      "QProgressBar::chunk { background: %4; border-radius: 5px; }")
           .arg(主题::输入框色, 主题::边框色, 主题::文本色, 主题::成功色));
   build.添加(progress_bar);
-  detail_label =
-      build.提示(QStringLiteral("请保持软件打开，升级包下载完成后会自动进入安装准备。"));
+  detail_label = build.提示(QStringLiteral("请保持软件打开，升级包下载完成后会自动进入安装准备。"));
   build.完成();
 }
 
@@ -380,8 +382,7 @@ void update_download_progress(UpdateDownloadDialog* dialog, qint64 downloaded, q
     return;
   }
   if (total > 0) {
-    const int percent =
-        static_cast<int>(std::clamp<qint64>(downloaded * 100 / total, 0, 100));
+    const int percent = static_cast<int>(std::clamp<qint64>(downloaded * 100 / total, 0, 100));
     dialog->progress_bar->setRange(0, 100);
     dialog->progress_bar->setValue(percent);
     dialog->status_label->setText(QStringLiteral("已下载 %1 MB / %2 MB")
@@ -419,7 +420,8 @@ QDialog* create_install_update_dialog(QWidget* parent, const 软件更新检查�
                                       const QString& installer_path) {
   auto* dialog = new QDialog(parent);
   升级对话框构造 build(dialog, QStringLiteral("升级包已准备好"), QSize(540, 282));
-  build.标题(QStringLiteral("升级包已准备好"), QStringLiteral("官方安装包已下载完成，并且校验通过。"));
+  build.标题(QStringLiteral("升级包已准备好"),
+             QStringLiteral("官方安装包已下载完成，并且校验通过。"));
   build.芯片行({{QStringLiteral("目标版本"), 版本显示文本(result.latest_version), 主题::成功色},
                 {QStringLiteral("保存位置"), QFileInfo(installer_path).fileName(), 主题::主色浅}});
   build.提示(QStringLiteral(
@@ -444,10 +446,9 @@ std::optional<QString> download_update_package_blocking(QWidget* parent,
   std::optional<QString> path;
   std::optional<QString> failure;
   UpdateDownloadDialog* shown = dialog.get();
-  QObject::connect(download, &SoftwareUpdateDownloadThread::download_progress, shown,
-                   [shown](qint64 received, qint64 total) {
-                     update_download_progress(shown, received, total);
-                   });
+  QObject::connect(
+      download, &SoftwareUpdateDownloadThread::download_progress, shown,
+      [shown](qint64 received, qint64 total) { update_download_progress(shown, received, total); });
   QObject::connect(download, &SoftwareUpdateDownloadThread::download_finished, shown,
                    [&path, shown](const QString& file) {
                      path = file;
@@ -488,7 +489,8 @@ bool launch_update_installer(QWidget* parent, const QString& installer_path) {
     QDir().mkpath(folder);
     const QString command =
         构造升级启动命令(QCoreApplication::applicationPid(), installer_path, folder);
-    started = outside.启动后台进程(QStringLiteral("powershell.exe"), 升级启动器参数(command), folder);
+    started =
+        outside.启动后台进程(QStringLiteral("powershell.exe"), 升级启动器参数(command), folder);
 #else
     started = outside.打开网址(QUrl::fromLocalFile(installer_path).toString());
 #endif

@@ -71,8 +71,8 @@ QString 版本显示文本(const QString& version);
 QDialog* create_force_update_dialog(QWidget* parent, const 软件更新检查结果& result);
 bool confirm_force_update(QWidget* parent, const 软件更新检查结果& result);
 
-UpdateDownloadDialog* create_update_download_dialog(QWidget* parent = nullptr,
-                                                    const std::optional<软件更新检查结果>& result = {});
+UpdateDownloadDialog* create_update_download_dialog(
+    QWidget* parent = nullptr, const std::optional<软件更新检查结果>& result = {});
 void update_download_progress(UpdateDownloadDialog* dialog, qint64 downloaded, qint64 total);
 void mark_update_package_verified(UpdateDownloadDialog* dialog);
 

@@ -25,8 +25,8 @@ TEST(升级提示记录, 读写与损坏文件) {
   EXPECT_TRUE(_是否已经提示过版本(" 2.0  "));
   EXPECT_FALSE(_是否已经提示过版本("2.1"));
   EXPECT_FALSE(_是否已经提示过版本(""));
-  for (const QByteArray& broken : {QByteArray("[\"2.0\"]"), QByteArray("{not json"),
-                                   QByteArray("{\"latest_version\": 2}")}) {
+  for (const QByteArray& broken :
+       {QByteArray("[\"2.0\"]"), QByteArray("{not json"), QByteArray("{\"latest_version\": 2}")}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(broken);
@@ -57,9 +57,8 @@ TEST(升级提示记录, 提示文本四行) {
 }
 
 TEST(启动升级检查, 失败或无更新时继续启动有更新时不继续) {
-  EXPECT_TRUE(启动前检查软件更新([]() -> 软件更新检查结果 {
-    throw std::runtime_error("连接官方数据服务超时，请稍后重试");
-  }));
+  EXPECT_TRUE(启动前检查软件更新(
+      []() -> 软件更新检查结果 { throw std::runtime_error("连接官方数据服务超时，请稍后重试"); }));
   EXPECT_TRUE(启动前检查软件更新([] { return 软件更新检查结果{}; }));
   // An optional update still ends this start, whatever the user answers.
   QTimer closer;

@@ -46,9 +46,8 @@ class OutsideRecorder {
       opened << url;
       return open_ok;
     };
-    outside.提示 = [this](QWidget*, const QString& title, const QString& text, const QString& kind) {
-      prompts << title + "|" + text + "|" + kind;
-    };
+    outside.提示 = [this](QWidget*, const QString& title, const QString& text,
+                          const QString& kind) { prompts << title + "|" + text + "|" + kind; };
     outside.结束程序 = [this] { ++quits; };
   }
   ~OutsideRecorder() { 软件升级外部操作入口() = m_saved; }
@@ -99,7 +98,8 @@ TEST(SoftwareUpdateDialogs, StartUpQuestionFollowsForceAndDownloadAddress) {
 }
 
 TEST(SoftwareUpdateDialogs, ProgressWithAndWithoutTotalThenVerified) {
-  std::unique_ptr<UpdateDownloadDialog> dialog(create_update_download_dialog(nullptr, result(true)));
+  std::unique_ptr<UpdateDownloadDialog> dialog(
+      create_update_download_dialog(nullptr, result(true)));
   EXPECT_TRUE(labelTexts(dialog.get()).contains(QStringLiteral("正在升级到 v2.0.0")));
   EXPECT_EQ(dialog->status_label->text(), QStringLiteral("正在连接官方下载通道..."));
   update_download_progress(dialog.get(), 5 * 1024 * 1024, 20 * 1024 * 1024);
@@ -133,7 +133,8 @@ TEST(SoftwareUpdateFlow, BlockingDownloadReturnsTheVerifiedInstaller) {
   ScopedEnv tmp("TMPDIR", test_runtime::fresh_dir("update-tmp"));
   软件更新检查结果 r = result(true, QStringLiteral("http://127.0.0.1:%1/VelquaAI.exe").arg(port));
   r.sha256 = QString::fromLatin1(
-      QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256).toHex());
+      QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256)
+          .toHex());
   OutsideRecorder outside;
   const std::optional<QString> path = download_update_package_blocking(nullptr, r);
   ASSERT_TRUE(path.has_value());

@@ -1,9 +1,9 @@
 #include "网络数据平台/采集异常.h"
 
+#include "support/deep_json.h"
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/collection_errors.h"
 #include "网络数据平台/采集来源/采集公共.h"
-#include "support/deep_json.h"
 
 #include <gtest/gtest.h>
 
