@@ -34,6 +34,7 @@ struct HTTP请求 {
   bool 接受压缩 = true;   // sends "Accept-Encoding: gzip"
   bool 携带凭证 = false;  // some header is a secret: https only, no redirects
   bool 跟随重定向 = false;
+  bool 仅HTTPS重定向 = false;  // a redirect may lead only to https
   int 最大重定向次数 = 5;
   qint64 压缩正文上限字节 = 32LL * 1024 * 1024;
   qint64 解压正文上限字节 = 128LL * 1024 * 1024;

@@ -44,21 +44,44 @@ QString quote_url_for_request(const QString& url) {
   return out;
 }
 
+namespace {
+
+// A base name that stays a plain file in the updates folder: no
+// separators, no "..", no drive colon, no control characters, not a
+// reserved device name, and an ".exe".
+bool 安全安装包文件名(const QString& name) {
+  if (!name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) || name.size() <= 4 ||
+      name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name.contains(QLatin1Char(':')) || name.contains(QStringLiteral("..")) ||
+      name.startsWith(QLatin1Char('.')) || name.trimmed() != name) {
+    return false;
+  }
+  for (const QChar c : name) {
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+        QStringLiteral("<>\"|?*").contains(c)) {
+      return false;
+    }
+  }
+  static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return !reserved.match(name.section(QLatin1Char('.'), 0, 0)).hasMatch();
+}
+
+}  // namespace
+
 QString 升级安装包文件名(const QString& download_url, const QString& latest_version) {
   const QUrl parsed(download_url.trimmed(), QUrl::TolerantMode);
   const QString path = QUrl::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toUtf8());
   const QString name = path.section(QLatin1Char('/'), -1);
-  // A name that would climb out of the folder is never used as it stands.
-  if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) &&
-      name != QStringLiteral(".exe") && !name.contains(QLatin1Char('\\')) &&
-      !name.startsWith(QLatin1Char('.'))) {
+  if (安全安装包文件名(name)) {
     return name;
   }
   QString version = latest_version.trimmed();
   if (version.isEmpty()) {
     version = QStringLiteral("latest");
   }
-  version.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+  version.replace(QRegularExpression(QStringLiteral(R"([^0-9A-Za-z._-])")), QStringLiteral("_"));
+  version.replace(QStringLiteral(".."), QStringLiteral("_"));
   return QStringLiteral("velqua-ai-desktop-%1-setup.exe").arg(version);
 }
 
@@ -76,10 +99,18 @@ QString 下载升级安装包(const QString& download_url, const QString& expect
   if (expected.isEmpty()) {
     throw 无效值错误(校验失败提示());
   }
+  const QUrl target(url);
+  const bool https = target.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+  if (!https && !HTTP客户端::是否本机地址(url)) {
+    throw 无效值错误(QStringLiteral("升级安装包只能通过 HTTPS 下载"));
+  }
   if (!QDir().mkpath(folder)) {
     throw 系统错误(QStringLiteral("无法创建升级下载目录：%1").arg(folder));
   }
   const QString final_path = QDir(folder).filePath(升级安装包文件名(url, latest_version));
+  if (QFileInfo(final_path).absolutePath() != QFileInfo(folder).absoluteFilePath()) {
+    throw 无效值错误(校验失败提示());  // never outside the updates folder
+  }
   const QString temp_path = final_path + QStringLiteral(".download");
   QFile::remove(temp_path);
   QFile file(temp_path);
@@ -97,7 +128,9 @@ QString 下载升级安装包(const QString& download_url, const QString& expect
   request.地址 = quote_url_for_request(url);
   request.超时秒 = 升级下载超时秒;
   request.接受压缩 = false;
+  // Redirects stay on https (a loopback test server excepted).
   request.跟随重定向 = true;
+  request.仅HTTPS重定向 = https;
   request.用户代理 = "VelquaAI-Desktop-Updater";
   request.取消标志 = cancel.标志();
   long status = 0;
@@ -149,31 +182,7 @@ QString 下载升级安装包(const QString& download_url, const QString& expect
   return final_path;
 }
 
-QString powershell单引号文本(const QString& text) {
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-QString 构造升级启动命令(qint64 pid, const QString& installer_path,
-                         const QString& launcher_folder) {
-  const QString folder = powershell单引号文本(QDir::toNativeSeparators(launcher_folder));
-  const QString installer = powershell单引号文本(QDir::toNativeSeparators(installer_path));
-  return QStringLiteral(
-             "try { Wait-Process -Id %1 -Timeout 60 -ErrorAction SilentlyContinue } catch {}; "
-             "Start-Sleep -Milliseconds 500; "
-             "Start-Process -FilePath %2 -WorkingDirectory %3 "
-             "-ArgumentList @('--online-upgrade', '--wait-parent-pid', '%1')")
-      .arg(pid)
-      .arg(installer, folder);
-}
-
-QStringList 升级启动器参数(const QString& command) {
-  return {QStringLiteral("-NoProfile"),
-          QStringLiteral("-ExecutionPolicy"),
-          QStringLiteral("Bypass"),
-          QStringLiteral("-WindowStyle"),
-          QStringLiteral("Hidden"),
-          QStringLiteral("-Command"),
-          command};
+QStringList 升级安装程序参数(qint64 pid) {
+  return {QStringLiteral("--online-upgrade"), QStringLiteral("--wait-parent-pid"),
+          QString::number(pid)};
 }

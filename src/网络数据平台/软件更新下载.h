@@ -38,11 +38,7 @@ QString 下载升级安装包(const QString& download_url, const QString& expect
                        const QString& latest_version, const 升级下载进度& progress,
                        const 取消令牌& cancel, const QString& folder = 升级下载目录());
 
-// A PowerShell literal: single quotes around, each inner quote doubled.
-QString powershell单引号文本(const QString& text);
-// The hidden launcher's command: wait (at most 60 s) for this process to
-// end, 500 ms more, then start the installer in the launcher folder with
-// "--online-upgrade --wait-parent-pid <pid>".
-QString 构造升级启动命令(qint64 pid, const QString& installer_path, const QString& launcher_folder);
-// The launcher's program and arguments for that command.
-QStringList 升级启动器参数(const QString& command);
+// The installer is started directly (no script is built from its path)
+// with "--online-upgrade --wait-parent-pid <pid>": it waits for this
+// process to end before it replaces any file.
+QStringList 升级安装程序参数(qint64 pid);

@@ -23,24 +23,8 @@ QString 文本值(const json& value) {
                            : QString::fromStdString(value.dump());
 }
 
-// The value's truthiness, as the service's loosely typed fields are read.
-bool 真值(const json& value) {
-  switch (value.type()) {
-    case json::value_t::boolean:
-      return value.get<bool>();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-      return value.get<double>() != 0.0;
-    case json::value_t::string:
-      return !value.get<std::string>().empty();
-    case json::value_t::array:
-    case json::value_t::object:
-      return !value.empty();
-    default:
-      return false;
-  }
-}
+// Flags are read strictly: only a JSON true is true ("false" as text is not).
+bool 真值(const json& value) { return value.is_boolean() && value.get<bool>(); }
 
 // A field of the data object: absent, null or "" give the fallback.
 QString 字段文本(const json& data, const char* key, const QString& fallback = {}) {

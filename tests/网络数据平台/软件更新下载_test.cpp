@@ -108,6 +108,10 @@ TEST(升级下载地址, 安装包文件名) {
       // An escaped climb leaves only its last segment: the file stays in the folder.
       {"https://dl.example/a/..%2F..%2Fevil.exe", "3", "evil.exe"},
       {"https://dl.example/a/..%5C..%5Cevil.exe", "3", "velqua-ai-desktop-3-setup.exe"},
+      {"https://dl.example/a/C%3Aevil.exe", "3", "velqua-ai-desktop-3-setup.exe"},
+      {"https://dl.example/a/CON.exe", "3", "velqua-ai-desktop-3-setup.exe"},
+      {"https://dl.example/a/bad%0Aname.exe", "3", "velqua-ai-desktop-3-setup.exe"},
+      {"https://dl.example/a/x", "../../4", "velqua-ai-desktop-____4-setup.exe"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(升级安装包文件名(c.url, c.version), c.name) << c.url.toStdString();
@@ -195,16 +199,16 @@ TEST(升级下载, 取消后删除半截文件) {
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
-TEST(升级启动器, 单引号加倍且参数齐全) {
-  EXPECT_EQ(powershell单引号文本("C:\\Temp\\it's.exe"), "'C:\\Temp\\it''s.exe'");
-  const QString command = 构造升级启动命令(4242, "/tmp/Velqua'新版.exe", "/tmp/setup-launcher");
-  EXPECT_TRUE(command.contains("Wait-Process -Id 4242 -Timeout 60")) << command.toStdString();
-  EXPECT_TRUE(command.contains("Start-Sleep -Milliseconds 500"));
-  EXPECT_TRUE(
-      command.contains(powershell单引号文本(QDir::toNativeSeparators("/tmp/Velqua'新版.exe"))));
-  EXPECT_TRUE(command.contains("'--online-upgrade', '--wait-parent-pid', '4242'"));
-  const QStringList args = 升级启动器参数(command);
-  EXPECT_EQ(args.first(), "-NoProfile");
-  EXPECT_EQ(args.last(), command);
-  EXPECT_TRUE(args.contains("Hidden"));
+TEST(升级启动器, 安装程序参数) {
+  EXPECT_EQ(升级安装程序参数(4242), (QStringList{"--online-upgrade", "--wait-parent-pid", "4242"}));
+}
+
+TEST(升级下载, 只走HTTPS) {
+  try {
+    下载升级安装包("http://dl.example/x.exe", QString(64, QLatin1Char('0')), "2.0", {}, 取消令牌(),
+                   test_runtime::fresh_dir("update-http"));
+    FAIL();
+  } catch (const 无效值错误& error) {
+    EXPECT_EQ(error.消息(), QStringLiteral("升级安装包只能通过 HTTPS 下载"));
+  }
 }

@@ -74,7 +74,7 @@ TEST_F(更新检查, 宽松字段与默认平台) {
           {"update_level", nullptr}});
   auto c = client(fake.地址());
   const 软件更新检查结果 result = c.检查软件更新(QStringLiteral("1.0.0"), QString());
-  EXPECT_TRUE(result.update_available);  // a non-empty text is true
+  EXPECT_FALSE(result.update_available);  // flags are JSON booleans; a text is not one
   EXPECT_FALSE(result.force_update);
   EXPECT_TRUE(result.release_notes.isEmpty());
   EXPECT_EQ(result.current_version, QStringLiteral("1.0.0"));

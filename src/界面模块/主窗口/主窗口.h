@@ -32,7 +32,8 @@ struct 彩种切换读取结果;
 class MainWindow : public QMainWindow,
                    public MainWindowContext,
                    public TrendChartOpener,
-                   public AppExitRequest {
+                   public AppExitRequest,
+                   public AutoBettingExitGuard {
   Q_OBJECT
 
  public:
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow,
   }
 
   void 标记为退出() override { m_control.标记为退出(); }
+  bool 自动投注运行中禁止退出() override { return m_control._自动投注运行中禁止关闭(); }
 
   // ---- 主窗口上下文 ----
   std::shared_ptr<DataManager> 数据管理器() const override { return m_data_manager; }

@@ -49,21 +49,25 @@ bool 启动前检查软件更新(启动更新检查函数 check) {
   if (!result->update_available) {
     return true;
   }
-  _执行启动前升级(*result, nullptr);
-  return false;
+  // A forced update always ends this start; an optional one only once the
+  // installer took over ("不影响本次继续使用" is what the user was told).
+  const bool handed_over = _执行启动前升级(*result, nullptr);
+  return !result->force_update && !handed_over;
 }
 
-void _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent) {
+bool _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent) {
   if (!confirm_force_update(parent, 检查结果)) {
-    return;
+    return false;
   }
   if (!检查结果.download_url.trimmed().isEmpty()) {
     if (const std::optional<QString> path = download_update_package_blocking(parent, 检查结果)) {
-      launch_update_installer(parent, *path);
-      return;
+      if (launch_update_installer(parent, *path)) {
+        return true;
+      }
     }
   }
   open_update_page(parent, 检查结果);
+  return false;
 }
 
 QString 升级提示记录文件路径() {

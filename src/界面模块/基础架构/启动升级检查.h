@@ -14,14 +14,16 @@ class QWidget;
 // The check itself (4 s, one attempt); tests replace it.
 using 启动更新检查函数 = std::function<软件更新检查结果()>;
 
-// True: start-up goes on. False: an update is available and its flow has
-// run (the process then ends with code 0 whatever the user chose). Any
-// failure of the check is logged and start-up goes on. The check runs off
-// the GUI thread while this waits in a local event loop.
+// True: start-up goes on. False: a forced update's flow has run, or an
+// optional update was handed to its installer (the process then ends with
+// code 0). A declined optional update or a failed download goes on, and
+// any failure of the check is logged and start-up goes on. The check runs
+// off the GUI thread while this waits in a local event loop.
 bool 启动前检查软件更新(启动更新检查函数 check = {});
 
-// Ask, download and hand over, or open the download page.
-void _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent = nullptr);
+// Ask, download and hand over, or open the download page; true when the
+// installer took over.
+bool _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent = nullptr);
 
 // "软件升级提示.json": VELQUA_UPDATE_PROMPT_FILE, else the local app data
 // folder's VelquaAI, else ~/.velquaai.

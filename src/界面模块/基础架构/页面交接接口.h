@@ -108,3 +108,12 @@ class AppExitRequest {
   virtual void 标记为退出() = 0;
 };
 using 应用退出请求 = AppExitRequest;
+
+// The main window's refusal to end while automatic betting runs (it tells
+// the user); the installer hand-off asks it first.
+class AutoBettingExitGuard {
+ public:
+  virtual ~AutoBettingExitGuard() = default;
+  virtual bool 自动投注运行中禁止退出() = 0;
+};
+using 自动投注守卫 = AutoBettingExitGuard;

@@ -483,17 +483,17 @@ bool launch_update_installer(QWidget* parent, const QString& installer_path) {
     return false;
   }
   try {
-    bool started = false;
-#ifdef Q_OS_WIN
+    if (auto* betting = dynamic_cast<自动投注守卫*>(parent);
+        betting != nullptr && betting->自动投注运行中禁止退出()) {
+      return false;  // the window has told the user why
+    }
     const QString folder = 升级启动器目录();
     QDir().mkpath(folder);
-    const QString command =
-        构造升级启动命令(QCoreApplication::applicationPid(), installer_path, folder);
-    started =
-        outside.启动后台进程(QStringLiteral("powershell.exe"), 升级启动器参数(command), folder);
-#else
-    started = outside.打开网址(QUrl::fromLocalFile(installer_path).toString());
-#endif
+    // Started directly by its absolute path with an argument vector; it
+    // waits for this process itself before it replaces any file.
+    const bool started =
+        outside.启动后台进程(QFileInfo(installer_path).absoluteFilePath(),
+                             升级安装程序参数(QCoreApplication::applicationPid()), folder);
     if (!started) {
       throw 系统错误(QStringLiteral("无法启动升级安装程序"));
     }
@@ -519,7 +519,10 @@ void open_update_page(QWidget* parent, const 软件更新检查结果& result) {
     url = 内置官方下载页面地址();
   }
   软件升级外部操作& outside = 软件升级外部操作入口();
-  if (!outside.打开网址(url)) {
+  const QString scheme = QUrl(url).scheme().toLower();
+  // Only web addresses go to the desktop handler, never a file or a program.
+  if ((scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) ||
+      !outside.打开网址(url)) {
     outside.提示(parent, QStringLiteral("软件升级"),
                  QStringLiteral("无法打开浏览器，请手动访问：") + url, QStringLiteral("warning"));
   }

@@ -2,14 +2,17 @@
 
 #include "无开奖主窗口.h"
 
+#include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/通用组件/software_update_helper.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
@@ -237,4 +240,18 @@ TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
   const QRect restored = window->geometry();
   EXPECT_LE(restored.width(), std::max(window->minimumWidth(), area.width() - 96));
   EXPECT_LE(restored.height(), std::max(window->minimumHeight(), area.height() - 96));
+}
+
+// The installer hand-off asks the same guard as every exit path.
+TEST_F(WindowControlTest, InstallerHandOffIsRefusedWhileAutoBettingRuns) {
+  build(false);
+  window->页面栈()->addWidget(new BettingPage);
+  const QString installer = test_runtime::fresh_dir("handoff-betting") + "/setup.exe";
+  QFile file(installer);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_FALSE(launch_update_installer(window.get(), installer));
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].title, QStringLiteral("自动投注正在运行"));
+  EXPECT_FALSE(control().正在关闭程序());
 }

@@ -60,7 +60,7 @@ TEST(启动升级检查, 失败或无更新时继续启动有更新时不继续)
   EXPECT_TRUE(启动前检查软件更新(
       []() -> 软件更新检查结果 { throw std::runtime_error("连接官方数据服务超时，请稍后重试"); }));
   EXPECT_TRUE(启动前检查软件更新([] { return 软件更新检查结果{}; }));
-  // An optional update still ends this start, whatever the user answers.
+  // A declined optional update goes on; a declined forced one ends the start.
   QTimer closer;
   int closed = 0;
   QObject::connect(&closer, &QTimer::timeout, [&closed] {
@@ -72,6 +72,10 @@ TEST(启动升级检查, 失败或无更新时继续启动有更新时不继续)
   closer.start(20);
   软件更新检查结果 optional;
   optional.update_available = true;
-  EXPECT_FALSE(启动前检查软件更新([optional] { return optional; }));
+  EXPECT_TRUE(启动前检查软件更新([optional] { return optional; }));
   EXPECT_EQ(closed, 1);
+  软件更新检查结果 forced = optional;
+  forced.force_update = true;
+  EXPECT_FALSE(启动前检查软件更新([forced] { return forced; }));
+  EXPECT_EQ(closed, 2);
 }

@@ -162,6 +162,8 @@ TEST(SoftwareUpdateFlow, HandOffAndDownloadPage) {
   file.close();
   EXPECT_TRUE(launch_update_installer(nullptr, installer));
   EXPECT_EQ(outside.quits, 1);
+  ASSERT_EQ(outside.started.size(), 1);
+  EXPECT_TRUE(outside.started[0].startsWith(installer + " --online-upgrade --wait-parent-pid "));
   outside.open_ok = false;
   outside.start_ok = false;
   EXPECT_FALSE(launch_update_installer(nullptr, installer));
@@ -175,6 +177,10 @@ TEST(SoftwareUpdateFlow, HandOffAndDownloadPage) {
   EXPECT_EQ(outside.prompts.value(0), QStringLiteral("软件升级|无法打开浏览器，请手动访问：") +
                                           内置官方下载页面地址() + QStringLiteral("|warning"));
   outside.open_ok = true;
+  outside.opened.clear();
+  r.download_page_url = QStringLiteral("file:///etc/passwd");  // not a web address
+  open_update_page(nullptr, r);
+  EXPECT_TRUE(outside.opened.isEmpty());
   r.download_page_url = QStringLiteral(" https://www.example/dl ");
   open_update_page(nullptr, r);
   EXPECT_EQ(outside.opened.last(), QStringLiteral("https://www.example/dl"));
