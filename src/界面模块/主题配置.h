@@ -38,6 +38,9 @@ class 主题配置 {
   static inline const QString 按钮选中边框色 = QStringLiteral("#25d7ff");
 
   static inline const QString 字体族 = QStringLiteral("Microsoft YaHei UI");
+  // The tick of checked indicators: a compiled resource, so no install path
+  // with spaces or a drive letter can break a style sheet's url().
+  static inline const QString 勾选图标 = QStringLiteral(":/icons/ui_check_mark.svg");
 
   // Sizes in pixels.
   static constexpr int 圆角小 = 6;

@@ -1,6 +1,5 @@
 #include "界面模块/冷热排序/冷热排序模块.h"
 
-#include "runtime_paths.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
@@ -83,12 +82,6 @@ HotColdSortingModule::HotColdSortingModule(QWidget* parent,
   module_name = QStringLiteral("冷热排序");
 }
 
-QString HotColdSortingModule::_样式资源路径() {
-  QString path = runtime_paths::获取资源路径(
-      {QStringLiteral("资源模块"), QStringLiteral("ui_check_mark.svg")});
-  return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
 QString HotColdSortingModule::_页面样式() const {
   using T = 主题配置;
   return QStringLiteral(
@@ -121,7 +114,7 @@ QString HotColdSortingModule::_页面样式() const {
              "QLineEdit:focus { border-color: %9; background: %4; }"
              "QLineEdit:disabled { color: %3; background: %10; border-color: %11; }")
              .arg(T::次要文本色, T::文本色, T::边框亮色, T::输入框色, T::主色浅, T::按钮选中色,
-                  _样式资源路径(), T::主色深, T::主色)
+                  T::勾选图标, T::主色深, T::主色)
              .arg(T::背景色, T::边框色) +
          QStringLiteral(
              "QPlainTextEdit#externalNumberHandleBox { color: %1; background: %2; "

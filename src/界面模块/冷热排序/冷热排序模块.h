@@ -120,7 +120,6 @@ class HotColdSortingModule : public BaseModule {
   void _设置出号结果(const QStringList& 号码列表);
   void _显示空状态(const QString& text);
   int _号码位数() const;
-  static QString _样式资源路径();
   QString _页面样式() const;
 
   std::shared_ptr<const 桌面开奖查询服务> m_service;

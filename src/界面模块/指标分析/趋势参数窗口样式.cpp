@@ -4,8 +4,7 @@
 
 QString 生成趋势参数窗口样式() {
   using T = 主题配置;
-  // A resource path: no spaces or drive letters can break the url().
-  const QString check = QStringLiteral(":/icons/ui_check_mark.svg");
+  const QString check = T::勾选图标;
   QString s;
   s += QStringLiteral("QDialog { background: %1; color: %2; font-family: \"%3\"; }")
            .arg(T::背景色, T::文本色, T::字体族);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "界面模块/主题配置.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QString>
@@ -15,7 +17,7 @@ inline const QString CLOSE_ACTION_EXIT = QStringLiteral("直接退出");
 inline const QString CLOSE_ACTION_TRAY = QStringLiteral("隐藏到通知栏");
 
 // The tick drawn in checked indicators.
-inline const QString CHECK_MARK_PATH = QStringLiteral(":/icons/ui_check_mark.svg");
+inline const QString CHECK_MARK_PATH = 主题配置::勾选图标;
 
 // The dialog's own palette: it does not follow the application theme.
 namespace close_dialog_palette {
