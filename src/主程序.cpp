@@ -4,6 +4,7 @@
 #include "common/后台任务.h"
 #include "common/软件设置.h"
 #include "common/错误类型.h"
+#include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
 #include "数据模块/runtime_cache_cleanup.h"
@@ -99,4 +100,21 @@ int 启动应用(int argc, char** argv) {
   return code;
 }
 
-int main(int argc, char** argv) { return 启动应用(argc, argv); }
+int main(int argc, char** argv) {
+  if (!windows_startup_guard::packaged_build()) {
+    return 启动应用(argc, argv);
+  }
+  // The packaged program checks its machine first and turns a failed start
+  // into a coded message the user can act on.
+  if (const auto issue = windows_startup_guard::detect_windows_startup_issue()) {
+    windows_startup_guard::present_startup_issue(*issue);
+    return 1;
+  }
+  try {
+    return 启动应用(argc, argv);
+  } catch (const std::exception& error) {
+    windows_startup_guard::present_startup_issue(
+        windows_startup_guard::issue_from_startup_exception(error));
+    return 1;
+  }
+}
