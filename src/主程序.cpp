@@ -4,6 +4,7 @@
 #include "common/后台任务.h"
 #include "common/软件设置.h"
 #include "common/错误类型.h"
+#include "platform/native_crash_trace.h"
 #include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
@@ -24,8 +25,9 @@
 #include <memory>
 
 int 启动应用(int argc, char** argv) {
+  QString log_file;
   try {
-    配置日志系统();
+    log_file = 配置日志系统();
   } catch (const std::exception& error) {
     // A windowed program must not wait for console input: report and leave.
     std::printf("日志系统启动失败：%s\n", error.what());
@@ -35,6 +37,14 @@ int 启动应用(int argc, char** argv) {
   const 日志器 log = 获取日志器("主程序");
   log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本,
             runtime_paths::get_app_data_root());
+
+  const QString crash_trace =
+      QFileInfo(log_file).absoluteDir().filePath(QStringLiteral("native_crash_trace.log"));
+  if (platform::启用原生崩溃诊断(crash_trace)) {
+    log->info("原生崩溃线程栈诊断已启用：{}", crash_trace);
+  } else {
+    log->debug("原生崩溃线程栈诊断启用失败");
+  }
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
