@@ -1,6 +1,7 @@
 #include "数据模块/VelquaAI运行缓存策略.h"
 
 #include "common/json_file.h"
+#include "common/py_math.h"
 #include "common/utf8.h"
 #include "数据模块/VelquaAI回测结果读取.h"
 #include "数据模块/project_paths.h"
@@ -353,6 +354,76 @@ void VelquaAI运行缓存器::清理() {
   m_memory.clear();
   if (m_disk) m_disk->清理();
   if (m_reports) m_reports->清理();
+}
+
+VelquaAI新开奖处理决策 VelquaAI运行缓存器::评估新开奖处理策略(
+    long long 新增期数, const VelquaAI新开奖处理条件& 条件) const {
+  return ::评估新开奖处理策略(m_policy, 新增期数, 条件);
+}
+
+std::vector<VelquaAI后台任务> VelquaAI运行缓存器::根据决策加入后台任务(
+    const VelquaAI新开奖处理决策& 决策, const QString& 彩种代码, const QString& 玩法标识,
+    const QString& 最新期号, const VelquaAI后台任务载荷& 附加载荷) {
+  namespace 类型 = VelquaAI后台任务类型;
+  const std::pair<bool, std::pair<QString, int>> 表[] = {
+      {决策.需要当前页增量更新, {类型::当前页增量更新, 1}},
+      {决策.需要轻量评估, {类型::轻量评估, 4}},
+      {决策.需要重点玩法优化, {类型::重点玩法优化, 3}},
+      {决策.需要完整回测, {类型::完整回测, 2}},
+      {决策.需要权重优化, {类型::权重候选优化, 2}},
+  };
+  VelquaAI后台任务载荷 payload;
+  payload.数据["新增期数"] = 决策.新增期数;
+  if (附加载荷.数据.is_object())
+    for (auto it = 附加载荷.数据.begin(); it != 附加载荷.数据.end(); ++it)
+      payload.数据[it.key()] = it.value();
+  payload.快照 = 附加载荷.快照;
+  std::vector<VelquaAI后台任务> created;
+  for (const auto& [flag, type] : 表) {
+    if (!flag) continue;
+    VelquaAI后台任务 task;
+    task.任务键 = 生成后台任务键(彩种代码, 玩法标识, type.first);
+    task.任务类型 = type.first;
+    task.后台优先级 = type.second;
+    task.彩种代码 = 彩种代码;
+    task.玩法标识 = 玩法标识;
+    task.最新期号 = 规整期号(最新期号);
+    task.触发原因列表 = 决策.触发原因列表;
+    task.载荷 = payload;
+    task.创建时间 = 当前时间戳秒();
+    m_queue.添加任务(task);
+    created.push_back(std::move(task));
+  }
+  return created;
+}
+
+void VelquaAI运行缓存器::记录后台任务执行结果(const VelquaAI后台任务执行结果& r, int 最大记录数) {
+  VelquaAI后台任务执行记录 record;
+  record.任务键 = r.任务键;
+  record.任务类型 = r.任务类型;
+  record.状态 = r.状态;
+  record.彩种代码 = r.彩种代码;
+  record.玩法标识 = r.玩法标识;
+  record.最新期号 = 规整期号(r.最新期号);
+  record.用户提示 = r.用户提示;
+  record.耗时秒 = py_math::round_half_even(r.耗时秒, 3);
+  record.详情 = r.详情.is_object() ? r.详情 : json::object();
+  record.记录时间 = 当前时间戳秒();
+  const std::size_t keep = static_cast<std::size_t>(std::max(1, 最大记录数));
+  std::lock_guard lock(m_mutex);
+  m_records.push_back(std::move(record));
+  if (m_records.size() > keep)
+    m_records.erase(m_records.begin(), m_records.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
+std::vector<VelquaAI后台任务执行记录> VelquaAI运行缓存器::读取后台任务执行记录列表() const {
+  std::lock_guard lock(m_mutex);
+  return m_records;
+}
+
+void VelquaAI运行缓存器::清理后台任务执行记录() {
+  std::lock_guard lock(m_mutex);
+  m_records.clear();
 }
 
 VelquaAI运行缓存器& 获取全局VelquaAI运行缓存器() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/VelquaAI后台任务队列.h"
 #include "数据模块/VelquaAI推荐模型.h"
 #include "数据模块/缓存工具.h"
 
@@ -121,6 +122,25 @@ class VelquaAI运行缓存器 {
 
   void 清理();
 
+  // What new draws call for; no state is kept between decisions.
+  const VelquaAI实时策略配置& 策略配置() const { return m_policy; }
+  VelquaAI新开奖处理决策 评估新开奖处理策略(long long 新增期数,
+                                            const VelquaAI新开奖处理条件& 条件 = {}) const;
+  // One task per flag of the decision, in the fixed type order, all sharing
+  // one payload: "新增期数" and then the extra members.
+  std::vector<VelquaAI后台任务> 根据决策加入后台任务(const VelquaAI新开奖处理决策& 决策,
+                                                     const QString& 彩种代码,
+                                                     const QString& 玩法标识,
+                                                     const QString& 最新期号,
+                                                     const VelquaAI后台任务载荷& 附加载荷 = {});
+  VelquaAI后台任务队列& 后台任务队列() { return m_queue; }
+  const VelquaAI后台任务队列& 后台任务队列() const { return m_queue; }
+
+  // The newest `最大记录数` results, in memory only.
+  void 记录后台任务执行结果(const VelquaAI后台任务执行结果& 结果, int 最大记录数 = 50);
+  std::vector<VelquaAI后台任务执行记录> 读取后台任务执行记录列表() const;
+  void 清理后台任务执行记录();
+
   const VelquaAI磁盘缓存器* 磁盘缓存器() const { return m_disk ? &*m_disk : nullptr; }
   const VelquaAI候选报告磁盘缓存器* 候选报告缓存器() const {
     return m_reports ? &*m_reports : nullptr;
@@ -130,7 +150,10 @@ class VelquaAI运行缓存器 {
   LRUCache<std::string, VelquaAI共享回测结果> m_memory;
   std::optional<VelquaAI磁盘缓存器> m_disk;
   std::optional<VelquaAI候选报告磁盘缓存器> m_reports;
-  std::recursive_mutex m_mutex;
+  VelquaAI实时策略配置 m_policy;
+  VelquaAI后台任务队列 m_queue;
+  std::vector<VelquaAI后台任务执行记录> m_records;
+  mutable std::recursive_mutex m_mutex;
 };
 
 // The process-wide instance; its folders are resolved on the first call.
