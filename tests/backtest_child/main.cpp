@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
   const QByteArray fault = qgetenv("VELQUA_TEST_CHILD_FAULT");
   if (fault == "exit7") return 7;
   if (fault == "silent") {
+    if (const QByteArray path = qgetenv("VELQUA_TEST_CHILD_PID_FILE"); !path.isEmpty()) {
+      if (std::FILE* file = std::fopen(path.constData(), "w")) {
+        std::fprintf(file, "%lld\n", static_cast<long long>(getpid()));
+        std::fclose(file);
+      }
+    }
     // Reads everything, answers nothing.
     char buffer[4096];
     while (read(0, buffer, sizeof buffer) > 0) {
