@@ -8,6 +8,8 @@
 #include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
+#include "数据模块/ai_backtest_child.h"
+#include "数据模块/ai_backtest_process.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "数据模块/数据管理器.h"
 #include "数据模块/趋势K线参数配置.h"
@@ -68,6 +70,12 @@ int 启动应用(int argc, char** argv) {
   }
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [log] {
+    // The resident back-test child goes before the runtime cache is cleaned.
+    try {
+      shutdown_ai_backtest_snapshot_process_pool();
+    } catch (const std::exception& error) {
+      log->debug("退出时关闭常驻回测进程失败：{}", error.what());
+    }
     try {
       cleanup_runtime_cache_on_exit_once(log);
     } catch (const std::exception& error) {
@@ -111,6 +119,9 @@ int 启动应用(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // The back-test child is this program started again: it never gets as far
+  // as the application object.
+  if (const auto child_code = 运行回测子进程模式(argc, argv)) return *child_code;
   if (!windows_startup_guard::packaged_build()) {
     return 启动应用(argc, argv);
   }
