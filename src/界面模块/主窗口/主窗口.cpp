@@ -13,8 +13,11 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
+#include "界面模块/遗漏分析/遗漏分析模块.h"
+#include "界面模块/遗漏排序/omission_sorting_module.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QCoreApplication>
@@ -79,6 +82,9 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册图表分析页面();
   注册冷热分析页面();
   注册冷热排序页面();
+  注册遗漏分析页面();
+  注册遗漏排序页面();
+  注册胆组排序页面();
   注册指标统计页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
