@@ -75,6 +75,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   m_performance_guard->set_status_notifier(
       [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
   m_container.创建页面容器(this, m_header.create_integrated_header(this));
+  // "退出系统" really ends the program, as the notification-area exit does.
+  m_header.navigation_actions()->依赖().退出程序 = [this] { m_control._从通知栏退出程序(); };
   注册数据服务状态页面();
   注册后台状态页面();
   注册开奖数据下载页面();

@@ -175,7 +175,8 @@ void HotColdSortingModule::init_ui() {
   号码框->setObjectName(QStringLiteral("externalNumberHandleBox"));
   号码框->setAccessibleName(QStringLiteral("冷热排序外接取号号码区"));
   号码框->setPlaceholderText(QStringLiteral("生成后的号码会显示在这里"));
-  号码框->setLineWrapMode(QPlainTextEdit::NoWrap);
+  号码框->setLineWrapMode(QTextEdit::NoWrap);
+  号码框->setAcceptRichText(false);
   column->addWidget(号码框, 1);
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(8);

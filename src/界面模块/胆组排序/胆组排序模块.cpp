@@ -251,9 +251,9 @@ QString DanGroupSortingModule::_页面样式() const {
   return QStringLiteral(
              "QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: %4px; "
              "font-size: 13px; padding: 3px 6px; }"
-             "QPlainTextEdit { color: %1; background: %2; border: 1px solid %3; "
+             "QPlainTextEdit, QTextEdit { color: %1; background: %2; border: 1px solid %3; "
              "border-radius: %4px; font-size: 13px; padding: 4px 6px; }"
-             "QLineEdit:focus, QPlainTextEdit:focus { border-color: %5; }"
+             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %5; }"
              "QTableWidget::item:selected { color: %1; background: %6; }"
              "QFrame#胆组排序顶部控制区 { background: %7; border: none; "
              "border-bottom: 1px solid %3; }"
@@ -335,9 +335,9 @@ QString DanGroupSortingModule::_页面样式() const {
              "QLineEdit#danIndexEdit { font-size: 12px; padding: 2px 6px; border-color: %3; "
              "selection-background-color: %2; }"
              "QLineEdit#danIndexEdit:focus { border-color: %5; background: %8; }"
-             "QPlainTextEdit#externalNumberHandleBox { font-size: 12px; border-color: %3; "
+             "QTextEdit#externalNumberHandleBox { font-size: 12px; border-color: %3; "
              "selection-background-color: %2; }"
-             "QPlainTextEdit#externalNumberHandleBox:focus { border-color: %5; background: %8; }"
+             "QTextEdit#externalNumberHandleBox:focus { border-color: %5; background: %8; }"
              "QTableWidget { gridline-color: %10; border: none; }")
              .arg(T::文本色, T::主色深, T::边框亮色, T::背景色, T::主色, T::主色浅, T::次要文本色,
                   T::按钮默认色, T::按钮悬停色)
@@ -585,7 +585,8 @@ void DanGroupSortingModule::init_ui() {
   提取结果框->setObjectName(QStringLiteral("externalNumberHandleBox"));
   提取结果框->setAccessibleName(QStringLiteral("胆组排序外接取号号码区"));
   提取结果框->setPlaceholderText(QStringLiteral("出号结果"));
-  提取结果框->setLineWrapMode(QPlainTextEdit::NoWrap);
+  提取结果框->setAcceptRichText(false);
+  提取结果框->setLineWrapMode(QTextEdit::NoWrap);
   提取结果框->setFixedSize(142, 52);
   output->addWidget(提取结果框);
   auto* output_row = new QHBoxLayout();

@@ -38,20 +38,20 @@ QString 号码排序页样式(const QString& 左栏名, const QString& 表格名
                T::勾选图标, T::主色深, T::主色)
           .arg(T::背景色, T::边框色) +
       QStringLiteral(
-          "QPlainTextEdit#externalNumberHandleBox { color: %1; background: %2; "
+          "QTextEdit#externalNumberHandleBox { color: %1; background: %2; "
           "border: 1px solid %3; border-radius: 6px; padding: 8px; font-size: 12px; "
           "selection-background-color: %4; }"
-          "QPlainTextEdit#externalNumberHandleBox:focus { border-color: %5; }"
+          "QTextEdit#externalNumberHandleBox:focus { border-color: %5; }"
           "QTableWidget#SORTTABLE { color: %6; background: %2; gridline-color: %7; "
           "border: 1px solid %7; selection-color: %1; selection-background-color: %8; }"
           "QTableWidget#SORTTABLE::item { border: none; padding: 2px 4px; }"
           "QTableWidget#SORTTABLE QHeaderView::section { color: %1; background: %9; "
           "border: 1px solid %7; padding: 4px; font-size: 12px; font-weight: 600; }"
           "QTableWidget#SORTTABLE QScrollBar, "
-          "QPlainTextEdit#externalNumberHandleBox QScrollBar { background: %9; border: none; "
+          "QTextEdit#externalNumberHandleBox QScrollBar { background: %9; border: none; "
           "width: 10px; height: 10px; }"
           "QTableWidget#SORTTABLE QScrollBar::handle, "
-          "QPlainTextEdit#externalNumberHandleBox QScrollBar::handle { background: %3; "
+          "QTextEdit#externalNumberHandleBox QScrollBar::handle { background: %3; "
           "border-radius: 5px; min-height: 30px; min-width: 30px; }"
           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")

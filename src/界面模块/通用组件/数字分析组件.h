@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 class QBoxLayout;
@@ -20,10 +21,11 @@ std::pair<QFrame*, QLabel*> 创建摘要卡片(QWidget* parent, const QString& �
                                          const QString& 数值 = QStringLiteral("-"));
 
 QString 数字分析控件样式();
-QString 参数工具条样式();
+// The small builders take the corner radius; none means 圆角小.
+QString 参数工具条样式(std::optional<int> 圆角 = std::nullopt);
 QString 参数标签样式();
-QString 分段按钮样式();
-QString 排序星级按钮样式();
-QString 轻量工具按钮样式();
+QString 分段按钮样式(std::optional<int> 圆角 = std::nullopt);
+QString 排序星级按钮样式(std::optional<int> 圆角 = std::nullopt);
+QString 轻量工具按钮样式(std::optional<int> 圆角 = std::nullopt);
 
 }  // namespace 数字分析组件

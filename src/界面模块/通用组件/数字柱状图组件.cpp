@@ -3,11 +3,33 @@
 #include "界面模块/主题配置.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
-DigitBarChart::DigitBarChart(QWidget* parent) : QFrame(parent) { setMinimumHeight(260); }
+using T = 主题配置;
+
+namespace {
+
+QFont 图表字体(int points, bool bold = false) {
+  QFont font(T::字体族);
+  font.setPointSize(points);
+  font.setBold(bold);
+  return font;
+}
+
+QString 整数文本(double value) { return QString::number(value, 'f', 0); }
+
+}  // namespace
+
+DigitBarChart::DigitBarChart(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("analysisPanel"));
+  setMinimumHeight(260);
+  setStyleSheet(QStringLiteral("QFrame#analysisPanel { background-color: %1; border: 1px solid %2; "
+                               "border-radius: 6px; }")
+                    .arg(T::面板色, T::边框色));
+}
 
 void DigitBarChart::设置数据(std::vector<柱状图项> items, const QString& 标题, const QString& 单位,
                              std::optional<double> 参考值, const QString& 空数据文本) {
@@ -19,87 +41,115 @@ void DigitBarChart::设置数据(std::vector<柱状图项> items, const QString&
   update();
 }
 
+const std::vector<QString>& DigitBarChart::默认颜色() {
+  static const std::vector<QString> colours = {
+      QStringLiteral("#3d8bff"), QStringLiteral("#ff9f1c"), QStringLiteral("#ef476f"),
+      QStringLiteral("#8fd14f"), QStringLiteral("#9b5de5"), QStringLiteral("#22b8cf"),
+      QStringLiteral("#90caf9"), QStringLiteral("#00a896"), QStringLiteral("#c7e000"),
+      QStringLiteral("#ffd166")};
+  return colours;
+}
+
 QString DigitBarChart::状态颜色(const QString& 状态, int index) {
-  if (状态 == QStringLiteral("明显偏热")) return QStringLiteral("#ff5c7a");
-  if (状态 == QStringLiteral("偏热")) return QStringLiteral("#ffb020");
-  if (状态 == QStringLiteral("正常")) return QStringLiteral("#25d7ff");
-  if (状态 == QStringLiteral("偏冷")) return QStringLiteral("#7fd6ff");
-  if (状态 == QStringLiteral("明显偏冷")) return QStringLiteral("#6f7dff");
-  // The omission levels.
-  if (状态 == QStringLiteral("刚开出")) return 主题配置::成功色;
-  if (状态 == QStringLiteral("可关注")) return 主题配置::主色;
-  if (状态 == QStringLiteral("高位")) return 主题配置::警告色;
-  if (状态 == QStringLiteral("过高风险")) return 主题配置::错误色;
-  static const char* palette[] = {"#25d7ff", "#7fd6ff", "#ffb020", "#25c26e", "#ff5c7a",
-                                  "#6f7dff", "#ffd54f", "#b778d5", "#4aa3d8", "#f0a43a"};
-  return QString::fromLatin1(palette[std::abs(index) % 10]);
+  static const std::vector<std::pair<QString, QString>> table = {
+      {QStringLiteral("明显偏热"), T::错误色}, {QStringLiteral("偏热"), T::警告色},
+      {QStringLiteral("正常"), T::主色},       {QStringLiteral("偏冷"), T::主色浅},
+      {QStringLiteral("明显偏冷"), QStringLiteral("#6f7dff")},
+      {QStringLiteral("刚开出"), T::成功色},   {QStringLiteral("可关注"), T::主色},
+      {QStringLiteral("高位"), T::警告色},     {QStringLiteral("过高风险"), T::错误色},
+  };
+  for (const auto& [word, colour] : table) {
+    if (word == 状态) {
+      return colour;
+    }
+  }
+  return 默认颜色()[static_cast<std::size_t>(std::abs(index) % 10)];
+}
+
+柱状图布局 DigitBarChart::计算布局(const QRectF& 区域) const {
+  柱状图布局 layout;
+  layout.内容区 = 区域.adjusted(18, 18, -18, -16);
+  layout.图表区 = layout.内容区.adjusted(28, 42, -10, -34);
+  const QRectF& chart = layout.图表区;
+  double top = std::max(1.0, m_reference.value_or(0.0));
+  for (const 柱状图项& item : m_items) {
+    top = std::max(top, std::isfinite(item.数值) ? item.数值 : 0.0);
+  }
+  top *= 1.12;
+  layout.刻度最大值 = top;
+  for (int i = 0; i <= 5; ++i) {
+    layout.网格高度.push_back(chart.bottom() - chart.height() * i / 5.0);
+    layout.网格标签.push_back(整数文本(top * i / 5.0));
+  }
+  if (m_reference && *m_reference > 0) {
+    layout.辅助线高度 = chart.bottom() - chart.height() * std::min(1.0, *m_reference / top);
+  }
+  const double n = static_cast<double>(m_items.size());
+  if (m_items.empty()) {
+    return layout;
+  }
+  const double gap = std::max(7.0, chart.width() * 0.012);
+  const double width = std::max(16.0, (chart.width() - gap * (n + 1)) / n);
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const 柱状图项& item = m_items[i];
+    const double value = std::isfinite(item.数值) ? item.数值 : 0.0;
+    const double height = chart.height() * value / top;
+    const double x = chart.left() + gap + static_cast<double>(i) * (width + gap);
+    layout.柱列表.push_back({QRectF(x, chart.bottom() - height, width, height),
+                             状态颜色(item.状态, static_cast<int>(i)), 整数文本(value) + m_unit,
+                             item.号码.isEmpty() ? QString::number(i) : item.号码});
+  }
+  return layout;
 }
 
 void DigitBarChart::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // The right margin holds the reference label, clear of the bars' values.
-  const QRect area = contentsRect().adjusted(44, 34, -80, -30);
-  QFont font(主题配置::字体族);
-  font.setPixelSize(13);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(QColor(主题配置::文本色));
-  painter.drawText(
-      QRect(contentsRect().left(), contentsRect().top() + 6, contentsRect().width(), 22),
-      Qt::AlignCenter, m_title);
-  font.setBold(false);
-  font.setPixelSize(12);
-  painter.setFont(font);
-  if (m_items.empty() || area.width() <= 0 || area.height() <= 0) {
-    painter.setPen(QColor(主题配置::次要文本色));
-    painter.drawText(contentsRect(), Qt::AlignCenter, m_empty);
+  const 柱状图布局 layout = 计算布局(QRectF(rect()));
+  const QRectF& chart = layout.图表区;
+  painter.setFont(图表字体(12, true));
+  painter.setPen(QColor(T::文本色));
+  painter.drawText(QRectF(layout.内容区.left(), layout.内容区.top(), layout.内容区.width(), 28),
+                   Qt::AlignCenter, m_title);
+  if (m_items.empty()) {
+    painter.setFont(图表字体(13));
+    painter.setPen(QColor(T::次要文本色));
+    painter.drawText(chart, Qt::AlignCenter, m_empty);
     return;
   }
-  double top = std::max(1.0, m_reference.value_or(0.0));
-  for (const 柱状图项& item : m_items) {
-    top = std::max(top, item.数值);
+  painter.setFont(图表字体(8));
+  for (std::size_t i = 0; i < layout.网格高度.size(); ++i) {
+    const double y = layout.网格高度[i];
+    painter.setPen(QPen(QColor(T::边框色), 1));
+    painter.drawLine(QPointF(chart.left(), y), QPointF(chart.right(), y));
+    painter.setPen(QColor(T::次要文本色));
+    painter.drawText(QRectF(0, y - 8, std::max(0.0, chart.left() - 6), 16),
+                     Qt::AlignRight | Qt::AlignVCenter, layout.网格标签[i]);
   }
-  top *= 1.12;
-  auto y_of = [&](double v) { return area.bottom() - v / top * area.height(); };
-
-  painter.setPen(QPen(QColor(主题配置::边框色), 1));
-  for (int i = 0; i <= 5; ++i) {
-    const double v = top * i / 5.0;
-    const double y = y_of(v);
-    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    painter.setPen(QColor(主题配置::次要文本色));
-    painter.drawText(QRectF(contentsRect().left(), y - 8, 38, 16),
+  if (layout.辅助线高度) {
+    const double y = *layout.辅助线高度;
+    painter.setPen(QPen(QColor(T::强调色), 1, Qt::DashLine));
+    painter.drawLine(QPointF(chart.left(), y), QPointF(chart.right(), y));
+    painter.drawText(QRectF(chart.right() - 96, y - 2 - 16, 96, 16),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(static_cast<long long>(std::llround(v))));
-    painter.setPen(QPen(QColor(主题配置::边框色), 1));
-  }
-
-  const double slot = static_cast<double>(area.width()) / static_cast<double>(m_items.size());
-  const double bar = std::max(6.0, slot * 0.56);
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    const 柱状图项& item = m_items[i];
-    const double x = area.left() + slot * static_cast<double>(i) + (slot - bar) / 2.0;
-    const double y = y_of(item.数值);
-    painter.fillRect(QRectF(x, y, bar, area.bottom() - y),
-                     QColor(状态颜色(item.状态, static_cast<int>(i))));
-    painter.setPen(QColor(主题配置::文本色));
-    const double value = item.数值;
-    const QString text =
-        (value == std::floor(value) ? QString::number(static_cast<long long>(value))
-                                    : QString::number(value, 'f', 1)) +
-        m_unit;
-    painter.drawText(QRectF(x - 12, y - 18, bar + 24, 16), Qt::AlignCenter, text);
-    painter.setPen(QColor(主题配置::次要文本色));
-    painter.drawText(QRectF(x - 12, area.bottom() + 6, bar + 24, 18), Qt::AlignCenter, item.号码);
-  }
-  if (m_reference) {
-    const double y = y_of(*m_reference);
-    QPen dashed(QColor(主题配置::警告色), 1, Qt::DashLine);
-    painter.setPen(dashed);
-    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    painter.drawText(QRectF(area.right() + 6, y - 8, 74, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("理论 ") + QString::number(*m_reference, 'f', 1));
+  }
+  for (const 柱状图布局::柱& bar : layout.柱列表) {
+    const QRectF& r = bar.矩形;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(bar.颜色));
+    painter.drawRoundedRect(r, 5, 5);
+    painter.setBrush(QColor(255, 255, 255, 70));
+    painter.drawRoundedRect(QRectF(r.left(), r.top(), r.width(), std::min(5.0, r.height())), 5, 5);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(图表字体(9));
+    painter.setPen(QColor(T::文本色));
+    painter.drawText(QRectF(r.left() - 8, r.top() - 22, r.width() + 16, 18), Qt::AlignCenter,
+                     bar.数值文本);
+    painter.setFont(图表字体(10, true));
+    painter.setPen(QColor(T::次要文本色));
+    painter.drawText(QRectF(r.left(), chart.bottom() + 8, r.width(), 20), Qt::AlignCenter,
+                     bar.号码文本);
   }
 }

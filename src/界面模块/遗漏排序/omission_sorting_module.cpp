@@ -142,7 +142,8 @@ void OmissionSortingModule::init_ui() {
   号码框->setObjectName(QStringLiteral("externalNumberHandleBox"));
   号码框->setAccessibleName(QStringLiteral("遗漏排序外接取号号码区"));
   号码框->setPlaceholderText(QStringLiteral("生成后的号码会显示在这里"));
-  号码框->setLineWrapMode(QPlainTextEdit::NoWrap);
+  号码框->setAcceptRichText(false);
+  号码框->setLineWrapMode(QTextEdit::NoWrap);
   column->addWidget(号码框, 1);
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(8);

@@ -454,27 +454,27 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
 }
 
 // Navigation clicks and the top bar's forwarders reach the navigation
-// actions; features not built yet say so in the status bar.
+// actions: each opens its menu under its button.
 TEST_F(MainWindowTest, NavigationClicksAndForwardersReachTheActions) {
   struct Case {
     std::function<void(顶部栏控制Mixin&)> act;
-    QString status;
+    QString first_entry;
   };
   const Case cases[] = {
       {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("系统")); },
-       QStringLiteral("系统菜单暂未开放")},
+       QStringLiteral("系统设置")},
       {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("工具")); },
-       QStringLiteral("工具菜单暂未开放")},
+       QStringLiteral("计算器")},
       {[](顶部栏控制Mixin& h) { h.handle_nav_click(QStringLiteral("帮助")); },
-       QStringLiteral("帮助菜单暂未开放")},
-      {[](顶部栏控制Mixin& h) { h.show_app_menu(); }, QStringLiteral("彩种选择菜单暂未开放")},
-      {[](顶部栏控制Mixin& h) { h.check_update(); }, QStringLiteral("检查更新暂未开放")},
+       QStringLiteral("关于本软件")},
+      {[](顶部栏控制Mixin& h) { h.show_app_menu(); }, QStringLiteral("彩种选择")},
   };
-  ASSERT_NE(window->顶部栏控制().navigation_actions(), nullptr);
+  导航菜单动作* actions = window->顶部栏控制().navigation_actions();
+  ASSERT_NE(actions, nullptr);
   for (const Case& c : cases) {
-    window->statusBar()->clearMessage();
     c.act(window->顶部栏控制());
-    EXPECT_EQ(message(), c.status);
+    ASSERT_NE(actions->当前菜单(), nullptr);
+    EXPECT_EQ(actions->当前菜单()->actions().value(0)->text(), c.first_entry);
   }
   // An unknown text does nothing; "返回大厅" leaves the lottery.
   chooseReady();
@@ -485,7 +485,6 @@ TEST_F(MainWindowTest, NavigationClicksAndForwardersReachTheActions) {
   window->顶部栏控制().handle_nav_click(QStringLiteral("返回大厅"));
   EXPECT_FALSE(window->已选择彩种());
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
-  window->顶部栏控制()._finish_update_check(nullptr);  // nothing pending: no effect
 }
 
 // The small tools: a started tool says nothing, a missing one warns, a

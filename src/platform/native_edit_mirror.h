@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+// A native multi-line edit control laid over a Qt text box so that outside
+// betting tools, which read edit controls by window handle, can read the
+// numbers. Only a Windows desktop has one; elsewhere the null mirror below
+// never comes into being and the box stays an ordinary Qt text edit.
+namespace platform {
+
+class native_edit_mirror {
+ public:
+  virtual ~native_edit_mirror() = default;
+
+  // Creates the control as a child of the given native window, covering
+  // width × height; false when it could not (retried later by the caller).
+  virtual bool create(quintptr parent_window, int width, int height, bool read_only) = 0;
+  // 0 while there is no control.
+  virtual quintptr handle() const = 0;
+  // Text in the control's own line breaks (carriage return + line feed).
+  virtual void set_text(const QString& native_text) = 0;
+  virtual QString text() const = 0;
+  virtual void set_read_only(bool read_only) = 0;
+  virtual void move_to(int width, int height) = 0;
+  virtual int line_count() const = 0;
+  virtual int first_visible_line() const = 0;
+  virtual void scroll_lines(int lines) = 0;
+};
+
+// Whether a native mirror is wanted: only on Windows, and not under Qt's
+// "minimal" or "offscreen" platforms.
+bool native_edit_mirror_wanted(const QString& qt_platform_name);
+
+// The platform's mirror: on Windows the edit control, elsewhere one whose
+// create() always fails.
+std::unique_ptr<native_edit_mirror> create_native_edit_mirror();
+
+// Line feeds become carriage return + line feed; an existing pair stays one
+// break and a lone carriage return is left as it is.
+QString to_native_line_breaks(const QString& text);
+// Carriage return + line feed, then any lone carriage return, become line feeds.
+QString from_native_line_breaks(const QString& text);
+
+// The scroll mapping between the Qt bar (0..qt_maximum) and the native first
+// visible line, for a control of line_count lines showing visible_lines.
+int native_first_line_for(int qt_value, int qt_maximum, int line_count, int visible_lines);
+int qt_value_for(int native_first_line, int qt_maximum, int line_count, int visible_lines);
+
+// "#rrggbb" as a Windows colour value (red + green×256 + blue×65536); black
+// for anything that is not six digits.
+quint32 colorref(const QString& colour);
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+#include <utility>
+
+class QFrame;
+class QPushButton;
+class QVBoxLayout;
+
+// The parts every settings-like dialog of the navigation menus shares: the
+// frameless dialog shell, the header, the group panel and the style sheets.
+
+QString _系统设置窗口样式();
+QString _系统设置滚动区样式();
+QString _系统设置分组样式();
+QString _系统设置说明文字样式();
+QString _系统设置开关按钮样式();
+QString _系统设置预设按钮样式();
+QString _系统设置状态条样式(const QString& 强调色);
+QString _系统设置主按钮样式();
+QString _系统设置次按钮样式();
+QString _系统设置输入框样式();
+
+// Title, wrapping text on the left; the badge on the right.
+QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本, const QString& 徽章文本,
+                            QWidget* parent = nullptr);
+// A group panel and the layout its rows go into.
+std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
+                                                   QWidget* parent = nullptr);
+
+// A modal, frameless settings dialog of the given title and size; dragging
+// anywhere outside its controls moves it. Its layout uses the shared margins.
+class SettingsDialogShell : public QDialog {
+ public:
+  SettingsDialogShell(const QString& 标题, int 宽, int 高, QWidget* parent = nullptr);
+
+  QVBoxLayout* 主布局() const { return m_layout; }
+  // The "保存" / "取消" row: 保存 accepts, 取消 rejects.
+  void 添加保存取消按钮();
+  QPushButton* 保存按钮() const { return m_save; }
+  QPushButton* 取消按钮() const { return m_cancel; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QVBoxLayout* m_layout = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QPoint m_drag_offset;
+};
+using 设置弹窗外壳 = SettingsDialogShell;

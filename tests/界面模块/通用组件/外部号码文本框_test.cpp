@@ -1,0 +1,123 @@
+#include "界面模块/通用组件/外部号码文本框.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a native edit control would hold, for the box to keep in step with.
+struct 镜像状态 {
+  bool created = false;
+  QString text;
+  bool read_only = false;
+  int lines = 0;
+  int first = 0;
+  std::vector<int> scrolls;
+  int width = 0, height = 0;
+};
+
+class 假镜像 final : public platform::native_edit_mirror {
+ public:
+  explicit 假镜像(镜像状态& state) : m(state) {}
+  bool create(quintptr parent, int w, int h, bool ro) override {
+    m.created = parent != 0;
+    m.width = w;
+    m.height = h;
+    m.read_only = ro;
+    return m.created;
+  }
+  quintptr handle() const override { return 0x1234; }
+  void set_text(const QString& t) override { m.text = t; }
+  QString text() const override { return m.text; }
+  void set_read_only(bool ro) override { m.read_only = ro; }
+  void move_to(int w, int h) override {
+    m.width = w;
+    m.height = h;
+  }
+  int line_count() const override { return m.lines; }
+  int first_visible_line() const override { return m.first; }
+  void scroll_lines(int n) override {
+    m.scrolls.push_back(n);
+    m.first += n;
+  }
+
+ private:
+  镜像状态& m;
+};
+
+}  // namespace
+
+TEST(ExternalNumberBox, OffscreenItIsAPlainTextEdit) {
+  ExternalNumberTextEdit box;
+  box.show();
+  EXPECT_FALSE(box.using_native_windows_edit());
+  EXPECT_EQ(box.native_windows_handle(), 0u);
+  box.setPlainText(QStringLiteral("01 02\n03 04"));
+  EXPECT_EQ(box.toPlainText(), QStringLiteral("01 02\n03 04"));
+  box.clear();
+  EXPECT_TRUE(box.toPlainText().isEmpty());
+}
+
+TEST(ExternalNumberBox, KeepsTheNativeControlInStep) {
+  镜像状态 state;
+  ExternalNumberTextEdit box(nullptr, [&state] { return std::make_unique<假镜像>(state); });
+  box.resize(300, 200);
+  box.setPlainText(QStringLiteral("12\n34"));
+  EXPECT_FALSE(state.created);  // made at the first show, not before
+  box.show();
+  ASSERT_TRUE(box.using_native_windows_edit());
+  EXPECT_EQ(box.native_windows_handle(), 0x1234u);
+  EXPECT_EQ(state.text, QStringLiteral("12\r\n34"));
+  EXPECT_GT(state.width, 0);
+  EXPECT_TRUE(box.文本同步定时器()->isActive());
+  EXPECT_EQ(box.文本同步定时器()->interval(), 180);
+  EXPECT_EQ(box.滚动同步定时器()->interval(), 120);
+
+  // Typed into the native control: one change reaches the document.
+  QSignalSpy changes(&box, &QTextEdit::textChanged);
+  state.text = QStringLiteral("56\r\n78\r\n");
+  box._sync_qt_text_from_native();
+  EXPECT_EQ(box.document()->toPlainText(), QStringLiteral("56\n78\n"));
+  EXPECT_EQ(changes.count(), 1);
+  box._sync_qt_text_from_native();
+  EXPECT_EQ(box.toPlainText(), QStringLiteral("56\n78\n"));
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(state.text, QStringLiteral("56\r\n78\r\n"));  // not pushed back
+
+  box.setReadOnly(true);
+  EXPECT_TRUE(state.read_only);
+  EXPECT_FALSE(box.文本同步定时器()->isActive());
+  box.setReadOnly(false);
+  EXPECT_TRUE(box.文本同步定时器()->isActive());
+
+  box.clear();
+  EXPECT_TRUE(state.text.isEmpty());
+  EXPECT_TRUE(box.document()->toPlainText().isEmpty());
+}
+
+TEST(ExternalNumberBox, QtScrollBarDrivesTheNativeFirstLine) {
+  镜像状态 state;
+  ExternalNumberTextEdit box(nullptr, [&state] { return std::make_unique<假镜像>(state); });
+  box.resize(200, 120);
+  QStringList lines;
+  for (int i = 0; i < 200; ++i) lines << QString::number(i);
+  box.show();
+  box.setPlainText(lines.join('\n'));
+  state.lines = 200;
+  QScrollBar* bar = box.verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  state.scrolls.clear();
+  bar->setValue(bar->maximum());
+  ASSERT_FALSE(state.scrolls.empty());
+  const int last = state.first;
+  EXPECT_GT(last, 100);
+  bar->setValue(0);
+  EXPECT_EQ(state.first, 0);
+  // The native side scrolled by the user: the bar follows.
+  state.first = last;
+  box._sync_qt_scrollbar_from_native();
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
