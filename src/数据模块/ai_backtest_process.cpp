@@ -253,6 +253,22 @@ struct AIBacktestSnapshotProcessPool::状态 {
     return reply;
   }
 
+  // The reply to `task_id` within `limit` seconds; other tasks' replies are
+  // dropped, a dead child raises `dead_message`.
+  std::optional<json> 等待回复(const QString& task_id, double limit, const QString& dead_message) {
+    QElapsedTimer timer;
+    timer.start();
+    while (static_cast<double>(timer.elapsed()) / 1000.0 < limit) {
+      auto reply = 取回复(50);
+      if (!reply) {
+        if (!活着()) 已死亡(dead_message);
+        continue;
+      }
+      if (文本字段(*reply, "task_id") == task_id) return reply;
+    }
+    return std::nullopt;
+  }
+
   // Ends a dead child and raises `message` with its exit code.
   [[noreturn]] void 已死亡(const QString& message) {
     const QString code = process ? 退出码文本(*process) : QStringLiteral("-1");
@@ -361,16 +377,9 @@ bool AIBacktestSnapshotProcessPool::prewarm(bool wait, double timeout_seconds) {
                                 .arg(platform::current_process_id())
                                 .arg(s.pool_id)
                                 .arg(s.counter);
-    QElapsedTimer timer;
-    timer.start();
-    const double limit = std::max(1.0, timeout_seconds);
-    while (static_cast<double>(timer.elapsed()) / 1000.0 < limit) {
-      const auto reply = s.取回复(50);
-      if (!reply) {
-        if (!s.活着()) s.已死亡(QStringLiteral("常驻回测进程预热失败"));
-        continue;
-      }
-      if (文本字段(*reply, "task_id") != task_id) continue;
+    const auto reply =
+        s.等待回复(task_id, std::max(1.0, timeout_seconds), QStringLiteral("常驻回测进程预热失败"));
+    if (reply) {
       if (文本字段(*reply, "status") == QStringLiteral("ready")) return;
       throw AIBacktestProcessError(QStringLiteral("常驻回测进程预热失败：") +
                                    错误文本(reply->value("payload", json())));
@@ -394,16 +403,9 @@ json AIBacktestSnapshotProcessPool::health_check(double timeout_seconds) {
       throw AIBacktestProcessError(QStringLiteral("常驻回测进程健康检查发送失败：") +
                                    QString::fromUtf8(error.what()));
     }
-    QElapsedTimer timer;
-    timer.start();
-    const double limit = std::max(1.0, timeout_seconds);
-    while (static_cast<double>(timer.elapsed()) / 1000.0 < limit) {
-      const auto reply = s.取回复(50);
-      if (!reply) {
-        if (!s.活着()) s.已死亡(QStringLiteral("常驻回测进程健康检查失败"));
-        continue;
-      }
-      if (文本字段(*reply, "task_id") != task_id) continue;
+    const auto reply = s.等待回复(task_id, std::max(1.0, timeout_seconds),
+                                  QStringLiteral("常驻回测进程健康检查失败"));
+    if (reply) {
       const json payload = reply->value("payload", json());
       if (文本字段(*reply, "status") == QStringLiteral("health") && payload.is_object()) {
         out = payload;
