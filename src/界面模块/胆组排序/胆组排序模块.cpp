@@ -275,7 +275,7 @@ QString DanGroupSortingModule::_页面样式() const {
              "border-color: %3; }"
              "QListWidget#danOptionList { color: %5; background: %10; border: 1px solid %3; "
              "border-radius: %4px; font-size: 12px; font-weight: bold; outline: none; }"
-             "QListWidget#danOptionList::item { height: 12px; padding-left: 4px; }"
+             "QListWidget#danOptionList::item { padding-left: 4px; }"
              "QListWidget#danOptionList::item:hover { background: %11; }"
              "QListWidget#danOptionList::item:selected { color: %5; background: %7; }")
              .arg(T::次要文本色, T::按钮默认色, T::边框色, radius, T::文本色, T::主色,
@@ -1297,19 +1297,8 @@ void DanGroupSortingModule::open_trend_chart() {
     update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
     return;
   }
-  QVariantList indexes;
-  for (int index : positions) {
-    indexes << index;
-  }
-  const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},
-                            {QStringLiteral("星级"), star},
-                            {QStringLiteral("位置名称"), position},
-                            {QStringLiteral("位置索引列表"), indexes},
-                            {QStringLiteral("号码包列表"), read.号码列表},
-                            {QStringLiteral("趋势类型"), QStringLiteral("胆组排序出图")},
-                            {QStringLiteral("对象类型"), QStringLiteral("胆组排序号码包")},
-                            {QStringLiteral("彩种代码"), 当前彩种代码},
-                            {QStringLiteral("彩种名称"), 当前彩种名称}};
+  const QVariantMap payload = 号码包出图数据(QStringLiteral("胆组排序"), star, position, positions,
+                                             read.号码列表, 当前彩种代码, 当前彩种名称);
   opener->打开趋势分析并接收胆组位置(payload);
   update_status(
       QStringLiteral("已按出号框%1注号码打开%2趋势图").arg(read.号码列表.size()).arg(position));

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
 
 // The outcome of reading a number box for a chart: the numbers, or the
 // reason they cannot be charted.
@@ -20,3 +23,9 @@ QString 格式化号码行(const QStringList& 号码列表, int 每行);
 
 // Repeats dropped, first occurrence kept.
 QStringList 去除重复号码(const QStringList& 号码列表);
+
+// The number-package hand-off to the trend page: the nine keys, with
+// 趋势类型 "{来源}出图" and 对象类型 "{来源}号码包".
+QVariantMap 号码包出图数据(const QString& 来源, int 星级, const QString& 位置名称,
+                           const std::vector<int>& 位置索引列表, const QStringList& 号码列表,
+                           const QString& 彩种代码, const QString& 彩种名称);

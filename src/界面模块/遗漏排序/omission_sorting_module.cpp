@@ -529,21 +529,11 @@ void OmissionSortingModule::open_trend_chart() {
     update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
     return;
   }
-  QVariantList indexes;
-  for (int index : option->indices) {
-    indexes << index;
-  }
   const QString position =
       option->indices.size() == 1 ? option->name + QStringLiteral("位") : option->name;
-  const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("遗漏排序")},
-                            {QStringLiteral("星级"), star},
-                            {QStringLiteral("位置名称"), position},
-                            {QStringLiteral("位置索引列表"), indexes},
-                            {QStringLiteral("号码包列表"), read.号码列表},
-                            {QStringLiteral("趋势类型"), QStringLiteral("遗漏排序出图")},
-                            {QStringLiteral("对象类型"), QStringLiteral("遗漏排序号码包")},
-                            {QStringLiteral("彩种代码"), 当前彩种代码},
-                            {QStringLiteral("彩种名称"), 当前彩种名称}};
+  const QVariantMap payload =
+      号码包出图数据(QStringLiteral("遗漏排序"), star, position, option->indices, read.号码列表,
+                     当前彩种代码, 当前彩种名称);
   opener->打开趋势分析并接收胆组位置(payload);
   update_status(
       QStringLiteral("已按出号框%1注号码打开%2趋势图").arg(read.号码列表.size()).arg(position));
