@@ -161,7 +161,8 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
   趋势页面状态& s = m_ctx.状态();
   const 分类 rule = _解析操作区分类(项目名称);
   if (rule.名称.isEmpty()) {
-    m_ctx.更新状态文本(QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"),
+                   QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
     return;
   }
   s.操作区已选择 = true;
@@ -181,7 +182,8 @@ void 趋势操作分类控制Mixin::_select_danma_same_screen() {
   m_ctx._恢复默认单位置();
   趋势页面状态& s = m_ctx.状态();
   if (s.当前位置名称.isEmpty()) {
-    m_ctx.更新状态文本(QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"),
+                   QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
     return;
   }
   s.操作区已选择 = true;
@@ -260,13 +262,13 @@ void 趋势操作分类控制Mixin::_选择全位置同屏() {
   趋势页面状态& s = m_ctx.状态();
   const int star = s.当前星级;
   if (star < 1 || star > 4) {
-    m_ctx.更新状态文本(QStringLiteral("全位置同屏只支持一星到四星形态"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全位置同屏只支持一星到四星形态"));
     return;
   }
   const 全位置分类 choice = _获取全位置同屏分类(star);
   std::vector<同屏位置项> positions = _获取星级全位置列表(star);
   if (positions.empty()) {
-    m_ctx.更新状态文本(QStringLiteral("当前星级没有可用于同屏的位置"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("当前星级没有可用于同屏的位置"));
     return;
   }
   if (QListWidget* list = m_ctx.控件().位置列表控件) {
@@ -314,12 +316,13 @@ void 趋势操作分类控制Mixin::_选择全形态同屏() {
   _退出画布单图聚焦();
   趋势页面状态& s = m_ctx.状态();
   if (s.当前星级 != 1) {
-    m_ctx.更新状态文本(QStringLiteral("全形态同屏只支持一星单个位置"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全形态同屏只支持一星单个位置"));
     return;
   }
   const QString name = _获取一星全形态当前位置名称();
   if (name.isEmpty()) {
-    m_ctx.更新状态文本(QStringLiteral("请先选择一个一星位置，再查看全形态同屏"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"),
+                   QStringLiteral("请先选择一个一星位置，再查看全形态同屏"));
     return;
   }
   m_ctx._恢复单位置选择(name);

@@ -345,7 +345,7 @@ bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
     m_ctx._恢复默认单位置();
   }
   if (m_ctx.状态().当前位置索引列表.empty()) {
-    m_ctx.更新状态文本(QStringLiteral("请先选择星级和位置"));
+    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
     return false;
   }
   调用钩子(m_ctx.钩子()._同步复式位置行显示);
