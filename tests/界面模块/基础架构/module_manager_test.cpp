@@ -1,5 +1,6 @@
 #include "界面模块/后台状态/后台状态.h"
 #include "界面模块/基础架构/基础架构.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include "support/test_runtime.h"
 #include "test_pages.h"
@@ -274,6 +275,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册胆组排序页面();
   注册指标统计页面();
   注册后台状态页面();
+  注册指标分析页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -286,7 +288,8 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     QStringList expected{
         QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
         QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
-        QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序")};
+        QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
+        QStringLiteral("指标分析")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
