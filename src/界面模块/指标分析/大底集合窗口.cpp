@@ -111,16 +111,11 @@ QString 次数框样式() {
       "QSpinBox:focus { border-color: %主色%; }\n"
       "QSpinBox::up-button, QSpinBox::down-button { width: 15px; "
       "background-color: %按钮默认色%; border: none; border-left: 1px solid %边框色%; }\n"
-      "QSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; "
+      "QSpinBox::up-button { subcontrol-origin: padding; subcontrol-position: top right; "
       "border-top-right-radius: %圆角%px; }\n"
-      "QSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; "
+      "QSpinBox::down-button { subcontrol-origin: padding; subcontrol-position: bottom right; "
       "border-bottom-right-radius: %圆角%px; }\n"
-      "QSpinBox::up-arrow { image: none; width: 0px; height: 0px; "
-      "border-left: 4px solid transparent; border-right: 4px solid transparent; "
-      "border-bottom: 5px solid %文本色%; }\n"
-      "QSpinBox::down-arrow { image: none; width: 0px; height: 0px; "
-      "border-left: 4px solid transparent; border-right: 4px solid transparent; "
-      "border-top: 5px solid %文本色%; }\n"));
+      "QSpinBox::up-arrow, QSpinBox::down-arrow { width: 8px; height: 5px; }\n"));
 }
 
 QString 小标签样式() {
