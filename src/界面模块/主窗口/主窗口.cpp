@@ -11,6 +11,7 @@
 #include "界面模块/后台状态/后台状态模块.h"
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册冷热分析页面();
   注册冷热排序页面();
   注册指标统计页面();
+  注册指标分析页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
   m_status.setup_timers(statusBar());

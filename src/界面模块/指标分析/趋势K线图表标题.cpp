@@ -9,7 +9,7 @@
 namespace {
 
 // Whether a chart-scope value counts as given: zero, empty texts and empty lists do not.
-bool 已设置(const 图表口径& scope, const QString& key) {
+bool 已设置(const 画布图表口径& scope, const QString& key) {
   const auto found = scope.constFind(key);
   if (found == scope.constEnd() || !found->isValid() || found->isNull()) return false;
   const QVariant& value = *found;
@@ -31,12 +31,12 @@ bool 已设置(const 图表口径& scope, const QString& key) {
   return number ? x != 0.0 : !value.toString().isEmpty();
 }
 
-bool 存在(const 图表口径& scope, const QString& key) {
+bool 存在(const 画布图表口径& scope, const QString& key) {
   const auto found = scope.constFind(key);
   return found != scope.constEnd() && found->isValid() && !found->isNull();
 }
 
-QString 文本(const 图表口径& scope, const QString& key) { return scope.value(key).toString(); }
+QString 文本(const 画布图表口径& scope, const QString& key) { return scope.value(key).toString(); }
 
 bool 全是数字(const QString& text) {
   return !text.isEmpty() &&
@@ -45,7 +45,7 @@ bool 全是数字(const QString& text) {
 
 }  // namespace
 
-const 图表口径* 趋势K线图表标题::口径(const 图表标签& label) const {
+const 画布图表口径* 趋势K线图表标题::口径(const 图表标签& label) const {
   const auto found = m_state.图表口径映射.find(label);
   return found == m_state.图表口径映射.end() ? nullptr : &found->second;
 }
@@ -78,8 +78,8 @@ QString 趋势K线图表标题::_K线周期名称() const {
 
 QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& label,
                                            const 彩票K线列表& k线列表) const {
-  static const 图表口径 noScope;
-  const 图表口径& scope = 口径(label) ? *口径(label) : noScope;
+  static const 画布图表口径 noScope;
+  const 画布图表口径& scope = 口径(label) ? *口径(label) : noScope;
   QString position = 已设置(scope, QStringLiteral("位置名称"))
                          ? 文本(scope, QStringLiteral("位置名称"))
                      : !m_state.位置名称.isEmpty() ? m_state.位置名称
@@ -112,7 +112,7 @@ QString 趋势K线图表标题::_生成分类标题字段名(const QString& 分�
   return conditions.contains(分类名称) ? QStringLiteral("条件") : 分类名称;
 }
 
-QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 图表口径& scope) {
+QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 画布图表口径& scope) {
   const QString labelText = label.文本();
   const auto 选 = [&](std::initializer_list<const char*> keys, const QString& fallback,
                       bool trimmed = false) {

@@ -16,14 +16,14 @@ class 趋势K线图表标题 {
   bool _是否推荐图表(const 图表标签& label) const {
     return 标签文本相同(m_state.推荐图表标签, label);
   }
-  static QString _生成标题对象文本(const 图表标签& label, const 图表口径& 口径);
+  static QString _生成标题对象文本(const 图表标签& label, const 画布图表口径& 口径);
   static QString _生成分类标题字段名(const QString& 分类名称);
   static int _计算当前遗漏期数(const 彩票K线列表& k线列表);
   // A canonical text of a chart scope: keys sorted, lists in order.
   static QString _标题值缓存签名(const QVariant& value);
 
  private:
-  const 图表口径* 口径(const 图表标签& label) const;
+  const 画布图表口径* 口径(const 图表标签& label) const;
 
   趋势K线画布状态& m_state;
 };

@@ -68,7 +68,7 @@ void NumberKLineGridChart::设置完整数据上下文(std::shared_ptr<const 画
                                               const QString& 位置名称,
                                               const 图表映射<long long>& 单式注数映射,
                                               std::optional<图表标签> 推荐图表标签,
-                                              const 图表映射<图表口径>& 图表口径映射) {
+                                              const 图表映射<画布图表口径>& 图表口径映射) {
   m_state.理论周期映射 = 理论周期映射;
   m_state.单式注数映射 = 单式注数映射;
   m_state.图表口径映射 = 图表口径映射;
@@ -102,7 +102,7 @@ void NumberKLineGridChart::设置理论周期映射(const 图表映射<double>& 
 void NumberKLineGridChart::设置标题上下文(const QString& 位置名称,
                                           const 图表映射<long long>& 单式注数映射,
                                           std::optional<图表标签> 推荐图表标签,
-                                          const 图表映射<图表口径>& 图表口径映射) {
+                                          const 图表映射<画布图表口径>& 图表口径映射) {
   m_state.位置名称 = 位置名称;
   m_state.单式注数映射 = 单式注数映射;
   m_state.推荐图表标签 = std::move(推荐图表标签);

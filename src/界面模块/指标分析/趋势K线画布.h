@@ -34,13 +34,13 @@ class NumberKLineGridChart : public QWidget {
                           const QString& 指标名称, int 期数, const 图表映射<double>& 理论周期映射,
                           const QString& 位置名称, const 图表映射<long long>& 单式注数映射,
                           std::optional<图表标签> 推荐图表标签 = std::nullopt,
-                          const 图表映射<图表口径>& 图表口径映射 = {});
+                          const 图表映射<画布图表口径>& 图表口径映射 = {});
   void 清除图表聚焦();
   void 设置选中图表标签(std::optional<图表标签> 图表标签值);
   void 设置理论周期映射(const 图表映射<double>& 理论周期映射);
   void 设置标题上下文(const QString& 位置名称, const 图表映射<long long>& 单式注数映射,
                       std::optional<图表标签> 推荐图表标签 = std::nullopt,
-                      const 图表映射<图表口径>& 图表口径映射 = {});
+                      const 图表映射<画布图表口径>& 图表口径映射 = {});
   void 设置K线参数配置(std::shared_ptr<趋势K线参数配置> 配置);
   void 设置K线聚合期数(int 聚合期数);
   void 设置副图指标(const QString& 指标名称);

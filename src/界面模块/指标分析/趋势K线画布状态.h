@@ -43,7 +43,7 @@ template <class T>
 using 图表映射 = std::map<图表标签, T>;
 // What a chart stands for, as the trend page describes it ("位置名称",
 // "对象类型", "子标签", ...); unknown keys only enter the title signature.
-using 图表口径 = QVariantMap;
+using 画布图表口径 = QVariantMap;
 
 // A raw K-line list of the held group, kept alive by the group.
 using K线列表指针 = std::shared_ptr<const 彩票K线列表>;
@@ -74,7 +74,7 @@ struct 趋势K线画布状态 {
   mutable QString 技术副图指标;
   图表映射<double> 理论周期映射;
   图表映射<long long> 单式注数映射;
-  图表映射<图表口径> 图表口径映射;
+  图表映射<画布图表口径> 图表口径映射;
   QString 位置名称;
   std::optional<图表标签> 推荐图表标签;
   std::optional<图表标签> 选中图表标签;
