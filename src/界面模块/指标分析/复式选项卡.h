@@ -47,6 +47,8 @@ class 复式选项卡 : public QWidget {
   void 数字选择变化(int 位置, int 数字);
   void 应用快速选择(int 位置);
   void 清空复式选择();
+  // The page's new-tab reset: releases every digit without a message.
+  void 重置();
   void 复式出图();
   void 组选出图();
   // On every star switch, position click, reset and before every output.

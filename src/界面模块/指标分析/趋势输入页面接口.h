@@ -24,6 +24,7 @@ struct 趋势选择模式 {
   QString 号码包显示标签;
   QString 号码包显示对象类型;
   std::vector<std::pair<QString, QStringList>> 多底号码包映射;
+  std::optional<nlohmann::ordered_json> 反集图表条件;
   std::optional<nlohmann::ordered_json> 条件包图表条件;
   std::vector<std::pair<QString, std::vector<int>>> 号码集合映射;
   std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>> N胆配N映射;

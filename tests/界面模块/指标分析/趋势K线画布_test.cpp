@@ -180,7 +180,7 @@ TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
 TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
   struct Case {
     图表标签 label;
-    图表口径 scope;
+    画布图表口径 scope;
     QString text;
   };
   const std::vector<Case> cases{
