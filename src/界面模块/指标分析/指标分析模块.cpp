@@ -6,6 +6,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/指标分析/趋势K线画布.h"
+#include "界面模块/指标分析/趋势输入选项卡组.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
 #include <QButtonGroup>
@@ -127,6 +128,7 @@ void TrendAnalysisModule::init_ui() {
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   main_layout->addWidget(m_top._创建顶部控制区());
+  m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
   main_layout->addWidget(m_top._创建趋势数据摘要栏());
   main_layout->addWidget(_创建图形工作区(), 1);
   m_selection._刷新星级操作按钮(0);

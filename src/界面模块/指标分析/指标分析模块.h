@@ -16,6 +16,7 @@
 #include <memory>
 
 class 桌面开奖查询服务;
+class 趋势输入选项卡组;
 class 彩票K线生成器;
 
 // The trend analysis page ("趋势分析"): star, position and operation choices
@@ -89,6 +90,7 @@ class TrendAnalysisModule : public BaseModule,
   趋势操作分类控制Mixin& 操作分类() { return m_operations; }
   趋势数据生成控制Mixin& 数据生成() { return m_refresh; }
   趋势摘要检查控制Mixin& 摘要检查() { return m_summary; }
+  趋势输入选项卡组* 输入选项卡() const { return m_inputs.get(); }
 
   趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
                                  const QString& 显示指标名称) const override {
@@ -115,6 +117,7 @@ class TrendAnalysisModule : public BaseModule,
   趋势操作分类控制Mixin m_operations{*this};
   趋势数据生成控制Mixin m_refresh{*this};
   趋势摘要检查控制Mixin m_summary{*this};
+  std::unique_ptr<趋势输入选项卡组> m_inputs;
   int m_复式统计延迟编号 = 0;
 };
 
