@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -175,3 +176,7 @@ using VelquaAIRankItem = VelquaAI排序项;
 using VelquaAIBacktestPeriodStats = VelquaAI回测周期统计;
 using VelquaAICandidateBacktestScore = VelquaAI候选回测成绩;
 using VelquaAIHistoryBacktestResult = VelquaAI历史回测结果;
+
+// Recommendations and back-tests reach the page from background tasks.
+Q_DECLARE_METATYPE(VelquaAIRecommendation)
+Q_DECLARE_METATYPE(VelquaAIHistoryBacktestResult)

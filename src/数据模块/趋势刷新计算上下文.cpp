@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 
 using json = nlohmann::ordered_json;
 
@@ -149,7 +150,35 @@ VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vect
                                          选择.号码筛选.value_or(std::vector<int>{}), positions));
 }
 
+bool 趋势刷新计算上下文::是随机出图() const {
+  const QString& type = 选择.趋势类型;
+  return type == QStringLiteral("V字图") || type == QStringLiteral("图形搜索") ||
+         type == QStringLiteral("指标搜索") || type == QStringLiteral("随机同屏");
+}
+
+bool 趋势刷新计算上下文::是黄金出图() const { return 选择.趋势类型 == QStringLiteral("黄金分割"); }
+
+图表号码环境 趋势刷新计算上下文::_图表号码环境() const {
+  图表号码环境 env;
+  env.随机号码包映射 = 选择.随机.号码包映射;
+  env.黄金号码包映射 = 选择.黄金.号码包映射;
+  env.多底号码包映射 = 选择.多底号码包映射.value_or(标签号码包映射{});
+  env.分类名称 = 选择.分类名称;
+  env.位置名称 = 选择.位置名称;
+  env.位置索引列表 = 选择.位置索引列表;
+  env.星级 = 选择.星级;
+  env.单式注数映射 = 当前单式注数映射;
+  return env;
+}
+
 std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::_生成当前K线组(
+    const std::vector<开奖数据行>& rows, const QString& 指标名称) {
+  if (是随机出图() && !选择.随机.号码包映射.empty()) return 生成随机同屏K线组(rows);
+  if (是黄金出图() && !选择.黄金.号码包映射.empty()) return 生成黄金分割K线组(rows);
+  return 生成普通K线组(rows, 指标名称);
+}
+
+std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成普通K线组(
     const std::vector<开奖数据行>& rows, const QString& 指标名称) {
   当前图表口径映射.clear();
   if (!选择.按位置号码集合列表.empty()) return 生成按位置号码集合K线组(rows);
@@ -157,6 +186,11 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::_生成当前K线�
   const QString& type = 选择.趋势类型;
   if (type == QStringLiteral("多底出图") && 选择.多底号码包映射 && !选择.多底号码包映射->empty()) {
     return 生成多底K线组(rows);
+  }
+  if (type == QStringLiteral("反集") && 选择.反集图表条件) {
+    auto [group, scope] = 生成反集K线组(rows, *选择.反集图表条件, _图表号码环境(), 选择.彩种代码);
+    for (const auto& [label, lines] : group) 记录口径(label, scope);
+    return {std::move(group), false};
   }
   if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
       选择.条件包图表条件) {
@@ -352,6 +386,42 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
 
 趋势理论周期映射 趋势刷新计算上下文::_生成理论周期映射(const VelquaAIK线组& group,
                                                        const std::vector<开奖数据行>& rows) const {
+  if (!是随机出图() && !是黄金出图()) return 生成普通理论周期映射(group, rows);
+  趋势理论周期映射 periods;
+  for (const auto& [label, lines] : group) {
+    const 图表口径* scope = 按标签查找口径(当前图表口径映射, label);
+    if (是随机出图()) {
+      const long long n = scope && !scope->位置索引列表.empty()
+                              ? static_cast<long long>(scope->位置索引列表.size())
+                              : std::max(1, 选择.星级);
+      long long bets = 1;
+      if (scope && scope->随机注数) {
+        bets = *scope->随机注数;
+      } else if (const QStringList* packages = 随机号码包(label)) {
+        bets = packages->size();
+      }
+      periods[label] = std::pow(10.0, static_cast<double>(std::max(1LL, n))) /
+                       static_cast<double>(std::max(1LL, bets));
+      continue;
+    }
+    const json* condition = 黄金图表条件(label);
+    auto number_of = [&](const char* key) -> std::optional<long long> {
+      if (!condition) return std::nullopt;
+      const auto it = condition->find(key);
+      return it == condition->end() ? std::nullopt : 配置转换整数(*it);
+    };
+    const QStringList* packages = 黄金号码包(label);
+    const long long total = number_of("总注数").value_or(选择.黄金.总空间注数);
+    const long long current = number_of("当前图注数").value_or(packages ? packages->size() : 0);
+    periods[label] = current <= 0
+                         ? std::numeric_limits<double>::infinity()
+                         : static_cast<double>(std::max(1LL, total)) / static_cast<double>(current);
+  }
+  return periods;
+}
+
+趋势理论周期映射 趋势刷新计算上下文::生成普通理论周期映射(
+    const VelquaAIK线组& group, const std::vector<开奖数据行>& rows) const {
   趋势理论周期映射 periods;
   if (group.empty()) return periods;
   const QString example = rows.empty() ? QString() : rows.front().开奖号码;
@@ -410,6 +480,8 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
                                        ? scope->号码包列表
                                        : 选择.号码包列表.value_or(QStringList{});
       period = m_生成器.计算组合号码包理论周期(packages, positions, example);
+    } else if (type == QStringLiteral("反集") && 选择.反集图表条件) {
+      period = rule_period(选择.反集图表条件, "反集注数");
     } else {
       period = m_生成器.计算号码理论周期(positions, example);
     }
@@ -423,6 +495,27 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
   趋势注数映射 bets;
   for (const auto& [label, lines] : group) {
     const 图表口径* scope = 按标签查找口径(当前图表口径映射, label);
+    if (是随机出图()) {
+      const QStringList* packages = 随机号码包(label);
+      const long long count =
+          scope && scope->随机注数 ? *scope->随机注数 : (packages ? packages->size() : 0);
+      bets[label] = std::max(1LL, count);
+      continue;
+    }
+    if (是黄金出图()) {
+      const json* condition = 黄金图表条件(label);
+      std::optional<long long> current;
+      if (condition) {
+        if (const auto it = condition->find("当前图注数"); it != condition->end()) {
+          current = 配置转换整数(*it);
+        }
+      }
+      if (!current) {
+        if (const QStringList* packages = 黄金号码包(label)) current = packages->size();
+      }
+      bets[label] = std::max(0LL, current.value_or(0));
+      continue;
+    }
     if (scope && scope->条件包注数) {
       bets[label] = *scope->条件包注数;
       continue;
@@ -455,6 +548,10 @@ long long 趋势刷新计算上下文::_当前有效注数(const std::optional<V
     long long sum = 0;
     for (const auto& [name, packages] : *选择.多底号码包映射) sum += distinct(packages);
     return sum;
+  }
+  if (type == QStringLiteral("反集") && 选择.反集图表条件) {
+    const auto it = 选择.反集图表条件->find("反集注数");
+    return it == 选择.反集图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
   }
   if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
       选择.条件包图表条件) {
@@ -516,4 +613,179 @@ QString 趋势刷新计算上下文::_格式化推荐目标(const VelquaAI图表
   const QString text = 图表标签文本(标签);
   if (text.size() == 1 && text.front().isDigit()) return QStringLiteral("胆码") + text;
   return text;
+}
+
+namespace {
+
+template <class Map>
+auto 上下文按文本取值(const Map& map, const QString& text) -> const
+    typename Map::value_type::second_type* {
+  for (const auto& [key, value] : map) {
+    if (key == text) return &value;
+  }
+  return nullptr;
+}
+
+template <class Value>
+Value 上下文标签取值(const std::map<QString, Value>& map, const QString& text, Value fallback) {
+  const auto it = map.find(text);
+  return it == map.end() ? fallback : it->second;
+}
+
+QString 上下文无小数(double value) { return QString::number(value, 'f', 0); }
+
+}  // namespace
+
+const QStringList* 趋势刷新计算上下文::随机号码包(const VelquaAI图表标签& 标签) const {
+  return 上下文按文本取值(选择.随机.号码包映射, 图表标签文本(标签));
+}
+
+const QStringList* 趋势刷新计算上下文::黄金号码包(const VelquaAI图表标签& 标签) const {
+  return 上下文按文本取值(选择.黄金.号码包映射, 图表标签文本(标签));
+}
+
+const json* 趋势刷新计算上下文::黄金图表条件(const VelquaAI图表标签& 标签) const {
+  return 上下文按文本取值(选择.黄金.条件映射, 图表标签文本(标签));
+}
+
+std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成随机同屏K线组(
+    const std::vector<开奖数据行>& rows) {
+  当前图表口径映射.clear();
+  const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
+  VelquaAIK线组 group;
+  for (const auto& [label, packages] : 选择.随机.号码包映射) {
+    if (group.size() >= cap) return {std::move(group), true};
+    QString name = 选择.位置名称;
+    std::vector<int> positions = 选择.位置索引列表;
+    if (const 同屏位置项* given = 上下文按文本取值(选择.随机.位置映射, label)) {
+      name = given->位置名称;
+      positions = given->位置索引列表;
+    }
+    彩票K线列表 lines = 生成随机号码包K线列表(rows, label, positions, packages);
+    if (lines.empty()) continue;
+    group.设置(label, std::move(lines));
+    记录随机图表口径(label, name, positions, packages.size());
+  }
+  return {std::move(group), false};
+}
+
+彩票K线列表 趋势刷新计算上下文::生成随机号码包K线列表(const std::vector<开奖数据行>& rows,
+                                                      const QString& 标签,
+                                                      const std::vector<int>& positions,
+                                                      const QStringList& packages) const {
+  if (rows.empty() || packages.isEmpty()) return {};
+  const QSet<QString> set(packages.begin(), packages.end());
+  const QString metric =
+      QStringLiteral("随机同屏") + 标签 + QString::number(packages.size()) + QStringLiteral("注");
+  return 构建规则遗漏K线(rows, 选择.彩种代码, metric, positions,
+                         [&](const QString& digits) { return set.contains(digits); });
+}
+
+void 趋势刷新计算上下文::记录随机图表口径(const QString& 标签, const QString& 位置名称,
+                                          const std::vector<int>& positions, long long 注数) {
+  const auto& r = 选择.随机;
+  const double score = 上下文标签取值(r.V字评分映射, 标签, 0.0);
+  const double rate = 上下文标签取值(r.图形匹配率映射, 标签, 0.0);
+  const double strength = 上下文标签取值(r.指标强度评分映射, 标签, 0.0);
+  const QString tag = 上下文标签取值(r.指标趋势标签映射, 标签, QString());
+  const QString summary = 上下文标签取值(r.指标条件摘要映射, 标签, QString());
+  QString sub = 标签;
+  QString kind = QStringLiteral("随机号码包");
+  if (r.对象类型 == QStringLiteral("V字图")) {
+    sub = 标签 + QStringLiteral(" 分") + 上下文无小数(score);
+    kind = QStringLiteral("V字号码包");
+  } else if (r.对象类型 == QStringLiteral("图形搜索")) {
+    sub = 标签 + QStringLiteral(" 匹配") + 上下文无小数(rate) + QLatin1Char('%');
+    kind = QStringLiteral("图形搜索号码包");
+  } else if (r.对象类型 == QStringLiteral("指标搜索")) {
+    sub = 标签 + QLatin1Char(' ');
+    sub += r.指标K线聚合期数 <= 1 ? QStringLiteral("单期 ")
+                                  : QString::number(r.指标K线聚合期数) + QStringLiteral("期K线 ");
+    if (!tag.isEmpty()) sub += tag + QLatin1Char(' ');
+    if (strength > 0) sub += QStringLiteral("分") + 上下文无小数(strength) + QLatin1Char(' ');
+    sub = (sub + summary).trimmed();
+    kind = QStringLiteral("指标搜索号码包");
+  }
+  图表口径 scope;
+  scope.位置名称 = 位置名称;
+  scope.位置索引列表 = positions;
+  scope.子标签 = sub;
+  scope.号码包列表 = {kind};
+  scope.对象类型 = r.对象类型;
+  scope.随机注数 = 注数;
+  json& extra = scope.附加字段;
+  extra["V字评分"] = score;
+  extra["图形匹配率"] = rate;
+  extra["图形搜索模式"] = r.图形模式.toStdString();
+  extra["图形实际模式"] = 上下文标签取值(r.图形实际映射, 标签, QString()).toStdString();
+  extra["指标条件摘要"] = summary.toStdString();
+  extra["指标条件ID列表"] = r.指标条件ID列表;
+  extra["指标条件列表"] = r.指标条件列表;
+  extra["指标强度评分"] = strength;
+  extra["指标趋势标签"] = tag.toStdString();
+  extra["指标连续满足期数"] = r.指标连续满足期数;
+  extra["指标搜索K线聚合期数"] = r.指标K线聚合期数;
+  当前图表口径映射.emplace_back(标签, std::move(scope));
+}
+
+std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成黄金分割K线组(
+    const std::vector<开奖数据行>& rows) {
+  当前图表口径映射.clear();
+  const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
+  VelquaAIK线组 group;
+  for (const auto& [label, packages] : 选择.黄金.号码包映射) {
+    if (group.size() >= cap) return {std::move(group), true};
+    彩票K线列表 lines = 生成黄金分组排除K线列表(rows, label, packages);
+    if (lines.empty()) continue;
+    group.设置(label, std::move(lines));
+    const json condition = [&] {
+      const json* found = 黄金图表条件(label);
+      return found ? *found : json::object();
+    }();
+    auto whole = [&](const char* key, long long fallback) {
+      const auto it = condition.find(key);
+      return it == condition.end() ? fallback : 配置转换整数(*it).value_or(fallback);
+    };
+    图表口径 scope = 普通口径(选择.位置名称, 选择.位置索引列表);
+    scope.子标签 = label;
+    scope.对象类型 = QStringLiteral("黄金分割");
+    json& extra = scope.附加字段;
+    extra["黄金分割总注数"] = whole("总注数", 选择.黄金.总空间注数);
+    extra["黄金分割当前图注数"] = whole("当前图注数", packages.size());
+    extra["黄金分割排除组"] = whole("排除组序号", 0);
+    extra["黄金分割排除组注数"] = whole("排除组注数", 0);
+    const auto inverse = condition.find("是否反集");
+    extra["黄金分割反集"] = inverse != condition.end() && 配置真值(*inverse);
+    记录口径(label, std::move(scope));
+  }
+  return {std::move(group), false};
+}
+
+彩票K线列表 趋势刷新计算上下文::生成黄金分组排除K线列表(const std::vector<开奖数据行>& rows,
+                                                        const QString& 标签,
+                                                        const QStringList& packages) const {
+  if (rows.empty()) return {};
+  const json* condition = 黄金图表条件(标签);
+  auto truth = [&](const char* key) {
+    if (!condition) return false;
+    const auto it = condition->find(key);
+    return it != condition->end() && 配置真值(*it);
+  };
+  const bool by_rule = truth("是否规则式命中");
+  const bool inverse = truth("是否反集");
+  QSet<QString> set;
+  if (by_rule) {
+    if (const auto it = condition->find("排除组号码包"); it != condition->end() && it->is_array()) {
+      for (const auto& item : *it) {
+        if (item.is_string()) set.insert(QString::fromStdString(item.get<std::string>()));
+      }
+    }
+  } else {
+    set = QSet<QString>(packages.begin(), packages.end());
+  }
+  return 构建规则遗漏K线(rows, 选择.彩种代码, QStringLiteral("黄金分割") + 标签, 选择.位置索引列表,
+                         [&](const QString& digits) {
+                           if (!by_rule) return set.contains(digits);
+                           return set.contains(digits) ? inverse : !inverse;
+                         });
 }

@@ -8,25 +8,11 @@
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/趋势刷新记录.h"
+#include "数据模块/趋势图表号码规则.h"
 
 #include <memory>
 #include <optional>
 #include <utility>
-
-// Looks a label up by its exact key, then by its text, so 3 and "3" name the
-// same chart.
-template <class Map>
-auto 按标签查找(const Map& map, const std::optional<VelquaAI图表标签>& label) -> const
-    typename Map::mapped_type* {
-  if (!label) return nullptr;
-  if (const auto it = map.find(*label); it != map.end()) return &it->second;
-  const QString text = 图表标签文本(*label);
-  for (const auto& [key, value] : map) {
-    if (图表标签文本(key) == text) return &value;
-  }
-  return nullptr;
-}
-const 图表口径* 按标签查找口径(const 图表口径映射& scopes, const VelquaAI图表标签& label);
 
 // The widget-free side of the trend page: built from a snapshot, it reads
 // the draw window, builds the chart group with scopes, periods and bet
@@ -56,6 +42,10 @@ class 趋势刷新计算上下文 {
   趋势注数映射 _生成单式注数映射(const VelquaAIK线组& k线组,
                                  const std::vector<开奖数据行>& 开奖数据列表) const;
   long long _当前有效注数(const std::optional<VelquaAI图表标签>& 标签) const;
+  // The selection's package maps and fallbacks for the chart number rules.
+  图表号码环境 _图表号码环境() const;
+  bool 是随机出图() const;
+  bool 是黄金出图() const;
 
   static bool _判断趋势K线命中(const 彩票K线& k线);
   static long long _计算当前遗漏期数(const 彩票K线列表& k线列表);
@@ -107,6 +97,22 @@ class 趋势刷新计算上下文 {
                                                      const QString& 指标名称);
   std::pair<VelquaAIK线组, bool> 生成多底K线组(const std::vector<开奖数据行>& rows);
   std::pair<VelquaAIK线组, bool> 生成条件包K线组(const std::vector<开奖数据行>& rows);
+  std::pair<VelquaAIK线组, bool> 生成普通K线组(const std::vector<开奖数据行>& rows,
+                                               const QString& 指标名称);
+  std::pair<VelquaAIK线组, bool> 生成随机同屏K线组(const std::vector<开奖数据行>& rows);
+  彩票K线列表 生成随机号码包K线列表(const std::vector<开奖数据行>& rows, const QString& 标签,
+                                    const std::vector<int>& positions,
+                                    const QStringList& packages) const;
+  void 记录随机图表口径(const QString& 标签, const QString& 位置名称,
+                        const std::vector<int>& positions, long long 注数);
+  std::pair<VelquaAIK线组, bool> 生成黄金分割K线组(const std::vector<开奖数据行>& rows);
+  彩票K线列表 生成黄金分组排除K线列表(const std::vector<开奖数据行>& rows, const QString& 标签,
+                                      const QStringList& packages) const;
+  const nlohmann::ordered_json* 黄金图表条件(const VelquaAI图表标签& 标签) const;
+  const QStringList* 随机号码包(const VelquaAI图表标签& 标签) const;
+  const QStringList* 黄金号码包(const VelquaAI图表标签& 标签) const;
+  趋势理论周期映射 生成普通理论周期映射(const VelquaAIK线组& k线组,
+                                        const std::vector<开奖数据行>& rows) const;
   std::pair<VelquaAIK线组, bool> 限制K线组图数(VelquaAIK线组 k线组);
   std::shared_ptr<VelquaAI规则评分器> _获取VelquaAI评分器();
   std::optional<VelquaAI推荐结果> _生成历史复核后的推荐结果(

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 
 using json = nlohmann::ordered_json;
 
@@ -88,6 +89,51 @@ std::vector<int> 有效位置(const std::vector<int>& indexes, int digits) {
   for (const int i : indexes) {
     if (i >= 0 && i < digits) out.push_back(i);
   }
+  return out;
+}
+
+double 实数值(const json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>()).trimmed().toDouble();
+  return 0.0;
+}
+
+QString 值文本(const json& v) {
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+  if (v.is_number_integer()) return QString::number(v.get<long long>());
+  return {};
+}
+
+// A mapping label -> list of number texts, in the mapping's order.
+std::vector<std::pair<QString, QStringList>> 文本列表映射(const json& v) {
+  std::vector<std::pair<QString, QStringList>> out;
+  if (!v.is_object()) return out;
+  for (const auto& [label, list] : v.items())
+    out.emplace_back(QString::fromStdString(label), 文本列表(list));
+  return out;
+}
+
+// (position name, indexes) as a pair list or as a mapping with the two keys.
+std::optional<同屏位置项> 位置项(const json& e, int digits) {
+  同屏位置项 item;
+  if (e.is_array() && e.size() >= 2) {
+    item.位置名称 = 值文本(e[0]);
+    item.位置索引列表 = 有效位置(数字列表(e[1]), digits);
+  } else if (e.is_object()) {
+    item.位置名称 = 文本(e, "位置名称");
+    if (const json* x = 取值(e, "位置索引列表")) item.位置索引列表 = 有效位置(数字列表(*x), digits);
+  } else {
+    return std::nullopt;
+  }
+  return item;
+}
+
+template <class T, class F>
+std::map<QString, T> 标签映射(const json& d, const char* key, F convert) {
+  std::map<QString, T> out;
+  const json* v = 取值(d, key);
+  if (!v || !v->is_object()) return out;
+  for (const auto& [label, value] : v->items()) out[QString::fromStdString(label)] = convert(value);
   return out;
 }
 
@@ -180,6 +226,43 @@ json 文本转JSON(const QStringList& v) {
       s.同屏位置列表.push_back(std::move(item));
     }
   }
+  if (const json* v = 取值(d, "当前反集图表条件"); v && v->is_object()) {
+    json condition = *v;
+    if (const json* x = 取值(condition, "位置索引列表")) {
+      condition["位置索引列表"] = json(有效位置(数字列表(*x), digits));
+    }
+    s.反集图表条件 = std::move(condition);
+  }
+  if (const json* v = 取值(d, "当前随机号码包映射")) s.随机.号码包映射 = 文本列表映射(*v);
+  if (const json* v = 取值(d, "当前随机位置映射"); v && v->is_object()) {
+    for (const auto& [label, e] : v->items()) {
+      if (auto item = 位置项(e, digits)) {
+        s.随机.位置映射.emplace_back(QString::fromStdString(label), std::move(*item));
+      }
+    }
+  }
+  s.随机.对象类型 = 文本(d, "当前随机对象类型", QStringLiteral("随机号码包"));
+  s.随机.V字评分映射 = 标签映射<double>(d, "当前随机V字评分映射", 实数值);
+  s.随机.图形匹配率映射 = 标签映射<double>(d, "当前随机图形匹配率映射", 实数值);
+  s.随机.图形实际映射 = 标签映射<QString>(d, "当前随机图形实际映射", 值文本);
+  s.随机.图形模式 = 文本(d, "当前随机图形模式");
+  s.随机.指标条件摘要映射 = 标签映射<QString>(d, "当前随机指标条件摘要映射", 值文本);
+  if (const json* v = 取值(d, "当前随机指标条件ID列表"); v && v->is_array())
+    s.随机.指标条件ID列表 = *v;
+  if (const json* v = 取值(d, "当前随机指标条件列表"); v && v->is_array()) s.随机.指标条件列表 = *v;
+  s.随机.指标强度评分映射 = 标签映射<double>(d, "当前随机指标强度评分映射", 实数值);
+  s.随机.指标趋势标签映射 = 标签映射<QString>(d, "当前随机指标趋势标签映射", 值文本);
+  s.随机.指标连续满足期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标连续满足期数", 1)));
+  s.随机.指标K线聚合期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标K线聚合期数", 1)));
+  if (const json* v = 取值(d, "当前黄金号码包映射")) s.黄金.号码包映射 = 文本列表映射(*v);
+  if (const json* v = 取值(d, "当前黄金图表条件映射"); v && v->is_object()) {
+    for (const auto& [label, condition] : v->items()) {
+      if (condition.is_object())
+        s.黄金.条件映射.emplace_back(QString::fromStdString(label), condition);
+    }
+  }
+  s.黄金.总空间注数 = std::max(0LL, 整数(d, "当前黄金总空间注数", 0));
+  s.黄金.数据源名称 = 文本(d, "当前黄金数据源名称", QStringLiteral("完整单式"));
   s.退期期数 = static_cast<int>(std::max(0LL, 整数(d, "当前退期期数", 0)));
   if (const json* v = 取值(d, "K线参数配置"); v && v->is_object()) {
     s.K线参数配置 = std::make_shared<const 趋势K线参数配置>(从字典恢复趋势K线参数配置(*v));
@@ -254,6 +337,40 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
     same_screen.push_back(json::array({e.位置名称.toStdString(), json(e.位置索引列表)}));
   }
   d["当前同屏位置列表"] = same_screen;
+  d["当前反集图表条件"] = s.反集图表条件 ? json::parse(s.反集图表条件->dump()) : json();
+  auto value_map = [](const auto& map) {
+    json out = json::array();
+    for (const auto& [k, v] : map) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>) {
+        out.push_back(json::array({k.toStdString(), v.toStdString()}));
+      } else {
+        out.push_back(json::array({k.toStdString(), v}));
+      }
+    }
+    return out;
+  };
+  const auto& r = s.随机;
+  d["当前随机号码包映射"] = sorted_pairs(r.号码包映射, 文本转JSON);
+  d["当前随机位置映射"] = sorted_pairs(r.位置映射, [](const 同屏位置项& p) {
+    return json::array({p.位置名称.toStdString(), json(p.位置索引列表)});
+  });
+  d["当前随机对象类型"] = r.对象类型.toStdString();
+  d["当前随机V字评分映射"] = value_map(r.V字评分映射);
+  d["当前随机图形匹配率映射"] = value_map(r.图形匹配率映射);
+  d["当前随机图形实际映射"] = value_map(r.图形实际映射);
+  d["当前随机图形模式"] = r.图形模式.toStdString();
+  d["当前随机指标条件摘要映射"] = value_map(r.指标条件摘要映射);
+  d["当前随机指标条件ID列表"] = json::parse(r.指标条件ID列表.dump());
+  d["当前随机指标条件列表"] = json::parse(r.指标条件列表.dump());
+  d["当前随机指标强度评分映射"] = value_map(r.指标强度评分映射);
+  d["当前随机指标趋势标签映射"] = value_map(r.指标趋势标签映射);
+  d["当前随机指标连续满足期数"] = r.指标连续满足期数;
+  d["当前随机指标K线聚合期数"] = r.指标K线聚合期数;
+  d["当前黄金号码包映射"] = sorted_pairs(s.黄金.号码包映射, 文本转JSON);
+  d["当前黄金图表条件映射"] =
+      sorted_pairs(s.黄金.条件映射, [](const json& c) { return json::parse(c.dump()); });
+  d["当前黄金总空间注数"] = s.黄金.总空间注数;
+  d["当前黄金数据源名称"] = s.黄金.数据源名称.toStdString();
   d["当前退期期数"] = s.退期期数;
   d["K线参数配置"] = s.K线参数配置 ? s.K线参数配置->转字典() : json();
   d["VelquaAI完整回测"] = s.完整回测;
@@ -282,7 +399,60 @@ json 图表口径::转字典() const {
   if (跨度) d["跨度"] = *跨度;
   if (条件包条件) d["条件包条件"] = *条件包条件;
   if (条件包注数) d["条件包注数"] = *条件包注数;
+  if (反集注数) d["反集注数"] = *反集注数;
+  if (原图表标签) d["原图表标签"] = 图表标签转JSON(*原图表标签);
+  if (原图表口径) d["原图表口径"] = *原图表口径;
+  if (随机注数) {
+    // A random chart's entry carries no display keys or class label.
+    d.erase("显示标签");
+    d.erase("显示对象类型");
+    d.erase("分类标签");
+    d["随机注数"] = *随机注数;
+  }
+  for (const auto& [key, value] : 附加字段.items()) d[key] = value;
   return d;
+}
+
+图表口径 图表口径从字典(const json& d) {
+  图表口径 c;
+  if (!d.is_object()) return c;
+  c.位置名称 = 文本(d, "位置名称");
+  if (const json* v = 取值(d, "位置索引列表")) c.位置索引列表 = 数字列表(*v);
+  if (const json* v = 取值(d, "子标签")) c.子标签 = 值文本(*v);
+  c.分类名称 = 文本(d, "分类名称");
+  if (const json* v = 取值(d, "分类标签")) c.分类标签 = 值文本(*v);
+  if (const json* v = 取值(d, "号码筛选")) c.号码筛选 = 数字列表(*v);
+  if (const json* v = 取值(d, "号码包列表")) c.号码包列表 = 文本列表(*v);
+  if (const json* v = 取值(d, "号码集合")) c.号码集合 = 数字列表(*v);
+  c.号码集合匹配模式 = 文本(d, "号码集合匹配模式", QStringLiteral("任一"));
+  c.对象类型 = 文本(d, "对象类型");
+  c.显示标签 = 文本(d, "显示标签");
+  c.显示对象类型 = 文本(d, "显示对象类型");
+  if (const json* v = 取值(d, "胆配胆码组")) c.胆配胆码组 = 数字列表(*v);
+  if (const json* v = 取值(d, "胆配配码组")) c.胆配配码组 = 数字列表(*v);
+  if (const json* v = 取值(d, "当期号码")) c.当期号码 = 值文本(*v);
+  if (const json* v = 取值(d, "跨度")) c.跨度 = static_cast<int>(整数值(*v).value_or(-1));
+  if (const json* v = 取值(d, "条件包条件"); v && v->is_object()) c.条件包条件 = *v;
+  if (const json* v = 取值(d, "条件包注数")) c.条件包注数 = 整数值(*v).value_or(0);
+  if (const json* v = 取值(d, "反集注数")) c.反集注数 = 整数值(*v).value_or(0);
+  if (const json* v = 取值(d, "原图表标签")) {
+    if (v->is_number_integer()) {
+      c.原图表标签 = static_cast<int>(v->get<long long>());
+    } else if (v->is_string()) {
+      c.原图表标签 = QString::fromStdString(v->get<std::string>());
+    }
+  }
+  if (const json* v = 取值(d, "原图表口径"); v && v->is_object()) c.原图表口径 = *v;
+  if (const json* v = 取值(d, "随机注数")) c.随机注数 = 整数值(*v).value_or(0);
+  static const std::set<std::string> known = {
+      "位置名称",   "位置索引列表", "子标签",           "分类名称", "分类标签",   "号码筛选",
+      "号码包列表", "号码集合",     "号码集合匹配模式", "对象类型", "显示标签",   "显示对象类型",
+      "胆配胆码组", "胆配配码组",   "当期号码",         "跨度",     "条件包条件", "条件包注数",
+      "反集注数",   "原图表标签",   "原图表口径",       "随机注数"};
+  for (const auto& [key, value] : d.items()) {
+    if (!known.contains(key)) c.附加字段[key] = value;
+  }
+  return c;
 }
 
 json 开奖窗口签名::转列表() const {

@@ -7,6 +7,7 @@
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,33 @@ struct 按位置号码集合项 {
 struct 同屏位置项 {
   QString 位置名称;
   std::vector<int> 位置索引列表;
+};
+
+// Random same-screen charts handed over by the trend search pages; the
+// scores, rates, tags and summaries only decorate the chart titles.
+struct 随机同屏选择 {
+  std::vector<std::pair<QString, QStringList>> 号码包映射;
+  std::vector<std::pair<QString, 同屏位置项>> 位置映射;
+  QString 对象类型 = QStringLiteral("随机号码包");
+  std::map<QString, double> V字评分映射;
+  std::map<QString, double> 图形匹配率映射;
+  std::map<QString, QString> 图形实际映射;
+  QString 图形模式;
+  std::map<QString, QString> 指标条件摘要映射;
+  nlohmann::ordered_json 指标条件ID列表 = nlohmann::ordered_json::array();
+  nlohmann::ordered_json 指标条件列表 = nlohmann::ordered_json::array();
+  std::map<QString, double> 指标强度评分映射;
+  std::map<QString, QString> 指标趋势标签映射;
+  int 指标连续满足期数 = 1;
+  int 指标K线聚合期数 = 1;
+};
+
+// Golden-section charts: packages and the rule of each chart.
+struct 黄金分割选择 {
+  std::vector<std::pair<QString, QStringList>> 号码包映射;
+  std::vector<std::pair<QString, nlohmann::ordered_json>> 条件映射;
+  long long 总空间注数 = 0;
+  QString 数据源名称 = QStringLiteral("完整单式");
 };
 
 // The trend page's chart selection, copied on the GUI thread; the
@@ -67,6 +95,11 @@ struct 趋势刷新快照 {
   QString 分类名称;
   std::optional<QStringList> 分类列表;
   std::vector<同屏位置项> 同屏位置列表;
+  // The complement chart: source label and scope, positions, counts and the
+  // page state to return to. Never expanded into numbers.
+  std::optional<nlohmann::ordered_json> 反集图表条件;
+  随机同屏选择 随机;
+  黄金分割选择 黄金;
   int 退期期数 = 0;
   std::shared_ptr<const 趋势K线参数配置> K线参数配置;
 
@@ -111,14 +144,38 @@ struct 图表口径 {
   std::optional<int> 跨度;
   std::optional<nlohmann::ordered_json> 条件包条件;
   std::optional<long long> 条件包注数;
+  std::optional<long long> 反集注数;
+  std::optional<VelquaAI图表标签> 原图表标签;
+  std::optional<nlohmann::ordered_json> 原图表口径;  // the source's mapping form
+  std::optional<long long> 随机注数;
+  // Golden-section and random-chart keys that only describe the chart.
+  nlohmann::ordered_json 附加字段 = nlohmann::ordered_json::object();
 
   bool operator==(const 图表口径&) const = default;
   nlohmann::ordered_json 转字典() const;
 };
+// The record from its mapping form; unknown keys are ignored, missing ones
+// take their defaults.
+图表口径 图表口径从字典(const nlohmann::ordered_json& 字典);
 
 using 图表口径映射 = std::vector<std::pair<VelquaAI图表标签, 图表口径>>;
 using 趋势理论周期映射 = std::map<VelquaAI图表标签, double>;
 using 趋势注数映射 = std::map<VelquaAI图表标签, long long>;
+
+// Looks a label up by its exact key, then by its text, so 3 and "3" name the
+// same chart.
+template <class Map>
+auto 按标签查找(const Map& map, const std::optional<VelquaAI图表标签>& label) -> const
+    typename Map::mapped_type* {
+  if (!label) return nullptr;
+  if (const auto it = map.find(*label); it != map.end()) return &it->second;
+  const QString text = 图表标签文本(*label);
+  for (const auto& [key, value] : map) {
+    if (图表标签文本(key) == text) return &value;
+  }
+  return nullptr;
+}
+const 图表口径* 按标签查找口径(const 图表口径映射& scopes, const VelquaAI图表标签& label);
 
 // One computation's answer: the normal form, or the error form when
 // 错误提示 is not empty (then only the task number and roll-back count).
@@ -170,3 +227,10 @@ struct 开奖窗口签名 {
 QString 双精度往返文本(double value);
 // SHA-256 over every bar's issue, numbers and five prices.
 QString 生成K线列表摘要(const 彩票K线列表& k线列表);
+
+// Snapshots and results travel between the page and its worker by queued
+// signals.
+using TrendRefreshSnapshot = 趋势刷新快照;
+using TrendRefreshResult = 趋势刷新结果;
+Q_DECLARE_METATYPE(TrendRefreshSnapshot)
+Q_DECLARE_METATYPE(TrendRefreshResult)

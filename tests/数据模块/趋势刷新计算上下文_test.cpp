@@ -1,5 +1,7 @@
 #include "数据模块/趋势刷新计算上下文.h"
 
+#include "数据模块/VelquaAI预测成绩档案.h"
+
 #include "开奖行工具.h"
 #include "开奖记录读取源假件.h"
 
@@ -260,6 +262,253 @@ TEST(推荐降级, 候选近期状态) {
 
   r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("--"));
   EXPECT_EQ(趋势刷新计算上下文::_应用候选近期风控(r), r);
+}
+
+}  // namespace
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class 特殊出图 : public ::testing::Test {
+ protected:
+  趋势刷新计算上下文 创建(const json& snapshot) {
+    return 趋势刷新计算上下文(趋势刷新快照从字典(snapshot), m_source);
+  }
+  std::shared_ptr<假开奖记录读取源> m_source = std::make_shared<假开奖记录读取源>();
+};
+
+TEST_F(特殊出图, 随机同屏按图出口径周期和注数且止于上限) {
+  json packages = json::object();
+  for (int i = 1; i <= 12; ++i)
+    packages[QStringLiteral("R%1").arg(i).toStdString()] = {"12", "34", "56"};
+  packages["R1"] = {"12", "34"};
+  auto ctx = 创建(json{{"当前趋势类型", "V字图"},
+                       {"当前位置名称", "万千"},
+                       {"当前位置索引列表", {0, 1}},
+                       {"当前星级", 2},
+                       {"当前随机对象类型", "V字图"},
+                       {"当前随机号码包映射", packages},
+                       {"当前随机位置映射", {{"R2", {"十个", {3, 4}}}}},
+                       {"当前随机V字评分映射", {{"R1", 87.4}}}});
+  const auto rows = 开奖(40);
+  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  EXPECT_TRUE(truncated);
+  ASSERT_EQ(group.size(), 10U);
+  const auto& first = ctx.当前图表口径映射[0].second;
+  EXPECT_EQ(first.子标签, QStringLiteral("R1 分87"));
+  EXPECT_EQ(first.号码包列表, QStringList{QStringLiteral("V字号码包")});
+  EXPECT_EQ(first.随机注数, 2);
+  EXPECT_EQ(first.对象类型, QStringLiteral("V字图"));
+  EXPECT_EQ(ctx.当前图表口径映射[1].second.位置索引列表, (std::vector<int>{3, 4}));
+  EXPECT_FALSE(first.转字典().contains("显示标签"));
+  // Hit exactly where the first two digits are one of the packages.
+  const auto* lines = group.查找(QStringLiteral("R1"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->front().metric_name, QStringLiteral("随机同屏R12注"));
+  const auto oldest = K线规则::按旧到新(rows);
+  for (std::size_t i = 0; i < oldest.size(); ++i) {
+    const QString head = QString(oldest[i]->开奖号码).remove(QLatin1Char(' ')).left(2);
+    EXPECT_EQ((*lines)[i].value == 0, head == QStringLiteral("12") || head == QStringLiteral("34"))
+        << i;
+  }
+  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
+  EXPECT_NEAR(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("R1"))), 50.0,
+              1e-9);
+  const auto bets = ctx._生成单式注数映射(group, rows);
+  EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("R3"))), 3);
+}
+
+TEST_F(特殊出图, 指标搜索与图形搜索的子标签) {
+  auto sub_label = [&](json extra) {
+    json d{{"当前位置索引列表", {0}}, {"当前随机号码包映射", {{"A", {"1"}}}}};
+    for (const auto& [k, v] : extra.items()) d[k] = v;
+    auto ctx = 创建(d);
+    ctx._生成当前K线组(开奖(10), QStringLiteral("号码遗漏"));
+    return ctx.当前图表口径映射.at(0).second.子标签.value_or(QString());
+  };
+  EXPECT_EQ(sub_label({{"当前趋势类型", "图形搜索"},
+                       {"当前随机对象类型", "图形搜索"},
+                       {"当前随机图形匹配率映射", {{"A", 92.0}}}}),
+            QStringLiteral("A 匹配92%"));
+  EXPECT_EQ(sub_label({{"当前趋势类型", "指标搜索"},
+                       {"当前随机对象类型", "指标搜索"},
+                       {"当前随机指标K线聚合期数", 3},
+                       {"当前随机指标趋势标签映射", {{"A", "上升"}}},
+                       {"当前随机指标强度评分映射", {{"A", 71.6}}},
+                       {"当前随机指标条件摘要映射", {{"A", "MACD金叉"}}}}),
+            QStringLiteral("A 3期K线 上升 分72 MACD金叉"));
+  EXPECT_EQ(sub_label({{"当前趋势类型", "指标搜索"}, {"当前随机对象类型", "指标搜索"}}),
+            QStringLiteral("A 单期"));
+  // Without the random trend type the ordinary dispatch draws digit charts.
+  auto plain = 创建(json{{"当前位置索引列表", {0}}, {"当前随机号码包映射", {{"A", {"1"}}}}});
+  EXPECT_EQ(plain._生成当前K线组(开奖(10), QStringLiteral("号码遗漏")).first.size(), 10U);
+}
+
+TEST_F(特殊出图, 黄金分割规则式命中与周期) {
+  auto ctx = 创建(
+      json{{"当前趋势类型", "黄金分割"},
+           {"当前位置索引列表", {0}},
+           {"当前黄金总空间注数", 10},
+           {"当前黄金号码包映射", {{"G1", {"1", "2"}}, {"G2", {"3"}}, {"G3", {"4"}}}},
+           {"当前黄金图表条件映射",
+            {{"G1",
+              {{"是否规则式命中", true},
+               {"是否反集", true},
+               {"排除组号码包", {"0", "5"}},
+               {"排除组序号", 2}}},
+             {"G2", {{"是否规则式命中", true}, {"是否反集", false}, {"排除组号码包", {"0", "5"}}}},
+             {"G3", {{"当前图注数", 0}}}}}});
+  const auto rows = 开奖(30);
+  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  ASSERT_EQ(group.size(), 3U);
+  const auto oldest = K线规则::按旧到新(rows);
+  const auto* inverse = group.查找(QStringLiteral("G1"));
+  const auto* outside = group.查找(QStringLiteral("G2"));
+  const auto* own = group.查找(QStringLiteral("G3"));
+  for (std::size_t i = 0; i < oldest.size(); ++i) {
+    const QChar d = QString(oldest[i]->开奖号码).remove(QLatin1Char(' ')).front();
+    const bool excluded = d == u'0' || d == u'5';
+    EXPECT_EQ((*inverse)[i].value == 0, excluded) << i;
+    EXPECT_EQ((*outside)[i].value == 0, !excluded) << i;
+    EXPECT_EQ((*own)[i].value == 0, d == u'4') << i;
+  }
+  const auto& scope = ctx.当前图表口径映射[0].second;
+  EXPECT_EQ(scope.对象类型, QStringLiteral("黄金分割"));
+  EXPECT_EQ(scope.附加字段["黄金分割排除组"], 2);
+  EXPECT_EQ(scope.附加字段["黄金分割当前图注数"], 2);
+  EXPECT_EQ(scope.附加字段["黄金分割反集"], true);
+  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
+  EXPECT_NEAR(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("G1"))), 5.0, 1e-9);
+  EXPECT_TRUE(
+      std::isinf(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("G3")))));
+  const auto bets = ctx._生成单式注数映射(group, rows);
+  EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("G3"))), 0);
+  EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("G1"))), 2);
+}
+
+TEST_F(特殊出图, 反集一张图其周期和注数来自反集注数) {
+  图表口径 source;
+  source.子标签 = QStringLiteral("5");
+  source.位置索引列表 = {2, 3, 4};
+  auto ctx = 创建(json{{"当前趋势类型", "反集"},
+                       {"当前位置名称", "百十个"},
+                       {"当前位置索引列表", {2, 3, 4}},
+                       {"当前星级", 3},
+                       {"当前反集图表条件",
+                        {{"原图表标签", 5},
+                         {"原图表口径", source.转字典()},
+                         {"位置索引列表", {2, 3, 4, 9}},
+                         {"位置数量", 3},
+                         {"反集注数", 729}}}});
+  ASSERT_TRUE(ctx.选择.反集图表条件);
+  EXPECT_EQ((*ctx.选择.反集图表条件)["位置索引列表"], json({2, 3, 4}));
+  const auto rows = 开奖(50);
+  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  EXPECT_FALSE(truncated);
+  ASSERT_EQ(标签文本(group), std::vector<QString>{QStringLiteral("反集")});
+  const auto oldest = K线规则::按旧到新(rows);
+  const auto& lines = *group.查找(QStringLiteral("反集"));
+  for (std::size_t i = 0; i < oldest.size(); ++i) {
+    const bool has_five =
+        QString(oldest[i]->开奖号码).remove(QLatin1Char(' ')).mid(2).contains(u'5');
+    EXPECT_EQ(lines[i].value == 0, !has_five) << i;
+  }
+  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
+  EXPECT_NEAR(ctx.当前理论周期映射.begin()->second, 1000.0 / 729.0, 1e-9);
+  ctx.当前单式注数映射 = ctx._生成单式注数映射(group, rows);
+  EXPECT_EQ(ctx.当前单式注数映射.begin()->second, 729);
+  EXPECT_EQ(ctx._当前有效注数(std::nullopt), 729);
+  EXPECT_EQ(ctx.当前图表口径映射.at(0).second.对象类型, QStringLiteral("反集"));
+}
+
+TEST_F(特殊出图, 出图字段进入成品缓存键) {
+  const json base{{"当前位置索引列表", {0}}};
+  const auto key = [](const json& d) {
+    return 趋势刷新快照规范化字典(趋势刷新快照从字典(d)).dump();
+  };
+  json random = base;
+  random["当前随机号码包映射"] = {{"A", {"1"}}};
+  json golden = base;
+  golden["当前黄金号码包映射"] = {{"A", {"1"}}};
+  json complement = base;
+  complement["当前反集图表条件"] = {{"反集注数", 9}};
+  EXPECT_NE(key(base), key(random));
+  EXPECT_NE(key(base), key(golden));
+  EXPECT_NE(key(base), key(complement));
+  EXPECT_NE(key(random), key(golden));
+  json again = random;
+  again["当前随机指标K线聚合期数"] = 0;  // zero takes the default
+  EXPECT_EQ(key(random), key(again));
+}
+
+TEST(趋势刷新记录元类型, 结果经QVariant往返不丢字段) {
+  趋势刷新结果 result;
+  result.任务编号 = 42;
+  result.错误提示 = QStringLiteral("x");
+  result.单式注数映射[VelquaAI图表标签(3)] = 7;
+  const QVariant wrapped = QVariant::fromValue(result);
+  ASSERT_TRUE(wrapped.canConvert<TrendRefreshResult>());
+  const auto back = wrapped.value<TrendRefreshResult>();
+  EXPECT_EQ(back.任务编号, 42);
+  EXPECT_EQ(back.单式注数映射.at(3), 7);
+  EXPECT_TRUE(QMetaType::fromType<TrendRefreshSnapshot>().isValid());
+  EXPECT_TRUE(QMetaType::fromType<VelquaAIRecommendation>().isValid());
+}
+
+class 真实成绩降级 : public ::testing::Test {
+ protected:
+  void SetUp() override { 获取全局VelquaAI预测成绩档案().清理(); }
+  void TearDown() override { 获取全局VelquaAI预测成绩档案().清理(); }
+  // Settled one-draw results of the play key "1|万位|号码遗漏|未识别".
+  static void 登记(int count, bool hit) {
+    for (int i = 0; i < count; ++i) {
+      auto record = VelquaAI预测成绩档案::创建预测记录(
+          QStringLiteral("ffc"), QStringLiteral("分分彩"), QStringLiteral("1|万位|号码遗漏|未识别"),
+          QString::number(1000 + i), 3, {}, QStringLiteral("万位"), {}, 60.0, QStringLiteral("低"),
+          2.0, 0.0, 5, QStringLiteral("遗漏"), {1});
+      record.命中结果映射 = {{QStringLiteral("1"), hit}};
+      获取全局VelquaAI预测成绩档案().登记预测(record);
+    }
+  }
+  static 趋势刷新计算上下文 上下文() {
+    return 趋势刷新计算上下文(趋势刷新快照从字典(json{{"当前彩种代码", "ffc"},
+                                                      {"当前位置名称", "万位"},
+                                                      {"当前位置索引列表", {0}},
+                                                      {"当前星级", 1}}),
+                              std::make_shared<假开奖记录读取源>());
+  }
+  static VelquaAI推荐结果 推荐() {
+    VelquaAI推荐结果 r;
+    r.风险等级 = QStringLiteral("低");
+    r.推荐理由 = QStringLiteral("规则");
+    r.预测分析 = QStringLiteral("分析");
+    return r;
+  }
+};
+
+TEST_F(真实成绩降级, 真实单期偏弱降为观察) {
+  登记(40, false);
+  auto ctx = 上下文();
+  const auto r = ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
+  EXPECT_EQ(r.风险等级, QStringLiteral("中"));
+  EXPECT_EQ(r.倾向, QStringLiteral("真实成绩偏弱"));
+  EXPECT_EQ(r.推荐理由, QStringLiteral("规则；真实1期成绩偏弱"));
+  EXPECT_TRUE(r.预测分析.contains(QStringLiteral("（0.0% / 理论 50.0%）")))
+      << r.预测分析.toStdString();
+}
+
+TEST_F(真实成绩降级, 有优势只加说明而样本不足或别的玩法不变) {
+  登记(40, true);
+  auto ctx = 上下文();
+  const auto strong = ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏"));
+  EXPECT_EQ(strong.风险等级, QStringLiteral("低"));
+  EXPECT_TRUE(strong.倾向.isEmpty());
+  EXPECT_TRUE(strong.预测分析.contains(QStringLiteral("真实预测档案暂高于理论基准")));
+  EXPECT_EQ(ctx._应用真实成绩风控(推荐(), QStringLiteral("频率K线")), 推荐());
+  获取全局VelquaAI预测成绩档案().清理();
+  登记(29, false);
+  EXPECT_EQ(ctx._应用真实成绩风控(推荐(), QStringLiteral("号码遗漏")), 推荐());
 }
 
 }  // namespace

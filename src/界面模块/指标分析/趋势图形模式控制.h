@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class NumberKLineGridChart;
+class QPushButton;
+class QWidget;
+
+// What the mode buttons need of the trend page.
+class 趋势图形模式页面接口 {
+ public:
+  virtual ~趋势图形模式页面接口() = default;
+  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual void update_status(const QString& 文本) = 0;
+};
+
+// The two vertical buttons left of the canvas: the K-line chart or the
+// omission chart of the same group; nothing is recomputed.
+class 趋势图形模式控制 {
+ public:
+  explicit 趋势图形模式控制(趋势图形模式页面接口& 页面) : m_page(页面) {}
+
+  // The 30-pixel strip holding both buttons, each half its height.
+  QWidget* _创建图形模式按钮栏();
+  QPushButton* _创建图形模式按钮(const QString& 文本, const QString& 模式);
+  void _切换图形模式(const QString& 模式);
+
+  QString 当前图形模式 = QStringLiteral("K线图");
+  QPointer<QPushButton> K线图按钮;
+  QPointer<QPushButton> 遗漏图按钮;
+
+ private:
+  趋势图形模式页面接口& m_page;
+};
+using TrendGraphModeControl = 趋势图形模式控制;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "数据模块/趋势K线参数配置.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class NumberKLineGridChart;
+class QFrame;
+class QPushButton;
+class QWidget;
+class TrendParameterDialog;
+
+// What the indicator bar needs of the trend page.
+class 趋势指标工具条页面接口 {
+ public:
+  virtual ~趋势指标工具条页面接口() = default;
+  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual bool _有活动选择() const = 0;
+  virtual void _刷新趋势图() = 0;
+  virtual void update_status(const QString& 文本) = 0;
+  virtual QWidget* _对话框父窗口() const = 0;
+};
+
+// The bar below the canvas: main-chart lines, sub-chart indicators, the
+// defaults, nothing, and the parameter dialog. Every click edits the page's
+// K-line settings record and writes it to the settings file.
+class 趋势指标工具条 {
+ public:
+  explicit 趋势指标工具条(趋势指标工具条页面接口& 页面);
+
+  QFrame* _创建副图指标栏();
+  QPushButton* _创建指标工具按钮(const QString& 指标名称);
+  static QString _生成指标工具按钮样式(const QString& 指标名称);
+  void _处理指标工具按钮(const QString& 指标名称, bool 选中);
+  void _切换主图工具指标(const QString& 指标名称, bool 选中);
+  void _切换技术副图工具指标(const QString& 指标名称, bool 选中);
+  void _确保工具条均线可见(const QString& 指标名称);
+  void _关闭全部指标();
+  void _应用指标配置并刷新(const QString& 状态文本);
+  void _同步指标工具按钮();
+  void _打开K线参数设置();
+  // The mirrors of the record the page reads.
+  void _更新指标镜像();
+
+  static const QStringList& 按钮名称列表();
+
+  // Replaced (never edited) by "恢复默认" and the dialog, so the scorer of
+  // the next recommendation is made anew; enable switches edit it in place.
+  std::shared_ptr<趋势K线参数配置> K线参数配置;
+  QString 当前主图均线指标;
+  QString 当前技术副图指标;
+  int Kronos默认历史期数 = 10000;
+  std::map<QString, QPointer<QPushButton>> 指标工具按钮列表;
+  // Runs the dialog; true when it was accepted. Tests answer it directly.
+  std::function<bool(TrendParameterDialog&)> 运行参数对话框;
+
+ private:
+  趋势指标工具条页面接口& m_page;
+};
+using TrendIndicatorToolbar = 趋势指标工具条;
