@@ -4,8 +4,12 @@
 #include "common/后台任务.h"
 #include "common/软件设置.h"
 #include "common/错误类型.h"
+#include "platform/native_crash_trace.h"
+#include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
+#include "数据模块/ai_backtest_child.h"
+#include "数据模块/ai_backtest_process.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "数据模块/数据管理器.h"
 #include "数据模块/趋势K线参数配置.h"
@@ -23,8 +27,9 @@
 #include <memory>
 
 int 启动应用(int argc, char** argv) {
+  QString log_file;
   try {
-    配置日志系统();
+    log_file = 配置日志系统();
   } catch (const std::exception& error) {
     // A windowed program must not wait for console input: report and leave.
     std::printf("日志系统启动失败：%s\n", error.what());
@@ -34,6 +39,14 @@ int 启动应用(int argc, char** argv) {
   const 日志器 log = 获取日志器("主程序");
   log->info("VelquaAI数字分析系统 {} 启动，数据目录：{}", 当前软件版本,
             runtime_paths::get_app_data_root());
+
+  const QString crash_trace =
+      QFileInfo(log_file).absoluteDir().filePath(QStringLiteral("native_crash_trace.log"));
+  if (platform::启用原生崩溃诊断(crash_trace)) {
+    log->info("原生崩溃线程栈诊断已启用：{}", crash_trace);
+  } else {
+    log->debug("原生崩溃线程栈诊断启用失败");
+  }
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
@@ -57,6 +70,12 @@ int 启动应用(int argc, char** argv) {
   }
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [log] {
+    // The resident back-test child goes before the runtime cache is cleaned.
+    try {
+      shutdown_ai_backtest_snapshot_process_pool();
+    } catch (const std::exception& error) {
+      log->debug("退出时关闭常驻回测进程失败：{}", error.what());
+    }
     try {
       cleanup_runtime_cache_on_exit_once(log);
     } catch (const std::exception& error) {
@@ -99,4 +118,24 @@ int 启动应用(int argc, char** argv) {
   return code;
 }
 
-int main(int argc, char** argv) { return 启动应用(argc, argv); }
+int main(int argc, char** argv) {
+  // The back-test child is this program started again: it never gets as far
+  // as the application object.
+  if (const auto child_code = 运行回测子进程模式(argc, argv)) return *child_code;
+  if (!windows_startup_guard::packaged_build()) {
+    return 启动应用(argc, argv);
+  }
+  // The packaged program checks its machine first and turns a failed start
+  // into a coded message the user can act on.
+  if (const auto issue = windows_startup_guard::detect_windows_startup_issue()) {
+    windows_startup_guard::present_startup_issue(*issue);
+    return 1;
+  }
+  try {
+    return 启动应用(argc, argv);
+  } catch (const std::exception& error) {
+    windows_startup_guard::present_startup_issue(
+        windows_startup_guard::issue_from_startup_exception(error));
+    return 1;
+  }
+}

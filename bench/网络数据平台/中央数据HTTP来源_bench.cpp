@@ -55,7 +55,7 @@ void BM_解析最近一万期gzip应答(benchmark::State& state) {
   for (auto _ : state) {
     const QByteArray plain = HTTP客户端::解压gzip(body, 128LL * 1024 * 1024);
     auto answer = 中央数据HTTP来源::解析记录应答(plain, QStringLiteral("hash_ffc"));
-    auto records = answer.取记录(QStringLiteral("hash_ffc"));
+    auto records = std::move(answer).取记录(QStringLiteral("hash_ffc"));
     benchmark::DoNotOptimize(records);
   }
   state.SetItemsProcessed(state.iterations() * 10000);

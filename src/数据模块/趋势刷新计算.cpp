@@ -1,5 +1,6 @@
 #include "数据模块/趋势刷新计算.h"
 
+#include "数据模块/ai_backtest_process.h"
 #include "数据模块/缓存工具.h"
 #include "数据模块/趋势刷新计算上下文.h"
 #include "日志模块/日志工具.h"
@@ -56,6 +57,40 @@ double 读取回测进程超时秒() {
 }
 
 namespace {
+
+// The back-test in the child process when it is switched on and the work
+// pays for it; none means the caller computes it in its own thread.
+VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, const 开奖窗口签名& signature,
+                                std::size_t rows, std::size_t charts, const 取消令牌& cancel,
+                                趋势刷新结果& result) {
+  const QString platform_name = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
+  const bool by_default = should_use_ai_backtest_process_by_default(platform_name);
+  if (!(is_ai_backtest_process_enabled() || by_default) || is_ai_backtest_process_disabled() ||
+      snapshot.禁用回测独立进程 || rows < 1000 || charts < 2) {
+    return nullptr;
+  }
+  AIBacktestSnapshotProcessRequest request;
+  request.trend_snapshot = snapshot;
+  request.开奖数据签名 = signature;
+  request.complete_backtest = snapshot.完整回测;
+  try {
+    AIBacktestProcessRunResult run = run_ai_history_backtest_snapshot_in_process(
+        request, 读取回测进程超时秒(), [&cancel] { return cancel.已取消(); }, 0.05, by_default);
+    result.回测执行方式 = run.execution_mode == QStringLiteral("常驻进程")
+                              ? QStringLiteral("快照常驻进程")
+                              : QStringLiteral("快照独立进程");
+    result.回测进程耗时秒 = run.elapsed_seconds;
+    result.回测进程缓存摘要 = run.cache_summary;
+    result.回测缓存来源 = result.回测执行方式 + QStringLiteral("完整计算");
+    return std::make_shared<const VelquaAI历史回测结果>(std::move(run.result));
+  } catch (const AIBacktestProcessCancelled& cancelled) {
+    throw TrendRefreshCancelled(cancelled.消息());
+  } catch (const std::exception& error) {
+    获取日志器(kRefreshLogger)
+        ->warn("VelquaAI历史回测独立进程失败，已切回线程内旧路径：{}", error.what());
+    return nullptr;
+  }
+}
 
 趋势刷新结果 计算(long long task, const 趋势刷新快照& snapshot_in, const 取消令牌& cancel,
                   const 趋势刷新回调& callbacks, const 趋势刷新环境& env, QString& newest_out) {
@@ -182,25 +217,14 @@ namespace {
       result.回测执行方式 = QStringLiteral("上一期复用");
     } else {
       if (callbacks.进度) callbacks.进度(QStringLiteral("VelquaAI引擎正在首次建立历史成绩"));
-      // The back-test child joins here once it exists; until then every
-      // back-test runs on this thread.
-      VelquaAI回测参数 args;
-      for (const auto& [label, period] : ctx.当前理论周期映射) args.理论周期映射[label] = period;
-      args.单式注数映射 = ctx.当前单式注数映射;
-      args.位置名称 = snapshot.位置名称.isEmpty() ? QStringLiteral("--") : snapshot.位置名称;
-      args.走势名称 = trend;
-      args.格式化推荐目标 = [&ctx](const VelquaAI图表标签& label) {
-        return ctx._格式化推荐目标(label);
-      };
-      args.完整回测 = snapshot.完整回测;
-      args.候选数量 = static_cast<int>(shared_group->size());
-      args.历史融合启用 = settings.VelquaAI历史融合启用;
-      args.历史融合模式 = settings.VelquaAI历史融合模式;
-      args.开奖频率秒 = profile.开奖频率秒;
-      backtest = std::make_shared<const VelquaAI历史回测结果>(
-          backtester->回测当前图组(*shared_group, args, cancel));
-      result.回测执行方式 = QStringLiteral("线程内");
-      result.回测缓存来源 = QStringLiteral("本次完整计算");
+      backtest = 子进程回测(snapshot, signature, rows.size(), shared_group->size(), cancel, result);
+      if (!backtest) {
+        backtest = std::make_shared<const VelquaAI历史回测结果>(backtester->回测当前图组(
+            *shared_group, 生成图组回测参数(ctx, *shared_group, trend, profile, snapshot.完整回测),
+            cancel));
+        result.回测执行方式 = QStringLiteral("线程内");
+        result.回测缓存来源 = QStringLiteral("本次完整计算");
+      }
       检查(cancel);
       run_cache.写入历史回测结果(run_key, backtest);
       result.回测缓存状态 = QStringLiteral("写入");

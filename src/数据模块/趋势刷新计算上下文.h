@@ -4,6 +4,7 @@
 #include "数据模块/VelquaAI玩法适配器.h"
 #include "数据模块/VelquaAI真实成绩评估器.h"
 #include "数据模块/VelquaAI规则评分器.h"
+#include "数据模块/VelquaAI运行缓存策略.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/趋势刷新记录.h"

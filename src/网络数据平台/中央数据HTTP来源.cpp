@@ -297,8 +297,12 @@ json 中央数据HTTP来源::request(const QString& path, const 查询参数列�
   return answer;
 }
 
-std::vector<标准开奖记录> 中央数据HTTP来源::记录应答::取记录(const QString& lottery) const {
+std::vector<标准开奖记录> 中央数据HTTP来源::记录应答::取记录(const QString& lottery) const& {
   return 记录 ? *记录 : 转换记录(数据, lottery);
+}
+
+std::vector<标准开奖记录> 中央数据HTTP来源::记录应答::取记录(const QString& lottery) && {
+  return 记录 ? std::move(*记录) : 转换记录(数据, lottery);
 }
 
 void 中央数据HTTP来源::absorb(const json& payload, bool update_download_cursor) {
@@ -437,19 +441,18 @@ std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录
     return download_range(req);
   }
   if (mode == 开奖下载模式::增量同步) {
-    const 记录应答 answer =
-        request_records(QStringLiteral("/records/incremental"),
-                        {{QStringLiteral("lottery_code"), req.彩种代码},
-                         {QStringLiteral("cursor"), QString::number(req.起始游标)},
-                         {QStringLiteral("limit"), QString::number(req.期数)}},
-                        m_config.请求超时秒, req.彩种代码);
+    记录应答 answer = request_records(QStringLiteral("/records/incremental"),
+                                      {{QStringLiteral("lottery_code"), req.彩种代码},
+                                       {QStringLiteral("cursor"), QString::number(req.起始游标)},
+                                       {QStringLiteral("limit"), QString::number(req.期数)}},
+                                      m_config.请求超时秒, req.彩种代码);
     const json& payload = answer.数据;
     absorb(payload, true);
     const qint64 next_cursor = cursor_member(payload, "next_cursor");
     m_download_cursor = next_cursor != 0 ? next_cursor : req.起始游标;
     auto more = payload.find("has_more");
     m_has_more = more != payload.end() && truthy(*more);
-    return answer.取记录(req.彩种代码);
+    return std::move(answer).取记录(req.彩种代码);
   }
   fail(QStringLiteral("不支持的下载模式：") + 下载模式文本(mode));
 }

@@ -89,7 +89,8 @@ class 中央数据HTTP来源 : public 中央开奖数据来源 {
     std::optional<std::vector<标准开奖记录>> 记录;
     qint64 记录数 = 0;
 
-    std::vector<标准开奖记录> 取记录(const QString& lottery) const;
+    std::vector<标准开奖记录> 取记录(const QString& lottery) const&;
+    std::vector<标准开奖记录> 取记录(const QString& lottery) &&;
   };
   // full_parse: the full parse with the caller's failure texts (none: 解析响应正文).
   static 记录应答 解析记录应答(

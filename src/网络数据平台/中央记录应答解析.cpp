@@ -8,7 +8,6 @@
 #include <string_view>
 
 using json = nlohmann::ordered_json;
-namespace od = simdjson::ondemand;
 
 namespace 中央记录应答 {
 
@@ -30,6 +29,8 @@ namespace {
 // Raised inside the reader for anything it does not take on.
 struct 放弃 {};
 
+namespace dom = simdjson::dom;
+
 template <typename T>
 T take(simdjson::simdjson_result<T> result) {
   T value;
@@ -39,63 +40,59 @@ T take(simdjson::simdjson_result<T> result) {
   return value;
 }
 
-std::string_view trim_token(std::string_view token) {
-  while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' ||
-                            token.back() == '\t')) {
-    token.remove_suffix(1);
+// The value as the full parse holds it: non-negative integers unsigned,
+// negative ones signed, later duplicate keys replacing earlier ones in place.
+json to_json(dom::element value) {
+  switch (value.type()) {
+    case dom::element_type::OBJECT: {
+      json out = json::object();
+      for (dom::key_value_pair member : dom::object(take(value.get_object()))) {
+        out[std::string(member.key)] = to_json(member.value);
+      }
+      return out;
+    }
+    case dom::element_type::ARRAY: {
+      json out = json::array();
+      for (dom::element item : dom::array(take(value.get_array()))) {
+        out.push_back(to_json(item));
+      }
+      return out;
+    }
+    case dom::element_type::STRING:
+      return std::string(take(value.get_string()));
+    case dom::element_type::INT64: {
+      const std::int64_t number = take(value.get_int64());
+      return number < 0 ? json(number) : json(static_cast<std::uint64_t>(number));
+    }
+    case dom::element_type::UINT64:
+      return take(value.get_uint64());
+    case dom::element_type::DOUBLE:
+      return take(value.get_double());
+    case dom::element_type::BOOL:
+      return take(value.get_bool());
+    case dom::element_type::NULL_VALUE:
+      return nullptr;
   }
-  return token;
-}
-
-// Parses raw JSON text strictly, as the full parse would.
-json strict(std::string_view text) {
-  std::optional<json> parsed = json_file::parse(text);
-  if (!parsed) {
-    throw 放弃{};
-  }
-  return std::move(*parsed);
-}
-
-std::string_view raw_of(od::value& value) {
-  switch (take(value.type())) {
-    case od::json_type::object:
-      return take(take(value.get_object()).raw_json());
-    case od::json_type::array:
-      return take(take(value.get_array()).raw_json());
-    default:
-      return trim_token(value.raw_json_token());
-  }
+  throw 放弃{};
 }
 
 // The field text of a value, the same as 值文本 of its full parse.
-QString text_of(od::value& value) {
-  switch (take(value.type())) {
-    case od::json_type::string: {
+QString text_of(dom::element value) {
+  switch (value.type()) {
+    case dom::element_type::STRING: {
       const std::string_view text = take(value.get_string());
       return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     }
-    case od::json_type::null:
-      if (!take(value.is_null())) {
-        throw 放弃{};
-      }
+    case dom::element_type::NULL_VALUE:
       return {};
-    case od::json_type::boolean:
+    case dom::element_type::BOOL:
       return take(value.get_bool()) ? QStringLiteral("True") : QStringLiteral("False");
-    case od::json_type::number: {
-      const std::string_view token = trim_token(value.raw_json_token());
-      // Plain integers read as they are written; any other number as the full parse prints it.
-      const bool plain = !token.empty() && token.size() <= 18 &&
-                         token.find_first_of(".eE") == std::string_view::npos &&
-                         !(token.size() > 1 && token.substr(0, 2) == "-0") &&
-                         !(token.size() > 1 && token.front() == '0');
-      if (plain) {
-        (void)take(value.get_int64());  // validates the digits
-        return QString::fromLatin1(token.data(), static_cast<qsizetype>(token.size()));
-      }
-      return 值文本(strict(token));
-    }
+    case dom::element_type::INT64:
+      return QString::number(take(value.get_int64()));
+    case dom::element_type::UINT64:
+      return QString::number(take(value.get_uint64()));
     default:
-      return 值文本(strict(raw_of(value)));
+      return 值文本(to_json(value));
   }
 }
 
@@ -103,21 +100,38 @@ constexpr std::array<std::string_view, 10> kFields = {
     "lottery_code", "issue",           "numbers",      "open_time", "source_name",
     "source_issue", "greenwich_issue", "block_number", "raw_hash",  "data_status"};
 
-标准开奖记录 read_record(od::object item, const QString& lottery) {
+// Record lists repeat most field texts (lottery, source, status, often the
+// time): a text equal to the one before shares its string instead of a new one.
+class 字段文本缓存 {
+ public:
+  QString text(std::size_t field, dom::element value) {
+    if (value.type() != dom::element_type::STRING) {
+      return text_of(value);
+    }
+    const std::string_view raw = take(value.get_string());
+    auto& [last_raw, last_text] = m_last[field];
+    if (!last_text.isNull() && raw == last_raw) {
+      return last_text;
+    }
+    last_raw = raw;
+    last_text = text_of(value);
+    return last_text;
+  }
+
+ private:
+  std::array<std::pair<std::string_view, QString>, kFields.size()> m_last;
+};
+
+标准开奖记录 read_record(dom::object item, const QString& lottery, 字段文本缓存& cache) {
   std::array<std::optional<QString>, kFields.size()> values;
-  for (auto member : item) {
-    od::field field = take(std::move(member));
-    const std::string_view key = take(field.unescaped_key());
-    od::value value = field.value();
+  for (dom::key_value_pair member : item) {
     std::size_t index = 0;
-    while (index < kFields.size() && kFields[index] != key) {
+    while (index < kFields.size() && kFields[index] != member.key) {
       ++index;
     }
-    if (index == kFields.size()) {
-      (void)strict(raw_of(value));  // unread members must still be valid JSON
-      continue;
+    if (index < kFields.size()) {
+      values[index] = cache.text(index, member.value);
     }
-    values[index] = text_of(value);
   }
   if (values[0] && *values[0] != lottery) {
     throw 放弃{};  // the full parse words the refusal
@@ -134,88 +148,64 @@ constexpr std::array<std::string_view, 10> kFields = {
       lottery);
 }
 
-void read_records(od::array records, const QString& lottery, 快速结果& out) {
-  bool first = true;
-  for (auto element : records) {
-    od::value item = take(std::move(element));
-    if (take(item.type()) != od::json_type::object) {
+void read_records(dom::array records, const QString& lottery, 快速结果& out) {
+  字段文本缓存 cache;
+  out.记录.reserve(records.size());
+  out.数据["records"] = json::array();
+  for (dom::element item : records) {
+    if (item.type() != dom::element_type::OBJECT) {
       throw 放弃{};
     }
-    if (first) {
+    if (out.记录.empty()) {
       // The first record also stays as JSON for the latest issue the payload names.
-      const json parsed = strict(take(take(item.get_object()).raw_json()));
-      out.数据["records"] = json::array({parsed});
-      out.记录.push_back(生成记录(
-          [&](const char* key) -> std::optional<QString> {
-            auto it = parsed.find(key);
-            return it == parsed.end() ? std::nullopt : std::optional<QString>(值文本(*it));
-          },
-          lottery));
-      if (auto code = parsed.find("lottery_code");
-          code != parsed.end() && 值文本(*code) != lottery) {
-        throw 放弃{};
-      }
-      first = false;
-      continue;
+      out.数据["records"].push_back(to_json(item));
     }
-    out.记录.push_back(read_record(take(item.get_object()), lottery));
-  }
-  if (first) {
-    out.数据["records"] = json::array();
+    out.记录.push_back(read_record(take(item.get_object()), lottery, cache));
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }
 
+dom::parser& thread_parser() {
+  // Stricter than the full parse's depth limit, so whatever this parser takes
+  // the full parse takes too; the rest falls back to it.
+  thread_local dom::parser parser = [] {
+    dom::parser made;
+    if (made.allocate(1 << 16, static_cast<std::size_t>(json_file::最大嵌套深度)) !=
+        simdjson::SUCCESS) {
+      throw 放弃{};
+    }
+    return made;
+  }();
+  return parser;
+}
+
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
-  thread_local od::parser parser;
   const simdjson::padded_string padded(body.constData(), static_cast<std::size_t>(body.size()));
-  // On demand checks only what it visits and can take a broken body for a
-  // whole one: the full validation comes first, so what the full parse
-  // refuses is refused here too.
-  thread_local simdjson::dom::parser validator;
-  simdjson::dom::element whole;
-  if (validator.parse(padded).get(whole) != simdjson::SUCCESS) {
-    throw 放弃{};
-  }
-  od::document doc = take(parser.iterate(padded));
-  od::object top = take(doc.get_object());
+  // The whole body is validated here (trailing text included), so what the
+  // full parse refuses is refused too.
+  const dom::element whole = take(thread_parser().parse(padded));
   快速结果 out;
   bool success = false, has_data = false, has_records = false;
-  for (auto member : top) {
-    od::field field = take(std::move(member));
-    const std::string_view key = take(field.unescaped_key());
-    od::value value = field.value();
-    if (key == "success") {
-      if (take(value.type()) != od::json_type::boolean) {
-        throw 放弃{};
-      }
-      success = take(value.get_bool());
-    } else if (key == "data") {
-      if (has_data || take(value.type()) != od::json_type::object) {
+  for (dom::key_value_pair member : dom::object(take(whole.get_object()))) {
+    if (member.key == "success") {
+      success = take(member.value.get_bool());
+    } else if (member.key == "data") {
+      if (has_data) {
         throw 放弃{};
       }
       has_data = true;
-      for (auto data_member : take(value.get_object())) {
-        od::field data_field = take(std::move(data_member));
-        const std::string_view data_key = take(data_field.unescaped_key());
-        od::value data_value = data_field.value();
-        if (data_key == "records") {
-          if (has_records || take(data_value.type()) != od::json_type::array) {
+      for (dom::key_value_pair data_member : dom::object(take(member.value.get_object()))) {
+        if (data_member.key == "records") {
+          if (has_records) {
             throw 放弃{};
           }
           has_records = true;
-          read_records(take(data_value.get_array()), lottery, out);
+          read_records(take(data_member.value.get_array()), lottery, out);
         } else {
-          out.数据[std::string(data_key)] = strict(raw_of(data_value));
+          out.数据[std::string(data_member.key)] = to_json(data_member.value);
         }
       }
-    } else {
-      (void)strict(raw_of(value));
     }
-  }
-  const char* rest = nullptr;
-  if (doc.current_location().get(rest) == simdjson::SUCCESS) {
-    throw 放弃{};  // something follows the top-level object
   }
   if (!success || !has_data) {
     throw 放弃{};

@@ -21,6 +21,16 @@ namespace 中央记录应答 {
 inline constexpr const char* 默认来源名称 = "中央数据服务";
 inline constexpr const char* 载荷说明 = "中央 HTTP API 下载";
 
+// Shared texts, so ten thousand records hold one copy of each.
+inline const QString& 默认来源名称文本() {
+  static const QString text = QString::fromUtf8(默认来源名称);
+  return text;
+}
+inline const QString& 载荷说明文本() {
+  static const QString text = QString::fromUtf8(载荷说明);
+  return text;
+}
+
 // A JSON value as the text a record field holds (numbers in decimal).
 QString 值文本(const nlohmann::ordered_json& value);
 
@@ -35,10 +45,9 @@ template <typename Get>
   const QString issue = field("issue");
   QString source_issue = get("source_issue") ? field("source_issue") : issue;
   return 标准开奖记录(lottery, issue, field("numbers"), field("open_time"),
-                      field("source_name", QString::fromUtf8(默认来源名称)),
-                      std::move(source_issue), field("greenwich_issue"), field("block_number"),
-                      field("raw_hash"), field("data_status", QStringLiteral("正式")),
-                      QString::fromUtf8(载荷说明));
+                      field("source_name", 默认来源名称文本()), std::move(source_issue),
+                      field("greenwich_issue"), field("block_number"), field("raw_hash"),
+                      field("data_status", QStringLiteral("正式")), 载荷说明文本());
 }
 
 struct 快速结果 {

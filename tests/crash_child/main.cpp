@@ -4,14 +4,21 @@
 //   crash_kill_child draws    <database file> <first k>
 //   crash_kill_child settings <ignored>       <first k>   (VELQUA_SETTINGS_FILE)
 //   crash_kill_child kline    <settings file> <first k>
+//   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
+#include "platform/native_crash_trace.h"
 #include "崩溃写入演员.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -56,6 +63,26 @@ int 写K线设置(const QString& path, int first) {
   }
 }
 
+// Enables the crash trace, starts a second, waiting thread and dies of the signal.
+[[noreturn]] void 原生崩溃(const QString& trace, int signal) {
+  if (!platform::启用原生崩溃诊断(trace)) {
+    std::exit(2);
+  }
+  std::atomic<bool> started{false};
+  std::thread waiter([&started] {
+    started = true;
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  });
+  while (!started) std::this_thread::yield();
+  报告("ready", signal);
+  if (signal == SIGSEGV) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
+  std::raise(signal);
+  std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +98,7 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("draws")) return 写开奖库(path, first);
     if (store == QLatin1String("settings")) return 写设置(first);
     if (store == QLatin1String("kline")) return 写K线设置(path, first);
+    if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "crash_kill_child: %s\n", error.what());
     return 3;

@@ -13,8 +13,11 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
+#include "界面模块/遗漏分析/遗漏分析模块.h"
+#include "界面模块/遗漏排序/omission_sorting_module.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QCoreApplication>
@@ -62,6 +65,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_tabs(*this, m_pages, m_container),
       m_header(*this, m_tabs),
       m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs)),
+      m_draw_sync(*this, std::move(部件.开奖同步)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
@@ -78,11 +82,15 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册图表分析页面();
   注册冷热分析页面();
   注册冷热排序页面();
+  注册遗漏分析页面();
+  注册遗漏排序页面();
+  注册胆组排序页面();
   注册指标统计页面();
   注册占位功能页面();
   m_pages.初始化功能页面();
   m_status.setup_timers(statusBar());
   m_performance_guard->init_performance_guard();
+  m_draw_sync.初始化开奖数据自动同步();
   窗口日志()->info("主窗口初始化完成");
 }
 
@@ -108,6 +116,9 @@ BaseModule* MainWindow::_获取当前工作页签页面控件() const {
 void MainWindow::return_to_hall() { m_tabs.return_to_hall(); }
 
 std::optional<历史准备状态> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
+  if (const auto record = m_draw_sync.彩种历史数据准备状态(彩种代码)) {
+    return 历史准备状态{record->状态, record->说明};
+  }
   const auto it = m_preparation_states.constFind(彩种代码);
   if (it == m_preparation_states.constEnd()) {
     return std::nullopt;
@@ -229,7 +240,60 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) { m_control.处理关闭事件(event); }
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window control decides exit or tray first; on exit the draw sync
+  // stops its tasks before the window may go.
+  if (!m_control._准备主窗口关闭请求(event)) {
+    return;
+  }
+  if (!m_draw_sync.处理关闭请求(event, m_control.正在从通知栏退出())) {
+    return;
+  }
+  if (m_control.处理关闭事件(event)) {
+    m_draw_sync.快车道().使看门狗失效();
+  }
+}
+
+bool MainWindow::启动彩种历史准备(const QString& 彩种代码, int, qint64 本地数量) {
+  if (!m_draw_sync.中央服务可用()) {
+    // The fast lane still asks the public sources; the state below lets the
+    // user leave the dialog.
+    m_draw_sync.快车道()._更新开奖实时同步检查间隔(彩种代码);
+    m_draw_sync.快车道().启动彩种开奖最新同步(彩种代码, {}, true);
+    return false;
+  }
+  m_draw_sync.开始彩种同步(彩种代码, 本地数量);
+  return true;
+}
+
+void MainWindow::显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数,
+                                      int 进度, const QString& 状态文本, bool 是否低频彩,
+                                      const QString& 状态) {
+  m_container.显示彩种数据准备状态(彩种名称, static_cast<int>(std::min<qint64>(本地数量, INT_MAX)),
+                                   目标期数, 进度, 状态文本, 是否低频彩, 状态);
+}
+
+bool MainWindow::刷新当前工作页签(bool 复用上一期回测) {
+  return m_tabs.数据同步()._强制刷新当前工作页签页面数据(复用上一期回测);
+}
+
+QList<BaseModule*> MainWindow::打开的工作页签页面() const {
+  QList<BaseModule*> pages;
+  for (const QPointer<BaseModule>& page : m_tabs.状态().页面列表()) {
+    if (page) {
+      pages << page.data();
+    }
+  }
+  return pages;
+}
+
+void MainWindow::刷新后台页签(BaseModule* 页面) {
+  m_tabs.数据同步()._按需同步工作页签页面数据(页面, true, true, false);
+}
+
+void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
+  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面);
+}
 
 bool MainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   return m_control.处理原生事件(event_type, message, result) ||

@@ -7,6 +7,8 @@
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
+#include "界面模块/主窗口/开奖同步窗口.h"
+#include "界面模块/主窗口/开奖数据自动同步Mixin.h"
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 #include "界面模块/主窗口/窗口控制Mixin.h"
 #include "界面模块/主窗口/窗口骨架Mixin.h"
@@ -33,7 +35,8 @@ class MainWindow : public QMainWindow,
                    public MainWindowContext,
                    public TrendChartOpener,
                    public AppExitRequest,
-                   public AutoBettingExitGuard {
+                   public AutoBettingExitGuard,
+                   public DrawSyncWindow {
   Q_OBJECT
 
  public:
@@ -42,6 +45,7 @@ class MainWindow : public QMainWindow,
   struct 可替换部件 {
     状态栏控制Mixin::依赖 状态栏;
     窗口控制Mixin::依赖 窗口控制;
+    开奖同步依赖 开奖同步;
   };
 
   // A data manager may be given (tests); otherwise the window makes one
@@ -58,6 +62,7 @@ class MainWindow : public QMainWindow,
   工作页签控制Mixin& 工作页签控制() { return m_tabs; }
   顶部栏控制Mixin& 顶部栏控制() { return m_header; }
   状态栏控制Mixin& 状态栏控制() { return m_status; }
+  开奖数据自动同步Mixin& 开奖数据自动同步() { return m_draw_sync; }
   窗口控制Mixin& 窗口控制() { return m_control; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
@@ -104,11 +109,32 @@ class MainWindow : public QMainWindow,
   std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const override;
   void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) override;
   bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数, qint64 本地数量) const override;
-  // No draw sync yet: no preparation run is started.
-  bool 启动彩种历史准备(const QString&, int, qint64) override { return false; }
-  bool _should_defer_background_plan_draw_refresh() const override { return false; }
-  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>&,
-                                                       const QVariantMap&) override {}
+  // False without a central service: the local draws are all there is.
+  bool 启动彩种历史准备(const QString& 彩种代码, int 目标期数, qint64 本地数量) override;
+  bool _should_defer_background_plan_draw_refresh() const override {
+    return m_draw_sync.界面刷新()._should_defer_background_plan_draw_refresh();
+  }
+  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面,
+                                                       const QVariantMap&) override {
+    for (BaseModule* page : 页面) {
+      标记页签待开奖刷新(page);
+    }
+  }
+
+  // ---- 开奖同步窗口 ----
+  QObject* 同步接收者() override { return this; }
+  QString 当前彩种代码() const override { return MainWindowContext::当前彩种代码(); }
+  bool 窗口可见() const override { return isVisible(); }
+  void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数, int 进度,
+                            const QString& 状态文本, bool 是否低频彩, const QString& 状态) override;
+  void 更新顶部开奖(const QString& 彩种名称, const QString& 期号, const QString& 号码) override {
+    m_header.update_lottery_info(彩种名称, 期号, 号码);
+  }
+  bool 刷新当前工作页签(bool 复用上一期回测) override;
+  QList<BaseModule*> 打开的工作页签页面() const override;
+  BaseModule* 当前工作页签页面() const override { return _获取当前工作页签页面控件(); }
+  void 刷新后台页签(BaseModule* 页面) override;
+  void 标记页签待开奖刷新(BaseModule* 页面) override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -130,6 +156,7 @@ class MainWindow : public QMainWindow,
   工作页签控制Mixin m_tabs;
   顶部栏控制Mixin m_header;
   状态栏控制Mixin m_status;
+  开奖数据自动同步Mixin m_draw_sync;
   // Last member: cancelled before anything its callbacks touch goes away.
   后台任务组 m_reads;
 };

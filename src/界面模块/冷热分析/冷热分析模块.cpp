@@ -6,6 +6,7 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/彩种上下文.h"
+#include "界面模块/通用组件/数字分析工具条.h"
 #include "界面模块/通用组件/数字分析组件.h"
 #include "界面模块/通用组件/数字柱状图组件.h"
 #include "网络数据平台/默认彩种配置.h"
@@ -30,23 +31,6 @@ namespace {
 
 const QString k冷热任务 = QStringLiteral("冷热分析");
 const QString k冷热等待上下文 = QStringLiteral("当前彩种数据同步后显示冷热分析。");
-
-QLabel* 参数标签(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QStringLiteral("parameterLabel"));
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
-
-QSpinBox* 期数框(int low, int high, int value, QWidget* parent) {
-  auto* box = new QSpinBox(parent);
-  box->setRange(low, high);
-  box->setValue(value);
-  box->setSuffix(QStringLiteral(" 期"));
-  box->setFixedWidth(92);
-  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  return box;
-}
 
 QString 号码列表文本(const std::vector<int>& digits) {
   QStringList parts;
@@ -117,58 +101,19 @@ void HotColdAnalysisModule::init_ui() {
   top_layout->addWidget(title);
   top_layout->addWidget(范围标签);
 
-  auto* toolbar = new QFrame(top);
-  toolbar->setObjectName(QStringLiteral("parameterToolbar"));
-  auto* rows = new QVBoxLayout(toolbar);
-  rows->setContentsMargins(14, 10, 14, 10);
-  rows->setSpacing(10);
-  auto* row1 = new QHBoxLayout();
-  row1->setSpacing(10);
-  row1->addWidget(参数标签(QStringLiteral("统计期数"), toolbar));
-  期数输入框 = 期数框(1, 10000, 100, toolbar);
-  row1->addWidget(期数输入框);
-  for (int preset : 期数预设) {
-    auto* button = new QPushButton(QString::number(preset), toolbar);
-    button->setObjectName(QStringLiteral("periodPresetButton"));
-    button->setCheckable(true);
-    button->setFixedWidth(46);
-    button->setCursor(Qt::PointingHandCursor);
+  数字分析工具条 bar = 创建数字分析工具条(top, 期数预设, 排序选项);
+  期数输入框 = bar.期数输入框;
+  延迟输入框 = bar.延迟输入框;
+  排序选择 = bar.排序选择;
+  刷新按钮 = bar.刷新按钮;
+  复制按钮 = bar.复制按钮;
+  期数预设按钮列表 = bar.期数预设按钮列表;
+  m_position_box = bar.位置区;
+  for (QPushButton* button : 期数预设按钮列表) {
+    const int preset = button->text().toInt();
     connect(button, &QPushButton::clicked, this, [this, preset] { apply_period_preset(preset); });
-    row1->addWidget(button);
-    期数预设按钮列表.push_back(button);
   }
-  row1->addSpacing(18);
-  row1->addWidget(参数标签(QStringLiteral("延迟期数"), toolbar));
-  延迟输入框 = 期数框(0, 10000, 0, toolbar);
-  row1->addWidget(延迟输入框);
-  row1->addSpacing(18);
-  row1->addWidget(参数标签(QStringLiteral("排序方式"), toolbar));
-  排序选择 = new QComboBox(toolbar);
-  排序选择->addItems(排序选项);
-  排序选择->setFixedWidth(146);
-  row1->addWidget(排序选择);
-  row1->addStretch(1);
-  刷新按钮 = new QPushButton(QStringLiteral("刷新"), toolbar);
-  刷新按钮->setObjectName(QStringLiteral("lightToolButton"));
-  刷新按钮->setFixedWidth(76);
-  复制按钮 = new QPushButton(QStringLiteral("复制明细"), toolbar);
-  复制按钮->setObjectName(QStringLiteral("lightToolButton"));
-  复制按钮->setFixedWidth(92);
-  row1->addWidget(刷新按钮);
-  row1->addWidget(复制按钮);
-  auto* row2 = new QHBoxLayout();
-  row2->setSpacing(8);
-  row2->addWidget(参数标签(QStringLiteral("分析位置"), toolbar));
-  m_position_box = new QWidget(toolbar);
-  m_position_box->setStyleSheet(QStringLiteral("background: transparent;"));
-  auto* positions = new QHBoxLayout(m_position_box);
-  positions->setContentsMargins(0, 0, 0, 0);
-  positions->setSpacing(8);
-  row2->addWidget(m_position_box);
-  row2->addStretch(1);
-  rows->addLayout(row1);
-  rows->addLayout(row2);
-  top_layout->addWidget(toolbar);
+  top_layout->addWidget(bar.框);
   inner->addWidget(top);
 
   auto* summary = new QHBoxLayout();
@@ -227,31 +172,13 @@ void HotColdAnalysisModule::init_ui() {
 }
 
 void HotColdAnalysisModule::_重建位置按钮() {
-  for (QPushButton* button : std::as_const(位置按钮映射)) {
-    delete button;
-  }
-  位置按钮映射.clear();
-  const QStringList names = 分析服务->生成位置名称列表(获取彩种号码位数(当前彩种代码));
-  for (int i = 0; i < names.size(); ++i) {
-    auto* button = new QPushButton(names[i], m_position_box);
-    button->setObjectName(QStringLiteral("positionSegmentButton"));
-    button->setCheckable(true);
-    button->setChecked(i == 0);
-    button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this] { refresh_analysis(); });
-    m_position_box->layout()->addWidget(button);
-    位置按钮映射.insert(i, button);
-  }
+  重建位置分段按钮(m_position_box, 位置按钮映射,
+                   分析服务->生成位置名称列表(获取彩种号码位数(当前彩种代码)),
+                   [this] { refresh_analysis(); });
 }
 
 std::vector<int> HotColdAnalysisModule::_读取位置索引列表() const {
-  std::vector<int> out;
-  for (auto it = 位置按钮映射.constBegin(); it != 位置按钮映射.constEnd(); ++it) {
-    if (it.value()->isChecked()) {
-      out.push_back(it.key());
-    }
-  }
-  return out;
+  return 读取选中位置(位置按钮映射);
 }
 
 void HotColdAnalysisModule::refresh_analysis() { _刷新分析(); }
@@ -346,9 +273,7 @@ void HotColdAnalysisModule::apply_period_preset(int 期数) {
 }
 
 void HotColdAnalysisModule::update_period_preset_buttons() {
-  for (QPushButton* button : 期数预设按钮列表) {
-    button->setChecked(button->text() == QString::number(期数输入框->value()));
-  }
+  同步期数预设(期数预设按钮列表, 期数输入框->value());
 }
 
 void HotColdAnalysisModule::copy_detail() {

@@ -6,6 +6,8 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/出号框工具.h"
+#include "界面模块/通用组件/号码排序页样式.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -83,59 +85,7 @@ HotColdSortingModule::HotColdSortingModule(QWidget* parent,
 }
 
 QString HotColdSortingModule::_页面样式() const {
-  using T = 主题配置;
-  return QStringLiteral(
-             "QFrame#hotColdLeftPanel { background: %1; border: none; border-right: 1px solid %2; }"
-             "QFrame#innerPanel { background: %3; border: 1px solid %2; border-radius: 6px; }"
-             "QPushButton#compactButton { color: %4; background: %5; border: 1px solid %6; "
-             "border-radius: 6px; font-size: 12px; font-weight: 700; padding: 0; }"
-             "QPushButton#compactButton:hover { color: %7; background: %8; border-color: %9; }"
-             "QPushButton#compactButton:pressed { background: %10; }"
-             "QLabel#panelTitle { color: %7; font-size: 18px; font-weight: 700; "
-             "background: transparent; border: none; }"
-             "QLabel#sectionLabel { color: %7; font-size: 12px; font-weight: 600; "
-             "background: transparent; border: none; }"
-             "QLabel#countLabel { color: %4; font-size: 12px; font-weight: 700; "
-             "background: transparent; border: none; }")
-             .arg(T::面板色, T::边框色, T::顶部栏色, T::主色浅, T::输入框色, T::边框亮色, T::文本色,
-                  T::按钮悬停色, T::主色)
-             .arg(T::按钮选中色) +
-         QStringLiteral(
-             "QCheckBox, QRadioButton { color: %1; font-size: 12px; spacing: 4px; "
-             "background: transparent; }"
-             "QCheckBox:hover, QRadioButton:hover, QCheckBox:checked, QRadioButton:checked { "
-             "color: %2; }"
-             "QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px; "
-             "border: 1px solid %3; border-radius: 3px; background: %4; }"
-             "QCheckBox::indicator:checked, QRadioButton::indicator:checked { "
-             "border: 2px solid %5; border-radius: 3px; background: %6; image: url(%7); }"
-             "QLineEdit { color: %2; background: %4; border: 1px solid %3; border-radius: 6px; "
-             "font-size: 12px; padding: 5px 8px; selection-background-color: %8; }"
-             "QLineEdit:focus { border-color: %9; background: %4; }"
-             "QLineEdit:disabled { color: %3; background: %10; border-color: %11; }")
-             .arg(T::次要文本色, T::文本色, T::边框亮色, T::输入框色, T::主色浅, T::按钮选中色,
-                  T::勾选图标, T::主色深, T::主色)
-             .arg(T::背景色, T::边框色) +
-         QStringLiteral(
-             "QPlainTextEdit#externalNumberHandleBox { color: %1; background: %2; "
-             "border: 1px solid %3; border-radius: 6px; padding: 8px; font-size: 12px; "
-             "selection-background-color: %4; }"
-             "QPlainTextEdit#externalNumberHandleBox:focus { border-color: %5; }"
-             "QTableWidget#hotColdSortingTable { color: %6; background: %2; gridline-color: %7; "
-             "border: 1px solid %7; selection-color: %1; selection-background-color: %8; }"
-             "QTableWidget#hotColdSortingTable::item { border: none; padding: 2px 4px; }"
-             "QTableWidget#hotColdSortingTable QHeaderView::section { color: %1; background: %9; "
-             "border: 1px solid %7; padding: 4px; font-size: 12px; font-weight: 600; }"
-             "QTableWidget#hotColdSortingTable QScrollBar, "
-             "QPlainTextEdit#externalNumberHandleBox QScrollBar { background: %9; border: none; "
-             "width: 10px; height: 10px; }"
-             "QTableWidget#hotColdSortingTable QScrollBar::handle, "
-             "QPlainTextEdit#externalNumberHandleBox QScrollBar::handle { background: %3; "
-             "border-radius: 5px; min-height: 30px; min-width: 30px; }"
-             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-             .arg(T::文本色, T::输入框色, T::边框亮色, T::主色深, T::主色, T::次要文本色, T::边框色,
-                  T::按钮选中色, T::顶部栏色);
+  return 号码排序页样式(QStringLiteral("hotColdLeftPanel"), QStringLiteral("hotColdSortingTable"));
 }
 
 void HotColdSortingModule::init_ui() {
@@ -559,23 +509,13 @@ void HotColdSortingModule::update_auto_output() {
 }
 
 QString HotColdSortingModule::格式化出号文本(const QStringList& 号码列表) {
-  QStringList lines;
-  for (qsizetype i = 0; i < 号码列表.size(); i += 10) {
-    lines << 号码列表.mid(i, 10).join(QLatin1Char(' '));
-  }
-  return lines.join(QLatin1Char('\n'));
+  return 格式化号码行(号码列表, 10);
 }
 
 void HotColdSortingModule::_设置出号结果(const QStringList& 号码列表) {
-  QStringList unique;
-  for (const QString& number : 号码列表) {
-    if (!unique.contains(number)) {
-      unique << number;
-    }
-  }
-  最近出号号码列表 = unique;
-  号码框->setPlainText(格式化出号文本(unique));
-  数量标签->setText(QString::number(unique.size()) + QStringLiteral("注"));
+  最近出号号码列表 = 去除重复号码(号码列表);
+  号码框->setPlainText(格式化出号文本(最近出号号码列表));
+  数量标签->setText(QString::number(最近出号号码列表.size()) + QStringLiteral("注"));
 }
 
 void HotColdSortingModule::copy_output() {
@@ -640,40 +580,7 @@ std::optional<HotColdPositionOption> HotColdSortingModule::_读取出图位置�
 }
 
 出图号码读取结果 HotColdSortingModule::读取出图号码(const QString& 文本, int 星级) {
-  const QString text = 文本.trimmed();
-  const QString none = QStringLiteral("出号框里还没有可出图的号码");
-  if (text.isEmpty()) {
-    return {{}, none};
-  }
-  static const QRegularExpression allowed(QStringLiteral("^[0-9\\s,，;；]+$"));
-  if (!allowed.match(text).hasMatch()) {
-    return {{}, QStringLiteral("出号框只支持纯号码列表，不能带说明文字")};
-  }
-  static const QRegularExpression runs(QStringLiteral("[0-9]+"));
-  QStringList numbers;
-  QStringList wrong;
-  for (auto it = runs.globalMatch(text); it.hasNext();) {
-    const QString run = it.next().captured(0);
-    if (run.size() != 星级) {
-      if (wrong.size() < 5) {
-        wrong << run;
-      }
-      continue;
-    }
-    if (!numbers.contains(run)) {
-      numbers << run;
-    }
-  }
-  if (!wrong.isEmpty()) {
-    return {{},
-            QStringLiteral("当前是%1星出图，号码必须是%1位：%2")
-                .arg(星级)
-                .arg(wrong.join(QStringLiteral("、")))};
-  }
-  if (numbers.isEmpty()) {
-    return {{}, none};
-  }
-  return {numbers, {}};
+  return ::读取出图号码(文本, 星级, QStringLiteral("出号框只支持纯号码列表，不能带说明文字"));
 }
 
 QString HotColdSortingModule::_生成趋势分析位置名称(const HotColdPositionOption& 选项) {

@@ -2,6 +2,7 @@
 
 #include "数据模块/hot_cold_sorting_service.h"
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/通用组件/出号框工具.h"
 
 #include <QMap>
 #include <QString>
@@ -23,13 +24,6 @@ class QRadioButton;
 class QTableWidget;
 class ExternalNumberTextEdit;
 class 桌面开奖查询服务;
-
-// The outcome of reading the number box for a chart: the numbers, or the
-// reason they cannot be charted.
-struct 出图号码读取结果 {
-  QStringList 号码列表;
-  QString 错误;
-};
 
 // The work page "冷热排序": every 1- to 3-digit number ranked by how often it
 // came up per position option over the last N draws; numbers picked by count

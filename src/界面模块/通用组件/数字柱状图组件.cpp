@@ -25,6 +25,11 @@ QString DigitBarChart::状态颜色(const QString& 状态, int index) {
   if (状态 == QStringLiteral("正常")) return QStringLiteral("#25d7ff");
   if (状态 == QStringLiteral("偏冷")) return QStringLiteral("#7fd6ff");
   if (状态 == QStringLiteral("明显偏冷")) return QStringLiteral("#6f7dff");
+  // The omission levels.
+  if (状态 == QStringLiteral("刚开出")) return 主题配置::成功色;
+  if (状态 == QStringLiteral("可关注")) return 主题配置::主色;
+  if (状态 == QStringLiteral("高位")) return 主题配置::警告色;
+  if (状态 == QStringLiteral("过高风险")) return 主题配置::错误色;
   static const char* palette[] = {"#25d7ff", "#7fd6ff", "#ffb020", "#25c26e", "#ff5c7a",
                                   "#6f7dff", "#ffd54f", "#b778d5", "#4aa3d8", "#f0a43a"};
   return QString::fromLatin1(palette[std::abs(index) % 10]);

@@ -39,7 +39,7 @@ class StatusBarTest : public ::testing::Test {
       return 7;
     };
     deps.首次数据显示 = [this] { ++first_displays; };
-    window = 创建无开奖主窗口({deps, {}});
+    window = 创建无开奖主窗口({deps, {}, {}});
   }
   void TearDown() override {
     window.reset();

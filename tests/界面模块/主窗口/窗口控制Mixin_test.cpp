@@ -58,7 +58,7 @@ class WindowControlTest : public ::testing::Test {
       prompts.push_back({title, text, kind});
     };
     deps.结束程序 = [this] { ++quits; };
-    window = 创建无开奖主窗口({{}, deps});
+    window = 创建无开奖主窗口({{}, deps, {}});
     window->show();
   }
   void TearDown() override {

@@ -9,6 +9,9 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/胆组排序/胆组排序模块.h"
+#include "界面模块/遗漏分析/遗漏分析模块.h"
+#include "界面模块/遗漏排序/omission_sorting_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,6 +269,9 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册图表分析页面();
   注册冷热分析页面();
   注册冷热排序页面();
+  注册遗漏分析页面();
+  注册遗漏排序页面();
+  注册胆组排序页面();
   注册指标统计页面();
   注册后台状态页面();
   {
@@ -277,9 +283,10 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     EXPECT_TRUE(errors.isEmpty());
     QStringList found = manager.get_all_modules().keys();
     found.sort();
-    QStringList expected{QStringLiteral("冷热分析"),     QStringLiteral("冷热排序"),
-                         QStringLiteral("图表分析"),     QStringLiteral("指标统计"),
-                         QStringLiteral("数据服务状态"), QStringLiteral("后台状态")};
+    QStringList expected{
+        QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
+        QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
+        QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();

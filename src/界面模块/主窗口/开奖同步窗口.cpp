@@ -1,0 +1,130 @@
+#include "界面模块/主窗口/开奖同步窗口.h"
+
+#include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
+#include "日志模块/日志工具.h"
+#include "界面模块/主窗口/主窗口上下文.h"
+#include "网络数据平台/draw_source_runtime_policy.h"
+#include "网络数据平台/issue_sequence.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+开奖同步延时器 默认开奖同步延时器(QObject* 接收者) {
+  QPointer<QObject> receiver(接收者);
+  return [receiver](int ms, std::function<void()> action) {
+    if (receiver) {
+      QTimer::singleShot(std::max(0, ms), receiver.data(), std::move(action));
+    }
+  };
+}
+
+namespace 开奖同步 {
+
+namespace {
+
+日志器 同步日志() { return 获取日志器("主窗口.开奖同步"); }
+
+int 配置频率(const nlohmann::ordered_json& config) {
+  for (const char* key : {"frequency_seconds", "开奖频率秒"}) {
+    const auto it = config.find(key);
+    if (it != config.end() && it->is_number()) {
+      const double value = it->get<double>();
+      if (std::isfinite(value) && value > 0) {
+        return static_cast<int>(value);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int 读取彩种开奖频率秒(const QString& 彩种代码) {
+  const QString code = 彩种代码.trimmed();
+  if (code.isEmpty()) {
+    return 0;
+  }
+  const auto& configs = 彩票配置();
+  const auto it = configs.find(code.toStdString());
+  if (it != configs.end() && it->is_object()) {
+    if (const int configured = 配置频率(*it); configured > 0) {
+      return configured;
+    }
+  }
+  if (const auto rule = issue_sequence::get_daily_period_issue_rule(code);
+      rule && rule->periods_per_day > 0) {
+    return std::max(1, static_cast<int>(std::lround(86400.0 / rule->periods_per_day)));
+  }
+  if (const auto minutes = issue_sequence::get_minute_issue_interval(code); minutes) {
+    return std::max(1, *minutes * 60);
+  }
+  return 0;
+}
+
+bool 是否高频彩(const QString& 彩种代码) {
+  const int frequency = 读取彩种开奖频率秒(彩种代码);
+  return frequency > 0 && frequency <= 300;
+}
+
+bool 本地样本已满足(const QString& 彩种代码, qint64 本地数量, int 目标期数) {
+  if (_彩种是否允许少于目标历史(彩种代码)) {
+    return 本地数量 > 0;
+  }
+  return 本地数量 >= std::max(1, 目标期数);
+}
+
+bool 是否临时中央网络错误(const QString& 错误) {
+  const QString text = 错误.trimmed().toLower();
+  if (text.isEmpty()) {
+    return false;
+  }
+  for (const char* word : {"授权", "密钥", "账号", "接口不存在"}) {
+    if (text.contains(QString::fromUtf8(word))) {
+      return false;
+    }
+  }
+  for (const char* word : {"中央数据服务", "网络握手中断", "无法连接", "连接超时", "超时", "ssl",
+                           "tls", "eof", "timeout"}) {
+    if (text.contains(QString::fromUtf8(word))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool 平台源已接管(const QString& 彩种代码) {
+  try {
+    return get_draw_source_override(彩种代码).has_value();
+  } catch (...) {
+    return false;
+  }
+}
+
+本地窗口 整理本地窗口(DataManager& 数据管理器, const QString& 彩种代码, int 保留期数, bool 裁剪) {
+  本地窗口 window;
+  if (裁剪 && 是否高频彩(彩种代码) && !_彩种是否允许少于目标历史(彩种代码)) {
+    window.裁剪条数 = 数据管理器.trim_local_draw_records(彩种代码, std::max(1, 保留期数));
+    if (window.裁剪条数 > 0) {
+      同步日志()->info("{}本地开奖历史已裁剪，只保留最近{}期，删除{}期", 彩种代码, 保留期数,
+                       window.裁剪条数);
+    }
+  }
+  window.本地数量 = std::max<qint64>(0, 数据管理器.统计本地开奖记录数量(彩种代码));
+  try {
+    if (数据管理器.数据服务) {
+      const 开奖数据行列表 rows = 数据管理器.数据服务->读取最新数据(彩种代码, 1, false);
+      if (rows && !rows->empty()) {
+        window.最新开奖 = rows->front();
+      }
+    }
+  } catch (const std::exception& error) {
+    同步日志()->debug("读取{}本地最新期号失败：{}", 彩种代码, error.what());
+  }
+  return window;
+}
+
+}  // namespace 开奖同步

@@ -1,0 +1,352 @@
+#include "数据模块/ai_backtest_process.h"
+
+#include "runtime_paths.h"
+#include "support/test_runtime.h"
+#include "数据模块/ai_backtest_child.h"
+#include "数据模块/ai_backtest_process_codec.h"
+#include "数据模块/趋势刷新计算.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+constexpr const char* kCode = "bnb_5fc";
+
+// The draws the children read from this test process's own database.
+void 准备开奖库() {
+  static const bool done = [] {
+    数据库管理器 manager;
+    manager.初始化数据库();
+    std::vector<标准开奖记录> records;
+    unsigned state = 777;
+    for (int i = 0; i < 1200; ++i) {
+      QStringList digits;
+      for (int d = 0; d < 5; ++d) {
+        state = state * 1103515245u + 12345u;
+        digits.append(QString::number((state >> 16) % 10));
+      }
+      records.emplace_back(QString::fromLatin1(kCode), QString::number(20250101000LL + i),
+                           digits.join(QLatin1Char(',')), QString(), QStringLiteral("多趣统计"));
+    }
+    manager.批量保存开奖记录(records);
+    return true;
+  }();
+  (void)done;
+}
+
+趋势刷新快照 快照() {
+  return 趋势刷新快照从字典(json{{"期数", 1100},
+                                 {"当前彩种代码", kCode},
+                                 {"当前位置名称", "万位"},
+                                 {"当前位置索引列表", {0}},
+                                 {"当前星级", 1},
+                                 {"操作区已选择", true}});
+}
+
+AIBacktestSnapshotProcessRequest 请求() {
+  AIBacktestSnapshotProcessRequest request;
+  request.trend_snapshot = 快照();
+  return request;
+}
+
+// The same back-test computed in this process.
+const VelquaAI历史回测结果& 线程内结果() {
+  static const VelquaAI历史回测结果 result =
+      _run_ai_history_backtest_from_snapshot_with_cache(请求(), nullptr).result;
+  return result;
+}
+
+class 回测子进程 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    准备开奖库();
+    设置回测子进程程序(QStringLiteral(VELQUA_BACKTEST_TEST_CHILD));
+  }
+  void TearDown() override {
+    shutdown_ai_backtest_snapshot_process_pool();
+    设置回测子进程程序({});
+  }
+  AIBacktestSnapshotProcessPool m_pool{QStringLiteral(VELQUA_BACKTEST_TEST_CHILD)};
+};
+
+template <class E>
+QString 错误消息(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const E& error) {
+    return error.消息();
+  }
+  return QStringLiteral("（没有异常）");
+}
+
+TEST(回测子进程开关, 取值与优先级) {
+  struct 情形 {
+    const char* enable;
+    const char* disable;
+    bool enabled;
+  };
+  for (const 情形& c :
+       {情形{"1", "", true}, 情形{" TRUE ", "", true}, 情形{"On", "", true}, 情形{"yes", "", true},
+        情形{"2", "", false}, 情形{"", "", false}, 情形{"1", "yes", false}}) {
+    SCOPED_TRACE(std::string(c.enable) + "/" + c.disable);
+    ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QString::fromLatin1(c.enable));
+    ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QString::fromLatin1(c.disable));
+    EXPECT_EQ(is_ai_backtest_process_enabled(), c.enabled);
+  }
+  ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("yes"));
+  EXPECT_FALSE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  EXPECT_EQ(错误消息<AIBacktestProcessError>(
+                [] { run_ai_history_backtest_snapshot_in_process(请求(), 20.0, {}, 0.05, true); }),
+            QStringLiteral("独立进程回测已被环境变量关闭"));
+  EXPECT_FALSE(prewarm_ai_backtest_snapshot_process_pool(false, 5.0, true));
+  EXPECT_EQ(check_ai_backtest_snapshot_process_pool_health(3.0, true)["message"],
+            "独立进程回测未启用");
+}
+
+TEST(回测子进程开关, 无界面运行默认不用子进程) {
+  ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QString());
+  ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QString());
+  runtime_paths::set_packaged_override_for_tests(false);
+  for (const char* name : {"offscreen", " Minimal "}) {
+    EXPECT_FALSE(should_use_ai_backtest_process_by_default(QString::fromLatin1(name))) << name;
+  }
+  EXPECT_TRUE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  // The packaged child is the whole program again: only on request.
+  runtime_paths::set_packaged_override_for_tests(true);
+  EXPECT_FALSE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  {
+    ScopedEnv asked("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
+    EXPECT_TRUE(should_use_ai_backtest_process_by_default(QStringLiteral("offscreen")));
+  }
+  runtime_paths::set_packaged_override_for_tests(std::nullopt);
+}
+
+TEST_F(回测子进程, 常驻进程结果与线程内一致且第二次命中缓存) {
+  const auto first = m_pool.run(请求());
+  EXPECT_EQ(first.execution_mode, QStringLiteral("常驻进程"));
+  EXPECT_GT(first.process_id, 0);
+  EXPECT_EQ(first.result, 线程内结果());
+  ASSERT_TRUE(first.result.当前规则推荐结果 && 线程内结果().当前规则推荐结果);
+  EXPECT_EQ(*first.result.当前规则推荐结果, *线程内结果().当前规则推荐结果);
+  EXPECT_EQ(first.cache_summary["draw_cache"], "写入");
+  const auto second = m_pool.run(请求());
+  EXPECT_EQ(second.cache_summary["draw_cache"], "命中");
+  EXPECT_EQ(second.cache_summary["kline_cache"], "命中");
+  EXPECT_EQ(second.process_id, first.process_id);
+  EXPECT_EQ(second.result, first.result);
+  const json health = m_pool.health_check();
+  EXPECT_EQ(health["status"], "healthy");
+  EXPECT_EQ(health["message"], "常驻回测进程正常");
+  EXPECT_EQ(health["process_id"], first.process_id);
+  EXPECT_EQ(health["cache_summary"]["draw_rows"], 1100);
+}
+
+TEST_F(回测子进程, 预热回复被下一次运行丢弃) {
+  EXPECT_TRUE(m_pool.prewarm());
+  EXPECT_TRUE(m_pool.prewarm());
+  const auto run = m_pool.run(请求());
+  EXPECT_EQ(run.result, 线程内结果());
+  EXPECT_TRUE(m_pool.prewarm(true, 5.0));
+}
+
+TEST_F(回测子进程, 超时结束子进程且下一次从空缓存开始) {
+  {
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("silent"));
+    EXPECT_EQ(错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 0.2, {}, 0.0); }),
+              QStringLiteral("常驻回测进程超过 1.0 秒，已切回旧路径"));
+  }
+  EXPECT_EQ(m_pool.process_id(), 0);
+  const auto next = m_pool.run(请求());
+  EXPECT_EQ(next.cache_summary["draw_cache"], "写入");
+  EXPECT_EQ(next.cache_summary["kline_cache"], "写入");
+}
+
+TEST_F(回测子进程, 取消在等待中结束子进程) {
+  ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("silent"));
+  EXPECT_EQ(
+      错误消息<AIBacktestProcessCancelled>([&] { m_pool.run(请求(), 20, [] { return true; }); }),
+      QStringLiteral("回测快照请求启动前已取消"));
+  std::atomic<bool> cancel{false};
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  EXPECT_EQ(错误消息<AIBacktestProcessCancelled>(
+                [&] { m_pool.run(请求(), 20, [&] { return cancel.load(); }); }),
+            QStringLiteral("回测快照请求已被新的操作替代"));
+  later.join();
+  EXPECT_EQ(m_pool.process_id(), 0);
+}
+
+TEST_F(回测子进程, 子进程死亡与坏消息报错) {
+  struct 情形 {
+    const char* fault;
+    const char* message;
+  };
+  for (const 情形& c :
+       {情形{"exit7", "常驻回测进程"}, 情形{"garbage", "常驻回测进程返回的消息无法识别"}}) {
+    SCOPED_TRACE(c.fault);
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QString::fromLatin1(c.fault));
+    const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 10); });
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
+  }
+  // Killed while working: the reply never comes.
+  const QString pid_file =
+      test_runtime::fresh_dir(QStringLiteral("child_pid")) + QStringLiteral("/pid");
+  ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("silent"));
+  ScopedEnv pid_env("VELQUA_TEST_CHILD_PID_FILE", pid_file);
+  std::thread killer([&] {
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      QFile file(pid_file);
+      if (file.open(QIODevice::ReadOnly)) {
+        if (const long long pid = file.readAll().trimmed().toLongLong(); pid > 0) {
+          ::kill(static_cast<pid_t>(pid), SIGKILL);
+          return;
+        }
+      }
+    }
+  });
+  const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 20); });
+  killer.join();
+  EXPECT_EQ(message, QStringLiteral("常驻回测进程没有返回结果，退出码 -1"));
+}
+
+TEST_F(回测子进程, 发送失败结束子进程) {
+  AIBacktestSnapshotProcessRequest huge = 请求();
+  huge.trend_snapshot.号码包显示标签 = QString(static_cast<qsizetype>(回测传输::帧上限字节), u'8');
+  const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(huge); });
+  EXPECT_TRUE(message.startsWith(QStringLiteral("常驻回测进程接收任务失败：回测进程消息超过上限")))
+      << message.toStdString();
+  EXPECT_EQ(m_pool.run(请求()).result, 线程内结果());
+}
+
+TEST_F(回测子进程, 关闭常驻池时每次运行一个独立进程) {
+  ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
+  ScopedEnv pool("VELQUA_DISABLE_AI_BACKTEST_PROCESS_POOL", QStringLiteral("true"));
+  const auto first = run_ai_history_backtest_snapshot_in_process(请求());
+  const auto second = run_ai_history_backtest_snapshot_in_process(请求());
+  EXPECT_EQ(first.execution_mode, QStringLiteral("独立进程"));
+  EXPECT_TRUE(first.cache_summary.empty());
+  EXPECT_NE(first.process_id, second.process_id);
+  EXPECT_EQ(first.result, 线程内结果());
+  EXPECT_EQ(check_ai_backtest_snapshot_process_pool_health()["message"], "常驻进程池已关闭");
+  ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("exit7"));
+  EXPECT_EQ(
+      错误消息<AIBacktestProcessError>([] { run_ai_history_backtest_snapshot_in_process(请求()); }),
+      QStringLiteral("独立进程没有返回快照回测结果，退出码 7"));
+}
+
+TEST_F(回测子进程, 趋势刷新在子进程回测失败时回到线程内) {
+  清空趋势刷新结果缓存();
+  ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
+  VelquaAI运行缓存配置 config;
+  config.启用磁盘缓存 = false;
+  struct 情形 {
+    const char* fault;
+    const char* mode;
+  };
+  for (const 情形& c : {情形{"", "快照常驻进程"}, 情形{"silent", "线程内"}}) {
+    SCOPED_TRACE(c.fault);
+    清空趋势刷新结果缓存();
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QString::fromLatin1(c.fault));
+    ScopedEnv timeout("VELQUA_AI_BACKTEST_PROCESS_TIMEOUT", QStringLiteral("1"));
+    shutdown_ai_backtest_snapshot_process_pool();
+    VelquaAI运行缓存器 cache(config);
+    趋势刷新环境 env;
+    env.运行缓存 = &cache;
+    const auto r = 生成趋势刷新结果(1, 快照(), 取消令牌::永不取消(), {}, env);
+    EXPECT_EQ(r.回测执行方式, QString::fromUtf8(c.mode));
+    ASSERT_TRUE(r.历史回测结果);
+    EXPECT_EQ(*r.历史回测结果, 线程内结果());
+  }
+  清空趋势刷新结果缓存();
+}
+
+// Talking to the child directly, as a broken parent would.
+class 子进程坏输入 : public ::testing::Test {
+ protected:
+  void 启动(long long parent = QCoreApplication::applicationPid()) {
+    m_child.setProgram(QStringLiteral(VELQUA_BACKTEST_TEST_CHILD));
+    m_child.setArguments({QString::fromLatin1(常驻回测子进程参数), QString::number(parent)});
+    m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_child.start();
+    ASSERT_TRUE(m_child.waitForStarted(5000));
+  }
+  json 回复() {
+    回测传输::帧读取器 reader;
+    for (int i = 0; i < 100; ++i) {
+      reader.追加(m_child.readAllStandardOutput().constData(), m_child.bytesAvailable());
+      if (auto frame = reader.下一帧()) return *frame;
+      m_child.waitForReadyRead(100);
+      const QByteArray data = m_child.readAllStandardOutput();
+      reader.追加(data.constData(), data.size());
+      if (auto frame = reader.下一帧()) return *frame;
+    }
+    return json();
+  }
+  void TearDown() override {
+    m_child.kill();
+    m_child.waitForFinished(2000);
+  }
+  QProcess m_child;
+};
+
+TEST_F(子进程坏输入, 未知命令得到错误回复后继续服务) {
+  启动();
+  m_child.write(回测传输::封帧(json{{"command", "dance"}, {"task_id", "dance-1"}}));
+  const json reply = 回复();
+  EXPECT_EQ(reply["status"], "error");
+  EXPECT_EQ(reply["task_id"], "dance-1");
+  EXPECT_EQ(reply["payload"]["message"], "常驻回测进程收到无法识别的任务");
+  m_child.write(回测传输::封帧(json{{"command", "run"}, {"task_id", "run-2"}, {"request", 5}}));
+  EXPECT_EQ(回复()["payload"]["message"], "常驻回测进程收到无法识别的任务");
+  m_child.write(回测传输::封帧(json{{"command", "stop"}, {"task_id", "stop-3"}}));
+  ASSERT_TRUE(m_child.waitForFinished(5000));
+  EXPECT_EQ(m_child.exitCode(), 0);
+}
+
+TEST_F(子进程坏输入, 截断或超长的消息报错后干净退出) {
+  struct 情形 {
+    QByteArray bytes;
+    const char* message;
+  };
+  for (const 情形& c :
+       {情形{QByteArray("\x00\x00\x01\x00{\"com", 9), "回测进程消息不完整，连接已断开"},
+        情形{QByteArray("\x7f\xff\xff\xff", 4), "回测进程消息超过上限：2147483647 字节"}}) {
+    SCOPED_TRACE(c.message);
+    启动();
+    m_child.write(c.bytes);
+    m_child.closeWriteChannel();
+    const json reply = 回复();
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_EQ(reply["payload"]["message"], c.message);
+    ASSERT_TRUE(m_child.waitForFinished(5000));
+    EXPECT_EQ(m_child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_child.exitCode(), 3);
+  }
+}
+
+TEST_F(子进程坏输入, 父进程消失后子进程结束) {
+  QProcess parent;
+  parent.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(parent.waitForStarted(5000));
+  启动(parent.processId());
+  parent.kill();
+  parent.waitForFinished(2000);
+  ASSERT_TRUE(m_child.waitForFinished(5000));
+  EXPECT_EQ(m_child.exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "界面模块/主窗口/开奖数据自动同步Mixin.h"
+
+#include "fakes/fake_central_service.h"
+#include "support/test_runtime.h"
+#include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+#include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
+#include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/realtime_draw_schedule.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const QString k波场 = QStringLiteral("trx_ffc");
+
+// The loopback central service with the newest draws of one lottery, and
+// the settings that make the window talk to it.
+class 同步仿真环境 {
+ public:
+  同步仿真环境()
+      : fake(中央数据服务仿真::证书模式::明文HTTP),
+        url("VELQUA_CENTRAL_API_URL", fake.地址()),
+        key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key")),
+        no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes")) {}
+
+  // `count` consecutive issues ending one before the theoretical current one.
+  void 发布历史(int count) {
+    QString issue = realtime_draw_schedule::read_realtime_draw_state(k波场, 60).expected_issue;
+    QStringList issues;
+    for (int i = 0; i < count; ++i) {
+      issue = issue_sequence::increment_issue_number(k波场, issue, -1);
+      issues.prepend(issue);
+    }
+    for (const QString& each : issues) {
+      发布(each);
+    }
+    最新 = issues.back();
+  }
+  // The next draw after the newest one published.
+  QString 发布下一期() {
+    最新 = issue_sequence::increment_issue_number(k波场, 最新, 1);
+    发布(最新);
+    return 最新;
+  }
+
+  中央数据服务仿真 fake;
+  QString 最新;
+
+ private:
+  void 发布(const QString& issue) {
+    const QString tail = issue.right(5);
+    QStringList digits;
+    for (const QChar c : tail) {
+      digits << QString(c);
+    }
+    fake.添加记录(k波场.toStdString(), issue.toStdString(), digits.join(',').toStdString());
+  }
+
+  ScopedEnv url;
+  ScopedEnv key;
+  ScopedEnv no_public;
+};
+
+MainWindow::可替换部件 测试部件() {
+  MainWindow::可替换部件 parts;
+  parts.窗口控制.结束程序 = [] {};
+  parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
+  return parts;
+}
+
+bool 顶部栏显示期号(MainWindow& window, const QString& issue) {
+  const QString wanted = QStringLiteral("第%1期").arg(issue);
+  for (const QLabel* label : window.顶部栏()->findChildren<QLabel*>()) {
+    if (label->text().contains(wanted)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The whole chain as a user meets it: choose the lottery, the preparation
+// fills by itself, the gate opens, and published draws reach the top bar.
+TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部栏) {
+  同步仿真环境 env;
+  env.发布历史(10000);
+  MainWindow window(nullptr, nullptr, 测试部件());
+  window.show();
+  QList<int> progress;
+  window.switch_lottery(k波场);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window.页面容器().数据准备对话框() != nullptr; }, 10000));
+  QProgressBar* bar = window.页面容器().数据准备对话框()->progress_bar;
+  progress << bar->value();
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { progress << value; });
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto state = window.彩种历史数据准备状态(k波场);
+        return state && state->状态 != QStringLiteral("准备中");
+      },
+      60000));
+  EXPECT_EQ(window.彩种历史数据准备状态(k波场)->状态, QStringLiteral("已完成"))
+      << window.彩种历史数据准备状态(k波场)->说明.toStdString();
+  EXPECT_TRUE(window.彩种历史数据是否可用(k波场, 10000, 10000));
+  EXPECT_LT(progress.front(), 100);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(window.数据管理器()->统计本地开奖记录数量(k波场), 10000);
+
+  for (int i = 0; i < 3; ++i) {
+    const QString issue = env.发布下一期();
+    // The watchdog or the timer would ask on their own; the test does not wait for them.
+    window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000)) << i;
+  }
+  // A high-frequency lottery keeps its 10000-draw window.
+  EXPECT_EQ(window.数据管理器()->统计本地开奖记录数量(k波场), 10000);
+}
+
+// Exit waits for a sync task that hangs on the server, but within bounds and
+// without blocking: the close is refused with the notice, then retried.
+TEST(开奖数据自动同步, 退出时等待卡住的同步任务但有上限) {
+  同步仿真环境 env;
+  for (int i = 0; i < 4; ++i) {
+    env.fake.排队应答("/records/recent", 中央数据服务仿真::超时应答(4000));
+  }
+  MainWindow window(nullptr, nullptr, 测试部件());
+  window.show();
+  window.switch_lottery(k波场);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.开奖数据自动同步().有运行中任务(); }, 10000));
+  window.标记为退出();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(window.close());
+  EXPECT_LT(clock.elapsed(), 1000);  // the refusal itself never waits
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.statusBar()->currentMessage(),
+            QStringLiteral("正在安全结束开奖数据同步，请稍等..."));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+  EXPECT_LT(clock.elapsed(), 4000);
+}
+
+TEST(开奖数据自动同步, 快车道节奏随开奖时间表) {
+  MainWindow window(nullptr, nullptr, 测试部件());
+  开奖最新快车道Mixin& lane = window.开奖数据自动同步().快车道();
+  const auto state = realtime_draw_schedule::read_realtime_draw_state(k波场, 60);
+  ASSERT_TRUE(state.previous_draw_time.has_value());
+  const double draw = static_cast<double>(state.previous_draw_time->toSecsSinceEpoch());
+  struct 用例 {
+    QString code;
+    double offset;
+    int interval;
+    int minimum;
+  };
+  const 用例 cases[] = {
+      {k波场, 10, 1000, 1},                       // inside the 35 s after the draw
+      {k波场, 40, 3000, 2},                       // outside, 20 s before the next
+      {k波场, 58, 1000, 1},                       // 2 s before the next draw
+      {QStringLiteral("fc3d"), 40, 300000, 240},  // daily
+  };
+  for (const 用例& c : cases) {
+    EXPECT_EQ(lane._计算开奖实时同步间隔毫秒(c.code, draw + c.offset), c.interval)
+        << c.code.toStdString() << " +" << c.offset;
+    EXPECT_EQ(lane._计算开奖最新同步最小间隔秒(c.code, draw + c.offset), c.minimum)
+        << c.code.toStdString() << " +" << c.offset;
+  }
+}
+
+TEST(开奖数据自动同步, 临时网络错误的判断) {
+  struct 用例 {
+    const char* error;
+    bool temporary;
+  };
+  const 用例 cases[] = {{"中央数据服务连接超时", true}, {"SSL handshake failed", true},
+                        {"unexpected EOF", true},       {"授权失败：请求超时", false},
+                        {"接口不存在", false},          {"", false},
+                        {"号码格式错误", false}};
+  for (const 用例& c : cases) {
+    EXPECT_EQ(开奖同步::是否临时中央网络错误(QString::fromUtf8(c.error)), c.temporary) << c.error;
+  }
+}
+
+// Not a check: the figure for the report (run with --gtest_also_run_disabled_tests).
+TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞) {
+  同步仿真环境 env;
+  env.发布历史(10000);
+  MainWindow window(nullptr, nullptr, 测试部件());
+  window.show();
+  window.switch_lottery(k波场);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto state = window.彩种历史数据准备状态(k波场);
+        return state && state->状态 == QStringLiteral("已完成");
+      },
+      60000));
+  QElapsedTimer beat;
+  beat.start();
+  qint64 longest = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { longest = std::max(longest, beat.restart()); });
+  heartbeat.start(5);
+  for (int i = 0; i < 200; ++i) {
+    const QString issue = env.发布下一期();
+    window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000)) << i;
+  }
+  double guard_longest = 0;
+  for (const PerformanceTaskRecord& record : window.性能保护对象().get_recent_performance_tasks()) {
+    guard_longest = std::max(guard_longest, record.duration_ms);
+  }
+  std::printf("longest GUI-thread gap between 5 ms beats: %lld ms; guard records: %.1f ms\n",
+              static_cast<long long>(longest), guard_longest);
+}
