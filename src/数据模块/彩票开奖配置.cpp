@@ -16,8 +16,10 @@ const nlohmann::ordered_json* 查找(const QString& 彩种代码) {
 }  // namespace
 
 const nlohmann::ordered_json& 彩票配置() {
-  static const nlohmann::ordered_json configs = 生成彩票配置字典();
-  return configs;
+  // Never destroyed: background tasks may still read it while the process exits.
+  static const nlohmann::ordered_json* const configs =
+      new nlohmann::ordered_json(生成彩票配置字典());
+  return *configs;
 }
 
 QString 获取彩种名称(const QString& 彩种代码) {

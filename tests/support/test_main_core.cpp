@@ -1,3 +1,4 @@
+#include "common/后台任务.h"
 #include "support/test_runtime.h"
 
 #include <QCoreApplication>
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int code = RUN_ALL_TESTS();
+  // As the program does at exit: tasks still running end before the statics
+  // they read are destroyed.
+  后台任务::取消全部并等待(5000);
+  return code;
 }

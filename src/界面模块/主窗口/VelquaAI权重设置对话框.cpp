@@ -102,7 +102,8 @@ std::optional<VelquaAI权重映射> _读取页面玩法适配权重(QWidget* 当
 VelquaAI显示权重 _读取当前VelquaAI自动适配预览权重(QWidget* 当前页面) {
   if (std::optional<VelquaAI权重映射> formal = _读取页面玩法适配权重(当前页面)) {
     return {规范化VelquaAI权重映射(*formal),
-            QStringLiteral("当前明细显示正在查看的趋势图自动适配比例；不同彩种、玩法和样本量会自动微调。")};
+            QStringLiteral(
+                "当前明细显示正在查看的趋势图自动适配比例；不同彩种、玩法和样本量会自动微调。")};
   }
   try {
     // A high-frequency one-star dan profile stands in until a trend chart exists.
@@ -115,13 +116,14 @@ VelquaAI显示权重 _读取当前VelquaAI自动适配预览权重(QWidget* 当�
   } catch (const std::exception& error) {
     权重日志()->warn("读取VelquaAI自动适配预览权重失败：{}", error.what());
   }
-  return {读取VelquaAI通用权重比例(),
-          QStringLiteral("当前还没有可读取的趋势图，明细先显示通用基础比例；实际分析时会按当前玩法自动适配。")};
+  return {
+      读取VelquaAI通用权重比例(),
+      QStringLiteral(
+          "当前还没有可读取的趋势图，明细先显示通用基础比例；实际分析时会按当前玩法自动适配。")};
 }
 
 VelquaAI显示权重 _读取VelquaAI策略显示权重(const QString& 权重策略,
-                                            const VelquaAI权重映射& 自定义权重,
-                                            QWidget* 当前页面) {
+                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
   if (权重策略 == kGeneral) {
     return {读取VelquaAI通用权重比例(),
             QStringLiteral("当前明细显示 V2.0 通用比例；保存后VelquaAI不会按彩种和玩法微调。")};
@@ -153,7 +155,8 @@ void _系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 
       page->清除VelquaAI推荐状态();
       recomputed = page->_重新计算VelquaAI当前推荐();
       if (!recomputed) {
-        page->设置趋势数据摘要(QStringLiteral("VelquaAI分析：推荐设置已更新，生成趋势图后自动应用。"));
+        page->设置趋势数据摘要(
+            QStringLiteral("VelquaAI分析：推荐设置已更新，生成趋势图后自动应用。"));
       }
     }
     status(recomputed ? QStringLiteral("VelquaAI推荐设置已更新，当前推荐已重新计算")

@@ -2,15 +2,15 @@
 
 #include "common/用户提示转换器.h"
 #include "common/软件设置.h"
-#include "日志模块/日志工具.h"
 #include "应用版本.h"
+#include "日志模块/日志工具.h"
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
-#include "界面模块/基础架构/base_module.h"
 #include "界面模块/主窗口/手动更新检查.h"
 #include "界面模块/主窗口/系统设置对话框.h"
 #include "界面模块/主题配置.h"
-#include "界面模块/通用组件/消息弹窗.h"
+#include "界面模块/基础架构/base_module.h"
 #include "界面模块/通用组件/software_update_helper.h"
+#include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/默认彩种配置.h"
 
@@ -135,8 +135,9 @@ void 导航菜单动作::添加彩种动作(QMenu* menu) {
     sub->setStyleSheet(menu->styleSheet());
     for (const 正式彩种配置项& lottery : category.彩种列表) {
       const QString code = lottery.彩种代码;
-      添加动作(sub, lottery.彩种名称, [this, code] { m_window.switch_lottery(code); })
-          ->setToolTip(lottery.说明);
+      添加动作(sub, lottery.彩种名称, [this, code] {
+        m_window.switch_lottery(code);
+      })->setToolTip(lottery.说明);
     }
     sub->setToolTipsVisible(true);
   }
@@ -215,8 +216,9 @@ void 导航菜单动作::退出系统() {
 void 导航菜单动作::打开关于本软件() {
   提示(QStringLiteral("关于本软件"),
        QStringLiteral("VelquaAI数字分析系统\n当前版本：") + 当前软件版本 +
-           QStringLiteral("\n\n本软件用于公开开奖数据观察、走势复盘和学习研究；智能投注真实执行需用户"
-                          "主动授权、平台接入和风控确认，本软件不代理任何平台、不承诺中奖结果。"),
+           QStringLiteral(
+               "\n\n本软件用于公开开奖数据观察、走势复盘和学习研究；智能投注真实执行需用户"
+               "主动授权、平台接入和风控确认，本软件不代理任何平台、不承诺中奖结果。"),
        QStringLiteral("information"));
 }
 
@@ -273,7 +275,8 @@ void 导航菜单动作::打开系统设置() {
     软件设置 设置 = dialog.采集设置();
     if (!保存软件设置(设置)) {
       // The writer logged why; the user must not be told it was saved.
-      提示(title, 生成操作失败提示(title, QStringLiteral("设置文件无法写入，请检查磁盘空间和文件权限。")),
+      提示(title,
+           生成操作失败提示(title, QStringLiteral("设置文件无法写入，请检查磁盘空间和文件权限。")),
            QStringLiteral("critical"));
       return;
     }
@@ -303,7 +306,8 @@ void 导航菜单动作::打开VelquaAI权重比例设置() {
     }
     VelquaAI权重保存结果 result = dialog.采集设置();
     if (!保存软件设置(result.设置)) {
-      提示(title, 生成操作失败提示(title, QStringLiteral("设置文件无法写入，请检查磁盘空间和文件权限。")),
+      提示(title,
+           生成操作失败提示(title, QStringLiteral("设置文件无法写入，请检查磁盘空间和文件权限。")),
            QStringLiteral("critical"));
       return;
     }

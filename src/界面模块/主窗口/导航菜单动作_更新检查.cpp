@@ -1,8 +1,8 @@
 // The manual update check of the system menu: waiting dialog, worker,
 // question, download and installer hand-off.
 #include "common/用户提示转换器.h"
-#include "日志模块/日志工具.h"
 #include "应用版本.h"
+#include "日志模块/日志工具.h"
 #include "界面模块/主窗口/导航菜单动作.h"
 #include "界面模块/主窗口/手动更新检查.h"
 #include "界面模块/主窗口/设置弹窗组件.h"
@@ -25,18 +25,16 @@ void 导航菜单动作::检查更新() {
     QDialog* msg_box = _创建检查更新弹窗();
     msg_box->show();
     QWidget* owner = m_window.窗口控件();
-    auto* worker = new SoftwareUpdateCheckThread(当前软件版本, 当前运行平台, owner,
-                                                 m_deps.更新客户端配置);
+    auto* worker =
+        new SoftwareUpdateCheckThread(当前软件版本, 当前运行平台, owner, m_deps.更新客户端配置);
     m_check = worker;
     QPointer<QDialog> box(msg_box);
-    QObject::connect(worker, &SoftwareUpdateCheckThread::check_finished, owner,
-                     [this, box](const 软件更新检查结果& result) {
-                       _完成手动更新检查(box.data(), result);
-                     });
-    QObject::connect(worker, &SoftwareUpdateCheckThread::check_failed, owner,
-                     [this, box](const QString& message) {
-                       _手动更新检查失败(box.data(), message);
-                     });
+    QObject::connect(
+        worker, &SoftwareUpdateCheckThread::check_finished, owner,
+        [this, box](const 软件更新检查结果& result) { _完成手动更新检查(box.data(), result); });
+    QObject::connect(
+        worker, &SoftwareUpdateCheckThread::check_failed, owner,
+        [this, box](const QString& message) { _手动更新检查失败(box.data(), message); });
     QObject::connect(worker, &SoftwareUpdateCheckThread::finished, worker,
                      [worker] { worker->deleteLater(); });
     worker->start();

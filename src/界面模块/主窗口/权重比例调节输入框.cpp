@@ -52,8 +52,7 @@ WeightRatioAdjustInput::WeightRatioAdjustInput(const QString& 名称, double 初
   row->addLayout(column);
   // The spin box clamps to its range, so ▲ at 100 and ▼ at 0 change nothing.
   connect(m_up, &QPushButton::clicked, this, [this] { m_spin->setValue(m_spin->value() + 1.0); });
-  connect(m_down, &QPushButton::clicked, this,
-          [this] { m_spin->setValue(m_spin->value() - 1.0); });
+  connect(m_down, &QPushButton::clicked, this, [this] { m_spin->setValue(m_spin->value() - 1.0); });
   connect(m_spin, &QDoubleSpinBox::valueChanged, this, &WeightRatioAdjustInput::valueChanged);
 }
 

@@ -105,16 +105,16 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   auto* type_row = new QHBoxLayout;
   type_row->setSpacing(10);
   type_row->addWidget(行标签(QStringLiteral("提示类型"), alert_group));
-  QComboBox* type = 选项列表(开奖提示类型列表(), 设置.开奖提示类型, QStringLiteral("语音播报"),
-                             alert_group);
+  QComboBox* type =
+      选项列表(开奖提示类型列表(), 设置.开奖提示类型, QStringLiteral("语音播报"), alert_group);
   type_row->addWidget(type, 1);
   alert->addLayout(type_row);
 
   auto* voice_row = new QHBoxLayout;
   voice_row->setSpacing(10);
   voice_row->addWidget(行标签(QStringLiteral("语音风格"), alert_group));
-  QComboBox* voice = 选项列表(开奖语音风格列表(), 设置.开奖语音风格, QStringLiteral("甜美女声"),
-                              alert_group);
+  QComboBox* voice =
+      选项列表(开奖语音风格列表(), 设置.开奖语音风格, QStringLiteral("甜美女声"), alert_group);
   voice_row->addWidget(voice, 1);
   alert->addLayout(voice_row);
 
@@ -173,8 +173,8 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   }
   presets->addStretch();
   separator->addLayout(presets);
-  separator->addWidget(
-      说明标签(QStringLiteral("留空会自动恢复为空格；输入“空格”也会保存为空格。"), separator_group));
+  separator->addWidget(说明标签(QStringLiteral("留空会自动恢复为空格；输入“空格”也会保存为空格。"),
+                                separator_group));
   column->addWidget(separator_group);
   column->addStretch();
 
@@ -191,8 +191,9 @@ void SystemSettingsDialog::刷新提示类型状态() {
   m_controls.custom_audio_path->setEnabled(custom);
   m_controls.选择音频->setEnabled(custom);
   m_controls.提示状态->setText(
-      custom ? QStringLiteral("自定义音频会直接播放所选文件。")
-             : QStringLiteral("语音播报会优先播放内置声音包；声音文件缺失时才临时使用系统语音兜底。"));
+      custom
+          ? QStringLiteral("自定义音频会直接播放所选文件。")
+          : QStringLiteral("语音播报会优先播放内置声音包；声音文件缺失时才临时使用系统语音兜底。"));
 }
 
 软件设置 SystemSettingsDialog::采集设置() const {

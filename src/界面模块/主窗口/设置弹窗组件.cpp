@@ -12,8 +12,9 @@
 using T = 主题配置;
 
 QString _系统设置窗口样式() {
-  return QStringLiteral("QDialog { background-color: %1; border: 1px solid %2; border-radius: %3px; "
-                        "font-family: '%4'; }")
+  return QStringLiteral(
+             "QDialog { background-color: %1; border: 1px solid %2; border-radius: %3px; "
+             "font-family: '%4'; }")
       .arg(T::面板色, T::边框亮色)
       .arg(T::圆角中)
       .arg(T::字体族);
@@ -33,14 +34,16 @@ QString _系统设置滚动区样式() {
 }
 
 QString _系统设置分组样式() {
-  return QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+  return QStringLiteral(
+             "QFrame { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
       .arg(T::背景色, T::边框色)
       .arg(T::圆角中);
 }
 
 QString _系统设置说明文字样式() {
-  return QStringLiteral("color: %1; font-size: 12px; line-height: 18px; border: none; "
-                        "background: transparent;")
+  return QStringLiteral(
+             "color: %1; font-size: 12px; line-height: 18px; border: none; "
+             "background: transparent;")
       .arg(T::次要文本色);
 }
 
@@ -67,35 +70,39 @@ QString _系统设置预设按钮样式() {
 }
 
 QString _系统设置状态条样式(const QString& 强调色) {
-  return QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid %3; "
-                        "border-radius: %4px; padding: 6px 10px; font-size: 12px; "
-                        "font-weight: 600; }")
+  return QStringLiteral(
+             "QLabel { color: %1; background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; padding: 6px 10px; font-size: 12px; "
+             "font-weight: 600; }")
       .arg(强调色, T::输入框色, T::边框色)
       .arg(T::圆角小);
 }
 
 QString _系统设置主按钮样式() {
-  return QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %2; "
-                        "border-radius: %3px; font-size: 13px; font-weight: 700; }"
-                        "QPushButton:hover { background-color: %4; border-color: %4; }")
+  return QStringLiteral(
+             "QPushButton { color: %1; background-color: %2; border: 1px solid %2; "
+             "border-radius: %3px; font-size: 13px; font-weight: 700; }"
+             "QPushButton:hover { background-color: %4; border-color: %4; }")
       .arg(T::背景色, T::主色)
       .arg(T::圆角小)
       .arg(T::主色浅);
 }
 
 QString _系统设置次按钮样式() {
-  return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; "
-                        "border-radius: %3px; font-size: 13px; font-weight: 600; }"
-                        "QPushButton:hover { color: %4; background-color: %5; border-color: %6; }")
+  return QStringLiteral(
+             "QPushButton { color: %1; background: transparent; border: 1px solid %2; "
+             "border-radius: %3px; font-size: 13px; font-weight: 600; }"
+             "QPushButton:hover { color: %4; background-color: %5; border-color: %6; }")
       .arg(T::次要文本色, T::边框色)
       .arg(T::圆角小)
       .arg(T::文本色, T::按钮悬停色, T::边框亮色);
 }
 
 QString _系统设置输入框样式() {
-  return QStringLiteral("color: %1; background-color: %2; border: 1px solid %3; "
-                        "border-radius: %4px; padding: 8px 10px; min-height: 32px; "
-                        "font-size: 13px; selection-background-color: %5;")
+  return QStringLiteral(
+             "color: %1; background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; padding: 8px 10px; min-height: 32px; "
+             "font-size: 13px; selection-background-color: %5;")
       .arg(T::文本色, T::输入框色, T::边框色)
       .arg(T::圆角小)
       .arg(T::主色深);
@@ -112,8 +119,8 @@ QLabel* 无边框标签(const QString& text, const QString& style, QWidget* pare
 
 }  // namespace
 
-QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本, const QString& 徽章文本,
-                            QWidget* parent) {
+QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
+                            const QString& 徽章文本, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("settingsDialogHeader"));
   frame->setStyleSheet(QStringLiteral("QFrame#settingsDialogHeader { background-color: %1; "

@@ -25,8 +25,8 @@ QString _系统设置次按钮样式();
 QString _系统设置输入框样式();
 
 // Title, wrapping text on the left; the badge on the right.
-QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本, const QString& 徽章文本,
-                            QWidget* parent = nullptr);
+QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
+                            const QString& 徽章文本, QWidget* parent = nullptr);
 // A group panel and the layout its rows go into.
 std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
                                                    QWidget* parent = nullptr);

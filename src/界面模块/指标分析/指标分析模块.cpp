@@ -1,16 +1,19 @@
 #include "界面模块/指标分析/指标分析模块.h"
 
+#include "数据模块/ai_backtest_process.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/指标分析/VelquaAI推荐详情窗口.h"
 #include "界面模块/指标分析/趋势K线画布.h"
 #include "界面模块/指标分析/趋势输入选项卡组.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
 #include <QButtonGroup>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -114,12 +117,15 @@ void TrendAnalysisModule::init_ui() {
   m_hooks.显示警告框 = [](QWidget* parent, const QString& title, const QString& text) {
     show_styled_message(parent, title, text, 消息类型::警告);
   };
-  m_hooks.打开推荐详情窗口 = [this](QWidget* parent, const VelquaAI推荐结果& recommendation) {
-    // Until the basis window is built, its summary in the styled box.
-    show_styled_message(parent, QStringLiteral("VelquaAI分析"), recommendation.生成摘要文本(),
-                        消息类型::信息);
-    Q_UNUSED(this);
+  m_hooks.打开推荐详情窗口 = [](QWidget* parent, const VelquaAI推荐结果& recommendation) {
+    VelquaAI推荐详情窗口 dialog(parent, recommendation);
+    dialog.exec();
   };
+  // Runs on a worker: the platform name is read here, on the GUI thread.
+  m_hooks.预热回测进程池 =
+      [force = should_use_ai_backtest_process_by_default(QGuiApplication::platformName())] {
+        prewarm_ai_backtest_snapshot_process_pool(false, 5.0, force);
+      };
 
   if (status_label != nullptr) status_label->hide();
   setStyleSheet(

@@ -6,8 +6,8 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/指标分析/趋势K线画布.h"
 
-#include <QLabel>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>

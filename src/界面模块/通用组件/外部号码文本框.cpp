@@ -146,9 +146,8 @@ void ExternalNumberTextEdit::_sync_native_scroll_from_qt() {
     return;
   }
   const QScrollBar* bar = verticalScrollBar();
-  const int target =
-      platform::native_first_line_for(bar->value(), bar->maximum(), m_native->line_count(),
-                                      可见行数());
+  const int target = platform::native_first_line_for(bar->value(), bar->maximum(),
+                                                     m_native->line_count(), 可见行数());
   const int difference = target - std::max(0, m_native->first_visible_line());
   if (difference == 0) {
     return;

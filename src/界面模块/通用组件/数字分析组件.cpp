@@ -65,7 +65,8 @@ QString 轻量按钮规则(const QString& sel, const QString& radius, bool press
           "%1 { min-height: 32px; padding: 0 14px; color: %2; background-color: %3; "
           "border: 1px solid %4; border-radius: %5px; font-size: 12px; font-weight: bold; }"
           "%1:hover { color: %6; background-color: %7; border-color: %8; }")
-          .arg(sel, T::主色浅, T::按钮默认色, T::边框亮色, radius, T::文本色, T::按钮悬停色, T::主色);
+          .arg(sel, T::主色浅, T::按钮默认色, T::边框亮色, radius, T::文本色, T::按钮悬停色,
+               T::主色);
   if (pressed) {
     rules += QStringLiteral("%1:pressed { background-color: %2; }").arg(sel, T::按钮选中色);
   }
@@ -125,13 +126,15 @@ QString 数字分析控件样式() {
 }
 
 QString 参数工具条样式(std::optional<int> 圆角) {
-  return QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+  return QStringLiteral(
+             "QFrame { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
       .arg(T::顶部栏色, T::边框亮色, 圆角文本(圆角));
 }
 
 QString 参数标签样式() {
-  return QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: bold; "
-                        "background: transparent; }")
+  return QStringLiteral(
+             "QLabel { color: %1; font-size: 12px; font-weight: bold; "
+             "background: transparent; }")
       .arg(T::次要文本色);
 }
 

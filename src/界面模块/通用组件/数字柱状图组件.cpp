@@ -52,11 +52,15 @@ const std::vector<QString>& DigitBarChart::默认颜色() {
 
 QString DigitBarChart::状态颜色(const QString& 状态, int index) {
   static const std::vector<std::pair<QString, QString>> table = {
-      {QStringLiteral("明显偏热"), T::错误色}, {QStringLiteral("偏热"), T::警告色},
-      {QStringLiteral("正常"), T::主色},       {QStringLiteral("偏冷"), T::主色浅},
+      {QStringLiteral("明显偏热"), T::错误色},
+      {QStringLiteral("偏热"), T::警告色},
+      {QStringLiteral("正常"), T::主色},
+      {QStringLiteral("偏冷"), T::主色浅},
       {QStringLiteral("明显偏冷"), QStringLiteral("#6f7dff")},
-      {QStringLiteral("刚开出"), T::成功色},   {QStringLiteral("可关注"), T::主色},
-      {QStringLiteral("高位"), T::警告色},     {QStringLiteral("过高风险"), T::错误色},
+      {QStringLiteral("刚开出"), T::成功色},
+      {QStringLiteral("可关注"), T::主色},
+      {QStringLiteral("高位"), T::警告色},
+      {QStringLiteral("过高风险"), T::错误色},
   };
   for (const auto& [word, colour] : table) {
     if (word == 状态) {

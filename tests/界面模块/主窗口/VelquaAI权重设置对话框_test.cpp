@@ -85,8 +85,7 @@ TEST(VelquaAIWeights, AutomaticPreviewPrefersTheOpenPagesProfile) {
   const VelquaAI显示权重 own = _读取VelquaAI策略显示权重(QStringLiteral("自动适配"), {}, &page);
   EXPECT_TRUE(own.说明.startsWith(QStringLiteral("当前明细显示正在查看的趋势图自动适配比例")));
   EXPECT_NEAR(值(own.权重, VelquaAI权重名称列表()[3]), 10.0, 1e-6);  // normalised
-  const VelquaAI显示权重 general =
-      _读取VelquaAI策略显示权重(QStringLiteral("通用权重"), {}, &page);
+  const VelquaAI显示权重 general = _读取VelquaAI策略显示权重(QStringLiteral("通用权重"), {}, &page);
   EXPECT_EQ(general.权重, 读取VelquaAI通用权重比例());
 }
 
@@ -158,7 +157,9 @@ TEST(VelquaAIWeights, RefreshRecomputesTheOpenPageOrSaysWhyNot) {
     QStringList status;
     VelquaAI权重设置依赖 deps;
     deps.当前页面 = [&page] { return &page; };
-    deps.状态消息 = [&](const QString& text, int ms) { status << text + "|" + QString::number(ms); };
+    deps.状态消息 = [&](const QString& text, int ms) {
+      status << text + "|" + QString::number(ms);
+    };
     _系统设置保存后刷新权重结果(deps);
     EXPECT_EQ(page.calls, (QStringList{"cancel", "clear", "recompute"}));
     EXPECT_EQ(page.summary, c.summary);

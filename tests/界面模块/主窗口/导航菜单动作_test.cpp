@@ -5,8 +5,8 @@
 #include "fakes/fake_central_service.h"
 #include "fakes/回环服务器.h"
 #include "support/test_runtime.h"
-#include "无开奖主窗口.h"
 #include "应用版本.h"
+#include "无开奖主窗口.h"
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
 #include "界面模块/主窗口/系统设置对话框.h"
@@ -93,8 +93,7 @@ TEST_F(NavigationActionsTest, ClicksOpenTheirMenusAndNothingElse) {
   EXPECT_TRUE(prompts.empty());
 
   const std::pair<QString, QStringList> menus[] = {
-      {QStringLiteral("系统"),
-       {"系统设置", "VelquaAI推荐设置", "-", "检查更新", "-", "退出系统"}},
+      {QStringLiteral("系统"), {"系统设置", "VelquaAI推荐设置", "-", "检查更新", "-", "退出系统"}},
       {QStringLiteral("工具"), {"计算器", "记事本"}},
       {QStringLiteral("帮助"), {"关于本软件", "访问软件网站"}},
   };
@@ -251,8 +250,8 @@ TEST_F(NavigationActionsTest, WeightSettingsSaveTellsRescalingAndRefreshesOnlyOn
        true},
       {QStringLiteral("自定义权重"), 12.0, QStringLiteral("均衡"),
        QStringLiteral("推荐设置已保存，已自动整理为100%"), true},
-      {QStringLiteral("自定义权重"), 10.0, QStringLiteral("均衡"),
-       QStringLiteral("推荐设置已保存"), true},
+      {QStringLiteral("自定义权重"), 10.0, QStringLiteral("均衡"), QStringLiteral("推荐设置已保存"),
+       true},
   };
   for (const Case& c : cases) {
     软件设置 fresh;
@@ -310,9 +309,9 @@ class ManualUpdateCheckTest : public NavigationActionsTest {
     NavigationActionsTest::TearDown();
   }
   void answer(const nlohmann::ordered_json& data) {
-    fake.排队应答("/app/update/check",
-                  中央数据服务仿真::JSON应答(
-                      200, {{"success", true}, {"message", "ok"}, {"data", data}}));
+    fake.排队应答(
+        "/app/update/check",
+        中央数据服务仿真::JSON应答(200, {{"success", true}, {"message", "ok"}, {"data", data}}));
   }
   // Starts a check and waits until its worker is gone.
   void check() {
@@ -401,9 +400,8 @@ TEST_F(ManualUpdateCheckTest, DownloadIsVerifiedBeforeTheInstallQuestion) {
     opened.clear();
     answer({{"update_available", true},
             {"latest_version", "9.0.0"},
-            {"download_url", QStringLiteral("http://127.0.0.1:%1/VelquaAI-9.0.0.exe")
-                                 .arg(port)
-                                 .toStdString()},
+            {"download_url",
+             QStringLiteral("http://127.0.0.1:%1/VelquaAI-9.0.0.exe").arg(port).toStdString()},
             {"sha256", (matching ? digest : QString(64, QLatin1Char('0'))).toStdString()}});
     check();
     ASSERT_EQ(questions.size(), 1u);

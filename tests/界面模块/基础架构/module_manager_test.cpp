@@ -285,11 +285,11 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     EXPECT_TRUE(errors.isEmpty());
     QStringList found = manager.get_all_modules().keys();
     found.sort();
-    QStringList expected{
-        QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
-        QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
-        QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
-        QStringLiteral("指标分析")};
+    QStringList expected{QStringLiteral("冷热分析"),     QStringLiteral("冷热排序"),
+                         QStringLiteral("图表分析"),     QStringLiteral("指标统计"),
+                         QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
+                         QStringLiteral("遗漏分析"),     QStringLiteral("遗漏排序"),
+                         QStringLiteral("胆组排序"),     QStringLiteral("指标分析")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
