@@ -5,6 +5,7 @@
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/主窗口/系统设置对话框.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/冷热分析/冷热分析模块.h"
 #include "界面模块/冷热排序/冷热排序模块.h"
@@ -28,6 +29,27 @@
 
 #include <climits>
 #include <exception>
+
+namespace {
+
+// The settings dialog plays the unsaved record on the window's one player.
+class 提示音试听适配 : public 开奖提示音试听接口 {
+ public:
+  explicit 提示音试听适配(开奖界面刷新Mixin& refresh) : m_refresh(refresh) {}
+  提示音试听结果 play_from_settings(const 软件设置& 设置, bool 允许回退) override {
+    开奖提示音接口* player = m_refresh.确保提示音();
+    if (player == nullptr) {
+      return {false, QStringLiteral("提示音播放器暂不可用，请稍后再试。")};
+    }
+    const auto [started, message] = player->play_from_settings(设置, 允许回退);
+    return {started, message};
+  }
+
+ private:
+  开奖界面刷新Mixin& m_refresh;
+};
+
+}  // namespace
 
 // What a lottery switch reads off the GUI thread.
 struct 彩种切换读取结果 {
@@ -78,6 +100,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   m_container.创建页面容器(this, m_header.create_integrated_header(this));
   // "退出系统" really ends the program, as the notification-area exit does.
   m_header.navigation_actions()->依赖().退出程序 = [this] { m_control._从通知栏退出程序(); };
+  m_trial_player = std::make_unique<提示音试听适配>(m_draw_sync.界面刷新());
+  m_header.navigation_actions()->依赖().提示音播放器 = [this] { return m_trial_player.get(); };
   注册数据服务状态页面();
   注册后台状态页面();
   注册开奖数据下载页面();

@@ -31,6 +31,8 @@ struct 彩种切换读取结果;
 // keeps what no concern owns yet (the data manager, the chosen-lottery flag,
 // the preparation states) and never waits on the database:
 // every read runs as a background task and comes back by callback.
+class 开奖提示音试听接口;
+
 class MainWindow : public QMainWindow,
                    public MainWindowContext,
                    public TrendChartOpener,
@@ -157,6 +159,8 @@ class MainWindow : public QMainWindow,
   顶部栏控制Mixin m_header;
   状态栏控制Mixin m_status;
   开奖数据自动同步Mixin m_draw_sync;
+  // The settings dialog's trial play, through the sync's one player.
+  std::unique_ptr<开奖提示音试听接口> m_trial_player;
   // Last member: cancelled before anything its callbacks touch goes away.
   后台任务组 m_reads;
 };

@@ -259,15 +259,19 @@ void 开奖界面刷新Mixin::读取并刷新顶部显示(const QString& 彩种�
       });
 }
 
+开奖提示音接口* 开奖界面刷新Mixin::确保提示音() {
+  if (!m_player && m_player_factory) {
+    m_player = m_player_factory();
+  }
+  return m_player.get();
+}
+
 void 开奖界面刷新Mixin::_播放开奖更新提示音() {
   try {
     if (!是否开启开奖提示音()) {
       return;
     }
-    if (!m_player && m_player_factory) {
-      m_player = m_player_factory();
-    }
-    if (!m_player) {
+    if (!确保提示音()) {
       return;
     }
     const auto [started, message] = 测量(m_window.性能保护(), QStringLiteral("最新开奖提示音"), {},

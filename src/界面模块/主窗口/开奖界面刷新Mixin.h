@@ -56,6 +56,8 @@ class 开奖界面刷新Mixin {
   int 刷新请求序号() const { return m_request_number; }
   int 刷新序号() const { return m_pass_number; }
   开奖提示音接口* 提示音() const { return m_player.get(); }
+  // The one player, made on first use (the settings dialog's trial play shares it).
+  开奖提示音接口* 确保提示音();
 
  private:
   struct 刷新请求 {

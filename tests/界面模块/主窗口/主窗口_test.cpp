@@ -11,7 +11,9 @@
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/导航菜单动作.h"
+#include "界面模块/主窗口/开奖提示音.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
+#include "界面模块/主窗口/系统设置对话框.h"
 #include "网络数据平台/sqlite_db.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -130,7 +132,41 @@ class MainWindowTest : public ::testing::Test {
   double now = 1000.0;
 };
 
+// Records what it was asked to play.
+class 记录提示音 final : public AlertSound {
+ public:
+  explicit 记录提示音(std::vector<std::pair<QString, bool>>& calls) : m_calls(calls) {}
+  提示音结果 play_from_settings(const std::optional<软件设置>& settings,
+                                bool allow_fallback) override {
+    m_calls.emplace_back(settings ? settings->开奖提示类型 : QString(), allow_fallback);
+    return {true, QStringLiteral("已播放")};
+  }
+
+ private:
+  std::vector<std::pair<QString, bool>>& m_calls;
+};
+
 }  // namespace
+
+TEST_F(MainWindowTest, SettingsTrialPlaysTheUnsavedRecordOnTheWindowsPlayer) {
+  std::vector<std::pair<QString, bool>> calls;
+  window->开奖数据自动同步().界面刷新().设置提示音工厂(
+      [&calls] { return std::make_unique<记录提示音>(calls); });
+  const auto& find_player = window->顶部栏控制().navigation_actions()->依赖().提示音播放器;
+  ASSERT_TRUE(find_player);
+  开奖提示音试听接口* player = find_player();
+  ASSERT_NE(player, nullptr);
+  软件设置 unsaved;
+  unsaved.开奖提示类型 = QStringLiteral("自定义音频");
+  const 提示音试听结果 result = player->play_from_settings(unsaved, false);
+  EXPECT_TRUE(result.已开始);
+  EXPECT_EQ(result.消息, QStringLiteral("已播放"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("自定义音频"), false));
+  // The new-draw alert uses the same player afterwards.
+  EXPECT_EQ(window->开奖数据自动同步().界面刷新().提示音(),
+            window->开奖数据自动同步().界面刷新().确保提示音());
+}
 
 TEST(WindowFrame, SizesForAvailableAreas) {
   struct Case {
