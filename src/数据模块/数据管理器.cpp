@@ -44,36 +44,36 @@ QByteArray 生成开奖数据CSV(std::span<const 桌面开奖记录行> rows) {
 }
 
 DataManager::DataManager(std::shared_ptr<桌面开奖查询服务> service)
-    : current_lottery(默认彩种代码()), lottery_configs(彩票配置()) {
-  数据服务 =
-      service ? std::move(service) : std::make_shared<桌面开奖查询服务>(nullptr, lottery_configs);
+    : m_current_lottery(默认彩种代码()), m_lottery_configs(彩票配置()) {
+  m_service =
+      service ? std::move(service) : std::make_shared<桌面开奖查询服务>(nullptr, m_lottery_configs);
   logger()->info("数据管理器已启用本地开奖数据库模式");
 }
 
 开奖数据行列表 DataManager::get_latest_data(const 宽松数值& limit, bool use_cache) {
   const int count = _解析统计期数(limit);
-  开奖数据行列表 rows = 数据服务->读取最新数据(current_lottery, count, use_cache);
+  开奖数据行列表 rows = m_service->读取最新数据(m_current_lottery, count, use_cache);
   if (rows->empty()) {
-    logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(current_lottery));
+    logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(m_current_lottery));
   }
   return rows;
 }
 
 开奖数据行列表 DataManager::_从开奖数据库读取最新数据(const 宽松数值& limit) const {
-  return 数据服务->读取最新数据(current_lottery, limit, true);
+  return m_service->读取最新数据(m_current_lottery, limit, true);
 }
 
 int DataManager::_解析统计期数(const 宽松数值& periods, int 默认期数) const {
-  return 数据服务->规范化期数(periods, 默认期数);
+  return m_service->规范化期数(periods, 默认期数);
 }
 
 qint64 DataManager::统计本地开奖记录数量(const std::optional<QString>& lottery_type) const {
-  const QString code = lottery_type.value_or(current_lottery).trimmed();
+  const QString code = lottery_type.value_or(m_current_lottery).trimmed();
   if (code.isEmpty()) {
     return 0;
   }
   try {
-    return std::max<qint64>(0, 数据服务->开奖数据服务()->统计开奖记录数量(code).value_or(0));
+    return std::max<qint64>(0, m_service->开奖数据服务()->统计开奖记录数量(code).value_or(0));
   } catch (const std::exception& error) {
     logger()->warn("统计{}本地开奖记录数量失败：{}", code, error.what());
     return 0;
@@ -96,7 +96,7 @@ bool DataManager::export_data(const QString& filename, const 宽松数值& limit
     if (file.write(text) != text.size() || !file.commit()) {
       throw 系统错误(file.errorString());
     }
-    logger()->info("已导出{}条{}数据到：{}", rows->size(), current_lottery, filename);
+    logger()->info("已导出{}条{}数据到：{}", rows->size(), m_current_lottery, filename);
     return true;
   } catch (const std::exception& error) {
     logger()->error("导出数据失败：{}", error.what());
@@ -105,40 +105,40 @@ bool DataManager::export_data(const QString& filename, const 宽松数值& limit
 }
 
 QString DataManager::clean_number_string(const QString& number_str) const {
-  return 数据服务->清理号码文本(number_str);
+  return m_service->清理号码文本(number_str);
 }
 
 基础统计列表 DataManager::calculate_statistics(std::span<const 桌面开奖记录行> data,
                                                bool use_cache) const {
-  return 数据服务->计算基础统计(current_lottery, data, 50, use_cache);
+  return m_service->计算基础统计(m_current_lottery, data, 50, use_cache);
 }
 
 号码频率列表 DataManager::get_number_frequency(const 宽松数值& periods, bool use_cache) const {
-  return 数据服务->统计号码频率(current_lottery, _解析统计期数(periods), use_cache);
+  return m_service->统计号码频率(m_current_lottery, _解析统计期数(periods), use_cache);
 }
 
 共享和值走势 DataManager::get_sum_trend(const 宽松数值& periods, bool use_cache) const {
-  return 数据服务->计算和值走势(current_lottery, _解析统计期数(periods), use_cache);
+  return m_service->计算和值走势(m_current_lottery, _解析统计期数(periods), use_cache);
 }
 
 共享走势图数据 DataManager::get_trend_data(const 宽松数值& periods, bool use_cache) const {
-  return 数据服务->获取走势图数据(current_lottery, _解析统计期数(periods), use_cache);
+  return m_service->获取走势图数据(m_current_lottery, _解析统计期数(periods), use_cache);
 }
 
 void DataManager::清理彩种缓存(const std::optional<QString>& lottery_type) {
-  const QString code = lottery_type.value_or(current_lottery);
-  数据服务->清理缓存(code);
+  const QString code = lottery_type.value_or(m_current_lottery);
+  m_service->清理缓存(code);
 }
 
 qint64 DataManager::trim_local_draw_records(const std::optional<QString>& lottery_type,
                                             qint64 keep_count) {
-  const QString code = lottery_type.value_or(current_lottery).trimmed();
+  const QString code = lottery_type.value_or(m_current_lottery).trimmed();
   if (code.isEmpty()) {
     return 0;
   }
   try {
     const qint64 deleted =
-        std::max<qint64>(0, 数据服务->开奖数据服务()
+        std::max<qint64>(0, m_service->开奖数据服务()
                                 ->裁剪彩种开奖记录(code, std::max<qint64>(1, keep_count))
                                 .value_or(0));
     if (deleted > 0) {

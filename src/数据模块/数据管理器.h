@@ -20,15 +20,18 @@ class DataManager {
  public:
   explicit DataManager(std::shared_ptr<桌面开奖查询服务> 数据服务 = nullptr);
 
-  QString current_lottery;
-  nlohmann::ordered_json lottery_configs;
-  std::shared_ptr<桌面开奖查询服务> 数据服务;
-  std::optional<QDateTime> last_update_time;
+  const QString& current_lottery() const { return m_current_lottery; }
+  void set_current_lottery(QString code) { m_current_lottery = std::move(code); }
+  const nlohmann::ordered_json& lottery_configs() const { return m_lottery_configs; }
+  // Shared with worker threads, which never touch the manager itself.
+  const std::shared_ptr<桌面开奖查询服务>& 数据服务() const { return m_service; }
+  const std::optional<QDateTime>& last_update_time() const { return m_last_update_time; }
+  void set_last_update_time(std::optional<QDateTime> time) { m_last_update_time = std::move(time); }
 
-  const auto& data_cache() const { return 数据服务->数据缓存(); }
-  const auto& stats_cache() const { return 数据服务->统计缓存(); }
-  const auto& frequency_cache() const { return 数据服务->频率缓存(); }
-  const auto& trend_cache() const { return 数据服务->走势缓存(); }
+  const auto& data_cache() const { return m_service->数据缓存(); }
+  const auto& stats_cache() const { return m_service->统计缓存(); }
+  const auto& frequency_cache() const { return m_service->频率缓存(); }
+  const auto& trend_cache() const { return m_service->走势缓存(); }
 
   开奖数据行列表 get_latest_data(const 宽松数值& limit = 50, bool use_cache = true);
   开奖数据行列表 _从开奖数据库读取最新数据(const 宽松数值& limit = 50) const;
@@ -51,6 +54,12 @@ class DataManager {
   // Never throws: errors are logged and give 0.
   qint64 trim_local_draw_records(const std::optional<QString>& lottery_type = std::nullopt,
                                  qint64 keep_count = 10000);
+
+ private:
+  QString m_current_lottery;
+  nlohmann::ordered_json m_lottery_configs;
+  std::shared_ptr<桌面开奖查询服务> m_service;
+  std::optional<QDateTime> m_last_update_time;
 };
 
 using 数据管理器 = DataManager;

@@ -24,11 +24,11 @@ class 数据管理器测试 : public ::testing::Test {
 };
 
 TEST_F(数据管理器测试, 初始状态与共享缓存) {
-  EXPECT_EQ(manager.current_lottery, QStringLiteral("trx_ffc"));
-  EXPECT_FALSE(manager.last_update_time);
-  EXPECT_EQ(&manager.data_cache(), &manager.数据服务->数据缓存());
-  EXPECT_EQ(&manager.trend_cache(), &manager.数据服务->走势缓存());
-  EXPECT_TRUE(manager.lottery_configs.contains("trx_ffc"));
+  EXPECT_EQ(manager.current_lottery(), QStringLiteral("trx_ffc"));
+  EXPECT_FALSE(manager.last_update_time());
+  EXPECT_EQ(&manager.data_cache(), &manager.数据服务()->数据缓存());
+  EXPECT_EQ(&manager.trend_cache(), &manager.数据服务()->走势缓存());
+  EXPECT_TRUE(manager.lottery_configs().contains("trx_ffc"));
 }
 
 TEST_F(数据管理器测试, 最新数据期数规范化) {
@@ -101,7 +101,7 @@ TEST_F(数据管理器测试, 清理彩种缓存默认当前彩种) {
   source->生成("trx_ffc", 10);
   source->生成("tx_ffc", 10);
   manager.get_latest_data(5);
-  manager.current_lottery = QStringLiteral("tx_ffc");
+  manager.set_current_lottery(QStringLiteral("tx_ffc"));
   manager.get_latest_data(5);
   manager.get_number_frequency(5);
   manager.清理彩种缓存();
@@ -153,8 +153,8 @@ TEST(数据管理器本地库, 从本地开奖数据库读取计数与导出) {
   EXPECT_EQ(rows->front().期号, QStringLiteral("202401010003"));
   EXPECT_EQ(rows->front().开奖号码, QStringLiteral("3 2 3 4 5"));
   EXPECT_EQ(manager.统计本地开奖记录数量(), 3);
-  EXPECT_EQ(manager.数据服务->读取趋势历史数据("trx_ffc", 10, 1)->size(), 2U);
-  EXPECT_THROW(manager.数据服务->读取最新数据(" "), 无效值错误);
+  EXPECT_EQ(manager.数据服务()->读取趋势历史数据("trx_ffc", 10, 1)->size(), 2U);
+  EXPECT_THROW(manager.数据服务()->读取最新数据(" "), 无效值错误);
   EXPECT_EQ(manager.trim_local_draw_records(std::nullopt, 1), 2);
   EXPECT_EQ(manager.统计本地开奖记录数量(), 1);
 }

@@ -92,7 +92,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
-  m_data_manager->current_lottery.clear();
+  m_data_manager->set_current_lottery({});
   m_frame.初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
   m_control.初始化窗口控制选项();
   m_performance_guard->set_status_notifier(
@@ -172,9 +172,9 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
     }
     const QString name = 彩种显示名称(code);
     显示状态消息(QStringLiteral("正在切换到%1，准备历史开奖数据...").arg(name), 2000);
-    m_data_manager->current_lottery = code;
+    m_data_manager->set_current_lottery(code);
     m_lottery_chosen = true;
-    m_data_manager->last_update_time.reset();
+    m_data_manager->set_last_update_time(std::nullopt);
     m_data_manager->清理彩种缓存(code);
     m_header.update_lottery_info(name, QString(), QString());
     if (融合顶部栏* header = 顶部栏()) {
@@ -191,7 +191,7 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
           彩种切换读取结果 result;
           result.本地数量 = manager->统计本地开奖记录数量(code);
           try {
-            const 开奖数据行列表 rows = manager->数据服务->读取最新数据(code, 1, false);
+            const 开奖数据行列表 rows = manager->数据服务()->读取最新数据(code, 1, false);
             if (rows && !rows->empty()) {
               result.最新开奖 = rows->front();
             }

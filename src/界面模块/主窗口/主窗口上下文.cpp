@@ -5,7 +5,7 @@
 
 QString MainWindowContext::当前彩种代码() const {
   const std::shared_ptr<DataManager> manager = 数据管理器();
-  return manager ? manager->current_lottery.trimmed() : QString();
+  return manager ? manager->current_lottery().trimmed() : QString();
 }
 
 QVariantMap MainWindowContext::_获取当前彩种上下文() const {

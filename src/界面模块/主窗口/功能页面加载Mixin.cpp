@@ -109,7 +109,7 @@ void 功能页面加载Mixin::加载单个功能页面(const QString& 名称) {
       return std::make_shared<const std::vector<开奖数据行>>();
     }
     const int limit = 数据管理器->_解析统计期数(条数, 5);
-    return 数据管理器->数据服务->读取最新数据(code, limit, false);
+    return 数据管理器->数据服务()->读取最新数据(code, limit, false);
   } catch (const std::exception& error) {
     加载日志()->debug("读取智能投注开奖数据失败：{}", error.what());
     return std::make_shared<const std::vector<开奖数据行>>();

@@ -115,8 +115,8 @@ bool 平台源已接管(const QString& 彩种代码) {
   }
   window.本地数量 = std::max<qint64>(0, 数据管理器.统计本地开奖记录数量(彩种代码));
   try {
-    if (数据管理器.数据服务) {
-      const 开奖数据行列表 rows = 数据管理器.数据服务->读取最新数据(彩种代码, 1, false);
+    if (数据管理器.数据服务()) {
+      const 开奖数据行列表 rows = 数据管理器.数据服务()->读取最新数据(彩种代码, 1, false);
       if (rows && !rows->empty()) {
         window.最新开奖 = rows->front();
       }

@@ -238,13 +238,13 @@ bool 开奖界面刷新Mixin::_轻量刷新开奖顶部显示(const QString& 彩
 
 void 开奖界面刷新Mixin::读取并刷新顶部显示(const QString& 彩种代码) {
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-  if (彩种代码.isEmpty() || !manager || !manager->数据服务) {
+  if (彩种代码.isEmpty() || !manager || !manager->数据服务()) {
     return;
   }
   m_reads.启动(
       QStringLiteral("顶部开奖"),
       [manager, 彩种代码](const 取消令牌&) -> std::optional<桌面开奖记录行> {
-        const 开奖数据行列表 rows = manager->数据服务->读取最新数据(彩种代码, 1, false);
+        const 开奖数据行列表 rows = manager->数据服务()->读取最新数据(彩种代码, 1, false);
         if (rows && !rows->empty()) {
           return rows->front();
         }

@@ -206,8 +206,8 @@ QVariantMap 状态栏控制Mixin::_执行高内存轻量清理() {
   });
   step("过期数据缓存项", [&] {
     if (const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-        manager && manager->数据服务) {
-      summary.insert(QStringLiteral("过期数据缓存项"), manager->数据服务->清理过期缓存());
+        manager && manager->数据服务()) {
+      summary.insert(QStringLiteral("过期数据缓存项"), manager->数据服务()->清理过期缓存());
     }
   });
   step("隐藏趋势页", [&] {
@@ -239,7 +239,7 @@ QVariantMap 状态栏控制Mixin::_构建内存诊断现场() const {
   scene.insert(QStringLiteral("子进程内存MB"), 一位小数(children.resident_mb));
   QVariantMap caches;
   if (const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-      manager && manager->数据服务) {
+      manager && manager->数据服务()) {
     caches.insert(QStringLiteral("数据缓存"), static_cast<int>(manager->data_cache().size()));
     caches.insert(QStringLiteral("统计缓存"), static_cast<int>(manager->stats_cache().size()));
     caches.insert(QStringLiteral("频率缓存"), static_cast<int>(manager->frequency_cache().size()));
