@@ -4,19 +4,17 @@
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/出号框工具.h"
+#include "界面模块/通用组件/出号框操作.h"
 #include "界面模块/通用组件/号码排序页样式.h"
+#include "界面模块/通用组件/号码排序页组件.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
 #include "网络数据平台/默认彩种配置.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,13 +37,15 @@ const QString k排序等待上下文 = QStringLiteral("当前彩种数据同步�
 const QString k任选 = QStringLiteral("任选");
 const QString k无结果 = QStringLiteral("暂无可用于生成号码的冷热排序结果");
 
-QFrame* 内框(QWidget* parent, QVBoxLayout** layout) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("innerPanel"));
-  *layout = new QVBoxLayout(frame);
-  (*layout)->setContentsMargins(10, 8, 10, 8);
-  (*layout)->setSpacing(8);
-  return frame;
+const 号码排序页外观& 冷热排序外观() {
+  static const 号码排序页外观 look{QStringLiteral("hotColdLeftPanel"),
+                                   QStringLiteral("冷热排序"),
+                                   QStringLiteral("冷热排序外接取号号码区"),
+                                   false,
+                                   std::nullopt,
+                                   false,
+                                   QStringLiteral("按所有位置口径的出现次数合计排序生成号码。")};
+  return look;
 }
 
 QLabel* 小标题(const QString& text, QWidget* parent) {
@@ -58,18 +58,6 @@ QLineEdit* 输入框(const QString& text, const QString& placeholder, QWidget* p
   auto* edit = new QLineEdit(text, parent);
   edit->setPlaceholderText(placeholder);
   return edit;
-}
-
-QPushButton* 轻量按钮(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QStringLiteral("lightToolButton"));
-  return button;
-}
-
-QTableWidgetItem* 居中项(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(Qt::AlignCenter);
-  return item;
 }
 
 }  // namespace
@@ -97,40 +85,14 @@ void HotColdSortingModule::init_ui() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  auto* left = new QFrame(this);
-  left->setObjectName(QStringLiteral("hotColdLeftPanel"));
-  left->setFixedWidth(330);
-  auto* column = new QVBoxLayout(left);
-  column->setContentsMargins(10, 10, 10, 10);
-  column->setSpacing(10);
-  auto* title = new QLabel(QStringLiteral("冷热排序"), left);
-  title->setObjectName(QStringLiteral("panelTitle"));
-  column->addWidget(title);
-
-  QVBoxLayout* positions = nullptr;
-  QFrame* position_panel = 内框(left, &positions);
-  auto* position_header = new QHBoxLayout();
-  position_header->addWidget(小标题(QStringLiteral("位置选择"), position_panel));
-  position_header->addStretch(1);
-  全选按钮 = new QPushButton(QStringLiteral("全选"), position_panel);
-  全清按钮 = new QPushButton(QStringLiteral("全清"), position_panel);
-  for (QPushButton* button : {全选按钮, 全清按钮}) {
-    button->setObjectName(QStringLiteral("compactButton"));
-    button->setFixedSize(46, 24);
-    position_header->addWidget(button);
-  }
-  positions->addLayout(position_header);
-  m_position_grid = new QGridLayout();
-  m_position_grid->setHorizontalSpacing(8);
-  m_position_grid->setVerticalSpacing(6);
-  positions->addLayout(m_position_grid);
-  任选复选框 = new QCheckBox(k任选, position_panel);
-  任选复选框->setToolTip(QStringLiteral("按所有位置口径的出现次数合计排序生成号码。"));
-  positions->addWidget(任选复选框);
-  column->addWidget(position_panel);
+  const 号码排序左栏 left = 创建号码排序左栏(this, 冷热排序外观());
+  全选按钮 = left.全选按钮;
+  全清按钮 = left.全清按钮;
+  m_position_grid = left.位置网格;
+  任选复选框 = left.任选复选框;
 
   QVBoxLayout* params = nullptr;
-  QFrame* param_panel = 内框(left, &params);
+  QFrame* param_panel = 创建排序内框(left.框, &params);
   auto* period_row = new QHBoxLayout();
   period_row->setSpacing(8);
   period_row->addWidget(小标题(QStringLiteral("统计期数"), param_panel));
@@ -156,77 +118,28 @@ void HotColdSortingModule::init_ui() {
   modes->setExclusive(true);
   modes->addButton(数量模式按钮);
   modes->addButton(序号模式按钮);
-  auto* action_row = new QHBoxLayout();
-  action_row->setSpacing(8);
-  生成按钮 = 轻量按钮(QStringLiteral("号码生成"), param_panel);
-  生成按钮->setFixedHeight(32);
-  自动生成复选框 = new QCheckBox(QStringLiteral("开奖后自动生成号码"), param_panel);
-  数量标签 = new QLabel(QStringLiteral("0注"), param_panel);
-  数量标签->setObjectName(QStringLiteral("countLabel"));
-  数量标签->setFixedWidth(52);
-  数量标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  action_row->addWidget(生成按钮);
-  action_row->addWidget(自动生成复选框, 1);
-  action_row->addWidget(数量标签);
-  params->addLayout(action_row);
-  column->addWidget(param_panel);
+  const 出号动作行 actions = 创建出号动作行(param_panel, 冷热排序外观());
+  生成按钮 = actions.生成按钮;
+  自动生成复选框 = actions.自动生成复选框;
+  数量标签 = actions.数量标签;
+  params->addLayout(actions.行);
+  left.列->addWidget(param_panel);
 
-  号码框 = new ExternalNumberTextEdit(left);
-  号码框->setObjectName(QStringLiteral("externalNumberHandleBox"));
-  号码框->setAccessibleName(QStringLiteral("冷热排序外接取号号码区"));
-  号码框->setPlaceholderText(QStringLiteral("生成后的号码会显示在这里"));
-  号码框->setLineWrapMode(QTextEdit::NoWrap);
-  号码框->setAcceptRichText(false);
-  column->addWidget(号码框, 1);
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(8);
-  复制按钮 = 轻量按钮(QStringLiteral("复制号码"), left);
-  清空按钮 = 轻量按钮(QStringLiteral("清空"), left);
-  出图按钮 = 轻量按钮(QStringLiteral("图"), left);
-  出图按钮->setToolTip(QStringLiteral("按出号框里的号码打开趋势分析图。"));
-  buttons->addWidget(复制按钮);
-  buttons->addWidget(清空按钮);
-  buttons->addWidget(出图按钮);
-  column->addLayout(buttons);
-  row->addWidget(left);
+  const 出号区 output = 添加出号区(left, 冷热排序外观());
+  号码框 = output.号码框;
+  复制按钮 = output.复制按钮;
+  清空按钮 = output.清空按钮;
+  出图按钮 = output.出图按钮;
+  row->addWidget(left.框);
 
   auto* right = new QVBoxLayout();
   right->setContentsMargins(10, 10, 10, 10);
   right->setSpacing(8);
-  auto* stars = new QHBoxLayout();
-  stars->setSpacing(12);
-  auto* star_group = new QButtonGroup(this);
-  star_group->setExclusive(true);
-  for (auto it = 星级名称.constBegin(); it != 星级名称.constEnd(); ++it) {
-    auto* button = new QPushButton(it.value(), this);
-    button->setCheckable(true);
-    button->setFixedSize(76, 30);
-    button->setStyleSheet(数字分析组件::排序星级按钮样式());
-    const int level = it.key();
-    connect(button, &QPushButton::clicked, this, [this, level] { change_star_level(level); });
-    star_group->addButton(button);
-    星级按钮映射.insert(level, button);
-    stars->addWidget(button);
-  }
-  stars->addStretch(1);
-  right->addLayout(stars);
-  排序表格 = new QTableWidget(0, 1, this);
-  排序表格->setObjectName(QStringLiteral("hotColdSortingTable"));
-  排序表格->verticalHeader()->hide();
-  排序表格->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  排序表格->setSelectionBehavior(QAbstractItemView::SelectRows);
-  排序表格->setSelectionMode(QAbstractItemView::SingleSelection);
-  排序表格->setAlternatingRowColors(false);
-  排序表格->verticalHeader()->setDefaultSectionSize(表格行高);
-  排序表格->verticalHeader()->setMinimumSectionSize(表格行高);
-  排序表格->horizontalHeader()->setFixedHeight(30);
-  排序表格->horizontalHeader()->setSectionsClickable(true);
-  排序表格->horizontalHeader()->setSortIndicatorShown(true);
-  排序表格->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  排序表格->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  right->addLayout(创建星级按钮行(this, 星级名称, 星级按钮映射, false,
+                                  [this](int level) { change_star_level(level); }));
+  排序表格 = 创建号码排序表格(this, QStringLiteral("hotColdSortingTable"), 表格行高);
   connect(排序表格->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { handle_header_clicked(column); });
-  enable_whole_row_display(排序表格, 表格行高);
   right->addWidget(排序表格, 1);
   row->addLayout(right, 1);
   main_layout->addLayout(row);
@@ -253,14 +166,7 @@ void HotColdSortingModule::init_ui() {
 
 int HotColdSortingModule::_号码位数() const { return 获取彩种号码位数(当前彩种代码); }
 
-int HotColdSortingModule::_读取当前星级() const {
-  for (auto it = 星级按钮映射.constBegin(); it != 星级按钮映射.constEnd(); ++it) {
-    if (it.value()->isChecked()) {
-      return it.key();
-    }
-  }
-  return 3;
-}
+int HotColdSortingModule::_读取当前星级() const { return 读取选中星级(星级按钮映射, 3); }
 
 void HotColdSortingModule::_重建星级按钮状态() {
   const int digits = _号码位数();
@@ -407,54 +313,16 @@ void HotColdSortingModule::_填充表格() {
   const std::vector<HotColdNumberDetail> sorted =
       分析服务->sort_details(result.detail_list, key, _当前排序降序);
   const int shown = std::min<int>(static_cast<int>(sorted.size()), 表格显示上限);
-
-  排序表格->setUpdatesEnabled(false);
-  排序表格->setRowCount(0);
-  排序表格->setColumnCount(static_cast<int>(headers.size()));
-  排序表格->setHorizontalHeaderLabels(headers);
-  QHeaderView* header = 排序表格->horizontalHeader();
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  for (int c = 0; c < headers.size(); ++c) {
-    const QString& name = headers[c];
-    const int width = name == QStringLiteral("序号")   ? 48
-                      : name == QStringLiteral("号码") ? 76
-                      : name == k任选                  ? 72
-                                      : std::max(72, 18 * static_cast<int>(name.size()) + 18);
-    排序表格->setColumnWidth(c, width);
-  }
-  排序表格->setRowCount(shown);
-  const QColor rank_background(QStringLiteral("#29331a"));
-  const QColor rank_text(主题配置::强调色);
-  const QColor number_text(主题配置::主色浅);
-  const int options = static_cast<int>(result.position_options.size());
+  std::vector<号码排序行> rows;
+  rows.reserve(static_cast<std::size_t>(shown));
   for (int r = 0; r < shown; ++r) {
     const HotColdNumberDetail& detail = sorted[static_cast<std::size_t>(r)];
-    排序表格->setRowHeight(r, 表格行高);
-    QTableWidgetItem* rank = 居中项(QString::number(r));
-    rank->setBackground(rank_background);
-    rank->setForeground(rank_text);
-    排序表格->setItem(r, 0, rank);
-    QTableWidgetItem* number = 居中项(detail.number);
-    number->setForeground(number_text);
-    排序表格->setItem(r, 1, number);
-    for (int o = 0; o <= options; ++o) {
-      const int value = o < options
-                            ? (o < static_cast<int>(detail.count_by_position.values.size())
-                                   ? detail.count_by_position.values[static_cast<std::size_t>(o)]
-                                   : 0)
-                            : detail.optional_count;
-      QTableWidgetItem* item = 居中项(QString::number(value));
-      item->setData(Qt::UserRole, value);
-      排序表格->setItem(r, 2 + o, item);
-    }
+    rows.push_back({&detail.number, &detail.count_by_position.values, detail.optional_count});
   }
-  int indicator = static_cast<int>(headers.indexOf(key));
-  if (indicator < 0) {
-    indicator = 0;
-  }
-  header->setSortIndicator(indicator, _当前排序降序 ? Qt::DescendingOrder : Qt::AscendingOrder);
-  排序表格->setUpdatesEnabled(true);
-  enable_whole_row_display(排序表格)->apply();
+  填充号码排序表格(*排序表格,
+                   {headers, 76, 表格行高, static_cast<int>(headers.indexOf(key)),
+                    _当前排序降序 ? Qt::DescendingOrder : Qt::AscendingOrder},
+                   rows);
 }
 
 void HotColdSortingModule::handle_header_clicked(int column) {
@@ -514,19 +382,12 @@ QString HotColdSortingModule::格式化出号文本(const QStringList& 号码列
 }
 
 void HotColdSortingModule::_设置出号结果(const QStringList& 号码列表) {
-  最近出号号码列表 = 去除重复号码(号码列表);
-  号码框->setPlainText(格式化出号文本(最近出号号码列表));
-  数量标签->setText(QString::number(最近出号号码列表.size()) + QStringLiteral("注"));
+  最近出号号码列表 = 设置出号框号码(*号码框, *数量标签, 号码列表, 10);
 }
 
 void HotColdSortingModule::copy_output() {
-  const QString text = 号码框->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    update_status(QStringLiteral("暂无可复制的冷热排序号码"));
-    return;
-  }
-  QApplication::clipboard()->setText(text);
-  update_status(QStringLiteral("冷热排序号码已复制"));
+  复制出号框文本(*this, *号码框, QStringLiteral("暂无可复制的冷热排序号码"),
+                 QStringLiteral("冷热排序号码已复制"));
 }
 
 void HotColdSortingModule::clear_output() {
@@ -535,12 +396,7 @@ void HotColdSortingModule::clear_output() {
 }
 
 void HotColdSortingModule::_设置全部位置(bool 选中) {
-  for (const auto& [name, box] : 位置复选框映射) {
-    const QSignalBlocker block(box);
-    box->setChecked(选中);
-  }
-  const QSignalBlocker block(任选复选框);
-  任选复选框->setChecked(选中);
+  设置全部位置(位置复选框映射, 任选复选框, 选中);
 }
 
 void HotColdSortingModule::select_all_positions() {
@@ -558,26 +414,7 @@ void HotColdSortingModule::clear_position_selection() {
 }
 
 std::optional<HotColdPositionOption> HotColdSortingModule::_读取出图位置选项() const {
-  const std::vector<HotColdPositionOption>& options = 最近分析结果->position_options;
-  for (const HotColdPositionOption& option : options) {
-    if (option.name == _当前排序列名) {
-      return option;
-    }
-  }
-  for (const auto& [name, box] : 位置复选框映射) {
-    if (!box->isChecked()) {
-      continue;
-    }
-    for (const HotColdPositionOption& option : options) {
-      if (option.name == name) {
-        return option;
-      }
-    }
-  }
-  if (!options.empty()) {
-    return options.front();
-  }
-  return std::nullopt;
+  return 读取出图位置选项(最近分析结果->position_options, _当前排序列名, 位置复选框映射);
 }
 
 出图号码读取结果 HotColdSortingModule::读取出图号码(const QString& 文本, int 星级) {
@@ -598,32 +435,16 @@ void HotColdSortingModule::open_trend_chart() {
     update_status(QStringLiteral("请先选择一个可出图的位置"));
     return;
   }
-  const int star = 最近分析结果->star_level;
-  const 出图号码读取结果 read = 读取出图号码(号码框->toPlainText(), star);
-  if (!read.错误.isEmpty()) {
-    update_status(read.错误);
-    return;
-  }
-  auto* opener = 页面接口<趋势分析打开者>(window());
-  if (opener == nullptr) {
-    update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
-    return;
-  }
-  const QString position = _生成趋势分析位置名称(*option);
-  const QVariantMap payload =
-      号码包出图数据(QStringLiteral("冷热排序"), star, position, option->indices, read.号码列表,
-                     当前彩种代码, 当前彩种名称);
-  opener->打开趋势分析并接收胆组位置(payload);
-  update_status(
-      QStringLiteral("已按出号框%1注号码打开%2趋势图").arg(read.号码列表.size()).arg(position));
+  打开号码包趋势图(
+      *this, 号码框->toPlainText(),
+      {QStringLiteral("冷热排序"), 最近分析结果->star_level, _生成趋势分析位置名称(*option),
+       option->indices, QStringLiteral("出号框只支持纯号码列表，不能带说明文字"), 当前彩种代码,
+       当前彩种名称});
 }
 
 void HotColdSortingModule::_显示空状态(const QString& text) {
   最近分析结果.reset();
-  排序表格->setRowCount(0);
-  排序表格->setColumnCount(1);
-  排序表格->setHorizontalHeaderLabels({QStringLiteral("暂无数据")});
-  enable_whole_row_display(排序表格)->apply();
+  显示号码排序空表(*排序表格);
   _设置出号结果({});
   update_status(text);
 }

@@ -6,8 +6,9 @@
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/出号框工具.h"
+#include "界面模块/通用组件/出号框操作.h"
+#include "界面模块/通用组件/号码排序页组件.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -659,14 +660,7 @@ void DanGroupSortingModule::init_ui() {
 
 int DanGroupSortingModule::_号码位数() const { return 获取彩种号码位数(当前彩种代码); }
 
-int DanGroupSortingModule::_读取星级() const {
-  for (auto it = 星级按钮映射.constBegin(); it != 星级按钮映射.constEnd(); ++it) {
-    if (it.value()->isChecked()) {
-      return it.key();
-    }
-  }
-  return 1;
-}
+int DanGroupSortingModule::_读取星级() const { return 读取选中星级(星级按钮映射, 1); }
 
 int DanGroupSortingModule::_读取胆码数量() const {
   const QListWidgetItem* item = 胆码数量列表控件->currentItem();
@@ -1150,11 +1144,7 @@ void DanGroupSortingModule::_更新出号注数(int 注数) {
 }
 
 void DanGroupSortingModule::_设置出号结果(const QStringList& 号码列表) {
-  最近出号号码列表 = 去除重复号码(号码列表);
-  提取结果框->setUpdatesEnabled(false);
-  提取结果框->setPlainText(_格式化出号号码文本(最近出号号码列表));
-  提取结果框->setUpdatesEnabled(true);
-  _更新出号注数(static_cast<int>(最近出号号码列表.size()));
+  最近出号号码列表 = 设置出号框号码(*提取结果框, *提取注数标签, 号码列表, 20);
 }
 
 void DanGroupSortingModule::update_auto_output() {
@@ -1244,13 +1234,8 @@ void DanGroupSortingModule::_处理出号结果(int 代次,
 }
 
 void DanGroupSortingModule::copy_output() {
-  const QString text = 提取结果框->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    update_status(QStringLiteral("暂无可复制的出号结果"));
-    return;
-  }
-  QApplication::clipboard()->setText(text);
-  update_status(QStringLiteral("出号结果已复制"));
+  复制出号框文本(*this, *提取结果框, QStringLiteral("暂无可复制的出号结果"),
+                 QStringLiteral("出号结果已复制"));
 }
 
 void DanGroupSortingModule::clear_output() {
@@ -1284,24 +1269,10 @@ void DanGroupSortingModule::open_trend_chart() {
     update_status(QStringLiteral("当前分析位置暂时无法出图"));
     return;
   }
-  const int star = static_cast<int>(positions.size());
-  const 出图号码读取结果 read =
-      读取出图号码(提取结果框->toPlainText(), star,
-                   QStringLiteral("出号框只支持纯号码列表，不能带组号、冒号或说明文字"));
-  if (!read.错误.isEmpty()) {
-    update_status(read.错误);
-    return;
-  }
-  auto* opener = 页面接口<趋势分析打开者>(window());
-  if (opener == nullptr) {
-    update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
-    return;
-  }
-  const QVariantMap payload = 号码包出图数据(QStringLiteral("胆组排序"), star, position, positions,
-                                             read.号码列表, 当前彩种代码, 当前彩种名称);
-  opener->打开趋势分析并接收胆组位置(payload);
-  update_status(
-      QStringLiteral("已按出号框%1注号码打开%2趋势图").arg(read.号码列表.size()).arg(position));
+  打开号码包趋势图(*this, 提取结果框->toPlainText(),
+                   {QStringLiteral("胆组排序"), static_cast<int>(positions.size()), position,
+                    positions, QStringLiteral("出号框只支持纯号码列表，不能带组号、冒号或说明文字"),
+                    当前彩种代码, 当前彩种名称});
 }
 
 void DanGroupSortingModule::copy_detail() {
@@ -1309,23 +1280,7 @@ void DanGroupSortingModule::copy_detail() {
     update_status(QStringLiteral("暂无可复制的胆组排序表格"));
     return;
   }
-  QStringList lines;
-  QStringList cells;
-  for (int c = 0; c < 明细表格->columnCount(); ++c) {
-    const QTableWidgetItem* item = 明细表格->horizontalHeaderItem(c);
-    cells << (item == nullptr ? QString()
-                              : item->text().replace(QLatin1Char('\n'), QLatin1Char('/')));
-  }
-  lines << cells.join(QLatin1Char('\t'));
-  for (int r = 0; r < 明细表格->rowCount(); ++r) {
-    cells.clear();
-    for (int c = 0; c < 明细表格->columnCount(); ++c) {
-      const QTableWidgetItem* item = 明细表格->item(r, c);
-      cells << (item == nullptr ? QString() : item->text());
-    }
-    lines << cells.join(QLatin1Char('\t'));
-  }
-  QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+  QApplication::clipboard()->setText(表格制表文本(*明细表格));
   update_status(QStringLiteral("胆组排序表格已复制"));
 }
 

@@ -4,10 +4,10 @@
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/出号框工具.h"
+#include "界面模块/通用组件/出号框操作.h"
 #include "界面模块/通用组件/号码排序页样式.h"
+#include "界面模块/通用组件/号码排序页组件.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -36,20 +36,15 @@ const QString k遗漏排序任务 = QStringLiteral("遗漏排序");
 const QString k遗漏排序等待 = QStringLiteral("当前彩种数据同步后显示遗漏排序。");
 const QString k遗漏任选 = QStringLiteral("任选");
 
-QFrame* 遗漏内框(QWidget* parent, QVBoxLayout** layout) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("innerPanel"));
-  *layout = new QVBoxLayout(frame);
-  (*layout)->setContentsMargins(10, 8, 10, 8);
-  (*layout)->setSpacing(8);
-  return frame;
-}
-
-QPushButton* 遗漏工具按钮(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QStringLiteral("lightToolButton"));
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
+const 号码排序页外观& 遗漏排序外观() {
+  static const 号码排序页外观 look{QStringLiteral("omissionLeftPanel"),
+                                   QStringLiteral("遗漏排序"),
+                                   QStringLiteral("遗漏排序外接取号号码区"),
+                                   true,
+                                   6,
+                                   true,
+                                   QStringLiteral("按所有位置口径里的最小遗漏值排序生成号码。")};
+  return look;
 }
 
 }  // namespace
@@ -78,125 +73,44 @@ void OmissionSortingModule::init_ui() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  auto* left = new QFrame(this);
-  left->setObjectName(QStringLiteral("omissionLeftPanel"));
-  left->setFixedWidth(330);
-  auto* column = new QVBoxLayout(left);
-  column->setContentsMargins(10, 10, 10, 10);
-  column->setSpacing(10);
-  auto* title = new QLabel(QStringLiteral("遗漏排序"), left);
-  title->setObjectName(QStringLiteral("panelTitle"));
-  column->addWidget(title);
-
-  QVBoxLayout* positions = nullptr;
-  QFrame* position_panel = 遗漏内框(left, &positions);
-  auto* head = new QHBoxLayout();
-  head->setSpacing(6);
-  auto* section = new QLabel(QStringLiteral("位置选择"), position_panel);
-  section->setObjectName(QStringLiteral("sectionLabel"));
-  head->addWidget(section);
-  head->addStretch(1);
-  全选按钮 = new QPushButton(QStringLiteral("全选"), position_panel);
-  全清按钮 = new QPushButton(QStringLiteral("全清"), position_panel);
-  for (QPushButton* button : {全选按钮, 全清按钮}) {
-    button->setObjectName(QStringLiteral("compactButton"));
-    button->setFixedSize(46, 24);
-    button->setCursor(Qt::PointingHandCursor);
-    head->addWidget(button);
-  }
-  positions->addLayout(head);
-  m_position_grid = new QGridLayout();
-  m_position_grid->setHorizontalSpacing(8);
-  m_position_grid->setVerticalSpacing(6);
-  positions->addLayout(m_position_grid);
-  任选复选框 = new QCheckBox(k遗漏任选, position_panel);
-  任选复选框->setChecked(true);
-  任选复选框->setToolTip(QStringLiteral("按所有位置口径里的最小遗漏值排序生成号码。"));
-  positions->addWidget(任选复选框);
-  column->addWidget(position_panel);
+  const 号码排序左栏 left = 创建号码排序左栏(this, 遗漏排序外观());
+  全选按钮 = left.全选按钮;
+  全清按钮 = left.全清按钮;
+  m_position_grid = left.位置网格;
+  任选复选框 = left.任选复选框;
 
   QVBoxLayout* ranks = nullptr;
-  QFrame* rank_panel = 遗漏内框(left, &ranks);
+  QFrame* rank_panel = 创建排序内框(left.框, &ranks);
   auto* rank_label = new QLabel(QStringLiteral("要选择号码的序号（按遗漏最小排序）"), rank_panel);
   rank_label->setObjectName(QStringLiteral("sectionLabel"));
   ranks->addWidget(rank_label);
   序号范围输入框 = new QLineEdit(QStringLiteral("500-999"), rank_panel);
   序号范围输入框->setPlaceholderText(QStringLiteral("例如：500-999"));
   ranks->addWidget(序号范围输入框);
-  auto* action_row = new QHBoxLayout();
-  action_row->setSpacing(8);
-  生成按钮 = 遗漏工具按钮(QStringLiteral("号码生成"), rank_panel);
-  生成按钮->setFixedHeight(32);
-  自动生成复选框 = new QCheckBox(QStringLiteral("开奖后自动生成号码"), rank_panel);
-  数量标签 = new QLabel(QStringLiteral("0注"), rank_panel);
-  数量标签->setObjectName(QStringLiteral("countLabel"));
-  数量标签->setFixedWidth(52);
-  数量标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  action_row->addWidget(生成按钮);
-  action_row->addWidget(自动生成复选框, 1);
-  action_row->addWidget(数量标签);
-  ranks->addLayout(action_row);
-  column->addWidget(rank_panel);
+  const 出号动作行 actions = 创建出号动作行(rank_panel, 遗漏排序外观());
+  生成按钮 = actions.生成按钮;
+  自动生成复选框 = actions.自动生成复选框;
+  数量标签 = actions.数量标签;
+  ranks->addLayout(actions.行);
+  left.列->addWidget(rank_panel);
 
-  号码框 = new ExternalNumberTextEdit(left);
-  号码框->setObjectName(QStringLiteral("externalNumberHandleBox"));
-  号码框->setAccessibleName(QStringLiteral("遗漏排序外接取号号码区"));
-  号码框->setPlaceholderText(QStringLiteral("生成后的号码会显示在这里"));
-  号码框->setAcceptRichText(false);
-  号码框->setLineWrapMode(QTextEdit::NoWrap);
-  column->addWidget(号码框, 1);
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(8);
-  复制按钮 = 遗漏工具按钮(QStringLiteral("复制号码"), left);
-  清空按钮 = 遗漏工具按钮(QStringLiteral("清空"), left);
-  出图按钮 = 遗漏工具按钮(QStringLiteral("图"), left);
-  出图按钮->setToolTip(QStringLiteral("按出号框里的号码打开趋势分析图。"));
-  for (QPushButton* button : {复制按钮, 清空按钮, 出图按钮}) {
-    buttons->addWidget(button);
-  }
-  column->addLayout(buttons);
-  row->addWidget(left);
+  const 出号区 output = 添加出号区(left, 遗漏排序外观());
+  号码框 = output.号码框;
+  复制按钮 = output.复制按钮;
+  清空按钮 = output.清空按钮;
+  出图按钮 = output.出图按钮;
+  row->addWidget(left.框);
 
   auto* work = new QWidget(this);
   work->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* right = new QVBoxLayout(work);
   right->setContentsMargins(10, 10, 10, 10);
   right->setSpacing(8);
-  auto* stars = new QHBoxLayout();
-  stars->setSpacing(12);
-  auto* star_group = new QButtonGroup(this);
-  star_group->setExclusive(true);
-  for (auto it = 星级名称.constBegin(); it != 星级名称.constEnd(); ++it) {
-    auto* button = new QPushButton(it.value(), work);
-    button->setCheckable(true);
-    button->setFixedSize(76, 30);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(数字分析组件::排序星级按钮样式());
-    const int level = it.key();
-    connect(button, &QPushButton::clicked, this, [this, level] { change_star_level(level); });
-    star_group->addButton(button, level);
-    星级按钮映射.insert(level, button);
-    stars->addWidget(button);
-  }
-  stars->addStretch(1);
-  right->addLayout(stars);
-  排序表格 = new QTableWidget(0, 1, work);
-  排序表格->setObjectName(QStringLiteral("omissionTable"));
-  排序表格->verticalHeader()->hide();
-  排序表格->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  排序表格->setSelectionBehavior(QAbstractItemView::SelectRows);
-  排序表格->setSelectionMode(QAbstractItemView::SingleSelection);
-  排序表格->setAlternatingRowColors(false);
-  排序表格->verticalHeader()->setDefaultSectionSize(表格行高);
-  排序表格->verticalHeader()->setMinimumSectionSize(表格行高);
-  排序表格->horizontalHeader()->setFixedHeight(30);
-  排序表格->horizontalHeader()->setSectionsClickable(true);
-  排序表格->horizontalHeader()->setSortIndicatorShown(true);
-  排序表格->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  排序表格->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  right->addLayout(创建星级按钮行(work, 星级名称, 星级按钮映射, true,
+                                  [this](int level) { change_star_level(level); }));
+  排序表格 = 创建号码排序表格(work, QStringLiteral("omissionTable"), 表格行高);
   connect(排序表格->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { handle_header_clicked(column); });
-  enable_whole_row_display(排序表格, 表格行高);
   right->addWidget(排序表格, 1);
   row->addWidget(work, 1);
   main_layout->addLayout(row);
@@ -218,14 +132,7 @@ void OmissionSortingModule::init_ui() {
 
 int OmissionSortingModule::_号码位数() const { return 获取彩种号码位数(当前彩种代码); }
 
-int OmissionSortingModule::_读取当前星级() const {
-  for (auto it = 星级按钮映射.constBegin(); it != 星级按钮映射.constEnd(); ++it) {
-    if (it.value()->isChecked()) {
-      return it.key();
-    }
-  }
-  return 3;
-}
+int OmissionSortingModule::_读取当前星级() const { return 读取选中星级(星级按钮映射, 3); }
 
 void OmissionSortingModule::_重建星级按钮状态() {
   const int top = std::min(3, _号码位数());
@@ -321,55 +228,15 @@ void OmissionSortingModule::_填充表格() {
   const std::vector<OmissionNumberDetail> sorted =
       分析服务->sort_details(result.detail_list, key, _当前排序升序);
 
-  排序表格->setUpdatesEnabled(false);
-  排序表格->setRowCount(0);
-  排序表格->setColumnCount(static_cast<int>(headers.size()));
-  排序表格->setHorizontalHeaderLabels(headers);
-  QHeaderView* header = 排序表格->horizontalHeader();
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  for (int c = 0; c < headers.size(); ++c) {
-    const QString& name = headers[c];
-    const int width = c == 0   ? 48
-                      : c == 1 ? 70
-                      : c == headers.size() - 1
-                          ? 72
-                          : std::max(72, 18 * static_cast<int>(name.size()) + 18);
-    排序表格->setColumnWidth(c, width);
+  std::vector<号码排序行> rows;
+  rows.reserve(sorted.size());
+  for (const OmissionNumberDetail& detail : sorted) {
+    rows.push_back({&detail.number, &detail.omission_by_position.values, detail.optional_omission});
   }
-  const int rows = static_cast<int>(sorted.size());
-  排序表格->setRowCount(rows);
-  const QColor rank_background(QStringLiteral("#29331a"));
-  const QColor rank_text(主题配置::强调色);
-  const QColor number_text(主题配置::主色浅);
-  const int options = static_cast<int>(result.position_options.size());
-  for (int r = 0; r < rows; ++r) {
-    const OmissionNumberDetail& detail = sorted[static_cast<std::size_t>(r)];
-    排序表格->setRowHeight(r, 表格行高);
-    auto* rank = new QTableWidgetItem(QString::number(r));
-    rank->setTextAlignment(Qt::AlignCenter);
-    rank->setBackground(rank_background);
-    rank->setForeground(rank_text);
-    排序表格->setItem(r, 0, rank);
-    auto* number = new QTableWidgetItem(detail.number);
-    number->setTextAlignment(Qt::AlignCenter);
-    number->setForeground(number_text);
-    排序表格->setItem(r, 1, number);
-    const std::vector<int>& values = detail.omission_by_position.values;
-    for (int o = 0; o <= options; ++o) {
-      const int value =
-          o < options
-              ? (o < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(o)] : 0)
-              : detail.optional_omission;
-      auto* item = new QTableWidgetItem(QString::number(value));
-      item->setTextAlignment(Qt::AlignCenter);
-      item->setData(Qt::UserRole, value);
-      排序表格->setItem(r, 2 + o, item);
-    }
-  }
-  const int indicator = std::max(0, static_cast<int>(headers.indexOf(key)));
-  header->setSortIndicator(indicator, _当前排序升序 ? Qt::AscendingOrder : Qt::DescendingOrder);
-  排序表格->setUpdatesEnabled(true);
-  enable_whole_row_display(排序表格)->apply();
+  填充号码排序表格(*排序表格,
+                   {headers, 70, 表格行高, static_cast<int>(headers.indexOf(key)),
+                    _当前排序升序 ? Qt::AscendingOrder : Qt::DescendingOrder},
+                   rows);
 }
 
 void OmissionSortingModule::handle_header_clicked(int column) {
@@ -422,19 +289,12 @@ void OmissionSortingModule::update_auto_output() {
 }
 
 void OmissionSortingModule::_设置出号结果(const QStringList& 号码列表) {
-  最近出号号码列表 = 去除重复号码(号码列表);
-  号码框->setPlainText(格式化号码行(最近出号号码列表, 10));
-  数量标签->setText(QString::number(最近出号号码列表.size()) + QStringLiteral("注"));
+  最近出号号码列表 = 设置出号框号码(*号码框, *数量标签, 号码列表, 10);
 }
 
 void OmissionSortingModule::copy_output() {
-  const QString text = 号码框->toPlainText().trimmed();
-  if (text.isEmpty()) {
-    update_status(QStringLiteral("暂无可复制的遗漏排序号码"));
-    return;
-  }
-  QApplication::clipboard()->setText(text);
-  update_status(QStringLiteral("遗漏排序号码已复制"));
+  复制出号框文本(*this, *号码框, QStringLiteral("暂无可复制的遗漏排序号码"),
+                 QStringLiteral("遗漏排序号码已复制"));
 }
 
 void OmissionSortingModule::clear_output() {
@@ -447,31 +307,12 @@ void OmissionSortingModule::copy_detail() {
     update_status(QStringLiteral("暂无可复制的遗漏排序表格"));
     return;
   }
-  QStringList lines;
-  QStringList cells;
-  for (int c = 0; c < 排序表格->columnCount(); ++c) {
-    cells << 排序表格->horizontalHeaderItem(c)->text();
-  }
-  lines << cells.join(QLatin1Char('\t'));
-  for (int r = 0; r < 排序表格->rowCount(); ++r) {
-    cells.clear();
-    for (int c = 0; c < 排序表格->columnCount(); ++c) {
-      const QTableWidgetItem* item = 排序表格->item(r, c);
-      cells << (item == nullptr ? QString() : item->text());
-    }
-    lines << cells.join(QLatin1Char('\t'));
-  }
-  QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+  QApplication::clipboard()->setText(表格制表文本(*排序表格));
   update_status(QStringLiteral("遗漏排序表格已复制"));
 }
 
 void OmissionSortingModule::_设置全部位置(bool 选中) {
-  for (const auto& [name, box] : 位置复选框映射) {
-    const QSignalBlocker block(box);
-    box->setChecked(选中);
-  }
-  const QSignalBlocker block(任选复选框);
-  任选复选框->setChecked(选中);
+  设置全部位置(位置复选框映射, 任选复选框, 选中);
 }
 
 void OmissionSortingModule::select_all_positions() {
@@ -485,26 +326,7 @@ void OmissionSortingModule::clear_position_selection() {
 }
 
 std::optional<OmissionPositionOption> OmissionSortingModule::_读取出图位置选项() const {
-  const std::vector<OmissionPositionOption>& options = 最近分析结果->position_options;
-  for (const OmissionPositionOption& option : options) {
-    if (option.name == _当前排序列名) {
-      return option;
-    }
-  }
-  for (const auto& [name, box] : 位置复选框映射) {
-    if (!box->isChecked()) {
-      continue;
-    }
-    for (const OmissionPositionOption& option : options) {
-      if (option.name == name) {
-        return option;
-      }
-    }
-  }
-  if (!options.empty()) {
-    return options.front();
-  }
-  return std::nullopt;
+  return 读取出图位置选项(最近分析结果->position_options, _当前排序列名, 位置复选框映射);
 }
 
 void OmissionSortingModule::open_trend_chart() {
@@ -517,34 +339,17 @@ void OmissionSortingModule::open_trend_chart() {
     update_status(QStringLiteral("请先生成遗漏排序结果，再点击图"));
     return;
   }
-  const int star = 最近分析结果->star_level;
-  const 出图号码读取结果 read = 读取出图号码(
-      号码框->toPlainText(), star, QStringLiteral("出号框只支持纯号码列表，不能带说明文字"));
-  if (!read.错误.isEmpty()) {
-    update_status(read.错误);
-    return;
-  }
-  auto* opener = 页面接口<趋势分析打开者>(window());
-  if (opener == nullptr) {
-    update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
-    return;
-  }
   const QString position =
       option->indices.size() == 1 ? option->name + QStringLiteral("位") : option->name;
-  const QVariantMap payload =
-      号码包出图数据(QStringLiteral("遗漏排序"), star, position, option->indices, read.号码列表,
-                     当前彩种代码, 当前彩种名称);
-  opener->打开趋势分析并接收胆组位置(payload);
-  update_status(
-      QStringLiteral("已按出号框%1注号码打开%2趋势图").arg(read.号码列表.size()).arg(position));
+  打开号码包趋势图(
+      *this, 号码框->toPlainText(),
+      {QStringLiteral("遗漏排序"), 最近分析结果->star_level, position, option->indices,
+       QStringLiteral("出号框只支持纯号码列表，不能带说明文字"), 当前彩种代码, 当前彩种名称});
 }
 
 void OmissionSortingModule::_显示空状态(const QString& text) {
   最近分析结果.reset();
-  排序表格->setRowCount(0);
-  排序表格->setColumnCount(1);
-  排序表格->setHorizontalHeaderLabels({QStringLiteral("暂无数据")});
-  enable_whole_row_display(排序表格)->apply();
+  显示号码排序空表(*排序表格);
   _设置出号结果({});
   update_status(text);
 }

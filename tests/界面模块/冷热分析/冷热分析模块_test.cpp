@@ -1,7 +1,6 @@
 #include "界面模块/冷热分析/冷热分析模块.h"
 
-#include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/数据服务状态/ui_wait.h"
+#include "界面模块/分析页测试夹具.h"
 #include "界面模块/通用组件/数字柱状图组件.h"
 
 #include <QApplication>
@@ -14,31 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-class 冷热页 : public ::testing::Test {
+class 冷热页 : public 分析页夹具<冷热分析模块> {
  protected:
-  void SetUp() override {
+  void 写入开奖() override {
     store.写入("trx_ffc", 生成开奖号码(150, 5));
     store.写入("pl3", 生成开奖号码(40, 3, 11));
-    page.reset(BaseModule::create<冷热分析模块>(nullptr, store.查询服务()));
-    QObject::connect(page.get(), &BaseModule::status_changed,
-                     [this](const QString& text) { statuses << text; });
   }
-  void TearDown() override { page->cleanup(); }
-  void 等待() {
-    ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
-  }
-  void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
-    等待();
-  }
-
-  测试开奖库 store;
-  std::unique_ptr<冷热分析模块> page;
-  QStringList statuses;
 };
 
 TEST_F(冷热页, 收到彩种前拒绝计算) {

@@ -1,8 +1,6 @@
 #include "界面模块/冷热排序/冷热排序模块.h"
 
-#include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/数据服务状态/ui_wait.h"
+#include "界面模块/分析页测试夹具.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QApplication>
@@ -22,53 +20,7 @@
 
 namespace {
 
-// Stands in for the main window: takes the payload the trend page would get.
-class 假主窗口 : public QWidget, public TrendChartOpener {
- public:
-  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override { payloads << payload; }
-  QList<QVariantMap> payloads;
-};
-
-class 排序页 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    store.写入("trx_ffc", 生成开奖号码(300, 5));
-    store.写入("pl3", 生成开奖号码(60, 3, 11));
-    page = BaseModule::create<冷热排序模块>(nullptr, store.查询服务());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(page);
-    QObject::connect(page, &BaseModule::status_changed,
-                     [this](const QString& text) { statuses << text; });
-  }
-  void TearDown() override { page->cleanup(); }
-  void 等待() {
-    ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
-  }
-  void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
-    等待();
-  }
-  QCheckBox* 选项(const QString& name) {
-    for (const auto& [n, box] : page->位置复选框映射) {
-      if (n == name) {
-        return box;
-      }
-    }
-    return nullptr;
-  }
-  QStringList 表头() {
-    QStringList out;
-    for (int c = 0; c < page->排序表格->columnCount(); ++c) {
-      out << page->排序表格->horizontalHeaderItem(c)->text();
-    }
-    return out;
-  }
-
-  测试开奖库 store;
-  假主窗口 window;
-  冷热排序模块* page = nullptr;
-  QStringList statuses;
-};
+class 排序页 : public 号码排序页夹具<冷热排序模块> {};
 
 TEST_F(排序页, 收到彩种前是空表) {
   EXPECT_EQ(表头(), QStringList{"暂无数据"});

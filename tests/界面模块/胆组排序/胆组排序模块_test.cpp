@@ -1,8 +1,6 @@
 #include "界面模块/胆组排序/胆组排序模块.h"
 
-#include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/数据服务状态/ui_wait.h"
+#include "界面模块/分析页测试夹具.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QApplication>
@@ -26,12 +24,6 @@
 
 namespace {
 
-class 假窗口 : public QWidget, public TrendChartOpener {
- public:
-  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override { payloads << payload; }
-  QList<QVariantMap> payloads;
-};
-
 // The separator setting of a fresh settings file.
 class 分隔符设置 {
  public:
@@ -48,22 +40,8 @@ class 分隔符设置 {
   ScopedEnv env;
 };
 
-class 胆组页 : public ::testing::Test {
+class 胆组页 : public 分析页夹具<胆组排序模块> {
  protected:
-  void SetUp() override {
-    store.写入("trx_ffc", 生成开奖号码(300, 5));
-    store.写入("pl3", 生成开奖号码(60, 3, 11));
-    page = BaseModule::create<胆组排序模块>(nullptr, store.查询服务());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(page);
-    QObject::connect(page, &BaseModule::status_changed,
-                     [this](const QString& text) { statuses << text; });
-  }
-  void TearDown() override {
-    if (page != nullptr) {
-      page->cleanup();
-    }
-  }
   // Runs what waits without sitting out the debounce; an output that waits
   // for a matrix result stays waiting.
   void 算完() {
@@ -100,11 +78,6 @@ class 胆组页 : public ::testing::Test {
     }
     return out;
   }
-
-  测试开奖库 store;
-  假窗口 window;
-  胆组排序模块* page = nullptr;
-  QStringList statuses;
 };
 
 TEST(胆组并组出号, 规则表) {

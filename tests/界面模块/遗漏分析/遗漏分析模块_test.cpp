@@ -1,8 +1,7 @@
 #include "界面模块/遗漏分析/遗漏分析模块.h"
 
 #include "界面模块/主题配置.h"
-#include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/数据服务状态/ui_wait.h"
+#include "界面模块/分析页测试夹具.h"
 #include "界面模块/通用组件/数字柱状图组件.h"
 
 #include <QApplication>
@@ -15,13 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-class 遗漏页 : public ::testing::Test {
+class 遗漏页 : public 分析页夹具<遗漏分析模块> {
  protected:
-  void SetUp() override {
+  void 写入开奖() override {
     // 万 never shows 9 in these draws; the newest draw is 12345.
     QStringList draws = 生成开奖号码(149, 5);
     for (QString& draw : draws) {
@@ -30,17 +27,6 @@ class 遗漏页 : public ::testing::Test {
     draws << "12345";
     store.写入("trx_ffc", draws);
     store.写入("pl3", 生成开奖号码(40, 3, 11));
-    page.reset(BaseModule::create<遗漏分析模块>(nullptr, store.查询服务()));
-    QObject::connect(page.get(), &BaseModule::status_changed,
-                     [this](const QString& text) { statuses << text; });
-  }
-  void TearDown() override { page->cleanup(); }
-  void 等待() {
-    ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
-  }
-  void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
-    等待();
   }
   int 行(int digit) {
     for (int r = 0; r < page->明细表格->rowCount(); ++r) {
@@ -50,10 +36,6 @@ class 遗漏页 : public ::testing::Test {
     }
     return -1;
   }
-
-  测试开奖库 store;
-  std::unique_ptr<遗漏分析模块> page;
-  QStringList statuses;
 };
 
 TEST_F(遗漏页, 收到彩种前只显示等待) {
