@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "common/时钟工具.h"
+#include "日志模块/日志工具.h"
 #include "界面模块/指标分析/VelquaAI候选报告详情窗口.h"
 #include "界面模块/指标分析/VelquaAI详情窗口部件.h"
 
@@ -232,12 +233,21 @@ void VelquaAIBackgroundDetailWindow::读取(bool 先清理记录) {
         if (先清理记录) cache->清理后台任务执行记录();
         return 读取VelquaAI后台详情数据(*cache, *archive, evaluator);
       },
-      [this, generation](VelquaAI后台详情数据 data) {
-        // A clear and a refresh may overlap; the later start wins.
-        if (generation < m_shown_generation) return;
-        m_shown_generation = generation;
-        显示(std::move(data));
+      [this, generation](VelquaAI后台详情数据 data) { 显示(generation, std::move(data)); },
+      [this, generation](std::exception_ptr error) {
+        // The sources read defensively; should one still throw, the cards
+        // show their empty notes rather than a blank window.
+        获取日志器("VelquaAI后台详情窗口")
+            ->warn("读取后台结果失败：{}", 后台任务::失败文本(error, QStringLiteral("未知错误")));
+        显示(generation, VelquaAI后台详情数据{});
       });
+}
+
+void VelquaAIBackgroundDetailWindow::显示(int generation, VelquaAI后台详情数据 data) {
+  // A clear and a refresh may overlap; the later start wins.
+  if (generation < m_shown_generation) return;
+  m_shown_generation = generation;
+  显示(std::move(data));
 }
 
 void VelquaAIBackgroundDetailWindow::显示(VelquaAI后台详情数据 data) {

@@ -55,6 +55,7 @@ class VelquaAIBackgroundDetailWindow : public QDialog {
 
  private:
   void 读取(bool 先清理记录);
+  void 显示(int generation, VelquaAI后台详情数据 data);
   void 显示(VelquaAI后台详情数据 data);
   void 打开候选报告(const nlohmann::ordered_json& 摘要);
 
