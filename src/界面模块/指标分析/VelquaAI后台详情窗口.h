@@ -49,7 +49,6 @@ class VelquaAIBackgroundDetailWindow : public QDialog {
 
   // Refreshes whose cards are on screen (tests wait on it).
   int 已显示刷新次数() const { return m_shown; }
-  const VelquaAI后台详情数据& 当前数据() const { return m_data; }
   QPushButton* 刷新按钮() const { return m_refresh; }
   QPushButton* 清理记录按钮() const { return m_clear; }
 
