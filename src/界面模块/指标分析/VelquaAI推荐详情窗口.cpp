@@ -1,6 +1,8 @@
 #include "界面模块/指标分析/VelquaAI推荐详情窗口.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/指标分析/VelquaAI后台详情窗口.h"
+#include "界面模块/指标分析/VelquaAI详情窗口部件.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,15 +16,7 @@
 
 namespace {
 
-const QString 分隔 = QString(QChar(0x3000));
-
-QString 固定(double v, int 位数) { return QString::number(v, 'f', 位数); }
-QString 带号(double v, int 位数) {
-  return (v < 0 ? QString() : QStringLiteral("+")) + 固定(v, 位数);
-}
-QString 百分(double v, int 位数) { return 固定(v * 100.0, 位数) + QStringLiteral("%"); }
-QString 带号百分(double v, int 位数) { return 带号(v * 100.0, 位数) + QStringLiteral("%"); }
-QString 连接(const QStringList& 项) { return 项.join(分隔); }
+using namespace VelquaAI详情部件;
 
 // Reads the key figures with the card tables' fallbacks.
 class 关键数据读取 {
@@ -61,47 +55,6 @@ class 关键数据读取 {
   const VelquaAI关键数据& m_data;
 };
 
-QString _正文样式(const QString& 颜色, int 字号, bool 粗体 = false) {
-  return QStringLiteral("color: %1; background: transparent; border: none; font-size: %2px;%3")
-      .arg(颜色)
-      .arg(字号)
-      .arg(粗体 ? QStringLiteral(" font-weight: bold;") : QString());
-}
-
-QString _窗口样式() {
-  using T = 主题配置;
-  return QStringLiteral(
-             "QDialog { background-color: %1; color: %2; font-family: \"%3\"; }\n"
-             "QPushButton { background-color: %4; color: %2; border: 1px solid %5; "
-             "border-radius: 6px; padding: 6px 12px; }\n"
-             "QPushButton:hover { background-color: %6; border: 1px solid %7; }\n"
-             "QProgressBar { background-color: %1; border: none; border-radius: 4px; }\n"
-             "QProgressBar::chunk { background-color: %7; border-radius: 4px; }\n")
-      .arg(T::背景色, T::文本色, T::字体族, T::主色深, T::边框亮色, T::面板浅色, T::主色);
-}
-
-QLabel* _创建说明标签(const QString& 文字) {
-  auto* label = new QLabel(文字);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setStyleSheet(_正文样式(主题配置::次要文本色, 13));
-  return label;
-}
-
-// Rich text would fold the ideographic spaces between items.
-QString 保留空白(const QString& html) {
-  return QStringLiteral("<span style=\"white-space: pre-wrap;\">%1</span>").arg(html);
-}
-
-QLabel* _创建段落(const QString& 标题, const QString& 内容) {
-  auto* label = new QLabel(
-      保留空白(QStringLiteral("<b>%1</b>：%2").arg(标题.toHtmlEscaped(), 内容.toHtmlEscaped())));
-  label->setTextFormat(Qt::RichText);
-  label->setWordWrap(true);
-  label->setStyleSheet(_正文样式(主题配置::次要文本色, 13));
-  return label;
-}
-
 QLabel* _创建徽章(const QString& 文字, const QString& 背景) {
   auto* label = new QLabel(文字);
   label->setTextFormat(Qt::PlainText);
@@ -111,23 +64,6 @@ QLabel* _创建徽章(const QString& 文字, const QString& 背景) {
                      "padding: 3px 9px; font-size: 12px; font-weight: bold;")
           .arg(背景));
   return label;
-}
-
-QVBoxLayout* _创建卡片(QVBoxLayout* 容器, const QString& 标题) {
-  auto* card = new QFrame;
-  card->setObjectName(QStringLiteral("basisCard"));
-  card->setStyleSheet(
-      QStringLiteral("QFrame#basisCard { background-color: %1; border: 1px solid %2; "
-                     "border-radius: 8px; }")
-          .arg(主题配置::面板色, 主题配置::边框色));
-  auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(14, 12, 14, 12);
-  layout->setSpacing(8);
-  auto* title = new QLabel(标题);
-  title->setStyleSheet(主题配置::标题文字样式(15));
-  layout->addWidget(title);
-  容器->addWidget(card);
-  return layout;
 }
 
 const VelquaAI回测周期统计* 周期统计(const VelquaAI候选回测成绩& 候选, int 观察期数) {
@@ -333,15 +269,9 @@ void 回测卡(QVBoxLayout* 容器, const VelquaAI推荐结果& r) {
 void 评分明细卡(QVBoxLayout* 容器, const VelquaAI推荐结果& r) {
   QVBoxLayout* card = _创建卡片(容器, QStringLiteral("4. 当前规则权重评分明细"));
   for (const VelquaAI评分项& item : r.评分项列表) {
-    auto* block = new QFrame;
-    block->setObjectName(QStringLiteral("scoreBlock"));
-    block->setStyleSheet(
-        QStringLiteral("QFrame#scoreBlock { background-color: %1; border: 1px solid %2; "
-                       "border-radius: 6px; }")
-            .arg(主题配置::输入框色, 主题配置::边框色));
+    QFrame* block = 创建明细块();
     auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(6);
+    设置明细块边距(layout, 6);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
@@ -413,41 +343,18 @@ QString _格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期
 VelquaAIRecommendationDetailWindow::VelquaAIRecommendationDetailWindow(
     QWidget* parent, const VelquaAI推荐结果& 推荐结果)
     : QDialog(parent), m_推荐结果(推荐结果) {
-  setWindowTitle(QStringLiteral("VelquaAI推荐依据"));
-  setModal(true);
-  resize(820, 680);
-  setStyleSheet(_窗口样式());
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 16, 16, 16);
-  outer->setSpacing(12);
-
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(QStringLiteral("VelquaAI推荐依据"));
-  title->setStyleSheet(主题配置::标题文字样式(18));
-  top->addWidget(title);
-  top->addStretch(1);
-  m_后台结果按钮 = new QPushButton(QStringLiteral("后台结果"));
-  m_后台结果按钮->setCursor(Qt::PointingHandCursor);
+  QVBoxLayout* outer = 设置窗口框架(this, QStringLiteral("VelquaAI推荐依据"), 820, 680);
+  m_后台结果按钮 = 创建按钮(QStringLiteral("后台结果"));
   connect(m_后台结果按钮, &QPushButton::clicked, this,
           &VelquaAIRecommendationDetailWindow::_打开后台详情);
-  top->addWidget(m_后台结果按钮);
-  auto* close = new QPushButton(QStringLiteral("关闭"));
-  close->setCursor(Qt::PointingHandCursor);
+  QPushButton* close = 创建按钮(QStringLiteral("关闭"));
   close->setFixedWidth(86);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  top->addWidget(close);
-  outer->addLayout(top);
+  创建顶栏(outer, QStringLiteral("VelquaAI推荐依据"), {m_后台结果按钮, close});
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(主题配置::图表滚动区样式());
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("basisContent"));
-  content->setStyleSheet(QStringLiteral("QWidget#basisContent { background: transparent; }"));
-  auto* cards = new QVBoxLayout(content);
-  cards->setContentsMargins(0, 0, 0, 0);
-  cards->setSpacing(12);
+  QScrollArea* scroll = 创建滚动区(outer);
+  QVBoxLayout* cards = nullptr;
+  QWidget* content = 创建滚动内容(&cards);
   结论卡(cards, m_推荐结果);
   融合卡(cards, m_推荐结果);
   回测卡(cards, m_推荐结果);
@@ -456,10 +363,9 @@ VelquaAIRecommendationDetailWindow::VelquaAIRecommendationDetailWindow(
   风险卡(cards);
   cards->addStretch(1);
   scroll->setWidget(content);
-  outer->addWidget(scroll, 1);
 }
 
 void VelquaAIRecommendationDetailWindow::_打开后台详情() {
-  // The background detail window is not part of this build yet; the button
-  // stays so the layout is final.
+  VelquaAI后台详情窗口 dialog(this);
+  dialog.exec();
 }
