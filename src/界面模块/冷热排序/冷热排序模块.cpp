@@ -6,12 +6,10 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/通用组件/出号框工具.h"
 #include "界面模块/通用组件/出号框操作.h"
-#include "界面模块/通用组件/号码排序页样式.h"
+#include "界面模块/通用组件/号码排序页.h"
 #include "界面模块/通用组件/号码排序页组件.h"
 #include "界面模块/通用组件/外部号码文本框.h"
-#include "界面模块/通用组件/彩种上下文.h"
 #include "界面模块/通用组件/数字分析组件.h"
-#include "网络数据平台/默认彩种配置.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,19 +30,16 @@
 
 namespace {
 
-const QString k排序任务 = QStringLiteral("冷热排序");
-const QString k排序等待上下文 = QStringLiteral("当前彩种数据同步后显示冷热排序。");
 const QString k任选 = QStringLiteral("任选");
 const QString k无结果 = QStringLiteral("暂无可用于生成号码的冷热排序结果");
 
 const 号码排序页外观& 冷热排序外观() {
-  static const 号码排序页外观 look{QStringLiteral("hotColdLeftPanel"),
-                                   QStringLiteral("冷热排序"),
-                                   QStringLiteral("冷热排序外接取号号码区"),
-                                   false,
-                                   std::nullopt,
-                                   false,
-                                   QStringLiteral("按所有位置口径的出现次数合计排序生成号码。")};
+  static const 号码排序页外观 look{
+      .左栏名 = QStringLiteral("hotColdLeftPanel"),
+      .标题 = QStringLiteral("冷热排序"),
+      .表格名 = QStringLiteral("hotColdSortingTable"),
+      .号码框名称 = QStringLiteral("冷热排序外接取号号码区"),
+      .任选提示 = QStringLiteral("按所有位置口径的出现次数合计排序生成号码。")};
   return look;
 }
 
@@ -64,109 +59,47 @@ QLineEdit* 输入框(const QString& text, const QString& placeholder, QWidget* p
 
 HotColdSortingModule::HotColdSortingModule(QWidget* parent,
                                            std::shared_ptr<const 桌面开奖查询服务> 数据服务)
-    : BaseModule(parent),
-      当前彩种代码(默认彩种代码()),
-      当前彩种名称(默认彩种名称()),
-      分析服务(std::make_shared<const HotColdSortingService>()),
-      m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
-  module_name = QStringLiteral("冷热排序");
-}
+    : NumberSortingPage(parent, std::move(数据服务), 冷热排序外观()),
+      分析服务(std::make_shared<const HotColdSortingService>()) {}
 
-QString HotColdSortingModule::_页面样式() const {
-  return 号码排序页样式(QStringLiteral("hotColdLeftPanel"), QStringLiteral("hotColdSortingTable"));
-}
-
-void HotColdSortingModule::init_ui() {
-  status_label->hide();
-  progress_bar->hide();
-  main_layout->setContentsMargins(0, 0, 0, 0);
-  setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() + _页面样式());
-  auto* row = new QHBoxLayout();
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-
-  const 号码排序左栏 left = 创建号码排序左栏(this, 冷热排序外观());
-  全选按钮 = left.全选按钮;
-  全清按钮 = left.全清按钮;
-  m_position_grid = left.位置网格;
-  任选复选框 = left.任选复选框;
-
-  QVBoxLayout* params = nullptr;
-  QFrame* param_panel = 创建排序内框(left.框, &params);
+void HotColdSortingModule::_创建参数区(QFrame* 面板, QVBoxLayout* 布局) {
   auto* period_row = new QHBoxLayout();
   period_row->setSpacing(8);
-  period_row->addWidget(小标题(QStringLiteral("统计期数"), param_panel));
-  期数输入框 = 输入框(QStringLiteral("5000"), QStringLiteral("例如：500"), param_panel);
+  period_row->addWidget(小标题(QStringLiteral("统计期数"), 面板));
+  期数输入框 = 输入框(QStringLiteral("5000"), QStringLiteral("例如：500"), 面板);
   period_row->addWidget(期数输入框, 1);
-  params->addLayout(period_row);
+  布局->addLayout(period_row);
   auto* count_row = new QHBoxLayout();
   count_row->setSpacing(8);
-  数量模式按钮 = new QRadioButton(QStringLiteral("按号码开出的数量值选择"), param_panel);
+  数量模式按钮 = new QRadioButton(QStringLiteral("按号码开出的数量值选择"), 面板);
   数量模式按钮->setChecked(true);
-  数量范围输入框 = 输入框(默认数量范围, QStringLiteral("例如：4-6"), param_panel);
+  数量范围输入框 = 输入框(默认数量范围, QStringLiteral("例如：4-6"), 面板);
   count_row->addWidget(数量模式按钮);
   count_row->addWidget(数量范围输入框, 1);
-  params->addLayout(count_row);
+  布局->addLayout(count_row);
   auto* rank_row = new QHBoxLayout();
   rank_row->setSpacing(8);
-  序号模式按钮 = new QRadioButton(QStringLiteral("按号码冷热排序序号选择"), param_panel);
-  序号范围输入框 = 输入框(QStringLiteral("0-499"), QStringLiteral("例如：0-499"), param_panel);
+  序号模式按钮 = new QRadioButton(QStringLiteral("按号码冷热排序序号选择"), 面板);
+  序号范围输入框 = 输入框(QStringLiteral("0-499"), QStringLiteral("例如：0-499"), 面板);
   rank_row->addWidget(序号模式按钮);
   rank_row->addWidget(序号范围输入框, 1);
-  params->addLayout(rank_row);
+  布局->addLayout(rank_row);
   auto* modes = new QButtonGroup(this);
   modes->setExclusive(true);
   modes->addButton(数量模式按钮);
   modes->addButton(序号模式按钮);
-  const 出号动作行 actions = 创建出号动作行(param_panel, 冷热排序外观());
-  生成按钮 = actions.生成按钮;
-  自动生成复选框 = actions.自动生成复选框;
-  数量标签 = actions.数量标签;
-  params->addLayout(actions.行);
-  left.列->addWidget(param_panel);
+}
 
-  const 出号区 output = 添加出号区(left, 冷热排序外观());
-  号码框 = output.号码框;
-  复制按钮 = output.复制按钮;
-  清空按钮 = output.清空按钮;
-  出图按钮 = output.出图按钮;
-  row->addWidget(left.框);
-
-  auto* right = new QVBoxLayout();
-  right->setContentsMargins(10, 10, 10, 10);
-  right->setSpacing(8);
-  right->addLayout(创建星级按钮行(this, 星级名称, 星级按钮映射, false,
-                                  [this](int level) { change_star_level(level); }));
-  排序表格 = 创建号码排序表格(this, QStringLiteral("hotColdSortingTable"), 表格行高);
-  connect(排序表格->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int column) { handle_header_clicked(column); });
-  right->addWidget(排序表格, 1);
-  row->addLayout(right, 1);
-  main_layout->addLayout(row);
-
+void HotColdSortingModule::init_ui() {
+  NumberSortingPage::init_ui();
   connect(期数输入框, &QLineEdit::editingFinished, this, [this] { refresh_analysis(); });
   connect(数量范围输入框, &QLineEdit::textEdited, this, [this] { update_auto_output(); });
   connect(序号范围输入框, &QLineEdit::textEdited, this, [this] { update_auto_output(); });
   connect(数量模式按钮, &QRadioButton::toggled, this, [this] { refresh_mode_input_state(); });
   connect(任选复选框, &QCheckBox::toggled, this,
           [this](bool checked) { _位置选择变化(k任选, checked); });
-  connect(全选按钮, &QPushButton::clicked, this, [this] { select_all_positions(); });
-  connect(全清按钮, &QPushButton::clicked, this, [this] { clear_position_selection(); });
-  connect(生成按钮, &QPushButton::clicked, this, [this] { generate_numbers(); });
-  connect(自动生成复选框, &QCheckBox::toggled, this, [this] { update_auto_output(); });
-  connect(复制按钮, &QPushButton::clicked, this, [this] { copy_output(); });
-  connect(清空按钮, &QPushButton::clicked, this, [this] { clear_output(); });
-  connect(出图按钮, &QPushButton::clicked, this, [this] { open_trend_chart(); });
-
-  _重建星级按钮状态();
-  _重建位置选择();
   refresh_mode_input_state();
-  _显示空状态(k排序等待上下文);
 }
-
-int HotColdSortingModule::_号码位数() const { return 获取彩种号码位数(当前彩种代码); }
-
-int HotColdSortingModule::_读取当前星级() const { return 读取选中星级(星级按钮映射, 3); }
 
 void HotColdSortingModule::_重建星级按钮状态() {
   const int digits = _号码位数();
@@ -222,7 +155,7 @@ void HotColdSortingModule::_重建位置选择() {
     box->setChecked(name == chosen);
     connect(box, &QCheckBox::toggled, this,
             [this, name](bool checked) { _位置选择变化(name, checked); });
-    m_position_grid->addWidget(box, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    位置网格()->addWidget(box, static_cast<int>(i / 2), static_cast<int>(i % 2));
     位置复选框映射.emplace_back(name, box);
   }
   任选复选框->setChecked(false);
@@ -264,37 +197,21 @@ int HotColdSortingModule::_读取统计期数() {
   return static_cast<int>(std::clamp<qlonglong>(value, 1, 历史读取上限));
 }
 
-void HotColdSortingModule::refresh_analysis() { _刷新分析(); }
-
-bool HotColdSortingModule::刷新中() const { return worker_thread.有任务(k排序任务); }
-
-void HotColdSortingModule::_刷新分析() {
+void HotColdSortingModule::refresh_analysis() {
   if (!已接收彩种上下文) {
-    _显示空状态(k排序等待上下文);
+    _显示空状态(_等待文本());
     return;
   }
   const int periods = _读取统计期数();
   const int star = _读取当前星级();
-  worker_thread.启动(
-      k排序任务,
-      [service = m_service, analysis = 分析服务, code = 当前彩种代码, periods,
-       star](const 取消令牌&) {
-        const 开奖数据行列表 rows = service->读取趋势历史数据(code, periods, 0, false);
+  运行排序计算(
+      [analysis = 分析服务, code = 当前彩种代码, periods, star](const 桌面开奖查询服务& service) {
+        const 开奖数据行列表 rows = service.读取趋势历史数据(code, periods, 0, false);
         return analysis->calculate_hot_cold_sorting(*rows, star, 获取彩种号码位数(code), periods);
       },
       [this](HotColdSortingResult result) {
-        if (result.detail_list.empty()) {
-          _显示空状态(result.summary);
-        } else {
-          最近分析结果 = std::move(result);
-          _填充表格();
-        }
-        update_auto_output();
-        update_status(QStringLiteral("冷热排序已刷新"));
-      },
-      [this](std::exception_ptr error) {
-        _显示空状态(QStringLiteral("冷热排序刷新失败：") +
-                    后台任务::失败文本(error, QStringLiteral("未知错误")));
+        最近分析结果 = std::move(result);
+        _填充表格();
       });
 }
 
@@ -303,11 +220,7 @@ void HotColdSortingModule::_填充表格() {
     return;
   }
   const HotColdSortingResult& result = *最近分析结果;
-  QStringList headers{QStringLiteral("序号"), QStringLiteral("号码")};
-  for (const HotColdPositionOption& option : result.position_options) {
-    headers << option.name;
-  }
-  headers << k任选;
+  const QStringList headers = _排序表头(result.position_options);
   const QString key =
       headers.contains(_当前排序列名) && _当前排序列名 != headers[0] ? _当前排序列名 : k任选;
   const std::vector<HotColdNumberDetail> sorted =
@@ -371,28 +284,8 @@ void HotColdSortingModule::generate_numbers() {
   update_status(picked.second);
 }
 
-void HotColdSortingModule::update_auto_output() {
-  if (自动生成复选框->isChecked() && 最近分析结果) {
-    generate_numbers();
-  }
-}
-
 QString HotColdSortingModule::格式化出号文本(const QStringList& 号码列表) {
   return 格式化号码行(号码列表, 10);
-}
-
-void HotColdSortingModule::_设置出号结果(const QStringList& 号码列表) {
-  最近出号号码列表 = 设置出号框号码(*号码框, *数量标签, 号码列表, 10);
-}
-
-void HotColdSortingModule::copy_output() {
-  复制出号框文本(*this, *号码框, QStringLiteral("暂无可复制的冷热排序号码"),
-                 QStringLiteral("冷热排序号码已复制"));
-}
-
-void HotColdSortingModule::clear_output() {
-  _设置出号结果({});
-  update_status(QStringLiteral("已清空冷热排序号码"));
 }
 
 void HotColdSortingModule::_设置全部位置(bool 选中) {
@@ -440,29 +333,6 @@ void HotColdSortingModule::open_trend_chart() {
       {QStringLiteral("冷热排序"), 最近分析结果->star_level, _生成趋势分析位置名称(*option),
        option->indices, QStringLiteral("出号框只支持纯号码列表，不能带说明文字"), 当前彩种代码,
        当前彩种名称});
-}
-
-void HotColdSortingModule::_显示空状态(const QString& text) {
-  最近分析结果.reset();
-  显示号码排序空表(*排序表格);
-  _设置出号结果({});
-  update_status(text);
-}
-
-void HotColdSortingModule::update_data(const QVariantMap& context) {
-  const auto read = 读取页面彩种上下文(*this, context, 已接收彩种上下文, 当前彩种代码, 当前彩种名称,
-                                       默认彩种名称());
-  if (!read) {
-    _显示空状态(k排序等待上下文);
-    return;
-  }
-  当前彩种代码 = read->代码;
-  当前彩种名称 = read->名称;
-  if (read->彩种变化) {
-    _重建星级按钮状态();
-    _重建位置选择();
-  }
-  refresh_analysis();
 }
 
 void 注册冷热排序页面() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "数据模块/hot_cold_sorting_service.h"
-#include "界面模块/基础架构/base_module.h"
 #include "界面模块/通用组件/出号框工具.h"
+#include "界面模块/通用组件/号码排序页.h"
 
 #include <QMap>
 #include <QString>
@@ -14,53 +14,39 @@
 #include <utility>
 #include <vector>
 
-class QButtonGroup;
-class QCheckBox;
-class QGridLayout;
-class QLabel;
+class QFrame;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QTableWidget;
-class ExternalNumberTextEdit;
-class 桌面开奖查询服务;
+class QVBoxLayout;
 
 // The work page "冷热排序": every 1- to 3-digit number ranked by how often it
 // came up per position option over the last N draws; numbers picked by count
 // or rank go into an outside-readable number box, to copy or to chart on the
 // trend page. The read and the count run in the background; a newer refresh
 // makes an older one stale.
-class HotColdSortingModule : public BaseModule {
+class HotColdSortingModule : public NumberSortingPage {
   Q_OBJECT
 
  public:
-  static inline const QMap<int, QString> 星级名称{
-      {1, QStringLiteral("一星")}, {2, QStringLiteral("二星")}, {3, QStringLiteral("三星")}};
   static inline const QMap<int, QString> 默认统计期数{
       {1, QStringLiteral("50")}, {2, QStringLiteral("500")}, {3, QStringLiteral("5000")}};
   static inline const QString 默认数量范围 = QStringLiteral("4-6");
   static inline const QMap<int, QString> 默认序号范围{
       {1, QStringLiteral("0-4")}, {2, QStringLiteral("0-49")}, {3, QStringLiteral("0-499")}};
   static constexpr int 历史读取上限 = 100000;
-  static constexpr int 表格行高 = 26;
   static constexpr int 表格显示上限 = 20000;
 
   explicit HotColdSortingModule(QWidget* parent = nullptr,
                                 std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
 
-  void update_data(const QVariantMap& context = {}) override;
-  void refresh_analysis();
+  void refresh_analysis() override;
   void refresh_mode_input_state();
-  void change_star_level(int star_level);
-  void handle_header_clicked(int column);
-  void generate_numbers();
-  void update_auto_output();
-  void open_trend_chart();
-  void copy_output();
-  void clear_output();
-  void select_all_positions();
-  void clear_position_selection();
-  bool 刷新中() const;
+  void change_star_level(int star_level) override;
+  void handle_header_clicked(int column) override;
+  void generate_numbers() override;
+  void open_trend_chart() override;
+  void select_all_positions() override;
+  void clear_position_selection() override;
 
   // The number box text as numbers of exactly 星级 digits (repeats dropped).
   static 出图号码读取结果 读取出图号码(const QString& 文本, int 星级);
@@ -68,56 +54,33 @@ class HotColdSortingModule : public BaseModule {
   static QString 格式化出号文本(const QStringList& 号码列表);
   static QString _生成趋势分析位置名称(const HotColdPositionOption& 选项);
 
-  QString 当前彩种代码;
-  QString 当前彩种名称;
-  bool 已接收彩种上下文 = false;
   std::shared_ptr<const HotColdSortingService> 分析服务;
-  QMap<int, QPushButton*> 星级按钮映射;
-  std::vector<std::pair<QString, QCheckBox*>> 位置复选框映射;
   std::optional<HotColdSortingResult> 最近分析结果;
-  QStringList 最近出号号码列表;
   QString _当前排序列名 = QStringLiteral("前三");
   bool _当前排序降序 = true;
   bool _正在重建位置 = false;
 
-  QCheckBox* 任选复选框 = nullptr;
-  QPushButton* 全选按钮 = nullptr;
-  QPushButton* 全清按钮 = nullptr;
   QLineEdit* 期数输入框 = nullptr;
   QRadioButton* 数量模式按钮 = nullptr;
   QLineEdit* 数量范围输入框 = nullptr;
   QRadioButton* 序号模式按钮 = nullptr;
   QLineEdit* 序号范围输入框 = nullptr;
-  QPushButton* 生成按钮 = nullptr;
-  QCheckBox* 自动生成复选框 = nullptr;
-  QLabel* 数量标签 = nullptr;
-  ExternalNumberTextEdit* 号码框 = nullptr;
-  QPushButton* 复制按钮 = nullptr;
-  QPushButton* 清空按钮 = nullptr;
-  QPushButton* 出图按钮 = nullptr;
-  QTableWidget* 排序表格 = nullptr;
 
  protected:
   void init_ui() override;
+  void _创建参数区(QFrame* 面板, QVBoxLayout* 布局) override;
+  void _重建星级按钮状态() override;
+  void _重建位置选择() override;
+  void _清除结果() override { 最近分析结果.reset(); }
+  bool _有结果() const override { return 最近分析结果.has_value(); }
 
  private:
-  void _重建星级按钮状态();
-  int _读取当前星级() const;
-  void _重建位置选择();
   void _位置选择变化(const QString& 名称, bool 选中);
   void _设置全部位置(bool 选中);
   int _读取统计期数();
-  void _刷新分析();
   void _填充表格();
   QStringList _读取生成口径列表() const;
   std::optional<HotColdPositionOption> _读取出图位置选项() const;
-  void _设置出号结果(const QStringList& 号码列表);
-  void _显示空状态(const QString& text);
-  int _号码位数() const;
-  QString _页面样式() const;
-
-  std::shared_ptr<const 桌面开奖查询服务> m_service;
-  QGridLayout* m_position_grid = nullptr;
 };
 
 using 冷热排序模块 = HotColdSortingModule;

@@ -29,12 +29,14 @@ class ExternalNumberTextEdit;
 // is named here; the rest is the same on both.
 struct 号码排序页外观 {
   QString 左栏名;         // object name of the left panel
-  QString 标题;           // the left panel's title
+  QString 标题;           // the left panel's title, also the page name
+  QString 表格名;         // object name of the sorting table
   QString 号码框名称;     // accessible name of the number box
   bool 手形光标 = false;  // buttons show the pointing hand
-  std::optional<int> 位置头间距;
+  std::optional<int> 位置头间距 = std::nullopt;
   bool 任选选中 = false;  // "任选" checked at start
   QString 任选提示;
+  bool 透明工作区 = false;  // the right side in a transparent widget of its own
 };
 
 using 位置复选框列表 = std::vector<std::pair<QString, QCheckBox*>>;
