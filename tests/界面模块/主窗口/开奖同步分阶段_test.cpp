@@ -630,3 +630,30 @@ TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
     deliver();
   }
 }
+
+// Exit waits for an abandoned fast-lane task too: the close is refused and
+// retried every 250 ms while it runs, and goes through once it has ended.
+TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
+  chooseReady();
+  std::atomic<bool> release{false};
+  script->加入([&release](const 取消令牌&) {
+    while (!release.load()) {
+      QThread::msleep(5);
+    }
+    return json{{"运行状态", "无数据"}};
+  });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
+  time.推进(2500);
+  ASSERT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  ASSERT_EQ(lane().已作废任务数(), 1);
+  window->标记为退出();
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(message(), QStringLiteral("正在安全结束开奖数据同步，请稍等..."));
+  time.推进(250);
+  EXPECT_TRUE(window->isVisible());
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().有运行中任务(); }, 5000));
+  time.推进(250);
+  EXPECT_FALSE(window->isVisible());
+}
