@@ -159,6 +159,16 @@ struct 快车道剧本 {
   }
 };
 
+// A scripted answer that hangs until `release` is set, then gives `payload`.
+std::function<json(const 取消令牌&)> 挂起直到(std::atomic<bool>& release, json payload) {
+  return [&release, payload = std::move(payload)](const 取消令牌&) {
+    while (!release.load()) {
+      QThread::msleep(5);
+    }
+    return payload;
+  };
+}
+
 class 开奖同步分阶段Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -415,13 +425,8 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
   chooseReady();
   open(0);
   std::atomic<bool> release{false};
-  const auto hang = [&release](const 取消令牌&) {
-    while (!release.load()) {
-      QThread::msleep(5);
-    }
-    return json{{"运行状态", "成功"}, {"新增条数", 2}, {"最新本地期号", "2026302"}};
-  };
-  script->加入(hang);
+  script->加入(
+      挂起直到(release, {{"运行状态", "成功"}, {"新增条数", 2}, {"最新本地期号", "2026302"}}));
   std::vector<int> plays;
   refresh().设置提示音工厂([&plays] {
     struct 计数 final : AlertSound {
@@ -465,12 +470,7 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
 TEST_F(开奖同步分阶段Test, 运行中的强制请求排队而普通请求丢弃) {
   chooseReady();
   std::atomic<bool> release{false};
-  script->加入([&release](const 取消令牌&) {
-    while (!release.load()) {
-      QThread::msleep(5);
-    }
-    return json{{"运行状态", "无数据"}};
-  });
+  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   lane().启动彩种开奖最新同步(k彩种, {}, false);
@@ -636,12 +636,7 @@ TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
 TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   chooseReady();
   std::atomic<bool> release{false};
-  script->加入([&release](const 取消令牌&) {
-    while (!release.load()) {
-      QThread::msleep(5);
-    }
-    return json{{"运行状态", "无数据"}};
-  });
+  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   time.推进(2500);
