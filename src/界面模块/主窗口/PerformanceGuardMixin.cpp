@@ -168,6 +168,7 @@ void PerformanceGuardMixin::performance_heartbeat_tick() {
   const double block_ms =
       std::max(0.0, (current - m_last_heartbeat) * 1000.0 - performance_heartbeat_interval_ms);
   m_last_heartbeat = current;
+  m_longest_block_ms = std::max(m_longest_block_ms, block_ms);
   if (block_ms < performance_heartbeat_warn_ms) {
     return;
   }

@@ -87,6 +87,9 @@ class PerformanceGuardMixin : public QObject {
 
   // One heartbeat (the timer calls it every 100 ms).
   void performance_heartbeat_tick();
+  // The longest block any heartbeat has seen, reported or not (diagnostics).
+  double longest_heartbeat_block_ms() const { return m_longest_block_ms; }
+  void reset_longest_heartbeat_block() { m_longest_block_ms = 0.0; }
   double now() const;
 
  private:
@@ -105,6 +108,7 @@ class PerformanceGuardMixin : public QObject {
   double m_last_notice = 0.0;
   bool m_noticed = false;
   double m_busy_until = 0.0;
+  double m_longest_block_ms = 0.0;
   std::optional<StageNote> m_stage;
   StatusNotifier m_notifier;
   Clock m_clock;

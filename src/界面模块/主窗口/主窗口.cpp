@@ -3,6 +3,7 @@
 #include "common/用户提示转换器.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
+#include "数据模块/趋势刷新计算.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/主窗口/系统设置对话框.h"
@@ -13,6 +14,7 @@
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标分析/指标分析模块.h"
+#include "界面模块/指标分析/趋势页面上下文.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
@@ -118,6 +120,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   m_pages.初始化功能页面();
   m_status.setup_timers(statusBar());
   m_performance_guard->init_performance_guard();
+  // New draws make every cached trend result of the old window stale.
+  m_draw_sync.界面刷新().设置趋势缓存清理([] { 清空趋势刷新结果缓存(); });
   m_draw_sync.初始化开奖数据自动同步();
   窗口日志()->info("主窗口初始化完成");
 }
@@ -206,16 +210,20 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
           }
           完成彩种切换(code, target, result);
         },
-        [](std::exception_ptr error) {
-          窗口日志()->error("切换彩种失败：{}",
-                            生成操作失败提示(QStringLiteral("切换彩种"), error));
+        [this](std::exception_ptr error) {
+          报告切换彩种失败(后台任务::失败文本(error, QStringLiteral("未知错误")),
+                           生成操作失败提示(QStringLiteral("切换彩种"), error));
         });
   } catch (const std::exception& error) {
-    窗口日志()->error("切换彩种失败：{}", error.what());
-    show_styled_message(this, QStringLiteral("错误"),
-                        生成操作失败提示(QStringLiteral("切换彩种"), error),
-                        QStringLiteral("critical"));
+    报告切换彩种失败(QString::fromUtf8(error.what()),
+                     生成操作失败提示(QStringLiteral("切换彩种"), error));
   }
+}
+
+void MainWindow::报告切换彩种失败(const QString& 原因, const QString& text) {
+  窗口日志()->error("切换彩种失败：{}", 原因);
+  显示状态消息(text, 3000);
+  show_styled_message(this, QStringLiteral("错误"), text, QStringLiteral("critical"));
 }
 
 void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取) {
@@ -315,12 +323,25 @@ QList<BaseModule*> MainWindow::打开的工作页签页面() const {
   return pages;
 }
 
-void MainWindow::刷新后台页签(BaseModule* 页面) {
-  m_tabs.数据同步()._按需同步工作页签页面数据(页面, true, true, false);
-}
+void MainWindow::刷新后台页签(BaseModule* 页面) { m_tabs.数据同步().刷新后台计划页签(页面); }
 
 void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
-  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面);
+  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面, _获取当前彩种上下文());
+}
+
+QString MainWindow::页面显示最新期号(BaseModule* 页面) const {
+  const auto* trend = dynamic_cast<const TrendPageContext*>(页面);
+  if (trend == nullptr || !trend->状态().当前K线组) {
+    return {};
+  }
+  // The first chart whose last bar names a real issue; "--" shows nothing.
+  for (const auto& [label, lines] : *trend->状态().当前K线组) {
+    if (!lines.empty() && !lines.back().issue.isEmpty() &&
+        lines.back().issue != QStringLiteral("--")) {
+      return lines.back().issue;
+    }
+  }
+  return {};
 }
 
 bool MainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {

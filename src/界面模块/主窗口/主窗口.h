@@ -137,6 +137,7 @@ class MainWindow : public QMainWindow,
   BaseModule* 当前工作页签页面() const override { return _获取当前工作页签页面控件(); }
   void 刷新后台页签(BaseModule* 页面) override;
   void 标记页签待开奖刷新(BaseModule* 页面) override;
+  QString 页面显示最新期号(BaseModule* 页面) const override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -145,6 +146,8 @@ class MainWindow : public QMainWindow,
 
  private:
   void 完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取);
+  // Log, status bar and the critical box, all with the same failure text.
+  void 报告切换彩种失败(const QString& 原因, const QString& 提示);
 
   std::shared_ptr<DataManager> m_data_manager;
   bool m_lottery_chosen = false;

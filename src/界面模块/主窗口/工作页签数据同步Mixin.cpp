@@ -125,24 +125,31 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
   if (!pages.isEmpty()) {
     m_window._mark_background_plan_tabs_pending_draw_refresh(pages, context);
   }
-  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
   int count = 0;
   for (BaseModule* page : pages) {
-    QVariantMap args = context;
-    args.insert(QStringLiteral("realtime_draw_refresh"), true);
-    args.insert(QStringLiteral("reuse_previous_backtest"), false);
-    args.insert(QStringLiteral("defer_plan_processing"), true);
     try {
-      page->update_data(args);
+      count += 刷新后台计划页签(page) ? 1 : 0;
     } catch (const std::exception& error) {
       同步日志()->debug("同步处理后台计划追号页签失败：{}", error.what());
-      continue;
     }
-    page->setProperty(k已同步, synced);
-    _clear_work_tab_pending_draw_refresh(page);
-    ++count;
   }
   return count;
+}
+
+bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面) {
+  QVariantMap context = m_window._获取当前彩种上下文();
+  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  if (页面 == nullptr || code.isEmpty()) {
+    return false;
+  }
+  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
+  context.insert(QStringLiteral("realtime_draw_refresh"), true);
+  context.insert(QStringLiteral("reuse_previous_backtest"), false);
+  context.insert(QStringLiteral("defer_plan_processing"), true);
+  页面->update_data(context);
+  页面->setProperty(k已同步, synced);
+  _clear_work_tab_pending_draw_refresh(页面);
+  return true;
 }
 
 void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(

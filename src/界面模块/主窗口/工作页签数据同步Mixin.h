@@ -27,6 +27,10 @@ class 工作页签数据同步Mixin {
                                  bool 复用上一期回测 = false);
   bool _强制刷新当前工作页签页面数据(bool 复用上一期回测 = false);
   int _刷新打开中的计划追号页签(BaseModule* 排除页面 = nullptr);
+  // One background plan tab after new draws: update_data with the real-time
+  // context at once (the busy window holds back tab clicks, not this), then
+  // the synced pair and its debt cleared. Errors of update_data pass on.
+  bool 刷新后台计划页签(BaseModule* 页面);
   void _mark_work_tab_pending_draw_refresh(BaseModule* 页面,
                                            const std::optional<QVariantMap>& 上下文 = std::nullopt);
   void _clear_work_tab_pending_draw_refresh(BaseModule* 页面);

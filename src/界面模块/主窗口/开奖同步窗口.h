@@ -2,11 +2,13 @@
 
 #include "common/后台任务.h"
 #include "数据模块/开奖数据行.h"
+#include "网络数据平台/开奖数据下载服务.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <functional>
@@ -45,6 +47,8 @@ class DrawSyncWindow {
   // One background page reloads for new draws (its owed mark is cleared).
   virtual void 刷新后台页签(BaseModule* 页面) = 0;
   virtual void 标记页签待开奖刷新(BaseModule* 页面) = 0;
+  // The newest issue a trend page shows in its charts; empty when it shows none.
+  virtual QString 页面显示最新期号(BaseModule* 页面) const = 0;
 };
 
 // moc reads the base names of the window: hence the ASCII name.
@@ -64,6 +68,12 @@ struct 开奖同步依赖 {
   // Made on the task's thread; none: the real fast-lane worker.
   std::function<std::unique_ptr<LatestDrawFastLaneWorker>(const 开奖数据下载任务参数&)>
       开奖最新同步Worker工厂;
+  // Run on the task's thread in place of the whole worker (tests script
+  // answers, failures and hangs): the history result, or the fast lane's
+  // payload. A throw is the task's failure.
+  std::function<开奖数据下载结果(const 开奖数据下载任务参数&, const 取消令牌&)> 开奖自动同步执行;
+  std::function<nlohmann::ordered_json(const 开奖数据下载任务参数&, const 取消令牌&)>
+      开奖最新同步执行;
 };
 
 // One sync task on the background pool, with a flag that stays set while its

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMediaPlayer>
@@ -14,6 +15,7 @@
 #include <QVoice>
 
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -26,7 +28,7 @@ const QString k默认风格 = QStringLiteral("甜美女声");
 
 struct 语音档案 {
   const char* 风格;
-  QVoice::Gender 性别;
+  语音候选::性别 性别;
   std::vector<const char*> 关键词;
   double 语速;
   double 音调;
@@ -34,27 +36,28 @@ struct 语音档案 {
 };
 
 const std::vector<语音档案>& 语音档案表() {
+  using G = 语音候选::性别;
   static const std::vector<语音档案> table{
       {"成熟女声",
-       QVoice::Female,
+       G::女,
        {"huihui", "xiaoyi", "xiaoxiao", "female"},
        -0.04,
        -0.08,
        "lottery_alert_mature_female"},
       {"甜美女声",
-       QVoice::Female,
+       G::女,
        {"yaoyao", "xiaoxiao", "xiaoyi", "female"},
        0.04,
        0.12,
        "lottery_alert_sweet_female"},
       {"清亮女声",
-       QVoice::Female,
+       G::女,
        {"yaoyao", "xiaoxiao", "huihui", "female"},
        0.08,
        0.22,
        "lottery_alert_clear_female"},
       {"沉稳男声",
-       QVoice::Male,
+       G::男,
        {"kangkang", "yunxi", "yunjian", "male"},
        -0.06,
        -0.16,
@@ -72,39 +75,103 @@ const 语音档案& 档案(const QString& style) {
   return 语音档案表()[1];
 }
 
-// The best-scoring voice, first listed among equals; none without voices.
-std::optional<QVoice> 选择语音(const QList<QVoice>& voices, const 语音档案& profile) {
-  std::optional<QVoice> best;
-  int best_score = 0;
-  for (const QVoice& voice : voices) {
-    int score = 0;
-    if (QLocale::languageToCode(voice.locale().language()).toLower().startsWith(u"zh")) {
-      score += 40;
+语音候选::性别 转性别(QVoice::Gender gender) {
+  switch (gender) {
+    case QVoice::Male:
+      return 语音候选::性别::男;
+    case QVoice::Female:
+      return 语音候选::性别::女;
+    default:
+      return 语音候选::性别::未知;
+  }
+}
+
+// Qt Multimedia for files, Qt TextToSpeech for the voice, the application
+// beep; each made on first use and parented to the player.
+class Qt提示音引擎 final : public 提示音引擎 {
+ public:
+  explicit Qt提示音引擎(QObject* owner) : m_owner(owner) {}
+
+  void 播放音频文件(const QString& path) override {
+    if (m_player == nullptr) {
+      m_output = new QAudioOutput(m_owner);
+      m_output->setVolume(1.0F);
+      m_player = new QMediaPlayer(m_owner);
+      m_player->setAudioOutput(m_output);
+      QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_owner,
+                       [](QMediaPlayer::Error error, const QString& text) {
+                         提示音日志()->warn("开奖自定义音频播放错误：{} {}",
+                                            static_cast<int>(error), text);
+                       });
     }
-    if (voice.gender() == profile.性别) {
-      score += 30;
-    } else if ((profile.性别 == QVoice::Female && voice.gender() == QVoice::Male) ||
-               (profile.性别 == QVoice::Male && voice.gender() == QVoice::Female)) {
-      score -= 30;
-    }
-    const QString name = voice.name().toLower();
-    for (const char* word : profile.关键词) {
-      if (name.contains(QString::fromUtf8(word))) {
-        score += 25;
-        break;
-      }
-    }
-    if (!best || score > best_score) {
-      best = voice;
-      best_score = score;
+    m_player->stop();
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_output->setVolume(1.0F);
+    m_player->play();
+  }
+  void 停止音频() override {
+    if (m_player != nullptr) {
+      m_player->stop();
     }
   }
-  return best;
-}
+  QList<语音候选> 可用语音() override {
+    QList<语音候选> voices;
+    m_voices = 语音引擎().availableVoices();
+    for (const QVoice& voice : m_voices) {
+      voices << 语音候选{voice.name(), voice.locale().name(), 转性别(voice.gender())};
+    }
+    return voices;
+  }
+  void 朗读(const QString& text, std::optional<int> voice, double rate, double pitch) override {
+    QTextToSpeech& speech = 语音引擎();
+    if (speech.state() == QTextToSpeech::Error) {
+      throw std::runtime_error("语音引擎不可用");
+    }
+    speech.stop();
+    if (voice && *voice >= 0 && *voice < m_voices.size()) {
+      speech.setVoice(m_voices[*voice]);
+    }
+    speech.setRate(rate);
+    speech.setPitch(pitch);
+    speech.setVolume(1.0);
+    speech.say(text);
+  }
+  void 停止朗读() override {
+    if (m_speech != nullptr) {
+      m_speech->stop();
+    }
+  }
+  void 蜂鸣() override { QApplication::beep(); }
+
+ private:
+  QTextToSpeech& 语音引擎() {
+    if (m_speech == nullptr) {
+      m_speech = new QTextToSpeech(m_owner);
+      QObject::connect(m_speech, &QTextToSpeech::errorOccurred, m_owner,
+                       [](QTextToSpeech::ErrorReason, const QString& text) {
+                         提示音日志()->warn("开奖语音播报错误：{}", text);
+                       });
+    }
+    return *m_speech;
+  }
+
+  QObject* m_owner;
+  QTextToSpeech* m_speech = nullptr;
+  QList<QVoice> m_voices;
+  QMediaPlayer* m_player = nullptr;
+  QAudioOutput* m_output = nullptr;
+};
 
 }  // namespace
 
-LotteryAlertSoundPlayer::LotteryAlertSoundPlayer(QObject* parent) : QObject(parent) {}
+LotteryAlertSoundPlayer::LotteryAlertSoundPlayer(QObject* parent,
+                                                 std::unique_ptr<提示音引擎> engines,
+                                                 QString sound_dir)
+    : QObject(parent),
+      m_engines(engines ? std::move(engines) : std::make_unique<Qt提示音引擎>(this)),
+      m_sound_dir(sound_dir.isEmpty() ? _resolve_builtin_sound_dir() : std::move(sound_dir)) {}
+
+LotteryAlertSoundPlayer::~LotteryAlertSoundPlayer() = default;
 
 QString LotteryAlertSoundPlayer::_normalize_sound_type(const QString& sound_type) {
   return sound_type.trimmed() == k自定义 ? k自定义 : k语音;
@@ -115,16 +182,53 @@ QString LotteryAlertSoundPlayer::_normalize_voice_style(const QString& voice_sty
   return 开奖语音风格列表().contains(style) ? style : k默认风格;
 }
 
-QString LotteryAlertSoundPlayer::_resolve_builtin_voice_audio_path(const QString& voice_style) {
+QString LotteryAlertSoundPlayer::_resolve_builtin_sound_dir() {
+  return 获取资源路径({QStringLiteral("资源模块"), QStringLiteral("sounds")});
+}
+
+QString LotteryAlertSoundPlayer::_resolve_builtin_voice_audio_path(
+    const QString& voice_style) const {
   const QString stem = QString::fromUtf8(档案(_normalize_voice_style(voice_style)).录音);
   for (const char* extension : {".mp3", ".wav"}) {
-    const QString path = 获取资源路径({QStringLiteral("资源模块"), QStringLiteral("sounds"),
-                                       stem + QString::fromLatin1(extension)});
+    const QString path = QDir(m_sound_dir).filePath(stem + QString::fromLatin1(extension));
     if (QFileInfo(path).isFile()) {
       return path;
     }
   }
   return {};
+}
+
+std::optional<int> LotteryAlertSoundPlayer::_select_voice(const QList<语音候选>& voices,
+                                                          const QString& voice_style) {
+  const 语音档案& profile = 档案(_normalize_voice_style(voice_style));
+  using G = 语音候选::性别;
+  std::optional<int> best;
+  int best_score = 0;
+  for (int i = 0; i < voices.size(); ++i) {
+    const 语音候选& voice = voices[i];
+    int score = 0;
+    if (voice.区域.toLower().startsWith(u"zh")) {
+      score += 40;
+    }
+    if (voice.性别值 == profile.性别) {
+      score += 30;
+    } else if ((profile.性别 == G::女 && voice.性别值 == G::男) ||
+               (profile.性别 == G::男 && voice.性别值 == G::女)) {
+      score -= 30;
+    }
+    const QString name = voice.名称.toLower();
+    for (const char* word : profile.关键词) {
+      if (name.contains(QString::fromUtf8(word))) {
+        score += 25;
+        break;
+      }
+    }
+    if (!best || score > best_score) {
+      best = i;
+      best_score = score;
+    }
+  }
+  return best;
 }
 
 提示音结果 LotteryAlertSoundPlayer::play_from_settings(const std::optional<软件设置>& settings,
@@ -160,49 +264,14 @@ QString LotteryAlertSoundPlayer::_resolve_builtin_voice_audio_path(const QString
 提示音结果 LotteryAlertSoundPlayer::_play_audio_file(const QString& file_path,
                                                      const QString& message) {
   try {
-    if (m_player == nullptr) {
-      m_output = new QAudioOutput(this);
-      m_output->setVolume(1.0F);
-      m_player = new QMediaPlayer(this);
-      m_player->setAudioOutput(m_output);
-      connect(m_player, &QMediaPlayer::errorOccurred, this,
-              [](QMediaPlayer::Error error, const QString& text) {
-                提示音日志()->warn("开奖自定义音频播放错误：{} {}", static_cast<int>(error), text);
-              });
-    }
-    _stop_voice();
-    m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(file_path).absoluteFilePath()));
-    m_output->setVolume(1.0F);
-    m_player->play();
+    m_engines->停止朗读();
+    m_engines->停止音频();
+    m_engines->播放音频文件(QFileInfo(file_path).absoluteFilePath());
     return {true, message};
   } catch (const std::exception& error) {
     提示音日志()->warn("播放开奖提示音频文件失败：{}", error.what());
   }
   return {false, QStringLiteral("音频文件暂时无法播放，请换一个音频文件")};
-}
-
-bool LotteryAlertSoundPlayer::_ensure_speech() {
-  if (m_speech == nullptr) {
-    m_speech = new QTextToSpeech(this);
-    connect(m_speech, &QTextToSpeech::errorOccurred, this,
-            [](QTextToSpeech::ErrorReason, const QString& text) {
-              提示音日志()->warn("开奖语音播报错误：{}", text);
-            });
-  }
-  return m_speech->state() != QTextToSpeech::Error;
-}
-
-void LotteryAlertSoundPlayer::_stop_voice() {
-  if (m_speech != nullptr) {
-    m_speech->stop();
-  }
-}
-
-void LotteryAlertSoundPlayer::_stop_custom_audio() {
-  if (m_player != nullptr) {
-    m_player->stop();
-  }
 }
 
 提示音结果 LotteryAlertSoundPlayer::play_voice(const QString& voice_style) {
@@ -218,25 +287,16 @@ void LotteryAlertSoundPlayer::_stop_custom_audio() {
     提示音日志()->info("{}内置开奖提示音文件未找到，临时使用系统语音兜底", style);
   }
   try {
-    if (!_ensure_speech()) {
-      throw std::runtime_error("语音引擎不可用");
-    }
-    _stop_custom_audio();
-    m_speech->stop();
+    m_engines->停止音频();
     const 语音档案& profile = 档案(style);
-    if (const auto voice = 选择语音(m_speech->availableVoices(), profile)) {
-      m_speech->setVoice(*voice);
-    }
-    m_speech->setRate(profile.语速);
-    m_speech->setPitch(profile.音调);
-    m_speech->setVolume(1.0);
-    m_speech->say(开奖提示默认文案);
+    m_engines->朗读(开奖提示默认文案, _select_voice(m_engines->可用语音(), style), profile.语速,
+                    profile.音调);
     return {true, QStringLiteral("正在播放系统兜底") + style + QStringLiteral("开奖提示音")};
   } catch (const std::exception& error) {
     提示音日志()->warn("语音播报开奖提示失败，尝试使用系统提示音：{}", error.what());
   }
   try {
-    QApplication::beep();
+    m_engines->蜂鸣();
     return {true, QStringLiteral("语音播报暂不可用，已使用系统提示音")};
   } catch (const std::exception& error) {
     提示音日志()->warn("系统提示音播放失败：{}", error.what());

@@ -393,6 +393,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
   }
   params.任务来源 = source;
   const auto factory = m_deps.开奖自动同步服务工厂;
+  const auto scripted = m_deps.开奖自动同步执行;
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
   QObject* receiver = m_window.同步接收者();
   开奖同步任务 handle;
@@ -402,10 +403,17 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
                               });
   开奖同步::启动(
       receiver,
-      [params, factory, manager, progress, code](const 取消令牌& token) {
-        开奖数据下载Worker worker(params, factory ? factory(params) : nullptr);
-        开奖数据下载任务结果 finished = worker.执行(token, progress);
-        开奖自动同步结果 result{std::move(finished.结果), finished.任务来源, {}};
+      [params, factory, scripted, manager, progress, code](const 取消令牌& token) {
+        开奖自动同步结果 result;
+        if (scripted) {
+          result.结果 = scripted(params, token);
+          result.任务来源 = params.任务来源;
+        } else {
+          开奖数据下载Worker worker(params, factory ? factory(params) : nullptr);
+          开奖数据下载任务结果 finished = worker.执行(token, progress);
+          result.结果 = std::move(finished.结果);
+          result.任务来源 = finished.任务来源;
+        }
         if (manager) {
           result.本地 = 开奖同步::整理本地窗口(*manager, code, 自动同步默认期数, true);
         }

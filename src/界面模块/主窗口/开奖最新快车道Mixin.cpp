@@ -74,6 +74,32 @@ bool 已到(const QString& code, const QString& actual, const QString& expected)
 
 double 现在() { return 时钟::单调秒(); }
 
+// One run of the real worker on the task's thread: its payload, or its
+// failure as an exception; a stopped run is a cancellation.
+json 运行快车道Worker(
+    const 开奖数据下载任务参数& params,
+    const std::function<std::unique_ptr<LatestDrawFastLaneWorker>(const 开奖数据下载任务参数&)>&
+        factory,
+    const 取消令牌& token) {
+  std::unique_ptr<LatestDrawFastLaneWorker> worker =
+      factory ? factory(params) : std::make_unique<LatestDrawFastLaneWorker>(params);
+  const auto stop = token.在取消时([w = worker.get()] { w->request_stop(); });
+  std::optional<json> payload;
+  QString failure;
+  QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_wan_cheng,
+                   [&payload](const json& p) { payload = p; });
+  QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_shi_bai,
+                   [&failure](const QString& e) { failure = e; });
+  worker->run();
+  if (!payload && failure.isEmpty()) {
+    throw 任务已取消();
+  }
+  if (!payload) {
+    throw std::runtime_error(failure.toStdString());
+  }
+  return *payload;
+}
+
 }  // namespace
 
 最新开奖同步结果 读取最新开奖同步结果(const json& payload) {
@@ -320,27 +346,14 @@ void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const
   params.选项.冲突策略 = 冲突处理策略::采用新数据;
   params.任务来源 = QStringLiteral("运行期最新开奖快车道");
   const auto factory = m_deps.开奖最新同步Worker工厂;
+  const auto scripted = m_deps.开奖最新同步执行;
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
   开奖同步任务 task = 开奖同步::启动(
       m_window.同步接收者(),
-      [params, factory, manager](const 取消令牌& token) {
-        std::unique_ptr<LatestDrawFastLaneWorker> worker =
-            factory ? factory(params) : std::make_unique<LatestDrawFastLaneWorker>(params);
-        const auto stop = token.在取消时([w = worker.get()] { w->request_stop(); });
-        std::optional<json> payload;
-        QString failure;
-        QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_wan_cheng,
-                         [&payload](const json& p) { payload = p; });
-        QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_shi_bai,
-                         [&failure](const QString& e) { failure = e; });
-        worker->run();
-        if (!payload && failure.isEmpty()) {
-          throw 任务已取消();
-        }
-        if (!payload) {
-          throw std::runtime_error(failure.toStdString());
-        }
-        最新开奖同步结果 result = 读取最新开奖同步结果(*payload);
+      [params, factory, scripted, manager](const 取消令牌& token) {
+        const json payload =
+            scripted ? scripted(params, token) : 运行快车道Worker(params, factory, token);
+        最新开奖同步结果 result = 读取最新开奖同步结果(payload);
         if (manager) {
           result.本地 =
               开奖同步::整理本地窗口(*manager, params.请求.彩种代码, 10000, result.有更新());
@@ -486,6 +499,13 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
       m_refresh._轻量刷新开奖顶部显示(彩种代码, 结果.本地.最新开奖)) {
     _记录开奖最新已补刷期号(彩种代码, newest);
   }
+  // Another path stored the draw: the trend tab in front must still catch up.
+  if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 结果.本地.最新期号())) {
+    m_window.显示状态消息(彩种名称 + QStringLiteral("开奖已入库，正在刷新当前趋势分析"), 5000);
+    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 结果.本地.最新期号());
+    m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种名称);
+    return;
+  }
   快车道日志()->debug("{}最新开奖无更新：{}", 彩种代码, 结果.运行状态);
 }
 
@@ -554,6 +574,10 @@ bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 
     return false;
   }
   const bool shown = m_refresh._轻量刷新开奖顶部显示(彩种代码, 本地.最新开奖);
+  if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 本地.最新期号())) {
+    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 本地.最新期号());
+    m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种显示名称(彩种代码));
+  }
   _记录开奖最新已补刷期号(彩种代码, 本地.最新期号());
   return shown;
 }

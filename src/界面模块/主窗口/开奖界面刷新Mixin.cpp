@@ -5,6 +5,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
+#include "界面模块/主窗口/工作页签资源接口.h"
 #include "界面模块/基础架构/base_module.h"
 
 #include <exception>
@@ -297,7 +298,83 @@ bool 开奖界面刷新Mixin::_是否趋势底座工作页签(const BaseModule* 
       name == QStringLiteral("趋势分析")) {
     return true;
   }
-  return false;
+  if (!name.isEmpty()) {
+    return false;
+  }
+  const auto* resources = dynamic_cast<const 工作页签资源接口*>(页面);
+  return resources != nullptr && resources->是否趋势底座工作页签();
+}
+
+bool 开奖界面刷新Mixin::_current_trend_tab_lags_latest_draw(const QString& 彩种代码,
+                                                            const QString& 最新本地期号) const {
+  BaseModule* page = m_window.当前工作页签页面();
+  if (彩种代码.isEmpty() || page == nullptr || !_是否趋势底座工作页签(page)) {
+    return false;
+  }
+  const QString shown = m_window.页面显示最新期号(page);
+  return !shown.isEmpty() && !最新本地期号.isEmpty() && 最新本地期号 != shown;
+}
+
+void 开奖界面刷新Mixin::_安排当前趋势页落后补刷新(const QString& 彩种代码,
+                                                  const QString& 彩种名称) {
+  BaseModule* page = m_window.当前工作页签页面();
+  const int number = ++m_lag_number;
+  m_lag_pending = 趋势落后请求{彩种代码, 彩种名称, QPointer<BaseModule>(page), page != nullptr,
+                               page != nullptr ? 页面名称(page) : QString()};
+  bool busy = false;
+  try {
+    PerformanceGuardMixin* guard = m_window.性能保护();
+    busy = guard != nullptr && guard->is_draw_refresh_busy_window();
+  } catch (...) {
+  }
+  m_delay(busy ? 趋势落后忙碌补刷新毫秒 : 趋势落后补刷新毫秒,
+          [this, number] { _执行当前趋势页落后补刷新(number); });
+}
+
+void 开奖界面刷新Mixin::_执行当前趋势页落后补刷新(int 序号) {
+  if (序号 != m_lag_number || !m_lag_pending) {
+    return;
+  }
+  const 趋势落后请求 request = std::move(*m_lag_pending);
+  m_lag_pending.reset();
+  const QString code = request.彩种代码;
+  if (code.isEmpty() || code != m_window.当前彩种代码()) {
+    return;
+  }
+  BaseModule* page = m_window.当前工作页签页面();
+  if (request.记录了页面 && page != request.页面.data()) {
+    刷新日志()->debug("当前趋势页落后延迟补刷新放弃：页面已切换，彩种={}，原模块={}", code,
+                      request.模块名称);
+    return;
+  }
+  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
+  if (page == nullptr || !_是否趋势底座工作页签(page) || !manager || !manager->数据服务) {
+    return;
+  }
+  // Whether it still lags needs the newest stored draw: read off the GUI thread.
+  m_reads.启动(
+      QStringLiteral("趋势落后"),
+      [manager, code](const 取消令牌&) -> std::optional<桌面开奖记录行> {
+        const 开奖数据行列表 rows = manager->数据服务->读取最新数据(code, 1, false);
+        if (rows && !rows->empty()) {
+          return rows->front();
+        }
+        return std::nullopt;
+      },
+      [this, code, page = QPointer<BaseModule>(page)](const std::optional<桌面开奖记录行>& row) {
+        if (page.isNull() || page.data() != m_window.当前工作页签页面() || !row ||
+            !_current_trend_tab_lags_latest_draw(code, row->期号)) {
+          return;
+        }
+        标记(QStringLiteral("当前趋势页落后延迟补刷新"),
+             {{QStringLiteral("彩种"), code}, {QStringLiteral("模块"), 页面名称(page.data())}});
+        刷新日志()->info("{}当前趋势页仍显示旧期，延迟补刷新到{}", code, row->期号);
+        _刷新开奖自动同步后的当前页面(code, false, row);
+      },
+      [](std::exception_ptr error) {
+        刷新日志()->debug("当前趋势页落后补刷新读取失败：{}",
+                          后台任务::失败文本(error, QStringLiteral("读取失败")));
+      });
 }
 
 int 开奖界面刷新Mixin::_标记后台趋势页签待开奖刷新(BaseModule* 排除页面) {

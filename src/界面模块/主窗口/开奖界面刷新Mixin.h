@@ -53,6 +53,16 @@ class 开奖界面刷新Mixin {
   int _标记后台趋势页签待开奖刷新(BaseModule* 排除页面 = nullptr);
   static bool _是否趋势底座工作页签(const BaseModule* 页面);
 
+  // The trend tab in front shows an older issue than `最新本地期号` (the
+  // newest stored one, read by the caller off the GUI thread).
+  bool _current_trend_tab_lags_latest_draw(const QString& 彩种代码,
+                                           const QString& 最新本地期号) const;
+  // Refreshes that tab 1200 ms later (2600 ms inside the busy window) when it
+  // is still in front and still lags.
+  void _安排当前趋势页落后补刷新(const QString& 彩种代码, const QString& 彩种名称);
+  static constexpr int 趋势落后补刷新毫秒 = 1200;
+  static constexpr int 趋势落后忙碌补刷新毫秒 = 2600;
+
   int 刷新请求序号() const { return m_request_number; }
   int 刷新序号() const { return m_pass_number; }
   开奖提示音接口* 提示音() const { return m_player.get(); }
@@ -74,6 +84,14 @@ class 开奖界面刷新Mixin {
   void 收尾阶段(const QString& 彩种代码, int 刷新序号);
   void _同步执行开奖界面刷新(const 刷新请求& 请求);
   void 标记(const QString& 阶段, const QVariantMap& 详情);
+  void _执行当前趋势页落后补刷新(int 序号);
+  struct 趋势落后请求 {
+    QString 彩种代码;
+    QString 彩种名称;
+    QPointer<BaseModule> 页面;
+    bool 记录了页面 = false;
+    QString 模块名称;
+  };
 
   开奖同步窗口& m_window;
   开奖同步延时器 m_delay;
@@ -85,5 +103,7 @@ class 开奖界面刷新Mixin {
   int m_pass_number = 0;
   std::optional<刷新请求> m_pending;
   QList<QPointer<BaseModule>> m_plan_pages;
+  int m_lag_number = 0;
+  std::optional<趋势落后请求> m_lag_pending;
   后台任务组 m_reads;
 };

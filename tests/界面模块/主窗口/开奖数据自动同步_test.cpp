@@ -207,6 +207,8 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
         return state && state->状态 == QStringLiteral("已完成");
       },
       60000));
+  const double guard_before = window.性能保护对象().longest_heartbeat_block_ms();
+  window.性能保护对象().reset_longest_heartbeat_block();
   QElapsedTimer beat;
   beat.start();
   qint64 longest = 0;
@@ -223,6 +225,9 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
   for (const PerformanceTaskRecord& record : window.性能保护对象().get_recent_performance_tasks()) {
     guard_longest = std::max(guard_longest, record.duration_ms);
   }
-  std::printf("longest GUI-thread gap between 5 ms beats: %lld ms; guard records: %.1f ms\n",
-              static_cast<long long>(longest), guard_longest);
+  std::printf(
+      "longest GUI-thread gap between 5 ms beats: %lld ms; guard heartbeat block: %.1f ms "
+      "(during the preparation %.1f ms); longest guard record: %.1f ms\n",
+      static_cast<long long>(longest), window.性能保护对象().longest_heartbeat_block_ms(),
+      guard_before, guard_longest);
 }

@@ -1,0 +1,654 @@
+// The draw sync's rules driven on virtual time: every single shot of the sync
+// goes through the injected delay, the monotonic clock and the performance
+// guard read the same virtual clock, and the network tasks are scripted.
+#include "界面模块/主窗口/开奖数据自动同步Mixin.h"
+
+#include "common/时钟工具.h"
+#include "数据模块/彩票开奖配置.h"
+#include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/PerformanceGuardMixin.h"
+#include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
+#include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/开奖数据下载任务参数.h"
+#include "网络数据平台/数据模型.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+// A daily lottery: no watchdog runs beside the scripted tasks.
+const QString k彩种 = QStringLiteral("fc3d");
+
+// The sync's single shots on a clock the test moves.
+class 虚拟时间 {
+ public:
+  虚拟时间() : m_clock([this] { return 秒(); }) {}
+  开奖同步延时器 延时器() {
+    return [this](int ms, std::function<void()> action) {
+      m_shots.push_back({m_ms + std::max(0, ms), m_seq++, std::move(action)});
+    };
+  }
+  double 秒() const { return 5000.0 + static_cast<double>(m_ms) / 1000.0; }
+  qint64 毫秒() const { return m_ms; }
+  // Runs every shot due within `ms`, each at its own time, in order.
+  void 推进(qint64 ms) {
+    const qint64 end = m_ms + ms;
+    for (;;) {
+      auto next = m_shots.end();
+      for (auto it = m_shots.begin(); it != m_shots.end(); ++it) {
+        if (it->due <= end && (next == m_shots.end() || it->due < next->due ||
+                               (it->due == next->due && it->seq < next->seq))) {
+          next = it;
+        }
+      }
+      if (next == m_shots.end()) {
+        break;
+      }
+      m_ms = next->due;
+      std::function<void()> action = std::move(next->action);
+      m_shots.erase(next);
+      action();
+      if (after_shot) {
+        after_shot();
+      }
+    }
+    m_ms = end;
+  }
+  std::function<void()> after_shot;
+
+ private:
+  struct 单次 {
+    qint64 due;
+    quint64 seq;
+    std::function<void()> action;
+  };
+  std::vector<单次> m_shots;
+  qint64 m_ms = 0;
+  quint64 m_seq = 0;
+  时钟::测试单调时钟 m_clock;
+};
+
+// Local draws: a count and the newest issue, settable by the test.
+class 分阶段读取源 final : public 开奖记录读取源 {
+ public:
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString& code, int) const override {
+    std::lock_guard lock(mutex);
+    if (newest.isEmpty()) {
+      return {};
+    }
+    return {标准开奖记录(code, newest, QStringLiteral("1,2,3,4,5"), {}, {}, {}, {}, {}, {},
+                         QStringLiteral("正式"), {})};
+  }
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& code, int n) const override {
+    return 读取最新开奖记录(code, n);
+  }
+  std::optional<qint64> 统计开奖记录数量(const QString&) const override {
+    std::lock_guard lock(mutex);
+    return count;
+  }
+  void 设置(const QString& issue, qint64 n = 10000) {
+    std::lock_guard lock(mutex);
+    newest = issue;
+    count = n;
+  }
+
+  mutable std::mutex mutex;
+  QString newest;
+  qint64 count = 10000;
+};
+
+虚拟时间* g_time = nullptr;
+
+class 分阶段页面 : public BaseModule {
+ public:
+  QList<qint64> times;
+  QList<QVariantMap> updates;
+  void update_data(const QVariantMap& context) override {
+    times << g_time->毫秒();
+    updates << context;
+  }
+
+ protected:
+  void init_ui() override {}
+};
+
+// Trend pages here show the issue the test puts on them.
+class 分阶段主窗口 : public MainWindow {
+ public:
+  using MainWindow::MainWindow;
+  QString 页面显示最新期号(BaseModule* page) const override {
+    return page->property("shown_issue").toString();
+  }
+};
+
+// What the fast lane's scripted task does: answer, fail or hang.
+struct 快车道剧本 {
+  std::mutex mutex;
+  QList<std::function<json(const 取消令牌&)>> answers;
+  std::atomic<int> started{0};
+  json 下一个(const 取消令牌& token) {
+    ++started;
+    std::function<json(const 取消令牌&)> answer;
+    {
+      std::lock_guard lock(mutex);
+      if (!answers.isEmpty()) {
+        answer = answers.takeFirst();
+      }
+    }
+    return answer ? answer(token) : json{{"运行状态", "无数据"}};
+  }
+  void 加入(std::function<json(const 取消令牌&)> answer) {
+    std::lock_guard lock(mutex);
+    answers << std::move(answer);
+  }
+};
+
+// A scripted answer that hangs until `release` is set, then gives `payload`.
+std::function<json(const 取消令牌&)> 挂起直到(std::atomic<bool>& release, json payload) {
+  return [&release, payload = std::move(payload)](const 取消令牌&) {
+    while (!release.load()) {
+      QThread::msleep(5);
+    }
+    return payload;
+  };
+}
+
+class 开奖同步分阶段Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_time = &time;
+    页面注册表::instance().reset_for_tests();
+    for (const QString& name : 功能页面加载Mixin::功能页面顺序) {
+      页面注册表::instance().注册(功能页面单元(name), name + QStringLiteral("模块"),
+                                  页面工厂Of<分阶段页面>());
+    }
+    source = std::make_shared<分阶段读取源>();
+    MainWindow::可替换部件 parts;
+    parts.窗口控制.结束程序 = [] {};
+    parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
+    parts.开奖同步.延时器 = time.延时器();
+    parts.开奖同步.中央服务已配置 = [this] { return central; };
+    parts.开奖同步.开奖最新同步执行 = [script = script](const 开奖数据下载任务参数&,
+                                                        const 取消令牌& token) {
+      return script->下一个(token);
+    };
+    parts.开奖同步.开奖自动同步执行 = [this](const 开奖数据下载任务参数& params,
+                                             const 取消令牌& token) {
+      return history(params, token);
+    };
+    window = std::make_unique<分阶段主窗口>(
+        std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置())),
+        nullptr, std::move(parts));
+    window->性能保护对象().set_clock_for_tests([this] { return time.秒(); });
+    sync().界面刷新().设置VelquaAI钩子({[this](const QString&) { ai_refreshes << time.毫秒(); },
+                                        [this](const QString&) { baselines << time.毫秒(); }});
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    页面注册表::instance().reset_for_tests();
+    g_time = nullptr;
+  }
+  开奖数据自动同步Mixin& sync() { return window->开奖数据自动同步(); }
+  开奖界面刷新Mixin& refresh() { return sync().界面刷新(); }
+  开奖最新快车道Mixin& lane() { return sync().快车道(); }
+  工作页签控制Mixin& tabs() { return window->工作页签控制(); }
+  分阶段页面* page(int position) {
+    return dynamic_cast<分阶段页面*>(tabs()._获取工作页签页面控件(position));
+  }
+  void waitReads() {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->有待完成读取() && 后台任务::活动任务数() == 0; }, 5000));
+  }
+  // The lottery chosen with its history in place; the switch's own fast-lane
+  // check has answered.
+  void chooseReady() {
+    source->设置(QStringLiteral("2026300"));
+    window->switch_lottery(k彩种);
+    waitReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+    if (window->页面容器().数据准备对话框() != nullptr) {
+      window->页面容器().数据准备对话框()->hide();
+    }
+  }
+  void open(int index) {
+    tabs().on_tab_clicked(index);
+    waitReads();
+  }
+  QString message() { return window->statusBar()->currentMessage(); }
+  bool topShows(const QString& issue) {
+    for (const QLabel* label : window->顶部栏()->findChildren<QLabel*>()) {
+      if (label->text().contains(issue)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static 桌面开奖记录行 row(const QString& issue) {
+    桌面开奖记录行 r;
+    r.期号 = issue;
+    r.开奖号码 = QStringLiteral("1 2 3 4 5");
+    return r;
+  }
+  // Pumps the queued deliveries of finished tasks.
+  void deliver() {
+    waitReads();
+    QCoreApplication::processEvents();
+  }
+
+  虚拟时间 time;
+  std::shared_ptr<分阶段读取源> source;
+  std::shared_ptr<快车道剧本> script = std::make_shared<快车道剧本>();
+  std::function<开奖数据下载结果(const 开奖数据下载任务参数&, const 取消令牌&)> history =
+      [](const 开奖数据下载任务参数&, const 取消令牌&) { return 开奖数据下载结果{}; };
+  bool central = false;
+  std::unique_ptr<分阶段主窗口> window;
+  QList<qint64> ai_refreshes;
+  QList<qint64> baselines;
+};
+
+}  // namespace
+
+// One pass: the top bar once the 35 ms merge is over, the tab in front 90 ms
+// later, the background plan tab 140 ms after that, the step that finds no
+// page left 220 ms on, the AI baseline 360 ms after it; the hidden trend tab
+// only owes a refresh.
+TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
+  chooseReady();
+  open(10);  // 计划追号
+  open(1);   // 指标分析
+  open(0);   // 图表分析, in front
+  const int plan_before = page(0)->updates.size();
+  const int trend_before = page(1)->updates.size();
+  const int front_before = page(2)->updates.size();
+  qint64 top_at = -1;
+  time.after_shot = [&] {
+    if (top_at < 0 && topShows(QStringLiteral("2026301"))) {
+      top_at = time.毫秒();
+    }
+  };
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
+  EXPECT_EQ(message(), QStringLiteral("新期开奖已入库，正在平滑刷新当前页面..."));
+  EXPECT_TRUE(window->性能保护对象().is_draw_refresh_busy_window());
+  time.推进(2000);
+
+  EXPECT_EQ(top_at, 35);
+  ASSERT_EQ(page(2)->updates.size(), front_before + 1);
+  EXPECT_EQ(page(2)->times.last(), 125);
+  EXPECT_TRUE(page(2)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  // The plan tab is updated in the background although the busy window is open.
+  ASSERT_EQ(page(0)->updates.size(), plan_before + 1);
+  EXPECT_EQ(page(0)->times.last(), 265);
+  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
+  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_EQ(baselines, QList<qint64>{845});
+  EXPECT_TRUE(ai_refreshes.isEmpty());  // the tab in front took the refresh itself
+  EXPECT_EQ(page(1)->updates.size(), trend_before);
+  EXPECT_TRUE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_EQ(page(1)
+                ->property("_work_tab_pending_draw_context")
+                .toMap()
+                .value(QStringLiteral("lottery_type"))
+                .toString(),
+            k彩种);
+}
+
+// Requests 10 ms apart merge into one pass; a request during a pass starts a
+// new one whose number makes the old pass's later stages drop themselves.
+TEST_F(开奖同步分阶段Test, 合并请求并让旧一轮作废) {
+  chooseReady();
+  open(10);
+  open(0);
+  const int plan_before = page(0)->updates.size();
+  const int front_before = page(1)->updates.size();
+  const int passes = refresh().刷新序号();
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
+  time.推进(10);
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026302")));
+  time.推进(190);  // t=200: the first pass has done its tab in front (at 135)
+  EXPECT_EQ(refresh().刷新序号(), passes + 1);
+  EXPECT_EQ(page(1)->times.mid(front_before), QList<qint64>{135});
+  EXPECT_TRUE(topShows(QStringLiteral("2026302")));
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026303")));
+  time.推进(3000);
+  EXPECT_EQ(refresh().刷新序号(), passes + 2);
+  EXPECT_EQ(page(1)->times.mid(front_before), (QList<qint64>{135, 325}));
+  // The first pass's plan step (due at 275) was stale; only the second ran.
+  EXPECT_EQ(page(0)->times.mid(plan_before), QList<qint64>{465});
+  EXPECT_EQ(baselines.size(), 1);
+}
+
+TEST_F(开奖同步分阶段Test, 非当前彩种只清缓存而隐藏窗口一次刷完) {
+  chooseReady();
+  open(10);
+  open(0);
+  const int requests = refresh().刷新请求序号();
+  refresh()._刷新开奖自动同步后的当前页面(QStringLiteral("pl3"), false, std::nullopt);
+  EXPECT_EQ(refresh().刷新请求序号(), requests);
+  EXPECT_FALSE(window->性能保护对象().is_draw_refresh_busy_window());
+
+  // In the notification area: all at once, no busy window, no notice.
+  const int plan_before = page(0)->updates.size();
+  const int front_before = page(1)->updates.size();
+  window->hide();
+  window->statusBar()->clearMessage();
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
+  EXPECT_EQ(refresh().刷新请求序号(), requests);
+  EXPECT_FALSE(window->性能保护对象().is_draw_refresh_busy_window());
+  EXPECT_TRUE(message().isEmpty());
+  EXPECT_EQ(page(1)->updates.size(), front_before + 1);
+  EXPECT_EQ(page(0)->updates.size(), plan_before + 1);
+  EXPECT_EQ(baselines, QList<qint64>{time.毫秒()});
+}
+
+// A lottery switch during a pass ends it at its next stage.
+TEST_F(开奖同步分阶段Test, 切换彩种让进行中的一轮停下) {
+  chooseReady();
+  open(0);
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
+  time.推进(100);
+  window->switch_lottery(QStringLiteral("pl3"));
+  waitReads();
+  time.推进(2000);
+  EXPECT_TRUE(baselines.isEmpty());
+}
+
+// A draw stored by another path reaches the top bar through the fast lane's
+// "same" result; the trend tab in front is refreshed 1200 ms later, or not
+// at all when the user went to another tab meanwhile.
+TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
+  chooseReady();
+  open(0);
+  open(1);  // 指标分析 in front, showing an older issue
+  page(1)->setProperty("shown_issue", QStringLiteral("2026300"));
+  const int before = page(1)->updates.size();
+  source->设置(QStringLiteral("2026301"));
+  script->加入([](const 取消令牌&) {
+    return json{{"运行状态", "已是最新"}, {"相同条数", 1}, {"最新本地期号", "2026301"}};
+  });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  deliver();
+  EXPECT_TRUE(topShows(QStringLiteral("2026301")));
+  EXPECT_EQ(message(), QStringLiteral("福彩3D开奖已入库，正在刷新当前趋势分析"));
+  time.推进(1199);
+  EXPECT_EQ(page(1)->updates.size(), before);
+  time.推进(1);
+  deliver();  // the check re-reads the newest stored draw
+  time.推进(200);
+  ASSERT_EQ(page(1)->updates.size(), before + 1);
+  EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+
+  // Again, but the user goes to another tab before the refresh is due.
+  page(1)->setProperty("shown_issue", QStringLiteral("2026301"));
+  source->设置(QStringLiteral("2026302"));
+  script->加入([](const 取消令牌&) {
+    return json{{"运行状态", "已是最新"}, {"相同条数", 1}, {"最新本地期号", "2026302"}};
+  });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  deliver();
+  tabs().on_work_tab_clicked(0);
+  time.推进(3000);
+  deliver();
+  time.推进(1000);
+  EXPECT_EQ(page(1)->updates.size(), before + 1);
+}
+
+TEST_F(开奖同步分阶段Test, 快车道失败的提示) {
+  chooseReady();
+  script->加入([](const 取消令牌&) -> json { throw std::runtime_error("中央数据服务连接超时"); });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  deliver();
+  EXPECT_EQ(message(), QStringLiteral("福彩3D最新开奖暂未同步成功：中央数据服务连接超时"));
+}
+
+// A task still running after its allowed time is abandoned (the lane cools
+// down for 1.2 s); when it later reports draws the database holds, the window
+// refreshes and sounds the alert once.
+TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时刷新) {
+  chooseReady();
+  open(0);
+  std::atomic<bool> release{false};
+  script->加入(
+      挂起直到(release, {{"运行状态", "成功"}, {"新增条数", 2}, {"最新本地期号", "2026302"}}));
+  std::vector<int> plays;
+  refresh().设置提示音工厂([&plays] {
+    struct 计数 final : AlertSound {
+      std::vector<int>& n;
+      explicit 计数(std::vector<int>& v) : n(v) {}
+      提示音结果 play_from_settings(const std::optional<软件设置>&, bool) override {
+        n.push_back(1);
+        return {true, {}};
+      }
+    };
+    return std::make_unique<计数>(plays);
+  });
+  const int before = page(0)->updates.size();
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
+  const int number = lane().任务序号();
+  time.推进(2000);  // 2.4 s allowed
+  EXPECT_FALSE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  time.推进(500);
+  EXPECT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  EXPECT_EQ(lane().任务序号(), number + 1);
+  EXPECT_EQ(lane().已作废任务数(), 1);
+  EXPECT_TRUE(lane()._开奖最新同步是否冷却中(k彩种));
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  EXPECT_FALSE(lane().运行中());  // cooling down: nothing starts
+  time.推进(1300);
+  EXPECT_FALSE(lane()._开奖最新同步是否冷却中(k彩种));
+
+  source->设置(QStringLiteral("2026302"));
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().有运行中任务(); }, 5000));
+  deliver();
+  time.推进(2000);
+  EXPECT_EQ(page(0)->updates.size(), before + 1);
+  EXPECT_EQ(plays.size(), 1U);
+  EXPECT_TRUE(topShows(QStringLiteral("2026302")));
+}
+
+// A forced request while a task of the lottery runs waits as the one pending
+// request and starts 30 ms after that task ends; an unforced one is dropped.
+TEST_F(开奖同步分阶段Test, 运行中的强制请求排队而普通请求丢弃) {
+  chooseReady();
+  std::atomic<bool> release{false};
+  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
+  lane().启动彩种开奖最新同步(k彩种, {}, false);
+  EXPECT_FALSE(lane().有待启动任务());
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  EXPECT_TRUE(lane().有待启动任务());
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+  time.推进(29);
+  EXPECT_EQ(script->started.load(), 2);
+  time.推进(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 3; }, 5000));
+}
+
+TEST_F(开奖同步分阶段Test, 未知彩种的切换失败) {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+    }
+  });
+  closer.start(20);
+  window->switch_lottery(QStringLiteral("no_such_lottery"));
+  EXPECT_TRUE(message().startsWith(QStringLiteral("切换彩种失败：")));
+  EXPECT_FALSE(window->已选择彩种());
+}
+
+namespace {
+
+// Plain-number issues: no watchdog beside the scripted history channel.
+const QString k台湾 = QStringLiteral("tw_5fc");
+
+struct 历史剧本 {
+  std::mutex mutex;
+  QStringList sources;  // 任务来源 of each history-channel task, in order
+  std::function<开奖数据下载结果(const 开奖数据下载任务参数&)> answer;
+};
+
+}  // namespace
+
+class 开奖历史通道Test : public 开奖同步分阶段Test {
+ protected:
+  void SetUp() override {
+    central = true;
+    history = [plan = plan](const 开奖数据下载任务参数& params, const 取消令牌&) {
+      {
+        std::lock_guard lock(plan->mutex);
+        plan->sources << params.任务来源;
+      }
+      if (params.请求.下载模式 == 开奖下载模式::服务器最新检测) {
+        开奖数据下载结果 none;
+        none.运行状态 = 下载运行状态::已是最新;
+        return none;
+      }
+      return plan->answer(params);
+    };
+    开奖同步分阶段Test::SetUp();
+  }
+  int historyTasks() {
+    std::lock_guard lock(plan->mutex);
+    return static_cast<int>(plan->sources.count(QStringLiteral("彩种切换自动同步")));
+  }
+  // Runs the channel: deliveries and due shots, until it is idle.
+  void settle(qint64 ms) {
+    for (qint64 step = 0; step < ms; step += 100) {
+      deliver();
+      time.推进(100);
+    }
+    deliver();
+  }
+  QString state() {
+    const auto record = window->彩种历史数据准备状态(k台湾);
+    return record ? record->状态 : QString();
+  }
+
+  std::shared_ptr<历史剧本> plan = std::make_shared<历史剧本>();
+};
+
+// While "准备中" a temporary error is retried twice, 2500 ms apart; the third
+// failure ends in "失败" with the text the user sees. Other errors fail at once.
+TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
+  struct 用例 {
+    const char* error;
+    int attempts;
+  };
+  for (const 用例 c : {用例{"中央数据服务连接超时", 3}, 用例{"授权失败：请求超时", 1}}) {
+    plan->answer =
+        [error = QString::fromUtf8(c.error)](const 开奖数据下载任务参数&) -> 开奖数据下载结果 {
+      throw std::runtime_error(error.toStdString());
+    };
+    {
+      std::lock_guard lock(plan->mutex);
+      plan->sources.clear();
+    }
+    source->设置(QStringLiteral("115000001"), 5000);
+    window->switch_lottery(k台湾);
+    settle(2000);
+    EXPECT_EQ(historyTasks(), 1) << c.error;
+    settle(6000);
+    EXPECT_EQ(historyTasks(), c.attempts) << c.error;
+    EXPECT_EQ(state(), QStringLiteral("失败")) << c.error;
+    EXPECT_EQ(message(), QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error) << c.error;
+    EXPECT_FALSE(window->彩种历史数据是否可用(k台湾, 10000, 5000));
+  }
+}
+
+// "不足" is not a dead end: the window asks again, twice, on its own.
+TEST_F(开奖历史通道Test, 不足时自动再请求) {
+  plan->answer = [](const 开奖数据下载任务参数&) {
+    开奖数据下载结果 r;
+    r.运行状态 = 下载运行状态::部分成功;
+    r.请求条数 = 10000;
+    r.返回条数 = 5000;
+    r.新增条数 = 0;
+    return r;
+  };
+  source->设置(QStringLiteral("115000001"), 5000);
+  window->switch_lottery(k台湾);
+  settle(1000);
+  EXPECT_EQ(state(), QStringLiteral("不足"));
+  EXPECT_EQ(historyTasks(), 1);
+  settle(8000);
+  EXPECT_EQ(historyTasks(), 3);
+  EXPECT_EQ(state(), QStringLiteral("不足"));
+  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->说明,
+            QStringLiteral("台湾5分彩历史开奖数据未通过权威复核：服务器本次返回5000期，目标最近"
+                           "10000期；本地旧历史不会作为完成依据"));
+}
+
+// While the stored issue lags the expected one, the watchdog forces a fetch
+// at most every 2 s inside the hot window and every 8 s outside it.
+TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
+  const QString code = QStringLiteral("trx_ffc");
+  const auto now = realtime_draw_schedule::read_realtime_draw_state(code, 60);
+  ASSERT_TRUE(now.previous_draw_time.has_value());
+  const QDateTime draw = *now.previous_draw_time;
+  struct 用例 {
+    int seconds_after_draw;
+    int forced_in_17s;
+  };
+  for (const 用例 c : {用例{50, 3}, 用例{10, 9}}) {
+    时钟::测试时钟 wall(draw.addSecs(c.seconds_after_draw));
+    const auto state = realtime_draw_schedule::read_realtime_draw_state(code, 60);
+    source->设置(issue_sequence::increment_issue_number(code, state.expected_issue, -1));
+    window->switch_lottery(code);
+    waitReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+    lane().实时定时器()->stop();  // only the watchdog asks here
+    const int before = script->started.load();
+    for (int ms = 0; ms < 17000; ms += 100) {
+      time.推进(100);
+      deliver();
+    }
+    EXPECT_EQ(script->started.load() - before, c.forced_in_17s) << c.seconds_after_draw;
+    window->return_to_hall();
+    time.推进(10000);
+    deliver();
+  }
+}
+
+// Exit waits for an abandoned fast-lane task too: the close is refused and
+// retried every 250 ms while it runs, and goes through once it has ended.
+TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
+  chooseReady();
+  std::atomic<bool> release{false};
+  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
+  time.推进(2500);
+  ASSERT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  ASSERT_EQ(lane().已作废任务数(), 1);
+  window->标记为退出();
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(message(), QStringLiteral("正在安全结束开奖数据同步，请稍等..."));
+  time.推进(250);
+  EXPECT_TRUE(window->isVisible());
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().有运行中任务(); }, 5000));
+  time.推进(250);
+  EXPECT_FALSE(window->isVisible());
+}

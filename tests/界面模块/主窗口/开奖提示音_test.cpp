@@ -1,0 +1,240 @@
+#include "界面模块/主窗口/开奖提示音.h"
+
+#include "support/test_runtime.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Records what the player asked of its engines; each engine may refuse.
+class 记录引擎 final : public 提示音引擎 {
+ public:
+  struct 记录 {
+    QStringList files;
+    QStringList spoken;
+    std::optional<int> voice;
+    double rate = 0;
+    int beeps = 0;
+  };
+  记录引擎(记录& log, QList<语音候选> voices, bool speech_fails, bool beep_fails)
+      : m_log(log),
+        m_voices(std::move(voices)),
+        m_speech_fails(speech_fails),
+        m_beep_fails(beep_fails) {}
+  void 播放音频文件(const QString& path) override { m_log.files << QFileInfo(path).fileName(); }
+  void 停止音频() override {}
+  QList<语音候选> 可用语音() override { return m_voices; }
+  void 朗读(const QString& text, std::optional<int> voice, double rate, double) override {
+    if (m_speech_fails) {
+      throw std::runtime_error("no speech engine");
+    }
+    m_log.spoken << text;
+    m_log.voice = voice;
+    m_log.rate = rate;
+  }
+  void 停止朗读() override {}
+  void 蜂鸣() override {
+    if (m_beep_fails) {
+      throw std::runtime_error("no beep");
+    }
+    ++m_log.beeps;
+  }
+
+ private:
+  记录& m_log;
+  QList<语音候选> m_voices;
+  bool m_speech_fails;
+  bool m_beep_fails;
+};
+
+QString 写测试音频(const QString& dir, const QString& name) {
+  QFile file(QDir(dir).filePath(name));
+  file.open(QIODevice::WriteOnly);
+  file.write("RIFF");
+  return file.fileName();
+}
+
+}  // namespace
+
+// What sounds for each setting: recording, voice, beep, the user's file, and
+// the fallback from a missing file (the sync) or the warning (trial play).
+TEST(开奖提示音, 按设置选择播放方式) {
+  const QString recordings = test_runtime::fresh_dir(QStringLiteral("sounds"));
+  写测试音频(recordings, QStringLiteral("lottery_alert_sweet_female.wav"));
+  const QString custom =
+      写测试音频(test_runtime::fresh_dir(QStringLiteral("custom")), QStringLiteral("mine.mp3"));
+  const QString empty_dir = test_runtime::fresh_dir(QStringLiteral("no_sounds"));
+  struct 用例 {
+    const char* name;
+    bool on;
+    QString type;
+    QString style;
+    QString path;
+    bool fallback;
+    bool with_recordings;
+    bool speech_fails;
+    bool beep_fails;
+    bool started;
+    QString message;
+    QString file;  // played file, empty for none
+    bool spoken;
+  };
+  const QString off = QStringLiteral("开奖提示音已关闭");
+  const 用例 cases[] = {
+      {"off", false, "语音播报", "甜美女声", {}, true, true, false, false, false, off, {}, false},
+      {"recording",
+       true,
+       "语音播报",
+       " 甜美女声 ",
+       {},
+       true,
+       true,
+       false,
+       false,
+       true,
+       QStringLiteral("正在播放内置甜美女声开奖提示音"),
+       "lottery_alert_sweet_female.wav",
+       false},
+      {"unknown style and type",
+       true,
+       "铃声",
+       "童声",
+       {},
+       true,
+       true,
+       false,
+       false,
+       true,
+       QStringLiteral("正在播放内置甜美女声开奖提示音"),
+       "lottery_alert_sweet_female.wav",
+       false},
+      {"no recording: voice",
+       true,
+       "语音播报",
+       "成熟女声",
+       {},
+       true,
+       true,
+       false,
+       false,
+       true,
+       QStringLiteral("正在播放系统兜底成熟女声开奖提示音"),
+       {},
+       true},
+      {"no voice: beep",
+       true,
+       "语音播报",
+       "沉稳男声",
+       {},
+       true,
+       false,
+       true,
+       false,
+       true,
+       QStringLiteral("语音播报暂不可用，已使用系统提示音"),
+       {},
+       false},
+      {"nothing sounds",
+       true,
+       "语音播报",
+       "沉稳男声",
+       {},
+       true,
+       false,
+       true,
+       true,
+       false,
+       QStringLiteral("当前电脑暂时无法播放开奖提示音"),
+       {},
+       false},
+      {"custom file", true, "自定义音频", "甜美女声", custom, true, true, false, false, true,
+       QStringLiteral("正在播放自定义开奖提示音"), "mine.mp3", false},
+      {"custom missing, sync falls back",
+       true,
+       "自定义音频",
+       "成熟女声",
+       custom + "x",
+       true,
+       true,
+       false,
+       false,
+       true,
+       QStringLiteral("正在播放系统兜底成熟女声开奖提示音"),
+       {},
+       true},
+      {"custom missing, trial warns",
+       true,
+       "自定义音频",
+       "成熟女声",
+       custom + "x",
+       false,
+       true,
+       false,
+       false,
+       false,
+       QStringLiteral("自定义音频文件不存在，请重新选择"),
+       {},
+       false},
+      {"custom empty, trial warns",
+       true,
+       "自定义音频",
+       "甜美女声",
+       {},
+       false,
+       true,
+       false,
+       false,
+       false,
+       QStringLiteral("请先选择自定义音频文件"),
+       {},
+       false},
+  };
+  for (const 用例& c : cases) {
+    记录引擎::记录 log;
+    LotteryAlertSoundPlayer player(
+        nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, c.speech_fails, c.beep_fails),
+        c.with_recordings ? recordings : empty_dir);
+    软件设置 settings;
+    settings.开奖提示音开启 = c.on;
+    settings.开奖提示类型 = c.type;
+    settings.开奖语音风格 = c.style;
+    settings.开奖自定义音频路径 = c.path;
+    const auto [started, message] = player.play_from_settings(settings, c.fallback);
+    EXPECT_EQ(started, c.started) << c.name;
+    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_EQ(log.files, c.file.isEmpty() ? QStringList{} : QStringList{c.file}) << c.name;
+    EXPECT_EQ(log.spoken, c.spoken ? QStringList{开奖提示默认文案} : QStringList{}) << c.name;
+  }
+}
+
+TEST(开奖提示音, 语音按风格打分选择) {
+  using G = 语音候选::性别;
+  const QList<语音候选> zh_female_en_male{
+      {QStringLiteral("Huihui"), QStringLiteral("zh_CN"), G::女},
+      {QStringLiteral("David"), QStringLiteral("en_US"), G::男}};
+  // 40 - 30 = 10 against 30: the English male voice.
+  EXPECT_EQ(LotteryAlertSoundPlayer::_select_voice(zh_female_en_male, QStringLiteral("沉稳男声")),
+            1);
+  const QList<语音候选> zh_both{{QStringLiteral("A"), QStringLiteral("zh_CN"), G::女},
+                                {QStringLiteral("B"), QStringLiteral("zh_TW"), G::男}};
+  EXPECT_EQ(LotteryAlertSoundPlayer::_select_voice(zh_both, QStringLiteral("甜美女声")), 0);
+  // Equal scores: the one listed first.
+  const QList<语音候选> same{{QStringLiteral("X"), QStringLiteral("en_US"), G::未知},
+                             {QStringLiteral("Y"), QStringLiteral("en_GB"), G::未知}};
+  EXPECT_EQ(LotteryAlertSoundPlayer::_select_voice(same, QStringLiteral("清亮女声")), 0);
+  EXPECT_EQ(LotteryAlertSoundPlayer::_select_voice({}, QStringLiteral("清亮女声")), std::nullopt);
+
+  // The chosen voice and the style's rate reach the engine.
+  记录引擎::记录 log;
+  LotteryAlertSoundPlayer player(nullptr,
+                                 std::make_unique<记录引擎>(log, zh_female_en_male, false, false),
+                                 test_runtime::fresh_dir(QStringLiteral("none")));
+  EXPECT_TRUE(player.play_voice(QStringLiteral("沉稳男声")).first);
+  EXPECT_EQ(log.voice, 1);
+  EXPECT_DOUBLE_EQ(log.rate, -0.06);
+}
