@@ -236,8 +236,21 @@ void DataPreparationDialog::update_state(const QString& lottery_name, int local_
   confirm_button->setEnabled(_can_dismiss);
   confirm_button->setText(look.按钮);
   return_button->setVisible(可返回大厅 && !_can_dismiss);
+  适应内容高度();
   if (reshow) {
     show_over_parent();
+  }
+}
+
+// The 31 px title and a wrapped detail need more than the initial height;
+// a squeezed row would cut its text off.
+void DataPreparationDialog::适应内容高度() {
+  ensurePolished();
+  const QLayout* outer = layout();
+  const int needed = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width())
+                                                : outer->totalMinimumSize().height();
+  if (needed > height()) {
+    resize(width(), needed);
   }
 }
 

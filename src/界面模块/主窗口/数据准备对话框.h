@@ -59,6 +59,7 @@ class DataPreparationDialog : public QDialog {
 
  private:
   void 居中到父窗口();
+  void 适应内容高度();
   void 按钮点击();
 
   bool _is_terminal = false;

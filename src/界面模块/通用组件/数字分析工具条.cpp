@@ -54,7 +54,8 @@ QPushButton* 工具条按钮(const QString& text, int width, QWidget* parent) {
     auto* button = new QPushButton(QString::number(preset), bar.框);
     button->setObjectName(QStringLiteral("periodPresetButton"));
     button->setCheckable(true);
-    button->setFixedWidth(46);
+    // At least 46 px, wider where "100" and up would be cut off by the padding.
+    button->setMinimumWidth(46);
     button->setCursor(Qt::PointingHandCursor);
     row1->addWidget(button);
     bar.期数预设按钮列表.push_back(button);
@@ -78,7 +79,11 @@ QPushButton* 工具条按钮(const QString& text, int width, QWidget* parent) {
   row2->setSpacing(8);
   row2->addWidget(工具条标签(QStringLiteral("分析位置"), bar.框));
   bar.位置区 = new QWidget(bar.框);
-  bar.位置区->setStyleSheet(QStringLiteral("background: transparent;"));
+  // Scoped to the area itself: a bare declaration would reach the buttons and,
+  // being nearer than the page's sheet, hide the checked button's fill.
+  bar.位置区->setObjectName(QStringLiteral("positionSegmentArea"));
+  bar.位置区->setStyleSheet(
+      QStringLiteral("QWidget#positionSegmentArea { background: transparent; }"));
   auto* positions = new QHBoxLayout(bar.位置区);
   positions->setContentsMargins(0, 0, 0, 0);
   positions->setSpacing(8);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -185,6 +186,19 @@ StyledMessageBox::StyledMessageBox(QWidget* parent, const QString& title, const 
     button_row->addWidget(button);
   }
   main_layout->addLayout(button_row);
+
+  // The length rule cannot see line breaks: a message of several short lines
+  // would be cut off, so the box is never lower than its content needs (within
+  // the screen).
+  ensurePolished();
+  int needed = main_layout->hasHeightForWidth() ? main_layout->totalHeightForWidth(width())
+                                                : main_layout->totalMinimumSize().height();
+  if (const QScreen* shown_on = screen()) {
+    needed = std::min(needed, shown_on->availableGeometry().height());
+  }
+  if (needed > height()) {
+    resize(width(), needed);
+  }
 }
 
 void StyledMessageBox::记录并关闭(QMessageBox::StandardButton button) {

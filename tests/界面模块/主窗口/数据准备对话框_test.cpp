@@ -106,3 +106,18 @@ TEST(DataPreparationDialog, ReturnToHallOnlyWhenOffered) {
                       QStringLiteral("已完成"), true);
   EXPECT_TRUE(dialog.return_button->isHidden());
 }
+
+// The 31 px title and a two-line detail do not fit the initial 390 px: the
+// dialog grows so no row is squeezed and its text cut off.
+TEST(DataPreparationDialog, EveryRowKeepsTheHeightItsTextNeeds) {
+  DataPreparationDialog dialog;
+  dialog.update_state(QStringLiteral("波场分分彩"), 0, 10000, 0, QString(), false,
+                      QStringLiteral("不足"), true);
+  dialog.show();
+  QApplication::processEvents();
+  for (const QLabel* label : {dialog.title_label, dialog.detail_text, dialog.sample_count_text}) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << label->objectName().toStdString();
+  }
+  EXPECT_GE(dialog.width(), 700);
+}

@@ -117,6 +117,21 @@ TEST(StyledMessage, HeightGrowsWithMessageLength) {
   EXPECT_EQ(box.width(), 460);
 }
 
+// A question of several short lines (the update offer) is shown whole: the
+// length rule alone made such a box too low and cut off its last lines.
+TEST(StyledMessage, ShortLinesAreNotCutOff) {
+  const QString text = QStringLiteral(
+      "当前版本：1.0.0\n最新版本：9.9.9\n升级类型：可选择升级\n\n"
+      "本次升级用于提升软件稳定性和升级体验。\n\n点击“是”后，将打开官方下载页。");
+  样式消息框 box(nullptr, QStringLiteral("发现新版本"), text, QStringLiteral("question"));
+  box.show();
+  QApplication::processEvents();
+  const QLabel* label = box.findChild<QLabel*>(QStringLiteral("styledMessageText"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_EQ(box.width(), 460);
+}
+
 TEST(StyledMessage, OutsideTextIsShownAsPlainText) {
   样式消息框 box(nullptr, QStringLiteral("<b>标题</b>"), QStringLiteral("<img src=x>服务器消息"));
   EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("styledMessageText"))->textFormat(),
