@@ -530,6 +530,16 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 2u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
+  // Accepted but not in the file: reported as a failure, the dialog's
+  // record kept for this run.
+  const bool sar = !tools.K线参数配置->SAR.启用;
+  tools.K线参数配置->SAR.启用 = sar;
+  tools.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  按钮("参数设置")->click();
+  EXPECT_EQ(计算.数量(), 3u);
+  EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
+  EXPECT_EQ(s().K线参数配置->SAR.启用, sar);
+  EXPECT_EQ(计算.第(2).K线参数配置->SAR.启用, sar);
 
   // Another page saved other settings: a new work tab takes them.
   趋势K线参数配置 other = 获取默认趋势K线参数配置();
@@ -545,8 +555,8 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   EXPECT_EQ(page->_获取期数(), 3000);
   w().星级按钮列表[1]->click();
   点击操作("大");
-  ASSERT_EQ(计算.数量(), 3u);
-  EXPECT_EQ(计算.第(2).期数, 3000);
+  ASSERT_EQ(计算.数量(), 4u);
+  EXPECT_EQ(计算.第(3).期数, 3000);
   QFile::remove(获取趋势K线参数配置路径());
 }
 
