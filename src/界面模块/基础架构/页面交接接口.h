@@ -49,6 +49,16 @@ class GoldenSectionCanvasReceiver {
 };
 using 画布黄金分割接收者 = GoldenSectionCanvasReceiver;
 
+// The main window, reached as a page's top-level window: opens the
+// golden-section page in a work tab and hands it a trend chart's numbers
+// ("黄金分割" of the chart menu); it reports its own failures.
+class GoldenSectionOpener {
+ public:
+  virtual ~GoldenSectionOpener() = default;
+  virtual void 打开黄金分割并接收画布数据(const QVariantMap& payload) = 0;
+};
+using 黄金分割打开者 = GoldenSectionOpener;
+
 // The smart betting page reads the latest draws through the window's reader.
 // The reader reads the database: call it from a background task only.
 class DrawDataReaderReceiver {

@@ -4,10 +4,12 @@
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/桌面开奖查询服务.h"
+#include "数据模块/趋势刷新计算上下文.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/指标分析/VelquaAI推荐详情窗口.h"
 #include "界面模块/指标分析/趋势K线画布.h"
+#include "界面模块/指标分析/趋势统计分析窗口.h"
 #include "界面模块/指标分析/趋势输入选项卡组.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
@@ -15,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -95,6 +98,12 @@ QString 数据包摘要(const QVariantMap& payload) {
   return parts.join(QStringLiteral("，"));
 }
 
+// A canvas label as the chart actions name charts.
+VelquaAI图表标签 推荐标签(const 图表标签& label) {
+  if (label.是数字()) return static_cast<int>(label.文本().toLongLong());
+  return label.文本();
+}
+
 }  // namespace
 
 TrendAnalysisModule::TrendAnalysisModule(QWidget* parent,
@@ -110,16 +119,33 @@ void TrendAnalysisModule::init_ui() {
   m_state.当前彩种代码 = 默认彩种代码();
   m_state.当前彩种名称 = 默认彩种名称();
   if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
-  m_state.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_state.当前主图均线指标 = m_state.K线参数配置->主图均线指标;
-  m_state.当前技术副图指标 = m_state.K线参数配置->技术副图指标;
-  m_state.Kronos默认历史期数 = m_state.K线参数配置->K线图.最大统计期数;
+  m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
+  m_indicators._更新指标镜像();
+  _同步工具条镜像();
   m_hooks.显示警告框 = [](QWidget* parent, const QString& title, const QString& text) {
-    show_styled_message(parent, title, text, 消息类型::警告);
+    ::show_styled_message(parent, title, text, 消息类型::警告);
   };
   m_hooks.打开推荐详情窗口 = [](QWidget* parent, const VelquaAI推荐结果& recommendation) {
     VelquaAI推荐详情窗口 dialog(parent, recommendation);
     dialog.exec();
+  };
+  m_hooks.打开统计分析窗口 = [](QWidget* parent, const TrendStatAnalysisResult& result) {
+    TrendStatAnalysisDialog dialog(parent, result);
+    dialog.exec();
+  };
+  m_hooks._同步退期控件状态 = [this] { m_period._同步退期控件状态(); };
+  m_hooks._同步K线周期按钮 = [this] { m_period._同步K线周期按钮(); };
+  m_hooks._确认退期结果 = [this](int rollback) {
+    m_period._确认退期结果(rollback);
+    _同步工具条镜像();
+  };
+  m_hooks._退回已应用退期 = [this] {
+    m_period._退回已应用退期();
+    _同步工具条镜像();
+  };
+  m_hooks._同步指标工具按钮 = [this] { m_indicators._同步指标工具按钮(); };
+  m_hooks._处理趋势图右键菜单动作 = [this](const QString& action, const 图表标签& label) {
+    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
   };
   // Runs on a worker: the platform name is read here, on the GUI thread.
   m_hooks.预热回测进程池 =
@@ -161,18 +187,9 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   auto* ruler_layout = new QVBoxLayout(ruler);
   ruler_layout->setContentsMargins(0, 0, 0, 0);
   ruler_layout->setSpacing(0);
-  // The graph-mode buttons; their behaviour is wired by the graph-mode concern.
-  auto make_mode = [&](const QString& text, bool checked) {
-    auto* button = new QPushButton(text);
-    button->setCheckable(true);
-    button->setChecked(checked);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ruler_layout->addWidget(button, 1);
-    return button;
-  };
-  m_widgets.K线图按钮 = make_mode(QStringLiteral("K\n线\n图"), true);
-  m_widgets.遗漏图按钮 = make_mode(QStringLiteral("遗\n漏\n图"), false);
+  ruler_layout->addWidget(m_modes._创建图形模式按钮栏(), 1);
+  m_widgets.K线图按钮 = m_modes.K线图按钮;
+  m_widgets.遗漏图按钮 = m_modes.遗漏图按钮;
   m_widgets.左侧图形标尺 = ruler;
   layout->addWidget(ruler);
 
@@ -184,18 +201,9 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas_layout->setSpacing(0);
   m_widgets.黑色画布 = canvas_frame;
 
-  auto* toolbar = new QWidget;
-  toolbar->setObjectName(QStringLiteral("K线周期工具条槽"));
-  m_widgets.K线周期工具条布局 = new QHBoxLayout(toolbar);
-  m_widgets.K线周期工具条布局->setContentsMargins(8, 2, 8, 2);
-  m_widgets.K线周期工具条布局->setSpacing(6);
-  m_widgets.K线周期工具条布局->addStretch(1);
-  auto* info = new QLabel;
-  info->setObjectName(QStringLiteral("K线周期信息标签"));
-  info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  info->setStyleSheet(QStringLiteral("color: #aeb7c6; font-size: 12px; background: transparent;"));
-  m_widgets.K线周期工具条布局->addWidget(info);
-  m_widgets.K线周期信息标签 = info;
+  QFrame* toolbar = m_period._创建K线周期工具条();
+  m_widgets.K线周期工具条布局 = qobject_cast<QHBoxLayout*>(toolbar->layout());
+  m_widgets.K线周期信息标签 = m_period.K线周期信息标签;
   m_widgets.K线周期工具条槽 = toolbar;
   canvas_layout->addWidget(toolbar);
 
@@ -212,6 +220,8 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   };
   canvas->hide();
   canvas_layout->addWidget(canvas, 1);
+  // Holds the indicator bar at the bottom while the canvas is hidden.
+  canvas_layout->addStretch(0);
   m_widgets.宫格图 = canvas;
 
   auto* indicator = new QWidget;
@@ -219,6 +229,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   m_widgets.副图指标栏布局 = new QVBoxLayout(indicator);
   m_widgets.副图指标栏布局->setContentsMargins(0, 0, 0, 0);
   m_widgets.副图指标栏布局->setSpacing(0);
+  m_widgets.副图指标栏布局->addWidget(m_indicators._创建副图指标栏());
   m_widgets.副图指标栏槽 = indicator;
   canvas_layout->addWidget(indicator);
 
@@ -253,7 +264,100 @@ void TrendAnalysisModule::显示警告(const QString& 标题, const QString& 文
 }
 
 void TrendAnalysisModule::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
+  _同步工具条镜像();
   m_refresh._刷新趋势图(跳过防抖, 实时开奖刷新, 复用上一期历史回测);
+}
+
+void TrendAnalysisModule::update_status(const QString& 文本) {
+  _同步工具条镜像();
+  BaseModule::update_status(文本);
+}
+
+void TrendAnalysisModule::_同步工具条镜像() {
+  m_state.K线聚合期数 = m_period.K线聚合期数;
+  m_state.当前退期期数 = m_period.当前退期期数;
+  m_state.已应用退期期数 = m_period.已应用退期期数;
+  m_state.当前图形模式 = m_modes.当前图形模式;
+  m_state.K线参数配置 = m_indicators.K线参数配置;
+  m_state.当前主图均线指标 = m_indicators.当前主图均线指标;
+  m_state.当前技术副图指标 = m_indicators.当前技术副图指标;
+  m_state.Kronos默认历史期数 = m_indicators.Kronos默认历史期数;
+}
+
+bool TrendAnalysisModule::_有活动选择() const {
+  return m_state.操作区已选择 && !m_state.当前位置名称.isEmpty();
+}
+
+趋势刷新快照 TrendAnalysisModule::_页面选择() const {
+  return m_refresh._创建趋势刷新快照(_获取期数(), QString(), QString());
+}
+
+void TrendAnalysisModule::_设置页面选择(const 趋势刷新快照& 选择) {
+  趋势页面状态& s = m_state;
+  s.当前位置名称 = 选择.位置名称;
+  s.当前位置索引列表 = 选择.位置索引列表;
+  s.当前星级 = 选择.星级;
+  s.操作区已选择 = 选择.操作区已选择;
+  s.当前趋势类型 = 选择.趋势类型;
+  s.当前号码筛选 = 选择.号码筛选;
+  s.当前号码包列表 = 选择.号码包列表;
+  s.当前号码包对象类型 = 选择.号码包对象类型;
+  s.当前号码包显示标签 = 选择.号码包显示标签;
+  s.当前号码包显示对象类型 = 选择.号码包显示对象类型;
+  s.当前多底号码包映射 = 选择.多底号码包映射;
+  s.当前条件包图表条件 = 选择.条件包图表条件;
+  s.当前号码集合映射 = 选择.号码集合映射;
+  s.当前N胆配N映射 = 选择.N胆配N映射;
+  s.当前按位置号码集合列表 = 选择.按位置号码集合列表;
+  s.当前号码集合对象类型 = 选择.号码集合对象类型;
+  s.当前号码集合匹配模式 = 选择.号码集合匹配模式;
+  s.当前分类名称 = 选择.分类名称;
+  s.当前分类列表 = 选择.分类列表;
+  s.当前同屏位置列表 = 选择.同屏位置列表;
+  s.当前反集图表条件 = 选择.反集图表条件;
+}
+
+const 图表口径映射& TrendAnalysisModule::_当前图表口径映射() const {
+  static const 图表口径映射 none;
+  return m_state.当前图表口径映射 ? *m_state.当前图表口径映射 : none;
+}
+
+彩票K线列表 TrendAnalysisModule::_图表K线列表(const VelquaAI图表标签& 标签) const {
+  if (m_state.当前K线组) {
+    if (const 彩票K线列表* lines = m_state.当前K线组->查找(标签)) return *lines;
+  }
+  if (const NumberKLineGridChart* canvas = m_widgets.宫格图) {
+    if (const auto& group = canvas->状态().k线组) {
+      for (const auto& [label, lines] : *group) {
+        if (label.文本() == 图表标签文本(标签)) return lines;
+      }
+    }
+  }
+  return {};
+}
+
+long long TrendAnalysisModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
+  // The computation's own count, over the page's selection and bet counts.
+  趋势刷新计算上下文 context(_页面选择());
+  context.当前单式注数映射 = m_state.当前单式注数映射;
+  return context._当前有效注数(标签);
+}
+
+void TrendAnalysisModule::show_styled_message(const QString& 标题, const QString& 文本,
+                                              const QString& 类型) {
+  ::show_styled_message(this, 标题, 文本, 类型);
+}
+
+bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) {
+  auto* opener = 页面接口<黄金分割打开者>(window());
+  if (opener == nullptr) return false;
+  const QByteArray text = QByteArray::fromStdString(数据.dump());
+  opener->打开黄金分割并接收画布数据(QJsonDocument::fromJson(text).toVariant().toMap());
+  return true;
+}
+
+void TrendAnalysisModule::_打开统计分析窗口(const TrendStatAnalysisResult& 结果) {
+  if (m_hooks.打开统计分析窗口) m_hooks.打开统计分析窗口(this, 结果);
 }
 
 void TrendAnalysisModule::_取消待执行趋势刷新() { m_refresh._取消待执行趋势刷新(); }
@@ -496,10 +600,8 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
 bool TrendAnalysisModule::重置为新工作页签() {
   _取消待执行趋势刷新();
   const auto settings = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_state.K线参数配置 = settings;
-  m_state.当前主图均线指标 = settings->主图均线指标;
-  m_state.当前技术副图指标 = settings->技术副图指标;
-  m_state.Kronos默认历史期数 = settings->K线图.最大统计期数;
+  m_indicators.K线参数配置 = settings;
+  m_indicators._更新指标镜像();
   m_state.当前位置名称.clear();
   m_state.当前趋势类型.clear();
   m_state.当前位置索引列表.clear();
@@ -507,10 +609,9 @@ bool TrendAnalysisModule::重置为新工作页签() {
   m_state.操作区已选择 = false;
   m_state.清空模式字段();
   m_state.清空结果字段();
-  m_state.当前图形模式 = QStringLiteral("K线图");
-  m_state.K线聚合期数 = 1;
-  m_state.当前退期期数 = 0;
-  m_state.已应用退期期数 = 0;
+  m_modes.当前图形模式 = QStringLiteral("K线图");
+  m_period._重置();
+  _同步工具条镜像();
   m_state.默认位置名称.clear();
 
   if (m_widgets.号码输入框 != nullptr) m_widgets.号码输入框->clear();
@@ -527,9 +628,6 @@ bool TrendAnalysisModule::重置为新工作页签() {
 
   if (m_widgets.K线图按钮 != nullptr) m_widgets.K线图按钮->setChecked(true);
   if (m_widgets.遗漏图按钮 != nullptr) m_widgets.遗漏图按钮->setChecked(false);
-  if (m_hooks._清空自定义周期输入) m_hooks._清空自定义周期输入();
-  if (m_hooks._同步K线周期按钮) m_hooks._同步K线周期按钮();
-  if (m_hooks._同步退期控件状态) m_hooks._同步退期控件状态();
   if (NumberKLineGridChart* canvas = m_widgets.宫格图) {
     canvas->设置数据(std::make_shared<const 画布K线组>(), m_state.当前彩种名称,
                      QStringLiteral("号码遗漏"), 0);
@@ -542,7 +640,7 @@ bool TrendAnalysisModule::重置为新工作页签() {
     canvas->hide();
   }
   m_selection._同步彩种可用趋势分组();
-  if (m_hooks._同步指标工具按钮) m_hooks._同步指标工具按钮();
+  m_indicators._同步指标工具按钮();
   _更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
   _刷新K线周期信息栏();
   return true;

@@ -123,7 +123,9 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
   auto* label = new QLabel(QStringLiteral("退期"));
   label->setToolTip(QStringLiteral(
       "历史复盘：退期后会截掉最新 N 期，再重新计算走势图、遗漏、指标和VelquaAI推荐。"));
-  label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(主题::次要文本色));
+  // Transparent: the black workspace style would otherwise fill the label.
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent; font-size: 12px;").arg(主题::次要文本色));
   row->addWidget(label);
 
   退期后退按钮 = _创建退期操作按钮(QStringLiteral("◀"), 28);

@@ -14,6 +14,8 @@ class 趋势图形模式页面接口 {
   virtual NumberKLineGridChart* _K线画布() const = 0;
   virtual void update_status(const QString& 文本) = 0;
 };
+// ASCII name for the moc'ed page that implements it.
+using TrendGraphModePage = 趋势图形模式页面接口;
 
 // The two vertical buttons left of the canvas: the K-line chart or the
 // omission chart of the same group; nothing is recomputed.

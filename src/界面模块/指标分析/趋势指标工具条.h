@@ -25,6 +25,8 @@ class 趋势指标工具条页面接口 {
   virtual void update_status(const QString& 文本) = 0;
   virtual QWidget* _对话框父窗口() const = 0;
 };
+// ASCII name for the moc'ed page that implements it.
+using TrendIndicatorToolbarPage = 趋势指标工具条页面接口;
 
 // The bar below the canvas: main-chart lines, sub-chart indicators, the
 // defaults, nothing, and the parameter dialog. Every click edits the page's

@@ -235,6 +235,7 @@ void 趋势数据生成控制Mixin::停止全部() {
   snap.分类名称 = s.当前分类名称;
   snap.分类列表 = s.当前分类列表;
   snap.同屏位置列表 = s.当前同屏位置列表;
+  snap.反集图表条件 = s.当前反集图表条件;
   snap.退期期数 = std::max(0, s.当前退期期数);
   // A copy: the worker never shares the page's settings object.
   if (s.K线参数配置) snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*s.K线参数配置);
@@ -419,8 +420,10 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   const auto sync_rollback = [this] {
     if (m_ctx.钩子()._同步退期控件状态) m_ctx.钩子()._同步退期控件状态();
   };
+  趋势页面钩子& hooks = m_ctx.钩子();
   if (r.是否错误()) {
     s.当前退期期数 = std::max(0, s.已应用退期期数);
+    if (hooks._退回已应用退期) hooks._退回已应用退期();
     sync_rollback();
     m_ctx.更新状态文本(r.错误提示);
     if (QLabel* label = m_ctx.控件().趋势数据摘要标签) {
@@ -435,6 +438,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
                                                       : QStringLiteral("号码遗漏");
   s.当前退期期数 = rollback;
   s.已应用退期期数 = rollback;
+  if (hooks._确认退期结果) hooks._确认退期结果(rollback);
   sync_rollback();
 
   s.当前K线组 = r.k线组 ? r.k线组 : std::make_shared<const VelquaAIK线组>();

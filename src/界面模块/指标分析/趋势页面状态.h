@@ -30,6 +30,7 @@ class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 class NumberKLineGridChart;
+struct TrendStatAnalysisResult;
 
 // The selection and result state of the trend page, shared by its concerns.
 // GUI thread only; the refresh copies the selection into a snapshot.
@@ -152,6 +153,10 @@ struct 趋势页面钩子 {
   std::function<void()> _同步退期控件状态;
   std::function<void()> _同步K线周期按钮;
   std::function<void()> _清空自定义周期输入;
+  // The result application's side of the roll-back: an applied result
+  // confirms its roll-back, an error puts the last applied one back.
+  std::function<void(int 退期)> _确认退期结果;
+  std::function<void()> _退回已应用退期;
   // Indicator toolbar: tool buttons after a reset.
   std::function<void()> _同步指标工具按钮;
   // 独胆 tab: untick the dan digits and re-derive the pairing buttons.
@@ -187,4 +192,6 @@ struct 趋势页面钩子 {
   std::function<void(QWidget* 父窗口, const QString& 标题, const QString& 文本)> 显示警告框;
   // The recommendation basis window, modal over the page.
   std::function<void(QWidget* 父窗口, const VelquaAI推荐结果& 推荐)> 打开推荐详情窗口;
+  // The statistics dialog of one chart, modal over the page.
+  std::function<void(QWidget* 父窗口, const TrendStatAnalysisResult& 结果)> 打开统计分析窗口;
 };

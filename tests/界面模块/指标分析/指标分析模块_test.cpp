@@ -2,15 +2,22 @@
 
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "界面模块/图表分析/分析页测试库.h"
+#include "界面模块/指标分析/趋势K线参数设置窗口.h"
 #include "界面模块/指标分析/趋势K线画布.h"
+#include "界面模块/指标分析/趋势统计分析窗口.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -385,7 +392,8 @@ TEST_F(趋势页, 失败保留旧图并在摘要栏说明) {
 
 TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
   page->数据生成().设置计算函数(
-      [](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
         趋势刷新结果 r = 小结果(snap, 30, snap.退期期数);
         if (snap.退期期数 >= 20) {
           趋势刷新结果 e;
@@ -400,19 +408,260 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
         r.推荐结果 = rec;
         return r;
       });
+  auto& bar = page->K线周期工具条();
   w().星级按钮列表[1]->click();
-  s().当前退期期数 = 3;
+  // Before any trend: only recorded, the first selection draws there.
+  bar.退期输入->setText("3");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(statuses.last(), "已记录退期期数，选择走势后将按该历史节点出图");
+  EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
+  ASSERT_EQ(计算.数量(), 1u);
+  EXPECT_EQ(计算.第(0).退期期数, 3);
   EXPECT_EQ(s().已应用退期期数, 3);
   EXPECT_TRUE(statuses.last().contains("，已退 3 期"));
   EXPECT_TRUE(w().趋势数据摘要标签->text().startsWith("【历史复盘：截止 "));
   EXPECT_TRUE(w().趋势数据摘要标签->text().contains("已退 3 期】 "));
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("复盘退期"));
+  EXPECT_TRUE(bar.退期归零按钮->isEnabled());
+
+  // One step back: recomputed at 4 and confirmed by the result.
+  bar.退期后退按钮->click();
+  ASSERT_EQ(计算.数量(), 2u);
+  EXPECT_EQ(计算.第(1).退期期数, 4);
+  EXPECT_EQ(bar.已应用退期期数, 4);
+  // The same roll-back again only re-syncs.
+  bar.退期输入->setText("4");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(计算.数量(), 2u);
+
+  // Too deep: the error result puts the field back on the last applied value.
   const auto kept = s().当前K线组;
-  s().当前退期期数 = 20;
-  page->_刷新趋势图();
-  EXPECT_EQ(s().当前退期期数, 3);
+  bar.退期输入->setText("20");
+  bar.退期定位按钮->click();
+  ASSERT_EQ(计算.数量(), 3u);
+  EXPECT_EQ(计算.第(2).退期期数, 20);
+  EXPECT_EQ(bar.当前退期期数, 4);
+  EXPECT_EQ(s().当前退期期数, 4);
+  EXPECT_EQ(bar.退期输入->text(), "4");
   EXPECT_EQ(statuses.last(), "退期 20 期后可用历史数据不足，请减少退期期数");
   EXPECT_EQ(s().当前K线组, kept);
+
+  bar.退期输入->setText("x");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(statuses.last(), "退期期数请输入 0 到 9999 之间的整数");
+  EXPECT_EQ(bar.退期输入->text(), "4");
+  bar.退期归零按钮->click();
+  ASSERT_EQ(计算.数量(), 4u);
+  EXPECT_EQ(计算.第(3).退期期数, 0);
+  EXPECT_FALSE(bar.退期归零按钮->isEnabled());
+}
+
+TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
+  后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  const long long task = page->数据生成().任务编号();
+  const auto group = s().当前K线组;
+  auto& bar = page->K线周期工具条();
+  bar.K线周期按钮列表.at(3)->click();
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 3);
+  EXPECT_EQ(s().K线聚合期数, 3);
+  EXPECT_EQ(statuses.last(), "已切换到3期");
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("3期"));
+  bar.自定义周期输入->setText("7");
+  bar.自定义周期应用按钮->click();
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
+  EXPECT_EQ(bar.自定义周期应用按钮->text(), "7期⌄");
+  EXPECT_TRUE(bar.自定义周期应用按钮->isChecked());
+  bar.自定义周期输入->setText("abc");
+  bar.自定义周期应用按钮->click();
+  EXPECT_EQ(statuses.last(), "自定义周期请输入正整数");
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
+  // Nothing was recomputed; the selection and the group stay.
+  EXPECT_FALSE(page->数据生成().防抖中());
+  EXPECT_EQ(page->数据生成().任务编号(), task);
+  EXPECT_EQ(计算.数量(), 1u);
+  EXPECT_EQ(s().当前K线组, group);
+
+  // The omission chart is a display mode too, kept by the next result.
+  page->图形模式().遗漏图按钮->click();
+  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+  page->_刷新趋势图(true, false, false);
+  ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
+  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+
+  ASSERT_TRUE(page->重置为新工作页签());
+  EXPECT_EQ(bar.K线聚合期数, 1);
+  EXPECT_EQ(bar.K线周期按钮列表.at(1)->isChecked(), true);
+  EXPECT_EQ(bar.自定义周期应用按钮->text(), "应用");
+  EXPECT_TRUE(page->图形模式().K线图按钮->isChecked());
+  EXPECT_EQ(s().当前图形模式, "K线图");
+}
+
+TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
+  QFile::remove(获取趋势K线参数配置路径());
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        return 小结果(snap);
+      });
+  auto& tools = page->指标工具条();
+  const auto 按钮 = [&](const char* name) {
+    return tools.指标工具按钮列表.at(QString::fromUtf8(name));
+  };
+  按钮("KDJ")->click();
+  EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
+  EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
+  EXPECT_EQ(s().当前技术副图指标, "KDJ");
+  EXPECT_EQ(s().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(w().宫格图->状态().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(计算.数量(), 0u);
+  // The refresh carries a copy of the toolbar's record.
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_EQ(计算.数量(), 1u);
+  ASSERT_TRUE(计算.第(0).K线参数配置);
+  EXPECT_EQ(计算.第(0).K线参数配置->副图指标, "KDJ");
+
+  // The parameter dialog saves and refreshes the charts.
+  tools.运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.操作控制()._保存设置(); };
+  按钮("参数设置")->click();
+  EXPECT_EQ(计算.数量(), 2u);
+  EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
+  // Accepted but not in the file: reported as a failure, the dialog's
+  // record kept for this run.
+  const bool sar = !tools.K线参数配置->SAR.启用;
+  tools.K线参数配置->SAR.启用 = sar;
+  tools.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  按钮("参数设置")->click();
+  EXPECT_EQ(计算.数量(), 3u);
+  EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
+  EXPECT_EQ(s().K线参数配置->SAR.启用, sar);
+  EXPECT_EQ(计算.第(2).K线参数配置->SAR.启用, sar);
+
+  // Another page saved other settings: a new work tab takes them.
+  趋势K线参数配置 other = 获取默认趋势K线参数配置();
+  other.ADX.启用 = false;
+  other.RSI.启用 = true;
+  other.技术副图指标 = other.副图指标 = QStringLiteral("RSI");
+  other.K线图.最大统计期数 = 3000;
+  ASSERT_TRUE(保存趋势K线参数配置(other));
+  ASSERT_TRUE(page->重置为新工作页签());
+  EXPECT_TRUE(按钮("RSI")->isChecked());
+  EXPECT_FALSE(按钮("KDJ")->isChecked());
+  EXPECT_EQ(*s().K线参数配置, other);
+  EXPECT_EQ(page->_获取期数(), 3000);
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_EQ(计算.数量(), 4u);
+  EXPECT_EQ(计算.第(3).期数, 3000);
+  QFile::remove(获取趋势K线参数配置路径());
+}
+
+// The golden-section hand-off as the main window offers it.
+class 黄金分割窗口 : public QWidget, public GoldenSectionOpener {
+ public:
+  void 打开黄金分割并接收画布数据(const QVariantMap& payload) override { 收到 << payload; }
+  QList<QVariantMap> 收到;
+};
+
+TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
+  store.写入("trx_ffc", 生成开奖号码(300, 5));
+  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  w().星级按钮列表[2]->click();
+  点击操作("和值大小");
+  ASSERT_TRUE(s().有图表());
+  const auto& menu = w().宫格图->状态().图表右键菜单回调;
+  ASSERT_TRUE(menu);
+  const auto labels = s().当前K线组->键列表();
+  ASSERT_FALSE(labels.empty());
+  const 图表标签 chart(图表标签文本(labels.front()));
+
+  // Extraction: 20 numbers a line, single blanks, no trailing line feed.
+  menu(QStringLiteral("提取号码（直选）"), chart);
+  const QString copied = QGuiApplication::clipboard()->text();
+  const QStringList lines = copied.split(QLatin1Char('\n'));
+  int numbers = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    const int count = static_cast<int>(lines[i].split(QLatin1Char(' ')).size());
+    numbers += count;
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(count, 20) << i;
+    }
+    EXPECT_LE(count, 20);
+  }
+  ASSERT_GT(numbers, 20);
+  EXPECT_FALSE(copied.endsWith(QLatin1Char('\n')));
+  EXPECT_EQ(statuses.last(), QStringLiteral("成功复制（%1）注。").arg(numbers));
+
+  // The golden-section page gets the same numbers through the window.
+  menu(QStringLiteral("黄金分割"), chart);
+  EXPECT_EQ(statuses.last(), "主窗口暂时无法打开黄金分割页。");
+  黄金分割窗口 window;
+  page->setParent(&window);
+  menu(QStringLiteral("黄金分割"), chart);
+  page->setParent(nullptr);
+  ASSERT_EQ(window.收到.size(), 1);
+  const QVariantMap payload = window.收到.front();
+  EXPECT_EQ(payload.value("号码列表").toStringList().join(' '),
+            copied.split(QLatin1Char('\n')).join(' '));
+  EXPECT_EQ(payload.value("星级").toInt(), 2);
+  EXPECT_EQ(payload.value("位置名称").toString(), "万千");
+  EXPECT_EQ(statuses.last(), QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers));
+
+  // Statistics of the chart; off-screen the page keeps the result only.
+  menu(QStringLiteral("统计分析"), chart);
+  ASSERT_TRUE(page->右键菜单().最近统计分析结果());
+  const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
+  EXPECT_EQ(stat.sample_count, static_cast<int>(s().当前K线组->查找(labels.front())->size()));
+  EXPECT_EQ(stat.unit_count, numbers);
+  EXPECT_EQ(stat.total_space, 100);
+  EXPECT_TRUE(statuses.last().startsWith("已生成"));
+  // On a display the dialog opens modal over the page.
+  bool shown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<TrendStatAnalysisDialog*>(top);
+          dialog != nullptr && dialog->isVisible()) {
+        shown = true;
+        EXPECT_EQ(dialog->parentWidget(), page.get());
+        EXPECT_TRUE(dialog->isModal());
+        dialog->reject();
+      }
+    }
+  });
+  closer.start(10);
+  page->_打开统计分析窗口(stat);
+  closer.stop();
+  EXPECT_TRUE(shown);
+
+  // The complement: one chart, a hit exactly where the source missed.
+  const 彩票K线列表 source = *s().当前K线组->查找(labels.front());
+  const QString trend = s().当前趋势类型;
+  menu(QStringLiteral("反集"), chart);
+  EXPECT_EQ(s().当前趋势类型, "反集");
+  ASSERT_EQ(s().当前K线组->size(), 1u);
+  const auto* complement = s().当前K线组->查找(VelquaAI图表标签(QStringLiteral("反集")));
+  ASSERT_NE(complement, nullptr);
+  std::map<QString, bool> source_hit;
+  for (const 彩票K线& bar : source) source_hit[bar.issue] = bar.value == 0;
+  int compared = 0;
+  for (const 彩票K线& bar : *complement) {
+    const auto it = source_hit.find(bar.issue);
+    if (it == source_hit.end()) continue;
+    EXPECT_EQ(bar.value == 0, !it->second) << bar.issue.toStdString();
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+  // And back to the earlier selection.
+  menu(QStringLiteral("反集"), 图表标签(QStringLiteral("反集")));
+  EXPECT_EQ(statuses.last(), "已从反集切回原图");
+  EXPECT_EQ(s().当前趋势类型, trend);
+  EXPECT_FALSE(s().当前反集图表条件);
+  EXPECT_NE(s().当前K线组->查找(labels.front()), nullptr);
 }
 
 TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
