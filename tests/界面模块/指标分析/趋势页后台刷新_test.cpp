@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -91,31 +92,75 @@ class 新开奖 {
   QStringList m_draws;
 };
 
+// The GUI thread's event-loop gaps between 5 ms beats: wall time, and the
+// CPU time the thread itself spent, which a loaded machine does not stretch.
+class 界面节拍 {
+ public:
+  界面节拍() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const qint64 cpu = 线程CPU微秒();
+      m_wall.push_back(m_beat.restart());
+      m_cpu.push_back((cpu - m_last_cpu) / 1000);
+      m_last_cpu = cpu;
+    });
+    重新计时();
+    m_timer.start(5);
+  }
+  // After work of the test itself (writing draws), which is no page's block.
+  void 重新计时() {
+    m_beat.restart();
+    m_last_cpu = 线程CPU微秒();
+  }
+  void 停止() { m_timer.stop(); }
+  // "longest a ms, then b, c; n gaps >= 50 ms"
+  static QString 描述(std::vector<qint64> gaps) {
+    std::ranges::sort(gaps, std::greater<>());
+    gaps.resize(std::max<std::size_t>(gaps.size(), 3));
+    const auto over = std::ranges::count_if(gaps, [](qint64 g) { return g >= 50; });
+    return QStringLiteral("longest %1 ms, then %2, %3; %4 gaps >= 50 ms")
+        .arg(gaps[0])
+        .arg(gaps[1])
+        .arg(gaps[2])
+        .arg(over);
+  }
+  std::vector<qint64> m_wall;
+  std::vector<qint64> m_cpu;
+
+ private:
+  static qint64 线程CPU微秒() {
+#if defined(__unix__)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+#else
+    return 0;
+#endif
+  }
+  QTimer m_timer;
+  QElapsedTimer m_beat;
+  qint64 m_last_cpu = 0;
+};
+
 }  // namespace
 
 // Not a check: the figure for the report (run with --gtest_also_run_disabled_tests,
 // offscreen or under a real display). 50 refreshes of ten charts of 10000
-// draws and 20 new draws, timed by the performance guard's heartbeat and by
-// a 5 ms beat that shows the longest gap of the GUI thread's event loop.
+// draws and 20 new draws, watched by the performance guard's heartbeat and
+// by a 5 ms beat.
 TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面最长阻塞) {
   测试开奖库 store(QStringLiteral("trend_speed"));
   store.写入(k彩种, 生成开奖号码(10000, 5));
   后台刷新页面 p(store);
   p.refresh().设置后台模式(true);
   新开奖 draws(store, 10000, 99);
+  p.page->控件().星级按钮列表[2]->click();
+  QTest::qWait(500);  // the page's first layout and paint are not a refresh
 
   PerformanceGuardMixin guard;
   guard.init_performance_guard();
-  QElapsedTimer beat;
-  beat.start();
-  std::vector<qint64> gaps;
-  QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] { gaps.push_back(beat.restart()); });
-  heartbeat.start(5);
+  界面节拍 beats;
   QElapsedTimer total;
   total.start();
-
-  p.page->控件().星级按钮列表[2]->click();
   const QStringList& positions = 趋势位置::星级位置列表(2);
   const QStringList operations{"跨度", "和尾号码"};
   int new_draws = 0;
@@ -133,33 +178,27 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
     if (i % 5 == 1 || i % 5 == 4) {
       draws.写入一期();
       ++new_draws;
+      beats.重新计时();
       p.page->update_data({{"lottery_type", k彩种},
                            {"realtime_draw_refresh", true},
                            {"reuse_previous_backtest", true}});
       ASSERT_TRUE(p.等待完整结果()) << "draw " << new_draws;
     }
   }
-  heartbeat.stop();
+  beats.停止();
   EXPECT_EQ(new_draws, 20);
   EXPECT_EQ(p.off_thread, 0);
 
-  std::vector<qint64> sorted = gaps;
-  std::ranges::sort(sorted, std::greater<>());
   double guard_longest = 0;
   for (const PerformanceTaskRecord& record : guard.get_recent_performance_tasks()) {
     guard_longest = std::max(guard_longest, record.duration_ms);
   }
-  const auto at_least = [&](qint64 ms) {
-    return std::ranges::count_if(gaps, [&](qint64 g) { return g >= ms; });
-  };
   std::printf(
-      "platform %s; %d computations in %.1f s; 5 ms beats: %zu, longest gap %lld ms, next %lld, "
-      "%lld, %lld; gaps >= 50 ms: %lld, >= 30 ms: %lld; guard records: %zu (longest %.1f ms)\n",
+      "platform %s; %d computations in %.1f s; %zu beats; wall: %s; GUI-thread CPU: %s; guard "
+      "records: %zu (longest %.1f ms)\n",
       qPrintable(QGuiApplication::platformName()), p.refresh().已启动计算数(),
-      static_cast<double>(total.elapsed()) / 1000.0, gaps.size(),
-      static_cast<long long>(sorted.at(0)), static_cast<long long>(sorted.at(1)),
-      static_cast<long long>(sorted.at(2)), static_cast<long long>(sorted.at(3)),
-      static_cast<long long>(at_least(50)), static_cast<long long>(at_least(30)),
+      static_cast<double>(total.elapsed()) / 1000.0, beats.m_wall.size(),
+      qPrintable(界面节拍::描述(beats.m_wall)), qPrintable(界面节拍::描述(beats.m_cpu)),
       guard.get_recent_performance_tasks().size(), guard_longest);
 }
 
