@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -149,12 +150,17 @@ struct 趋势数据生成控制Mixin::任务结局 {
   std::shared_ptr<const 趋势刷新应用数据> 数据;
 };
 
-趋势刷新应用数据 生成趋势刷新应用数据(趋势刷新结果 结果, const 趋势刷新快照& 快照) {
+趋势刷新应用数据 生成趋势刷新应用数据(趋势刷新结果 结果, const 趋势刷新快照& 快照,
+                                      std::shared_ptr<const 画布K线组> 已显示) {
   趋势刷新应用数据 data;
   if (!结果.是否错误() && 结果.k线组) {
     auto group = std::make_shared<画布K线组>();
     for (const auto& [label, lines] : *结果.k线组) group->设置(画布标签(label), lines);
-    data.画布组 = std::move(group);
+    // Ten charts of 10000 bars take tens of milliseconds to compare: here,
+    // not in the canvas on the GUI thread.
+    const bool shown = 已显示 && 已显示->size() == group->size() &&
+                       std::equal(group->begin(), group->end(), 已显示->begin());
+    data.画布组 = shown ? std::move(已显示) : std::move(group);
     for (const auto& [label, period] : 结果.理论周期映射) data.理论周期[画布标签(label)] = period;
     for (const auto& [label, bets] : 结果.单式注数映射) data.单式注数[画布标签(label)] = bets;
     if (结果.推荐图表标签) data.推荐标签 = 画布标签(*结果.推荐图表标签);
@@ -318,18 +324,25 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
         },
         Qt::QueuedConnection);
   };
-  auto task = [compute = m_计算, snap = std::move(快照), cancel = m_计算取消, quick,
-               progress](const 取消令牌&) -> 任务结局 {
+  // What the canvas shows now: a result with the same lists hands back this
+  // group (the quick and the full result of one run carry the same lists).
+  std::shared_ptr<const 画布K线组> shown;
+  if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) shown = canvas->状态().k线组;
+  auto task = [compute = m_计算, snap = std::move(快照), cancel = m_计算取消, quick, progress,
+               shown](const 取消令牌&) mutable -> 任务结局 {
     趋势刷新回调 callbacks;
     callbacks.进度 = progress;
-    callbacks.部分结果 = [&snap, &quick](const 趋势刷新结果& partial) {
-      quick(std::make_shared<const 趋势刷新应用数据>(生成趋势刷新应用数据(partial, snap)));
+    callbacks.部分结果 = [&snap, &quick, &shown](const 趋势刷新结果& partial) {
+      auto data =
+          std::make_shared<const 趋势刷新应用数据>(生成趋势刷新应用数据(partial, snap, shown));
+      if (data->画布组) shown = data->画布组;
+      quick(std::move(data));
     };
     try {
       趋势刷新结果 result = compute(snap.任务编号, snap, cancel, callbacks);
       if (cancel.已取消()) return {任务结局::类型::已取消, nullptr};
-      return {任务结局::类型::完成, std::make_shared<const 趋势刷新应用数据>(
-                                        生成趋势刷新应用数据(std::move(result), snap))};
+      return {任务结局::类型::完成, std::make_shared<const 趋势刷新应用数据>(生成趋势刷新应用数据(
+                                        std::move(result), snap, std::move(shown)))};
     } catch (const 任务已取消&) {
       return {任务结局::类型::已取消, nullptr};
     } catch (const std::exception& error) {

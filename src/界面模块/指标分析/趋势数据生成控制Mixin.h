@@ -23,8 +23,11 @@ struct 趋势刷新应用数据 {
   // The light back-test key with the full K-line digest, when a back-test came.
   std::optional<nlohmann::ordered_json> 回测缓存键;
 };
-// Builds the canvas side of a result (any thread).
-趋势刷新应用数据 生成趋势刷新应用数据(趋势刷新结果 结果, const 趋势刷新快照& 快照);
+// Builds the canvas side of a result (any thread). A group with the same
+// lists as `已显示` is given as that very group, so the canvas needs no
+// comparison of its own on the GUI thread and keeps its caches.
+趋势刷新应用数据 生成趋势刷新应用数据(趋势刷新结果 结果, const 趋势刷新快照& 快照,
+                                      std::shared_ptr<const 画布K线组> 已显示 = nullptr);
 
 // The refresh engine of the trend page: every choice ends in one request;
 // requests are debounced, computed one at a time off the GUI thread with
