@@ -108,8 +108,11 @@ int 启动应用(int argc, char** argv) {
   }
 
   MainWindow window(创建延迟数据管理器(draw_source));
-  // The splash shows the window maximised when its three seconds are up.
-  SplashAnimation splash(&window);
+  // The splash shows the window maximised when its three seconds are up;
+  // meanwhile the AI scheduling reads every lottery's newest issue.
+  SplashAnimation splash(&window, [&window](std::function<void(const QString&)> caption) {
+    window.VelquaAI运行调度().开始VelquaAI启动预热(std::move(caption));
+  });
   splash.show();
   const int code = QApplication::exec();
   // The loop has ended: ask the tasks still running to stop, briefly.

@@ -12,6 +12,7 @@
 #include "界面模块/冷热排序/冷热排序模块.h"
 #include "界面模块/后台状态/后台状态模块.h"
 #include "界面模块/图表分析/图表分析模块.h"
+#include "界面模块/基础架构/module_manager.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标分析/指标分析模块.h"
 #include "界面模块/指标分析/趋势页面上下文.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QStatusBar>
 
 #include <climits>
@@ -90,6 +92,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_tabs(*this, m_pages, m_container),
       m_header(*this, m_tabs),
       m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs)),
+      m_ai_schedule(*this),
       m_draw_sync(*this, std::move(部件.开奖同步)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
@@ -122,6 +125,10 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   m_performance_guard->init_performance_guard();
   // New draws make every cached trend result of the old window stale.
   m_draw_sync.界面刷新().设置趋势缓存清理([] { 清空趋势刷新结果缓存(); });
+  m_ai_schedule.初始化VelquaAI运行调度();
+  m_draw_sync.界面刷新().设置VelquaAI钩子(
+      {[this](const QString& code) { m_ai_schedule._刷新VelquaAI当前功能模块(code); },
+       [this](const QString& code) { m_ai_schedule.记录当前彩种VelquaAI基线(code); }});
   m_draw_sync.初始化开奖数据自动同步();
   窗口日志()->info("主窗口初始化完成");
 }
@@ -180,6 +187,7 @@ void MainWindow::switch_lottery(const QString& lottery_type) {
     m_lottery_chosen = true;
     m_data_manager->set_last_update_time(std::nullopt);
     m_data_manager->清理彩种缓存(code);
+    m_ai_schedule.记录当前彩种VelquaAI基线(code);
     m_header.update_lottery_info(name, QString(), QString());
     if (融合顶部栏* header = 顶部栏()) {
       header->设置标签栏可见(true);
@@ -287,6 +295,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   if (m_control.处理关闭事件(event)) {
     m_draw_sync.快车道().使看门狗失效();
+    m_ai_schedule.停止VelquaAI后台任务();
   }
 }
 
@@ -342,6 +351,32 @@ QString MainWindow::页面显示最新期号(BaseModule* 页面) const {
     }
   }
   return {};
+}
+
+BaseModule* MainWindow::VelquaAI当前页面() const {
+  if (BaseModule* tab = _获取当前工作页签页面控件()) {
+    return tab;
+  }
+  if (QStackedWidget* stack = 页面栈()) {
+    if (auto* page = qobject_cast<BaseModule*>(stack->currentWidget())) {
+      return page;
+    }
+  }
+  ModuleManager* manager = 模块管理器();
+  if (manager == nullptr || !manager->current_module) {
+    return nullptr;
+  }
+  return manager->get_module(*manager->current_module);
+}
+
+QString MainWindow::当前模块名称() const {
+  ModuleManager* manager = 模块管理器();
+  return manager != nullptr ? manager->current_module.value_or(QString()) : QString();
+}
+
+bool MainWindow::交给开奖分帧刷新(const QString& 彩种代码) {
+  m_draw_sync.界面刷新()._刷新开奖自动同步后的当前页面(彩种代码, false);
+  return true;
 }
 
 bool MainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {

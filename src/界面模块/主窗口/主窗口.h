@@ -4,6 +4,7 @@
 
 #include "common/后台任务.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
+#include "界面模块/主窗口/VelquaAI运行调度Mixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
@@ -39,7 +40,8 @@ class MainWindow : public QMainWindow,
                    public GoldenSectionOpener,
                    public AppExitRequest,
                    public AutoBettingExitGuard,
-                   public DrawSyncWindow {
+                   public DrawSyncWindow,
+                   public AiSchedulingWindow {
   Q_OBJECT
 
  public:
@@ -66,6 +68,7 @@ class MainWindow : public QMainWindow,
   顶部栏控制Mixin& 顶部栏控制() { return m_header; }
   状态栏控制Mixin& 状态栏控制() { return m_status; }
   开奖数据自动同步Mixin& 开奖数据自动同步() { return m_draw_sync; }
+  VelquaAI运行调度Mixin& VelquaAI运行调度() { return m_ai_schedule; }
   窗口控制Mixin& 窗口控制() { return m_control; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
@@ -143,6 +146,14 @@ class MainWindow : public QMainWindow,
   void 标记页签待开奖刷新(BaseModule* 页面) override;
   QString 页面显示最新期号(BaseModule* 页面) const override;
 
+  // ---- VelquaAI运行调度窗口 ----
+  BaseModule* VelquaAI当前页面() const override;
+  QString 当前模块名称() const override;
+  bool 交给开奖分帧刷新(const QString& 彩种代码) override;
+  void 刷新顶部开奖显示(const QString& 彩种代码) override {
+    m_draw_sync.界面刷新().读取并刷新顶部显示(彩种代码);
+  }
+
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -165,6 +176,8 @@ class MainWindow : public QMainWindow,
   工作页签控制Mixin m_tabs;
   顶部栏控制Mixin m_header;
   状态栏控制Mixin m_status;
+  // Before the draw sync: its refresh hooks reach the scheduling.
+  VelquaAI运行调度Mixin m_ai_schedule;
   开奖数据自动同步Mixin m_draw_sync;
   // The settings dialog's trial play, through the sync's one player.
   std::unique_ptr<开奖提示音试听接口> m_trial_player;

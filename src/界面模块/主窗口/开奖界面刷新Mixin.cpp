@@ -348,14 +348,14 @@ void 开奖界面刷新Mixin::_执行当前趋势页落后补刷新(int 序号) 
     return;
   }
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-  if (page == nullptr || !_是否趋势底座工作页签(page) || !manager || !manager->数据服务) {
+  if (page == nullptr || !_是否趋势底座工作页签(page) || !manager || !manager->数据服务()) {
     return;
   }
   // Whether it still lags needs the newest stored draw: read off the GUI thread.
   m_reads.启动(
       QStringLiteral("趋势落后"),
       [manager, code](const 取消令牌&) -> std::optional<桌面开奖记录行> {
-        const 开奖数据行列表 rows = manager->数据服务->读取最新数据(code, 1, false);
+        const 开奖数据行列表 rows = manager->数据服务()->读取最新数据(code, 1, false);
         if (rows && !rows->empty()) {
           return rows->front();
         }
