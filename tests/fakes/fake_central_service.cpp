@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -136,12 +138,19 @@ void 中央数据服务仿真::添加记录(const std::string& lottery, const st
                  {"source_name", "中央采集"}};
   object.update(extra);
   auto& list = records_of(lottery);
+  记录项 item{issue, ++m_cursor, std::move(object)};
+  // The usual case, a newer issue, appends; seeding 10000 draws stays linear.
+  if (list.empty() || compare_issue(list.back().issue, issue) < 0) {
+    list.push_back(std::move(item));
+    return;
+  }
   // Same issue again: a correction, which moves it to a new cursor.
-  std::erase_if(list, [&](const 记录项& item) { return item.issue == issue; });
-  list.push_back({issue, ++m_cursor, std::move(object)});
-  std::stable_sort(list.begin(), list.end(), [](const 记录项& a, const 记录项& b) {
-    return compare_issue(a.issue, b.issue) < 0;
-  });
+  std::erase_if(list, [&](const 记录项& existing) { return existing.issue == issue; });
+  const auto at = std::upper_bound(list.begin(), list.end(), issue,
+                                   [](const std::string& key, const 记录项& entry) {
+                                     return compare_issue(key, entry.issue) < 0;
+                                   });
+  list.insert(at, std::move(item));
 }
 
 void 中央数据服务仿真::添加连续记录(const std::string& lottery, std::int64_t first_issue,

@@ -139,7 +139,7 @@ void VelquaAI运行调度Mixin::开始VelquaAI启动预热(状态回调 状态, 
   m_warm_up_done_callback = std::move(完成);
   m_pending_warm_up.clear();
   if (const auto manager = m_window.数据管理器()) {
-    for (const auto& [code, config] : manager->lottery_configs.items()) {
+    for (const auto& [code, config] : manager->lottery_configs().items()) {
       m_pending_warm_up << QString::fromStdString(code);
     }
   }
