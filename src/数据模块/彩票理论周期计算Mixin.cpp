@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double 无穷 = std::numeric_limits<double>::infinity();
+constexpr double 正无穷 = std::numeric_limits<double>::infinity();
 
 double 十的幂(int n) { return std::pow(10.0, n); }
 
@@ -96,7 +96,7 @@ double 彩票理论周期计算Mixin::计算号码集合理论周期(const std::
                                                    const QString& example) const {
   const int n = K线规则::计算位置数量(positions, example);
   const int k = 有效数字个数(digits);
-  if (k == 0) return 无穷;
+  if (k == 0) return 正无穷;
   const double m = std::max(0, 10 - k);
   const double p = 1.0 - std::pow(m / 10.0, n);
   return 1.0 / std::max(p, 0.000001);
@@ -107,14 +107,14 @@ double 彩票理论周期计算Mixin::计算必含号码理论周期(const std::
                                                    const QString& example) const {
   const int n = K线规则::计算位置数量(positions, example);
   const int k = 有效数字个数(digits);
-  if (k == 0 || k > n) return 无穷;
+  if (k == 0 || k > n) return 正无穷;
   // Inclusion and exclusion over the digits that stay away.
   double hits = 0.0, binomial = 1.0;
   for (int j = 0; j <= k; ++j) {
     hits += (j % 2 == 0 ? 1.0 : -1.0) * binomial * std::pow(10.0 - j, n);
     binomial = binomial * (k - j) / (j + 1);
   }
-  if (hits <= 0.0) return 无穷;
+  if (hits <= 0.0) return 正无穷;
   return 十的幂(n) / hits;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-日志器 logger() { return 获取日志器("数据模块.桌面开奖查询服务"); }
+日志器 查询服务日志() { return 获取日志器("数据模块.桌面开奖查询服务"); }
 
 QString count_text(long long value) { return QString::number(value); }
 
@@ -91,7 +91,7 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
     m_数据缓存.put(key, rows);
   }
   if (rows->empty()) {
-    logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
+    查询服务日志()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
   }
   return rows;
 }

@@ -29,9 +29,9 @@ const QString kServerMode = QStringLiteral("服务器最新检测");
 const QString kClientPolicy = QStringLiteral("record");
 const char* const kCountKeys[] = {"新增条数", "相同条数", "冲突条数", "修正条数", "无效条数"};
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string 标准串(const QString& text) { return text.toStdString(); }
 
-QString text_of(const json& object, const char* key) {
+QString 字段文本(const json& object, const char* key) {
   if (!object.is_object()) {
     return {};
   }
@@ -108,7 +108,7 @@ json waiting_state(const QString& code) {
   schedule["server_latest_issue"] = "";
   schedule["expected_issue_ready"] = false;
   if (!state.expected_issue.isEmpty() && state.is_collect_window) {
-    schedule["status"] = s(QStringLiteral("等待开奖源更新 ") + state.expected_issue);
+    schedule["status"] = 标准串(QStringLiteral("等待开奖源更新 ") + state.expected_issue);
   }
   return schedule;
 }
@@ -117,8 +117,8 @@ json with_mode(json payload, const QString& mode) {
   if (!payload.is_object()) {
     payload = result_to_payload(payload);
   }
-  if (text_of(payload, "下载模式").isEmpty()) {
-    payload["下载模式"] = s(mode);
+  if (字段文本(payload, "下载模式").isEmpty()) {
+    payload["下载模式"] = 标准串(mode);
   }
   return payload;
 }
@@ -129,7 +129,7 @@ json sorted_list(QStringList items) {
   items.sort();
   json list = json::array();
   for (const QString& item : items) {
-    list.push_back(s(item));
+    list.push_back(标准串(item));
   }
   return list;
 }
@@ -219,7 +219,7 @@ double retry_interval(const json& payload) {
   if (const json* state = draw_state(payload)) {
     if (const auto suggested = number_of(*state, "suggested_min_interval_seconds")) {
       interval = *suggested;
-    } else if (const QString text = text_of(*state, "suggested_min_interval_seconds");
+    } else if (const QString text = 字段文本(*state, "suggested_min_interval_seconds");
                !text.isEmpty()) {
       bool ok = false;
       const double value = text.toDouble(&ok);
@@ -424,14 +424,14 @@ bool brings_update(const json& payload, const QString& fallback_code) {
     return false;
   }
   const json* state = draw_state(payload);
-  const QString expected = state ? text_of(*state, "expected_issue").trimmed() : QString();
+  const QString expected = state ? 字段文本(*state, "expected_issue").trimmed() : QString();
   if (expected.isEmpty() || state->value("expected_issue_ready", false)) {
     return true;
   }
   QString latest;
   for (const QString& candidate :
-       {text_of(payload, "最新本地期号"), text_of(payload, "最新服务器期号"),
-        text_of(*state, "client_latest_issue"), text_of(*state, "server_latest_issue")}) {
+       {字段文本(payload, "最新本地期号"), 字段文本(payload, "最新服务器期号"),
+        字段文本(*state, "client_latest_issue"), 字段文本(*state, "server_latest_issue")}) {
     if (!candidate.trimmed().isEmpty()) {
       latest = candidate.trimmed();
       break;
@@ -440,7 +440,7 @@ bool brings_update(const json& payload, const QString& fallback_code) {
   if (latest.isEmpty()) {
     return false;
   }
-  QString code = text_of(payload, "彩种代码").trimmed();
+  QString code = 字段文本(payload, "彩种代码").trimmed();
   if (code.isEmpty()) {
     code = fallback_code.trimmed();
   }
@@ -462,7 +462,7 @@ json select_final(const std::vector<json>& attempts) {
     }
   }
   for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
-    const QString status = text_of(*it, "运行状态");
+    const QString status = 字段文本(*it, "运行状态");
     if (status != QStringLiteral("失败") && status != QStringLiteral("采集失败")) {
       return *it;
     }
@@ -471,14 +471,14 @@ json select_final(const std::vector<json>& attempts) {
 }
 
 json attempt_summary(const json& payload) {
-  return json{{"channel", s(text_of(payload, "快车道通道"))},
-              {"status", s(text_of(payload, "运行状态"))},
+  return json{{"channel", 标准串(字段文本(payload, "快车道通道"))},
+              {"status", 标准串(字段文本(payload, "运行状态"))},
               {"added", integer_of(payload, "新增条数").value_or(0)},
               {"same", integer_of(payload, "相同条数").value_or(0)},
               {"fixed", integer_of(payload, "修正条数").value_or(0)},
-              {"latest_local_issue", s(text_of(payload, "最新本地期号"))},
-              {"latest_server_issue", s(text_of(payload, "最新服务器期号"))},
-              {"message", s(text_of(payload, "说明").left(160))}};
+              {"latest_local_issue", 标准串(字段文本(payload, "最新本地期号"))},
+              {"latest_server_issue", 标准串(字段文本(payload, "最新服务器期号"))},
+              {"message", 标准串(字段文本(payload, "说明").left(160))}};
 }
 
 json failed_payload(const QString& channel, const QString& code, const QString& message) {
@@ -486,15 +486,15 @@ json failed_payload(const QString& channel, const QString& code, const QString& 
   if (text.isEmpty()) {
     text = channel + QStringLiteral(" 通道暂时不可用");
   }
-  json payload = {{"彩种代码", s(code)}, {"运行状态", "采集失败"}};
+  json payload = {{"彩种代码", 标准串(code)}, {"运行状态", "采集失败"}};
   for (const char* key : kCountKeys) {
     payload[key] = 0;
   }
-  payload["说明"] = s(text);
+  payload["说明"] = 标准串(text);
   if (!code.isEmpty()) {
     const json state = waiting_state(code);
     payload["服务器采集状态"] =
-        json{{"status", "等待开奖源更新"}, {"message", s(text)}, {"draw_schedule", state}};
+        json{{"status", "等待开奖源更新"}, {"message", 标准串(text)}, {"draw_schedule", state}};
     payload["draw_schedule"] = state;
   }
   return payload;
@@ -506,17 +506,17 @@ namespace {
 json quiet_payload(const QString& code, const QString& mode, int requested, const QString& text,
                    const char* status) {
   const json state = waiting_state(code);
-  json payload = {{"彩种代码", s(code)},
-                  {"下载模式", s(mode)},
+  json payload = {{"彩种代码", 标准串(code)},
+                  {"下载模式", 标准串(mode)},
                   {"运行状态", "无数据"},
                   {"请求条数", requested},
                   {"返回条数", 0}};
   for (const char* key : kCountKeys) {
     payload[key] = 0;
   }
-  payload["说明"] = s(text);
+  payload["说明"] = 标准串(text);
   payload["服务器采集状态"] =
-      json{{"status", status}, {"message", s(text)}, {"draw_schedule", state}};
+      json{{"status", status}, {"message", 标准串(text)}, {"draw_schedule", state}};
   payload["draw_schedule"] = state;
   return payload;
 }
@@ -609,8 +609,8 @@ json LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringLi
       errors << entry->error;
       payload = failed_payload(entry->channel, code, entry->error);
     }
-    payload["任务来源"] = s(source);
-    payload["快车道通道"] = s(entry->channel);
+    payload["任务来源"] = 标准串(source);
+    payload["快车道通道"] = 标准串(entry->channel);
     payload["快车道并行抢跑"] = true;
     attempts.push_back(payload);
     if (brings_update(payload, code)) {
@@ -627,7 +627,7 @@ json LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringLi
     return waiting_payload(code, 下载模式文本(m_params.请求.下载模式), pending, time.limit);
   }
   json payload = select_final(attempts);
-  payload["任务来源"] = s(source);
+  payload["任务来源"] = 标准串(source);
   payload["快车道并行抢跑"] = true;
   payload["快车道尝试"] = summaries(attempts);
   if (!pending.isEmpty()) {
@@ -635,7 +635,7 @@ json LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringLi
     payload["快车道等待超时秒"] = three_decimals(time.limit);
   }
   if (!errors.isEmpty()) {
-    payload["快车道错误"] = s(errors.join(QStringLiteral("；")));
+    payload["快车道错误"] = 标准串(errors.join(QStringLiteral("；")));
   }
   return payload;
 }
@@ -652,7 +652,7 @@ void LatestDrawFastLaneWorker::run() {
     return;
   }
   progress(8, QStringLiteral("正在准备当前彩种开奖快车道..."));
-  const std::string source = s(m_params.任务来源);
+  const std::string source = 标准串(m_params.任务来源);
   QStringList errors;
   std::vector<json> attempts;
   const auto finish = [&](json payload) {
@@ -704,7 +704,7 @@ void LatestDrawFastLaneWorker::run() {
         payload = failed_payload(channel, code, text);
       }
       payload["任务来源"] = source;
-      payload["快车道通道"] = s(channel);
+      payload["快车道通道"] = 标准串(channel);
       attempts.push_back(payload);
       if (brings_update(payload, code)) {
         payload["快车道尝试"] = summaries(attempts);
@@ -737,7 +737,7 @@ void LatestDrawFastLaneWorker::run() {
   json payload = select_final(attempts);
   payload["任务来源"] = source;
   payload["快车道尝试"] = summaries(attempts);
-  payload["快车道错误"] = s(errors.join(QStringLiteral("；")));
+  payload["快车道错误"] = 标准串(errors.join(QStringLiteral("；")));
   Q_EMIT xia_zai_wan_cheng(payload);
 }
 
@@ -772,7 +772,7 @@ void ClientDrawCollectionWorker::run() {
     if (m_stop.已取消()) {
       return;
     }
-    payload["任务来源"] = s(m_params.任务来源);
+    payload["任务来源"] = 标准串(m_params.任务来源);
     Q_EMIT jin_du_bian_hua(100, QStringLiteral("客户端开奖采集完成"));
     Q_EMIT xia_zai_wan_cheng(payload);
     return;

@@ -17,7 +17,7 @@ class 健康检查错误 : public 系统错误 {
   using 系统错误::系统错误;
 };
 
-[[noreturn]] void fail(const QString& text) { throw 健康检查错误(text); }
+[[noreturn]] void 健康检查失败(const QString& text) { throw 健康检查错误(text); }
 
 QString health_failure_text(const std::exception& error) {
   if (const auto* network = dynamic_cast<const 网络请求错误*>(&error)) {
@@ -126,25 +126,25 @@ json 中央数据服务状态结果::转字典() const {
     const json body = json_file::parse(response.正文).value_or(json(json::value_t::discarded));
     if (response.状态码 >= 300) {
       if (!body.is_discarded() && !body.is_object()) {
-        fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
+        健康检查失败(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
       }
-      fail(官方数据服务状态码提示(response.状态码,
-                                  body.is_discarded() ? QString() : message_of(body)));
+      健康检查失败(官方数据服务状态码提示(response.状态码,
+                                          body.is_discarded() ? QString() : message_of(body)));
     }
     if (body.is_discarded()) {
-      fail(QStringLiteral("官方数据服务返回内容不是合法 JSON"));
+      健康检查失败(QStringLiteral("官方数据服务返回内容不是合法 JSON"));
     }
     if (!body.is_object()) {
-      fail(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
+      健康检查失败(QStringLiteral("官方数据服务返回 JSON 顶层不是对象"));
     }
     auto success = body.find("success");
     if (success == body.end() || !success->is_boolean() || !success->get<bool>()) {
       const QString message = message_of(body);
-      fail(message.isEmpty() ? QStringLiteral("官方数据服务健康检查失败") : message);
+      健康检查失败(message.isEmpty() ? QStringLiteral("官方数据服务健康检查失败") : message);
     }
     auto data = body.find("data");
     if (data == body.end() || !data->is_object()) {
-      fail(QStringLiteral("官方数据服务健康检查返回格式不正确"));
+      健康检查失败(QStringLiteral("官方数据服务健康检查返回格式不正确"));
     }
     QString version;
     if (auto it = data->find("api_version"); it != data->end() && it->is_string()) {

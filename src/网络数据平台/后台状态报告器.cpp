@@ -9,7 +9,7 @@ namespace {
 
 using 数据行 = backend_runtime_store::数据行;
 
-QString text_of(const 数据行& row, const char* key) {
+QString 行字段文本(const 数据行& row, const char* key) {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) {
     return {};
@@ -40,7 +40,7 @@ QString lock_state(const 后台状态报告::行列表& locks, const QString& no
   if (locks.empty()) {
     return QStringLiteral("未持锁");
   }
-  const QString expiry = text_of(locks.front(), "过期时间");
+  const QString expiry = 行字段文本(locks.front(), "过期时间");
   if (!时钟::解析本地时间(expiry)) {
     return QStringLiteral("锁时间异常");
   }
@@ -54,7 +54,7 @@ QString lock_state(const 后台状态报告::行列表& locks, const QString& no
   const 数据行* latest = r.后台运行记录.empty() ? nullptr : &r.后台运行记录.front();
   overview.启用彩种数量 = static_cast<qint64>(r.数据质量快照.size());
   for (const auto& snapshot : r.数据质量快照) {
-    if (text_of(snapshot, "健康状态") != QStringLiteral("正常")) {
+    if (行字段文本(snapshot, "健康状态") != QStringLiteral("正常")) {
       ++overview.异常彩种数量;
     }
     overview.待补数任务数 += count_of(snapshot, "待补数数量");
@@ -65,17 +65,17 @@ QString lock_state(const 后台状态报告::行列表& locks, const QString& no
     overview.待处理冲突数 = static_cast<qint64>(r.待处理冲突.size());
   }
   for (const auto& run : r.后台运行记录) {
-    if (failed_round(text_of(run, "运行状态"))) {
+    if (failed_round(行字段文本(run, "运行状态"))) {
       ++overview.最近失败轮数;
     }
     overview.最近限流跳过数 += count_of(run, "限流跳过任务数");
   }
   overview.最近后台运行数量 = static_cast<qint64>(r.后台运行记录.size());
   overview.最近采集错误类型数 = static_cast<qint64>(r.采集错误统计.size());
-  overview.最近后台运行状态 = latest ? text_of(*latest, "运行状态") : QStringLiteral("未运行");
+  overview.最近后台运行状态 = latest ? 行字段文本(*latest, "运行状态") : QStringLiteral("未运行");
   if (latest) {
-    overview.最近后台结束时间 = text_of(*latest, "结束时间");
-    overview.最近后台错误摘要 = text_of(*latest, "错误摘要");
+    overview.最近后台结束时间 = 行字段文本(*latest, "结束时间");
+    overview.最近后台错误摘要 = 行字段文本(*latest, "错误摘要");
   }
   overview.服务锁状态 = lock_state(r.服务锁记录, now);
   if (!latest) {

@@ -126,12 +126,12 @@ std::optional<json> non_empty(std::optional<json> value) {
                       status.isEmpty() ? QStringLiteral("正式") : status, payload);
 }
 
-struct 保存计数 {
+struct 下载保存计数 {
   int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
   int 已保存() const { return 新增 + 相同 + 冲突 + 修正; }
 };
 
-保存计数 count_results(const std::vector<QString>& words, bool conflict_as_fixed) {
+下载保存计数 count_results(const std::vector<QString>& words, bool conflict_as_fixed) {
   const 保存结果计数 c = 统计保存结果(words);
   return {c.新增, c.相同, conflict_as_fixed ? 0 : c.冲突, c.修正 + (conflict_as_fixed ? c.冲突 : 0),
           c.跳过};
@@ -388,7 +388,7 @@ void verify_window(抓取结果& fetched, const 完整窗口替换要求& rule) 
   }
 }
 
-下载运行状态 state_of(const 保存计数& counts, const 抓取结果& fetched) {
+下载运行状态 state_of(const 下载保存计数& counts, const 抓取结果& fetched) {
   if (fetched.有效记录.empty() && fetched.无效条数 == 0) {
     return 下载运行状态::无数据;
   }
@@ -817,7 +817,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   result.是否还有更多 = fetched.还有更多;
 
   // Save.
-  保存计数 counts;
+  下载保存计数 counts;
   if (c.选项.完整窗口替换) {
     verify_window(fetched, *c.选项.完整窗口替换);
     const int window = static_cast<int>(fetched.有效记录.size());
@@ -825,7 +825,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     if (counts.跳过 != window && counts.相同 != window) {
       const 替换结果 replaced = db.替换彩种开奖记录(lottery, fetched.有效记录, *c.cancel);
       if (replaced.已跳过()) {
-        counts = 保存计数{.跳过 = window};
+        counts = 下载保存计数{.跳过 = window};
       } else {
         result.替换写入条数 = static_cast<int>(replaced.写入数量);
         result.替换删除条数 = static_cast<int>(replaced.删除数量);

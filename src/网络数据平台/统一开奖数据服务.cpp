@@ -20,7 +20,7 @@ const QString kStatusPartial = QStringLiteral("部分成功");
 const QString kStatusFailed = QStringLiteral("失败");
 constexpr int kAuditProblemCount = 10;
 
-[[noreturn]] void fail(const QString& message) { throw 无效值错误(message); }
+[[noreturn]] void 无效值失败(const QString& message) { throw 无效值错误(message); }
 
 // A whole number from an int, an integral double or integer text; no value otherwise.
 std::optional<std::int64_t> whole_number(const 整数参数& parameter) {
@@ -66,10 +66,10 @@ std::optional<std::int64_t> whole_number(const 整数参数& parameter) {
 std::int64_t row_limit(const 整数参数& value) {
   const auto limit = whole_number(value);
   if (!limit) {
-    fail(QStringLiteral("限制条数必须是正整数"));
+    无效值失败(QStringLiteral("限制条数必须是正整数"));
   }
   if (*limit <= 0) {
-    fail(QStringLiteral("限制条数必须大于 0"));
+    无效值失败(QStringLiteral("限制条数必须大于 0"));
   }
   return std::min(*limit, 统一开奖数据服务::最大单次查询条数);
 }
@@ -77,12 +77,12 @@ std::int64_t row_limit(const 整数参数& value) {
 QString lottery_code(const QString& code) {
   const QString trimmed = code.trimmed();
   if (trimmed.isEmpty()) {
-    fail(QStringLiteral("彩种代码不能为空"));
+    无效值失败(QStringLiteral("彩种代码不能为空"));
   }
   return trimmed;
 }
 
-bool all_digits(const QString& text) {
+bool 全为数字(const QString& text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
   });
@@ -144,8 +144,8 @@ int compare_digit_values(const QString& a, const QString& b) {
 // Newest first: digit-only issues before the rest, by value then text; the rest by
 // text; both descending.
 bool newer_issue(const QString& a, const QString& b) {
-  const bool a_digits = all_digits(a);
-  const bool b_digits = all_digits(b);
+  const bool a_digits = 全为数字(a);
+  const bool b_digits = 全为数字(b);
   if (a_digits != b_digits) {
     return a_digits;
   }
@@ -197,21 +197,21 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
   const QString code = lottery_code(彩种代码);
   const QString start = 起始期号.trimmed();
   const QString end = 结束期号.trimmed();
-  if (!all_digits(start) || !all_digits(end)) {
-    fail(QStringLiteral("期号范围查询暂时只支持纯数字期号"));
+  if (!全为数字(start) || !全为数字(end)) {
+    无效值失败(QStringLiteral("期号范围查询暂时只支持纯数字期号"));
   }
   if (compare_digit_values(start, end) > 0) {
-    fail(QStringLiteral("起始期号不能大于结束期号"));
+    无效值失败(QStringLiteral("起始期号不能大于结束期号"));
   }
   const QString after = 起始后期号.trimmed();
-  if (!after.isEmpty() && !all_digits(after)) {
-    fail(QStringLiteral("范围分页起点暂时只支持纯数字期号"));
+  if (!after.isEmpty() && !全为数字(after)) {
+    无效值失败(QStringLiteral("范围分页起点暂时只支持纯数字期号"));
   }
   std::optional<std::int64_t> limit;
   if (限制条数.已给出()) {
     limit = whole_number(限制条数);
     if (!limit) {
-      fail(QStringLiteral("范围查询限制条数必须是正整数"));
+      无效值失败(QStringLiteral("范围查询限制条数必须是正整数"));
     }
     // One more than a page, so a paging caller can tell whether more follow.
     limit = std::clamp<std::int64_t>(*limit, 1, 最大单次查询条数 + 1);
@@ -232,7 +232,7 @@ QString 统一开奖数据服务::读取最新期号(const QString& 彩种代码
                                                     const QString& 彩种代码) const {
   const auto cursor = whole_number(起始游标);
   if (!cursor) {
-    fail(QStringLiteral("起始游标必须是非负整数"));
+    无效值失败(QStringLiteral("起始游标必须是非负整数"));
   }
   const std::int64_t start = std::max<std::int64_t>(0, *cursor);
   const std::int64_t limit = row_limit(限制条数);
@@ -263,23 +263,24 @@ std::int64_t 统一开奖数据服务::读取最新数据变更游标() const { 
   }
   const QFileInfo info(path);
   if (!info.isFile()) {
-    fail(QStringLiteral("历史文件不存在：") + path);
+    无效值失败(QStringLiteral("历史文件不存在：") + path);
   }
   const QString suffix = QLatin1Char('.') + info.suffix().toLower();
   if (info.suffix().isEmpty() || !支持文件后缀.contains(suffix)) {
-    fail(QStringLiteral("历史文件只支持 txt、CSV 或 TSV 格式"));
+    无效值失败(QStringLiteral("历史文件只支持 txt、CSV 或 TSV 格式"));
   }
   std::int64_t digits = 0;
   if (digit_count.已给出()) {
     const auto given = whole_number(digit_count);
     if (!given) {
-      fail(QStringLiteral("号码位数必须是非负整数"));
+      无效值失败(QStringLiteral("号码位数必须是非负整数"));
     }
     digits = std::max<std::int64_t>(0, *given);
   } else {
     const auto row = db().读取彩种配置(prepared.code);
     if (!row) {
-      fail(QStringLiteral("彩种 ") + prepared.code + QStringLiteral(" 尚未配置，请先保存彩种配置"));
+      无效值失败(QStringLiteral("彩种 ") + prepared.code +
+                 QStringLiteral(" 尚未配置，请先保存彩种配置"));
     }
     digits = std::max<std::int64_t>(0, row->号码位数);
   }
@@ -290,7 +291,7 @@ std::int64_t 统一开奖数据服务::读取最新数据变更游标() const { 
   }
   const auto text = history_file::decode_history_bytes(file.readAll());
   if (!text) {
-    fail(QStringLiteral("无法识别历史文件编码：") + prepared.file_name);
+    无效值失败(QStringLiteral("无法识别历史文件编码：") + prepared.file_name);
   }
   prepared.parsed = history_file::parse_history_text(*text, {prepared.code, suffix, digits});
   prepared.records.reserve(prepared.parsed.rows.size());
@@ -398,7 +399,7 @@ namespace {
   if (保留期数.已给出()) {
     const auto given = whole_number(保留期数);
     if (!given) {
-      fail(QStringLiteral("保留期数必须是正整数"));
+      无效值失败(QStringLiteral("保留期数必须是正整数"));
     }
     keep = std::max<std::int64_t>(1, *given);
   } else if (const auto cap = db().读取服务器开奖记录保留期数(prepared.code)) {
@@ -453,13 +454,13 @@ namespace {
 
 QString 统一开奖数据服务::生成历史文件模板(const QString& 文件路径) const {
   if (!文件路径.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-    fail(QStringLiteral("历史导入模板文件必须使用 .csv 后缀"));
+    无效值失败(QStringLiteral("历史导入模板文件必须使用 .csv 后缀"));
   }
   const QFileInfo info(文件路径);
   const QString exists_message =
       QStringLiteral("模板文件已存在，为避免覆盖请换一个文件名：") + 文件路径;
   if (info.exists()) {
-    fail(exists_message);
+    无效值失败(exists_message);
   }
   if (!QDir().mkpath(info.absolutePath())) {
     throw 权限错误(QStringLiteral("无法创建模板文件夹：") + info.absolutePath());
@@ -468,7 +469,7 @@ QString 统一开奖数据服务::生成历史文件模板(const QString& 文件
   QFile file(文件路径);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     if (file.exists()) {
-      fail(exists_message);
+      无效值失败(exists_message);
     }
     throw 权限错误(QStringLiteral("无法写入模板文件：") + 文件路径);
   }

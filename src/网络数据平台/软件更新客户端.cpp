@@ -15,7 +15,7 @@ namespace {
 
 日志器 更新日志() { return 获取日志器("软件更新"); }
 
-QString 文本值(const json& value) {
+QString 更新值文本(const json& value) {
   if (value.is_null()) {
     return {};
   }
@@ -27,12 +27,12 @@ QString 文本值(const json& value) {
 bool 真值(const json& value) { return value.is_boolean() && value.get<bool>(); }
 
 // A field of the data object: absent, null or "" give the fallback.
-QString 字段文本(const json& data, const char* key, const QString& fallback = {}) {
+QString 更新字段文本(const json& data, const char* key, const QString& fallback = {}) {
   const auto it = data.find(key);
   if (it == data.end()) {
     return fallback;
   }
-  const QString text = 文本值(*it);
+  const QString text = 更新值文本(*it);
   return text.isEmpty() ? fallback : text;
 }
 
@@ -161,12 +161,12 @@ json 软件更新客户端::请求(const QString& path, const 查询参数列表
       const HTTP响应 response = m_client.执行(request);
       if (response.是否错误状态()) {
         const json body = 解析正文(response, true);
-        QString message = 文本值(body.value("message", json())).trimmed();
+        QString message = 更新值文本(body.value("message", json())).trimmed();
         if (message.isEmpty()) {
           message = 官方数据服务状态码提示(response.状态码, {});
         }
         throw 服务请求错误(HTTP客户端::脱敏(request, message), static_cast<int>(response.状态码),
-                           文本值(body.value("code", json())));
+                           更新值文本(body.value("code", json())));
       }
       return 解析正文(response, false);
     } catch (const 网络请求错误& error) {
@@ -201,7 +201,7 @@ json 软件更新客户端::请求(const QString& path, const 查询参数列表
   const auto success = envelope.find("success");
   if (success == envelope.end() || !success->is_boolean() || !success->get<bool>()) {
     const auto message = envelope.find("message");
-    const QString text = message == envelope.end() ? QString() : 文本值(*message).trimmed();
+    const QString text = message == envelope.end() ? QString() : 更新值文本(*message).trimmed();
     throw 无效值错误(text.isEmpty() ? QStringLiteral("软件版本检查失败") : text);
   }
   const auto data = envelope.find("data");
@@ -211,18 +211,18 @@ json 软件更新客户端::请求(const QString& path, const 查询参数列表
   软件更新检查结果 result;
   result.update_available = 字段真值(*data, "update_available");
   result.force_update = 字段真值(*data, "force_update");
-  result.update_level = 字段文本(*data, "update_level", QStringLiteral("none"));
-  result.current_version = 字段文本(*data, "current_version", version);
-  result.latest_version = 字段文本(*data, "latest_version");
-  result.min_supported_version = 字段文本(*data, "min_supported_version");
-  result.download_url = 字段文本(*data, "download_url");
-  result.download_page_url = 字段文本(*data, "download_page_url");
-  result.sha256 = 字段文本(*data, "sha256");
-  result.release_date = 字段文本(*data, "release_date");
-  result.message = 字段文本(*data, "message");
+  result.update_level = 更新字段文本(*data, "update_level", QStringLiteral("none"));
+  result.current_version = 更新字段文本(*data, "current_version", version);
+  result.latest_version = 更新字段文本(*data, "latest_version");
+  result.min_supported_version = 更新字段文本(*data, "min_supported_version");
+  result.download_url = 更新字段文本(*data, "download_url");
+  result.download_page_url = 更新字段文本(*data, "download_page_url");
+  result.sha256 = 更新字段文本(*data, "sha256");
+  result.release_date = 更新字段文本(*data, "release_date");
+  result.message = 更新字段文本(*data, "message");
   if (const auto notes = data->find("release_notes"); notes != data->end() && notes->is_array()) {
     for (const json& note : *notes) {
-      const QString text = 文本值(note).trimmed();
+      const QString text = 更新值文本(note).trimmed();
       if (!text.isEmpty()) {
         result.release_notes << text;
       }

@@ -11,7 +11,7 @@ namespace {
 
 const std::string kFrom = CandidateSourceValidator::HASH_FFC_FROM_ADDRESS;
 const std::string kTo = CandidateSourceValidator::HASH_FFC_TO_ADDRESS;
-const QString kIssue = QStringLiteral("202606071066");  // hash_ffc, 17:46
+const QString kTransferIssue = QStringLiteral("202606071066");  // hash_ffc, 17:46
 const qint64 kMinute = 北京毫秒(QStringLiteral("2026-06-07 17:46:00"));
 
 class 固定转账验收 : public 采集来源测试 {
@@ -26,11 +26,12 @@ class 固定转账验收 : public 采集来源测试 {
       return 公开开奖来源仿真::JSON应答(json{{"total", rows.size()}, {"data", rows}});
     });
   }
-  CandidateSourceValidationResult 验收(const QString& issue = kIssue, const QString& time = {}) {
+  CandidateSourceValidationResult 验收(const QString& issue = kTransferIssue,
+                                       const QString& time = {}) {
     return CandidateSourceValidator(仿真验收设置(fake))
         .validate_tron_fixed_transfer(QStringLiteral("hash_ffc"), time, issue);
   }
-  QString 验收失败(const QString& issue = kIssue) {
+  QString 验收失败(const QString& issue = kTransferIssue) {
     return 验收错误([&] { 验收(issue); });
   }
 
@@ -122,7 +123,7 @@ TEST_F(固定转账验收, 非哈希转账的行不算) {
 TEST_F(固定转账验收, 坏的转账应答给出明确错误) {
   EXPECT_EQ(验收错误([&] {
               CandidateSourceValidator(仿真验收设置(fake))
-                  .validate_tron_fixed_transfer(QStringLiteral("trx_ffc"), {}, kIssue);
+                  .validate_tron_fixed_transfer(QStringLiteral("trx_ffc"), {}, kTransferIssue);
             }),
             QStringLiteral("trx_ffc 暂未配置哈希固定转账验收规则"));
   fake.排队应答("/api/transfer/trx", {200, "[]"});

@@ -12,7 +12,7 @@ namespace {
 
 // trx_ffc issue 202606071066 is the draw of 17:46; its block is the first at
 // or after 17:46:03 Beijing time.
-const QString kIssue = QStringLiteral("202606071066");
+const QString kValidatedIssue = QStringLiteral("202606071066");
 const qint64 kMidnight = 北京毫秒(QStringLiteral("2026-06-07 00:00:00"));
 const qint64 kTarget = 北京毫秒(QStringLiteral("2026-06-07 17:46:03"));
 
@@ -38,7 +38,8 @@ class 波场区块验收 : public 采集来源测试 {
 TEST_F(波场区块验收, 最近批量中找到目标分钟第三秒后的首个区块) {
   // Blocks at second 1, 4, 7, … of the day: 21321 is the one of 17:46:04.
   波场链仿真 chain(fake, kMidnight + 1000, 21326);
-  const auto result = validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue);
+  const auto result =
+      validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
   EXPECT_TRUE(result.passed());
   EXPECT_EQ(result.status_text(), QStringLiteral("候选通过"));
   EXPECT_EQ(result.source_name, QStringLiteral("波场链上数据"));
@@ -62,16 +63,19 @@ TEST_F(波场区块验收, 批量首块恰在目标时间算找到而晚于目�
   {
     // Blocks on every third second: 21321 is exactly 17:46:03 and first in the batch.
     波场链仿真 chain(fake, kMidnight, 21332);
-    EXPECT_EQ(validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue).issue,
-              QStringLiteral("21321"));
+    EXPECT_EQ(
+        validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue).issue,
+        QStringLiteral("21321"));
   }
   // The batch starts at 17:46:04: an earlier block may still be at or after the target.
   波场链仿真 chain(fake, kMidnight + 1000, 21332);
-  EXPECT_EQ(
-      验收错误([&] { validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue); }),
-      QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
+  EXPECT_EQ(验收错误([&] {
+              validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
+            }),
+            QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
   EXPECT_EQ(fake.请求次数("/wallet/getnowblock"), 0u);
-  const auto result = validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue);
+  const auto result =
+      validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
   EXPECT_EQ(result.issue, QStringLiteral("21321"));
   EXPECT_GE(fake.请求次数("/wallet/getnowblock"), 1u);
 }
@@ -79,11 +83,12 @@ TEST_F(波场区块验收, 批量首块恰在目标时间算找到而晚于目�
 TEST_F(波场区块验收, 批量接口限流时仅批量模式报重试而精确搜索照常) {
   波场链仿真 chain(fake, kMidnight + 1000, 21326);
   fake.排队应答("/wallet/getblockbylatestnum", {429, "{}"});
-  EXPECT_EQ(
-      验收错误([&] { validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue); }),
-      QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
+  EXPECT_EQ(验收错误([&] {
+              validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
+            }),
+            QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
   fake.排队应答("/wallet/getblockbylatestnum", {429, "{}"});
-  EXPECT_EQ(validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue).issue,
+  EXPECT_EQ(validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue).issue,
             QStringLiteral("21321"));
 }
 
@@ -111,7 +116,7 @@ TEST_F(波场区块验收, 精确搜索在各种链形下找到首个不早于�
     chain.设置缺失(c.缺失);
     if (c.偏移起点 >= 0) chain.添加时间偏移(c.偏移起点, 60000);
     const CandidateSourceValidator v(仿真验收设置(node));
-    const auto result = v.validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue);
+    const auto result = v.validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
     const qint64 expected = chain.首个不早于(kTarget);
     EXPECT_EQ(result.issue, QString::number(expected));
     EXPECT_EQ(result.raw_numbers.value(0), QString::fromStdString(波场链仿真::区块哈希(expected)));
@@ -123,9 +128,10 @@ TEST_F(波场区块验收, 精确搜索在各种链形下找到首个不早于�
 
 TEST_F(波场区块验收, 目标晚于链上最新区块时稍后重试) {
   波场链仿真 chain(fake, kMidnight + 1000, 21300);
-  EXPECT_EQ(
-      验收错误([&] { validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue); }),
-      QStringLiteral("TRON 最新区块时间仍早于目标开奖时间，请稍后重试。"));
+  EXPECT_EQ(验收错误([&] {
+              validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
+            }),
+            QStringLiteral("TRON 最新区块时间仍早于目标开奖时间，请稍后重试。"));
 }
 
 TEST_F(波场区块验收, 目标附近全无区块时报错) {
@@ -133,9 +139,10 @@ TEST_F(波场区块验收, 目标附近全无区块时报错) {
   std::set<std::int64_t> gone;
   for (std::int64_t h = 21250; h < 21421; ++h) gone.insert(h);
   chain.设置缺失(gone);
-  EXPECT_EQ(
-      验收错误([&] { validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue); }),
-      QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+  EXPECT_EQ(验收错误([&] {
+              validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
+            }),
+            QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
 }
 
 TEST_F(波场区块验收, 无目标时读取最新区块且高度时间可为文本) {
@@ -161,9 +168,10 @@ TEST_F(波场区块验收, 坏区块应答给出明确错误且从不拿交易�
   chain.设置缺少区块ID(true);
   EXPECT_EQ(验收错误(latest), QStringLiteral("TRON 区块缺少高度或哈希"));
   // In a search the same blocks count as missing, so no draw is made of a trie root.
-  EXPECT_EQ(
-      验收错误([&] { validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue); }),
-      QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
+  EXPECT_EQ(验收错误([&] {
+              validator(true).validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
+            }),
+            QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
 }
 
 TEST_F(波场区块验收, 线路池依次尝试且全失败时报最后一个错误) {
@@ -228,13 +236,14 @@ TEST_F(波场区块验收, 其他线路收不到密钥且错误文本不含密�
   qputenv("VELQUA_TRONGRID_API_KEY", "grid-secret-4242");
   qputenv("VELQUA_TRONSCAN_API_KEY", "scan-secret-4242");
   波场链仿真 chain(fake, kMidnight + 1000, 21326);
-  validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kIssue);
+  validator().validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
   fake.设置处理("/api/transfer/trx", [](const auto&) {
     return 公开开奖来源仿真::JSON应答(
         json{{"code", 4001}, {"message", "bad key scan-secret-4242 for grid-secret-4242"}});
   });
-  const QString error = 验收错误(
-      [&] { validator().validate_tron_fixed_transfer(QStringLiteral("hash_ffc"), {}, kIssue); });
+  const QString error = 验收错误([&] {
+    validator().validate_tron_fixed_transfer(QStringLiteral("hash_ffc"), {}, kValidatedIssue);
+  });
   EXPECT_TRUE(error.startsWith(QStringLiteral("Tronscan 转账接口返回错误：")))
       << error.toStdString();
   EXPECT_FALSE(error.contains(QStringLiteral("secret-4242"))) << error.toStdString();

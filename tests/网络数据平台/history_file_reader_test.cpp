@@ -1,12 +1,12 @@
 #include "网络数据平台/history_file_reader.h"
 
+#include "support/test_literals.h"
+
 #include <gtest/gtest.h>
 
 using namespace history_file;
 
 namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
 
 TEST(HistoryFileDecoding, Utf8WithAndWithoutBomThenGb18030) {
   const QByteArray utf8 = QByteArray("期号,号码\n");

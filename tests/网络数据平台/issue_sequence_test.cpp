@@ -1,18 +1,13 @@
 #include "网络数据平台/issue_sequence.h"
 
 #include "common/错误类型.h"
+#include "support/test_literals.h"
 
 #include <gtest/gtest.h>
 
 using namespace issue_sequence;
 
 namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
-
-QDateTime beijing(int y, int mo, int d, int h, int mi, int s = 0) {
-  return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::OffsetFromUTC, 8 * 3600);
-}
 
 TEST(IssueRules, RuleLookupsTrimCodesAndCoverEveryFamily) {
   EXPECT_EQ(get_daily_period_issue_rule(q("trx_30s")), (DailyPeriodRule{2880, 4}));

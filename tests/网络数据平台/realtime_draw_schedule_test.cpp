@@ -1,6 +1,7 @@
 #include "网络数据平台/realtime_draw_schedule.h"
 
 #include "common/时钟工具.h"
+#include "support/test_literals.h"
 
 #include <QTimeZone>
 
@@ -9,12 +10,6 @@
 using namespace realtime_draw_schedule;
 
 namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
-
-QDateTime beijing(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::OffsetFromUTC, 8 * 3600);
-}
 
 RealtimeDrawOptions at(const QDateTime& time) {
   RealtimeDrawOptions options;

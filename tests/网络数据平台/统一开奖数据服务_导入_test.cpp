@@ -1,14 +1,14 @@
 #include "开奖库测试工具.h"
 #include "网络数据平台/统一开奖数据服务.h"
 
+#include "support/test_literals.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
 
 class 历史文件导入测试 : public 开奖库测试 {
  protected:

@@ -1,13 +1,13 @@
 #include "开奖库测试工具.h"
 #include "网络数据平台/unified_lottery_data_service.h"
 
+#include "support/test_literals.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
 
 class 统一读取测试 : public 开奖库测试 {
  protected:

@@ -1,5 +1,7 @@
 #include "网络数据平台/软件更新下载.h"
 
+#include "common/错误类型.h"
+
 #include "fakes/回环服务器.h"
 #include "support/test_runtime.h"
 

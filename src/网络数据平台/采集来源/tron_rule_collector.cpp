@@ -15,7 +15,7 @@ using namespace 采集公共;
 
 namespace {
 
-[[noreturn]] void fail(const QString& text) { throw 系统错误(text); }
+[[noreturn]] void 规则采集失败(const QString& text) { throw 系统错误(text); }
 
 bool is_block_code(const QString& code) {
   return code == QStringLiteral("trx_ffc") || code == QStringLiteral("trx_3fc") ||
@@ -65,20 +65,20 @@ TronRuleCollector::TronRuleCollector(CandidateSourceValidator validator, NowFact
 
 QString TronRuleCollector::get_source_name(const QString& lottery_code) const {
   const QString code = lottery_code.trimmed();
-  if (code.isEmpty()) fail(QStringLiteral("彩种代码不能为空"));
+  if (code.isEmpty()) 规则采集失败(QStringLiteral("彩种代码不能为空"));
   if (is_block_code(code)) return QString::fromUtf8(TRON_BLOCK_SOURCE_NAME);
   if (code == QStringLiteral("hash_ffc") && m_settings.hash_fast_candidate) {
     return QString::fromUtf8(HASH_TRON_FAST_CANDIDATE_SOURCE_NAME);
   }
   if (is_hash_code(code)) return QString::fromUtf8(TRON_TRANSFER_SOURCE_NAME);
-  fail(QStringLiteral("暂未配置波场规则源彩种：") + code);
+  规则采集失败(QStringLiteral("暂未配置波场规则源彩种：") + code);
 }
 
 QString TronRuleCollector::latest_completed_issue(const QString& lottery_code) const {
   const QString code = lottery_code.trimmed();
   const auto rule = issue_sequence::get_daily_period_issue_rule(code);
   if (!rule || rule->periods_per_day <= 0 || 1440 % rule->periods_per_day != 0) {
-    fail(code + QStringLiteral(" 未配置日内期号规则"));
+    规则采集失败(code + QStringLiteral(" 未配置日内期号规则"));
   }
   const int interval = 1440 / rule->periods_per_day;
   const QDateTime now = wall_clock(m_now());
@@ -134,7 +134,7 @@ QStringList TronRuleCollector::recent_issues(const QString& lottery_code, int co
       }
       const QString hash = result.raw_numbers.value(0);
       const auto numbers = 哈希末位号码(hash, digit_count);
-      if (!numbers) fail(QStringLiteral("区块哈希中的数字不足，无法换算开奖号码"));
+      if (!numbers) 规则采集失败(QStringLiteral("区块哈希中的数字不足，无法换算开奖号码"));
       QString open_time = result.raw_time;
       if (open_time.isEmpty()) {
         if (const auto shown =
@@ -163,8 +163,8 @@ QStringList TronRuleCollector::recent_issues(const QString& lottery_code, int co
     for (std::size_t i = 0; i < failures.size() && i < 3; ++i) {
       first.append(failures[i].first + QStringLiteral("：") + failures[i].second);
     }
-    fail(source + QStringLiteral(" 最近期未读取到可写入开奖记录：") +
-         first.join(QStringLiteral("；")));
+    规则采集失败(source + QStringLiteral(" 最近期未读取到可写入开奖记录：") +
+                 first.join(QStringLiteral("；")));
   }
   json kept = json::array();
   for (std::size_t i = 0; i < failures.size() && i < 10; ++i) {
@@ -186,7 +186,7 @@ std::vector<标准开奖记录> TronRuleCollector::response_to_records(const QSt
   const QString source = get_source_name(code);
   const auto list = response.is_object() ? response.find("records") : response.end();
   if (!response.is_object() || list == response.end() || !list->is_array()) {
-    fail(QStringLiteral("波场规则源响应中没有 records 列表"));
+    规则采集失败(QStringLiteral("波场规则源响应中没有 records 列表"));
   }
   std::vector<标准开奖记录> records;
   const std::size_t count = std::min<std::size_t>(list->size(), std::max(1, limit));
@@ -205,7 +205,7 @@ std::vector<标准开奖记录> TronRuleCollector::response_to_records(const QSt
                                     {"detail", 成员文本(item, "detail").toStdString()}});
     records.push_back(std::move(record));
   }
-  if (records.empty()) fail(QStringLiteral("波场规则源没有生成有效开奖记录"));
+  if (records.empty()) 规则采集失败(QStringLiteral("波场规则源没有生成有效开奖记录"));
   return records;
 }
 

@@ -23,7 +23,7 @@ QStringList secrets_of(std::initializer_list<QString> values) {
   return out;
 }
 
-QString trimmed_base(QString line) {
+QString 去掉末尾斜杠(QString line) {
   line = line.trimmed();
   while (line.endsWith(QLatin1Char('/'))) line.chop(1);
   return line;
@@ -180,7 +180,7 @@ QString 多趣统计采集器::登录获取令牌(const QString& 用户名, cons
   json answer;
   try {
     const json body{{"username", user.toStdString()}, {"password", password.toStdString()}};
-    answer = call(trimmed_base(m_config.主线路) + QStringLiteral("/public/auth"), 请求方法::POST,
+    answer = call(去掉末尾斜杠(m_config.主线路) + QStringLiteral("/public/auth"), 请求方法::POST,
                   {}, &body, {}, m_config.请求超时秒, 令牌);
   } catch (const 任务已取消&) {
     throw;
@@ -212,7 +212,7 @@ QString 多趣统计采集器::获取接口密钥(const QString& 登录令牌, c
   json answer;
   try {
     const json body = json::object();
-    answer = call(trimmed_base(m_config.主线路) + QStringLiteral("/user/info"), 请求方法::POST, {},
+    answer = call(去掉末尾斜杠(m_config.主线路) + QStringLiteral("/user/info"), 请求方法::POST, {},
                   &body, 登录令牌.trimmed().toUtf8(), m_config.请求超时秒, 令牌);
   } catch (const 任务已取消&) {
     throw;
@@ -237,7 +237,7 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
   json answer;
   try {
     const json body = json::object();
-    answer = call(trimmed_base(m_config.主线路) + QStringLiteral("/game/list"), 请求方法::POST, {},
+    answer = call(去掉末尾斜杠(m_config.主线路) + QStringLiteral("/game/list"), 请求方法::POST, {},
                   &body, {}, m_config.请求超时秒, 令牌);
   } catch (const 任务已取消&) {
     throw;
@@ -259,7 +259,7 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
   const QStringList secrets = secrets_of({key});
   std::vector<采集异常> failures;
   for (const QString& line : {m_config.主线路, m_config.备用线路}) {
-    const QString url = trimmed_base(line) + QStringLiteral("/data");
+    const QString url = 去掉末尾斜杠(line) + QStringLiteral("/data");
     HTTP请求 shown;
     shown.地址 = url;
     shown.查询参数 = query;

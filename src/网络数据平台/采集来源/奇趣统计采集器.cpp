@@ -31,7 +31,7 @@ const std::vector<奇趣彩种规则>& 奇趣彩种规则表() {
 
 namespace {
 
-const 奇趣彩种规则& find_rule(const QString& code) {
+const 奇趣彩种规则& 查找奇趣规则(const QString& code) {
   const QString trimmed = code.trimmed();
   for (const 奇趣彩种规则& rule : 奇趣彩种规则表()) {
     if (rule.彩种代码 == trimmed) {
@@ -161,7 +161,7 @@ QString 在线人数转号码(const QString& 人数文本, int 号码位数) {
 }  // namespace 奇趣采集
 
 QString 奇趣统计采集器::获取来源名称(const QString& 彩种代码) const {
-  return find_rule(彩种代码).来源名称;
+  return 查找奇趣规则(彩种代码).来源名称;
 }
 
 QStringList 奇趣统计采集器::线路池() const {
@@ -199,7 +199,7 @@ QStringList 奇趣统计采集器::线路池() const {
 采集响应 奇趣统计采集器::读取最新开奖响应(const QString& 彩种代码, int 条数,
                                           const 取消令牌& 令牌) const {
   Q_UNUSED(条数);
-  const 奇趣彩种规则& rule = find_rule(彩种代码);
+  const 奇趣彩种规则& rule = 查找奇趣规则(彩种代码);
   std::vector<采集异常> failures;
   const QStringList pool = 线路池();
   for (const QString& line : pool) {
@@ -234,7 +234,7 @@ QStringList 奇趣统计采集器::线路池() const {
 
 std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QString& 彩种代码, const json& 响应,
                                                      int 条数) const {
-  const 奇趣彩种规则& rule = find_rule(彩种代码);
+  const 奇趣彩种规则& rule = 查找奇趣规则(彩种代码);
   const json* elements = element_list(响应);
   if (elements == nullptr) {
     抛出(QStringLiteral("返回格式错误"),
