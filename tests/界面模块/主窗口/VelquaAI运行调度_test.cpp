@@ -176,7 +176,7 @@ class VelquaAI运行调度 : public ::testing::Test {
     s.当前位置名称 = QStringLiteral("万位");
     s.当前位置索引列表 = {0};
     s.操作区已选择 = true;
-    s.Kronos默认历史期数 = 220;
+    trend->指标工具条().Kronos默认历史期数 = 220;  // the toolbar owns the history length
     window.page = trend.get();
     return *trend;
   }
