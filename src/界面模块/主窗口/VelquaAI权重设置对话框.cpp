@@ -219,14 +219,7 @@ VelquaAIWeightSettingsDialog::VelquaAIWeightSettingsDialog(const 软件设置& �
 }
 
 QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 软件设置& 设置) {
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(_系统设置滚动区样式());
-  auto* content = new QWidget(scroll);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 8, 0);
-  column->setSpacing(14);
+  const auto [scroll, content, column] = _创建设置滚动页(this);
 
   auto [fusion_group, fusion] = _创建系统设置分组(
       QStringLiteral("历史融合"),
@@ -303,7 +296,6 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
   detail->addWidget(m_controls.总和标签);
   column->addWidget(detail_group);
   column->addStretch();
-  scroll->setWidget(content);
 
   connect(m_controls.历史融合启用, &QPushButton::toggled, this, [this] { 刷新历史融合状态(); });
   connect(m_controls.历史融合模式, &QComboBox::currentTextChanged, this,

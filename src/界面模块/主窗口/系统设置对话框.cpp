@@ -70,14 +70,7 @@ SystemSettingsDialog::SystemSettingsDialog(const 软件设置& 设置, 系统设
 }
 
 QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设置& 设置) {
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(_系统设置滚动区样式());
-  auto* content = new QWidget(scroll);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 8, 0);
-  column->setSpacing(14);
+  const auto [scroll, content, column] = _创建设置滚动页(this);
 
   auto [alert_group, alert] = _创建系统设置分组(
       QStringLiteral("开奖提示音"),
@@ -178,7 +171,6 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   column->addWidget(separator_group);
   column->addStretch();
 
-  scroll->setWidget(content);
   m_controls = {on_off, type, voice, path, separator_input, choose, trial, status};
   connect(type, &QComboBox::currentTextChanged, this, [this] { 刷新提示类型状态(); });
   刷新提示类型状态();

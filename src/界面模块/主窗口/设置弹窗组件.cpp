@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using T = 主题配置;
@@ -186,6 +187,19 @@ SettingsDialogShell::SettingsDialogShell(const QString& 标题, int 宽, int 高
   m_layout = new QVBoxLayout(this);
   m_layout->setContentsMargins(28, 24, 28, 22);
   m_layout->setSpacing(16);
+}
+
+设置滚动页 _创建设置滚动页(QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setStyleSheet(_系统设置滚动区样式());
+  auto* content = new QWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 8, 0);
+  column->setSpacing(14);
+  scroll->setWidget(content);
+  return {scroll, content, column};
 }
 
 void SettingsDialogShell::添加保存取消按钮() {

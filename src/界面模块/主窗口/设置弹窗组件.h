@@ -8,6 +8,7 @@
 
 class QFrame;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The parts every settings-like dialog of the navigation menus shares: the
@@ -30,6 +31,15 @@ QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString&
 // A group panel and the layout its rows go into.
 std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
                                                    QWidget* parent = nullptr);
+
+// The scrolling page of a settings dialog: a frameless scroll area around
+// a content widget whose column takes the groups.
+struct 设置滚动页 {
+  QScrollArea* 滚动区;
+  QWidget* 内容;
+  QVBoxLayout* 列;
+};
+设置滚动页 _创建设置滚动页(QWidget* parent);
 
 // A modal, frameless settings dialog of the given title and size; dragging
 // anywhere outside its controls moves it. Its layout uses the shared margins.
