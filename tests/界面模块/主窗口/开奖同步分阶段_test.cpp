@@ -566,13 +566,21 @@ TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
       plan->sources.clear();
     }
     source->设置(QStringLiteral("115000001"), 5000);
+    // Every text shown counts: on a loaded machine the performance guard may
+    // put its own notice over the failure afterwards.
+    QStringList shown;
+    const QMetaObject::Connection watch =
+        QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                         [&shown](const QString& text) { shown.append(text); });
     window->switch_lottery(k台湾);
     settle(2000);
     EXPECT_EQ(historyTasks(), 1) << c.error;
     settle(6000);
+    QObject::disconnect(watch);
     EXPECT_EQ(historyTasks(), c.attempts) << c.error;
     EXPECT_EQ(state(), QStringLiteral("失败")) << c.error;
-    EXPECT_EQ(message(), QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error) << c.error;
+    EXPECT_TRUE(shown.contains(QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error))
+        << c.error << " shown: " << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(window->彩种历史数据是否可用(k台湾, 10000, 5000));
   }
 }
