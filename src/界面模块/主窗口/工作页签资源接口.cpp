@@ -19,7 +19,7 @@ void 释放页面重型数据(BaseModule* page) {
   }
 }
 
-bool _是否趋势底座工作页签(BaseModule* page) {
+bool 页面是否趋势底座工作页签(BaseModule* page) {
   if (page == nullptr) {
     return false;
   }

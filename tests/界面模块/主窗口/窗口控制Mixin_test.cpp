@@ -123,9 +123,9 @@ TEST(WindowGeometry, EdgeHitTestCornersFirstNothingOverTheButtons) {
     std::optional<int> hit;
   };
   const Case cases[] = {
-      {{100, 100}, _HTTOPLEFT},    {{93, 95}, _HTTOPLEFT},     {{900, 700}, _HTBOTTOMRIGHT},
-      {{100, 700}, _HTBOTTOMLEFT}, {{108, 400}, _HTLEFT},      {{92, 400}, _HTLEFT},
-      {{905, 400}, _HTRIGHT},      {{500, 104}, _HTTOP},       {{500, 707}, _HTBOTTOM},
+      {{100, 100}, kHtTopLeft},    {{93, 95}, kHtTopLeft},     {{900, 700}, kHtBottomRight},
+      {{100, 700}, kHtBottomLeft}, {{108, 400}, kHtLeft},      {{92, 400}, kHtLeft},
+      {{905, 400}, kHtRight},      {{500, 104}, kHtTop},       {{500, 707}, kHtBottom},
       {{500, 400}, std::nullopt},  {{109, 400}, std::nullopt}, {{91, 400}, std::nullopt},
       {{899, 101}, std::nullopt},  // over the window buttons (and their 2 px margin)
       {{500, 690}, std::nullopt},
