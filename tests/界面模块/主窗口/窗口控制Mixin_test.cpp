@@ -1,6 +1,7 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
 #include "无开奖主窗口.h"
+#include "状态栏文字记录.h"
 
 #include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
@@ -203,6 +204,7 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   auto* betting = new BettingPage;
   window->页面栈()->addWidget(betting);
   remembered = CLOSE_ACTION_EXIT;
+  状态栏文字记录 shown(window->statusBar());
   EXPECT_FALSE(requestClose());
   control()._从通知栏退出程序();
   EXPECT_EQ(prompts.size(), 2u);
@@ -210,8 +212,8 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   EXPECT_EQ(prompts[0].kind, QStringLiteral("warning"));
   EXPECT_TRUE(
       prompts[0].text.startsWith(QStringLiteral("当前自动投注正在运行中，不能直接关闭软件。\n\n")));
-  EXPECT_EQ(window->statusBar()->currentMessage(),
-            QStringLiteral("自动投注运行中，请先关闭自动投注后再退出软件"));
+  EXPECT_TRUE(shown.显示过(QStringLiteral("自动投注运行中，请先关闭自动投注后再退出软件")))
+      << shown.说明();
   EXPECT_FALSE(control().正在关闭程序());
   QCoreApplication::processEvents();
   EXPECT_EQ(quits, 0);
