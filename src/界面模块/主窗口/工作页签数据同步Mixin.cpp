@@ -2,7 +2,7 @@
 
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
-#include "界面模块/主窗口/工作页签资源接口.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 
 #include <QPointer>
 #include <QStackedWidget>

@@ -1,8 +1,8 @@
 #include "界面模块/主窗口/主窗口.h"
 
-#include "界面模块/主窗口/工作页签资源接口.h"
 #include "界面模块/主窗口/状态栏文字记录.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 

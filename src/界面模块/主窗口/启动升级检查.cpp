@@ -1,4 +1,4 @@
-#include "界面模块/基础架构/启动升级检查.h"
+#include "界面模块/主窗口/启动升级检查.h"
 
 #include "common/json_file.h"
 #include "common/后台任务.h"
