@@ -123,7 +123,7 @@ VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当�
 }
 
 VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策略,
-                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
+                                          const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
   if (权重策略 == kGeneral) {
     return {读取VelquaAI通用权重比例(),
             QStringLiteral("当前明细显示 V2.0 通用比例；保存后VelquaAI不会按彩种和玩法微调。")};

@@ -47,7 +47,7 @@ VelquaAI权重映射 补全VelquaAI自定义权重草稿(const VelquaAI权重映
 std::optional<VelquaAI权重映射> 读取页面玩法适配权重(QWidget* 当前页面);
 VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当前页面);
 VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策略,
-                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面);
+                                          const VelquaAI权重映射& 自定义权重, QWidget* 当前页面);
 // Drops the cached trend results and recomputes the open page's recommendation.
 void 系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖);
 QString VelquaAI权重输入框样式();

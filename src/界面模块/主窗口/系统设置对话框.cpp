@@ -140,7 +140,7 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
 
   auto [separator_group, separator] =
       创建系统设置分组(QStringLiteral("单式大底号码分隔符"),
-                        QStringLiteral("设置单式大底号码之间的显示间隔。"), content);
+                       QStringLiteral("设置单式大底号码之间的显示间隔。"), content);
   auto* separator_input =
       new QLineEdit(设置.单式大底分隔符 == QStringLiteral(" ") ? kWordSpace : 设置.单式大底分隔符,
                     separator_group);
@@ -161,7 +161,7 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(系统设置预设按钮样式());
     connect(button, &QPushButton::clicked, separator_input,
-            [separator_input, value] { separator_input->setText(value); });
+            [separator_input, text = value] { separator_input->setText(text); });
     presets->addWidget(button);
   }
   presets->addStretch();

@@ -121,7 +121,7 @@ QLabel* 无边框标签(const QString& text, const QString& style, QWidget* pare
 }  // namespace
 
 QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
-                            const QString& 徽章文本, QWidget* parent) {
+                           const QString& 徽章文本, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("settingsDialogHeader"));
   frame->setStyleSheet(QStringLiteral("QFrame#settingsDialogHeader { background-color: %1; "
@@ -159,7 +159,7 @@ QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 
 }
 
 std::pair<QFrame*, QVBoxLayout*> 创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
-                                                   QWidget* parent) {
+                                                  QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setStyleSheet(系统设置分组样式());
   auto* layout = new QVBoxLayout(frame);

@@ -27,10 +27,10 @@ QString 系统设置输入框样式();
 
 // Title, wrapping text on the left; the badge on the right.
 QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
-                            const QString& 徽章文本, QWidget* parent = nullptr);
+                           const QString& 徽章文本, QWidget* parent = nullptr);
 // A group panel and the layout its rows go into.
 std::pair<QFrame*, QVBoxLayout*> 创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
-                                                   QWidget* parent = nullptr);
+                                                  QWidget* parent = nullptr);
 
 // The scrolling page of a settings dialog: a frameless scroll area around
 // a content widget whose column takes the groups.

@@ -505,9 +505,9 @@ TEST_F(开奖同步分阶段Test, 未知彩种的切换失败) {
   closer.start(20);
   status->重新开始();
   window->switch_lottery(QStringLiteral("no_such_lottery"));
-  EXPECT_TRUE(status->显示过(
-      [](const QString& text) { return text.startsWith(QStringLiteral("切换彩种失败：")); }))
-      << status->说明();
+  EXPECT_TRUE(status->显示过([](const QString& text) {
+    return text.startsWith(QStringLiteral("切换彩种失败："));
+  })) << status->说明();
   EXPECT_FALSE(window->已选择彩种());
 }
 
