@@ -250,7 +250,8 @@ void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
 
 Decimal::Decimal() noexcept { mpz_init(m_coefficient); }
 
-Decimal::Decimal(const Decimal& other) : m_exponent(other.m_exponent), m_negative(other.m_negative) {
+Decimal::Decimal(const Decimal& other)
+    : m_exponent(other.m_exponent), m_negative(other.m_negative) {
   mpz_init_set(m_coefficient, other.m_coefficient);
 }
 
@@ -280,8 +281,8 @@ Decimal::~Decimal() { mpz_clear(m_coefficient); }
 
 void Decimal::set_integer(long long value) {
   m_negative = value < 0;
-  const unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
   set_unsigned(magnitude);
   m_negative = value < 0;
 }
@@ -346,9 +347,9 @@ Decimal Decimal::parse(std::string_view text) {
       }
     }
     if (too_large) {
-      throw DecimalError(DecimalFailure::TooLarge, QStringLiteral("数值的指数过大：%1")
-                                                       .arg(QString::fromUtf8(
-                                                           text.data(), static_cast<qsizetype>(n))));
+      throw DecimalError(DecimalFailure::TooLarge,
+                         QStringLiteral("数值的指数过大：%1")
+                             .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
     }
     if (exponent_negative) exponent = -exponent;
   }
@@ -394,8 +395,8 @@ Decimal Decimal::from_double(double value) {
   // The shortest digits that read back as the same double, placed the way
   // the usual "repr" of a double places them.
   std::array<char, 64> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific);
   std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   bool negative = false;
   if (!sci.empty() && sci.front() == '-') {
@@ -550,7 +551,8 @@ DecimalContext::DecimalContext(std::int64_t precision, DecimalRounding rounding,
     : m_precision(precision), m_rounding(rounding), m_emax(emax), m_emin(emin), m_clamp(clamp) {
   if (precision < 1 || precision > kMaxPrecision || emax < 0 || emax > kMaxExponent || emin > 0 ||
       emin < -kMaxExponent) {
-    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("数值运算的精度或指数范围无效。"));
+    throw DecimalError(DecimalFailure::InvalidOperation,
+                       QStringLiteral("数值运算的精度或指数范围无效。"));
   }
 }
 
@@ -759,7 +761,8 @@ Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
   mpz_tdiv_qr(result.m_coefficient, rem, result.m_coefficient, divisor);
   if (mpz_sgn(rem) != 0) {
     // inexact: a last digit of 0 or 5 would look like an exact tie
-    if (mpz_fdiv_ui(result.m_coefficient, 5) == 0) mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
+    if (mpz_fdiv_ui(result.m_coefficient, 5) == 0)
+      mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
   } else {
     // exact: as close to the ideal exponent as the zeros allow
     const std::int64_t ideal = a.m_exponent - b.m_exponent;
@@ -784,9 +787,9 @@ namespace decimal {
 
 // The truncated quotient and the remainder, or false when the quotient does
 // not fit the precision.
-bool integer_division(std::int64_t precision, mpz_t quotient,
-                      mpz_t remainder, std::int64_t a_exponent, std::int64_t b_exponent,
-                      const mpz_t a_coefficient, const mpz_t b_coefficient) {
+bool integer_division(std::int64_t precision, mpz_t quotient, mpz_t remainder,
+                      std::int64_t a_exponent, std::int64_t b_exponent, const mpz_t a_coefficient,
+                      const mpz_t b_coefficient) {
   mpz_t x;
   mpz_t y;
   mpz_init_set(x, a_coefficient);
@@ -822,8 +825,8 @@ Decimal DecimalContext::divide_integer(const Decimal& a, const Decimal& b) {
   if (a.is_zero() || expdiff <= -2) return result;
   if (expdiff > m_precision) decimal::quotient_too_large();
   Decimal rem;
-  if (!decimal::integer_division(m_precision, result.m_coefficient, rem.m_coefficient,
-                                 a.m_exponent, b.m_exponent, a.m_coefficient, b.m_coefficient)) {
+  if (!decimal::integer_division(m_precision, result.m_coefficient, rem.m_coefficient, a.m_exponent,
+                                 b.m_exponent, a.m_coefficient, b.m_coefficient)) {
     decimal::quotient_too_large();
   }
   return result;
@@ -841,8 +844,7 @@ Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
   result.m_negative = a.m_negative;
   if (a.is_zero() || expdiff <= -2) {
     result = a;
-    decimal::rescale(result.m_coefficient, result.m_exponent, ideal, m_rounding,
-                     result.m_negative);
+    decimal::rescale(result.m_coefficient, result.m_exponent, ideal, m_rounding, result.m_negative);
     fix(result);
     return result;
   }
@@ -871,7 +873,8 @@ Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
     return result;
   }
   const auto too_many = [] {
-    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("数值位数超出精度，无法按此保留位数取整。"));
+    throw DecimalError(DecimalFailure::InvalidOperation,
+                       QStringLiteral("数值位数超出精度，无法按此保留位数取整。"));
   };
   const std::int64_t adjusted = a.adjusted();
   if (adjusted > m_emax || adjusted - target + 1 > m_precision) too_many();

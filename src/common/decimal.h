@@ -20,13 +20,13 @@
 // would produce NaN or Infinity the operation throws DecimalError instead.
 
 enum class DecimalRounding {
-  HalfEven,  // ties to even (the default)
-  HalfUp,    // ties away from zero
-  HalfDown,  // ties towards zero
-  Down,      // towards zero
-  Up,        // away from zero
-  Floor,     // towards minus infinity
-  Ceiling,   // towards plus infinity
+  HalfEven,    // ties to even (the default)
+  HalfUp,      // ties away from zero
+  HalfDown,    // ties towards zero
+  Down,        // towards zero
+  Up,          // away from zero
+  Floor,       // towards minus infinity
+  Ceiling,     // towards plus infinity
   ZeroFiveUp,  // towards zero, unless that leaves a last digit of 0 or 5
 };
 
@@ -69,7 +69,8 @@ class DecimalContext {
 
   DecimalContext() = default;
   // Throws DecimalError (InvalidOperation) for limits outside the range above.
-  explicit DecimalContext(std::int64_t precision, DecimalRounding rounding = DecimalRounding::HalfEven,
+  explicit DecimalContext(std::int64_t precision,
+                          DecimalRounding rounding = DecimalRounding::HalfEven,
                           std::int64_t emax = 999'999, std::int64_t emin = -999'999,
                           bool clamp = false);
 
@@ -122,8 +123,8 @@ class Decimal {
  public:
   Decimal() noexcept;  // 0
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  Decimal(T value) : Decimal() {  // NOLINT: integers read as decimals everywhere
+  requires(!std::same_as<T, bool>) Decimal(T value)
+      : Decimal() {  // NOLINT: integers read as decimals everywhere
     if constexpr (std::is_signed_v<T>) {
       set_integer(static_cast<long long>(value));
     } else {

@@ -106,10 +106,14 @@ struct Settings {
 
 std::optional<DecimalRounding> rounding_named(const std::string& name) {
   static const std::map<std::string, DecimalRounding> names = {
-      {"half_even", DecimalRounding::HalfEven}, {"half_up", DecimalRounding::HalfUp},
-      {"half_down", DecimalRounding::HalfDown}, {"down", DecimalRounding::Down},
-      {"up", DecimalRounding::Up},              {"floor", DecimalRounding::Floor},
-      {"ceiling", DecimalRounding::Ceiling},    {"05up", DecimalRounding::ZeroFiveUp}};
+      {"half_even", DecimalRounding::HalfEven},
+      {"half_up", DecimalRounding::HalfUp},
+      {"half_down", DecimalRounding::HalfDown},
+      {"down", DecimalRounding::Down},
+      {"up", DecimalRounding::Up},
+      {"floor", DecimalRounding::Floor},
+      {"ceiling", DecimalRounding::Ceiling},
+      {"05up", DecimalRounding::ZeroFiveUp}};
   const auto it = names.find(lower(name));
   if (it == names.end()) return std::nullopt;
   return it->second;
@@ -140,16 +144,22 @@ std::optional<DecimalFailure> failure_named(const std::string& name) {
 
 const char* failure_text(DecimalFailure f) {
   switch (f) {
-    case DecimalFailure::Unparsable: return "Unparsable";
-    case DecimalFailure::DivisionByZero: return "DivisionByZero";
-    case DecimalFailure::InvalidOperation: return "InvalidOperation";
-    case DecimalFailure::Overflow: return "Overflow";
-    case DecimalFailure::TooLarge: return "TooLarge";
+    case DecimalFailure::Unparsable:
+      return "Unparsable";
+    case DecimalFailure::DivisionByZero:
+      return "DivisionByZero";
+    case DecimalFailure::InvalidOperation:
+      return "InvalidOperation";
+    case DecimalFailure::Overflow:
+      return "Overflow";
+    case DecimalFailure::TooLarge:
+      return "TooLarge";
   }
   return "?";
 }
 
-void run_case(const std::vector<std::string>& tokens, const Settings& settings, FileReport& report) {
+void run_case(const std::vector<std::string>& tokens, const Settings& settings,
+              FileReport& report) {
   const auto arrow = std::find(tokens.begin(), tokens.end(), "->");
   if (arrow == tokens.end() || arrow - tokens.begin() < 2 || arrow + 1 == tokens.end()) return;
   const std::string id = tokens[0];
@@ -160,9 +170,9 @@ void run_case(const std::vector<std::string>& tokens, const Settings& settings, 
   std::vector<std::string> conditions(arrow + 2, tokens.end());
 
   static const std::map<std::string, int> arity = {
-      {"add", 2},     {"subtract", 2},   {"multiply", 2},    {"divide", 2},
-      {"divideint", 2}, {"remainder", 2}, {"quantize", 2},   {"compare", 2},
-      {"tointegral", 1}, {"tointegralx", 1}, {"tosci", 1}, {"toeng", 1}, {"apply", 1}};
+      {"add", 2},       {"subtract", 2}, {"multiply", 2}, {"divide", 2},     {"divideint", 2},
+      {"remainder", 2}, {"quantize", 2}, {"compare", 2},  {"tointegral", 1}, {"tointegralx", 1},
+      {"tosci", 1},     {"toeng", 1},    {"apply", 1}};
   const auto known = arity.find(operation);
   if (known == arity.end()) {
     ++report.skipped["operation '" + operation + "' is not one the type offers"];
@@ -212,17 +222,28 @@ void run_case(const std::vector<std::string>& tokens, const Settings& settings, 
     }
     DecimalContext& ctx = *context;
     Decimal result;
-    if (operation == "add") result = ctx.add(values[0], values[1]);
-    else if (operation == "subtract") result = ctx.subtract(values[0], values[1]);
-    else if (operation == "multiply") result = ctx.multiply(values[0], values[1]);
-    else if (operation == "divide") result = ctx.divide(values[0], values[1]);
-    else if (operation == "divideint") result = ctx.divide_integer(values[0], values[1]);
-    else if (operation == "remainder") result = ctx.remainder(values[0], values[1]);
-    else if (operation == "quantize") result = ctx.quantize(values[0], values[1]);
-    else if (operation == "compare") result = Decimal(DecimalContext::compare(values[0], values[1]));
-    else if (operation == "tointegral") result = ctx.to_integral(values[0]);
-    else if (operation == "tointegralx") result = ctx.to_integral(values[0], std::nullopt, true);
-    else result = ctx.from_text(unquote(operands[0]));
+    if (operation == "add")
+      result = ctx.add(values[0], values[1]);
+    else if (operation == "subtract")
+      result = ctx.subtract(values[0], values[1]);
+    else if (operation == "multiply")
+      result = ctx.multiply(values[0], values[1]);
+    else if (operation == "divide")
+      result = ctx.divide(values[0], values[1]);
+    else if (operation == "divideint")
+      result = ctx.divide_integer(values[0], values[1]);
+    else if (operation == "remainder")
+      result = ctx.remainder(values[0], values[1]);
+    else if (operation == "quantize")
+      result = ctx.quantize(values[0], values[1]);
+    else if (operation == "compare")
+      result = Decimal(DecimalContext::compare(values[0], values[1]));
+    else if (operation == "tointegral")
+      result = ctx.to_integral(values[0]);
+    else if (operation == "tointegralx")
+      result = ctx.to_integral(values[0], std::nullopt, true);
+    else
+      result = ctx.from_text(unquote(operands[0]));
     got = operation == "toeng" ? result.to_engineering_string() : result.to_string();
   } catch (const DecimalError& error) {
     got_failure = error.failure();
@@ -234,7 +255,8 @@ void run_case(const std::vector<std::string>& tokens, const Settings& settings, 
   } else if (!got_failure) {
     const unsigned got_flags = context->flags;
     ok = (expected == "?" || got == expected) && got_flags == expected_flags;
-    if (!ok) got += " flags=" + std::to_string(got_flags) + " want " + std::to_string(expected_flags);
+    if (!ok)
+      got += " flags=" + std::to_string(got_flags) + " want " + std::to_string(expected_flags);
   }
   if (ok) {
     ++report.passed;
@@ -264,11 +286,16 @@ FileReport run_file(const QString& path) {
     if (first.back() == ':' && tokens.size() >= 2) {
       const std::string key = first.substr(0, first.size() - 1);
       const std::string value = unquote(tokens[1]);
-      if (key == "precision") settings.precision = std::stoll(value);
-      else if (key == "maxexponent") settings.emax = std::stoll(value);
-      else if (key == "minexponent") settings.emin = std::stoll(value);
-      else if (key == "clamp") settings.clamp = value == "1";
-      else if (key == "extended") settings.extended = value == "1";
+      if (key == "precision")
+        settings.precision = std::stoll(value);
+      else if (key == "maxexponent")
+        settings.emax = std::stoll(value);
+      else if (key == "minexponent")
+        settings.emin = std::stoll(value);
+      else if (key == "clamp")
+        settings.clamp = value == "1";
+      else if (key == "extended")
+        settings.extended = value == "1";
       else if (key == "rounding") {
         if (const auto r = rounding_named(value)) settings.rounding = *r;
       }
@@ -283,8 +310,8 @@ class DecimalConformance : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DecimalConformance, 测试向量全部通过) {
   const QString dir = dectest_dir();
-  const QString path = dir + QLatin1Char('/') + QString::fromLatin1(GetParam()) +
-                       QStringLiteral(".decTest");
+  const QString path =
+      dir + QLatin1Char('/') + QString::fromLatin1(GetParam()) + QStringLiteral(".decTest");
   ASSERT_TRUE(QFileInfo::exists(path))
       << "missing " << path.toStdString()
       << " (the decimal test vectors; scripts/setup installs them, VELQUA_DECTEST_DIR overrides)";

@@ -122,7 +122,8 @@ TEST(Decimal, 错误由调用方看到) {
 TEST(Decimal, 巨大指数不分配巨大数字) {
   DecimalContext wide(28, DecimalRounding::HalfEven, DecimalContext::kMaxExponent,
                       -DecimalContext::kMaxExponent);
-  EXPECT_EQ(wide.add(d("1E+999999999999"), d("1E-999999999999")).to_string(), "1.000000000000000000000000000E+999999999999");
+  EXPECT_EQ(wide.add(d("1E+999999999999"), d("1E-999999999999")).to_string(),
+            "1.000000000000000000000000000E+999999999999");
   EXPECT_LT(d("1E-900000000000000000"), d("1E+900000000000000000"));
   EXPECT_THROW((void)d("1E+900000000000000000").quantize(d("1")), DecimalError);
   EXPECT_THROW((void)d("1").quantize(d("1E-900000000000000000")), DecimalError);

@@ -1,7 +1,8 @@
 // Kills a child that keeps writing a store with SIGKILL at seeded random
 // moments, then checks what a user would find on the next start: the database
 // intact with every reported write and no partial one, the settings files
-// whole with their old or their new content.
+// whole with their old or their new content, every scheme and strategy
+// version reported saved readable.
 //
 // VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
 // the seed.
@@ -10,6 +11,8 @@
 #include "common/时钟工具.h"
 #include "crash_child/崩溃写入演员.h"
 #include "support/test_runtime.h"
+#include "数据模块/betting_strategy_store.h"
+#include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QDir>
@@ -232,6 +235,82 @@ TEST_F(崩溃测试, 趋势K线设置) {
       [](int k) { return 崩溃写入::K线设置(k); }, rounds(), [this] { return 随机时刻(); });
   清理残留(path);
   EXPECT_TRUE(json_file::read(path).状态 == json_file::读取状态::正常);
+}
+
+// Every file in the folder (not below it) parses as a JSON object.
+void 全部完整(const QString& folder) {
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    const json_file::读取结果 file = json_file::read(QDir(folder).filePath(name));
+    EXPECT_EQ(file.状态, json_file::读取状态::正常) << name.toStdString() << " is damaged";
+    EXPECT_TRUE(file.值.is_object()) << name.toStdString();
+  }
+}
+
+TEST_F(崩溃测试, 方案存储) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_schemes"));
+  const scheme_store::SchemeStore store(folder);
+  int next = 0;
+  int reported = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"schemes", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    reported += static_cast<int>(out.写入.size());
+    全部完整(folder);
+    for (const auto& [k, kind] : out.写入) {
+      const auto scheme = store.get_scheme(崩溃写入::方案编号(k));
+      ASSERT_TRUE(scheme.has_value()) << "reported scheme " << k << " is lost";
+      EXPECT_EQ(scheme->to_dict()["max_capital"], 崩溃写入::方案(k).to_dict()["max_capital"]);
+    }
+    const auto shared = store.get_scheme(崩溃写入::共享方案编号);
+    ASSERT_TRUE(shared.has_value()) << "the shared scheme is lost";
+    const int last = std::max(next - 1, out.最后);
+    if (last >= 0) {
+      EXPECT_TRUE(shared->scheme_name == 崩溃写入::共享方案名称(last) ||
+                  shared->scheme_name == 崩溃写入::共享方案名称(last + 1))
+          << shared->scheme_name.toStdString() << " after " << last;
+    }
+    next = last + 1;
+  }
+  std::printf("schemes: %d rounds, %d writes reported, %d files\n", rounds(), reported,
+              static_cast<int>(store.list_schemes().size()));
+}
+
+TEST_F(崩溃测试, 倍投策略存储) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_strategies"));
+  const betting_strategy_store::BettingStrategyStore store(folder);
+  const QString path =
+      store.strategy_path(崩溃写入::策略名称, betting_strategy_store::REGULAR_STRATEGY_TYPE);
+  int next = 0;
+  int reported = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"strategies", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    reported += static_cast<int>(out.写入.size());
+    const int last = std::max(next - 1, out.最后);
+    const json_file::读取结果 file = json_file::read(path);
+    if (file.状态 == json_file::读取状态::缺失) {
+      ASSERT_EQ(last, -1) << "the strategy vanished";
+      continue;
+    }
+    ASSERT_EQ(file.状态, json_file::读取状态::正常) << file.错误.toStdString();
+    const auto multiples = file.值["content"]["multipliers"];
+    const int held = multiples[1].get<int>() - 1;
+    EXPECT_TRUE(held == last || held == last + 1) << "holds " << held << " after " << last;
+    // every earlier version is kept, whole
+    const std::int64_t version = file.值["version"].get<std::int64_t>();
+    const QString id = QString::fromStdString(file.值["strategy_id"].get<std::string>());
+    const QString versions =
+        folder + QStringLiteral("/.versions/regular_multiplier_sequence/") + id;
+    全部完整(versions);
+    for (std::int64_t v = 1; v < version; ++v) {
+      EXPECT_TRUE(store.get_strategy(id, v).has_value()) << "version " << v << " is lost";
+    }
+    next = held + 1;
+  }
+  std::printf("strategies: %d rounds, %d writes reported\n", rounds(), reported);
+  清理残留(path);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 //   crash_kill_child draws    <database file> <first k>
 //   crash_kill_child settings <ignored>       <first k>   (VELQUA_SETTINGS_FILE)
 //   crash_kill_child kline    <settings file> <first k>
+//   crash_kill_child schemes    <folder>      <first k>
+//   crash_kill_child strategies <folder>      <first k>
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
 #include "platform/native_crash_trace.h"
 #include "崩溃写入演员.h"
+#include "数据模块/betting_strategy_store.h"
+#include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QCoreApplication>
@@ -63,6 +67,30 @@ int 写K线设置(const QString& path, int first) {
   }
 }
 
+int 写方案(const QString& folder, int first) {
+  scheme_store::SchemeStore store(folder);
+  betting_scheme::BettingScheme shared;
+  shared.scheme_id = 崩溃写入::共享方案编号;
+  if (!store.get_scheme(shared.scheme_id)) store.create_scheme(shared);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    betting_scheme::BettingScheme scheme = 崩溃写入::方案(k);
+    store.create_scheme(scheme);
+    store.update_scheme(崩溃写入::共享方案编号,
+                        {{"scheme_name", 崩溃写入::共享方案名称(k).toStdString()}});
+    报告("saved", k);
+  }
+}
+
+int 写策略(const QString& folder, int first) {
+  betting_strategy_store::BettingStrategyStore store(folder);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    store.save_regular_strategy(崩溃写入::策略名称, 崩溃写入::策略倍数(k), true);
+    报告("saved", k);
+  }
+}
+
 // Enables the crash trace, starts a second, waiting thread and dies of the signal.
 [[noreturn]] void 原生崩溃(const QString& trace, int signal) {
   if (!platform::启用原生崩溃诊断(trace)) {
@@ -88,7 +116,8 @@ int 写K线设置(const QString& path, int first) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: crash_kill_child draws|settings|kline PATH FIRST\n");
+    std::fprintf(stderr,
+                 "usage: crash_kill_child draws|settings|kline|schemes|strategies PATH FIRST\n");
     return 64;
   }
   const QString store = QString::fromLocal8Bit(argv[1]);
@@ -98,6 +127,8 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("draws")) return 写开奖库(path, first);
     if (store == QLatin1String("settings")) return 写设置(first);
     if (store == QLatin1String("kline")) return 写K线设置(path, first);
+    if (store == QLatin1String("schemes")) return 写方案(path, first);
+    if (store == QLatin1String("strategies")) return 写策略(path, first);
     if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "crash_kill_child: %s\n", error.what());

@@ -49,4 +49,19 @@ std::vector<标准开奖记录> 替换窗口(int k) {
   return value;
 }
 
+QString 方案编号(int k) { return QStringLiteral("%1").arg(k, 32, 16, QLatin1Char('0')); }
+
+betting_scheme::BettingScheme 方案(int k) {
+  betting_scheme::BettingScheme scheme;
+  scheme.scheme_id = 方案编号(k);
+  scheme.scheme_name = QStringLiteral("方案%1").arg(k);
+  scheme.created_at = QStringLiteral("2026-01-01T00:00:00.000000");
+  scheme.max_capital = Decimal::parse(QStringLiteral("%1.0").arg(k));
+  return scheme;
+}
+
+QString 共享方案名称(int k) { return QStringLiteral("第%1次").arg(k); }
+
+nlohmann::ordered_json 策略倍数(int k) { return nlohmann::ordered_json{1, k + 1}; }
+
 }  // namespace 崩溃写入

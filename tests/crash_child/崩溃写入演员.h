@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/软件设置.h"
+#include "数据模块/betting_scheme.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
 
@@ -24,6 +25,15 @@ std::vector<标准开奖记录> 替换窗口(int k);
 QString 替换号码(int k);
 
 软件设置 设置(int k);
+
+// Scheme k: its own file (id 方案编号(k)); every write also renames the shared scheme.
+inline const QString 共享方案编号 = QStringLiteral("0000000000000000000000000000shared");
+QString 方案编号(int k);
+betting_scheme::BettingScheme 方案(int k);
+QString 共享方案名称(int k);
+// Overwrite k of the one saved strategy "崩溃策略": multiples 1 and k + 1.
+inline const QString 策略名称 = QStringLiteral("崩溃策略");
+nlohmann::ordered_json 策略倍数(int k);
 趋势K线参数配置 K线设置(int k);
 
 }  // namespace 崩溃写入
