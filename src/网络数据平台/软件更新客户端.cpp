@@ -123,6 +123,9 @@ bool 可重试(const 网络请求错误& error) {
   if (base.isEmpty()) {
     throw 无效值错误(QStringLiteral("官方中央数据服务未启用，无法检查软件更新"));
   }
+  if (const std::optional<QString> problem = 中央服务地址问题(base)) {
+    throw 无效值错误(*problem);
+  }
   if (!(m_config.请求超时秒 > 0.0)) {
     throw 无效值错误(QStringLiteral("软件更新检查的请求超时必须大于 0"));
   }
