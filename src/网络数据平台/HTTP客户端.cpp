@@ -319,9 +319,8 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
                          QStringLiteral("credentials in the address refused"));
     case 地址判定::明文非本机:
       throw 网络请求错误(网络故障类别::不安全请求,
-                         request.携带凭证
-                             ? QStringLiteral("credentials refused over plain http")
-                             : QStringLiteral("plain http refused to another host"));
+                         request.携带凭证 ? QStringLiteral("credentials refused over plain http")
+                                          : QStringLiteral("plain http refused to another host"));
     default:
       break;
   }

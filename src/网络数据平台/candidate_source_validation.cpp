@@ -90,7 +90,7 @@ std::optional<波场区块> try_read_block(const json& answer) {
 
 // Latest batch: the window of recent blocks the full node hands out at once.
 std::optional<波场区块读数> find_in_latest_batch(const QStringList& pool, qint64 target,
-                                                  const 请求设置& settings) {
+                                                 const 请求设置& settings) {
   constexpr int kWindow = std::clamp(12, 2, 50);
   线路应答 answer;
   try {
@@ -136,8 +136,7 @@ std::optional<波场区块读数> find_in_latest_batch(const QStringList& pool, 
     return 波场区块读数{answer.地址, std::move(*block)};
   };
   const 取消令牌& token = settings.令牌 ? *settings.令牌 : 取消令牌::永不取消();
-  const auto found = 波场搜索首个不早于(
-      {now.地址, latest}, target, reader, token);
+  const auto found = 波场搜索首个不早于({now.地址, latest}, target, reader, token);
   if (!found) 失败(QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
   return *found;
 }
@@ -263,12 +262,11 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_block(
     失败(QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
   }
   if (!found) found = precise_search(pool, *target, settings);
-  设置材料(result, QString::number(found->区块.高度), {found->区块.哈希},
-           北京时间文本(found->区块.毫秒),
-           QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
-               QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->区块.毫秒) +
-               QStringLiteral("。"),
-           found->地址);
+  设置材料(
+      result, QString::number(found->区块.高度), {found->区块.哈希}, 北京时间文本(found->区块.毫秒),
+      QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
+          QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->区块.毫秒) + QStringLiteral("。"),
+      found->地址);
   return result;
 }
 

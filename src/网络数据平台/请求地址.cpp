@@ -65,7 +65,7 @@ bool 请求地址::是否本机() const {
 namespace 请求地址_detail {
 
 std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupported,
-                                        地址句柄* handed_out) {
+                                         地址句柄* handed_out) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   地址句柄 handle(curl_url());
@@ -89,9 +89,9 @@ std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupp
   if (address.主机.isEmpty()) {
     return std::nullopt;
   }
-  address.含用户信息 =
-      has_part(handle.get(), CURLUPART_USER) || has_part(handle.get(), CURLUPART_PASSWORD) ||
-      has_part(handle.get(), CURLUPART_OPTIONS);
+  address.含用户信息 = has_part(handle.get(), CURLUPART_USER) ||
+                       has_part(handle.get(), CURLUPART_PASSWORD) ||
+                       has_part(handle.get(), CURLUPART_OPTIONS);
   address.规范文本 = part(handle.get(), CURLUPART_URL);
   if (handed_out != nullptr) {
     *handed_out = std::move(handle);

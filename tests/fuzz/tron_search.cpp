@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const 波场区块读取 reader = [&](qint64 n) -> std::optional<波场区块读数> {
     ++reads;
     require(reads <= 3 * 45 + 波场兜底扫描块数, "the search read too many blocks");
-    const std::uint8_t what = pattern_size == 0 ? 0 : pattern[static_cast<std::size_t>(n) % pattern_size];
+    const std::uint8_t what =
+        pattern_size == 0 ? 0 : pattern[static_cast<std::size_t>(n) % pattern_size];
     qint64 height = n;
     qint64 time = n * 3000;
     switch (what % 8) {

@@ -320,17 +320,16 @@ TEST_F(波场区块验收, 节点按高度全答空时不拿下一期开奖的�
 }
 
 TEST_F(波场区块验收, 节点谎报高度的区块不算且搜索有界) {
-  for (const std::int64_t lie : {std::int64_t{1'000'000'000'000}, std::int64_t{-1},
-                                 std::int64_t{5}}) {
+  for (const std::int64_t lie :
+       {std::int64_t{1'000'000'000'000}, std::int64_t{-1}, std::int64_t{5}}) {
     SCOPED_TRACE(lie);
     公开开奖来源仿真 node;
     波场链仿真 chain(node, kMidnight + 1000, 21421);
     chain.设置高度谎报(lie);
     const CandidateSourceValidator v(仿真验收设置(node));
-    EXPECT_EQ(验收错误([&] {
-                v.validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue);
-              }),
-              QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+    EXPECT_EQ(
+        验收错误([&] { v.validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue); }),
+        QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
     EXPECT_LE(node.请求次数("/wallet/getblockbynum"), 45u);
   }
 }

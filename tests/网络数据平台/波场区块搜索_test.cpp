@@ -53,8 +53,8 @@ TEST(波场区块搜索, 不论节点怎样作答读取次数都有上限) {
       ++reads;
       return c.应答(n);
     };
-    const auto found = 波场搜索首个不早于(block_at(latest, latest * 3000), target, reader,
-                                          取消令牌::永不取消());
+    const auto found =
+        波场搜索首个不早于(block_at(latest, latest * 3000), target, reader, 取消令牌::永不取消());
     EXPECT_LE(reads, 3 * 41 + 波场兜底扫描块数);
     if (found) {
       EXPECT_GE(found->区块.毫秒, target);
@@ -74,11 +74,13 @@ TEST(波场区块搜索, 只取开奖窗口内的区块) {
   const std::vector<用例> cases{
       {"plain chain", {}, 1001},
       {"first block missing: the next one is still inside the window", {1001}, 1002},
-      {"the whole window missing", [] {
+      {"the whole window missing",
+       [] {
          std::set<qint64> gone;
          for (qint64 n = 990; n < 1021; ++n) gone.insert(n);
          return gone;
-       }(), std::nullopt},
+       }(),
+       std::nullopt},
   };
   for (const 用例& c : cases) {
     SCOPED_TRACE(c.名称);
@@ -86,8 +88,8 @@ TEST(波场区块搜索, 只取开奖窗口内的区块) {
       if (c.缺失.count(n)) return std::nullopt;
       return block_at(n, n * 3000);
     };
-    const auto found = 波场搜索首个不早于(block_at(latest, latest * 3000), target, reader,
-                                          取消令牌::永不取消());
+    const auto found =
+        波场搜索首个不早于(block_at(latest, latest * 3000), target, reader, 取消令牌::永不取消());
     ASSERT_EQ(found.has_value(), c.期望.has_value());
     if (found) {
       EXPECT_EQ(found->区块.高度, *c.期望);

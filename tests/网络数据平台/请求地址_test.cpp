@@ -23,17 +23,28 @@ struct 拼写 {
   bool 可用;
 };
 const 拼写 kSpellings[] = {
-    {"127.0.0.1", true},         {"127.1", true},
-    {"2130706433", true},        {"0x7f.0.0.1", true},
-    {"0177.0.0.1", true},        {"0x7f000001", true},
-    {"127.000.000.001", true},   {"localhost", true},
-    {"LOCALHOST", true},         {"127.0.0B1", false},
-    {"127.0.0.1.", false},       {"127.0.0.1%2e", false},
-    {"localhost.", false},       {"0", false},
-    {"0.0.0.0", false},          {"u:p@127.0.0.1", false},
-    {"@127.0.0.1", false},       {"user@localhost", false},
-    {"[::ffff:127.0.0.1]", false}, {"127.0.0.1.evil.example", false},
-    {"127.0.0.256", false},      {"10.0.0.1", false},
+    {"127.0.0.1", true},
+    {"127.1", true},
+    {"2130706433", true},
+    {"0x7f.0.0.1", true},
+    {"0177.0.0.1", true},
+    {"0x7f000001", true},
+    {"127.000.000.001", true},
+    {"localhost", true},
+    {"LOCALHOST", true},
+    {"127.0.0B1", false},
+    {"127.0.0.1.", false},
+    {"127.0.0.1%2e", false},
+    {"localhost.", false},
+    {"0", false},
+    {"0.0.0.0", false},
+    {"u:p@127.0.0.1", false},
+    {"@127.0.0.1", false},
+    {"user@localhost", false},
+    {"[::ffff:127.0.0.1]", false},
+    {"127.0.0.1.evil.example", false},
+    {"127.0.0.256", false},
+    {"10.0.0.1", false},
 };
 
 TEST(请求地址, 以libcurl的读法判定) {
@@ -61,8 +72,8 @@ TEST(请求地址, 以libcurl的读法判定) {
     EXPECT_EQ(判定请求地址(QString::fromUtf8(c.地址)), c.期望) << c.地址;
   }
   for (const 拼写& s : kSpellings) {
-    const QString address = QStringLiteral("http://") + QString::fromUtf8(s.主机) +
-                            QStringLiteral(":8080/x");
+    const QString address =
+        QStringLiteral("http://") + QString::fromUtf8(s.主机) + QStringLiteral(":8080/x");
     EXPECT_EQ(是否可用请求地址(address), s.可用) << s.主机;
   }
   const auto normalised = 解析请求地址(QStringLiteral("http://0x7f.1:8/a"));
@@ -152,8 +163,8 @@ TEST_F(入口地址检查, 快车道的服务器通道从环境读取地址) {
 
 TEST_F(入口地址检查, 软件更新检查) {
   对每种拼写("update check", [&](const QString& address) {
-    软件更新客户端({address, QStringLiteral("v1"), 5.0, 1}, [](double) {})
-        .检查软件更新(QStringLiteral("1.0.0"), QStringLiteral("windows"));
+    软件更新客户端({address, QStringLiteral("v1"), 5.0, 1}, [](double) {
+    }).检查软件更新(QStringLiteral("1.0.0"), QStringLiteral("windows"));
   });
 }
 
@@ -180,7 +191,8 @@ TEST_F(入口地址检查, 在线人数统计的线路池) {
     config.额外线路 = {};
     config.请求超时秒 = 5;
     const 奇趣统计采集器 collector(config);
-    EXPECT_EQ(collector.线路池().contains(address), 是否可用请求地址(address)) << address.toStdString();
+    EXPECT_EQ(collector.线路池().contains(address), 是否可用请求地址(address))
+        << address.toStdString();
     collector.读取最新开奖响应(QStringLiteral("qiqu_tx_ffc"), 1, 取消令牌());
   });
 }
