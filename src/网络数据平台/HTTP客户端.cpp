@@ -197,13 +197,15 @@ void cancellable_sleep(double seconds, const std::atomic<bool>* cancel) {
     : 系统错误(reason), m_kind(kind), m_reason(reason) {}
 
 bool 网络请求错误::可重试() const {
-  if (m_kind == 网络故障类别::证书失败 || m_kind == 网络故障类别::已取消 ||
-      m_kind == 网络故障类别::不安全请求) {
-    return false;
+  // Decided on the kind libcurl's code gave, never on the reason's words.
+  switch (m_kind) {
+    case 网络故障类别::证书失败:
+    case 网络故障类别::已取消:
+    case 网络故障类别::不安全请求:
+      return false;
+    default:
+      return true;
   }
-  const QString lower = m_reason.toLower();
-  return !lower.contains(QStringLiteral("certificate verify failed")) &&
-         !lower.contains(QStringLiteral("hostname"));
 }
 
 响应正文错误::响应正文错误(类型 kind, const QString& reason) : 系统错误(reason), m_kind(kind) {}
