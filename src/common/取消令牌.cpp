@@ -50,8 +50,9 @@ const std::atomic<bool>* 取消令牌::标志() const noexcept { return &m_state
 }
 
 const 取消令牌& 取消令牌::永不取消() {
-  static const 取消令牌 token;
-  return token;
+  // Never destroyed: work still winding down during exit may poll it.
+  static const 取消令牌* token = new 取消令牌();
+  return *token;
 }
 
 取消令牌::登记::登记(登记&& other) noexcept

@@ -1,6 +1,7 @@
 #include "网络数据平台/HTTP客户端.h"
 
 #include "common/敏感信息脱敏.h"
+#include "网络数据平台/请求地址.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -196,13 +197,15 @@ void cancellable_sleep(double seconds, const std::atomic<bool>* cancel) {
     : 系统错误(reason), m_kind(kind), m_reason(reason) {}
 
 bool 网络请求错误::可重试() const {
-  if (m_kind == 网络故障类别::证书失败 || m_kind == 网络故障类别::已取消 ||
-      m_kind == 网络故障类别::不安全请求) {
-    return false;
+  // Decided on the kind libcurl's code gave, never on the reason's words.
+  switch (m_kind) {
+    case 网络故障类别::证书失败:
+    case 网络故障类别::已取消:
+    case 网络故障类别::不安全请求:
+      return false;
+    default:
+      return true;
   }
-  const QString lower = m_reason.toLower();
-  return !lower.contains(QStringLiteral("certificate verify failed")) &&
-         !lower.contains(QStringLiteral("hostname"));
 }
 
 响应正文错误::响应正文错误(类型 kind, const QString& reason) : 系统错误(reason), m_kind(kind) {}
@@ -253,6 +256,9 @@ QStringList HTTP请求::敏感信息() const {
   if (url.port() > 0) {
     secrets << url.host() + QLatin1Char(':') + QString::number(url.port());
   }
+  if (const std::optional<请求地址> parsed = 解析请求地址(address)) {
+    secrets << parsed->主机 << parsed->规范文本;  // the host libcurl's messages would name
+  }
   return secrets;
 }
 
@@ -288,22 +294,8 @@ QByteArray HTTP客户端::编码查询(const 查询参数列表& query) {
 }
 
 bool HTTP客户端::是否本机地址(const QString& url) {
-  const QString host = QUrl(url).host().toLower();
-  if (host == QStringLiteral("localhost") || host == QStringLiteral("::1")) {
-    return true;
-  }
-  const QStringList parts = host.split(QLatin1Char('.'));
-  if (parts.size() != 4 || parts.first() != QStringLiteral("127")) {
-    return false;
-  }
-  for (const QString& part : parts) {
-    bool ok = false;
-    const int value = part.toInt(&ok);
-    if (!ok || value < 0 || value > 255) {
-      return false;
-    }
-  }
-  return true;
+  const std::optional<请求地址> address = 解析请求地址(url);
+  return address && address->是否本机();
 }
 
 QByteArray HTTP客户端::解压gzip(const QByteArray& body, qint64 limit) {
@@ -311,20 +303,30 @@ QByteArray HTTP客户端::解压gzip(const QByteArray& body, qint64 limit) {
 }
 
 HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
-  const QUrl url(request.地址);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
-    throw 网络请求错误(网络故障类别::其他, QStringLiteral("unsupported url"));
-  }
-  if (request.携带凭证 && scheme == QStringLiteral("http") && !是否本机地址(request.地址)) {
-    throw 网络请求错误(网络故障类别::不安全请求,
-                       QStringLiteral("credentials refused over plain http"));
-  }
-  QByteArray full = request.地址.toUtf8();
+  QByteArray full = request.地址.trimmed().toUtf8();
   const QByteArray query = 编码查询(request.查询参数);
   if (!query.isEmpty()) {
     full += '?' + query;
   }
+  // The rules and the connection share one parse: the handle decided on here
+  // is the one libcurl connects with.
+  地址句柄 parsed;
+  const std::optional<请求地址> address = 解析请求地址(QString::fromUtf8(full), &parsed);
+  if (!address) {
+    throw 网络请求错误(网络故障类别::其他, QStringLiteral("unsupported url"));
+  }
+  switch (address->判定()) {
+    case 地址判定::含用户信息:
+      throw 网络请求错误(网络故障类别::不安全请求,
+                         QStringLiteral("credentials in the address refused"));
+    case 地址判定::明文非本机:
+      throw 网络请求错误(网络故障类别::不安全请求,
+                         request.携带凭证 ? QStringLiteral("credentials refused over plain http")
+                                          : QStringLiteral("plain http refused to another host"));
+    default:
+      break;
+  }
+  const bool tls = address->是否HTTPS();
 
   std::unique_ptr<CURL, curl_deleter> handle(curl_easy_init());
   if (!handle) {
@@ -352,7 +354,8 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   std::unique_ptr<curl_slist, slist_deleter> header_guard(raw_headers);
 
   char detail[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, full.constData());
+  curl_easy_setopt(curl, CURLOPT_CURLU, parsed.get());
+  curl_easy_setopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
                    request.仅HTTPS重定向 ? "https" : "http,https");
@@ -410,7 +413,7 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
     throw 响应正文错误(响应正文错误::类型::压缩正文过大, QStringLiteral("body over limit"));
   }
   if (code != CURLE_OK) {
-    raise_transfer_error(code, curl, QByteArray(detail), scheme == QStringLiteral("https"));
+    raise_transfer_error(code, curl, QByteArray(detail), tls);
   }
   HTTP响应 response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.状态码);

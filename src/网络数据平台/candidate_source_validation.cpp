@@ -2,9 +2,9 @@
 
 #include "网络数据平台/candidate_source_requests.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/波场区块搜索.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 using namespace 候选来源请求;
@@ -55,15 +55,9 @@ QString env_or(const char* first, const char* second) {
   return value.trimmed().isEmpty() ? qEnvironmentVariable(second) : value;
 }
 
-struct tron_block {
-  qint64 number = 0;
-  QString id;
-  qint64 time_ms = 0;
-};
-
 // A block answer read strictly: the block id is the answer's "blockID" only;
 // the transaction-trie root names the block's transactions, not the block.
-tron_block read_block(const json& answer) {
+波场区块 read_block(const json& answer) {
   if (!answer.is_object()) 失败(QStringLiteral("TRON 响应不是对象"));
   const json raw = 成员(成员(answer, "block_header"), "raw_data");
   if (!raw.is_object()) 失败(QStringLiteral("TRON 响应中没有 block_header.raw_data"));
@@ -74,7 +68,7 @@ tron_block read_block(const json& answer) {
   return {*number, id, *time};
 }
 
-std::optional<tron_block> try_read_block(const json& answer) {
+std::optional<波场区块> try_read_block(const json& answer) {
   try {
     return read_block(answer);
   } catch (const 候选来源验收错误&) {
@@ -82,14 +76,9 @@ std::optional<tron_block> try_read_block(const json& answer) {
   }
 }
 
-struct located_block {
-  QString address;
-  tron_block block;
-};
-
 // Latest batch: the window of recent blocks the full node hands out at once.
-std::optional<located_block> find_in_latest_batch(const QStringList& pool, qint64 target,
-                                                  const 请求设置& settings) {
+std::optional<波场区块读数> find_in_latest_batch(const QStringList& pool, qint64 target,
+                                                 const 请求设置& settings) {
   constexpr int kWindow = std::clamp(12, 2, 50);
   线路应答 answer;
   try {
@@ -106,132 +95,39 @@ std::optional<located_block> find_in_latest_batch(const QStringList& pool, qint6
     if (!list.is_array()) list = 成员(answer.应答, "blocks");
   }
   if (!list.is_array()) return std::nullopt;
-  std::vector<tron_block> blocks;
+  std::vector<波场区块> blocks;
   for (const json& element : list) {
     if (auto block = try_read_block(element)) blocks.push_back(std::move(*block));
   }
-  std::sort(blocks.begin(), blocks.end(), [](const tron_block& a, const tron_block& b) {
-    return std::tie(a.time_ms, a.number) < std::tie(b.time_ms, b.number);
+  std::sort(blocks.begin(), blocks.end(), [](const 波场区块& a, const 波场区块& b) {
+    return std::tie(a.毫秒, a.高度) < std::tie(b.毫秒, b.高度);
   });
   const auto it = std::find_if(blocks.begin(), blocks.end(),
-                               [&](const tron_block& b) { return b.time_ms >= target; });
+                               [&](const 波场区块& b) { return b.毫秒 >= target; });
   // A first block already past the target says nothing about earlier ones.
-  if (it == blocks.end() || (it == blocks.begin() && it->time_ms > target)) return std::nullopt;
-  return located_block{answer.地址, *it};
+  if (it == blocks.end() || (it == blocks.begin() && it->毫秒 > target)) return std::nullopt;
+  return 波场区块读数{answer.地址, *it};
 }
 
-// The precise search over block numbers, with a per-call cache.
-class block_search {
- public:
-  block_search(const QStringList& pool, qint64 target, const 请求设置& settings)
-      : m_pool(pool), m_target(target), m_settings(settings) {}
-
-  located_block run() {
-    const 线路应答 now = 波场GET(m_pool, QStringLiteral("/wallet/getnowblock"), m_settings);
-    const tron_block latest = read_block(now.应答);
-    if (latest.time_ms < m_target) {
-      失败(QStringLiteral("TRON 最新区块时间仍早于目标开奖时间，请稍后重试。"));
-    }
-    m_latest = latest.number;
-    m_cache[latest.number] = {now.地址, latest};
-    const qint64 gap =
-        std::max<qint64>(0, qRound64(static_cast<double>(latest.time_ms - m_target) / 3000.0));
-    const qint64 estimate = std::clamp<qint64>(m_latest - gap, 0, m_latest);
-    if (const auto first = read(estimate)) {
-      if (auto found = first->block.time_ms >= m_target ? walk_down(estimate) : walk_up(estimate)) {
-        return *found;
-      }
-    }
-    for (qint64 n = std::max<qint64>(0, estimate - 12); n <= std::min(m_latest, estimate + 30);
-         ++n) {
-      if (const auto block = read(n); block && block->block.time_ms >= m_target) return *block;
-    }
-    失败(QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+// The precise search: the latest block, then the bounded search over numbers.
+波场区块读数 precise_search(const QStringList& pool, qint64 target, const 请求设置& settings) {
+  const 线路应答 now = 波场GET(pool, QStringLiteral("/wallet/getnowblock"), settings);
+  const 波场区块 latest = read_block(now.应答);
+  if (latest.毫秒 < target) {
+    失败(QStringLiteral("TRON 最新区块时间仍早于目标开奖时间，请稍后重试。"));
   }
-
- private:
-  bool at_or_after(const located_block& b) const { return b.block.time_ms >= m_target; }
-
-  std::optional<located_block> read(qint64 n) {
-    n = std::clamp<qint64>(n, 0, m_latest);
-    if (const auto it = m_cache.find(n); it != m_cache.end()) return it->second;
+  const 波场区块读取 reader = [&](qint64 n) -> std::optional<波场区块读数> {
     const 线路应答 answer =
-        波场POST(m_pool, QStringLiteral("/wallet/getblockbynum"), json{{"num", n}}, m_settings);
+        波场POST(pool, QStringLiteral("/wallet/getblockbynum"), json{{"num", n}}, settings);
     auto block = try_read_block(answer.应答);
-    if (!block) return std::nullopt;  // a gap in the node's data, not cached
-    located_block found{answer.地址, std::move(*block)};
-    m_cache[n] = found;
-    return found;
-  }
-
-  std::optional<located_block> walk_down(qint64 estimate) {
-    qint64 high = estimate;
-    qint64 step = 1;
-    while (high - step >= 0) {
-      const qint64 low = high - step;
-      const auto block = read(low);
-      if (!block) break;
-      if (!at_or_after(*block)) {
-        if (auto found = between(low, high)) return found;
-        break;
-      }
-      high = low;
-      step *= 2;
-    }
-    return read(high);
-  }
-
-  std::optional<located_block> walk_up(qint64 estimate) {
-    qint64 low = estimate;
-    qint64 step = 1;
-    while (low + step <= m_latest) {
-      const auto block = read(low + step);
-      if (!block) {
-        step *= 2;
-        continue;
-      }
-      if (at_or_after(*block)) return between(low, low + step);
-      low += step;
-      step *= 2;
-    }
-    return std::nullopt;
-  }
-
-  // `low` is known to be before the target.
-  std::optional<located_block> between(qint64 low, qint64 high) {
-    high = std::clamp(high, low, m_latest);
-    auto best = read(high);
-    if (!best || !at_or_after(*best)) return std::nullopt;
-    qint64 lo = low + 1;
-    qint64 hi = high;
-    while (lo <= hi) {
-      const qint64 middle = lo + (hi - lo) / 2;
-      const auto block = read(middle);
-      if (block && at_or_after(*block)) {
-        best = block;
-        hi = middle - 1;
-      } else {
-        lo = middle + 1;
-      }
-    }
-    // A missing middle sends the halving upwards past blocks it never saw;
-    // step down over gaps until a block before the target proves the answer,
-    // so a later block's hash is never taken for the draw.
-    for (qint64 n = best->block.number - 1; n > low; --n) {
-      const auto block = read(n);
-      if (!block) continue;
-      if (!at_or_after(*block)) break;
-      best = block;
-    }
-    return best;
-  }
-
-  const QStringList& m_pool;
-  qint64 m_target;
-  const 请求设置& m_settings;
-  qint64 m_latest = 0;
-  std::map<qint64, located_block> m_cache;
-};
+    if (!block) return std::nullopt;
+    return 波场区块读数{answer.地址, std::move(*block)};
+  };
+  const 取消令牌& token = settings.令牌 ? *settings.令牌 : 取消令牌::永不取消();
+  const auto found = 波场搜索首个不早于({now.地址, latest}, target, reader, token);
+  if (!found) 失败(QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+  return *found;
+}
 
 QString utc_text_ms(qint64 ms) { return UTC时间文本(json(ms)); }
 
@@ -270,6 +166,12 @@ QString first_text(const json& row, const char* a, const char* b) {
   return 文本值(first.is_null() ? 成员(row, b) : first).trimmed();
 }
 
+// The row's block: "block", else "blockNumber" (Tronscan gives either).
+QString row_block_text(const json& row) {
+  const QString text = 文本值(成员(row, "block")).trimmed();
+  return text.isEmpty() ? 文本值(成员(row, "blockNumber")).trimmed() : text;
+}
+
 bool is_hash_transfer(const json& row) {
   if (first_text(row, "from", "transferFromAddress") !=
           QLatin1String(CandidateSourceValidator::HASH_FFC_FROM_ADDRESS) ||
@@ -296,7 +198,7 @@ bool is_hash_transfer(const json& row) {
       revert != QStringLiteral("false")) {
     return false;
   }
-  return !文本值(成员(row, "block")).trimmed().isEmpty();
+  return !row_block_text(row).isEmpty();
 }
 
 qint64 row_time(const json& row) {
@@ -336,24 +238,23 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_block(
   const auto target = 目标时间毫秒(code, target_open_time, target_issue, 3);
   if (!target) {
     const 线路应答 answer = 波场GET(pool, QStringLiteral("/wallet/getnowblock"), settings);
-    const tron_block block = read_block(answer.应答);
+    const 波场区块 block = read_block(answer.应答);
     设置材料(
-        result, QString::number(block.number), {block.id}, utc_text_ms(block.time_ms),
+        result, QString::number(block.高度), {block.哈希}, utc_text_ms(block.毫秒),
         QStringLiteral("已读取 TRON 最新区块；仍需确认区块高度/哈希转换为 5 位开奖号的业务口径。"),
         answer.地址);
     return result;
   }
-  std::optional<located_block> found = find_in_latest_batch(pool, *target, settings);
+  std::optional<波场区块读数> found = find_in_latest_batch(pool, *target, settings);
   if (!found && m_settings.tron_recent_batch_only) {
     失败(QStringLiteral("TRON 最近区块批量接口暂未返回可用开奖区块，请稍后重试。"));
   }
-  if (!found) found = block_search(pool, *target, settings).run();
-  设置材料(result, QString::number(found->block.number), {found->block.id},
-           北京时间文本(found->block.time_ms),
-           QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
-               QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->block.time_ms) +
-               QStringLiteral("。"),
-           found->address);
+  if (!found) found = precise_search(pool, *target, settings);
+  设置材料(
+      result, QString::number(found->区块.高度), {found->区块.哈希}, 北京时间文本(found->区块.毫秒),
+      QStringLiteral("已按多趣波场规则读取开奖分钟第 03 秒后的首个 TRON 区块。") +
+          QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(found->区块.毫秒) + QStringLiteral("。"),
+      found->地址);
   return result;
 }
 
@@ -417,26 +318,25 @@ CandidateSourceValidationResult CandidateSourceValidator::validate_tron_fixed_tr
   const json row = *std::min_element(rows.begin(), rows.end(), [](const json& a, const json& b) {
     return row_time(a) < row_time(b);
   });
-  const QString block_text = [&] {
-    QString text = 文本值(成员(row, "block")).trimmed();
-    return text.isEmpty() ? 文本值(成员(row, "blockNumber")).trimmed() : text;
-  }();
+  const QString block_text = row_block_text(row);
   const auto block_number = 整数值(json(block_text.toStdString()));
   if (!block_number) 失败(QStringLiteral("固定 A/B 转账记录缺少区块高度"));
   const 线路应答 block_answer = 波场POST(tron_pool(), QStringLiteral("/wallet/getblockbynum"),
                                          json{{"num", *block_number}}, settings);
-  const tron_block block = read_block(block_answer.应答);
+  const 波场区块 block = read_block(block_answer.应答);
+  // Another block's hash would give another draw's digits.
+  if (block.高度 != *block_number) 失败(QStringLiteral("TRON 区块缺少高度或哈希"));
   const qint64 time = row_time(row);
   CandidateSourceValidationResult result =
       候选结果(code, QStringLiteral("波场固定转账数据"), 候选验收状态::通过);
-  result.issue = QString::number(block.number);
-  result.raw_numbers = {block.id};
-  result.raw_time = 北京时间文本(time != 0 ? time : block.time_ms);
+  result.issue = QString::number(block.高度);
+  result.raw_numbers = {block.哈希};
+  result.raw_time = 北京时间文本(time != 0 ? time : block.毫秒);
   result.request_url = endpoint;
   result.detail =
       QStringLiteral(
           "已按哈希系列固定 A/B 地址转账交易规则读取 TRX 转账，并取该交易所在区块哈希。") +
-      QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(block.time_ms) +
+      QStringLiteral(" 区块 UTC 时间：") + utc_text_ms(block.毫秒) +
       QStringLiteral("；交易状态：") +
       (is_confirmed(成员(row, "confirmed")) ? QStringLiteral("已确认")
                                             : QStringLiteral("未完全确认")) +

@@ -1,5 +1,6 @@
 #include "网络数据平台/latest_draw_fast_lane_worker.h"
 
+#include "common/后台任务.h"
 #include "common/时钟工具.h"
 #include "网络数据平台/client_draw_collection_service.h"
 #include "网络数据平台/issue_sequence.h"
@@ -143,7 +144,6 @@ json summaries(const std::vector<json>& attempts) {
 }
 
 std::atomic<int>& busy_counter() {
-  // Never destroyed: race threads may end after static destruction began.
   static auto* counter = new std::atomic<int>(0);
   return *counter;
 }
@@ -198,7 +198,7 @@ json server_request(const 通道上下文& ctx, 开奖数据下载服务& servic
   request.期数 = ctx.params.请求.期数;
   开奖数据下载选项 options;
   options.冲突策略 = ctx.params.选项.冲突策略;
-  return with_mode(转字典(service.下载开奖记录(request, options)), kServerMode);
+  return with_mode(转字典(service.下载开奖记录(request, options, ctx.stop)), kServerMode);
 }
 
 bool retry_worth(const json& payload, double deadline) {
@@ -336,32 +336,35 @@ std::optional<json> race_client_channel(const 通道上下文& ctx, 抢跑共享
                    kClientMode);
 }
 
+// On the program's one pool, under the worker's token: exit cancels it and
+// drains the pool, so no race outlives the process's end.
 void start_race_thread(const 通道上下文& ctx, const QString& channel,
                        std::shared_ptr<抢跑共享> shared, 抢跑时限 time) {
   通道上下文 copy = ctx;
   copy.progress = nullptr;
   ++busy_counter();
-  // Detached: it holds only copies and shared pointers, so it may outlive
-  // the worker and never holds up the end of the process.
-  std::thread([copy = std::move(copy), channel, shared = std::move(shared), time] {
-    try {
-      if (!copy.stop.已取消()) {
-        std::optional<json> payload = channel == kClient
-                                          ? race_client_channel(copy, *shared, time)
-                                          : std::optional<json>(server_channel(copy, false));
-        if (payload) {
-          shared->put({channel, std::move(payload), QString()});
+  const 取消令牌 token = copy.stop;
+  后台任务::detail::提交(
+      [copy = std::move(copy), channel, shared = std::move(shared), time] {
+        try {
+          if (!copy.stop.已取消()) {
+            std::optional<json> payload = channel == kClient
+                                              ? race_client_channel(copy, *shared, time)
+                                              : std::optional<json>(server_channel(copy, false));
+            if (payload) {
+              shared->put({channel, std::move(payload), QString()});
+            }
+          }
+        } catch (const std::exception& error) {
+          const QString text = QString::fromUtf8(error.what()).trimmed();
+          shared->put({channel, std::nullopt,
+                       text.isEmpty() ? channel + QStringLiteral(" 通道失败") : text});
+        } catch (...) {
+          shared->put({channel, std::nullopt, channel + QStringLiteral(" 通道失败")});
         }
-      }
-    } catch (const std::exception& error) {
-      const QString text = QString::fromUtf8(error.what()).trimmed();
-      shared->put(
-          {channel, std::nullopt, text.isEmpty() ? channel + QStringLiteral(" 通道失败") : text});
-    } catch (...) {
-      shared->put({channel, std::nullopt, channel + QStringLiteral(" 通道失败")});
-    }
-    --busy_counter();
-  }).detach();
+        --busy_counter();
+      },
+      token);
 }
 
 }  // namespace

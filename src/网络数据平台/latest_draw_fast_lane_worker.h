@@ -19,9 +19,9 @@ class 开奖数据下载服务;
 
 // The latest-draw fast lane: fetches the newest draw of the current lottery
 // from the client channel (public sources) and/or the server channel (the
-// central service's latest detection), one after the other or raced on two
-// background threads, and hands the main window one draw sync result
-// mapping. Both channels store what they find themselves.
+// central service's latest detection), one after the other or raced as two
+// tasks on the program's background pool, and hands the main window one draw
+// sync result mapping. Both channels store what they find themselves.
 
 using 客户端采集服务工厂 = std::function<std::shared_ptr<ClientDrawCollectionService>()>;
 using 快车道下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
@@ -53,7 +53,8 @@ json waiting_payload(const QString& lottery_code, const QString& mode, QStringLi
                      double wait_limit);
 json no_channel_payload(const QString& lottery_code);
 
-// Race threads still busy (they outlive their run; tests wait for them).
+// Race tasks still busy on the pool. They may outlive their run, never the
+// process: exit cancels the worker's token with every pool task's and drains.
 int busy_race_threads();
 }  // namespace 开奖快车道
 

@@ -161,13 +161,9 @@ bool 是否已配置中央HTTP来源() { return 是否具备中央数据下载�
   if (address.isEmpty()) {
     fail(QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
   }
-  const QString scheme = QUrl(address).scheme().toLower();
-  if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
-    fail(QStringLiteral("中央数据 API 地址必须以 http:// 或 https:// 开头"));
-  }
   // A key must never cross the network in clear; plain http is for local tests.
-  if (scheme == QStringLiteral("http") && !HTTP客户端::是否本机地址(address)) {
-    fail(QStringLiteral("中央数据 API 地址必须使用 https://，只有本机测试地址可以使用 http://"));
+  if (const std::optional<QString> problem = 中央服务地址问题(address)) {
+    fail(*problem);
   }
   const QString key = m_config.访问密钥.trimmed();
   const QString token = m_config.访问令牌.trimmed();

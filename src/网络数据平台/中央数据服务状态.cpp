@@ -112,6 +112,12 @@ json 中央数据服务状态结果::转字典() const {
     result.用户提示 = QStringLiteral("当前版本尚未内置官方中央数据服务地址，自动下载暂不可用。");
     return result;
   }
+  // Decided before any connection, on the reading the request would use.
+  if (const std::optional<QString> problem = 中央服务地址问题(config.服务器地址)) {
+    result.服务状态 = QStringLiteral("连接失败");
+    result.用户提示 = *problem;
+    return result;
+  }
   HTTP请求 request;
   try {
     QString base = config.服务器地址.trimmed();

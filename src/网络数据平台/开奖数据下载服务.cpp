@@ -269,7 +269,7 @@ QString 运行状态文本(下载运行状态 state) {
 }
 
 json 转字典(const 开奖数据下载结果& r) {
-  return json{
+  json mapping{
       {"彩种代码", r.彩种代码.toStdString()},
       {"下载模式", 下载模式文本(r.下载模式).toStdString()},
       {"运行状态", 运行状态文本(r.运行状态).toStdString()},
@@ -291,6 +291,10 @@ json 转字典(const 开奖数据下载结果& r) {
       {"替换删除条数", r.替换删除条数},
       {"跳过条数", r.跳过条数},
   };
+  if (r.最新窗口缺口期数 > 0) {
+    mapping["最新窗口缺口期数"] = r.最新窗口缺口期数;
+  }
+  return mapping;
 }
 
 // Everything one run needs; the service itself stays stateless.
@@ -761,6 +765,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   };
 
   开奖数据下载请求 request = c.请求;
+  qint64 uncovered = 0;  // issues the server is ahead beyond this window
 
   if (c.请求.下载模式 == 开奖下载模式::服务器最新检测) {
     const QString local = reading.local_latest();
@@ -800,6 +805,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     }
     request.下载模式 = 开奖下载模式::最近期数;
     request.期数 = std::clamp(suggested, 1, 最大单次下载条数);
+    uncovered = std::max<qint64>(0, gap - request.期数);
   }
 
   // Fetch and clean.
@@ -815,6 +821,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   result.返回条数 = fetched.返回条数;
   result.无效条数 = fetched.无效条数;
   result.是否还有更多 = fetched.还有更多;
+  result.最新窗口缺口期数 = static_cast<int>(std::min<qint64>(uncovered, 1'000'000'000));
 
   // Save.
   下载保存计数 counts;

@@ -97,6 +97,10 @@ struct 开奖数据下载结果 {
   int 替换写入条数 = 0;
   int 替换删除条数 = 0;
   int 跳过条数 = 0;
+  // Latest detection only: how many issues the server was ahead beyond the
+  // capped window fetched, so that the older ones are still missing locally
+  // (the history channel fills them). Mapped only when above 0.
+  int 最新窗口缺口期数 = 0;
 
   bool operator==(const 开奖数据下载结果&) const = default;
 };

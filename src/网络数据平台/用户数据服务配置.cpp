@@ -1,6 +1,7 @@
 #include "网络数据平台/用户数据服务配置.h"
 
 #include "platform/platform_folders.h"
+#include "网络数据平台/请求地址.h"
 
 namespace {
 
@@ -36,3 +37,18 @@ QString configured_access_token() { return {}; }
 }
 
 bool 是否具备中央数据下载配置() { return 读取用户数据服务配置().是否可下载(); }
+
+std::optional<QString> 中央服务地址问题(const QString& 地址) {
+  switch (判定请求地址(地址)) {
+    case 地址判定::可用:
+      return std::nullopt;
+    case 地址判定::无效:
+    case 地址判定::协议不支持:
+      return QStringLiteral("中央数据 API 地址必须以 http:// 或 https:// 开头");
+    case 地址判定::明文非本机:
+      return QStringLiteral("中央数据 API 地址必须使用 https://，只有本机测试地址可以使用 http://");
+    case 地址判定::含用户信息:
+      break;
+  }
+  return QStringLiteral("中央数据 API 地址不能包含用户名或密码");
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where the central draw-data service is found and with which credential the
 // client speaks to it. Ordinary users never type either: the release carries
 // the address, environment variables override it for development and tests.
@@ -25,6 +27,13 @@ struct 用户数据服务配置 {
 
   bool operator==(const 用户数据服务配置&) const = default;
 };
+
+// Why the central service may not be asked at this address, in the user's
+// words; none when it may (https, or plain http to this machine only; never
+// a user name or password in the address). Every client of the central
+// service (status check, downloads, latest detection, fast lane, update
+// check) asks this before its first connection.
+std::optional<QString> 中央服务地址问题(const QString& 地址);
 
 // Reads the environment on every call, so a changed variable counts at once.
 用户数据服务配置 读取用户数据服务配置();

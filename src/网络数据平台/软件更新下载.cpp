@@ -3,6 +3,7 @@
 #include "common/用户提示转换器.h"
 #include "common/错误类型.h"
 #include "网络数据平台/HTTP客户端.h"
+#include "网络数据平台/请求地址.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +100,9 @@ QString 下载升级安装包(const QString& download_url, const QString& expect
   if (expected.isEmpty()) {
     throw 无效值错误(校验失败提示());
   }
-  const QUrl target(url);
-  const bool https = target.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-  if (!https && !HTTP客户端::是否本机地址(url)) {
+  const std::optional<请求地址> target = 解析请求地址(url);
+  const bool https = target && target->是否HTTPS();
+  if (!target || target->判定() != 地址判定::可用) {
     throw 无效值错误(QStringLiteral("升级安装包只能通过 HTTPS 下载"));
   }
   if (!QDir().mkpath(folder)) {

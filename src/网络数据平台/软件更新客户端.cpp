@@ -59,6 +59,7 @@ json 解析正文(const HTTP响应& response, bool lenient) {
   return body;
 }
 
+// Decided on the failure's kind (from libcurl's code), not its text.
 bool 可重试(const 网络请求错误& error) {
   switch (error.类别()) {
     case 网络故障类别::超时:
@@ -67,16 +68,8 @@ bool 可重试(const 网络请求错误& error) {
     case 网络故障类别::连接重置:
       return true;
     default:
-      break;
+      return false;
   }
-  const QString reason = error.原因文本();
-  for (const char* marker :
-       {"timed out", "UNEXPECTED_EOF", "EOF occurred", "Connection reset", "WinError 10054"}) {
-    if (reason.contains(QLatin1StringView(marker), Qt::CaseInsensitive)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -122,6 +115,9 @@ bool 可重试(const 网络请求错误& error) {
   }
   if (base.isEmpty()) {
     throw 无效值错误(QStringLiteral("官方中央数据服务未启用，无法检查软件更新"));
+  }
+  if (const std::optional<QString> problem = 中央服务地址问题(base)) {
+    throw 无效值错误(*problem);
   }
   if (!(m_config.请求超时秒 > 0.0)) {
     throw 无效值错误(QStringLiteral("软件更新检查的请求超时必须大于 0"));

@@ -203,3 +203,24 @@ TEST(后台任务组Test, ProgressReachesTheReceiverUntilTheTaskIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exit handlers registered before the token's first use run after the
+// destructors of statics made later; a task winding down at exit may poll it.
+void poll_never_cancelled_at_exit() {
+  std::_Exit(取消令牌::永不取消().已取消() || 取消令牌::永不取消().标志() == nullptr ? 3 : 0);
+}
+
+TEST(取消令牌DeathTest, TheNeverCancelledTokenOutlivesStaticDestruction) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit(poll_never_cancelled_at_exit);
+        EXPECT_FALSE(取消令牌::永不取消().已取消());
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -42,7 +42,11 @@ std::string hex(std::int64_t value) {
     std::lock_guard lock(m_mutex);
     const std::int64_t height = requested_height(request.正文);
     if (height < 0 || height > m_latest) return 应答{200, "{}"};
-    return 公开开奖来源仿真::JSON应答(block_locked(height));
+    json block = block_locked(height);
+    if (m_height_lie != 0 && block.contains("block_header")) {
+      block["block_header"]["raw_data"]["number"] = height + m_height_lie;
+    }
+    return 公开开奖来源仿真::JSON应答(block);
   });
   server.设置处理("/wallet/getblockbylatestnum", [this](const auto& request) {
     std::lock_guard lock(m_mutex);
@@ -99,6 +103,11 @@ std::int64_t 波场链仿真::首个不早于(std::int64_t 毫秒) const {
     if (!m_missing.count(h) && time_locked(h) >= 毫秒) return h;
   }
   throw std::runtime_error("no block at or after the time");
+}
+
+void 波场链仿真::设置高度谎报(std::int64_t 差值) {
+  std::lock_guard lock(m_mutex);
+  m_height_lie = 差值;
 }
 
 void 波场链仿真::设置缺失(std::set<std::int64_t> 高度) {

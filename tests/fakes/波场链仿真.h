@@ -30,6 +30,8 @@ class 波场链仿真 {
   void 设置缺失(std::set<std::int64_t> 高度);
   // Blocks from `高度` on are `毫秒` later (slots the chain skipped).
   void 添加时间偏移(std::int64_t 高度, std::int64_t 毫秒);
+  // "/wallet/getblockbynum" answers block n under the height n + 差值.
+  void 设置高度谎报(std::int64_t 差值);
   // Heights and times as texts instead of JSON numbers.
   void 设置数字为文本(bool on);
   // Answers without "blockID" (only the transaction-trie root).
@@ -47,6 +49,7 @@ class 波场链仿真 {
   std::map<std::int64_t, std::int64_t> m_shifts;
   bool m_text_numbers = false;
   bool m_no_block_id = false;
+  std::int64_t m_height_lie = 0;
 };
 
 // A Tronscan TRX transfer row between the given addresses.

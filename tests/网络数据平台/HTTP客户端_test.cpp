@@ -264,3 +264,17 @@ TEST(HTTP客户端, 取消标志中止请求) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HTTP客户端, 是否重试只看故障类别不看原因文字) {
+  // A time-out while resolving names a host name in its reason: still retried.
+  EXPECT_TRUE(
+      网络请求错误(网络故障类别::超时, QStringLiteral("timed out (hostname lookup)")).可重试());
+  EXPECT_TRUE(网络请求错误(网络故障类别::连接重置, QStringLiteral("connection reset")).可重试());
+  EXPECT_FALSE(网络请求错误(网络故障类别::证书失败, QStringLiteral("certificate")).可重试());
+  EXPECT_FALSE(网络请求错误(网络故障类别::不安全请求, QStringLiteral("plain http")).可重试());
+  EXPECT_FALSE(网络请求错误(网络故障类别::已取消, QStringLiteral("cancelled")).可重试());
+}
+
+}  // namespace

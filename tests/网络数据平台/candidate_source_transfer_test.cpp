@@ -140,3 +140,23 @@ TEST_F(固定转账验收, 坏的转账应答给出明确错误) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(固定转账验收, 只给blockNumber的转账行也算且按它读区块) {
+  json row = 波场转账行(kFrom, kTo, "12001066", 21305, kMinute + 13000, "bn");
+  row["blockNumber"] = row["block"];
+  row.erase("block");
+  转账列表(json::array({row}));
+  const auto result = 验收();
+  EXPECT_EQ(result.issue, QStringLiteral("21305"));
+  EXPECT_EQ(result.raw_numbers.value(0), QString::fromStdString(波场链仿真::区块哈希(21305)));
+}
+
+TEST_F(固定转账验收, 节点答出别的高度的区块时不拿它的哈希) {
+  转账列表(json::array({波场转账行(kFrom, kTo, "12001066", 21305, kMinute + 13000, "bb")}));
+  chain.设置高度谎报(20);
+  EXPECT_EQ(验收失败(), QStringLiteral("TRON 区块缺少高度或哈希"));
+}
+
+}  // namespace

@@ -301,3 +301,37 @@ TEST(候选时间文本, 毫秒与秒及十六进制与十进制) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(波场区块验收, 节点按高度全答空时不拿下一期开奖的区块) {
+  // The 17:45 draw (target 17:45:03) asked when the chain's latest block is
+  // the 17:46 draw's: that block is the only one the node gives, but it lies
+  // outside the draw's window, so the check fails and is retried later.
+  波场链仿真 chain(fake, kMidnight + 1000, 21321);
+  std::set<std::int64_t> gone;
+  for (std::int64_t h = 0; h < 21321; ++h) gone.insert(h);
+  chain.设置缺失(gone);
+  EXPECT_EQ(验收错误([&] {
+              validator().validate_tron_block(QStringLiteral("trx_ffc"), {},
+                                              QStringLiteral("202606071065"));
+            }),
+            QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+}
+
+TEST_F(波场区块验收, 节点谎报高度的区块不算且搜索有界) {
+  for (const std::int64_t lie :
+       {std::int64_t{1'000'000'000'000}, std::int64_t{-1}, std::int64_t{5}}) {
+    SCOPED_TRACE(lie);
+    公开开奖来源仿真 node;
+    波场链仿真 chain(node, kMidnight + 1000, 21421);
+    chain.设置高度谎报(lie);
+    const CandidateSourceValidator v(仿真验收设置(node));
+    EXPECT_EQ(
+        验收错误([&] { v.validate_tron_block(QStringLiteral("trx_ffc"), {}, kValidatedIssue); }),
+        QStringLiteral("TRON 目标时间附近没有返回有效区块。"));
+    EXPECT_LE(node.请求次数("/wallet/getblockbynum"), 45u);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "网络数据平台/latest_draw_fast_lane_worker.h"
 
+#include "common/后台任务.h"
 #include "common/时钟工具.h"
 #include "fakes/fake_central_service.h"
 #include "fakes/scripted_draw_source.h"
@@ -7,6 +8,7 @@
 #include "客户端采集测试工具.h"
 #include "开奖库测试工具.h"
 #include "网络数据平台/client_draw_collection_service.h"
+#include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/中央数据HTTP来源.h"
@@ -240,6 +242,32 @@ TEST_F(快车道测试, 抢跑都未按时回答时返回等待结果_超时后�
   EXPECT_EQ(manager->统计开奖记录数量(code), 0);
 }
 
+TEST_F(快车道测试, 抢跑通道是后台任务池的任务_退出时被取消并收尾) {
+  while (后台任务::活动任务数() > 0) {
+    std::this_thread::yield();  // tasks of earlier tests ending
+  }
+  const QString code = QStringLiteral("trx_ffc");
+  const QString expected = 理论期号(code);
+  采集.读取 = [&](const QString& c, int) {
+    gate.等待();
+    return 读数({记录(expected, "1,2,3,4,5", c)});
+  };
+  服务器给出(code, expected);
+  source->下载前 = [&] { gate.等待(); };
+  LatestDrawFastLaneWorker w = worker(code);
+  const 运行记录 seen = 运行(w);
+  ASSERT_EQ(seen.完成.size(), 1u);
+  // Both channels still wait: the pool counts them, so exit can cancel them.
+  EXPECT_EQ(后台任务::活动任务数(), 2);
+  EXPECT_FALSE(w.is_stop_requested());
+  后台任务::取消全部并等待(0);
+  EXPECT_TRUE(w.is_stop_requested());
+  gate.打开();
+  后台任务::取消全部并等待(60000);
+  EXPECT_EQ(后台任务::活动任务数(), 0);
+  EXPECT_EQ(开奖快车道::busy_race_threads(), 0);
+}
+
 TEST_F(快车道测试, 服务器先给出仍早于理论期的新期不算赢_等客户端带来理论期) {
   const QString code = QStringLiteral("trx_ffc");
   const QString expected = 理论期号(code);
@@ -347,6 +375,52 @@ TEST_F(快车道测试, 服务器通道经回环中央服务仿真取到新期) 
   EXPECT_EQ(payload["快车道通道"], "server");
   EXPECT_EQ(payload["新增条数"], 1);
   EXPECT_EQ(manager->读取指定开奖记录(code, expected)->开奖号码, QStringLiteral("3,1,4,1,5"));
+}
+
+// 200 draws appear at once: the fast lane fetches the newest window it may
+// (120) and says how many older issues are still missing, and the recent
+// request the history channel then runs for that many leaves no hole.
+TEST_F(快车道测试, 服务器一次多出二百期时报告窗口缺口且历史通道请求补齐) {
+  ssl_context_utils::设置CA证书包路径覆盖(中央数据服务仿真::测试根证书路径());
+  中央数据服务仿真 fake;
+  const QString code = QStringLiteral("qiqu_qq_ffc");
+  QString issue = issue_sequence::increment_issue_number(code, 理论期号(code), -200);
+  manager->保存开奖记录(记录(issue, "1,1,1,1,1", code));
+  fake.添加记录(code.toStdString(), issue.toStdString(), "1,1,1,1,1");
+  QStringList published;
+  for (int i = 0; i < 200; ++i) {
+    issue = issue_sequence::increment_issue_number(code, issue, 1);
+    published << issue;
+    fake.添加记录(code.toStdString(), issue.toStdString(), "2,7,1,8,2");
+  }
+  ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
+  ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
+  采集.读取 = [](const QString&, int) -> 客户端采集读数 {
+    throw 采集异常(QStringLiteral("网络异常"), QStringLiteral("连接被重置"));
+  };
+  LatestDrawFastLaneWorker w(参数(code), client, {}, nullptr,
+                             [&] { return 创建最新开奖快车道下载服务(database); });
+  const 运行记录 seen = 运行(w);
+  ASSERT_EQ(seen.完成.size(), 1u) << (seen.失败.empty() ? "" : seen.失败[0].toStdString());
+  const json& payload = seen.完成[0];
+  EXPECT_EQ(payload["新增条数"], 120);
+  ASSERT_EQ(payload.value("最新窗口缺口期数", 0), 80);
+  const auto missing = [&] {
+    int count = 0;
+    for (const QString& each : published) {
+      count += manager->读取指定开奖记录(code, each) ? 0 : 1;
+    }
+    return count;
+  };
+  EXPECT_EQ(missing(), 80);
+
+  开奖数据下载请求 request;
+  request.彩种代码 = code;
+  request.下载模式 = 开奖下载模式::最近期数;
+  request.期数 = payload["最新窗口缺口期数"].get<int>() + payload["新增条数"].get<int>();
+  创建默认开奖数据下载服务(database)->下载开奖记录(request);
+  ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);
+  EXPECT_EQ(missing(), 0);
 }
 
 TEST(快车道规则, 抢跑等待上限按彩种和环境变量) {

@@ -34,7 +34,17 @@ double 现在() { return 时钟::单调秒(); }
       m_deps(std::move(依赖)),
       m_delay(m_deps.延时器 ? m_deps.延时器 : 默认开奖同步延时器(窗口.同步接收者())),
       m_refresh(窗口, m_delay),
-      m_fast_lane(窗口, m_deps, m_refresh, m_closing) {}
+      m_fast_lane(窗口, m_deps, m_refresh, m_closing) {
+  // A plain recent-window request (below the history size, so a batch save,
+  // not a window replace): latest detection would stop at the newest issue,
+  // which the fast lane already stored.
+  m_fast_lane.设置最新窗口缺口补齐(
+      [this](const QString& 彩种代码, const QString& 彩种名称, int 期数) {
+        const int count = std::clamp(std::max(期数, 自动同步选彩补缺期数), 1, 自动同步默认期数 - 1);
+        启动彩种开奖自动同步(彩种代码, 彩种名称, true, count, QStringLiteral("最近期数"),
+                             QStringLiteral("运行期实时同步"));
+      });
+}
 
 开奖数据自动同步Mixin::~开奖数据自动同步Mixin() { 开始退出(); }
 

@@ -114,6 +114,7 @@ json 运行快车道Worker(
   result.无效条数 = 整数(payload, "无效条数");
   result.运行状态 = 文本(payload, "运行状态");
   result.说明 = 文本(payload, "说明");
+  result.最新窗口缺口期数 = 整数(payload, "最新窗口缺口期数");
   result.结果最新期号 = 文本(payload, "最新本地期号");
   if (result.结果最新期号.isEmpty()) {
     result.结果最新期号 = 文本(payload, "最新服务器期号");
@@ -469,6 +470,14 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
     _记录开奖最新已补刷期号(彩种代码, newest);
     if (结果.新增条数 > 0) {
       m_refresh._播放开奖更新提示音();
+    }
+    // The server was more than one window ahead: the issues between the old
+    // local newest and this window are missing; the history channel fills
+    // them now rather than leave a hole in the analysed window.
+    if (结果.最新窗口缺口期数 > 0 && m_fill_gap) {
+      快车道日志()->info("{}最新窗口缺{}期，交给历史通道补齐", 彩种代码, 结果.最新窗口缺口期数);
+      const int window = 结果.新增条数 + 结果.相同条数 + 结果.修正条数 + 结果.冲突条数;
+      m_fill_gap(彩种代码, 彩种名称, 结果.最新窗口缺口期数 + window);
     }
     if (behind) {
       _安排开奖最新同步追新复查(彩种代码, 彩种名称, 结果);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -32,6 +33,9 @@ struct 最新开奖同步结果 {
   QString 时间状态;
   bool 公开源冷却 = false;
   double 公开源冷却剩余秒 = 0;
+  // Issues older than the window the fast lane fetched that are still
+  // missing locally (the server was further ahead than one window).
+  int 最新窗口缺口期数 = 0;
   开奖同步::本地窗口 本地;
 
   bool 有更新() const { return 新增条数 > 0 || 修正条数 > 0 || 冲突条数 > 0 || 无效条数 > 0; }
@@ -69,6 +73,11 @@ class 开奖最新快车道Mixin {
 
   // Creates and starts the realtime timer and arms the watchdog (once).
   void 初始化();
+  // Who fills the newest window's gap a result reports (the history channel),
+  // given how many newest draws cover it.
+  using 缺口补齐函数 =
+      std::function<void(const QString& 彩种代码, const QString& 彩种名称, int 期数)>;
+  void 设置最新窗口缺口补齐(缺口补齐函数 补齐) { m_fill_gap = std::move(补齐); }
   void _定时同步当前彩种开奖数据();
   void 启动彩种开奖最新同步(const QString& 彩种代码 = {}, const QString& 彩种名称 = {},
                             bool 是否强制 = false);
@@ -146,6 +155,7 @@ class 开奖最新快车道Mixin {
   开奖界面刷新Mixin& m_refresh;
   const bool& m_closing;
   开奖同步延时器 m_delay;
+  缺口补齐函数 m_fill_gap;
   bool m_initialized = false;
   QTimer* m_timer = nullptr;
   std::optional<运行任务> m_running;

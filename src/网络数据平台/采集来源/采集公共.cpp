@@ -3,9 +3,9 @@
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
+#include "网络数据平台/请求地址.h"
 
 #include <QStringDecoder>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -27,15 +27,7 @@ HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArra
 
 void 抛出(const QString& 类型, const QString& 提示) { throw 采集异常(类型, 提示); }
 
-bool 是否允许地址(const QString& 地址) {
-  const QUrl url(地址.trimmed());
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty()) {
-    return false;
-  }
-  return scheme == QStringLiteral("https") ||
-         (scheme == QStringLiteral("http") && HTTP客户端::是否本机地址(地址.trimmed()));
-}
+bool 是否允许地址(const QString& 地址) { return 是否可用请求地址(地址); }
 
 void 要求安全地址(const QString& 地址, const QString& 来源, const QStringList& 已知秘密) {
   if (!是否允许地址(地址)) {

@@ -37,7 +37,8 @@ HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArra
 [[noreturn]] void 抛出(const QString& 类型, const QString& 提示);
 
 // Draws read over plain http could be rewritten on the way: only https, or
-// http to this machine (the loopback fakes).
+// http to this machine (the loopback fakes); never user info in the address.
+// Decided on libcurl's reading of the address (请求地址).
 bool 是否允许地址(const QString& 地址);
 // "配置缺失" before any request when the address is not allowed.
 void 要求安全地址(const QString& 地址, const QString& 来源, const QStringList& 已知秘密 = {});

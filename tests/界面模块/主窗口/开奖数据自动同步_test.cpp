@@ -10,6 +10,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/数据库管理器.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -130,6 +131,41 @@ TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部�
   }
   // A high-frequency lottery keeps its 10000-draw window.
   EXPECT_EQ(window.数据管理器()->统计本地开奖记录数量(k波场), 10000);
+}
+
+// 200 draws appear on the server at once: the fast lane stores the newest
+// window it may fetch, and the history channel fills the older part of the
+// gap in the same cycle, so the local window has no hole.
+TEST(开奖数据自动同步, 二百期同时发布后本地窗口没有缺口) {
+  同步仿真环境 env;
+  env.发布历史(10000);
+  MainWindow window(nullptr, nullptr, 测试部件());
+  window.show();
+  window.switch_lottery(k波场);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto state = window.彩种历史数据准备状态(k波场);
+        return state && state->状态 == QStringLiteral("已完成");
+      },
+      60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.开奖数据自动同步().有运行中任务(); }, 30000));
+  QStringList published;
+  for (int i = 0; i < 200; ++i) {
+    published << env.发布下一期();
+  }
+  window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
+  const 数据库管理器 database;
+  const auto missing = [&] {
+    int count = 0;
+    for (const QString& issue : published) {
+      if (!database.读取指定开奖记录(k波场, issue)) {
+        ++count;
+      }
+    }
+    return count;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return missing() == 0; }, 30000))
+      << missing() << " of the 200 new draws are still missing";
 }
 
 // Exit waits for a sync task that hangs on the server, but within bounds and

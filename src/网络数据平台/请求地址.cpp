@@ -1,0 +1,119 @@
+#include "网络数据平台/请求地址.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace 请求地址_detail {
+namespace {
+
+QString part(CURLU* handle, CURLUPart which) {
+  char* text = nullptr;
+  if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || text == nullptr) {
+    return {};
+  }
+  QString out = QString::fromUtf8(text);
+  curl_free(text);
+  return out;
+}
+
+bool has_part(CURLU* handle, CURLUPart which) {
+  char* text = nullptr;
+  const bool present = curl_url_get(handle, which, &text, 0) == CURLUE_OK && text != nullptr;
+  curl_free(text);
+  return present;
+}
+
+// libcurl has already normalised numeric IPv4 forms to four decimal parts, so
+// only that form can be a loopback literal; anything else is a name.
+bool is_loopback_ipv4(const QString& host) {
+  const QStringList parts = host.split(QLatin1Char('.'));
+  if (parts.size() != 4) {
+    return false;
+  }
+  for (const QString& piece : parts) {
+    bool ok = false;
+    const int value = piece.toInt(&ok, 10);
+    if (!ok || value < 0 || value > 255 || piece.isEmpty() || piece.size() > 3) {
+      return false;
+    }
+  }
+  return parts.first() == QStringLiteral("127");
+}
+
+}  // namespace
+}  // namespace 请求地址_detail
+
+bool 请求地址::是否本机() const {
+  // libcurl resolves "localhost" to loopback itself; "localhost." and other
+  // spellings go to the resolver and stay foreign here.
+  return 主机.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+         主机 == QStringLiteral("[::1]") || 请求地址_detail::is_loopback_ipv4(主机);
+}
+
+地址判定 请求地址::判定() const {
+  if (含用户信息) {
+    return 地址判定::含用户信息;
+  }
+  if (是否HTTPS()) {
+    return 地址判定::可用;
+  }
+  return 是否本机() ? 地址判定::可用 : 地址判定::明文非本机;
+}
+
+namespace 请求地址_detail {
+
+std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupported,
+                                         地址句柄* handed_out) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  地址句柄 handle(curl_url());
+  if (!handle) {
+    return std::nullopt;
+  }
+  const QByteArray raw = 文本.trimmed().toUtf8();
+  // No scheme guessing: an address without "https://" is not an address here.
+  // Other schemes are read too, so that they can be refused by name.
+  if (curl_url_set(handle.get(), CURLUPART_URL, raw.constData(), CURLU_NON_SUPPORT_SCHEME) !=
+      CURLUE_OK) {
+    return std::nullopt;
+  }
+  请求地址 address;
+  address.协议 = part(handle.get(), CURLUPART_SCHEME).toLower();
+  if (address.协议 != QStringLiteral("http") && address.协议 != QStringLiteral("https")) {
+    *unsupported = true;
+    return std::nullopt;
+  }
+  address.主机 = part(handle.get(), CURLUPART_HOST);
+  if (address.主机.isEmpty()) {
+    return std::nullopt;
+  }
+  address.含用户信息 = has_part(handle.get(), CURLUPART_USER) ||
+                       has_part(handle.get(), CURLUPART_PASSWORD) ||
+                       has_part(handle.get(), CURLUPART_OPTIONS);
+  address.规范文本 = part(handle.get(), CURLUPART_URL);
+  if (handed_out != nullptr) {
+    *handed_out = std::move(handle);
+  }
+  return address;
+}
+
+}  // namespace 请求地址_detail
+
+void 地址句柄释放::operator()(Curl_URL* handle) const { curl_url_cleanup(handle); }
+
+std::optional<请求地址> 解析请求地址(const QString& 文本, 地址句柄* 句柄) {
+  bool unsupported = false;
+  return 请求地址_detail::parse_any_scheme(文本, &unsupported, 句柄);
+}
+
+地址判定 判定请求地址(const QString& 文本) {
+  bool unsupported = false;
+  const std::optional<请求地址> address =
+      请求地址_detail::parse_any_scheme(文本, &unsupported, nullptr);
+  if (!address) {
+    return unsupported ? 地址判定::协议不支持 : 地址判定::无效;
+  }
+  return address->判定();
+}
