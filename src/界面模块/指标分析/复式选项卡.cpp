@@ -210,7 +210,7 @@ std::map<int, std::vector<int>> 复式选项卡::获取复式选择映射() {
     if (数字.empty()) {
       const QString 提示 = QStringLiteral("复式要全位置都有选择才能操作。");
       m_页面.更新状态(提示);
-      if (!趋势输入无界面运行()) m_页面.显示警告(QStringLiteral("复式选择不完整"), 提示);
+      m_页面.显示警告(QStringLiteral("复式选择不完整"), 提示);
       return {};
     }
     映射[p] = std::move(数字);

@@ -233,7 +233,7 @@ void 胆拖选项卡::N胆配1出图() {
 
 void 胆拖选项卡::提示N胆拖N条件不满足(const QString& 提示) {
   m_页面.更新状态(提示);
-  if (!趋势输入无界面运行()) m_页面.显示警告(QStringLiteral("N胆拖N选择不完整"), 提示);
+  m_页面.显示警告(QStringLiteral("N胆拖N选择不完整"), 提示);
 }
 
 void 胆拖选项卡::N胆拖N出图() {

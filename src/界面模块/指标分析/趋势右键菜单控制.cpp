@@ -30,8 +30,6 @@ long long 右键号码空间(int n) {
   return space;
 }
 
-bool 离屏平台() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
-
 // The selection fields the way back restores, taken from a saved state.
 void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) {
   to.位置名称 = from.位置名称;
@@ -134,9 +132,7 @@ long long 趋势右键菜单控制::_估算图表原始注数(const VelquaAI图�
 void 趋势右键菜单控制::_显示趋势右键提示(const QString& 标题, const QString& 文本,
                                          const QString& 类型) {
   m_page.update_status(文本);
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !离屏平台()) {
-    m_page.show_styled_message(标题, 文本, 类型);
-  }
+  m_page.show_styled_message(标题, 文本, 类型);
 }
 
 void 趋势右键菜单控制::_提取趋势图号码(const VelquaAI图表标签& 标签, const QString& 模式) {
@@ -450,5 +446,5 @@ void 趋势右键菜单控制::_打开趋势图统计分析(const VelquaAI图表
                            .arg(object_name)
                            .arg(m_最近统计->sample_count)
                            .arg(m_最近统计->risk_level));
-  if (!离屏平台()) m_page._打开统计分析窗口(*m_最近统计);
+  m_page._打开统计分析窗口(*m_最近统计);
 }

@@ -169,7 +169,7 @@ void 趋势摘要检查控制Mixin::_打开VelquaAI推荐详情() {
                    QStringLiteral("请先选择星级、位置和走势，生成推荐图后再查看详情。"));
     return;
   }
-  if (m_ctx.钩子().打开推荐详情窗口) m_ctx.钩子().打开推荐详情窗口(m_ctx.页面(), *shown);
+  m_ctx.对话框().打开推荐详情(m_ctx.页面(), *shown);
 }
 
 std::optional<VelquaAI图表标签> 趋势摘要检查控制Mixin::_获取周期信息目标标签() const {

@@ -182,20 +182,15 @@ struct 趋势数据生成控制Mixin::任务结局 {
   return data;
 }
 
-趋势数据生成控制Mixin::趋势数据生成控制Mixin(趋势页面上下文& 上下文)
+趋势数据生成控制Mixin::趋势数据生成控制Mixin(趋势页面上下文& 上下文, 趋势刷新运行方式 运行方式)
     : m_ctx(上下文),
       m_计算([](long long n, const 趋势刷新快照& snapshot, const 取消令牌& cancel,
                 const 趋势刷新回调& callbacks) {
         return 生成趋势刷新结果(n, snapshot, cancel, callbacks);
       }),
-      m_后台模式(默认后台模式()) {}
+      m_运行方式(运行方式) {}
 
 趋势数据生成控制Mixin::~趋势数据生成控制Mixin() { 停止全部(); }
-
-bool 趋势数据生成控制Mixin::默认后台模式() {
-  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
-  return platform != QStringLiteral("minimal") && platform != QStringLiteral("offscreen");
-}
 
 后台任务组& 趋势数据生成控制Mixin::任务组() {
   if (!m_任务组) m_任务组 = std::make_unique<后台任务组>(m_ctx.页面());
@@ -268,7 +263,7 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
       snap.复用上一期历史回测 = s.当前VelquaAI历史回测结果;
     }
   }
-  if (m_后台模式) {
+  if (后台模式()) {
     if (跳过防抖) {
       启动(std::move(snap));
     } else {
@@ -276,7 +271,7 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
     }
     return;
   }
-  // No real platform: compute here, at once, and let failures reach the caller.
+  // On the calling thread: compute here, at once, and let failures reach the caller.
   ++m_已启动计算数;
   趋势刷新结果 result = m_计算(0, snap, 取消令牌::永不取消(), {});
   _应用趋势刷新结果(生成趋势刷新应用数据(std::move(result), snap));
@@ -505,7 +500,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
                      s.当前位置名称,
                      newest,
                      std::make_shared<const 趋势刷新应用数据>(数据)};
-  if (!m_后台模式) {
+  if (!后台模式()) {
     const QString settled = 结算预测成绩(input);
     登记当前预测(input);
     m_ctx.更新状态文本(status + settled + tail);

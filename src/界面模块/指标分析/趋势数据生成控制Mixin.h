@@ -3,6 +3,7 @@
 #include "common/取消令牌.h"
 #include "数据模块/趋势刷新计算.h"
 #include "界面模块/指标分析/趋势页面上下文.h"
+#include "界面模块/指标分析/趋势页面依赖.h"
 
 #include <QString>
 
@@ -38,7 +39,7 @@ class 趋势数据生成控制Mixin {
   using 计算函数 = std::function<趋势刷新结果(long long 任务编号, const 趋势刷新快照& 快照,
                                               const 取消令牌& 取消, const 趋势刷新回调& 回调)>;
 
-  explicit 趋势数据生成控制Mixin(趋势页面上下文& 上下文);
+  趋势数据生成控制Mixin(趋势页面上下文& 上下文, 趋势刷新运行方式 运行方式);
   ~趋势数据生成控制Mixin();
 
   void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测);
@@ -52,10 +53,10 @@ class 趋势数据生成控制Mixin {
   // Page closing: cancels everything and forgets the running task.
   void 停止全部();
 
-  // Background mode unless QT_QPA_PLATFORM is "minimal" or "offscreen".
-  static bool 默认后台模式();
-  void 设置后台模式(bool 后台) { m_后台模式 = 后台; }
-  bool 后台模式() const { return m_后台模式; }
+  void 设置后台模式(bool 后台) {
+    m_运行方式 = 后台 ? 趋势刷新运行方式::后台任务 : 趋势刷新运行方式::当前线程;
+  }
+  bool 后台模式() const { return m_运行方式 == 趋势刷新运行方式::后台任务; }
   // The computation (tests replace it).
   void 设置计算函数(计算函数 函数) { m_计算 = std::move(函数); }
 
@@ -76,7 +77,7 @@ class 趋势数据生成控制Mixin {
 
   趋势页面上下文& m_ctx;
   计算函数 m_计算;
-  bool m_后台模式;
+  趋势刷新运行方式 m_运行方式;
   long long m_任务编号 = 0;
   bool m_运行中 = false;
   取消令牌 m_计算取消;

@@ -3,13 +3,7 @@
 #include "界面模块/指标分析/独胆选项卡.h"
 #include "界面模块/指标分析/趋势输入号码解析.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-
-bool 趋势输入无界面运行() {
-  const QString 平台 = QGuiApplication::platformName();
-  return 平台 == QStringLiteral("offscreen") || 平台 == QStringLiteral("minimal");
-}
 
 趋势输入筛选控制::趋势输入筛选控制(趋势输入页面接口& 页面, QPlainTextEdit* 号码输入框,
                                    独胆选项卡* 独胆)

@@ -157,8 +157,7 @@ void 趋势输入选项卡组::选择操作区项目(const QString& 文本) { m_
 void 趋势输入选项卡组::更新状态(const QString& 文本) { m_页面.更新状态文本(文本); }
 
 void 趋势输入选项卡组::显示警告(const QString& 标题, const QString& 文本) {
-  const auto& 警告框 = m_页面.钩子().显示警告框;
-  if (警告框) 警告框(m_页面.页面(), 标题, 文本);
+  m_页面.对话框().显示警告(m_页面.页面(), 标题, 文本);
 }
 
 QWidget* 趋势输入选项卡组::对话框父窗口() { return m_页面.页面(); }

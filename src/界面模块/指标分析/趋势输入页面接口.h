@@ -87,7 +87,3 @@ class 趋势输入页面接口 {
 };
 
 using TrendInputPage = 趋势输入页面接口;
-
-// True on the off-screen or minimal display platform, where refusal
-// dialogs are left out.
-bool 趋势输入无界面运行();

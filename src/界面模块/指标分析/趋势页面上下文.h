@@ -1,5 +1,6 @@
 #pragma once
 
+#include "界面模块/指标分析/趋势对话框呈现器.h"
 #include "界面模块/指标分析/趋势页面状态.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ class TrendPageContext {
   virtual 趋势页面钩子& 钩子() = 0;
   // The page widget: parent of dialogs and timers.
   virtual QWidget* 页面() = 0;
+  // Where its boxes and modal windows go.
+  virtual 趋势对话框呈现器& 对话框() = 0;
 
   // A status text (status bar, framework signal); the page's own label is hidden.
   virtual void 更新状态文本(const QString& 文本) = 0;

@@ -186,12 +186,4 @@ struct 趋势页面钩子 {
   // Canvas callbacks: chart-label click and right-click menu action.
   std::function<void(const 图表标签& 标签)> _同步点击胆码图选中状态;
   std::function<void(const QString& 动作, const 图表标签& 标签)> _处理趋势图右键菜单动作;
-  // Warm-up of the back-test child process pool (a background task).
-  std::function<void()> 预热回测进程池;
-  // The styled warning box (tests replace it; a modal box would wait).
-  std::function<void(QWidget* 父窗口, const QString& 标题, const QString& 文本)> 显示警告框;
-  // The recommendation basis window, modal over the page.
-  std::function<void(QWidget* 父窗口, const VelquaAI推荐结果& 推荐)> 打开推荐详情窗口;
-  // The statistics dialog of one chart, modal over the page.
-  std::function<void(QWidget* 父窗口, const TrendStatAnalysisResult& 结果)> 打开统计分析窗口;
 };

@@ -5,6 +5,7 @@
 #include "界面模块/指标分析/趋势K线参数设置窗口.h"
 #include "界面模块/指标分析/趋势K线画布.h"
 #include "界面模块/指标分析/趋势统计分析窗口.h"
+#include "界面模块/指标分析/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
 #include <QApplication>
@@ -78,16 +79,15 @@ struct 计算记录 {
 class 趋势页 : public ::testing::Test {
  protected:
   void SetUp() override {
-    page.reset(BaseModule::create<指标分析模块>(nullptr, store.查询服务()));
-    page->钩子().显示警告框 = [this](QWidget*, const QString&, const QString& text) {
-      warnings << text;
-    };
+    page.reset(
+        BaseModule::create<指标分析模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
   }
   void TearDown() override { page->cleanup(); }
 
   趋势页面状态& s() { return page->状态(); }
+  const QStringList& warnings() const { return dialogs->警告; }
   趋势页面控件& w() { return page->控件(); }
   QStringList 网格文本(QGridLayout* grid) {
     QStringList out;
@@ -120,8 +120,8 @@ class 趋势页 : public ::testing::Test {
   }
 
   测试开奖库 store{QStringLiteral("trend")};
+  std::shared_ptr<记录趋势对话框> dialogs = std::make_shared<记录趋势对话框>();
   std::unique_ptr<指标分析模块> page;
-  QStringList warnings;
   QStringList statuses;
   计算记录 计算;
 };
@@ -214,7 +214,7 @@ TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
   page->_选择操作区项目("和值大小");
   EXPECT_FALSE(s().操作区已选择);
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
-  EXPECT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings().size(), 1);
   w().星级按钮列表[5]->click();
   page->操作分类()._选择全位置同屏();
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
@@ -267,7 +267,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
 }
 
-// The real engine over 10000 draws, synchronous as the offscreen platform is.
+// The real engine over 10000 draws, computed on the test's thread.
 TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用详情窗口) {
   store.写入("trx_ffc", 生成开奖号码(10000, 5));
   page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
@@ -290,7 +290,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   }));
 
   int opened = 0;
-  page->钩子().打开推荐详情窗口 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
+  dialogs->推荐详情 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
     EXPECT_EQ(parent, page.get());
     EXPECT_EQ(shown, *s().当前VelquaAI推荐结果);
     ++opened;
@@ -306,7 +306,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
   page->_打开VelquaAI推荐详情();
-  EXPECT_EQ(warnings, (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
+  EXPECT_EQ(warnings(), (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
 }
 
 TEST_F(趋势页, 防抖内三次选择只计算最后一次) {
@@ -611,7 +611,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   EXPECT_EQ(payload.value("位置名称").toString(), "万千");
   EXPECT_EQ(statuses.last(), QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers));
 
-  // Statistics of the chart; off-screen the page keeps the result only.
+  // Statistics of the chart: the result is kept and its dialog asked for.
   menu(QStringLiteral("统计分析"), chart);
   ASSERT_TRUE(page->右键菜单().最近统计分析结果());
   const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
@@ -619,7 +619,12 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   EXPECT_EQ(stat.unit_count, numbers);
   EXPECT_EQ(stat.total_space, 100);
   EXPECT_TRUE(statuses.last().startsWith("已生成"));
-  // On a display the dialog opens modal over the page.
+  ASSERT_EQ(dialogs->统计分析.size(), 1u);
+  EXPECT_EQ(dialogs->统计分析.front().sample_count, stat.sample_count);
+  // The page hands the dialog to its presenter; the program's opens it modal over the page.
+  page->_打开统计分析窗口(stat);
+  ASSERT_EQ(dialogs->统计分析.size(), 2u);  // the menu's and this one
+  EXPECT_EQ(dialogs->统计分析父窗口, page.get());
   bool shown = false;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -634,7 +639,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
     }
   });
   closer.start(10);
-  page->_打开统计分析窗口(stat);
+  模态趋势对话框().打开统计分析(page.get(), stat);
   closer.stop();
   EXPECT_TRUE(shown);
 

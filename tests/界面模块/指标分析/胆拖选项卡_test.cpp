@@ -114,8 +114,11 @@ TEST_F(胆拖, NDanDragNRefusalsKeepTheSelection) {
     EXPECT_EQ(页面.选择.趋势类型, "之前的图");
     EXPECT_EQ(页面.显示刷新次数, 0);
   }
-  // Off-screen runs leave the dialog out.
-  EXPECT_TRUE(页面.警告.isEmpty());
+  // One box per refusal, with the refusal's text.
+  ASSERT_EQ(页面.警告.size(), static_cast<qsizetype>(std::size(例子)));
+  for (qsizetype i = 0; i < 页面.警告.size(); ++i) {
+    EXPECT_EQ(页面.警告[i], QStringLiteral("N胆拖N选择不完整") + 例子[i].提示);
+  }
 }
 
 TEST_F(胆拖, CustomOccurrenceCountsAndFallbacks) {

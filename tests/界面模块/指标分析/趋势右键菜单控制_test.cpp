@@ -269,7 +269,7 @@ TEST_F(右键动作, 统计分析的周期后备与对象名) {
   EXPECT_EQ(r.object_name, QStringLiteral("图表5"));
   EXPECT_EQ(r.sample_count, 6);
   EXPECT_TRUE(page.状态.startsWith(QStringLiteral("已生成图表5统计分析：样本6期，风险")));
-  EXPECT_EQ(page.统计窗口次数, 0);  // never opened off-screen
+  EXPECT_EQ(page.统计窗口次数, 1);
 
   // No hits and no bets: nothing gives the chart a finite period.
   page.k线组.设置(5, 右键遗漏序列({1, 2, 3}));

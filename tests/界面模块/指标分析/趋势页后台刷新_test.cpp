@@ -7,6 +7,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/趋势K线画布.h"
+#include "界面模块/指标分析/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
 #include <QGuiApplication>
@@ -36,9 +37,9 @@ bool 在界面线程() { return QThread::currentThread() == QCoreApplication::in
 // refresh thread (the test binary is no back-test child).
 class 后台刷新页面 {
  public:
-  explicit 后台刷新页面(const 测试开奖库& store)
+  explicit 后台刷新页面(const 测试开奖库& store, 趋势刷新运行方式 mode = 趋势刷新运行方式::当前线程)
       : no_child("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("1")),
-        page(BaseModule::create<指标分析模块>(nullptr, store.查询服务())) {
+        page(BaseModule::create<指标分析模块>(nullptr, 依赖(store, mode, dialogs))) {
     QObject::connect(
         page.get(), &BaseModule::status_changed, page.get(),
         [this](const QString& text) {
@@ -46,14 +47,18 @@ class 后台刷新页面 {
           statuses << text;
         },
         Qt::DirectConnection);
-    page->钩子().显示警告框 = [this](QWidget*, const QString&, const QString& text) {
-      warnings << text;
-    };
     page->resize(1600, 900);
     page->show();
     page->update_data({{"lottery_type", k彩种}, {"lottery_name", "波场分分彩"}});
   }
   ~后台刷新页面() { page->cleanup(); }
+  static 趋势页面依赖 依赖(const 测试开奖库& store, 趋势刷新运行方式 mode,
+                           std::shared_ptr<记录趋势对话框> dialogs) {
+    趋势页面依赖 deps = 测试趋势页依赖(store.查询服务(), std::move(dialogs));
+    deps.运行方式 = mode;
+    return deps;
+  }
+  const QStringList& warnings() const { return dialogs->警告; }
 
   趋势数据生成控制Mixin& refresh() { return page->数据生成(); }
   bool 空闲() { return !refresh().运行中() && !refresh().防抖中() && !refresh().有待执行快照(); }
@@ -68,9 +73,9 @@ class 后台刷新页面 {
   }
 
   ScopedEnv no_child;
+  std::shared_ptr<记录趋势对话框> dialogs = std::make_shared<记录趋势对话框>();
   std::unique_ptr<指标分析模块> page;
   QStringList statuses;
-  QStringList warnings;
   int off_thread = 0;
 };
 
@@ -238,7 +243,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   // Draws of their own: no back-test cached by another test matches them.
   测试开奖库 store(QStringLiteral("trend_xcb"));
   store.写入(k彩种, 生成开奖号码(10000, 5, 31));
-  后台刷新页面 p(store);
+  后台刷新页面 p(store, 趋势刷新运行方式::后台任务);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(p.page.get()));
   ASSERT_TRUE(p.refresh().后台模式());
   新开奖 draws(store, 10000, 41);
@@ -347,7 +352,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   EXPECT_EQ(callbacks_on_gui, 0);
   EXPECT_EQ(sync_off_gui, 0);
   EXPECT_EQ(p.off_thread, 0);
-  EXPECT_TRUE(p.warnings.isEmpty()) << p.warnings.join('\n').toStdString();
+  EXPECT_TRUE(p.warnings().isEmpty()) << p.warnings().join('\n').toStdString();
   qInstallMessageHandler(g_原处理器);
   std::lock_guard lock(g_线程警告锁);
   EXPECT_TRUE(g_线程警告.isEmpty()) << g_线程警告.join('\n').toStdString();
