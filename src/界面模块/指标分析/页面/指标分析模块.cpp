@@ -1,0 +1,642 @@
+#include "界面模块/指标分析/页面/指标分析模块.h"
+
+#include "数据模块/ai_backtest_process.h"
+#include "数据模块/彩票K线生成器.h"
+#include "数据模块/彩票开奖配置.h"
+#include "数据模块/桌面开奖查询服务.h"
+#include "数据模块/趋势刷新计算上下文.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
+#include "界面模块/通用组件/消息弹窗.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <set>
+
+namespace {
+
+日志器 页面日志() { return 获取日志器("界面模块.指标分析"); }
+
+// A whole number from a payload item: ints, or texts of digits with an
+// optional leading "-".
+std::optional<int> 数据包整数(const QVariant& value) {
+  static const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+  const QString text = value.toString().trimmed();
+  if (!whole.match(text).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const int number = text.toInt(&ok);
+  return ok ? std::optional(number) : std::nullopt;
+}
+
+std::vector<int> 索引列表(const QVariant& value) {
+  std::vector<int> out;
+  for (const QVariant& item : value.toList()) {
+    if (auto n = 数据包整数(item)) out.push_back(*n);
+  }
+  return out;
+}
+
+// Indexes of a same-screen item converted, dropped outside 0..highest-1.
+std::optional<std::vector<int>> 同屏索引(const QVariant& value, int highest) {
+  std::vector<int> out;
+  for (const QVariant& item : value.toList()) {
+    auto n = 数据包整数(item);
+    if (!n) return std::nullopt;
+    if (*n >= 0 && *n < highest) out.push_back(*n);
+  }
+  return out;
+}
+
+QString 数据包取值(const QVariantMap& map, const char* a, const char* b) {
+  const QString ka = QString::fromUtf8(a);
+  if (map.contains(ka)) return map.value(ka).toString();
+  return map.value(QString::fromUtf8(b)).toString();
+}
+
+QVariant 取项(const QVariantMap& map, const char* a, const char* b) {
+  const QString ka = QString::fromUtf8(a);
+  if (map.contains(ka)) return map.value(ka);
+  return map.value(QString::fromUtf8(b));
+}
+
+// A bounded summary of a payload for the log: counts plus the first items.
+QString 数据包摘要(const QVariantMap& payload) {
+  QStringList parts;
+  for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
+    if (it.value().canConvert<QVariantList>() && it.value().typeId() != QMetaType::QString) {
+      const QVariantList list = it.value().toList();
+      QStringList first;
+      for (qsizetype i = 0; i < std::min<qsizetype>(5, list.size()); ++i) {
+        first << list[i].toString().left(40);
+      }
+      parts << QStringLiteral("%1=%2项[%3]").arg(it.key()).arg(list.size()).arg(first.join(','));
+    } else {
+      parts << QStringLiteral("%1=%2").arg(it.key(), it.value().toString().left(80));
+    }
+  }
+  return parts.join(QStringLiteral("，"));
+}
+
+// A canvas label as the chart actions name charts.
+VelquaAI图表标签 推荐标签(const 图表标签& label) {
+  if (label.是数字()) return static_cast<int>(label.文本().toLongLong());
+  return label.文本();
+}
+
+}  // namespace
+
+TrendAnalysisModule::TrendAnalysisModule(QWidget* parent, 趋势页面依赖 依赖)
+    : BaseModule(parent),
+      m_依赖(std::move(依赖)),
+      m_对话框(m_依赖.对话框 ? m_依赖.对话框 : std::make_shared<模态趋势对话框>()),
+      m_service(m_依赖.数据服务) {
+  module_name = 模块标题;
+}
+
+TrendAnalysisModule::~TrendAnalysisModule() { m_refresh.停止全部(); }
+
+void TrendAnalysisModule::init_ui() {
+  module_name = 模块标题;
+  m_state.当前彩种代码 = 默认彩种代码();
+  m_state.当前彩种名称 = 默认彩种名称();
+  if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
+  m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
+  m_indicators._更新指标镜像();
+  _同步工具条镜像();
+  m_hooks._同步退期控件状态 = [this] { m_period._同步退期控件状态(); };
+  m_hooks._同步K线周期按钮 = [this] { m_period._同步K线周期按钮(); };
+  m_hooks._确认退期结果 = [this](int rollback) {
+    m_period._确认退期结果(rollback);
+    _同步工具条镜像();
+  };
+  m_hooks._退回已应用退期 = [this] {
+    m_period._退回已应用退期();
+    _同步工具条镜像();
+  };
+  m_hooks._同步指标工具按钮 = [this] { m_indicators._同步指标工具按钮(); };
+  m_hooks._处理趋势图右键菜单动作 = [this](const QString& action, const 图表标签& label) {
+    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
+  };
+
+  if (status_label != nullptr) status_label->hide();
+  setStyleSheet(
+      QStringLiteral("TrendAnalysisModule { background-color: %1; }").arg(主题配置::背景色));
+  setAttribute(Qt::WA_StyledBackground, true);
+  main_layout->setContentsMargins(0, 0, 0, 0);
+  main_layout->setSpacing(0);
+  main_layout->addWidget(m_top._创建顶部控制区());
+  m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
+  main_layout->addWidget(m_top._创建趋势数据摘要栏());
+  main_layout->addWidget(_创建图形工作区(), 1);
+  m_selection._刷新星级操作按钮(0);
+  m_selection._同步彩种可用趋势分组();
+  _启动回测进程预热();
+}
+
+QWidget* TrendAnalysisModule::_创建图形工作区() {
+  auto* area = new QWidget(this);
+  area->setObjectName(QStringLiteral("趋势图形工作区"));
+  area->setAttribute(Qt::WA_StyledBackground, true);
+  area->setStyleSheet(QStringLiteral("background-color: #000000; border: none;"));
+  auto* layout = new QHBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_widgets.图形工作区 = area;
+
+  auto* ruler = new QWidget;
+  ruler->setObjectName(QStringLiteral("左侧图形标尺"));
+  ruler->setAttribute(Qt::WA_StyledBackground, true);
+  ruler->setFixedWidth(30);
+  ruler->setStyleSheet(
+      QStringLiteral("background-color: #050505; border-right: 1px solid #00b327;"));
+  auto* ruler_layout = new QVBoxLayout(ruler);
+  ruler_layout->setContentsMargins(0, 0, 0, 0);
+  ruler_layout->setSpacing(0);
+  ruler_layout->addWidget(m_modes._创建图形模式按钮栏(), 1);
+  m_widgets.K线图按钮 = m_modes.K线图按钮;
+  m_widgets.遗漏图按钮 = m_modes.遗漏图按钮;
+  m_widgets.左侧图形标尺 = ruler;
+  layout->addWidget(ruler);
+
+  auto* canvas_frame = new QFrame;
+  canvas_frame->setObjectName(QStringLiteral("黑色画布"));
+  canvas_frame->setStyleSheet(QStringLiteral("background-color: #000000; border: none;"));
+  auto* canvas_layout = new QVBoxLayout(canvas_frame);
+  canvas_layout->setContentsMargins(0, 0, 0, 0);
+  canvas_layout->setSpacing(0);
+  m_widgets.黑色画布 = canvas_frame;
+
+  QFrame* toolbar = m_period._创建K线周期工具条();
+  m_widgets.K线周期工具条布局 = qobject_cast<QHBoxLayout*>(toolbar->layout());
+  m_widgets.K线周期信息标签 = m_period.K线周期信息标签;
+  m_widgets.K线周期工具条槽 = toolbar;
+  canvas_layout->addWidget(toolbar);
+
+  auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_state.K线参数配置);
+  canvas->setObjectName(QStringLiteral("宫格图"));
+  canvas->设置K线聚合期数(m_state.K线聚合期数);
+  canvas->设置显示模式(m_state.当前图形模式);
+  canvas->状态().图表标签单击回调 = [this](const 图表标签& label) {
+    if (m_hooks._同步点击胆码图选中状态) m_hooks._同步点击胆码图选中状态(label);
+    _刷新K线周期信息栏();
+  };
+  canvas->状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
+    if (m_hooks._处理趋势图右键菜单动作) m_hooks._处理趋势图右键菜单动作(action, label);
+  };
+  canvas->hide();
+  canvas_layout->addWidget(canvas, 1);
+  // Holds the indicator bar at the bottom while the canvas is hidden.
+  canvas_layout->addStretch(0);
+  m_widgets.宫格图 = canvas;
+
+  auto* indicator = new QWidget;
+  indicator->setObjectName(QStringLiteral("副图指标栏槽"));
+  m_widgets.副图指标栏布局 = new QVBoxLayout(indicator);
+  m_widgets.副图指标栏布局->setContentsMargins(0, 0, 0, 0);
+  m_widgets.副图指标栏布局->setSpacing(0);
+  m_widgets.副图指标栏布局->addWidget(m_indicators._创建副图指标栏());
+  m_widgets.副图指标栏槽 = indicator;
+  canvas_layout->addWidget(indicator);
+
+  layout->addWidget(canvas_frame, 1);
+  _刷新K线周期信息栏();
+  return area;
+}
+
+void TrendAnalysisModule::_启动回测进程预热() {
+  if (!m_依赖.预热回测进程) return;
+  QTimer::singleShot(250, this, [this] {
+    // Only the pool is touched from there, never a widget.
+    worker_thread.启动(
+        QStringLiteral("VelquaAIBacktestPrewarm"),
+        [force = should_use_ai_backtest_process_by_default()](const 取消令牌&) {
+          try {
+            prewarm_ai_backtest_snapshot_process_pool(false, 5.0, force);
+          } catch (const std::runtime_error&) {
+          } catch (const std::exception& error) {
+            获取日志器("界面模块.指标分析")
+                ->debug("VelquaAI回测常驻进程预热失败，后续会自动降级：{}", error.what());
+          }
+        },
+        [] {});
+  });
+}
+
+void TrendAnalysisModule::显示警告(const QString& 标题, const QString& 文本) {
+  update_status(文本);
+  m_对话框->显示警告(this, 标题, 文本);
+}
+
+void TrendAnalysisModule::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
+  _同步工具条镜像();
+  m_refresh._刷新趋势图(跳过防抖, 实时开奖刷新, 复用上一期历史回测);
+}
+
+void TrendAnalysisModule::update_status(const QString& 文本) {
+  _同步工具条镜像();
+  BaseModule::update_status(文本);
+}
+
+void TrendAnalysisModule::_同步工具条镜像() {
+  m_state.K线聚合期数 = m_period.K线聚合期数;
+  m_state.当前退期期数 = m_period.当前退期期数;
+  m_state.已应用退期期数 = m_period.已应用退期期数;
+  m_state.当前图形模式 = m_modes.当前图形模式;
+  m_state.K线参数配置 = m_indicators.K线参数配置;
+  m_state.当前主图均线指标 = m_indicators.当前主图均线指标;
+  m_state.当前技术副图指标 = m_indicators.当前技术副图指标;
+  m_state.Kronos默认历史期数 = m_indicators.Kronos默认历史期数;
+}
+
+bool TrendAnalysisModule::_有活动选择() const {
+  return m_state.操作区已选择 && !m_state.当前位置名称.isEmpty();
+}
+
+趋势刷新快照 TrendAnalysisModule::_页面选择() const {
+  return m_refresh._创建趋势刷新快照(_获取期数(), QString(), QString());
+}
+
+void TrendAnalysisModule::_设置页面选择(const 趋势刷新快照& 选择) {
+  趋势页面状态& s = m_state;
+  s.当前位置名称 = 选择.位置名称;
+  s.当前位置索引列表 = 选择.位置索引列表;
+  s.当前星级 = 选择.星级;
+  s.操作区已选择 = 选择.操作区已选择;
+  s.当前趋势类型 = 选择.趋势类型;
+  s.当前号码筛选 = 选择.号码筛选;
+  s.当前号码包列表 = 选择.号码包列表;
+  s.当前号码包对象类型 = 选择.号码包对象类型;
+  s.当前号码包显示标签 = 选择.号码包显示标签;
+  s.当前号码包显示对象类型 = 选择.号码包显示对象类型;
+  s.当前多底号码包映射 = 选择.多底号码包映射;
+  s.当前条件包图表条件 = 选择.条件包图表条件;
+  s.当前号码集合映射 = 选择.号码集合映射;
+  s.当前N胆配N映射 = 选择.N胆配N映射;
+  s.当前按位置号码集合列表 = 选择.按位置号码集合列表;
+  s.当前号码集合对象类型 = 选择.号码集合对象类型;
+  s.当前号码集合匹配模式 = 选择.号码集合匹配模式;
+  s.当前分类名称 = 选择.分类名称;
+  s.当前分类列表 = 选择.分类列表;
+  s.当前同屏位置列表 = 选择.同屏位置列表;
+  s.当前反集图表条件 = 选择.反集图表条件;
+}
+
+const 图表口径映射& TrendAnalysisModule::_当前图表口径映射() const {
+  static const 图表口径映射 none;
+  return m_state.当前图表口径映射 ? *m_state.当前图表口径映射 : none;
+}
+
+彩票K线列表 TrendAnalysisModule::_图表K线列表(const VelquaAI图表标签& 标签) const {
+  if (m_state.当前K线组) {
+    if (const 彩票K线列表* lines = m_state.当前K线组->查找(标签)) return *lines;
+  }
+  if (const NumberKLineGridChart* canvas = m_widgets.宫格图) {
+    if (const auto& group = canvas->状态().k线组) {
+      for (const auto& [label, lines] : *group) {
+        if (label.文本() == 图表标签文本(标签)) return lines;
+      }
+    }
+  }
+  return {};
+}
+
+long long TrendAnalysisModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
+  // The computation's own count, over the page's selection and bet counts.
+  趋势刷新计算上下文 context(_页面选择());
+  context.当前单式注数映射 = m_state.当前单式注数映射;
+  return context._当前有效注数(标签);
+}
+
+void TrendAnalysisModule::show_styled_message(const QString& 标题, const QString& 文本,
+                                              const QString& 类型) {
+  m_对话框->显示消息(this, 标题, 文本, 类型);
+}
+
+bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) {
+  auto* opener = 页面接口<黄金分割打开者>(window());
+  if (opener == nullptr) return false;
+  const QByteArray text = QByteArray::fromStdString(数据.dump());
+  opener->打开黄金分割并接收画布数据(QJsonDocument::fromJson(text).toVariant().toMap());
+  return true;
+}
+
+void TrendAnalysisModule::_打开统计分析窗口(const TrendStatAnalysisResult& 结果) {
+  m_对话框->打开统计分析(this, 结果);
+}
+
+void TrendAnalysisModule::_取消待执行趋势刷新() { m_refresh._取消待执行趋势刷新(); }
+
+void TrendAnalysisModule::_清空趋势出图结果(bool 隐藏画布) {
+  m_refresh._清空趋势出图结果(隐藏画布);
+}
+
+int TrendAnalysisModule::_获取当前彩种最大星级() const {
+  return 获取彩种号码位数(m_state.当前彩种代码);
+}
+
+void TrendAnalysisModule::显示画布(bool 可见) {
+  if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->setVisible(可见);
+}
+
+void TrendAnalysisModule::update_data(const QVariantMap& context) {
+  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
+    module_data.insert(it.key(), it.value());
+  }
+  const QString previous = m_state.当前彩种代码;
+  if (context.contains(QStringLiteral("lottery_type"))) {
+    m_state.当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
+  }
+  if (context.contains(QStringLiteral("lottery_name"))) {
+    m_state.当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
+  }
+  if (m_service) {
+    m_service->清理缓存(previous);
+    m_service->清理缓存(m_state.当前彩种代码);
+  }
+  m_selection._同步彩种可用趋势分组();
+  const bool realtime = context.value(QStringLiteral("realtime_draw_refresh")).toBool();
+  const bool reuse = realtime && context.value(QStringLiteral("reuse_previous_backtest")).toBool();
+  if (m_hooks._刷新复式数字统计) {
+    if (realtime) {
+      const int number = ++m_复式统计延迟编号;
+      QTimer::singleShot(900, this, [this, number] {
+        if (number != m_复式统计延迟编号 || !m_hooks._刷新复式数字统计) return;
+        try {
+          m_hooks._刷新复式数字统计();
+        } catch (const std::runtime_error&) {
+        } catch (const std::exception& error) {
+          页面日志()->debug("开奖实时复式统计延迟刷新失败：{}", error.what());
+        }
+      });
+    } else {
+      m_hooks._刷新复式数字统计();
+    }
+  }
+  if (!m_state.当前位置名称.isEmpty()) _刷新趋势图(realtime, realtime, reuse);
+}
+
+bool TrendAnalysisModule::接收计划追号出图数据(const QVariantMap& 数据包) {
+  setProperty("_计划结果趋势页签", true);
+  setProperty("plan_result_trend_tab", true);
+  return _接收出图数据(数据包, QStringLiteral("计划追号"));
+}
+
+bool TrendAnalysisModule::接收胆组排序出图数据(const QVariantMap& 数据包) {
+  return _接收出图数据(数据包, QStringLiteral("胆组排序"));
+}
+
+bool TrendAnalysisModule::_接收出图数据(const QVariantMap& 数据包, const QString& 默认来源) {
+  QString source = 数据包.value(QStringLiteral("来源")).toString().trimmed();
+  if (source.isEmpty()) source = 默认来源;
+  if (source.isEmpty()) source = QStringLiteral("外部页面");
+  try {
+    return _应用出图数据(数据包, source);
+  } catch (const std::exception& error) {
+    页面日志()->error("{}联动趋势出图失败：彩种={}，玩法={}，位置={}，数据包={}\n{}",
+                      source.toStdString(), m_state.当前彩种代码.toStdString(),
+                      m_state.当前趋势类型.toStdString(), m_state.当前位置名称.toStdString(),
+                      数据包摘要(数据包).toStdString(), error.what());
+    显示警告(QStringLiteral("趋势分析"),
+             source + QStringLiteral("出图失败，请检查位置和号码后重试；详细原因已写入运行日志"));
+    return false;
+  }
+}
+
+bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, const QString& 来源) {
+  const std::vector<int> indexes = 索引列表(数据包.value(QStringLiteral("位置索引列表")));
+  if (indexes.empty()) {
+    显示警告(QStringLiteral("趋势分析"), 来源 + QStringLiteral("没有传入有效位置，暂时无法出图"));
+    return false;
+  }
+  const int highest = _获取当前彩种最大星级();
+  const int count = static_cast<int>(indexes.size());
+  int star = 数据包整数(数据包.value(QStringLiteral("星级"))).value_or(count);
+  star = std::clamp(star, 1, std::max(1, highest));
+  if (star != count) star = std::clamp(count, 1, std::max(1, highest));
+
+  QString target = 数据包.value(QStringLiteral("位置名称")).toString().trimmed();
+  if (target.isEmpty()) target = 趋势位置::索引列表名称(indexes);
+  const QStringList& positions = 趋势位置::星级位置列表(star);
+  int row = -1;
+  for (int i = 0; i < positions.size(); ++i) {
+    if (positions[i] == target || 趋势位置::解析位置索引列表(positions[i]) == indexes) {
+      row = i;
+      break;
+    }
+  }
+  if (row < 0) {
+    显示警告(QStringLiteral("趋势分析"),
+             QStringLiteral("趋势分析暂时没有 ") + target + QStringLiteral(" 这个位置"));
+    return false;
+  }
+
+  const QVariantList raw_numbers = 数据包.value(QStringLiteral("号码包列表")).toList();
+  QStringList numbers;
+  std::set<QString> seen;
+  for (const QVariant& item : raw_numbers) {
+    QString digits;
+    for (const QChar c : item.toString()) {
+      if (c.isDigit()) digits += c;
+    }
+    if (digits.size() == std::max(1, star) && seen.insert(digits).second) numbers << digits;
+  }
+  if (!raw_numbers.isEmpty() && numbers.isEmpty()) {
+    显示警告(QStringLiteral("趋势分析"),
+             来源 + QStringLiteral("传入的出号号码长度不匹配，暂时无法出图"));
+    return false;
+  }
+
+  std::vector<同屏位置项> same_screen;
+  std::set<std::vector<int>> seen_indexes;
+  const QVariant raw_same = 数据包.value(QStringLiteral("同屏位置列表"));
+  if (raw_same.typeId() == QMetaType::QVariantList || raw_same.typeId() == QMetaType::QStringList) {
+    for (const QVariant& item : raw_same.toList()) {
+      if (same_screen.size() >= 10) break;
+      QString name;
+      QVariant raw;
+      if (item.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = item.toMap();
+        name = 数据包取值(map, "position_name", "位置名称").trimmed();
+        raw = 取项(map, "position_indices", "位置索引列表");
+      } else {
+        const QVariantList pair = item.toList();
+        if (pair.size() < 2) continue;
+        name = pair[0].toString().trimmed();
+        raw = pair[1];
+      }
+      auto converted = 同屏索引(raw, highest);
+      if (!converted || static_cast<int>(converted->size()) != star ||
+          !seen_indexes.insert(*converted).second) {
+        continue;
+      }
+      if (name.isEmpty()) name = 趋势位置::索引列表名称(*converted);
+      same_screen.push_back({name, std::move(*converted)});
+    }
+  }
+
+  std::vector<按位置号码集合项> per_position;
+  std::set<std::vector<int>> seen_sets;
+  const QVariant raw_sets = 数据包.value(QStringLiteral("按位置胆码列表"));
+  if (raw_sets.typeId() == QMetaType::QVariantList) {
+    for (const QVariant& item : raw_sets.toList()) {
+      if (per_position.size() >= 10) break;
+      if (item.typeId() != QMetaType::QVariantMap) continue;
+      const QVariantMap map = item.toMap();
+      auto converted = 同屏索引(取项(map, "position_indices", "位置索引列表"), highest);
+      if (!converted || static_cast<int>(converted->size()) != star ||
+          seen_sets.contains(*converted)) {
+        continue;
+      }
+      std::set<int> digits;
+      for (const QVariant& d : 取项(map, "digits", "胆码列表").toList()) {
+        const QString text = d.toString().trimmed();
+        bool ok = !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
+        const int value = ok ? text.toInt(&ok) : -1;
+        if (ok && value >= 0 && value <= 9) digits.insert(value);
+      }
+      if (digits.empty()) continue;
+      seen_sets.insert(*converted);
+      按位置号码集合项 entry;
+      entry.位置名称 = 数据包取值(map, "position_name", "位置名称").trimmed();
+      if (entry.位置名称.isEmpty()) entry.位置名称 = 趋势位置::索引列表名称(*converted);
+      entry.位置索引列表 = std::move(*converted);
+      entry.胆码列表.assign(digits.begin(), digits.end());
+      entry.标签 = 数据包取值(map, "label", "标签").trimmed();
+      entry.当期号码 = 数据包取值(map, "source_number", "当期号码").trimmed();
+      entry.跨度 = 数据包整数(取项(map, "span", "跨度")).value_or(-1);
+      per_position.push_back(std::move(entry));
+    }
+  }
+
+  if (m_widgets.星级按钮列表.contains(star)) m_widgets.星级按钮列表[star]->setChecked(true);
+  _切换星级(star);
+  const QString position = positions[row];
+  if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->setCurrentRow(row);
+
+  if (!numbers.isEmpty() || !per_position.empty()) {
+    m_state.操作区已选择 = false;
+    _选择控制区位置(position);
+    QString trend = 数据包.value(QStringLiteral("趋势类型")).toString().trimmed();
+    if (trend.isEmpty()) trend = 来源 + QStringLiteral("出图");
+    QString object = 数据包.value(QStringLiteral("对象类型")).toString().trimmed();
+    if (object.isEmpty()) object = 来源 + QStringLiteral("号码包");
+    const QString label = 数据包.value(QStringLiteral("图表显示标签")).toString();
+    const QString label_type = 数据包.value(QStringLiteral("图表显示对象类型")).toString();
+    if (m_hooks._设置号码包出图状态) {
+      m_hooks._设置号码包出图状态(numbers, trend, object, same_screen, per_position, label,
+                                  label_type);
+    } else {
+      // Until the package output is plugged in: the same selection it makes.
+      _退出画布单图聚焦();
+      m_state.清空模式字段();
+      m_state.操作区已选择 = true;
+      m_state.当前趋势类型 = trend;
+      if (!numbers.isEmpty()) m_state.当前号码包列表 = numbers;
+      m_state.当前号码包对象类型 = object;
+      m_state.当前号码包显示标签 = label.trimmed();
+      m_state.当前号码包显示对象类型 = label_type.trimmed();
+      m_state.当前同屏位置列表 = same_screen;
+      m_state.当前按位置号码集合列表 = per_position;
+      显示画布(true);
+      _刷新趋势图();
+    }
+    QString text = QStringLiteral("已从") + 来源 + QStringLiteral("打开");
+    if (!per_position.empty()) {
+      text += QString::number(per_position.size()) + QStringLiteral("图按位置胆码同屏");
+    } else if (!same_screen.empty()) {
+      text += QString::number(same_screen.size()) + QStringLiteral("图同屏");
+    } else {
+      text += position;
+    }
+    text += QStringLiteral("，共") +
+            (!numbers.isEmpty() ? QString::number(numbers.size()) + QStringLiteral("注")
+                                : QString::number(per_position.size()) + QStringLiteral("组胆码"));
+    update_status(text);
+    return true;
+  }
+  m_state.操作区已选择 = true;
+  _选择控制区位置(position);
+  update_status(QStringLiteral("已从") + 来源 + QStringLiteral("打开") + position +
+                QStringLiteral("默认趋势图"));
+  return true;
+}
+
+bool TrendAnalysisModule::重置为新工作页签() {
+  _取消待执行趋势刷新();
+  const auto settings = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
+  m_indicators.K线参数配置 = settings;
+  m_indicators._更新指标镜像();
+  m_state.当前位置名称.clear();
+  m_state.当前趋势类型.clear();
+  m_state.当前位置索引列表.clear();
+  m_state.当前星级 = 0;
+  m_state.操作区已选择 = false;
+  m_state.清空模式字段();
+  m_state.清空结果字段();
+  m_modes.当前图形模式 = QStringLiteral("K线图");
+  m_period._重置();
+  _同步工具条镜像();
+  m_state.默认位置名称.clear();
+
+  if (m_widgets.号码输入框 != nullptr) m_widgets.号码输入框->clear();
+  if (m_hooks._清空输入控件) m_hooks._清空输入控件();
+  if (m_hooks._取消独胆胆码勾选) m_hooks._取消独胆胆码勾选();
+
+  if (QButtonGroup* group = m_widgets.星级按钮组) {
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    group->setExclusive(true);
+  }
+  if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->clear();
+  m_selection._刷新星级操作按钮(0);
+
+  if (m_widgets.K线图按钮 != nullptr) m_widgets.K线图按钮->setChecked(true);
+  if (m_widgets.遗漏图按钮 != nullptr) m_widgets.遗漏图按钮->setChecked(false);
+  if (NumberKLineGridChart* canvas = m_widgets.宫格图) {
+    canvas->设置数据(std::make_shared<const 画布K线组>(), m_state.当前彩种名称,
+                     QStringLiteral("号码遗漏"), 0);
+    canvas->清除图表聚焦();
+    canvas->设置显示模式(m_state.当前图形模式);
+    canvas->设置理论周期映射({});
+    canvas->设置标题上下文(QString(), {});
+    canvas->设置K线聚合期数(1);
+    canvas->设置K线参数配置(settings);
+    canvas->hide();
+  }
+  m_selection._同步彩种可用趋势分组();
+  m_indicators._同步指标工具按钮();
+  _更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
+  _刷新K线周期信息栏();
+  return true;
+}
+
+void TrendAnalysisModule::释放工作页签重型数据() {
+  _取消待执行趋势刷新();
+  m_state.清空结果字段();
+  m_state.当前图表口径映射.reset();
+  if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->清空画布();
+  if (m_service) m_service->清理缓存(m_state.当前彩种代码);
+}
+
+void TrendAnalysisModule::cleanup() {
+  m_refresh.停止全部();
+  BaseModule::cleanup();
+}
+
+void 注册指标分析页面() {
+  注册页面类(QStringLiteral("界面模块.指标分析"), QStringLiteral("指标分析"),
+             页面工厂Of<指标分析模块>());
+}

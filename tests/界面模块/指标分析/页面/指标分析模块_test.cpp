@@ -1,0 +1,803 @@
+#include "界面模块/指标分析/页面/指标分析模块.h"
+
+#include "数据模块/VelquaAI预测成绩档案.h"
+#include "界面模块/图表分析/分析页测试库.h"
+#include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
+#include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势页测试依赖.h"
+#include "界面模块/数据服务状态/ui_wait.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using 分类 = 趋势操作分类控制Mixin::分类;
+
+// A small normal-form result: one chart of `bars` bars for the snapshot's task.
+趋势刷新结果 小结果(const 趋势刷新快照& snap, int bars = 30, int rollback = 0) {
+  趋势刷新结果 r;
+  r.任务编号 = snap.任务编号;
+  r.退期期数 = rollback;
+  auto rows = std::make_shared<std::vector<开奖数据行>>();
+  彩票K线列表 lines;
+  for (int i = 0; i < bars; ++i) {
+    彩票K线 bar;
+    bar.issue = QStringLiteral("2026010100%1").arg(i, 2, 10, QLatin1Char('0'));
+    bar.timestamp = bar.issue;
+    bar.metric_name = QStringLiteral("号码遗漏");
+    bar.value = bar.close = i % 3;
+    lines.push_back(bar);
+    开奖数据行 row;
+    row.期号 = bar.issue;
+    rows->insert(rows->begin(), row);
+  }
+  auto group = std::make_shared<VelquaAIK线组>();
+  group->设置(VelquaAI图表标签(QStringLiteral("大")), lines);
+  r.开奖数据列表 = rows;
+  r.k线组 = group;
+  r.显示指标名称 = snap.显示指标名称;
+  r.图表口径 = std::make_shared<图表口径映射>();
+  return r;
+}
+
+struct 计算记录 {
+  std::mutex mutex;
+  std::vector<趋势刷新快照> 快照;
+  void 记(const 趋势刷新快照& s) {
+    std::lock_guard lock(mutex);
+    快照.push_back(s);
+  }
+  size_t 数量() {
+    std::lock_guard lock(mutex);
+    return 快照.size();
+  }
+  趋势刷新快照 第(size_t i) {
+    std::lock_guard lock(mutex);
+    return 快照.at(i);
+  }
+};
+
+class 趋势页 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.reset(
+        BaseModule::create<指标分析模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
+    QObject::connect(page.get(), &BaseModule::status_changed,
+                     [this](const QString& text) { statuses << text; });
+  }
+  void TearDown() override { page->cleanup(); }
+
+  趋势页面状态& s() { return page->状态(); }
+  const QStringList& warnings() const { return dialogs->警告; }
+  趋势页面控件& w() { return page->控件(); }
+  QStringList 网格文本(QGridLayout* grid) {
+    QStringList out;
+    for (int i = 0; i < grid->count(); ++i) {
+      if (auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget())) out << b->text();
+    }
+    return out;
+  }
+  void 点击操作(const QString& text) {
+    for (QGridLayout* grid : {w().常用按钮网格, w().形态按钮网格}) {
+      for (int i = 0; i < grid->count(); ++i) {
+        auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget());
+        if (b != nullptr && b->text() == text) {
+          b->click();
+          return;
+        }
+      }
+    }
+    FAIL() << "no button " << text.toStdString();
+  }
+  // Background mode over a scripted computation.
+  void 后台(
+      std::function<趋势刷新结果(const 趋势刷新快照&, const 取消令牌&, const 趋势刷新回调&)> f) {
+    page->数据生成().设置后台模式(true);
+    page->数据生成().设置计算函数([this, f](long long, const 趋势刷新快照& snap,
+                                            const 取消令牌& cancel, const 趋势刷新回调& cb) {
+      计算.记(snap);
+      return f(snap, cancel, cb);
+    });
+  }
+
+  测试开奖库 store{QStringLiteral("trend")};
+  std::shared_ptr<记录趋势对话框> dialogs = std::make_shared<记录趋势对话框>();
+  std::unique_ptr<指标分析模块> page;
+  QStringList statuses;
+  计算记录 计算;
+};
+
+TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
+  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+  EXPECT_FALSE(w().查看推荐依据按钮->isEnabled());
+  EXPECT_FALSE(page->status_label->isVisibleTo(page.get()));
+  EXPECT_EQ(w().位置列表控件->count(), 0);
+  EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
+  EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
+
+  w().星级按钮列表[2]->click();
+  EXPECT_EQ(网格文本(w().常用按钮网格), 趋势选择控制Mixin::_获取多星常用按钮列表());
+  EXPECT_EQ(网格文本(w().形态按钮网格).size(), 24);
+  ASSERT_EQ(w().位置列表控件->count(), 10);
+  EXPECT_EQ(s().当前位置名称, "万千");
+  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1}));
+  EXPECT_EQ(s().当前星级, 2);
+  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+
+  // Star 1: the first tab reads 形态, the 形态 and 胆拖 tabs are hidden.
+  w().分析选项卡->setCurrentIndex(w().分析选项卡索引["胆拖"]);
+  w().星级按钮列表[1]->click();
+  EXPECT_EQ(w().分析选项卡->tabText(0), "形态");
+  EXPECT_FALSE(w().分析选项卡->isTabVisible(w().分析选项卡索引["形态"]));
+  EXPECT_FALSE(w().分析选项卡->isTabVisible(w().分析选项卡索引["胆拖"]));
+  EXPECT_EQ(w().分析选项卡->currentIndex(), 0);
+  const QStringList one = 网格文本(w().常用按钮网格);
+  EXPECT_EQ(one.size(), 12);
+  EXPECT_EQ(one.mid(10), (QStringList{"全位置同屏", "全形态同屏"}));
+  // Two rows, column by column; widths by character count.
+  auto* grid = w().常用按钮网格;
+  int row = -1, column = -1, span = 0;
+  grid->getItemPosition(3, &row, &column, &span, &span);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("大"), 42);
+  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("和值大小"), 66);
+  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("全位置同屏"), 80);
+}
+
+TEST(趋势操作分类, 按钮文本按星级解析为规则和标签) {
+  struct Case {
+    const char* text;
+    int star;
+    分类 expected;
+  };
+  const std::vector<Case> cases{
+      {"和值大小", 1, {}},
+      {"和值大小", 2, {"和值大小", {"大", "小"}}},
+      {"大小比", 5, {"大小比", {"5大0小", "4大1小", "3大2小", "2大3小", "1大4小", "0大5小"}}},
+      {"大小比", 3, {"大小比", {"3大0小", "2大1小", "1大2小", "0大3小"}}},
+      {"连号形态", 5, {"连号形态", {"无连", "2连", "3连", "4连", "5连"}}},
+      {"连号形态", 2, {"连号形态", {"无连", "2连"}}},
+      {"跨度", 2, {"跨度", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}}},
+      {"大", 1, {"大", {"大"}}},
+      {"龙", 2, {"二星形态", {"龙"}}},
+      {"豹子", 2, {}},
+      {"豹子", 3, {"三星形态", {"豹子"}}},
+      {"豹子", 4, {"四星组选", {"豹子"}}},
+      {"豹子", 5, {"五星组选", {"豹子"}}},
+      {"组12", 4, {"四星组选", {"组选12"}}},
+      {"组120", 5, {"五星组选", {"组选120"}}},
+      {"组选5", 5, {"五星组选", {"组选5"}}},
+      {"组六", 4, {}},
+      {"胆码同屏", 3, {}},
+      {"未知", 3, {}},
+  };
+  for (const Case& c : cases) {
+    const 分类 got = 趋势操作分类控制Mixin::_解析操作区分类(QString::fromUtf8(c.text), c.star);
+    EXPECT_EQ(got.名称, c.expected.名称) << c.text << " star " << c.star;
+    EXPECT_EQ(got.标签, c.expected.标签) << c.text << " star " << c.star;
+  }
+}
+
+TEST(趋势位置, 名称和索引互换) {
+  EXPECT_EQ(趋势位置::解析位置索引列表("万千"), (std::vector<int>{0, 1}));
+  EXPECT_EQ(趋势位置::解析位置索引列表("个位"), (std::vector<int>{4}));
+  EXPECT_TRUE(趋势位置::解析位置索引列表("二星全位置").empty());
+  EXPECT_EQ(趋势位置::位置索引到名称(7), "8");
+  EXPECT_EQ(趋势位置::索引列表名称({2}), "百位");
+  EXPECT_EQ(趋势位置::星级显示名称(7), "7星");
+}
+
+TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
+  w().星级按钮列表[1]->click();
+  page->_选择操作区项目("和值大小");
+  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
+  EXPECT_EQ(warnings().size(), 1);
+  w().星级按钮列表[5]->click();
+  page->操作分类()._选择全位置同屏();
+  EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
+  EXPECT_FALSE(s().操作区已选择);
+}
+
+// Same-screen entries over a scripted computation that records snapshots.
+TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) {
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        return 小结果(snap);
+      });
+  w().星级按钮列表[2]->click();
+  点击操作("龙");
+  ASSERT_EQ(计算.数量(), 1u);
+  page->操作分类()._选择全位置同屏();
+  page->操作分类()._选择全位置同屏();
+  EXPECT_EQ(s().当前趋势类型, "龙全位置同屏");
+  EXPECT_EQ(s().当前位置名称, "二星全位置");
+  EXPECT_EQ(s().当前同屏位置列表.size(), 10u);
+  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
+
+  // A three-digit lottery: stars above 3 hide; 全位置同屏 at star 2 gives 3 charts.
+  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  EXPECT_FALSE(w().星级按钮列表[4]->isVisibleTo(page.get()));
+  EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
+  w().星级按钮列表[2]->click();
+  page->操作分类()._选择全位置同屏();
+  ASSERT_EQ(s().当前同屏位置列表.size(), 3u);
+  EXPECT_EQ(s().当前同屏位置列表[2].位置名称, "千百");
+  EXPECT_EQ(s().当前趋势类型, "大大全位置同屏");
+  // After an all-positions view at star 1 or 2 an operation returns to one position.
+  点击操作("和值大小");
+  EXPECT_EQ(s().当前位置名称, "万千");
+  EXPECT_TRUE(s().当前同屏位置列表.empty());
+}
+
+TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[5]->click();
+  点击操作("豹子");
+  EXPECT_TRUE(s().操作区已选择);
+  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_TRUE(s().当前位置名称.isEmpty());
+  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+}
+
+// The real engine over 10000 draws, computed on the test's thread.
+TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用详情窗口) {
+  store.写入("trx_ffc", 生成开奖号码(10000, 5));
+  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  ASSERT_FALSE(page->数据生成().后台模式());
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(s().有图表());
+  EXPECT_TRUE(w().宫格图->isVisibleTo(page.get()));
+  EXPECT_EQ(s().当前K线组->size(), 1u);
+  EXPECT_TRUE(statuses.last().startsWith("波场分分彩万位大已生成，当前1图"));
+  ASSERT_TRUE(s().当前VelquaAI推荐结果);
+  EXPECT_TRUE(w().查看推荐依据按钮->isEnabled());
+  EXPECT_EQ(w().趋势数据摘要标签->text(), s().当前VelquaAI推荐结果->生成摘要文本());
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("理论周期"));
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("/10000"));
+  // The real prediction was registered for this play.
+  const auto records = 获取全局VelquaAI预测成绩档案().读取预测记录列表(50);
+  EXPECT_TRUE(std::ranges::any_of(records, [&](const VelquaAI预测记录& r) {
+    return r.玩法标识 == page->_生成VelquaAI预测玩法标识();
+  }));
+
+  int opened = 0;
+  dialogs->推荐详情 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
+    EXPECT_EQ(parent, page.get());
+    EXPECT_EQ(shown, *s().当前VelquaAI推荐结果);
+    ++opened;
+  };
+  w().查看推荐依据按钮->click();
+  EXPECT_EQ(opened, 1);
+
+  // A position click redraws the same classification there.
+  page->_选择控制区位置("千位");
+  EXPECT_EQ(s().当前分类名称, "大");
+  EXPECT_TRUE(statuses.last().startsWith("波场分分彩千位"));
+}
+
+TEST_F(趋势页, 没有推荐时打开详情给出警告) {
+  page->_打开VelquaAI推荐详情();
+  EXPECT_EQ(warnings(), (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
+}
+
+TEST_F(趋势页, 防抖内三次选择只计算最后一次) {
+  后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  点击操作("小");
+  点击操作("单");
+  EXPECT_EQ(statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  ASSERT_EQ(计算.数量(), 1u);
+  EXPECT_EQ(计算.第(0).趋势类型, "单");
+  EXPECT_EQ(计算.第(0).任务编号, 1);
+}
+
+TEST_F(趋势页, 运行中的新选择取消旧计算且只保留最后一个等待) {
+  std::atomic<bool> release{false};
+  std::atomic<int> cancelled{0};
+  后台([&](const 趋势刷新快照& snap, const 取消令牌& cancel, const 趋势刷新回调&) {
+    if (snap.任务编号 == 1) {
+      while (!release && !cancel.已取消())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (cancel.已取消()) {
+        ++cancelled;
+        throw TrendRefreshCancelled();
+      }
+    }
+    return 小结果(snap);
+  });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return 计算.数量() == 1; }));
+  点击操作("小");
+  EXPECT_EQ(statuses.last(), "趋势图正在后台生成，已取消旧计算，正在切换到最新操作...");
+  点击操作("单");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  EXPECT_EQ(cancelled, 1);
+  ASSERT_EQ(计算.数量(), 2u);
+  EXPECT_EQ(计算.第(1).趋势类型, "单");
+  EXPECT_EQ(计算.第(1).任务编号, 2);
+  EXPECT_EQ(page->数据生成().任务编号(), 2);
+  EXPECT_EQ(s().当前趋势类型, "单");
+}
+
+TEST_F(趋势页, 快速结果先用后由完整结果替换) {
+  std::atomic<bool> release{false};
+  后台([&](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调& cb) {
+    趋势刷新结果 quick = 小结果(snap, 10);
+    quick.结果阶段 = QStringLiteral("快速推荐");
+    cb.部分结果(quick);
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 小结果(snap, 20);
+  });
+  w().星级按钮列表[1]->click();
+  page->_刷新趋势图();  // no selection yet: nothing computed
+  EXPECT_EQ(计算.数量(), 0u);
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  EXPECT_EQ(s().当前K线组->begin()->second.size(), 10u);
+  EXPECT_TRUE(statuses.last().endsWith("，VelquaAI历史融合后台补齐中"));
+  release = true;
+  ASSERT_TRUE(wait_until([&] { return s().当前K线组->begin()->second.size() == 20u; }));
+  EXPECT_FALSE(statuses.last().endsWith("，VelquaAI历史融合后台补齐中"));
+}
+
+TEST_F(趋势页, 失败保留旧图并在摘要栏说明) {
+  std::atomic<bool> fail{false};
+  后台([&](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+    if (fail) throw std::runtime_error("boom");
+    return 小结果(snap);
+  });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  const auto before = s().当前K线组;
+  fail = true;
+  page->_刷新趋势图(true, false, false);
+  const QString text = "趋势图生成失败，请调整条件后重试；详细原因已写入运行日志";
+  ASSERT_TRUE(wait_until([&] { return statuses.last() == text; }));
+  EXPECT_EQ(s().当前K线组, before);
+  EXPECT_EQ(w().趋势数据摘要标签->text(), text);
+}
+
+TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        趋势刷新结果 r = 小结果(snap, 30, snap.退期期数);
+        if (snap.退期期数 >= 20) {
+          趋势刷新结果 e;
+          e.退期期数 = snap.退期期数;
+          e.错误提示 =
+              QStringLiteral("退期 %1 期后可用历史数据不足，请减少退期期数").arg(snap.退期期数);
+          return e;
+        }
+        auto rec = std::make_shared<VelquaAI推荐结果>();
+        rec->图表标签 = QStringLiteral("大");
+        rec->推荐目标 = QStringLiteral("大");
+        r.推荐结果 = rec;
+        return r;
+      });
+  auto& bar = page->K线周期工具条();
+  w().星级按钮列表[1]->click();
+  // Before any trend: only recorded, the first selection draws there.
+  bar.退期输入->setText("3");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(statuses.last(), "已记录退期期数，选择走势后将按该历史节点出图");
+  EXPECT_EQ(计算.数量(), 0u);
+  点击操作("大");
+  ASSERT_EQ(计算.数量(), 1u);
+  EXPECT_EQ(计算.第(0).退期期数, 3);
+  EXPECT_EQ(s().已应用退期期数, 3);
+  EXPECT_TRUE(statuses.last().contains("，已退 3 期"));
+  EXPECT_TRUE(w().趋势数据摘要标签->text().startsWith("【历史复盘：截止 "));
+  EXPECT_TRUE(w().趋势数据摘要标签->text().contains("已退 3 期】 "));
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("复盘退期"));
+  EXPECT_TRUE(bar.退期归零按钮->isEnabled());
+
+  // One step back: recomputed at 4 and confirmed by the result.
+  bar.退期后退按钮->click();
+  ASSERT_EQ(计算.数量(), 2u);
+  EXPECT_EQ(计算.第(1).退期期数, 4);
+  EXPECT_EQ(bar.已应用退期期数, 4);
+  // The same roll-back again only re-syncs.
+  bar.退期输入->setText("4");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(计算.数量(), 2u);
+
+  // Too deep: the error result puts the field back on the last applied value.
+  const auto kept = s().当前K线组;
+  bar.退期输入->setText("20");
+  bar.退期定位按钮->click();
+  ASSERT_EQ(计算.数量(), 3u);
+  EXPECT_EQ(计算.第(2).退期期数, 20);
+  EXPECT_EQ(bar.当前退期期数, 4);
+  EXPECT_EQ(s().当前退期期数, 4);
+  EXPECT_EQ(bar.退期输入->text(), "4");
+  EXPECT_EQ(statuses.last(), "退期 20 期后可用历史数据不足，请减少退期期数");
+  EXPECT_EQ(s().当前K线组, kept);
+
+  bar.退期输入->setText("x");
+  bar.退期定位按钮->click();
+  EXPECT_EQ(statuses.last(), "退期期数请输入 0 到 9999 之间的整数");
+  EXPECT_EQ(bar.退期输入->text(), "4");
+  bar.退期归零按钮->click();
+  ASSERT_EQ(计算.数量(), 4u);
+  EXPECT_EQ(计算.第(3).退期期数, 0);
+  EXPECT_FALSE(bar.退期归零按钮->isEnabled());
+}
+
+TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
+  后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  const long long task = page->数据生成().任务编号();
+  const auto group = s().当前K线组;
+  auto& bar = page->K线周期工具条();
+  bar.K线周期按钮列表.at(3)->click();
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 3);
+  EXPECT_EQ(s().K线聚合期数, 3);
+  EXPECT_EQ(statuses.last(), "已切换到3期");
+  EXPECT_TRUE(w().K线周期信息标签->text().contains("3期"));
+  bar.自定义周期输入->setText("7");
+  bar.自定义周期应用按钮->click();
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
+  EXPECT_EQ(bar.自定义周期应用按钮->text(), "7期⌄");
+  EXPECT_TRUE(bar.自定义周期应用按钮->isChecked());
+  bar.自定义周期输入->setText("abc");
+  bar.自定义周期应用按钮->click();
+  EXPECT_EQ(statuses.last(), "自定义周期请输入正整数");
+  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
+  // Nothing was recomputed; the selection and the group stay.
+  EXPECT_FALSE(page->数据生成().防抖中());
+  EXPECT_EQ(page->数据生成().任务编号(), task);
+  EXPECT_EQ(计算.数量(), 1u);
+  EXPECT_EQ(s().当前K线组, group);
+
+  // The omission chart is a display mode too, kept by the next result.
+  page->图形模式().遗漏图按钮->click();
+  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+  page->_刷新趋势图(true, false, false);
+  ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
+  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+
+  ASSERT_TRUE(page->重置为新工作页签());
+  EXPECT_EQ(bar.K线聚合期数, 1);
+  EXPECT_EQ(bar.K线周期按钮列表.at(1)->isChecked(), true);
+  EXPECT_EQ(bar.自定义周期应用按钮->text(), "应用");
+  EXPECT_TRUE(page->图形模式().K线图按钮->isChecked());
+  EXPECT_EQ(s().当前图形模式, "K线图");
+}
+
+TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
+  QFile::remove(获取趋势K线参数配置路径());
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        return 小结果(snap);
+      });
+  auto& tools = page->指标工具条();
+  const auto 按钮 = [&](const char* name) {
+    return tools.指标工具按钮列表.at(QString::fromUtf8(name));
+  };
+  按钮("KDJ")->click();
+  EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
+  EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
+  EXPECT_EQ(s().当前技术副图指标, "KDJ");
+  EXPECT_EQ(s().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(w().宫格图->状态().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(计算.数量(), 0u);
+  // The refresh carries a copy of the toolbar's record.
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_EQ(计算.数量(), 1u);
+  ASSERT_TRUE(计算.第(0).K线参数配置);
+  EXPECT_EQ(计算.第(0).K线参数配置->副图指标, "KDJ");
+
+  // The parameter dialog saves and refreshes the charts.
+  tools.运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.操作控制()._保存设置(); };
+  按钮("参数设置")->click();
+  EXPECT_EQ(计算.数量(), 2u);
+  EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
+  // Accepted but not in the file: reported as a failure, the dialog's
+  // record kept for this run.
+  const bool sar = !tools.K线参数配置->SAR.启用;
+  tools.K线参数配置->SAR.启用 = sar;
+  tools.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  按钮("参数设置")->click();
+  EXPECT_EQ(计算.数量(), 3u);
+  EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
+  EXPECT_EQ(s().K线参数配置->SAR.启用, sar);
+  EXPECT_EQ(计算.第(2).K线参数配置->SAR.启用, sar);
+
+  // Another page saved other settings: a new work tab takes them.
+  趋势K线参数配置 other = 获取默认趋势K线参数配置();
+  other.ADX.启用 = false;
+  other.RSI.启用 = true;
+  other.技术副图指标 = other.副图指标 = QStringLiteral("RSI");
+  other.K线图.最大统计期数 = 3000;
+  ASSERT_TRUE(保存趋势K线参数配置(other));
+  ASSERT_TRUE(page->重置为新工作页签());
+  EXPECT_TRUE(按钮("RSI")->isChecked());
+  EXPECT_FALSE(按钮("KDJ")->isChecked());
+  EXPECT_EQ(*s().K线参数配置, other);
+  EXPECT_EQ(page->_获取期数(), 3000);
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_EQ(计算.数量(), 4u);
+  EXPECT_EQ(计算.第(3).期数, 3000);
+  QFile::remove(获取趋势K线参数配置路径());
+}
+
+// The golden-section hand-off as the main window offers it.
+class 黄金分割窗口 : public QWidget, public GoldenSectionOpener {
+ public:
+  void 打开黄金分割并接收画布数据(const QVariantMap& payload) override { 收到 << payload; }
+  QList<QVariantMap> 收到;
+};
+
+TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
+  store.写入("trx_ffc", 生成开奖号码(300, 5));
+  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  w().星级按钮列表[2]->click();
+  点击操作("和值大小");
+  ASSERT_TRUE(s().有图表());
+  const auto& menu = w().宫格图->状态().图表右键菜单回调;
+  ASSERT_TRUE(menu);
+  const auto labels = s().当前K线组->键列表();
+  ASSERT_FALSE(labels.empty());
+  const 图表标签 chart(图表标签文本(labels.front()));
+
+  // Extraction: 20 numbers a line, single blanks, no trailing line feed.
+  menu(QStringLiteral("提取号码（直选）"), chart);
+  const QString copied = QGuiApplication::clipboard()->text();
+  const QStringList lines = copied.split(QLatin1Char('\n'));
+  int numbers = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    const int count = static_cast<int>(lines[i].split(QLatin1Char(' ')).size());
+    numbers += count;
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(count, 20) << i;
+    }
+    EXPECT_LE(count, 20);
+  }
+  ASSERT_GT(numbers, 20);
+  EXPECT_FALSE(copied.endsWith(QLatin1Char('\n')));
+  EXPECT_EQ(statuses.last(), QStringLiteral("成功复制（%1）注。").arg(numbers));
+
+  // The golden-section page gets the same numbers through the window.
+  menu(QStringLiteral("黄金分割"), chart);
+  EXPECT_EQ(statuses.last(), "主窗口暂时无法打开黄金分割页。");
+  黄金分割窗口 window;
+  page->setParent(&window);
+  menu(QStringLiteral("黄金分割"), chart);
+  page->setParent(nullptr);
+  ASSERT_EQ(window.收到.size(), 1);
+  const QVariantMap payload = window.收到.front();
+  EXPECT_EQ(payload.value("号码列表").toStringList().join(' '),
+            copied.split(QLatin1Char('\n')).join(' '));
+  EXPECT_EQ(payload.value("星级").toInt(), 2);
+  EXPECT_EQ(payload.value("位置名称").toString(), "万千");
+  EXPECT_EQ(statuses.last(), QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers));
+
+  // Statistics of the chart: the result is kept and its dialog asked for.
+  menu(QStringLiteral("统计分析"), chart);
+  ASSERT_TRUE(page->右键菜单().最近统计分析结果());
+  const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
+  EXPECT_EQ(stat.sample_count, static_cast<int>(s().当前K线组->查找(labels.front())->size()));
+  EXPECT_EQ(stat.unit_count, numbers);
+  EXPECT_EQ(stat.total_space, 100);
+  EXPECT_TRUE(statuses.last().startsWith("已生成"));
+  ASSERT_EQ(dialogs->统计分析.size(), 1u);
+  EXPECT_EQ(dialogs->统计分析.front().sample_count, stat.sample_count);
+  // The page hands the dialog to its presenter; the program's opens it modal over the page.
+  page->_打开统计分析窗口(stat);
+  ASSERT_EQ(dialogs->统计分析.size(), 2u);  // the menu's and this one
+  EXPECT_EQ(dialogs->统计分析父窗口, page.get());
+  bool shown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<TrendStatAnalysisDialog*>(top);
+          dialog != nullptr && dialog->isVisible()) {
+        shown = true;
+        EXPECT_EQ(dialog->parentWidget(), page.get());
+        EXPECT_TRUE(dialog->isModal());
+        dialog->reject();
+      }
+    }
+  });
+  closer.start(10);
+  模态趋势对话框().打开统计分析(page.get(), stat);
+  closer.stop();
+  EXPECT_TRUE(shown);
+
+  // The complement: one chart, a hit exactly where the source missed.
+  const 彩票K线列表 source = *s().当前K线组->查找(labels.front());
+  const QString trend = s().当前趋势类型;
+  menu(QStringLiteral("反集"), chart);
+  EXPECT_EQ(s().当前趋势类型, "反集");
+  ASSERT_EQ(s().当前K线组->size(), 1u);
+  const auto* complement = s().当前K线组->查找(VelquaAI图表标签(QStringLiteral("反集")));
+  ASSERT_NE(complement, nullptr);
+  std::map<QString, bool> source_hit;
+  for (const 彩票K线& bar : source) source_hit[bar.issue] = bar.value == 0;
+  int compared = 0;
+  for (const 彩票K线& bar : *complement) {
+    const auto it = source_hit.find(bar.issue);
+    if (it == source_hit.end()) continue;
+    EXPECT_EQ(bar.value == 0, !it->second) << bar.issue.toStdString();
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+  // And back to the earlier selection.
+  menu(QStringLiteral("反集"), 图表标签(QStringLiteral("反集")));
+  EXPECT_EQ(statuses.last(), "已从反集切回原图");
+  EXPECT_EQ(s().当前趋势类型, trend);
+  EXPECT_FALSE(s().当前反集图表条件);
+  EXPECT_NE(s().当前K线组->查找(labels.front()), nullptr);
+}
+
+TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
+  后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+    趋势刷新结果 r = 小结果(snap);
+    r.历史回测结果 = std::make_shared<VelquaAI历史回测结果>();
+    return r;
+  });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  ASSERT_TRUE(wait_until([&] { return s().当前VelquaAI历史回测结果 != nullptr; }));
+  const auto held = s().当前VelquaAI历史回测结果;
+  page->update_data({{"lottery_type", "trx_ffc"},
+                     {"realtime_draw_refresh", true},
+                     {"reuse_previous_backtest", true}});
+  EXPECT_FALSE(page->数据生成().防抖中());
+  ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2; }));
+  EXPECT_TRUE(计算.第(1).实时开奖刷新);
+  EXPECT_EQ(计算.第(1).复用上一期历史回测, held);
+  EXPECT_EQ(page->module_data.value("realtime_draw_refresh").toBool(), true);
+}
+
+struct 数据包用例 {
+  const char* 名称;
+  QVariantMap 数据包;
+  int 星级;
+  const char* 位置;
+  const char* 状态;
+};
+
+TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        return 小结果(snap);
+      });
+  const std::vector<数据包用例> cases{
+      {"索引少于星级",
+       {{"位置索引列表", QVariantList{0, 1}}, {"星级", 3}},
+       2,
+       "万千",
+       "已从计划追号打开万千默认趋势图"},
+      {"文本索引",
+       {{"位置索引列表", QVariantList{"0", "x"}}},
+       1,
+       "万位",
+       "已从计划追号打开万位默认趋势图"},
+      {"带空格号码",
+       {{"位置索引列表", QVariantList{0, 1, 2}},
+        {"号码包列表", QVariantList{"1 2 3", "123", "45"}}},
+       3,
+       "万千百",
+       "已从计划追号打开万千百，共1注"},
+      {"没有位置",
+       {{"号码包列表", QVariantList{"12"}}},
+       0,
+       "",
+       "计划追号没有传入有效位置，暂时无法出图"},
+      {"号码长度不对",
+       {{"位置索引列表", QVariantList{0, 1, 2}}, {"号码包列表", QVariantList{"12", "34"}}},
+       0,
+       "",
+       "计划追号传入的出号号码长度不匹配，暂时无法出图"},
+      {"没有这个位置",
+       {{"位置索引列表", QVariantList{1, 0}}},
+       0,
+       "",
+       "趋势分析暂时没有 千万 这个位置"},
+  };
+  for (const 数据包用例& c : cases) {
+    ASSERT_TRUE(page->重置为新工作页签());
+    const bool taken = page->接收计划追号出图数据(c.数据包);
+    EXPECT_EQ(statuses.last(), QString::fromUtf8(c.状态)) << c.名称;
+    EXPECT_EQ(taken, c.星级 > 0) << c.名称;
+    EXPECT_EQ(s().当前星级, c.星级) << c.名称;
+    EXPECT_EQ(s().当前位置名称, QString::fromUtf8(c.位置)) << c.名称;
+  }
+  EXPECT_TRUE(page->property("plan_result_trend_tab").toBool());
+  // The spaced number became 123, once.
+  ASSERT_GE(计算.数量(), 3u);
+  EXPECT_EQ(计算.第(2).号码包列表.value_or(QStringList{}), QStringList{"123"});
+}
+
+TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  QVariantList sets;
+  sets << QVariantMap{{"position_indices", QVariantList{0}}, {"digits", QVariantList{"x", " "}}};
+  for (int i = 0; i < 11; ++i) {
+    sets << QVariantMap{{"位置索引列表", QVariantList{i % 5}},
+                        {"胆码列表", QVariantList{"7", 3, "3", "12"}},
+                        {"标签", QString(" L%1 ").arg(i)}};
+  }
+  ASSERT_TRUE(
+      page->接收胆组排序出图数据({{"位置索引列表", QVariantList{0}}, {"按位置胆码列表", sets}}));
+  // Repeated index lists count once: five positions, the empty first item skipped.
+  ASSERT_EQ(s().当前按位置号码集合列表.size(), 5u);
+  EXPECT_EQ(s().当前按位置号码集合列表[0].位置名称, "万位");
+  EXPECT_EQ(s().当前按位置号码集合列表[0].胆码列表, (std::vector<int>{3, 7}));
+  EXPECT_EQ(s().当前按位置号码集合列表[0].标签, "L0");
+  EXPECT_EQ(s().当前按位置号码集合列表[0].跨度, -1);
+  EXPECT_EQ(statuses.last(), "已从胆组排序打开5图按位置胆码同屏，共5组胆码");
+}
+
+TEST_F(趋势页, 新工作页签重置清空选择和画布) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[3]->click();
+  点击操作("组六");
+  ASSERT_TRUE(s().有图表());
+  ASSERT_TRUE(page->重置为新工作页签());
+  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_FALSE(s().有图表());
+  EXPECT_EQ(w().位置列表控件->count(), 0);
+  EXPECT_EQ(w().星级按钮组->checkedButton(), nullptr);
+  EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
+  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+  EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
+  EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
+}
+
+TEST_F(趋势页, 周期信息栏转义数据文本) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  s().当前趋势类型 = QStringLiteral("<b>x</b>");
+  page->_刷新K线周期信息栏();
+  const QString text = w().K线周期信息标签->text();
+  EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
+  EXPECT_FALSE(text.contains("<b>"));
+}
+
+}  // namespace
