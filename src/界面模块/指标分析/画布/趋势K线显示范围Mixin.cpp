@@ -123,7 +123,10 @@ std::pair<QRectF, QRectF> 趋势K线显示范围Mixin::_计算主副图区(const
   const double top = rect.top() + 46;
   const double bottom = rect.bottom() - 2;
   const double gap = _主副图间距(panes);
-  const double usable = std::max(60.0, bottom - top - gap);
+  // A 60 px floor as long as the cell has it; a smaller cell shrinks main
+  // chart and panes together rather than pushing the panes out of it.
+  const double room = bottom - top - gap;
+  const double usable = room >= 60.0 ? room : std::max(1.0, room);
   const auto [mainShare, subShare] = _计算主副图高度比例(panes);
   (void)subShare;
   double mainHeight = panes == 0 ? usable : std::max(60.0, usable * mainShare);

@@ -126,6 +126,7 @@ void NumberKLineGridChart::设置K线聚合期数(int 聚合期数) {
   m_state._显示结束偏移 = m_range._限制显示结束偏移(m_state._显示结束偏移);
   清空缓存();
   update();
+  Q_EMIT viewChanged();
 }
 
 void NumberKLineGridChart::设置副图指标(const QString& 指标名称) {
@@ -184,6 +185,7 @@ void NumberKLineGridChart::设置显示模式(const QString& 显示模式) {
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = 0;
   update();
+  Q_EMIT viewChanged();
 }
 
 void NumberKLineGridChart::清空画布() {
@@ -336,11 +338,35 @@ void NumberKLineGridChart::mouseMoveEvent(QMouseEvent* event) { m_interaction.�
 
 void NumberKLineGridChart::mouseReleaseEvent(QMouseEvent* event) {
   if (!m_interaction.释放(event)) QWidget::mouseReleaseEvent(event);
+  Q_EMIT viewChanged();
 }
 
-void NumberKLineGridChart::mouseDoubleClickEvent(QMouseEvent* event) { m_interaction.双击(event); }
+void NumberKLineGridChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_interaction.双击(event);
+  Q_EMIT viewChanged();
+}
 
-void NumberKLineGridChart::wheelEvent(QWheelEvent* event) { m_interaction.滚轮(event); }
+void NumberKLineGridChart::wheelEvent(QWheelEvent* event) {
+  m_interaction.滚轮(event);
+  Q_EMIT viewChanged();
+}
+
+std::vector<NumberKLineGridChart::图表区域> NumberKLineGridChart::图表区域列表() const {
+  std::vector<图表区域> out;
+  const bool single = m_state.是单图视图();
+  const int scale = 趋势K线刻度绘制Mixin::_刻度栏宽度(single);
+  const int panes = static_cast<int>(m_panes._当前副图指标列表().size());
+  for (const auto& [label, cell] : m_range._生成图表矩形列表(size())) {
+    图表区域 area{label, cell, {}, {}};
+    if (m_state.是K线图模式()) {
+      const auto [plot, sub] = m_range._计算主副图区(cell, single, scale);
+      area.主图 = plot;
+      area.副图 = m_panes._副图绘图区列表(sub, panes);
+    }
+    out.push_back(std::move(area));
+  }
+  return out;
+}
 
 void NumberKLineGridChart::leaveEvent(QEvent* event) {
   m_interaction.离开();

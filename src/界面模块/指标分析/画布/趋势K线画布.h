@@ -52,6 +52,16 @@ class NumberKLineGridChart : public QWidget {
 
   int _当前显示数量() const { return m_range._当前显示数量(); }
 
+  // Where a chart's parts lie at the current size: its cell, and in "K线图"
+  // mode the main plot and one rectangle per enabled indicator pane.
+  struct 图表区域 {
+    图表标签 标签;
+    QRectF 单元;
+    QRectF 主图;
+    std::vector<QRectF> 副图;
+  };
+  std::vector<图表区域> 图表区域列表() const;
+
   // Fields callers write directly (focus, chart limit, callbacks) and the
   // interaction's view state.
   趋势K线画布状态& 状态() { return m_state; }
@@ -68,6 +78,11 @@ class NumberKLineGridChart : public QWidget {
 
   bool _是否推荐图表(const 图表标签& label) const;
   bool _是否选中图表(const 图表标签& label) const;
+
+ Q_SIGNALS:
+  // Zoom, pan, focus, mode or period changed what the charts show, so the
+  // texts that describe the view follow.
+  void viewChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -116,20 +116,6 @@ void TrendAnalysisModule::init_ui() {
   m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
   m_indicators._更新指标镜像();
   _同步工具条镜像();
-  m_hooks._同步退期控件状态 = [this] { m_period._同步退期控件状态(); };
-  m_hooks._同步K线周期按钮 = [this] { m_period._同步K线周期按钮(); };
-  m_hooks._确认退期结果 = [this](int rollback) {
-    m_period._确认退期结果(rollback);
-    _同步工具条镜像();
-  };
-  m_hooks._退回已应用退期 = [this] {
-    m_period._退回已应用退期();
-    _同步工具条镜像();
-  };
-  m_hooks._同步指标工具按钮 = [this] { m_indicators._同步指标工具按钮(); };
-  m_hooks._处理趋势图右键菜单动作 = [this](const QString& action, const 图表标签& label) {
-    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
-  };
 
   if (status_label != nullptr) status_label->hide();
   setStyleSheet(
@@ -194,8 +180,12 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
     _刷新K线周期信息栏();
   };
   canvas->状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
-    if (m_hooks._处理趋势图右键菜单动作) m_hooks._处理趋势图右键菜单动作(action, label);
+    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
   };
+  // The page's cell decides the canvas height: at the smallest window the
+  // main chart shrinks so that every pane and the omission labels still show.
+  canvas->setMinimumSize(0, 0);
+  connect(canvas, &NumberKLineGridChart::viewChanged, this, [this] { _刷新K线周期信息栏(); });
   canvas->hide();
   canvas_layout->addWidget(canvas, 1);
   // Holds the indicator bar at the bottom while the canvas is hidden.
@@ -338,6 +328,18 @@ void TrendAnalysisModule::_打开统计分析窗口(const TrendStatAnalysisResul
 }
 
 void TrendAnalysisModule::_取消待执行趋势刷新() { m_refresh._取消待执行趋势刷新(); }
+
+void TrendAnalysisModule::_确认退期结果(int 退期) {
+  m_period._确认退期结果(退期);
+  _同步工具条镜像();
+  m_period._同步退期控件状态();
+}
+
+void TrendAnalysisModule::_退回已应用退期() {
+  m_period._退回已应用退期();
+  _同步工具条镜像();
+  m_period._同步退期控件状态();
+}
 
 void TrendAnalysisModule::_清空趋势出图结果(bool 隐藏画布) {
   m_refresh._清空趋势出图结果(隐藏画布);

@@ -74,6 +74,8 @@ class TrendAnalysisModule : public BaseModule,
   void _刷新趋势图() override { _刷新趋势图(false, false, false); }
   void update_status(const QString& 文本) override;
   void _取消待执行趋势刷新() override;
+  void _确认退期结果(int 退期) override;
+  void _退回已应用退期() override;
   void _清空趋势出图结果(bool 隐藏画布) override;
   void _退出画布单图聚焦() override { m_operations._退出画布单图聚焦(); }
   void _恢复默认单位置() override { m_selection._恢复默认单位置(); }

@@ -2,6 +2,7 @@
 
 #include "界面模块/主题配置.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -159,8 +160,8 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
   row->addWidget(退期归零按钮);
 
   row->addStretch(1);
-  K线周期信息标签 = new QLabel(QStringLiteral("选择走势后显示理论周期、注数和遗漏信息"));
-  K线周期信息标签->setTextFormat(Qt::RichText);
+  K线周期信息标签 =
+      new TrendPeriodInfoLabel(QStringLiteral("选择走势后显示理论周期、注数和遗漏信息"));
   K线周期信息标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   K线周期信息标签->setStyleSheet(
       QStringLiteral("color: %1; background: transparent; border: none; font-size: 12px;")

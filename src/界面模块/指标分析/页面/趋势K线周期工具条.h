@@ -8,7 +8,7 @@
 class NumberKLineGridChart;
 class QButtonGroup;
 class QFrame;
-class QLabel;
+class TrendPeriodInfoLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -70,7 +70,7 @@ class 趋势K线周期工具条 {
   QPointer<QLineEdit> 退期输入;
   QPointer<QPushButton> 退期定位按钮;
   QPointer<QPushButton> 退期归零按钮;
-  QPointer<QLabel> K线周期信息标签;
+  QPointer<TrendPeriodInfoLabel> K线周期信息标签;
 
  private:
   QPushButton* _创建K线周期按钮(const QString& 文本);

@@ -2,6 +2,7 @@
 
 #include "数据模块/趋势刷新计算上下文.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -190,14 +191,14 @@ std::optional<VelquaAI图表标签> 趋势摘要检查控制Mixin::_获取周期
   return std::nullopt;
 }
 
-QString 趋势摘要检查控制Mixin::生成周期信息文本() const {
+QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   const 趋势页面状态& s = m_ctx.状态();
   if (!s.当前K线组 || s.当前K线组->empty()) {
-    return QStringLiteral("选择走势后显示理论周期、注数和遗漏信息");
+    return {QStringLiteral("选择走势后显示理论周期、注数和遗漏信息")};
   }
   const std::optional<VelquaAI图表标签> target = _获取周期信息目标标签();
   const 彩票K线列表* bars = target ? s.当前K线组->查找(*target) : nullptr;
-  if (bars == nullptr || bars->empty()) return QStringLiteral("暂无趋势数据");
+  if (bars == nullptr || bars->empty()) return {QStringLiteral("暂无趋势数据")};
   double period = 0.0;
   if (const double* found = 按标签查找(s.当前理论周期映射, target)) {
     period = std::isfinite(*found) ? *found : 0.0;
@@ -244,15 +245,13 @@ QString 趋势摘要检查控制Mixin::生成周期信息文本() const {
                        QStringLiteral("#ff9f1a"));
   segments << 信息片段(QStringLiteral("当前遗漏"), QString::number(current),
                        QStringLiteral("#00d875"));
-  return segments.join(QChar(0x3000));
+  return segments;
 }
 
 void 趋势摘要检查控制Mixin::_刷新K线周期信息栏() {
-  QLabel* label = m_ctx.控件().K线周期信息标签;
+  TrendPeriodInfoLabel* label = m_ctx.控件().K线周期信息标签;
   if (label == nullptr) return;
-  const QString text = 生成周期信息文本();
-  label->setTextFormat(text.startsWith(QLatin1Char('<')) ? Qt::RichText : Qt::PlainText);
-  label->setText(text);
+  label->设置片段(生成周期信息片段());
 }
 
 QString 趋势摘要检查控制Mixin::_生成理论周期摘要(int 样本数) const {

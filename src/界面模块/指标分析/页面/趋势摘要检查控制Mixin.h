@@ -3,6 +3,7 @@
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -30,7 +31,8 @@ class 趋势摘要检查控制Mixin {
   std::optional<VelquaAI图表标签> _获取周期信息目标标签() const;
   QString _生成理论周期摘要(int 样本数) const;
   // The line's rich text for the current state (empty text: no widget needed).
-  QString 生成周期信息文本() const;
+  // The period information line, most important segment first.
+  QStringList 生成周期信息片段() const;
 
  private:
   // A computation context over the page's current selection and result maps.

@@ -425,14 +425,9 @@ void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布)
 void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新应用数据& 数据) {
   趋势页面状态& s = m_ctx.状态();
   const 趋势刷新结果& r = 数据.结果;
-  const auto sync_rollback = [this] {
-    if (m_ctx.钩子()._同步退期控件状态) m_ctx.钩子()._同步退期控件状态();
-  };
-  趋势页面钩子& hooks = m_ctx.钩子();
   if (r.是否错误()) {
     s.当前退期期数 = std::max(0, s.已应用退期期数);
-    if (hooks._退回已应用退期) hooks._退回已应用退期();
-    sync_rollback();
+    m_ctx._退回已应用退期();
     m_ctx.更新状态文本(r.错误提示);
     if (QLabel* label = m_ctx.控件().趋势数据摘要标签) {
       label->setText(QStringLiteral("VelquaAI分析：") + r.错误提示.toHtmlEscaped());
@@ -446,8 +441,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
                                                       : QStringLiteral("号码遗漏");
   s.当前退期期数 = rollback;
   s.已应用退期期数 = rollback;
-  if (hooks._确认退期结果) hooks._确认退期结果(rollback);
-  sync_rollback();
+  m_ctx._确认退期结果(rollback);
 
   s.当前K线组 = r.k线组 ? r.k线组 : std::make_shared<const VelquaAIK线组>();
   s.当前图表口径映射 = r.图表口径;

@@ -273,4 +273,5 @@ void 趋势选择控制Mixin::_重置趋势选择状态(bool 保留星级) {
   m_ctx.显示画布(false);
   同步复式行();
   m_ctx._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
+  m_ctx._刷新K线周期信息栏();
 }

@@ -38,6 +38,10 @@ class TrendPageContext {
   virtual void _清空趋势出图结果(bool 隐藏画布) = 0;
   virtual 趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
                                          const QString& 显示指标名称) const = 0;
+  // The period toolbar's side of a result: an applied result confirms its
+  // roll-back, an error puts the last applied one back.
+  virtual void _确认退期结果(int 退期) = 0;
+  virtual void _退回已应用退期() = 0;
 
   // Selection.
   virtual void _退出画布单图聚焦() = 0;

@@ -30,6 +30,7 @@ class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 class NumberKLineGridChart;
+class TrendPeriodInfoLabel;
 struct TrendStatAnalysisResult;
 
 // The selection and result state of the trend page, shared by its concerns.
@@ -139,7 +140,7 @@ struct 趋势页面控件 {
   // widgets before it.
   QWidget* K线周期工具条槽 = nullptr;
   QHBoxLayout* K线周期工具条布局 = nullptr;
-  QLabel* K线周期信息标签 = nullptr;
+  TrendPeriodInfoLabel* K线周期信息标签 = nullptr;
   NumberKLineGridChart* 宫格图 = nullptr;
   // Slot of the indicator bar below the canvas (vertical layout, empty).
   QWidget* 副图指标栏槽 = nullptr;
@@ -149,16 +150,6 @@ struct 趋势页面控件 {
 // What the concerns built elsewhere (tabs, toolbars, right-click actions,
 // details window) plug into the page. Unset members do nothing.
 struct 趋势页面钩子 {
-  // Period toolbar: roll-back control, period buttons, custom period input.
-  std::function<void()> _同步退期控件状态;
-  std::function<void()> _同步K线周期按钮;
-  std::function<void()> _清空自定义周期输入;
-  // The result application's side of the roll-back: an applied result
-  // confirms its roll-back, an error puts the last applied one back.
-  std::function<void(int 退期)> _确认退期结果;
-  std::function<void()> _退回已应用退期;
-  // Indicator toolbar: tool buttons after a reset.
-  std::function<void()> _同步指标工具按钮;
   // 独胆 tab: untick the dan digits and re-derive the pairing buttons.
   std::function<void()> _取消独胆胆码勾选;
   // 独胆 and 复式 tabs: the star-1 look (pairing row, output titles).
@@ -183,7 +174,6 @@ struct 趋势页面钩子 {
                      const std::vector<按位置号码集合项>& 按位置号码集合列表,
                      const QString& 显示标签, const QString& 显示对象类型)>
       _设置号码包出图状态;
-  // Canvas callbacks: chart-label click and right-click menu action.
+  // Canvas callback: chart-label click.
   std::function<void(const 图表标签& 标签)> _同步点击胆码图选中状态;
-  std::function<void(const QString& 动作, const 图表标签& 标签)> _处理趋势图右键菜单动作;
 };

@@ -5,6 +5,7 @@
 #include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
 #include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
@@ -18,7 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,16 @@ using 分类 = 趋势操作分类控制Mixin::分类;
   r.k线组 = group;
   r.显示指标名称 = snap.显示指标名称;
   r.图表口径 = std::make_shared<图表口径映射>();
+  return r;
+}
+
+// `charts` charts of `bars` bars each, labelled 0, 1, ….
+趋势刷新结果 多图结果(const 趋势刷新快照& snap, int charts, int bars) {
+  趋势刷新结果 r = 小结果(snap, bars);
+  auto group = std::make_shared<VelquaAIK线组>();
+  const 彩票K线列表 lines = *r.k线组->查找(VelquaAI图表标签(QStringLiteral("大")));
+  for (int i = 0; i < charts; ++i) group->设置(VelquaAI图表标签(i), lines);
+  r.k线组 = group;
   return r;
 }
 
@@ -798,6 +811,124 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
   const QString text = w().K线周期信息标签->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
   EXPECT_FALSE(text.contains("<b>"));
+}
+
+// The page's area of a window: the window less the title bar (35), the tab
+// rows (76) and the status bar (36).
+struct 窗口尺寸 {
+  int 宽;
+  int 高;
+  QSize 页面() const { return {宽, 高 - 35 - 76 - 36}; }
+};
+constexpr 窗口尺寸 k窗口尺寸[] = {{1000, 700}, {1280, 800}};
+
+// At the smallest window and at 1280×800 the canvas lies inside its black
+// frame in both modes (the omission labels included), and in "K线图" every
+// enabled pane has its own area inside its chart cell, one chart or ten.
+TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
+  int charts = 1;
+  page->数据生成().设置计算函数(
+      [&charts](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        return 多图结果(snap, charts, 300);
+      });
+  page->show();
+  w().星级按钮列表[1]->click();
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    for (const int n : {1, 10}) {
+      SCOPED_TRACE(
+          QStringLiteral("%1x%2, %3 charts").arg(size.宽).arg(size.高).arg(n).toStdString());
+      charts = n;
+      page->resize(size.页面());
+      点击操作("大");
+      page->图形模式().K线图按钮->click();
+      QApplication::processEvents();
+      NumberKLineGridChart* canvas = w().宫格图;
+      ASSERT_TRUE(canvas->isVisible());
+      const QRect in_frame(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(w().黑色画布->rect().contains(in_frame));
+      EXPECT_TRUE(page->rect().contains(
+          QRect(w().黑色画布->mapTo(page.get(), QPoint(0, 0)), w().黑色画布->size())));
+      const auto areas = canvas->图表区域列表();
+      ASSERT_EQ(areas.size(), static_cast<std::size_t>(n));
+      for (const auto& area : areas) {
+        EXPECT_TRUE(QRectF(canvas->rect()).contains(area.单元));
+        EXPECT_GE(area.主图.height(), 20.0);
+        EXPECT_TRUE(area.单元.contains(area.主图));
+        ASSERT_EQ(area.副图.size(), 2u);  // MACD and ADX, on by default
+        for (const QRectF& pane : area.副图) {
+          EXPECT_GE(pane.height(), 8.0);  // ten charts at 1000×700: about 11 px each
+          EXPECT_GT(pane.width(), 0.0);
+          EXPECT_TRUE(area.单元.contains(pane));
+          EXPECT_LE(area.主图.bottom(), pane.top());
+        }
+      }
+      page->图形模式().遗漏图按钮->click();
+      QApplication::processEvents();
+      const QRect omission(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(w().黑色画布->rect().contains(omission));
+      EXPECT_GE(canvas->height(), 100);
+    }
+  }
+}
+
+// The period line follows the view: back to "K线图" after "遗漏图", a wheel
+// zoom, and a star change that empties the chart.
+TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap, 300); });
+  page->resize(k窗口尺寸[1].页面());
+  page->show();
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  NumberKLineGridChart* canvas = w().宫格图;
+  const auto 显示期数 = [&] {
+    return w().K线周期信息标签->完整文本().contains(
+        QStringLiteral("显示期数 %1/300").arg(canvas->_当前显示数量()));
+  };
+  EXPECT_TRUE(显示期数());
+  page->图形模式().遗漏图按钮->click();
+  EXPECT_TRUE(w().K线周期信息标签->完整文本().contains("显示期数 120/300"));
+  page->图形模式().K线图按钮->click();
+  EXPECT_EQ(canvas->_当前显示数量(), 300);
+  EXPECT_TRUE(显示期数());
+
+  const QPointF at = QRectF(canvas->rect()).center();
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+  EXPECT_LT(canvas->_当前显示数量(), 300);
+  EXPECT_TRUE(显示期数());
+
+  w().星级按钮列表[2]->click();
+  EXPECT_FALSE(s().有图表());
+  EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
+}
+
+// At 1280 px and at 1000 px the line ends inside the toolbar: segments that
+// do not fit give way to "…", whole, and the tooltip keeps the whole line.
+TEST_F(趋势页, 周期信息栏右端不被截断) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap, 300); });
+  page->show();
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  TrendPeriodInfoLabel* label = w().K线周期信息标签;
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    SCOPED_TRACE(size.宽);
+    page->resize(size.页面());
+    QApplication::processEvents();
+    const QRect in_bar(label->mapTo(w().K线周期工具条槽, QPoint(0, 0)), label->size());
+    EXPECT_LE(in_bar.right(), w().K线周期工具条槽->rect().right());
+    EXPECT_LE(label->sizeHint().width(), label->width());
+    EXPECT_TRUE(label->完整文本().contains("当前遗漏"));
+    EXPECT_EQ(label->toolTip(), label->完整文本());
+    QString shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    if (shown.endsWith(QChar(0x2026))) shown.chop(1);
+    // Rich text shows the ideographic separators as plain spaces.
+    EXPECT_TRUE(label->完整文本().simplified().startsWith(shown.simplified()))
+        << shown.toStdString() << "\n"
+        << label->完整文本().toStdString();
+  }
 }
 
 }  // namespace

@@ -282,12 +282,6 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
     };
     return 生成趋势刷新结果(number, snap, cancel, watched);
   });
-  std::atomic<int> sync_off_gui{0};
-  int applied = 0;
-  p.page->钩子()._同步退期控件状态 = [&] {
-    if (!在界面线程()) ++sync_off_gui;
-    ++applied;
-  };
   const auto run_count = [&] {
     std::lock_guard lock(mutex);
     return runs.size();
@@ -323,7 +317,10 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
       shown, [](const QString& s) { return s.endsWith("，VelquaAI历史融合后台补齐中"); });
   ASSERT_NE(quick, shown.end()) << shown.join('\n').toStdString();
   EXPECT_TRUE(quick->startsWith("波场分分彩千百频率K线已生成，当前10图"));
-  EXPECT_EQ(applied, 2);  // the quick result, then the full one
+  // The quick result once, then the full one.
+  EXPECT_EQ(std::ranges::count_if(
+                shown, [](const QString& s) { return s.endsWith("，VelquaAI历史融合后台补齐中"); }),
+            1);
   EXPECT_TRUE(p.statuses.last().startsWith("波场分分彩千百频率K线已生成，当前10图"));
   趋势页面状态& s = p.page->状态();
   ASSERT_TRUE(s.当前VelquaAI推荐结果);
@@ -350,7 +347,6 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
 
   for (const 记录& run : runs) EXPECT_FALSE(run.gui_thread);
   EXPECT_EQ(callbacks_on_gui, 0);
-  EXPECT_EQ(sync_off_gui, 0);
   EXPECT_EQ(p.off_thread, 0);
   EXPECT_TRUE(p.warnings().isEmpty()) << p.warnings().join('\n').toStdString();
   qInstallMessageHandler(g_原处理器);
