@@ -7,7 +7,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include <QCryptographicHash>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/无开奖主窗口.h"
 #include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "网络数据平台/sqlite_db.h"
 

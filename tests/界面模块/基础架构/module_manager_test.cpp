@@ -1,6 +1,6 @@
 #include "界面模块/后台状态/后台状态.h"
 #include "界面模块/基础架构/基础架构.h"
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include "support/test_runtime.h"
 #include "test_pages.h"

@@ -1,7 +1,7 @@
 // The trend page's background refresh over a real 10000-draw database: the
 // GUI-thread figure for the report, and the background mode on a real
 // display (run under xvfb-run with QT_QPA_PLATFORM=xcb; skipped offscreen).
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include "数据模块/趋势刷新计算.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"

@@ -1,4 +1,4 @@
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "界面模块/图表分析/分析页测试库.h"

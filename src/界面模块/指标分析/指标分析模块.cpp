@@ -1,4 +1,4 @@
-#include "界面模块/指标分析/页面/指标分析模块.h"
+#include "界面模块/指标分析/指标分析模块.h"
 
 #include "数据模块/ai_backtest_process.h"
 #include "数据模块/彩票K线生成器.h"
@@ -9,6 +9,7 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
 #include <QButtonGroup>
