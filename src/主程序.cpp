@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
   // The back-test child is this program started again: it never gets as far
   // as the application object.
   if (const auto child_code = 运行回测子进程模式(argc, argv)) return *child_code;
+  // So the window may hand its back-tests to a resident copy of itself.
+  set_ai_backtest_child_host(true);
   if (!windows_startup_guard::packaged_build()) {
     return 启动应用(argc, argv);
   }

@@ -1,6 +1,6 @@
 // Offscreen paints of the trend K-line canvas: a 10-chart grid over
 // 10000-draw lists at the size the plan push renders (1248 x 700).
-#include "界面模块/指标分析/趋势K线画布.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
 
 #include <QApplication>
 #include <QImage>

@@ -25,12 +25,10 @@ class null_native_edit_mirror final : public native_edit_mirror {
 
 }  // namespace
 
-bool native_edit_mirror_wanted(const QString& qt_platform_name) {
+bool native_edit_mirror_wanted() {
 #ifdef Q_OS_WIN
-  const QString name = qt_platform_name.toLower();
-  return name != QStringLiteral("minimal") && name != QStringLiteral("offscreen");
+  return true;
 #else
-  Q_UNUSED(qt_platform_name);
   return false;
 #endif
 }

@@ -30,9 +30,9 @@ class native_edit_mirror {
   virtual void scroll_lines(int lines) = 0;
 };
 
-// Whether a native mirror is wanted: only on Windows, and not under Qt's
-// "minimal" or "offscreen" platforms.
-bool native_edit_mirror_wanted(const QString& qt_platform_name);
+// Whether a native mirror is wanted: only on Windows. Where no native window
+// can be made, the mirror's create() fails and the box stays plain.
+bool native_edit_mirror_wanted();
 
 // The platform's mirror: on Windows the edit control, elsewhere one whose
 // create() always fails.

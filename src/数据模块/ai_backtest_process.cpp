@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -159,14 +160,22 @@ bool is_ai_backtest_snapshot_process_pool_disabled() {
   return 环境为真("VELQUA_DISABLE_AI_BACKTEST_PROCESS_POOL");
 }
 
-bool should_use_ai_backtest_process_by_default(const QString& qt_platform) {
+namespace ai_backtest_process {
+std::atomic<bool>& child_host() {
+  static std::atomic<bool> host{false};
+  return host;
+}
+}  // namespace ai_backtest_process
+
+void set_ai_backtest_child_host(bool serves_child_mode) {
+  ai_backtest_process::child_host() = serves_child_mode;
+}
+
+bool should_use_ai_backtest_process_by_default() {
   if (is_ai_backtest_process_disabled()) return false;
   // The packaged child is the whole program again: only on request.
   if (runtime_paths::is_packaged_app()) return is_ai_backtest_process_enabled();
-  QString name = qt_platform.trimmed();
-  if (name.isEmpty()) name = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
-  name = name.toLower();
-  return name != QStringLiteral("minimal") && name != QStringLiteral("offscreen");
+  return ai_backtest_process::child_host().load();
 }
 
 struct AIBacktestSnapshotProcessPool::状态 {

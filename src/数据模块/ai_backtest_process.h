@@ -47,7 +47,12 @@ struct AIBacktestProcessRunResult {
 bool is_ai_backtest_process_disabled();
 bool is_ai_backtest_process_enabled();
 bool is_ai_backtest_snapshot_process_pool_disabled();
-bool should_use_ai_backtest_process_by_default(const QString& qt_platform = {});
+// Whether the resident child is used without being asked: only when this
+// executable serves the child mode itself (the program says so at start;
+// a test binary cannot be its own child), and never packaged unless asked.
+bool should_use_ai_backtest_process_by_default();
+// Set once by the program's start, before any window exists.
+void set_ai_backtest_child_host(bool serves_child_mode);
 
 // True when the caller's work was superseded.
 using 回测取消检查 = std::function<bool()>;

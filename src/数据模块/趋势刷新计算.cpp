@@ -63,8 +63,7 @@ namespace {
 VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, const 开奖窗口签名& signature,
                                 std::size_t rows, std::size_t charts, const 取消令牌& cancel,
                                 趋势刷新结果& result) {
-  const QString platform_name = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
-  const bool by_default = should_use_ai_backtest_process_by_default(platform_name);
+  const bool by_default = should_use_ai_backtest_process_by_default();
   if (!(is_ai_backtest_process_enabled() || by_default) || is_ai_backtest_process_disabled() ||
       snapshot.禁用回测独立进程 || rows < 1000 || charts < 2) {
     return nullptr;

@@ -42,10 +42,8 @@ TEST(NativeEditMirror, ColourValues) {
 
 TEST(NativeEditMirror, NullMirrorOffWindows) {
 #ifndef Q_OS_WIN
-  EXPECT_FALSE(platform::native_edit_mirror_wanted(QStringLiteral("xcb")));
+  EXPECT_FALSE(platform::native_edit_mirror_wanted());
 #endif
-  EXPECT_FALSE(platform::native_edit_mirror_wanted(QStringLiteral("offscreen")));
-  EXPECT_FALSE(platform::native_edit_mirror_wanted(QStringLiteral("Minimal")));
   auto mirror = platform::create_native_edit_mirror();
   ASSERT_NE(mirror, nullptr);
   EXPECT_FALSE(mirror->create(1, 10, 10, false));

@@ -105,7 +105,9 @@ TEST(回测子进程开关, 取值与优先级) {
     EXPECT_EQ(is_ai_backtest_process_enabled(), c.enabled);
   }
   ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("yes"));
-  EXPECT_FALSE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  set_ai_backtest_child_host(true);
+  EXPECT_FALSE(should_use_ai_backtest_process_by_default());
+  set_ai_backtest_child_host(false);
   EXPECT_EQ(错误消息<AIBacktestProcessError>(
                 [] { run_ai_history_backtest_snapshot_in_process(请求(), 20.0, {}, 0.05, true); }),
             QStringLiteral("独立进程回测已被环境变量关闭"));
@@ -114,20 +116,22 @@ TEST(回测子进程开关, 取值与优先级) {
             "独立进程回测未启用");
 }
 
-TEST(回测子进程开关, 无界面运行默认不用子进程) {
+TEST(回测子进程开关, 不作子进程的程序默认不用子进程) {
   ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QString());
   ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QString());
   runtime_paths::set_packaged_override_for_tests(false);
-  for (const char* name : {"offscreen", " Minimal "}) {
-    EXPECT_FALSE(should_use_ai_backtest_process_by_default(QString::fromLatin1(name))) << name;
-  }
-  EXPECT_TRUE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  // A test binary cannot serve the child mode: only on request.
+  set_ai_backtest_child_host(false);
+  EXPECT_FALSE(should_use_ai_backtest_process_by_default());
+  set_ai_backtest_child_host(true);
+  EXPECT_TRUE(should_use_ai_backtest_process_by_default());
   // The packaged child is the whole program again: only on request.
   runtime_paths::set_packaged_override_for_tests(true);
-  EXPECT_FALSE(should_use_ai_backtest_process_by_default(QStringLiteral("xcb")));
+  EXPECT_FALSE(should_use_ai_backtest_process_by_default());
+  set_ai_backtest_child_host(false);
   {
     ScopedEnv asked("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
-    EXPECT_TRUE(should_use_ai_backtest_process_by_default(QStringLiteral("offscreen")));
+    EXPECT_TRUE(should_use_ai_backtest_process_by_default());
   }
   runtime_paths::set_packaged_override_for_tests(std::nullopt);
 }

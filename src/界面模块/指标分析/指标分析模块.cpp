@@ -7,15 +7,13 @@
 #include "数据模块/趋势刷新计算上下文.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/指标分析/VelquaAI推荐详情窗口.h"
-#include "界面模块/指标分析/趋势K线画布.h"
-#include "界面模块/指标分析/趋势统计分析窗口.h"
-#include "界面模块/指标分析/趋势输入选项卡组.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
@@ -32,11 +30,6 @@
 namespace {
 
 日志器 页面日志() { return 获取日志器("界面模块.指标分析"); }
-
-bool 无界面平台() {
-  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
-  return platform == QStringLiteral("minimal") || platform == QStringLiteral("offscreen");
-}
 
 // A whole number from a payload item: ints, or texts of digits with an
 // optional leading "-".
@@ -106,9 +99,11 @@ VelquaAI图表标签 推荐标签(const 图表标签& label) {
 
 }  // namespace
 
-TrendAnalysisModule::TrendAnalysisModule(QWidget* parent,
-                                         std::shared_ptr<const 桌面开奖查询服务> 数据服务)
-    : BaseModule(parent), m_service(std::move(数据服务)) {
+TrendAnalysisModule::TrendAnalysisModule(QWidget* parent, 趋势页面依赖 依赖)
+    : BaseModule(parent),
+      m_依赖(std::move(依赖)),
+      m_对话框(m_依赖.对话框 ? m_依赖.对话框 : std::make_shared<模态趋势对话框>()),
+      m_service(m_依赖.数据服务) {
   module_name = 模块标题;
 }
 
@@ -122,36 +117,6 @@ void TrendAnalysisModule::init_ui() {
   m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
   m_indicators._更新指标镜像();
   _同步工具条镜像();
-  m_hooks.显示警告框 = [](QWidget* parent, const QString& title, const QString& text) {
-    ::show_styled_message(parent, title, text, 消息类型::警告);
-  };
-  m_hooks.打开推荐详情窗口 = [](QWidget* parent, const VelquaAI推荐结果& recommendation) {
-    VelquaAI推荐详情窗口 dialog(parent, recommendation);
-    dialog.exec();
-  };
-  m_hooks.打开统计分析窗口 = [](QWidget* parent, const TrendStatAnalysisResult& result) {
-    TrendStatAnalysisDialog dialog(parent, result);
-    dialog.exec();
-  };
-  m_hooks._同步退期控件状态 = [this] { m_period._同步退期控件状态(); };
-  m_hooks._同步K线周期按钮 = [this] { m_period._同步K线周期按钮(); };
-  m_hooks._确认退期结果 = [this](int rollback) {
-    m_period._确认退期结果(rollback);
-    _同步工具条镜像();
-  };
-  m_hooks._退回已应用退期 = [this] {
-    m_period._退回已应用退期();
-    _同步工具条镜像();
-  };
-  m_hooks._同步指标工具按钮 = [this] { m_indicators._同步指标工具按钮(); };
-  m_hooks._处理趋势图右键菜单动作 = [this](const QString& action, const 图表标签& label) {
-    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
-  };
-  // Runs on a worker: the platform name is read here, on the GUI thread.
-  m_hooks.预热回测进程池 =
-      [force = should_use_ai_backtest_process_by_default(QGuiApplication::platformName())] {
-        prewarm_ai_backtest_snapshot_process_pool(false, 5.0, force);
-      };
 
   if (status_label != nullptr) status_label->hide();
   setStyleSheet(
@@ -216,8 +181,12 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
     _刷新K线周期信息栏();
   };
   canvas->状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
-    if (m_hooks._处理趋势图右键菜单动作) m_hooks._处理趋势图右键菜单动作(action, label);
+    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
   };
+  // The page's cell decides the canvas height: at the smallest window the
+  // main chart shrinks so that every pane and the omission labels still show.
+  canvas->setMinimumSize(0, 0);
+  connect(canvas, &NumberKLineGridChart::viewChanged, this, [this] { _刷新K线周期信息栏(); });
   canvas->hide();
   canvas_layout->addWidget(canvas, 1);
   // Holds the indicator bar at the bottom while the canvas is hidden.
@@ -239,15 +208,14 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
 }
 
 void TrendAnalysisModule::_启动回测进程预热() {
-  if (无界面平台()) return;
+  if (!m_依赖.预热回测进程) return;
   QTimer::singleShot(250, this, [this] {
-    if (!m_hooks.预热回测进程池) return;
     // Only the pool is touched from there, never a widget.
     worker_thread.启动(
         QStringLiteral("VelquaAIBacktestPrewarm"),
-        [warm = m_hooks.预热回测进程池](const 取消令牌&) {
+        [force = should_use_ai_backtest_process_by_default()](const 取消令牌&) {
           try {
-            warm();
+            prewarm_ai_backtest_snapshot_process_pool(false, 5.0, force);
           } catch (const std::runtime_error&) {
           } catch (const std::exception& error) {
             获取日志器("界面模块.指标分析")
@@ -260,7 +228,7 @@ void TrendAnalysisModule::_启动回测进程预热() {
 
 void TrendAnalysisModule::显示警告(const QString& 标题, const QString& 文本) {
   update_status(文本);
-  if (m_hooks.显示警告框) m_hooks.显示警告框(this, 标题, 文本);
+  m_对话框->显示警告(this, 标题, 文本);
 }
 
 void TrendAnalysisModule::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
@@ -345,7 +313,7 @@ long long TrendAnalysisModule::_当前有效注数(const VelquaAI图表标签& �
 
 void TrendAnalysisModule::show_styled_message(const QString& 标题, const QString& 文本,
                                               const QString& 类型) {
-  ::show_styled_message(this, 标题, 文本, 类型);
+  m_对话框->显示消息(this, 标题, 文本, 类型);
 }
 
 bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) {
@@ -357,10 +325,22 @@ bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const nlohman
 }
 
 void TrendAnalysisModule::_打开统计分析窗口(const TrendStatAnalysisResult& 结果) {
-  if (m_hooks.打开统计分析窗口) m_hooks.打开统计分析窗口(this, 结果);
+  m_对话框->打开统计分析(this, 结果);
 }
 
 void TrendAnalysisModule::_取消待执行趋势刷新() { m_refresh._取消待执行趋势刷新(); }
+
+void TrendAnalysisModule::_确认退期结果(int 退期) {
+  m_period._确认退期结果(退期);
+  _同步工具条镜像();
+  m_period._同步退期控件状态();
+}
+
+void TrendAnalysisModule::_退回已应用退期() {
+  m_period._退回已应用退期();
+  _同步工具条镜像();
+  m_period._同步退期控件状态();
+}
 
 void TrendAnalysisModule::_清空趋势出图结果(bool 隐藏画布) {
   m_refresh._清空趋势出图结果(隐藏画布);

@@ -3,16 +3,17 @@
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
-#include "界面模块/指标分析/趋势K线周期工具条.h"
-#include "界面模块/指标分析/趋势右键菜单控制.h"
-#include "界面模块/指标分析/趋势图形模式控制.h"
-#include "界面模块/指标分析/趋势指标工具条.h"
-#include "界面模块/指标分析/趋势摘要检查控制Mixin.h"
-#include "界面模块/指标分析/趋势操作分类控制Mixin.h"
-#include "界面模块/指标分析/趋势数据生成控制Mixin.h"
-#include "界面模块/指标分析/趋势选择控制Mixin.h"
-#include "界面模块/指标分析/趋势页面上下文.h"
-#include "界面模块/指标分析/趋势顶部控制区Mixin.h"
+#include "界面模块/指标分析/页面/趋势K线周期工具条.h"
+#include "界面模块/指标分析/页面/趋势右键菜单控制.h"
+#include "界面模块/指标分析/页面/趋势图形模式控制.h"
+#include "界面模块/指标分析/页面/趋势指标工具条.h"
+#include "界面模块/指标分析/页面/趋势摘要检查控制Mixin.h"
+#include "界面模块/指标分析/页面/趋势操作分类控制Mixin.h"
+#include "界面模块/指标分析/页面/趋势数据生成控制Mixin.h"
+#include "界面模块/指标分析/页面/趋势选择控制Mixin.h"
+#include "界面模块/指标分析/页面/趋势页面上下文.h"
+#include "界面模块/指标分析/页面/趋势页面依赖.h"
+#include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -44,8 +45,7 @@ class TrendAnalysisModule : public BaseModule,
   static inline const QString 模块标题 = QStringLiteral("趋势分析");
   static constexpr int _最大同屏图数 = 10;
 
-  explicit TrendAnalysisModule(QWidget* parent = nullptr,
-                               std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
+  explicit TrendAnalysisModule(QWidget* parent = nullptr, 趋势页面依赖 依赖 = {});
   ~TrendAnalysisModule() override;
 
   // BaseModule.
@@ -67,12 +67,15 @@ class TrendAnalysisModule : public BaseModule,
   趋势页面控件& 控件() override { return m_widgets; }
   趋势页面钩子& 钩子() override { return m_hooks; }
   QWidget* 页面() override { return this; }
+  趋势对话框呈现器& 对话框() override { return *m_对话框; }
   void 更新状态文本(const QString& 文本) override { update_status(文本); }
   void 显示警告(const QString& 标题, const QString& 文本) override;
   void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) override;
   void _刷新趋势图() override { _刷新趋势图(false, false, false); }
   void update_status(const QString& 文本) override;
   void _取消待执行趋势刷新() override;
+  void _确认退期结果(int 退期) override;
+  void _退回已应用退期() override;
   void _清空趋势出图结果(bool 隐藏画布) override;
   void _退出画布单图聚焦() override { m_operations._退出画布单图聚焦(); }
   void _恢复默认单位置() override { m_selection._恢复默认单位置(); }
@@ -149,6 +152,8 @@ class TrendAnalysisModule : public BaseModule,
   // mirrors them before the refresh, the summary or a status reads it.
   void _同步工具条镜像();
 
+  趋势页面依赖 m_依赖;
+  std::shared_ptr<趋势对话框呈现器> m_对话框;
   趋势页面状态 m_state;
   趋势页面控件 m_widgets;
   趋势页面钩子 m_hooks;
@@ -156,7 +161,7 @@ class TrendAnalysisModule : public BaseModule,
   趋势顶部控制区Mixin m_top{*this};
   趋势选择控制Mixin m_selection{*this};
   趋势操作分类控制Mixin m_operations{*this};
-  趋势数据生成控制Mixin m_refresh{*this};
+  趋势数据生成控制Mixin m_refresh{*this, m_依赖.运行方式};
   趋势摘要检查控制Mixin m_summary{*this};
   趋势K线周期工具条 m_period{*this};
   趋势图形模式控制 m_modes{*this};

@@ -1,6 +1,5 @@
 #include "界面模块/通用组件/外部号码文本框.h"
 
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -25,7 +24,7 @@ ExternalNumberTextEdit::~ExternalNumberTextEdit() {
 }
 
 bool ExternalNumberTextEdit::_should_use_native_edit() const {
-  return m_factory ? true : platform::native_edit_mirror_wanted(QGuiApplication::platformName());
+  return m_factory ? true : platform::native_edit_mirror_wanted();
 }
 
 void ExternalNumberTextEdit::_ensure_native_edit() {

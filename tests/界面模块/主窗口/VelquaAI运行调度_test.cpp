@@ -6,6 +6,7 @@
 #include "界面模块/主窗口/无开奖主窗口.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/指标分析模块.h"
+#include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "网络数据平台/sqlite_db.h"
 
 #include <QCryptographicHash>
@@ -169,7 +170,7 @@ class VelquaAI运行调度 : public ::testing::Test {
     return out;
   }
   记录趋势页& 趋势页() {
-    trend.reset(BaseModule::create<记录趋势页>(nullptr, service));
+    trend.reset(BaseModule::create<记录趋势页>(nullptr, 测试趋势页依赖(service)));
     趋势页面状态& s = trend->状态();
     s.当前彩种代码 = k彩种;
     s.当前星级 = 1;

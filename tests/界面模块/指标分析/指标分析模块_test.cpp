@@ -2,9 +2,11 @@
 
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/指标分析/趋势K线参数设置窗口.h"
-#include "界面模块/指标分析/趋势K线画布.h"
-#include "界面模块/指标分析/趋势统计分析窗口.h"
+#include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
+#include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
+#include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
 #include <QApplication>
@@ -17,7 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,16 @@ using 分类 = 趋势操作分类控制Mixin::分类;
   return r;
 }
 
+// `charts` charts of `bars` bars each, labelled 0, 1, ….
+趋势刷新结果 多图结果(const 趋势刷新快照& snap, int charts, int bars) {
+  趋势刷新结果 r = 小结果(snap, bars);
+  auto group = std::make_shared<VelquaAIK线组>();
+  const 彩票K线列表 lines = *r.k线组->查找(VelquaAI图表标签(QStringLiteral("大")));
+  for (int i = 0; i < charts; ++i) group->设置(VelquaAI图表标签(i), lines);
+  r.k线组 = group;
+  return r;
+}
+
 struct 计算记录 {
   std::mutex mutex;
   std::vector<趋势刷新快照> 快照;
@@ -78,16 +92,15 @@ struct 计算记录 {
 class 趋势页 : public ::testing::Test {
  protected:
   void SetUp() override {
-    page.reset(BaseModule::create<指标分析模块>(nullptr, store.查询服务()));
-    page->钩子().显示警告框 = [this](QWidget*, const QString&, const QString& text) {
-      warnings << text;
-    };
+    page.reset(
+        BaseModule::create<指标分析模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
   }
   void TearDown() override { page->cleanup(); }
 
   趋势页面状态& s() { return page->状态(); }
+  const QStringList& warnings() const { return dialogs->警告; }
   趋势页面控件& w() { return page->控件(); }
   QStringList 网格文本(QGridLayout* grid) {
     QStringList out;
@@ -120,8 +133,8 @@ class 趋势页 : public ::testing::Test {
   }
 
   测试开奖库 store{QStringLiteral("trend")};
+  std::shared_ptr<记录趋势对话框> dialogs = std::make_shared<记录趋势对话框>();
   std::unique_ptr<指标分析模块> page;
-  QStringList warnings;
   QStringList statuses;
   计算记录 计算;
 };
@@ -214,7 +227,7 @@ TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
   page->_选择操作区项目("和值大小");
   EXPECT_FALSE(s().操作区已选择);
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
-  EXPECT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings().size(), 1);
   w().星级按钮列表[5]->click();
   page->操作分类()._选择全位置同屏();
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
@@ -267,7 +280,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
 }
 
-// The real engine over 10000 draws, synchronous as the offscreen platform is.
+// The real engine over 10000 draws, computed on the test's thread.
 TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用详情窗口) {
   store.写入("trx_ffc", 生成开奖号码(10000, 5));
   page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
@@ -290,7 +303,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   }));
 
   int opened = 0;
-  page->钩子().打开推荐详情窗口 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
+  dialogs->推荐详情 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
     EXPECT_EQ(parent, page.get());
     EXPECT_EQ(shown, *s().当前VelquaAI推荐结果);
     ++opened;
@@ -306,7 +319,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
   page->_打开VelquaAI推荐详情();
-  EXPECT_EQ(warnings, (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
+  EXPECT_EQ(warnings(), (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
 }
 
 TEST_F(趋势页, 防抖内三次选择只计算最后一次) {
@@ -611,7 +624,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   EXPECT_EQ(payload.value("位置名称").toString(), "万千");
   EXPECT_EQ(statuses.last(), QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers));
 
-  // Statistics of the chart; off-screen the page keeps the result only.
+  // Statistics of the chart: the result is kept and its dialog asked for.
   menu(QStringLiteral("统计分析"), chart);
   ASSERT_TRUE(page->右键菜单().最近统计分析结果());
   const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
@@ -619,7 +632,12 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   EXPECT_EQ(stat.unit_count, numbers);
   EXPECT_EQ(stat.total_space, 100);
   EXPECT_TRUE(statuses.last().startsWith("已生成"));
-  // On a display the dialog opens modal over the page.
+  ASSERT_EQ(dialogs->统计分析.size(), 1u);
+  EXPECT_EQ(dialogs->统计分析.front().sample_count, stat.sample_count);
+  // The page hands the dialog to its presenter; the program's opens it modal over the page.
+  page->_打开统计分析窗口(stat);
+  ASSERT_EQ(dialogs->统计分析.size(), 2u);  // the menu's and this one
+  EXPECT_EQ(dialogs->统计分析父窗口, page.get());
   bool shown = false;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -634,7 +652,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
     }
   });
   closer.start(10);
-  page->_打开统计分析窗口(stat);
+  模态趋势对话框().打开统计分析(page.get(), stat);
   closer.stop();
   EXPECT_TRUE(shown);
 
@@ -793,6 +811,124 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
   const QString text = w().K线周期信息标签->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
   EXPECT_FALSE(text.contains("<b>"));
+}
+
+// The page's area of a window: the window less the title bar (35), the tab
+// rows (76) and the status bar (36).
+struct 窗口尺寸 {
+  int 宽;
+  int 高;
+  QSize 页面() const { return {宽, 高 - 35 - 76 - 36}; }
+};
+constexpr 窗口尺寸 k窗口尺寸[] = {{1000, 700}, {1280, 800}};
+
+// At the smallest window and at 1280×800 the canvas lies inside its black
+// frame in both modes (the omission labels included), and in "K线图" every
+// enabled pane has its own area inside its chart cell, one chart or ten.
+TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
+  int charts = 1;
+  page->数据生成().设置计算函数(
+      [&charts](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        return 多图结果(snap, charts, 300);
+      });
+  page->show();
+  w().星级按钮列表[1]->click();
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    for (const int n : {1, 10}) {
+      SCOPED_TRACE(
+          QStringLiteral("%1x%2, %3 charts").arg(size.宽).arg(size.高).arg(n).toStdString());
+      charts = n;
+      page->resize(size.页面());
+      点击操作("大");
+      page->图形模式().K线图按钮->click();
+      QApplication::processEvents();
+      NumberKLineGridChart* canvas = w().宫格图;
+      ASSERT_TRUE(canvas->isVisible());
+      const QRect in_frame(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(w().黑色画布->rect().contains(in_frame));
+      EXPECT_TRUE(page->rect().contains(
+          QRect(w().黑色画布->mapTo(page.get(), QPoint(0, 0)), w().黑色画布->size())));
+      const auto areas = canvas->图表区域列表();
+      ASSERT_EQ(areas.size(), static_cast<std::size_t>(n));
+      for (const auto& area : areas) {
+        EXPECT_TRUE(QRectF(canvas->rect()).contains(area.单元));
+        EXPECT_GE(area.主图.height(), 20.0);
+        EXPECT_TRUE(area.单元.contains(area.主图));
+        ASSERT_EQ(area.副图.size(), 2u);  // MACD and ADX, on by default
+        for (const QRectF& pane : area.副图) {
+          EXPECT_GE(pane.height(), 8.0);  // ten charts at 1000×700: about 11 px each
+          EXPECT_GT(pane.width(), 0.0);
+          EXPECT_TRUE(area.单元.contains(pane));
+          EXPECT_LE(area.主图.bottom(), pane.top());
+        }
+      }
+      page->图形模式().遗漏图按钮->click();
+      QApplication::processEvents();
+      const QRect omission(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(w().黑色画布->rect().contains(omission));
+      EXPECT_GE(canvas->height(), 100);
+    }
+  }
+}
+
+// The period line follows the view: back to "K线图" after "遗漏图", a wheel
+// zoom, and a star change that empties the chart.
+TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap, 300); });
+  page->resize(k窗口尺寸[1].页面());
+  page->show();
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  NumberKLineGridChart* canvas = w().宫格图;
+  const auto 显示期数 = [&] {
+    return w().K线周期信息标签->完整文本().contains(
+        QStringLiteral("显示期数 %1/300").arg(canvas->_当前显示数量()));
+  };
+  EXPECT_TRUE(显示期数());
+  page->图形模式().遗漏图按钮->click();
+  EXPECT_TRUE(w().K线周期信息标签->完整文本().contains("显示期数 120/300"));
+  page->图形模式().K线图按钮->click();
+  EXPECT_EQ(canvas->_当前显示数量(), 300);
+  EXPECT_TRUE(显示期数());
+
+  const QPointF at = QRectF(canvas->rect()).center();
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+  EXPECT_LT(canvas->_当前显示数量(), 300);
+  EXPECT_TRUE(显示期数());
+
+  w().星级按钮列表[2]->click();
+  EXPECT_FALSE(s().有图表());
+  EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
+}
+
+// At 1280 px and at 1000 px the line ends inside the toolbar: segments that
+// do not fit give way to "…", whole, and the tooltip keeps the whole line.
+TEST_F(趋势页, 周期信息栏右端不被截断) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap, 300); });
+  page->show();
+  w().星级按钮列表[1]->click();
+  点击操作("大");
+  TrendPeriodInfoLabel* label = w().K线周期信息标签;
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    SCOPED_TRACE(size.宽);
+    page->resize(size.页面());
+    QApplication::processEvents();
+    const QRect in_bar(label->mapTo(w().K线周期工具条槽, QPoint(0, 0)), label->size());
+    EXPECT_LE(in_bar.right(), w().K线周期工具条槽->rect().right());
+    EXPECT_LE(label->sizeHint().width(), label->width());
+    EXPECT_TRUE(label->完整文本().contains("当前遗漏"));
+    EXPECT_EQ(label->toolTip(), label->完整文本());
+    QString shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    if (shown.endsWith(QChar(0x2026))) shown.chop(1);
+    // Rich text shows the ideographic separators as plain spaces.
+    EXPECT_TRUE(label->完整文本().simplified().startsWith(shown.simplified()))
+        << shown.toStdString() << "\n"
+        << label->完整文本().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "界面模块/指标分析/画布/趋势K线显示范围Mixin.h"
+
+#include <QString>
+
+// The two title lines of a chart in "K线图" mode, built over the chart's
+// whole raw list and kept in the readout text cache.
+class 趋势K线图表标题 {
+ public:
+  explicit 趋势K线图表标题(趋势K线画布状态& 状态) : m_state(状态) {}
+
+  QString _生成图表标题(const 图表标签& label, const K线列表指针& k线列表);
+  QString _生成图表标题内容(const 图表标签& label, const 彩票K线列表& k线列表) const;
+  QString _K线周期名称() const;
+  bool _是否推荐图表(const 图表标签& label) const {
+    return 标签文本相同(m_state.推荐图表标签, label);
+  }
+  static QString _生成标题对象文本(const 图表标签& label, const 画布图表口径& 口径);
+  static QString _生成分类标题字段名(const QString& 分类名称);
+  static int _计算当前遗漏期数(const 彩票K线列表& k线列表);
+  // A canonical text of a chart scope: keys sorted, lists in order.
+  static QString _标题值缓存签名(const QVariant& value);
+
+ private:
+  const 画布图表口径* 口径(const 图表标签& label) const;
+
+  趋势K线画布状态& m_state;
+};

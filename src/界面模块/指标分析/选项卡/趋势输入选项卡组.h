@@ -1,0 +1,59 @@
+#pragma once
+
+#include "界面模块/指标分析/选项卡/趋势输入页面接口.h"
+
+#include <memory>
+
+class TrendPageContext;
+class 桌面开奖查询服务;
+class 独胆选项卡;
+class 胆拖选项卡;
+class 复式选项卡;
+class 趋势输入筛选控制;
+
+// Puts the 独胆, 胆拖 and 复式 tabs and the number box handlers into the
+// trend page: builds them into the page's empty tab pages and installs the
+// page hooks they answer.
+class 趋势输入选项卡组 : public 趋势输入页面接口 {
+ public:
+  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务);
+  ~趋势输入选项卡组() override;
+
+  独胆选项卡* 独胆() const { return m_独胆; }
+  胆拖选项卡* 胆拖() const { return m_胆拖; }
+  复式选项卡* 复式() const { return m_复式; }
+  趋势输入筛选控制& 号码输入() const { return *m_号码输入; }
+
+  int 当前星级() const override;
+  std::vector<int> 当前位置索引列表() const override;
+  QString 当前位置名称() const override;
+  int 彩种位数() const override;
+  int 统计期数() const override;
+  bool 确保已选位置() override;
+  void 恢复默认单位置() override;
+  void 退出画布单图聚焦() override;
+  void 设置画布聚焦标签(const QString& 标签) override;
+  趋势选择模式 当前选择() const override;
+  void 设置选择(const 趋势选择模式& 选择) override;
+  void 清除图表口径映射() override;
+  void 显示画布并刷新() override;
+  void 请求刷新() override;
+  void 刷新K线周期信息栏() override;
+  void 选择操作区项目(const QString& 文本) override;
+  void 更新状态(const QString& 文本) override;
+  void 显示警告(const QString& 标题, const QString& 文本) override;
+  QWidget* 对话框父窗口() override;
+  void 读取最新号码(int 条数, std::function<void(std::optional<QStringList>)> 回调) override;
+
+ private:
+  void 安装钩子();
+
+  TrendPageContext& m_页面;
+  std::shared_ptr<const 桌面开奖查询服务> m_数据服务;
+  独胆选项卡* m_独胆 = nullptr;
+  胆拖选项卡* m_胆拖 = nullptr;
+  复式选项卡* m_复式 = nullptr;
+  std::unique_ptr<趋势输入筛选控制> m_号码输入;
+};
+
+using TrendInputTabs = 趋势输入选项卡组;

@@ -1,0 +1,272 @@
+#include "界面模块/指标分析/页面/趋势摘要检查控制Mixin.h"
+
+#include "数据模块/趋势刷新计算上下文.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势周期信息标签.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+QString 摘要趋势名称(const 趋势页面状态& s, const QString& 默认) {
+  if (!s.当前趋势类型.isEmpty()) return s.当前趋势类型;
+  if (!s.当前分类名称.isEmpty()) return s.当前分类名称;
+  return 默认;
+}
+
+QString 信息片段(const QString& 标题, const QString& 值, const QString& 颜色) {
+  const QString value =
+      QStringLiteral("<span style=\"color:%1;\">%2</span>").arg(颜色, 值.toHtmlEscaped());
+  if (标题.isEmpty()) return value;
+  return QStringLiteral("<span style=\"color:#aeb7c6;\">%1</span> ").arg(标题.toHtmlEscaped()) +
+         value;
+}
+
+}  // namespace
+
+std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计算上下文() const {
+  const 趋势页面状态& s = m_ctx.状态();
+  auto context = std::make_unique<趋势刷新计算上下文>(
+      m_ctx._创建趋势刷新快照(m_ctx._获取期数(), QStringLiteral("号码遗漏"), s.当前趋势类型));
+  context->当前单式注数映射 = s.当前单式注数映射;
+  context->当前理论周期映射 = s.当前理论周期映射;
+  if (s.当前图表口径映射) context->当前图表口径映射 = *s.当前图表口径映射;
+  return context;
+}
+
+void 趋势摘要检查控制Mixin::_设置推荐依据按钮状态(bool 启用) {
+  if (QPushButton* button = m_ctx.控件().查看推荐依据按钮) button->setEnabled(启用);
+}
+
+void 趋势摘要检查控制Mixin::显示推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐) {
+  趋势页面状态& s = m_ctx.状态();
+  s.当前VelquaAI推荐结果 = std::move(推荐);
+  s.当前推荐图表标签 =
+      s.当前VelquaAI推荐结果 ? std::optional(s.当前VelquaAI推荐结果->图表标签) : std::nullopt;
+}
+
+void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, const QString& 最新期号,
+                                              std::shared_ptr<const VelquaAIK线组> k线组,
+                                              std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) {
+  QLabel* label = m_ctx.控件().趋势数据摘要标签;
+  if (label == nullptr) return;
+  趋势页面状态& s = m_ctx.状态();
+  if (!s.操作区已选择 || 样本数 <= 0) {
+    s.当前VelquaAI推荐结果.reset();
+    _设置推荐依据按钮状态(false);
+    label->setText(默认摘要文本);
+    return;
+  }
+  QString text;
+  if (预计算推荐) {
+    显示推荐(std::move(预计算推荐));
+    text = s.当前VelquaAI推荐结果->生成摘要文本();
+  } else {
+    text = _生成VelquaAI分析文本(样本数, 最新期号, k线组);
+  }
+  _设置推荐依据按钮状态(s.当前VelquaAI推荐结果 != nullptr);
+  if (s.当前退期期数 > 0) {
+    text = QStringLiteral("【历史复盘：截止 %1，已退 %2 期】 ").arg(最新期号).arg(s.当前退期期数) +
+           text;
+  }
+  // Plain text: issue numbers and targets come from data, never markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+}
+
+std::shared_ptr<const VelquaAI推荐结果> 趋势摘要检查控制Mixin::计算完整推荐(
+    const QString& 最新期号) {
+  const 趋势页面状态& s = m_ctx.状态();
+  if (!s.当前K线组 || s.当前K线组->empty()) return nullptr;
+  std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
+  std::optional<VelquaAI推荐结果> result = context->_生成VelquaAI推荐结果(最新期号, *s.当前K线组);
+  if (!result) return nullptr;
+  return std::make_shared<const VelquaAI推荐结果>(std::move(*result));
+}
+
+QString 趋势摘要检查控制Mixin::_生成VelquaAI分析文本(
+    int, const QString& 最新期号, const std::shared_ptr<const VelquaAIK线组>& k线组) {
+  if (!k线组 || k线组->empty()) {
+    显示推荐(nullptr);
+    _设置推荐依据按钮状态(false);
+    return QStringLiteral("VelquaAI分析：暂无可分析图形，请先选择走势并出图。");
+  }
+  std::shared_ptr<const VelquaAI推荐结果> result;
+  {
+    std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
+    if (auto computed = context->_生成VelquaAI推荐结果(最新期号, *k线组)) {
+      result = std::make_shared<const VelquaAI推荐结果>(std::move(*computed));
+    }
+  }
+  if (!result) {
+    显示推荐(nullptr);
+    _设置推荐依据按钮状态(false);
+    return QStringLiteral("VelquaAI分析：暂无稳定推荐，请增加走势条件后再观察。");
+  }
+  显示推荐(result);
+  _设置推荐依据按钮状态(true);
+  return result->生成摘要文本();
+}
+
+bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
+  趋势页面状态& s = m_ctx.状态();
+  if (!s.当前K线组 || s.当前K线组->empty()) return false;
+  s.当前VelquaAI推荐结果.reset();
+  s.当前VelquaAI历史回测结果.reset();
+  s.当前VelquaAI历史回测缓存键.reset();
+  s.当前VelquaAI玩法适配档案.reset();
+  s.当前VelquaAI玩法适配档案数据.reset();
+  QString newest = QStringLiteral("--");
+  for (const auto& [label, lines] : *s.当前K线组) {
+    if (!lines.empty()) {
+      newest = lines.back().issue.isEmpty() ? lines.back().timestamp : lines.back().issue;
+      break;
+    }
+  }
+  std::shared_ptr<const VelquaAI推荐结果> result = 计算完整推荐(newest);
+  if (!result) {
+    _设置推荐依据按钮状态(false);
+    return false;
+  }
+  显示推荐(result);
+  _设置推荐依据按钮状态(true);
+  if (QLabel* label = m_ctx.控件().趋势数据摘要标签) {
+    label->setTextFormat(Qt::PlainText);
+    label->setText(result->生成摘要文本());
+  }
+  if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
+    图表映射<long long> bets;
+    for (const auto& [label, count] : s.当前单式注数映射) {
+      if (const int* n = std::get_if<int>(&label)) {
+        bets[图表标签(*n)] = count;
+      } else {
+        bets[图表标签(std::get<QString>(label))] = count;
+      }
+    }
+    const VelquaAI图表标签& pick = result->图表标签;
+    const 图表标签 canvas_pick = std::holds_alternative<int>(pick)
+                                     ? 图表标签(std::get<int>(pick))
+                                     : 图表标签(std::get<QString>(pick));
+    canvas->设置标题上下文(s.当前位置名称.isEmpty() ? QStringLiteral("--") : s.当前位置名称, bets,
+                           canvas_pick, canvas->状态().图表口径映射);
+  }
+  _刷新K线周期信息栏();
+  return true;
+}
+
+void 趋势摘要检查控制Mixin::_打开VelquaAI推荐详情() {
+  趋势页面状态& s = m_ctx.状态();
+  std::shared_ptr<const VelquaAI推荐结果> shown = s.当前VelquaAI推荐结果;
+  if (!shown && s.当前K线组 && !s.当前K线组->empty()) {
+    shown = 计算完整推荐(QStringLiteral("--"));
+    if (shown) 显示推荐(shown);
+  }
+  if (!shown) {
+    m_ctx.显示警告(QStringLiteral("VelquaAI分析"),
+                   QStringLiteral("请先选择星级、位置和走势，生成推荐图后再查看详情。"));
+    return;
+  }
+  m_ctx.对话框().打开推荐详情(m_ctx.页面(), *shown);
+}
+
+std::optional<VelquaAI图表标签> 趋势摘要检查控制Mixin::_获取周期信息目标标签() const {
+  const 趋势页面状态& s = m_ctx.状态();
+  if (!s.当前K线组) return std::nullopt;
+  std::vector<QString> candidates;
+  if (const NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
+    if (canvas->状态().聚焦图表标签) candidates.push_back(canvas->状态().聚焦图表标签->文本());
+    if (canvas->状态().选中图表标签) candidates.push_back(canvas->状态().选中图表标签->文本());
+  }
+  if (s.当前推荐图表标签) candidates.push_back(图表标签文本(*s.当前推荐图表标签));
+  for (const auto& [label, lines] : *s.当前K线组) candidates.push_back(图表标签文本(label));
+  for (const QString& text : candidates) {
+    for (const auto& [label, lines] : *s.当前K线组) {
+      if (!lines.empty() && 图表标签文本(label) == text) return label;
+    }
+  }
+  return std::nullopt;
+}
+
+QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
+  const 趋势页面状态& s = m_ctx.状态();
+  if (!s.当前K线组 || s.当前K线组->empty()) {
+    return {QStringLiteral("选择走势后显示理论周期、注数和遗漏信息")};
+  }
+  const std::optional<VelquaAI图表标签> target = _获取周期信息目标标签();
+  const 彩票K线列表* bars = target ? s.当前K线组->查找(*target) : nullptr;
+  if (bars == nullptr || bars->empty()) return {QStringLiteral("暂无趋势数据")};
+  double period = 0.0;
+  if (const double* found = 按标签查找(s.当前理论周期映射, target)) {
+    period = std::isfinite(*found) ? *found : 0.0;
+  }
+  const long long history = static_cast<long long>(bars->size());
+  long long shown = history;
+  if (const NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
+    shown = std::min<long long>(history, canvas->_当前显示数量());
+  }
+  const long long aggregation = std::max(1, s.K线聚合期数);
+  const long long candles = std::max<long long>(1, (shown + aggregation - 1) / aggregation);
+  std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
+  const long long longest = 趋势刷新计算上下文::_计算历史最大遗漏期数(*bars);
+  const long long current = 趋势刷新计算上下文::_计算当前遗漏期数(*bars);
+  const long long bets = context->_当前有效注数(target);
+  const QString trend = 摘要趋势名称(s, QStringLiteral("趋势K线"));
+  const 图表口径* scope =
+      s.当前图表口径映射 ? 按标签查找口径(*s.当前图表口径映射, *target) : nullptr;
+  QString position = scope != nullptr ? scope->位置名称 : QString();
+  if (position.isEmpty()) position = s.当前位置名称;
+  if (position.isEmpty()) position = QStringLiteral("--");
+  const QString target_name = context->_格式化推荐目标(*target, scope);
+  const bool ai_pick =
+      s.当前推荐图表标签 && 图表标签文本(*s.当前推荐图表标签) == 图表标签文本(*target);
+  const QString period_name = s.K线聚合期数 <= 1
+                                  ? QStringLiteral("单期")
+                                  : QString::number(s.K线聚合期数) + QStringLiteral("期");
+  QStringList segments;
+  segments << 信息片段({}, QStringLiteral("%1 %2 [%3]").arg(trend, period_name, position),
+                       QStringLiteral("#4ea3ff"));
+  if (s.当前退期期数 > 0) {
+    segments << 信息片段(QStringLiteral("复盘退期"), QString::number(s.当前退期期数),
+                         QStringLiteral("#ff9f1a"));
+  }
+  segments << 信息片段(ai_pick ? QStringLiteral("AI推荐图") : QStringLiteral("查看图"), target_name,
+                       ai_pick ? QStringLiteral("#ffd166") : QStringLiteral("#35d6ff"));
+  segments << 信息片段(QStringLiteral("注数"), QString::number(bets), QStringLiteral("#00d875"));
+  segments << 信息片段(QStringLiteral("理论周期"), QString::number(period, 'f', 3),
+                       QStringLiteral("#35d68a"));
+  segments << 信息片段(QStringLiteral("显示期数"), QStringLiteral("%1/%2").arg(shown).arg(history),
+                       QStringLiteral("#4ea3ff"));
+  segments << 信息片段(QStringLiteral("K线"), QString::number(candles), QStringLiteral("#4ea3ff"));
+  segments << 信息片段(QStringLiteral("本图最大遗漏"), QString::number(longest),
+                       QStringLiteral("#ff9f1a"));
+  segments << 信息片段(QStringLiteral("当前遗漏"), QString::number(current),
+                       QStringLiteral("#00d875"));
+  return segments;
+}
+
+void 趋势摘要检查控制Mixin::_刷新K线周期信息栏() {
+  TrendPeriodInfoLabel* label = m_ctx.控件().K线周期信息标签;
+  if (label == nullptr) return;
+  label->设置片段(生成周期信息片段());
+}
+
+QString 趋势摘要检查控制Mixin::_生成理论周期摘要(int 样本数) const {
+  const 趋势页面状态& s = m_ctx.状态();
+  std::vector<double> periods;
+  for (const auto& [label, period] : s.当前理论周期映射) {
+    if (std::isfinite(period) && period != 0.0) periods.push_back(period);
+  }
+  if (periods.empty()) return QStringLiteral("理论周期 --");
+  const auto [low, high] = std::ranges::minmax(periods);
+  const QString range =
+      std::abs(high - low) >= 1e-06
+          ? QString::number(low, 'f', 3) + QLatin1Char('-') + QString::number(high, 'f', 3)
+          : QString::number(low, 'f', 3);
+  const QString hint = high > 样本数 ? QStringLiteral("，样本不足") : QString();
+  return QStringLiteral("理论周期 %1 | 命中动能最高 +%2/未中 -1%3")
+      .arg(range, QString::number(std::max(0.0, high - 1.0), 'f', 3), hint);
+}

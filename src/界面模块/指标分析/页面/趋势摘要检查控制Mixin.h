@@ -1,0 +1,44 @@
+#pragma once
+
+#include "界面模块/指标分析/页面/趋势页面上下文.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class 趋势刷新计算上下文;
+
+// The AI summary bar and the K-line period information line of the trend
+// page. Every operation first checks that its widget exists.
+class 趋势摘要检查控制Mixin {
+ public:
+  static inline const QString 默认摘要文本 =
+      QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。");
+
+  explicit 趋势摘要检查控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+
+  void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
+                         std::shared_ptr<const VelquaAIK线组> k线组,
+                         std::shared_ptr<const VelquaAI推荐结果> 预计算推荐 = nullptr);
+  void _设置推荐依据按钮状态(bool 启用);
+  QString _生成VelquaAI分析文本(int 样本数, const QString& 最新期号,
+                                const std::shared_ptr<const VelquaAIK线组>& k线组);
+  bool _重新计算VelquaAI当前推荐();
+  void _打开VelquaAI推荐详情();
+  void _刷新K线周期信息栏();
+  std::optional<VelquaAI图表标签> _获取周期信息目标标签() const;
+  QString _生成理论周期摘要(int 样本数) const;
+  // The line's rich text for the current state (empty text: no widget needed).
+  // The period information line, most important segment first.
+  QStringList 生成周期信息片段() const;
+
+ private:
+  // A computation context over the page's current selection and result maps.
+  std::unique_ptr<趋势刷新计算上下文> 计算上下文() const;
+  std::shared_ptr<const VelquaAI推荐结果> 计算完整推荐(const QString& 最新期号);
+  void 显示推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐);
+
+  趋势页面上下文& m_ctx;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "界面模块/指标分析/页面/趋势对话框呈现器.h"
+#include "界面模块/指标分析/页面/趋势页面状态.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// What the trend page gives each of its concern objects: its state, its
+// widgets, the hooks other concerns plug in, and the shared operations.
+// The page implements it; tests may implement it over a bare widget.
+class TrendPageContext {
+ public:
+  virtual ~TrendPageContext() = default;
+
+  virtual 趋势页面状态& 状态() = 0;
+  virtual const 趋势页面状态& 状态() const = 0;
+  virtual 趋势页面控件& 控件() = 0;
+  virtual 趋势页面钩子& 钩子() = 0;
+  // The page widget: parent of dialogs and timers.
+  virtual QWidget* 页面() = 0;
+  // Where its boxes and modal windows go.
+  virtual 趋势对话框呈现器& 对话框() = 0;
+
+  // A status text (status bar, framework signal); the page's own label is hidden.
+  virtual void 更新状态文本(const QString& 文本) = 0;
+  // A refusal the user must act on: the status text and the styled warning.
+  virtual void 显示警告(const QString& 标题, const QString& 文本) = 0;
+
+  // Refresh engine.
+  virtual void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) = 0;
+  void _刷新趋势图() { _刷新趋势图(false, false, false); }
+  virtual void _取消待执行趋势刷新() = 0;
+  virtual void _清空趋势出图结果(bool 隐藏画布) = 0;
+  virtual 趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
+                                         const QString& 显示指标名称) const = 0;
+  // The period toolbar's side of a result: an applied result confirms its
+  // roll-back, an error puts the last applied one back.
+  virtual void _确认退期结果(int 退期) = 0;
+  virtual void _退回已应用退期() = 0;
+
+  // Selection.
+  virtual void _退出画布单图聚焦() = 0;
+  virtual void _恢复默认单位置() = 0;
+  virtual void _恢复单位置选择(const QString& 位置名称) = 0;
+  virtual bool _确保趋势出图位置() = 0;
+  virtual void _选择控制区位置(const QString& 位置名称) = 0;
+  virtual void _切换星级(int 星级) = 0;
+  virtual void _选择操作区项目(const QString& 项目名称) = 0;
+  virtual int _获取当前彩种最大星级() const = 0;
+  virtual int _获取期数() const = 0;
+  virtual void 显示画布(bool 可见) = 0;
+  virtual void _同步星级分析卡片显示(int 星级) = 0;
+
+  // AI summary bar and period information line.
+  virtual void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
+                                 std::shared_ptr<const VelquaAIK线组> k线组,
+                                 std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) = 0;
+  virtual void _刷新K线周期信息栏() = 0;
+  // Opens the recommendation basis window (or says why it cannot).
+  virtual void _打开VelquaAI推荐详情() = 0;
+};
+using 趋势页面上下文 = TrendPageContext;
+
+// Position names and indexes, shared by every concern.
+namespace 趋势位置 {
+// 0 → 万 … 4 → 个; any other index i → i + 1 as text.
+QString 位置索引到名称(int 位置索引);
+// Drops every "位", maps 万千百十个 to 0..4 in the order written, skips the rest.
+std::vector<int> 解析位置索引列表(const QString& 位置名称);
+// The names of the indexes joined, with "位" added for a single index.
+QString 索引列表名称(const std::vector<int>& 位置索引列表);
+// The positions of a star in list order (empty for another number).
+const QStringList& 星级位置列表(int 星级);
+// "一星" … "五星", else the number followed by "星".
+QString 星级显示名称(int 星级);
+}  // namespace 趋势位置

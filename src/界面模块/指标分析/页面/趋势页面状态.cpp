@@ -1,0 +1,36 @@
+#include "界面模块/指标分析/页面/趋势页面状态.h"
+
+void 趋势页面状态::清空模式字段() {
+  当前号码筛选.reset();
+  当前号码包列表.reset();
+  当前号码包对象类型.clear();
+  当前号码包显示标签.clear();
+  当前号码包显示对象类型.clear();
+  当前多底号码包映射.reset();
+  当前反集图表条件.reset();
+  当前条件包图表条件.reset();
+  当前号码集合映射.reset();
+  当前N胆配N映射.reset();
+  当前按位置号码集合列表.clear();
+  当前号码集合对象类型.clear();
+  当前号码集合匹配模式 = QStringLiteral("任一");
+  当前分类名称.clear();
+  当前分类列表.reset();
+  当前同屏位置列表.clear();
+  当前图表口径映射.reset();
+}
+
+void 趋势页面状态::清空结果字段() {
+  当前K线组.reset();
+  当前Kronos适配数据包组 = nlohmann::ordered_json::object();
+  当前理论周期映射.clear();
+  当前单式注数映射.clear();
+  当前推荐图表标签.reset();
+  当前VelquaAI推荐结果.reset();
+  当前VelquaAI玩法适配档案.reset();
+  当前VelquaAI玩法适配档案数据.reset();
+  当前VelquaAI历史回测结果.reset();
+  当前VelquaAI历史回测缓存键.reset();
+}
+
+bool 趋势页面状态::有图表() const { return 当前K线组 && !当前K线组->empty(); }

@@ -1,0 +1,355 @@
+#include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
+
+#include "界面模块/主题配置.h"
+#include "界面模块/指标分析/页面/趋势分析样式.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using T = 主题配置;
+
+// The summary text opens the recommendation details when pressed.
+class 可点击标签 : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> 按下;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    QLabel::mousePressEvent(event);
+    if (按下 && event->button() == Qt::LeftButton) 按下();
+  }
+};
+
+void 调用钩子(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace
+
+QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() {
+  趋势页面控件& w = m_ctx.控件();
+  auto* frame = new QFrame(m_ctx.页面());
+  frame->setObjectName(QStringLiteral("趋势顶部控制区"));
+  frame->setFixedHeight(TREND_TOP_CONTROL_HEIGHT);
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#趋势顶部控制区 { background-color: %1; border: none; "
+                     "border-bottom: 1px solid %2; }"
+                     "QLabel { color: %3; font-size: 12px; background: transparent; }")
+          .arg(T::面板色, T::边框色, T::次要文本色));
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(8, 5, 10, 6);
+  layout->setSpacing(0);
+  w.趋势顶部控制区 = frame;
+  layout->addWidget(_创建顶部选择区());
+  layout->addWidget(_创建顶部参数区(), 1);
+  return frame;
+}
+
+QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
+  auto* area = new QFrame;
+  area->setObjectName(QStringLiteral("趋势顶部选择区"));
+  area->setFixedWidth(152);
+  area->setStyleSheet(QStringLiteral("QFrame#趋势顶部选择区 { background-color: %1; "
+                                     "border: 1px solid %2; border-right: none; "
+                                     "border-top-left-radius: %3px; border-bottom-left-radius: "
+                                     "%3px; border-top-right-radius: 0px; "
+                                     "border-bottom-right-radius: 0px; }")
+                          .arg(T::顶部栏色, T::边框色)
+                          .arg(T::圆角小));
+  auto* layout = new QHBoxLayout(area);
+  layout->setContentsMargins(7, 6, 7, 6);
+  layout->setSpacing(6);
+  layout->addWidget(_创建顶部星级栏());
+  layout->addWidget(_创建顶部位置栏(), 1);
+  m_ctx.控件().趋势顶部选择区 = area;
+  return area;
+}
+
+QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
+  趋势页面控件& w = m_ctx.控件();
+  auto* column = new QWidget;
+  column->setFixedWidth(48);
+  column->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(3);
+  w.星级按钮组 = new QButtonGroup(column);
+  w.星级按钮组->setExclusive(true);
+  for (int star = 1; star <= 5; ++star) {
+    auto* button = new QPushButton(趋势位置::星级显示名称(star));
+    button->setCheckable(true);
+    button->setFixedSize(44, 23);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(趋势分析样式::_旧式星级按钮样式());
+    w.星级按钮组->addButton(button, star);
+    w.星级按钮列表[star] = button;
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, column,
+                     [this, star] { m_ctx._切换星级(star); });
+  }
+  layout->addStretch();
+  return column;
+}
+
+QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏() {
+  auto* list = new QListWidget;
+  list->setFixedSize(88, 143);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setStyleSheet(趋势分析样式::_位置列表样式());
+  QObject::connect(list, &QListWidget::itemClicked, list,
+                   [this](QListWidgetItem* item) { m_ctx._选择控制区位置(item->text()); });
+  m_ctx.控件().位置列表控件 = list;
+  return list;
+}
+
+QWidget* 趋势顶部控制区Mixin::_创建按钮网格页(QGridLayout*& 网格) {
+  auto* page = new QWidget;
+  page->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* layout = new QHBoxLayout(page);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(8);
+  网格 = new QGridLayout;
+  网格->setHorizontalSpacing(5);
+  网格->setVerticalSpacing(6);
+  网格->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout->addLayout(网格);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* 趋势顶部控制区Mixin::_创建大底页() {
+  趋势页面控件& w = m_ctx.控件();
+  auto* page = new QWidget;
+  page->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* layout = new QHBoxLayout(page);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(8);
+  auto* box = new QPlainTextEdit;
+  box->setFixedSize(240, 143);
+  box->setPlaceholderText(QStringLiteral("号码输入"));
+  box->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; "
+                                    "border: 1px solid %3; border-radius: %4px; padding: 8px; "
+                                    "font-size: 13px; } QPlainTextEdit:focus { border-color: %5; }")
+                         .arg(T::文本色, T::输入框色, T::边框亮色)
+                         .arg(T::圆角小)
+                         .arg(T::主色));
+  w.号码输入框 = box;
+  layout->addWidget(box);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(5);
+  auto make = [&](const QString& text, std::function<void()> action) {
+    auto* button = new QPushButton(text);
+    button->setFixedSize(60, 32);
+    button->setStyleSheet(趋势分析样式::_旧式按钮样式());
+    QObject::connect(button, &QPushButton::clicked, page, std::move(action));
+    column->addWidget(button);
+    return button;
+  };
+  w.号码粘贴按钮 = make(QStringLiteral("粘贴"),
+                        [box] { box->insertPlainText(QApplication::clipboard()->text()); });
+  w.号码清空按钮 = make(QStringLiteral("清空"), [this, box] {
+    if (m_ctx.钩子()._清空号码输入) {
+      m_ctx.钩子()._清空号码输入();
+    } else {
+      box->clear();
+    }
+  });
+  w.多底按钮 = make(QStringLiteral("多底"), [this] { 调用钩子(m_ctx.钩子()._多底出图); });
+  w.号码出图按钮 = make(QStringLiteral("出图"), [this] { 调用钩子(m_ctx.钩子()._号码输入出图); });
+  column->addStretch();
+  layout->addLayout(column);
+  layout->addStretch();
+  return page;
+}
+
+QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
+  趋势页面控件& w = m_ctx.控件();
+  auto* area = new QFrame;
+  area->setObjectName(QStringLiteral("趋势顶部参数区"));
+  area->setStyleSheet(QStringLiteral("QFrame#趋势顶部参数区 { background-color: %1; "
+                                     "border: 1px solid %2; border-top-left-radius: 0px; "
+                                     "border-bottom-left-radius: 0px; border-top-right-radius: "
+                                     "%3px; border-bottom-right-radius: %3px; }")
+                          .arg(T::顶部栏色, T::边框色)
+                          .arg(T::圆角小));
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(8, 5, 8, 6);
+  layout->setSpacing(3);
+  auto* tabs = new QTabWidget;
+  tabs->setDocumentMode(true);
+  tabs->setStyleSheet(趋势分析样式::_分析专区选项卡样式());
+  layout->addWidget(tabs);
+  w.分析选项卡 = tabs;
+
+  w.常用选项卡页 = _创建按钮网格页(w.常用按钮网格);
+  w.形态选项卡页 = _创建按钮网格页(w.形态按钮网格);
+  // The 独胆, 胆拖 and 复式 pages are filled by their own modules.
+  auto empty_page = [] {
+    auto* page = new QWidget;
+    page->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* page_layout = new QVBoxLayout(page);
+    page_layout->setContentsMargins(0, 4, 0, 0);
+    page_layout->setSpacing(4);
+    return page;
+  };
+  w.独胆选项卡页 = empty_page();
+  w.胆拖选项卡页 = empty_page();
+  w.复式选项卡页 = empty_page();
+  w.大底选项卡页 = _创建大底页();
+  const std::vector<QWidget*> pages{w.常用选项卡页, w.形态选项卡页, w.独胆选项卡页,
+                                    w.胆拖选项卡页, w.复式选项卡页, w.大底选项卡页};
+  for (int i = 0; i < 选项卡名称.size(); ++i) {
+    w.分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
+  }
+  w.趋势顶部参数区 = area;
+  return area;
+}
+
+QFrame* 趋势顶部控制区Mixin::_创建趋势数据摘要栏() {
+  趋势页面控件& w = m_ctx.控件();
+  auto* bar = new QFrame(m_ctx.页面());
+  bar->setObjectName(QStringLiteral("趋势数据摘要栏"));
+  bar->setFixedHeight(52);
+  bar->setStyleSheet(QStringLiteral("QFrame#趋势数据摘要栏 { background-color: %1; border: none; "
+                                    "border-bottom: 1px solid %2; }")
+                         .arg(T::顶部栏色, T::边框色));
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(14, 0, 14, 0);
+  layout->setSpacing(8);
+  auto* label = new 可点击标签(
+      QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。"));
+  label->setObjectName(QStringLiteral("趋势数据摘要标签"));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setWordWrap(true);
+  label->setCursor(Qt::PointingHandCursor);
+  label->setToolTip(QStringLiteral("点击查看VelquaAI推荐详情"));
+  label->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; font-size: 12px; line-height: 18px; background: "
+                     "transparent; border: none; }")
+          .arg(T::次要文本色));
+  label->按下 = [this] { m_ctx._打开VelquaAI推荐详情(); };
+  layout->addWidget(label, 1);
+  auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"));
+  button->setObjectName(QStringLiteral("查看推荐依据按钮"));
+  button->setToolTip(QStringLiteral("查看规则评分、历史修正、最终排序和风险依据"));
+  button->setFixedSize(142, 34);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setEnabled(false);
+  button->setStyleSheet(趋势分析样式::_推荐依据按钮样式());
+  QObject::connect(button, &QPushButton::clicked, bar, [this] { m_ctx._打开VelquaAI推荐详情(); });
+  layout->addWidget(button);
+  w.趋势数据摘要栏 = bar;
+  w.趋势数据摘要标签 = label;
+  w.查看推荐依据按钮 = button;
+  return bar;
+}
+
+void 趋势顶部控制区Mixin::_设置分析选项卡可见(const QString& 名称, bool 是否可见) {
+  趋势页面控件& w = m_ctx.控件();
+  if (w.分析选项卡 == nullptr) return;
+  const auto it = w.分析选项卡索引.find(名称);
+  if (it == w.分析选项卡索引.end()) return;
+  w.分析选项卡->setTabVisible(it->second, 是否可见);
+}
+
+void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
+  趋势页面控件& w = m_ctx.控件();
+  if (星级 < 0) 星级 = m_ctx.状态().当前星级;
+  const bool one_star = 星级 == 1;
+  if (w.分析选项卡 != nullptr) {
+    const auto index = [&](const QString& name) {
+      const auto it = w.分析选项卡索引.find(name);
+      return it == w.分析选项卡索引.end() ? -1 : it->second;
+    };
+    const int first = index(QStringLiteral("常用"));
+    const int current = w.分析选项卡->currentIndex();
+    if (one_star &&
+        (current == index(QStringLiteral("形态")) || current == index(QStringLiteral("胆拖")))) {
+      w.分析选项卡->setCurrentIndex(first);
+    }
+    if (first >= 0) {
+      w.分析选项卡->setTabText(first, one_star ? QStringLiteral("形态") : QStringLiteral("常用"));
+    }
+    _设置分析选项卡可见(QStringLiteral("形态"), !one_star);
+    _设置分析选项卡可见(QStringLiteral("胆拖"), !one_star);
+  }
+  if (m_ctx.钩子()._同步独胆卡片显示) m_ctx.钩子()._同步独胆卡片显示(one_star);
+  if (m_ctx.钩子()._同步复式卡片显示) m_ctx.钩子()._同步复式卡片显示(one_star);
+}
+
+QHBoxLayout* 趋势顶部控制区Mixin::_创建独胆数字行(const QString& 标题,
+                                                  const std::vector<int>& 数字范围,
+                                                  std::function<void(int)> 点击回调,
+                                                  std::function<void()> 清除回调,
+                                                  std::vector<QPushButton*>* 按钮列表) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  auto* title = new QLabel(标题);
+  title->setFixedWidth(42);
+  title->setAlignment(Qt::AlignCenter);
+  row->addWidget(title);
+  std::vector<QPushButton*>& target = 按钮列表 != nullptr ? *按钮列表 : m_ctx.控件().数字按钮列表;
+  auto make = [&](const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setFixedSize(32, 32);
+    button->setStyleSheet(趋势分析样式::_独胆数字按钮样式());
+    row->addWidget(button);
+    return button;
+  };
+  for (int digit : 数字范围) {
+    QPushButton* button = make(QString::number(digit));
+    button->setCheckable(true);
+    QObject::connect(button, &QPushButton::clicked, button, [点击回调, digit] {
+      if (点击回调) 点击回调(digit);
+    });
+    target.push_back(button);
+  }
+  QPushButton* clear = make(QStringLiteral("清"));
+  QObject::connect(clear, &QPushButton::clicked, clear, [清除回调] {
+    if (清除回调) 清除回调();
+  });
+  return row;
+}
+
+std::vector<int> 趋势顶部控制区Mixin::_获取按钮列表选中数字(
+    const std::vector<QPushButton*>& 按钮列表) {
+  std::vector<int> digits;
+  for (size_t i = 0; i < 按钮列表.size(); ++i) {
+    const QPushButton* button = 按钮列表[i];
+    if (button != nullptr && button->isChecked() && button->isEnabled()) {
+      digits.push_back(static_cast<int>(i));
+    }
+  }
+  return digits;
+}
+
+bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
+  if (m_ctx.状态().当前位置索引列表.empty()) {
+    m_ctx._恢复默认单位置();
+  }
+  if (m_ctx.状态().当前位置索引列表.empty()) {
+    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
+    return false;
+  }
+  调用钩子(m_ctx.钩子()._同步复式位置行显示);
+  return true;
+}
+
+void 趋势顶部控制区Mixin::_清空胆拖复式选择() { 调用钩子(m_ctx.钩子()._清空输入控件); }

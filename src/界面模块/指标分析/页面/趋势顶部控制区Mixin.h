@@ -1,0 +1,52 @@
+#pragma once
+
+#include "界面模块/指标分析/页面/趋势页面上下文.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The top strip of the trend page (star column, position list, analysis
+// tabs) and the AI summary bar below it.
+class 趋势顶部控制区Mixin {
+ public:
+  static constexpr int TREND_TOP_CONTROL_HEIGHT = 190;
+  static constexpr int 复式出次数默认统计期数 = 120;
+  static constexpr int 大底集合最大图数 = 9;
+  static inline const QStringList 选项卡名称{QStringLiteral("常用"), QStringLiteral("形态"),
+                                             QStringLiteral("独胆"), QStringLiteral("胆拖"),
+                                             QStringLiteral("复式"), QStringLiteral("大底")};
+
+  explicit 趋势顶部控制区Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+
+  QFrame* _创建顶部控制区();
+  QFrame* _创建趋势数据摘要栏();
+  void _设置分析选项卡可见(const QString& 名称, bool 是否可见);
+  // -1: the current star. Star 0 looks like stars 2 to 5.
+  void _同步星级分析卡片显示(int 星级 = -1);
+  // Title, a 32 × 32 button per digit, then "清". The digit buttons go to
+  // `按钮列表`, else to the page's dan digit list.
+  QHBoxLayout* _创建独胆数字行(const QString& 标题, const std::vector<int>& 数字范围,
+                               std::function<void(int)> 点击回调, std::function<void()> 清除回调,
+                               std::vector<QPushButton*>* 按钮列表 = nullptr);
+  // Digits (list indexes) of the pressed and enabled buttons, ascending.
+  static std::vector<int> _获取按钮列表选中数字(const std::vector<QPushButton*>& 按钮列表);
+  bool _确保趋势出图位置();
+  void _清空胆拖复式选择();
+
+ private:
+  QFrame* _创建顶部选择区();
+  QWidget* _创建顶部星级栏();
+  QWidget* _创建顶部位置栏();
+  QFrame* _创建顶部参数区();
+  QWidget* _创建按钮网格页(QGridLayout*& 网格);
+  QWidget* _创建大底页();
+
+  趋势页面上下文& m_ctx;
+};
