@@ -1,10 +1,9 @@
 #include "数据模块/桌面开奖查询服务.h"
 
-#include "日志模块/限频日志.h"
-
 #include "common/错误类型.h"
 #include "数据模块/彩票开奖配置.h"
 #include "日志模块/日志工具.h"
+#include "日志模块/限频日志.h"
 #include "网络数据平台/统一开奖数据服务.h"
 
 #include <algorithm>

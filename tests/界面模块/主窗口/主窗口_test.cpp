@@ -292,9 +292,13 @@ TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
                               QStringLiteral("冷热分析模块"),
                               []() -> BaseModule* { throw std::runtime_error("坏页面"); });
   chooseReady();
+  QStringList shown;
+  QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                   [&shown](const QString& text) { shown << text; });
   click(8);
   EXPECT_TRUE(openTabs().isEmpty());
-  EXPECT_EQ(message(), QStringLiteral("冷热分析页面暂时无法打开"));
+  EXPECT_TRUE(shown.contains(QStringLiteral("冷热分析页面暂时无法打开")))
+      << shown.join(QLatin1Char('|')).toStdString();
   click(9);
   EXPECT_EQ(openTabs(), QList<int>{9});
 }

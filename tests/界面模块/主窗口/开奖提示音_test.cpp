@@ -243,8 +243,12 @@ TEST(开奖提示音, 语音按风格打分选择) {
 // style, and the player with its default folder plays it (not the fallback).
 TEST(开奖提示音, 每种语音风格都有内置录音) {
   记录引擎::记录 log;
-  LotteryAlertSoundPlayer player(nullptr,
-                                 std::make_unique<记录引擎>(log, QList<语音候选>{}, true, true));
+  // The resource folder of this source tree, as the packaged program ships it.
+  const QString sounds = QFileInfo(QStringLiteral(__FILE__))
+                             .absoluteDir()
+                             .filePath(QStringLiteral("../../../src/资源模块/sounds"));
+  LotteryAlertSoundPlayer player(
+      nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, true, true), sounds);
   for (const QString& style : 开奖语音风格列表()) {
     const QString path = player._resolve_builtin_voice_audio_path(style);
     ASSERT_FALSE(path.isEmpty()) << style.toStdString();

@@ -9,12 +9,15 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/software_update_helper.h"
+#include "界面模块/顶部栏/窗口控制按钮组.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
