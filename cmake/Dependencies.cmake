@@ -1,5 +1,5 @@
 # Every outside library of the program, found once here.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Charts Multimedia TextToSpeech Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Charts Multimedia TextToSpeech Test)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)

@@ -16,8 +16,10 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/启动升级检查.h"
+#include "界面模块/主窗口/单实例守护.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/启动动画/启动动画.h"
+#include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -26,7 +28,32 @@
 #include <cstdio>
 #include <memory>
 
+namespace 主程序_内部 {
+
+// A later start: the running program shows its window, this one ends; when
+// it cannot be reached the user is told it already runs.
+int 交给已运行实例(int argc, char** argv, 单实例守护& guard) {
+  QApplication app(argc, argv);
+  guard.唤醒已运行实例([](bool woken) {
+    if (!woken) {
+      show_styled_message(nullptr, QStringLiteral("程序已在运行"), 单实例守护::已在运行提示,
+                          QStringLiteral("info"));
+    }
+    std::printf("%s\n", 单实例守护::已在运行提示.toUtf8().constData());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  });
+  return QApplication::exec();
+}
+
+}  // namespace 主程序_内部
+
 int 启动应用(int argc, char** argv) {
+  // Before the log or any cache is touched: they belong to the running one.
+  单实例守护 guard(runtime_paths::get_app_data_root());
+  if (guard.取得锁() == 单实例守护::启动结果::已在运行) {
+    return 主程序_内部::交给已运行实例(argc, argv, guard);
+  }
   QString log_file;
   try {
     log_file = 配置日志系统();
@@ -108,6 +135,8 @@ int 启动应用(int argc, char** argv) {
   }
 
   MainWindow window(创建延迟数据管理器(draw_source));
+  guard.设置唤醒动作([&window] { window.窗口控制()._显示主窗口(); });
+  guard.开始监听();
   // The splash shows the window maximised when its three seconds are up;
   // meanwhile the AI scheduling reads every lottery's newest issue.
   SplashAnimation splash(&window, [&window](std::function<void(const QString&)> caption) {

@@ -1,11 +1,25 @@
 #include "platform/native_crash_trace.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+QString 上次崩溃诊断路径(const QString& trace_path) {
+  const QFileInfo info(trace_path);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".previous") + suffix);
+}
+
+}  // namespace platform
+
 #ifdef __linux__
 
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -224,6 +238,12 @@ bool install_handlers() {
 
 bool 启用原生崩溃诊断(const QString& trace_path) {
   const QByteArray path = trace_path.toLocal8Bit();
+  // The last run's trace is what tells why it died: keep it beside the new one.
+  const QByteArray previous = 上次崩溃诊断路径(trace_path).toLocal8Bit();
+  struct stat info {};
+  if (::stat(path.constData(), &info) == 0 && info.st_size > 0) {
+    ::rename(path.constData(), previous.constData());
+  }
   const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     return false;

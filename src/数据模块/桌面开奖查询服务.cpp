@@ -3,6 +3,7 @@
 #include "common/错误类型.h"
 #include "数据模块/彩票开奖配置.h"
 #include "日志模块/日志工具.h"
+#include "日志模块/限频日志.h"
 #include "网络数据平台/统一开奖数据服务.h"
 
 #include <algorithm>
@@ -91,7 +92,9 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
     m_数据缓存.put(key, rows);
   }
   if (rows->empty()) {
-    查询服务日志()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
+    // Asked every second while a lottery waits for its first draw.
+    static 限频日志 limiter;
+    limiter.警告(查询服务日志(), "{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
   }
   return rows;
 }
@@ -117,6 +120,15 @@ std::vector<桌面开奖记录行> 桌面开奖查询服务::_转换标准记录
     m_数据缓存.put(key, result);
   }
   return result;
+}
+
+std::optional<QString> 桌面开奖查询服务::读取最新期号(const QString& 彩种代码) const {
+  const std::vector<桌面开奖记录行> rows =
+      _转换标准记录列表(m_source->读取最新开奖记录(彩种代码, 1));
+  if (rows.empty() || rows.front().期号.isEmpty()) {
+    return std::nullopt;
+  }
+  return rows.front().期号;
 }
 
 QStringList 桌面开奖查询服务::读取最新期号列表(const QString& 彩种代码,

@@ -93,6 +93,9 @@ class 桌面开奖查询服务 {
   开奖数据行列表 读取趋势历史数据(const QString& 彩种代码, const 宽松数值& 历史上限 = 10000,
                                   const 宽松数值& 退期期数 = 0, bool 使用缓存 = true) const;
   QStringList 读取最新期号列表(const QString& 彩种代码, const 宽松数值& 限制条数 = 默认期数) const;
+  // The newest stored issue, none without draws. Only a question: a lottery
+  // without draws is no warning here (a look at every lottery would log one each).
+  std::optional<QString> 读取最新期号(const QString& 彩种代码) const;
 
   // Over the given rows when there are any, else over the latest draws.
   基础统计列表 计算基础统计(const QString& 彩种代码, std::span<const 桌面开奖记录行> 数据列表 = {},

@@ -198,6 +198,12 @@ bool 是否已配置中央HTTP来源() { return 是否具备中央数据下载�
   while (m_base.endsWith(QLatin1Char('/'))) {
     m_base.chop(1);
   }
+  // The service prints its address with the API root ("…/api/v1/"); taken
+  // as given it would be asked for "/api/v1/api/v1/…".
+  const QString root = QStringLiteral("/api/") + m_config.接口版本.trimmed();
+  if (m_config.接口版本.trimmed().size() > 0 && m_base.endsWith(root, Qt::CaseInsensitive)) {
+    m_base.chop(root.size());
+  }
 }
 
 json 中央数据HTTP来源::解析响应正文(const QByteArray& body) {

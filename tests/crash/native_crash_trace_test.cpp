@@ -48,7 +48,7 @@ QProcessEnvironment 崩溃子进程环境() {
 TEST(原生崩溃诊断, 每个线程的栈写入诊断文件后按信号结束) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("native_crash_trace.log"));
-  // Left from an earlier run: the next start truncates it.
+  // Left from an earlier run: the next start moves it aside.
   QFile old(path);
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("earlier crash\n");
@@ -85,3 +85,21 @@ TEST(原生崩溃诊断, 打不开文件时不启用) {
 }
 
 }  // namespace
+
+// The last run's trace is kept beside the new one, not wiped by the next start.
+TEST(原生崩溃诊断, 上次的诊断文件另存而不清空) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("native_crash_trace.log"));
+  const QString previous = dir.filePath(QStringLiteral("native_crash_trace.previous.log"));
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("Fatal signal 11 (SIGSEGV) of the last run\n");
+  old.close();
+
+  const 崩溃结果 result = 崩溃一次(SIGABRT, path);
+  EXPECT_EQ(result.status, QProcess::CrashExit);
+  EXPECT_TRUE(result.trace.startsWith(QStringLiteral("Fatal signal %1").arg(SIGABRT)));
+  QFile kept(previous);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("Fatal signal 11 (SIGSEGV) of the last run\n"));
+}

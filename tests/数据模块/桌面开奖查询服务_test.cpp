@@ -3,6 +3,8 @@
 #include "开奖行工具.h"
 #include "开奖记录读取源假件.h"
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -88,6 +90,20 @@ TEST_F(查询服务, 没有开奖记录时返回空列表不缓存) {
   EXPECT_TRUE(service.读取最新数据("trx_ffc")->empty());
   EXPECT_EQ(service.数据缓存().size(), 0U);
   EXPECT_THROW(service.读取最新数据("  "), 无效值错误);
+}
+
+// Asking for the newest issue of a lottery without draws is no warning: the
+// start-up look at every lottery would log one per lottery.
+TEST_F(查询服务, 最新期号的询问不为空彩种告警) {
+  const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  const 日志器 logger = 获取日志器("数据模块.桌面开奖查询服务");
+  logger->sinks().push_back(sink);
+  EXPECT_EQ(service.读取最新期号("trx_ffc"), std::nullopt);
+  EXPECT_TRUE(sink->last_formatted().empty());
+  source->生成("trx_ffc", 3);
+  EXPECT_EQ(service.读取最新期号("trx_ffc"), service.读取最新数据("trx_ffc", 1)->front().期号);
+  EXPECT_EQ(service.数据缓存().size(), 1U);  // only the full read fills the cache
+  logger->sinks().pop_back();
 }
 
 TEST_F(查询服务, 趋势历史跳过退期并按缓存上限) {

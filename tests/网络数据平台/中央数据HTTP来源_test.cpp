@@ -78,6 +78,24 @@ TEST_F(中央来源, 最近期数经环境变量地址下载并转换记录) {
   EXPECT_EQ(seen[0].请求头.at("accept-encoding"), "gzip");
 }
 
+// The address as the service prints it, with its API root, is the same service.
+TEST_F(中央来源, 带接口根的地址按服务地址使用) {
+  fake.添加记录("hash_ffc", "202601010001", "1,2,3,4,5", "2026-01-01 00:01:00");
+  for (const QString& tail :
+       {QStringLiteral("/api/v1/"), QStringLiteral("/api/v1"), QStringLiteral("/API/V1//")}) {
+    中央数据HTTP来源配置 config = config_for(fake);
+    config.服务器地址 = fake.地址() + tail;
+    中央数据HTTP来源 source(config);
+    EXPECT_EQ(source.下载标准开奖记录({"hash_ffc", 开奖下载模式::最近期数, 5}).size(), 1u)
+        << tail.toStdString();
+  }
+  const auto seen = fake.请求记录();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& request : seen) {
+    EXPECT_EQ(request.原始目标, "/api/v1/records/recent?lottery_code=hash_ffc&limit=5&collect=0");
+  }
+}
+
 TEST_F(中央来源, 令牌优先于密钥) {
   auto config = config_for(fake);
   config.访问令牌 = " tok-1 ";

@@ -213,11 +213,7 @@ void VelquaAI运行调度Mixin::读取最新期号(const QString& 用途, const 
   m_reads.启动(
       用途 + QLatin1Char(':') + 彩种代码,
       [service, 彩种代码](const 取消令牌&) -> std::optional<QString> {
-        const 开奖数据行列表 rows = service->读取最新数据(彩种代码, 1, false);
-        if (rows && !rows->empty() && !rows->front().期号.isEmpty()) {
-          return rows->front().期号;
-        }
-        return std::nullopt;
+        return service->读取最新期号(彩种代码);
       },
       [deliver](const std::optional<QString>& issue) { (*deliver)(issue); },
       [deliver, 彩种代码](std::exception_ptr error) {

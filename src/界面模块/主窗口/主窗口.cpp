@@ -245,7 +245,12 @@ void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期�
   if (启动彩种历史准备(彩种代码, 目标期数, local)) {
     return;
   }
-  // No sync run: the local draws are all there is.
+  按本地开奖判定准备状态(彩种代码, 目标期数, local);
+}
+
+void MainWindow::按本地开奖判定准备状态(const QString& 彩种代码, int 目标期数, qint64 local) {
+  // No history sync runs: the local draws are all there is.
+  const QString name = 彩种显示名称(彩种代码);
   const bool low = 彩种是否允许少于目标历史(彩种代码);
   const bool complete = local >= 目标期数 || (low && local > 0);
   QString state;
@@ -265,7 +270,9 @@ void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期�
                .arg(目标期数);
   } else {
     state = QStringLiteral("不足");
-    note = name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。");
+    note = m_draw_sync.中央服务可用()
+               ? name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。")
+               : name + 数据服务未配置说明();
   }
   记录彩种历史数据准备状态(彩种代码, {state, complete ? QString() : note});
   m_container.显示彩种数据准备状态(name, static_cast<int>(std::min<qint64>(local, INT_MAX)),
@@ -299,8 +306,37 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+QString MainWindow::数据服务未配置说明() {
+  return QStringLiteral(
+      "本地还没有可用开奖记录。官方开奖数据服务未配置，历史开奖不会自动同步，"
+      "只检测公开来源的最新开奖；数据服务地址的配置方法见说明文档。");
+}
+
+void MainWindow::开奖已到达(const QString& 彩种代码) {
+  if (m_draw_sync.中央服务可用() || 彩种代码 != 当前彩种代码()) {
+    return;  // with the service, the history channel settles the state
+  }
+  const std::optional<历史准备状态> state = 彩种历史数据准备状态(彩种代码);
+  if (state && state->状态 == QStringLiteral("已完成")) {
+    return;
+  }
+  const std::shared_ptr<DataManager> manager = m_data_manager;
+  m_reads.启动(
+      QStringLiteral("开奖到达后重判准备状态"),
+      [manager, 彩种代码](const 取消令牌&) -> qint64 {
+        return manager->统计本地开奖记录数量(彩种代码);
+      },
+      [this, 彩种代码](qint64 local) {
+        if (!m_lottery_chosen || 当前彩种代码() != 彩种代码) {
+          return;
+        }
+        按本地开奖判定准备状态(彩种代码, 自动同步默认期数(), local);
+      });
+}
+
 bool MainWindow::启动彩种历史准备(const QString& 彩种代码, int, qint64 本地数量) {
   if (!m_draw_sync.中央服务可用()) {
+    m_draw_sync.显示中央服务未配置提示();
     // The fast lane still asks the public sources; the state below lets the
     // user leave the dialog.
     m_draw_sync.快车道()._更新开奖实时同步检查间隔(彩种代码);

@@ -145,6 +145,9 @@ class MainWindow : public QMainWindow,
   void 刷新后台页签(BaseModule* 页面) override;
   void 标记页签待开奖刷新(BaseModule* 页面) override;
   QString 页面显示最新期号(BaseModule* 页面) const override;
+  void 开奖已到达(const QString& 彩种代码) override;
+  // The preparation note for a lottery without draws when no data service is set.
+  static QString 数据服务未配置说明();
 
   // ---- VelquaAI运行调度窗口 ----
   BaseModule* VelquaAI当前页面() const override;
@@ -161,6 +164,8 @@ class MainWindow : public QMainWindow,
 
  private:
   void 完成彩种切换(const QString& 彩种代码, int 目标期数, const 彩种切换读取结果& 读取);
+  // The preparation state from the local draws alone (no history sync runs).
+  void 按本地开奖判定准备状态(const QString& 彩种代码, int 目标期数, qint64 本地数量);
   // Log, status bar and the critical box, all with the same failure text.
   void 报告切换彩种失败(const QString& 原因, const QString& 提示);
 

@@ -49,6 +49,9 @@ class DrawSyncWindow {
   virtual void 标记页签待开奖刷新(BaseModule* 页面) = 0;
   // The newest issue a trend page shows in its charts; empty when it shows none.
   virtual QString 页面显示最新期号(BaseModule* 页面) const = 0;
+  // New draws of that lottery were stored, by whichever channel: the
+  // analysis gate reads what is there again.
+  virtual void 开奖已到达(const QString& 彩种代码) { Q_UNUSED(彩种代码); }
 };
 
 // moc reads the base names of the window: hence the ASCII name.

@@ -301,6 +301,16 @@ void 开奖数据自动同步Mixin::_追加开奖自动同步待启动任务(待
   }
 }
 
+void 开奖数据自动同步Mixin::显示中央服务未配置提示() {
+  if (m_config_notice_shown) {
+    return;
+  }
+  m_config_notice_shown = true;
+  m_window.显示状态消息(
+      QStringLiteral("官方开奖数据服务未启用，开奖数据暂不自动同步；可在系统设置中配置后再试"),
+      5000);
+}
+
 void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString& 彩种代码, const QString& 彩种名称,
                                                  bool 是否强制, int 同步期数,
                                                  const QString& 下载模式, const QString& 任务来源) {
@@ -320,12 +330,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
                          : count < 自动同步默认期数    ? QStringLiteral("运行期实时同步")
                                                        : QStringLiteral("彩种切换自动同步");
   if (!中央已配置()) {
-    if (!m_config_notice_shown) {
-      m_config_notice_shown = true;
-      m_window.显示状态消息(
-          QStringLiteral("官方开奖数据服务未启用，开奖数据暂不自动同步；可在系统设置中配置后再试"),
-          5000);
-    }
+    显示中央服务未配置提示();
     return;
   }
   if (m_running) {

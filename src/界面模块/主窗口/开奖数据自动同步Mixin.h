@@ -85,6 +85,8 @@ class 开奖数据自动同步Mixin {
   bool 处理关闭请求(QCloseEvent* 事件, bool 正在退出);
   bool 正在关闭程序() const { return m_closing; }
   bool 中央服务可用() const { return 中央已配置(); }
+  // Once per window: the official data service is not set, nothing syncs by itself.
+  void 显示中央服务未配置提示();
   bool 有运行中任务() const;
   int 待启动任务数() const { return static_cast<int>(m_queue.size()); }
 

@@ -3,6 +3,7 @@
 #include "common/时钟工具.h"
 #include "数据模块/数据管理器.h"
 #include "日志模块/日志工具.h"
+#include "日志模块/限频日志.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/开奖界面刷新Mixin.h"
@@ -19,6 +20,12 @@
 namespace {
 
 日志器 快车道日志() { return 获取日志器("主窗口.开奖快车道"); }
+
+// The fast lane asks every second in the hot window: one outage, few lines.
+限频日志& 失败日志限频() {
+  static 限频日志 limiter;
+  return limiter;
+}
 
 using json = nlohmann::ordered_json;
 
@@ -144,6 +151,14 @@ json 运行快车道Worker(
   }
   if (result.运行状态 == QStringLiteral("等待公开源冷却")) {
     result.公开源冷却 = true;
+  }
+  if (!result.有更新() && (result.运行状态 == QStringLiteral("采集失败") ||
+                           result.运行状态 == QStringLiteral("失败"))) {
+    result.通道失败说明 = 文本(payload, "快车道错误");
+    if (result.通道失败说明.isEmpty()) {
+      result.通道失败说明 =
+          result.说明.isEmpty() ? QStringLiteral("开奖通道暂时不可用") : result.说明;
+    }
   }
   return result;
 }
@@ -484,6 +499,10 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
     }
     return;
   }
+  // Still an ordinary result for the chase below, but an outage must show.
+  if (!结果.通道失败说明.isEmpty()) {
+    报告同步失败(彩种代码, 彩种名称, 结果.通道失败说明);
+  }
   if (_是否需要开奖最新追新复查(彩种代码, 结果)) {
     const QString stored = 结果.本地.最新期号();
     if (!stored.isEmpty() && !结果.理论期号.isEmpty() && 已到(彩种代码, stored, 结果.理论期号)) {
@@ -524,8 +543,14 @@ void 开奖最新快车道Mixin::_处理开奖最新同步失败(const QString& 
     快车道日志()->debug("忽略已作废的最新开奖快车道错误：{}，序号={}", 错误, 任务序号);
     return;
   }
-  m_window.显示状态消息(彩种名称 + QStringLiteral("最新开奖暂未同步成功：") + 错误, 5000);
-  快车道日志()->warn("最新开奖快车道失败：{}，{}", 彩种代码, 错误);
+  报告同步失败(彩种代码, 彩种名称, 错误);
+}
+
+void 开奖最新快车道Mixin::报告同步失败(const QString& 彩种代码, const QString& 彩种名称,
+                                       const QString& 错误) {
+  const QString name = 彩种名称.isEmpty() ? 彩种显示名称(彩种代码) : 彩种名称;
+  m_window.显示状态消息(name + QStringLiteral("最新开奖暂未同步成功：") + 错误, 5000);
+  失败日志限频().警告(快车道日志(), "最新开奖快车道失败：{}，{}", 彩种代码, 错误);
 }
 
 bool 开奖最新快车道Mixin::_是否需要开奖最新追新复查(const QString& 彩种代码,
@@ -583,6 +608,9 @@ bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 
     return false;
   }
   const bool shown = m_refresh._轻量刷新开奖顶部显示(彩种代码, 本地.最新开奖);
+  if (shown) {
+    m_window.开奖已到达(彩种代码);
+  }
   if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 本地.最新期号())) {
     快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 本地.最新期号());
     m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种显示名称(彩种代码));

@@ -37,6 +37,8 @@ struct 最新开奖同步结果 {
   // missing locally (the server was further ahead than one window).
   int 最新窗口缺口期数 = 0;
   开奖同步::本地窗口 本地;
+  // Every channel failed (a service outage): what went wrong, else empty.
+  QString 通道失败说明;
 
   bool 有更新() const { return 新增条数 > 0 || 修正条数 > 0 || 冲突条数 > 0 || 无效条数 > 0; }
   // The newest issue: the result's own, else the newest stored one.
@@ -149,6 +151,7 @@ class 开奖最新快车道Mixin {
                   bool 热窗口, const QString& 状态文本);
   bool 中央已配置() const;
   void 清理已结束作废任务();
+  void 报告同步失败(const QString& 彩种代码, const QString& 彩种名称, const QString& 错误);
 
   开奖同步窗口& m_window;
   const 开奖同步依赖& m_deps;

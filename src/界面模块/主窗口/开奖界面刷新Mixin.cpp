@@ -67,6 +67,7 @@ void 开奖界面刷新Mixin::_刷新开奖自动同步后的当前页面(const 
   if (code.isEmpty() || code != m_window.当前彩种代码()) {
     return;
   }
+  m_window.开奖已到达(code);
   刷新请求 request{code, 复用上一期回测, std::move(最新开奖)};
   if (!m_window.窗口可见()) {
     _同步执行开奖界面刷新(request);
@@ -381,9 +382,12 @@ int 开奖界面刷新Mixin::_标记后台趋势页签待开奖刷新(BaseModule
   if (m_window.当前彩种代码().isEmpty()) {
     return 0;
   }
+  // Every hidden page owes the new draws, not only the trend-based ones: a
+  // classic page whose lottery is unchanged would otherwise never reload.
+  // Plan tabs are brought up to date in the background instead.
   int marked = 0;
   for (BaseModule* page : m_window.打开的工作页签页面()) {
-    if (page != nullptr && page != 排除页面 && _是否趋势底座工作页签(page)) {
+    if (page != nullptr && page != 排除页面 && 页面名称(page) != QStringLiteral("计划追号")) {
       m_window.标记页签待开奖刷新(page);
       ++marked;
     }

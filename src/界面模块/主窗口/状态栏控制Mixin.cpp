@@ -3,6 +3,7 @@
 #include "platform/process_memory.h"
 #include "platform/thread_list.h"
 #include "数据模块/数据管理器.h"
+#include "数据模块/趋势刷新计算.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
@@ -67,6 +68,10 @@ double 一位小数(double value) { return std::round(value * 10.0) / 10.0; }
           .count();
     };
   }
+  if (!m_deps.清空趋势成品缓存) {
+    // The finished trend result is the largest cache the window keeps.
+    m_deps.清空趋势成品缓存 = [] { 清空趋势刷新结果缓存(); };
+  }
   if (!m_deps.完全回收) {
     m_deps.完全回收 = [] {
 #ifdef __GLIBC__
@@ -90,7 +95,9 @@ void 状态栏控制Mixin::setup_timers(QStatusBar* 状态栏) {
   m_disclaimer->setStyleSheet(
       QStringLiteral("color: %1; letter-spacing: 0px;").arg(主题配置::次要文本色));
   m_disclaimer->setToolTip(免责声明文本);
-  状态栏->addPermanentWidget(m_disclaimer, 1);
+  // A normal widget, not a permanent one: a temporary message covers it and
+  // so gets the whole width left of the memory label.
+  状态栏->addWidget(m_disclaimer, 1);
   m_disclaimer->设置滚动内容(免责声明前缀, 免责声明文本, 免责声明滚动间隔文本);
 
   m_memory_label = new QLabel(QStringLiteral("内存: 正在检测..."), 状态栏);

@@ -35,7 +35,7 @@ class 状态栏控制Mixin {
     std::function<double()> 单调时钟;
     // Frees the heavy data of hidden trend tabs; answers how many.
     std::function<int(const QString& 原因)> 释放隐藏趋势页;
-    // Empties the finished trend results; none while no trend cache exists.
+    // Empties the finished trend results (default: the trend refresh's cache).
     std::function<void()> 清空趋势成品缓存;
     // The first local data display once a lottery is chosen.
     std::function<void()> 首次数据显示;

@@ -144,6 +144,8 @@ QString 窗口控制Mixin::通知栏菜单样式() {
       "QMenu::item { background: transparent; color: #0f172a; padding: 7px 22px;"
       " border-radius: 4px; margin: 2px; }"
       "QMenu::item:selected { background: #dbeafe; }"
+      // An entry that does nothing now must look so.
+      "QMenu::item:disabled { color: #94a3b8; background: transparent; }"
       "QMenu::separator { height: 1px; background: #d7e0ea; margin: 5px 8px; }");
 }
 

@@ -103,9 +103,11 @@ class 窗口控制Mixin {
   // The light, high-contrast style of the notification area menu.
   static QString 通知栏菜单样式();
 
+  // Back from the notification area or from behind other windows.
+  void _显示主窗口();
+
  private:
   void _初始化系统通知栏();
-  void _显示主窗口();
   void _恢复关闭询问();
   void _记住普通窗口几何();
   void _应用普通窗口几何(const QRect& geometry);

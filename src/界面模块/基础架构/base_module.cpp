@@ -140,9 +140,13 @@ void BaseModule::停止工作() { worker_thread.取消全部(); }
 
 void BaseModule::cleanup() {
   try {
+    const bool had_work = worker != nullptr || worker_thread.有任务() || !module_data.isEmpty();
     停止工作();
     module_data.clear();
-    logger->info("模块资源清理完成: {}", module_name);
+    if (had_work || !m_cleaned_once) {
+      logger->info("模块资源清理完成: {}", module_name);
+    }
+    m_cleaned_once = true;
   } catch (const std::exception& error) {
     logger->error("模块资源清理失败: {}", error.what());
   }

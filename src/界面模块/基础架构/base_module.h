@@ -105,4 +105,7 @@ class BaseModule : public QWidget {
   void 停止工作();
 
   bool m_initialize_called = false;
+  // Closing a tab, the page manager and the deletion each clean up: the
+  // line goes to the log once, and again only when there was work to stop.
+  bool m_cleaned_once = false;
 };

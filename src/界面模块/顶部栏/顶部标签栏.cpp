@@ -2,10 +2,14 @@
 
 #include "界面模块/主题配置.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,13 +70,25 @@ void 调用(const std::function<void()>& action) {
   auto* row = new QHBoxLayout(工作页行);
   row->setContentsMargins(8, 3, 8, 0);
   row->setSpacing(6);
-  auto* container = new QWidget(工作页行);
+  // Many open tabs first narrow (labels elided), then scroll, as a tab bar
+  // does; never on top of each other or of the buttons beside them.
+  m_工作页滚动区 = new QScrollArea(工作页行);
+  m_工作页滚动区->setObjectName(QStringLiteral("workTabScroll"));
+  m_工作页滚动区->setFrameShape(QFrame::NoFrame);
+  m_工作页滚动区->setWidgetResizable(true);
+  m_工作页滚动区->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_工作页滚动区->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_工作页滚动区->setStyleSheet(T::透明样式());
+  m_工作页滚动区->viewport()->setAutoFillBackground(false);
+  m_工作页滚动区->viewport()->installEventFilter(this);
+  auto* container = new QWidget();
   container->setStyleSheet(T::透明样式());
   m_工作页布局 = new QHBoxLayout(container);
   m_工作页布局->setContentsMargins(0, 0, 0, 0);
-  m_工作页布局->setSpacing(5);
+  m_工作页布局->setSpacing(工作页间距);
   m_工作页布局->addStretch(1);
-  row->addWidget(container, 1);
+  m_工作页滚动区->setWidget(container);
+  row->addWidget(m_工作页滚动区, 1);
   左移按钮 = _创建控制按钮(QStringLiteral("← 左移"), 72, false);
   右移按钮 = _创建控制按钮(QStringLiteral("右移 →"), 72, false);
   关闭按钮 = _创建控制按钮(QStringLiteral("关闭 ×"), 78, true);
@@ -118,7 +134,7 @@ QPushButton* 顶部标签栏::创建工作页按钮(const QString& 名称) {
   button->setStyleSheet(
       QStringLiteral(
           "QPushButton { border: 1px solid %1; border-bottom: 2px solid %1; background-color: %2; "
-          "color: %3; padding: 4px 16px; font-family: '%4'; font-size: 13px; font-weight: bold; "
+          "color: %3; padding: 4px 8px; font-family: '%4'; font-size: 13px; font-weight: bold; "
           "border-top-left-radius: %5px; border-top-right-radius: %5px; }\n"
           "QPushButton:hover { color: %6; background-color: %7; border-color: %8; }\n"
           "QPushButton:checked { background-color: %2; color: %9; border-color: %8; "
@@ -188,6 +204,7 @@ void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, 
     }
     m_工作页布局->addStretch(1);
   }
+  适配工作页宽度();
   for (QPushButton* button : tab_buttons) {
     button->setChecked(false);
   }
@@ -217,5 +234,38 @@ void 顶部标签栏::刷新控制按钮与可见性() {
   setFixedHeight(visible ? 完整标签高度 : 功能标签高度);
   if (高度变化回调) {
     高度变化回调();
+  }
+}
+
+bool 顶部标签栏::eventFilter(QObject* watched, QEvent* event) {
+  if (m_工作页滚动区 != nullptr && watched == m_工作页滚动区->viewport() &&
+      event->type() == QEvent::Resize) {
+    适配工作页宽度();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void 顶部标签栏::适配工作页宽度() {
+  const auto count = static_cast<int>(work_tab_buttons.size());
+  if (count == 0 || m_工作页滚动区 == nullptr) {
+    return;
+  }
+  const int room = m_工作页滚动区->viewport()->width();
+  const int share = (room - 工作页间距 * (count - 1)) / count;
+  const int width = std::clamp(share, 工作页最小宽度, 工作页标准宽度);
+  for (int i = 0; i < count; ++i) {
+    QPushButton* button = work_tab_buttons[i];
+    const QString title = i < 工作页签列表.size() ? 工作页签列表[i] : button->text();
+    button->ensurePolished();
+    button->setFixedSize(width, 30);
+    // 8 px of padding on each side and the border, from the style sheet.
+    const QString shown =
+        button->fontMetrics().elidedText(title, Qt::ElideRight, std::max(8, width - 18));
+    button->setText(shown);
+    button->setToolTip(shown == title ? QString() : title);
+  }
+  m_工作页布局->activate();
+  if (当前工作页索引 >= 0 && 当前工作页索引 < count) {
+    m_工作页滚动区->ensureWidgetVisible(work_tab_buttons[当前工作页索引], 0, 0);
   }
 }

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 
 // The thirteen fixed function tabs and, below them, the row of open work
 // tabs with the move and close buttons.
@@ -19,6 +20,9 @@ class 顶部标签栏 : public QWidget {
 
   static constexpr int 功能标签高度 = 38;
   static constexpr int 完整标签高度 = 76;
+  static constexpr int 工作页标准宽度 = 118;
+  static constexpr int 工作页最小宽度 = 64;
+  static constexpr int 工作页间距 = 5;
 
   顶部标签栏(const QStringList& 标签名称列表, 索引回调 点击回调, 索引回调 工作页点击回调 = {},
              索引回调 工作页关闭指定回调 = {}, 动作 左移回调 = {}, 动作 右移回调 = {},
@@ -45,7 +49,15 @@ class 顶部标签栏 : public QWidget {
   QPushButton* 右移按钮 = nullptr;
   QPushButton* 关闭按钮 = nullptr;
 
+  QScrollArea* 工作页滚动区() const { return m_工作页滚动区; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Narrows the work tabs to the room there is (labels elided, full title
+  // as tooltip) and keeps the current one in view.
+  void 适配工作页宽度();
   void 显示工作页菜单(int 索引, const QPoint& 位置);
   void 刷新控制按钮与可见性();
 
@@ -56,4 +68,5 @@ class 顶部标签栏 : public QWidget {
   动作 m_右移回调;
   动作 m_关闭回调;
   QHBoxLayout* m_工作页布局 = nullptr;
+  QScrollArea* m_工作页滚动区 = nullptr;
 };

@@ -428,6 +428,89 @@ TEST_F(开奖同步分阶段Test, 快车道失败的提示) {
       << status->说明();
 }
 
+// Every channel failing (the service is down) comes back as a result, not an
+// exception: the outage must still reach the status bar.
+TEST_F(开奖同步分阶段Test, 所有通道失败的结果也提示) {
+  chooseReady();
+  QStringList shown;
+  QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                   [&shown](const QString& text) { shown << text; });
+  script->加入([](const 取消令牌&) -> json {
+    return json{{"运行状态", "采集失败"},
+                {"新增条数", 0},
+                {"说明", "server 通道失败"},
+                {"快车道错误", "中央数据服务连接失败：Connection refused"}};
+  });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  deliver();
+  EXPECT_TRUE(shown.contains(
+      QStringLiteral("福彩3D最新开奖暂未同步成功：中央数据服务连接失败：Connection refused")))
+      << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// A hidden classic tab (not trend-based) also owes the new draws and pays
+// when it is shown again, although its lottery did not change.
+TEST_F(开奖同步分阶段Test, 隐藏的经典页签再显示时补上新开奖) {
+  chooseReady();
+  open(8);  // 冷热分析
+  open(0);  // 图表分析, in front
+  const int hidden_before = page(0)->updates.size();
+  refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
+  time.推进(3000);
+  deliver();
+  EXPECT_EQ(page(0)->updates.size(), hidden_before);
+  EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  tabs().on_work_tab_clicked(0);
+  time.推进(3000);
+  deliver();
+  ASSERT_EQ(page(0)->updates.size(), hidden_before + 1);
+  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+}
+
+// Without a data service: the notice once per window, a dialog that says so
+// instead of "wait", and the gate opens once public draws arrive.
+TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达后重新判断门槛) {
+  QStringList shown;
+  QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                   [&shown](const QString& text) { shown << text; });
+  const QString notice =
+      QStringLiteral("官方开奖数据服务未启用，开奖数据暂不自动同步；可在系统设置中配置后再试");
+  source->设置(QString(), 0);
+  window->switch_lottery(k彩种);
+  waitReads();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+  EXPECT_EQ(shown.count(notice), 1);
+  ASSERT_TRUE(window->彩种历史数据准备状态(k彩种).has_value());
+  EXPECT_EQ(window->彩种历史数据准备状态(k彩种)->状态, QStringLiteral("不足"));
+  DataPreparationDialog* dialog = window->页面容器().数据准备对话框();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->detail_text->text().contains(QStringLiteral("官方开奖数据服务未配置")))
+      << dialog->detail_text->text().toStdString();
+  EXPECT_FALSE(dialog->detail_text->text().contains(QStringLiteral("等待自动同步")));
+
+  // A public draw arrives through the fast lane: the state is read again.
+  source->设置(QStringLiteral("2026300"), 1);
+  script->加入([](const 取消令牌&) -> json {
+    return json{{"运行状态", "成功"}, {"新增条数", 1}, {"最新本地期号", "2026300"}};
+  });
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  deliver();
+  time.推进(1000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QCoreApplication::processEvents();
+        const auto state = window->彩种历史数据准备状态(k彩种);
+        return state && state->状态 == QStringLiteral("已完成");
+      },
+      5000));
+
+  // Picking a lottery again does not repeat the notice.
+  window->switch_lottery(k彩种);
+  waitReads();
+  EXPECT_EQ(shown.count(notice), 1);
+}
+
 // A task still running after its allowed time is abandoned (the lane cools
 // down for 1.2 s); when it later reports draws the database holds, the window
 // refreshes and sounds the alert once.

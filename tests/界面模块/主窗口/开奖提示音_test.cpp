@@ -238,3 +238,32 @@ TEST(开奖提示音, 语音按风格打分选择) {
   EXPECT_EQ(log.voice, 1);
   EXPECT_DOUBLE_EQ(log.rate, -0.06);
 }
+
+// The shipped resource folder has a short WAV recording for every voice
+// style, and the player with its default folder plays it (not the fallback).
+TEST(开奖提示音, 每种语音风格都有内置录音) {
+  记录引擎::记录 log;
+  // The resource folder of this source tree, as the packaged program ships it.
+  const QString sounds = QFileInfo(QStringLiteral(__FILE__))
+                             .absoluteDir()
+                             .filePath(QStringLiteral("../../../src/资源模块/sounds"));
+  LotteryAlertSoundPlayer player(
+      nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, true, true), sounds);
+  for (const QString& style : 开奖语音风格列表()) {
+    const QString path = player._resolve_builtin_voice_audio_path(style);
+    ASSERT_FALSE(path.isEmpty()) << style.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(44);
+    ASSERT_EQ(head.size(), 44);
+    EXPECT_EQ(head.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(head.mid(8, 4), QByteArray("WAVE"));
+    // 16 kHz mono 16-bit: seconds = data bytes / 32000; an alert, not a speech.
+    EXPECT_LT(file.size(), 5 * 32000) << style.toStdString();
+    const 提示音结果 played = player.play_voice(style);
+    EXPECT_TRUE(played.first) << played.second.toStdString();
+    EXPECT_EQ(played.second, QStringLiteral("正在播放内置") + style + QStringLiteral("开奖提示音"));
+  }
+  EXPECT_EQ(log.files.size(), 开奖语音风格列表().size());
+  EXPECT_TRUE(log.spoken.isEmpty());
+}

@@ -9,8 +9,11 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/通用组件/平滑滚动文本标签.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -140,7 +143,8 @@ TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
   EXPECT_EQ(summary.value(QStringLiteral("隐藏趋势页")).toInt(), 2);
   EXPECT_EQ(summary.value(QStringLiteral("gc回收对象数")).toInt(), 7);
   EXPECT_EQ(summary.value(QStringLiteral("过期数据缓存项")).toInt(), 0);
-  EXPECT_FALSE(summary.contains(QStringLiteral("趋势成品缓存")));  // no trend cache yet
+  // The finished trend result is emptied first, by default through the trend refresh.
+  EXPECT_EQ(summary.value(QStringLiteral("趋势成品缓存")).toString(), QStringLiteral("已清空"));
   const QVariantMap scene = status()._构建内存诊断现场();
   EXPECT_EQ(scene.value(QStringLiteral("工作页签数")).toInt(), 0);
   EXPECT_TRUE(scene.value(QStringLiteral("当前工作页")).toString().isEmpty());
@@ -160,4 +164,43 @@ TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickAndSkipsTheFirstDisplayWith
   window->设置已选择彩种(true);
   status()._delayed_initial_update();
   EXPECT_EQ(first_displays, 1);
+}
+
+namespace {
+
+// Distinct colours in a band of the grabbed bar: a painted text gives many.
+int 色数(const QImage& image, const QRect& area) {
+  QSet<QRgb> colours;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      colours.insert(image.pixel(x, y));
+    }
+  }
+  return static_cast<int>(colours.size());
+}
+
+}  // namespace
+
+TEST_F(StatusBarTest, TemporaryMessageIsReadableLeftOfTheMemoryLabel) {
+  window->resize(1280, 800);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QStatusBar* bar = window->statusBar();
+  const QString text = QStringLiteral("重庆时时彩最新开奖暂未同步成功：连接被拒绝");
+  window->显示状态消息(text, 0);
+  QCoreApplication::processEvents();
+
+  // The scrolling disclaimer gives way while a message is shown.
+  EXPECT_FALSE(status().disclaimer_label()->isVisible());
+  QLabel* memory = status().memory_usage_label();
+  ASSERT_TRUE(memory->isVisible());
+  const int message_width = memory->geometry().left();
+  EXPECT_GE(message_width, bar->fontMetrics().horizontalAdvance(text) + 8);
+  EXPECT_GE(message_width, bar->width() / 2);
+
+  const QImage image = bar->grab().toImage();
+  const int text_right =
+      std::min(message_width - 1, 4 + bar->fontMetrics().horizontalAdvance(text));
+  const QRect painted(4, 4, text_right - 4, bar->height() - 8);
+  EXPECT_GT(色数(image, painted), 3);
 }

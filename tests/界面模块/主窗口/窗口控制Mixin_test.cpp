@@ -10,12 +10,15 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/software_update_helper.h"
+#include "界面模块/顶部栏/窗口控制按钮组.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -257,4 +260,34 @@ TEST_F(WindowControlTest, InstallerHandOffIsRefusedWhileAutoBettingRuns) {
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].title, QStringLiteral("自动投注正在运行"));
   EXPECT_FALSE(control().正在关闭程序());
+}
+
+namespace {
+
+// The darkest text pixel of a menu entry, as grey level (0 black, 255 white).
+int 最深灰度(const QImage& image, const QRect& row) {
+  int darkest = 255;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = row.left(); x <= row.right(); ++x) {
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+  }
+  return darkest;
+}
+
+}  // namespace
+
+// "恢复关闭询问" with nothing remembered does nothing, and must look so.
+TEST_F(WindowControlTest, DisabledTrayEntryIsDrawnMuted) {
+  build(true);
+  QMenu* menu = control().系统托盘菜单();
+  QAction* restore = control().恢复关闭询问动作();
+  ASSERT_FALSE(restore->isEnabled());
+  QAction* show = menu->actions().first();
+  menu->ensurePolished();
+  menu->adjustSize();
+  const QImage image = menu->grab().toImage();
+  const int muted = 最深灰度(image, menu->actionGeometry(restore));
+  const int normal = 最深灰度(image, menu->actionGeometry(show));
+  EXPECT_GT(muted - normal, 60) << muted << " " << normal;
 }

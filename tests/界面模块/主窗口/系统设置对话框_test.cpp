@@ -2,10 +2,13 @@
 
 #include "support/test_runtime.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +171,36 @@ TEST_F(SystemSettingsDialogTest, TrialPlayUsesTheUnsavedChoicesAndNeverFallsBack
   EXPECT_EQ(shown.size(), 2u);
   // Nothing of the trial reached the file.
   EXPECT_EQ(读取软件设置(), 软件设置{});
+}
+
+namespace {
+
+void 滚动(QWidget* target, int steps) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+}
+
+}  // namespace
+
+// Scrolling the page over a combo box leaves the setting alone; once the
+// user has clicked into it, the wheel changes it as usual.
+TEST_F(SystemSettingsDialogTest, WheelChangesACombOnlyWhenFocused) {
+  auto dialog = open(软件设置{});
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QComboBox* style = dialog->控件().voice_style;
+  ASSERT_GT(style->count(), 1);
+  style->setCurrentIndex(0);
+  dialog->setFocus();
+  滚动(style, 1);
+  EXPECT_EQ(style->currentIndex(), 0);
+  EXPECT_EQ(style->focusPolicy(), Qt::StrongFocus);
+
+  style->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return style->hasFocus(); }, 2000));
+  滚动(style, 1);
+  EXPECT_EQ(style->currentIndex(), 1);
 }

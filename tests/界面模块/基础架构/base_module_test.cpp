@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,3 +102,29 @@ TEST(BaseModule, DeleteLaterRunsThePagesOwnCleanup) {
 }
 
 }  // namespace
+
+// Leaving a page cleans it up from three places (the tab, the page manager,
+// the deletion): one log line, and another only once it had work again.
+TEST(BaseModule, CleanupIsLoggedOncePerUse) {
+  std::unique_ptr<RecordingPage> page(BaseModule::create<RecordingPage>());
+  const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  sink->set_pattern("%v");
+  page->logger = std::make_shared<spdlog::logger>("清理计数", sink);
+  const auto lines = [&sink] {
+    int count = 0;
+    for (const std::string& line : sink->last_formatted()) {
+      count += line.find("模块资源清理完成") != std::string::npos ? 1 : 0;
+    }
+    return count;
+  };
+  page->module_data.insert(QStringLiteral("lottery_type"), QStringLiteral("cqssc"));
+  page->cleanup();
+  page->cleanup();
+  page->cleanup();
+  EXPECT_EQ(lines(), 1);
+  page->module_data.insert(QStringLiteral("lottery_type"), QStringLiteral("fc3d"));
+  page->cleanup();
+  page->cleanup();
+  EXPECT_EQ(lines(), 2);
+  EXPECT_TRUE(page->module_data.isEmpty());
+}

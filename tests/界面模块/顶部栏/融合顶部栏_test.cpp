@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,4 +178,56 @@ TEST(TitleRow, DoubleClickTogglesExceptOverWindowButtons) {
   EXPECT_TRUE(r.calls.contains(QStringLiteral("min")));
   QTest::mousePress(bar->top_bar, Qt::LeftButton, {}, QPoint(700, 17));
   EXPECT_GE(presses, 1);
+}
+
+// Thirteen open work tabs at 1280 px: side by side, inside their row, clear
+// of the move and close buttons; a cut label keeps its title as tooltip.
+TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
+  Recorder r;
+  auto bar = r.build();
+  bar->设置标签栏可见(true);
+  bar->resize(1280, bar->maximumHeight());
+  顶部标签栏* tabs = bar->top_tab_bar;
+  QStringList titles;
+  for (const char* name :
+       {"趋势分析", "冷热分析", "遗漏分析", "图表分析", "指标统计", "胆组排序", "冷热排序",
+        "遗漏排序", "数据服务状态", "开奖数据下载", "黄金分割", "计划追号", "实用工具"}) {
+    titles << QString::fromUtf8(name);
+  }
+  tabs->设置工作页签(titles, 12);
+  bar->resize(1280, bar->maximumHeight());
+  bar->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+  QCoreApplication::processEvents();
+
+  const QWidget* row = tabs->工作页行;
+  const QRect viewport(tabs->工作页滚动区()->viewport()->mapTo(row, QPoint(0, 0)),
+                       tabs->工作页滚动区()->viewport()->size());
+  const int buttons_left = tabs->左移按钮->geometry().left();
+  ASSERT_EQ(tabs->work_tab_buttons.size(), 13);
+  int previous_right = -1;
+  for (int i = 0; i < 13; ++i) {
+    QPushButton* button = tabs->work_tab_buttons[i];
+    const QRect rect(button->mapTo(row, QPoint(0, 0)), button->size());
+    EXPECT_GE(rect.width(), 顶部标签栏::工作页最小宽度) << i;
+    EXPECT_GT(rect.left(), previous_right) << i;
+    previous_right = rect.right();
+    EXPECT_TRUE(viewport.contains(rect)) << i;  // at 1280 px all thirteen fit
+    EXPECT_LT(rect.right(), buttons_left) << i;
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), rect.width() - 16) << i;
+    if (button->text() != titles[i]) {
+      EXPECT_EQ(button->toolTip(), titles[i]);
+    }
+  }
+
+  // Narrower than thirteen minimum tabs: the row scrolls and the current tab
+  // stays in view.
+  bar->resize(800, bar->maximumHeight());
+  QCoreApplication::processEvents();
+  QPushButton* current = tabs->work_tab_buttons[12];
+  const QRect shown(current->mapTo(tabs->工作页滚动区()->viewport(), QPoint(0, 0)),
+                    current->size());
+  EXPECT_TRUE(tabs->工作页滚动区()->viewport()->rect().contains(shown));
+  EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
+            tabs->左移按钮->geometry().left() + 1);
 }
