@@ -1,4 +1,5 @@
 #include "数据模块/桌面开奖查询服务.h"
+#include "日志模块/日志工具.h"
 
 #include "开奖行工具.h"
 #include "开奖记录读取源假件.h"

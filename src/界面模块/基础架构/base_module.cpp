@@ -140,7 +140,7 @@ void BaseModule::停止工作() { worker_thread.取消全部(); }
 
 void BaseModule::cleanup() {
   try {
-    const bool had_work = worker != nullptr || worker_thread.有任务() || !module_data.isEmpty();
+    const bool had_work = worker_thread.有任务() || !module_data.isEmpty();
     停止工作();
     module_data.clear();
     if (had_work || !m_cleaned_once) {
