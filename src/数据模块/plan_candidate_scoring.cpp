@@ -1008,12 +1008,13 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
 
   double average = 0.0;
   if (!selected.isEmpty() && !ranked_scores.empty()) {
-    double total = 0.0;
-    for (const QString& label : selected) {
-      const auto found = std::find_if(ranked_scores.begin(), ranked_scores.end(),
-                                      [&](const CandidateScore& s) { return s.label == label; });
-      total += found == ranked_scores.end() ? 0.0 : found->score;
+    QHash<QString, double> by_label;
+    by_label.reserve(static_cast<qsizetype>(ranked_scores.size()));
+    for (auto it = ranked_scores.rbegin(); it != ranked_scores.rend(); ++it) {
+      by_label.insert(it->label, it->score);  // the first score of a label wins
     }
+    double total = 0.0;
+    for (const QString& label : selected) total += by_label.value(label, 0.0);
     average = total / static_cast<double>(selected.size());
   } else if (!ranked_scores.empty()) {
     const auto size = static_cast<std::size_t>(std::max<qsizetype>(1, selected.size()));

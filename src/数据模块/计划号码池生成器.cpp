@@ -105,12 +105,12 @@ long long 十的幂(int n) {
 }
 
 QString 数字串(long long value, int n) {
-  QString text(n, u'0');
+  std::array<QChar, 20> digits;
   for (int i = n - 1; i >= 0; --i) {
-    text[i] = QChar(u'0' + static_cast<char16_t>(value % 10));
+    digits[static_cast<std::size_t>(i)] = QChar(u'0' + static_cast<char16_t>(value % 10));
     value /= 10;
   }
-  return text;
+  return QString(digits.data(), n);
 }
 
 bool 全是数字(const QString& text) {
@@ -198,7 +198,7 @@ QString 单标签(类别 c, const std::vector<int>& d) {
         else
           ++r;
       }
-      return QStringLiteral("%1:%2:%3").arg(a).arg(b).arg(r);
+      return QString::number(a) + u':' + QString::number(b) + u':' + QString::number(r);
     }
     case 类别::未知:
       return {};
@@ -254,6 +254,7 @@ QStringList 全集筛选(int n, Keep keep) {
   QStringList out;
   std::vector<int> digits(static_cast<std::size_t>(n), 0);
   const long long total = 十的幂(n);
+  out.reserve(static_cast<qsizetype>(total));
   for (long long value = 0; value < total; ++value) {
     if (keep(digits)) out.append(数字串(value, n));
     for (int i = n - 1; i >= 0; --i) {
@@ -457,6 +458,62 @@ QStringList 命中标签列表(const QString& candidate_type, const std::vector<
 
 QString 命中标签(const QString& candidate_type, const std::vector<int>& digits) {
   return 单标签(类别of(candidate_type), digits);
+}
+
+QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,
+                                        const QStringList& pool) {
+  const int n = std::max(1, star);
+  const 类别 c = 类别of(candidate_type);
+  const double space = static_cast<double>(十的幂(n));
+  QHash<QString, long long> counts;
+  const QSet<QString> wanted(pool.begin(), pool.end());
+  const auto add = [&](const QString& label, long long count) {
+    if (wanted.contains(label)) counts[label] += count;
+  };
+  if (c == 类别::和值大小 || c == 类别::和值单双 || c == 类别::和值 || c == 类别::和尾) {
+    // These labels depend on the digit sum alone: count the numbers per sum.
+    std::vector<long long> per_sum = {1};
+    for (int i = 0; i < n; ++i) {
+      std::vector<long long> next(per_sum.size() + 9, 0);
+      for (std::size_t s = 0; s < per_sum.size(); ++s) {
+        for (std::size_t d = 0; d < 10; ++d) next[s + d] += per_sum[s];
+      }
+      per_sum = std::move(next);
+    }
+    for (std::size_t sum = 0; sum < per_sum.size(); ++sum) {
+      std::vector<int> probe(static_cast<std::size_t>(n), 0);
+      int rest = static_cast<int>(sum);
+      for (auto& v : probe) {
+        v = std::min(9, rest);
+        rest -= v;
+      }
+      add(单标签(c, probe), per_sum[sum]);
+    }
+  } else if (是形态(c)) {
+    // A form counts the numbers whose digits fall on its sides.
+    int first_side = 0;
+    for (int d = 0; d < 10; ++d) first_side += 取第一形态字(c, d) ? 1 : 0;
+    const QStringList forms = 积形态(c, n);
+    for (qsizetype mask = 0; mask < forms.size(); ++mask) {
+      long long count = 1;
+      for (int i = 0; i < n; ++i) count *= ((mask >> i) & 1) ? 10 - first_side : first_side;
+      add(forms[mask], count);
+    }
+  } else if (c == 类别::定位胆 || c == 类别::不定位胆) {
+    long long without = 1;
+    for (int i = 0; i < n; ++i) without *= 9;
+    for (int d = 0; d < 10; ++d)
+      add(QString::fromUtf16(胆码前缀) + QString::number(d), 十的幂(n) - without);
+  } else {
+    全集筛选(n, [&](const std::vector<int>& d) {
+      for (const QString& label : 标签列表(c, d)) add(label, 1);
+      return false;
+    });
+  }
+  QHash<QString, double> out;
+  for (const QString& label : pool)
+    out.insert(label, static_cast<double>(counts.value(label, 0)) / space);
+  return out;
 }
 
 std::optional<int> 胆码数字(const QString& label) {

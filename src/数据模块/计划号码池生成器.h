@@ -2,6 +2,7 @@
 
 #include "数据模块/计划玩法模板.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,10 @@ qsizetype 号码池大小(const QString& candidate_type, int star);
 // Hit labels of position digits under a candidate type.
 QStringList 命中标签列表(const QString& candidate_type, const std::vector<int>& digits);
 QString 命中标签(const QString& candidate_type, const std::vector<int>& digits);
+// Single-draw probability of each pool label over all 10^star straight
+// numbers read as draws (each distinct hit label counted once per number).
+QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,
+                                        const QStringList& pool);
 // The dan digit of a label "胆码<digits>", limited to 0..9; none otherwise.
 std::optional<int> 胆码数字(const QString& label);
 

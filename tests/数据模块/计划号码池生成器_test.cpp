@@ -181,3 +181,30 @@ TEST(计划号码池生成器, 展开等于逐号判定) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(计划号码池生成器, 理论概率枚举) {
+  const auto sums = 计划号码::枚举理论概率映射("和值大小", 2, {"大", "小"});
+  EXPECT_DOUBLE_EQ(sums.value("大"), 0.45);
+  EXPECT_DOUBLE_EQ(sums.value("小"), 0.55);
+  const auto dan = 计划号码::枚举理论概率映射("不定位胆胆码", 3, {"胆码0", "胆码9"});
+  EXPECT_DOUBLE_EQ(dan.value("胆码9"), 0.271);
+  EXPECT_DOUBLE_EQ(计划号码::枚举理论概率映射("组选形态", 4, {"豹子"}).value("豹子"), 0.001);
+  EXPECT_DOUBLE_EQ(计划号码::枚举理论概率映射("大小形态", 2, {"大小", "x"}).value("x"), 0.0);
+  // The counted shortcuts agree with reading every number as a draw.
+  for (const char* type : {"和值", "和尾", "和值单双", "质合形态", "阴阳形态"}) {
+    const QStringList pool = 计划号码::号码池(type, 3);
+    const auto fast = 计划号码::枚举理论概率映射(type, 3, pool);
+    QHash<QString, double> slow;
+    for (const QString& number : 计划号码::直选号码全集(3).全部()) {
+      std::vector<int> digits;
+      for (QChar ch : number) digits.push_back(ch.digitValue());
+      slow[计划号码::命中标签(type, digits)] += 0.001;
+    }
+    for (const QString& label : pool)
+      EXPECT_NEAR(fast.value(label), slow.value(label), 1e-9) << type;
+  }
+}
+
+}  // namespace
