@@ -239,7 +239,7 @@ int strategy_index(const QString& normalized) {
 
 }  // namespace plan_candidate_scoring_cpp
 
-using namespace plan_candidate_scoring_cpp;
+namespace pcs = plan_candidate_scoring_cpp;
 
 // ---- strategies and the label evidence score ------------------------------
 
@@ -250,7 +250,7 @@ const PlanCandidateScoringEngine::StrategyProfile& PlanCandidateScoringEngine::s
       {3.0, 4.5, 4.0, 4.0, 7.0, 3.0, 0},
       {5.0, 4.0, 2.0, 3.5, 5.0, 5.0, -20},
   };
-  return kProfiles[strategy_index(_normalize_strategy(normalized_strategy))];
+  return kProfiles[pcs::strategy_index(_normalize_strategy(normalized_strategy))];
 }
 
 QString PlanCandidateScoringEngine::_normalize_strategy(const QString& analysis_strategy) {
@@ -276,7 +276,8 @@ std::size_t PlanCandidateScoringEngine::SequenceKeyHash::operator()(const Sequen
 }
 
 CandidateScore PlanCandidateScoringEngine::_score_binary_sequence(
-    const QString& label, Span sequence, double baseline_rate, const QString& analysis_strategy) {
+    const QString& label, pcs::Span sequence, double baseline_rate,
+    const QString& analysis_strategy) {
   const QString strategy = _normalize_strategy(analysis_strategy);
   SequenceKey key;
   key.length = static_cast<int>(sequence.size());
@@ -284,8 +285,8 @@ CandidateScore PlanCandidateScoringEngine::_score_binary_sequence(
   for (std::size_t i = 0; i < sequence.size(); ++i) {
     if (sequence[i]) key.bits[i / 64] |= (std::uint64_t{1} << (i % 64));
   }
-  key.baseline = round_to(baseline_rate, 8);
-  key.strategy = strategy_index(strategy);
+  key.baseline = pcs::round_to(baseline_rate, 8);
+  key.strategy = pcs::strategy_index(strategy);
   if (const auto found = m_sequence_cache.find(key); found != m_sequence_cache.end()) {
     CandidateScore out = found->second;
     out.label = label;
@@ -299,7 +300,7 @@ CandidateScore PlanCandidateScoringEngine::_score_binary_sequence(
   return score;
 }
 
-double PlanCandidateScoringEngine::_evidence_score_raw(Span sequence, double baseline_rate,
+double PlanCandidateScoringEngine::_evidence_score_raw(pcs::Span sequence, double baseline_rate,
                                                        const QString& analysis_strategy) {
   double raw = 0.0;
   evidence_score(QString(), sequence, baseline_rate, analysis_strategy, &raw);
@@ -307,9 +308,9 @@ double PlanCandidateScoringEngine::_evidence_score_raw(Span sequence, double bas
 }
 
 std::vector<double> PlanCandidateScoringEngine::_prefix_evidence_scores(
-    Span sequence, double baseline_rate, const QString& analysis_strategy) {
-  const PrefixSeries prefix(sequence, baseline_rate);
-  const Profile& profile = strategy_profile(analysis_strategy);
+    pcs::Span sequence, double baseline_rate, const QString& analysis_strategy) {
+  const pcs::PrefixSeries prefix(sequence, baseline_rate);
+  const pcs::Profile& profile = strategy_profile(analysis_strategy);
   std::vector<double> out;
   for (int length = 0; length <= static_cast<int>(sequence.size()); ++length) {
     out.push_back(prefix.score(length, profile));
@@ -317,20 +318,20 @@ std::vector<double> PlanCandidateScoringEngine::_prefix_evidence_scores(
   return out;
 }
 
-CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, Span sequence,
+CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, pcs::Span sequence,
                                                           double baseline_rate,
                                                           const QString& analysis_strategy,
                                                           double* raw_score) {
-  const Profile& profile = strategy_profile(analysis_strategy);
+  const pcs::Profile& profile = strategy_profile(analysis_strategy);
   const double b = baseline_rate;
   const int n = static_cast<int>(sequence.size());
-  ScoreParts p;
+  pcs::ScoreParts p;
   p.n = n;
   p.b = b;
   p.gap = 1.0 / std::max(0.000001, b);
-  const Windows w = score_windows(n, p.gap);
-  p.recent = _shrunk_rate(last(sequence, w.recent), b);
-  p.medium = _shrunk_rate(last(sequence, w.medium), b);
+  const pcs::Windows w = pcs::score_windows(n, p.gap);
+  p.recent = _shrunk_rate(pcs::last(sequence, w.recent), b);
+  p.medium = _shrunk_rate(pcs::last(sequence, w.medium), b);
   p.long_rate = _shrunk_rate(sequence, b);
   p.recent_z = _standardized_excess(p.recent, b, w.recent);
   p.medium_z = _standardized_excess(p.medium, b, w.medium);
@@ -339,54 +340,56 @@ CandidateScore PlanCandidateScoringEngine::evidence_score(const QString& label, 
   p.stability = _interval_stability(sequence);
   p.ewma_z = _ewma_excess_z(sequence, b);
   p.evidence = _credible_evidence_score(sequence, b, w.recent, w.medium, n);
-  const double raw = combine(p, sequence, profile);
+  const double raw = pcs::combine(p, sequence, profile);
   if (raw_score) *raw_score = raw;
   CandidateScore score;
   score.label = label;
-  score.score = round_to(raw, 3);
-  score.baseline_rate = round_to(b, 8);
-  score.recent_rate = round_to(p.recent, 8);
-  score.medium_rate = round_to(p.medium, 8);
-  score.long_rate = round_to(p.long_rate, 8);
+  score.score = pcs::round_to(raw, 3);
+  score.baseline_rate = pcs::round_to(b, 8);
+  score.recent_rate = pcs::round_to(p.recent, 8);
+  score.medium_rate = pcs::round_to(p.medium, 8);
+  score.long_rate = pcs::round_to(p.long_rate, 8);
   score.current_omission = p.omission;
-  score.interval_stability = round_to(p.stability, 6);
+  score.interval_stability = pcs::round_to(p.stability, 6);
   return score;
 }
 
-double PlanCandidateScoringEngine::_shrunk_rate(Span sequence, double baseline_rate) {
-  return shrunk_counts(count_hits(sequence), static_cast<int>(sequence.size()), baseline_rate);
+double PlanCandidateScoringEngine::_shrunk_rate(pcs::Span sequence, double baseline_rate) {
+  return pcs::shrunk_counts(pcs::count_hits(sequence), static_cast<int>(sequence.size()),
+                            baseline_rate);
 }
 
 double PlanCandidateScoringEngine::_standardized_excess(double rate, double b, int sample_count) {
   if (sample_count <= 0) return 0.0;
-  return clamp((rate - b) / std::sqrt(std::max(0.000001, b * (1.0 - b) / sample_count)), -3.0, 3.0);
+  return pcs::clamp((rate - b) / std::sqrt(std::max(0.000001, b * (1.0 - b) / sample_count)), -3.0,
+                    3.0);
 }
 
-double PlanCandidateScoringEngine::_ewma_excess_z(Span sequence, double b) {
+double PlanCandidateScoringEngine::_ewma_excess_z(pcs::Span sequence, double b) {
   if (sequence.empty()) return 0.0;
   const int n = static_cast<int>(sequence.size());
   const double alpha = 2.0 / (std::min(48, n) + 1);
-  double value = clamp(b, 0.0, 1.0);
-  for (const std::uint8_t hit : sequence) value = ewma_step(alpha, hit, value);
+  double value = pcs::clamp(b, 0.0, 1.0);
+  for (const std::uint8_t hit : sequence) value = pcs::ewma_step(alpha, hit, value);
   return _standardized_excess(value, b, std::min(60, std::max(8, n / 2)));
 }
 
-double PlanCandidateScoringEngine::_bayesian_lower_margin(Span sequence, double b) {
-  return bayes_counts(count_hits(sequence), static_cast<int>(sequence.size()), b);
+double PlanCandidateScoringEngine::_bayesian_lower_margin(pcs::Span sequence, double b) {
+  return pcs::bayes_counts(pcs::count_hits(sequence), static_cast<int>(sequence.size()), b);
 }
 
-double PlanCandidateScoringEngine::_credible_evidence_score(Span sequence, double b,
+double PlanCandidateScoringEngine::_credible_evidence_score(pcs::Span sequence, double b,
                                                             int recent_window, int medium_window,
                                                             int long_window) {
   double total = 0.0;
   const std::pair<int, double> parts[] = {
       {recent_window, 1.8}, {medium_window, 2.6}, {long_window, 2.2}};
   for (const auto& [window, weight] : parts) {
-    const Span part = last(sequence, window);
+    const pcs::Span part = pcs::last(sequence, window);
     if (part.empty()) continue;
-    total += clamp(_bayesian_lower_margin(part, b), -2.5, 2.5) * weight;
+    total += pcs::clamp(_bayesian_lower_margin(part, b), -2.5, 2.5) * weight;
   }
-  return clamp(total, -9.0, 9.0);
+  return pcs::clamp(total, -9.0, 9.0);
 }
 
 double PlanCandidateScoringEngine::_window_harmony_score(double recent, double medium,
@@ -407,12 +410,12 @@ double PlanCandidateScoringEngine::_window_harmony_score(double recent, double m
   const int non_negative =
       (recent_z >= 0 ? 1 : 0) + (medium_z >= 0 ? 1 : 0) + (long_z >= 0 ? 1 : 0);
   if (non_negative == 1) score -= 2.0;
-  return clamp(score, -10.0, 8.0);
+  return pcs::clamp(score, -10.0, 8.0);
 }
 
-double PlanCandidateScoringEngine::_cluster_randomness_penalty(Span sequence, double b) {
+double PlanCandidateScoringEngine::_cluster_randomness_penalty(pcs::Span sequence, double b) {
   if (sequence.size() < 8) return 0.0;
-  const Span window = last(sequence, 16);
+  const pcs::Span window = pcs::last(sequence, 16);
   int longest = 0;
   int run = 0;
   for (const std::uint8_t hit : window) {
@@ -422,7 +425,7 @@ double PlanCandidateScoringEngine::_cluster_randomness_penalty(Span sequence, do
   const bool wide = b >= 0.2;
   const int expected_run = wide ? 2 : 1;
   double penalty = std::max(0, longest - expected_run) * (wide ? 1.8 : 1.2);
-  const int hits = count_hits(window);
+  const int hits = pcs::count_hits(window);
   const double size = static_cast<double>(window.size());
   const double expected = b * size;
   if (hits > expected + std::max(2.0, 0.22 * size))
@@ -430,16 +433,16 @@ double PlanCandidateScoringEngine::_cluster_randomness_penalty(Span sequence, do
   return std::min(10.0, penalty);
 }
 
-double PlanCandidateScoringEngine::_recent_overheat_penalty(Span sequence, double b,
+double PlanCandidateScoringEngine::_recent_overheat_penalty(pcs::Span sequence, double b,
                                                             double recent_z,
                                                             const StrategyProfile& profile) {
   if (sequence.empty()) return 0.0;
   const bool wide = b >= 0.2;
   double penalty = 0.0;
   if (sequence.back()) penalty += wide ? 4.0 : 1.5;
-  const Span window = last(sequence, 8);
+  const pcs::Span window = pcs::last(sequence, 8);
   if (window.size() >= 4) {
-    const double excess = count_hits(window) - b * static_cast<double>(window.size());
+    const double excess = pcs::count_hits(window) - b * static_cast<double>(window.size());
     if (excess > std::max(1.0, 0.18 * static_cast<double>(window.size()))) {
       penalty += std::min(10.0, excess * (wide ? 2.8 : 1.8));
     }
@@ -460,7 +463,7 @@ double PlanCandidateScoringEngine::_omission_balance_bonus(int current_omission,
   return (1.0 - distance / width) * (wide ? 4.5 : 3.0);
 }
 
-int PlanCandidateScoringEngine::_current_omission(Span sequence) {
+int PlanCandidateScoringEngine::_current_omission(pcs::Span sequence) {
   int misses = 0;
   for (auto it = sequence.rbegin(); it != sequence.rend(); ++it) {
     if (*it) break;
@@ -469,7 +472,7 @@ int PlanCandidateScoringEngine::_current_omission(Span sequence) {
   return misses;
 }
 
-double PlanCandidateScoringEngine::_interval_stability(Span sequence) {
+double PlanCandidateScoringEngine::_interval_stability(pcs::Span sequence) {
   int hits = 0;
   long long previous = -1;
   long long first = -1;
@@ -485,7 +488,7 @@ double PlanCandidateScoringEngine::_interval_stability(Span sequence) {
     ++hits;
   }
   if (hits < 3) return 0.0;
-  return stability_counts(hits, previous - first, squares);
+  return pcs::stability_counts(hits, previous - first, squares);
 }
 
 double PlanCandidateScoringEngine::_wilson_lower_bound(long long k, long long n, double z) {
@@ -497,10 +500,10 @@ double PlanCandidateScoringEngine::_wilson_lower_bound(long long k, long long n,
   const double value = (p + z2 / (2.0 * nn) -
                         z * std::sqrt(std::max(0.0, p * (1.0 - p) / nn + z2 / (4.0 * nn * nn)))) /
                        (1.0 + z2 / nn);
-  return clamp(value, 0.0, 1.0);
+  return pcs::clamp(value, 0.0, 1.0);
 }
 
-int PlanCandidateScoringEngine::_max_miss_streak(Span hits) {
+int PlanCandidateScoringEngine::_max_miss_streak(pcs::Span hits) {
   int longest = 0;
   int run = 0;
   for (const std::uint8_t hit : hits) {
@@ -511,16 +514,16 @@ int PlanCandidateScoringEngine::_max_miss_streak(Span hits) {
 }
 
 int PlanCandidateScoringEngine::_miss_streak_limit(double b) {
-  const double bb = clamp(b, 0.0001, 1.0);
-  return std::max(6, round_int((1.0 / bb) * 3.2));
+  const double bb = pcs::clamp(b, 0.0001, 1.0);
+  return std::max(6, pcs::round_int((1.0 / bb) * 3.2));
 }
 
 int PlanCandidateScoringEngine::_theory_cycle(double b) {
-  const double bb = clamp(b, 0.0001, 1.0);
-  return static_cast<int>(clamp(std::ceil(1.0 / bb), 1.0, 500.0));
+  const double bb = pcs::clamp(b, 0.0001, 1.0);
+  return static_cast<int>(pcs::clamp(std::ceil(1.0 / bb), 1.0, 500.0));
 }
 
-int PlanCandidateScoringEngine::_over_cycle_miss_count(Span hits, int theory_cycle) {
+int PlanCandidateScoringEngine::_over_cycle_miss_count(pcs::Span hits, int theory_cycle) {
   const int c = std::max(1, theory_cycle);
   int count = 0;
   int run = 0;
@@ -537,7 +540,7 @@ int PlanCandidateScoringEngine::_over_cycle_miss_count(Span hits, int theory_cyc
 }
 
 PlanCandidateScoringEngine::CycleHitProfile PlanCandidateScoringEngine::_cycle_hit_profile(
-    Span hits, double b) {
+    pcs::Span hits, double b) {
   CycleHitProfile profile;
   if (hits.empty() || b <= 0) return profile;
   const int c = _theory_cycle(b);
@@ -545,7 +548,7 @@ PlanCandidateScoringEngine::CycleHitProfile PlanCandidateScoringEngine::_cycle_h
   const int w = std::min(c, n);
   const int windows = n - w + 1;
   int covered = 0;
-  int inside = count_hits(hits.first(static_cast<std::size_t>(w)));
+  int inside = pcs::count_hits(hits.first(static_cast<std::size_t>(w)));
   for (int start = 0; start < windows; ++start) {
     if (start > 0) {
       inside +=
@@ -553,7 +556,7 @@ PlanCandidateScoringEngine::CycleHitProfile PlanCandidateScoringEngine::_cycle_h
     }
     if (inside > 0) ++covered;
   }
-  const double bb = clamp(b, 0.0001, 1.0);
+  const double bb = pcs::clamp(b, 0.0001, 1.0);
   profile.theory_cycle = c;
   profile.cycle_hit_rate = static_cast<double>(covered) / windows;
   profile.cycle_baseline_rate = 1.0 - std::pow(1.0 - bb, w);
@@ -760,8 +763,8 @@ class PlanCandidateScoringEngine::GenericReplay {
         series[static_cast<std::size_t>(d)] =
             history[static_cast<std::size_t>(d)].contains(m_labels[i]) ? 1 : 0;
       }
-      const double b = clamp(probabilities.value(m_labels[i], 0.0), 0.000001, 0.98);
-      m_prefix.emplace_back(Span(series), b);
+      const double b = pcs::clamp(probabilities.value(m_labels[i], 0.0), 0.000001, 0.98);
+      m_prefix.emplace_back(pcs::Span(series), b);
     }
   }
 
@@ -782,15 +785,15 @@ class PlanCandidateScoringEngine::GenericReplay {
         return sa != sb ? sa > sb : label_less(a, b);
       });
     } else if (strategy > 0 && strategy < 13) {
-      const std::vector<Metrics>& metrics = metrics_at(length);
-      std::vector<FormulaKey> keys;
+      const std::vector<pcs::Metrics>& metrics = metrics_at(length);
+      std::vector<pcs::FormulaKey> keys;
       keys.reserve(order.size());
-      for (const Metrics& m : metrics) keys.push_back(formula_key(strategy, m));
+      for (const pcs::Metrics& m : metrics) keys.push_back(pcs::formula_key(strategy, m));
       std::sort(order.begin(), order.end(), [&](int a, int b) {
         const auto& ka = keys[static_cast<std::size_t>(a)];
         const auto& kb = keys[static_cast<std::size_t>(b)];
-        if (key_less(ka, kb)) return true;
-        if (key_less(kb, ka)) return false;
+        if (pcs::key_less(ka, kb)) return true;
+        if (pcs::key_less(kb, ka)) return false;
         return label_less(a, b);
       });
     } else {
@@ -855,17 +858,17 @@ class PlanCandidateScoringEngine::GenericReplay {
     if (found != m_scores.end()) return found->second;
     std::vector<double> scores;
     scores.reserve(m_prefix.size());
-    for (const PrefixSeries& s : m_prefix)
-      scores.push_back(round_to(s.score(length, m_profile), 3));
+    for (const pcs::PrefixSeries& s : m_prefix)
+      scores.push_back(pcs::round_to(s.score(length, m_profile), 3));
     return m_scores.emplace(length, std::move(scores)).first->second;
   }
 
-  const std::vector<Metrics>& metrics_at(int length) {
+  const std::vector<pcs::Metrics>& metrics_at(int length) {
     auto found = m_metrics.find(length);
     if (found != m_metrics.end()) return found->second;
-    std::vector<Metrics> metrics;
+    std::vector<pcs::Metrics> metrics;
     metrics.reserve(m_prefix.size());
-    for (const PrefixSeries& s : m_prefix)
+    for (const pcs::PrefixSeries& s : m_prefix)
       metrics.push_back(plan_candidate_scoring_cpp::metrics_at(s, length));
     return m_metrics.emplace(length, std::move(metrics)).first->second;
   }
@@ -877,9 +880,9 @@ class PlanCandidateScoringEngine::GenericReplay {
   int m_star;
   const StrategyProfile& m_profile;
   std::vector<HitSeries> m_series;
-  std::vector<PrefixSeries> m_prefix;
+  std::vector<pcs::PrefixSeries> m_prefix;
   std::map<int, std::vector<double>> m_scores;
-  std::map<int, std::vector<Metrics>> m_metrics;
+  std::map<int, std::vector<pcs::Metrics>> m_metrics;
   std::map<std::pair<int, int>, QStringList> m_rankings;
 };
 
@@ -893,7 +896,7 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_score_generic_candidate
   HitSeries series(history.size());
   for (const QString& label : candidates) {
     for (std::size_t d = 0; d < history.size(); ++d) series[d] = history[d].contains(label) ? 1 : 0;
-    const double b = clamp(probabilities.value(label, 0.0), 0.000001, 0.98);
+    const double b = pcs::clamp(probabilities.value(label, 0.0), 0.000001, 0.98);
     scores.push_back(_score_binary_sequence(label, series, b, analysis_strategy));
   }
   std::stable_sort(scores.begin(), scores.end(),
@@ -952,7 +955,7 @@ double PlanCandidateScoringEngine::_selection_baseline(
   }
   double total = 0.0;
   for (const QString& label : distinct) total += probabilities.value(label, 0.0);
-  return clamp(total, 0.0, 0.98);
+  return pcs::clamp(total, 0.0, 0.98);
 }
 
 int PlanCandidateScoringEngine::_validation_limit(bool direct, int frequency_seconds,
@@ -993,7 +996,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
   const double se =
       std::sqrt(std::max(0.000001, baseline_rate * (1.0 - baseline_rate) / std::max(1, n)));
   const double z = n > 0 ? excess / se : 0.0;
-  const int hit_count = n > 0 ? std::clamp(round_int(hit_rate * n), 0, n) : 0;
+  const int hit_count = n > 0 ? std::clamp(pcs::round_int(hit_rate * n), 0, n) : 0;
   const double lower = n > 0 ? _wilson_lower_bound(hit_count, n, 1.28) : 0.0;
   const double lower_excess = lower - baseline_rate;
   QString level;
@@ -1024,8 +1027,9 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
     average = total / static_cast<double>(size);
   }
   const double lower_score = n > 0 ? lower_excess / se : -1.0;
-  const double validation_score = clamp(50.0 + 7.0 * z + 5.0 * lower_score, 15.0, 90.0);
-  const double quality = round_to(clamp(0.62 * average + 0.38 * validation_score, 0.0, 96.0), 1);
+  const double validation_score = pcs::clamp(50.0 + 7.0 * z + 5.0 * lower_score, 15.0, 90.0);
+  const double quality =
+      pcs::round_to(pcs::clamp(0.62 * average + 0.38 * validation_score, 0.0, 96.0), 1);
 
   PlanCandidateSelection out;
   out.selected_labels = selected;
@@ -1033,9 +1037,9 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
   out.quality_score = quality;
   out.confidence_level = level;
   out.validation_samples = n;
-  out.validation_hit_rate = round_to(hit_rate, 8);
-  out.baseline_hit_rate = round_to(baseline_rate, 8);
-  out.excess_hit_rate = round_to(excess, 8);
+  out.validation_hit_rate = pcs::round_to(hit_rate, 8);
+  out.baseline_hit_rate = pcs::round_to(baseline_rate, 8);
+  out.excess_hit_rate = pcs::round_to(excess, 8);
   out.strategy_name = strategy_name;
   if (n > 0) {
     const QString shown = level == u"样本不足" ? QStringLiteral("观察") : level;
@@ -1079,13 +1083,13 @@ FormulaWeights PlanCandidateScoringEngine::_normalize_formula_weights(
     for (const auto& [name, weight] : *weights) {
       const qsizetype index = formula_strategies().indexOf(name.trimmed());
       if (index < 0 || !std::isfinite(weight)) continue;
-      out[static_cast<std::size_t>(index)].second = clamp(weight, 0.0, 5.0);
+      out[static_cast<std::size_t>(index)].second = pcs::clamp(weight, 0.0, 5.0);
     }
   }
   double total = 0.0;
   for (const auto& pair : out) total += pair.second;
   if (total <= 0) out = default_formula_weights();
-  for (auto& pair : out) pair.second = round_to(pair.second, 6);
+  for (auto& pair : out) pair.second = pcs::round_to(pair.second, 6);
   return out;
 }
 
@@ -1135,26 +1139,26 @@ std::optional<std::pair<int, int>> PlanCandidateScoringEngine::_formula_validati
 }
 
 std::optional<FormulaStrategyReview> PlanCandidateScoringEngine::_build_formula_strategy_review(
-    const QString& strategy_name, const QStringList& ranked_final, int output_count, Span hits,
+    const QString& strategy_name, const QStringList& ranked_final, int output_count, pcs::Span hits,
     const std::vector<double>& baselines) {
   if (hits.empty()) return std::nullopt;
   const int samples = static_cast<int>(hits.size());
-  const int hit_count = count_hits(hits);
+  const int hit_count = pcs::count_hits(hits);
   const double h = static_cast<double>(hit_count) / samples;
   const double b = std::accumulate(baselines.begin(), baselines.end(), 0.0) /
                    static_cast<double>(std::max<std::size_t>(1, baselines.size()));
   const double lower = _wilson_lower_bound(hit_count, samples, 1.28);
   const double excess = h - b;
   const int longest = _max_miss_streak(hits);
-  const Span recent = last(hits, std::min(50, samples));
+  const pcs::Span recent = pcs::last(hits, std::min(50, samples));
   const double recent_rate =
-      static_cast<double>(count_hits(recent)) / static_cast<double>(recent.size());
+      static_cast<double>(pcs::count_hits(recent)) / static_cast<double>(recent.size());
   const CycleHitProfile cycle = _cycle_hit_profile(hits, b);
   const double se = std::sqrt(std::max(0.000001, b * (1.0 - b) / std::max(1, samples)));
   const double z = excess / se;
   const double recent_gap = std::max(0.0, b - recent_rate);
   const double miss_pressure = longest / static_cast<double>(std::max(1, _miss_streak_limit(b)));
-  const double score = 1.8 * (lower - b) + 0.6 * excess + 0.018 * clamp(z, -2.0, 2.0) +
+  const double score = 1.8 * (lower - b) + 0.6 * excess + 0.018 * pcs::clamp(z, -2.0, 2.0) +
                        0.42 * cycle.cycle_excess_rate - 0.055 * miss_pressure - 0.3 * recent_gap -
                        0.018 * std::max(0, cycle.over_cycle_miss_count) +
                        std::min(0.018, samples / 5000.0) + 0.005 * h;
@@ -1163,18 +1167,18 @@ std::optional<FormulaStrategyReview> PlanCandidateScoringEngine::_build_formula_
   review.selected_labels = ranked_final.mid(0, std::max(0, output_count));
   review.ranked_labels = ranked_final;
   review.samples = samples;
-  review.hit_rate = round_to(h, 6);
-  review.baseline_rate = round_to(b, 6);
-  review.lower_bound = round_to(lower, 6);
-  review.excess_rate = round_to(excess, 6);
+  review.hit_rate = pcs::round_to(h, 6);
+  review.baseline_rate = pcs::round_to(b, 6);
+  review.lower_bound = pcs::round_to(lower, 6);
+  review.excess_rate = pcs::round_to(excess, 6);
   review.max_miss_streak = longest;
-  review.recent_hit_rate = round_to(recent_rate, 6);
+  review.recent_hit_rate = pcs::round_to(recent_rate, 6);
   review.theory_cycle = cycle.theory_cycle;
-  review.cycle_hit_rate = round_to(cycle.cycle_hit_rate, 6);
-  review.cycle_baseline_rate = round_to(cycle.cycle_baseline_rate, 6);
-  review.cycle_excess_rate = round_to(cycle.cycle_excess_rate, 6);
+  review.cycle_hit_rate = pcs::round_to(cycle.cycle_hit_rate, 6);
+  review.cycle_baseline_rate = pcs::round_to(cycle.cycle_baseline_rate, 6);
+  review.cycle_excess_rate = pcs::round_to(cycle.cycle_excess_rate, 6);
   review.over_cycle_miss_count = cycle.over_cycle_miss_count;
-  review.selection_score = round_to(score, 6);
+  review.selection_score = pcs::round_to(score, 6);
   return review;
 }
 
@@ -1193,7 +1197,7 @@ QStringList text_labels(const QStringList& candidates) {
 std::optional<FormulaFusionShadowResult> PlanCandidateScoringEngine::evaluate_formula_fusion_shadow(
     const PlanCandidateSelectArgs& args, const std::optional<FormulaWeights>& formula_weights,
     FormulaRankingCache* ranking_cache) {
-  const QStringList labels = text_labels(args.candidates);
+  const QStringList labels = pcs::text_labels(args.candidates);
   if (labels.size() < 3 || labels.size() > 20 || args.output_count <= 0) return std::nullopt;
   const auto bounds = _formula_validation_bounds(static_cast<int>(args.period_hit_sets.size()),
                                                  args.frequency_seconds, args.analysis_strategy,
@@ -1246,7 +1250,8 @@ PlanCandidateSelection PlanCandidateScoringEngine::select(const PlanCandidateSel
     const int count = static_cast<int>(std::clamp<qsizetype>(wanted, 1, size));
     return _select_direct(args, count, std::max(1, args.star), strategy);
   }
-  QStringList labels = text_labels(args.direct_space ? args.direct_space->全部() : args.candidates);
+  QStringList labels =
+      pcs::text_labels(args.direct_space ? args.direct_space->全部() : args.candidates);
   if (labels.isEmpty()) return _empty_selection();
   const int count =
       static_cast<int>(std::max<qsizetype>(1, std::min<qsizetype>(labels.size(), wanted)));
@@ -1290,7 +1295,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
     const auto run =
         replay->replay([&](int length) { return replay->rank(0, length); }, bounds->first, count);
     samples = static_cast<int>(run.hits.size());
-    hit_rate = static_cast<double>(count_hits(run.hits)) / samples;
+    hit_rate = static_cast<double>(pcs::count_hits(run.hits)) / samples;
     baseline = std::accumulate(run.baselines.begin(), run.baselines.end(), 0.0) / samples;
   }
   if (samples == 0)
@@ -1325,7 +1330,7 @@ std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_form
     double default_baseline) {
   if (replay.labels().size() < 3 || replay.labels().size() > 20 || count <= 0) return std::nullopt;
   const double default_lower =
-      default_samples > 0 ? _wilson_lower_bound(round_int(default_hit_rate * default_samples),
+      default_samples > 0 ? _wilson_lower_bound(pcs::round_int(default_hit_rate * default_samples),
                                                 default_samples, 1.28)
                           : 0.0;
   const double penalty = 0.006 * std::log2(13.0);
@@ -1336,9 +1341,9 @@ std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_form
         replay.replay([&](int length) { return replay.rank(s, length); }, first_cut, count);
     const int n = static_cast<int>(run.hits.size());
     if (n == 0) continue;
-    const double h = static_cast<double>(count_hits(run.hits)) / n;
+    const double h = static_cast<double>(pcs::count_hits(run.hits)) / n;
     const double b = std::accumulate(run.baselines.begin(), run.baselines.end(), 0.0) / n;
-    const double lower = _wilson_lower_bound(round_int(h * n), n, 1.28);
+    const double lower = _wilson_lower_bound(pcs::round_int(h * n), n, 1.28);
     const double score = lower - b + 0.35 * (h - b) - penalty;
     if (best && !(score > best->selection_score)) continue;
     FormulaPortfolioResult result;
@@ -1505,7 +1510,7 @@ const PlanCandidateScoringEngine::DirectLayers& PlanCandidateScoringEngine::_sco
   for (int p = 0; p + 1 < n; ++p) {
     std::array<CandidateScore, 100> row;
     for (int pair = 0; pair < 100; ++pair) {
-      const QString label = number_text(pair, 2);
+      const QString label = pcs::number_text(pair, 2);
       for (qsizetype i = 0; i < values.size(); ++i) {
         series[static_cast<std::size_t>(i)] =
             values[i].size() > p + 1 && values[i][p] == label[0] && values[i][p + 1] == label[1]
@@ -1526,8 +1531,8 @@ CandidateScore PlanCandidateScoringEngine::_build_direct_candidate_score(const Q
                                                                          double baseline) {
   CandidateScore out;
   out.label = label;
-  out.score = round_to(score, 3);
-  out.baseline_rate = round_to(baseline, 8);
+  out.score = pcs::round_to(score, 3);
+  out.baseline_rate = pcs::round_to(baseline, 8);
   return out;
 }
 
@@ -1535,8 +1540,8 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_smallest_direct_ranked_
     std::vector<CandidateScore> items, int keep_count) {
   const auto keep = static_cast<std::size_t>(std::max(1, keep_count));
   const auto before = [](const CandidateScore& a, const CandidateScore& b) {
-    const double sa = round_to(a.score, 3);
-    const double sb = round_to(b.score, 3);
+    const double sa = pcs::round_to(a.score, 3);
+    const double sb = pcs::round_to(b.score, 3);
     return sa != sb ? sa > sb : a.label < b.label;
   };
   if (items.size() <= 12 * keep) {
@@ -1553,13 +1558,13 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_rank_direct_candidates_
     const std::function<QString(qsizetype)>& candidate_at, qsizetype pool_size, int star,
     const DirectLayers& layers) {
   const int n = std::max(1, star);
-  const IntegerLayers integer = integer_layers(layers);
-  const DirectScale scale = direct_scale(n);
-  std::vector<std::pair<Ranked, QString>> scored;
+  const pcs::IntegerLayers integer = pcs::integer_layers(layers);
+  const pcs::DirectScale scale = pcs::direct_scale(n);
+  std::vector<std::pair<pcs::Ranked, QString>> scored;
   scored.reserve(static_cast<std::size_t>(pool_size));
   for (qsizetype i = 0; i < pool_size; ++i) {
     QString label = candidate_at(i);
-    if (!valid_value(label, n)) continue;
+    if (!pcs::valid_value(label, n)) continue;
     long long z = scale.constant;
     long long value = 0;
     for (int p = 0; p < n; ++p) {
@@ -1573,10 +1578,11 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_rank_direct_candidates_
       }
       value = value * 10 + d;
     }
-    scored.push_back({{rounded_thousandths(z, scale), value}, std::move(label)});
+    scored.push_back({{pcs::rounded_thousandths(z, scale), value}, std::move(label)});
   }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const auto& a, const auto& b) { return ranked_before(a.first, b.first); });
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
+    return pcs::ranked_before(a.first, b.first);
+  });
   std::vector<CandidateScore> out;
   out.reserve(scored.size());
   const double baseline = 1.0 / std::pow(10.0, n);
@@ -1600,8 +1606,8 @@ std::optional<std::vector<CandidateScore>> PlanCandidateScoringEngine::_rank_dir
   if (first != QString(n, u'0') || last_label != QString(n, u'9')) return std::nullopt;
   const long long keep = std::clamp<long long>(output_count, 1, space);
   if (keep > 2000) return std::nullopt;
-  const IntegerLayers integer = integer_layers(layers);
-  const DirectScale scale = direct_scale(n);
+  const pcs::IntegerLayers integer = pcs::integer_layers(layers);
+  const pcs::DirectScale scale = pcs::direct_scale(n);
   const double baseline = 1.0 / std::pow(10.0, n);
 
   struct Prefix {
@@ -1655,18 +1661,19 @@ std::optional<std::vector<CandidateScore>> PlanCandidateScoringEngine::_rank_dir
     for (auto& bucket : next) prune(bucket);
     buckets = std::move(next);
   }
-  std::vector<Ranked> merged;
+  std::vector<pcs::Ranked> merged;
   for (const auto& bucket : buckets) {
-    for (const auto& p : bucket) merged.push_back({rounded_thousandths(p.z, scale), p.value});
+    for (const auto& p : bucket) merged.push_back({pcs::rounded_thousandths(p.z, scale), p.value});
   }
   const auto cut = std::min<std::size_t>(merged.size(), static_cast<std::size_t>(keep));
   std::partial_sort(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(cut), merged.end(),
-                    ranked_before);
+                    pcs::ranked_before);
   std::vector<CandidateScore> out;
   out.reserve(cut);
   for (std::size_t i = 0; i < cut; ++i) {
-    out.push_back(_build_direct_candidate_score(
-        number_text(merged[i].value, n), static_cast<double>(merged[i].score) / 1000.0, baseline));
+    out.push_back(_build_direct_candidate_score(pcs::number_text(merged[i].value, n),
+                                                static_cast<double>(merged[i].score) / 1000.0,
+                                                baseline));
   }
   return out;
 }
@@ -1681,8 +1688,8 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
       true);
   const int minimum =
       std::min(_is_high_frequency(frequency_seconds) ? 190 : 160, std::max(60, total / 3));
-  if (total <= minimum) return {0, 0.0, clamp(target_coverage, 0.0, 0.98)};
-  const double coverage = clamp(target_coverage, 0.000001, 0.98);
+  if (total <= minimum) return {0, 0.0, pcs::clamp(target_coverage, 0.0, 0.98)};
+  const double coverage = pcs::clamp(target_coverage, 0.000001, 0.98);
   int k = 1;
   double best = std::numeric_limits<double>::infinity();
   for (int candidate = 1; candidate <= 10; ++candidate) {
@@ -1692,7 +1699,7 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
       k = candidate;
     }
   }
-  const Profile& profile = strategy_profile(analysis_strategy);
+  const pcs::Profile& profile = strategy_profile(analysis_strategy);
   std::vector<HitSeries> series(static_cast<std::size_t>(n * 10),
                                 HitSeries(static_cast<std::size_t>(total)));
   for (int i = 0; i < total; ++i) {
@@ -1701,9 +1708,9 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
       series[static_cast<std::size_t>(p * 10 + d)][static_cast<std::size_t>(i)] = 1;
     }
   }
-  std::vector<PrefixSeries> prefixes;
+  std::vector<pcs::PrefixSeries> prefixes;
   prefixes.reserve(series.size());
-  for (const auto& s : series) prefixes.emplace_back(Span(s), 0.1);
+  for (const auto& s : series) prefixes.emplace_back(pcs::Span(s), 0.1);
   const int first_cut = std::max(minimum, total - limit);
   int hits = 0;
   for (int cut = first_cut; cut < total; ++cut) {
@@ -1712,7 +1719,8 @@ PlanCandidateScoringEngine::WalkForwardResult PlanCandidateScoringEngine::_walk_
       std::array<std::pair<double, int>, 10> digits;
       for (int d = 0; d < 10; ++d) {
         digits[static_cast<std::size_t>(d)] = {
-            round_to(prefixes[static_cast<std::size_t>(p * 10 + d)].score(cut, profile), 3), d};
+            pcs::round_to(prefixes[static_cast<std::size_t>(p * 10 + d)].score(cut, profile), 3),
+            d};
       }
       std::sort(digits.begin(), digits.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
@@ -1731,7 +1739,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_direct(
     const PlanCandidateSelectArgs& args, int count, int star, const QString& strategy) {
   QStringList values;
   for (const QString& value : *args.direct_values) {
-    if (valid_value(value, star)) values.append(value);
+    if (pcs::valid_value(value, star)) values.append(value);
   }
   const DirectLayers& layers = _score_direct_layers(values, star, strategy);
   const qsizetype pool_size =
@@ -1751,7 +1759,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_direct(
   }
   const double coverage =
       static_cast<double>(count) / static_cast<double>(std::max<qsizetype>(1, pool_size));
-  WalkForwardResult validation{0, 0.0, clamp(coverage, 0.0, 0.98)};
+  WalkForwardResult validation{0, 0.0, pcs::clamp(coverage, 0.0, 0.98)};
   if (!args.skip_validation_metrics) {
     validation = _walk_forward_direct(values, star, coverage, args.frequency_seconds, strategy,
                                       args.validation_limit_override);
