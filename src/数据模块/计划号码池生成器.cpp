@@ -1,0 +1,614 @@
+#include "数据模块/计划号码池生成器.h"
+
+#include "数据模块/号码属性计算.h"
+#include "数据模块/彩票分类规则计算器.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace 计划号码池生成器_cpp {
+
+enum class 类别 {
+  单码,
+  定位胆,
+  不定位胆,
+  直选,
+  组选,
+  和值大小,
+  和值单双,
+  和值,
+  和尾,
+  跨度,
+  大小形态,
+  奇偶形态,
+  质合形态,
+  阴阳形态,
+  曲直形态,
+  二星形态,
+  三星形态,
+  组选形态,
+  路数012,
+  未知,
+};
+
+类别 类别of(const QString& type) {
+  static const std::map<QString, 类别> table = {
+      {QStringLiteral("单码"), 类别::单码},
+      {QStringLiteral("定位胆胆码"), 类别::定位胆},
+      {QStringLiteral("不定位胆胆码"), 类别::不定位胆},
+      {QStringLiteral("直选组合"), 类别::直选},
+      {QStringLiteral("组选组合"), 类别::组选},
+      {QStringLiteral("和值大小"), 类别::和值大小},
+      {QStringLiteral("和值单双"), 类别::和值单双},
+      {QStringLiteral("和值"), 类别::和值},
+      {QStringLiteral("和尾"), 类别::和尾},
+      {QStringLiteral("跨度"), 类别::跨度},
+      {QStringLiteral("大小形态"), 类别::大小形态},
+      {QStringLiteral("奇偶形态"), 类别::奇偶形态},
+      {QStringLiteral("质合形态"), 类别::质合形态},
+      {QStringLiteral("阴阳形态"), 类别::阴阳形态},
+      {QStringLiteral("曲直形态"), 类别::曲直形态},
+      {QStringLiteral("二星形态"), 类别::二星形态},
+      {QStringLiteral("三星形态"), 类别::三星形态},
+      {QStringLiteral("组选形态"), 类别::组选形态},
+      {QStringLiteral("012路个数"), 类别::路数012},
+  };
+  const auto found = table.find(type);
+  return found == table.end() ? 类别::未知 : found->second;
+}
+
+bool 是形态(类别 c) {
+  return c == 类别::大小形态 || c == 类别::奇偶形态 || c == 类别::质合形态 || c == 类别::阴阳形态 ||
+         c == 类别::曲直形态;
+}
+
+// The two characters of a form type (first, second) and whether a digit is
+// the first.
+std::pair<QChar, QChar> 形态字(类别 c) {
+  switch (c) {
+    case 类别::大小形态:
+      return {u'大', u'小'};
+    case 类别::奇偶形态:
+      return {u'奇', u'偶'};
+    case 类别::质合形态:
+      return {u'质', u'合'};
+    case 类别::阴阳形态:
+      return {u'阴', u'阳'};
+    default:
+      return {u'曲', u'直'};
+  }
+}
+
+bool 取第一形态字(类别 c, int d) {
+  switch (c) {
+    case 类别::大小形态:
+      return 号码属性::是大号(d);
+    case 类别::奇偶形态:
+      return 号码属性::是奇数(d);
+    case 类别::质合形态:
+      return 号码属性::是质数(d);
+    case 类别::阴阳形态:
+      return d == 0 || d == 3 || d == 4 || d == 6 || d == 7;
+    default:
+      return d == 0 || d == 3 || d == 6 || d == 8 || d == 9;
+  }
+}
+
+long long 十的幂(int n) {
+  long long v = 1;
+  for (int i = 0; i < n; ++i) v *= 10;
+  return v;
+}
+
+QString 数字串(long long value, int n) {
+  std::array<QChar, 20> digits;
+  for (int i = n - 1; i >= 0; --i) {
+    digits[static_cast<std::size_t>(i)] = QChar(u'0' + static_cast<char16_t>(value % 10));
+    value /= 10;
+  }
+  return QString(digits.data(), n);
+}
+
+bool 全是数字(const QString& text) {
+  if (text.isEmpty()) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
+}
+
+QStringList 清理标签(const QStringList& labels) {
+  QStringList out;
+  for (const QString& label : labels) {
+    const QString t = label.trimmed();
+    if (!t.isEmpty()) out.append(t);
+  }
+  return out;
+}
+
+QString 单标签(类别 c, const std::vector<int>& d) {
+  const int n = static_cast<int>(d.size());
+  if (n == 0) return {};
+  int sum = 0;
+  int low = 9;
+  int high = 0;
+  for (int v : d) {
+    sum += v;
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  switch (c) {
+    case 类别::定位胆:
+    case 类别::不定位胆:
+      return QString::fromUtf16(计划号码::胆码前缀) + QString::number(low);
+    case 类别::单码:
+      return QString::number(d[0]);
+    case 类别::直选: {
+      QString s;
+      for (int v : d) s.append(QChar(u'0' + v));
+      return s;
+    }
+    case 类别::组选: {
+      std::vector<int> sorted = d;
+      std::sort(sorted.begin(), sorted.end());
+      QString s;
+      for (int v : sorted) s.append(QChar(u'0' + v));
+      return s;
+    }
+    case 类别::和值大小:
+      return 2 * sum >= 9 * n + 1 ? QStringLiteral("大") : QStringLiteral("小");
+    case 类别::和值单双:
+      return sum % 2 == 1 ? QStringLiteral("单") : QStringLiteral("双");
+    case 类别::和值:
+      return QString::number(sum);
+    case 类别::和尾:
+      return QString::number(sum % 10);
+    case 类别::跨度:
+      return QString::number(high - low);
+    case 类别::大小形态:
+    case 类别::奇偶形态:
+    case 类别::质合形态:
+    case 类别::阴阳形态:
+    case 类别::曲直形态: {
+      const auto [first, second] = 形态字(c);
+      QString s;
+      for (int v : d) s.append(取第一形态字(c, v) ? first : second);
+      return s;
+    }
+    case 类别::二星形态:
+      if (n < 2) return {};
+      if (d[0] == d[1]) return QStringLiteral("对子");
+      return d[0] < d[1] ? QStringLiteral("上山") : QStringLiteral("下山");
+    case 类别::三星形态: {
+      const std::set<int> distinct(d.begin(), d.end());
+      if (distinct.size() == 1) return QStringLiteral("豹子");
+      return distinct.size() == 2 ? QStringLiteral("组三") : QStringLiteral("组六");
+    }
+    case 类别::组选形态:
+      if (n != 4 && n != 5) return {};
+      return 彩票分类规则计算器().计算组选名称(d, n);
+    case 类别::路数012: {
+      int a = 0, b = 0, r = 0;
+      for (int v : d) {
+        if (v % 3 == 0)
+          ++a;
+        else if (v % 3 == 1)
+          ++b;
+        else
+          ++r;
+      }
+      return QString::number(a) + u':' + QString::number(b) + u':' + QString::number(r);
+    }
+    case 类别::未知:
+      return {};
+  }
+  return {};
+}
+
+QStringList 标签列表(类别 c, const std::vector<int>& d) {
+  if (d.empty()) return {};
+  if (c == 类别::定位胆 || c == 类别::不定位胆) {
+    std::array<bool, 10> seen{};
+    for (int v : d) seen[static_cast<std::size_t>(v)] = true;
+    QStringList out;
+    for (int v = 0; v < 10; ++v) {
+      if (seen[static_cast<std::size_t>(v)]) {
+        out.append(QString::fromUtf16(计划号码::胆码前缀) + QString::number(v));
+      }
+    }
+    return out;
+  }
+  const QString label = 单标签(c, d);
+  return label.isEmpty() ? QStringList() : QStringList{label};
+}
+
+QStringList 积形态(类别 c, int n) {
+  const auto [first, second] = 形态字(c);
+  QStringList out;
+  const int count = 1 << n;
+  for (int mask = 0; mask < count; ++mask) {
+    QString s;
+    for (int i = n - 1; i >= 0; --i) s.append(((mask >> i) & 1) ? second : first);
+    out.append(s);
+  }
+  return out;
+}
+
+void 组选递归(int n, int from, QString& prefix, QStringList& out) {
+  if (prefix.size() == n) {
+    out.append(prefix);
+    return;
+  }
+  for (int v = from; v < 10; ++v) {
+    prefix.append(QChar(u'0' + v));
+    组选递归(n, v, prefix, out);
+    prefix.chop(1);
+  }
+}
+
+// Walks every n-digit number, ascending, and keeps those `keep` accepts;
+// `keep` gets the digits, most significant first.
+template <typename Keep>
+QStringList 全集筛选(int n, Keep keep) {
+  QStringList out;
+  std::vector<int> digits(static_cast<std::size_t>(n), 0);
+  const long long total = 十的幂(n);
+  out.reserve(static_cast<qsizetype>(total));
+  for (long long value = 0; value < total; ++value) {
+    if (keep(digits)) out.append(数字串(value, n));
+    for (int i = n - 1; i >= 0; --i) {
+      auto& d = digits[static_cast<std::size_t>(i)];
+      if (++d < 10) break;
+      d = 0;
+    }
+  }
+  return out;
+}
+
+QStringList 展开(类别 c, int n, const QStringList& labels) {
+  const QSet<QString> wanted(labels.begin(), labels.end());
+  switch (c) {
+    case 类别::定位胆: {
+      QStringList dan;
+      for (const QString& label : labels) {
+        if (label.startsWith(QString::fromUtf16(计划号码::胆码前缀))) dan.append(label);
+      }
+      const auto key = [](const QString& label) {
+        const QString rest = label.mid(2);
+        return 全是数字(rest) ? rest.toLongLong() : 99LL;
+      };
+      std::sort(dan.begin(), dan.end(), [&](const QString& a, const QString& b) {
+        const auto ka = key(a);
+        const auto kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+      });
+      return dan;
+    }
+    case 类别::直选: {
+      QStringList out;
+      for (const QString& label : labels) {
+        if (label.size() == n && 全是数字(label)) out.append(label);
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    }
+    case 类别::不定位胆: {
+      std::array<bool, 10> dan{};
+      bool any = false;
+      for (const QString& label : labels) {
+        if (!label.startsWith(QString::fromUtf16(计划号码::胆码前缀))) continue;
+        const QString rest = label.mid(2);
+        if (rest.size() == 1 && rest[0].isDigit() && rest[0].digitValue() >= 0) {
+          dan[static_cast<std::size_t>(rest[0].digitValue())] = true;
+          any = true;
+        }
+      }
+      if (!any) return {};
+      return 全集筛选(n, [&](const std::vector<int>& d) {
+        return std::any_of(d.begin(), d.end(),
+                           [&](int v) { return dan[static_cast<std::size_t>(v)]; });
+      });
+    }
+    case 类别::和值大小:
+    case 类别::和值单双:
+    case 类别::和值:
+    case 类别::和尾: {
+      // These labels depend on the digit sum alone.
+      std::vector<char> accept(static_cast<std::size_t>(9 * n + 1), 0);
+      for (int sum = 0; sum <= 9 * n; ++sum) {
+        std::vector<int> probe(static_cast<std::size_t>(n), 0);
+        int rest = sum;
+        for (auto& v : probe) {
+          v = std::min(9, rest);
+          rest -= v;
+        }
+        accept[static_cast<std::size_t>(sum)] = wanted.contains(单标签(c, probe)) ? 1 : 0;
+      }
+      return 全集筛选(n, [&](const std::vector<int>& d) {
+        int sum = 0;
+        for (int v : d) sum += v;
+        return accept[static_cast<std::size_t>(sum)] != 0;
+      });
+    }
+    default:
+      break;
+  }
+  if (是形态(c)) {
+    // A form label depends only on which side each digit falls.
+    std::array<bool, 10> first{};
+    for (int v = 0; v < 10; ++v) first[static_cast<std::size_t>(v)] = 取第一形态字(c, v);
+    const QStringList forms = 积形态(c, n);
+    std::vector<char> accept(static_cast<std::size_t>(forms.size()), 0);
+    for (qsizetype i = 0; i < forms.size(); ++i)
+      accept[static_cast<std::size_t>(i)] = wanted.contains(forms[i]);
+    return 全集筛选(n, [&](const std::vector<int>& d) {
+      std::size_t mask = 0;
+      for (int v : d) mask = (mask << 1) | (first[static_cast<std::size_t>(v)] ? 0U : 1U);
+      return accept[mask] != 0;
+    });
+  }
+  return 全集筛选(n, [&](const std::vector<int>& d) {
+    for (const QString& label : 标签列表(c, d)) {
+      if (wanted.contains(label)) return true;
+    }
+    return false;
+  });
+}
+
+}  // namespace 计划号码池生成器_cpp
+
+namespace 计划号码 {
+
+using namespace 计划号码池生成器_cpp;
+
+直选号码全集::直选号码全集(int star)
+    : m_star(std::max(1, star)), m_size(static_cast<qsizetype>(十的幂(std::max(1, star)))) {}
+
+QString 直选号码全集::operator[](qsizetype index) const { return 数字串(index, m_star); }
+
+QStringList 直选号码全集::全部() const {
+  QStringList out;
+  out.reserve(m_size);
+  for (qsizetype i = 0; i < m_size; ++i) out.append(数字串(i, m_star));
+  return out;
+}
+
+std::vector<int> 读取位置数字(const QString& draw_number, const std::vector<int>& positions) {
+  std::vector<int> digits;
+  for (QChar ch : draw_number) {
+    if (ch.isDigit() && ch.digitValue() >= 0) digits.push_back(ch.digitValue());
+  }
+  std::vector<int> out;
+  out.reserve(positions.size());
+  for (int p : positions) {
+    if (p < 0 || p >= static_cast<int>(digits.size())) return {};
+    out.push_back(digits[static_cast<std::size_t>(p)]);
+  }
+  return out;
+}
+
+QStringList 号码池(const QString& candidate_type, int star) {
+  const int n = star;
+  const 类别 c = 类别of(candidate_type);
+  QStringList out;
+  switch (c) {
+    case 类别::单码:
+    case 类别::和尾:
+    case 类别::跨度:
+      for (int v = 0; v < 10; ++v) out.append(QString::number(v));
+      return out;
+    case 类别::定位胆:
+    case 类别::不定位胆:
+      for (int v = 0; v < 10; ++v) out.append(QString::fromUtf16(胆码前缀) + QString::number(v));
+      return out;
+    case 类别::直选:
+      return n >= 1 ? 直选号码全集(n).全部() : QStringList();
+    case 类别::组选: {
+      QString prefix;
+      if (n >= 1) 组选递归(n, 0, prefix, out);
+      return out;
+    }
+    case 类别::和值大小:
+      return {QStringLiteral("大"), QStringLiteral("小")};
+    case 类别::和值单双:
+      return {QStringLiteral("单"), QStringLiteral("双")};
+    case 类别::和值:
+      for (int v = 0; v <= 9 * n; ++v) out.append(QString::number(v));
+      return out;
+    case 类别::二星形态:
+      return {QStringLiteral("对子"), QStringLiteral("上山"), QStringLiteral("下山")};
+    case 类别::三星形态:
+      return {QStringLiteral("豹子"), QStringLiteral("组三"), QStringLiteral("组六")};
+    case 类别::组选形态:
+      if (n == 4) {
+        return {QStringLiteral("豹子"), QStringLiteral("组选4"), QStringLiteral("组选6"),
+                QStringLiteral("组选12"), QStringLiteral("组选24")};
+      }
+      if (n == 5) {
+        return {QStringLiteral("豹子"),   QStringLiteral("组选5"),  QStringLiteral("组选10"),
+                QStringLiteral("组选20"), QStringLiteral("组选30"), QStringLiteral("组选60"),
+                QStringLiteral("组选120")};
+      }
+      return {};
+    case 类别::路数012:
+      for (int a = 0; a <= n; ++a) {
+        for (int b = 0; b <= n - a; ++b)
+          out.append(QStringLiteral("%1:%2:%3").arg(a).arg(b).arg(n - a - b));
+      }
+      return out;
+    case 类别::未知:
+      return {};
+    default:
+      break;
+  }
+  if (是形态(c) && n >= 0) return 积形态(c, n);
+  return {};
+}
+
+qsizetype 号码池大小(const QString& candidate_type, int star) {
+  const 类别 c = 类别of(candidate_type);
+  if (c == 类别::直选) return star >= 1 ? static_cast<qsizetype>(十的幂(star)) : 0;
+  return 号码池(candidate_type, star).size();
+}
+
+QStringList 命中标签列表(const QString& candidate_type, const std::vector<int>& digits) {
+  return 标签列表(类别of(candidate_type), digits);
+}
+
+QString 命中标签(const QString& candidate_type, const std::vector<int>& digits) {
+  return 单标签(类别of(candidate_type), digits);
+}
+
+QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,
+                                        const QStringList& pool) {
+  const int n = std::max(1, star);
+  const 类别 c = 类别of(candidate_type);
+  const double space = static_cast<double>(十的幂(n));
+  QHash<QString, long long> counts;
+  const QSet<QString> wanted(pool.begin(), pool.end());
+  const auto add = [&](const QString& label, long long count) {
+    if (wanted.contains(label)) counts[label] += count;
+  };
+  if (c == 类别::和值大小 || c == 类别::和值单双 || c == 类别::和值 || c == 类别::和尾) {
+    // These labels depend on the digit sum alone: count the numbers per sum.
+    std::vector<long long> per_sum = {1};
+    for (int i = 0; i < n; ++i) {
+      std::vector<long long> next(per_sum.size() + 9, 0);
+      for (std::size_t s = 0; s < per_sum.size(); ++s) {
+        for (std::size_t d = 0; d < 10; ++d) next[s + d] += per_sum[s];
+      }
+      per_sum = std::move(next);
+    }
+    for (std::size_t sum = 0; sum < per_sum.size(); ++sum) {
+      std::vector<int> probe(static_cast<std::size_t>(n), 0);
+      int rest = static_cast<int>(sum);
+      for (auto& v : probe) {
+        v = std::min(9, rest);
+        rest -= v;
+      }
+      add(单标签(c, probe), per_sum[sum]);
+    }
+  } else if (是形态(c)) {
+    // A form counts the numbers whose digits fall on its sides.
+    int first_side = 0;
+    for (int d = 0; d < 10; ++d) first_side += 取第一形态字(c, d) ? 1 : 0;
+    const QStringList forms = 积形态(c, n);
+    for (qsizetype mask = 0; mask < forms.size(); ++mask) {
+      long long count = 1;
+      for (int i = 0; i < n; ++i) count *= ((mask >> i) & 1) ? 10 - first_side : first_side;
+      add(forms[mask], count);
+    }
+  } else if (c == 类别::定位胆 || c == 类别::不定位胆) {
+    long long without = 1;
+    for (int i = 0; i < n; ++i) without *= 9;
+    for (int d = 0; d < 10; ++d)
+      add(QString::fromUtf16(胆码前缀) + QString::number(d), 十的幂(n) - without);
+  } else {
+    全集筛选(n, [&](const std::vector<int>& d) {
+      for (const QString& label : 标签列表(c, d)) add(label, 1);
+      return false;
+    });
+  }
+  QHash<QString, double> out;
+  for (const QString& label : pool)
+    out.insert(label, static_cast<double>(counts.value(label, 0)) / space);
+  return out;
+}
+
+std::optional<int> 胆码数字(const QString& label) {
+  if (!label.startsWith(QString::fromUtf16(胆码前缀))) return std::nullopt;
+  const QString rest = label.mid(2);
+  if (!全是数字(rest)) return std::nullopt;
+  bool ok = false;
+  const long long value = rest.toLongLong(&ok);
+  if (!ok) return 9;  // more digits than a whole number holds: still limited to 9
+  return static_cast<int>(std::clamp<long long>(value, 0, 9));
+}
+
+}  // namespace 计划号码
+
+QStringList 计划号码池生成器::生成号码池(const 计划玩法模板& plan_template, int star) const {
+  return 计划号码::号码池(plan_template.候选类型, star);
+}
+
+qsizetype 计划号码池生成器::号码池大小(const 计划玩法模板& plan_template, int star) const {
+  return 计划号码::号码池大小(plan_template.候选类型, star);
+}
+
+long long 计划号码池生成器::计算直选单式总数(int star) {
+  return 计划号码池生成器_cpp::十的幂(std::max(1, star));
+}
+
+long long 计划号码池生成器::计算不定位胆胆码展开注数(int star, int dan_count) {
+  const int n = std::max(1, star);
+  const int k = std::clamp(dan_count, 0, 10);
+  if (k == 0) return 0;
+  const long long all = 计划号码池生成器_cpp::十的幂(n);
+  long long rest = 1;
+  for (int i = 0; i < n; ++i) rest *= (10 - k);
+  return std::clamp(all - rest, 0LL, all);
+}
+
+long long 计划号码池生成器::计算推荐标签单式注数(const 计划玩法模板& plan_template, int star,
+                                                 const QStringList& labels) {
+  using namespace 计划号码池生成器_cpp;
+  const int n = std::max(1, star);
+  const QStringList cleaned = 清理标签(labels);
+  if (cleaned.isEmpty()) return 0;
+  const 类别 c = 类别of(plan_template.候选类型);
+  if (c == 类别::定位胆 || c == 类别::不定位胆) {
+    std::set<int> dan;
+    for (const QString& label : cleaned) {
+      if (const auto digit = 计划号码::胆码数字(label)) dan.insert(*digit);
+    }
+    if (c == 类别::定位胆) return static_cast<long long>(dan.size());
+    return 计算不定位胆胆码展开注数(n, static_cast<int>(dan.size()));
+  }
+  if (c == 类别::直选) {
+    std::set<QString> distinct;
+    for (const QString& label : cleaned) {
+      if (label.size() == n && 全是数字(label)) distinct.insert(label);
+    }
+    return static_cast<long long>(distinct.size());
+  }
+  return 展开推荐标签为直选号码(plan_template, star, cleaned).size();
+}
+
+QString 计划号码池生成器::计算开奖命中标签(const 计划玩法模板& plan_template,
+                                           const QString& draw_number,
+                                           const std::vector<int>& positions) const {
+  return 计划号码::命中标签(plan_template.候选类型, 计划号码::读取位置数字(draw_number, positions));
+}
+
+QStringList 计划号码池生成器::计算开奖命中标签列表(const 计划玩法模板& plan_template,
+                                                   const QString& draw_number,
+                                                   const std::vector<int>& positions) const {
+  return 计划号码::命中标签列表(plan_template.候选类型,
+                                计划号码::读取位置数字(draw_number, positions));
+}
+
+QStringList 计划号码池生成器::展开推荐标签为直选号码(const 计划玩法模板& plan_template, int star,
+                                                     const QStringList& labels) {
+  using namespace 计划号码池生成器_cpp;
+  const int n = std::max(1, star);
+  QStringList cleaned = 清理标签(labels);
+  if (cleaned.isEmpty()) return {};
+  std::sort(cleaned.begin(), cleaned.end());
+  cleaned.erase(std::unique(cleaned.begin(), cleaned.end()), cleaned.end());
+  const auto last = m_last;  // one value, replaced whole
+  if (last && last->模板编号 == plan_template.模板编号 &&
+      last->候选类型 == plan_template.候选类型 && last->星级 == n && last->标签 == cleaned) {
+    return *last->结果;
+  }
+  auto result =
+      std::make_shared<const QStringList>(展开(类别of(plan_template.候选类型), n, cleaned));
+  auto entry = std::make_shared<展开缓存>();
+  entry->模板编号 = plan_template.模板编号;
+  entry->候选类型 = plan_template.候选类型;
+  entry->星级 = n;
+  entry->标签 = cleaned;
+  entry->结果 = result;
+  m_last = std::move(entry);
+  return *result;
+}
