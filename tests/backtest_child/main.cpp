@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
   }
   if (fault == "long_error") {
     const std::string task_id = first_task_id();
-    nlohmann::ordered_json reply{{"task_id", task_id},
-                                 {"status", "error"},
-                                 {"payload",
-                                  {{"message", std::string(1024 * 1024, 'x')},
-                                   {"traceback", std::string(64 * 1024, 'y')}}},
-                                 {"elapsed_seconds", 0.0}};
+    nlohmann::ordered_json reply{
+        {"task_id", task_id},
+        {"status", "error"},
+        {"payload",
+         {{"message", std::string(1024 * 1024, 'x')}, {"traceback", std::string(64 * 1024, 'y')}}},
+        {"elapsed_seconds", 0.0}};
     const QByteArray frame = 回测传输::封帧(reply);
     (void)!write(1, frame.constData(), static_cast<size_t>(frame.size()));
     std::this_thread::sleep_for(std::chrono::seconds(5));
