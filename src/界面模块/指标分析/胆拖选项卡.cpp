@@ -233,11 +233,16 @@ void 胆拖选项卡::N胆配1出图() {
 
 void 胆拖选项卡::提示N胆拖N条件不满足(const QString& 提示) {
   m_页面.更新状态(提示);
-  if (!趋势输入无界面运行()) m_页面.显示警告(QStringLiteral("N胆拖N选择不完整"), 提示);
+  m_页面.显示警告(QStringLiteral("N胆拖N选择不完整"), 提示);
 }
 
 void 胆拖选项卡::N胆拖N出图() {
-  if (!m_页面.确保已选位置() || m_页面.当前位置索引列表().empty()) {
+  if (!m_页面.确保已选位置()) {
+    // The position check has shown its own box: one box per refusal.
+    m_页面.更新状态(QStringLiteral("请先选择星级和位置"));
+    return;
+  }
+  if (m_页面.当前位置索引列表().empty()) {
     return 提示N胆拖N条件不满足(QStringLiteral("请先选择星级和位置"));
   }
   const std::vector<int> 位置 = m_页面.当前位置索引列表();
