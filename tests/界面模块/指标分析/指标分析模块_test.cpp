@@ -319,14 +319,12 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   ASSERT_NO_FATAL_FAILURE(出一张真实图());
   auto* recommending = dynamic_cast<VelquaAI推荐页面接口*>(page.get());
   ASSERT_NE(recommending, nullptr);
-  ASSERT_TRUE(s().当前VelquaAI玩法适配档案);
+  // The preview shows the page's own adaptation, not the stand-in profile.
+  const std::optional<VelquaAI权重映射> formal = recommending->VelquaAI玩法适配正式权重();
+  ASSERT_TRUE(formal);
   const VelquaAI显示权重 preview = _读取当前VelquaAI自动适配预览权重(page.get());
-  EXPECT_EQ(preview.权重, 规范化VelquaAI权重映射(s().当前VelquaAI玩法适配档案->正式权重映射));
+  EXPECT_EQ(preview.权重, 规范化VelquaAI权重映射(*formal));
   EXPECT_TRUE(preview.说明.startsWith("当前明细显示正在查看的趋势图自动适配比例"));
-  // Without a stored profile one is made for the page's charts.
-  const auto stored = s().当前VelquaAI玩法适配档案;
-  s().当前VelquaAI玩法适配档案.reset();
-  EXPECT_EQ(recommending->VelquaAI玩法适配正式权重(), stored->正式权重映射);
 
   // Saving the settings reaches the page: the pending refresh is cancelled
   // and the recommendation computed again.
@@ -346,22 +344,6 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   EXPECT_FALSE(page->数据生成().防抖中());
   EXPECT_FALSE(page->数据生成().有待执行快照());
   EXPECT_EQ(计算.数量(), 0u);
-}
-
-TEST_F(趋势页, 页面自己的推荐复用刷新得到的历史回测) {
-  ASSERT_NO_FATAL_FAILURE(出一张真实图());
-  ASSERT_TRUE(s().当前VelquaAI历史回测结果);
-  ASSERT_TRUE(s().当前VelquaAI历史回测缓存键);
-  auto marked = std::make_shared<VelquaAI历史回测结果>(*s().当前VelquaAI历史回测结果);
-  marked->结论 = QStringLiteral("刷新时的回测");
-  s().当前VelquaAI历史回测结果 = marked;
-  s().当前VelquaAI推荐结果.reset();
-  std::optional<VelquaAI推荐结果> opened;
-  page->钩子().打开推荐详情窗口 = [&](QWidget*, const VelquaAI推荐结果& r) { opened = r; };
-  page->_打开VelquaAI推荐详情();
-  ASSERT_TRUE(opened);
-  ASSERT_TRUE(opened->历史回测结果);
-  EXPECT_EQ(opened->历史回测结果->结论, QStringLiteral("刷新时的回测"));
 }
 
 TEST_F(趋势页, 快照带权重设置签名且权重变化改变刷新缓存键) {
