@@ -19,18 +19,6 @@ constexpr double 无穷周期 = std::numeric_limits<double>::infinity();
 
 double 回测六位(double value) { return py_math::round_half_even(value, 6); }
 
-// Exact key first, then the text forms: 3 and "3" name the same chart.
-template <class Value>
-const Value* 按标签查找(const std::map<VelquaAI图表标签, Value>& map,
-                        const VelquaAI图表标签& label) {
-  if (auto found = map.find(label); found != map.end()) return &found->second;
-  const QString text = 图表标签文本(label);
-  for (const auto& [key, value] : map) {
-    if (图表标签文本(key) == text) return &value;
-  }
-  return nullptr;
-}
-
 double 回测单期概率(double period) {
   if (!std::isfinite(period) || period <= 0) return 0.0;
   return std::clamp(1.0 / std::max(period, 1.0), 0.0, 1.0);
@@ -397,8 +385,7 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
   const long long end = L - N;
   const long long start = std::max<long long>(0, end - std::max(1, args.最大回测点数) + 1);
   if (end < start) {
-    return empty("样本不足", QStringLiteral("可用历史截止点不足，暂不能形成有效理论周期复核。"),
-                 issue_at(0), issue_at(L - 1));
+    return empty("样本不足", QStringLiteral("可用历史截止点不足，暂不能形成有效理论周期复核。"));
   }
   const long long points = end - start + 1;
 
@@ -436,8 +423,7 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
     chances.push_back(计算理论基准率(item.period, item.main_length > 0 ? item.main_length : 1));
   }
   if (provisional.empty()) {
-    return empty("样本不足", QStringLiteral("当前同屏规则没有形成有效历史成绩。"), issue_at(0),
-                 issue_at(L - 1));
+    return empty("样本不足", QStringLiteral("当前同屏规则没有形成有效历史成绩。"));
   }
 
   const std::vector<int> leads = 计算稳定区块领先映射(main_hits, chances);

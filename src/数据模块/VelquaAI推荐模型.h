@@ -15,14 +15,31 @@
 // result is a copy with some fields replaced.
 
 // A chart of a same-screen group: a digit chart (whole number) or a named
-// package or class (text). 7 and "7" are different keys; where two sources
-// meet they are compared by 图表标签文本.
+// package or class (text). 7 and "7" are different keys of a map; every
+// look-up by label also compares 图表标签文本 (按标签查找).
 using VelquaAI图表标签 = std::variant<int, QString>;
 
 QString 图表标签文本(const VelquaAI图表标签& 标签);
 // A whole number stays a number, a text a string.
 nlohmann::ordered_json 图表标签转JSON(const VelquaAI图表标签& 标签);
 nlohmann::ordered_json 图表标签转JSON(const std::optional<VelquaAI图表标签>& 标签);
+
+// Looks a label up by its exact key, then by its text, so 3 and "3" name the
+// same chart.
+template <class Map>
+auto 按标签查找(const Map& map, const VelquaAI图表标签& label) -> const typename Map::mapped_type* {
+  if (const auto it = map.find(label); it != map.end()) return &it->second;
+  const QString text = 图表标签文本(label);
+  for (const auto& [key, value] : map) {
+    if (图表标签文本(key) == text) return &value;
+  }
+  return nullptr;
+}
+template <class Map>
+auto 按标签查找(const Map& map, const std::optional<VelquaAI图表标签>& label) -> const
+    typename Map::mapped_type* {
+  return label ? 按标签查找(map, *label) : nullptr;
+}
 
 // One key figure: empty (no value), a whole number, a real or a text.
 using VelquaAI关键数据值 = std::variant<std::monostate, long long, double, QString>;

@@ -472,12 +472,11 @@ std::optional<VelquaAI推荐结果> VelquaAI规则评分器::生成推荐结果(
     if (lines->empty()) continue;
     // Let the interface thread run between charts.
     if (!results.empty()) std::this_thread::yield();
-    const auto period = args.理论周期映射.find(label);
-    const auto bets = args.单式注数映射.find(label);
-    results.push_back(
-        计算单图推荐结果(label, *lines, period == args.理论周期映射.end() ? 0.0 : period->second,
-                         bets == args.单式注数映射.end() ? 0 : bets->second, args.位置名称,
-                         args.走势名称, args.最新期, args.格式化推荐目标));
+    const double* period = 按标签查找(args.理论周期映射, label);
+    const long long* bets = 按标签查找(args.单式注数映射, label);
+    results.push_back(计算单图推荐结果(label, *lines, period ? *period : 0.0, bets ? *bets : 0,
+                                       args.位置名称, args.走势名称, args.最新期,
+                                       args.格式化推荐目标));
   }
   if (results.empty()) return std::nullopt;
   std::stable_sort(results.begin(), results.end(),
@@ -487,9 +486,10 @@ std::optional<VelquaAI推荐结果> VelquaAI规则评分器::生成推荐结果(
     ranking.push_back({r.图表标签, r.推荐目标, r.综合评分, r.风险等级,
                        整数读数(r.关键数据, "当前遗漏"), 理论周期读数(r.关键数据)});
   }
+  // The requested label names a chart by its key or by its text form.
   const bool requested_in_group =
       args.推荐标签 && std::any_of(charts.begin(), charts.end(), [&](const auto& chart) {
-        return chart.first == *args.推荐标签;
+        return 图表标签文本(chart.first) == 图表标签文本(*args.推荐标签);
       });
   const QString target =
       图表标签文本(requested_in_group ? *args.推荐标签 : results.front().图表标签);

@@ -22,8 +22,8 @@ double 读取权重(const VelquaAI权重映射& weights, const QString& name);
 
 using VelquaAIK线组 = 有序K线组<VelquaAI图表标签>;
 
-// What one scoring pass is given besides the charts. Look-ups by label are
-// exact here: 7 and "7" are different charts.
+// What one scoring pass is given besides the charts. Every look-up by label
+// tries the exact key, then the text forms, so 7 and "7" name one chart.
 struct VelquaAI评分参数 {
   std::map<VelquaAI图表标签, double> 理论周期映射;  // missing or 0: no period
   std::map<VelquaAI图表标签, long long> 单式注数映射;
@@ -55,15 +55,18 @@ class VelquaAI规则评分器 {
   // Without settings, the trend K-line settings are loaded on the first pass.
   explicit VelquaAI规则评分器(命中规则 rule = {},
                               std::shared_ptr<const 趋势K线参数配置> settings = {});
+  virtual ~VelquaAI规则评分器() = default;
+  VelquaAI规则评分器(const VelquaAI规则评分器&) = default;
+  VelquaAI规则评分器& operator=(const VelquaAI规则评分器&) = default;
 
   void configure_scoring_context(const QString& lottery_code, const QString& lottery_name = {},
                                  long long frequency_seconds = 0);
   AIScoringWindowProfile build_scoring_window_profile(double theoretical_period,
                                                       long long available_periods) const;
 
-  // The recommendation of the requested chart (exact key), else of the best
+  // The recommendation of the requested chart, else of the best
   // one; none for an empty group or one without K-lines.
-  std::optional<VelquaAI推荐结果> 生成推荐结果(
+  virtual std::optional<VelquaAI推荐结果> 生成推荐结果(
       const std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>>& charts,
       const VelquaAI评分参数& args = {});
   template <class Key>

@@ -352,8 +352,10 @@ std::vector<json> VelquaAI运行缓存器::读取候选报告缓存摘要列表(
 void VelquaAI运行缓存器::清理() {
   std::lock_guard lock(m_mutex);
   m_memory.clear();
+  m_queue.清理();
   if (m_disk) m_disk->清理();
   if (m_reports) m_reports->清理();
+  m_records.clear();
 }
 
 VelquaAI新开奖处理决策 VelquaAI运行缓存器::评估新开奖处理策略(

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <typeinfo>
 
 using json = nlohmann::ordered_json;
@@ -149,20 +150,21 @@ int _run_ai_history_backtest_snapshot_pool_worker(子进程通道& channel) {
   }
 }
 
-int _run_ai_history_backtest_snapshot_worker(子进程通道& channel) {
+// A one-shot child: one request, one reply ("ok" with the back-test result,
+// or "error" with message and trace), then the end.
+int 单次回测(子进程通道& channel, const char* missing_request,
+             const std::function<VelquaAI历史回测结果(const json&)>& compute) {
   const auto message = channel.下一条();
   if (!message) return channel.已损坏() ? 3 : 0;
   QElapsedTimer timer;
   timer.start();
   try {
     if (!message->contains("request") || !(*message)["request"].is_object()) {
-      throw 回测传输格式错误("独立回测进程没有收到快照请求");
+      throw 回测传输格式错误(missing_request);
     }
-    const auto request = 回测传输::解码快照请求((*message)["request"]);
-    const 快照回测答复 answer = _run_ai_history_backtest_from_snapshot_with_cache(request, nullptr);
-    channel.回复(json{{"status", "ok"},
-                      {"payload", 回测传输::编码(answer.result)},
-                      {"elapsed_seconds", 已用秒(timer)}});
+    const VelquaAI历史回测结果 result = compute((*message)["request"]);
+    channel.回复(json{
+        {"status", "ok"}, {"payload", 回测传输::编码(result)}, {"elapsed_seconds", 已用秒(timer)}});
   } catch (const std::exception& error) {
     channel.回复(
         json{{"status", "error"},
@@ -175,13 +177,29 @@ int _run_ai_history_backtest_snapshot_worker(子进程通道& channel) {
   return 0;
 }
 
+int _run_ai_history_backtest_snapshot_worker(子进程通道& channel) {
+  return 单次回测(channel, "独立回测进程没有收到快照请求", [](const json& request) {
+    return _run_ai_history_backtest_from_snapshot_with_cache(回测传输::解码快照请求(request),
+                                                             nullptr)
+        .result;
+  });
+}
+
+// The whole-group path: the request carries the K-lines themselves.
+int _run_ai_history_backtest_worker(子进程通道& channel) {
+  return 单次回测(channel, "独立回测进程没有收到回测请求", [](const json& request) {
+    return ai_backtest_full_data::_run_ai_history_backtest(回测传输::解码完整请求(request));
+  });
+}
+
 }  // namespace
 
 std::optional<int> 运行回测子进程模式(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const bool resident = std::strcmp(argv[1], 常驻回测子进程参数) == 0;
   const bool once = std::strcmp(argv[1], 独立回测子进程参数) == 0;
-  if (!resident && !once) return std::nullopt;
+  const bool full = std::strcmp(argv[1], 完整数据回测子进程参数) == 0;
+  if (!resident && !once && !full) return std::nullopt;
   platform::end_with_parent();
   long long parent = 0;
   if (argc >= 3) {
@@ -192,6 +210,7 @@ std::optional<int> 运行回测子进程模式(int argc, char** argv) {
   // The parent may already be gone before the death signal was armed.
   if (!platform::process_is_alive(parent)) return 0;
   子进程通道 channel(parent, platform::take_stdout_for_frames());
-  return resident ? _run_ai_history_backtest_snapshot_pool_worker(channel)
-                  : _run_ai_history_backtest_snapshot_worker(channel);
+  if (resident) return _run_ai_history_backtest_snapshot_pool_worker(channel);
+  if (full) return _run_ai_history_backtest_worker(channel);
+  return _run_ai_history_backtest_snapshot_worker(channel);
 }

@@ -108,13 +108,28 @@ void _terminate_process(QProcess& process) {
   }
 }
 
+// At most this many bytes of a child's error text reach the caller (and the
+// log): a reply may be up to a whole frame long.
+constexpr std::size_t kErrorTextLimit = 4096;
+
+QString 截断文本(std::string text) {
+  if (text.size() <= kErrorTextLimit) return QString::fromStdString(text);
+  std::size_t cut = kErrorTextLimit;
+  // Never split a UTF-8 sequence: step back over continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return QString::fromStdString(text) + QStringLiteral("…");
+}
+
 QString 错误文本(const json& payload) {
-  if (!payload.is_object()) return QString::fromStdString(payload.dump()).trimmed();
+  const auto dump = [](const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  if (!payload.is_object()) return 截断文本(dump(payload)).trimmed();
   auto text = [&](const char* key) {
     const auto it = payload.find(key);
     if (it == payload.end() || it->is_null()) return QString();
-    return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                           : QString::fromStdString(it->dump());
+    return 截断文本(it->is_string() ? it->get<std::string>() : dump(*it));
   };
   return (text("message") + QLatin1Char('\n') + text("traceback")).trimmed();
 }
@@ -480,7 +495,37 @@ bool 进程路径可用(bool force_enabled) {
   return (force_enabled || is_ai_backtest_process_enabled()) && !is_ai_backtest_process_disabled();
 }
 
-AIBacktestProcessRunResult 独立进程运行(const AIBacktestSnapshotProcessRequest& request,
+// The texts of one kind of one-shot run.
+struct 单次运行文本 {
+  const char* 子进程参数;
+  QString 已替代;
+  QString 超时;  // with the seconds for %1
+  QString 发送失败;
+  QString 没有结果;
+};
+
+const 单次运行文本& 快照运行文本() {
+  static const 单次运行文本 texts{独立回测子进程参数,
+                                  QStringLiteral("回测快照请求已被新的操作替代"),
+                                  QStringLiteral("独立进程快照回测超过 %1 秒，已切回旧路径"),
+                                  QStringLiteral("独立进程快照回测发送失败："),
+                                  QStringLiteral("独立进程没有返回快照回测结果，退出码 ")};
+  return texts;
+}
+
+const 单次运行文本& 完整数据运行文本() {
+  static const 单次运行文本 texts{完整数据回测子进程参数,
+                                  QStringLiteral("回测请求已被新的操作替代"),
+                                  QStringLiteral("独立进程回测超过 %1 秒，已切回旧路径"),
+                                  QStringLiteral("独立进程回测发送失败："),
+                                  QStringLiteral("独立进程没有返回回测结果，退出码 ")};
+  return texts;
+}
+
+// One child for one request: started, sent the request, awaited within the
+// time-out while the cancel check is asked, and ended whatever happens.
+AIBacktestProcessRunResult 独立进程运行(const 单次运行文本& texts,
+                                        const std::function<json()>& encode_request,
                                         double timeout_seconds, const 回测取消检查& cancel,
                                         double poll_interval_seconds) {
   const double timeout = std::max(1.0, timeout_seconds);
@@ -494,7 +539,7 @@ AIBacktestProcessRunResult 独立进程运行(const AIBacktestSnapshotProcessReq
   QProcess child;
   child.setProgram(程序或本程序(program));
   child.setArguments(
-      {QString::fromLatin1(独立回测子进程参数), QString::number(platform::current_process_id())});
+      {QString::fromLatin1(texts.子进程参数), QString::number(platform::current_process_id())});
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QElapsedTimer timer;
   timer.start();
@@ -508,13 +553,12 @@ AIBacktestProcessRunResult 独立进程运行(const AIBacktestSnapshotProcessReq
     ~收尾() { _terminate_process(p); }
   } ending{child};
   try {
-    const QByteArray frame = 回测传输::封帧(
-        json{{"command", "run"}, {"task_id", "run"}, {"request", 回测传输::编码(request)}});
+    const QByteArray frame =
+        回测传输::封帧(json{{"command", "run"}, {"task_id", "run"}, {"request", encode_request()}});
     child.write(frame);
     child.closeWriteChannel();
   } catch (const 回测传输格式错误& error) {
-    throw AIBacktestProcessError(QStringLiteral("独立进程快照回测发送失败：") +
-                                 QString::fromUtf8(error.what()));
+    throw AIBacktestProcessError(texts.发送失败 + QString::fromUtf8(error.what()));
   }
   回测传输::帧读取器 reader;
   std::deque<json> replies;
@@ -529,12 +573,9 @@ AIBacktestProcessRunResult 独立进程运行(const AIBacktestSnapshotProcessReq
   while (child.state() != QProcess::NotRunning) {
     pump();
     if (!replies.empty()) break;
-    if (cancel && cancel()) {
-      throw AIBacktestProcessCancelled(QStringLiteral("回测快照请求已被新的操作替代"));
-    }
+    if (cancel && cancel()) throw AIBacktestProcessCancelled(texts.已替代);
     if (static_cast<double>(timer.elapsed()) / 1000.0 > timeout) {
-      throw AIBacktestProcessError(
-          QStringLiteral("独立进程快照回测超过 %1 秒，已切回旧路径").arg(秒数文本(timeout)));
+      throw AIBacktestProcessError(texts.超时.arg(秒数文本(timeout)));
     }
     child.waitForReadyRead(poll_ms);
   }
@@ -545,8 +586,7 @@ AIBacktestProcessRunResult 独立进程运行(const AIBacktestSnapshotProcessReq
   }
   if (replies.empty()) {
     child.waitForFinished(1000);
-    throw AIBacktestProcessError(QStringLiteral("独立进程没有返回快照回测结果，退出码 ") +
-                                 退出码文本(child));
+    throw AIBacktestProcessError(texts.没有结果 + 退出码文本(child));
   }
   child.waitForFinished(1000);
   const json reply = replies.front();
@@ -583,7 +623,21 @@ AIBacktestProcessRunResult run_ai_history_backtest_snapshot_in_process(
     return _get_snapshot_process_pool()->run(request, timeout_seconds, cancel,
                                              poll_interval_seconds);
   }
-  return 独立进程运行(request, timeout_seconds, cancel, poll_interval_seconds);
+  return 独立进程运行(
+      快照运行文本(), [&] { return 回测传输::编码(request); }, timeout_seconds, cancel,
+      poll_interval_seconds);
+}
+
+AIBacktestProcessRunResult run_ai_history_backtest_in_process(
+    const AIBacktestProcessRequest& request, double timeout_seconds, const 回测取消检查& cancel,
+    double poll_interval_seconds, bool force_enabled) {
+  if (cancel && cancel()) throw AIBacktestProcessCancelled(QStringLiteral("回测请求启动前已取消"));
+  if (!进程路径可用(force_enabled)) {
+    throw AIBacktestProcessError(QStringLiteral("独立进程回测已被环境变量关闭"));
+  }
+  return 独立进程运行(
+      完整数据运行文本(), [&] { return 回测传输::编码(request); }, timeout_seconds, cancel,
+      poll_interval_seconds);
 }
 
 bool prewarm_ai_backtest_snapshot_process_pool(bool wait, double timeout_seconds,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/VelquaAI推荐模型.h"
+#include "数据模块/ai_backtest_full_data.h"
 #include "数据模块/ai_backtest_snapshot_worker.h"
 
 #include <QString>
@@ -89,6 +90,13 @@ void 设置回测子进程程序(const QString& program);
 
 AIBacktestProcessRunResult run_ai_history_backtest_snapshot_in_process(
     const AIBacktestSnapshotProcessRequest& request, double timeout_seconds = 20.0,
+    const 回测取消检查& cancel = {}, double poll_interval_seconds = 0.05,
+    bool force_enabled = false);
+
+// The whole-group path: a one-shot child given the K-lines themselves (the
+// live path sends the snapshot). Raises as the snapshot path does.
+AIBacktestProcessRunResult run_ai_history_backtest_in_process(
+    const AIBacktestProcessRequest& request, double timeout_seconds = 20.0,
     const 回测取消检查& cancel = {}, double poll_interval_seconds = 0.05,
     bool force_enabled = false);
 

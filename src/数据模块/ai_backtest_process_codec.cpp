@@ -1,5 +1,7 @@
 #include "数据模块/ai_backtest_process_codec.h"
 
+#include "common/json_file.h"
+
 #include <cmath>
 
 namespace 回测传输 {
@@ -494,11 +496,159 @@ std::optional<json> 帧读取器::下一帧() {
   if (m_buffer.size() < static_cast<qsizetype>(n) + 4) return std::nullopt;
   const QByteArray body = m_buffer.mid(4, static_cast<qsizetype>(n));
   m_buffer.remove(0, static_cast<qsizetype>(n) + 4);
-  json message = json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (message.is_discarded() || !message.is_object()) {
+  // The one limited parse: a frame nested deeper than any record of ours is
+  // refused before anything walks it recursively.
+  std::optional<json> message = json_file::parse(body);
+  if (!message || !message->is_object()) {
     throw 回测传输格式错误("回测进程消息不是有效的 JSON 字典");
   }
   return message;
+}
+
+}  // namespace 回测传输
+
+// ---- The whole-group request ------------------------------------------------
+
+namespace 回测传输 {
+namespace {
+
+// The fields of a K-line on the pipe, texts then numbers.
+constexpr std::pair<const char*, QString 彩票K线::*> K线文本字段[] = {
+    {"timestamp", &彩票K线::timestamp},
+    {"issue", &彩票K线::issue},
+    {"lottery_code", &彩票K线::lottery_code},
+    {"metric_name", &彩票K线::metric_name},
+    {"numbers", &彩票K线::numbers}};
+constexpr std::pair<const char*, double 彩票K线::*> K线实数字段[] = {
+    {"value", &彩票K线::value},  {"open", &彩票K线::open},   {"high", &彩票K线::high},
+    {"low", &彩票K线::low},      {"close", &彩票K线::close}, {"volume", &彩票K线::volume},
+    {"amount", &彩票K线::amount}};
+
+json K线转(const 彩票K线& k) {
+  json out = json::object();
+  for (const auto& [key, field] : K线文本字段) out[key] = (k.*field).toStdString();
+  for (const auto& [key, field] : K线实数字段) out[key] = 实数转(k.*field);
+  return out;
+}
+
+彩票K线 解码K线(const json& d) {
+  彩票K线 k;
+  for (const auto& [key, field] : K线文本字段) k.*field = 文本(d, key);
+  for (const auto& [key, field] : K线实数字段) k.*field = 实数(d, key);
+  return k;
+}
+
+// Label-keyed maps travel as [label, value] pairs: JSON keys are texts only.
+template <class Value, class ToJson>
+json 标签映射转(const std::map<VelquaAI图表标签, Value>& map, ToJson to_json) {
+  json out = json::array();
+  for (const auto& [label, value] : map)
+    out.push_back(json::array({标签转(label), to_json(value)}));
+  return out;
+}
+
+template <class Value, class FromJson>
+std::map<VelquaAI图表标签, Value> 标签映射(const json& d, const char* key, FromJson from_json) {
+  std::map<VelquaAI图表标签, Value> out;
+  for (const json& pair : 列表(d, key)) {
+    if (!pair.is_array() || pair.size() != 2) 拒绝(key, "标签映射");
+    const json entry{{"标签", pair[0]}, {"值", pair[1]}};
+    out[标签(entry, "标签")] = from_json(entry);
+  }
+  return out;
+}
+
+}  // namespace
+
+json 编码(const AIBacktestProcessRequest& r) {
+  json group = json::array();
+  for (const auto& [label, lines] : r.kline_group) {
+    json bars = json::array();
+    for (const auto& k : lines) bars.push_back(K线转(k));
+    group.push_back(json{{"label", 标签转(label)}, {"klines", bars}});
+  }
+  json names = json::object();
+  for (const auto& [label, name] : r.target_name_map)
+    names[label.toStdString()] = name.toStdString();
+  json weights = json::array();
+  for (const auto& [name, w] : r.weight_map) {
+    weights.push_back(json::array({name.toStdString(), 实数转(w)}));
+  }
+  return json{
+      {"kline_group", group},
+      {"theoretical_period_map", 标签映射转(r.theoretical_period_map,
+                                            [](const VelquaAI理论周期值& v) {
+                                              return std::holds_alternative<double>(v)
+                                                         ? 实数转(std::get<double>(v))
+                                                         : json(std::get<QString>(v).toStdString());
+                                            })},
+      {"single_bet_count_map",
+       标签映射转(r.single_bet_count_map, [](long long n) { return json(n); })},
+      {"target_name_map", names},
+      {"position_name", r.position_name.toStdString()},
+      {"trend_name", r.trend_name.toStdString()},
+      {"complete_backtest", r.complete_backtest},
+      {"scoring_window_periods", r.scoring_window_periods},
+      {"max_backtest_points", r.max_backtest_points},
+      {"candidate_count", r.candidate_count ? json(*r.candidate_count) : json()},
+      {"history_fusion_enabled", r.history_fusion_enabled},
+      {"history_fusion_mode", r.history_fusion_mode.toStdString()},
+      {"lottery_code", r.lottery_code.toStdString()},
+      {"lottery_name", r.lottery_name.toStdString()},
+      {"frequency_seconds", r.frequency_seconds},
+      {"weight_version", r.weight_version.toStdString()},
+      {"weight_map", weights},
+      {"kline_param_config", r.kline_param_config ? r.kline_param_config->转字典() : json()}};
+}
+
+AIBacktestProcessRequest 解码完整请求(const json& d) {
+  AIBacktestProcessRequest r;
+  for (const json& chart : 列表(d, "kline_group")) {
+    彩票K线列表 lines;
+    for (const json& bar : 列表(chart, "klines")) lines.push_back(解码K线(bar));
+    r.kline_group.设置(标签(chart, "label"), std::move(lines));
+  }
+  r.theoretical_period_map =
+      标签映射<VelquaAI理论周期值>(d, "theoretical_period_map", [](const json& e) {
+        const json& v = 取(e, "值");
+        if (v.is_string() && v.get<std::string>() != "inf" && v.get<std::string>() != "-inf" &&
+            v.get<std::string>() != "nan") {
+          return VelquaAI理论周期值(QString::fromStdString(v.get<std::string>()));
+        }
+        return VelquaAI理论周期值(实数值(v, "theoretical_period_map"));
+      });
+  r.single_bet_count_map =
+      标签映射<long long>(d, "single_bet_count_map", [](const json& e) { return 整数(e, "值"); });
+  const json& names = 取(d, "target_name_map");
+  if (!names.is_object()) 拒绝("target_name_map", "字典");
+  for (const auto& [label, name] : names.items()) {
+    if (!name.is_string()) 拒绝("target_name_map", "文本字典");
+    r.target_name_map[QString::fromStdString(label)] =
+        QString::fromStdString(name.get<std::string>());
+  }
+  r.position_name = 文本(d, "position_name");
+  r.trend_name = 文本(d, "trend_name");
+  r.complete_backtest = 布尔(d, "complete_backtest");
+  r.scoring_window_periods = 小整数(d, "scoring_window_periods");
+  r.max_backtest_points = 小整数(d, "max_backtest_points");
+  if (!取(d, "candidate_count").is_null()) r.candidate_count = 小整数(d, "candidate_count");
+  r.history_fusion_enabled = 布尔(d, "history_fusion_enabled");
+  r.history_fusion_mode = 文本(d, "history_fusion_mode");
+  r.lottery_code = 文本(d, "lottery_code");
+  r.lottery_name = 文本(d, "lottery_name");
+  r.frequency_seconds = 整数(d, "frequency_seconds");
+  r.weight_version = 文本(d, "weight_version");
+  for (const json& e : 列表(d, "weight_map")) {
+    if (!e.is_array() || e.size() != 2 || !e[0].is_string()) 拒绝("weight_map", "权重列表");
+    r.weight_map.emplace_back(QString::fromStdString(e[0].get<std::string>()),
+                              实数值(e[1], "weight_map"));
+  }
+  const json& settings = 取(d, "kline_param_config");
+  if (!settings.is_null()) {
+    if (!settings.is_object()) 拒绝("kline_param_config", "字典");
+    r.kline_param_config = 从字典恢复趋势K线参数配置(settings);
+  }
+  return r;
 }
 
 }  // namespace 回测传输

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/VelquaAI推荐模型.h"
+#include "数据模块/ai_backtest_full_data.h"
 #include "数据模块/趋势刷新记录.h"
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,10 @@ json 编码(const 趋势刷新快照& 快照);
 
 json 编码(const 开奖窗口签名& 签名);
 开奖窗口签名 解码开奖窗口签名(const json& 数据);
+
+// The whole-group request: every chart's K-lines in group order.
+json 编码(const AIBacktestProcessRequest& 请求);
+AIBacktestProcessRequest 解码完整请求(const json& 数据);
 }  // namespace 回测传输
 
 // Frames on the pipe: a 4-byte big-endian length, then that much UTF-8 JSON.

@@ -48,8 +48,9 @@ long long K线点数(const VelquaAIK线组& group) {
 }
 
 std::string 摘要(const json& triple) {
-  // Plain (sorted) JSON gives one text per normalised value.
-  const std::string text = nlohmann::json::parse(triple.dump()).dump();
+  // Plain (sorted) JSON gives one text per normalised value; converted, not
+  // parsed again.
+  const std::string text = nlohmann::json(triple).dump();
   return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
       .toHex()
       .toStdString();

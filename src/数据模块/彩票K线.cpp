@@ -92,10 +92,11 @@ bool 判断K线是否命中(const 彩票K线& line) {
 }
 
 bool 命中判断器::operator()(const 彩票K线& line) {
-  // Equal data pointer and length: the very same shared text.
-  if (line.metric_name.constData() != m_name || line.metric_name.size() != m_size) {
-    m_name = line.metric_name.constData();
-    m_size = line.metric_name.size();
+  // Keyed by the text itself, held in a copy of our own: a freed name's
+  // address can be reused by another series' name of the same length.
+  if (!m_known || line.metric_name != m_name) {
+    m_name = QString(line.metric_name.constData(), line.metric_name.size());
+    m_known = true;
     m_frequency = line.metric_name.contains(u"频率");
   }
   return 按类型命中(line, m_frequency);

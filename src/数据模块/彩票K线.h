@@ -118,15 +118,15 @@ std::vector<const 开奖数据行*> 按旧到新(const std::vector<开奖数据�
 // series at 0.
 bool 判断K线是否命中(const 彩票K线& line);
 
-// The hit test over a series, reading each distinct metric name once (the
-// bars of one series share their name).
+// The hit test over a series, reading the metric name again only when it
+// changes (the bars of one series share their name).
 class 命中判断器 {
  public:
   bool operator()(const 彩票K线& line);
 
  private:
-  const QChar* m_name = nullptr;
-  qsizetype m_size = -1;
+  QString m_name;
+  bool m_known = false;
   bool m_frequency = false;
 };
 

@@ -1,5 +1,7 @@
 #include "数据模块/趋势刷新记录.h"
 
+#include "common/json_file.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "网络数据平台/默认彩种配置.h"
 
@@ -35,10 +37,8 @@ QString 文本(const json& d, const char* key, const QString& fallback = {}) {
 }
 
 std::optional<long long> 整数值(const json& v) {
-  if (v.is_number_integer()) return v.get<long long>();
-  if (v.is_number_float() && std::isfinite(v.get<double>())) {
-    return static_cast<long long>(v.get<double>());
-  }
+  // Numbers outside the 64-bit range have no value (never a wrapped one).
+  if (v.is_number()) return json_file::integer(v);
   if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
   if (v.is_string()) {
     bool ok = false;
@@ -312,7 +312,7 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
     return out;
   };
   d["当前多底号码包映射"] = s.多底号码包映射 ? sorted_pairs(*s.多底号码包映射, 文本转JSON) : json();
-  d["当前条件包图表条件"] = s.条件包图表条件 ? json::parse(s.条件包图表条件->dump()) : json();
+  d["当前条件包图表条件"] = s.条件包图表条件 ? *s.条件包图表条件 : json();
   d["当前号码集合映射"] = s.号码集合映射 ? sorted_pairs(*s.号码集合映射, 数字转JSON) : json();
   d["当前N胆配N映射"] = s.N胆配N映射
                             ? sorted_pairs(*s.N胆配N映射,
@@ -337,7 +337,7 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
     same_screen.push_back(json::array({e.位置名称.toStdString(), json(e.位置索引列表)}));
   }
   d["当前同屏位置列表"] = same_screen;
-  d["当前反集图表条件"] = s.反集图表条件 ? json::parse(s.反集图表条件->dump()) : json();
+  d["当前反集图表条件"] = s.反集图表条件 ? *s.反集图表条件 : json();
   auto value_map = [](const auto& map) {
     json out = json::array();
     for (const auto& [k, v] : map) {
@@ -360,15 +360,14 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
   d["当前随机图形实际映射"] = value_map(r.图形实际映射);
   d["当前随机图形模式"] = r.图形模式.toStdString();
   d["当前随机指标条件摘要映射"] = value_map(r.指标条件摘要映射);
-  d["当前随机指标条件ID列表"] = json::parse(r.指标条件ID列表.dump());
-  d["当前随机指标条件列表"] = json::parse(r.指标条件列表.dump());
+  d["当前随机指标条件ID列表"] = r.指标条件ID列表;
+  d["当前随机指标条件列表"] = r.指标条件列表;
   d["当前随机指标强度评分映射"] = value_map(r.指标强度评分映射);
   d["当前随机指标趋势标签映射"] = value_map(r.指标趋势标签映射);
   d["当前随机指标连续满足期数"] = r.指标连续满足期数;
   d["当前随机指标K线聚合期数"] = r.指标K线聚合期数;
   d["当前黄金号码包映射"] = sorted_pairs(s.黄金.号码包映射, 文本转JSON);
-  d["当前黄金图表条件映射"] =
-      sorted_pairs(s.黄金.条件映射, [](const json& c) { return json::parse(c.dump()); });
+  d["当前黄金图表条件映射"] = sorted_pairs(s.黄金.条件映射, [](const json& c) { return c; });
   d["当前黄金总空间注数"] = s.黄金.总空间注数;
   d["当前黄金数据源名称"] = s.黄金.数据源名称.toStdString();
   d["当前退期期数"] = s.退期期数;

@@ -162,19 +162,6 @@ using 图表口径映射 = std::vector<std::pair<VelquaAI图表标签, 图表口
 using 趋势理论周期映射 = std::map<VelquaAI图表标签, double>;
 using 趋势注数映射 = std::map<VelquaAI图表标签, long long>;
 
-// Looks a label up by its exact key, then by its text, so 3 and "3" name the
-// same chart.
-template <class Map>
-auto 按标签查找(const Map& map, const std::optional<VelquaAI图表标签>& label) -> const
-    typename Map::mapped_type* {
-  if (!label) return nullptr;
-  if (const auto it = map.find(*label); it != map.end()) return &it->second;
-  const QString text = 图表标签文本(*label);
-  for (const auto& [key, value] : map) {
-    if (图表标签文本(key) == text) return &value;
-  }
-  return nullptr;
-}
 const 图表口径* 按标签查找口径(const 图表口径映射& scopes, const VelquaAI图表标签& label);
 
 // One computation's answer: the normal form, or the error form when

@@ -1,17 +1,21 @@
 #include "common/json_file.h"
 #include "common/py_math.h"
 #include "common/utf8.h"
+#include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "support/deep_json.h"
 #include "support/test_runtime.h"
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -224,6 +228,26 @@ TEST(utf8, 按码点计数与截取) {
   EXPECT_EQ(utf8::left_code_points(text, 3),
             QStringLiteral("a中") + QString::fromUcs4(U"\U0001F600"));
   EXPECT_EQ(utf8::left_code_points(text, 10), text);
+}
+
+TEST(时钟, 测试定时器按虚拟时间依次执行且丢弃已销毁接收者的任务) {
+  时钟::测试定时器 timer;
+  QStringList order;
+  QObject alive;
+  auto gone = std::make_unique<QObject>();
+  时钟::延后执行(&alive, 300, [&] { order << "b"; });
+  时钟::延后执行(&alive, 100, [&] {
+    order << "a";
+    时钟::延后执行(&alive, 100, [&] { order << "a2"; });  // due at 200
+  });
+  时钟::延后执行(gone.get(), 150, [&] { order << "gone"; });
+  gone.reset();
+  timer.推进(250);
+  EXPECT_EQ(order, (QStringList{"a", "a2"}));
+  EXPECT_EQ(timer.待执行数(), 1);
+  timer.推进(50);
+  EXPECT_EQ(order, (QStringList{"a", "a2", "b"}));
+  EXPECT_EQ(timer.待执行数(), 0);
 }
 
 }  // namespace

@@ -122,6 +122,38 @@ TEST(VelquaAI历史回测器, 数据不足的提示) {
   EXPECT_EQ(tester.回测当前图组(图组(2, 6)).状态, "已完成");
 }
 
+// A scorer whose ranking names only charts outside the group.
+class 排名在图组外的评分器 : public VelquaAI规则评分器 {
+ public:
+  using VelquaAI规则评分器::VelquaAI规则评分器;
+  std::optional<VelquaAI推荐结果> 生成推荐结果(
+      const std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>>& charts,
+      const VelquaAI评分参数& args) override {
+    auto out = VelquaAI规则评分器::生成推荐结果(charts, args);
+    if (out) {
+      for (auto& row : out->排名列表)
+        row.图表标签 = QStringLiteral("外") + 图表标签文本(row.图表标签);
+    }
+    return out;
+  }
+};
+
+TEST(VelquaAI历史回测器, 没有排名候选时只给状态和提示) {
+  VelquaAI历史回测器 tester(std::make_shared<排名在图组外的评分器>(
+      VelquaAI规则评分器::命中规则{},
+      std::make_shared<const 趋势K线参数配置>(获取默认趋势K线参数配置())));
+  VelquaAI回测参数 args;
+  args.历史融合模式 = QStringLiteral("灵敏");
+  const auto r = tester.回测当前图组(图组(2, 40), args);
+  EXPECT_EQ(r.状态, "样本不足");
+  EXPECT_EQ(r.结论, "当前同屏规则没有形成有效历史成绩。");
+  EXPECT_EQ(r.起始期, "--");
+  EXPECT_EQ(r.截止期, "--");
+  EXPECT_EQ(r.回测模式, "未执行");
+  EXPECT_EQ(r.历史融合模式, "灵敏");
+  EXPECT_TRUE(r.候选成绩列表.empty());
+}
+
 TEST(VelquaAI历史回测器, 已取消的令牌不产生候选) {
   VelquaAI历史回测器 tester(评分器());
   取消令牌 token;

@@ -86,7 +86,9 @@ TEST(VelquaAI真实成绩评估器, 样本不足三十时不判断方向) {
 
 TEST(VelquaAI真实成绩评估器, 无理论基准时z为零) {
   for (const double period : {0.0, -3.0, double(INFINITY)}) {
-    const auto& one = evaluator.评估预测记录列表(样本(50, 50, period)).周期评估列表[0];
+    const auto report = evaluator.评估预测记录列表(样本(50, 50, period));
+    ASSERT_FALSE(report.周期评估列表.empty());
+    const auto& one = report.周期评估列表[0];
     EXPECT_EQ(one.z分数, 0.0);
     EXPECT_EQ(one.理论基准率, 0.0);
     EXPECT_EQ(one.状态, "接近理论波动");

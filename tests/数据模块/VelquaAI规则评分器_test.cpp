@@ -124,10 +124,9 @@ TEST(VelquaAI规则评分器, 分组排序与目标选择) {
     VelquaAI图表标签 requested;
     VelquaAI图表标签 expected;
   };
-  for (const Case& c :
-       {Case{5, 5}, Case{QStringLiteral("空"), QStringLiteral("7")},
-        Case{QStringLiteral("无此图"), QStringLiteral("7")}, Case{7, QStringLiteral("7")},
-        Case{QStringLiteral("5"), QStringLiteral("7")}}) {
+  for (const Case& c : {Case{5, 5}, Case{QStringLiteral("空"), QStringLiteral("7")},
+                        Case{QStringLiteral("无此图"), QStringLiteral("7")},
+                        Case{7, QStringLiteral("7")}, Case{QStringLiteral("5"), 5}}) {
     args.推荐标签 = c.requested;
     const auto r = scorer.生成推荐结果(group, args);
     ASSERT_TRUE(r);
@@ -246,6 +245,63 @@ TEST(VelquaAI规则评分器, 单图评分读取配置的布林宽度) {
   settings->RSI.超买线 = 20;
   const auto after = scorer.计算单图推荐结果(1, bars, 10);
   EXPECT_NE(项(before, "指标分组共振").证据列表, 项(after, "指标分组共振").证据列表);
+}
+
+TEST(VelquaAI规则评分器, 标签查找先按原键再按文本) {
+  // A digit group keyed 0..9 with period and bet maps keyed "0".."9".
+  VelquaAI规则评分器 scorer({}, 默认配置());
+  const auto bars = 按命中模式(重复模式("0100000000", 600));
+  VelquaAIK线组 group;
+  VelquaAI评分参数 args;
+  for (int digit = 0; digit < 10; ++digit) {
+    group.设置(digit, bars);
+    args.理论周期映射[QString::number(digit)] = 10.0;
+    args.单式注数映射[QString::number(digit)] = 2;
+  }
+  args.推荐标签 = QStringLiteral("3");
+  const auto r = scorer.生成推荐结果(group, args);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->图表标签, VelquaAI图表标签(3));
+  EXPECT_EQ(r->注数, 2);
+  EXPECT_EQ(数(*r, "理论周期"), V(10.0));
+  EXPECT_EQ(数(*r, "近期窗口"), V(60LL));
+  EXPECT_EQ(数(*r, "主评分窗口"), V(180LL));
+  EXPECT_EQ(数(*r, "长期窗口"), V(480LL));
+  for (const auto& row : r->排名列表) EXPECT_EQ(row.理论周期, 10.0);
+}
+
+TEST(VelquaAI规则评分器, 复用评分器时按名称文本判断命中规则) {
+  // A name freed and another of the same length at the same address: the
+  // second series must still be read as an omission series.
+  char16_t buffer[] = u"号码频率";
+  const QString name = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 4);
+  const std::string pattern = 重复模式("0100000000", 300);
+  彩票K线列表 frequency = 按命中模式(pattern, name);
+  for (std::size_t i = 0; i < frequency.size(); ++i) {
+    frequency[i].value = frequency[i].close = pattern[i] == '1' ? 1.0 : 0.0;
+  }
+  VelquaAI规则评分器 reused({}, 默认配置());
+  VelquaAI规则评分器 fresh({}, 默认配置());
+  彩票K线列表 named_frequency = frequency;
+  for (auto& bar : named_frequency) bar.metric_name = QStringLiteral("号码频率");
+  const auto expected_frequency = fresh.计算单图推荐结果(1, named_frequency, 10);
+  const auto expected_omission = fresh.计算单图推荐结果(1, 按命中模式(pattern, "号码遗漏"), 10);
+  for (int round = 0; round < 3; ++round) {
+    std::copy_n(u"号码频率", 4, buffer);
+    const auto first = reused.计算单图推荐结果(1, frequency, 10);
+    std::copy_n(u"号码遗漏", 4, buffer);
+    const auto second = reused.计算单图推荐结果(1, 按命中模式(pattern, name), 10);
+    EXPECT_EQ(数(first, "近期命中"), 数(expected_frequency, "近期命中"));
+    EXPECT_EQ(数(second, "近期命中"), 数(expected_omission, "近期命中"));
+    EXPECT_EQ(second.综合评分, expected_omission.综合评分) << round;
+  }
+  K线规则::命中判断器 is_hit;
+  std::copy_n(u"号码频率", 4, buffer);
+  彩票K线 bar;
+  bar.metric_name = name;
+  EXPECT_FALSE(is_hit(bar));  // frequency 0: a miss
+  std::copy_n(u"号码遗漏", 4, buffer);
+  EXPECT_TRUE(is_hit(bar));  // omission 0: a hit
 }
 
 }  // namespace

@@ -262,14 +262,26 @@ TEST_F(运行缓存, 关闭磁盘缓存时只留内存) {
   EXPECT_TRUE(cache.读取候选报告缓存摘要列表().empty());
 }
 
-TEST_F(运行缓存, 清理清空内存和两个目录) {
+TEST_F(运行缓存, 清理清空内存两个目录任务队列和执行记录) {
   VelquaAI运行缓存器 cache(配置());
   const auto key = 样例键();
   cache.写入历史回测结果(key, std::make_shared<const VelquaAI历史回测结果>(样例结果()));
   cache.写入候选报告(VelquaAI运行缓存器::生成候选报告缓存键({}, {}, {}, {}, 0), json::object());
+  VelquaAI后台任务 task;
+  task.任务键 = QStringLiteral("trx_ffc|1|轻量评估");
+  task.任务类型 = QStringLiteral("轻量评估");
+  cache.后台任务队列().添加任务(task);
+  VelquaAI后台任务执行结果 done;
+  done.任务键 = task.任务键;
+  done.状态 = QStringLiteral("已完成");
+  cache.记录后台任务执行结果(done);
+  ASSERT_EQ(cache.后台任务队列().size(), 1);
+  ASSERT_EQ(cache.读取后台任务执行记录列表().size(), 1u);
   cache.清理();
   EXPECT_FALSE(cache.读取历史回测结果(key));
   EXPECT_TRUE(cache.读取候选报告缓存摘要列表().empty());
+  EXPECT_EQ(cache.后台任务队列().size(), 0);
+  EXPECT_TRUE(cache.读取后台任务执行记录列表().empty());
 }
 
 TEST_F(运行缓存, 默认目录在运行缓存目录下) {

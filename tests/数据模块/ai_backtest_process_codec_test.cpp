@@ -161,4 +161,28 @@ TEST(回测传输, 不合格式的消息被拒绝) {
   }
 }
 
+TEST(回测传输, 嵌套过深的帧被拒绝) {
+  const auto frame_of = [](const QByteArray& body) {
+    QByteArray frame;
+    const auto n = static_cast<quint32>(body.size());
+    for (int shift : {24, 16, 8, 0}) frame.append(static_cast<char>((n >> shift) & 0xFF));
+    return frame + body;
+  };
+  const auto nested = [](int levels) {
+    return QByteArray("{\"payload\":{\"result\":{\"状态\":") + QByteArray(levels, '[') +
+           QByteArray(levels, ']') + QByteArray("}}}");
+  };
+  回测传输::帧读取器 deep;
+  const QByteArray bad = frame_of(nested(100000));
+  deep.追加(bad.constData(), bad.size());
+  EXPECT_THROW(deep.下一帧(), 回测传输格式错误);
+
+  回测传输::帧读取器 shallow;
+  const QByteArray good = frame_of(nested(100));
+  shallow.追加(good.constData(), good.size());
+  const auto message = shallow.下一帧();
+  ASSERT_TRUE(message);
+  EXPECT_TRUE((*message)["payload"]["result"]["状态"].is_array());
+}
+
 }  // namespace

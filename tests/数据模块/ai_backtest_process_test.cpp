@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -227,6 +228,34 @@ TEST_F(回测子进程, 子进程死亡与坏消息报错) {
   EXPECT_EQ(message, QStringLiteral("常驻回测进程没有返回结果，退出码 -1"));
 }
 
+TEST_F(回测子进程, 嵌套过深的回复与超长错误文本) {
+  {
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("deep"));
+    const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 60); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("常驻回测进程返回的消息无法识别")))
+        << message.toStdString();
+    EXPECT_EQ(m_pool.process_id(), 0);
+  }
+  {
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("long_error"));
+    const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(请求(), 60); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("xxxx"))) << message.left(40).toStdString();
+    EXPECT_LT(message.size(), 10000);
+  }
+  ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
+  ScopedEnv pool("VELQUA_DISABLE_AI_BACKTEST_PROCESS_POOL", QStringLiteral("true"));
+  for (const char* c : {"deep", "long_error"}) {
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QString::fromLatin1(c));
+    const QString message = 错误消息<AIBacktestProcessError>(
+        [] { run_ai_history_backtest_snapshot_in_process(请求(), 60); });
+    EXPECT_LT(message.size(), 10000) << c;
+    if (QByteArray(c) == "deep") {
+      EXPECT_TRUE(message.startsWith(QStringLiteral("独立进程返回的消息无法识别")))
+          << message.toStdString();
+    }
+  }
+}
+
 TEST_F(回测子进程, 发送失败结束子进程) {
   AIBacktestSnapshotProcessRequest huge = 请求();
   huge.trend_snapshot.号码包显示标签 = QString(static_cast<qsizetype>(回测传输::帧上限字节), u'8');
@@ -250,6 +279,62 @@ TEST_F(回测子进程, 关闭常驻池时每次运行一个独立进程) {
   EXPECT_EQ(
       错误消息<AIBacktestProcessError>([] { run_ai_history_backtest_snapshot_in_process(请求()); }),
       QStringLiteral("独立进程没有返回快照回测结果，退出码 7"));
+}
+
+AIBacktestProcessRequest 完整数据请求() {
+  AIBacktestProcessRequest request;
+  彩票K线列表 bars;
+  for (int i = 0; i < 300; ++i) {
+    彩票K线 bar;
+    bar.issue = QString::number(20250001 + i);
+    bar.metric_name = QStringLiteral("号码遗漏");
+    bar.value = bar.close = (i * 7) % 10 == 3 ? 0 : 1 + i % 4;
+    bars.push_back(bar);
+  }
+  request.kline_group.设置(1, bars);
+  std::reverse(bars.begin(), bars.end());
+  request.kline_group.设置(2, bars);
+  request.theoretical_period_map = {{1, 10.0}, {2, 10.0}};
+  request.lottery_code = QString::fromLatin1(kCode);
+  return request;
+}
+
+TEST_F(回测子进程, 完整数据独立进程与进程内结果一致) {
+  const AIBacktestProcessRequest request = 完整数据请求();
+  const auto answer = run_ai_history_backtest_in_process(request, 20, {}, 0.05, true);
+  EXPECT_EQ(answer.execution_mode, QStringLiteral("独立进程"));
+  EXPECT_GT(answer.process_id, 0);
+  EXPECT_TRUE(answer.cache_summary.empty());
+  EXPECT_EQ(answer.result, ai_backtest_full_data::_run_ai_history_backtest(request));
+  EXPECT_EQ(answer.result.状态, QStringLiteral("已完成"));
+
+  EXPECT_EQ(错误消息<AIBacktestProcessCancelled>([&] {
+              run_ai_history_backtest_in_process(
+                  request, 20, [] { return true; }, 0.05, true);
+            }),
+            QStringLiteral("回测请求启动前已取消"));
+  {
+    ScopedEnv disable("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
+    EXPECT_EQ(错误消息<AIBacktestProcessError>(
+                  [&] { run_ai_history_backtest_in_process(request, 20, {}, 0.05, true); }),
+              QStringLiteral("独立进程回测已被环境变量关闭"));
+  }
+  {
+    ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("exit7"));
+    EXPECT_EQ(错误消息<AIBacktestProcessError>(
+                  [&] { run_ai_history_backtest_in_process(request, 20, {}, 0.05, true); }),
+              QStringLiteral("独立进程没有返回回测结果，退出码 7"));
+  }
+  ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QStringLiteral("hang"));
+  EXPECT_EQ(错误消息<AIBacktestProcessError>(
+                [&] { run_ai_history_backtest_in_process(request, 0.2, {}, 0.05, true); }),
+            QStringLiteral("独立进程回测超过 1.0 秒，已切回旧路径"));
+  std::atomic<int> asked = 0;
+  EXPECT_EQ(错误消息<AIBacktestProcessCancelled>([&] {
+              run_ai_history_backtest_in_process(
+                  request, 20, [&] { return ++asked > 3; }, 0.01, true);
+            }),
+            QStringLiteral("回测请求已被新的操作替代"));
 }
 
 TEST_F(回测子进程, 趋势刷新在子进程回测失败时回到线程内) {

@@ -225,6 +225,69 @@ VelquaAI推荐结果 带一期回测(int samples, double excess, double toleranc
   return r;
 }
 
+TEST_F(上下文, 权重策略表与并列最高权重取先出现的名称) {
+  const 软件设置 saved = 读取软件设置();
+  auto ctx = 创建(json{{"当前彩种代码", "trx_ffc"},
+                       {"当前位置名称", "万位"},
+                       {"当前位置索引列表", {0}},
+                       {"当前星级", 1},
+                       {"操作区已选择", true}});
+  VelquaAIK线组 group;
+  彩票K线列表 lines;
+  for (int i = 0; i < 300; ++i) lines.push_back(K线(i % 10));
+  group.设置(3, lines);
+  ctx.当前理论周期映射 = {{3, 10.0}};
+
+  const auto apply = [&](const QString& strategy, const VelquaAI权重映射& custom) {
+    软件设置 settings = saved;
+    settings.VelquaAI权重策略 = strategy;
+    settings.VelquaAI自定义权重 = custom;
+    EXPECT_TRUE(保存软件设置(settings));
+    return ctx._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
+  };
+
+  // 通用权重: the fixed general table.
+  auto [general_scorer, general_profile] =
+      apply(QStringLiteral("通用权重"), saved.VelquaAI自定义权重);
+  EXPECT_EQ(ctx.当前权重策略, QStringLiteral("通用权重"));
+  EXPECT_EQ(ctx.当前实际权重映射, 读取VelquaAI通用权重比例());
+  EXPECT_EQ(general_scorer->当前启用权重, 读取VelquaAI通用权重比例());
+  EXPECT_EQ(ctx.当前实际权重层级, QStringLiteral("用户通用权重"));
+  EXPECT_EQ(ctx.当前权重说明, QStringLiteral("用户选择通用权重比例，本次不按彩种和玩法自动微调。"));
+  EXPECT_EQ(ctx.当前权重版本, QStringLiteral("V2.0通用权重"));
+  EXPECT_EQ(ctx._获取VelquaAI历史回测器()->权重版本, QStringLiteral("V2.0通用权重"));
+
+  // 自定义权重, rescaled to 100; two names tie for the top: the earlier wins.
+  VelquaAI权重映射 custom;
+  for (const QString& name : VelquaAI权重名称列表()) custom.emplace_back(name, 5.0);
+  custom[8].second = 20.0;  // 偏离显著性
+  custom[1].second = 20.0;  // 多窗口冷热偏差, earlier in the name order
+  auto [custom_scorer, custom_profile] = apply(QStringLiteral("自定义权重"), custom);
+  EXPECT_EQ(ctx.当前实际权重映射, 规范化VelquaAI权重映射(custom));
+  EXPECT_EQ(custom_scorer->当前启用权重, ctx.当前实际权重映射);
+  EXPECT_DOUBLE_EQ(读取权重(ctx.当前实际权重映射, QStringLiteral("偏离显著性")), 25.0);
+  EXPECT_EQ(ctx.当前实际权重层级, QStringLiteral("用户自定义权重"));
+  EXPECT_EQ(ctx.当前权重说明,
+            QStringLiteral("用户自定义权重比例已生效，当前最高权重为多窗口冷热偏差25.0%。"));
+  EXPECT_EQ(ctx.当前权重版本, QStringLiteral("用户自定义权重"));
+
+  // 自动适配 and any value the settings do not know: the adaptation's weights.
+  for (const QString& strategy : {QStringLiteral("自动适配"), QStringLiteral("不认识的策略")}) {
+    auto [scorer, profile] = apply(strategy, custom);
+    EXPECT_EQ(ctx.当前实际权重映射, profile.正式权重映射) << strategy.toStdString();
+    EXPECT_EQ(scorer->当前启用权重, profile.正式权重映射);
+    EXPECT_EQ(ctx.当前实际权重层级, profile.权重层级);
+    EXPECT_EQ(
+        ctx.当前权重说明,
+        QStringLiteral("自动适配：%1，系统会按彩种、玩法和样本做保守微调。").arg(profile.权重层级));
+    EXPECT_EQ(ctx.当前权重版本, QStringLiteral("V2.0自动适配-") + profile.权重层级);
+    ASSERT_TRUE(ctx.当前玩法适配档案);
+    EXPECT_EQ(ctx.当前玩法适配档案->走势名称, QStringLiteral("胆码同屏"));
+  }
+  软件设置 restore = saved;
+  EXPECT_TRUE(保存软件设置(restore));
+}
+
 TEST(推荐降级, 单期回测以一百个样本和容忍值为界) {
   const auto applied = 趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "低"));
   EXPECT_EQ(applied.风险等级, QStringLiteral("中"));

@@ -42,6 +42,15 @@ TEST(趋势刷新快照, 空值零值和负退期按缺省处理) {
   EXPECT_EQ(s.号码集合匹配模式, QStringLiteral("任一"));
 }
 
+TEST(趋势刷新快照, 超出整数范围的数按缺省处理) {
+  for (const json& huge : {json(1.9e20), json(-1.9e20), json(18446744073709551615ULL), json(NAN)}) {
+    const auto s = 趋势刷新快照从字典(json{{"期数", huge}, {"当前退期期数", huge}});
+    EXPECT_EQ(s.期数, 10000) << huge.dump();
+    EXPECT_EQ(s.退期期数, 0) << huge.dump();
+  }
+  EXPECT_EQ(趋势刷新快照从字典(json{{"期数", 300.9}}).期数, 300);
+}
+
 TEST(趋势刷新快照, 超出彩种位数的位置索引被丢弃) {
   const auto five = 趋势刷新快照从字典(json{{"当前位置索引列表", {0, 4, 5, -1}}});
   EXPECT_EQ(five.位置索引列表, (std::vector<int>{0, 4}));

@@ -6,6 +6,7 @@
 #include "界面模块/数据服务状态/ui_wait.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // Stands in for the main window: holds the page and takes the payloads the
 // trend page would get.
@@ -56,6 +59,24 @@ class 分析页夹具 : public ::testing::Test {
   void 切换(const QString& code, const QString& name) {
     page->update_data({{"lottery_type", code}, {"lottery_name", name}});
     等待();
+  }
+
+  // Replaces the draw database with bytes that are no database, so the
+  // page's next read fails (nothing has been read or cached yet).
+  void 损坏开奖库() {
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+      QFile::remove(store.path + suffix);
+    }
+    QFile file(store.path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(4096, 'x'));
+  }
+  // The failure state a page shows: "{页面}刷新失败：" and the reason.
+  bool 显示了刷新失败(const QString& page_name) const {
+    const QString prefix = page_name + QStringLiteral("刷新失败：");
+    return std::any_of(statuses.begin(), statuses.end(), [&](const QString& text) {
+      return text.startsWith(prefix) && text.size() > prefix.size();
+    });
   }
 
   测试开奖库 store;

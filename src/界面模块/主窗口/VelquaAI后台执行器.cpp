@@ -3,10 +3,9 @@
 #include "common/py_math.h"
 #include "common/utf8.h"
 #include "common/时钟工具.h"
+#include "platform/thread_priority.h"
 #include "数据模块/VelquaAI权重优化器.h"
 #include "日志模块/日志工具.h"
-
-#include <QThread>
 
 #include <exception>
 
@@ -192,21 +191,6 @@ class 执行过程 {
   VelquaAI运行缓存器& m_cache;
 };
 
-// Background work yields the processor to the interface while it runs.
-class 低优先级范围 {
- public:
-  低优先级范围() : m_thread(QThread::currentThread()), m_old(m_thread->priority()) {
-    if (m_old != QThread::InheritPriority) m_thread->setPriority(QThread::LowPriority);
-  }
-  ~低优先级范围() {
-    if (m_old != QThread::InheritPriority) m_thread->setPriority(m_old);
-  }
-
- private:
-  QThread* m_thread;
-  QThread::Priority m_old;
-};
-
 }  // namespace
 
 QString 生成VelquaAI后台玩法标识(const 趋势刷新快照& s, const 趋势刷新结果& r) {
@@ -224,7 +208,9 @@ VelquaAI后台任务执行结果 执行VelquaAI后台任务(const VelquaAI后台
   const double start = 时钟::单调秒();
   VelquaAI后台任务执行结果 r;
   {
-    低优先级范围 yielding;
+    // Background work gives way to the interface while it runs; a pool
+    // thread is lowered itself (Qt knows no priority for it).
+    platform::lowered_thread_priority yielding;
     try {
       r = 执行过程(env, cancel).按类型执行(task);
     } catch (const 任务已取消&) {

@@ -9,9 +9,9 @@
 // What a page showing VelquaAI recommendations offers the settings dialog:
 // its own adapted weights to preview, and a way to drop and recompute its
 // recommendation after the weights changed. The trend page implements it.
-class VelquaAI推荐页面接口 {
+class VelquaAIRecommendationPage {
  public:
-  virtual ~VelquaAI推荐页面接口() = default;
+  virtual ~VelquaAIRecommendationPage() = default;
 
   // The formal weights of the page's play adaptation: its current profile's,
   // else one made for its K-line group; none when it has neither.
@@ -25,3 +25,6 @@ class VelquaAI推荐页面接口 {
   // Sets the trend summary label; false when the page has none.
   virtual bool 设置趋势数据摘要(const QString& 文本) = 0;
 };
+
+// moc reads the base list of the pages that implement it: an ASCII name.
+using VelquaAI推荐页面接口 = VelquaAIRecommendationPage;

@@ -1,6 +1,7 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
 #include "common/软件设置.h"
+#include "数据模块/ai_backtest_process.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/基础架构/页面交接接口.h"
@@ -123,6 +124,12 @@ std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口�
   }
   if (!m_deps.结束程序) {
     m_deps.结束程序 = [] { QCoreApplication::quit(); };
+  }
+  if (!m_deps.关闭常驻回测进程) {
+    m_deps.关闭常驻回测进程 = [] { shutdown_ai_backtest_snapshot_process_pool(); };
+  }
+  if (!m_deps.清理运行缓存) {
+    m_deps.清理运行缓存 = [] { cleanup_runtime_cache_on_exit_once(控制日志()); };
   }
 }
 
@@ -450,10 +457,15 @@ bool 窗口控制Mixin::_自动投注运行中禁止关闭() {
 }
 
 void 窗口控制Mixin::_停止通知栏退出前后台任务() {
-  // The draw sync and the resident back-test processes stop themselves on
-  // the way out; what is left here is the once-only exit clean-up.
+  // The resident back-test child goes first: it may still write into the
+  // runtime cache that the once-only exit clean-up empties.
   try {
-    cleanup_runtime_cache_on_exit_once(控制日志());
+    m_deps.关闭常驻回测进程();
+  } catch (const std::exception& error) {
+    控制日志()->debug("退出前关闭常驻回测进程失败：{}", error.what());
+  }
+  try {
+    m_deps.清理运行缓存();
   } catch (const std::exception& error) {
     控制日志()->debug("退出前清理运行缓存失败：{}", error.what());
   }

@@ -57,6 +57,11 @@ class 窗口控制Mixin {
     std::function<void(QWidget*, const QString&, const QString&, const QString&)> 提示;
     // Ends the event loop; the application's quit by default.
     std::function<void()> 结束程序;
+    // The exit clean-up from the notification area, in this order: the
+    // resident back-test child stops before the runtime cache it may still
+    // write to is cleaned.
+    std::function<void()> 关闭常驻回测进程;
+    std::function<void()> 清理运行缓存;
   };
 
   explicit 窗口控制Mixin(主窗口上下文& 窗口, 依赖 依赖项 = {});

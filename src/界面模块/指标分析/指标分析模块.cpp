@@ -1,5 +1,6 @@
 #include "界面模块/指标分析/指标分析模块.h"
 
+#include "common/延后执行.h"
 #include "数据模块/ai_backtest_process.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/彩票开奖配置.h"
@@ -375,7 +376,7 @@ void TrendAnalysisModule::update_data(const QVariantMap& context) {
   if (m_hooks._刷新复式数字统计) {
     if (realtime) {
       const int number = ++m_复式统计延迟编号;
-      QTimer::singleShot(900, this, [this, number] {
+      时钟::延后执行(this, 900, [this, number] {
         if (number != m_复式统计延迟编号 || !m_hooks._刷新复式数字统计) return;
         try {
           m_hooks._刷新复式数字统计();

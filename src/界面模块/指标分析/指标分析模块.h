@@ -1,5 +1,6 @@
 #pragma once
 
+#include "界面模块/主窗口/VelquaAI推荐页面接口.h"
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
@@ -38,7 +39,8 @@ class TrendAnalysisModule : public BaseModule,
                             public DanGroupChartReceiver,
                             public PlanChartReceiver,
                             public NewWorkTabResettable,
-                            public WorkTabResources {
+                            public WorkTabResources,
+                            public VelquaAIRecommendationPage {
   Q_OBJECT
 
  public:
@@ -98,6 +100,14 @@ class TrendAnalysisModule : public BaseModule,
     m_summary._刷新K线周期信息栏();
   }
   void _打开VelquaAI推荐详情() override { m_summary._打开VelquaAI推荐详情(); }
+
+  // VelquaAI推荐页面接口 (the AI settings dialog); _取消待执行趋势刷新 above.
+  std::optional<VelquaAI权重映射> VelquaAI玩法适配正式权重() const override {
+    return m_summary.VelquaAI玩法适配正式权重();
+  }
+  void 清除VelquaAI推荐状态() override { m_summary.清除VelquaAI推荐状态(); }
+  bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
+  bool 设置趋势数据摘要(const QString& 文本) override { return m_summary.设置趋势数据摘要(文本); }
 
   // The concerns, for the modules that plug in and for tests.
   趋势顶部控制区Mixin& 顶部控制区() { return m_top; }

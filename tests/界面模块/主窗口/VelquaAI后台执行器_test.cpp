@@ -1,10 +1,13 @@
 #include "界面模块/主窗口/VelquaAI后台执行器.h"
 
 #include "common/时钟工具.h"
+#include "platform/thread_priority.h"
 #include "support/test_runtime.h"
 #include "数据模块/开奖记录读取源假件.h"
 
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -152,6 +155,23 @@ TEST_F(VelquaAI后台执行, 权重候选优化写入报告再次执行时命中
   EXPECT_TRUE(full.contains("_缓存创建时间"));
   EXPECT_TRUE(full.contains("_缓存键"));
   EXPECT_EQ(full["当前权重版本"], "V2.0");
+}
+
+TEST_F(VelquaAI后台执行, 池线程上的任务以较低优先级运行) {
+  int before = 0, during = 0;
+  m_env.真实成绩评估 = [&](const auto&, const auto&, const auto&) {
+    during = platform::current_thread_niceness();
+    return VelquaAI真实成绩评估报告{};
+  };
+  VelquaAI后台任务执行结果 r;
+  QThreadPool pool;
+  pool.start([&] {
+    before = platform::current_thread_niceness();
+    r = 执行VelquaAI后台任务(任务(QStringLiteral("权重候选优化")), m_env);
+  });
+  pool.waitForDone();
+  ASSERT_EQ(r.状态, QStringLiteral("已完成")) << r.用户提示.toStdString();
+  EXPECT_GT(during, before);
 }
 
 TEST_F(VelquaAI后台执行, 评估失败时报告带评估失败文字且任务完成) {

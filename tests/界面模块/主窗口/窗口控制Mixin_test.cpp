@@ -63,6 +63,8 @@ class WindowControlTest : public ::testing::Test {
       prompts.push_back({title, text, kind});
     };
     deps.结束程序 = [this] { ++quits; };
+    deps.关闭常驻回测进程 = [this] { exit_steps << QStringLiteral("回测进程"); };
+    deps.清理运行缓存 = [this] { exit_steps << QStringLiteral("运行缓存"); };
     window = 创建无开奖主窗口({{}, deps, {}});
     window->show();
   }
@@ -82,6 +84,7 @@ class WindowControlTest : public ::testing::Test {
   QString remembered;
   QList<bool> asked;
   QStringList saved;
+  QStringList exit_steps;
   std::vector<ControlPrompt> prompts;
   int quits = 0;
 };
@@ -227,6 +230,14 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   QCoreApplication::processEvents();
   EXPECT_EQ(quits, 1);
   EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(WindowControlTest, TrayExitStopsTheBacktestChildBeforeCleaningTheCache) {
+  build(true);
+  control()._从通知栏退出程序();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(exit_steps, (QStringList{"回测进程", "运行缓存"}));
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {

@@ -123,4 +123,12 @@ TEST_F(冷热页, 没有开奖的彩种显示空结果) {
   EXPECT_EQ(page->柱状图->空数据文本(), "暂无可分析的真实开奖数据。");
 }
 
+TEST_F(冷热页, 读取失败时显示刷新失败) {
+  ASSERT_NO_FATAL_FAILURE(损坏开奖库());
+  切换("trx_ffc", "波场分分彩");
+  EXPECT_TRUE(显示了刷新失败("冷热分析")) << statuses.join('\n').toStdString();
+  EXPECT_TRUE(page->范围标签->text().startsWith("冷热分析刷新失败："));
+  EXPECT_FALSE(page->最近分析结果.has_value());
+}
+
 }  // namespace

@@ -213,4 +213,11 @@ TEST_F(排序页, 全选全清) {
   EXPECT_EQ(page->排序表格->horizontalHeader()->sortIndicatorSection(), 表头().size() - 1);
 }
 
+TEST_F(排序页, 读取失败时显示刷新失败) {
+  ASSERT_NO_FATAL_FAILURE(损坏开奖库());
+  切换("trx_ffc", "波场分分彩");
+  EXPECT_TRUE(显示了刷新失败("冷热排序")) << statuses.join('\n').toStdString();
+  EXPECT_EQ(page->排序表格->rowCount(), 0);
+}
+
 }  // namespace

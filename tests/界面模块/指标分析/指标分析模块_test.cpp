@@ -1,6 +1,8 @@
 #include "界面模块/指标分析/指标分析模块.h"
 
+#include "common/延后执行.h"
 #include "数据模块/VelquaAI预测成绩档案.h"
+#include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
 #include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -120,6 +123,14 @@ class 趋势页 : public ::testing::Test {
       }
     }
     FAIL() << "no button " << text.toStdString();
+  }
+  // The page after a real synchronous refresh of one chart.
+  void 出一张真实图() {
+    store.写入("trx_ffc", 生成开奖号码(2000, 5));
+    page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+    w().星级按钮列表[1]->click();
+    点击操作("大");
+    ASSERT_TRUE(s().有图表());
   }
   // Background mode over a scripted computation.
   void 后台(
@@ -315,6 +326,82 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   page->_选择控制区位置("千位");
   EXPECT_EQ(s().当前分类名称, "大");
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩千位"));
+}
+
+TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用页面的适配档案) {
+  ASSERT_NO_FATAL_FAILURE(出一张真实图());
+  auto* recommending = dynamic_cast<VelquaAI推荐页面接口*>(page.get());
+  ASSERT_NE(recommending, nullptr);
+  // The preview shows the page's own adaptation, not the stand-in profile.
+  const std::optional<VelquaAI权重映射> formal = recommending->VelquaAI玩法适配正式权重();
+  ASSERT_TRUE(formal);
+  const VelquaAI显示权重 preview = _读取当前VelquaAI自动适配预览权重(page.get());
+  EXPECT_EQ(preview.权重, 规范化VelquaAI权重映射(*formal));
+  EXPECT_TRUE(preview.说明.startsWith("当前明细显示正在查看的趋势图自动适配比例"));
+
+  // Saving the settings reaches the page: the pending refresh is cancelled
+  // and the recommendation computed again.
+  后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
+  page->_刷新趋势图();  // waits in the debounce
+  ASSERT_TRUE(page->数据生成().防抖中());
+  const auto before = s().当前VelquaAI推荐结果;
+  QStringList shown;
+  VelquaAI权重设置依赖 deps;
+  deps.当前页面 = [this] { return static_cast<QWidget*>(page.get()); };
+  deps.状态消息 = [&](const QString& text, int) { shown << text; };
+  _系统设置保存后刷新权重结果(deps);
+  EXPECT_EQ(shown, QStringList{"VelquaAI推荐设置已更新，当前推荐已重新计算"});
+  ASSERT_TRUE(s().当前VelquaAI推荐结果);
+  EXPECT_NE(s().当前VelquaAI推荐结果, before);
+  EXPECT_EQ(w().趋势数据摘要标签->text(), s().当前VelquaAI推荐结果->生成摘要文本());
+  EXPECT_FALSE(page->数据生成().防抖中());
+  EXPECT_FALSE(page->数据生成().有待执行快照());
+  EXPECT_EQ(计算.数量(), 0u);
+}
+
+TEST_F(趋势页, 快照带权重设置签名且权重变化改变刷新缓存键) {
+  const auto snapshot = [this] {
+    return page->_创建趋势刷新快照(100, QStringLiteral("号码遗漏"), QStringLiteral("号码遗漏"));
+  };
+  const 趋势刷新快照 first = snapshot();
+  ASSERT_TRUE(first.权重设置签名);
+  EXPECT_EQ(*first.权重设置签名, 读取VelquaAI权重设置签名());
+  软件设置 settings = 读取软件设置();
+  settings.VelquaAI权重策略 = QStringLiteral("自定义权重");
+  settings.VelquaAI自定义权重[0].second += 5;
+  ASSERT_TRUE(保存软件设置(settings));
+  const 趋势刷新快照 second = snapshot();
+  ASSERT_TRUE(second.权重设置签名);
+  EXPECT_NE(*second.权重设置签名, *first.权重设置签名);
+  EXPECT_NE(趋势刷新快照规范化字典(second), 趋势刷新快照规范化字典(first));
+}
+
+TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一次) {
+  时钟::测试定时器 timer;
+  int runs = 0;
+  page->钩子()._刷新复式数字统计 = [&] { ++runs; };
+  const QVariantMap new_draw{{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}};
+  page->update_data(new_draw);
+  timer.推进(500);
+  page->update_data(new_draw);  // a second draw within 900 ms
+  timer.推进(899);
+  EXPECT_EQ(runs, 0);
+  timer.推进(1);
+  EXPECT_EQ(runs, 1);  // 900 ms after the second, once
+  timer.推进(5000);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(timer.待执行数(), 0);
+  // Without a new draw the statistics refresh at once.
+  page->update_data({{"lottery_type", "trx_ffc"}});
+  EXPECT_EQ(runs, 2);
+  // A failing refresh is swallowed.
+  page->钩子()._刷新复式数字统计 = [&] {
+    ++runs;
+    throw std::runtime_error("统计失败");
+  };
+  page->update_data(new_draw);
+  EXPECT_NO_THROW(timer.推进(900));
+  EXPECT_EQ(runs, 3);
 }
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {

@@ -399,4 +399,12 @@ TEST_F(胆组页, 页面关闭时计算中不崩溃) {
   QApplication::processEvents();
 }
 
+TEST_F(胆组页, 读取失败时显示刷新失败) {
+  ASSERT_NO_FATAL_FAILURE(损坏开奖库());
+  切换("trx_ffc", "波场分分彩");
+  EXPECT_TRUE(显示了刷新失败("胆组排序")) << statuses.join('\n').toStdString();
+  EXPECT_TRUE(page->范围标签->text().startsWith("胆组排序刷新失败："));
+  EXPECT_FALSE(page->最近分析结果.has_value());
+}
+
 }  // namespace

@@ -153,4 +153,11 @@ TEST_F(遗漏页, 换彩种保留参数重置位置) {
   EXPECT_EQ(page->最近分析结果->实际期数, 30);
 }
 
+TEST_F(遗漏页, 读取失败时显示刷新失败) {
+  ASSERT_NO_FATAL_FAILURE(损坏开奖库());
+  切换("trx_ffc", "波场分分彩");
+  EXPECT_TRUE(显示了刷新失败("遗漏分析")) << statuses.join('\n').toStdString();
+  EXPECT_TRUE(page->范围标签->text().startsWith("遗漏分析刷新失败："));
+}
+
 }  // namespace

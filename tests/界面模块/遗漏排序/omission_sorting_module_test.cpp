@@ -183,4 +183,11 @@ TEST_F(遗漏排序页, 复制表格与号码) {
   EXPECT_EQ(statuses.last(), "已清空遗漏排序号码");
 }
 
+TEST_F(遗漏排序页, 读取失败时显示刷新失败) {
+  ASSERT_NO_FATAL_FAILURE(损坏开奖库());
+  切换("trx_ffc", "波场分分彩");
+  EXPECT_TRUE(显示了刷新失败("遗漏排序")) << statuses.join('\n').toStdString();
+  EXPECT_EQ(page->排序表格->rowCount(), 0);
+}
+
 }  // namespace

@@ -237,7 +237,12 @@ void 胆拖选项卡::提示N胆拖N条件不满足(const QString& 提示) {
 }
 
 void 胆拖选项卡::N胆拖N出图() {
-  if (!m_页面.确保已选位置() || m_页面.当前位置索引列表().empty()) {
+  if (!m_页面.确保已选位置()) {
+    // The position check has shown its own box: one box per refusal.
+    m_页面.更新状态(QStringLiteral("请先选择星级和位置"));
+    return;
+  }
+  if (m_页面.当前位置索引列表().empty()) {
     return 提示N胆拖N条件不满足(QStringLiteral("请先选择星级和位置"));
   }
   const std::vector<int> 位置 = m_页面.当前位置索引列表();

@@ -35,7 +35,37 @@ std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计�
   context->当前单式注数映射 = s.当前单式注数映射;
   context->当前理论周期映射 = s.当前理论周期映射;
   if (s.当前图表口径映射) context->当前图表口径映射 = *s.当前图表口径映射;
+  // The refresh's back-test is reused when it was made for this very group
+  // and these settings (the context compares the keys): no rerun here.
+  context->当前历史回测结果 = s.当前VelquaAI历史回测结果;
+  context->当前历史回测缓存键 = s.当前VelquaAI历史回测缓存键;
   return context;
+}
+
+std::optional<VelquaAI权重映射> 趋势摘要检查控制Mixin::VelquaAI玩法适配正式权重() const {
+  const 趋势页面状态& s = m_ctx.状态();
+  if (s.当前VelquaAI玩法适配档案) return s.当前VelquaAI玩法适配档案->正式权重映射;
+  if (!s.当前K线组 || s.当前K线组->empty()) return std::nullopt;
+  std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
+  return context->_应用VelquaAI玩法适配权重(*s.当前K线组, context->当前走势名称())
+      .second.正式权重映射;
+}
+
+void 趋势摘要检查控制Mixin::清除VelquaAI推荐状态() {
+  趋势页面状态& s = m_ctx.状态();
+  s.当前VelquaAI推荐结果.reset();
+  s.当前VelquaAI历史回测结果.reset();
+  s.当前VelquaAI历史回测缓存键.reset();
+  s.当前VelquaAI玩法适配档案.reset();
+  s.当前VelquaAI玩法适配档案数据.reset();
+}
+
+bool 趋势摘要检查控制Mixin::设置趋势数据摘要(const QString& 文本) {
+  QLabel* label = m_ctx.控件().趋势数据摘要标签;
+  if (label == nullptr) return false;
+  label->setTextFormat(Qt::PlainText);
+  label->setText(文本);
+  return true;
 }
 
 void 趋势摘要检查控制Mixin::_设置推荐依据按钮状态(bool 启用) {
@@ -115,11 +145,7 @@ QString 趋势摘要检查控制Mixin::_生成VelquaAI分析文本(
 bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
   趋势页面状态& s = m_ctx.状态();
   if (!s.当前K线组 || s.当前K线组->empty()) return false;
-  s.当前VelquaAI推荐结果.reset();
-  s.当前VelquaAI历史回测结果.reset();
-  s.当前VelquaAI历史回测缓存键.reset();
-  s.当前VelquaAI玩法适配档案.reset();
-  s.当前VelquaAI玩法适配档案数据.reset();
+  清除VelquaAI推荐状态();
   QString newest = QStringLiteral("--");
   for (const auto& [label, lines] : *s.当前K线组) {
     if (!lines.empty()) {

@@ -34,6 +34,13 @@ class 趋势摘要检查控制Mixin {
   // The period information line, most important segment first.
   QStringList 生成周期信息片段() const;
 
+  // For the AI settings dialog: the formal weights of the page's play
+  // adaptation (its own, else one made for its charts), forgetting the
+  // recommendation state, and the summary text.
+  std::optional<VelquaAI权重映射> VelquaAI玩法适配正式权重() const;
+  void 清除VelquaAI推荐状态();
+  bool 设置趋势数据摘要(const QString& 文本);
+
  private:
   // A computation context over the page's current selection and result maps.
   std::unique_ptr<趋势刷新计算上下文> 计算上下文() const;

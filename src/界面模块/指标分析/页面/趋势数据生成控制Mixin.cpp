@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/页面/趋势数据生成控制Mixin.h"
 
 #include "common/后台任务.h"
+#include "common/软件设置.h"
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "数据模块/趋势刷新计算上下文.h"
 #include "日志模块/日志工具.h"
@@ -240,6 +241,9 @@ void 趋势数据生成控制Mixin::停止全部() {
   snap.退期期数 = std::max(0, s.当前退期期数);
   // A copy: the worker never shares the page's settings object.
   if (s.K线参数配置) snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*s.K线参数配置);
+  // Part of the finished-result cache key: a weight change made anywhere
+  // must not be answered with an old-weight result.
+  snap.权重设置签名 = 读取VelquaAI权重设置签名();
   return snap;
 }
 

@@ -109,15 +109,15 @@ TEST_F(胆拖, NDanDragNRefusalsKeepTheSelection) {
     页面.星级 = e.位置.empty() ? 0 : static_cast<int>(e.位置.size());
     按(tab.胆码按钮列表(), e.胆);
     按(tab.拖码按钮列表(), e.拖);
+    页面.警告.clear();
     tab.N胆拖N出图();
     EXPECT_EQ(页面.最后状态(), e.提示);
     EXPECT_EQ(页面.选择.趋势类型, "之前的图");
     EXPECT_EQ(页面.显示刷新次数, 0);
-  }
-  // One box per refusal, with the refusal's text.
-  ASSERT_EQ(页面.警告.size(), static_cast<qsizetype>(std::size(例子)));
-  for (qsizetype i = 0; i < 页面.警告.size(); ++i) {
-    EXPECT_EQ(页面.警告[i], QStringLiteral("N胆拖N选择不完整") + 例子[i].提示);
+    // One box per refusal: the position check's own, or the tab's.
+    const QString box = e.位置.empty() ? QStringLiteral("趋势分析") + e.提示
+                                       : QStringLiteral("N胆拖N选择不完整") + e.提示;
+    EXPECT_EQ(页面.警告, QStringList{box}) << e.提示.toStdString();
   }
 }
 

@@ -33,11 +33,13 @@ class 测试趋势页面 : public 趋势输入页面接口 {
   QString 当前位置名称() const override { return 位置名; }
   int 彩种位数() const override { return 位数; }
   int 统计期数() const override { return 期数; }
+  // As the page's own check, which warns when it still finds no position.
   bool 确保已选位置() override {
     if (位置.empty() && 星级 > 0) {
       位置 = 默认位置;
       位置名 = 默认位置名;
     }
+    if (位置.empty()) 警告 << QStringLiteral("趋势分析请先选择星级和位置");
     return !位置.empty();
   }
   void 恢复默认单位置() override {
