@@ -335,7 +335,7 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   // The preview shows the page's own adaptation, not the stand-in profile.
   const std::optional<VelquaAI权重映射> formal = recommending->VelquaAI玩法适配正式权重();
   ASSERT_TRUE(formal);
-  const VelquaAI显示权重 preview = _读取当前VelquaAI自动适配预览权重(page.get());
+  const VelquaAI显示权重 preview = 读取当前VelquaAI自动适配预览权重(page.get());
   EXPECT_EQ(preview.权重, 规范化VelquaAI权重映射(*formal));
   EXPECT_TRUE(preview.说明.startsWith("当前明细显示正在查看的趋势图自动适配比例"));
 
@@ -349,7 +349,7 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   VelquaAI权重设置依赖 deps;
   deps.当前页面 = [this] { return static_cast<QWidget*>(page.get()); };
   deps.状态消息 = [&](const QString& text, int) { shown << text; };
-  _系统设置保存后刷新权重结果(deps);
+  系统设置保存后刷新权重结果(deps);
   EXPECT_EQ(shown, QStringList{"VelquaAI推荐设置已更新，当前推荐已重新计算"});
   ASSERT_TRUE(s().当前VelquaAI推荐结果);
   EXPECT_NE(s().当前VelquaAI推荐结果, before);
