@@ -8,6 +8,7 @@
 
 #include "界面模块/实用工具/ssc_shrinkage.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,24 @@ enum class BinaryKind { big_small, odd_even, prime_composite, yin_yang, curve_st
 std::pair<std::string_view, std::string_view> binary_kind_characters(BinaryKind kind);
 // Whether a digit takes the first character of the kind (大, 奇, 质, 阴, 曲).
 bool binary_first(BinaryKind kind, int digit);
+
+// The five attribute conditions: a ratio row (how many digits take the first
+// character) and a pattern row (the characters in order).
+struct AttributeCondition {
+  const char* ratio_title;
+  const char* ratio_key;
+  const char* pattern_title;
+  const char* pattern_key;
+  BinaryKind kind;
+};
+inline constexpr std::array<AttributeCondition, 5> ATTRIBUTE_CONDITIONS{{
+    {"大小比", "big_ratio", "大小", "big_pattern", BinaryKind::big_small},
+    {"奇偶比", "odd_ratio", "奇偶", "odd_pattern", BinaryKind::odd_even},
+    {"质合比", "prime_ratio", "质合", "prime_pattern", BinaryKind::prime_composite},
+    {"阴阳比", "yin_yang_ratio", "阴阳", "yin_yang_pattern", BinaryKind::yin_yang},
+    {"曲直比", "curve_straight_ratio", "曲直", "curve_straight_pattern",
+     BinaryKind::curve_straight},
+}};
 
 // Chip values of the condition rows at a star level.
 std::vector<std::string> road_patterns(int stars);

@@ -799,43 +799,43 @@ ShapeNameSet sequence_shape_names(const DigitSequence& sequence) {
   const int unique = h.unique();
   std::array<std::uint8_t, 10> counts = h.counts;
   std::sort(counts.begin(), counts.end(), std::greater<>());
-  names.insert(unique == n ? ShapeName::全不同 : ShapeName::重号);
+  names.insert(unique == n ? ShapeName::all_distinct : ShapeName::has_repeat);
   if (n == 2) {
-    names.insert(unique == 1 ? ShapeName::对子 : ShapeName::不重);
+    names.insert(unique == 1 ? ShapeName::pair : ShapeName::no_repeat);
     return names;
   }
   if (n == 3) {
     if (counts[0] == 3) {
-      names.insert(ShapeName::豹子);
-      names.insert(ShapeName::三同);
+      names.insert(ShapeName::leopard);
+      names.insert(ShapeName::three_same);
     } else if (counts[0] == 2) {
-      names.insert(ShapeName::组三);
-      names.insert(ShapeName::一对);
+      names.insert(ShapeName::group_three);
+      names.insert(ShapeName::one_pair);
     } else {
-      names.insert(ShapeName::组六);
-      names.insert(is_three_digit_straight(sequence)        ? ShapeName::顺子
-                   : is_three_digit_half_straight(sequence) ? ShapeName::半顺
-                                                            : ShapeName::杂六);
+      names.insert(ShapeName::group_six);
+      names.insert(is_three_digit_straight(sequence)        ? ShapeName::straight
+                   : is_three_digit_half_straight(sequence) ? ShapeName::half_straight
+                                                            : ShapeName::mixed_six);
     }
     return names;
   }
   if (n == 1) {
-    names.insert(ShapeName::一同);
+    names.insert(ShapeName::one_same);
   } else if (unique == 1) {
-    names.insert(n == 4 ? ShapeName::四同 : ShapeName::五同);
+    names.insert(n == 4 ? ShapeName::four_same : ShapeName::five_same);
   } else if (counts[0] == 4) {
-    names.insert(ShapeName::四同);
+    names.insert(ShapeName::four_same);
   } else if (counts[0] == 3 && counts[1] == 2) {
-    names.insert(ShapeName::三带二);
+    names.insert(ShapeName::full_house);
   } else if (counts[0] == 3) {
-    names.insert(ShapeName::三同);
+    names.insert(ShapeName::three_same);
   } else if (counts[0] == 2 && counts[1] == 2) {
-    names.insert(ShapeName::两对);
+    names.insert(ShapeName::two_pairs);
   } else if (counts[0] == 2) {
-    names.insert(ShapeName::一对);
+    names.insert(ShapeName::one_pair);
   }
   if (longest_run(h.distinct) >= std::min(3, n)) {
-    names.insert(ShapeName::含连号);
+    names.insert(ShapeName::has_run);
   }
   return names;
 }

@@ -159,26 +159,27 @@ int max_consecutive_run(const DigitSequence& sequence);
 bool is_three_digit_straight(const DigitSequence& sequence);
 bool is_three_digit_half_straight(const DigitSequence& sequence);
 
-// The shape names, held as bits so a per-number test allocates nothing.
+// The shape names, held as bits so a per-number test allocates nothing;
+// shape_name_text gives the system's word for each.
 enum class ShapeName : std::uint8_t {
-  全不同,
-  重号,
-  对子,
-  不重,
-  豹子,
-  三同,
-  组三,
-  一对,
-  组六,
-  顺子,
-  半顺,
-  杂六,
-  四同,
-  五同,
-  三带二,
-  两对,
-  含连号,
-  一同,  // written "1同": a single digit
+  all_distinct,   // 全不同
+  has_repeat,     // 重号
+  pair,           // 对子
+  no_repeat,      // 不重
+  leopard,        // 豹子
+  three_same,     // 三同
+  group_three,    // 组三
+  one_pair,       // 一对
+  group_six,      // 组六
+  straight,       // 顺子
+  half_straight,  // 半顺
+  mixed_six,      // 杂六
+  four_same,      // 四同
+  five_same,      // 五同
+  full_house,     // 三带二
+  two_pairs,      // 两对
+  has_run,        // 含连号
+  one_same,       // "1同": a single digit
 };
 inline constexpr int kShapeNameCount = 18;
 std::string_view shape_name_text(ShapeName name);
