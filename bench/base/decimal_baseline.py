@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Baseline of decimal_bench.cpp: the same money operations with Python's
+decimal module (the default context: 28 digits, ties to even). Prints
+nanoseconds per operation."""
+
+import timeit
+from decimal import Decimal
+
+STAKE = Decimal("1234.567")
+MULTIPLE = Decimal("37")
+PRIZE = Decimal("1980")
+UNIT = Decimal("0.002")
+MILLI = Decimal("0.001")
+MICRO = Decimal("0.000001")
+TOTAL = Decimal("98765.432")
+VALUE = Decimal("45678.98765")
+TWO = Decimal(2)
+
+CASES = {
+    "加法": lambda: TOTAL + STAKE,
+    "乘法": lambda: STAKE * MULTIPLE,
+    "保留三位": lambda: VALUE.quantize(MILLI),
+    "单倍奖金": lambda: (PRIZE * UNIT / TWO).quantize(MICRO),
+    "解析与文本": lambda: str(Decimal("1234.567")),
+}
+
+if __name__ == "__main__":
+    for name, fn in CASES.items():
+        runs = 200000
+        best = min(timeit.repeat(fn, number=runs, repeat=5))
+        print(f"{name}: {best / runs * 1e9:.1f} ns")

@@ -1,0 +1,938 @@
+#include "common/decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace decimal {
+
+// Work that would need a power of ten beyond this is refused: no money
+// amount comes near it, and it keeps a hostile context or text from asking
+// for gigabytes.
+constexpr std::int64_t kMaxShiftDigits = 2'000'000;
+// Parsed exponents stay within this, so exponent sums never overflow.
+constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
+
+struct Pow10Table {
+  static constexpr int kCount = 40;
+  std::array<mpz_t, kCount> values{};
+  Pow10Table() {
+    for (int i = 0; i < kCount; ++i) {
+      mpz_init(values[static_cast<std::size_t>(i)]);
+      mpz_ui_pow_ui(values[static_cast<std::size_t>(i)], 10, static_cast<unsigned long>(i));
+    }
+  }
+  ~Pow10Table() {
+    for (auto& v : values) mpz_clear(v);
+  }
+};
+
+const Pow10Table& pow10_table() {
+  static const Pow10Table table;
+  return table;
+}
+
+#ifdef __SIZEOF_INT128__
+// Coefficients of up to 38 digits (every stake and most quotients) are
+// worked on natively; the big-number calls are for the rest.
+using u128 = unsigned __int128;
+constexpr int kNativeDigits = 38;
+
+struct NativePow10 {
+  std::array<u128, kNativeDigits + 1> values{};
+  constexpr NativePow10() {
+    u128 v = 1;
+    for (int i = 0; i <= kNativeDigits; ++i) {
+      values[static_cast<std::size_t>(i)] = v;
+      v *= 10;
+    }
+  }
+};
+constexpr NativePow10 kNativePow10;
+
+u128 native_pow10(std::int64_t n) { return kNativePow10.values[static_cast<std::size_t>(n)]; }
+
+bool get_native(const mpz_t value, u128& out) {
+  const std::size_t limbs = mpz_size(value);
+  if (limbs > 2 || GMP_LIMB_BITS != 64) return false;
+  out = limbs == 0 ? 0 : static_cast<u128>(mpz_getlimbn(value, 0));
+  if (limbs == 2) out |= static_cast<u128>(mpz_getlimbn(value, 1)) << 64;
+  return true;
+}
+
+void set_native(mpz_t value, u128 v) {
+  const auto low = static_cast<mp_limb_t>(v);
+  const auto high = static_cast<mp_limb_t>(v >> 64);
+  const mp_size_t count = high != 0 ? 2 : (low != 0 ? 1 : 0);
+  if (count == 0) {
+    mpz_set_ui(value, 0);
+    return;
+  }
+  mp_limb_t* limbs = mpz_limbs_write(value, count);
+  limbs[0] = low;
+  if (count == 2) limbs[1] = high;
+  mpz_limbs_finish(value, count);
+}
+
+std::int64_t native_digits(u128 v) {
+  std::int64_t n = 1;
+  while (n <= kNativeDigits && v >= native_pow10(n)) ++n;
+  return n;
+}
+#endif
+
+void check_shift(std::int64_t shift) {
+  if (shift > kMaxShiftDigits) {
+    throw DecimalError(DecimalFailure::TooLarge, QStringLiteral("数值运算规模过大，已拒绝。"));
+  }
+}
+
+// out = 10^n (n >= 0).
+void set_pow10(mpz_t out, std::int64_t n) {
+  if (n < Pow10Table::kCount) {
+    mpz_set(out, pow10_table().values[static_cast<std::size_t>(n)]);
+    return;
+  }
+  check_shift(n);
+  mpz_ui_pow_ui(out, 10, static_cast<unsigned long>(n));
+}
+
+// value *= 10^n (n >= 0).
+void scale_up(mpz_t value, std::int64_t n) {
+  if (n <= 0) return;
+#ifdef __SIZEOF_INT128__
+  if (u128 v = 0; n <= kNativeDigits && get_native(value, v)) {
+    const u128 p = native_pow10(n);
+    if (v <= static_cast<u128>(-1) / p) {
+      set_native(value, v * p);
+      return;
+    }
+  }
+#endif
+  if (n < Pow10Table::kCount) {
+    mpz_mul(value, value, pow10_table().values[static_cast<std::size_t>(n)]);
+    return;
+  }
+  check_shift(n);
+  mpz_t p;
+  mpz_init(p);
+  mpz_ui_pow_ui(p, 10, static_cast<unsigned long>(n));
+  mpz_mul(value, value, p);
+  mpz_clear(p);
+}
+
+std::int64_t digit_count(const mpz_t value) {
+  if (mpz_sgn(value) == 0) return 1;
+#ifdef __SIZEOF_INT128__
+  if (u128 v = 0; get_native(value, v)) return native_digits(v);
+#endif
+  if (mpz_fits_ulong_p(value)) {
+    unsigned long v = mpz_get_ui(value);
+    std::int64_t n = 1;
+    while (v >= 10) {
+      v /= 10;
+      ++n;
+    }
+    return n;
+  }
+  auto n = static_cast<std::int64_t>(mpz_sizeinbase(value, 10));
+  // sizeinbase may be one too many
+  if (n - 1 < Pow10Table::kCount) {
+    if (mpz_cmp(value, pow10_table().values[static_cast<std::size_t>(n - 1)]) < 0) --n;
+  } else {
+    mpz_t p;
+    mpz_init(p);
+    mpz_ui_pow_ui(p, 10, static_cast<unsigned long>(n - 1));
+    if (mpz_cmp(value, p) < 0) --n;
+    mpz_clear(p);
+  }
+  return n;
+}
+
+// Which way a dropped, non-zero tail goes: `half` compares it with one half
+// of a unit of the last kept digit, `last` is that digit.
+int direction(DecimalRounding rounding, bool negative, int half, unsigned last) {
+  switch (rounding) {
+    case DecimalRounding::Down:
+      return -1;
+    case DecimalRounding::Up:
+      return 1;
+    case DecimalRounding::Ceiling:
+      return negative ? -1 : 1;
+    case DecimalRounding::Floor:
+      return negative ? 1 : -1;
+    case DecimalRounding::HalfUp:
+      return half >= 0 ? 1 : -1;
+    case DecimalRounding::HalfDown:
+      return half > 0 ? 1 : -1;
+    case DecimalRounding::HalfEven:
+      return half > 0 || (half == 0 && last % 2 == 1) ? 1 : -1;
+    case DecimalRounding::ZeroFiveUp:
+      return last == 0 || last == 5 ? 1 : -1;
+  }
+  return -1;
+}
+
+// Keeps the first `keep` of the `n` digits of `value` (0 <= keep < n) in
+// `value`; returns 1 when the kept part must be incremented, -1 when digits
+// other than zeros were dropped without it, 0 when only zeros were dropped.
+int round_off(mpz_t value, std::int64_t n, std::int64_t keep, DecimalRounding rounding,
+              bool negative) {
+  const std::int64_t drop = n - keep;
+#ifdef __SIZEOF_INT128__
+  if (drop <= 19 && mpz_size(value) <= 1 && GMP_LIMB_BITS == 64) {
+    const std::uint64_t v = mpz_getlimbn(value, 0);
+    const auto divisor = static_cast<std::uint64_t>(native_pow10(drop));
+    const std::uint64_t q = v / divisor;
+    const std::uint64_t rem = v - q * divisor;
+    mpz_set_ui(value, q);
+    if (rem == 0) return 0;
+    const u128 twice = static_cast<u128>(rem) * 2;
+    const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
+  }
+  if (u128 v = 0; drop <= kNativeDigits && get_native(value, v)) {
+    const u128 divisor = native_pow10(drop);
+    const u128 q = v / divisor;
+    const u128 rem = v % divisor;
+    set_native(value, q);
+    if (rem == 0) return 0;
+    // rem < divisor <= 10^38, so twice it still fits
+    const u128 twice = rem * 2;
+    const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
+  }
+#endif
+  mpz_t divisor;
+  mpz_t rem;
+  mpz_init(divisor);
+  mpz_init(rem);
+  set_pow10(divisor, drop);
+  mpz_tdiv_qr(value, rem, value, divisor);
+  int result = 0;
+  if (mpz_sgn(rem) != 0) {
+    mpz_mul_2exp(rem, rem, 1);
+    const int c = mpz_cmp(rem, divisor);
+    result = direction(rounding, negative, c < 0 ? -1 : (c > 0 ? 1 : 0),
+                       static_cast<unsigned>(mpz_fdiv_ui(value, 10)));
+  }
+  mpz_clear(divisor);
+  mpz_clear(rem);
+  return result;
+}
+
+void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
+  if (!b.is_zero()) return;
+  if (a.is_zero()) {
+    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("0 除以 0 没有定义。"));
+  }
+  throw DecimalError(DecimalFailure::DivisionByZero, QStringLiteral("除数不能为 0。"));
+}
+
+[[noreturn]] void overflow() {
+  throw DecimalError(DecimalFailure::Overflow, QStringLiteral("数值超出可表示的范围。"));
+}
+
+[[noreturn]] void unparsable(std::string_view text) {
+  throw DecimalError(DecimalFailure::Unparsable,
+                     QStringLiteral("无法识别的数值：%1")
+                         .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+}
+
+}  // namespace decimal
+
+// ---- Decimal ---------------------------------------------------------------
+
+Decimal::Decimal() noexcept { mpz_init(m_coefficient); }
+
+Decimal::Decimal(const Decimal& other) : m_exponent(other.m_exponent), m_negative(other.m_negative) {
+  mpz_init_set(m_coefficient, other.m_coefficient);
+}
+
+Decimal::Decimal(Decimal&& other) noexcept
+    : m_exponent(other.m_exponent), m_negative(other.m_negative) {
+  mpz_init(m_coefficient);
+  mpz_swap(m_coefficient, other.m_coefficient);
+}
+
+Decimal& Decimal::operator=(const Decimal& other) {
+  if (this != &other) {
+    mpz_set(m_coefficient, other.m_coefficient);
+    m_exponent = other.m_exponent;
+    m_negative = other.m_negative;
+  }
+  return *this;
+}
+
+Decimal& Decimal::operator=(Decimal&& other) noexcept {
+  mpz_swap(m_coefficient, other.m_coefficient);
+  m_exponent = other.m_exponent;
+  m_negative = other.m_negative;
+  return *this;
+}
+
+Decimal::~Decimal() { mpz_clear(m_coefficient); }
+
+void Decimal::set_integer(long long value) {
+  m_negative = value < 0;
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  set_unsigned(magnitude);
+  m_negative = value < 0;
+}
+
+void Decimal::set_unsigned(unsigned long long value) {
+  m_negative = false;
+  m_exponent = 0;
+  if constexpr (sizeof(unsigned long) >= sizeof(unsigned long long)) {
+    mpz_set_ui(m_coefficient, static_cast<unsigned long>(value));
+  } else {
+    const std::string text = std::to_string(value);
+    mpz_set_str(m_coefficient, text.c_str(), 10);
+  }
+}
+
+bool Decimal::is_zero() const noexcept { return mpz_sgn(m_coefficient) == 0; }
+
+std::int64_t Decimal::digits() const noexcept { return decimal::digit_count(m_coefficient); }
+
+Decimal Decimal::parse(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string digits;
+  digits.reserve(n);
+  std::int64_t fraction = 0;
+  bool seen_point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+      if (seen_point) ++fraction;
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) decimal::unparsable(text);
+  std::int64_t exponent = 0;
+  if (i < n) {
+    if (text[i] != 'e' && text[i] != 'E') decimal::unparsable(text);
+    ++i;
+    bool exponent_negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      exponent_negative = text[i] == '-';
+      ++i;
+    }
+    if (i >= n) decimal::unparsable(text);
+    bool too_large = false;
+    for (; i < n; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') decimal::unparsable(text);
+      if (exponent > decimal::kMaxParsedExponent) {
+        too_large = true;
+      } else {
+        exponent = exponent * 10 + (c - '0');
+      }
+    }
+    if (too_large) {
+      throw DecimalError(DecimalFailure::TooLarge, QStringLiteral("数值的指数过大：%1")
+                                                       .arg(QString::fromUtf8(
+                                                           text.data(), static_cast<qsizetype>(n))));
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  exponent -= fraction;
+  if (exponent > decimal::kMaxParsedExponent || exponent < -decimal::kMaxParsedExponent) {
+    throw DecimalError(DecimalFailure::TooLarge,
+                       QStringLiteral("数值的指数过大：%1")
+                           .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
+  }
+  Decimal result;
+  if (digits.size() <= 18) {
+    unsigned long long v = 0;
+    for (const char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
+    result.set_unsigned(v);
+  } else {
+    mpz_set_str(result.m_coefficient, digits.c_str(), 10);
+  }
+  result.m_negative = negative;
+  result.m_exponent = exponent;
+  return result;
+}
+
+Decimal Decimal::parse(const QString& text) { return parse(std::string_view(text.toStdString())); }
+
+std::optional<Decimal> Decimal::try_parse(std::string_view text) noexcept {
+  try {
+    return parse(text);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Decimal> Decimal::try_parse(const QString& text) noexcept {
+  try {
+    return parse(text);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+Decimal Decimal::from_double(double value) {
+  if (!std::isfinite(value)) decimal::unparsable("nan/inf");
+  // The shortest digits that read back as the same double, placed the way
+  // the usual "repr" of a double places them.
+  std::array<char, 64> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  bool negative = false;
+  if (!sci.empty() && sci.front() == '-') {
+    negative = true;
+    sci.remove_prefix(1);
+  }
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, e)) {
+    if (c != '.') digits.push_back(c);
+  }
+  int exp10 = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
+  const int point = exp10 + 1;  // digits before the point
+  std::string text = negative ? "-" : "";
+  if (point > -4 && point <= 16) {
+    const auto count = static_cast<int>(digits.size());
+    if (point <= 0) {
+      text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (point >= count) {
+      text += digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
+    } else {
+      text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+              digits.substr(static_cast<std::size_t>(point));
+    }
+  } else {
+    text += digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    text += "E" + std::to_string(exp10);
+  }
+  return parse(text);
+}
+
+namespace decimal {
+
+std::string format(const Decimal& value, const mpz_t coefficient, bool engineering) {
+  const std::size_t size = mpz_sizeinbase(coefficient, 10) + 2;
+  std::string digits(size, '\0');
+  mpz_get_str(digits.data(), 10, coefficient);
+  digits.resize(std::strlen(digits.c_str()));
+  const auto count = static_cast<std::int64_t>(digits.size());
+  const std::int64_t exponent = value.exponent();
+  const std::int64_t left = exponent + count;
+  std::int64_t point = 0;
+  if (exponent <= 0 && left > -6) {
+    point = left;
+  } else if (!engineering) {
+    point = 1;
+  } else if (value.is_zero()) {
+    // floor modulo, as for negative left digit counts
+    point = (((left + 1) % 3) + 3) % 3 - 1;
+  } else {
+    point = (((left - 1) % 3) + 3) % 3 + 1;
+  }
+  std::string text = value.is_negative() ? "-" : "";
+  if (point <= 0) {
+    text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (point >= count) {
+    text += digits + std::string(static_cast<std::size_t>(point - count), '0');
+  } else {
+    text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+            digits.substr(static_cast<std::size_t>(point));
+  }
+  if (left != point) {
+    const std::int64_t shown = left - point;
+    text += shown >= 0 ? "E+" : "E-";
+    text += std::to_string(shown >= 0 ? shown : -shown);
+  }
+  return text;
+}
+
+}  // namespace decimal
+
+std::string Decimal::to_string() const { return decimal::format(*this, m_coefficient, false); }
+
+std::string Decimal::to_engineering_string() const {
+  return decimal::format(*this, m_coefficient, true);
+}
+
+QString Decimal::to_qstring() const { return QString::fromStdString(to_string()); }
+
+double Decimal::to_double() const noexcept {
+  try {
+    const std::string text = to_string();
+    return std::strtod(text.c_str(), nullptr);
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+std::optional<std::int64_t> Decimal::to_int64() const noexcept {
+  try {
+    if (!is_zero() && adjusted() > 18) return std::nullopt;
+    DecimalContext context;
+    Decimal whole = context.to_integral(*this, DecimalRounding::Down);
+    decimal::scale_up(whole.m_coefficient, whole.m_exponent);
+    if (whole.m_negative) mpz_neg(whole.m_coefficient, whole.m_coefficient);
+    if (!mpz_fits_slong_p(whole.m_coefficient)) return std::nullopt;
+    return static_cast<std::int64_t>(mpz_get_si(whole.m_coefficient));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+Decimal Decimal::abs() const {
+  Decimal result = *this;
+  result.m_negative = false;
+  return result;
+}
+
+Decimal Decimal::operator-() const {
+  // Like the context's minus: 0 stays 0, never -0.
+  Decimal result = *this;
+  result.m_negative = is_zero() ? false : !m_negative;
+  return result;
+}
+
+Decimal Decimal::quantize(const Decimal& exponent_of, DecimalRounding rounding) const {
+  DecimalContext context;
+  return context.quantize(*this, exponent_of, rounding);
+}
+
+Decimal Decimal::to_integral(DecimalRounding rounding) const {
+  DecimalContext context;
+  return context.to_integral(*this, rounding);
+}
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  DecimalContext context;
+  return context.add(a, b);
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b) {
+  DecimalContext context;
+  return context.subtract(a, b);
+}
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  DecimalContext context;
+  return context.multiply(a, b);
+}
+
+Decimal operator/(const Decimal& a, const Decimal& b) {
+  DecimalContext context;
+  return context.divide(a, b);
+}
+
+// ---- DecimalContext --------------------------------------------------------
+
+DecimalContext::DecimalContext(std::int64_t precision, DecimalRounding rounding, std::int64_t emax,
+                               std::int64_t emin, bool clamp)
+    : m_precision(precision), m_rounding(rounding), m_emax(emax), m_emin(emin), m_clamp(clamp) {
+  if (precision < 1 || precision > kMaxPrecision || emax < 0 || emax > kMaxExponent || emin > 0 ||
+      emin < -kMaxExponent) {
+    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("数值运算的精度或指数范围无效。"));
+  }
+}
+
+namespace decimal {
+
+// The coefficient rescaled to `exponent` (rounding when digits go); returns
+// what round_off returns (0 when nothing non-zero went).
+int rescale(mpz_t coefficient, std::int64_t& value_exponent, std::int64_t exponent,
+            DecimalRounding rounding, bool negative) {
+  if (mpz_sgn(coefficient) == 0) {
+    value_exponent = exponent;
+    return 0;
+  }
+  if (value_exponent >= exponent) {
+    scale_up(coefficient, value_exponent - exponent);
+    value_exponent = exponent;
+    return 0;
+  }
+  const std::int64_t n = digit_count(coefficient);
+  std::int64_t keep = n + value_exponent - exponent;
+  std::int64_t count = n;
+  if (keep < 0) {
+    // far below the last kept digit: only its side of one half matters
+    mpz_set_ui(coefficient, 1);
+    value_exponent = exponent - 1;
+    count = 1;
+    keep = 0;
+  }
+  const int changed = round_off(coefficient, count, keep, rounding, negative);
+  if (changed == 1) mpz_add_ui(coefficient, coefficient, 1);
+  value_exponent = exponent;
+  return changed;
+}
+
+}  // namespace decimal
+
+void DecimalContext::fix(Decimal& value) {
+  using namespace decimal_flags;
+  const std::int64_t tiny = etiny();
+  const std::int64_t top = etop();
+  if (value.is_zero()) {
+    const std::int64_t exp_max = m_clamp ? top : m_emax;
+    const std::int64_t wanted = std::min(std::max(value.m_exponent, tiny), exp_max);
+    if (wanted != value.m_exponent) {
+      flags |= Clamped;
+      value.m_exponent = wanted;
+    }
+    return;
+  }
+  const std::int64_t n = value.digits();
+  std::int64_t exp_min = n + value.m_exponent - m_precision;
+  if (exp_min > top) decimal::overflow();
+  const bool subnormal = exp_min < tiny;
+  if (subnormal) exp_min = tiny;
+  if (value.m_exponent < exp_min) {
+    std::int64_t keep = n + value.m_exponent - exp_min;
+    std::int64_t count = n;
+    if (keep < 0) {
+      mpz_set_ui(value.m_coefficient, 1);
+      count = 1;
+      keep = 0;
+    }
+    const int changed =
+        decimal::round_off(value.m_coefficient, count, keep, m_rounding, value.m_negative);
+    if (changed == 1) {
+      mpz_add_ui(value.m_coefficient, value.m_coefficient, 1);
+      if (decimal::digit_count(value.m_coefficient) > m_precision) {
+        mpz_tdiv_q_ui(value.m_coefficient, value.m_coefficient, 10);
+        ++exp_min;
+      }
+    }
+    if (exp_min > top) decimal::overflow();
+    value.m_exponent = exp_min;
+    if (changed != 0 && subnormal) flags |= Underflow;
+    if (subnormal) flags |= Subnormal;
+    if (changed != 0) flags |= Inexact;
+    flags |= Rounded;
+    if (value.is_zero()) flags |= Clamped;
+    return;
+  }
+  if (subnormal) flags |= Subnormal;
+  if (m_clamp && value.m_exponent > top) {
+    flags |= Clamped;
+    decimal::scale_up(value.m_coefficient, value.m_exponent - top);
+    value.m_exponent = top;
+  }
+}
+
+Decimal DecimalContext::plus(const Decimal& a) {
+  Decimal result = a;
+  fix(result);
+  return result;
+}
+
+Decimal DecimalContext::from_text(std::string_view text) { return plus(Decimal::parse(text)); }
+
+Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
+  std::int64_t exponent = std::min(a.m_exponent, b.m_exponent);
+  const bool negative_zero = m_rounding == DecimalRounding::Floor && a.m_negative != b.m_negative;
+  if (a.is_zero() && b.is_zero()) {
+    Decimal result;
+    result.m_negative = (a.m_negative && b.m_negative) || negative_zero;
+    result.m_exponent = exponent;
+    fix(result);
+    return result;
+  }
+  if (a.is_zero() || b.is_zero()) {
+    Decimal result = a.is_zero() ? b : a;
+    exponent = std::max(exponent, result.m_exponent - m_precision - 1);
+    decimal::rescale(result.m_coefficient, result.m_exponent, exponent, m_rounding,
+                     result.m_negative);
+    fix(result);
+    return result;
+  }
+  // Align the operands; a far smaller one only decides which way the larger
+  // rounds, so it stands in as a single unit just below the precision.
+  const bool a_larger_exponent = a.m_exponent >= b.m_exponent;
+  const Decimal& high = a_larger_exponent ? a : b;
+  const Decimal& low = a_larger_exponent ? b : a;
+  const std::int64_t floor_exponent =
+      high.m_exponent + std::min<std::int64_t>(-1, high.digits() - m_precision - 2);
+  const bool low_stands_in = low.digits() + low.m_exponent - 1 < floor_exponent;
+  const std::int64_t low_exponent = low_stands_in ? floor_exponent : low.m_exponent;
+  Decimal result;
+  result.m_exponent = low_exponent;
+  mpz_set(result.m_coefficient, high.m_coefficient);
+  decimal::scale_up(result.m_coefficient, high.m_exponent - low_exponent);
+  if (high.m_negative == low.m_negative) {
+    if (low_stands_in) {
+      mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
+    } else {
+      mpz_add(result.m_coefficient, result.m_coefficient, low.m_coefficient);
+    }
+    result.m_negative = high.m_negative;
+  } else {
+    if (low_stands_in) {
+      mpz_sub_ui(result.m_coefficient, result.m_coefficient, 1);
+    } else {
+      mpz_sub(result.m_coefficient, result.m_coefficient, low.m_coefficient);
+    }
+    const int c = mpz_sgn(result.m_coefficient);
+    if (c == 0) {
+      result.m_negative = negative_zero;
+      result.m_exponent = exponent;
+    } else if (c > 0) {
+      result.m_negative = high.m_negative;
+    } else {
+      mpz_neg(result.m_coefficient, result.m_coefficient);
+      result.m_negative = low.m_negative;
+    }
+  }
+  fix(result);
+  return result;
+}
+
+Decimal DecimalContext::subtract(const Decimal& a, const Decimal& b) {
+  Decimal negated = b;
+  negated.m_negative = !b.m_negative;
+  return add(a, negated);
+}
+
+Decimal DecimalContext::multiply(const Decimal& a, const Decimal& b) {
+  Decimal result;
+  result.m_negative = a.m_negative != b.m_negative;
+  result.m_exponent = a.m_exponent + b.m_exponent;
+  mpz_mul(result.m_coefficient, a.m_coefficient, b.m_coefficient);
+  fix(result);
+  return result;
+}
+
+Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
+  decimal::refuse_zero_divisor(a, b);
+  Decimal result;
+  result.m_negative = a.m_negative != b.m_negative;
+  if (a.is_zero()) {
+    result.m_exponent = a.m_exponent - b.m_exponent;
+    fix(result);
+    return result;
+  }
+  // b divides a's coefficient: the exact quotient at the ideal exponent
+  // (money divided by counts and by 2 mostly ends here).
+  if (mpz_divisible_p(a.m_coefficient, b.m_coefficient) != 0) {
+    mpz_divexact(result.m_coefficient, a.m_coefficient, b.m_coefficient);
+    result.m_exponent = a.m_exponent - b.m_exponent;
+    fix(result);
+    return result;
+  }
+  const std::int64_t shift = b.digits() - a.digits() + m_precision + 1;
+  std::int64_t exponent = a.m_exponent - b.m_exponent - shift;
+  mpz_t divisor;
+  mpz_t rem;
+  mpz_init_set(divisor, b.m_coefficient);
+  mpz_init(rem);
+  mpz_set(result.m_coefficient, a.m_coefficient);
+  try {
+    if (shift >= 0) {
+      decimal::scale_up(result.m_coefficient, shift);
+    } else {
+      decimal::scale_up(divisor, -shift);
+    }
+  } catch (...) {
+    mpz_clear(divisor);
+    mpz_clear(rem);
+    throw;
+  }
+  mpz_tdiv_qr(result.m_coefficient, rem, result.m_coefficient, divisor);
+  if (mpz_sgn(rem) != 0) {
+    // inexact: a last digit of 0 or 5 would look like an exact tie
+    if (mpz_fdiv_ui(result.m_coefficient, 5) == 0) mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
+  } else {
+    // exact: as close to the ideal exponent as the zeros allow
+    const std::int64_t ideal = a.m_exponent - b.m_exponent;
+    if (exponent < ideal && mpz_sgn(result.m_coefficient) != 0 &&
+        mpz_fdiv_ui(result.m_coefficient, 10) == 0) {
+      mpz_set_ui(rem, 10);
+      const auto zeros =
+          static_cast<std::int64_t>(mpz_remove(result.m_coefficient, result.m_coefficient, rem));
+      const std::int64_t used = std::min(zeros, ideal - exponent);
+      decimal::scale_up(result.m_coefficient, zeros - used);
+      exponent += used;
+    }
+  }
+  mpz_clear(divisor);
+  mpz_clear(rem);
+  result.m_exponent = exponent;
+  fix(result);
+  return result;
+}
+
+namespace decimal {
+
+// The truncated quotient and the remainder, or false when the quotient does
+// not fit the precision.
+bool integer_division(std::int64_t precision, mpz_t quotient,
+                      mpz_t remainder, std::int64_t a_exponent, std::int64_t b_exponent,
+                      const mpz_t a_coefficient, const mpz_t b_coefficient) {
+  mpz_t x;
+  mpz_t y;
+  mpz_init_set(x, a_coefficient);
+  mpz_init_set(y, b_coefficient);
+  try {
+    if (a_exponent >= b_exponent) {
+      scale_up(x, a_exponent - b_exponent);
+    } else {
+      scale_up(y, b_exponent - a_exponent);
+    }
+  } catch (...) {
+    mpz_clear(x);
+    mpz_clear(y);
+    throw;
+  }
+  mpz_tdiv_qr(quotient, remainder, x, y);
+  mpz_clear(x);
+  mpz_clear(y);
+  return mpz_sgn(quotient) == 0 || digit_count(quotient) <= precision;
+}
+
+[[noreturn]] void quotient_too_large() {
+  throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("整除的商超出精度。"));
+}
+
+}  // namespace decimal
+
+Decimal DecimalContext::divide_integer(const Decimal& a, const Decimal& b) {
+  decimal::refuse_zero_divisor(a, b);
+  Decimal result;
+  result.m_negative = a.m_negative != b.m_negative;
+  const std::int64_t expdiff = a.adjusted() - b.adjusted();
+  if (a.is_zero() || expdiff <= -2) return result;
+  if (expdiff > m_precision) decimal::quotient_too_large();
+  Decimal rem;
+  if (!decimal::integer_division(m_precision, result.m_coefficient, rem.m_coefficient,
+                                 a.m_exponent, b.m_exponent, a.m_coefficient, b.m_coefficient)) {
+    decimal::quotient_too_large();
+  }
+  return result;
+}
+
+Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
+  if (b.is_zero()) {
+    throw DecimalError(DecimalFailure::InvalidOperation,
+                       a.is_zero() ? QStringLiteral("0 除以 0 没有定义。")
+                                   : QStringLiteral("除数为 0 时没有余数。"));
+  }
+  const std::int64_t ideal = std::min(a.m_exponent, b.m_exponent);
+  const std::int64_t expdiff = a.adjusted() - b.adjusted();
+  Decimal result;
+  result.m_negative = a.m_negative;
+  if (a.is_zero() || expdiff <= -2) {
+    result = a;
+    decimal::rescale(result.m_coefficient, result.m_exponent, ideal, m_rounding,
+                     result.m_negative);
+    fix(result);
+    return result;
+  }
+  if (expdiff > m_precision) decimal::quotient_too_large();
+  Decimal quotient;
+  if (!decimal::integer_division(m_precision, quotient.m_coefficient, result.m_coefficient,
+                                 a.m_exponent, b.m_exponent, a.m_coefficient, b.m_coefficient)) {
+    decimal::quotient_too_large();
+  }
+  result.m_exponent = ideal;
+  fix(result);
+  return result;
+}
+
+Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
+                                 std::optional<DecimalRounding> rounding) {
+  using namespace decimal_flags;
+  const std::int64_t target = exponent_of.m_exponent;
+  if (target < etiny() || target > m_emax) {
+    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("保留位数超出范围。"));
+  }
+  Decimal result = a;
+  if (a.is_zero()) {
+    result.m_exponent = target;
+    fix(result);
+    return result;
+  }
+  const auto too_many = [] {
+    throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("数值位数超出精度，无法按此保留位数取整。"));
+  };
+  const std::int64_t adjusted = a.adjusted();
+  if (adjusted > m_emax || adjusted - target + 1 > m_precision) too_many();
+  const int changed = decimal::rescale(result.m_coefficient, result.m_exponent, target,
+                                       rounding.value_or(m_rounding), result.m_negative);
+  if (!result.is_zero() && result.adjusted() > m_emax) too_many();
+  if (result.digits() > m_precision) too_many();
+  if (!result.is_zero() && result.adjusted() < m_emin) flags |= Subnormal;
+  if (result.m_exponent > a.m_exponent) {
+    if (changed != 0) flags |= Inexact;
+    flags |= Rounded;
+  }
+  fix(result);
+  return result;
+}
+
+Decimal DecimalContext::to_integral(const Decimal& a, std::optional<DecimalRounding> rounding,
+                                    bool exact) {
+  using namespace decimal_flags;
+  if (a.m_exponent >= 0) return a;
+  Decimal result = a;
+  if (a.is_zero()) {
+    result.m_exponent = 0;
+    return result;
+  }
+  const int changed = decimal::rescale(result.m_coefficient, result.m_exponent, 0,
+                                       rounding.value_or(m_rounding), result.m_negative);
+  if (exact) {
+    if (changed != 0) flags |= Inexact;
+    flags |= Rounded;
+  }
+  return result;
+}
+
+int DecimalContext::compare(const Decimal& a, const Decimal& b) noexcept {
+  const bool a_zero = a.is_zero();
+  const bool b_zero = b.is_zero();
+  if (a_zero && b_zero) return 0;
+  if (a_zero) return b.m_negative ? 1 : -1;
+  if (b_zero) return a.m_negative ? -1 : 1;
+  if (a.m_negative != b.m_negative) return a.m_negative ? -1 : 1;
+  const int sign = a.m_negative ? -1 : 1;
+  const std::int64_t a_adjusted = a.adjusted();
+  const std::int64_t b_adjusted = b.adjusted();
+  if (a_adjusted != b_adjusted) return a_adjusted > b_adjusted ? sign : -sign;
+  // Same leading place: the exponents differ by less than the digit counts.
+  if (a.m_exponent == b.m_exponent) {
+    const int c = mpz_cmp(a.m_coefficient, b.m_coefficient);
+    return c == 0 ? 0 : (c > 0 ? sign : -sign);
+  }
+  mpz_t x;
+  mpz_init_set(x, a.m_exponent > b.m_exponent ? a.m_coefficient : b.m_coefficient);
+  const std::int64_t shift =
+      a.m_exponent > b.m_exponent ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
+  int c = 0;
+  try {
+    decimal::scale_up(x, shift);
+    c = a.m_exponent > b.m_exponent ? mpz_cmp(x, b.m_coefficient) : mpz_cmp(a.m_coefficient, x);
+  } catch (...) {
+    c = 0;
+  }
+  mpz_clear(x);
+  return c == 0 ? 0 : (c > 0 ? sign : -sign);
+}

@@ -1,0 +1,140 @@
+#include "common/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+const Decimal kMicro = d("0.000001");
+
+// The money rules the betting code applies, in decimal.
+struct MoneyCase {
+  const char* what;
+  Decimal value;
+  const char* text;
+};
+
+TEST(Decimal, 金额例子) {
+  const MoneyCase cases[] = {
+      // a custom whole-order amount of 10 over 3 bets, cut to the micro-yuan
+      {"10 / 3 bets", (d("10") / d("3")).quantize(kMicro, DecimalRounding::Down), "3.333333"},
+      // one-multiple payout: prize × unit stake ÷ 2, ties to even
+      {"9.8 at 0.000005", (d("9.8") * d("0.000005") / d("2")).quantize(kMicro), "0.000024"},
+      {"1980 at 2角", (d("1980") * d("0.2") / d("2")).quantize(kMicro), "198.000000"},
+      {"198000 at 2厘", (d("198000") * d("0.002") / d("2")).quantize(kMicro), "198.000000"},
+      {"1980 at 1厘", (d("1980") * d("0.001") / d("2")).quantize(kMicro), "0.990000"},
+      // stakes at 0.001, ties to even
+      {"0.0025 stake", d("0.0025").quantize(d("0.001")), "0.002"},
+      {"0.0035 stake", d("0.0035").quantize(d("0.001")), "0.004"},
+      {"half up", d("0.0025").quantize(d("0.001"), DecimalRounding::HalfUp), "0.003"},
+      {"ceiling", d("2.0001").quantize(d("1"), DecimalRounding::Ceiling), "3"},
+      {"floor negative", d("-2.0001").quantize(d("1"), DecimalRounding::Floor), "-3"},
+      {"kept exponent", d("500.0"), "500.0"},
+      {"sum keeps the finer exponent", d("500.0") + d("0.25"), "500.25"},
+      {"product exponent", d("1.10") * d("3"), "3.30"},
+      {"1E+2 stays", d("1E+2"), "1E+2"},
+      {"leading plus", d("+0.20"), "0.20"},
+      {"28 digits", d("2") / d("3"), "0.6666666666666666666666666667"},
+      {"to integral half even", d("2.5").to_integral(), "2"},
+      {"divide exact keeps ideal exponent", d("1.20") / d("2"), "0.60"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.value.to_string(), c.text) << c.what;
+  }
+}
+
+TEST(Decimal, 比较忽略末尾零但文本不同) {
+  EXPECT_EQ(d("2.0"), d("2"));
+  EXPECT_EQ(d("500.0"), Decimal(500));
+  EXPECT_NE(d("500.0").to_string(), Decimal(500).to_string());
+  EXPECT_LT(d("-0.001"), Decimal(0));
+  EXPECT_GT(d("1E+3"), d("999.9999"));
+  EXPECT_EQ(d("0.00"), d("-0"));
+}
+
+TEST(Decimal, 由浮点数的最短文本转换) {
+  EXPECT_EQ(Decimal::from_double(2.0).to_string(), "2.0");
+  EXPECT_EQ(Decimal::from_double(0.1).to_string(), "0.1");
+  EXPECT_EQ(Decimal::from_double(0.2 + 0.1).to_string(), "0.30000000000000004");
+  EXPECT_EQ(Decimal::from_double(1e-7).to_string(), "1E-7");
+  EXPECT_EQ(Decimal::from_double(1e16).to_string(), "1E+16");
+  EXPECT_EQ(Decimal::from_double(123456.789).to_string(), "123456.789");
+  EXPECT_EQ(Decimal::from_double(-0.0).to_string(), "-0.0");
+  EXPECT_THROW(Decimal::from_double(std::numeric_limits<double>::quiet_NaN()), DecimalError);
+}
+
+TEST(Decimal, 提高精度的上下文) {
+  DecimalContext wide(50);
+  EXPECT_EQ(wide.divide(d("1"), d("7")).to_string(),
+            "0.14285714285714285714285714285714285714285714285714");
+  DecimalContext narrow(3, DecimalRounding::Down);
+  EXPECT_EQ(narrow.add(d("1.239"), d("0")).to_string(), "1.23");
+  EXPECT_TRUE(narrow.flags & decimal_flags::Inexact);
+  EXPECT_EQ(narrow.divide_integer(d("7"), d("2")).to_string(), "3");
+  EXPECT_EQ(narrow.remainder(d("-7"), d("2")).to_string(), "-1");
+}
+
+DecimalFailure failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DecimalError& error) {
+    return error.failure();
+  }
+  ADD_FAILURE() << "no error";
+  return DecimalFailure::TooLarge;
+}
+
+TEST(Decimal, 错误由调用方看到) {
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    DecimalFailure failure;
+  };
+  const Case cases[] = {
+      {"blank around", [] { d(" 1"); }, DecimalFailure::Unparsable},
+      {"trailing blank", [] { d("1 "); }, DecimalFailure::Unparsable},
+      {"empty", [] { d(""); }, DecimalFailure::Unparsable},
+      {"point only", [] { d("."); }, DecimalFailure::Unparsable},
+      {"letters", [] { d("abc"); }, DecimalFailure::Unparsable},
+      {"NaN", [] { d("NaN"); }, DecimalFailure::Unparsable},
+      {"Infinity", [] { d("Infinity"); }, DecimalFailure::Unparsable},
+      {"underscore", [] { d("1_000"); }, DecimalFailure::Unparsable},
+      {"exponent only", [] { d("1E"); }, DecimalFailure::Unparsable},
+      {"division by zero", [] { (void)(d("1") / d("0")); }, DecimalFailure::DivisionByZero},
+      {"zero by zero", [] { (void)(d("0") / d("0.0")); }, DecimalFailure::InvalidOperation},
+      {"remainder by zero", [] { DecimalContext().remainder(d("1"), d("0")); },
+       DecimalFailure::InvalidOperation},
+      {"quantize too many digits", [] { (void)d("1E+30").quantize(d("0.01")); },
+       DecimalFailure::InvalidOperation},
+      {"overflow", [] { (void)(d("9E+999999") * d("10")); }, DecimalFailure::Overflow},
+      {"huge exponent", [] { d("1E+99999999999999999999999"); }, DecimalFailure::TooLarge},
+      {"huge exponent via fraction", [] { d("1E-9999999999999999999"); }, DecimalFailure::TooLarge},
+      {"bad precision", [] { DecimalContext(0); }, DecimalFailure::InvalidOperation},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure_of(c.action), c.failure) << c.what;
+}
+
+// Far-apart exponents and a raised precision cost no giant numbers.
+TEST(Decimal, 巨大指数不分配巨大数字) {
+  DecimalContext wide(28, DecimalRounding::HalfEven, DecimalContext::kMaxExponent,
+                      -DecimalContext::kMaxExponent);
+  EXPECT_EQ(wide.add(d("1E+999999999999"), d("1E-999999999999")).to_string(), "1.000000000000000000000000000E+999999999999");
+  EXPECT_LT(d("1E-900000000000000000"), d("1E+900000000000000000"));
+  EXPECT_THROW((void)d("1E+900000000000000000").quantize(d("1")), DecimalError);
+  EXPECT_THROW((void)d("1").quantize(d("1E-900000000000000000")), DecimalError);
+}
+
+TEST(Decimal, 整数转换) {
+  EXPECT_EQ(d("12.9").to_int64(), 12);
+  EXPECT_EQ(d("-12.9").to_int64(), -12);
+  EXPECT_EQ(d("1E+3").to_int64(), 1000);
+  EXPECT_EQ(d("1E+30").to_int64(), std::nullopt);
+  EXPECT_EQ(Decimal(-42).to_string(), "-42");
+  EXPECT_DOUBLE_EQ(d("0.25").to_double(), 0.25);
+}
+
+}  // namespace
