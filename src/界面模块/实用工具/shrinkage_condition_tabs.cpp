@@ -54,6 +54,15 @@ QPushButton* pointing_button(const QString& text, const QString& object_name, QW
   return button;
 }
 
+// A grid of panels inside a tab: no margins, 10 pixels between cells.
+QGridLayout* tab_grid() {
+  auto* grid = new QGridLayout();
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(10);
+  return grid;
+}
+
 // Every group of `size` of the positions, in increasing position order.
 std::vector<std::vector<int>> combinations(const std::vector<int>& positions, int size) {
   std::vector<std::vector<int>> groups;
@@ -504,10 +513,7 @@ QWidget* ShrinkageConditionTabs::_create_three_star_match_tab() {
   for (int i = 1; i <= 7; ++i) {
     section->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
   }
-  auto* grid = new QGridLayout();
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(10);
+  QGridLayout* grid = tab_grid();
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   grid->addWidget(_create_three_star_pair_panel(QStringLiteral("两码跨度"), QStringLiteral("跨"),
@@ -596,9 +602,7 @@ QWidget* ShrinkageConditionTabs::_create_combo_join_tab(int group_size,
                                                         std::vector<JoinPanelRecord>& registry) {
   auto [scroll, layout] = _scroll_page();
   const bool single_column = m_star_count == 3 && group_size == 2;
-  auto* grid = new QGridLayout();
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(10);
+  QGridLayout* grid = tab_grid();
   const auto specs = _position_group_specs(group_size);
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const auto& [title, groups] = specs[i];
@@ -649,10 +653,7 @@ QWidget* ShrinkageConditionTabs::_create_combo_join_tab(int group_size,
 
 QWidget* ShrinkageConditionTabs::_create_big_condition_tab() {
   auto [scroll, layout] = _scroll_page();
-  auto* grid = new QGridLayout();
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(10);
+  QGridLayout* grid = tab_grid();
   for (int i = 0; i < 6; ++i) {
     auto* panel = new TextRulePanel(QStringLiteral("大底号码%1").arg(i + 1), 5, nullptr, true);
     connect(panel, &TextRulePanel::changed, this, [this] { m_handlers.schedule_calculation(); });
@@ -670,10 +671,7 @@ QWidget* ShrinkageConditionTabs::_create_big_condition_tab() {
 
 QWidget* ShrinkageConditionTabs::_create_big_set_tab() {
   auto [scroll, layout] = _scroll_page();
-  auto* grid = new QGridLayout();
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(10);
+  QGridLayout* grid = tab_grid();
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(0, 1);

@@ -51,28 +51,9 @@ long long power_of_ten(int n) {
   return value;
 }
 
-// "0.002" as 2 thousandths, "2" as 2000.
-long long thousandths_of(std::string_view text) {
-  long long whole = 0;
-  long long fraction = 0;
-  int fraction_digits = 0;
-  bool after_point = false;
-  for (char c : text) {
-    if (c == '.') {
-      after_point = true;
-    } else if (c >= '0' && c <= '9') {
-      if (!after_point) {
-        whole = whole * 10 + (c - '0');
-      } else if (fraction_digits < 3) {
-        fraction = fraction * 10 + (c - '0');
-        ++fraction_digits;
-      }
-    }
-  }
-  for (; fraction_digits < 3; ++fraction_digits) {
-    fraction *= 10;
-  }
-  return whole * 1000 + fraction;
+const Decimal& thousandth() {
+  static const Decimal value = Decimal::parse("0.001");
+  return value;
 }
 
 QString user_message(const std::exception_ptr& error) {
@@ -346,32 +327,41 @@ void UtilityShrinkageLogicMixin::set_result_mode(ShrinkageResultMode mode, bool 
   check_prize(true);
 }
 
-long long UtilityShrinkageLogicMixin::_current_unit_stake() const {
+Decimal UtilityShrinkageLogicMixin::_current_unit_stake() const {
   const QString text = m_ui != nullptr && m_ui->stake_mode_combo() != nullptr
                            ? m_ui->stake_mode_combo()->currentText()
                            : QString();
-  return thousandths_of(实用工具词汇::unit_stake(text.toStdString()));
+  return Decimal::parse(实用工具词汇::unit_stake(text.toStdString()));
 }
 
-long long UtilityShrinkageLogicMixin::_calculate_amount(long long count) const {
-  return _current_unit_stake() * count;
+Decimal UtilityShrinkageLogicMixin::_calculate_amount(long long count) const {
+  return (_current_unit_stake() * Decimal(count)).quantize(thousandth());
 }
 
-QString UtilityShrinkageLogicMixin::_format_amount(long long thousandths) {
-  const bool negative = thousandths < 0;
-  const long long magnitude = negative ? -thousandths : thousandths;
-  QString text = grouped(magnitude / 1000);
-  QString fraction = QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QChar(u'0'));
-  while (fraction.endsWith(u'0')) {
-    fraction.chop(1);
+QString UtilityShrinkageLogicMixin::_format_amount(const Decimal& amount) {
+  // Three decimals, thousands separators, then trailing zeros and point dropped.
+  std::string text = amount.quantize(thousandth()).to_string();
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) {
+    text.erase(0, 1);
   }
-  if (!fraction.isEmpty()) {
-    text += u'.' + fraction;
+  const auto point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') {
+    fraction.pop_back();
   }
-  if (text == QStringLiteral("0")) {
-    return text;
+  QString out = QString::fromStdString(whole);
+  for (qsizetype at = out.size() - 3; at > 0; at -= 3) {
+    out.insert(at, u',');
   }
-  return negative ? QStringLiteral("-") + text : text;
+  if (!fraction.empty()) {
+    out += u'.' + QString::fromStdString(fraction);
+  }
+  if (out == QStringLiteral("0")) {
+    return out;
+  }
+  return negative ? QStringLiteral("-") + out : out;
 }
 
 void UtilityShrinkageLogicMixin::update_stake_label() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/decimal.h"
 #include "common/后台任务.h"
 #include "界面模块/实用工具/shrinkage_workbench_handlers.h"
 #include "界面模块/实用工具/ssc_shrinkage.h"
@@ -64,11 +65,11 @@ class UtilityShrinkageLogicMixin : public QObject, public ShrinkageWorkbenchHand
   QString _current_result_mode_text() const;
   static QStringList _to_group_numbers(const QStringList& numbers);
 
-  // Amounts are held as whole thousandths of a yuan (stakes go down to
-  // 0.001): exact, and one place to switch to the money type.
-  long long _current_unit_stake() const;
-  long long _calculate_amount(long long count) const;
-  static QString _format_amount(long long thousandths);
+  // Money is the decimal type: the unit stake of the tier, the amount of a
+  // count quantized to 0.001, and its text with thousands separators.
+  Decimal _current_unit_stake() const;
+  Decimal _calculate_amount(long long count) const;
+  static QString _format_amount(const Decimal& amount);
 
   bool has_result() const { return m_current.has_value(); }
   bool is_running() const { return m_running; }
