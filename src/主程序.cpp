@@ -15,9 +15,9 @@
 #include "数据模块/趋势K线参数配置.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/启动升级检查.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/启动动画/启动动画.h"
-#include "界面模块/基础架构/启动升级检查.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>

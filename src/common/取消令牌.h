@@ -55,5 +55,3 @@ class 任务已取消 : public std::exception {
  public:
   const char* what() const noexcept override { return "task cancelled"; }
 };
-
-using CancelToken = 取消令牌;

@@ -200,5 +200,3 @@ class 后台任务组 {
   std::vector<条目> m_running;
   quint64 m_next_id = 1;
 };
-
-using BackgroundTasks = 后台任务组;

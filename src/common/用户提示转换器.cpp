@@ -58,7 +58,7 @@ std::optional<错误类别> 系统错误码类别(const std::error_code& code) {
 
 }  // namespace
 
-bool _是否适合直接展示(const QString& 提示) {
+bool 是否适合直接展示(const QString& 提示) {
   const QString text = 提示.trimmed();
   if (text.isEmpty() || !含中文(text)) {
     return false;
@@ -85,7 +85,7 @@ QString 转为用户提示(const std::exception& 异常, const QString& 默认�
       return 解码错误提示;
     case 错误类别::无效值: {
       const QString message = QString::fromUtf8(异常.what()).trimmed();
-      return _是否适合直接展示(message) ? message : 格式错误提示;
+      return 是否适合直接展示(message) ? message : 格式错误提示;
     }
     case 错误类别::其他:
       break;
@@ -108,7 +108,7 @@ QString 转为用户提示(const std::exception_ptr& 异常, const QString& 默�
 
 QString 转为用户提示(const QString& 异常, const QString& 默认提示) {
   const QString text = 异常.trimmed();
-  return _是否适合直接展示(text) ? text : 默认提示;
+  return 是否适合直接展示(text) ? text : 默认提示;
 }
 
 QString 转为用户提示(const char* 异常, const QString& 默认提示) {

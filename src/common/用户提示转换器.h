@@ -14,7 +14,7 @@ inline const QString 默认用户提示 = QStringLiteral("操作没有完成，�
 
 // Whether a text (trimmed) may be shown as it is: not empty, holds at least
 // one CJK ideograph (U+4E00..U+9FFF), and none of the technical keywords.
-bool _是否适合直接展示(const QString& 提示);
+bool 是否适合直接展示(const QString& 提示);
 
 // The hint for an error: its category decides (see 错误类型.h); filesystem
 // and system errors are sorted by their error code.
@@ -33,7 +33,7 @@ QString 生成操作失败提示(const QString& 操作名称, const std::excepti
 QString 生成操作失败提示(const QString& 操作名称, const std::exception_ptr& 异常);
 QString 生成操作失败提示(const QString& 操作名称, const QString& 异常);
 
-inline bool is_fit_for_display(const QString& text) { return _是否适合直接展示(text); }
+inline bool is_fit_for_display(const QString& text) { return 是否适合直接展示(text); }
 template <typename E>
 QString to_user_hint(const E& error, const QString& fallback = 默认用户提示) {
   return 转为用户提示(error, fallback);

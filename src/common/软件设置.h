@@ -97,6 +97,5 @@ bool 是否开启开奖提示音();
 // One space when the stored separator is empty.
 QString 读取单式大底分隔符();
 
-using SoftwareSettings = 软件设置;
 inline 软件设置 read_software_settings() { return 读取软件设置(); }
 inline bool save_software_settings(软件设置& settings) { return 保存软件设置(settings); }

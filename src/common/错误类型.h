@@ -58,7 +58,3 @@ class 组件加载错误 : public 系统错误 {
  public:
   explicit 组件加载错误(const QString& message) : 系统错误(message, 错误类别::组件加载失败) {}
 };
-
-// English names used by newer modules.
-using VelquaError = 系统错误;
-using InvalidValueError = 无效值错误;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/错误类型.h"
-#include "数据模块/彩票Kronos适配Mixin.h"
+#include "数据模块/Kronos预测解释接口.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
 
@@ -30,5 +30,3 @@ class Kronos预测解释器 : public Kronos预测解释器接口 {
   static 彩票K线 _标准化预测K线(const Kronos预测K线& 预测项, std::size_t 序号,
                                 const 彩票K线列表& 历史K线列表);
 };
-
-using KronosForecastInterpreter = Kronos预测解释器;

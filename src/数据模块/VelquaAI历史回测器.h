@@ -87,5 +87,3 @@ std::optional<VelquaAI单图复核结果> 复核单图历史(const 彩票K线列
                                                  int main_length,
                                                  const std::function<bool(const 彩票K线&)>& hit,
                                                  const 取消令牌& cancel = 取消令牌::永不取消());
-
-using VelquaAIHistoryBacktester = VelquaAI历史回测器;

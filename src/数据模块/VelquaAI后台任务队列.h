@@ -151,5 +151,3 @@ class VelquaAI后台任务队列 {
   quint64 m_version = 0;
   mutable std::recursive_mutex m_mutex;
 };
-
-using VelquaAIBackgroundTaskQueue = VelquaAI后台任务队列;

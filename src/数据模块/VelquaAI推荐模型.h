@@ -171,10 +171,6 @@ struct VelquaAI推荐结果 {
 };
 
 using VelquaAIRecommendation = VelquaAI推荐结果;
-using VelquaAIScoreItem = VelquaAI评分项;
-using VelquaAIRankItem = VelquaAI排序项;
-using VelquaAIBacktestPeriodStats = VelquaAI回测周期统计;
-using VelquaAICandidateBacktestScore = VelquaAI候选回测成绩;
 using VelquaAIHistoryBacktestResult = VelquaAI历史回测结果;
 
 // Recommendations and back-tests reach the page from background tasks.

@@ -119,5 +119,3 @@ class VelquaAI权重优化器 {
   命中判断函数 m_rule;
   std::shared_ptr<const 趋势K线参数配置> m_settings;
 };
-
-using VelquaAIWeightOptimizer = VelquaAI权重优化器;

@@ -91,5 +91,3 @@ class VelquaAI玩法适配器 {
  private:
   AIScoringWindowPolicy m_policy;
 };
-
-using VelquaAIPlayAdapter = VelquaAI玩法适配器;

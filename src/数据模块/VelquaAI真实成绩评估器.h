@@ -69,5 +69,3 @@ class VelquaAI真实成绩评估器 {
   double m_z;
   double m_excess;
 };
-
-using VelquaAIRealResultEvaluator = VelquaAI真实成绩评估器;

@@ -120,8 +120,6 @@ class VelquaAI规则评分器 {
   int m_frequency_seconds = 0;
 };
 
-using VelquaAIRuleScorer = VelquaAI规则评分器;
-
 // The multi-window observations and the scorer's deductions, exposed for the
 // back-tester and for tests.
 namespace VelquaAI评分规则 {

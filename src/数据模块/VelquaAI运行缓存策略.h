@@ -158,5 +158,3 @@ class VelquaAI运行缓存器 {
 
 // The process-wide instance; its folders are resolved on the first call.
 VelquaAI运行缓存器& 获取全局VelquaAI运行缓存器();
-
-using VelquaAIRunCache = VelquaAI运行缓存器;

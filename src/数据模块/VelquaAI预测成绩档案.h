@@ -114,5 +114,3 @@ class VelquaAI预测成绩档案 {
 };
 
 VelquaAI预测成绩档案& 获取全局VelquaAI预测成绩档案();
-
-using VelquaAIPredictionArchive = VelquaAI预测成绩档案;

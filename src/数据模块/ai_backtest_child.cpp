@@ -98,7 +98,7 @@ void _warmup_snapshot_backtest_worker() {
 }
 
 int _run_ai_history_backtest_snapshot_pool_worker(子进程通道& channel) {
-  _SnapshotWorkerCache cache;
+  SnapshotWorkerCache cache;
   for (;;) {
     const auto message = channel.下一条();
     if (!message) return channel.已损坏() ? 3 : 0;

@@ -77,7 +77,6 @@ class AIBacktestSnapshotProcessPool {
   std::recursive_mutex m_mutex;
   std::unique_ptr<状态> m_state;
 };
-using _AIBacktestSnapshotProcessPool = AIBacktestSnapshotProcessPool;
 
 // The child program of the process-wide pool and of one-shot runs; empty
 // restores this executable. Set before the first use (tests).

@@ -211,7 +211,7 @@ struct 增量图表 {
 };
 
 std::optional<std::pair<VelquaAIK线组, QString>> _try_build_incremental_snapshot_kline_group(
-    const 趋势刷新计算上下文& ctx, const QString& metric, const _SnapshotWorkerCache& cache,
+    const 趋势刷新计算上下文& ctx, const QString& metric, const SnapshotWorkerCache& cache,
     const std::vector<开奖数据行>& previous_rows, const std::vector<开奖数据行>& rows) {
   const auto fresh = _detect_prepended_draw_rows(previous_rows, rows);
   if (!fresh || fresh->新增数 <= 0 || !cache.kline_group || fresh->移出数 < 0) return std::nullopt;
@@ -264,7 +264,7 @@ long long 读取回测缓存最大K线点数() {
   return _read_int_env("VELQUA_AI_BACKTEST_CACHE_MAX_KLINE_POINTS", 150000);
 }
 
-void _SnapshotWorkerCache::clear(const QString& reason) {
+void SnapshotWorkerCache::clear(const QString& reason) {
   draw_key.reset();
   draw_rows.reset();
   kline_key.reset();
@@ -277,9 +277,9 @@ void _SnapshotWorkerCache::clear(const QString& reason) {
   last_cleanup_reason = reason.isEmpty() ? QStringLiteral("未说明") : reason;
 }
 
-void _SnapshotWorkerCache::touch() { last_access_monotonic = 时钟::单调秒(); }
+void SnapshotWorkerCache::touch() { last_access_monotonic = 时钟::单调秒(); }
 
-QStringList _prune_snapshot_worker_cache(_SnapshotWorkerCache* cache) {
+QStringList _prune_snapshot_worker_cache(SnapshotWorkerCache* cache) {
   if (!cache || (!cache->draw_rows && !cache->kline_group)) return {};
   const double limit = 读取回测缓存空闲秒();
   if (limit < 0) return {};
@@ -295,7 +295,7 @@ QStringList _prune_snapshot_worker_cache(_SnapshotWorkerCache* cache) {
   return {reason};
 }
 
-json _snapshot_worker_cache_summary(const _SnapshotWorkerCache* cache) {
+json _snapshot_worker_cache_summary(const SnapshotWorkerCache* cache) {
   if (!cache) return json{{"enabled", false}};
   const double idle =
       cache->last_access_monotonic == 0.0 ? 0.0 : 时钟::单调秒() - cache->last_access_monotonic;
@@ -334,7 +334,7 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
 }
 
 快照回测答复 _run_ai_history_backtest_from_snapshot_with_cache(
-    const AIBacktestSnapshotProcessRequest& request, _SnapshotWorkerCache* cache,
+    const AIBacktestSnapshotProcessRequest& request, SnapshotWorkerCache* cache,
     std::shared_ptr<const 开奖记录读取源> source) {
   趋势刷新计算上下文 ctx(request.trend_snapshot, std::move(source));
   const int window = ctx._获取期数();

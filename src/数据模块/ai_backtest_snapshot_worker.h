@@ -34,7 +34,7 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
 
 // The resident child's memory of its last task: one draw window and one
 // K-line group.
-struct _SnapshotWorkerCache {
+struct SnapshotWorkerCache {
   std::optional<std::string> draw_key;
   开奖数据行列表 draw_rows;
   std::optional<std::string> kline_key;
@@ -59,12 +59,12 @@ struct 快照回测答复 {
 // One task; without a cache nothing is reused or kept. `source` empty: the
 // local draw database.
 快照回测答复 _run_ai_history_backtest_from_snapshot_with_cache(
-    const AIBacktestSnapshotProcessRequest& 请求, _SnapshotWorkerCache* cache,
+    const AIBacktestSnapshotProcessRequest& 请求, SnapshotWorkerCache* cache,
     std::shared_ptr<const 开奖记录读取源> source = nullptr);
 
 // Empties a cache idle past its limit; the reason, or nothing.
-QStringList _prune_snapshot_worker_cache(_SnapshotWorkerCache* cache);
-nlohmann::ordered_json _snapshot_worker_cache_summary(const _SnapshotWorkerCache* cache);
+QStringList _prune_snapshot_worker_cache(SnapshotWorkerCache* cache);
+nlohmann::ordered_json _snapshot_worker_cache_summary(const SnapshotWorkerCache* cache);
 
 // Limits, read from the environment at each use.
 double 读取回测缓存空闲秒();

@@ -94,5 +94,3 @@ class 冷热遗漏分析服务 {
 
 // The last n names of the template, n clamped to 1..5 (no value counts as 1).
 QStringList 末位位置名称(const QStringList& 模板, const 宽松数值& 号码位数);
-
-using HotColdOmissionAnalysisService = 冷热遗漏分析服务;

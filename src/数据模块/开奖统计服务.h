@@ -114,6 +114,3 @@ std::span<const 桌面开奖记录行> 截取窗口(std::span<const 桌面开奖
 
 // Kept position indices: readable, inside 0..digit count - 1, first occurrence only.
 std::vector<int> 规范化位置索引(const std::vector<宽松数值>& 位置索引列表, int 号码位数);
-
-using DrawStatisticsService = 开奖统计服务;
-using DesktopDrawRow = 桌面开奖记录行;

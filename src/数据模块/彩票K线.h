@@ -138,5 +138,3 @@ int 计算位置数量(const std::optional<std::vector<int>>& 位置索引列表
                  const QString& 开奖号码示例 = QString());
 
 }  // namespace K线规则
-
-using LotteryKLine = 彩票K线;

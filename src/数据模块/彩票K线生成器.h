@@ -1,7 +1,6 @@
 #pragma once
 
 #include "数据模块/开奖数据行.h"
-#include "数据模块/彩票Kronos适配Mixin.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/彩票分类规则计算器.h"
 #include "数据模块/彩票号码K线生成Mixin.h"
@@ -16,10 +15,10 @@
 // Turns a lottery's draw history into K-lines, momentum bars, N-draw bars,
 // number K-line groups and theoretical cycles. Every operation reads only its
 // arguments (class cycles come from one process-wide table), so one instance
-// may serve several threads.
-class 彩票K线生成器 : public 彩票理论周期计算Mixin,
-                      public 彩票Kronos适配Mixin,
-                      public 彩票号码K线生成Mixin {
+// may serve several threads. The number K-line groups and the theoretical
+// cycles are their own concerns, held as members; the Kronos adapter
+// (彩票Kronos适配Mixin) builds on this class.
+class 彩票K线生成器 {
  public:
   static constexpr int 默认历史上限期数 = 10000;
   static constexpr int Kronos默认预测步数 = 1;
@@ -95,6 +94,95 @@ class 彩票K线生成器 : public 彩票理论周期计算Mixin,
                                  const 位置索引列表类型& 位置索引列表 = std::nullopt) {
     return 彩票分类规则计算器::按位置筛选号码(开奖号码, 位置索引列表);
   }
-};
 
-using LotteryKLineGenerator = 彩票K线生成器;
+  // The number K-line groups.
+  号码K线组 生成号码K线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                          const QString& 指标名称 = QStringLiteral("号码遗漏"),
+                          const std::vector<int>& 号码列表 = {},
+                          const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成号码K线组(开奖数据列表, 彩种代码, 指标名称, 号码列表, 位置索引列表);
+  }
+  标签K线组 生成号码集合K线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                              const 号码集合映射类型& 号码集合映射,
+                              const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成号码集合K线组(开奖数据列表, 彩种代码, 号码集合映射, 位置索引列表);
+  }
+  标签K线组 生成必含号码K线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                              const 号码集合映射类型& 必含号码映射,
+                              const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成必含号码K线组(开奖数据列表, 彩种代码, 必含号码映射, 位置索引列表);
+  }
+  标签K线组 生成胆配K线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                          const 胆配列表类型& 胆配列表,
+                          const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成胆配K线组(开奖数据列表, 彩种代码, 胆配列表, 位置索引列表);
+  }
+  标签K线组 生成N胆配NK线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                            const N胆配N条件映射类型& 条件映射,
+                            const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成N胆配NK线组(开奖数据列表, 彩种代码, 条件映射, 位置索引列表);
+  }
+  标签K线组 生成分类K线组(const std::vector<开奖数据行>& 开奖数据列表, const QString& 彩种代码,
+                          const QString& 分类名称, const QStringList& 分类列表,
+                          const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成分类K线组(开奖数据列表, 彩种代码, 分类名称, 分类列表, 位置索引列表);
+  }
+  标签K线组 生成组合号码包K线组(const std::vector<开奖数据行>& 开奖数据列表,
+                                const QString& 彩种代码, const QStringList& 号码包列表,
+                                const 位置索引列表类型& 位置索引列表 = std::nullopt) const {
+    return m_号码K线.生成组合号码包K线组(开奖数据列表, 彩种代码, 号码包列表, 位置索引列表);
+  }
+
+  // The theoretical cycles.
+  double 计算号码理论周期(const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                          const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算号码理论周期(位置索引列表, 开奖号码示例);
+  }
+  double 计算号码集合理论周期(const std::vector<int>& 号码集合,
+                              const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                              const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算号码集合理论周期(号码集合, 位置索引列表, 开奖号码示例);
+  }
+  double 计算必含号码理论周期(const std::vector<int>& 必含号码集合,
+                              const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                              const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算必含号码理论周期(必含号码集合, 位置索引列表, 开奖号码示例);
+  }
+  long long 计算胆配理论注数(const QVariant& 胆码, const QVariant& 配码,
+                             const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                             const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算胆配理论注数(胆码, 配码, 位置索引列表, 开奖号码示例);
+  }
+  double 计算胆配理论周期(const QVariant& 胆码, const QVariant& 配码,
+                          const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                          const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算胆配理论周期(胆码, 配码, 位置索引列表, 开奖号码示例);
+  }
+  long long 计算N胆配N理论注数(const QVariantList& 胆码组, const QVariantList& 配码组,
+                               const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                               const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算N胆配N理论注数(胆码组, 配码组, 位置索引列表, 开奖号码示例);
+  }
+  double 计算N胆配N理论周期(const QVariantList& 胆码组, const QVariantList& 配码组,
+                            const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                            const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算N胆配N理论周期(胆码组, 配码组, 位置索引列表, 开奖号码示例);
+  }
+  double 计算组合号码包理论周期(const QStringList& 号码包列表,
+                                const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                                const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算组合号码包理论周期(号码包列表, 位置索引列表, 开奖号码示例);
+  }
+  double 计算分类理论周期(const QString& 分类名称, const QString& 目标分类,
+                          const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                          const QString& 开奖号码示例 = QString()) const {
+    return m_理论周期.计算分类理论周期(分类名称, 目标分类, 位置索引列表, 开奖号码示例);
+  }
+  double 估算历史理论周期(const 彩票K线列表& k线列表) const {
+    return m_理论周期.估算历史理论周期(k线列表);
+  }
+
+ private:
+  彩票号码K线生成Mixin m_号码K线;
+  彩票理论周期计算Mixin m_理论周期;
+};

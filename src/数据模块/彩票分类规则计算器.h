@@ -70,5 +70,3 @@ class 彩票分类规则计算器 {
   static void 分类编码(const int* 数字, int 个数, 规则 规则值, 标签码集& out);
   static QString 标签文本(标签码 code);
 };
-
-using LotteryClassificationRules = 彩票分类规则计算器;

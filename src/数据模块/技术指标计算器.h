@@ -45,5 +45,3 @@ class 技术指标计算器 {
   // The closes of a bar list.
   static std::vector<double> 收盘价(const 彩票K线列表& k线列表);
 };
-
-using TechnicalIndicators = 技术指标计算器;

@@ -22,5 +22,3 @@ class 条件包规则计算器 {
   static long long 计算条件包注数(const nlohmann::ordered_json& 条件, int 默认位置数量 = 1);
   static bool 判断条件包号码命中(const QString& 号码, const nlohmann::ordered_json& 条件);
 };
-
-using ConditionPackageRules = 条件包规则计算器;

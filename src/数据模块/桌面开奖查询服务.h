@@ -153,5 +153,3 @@ class 桌面开奖查询服务 {
     return result;
   }
 };
-
-using DesktopDrawQueryService = 桌面开奖查询服务;

@@ -75,5 +75,3 @@ class 胆组排序分析服务 {
  private:
   std::shared_ptr<const 开奖统计服务> m_stats;
 };
-
-using DanGroupSortingService = 胆组排序分析服务;

@@ -199,5 +199,3 @@ std::optional<long long> 配置转换整数(const nlohmann::ordered_json& value)
 // The stored truthiness: false, null, zero and empty texts, lists and objects
 // are false.
 bool 配置真值(const nlohmann::ordered_json& value);
-
-using TrendKLineSettings = 趋势K线参数配置;

@@ -738,8 +738,9 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成黄金分割
     彩票K线列表 lines = 生成黄金分组排除K线列表(rows, label, packages);
     if (lines.empty()) continue;
     group.设置(label, std::move(lines));
-    const json condition = [&] {
-      const json* found = 黄金图表条件(label);
+    // Captured under its own name: clang 14 cannot capture a structured binding.
+    const json condition = [&, &name = label] {
+      const json* found = 黄金图表条件(name);
       return found ? *found : json::object();
     }();
     auto whole = [&](const char* key, long long fallback) {

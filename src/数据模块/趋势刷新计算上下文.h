@@ -131,5 +131,3 @@ class 趋势刷新计算上下文 {
   VelquaAI真实成绩评估器 m_评估器;
   std::optional<std::pair<nlohmann::ordered_json, VelquaAI共享回测结果>> m_回测备忘;
 };
-
-using TrendRefreshContext = 趋势刷新计算上下文;

@@ -78,5 +78,3 @@ class 主题配置 {
   static QString 走势表格样式();
   static QString 开奖数据表格样式();
 };
-
-using ThemeConfig = 主题配置;

@@ -134,8 +134,3 @@ class HTTP客户端 {
  private:
   TLS上下文指针 m_context;
 };
-
-using HttpClient = HTTP客户端;
-using HttpRequest = HTTP请求;
-using HttpResponse = HTTP响应;
-using NetworkRequestError = 网络请求错误;

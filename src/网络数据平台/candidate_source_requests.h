@@ -2,7 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "网络数据平台/HTTP客户端.h"
-#include "网络数据平台/candidate_source_validation.h"
+#include "网络数据平台/candidate_source_result.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+
+// Which TRON API key a request may carry. Only https addresses whose host is
+// the service's domain or a dot-bounded subdomain of it; other pool members
+// and look-alike hosts ("trongrid.io.example.com") get none.
+enum class 波场密钥类别 { 无, TronGrid, Tronscan };
+波场密钥类别 波场密钥类别判断(const QString& 地址);
 
 // The request layer and time rules that every candidate check shares.
 namespace 候选来源请求 {

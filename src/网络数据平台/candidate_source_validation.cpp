@@ -9,18 +9,6 @@
 
 using namespace 候选来源请求;
 
-QString 候选验收状态文本(候选验收状态 状态) {
-  switch (状态) {
-    case 候选验收状态::通过:
-      return QStringLiteral("候选通过");
-    case 候选验收状态::跳过:
-      return QStringLiteral("候选跳过");
-    case 候选验收状态::失败:
-      break;
-  }
-  return QStringLiteral("候选失败");
-}
-
 const QStringList& CandidateSourceValidator::HASH_TRANSFER_CODES() {
   static const QStringList codes{QStringLiteral("hash_3fc"), QStringLiteral("hash_5fc"),
                                  QStringLiteral("hash_ffc")};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/取消令牌.h"
-#include "common/错误类型.h"
+#include "网络数据平台/candidate_source_result.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,38 +9,6 @@
 // Read-only checks of official and public rule sources: what a source shows
 // for a draw (a chain block, a transfer, a Keno draw, a market candle), never
 // written as a draw record. A passing check only qualifies a candidate.
-
-enum class 候选验收状态 { 通过, 跳过, 失败 };
-// "候选通过", "候选跳过", "候选失败".
-QString 候选验收状态文本(候选验收状态 状态);
-
-struct CandidateSourceValidationResult {
-  QString lottery_code;
-  QString source_name;
-  候选验收状态 status = 候选验收状态::失败;
-  QString issue;            // block number, draw id or candle open time
-  QStringList raw_numbers;  // block hash, drawn numbers or candle values
-  QString raw_time;
-  QString detail;
-  QString request_url;
-  bool needs_mapping_confirmation = true;
-
-  bool passed() const { return status == 候选验收状态::通过; }
-  QString status_text() const { return 候选验收状态文本(status); }
-};
-
-// Every failure of a check: a Chinese sentence, or the transport's own text
-// ("HTTP Error 429: Too Many Requests", "timed out (...)"), already redacted.
-class 候选来源验收错误 : public 系统错误 {
- public:
-  explicit 候选来源验收错误(const QString& text) : 系统错误(text) {}
-};
-
-// Which TRON API key a request may carry. Only https addresses whose host is
-// the service's domain or a dot-bounded subdomain of it; other pool members
-// and look-alike hosts ("trongrid.io.example.com") get none.
-enum class 波场密钥类别 { 无, TronGrid, Tronscan };
-波场密钥类别 波场密钥类别判断(const QString& 地址);
 
 class CandidateSourceValidator {
  public:

@@ -12,15 +12,16 @@ std::unique_ptr<ClientDrawCollector> 创建客户端链上采集器(客户端采
   switch (row) {
     case 客户端采集行::全球统计TRON区块:
     case 客户端采集行::全球统计TRX哈希:
-      return std::make_unique<_QqtjTronCollectorAdapter<QqtjTronCollector>>();
+      return std::make_unique<QqtjTronCollector>();
     case 客户端采集行::波场规则: {
       TronRuleCollectorSettings rule;
       rule.latest_issue_settle_seconds = settings.开奖后等待秒;
       rule.latest_issue_draw_second = settings.开奖秒;
       rule.latest_issue_extra_probe_count = settings.额外探测期数;
       rule.hash_fast_candidate = settings.区块候选模式;
-      return std::make_unique<_TronRuleCollectorAdapter<TronRuleCollector>>(TronRuleCollector(
-          CandidateSourceValidator(settings.校验超时秒, {}, settings.只看最近批次), {}, rule));
+      return std::make_unique<TronRuleCollector>(
+          CandidateSourceValidator(settings.校验超时秒, {}, settings.只看最近批次),
+          TronRuleCollector::NowFactory{}, rule);
     }
     default:
       return nullptr;

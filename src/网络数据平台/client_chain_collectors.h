@@ -1,6 +1,6 @@
 #pragma once
 
-#include "网络数据平台/client_draw_collectors.h"
+#include "网络数据平台/client_draw_collector.h"
 
 // The chain collectors of the choice rows 5 to 7 (the statistics site's TRON
 // block and TRX hash APIs, the TRON rule collector).
@@ -14,13 +14,6 @@ struct 客户端链上采集设置 {
   int 额外探测期数 = 0;  // no issues probed beyond the count
   bool 区块候选模式 = false;
 };
-
-// The shapes of the two chain adapters; the collectors speak the English
-// names the Hanoi collector speaks.
-template <typename TronRuleCollector>
-using _TronRuleCollectorAdapter = 英文接口采集器适配<TronRuleCollector>;
-template <typename QqtjTronCollector>
-using _QqtjTronCollectorAdapter = 英文接口采集器适配<QqtjTronCollector>;
 
 // The chain collector of a row (全球统计TRON区块, 全球统计TRX哈希 or 波场规则);
 // none for the other rows.

@@ -3,48 +3,13 @@
 #include "网络数据平台/client_chain_collectors.h"
 
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
+#include "网络数据平台/采集来源/奇趣统计采集器.h"
+#include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include <QStringList>
 
 #include <cmath>
-
-namespace 客户端采集开关 {
-
-QString 读取(const char* name) { return qEnvironmentVariable(name).trimmed().toLower(); }
-
-bool 是开启词(const QString& value) {
-  static const QStringList words = {QStringLiteral("1"),      QStringLiteral("on"),
-                                    QStringLiteral("yes"),    QStringLiteral("true"),
-                                    QStringLiteral("enable"), QStringLiteral("enabled"),
-                                    QStringLiteral("启用"),   QStringLiteral("开启")};
-  return words.contains(value);
-}
-
-bool 是关闭词(const QString& value) {
-  static const QStringList words = {QStringLiteral("关闭"),    QStringLiteral("禁用"),
-                                    QStringLiteral("1"),       QStringLiteral("on"),
-                                    QStringLiteral("yes"),     QStringLiteral("true"),
-                                    QStringLiteral("disable"), QStringLiteral("disabled")};
-  return words.contains(value);
-}
-
-bool 已开启(const char* name) { return 是开启词(读取(name)); }
-bool 已关闭(const char* name) { return 是关闭词(读取(name)); }
-
-std::optional<double> 读取数值(const char* name) {
-  const QString text = 读取(name);
-  if (text.isEmpty()) {
-    return std::nullopt;
-  }
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-}  // namespace 客户端采集开关
 
 namespace 客户端采集代码 {
 
@@ -115,22 +80,6 @@ std::int64_t 按日期数推算开奖间隔秒(const QString& code) {
   return rule && rule->periods_per_day > 0 ? std::lround(86400.0 / rule->periods_per_day) : 0;
 }
 
-客户端采集读数 _QiquCollectorAdapter::collect(const QString& code, int count) {
-  const 采集响应 read = m_collector.读取最新开奖响应(code, count);
-  return {m_collector.响应转记录(code, read.响应, count), m_collector.获取来源名称(code),
-          read.请求地址};
-}
-
-客户端采集读数 _SportteryCollectorAdapter::collect(const QString& code, int) {
-  const 采集响应 read = m_collector.读取体彩最新响应(code);
-  return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
-}
-
-客户端采集读数 _WelfareCollectorAdapter::collect(const QString& code, int count) {
-  const 采集响应 read = m_collector.读取福彩3D页响应(1, count);
-  return {m_collector.响应转记录(read.响应, code), m_collector.配置().来源名称, read.请求地址};
-}
-
 客户端采集选择 选择客户端采集来源(const QString& lottery_code) {
   const QString code = lottery_code.trimmed();
   if (代码::qiqu_codes().contains(code)) {
@@ -172,13 +121,13 @@ std::unique_ptr<ClientDrawCollector> 创建默认客户端采集器(const QStrin
   const 客户端采集选择 choice = 选择客户端采集来源(lottery_code);
   switch (choice.行) {
     case 客户端采集行::奇趣统计:
-      return std::make_unique<_QiquCollectorAdapter>();
+      return std::make_unique<奇趣统计采集器>();
     case 客户端采集行::河内开奖网:
-      return std::make_unique<_HanoiCollectorAdapter>();
+      return std::make_unique<HanoiVietlottoCollector>();
     case 客户端采集行::体彩官方:
-      return std::make_unique<_SportteryCollectorAdapter>();
+      return std::make_unique<体彩官方采集器>();
     case 客户端采集行::福彩官方:
-      return std::make_unique<_WelfareCollectorAdapter>();
+      return std::make_unique<福彩3D官方采集器>();
     case 客户端采集行::全球统计TRON区块:
     case 客户端采集行::全球统计TRX哈希:
     case 客户端采集行::波场规则: {

@@ -20,7 +20,6 @@ class 开奖数据库错误 : public 无效值错误 {
  public:
   explicit 开奖数据库错误(const QString& message) : 无效值错误(message) {}
 };
-using DrawDatabaseError = 开奖数据库错误;
 
 // A row of 标准开奖记录: id, the eleven record fields, the two bookkeeping times.
 struct 已存开奖记录 {
@@ -45,8 +44,6 @@ struct 已存开奖记录 {
 
 // The fourteen keys in column order (id as a number, the rest as text).
 nlohmann::ordered_json 转字典(const 已存开奖记录& row);
-
-using StoredDrawRow = 已存开奖记录;
 
 namespace lottery_record_store {
 

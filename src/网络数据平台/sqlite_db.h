@@ -37,7 +37,6 @@ class 存储错误 : public 系统错误 {
   int m_code;
   int m_extended;
 };
-using StorageError = 存储错误;
 
 // Throws 存储错误 for a failed result code, naming what was attempted.
 [[noreturn]] void fail(sqlite3* db, int code, const QString& what);

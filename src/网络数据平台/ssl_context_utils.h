@@ -38,6 +38,5 @@ namespace ssl_context_utils {
 void 设置CA证书包路径覆盖(const std::optional<QString>& path);
 }  // namespace ssl_context_utils
 
-using TlsClientContext = TLS客户端上下文;
 inline QString get_builtin_ca_bundle_path() { return 读取内置CA证书包路径(); }
 inline TLS上下文指针 create_builtin_ca_ssl_context() { return 创建内置CA证书SSL上下文(); }

@@ -18,5 +18,3 @@ struct 开奖数据下载任务参数 {
 
   bool operator==(const 开奖数据下载任务参数&) const = default;
 };
-
-using LotteryDownloadTaskParams = 开奖数据下载任务参数;

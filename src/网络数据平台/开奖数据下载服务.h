@@ -176,7 +176,4 @@ class 开奖数据下载服务 {
 using LotteryDownloadService = 开奖数据下载服务;
 using LotteryDownloadRequest = 开奖数据下载请求;
 using LotteryDownloadResult = 开奖数据下载结果;
-using LotteryDownloadOptions = 开奖数据下载选项;
-using LotteryDownloadMode = 开奖下载模式;
-using LotteryDownloadRunState = 下载运行状态;
 using CentralLotteryDataSource = 中央开奖数据来源;

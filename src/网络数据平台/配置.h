@@ -43,6 +43,5 @@ struct 数据平台配置 {
 // from the runtime paths (and so from their environment overrides).
 数据平台配置 默认数据平台配置();
 
-using DataRetentionPolicy = 数据保留策略;
 using DataPlatformConfig = 数据平台配置;
 inline 数据平台配置 DefaultDataPlatformConfig() { return 默认数据平台配置(); }

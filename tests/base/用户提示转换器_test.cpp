@@ -87,16 +87,16 @@ TEST(FailureText, TextsAndNoValue) {
 }
 
 TEST(FailureText, DisplayTestBoundsOfIdeographRange) {
-  EXPECT_TRUE(_是否适合直接展示(QString(QChar(0x4E00))));
-  EXPECT_TRUE(_是否适合直接展示(QString(QChar(0x9FFF))));
-  EXPECT_FALSE(_是否适合直接展示(QString(QChar(0x4DFF))));
-  EXPECT_FALSE(_是否适合直接展示(QString(QChar(0xA000))));
+  EXPECT_TRUE(是否适合直接展示(QString(QChar(0x4E00))));
+  EXPECT_TRUE(是否适合直接展示(QString(QChar(0x9FFF))));
+  EXPECT_FALSE(是否适合直接展示(QString(QChar(0x4DFF))));
+  EXPECT_FALSE(是否适合直接展示(QString(QChar(0xA000))));
   // Full-width punctuation alone is not Chinese text.
-  EXPECT_FALSE(_是否适合直接展示(QStringLiteral("，。")));
+  EXPECT_FALSE(是否适合直接展示(QStringLiteral("，。")));
   for (const char* keyword : {"Traceback", "ModuleNotFoundError", "ImportError", "HTTPError",
                               "URLError", "ConnectionResetError", "WinError", "Errno",
                               "No module named", "object has no attribute"}) {
-    EXPECT_FALSE(_是否适合直接展示(QStringLiteral("出错了 ") + QString::fromUtf8(keyword)))
+    EXPECT_FALSE(是否适合直接展示(QStringLiteral("出错了 ") + QString::fromUtf8(keyword)))
         << keyword;
   }
 }

@@ -2,6 +2,7 @@
 // process still ends by its signal.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,20 @@ struct 崩溃结果 {
   QString trace;
 };
 
+// In a sanitizer build the child's own handler must meet the signal, not
+// AddressSanitizer's (which would report and exit instead).
+QProcessEnvironment 崩溃子进程环境() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     (options.isEmpty() ? QString() : options + QLatin1Char(':')) +
+                         QStringLiteral("handle_segv=0:handle_abort=0"));
+  return environment;
+}
+
 崩溃结果 崩溃一次(int signal, const QString& trace_path) {
   QProcess child;
+  child.setProcessEnvironment(崩溃子进程环境());
   child.start(QStringLiteral(VELQUA_CRASH_KILL_CHILD),
               {QStringLiteral("native"), trace_path, QString::number(signal)});
   EXPECT_TRUE(child.waitForStarted(10000));
@@ -62,6 +75,7 @@ TEST(原生崩溃诊断, 每个线程的栈写入诊断文件后按信号结束)
 
 TEST(原生崩溃诊断, 打不开文件时不启用) {
   QProcess child;
+  child.setProcessEnvironment(崩溃子进程环境());
   child.start(QStringLiteral(VELQUA_CRASH_KILL_CHILD),
               {QStringLiteral("native"), QStringLiteral("/nonexistent/dir/trace.log"),
                QString::number(SIGSEGV)});

@@ -253,15 +253,18 @@ TEST_F(回测子进程, 趋势刷新在子进程回测失败时回到线程内) 
   ScopedEnv enable("VELQUA_ENABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
   VelquaAI运行缓存配置 config;
   config.启用磁盘缓存 = false;
+  // The answering child gets a time-out no loaded machine reaches; only the
+  // silent one must run out of time.
   struct 情形 {
     const char* fault;
+    const char* timeout;
     const char* mode;
   };
-  for (const 情形& c : {情形{"", "快照常驻进程"}, 情形{"silent", "线程内"}}) {
+  for (const 情形& c : {情形{"", "120", "快照常驻进程"}, 情形{"silent", "1", "线程内"}}) {
     SCOPED_TRACE(c.fault);
     清空趋势刷新结果缓存();
     ScopedEnv fault("VELQUA_TEST_CHILD_FAULT", QString::fromLatin1(c.fault));
-    ScopedEnv timeout("VELQUA_AI_BACKTEST_PROCESS_TIMEOUT", QStringLiteral("1"));
+    ScopedEnv timeout("VELQUA_AI_BACKTEST_PROCESS_TIMEOUT", QString::fromLatin1(c.timeout));
     shutdown_ai_backtest_snapshot_process_pool();
     VelquaAI运行缓存器 cache(config);
     趋势刷新环境 env;

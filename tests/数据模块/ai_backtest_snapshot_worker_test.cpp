@@ -63,7 +63,7 @@ class 快照回测缓存 : public ::testing::Test {
   }
 
   // As the parent sends it: with the signature of the window it read.
-  快照回测答复 运行(AIBacktestSnapshotProcessRequest request, _SnapshotWorkerCache* cache) {
+  快照回测答复 运行(AIBacktestSnapshotProcessRequest request, SnapshotWorkerCache* cache) {
     趋势刷新计算上下文 parent(request.trend_snapshot, m_source);
     request.开奖数据签名 = 生成开奖窗口签名(*parent._读取趋势开奖数据(parent._获取期数()));
     return _run_ai_history_backtest_from_snapshot_with_cache(request, cache, m_source);
@@ -81,7 +81,7 @@ class 快照回测缓存 : public ::testing::Test {
 };
 
 TEST_F(快照回测缓存, 相同快照第二次命中且结果不变) {
-  _SnapshotWorkerCache cache;
+  SnapshotWorkerCache cache;
   const auto first = 运行(请求(), &cache);
   EXPECT_EQ(状态(first), std::make_pair(std::string("写入"), std::string("写入")));
   EXPECT_EQ(first.result.状态, QStringLiteral("已完成"));
@@ -111,12 +111,12 @@ TEST_F(快照回测缓存, 增量扩展与重新构建一致) {
     SCOPED_TRACE(std::string(c.metric) + " " + std::to_string(c.window));
     const auto request = 请求({{"计算指标名称", c.metric}, {"期数", c.window}});
     显示(660);
-    _SnapshotWorkerCache cache;
+    SnapshotWorkerCache cache;
     运行(request, &cache);
     显示(663);
     const auto extended = 运行(request, &cache);
     EXPECT_EQ(状态(extended), std::make_pair(std::string("写入"), std::string("增量3期")));
-    _SnapshotWorkerCache fresh;
+    SnapshotWorkerCache fresh;
     const auto rebuilt = 运行(request, &fresh);
     ASSERT_TRUE(cache.kline_group && fresh.kline_group);
     ASSERT_EQ(cache.kline_group->size(), fresh.kline_group->size());
@@ -132,7 +132,7 @@ TEST_F(快照回测缓存, 增量扩展与重新构建一致) {
 }
 
 TEST_F(快照回测缓存, 新增过多或选择改变时重新构建) {
-  _SnapshotWorkerCache cache;
+  SnapshotWorkerCache cache;
   运行(请求(), &cache);
   显示(681);  // 21 new issues
   EXPECT_EQ(状态(运行(请求(), &cache)), std::make_pair(std::string("写入"), std::string("写入")));
@@ -142,7 +142,7 @@ TEST_F(快照回测缓存, 新增过多或选择改变时重新构建) {
 
 TEST_F(快照回测缓存, 超过容量不缓存并计数清理) {
   ScopedEnv limit("VELQUA_AI_BACKTEST_CACHE_MAX_KLINE_POINTS", QStringLiteral("5999"));
-  _SnapshotWorkerCache cache;
+  SnapshotWorkerCache cache;
   const auto answer = 运行(请求(), &cache);
   EXPECT_EQ(answer.task_summary["kline_cache"], "超过容量未缓存");
   EXPECT_EQ(cache.cleanup_count, 1);
@@ -163,7 +163,7 @@ TEST_F(快照回测缓存, 空闲超时先清空缓存) {
         情形{QStringLiteral("abc"), 899, false}, 情形{QStringLiteral("-1"), 100000, false}}) {
     SCOPED_TRACE(c.value.toStdString() + " " + std::to_string(c.idle));
     ScopedEnv idle("VELQUA_AI_BACKTEST_CACHE_IDLE_SECONDS", c.value);
-    _SnapshotWorkerCache cache;
+    SnapshotWorkerCache cache;
     运行(请求(), &cache);
     m_now += c.idle;
     const auto answer = 运行(请求(), &cache);
@@ -182,7 +182,7 @@ TEST_F(快照回测缓存, 空闲超时先清空缓存) {
 
 TEST_F(快照回测缓存, 单行数据给出样本不足) {
   m_source->生成(QStringLiteral("trx_ffc"), 1);
-  _SnapshotWorkerCache cache;
+  SnapshotWorkerCache cache;
   const auto answer = 运行(请求(), &cache);
   EXPECT_EQ(answer.result.状态, QStringLiteral("样本不足"));
   EXPECT_EQ(answer.result.结论, QStringLiteral("可用历史数据不足，暂时无法生成VelquaAI历史回测。"));

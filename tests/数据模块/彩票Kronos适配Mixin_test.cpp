@@ -1,3 +1,5 @@
+#include "数据模块/彩票Kronos适配Mixin.h"
+
 #include "数据模块/彩票K线生成器.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ using json = nlohmann::ordered_json;
 }
 
 TEST(Kronos适配, 窗口长度与元数据) {
-  彩票K线生成器 g;
+  彩票Kronos适配Mixin g;
   const auto bars = 遗漏(600);
   const auto packet = g.从K线列表生成Kronos适配数据包(bars);
   EXPECT_EQ(packet.df数据.size(), 400u);
@@ -61,7 +63,7 @@ TEST(Kronos适配, 窗口长度与元数据) {
 }
 
 TEST(Kronos适配, 预测步数必须大于零) {
-  彩票K线生成器 g;
+  彩票Kronos适配Mixin g;
   try {
     g.从K线列表生成Kronos适配数据包(遗漏(3), 0);
     FAIL();
@@ -88,7 +90,7 @@ TEST(Kronos适配, 未来时间戳) {
 }
 
 TEST(Kronos适配, 数据包组与动能数据包组) {
-  彩票K线生成器 g;
+  彩票Kronos适配Mixin g;
   标签K线组 group;
   group.设置("大", 遗漏(600));
   group.设置("小", 遗漏(8));
@@ -108,14 +110,14 @@ TEST(Kronos适配, 数据包组与动能数据包组) {
   EXPECT_EQ(big.元数据["命中线段长度"], 9.0);
   EXPECT_EQ(big.元数据["未中线段长度"], -1);
   // The kept rows continue the whole walk.
-  const auto full = g.生成理论周期动能K线列表(遗漏(600), 10.0);
+  const auto full = 彩票K线生成器().生成理论周期动能K线列表(遗漏(600), 10.0);
   EXPECT_EQ(big.df数据[0]["open"], full[200].open);
   // No cycle for "小": the history estimate (8 bars, 2 hits: 4).
   const auto& small = momentum[1].second;
   EXPECT_EQ(small.元数据["理论周期"], 4.0);
   EXPECT_EQ(small.元数据["命中线段长度"], 3.0);
 
-  号码K线组 digits = g.生成号码K线组({}, "x", "号码遗漏", {1, 2});
+  号码K线组 digits = 彩票K线生成器().生成号码K线组({}, "x", "号码遗漏", {1, 2});
   const auto by_digit = g.从K线组生成Kronos适配数据包组(digits);
   EXPECT_EQ(by_digit[1].first, 2);
   EXPECT_EQ(by_digit[1].second.元数据["宫格标签"], "2");
@@ -140,7 +142,7 @@ class 假解释器 : public Kronos预测解释器接口 {
 };
 
 TEST(Kronos适配, 预测解释交给解释器) {
-  彩票K线生成器 g;
+  彩票Kronos适配Mixin g;
   设置Kronos预测解释器工厂({});
   EXPECT_THROW(g.解释Kronos预测结果(遗漏(3), {遗漏(1)[0]}), 组件缺失错误);
   设置Kronos预测解释器工厂([] { return std::make_unique<假解释器>(); });
@@ -158,7 +160,7 @@ TEST(Kronos适配, 预测解释交给解释器) {
 }
 
 TEST(Kronos适配, 内置解释器从一开始就已安装) {
-  彩票K线生成器 g;
+  彩票Kronos适配Mixin g;
   const auto result = g.解释Kronos预测结果(
       遗漏(3), {json{{"open", 1.0}, {"high", 2.0}, {"low", 0.5}, {"close", 1.5}}});
   EXPECT_EQ(result.预测步数, 1);

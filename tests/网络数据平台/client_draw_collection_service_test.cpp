@@ -10,6 +10,7 @@
 #include "网络数据平台/realtime_draw_schedule.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/采集异常.h"
+#include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include <atomic>
 #include <functional>
@@ -71,7 +72,7 @@ TEST_F(客户端采集服务测试, 福彩官方源经回环仿真存入并写�
     福彩3D官方配置 config;
     config.接口地址 = fake.地址() + kPath;
     config.请求超时秒 = 5;
-    return std::make_unique<_WelfareCollectorAdapter>(福彩3D官方采集器(config));
+    return std::make_unique<福彩3D官方采集器>(config);
   });
   const ClientDrawCollectionResult result = s.collect_latest_draws(QStringLiteral(" fc3d "), 2);
   ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);

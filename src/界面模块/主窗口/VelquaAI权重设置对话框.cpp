@@ -57,7 +57,7 @@ QLabel* 说明标签(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet(_系统设置说明文字样式());
+  label->setStyleSheet(系统设置说明文字样式());
   return label;
 }
 
@@ -67,7 +67,7 @@ QComboBox* 选项列表(const QStringList& items, const QString& stored, const Q
   box->addItems(items);
   box->setCurrentText(items.contains(stored) ? stored : fallback);
   box->setMinimumWidth(min_width);
-  box->setStyleSheet(_系统设置输入框样式());
+  box->setStyleSheet(系统设置输入框样式());
   return box;
 }
 
@@ -75,7 +75,7 @@ VelquaAI推荐页面接口* 推荐页面(QWidget* page) { return dynamic_cast<Ve
 
 }  // namespace
 
-VelquaAI权重映射 _补全VelquaAI自定义权重草稿(const VelquaAI权重映射& 自定义权重) {
+VelquaAI权重映射 补全VelquaAI自定义权重草稿(const VelquaAI权重映射& 自定义权重) {
   const VelquaAI权重映射 general = 读取VelquaAI通用权重比例();
   VelquaAI权重映射 completed;
   double sum = 0.0;
@@ -91,7 +91,7 @@ VelquaAI权重映射 _补全VelquaAI自定义权重草稿(const VelquaAI权重�
   return sum > 0.0 ? completed : general;
 }
 
-std::optional<VelquaAI权重映射> _读取页面玩法适配权重(QWidget* 当前页面) {
+std::optional<VelquaAI权重映射> 读取页面玩法适配权重(QWidget* 当前页面) {
   const VelquaAI推荐页面接口* page = 推荐页面(当前页面);
   if (page == nullptr) {
     return std::nullopt;
@@ -99,8 +99,8 @@ std::optional<VelquaAI权重映射> _读取页面玩法适配权重(QWidget* 当
   return page->VelquaAI玩法适配正式权重();
 }
 
-VelquaAI显示权重 _读取当前VelquaAI自动适配预览权重(QWidget* 当前页面) {
-  if (std::optional<VelquaAI权重映射> formal = _读取页面玩法适配权重(当前页面)) {
+VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当前页面) {
+  if (std::optional<VelquaAI权重映射> formal = 读取页面玩法适配权重(当前页面)) {
     return {规范化VelquaAI权重映射(*formal),
             QStringLiteral(
                 "当前明细显示正在查看的趋势图自动适配比例；不同彩种、玩法和样本量会自动微调。")};
@@ -122,20 +122,20 @@ VelquaAI显示权重 _读取当前VelquaAI自动适配预览权重(QWidget* 当�
           "当前还没有可读取的趋势图，明细先显示通用基础比例；实际分析时会按当前玩法自动适配。")};
 }
 
-VelquaAI显示权重 _读取VelquaAI策略显示权重(const QString& 权重策略,
-                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
+VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策略,
+                                          const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
   if (权重策略 == kGeneral) {
     return {读取VelquaAI通用权重比例(),
             QStringLiteral("当前明细显示 V2.0 通用比例；保存后VelquaAI不会按彩种和玩法微调。")};
   }
   if (权重策略 == kCustom) {
-    return {_补全VelquaAI自定义权重草稿(自定义权重),
+    return {补全VelquaAI自定义权重草稿(自定义权重),
             QStringLiteral("当前明细可编辑；保存后VelquaAI会使用这 10 项自定义比例。")};
   }
-  return _读取当前VelquaAI自动适配预览权重(当前页面);
+  return 读取当前VelquaAI自动适配预览权重(当前页面);
 }
 
-void _系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖) {
+void 系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖) {
   const auto status = [&](const QString& text) {
     if (依赖.状态消息) {
       依赖.状态消息(text, 4000);
@@ -175,7 +175,7 @@ void _系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 
   }
 }
 
-QString _VelquaAI权重输入框样式() {
+QString VelquaAI权重输入框样式() {
   using T = 主题配置;
   return QStringLiteral(
              "QFrame#weightRatioAdjustInput { background-color: %1; border: 1px solid %2; "
@@ -210,7 +210,7 @@ VelquaAIWeightSettingsDialog::VelquaAIWeightSettingsDialog(const 软件设置& �
       m_opened(设置),
       m_deps(std::move(依赖)),
       m_draft(规范化VelquaAI权重映射(设置.VelquaAI自定义权重)) {
-  主布局()->addWidget(_创建设置弹窗顶部区(
+  主布局()->addWidget(创建设置弹窗顶部区(
       QStringLiteral("VelquaAI评分与历史融合设置"),
       QStringLiteral("调整当前规则评分比例，并决定历史成绩是否作为有限校正分参与最终推荐。"),
       QStringLiteral("推荐逻辑"), this));
@@ -219,9 +219,9 @@ VelquaAIWeightSettingsDialog::VelquaAIWeightSettingsDialog(const 软件设置& �
 }
 
 QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 软件设置& 设置) {
-  const auto [scroll, content, column] = _创建设置滚动页(this);
+  const auto [scroll, content, column] = 创建设置滚动页(this);
 
-  auto [fusion_group, fusion] = _创建系统设置分组(
+  auto [fusion_group, fusion] = 创建系统设置分组(
       QStringLiteral("历史融合"),
       QStringLiteral("启用后，当前同屏2到10张图全部参与历史验证。历史成绩只提供有限校正分，样本不足"
                      "或近期转弱时不会强行改选。"),
@@ -234,7 +234,7 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
   m_controls.历史融合启用->setCheckable(true);
   m_controls.历史融合启用->setFixedSize(88, 32);
   m_controls.历史融合启用->setCursor(Qt::PointingHandCursor);
-  m_controls.历史融合启用->setStyleSheet(_系统设置开关按钮样式());
+  m_controls.历史融合启用->setStyleSheet(系统设置开关按钮样式());
   m_controls.历史融合启用->setChecked(设置.VelquaAI历史融合启用);
   m_controls.历史融合模式 = 选项列表(VelquaAI历史融合模式列表(), 设置.VelquaAI历史融合模式,
                                      QStringLiteral("均衡"), 150, fusion_group);
@@ -245,7 +245,7 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
   fusion->addWidget(m_controls.历史融合说明);
   column->addWidget(fusion_group);
 
-  auto [strategy_group, strategy] = _创建系统设置分组(
+  auto [strategy_group, strategy] = 创建系统设置分组(
       QStringLiteral("权重策略"),
       QStringLiteral("选择VelquaAI评分采用系统自动适配、通用比例，还是用户自定义比例。"), content);
   auto* strategy_row = new QHBoxLayout;
@@ -260,16 +260,16 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
   strategy->addWidget(m_controls.策略说明);
   column->addWidget(strategy_group);
 
-  auto [detail_group, detail] = _创建系统设置分组(
+  auto [detail_group, detail] = 创建系统设置分组(
       QStringLiteral("权重比例明细"),
       QStringLiteral("每一项代表VelquaAI评分时关注的维度；保存时会自动把总和整理成 100%。"),
       content);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(18);
   grid->setVerticalSpacing(12);
-  const VelquaAI显示权重 shown = _读取VelquaAI策略显示权重(
+  const VelquaAI显示权重 shown = 读取VelquaAI策略显示权重(
       m_controls.权重策略->currentText(), m_draft, m_deps.当前页面 ? m_deps.当前页面() : nullptr);
-  const QString input_style = _VelquaAI权重输入框样式();
+  const QString input_style = VelquaAI权重输入框样式();
   const QStringList& names = VelquaAI权重名称列表();
   for (int i = 0; i < names.size(); ++i) {
     const QString& name = names[i];
@@ -319,7 +319,7 @@ void VelquaAIWeightSettingsDialog::刷新历史融合状态() {
 void VelquaAIWeightSettingsDialog::_切换VelquaAI权重策略明细() {
   const QString strategy = m_controls.权重策略->currentText();
   const VelquaAI显示权重 shown =
-      _读取VelquaAI策略显示权重(strategy, m_draft, m_deps.当前页面 ? m_deps.当前页面() : nullptr);
+      读取VelquaAI策略显示权重(strategy, m_draft, m_deps.当前页面 ? m_deps.当前页面() : nullptr);
   for (const auto& [name, input] : m_controls.权重输入框) {
     // Blocked, so showing another strategy's proportions never reaches the draft.
     const QSignalBlocker blocker(input);
@@ -357,7 +357,7 @@ void VelquaAIWeightSettingsDialog::_刷新VelquaAI权重总和标签() {
   }
   m_controls.总和标签->setText(text);
   m_controls.总和标签->setStyleSheet(
-      _系统设置状态条样式(balanced ? 主题配置::成功色 : 主题配置::警告色));
+      系统设置状态条样式(balanced ? 主题配置::成功色 : 主题配置::警告色));
 }
 
 VelquaAI权重保存结果 VelquaAIWeightSettingsDialog::采集设置() const {

@@ -42,15 +42,15 @@ struct VelquaAI显示权重 {
 // Each of the ten names with its given value; missing, non-finite values take
 // the general proportion, negatives 0; all zero gives the general proportions.
 // Never rescaled.
-VelquaAI权重映射 _补全VelquaAI自定义权重草稿(const VelquaAI权重映射& 自定义权重);
+VelquaAI权重映射 补全VelquaAI自定义权重草稿(const VelquaAI权重映射& 自定义权重);
 // The formal weights of a page's play adaptation, when it offers any.
-std::optional<VelquaAI权重映射> _读取页面玩法适配权重(QWidget* 当前页面);
-VelquaAI显示权重 _读取当前VelquaAI自动适配预览权重(QWidget* 当前页面);
-VelquaAI显示权重 _读取VelquaAI策略显示权重(const QString& 权重策略,
-                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面);
+std::optional<VelquaAI权重映射> 读取页面玩法适配权重(QWidget* 当前页面);
+VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当前页面);
+VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策略,
+                                          const VelquaAI权重映射& 自定义权重, QWidget* 当前页面);
 // Drops the cached trend results and recomputes the open page's recommendation.
-void _系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖);
-QString _VelquaAI权重输入框样式();
+void 系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖);
+QString VelquaAI权重输入框样式();
 
 // The outcome of "保存": the record to write, whether it changed anything
 // that needs a refresh, and whether the inputs were rescaled to 100.

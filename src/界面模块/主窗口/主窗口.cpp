@@ -174,7 +174,7 @@ void MainWindow::记录彩种历史数据准备状态(const QString& 彩种代�
 bool MainWindow::彩种历史数据是否可用(const QString& 彩种代码, int 目标期数,
                                       qint64 本地数量) const {
   return 本地历史数据可用(彩种历史数据准备状态(彩种代码), 本地数量, 目标期数,
-                          _彩种是否允许少于目标历史(彩种代码));
+                          彩种是否允许少于目标历史(彩种代码));
 }
 
 void MainWindow::switch_lottery(const QString& lottery_type) {
@@ -248,7 +248,7 @@ void MainWindow::完成彩种切换(const QString& 彩种代码, int 目标期�
     return;
   }
   // No sync run: the local draws are all there is.
-  const bool low = _彩种是否允许少于目标历史(彩种代码);
+  const bool low = 彩种是否允许少于目标历史(彩种代码);
   const bool complete = local >= 目标期数 || (low && local > 0);
   QString state;
   QString note;

@@ -16,7 +16,7 @@ QVariantMap MainWindowContext::_获取当前彩种上下文() const {
 
 QString 彩种显示名称(const QString& 彩种代码) { return 获取彩种名称(彩种代码); }
 
-bool _彩种是否允许少于目标历史(const QString& 彩种代码) {
+bool 彩种是否允许少于目标历史(const QString& 彩种代码) {
   const auto& configs = 彩票配置();
   const auto it = configs.find(彩种代码.trimmed().toStdString());
   if (it == configs.end() || !it->is_object()) {

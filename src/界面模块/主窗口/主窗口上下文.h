@@ -87,7 +87,7 @@ using 主窗口上下文 = MainWindowContext;
 // The configured name of a lottery code, else the code.
 QString 彩种显示名称(const QString& 彩种代码);
 // Low-frequency lotteries may have fewer draws than the target.
-bool _彩种是否允许少于目标历史(const QString& 彩种代码);
+bool 彩种是否允许少于目标历史(const QString& 彩种代码);
 // Without a sync run: a preparation state decides ("已完成" opens), else
 // enough local draws (or any, for a low-frequency lottery).
 bool 本地历史数据可用(const std::optional<历史准备状态>& 状态, qint64 本地数量, int 目标期数,

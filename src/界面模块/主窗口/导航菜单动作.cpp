@@ -312,7 +312,7 @@ void 导航菜单动作::打开VelquaAI权重比例设置() {
       return;
     }
     if (result.有变化) {
-      _系统设置保存后刷新权重结果(deps);
+      系统设置保存后刷新权重结果(deps);
     }
     提示(title,
          QStringLiteral("推荐设置已保存") +

@@ -52,9 +52,9 @@ QDialog* 导航菜单动作::_创建检查更新弹窗() {
   QVBoxLayout* layout = dialog->主布局();
   layout->setContentsMargins(22, 20, 22, 18);
   layout->setSpacing(12);
-  layout->addWidget(_创建设置弹窗顶部区(QStringLiteral("检查更新"),
-                                        QStringLiteral("正在连接软件更新服务，请稍候。"),
-                                        QStringLiteral("版本检查"), dialog));
+  layout->addWidget(创建设置弹窗顶部区(QStringLiteral("检查更新"),
+                                       QStringLiteral("正在连接软件更新服务，请稍候。"),
+                                       QStringLiteral("版本检查"), dialog));
   auto* line = new QLabel(QStringLiteral("正在检查当前版本状态..."), dialog);
   line->setAlignment(Qt::AlignCenter);
   line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; border: none; "

@@ -2,7 +2,7 @@
 
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
-#include "界面模块/主窗口/工作页签资源接口.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -268,7 +268,7 @@ int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const Q
   const QVariantMap context = m_window._获取当前彩种上下文();
   int count = 0;
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
-    if (page == nullptr || page == current || !_是否趋势底座工作页签(page)) {
+    if (page == nullptr || page == current || !页面是否趋势底座工作页签(page)) {
       continue;
     }
     try {

@@ -71,7 +71,7 @@ bool 是否高频彩(const QString& 彩种代码) {
 }
 
 bool 本地样本已满足(const QString& 彩种代码, qint64 本地数量, int 目标期数) {
-  if (_彩种是否允许少于目标历史(彩种代码)) {
+  if (彩种是否允许少于目标历史(彩种代码)) {
     return 本地数量 > 0;
   }
   return 本地数量 >= std::max(1, 目标期数);
@@ -106,7 +106,7 @@ bool 平台源已接管(const QString& 彩种代码) {
 
 本地窗口 整理本地窗口(DataManager& 数据管理器, const QString& 彩种代码, int 保留期数, bool 裁剪) {
   本地窗口 window;
-  if (裁剪 && 是否高频彩(彩种代码) && !_彩种是否允许少于目标历史(彩种代码)) {
+  if (裁剪 && 是否高频彩(彩种代码) && !彩种是否允许少于目标历史(彩种代码)) {
     window.裁剪条数 = 数据管理器.trim_local_draw_records(彩种代码, std::max(1, 保留期数));
     if (window.裁剪条数 > 0) {
       同步日志()->info("{}本地开奖历史已裁剪，只保留最近{}期，删除{}期", 彩种代码, 保留期数,

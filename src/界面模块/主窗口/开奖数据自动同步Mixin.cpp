@@ -85,7 +85,7 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   const std::optional<彩种历史准备记录> record = 彩种历史数据准备状态(彩种代码);
   const int target = record ? std::max(1, record->目标期数) : 自动同步默认期数;
   const qint64 local = m_local_counts.value(彩种代码, 0);
-  const bool low = _彩种是否允许少于目标历史(彩种代码);
+  const bool low = 彩种是否允许少于目标历史(彩种代码);
   QString state = 状态.isEmpty() ? (record ? record->状态 : k准备中) : 状态;
   QString text = 状态文本;
   int progress = std::clamp(进度, 0, 100);
@@ -135,7 +135,7 @@ void 开奖数据自动同步Mixin::标记彩种历史数据准备中(const QStr
   记录(彩种代码, {k准备中, 彩种名称, target, 本地数量,
                   QStringLiteral("正在权威校验最近%1期历史开奖数据").arg(target)});
   const QString text =
-      _彩种是否允许少于目标历史(彩种代码)
+      彩种是否允许少于目标历史(彩种代码)
           ? QStringLiteral("%1历史数据准备中：本地已有%2期，正在向服务器同步可取得历史开奖")
                 .arg(彩种名称)
                 .arg(本地数量)
@@ -175,10 +175,10 @@ void 开奖数据自动同步Mixin::_标记历史底仓本地已就绪(const QSt
     return;
   }
   const qint64 local =
-      _彩种是否允许少于目标历史(彩种代码) ? 本地数量 : std::min<qint64>(本地数量, target);
+      彩种是否允许少于目标历史(彩种代码) ? 本地数量 : std::min<qint64>(本地数量, target);
   QString note = 提示;
   if (note.isEmpty()) {
-    note = _彩种是否允许少于目标历史(彩种代码)
+    note = 彩种是否允许少于目标历史(彩种代码)
                ? QStringLiteral("%1本地已有%2期历史样本，最新开奖会继续自动更新")
                      .arg(彩种名称)
                      .arg(local)
@@ -199,7 +199,7 @@ void 开奖数据自动同步Mixin::_标记历史同步节流后本地可用(con
                                                         const QString& 彩种名称, qint64 本地数量,
                                                         const QString& 提示) {
   const int target = 自动同步默认期数;
-  if (本地数量 >= target || _彩种是否允许少于目标历史(彩种代码)) {
+  if (本地数量 >= target || 彩种是否允许少于目标历史(彩种代码)) {
     _标记历史底仓本地已就绪(彩种代码, 彩种名称, 本地数量, 提示);
     return;
   }
@@ -222,7 +222,7 @@ void 开奖数据自动同步Mixin::开始彩种同步(const QString& 彩种代�
   m_local_counts[彩种代码] = 本地数量;
   m_shortfall_retries.remove(彩种代码);
   m_fast_lane._更新开奖实时同步检查间隔(彩种代码);
-  const bool low = _彩种是否允许少于目标历史(彩种代码);
+  const bool low = 彩种是否允许少于目标历史(彩种代码);
   const bool verify = !low;
   const bool available = 彩种历史数据是否可用(彩种代码, 本地数量);
   const bool complete = 本地数量 >= target || (low && 本地数量 > 0);
@@ -388,7 +388,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
   params.选项.冲突策略 = 冲突处理策略::采用新数据;
   if (history) {
     params.选项.完整窗口替换 = 完整窗口替换要求{
-        _彩种是否允许少于目标历史(code) ? std::optional<qint64>(1) : std::optional<qint64>(count),
+        彩种是否允许少于目标历史(code) ? std::optional<qint64>(1) : std::optional<qint64>(count),
         true};
   }
   params.任务来源 = source;
@@ -547,7 +547,7 @@ std::pair<bool, QString> 开奖数据自动同步Mixin::_更新彩种历史数�
   const int target = 自动同步默认期数;
   const 开奖数据下载结果& r = 结果.结果;
   const int returned = r.返回条数;
-  const bool low = _彩种是否允许少于目标历史(彩种代码);
+  const bool low = 彩种是否允许少于目标历史(彩种代码);
   const qint64 local = 结果.本地.本地数量;
   QString state;
   QString note;

@@ -5,8 +5,8 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
-#include "界面模块/主窗口/工作页签资源接口.h"
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 
 #include <exception>
 

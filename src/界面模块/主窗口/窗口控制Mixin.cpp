@@ -76,7 +76,7 @@ std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口�
   if (!窗口框架.isValid() || 按钮区域.adjusted(-2, -2, 2, 2).contains(指针)) {
     return std::nullopt;
   }
-  const int b = _RESIZE_BORDER_WIDTH;
+  const int b = kResizeBorderWidth;
   const int x = 指针.x();
   const int y = 指针.y();
   const int left = 窗口框架.left();
@@ -89,14 +89,14 @@ std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口�
   const bool at_right = std::abs(x - right) <= b && within_y;
   const bool at_top = std::abs(y - top) <= b && within_x;
   const bool at_bottom = std::abs(y - bottom) <= b && within_x;
-  if (at_top && at_left) return _HTTOPLEFT;
-  if (at_top && at_right) return _HTTOPRIGHT;
-  if (at_bottom && at_left) return _HTBOTTOMLEFT;
-  if (at_bottom && at_right) return _HTBOTTOMRIGHT;
-  if (at_left) return _HTLEFT;
-  if (at_right) return _HTRIGHT;
-  if (at_top) return _HTTOP;
-  if (at_bottom) return _HTBOTTOM;
+  if (at_top && at_left) return kHtTopLeft;
+  if (at_top && at_right) return kHtTopRight;
+  if (at_bottom && at_left) return kHtBottomLeft;
+  if (at_bottom && at_right) return kHtBottomRight;
+  if (at_left) return kHtLeft;
+  if (at_right) return kHtRight;
+  if (at_top) return kHtTop;
+  if (at_bottom) return kHtBottom;
   return std::nullopt;
 }
 
@@ -328,7 +328,7 @@ bool 窗口控制Mixin::处理原生事件(const QByteArray& event_type, void* m
       return false;
     }
     const MSG* msg = static_cast<const MSG*>(message);
-    if (msg->message != _WM_NCHITTEST) {
+    if (msg->message != kWmNcHitTest) {
       return false;
     }
     if (_当前窗口是否最大化() || window->isFullScreen()) {

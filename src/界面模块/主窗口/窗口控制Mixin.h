@@ -28,16 +28,16 @@ bool 几何接近屏幕最大化(const QRect& 窗口框架, const QRect& 可用�
 // The Windows resize hit test: the hit code for a pointer within 8 pixels
 // inside or outside an edge of the frame (corners first), none over the
 // window buttons.
-inline constexpr int _WM_NCHITTEST = 132;
-inline constexpr int _HTLEFT = 10;
-inline constexpr int _HTRIGHT = 11;
-inline constexpr int _HTTOP = 12;
-inline constexpr int _HTTOPLEFT = 13;
-inline constexpr int _HTTOPRIGHT = 14;
-inline constexpr int _HTBOTTOM = 15;
-inline constexpr int _HTBOTTOMLEFT = 16;
-inline constexpr int _HTBOTTOMRIGHT = 17;
-inline constexpr int _RESIZE_BORDER_WIDTH = 8;
+inline constexpr int kWmNcHitTest = 132;
+inline constexpr int kHtLeft = 10;
+inline constexpr int kHtRight = 11;
+inline constexpr int kHtTop = 12;
+inline constexpr int kHtTopLeft = 13;
+inline constexpr int kHtTopRight = 14;
+inline constexpr int kHtBottom = 15;
+inline constexpr int kHtBottomLeft = 16;
+inline constexpr int kHtBottomRight = 17;
+inline constexpr int kResizeBorderWidth = 8;
 std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口框架, const QRect& 按钮区域);
 
 // Moving, maximising and restoring the frameless window; the notification

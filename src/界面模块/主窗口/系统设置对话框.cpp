@@ -20,7 +20,7 @@ QLabel* 说明标签(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet(_系统设置说明文字样式());
+  label->setStyleSheet(系统设置说明文字样式());
   return label;
 }
 
@@ -37,7 +37,7 @@ QComboBox* 选项列表(const QStringList& items, const QString& stored, const Q
   auto* box = new QComboBox(parent);
   box->addItems(items);
   box->setCurrentText(items.contains(stored) ? stored : fallback);
-  box->setStyleSheet(_系统设置输入框样式());
+  box->setStyleSheet(系统设置输入框样式());
   return box;
 }
 
@@ -61,7 +61,7 @@ SystemSettingsDialog::SystemSettingsDialog(const 软件设置& 设置, 系统设
       return QFileDialog::getOpenFileName(owner, title, folder, filter);
     };
   }
-  主布局()->addWidget(_创建设置弹窗顶部区(
+  主布局()->addWidget(创建设置弹窗顶部区(
       QStringLiteral("系统设置"),
       QStringLiteral("管理软件基础偏好；VelquaAI权重比例在系统菜单的独立入口中设置。"),
       QStringLiteral("本机设置"), this));
@@ -70,9 +70,9 @@ SystemSettingsDialog::SystemSettingsDialog(const 软件设置& 设置, 系统设
 }
 
 QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设置& 设置) {
-  const auto [scroll, content, column] = _创建设置滚动页(this);
+  const auto [scroll, content, column] = 创建设置滚动页(this);
 
-  auto [alert_group, alert] = _创建系统设置分组(
+  auto [alert_group, alert] = 创建系统设置分组(
       QStringLiteral("开奖提示音"),
       QStringLiteral("新开奖号更新时播放提示；语音播报优先使用内置声音包，文案固定为“") +
           开奖提示默认文案 + QStringLiteral("”。"),
@@ -85,7 +85,7 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   on_off->setCheckable(true);
   on_off->setFixedSize(88, 32);
   on_off->setCursor(Qt::PointingHandCursor);
-  on_off->setStyleSheet(_系统设置开关按钮样式());
+  on_off->setStyleSheet(系统设置开关按钮样式());
   const auto show_switch = [on_off](bool checked) {
     on_off->setText(checked ? QStringLiteral("已开启") : QStringLiteral("已关闭"));
   };
@@ -115,11 +115,11 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   path_row->setSpacing(8);
   auto* path = new QLineEdit(设置.开奖自定义音频路径, alert_group);
   path->setPlaceholderText(QStringLiteral("选择 wav、mp3、m4a、ogg、flac 等音频文件"));
-  path->setStyleSheet(_系统设置输入框样式());
+  path->setStyleSheet(系统设置输入框样式());
   auto* choose = new QPushButton(QStringLiteral("选择音频"), alert_group);
   choose->setFixedSize(92, 34);
   choose->setCursor(Qt::PointingHandCursor);
-  choose->setStyleSheet(_系统设置预设按钮样式());
+  choose->setStyleSheet(系统设置预设按钮样式());
   connect(choose, &QPushButton::clicked, this, [this] { 选择音频(); });
   path_row->addWidget(path, 1);
   path_row->addWidget(choose);
@@ -131,7 +131,7 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   auto* trial = new QPushButton(QStringLiteral("试听"), alert_group);
   trial->setFixedSize(82, 32);
   trial->setCursor(Qt::PointingHandCursor);
-  trial->setStyleSheet(_系统设置主按钮样式());
+  trial->setStyleSheet(系统设置主按钮样式());
   connect(trial, &QPushButton::clicked, this, [this] { 试听(); });
   trial_row->addWidget(status, 1);
   trial_row->addWidget(trial);
@@ -139,13 +139,13 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
   column->addWidget(alert_group);
 
   auto [separator_group, separator] =
-      _创建系统设置分组(QStringLiteral("单式大底号码分隔符"),
-                        QStringLiteral("设置单式大底号码之间的显示间隔。"), content);
+      创建系统设置分组(QStringLiteral("单式大底号码分隔符"),
+                       QStringLiteral("设置单式大底号码之间的显示间隔。"), content);
   auto* separator_input =
       new QLineEdit(设置.单式大底分隔符 == QStringLiteral(" ") ? kWordSpace : 设置.单式大底分隔符,
                     separator_group);
   separator_input->setPlaceholderText(QStringLiteral("空格、逗号、| 或 \\t"));
-  separator_input->setStyleSheet(_系统设置输入框样式());
+  separator_input->setStyleSheet(系统设置输入框样式());
   separator->addWidget(separator_input);
   auto* presets = new QHBoxLayout;
   presets->setSpacing(8);
@@ -159,9 +159,9 @@ QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设�
     auto* button = new QPushButton(label, separator_group);
     button->setFixedHeight(30);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(_系统设置预设按钮样式());
+    button->setStyleSheet(系统设置预设按钮样式());
     connect(button, &QPushButton::clicked, separator_input,
-            [separator_input, value] { separator_input->setText(value); });
+            [separator_input, text = value] { separator_input->setText(text); });
     presets->addWidget(button);
   }
   presets->addStretch();

@@ -12,7 +12,7 @@
 
 using T = 主题配置;
 
-QString _系统设置窗口样式() {
+QString 系统设置窗口样式() {
   return QStringLiteral(
              "QDialog { background-color: %1; border: 1px solid %2; border-radius: %3px; "
              "font-family: '%4'; }")
@@ -21,7 +21,7 @@ QString _系统设置窗口样式() {
       .arg(T::字体族);
 }
 
-QString _系统设置滚动区样式() {
+QString 系统设置滚动区样式() {
   return QStringLiteral(
              "QScrollArea { background: transparent; border: none; }"
              "QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
@@ -34,21 +34,21 @@ QString _系统设置滚动区样式() {
       .arg(T::边框亮色);
 }
 
-QString _系统设置分组样式() {
+QString 系统设置分组样式() {
   return QStringLiteral(
              "QFrame { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
       .arg(T::背景色, T::边框色)
       .arg(T::圆角中);
 }
 
-QString _系统设置说明文字样式() {
+QString 系统设置说明文字样式() {
   return QStringLiteral(
              "color: %1; font-size: 12px; line-height: 18px; border: none; "
              "background: transparent;")
       .arg(T::次要文本色);
 }
 
-QString _系统设置开关按钮样式() {
+QString 系统设置开关按钮样式() {
   return QStringLiteral(
              "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; font-size: 12px; font-weight: 700; }"
@@ -59,7 +59,7 @@ QString _系统设置开关按钮样式() {
       .arg(T::文本色, T::边框亮色, T::背景色, T::主色);
 }
 
-QString _系统设置预设按钮样式() {
+QString 系统设置预设按钮样式() {
   return QStringLiteral(
              "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; padding: 0 12px; font-size: 12px; }"
@@ -70,7 +70,7 @@ QString _系统设置预设按钮样式() {
       .arg(T::文本色, T::按钮悬停色, T::主色);
 }
 
-QString _系统设置状态条样式(const QString& 强调色) {
+QString 系统设置状态条样式(const QString& 强调色) {
   return QStringLiteral(
              "QLabel { color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; padding: 6px 10px; font-size: 12px; "
@@ -79,7 +79,7 @@ QString _系统设置状态条样式(const QString& 强调色) {
       .arg(T::圆角小);
 }
 
-QString _系统设置主按钮样式() {
+QString 系统设置主按钮样式() {
   return QStringLiteral(
              "QPushButton { color: %1; background-color: %2; border: 1px solid %2; "
              "border-radius: %3px; font-size: 13px; font-weight: 700; }"
@@ -89,7 +89,7 @@ QString _系统设置主按钮样式() {
       .arg(T::主色浅);
 }
 
-QString _系统设置次按钮样式() {
+QString 系统设置次按钮样式() {
   return QStringLiteral(
              "QPushButton { color: %1; background: transparent; border: 1px solid %2; "
              "border-radius: %3px; font-size: 13px; font-weight: 600; }"
@@ -99,7 +99,7 @@ QString _系统设置次按钮样式() {
       .arg(T::文本色, T::按钮悬停色, T::边框亮色);
 }
 
-QString _系统设置输入框样式() {
+QString 系统设置输入框样式() {
   return QStringLiteral(
              "color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; padding: 8px 10px; min-height: 32px; "
@@ -120,8 +120,8 @@ QLabel* 无边框标签(const QString& text, const QString& style, QWidget* pare
 
 }  // namespace
 
-QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
-                            const QString& 徽章文本, QWidget* parent) {
+QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
+                           const QString& 徽章文本, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("settingsDialogHeader"));
   frame->setStyleSheet(QStringLiteral("QFrame#settingsDialogHeader { background-color: %1; "
@@ -158,10 +158,10 @@ QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString&
   return frame;
 }
 
-std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
-                                                   QWidget* parent) {
+std::pair<QFrame*, QVBoxLayout*> 创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
+                                                  QWidget* parent) {
   auto* frame = new QFrame(parent);
-  frame->setStyleSheet(_系统设置分组样式());
+  frame->setStyleSheet(系统设置分组样式());
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(10);
@@ -170,7 +170,7 @@ std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题
                                               "border: none; background: transparent;")
                                    .arg(T::文本色),
                                frame));
-  QLabel* text = 无边框标签(说明文本, _系统设置说明文字样式(), frame);
+  QLabel* text = 无边框标签(说明文本, 系统设置说明文字样式(), frame);
   text->setWordWrap(true);
   layout->addWidget(text);
   return {frame, layout};
@@ -183,17 +183,17 @@ SettingsDialogShell::SettingsDialogShell(const QString& 标题, int 宽, int 高
   setModal(true);
   setWindowTitle(标题);
   resize(宽, 高);
-  setStyleSheet(_系统设置窗口样式());
+  setStyleSheet(系统设置窗口样式());
   m_layout = new QVBoxLayout(this);
   m_layout->setContentsMargins(28, 24, 28, 22);
   m_layout->setSpacing(16);
 }
 
-设置滚动页 _创建设置滚动页(QWidget* parent) {
+设置滚动页 创建设置滚动页(QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(_系统设置滚动区样式());
+  scroll->setStyleSheet(系统设置滚动区样式());
   auto* content = new QWidget(scroll);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 8, 0);
@@ -207,12 +207,12 @@ void SettingsDialogShell::添加保存取消按钮() {
   row->addStretch();
   m_save = new QPushButton(QStringLiteral("保存"), this);
   m_save->setFixedSize(92, 34);
-  m_save->setStyleSheet(_系统设置主按钮样式());
+  m_save->setStyleSheet(系统设置主按钮样式());
   m_save->setCursor(Qt::PointingHandCursor);
   m_save->setDefault(true);
   m_cancel = new QPushButton(QStringLiteral("取消"), this);
   m_cancel->setFixedSize(92, 34);
-  m_cancel->setStyleSheet(_系统设置次按钮样式());
+  m_cancel->setStyleSheet(系统设置次按钮样式());
   m_cancel->setCursor(Qt::PointingHandCursor);
   connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,23 +14,23 @@ class QVBoxLayout;
 // The parts every settings-like dialog of the navigation menus shares: the
 // frameless dialog shell, the header, the group panel and the style sheets.
 
-QString _系统设置窗口样式();
-QString _系统设置滚动区样式();
-QString _系统设置分组样式();
-QString _系统设置说明文字样式();
-QString _系统设置开关按钮样式();
-QString _系统设置预设按钮样式();
-QString _系统设置状态条样式(const QString& 强调色);
-QString _系统设置主按钮样式();
-QString _系统设置次按钮样式();
-QString _系统设置输入框样式();
+QString 系统设置窗口样式();
+QString 系统设置滚动区样式();
+QString 系统设置分组样式();
+QString 系统设置说明文字样式();
+QString 系统设置开关按钮样式();
+QString 系统设置预设按钮样式();
+QString 系统设置状态条样式(const QString& 强调色);
+QString 系统设置主按钮样式();
+QString 系统设置次按钮样式();
+QString 系统设置输入框样式();
 
 // Title, wrapping text on the left; the badge on the right.
-QFrame* _创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
-                            const QString& 徽章文本, QWidget* parent = nullptr);
+QFrame* 创建设置弹窗顶部区(const QString& 标题文本, const QString& 说明文本,
+                           const QString& 徽章文本, QWidget* parent = nullptr);
 // A group panel and the layout its rows go into.
-std::pair<QFrame*, QVBoxLayout*> _创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
-                                                   QWidget* parent = nullptr);
+std::pair<QFrame*, QVBoxLayout*> 创建系统设置分组(const QString& 标题文本, const QString& 说明文本,
+                                                  QWidget* parent = nullptr);
 
 // The scrolling page of a settings dialog: a frameless scroll area around
 // a content widget whose column takes the groups.
@@ -39,7 +39,7 @@ struct 设置滚动页 {
   QWidget* 内容;
   QVBoxLayout* 列;
 };
-设置滚动页 _创建设置滚动页(QWidget* parent);
+设置滚动页 创建设置滚动页(QWidget* parent);
 
 // A modal, frameless settings dialog of the given title and size; dragging
 // anywhere outside its controls moves it. Its layout uses the shared margins.

@@ -6,8 +6,8 @@
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
-#include "界面模块/数据列表/开奖数据表格.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/开奖数据表格.h"
 #include "网络数据平台/默认彩种配置.h"
 
 #include <QFrame>

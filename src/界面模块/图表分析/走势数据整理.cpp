@@ -3,7 +3,7 @@
 #include "数据模块/号码属性计算.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/图表分析/走势分析规则.h"
-#include "界面模块/图表分析/走势图配色.h"
+#include "界面模块/通用组件/走势图配色.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "界面模块/图表分析/走势表格模型.h"
 
 #include "界面模块/图表分析/走势分析规则.h"
-#include "界面模块/图表分析/走势图配色.h"
+#include "界面模块/通用组件/走势图配色.h"
 
 namespace {
 

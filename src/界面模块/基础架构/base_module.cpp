@@ -1,7 +1,5 @@
 #include "界面模块/基础架构/base_module.h"
 
-#include "界面模块/基础架构/module_worker.h"
-
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -138,19 +136,7 @@ void BaseModule::handle_error(const QString& message) {
   stop_loading(QStringLiteral("错误: ") + message);
 }
 
-void BaseModule::停止工作() {
-  worker_thread.取消全部();
-  if (worker) {
-    worker->stop();
-    worker.reset();
-  }
-}
-
-void BaseModule::start_worker(std::shared_ptr<ModuleWorker> work) {
-  停止工作();
-  worker = work;
-  运行工作对象(worker_thread, QStringLiteral("worker"), std::move(work));
-}
+void BaseModule::停止工作() { worker_thread.取消全部(); }
 
 void BaseModule::cleanup() {
   try {

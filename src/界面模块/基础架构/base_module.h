@@ -17,7 +17,6 @@ class QEvent;
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
-class ModuleWorker;
 
 // Base of every function page: a fixed initialisation order, a status line,
 // a progress bar, a small configuration mapping and four signals.
@@ -59,8 +58,6 @@ class BaseModule : public QWidget {
   // and returns at once; a task still running ends by itself and its result
   // is dropped.
   后台任务组 worker_thread{this};
-  // The page's work object while one runs (start_worker); cleanup stops it.
-  std::shared_ptr<ModuleWorker> worker;
   日志器 logger;
   QVBoxLayout* main_layout = nullptr;
   QLabel* status_label = nullptr;
@@ -81,12 +78,9 @@ class BaseModule : public QWidget {
   virtual void start_loading(const QString& message = QStringLiteral("正在加载数据..."));
   virtual void stop_loading(const QString& message = QStringLiteral("加载完成"));
   virtual void handle_error(const QString& message);
-  // Cancels the page's tasks and stops its work object without waiting,
-  // then drops the data. Safe to call more than once.
+  // Cancels the page's tasks without waiting, then drops the data. Safe to
+  // call more than once.
   virtual void cleanup();
-  // Runs a work object as the page's worker (replacing and stopping the
-  // previous one); its signals reach the page queued.
-  void start_worker(std::shared_ptr<ModuleWorker> work);
 
   // What a page offers the main window beyond this base (tab reset, payload
   // hand-offs, the draw reader) it offers through the small interfaces of

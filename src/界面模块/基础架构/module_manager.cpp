@@ -35,7 +35,6 @@ class 找不到类错误 : public 系统错误 {
 
 ModuleManager::ModuleManager(QObject* parent)
     : QObject(parent),
-      thread_manager(new ThreadManager(this)),
       auto_refresh_timer(new QTimer(this)),
       discovery_root(runtime_paths::get_source_project_root() + QLatin1Char('/') +
                      module_base_path),
@@ -350,7 +349,6 @@ QVariantMap ModuleManager::get_module_status() const {
 void ModuleManager::cleanup() {
   const auto failure = 失败文本([&] {
     auto_refresh_timer->stop();
-    thread_manager->cleanup_all();
     const QStringList names = modules.keys();
     for (const QString& name : names) {
       unload_module(name);

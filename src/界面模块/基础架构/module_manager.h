@@ -1,7 +1,6 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/基础架构/module_worker.h"
 #include "界面模块/基础架构/page_registry.h"
 
 #include <QMap>
@@ -35,7 +34,6 @@ class ModuleManager : public QObject {
   QPointer<QStackedWidget> container_widget;
   // Name of the page shown; written by the main window.
   std::optional<QString> current_module;
-  ThreadManager* thread_manager = nullptr;
   QVariantMap shared_data;
   QTimer* auto_refresh_timer = nullptr;
   QString module_base_path = QStringLiteral("界面模块");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "界面模块/主窗口/工作页签资源接口.h"
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/指标分析/趋势K线周期工具条.h"
 #include "界面模块/指标分析/趋势右键菜单控制.h"

@@ -4,7 +4,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/数据服务状态/数据服务状态Worker.h"
-#include "界面模块/数据服务状态/数据状态表格.h"
+#include "界面模块/通用组件/数据状态表格.h"
 
 #include <QFrame>
 #include <QGridLayout>

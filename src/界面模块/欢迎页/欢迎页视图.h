@@ -91,5 +91,3 @@ class 欢迎页视图 : public QWidget {
   彩种回调 m_彩种选择回调;
   std::function<void()> m_更多彩种回调;
 };
-
-using WelcomePageView = 欢迎页视图;

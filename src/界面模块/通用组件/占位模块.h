@@ -25,5 +25,3 @@ class 占位功能模块 : public BaseModule {
  protected:
   void init_ui() override;
 };
-
-using PlaceholderModule = 占位功能模块;

@@ -69,5 +69,3 @@ class 融合顶部栏 : public QWidget {
   鼠标回调 m_释放回调;
   bool m_已安装拖拽 = false;
 };
-
-using IntegratedHeader = 融合顶部栏;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/client_draw_collector.h"
 #include "网络数据平台/采集来源/采集公共.h"
 
 #include <string_view>
@@ -36,12 +37,16 @@ struct HanoiRawDrawRecord {
 // whose class list holds "item" with a time, an issue and exactly five balls.
 std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html);
 
-class HanoiVietlottoCollector {
+class HanoiVietlottoCollector : public ClientDrawCollector {
  public:
   explicit HanoiVietlottoCollector(HanoiVietlottoConfig config = {})
       : m_config(std::move(config)) {}
 
   QString get_source_name(const QString& lottery_code) const;
+  // The client collection service's one call.
+  客户端采集读数 collect(const QString& lottery_code, int count) override {
+    return 按英文接口采集(*this, lottery_code, count);
+  }
   // {"source_name", "lottery_code", "pages": [{"url", "html"}]} and the first
   // page's address; at most the latest page and 24 earlier hours.
   采集响应 read_latest_draw_response(const QString& lottery_code, int count = 30,

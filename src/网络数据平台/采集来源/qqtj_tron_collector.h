@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/client_draw_collector.h"
 #include "网络数据平台/采集来源/采集公共.h"
 
 #include <map>
@@ -23,11 +24,15 @@ inline constexpr const char* QQTJ_BNB_BLOCK_SOURCE_NAME = "全球统计BNB区块
 const std::map<QString, QString>& QQTJ_TRON_API_CODES();
 const std::map<QString, QString>& QQTJ_TRON_SOURCE_NAMES();
 
-class QqtjTronCollector {
+class QqtjTronCollector : public ClientDrawCollector {
  public:
   explicit QqtjTronCollector(QqtjTronConfig config = {}) : m_config(std::move(config)) {}
 
   QString get_source_name(const QString& lottery_code) const;
+  // The client collection service's one call.
+  客户端采集读数 collect(const QString& lottery_code, int count) override {
+    return 按英文接口采集(*this, lottery_code, count);
+  }
   // The latest `limit` rows, held to 1..30.
   采集响应 read_latest_draw_response(const QString& lottery_code, int limit = 30,
                                      const 取消令牌& token = 取消令牌::永不取消()) const;

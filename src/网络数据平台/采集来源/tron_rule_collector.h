@@ -1,6 +1,7 @@
 #pragma once
 
 #include "网络数据平台/candidate_source_validation.h"
+#include "网络数据平台/client_draw_collector.h"
 #include "网络数据平台/采集来源/采集公共.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ struct TronRuleCollectorSettings {
   bool hash_fast_candidate = false;
 };
 
-class TronRuleCollector {
+class TronRuleCollector : public ClientDrawCollector {
  public:
   // "Now"; a value in UTC or with an offset is taken in UTC+8, a local-time
   // value as its wall clock. Default: the program's clock in Beijing time.
@@ -34,6 +35,10 @@ class TronRuleCollector {
 
   // Fails (系统错误) with "暂未配置波场规则源彩种：…" for other codes.
   QString get_source_name(const QString& lottery_code) const;
+  // The client collection service's one call.
+  客户端采集读数 collect(const QString& lottery_code, int count) override {
+    return 按英文接口采集(*this, lottery_code, count);
+  }
   // {"lottery_code", "source_name", "records", "failures"} and the first
   // record's address. Probes up to `limit` (1..30) plus the extra probes,
   // newest first, and stops at once when the chain refuses (403/429).

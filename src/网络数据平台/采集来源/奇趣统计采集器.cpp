@@ -287,3 +287,8 @@ std::vector<标准开奖记录> 奇趣统计采集器::读取最新开奖(const 
   const 采集响应 response = 读取最新开奖响应(彩种代码, 条数, 令牌);
   return 响应转记录(彩种代码, response.响应, 条数);
 }
+
+客户端采集读数 奇趣统计采集器::collect(const QString& code, int count) {
+  const 采集响应 read = 读取最新开奖响应(code, count);
+  return {响应转记录(code, read.响应, count), 获取来源名称(code), read.请求地址};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/client_draw_collector.h"
 #include "网络数据平台/采集来源/采集公共.h"
 
 #include <optional>
@@ -29,11 +30,13 @@ struct 奇趣彩种规则 {
 
 const std::vector<奇趣彩种规则>& 奇趣彩种规则表();
 
-class 奇趣统计采集器 {
+class 奇趣统计采集器 : public ClientDrawCollector {
  public:
   explicit 奇趣统计采集器(奇趣统计配置 配置 = {}) : m_config(std::move(配置)) {}
 
   QString 获取来源名称(const QString& 彩种代码) const;
+  // The client collection service's one call.
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
   // The first line that answers; when all fail, the merged kind with every
   // line's text. `条数` does not reach the source.
   采集响应 读取最新开奖响应(const QString& 彩种代码, int 条数 = 30,

@@ -282,3 +282,13 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
   }
   return records;
 }
+
+客户端采集读数 体彩官方采集器::collect(const QString& code, int) {
+  const 采集响应 read = 读取体彩最新响应(code);
+  return {响应转记录(read.响应, code), 配置().来源名称, read.请求地址};
+}
+
+客户端采集读数 福彩3D官方采集器::collect(const QString& code, int count) {
+  const 采集响应 read = 读取福彩3D页响应(1, count);
+  return {响应转记录(read.响应, code), 配置().来源名称, read.请求地址};
+}

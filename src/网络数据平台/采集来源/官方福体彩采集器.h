@@ -1,5 +1,6 @@
 #pragma once
 
+#include "网络数据平台/client_draw_collector.h"
 #include "网络数据平台/采集来源/采集公共.h"
 
 #include <vector>
@@ -23,9 +24,13 @@ struct 福彩3D官方配置 {
   QString 来源页地址 = QStringLiteral("https://www.cwl.gov.cn/");
 };
 
-class 体彩官方采集器 {
+class 体彩官方采集器 : public ClientDrawCollector {
  public:
   explicit 体彩官方采集器(体彩官方配置 配置 = {}) : m_config(std::move(配置)) {}
+
+  // The client collection service's one call: the latest draw only, the
+  // count does not reach the source.
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
 
   // `pl3` or `pl5`; any other code fails with "来源未实现" before a request.
   采集响应 读取体彩最新响应(const QString& 彩种代码,
@@ -40,9 +45,12 @@ class 体彩官方采集器 {
   体彩官方配置 m_config;
 };
 
-class 福彩3D官方采集器 {
+class 福彩3D官方采集器 : public ClientDrawCollector {
  public:
   explicit 福彩3D官方采集器(福彩3D官方配置 配置 = {}) : m_config(std::move(配置)) {}
+
+  // The client collection service's one call: page 1 with `count` rows.
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
 
   // Page at least 1, page size held to 1..100.
   采集响应 读取福彩3D页响应(int 页码 = 1, int 每页条数 = 30,

@@ -65,27 +65,27 @@ TEST(VelquaAIWeights, CompletingCustomProportionsNeverRescales) {
   const QString second = VelquaAI权重名称列表()[1];
   // Only two given, one of them negative, one not finite, nothing rescaled.
   VelquaAI权重映射 partial = {{first, -4.0}, {second, std::numeric_limits<double>::infinity()}};
-  const VelquaAI权重映射 completed = _补全VelquaAI自定义权重草稿(partial);
+  const VelquaAI权重映射 completed = 补全VelquaAI自定义权重草稿(partial);
   EXPECT_EQ(值(completed, first), 0.0);
   EXPECT_EQ(值(completed, second), 值(general, second));
   EXPECT_EQ(completed.size(), 10u);
-  EXPECT_EQ(值(_补全VelquaAI自定义权重草稿(全部为(30.0)), first), 30.0);
-  EXPECT_EQ(_补全VelquaAI自定义权重草稿(全部为(0.0)), general);
+  EXPECT_EQ(值(补全VelquaAI自定义权重草稿(全部为(30.0)), first), 30.0);
+  EXPECT_EQ(补全VelquaAI自定义权重草稿(全部为(0.0)), general);
 }
 
 TEST(VelquaAIWeights, AutomaticPreviewPrefersTheOpenPagesProfile) {
   推荐页 page;
-  const VelquaAI显示权重 none = _读取VelquaAI策略显示权重(QStringLiteral("自动适配"), {}, &page);
+  const VelquaAI显示权重 none = 读取VelquaAI策略显示权重(QStringLiteral("自动适配"), {}, &page);
   EXPECT_EQ(none.说明,
             QStringLiteral("当前还没有可读取的趋势图，明细先显示高频一星胆码的自动适配预览。"));
   double sum = 0;
   for (const auto& entry : none.权重) sum += entry.second;
   EXPECT_NEAR(sum, 100.0, 1e-6);
   page.formal = 全部为(1.0);
-  const VelquaAI显示权重 own = _读取VelquaAI策略显示权重(QStringLiteral("自动适配"), {}, &page);
+  const VelquaAI显示权重 own = 读取VelquaAI策略显示权重(QStringLiteral("自动适配"), {}, &page);
   EXPECT_TRUE(own.说明.startsWith(QStringLiteral("当前明细显示正在查看的趋势图自动适配比例")));
   EXPECT_NEAR(值(own.权重, VelquaAI权重名称列表()[3]), 10.0, 1e-6);  // normalised
-  const VelquaAI显示权重 general = _读取VelquaAI策略显示权重(QStringLiteral("通用权重"), {}, &page);
+  const VelquaAI显示权重 general = 读取VelquaAI策略显示权重(QStringLiteral("通用权重"), {}, &page);
   EXPECT_EQ(general.权重, 读取VelquaAI通用权重比例());
 }
 
@@ -160,7 +160,7 @@ TEST(VelquaAIWeights, RefreshRecomputesTheOpenPageOrSaysWhyNot) {
     deps.状态消息 = [&](const QString& text, int ms) {
       status << text + "|" + QString::number(ms);
     };
-    _系统设置保存后刷新权重结果(deps);
+    系统设置保存后刷新权重结果(deps);
     EXPECT_EQ(page.calls, (QStringList{"cancel", "clear", "recompute"}));
     EXPECT_EQ(page.summary, c.summary);
     EXPECT_EQ(status, QStringList{c.status + "|4000"});

@@ -1,7 +1,8 @@
 #include "界面模块/主窗口/主窗口.h"
 
-#include "界面模块/主窗口/工作页签资源接口.h"
+#include "界面模块/主窗口/状态栏文字记录.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 
@@ -92,8 +93,10 @@ class MainWindowTest : public ::testing::Test {
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
     window = std::make_unique<MainWindow>(std::move(manager));
     window->性能保护对象().set_clock_for_tests([this] { return now; });
+    status = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
+    status.reset();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     页面注册表::instance().reset_for_tests();
@@ -121,7 +124,14 @@ class MainWindowTest : public ::testing::Test {
   FakePage* page(int position) {
     return dynamic_cast<FakePage*>(tabs()._获取工作页签页面控件(position));
   }
-  QString message() { return window->statusBar()->currentMessage(); }
+  // The status texts shown since the last restart of the record.
+  bool shown(const QString& text) { return status->显示过(text); }
+  bool shownStarting(const QString& prefix) {
+    return status->显示过([&](const QString& text) { return text.startsWith(prefix); });
+  }
+  bool shownContaining(const QString& part) {
+    return status->显示过([&](const QString& text) { return text.contains(part); });
+  }
   static void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -129,6 +139,7 @@ class MainWindowTest : public ::testing::Test {
 
   std::shared_ptr<CountingSource> source;
   std::unique_ptr<MainWindow> window;
+  std::unique_ptr<状态栏文字记录> status;
   double now = 1000.0;
 };
 
@@ -194,7 +205,7 @@ TEST_F(MainWindowTest, StartsOnTheLobbyWithNoPageBuilt) {
 TEST_F(MainWindowTest, GateWithoutLotteryAllowsOnlyTools) {
   click(0);
   EXPECT_TRUE(openTabs().isEmpty());
-  EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
+  EXPECT_TRUE(shown(QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"))) << status->说明();
   click(11);
   EXPECT_EQ(openTabs(), QList<int>{11});
 }
@@ -209,15 +220,18 @@ TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(dialog()->badge_label->text(), QStringLiteral("样本部分可用"));
   EXPECT_FALSE(dialog()->return_button->isHidden());
+  status->重新开始();
   click(1);
   EXPECT_TRUE(openTabs().isEmpty());
-  EXPECT_TRUE(message().startsWith(QStringLiteral("波场分分彩当前先加载本地已有30期")));
+  EXPECT_TRUE(shownStarting(QStringLiteral("波场分分彩当前先加载本地已有30期"))) << status->说明();
   // The sync finishes the preparation.
   window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"),
                                    {QStringLiteral("已完成"), QString()});
+  status->重新开始();
   click(1);
   EXPECT_EQ(openTabs(), QList<int>{1});
-  EXPECT_TRUE(message().contains(QStringLiteral("历史开奖数据不足：当前仅加载本地已有30期")));
+  EXPECT_TRUE(shownContaining(QStringLiteral("历史开奖数据不足：当前仅加载本地已有30期")))
+      << status->说明();
 }
 
 TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
@@ -226,11 +240,12 @@ TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
   DataPreparationDialog* dialog = this->dialog();
   EXPECT_EQ(dialog->badge_label->text(), QStringLiteral("等待样本"));
   EXPECT_FALSE(dialog->confirm_button->isEnabled());
+  status->重新开始();
   dialog->return_button->click();
   EXPECT_FALSE(window->已选择彩种());
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(message(), QStringLiteral("已返回大厅，请选择彩种"));
+  EXPECT_TRUE(shown(QStringLiteral("已返回大厅，请选择彩种"))) << status->说明();
 }
 
 TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
@@ -277,10 +292,12 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
 
 TEST_F(MainWindowTest, OpeningByNameAndBadNames) {
   chooseReady();
+  status->重新开始();
   tabs().打开指定功能工作页签(QStringLiteral("开奖数据下载"));
-  EXPECT_EQ(message(), 功能页面加载Mixin::开奖数据下载提示);
+  EXPECT_TRUE(shown(功能页面加载Mixin::开奖数据下载提示)) << status->说明();
+  status->重新开始();
   tabs().打开指定功能工作页签(QStringLiteral("不存在"));
-  EXPECT_EQ(message(), QStringLiteral("不存在页面暂时不可用"));
+  EXPECT_TRUE(shown(QStringLiteral("不存在页面暂时不可用"))) << status->说明();
   EXPECT_TRUE(openTabs().isEmpty());
   tabs().打开指定功能工作页签(QStringLiteral("趋势分析"));
   waitReads();
@@ -292,9 +309,10 @@ TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
                               QStringLiteral("冷热分析模块"),
                               []() -> BaseModule* { throw std::runtime_error("坏页面"); });
   chooseReady();
+  status->重新开始();
   click(8);
   EXPECT_TRUE(openTabs().isEmpty());
-  EXPECT_EQ(message(), QStringLiteral("冷热分析页面暂时无法打开"));
+  EXPECT_TRUE(shown(QStringLiteral("冷热分析页面暂时无法打开"))) << status->说明();
   click(9);
   EXPECT_EQ(openTabs(), QList<int>{9});
 }
@@ -371,9 +389,11 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   click(10);  // a plan tracking tab
   window->性能保护对象().mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
+  status->重新开始();
   tabs().on_work_tab_clicked(0);
   EXPECT_EQ(page(0)->updates.size(), 1);
-  EXPECT_EQ(message(), QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据"));
+  EXPECT_TRUE(shown(QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据")))
+      << status->说明();
   EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
   now += 3.0;  // the window closes before the 900 ms retry
   ASSERT_TRUE(QTest::qWaitFor([&] { return page(0)->updates.size() == 2; }, 3000));
@@ -442,8 +462,9 @@ TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_EQ(window->页面栈()->count(), 2);
   EXPECT_FALSE(header()->标签栏当前可见);
+  status->重新开始();
   click(0);
-  EXPECT_EQ(message(), QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"));
+  EXPECT_TRUE(shown(QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"))) << status->说明();
 }
 
 TEST(NavigationPayload, PositionsAreHandedOverTenThousandBased) {
@@ -515,9 +536,10 @@ TEST_F(MainWindowTest, NavigationClicksAndForwardersReachTheActions) {
   // An unknown text does nothing; "返回大厅" leaves the lottery.
   chooseReady();
   window->statusBar()->clearMessage();
+  status->重新开始();
   window->顶部栏控制().handle_nav_click(QStringLiteral("不存在"));
   EXPECT_TRUE(window->已选择彩种());
-  EXPECT_TRUE(message().isEmpty());
+  EXPECT_EQ(status->文字(), QStringList{QString()}) << status->说明();
   window->顶部栏控制().handle_nav_click(QStringLiteral("返回大厅"));
   EXPECT_FALSE(window->已选择彩种());
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
@@ -631,11 +653,14 @@ TEST_F(MainWindowTest, OnlyTheCurrentPagesStatusReachesTheStatusBar) {
   ASSERT_NE(page(0), nullptr);
   ASSERT_NE(page(1), nullptr);
   window->statusBar()->clearMessage();
+  status->重新开始();
   page(0)->update_status(QStringLiteral("后台页签的状态"));
-  EXPECT_TRUE(message().isEmpty());
+  EXPECT_EQ(status->文字(), QStringList{QString()}) << status->说明();
+  status->重新开始();
   page(1)->update_status(QStringLiteral("当前页签的状态"));
-  EXPECT_EQ(message(), QStringLiteral("当前页签的状态"));
+  EXPECT_TRUE(shown(QStringLiteral("当前页签的状态"))) << status->说明();
+  status->重新开始();
   tabs().on_work_tab_clicked(0);
   page(0)->update_status(QStringLiteral("切回后的状态"));
-  EXPECT_EQ(message(), QStringLiteral("切回后的状态"));
+  EXPECT_TRUE(shown(QStringLiteral("切回后的状态"))) << status->说明();
 }

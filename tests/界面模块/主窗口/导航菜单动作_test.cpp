@@ -7,6 +7,7 @@
 #include "support/test_runtime.h"
 #include "应用版本.h"
 #include "无开奖主窗口.h"
+#include "状态栏文字记录.h"
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
 #include "界面模块/主窗口/系统设置对话框.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -258,6 +260,7 @@ TEST_F(NavigationActionsTest, WeightSettingsSaveTellsRescalingAndRefreshesOnlyOn
     ASSERT_TRUE(保存软件设置(fresh));
     prompts.clear();
     window->statusBar()->clearMessage();
+    状态栏文字记录 shown(window->statusBar());
     对话框执行<VelquaAIWeightSettingsDialog>([&c](VelquaAIWeightSettingsDialog& dialog) {
       dialog.控件().权重策略->setCurrentText(c.strategy);
       dialog.控件().历史融合模式->setCurrentText(c.mode);
@@ -271,8 +274,11 @@ TEST_F(NavigationActionsTest, WeightSettingsSaveTellsRescalingAndRefreshesOnlyOn
     actions->打开VelquaAI权重比例设置();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, c.expected);
-    EXPECT_EQ(window->statusBar()->currentMessage(),
-              c.refresh ? QStringLiteral("VelquaAI推荐设置已更新") : QString());
+    if (c.refresh) {
+      EXPECT_TRUE(shown.显示过(QStringLiteral("VelquaAI推荐设置已更新"))) << shown.说明();
+    } else {
+      EXPECT_EQ(shown.文字(), QStringList{QString()}) << shown.说明();
+    }
     const 软件设置 saved = 读取软件设置();
     EXPECT_EQ(saved.VelquaAI权重策略, c.strategy);
     EXPECT_EQ(saved.VelquaAI历史融合模式, c.mode);

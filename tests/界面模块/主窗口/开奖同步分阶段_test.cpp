@@ -9,6 +9,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/主窗口/状态栏文字记录.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
@@ -196,11 +197,13 @@ class 开奖同步分阶段Test : public ::testing::Test {
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置())),
         nullptr, std::move(parts));
     window->性能保护对象().set_clock_for_tests([this] { return time.秒(); });
+    status = std::make_unique<状态栏文字记录>(window->statusBar());
     sync().界面刷新().设置VelquaAI钩子({[this](const QString&) { ai_refreshes << time.毫秒(); },
                                         [this](const QString&) { baselines << time.毫秒(); }});
     window->show();
   }
   void TearDown() override {
+    status.reset();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     页面注册表::instance().reset_for_tests();
@@ -232,7 +235,8 @@ class 开奖同步分阶段Test : public ::testing::Test {
     tabs().on_tab_clicked(index);
     waitReads();
   }
-  QString message() { return window->statusBar()->currentMessage(); }
+  // The status texts shown since the last restart of the record.
+  bool shown(const QString& text) { return status->显示过(text); }
   bool topShows(const QString& issue) {
     for (const QLabel* label : window->顶部栏()->findChildren<QLabel*>()) {
       if (label->text().contains(issue)) {
@@ -260,6 +264,7 @@ class 开奖同步分阶段Test : public ::testing::Test {
       [](const 开奖数据下载任务参数&, const 取消令牌&) { return 开奖数据下载结果{}; };
   bool central = false;
   std::unique_ptr<分阶段主窗口> window;
+  std::unique_ptr<状态栏文字记录> status;
   QList<qint64> ai_refreshes;
   QList<qint64> baselines;
 };
@@ -284,8 +289,9 @@ TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
       top_at = time.毫秒();
     }
   };
+  status->重新开始();
   refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
-  EXPECT_EQ(message(), QStringLiteral("新期开奖已入库，正在平滑刷新当前页面..."));
+  EXPECT_TRUE(shown(QStringLiteral("新期开奖已入库，正在平滑刷新当前页面..."))) << status->说明();
   EXPECT_TRUE(window->性能保护对象().is_draw_refresh_busy_window());
   time.推进(2000);
 
@@ -349,10 +355,11 @@ TEST_F(开奖同步分阶段Test, 非当前彩种只清缓存而隐藏窗口一�
   const int front_before = page(1)->updates.size();
   window->hide();
   window->statusBar()->clearMessage();
+  status->重新开始();
   refresh()._刷新开奖自动同步后的当前页面(k彩种, false, row(QStringLiteral("2026301")));
   EXPECT_EQ(refresh().刷新请求序号(), requests);
   EXPECT_FALSE(window->性能保护对象().is_draw_refresh_busy_window());
-  EXPECT_TRUE(message().isEmpty());
+  EXPECT_EQ(status->文字(), QStringList{QString()}) << status->说明();
   EXPECT_EQ(page(1)->updates.size(), front_before + 1);
   EXPECT_EQ(page(0)->updates.size(), plan_before + 1);
   EXPECT_EQ(baselines, QList<qint64>{time.毫秒()});
@@ -383,10 +390,11 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
   script->加入([](const 取消令牌&) {
     return json{{"运行状态", "已是最新"}, {"相同条数", 1}, {"最新本地期号", "2026301"}};
   });
+  status->重新开始();
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
   EXPECT_TRUE(topShows(QStringLiteral("2026301")));
-  EXPECT_EQ(message(), QStringLiteral("福彩3D开奖已入库，正在刷新当前趋势分析"));
+  EXPECT_TRUE(shown(QStringLiteral("福彩3D开奖已入库，正在刷新当前趋势分析"))) << status->说明();
   time.推进(1199);
   EXPECT_EQ(page(1)->updates.size(), before);
   time.推进(1);
@@ -413,9 +421,11 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
 TEST_F(开奖同步分阶段Test, 快车道失败的提示) {
   chooseReady();
   script->加入([](const 取消令牌&) -> json { throw std::runtime_error("中央数据服务连接超时"); });
+  status->重新开始();
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
-  EXPECT_EQ(message(), QStringLiteral("福彩3D最新开奖暂未同步成功：中央数据服务连接超时"));
+  EXPECT_TRUE(shown(QStringLiteral("福彩3D最新开奖暂未同步成功：中央数据服务连接超时")))
+      << status->说明();
 }
 
 // A task still running after its allowed time is abandoned (the lane cools
@@ -493,8 +503,11 @@ TEST_F(开奖同步分阶段Test, 未知彩种的切换失败) {
     }
   });
   closer.start(20);
+  status->重新开始();
   window->switch_lottery(QStringLiteral("no_such_lottery"));
-  EXPECT_TRUE(message().startsWith(QStringLiteral("切换彩种失败：")));
+  EXPECT_TRUE(status->显示过([](const QString& text) {
+    return text.startsWith(QStringLiteral("切换彩种失败："));
+  })) << status->说明();
   EXPECT_FALSE(window->已选择彩种());
 }
 
@@ -566,21 +579,15 @@ TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
       plan->sources.clear();
     }
     source->设置(QStringLiteral("115000001"), 5000);
-    // Every text shown counts: on a loaded machine the performance guard may
-    // put its own notice over the failure afterwards.
-    QStringList shown;
-    const QMetaObject::Connection watch =
-        QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
-                         [&shown](const QString& text) { shown.append(text); });
+    status->重新开始();
     window->switch_lottery(k台湾);
     settle(2000);
     EXPECT_EQ(historyTasks(), 1) << c.error;
     settle(6000);
-    QObject::disconnect(watch);
     EXPECT_EQ(historyTasks(), c.attempts) << c.error;
     EXPECT_EQ(state(), QStringLiteral("失败")) << c.error;
-    EXPECT_TRUE(shown.contains(QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error))
-        << c.error << " shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("台湾5分彩历史开奖数据未准备完成：") + c.error))
+        << c.error << " " << status->说明();
     EXPECT_FALSE(window->彩种历史数据是否可用(k台湾, 10000, 5000));
   }
 }
@@ -651,8 +658,9 @@ TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   ASSERT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
   ASSERT_EQ(lane().已作废任务数(), 1);
   window->标记为退出();
+  status->重新开始();
   EXPECT_FALSE(window->close());
-  EXPECT_EQ(message(), QStringLiteral("正在安全结束开奖数据同步，请稍等..."));
+  EXPECT_TRUE(shown(QStringLiteral("正在安全结束开奖数据同步，请稍等..."))) << status->说明();
   time.推进(250);
   EXPECT_TRUE(window->isVisible());
   release = true;

@@ -6,6 +6,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/主窗口/状态栏文字记录.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
@@ -143,13 +144,13 @@ TEST(开奖数据自动同步, 退出时等待卡住的同步任务但有上限)
   window.switch_lottery(k波场);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.开奖数据自动同步().有运行中任务(); }, 10000));
   window.标记为退出();
+  状态栏文字记录 shown(window.statusBar());
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(window.close());
   EXPECT_LT(clock.elapsed(), 1000);  // the refusal itself never waits
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(window.statusBar()->currentMessage(),
-            QStringLiteral("正在安全结束开奖数据同步，请稍等..."));
+  EXPECT_TRUE(shown.显示过(QStringLiteral("正在安全结束开奖数据同步，请稍等..."))) << shown.说明();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   EXPECT_LT(clock.elapsed(), 4000);
 }

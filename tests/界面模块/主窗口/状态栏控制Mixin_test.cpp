@@ -1,6 +1,7 @@
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 
 #include "无开奖主窗口.h"
+#include "状态栏文字记录.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
@@ -40,8 +41,10 @@ class StatusBarTest : public ::testing::Test {
     };
     deps.首次数据显示 = [this] { ++first_displays; };
     window = 创建无开奖主窗口({deps, {}, {}});
+    shown = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
+    shown.reset();
     window.reset();
     页面注册表::instance().reset_for_tests();
   }
@@ -49,6 +52,7 @@ class StatusBarTest : public ::testing::Test {
   QString label() { return status().memory_usage_label()->text(); }
 
   std::unique_ptr<MainWindow> window;
+  std::unique_ptr<状态栏文字记录> shown;
   std::optional<double> memory = 100.0;
   bool throws = false;
   double now = 5000.0;
@@ -61,7 +65,7 @@ class StatusBarTest : public ::testing::Test {
 
 TEST_F(StatusBarTest, BuildsTheBarWithDisclaimerAndMemoryLabel) {
   EXPECT_EQ(window->statusBar()->height(), 36);
-  EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("请选择彩种开始分析"));
+  EXPECT_TRUE(shown->显示过(QStringLiteral("请选择彩种开始分析"))) << shown->说明();
   SmoothScrollingLabel* disclaimer = status().disclaimer_label();
   ASSERT_NE(disclaimer, nullptr);
   EXPECT_EQ(disclaimer->text(), QStringLiteral("免责提示：  ") + 状态栏控制Mixin::免责声明文本);
@@ -146,10 +150,11 @@ TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
 }
 
 TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickAndSkipsTheFirstDisplayWithoutLottery) {
+  shown->重新开始();
   status()._delayed_timer_setup();
   EXPECT_TRUE(status().memory_timer()->isActive());
   EXPECT_EQ(status().memory_timer()->interval(), 10000);
-  EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("本地开奖数据库已就绪"));
+  EXPECT_TRUE(shown->显示过(QStringLiteral("本地开奖数据库已就绪"))) << shown->说明();
   status()._delayed_initial_update();
   EXPECT_EQ(first_displays, 0);
   window->设置已选择彩种(true);

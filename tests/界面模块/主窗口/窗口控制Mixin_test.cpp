@@ -1,6 +1,7 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
 #include "无开奖主窗口.h"
+#include "状态栏文字记录.h"
 
 #include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
@@ -9,6 +10,7 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/通用组件/software_update_helper.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,9 +125,9 @@ TEST(WindowGeometry, EdgeHitTestCornersFirstNothingOverTheButtons) {
     std::optional<int> hit;
   };
   const Case cases[] = {
-      {{100, 100}, _HTTOPLEFT},    {{93, 95}, _HTTOPLEFT},     {{900, 700}, _HTBOTTOMRIGHT},
-      {{100, 700}, _HTBOTTOMLEFT}, {{108, 400}, _HTLEFT},      {{92, 400}, _HTLEFT},
-      {{905, 400}, _HTRIGHT},      {{500, 104}, _HTTOP},       {{500, 707}, _HTBOTTOM},
+      {{100, 100}, kHtTopLeft},    {{93, 95}, kHtTopLeft},     {{900, 700}, kHtBottomRight},
+      {{100, 700}, kHtBottomLeft}, {{108, 400}, kHtLeft},      {{92, 400}, kHtLeft},
+      {{905, 400}, kHtRight},      {{500, 104}, kHtTop},       {{500, 707}, kHtBottom},
       {{500, 400}, std::nullopt},  {{109, 400}, std::nullopt}, {{91, 400}, std::nullopt},
       {{899, 101}, std::nullopt},  // over the window buttons (and their 2 px margin)
       {{500, 690}, std::nullopt},
@@ -203,6 +205,7 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   auto* betting = new BettingPage;
   window->页面栈()->addWidget(betting);
   remembered = CLOSE_ACTION_EXIT;
+  状态栏文字记录 shown(window->statusBar());
   EXPECT_FALSE(requestClose());
   control()._从通知栏退出程序();
   EXPECT_EQ(prompts.size(), 2u);
@@ -210,8 +213,8 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   EXPECT_EQ(prompts[0].kind, QStringLiteral("warning"));
   EXPECT_TRUE(
       prompts[0].text.startsWith(QStringLiteral("当前自动投注正在运行中，不能直接关闭软件。\n\n")));
-  EXPECT_EQ(window->statusBar()->currentMessage(),
-            QStringLiteral("自动投注运行中，请先关闭自动投注后再退出软件"));
+  EXPECT_TRUE(shown.显示过(QStringLiteral("自动投注运行中，请先关闭自动投注后再退出软件")))
+      << shown.说明();
   EXPECT_FALSE(control().正在关闭程序());
   QCoreApplication::processEvents();
   EXPECT_EQ(quits, 0);

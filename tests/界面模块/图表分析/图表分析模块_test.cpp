@@ -1,8 +1,8 @@
 #include "界面模块/图表分析/图表分析模块.h"
 
 #include "界面模块/图表分析/分析页测试库.h"
-#include "界面模块/数据列表/开奖数据表格.h"
 #include "界面模块/数据服务状态/ui_wait.h"
+#include "界面模块/通用组件/开奖数据表格.h"
 
 #include <QFrame>
 #include <QLabel>

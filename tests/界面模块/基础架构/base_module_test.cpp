@@ -1,9 +1,7 @@
 #include "界面模块/基础架构/base_module.h"
-#include "界面模块/基础架构/module_worker.h"
 
 #include "test_pages.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -12,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -99,40 +97,6 @@ TEST(BaseModule, DeleteLaterRunsThePagesOwnCleanup) {
   page->deleteLater();
   EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
   EXPECT_EQ(cleanups, 1);
-}
-
-// Counts until stopped; answers the stop flag at every step.
-class CountingWorker : public ModuleWorker {
- public:
-  std::atomic<int> steps{0};
-
- protected:
-  std::optional<QVariantMap> do_work() override {
-    while (check_pause_and_stop()) {
-      ++steps;
-      QThread::msleep(2);
-    }
-    return std::nullopt;
-  }
-};
-
-TEST(BaseModule, CleanupStopsTheWorkerAndReturnsAtOnce) {
-  std::unique_ptr<RecordingPage> page(BaseModule::create<RecordingPage>());
-  auto worker = 接管工作对象(new CountingWorker());
-  auto* counting = static_cast<CountingWorker*>(worker.get());
-  page->start_worker(worker);
-  ASSERT_TRUE(waitUntil([&] { return counting->steps.load() > 0; }));
-  page->module_data.insert("a", 1);
-  QElapsedTimer timer;
-  timer.start();
-  page->cleanup();
-  // The other side holds on for many seconds; a wait would show as such,
-  // while a loaded CI machine may still be slow to paint.
-  EXPECT_LT(timer.elapsed(), 2000);
-  EXPECT_TRUE(page->module_data.isEmpty());
-  EXPECT_EQ(page->worker, nullptr);
-  EXPECT_TRUE(worker->should_stop());
-  EXPECT_TRUE(waitUntil([&] { return !worker->is_running(); }));
 }
 
 }  // namespace

@@ -27,4 +27,4 @@ using 工作页签资源接口 = WorkTabResources;
 // Releases the heavy data of a page that offers it; errors are logged and skipped.
 void 释放页面重型数据(BaseModule* page);
 // Trend-based tab: the interface says so, else the page name does.
-bool _是否趋势底座工作页签(BaseModule* page);
+bool 页面是否趋势底座工作页签(BaseModule* page);

@@ -1,4 +1,4 @@
-#include "界面模块/基础架构/启动升级检查.h"
+#include "界面模块/主窗口/启动升级检查.h"
 
 #include "common/json_file.h"
 #include "common/后台任务.h"
@@ -51,11 +51,11 @@ bool 启动前检查软件更新(启动更新检查函数 check) {
   }
   // A forced update always ends this start; an optional one only once the
   // installer took over ("不影响本次继续使用" is what the user was told).
-  const bool handed_over = _执行启动前升级(*result, nullptr);
+  const bool handed_over = 执行启动前升级(*result, nullptr);
   return !result->force_update && !handed_over;
 }
 
-bool _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent) {
+bool 执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent) {
   if (!confirm_force_update(parent, 检查结果)) {
     return false;
   }
@@ -81,7 +81,7 @@ QString 升级提示记录文件路径() {
   return QDir(platform::home_dir()).filePath(QStringLiteral(".velquaai/软件升级提示.json"));
 }
 
-bool _是否已经提示过版本(const QString& 最新版本) {
+bool 是否已经提示过版本(const QString& 最新版本) {
   const QString version = 最新版本.trimmed();
   if (version.isEmpty()) {
     return false;
@@ -101,7 +101,7 @@ bool _是否已经提示过版本(const QString& 最新版本) {
   return QString::fromStdString(it->get<std::string>()).trimmed() == version;
 }
 
-void _记录已提示版本(const QString& 最新版本) {
+void 记录已提示版本(const QString& 最新版本) {
   const QString version = 最新版本.trimmed();
   if (version.isEmpty()) {
     return;
@@ -114,7 +114,7 @@ void _记录已提示版本(const QString& 最新版本) {
   }
 }
 
-QString _构造升级提示文本(const 软件更新检查结果& 检查结果, bool 是否强制) {
+QString 构造升级提示文本(const 软件更新检查结果& 检查结果, bool 是否强制) {
   const QString latest = 检查结果.latest_version.trimmed();
   QString third;
   if (是否强制) {

@@ -1,4 +1,4 @@
-#include "界面模块/基础架构/启动升级检查.h"
+#include "界面模块/主窗口/启动升级检查.h"
 
 #include "support/test_runtime.h"
 #include "应用版本.h"
@@ -17,21 +17,21 @@ TEST(升级提示记录, 读写与损坏文件) {
   const QString path = test_runtime::fresh_dir("prompt") + "/sub/软件升级提示.json";
   ScopedEnv env("VELQUA_UPDATE_PROMPT_FILE", " " + path + " ");
   EXPECT_EQ(升级提示记录文件路径(), path);
-  EXPECT_FALSE(_是否已经提示过版本("2.0"));  // no file yet
-  _记录已提示版本("  ");
+  EXPECT_FALSE(是否已经提示过版本("2.0"));  // no file yet
+  记录已提示版本("  ");
   EXPECT_FALSE(QFile::exists(path));  // an empty version writes nothing
-  _记录已提示版本(" 2.0 ");
-  EXPECT_TRUE(_是否已经提示过版本("2.0"));
-  EXPECT_TRUE(_是否已经提示过版本(" 2.0  "));
-  EXPECT_FALSE(_是否已经提示过版本("2.1"));
-  EXPECT_FALSE(_是否已经提示过版本(""));
+  记录已提示版本(" 2.0 ");
+  EXPECT_TRUE(是否已经提示过版本("2.0"));
+  EXPECT_TRUE(是否已经提示过版本(" 2.0  "));
+  EXPECT_FALSE(是否已经提示过版本("2.1"));
+  EXPECT_FALSE(是否已经提示过版本(""));
   for (const QByteArray& broken :
        {QByteArray("[\"2.0\"]"), QByteArray("{not json"), QByteArray("{\"latest_version\": 2}")}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(broken);
     file.close();
-    EXPECT_FALSE(_是否已经提示过版本("2.0")) << broken.toStdString();
+    EXPECT_FALSE(是否已经提示过版本("2.0")) << broken.toStdString();
   }
 }
 
@@ -39,7 +39,7 @@ TEST(升级提示记录, 提示文本四行) {
   软件更新检查结果 r;
   r.latest_version = "2.0";
   r.download_url = "https://dl.example/a.exe";
-  QStringList lines = _构造升级提示文本(r, true).split('\n');
+  QStringList lines = 构造升级提示文本(r, true).split('\n');
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0], QStringLiteral("当前版本：") + 当前软件版本);
   EXPECT_EQ(lines[1], QStringLiteral("最新版本：2.0"));
@@ -48,11 +48,11 @@ TEST(升级提示记录, 提示文本四行) {
   r.download_url.clear();
   r.latest_version.clear();
   r.download_page_url = " https://www.example/dl ";
-  lines = _构造升级提示文本(r, true).split('\n');
+  lines = 构造升级提示文本(r, true).split('\n');
   EXPECT_EQ(lines[1], QStringLiteral("最新版本：未知"));
   EXPECT_EQ(lines[2], QStringLiteral("此版本已不再支持，请到官网升级后继续使用。"));
   EXPECT_EQ(lines[3], QStringLiteral("官网：https://www.example/dl"));
-  EXPECT_EQ(_构造升级提示文本(r, false).split('\n')[2],
+  EXPECT_EQ(构造升级提示文本(r, false).split('\n')[2],
             QStringLiteral("建议有空升级，不影响本次继续使用。"));
 }
 

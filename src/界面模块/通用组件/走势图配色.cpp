@@ -1,4 +1,4 @@
-#include "界面模块/图表分析/走势图配色.h"
+#include "界面模块/通用组件/走势图配色.h"
 
 #include <QHash>
 

@@ -42,5 +42,3 @@ struct 走势图配色 {
   // The fill behind a highlight hit of that hit colour; other colours unchanged.
   static QString 整格高亮(const QString& 命中色);
 };
-
-using TrendChartColors = 走势图配色;

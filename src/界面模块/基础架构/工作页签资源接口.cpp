@@ -1,4 +1,4 @@
-#include "界面模块/主窗口/工作页签资源接口.h"
+#include "界面模块/基础架构/工作页签资源接口.h"
 
 #include "日志模块/日志工具.h"
 #include "界面模块/基础架构/base_module.h"
@@ -19,7 +19,7 @@ void 释放页面重型数据(BaseModule* page) {
   }
 }
 
-bool _是否趋势底座工作页签(BaseModule* page) {
+bool 页面是否趋势底座工作页签(BaseModule* page) {
   if (page == nullptr) {
     return false;
   }

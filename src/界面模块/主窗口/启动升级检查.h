@@ -23,11 +23,11 @@ bool 启动前检查软件更新(启动更新检查函数 check = {});
 
 // Ask, download and hand over, or open the download page; true when the
 // installer took over.
-bool _执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent = nullptr);
+bool 执行启动前升级(const 软件更新检查结果& 检查结果, QWidget* parent = nullptr);
 
 // "软件升级提示.json": VELQUA_UPDATE_PROMPT_FILE, else the local app data
 // folder's VelquaAI, else ~/.velquaai.
 QString 升级提示记录文件路径();
-bool _是否已经提示过版本(const QString& 最新版本);
-void _记录已提示版本(const QString& 最新版本);
-QString _构造升级提示文本(const 软件更新检查结果& 检查结果, bool 是否强制);
+bool 是否已经提示过版本(const QString& 最新版本);
+void 记录已提示版本(const QString& 最新版本);
+QString 构造升级提示文本(const 软件更新检查结果& 检查结果, bool 是否强制);

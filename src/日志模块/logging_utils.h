@@ -1,2 +1,0 @@
-#pragma once
-#include "日志模块/日志工具.h"
