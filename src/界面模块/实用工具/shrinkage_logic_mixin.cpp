@@ -170,9 +170,9 @@ void UtilityShrinkageLogicMixin::calculate_now() {
   }
   ShrinkageCriteriaBuild build;
   try {
-    build =
-        _build_criteria(m_ui->registry(), m_ui->star_count(), m_ui->tolerance_min_input()->value(),
-                        m_ui->tolerance_max_input()->value());
+    build = build_shrinkage_criteria(m_ui->registry(), m_ui->star_count(),
+                                     m_ui->tolerance_min_input()->value(),
+                                     m_ui->tolerance_max_input()->value());
   } catch (...) {
     const QString message = user_message(std::current_exception());
     m_current.reset();

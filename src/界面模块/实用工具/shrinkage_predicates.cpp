@@ -74,8 +74,8 @@ int span_of(const DigitSequence& s) {
   return *high - *low;
 }
 
-void _add_simple_value_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
-                                 Predicates& predicates, QStringList& names, Reader reader) {
+void add_simple_value_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
+                                Predicates& predicates, QStringList& names, Reader reader) {
   ConditionChipRow* row = active_row(registry, key);
   if (row == nullptr) {
     return;
@@ -111,8 +111,8 @@ bool any_chosen(const Labels& labels, const std::set<std::string>& chosen) {
                      [&](const auto& label) { return chosen.count(std::string(label)) > 0; });
 }
 
-void _add_middle_digit_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
-                                 QStringList& names) {
+void add_middle_digit_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
+                                QStringList& names) {
   ConditionChipRow* row = active_row(registry, QStringLiteral("middle_digit"));
   if (row == nullptr) {
     return;
@@ -127,8 +127,8 @@ void _add_middle_digit_predicate(const ShrinkageConditionRegistry& registry, Pre
   names << row->title();
 }
 
-void _add_shape_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
-                          QStringList& names) {
+void add_shape_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
+                         QStringList& names) {
   ConditionChipRow* row = active_row(registry, QStringLiteral("shape"));
   if (row == nullptr) {
     return;
@@ -156,16 +156,16 @@ void _add_shape_predicate(const ShrinkageConditionRegistry& registry, Predicates
   names << row->title();
 }
 
-void _add_two_star_shape_predicate(const ShrinkageConditionRegistry& registry,
-                                   Predicates& predicates, QStringList& names) {
+void add_two_star_shape_predicate(const ShrinkageConditionRegistry& registry,
+                                  Predicates& predicates, QStringList& names) {
   add_label_predicate(registry, QStringLiteral("two_star_shape"), predicates, names,
                       [](const DigitSequence& s, const std::set<std::string>& chosen) {
                         return chosen.count(std::string(two_star_shape_label(s))) > 0;
                       });
 }
 
-void _add_consecutive_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
-                                QStringList& names) {
+void add_consecutive_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
+                               QStringList& names) {
   ConditionChipRow* row = active_row(registry, QStringLiteral("consecutive"));
   if (row == nullptr) {
     return;
@@ -188,21 +188,21 @@ void _add_consecutive_predicate(const ShrinkageConditionRegistry& registry, Pred
   names << row->title();
 }
 
-void _add_form_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
-                         QStringList& names) {
+void add_form_predicate(const ShrinkageConditionRegistry& registry, Predicates& predicates,
+                        QStringList& names) {
   add_label_predicate(registry, QStringLiteral("form"), predicates, names,
                       [](const DigitSequence& s, const std::set<std::string>& chosen) {
                         return any_chosen(form_labels(s), chosen);
                       });
 }
 
-void _add_ratio_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
-                          Predicates& predicates, QStringList& names,
-                          std::function<bool(int)> positive) {
-  _add_simple_value_predicate(
-      registry, key, predicates, names, [positive = std::move(positive)](const DigitSequence& s) {
-        return static_cast<int>(std::count_if(s.begin(), s.end(), positive));
-      });
+void add_ratio_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
+                         Predicates& predicates, QStringList& names,
+                         std::function<bool(int)> positive) {
+  add_simple_value_predicate(registry, key, predicates, names,
+                             [positive = std::move(positive)](const DigitSequence& s) {
+                               return static_cast<int>(std::count_if(s.begin(), s.end(), positive));
+                             });
 }
 
 // Pattern texts as numbers: one base-3 (roads, 大中小) or base-2 (the pairs)
@@ -239,9 +239,9 @@ int digit_code(PatternKind kind, BinaryKind binary, int digit) {
   return 0;
 }
 
-void _add_pattern_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
-                            Predicates& predicates, QStringList& names, PatternKind kind,
-                            BinaryKind binary, int stars) {
+void add_pattern_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
+                           Predicates& predicates, QStringList& names, PatternKind kind,
+                           BinaryKind binary, int stars) {
   ConditionChipRow* row = active_row(registry, key);
   if (row == nullptr) {
     return;
@@ -280,10 +280,10 @@ void _add_pattern_predicate(const ShrinkageConditionRegistry& registry, const QS
   names << row->title();
 }
 
-void _add_size_level_pattern_predicate(const ShrinkageConditionRegistry& registry,
-                                       Predicates& predicates, QStringList& names, int stars) {
-  _add_pattern_predicate(registry, QStringLiteral("size_level_pattern"), predicates, names,
-                         PatternKind::size_level, BinaryKind::big_small, stars);
+void add_size_level_pattern_predicate(const ShrinkageConditionRegistry& registry,
+                                      Predicates& predicates, QStringList& names, int stars) {
+  add_pattern_predicate(registry, QStringLiteral("size_level_pattern"), predicates, names,
+                        PatternKind::size_level, BinaryKind::big_small, stars);
 }
 
 void add_dan_predicate(const ShrinkageConditionRegistry& registry, const QString& key,
@@ -335,8 +335,8 @@ void add_dan_group_predicates(const ShrinkageConditionRegistry& registry, Predic
   }
 }
 
-void _add_match_predicates(const ShrinkageConditionRegistry& registry, Predicates& predicates,
-                           QStringList& names) {
+void add_match_predicates(const ShrinkageConditionRegistry& registry, Predicates& predicates,
+                          QStringList& names) {
   int number = 0;
   for (const auto& entry : registry.match_rows) {
     ++number;
@@ -384,8 +384,8 @@ DigitSet chip_digits(const QSet<QString>& values) {
   return set;
 }
 
-void _add_position_value_predicates(const ShrinkageConditionRegistry& registry, int stars,
-                                    Predicates& predicates, QStringList& names) {
+void add_position_value_predicates(const ShrinkageConditionRegistry& registry, int stars,
+                                   Predicates& predicates, QStringList& names) {
   for (const auto& entry : registry.position_value_rows) {
     if (!entry.row->is_active()) {
       continue;
@@ -407,8 +407,8 @@ void _add_position_value_predicates(const ShrinkageConditionRegistry& registry, 
   }
 }
 
-void _add_pair_metric_predicates(const ShrinkageConditionRegistry& registry, int stars,
-                                 Predicates& predicates, QStringList& names) {
+void add_pair_metric_predicates(const ShrinkageConditionRegistry& registry, int stars,
+                                Predicates& predicates, QStringList& names) {
   for (const auto& entry : registry.pair_rows) {
     if (!entry.row->is_active()) {
       continue;
@@ -424,9 +424,9 @@ void _add_pair_metric_predicates(const ShrinkageConditionRegistry& registry, int
   }
 }
 
-void _add_join_predicates(const std::vector<JoinPanelRecord>& panels, int group_size,
-                          const QString& fallback_name, int stars, Predicates& predicates,
-                          QStringList& names) {
+void add_join_predicates(const std::vector<JoinPanelRecord>& panels, int group_size,
+                         const QString& fallback_name, int stars, Predicates& predicates,
+                         QStringList& names) {
   for (const auto& entry : panels) {
     if (!entry.panel->is_active()) {
       continue;
@@ -463,8 +463,8 @@ void _add_join_predicates(const std::vector<JoinPanelRecord>& panels, int group_
   }
 }
 
-void _add_big_condition_predicates(const ShrinkageConditionRegistry& registry, int stars,
-                                   Predicates& predicates, QStringList& names) {
+void add_big_condition_predicates(const ShrinkageConditionRegistry& registry, int stars,
+                                  Predicates& predicates, QStringList& names) {
   int number = 0;
   for (TextRulePanel* panel : registry.big_condition_panels) {
     ++number;
@@ -490,8 +490,8 @@ void _add_big_condition_predicates(const ShrinkageConditionRegistry& registry, i
 
 using namespace shrinkage_predicates_local;
 
-ShrinkageCriteriaBuild _build_criteria(const ShrinkageConditionRegistry& registry, int star_count,
-                                       int tolerance_a, int tolerance_b) {
+ShrinkageCriteriaBuild build_shrinkage_criteria(const ShrinkageConditionRegistry& registry,
+                                                int star_count, int tolerance_a, int tolerance_b) {
   ShrinkageCriteriaBuild build;
   const int n = std::clamp(star_count, 2, 5);
   const std::vector<int> positions = 实用工具词汇::star_positions(n);
@@ -501,51 +501,51 @@ ShrinkageCriteriaBuild _build_criteria(const ShrinkageConditionRegistry& registr
 
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const int index = static_cast<int>(i);
-    _add_simple_value_predicate(r, QStringLiteral("pos_%1").arg(positions[i]), p, names,
-                                [index](const DigitSequence& s) { return s[index]; });
+    add_simple_value_predicate(r, QStringLiteral("pos_%1").arg(positions[i]), p, names,
+                               [index](const DigitSequence& s) { return s[index]; });
   }
-  _add_simple_value_predicate(r, QStringLiteral("span"), p, names, span_of);
-  _add_simple_value_predicate(r, QStringLiteral("sum"), p, names, digit_sum);
-  _add_simple_value_predicate(r, QStringLiteral("sum_tail"), p, names,
-                              [](const DigitSequence& s) { return digit_sum(s) % 10; });
-  _add_simple_value_predicate(r, QStringLiteral("max_digit"), p, names, [](const DigitSequence& s) {
+  add_simple_value_predicate(r, QStringLiteral("span"), p, names, span_of);
+  add_simple_value_predicate(r, QStringLiteral("sum"), p, names, digit_sum);
+  add_simple_value_predicate(r, QStringLiteral("sum_tail"), p, names,
+                             [](const DigitSequence& s) { return digit_sum(s) % 10; });
+  add_simple_value_predicate(r, QStringLiteral("max_digit"), p, names, [](const DigitSequence& s) {
     return s.empty() ? 0 : static_cast<int>(*std::max_element(s.begin(), s.end()));
   });
-  _add_middle_digit_predicate(r, p, names);
-  _add_simple_value_predicate(r, QStringLiteral("min_digit"), p, names, [](const DigitSequence& s) {
+  add_middle_digit_predicate(r, p, names);
+  add_simple_value_predicate(r, QStringLiteral("min_digit"), p, names, [](const DigitSequence& s) {
     return s.empty() ? 0 : static_cast<int>(*std::min_element(s.begin(), s.end()));
   });
-  _add_simple_value_predicate(r, QStringLiteral("difference"), p, names, span_of);
-  _add_simple_value_predicate(
+  add_simple_value_predicate(r, QStringLiteral("difference"), p, names, span_of);
+  add_simple_value_predicate(
       r, QStringLiteral("product_tail"), p, names,
       [](const DigitSequence& s) { return s.size() < 2 ? 0 : (s[0] * s[1]) % 10; });
-  _add_shape_predicate(r, p, names);
-  _add_two_star_shape_predicate(r, p, names);
-  _add_consecutive_predicate(r, p, names);
-  _add_form_predicate(r, p, names);
-  _add_pattern_predicate(r, QStringLiteral("road_pattern"), p, names, PatternKind::road,
-                         BinaryKind::big_small, n);
+  add_shape_predicate(r, p, names);
+  add_two_star_shape_predicate(r, p, names);
+  add_consecutive_predicate(r, p, names);
+  add_form_predicate(r, p, names);
+  add_pattern_predicate(r, QStringLiteral("road_pattern"), p, names, PatternKind::road,
+                        BinaryKind::big_small, n);
 
   for (const auto& attribute : ATTRIBUTE_CONDITIONS) {
     const BinaryKind kind = attribute.kind;
-    _add_ratio_predicate(r, QString::fromUtf8(attribute.ratio_key), p, names,
-                         [kind](int d) { return binary_first(kind, d); });
+    add_ratio_predicate(r, QString::fromUtf8(attribute.ratio_key), p, names,
+                        [kind](int d) { return binary_first(kind, d); });
   }
   for (const auto& attribute : ATTRIBUTE_CONDITIONS) {
-    _add_pattern_predicate(r, QString::fromUtf8(attribute.pattern_key), p, names,
-                           PatternKind::binary, attribute.kind, n);
+    add_pattern_predicate(r, QString::fromUtf8(attribute.pattern_key), p, names,
+                          PatternKind::binary, attribute.kind, n);
   }
-  _add_size_level_pattern_predicate(r, p, names, n);
+  add_size_level_pattern_predicate(r, p, names, n);
   for (int i = 1; i <= n; ++i) {
     add_dan_predicate(r, QStringLiteral("dan%1").arg(i), p, names);
   }
   add_dan_group_predicates(r, p, names);
-  _add_match_predicates(r, p, names);
-  _add_position_value_predicates(r, n, p, names);
-  _add_pair_metric_predicates(r, n, p, names);
-  _add_join_predicates(r.two_d_panels, 2, QStringLiteral("2D拼接"), n, p, names);
-  _add_join_predicates(r.three_d_panels, 3, QStringLiteral("3D拼接"), n, p, names);
-  _add_big_condition_predicates(r, n, p, names);
+  add_match_predicates(r, p, names);
+  add_position_value_predicates(r, n, p, names);
+  add_pair_metric_predicates(r, n, p, names);
+  add_join_predicates(r.two_d_panels, 2, QStringLiteral("2D拼接"), n, p, names);
+  add_join_predicates(r.three_d_panels, 3, QStringLiteral("3D拼接"), n, p, names);
+  add_big_condition_predicates(r, n, p, names);
 
   build.criteria.selected_positions = positions;
   build.criteria.tolerance_limit = ssc_shrinkage::RangeLimit{std::min(tolerance_a, tolerance_b),

@@ -17,5 +17,5 @@ struct ShrinkageCriteriaBuild {
 // copies of what it read (ready sets, parsed combos), so a widget changed
 // afterwards does not change it and the run may go to another thread.
 // The tolerance ends may come in either order.
-ShrinkageCriteriaBuild _build_criteria(const ShrinkageConditionRegistry& registry, int star_count,
-                                       int tolerance_a, int tolerance_b);
+ShrinkageCriteriaBuild build_shrinkage_criteria(const ShrinkageConditionRegistry& registry,
+                                                int star_count, int tolerance_a, int tolerance_b);

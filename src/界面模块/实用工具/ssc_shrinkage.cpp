@@ -45,7 +45,7 @@ constexpr DigitMask kMathPrimes = mask_of({2, 3, 5, 7});
 constexpr std::array<DigitMask, 3> kRoads{mask_of({0, 3, 6, 9}), mask_of({1, 4, 7}),
                                           mask_of({2, 5, 8})};
 
-DigitMask _prime_digits(PrimeMode mode) {
+DigitMask prime_digits(PrimeMode mode) {
   return mode == PrimeMode::math ? kMathPrimes : kLotteryPrimes;
 }
 
@@ -64,7 +64,7 @@ DigitMask checked_mask(const Digits& digits) {
   return mask;
 }
 
-int _count_in_set(const DigitSequence& sequence, DigitMask set) {
+int count_in_set(const DigitSequence& sequence, DigitMask set) {
   int count = 0;
   for (auto d : sequence) {
     count += (set >> d) & 1u;
@@ -72,8 +72,8 @@ int _count_in_set(const DigitSequence& sequence, DigitMask set) {
   return count;
 }
 
-int _count_road(const DigitSequence& sequence, int road) {
-  return _count_in_set(sequence, kRoads[static_cast<std::size_t>(road)]);
+int count_road(const DigitSequence& sequence, int road) {
+  return count_in_set(sequence, kRoads[static_cast<std::size_t>(road)]);
 }
 
 DigitMask distinct_mask(const DigitSequence& sequence) { return mask_of_range(sequence); }
@@ -177,23 +177,23 @@ long long feature_value(Feature feature, const DigitSequence& sequence, const Hi
     case Feature::max_consecutive_run:
       return longest_run(h.distinct);
     case Feature::big_count:
-      return _count_in_set(sequence, kBig);
+      return count_in_set(sequence, kBig);
     case Feature::small_count:
-      return _count_in_set(sequence, kSmall);
+      return count_in_set(sequence, kSmall);
     case Feature::odd_count:
-      return _count_in_set(sequence, kOdd);
+      return count_in_set(sequence, kOdd);
     case Feature::even_count:
-      return _count_in_set(sequence, kEven);
+      return count_in_set(sequence, kEven);
     case Feature::prime_count:
-      return _count_in_set(sequence, primes);
+      return count_in_set(sequence, primes);
     case Feature::composite_count:
-      return h.length - _count_in_set(sequence, primes);
+      return h.length - count_in_set(sequence, primes);
     case Feature::road0_count:
-      return _count_road(sequence, 0);
+      return count_road(sequence, 0);
     case Feature::road1_count:
-      return _count_road(sequence, 1);
+      return count_road(sequence, 1);
     case Feature::road2_count:
-      return _count_road(sequence, 2);
+      return count_road(sequence, 2);
   }
   return 0;
 }
@@ -257,7 +257,7 @@ CompiledCriteria compile(const SscShrinkageCriteria& criteria) {
       compiled.groups.emplace_back(checked_mask(rule.digits), rule.count_limit);
     }
   }
-  compiled.primes = _prime_digits(prime_mode_from_text(criteria.prime_mode));
+  compiled.primes = prime_digits(prime_mode_from_text(criteria.prime_mode));
   compiled.predicates = &criteria.condition_predicates;
   compiled.tolerance = criteria.tolerance_limit;
   return compiled;
@@ -286,7 +286,7 @@ bool matches(const DigitSequence& sequence, const CompiledCriteria& c) {
     return false;
   }
   for (const auto& [group, limit] : c.groups) {
-    if (!limit.contains(_count_in_set(sequence, group))) {
+    if (!limit.contains(count_in_set(sequence, group))) {
       return false;
     }
   }
@@ -301,7 +301,7 @@ bool matches(const DigitSequence& sequence, const CompiledCriteria& c) {
   return true;
 }
 
-std::vector<int> _normalize_positions(const std::vector<int>& positions) {
+std::vector<int> normalize_positions(const std::vector<int>& positions) {
   std::vector<int> result;
   const std::vector<int> all{0, 1, 2, 3, 4};
   for (int p : positions.empty() ? all : positions) {
@@ -315,9 +315,9 @@ std::vector<int> _normalize_positions(const std::vector<int>& positions) {
   return result;
 }
 
-SscShrinkageCriteria _normalize_criteria(const SscShrinkageCriteria& criteria) {
+SscShrinkageCriteria normalize_criteria(const SscShrinkageCriteria& criteria) {
   SscShrinkageCriteria normal;
-  normal.selected_positions = _normalize_positions(criteria.selected_positions);
+  normal.selected_positions = normalize_positions(criteria.selected_positions);
   for (int p : normal.selected_positions) {
     const auto it = criteria.position_digits.find(p);
     normal.position_digits[p] = it == criteria.position_digits.end()
@@ -345,7 +345,7 @@ SscShrinkageCriteria _normalize_criteria(const SscShrinkageCriteria& criteria) {
   return normal;
 }
 
-DigitMask _allowed_digits_for_position(const SscShrinkageCriteria& normal, int position) {
+DigitMask allowed_digits_for_position(const SscShrinkageCriteria& normal, int position) {
   DigitMask allowed = mask_of(normal.position_digits.at(position));
   if (!normal.drag_digits.empty()) {
     allowed &=
@@ -354,7 +354,7 @@ DigitMask _allowed_digits_for_position(const SscShrinkageCriteria& normal, int p
   return static_cast<DigitMask>(allowed & ~mask_of(normal.excluded_digits));
 }
 
-bool _can_use_allowed_product_only(const SscShrinkageCriteria& normal) {
+bool can_use_allowed_product_only(const SscShrinkageCriteria& normal) {
   if (!normal.required_digits.empty() || !normal.sum_tail_digits.empty() ||
       !normal.shape_types.empty() || !normal.condition_predicates.empty()) {
     return false;
@@ -409,7 +409,7 @@ void for_each_combination(const std::vector<Digits>& allowed, Visit visit) {
   }
 }
 
-std::vector<std::uint32_t> _generate_product_strings(const std::vector<Digits>& allowed) {
+std::vector<std::uint32_t> generate_product_strings(const std::vector<Digits>& allowed) {
   std::vector<std::uint32_t> numbers;
   const bool all_full =
       std::all_of(allowed.begin(), allowed.end(), [](const Digits& d) { return d.size() == 10; });
@@ -569,7 +569,7 @@ Digits parse_digit_text(std::string_view text, PrimeMode prime_mode) {
     std::string_view word;
     DigitMask digits;
   };
-  const DigitMask primes = _prime_digits(prime_mode);
+  const DigitMask primes = prime_digits(prime_mode);
   const std::array<Keyword, 16> keywords{{
       {"全", kAllDigits},
       {"全部", kAllDigits},
@@ -678,13 +678,13 @@ RangeLimit parse_range_text(std::string_view text, std::string_view field_name) 
 }
 
 SscShrinkageResult calculate_shrinkage(const SscShrinkageCriteria& criteria) {
-  const SscShrinkageCriteria normal = _normalize_criteria(criteria);
+  const SscShrinkageCriteria normal = normalize_criteria(criteria);
   SscShrinkageResult result;
   result.selected_positions = normal.selected_positions;
   std::vector<Digits> allowed;
   long long original = 1;
   for (int position : normal.selected_positions) {
-    allowed.push_back(digits_of(_allowed_digits_for_position(normal, position)));
+    allowed.push_back(digits_of(allowed_digits_for_position(normal, position)));
     if (allowed.back().empty()) {
       result.warning = "至少有一个位置没有可用号码";
       return result;
@@ -692,8 +692,8 @@ SscShrinkageResult calculate_shrinkage(const SscShrinkageCriteria& criteria) {
     original *= static_cast<long long>(allowed.back().size());
   }
   result.original_count = original;
-  if (_can_use_allowed_product_only(normal)) {
-    result.numbers = _generate_product_strings(allowed);
+  if (can_use_allowed_product_only(normal)) {
+    result.numbers = generate_product_strings(allowed);
   } else {
     const CompiledCriteria compiled = compile(normal);
     result.numbers.reserve(static_cast<std::size_t>(original));

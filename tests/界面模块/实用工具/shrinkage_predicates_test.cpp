@@ -29,11 +29,11 @@ class 缩水条件 : public ::testing::Test {
   // The numbers kept by the conditions on show, with the tolerance given.
   std::vector<std::string> kept(int low = 0, int high = 0) const {
     return ssc_shrinkage::calculate_shrinkage(
-               _build_criteria(r(), ui->star_count(), low, high).criteria)
+               build_shrinkage_criteria(r(), ui->star_count(), low, high).criteria)
         .combinations();
   }
   QStringList names(int low = 0, int high = 0) const {
-    return _build_criteria(r(), ui->star_count(), low, high).names;
+    return build_shrinkage_criteria(r(), ui->star_count(), low, high).names;
   }
 
   ShrinkageWorkbenchHandlers handlers;
@@ -51,7 +51,7 @@ using namespace shrinkage_predicates_test;
 
 TEST_F(缩水条件, 没有启用条件就没有条件也没有名字) {
   row("span")->toggle_mode();  // 杀码 without a value adds nothing
-  const ShrinkageCriteriaBuild build = _build_criteria(r(), 2, 0, 0);
+  const ShrinkageCriteriaBuild build = build_shrinkage_criteria(r(), 2, 0, 0);
   EXPECT_TRUE(build.criteria.condition_predicates.empty());
   EXPECT_TRUE(build.names.isEmpty());
   EXPECT_EQ(build.criteria.selected_positions, (std::vector<int>{3, 4}));
@@ -59,7 +59,7 @@ TEST_F(缩水条件, 没有启用条件就没有条件也没有名字) {
 
 TEST_F(缩水条件, 容错两端可反向且一条条件容错一条保留全部) {
   row("span")->toggle_value(QStringLiteral("3"));
-  const ShrinkageCriteriaBuild build = _build_criteria(r(), 2, 3, 1);
+  const ShrinkageCriteriaBuild build = build_shrinkage_criteria(r(), 2, 3, 1);
   EXPECT_EQ(build.criteria.tolerance_limit, (ssc_shrinkage::RangeLimit{1, 3}));
   EXPECT_EQ(kept(0, 1).size(), 100u);
 }
@@ -148,7 +148,7 @@ TEST_F(缩水条件, 大底文本按星级长度截取) {
 
 TEST_F(缩水条件, 条件保存建立时的选择) {
   row("pos_3")->toggle_value(QStringLiteral("1"));
-  const ShrinkageCriteriaBuild build = _build_criteria(r(), 2, 0, 0);
+  const ShrinkageCriteriaBuild build = build_shrinkage_criteria(r(), 2, 0, 0);
   row("pos_3")->toggle_value(QStringLiteral("2"));
   row("pos_3")->toggle_mode();
   EXPECT_EQ(ssc_shrinkage::calculate_shrinkage(build.criteria).filtered_count, 10);
