@@ -27,10 +27,15 @@ function(velqua_fast_build target)
 endfunction()
 
 # A widget-free or interface library made of every source file below `dir`.
-# Later modules only drop their .h/.cpp pair into the folder.
+# Later modules only drop their .h/.cpp pair into the folder. EXCLUDE names
+# files (relative to `dir`) that another library builds.
 function(velqua_folder_library target dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${dir}/${excluded}")
+  endforeach()
   if(NOT sources)
     # A layer whose modules have not arrived yet still links.
     set(stub "${CMAKE_BINARY_DIR}/empty_${target}.cpp")

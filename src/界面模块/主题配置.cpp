@@ -17,6 +17,11 @@ QString 填充(QString sheet) {
       {"%主色%", T::主色},
       {"%主色深%", T::主色深},
       {"%主色浅%", T::主色浅},
+      {"%成功色%", T::成功色},
+      {"%成功色深%", T::成功色深},
+      {"%警告色%", T::警告色},
+      {"%错误色%", T::错误色},
+      {"%错误色深%", T::错误色深},
       {"%文本色%", T::文本色},
       {"%次要文本色%", T::次要文本色},
       {"%边框色%", T::边框色},
@@ -36,6 +41,8 @@ QString 填充(QString sheet) {
 }
 
 }  // namespace
+
+QString 主题配置::填充样式(const QString& sheet) { return 填充(sheet); }
 
 QString 主题配置::全局样式() {
   return 填充(QStringLiteral(

@@ -49,6 +49,10 @@ class 主题配置 {
   static constexpr int 间距中 = 10;
   static constexpr int 间距大 = 16;
 
+  // A sheet written with %名称% tokens (the constants' names, %字体%,
+  // %圆角小%) with the theme's values put in.
+  static QString 填充样式(const QString& sheet);
+
   // Whole style sheets.
   static QString 全局样式();        // the main window
   static QString 顶部栏样式();      // the top bar's container

@@ -1,0 +1,228 @@
+#include "界面模块/实用工具/实用工具模块.h"
+
+#include "common/utf8.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/utility_tool_styles.h"
+#include "界面模块/缩水工具/缩水工具模块.h"
+#include "界面模块/通用组件/数字分析组件.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace 实用工具模块_local {
+
+QLabel* named_label(const QString& text, const QString& object_name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(object_name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// A calculator page with its first panel: a title and a context line.
+std::pair<QWidget*, QVBoxLayout*> calculator_page(const QString& title, const QString& context,
+                                                  QWidget** panel_out) {
+  auto* page = new QWidget();
+  page->setObjectName(QStringLiteral("calculatorPage"));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  auto [panel, panel_layout] = 数字分析组件::创建面板(page);
+  panel->setObjectName(QStringLiteral("calculatorPanel"));
+  panel_layout->addWidget(named_label(title, QStringLiteral("resultTitle"), panel));
+  panel_layout->addWidget(named_label(context, QStringLiteral("hintLabel"), panel));
+  *panel_out = panel;
+  return {page, layout};
+}
+
+}  // namespace 实用工具模块_local
+
+using namespace 实用工具模块_local;
+
+UtilityToolsModule::UtilityToolsModule(QWidget* parent)
+    : BaseModule(parent),
+      m_logic([this](const QString& text) { update_status(text); }),
+      m_ui(m_logic) {
+  m_logic.attach(&m_ui);
+}
+
+UtilityToolsModule::~UtilityToolsModule() = default;
+
+void UtilityToolsModule::init_ui() {
+  module_name = QStringLiteral("实用工具");
+  status_label->hide();
+  progress_bar->hide();
+  main_layout->setContentsMargins(0, 0, 0, 0);
+  main_layout->setSpacing(0);
+  setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() +
+                build_utility_tools_stylesheet());
+
+  m_tool_stack = new QStackedWidget(this);
+  m_tool_stack->setObjectName(QStringLiteral("toolStack"));
+  auto* center = new QWidget(this);
+  center->setObjectName(QStringLiteral("utilityCenterPage"));
+  auto* row = new QHBoxLayout(center);
+  row->setContentsMargins(10, 10, 10, 10);
+  row->setSpacing(10);
+  row->addWidget(_create_tool_navigation());
+  row->addWidget(m_tool_stack, 1);
+  main_layout->addWidget(center, 1);
+
+  _add_tool_page(QStringLiteral("shrinkage"), m_ui._create_shrinkage_tool_page());
+  _add_tool_page(QStringLiteral("probability"), _create_probability_tool_page());
+  _add_tool_page(QStringLiteral("betting"), _create_betting_tool_page());
+  m_ui._rebuild_condition_tabs();
+  m_logic._mark_shrinkage_result_pending(
+      QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
+  _switch_tool(QStringLiteral("shrinkage"));
+  m_logic.calculate_now();
+}
+
+QFrame* UtilityToolsModule::_create_tool_navigation() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("toolNavPanel"));
+  panel->setMinimumWidth(168);
+  panel->setMaximumWidth(196);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(10, 10, 10, 10);
+  layout->setSpacing(8);
+  layout->addWidget(named_label(QStringLiteral("实用工具"), QStringLiteral("toolNavTitle"), panel));
+  layout->addWidget(
+      named_label(QStringLiteral("分析、概率、倍投"), QStringLiteral("toolNavMeta"), panel));
+  layout->addSpacing(4);
+  for (const auto& tool : TOOL_DEFINITIONS) {
+    const QString key = utf8::to_qstring(tool.key);
+    auto* button = new QPushButton(
+        utf8::to_qstring(tool.title) + u'\n' + utf8::to_qstring(tool.subtitle), panel);
+    button->setObjectName(QStringLiteral("toolNavButton"));
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, key] { _switch_tool(key); });
+    m_tool_nav_buttons.emplace(key, button);
+    layout->addWidget(button);
+  }
+  layout->addStretch(1);
+  return panel;
+}
+
+void UtilityToolsModule::_add_tool_page(const QString& key, QWidget* page) {
+  m_tool_page_indexes[key] = m_tool_stack->addWidget(page);
+}
+
+void UtilityToolsModule::_switch_tool(const QString& key) {
+  const auto index = m_tool_page_indexes.find(key);
+  if (index == m_tool_page_indexes.end()) {
+    return;
+  }
+  m_tool_stack->setCurrentIndex(index->second);
+  for (const auto& [tool, button] : m_tool_nav_buttons) {
+    button->setChecked(tool == key);
+  }
+  m_current_tool = key;
+  update_status(QStringLiteral("已切换到") + _tool_title(key));
+  if (key == QStringLiteral("shrinkage")) {
+    m_ui.schedule_layout_update();
+  }
+}
+
+QString UtilityToolsModule::_tool_title(const QString& key) {
+  for (const auto& tool : TOOL_DEFINITIONS) {
+    if (utf8::to_qstring(tool.key) == key) {
+      return utf8::to_qstring(tool.title);
+    }
+  }
+  return QStringLiteral("实用工具");
+}
+
+QWidget* UtilityToolsModule::_create_probability_tool_page() {
+  // The probability calculator arrives with the calculators; its page
+  // stands here meanwhile.
+  QWidget* panel = nullptr;
+  auto [page, layout] = calculator_page(QStringLiteral("概率计算器"),
+                                        QStringLiteral("命中概率测算正在整理中。"), &panel);
+  layout->addWidget(panel, 1);
+  return page;
+}
+
+QWidget* UtilityToolsModule::_create_betting_tool_page() {
+  QWidget* header = nullptr;
+  auto [page, layout] = calculator_page(QStringLiteral("倍投计算器"),
+                                        QStringLiteral("按方案类型拆分参数和投入表。"), &header);
+  layout->addWidget(header);
+  m_betting_tabs = new QTabWidget(page);
+  m_betting_tabs->setObjectName(QStringLiteral("bettingTabs"));
+  m_betting_tabs->setAttribute(Qt::WA_StyledBackground, true);
+  m_betting_tabs->setStyleSheet(build_condition_tab_stylesheet());
+  for (const auto name : BETTING_TAB_NAMES) {
+    const QString text = utf8::to_qstring(name);
+    m_betting_tabs->addTab(_create_betting_calculator_tab(text), text);
+  }
+  layout->addWidget(m_betting_tabs, 1);
+  return page;
+}
+
+QWidget* UtilityToolsModule::_create_betting_calculator_tab(const QString& name) {
+  // A layout-only tab: the calculator of this name is not built yet.
+  auto* tab = new QWidget();
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(named_label(name, QStringLiteral("sectionTitle"), tab));
+  layout->addWidget(
+      named_label(name + QStringLiteral("计算正在整理中。"), QStringLiteral("hintLabel"), tab));
+  auto* generate = new QPushButton(QStringLiteral("生成方案"), tab);
+  generate->setObjectName(QStringLiteral("lightToolButton"));
+  generate->setEnabled(false);
+  layout->addWidget(generate, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  return tab;
+}
+
+bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
+  if (m_betting_tabs == nullptr) {
+    return false;
+  }
+  _switch_tool(QStringLiteral("betting"));
+  QString name = tab_name.trimmed();
+  if (name == QStringLiteral("M中N倍投")) {
+    name = QStringLiteral("目标命中倍投");
+  }
+  if (!name.isEmpty()) {
+    for (int i = 0; i < m_betting_tabs->count(); ++i) {
+      if (m_betting_tabs->tabText(i) == name) {
+        m_betting_tabs->setCurrentIndex(i);
+        break;
+      }
+    }
+  }
+  update_status(name.isEmpty() ? QStringLiteral("已打开倍投计算器")
+                               : QStringLiteral("已打开倍投计算器 / ") + name);
+  return true;
+}
+
+void UtilityToolsModule::update_data(const QVariantMap& context) {
+  for (auto it = context.begin(); it != context.end(); ++it) {
+    module_data.insert(it.key(), it.value());
+  }
+  m_logic.update_data(context);
+}
+
+void UtilityToolsModule::resizeEvent(QResizeEvent* event) {
+  BaseModule::resizeEvent(event);
+  if (m_ui.shrinkage_splitter() != nullptr) {
+    m_ui.schedule_layout_update();
+  }
+}
+
+void 注册实用工具页面() {
+  注册页面类(QStringLiteral("界面模块.实用工具"), QStringLiteral("实用工具"),
+             页面工厂Of<实用工具模块>());
+  注册页面类(QStringLiteral("界面模块.缩水工具"), QStringLiteral("缩水工具"),
+             页面工厂Of<缩水工具模块>());
+}

@@ -1,0 +1,311 @@
+#include "界面模块/实用工具/实用工具模块.h"
+
+#include "界面模块/基础架构/page_registry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace 实用工具模块_test {
+
+class 实用工具页 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.reset(BaseModule::create<实用工具模块>());
+    connect_status();
+    page->resize(1280, 800);
+  }
+
+  void connect_status() {
+    QObject::connect(page.get(), &BaseModule::status_changed,
+                     [this](const QString& text) { statuses << text; });
+  }
+
+  UtilityShrinkageUiMixin& ui() { return page->shrinkage_ui(); }
+  UtilityShrinkageLogicMixin& logic() { return page->shrinkage_logic(); }
+  ConditionChipRow* row(const char* key) {
+    return ui().registry().condition_rows.at(QString::fromUtf8(key));
+  }
+
+  // Presses 执行缩水 and waits for the background run to be shown.
+  void run() {
+    ui().calculate_button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  }
+
+  QString text(QLabel* label) const { return label->text(); }
+
+  std::unique_ptr<实用工具模块> page;
+  QStringList statuses;
+};
+
+}  // namespace 实用工具模块_test
+
+using namespace 实用工具模块_test;
+
+TEST_F(实用工具页, 新页面是二星工作台且结果待执行) {
+  EXPECT_EQ(page->module_name, "实用工具");
+  EXPECT_EQ(page->current_tool(), "shrinkage");
+  EXPECT_TRUE(page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->isChecked());
+  EXPECT_FALSE(page->tool_nav_buttons().at(QStringLiteral("betting"))->isChecked());
+  EXPECT_EQ(text(ui().original_count_label()), "100 注");
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  EXPECT_EQ(
+      text(ui().detail_label()),
+      "请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包，避免五星全量号码拖慢软件。");
+  EXPECT_EQ(text(ui().single_stake_label()), "2星 2元/注");
+  EXPECT_EQ(page->betting_tabs()->count(), 9);
+  EXPECT_FALSE(logic().has_result());
+}
+
+TEST_F(实用工具页, 跨度零的直选与组选) {
+  row("span")->toggle_value(QStringLiteral("0"));
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  run();
+  EXPECT_EQ(text(ui().filtered_count_label()), "10 注");
+  EXPECT_EQ(text(ui().reduction_label()), "90.0%");
+  EXPECT_EQ(text(ui().amount_label()), "20 元");
+  EXPECT_EQ(text(ui().active_count_label()), "已启用 1 条");
+  EXPECT_EQ(text(ui().detail_label()), "已启用条件：跨度；当前为直选。");
+  EXPECT_EQ(ui().result_table()->rowCount(), 10);
+  EXPECT_EQ(ui().result_table()->item(1, 1)->text(), "11");
+  EXPECT_EQ(statuses.count(QStringLiteral("缩水计算完成")), 1);
+  ui().group_result_checkbox()->click();
+  EXPECT_FALSE(ui().direct_result_checkbox()->isChecked());
+  EXPECT_EQ(text(ui().filtered_count_label()), "10 组");
+  EXPECT_EQ(text(ui().result_label()), "组号结果（组选）");
+  EXPECT_EQ(logic().current_display_numbers().first(), "00");
+}
+
+TEST_F(实用工具页, 组选对直选空间计算缩水比例且复选框总是一对) {
+  row("span")->select_all();
+  run();
+  EXPECT_EQ(text(ui().filtered_count_label()), "100 注");
+  ui().direct_result_checkbox()->click();  // unchecking 直选 checks 组选
+  EXPECT_TRUE(ui().group_result_checkbox()->isChecked());
+  EXPECT_EQ(text(ui().filtered_count_label()), "55 组");
+  EXPECT_EQ(text(ui().reduction_label()), "45.0%");
+  EXPECT_EQ(logic().current_display_numbers().mid(0, 3), (QStringList{"00", "01", "02"}));
+  ui().group_result_checkbox()->click();
+  EXPECT_TRUE(ui().direct_result_checkbox()->isChecked());
+  EXPECT_EQ(text(ui().filtered_count_label()), "100 注");
+}
+
+TEST_F(实用工具页, 五星全量只列五千行而复制全部) {
+  ui().set_star_count(5);
+  row("pos_0")->select_all();
+  run();
+  EXPECT_EQ(text(ui().filtered_count_label()), "100,000 注");
+  EXPECT_EQ(text(ui().original_count_label()), "100,000 注");
+  EXPECT_EQ(text(ui().amount_label()), "200,000 元");
+  EXPECT_EQ(ui().result_table()->rowCount(), 5000);
+  EXPECT_TRUE(
+      text(ui().detail_label()).endsWith(QStringLiteral("；当前为直选，仅显示前 5000 注。")));
+  ui().copy_result_button()->click();
+  EXPECT_EQ(QApplication::clipboard()->text().count(u'\n'), 99999);
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已复制 100000 条当前结果")));
+}
+
+TEST_F(实用工具页, 十七条条件只列前十六个名字) {
+  ui().set_star_count(5);
+  for (const char* key :
+       {"pos_0", "pos_1", "pos_2", "pos_3", "pos_4", "span", "sum_tail", "dan1", "dan2", "dan3",
+        "dan4", "dan5", "max_digit", "min_digit", "middle_digit"}) {
+    row(key)->select_all();
+  }
+  row("big_ratio")->select_all();
+  row("odd_ratio")->select_all();
+  run();
+  EXPECT_EQ(text(ui().active_count_label()), "已启用 17 条");
+  const QString detail = text(ui().detail_label());
+  EXPECT_TRUE(detail.contains(QStringLiteral("...；当前为直选")));
+  EXPECT_EQ(detail.count(QStringLiteral("、")), 15);
+}
+
+TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
+  row("span")->toggle_value(QStringLiteral("0"));
+  run();
+  row("span")->toggle_value(QStringLiteral("1"));
+  EXPECT_EQ(ui().result_table()->rowCount(), 0);
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  EXPECT_EQ(text(ui().detail_label()),
+            "条件已变化，组号结果不会自动刷新。选好条件后点击“执行缩水”再出号。");
+  EXPECT_EQ(text(ui().prize_status_label()), "请先执行缩水生成组号结果，再进行兑奖检查。");
+  EXPECT_FALSE(logic().has_result());
+}
+
+TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
+  ui().set_star_count(5);
+  row("pos_0")->select_all();
+  ui().calculate_button()->click();
+  row("pos_1")->toggle_value(QStringLiteral("3"));  // before the run's answer arrives
+  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  EXPECT_FALSE(logic().has_result());
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+}
+
+TEST_F(实用工具页, 兑奖) {
+  row("span")->toggle_value(QStringLiteral("1"));
+  run();  // 01, 10, 12, 21, ...
+  ui().prize_number_input()->setText(QStringLiteral("21"));
+  ui().prize_button()->click();
+  EXPECT_EQ(text(ui().prize_status_label()), "命中：开奖号码 21 在当前直选结果中。");
+  ui().prize_number_input()->setText(QStringLiteral("33"));
+  ui().prize_button()->click();
+  EXPECT_EQ(text(ui().prize_status_label()), "未命中：开奖号码 33 不在当前直选结果中。");
+  ui().group_result_checkbox()->click();
+  ui().prize_number_input()->setText(QStringLiteral("21"));
+  ui().prize_button()->click();
+  EXPECT_EQ(text(ui().prize_status_label()), "命中：开奖号码 21 在当前组选结果中。");
+  ui().prize_number_input()->setText(QStringLiteral("2"));
+  run();
+  EXPECT_EQ(text(ui().prize_status_label()), "开奖号码应为 2 位数字。");
+
+  ui().set_star_count(5);
+  ui().prize_number_input()->setText(QStringLiteral("1 2 3"));
+  ui().prize_button()->click();
+  EXPECT_EQ(ui().prize_number_input()->text(), "123");
+  EXPECT_EQ(text(ui().prize_status_label()), "开奖号码应为 5 位数字。");
+}
+
+TEST_F(实用工具页, 大底集合运算) {
+  const auto& r = ui().registry();
+  r.big_set_a->setPlainText(QStringLiteral("12 34"));
+  r.big_set_b->setPlainText(QStringLiteral("34 56"));
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");  // editing sets marks nothing
+  using Op = 实用工具词汇::BigSetOperation;
+  const std::vector<std::pair<Op, QStringList>> cases{
+      {Op::intersection, {"34"}}, {Op::union_, {"12", "34", "56"}}, {Op::symmetric, {"12", "56"}},
+      {Op::a_minus_b, {"12"}},    {Op::b_minus_a, {"56"}},
+  };
+  for (const auto& [operation, numbers] : cases) {
+    logic().process_big_set(operation);
+    EXPECT_EQ(logic().current_display_numbers(), numbers);
+    EXPECT_EQ(text(ui().original_count_label()), "100 注");
+  }
+  for (const auto& [operation, radio] : r.big_set_operation_buttons) {
+    EXPECT_EQ(radio->isChecked(), operation == Op::b_minus_a);
+  }
+  EXPECT_TRUE(statuses.contains(QStringLiteral("B排除A处理完成：1 注，结果已显示在右侧组号结果")));
+  r.big_set_operation_buttons.front().second->setChecked(true);
+  r.big_set_start_button->click();
+  EXPECT_EQ(text(ui().detail_label()), "已启用条件：大底集合：AB交集；当前为直选。");
+
+  ui().set_star_count(3);
+  ui().registry().big_set_a->setPlainText(QStringLiteral("12 34"));
+  ui().registry().big_set_b->setPlainText(QStringLiteral("34 56"));
+  logic().process_big_set(Op::union_);
+  EXPECT_TRUE(logic().current_display_numbers().isEmpty());
+}
+
+TEST_F(实用工具页, 重置本页与重置全部) {
+  const auto& r = ui().registry();
+  row("span")->toggle_value(QStringLiteral("2"));
+  r.match_rows[0].edits[0]->setText(QStringLiteral("12"));
+  r.match_rows[0].buttons.at(1)->setChecked(true);
+  ui().tolerance_max_input()->setValue(2);
+  ui().condition_tabs()->setCurrentIndex(0);
+  const auto pages_before = ui().condition_tabs()->widget(0);
+  // 重置本页 of the basic tab: its first button of that kind.
+  QPushButton* reset = nullptr;
+  for (auto* button : pages_before->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("重置本页")) {
+      reset = button;
+    }
+  }
+  ASSERT_NE(reset, nullptr);
+  reset->click();
+  EXPECT_FALSE(row("span")->is_active());
+  EXPECT_TRUE(r.match_rows[0].edits[0]->text().isEmpty());
+  EXPECT_FALSE(r.match_rows[0].buttons.at(1)->isChecked());
+  EXPECT_EQ(ui().tolerance_max_input()->value(), 2);
+  EXPECT_EQ(text(ui().detail_label()), "已重置基础条件，请重新选择条件后点击“执行缩水”。");
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已重置基础条件")));
+
+  r.dan_group_rows[0].repeat_button->click();  // 不记重
+  r.big_set_operation_buttons.back().second->setChecked(true);
+  ui().reset_all_button()->click();
+  EXPECT_EQ(ui().tolerance_max_input()->value(), 0);
+  EXPECT_EQ(r.dan_group_rows[0].repeat_button->text(), "记重");
+  EXPECT_TRUE(r.big_set_operation_buttons.front().second->isChecked());
+  EXPECT_EQ(text(ui().detail_label()), "已重置全部缩水条件，请重新选择条件后点击“执行缩水”。");
+}
+
+TEST_F(实用工具页, 金额档位与金额文字) {
+  ui().stake_mode_combo()->setCurrentText(QStringLiteral("2厘"));
+  EXPECT_EQ(text(ui().single_stake_label()), "2星 0.002元/注");
+  row("pos_3")->toggle_value(QStringLiteral("1"));
+  row("pos_4")->toggle_value(QStringLiteral("1"));
+  run();
+  EXPECT_EQ(text(ui().amount_label()), "0.002 元");
+  ui().stake_mode_combo()->setCurrentText(QStringLiteral("1角"));
+  EXPECT_EQ(text(ui().amount_label()), "0.1 元");
+  const std::vector<std::pair<const char*, QString>> cases{
+      {"2", "2"}, {"0.06", "0.06"},   {"1234.5", "1,234.5"}, {"200000", "200,000"},
+      {"0", "0"}, {"0.002", "0.002"}, {"0.0004", "0"},       {"500.0", "500"},
+  };
+  for (const auto& [amount, formatted] : cases) {
+    EXPECT_EQ(UtilityShrinkageLogicMixin::_format_amount(Decimal::parse(amount)), formatted)
+        << amount;
+  }
+}
+
+TEST_F(实用工具页, 彩种更新丢弃结果) {
+  row("span")->toggle_value(QStringLiteral("0"));
+  run();
+  ASSERT_TRUE(logic().has_result());
+  page->update_data({{QStringLiteral("lottery_type"), QStringLiteral("cqssc")},
+                     {QStringLiteral("lottery_name"), QStringLiteral(" 重庆时时彩 ")}});
+  EXPECT_FALSE(logic().has_result());
+  EXPECT_EQ(logic().current_lottery_name(), "重庆时时彩");
+  EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+}
+
+TEST_F(实用工具页, 打开倍投计算器) {
+  EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("M中N倍投")));
+  EXPECT_EQ(page->current_tool(), "betting");
+  EXPECT_EQ(page->betting_tabs()->tabText(page->betting_tabs()->currentIndex()), "目标命中倍投");
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已打开倍投计算器 / 目标命中倍投")));
+  EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("  高级倍投 ")));
+  EXPECT_EQ(page->betting_tabs()->tabText(page->betting_tabs()->currentIndex()), "高级倍投");
+  EXPECT_TRUE(page->open_betting_calculator());
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已打开倍投计算器")));
+  EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("不存在")));
+  EXPECT_EQ(page->betting_tabs()->tabText(page->betting_tabs()->currentIndex()), "高级倍投");
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已打开倍投计算器 / 不存在")));
+  page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->click();
+  page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->click();
+  EXPECT_TRUE(page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->isChecked());
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已切换到缩水工具")));
+  EXPECT_EQ(UtilityToolsModule::_tool_title(QStringLiteral("x")), "实用工具");
+}
+
+TEST(实用工具页注册, 两个页面名得到同一种页面) {
+  注册实用工具页面();
+  for (const auto& [unit, name] :
+       {std::pair{QStringLiteral("界面模块.实用工具"), QStringLiteral("实用工具")},
+        std::pair{QStringLiteral("界面模块.缩水工具"), QStringLiteral("缩水工具")}}) {
+    const auto factory = 页面注册表::instance().查找(unit, name);
+    ASSERT_TRUE(factory.has_value()) << name.toStdString();
+    std::unique_ptr<BaseModule> page((*factory)());
+    ASSERT_NE(dynamic_cast<实用工具模块*>(page.get()), nullptr);
+    EXPECT_EQ(page->module_name, "实用工具");
+  }
+}
