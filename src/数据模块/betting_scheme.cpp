@@ -88,12 +88,18 @@ QString now_to_the_second() {
 
 Decimal default_odds_prize_for_star(int star) {
   switch (star) {
-    case 1: return Decimal::parse("19.8");
-    case 2: return Decimal(198);
-    case 3: return Decimal(1980);
-    case 4: return Decimal(19800);
-    case 5: return Decimal(198000);
-    default: return Decimal(1980);
+    case 1:
+      return Decimal::parse("19.8");
+    case 2:
+      return Decimal(198);
+    case 3:
+      return Decimal(1980);
+    case 4:
+      return Decimal(19800);
+    case 5:
+      return Decimal(198000);
+    default:
+      return Decimal(1980);
   }
 }
 
@@ -111,8 +117,8 @@ const QStringList& NUMBER_CHANGE_RULE_OPTIONS() {
 
 const QStringList& NUMBER_CHANGE_RULES_REQUIRING_PERIOD() {
   static const QStringList rules = {
-      QStringLiteral("连中N期换号"),   QStringLiteral("连挂N期换号"),
-      QStringLiteral("累计中N期换号"), QStringLiteral("累计挂N期换号"),
+      QStringLiteral("连中N期换号"),     QStringLiteral("连挂N期换号"),
+      QStringLiteral("累计中N期换号"),   QStringLiteral("累计挂N期换号"),
       QStringLiteral("中后或挂N期换号"), QStringLiteral("挂后或中N期换号")};
   return rules;
 }
@@ -143,22 +149,58 @@ int normalize_number_change_periods(const json& value, std::int64_t fallback) {
 int plan_period_for_number_change(const json& rule, const json& periods) {
   const QString normalized = normalize_number_change_rule(rule);
   const int n = normalize_number_change_periods(periods, 3);
-  return normalized == QStringLiteral("挂后换号") || normalized == QStringLiteral("每期换号") ? 1 : n;
+  return normalized == QStringLiteral("挂后换号") || normalized == QStringLiteral("每期换号") ? 1
+                                                                                              : n;
 }
 
 const std::vector<const char*>& field_names() {
-  static const std::vector<const char*> names = {
-      "scheme_id", "scheme_name", "source_plan_id", "lottery_code", "created_at", "updated_at",
-      "play_name", "star_level", "bet_count", "calculation_bet_count", "plan_period",
-      "number_change_rule", "number_change_periods", "template_id", "recommended_numbers",
-      "execution_numbers", "position_index_list", "position_name", "output_count",
-      "analysis_strategy", "risk_mode", "reference_period_count", "draw_frequency_seconds",
-      "formula_weight_profile", "runtime_annealing_mode", "plan_generation_realtime",
-      "amount_mode", "custom_amount", "odds_prize", "betting_method", "betting_params",
-      "saved_strategy_id", "saved_strategy_version", "saved_strategy_hash", "max_period",
-      "max_capital", "stop_profit", "stop_loss", "max_consecutive_miss", "math_stop",
-      "max_period_enabled", "max_capital_enabled", "stop_profit_enabled", "stop_loss_enabled",
-      "max_consecutive_miss_enabled", "status", "enabled"};
+  static const std::vector<const char*> names = {"scheme_id",
+                                                 "scheme_name",
+                                                 "source_plan_id",
+                                                 "lottery_code",
+                                                 "created_at",
+                                                 "updated_at",
+                                                 "play_name",
+                                                 "star_level",
+                                                 "bet_count",
+                                                 "calculation_bet_count",
+                                                 "plan_period",
+                                                 "number_change_rule",
+                                                 "number_change_periods",
+                                                 "template_id",
+                                                 "recommended_numbers",
+                                                 "execution_numbers",
+                                                 "position_index_list",
+                                                 "position_name",
+                                                 "output_count",
+                                                 "analysis_strategy",
+                                                 "risk_mode",
+                                                 "reference_period_count",
+                                                 "draw_frequency_seconds",
+                                                 "formula_weight_profile",
+                                                 "runtime_annealing_mode",
+                                                 "plan_generation_realtime",
+                                                 "amount_mode",
+                                                 "custom_amount",
+                                                 "odds_prize",
+                                                 "betting_method",
+                                                 "betting_params",
+                                                 "saved_strategy_id",
+                                                 "saved_strategy_version",
+                                                 "saved_strategy_hash",
+                                                 "max_period",
+                                                 "max_capital",
+                                                 "stop_profit",
+                                                 "stop_loss",
+                                                 "max_consecutive_miss",
+                                                 "math_stop",
+                                                 "max_period_enabled",
+                                                 "max_capital_enabled",
+                                                 "stop_profit_enabled",
+                                                 "stop_loss_enabled",
+                                                 "max_consecutive_miss_enabled",
+                                                 "status",
+                                                 "enabled"};
   return names;
 }
 
@@ -226,13 +268,14 @@ BettingScheme BettingScheme::from_dict(const json& data) {
   BettingScheme scheme;
   const BettingScheme defaults;
   const json three = 3;
-  const int base = normalize_number_change_periods(first_given({&member(data, "plan_period"), &three}), 3);
+  const int base =
+      normalize_number_change_periods(first_given({&member(data, "plan_period"), &three}), 3);
   const json rule = first_truthy(data, {"number_change_rule", "换号规则"});
   scheme.number_change_rule = normalize_number_change_rule(rule);
   const json base_value = base;
-  const json periods = first_given({&member(data, "number_change_periods"),
-                                    &member(data, "change_periods"), &member(data, "换号期数"),
-                                    &base_value});
+  const json periods =
+      first_given({&member(data, "number_change_periods"), &member(data, "change_periods"),
+                   &member(data, "换号期数"), &base_value});
   scheme.number_change_periods = normalize_number_change_periods(periods, base);
   scheme.plan_period = plan_period_for_number_change(scheme.number_change_rule.toStdString(),
                                                      scheme.number_change_periods);
@@ -264,7 +307,8 @@ BettingScheme BettingScheme::from_dict(const json& data) {
   const json& positions = member(data, "position_index_list");
   if (positions.is_array()) {
     for (const auto& item : positions) {
-      if (const auto p = betting_values::to_integer(item)) scheme.position_index_list.push_back(static_cast<int>(*p));
+      if (const auto p = betting_values::to_integer(item))
+        scheme.position_index_list.push_back(static_cast<int>(*p));
     }
   }
   scheme.position_name = text("position_name", {});
@@ -334,7 +378,8 @@ std::vector<int> normalize_position_index_list(const json& value) {
   std::vector<int> positions;
   for (const auto& item : items) {
     const auto p = betting_values::to_integer(item);
-    if (p && *p >= 0 && *p <= 4 && std::find(positions.begin(), positions.end(), *p) == positions.end()) {
+    if (p && *p >= 0 && *p <= 4 &&
+        std::find(positions.begin(), positions.end(), *p) == positions.end()) {
       positions.push_back(static_cast<int>(*p));
     }
   }
@@ -356,7 +401,8 @@ int position_fixed_label_count(const QString& text) {
     const QString rest = token.mid(label.size());
     if (!digits.match(rest).hasMatch()) continue;
     QString significant = rest;
-    while (significant.size() > 1 && significant.startsWith(QLatin1Char('0'))) significant.remove(0, 1);
+    while (significant.size() > 1 && significant.startsWith(QLatin1Char('0')))
+      significant.remove(0, 1);
     // a value beyond one digit is clamped to 9
     values.insert(significant.size() > 1 ? 9 : significant.toInt());
   }
@@ -392,7 +438,8 @@ int position_fixed_plan_bet_count(const QString& template_id, const QString& pla
                                   const QString& recommended_text, const QString& execution_text,
                                   const std::vector<int>& positions) {
   const QString kind = template_id + QLatin1Char(' ') + play_name;
-  if (kind.contains(QStringLiteral("不定位胆")) || !kind.contains(QStringLiteral("定位胆"))) return 0;
+  if (kind.contains(QStringLiteral("不定位胆")) || !kind.contains(QStringLiteral("定位胆")))
+    return 0;
   int labels = position_fixed_label_count(recommended_text);
   if (labels == 0) labels = position_fixed_label_count(execution_text);
   const int format_count = position_fixed_format_bet_count(execution_text);
@@ -408,7 +455,9 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
   const json& cplan = section(contract, "plan");
   const json& recipe = section(contract, "recipe");
   const json& package = section(contract, "execution_package");
-  const auto get = [](const json& object, const char* key) -> const json& { return member(object, key); };
+  const auto get = [](const json& object, const char* key) -> const json& {
+    return member(object, key);
+  };
 
   json recommended_list = json::array();
   for (const json* candidate : {&get(plan, "推荐号码列表"), &get(recipe, "recommended_numbers")}) {
@@ -421,13 +470,14 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
   const json one = 1;
   const json three = 3;
   const std::int64_t output_count =
-      betting_values::to_integer(first_given({&get(plan, "输出注数"), &get(recipe, "output_count"),
-                                              &list_size, &one}))
+      betting_values::to_integer(
+          first_given({&get(plan, "输出注数"), &get(recipe, "output_count"), &list_size, &one}))
           .value_or(1);
   const int periods = normalize_number_change_periods(
       first_given({&get(plan, "计划周期"), &get(cplan, "plan_period"), &three}), 3);
-  const QString play_name = betting_values::to_text(first_given(
-      {&get(plan, "玩法名称"), &get(plan, "玩法类型"), &get(cplan, "play_name"), &get(cplan, "play_type")}));
+  const QString play_name =
+      betting_values::to_text(first_given({&get(plan, "玩法名称"), &get(plan, "玩法类型"),
+                                           &get(cplan, "play_name"), &get(cplan, "play_type")}));
   const QString template_id =
       betting_values::to_text(first_given({&get(plan, "模板编号"), &get(cplan, "template_id")}));
   const QString position_name =
@@ -439,26 +489,31 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
   QStringList list_texts;
   for (const auto& item : recommended_list) list_texts << betting_values::to_text(item);
   const json joined = list_texts.join(QLatin1Char(' ')).toStdString();
-  const QString recommended_text = betting_values::to_text(first_given(
-      {&get(plan, "推荐号码文本"), &get(recipe, "recommended_text"), &joined})).trimmed();
-  QString execution_text = betting_values::to_text(
-      first_given({&get(plan, "投注号码文本"), &get(plan, "执行号码文本"), &get(plan, "展开单式号码文本"),
-                   &get(package, "execution_text")})).trimmed();
+  const QString recommended_text =
+      betting_values::to_text(
+          first_given({&get(plan, "推荐号码文本"), &get(recipe, "recommended_text"), &joined}))
+          .trimmed();
+  QString execution_text =
+      betting_values::to_text(
+          first_given({&get(plan, "投注号码文本"), &get(plan, "执行号码文本"),
+                       &get(plan, "展开单式号码文本"), &get(package, "execution_text")}))
+          .trimmed();
   if (execution_text.isEmpty()) execution_text = recommended_text;
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   const json part_count =
       static_cast<std::int64_t>(execution_text.split(blanks, Qt::SkipEmptyParts).size());
   const json output_value = output_count;
   std::int64_t execution_count =
-      betting_values::to_integer(first_given({&get(plan, "投注注数"), &get(plan, "执行注数"),
-                                              &get(package, "execution_count"), &part_count,
-                                              &output_value}))
+      betting_values::to_integer(
+          first_given({&get(plan, "投注注数"), &get(plan, "执行注数"),
+                       &get(package, "execution_count"), &part_count, &output_value}))
           .value_or(output_count);
   std::vector<int> positions = normalize_position_index_list(
       first_given({&get(plan, "位置索引列表"), &get(cplan, "position_index_list")}));
   if (positions.empty()) {
     const json& single = get(plan, "位置索引");
-    positions = normalize_position_index_list(single.is_null() ? get(cplan, "position_index") : single);
+    positions =
+        normalize_position_index_list(single.is_null() ? get(cplan, "position_index") : single);
   }
   const int fixed = position_fixed_plan_bet_count(template_id, play_name, recommended_text,
                                                   execution_text, positions);
@@ -489,7 +544,8 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
   const auto recipe_text = [&](const char* chinese, const char* key, const QString& fallback) {
     return text_or(first_given({&get(plan, chinese), &get(recipe, key)}), fallback);
   };
-  scheme.analysis_strategy = recipe_text("参数策略", "analysis_strategy", QStringLiteral("多窗均衡"));
+  scheme.analysis_strategy =
+      recipe_text("参数策略", "analysis_strategy", QStringLiteral("多窗均衡"));
   scheme.risk_mode = recipe_text("风险模式", "risk_mode", QStringLiteral("均衡"));
   scheme.reference_period_count =
       betting_values::to_integer(

@@ -71,12 +71,14 @@ QString canonical_text(const json& content) {
   // nlohmann::json keeps its keys in a std::map: byte order of UTF-8 is
   // code-point order. Its escapes are the short forms and lowercase \u00xx.
   const nlohmann::json sorted = nlohmann::json::parse(content.dump());
-  return QString::fromStdString(sorted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return QString::fromStdString(
+      sorted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 QString content_hash(const json& content) {
   return QString::fromLatin1(
-      QCryptographicHash::hash(canonical_text(content).toUtf8(), QCryptographicHash::Sha256).toHex());
+      QCryptographicHash::hash(canonical_text(content).toUtf8(), QCryptographicHash::Sha256)
+          .toHex());
 }
 
 QString safe_file_name(const QString& cleaned_name) {
@@ -144,7 +146,8 @@ SavedBettingStrategy BettingStrategyStore::save_advanced_strategy(const QString&
       fields[i] = *value;
     }
     if (fields[0] != index) refuse(QStringLiteral("第 %1 行局号应为 %1。").arg(index));
-    if (fields[1] < 0) refuse(QStringLiteral("第 %1 局倍数不能小于 0；0 表示观望不下注。").arg(index));
+    if (fields[1] < 0)
+      refuse(QStringLiteral("第 %1 局倍数不能小于 0；0 表示观望不下注。").arg(index));
     json row = json::object();
     for (int i = 0; i < 4; ++i) row[keys[i]] = fields[i];
     table.push_back(row);
@@ -206,7 +209,8 @@ SavedBettingStrategy BettingStrategyStore::save(const QString& name, const QStri
   const QString path = strategy_path(cleaned, type);
   const QString type_name = strategy_type_name(type);
   if (QFileInfo(path).isFile() && !overwrite) {
-    throw StrategyAlreadyExistsError(QStringLiteral("已存在同名") + type_name + QStringLiteral("策略。"));
+    throw StrategyAlreadyExistsError(QStringLiteral("已存在同名") + type_name +
+                                     QStringLiteral("策略。"));
   }
   const std::optional<json> old = read_object(path);
   QString strategy_id = old ? text_of(*old, "strategy_id").trimmed() : QString();
@@ -232,10 +236,9 @@ SavedBettingStrategy BettingStrategyStore::save(const QString& name, const QStri
   file["content"] = content;
   QString error;
   if (old) {
-    const QString snapshot =
-        QDir(m_root).filePath(QStringLiteral(".versions/%1/%2/v%3.json")
-                                  .arg(type, strategy_id)
-                                  .arg(std::max<std::int64_t>(1, previous)));
+    const QString snapshot = QDir(m_root).filePath(QStringLiteral(".versions/%1/%2/v%3.json")
+                                                       .arg(type, strategy_id)
+                                                       .arg(std::max<std::int64_t>(1, previous)));
     if (!QFileInfo::exists(snapshot) && !json_file::write_atomic(snapshot, *old, &error)) {
       refuse(QStringLiteral("保存倍投策略版本失败：%1").arg(error));
     }

@@ -17,15 +17,23 @@ const json& null_value() {
 
 bool truthy(const json& value) {
   switch (value.type()) {
-    case json::value_t::null: return false;
-    case json::value_t::boolean: return value.get<bool>();
-    case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-    case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-    case json::value_t::number_float: return value.get<double>() != 0.0;
-    case json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case json::value_t::null:
+      return false;
+    case json::value_t::boolean:
+      return value.get<bool>();
+    case json::value_t::number_integer:
+      return value.get<std::int64_t>() != 0;
+    case json::value_t::number_unsigned:
+      return value.get<std::uint64_t>() != 0;
+    case json::value_t::number_float:
+      return value.get<double>() != 0.0;
+    case json::value_t::string:
+      return !value.get_ref<const std::string&>().empty();
     case json::value_t::array:
-    case json::value_t::object: return !value.empty();
-    default: return true;
+    case json::value_t::object:
+      return !value.empty();
+    default:
+      return true;
   }
 }
 
@@ -69,7 +77,8 @@ std::optional<Decimal> to_decimal(const json& value) {
 QString to_text(const json& value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   if (value.is_null()) return {};
-  if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+  if (value.is_boolean())
+    return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
   if (value.is_number_float()) {
     try {
       return Decimal::from_double(value.get<double>()).to_qstring();

@@ -66,13 +66,15 @@ QString parse_error_of(const std::string& text) {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
       message = error.what();
       return false;
     }
   } reader;
   json::sax_parse(text, &reader);
-  return reader.message.empty() ? QStringLiteral("嵌套层级过深") : QString::fromStdString(reader.message);
+  return reader.message.empty() ? QStringLiteral("嵌套层级过深")
+                                : QString::fromStdString(reader.message);
 }
 
 }  // namespace
@@ -114,7 +116,8 @@ SchemeStore::SchemeStore(const std::optional<QString>& root)
                            QStringLiteral("/智能投注方案策略/方案"))) {}
 
 QString SchemeStore::file_path(const QString& scheme_id) const {
-  return QDir(m_root).filePath(betting_values::windows_safe_stem(scheme_id) + QStringLiteral(".json"));
+  return QDir(m_root).filePath(betting_values::windows_safe_stem(scheme_id) +
+                               QStringLiteral(".json"));
 }
 
 void SchemeStore::write(const BettingScheme& scheme) const {
@@ -133,13 +136,15 @@ std::optional<BettingScheme> SchemeStore::read(const QString& path) const {
   const json_file::读取结果 file = json_file::read(path);
   if (file.状态 == json_file::读取状态::缺失) return std::nullopt;
   const auto skip = [&](const QString& why) {
-    获取日志器(kLogger)->warn("方案文件无法读取，已跳过：{}（{}）", path.toStdString(), why.toStdString());
+    获取日志器(kLogger)->warn("方案文件无法读取，已跳过：{}（{}）", path.toStdString(),
+                              why.toStdString());
     return std::nullopt;
   };
   if (file.状态 != json_file::读取状态::正常) return skip(file.错误);
   if (!file.值.is_object()) return skip(QStringLiteral("不是对象"));
   const auto content = file.值.find("content");
-  if (content == file.值.end() || !content->is_object()) return skip(QStringLiteral("没有 content 对象"));
+  if (content == file.值.end() || !content->is_object())
+    return skip(QStringLiteral("没有 content 对象"));
   try {
     return BettingScheme::from_dict(*content);
   } catch (const 无效值错误& error) {

@@ -30,7 +30,8 @@ TargetHitsConfig build_target_hits_config(const nlohmann::ordered_json& params,
   const auto& target = betting_values::first_truthy(params, {"target_hits", "plan_target_hits"});
   config.target_hits = static_cast<int>(
       std::clamp<std::int64_t>(betting_values::to_integer(target).value_or(1), 1, 1000));
-  const auto& profit = betting_values::first_truthy(params, {"target_profit", "custom_target_profit"});
+  const auto& profit =
+      betting_values::first_truthy(params, {"target_profit", "custom_target_profit"});
   config.target_profit =
       std::max(betting_values::to_decimal(profit).value_or(Decimal(0)), Decimal(0));
   return config;
@@ -46,8 +47,7 @@ std::optional<TargetHitsExecution> calculate_target_hits_execution(
   const Decimal required = std::max(Decimal(0), config.target_profit - cumulative_profit);
   const Decimal theoretical = std::max(Decimal(1), required / Decimal(remaining) / net);
   const std::int64_t minimum = minimum_multiplier == 0 ? 1 : minimum_multiplier;
-  const std::int64_t multiple =
-      std::max({std::int64_t{1}, minimum, ceil_positive(theoretical)});
+  const std::int64_t multiple = std::max({std::int64_t{1}, minimum, ceil_positive(theoretical)});
   TargetHitsExecution execution;
   execution.theoretical_multiplier = theoretical.quantize(kMilli);
   execution.multiplier = multiple;
@@ -78,9 +78,12 @@ FibonacciAction normalize_fibonacci_action(const nlohmann::ordered_json& value,
                                            FibonacciAction fallback) {
   const QString text = betting_values::to_text(value).trimmed();
   const QString lower = text.toLower();
-  if (text == QStringLiteral("前进") || lower == QLatin1String("advance")) return FibonacciAction::前进;
-  if (text == QStringLiteral("后退") || lower == QLatin1String("retreat")) return FibonacciAction::后退;
-  if (text == QStringLiteral("不动") || lower == QLatin1String("stay")) return FibonacciAction::不动;
+  if (text == QStringLiteral("前进") || lower == QLatin1String("advance"))
+    return FibonacciAction::前进;
+  if (text == QStringLiteral("后退") || lower == QLatin1String("retreat"))
+    return FibonacciAction::后退;
+  if (text == QStringLiteral("不动") || lower == QLatin1String("stay"))
+    return FibonacciAction::不动;
   if (text == QStringLiteral("归零") || lower == QLatin1String("reset") ||
       lower == QLatin1String("reset_to_first")) {
     return FibonacciAction::归零;
@@ -90,10 +93,14 @@ FibonacciAction normalize_fibonacci_action(const nlohmann::ordered_json& value,
 
 QString fibonacci_action_text(FibonacciAction action) {
   switch (action) {
-    case FibonacciAction::前进: return QStringLiteral("前进");
-    case FibonacciAction::后退: return QStringLiteral("后退");
-    case FibonacciAction::不动: return QStringLiteral("不动");
-    case FibonacciAction::归零: return QStringLiteral("归零");
+    case FibonacciAction::前进:
+      return QStringLiteral("前进");
+    case FibonacciAction::后退:
+      return QStringLiteral("后退");
+    case FibonacciAction::不动:
+      return QStringLiteral("不动");
+    case FibonacciAction::归零:
+      return QStringLiteral("归零");
   }
   return QStringLiteral("不动");
 }
@@ -105,10 +112,14 @@ std::int64_t next_fibonacci_index(std::int64_t current, FibonacciAction action,
   if (count == 0) count = 1;
   count = std::clamp<std::int64_t>(count, 1, 60);
   switch (action) {
-    case FibonacciAction::前进: return index + count;
-    case FibonacciAction::后退: return std::max<std::int64_t>(1, index - count);
-    case FibonacciAction::归零: return 1;
-    case FibonacciAction::不动: return index;
+    case FibonacciAction::前进:
+      return index + count;
+    case FibonacciAction::后退:
+      return std::max<std::int64_t>(1, index - count);
+    case FibonacciAction::归零:
+      return 1;
+    case FibonacciAction::不动:
+      return index;
   }
   return index;
 }

@@ -19,9 +19,9 @@ inline const QString LEGACY_TARGET_HITS_METHOD = QStringLiteral("M中N倍投");
 inline const QString FIBONACCI_METHOD = QStringLiteral("斐波那契倍投");
 
 struct TargetHitsConfig {
-  Decimal base_cost;     // the whole order at multiple 1
-  Decimal single_bonus;  // one hit's payout at multiple 1
-  int target_hits = 1;   // 1..1000
+  Decimal base_cost;      // the whole order at multiple 1
+  Decimal single_bonus;   // one hit's payout at multiple 1
+  int target_hits = 1;    // 1..1000
   Decimal target_profit;  // >= 0
 };
 

@@ -25,12 +25,13 @@ TEST(betting_scheme, 空字典得默认值) {
 }
 
 TEST(betting_scheme, 往返不变且保留小数文本) {
-  BettingScheme scheme = BettingScheme::from_dict(json{{"max_capital", 500.0},
-                                                      {"stop_profit", "12.50"},
-                                                      {"odds_prize", "1E+3"},
-                                                      {"betting_params", {{"multipliers", {1, 2, 4}}}},
-                                                      {"position_index_list", {0, 2}},
-                                                      {"enabled", true}});
+  BettingScheme scheme =
+      BettingScheme::from_dict(json{{"max_capital", 500.0},
+                                    {"stop_profit", "12.50"},
+                                    {"odds_prize", "1E+3"},
+                                    {"betting_params", {{"multipliers", {1, 2, 4}}}},
+                                    {"position_index_list", {0, 2}},
+                                    {"enabled", true}});
   EXPECT_EQ(scheme.max_capital.to_string(), "500.0");
   const json first = scheme.to_dict();
   EXPECT_EQ(first["max_capital"], "500.0");
@@ -40,8 +41,8 @@ TEST(betting_scheme, 往返不变且保留小数文本) {
 }
 
 TEST(betting_scheme, 旧键与零值) {
-  const BettingScheme legacy = BettingScheme::from_dict(
-      json{{"换号规则", "按计划周期换号"}, {"换号期数", "7"}});
+  const BettingScheme legacy =
+      BettingScheme::from_dict(json{{"换号规则", "按计划周期换号"}, {"换号期数", "7"}});
   EXPECT_EQ(legacy.number_change_rule, QStringLiteral("中后或挂N期换号"));
   EXPECT_EQ(legacy.number_change_periods, 7);
   EXPECT_EQ(legacy.plan_period, 7);
@@ -54,11 +55,11 @@ TEST(betting_scheme, 旧键与零值) {
   EXPECT_EQ(BettingScheme::from_dict(json{{"betting_method", " M中N倍投 "}}).betting_method,
             QStringLiteral("目标命中倍投"));
   const BettingScheme zeros = BettingScheme::from_dict(json{{"max_period", 0},
-                                                           {"max_consecutive_miss", 0},
-                                                           {"output_count", 0},
-                                                           {"reference_period_count", 0},
-                                                           {"star_level", 0},
-                                                           {"stop_loss", 0}});
+                                                            {"max_consecutive_miss", 0},
+                                                            {"output_count", 0},
+                                                            {"reference_period_count", 0},
+                                                            {"star_level", 0},
+                                                            {"stop_loss", 0}});
   EXPECT_EQ(zeros.max_period, 20);
   EXPECT_EQ(zeros.max_consecutive_miss, 5);
   EXPECT_EQ(zeros.output_count, 1);
@@ -90,24 +91,22 @@ TEST(betting_scheme, 星级与位置) {
 
 TEST(betting_scheme, 定位胆注数) {
   EXPECT_EQ(position_fixed_label_count(QStringLiteral("胆码1,胆码1；胆码3 胆码x")), 2);
-  EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("定位胆"), {}, QStringLiteral("胆码3 胆码7"),
-                                          {}, {0, 1}),
+  EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("定位胆"), {},
+                                          QStringLiteral("胆码3 胆码7"), {}, {0, 1}),
             4);
-  EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("定位胆"), {}, QStringLiteral("胆码3 胆码7"),
-                                          QStringLiteral("0123|5"), {}),
-            5);
+  EXPECT_EQ(
+      position_fixed_plan_bet_count(QStringLiteral("定位胆"), {}, QStringLiteral("胆码3 胆码7"),
+                                    QStringLiteral("0123|5"), {}),
+      5);
   EXPECT_EQ(position_fixed_plan_bet_count(QStringLiteral("不定位胆"), {}, QStringLiteral("胆码3"),
                                           {}, {0}),
             0);
 }
 
 TEST(betting_scheme, 由计划单建立) {
-  json plan = {{"计划编号", "P1"},
-               {"彩种代码", "tx_ffc"},
-               {"玩法名称", "一星定位胆"},
-               {"推荐号码列表", {"胆码3", "胆码7"}},
-               {"位置索引列表", {0, 1}},
-               {"计划周期", 4}};
+  json plan = {{"计划编号", "P1"},         {"彩种代码", "tx_ffc"},
+               {"玩法名称", "一星定位胆"}, {"推荐号码列表", {"胆码3", "胆码7"}},
+               {"位置索引列表", {0, 1}},   {"计划周期", 4}};
   const BettingScheme scheme = BettingScheme::from_plan_dict(plan, QStringLiteral("方案1"));
   EXPECT_EQ(scheme.scheme_id.size(), 32);
   EXPECT_EQ(scheme.source_plan_id, QStringLiteral("P1"));

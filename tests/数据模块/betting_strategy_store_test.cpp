@@ -25,7 +25,10 @@ QString refusal(const std::function<void()>& action) {
 json rules(int count) {
   json table = json::array();
   for (int i = 1; i <= count; ++i) {
-    table.push_back({{"round_no", i}, {"multiplier", i == 1 ? 0 : i}, {"hit_jump", 1}, {"miss_jump", std::min(i + 1, count)}});
+    table.push_back({{"round_no", i},
+                     {"multiplier", i == 1 ? 0 : i},
+                     {"hit_jump", 1},
+                     {"miss_jump", std::min(i + 1, count)}});
   }
   return table;
 }
@@ -34,8 +37,9 @@ TEST(betting_strategy_store, 规范哈希) {
   const json content = {{"multipliers", {1, 2, 4}}};
   EXPECT_EQ(canonical_text(content), QStringLiteral(R"({"multipliers":[1,2,4]})"));
   EXPECT_EQ(content_hash(content),
-            QString::fromLatin1(QCryptographicHash::hash(R"({"multipliers":[1,2,4]})",
-                                                         QCryptographicHash::Sha256).toHex()));
+            QString::fromLatin1(
+                QCryptographicHash::hash(R"({"multipliers":[1,2,4]})", QCryptographicHash::Sha256)
+                    .toHex()));
   EXPECT_EQ(canonical_text(json{{"b", "中\n\x01"}, {"a", 1}}),
             QString::fromUtf8("{\"a\":1,\"b\":\"中\\n\\u0001\"}"));
 }
@@ -60,15 +64,16 @@ TEST(betting_strategy_store, 保存覆盖与版本) {
   EXPECT_TRUE(store.strategy_exists(QStringLiteral("稳健"), REGULAR_STRATEGY_TYPE));
   EXPECT_EQ(refusal([&] { store.save_regular_strategy(QStringLiteral("稳健"), json{1}); }),
             QStringLiteral("已存在同名普通倍投策略。"));
-  EXPECT_THROW(store.save_regular_strategy(QStringLiteral("稳健"), json{1}), StrategyAlreadyExistsError);
+  EXPECT_THROW(store.save_regular_strategy(QStringLiteral("稳健"), json{1}),
+               StrategyAlreadyExistsError);
 
   const json v1 = store.list_strategies().front();
   EXPECT_EQ(v1["version"], 1);
   const std::string id = v1["strategy_id"];
   store.save_regular_strategy(QStringLiteral("稳健"), json{1, 3}, true);
   store.save_regular_strategy(QStringLiteral("稳健"), json{1, 3, 9}, true);
-  const QString versions = root + QStringLiteral("/.versions/regular_multiplier_sequence/") +
-                           QString::fromStdString(id);
+  const QString versions =
+      root + QStringLiteral("/.versions/regular_multiplier_sequence/") + QString::fromStdString(id);
   EXPECT_TRUE(QFileInfo::exists(versions + QStringLiteral("/v1.json")));
   EXPECT_TRUE(QFileInfo::exists(versions + QStringLiteral("/v2.json")));
   const json current = store.list_strategies().front();
@@ -85,8 +90,10 @@ TEST(betting_strategy_store, 保存覆盖与版本) {
   ASSERT_TRUE(by_hash.has_value());
   EXPECT_EQ((*by_hash)["version"], 2);
   EXPECT_FALSE(store.get_strategy(QString::fromStdString(id), 0, QStringLiteral("00")).has_value());
-  EXPECT_FALSE(store.get_strategy(QString::fromStdString(id), 2,
-                                  content_hash(json{{"multipliers", {1, 2, 4}}})).has_value());
+  EXPECT_FALSE(store
+                   .get_strategy(QString::fromStdString(id), 2,
+                                 content_hash(json{{"multipliers", {1, 2, 4}}}))
+                   .has_value());
   EXPECT_EQ((*store.get_strategy(QString::fromStdString(id)))["version"], 3);
   EXPECT_FALSE(store.get_strategy(QStringLiteral("  ")).has_value());
 }
@@ -100,7 +107,8 @@ TEST(betting_strategy_store, 旧格式无版本号) {
   file.close();
   BettingStrategyStore store(root);
   store.save_regular_strategy(QStringLiteral("老"), json{2}, true);
-  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/.versions/regular_multiplier_sequence/abc/v1.json")));
+  EXPECT_TRUE(QFileInfo::exists(
+      root + QStringLiteral("/.versions/regular_multiplier_sequence/abc/v1.json")));
   EXPECT_EQ((*store.get_strategy(QStringLiteral("abc")))["version"], 2);
 }
 
@@ -112,12 +120,22 @@ TEST(betting_strategy_store, 拒绝的内容) {
     QString message;
   };
   const Case cases[] = {
-      {[&] { store.save_regular_strategy(QStringLiteral("  "), json{1}); }, QStringLiteral("策略名称不能为空。")},
-      {[&] { store.save_regular_strategy(name, json::array()); }, QStringLiteral("普通倍投没有可保存的倍数序列。")},
-      {[&] { store.save_regular_strategy(name, json{1, "x"}); }, QStringLiteral("第 2 期倍数不是整数。")},
-      {[&] { store.save_regular_strategy(name, json{1, 0}); }, QStringLiteral("第 2 期倍数必须大于 0。")},
-      {[&] { store.save_advanced_strategy(name, rules(501)); }, QStringLiteral("高级倍投最多支持 500 局，当前共有 501 局。")},
-      {[&] { store.save_advanced_strategy(name, json::array()); }, QStringLiteral("高级倍投没有可保存的规则表。")},
+      {[&] { store.save_regular_strategy(QStringLiteral("  "), json{1}); },
+       QStringLiteral("策略名称不能为空。")},
+      {[&] { store.save_regular_strategy(name, json::array()); },
+       QStringLiteral("普通倍投没有可保存的倍数序列。")},
+      {[&] {
+         store.save_regular_strategy(name, json{1, "x"});
+       },
+       QStringLiteral("第 2 期倍数不是整数。")},
+      {[&] {
+         store.save_regular_strategy(name, json{1, 0});
+       },
+       QStringLiteral("第 2 期倍数必须大于 0。")},
+      {[&] { store.save_advanced_strategy(name, rules(501)); },
+       QStringLiteral("高级倍投最多支持 500 局，当前共有 501 局。")},
+      {[&] { store.save_advanced_strategy(name, json::array()); },
+       QStringLiteral("高级倍投没有可保存的规则表。")},
       {[&] {
          json table = rules(3);
          table[2]["miss_jump"] = 4;
@@ -136,9 +154,16 @@ TEST(betting_strategy_store, 拒绝的内容) {
          store.save_advanced_strategy(name, table);
        },
        QStringLiteral("第 2 局倍数不能小于 0；0 表示观望不下注。")},
-      {[&] { store.save_advanced_strategy(name, json{{{"round_no", 1}}}); }, QStringLiteral("第 1 局规则字段无法识别。")},
-      {[&] { store.save_push_strategy(name, json::array()); }, QStringLiteral("推波倍投没有可保存的执行表。")},
-      {[&] { store.save_push_strategy(name, json{{{"sequence", 1}, {"wave", 0}, {"wave_period", 1}, {"multiplier", 1}}}); },
+      {[&] {
+         store.save_advanced_strategy(name, json{{{"round_no", 1}}});
+       },
+       QStringLiteral("第 1 局规则字段无法识别。")},
+      {[&] { store.save_push_strategy(name, json::array()); },
+       QStringLiteral("推波倍投没有可保存的执行表。")},
+      {[&] {
+         store.save_push_strategy(
+             name, json{{{"sequence", 1}, {"wave", 0}, {"wave_period", 1}, {"multiplier", 1}}});
+       },
        QStringLiteral("第 1 行波数必须大于 0。")},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.save), c.message);
@@ -147,11 +172,18 @@ TEST(betting_strategy_store, 拒绝的内容) {
 
   const auto advanced = store.save_advanced_strategy(name, rules(3));
   EXPECT_EQ(advanced.content["rules"][0]["multiplier"], 0);
-  const auto push = store.save_push_strategy(
-      name, json{{{"sequence", 1}, {"wave", 1}, {"wave_period", 1}, {"multiplier", 3},
-                  {"execution_mode", " "}, {"source_stake_name", "2角"}, {"source_integer_multiplier", 0}},
-                 {{"sequence", 2}, {"wave", 1}, {"wave_period", 2}, {"multiplier", 5},
-                  {"source_integer_multiplier", "abc"}}});
+  const auto push = store.save_push_strategy(name, json{{{"sequence", 1},
+                                                         {"wave", 1},
+                                                         {"wave_period", 1},
+                                                         {"multiplier", 3},
+                                                         {"execution_mode", " "},
+                                                         {"source_stake_name", "2角"},
+                                                         {"source_integer_multiplier", 0}},
+                                                        {{"sequence", 2},
+                                                         {"wave", 1},
+                                                         {"wave_period", 2},
+                                                         {"multiplier", 5},
+                                                         {"source_integer_multiplier", "abc"}}});
   EXPECT_EQ(push.content["multipliers"], json({3, 5}));
   EXPECT_FALSE(push.content["rows"][0].contains("execution_mode"));
   EXPECT_FALSE(push.content["rows"][0].contains("source_integer_multiplier"));

@@ -84,7 +84,8 @@ TEST(scheme_store, 自然排序不会失败) {
   EXPECT_LT(natural_compare(QStringLiteral("9"), QStringLiteral("x")), 0);
   EXPECT_GT(natural_compare(QStringLiteral("x"), QStringLiteral("9")), 0);
   EXPECT_LT(natural_compare(QStringLiteral("a99999999999999999999999"),
-                            QStringLiteral("a100000000000000000000000")), 0);
+                            QStringLiteral("a100000000000000000000000")),
+            0);
 }
 
 TEST(scheme_store, 损坏文件跳过) {
@@ -156,7 +157,8 @@ TEST(scheme_store, 导出与导入) {
   EXPECT_EQ(exported["schema_version"], 1);
   EXPECT_EQ(exported["schemes"].size(), 1u);
 
-  const QStringList ids = store.import_schemes(QStringLiteral(R"({"schemes": [{"scheme_name": "进", "enabled": true, "status": "已启用"}, 5]})"));
+  const QStringList ids = store.import_schemes(QStringLiteral(
+      R"({"schemes": [{"scheme_name": "进", "enabled": true, "status": "已启用"}, 5]})"));
   ASSERT_EQ(ids.size(), 1);
   const auto imported = store.get_scheme(ids[0]);
   EXPECT_FALSE(imported->enabled);
@@ -172,7 +174,8 @@ TEST(scheme_store, 导出与导入) {
   };
   EXPECT_TRUE(message(QStringLiteral("not json")).startsWith(QStringLiteral("导入数据格式错误：")));
   EXPECT_EQ(message(QStringLiteral("[1]")), QStringLiteral("导入数据格式不正确。"));
-  EXPECT_EQ(message(QStringLiteral(R"({"schemes": 1})")), QStringLiteral("导入数据中没有方案列表。"));
+  EXPECT_EQ(message(QStringLiteral(R"({"schemes": 1})")),
+            QStringLiteral("导入数据中没有方案列表。"));
 }
 
 }  // namespace

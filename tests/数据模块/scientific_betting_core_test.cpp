@@ -8,9 +8,8 @@ using namespace scientific_betting_core;
 using json = nlohmann::ordered_json;
 
 TEST(scientific_betting_core, 目标命中倍投例子) {
-  const auto config =
-      build_target_hits_config(json{{"target_hits", 3}, {"target_profit", "30"}}, Decimal(2),
-                               Decimal::parse("19.8"));
+  const auto config = build_target_hits_config(json{{"target_hits", 3}, {"target_profit", "30"}},
+                                               Decimal(2), Decimal::parse("19.8"));
   struct Case {
     std::int64_t hits;
     const char* profit;
@@ -26,7 +25,8 @@ TEST(scientific_betting_core, 目标命中倍投例子) {
       {0, "0", 5, "1", 5, "10.000", "99.000"},
   };
   for (const auto& c : cases) {
-    const auto run = calculate_target_hits_execution(config, c.hits, Decimal::parse(c.profit), c.minimum);
+    const auto run =
+        calculate_target_hits_execution(config, c.hits, Decimal::parse(c.profit), c.minimum);
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->theoretical_multiplier, Decimal::parse(c.theoretical)) << c.profit;
     EXPECT_EQ(run->multiplier, c.multiple);
@@ -34,8 +34,9 @@ TEST(scientific_betting_core, 目标命中倍投例子) {
     EXPECT_EQ(run->payout.to_string(), c.payout);
     EXPECT_EQ(run->remaining_hits, 3);
   }
-  EXPECT_EQ(calculate_target_hits_execution(config, 0, Decimal(0))->theoretical_multiplier.to_string(),
-            "1.000");
+  EXPECT_EQ(
+      calculate_target_hits_execution(config, 0, Decimal(0))->theoretical_multiplier.to_string(),
+      "1.000");
   // no net per hit, and the goal reached
   const auto even = build_target_hits_config(json{{"target_hits", 3}}, Decimal(2), Decimal(2));
   EXPECT_FALSE(calculate_target_hits_execution(even, 0, Decimal(0)).has_value());
@@ -46,10 +47,13 @@ TEST(scientific_betting_core, 目标命中倍投例子) {
 
 TEST(scientific_betting_core, 目标命中配置读取) {
   const Decimal two(2);
-  EXPECT_EQ(build_target_hits_config(json{{"target_hits", 0}, {"plan_target_hits", 4}}, two, two).target_hits, 4);
+  EXPECT_EQ(build_target_hits_config(json{{"target_hits", 0}, {"plan_target_hits", 4}}, two, two)
+                .target_hits,
+            4);
   EXPECT_EQ(build_target_hits_config(json{{"target_hits", 5000}}, two, two).target_hits, 1000);
   EXPECT_EQ(build_target_hits_config(json{{"target_hits", "abc"}}, two, two).target_hits, 1);
-  EXPECT_EQ(build_target_hits_config(json{{"target_profit", "-5"}}, two, two).target_profit, Decimal(0));
+  EXPECT_EQ(build_target_hits_config(json{{"target_profit", "-5"}}, two, two).target_profit,
+            Decimal(0));
   EXPECT_EQ(build_target_hits_config(json{{"custom_target_profit", 12.5}}, two, two).target_profit,
             Decimal::parse("12.5"));
 }
@@ -70,7 +74,8 @@ TEST(scientific_betting_core, 斐波那契) {
   EXPECT_EQ(next_fibonacci_index(3, action("前进"), 100), 63);
   EXPECT_EQ(next_fibonacci_index(3, action("reset_to_first"), 1), 1);
   EXPECT_EQ(next_fibonacci_index(0, action(" stay "), 0), 1);
-  EXPECT_EQ(normalize_scientific_method(QStringLiteral("  M中N倍投 ")), QStringLiteral("目标命中倍投"));
+  EXPECT_EQ(normalize_scientific_method(QStringLiteral("  M中N倍投 ")),
+            QStringLiteral("目标命中倍投"));
   EXPECT_EQ(normalize_scientific_method(QStringLiteral("普通倍投")), QStringLiteral("普通倍投"));
 }
 

@@ -7,6 +7,7 @@
 #include "界面模块/冷热分析/冷热分析模块.h"
 #include "界面模块/冷热排序/冷热排序模块.h"
 #include "界面模块/图表分析/图表分析模块.h"
+#include "界面模块/实用工具/实用工具模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
@@ -276,6 +277,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册指标统计页面();
   注册后台状态页面();
   注册指标分析页面();
+  注册实用工具页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -285,11 +287,11 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
     EXPECT_TRUE(errors.isEmpty());
     QStringList found = manager.get_all_modules().keys();
     found.sort();
-    QStringList expected{QStringLiteral("冷热分析"),     QStringLiteral("冷热排序"),
-                         QStringLiteral("图表分析"),     QStringLiteral("指标统计"),
-                         QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
-                         QStringLiteral("遗漏分析"),     QStringLiteral("遗漏排序"),
-                         QStringLiteral("胆组排序"),     QStringLiteral("指标分析")};
+    QStringList expected{
+        QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
+        QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
+        QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
+        QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
