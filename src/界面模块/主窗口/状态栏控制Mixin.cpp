@@ -99,6 +99,10 @@ void 状态栏控制Mixin::setup_timers(QStatusBar* 状态栏) {
   // so gets the whole width left of the memory label.
   状态栏->addWidget(m_disclaimer, 1);
   m_disclaimer->设置滚动内容(免责声明前缀, 免责声明文本, 免责声明滚动间隔文本);
+  // The bar hides its normal widgets under a message but does not always bring
+  // them back once it has gone; the disclaimer returns when the area is free.
+  QObject::connect(状态栏, &QStatusBar::messageChanged, m_disclaimer,
+                   [this](const QString& text) { m_disclaimer->setVisible(text.isEmpty()); });
 
   m_memory_label = new QLabel(QStringLiteral("内存: 正在检测..."), 状态栏);
   m_memory_label->setTextFormat(Qt::PlainText);

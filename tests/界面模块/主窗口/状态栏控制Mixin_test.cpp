@@ -203,4 +203,11 @@ TEST_F(StatusBarTest, TemporaryMessageIsReadableLeftOfTheMemoryLabel) {
       std::min(message_width - 1, 4 + bar->fontMetrics().horizontalAdvance(text));
   const QRect painted(4, 4, text_right - 4, bar->height() - 8);
   EXPECT_GT(色数(image, painted), 3);
+
+  // Once the message is gone the disclaimer scrolls there again.
+  bar->clearMessage();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(status().disclaimer_label()->isVisible());
+  EXPECT_GT(status().disclaimer_label()->width(), 0);
+  EXPECT_GT(色数(bar->grab().toImage(), painted), 3);
 }
