@@ -185,7 +185,9 @@ class VelquaAI运行调度 : public ::testing::Test {
   void 执行全部后台任务() {
     for (int guard = 0; guard < 50; ++guard) {
       if (scheduler->后台任务运行中()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !scheduler->后台任务运行中(); }, 60000));
+        // Background AI runs at a lowered priority, so a busy machine can hold
+        // it back a long time; this bound only catches a task that never ends.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scheduler->后台任务运行中(); }, 240000));
       }
       if (!delays.执行一个() && !scheduler->后台任务运行中()) return;
     }

@@ -721,6 +721,9 @@ TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
     for (int ms = 0; ms < 17000; ms += 100) {
       time.推进(100);
       deliver();
+      // A forced fetch ends before the virtual clock moves on, however slow
+      // the machine: the count is the watchdog's, not the scheduler's.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
     }
     EXPECT_EQ(script->started.load() - before, c.forced_in_17s) << c.seconds_after_draw;
     window->return_to_hall();
