@@ -41,7 +41,10 @@ int 交给已运行实例(int argc, char** argv, 单实例守护& guard) {
     }
     std::printf("%s\n", 单实例守护::已在运行提示.toUtf8().constData());
     std::fflush(stdout);
-    QCoreApplication::exit(0);
+    // The answer may come before the event loop runs (a local socket can
+    // connect at once); an exit asked for then would be lost.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
   return QApplication::exec();
 }
