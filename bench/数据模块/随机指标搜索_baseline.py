@@ -9,22 +9,13 @@ time the benchmark's 10 positions x ~1000 candidates would take."""
 import random
 import time
 
-
-def simulated_draws(count):
-    state = 12345
-    rows = [None] * count
-    for i in range(count - 1, -1, -1):
-        digits = []
-        for _ in range(5):
-            state = (state * 1103515245 + 12345) & 0xFFFFFFFF
-            digits.append((state >> 16) % 10)
-        rows[i] = (str(20240000 + count - i), " ".join(map(str, digits)), "")
-    return rows  # newest first
+# The draws, momentum and MACD of the K-line engine's baseline.
+from K线引擎_baseline import macd, momentum, simulated_draws
 
 
 def numbers_at(rows, indexes):
     out = []
-    for issue, numbers, when in reversed(rows):
+    for issue, numbers, when, *_ in reversed(rows):
         cut = numbers.replace(" ", "")
         out.append("".join(cut[i] for i in indexes if i < len(cut)))
     return out  # oldest first
@@ -35,7 +26,7 @@ def omission_bars(rows, cut, package):
     omission = 0.0
     prev = None
     name = "指标搜索%d注" % len(package)
-    for (issue, numbers, when), number in zip(reversed(rows), cut):
+    for (issue, numbers, when, *_), number in zip(reversed(rows), cut):
         omission = 0.0 if number in package else omission + 1.0
         open_ = omission if prev is None else prev
         bars.append({"timestamp": when or issue, "issue": issue, "lottery_code": "",
@@ -46,33 +37,9 @@ def omission_bars(rows, cut, package):
     return bars
 
 
-def momentum(bars, cycle):
-    t = max(1.000001, cycle)
-    level = 0.0
-    out = []
-    for bar in bars:
-        open_ = level
-        hit = bar["value"] == 0 or bar["close"] == 0
-        level = open_ + (t - 1) if hit else open_ - 1.0
-        new = dict(bar)
-        new.update(open=open_, close=level, high=max(open_, level), low=min(open_, level))
-        out.append(new)
-    return out
-
-
-def ema(values, period):
-    alpha = 2 / (period + 1)
-    out = [values[0]]
-    for x in values[1:]:
-        out.append(out[-1] + alpha * (x - out[-1]))
-    return out
-
-
 def conditions_hold(bars, window):
     closes = [b["close"] for b in bars]
-    fast, slow = ema(closes, 12), ema(closes, 26)
-    dif = [a - b for a, b in zip(fast, slow)]
-    dea = ema(dif, 9)
+    dif, dea, _bar = macd(closes, 12, 26, 9)
     for cut in range(window):
         i = len(bars) - 1 - cut
         ma5 = sum(closes[i - 4:i + 1]) / 5

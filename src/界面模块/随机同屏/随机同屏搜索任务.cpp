@@ -2,10 +2,10 @@
 
 #include "common/py_math.h"
 #include "common/后台任务.h"
+#include "common/时钟工具.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/彩票分类规则计算器.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -279,6 +279,8 @@ struct 指标候选 {
   标签映射<double> 条件评分映射;
 };
 
+constexpr double 心跳秒 = 0.1;
+
 struct 指标搜索状态 {
   const 随机搜索公共参数& 参数;
   const std::vector<开奖数据行>& 行;
@@ -293,10 +295,12 @@ struct 指标搜索状态 {
   随机数引擎& 随机;
   int 尝试次数 = 0;
   bool 已取消 = false;
+  double 上次报告秒 = 时钟::单调秒();
 
   bool 应取消() const { return 取消检查 && 取消检查(); }
 
-  void 报告(int 已找到, const QString& 位置, double 最高) const {
+  void 报告(int 已找到, const QString& 位置, double 最高) {
+    上次报告秒 = 时钟::单调秒();
     if (!进度回调) return;
     指标搜索进度 progress;
     progress.已找到 = std::max(0, 已找到);
@@ -349,7 +353,9 @@ struct 指标搜索状态 {
         kept.push_back({std::move(package), score, detail.趋势标签, detail.条件评分映射});
         报告(found(), position.位置名称, best);
         if (static_cast<int>(kept.size()) >= limit) break;
-      } else if (尝试次数 % 15 == 0) {
+      } else if (尝试次数 % 15 == 0 || 时钟::单调秒() - 上次报告秒 >= 心跳秒) {
+        // Long histories make single candidates slow; the page still hears
+        // from the search at least every 心跳秒.
         报告(found(), position.位置名称, best);
       }
     }
@@ -901,13 +907,12 @@ RandomSearchWorker::RandomSearchWorker(long long 任务编号, 随机搜索公�
 }
 
 随机搜索结果 RandomSearchWorker::执行() {
-  QElapsedTimer clock;
-  clock.start();
+  const double started = 时钟::单调秒();
   随机数引擎& random = m_seeded ? *m_seeded : 线程随机数引擎();
   随机搜索结果 out = 搜索(random);
   out.任务编号 = m_task;
   out.注数 = m_params.注数;
-  out.耗时秒 = 三位(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  out.耗时秒 = 三位(时钟::单调秒() - started);
   return out;
 }
 

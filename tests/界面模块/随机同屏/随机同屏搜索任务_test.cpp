@@ -1,5 +1,6 @@
 #include "界面模块/随机同屏/随机同屏搜索任务.h"
 
+#include "common/时钟工具.h"
 #include "数据模块/开奖行工具.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <semaphore>
 #include <thread>
 
@@ -581,6 +583,7 @@ TEST(指标搜索, 中途取消保留已找到的图) {
 }
 
 TEST(指标搜索, 进度在每个位置开始和每15次尝试时报告) {
+  const 时钟::测试单调时钟 frozen([] { return 5.0; });
   const auto rows = 轮转开奖(200);
   随机数引擎 random(1);
   std::vector<int> attempts;
@@ -603,7 +606,26 @@ TEST(指标搜索, 进度在每个位置开始和每15次尝试时报告) {
   EXPECT_EQ(*r.搜索尝试次数, 160);
 }
 
+TEST(指标搜索, 慢的候选之间按时间补报进度) {
+  // Each candidate takes 0.2 s on this clock: every one is reported.
+  double now = 0.0;
+  const 时钟::测试单调时钟 clock([&now] { return now; });
+  随机数引擎 random(1);
+  std::vector<int> attempts;
+  generate_indicator_search_result(
+      单位置(1, 10, 1, {4}), 轮转开奖(100), 条件("kline_bear"),
+      [&now] {
+        now += 0.2;
+        return false;
+      },
+      [&](const 指标搜索进度& p) { attempts.push_back(p.尝试次数); }, random);
+  std::vector<int> expected(81);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(attempts, expected);
+}
+
 TEST(指标搜索, 每找到一个候选和每张图都报告) {
+  const 时钟::测试单调时钟 frozen([] { return 5.0; });
   const auto rows = 轮转开奖(60);
   随机数引擎 random(1);
   std::vector<int> found;
