@@ -1,8 +1,9 @@
-// The random indicator search as the page runs it, on 10000 draws: ten
-// positions, each searched with a budget of about a thousand candidates
-// (ten charts, a 4-bar window), the 12 default conditions. Beside the time,
-// the longest gap between two progress reports the caller received (the
-// page shows them; they must come at least every 200 ms).
+// The random indicator search on 10000 draws, and on the 400 the page hands
+// it at most: ten positions, each searched with a budget of about a thousand
+// candidates (ten charts, a 4-bar window), the 12 default conditions. Beside
+// the time, the longest and the mean gap between two progress reports the
+// caller received (the page shows them; they must come at least every
+// 200 ms).
 // Baseline: 随机指标搜索_baseline.py (the same candidate pipeline in plain
 // Python, per attempt).
 #include "界面模块/随机同屏/随机同屏搜索任务.h"
@@ -16,8 +17,8 @@
 namespace {
 
 // The baselines' draw generator, newest first.
-std::vector<开奖数据行> 万期开奖() {
-  std::vector<开奖数据行> rows(10000);
+std::vector<开奖数据行> 模拟开奖(int count) {
+  std::vector<开奖数据行> rows(static_cast<std::size_t>(count));
   std::uint32_t state = 12345;
   for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
     QStringList digits;
@@ -25,7 +26,7 @@ std::vector<开奖数据行> 万期开奖() {
       state = state * 1103515245u + 12345u;
       digits.append(QString::number((state >> 16) % 10));
     }
-    rows[static_cast<std::size_t>(i)].期号 = QString::number(20240000 + 10000 - i);
+    rows[static_cast<std::size_t>(i)].期号 = QString::number(20240000 + count - i);
     rows[static_cast<std::size_t>(i)].开奖号码 = digits.join(u' ');
   }
   return rows;
@@ -44,7 +45,7 @@ const std::vector<同屏位置项>& 二星位置() {
 }
 
 void BM_指标搜索_十位置千次(benchmark::State& state) {
-  static const auto rows = 万期开奖();
+  const auto rows = 模拟开奖(static_cast<int>(state.range(0)));
   指标搜索条件 conditions;
   for (const auto& option : 获取随机同屏指标条件列表()) {
     if (option.default_on_select_all) conditions.条件ID列表.append(option.id);
@@ -54,6 +55,7 @@ void BM_指标搜索_十位置千次(benchmark::State& state) {
   随机数引擎 random(2024);
   long long attempts = 0;
   double longest_gap_ms = 0.0;
+  long long gaps = 0;
   double total_ms = 0.0;
   for (auto _ : state) {
     using clock = std::chrono::steady_clock;
@@ -61,6 +63,7 @@ void BM_指标搜索_十位置千次(benchmark::State& state) {
     auto last = start;
     auto report = [&](const 指标搜索进度&) {
       const auto now = clock::now();
+      ++gaps;
       longest_gap_ms =
           std::max(longest_gap_ms, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
@@ -82,7 +85,12 @@ void BM_指标搜索_十位置千次(benchmark::State& state) {
   state.counters["尝试次数"] = static_cast<double>(attempts);
   state.counters["每次尝试ms"] = attempts > 0 ? total_ms / static_cast<double>(attempts) : 0.0;
   state.counters["最长进度间隔ms"] = longest_gap_ms;
+  state.counters["平均进度间隔ms"] = gaps > 0 ? total_ms / static_cast<double>(gaps) : 0.0;
 }
-BENCHMARK(BM_指标搜索_十位置千次)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_指标搜索_十位置千次)
+    ->Arg(400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -279,7 +279,7 @@ struct 指标候选 {
   标签映射<double> 条件评分映射;
 };
 
-constexpr double 心跳秒 = 0.1;
+constexpr double 心跳秒 = 0.05;
 
 struct 指标搜索状态 {
   const 随机搜索公共参数& 参数;
