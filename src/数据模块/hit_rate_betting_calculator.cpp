@@ -40,8 +40,7 @@ QString hit_rate_stop_text(HitRateStop stop) {
 }
 
 Decimal normalize_expected_rate(const nlohmann::ordered_json& value, const Decimal& fallback) {
-  Decimal rate =
-      Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
+  Decimal rate = Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
   if (rate > Decimal(1)) rate = rate / Decimal(100);
   return betting_math::clamp(rate, lowest_rate(), Decimal(1));
 }
@@ -57,7 +56,8 @@ Decimal target_profit_from_params(const nlohmann::ordered_json& params, const De
   if (!scheme_multiplier_rules::is_custom_target_mode(mode)) {
     return auto_target_profit(base_cost, single_bonus);
   }
-  return scheme_multiplier_rules::to_milli(scheme_multiplier_rules::non_negative_profit(params, {"target_profit", "custom_target_profit"}));
+  return scheme_multiplier_rules::to_milli(scheme_multiplier_rules::non_negative_profit(
+      params, {"target_profit", "custom_target_profit"}));
 }
 
 HitRateConfig build_hit_rate_config(const nlohmann::ordered_json& params, const Decimal& base_cost,
@@ -153,8 +153,7 @@ HitRateStopResult stop_after_result(const HitRateConfig& config, std::int64_t hi
     result.max_periods = config.max_periods;
   } else if (hit_rate_unreachable(config, hit_count, completed_count)) {
     result.code = HitRateStop::Unreachable;
-    result.remaining_periods =
-        std::max<std::int64_t>(0, *config.max_periods - completed_count);
+    result.remaining_periods = std::max<std::int64_t>(0, *config.max_periods - completed_count);
     result.max_rate = best_reachable_rate(hit_count, completed_count, *config.max_periods);
   }
   return result;
@@ -162,15 +161,13 @@ HitRateStopResult stop_after_result(const HitRateConfig& config, std::int64_t hi
 
 HitRateWorstPath simulate_worst_path(const HitRateConfig& config, std::int64_t start_hit_count,
                                      std::int64_t start_completed_count,
-                                     const Decimal& start_profit,
-                                     std::int64_t minimum_multiplier) {
+                                     const Decimal& start_profit, std::int64_t minimum_multiplier) {
   const AllMissLimits limits{start_completed_count, config.max_periods, config.max_capital};
   return scheme_multiplier_rules::simulate_all_miss_path(
       limits, start_profit,
       [&](std::int64_t executed, const Decimal& profit) {
-        return calculate_hit_rate_execution(config, start_hit_count,
-                                            start_completed_count + executed, profit,
-                                            minimum_multiplier);
+        return calculate_hit_rate_execution(
+            config, start_hit_count, start_completed_count + executed, profit, minimum_multiplier);
       },
       [&](std::int64_t completed, std::int64_t, const Decimal&) {
         return hit_rate_unreachable(config, start_hit_count, completed);

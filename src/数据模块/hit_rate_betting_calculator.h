@@ -18,13 +18,13 @@
 namespace hit_rate_betting_calculator {
 
 struct HitRateConfig {
-  Decimal base_cost;      // one-multiple cost of a period
-  Decimal single_bonus;   // one-multiple payout of a hit
-  Decimal expected_rate;  // 0.01..1
-  Decimal target_profit;  // >= 0, 0.001
+  Decimal base_cost;                        // one-multiple cost of a period
+  Decimal single_bonus;                     // one-multiple payout of a hit
+  Decimal expected_rate;                    // 0.01..1
+  Decimal target_profit;                    // >= 0, 0.001
   std::optional<std::int64_t> max_periods;  // > 0
   std::optional<Decimal> max_capital;       // > 0
-  bool math_stop = false;  // stop once the rate can no longer be reached
+  bool math_stop = false;                   // stop once the rate can no longer be reached
 };
 
 using HitRateExecution = scheme_multiplier_rules::SchemeExecution;
@@ -76,8 +76,7 @@ bool is_hit_rate_success(const HitRateConfig& config, std::int64_t hit_count,
 bool hit_rate_unreachable(const HitRateConfig& config, std::int64_t hit_count,
                           std::int64_t completed_count);
 HitRateStopResult stop_after_result(const HitRateConfig& config, std::int64_t hit_count,
-                                    std::int64_t completed_count,
-                                    const Decimal& cumulative_profit);
+                                    std::int64_t completed_count, const Decimal& cumulative_profit);
 
 // Every remaining period missing, from the given start.
 HitRateWorstPath simulate_worst_path(const HitRateConfig& config, std::int64_t start_hit_count = 0,

@@ -18,12 +18,12 @@ namespace layered_betting_calculator {
 struct LayeredConfig {
   Decimal base_cost;
   Decimal single_bonus;
-  Decimal target_profit;                          // >= 0, 0.001
-  std::int64_t stage_periods = 3;                 // >= 1
-  std::int64_t target_success_groups = 1;         // >= 1
-  std::int64_t added_groups_per_failed_stage = 1; // >= 1
-  std::int64_t max_stage_count = 10;              // 1..100
-  std::optional<Decimal> max_capital;             // > 0
+  Decimal target_profit;                           // >= 0, 0.001
+  std::int64_t stage_periods = 3;                  // >= 1
+  std::int64_t target_success_groups = 1;          // >= 1
+  std::int64_t added_groups_per_failed_stage = 1;  // >= 1
+  std::int64_t max_stage_count = 10;               // 1..100
+  std::optional<Decimal> max_capital;              // > 0
 };
 
 using LayeredExecution = scheme_multiplier_rules::SchemeExecution;

@@ -44,8 +44,7 @@ QString middle_recovery_stop_text(MiddleRecoveryStop stop) {
 }
 
 Decimal normalize_profit_ratio(const nlohmann::ordered_json& value, const Decimal& fallback) {
-  Decimal ratio =
-      Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
+  Decimal ratio = Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
   if (ratio > Decimal(1)) ratio = ratio / Decimal(100);
   return std::max(ratio, Decimal(0));
 }
@@ -67,12 +66,11 @@ Decimal target_profit_for(const MiddleRecoveryConfig& config, std::int64_t targe
   }
   const Decimal net = std::max(Decimal(0), config.single_bonus - config.base_cost);
   return scheme_multiplier_rules::to_milli(net * Decimal(std::max<std::int64_t>(1, target_hits)) *
-                                          config.profit_ratio);
+                                           config.profit_ratio);
 }
 
 std::int64_t remaining_hits_needed(std::int64_t target_hits, std::int64_t hit_count,
-                                   const Decimal& cumulative_profit,
-                                   const Decimal& target_profit) {
+                                   const Decimal& cumulative_profit, const Decimal& target_profit) {
   const std::int64_t goal_hits = std::max<std::int64_t>(0, target_hits - hit_count);
   if (cumulative_profit >= target_profit) return goal_hits;
   return std::max<std::int64_t>(1, goal_hits);
@@ -116,8 +114,8 @@ MiddleRecoveryConfig build_middle_recovery_config(const nlohmann::ordered_json& 
   MiddleRecoveryConfig config;
   config.base_cost = base_cost;
   config.single_bonus = single_bonus;
-  config.custom_target_profit =
-      scheme_multiplier_rules::non_negative_profit(params, {"target_profit", "custom_target_profit"});
+  config.custom_target_profit = scheme_multiplier_rules::non_negative_profit(
+      params, {"target_profit", "custom_target_profit"});
   config.profit_ratio = Decimal(1);
   if (params.is_object()) {
     for (const char* key : {"profit_ratio", "auto_target_ratio"}) {
@@ -145,8 +143,8 @@ bool middle_recovery_unreachable(const MiddleRecoveryConfig& config, std::int64_
   if (!config.max_periods || !config.math_stop) return false;
   const Goal goal = goal_for(config, miss_count);
   const std::int64_t left = std::max<std::int64_t>(0, *config.max_periods - completed_count);
-  return left < remaining_hits_needed(goal.target_hits, hit_count, cumulative_profit,
-                                      goal.target_profit);
+  return left <
+         remaining_hits_needed(goal.target_hits, hit_count, cumulative_profit, goal.target_profit);
 }
 
 MiddleRecoveryStopResult stop_after_result(const MiddleRecoveryConfig& config,
@@ -165,8 +163,8 @@ MiddleRecoveryStopResult stop_after_result(const MiddleRecoveryConfig& config,
     result.code = MiddleRecoveryStop::Unreachable;
     result.remaining_periods =
         config.max_periods ? std::max<std::int64_t>(0, *config.max_periods - completed_count) : 0;
-    result.remaining_hits = remaining_hits_needed(goal.target_hits, hit_count, cumulative_profit,
-                                                  goal.target_profit);
+    result.remaining_hits =
+        remaining_hits_needed(goal.target_hits, hit_count, cumulative_profit, goal.target_profit);
   }
   return result;
 }
@@ -181,9 +179,8 @@ MiddleRecoveryWorstPath simulate_worst_path(const MiddleRecoveryConfig& config,
   return scheme_multiplier_rules::simulate_all_miss_path(
       limits, start_profit,
       [&](std::int64_t executed, const Decimal& profit) {
-        return calculate_middle_recovery_execution(config, start_hit_count,
-                                                   start_miss_count + executed, profit,
-                                                   minimum_multiplier);
+        return calculate_middle_recovery_execution(
+            config, start_hit_count, start_miss_count + executed, profit, minimum_multiplier);
       },
       [&](std::int64_t completed, std::int64_t executed, const Decimal& profit) {
         return middle_recovery_unreachable(config, start_hit_count, start_miss_count + executed,

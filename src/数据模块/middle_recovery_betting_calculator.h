@@ -42,7 +42,7 @@ QString middle_recovery_stop_text(MiddleRecoveryStop stop);
 
 struct MiddleRecoveryStopResult {
   MiddleRecoveryStop code = MiddleRecoveryStop::None;
-  QString message;  // always empty
+  QString message;                                // always empty
   std::optional<std::int64_t> max_periods;        // "max_periods"
   std::optional<std::int64_t> remaining_periods;  // "unreachable"
   std::optional<std::int64_t> remaining_hits;     // "unreachable"

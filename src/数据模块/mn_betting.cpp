@@ -54,9 +54,9 @@ MnProgress evaluate_mn_progress(std::int64_t total_periods, std::int64_t target_
                                 std::int64_t completed_periods, std::int64_t hit_count) {
   MnProgress progress;
   progress.total_periods = std::max<std::int64_t>(1, total_periods);
-  progress.target_hits =
-      std::max<std::int64_t>(1, std::min(target_hits, progress.total_periods));
-  progress.completed_periods = std::clamp<std::int64_t>(completed_periods, 0, progress.total_periods);
+  progress.target_hits = std::max<std::int64_t>(1, std::min(target_hits, progress.total_periods));
+  progress.completed_periods =
+      std::clamp<std::int64_t>(completed_periods, 0, progress.total_periods);
   progress.hit_count = std::clamp<std::int64_t>(hit_count, 0, progress.completed_periods);
   progress.miss_count = progress.completed_periods - progress.hit_count;
   progress.remaining_periods = progress.total_periods - progress.completed_periods;

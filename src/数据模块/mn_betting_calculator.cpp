@@ -17,8 +17,8 @@ MnConfig build_mn_config(const nlohmann::ordered_json& params, const Decimal& ba
   MnConfig config;
   config.base_cost = base_cost;
   config.single_bonus = single_bonus;
-  config.total_periods = std::max<std::int64_t>(
-      1, integer_param(params, {"total_periods", "plan_total_periods"}, 1));
+  config.total_periods =
+      std::max<std::int64_t>(1, integer_param(params, {"total_periods", "plan_total_periods"}, 1));
   config.target_hits = std::clamp<std::int64_t>(
       integer_param(params, {"target_hits", "plan_target_hits"}, 1), 1, config.total_periods);
   const auto& extension = betting_values::member(params, "extension_on_unreachable");

@@ -43,8 +43,7 @@ bool reaches(const std::optional<PushWavePlan>& wave, const Decimal& profit,
 }  // namespace
 
 QString push_wave_mode_text(PushWaveMode mode) {
-  return mode == PushWaveMode::StageStart ? QStringLiteral("阶段起步")
-                                          : QStringLiteral("奖金滚入");
+  return mode == PushWaveMode::StageStart ? QStringLiteral("阶段起步") : QStringLiteral("奖金滚入");
 }
 
 PushWaveConfig build_push_wave_config(const nlohmann::ordered_json& params,
@@ -54,7 +53,8 @@ PushWaveConfig build_push_wave_config(const nlohmann::ordered_json& params,
   config.base_cost = base_cost;
   config.single_bonus = single_bonus;
   config.target_profit =
-      scheme_multiplier_rules::to_milli(scheme_multiplier_rules::non_negative_profit(params, {"target_profit", "custom_target_profit"}));
+      scheme_multiplier_rules::to_milli(scheme_multiplier_rules::non_negative_profit(
+          params, {"target_profit", "custom_target_profit"}));
   config.wave_periods = std::max<std::int64_t>(
       1, integer_param(params, {"wave_periods", "push_periods", "periods_per_wave"}, 3));
   config.max_stage_count =
@@ -92,9 +92,8 @@ std::optional<PushWavePlan> simulate_push_wave_from_start(const PushWaveConfig& 
   }
   try {
     PushWavePlan plan;
-    plan.start_execution =
-        execution_at(config, std::max<std::int64_t>(1, start_multiplier), theoretical_multiplier,
-                     PushWaveMode::StageStart);
+    plan.start_execution = execution_at(config, std::max<std::int64_t>(1, start_multiplier),
+                                        theoretical_multiplier, PushWaveMode::StageStart);
     plan.executions.push_back(plan.start_execution);
     Decimal profit = plan.start_execution.payout - plan.start_execution.current_stake;
     for (std::int64_t period = 2; period <= config.wave_periods; ++period) {
@@ -119,8 +118,8 @@ std::optional<PushWavePlan> calculate_push_wave_start_plan(const PushWaveConfig&
     const Decimal per_multiple = profit_per_multiple(config);
     if (per_multiple.is_zero()) return std::nullopt;
     const Decimal& target = config.target_profit;
-    const Decimal raw = std::max(
-        Decimal(1), std::max(Decimal(0), target - cumulative_profit) / per_multiple);
+    const Decimal raw =
+        std::max(Decimal(1), std::max(Decimal(0), target - cumulative_profit) / per_multiple);
     const Decimal theoretical = raw.quantize(milli());
     const auto wave_at = [&](std::int64_t multiple) {
       return simulate_push_wave_from_start(config, multiple, theoretical);

@@ -22,11 +22,11 @@ inline constexpr std::int64_t kMaxStartMultiplier = 99'999;
 struct PushWaveConfig {
   Decimal base_cost;
   Decimal single_bonus;
-  Decimal target_profit;                  // >= 0, 0.001
-  std::int64_t wave_periods = 3;          // >= 1
-  std::int64_t max_stage_count = 10;      // 1..100, for the engine
-  std::int64_t max_retries_per_stage = 1; // 0..10, for the engine
-  std::optional<Decimal> max_capital;     // > 0
+  Decimal target_profit;                   // >= 0, 0.001
+  std::int64_t wave_periods = 3;           // >= 1
+  std::int64_t max_stage_count = 10;       // 1..100, for the engine
+  std::int64_t max_retries_per_stage = 1;  // 0..10, for the engine
+  std::optional<Decimal> max_capital;      // > 0
 };
 
 enum class PushWaveMode { StageStart, Rollover };

@@ -55,8 +55,8 @@ WorstPath simulate_all_miss_path(
     const AllMissLimits& limits, const Decimal& start_profit,
     const std::function<std::optional<SchemeExecution>(std::int64_t executed,
                                                        const Decimal& profit)>& execution_for,
-    const std::function<bool(std::int64_t completed, std::int64_t executed,
-                             const Decimal& profit)>& unreachable_after);
+    const std::function<bool(std::int64_t completed, std::int64_t executed, const Decimal& profit)>&
+        unreachable_after);
 
 // `value` quantized to 0.001, or unchanged when it has too many digits for
 // that (such an amount then fails where it is staked, not where it is read).
