@@ -25,20 +25,6 @@ Decimal best_reachable_rate(std::int64_t hit_count, std::int64_t completed_count
 
 }  // namespace
 
-QString hit_rate_stop_text(HitRateStop stop) {
-  switch (stop) {
-    case HitRateStop::None:
-      return {};
-    case HitRateStop::Success:
-      return QStringLiteral("success");
-    case HitRateStop::MaxPeriods:
-      return QStringLiteral("max_periods");
-    case HitRateStop::Unreachable:
-      return QStringLiteral("unreachable");
-  }
-  return {};
-}
-
 Decimal normalize_expected_rate(const nlohmann::ordered_json& value, const Decimal& fallback) {
   Decimal rate = Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
   if (rate > Decimal(1)) rate = rate / Decimal(100);

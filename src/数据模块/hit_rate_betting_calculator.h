@@ -30,9 +30,7 @@ struct HitRateConfig {
 using HitRateExecution = scheme_multiplier_rules::SchemeExecution;
 using HitRateWorstPath = scheme_multiplier_rules::WorstPath;
 
-enum class HitRateStop { None, Success, MaxPeriods, Unreachable };
-// "", "success", "max_periods", "unreachable".
-QString hit_rate_stop_text(HitRateStop stop);
+using HitRateStop = scheme_multiplier_rules::CycleStop;
 
 struct HitRateStopResult {
   HitRateStop code = HitRateStop::None;

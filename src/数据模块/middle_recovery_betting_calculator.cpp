@@ -29,20 +29,6 @@ QString target_mode_text(MiddleRecoveryTargetMode mode) {
                                                   : QStringLiteral("auto");
 }
 
-QString middle_recovery_stop_text(MiddleRecoveryStop stop) {
-  switch (stop) {
-    case MiddleRecoveryStop::None:
-      return {};
-    case MiddleRecoveryStop::Success:
-      return QStringLiteral("success");
-    case MiddleRecoveryStop::MaxPeriods:
-      return QStringLiteral("max_periods");
-    case MiddleRecoveryStop::Unreachable:
-      return QStringLiteral("unreachable");
-  }
-  return {};
-}
-
 Decimal normalize_profit_ratio(const nlohmann::ordered_json& value, const Decimal& fallback) {
   Decimal ratio = Decimal::try_parse(betting_values::to_text(value).trimmed()).value_or(fallback);
   if (ratio > Decimal(1)) ratio = ratio / Decimal(100);

@@ -36,9 +36,7 @@ struct MiddleRecoveryConfig {
 using MiddleRecoveryExecution = scheme_multiplier_rules::SchemeExecution;
 using MiddleRecoveryWorstPath = scheme_multiplier_rules::WorstPath;
 
-enum class MiddleRecoveryStop { None, Success, MaxPeriods, Unreachable };
-// "", "success", "max_periods", "unreachable".
-QString middle_recovery_stop_text(MiddleRecoveryStop stop);
+using MiddleRecoveryStop = scheme_multiplier_rules::CycleStop;
 
 struct MiddleRecoveryStopResult {
   MiddleRecoveryStop code = MiddleRecoveryStop::None;

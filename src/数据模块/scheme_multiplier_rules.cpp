@@ -19,6 +19,20 @@ constexpr std::int64_t kUnlimitedWalk = 500;
 
 }  // namespace
 
+QString cycle_stop_text(CycleStop stop) {
+  switch (stop) {
+    case CycleStop::None:
+      return {};
+    case CycleStop::Success:
+      return QStringLiteral("success");
+    case CycleStop::MaxPeriods:
+      return QStringLiteral("max_periods");
+    case CycleStop::Unreachable:
+      return QStringLiteral("unreachable");
+  }
+  return {};
+}
+
 QString worst_path_stop_text(WorstPathStop stop) {
   switch (stop) {
     case WorstPathStop::None:

@@ -23,6 +23,11 @@ struct SchemeExecution {
   Decimal payout;         // bonus x multiple, 0.001
 };
 
+// How a settled result ends a cycle (or does not).
+enum class CycleStop { None, Success, MaxPeriods, Unreachable };
+// "", "success", "max_periods", "unreachable".
+QString cycle_stop_text(CycleStop stop);
+
 enum class WorstPathStop { None, Invalid, MaxCapital, MaxPeriods, Unreachable, SimulationLimit };
 // "", "invalid", "max_capital", "max_periods", "unreachable", "simulation_limit".
 QString worst_path_stop_text(WorstPathStop stop);

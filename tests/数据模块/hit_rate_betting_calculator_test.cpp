@@ -1,5 +1,7 @@
 #include "数据模块/hit_rate_betting_calculator.h"
 
+#include "数据模块/scheme_execution_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace hit_rate_betting_calculator_test {
@@ -17,29 +19,14 @@ HitRateConfig scheme(std::optional<std::int64_t> max_periods = std::nullopt, boo
 TEST(hit_rate_betting_calculator, 例子的倍数) {
   const auto config = scheme();
   EXPECT_EQ(config.target_profit.to_string(), "9.800");
-  struct Case {
-    std::int64_t hits;
-    std::int64_t completed;
-    const char* profit;
-    const char* theoretical;
-    std::int64_t multiple;
-    const char* stake;
-    const char* payout;
-  };
-  const Case cases[] = {
+  const SchemeExecutionCase cases[] = {
       {0, 0, "0", "1.000", 1, "10.000", "19.800"},
       {0, 1, "-10", "2.020", 3, "30.000", "59.400"},
       {0, 2, "-40", "2.541", 3, "30.000", "59.400"},
   };
-  for (const auto& c : cases) {
-    const auto run =
-        calculate_hit_rate_execution(config, c.hits, c.completed, Decimal::parse(c.profit));
-    ASSERT_TRUE(run.has_value()) << c.completed;
-    EXPECT_EQ(run->theoretical_multiplier.to_string(), c.theoretical) << c.completed;
-    EXPECT_EQ(run->multiplier, c.multiple) << c.completed;
-    EXPECT_EQ(run->current_stake.to_string(), c.stake) << c.completed;
-    EXPECT_EQ(run->payout.to_string(), c.payout) << c.completed;
-  }
+  for (const auto& c : cases)
+    expect_execution(
+        calculate_hit_rate_execution(config, c.hits, c.count, Decimal::parse(c.profit)), c);
   EXPECT_EQ(calculate_hit_rate_execution(config, 0, 0, Decimal(0), 4)->multiplier, 4);
 }
 
@@ -154,7 +141,7 @@ TEST(hit_rate_betting_calculator, 结果后的停止) {
   const auto limit = stop_after_result(config, 0, 10, Decimal(-100));
   EXPECT_EQ(limit.code, HitRateStop::MaxPeriods);
   EXPECT_EQ(limit.max_periods, 10);
-  EXPECT_EQ(hit_rate_stop_text(limit.code), QStringLiteral("max_periods"));
+  EXPECT_EQ(scheme_multiplier_rules::cycle_stop_text(limit.code), QStringLiteral("max_periods"));
 
   const auto lost = stop_after_result(config, 0, 6, Decimal(-160));
   EXPECT_EQ(lost.code, HitRateStop::Unreachable);

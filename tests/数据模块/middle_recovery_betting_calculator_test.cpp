@@ -1,5 +1,7 @@
 #include "数据模块/middle_recovery_betting_calculator.h"
 
+#include "数据模块/scheme_execution_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace middle_recovery_betting_calculator_test {
@@ -20,30 +22,15 @@ TEST(middle_recovery_betting_calculator, 例子的倍数) {
   EXPECT_EQ(target_hits_for_progress(1, 1), 2);
   EXPECT_EQ(target_profit_for(config, 2).to_string(), "19.600");
   EXPECT_EQ(target_profit_for(config, 3).to_string(), "29.400");
-  struct Case {
-    std::int64_t hits;
-    std::int64_t misses;
-    const char* profit;
-    const char* theoretical;
-    std::int64_t multiple;
-    const char* stake;
-    const char* payout;
-  };
-  const Case cases[] = {
+  const SchemeExecutionCase cases[] = {
       {0, 0, "0", "1.000", 1, "10.000", "19.800"},
       {0, 1, "-10", "1.510", 2, "20.000", "39.600"},
       {0, 2, "-30", "2.020", 3, "30.000", "59.400"},
       {1, 1, "9.6", "1.020", 2, "20.000", "39.600"},
   };
-  for (const auto& c : cases) {
-    const auto run =
-        calculate_middle_recovery_execution(config, c.hits, c.misses, Decimal::parse(c.profit));
-    ASSERT_TRUE(run.has_value()) << c.misses;
-    EXPECT_EQ(run->theoretical_multiplier.to_string(), c.theoretical) << c.profit;
-    EXPECT_EQ(run->multiplier, c.multiple) << c.profit;
-    EXPECT_EQ(run->current_stake.to_string(), c.stake) << c.profit;
-    EXPECT_EQ(run->payout.to_string(), c.payout) << c.profit;
-  }
+  for (const auto& c : cases)
+    expect_execution(
+        calculate_middle_recovery_execution(config, c.hits, c.count, Decimal::parse(c.profit)), c);
 }
 
 TEST(middle_recovery_betting_calculator, 最坏路径) {
@@ -120,7 +107,7 @@ TEST(middle_recovery_betting_calculator, 停止顺序) {
   const auto limit = stop_after_result(config, 0, 4, 4, Decimal(-100));
   EXPECT_EQ(limit.code, MiddleRecoveryStop::MaxPeriods);
   EXPECT_EQ(limit.max_periods, 4);
-  EXPECT_EQ(middle_recovery_stop_text(limit.code), QStringLiteral("max_periods"));
+  EXPECT_EQ(scheme_multiplier_rules::cycle_stop_text(limit.code), QStringLiteral("max_periods"));
   EXPECT_EQ(stop_after_result(config, 1, 0, 1, Decimal::parse("9.8")).code,
             MiddleRecoveryStop::Success);
   EXPECT_EQ(stop_after_result(config, 0, 1, 1, Decimal(-10)).code, MiddleRecoveryStop::None);
