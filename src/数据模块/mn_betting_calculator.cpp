@@ -33,7 +33,7 @@ std::optional<MnExecution> calculate_mn_execution(const MnConfig& config, std::i
   const std::int64_t remaining =
       std::max<std::int64_t>(0, config.target_hits - std::max<std::int64_t>(0, hit_count));
   const Decimal net = config.single_bonus - config.base_cost;
-  if (remaining == 0 || net <= Decimal(0)) return std::nullopt;
+  if (remaining == 0 || config.base_cost <= Decimal(0) || net <= Decimal(0)) return std::nullopt;
   try {
     // only the loss so far is recovered; no profit target is spread
     const Decimal loss = std::max(Decimal(0), -cumulative_profit);
