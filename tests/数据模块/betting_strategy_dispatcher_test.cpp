@@ -239,6 +239,18 @@ TEST_F(DispatcherTest, 斐波那契预览) {
   const auto capped = dispatcher.dispatch(scheme);
   EXPECT_EQ(capped.stop_code, QStringLiteral("max_capital"));
   EXPECT_EQ(capped.period_count, 3);  // 0.2, 0.4, 0.8; the fourth needs 1.4
+
+  // the engine's rules, not the calculator's: 0 steps still move one place,
+  // and 后退 on the all-miss path stays at the first place
+  auto engine_rules = scheme_with("斐波那契倍投", json{{"maximum_index", 5}, {"miss_steps", 0}});
+  const auto zero_steps = dispatcher.dispatch(engine_rules);
+  EXPECT_EQ(zero_steps.period_count, 5);
+  EXPECT_EQ(zero_steps.highest_multiplier, 5);
+  engine_rules.betting_params = json{{"maximum_index", 5}, {"miss_action", "retreat"}};
+  const auto backwards = dispatcher.dispatch(engine_rules);
+  EXPECT_EQ(backwards.period_count, 5);
+  EXPECT_EQ(backwards.highest_multiplier, 1);
+  EXPECT_EQ(backwards.stop_code, QString());
 }
 
 TEST_F(DispatcherTest, 目标命中与旧名) {
