@@ -27,12 +27,6 @@ Decimal binomial_coefficient(std::int64_t n, std::int64_t k) {
 
 }  // namespace
 
-Decimal automatic_hit_probability(std::int64_t star_count, std::int64_t plan_count) {
-  const std::int64_t stars = std::clamp<std::int64_t>(star_count, 1, 5);
-  const Decimal space = betting_math::integer_power(Decimal(10), stars);
-  return std::min(Decimal(1), Decimal(std::max<std::int64_t>(0, plan_count)) / space);
-}
-
 Decimal binomial_at_least_probability(std::int64_t trials, std::int64_t required_hits,
                                       const Decimal& hit_probability) {
   const std::int64_t n = std::max<std::int64_t>(0, trials);

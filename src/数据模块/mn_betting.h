@@ -1,5 +1,7 @@
 #pragma once
 
+#include "数据模块/betting_core.h"
+
 #include "common/decimal.h"
 
 #include <QStringList>
@@ -29,8 +31,9 @@ struct MnFuturePaths {
   QStringList failure;     // the earliest path after which the plan is unreachable
 };
 
-// min(1, plan count / 10^stars), the stars held to 1..5.
-Decimal automatic_hit_probability(std::int64_t star_count, std::int64_t plan_count);
+// min(1, plan count / 10^stars), the stars held to 1..5: the automatic hit
+// rate of the calculator tabs, kept with the shared money core.
+using betting_core::automatic_hit_probability;
 // P(at least `required_hits` hits in `trials`), held to 0..1.
 Decimal binomial_at_least_probability(std::int64_t trials, std::int64_t required_hits,
                                       const Decimal& hit_probability);
