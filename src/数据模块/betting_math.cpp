@@ -42,6 +42,26 @@ Decimal integer_power(const Decimal& base, std::int64_t exponent) {
   return standard.plus(result);
 }
 
+std::optional<std::int64_t> least_reaching_multiple(
+    std::int64_t lower, std::int64_t upper, std::int64_t largest,
+    const std::function<SearchProbe(std::int64_t)>& probe) {
+  SearchProbe state = probe(upper);
+  while (state == SearchProbe::Short && upper < largest) {
+    upper = std::min(largest, 2 * upper);
+    state = probe(upper);
+  }
+  if (state != SearchProbe::Reached) return std::nullopt;
+  while (lower < upper) {
+    const std::int64_t middle = lower + (upper - lower) / 2;
+    if (probe(middle) == SearchProbe::Reached) {
+      upper = middle;
+    } else {
+      lower = middle + 1;
+    }
+  }
+  return lower;
+}
+
 Decimal clamp(const Decimal& value, const Decimal& lower, const Decimal& upper) {
   if (value < lower) return lower;
   if (value > upper) return upper;

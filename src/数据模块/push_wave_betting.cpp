@@ -23,11 +23,6 @@ BettingExecution execution_at(const QString& name, const Decimal& unit_stake, co
   return execution;
 }
 
-bool reaches(const std::optional<PushWavePlan>& wave, const Decimal& profit,
-             const Decimal& target) {
-  return wave && profit + wave->wave_profit >= target;
-}
-
 }  // namespace
 
 Decimal push_wave_success_probability(const Decimal& hit_probability, std::int64_t push_periods) {
@@ -152,31 +147,23 @@ std::optional<PushWavePlan> select_push_wave_start_plan(
       const Decimal raw = std::max(Decimal(1), required / ideal);
       const auto ceiling = betting_math::ceiling_int(raw);
       if (!ceiling) continue;
-      std::int64_t upper = std::max<std::int64_t>(1, *ceiling);
+      const std::int64_t upper = std::max<std::int64_t>(1, *ceiling);
       if (upper > max_multiplier) continue;
       const auto wave_at = [&](std::int64_t multiple) {
         return simulate_successful_push_wave(
             stake_options, odds_prize, plan_count, push_periods,
             execution_at(option.name, option.unit_stake, cost, bonus, multiple, raw));
       };
-      auto wave = wave_at(upper);
-      while (wave && cumulative_profit + wave->wave_profit < target_profit &&
-             upper < max_multiplier) {
-        upper = std::min(max_multiplier, 2 * upper);
-        wave = wave_at(upper);
+      const auto least = betting_math::least_reaching_multiple(
+          1, upper, max_multiplier, [&](std::int64_t multiple) {
+            return betting_math::probe_wave(wave_at(multiple), cumulative_profit, target_profit);
+          });
+      if (!least) continue;
+      auto found = wave_at(*least);
+      if (betting_math::probe_wave(found, cumulative_profit, target_profit) !=
+          betting_math::SearchProbe::Reached) {
+        continue;
       }
-      if (!reaches(wave, cumulative_profit, target_profit)) continue;
-      std::int64_t lower = 1;
-      while (lower < upper) {
-        const std::int64_t middle = (lower + upper) / 2;
-        if (reaches(wave_at(middle), cumulative_profit, target_profit)) {
-          upper = middle;
-        } else {
-          lower = middle + 1;
-        }
-      }
-      auto found = wave_at(lower);
-      if (!reaches(found, cumulative_profit, target_profit)) continue;
       const auto& start = found->start_execution;
       if (!best || betting_core::better_execution(start.current_stake, start,
                                                   best->start_execution.current_stake,

@@ -35,11 +35,6 @@ Decimal profit_per_multiple(const PushWaveConfig& config) {
   return wave->wave_profit;
 }
 
-bool reaches(const std::optional<PushWavePlan>& wave, const Decimal& profit,
-             const Decimal& target) {
-  return wave && profit + wave->wave_profit >= target;
-}
-
 }  // namespace
 
 QString push_wave_mode_text(PushWaveMode mode) {
@@ -124,27 +119,21 @@ std::optional<PushWavePlan> calculate_push_wave_start_plan(const PushWaveConfig&
     const auto wave_at = [&](std::int64_t multiple) {
       return simulate_push_wave_from_start(config, multiple, theoretical);
     };
-    std::int64_t lower = std::max<std::int64_t>(1, minimum_multiplier);
+    const std::int64_t lower = std::max<std::int64_t>(1, minimum_multiplier);
     const auto ceiling = betting_math::ceiling_int(raw);
     if (!ceiling) return std::nullopt;
     std::int64_t upper = std::max(lower, *ceiling);
     if (upper > max_multiplier) return std::nullopt;
-    auto wave = wave_at(upper);
-    while (wave && cumulative_profit + wave->wave_profit < target && upper < max_multiplier) {
-      upper = std::min(max_multiplier, 2 * upper);
-      wave = wave_at(upper);
+    const auto least = betting_math::least_reaching_multiple(
+        lower, upper, max_multiplier, [&](std::int64_t multiple) {
+          return betting_math::probe_wave(wave_at(multiple), cumulative_profit, target);
+        });
+    if (!least) return std::nullopt;
+    auto found = wave_at(*least);
+    if (betting_math::probe_wave(found, cumulative_profit, target) !=
+        betting_math::SearchProbe::Reached) {
+      return std::nullopt;
     }
-    if (!reaches(wave, cumulative_profit, target)) return std::nullopt;
-    while (lower < upper) {
-      const std::int64_t middle = (lower + upper) / 2;
-      if (reaches(wave_at(middle), cumulative_profit, target)) {
-        upper = middle;
-      } else {
-        lower = middle + 1;
-      }
-    }
-    auto found = wave_at(lower);
-    if (!reaches(found, cumulative_profit, target)) return std::nullopt;
     return found;
   } catch (const DecimalError&) {
     return std::nullopt;
