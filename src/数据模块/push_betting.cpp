@@ -1,6 +1,7 @@
 #include "数据模块/push_betting.h"
 
 #include "数据模块/betting_core.h"
+#include "数据模块/betting_math.h"
 #include "数据模块/push_wave_betting.h"
 
 #include <algorithm>
@@ -62,32 +63,17 @@ struct StartSearch {
       return std::nullopt;  // a wave whose amounts leave the 28-digit context
     }
   }
-  bool meets(const std::optional<PushWavePlan>& wave) const {
-    return wave && profit_so_far + wave->wave_profit >= request.target_profit;
-  }
-
+  // The least start multiple, not below the reference cost, whose wave
+  // reaches the target: doubling from there, then bisection.
   std::optional<PushWavePlan> run() const {
-    auto lower = ceiling_ratio(request.reference_base_cost, tier.cost);
-    if (!lower || *lower > MAX_START_MULTIPLIER) return std::nullopt;
-    std::int64_t low = *lower;
-    std::int64_t high = low;
-    auto wave = wave_at(high);
-    while (wave && !meets(wave) && high < MAX_START_MULTIPLIER) {
-      high = std::min(MAX_START_MULTIPLIER, 2 * high);
-      wave = wave_at(high);
-    }
-    if (!meets(wave)) return std::nullopt;
-    while (low < high) {
-      const std::int64_t middle = (low + high) / 2;
-      if (meets(wave_at(middle))) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
-    auto found = wave_at(low);
-    if (!meets(found)) return std::nullopt;
-    return found;
+    const auto lower = ceiling_ratio(request.reference_base_cost, tier.cost);
+    if (!lower) return std::nullopt;
+    const auto found = betting_math::least_reaching_multiple(
+        *lower, *lower, MAX_START_MULTIPLIER, [&](std::int64_t multiple) {
+          return betting_math::probe_wave(wave_at(multiple), profit_so_far, request.target_profit);
+        });
+    if (!found) return std::nullopt;
+    return wave_at(*found);
   }
 };
 
