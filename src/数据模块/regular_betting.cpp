@@ -83,6 +83,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
   Decimal prior(0);
   bool any_row = false;
   const int periods = std::max(1, request.periods);
+  plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
   for (int k = 1; k <= periods; ++k) {
     Decimal target(0);
     std::optional<Decimal> rate;
@@ -110,8 +111,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         }
       }
       if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
-      const Decimal stake = (base * *multiple).quantize(betting_core::MILLI());
-      const Decimal cumulative = (prior + stake).quantize(betting_core::MILLI());
+      Decimal stake = (base * *multiple).quantize(betting_core::MILLI());
+      Decimal cumulative = (prior + stake).quantize(betting_core::MILLI());
       if (request.max_capital && cumulative > *request.max_capital) {
         plan.peak_capital = prior;
         plan.stop_code = RegularStop::max_capital;
@@ -121,14 +122,14 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       }
       RegularBettingRow row;
       row.period = k;
-      row.multiplier = *multiple;
-      row.current_stake = stake;
+      row.multiplier = std::move(*multiple);
+      row.current_stake = std::move(stake);
       row.cumulative_stake = cumulative;
-      row.payout = (bonus * *multiple).quantize(betting_core::MILLI());
+      row.payout = (bonus * row.multiplier).quantize(betting_core::MILLI());
       row.hit_profit = (row.payout - cumulative).quantize(betting_core::MILLI());
       row.profit_rate = safe_rate(row.hit_profit, cumulative);
-      row.target_profit = target;
-      row.target_rate = rate;
+      row.target_profit = std::move(target);
+      row.target_rate = std::move(rate);
       if (!any_row || row.profit_rate < plan.lowest_profit_rate) {
         plan.lowest_profit_rate = row.profit_rate;
       }
@@ -137,7 +138,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       }
       any_row = true;
       plan.rows.push_back(std::move(row));
-      prior = cumulative;
+      prior = std::move(cumulative);
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
       return unreachable(std::move(plan), prior, k);
