@@ -8,16 +8,12 @@ hit sets and probabilities, selects with the walk-forward of the scoring
 baseline beside it (without the formula portfolio, which the C++ full mode
 adds) and grades one sheet per period. Prints CPU milliseconds per run."""
 
-import importlib.util
 import itertools
-import os
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("scoring", os.path.join(HERE, "计划候选评分_baseline.py"))
-S = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(S)
+import 计划候选评分_baseline as S  # the scoring baseline beside this file
+
 clamp = S.clamp
 
 
