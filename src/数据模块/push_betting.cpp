@@ -1,6 +1,7 @@
 #include "数据模块/push_betting.h"
 
 #include "数据模块/betting_core.h"
+#include "数据模块/push_wave_betting.h"
 
 #include <algorithm>
 #include <limits>
@@ -180,7 +181,8 @@ PushBettingPlan build_push_betting_plan(const PushPlanRequest& request) {
     const int periods = static_cast<int>(start->executions.size());
     for (int p = 1; p <= periods; ++p) {
       const auto& execution = start->executions[static_cast<std::size_t>(p - 1)];
-      const Decimal capital = std::max(Decimal(0), execution.current_stake - before);
+      const Decimal capital =
+          push_wave_betting::push_wave_capital_occupation(before, execution.current_stake);
       if (request.max_capital && capital > *request.max_capital) {
         plan.stop_code = PushStop::max_capital;
         plan.stop_wave = wave;
