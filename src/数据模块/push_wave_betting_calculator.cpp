@@ -1,5 +1,6 @@
 #include "数据模块/push_wave_betting_calculator.h"
 
+#include "数据模块/betting_core.h"
 #include "数据模块/betting_math.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/scheme_multiplier_rules.h"
@@ -12,18 +13,14 @@ namespace {
 
 using scheme_multiplier_rules::integer_param;
 
-const Decimal& milli() {
-  static const Decimal value = Decimal::parse("0.001");
-  return value;
-}
-
 PushWaveExecution execution_at(const PushWaveConfig& config, std::int64_t multiplier,
                                const Decimal& theoretical, PushWaveMode mode) {
   PushWaveExecution execution;
-  execution.theoretical_multiplier = theoretical.quantize(milli());
+  execution.theoretical_multiplier = theoretical.quantize(betting_core::MILLI());
   execution.multiplier = multiplier;
-  execution.current_stake = (config.base_cost * Decimal(multiplier)).quantize(milli());
-  execution.payout = (config.single_bonus * Decimal(multiplier)).quantize(milli());
+  execution.current_stake =
+      (config.base_cost * Decimal(multiplier)).quantize(betting_core::MILLI());
+  execution.payout = (config.single_bonus * Decimal(multiplier)).quantize(betting_core::MILLI());
   execution.mode = mode;
   return execution;
 }
@@ -97,7 +94,7 @@ std::optional<PushWavePlan> simulate_push_wave_from_start(const PushWaveConfig& 
       profit += next->payout - next->current_stake;
       plan.executions.push_back(*next);
     }
-    plan.wave_profit = profit.quantize(milli());
+    plan.wave_profit = profit.quantize(betting_core::MILLI());
     return plan;
   } catch (const DecimalError&) {
     return std::nullopt;
@@ -115,7 +112,7 @@ std::optional<PushWavePlan> calculate_push_wave_start_plan(const PushWaveConfig&
     const Decimal& target = config.target_profit;
     const Decimal raw =
         std::max(Decimal(1), std::max(Decimal(0), target - cumulative_profit) / per_multiple);
-    const Decimal theoretical = raw.quantize(milli());
+    const Decimal theoretical = raw.quantize(betting_core::MILLI());
     const auto wave_at = [&](std::int64_t multiple) {
       return simulate_push_wave_from_start(config, multiple, theoretical);
     };

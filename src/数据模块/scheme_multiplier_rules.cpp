@@ -1,5 +1,6 @@
 #include "数据模块/scheme_multiplier_rules.h"
 
+#include "数据模块/betting_core.h"
 #include "数据模块/betting_math.h"
 #include "数据模块/betting_values.h"
 
@@ -8,11 +9,6 @@
 namespace scheme_multiplier_rules {
 
 namespace {
-
-const Decimal& milli() {
-  static const Decimal value = Decimal::parse("0.001");
-  return value;
-}
 
 // Without a period limit the walk ends after this many periods.
 constexpr std::int64_t kUnlimitedWalk = 500;
@@ -60,9 +56,11 @@ std::optional<SchemeExecution> execution_for_raw(const Decimal& base_cost,
   try {
     SchemeExecution execution;
     execution.multiplier = std::max({std::int64_t{1}, minimum_multiplier, *ceiling});
-    execution.theoretical_multiplier = raw.quantize(milli());
-    execution.current_stake = (base_cost * Decimal(execution.multiplier)).quantize(milli());
-    execution.payout = (single_bonus * Decimal(execution.multiplier)).quantize(milli());
+    execution.theoretical_multiplier = raw.quantize(betting_core::MILLI());
+    execution.current_stake =
+        (base_cost * Decimal(execution.multiplier)).quantize(betting_core::MILLI());
+    execution.payout =
+        (single_bonus * Decimal(execution.multiplier)).quantize(betting_core::MILLI());
     return execution;
   } catch (const DecimalError&) {
     // an amount beyond the 28 digits cannot be staked
@@ -121,7 +119,7 @@ WorstPath simulate_all_miss_path(
 
 Decimal to_milli(const Decimal& value) {
   try {
-    return value.quantize(milli());
+    return value.quantize(betting_core::MILLI());
   } catch (const DecimalError&) {
     return value;
   }
