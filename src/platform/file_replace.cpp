@@ -18,20 +18,7 @@ namespace platform {
 
 namespace file_replace {
 
-#ifdef _WIN32
-std::string system_text(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = size > 0 && text != nullptr ? std::wstring(text, size) : std::wstring();
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : utf8_of(message);
-}
-#else
+#ifndef _WIN32
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -65,11 +52,11 @@ bool replace_file(const std::string& from, const std::string& to, std::string* e
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
-  if (error != nullptr) *error = file_replace::system_text(GetLastError());
+  if (error != nullptr) *error = system_error_text(GetLastError());
   return false;
 #else
   if (::rename(from.c_str(), to.c_str()) != 0) {
-    if (error != nullptr) *error = std::strerror(errno);
+    if (error != nullptr) *error = system_error_text(static_cast<unsigned long>(errno));
     return false;
   }
   // The new name itself reaches the disk with its folder.

@@ -1,6 +1,7 @@
 #include "platform/platform_folders.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -148,6 +149,24 @@ std::string utf8_of(const std::wstring& wide) {
   }
   return out;
 #endif
+}
+
+std::string system_error_text(unsigned long code) {
+#ifdef _WIN32
+  wchar_t* text = nullptr;
+  const DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = size > 0 && text != nullptr ? std::wstring(text, size) : std::wstring();
+  LocalFree(text);
+  std::string out = utf8_of(message);
+#else
+  std::string out = std::strerror(static_cast<int>(code));
+#endif
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) {
+    out.pop_back();
+  }
+  return out.empty() ? "error " + std::to_string(code) : out;
 }
 
 std::optional<std::string> environment_value(const char* name) {

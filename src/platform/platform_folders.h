@@ -25,6 +25,11 @@ std::string temp_dir();
 // system cannot say.
 std::string executable_dir();
 
+// The system's message for an error code (GetLastError, an HRESULT; errno
+// elsewhere), UTF-8, without a trailing line break; "error <code>" when the
+// system has none.
+std::string system_error_text(unsigned long code);
+
 // UTF-8 and the system's wide text (UTF-16 on Windows).
 std::wstring wide_of(const std::string& utf8);
 std::string utf8_of(const std::wstring& wide);

@@ -17,18 +17,9 @@ namespace platform {
 namespace taskbar_identity {
 
 std::string error_text(HRESULT code) {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = size > 0 && text != nullptr ? std::wstring(text, size) : std::wstring();
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08lx", static_cast<unsigned long>(code));
-  return message.empty() ? std::string("HRESULT ") + hex : utf8_of(message) + " (" + hex + ")";
+  return system_error_text(static_cast<unsigned long>(code)) + " (" + hex + ")";
 }
 
 }  // namespace taskbar_identity

@@ -18,22 +18,7 @@ namespace platform {
 
 namespace tool_programs {
 
-#ifdef _WIN32
-
-std::string last_error_text(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = size > 0 && text != nullptr ? std::wstring(text, size) : std::wstring();
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : utf8_of(message);
-}
-
-#else
+#ifndef _WIN32
 
 // The first executable of that name on PATH; empty when there is none.
 std::string find_on_path(const std::string& name) {
@@ -63,14 +48,14 @@ std::string find_on_path(const std::string& name) {
 tool_launch start_detached(const std::string& program) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
-    return {tool_launch::outcome::failed, std::strerror(errno)};
+    return {tool_launch::outcome::failed, system_error_text(static_cast<unsigned long>(errno))};
   }
   const pid_t middle = ::fork();
   if (middle < 0) {
     const int error = errno;
     ::close(report[0]);
     ::close(report[1]);
-    return {tool_launch::outcome::failed, std::strerror(error)};
+    return {tool_launch::outcome::failed, system_error_text(static_cast<unsigned long>(error))};
   }
   if (middle == 0) {
     // Only async-signal-safe calls from here on.
@@ -105,7 +90,7 @@ tool_launch start_detached(const std::string& program) {
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
   if (got == static_cast<ssize_t>(sizeof error)) {
-    return {tool_launch::outcome::failed, std::strerror(error)};
+    return {tool_launch::outcome::failed, system_error_text(static_cast<unsigned long>(error))};
   }
   return {tool_launch::outcome::started, {}};
 }
@@ -135,7 +120,7 @@ tool_launch start_tool_program(tool_program program) {
   // The system folder's tool, found by the usual search of a bare name.
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                       nullptr, &startup, &started)) {
-    return {tool_launch::outcome::failed, tool_programs::last_error_text(GetLastError())};
+    return {tool_launch::outcome::failed, system_error_text(GetLastError())};
   }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
