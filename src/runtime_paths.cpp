@@ -21,7 +21,7 @@ QString absolute(const QString& path) { return QDir::cleanPath(QDir(path).absolu
 
 QString override_or(const char* variable, const QString& fallback) {
   if (auto value = platform::environment_value(variable)) {
-    return absolute(*value);
+    return absolute(QString::fromStdString(*value));
   }
   return fallback;
 }
@@ -44,9 +44,9 @@ QString get_source_project_root() { return QDir::cleanPath(QStringLiteral(VELQUA
 
 QString get_fixed_user_root() {
   if (auto local = platform::local_app_data_dir()) {
-    return join(absolute(*local), QStringLiteral("VelquaAI"));
+    return join(absolute(QString::fromStdString(*local)), QStringLiteral("VelquaAI"));
   }
-  return join(platform::home_dir(), QStringLiteral(".velquaai"));
+  return join(QString::fromStdString(platform::home_dir()), QStringLiteral(".velquaai"));
 }
 
 QString get_app_data_root() { return override_or("VELQUA_RUNTIME_ROOT", get_fixed_user_root()); }
@@ -88,10 +88,10 @@ QString get_data_platform_runtime_dir() {
 
 QString get_data_platform_db_path() {
   if (auto value = platform::environment_value("VELQUA_DATA_PLATFORM_DB_PATH")) {
-    return absolute(*value);
+    return absolute(QString::fromStdString(*value));
   }
   if (auto value = platform::environment_value("Velqua数据平台数据库路径")) {
-    return absolute(*value);
+    return absolute(QString::fromStdString(*value));
   }
   return join(get_data_platform_runtime_dir(), is_packaged_app()
                                                    ? QStringLiteral("lottery_data.sqlite3")
@@ -99,7 +99,8 @@ QString get_data_platform_db_path() {
 }
 
 QString 获取资源路径(std::initializer_list<QString> pieces) {
-  QString path = is_packaged_app() ? platform::executable_dir() : get_source_project_root();
+  QString path = is_packaged_app() ? QString::fromStdString(platform::executable_dir())
+                                   : get_source_project_root();
   for (const QString& piece : pieces) {
     path = join(path, piece);
   }

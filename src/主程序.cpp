@@ -5,6 +5,7 @@
 #include "common/软件设置.h"
 #include "common/错误类型.h"
 #include "platform/native_crash_trace.h"
+#include "platform/taskbar_identity.h"
 #include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
 #include "应用版本.h"
@@ -72,7 +73,7 @@ int 启动应用(int argc, char** argv) {
 
   const QString crash_trace =
       QFileInfo(log_file).absoluteDir().filePath(QStringLiteral("native_crash_trace.log"));
-  if (platform::启用原生崩溃诊断(crash_trace)) {
+  if (platform::启用原生崩溃诊断(crash_trace.toStdString())) {
     log->info("原生崩溃线程栈诊断已启用：{}", crash_trace);
   } else {
     log->debug("原生崩溃线程栈诊断启用失败");
@@ -86,6 +87,11 @@ int 启动应用(int argc, char** argv) {
     if (const int removed = json_file::remove_stale_temporaries(store); removed > 0) {
       log->info("已删除 {} 个残留的临时文件：{}", removed, store);
     }
+  }
+  // The taskbar groups this program's windows under its own id (Windows only).
+  if (const std::optional<std::string> failure =
+          platform::set_taskbar_app_id(std::string(platform::APP_USER_MODEL_ID))) {
+    log->warn("设置 Windows 任务栏应用标识失败：{}", *failure);
   }
 
   QApplication app(argc, argv);

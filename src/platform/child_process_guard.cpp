@@ -1,5 +1,7 @@
 #include "platform/child_process_guard.h"
 
+#include "platform/platform_folders.h"
+
 #include <cerrno>
 
 #if defined(_WIN32)
@@ -19,9 +21,51 @@ namespace platform {
 bool end_with_parent() {
 #if defined(__linux__)
   return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+#elif defined(_WIN32)
+  // A null job handle asks about the job this process belongs to.
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  if (!QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits), nullptr)) {
+    return false;
+  }
+  return (limits.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0;
 #else
-  // Windows: the parent's kill-on-close Job Object belongs here.
   return false;
+#endif
+}
+
+bool end_with_this_process(long long child_pid) {
+#if defined(_WIN32)
+  static const HANDLE job = [] {
+    HANDLE made = CreateJobObjectW(nullptr, nullptr);
+    if (made == nullptr) {
+      return made;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits))) {
+      CloseHandle(made);
+      return static_cast<HANDLE>(nullptr);
+    }
+    // Never closed: the system closes it when this process ends, and that
+    // ends the children in it.
+    return made;
+  }();
+  if (job == nullptr || child_pid <= 0) {
+    return false;
+  }
+  HANDLE child =
+      OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(child_pid));
+  if (child == nullptr) {
+    return false;
+  }
+  const bool held = AssignProcessToJobObject(job, child) != 0;
+  CloseHandle(child);
+  return held;
+#else
+  (void)child_pid;
+  return true;
 #endif
 }
 
@@ -107,15 +151,16 @@ int take_stdout_for_frames() {
 }  // namespace platform
 
 namespace platform {
-QString current_executable_path() {
+std::string current_executable_path() {
 #if defined(_WIN32)
-  wchar_t buffer[32768];
-  const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
-  return QString::fromWCharArray(buffer, static_cast<qsizetype>(n));
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(n < buffer.size() ? n : 0);
+  return utf8_of(buffer);
 #else
   char buffer[4096];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? QString::fromLocal8Bit(buffer, static_cast<qsizetype>(n)) : QString();
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 #endif
 }
 }  // namespace platform

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <string>
 
 // What a child process of this program expects of the system: to end with
 // its parent, to tell whether a process still lives, and to wait on its
@@ -10,10 +9,17 @@
 namespace platform {
 
 // Linux: the kernel sends SIGKILL to this process when its parent thread
-// ends. Windows: a kill-on-close Job Object holds the parent's children
-// (the parent calls it once; not provided yet, answers false). Elsewhere
-// nothing, false.
+// ends. Windows: true when this process already sits in a kill-on-close Job
+// Object (its parent's end_with_this_process). Elsewhere nothing, false.
 bool end_with_parent();
+
+// Windows: puts the started child into this process's kill-on-close Job
+// Object, whose one handle only this process holds, so the system ends the
+// child when this process ends in any way (a crash or a kill included).
+// Only the children handed here: tools and installers this program starts
+// live on. False when the system refused. Elsewhere true: the child arms
+// its own signal (end_with_parent).
+bool end_with_this_process(long long child_pid);
 
 // The current process id.
 long long current_process_id();
@@ -41,6 +47,7 @@ int take_stdout_for_frames();
 }  // namespace platform
 
 namespace platform {
-// The path of the running program's executable, without asking Qt.
-QString current_executable_path();
+// The path of the running program's executable (UTF-8), empty when the
+// system cannot say.
+std::string current_executable_path();
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #ifdef _WIN32
+#include "platform/platform_folders.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -14,13 +16,19 @@ namespace platform {
 #ifdef _WIN32
 
 std::unique_ptr<instance_lock> instance_lock::try_acquire(const std::string& path) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
-  // No sharing: a second open fails while the first handle is alive.
-  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Open for everyone (a virus scanner or backup reading the file must not
+  // look like a second program); the exclusive byte-range lock on the first
+  // byte is what counts. It belongs to this handle, so a second try in the
+  // same process is refused too, and the system drops it with the process.
+  HANDLE handle = CreateFileW(wide_of(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
+    return nullptr;
+  }
+  OVERLAPPED at{};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    CloseHandle(handle);
     return nullptr;
   }
   return std::unique_ptr<instance_lock>(new instance_lock(reinterpret_cast<std::intptr_t>(handle)));

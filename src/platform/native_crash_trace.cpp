@@ -1,14 +1,19 @@
 #include "platform/native_crash_trace.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace platform {
 
-QString 上次崩溃诊断路径(const QString& trace_path) {
-  const QFileInfo info(trace_path);
-  const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".previous") + suffix);
+std::string 上次崩溃诊断路径(const std::string& trace_path) {
+  // The folder part stays as it was written, separators and all.
+#ifdef _WIN32
+  const std::size_t slash = trace_path.find_last_of("/\\");
+#else
+  const std::size_t slash = trace_path.rfind('/');
+#endif
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = trace_path.rfind('.');
+  const bool has_suffix = dot != std::string::npos && dot > name_start;
+  const std::size_t suffix_start = has_suffix ? dot : trace_path.size();
+  return trace_path.substr(0, suffix_start) + ".previous" + trace_path.substr(suffix_start);
 }
 
 }  // namespace platform
@@ -236,15 +241,14 @@ bool install_handlers() {
 
 }  // namespace
 
-bool 启用原生崩溃诊断(const QString& trace_path) {
-  const QByteArray path = trace_path.toLocal8Bit();
+bool 启用原生崩溃诊断(const std::string& path) {
   // The last run's trace is what tells why it died: keep it beside the new one.
-  const QByteArray previous = 上次崩溃诊断路径(trace_path).toLocal8Bit();
+  const std::string previous = 上次崩溃诊断路径(path);
   struct stat info {};
-  if (::stat(path.constData(), &info) == 0 && info.st_size > 0) {
-    ::rename(path.constData(), previous.constData());
+  if (::stat(path.c_str(), &info) == 0 && info.st_size > 0) {
+    ::rename(path.c_str(), previous.c_str());
   }
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     return false;
   }
@@ -262,12 +266,223 @@ bool 启用原生崩溃诊断(const QString& trace_path) {
 
 }  // namespace platform
 
+#elif defined(_WIN32)
+
+#include "platform/platform_folders.h"
+
+#include <windows.h>
+// windows.h first: tlhelp32 needs its types.
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace platform {
+
+namespace native_crash_trace {
+
+// Set up before any crash; the filter only writes to the open file.
+std::atomic<HANDLE> g_trace{INVALID_HANDLE_VALUE};
+std::atomic<bool> g_dumping{false};
+constexpr int kMaxFrames = 64;
+
+void put(const char* text, std::size_t size) {
+  const HANDLE file = g_trace.load();
+  while (file != INVALID_HANDLE_VALUE && size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file, text, static_cast<DWORD>(size), &written, nullptr) || written == 0) {
+      return;
+    }
+    text += written;
+    size -= written;
+  }
+}
+
+void put(const char* text) { put(text, std::strlen(text)); }
+
+void put_number(unsigned long long value, unsigned base, int min_digits = 1) {
+  char digits[24];
+  int at = sizeof(digits);
+  do {
+    const unsigned digit = static_cast<unsigned>(value % base);
+    digits[--at] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    value /= base;
+    --min_digits;
+  } while ((value != 0 || min_digits > 0) && at > 0);
+  put(digits + at, sizeof(digits) - static_cast<std::size_t>(at));
+}
+
+const char* exception_name(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "EXCEPTION_ACCESS_VIOLATION";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "EXCEPTION_STACK_OVERFLOW";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "EXCEPTION_IN_PAGE_ERROR";
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return "EXCEPTION_PRIV_INSTRUCTION";
+    case EXCEPTION_BREAKPOINT:
+      return "EXCEPTION_BREAKPOINT";
+    default:
+      return "exception";
+  }
+}
+
+// One frame: "  module.dll+0x1234 [0x7ff…]".
+void put_frame(DWORD64 address) {
+  put("  ");
+  HMODULE module = nullptr;
+  wchar_t wide[MAX_PATH];
+  if (GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(address), &module) &&
+      GetModuleFileNameW(module, wide, MAX_PATH) > 0) {
+    const wchar_t* name = wide;
+    for (const wchar_t* c = wide; *c != 0; ++c) {
+      if (*c == L'\\' || *c == L'/') name = c + 1;
+    }
+    char narrow[MAX_PATH * 3];
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, name, -1, narrow, sizeof(narrow), nullptr, nullptr);
+    if (size > 1) put(narrow, static_cast<std::size_t>(size - 1));
+    put("+0x");
+    put_number(address - reinterpret_cast<DWORD64>(module), 16);
+    put(" ");
+  }
+  put("[0x");
+  put_number(address, 16, 16);
+  put("]\n");
+}
+
+// Walks a stopped context with the unwind tables of the loaded modules;
+// gives how many return addresses it found.
+int walk_stack(CONTEXT context, DWORD64 (&frames)[kMaxFrames]) {
+  int count = 0;
+  for (; count < kMaxFrames && context.Rip != 0; ++count) {
+    frames[count] = context.Rip;
+    DWORD64 image_base = 0;
+    PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &image_base, nullptr);
+    if (function == nullptr) {
+      // A leaf function: the return address is on top of the stack.
+      context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
+      context.Rsp += 8;
+      continue;
+    }
+    void* handler_data = nullptr;
+    DWORD64 frame = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context, &handler_data,
+                     &frame, nullptr);
+  }
+  return count;
+}
+
+// Frames are named (which takes the loader's lock) only once every other
+// thread runs again.
+DWORD64 g_frames[kMaxFrames];
+
+void put_frames(int count) {
+  for (int i = 0; i < count; ++i) {
+    put_frame(g_frames[i]);
+  }
+}
+
+void put_thread_header(DWORD id, const char* what) {
+  put(what);
+  put(" ");
+  put_number(id, 10);
+  put(", most recent call first:\n");
+}
+
+void dump_other_threads() {
+  const DWORD self = GetCurrentThreadId();
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  const DWORD process = GetCurrentProcessId();
+  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) {
+      continue;
+    }
+    HANDLE thread =
+        OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE,
+                   entry.th32ThreadID);
+    if (thread == nullptr) {
+      continue;
+    }
+    if (SuspendThread(thread) != static_cast<DWORD>(-1)) {
+      CONTEXT context{};
+      context.ContextFlags = CONTEXT_FULL;
+      const int count = GetThreadContext(thread, &context) ? walk_stack(context, g_frames) : 0;
+      ResumeThread(thread);
+      put("\n");
+      put_thread_header(entry.th32ThreadID, "Thread");
+      put_frames(count);
+    }
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+}
+
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
+  if (!g_dumping.exchange(true) && pointers != nullptr) {
+    const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+    put("Fatal exception 0x");
+    put_number(code, 16, 8);
+    put(" (");
+    put(exception_name(code));
+    put(")\n\n");
+    put_thread_header(GetCurrentThreadId(), "Current thread");
+    put_frames(walk_stack(*pointers->ContextRecord, g_frames));
+    dump_other_threads();
+    put("\n");
+    FlushFileBuffers(g_trace.load());
+  }
+  // The process ends as it would have (error reporting, debugger).
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace native_crash_trace
+
+bool 启用原生崩溃诊断(const std::string& path) {
+  const std::wstring wide = wide_of(path);
+  // The last run's trace is what tells why it died: keep it beside the new one.
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &info) &&
+      (info.nFileSizeLow != 0 || info.nFileSizeHigh != 0)) {
+    MoveFileExW(wide.c_str(), wide_of(上次崩溃诊断路径(path)).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  static const bool installed = [] {
+    SetUnhandledExceptionFilter(native_crash_trace::on_unhandled_exception);
+    return true;
+  }();
+  const HANDLE old = native_crash_trace::g_trace.exchange(file);
+  if (old != INVALID_HANDLE_VALUE) {
+    CloseHandle(old);
+  }
+  return installed;
+}
+
+}  // namespace platform
+
 #else
 
 namespace platform {
 
 // Other systems install their own fatal-error handler here.
-bool 启用原生崩溃诊断(const QString&) { return false; }
+bool 启用原生崩溃诊断(const std::string&) { return false; }
 
 }  // namespace platform
 

@@ -1,17 +1,21 @@
 #include "platform/process_memory.h"
 
-#include <QDir>
-#include <QFile>
-#include <QMap>
-#include <QStringList>
+#include <map>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 // windows.h first: psapi and tlhelp32 need its types.
 #include <psapi.h>
 #include <tlhelp32.h>
-#else
+#elif defined(__linux__)
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
 #endif
 
 namespace platform {
@@ -32,16 +36,28 @@ child_process_usage child_processes() {
   if (snapshot == INVALID_HANDLE_VALUE) {
     return usage;
   }
-  QMultiMap<DWORD, DWORD> children;
+  std::multimap<DWORD, DWORD> children;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
-    children.insert(entry.th32ParentProcessID, entry.th32ProcessID);
+    children.emplace(entry.th32ParentProcessID, entry.th32ProcessID);
   }
   CloseHandle(snapshot);
-  QList<DWORD> pending = children.values(GetCurrentProcessId());
-  while (!pending.isEmpty()) {
-    const DWORD pid = pending.takeLast();
+  std::vector<DWORD> pending;
+  auto add_children_of = [&](DWORD parent) {
+    const auto [from, to] = children.equal_range(parent);
+    for (auto it = from; it != to; ++it) {
+      // A reused id may name a process as its own ancestor: never twice.
+      if (it->second != parent && it->second != GetCurrentProcessId()) {
+        pending.push_back(it->second);
+      }
+    }
+    children.erase(from, to);
+  };
+  add_children_of(GetCurrentProcessId());
+  while (!pending.empty()) {
+    const DWORD pid = pending.back();
+    pending.pop_back();
     ++usage.count;
     if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
       PROCESS_MEMORY_COUNTERS counters{};
@@ -50,25 +66,21 @@ child_process_usage child_processes() {
       }
       CloseHandle(process);
     }
-    pending.append(children.values(pid));
+    add_children_of(pid);
   }
   return usage;
 }
 
 #elif defined(__linux__)
 
-namespace {
+namespace process_memory {
 
 // Resident pages of /proc/<pid>/statm, in bytes.
-std::optional<double> statm_resident_bytes(const QString& pid) {
-  QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-  if (!statm.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  bool ok = false;
-  const double pages = fields.size() > 1 ? fields[1].toDouble(&ok) : 0.0;
-  if (!ok) {
+std::optional<double> statm_resident_bytes(const std::string& pid) {
+  std::ifstream statm("/proc/" + pid + "/statm");
+  double size = 0.0;
+  double pages = 0.0;
+  if (!(statm >> size >> pages)) {
     return std::nullopt;
   }
   return pages * static_cast<double>(sysconf(_SC_PAGESIZE));
@@ -76,44 +88,52 @@ std::optional<double> statm_resident_bytes(const QString& pid) {
 
 // The parent id from /proc/<pid>/stat; the command name may hold blanks
 // and brackets, so the fields are read after its last ')'.
-QString parent_of(const QString& pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) {
-    return {};
+long parent_of(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::stringstream text;
+  text << stat.rdbuf();
+  const std::string all = text.str();
+  const std::size_t end = all.rfind(')');
+  if (end == std::string::npos) {
+    return -1;
   }
-  const QByteArray text = stat.readAll();
-  const qsizetype end = text.lastIndexOf(')');
-  if (end < 0) {
-    return {};
-  }
-  const QList<QByteArray> fields = text.mid(end + 2).split(' ');
-  return fields.size() > 1 ? QString::fromLatin1(fields[1]) : QString();
+  std::istringstream fields(all.substr(end + 1));
+  std::string state;
+  long parent = -1;
+  fields >> state >> parent;
+  return fields ? parent : -1;
 }
 
-}  // namespace
+}  // namespace process_memory
 
 std::optional<double> process_resident_bytes() {
-  return statm_resident_bytes(QStringLiteral("self"));
+  return process_memory::statm_resident_bytes("self");
 }
 
 child_process_usage child_processes() {
+  namespace fs = std::filesystem;
   child_process_usage usage;
-  QMultiMap<QString, QString> children;
-  const QStringList entries =
-      QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries) {
-    bool numeric = false;
-    entry.toLongLong(&numeric);
-    if (numeric) {
-      children.insert(parent_of(entry), entry);
+  std::multimap<long, std::string> children;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+      children.emplace(process_memory::parent_of(name), name);
     }
   }
-  QStringList pending = children.values(QString::number(getpid()));
-  while (!pending.isEmpty()) {
-    const QString pid = pending.takeLast();
+  std::vector<std::string> pending;
+  auto add_children_of = [&](long parent) {
+    const auto [from, to] = children.equal_range(parent);
+    for (auto it = from; it != to; ++it) pending.push_back(it->second);
+    children.erase(from, to);
+  };
+  add_children_of(static_cast<long>(getpid()));
+  while (!pending.empty()) {
+    const std::string pid = pending.back();
+    pending.pop_back();
     ++usage.count;
-    usage.resident_mb += statm_resident_bytes(pid).value_or(0.0) / 1024.0 / 1024.0;
-    pending.append(children.values(pid));
+    usage.resident_mb += process_memory::statm_resident_bytes(pid).value_or(0.0) / 1024.0 / 1024.0;
+    add_children_of(std::stol(pid));
   }
   return usage;
 }

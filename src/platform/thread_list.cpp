@@ -1,19 +1,25 @@
 #include "platform/thread_list.h"
 
-#include <QDir>
-#include <QFile>
-
 #ifdef _WIN32
-#include <tlhelp32.h>
 #include <windows.h>
+// windows.h first: tlhelp32 needs its types.
+#include <tlhelp32.h>
+#elif defined(__linux__)
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #endif
 
 namespace platform {
 
+namespace thread_list {
+std::string unnamed(const std::string& id) { return "线程 " + id; }
+}  // namespace thread_list
+
 #ifdef _WIN32
 
-std::vector<QString> live_thread_names() {
-  std::vector<QString> names;
+std::vector<std::string> live_thread_names() {
+  std::vector<std::string> names;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) {
     return names;
@@ -23,7 +29,7 @@ std::vector<QString> live_thread_names() {
   const DWORD self = GetCurrentProcessId();
   for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID == self) {
-      names.push_back(QStringLiteral("线程 %1").arg(entry.th32ThreadID));
+      names.push_back(thread_list::unnamed(std::to_string(entry.th32ThreadID)));
     }
   }
   CloseHandle(snapshot);
@@ -32,24 +38,25 @@ std::vector<QString> live_thread_names() {
 
 #elif defined(__linux__)
 
-std::vector<QString> live_thread_names() {
-  std::vector<QString> names;
-  const QDir tasks(QStringLiteral("/proc/self/task"));
-  const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& id : ids) {
-    QFile comm(tasks.filePath(id) + QStringLiteral("/comm"));
-    QString name;
-    if (comm.open(QIODevice::ReadOnly)) {
-      name = QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    names.push_back(name.isEmpty() ? QStringLiteral("线程 %1").arg(id) : name);
+std::vector<std::string> live_thread_names() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string id = it->path().filename().string();
+    std::string name;
+    std::ifstream comm(it->path() / "comm");
+    std::getline(comm, name);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.pop_back();
+    names.push_back(name.empty() ? thread_list::unnamed(id) : name);
   }
   return names;
 }
 
 #else
 
-std::vector<QString> live_thread_names() { return {}; }
+std::vector<std::string> live_thread_names() { return {}; }
 
 #endif
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // The small desktop tools the navigation menu starts as separate programs.
 namespace platform {
@@ -11,12 +11,12 @@ enum class tool_program { calculator, text_editor };
 struct tool_launch {
   enum class outcome { started, not_found, failed };
   outcome result = outcome::failed;
-  QString error;  // why it failed, for the log and the user's message
+  std::string error;  // why it failed (UTF-8), for the log and the user's message
 };
 
 // The program names tried, in order: on Windows the system tool's fixed
 // name, elsewhere the usual desktop tools.
-QStringList tool_program_candidates(tool_program program);
+std::vector<std::string> tool_program_candidates(tool_program program);
 
 // Starts the tool detached and returns at once (no waiting, no output read).
 // On Windows the fixed name is started even when it is missing (the failure

@@ -1,6 +1,7 @@
 #include "platform/windows_startup_guard.h"
 
 #include "build_config.h"
+#include "platform/platform_folders.h"
 
 #include <array>
 #include <cstdio>
@@ -13,8 +14,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cxxabi.h>
 #include <sys/utsname.h>
+#endif
+#ifdef __GNUC__
+#include <cxxabi.h>
 #endif
 
 namespace windows_startup_guard {
@@ -30,16 +33,11 @@ std::string utf8_of(const fs::path& path) {
 
 // An environment variable as a path; empty counts as unset.
 std::optional<fs::path> environment_path(const char* name) {
-#ifdef _WIN32
-  std::wstring wide(name, name + std::char_traits<char>::length(name));
-  const wchar_t* value = _wgetenv(wide.c_str());
-#else
-  const char* value = std::getenv(name);
-#endif
-  if (value == nullptr || *value == 0) {
+  const std::optional<std::string> value = platform::environment_value(name);
+  if (!value) {
     return std::nullopt;
   }
-  return fs::path(value);
+  return fs::path(std::u8string(value->begin(), value->end()));
 }
 
 std::optional<fs::path> home_folder() {
@@ -202,6 +200,8 @@ std::optional<fs::path> executable_folder() {
 #endif
 }
 
+}  // namespace
+
 void load_from_system_folder(const std::string& name) {
 #ifdef _WIN32
   const std::wstring wide = fs::path(std::u8string(name.begin(), name.end())).wstring();
@@ -217,8 +217,6 @@ void load_from_system_folder(const std::string& name) {
                           "no Windows system loader");
 #endif
 }
-
-}  // namespace
 
 std::string WindowsVersion::display_text() const {
   return std::to_string(major) + "." + std::to_string(minor) + "（内部版本 " +
@@ -248,7 +246,7 @@ std::optional<WindowsVersion> read_windows_version() {
   }
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(info);
-#pragma warning(suppress : 4996)
+  // Only where RtlGetVersion is missing; this one may answer a compatibility version.
   if (GetVersionExW(&info)) {
     return WindowsVersion{static_cast<int>(info.dwMajorVersion),
                           static_cast<int>(info.dwMinorVersion),
@@ -336,7 +334,7 @@ StartupIssue issue_from_startup_exception(std::string_view type_name, std::strin
 
 StartupIssue issue_from_startup_exception(const std::exception& error) {
   std::string name = typeid(error).name();
-#ifndef _WIN32
+#ifdef __GNUC__
   int status = 0;
   if (char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
     if (status == 0) {
@@ -402,18 +400,24 @@ bool packaged_build() { return VELQUA_PACKAGED_BUILD != 0; }
 
 std::string box_title() { return std::string(APP_DISPLAY_NAME) + " - 启动检查"; }
 
-std::optional<fs::path> present_startup_issue(const StartupIssue& issue) {
+NativeBox native_box(const StartupIssue& issue) {
+  return {platform::wide_of(box_title()), platform::wide_of(box_text(issue)),
+          MB_STYLE_ERROR_TOPMOST};
+}
+
+std::optional<fs::path> present_startup_issue(const StartupIssue& issue,
+                                              const NativeBoxPresenter& presenter) {
   const std::optional<fs::path> written = write_startup_log(issue);
-  const std::string text = box_text(issue);
+  if (presenter) {
+    presenter(native_box(issue));
+    return written;
+  }
 #ifdef _WIN32
-  auto wide = [](const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-  };
-  MessageBoxW(nullptr, wide(text).c_str(), wide(box_title()).c_str(),
-              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST);
+  const NativeBox box = native_box(issue);
+  MessageBoxW(nullptr, box.text.c_str(), box.title.c_str(), box.style);
 #else
   // No native box without the interface library here: standard error.
-  std::fprintf(stderr, "%s\n%s\n", box_title().c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n%s\n", box_title().c_str(), box_text(issue).c_str());
 #endif
   return written;
 }

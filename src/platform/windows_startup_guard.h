@@ -54,6 +54,10 @@ struct DetectionInputs {
 };
 
 std::optional<WindowsVersion> read_windows_version();
+// Loads (and frees) a library from the system folder only, never from the
+// program's folder or the search path; throws std::system_error with the
+// loader's code when it cannot (always off Windows).
+void load_from_system_folder(const std::string& name);
 bool is_supported_windows_version(const WindowsVersion& version);
 std::vector<std::string> find_missing_packaged_qt_files(const std::filesystem::path& bundle_root);
 std::optional<StartupIssue> detect_windows_startup_issue(const DetectionInputs& inputs = {});
@@ -68,9 +72,24 @@ std::optional<std::filesystem::path> write_startup_log(
     const StartupIssue& issue, const std::optional<std::filesystem::path>& log_path = std::nullopt);
 // The per-user diagnostic log, or no value when no folder is known.
 std::optional<std::filesystem::path> default_startup_log_path();
+// What the native box shows: title, text (the system's wide text) and the
+// MessageBoxW style.
+struct NativeBox {
+  std::wstring title;
+  std::wstring text;
+  unsigned style = 0;
+};
+// MB_OK | MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST: an
+// error box above every window, even with no window of this program yet.
+inline constexpr unsigned MB_STYLE_ERROR_TOPMOST = 0x0 | 0x10 | 0x1000 | 0x10000 | 0x40000;
+// Shows the box instead of the system (tests).
+using NativeBoxPresenter = std::function<void(const NativeBox& box)>;
+NativeBox native_box(const StartupIssue& issue);
+
 // Writes the line, then shows the issue in a native box (standard error
-// where there is none); gives the log path.
-std::optional<std::filesystem::path> present_startup_issue(const StartupIssue& issue);
+// where there is none, unless a presenter is given); gives the log path.
+std::optional<std::filesystem::path> present_startup_issue(
+    const StartupIssue& issue, const NativeBoxPresenter& presenter = {});
 
 // Whether this is the packaged build (the guard runs only there).
 bool packaged_build();

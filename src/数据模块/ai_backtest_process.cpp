@@ -91,7 +91,7 @@ class 进程线程 : public QThread {
 };
 
 QString 程序或本程序(const QString& program) {
-  return program.isEmpty() ? platform::current_executable_path() : program;
+  return program.isEmpty() ? QString::fromStdString(platform::current_executable_path()) : program;
 }
 
 QString 退出码文本(const QProcess& process) {
@@ -229,6 +229,8 @@ struct AIBacktestSnapshotProcessPool::状态 {
     if (!child->waitForStarted(10000)) {
       throw AIBacktestProcessError(QStringLiteral("常驻回测进程未启动：") + child->errorString());
     }
+    // Windows: the system ends the child with this process, however it ends.
+    platform::end_with_this_process(child->processId());
     process = std::move(child);
   }
 
@@ -548,6 +550,7 @@ AIBacktestProcessRunResult 独立进程运行(const 单次运行文本& texts,
     throw AIBacktestProcessError(QStringLiteral("独立进程未启动：") + child.errorString());
   }
   const long long pid = child.processId();
+  platform::end_with_this_process(pid);
   struct 收尾 {
     QProcess& p;
     ~收尾() { _terminate_process(p); }

@@ -384,7 +384,7 @@ json 趋势K线参数配置::转字典() const {
 
 QString 获取趋势K线参数配置路径() {
   if (auto override = platform::environment_value("VELQUA_TREND_KLINE_CONFIG_FILE")) {
-    return *override;
+    return QString::fromStdString(*override);
   }
   return QDir(runtime_paths::get_user_data_dir())
       .filePath(QStringLiteral("settings/trend_kline_settings.json"));

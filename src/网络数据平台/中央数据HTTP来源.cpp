@@ -597,7 +597,7 @@ double timeout_from_env(const char* name, double fallback, double low, double hi
     return fallback;
   }
   bool ok = false;
-  const double parsed = value->toDouble(&ok);
+  const double parsed = QString::fromStdString(*value).toDouble(&ok);
   if (!ok || !std::isfinite(parsed)) {
     return fallback;
   }

@@ -7,10 +7,10 @@ namespace {
 
 QString first_present(const char* first, const char* second) {
   if (auto value = platform::environment_value(first)) {
-    return *value;
+    return QString::fromStdString(*value);
   }
   if (auto value = platform::environment_value(second)) {
-    return *value;
+    return QString::fromStdString(*value);
   }
   return {};
 }

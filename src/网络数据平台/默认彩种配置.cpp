@@ -200,7 +200,7 @@ QString 平台根目录() { return runtime_paths::获取资源路径({QStringLit
 
 QString 获取多趣映射文件路径() {
   if (auto value = platform::environment_value("Velqua多趣映射文件")) {
-    return *value;
+    return QString::fromStdString(*value);
   }
   return QDir::cleanPath(平台根目录() + QStringLiteral("/运行数据/多趣彩种映射.json"));
 }

@@ -93,7 +93,7 @@ int 写策略(const QString& folder, int first) {
 
 // Enables the crash trace, starts a second, waiting thread and dies of the signal.
 [[noreturn]] void 原生崩溃(const QString& trace, int signal) {
-  if (!platform::启用原生崩溃诊断(trace)) {
+  if (!platform::启用原生崩溃诊断(trace.toStdString())) {
     std::exit(2);
   }
   std::atomic<bool> started{false};

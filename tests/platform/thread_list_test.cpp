@@ -1,30 +1,39 @@
 #include "platform/thread_list.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 TEST(ThreadList, SeesANamedThreadOfThisProcess) {
+  std::atomic<bool> named{false};
   std::atomic<bool> go_on{false};
-  std::unique_ptr<QThread> thread(QThread::create([&] {
-    while (!go_on) QThread::msleep(1);
-  }));
-  thread->setObjectName(QStringLiteral("guard-probe"));
-  thread->start();
-  // The name reaches the system once the thread runs.
-  std::vector<QString> names;
-  for (int i = 0; i < 200; ++i) {
-    names = platform::live_thread_names();
-    if (std::find(names.begin(), names.end(), QStringLiteral("guard-probe")) != names.end()) break;
-    QThread::msleep(5);
-  }
-  go_on = true;
-  thread->wait();
+  std::thread thread([&] {
 #ifndef _WIN32
-  EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("guard-probe")), names.end());
+    pthread_setname_np(pthread_self(), "guard-probe");
 #endif
+    named = true;
+    while (!go_on) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!named) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::vector<std::string> names = platform::live_thread_names();
+  go_on = true;
+  thread.join();
   EXPECT_GE(names.size(), 2u);
+#ifdef _WIN32
+  // Windows threads are listed by id.
+  const std::string self = "线程 " + std::to_string(GetCurrentThreadId());
+  EXPECT_NE(std::find(names.begin(), names.end(), self), names.end());
+#else
+  EXPECT_NE(std::find(names.begin(), names.end(), "guard-probe"), names.end());
+#endif
 }

@@ -1,12 +1,18 @@
 #include "platform/windows_startup_guard.h"
 
-#include <gtest/gtest.h>
+#include "platform/child_process_guard.h"
 
-#include <QTemporaryDir>
+#include "platform_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -14,30 +20,15 @@ using namespace windows_startup_guard;
 namespace fs = std::filesystem;
 
 // Sets an environment variable for one test and puts the old value back.
-class 临时环境变量 {
- public:
-  临时环境变量(const char* name, const std::optional<std::string>& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_old = old;
-    }
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~临时环境变量() {
-    if (m_old) {
-      ::setenv(m_name, m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name);
-    }
-  }
+using 临时环境变量 = platform_test_support::scoped_environment;
 
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+#ifdef _WIN32
+constexpr const char* kHomeVariable = "USERPROFILE";
+constexpr const char* kTempVariable = "TMP";
+#else
+constexpr const char* kHomeVariable = "HOME";
+constexpr const char* kTempVariable = "TMPDIR";
+#endif
 
 void loads_fine(const std::string&) {}
 
@@ -90,7 +81,10 @@ TEST(启动检查, 位宽先于版本且无输入时在本机不报问题) {
   ASSERT_TRUE(issue);
   EXPECT_EQ(issue->code, "VQ-START-1001");
   EXPECT_EQ(issue->details["process_bits"], 32);
+#ifndef _WIN32
+  // Off Windows nothing is checked unless the facts are given.
   EXPECT_FALSE(detect_windows_startup_issue());
+#endif
 }
 
 TEST(启动检查, 系统组件无法加载) {
@@ -108,8 +102,8 @@ TEST(启动检查, 系统组件无法加载) {
 }
 
 TEST(启动检查, 安装文件缺失只报缺的那些) {
-  QTemporaryDir dir;
-  const fs::path root = dir.path().toStdString();
+  const platform_test_support::temp_folder dir("startup-guard-bundle");
+  const fs::path& root = dir.path();
   for (const std::string& relative : REQUIRED_PACKAGED_QT_FILES()) {
     if (relative != "platforms/qwindows.dll") {
       fs::create_directories((root / relative).parent_path());
@@ -155,19 +149,20 @@ TEST(启动检查, 加载失败的归类) {
 }
 
 TEST(启动检查, 诊断记录追加到临时目录且隐去用户目录) {
-  QTemporaryDir dir;
-  const std::string home = dir.path().toStdString() + "/home/张三";
+  const platform_test_support::temp_folder dir("startup-guard-log");
+  const std::string folder = platform_test_support::utf8_of(dir.path());
+  const std::string home = folder + "/home/张三";
   const std::string local = home + "/AppData/Local";
-  临时环境变量 home_var("HOME", home);
+  临时环境变量 home_var(kHomeVariable, home);
   临时环境变量 local_var("LOCALAPPDATA", std::nullopt);
-  临时环境变量 temp_var("TMPDIR", dir.path().toStdString());
+  临时环境变量 temp_var(kTempVariable, folder);
 
   StartupIssue issue = issue_from_startup_exception("OSError", "cannot read " + home + "/x.dll");
   issue.details["count"] = 3;
   const auto first = write_startup_log(issue);
   const auto second = write_startup_log(issue);
   ASSERT_TRUE(first);
-  EXPECT_EQ(*first, fs::path(dir.path().toStdString()) / "VelquaAI" / "logs" / "startup_error.log");
+  EXPECT_EQ(*first, dir.path() / "VelquaAI" / "logs" / "startup_error.log");
   EXPECT_EQ(second, first);
   const std::vector<std::string> lines = read_lines(*first);
   ASSERT_EQ(lines.size(), 2u);
@@ -175,7 +170,11 @@ TEST(启动检查, 诊断记录追加到临时目录且隐去用户目录) {
   EXPECT_EQ(record["error_code"], "VQ-START-1099");
   EXPECT_EQ(record["details"]["exception_message"], "cannot read %USERPROFILE%/x.dll");
   EXPECT_EQ(record["details"]["count"], 3);
+#ifdef _WIN32
+  EXPECT_EQ(record["windows_version"], read_windows_version()->display_text());
+#else
   EXPECT_EQ(record["windows_version"], "unknown");
+#endif
   EXPECT_EQ(record["process_bits"], 64);
   for (const char* key : {"frozen", "machine", "runtime_version", "time"}) {
     EXPECT_TRUE(record.contains(key)) << key;
@@ -189,17 +188,85 @@ TEST(启动检查, 诊断记录追加到临时目录且隐去用户目录) {
   StartupIssue inside = issue_from_startup_exception("OSError", local + "/VelquaAI");
   const auto path = write_startup_log(inside);
   ASSERT_TRUE(path);
-  EXPECT_EQ(*path, fs::path(local) / "VelquaAI" / "logs" / "startup_error.log");
+  EXPECT_EQ(*path, fs::path(std::u8string(local.begin(), local.end())) / "VelquaAI" / "logs" /
+                       "startup_error.log");
   const nlohmann::json written = nlohmann::json::parse(read_lines(*path).at(0));
   EXPECT_EQ(written["details"]["exception_message"], "%USERPROFILE%/AppData/Local/VelquaAI");
 }
 
 TEST(启动检查, 写不了的记录不算失败也不写) {
-  QTemporaryDir dir;
-  const fs::path blocker = fs::path(dir.path().toStdString()) / "file";
+  const platform_test_support::temp_folder dir("startup-guard-blocked");
+  const fs::path blocker = dir.path() / "file";
   std::ofstream(blocker) << "x";
   const StartupIssue issue = issue_from_startup_exception("E", "m");
   EXPECT_FALSE(write_startup_log(issue, blocker / "logs" / "startup_error.log"));
 }
+
+#ifdef _WIN32
+
+TEST(启动检查, 系统版本来自RtlGetVersion且可注入) {
+  // RtlGetVersion answers the true version, whatever compatibility the
+  // program claims; a fresh wine prefix says Windows 7 SP1 (6.1.7601).
+  const std::optional<WindowsVersion> version = read_windows_version();
+  ASSERT_TRUE(version);
+  EXPECT_GE(version->major, 6);
+  EXPECT_GT(version->build, 0);
+  DetectionInputs inputs;
+  inputs.system_dll_loader = loads_fine;
+  inputs.check_packaged_runtime = false;
+  const auto found = detect_windows_startup_issue(inputs);
+  if (!is_supported_windows_version(*version)) {
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->code, "VQ-START-1002");
+    EXPECT_EQ(found->details["windows_build"], version->build);
+  } else {
+    EXPECT_FALSE(found);
+  }
+  // A new enough version injected: the 64-bit test process passes the width check.
+  inputs.version = WindowsVersion{10, 0, 19045};
+  EXPECT_FALSE(detect_windows_startup_issue(inputs));
+}
+
+TEST(启动检查, 系统库只从系统目录加载) {
+  EXPECT_NO_THROW(load_from_system_folder("user32.dll"));
+  // A copy of a system library beside the program is not taken for it.
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::string exe = platform::current_executable_path();
+  const fs::path beside =
+      fs::path(std::u8string(exe.begin(), exe.end())).parent_path() / "velqua_only_beside.dll";
+  fs::copy_file(fs::path(system) / "version.dll", beside, fs::copy_options::overwrite_existing);
+  try {
+    load_from_system_folder("velqua_only_beside.dll");
+    ADD_FAILURE() << "loaded from the program's folder";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), ERROR_MOD_NOT_FOUND);
+  }
+  std::error_code ignored;
+  fs::remove(beside, ignored);
+}
+
+TEST(启动检查, 原生提示框经由可替换的呈现者) {
+  const platform_test_support::temp_folder dir("startup-guard-box");
+  临时环境变量 local("LOCALAPPDATA", platform_test_support::utf8_of(dir.path()));
+  const auto issue = detect_windows_startup_issue(inputs_for({6, 1, 7601}));
+  ASSERT_TRUE(issue);
+  std::vector<NativeBox> shown;
+  const auto log =
+      present_startup_issue(*issue, [&](const NativeBox& box) { shown.push_back(box); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, L"VelquaAI数字分析系统 - 启动检查");
+  EXPECT_EQ(shown[0].text.rfind(L"VelquaAI数字分析系统 暂时无法在这台电脑上启动。", 0), 0u);
+  const std::wstring tail = L"\n\n错误编号：VQ-START-1002";
+  ASSERT_GT(shown[0].text.size(), tail.size());
+  EXPECT_EQ(shown[0].text.substr(shown[0].text.size() - tail.size()), tail);
+  EXPECT_EQ(shown[0].style, static_cast<unsigned>(MB_OK | MB_ICONERROR | MB_SYSTEMMODAL |
+                                                  MB_SETFOREGROUND | MB_TOPMOST));
+  ASSERT_TRUE(log);
+  EXPECT_EQ(*log, dir.path() / "VelquaAI" / "logs" / "startup_error.log");
+  EXPECT_EQ(read_lines(*log).size(), 1u);
+}
+
+#endif
 
 }  // namespace

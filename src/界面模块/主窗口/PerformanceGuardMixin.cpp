@@ -150,10 +150,10 @@ void PerformanceGuardMixin::mark_draw_refresh_busy_window(double seconds) {
 bool PerformanceGuardMixin::is_draw_refresh_busy_window() const { return now() < m_busy_until; }
 
 QVariantMap PerformanceGuardMixin::thread_summary() const {
-  const std::vector<QString> names = platform::live_thread_names();
+  const std::vector<std::string> names = platform::live_thread_names();
   QStringList shown;
   for (std::size_t i = 0; i < names.size() && i < kThreadNamesShown; ++i) {
-    QString name = names[i];
+    QString name = QString::fromStdString(names[i]);
     if (name.size() > kThreadNameMax) {
       name = name.left(kThreadNameMax - 3) + QStringLiteral("...");
     }

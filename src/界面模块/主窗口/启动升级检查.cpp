@@ -71,14 +71,16 @@ bool 执行启动前升级(const 软件更新检查结果& 检查结果, QWidget
 }
 
 QString 升级提示记录文件路径() {
-  if (const std::optional<QString> path =
+  if (const std::optional<std::string> path =
           platform::environment_value("VELQUA_UPDATE_PROMPT_FILE")) {
-    return *path;
+    return QString::fromStdString(*path);
   }
-  if (const std::optional<QString> local = platform::local_app_data_dir()) {
-    return QDir(*local).filePath(QStringLiteral("VelquaAI/软件升级提示.json"));
+  if (const std::optional<std::string> local = platform::local_app_data_dir()) {
+    return QDir(QString::fromStdString(*local))
+        .filePath(QStringLiteral("VelquaAI/软件升级提示.json"));
   }
-  return QDir(platform::home_dir()).filePath(QStringLiteral(".velquaai/软件升级提示.json"));
+  return QDir(QString::fromStdString(platform::home_dir()))
+      .filePath(QStringLiteral(".velquaai/软件升级提示.json"));
 }
 
 bool 是否已经提示过版本(const QString& 最新版本) {

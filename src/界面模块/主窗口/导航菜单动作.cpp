@@ -265,7 +265,7 @@ void 导航菜单动作::启动工具(platform::tool_program program, const QStr
       提示(QStringLiteral("错误"), 未找到提示, QStringLiteral("warning"));
       return;
     }
-    failure = launch.error;
+    failure = QString::fromStdString(launch.error);
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }

@@ -253,7 +253,7 @@ std::optional<int> LotteryAlertSoundPlayer::_select_voice(const QList<语音候�
     return {false, QStringLiteral("请先选择自定义音频文件")};
   }
   if (path.startsWith(QLatin1Char('~'))) {
-    path = platform::home_dir() + path.mid(1);
+    path = QString::fromStdString(platform::home_dir()) + path.mid(1);
   }
   if (!QFileInfo(path).isFile()) {
     return {false, QStringLiteral("自定义音频文件不存在，请重新选择")};

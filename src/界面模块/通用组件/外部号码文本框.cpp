@@ -1,5 +1,7 @@
 #include "界面模块/通用组件/外部号码文本框.h"
 
+#include "界面模块/主题配置.h"
+
 #include <QScrollBar>
 #include <QTimer>
 
@@ -32,14 +34,19 @@ void ExternalNumberTextEdit::_ensure_native_edit() {
     return;
   }
   // Asking for the handle turns the viewport into a native window.
-  const quintptr parent_window = static_cast<quintptr>(viewport()->winId());
+  const auto parent_window = static_cast<std::uintptr_t>(viewport()->winId());
   if (parent_window == 0) {
     return;
   }
   std::unique_ptr<platform::native_edit_mirror> mirror =
       m_factory ? m_factory() : platform::create_native_edit_mirror();
-  if (mirror == nullptr || !mirror->create(parent_window, std::max(1, viewport()->width()),
-                                           std::max(1, viewport()->height()), isReadOnly())) {
+  if (mirror == nullptr) {
+    return;
+  }
+  mirror->set_colours(platform::colorref(主题配置::文本色.toStdString()),
+                      platform::colorref(主题配置::输入框色.toStdString()));
+  if (!mirror->create(parent_window, std::max(1, viewport()->width()),
+                      std::max(1, viewport()->height()), isReadOnly())) {
     return;  // plain for now; the next show tries again
   }
   m_native = std::move(mirror);
@@ -114,7 +121,7 @@ void ExternalNumberTextEdit::_sync_native_text() {
   if (m_native == nullptr) {
     return;
   }
-  m_native->set_text(platform::to_native_line_breaks(m_native_text));
+  m_native->set_text(platform::to_native_line_breaks(m_native_text.toStdWString()));
   _sync_native_scroll_from_qt();
 }
 
@@ -122,7 +129,7 @@ void ExternalNumberTextEdit::_sync_qt_text_from_native() const {
   if (m_native == nullptr || m_syncing_native_text_to_qt) {
     return;
   }
-  const QString text = platform::from_native_line_breaks(m_native->text());
+  const QString text = QString::fromStdWString(platform::from_native_line_breaks(m_native->text()));
   if (text == m_native_text) {
     return;
   }

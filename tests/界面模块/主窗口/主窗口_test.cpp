@@ -557,7 +557,7 @@ TEST_F(MainWindowTest, ToolProgramsReportEachOutcome) {
     bool calculator;
     std::optional<Prompt> expected;
   };
-  const auto outcome = [](tool_launch::outcome result, QString error = {}) {
+  const auto outcome = [](tool_launch::outcome result, std::string error = {}) {
     return [result, error] {
       tool_launch launch;
       launch.result = result;
@@ -573,7 +573,7 @@ TEST_F(MainWindowTest, ToolProgramsReportEachOutcome) {
       {outcome(tool_launch::outcome::not_found), false,
        Prompt{QStringLiteral("错误"), QStringLiteral("未找到可用的文本编辑器"),
               QStringLiteral("warning")}},
-      {outcome(tool_launch::outcome::failed, QStringLiteral("权限不足")), false,
+      {outcome(tool_launch::outcome::failed, "权限不足"), false,
        Prompt{QStringLiteral("错误"),
               生成操作失败提示(QStringLiteral("打开记事本"), QStringLiteral("权限不足")),
               QStringLiteral("critical")}},

@@ -17,21 +17,25 @@ struct 镜像状态 {
   int first = 0;
   std::vector<int> scrolls;
   int width = 0, height = 0;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> colours;  // text, background
 };
 
 class 假镜像 final : public platform::native_edit_mirror {
  public:
   explicit 假镜像(镜像状态& state) : m(state) {}
-  bool create(quintptr parent, int w, int h, bool ro) override {
+  bool create(std::uintptr_t parent, int w, int h, bool ro) override {
     m.created = parent != 0;
     m.width = w;
     m.height = h;
     m.read_only = ro;
     return m.created;
   }
-  quintptr handle() const override { return 0x1234; }
-  void set_text(const QString& t) override { m.text = t; }
-  QString text() const override { return m.text; }
+  std::uintptr_t handle() const override { return 0x1234; }
+  void set_text(const std::wstring& t) override { m.text = QString::fromStdWString(t); }
+  std::wstring text() const override { return m.text.toStdWString(); }
+  void set_colours(std::uint32_t text, std::uint32_t background) override {
+    m.colours = std::pair(text, background);
+  }
   void set_read_only(bool ro) override { m.read_only = ro; }
   void move_to(int w, int h) override {
     m.width = w;
@@ -71,6 +75,8 @@ TEST(ExternalNumberBox, KeepsTheNativeControlInStep) {
   ASSERT_TRUE(box.using_native_windows_edit());
   EXPECT_EQ(box.native_windows_handle(), 0x1234u);
   EXPECT_EQ(state.text, QStringLiteral("12\r\n34"));
+  // Drawn in the theme's text and input colours.
+  EXPECT_EQ(state.colours, std::pair(platform::colorref("#f4f8fb"), platform::colorref("#0a1b2c")));
   EXPECT_GT(state.width, 0);
   EXPECT_TRUE(box.文本同步定时器()->isActive());
   EXPECT_EQ(box.文本同步定时器()->interval(), 180);
