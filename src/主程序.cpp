@@ -5,6 +5,7 @@
 #include "common/软件设置.h"
 #include "common/错误类型.h"
 #include "platform/native_crash_trace.h"
+#include "platform/process_memory.h"
 #include "platform/taskbar_identity.h"
 #include "platform/windows_startup_guard.h"
 #include "runtime_paths.h"
@@ -160,6 +161,7 @@ int 启动应用(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  platform::keep_freed_heap_for_reuse();
   // The back-test child is this program started again: it never gets as far
   // as the application object.
   if (const auto child_code = 运行回测子进程模式(argc, argv)) return *child_code;

@@ -1,5 +1,6 @@
 // Speed of the K-line engine on the sizes a refresh sees: up to 10000 draws
 // per chart, ten charts, indicators over the visible bars.
+#include "platform/process_memory.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/技术指标计算器.h"
 
@@ -37,7 +38,15 @@ std::vector<开奖数据行> 模拟开奖(int count) {
   return rows;
 }
 
+// The program's allocator setting (main makes it first): the lists one run
+// frees serve the next instead of being faulted in again.
+void 按程序设置内存() {
+  static const bool done = (platform::keep_freed_heap_for_reuse(), true);
+  (void)done;
+}
+
 const std::vector<开奖数据行>& 万期() {
+  按程序设置内存();
   static const auto rows = 模拟开奖(10000);
   return rows;
 }

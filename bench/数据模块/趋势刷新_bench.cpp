@@ -2,6 +2,7 @@
 // digit charts over 10000 draws. Cold: no finished result and an empty run
 // cache, so the back-test runs on this thread. Warm: the same request again
 // within 120 s, served by the finished-result cache after the draw read.
+#include "platform/process_memory.h"
 #include "数据模块/趋势刷新计算.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +47,7 @@ class 内存开奖源 : public 开奖记录读取源 {
 }
 
 void BM_趋势刷新_冷启动(benchmark::State& state) {
+  platform::keep_freed_heap_for_reuse();  // as main sets it
   趋势刷新环境 env;
   env.读取源 = std::make_shared<内存开奖源>();
   VelquaAI运行缓存配置 config;
@@ -63,6 +65,7 @@ void BM_趋势刷新_冷启动(benchmark::State& state) {
 BENCHMARK(BM_趋势刷新_冷启动)->Unit(benchmark::kMillisecond);
 
 void BM_趋势刷新_成品缓存命中(benchmark::State& state) {
+  platform::keep_freed_heap_for_reuse();  // as main sets it
   趋势刷新环境 env;
   env.读取源 = std::make_shared<内存开奖源>();
   VelquaAI运行缓存配置 config;

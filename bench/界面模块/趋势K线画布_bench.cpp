@@ -1,5 +1,6 @@
 // Offscreen paints of the trend K-line canvas: a 10-chart grid over
 // 10000-draw lists at the size the plan push renders (1248 x 700).
+#include "platform/process_memory.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 
 #include <QApplication>
@@ -36,13 +37,15 @@ namespace {
   return lines;
 }
 
+std::shared_ptr<const 画布K线组> 新十图组(unsigned seed) {
+  auto made = std::make_shared<画布K线组>();
+  for (int i = 0; i < 10; ++i)
+    made->设置(图表标签(i), 遗漏序列(10000, seed + static_cast<unsigned>(i)));
+  return made;
+}
+
 std::shared_ptr<const 画布K线组> 十图组() {
-  static const auto group = [] {
-    auto made = std::make_shared<画布K线组>();
-    for (int i = 0; i < 10; ++i)
-      made->设置(图表标签(i), 遗漏序列(10000, 11U + static_cast<unsigned>(i)));
-    return std::shared_ptr<const 画布K线组>(made);
-  }();
+  static const auto group = 新十图组(11U);
   return group;
 }
 
@@ -51,17 +54,18 @@ struct 画布夹具 {
                     std::optional<int> 显示数量 = std::nullopt)
       : canvas(nullptr, false, std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())),
         image(1248, 700, QImage::Format_ARGB32_Premultiplied) {
+    platform::keep_freed_heap_for_reuse();  // as main sets it
     canvas.resize(1248, 700);
     canvas.设置显示模式(模式);
     canvas.状态()._显示数量覆盖 = 显示数量;
     if (聚焦) canvas.状态().聚焦图表标签 = 图表标签(0);
     加载();
   }
-  void 加载() {
+  void 加载(std::shared_ptr<const 画布K线组> group = 十图组()) {
     图表映射<double> cycles;
     for (int i = 0; i < 10; ++i) cycles.emplace(i, 10.0);
     const auto focus = canvas.状态().聚焦图表标签;
-    canvas.设置完整数据上下文(十图组(), "排列五", "号码遗漏", 10000, cycles, "万位", {},
+    canvas.设置完整数据上下文(std::move(group), "排列五", "号码遗漏", 10000, cycles, "万位", {},
                               图表标签(3));
     canvas.状态().聚焦图表标签 = focus;
   }
@@ -90,6 +94,24 @@ void BM_首次绘制(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_首次绘制)->Apply(模式参数);
+
+// A new draw on the GUI thread: the canvas takes the next group (built by
+// the worker, off the clock here) in place of the painted one, which nobody
+// else holds, and paints it. Freeing the old lists and their cached shapes
+// belongs to the pool, not to this thread.
+void BM_新开奖换组(benchmark::State& state) {
+  画布夹具 f(模式(state));
+  f.绘制();
+  unsigned seed = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto next = 新十图组(seed += 10);
+    state.ResumeTiming();
+    f.加载(std::move(next));
+    f.绘制();
+  }
+}
+BENCHMARK(BM_新开奖换组)->Apply(模式参数);
 
 // A refresh that brings the same draws again (a new-draw check that found
 // nothing): the cached lines and shapes are found again.

@@ -18,6 +18,10 @@
 #include <system_error>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 #ifdef _WIN32
@@ -144,5 +148,13 @@ std::optional<double> process_resident_bytes() { return std::nullopt; }
 child_process_usage child_processes() { return {}; }
 
 #endif
+
+void keep_freed_heap_for_reuse() {
+#if defined(__GLIBC__)
+  // A fixed threshold also stops glibc from raising it step by step.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
 
 }  // namespace platform

@@ -17,4 +17,11 @@ std::optional<double> process_resident_bytes();
 // The children of this process and theirs; zero when the system cannot say.
 child_process_usage child_processes();
 
+// Lets the allocator keep freed blocks of up to 32 MB for the next ones.
+// Every refresh builds and frees lists of 1.8 MB a chart; handed back to the
+// system at once, each new list faults all its pages in again, which costs
+// more than building it. Called first thing in main (and by the benches that
+// measure what the program does).
+void keep_freed_heap_for_reuse();
+
 }  // namespace platform

@@ -171,9 +171,11 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
       static_cast<long long>(rows.size()), result.退期期数, {1, 3, 5}, data_signature);
 
   auto shared_group = std::make_shared<const VelquaAIK线组>(std::move(group));
+  ctx.记住K线组(shared_group);
   auto scopes = std::make_shared<const 图表口径映射>(ctx.当前图表口径映射);
   result.开奖数据列表 = rows_ptr;
   result.k线组 = shared_group;
+  result.k线摘要 = ctx.当前K线摘要();
   result.是否截断 = truncated;
   result.显示指标名称 = shown_metric;
   result.图表口径 = scopes;

@@ -59,6 +59,11 @@ class 趋势刷新计算上下文 {
   std::pair<std::shared_ptr<VelquaAI规则评分器>, VelquaAI玩法适配档案> _应用VelquaAI玩法适配权重(
       const VelquaAIK线组& k线组, const QString& 走势名称);
   std::shared_ptr<VelquaAI历史回测器> _获取VelquaAI历史回测器();
+  // The group a refresh settled on, with its chart digests (made here when
+  // not given): the cache keys over this group reuse them.
+  void 记住K线组(std::shared_ptr<const VelquaAIK线组> k线组,
+                 std::shared_ptr<const K线组摘要> 摘要 = nullptr);
+  const std::shared_ptr<const K线组摘要>& 当前K线摘要() const { return m_K线摘要; }
   nlohmann::ordered_json _生成VelquaAI历史回测缓存键(const VelquaAIK线组& k线组,
                                                      const QString& 走势名称, bool 包含摘要 = true);
   nlohmann::ordered_json _生成VelquaAI指标参数签名() const;
@@ -130,4 +135,6 @@ class 趋势刷新计算上下文 {
   VelquaAI玩法适配器 m_适配器;
   VelquaAI真实成绩评估器 m_评估器;
   std::optional<std::pair<nlohmann::ordered_json, VelquaAI共享回测结果>> m_回测备忘;
+  std::shared_ptr<const VelquaAIK线组> m_摘要K线组;
+  std::shared_ptr<const K线组摘要> m_K线摘要;
 };

@@ -7,8 +7,13 @@
 
 #include <QCryptographicHash>
 
+#include <QtEndian>
+
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 using json = nlohmann::ordered_json;
@@ -487,15 +492,52 @@ QString 双精度往返文本(double value) {
   return QString::fromStdString(text);
 }
 
-QString 生成K线列表摘要(const 彩票K线列表& lines) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  const QChar sep(0x1F);
-  for (const auto& bar : lines) {
-    const QString line = bar.issue + sep + bar.numbers + sep + 双精度往返文本(bar.open) + sep +
-                         双精度往返文本(bar.high) + sep + 双精度往返文本(bar.low) + sep +
-                         双精度往返文本(bar.close) + sep + 双精度往返文本(bar.value);
-    hash.addData(line.toUtf8());
-    hash.addData(QByteArrayView("\n", 1));
+namespace 趋势刷新记录 {
+
+// Little-endian bytes, so a key made on one run reads the same on the next.
+void 追加(QByteArray& out, std::uint64_t bits) {
+  bits = qToLittleEndian(bits);
+  out.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+}
+
+// Equal values give equal bytes: both zeros and every NaN become one.
+void 追加(QByteArray& out, double value) {
+  if (value == 0.0) value = 0.0;
+  if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+  追加(out, std::bit_cast<std::uint64_t>(value));
+}
+
+void 追加(QByteArray& out, const QString& text) {
+  追加(out, static_cast<std::uint64_t>(text.size()));
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  } else {
+    for (QChar c : text) {
+      const char16_t unit = qToLittleEndian(c.unicode());
+      out.append(reinterpret_cast<const char*>(&unit), sizeof unit);
+    }
   }
-  return QString::fromLatin1(hash.result().toHex());
+}
+
+}  // namespace 趋势刷新记录
+
+QString 生成K线列表摘要(const 彩票K线列表& lines) {
+  using namespace 趋势刷新记录;
+  // The bars' binary values in one buffer: a refresh digests ten lists of
+  // 10000 bars, and text conversions of every price cost more than the hash.
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(lines.size()) * 96);
+  for (const auto& bar : lines) {
+    追加(bytes, bar.issue);
+    追加(bytes, bar.numbers);
+    for (double value : {bar.open, bar.high, bar.low, bar.close, bar.value}) 追加(bytes, value);
+  }
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+std::shared_ptr<const K线组摘要> 生成K线组摘要(const VelquaAIK线组& group) {
+  auto out = std::make_shared<K线组摘要>();
+  out->reserve(group.size());
+  for (const auto& [label, lines] : group) out->push_back(生成K线列表摘要(lines));
+  return out;
 }

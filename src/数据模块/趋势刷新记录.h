@@ -167,6 +167,10 @@ const 图表口径* 按标签查找口径(const 图表口径映射& scopes, cons
 
 // One computation's answer: the normal form, or the error form when
 // 错误提示 is not empty (then only the task number and roll-back count).
+// One digest per chart of a group, in the group's order: made once with the
+// group and kept beside it, so every cache key of a refresh reuses it.
+using K线组摘要 = std::vector<QString>;
+
 struct 趋势刷新结果 {
   long long 任务编号 = 0;
   int 退期期数 = 0;
@@ -174,6 +178,7 @@ struct 趋势刷新结果 {
 
   std::shared_ptr<const std::vector<开奖数据行>> 开奖数据列表;
   std::shared_ptr<const VelquaAIK线组> k线组;
+  std::shared_ptr<const K线组摘要> k线摘要;  // one per chart of k线组
   bool 是否截断 = false;
   QString 显示指标名称;
   std::shared_ptr<const 图表口径映射> 图表口径;
@@ -213,8 +218,10 @@ struct 开奖窗口签名 {
 // The shortest text that reads back to the same double, always with a
 // fraction or exponent ("3.0", "0.5", "inf").
 QString 双精度往返文本(double value);
-// SHA-256 over every bar's issue, numbers and five prices.
+// SHA-256 over every bar's issue, numbers and five prices, as binary values
+// (equal for equal bars, the same from run to run).
 QString 生成K线列表摘要(const 彩票K线列表& k线列表);
+std::shared_ptr<const K线组摘要> 生成K线组摘要(const VelquaAIK线组& k线组);
 
 // Snapshots and results travel between the page and its worker by queued
 // signals.

@@ -2,7 +2,9 @@
 #include "数据模块/趋势刷新计算上下文.h"
 #include "日志模块/日志工具.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using json = nlohmann::ordered_json;
 
@@ -138,19 +140,31 @@ json 趋势刷新计算上下文::_生成VelquaAI指标参数签名() const {
        json::array({c.BIAS.短周期, c.BIAS.中周期, c.BIAS.长周期})});
 }
 
+void 趋势刷新计算上下文::记住K线组(std::shared_ptr<const VelquaAIK线组> group,
+                                   std::shared_ptr<const K线组摘要> digests) {
+  if (group && (!digests || digests->size() != group->size())) digests = 生成K线组摘要(*group);
+  m_摘要K线组 = std::move(group);
+  m_K线摘要 = std::move(digests);
+}
+
 json 趋势刷新计算上下文::_生成VelquaAI历史回测缓存键(const VelquaAIK线组& group,
                                                      const QString& trend, bool with_digest) {
   auto by_text = [](auto& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const json& a, const json& b) { return a[0] < b[0]; });
   };
+  // The remembered group's digests, else this group's own.
+  std::shared_ptr<const K线组摘要> digests;
+  if (with_digest) digests = m_摘要K线组.get() == &group ? m_K线摘要 : 生成K线组摘要(group);
   std::vector<json> charts;
+  std::size_t index = 0;
   for (const auto& [label, lines] : group) {
     charts.push_back(
         json::array({图表标签文本(label).toStdString(), lines.size(),
                      lines.empty() ? std::string("--") : lines.back().issue.toStdString(),
                      lines.empty() ? 0.0 : lines.back().close,
-                     with_digest ? 生成K线列表摘要(lines).toStdString() : std::string()}));
+                     digests ? (*digests)[index].toStdString() : std::string()}));
+    ++index;
   }
   by_text(charts);
   std::vector<json> periods;
@@ -199,6 +213,19 @@ VelquaAI共享回测结果 趋势刷新计算上下文::_生成VelquaAI历史回
   m_回测备忘.emplace(key, result);
   return result;
 }
+
+namespace 趋势推荐构建 {
+
+// Whether the scoring window differs from the group: a chart is empty or
+// longer than the window. Otherwise the group is scored as it is, uncopied.
+bool 需要截取(const VelquaAIK线组& group, int window) {
+  const std::size_t keep = static_cast<std::size_t>(std::max(30, window));
+  return std::any_of(group.begin(), group.end(), [keep](const auto& entry) {
+    return entry.second.empty() || entry.second.size() > keep;
+  });
+}
+
+}  // namespace 趋势推荐构建
 
 VelquaAIK线组 趋势刷新计算上下文::_截取VelquaAI评分窗口(const VelquaAIK线组& group, int window) {
   const std::size_t keep = static_cast<std::size_t>(std::max(30, window));
@@ -264,7 +291,9 @@ std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI
     const QString& issue, const VelquaAIK线组& group) {
   const QString trend = 当前走势名称();
   auto [scorer, profile] = _应用VelquaAI玩法适配权重(group, trend);
-  const VelquaAIK线组 scoring = _截取VelquaAI评分窗口(group, 10000);
+  std::optional<VelquaAIK线组> cut;
+  if (趋势推荐构建::需要截取(group, 10000)) cut = _截取VelquaAI评分窗口(group, 10000);
+  const VelquaAIK线组& scoring = cut ? *cut : group;
   const VelquaAI共享回测结果 backtest = _生成VelquaAI历史回测结果(group, trend);
   const bool done = backtest->状态 == QStringLiteral("已完成");
   const std::optional<VelquaAI图表标签> final_label = done ? backtest->最终推荐标签 : std::nullopt;

@@ -131,6 +131,41 @@ TEST_F(上下文, 一星同屏五个位置只出第一位的十张图并截断) 
   EXPECT_EQ(ctx.当前图表口径映射[3].second.位置索引列表, std::vector<int>{0});
 }
 
+// The chart digests are made once with the group; a key over the remembered
+// group equals the key made from scratch, and other data gives another key.
+TEST_F(上下文, 回测缓存键沿用记住的图表摘要) {
+  const json snapshot{{"当前星级", 1}, {"当前位置名称", "万位"}, {"当前位置索引列表", {0}}};
+  auto ctx = 创建(snapshot);
+  auto built = ctx._生成当前K线组(开奖(60), QStringLiteral("号码遗漏")).first;
+  ASSERT_EQ(built.size(), 10U);
+  const auto group = std::make_shared<const VelquaAIK线组>(built);
+  const QString trend = ctx.当前走势名称();
+  const json fresh = ctx._生成VelquaAI历史回测缓存键(*group, trend);
+
+  ctx.记住K线组(group);
+  ASSERT_NE(ctx.当前K线摘要(), nullptr);
+  ASSERT_EQ(ctx.当前K线摘要()->size(), 10U);
+  EXPECT_EQ(ctx._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+  EXPECT_EQ(ctx._生成VelquaAI历史回测缓存键(built, trend), fresh);  // an equal copy
+
+  // Digests given with the group are taken as they are; a list of another
+  // length is made again.
+  auto other = 创建(snapshot);
+  other.记住K线组(group, std::make_shared<const K线组摘要>(10, QStringLiteral("x")));
+  EXPECT_NE(other._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+  other.记住K线组(group, std::make_shared<const K线组摘要>(3, QStringLiteral("x")));
+  EXPECT_EQ(other._生成VelquaAI历史回测缓存键(*group, trend), fresh);
+
+  VelquaAIK线组 changed;
+  for (const auto& [label, lines] : *group) changed.设置(label, lines);
+  const VelquaAI图表标签 first = changed.键列表().front();
+  auto lines = changed.取出(first);
+  ASSERT_FALSE(lines.empty());
+  lines.front().high += 0.5;
+  changed.设置(first, lines);
+  EXPECT_NE(ctx._生成VelquaAI历史回测缓存键(changed, trend), fresh);
+}
+
 TEST_F(上下文, 多底同名与无名图表标签) {
   auto ctx = 创建(json{{"当前趋势类型", "多底出图"},
                        {"当前位置索引列表", {0, 1}},

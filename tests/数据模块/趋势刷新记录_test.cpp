@@ -130,4 +130,47 @@ TEST(K线列表摘要, 任意一根修正都会改变) {
   EXPECT_NE(生成K线列表摘要(lines), digest);
 }
 
+// The digest enters cache keys kept on disk: its bytes are fixed (issue and
+// numbers as counted UTF-16, then open, high, low, close, value as
+// little-endian doubles), so a later run finds the same key.
+TEST(K线列表摘要, 按二进制值且跨运行不变) {
+  彩票K线列表 lines(2);
+  lines[0].issue = QStringLiteral("20260001");
+  lines[0].numbers = QStringLiteral("1 2 3");
+  lines[0].high = lines[0].close = lines[0].value = 1.0;
+  lines[1].issue = QStringLiteral("20260002");
+  lines[1].numbers = QStringLiteral("4 5 6");
+  lines[1].open = lines[1].high = 1.0;
+  lines[1].low = lines[1].close = 0.5;
+  lines[1].value = -0.0;                              // the same value as 0.0
+  lines[1].metric_name = QStringLiteral("号码遗漏");  // not part of the digest
+  EXPECT_EQ(生成K线列表摘要(lines),
+            QStringLiteral("c4df2b5b63b0da4449941243525127aa2dd8d169a9517cd814d9785462ab8f82"));
+  EXPECT_EQ(生成K线列表摘要({}),
+            QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+
+  // Equal bars built apart give the same digest; a moved digit does not.
+  彩票K线列表 copy;
+  for (const auto& bar : lines) {
+    彩票K线 again = bar;
+    again.issue = QString::fromUtf8(bar.issue.toUtf8());
+    copy.push_back(again);
+  }
+  EXPECT_EQ(生成K线列表摘要(copy), 生成K线列表摘要(lines));
+  copy[0].numbers = QStringLiteral("1 23");
+  EXPECT_NE(生成K线列表摘要(copy), 生成K线列表摘要(lines));
+}
+
+TEST(K线列表摘要, 组摘要按图表顺序) {
+  VelquaAIK线组 group;
+  彩票K线列表 one(1), two(2);
+  one[0].close = 1.0;
+  group.设置(VelquaAI图表标签(1), one);
+  group.设置(VelquaAI图表标签(2), two);
+  const auto digests = 生成K线组摘要(group);
+  ASSERT_EQ(digests->size(), 2u);
+  EXPECT_EQ((*digests)[0], 生成K线列表摘要(one));
+  EXPECT_EQ((*digests)[1], 生成K线列表摘要(two));
+}
+
 }  // namespace

@@ -24,7 +24,33 @@ struct 蜡烛几何 {
   std::vector<QRectF> 阳实体, 阴实体;
 };
 
+// Columns of one pixel: bars closer than that merge into one candle.
+long long 像素列(double x) { return static_cast<long long>(std::floor(x)); }
+
 }  // namespace
+
+QPolygonF 按像素列精简折线(const QPolygonF& line) {
+  const qsizetype n = line.size();
+  if (n < 3 || 像素列(line.last().x()) - 像素列(line.first().x()) >= n - 1) return line;
+  QPolygonF out;
+  out.reserve(std::min<qsizetype>(n, 4 * (像素列(line.last().x()) - 像素列(line.first().x()) + 1)));
+  qsizetype begin = 0;
+  while (begin < n) {
+    const long long column = 像素列(line[begin].x());
+    qsizetype end = begin + 1, top = begin, bottom = begin;
+    for (; end < n && 像素列(line[end].x()) == column; ++end) {
+      if (line[end].y() < line[top].y()) top = end;
+      if (line[end].y() > line[bottom].y()) bottom = end;
+    }
+    out.append(line[begin]);
+    const auto [first, second] = std::minmax(top, bottom);
+    if (first != begin) out.append(line[first]);
+    if (second != first && second != begin) out.append(line[second]);
+    if (end - 1 != second && end - 1 != begin) out.append(line[end - 1]);
+    begin = end;
+  }
+  return out;
+}
 
 void 加映射键(缓存键& key, const 绘图映射& 映射点) {
   key.加三位(映射点.图区.left())
@@ -137,19 +163,35 @@ void 趋势K线主图绘制Mixin::_绘制蜡烛(QPainter& painter, const QRectF&
         const double width = std::max(
             1.0,
             std::min<double>(std::max(1, chart.最大柱宽), rect.width() / std::max(1.0, n) * 0.72));
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-          const auto& bar = bars[i];
-          const bool rising = bar.close >= bar.open;
+        // Bars that fall into one pixel column draw as one candle of the
+        // column: the first open, the last close, the extremes between.
+        for (std::size_t i = 0; i < bars.size();) {
           const int index = static_cast<int>(i);
-          const QPointF high = 映射点(index, bar.high);
-          const QPointF low = 映射点(index, bar.low);
-          const double openY = 映射点(index, bar.open).y();
-          const double closeY = 映射点(index, bar.close).y();
+          const QPointF first = 映射点(index, bars[i].high);
+          const long long column = 像素列(first.x());
+          std::size_t last = i;
+          double highY = first.y();
+          double lowY = 映射点(index, bars[i].low).y();
+          while (last + 1 < bars.size()) {
+            const int next = static_cast<int>(last + 1);
+            const QPointF high = 映射点(next, bars[last + 1].high);
+            if (像素列(high.x()) != column) break;
+            ++last;
+            highY = std::min(highY, high.y());
+            lowY = std::max(lowY, 映射点(next, bars[last].low).y());
+          }
+          const double open = bars[i].open;
+          const double close = bars[last].close;
+          const bool rising = close >= open;
+          const double openY = 映射点(index, open).y();
+          const double closeY = 映射点(index, close).y();
           const double top = std::min(openY, closeY);
           const double height = std::max(2.0, std::fabs(openY - closeY));
-          (rising ? result.阳影线 : result.阴影线).emplace_back(high, low);
+          (rising ? result.阳影线 : result.阴影线)
+              .emplace_back(QPointF(first.x(), highY), QPointF(first.x(), lowY));
           (rising ? result.阳实体 : result.阴实体)
-              .emplace_back(high.x() - width / 2, top, width, height);
+              .emplace_back(first.x() - width / 2, top, width, height);
+          i = last + 1;
         }
         return result;
       },
@@ -195,6 +237,7 @@ std::shared_ptr<const std::vector<QPolygonF>> 趋势K线主图绘制Mixin::折�
           run.append(映射点(static_cast<int>(i), *value));
         }
         if (run.size() >= 2) runs.push_back(run);
+        for (auto& line : runs) line = 按像素列精简折线(line);
         return runs;
       },
       values);
@@ -259,9 +302,16 @@ void 趋势K线主图绘制Mixin::_绘制SAR(QPainter& painter, const K线列表
   const auto points = m_state._几何缓存.获取<std::vector<QPointF>>(
       key,
       [&] {
+        // A dot already drawn at the same pixel is not drawn again.
         std::vector<QPointF> list;
+        std::pair<long long, long long> previous{-1, -1};
         for (std::size_t i = 0; i < sar->size(); ++i) {
-          if ((*sar)[i]) list.push_back(映射点(static_cast<int>(i), *(*sar)[i]));
+          if (!(*sar)[i]) continue;
+          const QPointF point = 映射点(static_cast<int>(i), *(*sar)[i]);
+          const std::pair<long long, long long> pixel{像素列(point.x()), 像素列(point.y())};
+          if (pixel == previous) continue;
+          previous = pixel;
+          list.push_back(point);
         }
         return list;
       },

@@ -24,6 +24,12 @@ struct 绘图映射 {
   }
 };
 
+// A polyline with at most four points per pixel column (the first, the
+// highest, the lowest and the last of the column, in their order): zoomed
+// out, ten charts of 10000 bars draw as fast as ten of a few hundred and
+// look the same. Runs with one point per column come back unchanged.
+QPolygonF 按像素列精简折线(const QPolygonF& 折线);
+
 // Candles and the main-chart overlays (BOLL, MA, EMA, BBI, SAR) of the drawn
 // bars, and the value axis that has to hold them. Geometry is cached per plot
 // and range, so a repaint only draws.

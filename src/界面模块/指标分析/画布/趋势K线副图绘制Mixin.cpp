@@ -178,13 +178,28 @@ void 趋势K线副图绘制Mixin::_绘制MACD柱(QPainter& painter, const QRectF
         const double zero = rect.center().y();
         const double scale = (rect.height() / 2 - 4) / 范围;
         const double width = std::max(1.0, rect.width() / std::max(1, n) * 0.55);
+        // Within one pixel column only the tallest bar of each sign shows.
+        long long column = std::numeric_limits<long long>::min();
+        std::size_t tallest[2] = {0, 0};  // one past the column's bar, 0 for none
         for (int i = 0; i < n; ++i) {
           const auto value = 副图取值(*bars, static_cast<std::size_t>(i));
           if (!value) continue;
           const double x = rect.left() + i * rect.width() / std::max(1, n - 1);
           const double y = zero - *value * scale;
-          (*value >= 0 ? made.first : made.second)
-              .emplace_back(x - width / 2, std::min(y, zero), width, std::fabs(zero - y));
+          const QRectF shape(x - width / 2, std::min(y, zero), width, std::fabs(zero - y));
+          const long long here = static_cast<long long>(std::floor(x));
+          if (here != column) {
+            column = here;
+            tallest[0] = tallest[1] = 0;
+          }
+          const int sign = *value >= 0 ? 0 : 1;
+          auto& list = sign == 0 ? made.first : made.second;
+          if (tallest[sign] == 0) {
+            list.push_back(shape);
+            tallest[sign] = list.size();
+          } else if (shape.height() > list[tallest[sign] - 1].height()) {
+            list[tallest[sign] - 1] = shape;
+          }
         }
         return made;
       },

@@ -44,7 +44,9 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   const bool same = 同内容(*k线组, *m_state.k线组) && 彩种名称 == m_state.彩种名称 &&
                     指标名称 == m_state.指标名称 && 期数 == m_state.期数;
   if (!same) {
-    m_state.k线组 = std::move(k线组);
+    // The old lists are freed on the pool: ten charts of 10000 bars take
+    // tens of milliseconds to free.
+    后台释放(std::exchange(m_state.k线组, std::move(k线组)));
     m_state.彩种名称 = 彩种名称;
     m_state.指标名称 = 指标名称;
     m_state.期数 = 期数;
@@ -58,7 +60,11 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   m_state._鼠标位置.reset();
   m_state._十字光标启用 = false;
   m_state._显示结束偏移 = 0;
-  if (!same) 清空缓存();
+  if (!same) {
+    清空缓存();
+  } else {
+    后台释放(std::move(k线组));  // an equal copy: as large, and not kept
+  }
   update();
 }
 

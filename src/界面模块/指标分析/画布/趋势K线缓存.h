@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/后台任务.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +10,17 @@
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+
+// Lets go of `value` on the background pool. The last reference to a large
+// structure (ten charts of 10000 K-lines, their cached shapes) would
+// otherwise free it on the GUI thread: each holder there hands it over here.
+template <typename T>
+void 后台释放(T value) {
+  后台任务::运行(
+      nullptr,
+      [held = std::make_shared<T>(std::move(value))](const 取消令牌&) mutable { held.reset(); },
+      [] {});
+}
 
 // A cache key: a kind tag followed by components, packed into bytes.
 class 缓存键 {
@@ -73,7 +86,7 @@ class 趋势K线缓存表 {
     if (found != m_entries.end() && found->second.类型 == std::type_index(typeid(T))) {
       return std::static_pointer_cast<const T>(found->second.值);
     }
-    if (m_entries.size() > m_limit) m_entries.clear();
+    if (m_entries.size() > m_limit) 清空();
     ++m_computed;
     auto value = std::make_shared<const T>(计算());
     m_entries.insert_or_assign(key.字节(),
@@ -81,7 +94,11 @@ class 趋势K线缓存表 {
     return value;
   }
 
-  void 清空() { m_entries.clear(); }
+  // The values (lines and shapes of 10000 bars) are freed on the pool.
+  void 清空() {
+    if (m_entries.empty()) return;
+    后台释放(std::exchange(m_entries, {}));
+  }
   std::size_t size() const { return m_entries.size(); }
   bool 包含(const 缓存键& key) const { return m_entries.count(key.字节()) != 0; }
   // How many values were computed so far (misses).

@@ -171,8 +171,10 @@ struct 趋势数据生成控制Mixin::任务结局 {
       }
     }
     if (结果.历史回测结果) {
-      // The digest walks every bar: done here, never on the GUI thread.
+      // The digests came with the group; the key is still made here, never
+      // on the GUI thread.
       趋势刷新计算上下文 context(快照);
+      context.记住K线组(结果.k线组, 结果.k线摘要);
       QString trend = 快照.趋势类型;
       if (trend.isEmpty()) trend = 快照.分类名称;
       if (trend.isEmpty()) trend = QStringLiteral("频率K线");
@@ -312,7 +314,12 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   auto quick = [this, page, number](std::shared_ptr<const 趋势刷新应用数据> data) {
     if (page.isNull()) return;
     QMetaObject::invokeMethod(
-        page.data(), [this, number, data] { 快速结果(number, data); }, Qt::QueuedConnection);
+        page.data(),
+        [this, number, data]() mutable {
+          快速结果(number, data);
+          后台释放(std::move(data));
+        },
+        Qt::QueuedConnection);
   };
   auto progress = [this, page, number](const QString& text) {
     if (page.isNull()) return;
@@ -353,8 +360,11 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
     }
   };
   m_ctx.更新状态文本(QStringLiteral("正在后台生成趋势图，界面可继续操作..."));
-  任务组().启动(任务类型, std::move(task),
-                [this, number](任务结局 outcome) { 完成(number, outcome); });
+  任务组().启动(任务类型, std::move(task), [this, number](任务结局 outcome) {
+    完成(number, outcome);
+    // A result not applied (stale, failed) dies on the pool too.
+    后台释放(std::move(outcome.数据));
+  });
 }
 
 bool 趋势数据生成控制Mixin::可应用(long long 任务编号) const {
@@ -410,6 +420,7 @@ QString 趋势数据生成控制Mixin::_生成VelquaAI预测玩法标识() const
 void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布) {
   _取消待执行趋势刷新();
   趋势页面状态& s = m_ctx.状态();
+  后台释放(std::move(s.当前K线组));
   s.当前K线组.reset();
   s.当前Kronos适配数据包组 = nlohmann::ordered_json::object();
   s.当前理论周期映射.clear();
@@ -447,6 +458,11 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   s.已应用退期期数 = rollback;
   m_ctx._确认退期结果(rollback);
 
+  // The previous result's lists are let go of on the pool after the canvas
+  // has taken the new ones: freeing 100000 K-lines here blocks the page.
+  std::vector<std::shared_ptr<const void>> previous{
+      std::move(s.当前K线组), std::move(s.当前图表口径映射), std::move(s.当前VelquaAI推荐结果),
+      std::move(s.当前VelquaAI历史回测结果)};
   s.当前K线组 = r.k线组 ? r.k线组 : std::make_shared<const VelquaAIK线组>();
   s.当前图表口径映射 = r.图表口径;
   s.当前理论周期映射 = r.理论周期映射;
@@ -472,6 +488,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
                                s.当前彩种名称, display, rows, 数据.理论周期, s.当前位置名称,
                                数据.单式注数, 数据.推荐标签, 数据.口径);
   }
+  后台释放(std::move(previous));
   m_ctx._更新趋势数据摘要(rows, newest, s.当前K线组, r.推荐结果);
   m_ctx._刷新K线周期信息栏();
 

@@ -5,9 +5,12 @@
 #include "界面模块/主题配置.h"
 
 #include <QImage>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -405,6 +408,45 @@ TEST_F(画布, ShortChartsShowThePlaceholderInBothModes) {
     }
     EXPECT_TRUE(grey) << mode.toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Ten charts of 10000 bars take tens of milliseconds to free: the canvas
+// hands the lists it lets go of, and their cached shapes, to the pool.
+TEST_F(画布, ReplacedListsAreFreedOffTheGuiThread) {
+  std::atomic<QThread*> freed{nullptr};
+  canvas.设置数据(std::shared_ptr<const 画布K线组>(new 画布K线组(*数字组(2, 40)),
+                                                   [&freed](const 画布K线组* group) {
+                                                     freed = QThread::currentThread();
+                                                     delete group;
+                                                   }),
+                  "排列五", "号码遗漏", 40);
+  渲染(canvas);  // the caches now hold the lists too
+  canvas.设置数据(数字组(3, 40), "排列五", "号码遗漏", 40);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return freed.load() != nullptr; }, 10000));
+  EXPECT_NE(freed.load(), QThread::currentThread());
+}
+
+TEST(按像素列精简折线, KeepsTheFirstExtremesAndLastPointOfEachColumn) {
+  struct Case {
+    QPolygonF line;
+    QPolygonF drawn;
+  };
+  const QPolygonF sparse{{0, 1}, {1.5, 2}, {3, 0}, {4.2, 5}};
+  const std::vector<Case> cases = {
+      // Column 0 holds five points, column 1 one, column 2 two.
+      {{{0.1, 5}, {0.3, 1}, {0.5, 9}, {0.7, 4}, {0.9, 6}, {1.5, 3}, {2.2, 7}, {2.8, 2}},
+       {{0.1, 5}, {0.3, 1}, {0.5, 9}, {0.9, 6}, {1.5, 3}, {2.2, 7}, {2.8, 2}}},
+      // The greatest y comes before the least; a flat column keeps its ends.
+      {{{0.0, 4}, {0.2, 8}, {0.4, 6}, {0.6, 0}, {1.0, 3}, {1.1, 3}, {1.2, 3}},
+       {{0.0, 4}, {0.2, 8}, {0.6, 0}, {1.0, 3}, {1.2, 3}}},
+      {sparse, sparse},
+      {{{0, 1}, {0.5, 2}}, {{0, 1}, {0.5, 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(按像素列精简折线(c.line), c.drawn) << c.line.size();
 }
 
 }  // namespace

@@ -207,6 +207,39 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
       guard.get_recent_performance_tasks().size(), guard_longest);
 }
 
+// A new result replaces the shown one: the page and the canvas let go of the
+// old K-lines on the pool, since freeing ten charts of 10000 bars blocks the
+// GUI thread for tens of milliseconds.
+TEST(趋势页后台刷新, 换下的K线组在后台线程释放) {
+  struct 计数 {
+    std::atomic<int> 界面线程{0};
+    std::atomic<int> 后台线程{0};
+  };
+  const auto freed = std::make_shared<计数>();
+  测试开奖库 store(QStringLiteral("trend_release"));
+  store.写入(k彩种, 生成开奖号码(300, 5, 7));
+  后台刷新页面 p(store);
+  p.refresh().设置计算函数([freed](long long number, const 趋势刷新快照& snap,
+                                   const 取消令牌& cancel, const 趋势刷新回调& cb) {
+    趋势刷新结果 result = 生成趋势刷新结果(number, snap, cancel, cb);
+    if (result.k线组) {
+      result.k线组 = std::shared_ptr<const VelquaAIK线组>(
+          new VelquaAIK线组(*result.k线组), [freed](const VelquaAIK线组* group) {
+            ++(在界面线程() ? freed->界面线程 : freed->后台线程);
+            delete group;
+          });
+    }
+    return result;
+  });
+  p.page->控件().星级按钮列表[2]->click();
+  p.page->_选择操作区项目("跨度");
+  ASSERT_TRUE(p.等待完整结果(60000));
+  p.page->_选择操作区项目("和尾号码");
+  ASSERT_TRUE(p.等待完整结果(60000));
+  ASSERT_TRUE(wait_until([&] { return freed->后台线程 > 0; }, 10000));
+  EXPECT_EQ(freed->界面线程, 0);
+}
+
 namespace {
 
 // Qt's own complaints about objects used from a thread not their own.
