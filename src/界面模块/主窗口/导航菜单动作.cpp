@@ -15,10 +15,12 @@
 #include "网络数据平台/默认彩种配置.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <exception>
@@ -156,8 +158,7 @@ void 导航菜单动作::显示应用图标菜单() {
       menu->deleteLater();
       return;
     }
-    QPushButton* icon = header->icon_button;
-    弹出菜单(menu, icon->mapToGlobal(icon->rect().bottomLeft()));
+    弹出菜单(menu, header->icon_button);
   } catch (const std::exception& error) {
     导航日志()->error("处理导航按钮点击事件出错：{}", error.what());
   }
@@ -183,7 +184,7 @@ void 导航菜单动作::在导航按钮下方显示菜单(QMenu* menu, const QS
   }
   for (QPushButton* button : buttons) {
     if (button != nullptr && button->text() == 按钮文本) {
-      弹出菜单(menu, button->mapToGlobal(button->rect().bottomLeft()));
+      弹出菜单(menu, button);
       return;
     }
   }
@@ -191,12 +192,24 @@ void 导航菜单动作::在导航按钮下方显示菜单(QMenu* menu, const QS
   menu->deleteLater();
 }
 
-void 导航菜单动作::弹出菜单(QMenu* menu, const QPoint& 位置) {
+void 导航菜单动作::弹出菜单(QMenu* menu, QPushButton* 按钮) {
   if (m_menu && m_menu != menu) {
     m_menu->deleteLater();
   }
   m_menu = menu;
-  menu->popup(位置);
+  // The menu holds the pointer while it is open, so the button never hears
+  // that the pointer left it and would keep its hover look after the menu
+  // closes elsewhere.
+  QObject::connect(menu, &QMenu::aboutToHide, 按钮, [button = QPointer<QPushButton>(按钮)] {
+    QTimer::singleShot(0, button, [button] {
+      if (button && button->testAttribute(Qt::WA_UnderMouse) &&
+          !button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->update();
+      }
+    });
+  });
+  menu->popup(按钮->mapToGlobal(按钮->rect().bottomLeft()));
 }
 
 void 导航菜单动作::退出系统() {

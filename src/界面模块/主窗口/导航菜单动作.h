@@ -8,6 +8,8 @@
 
 #include <QMenu>
 #include <QMessageBox>
+
+class QPushButton;
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -65,7 +67,8 @@ class 导航菜单动作 {
   void 显示彩种选择菜单();
   void 添加彩种动作(QMenu* menu);
   void 在导航按钮下方显示菜单(QMenu* menu, const QString& 按钮文本);
-  void 弹出菜单(QMenu* menu, const QPoint& 位置);
+  // Below the button; the button loses its hover look when the menu closes away from it.
+  void 弹出菜单(QMenu* menu, QPushButton* 按钮);
   QMenu* 创建通用菜单();
   QMenu* 创建工具菜单();
   QMenu* 当前菜单() const { return m_menu; }

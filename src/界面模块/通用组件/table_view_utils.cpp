@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -32,16 +33,17 @@ int WholeRowDisplayGuard::行高() const {
   return m_table->verticalHeader()->defaultSectionSize();
 }
 
-void WholeRowDisplayGuard::设置底部裁剪(int margin) {
-  m_bottom_margin = margin;
+void WholeRowDisplayGuard::设置裁剪(int top, int bottom) {
+  m_top_margin = top;
+  m_bottom_margin = bottom;
   if (m_viewport == nullptr) {
     return;
   }
-  if (margin <= 0) {
+  if (top <= 0 && bottom <= 0) {
     m_viewport->clearMask();
     return;
   }
-  m_viewport->setMask(QRegion(0, 0, m_viewport->width(), m_viewport->height() - margin));
+  m_viewport->setMask(QRegion(0, top, m_viewport->width(), m_viewport->height() - top - bottom));
 }
 
 void WholeRowDisplayGuard::apply() {
@@ -51,16 +53,27 @@ void WholeRowDisplayGuard::apply() {
   m_applying = true;
   const int rows = m_table->model() != nullptr ? m_table->model()->rowCount() : 0;
   if (rows <= 0) {
-    设置底部裁剪(0);
+    设置裁剪(0, 0);
     m_applying = false;
     return;
   }
   m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  设置底部裁剪(0);
+  设置裁剪(0, 0);
   const int row_height = 行高();
   const int height = m_viewport != nullptr ? m_viewport->height() : 0;
   if (row_height > 0 && height > row_height) {
-    设置底部裁剪(height % row_height);
+    // Scrolled to the end, the view puts the last row at the bottom edge and
+    // cuts the first one instead: the cut then belongs at the top, or the
+    // newest row of a table that ends with it would be masked away.
+    int top = 0;
+    const int first = m_table->rowAt(0);
+    if (first >= 0) {
+      const int position = m_table->rowViewportPosition(first);
+      if (position < 0) {
+        top = std::clamp(position + m_table->rowHeight(first), 0, height);
+      }
+    }
+    设置裁剪(top, (height - top) % row_height);
   }
   m_applying = false;
 }
@@ -93,6 +106,11 @@ WholeRowDisplayGuard* enable_whole_row_display(QTableView* table, std::optional<
     table->installEventFilter(guard);
     table->viewport()->installEventFilter(guard);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The cut follows the scroll position (see apply()).
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, guard,
+                     [guard] { guard->apply(); });
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, guard,
+                     [guard] { guard->apply(); });
   }
   guard->apply();
   return guard;

@@ -9,7 +9,8 @@ class QTableView;
 class QWidget;
 
 // Keeps a table from showing a cut-off row: the table scrolls by whole rows
-// and the height left over below the last whole row is cut off.
+// and the height left over beside the whole rows is cut off, below them, or
+// above them once the view is scrolled to its end.
 //
 // The leftover is cut with a mask on the viewport rather than a viewport
 // margin: QTableView rewrites its viewport margins on every geometry update
@@ -22,15 +23,16 @@ class WholeRowDisplayGuard : public QObject {
 
   // Recomputes the cut-off now.
   void apply();
-  // The height cut off at the bottom of the viewport (0 for none).
+  // The heights cut off at the bottom and the top of the viewport (0 for none).
   int bottom_margin() const { return m_bottom_margin; }
+  int top_margin() const { return m_top_margin; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int 行高() const;
-  void 设置底部裁剪(int margin);
+  void 设置裁剪(int top, int bottom);
 
   QPointer<QTableView> m_table;
   QPointer<QWidget> m_viewport;
@@ -43,6 +45,7 @@ class WholeRowDisplayGuard : public QObject {
   bool m_applying = false;
   bool m_deferred = false;
   int m_bottom_margin = 0;
+  int m_top_margin = 0;
 };
 
 // The table's guard, created and installed on first use; a row height given

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,6 +113,32 @@ TEST_F(NavigationActionsTest, ClicksOpenTheirMenusAndNothingElse) {
     previous = menu;
   }
   EXPECT_TRUE(prompts.empty());
+}
+
+// The open menu holds the pointer, so the button never hears it leave: once
+// the menu closes away from the button, the button drops its hover look.
+TEST_F(NavigationActionsTest, AButtonLosesItsHoverWhenItsMenuClosesElsewhere) {
+  window->resize(1280, 800);
+  window->show();
+  QPushButton* system = nullptr;
+  for (QPushButton* button : window->顶部栏()->nav_buttons) {
+    if (button->text() == QStringLiteral("系统")) {
+      system = button;
+    }
+  }
+  ASSERT_NE(system, nullptr);
+  for (const bool pointer_stays : {false, true}) {
+    system->setAttribute(Qt::WA_UnderMouse, true);
+    actions->处理导航点击(QStringLiteral("系统"));
+    QMenu* menu = actions->当前菜单();
+    ASSERT_NE(menu, nullptr);
+    QCursor::setPos(pointer_stays ? system->mapToGlobal(system->rect().center())
+                                  : window->mapToGlobal(QPoint(640, 600)));
+    menu->hide();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return system->testAttribute(Qt::WA_UnderMouse) == pointer_stays; }, 2000))
+        << pointer_stays;
+  }
 }
 
 TEST_F(NavigationActionsTest, AMenuWithoutItsButtonIsNotShown) {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
@@ -641,6 +642,17 @@ class 开奖历史通道Test : public 开奖同步分阶段Test {
     const auto record = window->彩种历史数据准备状态(k台湾);
     return record ? record->状态 : QString();
   }
+  static 开奖数据下载结果 已是最新() {
+    开奖数据下载结果 r;
+    r.运行状态 = 下载运行状态::已是最新;
+    return r;
+  }
+  // A forced history request for 台湾5分彩 with 5000 draws stored, marked "首个".
+  void 首个历史请求() {
+    source->设置(QStringLiteral("115000001"), 5000);
+    sync().启动彩种开奖自动同步(k台湾, {}, true, 10000, QStringLiteral("最近期数"),
+                                QStringLiteral("首个"));
+  }
 
   std::shared_ptr<历史剧本> plan = std::make_shared<历史剧本>();
 };
@@ -732,6 +744,61 @@ TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
   }
 }
 
+// The public sources asked for a pause (no central service): the fast lane
+// asks nothing for the time they gave, at least 10 s, then goes on.
+TEST_F(开奖同步分阶段Test, 公开源冷却期间快车道暂停) {
+  chooseReady();
+  script->加入([](const 取消令牌&) -> json {
+    return {{"运行状态", "等待公开源冷却"},
+            {"draw_schedule",
+             {{"expected_issue", "2026301"},
+              {"source_cooldown", true},
+              {"source_cooldown_remaining_seconds", 4}}}};
+  });
+  const int before = script->started.load();
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+  deliver();
+  EXPECT_TRUE(lane()._开奖最新同步是否冷却中(k彩种));
+  for (int i = 0; i < 3; ++i) {
+    time.推进(3000);
+    lane().启动彩种开奖最新同步(k彩种, {}, true);
+    EXPECT_FALSE(lane().运行中()) << i;
+  }
+  EXPECT_EQ(script->started.load(), before + 1);
+  time.推进(1500);  // 10.5 s: the 4 s asked for count as 10
+  EXPECT_FALSE(lane()._开奖最新同步是否冷却中(k彩种));
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == before + 2; }, 5000));
+}
+
+// New draws that are still behind the expected issue: the message says how
+// far the window got and what it chases, and it asks again 250 ms later.
+TEST_F(开奖同步分阶段Test, 追新时提示已到哪一期并再次检查) {
+  chooseReady();
+  const json behind = {{"运行状态", "成功"},
+                       {"新增条数", 1},
+                       {"最新本地期号", "2026301"},
+                       {"draw_schedule",
+                        {{"expected_issue", "2026303"},
+                         {"expected_issue_ready", false},
+                         {"seconds_after_draw", 5},
+                         {"is_collect_window", true}}}};
+  script->加入([behind](const 取消令牌&) { return behind; });
+  source->设置(QStringLiteral("2026301"));
+  status->重新开始();
+  const int before = script->started.load();
+  lane().启动彩种开奖最新同步(k彩种, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
+  deliver();
+  EXPECT_TRUE(shown(QStringLiteral("福彩3D开奖已更新：新增1条，已到2026301，继续追2026303")))
+      << status->说明();
+  time.推进(200);
+  EXPECT_EQ(script->started.load(), before + 1);
+  time.推进(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == before + 2; }, 5000));
+}
+
 // Exit waits for an abandoned fast-lane task too: the close is refused and
 // retried every 250 ms while it runs, and goes through once it has ended.
 TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
@@ -753,4 +820,125 @@ TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().有运行中任务(); }, 5000));
   time.推进(250);
   EXPECT_FALSE(window->isVisible());
+}
+
+// Tasks asked for while one runs wait in order: a newest-draw check goes
+// first, a history request replaces the other waiting requests, and a second
+// small request for a lottery already waiting is dropped.
+TEST_F(开奖历史通道Test, 运行中请求的排队顺序) {
+  std::atomic<bool> release{false};
+  plan->answer = [&release](const 开奖数据下载任务参数&) {
+    while (!release.load()) {
+      QThread::msleep(5);
+    }
+    return 已是最新();
+  };
+  首个历史请求();
+  ASSERT_TRUE(sync().有运行中任务());
+  status->重新开始();
+  const QString fc3d = QStringLiteral("fc3d");
+  const QString pl3 = QStringLiteral("pl3");
+  sync().启动彩种开奖自动同步(fc3d, {}, true, 50, QStringLiteral("最近期数"),
+                              QStringLiteral("小1"));
+  sync().启动彩种开奖自动同步(fc3d, {}, true, 30, QStringLiteral("最近期数"),
+                              QStringLiteral("小2"));
+  sync().启动彩种开奖自动同步(pl3, {}, true, 50, QStringLiteral("服务器最新检测"),
+                              QStringLiteral("最新"));
+  EXPECT_TRUE(status->显示过([](const QString& text) {
+    return text.startsWith(QStringLiteral("台湾5分彩正在同步，稍后优先检测")) &&
+           text.endsWith(QStringLiteral("最新开奖"));
+  })) << status->说明();
+  EXPECT_EQ(sync().待启动任务数(), 2);
+  sync().启动彩种开奖自动同步(fc3d, {}, true, 10000, QStringLiteral("最近期数"),
+                              QStringLiteral("历史"));
+  EXPECT_EQ(sync().待启动任务数(), 2);  // the newest-draw check and the history request
+  sync().启动彩种开奖自动同步(k台湾, {}, true, 10000, QStringLiteral("最近期数"),
+                              QStringLiteral("重复"));
+  EXPECT_TRUE(shown(QStringLiteral("台湾5分彩历史样本正在同步中，已避免重复请求服务器")))
+      << status->说明();
+  release = true;
+  settle(2000);
+  QStringList order;
+  {
+    std::lock_guard lock(plan->mutex);
+    for (const QString& each : plan->sources) {
+      if (each == QStringLiteral("首个") || each == QStringLiteral("小1") ||
+          each == QStringLiteral("小2") || each == QStringLiteral("最新") ||
+          each == QStringLiteral("历史") || each == QStringLiteral("重复")) {
+        order << each;
+      }
+    }
+  }
+  EXPECT_EQ(order,
+            (QStringList{QStringLiteral("首个"), QStringLiteral("最新"), QStringLiteral("历史")}));
+}
+
+// An unforced history request within 600 s of the last one for the lottery
+// fetches nothing; a high-frequency lottery below the target then waits for
+// the server check, saying so. After 600 s it fetches again.
+TEST_F(开奖历史通道Test, 历史请求六百秒内不重复) {
+  plan->answer = [](const 开奖数据下载任务参数&) { return 已是最新(); };
+  首个历史请求();
+  settle(1000);
+  const auto tasks = [&] {
+    std::lock_guard lock(plan->mutex);
+    return static_cast<int>(plan->sources.count(QStringLiteral("再次")));
+  };
+  status->重新开始();
+  time.推进(100000);  // 100 s later
+  sync().启动彩种开奖自动同步(k台湾, {}, false, 10000, QStringLiteral("最近期数"),
+                              QStringLiteral("再次"));
+  settle(500);
+  EXPECT_EQ(tasks(), 0);
+  const QString waiting = QStringLiteral(
+      "台湾5分彩高频彩历史开奖等待服务器复核：本地已有5000期，仍必须完成最近10000期服务器校验后"
+      "才能分析");
+  EXPECT_TRUE(shown(waiting)) << status->说明();
+  ASSERT_TRUE(window->彩种历史数据准备状态(k台湾));
+  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->状态, QStringLiteral("不足"));
+  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->说明, waiting);
+  time.推进(500000);
+  sync().启动彩种开奖自动同步(k台湾, {}, false, 10000, QStringLiteral("最近期数"),
+                              QStringLiteral("再次"));
+  settle(500);
+  EXPECT_EQ(tasks(), 1);
+}
+
+// With the full window stored, the switch first fills the newest gap: the
+// lottery is ready at once, and the whole window is then checked against the
+// server in the background while the user may already analyse.
+TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
+  std::atomic<bool> hold_check{true};
+  plan->answer = [&hold_check](const 开奖数据下载任务参数& params) {
+    if (params.任务来源 == QStringLiteral("彩种切换后台复核")) {
+      while (hold_check.load()) {
+        QThread::msleep(5);
+      }
+    }
+    return 已是最新();
+  };
+  source->设置(QStringLiteral("115000001"), 10000);
+  status->重新开始();
+  window->switch_lottery(k台湾);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QCoreApplication::processEvents();
+        time.推进(100);
+        std::lock_guard lock(plan->mutex);
+        return plan->sources.contains(QStringLiteral("彩种切换后台复核"));
+      },
+      10000));
+  EXPECT_EQ(state(), QStringLiteral("已完成"));
+  EXPECT_TRUE(window->彩种历史数据是否可用(k台湾, 10000, 10000));
+  EXPECT_TRUE(
+      shown(QStringLiteral("台湾5分彩最新开奖缺口已补齐，本地历史样本已就绪；确认后即可进入"
+                           "分析，后台继续复核完整历史窗口")))
+      << status->说明();
+  ASSERT_NE(window->页面容器().数据准备对话框(), nullptr);
+  EXPECT_EQ(window->页面容器().数据准备对话框()->progress_bar->value(), 100);
+  hold_check = false;
+  settle(1000);
+  std::lock_guard lock(plan->mutex);
+  EXPECT_EQ(plan->sources,
+            (QStringList{QStringLiteral("彩种切换加载补缺"), QStringLiteral("彩种切换后台复核")}));
 }

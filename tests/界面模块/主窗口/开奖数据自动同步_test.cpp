@@ -5,8 +5,11 @@
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/主窗口/状态栏文字记录.h"
+#include "界面模块/图表分析/图表分析模块.h"
+#include "界面模块/通用组件/开奖数据表格.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
@@ -15,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +39,9 @@ class 同步仿真环境 {
  public:
   同步仿真环境()
       : fake(中央数据服务仿真::证书模式::明文HTTP),
+        // Each test starts from an empty database, also when several run in one process.
+        database("VELQUA_DATA_PLATFORM_DB_PATH",
+                 test_runtime::fresh_dir(QStringLiteral("sync")) + "/lottery_data.sqlite3"),
         url("VELQUA_CENTRAL_API_URL", fake.地址()),
         key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key")),
         no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes")) {}
@@ -71,6 +79,7 @@ class 同步仿真环境 {
     fake.添加记录(k波场.toStdString(), issue.toStdString(), digits.join(',').toStdString());
   }
 
+  ScopedEnv database;
   ScopedEnv url;
   ScopedEnv key;
   ScopedEnv no_public;
@@ -91,6 +100,19 @@ bool 顶部栏显示期号(MainWindow& window, const QString& issue) {
     }
   }
   return false;
+}
+
+// Chooses the lottery and waits until its history is prepared and the sync
+// has nothing running.
+void 选彩并等待准备完成(MainWindow& window) {
+  window.switch_lottery(k波场);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto state = window.彩种历史数据准备状态(k波场);
+        return state && state->状态 == QStringLiteral("已完成");
+      },
+      60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.开奖数据自动同步().有运行中任务(); }, 30000));
 }
 
 }  // namespace
@@ -129,8 +151,11 @@ TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部�
     window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000)) << i;
   }
-  // A high-frequency lottery keeps its 10000-draw window.
-  EXPECT_EQ(window.数据管理器()->统计本地开奖记录数量(k波场), 10000);
+  // A high-frequency lottery keeps its 10000-draw window (trimmed after the
+  // save, which may come after the top bar on a busy machine).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return window.数据管理器()->统计本地开奖记录数量(k波场) == 10000; }, 10000))
+      << window.数据管理器()->统计本地开奖记录数量(k波场);
 }
 
 // 200 draws appear on the server at once: the fast lane stores the newest
@@ -141,14 +166,7 @@ TEST(开奖数据自动同步, 二百期同时发布后本地窗口没有缺口)
   env.发布历史(10000);
   MainWindow window(nullptr, nullptr, 测试部件());
   window.show();
-  window.switch_lottery(k波场);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto state = window.彩种历史数据准备状态(k波场);
-        return state && state->状态 == QStringLiteral("已完成");
-      },
-      60000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.开奖数据自动同步().有运行中任务(); }, 30000));
+  ASSERT_NO_FATAL_FAILURE(选彩并等待准备完成(window));
   QStringList published;
   for (int i = 0; i < 200; ++i) {
     published << env.发布下一期();
@@ -166,6 +184,66 @@ TEST(开奖数据自动同步, 二百期同时发布后本地窗口没有缺口)
   };
   EXPECT_TRUE(QTest::qWaitFor([&] { return missing() == 0; }, 30000))
       << missing() << " of the 200 new draws are still missing";
+}
+
+// A chart page in front shows each new draw as the top bar does, and a page
+// opened after a draw starts from the newest stored one.
+TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
+  同步仿真环境 env;
+  env.发布历史(10000);
+  MainWindow window(nullptr, nullptr, 测试部件());
+  window.show();
+  ASSERT_NO_FATAL_FAILURE(选彩并等待准备完成(window));
+  ASSERT_NE(window.页面容器().数据准备对话框(), nullptr);
+  window.页面容器().数据准备对话框()->confirm_button->click();
+  const auto newest_row = [&](BaseModule* page) {
+    auto* table = page != nullptr ? page->findChild<DrawDataTable*>() : nullptr;
+    return table != nullptr && table->rowCount() > 0 && table->item(0, 0) != nullptr
+               ? table->item(0, 0)->text()
+               : QString();
+  };
+  QString issue = env.发布下一期();
+  window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000));
+  window.工作页签控制().on_tab_clicked(0);
+  BaseModule* chart = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (chart = window.工作页签控制()._获取工作页签页面控件(0)) != nullptr; }, 10000));
+  ASSERT_EQ(chart->property("_工作页签模块名称").toString(), QStringLiteral("图表分析"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return newest_row(chart) == issue; }, 10000))
+      << "opened on " << newest_row(chart).toStdString() << ", top bar " << issue.toStdString();
+  auto* chart_page = dynamic_cast<图表分析模块*>(chart);
+  ASSERT_NE(chart_page, nullptr);
+  chart_page->_选择分析项目(QStringLiteral("五星分析"), QStringLiteral("万千百十个综合分析"));
+  const auto newest_trend_row = [&] {
+    const QTableWidget* table = chart_page->五星指标数据表格;
+    const int last = table->rowCount() - 1;
+    return last >= 0 && table->item(last, 0) != nullptr ? table->item(last, 0)->toolTip()
+                                                        : QString();
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return newest_trend_row() == issue; }, 10000));
+  for (int i = 0; i < 2; ++i) {
+    issue = env.发布下一期();
+    window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k波场, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return 顶部栏显示期号(window, issue); }, 10000)) << i;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest_row(chart) == issue; }, 10000))
+        << i << ": shows " << newest_row(chart).toStdString() << ", top bar "
+        << issue.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest_trend_row() == issue; }, 10000))
+        << i << ": trend table ends at " << newest_trend_row().toStdString();
+  }
+  // The newest row is on screen, not masked away below the whole rows.
+  window.resize(1280, 800);
+  const 走势折线表格* table = chart_page->五星指标数据表格;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->verticalScrollBar()->maximum() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+        const QRegion mask = table->viewport()->mask();
+        const QRect shown = mask.isEmpty() ? table->viewport()->rect() : mask.boundingRect();
+        return shown.contains(last.adjusted(0, 0, 0, -1));
+      },
+      5000));
 }
 
 // Exit waits for a sync task that hangs on the server, but within bounds and
@@ -237,13 +315,7 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
   env.发布历史(10000);
   MainWindow window(nullptr, nullptr, 测试部件());
   window.show();
-  window.switch_lottery(k波场);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto state = window.彩种历史数据准备状态(k波场);
-        return state && state->状态 == QStringLiteral("已完成");
-      },
-      60000));
+  ASSERT_NO_FATAL_FAILURE(选彩并等待准备完成(window));
   const double guard_before = window.性能保护对象().longest_heartbeat_block_ms();
   window.性能保护对象().reset_longest_heartbeat_block();
   QElapsedTimer beat;

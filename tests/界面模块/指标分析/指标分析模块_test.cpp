@@ -351,7 +351,10 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   deps.状态消息 = [&](const QString& text, int) { shown << text; };
   系统设置保存后刷新权重结果(deps);
   EXPECT_EQ(shown, QStringList{"VelquaAI推荐设置已更新，当前推荐已重新计算"});
-  ASSERT_TRUE(s().当前VelquaAI推荐结果);
+  // The back-test reruns off the GUI thread: nothing is there before the
+  // event loop delivers it.
+  EXPECT_FALSE(s().当前VelquaAI推荐结果);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s().当前VelquaAI推荐结果 != nullptr; }, 30000));
   EXPECT_NE(s().当前VelquaAI推荐结果, before);
   EXPECT_EQ(w().趋势数据摘要标签->text(), s().当前VelquaAI推荐结果->生成摘要文本());
   EXPECT_FALSE(page->数据生成().防抖中());

@@ -109,6 +109,36 @@ TEST(WholeRowDisplay, SurvivesTheTablesOwnRelayout) {
   EXPECT_EQ(guard->bottom_margin(), 310 % 28);
 }
 
+// Scrolled to its end, the view puts the last row against the bottom edge:
+// the cut moves to the top so the newest row of a table ending with it shows.
+TEST(WholeRowDisplay, LastRowStaysVisibleAtTheScrollEnd) {
+  RowTable t(50);
+  t.setViewportHeight(300);
+  WholeRowDisplayGuard* guard = enable_whole_row_display(&t.table);
+  const auto visible = [&](int row) {
+    const QRect rect = t.table.visualRect(t.model.index(row, 0));
+    const QRect shown = t.table.viewport()->mask().isEmpty()
+                            ? t.table.viewport()->rect()
+                            : t.table.viewport()->mask().boundingRect();
+    return shown.contains(rect.adjusted(0, 0, 0, -1)) ? 1 : 0;
+  };
+  t.table.scrollToBottom();
+  QApplication::processEvents();
+  EXPECT_EQ(visible(49), 1) << "top cut " << guard->top_margin() << ", bottom cut "
+                            << guard->bottom_margin();
+  EXPECT_EQ(guard->top_margin() + guard->bottom_margin(), 300 % 28);
+  int whole = 0;
+  for (int row = 0; row < 50; ++row) {
+    whole += visible(row);
+  }
+  EXPECT_EQ(whole, 300 / 28);
+  t.table.scrollToTop();
+  QApplication::processEvents();
+  EXPECT_EQ(guard->top_margin(), 0);
+  EXPECT_EQ(guard->bottom_margin(), 300 % 28);
+  EXPECT_EQ(visible(0), 1);
+}
+
 // The guard still sees the table's events while the table is being destroyed,
 // when the object is no longer a table: the sanitizer build reports any use
 // of it as one.

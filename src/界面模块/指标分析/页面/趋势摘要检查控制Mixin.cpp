@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/页面/趋势摘要检查控制Mixin.h"
 
 #include "数据模块/趋势刷新计算上下文.h"
+#include "日志模块/日志工具.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势周期信息标签.h"
 
@@ -9,6 +10,10 @@
 #include <QWidget>
 
 #include <cmath>
+
+namespace 趋势摘要检查控制 {
+static 日志器 摘要日志() { return 获取日志器("界面模块.指标分析"); }
+}  // namespace 趋势摘要检查控制
 
 namespace {
 
@@ -142,6 +147,13 @@ QString 趋势摘要检查控制Mixin::_生成VelquaAI分析文本(
   return result->生成摘要文本();
 }
 
+后台任务组& 趋势摘要检查控制Mixin::重算任务() {
+  if (!m_recompute) {
+    m_recompute = std::make_unique<后台任务组>(m_ctx.页面());
+  }
+  return *m_recompute;
+}
+
 bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
   趋势页面状态& s = m_ctx.状态();
   if (!s.当前K线组 || s.当前K线组->empty()) return false;
@@ -153,17 +165,42 @@ bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
       break;
     }
   }
-  std::shared_ptr<const VelquaAI推荐结果> result = 计算完整推荐(newest);
+  // The context is a copy of the selection and result maps, so the worker
+  // shares nothing with the page but the immutable chart group.
+  std::shared_ptr<趋势刷新计算上下文> context = 计算上下文();
+  std::shared_ptr<const VelquaAIK线组> group = s.当前K线组;
+  重算任务().启动(
+      QStringLiteral("VelquaAI推荐重算"),
+      [context, group, newest](const 取消令牌&) -> std::shared_ptr<const VelquaAI推荐结果> {
+        std::optional<VelquaAI推荐结果> result = context->_生成VelquaAI推荐结果(newest, *group);
+        if (!result) return nullptr;
+        return std::make_shared<const VelquaAI推荐结果>(std::move(*result));
+      },
+      [this, group](std::shared_ptr<const VelquaAI推荐结果> result) {
+        // Charts drawn meanwhile bring their own recommendation.
+        if (m_ctx.状态().当前K线组 != group) return;
+        应用重算推荐(std::move(result));
+      },
+      [this](std::exception_ptr error) {
+        趋势摘要检查控制::摘要日志()->warn("重新计算VelquaAI推荐失败：{}",
+                                           后台任务::失败文本(error, QStringLiteral("未知错误")));
+        _设置推荐依据按钮状态(false);
+        设置趋势数据摘要(
+            QStringLiteral("VelquaAI分析：推荐设置已保存，当前推荐暂未重算，请重新生成趋势图。"));
+      });
+  return true;
+}
+
+void 趋势摘要检查控制Mixin::应用重算推荐(std::shared_ptr<const VelquaAI推荐结果> result) {
+  趋势页面状态& s = m_ctx.状态();
   if (!result) {
     _设置推荐依据按钮状态(false);
-    return false;
+    设置趋势数据摘要(QStringLiteral("VelquaAI分析：推荐设置已更新，生成趋势图后自动应用。"));
+    return;
   }
   显示推荐(result);
   _设置推荐依据按钮状态(true);
-  if (QLabel* label = m_ctx.控件().趋势数据摘要标签) {
-    label->setTextFormat(Qt::PlainText);
-    label->setText(result->生成摘要文本());
-  }
+  设置趋势数据摘要(result->生成摘要文本());
   if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
     图表映射<long long> bets;
     for (const auto& [label, count] : s.当前单式注数映射) {
@@ -181,7 +218,6 @@ bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
                            canvas_pick, canvas->状态().图表口径映射);
   }
   _刷新K线周期信息栏();
-  return true;
 }
 
 void 趋势摘要检查控制Mixin::_打开VelquaAI推荐详情() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/后台任务.h"
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ class 趋势摘要检查控制Mixin {
   void _设置推荐依据按钮状态(bool 启用);
   QString _生成VelquaAI分析文本(int 样本数, const QString& 最新期号,
                                 const std::shared_ptr<const VelquaAIK线组>& k线组);
+  // Off the GUI thread (it reruns the back-test): true when it was started;
+  // the recommendation shows once it is there, unless the charts changed.
   bool _重新计算VelquaAI当前推荐();
   void _打开VelquaAI推荐详情();
   void _刷新K线周期信息栏();
@@ -46,6 +49,9 @@ class 趋势摘要检查控制Mixin {
   std::unique_ptr<趋势刷新计算上下文> 计算上下文() const;
   std::shared_ptr<const VelquaAI推荐结果> 计算完整推荐(const QString& 最新期号);
   void 显示推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐);
+  void 应用重算推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐);
+  后台任务组& 重算任务();
 
   趋势页面上下文& m_ctx;
+  std::unique_ptr<后台任务组> m_recompute;
 };
