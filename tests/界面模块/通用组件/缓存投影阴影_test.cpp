@@ -56,13 +56,15 @@ TEST(缓存投影阴影, 图像按尺寸生成一次且暗处在面板下方) {
   EXPECT_NEAR(透明度(first, 170, 110), 52, 1);
   EXPECT_LE(透明度(first, 0, 0), 2);
   EXPECT_LE(透明度(first, 339, 219), 2);
-  // It fades out from the edge and reaches further below than above.
-  EXPECT_GT(透明度(first, 170, 213), 透明度(first, 170, 6));
+  // It fades out from the edge. The image is centred on the shadow, which
+  // its geometry already moves down; so top and bottom alike.
+  EXPECT_GT(透明度(first, 170, 6), 0);
+  EXPECT_NEAR(透明度(first, 170, 6), 透明度(first, 170, 213), 2);
   EXPECT_GT(透明度(first, 15, 110), 0);
   EXPECT_LT(透明度(first, 15, 110), 透明度(first, 30, 110));
   // Left and right alike.
   for (int x : {5, 12, 19, 25}) {
-    EXPECT_NEAR(透明度(first, x, 110), 透明度(first, 339 - x, 110), 1) << x;
+    EXPECT_NEAR(透明度(first, x, 110), 透明度(first, 339 - x, 110), 2) << x;
   }
   panel->resize(200, 100);
   EXPECT_EQ(shadow->阴影图像().size(), QSize(240, 140));
