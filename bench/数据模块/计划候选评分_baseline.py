@@ -219,7 +219,7 @@ def build(selected, scores, n, h, b, vname):
     return round(clamp(0.62 * avg + 0.38 * val, 0, 96), 1)
 
 
-def select_generic(hit_sets, pool, probs, count):
+def select_generic(hit_sets, pool, probs, count, limit=120):
     total = len(hit_sets)
     series = {x: [x in s for s in hit_sets] for x in pool}
     base = {x: clamp(probs.get(x, 0), 0.000001, 0.98) for x in pool}
@@ -231,7 +231,6 @@ def select_generic(hit_sets, pool, probs, count):
 
     ranked = rank(total)
     selected = [x for _, x in ranked[:count]]
-    limit = 120
     minimum = min(120, max(40, total // 3))
     hits, baselines = 0, []
     if total > minimum:

@@ -1,6 +1,7 @@
 #include "数据模块/betting_scheme.h"
 
 #include "common/时钟工具.h"
+#include "数据模块/betting_core.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/scientific_betting_core.h"
 
@@ -84,23 +85,6 @@ int star_of(const json& candidate) {
 
 QString now_to_the_second() {
   return 时钟::现在UTC().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-Decimal default_odds_prize_for_star(int star) {
-  switch (star) {
-    case 1:
-      return Decimal::parse("19.8");
-    case 2:
-      return Decimal(198);
-    case 3:
-      return Decimal(1980);
-    case 4:
-      return Decimal(19800);
-    case 5:
-      return Decimal(198000);
-    default:
-      return Decimal(1980);
-  }
 }
 
 }  // namespace
@@ -563,7 +547,7 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
       truthy(first_given({&get(plan, "生成时实时轻量"), &get(recipe, "generation_realtime")}));
   const json& prize = get(plan, "平台赔率奖金");
   const auto given_prize = truthy(prize) ? betting_values::to_decimal(prize) : std::nullopt;
-  scheme.odds_prize = given_prize.value_or(default_odds_prize_for_star(star));
+  scheme.odds_prize = given_prize.value_or(betting_core::default_odds_prize_for_star(star));
   return scheme;
 }
 

@@ -1,6 +1,7 @@
 #include "数据模块/plan_candidate_scoring.h"
 
 #include "common/py_math.h"
+#include "common/时钟工具.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1287,7 +1288,8 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
   std::optional<GenericReplay> replay;
   std::optional<std::pair<int, int>> bounds = _formula_validation_bounds(
       total, args.frequency_seconds, strategy, args.validation_limit_override);
-  const bool skip = args.skip_validation_metrics && !has_weights && !args.enable_formula_portfolio;
+  const bool skip = args.skip_validation_metrics && !has_weights &&
+                    !args.enable_formula_portfolio && !args.enable_runtime_annealing_shadow;
   // Formula work implies validation, so the replay exists whenever it runs.
   if (!skip)
     replay.emplace(history, labels, probabilities, args.candidate_type, args.star, strategy);
@@ -1320,9 +1322,16 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
     scores = _sort_scores_by_rank(std::move(scores), adopted->ranked_labels);
     strategy_name = adopted->strategy_name;
   }
-  return _build_selection(selected, std::move(scores), samples, hit_rate, baseline,
-                          _validation_name(QStringLiteral("逐期滚动验证"), args.frequency_seconds),
-                          strategy_name);
+  std::optional<PlanRuntimeAnnealingShadowResult> shadow;
+  if (args.enable_runtime_annealing_shadow) {
+    shadow = runtime_annealing_shadow(*replay, args, count, selected, samples, hit_rate, baseline,
+                                      args.runtime_annealing_time_budget_ms);
+  }
+  PlanCandidateSelection result = _build_selection(
+      selected, std::move(scores), samples, hit_rate, baseline,
+      _validation_name(QStringLiteral("逐期滚动验证"), args.frequency_seconds), strategy_name);
+  result.runtime_annealing_shadow = std::move(shadow);
+  return result;
 }
 
 std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_formula_portfolio(
@@ -1390,6 +1399,110 @@ std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_form
   result.lower_bound = review->lower_bound;
   result.selection_score = review->selection_score;
   return result;
+}
+
+// ---- the runtime annealing shadow -----------------------------------------
+
+PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::_evaluate_runtime_annealing_shadow(
+    const PlanCandidateSelectArgs& args, const QStringList& current_selected, int current_samples,
+    double current_hit_rate, double current_baseline_rate, int time_budget_ms) {
+  const QStringList labels = pcs::text_labels(args.candidates);
+  GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
+                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
+  return runtime_annealing_shadow(replay, args, args.output_count, current_selected,
+                                  current_samples, current_hit_rate, current_baseline_rate,
+                                  time_budget_ms);
+}
+
+std::optional<RuntimeAnnealingProfileReview>
+PlanCandidateScoringEngine::_evaluate_runtime_annealing_profile(
+    const PlanCandidateSelectArgs& args, const QString& profile_name,
+    const FormulaWeights& formula_weights) {
+  const QStringList labels = pcs::text_labels(args.candidates);
+  GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
+                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
+  return runtime_annealing_profile(replay, args, args.output_count, profile_name, formula_weights);
+}
+
+PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::runtime_annealing_shadow(
+    GenericReplay& replay, const PlanCandidateSelectArgs& args, int count,
+    const QStringList& current_selected, int current_samples, double current_hit_rate,
+    double current_baseline_rate, int time_budget_ms) {
+  const int budget = std::clamp(time_budget_ms == 0 ? 220 : time_budget_ms, 60, 300);
+  const double started = 时钟::单调秒();
+  const auto spent_ms = [&] { return std::max(0.0, (时钟::单调秒() - started) * 1000.0); };
+  const double lower = _wilson_lower_bound(pcs::round_int(current_hit_rate * current_samples),
+                                           current_samples, 1.28);
+  const QStringList& profiles = runtime_annealing_profiles();
+  const int candidate_count = static_cast<int>(replay.labels().size());
+  std::vector<RuntimeAnnealingProfileReview> reviews;
+  QStringList tried;
+  if (candidate_count >= 3 && candidate_count <= 20 && count > 0) {
+    // A profile once started runs to its end: the clock is read before each.
+    for (const QString& name : profiles) {
+      if (spent_ms() >= budget) break;
+      const auto weights = get_formula_weight_profile(name);
+      if (!weights) continue;
+      tried.append(name);
+      if (auto review = runtime_annealing_profile(replay, args, count, name, *weights)) {
+        reviews.push_back(std::move(*review));
+      }
+    }
+  }
+  const double elapsed = spent_ms();
+  const double baseline = _selection_baseline(current_selected, args.theoretical_probabilities,
+                                              args.candidate_type, args.star);
+  const PlanRuntimeAnnealingArbiter arbiter;
+  PlanRuntimeAnnealingArbiter::ChooseArgs choice;
+  choice.state_context =
+      arbiter.build_state_context(current_selected, args.period_hit_sets, replay.labels(), baseline,
+                                  current_samples, pcs::round_to(lower, 6));
+  choice.formula_selected_labels = current_selected;
+  choice.candidate_count = candidate_count;
+  choice.output_count = count;
+  choice.time_budget_ms = budget;
+  choice.elapsed_ms = elapsed;
+  choice.timed_out = elapsed >= budget && tried.size() < profiles.size();
+  choice.current_samples = current_samples;
+  choice.current_hit_rate = pcs::round_to(current_hit_rate, 6);
+  choice.current_baseline_rate = pcs::round_to(current_baseline_rate, 6);
+  choice.current_wilson_lower_bound = pcs::round_to(lower, 6);
+  choice.reviews = std::move(reviews);
+  choice.tried_profiles = tried;
+  return arbiter.choose(choice);
+}
+
+std::optional<RuntimeAnnealingProfileReview> PlanCandidateScoringEngine::runtime_annealing_profile(
+    GenericReplay& replay, const PlanCandidateSelectArgs& args, int count,
+    const QString& profile_name, const FormulaWeights& formula_weights) {
+  const auto bounds = _formula_validation_bounds(replay.total(), args.frequency_seconds,
+                                                 args.analysis_strategy, 50);
+  if (!bounds) return std::nullopt;
+  const FormulaWeights weights = _normalize_formula_weights(formula_weights);
+  const auto run = replay.replay([&](int length) { return replay.fused(weights, length, nullptr); },
+                                 bounds->first, count);
+  const auto review =
+      _build_formula_strategy_review(QStringLiteral("运行态退火:") + profile_name,
+                                     run.final_ranking, count, run.hits, run.baselines);
+  if (!review) return std::nullopt;
+  RuntimeAnnealingProfileReview out;
+  out.profile_name = profile_name;
+  out.selected_labels = review->selected_labels;
+  out.ranked_labels = review->ranked_labels;
+  out.samples = review->samples;
+  out.hit_rate = review->hit_rate;
+  out.baseline_rate = review->baseline_rate;
+  out.wilson_lower_bound = review->lower_bound;
+  out.excess_rate = review->excess_rate;
+  out.max_miss_streak = review->max_miss_streak;
+  out.recent_hit_rate = review->recent_hit_rate;
+  out.theory_cycle = review->theory_cycle;
+  out.cycle_hit_rate = review->cycle_hit_rate;
+  out.cycle_baseline_rate = review->cycle_baseline_rate;
+  out.cycle_excess_rate = review->cycle_excess_rate;
+  out.over_cycle_miss_count = review->over_cycle_miss_count;
+  out.selection_score = review->selection_score;
+  return out;
 }
 
 // ---- the direct path ------------------------------------------------------

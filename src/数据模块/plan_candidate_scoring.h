@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/plan_formula_weight_profiles.h"
+#include "数据模块/plan_runtime_annealing_arbiter.h"
 #include "数据模块/计划号码池生成器.h"
 
 #include <QHash>
@@ -43,6 +44,8 @@ struct PlanCandidateSelection {
   double excess_hit_rate = 0.0;
   QString explanation;
   QString strategy_name = QStringLiteral("多证据评分");
+  // Asked for by the caller; never changes the fields above.
+  std::optional<PlanRuntimeAnnealingShadowResult> runtime_annealing_shadow;
 };
 
 struct FormulaPortfolioResult {
@@ -109,6 +112,8 @@ struct PlanCandidateSelectArgs {
   std::optional<int> validation_limit_override;
   std::optional<FormulaWeights> formal_formula_weights;
   QString formal_formula_profile_name;
+  bool enable_runtime_annealing_shadow = false;
+  int runtime_annealing_time_budget_ms = 220;
   bool skip_validation_metrics = false;
 };
 
@@ -264,6 +269,16 @@ class PlanCandidateScoringEngine {
       const PlanCandidateSelectArgs& args, const std::optional<FormulaWeights>& formula_weights,
       FormulaRankingCache* ranking_cache = nullptr);
 
+  // Runtime annealing shadow: the three runtime profiles replayed beside the
+  // formal selection within a time budget (60 to 300 ms, 220 for 0), read
+  // from the monotonic clock before each profile.
+  PlanRuntimeAnnealingShadowResult _evaluate_runtime_annealing_shadow(
+      const PlanCandidateSelectArgs& args, const QStringList& current_selected, int current_samples,
+      double current_hit_rate, double current_baseline_rate, int time_budget_ms);
+  std::optional<RuntimeAnnealingProfileReview> _evaluate_runtime_annealing_profile(
+      const PlanCandidateSelectArgs& args, const QString& profile_name,
+      const FormulaWeights& formula_weights);
+
   std::size_t binary_sequence_cache_size() const { return m_sequence_cache.size(); }
   std::size_t direct_layer_cache_size() const { return m_layer_cache.size(); }
 
@@ -302,6 +317,13 @@ class PlanCandidateScoringEngine {
                                                                     int default_samples,
                                                                     double default_hit_rate,
                                                                     double default_baseline_rate);
+  PlanRuntimeAnnealingShadowResult runtime_annealing_shadow(
+      GenericReplay& replay, const PlanCandidateSelectArgs& args, int output_count,
+      const QStringList& current_selected, int current_samples, double current_hit_rate,
+      double current_baseline_rate, int time_budget_ms);
+  std::optional<RuntimeAnnealingProfileReview> runtime_annealing_profile(
+      GenericReplay& replay, const PlanCandidateSelectArgs& args, int output_count,
+      const QString& profile_name, const FormulaWeights& formula_weights);
   std::optional<FormulaPortfolioResult> _evaluate_formal_formula_fusion(
       GenericReplay& replay, int first_cut, int output_count, const FormulaWeights& weights,
       const QString& profile_name);

@@ -1,5 +1,6 @@
 #include "数据模块/scientific_betting_core.h"
 
+#include "数据模块/betting_core.h"
 #include "数据模块/betting_values.h"
 
 #include <algorithm>
@@ -17,10 +18,7 @@ QString normalize_scientific_method(const QString& value) {
   return text == LEGACY_TARGET_HITS_METHOD ? TARGET_HITS_METHOD : text;
 }
 
-std::int64_t ceil_positive(const Decimal& value) {
-  if (value <= Decimal(0)) return 0;
-  return value.to_integral(DecimalRounding::Ceiling).to_int64().value_or(0);
-}
+std::int64_t ceil_positive(const Decimal& value) { return betting_core::ceil_decimal(value); }
 
 TargetHitsConfig build_target_hits_config(const nlohmann::ordered_json& params,
                                           const Decimal& base_cost, const Decimal& single_bonus) {

@@ -516,6 +516,8 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   return out;
 }
 
+QStringList 清理标签列表(const QStringList& labels) { return 清理标签(labels); }
+
 std::optional<int> 胆码数字(const QString& label) {
   if (!label.startsWith(QString::fromUtf16(胆码前缀))) return std::nullopt;
   const QString rest = label.mid(2);

@@ -45,6 +45,8 @@ QString 命中标签(const QString& candidate_type, const std::vector<int>& digi
 // numbers read as draws (each distinct hit label counted once per number).
 QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,
                                         const QStringList& pool);
+// The labels trimmed, empty ones dropped, order kept.
+QStringList 清理标签列表(const QStringList& labels);
 // The dan digit of a label "胆码<digits>", limited to 0..9; none otherwise.
 std::optional<int> 胆码数字(const QString& label);
 

@@ -33,6 +33,7 @@ struct 按位置号码集合项 {
 struct 同屏位置项 {
   QString 位置名称;
   std::vector<int> 位置索引列表;
+  bool operator==(const 同屏位置项&) const = default;
 };
 
 // Random same-screen charts handed over by the trend search pages; the

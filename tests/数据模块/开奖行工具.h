@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -44,6 +45,21 @@ inline std::vector<桌面开奖记录行> 列表(const QStringList& digits_newes
     rows.push_back(行(QString::number(1000 + total - i), digits_newest_first[i]));
   }
   return rows;
+}
+
+// A fixed pseudo-random five-digit history of `total` draws, newest first.
+inline std::vector<桌面开奖记录行> 随机五位历史(int total, std::uint32_t seed) {
+  QStringList digits;
+  std::uint32_t state = seed;
+  for (int i = 0; i < total; ++i) {
+    QString row;
+    for (int d = 0; d < 5; ++d) {
+      state = state * 1103515245U + 12345U;
+      row.append(QChar(u'0' + static_cast<int>((state >> 16) % 10)));
+    }
+    digits.append(row);
+  }
+  return 列表(digits);
 }
 
 }  // namespace 测试开奖行

@@ -6,6 +6,8 @@
 // class takes them as its class constants; plain C++, UTF-8 texts, so the
 // shrinkage rules and their tests read them without widgets.
 
+#include "数据模块/stake_tier_table.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -16,10 +18,7 @@
 namespace utility_tool_vocabulary {
 
 // A stake tier's unit stake, as the decimal text the money type reads.
-struct StakeOption {
-  std::string_view text;
-  std::string_view unit_stake;
-};
+using StakeOption = stake_tier_table::StakeTier;
 
 struct StarOption {
   int stars;
@@ -63,16 +62,7 @@ struct 实用工具词汇 {
   using PairName = utility_tool_vocabulary::PairName;
 
   // The order of every stake combo box.
-  static constexpr std::array<StakeOption, 8> STAKE_OPTIONS{{
-      {"2元", "2"},
-      {"2角", "0.2"},
-      {"2分", "0.02"},
-      {"2厘", "0.002"},
-      {"1元", "1"},
-      {"1角", "0.1"},
-      {"1分", "0.01"},
-      {"1厘", "0.001"},
-  }};
+  static constexpr const auto& STAKE_OPTIONS = stake_tier_table::STAKE_TIERS;
   // The unit stake of a tier; a text that is not a tier counts as "2元".
   static std::string_view unit_stake(std::string_view stake_text);
 

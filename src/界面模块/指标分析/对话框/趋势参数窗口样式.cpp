@@ -66,6 +66,27 @@ QString 生成趋势参数窗口样式() {
            .arg(T::文本色, T::输入框色, T::边框色)
            .arg(T::圆角小)
            .arg(T::主色);
+  // Once the box has a border of its own its step buttons need one too, or
+  // the style leaves them a few pixels wide with no arrow to see.
+  s += QStringLiteral(
+           "QSpinBox, QDoubleSpinBox { padding-right: 20px; }"
+           "QSpinBox::up-button, QDoubleSpinBox::up-button, QSpinBox::down-button, "
+           "QDoubleSpinBox::down-button { width: 18px; background-color: %1; border: none; "
+           "border-left: 1px solid %2; }"
+           "QSpinBox::up-button, QDoubleSpinBox::up-button { subcontrol-origin: border; "
+           "subcontrol-position: top right; border-top-right-radius: %3px; }"
+           "QSpinBox::down-button, QDoubleSpinBox::down-button { subcontrol-origin: border; "
+           "subcontrol-position: bottom right; border-bottom-right-radius: %3px; }"
+           "QSpinBox::up-button:hover, QDoubleSpinBox::up-button:hover, "
+           "QSpinBox::down-button:hover, QDoubleSpinBox::down-button:hover { "
+           "background-color: %4; }"
+           "QSpinBox::up-arrow, QDoubleSpinBox::up-arrow { image: url(:/icons/ui_arrow_up.svg); "
+           "width: 8px; height: 6px; }"
+           "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow { "
+           "image: url(:/icons/ui_arrow_down.svg); width: 8px; height: 6px; }")
+           .arg(T::按钮默认色, T::边框色)
+           .arg(T::圆角小)
+           .arg(T::按钮悬停色);
   s += QStringLiteral(
            "QCheckBox::indicator { width: 18px; height: 18px; border: 1px solid %1; "
            "border-radius: 5px; background: %2; }"

@@ -2,6 +2,7 @@
 
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势分析样式.h"
+#include "界面模块/随机同屏/随机同屏搜索任务.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -54,13 +55,8 @@ const QStringList& 星级位置列表(int 星级) {
   return table[static_cast<size_t>(星级)];
 }
 
-QString 星级显示名称(int 星级) {
-  static const QStringList names{QStringLiteral("一星"), QStringLiteral("二星"),
-                                 QStringLiteral("三星"), QStringLiteral("四星"),
-                                 QStringLiteral("五星")};
-  if (星级 >= 1 && 星级 <= 5) return names[星级 - 1];
-  return QString::number(星级) + QStringLiteral("星");
-}
+// The random searches name stars the same way.
+QString 星级显示名称(int 星级) { return ::星级显示名称(星级); }
 
 }  // namespace 趋势位置
 

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -238,3 +240,22 @@ TEST_F(参数窗口, TheCheckMarkComesFromAResource) {
 }
 
 }  // namespace
+// The step buttons of every number box are wide enough to hit and to show
+// their arrows, once the style sheet has given the boxes a border.
+TEST_F(参数窗口, NumberBoxStepButtonsAreVisible) {
+  趋势K线参数设置窗口 dialog(获取默认趋势K线参数配置());
+  dialog.show();
+  const auto boxes = dialog.findChildren<QAbstractSpinBox*>();
+  ASSERT_FALSE(boxes.isEmpty());
+  for (QAbstractSpinBox* box : boxes) {
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = box->hasFrame();
+    for (const auto control : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+      const QRect rect = box->style()->subControlRect(QStyle::CC_SpinBox, &option, control, box);
+      EXPECT_GE(rect.width(), 16) << box->objectName().toStdString();
+      EXPECT_GE(rect.height(), 10) << box->objectName().toStdString();
+    }
+  }
+}

@@ -1,0 +1,950 @@
+#include "数据模块/计划追号AI融合服务.h"
+
+#include "common/py_math.h"
+#include "common/错误类型.h"
+#include "网络数据平台/issue_sequence.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace 计划追号AI融合服务_cpp {
+
+double clamp(double x, double a, double b) { return std::min(b, std::max(a, x)); }
+double round1(double x) { return py_math::round_half_even(x, 1); }
+
+const QString& 胆码() {
+  static const QString prefix = QString::fromUtf16(计划号码::胆码前缀);
+  return prefix;
+}
+
+bool 是定位胆(const 计划玩法模板& t) { return t.候选类型 == u"定位胆胆码"; }
+bool 是逐位形态类型(const QString& type) {
+  return 计划追号AI融合服务::逐位形态组合候选类型().contains(type);
+}
+
+long long 十的幂(int n) {
+  long long v = 1;
+  for (int i = 0; i < n; ++i) v *= 10;
+  return v;
+}
+
+// Every `size`-combination of the items, in the order of their places.
+void 组合(const QStringList& items, int size, const std::function<void(const QStringList&)>& emit) {
+  const int n = static_cast<int>(items.size());
+  if (size <= 0 || size > n) return;
+  std::vector<int> pick(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) pick[static_cast<std::size_t>(i)] = i;
+  QStringList chosen;
+  while (true) {
+    chosen.clear();
+    for (const int i : pick) chosen.append(items[i]);
+    emit(chosen);
+    int i = size - 1;
+    while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - size + i) --i;
+    if (i < 0) return;
+    ++pick[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < size; ++j)
+      pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
+  }
+}
+
+// Theoretical tables are the same for every caller: built once per
+// (type, star) for the whole process and only read afterwards.
+TheoreticalProbabilities 共享概率表(const QString& key, int star,
+                                    const std::function<TheoreticalProbabilities()>& build) {
+  static std::mutex lock;
+  static std::map<std::pair<QString, int>, TheoreticalProbabilities> tables;
+  {
+    const std::lock_guard guard(lock);
+    if (const auto found = tables.find({key, star}); found != tables.end()) return found->second;
+  }
+  TheoreticalProbabilities built = build();
+  const std::lock_guard guard(lock);
+  return tables.try_emplace({key, star}, std::move(built)).first->second;
+}
+
+std::optional<long long> 读整数(const QString& text) {
+  bool ok = false;
+  const long long value = text.trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+int 风险序(const QString& risk) {
+  if (risk == u"低") return 0;
+  if (risk == u"高") return 2;
+  return 1;
+}
+
+}  // namespace 计划追号AI融合服务_cpp
+
+namespace 融合_cpp = 计划追号AI融合服务_cpp;
+
+QString 计划生成失败文本(const std::exception& error) {
+  return QStringLiteral("计划生成失败：") + QString::fromUtf8(error.what());
+}
+
+const QStringList& 计划追号AI融合服务::逐位形态组合候选类型() {
+  static const QStringList types = {QStringLiteral("大小形态"), QStringLiteral("奇偶形态"),
+                                    QStringLiteral("曲直形态"), QStringLiteral("质合形态"),
+                                    QStringLiteral("阴阳形态")};
+  return types;
+}
+
+// ---- plan generation -------------------------------------------------------
+
+std::vector<标准计划单> 计划追号AI融合服务::按模板生成AI计划(
+    const std::vector<桌面开奖记录行>& rows, const 模板计划生成参数& request) {
+  const 计划玩法模板& t = request.模板;
+  if (rows.empty() || !t.支持星级(request.星级)) return {};
+  const std::vector<int>& positions = request.位置索引列表;
+  const qsizetype pool_size = 号码池生成器.号码池大小(t, request.星级);
+  if (pool_size == 0) return {};
+  const int output_count =
+      _整理输出注数(t, request.星级, pool_size, request.出号数量模式, request.手动出号数量);
+  const int asked_reference = request.参考期数.value_or(0);
+  int reference = std::max(8, asked_reference == 0 ? 80 : asked_reference);
+  int period_count = request.周期候选数量;
+  if (request.实时轻量) {
+    reference = std::min(reference, 180);
+    period_count = std::clamp(period_count, 1, 3);
+  }
+  const bool manual_period = request.周期方式 == 计划周期方式::手动设置;
+  std::vector<int> periods;
+  if (manual_period) {
+    const auto period = 融合_cpp::读整数(request.手动计划周期);
+    if (!period) {
+      throw 无效值错误(QStringLiteral("手动计划周期不是整数：%1").arg(request.手动计划周期));
+    }
+    periods.push_back(static_cast<int>(std::clamp<long long>(*period, -1000000, 1000000)));
+  } else {
+    periods = _生成周期候选列表(period_count, request.推荐计划周期);
+  }
+  const std::vector<桌面开奖记录行> valid = _整理模板有效数据(rows, positions);
+  if (valid.empty()) return {};
+
+  模板选号参数 options;
+  options.模板 = t;
+  options.星级 = request.星级;
+  options.位置索引列表 = positions;
+  options.输出注数 = output_count;
+  options.参考期数 = reference;
+  options.开奖频率秒 = request.开奖频率秒;
+  options.参数策略 = request.参数策略;
+  options.退火公式权重方案 = request.退火公式权重方案;
+  options.运行态退火模式 = request.运行态退火模式;
+  options.实时轻量 = request.实时轻量;
+  const 模板选号结果 chosen = 计算模板推荐号码(valid, options);
+  if (chosen.号码列表.isEmpty()) return {};
+
+  std::vector<标准计划单> sheets;
+  for (const int period : periods) {
+    计划单创建参数 sheet;
+    sheet.推荐号码 = chosen.号码列表;
+    sheet.选号 = chosen.选号;
+    sheet.总候选注数 = pool_size;
+    sheet.输出注数 = output_count;
+    sheet.计划周期 = std::max(1, period);
+    sheet.计划周期来源 = manual_period ? QStringLiteral("用户手动设置") : QStringLiteral("AI推荐");
+    sheet.参考期数 = reference;
+    sheets.push_back(_创建模板计划单(valid, request, sheet));
+  }
+  std::stable_sort(sheets.begin(), sheets.end(), [](const 标准计划单& a, const 标准计划单& b) {
+    if (a.AI评分 != b.AI评分) return a.AI评分 > b.AI评分;
+    if (a.历史命中率 != b.历史命中率) return a.历史命中率 > b.历史命中率;
+    if (a.当前连挂 != b.当前连挂) return a.当前连挂 < b.当前连挂;
+    return a.计划周期 < b.计划周期;
+  });
+  if (!manual_period && request.推荐计划周期) {
+    const int scientific = std::clamp(*request.推荐计划周期, 1, 30);
+    const auto found = std::find_if(sheets.begin(), sheets.end(),
+                                    [&](const 标准计划单& s) { return s.计划周期 == scientific; });
+    if (found != sheets.end()) std::rotate(sheets.begin(), found, found + 1);
+  }
+  return sheets;
+}
+
+int 计划追号AI融合服务::_整理输出注数(const 计划玩法模板& t, int star, qsizetype pool_size,
+                                      出号数量方式 mode, const QString& manual_count) const {
+  int count = t.取默认输出注数(star, pool_size);
+  if (mode == 出号数量方式::手动设置) {
+    if (const auto manual = 融合_cpp::读整数(manual_count)) {
+      count =
+          static_cast<int>(std::clamp<long long>(*manual, 1, std::max<qsizetype>(1, pool_size)));
+    }
+  }
+  return _规范化逐位形态输出注数(t, star, pool_size, count);
+}
+
+std::vector<桌面开奖记录行> 计划追号AI融合服务::_整理模板有效数据(
+    const std::vector<桌面开奖记录行>& rows, const std::vector<int>& positions) {
+  std::vector<桌面开奖记录行> out;
+  out.reserve(rows.size());
+  for (const 桌面开奖记录行& row : rows) {
+    const auto digits = _清理号码文本(row.开奖号码).size();
+    if (std::all_of(positions.begin(), positions.end(),
+                    [&](int p) { return p >= 0 && p < digits; })) {
+      out.push_back(row);
+    }
+  }
+  return out;
+}
+
+std::vector<int> 计划追号AI融合服务::_生成周期候选列表(int count,
+                                                       std::optional<int> scientific_period) {
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp(count, 1, 20));
+  static const std::vector<int> base = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 18, 20, 25, 30};
+  if (!scientific_period) {
+    return {base.begin(),
+            base.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, base.size()))};
+  }
+  const int p = std::clamp(*scientific_period, 1, 30);
+  std::vector<int> out;
+  const auto add = [&](int value) {
+    if (value >= 1 && value <= 30 && std::find(out.begin(), out.end(), value) == out.end())
+      out.push_back(value);
+  };
+  add(p);
+  for (int distance = 1; distance <= 15; ++distance) {
+    add(p - distance);
+    add(p + distance);
+  }
+  for (const int value : base) add(value);
+  for (int value = 1; value <= 30; ++value) add(value);
+  out.resize(std::min(wanted, out.size()));
+  return out;
+}
+
+// ---- number selection ------------------------------------------------------
+
+模板选号结果 计划追号AI融合服务::计算模板推荐号码(const std::vector<桌面开奖记录行>& rows,
+                                                  const 模板选号参数& options) {
+  const 计划玩法模板& t = options.模板;
+  if (rows.empty() || !t.支持星级(options.星级)) return {};
+  const std::vector<桌面开奖记录行> valid = _整理模板有效数据(rows, options.位置索引列表);
+  const bool fast = options.快速直选 && t.候选类型 == u"直选组合";
+  const qsizetype pool_size =
+      fast ? 计划号码::直选号码全集(options.星级).size() : 号码池生成器.号码池大小(t, options.星级);
+  if (valid.empty() || pool_size == 0) return {};
+  // The fast straight path never builds the pool: the scoring request walks
+  // the lazy space and the fallback needs only its first entries.
+  const QStringList pool = fast ? QStringList() : 号码池生成器.生成号码池(t, options.星级);
+  const int wanted = options.输出注数.value_or(0) == 0 ? 1 : *options.输出注数;
+  const int safe_count = static_cast<int>(std::clamp<qsizetype>(wanted, 1, pool_size));
+  const int asked_reference = options.参考期数.value_or(0);
+  const int reference = std::max(8, asked_reference == 0 ? 80 : asked_reference);
+
+  模板选号结果 result;
+  result.选号 =
+      _按模板推荐号码(valid, t, options.位置索引列表, pool, safe_count, reference, options);
+  result.号码列表 = _转换模板展示标签列表(t, result.选号->selected_labels);
+  if (result.号码列表.isEmpty()) {
+    QStringList first = pool.mid(0, safe_count);
+    if (fast) {
+      const 计划号码::直选号码全集 space(options.星级);
+      for (qsizetype i = 0; i < std::min<qsizetype>(safe_count, space.size()); ++i)
+        first.append(space[i]);
+    }
+    result.号码列表 = _生成兜底推荐号码列表(t, first, safe_count);
+  }
+  return result;
+}
+
+PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const std::vector<桌面开奖记录行>& rows,
+                                                           const 计划玩法模板& t,
+                                                           const std::vector<int>& positions,
+                                                           const QStringList& pool,
+                                                           int output_count, int reference_count,
+                                                           const 模板选号参数& options) {
+  const bool fast = options.快速直选 && t.候选类型 == u"直选组合";
+  const bool light = options.实时轻量;
+  // Oldest first; the window is the most recent reference-count rows.
+  std::vector<桌面开奖记录行> window;
+  const std::size_t take =
+      std::min(rows.size(), static_cast<std::size_t>(std::max(0, reference_count)));
+  window.reserve(take);
+  for (std::size_t i = take; i-- > 0;) window.push_back(rows[i]);
+  const int position_star = std::max(1, static_cast<int>(positions.size()));
+
+  PlanCandidateSelectArgs args;
+  QStringList scoring_pool;
+  int scoring_count = output_count;
+  enum class 组合方式 { 无, 定位胆, 形态 } combination = 组合方式::无;
+  if (融合_cpp::是定位胆(t)) {
+    scoring_pool = _生成定位胆组合候选池(std::clamp(output_count, 1, 10));
+    scoring_count = 1;
+    combination = 组合方式::定位胆;
+  } else if (_是否逐位形态组合模板(t, position_star)) {
+    形态评分候选池参数 forms;
+    forms.窗口数据 = window;
+    forms.模板 = t;
+    forms.位置索引列表 = positions;
+    forms.基础候选池 = pool;
+    forms.形态数量 = _规范化逐位形态输出注数(t, position_star, pool.size(), output_count);
+    forms.开奖频率秒 = options.开奖频率秒;
+    forms.参数策略 = options.参数策略;
+    forms.实时轻量 = light;
+    scoring_pool = _生成逐位形态评分候选池(forms);
+    scoring_count = 1;
+    combination = 组合方式::形态;
+  } else if (!fast) {
+    scoring_pool = pool;
+  }
+
+  const bool direct = t.候选类型 == u"直选组合";
+  QStringList direct_values;
+  args.period_hit_sets.reserve(window.size());
+  for (const 桌面开奖记录行& row : window) {
+    QSet<QString> hit_set;
+    if (!fast) {
+      const QStringList hit_labels = 号码池生成器.计算开奖命中标签列表(t, row.开奖号码, positions);
+      if (combination == 组合方式::定位胆) {
+        hit_set = _生成定位胆组合命中集合(hit_labels, scoring_pool);
+      } else if (combination == 组合方式::形态) {
+        hit_set = _生成形态组合命中集合(hit_labels, scoring_pool);
+      } else {
+        for (const QString& label : hit_labels) {
+          if (!label.isEmpty()) hit_set.insert(label);
+        }
+      }
+    }
+    args.period_hit_sets.push_back(std::move(hit_set));
+    if (direct) {
+      const QString digits = _清理号码文本(row.开奖号码);
+      QString value;
+      for (const int p : positions) {
+        if (p >= 0 && p < digits.size()) value.append(digits[p]);
+      }
+      direct_values.append(value);
+    }
+  }
+  if (fast) {
+    args.direct_space = 计划号码::直选号码全集(options.星级);
+  } else {
+    args.candidates = scoring_pool;
+    args.theoretical_probabilities = _计算候选理论概率映射(t, position_star, scoring_pool);
+  }
+  args.output_count = scoring_count;
+  args.candidate_type = _scoring_candidate_type(t, positions);
+  args.star = position_star;
+  if (direct) args.direct_values = direct_values;
+  args.frequency_seconds = options.开奖频率秒;
+  args.analysis_strategy = options.参数策略;
+  args.enable_formula_portfolio = !light;
+  if (!light) args.formal_formula_weights = get_formula_weight_profile(options.退火公式权重方案);
+  args.formal_formula_profile_name = options.退火公式权重方案;
+  args.enable_runtime_annealing_shadow = !light && options.运行态退火模式.trimmed() == u"影子";
+  args.runtime_annealing_time_budget_ms = 220;
+  args.skip_validation_metrics = fast;
+  if (fast)
+    args.validation_limit_override = 40;
+  else if (light)
+    args.validation_limit_override = 50;
+  return 候选评分引擎.select(args);
+}
+
+QString 计划追号AI融合服务::_scoring_candidate_type(const 计划玩法模板& t,
+                                                    const std::vector<int>& positions) {
+  if (融合_cpp::是定位胆(t)) return QStringLiteral("定位胆组合");
+  if (_是否逐位形态组合模板(t, std::max(1, static_cast<int>(positions.size()))))
+    return QStringLiteral("形态组合");
+  return t.候选类型;
+}
+
+// ---- dan combinations ------------------------------------------------------
+
+QStringList 计划追号AI融合服务::_生成定位胆组合候选池(int dan_count) {
+  const int k = std::clamp(dan_count, 1, 10);
+  QStringList digits;
+  for (int d = 0; d < 10; ++d) digits.append(QString::number(d));
+  QStringList out;
+  融合_cpp::组合(digits, k, [&](const QStringList& chosen) {
+    out.append(融合_cpp::胆码() + chosen.join(QString()));
+  });
+  return out;
+}
+
+QSet<QString> 计划追号AI融合服务::_生成定位胆组合命中集合(const QStringList& hit_labels,
+                                                          const QStringList& pool) {
+  std::array<bool, 10> drawn{};
+  for (const QString& label : hit_labels) {
+    for (const int d : _解析胆码组合数字(label)) drawn[static_cast<std::size_t>(d)] = true;
+  }
+  QSet<QString> out;
+  for (const QString& label : pool) {
+    const std::vector<int> digits = _解析胆码组合数字(label);
+    if (std::any_of(digits.begin(), digits.end(),
+                    [&](int d) { return drawn[static_cast<std::size_t>(d)]; })) {
+      out.insert(label);
+    }
+  }
+  return out;
+}
+
+std::vector<int> 计划追号AI融合服务::_解析胆码组合数字(const QString& label) {
+  QString text = label.trimmed();
+  if (text.startsWith(融合_cpp::胆码())) text = text.mid(融合_cpp::胆码().size());
+  std::array<bool, 10> seen{};
+  for (const QChar ch : text) {
+    if (ch.isDigit() && ch.digitValue() >= 0)
+      seen[static_cast<std::size_t>(ch.digitValue())] = true;
+  }
+  std::vector<int> out;
+  for (int d = 0; d < 10; ++d) {
+    if (seen[static_cast<std::size_t>(d)]) out.push_back(d);
+  }
+  return out;
+}
+
+double 计划追号AI融合服务::_计算定位胆组合理论概率(const QString& label, int star) {
+  const int k = static_cast<int>(_解析胆码组合数字(label).size());
+  if (k == 0) return 0.0;
+  const int m = std::clamp(star, 1, 5);
+  return 1.0 - std::pow((10.0 - k) / 10.0, m);
+}
+
+TheoreticalProbabilities 计划追号AI融合服务::_计算定位胆组合理论概率映射(const QStringList& pool,
+                                                                         int star) {
+  TheoreticalProbabilities out;
+  for (const QString& label : pool) out.insert(label, _计算定位胆组合理论概率(label, star));
+  return out;
+}
+
+// ---- per-position forms ----------------------------------------------------
+
+bool 计划追号AI融合服务::_是否逐位形态组合模板(const 计划玩法模板& t, int star) {
+  return 融合_cpp::是逐位形态类型(t.候选类型) && star >= 1 && star <= 5;
+}
+
+int 计划追号AI融合服务::_规范化逐位形态输出注数(const 计划玩法模板& t, int star,
+                                                qsizetype pool_size, int count) {
+  // Two forms of one binary position would cover everything.
+  if (_是否逐位形态组合模板(t, star) && star == 1) return 1;
+  return static_cast<int>(std::clamp<qsizetype>(count, 1, std::max<qsizetype>(1, pool_size)));
+}
+
+QStringList 计划追号AI融合服务::_生成形态组合候选池(const QStringList& base_forms, int count) {
+  if (count <= 1) return base_forms;
+  QStringList out;
+  融合_cpp::组合(base_forms, count,
+                 [&](const QStringList& chosen) { out.append(chosen.join(u'+')); });
+  return out;
+}
+
+bool 计划追号AI融合服务::_需要压缩高星形态候选(const 计划玩法模板& t, int star, int count,
+                                               qsizetype base_size) {
+  return _是否逐位形态组合模板(t, star) && (star == 4 || star == 5) && count > 1 &&
+         base_size > _计算高星形态基础保留数量(count, base_size);
+}
+
+int 计划追号AI融合服务::_计算高星形态基础保留数量(int count, qsizetype base_size) {
+  const int base = static_cast<int>(std::min<qsizetype>(base_size, 1 << 20));
+  return std::max(count, std::min(base, std::min(12, std::max(10, 3 * count))));
+}
+
+QStringList 计划追号AI融合服务::_生成逐位形态评分候选池(const 形态评分候选池参数& a) {
+  const int star = std::max(1, static_cast<int>(a.位置索引列表.size()));
+  const int n = _规范化逐位形态输出注数(a.模板, star, a.基础候选池.size(), a.形态数量);
+  if (!_需要压缩高星形态候选(a.模板, star, n, a.基础候选池.size()))
+    return _生成形态组合候选池(a.基础候选池, n);
+  const int keep = _计算高星形态基础保留数量(n, a.基础候选池.size());
+  PlanCandidateSelectArgs args;
+  for (const 桌面开奖记录行& row : a.窗口数据) {
+    QSet<QString> hit_set;
+    for (const QString& label :
+         号码池生成器.计算开奖命中标签列表(a.模板, row.开奖号码, a.位置索引列表)) {
+      if (!label.isEmpty()) hit_set.insert(label);
+    }
+    args.period_hit_sets.push_back(std::move(hit_set));
+  }
+  args.candidates = a.基础候选池;
+  args.output_count = keep;
+  args.theoretical_probabilities = _计算候选理论概率映射(a.模板, star, a.基础候选池);
+  args.candidate_type = QStringLiteral("形态基础");
+  args.star = star;
+  args.frequency_seconds = a.开奖频率秒;
+  args.analysis_strategy = a.参数策略;
+  args.enable_formula_portfolio = false;
+  if (a.实时轻量) args.validation_limit_override = 50;
+  // Only the ranking is read here, and without formula work it does not
+  // depend on the walk-forward: skipping it gives the same order.
+  args.skip_validation_metrics = true;
+  const PlanCandidateSelection ranked = 候选评分引擎.select(args);
+  QStringList kept;
+  for (const CandidateScore& score : ranked.candidate_scores) {
+    if (kept.size() >= keep) break;
+    kept.append(score.label);
+  }
+  if (kept.size() < n) kept = a.基础候选池.mid(0, keep);
+  return _生成形态组合候选池(kept, n);
+}
+
+QStringList 计划追号AI融合服务::_拆分形态组合标签(const QString& label) {
+  QStringList out;
+  for (const QString& part : label.split(u'+')) {
+    const QString t = part.trimmed();
+    if (!t.isEmpty()) out.append(t);
+  }
+  return out;
+}
+
+QSet<QString> 计划追号AI融合服务::_生成形态组合命中集合(const QStringList& hit_labels,
+                                                        const QStringList& pool) {
+  const QSet<QString> drawn(hit_labels.begin(), hit_labels.end());
+  QSet<QString> out;
+  for (const QString& label : pool) {
+    const QStringList parts = _拆分形态组合标签(label);
+    if (std::any_of(parts.begin(), parts.end(),
+                    [&](const QString& part) { return drawn.contains(part); })) {
+      out.insert(label);
+    }
+  }
+  return out;
+}
+
+// ---- theoretical probabilities ---------------------------------------------
+
+TheoreticalProbabilities 计划追号AI融合服务::_计算形态组合理论概率映射(
+    const QStringList& pool, const TheoreticalProbabilities& base) {
+  TheoreticalProbabilities out;
+  for (const QString& label : pool) {
+    QStringList parts = _拆分形态组合标签(label);
+    parts.removeDuplicates();
+    double sum = 0.0;
+    for (const QString& part : parts) sum += base.value(part, 0.0);
+    out.insert(label, 融合_cpp::clamp(sum, 0.0, 1.0));
+  }
+  return out;
+}
+
+TheoreticalProbabilities 计划追号AI融合服务::_枚举候选理论概率映射(const 计划玩法模板& t, int star,
+                                                                   const QStringList& pool) {
+  return 计划号码::枚举理论概率映射(t.候选类型, std::max(1, star), pool);
+}
+
+TheoreticalProbabilities 计划追号AI融合服务::_计算候选理论概率映射(const 计划玩法模板& t, int star,
+                                                                   const QStringList& pool) const {
+  const int s = std::max(1, star);
+  const QString& type = t.候选类型;
+  if (融合_cpp::是定位胆(t)) return _计算定位胆组合理论概率映射(pool, s);
+  if (_是否逐位形态组合模板(t, s)) {
+    const TheoreticalProbabilities base = 融合_cpp::共享概率表(
+        type + QStringLiteral(":base"), s,
+        [&] { return 计划号码::枚举理论概率映射(type, s, 计划号码::号码池(type, s)); });
+    return _计算形态组合理论概率映射(pool, base);
+  }
+  // The table covers the template's whole pool at the star, so that any
+  // part of that pool reads from it.
+  return 融合_cpp::共享概率表(type, s, [&] {
+    const QStringList full = 计划号码::号码池(type, s);
+    TheoreticalProbabilities table;
+    if (type == u"直选组合") {
+      const double p = 1.0 / static_cast<double>(融合_cpp::十的幂(s));
+      for (const QString& label : full) table.insert(label, p);
+    } else if (type == u"不定位胆胆码") {
+      const double p = 1.0 - std::pow(0.9, s);
+      for (const QString& label : full) table.insert(label, p);
+    } else {
+      table = 计划号码::枚举理论概率映射(type, s, full);
+    }
+    return table;
+  });
+}
+
+// ---- display labels and the fallback ---------------------------------------
+
+QStringList 计划追号AI融合服务::_转换模板展示标签列表(const 计划玩法模板& t,
+                                                      const QStringList& labels) {
+  QStringList out;
+  if (融合_cpp::是逐位形态类型(t.候选类型)) {
+    for (const QString& label : labels) {
+      for (const QString& part : _拆分形态组合标签(label)) {
+        if (!out.contains(part)) out.append(part);
+      }
+    }
+    return out;
+  }
+  if (融合_cpp::是定位胆(t)) {
+    std::set<int> digits;
+    for (const QString& label : labels) {
+      for (const int d : _解析胆码组合数字(label)) digits.insert(d);
+    }
+    for (const int d : digits) out.append(融合_cpp::胆码() + QString::number(d));
+    return out;
+  }
+  for (const QString& label : labels) {
+    if (!label.isEmpty()) out.append(label);
+  }
+  return out;
+}
+
+QStringList 计划追号AI融合服务::_生成兜底推荐号码列表(const 计划玩法模板& t,
+                                                      const QStringList& pool, int count) {
+  const QStringList first = 计划号码::清理标签列表(pool.mid(0, std::max(0, count)));
+  return _转换模板展示标签列表(t, first);
+}
+
+QString 计划追号AI融合服务::_清理号码文本(const QString& draw_number) {
+  QString out;
+  for (const QChar ch : draw_number) {
+    if (ch.isDigit() && ch.digitValue() >= 0) out.append(QChar(u'0' + ch.digitValue()));
+  }
+  return out;
+}
+
+// ---- sheet creation and grading --------------------------------------------
+
+标准计划单 计划追号AI融合服务::_创建模板计划单(const std::vector<桌面开奖记录行>& rows,
+                                               const 模板计划生成参数& request,
+                                               const 计划单创建参数& a) const {
+  const 计划玩法模板& t = request.模板;
+  const std::vector<int>& positions = request.位置索引列表;
+  const int period = std::max(1, a.计划周期);
+  const 模板历史表现 stats = _统计模板历史表现(rows, t, positions, a.推荐号码, a.参考期数, period);
+  const int coverage_star =
+      融合_cpp::是定位胆(t) ? static_cast<int>(positions.size()) : request.星级;
+  const double coverage =
+      _计算模板单式覆盖率(t, coverage_star, a.推荐号码, a.输出注数, a.总候选注数);
+  double score =
+      _计算模板AI评分(stats, a.输出注数, a.总候选注数, period, coverage, request.推荐计划周期);
+  QString risk = _判断模板风险等级(stats, coverage, period);
+  if (a.选号) {
+    score = 融合_cpp::round1(0.58 * score + 0.42 * a.选号->quality_score);
+    risk = _合并选号风险等级(risk, a.选号->confidence_level);
+  }
+  const QString latest = rows.empty() ? QString() : rows.front().期号;
+  const auto next = [&](int increment) {
+    const QString issue =
+        issue_sequence::increment_issue_number(request.彩种代码, latest, increment);
+    return issue.isEmpty() ? _递增期号(latest, increment) : issue;
+  };
+
+  标准计划单 sheet;
+  sheet.计划编号 = 生成计划编号();
+  sheet.彩种代码 = request.彩种代码;
+  sheet.彩种名称 = request.彩种名称;
+  sheet.玩法类型 = t.名称;
+  sheet.玩法名称 = request.位置名称 + u' ' + t.名称;
+  sheet.计划来源 = request.计划来源;
+  sheet.位置索引 = positions.empty() ? 0 : positions.front();
+  sheet.位置名称 = request.位置名称;
+  sheet.星级 = _星级转文本(request.星级);
+  sheet.推荐号码列表 = a.推荐号码;
+  sheet.推荐号码文本 = a.推荐号码.join(u' ');
+  sheet.计划周期 = period;
+  sheet.计划周期来源 = a.计划周期来源;
+  sheet.参考期数 = a.参考期数;
+  sheet.最新期号 = latest;
+  sheet.起始期号 = next(1);
+  sheet.截止期号 = next(period);
+  sheet.AI评分 = score;
+  sheet.风险等级 = risk;
+  sheet.AI推荐理由 =
+      _生成模板推荐理由(t, stats, a.输出注数, a.总候选注数, score, coverage, period, a.选号);
+  sheet.AI预测分析 = _生成模板预测分析(stats, coverage, period, a.选号);
+  sheet.历史命中率 = stats.命中率;
+  sheet.已完成周期 = stats.已完成周期;
+  sheet.最大连中 = stats.最大连中;
+  sheet.最大连挂 = stats.最大连挂;
+  sheet.当前连挂 = stats.当前连挂;
+  sheet.模板编号 = t.模板编号;
+  sheet.号码格式 = t.号码格式;
+  sheet.命中规则 = t.命中规则;
+  sheet.返奖统计规则 = t.返奖统计规则;
+  sheet.位置索引列表 = positions;
+  sheet.输出注数 = a.输出注数;
+  sheet.总候选注数 = a.总候选注数;
+  sheet.工作页签编号 = request.工作页签编号;
+  sheet.参数策略 = request.参数策略;
+  sheet.风险模式 = request.风险模式;
+  sheet.开奖频率秒 = std::max(0, request.开奖频率秒);
+  sheet.退火公式权重方案 =
+      request.退火公式权重方案.isEmpty() ? QStringLiteral("正式评分") : request.退火公式权重方案;
+  sheet.运行态退火模式 =
+      request.运行态退火模式.isEmpty() ? QStringLiteral("关闭") : request.运行态退火模式;
+  sheet.生成时实时轻量 = request.实时轻量;
+  sheet.是否允许自动投注 = _允许自动投注(score, risk, coverage, a.选号);
+  if (_达到正式AI计划门槛(score, risk, stats, coverage, period, a.选号)) {
+    sheet.计划状态 = QStringLiteral("正式候选");
+    sheet.自动投注状态 = QStringLiteral("待人工确认，未添加至智能投注");
+  } else {
+    sheet.计划状态 = QStringLiteral("观察计划");
+    sheet.自动投注状态 = QStringLiteral("仅观察，未达到正式AI出号门槛");
+  }
+  sheet.风控提示 = _生成模板风控提示(stats, coverage, period, score, risk, a.选号);
+  if (a.选号) {
+    sheet.选号可信度 = a.选号->confidence_level;
+    sheet.滚动验证样本数 = a.选号->validation_samples;
+    sheet.滚动验证命中率 = a.选号->validation_hit_rate;
+    sheet.理论基线命中率 = a.选号->baseline_hit_rate;
+    sheet.超额命中率 = a.选号->excess_hit_rate;
+    if (a.选号->runtime_annealing_shadow)
+      sheet.运行态退火影子 = a.选号->runtime_annealing_shadow->to_dict();
+  } else {
+    sheet.选号可信度 = QStringLiteral("--");
+  }
+  return sheet;
+}
+
+模板历史表现 计划追号AI融合服务::_统计模板历史表现(const std::vector<桌面开奖记录行>& rows,
+                                                   const 计划玩法模板& t,
+                                                   const std::vector<int>& positions,
+                                                   const QStringList& labels, int reference_count,
+                                                   int plan_period) const {
+  const QSet<QString> wanted(labels.begin(), labels.end());
+  const int period = std::max(1, plan_period);
+  const int start = std::max(1, reference_count);
+  const int n = static_cast<int>(rows.size());
+  模板历史表现 stats;
+  int hit_run = 0;
+  int miss_run = 0;
+  // Rows oldest first: place i is rows[n - 1 - i].
+  for (int block = start; block + period <= n; block += period) {
+    bool hit = false;
+    for (int i = block; i < block + period && !hit; ++i) {
+      const auto& row = rows[static_cast<std::size_t>(n - 1 - i)];
+      for (const QString& label : 号码池生成器.计算开奖命中标签列表(t, row.开奖号码, positions)) {
+        if (wanted.contains(label)) {
+          hit = true;
+          break;
+        }
+      }
+    }
+    ++stats.已完成周期;
+    if (hit) {
+      ++stats.命中周期;
+      ++hit_run;
+      miss_run = 0;
+    } else {
+      ++miss_run;
+      hit_run = 0;
+    }
+    stats.最大连中 = std::max(stats.最大连中, hit_run);
+    stats.最大连挂 = std::max(stats.最大连挂, miss_run);
+  }
+  stats.当前连中 = hit_run;
+  stats.当前连挂 = miss_run;
+  stats.命中率 =
+      stats.已完成周期 > 0 ? static_cast<double>(stats.命中周期) / stats.已完成周期 : 0.0;
+  return stats;
+}
+
+double 计划追号AI融合服务::_计算模板单式覆盖率(const 计划玩法模板& t, int star,
+                                               const QStringList& labels, int output_count,
+                                               long long total) const {
+  const int s = std::max(1, star);
+  QStringList cleaned = 计划号码::清理标签列表(labels);
+  if (_是否逐位形态组合模板(t, s)) {
+    QStringList parts;
+    for (const QString& label : cleaned) parts.append(_拆分形态组合标签(label));
+    cleaned = parts;
+  }
+  cleaned.removeDuplicates();
+  if (cleaned.isEmpty()) return 0.0;
+  double coverage = 0.0;
+  if (融合_cpp::是定位胆(t)) {
+    std::set<int> digits;
+    for (const QString& label : cleaned) {
+      for (const int d : _解析胆码组合数字(label)) digits.insert(d);
+    }
+    const int k = static_cast<int>(digits.size());
+    if (k == 0) return 0.0;
+    const int m = std::clamp(s, 1, 5);
+    const double all = static_cast<double>(融合_cpp::十的幂(m));
+    coverage = (all - std::pow(10.0 - k, m)) / all;
+  } else if (t.候选类型 == u"不定位胆胆码") {
+    计划号码池生成器 pools;
+    coverage = static_cast<double>(pools.计算推荐标签单式注数(t, s, cleaned)) /
+               static_cast<double>(融合_cpp::十的幂(s));
+  } else if (t.候选类型 == u"直选组合") {
+    const auto digits_only = [&](const QString& label) {
+      return label.size() == s &&
+             std::all_of(label.begin(), label.end(), [](QChar ch) { return ch.isDigit(); });
+    };
+    const auto count = std::count_if(cleaned.begin(), cleaned.end(), digits_only);
+    coverage = static_cast<double>(count) / static_cast<double>(融合_cpp::十的幂(s));
+  } else {
+    const TheoreticalProbabilities table =
+        _计算候选理论概率映射(t, s, 计划号码::号码池(t.候选类型, s));
+    for (const QString& label : cleaned) coverage += table.value(label, 0.0);
+    if (coverage <= 0.0) coverage = static_cast<double>(output_count) / std::max(1LL, total);
+  }
+  return 融合_cpp::clamp(coverage, 0.0, 1.0);
+}
+
+double 计划追号AI融合服务::_计算周期理论命中率(double coverage, int plan_period) {
+  const double p = 融合_cpp::clamp(coverage, 0.0, 0.98);
+  const int n = std::clamp(plan_period, 1, 30);
+  return 1.0 - std::pow(1.0 - p, n);
+}
+
+double 计划追号AI融合服务::_计算模板AI评分(const 模板历史表现& st, int output_count,
+                                           long long total, int plan_period,
+                                           std::optional<double> coverage,
+                                           std::optional<int> scientific_period) {
+  using 融合_cpp::clamp;
+  const double cov = clamp(coverage.value_or(static_cast<double>(output_count) /
+                                             static_cast<double>(std::max(1LL, total))),
+                           0.0, 1.0);
+  const int C = st.已完成周期;
+  const double h = st.命中率;
+  const int Z = st.最大连中;
+  const int G = st.最大连挂;
+  const int g = st.当前连挂;
+  const int P = plan_period;
+  const double T = _计算周期理论命中率(cov, P);
+  const double e = h - T;
+  const double sample = std::min(14.0, C / 36.0 * 14.0);
+  const double hit = 32.0 * h;
+  const double theory = 10.0 * T;
+  const double efficiency = clamp(8.0 + 30.0 * e, 0.0, 16.0);
+  const double stability = std::max(0.0, 13.0 - 18.0 * std::fabs(e) - 1.4 * std::max(0, G - 3));
+  const double rhythm = clamp(6.0 + 0.8 * std::min(Z, 3) - 3.2 * g, 0.0, 8.0);
+  double period_points = (P >= 1 && P <= 5) ? 7.0 : 4.0;
+  if (scientific_period) {
+    const int q = std::clamp(*scientific_period, 1, 30);
+    period_points = std::max(2.0, 9.0 - 1.8 * std::abs(P - q));
+  }
+  const double miss_penalty = std::min(30.0, 3.2 * G + 5.6 * g);
+  const double sample_penalty = C < 5 ? 10.0 : 0.0;
+  double below_theory = 0.0;
+  if (C >= 8 && h < T) {
+    below_theory = std::min(26.0, 85.0 * (T - h) + 4.0);
+    if (h < 0.88 * T) below_theory += 6.0;
+  }
+  const double wide = cov >= 0.72 ? 7.0 : (cov >= 0.58 ? 3.5 : 0.0);
+  const double score = 24.0 + sample + hit + theory + efficiency + stability + rhythm +
+                       period_points - miss_penalty - sample_penalty - below_theory - wide;
+  return 融合_cpp::round1(clamp(score, 0.0, 96.0));
+}
+
+QString 计划追号AI融合服务::_判断模板风险等级(const 模板历史表现& st, double coverage,
+                                              int plan_period) {
+  const int C = st.已完成周期;
+  const double h = st.命中率;
+  const double T = _计算周期理论命中率(coverage, plan_period);
+  if (C < 5 || st.最大连挂 >= 6 || st.当前连挂 >= 3) return QStringLiteral("高");
+  if (C >= 8 && h < 0.82 * T) return QStringLiteral("高");
+  if (C >= 8 && h < T) return QStringLiteral("中");
+  if (st.最大连挂 >= 4 || st.当前连挂 >= 2 || h < 0.45) return QStringLiteral("中");
+  return QStringLiteral("低");
+}
+
+QString 计划追号AI融合服务::_合并选号风险等级(const QString& risk, const QString& confidence) {
+  QString from_confidence = QStringLiteral("中");
+  if (confidence == u"存在统计优势")
+    from_confidence = QStringLiteral("低");
+  else if (confidence == u"无明显优势" || confidence == u"样本不足")
+    from_confidence = QStringLiteral("高");
+  return 融合_cpp::风险序(from_confidence) > 融合_cpp::风险序(risk) ? from_confidence : risk;
+}
+
+bool 计划追号AI融合服务::_达到正式AI计划门槛(
+    double score, const QString& risk, const 模板历史表现& st, double coverage, int plan_period,
+    const std::optional<PlanCandidateSelection>& selection) {
+  if (!selection || selection->confidence_level != u"存在统计优势") return false;
+  if (risk == u"高" || score < 82.0) return false;
+  if (selection->validation_samples < 50) return false;
+  if (!(selection->excess_hit_rate > std::max(0.015, 0.04 * selection->baseline_hit_rate)))
+    return false;
+  const double T = _计算周期理论命中率(coverage, plan_period);
+  if (st.已完成周期 >= 8 && st.命中率 < T) return false;
+  return st.当前连挂 < 2;
+}
+
+bool 计划追号AI融合服务::_允许自动投注(double score, const QString& risk, double coverage,
+                                       const std::optional<PlanCandidateSelection>& selection) {
+  return score >= 85.0 && risk == u"低" && coverage <= 0.4 && selection &&
+         selection->confidence_level == u"存在统计优势";
+}
+
+QString 计划追号AI融合服务::_生成模板推荐理由(
+    const 计划玩法模板& t, const 模板历史表现& st, int output_count, long long total, double score,
+    double coverage, int plan_period, const std::optional<PlanCandidateSelection>& selection) {
+  const QString tail = selection ? u' ' + selection->explanation : QString();
+  if (st.已完成周期 < 5) {
+    return (t.名称 +
+            QStringLiteral("已生成%1/%2个候选，当前计划进入观察跟踪。")
+                .arg(output_count)
+                .arg(total) +
+            tail)
+        .trimmed();
+  }
+  const double T = _计算周期理论命中率(coverage, plan_period);
+  return t.名称 +
+         QStringLiteral("历史回测%1组命中率%2，理论周期命中率%3，最大连挂%4组，计划质量%5。")
+             .arg(st.已完成周期)
+             .arg(py_math::format_percent(st.命中率, 0), py_math::format_percent(T, 0))
+             .arg(st.最大连挂)
+             .arg(py_math::format_fixed(score, 0)) +
+         tail;
+}
+
+QString 计划追号AI融合服务::_生成模板预测分析(
+    const 模板历史表现& st, double coverage, int plan_period,
+    const std::optional<PlanCandidateSelection>& selection) {
+  if (selection && selection->confidence_level == u"样本不足")
+    return QStringLiteral("统一出号引擎已完成出号，当前计划建议先观察后续开奖表现。");
+  if (selection && selection->confidence_level == u"无明显优势") {
+    return QStringLiteral(
+        "统一出号引擎当前未显示明显高于理论基线的优势。系统仍展示计划供观察，"
+        "但不应把当前候选理解为高于随机基线的确定优势。");
+  }
+  const double T = _计算周期理论命中率(coverage, plan_period);
+  if (st.已完成周期 >= 8 && st.命中率 < T) {
+    return QStringLiteral(
+        "历史回测未超过当前覆盖率对应的理论随机基线，这类计划只能观察，不能作为高级重点计划。");
+  }
+  if (st.当前连挂 >= 2)
+    return QStringLiteral("当前固定口径连续未中偏高，建议降低追踪强度或等待下一轮确认。");
+  if (st.命中率 >= 0.65 && st.已完成周期 >= 10)
+    return QStringLiteral("历史表现相对稳定，可列为优先观察计划，但不能理解为必然命中。");
+  return QStringLiteral(
+      "AI已在用户圈定的星级、位置和玩法范围内完成出号，建议结合最新开奖继续观察。");
+}
+
+QString 计划追号AI融合服务::_生成模板风控提示(
+    const 模板历史表现& st, double coverage, int plan_period, double score, const QString& risk,
+    const std::optional<PlanCandidateSelection>& selection) {
+  if (selection && selection->confidence_level == u"样本不足")
+    return QStringLiteral("当前计划已生成，建议先观察后续开奖表现，再决定是否提高跟踪强度。");
+  if (selection && selection->confidence_level == u"无明显优势")
+    return QStringLiteral("滚动验证未超过理论随机基线，当前计划不建议作为重点跟踪计划。");
+  const double T = _计算周期理论命中率(coverage, plan_period);
+  if (st.已完成周期 >= 8 && st.命中率 < T)
+    return QStringLiteral("历史回测未超过理论随机基线，当前计划只适合观察，不作为重点跟踪计划。");
+  if (risk == u"高") return QStringLiteral("计划质量风险偏高，建议只观察，不作为重点跟踪计划。");
+  if (score < 80.0) return QStringLiteral("计划质量分未达到重点跟踪线，建议先观察回测表现。");
+  if (st.当前连挂 >= 2) return QStringLiteral("当前连挂偏高，建议等待下一轮节奏确认。");
+  return QStringLiteral("计划质量较好，可作为重点跟踪候选；金额和执行由智能投注模块单独处理。");
+}
+
+QString 计划追号AI融合服务::_星级转文本(int star) {
+  static const char16_t* names[] = {u"一星", u"二星", u"三星", u"四星", u"五星"};
+  if (star >= 1 && star <= 5) return QString::fromUtf16(names[star - 1]);
+  return QString::number(star) + u'星';
+}
+
+QString 计划追号AI融合服务::_递增期号(const QString& issue, int increment) {
+  const QString text = issue.trimmed();
+  if (text.isEmpty() ||
+      !std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+    return QStringLiteral("待开奖");
+  }
+  // Decimal addition on the text itself: any length, width kept (or grown).
+  QString out = text;
+  std::int64_t carry = increment;
+  for (qsizetype i = out.size() - 1; i >= 0 && carry != 0; --i) {
+    const std::int64_t digit = out[i].unicode() - u'0' + carry;
+    carry = py_math::floor_div(digit, std::int64_t{10});
+    out[i] = QChar(u'0' + static_cast<int>(py_math::floor_mod(digit, std::int64_t{10})));
+  }
+  if (carry > 0) out.prepend(QString::number(carry));
+  if (carry < 0) return QStringLiteral("待开奖");
+  return out;
+}

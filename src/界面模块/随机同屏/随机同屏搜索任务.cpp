@@ -1,0 +1,1009 @@
+#include "界面模块/随机同屏/随机同屏搜索任务.h"
+
+#include "common/py_math.h"
+#include "common/后台任务.h"
+#include "common/时钟工具.h"
+#include "数据模块/彩票K线生成器.h"
+#include "数据模块/彩票分类规则计算器.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+
+namespace 随机同屏搜索任务 {
+
+// The space of star k; stars above 6 would not fit in memory and do not exist.
+int 有效星级(int 星级) { return std::clamp(星级, 1, 6); }
+
+int 十的幂(int k) {
+  int out = 1;
+  for (int i = 0; i < k; ++i) out *= 10;
+  return out;
+}
+
+double 三位(double value) { return py_math::round_half_even(value, 3); }
+
+QString 号码文本(int number, int k) { return QString::number(number).rightJustified(k, u'0'); }
+
+// The module's one generator; its momentum and merge operations keep no
+// state, so every search thread shares it.
+const 彩票K线生成器& 共享K线生成器() {
+  static const 彩票K线生成器 generator;
+  return generator;
+}
+
+std::optional<std::vector<int>> 位置或整号(const std::vector<int>& positions) {
+  if (positions.empty()) return std::nullopt;
+  return positions;
+}
+
+// A digit text as a whole number, or -1 when it is not exactly `digits`
+// digits long.
+int 号码代码(const QString& text, int digits) {
+  if (digits <= 0 || digits > 6 || text.size() != digits) return -1;
+  int value = 0;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
+}
+
+// The numbers the rows show at the chart's positions, oldest first, as whole
+// numbers of `位数` digits (-1 where a row shows something else). Built once
+// per search; every candidate then tests its hits by lookup.
+struct 位置号码序列 {
+  int 位数 = 0;
+  std::vector<int> 代码;
+  std::vector<const 开奖数据行*> 行;  // oldest first
+};
+
+位置号码序列 读取位置号码(const std::vector<开奖数据行>& rows, const std::vector<int>& positions) {
+  位置号码序列 out;
+  out.行 = K线规则::按旧到新(rows);
+  const auto selected = 位置或整号(positions);
+  out.代码.reserve(out.行.size());
+  for (const 开奖数据行* row : out.行) {
+    const QString digits = 彩票分类规则计算器::按位置筛选号码(row->开奖号码, selected);
+    if (out.位数 == 0)
+      out.位数 =
+          positions.empty() ? static_cast<int>(digits.size()) : static_cast<int>(positions.size());
+    out.代码.push_back(号码代码(digits, out.位数));
+  }
+  return out;
+}
+
+// A package as a lookup table over the space of the rows' numbers, and the
+// count of its distinct numbers (texts that cannot be a drawn number count
+// too, though they never hit).
+struct 号码包表 {
+  std::vector<std::uint8_t> 含有;
+  int 不同数量 = 0;
+};
+
+号码包表 构建号码包表(const QStringList& package, int 位数) {
+  号码包表 out;
+  if (位数 >= 1 && 位数 <= 6) out.含有.assign(static_cast<std::size_t>(十的幂(位数)), 0);
+  QSet<QString> others;
+  for (const QString& text : package) {
+    const int code = out.含有.empty() ? -1 : 号码代码(text, 位数);
+    if (code >= 0) {
+      if (!out.含有[static_cast<std::size_t>(code)]) ++out.不同数量;
+      out.含有[static_cast<std::size_t>(code)] = 1;
+    } else if (!others.contains(text)) {
+      others.insert(text);
+      ++out.不同数量;
+    }
+  }
+  return out;
+}
+
+// The same table for a package drawn as whole numbers of the star's space.
+号码包表 构建号码包表(const std::vector<int>& package, int k, int 位数) {
+  号码包表 out;
+  if (位数 >= 1 && 位数 <= 6) out.含有.assign(static_cast<std::size_t>(十的幂(位数)), 0);
+  out.不同数量 = static_cast<int>(package.size());
+  if (k != 位数 || out.含有.empty()) return out;  // k-digit numbers never match
+  for (const int code : package) out.含有[static_cast<std::size_t>(code)] = 1;
+  return out;
+}
+
+bool 命中(const 号码包表& table, int code) {
+  return code >= 0 && static_cast<std::size_t>(code) < table.含有.size() &&
+         table.含有[static_cast<std::size_t>(code)];
+}
+
+double 理论周期(std::size_t 位置数, int 不同数量) {
+  const int p = std::max<int>(1, static_cast<int>(位置数));
+  return std::pow(10.0, p) / std::max(1, 不同数量);
+}
+
+std::vector<double> 动能值(const 位置号码序列& numbers, const 号码包表& table, std::size_t 位置数) {
+  const double rise = std::max(理论周期(位置数, table.不同数量), 1.000001) - 1.0;
+  std::vector<double> out;
+  out.reserve(numbers.代码.size());
+  double value = 0.0;
+  for (const int code : numbers.代码) {
+    value += 命中(table, code) ? rise : -1.0;
+    out.push_back(value);
+  }
+  return out;
+}
+
+彩票K线列表 遗漏K线(const 位置号码序列& numbers, const 号码包表& table, const QString& code,
+                    const QString& metric) {
+  std::vector<double> values;
+  values.reserve(numbers.代码.size());
+  double omission = 0.0;
+  for (const int number : numbers.代码) {
+    omission = 命中(table, number) ? 0.0 : omission + 1.0;
+    values.push_back(omission);
+  }
+  return K线规则::构建原始K线(numbers.行, values, code, metric);
+}
+
+QString 对齐方式(const std::optional<趋势K线参数配置>& settings) {
+  if (!settings) return QStringLiteral("后对齐");
+  const QString& word = settings->K线图.多周期对齐方式;
+  if (word == QStringLiteral("前对齐") || word == QStringLiteral("当前期对齐")) return word;
+  return QStringLiteral("后对齐");
+}
+
+彩票K线列表 绘图K线(彩票K线列表 bars, std::size_t 位置数, int 不同数量, int 聚合期数,
+                    const std::optional<趋势K线参数配置>& settings) {
+  if (bars.empty() || 不同数量 <= 0) return {};
+  return 共享K线生成器().生成理论周期动能聚合K线列表(std::move(bars), 理论周期(位置数, 不同数量),
+                                                     std::max(1, 聚合期数), 对齐方式(settings));
+}
+
+// `n` distinct numbers of 0 .. 10^k - 1 in the order drawn.
+std::vector<int> 抽取号码(int k, int n, 随机数引擎& random) {
+  const int space = 十的幂(k);
+  n = std::clamp(n, 1, space);
+  std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(n));
+  if (static_cast<long long>(n) * 2 <= space) {
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(space), 0);
+    std::uniform_int_distribution<int> pick(0, space - 1);
+    while (static_cast<int>(out.size()) < n) {
+      const int number = pick(random);
+      if (taken[static_cast<std::size_t>(number)]) continue;
+      taken[static_cast<std::size_t>(number)] = 1;
+      out.push_back(number);
+    }
+    return out;
+  }
+  std::vector<int> all(static_cast<std::size_t>(space));
+  std::iota(all.begin(), all.end(), 0);
+  for (int i = 0; i < n; ++i) {
+    std::uniform_int_distribution<int> pick(i, space - 1);
+    std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(pick(random))]);
+  }
+  all.resize(static_cast<std::size_t>(n));
+  return all;
+}
+
+QStringList 号码文本列表(const std::vector<int>& numbers, int k) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(numbers.size()));
+  for (const int number : numbers) out.append(号码文本(number, k));
+  return out;
+}
+
+std::vector<同屏位置项> 前几个位置(const 随机搜索公共参数& p) {
+  const std::size_t count =
+      std::min(p.位置列表.size(), static_cast<std::size_t>(std::max(1, p.最大同屏图数)));
+  return {p.位置列表.begin(), p.位置列表.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::vector<int> 全部位置索引(const std::vector<同屏位置项>& positions) {
+  std::set<int> seen;
+  for (const auto& position : positions)
+    seen.insert(position.位置索引列表.begin(), position.位置索引列表.end());
+  return {seen.begin(), seen.end()};
+}
+
+// The record's keys every successful search carries; maps start empty.
+随机搜索结果 基础结果(const 随机搜索公共参数& p, const QString& 全位置后缀) {
+  随机搜索结果 out;
+  out.号码包映射.emplace();
+  out.位置映射.emplace();
+  if (p.是否全位置同屏) {
+    out.当前位置名称 = 星级显示名称(std::max(1, p.星级)) + 全位置后缀;
+    out.当前位置索引列表 = 全部位置索引(p.位置列表);
+  } else {
+    out.当前位置名称 = p.单位置名称;
+    out.当前位置索引列表 = p.单位置索引列表;
+  }
+  return out;
+}
+
+void 加图(随机搜索结果& record, const QString& label, const QStringList& package,
+          const 同屏位置项& position) {
+  record.号码包映射->emplace_back(label, package);
+  record.位置映射->emplace_back(label, position);
+}
+
+template <class V>
+double 最大值(const 标签映射<V>& map) {
+  double best = 0.0;
+  bool any = false;
+  for (const auto& [label, value] : map) {
+    best = any ? std::max(best, value) : value;
+    any = true;
+  }
+  return best;
+}
+
+// ---- patterns ----
+
+bool 是分隔符(QChar c) {
+  static const QString separators = QStringLiteral("、，；\t\n\r ,/;\\|");
+  return separators.contains(c);
+}
+
+// Scores the hits of a package over the pattern's draws.
+图形匹配记录 按命中评分(const QString& pattern, const std::vector<bool>& hits) {
+  图形匹配记录 out;
+  const std::size_t count = std::min(static_cast<std::size_t>(pattern.size()), hits.size());
+  out.实际图形.reserve(static_cast<qsizetype>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const QChar actual = hits[i] ? u'1' : u'0';
+    out.实际图形.append(actual);
+    const QChar wanted = pattern[static_cast<qsizetype>(i)];
+    if (wanted == u'0' || wanted == u'1') {
+      ++out.指定位置数;
+      if (wanted == actual) ++out.命中匹配数;
+    }
+  }
+  out.匹配率 = out.指定位置数 == 0
+                   ? 0.0
+                   : 三位(out.命中匹配数 * 100.0 / static_cast<double>(out.指定位置数));
+  return out;
+}
+
+int 指定位置数(const QString& normalised) {
+  return static_cast<int>(normalised.count(u'0') + normalised.count(u'1'));
+}
+
+// ---- indicator search ----
+
+struct 指标候选 {
+  std::vector<int> 号码;
+  double 评分 = 0.0;
+  QString 趋势标签;
+  标签映射<double> 条件评分映射;
+};
+
+constexpr double 心跳秒 = 0.05;
+
+struct 指标搜索状态 {
+  const 随机搜索公共参数& 参数;
+  const std::vector<开奖数据行>& 行;
+  const QStringList& 条件;
+  int 窗口 = 1;
+  int 聚合 = 1;
+  const std::optional<趋势K线参数配置>& 设置;
+  QString 摘要;
+  int 目标组数 = 1;
+  const 取消检查函数& 取消检查;
+  const 进度回调函数& 进度回调;
+  随机数引擎& 随机;
+  int 尝试次数 = 0;
+  bool 已取消 = false;
+  double 上次报告秒 = 时钟::单调秒();
+
+  bool 应取消() const { return 取消检查 && 取消检查(); }
+
+  void 报告(int 已找到, const QString& 位置, double 最高) {
+    上次报告秒 = 时钟::单调秒();
+    if (!进度回调) return;
+    指标搜索进度 progress;
+    progress.已找到 = std::max(0, 已找到);
+    progress.目标数量 = 目标组数;
+    progress.尝试次数 = 尝试次数;
+    progress.当前位置 = 位置;
+    progress.条件摘要 = 摘要;
+    progress.连续满足期数 = 窗口;
+    progress.K线聚合期数 = 聚合;
+    progress.最高强度评分 = 三位(最高);
+    try {
+      进度回调(progress);
+    } catch (...) {
+      // A display failure must not end the search.
+    }
+  }
+
+  // Random packages at one position until `t` pass (or the budget ends).
+  std::vector<指标候选> 搜索位置(int t, const 同屏位置项& position, int 已有图数) {
+    const int base = 计算指标搜索最大尝试次数(t, 参数.注数);
+    const double factor = std::min(2.0, 1.0 + 0.15 * std::max(0, 窗口 - 1));
+    const int attempts =
+        std::min(1200, std::max(base, static_cast<int>(static_cast<double>(base) * factor)));
+    const int limit = std::min(attempts, std::max(4 * t, t + 4));
+    const int k = 有效星级(参数.星级);
+    const 位置号码序列 numbers = 读取位置号码(行, position.位置索引列表);
+    const std::size_t 位置数 = position.位置索引列表.size();
+
+    std::vector<指标候选> kept;
+    double best = 0.0;
+    auto found = [&] { return 已有图数 + std::min(static_cast<int>(kept.size()), t); };
+    报告(found(), position.位置名称, best);
+    for (int i = 0; i < attempts; ++i) {
+      if (应取消()) {
+        已取消 = true;
+        报告(found(), position.位置名称, best);
+        break;
+      }
+      ++尝试次数;
+      std::vector<int> package = 抽取号码(k, 参数.注数, 随机);
+      const 号码包表 table = 构建号码包表(package, k, numbers.位数);
+      const QString metric =
+          QStringLiteral("指标搜索") + QString::number(package.size()) + QStringLiteral("注");
+      彩票K线列表 bars =
+          绘图K线(遗漏K线(numbers, table, QString(), metric), 位置数, table.不同数量, 聚合, 设置);
+      const 指标连续条件详情 detail = 评估随机同屏指标连续条件详情(bars, 条件, 窗口, 设置);
+      if (detail.是否满足) {
+        const double score = detail.排序评分;
+        best = std::max(best, score);
+        kept.push_back({std::move(package), score, detail.趋势标签, detail.条件评分映射});
+        报告(found(), position.位置名称, best);
+        if (static_cast<int>(kept.size()) >= limit) break;
+      } else if (尝试次数 % 15 == 0 || 时钟::单调秒() - 上次报告秒 >= 心跳秒) {
+        // Long histories make single candidates slow; the page still hears
+        // from the search at least every 心跳秒.
+        报告(found(), position.位置名称, best);
+      }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const 指标候选& a, const 指标候选& b) { return a.评分 > b.评分; });
+    if (static_cast<int>(kept.size()) > t) kept.resize(static_cast<std::size_t>(t));
+    return kept;
+  }
+};
+
+}  // namespace 随机同屏搜索任务
+
+using namespace 随机同屏搜索任务;
+
+随机数引擎& 线程随机数引擎() {
+  thread_local 随机数引擎 engine = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device()};
+    return 随机数引擎(seed);
+  }();
+  return engine;
+}
+
+QStringList RandomSearchResult::键列表() const {
+  QStringList keys{QStringLiteral("是否成功")};
+  auto add = [&keys](bool present, const char* name) {
+    if (present) keys.append(QString::fromUtf8(name));
+  };
+  add(错误信息.has_value(), "错误信息");
+  add(号码包映射.has_value(), "号码包映射");
+  add(位置映射.has_value(), "位置映射");
+  add(当前位置名称.has_value(), "当前位置名称");
+  add(当前位置索引列表.has_value(), "当前位置索引列表");
+  add(评分映射.has_value(), "评分映射");
+  add(最高分.has_value(), "最高分");
+  add(匹配率映射.has_value(), "匹配率映射");
+  add(实际图形映射.has_value(), "实际图形映射");
+  add(有效图形.has_value(), "有效图形");
+  add(指定位置数.has_value(), "指定位置数");
+  add(最高匹配率.has_value(), "最高匹配率");
+  add(条件名称列表.has_value(), "条件名称列表");
+  add(条件ID列表.has_value(), "条件ID列表");
+  add(条件摘要.has_value(), "条件摘要");
+  add(连续满足期数.has_value(), "连续满足期数");
+  add(K线聚合期数.has_value(), "K线聚合期数");
+  add(最少K线根数.has_value(), "最少K线根数");
+  add(条件摘要映射.has_value(), "条件摘要映射");
+  add(指标强度评分映射.has_value(), "指标强度评分映射");
+  add(指标趋势标签映射.has_value(), "指标趋势标签映射");
+  add(最高强度评分.has_value(), "最高强度评分");
+  add(搜索尝试次数.has_value(), "搜索尝试次数");
+  add(是否取消.has_value(), "是否取消");
+  add(目标组数.has_value(), "目标组数");
+  add(任务编号.has_value(), "任务编号");
+  add(注数.has_value(), "注数");
+  add(耗时秒.has_value(), "耗时秒");
+  return keys;
+}
+
+// ---- building blocks ----
+
+QStringList 生成随机号码包(int 星级, int 注数, 随机数引擎& 随机) {
+  const int k = 有效星级(星级);
+  return 号码文本列表(抽取号码(k, 注数, 随机), k);
+}
+
+QString 按位置筛选号码(const QString& 开奖号码,
+                       const std::optional<std::vector<int>>& 位置索引列表) {
+  return 彩票分类规则计算器::按位置筛选号码(开奖号码, 位置索引列表);
+}
+
+QString 星级显示名称(int 星级) {
+  static const QStringList names{QStringLiteral("一星"), QStringLiteral("二星"),
+                                 QStringLiteral("三星"), QStringLiteral("四星"),
+                                 QStringLiteral("五星")};
+  if (星级 >= 1 && 星级 <= 5) return names[星级 - 1];
+  return QString::number(星级) + QStringLiteral("星");
+}
+
+std::vector<double> 生成随机号码包动能值列表(const std::vector<开奖数据行>& 开奖数据列表,
+                                             const std::vector<int>& 位置索引列表,
+                                             const QStringList& 号码包) {
+  if (开奖数据列表.empty() || 号码包.isEmpty()) return {};
+  const 位置号码序列 numbers = 读取位置号码(开奖数据列表, 位置索引列表);
+  return 动能值(numbers, 构建号码包表(号码包, numbers.位数), 位置索引列表.size());
+}
+
+彩票K线列表 生成随机号码包K线列表(const std::vector<开奖数据行>& 开奖数据列表,
+                                  const std::vector<int>& 位置索引列表, const QStringList& 号码包,
+                                  const QString& 彩种代码, const QString& 标签) {
+  if (开奖数据列表.empty() || 号码包.isEmpty()) return {};
+  const 位置号码序列 numbers = 读取位置号码(开奖数据列表, 位置索引列表);
+  return 遗漏K线(numbers, 构建号码包表(号码包, numbers.位数), 彩种代码,
+                 标签 + QString::number(号码包.size()) + QStringLiteral("注"));
+}
+
+彩票K线列表 生成指标搜索绘图K线列表(彩票K线列表 遗漏K线列表, const std::vector<int>& 位置索引列表,
+                                    const QStringList& 号码包, int K线聚合期数,
+                                    const std::optional<趋势K线参数配置>& K线参数配置) {
+  if (遗漏K线列表.empty() || 号码包.isEmpty()) return {};
+  const int distinct = static_cast<int>(QSet<QString>(号码包.begin(), 号码包.end()).size());
+  return 绘图K线(std::move(遗漏K线列表), 位置索引列表.size(), distinct, K线聚合期数, K线参数配置);
+}
+
+double 计算方向顺度(const std::vector<double>& 数值列表, const QString& 方向) {
+  if (数值列表.size() < 2) return 0.0;
+  const bool falling = 方向 == QStringLiteral("下降");
+  int count = 0;
+  for (std::size_t i = 1; i < 数值列表.size(); ++i) {
+    const double diff = 数值列表[i] - 数值列表[i - 1];
+    if (falling ? diff <= 0 : diff >= 0) ++count;
+  }
+  return count / static_cast<double>(数值列表.size() - 1);
+}
+
+double 计算V字形态评分(const std::vector<double>& 动能值列表) {
+  if (动能值列表.size() < 6) return 0.0;
+  const std::size_t from = 动能值列表.size() > 13 ? 动能值列表.size() - 13 : 0;
+  const std::vector<double> w(动能值列表.begin() + static_cast<std::ptrdiff_t>(from),
+                              动能值列表.end());
+  const int n = static_cast<int>(w.size());
+  const auto [lo, hi] = std::minmax_element(w.begin(), w.end());
+  const double range = *hi - *lo;
+  if (range <= 0) return 0.0;
+  auto slice = [&w](int a, int b) {  // w[a..b] inclusive
+    return std::vector<double>(w.begin() + a, w.begin() + b + 1);
+  };
+  double best = 0.0;
+  bool any = false;
+  for (int v = 2; v <= n - 3; ++v) {
+    const double fall = *std::max_element(w.begin(), w.begin() + v) - w[v];
+    const double rise = *std::max_element(w.begin() + v + 1, w.end()) - w[v];
+    const double close_rise = w[n - 1] - w[v];
+    if (!(fall > 0 && rise > 0 && close_rise > 0)) continue;
+    const double left = 计算方向顺度(slice(std::max(0, v - 4), v), QStringLiteral("下降"));
+    const double right = 计算方向顺度(slice(v, std::min(n - 1, v + 4)), QStringLiteral("上升"));
+    const double balance = std::min(fall, close_rise) / std::max({fall, close_rise, 0.000001});
+    const double position = 1.0 - std::abs(v - 0.45 * (n - 1)) / std::max(1.0, 0.55 * (n - 1));
+    const double finish = close_rise / std::max(rise, 0.000001);
+    const double score = 26 * fall + 32 * close_rise + 10 * rise + 10 * left + 14 * right +
+                         8 * balance + 6 * std::max(0.0, position) + 8 * std::min(1.0, finish) +
+                         2 * range;
+    best = any ? std::max(best, score) : score;
+    any = true;
+  }
+  return any ? 三位(best) : 0.0;
+}
+
+int 计算V字候选数量(int 需要数量, int 注数) {
+  const int need = std::max(1, 需要数量);
+  const int bets = std::max(1, 注数);
+  const int base = std::max(5 * need, 12);
+  const int cap = bets >= 30000 ? 24 : bets >= 5000 ? 32 : bets >= 500 ? 44 : 60;
+  return std::max(need, std::min(base, cap));
+}
+
+std::vector<std::pair<double, QStringList>> 挑选V字候选号码包(
+    int 星级, const std::vector<开奖数据行>& 开奖数据列表, const std::vector<int>& 位置索引列表,
+    int 注数, int 需要数量, 随机数引擎& 随机) {
+  const int need = std::max(1, 需要数量);
+  const int k = 有效星级(星级);
+  const int count = 计算V字候选数量(need, 注数);
+  const 位置号码序列 numbers = 读取位置号码(开奖数据列表, 位置索引列表);
+  std::vector<std::pair<double, std::vector<int>>> kept;
+  for (int i = 0; i < count; ++i) {
+    std::vector<int> package = 抽取号码(k, 注数, 随机);
+    const double score = 计算V字形态评分(
+        动能值(numbers, 构建号码包表(package, k, numbers.位数), 位置索引列表.size()));
+    // After the equal scores already kept: ties keep the order of making.
+    const auto at = std::upper_bound(kept.begin(), kept.end(), score,
+                                     [](double s, const auto& entry) { return s > entry.first; });
+    kept.insert(at, {score, std::move(package)});
+    if (static_cast<int>(kept.size()) > need) kept.pop_back();
+  }
+  std::vector<std::pair<double, QStringList>> out;
+  for (const auto& [score, package] : kept) out.emplace_back(score, 号码文本列表(package, k));
+  return out;
+}
+
+QString normalize_pattern_text(const QString& pattern_text, int max_length) {
+  const int limit = std::max(1, max_length);
+  QString out;
+  for (const QChar c : pattern_text) {
+    if (out.size() >= limit) break;
+    if (是分隔符(c)) continue;
+    out.append(c == u'0' || c == u'1' ? c : QChar(u'?'));
+  }
+  return out;
+}
+
+QStringList build_recent_pattern_numbers(const QString& pattern_text,
+                                         const std::vector<开奖数据行>& 开奖数据列表,
+                                         const std::vector<int>& 位置索引列表) {
+  const QString pattern = normalize_pattern_text(pattern_text);
+  const std::size_t length = static_cast<std::size_t>(pattern.size());
+  if (length == 0 || 开奖数据列表.size() < length) return {};
+  const auto selected = 位置或整号(位置索引列表);
+  QStringList out;
+  for (std::size_t i = length; i-- > 0;) {
+    out.append(彩票分类规则计算器::按位置筛选号码(开奖数据列表[i].开奖号码, selected));
+  }
+  return out;
+}
+
+图形匹配记录 score_pattern_match(const QString& pattern_text, const QStringList& recent_numbers,
+                                 const QStringList& 号码包) {
+  const QSet<QString> package(号码包.begin(), 号码包.end());
+  std::vector<bool> hits;
+  hits.reserve(static_cast<std::size_t>(recent_numbers.size()));
+  for (const QString& number : recent_numbers) hits.push_back(package.contains(number));
+  return 按命中评分(normalize_pattern_text(pattern_text), hits);
+}
+
+std::pair<std::vector<图形匹配项>, std::optional<图形匹配项>> select_pattern_matched_packages(
+    int 星级, int 注数, const QString& 图形文本, const QStringList& recent_numbers, int 需要数量,
+    double 最低匹配率, 随机数引擎& 随机) {
+  const QString pattern = normalize_pattern_text(图形文本);
+  if (pattern.isEmpty() || recent_numbers.isEmpty()) return {};
+  const int k = 有效星级(星级);
+  const int space = 十的幂(k);
+  const int bets = std::clamp(注数, 1, space);
+  const int target = std::max(1, 需要数量);
+  const double required = std::clamp(最低匹配率, 0.0, 100.0);
+
+  // want - avoid per number, from the pattern's judged places.
+  const std::size_t places = std::min(static_cast<std::size_t>(pattern.size()),
+                                      static_cast<std::size_t>(recent_numbers.size()));
+  std::vector<int> recent(places);
+  std::vector<int> delta(static_cast<std::size_t>(space), 0);
+  for (std::size_t i = 0; i < places; ++i) {
+    recent[i] = 号码代码(recent_numbers[static_cast<qsizetype>(i)], k);
+    if (recent[i] < 0) continue;
+    const QChar symbol = pattern[static_cast<qsizetype>(i)];
+    if (symbol == u'1') ++delta[static_cast<std::size_t>(recent[i])];
+    if (symbol == u'0') --delta[static_cast<std::size_t>(recent[i])];
+  }
+  const int span = static_cast<int>(places);
+  std::vector<std::vector<int>> buckets(static_cast<std::size_t>(2 * span + 1));
+  for (int number = 0; number < space; ++number) {
+    buckets[static_cast<std::size_t>(delta[static_cast<std::size_t>(number)] + span)].push_back(
+        number);
+  }
+
+  auto make = [&](int attempt) {
+    std::vector<int> package;
+    package.reserve(static_cast<std::size_t>(bets));
+    int open = bets;
+    for (auto bucket = buckets.rbegin(); bucket != buckets.rend() && open > 0; ++bucket) {
+      const int size = static_cast<int>(bucket->size());
+      if (size <= open) {
+        package.insert(package.end(), bucket->begin(), bucket->end());
+        open -= size;
+        continue;
+      }
+      if (attempt == 0) {
+        package.insert(package.end(), bucket->begin(), bucket->begin() + open);
+      } else {
+        std::vector<int> pool = *bucket;
+        for (int i = 0; i < open; ++i) {
+          std::uniform_int_distribution<int> pick(i, size - 1);
+          std::swap(pool[static_cast<std::size_t>(i)], pool[static_cast<std::size_t>(pick(随机))]);
+        }
+        package.insert(package.end(), pool.begin(), pool.begin() + open);
+      }
+      open = 0;
+    }
+    return package;
+  };
+  auto signature = [](const std::vector<int>& package) {
+    const std::size_t edge = std::min<std::size_t>(12, package.size());
+    std::vector<int> out(package.begin(), package.begin() + static_cast<std::ptrdiff_t>(edge));
+    out.insert(out.end(), package.end() - static_cast<std::ptrdiff_t>(edge), package.end());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  std::vector<图形匹配项> matched;
+  std::optional<图形匹配项> best;
+  std::set<std::vector<int>> seen;
+  std::vector<std::uint8_t> contains(static_cast<std::size_t>(space), 0);
+  const int attempts = std::max(5 * target, target + 8);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const std::vector<int> package = make(attempt);
+    std::vector<int> key = signature(package);
+    if (package.size() < 2000 && seen.count(key)) continue;
+    seen.insert(std::move(key));
+    for (const int number : package) contains[static_cast<std::size_t>(number)] = 1;
+    std::vector<bool> hits(places);
+    for (std::size_t i = 0; i < places; ++i) {
+      hits[i] = recent[i] >= 0 && contains[static_cast<std::size_t>(recent[i])];
+    }
+    for (const int number : package) contains[static_cast<std::size_t>(number)] = 0;
+    const 图形匹配记录 score = 按命中评分(pattern, hits);
+    图形匹配项 item{号码文本列表(package, k), score.匹配率, score.命中匹配数, score.指定位置数,
+                    score.实际图形};
+    if (!best || item.匹配率 > best->匹配率) best = item;
+    if (item.匹配率 >= required) {
+      matched.push_back(std::move(item));
+      if (static_cast<int>(matched.size()) >= target) break;
+    }
+  }
+  std::stable_sort(matched.begin(), matched.end(), [](const 图形匹配项& a, const 图形匹配项& b) {
+    if (a.匹配率 != b.匹配率) return a.匹配率 > b.匹配率;
+    return a.命中匹配数 > b.命中匹配数;
+  });
+  if (static_cast<int>(matched.size()) > target) matched.resize(static_cast<std::size_t>(target));
+  return {std::move(matched), std::move(best)};
+}
+
+int 计算指标搜索最大尝试次数(int 需要数量, int 注数) {
+  const int target = std::max(1, 需要数量);
+  const int bets = std::max(1, 注数);
+  int per_chart = 80;
+  int cap = 720;
+  if (bets >= 30000) {
+    per_chart = 18;
+    cap = 180;
+  } else if (bets >= 5000) {
+    per_chart = 28;
+    cap = 260;
+  } else if (bets >= 500) {
+    per_chart = 46;
+    cap = 420;
+  }
+  return std::min(std::max(target * per_chart, 80), cap);
+}
+
+// ---- the four searches ----
+
+随机搜索结果 生成普通随机号码包结果(const 随机搜索公共参数& 参数, 随机数引擎& 随机) {
+  随机搜索结果 out = 基础结果(参数, QStringLiteral("全位置"));
+  if (参数.是否全位置同屏) {
+    for (const 同屏位置项& position : 前几个位置(参数)) {
+      加图(out, position.位置名称, 生成随机号码包(参数.星级, 参数.注数, 随机), position);
+    }
+  } else {
+    const 同屏位置项 position{参数.单位置名称, 参数.单位置索引列表};
+    for (int i = 1; i <= std::max(1, 参数.组数); ++i) {
+      加图(out, QStringLiteral("随机") + QString::number(i),
+           生成随机号码包(参数.星级, 参数.注数, 随机), position);
+    }
+  }
+  out.是否成功 = !out.号码包映射->empty();
+  return out;
+}
+
+随机搜索结果 生成V字随机号码包结果(const 随机搜索公共参数& 参数,
+                                   const std::vector<开奖数据行>& 开奖数据列表, 随机数引擎& 随机) {
+  随机搜索结果 out = 基础结果(参数, QStringLiteral("全位置V字"));
+  out.评分映射.emplace();
+  auto chart = [&](const QString& label, const std::pair<double, QStringList>& entry,
+                   const 同屏位置项& position) {
+    加图(out, label, entry.second, position);
+    out.评分映射->emplace_back(label, entry.first);
+  };
+  if (参数.是否全位置同屏) {
+    for (const 同屏位置项& position : 前几个位置(参数)) {
+      const auto picked =
+          挑选V字候选号码包(参数.星级, 开奖数据列表, position.位置索引列表, 参数.注数, 1, 随机);
+      if (!picked.empty())
+        chart(position.位置名称 + QStringLiteral("V字"), picked.front(), position);
+    }
+  } else {
+    const 同屏位置项 position{参数.单位置名称, 参数.单位置索引列表};
+    const auto picked =
+        挑选V字候选号码包(参数.星级, 开奖数据列表, 参数.单位置索引列表, 参数.注数, 参数.组数, 随机);
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+      chart(QStringLiteral("V字") + QString::number(i + 1), picked[i], position);
+    }
+  }
+  out.最高分 = 最大值(*out.评分映射);
+  out.是否成功 = !out.号码包映射->empty();
+  return out;
+}
+
+随机搜索结果 generate_pattern_search_result(const 随机搜索公共参数& 参数,
+                                            const std::vector<开奖数据行>& 开奖数据列表,
+                                            const QString& 图形文本, double 最低匹配率,
+                                            随机数引擎& 随机) {
+  const QString pattern = normalize_pattern_text(图形文本);
+  auto failure = [&pattern](const QString& message, double best) {
+    随机搜索结果 out;
+    out.错误信息 = message;
+    out.有效图形 = pattern;
+    out.最高匹配率 = 三位(best);
+    return out;
+  };
+  const int specified = 指定位置数(pattern);
+  if (specified == 0) {
+    return failure(QStringLiteral("请输入至少一个 0 或 1，1 表示命中，0 表示未中"), 0.0);
+  }
+  if (开奖数据列表.size() < static_cast<std::size_t>(pattern.size())) {
+    return failure(QStringLiteral("历史数据不足，需要最近 ") + QString::number(pattern.size()) +
+                       QStringLiteral(" 期才能搜索"),
+                   0.0);
+  }
+  const double rate = std::clamp(最低匹配率, 0.0, 100.0);
+  随机搜索结果 out = 基础结果(参数, QStringLiteral("全位置图形"));
+  out.匹配率映射.emplace();
+  out.实际图形映射.emplace();
+  double best = 0.0;
+  auto chart = [&](const QString& label, const 图形匹配项& item, const 同屏位置项& position) {
+    加图(out, label, item.号码包列表, position);
+    out.匹配率映射->emplace_back(label, item.匹配率);
+    out.实际图形映射->emplace_back(label, item.实际图形);
+  };
+  if (参数.是否全位置同屏) {
+    for (const 同屏位置项& position : 前几个位置(参数)) {
+      const QStringList recent =
+          build_recent_pattern_numbers(pattern, 开奖数据列表, position.位置索引列表);
+      const auto [items, top] =
+          select_pattern_matched_packages(参数.星级, 参数.注数, pattern, recent, 1, rate, 随机);
+      if (top) best = std::max(best, top->匹配率);
+      if (!items.empty())
+        chart(position.位置名称 + QStringLiteral("图形"), items.front(), position);
+    }
+  } else {
+    const 同屏位置项 position{参数.单位置名称, 参数.单位置索引列表};
+    const QStringList recent =
+        build_recent_pattern_numbers(pattern, 开奖数据列表, 参数.单位置索引列表);
+    const auto [items, top] = select_pattern_matched_packages(参数.星级, 参数.注数, pattern, recent,
+                                                              std::max(1, 参数.组数), rate, 随机);
+    if (top) best = top->匹配率;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      chart(QStringLiteral("图形") + QString::number(i + 1), items[i], position);
+    }
+  }
+  if (out.号码包映射->empty()) {
+    随机搜索结果 none = failure(QStringLiteral("没有找到达到 ") + py_math::format_fixed(rate, 0) +
+                                    QStringLiteral("% 的图形，当前最高约 ") +
+                                    py_math::format_fixed(best, 1) + QStringLiteral("%"),
+                                best);
+    none.指定位置数 = specified;
+    return none;
+  }
+  out.是否成功 = true;
+  out.有效图形 = pattern;
+  out.指定位置数 = specified;
+  out.最高匹配率 = 三位(最大值(*out.匹配率映射));
+  return out;
+}
+
+随机搜索结果 generate_indicator_search_result(const 随机搜索公共参数& 参数,
+                                              const std::vector<开奖数据行>& 开奖数据列表,
+                                              const 指标搜索条件& 条件,
+                                              const 取消检查函数& cancel_check,
+                                              const 进度回调函数& progress_callback,
+                                              随机数引擎& 随机) {
+  QStringList ids;
+  for (const QString& id : 条件.条件ID列表) {
+    if (!id.trimmed().isEmpty()) ids.append(id);
+  }
+  const int window = std::clamp(条件.连续满足期数, 1, 20);
+  const int aggregation = std::max(1, 条件.K线聚合期数);
+  const QStringList names = 生成指标条件名称列表(ids);
+  const QString summary = 生成指标条件摘要(ids);
+  auto record = [&](std::optional<QString> message) {
+    随机搜索结果 out;
+    out.错误信息 = std::move(message);
+    out.条件名称列表 = names;
+    out.条件ID列表 = ids;
+    out.条件摘要 = summary;
+    out.连续满足期数 = window;
+    out.K线聚合期数 = aggregation;
+    return out;
+  };
+  if (names.isEmpty()) return record(QStringLiteral("请至少勾选一个有效的指标条件"));
+  const auto conflicts = 获取已选指标条件冲突名称对(ids);
+  if (!conflicts.empty()) {
+    return record(QStringLiteral("“") + conflicts.front().first + QStringLiteral("”与“") +
+                  conflicts.front().second +
+                  QStringLiteral("”不能在同一期同时成立，请保留其中一个"));
+  }
+  const int minimum = 计算指标条件最少K线根数(ids, window, 条件.K线参数配置);
+  const long long rows = static_cast<long long>(开奖数据列表.size());
+  const long long expected = (rows + aggregation - 1) / aggregation;
+  if (expected < minimum) {
+    随机搜索结果 out = record(QStringLiteral("当前") + QString::number(aggregation) +
+                              QStringLiteral("期K线只有约") + QString::number(expected) +
+                              QStringLiteral("根，所选指标至少需要") + QString::number(minimum) +
+                              QStringLiteral("根；请减小K线周期或增加历史期数"));
+    out.最少K线根数 = minimum;
+    return out;
+  }
+
+  const int target = 参数.是否全位置同屏
+                         ? std::max(1, std::min(std::max(1, 参数.最大同屏图数),
+                                                static_cast<int>(参数.位置列表.size())))
+                         : std::max(1, 参数.组数);
+  指标搜索状态 search{参数,         开奖数据列表,      ids,     window,
+                      aggregation,  条件.K线参数配置,  summary, target,
+                      cancel_check, progress_callback, 随机};
+  随机搜索结果 out = 基础结果(参数, QStringLiteral("全位置指标"));
+  out.条件摘要映射.emplace();
+  out.指标强度评分映射.emplace();
+  out.指标趋势标签映射.emplace();
+  const int k = 有效星级(参数.星级);
+  auto chart = [&](const QString& label, const 指标候选& found, const 同屏位置项& position) {
+    加图(out, label, 号码文本列表(found.号码, k), position);
+    out.条件摘要映射->emplace_back(label, summary);
+    out.指标强度评分映射->emplace_back(label, 三位(found.评分));
+    out.指标趋势标签映射->emplace_back(label, found.趋势标签);
+    search.报告(static_cast<int>(out.号码包映射->size()), position.位置名称, found.评分);
+  };
+  if (参数.是否全位置同屏) {
+    for (const 同屏位置项& position : 前几个位置(参数)) {
+      if (search.应取消()) {
+        search.已取消 = true;
+        break;
+      }
+      const auto found = search.搜索位置(1, position, static_cast<int>(out.号码包映射->size()));
+      if (!found.empty())
+        chart(position.位置名称 + QStringLiteral("指标"), found.front(), position);
+    }
+  } else {
+    const 同屏位置项 position{参数.单位置名称, 参数.单位置索引列表};
+    const auto found = search.搜索位置(target, position, 0);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      chart(QStringLiteral("指标") + QString::number(i + 1), found[i], position);
+    }
+  }
+  if (out.号码包映射->empty()) {
+    随机搜索结果 none = record((search.已取消 ? QStringLiteral("指标搜索已停止，") : QString()) +
+                               QStringLiteral("没有找到符合") + QString::number(window) +
+                               QStringLiteral("根确认窗口的图，当前条件可能过于严格"));
+    none.搜索尝试次数 = search.尝试次数;
+    none.是否取消 = search.已取消;
+    return none;
+  }
+  out.是否成功 = true;
+  out.条件名称列表 = names;
+  out.条件ID列表 = ids;
+  out.条件摘要 = summary;
+  out.连续满足期数 = window;
+  out.K线聚合期数 = aggregation;
+  out.最高强度评分 = 最大值(*out.指标强度评分映射);
+  out.搜索尝试次数 = search.尝试次数;
+  out.是否取消 = search.已取消;
+  out.目标组数 = target;
+  return out;
+}
+
+// ---- workers ----
+
+RandomSearchWorker::RandomSearchWorker(long long 任务编号, 随机搜索公共参数 参数, QObject* parent)
+    : QObject(parent), m_task(任务编号), m_params(std::move(参数)) {
+  qRegisterMetaType<RandomSearchResult>();
+  qRegisterMetaType<RandomIndicatorProgress>();
+}
+
+随机搜索结果 RandomSearchWorker::执行() {
+  const double started = 时钟::单调秒();
+  随机数引擎& random = m_seeded ? *m_seeded : 线程随机数引擎();
+  随机搜索结果 out = 搜索(random);
+  out.任务编号 = m_task;
+  out.注数 = m_params.注数;
+  out.耗时秒 = 三位(时钟::单调秒() - started);
+  return out;
+}
+
+void RandomSearchWorker::run() {
+  std::optional<随机搜索结果> result;
+  try {
+    result = 执行();
+  } catch (...) {
+    // Reported by the failure signal below; a run ends with exactly one signal.
+  }
+  if (result) {
+    Q_EMIT sou_suo_wan_cheng(*result);
+  } else {
+    Q_EMIT sou_suo_shi_bai(失败文本());
+  }
+}
+
+SuiJiPuTongSouSuoWorker::SuiJiPuTongSouSuoWorker(long long 任务编号, 随机搜索公共参数 参数,
+                                                 QObject* parent)
+    : RandomSearchWorker(任务编号, std::move(参数), parent) {}
+
+QString SuiJiPuTongSouSuoWorker::失败文本() const {
+  return QStringLiteral("随机号码包生成失败，请调整参数后重试");
+}
+
+随机搜索结果 SuiJiPuTongSouSuoWorker::搜索(随机数引擎& 随机) {
+  return 生成普通随机号码包结果(m_params, 随机);
+}
+
+SuiJiVZiSouSuoWorker::SuiJiVZiSouSuoWorker(long long 任务编号, 随机搜索公共参数 参数,
+                                           std::vector<开奖数据行> 开奖数据列表, QObject* parent)
+    : RandomSearchWorker(任务编号, std::move(参数), parent), m_rows(std::move(开奖数据列表)) {}
+
+QString SuiJiVZiSouSuoWorker::失败文本() const {
+  return QStringLiteral("V 字图筛选失败，请调整参数后重试");
+}
+
+随机搜索结果 SuiJiVZiSouSuoWorker::搜索(随机数引擎& 随机) {
+  return 生成V字随机号码包结果(m_params, m_rows, 随机);
+}
+
+SuiJiTuXingSouSuoWorker::SuiJiTuXingSouSuoWorker(long long 任务编号, 随机搜索公共参数 参数,
+                                                 std::vector<开奖数据行> 开奖数据列表,
+                                                 QString 图形文本, double 最低匹配率,
+                                                 QObject* parent)
+    : RandomSearchWorker(任务编号, std::move(参数), parent),
+      m_rows(std::move(开奖数据列表)),
+      m_pattern(std::move(图形文本)),
+      m_rate(最低匹配率) {}
+
+QString SuiJiTuXingSouSuoWorker::失败文本() const {
+  return QStringLiteral("图形搜索失败，请调整图形或匹配率后重试");
+}
+
+随机搜索结果 SuiJiTuXingSouSuoWorker::搜索(随机数引擎& 随机) {
+  return generate_pattern_search_result(m_params, m_rows, m_pattern, m_rate, 随机);
+}
+
+SuiJiZhiBiaoSouSuoWorker::SuiJiZhiBiaoSouSuoWorker(long long 任务编号, 随机搜索公共参数 参数,
+                                                   std::vector<开奖数据行> 开奖数据列表,
+                                                   指标搜索条件 条件, QObject* parent)
+    : RandomSearchWorker(任务编号, std::move(参数), parent),
+      m_rows(std::move(开奖数据列表)),
+      m_conditions(std::move(条件)) {
+  m_conditions.连续满足期数 = std::clamp(m_conditions.连续满足期数, 1, 20);
+  m_conditions.K线聚合期数 = std::max(1, m_conditions.K线聚合期数);
+}
+
+QString SuiJiZhiBiaoSouSuoWorker::失败文本() const {
+  return QStringLiteral("指标搜索失败，请减少条件或调整参数后重试");
+}
+
+随机搜索结果 SuiJiZhiBiaoSouSuoWorker::搜索(随机数引擎& 随机) {
+  const 取消令牌 flag = m_cancel;
+  return generate_indicator_search_result(
+      m_params, m_rows, m_conditions, [flag] { return flag.已取消(); },
+      [this](const 指标搜索进度& progress) {
+        指标搜索进度 tagged = progress;
+        tagged.任务编号 = m_task;
+        Q_EMIT jin_du_ti_shi(tagged);
+      },
+      随机);
+}
+
+RandomSearchWorker* 在后台运行(std::unique_ptr<RandomSearchWorker> worker) {
+  RandomSearchWorker* raw = worker.get();
+  // Released on the pool thread; deleteLater hands the deletion back to the
+  // worker's own thread, after the signals already queued from it.
+  std::shared_ptr<RandomSearchWorker> held(worker.release(),
+                                           [](RandomSearchWorker* w) { w->deleteLater(); });
+  后台任务::运行(
+      nullptr, [held](const 取消令牌&) { held->run(); }, [] {});
+  return raw;
+}

@@ -1,0 +1,161 @@
+#include "数据模块/advanced_betting.h"
+
+#include <gtest/gtest.h>
+
+namespace advanced_betting_test {
+
+using namespace advanced_betting;
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+AdvancedBettingRule rule(int round_no, std::int64_t multiple, int hit, int miss) {
+  return {round_no, Decimal(multiple), hit, miss};
+}
+
+Decimal exact_power_of_two(int exponent) {
+  DecimalContext wide(400);
+  Decimal value(1);
+  for (int i = 0; i < exponent; ++i) value = wide.multiply(value, Decimal(2));
+  return value;
+}
+
+TEST(advanced_betting, 模板) {
+  const auto classic = build_classic_rules();
+  ASSERT_EQ(classic.size(), 10U);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(classic[static_cast<std::size_t>(i)].multiplier, Decimal(1 << i));
+    EXPECT_EQ(classic[static_cast<std::size_t>(i)].hit_jump, 1);
+    EXPECT_EQ(classic[static_cast<std::size_t>(i)].miss_jump, i == 9 ? 1 : i + 2);
+  }
+  const auto step_back = build_step_back_rules();
+  EXPECT_EQ(step_back[0].hit_jump, 1);
+  EXPECT_EQ(step_back[4].hit_jump, 4);
+  std::vector<std::int64_t> flat;
+  for (const auto& r : build_flat_step_rules(6)) flat.push_back(*r.multiplier.to_int64());
+  EXPECT_EQ(flat, (std::vector<std::int64_t>{1, 1, 2, 2, 4, 4}));
+  EXPECT_EQ(build_classic_rules(0).size(), 1U);
+  EXPECT_EQ(build_classic_rules(500).back().multiplier, exact_power_of_two(499));
+}
+
+TEST(advanced_betting, 规则校验) {
+  EXPECT_EQ(validate_rules({}), QStringList{QStringLiteral("至少需要保留 1 局规则。")});
+  EXPECT_EQ(validate_rules({rule(1, 1, 1, 2), rule(3, 2, 1, 1)}),
+            QStringList{QStringLiteral("局号必须从 1 开始连续排列。")});
+  EXPECT_EQ(validate_rules({rule(1, -1, 3, 2), rule(2, 1, 1, 0)}),
+            (QStringList{QStringLiteral("第 1 局倍数不能小于 0；0 表示观望不下注。"),
+                         QStringLiteral("第 1 局中后跳转超出规则范围。"),
+                         QStringLiteral("第 2 局挂后跳转超出规则范围。")}));
+  EXPECT_TRUE(validate_rules(build_classic_rules()).isEmpty());
+}
+
+TEST(advanced_betting, 连挂模拟) {
+  const auto classic = build_classic_rules();
+  const auto full = simulate_advanced_betting({classic, Decimal(1), d("19.8"), 10});
+  ASSERT_EQ(full.rows.size(), 10U);
+  EXPECT_EQ(full.warnings, (QStringList{QStringLiteral("路径在第 11 步将回到第 1 局，后续会循环。"),
+                                        QStringLiteral("已按当前规则局数截断循环路径。")}));
+  EXPECT_TRUE(full.cycle_detected);
+  EXPECT_EQ(full.cycle_round, 1);
+  EXPECT_EQ(full.highest_multiplier, Decimal(512));
+  EXPECT_EQ(full.peak_capital, Decimal(1023));
+  EXPECT_EQ(full.rows[2].note, MISS_PATH_NOTE);
+  EXPECT_EQ(full.rows[2].miss_profit, Decimal(-7));
+  EXPECT_EQ(full.rows[2].hit_profit, d("72.2"));
+
+  const auto capped = simulate_advanced_betting({classic, Decimal(1), d("19.8"), 10, Decimal(10)});
+  EXPECT_EQ(capped.rows.size(), 3U);
+  EXPECT_EQ(capped.peak_capital, Decimal(7));
+  EXPECT_EQ(capped.stop_code, AdvancedStop::max_capital);
+  EXPECT_EQ(capped.stop_round, 4);
+  EXPECT_EQ(capped.stop_capital, Decimal(15));
+  EXPECT_TRUE(capped.warnings.isEmpty());
+
+  // a watched issue stakes nothing and still carries the running loss
+  const AdvancedRules watch{rule(1, 2, 1, 2), rule(2, 0, 1, 3), rule(3, 1, 1, 1)};
+  const auto watched = simulate_advanced_betting({watch, Decimal(1), d("19.8"), 3});
+  EXPECT_EQ(watched.rows[1].current_stake.to_string(), "0.000");
+  EXPECT_EQ(watched.rows[1].capital_needed, Decimal(2));
+  EXPECT_EQ(watched.rows[2].capital_needed, Decimal(3));
+
+  const auto hits =
+      simulate_advanced_betting({classic, Decimal(1), d("19.8"), 2, std::nullopt, PathMode::hit});
+  EXPECT_EQ(hits.rows[1].round_no, 1);
+  EXPECT_EQ(hits.rows[1].note, HIT_PATH_NOTE);
+
+  EXPECT_EQ(simulate_advanced_betting({classic, Decimal(0), Decimal(1), 3}).errors,
+            QStringList{QStringLiteral("单倍投入必须大于 0。")});
+  EXPECT_EQ(simulate_advanced_betting({classic, Decimal(1), Decimal(0), 3}).errors,
+            QStringList{QStringLiteral("命中返奖必须大于 0。")});
+}
+
+TEST(advanced_betting, 大倍数提高精度) {
+  const auto classic = build_classic_rules(200);
+  const auto run = simulate_advanced_betting({classic, d("0.2"), d("19.8"), 200});
+  ASSERT_EQ(run.rows.size(), 200U);
+  DecimalContext wide(400);
+  EXPECT_EQ(run.rows.back().current_stake, wide.multiply(d("0.2"), exact_power_of_two(199)));
+  EXPECT_EQ(run.peak_capital,
+            wide.multiply(d("0.2"), wide.subtract(exact_power_of_two(200), Decimal(1))));
+  EXPECT_GT(working_precision(classic, d("0.2"), d("19.8"), 200), 28);
+  EXPECT_EQ(working_precision(build_classic_rules(3), d("0.2"), d("19.8"), 3), 28);
+}
+
+TEST(advanced_betting, 图分析) {
+  const auto classic = build_classic_rules(500);
+  const auto graph = analyze_advanced_betting_graph({classic, Decimal(1), d("19.8"), 500});
+  // hits go back to rule 1 and are not followed: one state per step
+  EXPECT_EQ(graph.analyzed_states, 500);
+  EXPECT_EQ(graph.worst_path.size(), 499);
+  EXPECT_FALSE(graph.worst_path.contains(HIT_MARK));
+  DecimalContext wide(400);
+  EXPECT_EQ(graph.peak_capital, wide.subtract(exact_power_of_two(500), Decimal(1)));
+  EXPECT_EQ(graph.highest_multiplier, exact_power_of_two(499));
+  EXPECT_TRUE(graph.cycle_detected);
+  EXPECT_EQ(graph.cycle_round, 1);
+
+  const auto capped = analyze_advanced_betting_graph(
+      {build_classic_rules(), Decimal(1), d("19.8"), 10, Decimal(10)});
+  EXPECT_EQ(capped.first_capital_stop_step, 4);
+  EXPECT_EQ(capped.first_capital_stop_round, 4);
+  EXPECT_EQ(capped.first_capital_stop.to_string(), "15.000");
+  EXPECT_EQ(capped.peak_capital, Decimal(1023));  // the analysis goes on
+
+  const auto invalid = analyze_advanced_betting_graph({AdvancedRules{}, Decimal(1), Decimal(1), 3});
+  EXPECT_EQ(invalid.analyzed_states, 0);
+  EXPECT_FALSE(invalid.cycle_detected);
+}
+
+TEST(advanced_betting, 图分析的状态顺序与并列) {
+  // step 2 holds rule 3 (reached by the hit, first) before rule 2; both need
+  // a capital of 2, and the state met first keeps the worst path
+  const AdvancedRules order{rule(1, 1, 3, 2), rule(2, 1, 1, 1), rule(3, 2, 1, 1)};
+  const auto by_order = analyze_advanced_betting_graph({order, Decimal(1), d("19.8"), 2});
+  EXPECT_EQ(by_order.analyzed_states, 3);
+  EXPECT_EQ(by_order.peak_capital, Decimal(2));
+  EXPECT_EQ(by_order.worst_path, QStringList{HIT_MARK});
+
+  // a watched rule whose hit and miss reach rule 2 with equal profits: the
+  // branch that arrived first (the hit) stays
+  const AdvancedRules tie{rule(1, 0, 2, 2), rule(2, 1, 1, 1)};
+  const auto tied = analyze_advanced_betting_graph({tie, Decimal(1), d("19.8"), 2});
+  EXPECT_EQ(tied.analyzed_states, 2);
+  EXPECT_EQ(tied.worst_path, QStringList{HIT_MARK});
+
+  // the lower profit replaces a state: the miss branch is worse here
+  const AdvancedRules worse{rule(1, 1, 2, 2), rule(2, 1, 1, 1)};
+  const auto kept = analyze_advanced_betting_graph({worse, Decimal(1), d("19.8"), 2});
+  EXPECT_EQ(kept.worst_path, QStringList{MISS_MARK});
+  EXPECT_EQ(kept.peak_capital, Decimal(2));
+}
+
+TEST(advanced_betting, 循环检测) {
+  // both rules hit back to 1, rule 2 misses onto itself
+  EXPECT_EQ(detect_reachable_advanced_cycle({rule(1, 1, 1, 2), rule(2, 2, 1, 2)}),
+            std::make_pair(true, 2));
+  // misses first: 1 → 3 → 1 closes before the hit's self-loop at rule 2
+  const AdvancedRules mixed{rule(1, 1, 2, 3), rule(2, 1, 2, 1), rule(3, 1, 1, 1)};
+  EXPECT_EQ(detect_reachable_advanced_cycle(mixed), std::make_pair(true, 1));
+  EXPECT_EQ(detect_reachable_advanced_cycle({}), std::make_pair(false, 0));
+}
+
+}  // namespace advanced_betting_test
