@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/后台任务.h"
+#include "common/时钟工具.h"
 #include "common/软件设置.h"
 #include "common/错误类型.h"
 #include "platform/native_crash_trace.h"
@@ -21,10 +22,12 @@
 #include "界面模块/主窗口/启动升级检查.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/启动动画/启动动画.h"
+#include "界面模块/欢迎页/欢迎页视图.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 
 #include <cstdio>
@@ -51,9 +54,51 @@ int 交给已运行实例(int argc, char** argv, 单实例守护& guard) {
   return QApplication::exec();
 }
 
+// Logs once how long the start took to a painted lobby: from the start of
+// 启动应用 to the end of the lobby's first paint (the splash's wait
+// included), and that paint's own length.
+class 大厅首次绘制计时 : public QObject {
+ public:
+  大厅首次绘制计时(QWidget* lobby, double started, double window_built_ms, 日志器 log)
+      : QObject(lobby),
+        m_started(started),
+        m_window_built_ms(window_built_ms),
+        m_log(std::move(log)) {
+    lobby->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_painting) {
+      m_painting = true;
+      const double paint_started = 时钟::单调秒();
+      // Posted during the paint: runs once the whole window has painted.
+      QMetaObject::invokeMethod(
+          this,
+          [this, paint_started] {
+            const double now = 时钟::单调秒();
+            m_log->info("启动到大厅绘制完成 {:.0f}ms（主窗口构造 {:.0f}ms，大厅首次绘制 {:.0f}ms）",
+                        (now - m_started) * 1000.0, m_window_built_ms,
+                        (now - paint_started) * 1000.0);
+            deleteLater();
+          },
+          Qt::QueuedConnection);
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  double m_started;
+  double m_window_built_ms;
+  日志器 m_log;
+  bool m_painting = false;
+};
+
 }  // namespace 主程序_内部
 
 int 启动应用(int argc, char** argv) {
+  const double started = 时钟::单调秒();
   // Before the log or any cache is touched: they belong to the running one.
   单实例守护 guard(runtime_paths::get_app_data_root());
   if (guard.取得锁() == 单实例守护::启动结果::已在运行) {
@@ -144,7 +189,11 @@ int 启动应用(int argc, char** argv) {
     return 0;
   }
 
+  const double building = 时钟::单调秒();
   MainWindow window(创建延迟数据管理器(draw_source));
+  if (QWidget* lobby = window.页面容器().welcome_page()) {
+    new 主程序_内部::大厅首次绘制计时(lobby, started, (时钟::单调秒() - building) * 1000.0, log);
+  }
   guard.设置唤醒动作([&window] { window.窗口控制()._显示主窗口(); });
   guard.开始监听();
   // The splash shows the window maximised when its three seconds are up;

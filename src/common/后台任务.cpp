@@ -1,5 +1,6 @@
 #include "common/后台任务.h"
 
+#include "platform/thread_priority.h"
 #include "日志模块/日志工具.h"
 
 #include <QMutex>
@@ -9,7 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <list>
+#include <mutex>
+#include <optional>
 
 namespace 后台任务 {
 namespace {
@@ -85,6 +89,73 @@ void 取消全部并等待(int 毫秒) {
 }
 
 int 活动任务数() { return 在途().active.load(); }
+
+int 并行宽度() { return std::max(1, QThread::idealThreadCount()); }
+
+void 并行执行(int 数量, const std::function<void(int)>& 工作, const 取消令牌& cancel) {
+  if (数量 <= 0) {
+    return;
+  }
+  // Shared with the helpers: one that starts after every item was taken
+  // touches nothing else, so the caller may return while it is still queued.
+  struct 进度 {
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    int done = 0;
+    std::exception_ptr error;
+  };
+  auto state = std::make_shared<进度>();
+  const auto take = [state, 数量, &工作, &cancel] {
+    for (int i = state->next.fetch_add(1); i < 数量; i = state->next.fetch_add(1)) {
+      std::exception_ptr error;
+      if (!state->stop.load() && !cancel.已取消()) {
+        try {
+          工作(i);
+        } catch (...) {
+          error = std::current_exception();
+          state->stop.store(true);
+        }
+      }
+      std::lock_guard lock(state->mutex);
+      if (error && !state->error) {
+        state->error = error;
+      }
+      if (++state->done == 数量) {
+        state->ended.notify_all();
+      }
+    }
+  };
+  // A helper that never gets a pool thread costs nothing: the caller takes
+  // its items, and it waits only for items a running helper already holds.
+  // Helpers give way to the interface as much as the caller does.
+  const bool lowered = platform::current_thread_niceness() > 0;
+  const int helpers = std::min(数量, 并行宽度()) - 1;
+  for (int h = 0; h < helpers; ++h) {
+    detail::提交(
+        [state, 数量, lowered, take_items = std::function<void()>(take)] {
+          if (state->next.load() >= 数量) {
+            return;
+          }
+          std::optional<platform::lowered_thread_priority> yielding;
+          if (lowered) {
+            yielding.emplace();
+          }
+          take_items();
+        },
+        cancel);
+  }
+  take();
+  std::unique_lock lock(state->mutex);
+  state->ended.wait(lock, [&] { return state->done == 数量; });
+  if (state->error) {
+    std::rethrow_exception(state->error);
+  }
+  if (cancel.已取消()) {
+    throw 任务已取消();
+  }
+}
 
 QString 失败文本(const std::exception_ptr& error, const QString& 默认) {
   QString text;

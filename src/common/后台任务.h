@@ -106,6 +106,18 @@ class 任务进度 {
 // The text of a task's failure (what() trimmed), or `默认` when it has none.
 QString 失败文本(const std::exception_ptr& error, const QString& 默认);
 
+// Runs `工作(0)` … `工作(数量 - 1)` on the shared pool, the calling thread
+// taking items too, and returns once every item has ended. For long
+// computation that a background task splits into independent items; never
+// from the GUI thread (it waits). Items may run in any order and at once, so
+// each writes only its own results. A cancelled token skips the items not
+// yet begun and ends in 任务已取消; the first item that throws makes the
+// others not yet begun be skipped and its exception goes on to the caller.
+void 并行执行(int 数量, const std::function<void(int)>& 工作,
+              const 取消令牌& cancel = 取消令牌::永不取消());
+// How many items 并行执行 runs at once at most (the cores).
+int 并行宽度();
+
 // Cancels every task still running or queued and waits at most `毫秒` for
 // them to end (process exit; the tasks that stay are left to the OS).
 void 取消全部并等待(int 毫秒);

@@ -2,11 +2,15 @@
 
 #include "common/py_math.h"
 #include "common/utf8.h"
+#include "common/后台任务.h"
 #include "数据模块/VelquaAI历史回测器.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -317,41 +321,88 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
     evals.push_back(std::move(e));
   }
 
-  // One history slice per cut point, scored by every candidate.
+  // One history slice per cut point, scored by every candidate. The points
+  // are cut into runs scored at once on the pool, each with its own copy of
+  // every candidate's scorer and its own slices; the runs' samples are
+  // joined in point order, so the report is the one a single pass makes.
   VelquaAI评分参数 score_args;
   score_args.理论周期映射 = args.理论周期映射;
   score_args.单式注数映射 = args.单式注数映射;
   score_args.位置名称 = args.位置名称;
   score_args.走势名称 = args.走势名称;
   score_args.格式化推荐目标 = args.格式化推荐目标;
-  std::vector<std::pair<VelquaAI图表标签, 彩票K线列表>> history;
-  for (const auto& [label, lines] : charts) history.emplace_back(label, 彩票K线列表{});
-  for (int s = 0; s < 3; ++s) {
-    for (const int c : splits[static_cast<std::size_t>(s)]) {
-      if (cancel.已取消()) throw 任务已取消();
-      const int from = std::max(0, c - window);
-      std::size_t i = 0;
-      std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>> view;
-      for (const auto& [label, lines] : charts) {
-        history[i].second.assign(lines.begin() + from, lines.begin() + c);
-        view.emplace_back(label, &history[i].second);
-        ++i;
+  struct 截止点 {
+    int split;
+    int cut;
+  };
+  std::vector<截止点> all_points;
+  for (int s = 0; s < 3; ++s)
+    for (const int c : splits[static_cast<std::size_t>(s)]) all_points.push_back({s, c});
+  const int total = static_cast<int>(all_points.size());
+  const int runs =
+      std::min(total, args.最多分段数 > 0 ? args.最多分段数 : 后台任务::并行宽度() * 4);
+  using 分区样本 = std::array<std::vector<样本>, 3>;
+  std::vector<std::vector<分区样本>> run_samples(static_cast<std::size_t>(runs),
+                                                 std::vector<分区样本>(evals.size()));
+  std::atomic<int> scored{0};
+  std::atomic<int> reported_percent{0};
+  std::mutex progress_mutex;
+  后台任务::并行执行(
+      runs,
+      [&](int run) {
+        std::vector<VelquaAI规则评分器> scorers;
+        scorers.reserve(evals.size());
+        for (const 评估中& e : evals) scorers.push_back(*e.scorer);
+        VelquaAI评分参数 run_args = score_args;
+        std::vector<std::pair<VelquaAI图表标签, 彩票K线列表>> history;
+        for (const auto& [label, lines] : charts) history.emplace_back(label, 彩票K线列表{});
+        auto& out = run_samples[static_cast<std::size_t>(run)];
+        const int first = static_cast<int>(static_cast<long long>(total) * run / runs);
+        const int last = static_cast<int>(static_cast<long long>(total) * (run + 1) / runs);
+        for (int p = first; p < last; ++p) {
+          if (cancel.已取消()) throw 任务已取消();
+          const auto [s, c] = all_points[static_cast<std::size_t>(p)];
+          const int from = std::max(0, c - window);
+          std::size_t i = 0;
+          std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>> view;
+          for (const auto& [label, lines] : charts) {
+            history[i].second.assign(lines.begin() + from, lines.begin() + c);
+            view.emplace_back(label, &history[i].second);
+            ++i;
+          }
+          run_args.最新期 = 取期号(charts, c - 1);
+          for (std::size_t k = 0; k < scorers.size(); ++k) {
+            VelquaAI规则评分器& scorer = scorers[k];
+            const auto rec = scorer.生成推荐结果(view, run_args);
+            if (!rec) continue;
+            const 彩票K线列表* full = group.查找(rec->图表标签);
+            if (full == nullptr) continue;
+            if (static_cast<int>(full->size()) < c + n) continue;
+            bool hit = false;
+            for (int j = c; j < c + n && !hit; ++j)
+              hit = scorer.判断命中((*full)[static_cast<std::size_t>(j)]);
+            const double period = 样本理论周期(*rec, args.理论周期映射);
+            out[k][static_cast<std::size_t>(s)].push_back(
+                {hit, 计算理论基准率(period, n), rec->综合评分});
+          }
+          const int done = scored.fetch_add(1) + 1;
+          const int percent = static_cast<int>(static_cast<long long>(done) * 100 / total);
+          if (args.进度 && percent > reported_percent.load()) {
+            std::lock_guard lock(progress_mutex);
+            if (percent > reported_percent.load()) {
+              reported_percent.store(percent);
+              args.进度(done, total);
+            }
+          }
+        }
+      },
+      cancel);
+  for (std::size_t k = 0; k < evals.size(); ++k)
+    for (const auto& run : run_samples)
+      for (int s = 0; s < 3; ++s) {
+        const auto& part = run[k][static_cast<std::size_t>(s)];
+        evals[k].samples[s].insert(evals[k].samples[s].end(), part.begin(), part.end());
       }
-      score_args.最新期 = 取期号(charts, c - 1);
-      for (评估中& e : evals) {
-        const auto rec = e.scorer->生成推荐结果(view, score_args);
-        if (!rec) continue;
-        const 彩票K线列表* full = group.查找(rec->图表标签);
-        if (full == nullptr) continue;
-        if (static_cast<int>(full->size()) < c + n) continue;
-        bool hit = false;
-        for (int k = c; k < c + n && !hit; ++k)
-          hit = e.scorer->判断命中((*full)[static_cast<std::size_t>(k)]);
-        const double period = 样本理论周期(*rec, args.理论周期映射);
-        e.samples[s].push_back({hit, 计算理论基准率(period, n), rec->综合评分});
-      }
-    }
-  }
 
   static const QString 分区名[3] = {QStringLiteral("训练集"), QStringLiteral("验证集"),
                                     QStringLiteral("独立测试集")};

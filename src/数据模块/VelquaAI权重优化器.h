@@ -84,6 +84,12 @@ struct VelquaAI权重优化参数 {
   int 最大回测点数 = 240;
   bool 完整回测 = true;
   std::vector<std::pair<QString, VelquaAI权重映射>> 候选权重列表;  // empty: the six built-ins
+  // Told the cut points scored so far and their total, at most once per
+  // percent; called from the pool's threads, one call at a time.
+  std::function<void(int 已完成, int 总数)> 进度;
+  // How many runs the cut points are cut into at most; 0: four per core,
+  // 1: one pass in order on the calling thread.
+  int 最多分段数 = 0;
 };
 
 // Replays the rule scorer with other weight tables at historical cut points
@@ -101,8 +107,10 @@ class VelquaAI权重优化器 {
   explicit VelquaAI权重优化器(命中判断函数 判断命中 = {},
                               std::shared_ptr<const 趋势K线参数配置> K线参数配置 = {});
 
-  // Checks `cancel` before every sample and throws 任务已取消 when asked to
-  // stop, so a run can end with the program.
+  // Scores the cut points on the shared pool (the caller's thread helps);
+  // the report is the same as one pass in order. Checks `cancel` before
+  // every cut point and throws 任务已取消 when asked to stop, so a run can
+  // end with the program or the user's request.
   VelquaAI权重优化报告 优化当前图组(const VelquaAIK线组& k线组,
                                     const VelquaAI权重优化参数& 参数 = {},
                                     const 取消令牌& cancel = 取消令牌::永不取消()) const;

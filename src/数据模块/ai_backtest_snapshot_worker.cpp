@@ -238,6 +238,46 @@ std::optional<std::pair<VelquaAIK线组, QString>> _try_build_incremental_snapsh
   return std::make_pair(std::move(out), QStringLiteral("增量%1期").arg(fresh->新增数));
 }
 
+// The window after new draws, from the rows the cache holds and only the
+// newest rows read afresh: the head read must run into the cached rows
+// within 20 draws. With the parent's window signature the result is checked
+// against it, so a corrected older draw falls back to the full read.
+std::optional<开奖数据行列表> _try_extend_cached_draw_rows(
+    const 趋势刷新计算上下文& ctx, const AIBacktestSnapshotProcessRequest& request, int window,
+    const 开奖数据行列表& previous) {
+  constexpr int kHead = 21;  // up to 20 new draws and one known one
+  if (!previous || previous->empty() || window <= 0) return std::nullopt;
+  // A window short of its length may yet gain older draws (a backfill) that
+  // only a full read sees, unless the parent's signature can tell.
+  if (!request.开奖数据签名 && previous->size() != static_cast<std::size_t>(window)) {
+    return std::nullopt;
+  }
+  const 开奖数据行列表 head = ctx._读取趋势开奖数据(std::min(window, kHead));
+  if (!head || head->empty()) return std::nullopt;
+  const std::vector<开奖数据行>& cached = *previous;
+  for (std::size_t k = 1; k < head->size(); ++k) {
+    const std::size_t overlap = std::min(head->size() - k, cached.size());
+    if (!std::equal(head->begin() + static_cast<std::ptrdiff_t>(k),
+                    head->begin() + static_cast<std::ptrdiff_t>(k + overlap), cached.begin())) {
+      continue;
+    }
+    // A short head is the whole table: nothing may be left of the cache past it.
+    if (head->size() < static_cast<std::size_t>(std::min(window, kHead)) &&
+        overlap != cached.size()) {
+      return std::nullopt;
+    }
+    auto rows = std::make_shared<std::vector<开奖数据行>>(
+        head->begin(), head->begin() + static_cast<std::ptrdiff_t>(k));
+    const std::size_t keep = std::min(cached.size(), static_cast<std::size_t>(window) - k);
+    rows->insert(rows->end(), cached.begin(), cached.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (request.开奖数据签名 && 生成开奖窗口签名(*rows) != *request.开奖数据签名) {
+      return std::nullopt;
+    }
+    return 开奖数据行列表(std::move(rows));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开奖数据行>& previous,
@@ -366,7 +406,13 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
     rows = cache->draw_rows;
     draw_state = QStringLiteral("命中");
   } else {
-    rows = ctx._读取趋势开奖数据(window);
+    std::optional<开奖数据行列表> extended;
+    // The cached window of this selection, moved on by a few draws.
+    if (cache && cache->draw_rows && cache->draw_key && cache->kline_shape_key &&
+        *cache->kline_shape_key == _build_snapshot_kline_shape_cache_key(request, metric)) {
+      extended = _try_extend_cached_draw_rows(ctx, request, window, cache->draw_rows);
+    }
+    rows = extended ? *extended : ctx._读取趋势开奖数据(window);
     if (cache) {
       if (在上限内(static_cast<long long>(rows->size()), 读取回测缓存最大开奖行数())) {
         cache->draw_key = draw_key;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -47,16 +50,31 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db) {
     m_stmt = nullptr;
     fail(db, rc, QStringLiteral("SQL 语句准备失败"));
   }
+  m_bound.resize(static_cast<std::size_t>(std::max(0, sqlite3_bind_parameter_count(m_stmt))));
 }
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement& Statement::bind(int index, const QString& value) {
-  // The UTF-8 copy lives until the next reset, so SQLite need not copy it again.
-  m_bound.push_back(value.toUtf8());
-  const QByteArray& bytes = m_bound.back();
-  const int rc = sqlite3_bind_text(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                   SQLITE_STATIC);
+  if (index < 1 || static_cast<std::size_t>(index) > m_bound.size()) {
+    // Out of range: SQLite refuses it with its own message.
+    fail(m_db, sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC),
+         QStringLiteral("SQL 参数绑定失败"));
+  }
+  // The UTF-8 copy lives in the parameter's own buffer until it is bound
+  // again, so SQLite need not copy it. Text that is not valid UTF-16 (a lone
+  // surrogate) is stored as toUtf8() has always written it.
+  std::string& bytes = m_bound[static_cast<std::size_t>(index - 1)];
+  bytes.resize(static_cast<std::size_t>(value.size()) * 3);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  char* end = encoder.appendToBuffer(bytes.data(), value);
+  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+  if (encoder.hasError()) {
+    const QByteArray legacy = value.toUtf8();
+    bytes.assign(legacy.constData(), static_cast<std::size_t>(legacy.size()));
+  }
+  const int rc =
+      sqlite3_bind_text(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
   if (rc != SQLITE_OK) {
     fail(m_db, rc, QStringLiteral("SQL 参数绑定失败"));
   }
@@ -100,7 +118,6 @@ void Statement::run() {
 void Statement::reset() {
   sqlite3_reset(m_stmt);
   sqlite3_clear_bindings(m_stmt);
-  m_bound.clear();
 }
 
 int Statement::column_count() const { return sqlite3_column_count(m_stmt); }

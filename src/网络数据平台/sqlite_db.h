@@ -75,7 +75,9 @@ class Statement {
  private:
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_stmt = nullptr;
-  std::vector<QByteArray> m_bound;  // texts bound since the last reset
+  // One UTF-8 buffer per parameter, kept across resets: a loop that binds
+  // the same statement again reuses their memory instead of allocating.
+  std::vector<std::string> m_bound;
 };
 
 struct 打开选项 {

@@ -55,9 +55,12 @@ struct 已存号码 {
   QString 来源名称;
 };
 
-std::optional<已存号码> 查找已存号码(Connection& connection, const 标准开奖记录& record) {
-  Statement& find = connection.prepare(
-      "SELECT 开奖号码, 来源名称 FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND 期号 = ?2");
+const std::string k查找已存号码SQL =
+    "SELECT 开奖号码, 来源名称 FROM 标准开奖记录 WHERE 彩种代码 = ?1 AND 期号 = ?2";
+const std::string k记录数据变更SQL =
+    "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) VALUES (?1, ?2, ?3, ?4)";
+
+std::optional<已存号码> 查找已存号码(Statement& find, const 标准开奖记录& record) {
   find.bind(1, record.彩种代码).bind(2, record.期号);
   std::optional<已存号码> stored;
   if (find.step()) {
@@ -65,6 +68,10 @@ std::optional<已存号码> 查找已存号码(Connection& connection, const 标
   }
   find.reset();
   return stored;
+}
+
+std::optional<已存号码> 查找已存号码(Connection& connection, const 标准开奖记录& record) {
+  return 查找已存号码(connection.prepare(k查找已存号码SQL), record);
 }
 
 void 执行来源更新(Connection& connection, const std::string& sql, const 标准开奖记录& record,
@@ -83,7 +90,47 @@ struct 批量保存上下文 {
   开奖写入来源 provenance = 开奖写入来源::普通来源;
   QString now;
   conflict_record_store::待确认冲突缓存 conflicts;
+  // The statements every record runs, looked up once per batch (the
+  // connection owns them), and the lottery last seen without a takeover.
+  Statement* find = nullptr;
+  Statement* insert = nullptr;
+  Statement* change = nullptr;
+  QString 未接管彩种;
+
+  Statement& 语句(Connection& connection, Statement*& slot, const std::string& sql) {
+    if (slot == nullptr) {
+      slot = &connection.prepare(sql);
+    } else {
+      slot->reset();
+    }
+    return *slot;
+  }
 };
+
+// Every field of the record, then the creation and update time.
+void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QString& now) {
+  int i = 0;
+  for (const QString* field :
+       {&r.彩种代码, &r.期号, &r.开奖号码, &r.开奖时间, &r.来源名称, &r.来源期号, &r.格林期号,
+        &r.区块编号, &r.原始哈希, &r.数据状态, &r.来源载荷, &now, &now}) {
+    insert.bind(++i, *field);
+  }
+}
+
+// The takeover registry is asked once per lottery of a batch while no
+// takeover is active; a lottery under one is asked for every record.
+bool 接受写入(const 标准开奖记录& record, 批量保存上下文& context) {
+  if (!context.未接管彩种.isEmpty() && record.彩种代码 == context.未接管彩种) {
+    return true;
+  }
+  if (!should_accept_lottery_record_write(record, context.provenance).first) {
+    return false;
+  }
+  if (!get_draw_source_override(record.彩种代码)) {
+    context.未接管彩种 = record.彩种代码;
+  }
+  return true;
+}
 
 // The central service's number replaces the local one: conflict registered,
 // then resolved with the new data, then the record's source fields taken.
@@ -103,17 +150,22 @@ QString 自动采用权威开奖记录(Connection& connection, const 标准开�
 // One record inside the caller's write transaction.
 QString 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record,
                            批量保存上下文& context) {
-  if (!should_accept_lottery_record_write(record, context.provenance).first) {
+  if (!接受写入(record, context)) {
     return 保存结果_平台源跳过;
   }
   确认有效(record);
-  const auto stored = 查找已存号码(connection, record);
+  const auto stored =
+      查找已存号码(context.语句(connection, context.find, k查找已存号码SQL), record);
   if (!stored) {
-    Statement& insert = connection.prepare(LOTTERY_RECORD_INSERT_SQL);
-    bind_texts(insert, build_lottery_record_insert_values(record, context.now));
+    Statement& insert = context.语句(connection, context.insert, LOTTERY_RECORD_INSERT_SQL);
+    绑定新增记录(insert, record, context.now);
     insert.run();
-    数据库管理器::_记录数据变更(connection, record.彩种代码, record.期号, QStringLiteral("新增"),
-                                context.now);
+    Statement& change = context.语句(connection, context.change, k记录数据变更SQL);
+    change.bind(1, record.彩种代码)
+        .bind(2, record.期号)
+        .bind(3, 保存结果_新增)
+        .bind(4, context.now);
+    change.run();
     return 保存结果_新增;
   }
   if (stored->开奖号码 == record.开奖号码) {
@@ -230,8 +282,7 @@ QString 数据库管理器::_未来时间文本(int seconds) {
 void 数据库管理器::_记录数据变更(Connection& connection, const QString& 彩种代码,
                                  const QString& 期号, const QString& 变更类型,
                                  const QString& 时间文本) {
-  Statement& insert = connection.prepare(
-      "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) VALUES (?1, ?2, ?3, ?4)");
+  Statement& insert = connection.prepare(k记录数据变更SQL);
   bind_texts(insert, {彩种代码, 期号, 变更类型, 时间文本.isEmpty() ? _当前时间文本() : 时间文本});
   insert.run();
 }

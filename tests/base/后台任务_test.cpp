@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -210,6 +211,35 @@ namespace {
 // destructors of statics made later; a task winding down at exit may poll it.
 void poll_never_cancelled_at_exit() {
   std::_Exit(取消令牌::永不取消().已取消() || 取消令牌::永不取消().标志() == nullptr ? 3 : 0);
+}
+
+TEST(后台任务并行Test, EveryItemRunsOnceAndTheFirstErrorGoesOn) {
+  for (const int count : {0, 1, 7, 200}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    后台任务::并行执行(count, [&](int i) { runs[static_cast<std::size_t>(i)].fetch_add(1); });
+    for (const auto& r : runs) EXPECT_EQ(r.load(), 1) << count;
+  }
+  std::atomic<int> ran{0};
+  EXPECT_THROW(后台任务::并行执行(50,
+                                  [&](int i) {
+                                    ran.fetch_add(1);
+                                    if (i == 3) throw std::runtime_error("item 3");
+                                  }),
+               std::runtime_error);
+  EXPECT_LE(ran.load(), 50);
+}
+
+TEST(后台任务并行Test, CancelledTokenSkipsTheRestAndEndsCancelled) {
+  取消令牌 token;
+  std::atomic<int> ran{0};
+  EXPECT_THROW(后台任务::并行执行(
+                   1000,
+                   [&](int) {
+                     if (ran.fetch_add(1) == 0) token.请求取消();
+                   },
+                   token),
+               任务已取消);
+  EXPECT_LT(ran.load(), 1000);
 }
 
 TEST(取消令牌DeathTest, TheNeverCancelledTokenOutlivesStaticDestruction) {

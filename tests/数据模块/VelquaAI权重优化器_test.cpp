@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -206,6 +209,60 @@ TEST(权重优化器, 抽样回测只评估上限个截止点) {
   ASSERT_EQ(r.候选结果列表.size(), 1u);
   EXPECT_EQ(r.候选结果列表[0].权重版本, QStringLiteral("V2.1候选"));
   EXPECT_DOUBLE_EQ(读取权重(r.候选结果列表[0].权重映射, QStringLiteral("数据质量")), 100.0);
+}
+
+// Several charts whose hit patterns differ, so candidates pick different
+// charts at different cut points and the order of samples matters.
+VelquaAIK线组 多图组() {
+  VelquaAIK线组 group;
+  const char* units[] = {"10", "100", "1000", "110"};
+  for (int c = 0; c < 4; ++c) {
+    group.设置(VelquaAI图表标签(c), 按命中模式(重复模式(units[c], 230)));
+  }
+  return group;
+}
+
+TEST(权重优化器, 并行评估与单次顺序评估的报告完全相同) {
+  for (const bool full : {true, false}) {
+    VelquaAI权重优化参数 args;
+    for (int c = 0; c < 4; ++c) args.理论周期映射[VelquaAI图表标签(c)] = 2.0 + c;
+    args.完整回测 = full;
+    args.最大回测点数 = 97;
+    std::vector<std::pair<int, int>> progress;
+    std::mutex mutex;
+    args.进度 = [&](int done, int total) {
+      std::lock_guard lock(mutex);
+      progress.emplace_back(done, total);
+    };
+    args.最多分段数 = 1;
+    const auto serial = 优化器().优化当前图组(多图组(), args);
+    ASSERT_EQ(serial.状态, QStringLiteral("已完成"));
+    for (const int runs : {0, 3, 1000}) {
+      args.最多分段数 = runs;
+      progress.clear();
+      const auto parallel = 优化器().优化当前图组(多图组(), args);
+      EXPECT_EQ(parallel, serial) << runs << " " << full;
+      EXPECT_EQ(parallel.转字典().dump(), serial.转字典().dump());
+      // Progress rises, once per percent at most, and ends at the total.
+      ASSERT_FALSE(progress.empty());
+      EXPECT_LE(progress.size(), 100u);
+      EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+      EXPECT_EQ(progress.back(), std::make_pair(serial.总截止点数, serial.总截止点数));
+    }
+  }
+}
+
+TEST(权重优化器, 运行中取消则在后续截止点前停止) {
+  取消令牌 token;
+  VelquaAI权重优化参数 args;
+  int calls = 0;
+  args.进度 = [&](int, int) {
+    if (++calls == 2) token.请求取消();
+  };
+  EXPECT_THROW(优化器().优化当前图组(多图组(), args, token), 任务已取消);
+  // Points already under way finish; the rest are never scored.
+  EXPECT_GE(calls, 2);
+  EXPECT_LT(calls, 50);
 }
 
 TEST(权重优化器, 取消后在下一个样本前停止) {

@@ -131,6 +131,27 @@ TEST_F(快照回测缓存, 增量扩展与重新构建一致) {
   }
 }
 
+// A few new draws: the child reads only the newest rows and joins them to
+// the rows it holds; a corrected older draw (the parent's window signature
+// differs) makes it read the whole window again.
+TEST_F(快照回测缓存, 新增几期只读最新开奖行且与完整读取一致) {
+  SnapshotWorkerCache cache;
+  运行(请求(), &cache);
+  for (const bool corrected : {false, true}) {
+    SCOPED_TRACE(corrected);
+    if (corrected) m_history[200].开奖号码 = QStringLiteral("9,9,9,9,9");
+    显示(corrected ? 666 : 663);
+    const auto extended = 运行(请求(), &cache);
+    EXPECT_EQ(m_source->最近限制条数.load(), corrected ? 600 : 21);
+    EXPECT_EQ(状态(extended).second, corrected ? "写入" : "增量3期");
+    SnapshotWorkerCache fresh;
+    const auto rebuilt = 运行(请求(), &fresh);
+    ASSERT_TRUE(cache.draw_rows && fresh.draw_rows);
+    EXPECT_EQ(*cache.draw_rows, *fresh.draw_rows);
+    EXPECT_EQ(extended.result, rebuilt.result);
+  }
+}
+
 TEST_F(快照回测缓存, 新增过多或选择改变时重新构建) {
   SnapshotWorkerCache cache;
   运行(请求(), &cache);

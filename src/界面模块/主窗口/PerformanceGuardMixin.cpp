@@ -165,8 +165,13 @@ QVariantMap PerformanceGuardMixin::thread_summary() const {
 
 void PerformanceGuardMixin::performance_heartbeat_tick() {
   const double current = now();
-  const double block_ms =
-      std::max(0.0, (current - m_last_heartbeat) * 1000.0 - performance_heartbeat_interval_ms);
+  const double gap_ms = (current - m_last_heartbeat) * 1000.0;
+  // A late heartbeat was held up by a block that may have begun right after
+  // the previous one: the block is the whole gap. Taking only the lateness
+  // would cut up to one interval off every block (a 550 ms block read as
+  // 450 ms and went unreported).
+  const double late_ms = gap_ms - performance_heartbeat_interval_ms;
+  const double block_ms = late_ms > performance_heartbeat_interval_ms / 2.0 ? gap_ms : 0.0;
   m_last_heartbeat = current;
   m_longest_block_ms = std::max(m_longest_block_ms, block_ms);
   if (block_ms < performance_heartbeat_warn_ms) {

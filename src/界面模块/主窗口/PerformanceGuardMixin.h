@@ -85,7 +85,9 @@ class PerformanceGuardMixin : public QObject {
   void mark_draw_refresh_busy_window(double seconds = 2.0);
   bool is_draw_refresh_busy_window() const;
 
-  // One heartbeat (the timer calls it every 100 ms).
+  // One heartbeat (the timer calls it every 100 ms). A heartbeat more than
+  // half an interval late reports the whole time since the previous one as
+  // the block; one on time reports none.
   void performance_heartbeat_tick();
   // The longest block any heartbeat has seen, reported or not (diagnostics).
   double longest_heartbeat_block_ms() const { return m_longest_block_ms; }

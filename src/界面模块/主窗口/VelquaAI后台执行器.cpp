@@ -63,9 +63,11 @@ QString 验收建议(const QString& overall) {
 
 class 执行过程 {
  public:
-  执行过程(const VelquaAI后台执行环境& env, const 取消令牌& cancel)
+  执行过程(const VelquaAI后台执行环境& env, const 取消令牌& cancel,
+           const VelquaAI后台进度函数& progress)
       : m_env(env),
         m_cancel(cancel),
+        m_progress(progress),
         m_archive(env.预测成绩档案 ? *env.预测成绩档案 : 获取全局VelquaAI预测成绩档案()),
         m_cache(env.趋势.运行缓存 ? *env.趋势.运行缓存 : 获取全局VelquaAI运行缓存器()) {}
 
@@ -152,6 +154,13 @@ class 执行过程 {
     args.观察期数 = 1;
     args.最大回测点数 = 240;
     args.完整回测 = snapshot.完整回测;
+    if (m_progress) {
+      args.进度 = [this](int done, int total) {
+        m_progress(
+            static_cast<int>(static_cast<long long>(done) * 100 / std::max(1, total)),
+            QStringLiteral("VelquaAI权重候选优化：已回测%1/%2个截止点").arg(done).arg(total));
+      };
+    }
     const VelquaAI权重优化器 optimiser({}, snapshot.K线参数配置);
     const VelquaAIK线组 empty;
     const auto built = optimiser.优化当前图组(trend.k线组 ? *trend.k线组 : empty, args, m_cancel);
@@ -187,6 +196,7 @@ class 执行过程 {
 
   const VelquaAI后台执行环境& m_env;
   const 取消令牌& m_cancel;
+  const VelquaAI后台进度函数& m_progress;
   VelquaAI预测成绩档案& m_archive;
   VelquaAI运行缓存器& m_cache;
 };
@@ -204,7 +214,8 @@ QString 生成VelquaAI后台玩法标识(const 趋势刷新快照& s, const 趋�
 
 VelquaAI后台任务执行结果 执行VelquaAI后台任务(const VelquaAI后台任务& task,
                                               const VelquaAI后台执行环境& env,
-                                              const 取消令牌& cancel) {
+                                              const 取消令牌& cancel,
+                                              const VelquaAI后台进度函数& progress) {
   const double start = 时钟::单调秒();
   VelquaAI后台任务执行结果 r;
   {
@@ -212,7 +223,7 @@ VelquaAI后台任务执行结果 执行VelquaAI后台任务(const VelquaAI后台
     // thread is lowered itself (Qt knows no priority for it).
     platform::lowered_thread_priority yielding;
     try {
-      r = 执行过程(env, cancel).按类型执行(task);
+      r = 执行过程(env, cancel, progress).按类型执行(task);
     } catch (const 任务已取消&) {
       throw;  // the program is ending; nobody waits for this result
     } catch (const std::exception& error) {

@@ -25,9 +25,13 @@ struct VelquaAI后台执行环境 {
 // predictions, and for a weight-candidate task reads or builds the V2.1
 // report. Never throws: failures come back as "失败" results. `cancel`
 // stops a long run when the program ends (the result is then dropped).
+// `进度` hears a long step's percent and text (the weight optimisation's
+// cut points), from the task's threads.
+using VelquaAI后台进度函数 = std::function<void(int percent, const QString& text)>;
 VelquaAI后台任务执行结果 执行VelquaAI后台任务(const VelquaAI后台任务& 任务,
                                               const VelquaAI后台执行环境& 环境 = {},
-                                              const 取消令牌& cancel = 取消令牌::永不取消());
+                                              const 取消令牌& cancel = 取消令牌::永不取消(),
+                                              const VelquaAI后台进度函数& 进度 = {});
 
 // Star level, position, trend and play type of the snapshot and its result,
 // joined by "|", as the trend page builds its play key.

@@ -578,11 +578,15 @@ void VelquaAI运行调度Mixin::_启动下一个VelquaAI后台任务() {
   const QString type = next->任务类型;
   // The task travels by value; the snapshot is shared read-only and the
   // executor copies it before changing anything.
-  const 取消令牌 token = m_reads.启动(
+  // Progress of a long step reaches the status bar while the task is current.
+  const 取消令牌 token = m_reads.启动带进度(
       QStringLiteral("后台任务执行"),
-      [task = std::move(*next), env](const 取消令牌& cancel) {
-        return 执行VelquaAI后台任务(task, env, cancel);
+      [task = std::move(*next), env](const 取消令牌& cancel, const 后台任务::任务进度& progress) {
+        return 执行VelquaAI后台任务(
+            task, env, cancel,
+            [&progress](int percent, const QString& text) { progress(percent, text); });
       },
+      [this](int /*percent*/, const QString& text) { m_window.显示状态消息(text, 3000); },
       [this](const VelquaAI后台任务执行结果& result) {
         _处理VelquaAI后台任务完成(result);
         _清理VelquaAI后台任务();

@@ -1,10 +1,10 @@
 #include "界面模块/欢迎页/欢迎页视图.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/通用组件/缓存投影阴影.h"
 
 #include <QColor>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,12 +73,10 @@ QString 欢迎页视图::_获取分类场景说明(const QString& 分类名称) 
   return QStringLiteral("适合：数字趋势分析");
 }
 
-void 欢迎页视图::_添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度) {
-  auto* shadow = new QGraphicsDropShadowEffect(widget);
-  shadow->setBlurRadius(模糊);
-  shadow->setOffset(0, 偏移);
-  shadow->setColor(QColor(0, 0, 0, 透明度));
-  widget->setGraphicsEffect(shadow);
+void 欢迎页视图::_添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度, qreal 圆角) {
+  // Painted from a cached image: a graphics effect would re-render and blur
+  // the panel with all its children on every paint.
+  缓存投影阴影::添加(widget, {模糊, 偏移, 透明度, 圆角});
 }
 
 void 欢迎页视图::初始化界面() {
@@ -141,7 +139,7 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
   hero->setStyleSheet(QStringLiteral(
       "QFrame#heroCard { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #102a40, "
       "stop:0.58 #10283b, stop:1 #17283e); border: 1px solid #31536d; border-radius: 18px; }\n"));
-  _添加阴影(hero, 30, 10, 82);
+  _添加阴影(hero, 30, 10, 82, 18);
   auto* layout = new QHBoxLayout(hero);
   layout->setContentsMargins(32, 26, 24, 26);
   layout->setSpacing(24);
@@ -340,7 +338,7 @@ QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分�
   card->setObjectName(QStringLiteral("categoryCard"));
   card->setMinimumHeight(188);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  _添加阴影(card, 20, 7, 52);
+  _添加阴影(card, 20, 7, 52, 15);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(18, 16, 18, 16);
   layout->setSpacing(10);
@@ -381,7 +379,7 @@ QFrame* 欢迎页视图::_创建彩种详情区() {
       "QFrame#lotteryDetailPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 "
       "#0c1e2f, stop:1 #0c2637); border: 1px solid rgba(84, 146, 176, 105); border-radius: 16px; "
       "}\n"));
-  _添加阴影(彩种详情区, 20, 7, 46);
+  _添加阴影(彩种详情区, 20, 7, 46, 16);
   auto* layout = new QVBoxLayout(彩种详情区);
   layout->setContentsMargins(18, 16, 18, 18);
   layout->setSpacing(12);

@@ -79,7 +79,7 @@ class 欢迎页视图 : public QWidget {
   QWidget* _创建底部说明(const QString& 标题, const QString& 文本, const QString& 强调色);
   static QString _分类卡片样式(const QString& 强调色, bool 选中);
   static QString _分类按钮样式(const QString& 强调色, bool 选中);
-  static void _添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度);
+  static void _添加阴影(QWidget* widget, int 模糊, int 偏移, int 透明度, qreal 圆角);
   void _刷新分类选中状态();
   void _刷新彩种详情();
   void _刷新彩种详情布局();

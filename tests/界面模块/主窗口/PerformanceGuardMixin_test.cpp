@@ -34,7 +34,9 @@ TEST_F(GuardTest, HeartbeatBlocksByLength) {
     bool recorded;
     bool threads;
   };
-  const Case cases[] = {{550, false, false}, {700, true, false}, {1300, true, true}};
+  // The block is the whole gap: a 550 ms block must not read as 450 ms.
+  const Case cases[] = {
+      {450, false, false}, {550, true, false}, {700, true, false}, {1300, true, true}};
   guard.init_performance_guard();
   for (const Case& c : cases) {
     const std::size_t before = guard.get_recent_performance_tasks().size();
@@ -45,7 +47,7 @@ TEST_F(GuardTest, HeartbeatBlocksByLength) {
     if (!c.recorded) continue;
     const PerformanceTaskRecord& r = records.back();
     EXPECT_EQ(r.name, QStringLiteral("界面心跳阻塞"));
-    EXPECT_NEAR(r.duration_ms, c.gap_ms - 100, 1e-6);
+    EXPECT_NEAR(r.duration_ms, c.gap_ms, 1e-6);
     EXPECT_EQ(r.details.value(QStringLiteral("阈值毫秒")).toInt(), 500);
     EXPECT_EQ(r.details.contains(QStringLiteral("活动线程")), c.threads) << c.gap_ms;
     EXPECT_FALSE(r.details.contains(QStringLiteral("最近阶段")));
@@ -55,6 +57,19 @@ TEST_F(GuardTest, HeartbeatBlocksByLength) {
       guard.get_recent_performance_tasks().back().details.value(QStringLiteral("活动线程")).toMap();
   EXPECT_GE(threads.value(QStringLiteral("线程数")).toInt(), 1);
   EXPECT_LE(threads.value(QStringLiteral("线程名")).toStringList().size(), 16);
+}
+
+TEST_F(GuardTest, OnTimeHeartbeatsAreNoBlock) {
+  guard.init_performance_guard();
+  for (const double gap_ms : {100.0, 100.0, 149.0, 100.0}) {
+    clock += gap_ms / 1000.0;
+    guard.performance_heartbeat_tick();
+  }
+  EXPECT_EQ(guard.longest_heartbeat_block_ms(), 0.0);
+  clock += 0.151;  // more than half an interval late: held up for the whole gap
+  guard.performance_heartbeat_tick();
+  EXPECT_NEAR(guard.longest_heartbeat_block_ms(), 151.0, 1e-6);
+  EXPECT_TRUE(guard.get_recent_performance_tasks().empty());
 }
 
 TEST_F(GuardTest, BlockReportNamesTheStageAndTheBusyWindow) {
