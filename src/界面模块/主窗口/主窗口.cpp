@@ -156,9 +156,9 @@ BaseModule* MainWindow::_获取当前工作页签页面控件() const {
 
 void MainWindow::return_to_hall() { m_tabs.return_to_hall(); }
 
-std::optional<历史准备状态> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
-  if (const auto record = m_draw_sync.彩种历史数据准备状态(彩种代码)) {
-    return 历史准备状态{record->状态, record->说明};
+std::optional<彩种历史准备记录> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
+  if (auto record = m_draw_sync.彩种历史数据准备状态(彩种代码)) {
+    return record;
   }
   const auto it = m_preparation_states.constFind(彩种代码);
   if (it == m_preparation_states.constEnd()) {
@@ -167,7 +167,7 @@ std::optional<历史准备状态> MainWindow::彩种历史数据准备状态(con
   return *it;
 }
 
-void MainWindow::记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) {
+void MainWindow::记录彩种历史数据准备状态(const QString& 彩种代码, const 彩种历史准备记录& 状态) {
   m_preparation_states.insert(彩种代码, 状态);
 }
 
@@ -255,15 +255,15 @@ void MainWindow::按本地开奖判定准备状态(const QString& 彩种代码, 
   const QString name = 彩种显示名称(彩种代码);
   const bool low = 彩种是否允许少于目标历史(彩种代码);
   const bool complete = local >= 目标期数 || (low && local > 0);
-  QString state;
+  历史准备阶段 state = 历史准备阶段::不足;
   QString note;
   int progress = 0;
   if (complete) {
-    state = QStringLiteral("已完成");
+    state = 历史准备阶段::已完成;
     progress = 100;
     note = name + QStringLiteral("历史开奖样本已准备完成，可以开始分析");
   } else if (local > 0) {
-    state = QStringLiteral("部分可用");
+    state = 历史准备阶段::部分可用;
     progress = static_cast<int>(std::min<qint64>(99, local * 100 / 目标期数));
     note = QStringLiteral(
                "%1当前先加载本地已有%2期，目标最近%3期；后台会继续补齐，补齐完成后才能进入分析。")
@@ -271,12 +271,17 @@ void MainWindow::按本地开奖判定准备状态(const QString& 彩种代码, 
                .arg(local)
                .arg(目标期数);
   } else {
-    state = QStringLiteral("不足");
     note = m_draw_sync.中央服务可用()
                ? name + QStringLiteral("本地还没有可用开奖记录，请保持软件打开等待自动同步。")
                : name + 数据服务未配置说明();
   }
-  记录彩种历史数据准备状态(彩种代码, {state, complete ? QString() : note});
+  彩种历史准备记录 record;
+  record.状态 = state;
+  record.彩种名称 = name;
+  record.目标期数 = 目标期数;
+  record.本地数量 = local;
+  record.说明 = complete ? QString() : note;
+  记录彩种历史数据准备状态(彩种代码, record);
   m_container.显示彩种数据准备状态(name, static_cast<int>(std::min<qint64>(local, INT_MAX)),
                                    目标期数, progress, note, low, state);
 }
@@ -318,8 +323,8 @@ void MainWindow::开奖已到达(const QString& 彩种代码) {
   if (m_draw_sync.中央服务可用() || 彩种代码 != 当前彩种代码()) {
     return;  // with the service, the history channel settles the state
   }
-  const std::optional<历史准备状态> state = 彩种历史数据准备状态(彩种代码);
-  if (state && state->状态 == QStringLiteral("已完成")) {
+  const std::optional<彩种历史准备记录> state = 彩种历史数据准备状态(彩种代码);
+  if (state && state->状态 == 历史准备阶段::已完成) {
     return;
   }
   const std::shared_ptr<DataManager> manager = m_data_manager;
@@ -351,7 +356,7 @@ bool MainWindow::启动彩种历史准备(const QString& 彩种代码, int, qint
 
 void MainWindow::显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数,
                                       int 进度, const QString& 状态文本, bool 是否低频彩,
-                                      const QString& 状态) {
+                                      历史准备阶段 状态) {
   m_container.显示彩种数据准备状态(彩种名称, static_cast<int>(std::min<qint64>(本地数量, INT_MAX)),
                                    目标期数, 进度, 状态文本, 是否低频彩, 状态);
 }

@@ -115,8 +115,8 @@ class MainWindow : public QMainWindow,
     m_control.title_bar_mouse_release(event);
   }
   int 自动同步默认期数() const override { return 10000; }
-  std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const override;
-  void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) override;
+  std::optional<彩种历史准备记录> 彩种历史数据准备状态(const QString& 彩种代码) const override;
+  void 记录彩种历史数据准备状态(const QString& 彩种代码, const 彩种历史准备记录& 状态) override;
   bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数, qint64 本地数量) const override;
   // False without a central service: the local draws are all there is.
   bool 启动彩种历史准备(const QString& 彩种代码, int 目标期数, qint64 本地数量) override;
@@ -135,7 +135,7 @@ class MainWindow : public QMainWindow,
   QString 当前彩种代码() const override { return MainWindowContext::当前彩种代码(); }
   bool 窗口可见() const override { return isVisible(); }
   void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数, int 进度,
-                            const QString& 状态文本, bool 是否低频彩, const QString& 状态) override;
+                            const QString& 状态文本, bool 是否低频彩, 历史准备阶段 状态) override;
   void 更新顶部开奖(const QString& 彩种名称, const QString& 期号, const QString& 号码) override {
     m_header.update_lottery_info(彩种名称, 期号, 号码);
   }
@@ -171,7 +171,7 @@ class MainWindow : public QMainWindow,
 
   std::shared_ptr<DataManager> m_data_manager;
   bool m_lottery_chosen = false;
-  QMap<QString, 历史准备状态> m_preparation_states;
+  QMap<QString, 彩种历史准备记录> m_preparation_states;
 
   窗口骨架Mixin m_frame;
   窗口控制Mixin m_control;

@@ -36,10 +36,10 @@ bool 彩种是否允许少于目标历史(const QString& 彩种代码) {
   return false;
 }
 
-bool 本地历史数据可用(const std::optional<历史准备状态>& 状态, qint64 本地数量, int 目标期数,
+bool 本地历史数据可用(const std::optional<彩种历史准备记录>& 状态, qint64 本地数量, int 目标期数,
                       bool 允许少于目标) {
   if (状态) {
-    return 状态->状态 == QStringLiteral("已完成");
+    return 状态->状态 == 历史准备阶段::已完成;
   }
   return 本地数量 >= 目标期数 || (允许少于目标 && 本地数量 > 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "界面模块/主窗口/历史准备阶段.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -16,13 +18,6 @@ class QStackedWidget;
 class QWidget;
 class 融合顶部栏;
 class 工作页签状态;
-
-// A lottery's history-preparation state ("准备中", "已完成", "部分可用",
-// "不足", "失败") and its note.
-struct 历史准备状态 {
-  QString 状态;
-  QString 说明;
-};
 
 // The face of the main window its concern objects see. Each concern holds a
 // reference to it and reaches the shared parts only through it; the parts
@@ -64,8 +59,8 @@ class MainWindowContext {
   // The history sample size the analysis pages want.
   virtual int 自动同步默认期数() const = 0;
   // None when no preparation ran for the lottery.
-  virtual std::optional<历史准备状态> 彩种历史数据准备状态(const QString& 彩种代码) const = 0;
-  virtual void 记录彩种历史数据准备状态(const QString& 彩种代码, const 历史准备状态& 状态) = 0;
+  virtual std::optional<彩种历史准备记录> 彩种历史数据准备状态(const QString& 彩种代码) const = 0;
+  virtual void 记录彩种历史数据准备状态(const QString& 彩种代码, const 彩种历史准备记录& 状态) = 0;
   // Whether the pages may open, given the local count read off the GUI thread.
   virtual bool 彩种历史数据是否可用(const QString& 彩种代码, int 目标期数,
                                     qint64 本地数量) const = 0;
@@ -90,5 +85,5 @@ QString 彩种显示名称(const QString& 彩种代码);
 bool 彩种是否允许少于目标历史(const QString& 彩种代码);
 // Without a sync run: a preparation state decides ("已完成" opens), else
 // enough local draws (or any, for a low-frequency lottery).
-bool 本地历史数据可用(const std::optional<历史准备状态>& 状态, qint64 本地数量, int 目标期数,
+bool 本地历史数据可用(const std::optional<彩种历史准备记录>& 状态, qint64 本地数量, int 目标期数,
                       bool 允许少于目标);

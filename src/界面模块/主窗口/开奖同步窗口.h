@@ -2,6 +2,7 @@
 
 #include "common/后台任务.h"
 #include "数据模块/开奖数据行.h"
+#include "界面模块/主窗口/历史准备阶段.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
 #include <QList>
@@ -37,7 +38,7 @@ class DrawSyncWindow {
   virtual void 显示状态消息(const QString& 文本, int 毫秒) = 0;
   virtual void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数,
                                     int 进度, const QString& 状态文本, bool 是否低频彩,
-                                    const QString& 状态) = 0;
+                                    历史准备阶段 状态) = 0;
   virtual void 更新顶部开奖(const QString& 彩种名称, const QString& 期号, const QString& 号码) = 0;
   // The tab in front reloads for new draws; true when it did.
   virtual bool 刷新当前工作页签(bool 复用上一期回测) = 0;

@@ -19,11 +19,11 @@ namespace {
 
 const QString k最新检测 = QStringLiteral("服务器最新检测");
 const QString k最近期数 = QStringLiteral("最近期数");
-const QString k准备中 = QStringLiteral("准备中");
-const QString k已完成 = QStringLiteral("已完成");
-const QString k不足 = QStringLiteral("不足");
-const QString k失败 = QStringLiteral("失败");
-const QString k部分可用 = QStringLiteral("部分可用");
+constexpr 历史准备阶段 k准备中 = 历史准备阶段::准备中;
+constexpr 历史准备阶段 k已完成 = 历史准备阶段::已完成;
+constexpr 历史准备阶段 k不足 = 历史准备阶段::不足;
+constexpr 历史准备阶段 k失败 = 历史准备阶段::失败;
+constexpr 历史准备阶段 k部分可用 = 历史准备阶段::部分可用;
 
 double 现在() { return 时钟::单调秒(); }
 
@@ -90,13 +90,13 @@ void 开奖数据自动同步Mixin::记录(const QString& 彩种代码, 彩种�
 
 void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QString& 彩种代码, const QString& 彩种名称,
                                                   int 进度, const QString& 状态文本,
-                                                  const QString& 状态, bool 是否强制完成) {
+                                                  历史准备阶段 状态, bool 是否强制完成) {
   Q_UNUSED(是否强制完成);
   const std::optional<彩种历史准备记录> record = 彩种历史数据准备状态(彩种代码);
   const int target = record ? std::max(1, record->目标期数) : 自动同步默认期数;
   const qint64 local = m_local_counts.value(彩种代码, 0);
   const bool low = 彩种是否允许少于目标历史(彩种代码);
-  QString state = 状态.isEmpty() ? (record ? record->状态 : k准备中) : 状态;
+  历史准备阶段 state = 状态;
   QString text = 状态文本;
   int progress = std::clamp(进度, 0, 100);
   const bool gap_open = record && record->加载期补缺 && !record->加载期补缺已完成;
@@ -482,7 +482,7 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步完成(const QStrin
     const auto [usable, note] = _更新彩种历史数据准备结果(彩种代码, 彩种名称, 结果);
     _显示开奖自动同步进度(note);
     const auto record = 彩种历史数据准备状态(彩种代码);
-    const QString state = record ? record->状态 : (usable ? k已完成 : k不足);
+    const 历史准备阶段 state = record ? record->状态 : (usable ? k已完成 : k不足);
     _更新彩种数据准备页面(彩种代码, 彩种名称, usable ? 100 : 0, note, state, true);
     同步日志()->info("{}历史准备结果：{}", 彩种代码, note);
     if (usable) {
@@ -564,7 +564,7 @@ std::pair<bool, QString> 开奖数据自动同步Mixin::_更新彩种历史数�
   const int returned = r.返回条数;
   const bool low = 彩种是否允许少于目标历史(彩种代码);
   const qint64 local = 结果.本地.本地数量;
-  QString state;
+  历史准备阶段 state = k不足;
   QString note;
   bool usable = false;
   if (!low && returned >= target && local >= target) {

@@ -13,23 +13,6 @@
 
 class QCloseEvent;
 
-// A lottery's history preparation ("准备中", "已完成", "部分可用", "不足", "失败").
-struct 彩种历史准备记录 {
-  QString 状态;
-  QString 彩种名称;
-  int 目标期数 = 10000;
-  qint64 本地数量 = 0;
-  QString 说明;
-  int 返回条数 = 0;
-  bool 加载期补缺 = false;
-  bool 加载期补缺已完成 = false;
-  bool 加载期补缺后后台复核 = false;
-  bool 等待补齐 = false;
-  bool 后台复核中 = false;
-  bool 本地底仓 = false;
-  bool 客户端续采 = false;
-};
-
 // What a history-channel task hands back (built on its thread).
 struct 开奖自动同步结果 {
   开奖数据下载结果 结果;
@@ -126,8 +109,7 @@ class 开奖数据自动同步Mixin {
   void _标记历史同步节流后本地可用(const QString& 彩种代码, const QString& 彩种名称,
                                    qint64 本地数量, const QString& 提示);
   void _更新彩种数据准备页面(const QString& 彩种代码, const QString& 彩种名称, int 进度,
-                             const QString& 状态文本,
-                             const QString& 状态 = QStringLiteral("准备中"),
+                             const QString& 状态文本, 历史准备阶段 状态 = 历史准备阶段::准备中,
                              bool 是否强制完成 = false);
   void _显示开奖自动同步进度(const QString& 文本) { m_window.显示状态消息(文本, 5000); }
   void _安排不足重试(const QString& 彩种代码, const QString& 彩种名称);

@@ -26,23 +26,23 @@ struct 状态外观 {
   QString 说明;
 };
 
-状态外观 外观of(const QString& state) {
+状态外观 外观of(历史准备阶段 state) {
   const QString loading = QStringLiteral("正在加载Velqua AI 分析引擎");
-  if (state == QStringLiteral("部分可用")) {
+  if (state == 历史准备阶段::部分可用) {
     return {
         QStringLiteral("样本部分可用"), loading, QStringLiteral("等待补齐"),
         QStringLiteral("{lottery_name}当前先加载本地已有{local}期，目标最近{target}期；后台会继续"
                        "补齐，补齐完成后才能进入分析。")};
   }
-  if (state == QStringLiteral("不足")) {
+  if (state == 历史准备阶段::不足) {
     return {QStringLiteral("等待样本"), loading, QStringLiteral("等待补齐"),
             QStringLiteral("{lottery_name}本地还没有可用开奖记录，请保持软件打开等待自动同步。")};
   }
-  if (state == QStringLiteral("已完成")) {
+  if (state == 历史准备阶段::已完成) {
     return {QStringLiteral("引擎已就绪"), loading, QStringLiteral("确认进入"),
             QStringLiteral("{lottery_name}历史开奖样本已准备完成，确认后即可继续分析。")};
   }
-  if (state == QStringLiteral("失败")) {
+  if (state == 历史准备阶段::失败) {
     return {QStringLiteral("准备异常"), QStringLiteral("Velqua AI 分析引擎准备异常"),
             QStringLiteral("关闭提示"),
             QStringLiteral("{lottery_name}历史样本准备未完成，请稍后重新选择彩种或检查数据服务。")};
@@ -191,22 +191,19 @@ DataPreparationDialog::DataPreparationDialog(QWidget* parent) : QDialog(parent) 
 void DataPreparationDialog::update_state(const QString& lottery_name, int local_count,
                                          std::optional<int> target_count, double progress,
                                          const QString& status_text, bool is_low_frequency,
-                                         const QString& state_in, bool 可返回大厅) {
+                                         历史准备阶段 state, bool 可返回大厅) {
   const QString name = lottery_name.trimmed().isEmpty() ? QStringLiteral("当前彩种") : lottery_name;
   const int local = std::max(0, local_count);
   int target = target_count.value_or(10000);
   target = target == 0 ? 10000 : std::max(1, target);
   const int value =
       std::isfinite(progress) ? static_cast<int>(std::clamp(progress, 0.0, 100.0)) : 0;
-  const QString state = state_in.trimmed().isEmpty() ? QStringLiteral("准备中") : state_in;
-
-  _is_terminal = terminal_states.contains(state);
-  _can_dismiss = dismissible_states.contains(state);
+  _is_terminal = 历史准备已结束(state);
+  _can_dismiss = 历史准备已结束(state);
 
   // A shown window takes a changed modality only after it is shown again;
   // without the hide the main window would stay blocked after "失败".
-  const Qt::WindowModality wanted =
-      state == QStringLiteral("失败") ? Qt::NonModal : Qt::WindowModal;
+  const Qt::WindowModality wanted = state == 历史准备阶段::失败 ? Qt::NonModal : Qt::WindowModal;
   bool reshow = false;
   if (windowModality() != wanted) {
     if (isVisible()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "界面模块/主窗口/历史准备阶段.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QSet>
@@ -19,18 +21,13 @@ class DataPreparationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  static inline const QSet<QString> terminal_states = {QStringLiteral("已完成"),
-                                                       QStringLiteral("失败")};
-  static inline const QSet<QString> dismissible_states = {QStringLiteral("已完成"),
-                                                          QStringLiteral("失败")};
-
   explicit DataPreparationDialog(QWidget* parent = nullptr);
 
   // 可返回大厅: the blocking states also offer "返回大厅", so a preparation
   // that cannot finish (no data service, no draws) never locks the window.
   void update_state(const QString& lottery_name, int local_count, std::optional<int> target_count,
                     double progress, const QString& status_text, bool is_low_frequency,
-                    const QString& state, bool 可返回大厅 = false);
+                    历史准备阶段 state, bool 可返回大厅 = false);
   void show_over_parent();
 
   bool is_terminal() const { return _is_terminal; }

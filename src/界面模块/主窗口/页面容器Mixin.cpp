@@ -16,7 +16,7 @@
 #include <cmath>
 
 size_t qHash(const 页面容器Mixin::确认键& key, size_t seed) {
-  return qHashMulti(seed, std::get<0>(key), std::get<1>(key), std::get<2>(key));
+  return qHashMulti(seed, std::get<0>(key), std::get<1>(key), static_cast<int>(std::get<2>(key)));
 }
 
 void 页面容器Mixin::创建页面容器(QMainWindow* 窗口, 融合顶部栏* 顶部栏) {
@@ -70,18 +70,17 @@ QString 页面容器Mixin::确认彩种标识(const QString& 彩种名称) const
 void 页面容器Mixin::显示彩种数据准备状态(const QString& 彩种名称_in, int 本地数量,
                                          std::optional<int> 目标期数, double 进度,
                                          const QString& 状态文本, bool 是否低频彩,
-                                         const QString& 状态_in) {
+                                         历史准备阶段 state) {
   const QString name = 彩种名称_in.trimmed().isEmpty() ? QStringLiteral("当前彩种") : 彩种名称_in;
   const int local = std::max(0, 本地数量);
   const int target = 目标期数 ? std::max(1, *目标期数) : 10000;
   const double progress = std::isfinite(进度) ? std::clamp(进度, 0.0, 100.0) : 0.0;
-  const QString state = 状态_in.trimmed().isEmpty() ? QStringLiteral("准备中") : 状态_in;
   QString text = 状态文本.trimmed();
   if (text.isEmpty()) {
     text = QStringLiteral("系统正在自动加载历史开奖样本，最新开奖会优先更新。");
   }
   const 确认键 key{确认彩种标识(name), target, state};
-  if (DataPreparationDialog::terminal_states.contains(state)) {
+  if (历史准备已结束(state)) {
     if (m_ack_keys.contains(key)) {
       if (m_dialog != nullptr) {
         m_dialog->hide();

@@ -23,7 +23,7 @@ class 融合顶部栏;
 class 页面容器Mixin {
  public:
   // (lottery id, target, state)
-  using 确认键 = std::tuple<QString, int, QString>;
+  using 确认键 = std::tuple<QString, int, 历史准备阶段>;
 
   explicit 页面容器Mixin(主窗口上下文& 窗口) : m_window(窗口) {}
 
@@ -34,7 +34,7 @@ class 页面容器Mixin {
   void 显示彩种数据准备状态(const QString& 彩种名称, int 本地数量 = 0,
                             std::optional<int> 目标期数 = 10000, double 进度 = 0,
                             const QString& 状态文本 = {}, bool 是否低频彩 = false,
-                            const QString& 状态 = QStringLiteral("准备中"));
+                            历史准备阶段 状态 = 历史准备阶段::准备中);
   void _remember_data_preparation_ack();
 
   // Slot 0 (the lobby), the preparation dialog out of the way.

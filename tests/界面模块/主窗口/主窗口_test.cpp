@@ -225,8 +225,9 @@ TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   EXPECT_TRUE(openTabs().isEmpty());
   EXPECT_TRUE(shownStarting(QStringLiteral("波场分分彩当前先加载本地已有30期"))) << status->说明();
   // The sync finishes the preparation.
-  window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"),
-                                   {QStringLiteral("已完成"), QString()});
+  彩种历史准备记录 done;
+  done.状态 = 历史准备阶段::已完成;
+  window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"), done);
   status->重新开始();
   click(1);
   EXPECT_EQ(openTabs(), QList<int>{1});
@@ -434,19 +435,19 @@ TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
 
 TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
-                                          false, QStringLiteral("已完成"));
+                                          false, 历史准备阶段::已完成);
   DataPreparationDialog* dialog = this->dialog();
   EXPECT_TRUE(dialog->isVisible());
   dialog->confirm_button->click();
   EXPECT_FALSE(dialog->isVisible());
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
-                                          false, QStringLiteral("已完成"));
+                                          false, 历史准备阶段::已完成);
   EXPECT_FALSE(dialog->isVisible());
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10, 10000, 1, {}, false,
-                                          QStringLiteral("准备中"));
+                                          历史准备阶段::准备中);
   EXPECT_TRUE(dialog->isVisible());
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
-                                          false, QStringLiteral("已完成"));
+                                          false, 历史准备阶段::已完成);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->confirm_button->text(), QStringLiteral("确认进入"));
 }
@@ -639,7 +640,7 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   holder.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
   // No draws yet: the preparation dialog says so and offers the lobby.
-  EXPECT_EQ(window->彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态, QStringLiteral("不足"));
+  EXPECT_EQ(window->彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态, 历史准备阶段::不足);
   window.reset();
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 5000));
   页面注册表::instance().reset_for_tests();

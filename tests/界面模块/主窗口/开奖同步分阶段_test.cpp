@@ -483,7 +483,7 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
   ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
   EXPECT_EQ(shown.count(notice), 1);
   ASSERT_TRUE(window->彩种历史数据准备状态(k彩种).has_value());
-  EXPECT_EQ(window->彩种历史数据准备状态(k彩种)->状态, QStringLiteral("不足"));
+  EXPECT_EQ(window->彩种历史数据准备状态(k彩种)->状态, 历史准备阶段::不足);
   DataPreparationDialog* dialog = window->页面容器().数据准备对话框();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->detail_text->text().contains(QStringLiteral("官方开奖数据服务未配置")))
@@ -502,7 +502,7 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
       [&] {
         QCoreApplication::processEvents();
         const auto state = window->彩种历史数据准备状态(k彩种);
-        return state && state->状态 == QStringLiteral("已完成");
+        return state && state->状态 == 历史准备阶段::已完成;
       },
       5000));
 
@@ -640,7 +640,7 @@ class 开奖历史通道Test : public 开奖同步分阶段Test {
   }
   QString state() {
     const auto record = window->彩种历史数据准备状态(k台湾);
-    return record ? record->状态 : QString();
+    return record ? 历史准备阶段文本(record->状态) : QString();
   }
   static 开奖数据下载结果 已是最新() {
     开奖数据下载结果 r;
@@ -895,7 +895,7 @@ TEST_F(开奖历史通道Test, 历史请求六百秒内不重复) {
       "才能分析");
   EXPECT_TRUE(shown(waiting)) << status->说明();
   ASSERT_TRUE(window->彩种历史数据准备状态(k台湾));
-  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->状态, QStringLiteral("不足"));
+  EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->状态, 历史准备阶段::不足);
   EXPECT_EQ(window->彩种历史数据准备状态(k台湾)->说明, waiting);
   time.推进(500000);
   sync().启动彩种开奖自动同步(k台湾, {}, false, 10000, QStringLiteral("最近期数"),

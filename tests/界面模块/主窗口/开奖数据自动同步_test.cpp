@@ -109,7 +109,7 @@ void 选彩并等待准备完成(MainWindow& window) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const auto state = window.彩种历史数据准备状态(k波场);
-        return state && state->状态 == QStringLiteral("已完成");
+        return state && state->状态 == 历史准备阶段::已完成;
       },
       60000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.开奖数据自动同步().有运行中任务(); }, 30000));
@@ -134,10 +134,10 @@ TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部�
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const auto state = window.彩种历史数据准备状态(k波场);
-        return state && state->状态 != QStringLiteral("准备中");
+        return state && state->状态 != 历史准备阶段::准备中;
       },
       60000));
-  EXPECT_EQ(window.彩种历史数据准备状态(k波场)->状态, QStringLiteral("已完成"))
+  EXPECT_EQ(window.彩种历史数据准备状态(k波场)->状态, 历史准备阶段::已完成)
       << window.彩种历史数据准备状态(k波场)->说明.toStdString();
   EXPECT_TRUE(window.彩种历史数据是否可用(k波场, 10000, 10000));
   EXPECT_LT(progress.front(), 100);
