@@ -55,7 +55,8 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() {
   layout->setSpacing(0);
   w.趋势顶部控制区 = frame;
   layout->addWidget(_创建顶部选择区());
-  layout->addWidget(_创建顶部参数区(), 1);
+  QFrame* own = m_ctx._创建页面顶部参数区();
+  layout->addWidget(own != nullptr ? own : _创建顶部参数区(), 1);
   return frame;
 }
 
