@@ -246,7 +246,6 @@ void 趋势数据生成控制Mixin::停止全部() {
   // Part of the finished-result cache key: a weight change made anywhere
   // must not be answered with an old-weight result.
   snap.权重设置签名 = 读取VelquaAI权重设置签名();
-  m_ctx._补充趋势刷新快照(snap);
   return snap;
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QFrame;
 class QWidget;
 
 // What the trend page gives each of its concern objects: its state, its
@@ -67,14 +66,10 @@ class TrendPageContext {
 
   // Pages built on the trend page. Each default keeps the trend page's own
   // behaviour.
-  // The right part of the top area; none keeps the trend operation tabs.
-  virtual QFrame* _创建页面顶部参数区() { return nullptr; }
   // First thing on a star click, before the star's buttons are rebuilt.
   virtual void _星级切换前(int 星级) { (void)星级; }
   // After the selection reset (star switch, fewer lottery digits).
   virtual void _趋势选择状态已重置() {}
-  // Adds the page's own chart fields to every snapshot the page takes.
-  virtual void _补充趋势刷新快照(趋势刷新快照& 快照) const { (void)快照; }
 };
 using 趋势页面上下文 = TrendPageContext;
 
