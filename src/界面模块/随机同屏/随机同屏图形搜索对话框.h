@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+class QSpinBox;
+
+// What the pattern dialog returns: the pattern exactly as typed (the search
+// normalises it) and the minimum match rate in percent.
+struct 图形搜索设置 {
+  QString pattern;
+  int match_rate = 100;
+};
+
+// The modal window asking for a 0/1 hit pattern and a minimum match rate.
+class RandomPatternSearchDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit RandomPatternSearchDialog(QWidget* parent = nullptr);
+
+  void fill_zero_pattern();
+  图形搜索设置 get_settings() const;
+
+  QPlainTextEdit* pattern_edit() const { return m_pattern_edit; }
+  QSpinBox* match_rate_input() const { return m_match_rate_input; }
+  QSpinBox* quick_count_input() const { return m_quick_count_input; }
+
+ private:
+  QPlainTextEdit* m_pattern_edit = nullptr;
+  QSpinBox* m_match_rate_input = nullptr;
+  QSpinBox* m_quick_count_input = nullptr;
+};
