@@ -21,18 +21,6 @@
 #include <exception>
 #include <unordered_set>
 
-namespace 随机同屏并组提取_文件 {
-
-QPushButton* 小按钮(const QString& 文本, int 宽度) {
-  auto* button = new QPushButton(文本);
-  button->setFixedSize(宽度, 24);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(随机同屏样式::_随机按钮样式());
-  return button;
-}
-
-}  // namespace 随机同屏并组提取_文件
-
 QStringList calculate_group_extracted_numbers(const std::vector<QStringList>& number_packages,
                                               const std::vector<int>& target_counts, int star,
                                               const QString& mode) {
@@ -92,7 +80,6 @@ QString 格式化并组号码文本(const QStringList& 号码列表) {
 随机同屏并组提取::~随机同屏并组提取() = default;
 
 QFrame* 随机同屏并组提取::_创建并组提取面板() {
-  using namespace 随机同屏并组提取_文件;
   auto* panel = new QFrame;
   panel->setObjectName(QStringLiteral("随机同屏并组提取面板"));
   panel->setFixedSize(154, 126);
@@ -105,7 +92,7 @@ QFrame* 随机同屏并组提取::_创建并组提取面板() {
   layout->addWidget(title);
 
   auto count_button = [this](int count, int width) {
-    QPushButton* button = 小按钮(QString::number(count), width);
+    QPushButton* button = 随机同屏样式::_随机小按钮(QString::number(count), width);
     button->setCheckable(true);
     QObject::connect(button, &QPushButton::clicked, button,
                      [this, count] { _切换并组提取计数(count); });
@@ -115,7 +102,7 @@ QFrame* 随机同屏并组提取::_创建并组提取面板() {
   auto* first = new QHBoxLayout;
   first->setSpacing(3);
   for (int c = 0; c <= 4; ++c) first->addWidget(count_button(c, 18));
-  m_提取清空按钮 = 小按钮(QStringLiteral("清"), 26);
+  m_提取清空按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("清"), 26);
   QObject::connect(m_提取清空按钮, &QPushButton::clicked, m_提取清空按钮,
                    [this] { _清空并组提取选择(); });
   first->addWidget(m_提取清空按钮);
@@ -141,7 +128,6 @@ QFrame* 随机同屏并组提取::_创建并组提取面板() {
 }
 
 QFrame* 随机同屏并组提取::_创建并组显示面板() {
-  using namespace 随机同屏并组提取_文件;
   auto* panel = new QFrame;
   panel->setObjectName(QStringLiteral("随机同屏并组显示面板"));
   panel->setFixedSize(152, 126);
@@ -167,9 +153,9 @@ QFrame* 随机同屏并组提取::_创建并组显示面板() {
 
   auto* row = new QHBoxLayout;
   row->setSpacing(5);
-  m_复制按钮 = 小按钮(QStringLiteral("拷"), 40);
-  m_显示清空按钮 = 小按钮(QStringLiteral("清"), 40);
-  m_出图按钮 = 小按钮(QStringLiteral("图"), 40);
+  m_复制按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("拷"), 40);
+  m_显示清空按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("清"), 40);
+  m_出图按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("图"), 40);
   QObject::connect(m_复制按钮, &QPushButton::clicked, m_复制按钮, [this] { _复制并组号码(); });
   QObject::connect(m_显示清空按钮, &QPushButton::clicked, m_显示清空按钮,
                    [this] { _清空并组号码显示(); });

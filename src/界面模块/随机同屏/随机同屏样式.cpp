@@ -2,6 +2,8 @@
 
 #include "界面模块/主题配置.h"
 
+#include <QPushButton>
+
 namespace 随机同屏样式 {
 
 using T = 主题配置;
@@ -96,6 +98,14 @@ QString _随机主按钮样式() {
       .arg(T::文本色, T::按钮选中色, T::按钮选中边框色)
       .arg(T::圆角小)
       .arg(T::按钮悬停色, T::主色, T::次要文本色, T::按钮默认色, T::边框色);
+}
+
+QPushButton* _随机小按钮(const QString& 文本, int 宽度) {
+  auto* button = new QPushButton(文本);
+  button->setFixedSize(宽度, 24);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(_随机按钮样式());
+  return button;
 }
 
 }  // namespace 随机同屏样式

@@ -30,14 +30,6 @@ namespace 随机同屏模块_文件 {
 const QString 忙碌文本 = QStringLiteral("随机任务正在后台执行，请稍候...");
 const QString 全位置提示 = QStringLiteral("全位置同屏时按全部位置出图，组数不参与计算");
 
-QPushButton* 小按钮(const QString& 文本, int 宽度) {
-  auto* button = new QPushButton(文本);
-  button->setFixedSize(宽度, 24);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(随机同屏样式::_随机按钮样式());
-  return button;
-}
-
 QSpinBox* 数字框(int 最小, int 最大, int 初值, int 宽度) {
   auto* box = new QSpinBox;
   box->setRange(最小, 最大);
@@ -282,9 +274,9 @@ QFrame* RandomSameScreenModule::创建动作面板() {
 
   auto* third = new QHBoxLayout;
   third->setSpacing(4);
-  m_翻组按钮 = {随机同屏页_::小按钮(QStringLiteral("◀"), 24),
-                随机同屏页_::小按钮(QStringLiteral("▶"), 24),
-                随机同屏页_::小按钮(QStringLiteral("▶▌"), 28)};
+  m_翻组按钮 = {随机同屏样式::_随机小按钮(QStringLiteral("◀"), 24),
+                随机同屏样式::_随机小按钮(QStringLiteral("▶"), 24),
+                随机同屏样式::_随机小按钮(QStringLiteral("▶▌"), 28)};
   for (QPushButton* button : m_翻组按钮) {
     connect(button, &QPushButton::clicked, this, [this] { _启动随机趋势图任务(); });
     third->addWidget(button);
@@ -300,9 +292,9 @@ QFrame* RandomSameScreenModule::创建动作面板() {
 
   auto* fourth = new QHBoxLayout;
   fourth->setSpacing(5);
-  m_V字按钮 = 随机同屏页_::小按钮(QStringLiteral("V字图"), 58);
-  m_指标按钮 = 随机同屏页_::小按钮(QStringLiteral("指标搜索"), 68);
-  m_图形按钮 = 随机同屏页_::小按钮(QStringLiteral("图形搜索"), 68);
+  m_V字按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("V字图"), 58);
+  m_指标按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("指标搜索"), 68);
+  m_图形按钮 = 随机同屏样式::_随机小按钮(QStringLiteral("图形搜索"), 68);
   connect(m_V字按钮, &QPushButton::clicked, this, [this] { _启动V字趋势图任务(); });
   connect(m_指标按钮, &QPushButton::clicked, this, [this] { _open_indicator_search_dialog(); });
   connect(m_图形按钮, &QPushButton::clicked, this, [this] { _open_pattern_search_dialog(); });
@@ -378,11 +370,7 @@ void RandomSameScreenModule::_清空随机趋势图() {
   s.清空模式字段();
   s.当前同屏位置列表.clear();
   s.当前图表口径映射.reset();
-  s.当前K线组.reset();
-  s.当前Kronos适配数据包组 = nlohmann::ordered_json::object();
-  s.当前理论周期映射.clear();
-  s.当前单式注数映射.clear();
-  s.当前推荐图表标签.reset();
+  s.清空结果字段();
   if (NumberKLineGridChart* canvas = 控件().宫格图) {
     canvas->设置理论周期映射({});
     canvas->设置标题上下文(QString(), {});

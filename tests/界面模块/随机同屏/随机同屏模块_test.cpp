@@ -170,8 +170,9 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_FALSE(page->组数输入()->isEnabled());
 
-  // "图" right after: the merged chart at the group's first position.
-  page->并组提取()._切换并组提取计数(1);
+  // "图" right after: the merged chart at the group's first position. Count 5
+  // of ten half-space packages always keeps numbers.
+  page->并组提取()._切换并组提取计数(5);
   page->并组提取().出图按钮()->click();
   EXPECT_EQ(标签列表(page->随机状态().号码包映射), QStringList{"并组提取"});
   EXPECT_EQ(s().当前位置名称, "万千");
