@@ -1,6 +1,7 @@
 #include "界面模块/后台状态/后台状态.h"
 #include "界面模块/基础架构/基础架构.h"
 #include "界面模块/指标分析/指标分析模块.h"
+#include "界面模块/随机同屏/随机同屏模块.h"
 
 #include "support/test_runtime.h"
 #include "test_pages.h"
@@ -277,6 +278,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册指标统计页面();
   注册后台状态页面();
   注册指标分析页面();
+  注册随机同屏页面();
   注册实用工具页面();
   {
     ModuleManager manager;
@@ -291,7 +293,8 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
         QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
         QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
         QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
-        QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具")};
+        QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具"),
+        QStringLiteral("随机同屏")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
