@@ -149,16 +149,15 @@ void EngineMetricsIndex::sync_record_index(const Ledger& ledger) {
 
 FinancialMetricsPrefix EngineMetricsIndex::refresh_financial_prefix() {
   std::optional<qsizetype> rebuild_from;
+  // Every change of an issue's sums marks it dirty, so the dirty keys are
+  // the only ones that can have entered or left the curve.
   bool removed = false;
   std::vector<IssueKey> added;
-  for (const auto& key : m_financial_order) {
-    if (!m_simulate_issue_bets.contains(key)) {
-      removed = true;
-      break;
-    }
-  }
-  for (auto it = m_simulate_issue_bets.cbegin(); it != m_simulate_issue_bets.cend(); ++it) {
-    if (!m_financial_positions.contains(it.key())) added.push_back(it.key());
+  for (const auto& key : std::as_const(m_financial_dirty)) {
+    const bool has_amount = m_simulate_issue_bets.contains(key);
+    const bool on_curve = m_financial_positions.contains(key);
+    if (on_curve && !has_amount) removed = true;
+    if (!on_curve && has_amount) added.push_back(key);
   }
   const auto resort_all = [this] {
     m_financial_order.clear();
@@ -181,8 +180,9 @@ FinancialMetricsPrefix EngineMetricsIndex::refresh_financial_prefix() {
     }
   }
   if (rebuild_from) {
-    m_financial_positions.clear();
-    for (qsizetype place = 0; place < std::ssize(m_financial_order); ++place) {
+    // Appended keys only need their own places; a re-sort moves every key.
+    if (*rebuild_from == 0) m_financial_positions.clear();
+    for (qsizetype place = *rebuild_from; place < std::ssize(m_financial_order); ++place) {
       m_financial_positions.insert(m_financial_order[static_cast<std::size_t>(place)], place);
     }
   }
