@@ -1,5 +1,6 @@
 #include "数据模块/betting_multiplier_advance.h"
 
+#include "数据模块/betting_scheme_fixture.h"
 #include "数据模块/betting_strategy_preparation.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,7 @@ using json = nlohmann::ordered_json;
 Decimal d(const char* text) { return Decimal::parse(text); }
 
 // Three stars at 2角 with one bet: formula cost 0.2, bonus 198.
-BettingScheme scheme_with(const char* method, json params = json::object()) {
-  BettingScheme scheme;
-  scheme.star_level = 3;
-  scheme.amount_mode = QStringLiteral("2角");
-  scheme.bet_count = 1;
-  scheme.calculation_bet_count = 1;
-  scheme.odds_prize = Decimal(1980);
-  scheme.betting_method = QString::fromUtf8(method);
-  scheme.betting_params = std::move(params);
-  return scheme;
-}
+using betting_scheme_fixture::scheme_with;
 
 // The judging step's own bookkeeping before it asks for the advance.
 void book(const BettingScheme& scheme, SchemeRuntimeState& state, bool hit) {

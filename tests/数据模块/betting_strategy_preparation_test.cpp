@@ -1,6 +1,7 @@
 #include "数据模块/betting_strategy_preparation.h"
 
 #include "support/test_runtime.h"
+#include "数据模块/betting_scheme_fixture.h"
 #include "数据模块/betting_strategy_store.h"
 
 #include <QFile>
@@ -14,17 +15,10 @@ using json = nlohmann::ordered_json;
 
 Decimal d(const char* text) { return Decimal::parse(text); }
 
-// Three stars at 2角, odds prize 1980: unit 0.2, one-multiple bonus 198.
+// Three stars at 2角 with 2 frozen bets: cost 0.4, one-multiple bonus 198.
 BettingScheme scheme_with(const char* method, json params = json::object()) {
-  BettingScheme scheme;
+  auto scheme = betting_scheme_fixture::scheme_with(method, std::move(params), 2);
   scheme.scheme_id = QStringLiteral("s1");
-  scheme.star_level = 3;
-  scheme.amount_mode = QStringLiteral("2角");
-  scheme.bet_count = 2;
-  scheme.calculation_bet_count = 2;
-  scheme.odds_prize = Decimal(1980);
-  scheme.betting_method = QString::fromUtf8(method);
-  scheme.betting_params = std::move(params);
   return scheme;
 }
 
