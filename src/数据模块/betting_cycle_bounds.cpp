@@ -24,17 +24,6 @@ QString three_decimals(const Decimal& value) {
   return text;
 }
 
-QString fixed_strategy_missing_reason(const RoundPosition& position) {
-  const QString& method = position.betting_method;
-  const bool missing = (method == QStringLiteral("普通倍投") && position.multiplier_table_empty) ||
-                       (method == QStringLiteral("高级倍投") && position.advanced_rules_empty) ||
-                       (method == QStringLiteral("推波倍投") && position.push_static_rows_empty);
-  if (!missing) {
-    return {};
-  }
-  return method + QStringLiteral("未选择已保存策略或策略内容不可用，本轮无法执行");
-}
-
 QString unreachable_reason(const QString& betting_method) {
   static const std::map<QString, QString> texts = {
       {QStringLiteral("命中率倍投"), QStringLiteral("剩余期数已无法同时完成命中率和收益目标")},
@@ -53,9 +42,8 @@ QString unreachable_reason(const QString& betting_method) {
 QString cycle_boundary_reason(const betting_scheme::BettingScheme& scheme,
                               const RoundPosition& position,
                               const std::optional<Decimal>& next_bet_amount) {
-  const QString missing = fixed_strategy_missing_reason(position);
-  if (!missing.isEmpty()) {
-    return missing;
+  if (!position.fixed_strategy_missing_reason.isEmpty()) {
+    return position.fixed_strategy_missing_reason;
   }
   if (scheme.max_period_enabled && position.current_round > scheme.max_period) {
     return QStringLiteral("已达到最大追投期数 ") + QString::number(scheme.max_period) +

@@ -17,9 +17,8 @@ namespace betting_cycle_bounds {
 // What the limits look at in the scheme's runtime state.
 struct RoundPosition {
   QString betting_method;  // normalised
-  bool multiplier_table_empty = false;
-  bool advanced_rules_empty = false;
-  bool push_static_rows_empty = false;
+  // A table method without its saved table (empty when it has one).
+  QString fixed_strategy_missing_reason;
   std::int64_t current_round = 1;
   Decimal cycle_profit;
   std::int64_t consecutive_miss = 0;
@@ -29,9 +28,6 @@ struct RoundPosition {
   // Asked only when the scheme has math_stop set.
   std::function<bool()> mathematically_unreachable;
 };
-
-// "普通倍投" / "高级倍投" / "推波倍投" without their saved table; empty otherwise.
-QString fixed_strategy_missing_reason(const RoundPosition& position);
 
 // The reason text, empty while the round goes on. Without `next_bet_amount`
 // only limits already reached are tested; with it, the capital the coming

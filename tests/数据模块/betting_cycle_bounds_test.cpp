@@ -28,10 +28,11 @@ TEST(betting_cycle_bounds, 边界原因按顺序取第一条) {
   };
   const std::vector<Case> cases = {
       {"无限制", [](BettingScheme&, RoundPosition&) {}, dec("80"), ""},
-      {"缺少普通倍投表",
-       [](BettingScheme&, RoundPosition& p) {
-         p.betting_method = "普通倍投";
-         p.multiplier_table_empty = true;
+      {"缺少保存的倍投表优先",
+       [](BettingScheme& s, RoundPosition& p) {
+         s.max_period_enabled = true;
+         p.current_round = 99;
+         p.fixed_strategy_missing_reason = "普通倍投未选择已保存策略或策略内容不可用，本轮无法执行";
        },
        std::nullopt, "普通倍投未选择已保存策略或策略内容不可用，本轮无法执行"},
       {"期数优先于盈利",
