@@ -1002,8 +1002,8 @@ void BettingEngine::reset_betting_round_runtime(BettingScheme& scheme, SchemeRun
   detail::prepare_strategy(scheme, state);
 }
 
-QString BettingEngine::regenerate_now(const BettingScheme& scheme, SchemeRuntimeState& state,
-                                      bool realtime) {
+betting_cycle_numbers::RegenerationInput BettingEngine::regeneration_input(
+    const BettingScheme& scheme, const SchemeRuntimeState& state, bool realtime) const {
   betting_cycle_numbers::RegenerationInput input;
   input.engine_lottery = m_lottery;
   input.realtime = realtime;
@@ -1014,6 +1014,13 @@ QString BettingEngine::regenerate_now(const BettingScheme& scheme, SchemeRuntime
   if (auto it = m_startup_snapshots.find(lottery); it != m_startup_snapshots.end()) {
     input.startup_snapshot = it->second;
   }
+  return input;
+}
+
+QString BettingEngine::regenerate_now(const BettingScheme& scheme, SchemeRuntimeState& state,
+                                      bool realtime) {
+  const betting_cycle_numbers::RegenerationInput input =
+      regeneration_input(scheme, state, realtime);
   return m_numbers->regenerate(scheme, input);
 }
 
@@ -1072,16 +1079,8 @@ void BettingEngine::schedule_cycle_number_regeneration(const BettingScheme& sche
           : std::nullopt;
   const int delay_ms =
       static_cast<int>(betting_engine_settings::regeneration_delay_seconds(delay_text) * 1000.0);
-  betting_cycle_numbers::RegenerationInput input;
-  input.engine_lottery = m_lottery;
-  input.realtime = realtime;
-  input.cycle = state.current_cycle;
-  input.draws = m_get_latest_draw;
-  const QString lottery =
-      scheme.lottery_code.trimmed().isEmpty() ? m_lottery : scheme.lottery_code.trimmed();
-  if (auto it = m_startup_snapshots.find(lottery); it != m_startup_snapshots.end()) {
-    input.startup_snapshot = it->second;
-  }
+  const betting_cycle_numbers::RegenerationInput input =
+      regeneration_input(scheme, state, realtime);
   CycleNumbersResult base;
   base.scheme_id = scheme.scheme_id.trimmed();
   base.token = token;

@@ -169,6 +169,9 @@ class BettingEngine : public QObject {
 
   // Numbers and cycles.
   SchemeRuntimeState init_scheme_state(betting_scheme::BettingScheme& scheme);
+  betting_cycle_numbers::RegenerationInput regeneration_input(
+      const betting_scheme::BettingScheme& scheme, const SchemeRuntimeState& state,
+      bool realtime) const;
   QString regenerate_now(const betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
                          bool realtime);
   void apply_cycle_numbers(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
