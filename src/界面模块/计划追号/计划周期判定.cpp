@@ -3,6 +3,7 @@
 #include "数据模块/计划号码池生成器.h"
 #include "数据模块/计划玩法模板.h"
 #include "日志模块/日志工具.h"
+#include "界面模块/计划追号/计划结果显示.h"
 #include "网络数据平台/issue_sequence.h"
 
 #include <QRegularExpression>
@@ -39,13 +40,6 @@ QString 格式化开奖号码(const QString& numbers) {
     if (c.isDigit()) digits << QString(c);
   }
   return digits.join(QStringLiteral("  "));
-}
-
-int 计划星级数字(const 标准计划单& plan) {
-  using namespace 计划追号周期判定_cpp;
-  if (const int star = 星级文本到数字(plan.星级); star > 0) return star;
-  if (!plan.位置索引列表.empty()) return static_cast<int>(plan.位置索引列表.size());
-  return 1;
 }
 
 int 计划组号数量(const 标准计划单& plan) {
@@ -160,18 +154,6 @@ QString 开奖判定结果::留痕事件() const {
   return {};
 }
 
-int 星级文本到数字(const QString& text) {
-  using namespace 计划追号周期判定_cpp;
-  static const QStringList names = {QStringLiteral("一星"), QStringLiteral("二星"),
-                                    QStringLiteral("三星"), QStringLiteral("四星"),
-                                    QStringLiteral("五星")};
-  const QString trimmed = text.trimmed();
-  if (const auto index = names.indexOf(trimmed); index >= 0) return static_cast<int>(index) + 1;
-  bool ok = false;
-  const int number = trimmed.toInt(&ok);
-  return ok && number >= 1 && number <= 5 ? number : 0;
-}
-
 QString 递增计划期号(const QString& issue, int increment, const QString& lottery_code,
                      std::optional<QDate> base_draw_date) {
   using namespace 计划追号周期判定_cpp;
@@ -203,7 +185,7 @@ std::optional<QDate> 查找开奖日期(const std::vector<桌面开奖记录行>
 
 命中判定 判定计划命中(const 标准计划单& plan, const QString& drawn_numbers) {
   using namespace 计划追号周期判定_cpp;
-  const int star = 计划星级数字(plan);
+  const int star = 计划结果显示::计划星级数字(plan);
   const QString key = plan.模板编号.isEmpty() ? plan.玩法类型 : plan.模板编号;
   const auto found = 查找计划玩法模板(key, star);
   if (!found) return {};
@@ -524,7 +506,7 @@ bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& di
   row.命中规则 = plan.命中规则;
   row.计划编号 = plan.计划编号;
   row.计划周期 = plan.计划周期;
-  row.星级数字 = 计划星级数字(plan);
+  row.星级数字 = 计划结果显示::计划星级数字(plan);
   row.位置名称 = plan.位置名称;
   row.位置索引列表 = plan.位置索引列表;
   row.彩种代码 = plan.彩种代码;

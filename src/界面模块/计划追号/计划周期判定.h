@@ -32,9 +32,6 @@ nlohmann::ordered_json 轮次字典(const 追号轮次& round);
 // The archived cycle as the push reads it ("plan_settlement.v2").
 nlohmann::ordered_json 周期档案字典(const 计划周期记录& row);
 
-// The star number of a star text ("三星", "3"); 0 when it names none.
-int 星级文本到数字(const QString& text);
-
 // `issue` advanced by `increment` draws of the lottery; "待开奖" when it
 // cannot be. A yearly issue whose draws cross the year's end continues with
 // period 001 of the new year, counted in daily draws from `base_draw_date`
