@@ -35,7 +35,7 @@ namespace 计划追号模块_cpp {
 
 namespace 显示 = 计划结果显示;
 
-const QString 定位胆 = QStringLiteral("定位胆胆码");
+const QString 页面定位胆 = QStringLiteral("定位胆胆码");
 constexpr int 类型角色 = Qt::UserRole;
 constexpr int 编号角色 = Qt::UserRole + 1;
 constexpr int 行角色 = Qt::UserRole;
@@ -335,7 +335,7 @@ QString PlanTrackingModule::_新建计划页签(const QString& 模板编号, int
   const auto combos = _生成位置组合列表(star, t);
   计划页签 tab;
   tab.页签编号 = 计划页签::生成页签编号();
-  tab.参数.星级 = t->候选类型 == 定位胆 ? 1 : star;
+  tab.参数.星级 = t->候选类型 == 页面定位胆 ? 1 : star;
   tab.参数.模板编号 = t->模板编号;
   if (!combos.empty()) {
     tab.参数.位置名称 = combos.front().first;
@@ -437,7 +437,7 @@ std::vector<std::pair<QString, std::vector<int>>> PlanTrackingModule::_生成位
   const QStringList names = 位置名称映射(_号码位数());
   const auto n = static_cast<int>(names.size());
   std::vector<std::pair<QString, std::vector<int>>> combos;
-  if (模板 && 模板->候选类型 == 定位胆) {
+  if (模板 && 模板->候选类型 == 页面定位胆) {
     std::vector<int> all;
     for (int i = 0; i < n; ++i) {
       all.push_back(i);
@@ -509,7 +509,7 @@ void PlanTrackingModule::_同步模板专属控件口径(const std::optional<计
     return;
   }
   _同步星级选项(t->允许星级列表, _当前星级数字());
-  const bool positional = t->候选类型 == 定位胆;
+  const bool positional = t->候选类型 == 页面定位胆;
   m_view->星级字段组()->setVisible(!positional);
   QSpinBox* ratio = m_view->AI推荐比例输入();
   const QSignalBlocker blocker(ratio);
@@ -584,7 +584,7 @@ void PlanTrackingModule::_设置模板选项(const QString& 模板编号) {
   const PlanTrackingView& v = *m_view;
   计划页签参数 p;
   const std::optional<计划玩法模板> t = _当前模板();
-  p.星级 = t && t->候选类型 == 定位胆 ? 1 : _当前星级数字();
+  p.星级 = t && t->候选类型 == 页面定位胆 ? 1 : _当前星级数字();
   const std::vector<int> indices = _位置下拉索引();
   p.位置名称 =
       v.位置下拉()->currentText().isEmpty() ? QStringLiteral("个位") : v.位置下拉()->currentText();
@@ -978,6 +978,9 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   if (tab == nullptr || sheets.empty()) {
     return false;
   }
+  // The plan runs with the automatic parameters of this moment; storing
+  // them keeps a later look at the controls from reading as a change.
+  _刷新页签自动参数(index);
   tab->AI周期候选列表 = std::move(sheets);
   tab->当前计划单 = tab->AI周期候选列表.front();
   tab->方案状态 = 显示::生成计划运行状态(tab->当前计划单);
