@@ -1,0 +1,92 @@
+#include "数据模块/计划追号外接取号缓存.h"
+
+#include "common/json_file.h"
+#include "数据模块/project_paths.h"
+#include "日志模块/日志工具.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <utility>
+
+namespace 计划追号外接取号缓存_cpp {
+
+日志器 日志() { return 获取日志器("计划追号"); }
+
+QByteArray 紧凑(const nlohmann::ordered_json& value) {
+  using namespace 计划追号外接取号缓存_cpp;
+  const std::string text =
+      value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace 计划追号外接取号缓存_cpp
+
+外接取号内容 无计划外接取号内容() {
+  using namespace 计划追号外接取号缓存_cpp;
+  return {QByteArray(), 紧凑(nlohmann::ordered_json{{"状态", "无计划"}})};
+}
+
+外接取号内容 生成外接取号内容(const 标准计划单& plan, const QStringList& display_numbers,
+                              const nlohmann::ordered_json& structured) {
+  using namespace 计划追号外接取号缓存_cpp;
+  const QString text = display_numbers.isEmpty() ? plan.取号文本() : display_numbers.join(u' ');
+  return {text.toUtf8(), 紧凑(structured)};
+}
+
+QString 计划追号外接取号缓存::默认目录() { return project_paths::get_runtime_cache_dir(); }
+
+计划追号外接取号缓存::计划追号外接取号缓存(QString folder) : m_folder(std::move(folder)) {}
+
+QString 计划追号外接取号缓存::文本路径() const {
+  using namespace 计划追号外接取号缓存_cpp;
+  return QDir(m_folder).filePath(QStringLiteral("计划追号_当前推荐号.txt"));
+}
+
+QString 计划追号外接取号缓存::结构路径() const {
+  using namespace 计划追号外接取号缓存_cpp;
+  return QDir(m_folder).filePath(QStringLiteral("计划追号_当前推荐号.json"));
+}
+
+计划追号外接取号缓存::写入结果 计划追号外接取号缓存::写入(const 外接取号内容& content,
+                                                          QString* error) {
+  using namespace 计划追号外接取号缓存_cpp;
+  const bool text_changed = m_last_text != content.文本;
+  const bool structure_changed = m_last_structure != content.结构;
+  if (!text_changed && !structure_changed) return 写入结果::无变化;
+  std::lock_guard guard(m_write_lock);
+  if (text_changed) {
+    if (!json_file::write_bytes_atomic(文本路径(), content.文本, error)) return 写入结果::失败;
+    m_last_text = content.文本;
+  }
+  if (structure_changed) {
+    if (!json_file::write_bytes_atomic(结构路径(), content.结构, error)) return 写入结果::失败;
+    m_last_structure = content.结构;
+  }
+  return 写入结果::已写入;
+}
+
+quint64 计划追号外接取号缓存::登记后台写入() { return ++m_token; }
+
+bool 计划追号外接取号缓存::执行后台写入(quint64 token, const 外接取号内容& content) {
+  using namespace 计划追号外接取号缓存_cpp;
+  std::lock_guard guard(m_write_lock);
+  if (token != m_token.load()) return false;
+  QElapsedTimer timer;
+  timer.start();
+  QString error;
+  const bool ok = json_file::write_bytes_atomic(文本路径(), content.文本, &error) &&
+                  json_file::write_bytes_atomic(结构路径(), content.结构, &error);
+  if (!ok) 日志()->warn("外接取号缓存后台写入失败：{}", error);
+  if (const auto ms = timer.nsecsElapsed() / 1e6; ms >= 300.0) {
+    日志()->warn("外接取号缓存后台写入耗时 {:.1f}ms", ms);
+  }
+  return ok;
+}
+
+void 计划追号外接取号缓存::后台写入完成(const 外接取号内容& content, bool written) {
+  using namespace 计划追号外接取号缓存_cpp;
+  if (!written) return;
+  m_last_text = content.文本;
+  m_last_structure = content.结构;
+}

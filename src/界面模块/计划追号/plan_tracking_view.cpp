@@ -1,0 +1,724 @@
+#include "界面模块/计划追号/plan_tracking_view.h"
+
+#include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/外部号码文本框.h"
+
+#include "common/py_math.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace plan_tracking_view {
+
+constexpr const char* 页签编号属性 = "plan_tab_id";
+
+QLabel* 标签(const QString& text, const QString& name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* 次要按钮(const QString& text, const QString& tip, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QStringLiteral("secondaryActionButton"));
+  button->setToolTip(tip);
+  return button;
+}
+
+QComboBox* 下拉(const QStringList& items, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->addItems(items);
+  return combo;
+}
+
+}  // namespace plan_tracking_view
+
+using namespace plan_tracking_view;
+
+PlanTrackingView::PlanTrackingView(QWidget* page, QString close_icon)
+    : QObject(page), m_page(page), m_close_icon(std::move(close_icon)) {}
+
+QWidget* PlanTrackingView::build() {
+  auto* workspace = new QWidget(m_page);
+  workspace->setObjectName(QStringLiteral("planTrackingWorkspace"));
+  auto* layout = new QVBoxLayout(workspace);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(10);
+  layout->addWidget(build_top_draw_panel());
+  layout->addWidget(build_main_workspace(), 1);
+  layout->addWidget(build_bottom_info_bar());
+  return workspace;
+}
+
+QFrame* PlanTrackingView::build_top_info_card(const QString& title, QLabel* value) {
+  auto* card = new QFrame();
+  card->setObjectName(QStringLiteral("drawInfoCard"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(12, 7, 12, 7);
+  layout->setSpacing(3);
+  layout->addWidget(标签(title, QStringLiteral("cardCaption"), card));
+  value->setObjectName(QStringLiteral("drawInfoValue"));
+  value->setWordWrap(true);
+  layout->addWidget(value);
+  return card;
+}
+
+QFrame* PlanTrackingView::build_info_card(const QString& title, QLabel* value) {
+  auto* card = new QFrame();
+  card->setObjectName(QStringLiteral("infoCard"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(10, 6, 10, 6);
+  layout->setSpacing(3);
+  layout->addWidget(标签(title, QStringLiteral("cardCaption"), card));
+  value->setObjectName(QStringLiteral("infoValue"));
+  value->setWordWrap(true);
+  layout->addWidget(value);
+  return card;
+}
+
+QFrame* PlanTrackingView::build_top_draw_panel() {
+  auto* panel = new QFrame();
+  panel->setObjectName(QStringLiteral("topDrawPanel"));
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(12, 10, 12, 10);
+  layout->setSpacing(10);
+  m_lottery = new QLabel(QStringLiteral("待加载"));
+  m_issue = new QLabel(QStringLiteral("待更新"));
+  m_draw = new QLabel(QStringLiteral("待更新"));
+  m_ai_state = new QLabel(QStringLiteral("等待分析"));
+  layout->addWidget(build_top_info_card(QStringLiteral("当前彩种"), m_lottery), 1);
+  layout->addWidget(build_top_info_card(QStringLiteral("最新期号"), m_issue), 1);
+  layout->addWidget(build_top_info_card(QStringLiteral("开奖号码"), m_draw), 2);
+  layout->addWidget(build_top_info_card(QStringLiteral("AI状态"), m_ai_state), 1);
+  return panel;
+}
+
+QSplitter* PlanTrackingView::build_main_workspace() {
+  m_splitter = new QSplitter(Qt::Horizontal);
+  m_splitter->setObjectName(QStringLiteral("mainPlanSplitter"));
+  m_splitter->setChildrenCollapsible(false);
+  m_splitter->addWidget(build_plan_library_panel());
+  m_splitter->addWidget(build_plan_list_panel());
+  m_splitter->addWidget(build_result_panel());
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->setStretchFactor(2, 0);
+  m_splitter->setSizes({290, 850, 380});
+  return m_splitter;
+}
+
+QFrame* PlanTrackingView::build_plan_library_panel() {
+  auto* panel = new QFrame();
+  panel->setObjectName(QStringLiteral("planPanel"));
+  panel->setMinimumWidth(260);
+  panel->setMaximumWidth(390);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(8);
+  auto* title_row = new QHBoxLayout();
+  title_row->addWidget(标签(QStringLiteral("玩法模板"), QStringLiteral("panelTitle"), panel));
+  title_row->addStretch(1);
+  m_library_badge = 标签(QStringLiteral("加载中"), QStringLiteral("panelBadge"), panel);
+  title_row->addWidget(m_library_badge);
+  layout->addLayout(title_row);
+  m_tree = new QTreeWidget(panel);
+  m_tree->setObjectName(QStringLiteral("planLibraryTree"));
+  m_tree->setColumnCount(2);
+  m_tree->setHeaderLabels({QStringLiteral("计划方式"), QStringLiteral("类型")});
+  m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  m_tree->header()->setStretchLastSection(false);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setAlternatingRowColors(true);
+  m_tree->setUniformRowHeights(true);
+  layout->addWidget(m_tree, 1);
+  return panel;
+}
+
+QFrame* PlanTrackingView::build_plan_list_panel() {
+  auto* panel = new QFrame();
+  panel->setObjectName(QStringLiteral("planPanel"));
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(9);
+  auto* title_row = new QHBoxLayout();
+  title_row->addWidget(标签(QStringLiteral("计划工作区"), QStringLiteral("panelTitle"), panel));
+  m_list_hint = 标签(QStringLiteral("等待选择玩法模板"), QStringLiteral("panelHint"), panel);
+  title_row->addWidget(m_list_hint);
+  title_row->addStretch(1);
+  layout->addLayout(title_row);
+
+  m_tabs = new QTabWidget(panel);
+  m_tabs->setObjectName(QStringLiteral("planWorkTabs"));
+  m_tabs->setDocumentMode(true);
+  m_tabs->setMovable(true);
+  m_tabs->setTabsClosable(true);
+  m_tabs->setMinimumHeight(40);
+  m_tabs->setMaximumHeight(42);
+  m_tab_bar = m_tabs->tabBar();
+  m_tab_bar->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_tab_bar->installEventFilter(this);
+  layout->addWidget(m_tabs);
+
+  layout->addWidget(build_parameter_toolbar());
+
+  m_stack = new QStackedWidget(panel);
+  m_stack->setObjectName(QStringLiteral("planContentStack"));
+  m_stack->addWidget(build_empty_state_panel());
+  m_plan_table = new QTableWidget(0, 5, panel);
+  m_plan_table->setObjectName(QStringLiteral("planTable"));
+  m_plan_table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("计划期间"),
+                                           QStringLiteral("最终截止"), QStringLiteral("计划结果"),
+                                           QStringLiteral("当前推荐号")});
+  m_plan_table->verticalHeader()->hide();
+  m_plan_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_plan_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_plan_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_plan_table->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_plan_table->setAlternatingRowColors(true);
+  m_plan_table->setWordWrap(false);
+  m_plan_table->setGridStyle(Qt::SolidLine);
+  if (QTableWidgetItem* first = m_plan_table->horizontalHeaderItem(0)) {
+    first->setToolTip(QStringLiteral("点击序号表头可全选当前计划复盘表"));
+  }
+  configure_plan_table_columns(m_plan_table);
+  enable_whole_row_display(m_plan_table, 36);
+  m_stack->addWidget(m_plan_table);
+  layout->addWidget(m_stack, 1);
+
+  show_plan_empty_state(QStringLiteral("选择玩法模板后，系统会自动生成并跟踪计划。"));
+  set_plan_configuration_visible(false);
+  return panel;
+}
+
+QFrame* PlanTrackingView::build_empty_state_panel() {
+  m_empty_panel = new QFrame();
+  m_empty_panel->setObjectName(QStringLiteral("emptyStatePanel"));
+  auto* layout = new QVBoxLayout(m_empty_panel);
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setSpacing(8);
+  layout->addStretch(1);
+  auto* title =
+      标签(QStringLiteral("等待生成计划"), QStringLiteral("emptyStateTitle"), m_empty_panel);
+  title->setAlignment(Qt::AlignCenter);
+  layout->addWidget(title);
+  m_empty_text = 标签(QString(), QStringLiteral("emptyStateText"), m_empty_panel);
+  m_empty_text->setAlignment(Qt::AlignCenter);
+  m_empty_text->setWordWrap(true);
+  layout->addWidget(m_empty_text);
+  layout->addStretch(1);
+  return m_empty_panel;
+}
+
+QWidget* PlanTrackingView::build_field_group(const QString& title, QWidget* control,
+                                             QWidget* action) {
+  auto* group = new QWidget();
+  group->setObjectName(QStringLiteral("fieldGroup"));
+  group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  if (control->maximumWidth() < 160000) {
+    group->setMaximumWidth(control->maximumWidth() + 4);
+  }
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  auto* label = 标签(title, QStringLiteral("parameterLabel"), group);
+  if (action != nullptr) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(label);
+    row->addWidget(action);
+    row->addStretch(1);
+    layout->addLayout(row);
+  } else {
+    layout->addWidget(label);
+  }
+  layout->addWidget(control);
+  return group;
+}
+
+QSpinBox* PlanTrackingView::build_number_input(int minimum, int maximum, int value, int width,
+                                               QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  box->setMinimumWidth(width);
+  box->setMaximumWidth(width + 24);
+  box->setMinimumHeight(36);
+  box->setAccelerated(true);
+  box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  box->setAlignment(Qt::AlignCenter);
+  return box;
+}
+
+void PlanTrackingView::set_spin_box_locked(QSpinBox* box, bool locked) {
+  if (box == nullptr) {
+    return;
+  }
+  box->setReadOnly(locked);
+  box->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+  box->setProperty("locked", locked ? QStringLiteral("true") : QStringLiteral("false"));
+  box->style()->unpolish(box);
+  box->style()->polish(box);
+  box->update();
+}
+
+QFrame* PlanTrackingView::build_parameter_toolbar() {
+  m_toolbar = new QFrame();
+  m_toolbar->setObjectName(QStringLiteral("parameterToolbar"));
+  auto* layout = new QVBoxLayout(m_toolbar);
+  layout->setContentsMargins(10, 8, 10, 8);
+  layout->setSpacing(8);
+
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(6);
+  m_star = 下拉({QStringLiteral("一星"), QStringLiteral("二星"), QStringLiteral("三星"),
+                 QStringLiteral("四星"), QStringLiteral("五星")},
+                m_toolbar);
+  m_star->setToolTip(QStringLiteral("选择计划分析星级"));
+  m_star_group = build_field_group(QStringLiteral("星级"), m_star);
+  grid->addWidget(m_star_group, 0, 0);
+  m_position = new QComboBox(m_toolbar);
+  m_position->setMinimumWidth(126);
+  m_position->setMinimumContentsLength(6);
+  m_position->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
+  grid->addWidget(build_field_group(QStringLiteral("位置"), m_position), 0, 1);
+  m_template = new QComboBox(m_toolbar);
+  m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
+  grid->addWidget(build_field_group(QStringLiteral("玩法模板"), m_template), 0, 2);
+  m_risk =
+      下拉({QStringLiteral("均衡"), QStringLiteral("稳健"), QStringLiteral("进取")}, m_toolbar);
+  m_risk->setToolTip(QStringLiteral("只修正 AI 推荐计划周期；分析窗口由参数策略控制"));
+  m_risk_help = new QPushButton(QStringLiteral("?"), m_toolbar);
+  m_risk_help->setObjectName(QStringLiteral("helpIconButton"));
+  m_risk_help->setAccessibleName(QStringLiteral("风险模式说明"));
+  m_risk_help->setToolTip(QStringLiteral("查看稳健、均衡、进取三种风险模式说明"));
+  m_risk_help->setFixedSize(22, 22);
+  grid->addWidget(build_field_group(QStringLiteral("风险模式"), m_risk, m_risk_help), 0, 3);
+  grid->setColumnStretch(2, 1);
+  layout->addLayout(grid);
+
+  auto* summary = new QHBoxLayout();
+  m_range = 标签(QStringLiteral("自动计算：等待分析"), QStringLiteral("planMetricPill"), m_toolbar);
+  summary->addWidget(m_range, 1);
+  m_status_pill = 标签(QStringLiteral("自动追踪"), QStringLiteral("planMetricPill"), m_toolbar);
+  summary->addWidget(m_status_pill);
+  summary->addStretch(1);
+  m_advanced_toggle = new QToolButton(m_toolbar);
+  m_advanced_toggle->setObjectName(QStringLiteral("advancedToggleButton"));
+  m_advanced_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_advanced_toggle->setText(QStringLiteral("更多设置"));
+  m_advanced_toggle->setMinimumWidth(92);
+  m_advanced_toggle->setCheckable(true);
+  m_advanced_toggle->setToolTip(QStringLiteral("展开分析策略、出号数量和计划周期设置"));
+  connect(m_advanced_toggle, &QToolButton::toggled, this,
+          &PlanTrackingView::set_advanced_parameters_visible);
+  summary->addWidget(m_advanced_toggle);
+  layout->addLayout(summary);
+
+  m_advanced = new QFrame(m_toolbar);
+  m_advanced->setObjectName(QStringLiteral("advancedParameters"));
+  auto* advanced = new QGridLayout(m_advanced);
+  advanced->setContentsMargins(0, 8, 0, 0);
+  advanced->setHorizontalSpacing(8);
+  advanced->setVerticalSpacing(7);
+  m_strategy =
+      下拉({QStringLiteral("多窗均衡"), QStringLiteral("长期稳态"), QStringLiteral("近期响应")},
+           m_advanced);
+  m_strategy->setMinimumHeight(36);
+  m_strategy->setMaximumWidth(148);
+  m_strategy->setToolTip(
+      QStringLiteral("选择候选评分使用的历史窗口和权重；与风险模式、目标覆盖率相互独立"));
+  advanced->addWidget(build_field_group(QStringLiteral("参数策略"), m_strategy), 0, 0);
+  m_output_mode = 下拉({QStringLiteral("AI推荐数量"), QStringLiteral("手动设置")}, m_advanced);
+  m_output_mode->setMinimumHeight(36);
+  m_output_mode->setMaximumWidth(142);
+  advanced->addWidget(build_field_group(QStringLiteral("出号模式"), m_output_mode), 0, 1);
+  m_ratio = build_number_input(10, 80, 50, 96, m_advanced);
+  m_ratio->setToolTip(QStringLiteral("目标单式覆盖比例；不定位胆会先换算成展开后的单式比例"));
+  advanced->addWidget(build_field_group(QStringLiteral("目标覆盖率%"), m_ratio), 0, 2);
+  m_output_count = build_number_input(1, 200000, 5, 112, m_advanced);
+  advanced->addWidget(build_field_group(QStringLiteral("输出数量"), m_output_count), 0, 3);
+  m_period_mode = 下拉({QStringLiteral("AI推荐周期"), QStringLiteral("手动设置")}, m_advanced);
+  m_period_mode->setMinimumHeight(36);
+  m_period_mode->setMaximumWidth(176);
+  advanced->addWidget(build_field_group(QStringLiteral("周期模式"), m_period_mode), 1, 0);
+  m_period = build_number_input(1, 30, 3, 96, m_advanced);
+  set_spin_box_locked(m_period, true);
+  advanced->addWidget(build_field_group(QStringLiteral("计划期数"), m_period), 1, 1);
+  m_reset_ai = 次要按钮(QStringLiteral("恢复AI推荐"),
+                        QStringLiteral("恢复多窗均衡、AI出号数量和AI计划周期"), m_advanced);
+  m_reset_ai->setMinimumHeight(34);
+  advanced->addWidget(m_reset_ai, 1, 2, Qt::AlignBottom);
+  advanced->setColumnStretch(4, 1);
+  m_advanced->hide();
+  layout->addWidget(m_advanced);
+
+  // Held values only, placed in no layout.
+  m_reference = build_number_input(8, 1000, 80, 112, m_toolbar);
+  m_reference->hide();
+  m_candidates = build_number_input(1, 20, 8, 96, m_toolbar);
+  m_candidates->hide();
+  m_source_hint = 标签(QString(), QStringLiteral("parameterSourceHint"), m_toolbar);
+  m_source_hint->hide();
+  return m_toolbar;
+}
+
+QFrame* PlanTrackingView::build_result_panel() {
+  auto* panel = new QFrame();
+  panel->setObjectName(QStringLiteral("numberPanel"));
+  panel->setMinimumWidth(340);
+  panel->setMaximumWidth(460);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(9);
+
+  auto* title_row = new QHBoxLayout();
+  title_row->addWidget(标签(QStringLiteral("当前计划结果"), QStringLiteral("panelTitle"), panel));
+  title_row->addStretch(1);
+  m_trend = new QPushButton(QStringLiteral("图"), panel);
+  m_trend->setObjectName(QStringLiteral("planTrendChartButton"));
+  m_trend->setAccessibleName(QStringLiteral("当前计划结果趋势分析按钮"));
+  m_trend->setMinimumSize(34, 26);
+  m_trend->setEnabled(false);
+  m_trend->setToolTip(QStringLiteral("用当前计划结果打开或切换唯一的趋势分析页签"));
+  title_row->addWidget(m_trend);
+  m_group_count = 标签(QStringLiteral("组号：--"), QStringLiteral("panelBadge"), panel);
+  title_row->addWidget(m_group_count);
+  m_output_state = 标签(QStringLiteral("等待生成"), QStringLiteral("panelBadge"), panel);
+  title_row->addWidget(m_output_state);
+  layout->addLayout(title_row);
+
+  m_output_title = 标签(QStringLiteral("当前激活页签号码"), QStringLiteral("panelHint"), panel);
+  layout->addWidget(m_output_title);
+
+  m_numbers = new ExternalNumberTextEdit(panel);
+  m_numbers->setObjectName(QStringLiteral("externalNumberHandleBox"));
+  m_numbers->setAccessibleName(QStringLiteral("计划追号外接取号号码区"));
+  m_numbers->setReadOnly(true);
+  m_numbers->setAcceptRichText(false);
+  m_numbers->setPlaceholderText(QStringLiteral("等待生成计划号码"));
+  m_numbers->setMinimumHeight(150);
+  m_numbers->setLineWrapMode(QTextEdit::WidgetWidth);
+  m_numbers->setTabChangesFocus(true);
+  m_numbers->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_numbers->setToolTip(QStringLiteral("可选中复制当前页号码；完整号码包请使用“复制号码”"));
+  m_numbers->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  install_chinese_text_context_menu(m_numbers);
+  layout->addWidget(m_numbers, 1);
+
+  auto* page_row = new QHBoxLayout();
+  page_row->setContentsMargins(0, 0, 0, 0);
+  page_row->setSpacing(6);
+  page_row->addStretch(1);
+  m_prev_page = new QPushButton(QStringLiteral("<"), panel);
+  m_prev_page->setObjectName(QStringLiteral("numberPageButton"));
+  m_prev_page->setToolTip(QStringLiteral("查看上一页预览号码"));
+  m_prev_page->setFixedWidth(34);
+  m_page_label = 标签(QStringLiteral("1 / 1"), QStringLiteral("externalNumberPageLabel"), panel);
+  m_page_label->setAlignment(Qt::AlignCenter);
+  m_page_label->setMinimumWidth(46);
+  m_next_page = new QPushButton(QStringLiteral(">"), panel);
+  m_next_page->setObjectName(QStringLiteral("numberPageButton"));
+  m_next_page->setToolTip(QStringLiteral("查看下一页预览号码"));
+  m_next_page->setFixedWidth(34);
+  for (QWidget* widget : {static_cast<QWidget*>(m_prev_page), static_cast<QWidget*>(m_page_label),
+                          static_cast<QWidget*>(m_next_page)}) {
+    page_row->addWidget(widget);
+    widget->hide();
+  }
+  layout->addLayout(page_row);
+
+  m_stats = new QTableWidget(5, 2, panel);
+  m_stats->setObjectName(QStringLiteral("numberStatsTable"));
+  m_stats->setHorizontalHeaderLabels({QStringLiteral("计划指标"), QStringLiteral("当前值")});
+  m_stats->verticalHeader()->hide();
+  m_stats->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_stats->setSelectionMode(QAbstractItemView::NoSelection);
+  m_stats->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  m_stats->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  configure_digit_detail_table(m_stats, 5, 26, 32);
+  layout->addWidget(m_stats);
+
+  m_safew_bar = new QFrame(panel);
+  m_safew_bar->setObjectName(QStringLiteral("massSendRuntimeBar"));
+  m_safew_bar->setAccessibleName(QStringLiteral("SafeW群发运行状态"));
+  auto* bar = new QHBoxLayout(m_safew_bar);
+  bar->setContentsMargins(8, 6, 8, 6);
+  bar->setSpacing(8);
+  auto* safew_state =
+      标签(QStringLiteral("手动确认"), QStringLiteral("massSendRuntimeStatus"), m_safew_bar);
+  safew_state->setAlignment(Qt::AlignCenter);
+  safew_state->setMinimumWidth(70);
+  bar->addWidget(safew_state);
+  auto* safew_detail = 标签(QStringLiteral("SafeW 自动群发关闭"),
+                            QStringLiteral("massSendRuntimeDetail"), m_safew_bar);
+  safew_detail->setWordWrap(true);
+  bar->addWidget(safew_detail, 1);
+  auto* resume = new QPushButton(QStringLiteral("恢复队列"), m_safew_bar);
+  resume->setObjectName(QStringLiteral("runtimeResumeButton"));
+  resume->setToolTip(QStringLiteral("确认本次软件运行继续处理上次保留的 SafeW 自动队列"));
+  resume->hide();
+  bar->addWidget(resume);
+  layout->addWidget(m_safew_bar);
+
+  auto* actions = new QGridLayout();
+  actions->setHorizontalSpacing(7);
+  actions->setVerticalSpacing(7);
+  m_copy = 次要按钮(QStringLiteral("复制号码"),
+                    QStringLiteral("复制右侧完整纯号码包，不包含期号、标题和说明"), panel);
+  m_add = 次要按钮(QStringLiteral("添加至智能投注"),
+                   QStringLiteral("把当前计划添加至智能投注，创建为方案"), panel);
+  m_send = 次要按钮(QStringLiteral("发送计划"),
+                    QStringLiteral("手动确认后，把当前计划发送到已绑定的 SafeW 群"), panel);
+  m_records = 次要按钮(QStringLiteral("发送记录"),
+                       QStringLiteral("查看 SafeW 文本、图片计划和趋势K线发送记录"), panel);
+  m_mass_settings =
+      次要按钮(QStringLiteral("群发设置"),
+               QStringLiteral("设置 SafeW 目标群、群发格式、文本模板和自动群发开关"), panel);
+  actions->addWidget(m_copy, 0, 0);
+  actions->addWidget(m_add, 0, 1, 1, 2);
+  actions->addWidget(m_send, 1, 0);
+  actions->addWidget(m_records, 1, 1);
+  actions->addWidget(m_mass_settings, 1, 2);
+  for (int column = 0; column < 3; ++column) {
+    actions->setColumnStretch(column, 1);
+  }
+  layout->addLayout(actions);
+  return panel;
+}
+
+QFrame* PlanTrackingView::build_bottom_info_bar() {
+  auto* bar = new QFrame();
+  bar->setObjectName(QStringLiteral("bottomInfoBar"));
+  auto* grid = new QGridLayout(bar);
+  grid->setContentsMargins(12, 9, 12, 8);
+  grid->setHorizontalSpacing(9);
+  grid->setVerticalSpacing(6);
+  m_info = new QLabel(QStringLiteral("等待选择计划"));
+  m_state =
+      new QLabel(QStringLiteral("已完成0个周期，正确率0.00%，错误0个，最大连对0个，当前连对0个，"
+                                "最大连错0个，当前连错0个"));
+  m_forecast = new QLabel(QStringLiteral("-"));
+  m_risk_text = new QLabel(QStringLiteral("等待生成计划后显示当前方案风险。"));
+  const std::vector<std::tuple<QString, QLabel*, int>> cards = {
+      {QStringLiteral("当前计划信息"), m_info, 3},
+      {QStringLiteral("当前计划状态"), m_state, 5},
+      {QStringLiteral("当前预测周期"), m_forecast, 2},
+      {QStringLiteral("当前方案风险"), m_risk_text, 4}};
+  for (int column = 0; column < static_cast<int>(cards.size()); ++column) {
+    const auto& [title, value, stretch] = cards[static_cast<std::size_t>(column)];
+    grid->addWidget(build_info_card(title, value), 0, column);
+    grid->setColumnStretch(column, stretch);
+  }
+  m_disclaimer = 标签(底部固定风险提示, QStringLiteral("fixedDisclaimer"), bar);
+  m_disclaimer->setWordWrap(true);
+  grid->addWidget(m_disclaimer, 1, 0, 1, 4);
+  return bar;
+}
+
+void PlanTrackingView::set_plan_configuration_visible(bool visible) {
+  m_tabs->setVisible(visible);
+  m_toolbar->setVisible(visible);
+  if (!visible) {
+    m_list_hint->setText(QStringLiteral("等待选择玩法模板"));
+    const QSignalBlocker blocker(m_advanced_toggle);
+    m_advanced_toggle->setChecked(false);
+    set_advanced_parameters_visible(false);
+  }
+}
+
+void PlanTrackingView::set_advanced_parameters_visible(bool visible) {
+  m_advanced->setVisible(visible);
+  m_advanced_toggle->setText(visible ? QStringLiteral("收起设置") : QStringLiteral("更多设置"));
+  m_advanced_toggle->setToolTip(visible ? QStringLiteral("收起分析策略、出号数量和计划周期设置")
+                                        : QStringLiteral("展开分析策略、出号数量和计划周期设置"));
+}
+
+void PlanTrackingView::show_plan_empty_state(const QString& message) {
+  m_empty_text->setText(message);
+  m_stack->setCurrentWidget(m_empty_panel);
+}
+
+void PlanTrackingView::show_plan_table() {
+  m_stack->setCurrentWidget(m_plan_table);
+  schedule_responsive_table_fit();
+}
+
+QWidget* PlanTrackingView::create_tab_page(const QString& tab_id) const {
+  auto* page = new QWidget();
+  page->setObjectName(QStringLiteral("planTabPage"));
+  page->setProperty(页签编号属性, tab_id);
+  return page;
+}
+
+QString PlanTrackingView::tab_id_at(int index) const {
+  const QWidget* page = m_tabs->widget(index);
+  return page == nullptr ? QString() : page->property(页签编号属性).toString();
+}
+
+void PlanTrackingView::install_plan_tab_close_button(int index) {
+  if (index < 0 || index >= m_tab_bar->count()) {
+    return;
+  }
+  auto* button = new QToolButton(m_tab_bar);
+  button->setObjectName(QStringLiteral("planTabCloseButton"));
+  if (QFile::exists(m_close_icon)) {
+    button->setIcon(QIcon(m_close_icon));
+  }
+  button->setIconSize(QSize(14, 14));
+  button->setToolTip(QStringLiteral("关闭当前计划"));
+  button->setAccessibleName(QStringLiteral("关闭当前计划"));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setAutoRaise(true);
+  button->setFixedSize(22, 22);
+  button->setProperty(页签编号属性, tab_id_at(index));
+  connect(button, &QToolButton::clicked, this,
+          [this, button] { close_plan_tab_from_button(button); });
+  if (QWidget* left = m_tab_bar->tabButton(index, QTabBar::LeftSide)) {
+    m_tab_bar->setTabButton(index, QTabBar::LeftSide, nullptr);
+    left->deleteLater();
+  }
+  if (QWidget* old = m_tab_bar->tabButton(index, QTabBar::RightSide)) {
+    m_tab_bar->setTabButton(index, QTabBar::RightSide, nullptr);
+    old->deleteLater();
+  }
+  m_tab_bar->setTabButton(index, QTabBar::RightSide, button);
+}
+
+void PlanTrackingView::close_plan_tab_from_button(QToolButton* button) {
+  // Where the button sits now goes before the id it was given, which may be
+  // stale after a move.
+  for (int index = 0; index < m_tab_bar->count(); ++index) {
+    if (m_tab_bar->tabButton(index, QTabBar::RightSide) == button) {
+      Q_EMIT close_tab_requested(tab_id_at(index), index);
+      return;
+    }
+  }
+  Q_EMIT close_tab_requested(button->property(页签编号属性).toString(), -1);
+}
+
+bool PlanTrackingView::close_plan_tab_at_position(const QPoint& point) {
+  const int index = m_tab_bar->tabAt(point);
+  if (index < 0) {
+    return false;
+  }
+  const QRect rect = m_tab_bar->tabRect(index);
+  const QWidget* button = m_tab_bar->tabButton(index, QTabBar::RightSide);
+  const bool on_button =
+      button != nullptr && button->geometry().adjusted(-5, -5, 5, 5).contains(point);
+  const bool on_edge = point.x() >= rect.right() - 33 && point.x() <= rect.right() &&
+                       point.y() >= rect.top() && point.y() <= rect.bottom();
+  if (!on_button && !on_edge) {
+    return false;
+  }
+  Q_EMIT close_tab_requested(tab_id_at(index), index);
+  return true;
+}
+
+void PlanTrackingView::configure_plan_table_columns(QTableWidget* table) {
+  QVariantList ratios;
+  for (int ratio : PLAN_TABLE_COLUMN_RATIOS) {
+    ratios.append(ratio);
+  }
+  table->setProperty("responsiveColumnRatios", ratios);
+  table->installEventFilter(this);
+  table->viewport()->installEventFilter(this);
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  header->setCascadingSectionResizes(false);
+  header->setMinimumSectionSize(44);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  fit_plan_table_columns(table);
+}
+
+void PlanTrackingView::fit_plan_table_columns(QTableWidget* table) {
+  if (table == nullptr) {
+    return;
+  }
+  const QVariantList ratios = table->property("responsiveColumnRatios").toList();
+  const int columns = table->columnCount();
+  if (columns <= 1 || ratios.size() != columns - 1) {
+    return;
+  }
+  std::vector<int> shares;
+  int sum = 0;
+  for (const QVariant& ratio : ratios) {
+    shares.push_back(std::max(0, ratio.toInt()));
+    sum += shares.back();
+  }
+  const int width = table->viewport()->width() - 1;
+  if (sum <= 0 || width <= 0) {
+    return;
+  }
+  QHeaderView* header = table->horizontalHeader();
+  // The minimum section size would otherwise widen the narrow columns.
+  header->setMinimumSectionSize(1);
+  const int first = std::min(PLAN_TABLE_INDEX_WIDTH, width);
+  const int rest = width - first;
+  header->resizeSection(0, std::max(1, first));
+  int given = 0;
+  for (int column = 1; column < columns - 1; ++column) {
+    const int share = static_cast<int>(py_math::round_half_even(
+        static_cast<double>(rest) * shares[static_cast<std::size_t>(column - 1)] / sum));
+    header->resizeSection(column, std::max(1, share));
+    given += share;
+  }
+  header->resizeSection(columns - 1, std::max(1, rest - given));
+  header->viewport()->update();
+}
+
+void PlanTrackingView::schedule_responsive_table_fit() {
+  if (m_fit_queued) {
+    return;
+  }
+  m_fit_queued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_fit_queued = false;
+    fit_plan_table_columns(m_plan_table);
+  });
+}
+
+bool PlanTrackingView::eventFilter(QObject* watched, QEvent* event) {
+  if (m_plan_table != nullptr && (watched == m_plan_table || watched == m_plan_table->viewport())) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
+      schedule_responsive_table_fit();
+    }
+    return false;
+  }
+  if (watched == m_tab_bar && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton &&
+        close_plan_tab_at_position(mouse->position().toPoint())) {
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}

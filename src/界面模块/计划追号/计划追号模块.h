@@ -1,0 +1,176 @@
+#pragma once
+
+#include "数据模块/ai_scoring_window_policy.h"
+#include "数据模块/开奖数据行.h"
+#include "数据模块/计划号码池生成器.h"
+#include "数据模块/计划追号AI融合服务.h"
+#include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/计划追号/plan_tracking_science_mixin.h"
+#include "界面模块/计划追号/plan_tracking_view.h"
+#include "界面模块/计划追号/计划页签记录.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class QTimer;
+class QTreeWidgetItem;
+class PlanTrackingModule;
+
+// What the page asks of the plan generation flow: it owns the background
+// worker, drops stale results and hands the sheets back through
+// 应用生成结果. The page works without one (tabs then wait for a plan).
+class 计划生成流程 {
+ public:
+  virtual ~计划生成流程() = default;
+  // The automatic refresh fired for this tab (the visible one).
+  virtual void 请求生成(PlanTrackingModule& page, const QString& 页签编号) = 0;
+  // The page closes: queued work is cancelled, a running one's result dropped.
+  virtual void 停止() = 0;
+};
+
+// The work-tab page "计划追号": a plan workbench of in-memory plan tabs, each
+// tracking its own plan. One shared set of controls always shows the visible
+// tab; the tab record (计划页签) is the truth, the controls mirror it.
+class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
+  Q_OBJECT
+
+ public:
+  static constexpr int 自动刷新延迟毫秒 = 260;
+  static constexpr int 表格刷新延迟毫秒 = 120;
+  static constexpr int 复盘单元格长度 = 160;
+  static constexpr int 复盘提示长度 = 600;
+  static inline const QStringList 计划库分类 = {
+      QStringLiteral("胆码计划"), QStringLiteral("单式计划"), QStringLiteral("形态计划")};
+
+  // `report_path` and `close_icon` stand in for the calibration report and
+  // the tab close icon (empty: their usual places).
+  explicit PlanTrackingModule(QWidget* parent = nullptr, QString report_path = {},
+                              QString close_icon = {});
+  ~PlanTrackingModule() override;
+
+  void update_data(const QVariantMap& context = {}) override;
+  void set_work_tab_active(bool active) override;
+  void cleanup() override;
+
+  void 设置生成流程(std::unique_ptr<计划生成流程> flow);
+  // The draws the page holds (newest first, at most 1000).
+  void 设置开奖记录(std::vector<桌面开奖记录行> rows);
+  const std::vector<桌面开奖记录行>& 开奖记录列表() const { return m_draws; }
+  const QString& 当前彩种代码() const { return m_lottery_code; }
+  const QString& 当前彩种名称() const { return m_lottery_name; }
+
+  PlanTrackingView& 视图() { return *m_view; }
+  const 计划页签集合& 页签集合() const { return m_tabs; }
+  计划页签集合& 页签集合() { return m_tabs; }
+  计划追号AI融合服务& AI融合服务() { return m_fusion; }
+  计划号码池生成器& 号码池生成器() { return m_pool; }
+
+  // Tabs.
+  QString _新建计划页签(const QString& 模板编号 = QStringLiteral("直选大底"), int 星级 = 1,
+                        bool 自动生成 = false);
+  int _当前页签索引() const;
+  计划页签* _当前页签数据();
+  void _同步页签到控件(int index);
+  void _保存当前控件到页签(std::optional<int> index = std::nullopt);
+  QString _生成页签标题(const 计划页签& tab) const;
+  void _关闭计划页签编号(const QString& 页签编号);
+  void handle_tab_changed(int index);
+  void handle_tab_close_requested(int index);
+  void handle_plan_tab_moved(int from, int to);
+  QMenu* _build_plan_tab_context_menu(int index);
+  void handle_project_clicked(QTreeWidgetItem* item, int column);
+
+  // Option lists.
+  int _当前星级数字() const;
+  std::optional<计划玩法模板> _当前模板() const;
+  std::vector<std::pair<QString, std::vector<int>>> _生成位置组合列表(
+      int 星级, const std::optional<计划玩法模板>& 模板) const;
+  static QString _格式化位置组合名称(const std::vector<int>& 组合, const QStringList& 位置名称);
+
+  // Parameters.
+  void handle_star_changed();
+  void handle_template_changed();
+  void handle_output_mode_changed();
+  void handle_period_mode_changed();
+  void handle_parameter_strategy_changed();
+  void handle_config_changed();
+  void reset_advanced_parameters_to_ai();
+  void schedule_auto_plan_refresh();
+  void run_auto_plan_refresh();
+  // The tab's automatic parameters merged with its manual choices; written
+  // into the tab, and into the controls unless the tab is not the visible one.
+  std::optional<自动参数记录> _刷新页签自动参数(int index);
+
+  // Results.
+  // The generation flow's sheets for a tab, the formal plan first; false
+  // when the tab is gone (closed meanwhile).
+  bool 应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets);
+  void _应用当前计划单(const 标准计划单& sheet);
+  void _清空出号面板(const QString& 状态);
+  void _设置出号号码列表(const QStringList& numbers, const QString& 默认文本 = {},
+                         bool 已经排序 = false);
+  void _显示中文错误(const QString& message);
+  void _刷新追号周期表格(const std::vector<计划周期记录>& rows);
+  QString _生成当前计划文本();
+  const QString& 当前出号完整文本() const { return m_full_text; }
+  void copy_selected_plan_table_rows();
+  void handle_plan_table_header_clicked(int logical_index);
+  void show_risk_mode_help();
+  bool _should_defer_plan_table_refresh() const;
+
+ protected:
+  void init_ui() override;
+
+ private:
+  void _重建计划库();
+  void _连接控件();
+  void _同步星级选项(const std::vector<int>& allowed, std::optional<int> star);
+  void _同步模板专属控件口径(const std::optional<计划玩法模板>& plan_template);
+  void _重建位置选项();
+  void _设置位置选项(const std::vector<int>& indices);
+  void _重建模板选项();
+  void _设置模板选项(const QString& 模板编号);
+  void _同步输出数量默认值();
+  void _同步科学参数到控件(const 自动参数记录& merged);
+  void _应用参数策略预设(const QString& name);
+  void _移除页签(int index);
+  void _刷新出号面板(标准计划单& sheet);
+  void _刷新底部信息(const QString& 计划信息, const QString& 风险提示);
+  void _显示空页签();
+  std::vector<int> _位置下拉索引() const;
+  计划页签参数 _读取控件参数() const;
+  自动参数环境 _参数环境() const;
+  int _号码位数() const;
+
+  计划页签集合 m_tabs;
+  PlanTrackingView* m_view = nullptr;
+  计划号码池生成器 m_pool;
+  计划追号AI融合服务 m_fusion;
+  AIScoringWindowPolicy m_window_policy;
+  std::unique_ptr<PlanTrackingScienceMixin> m_science;
+  std::unique_ptr<计划生成流程> m_flow;
+  QString m_report_path;
+  QString m_close_icon;
+  QString m_lottery_code;
+  QString m_lottery_name;
+  std::vector<桌面开奖记录行> m_draws;
+  std::optional<标准计划单> m_current_plan;
+  QString m_full_text;
+  QStringList m_pages;
+  QTimer* m_auto_refresh = nullptr;
+  int m_previous_index = -1;
+  bool m_syncing = false;
+  bool m_work_tab_active = true;
+  bool m_silent = false;
+};
+
+using 计划追号模块 = PlanTrackingModule;
+
+void 注册计划追号页面();

@@ -1,0 +1,401 @@
+#include "界面模块/计划追号/计划追号模块.h"
+
+#include "界面模块/计划追号/plan_tracking_dialogs.h"
+#include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/通用组件/外部号码文本框.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace 计划追号模块_test {
+
+QStringList 下拉文本(const QComboBox* combo) {
+  QStringList texts;
+  for (int i = 0; i < combo->count(); ++i) {
+    texts.append(combo->itemText(i));
+  }
+  return texts;
+}
+
+std::map<QString, bool> 菜单状态(QMenu* menu) {
+  std::map<QString, bool> states;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) {
+      states[action->text()] = action->isEnabled();
+    }
+  }
+  return states;
+}
+
+标准计划单 定位胆计划(std::vector<int> positions) {
+  标准计划单 sheet;
+  sheet.彩种名称 = QStringLiteral("测试彩");
+  sheet.模板编号 = QStringLiteral("定位胆胆码");
+  sheet.玩法类型 = QStringLiteral("定位胆");
+  sheet.玩法名称 = QStringLiteral("定位胆");
+  sheet.位置名称 = QStringLiteral("定位胆");
+  sheet.星级 = QStringLiteral("一星");
+  sheet.位置索引列表 = std::move(positions);
+  sheet.推荐号码列表 = {QStringLiteral("胆码7"), QStringLiteral("胆码1"), QStringLiteral("胆码3")};
+  sheet.输出注数 = 3;
+  sheet.总候选注数 = 10;
+  sheet.计划周期 = 3;
+  sheet.AI评分 = 72.5;
+  sheet.风险等级 = QStringLiteral("中");
+  sheet.选号可信度 = QStringLiteral("样本不足");
+  sheet.计划状态 = QStringLiteral("正式候选");
+  return sheet;
+}
+
+class PlanPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { 创建页面(QString()); }
+  void TearDown() override { 释放页面(); }
+
+  void 创建页面(const QString& close_icon) {
+    page = BaseModule::create<计划追号模块>(nullptr, m_dir.filePath(QStringLiteral("report.json")),
+                                            close_icon);
+    page->resize(1280, 800);
+    QObject::connect(page, &BaseModule::status_changed,
+                     [this](const QString& text) { statuses << text; });
+  }
+  void 释放页面() {
+    if (page != nullptr) {
+      page->cleanup();
+      delete page;
+      page = nullptr;
+    }
+  }
+
+  PlanTrackingView& v() { return page->视图(); }
+  int 当前() { return page->_当前页签索引(); }
+  const 计划页签& 页签(int index) { return *page->页签集合().按索引(index); }
+
+  QTemporaryDir m_dir;
+  计划追号模块* page = nullptr;
+  QStringList statuses;
+};
+
+}  // namespace 计划追号模块_test
+
+using namespace 计划追号模块_test;
+
+TEST_F(PlanPageTest, LibraryHoldsTenTemplatesUnderThreeCategories) {
+  QTreeWidget* tree = v().项目树();
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  QStringList categories;
+  int templates = 0;
+  for (int i = 0; i < 3; ++i) {
+    categories.append(tree->topLevelItem(i)->text(0));
+    EXPECT_TRUE(tree->topLevelItem(i)->isExpanded());
+    templates += tree->topLevelItem(i)->childCount();
+  }
+  EXPECT_EQ(categories, QStringList({"胆码计划", "单式计划", "形态计划"}));
+  EXPECT_EQ(templates, 10);
+  EXPECT_EQ(v().计划库状态标签()->text(), QStringLiteral("10模板"));
+  // A fresh page has no tab and hides its configuration.
+  EXPECT_EQ(page->页签集合().数量(), 0);
+  EXPECT_TRUE(v().plan_parameter_toolbar()->isHidden());
+  EXPECT_TRUE(v().计划页签控件()->isHidden());
+}
+
+TEST_F(PlanPageTest, TemplateClickMakesTabWithAnAllowedStar) {
+  QTreeWidget* tree = v().项目树();
+  QTreeWidgetItem* dan = tree->topLevelItem(0)->child(1);
+  ASSERT_EQ(dan->text(0), QStringLiteral("不定位胆"));
+  page->handle_project_clicked(dan, 0);
+  ASSERT_EQ(page->页签集合().数量(), 1);
+  EXPECT_EQ(页签(0).参数.模板编号, QStringLiteral("不定位胆胆码"));
+  EXPECT_EQ(页签(0).参数.星级, 2);
+  EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("二星"));
+  EXPECT_FALSE(v().plan_parameter_toolbar()->isHidden());
+
+  // A star the template does not allow moves to its first allowed one.
+  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 1);
+  EXPECT_EQ(页签(1).参数.星级, 2);
+  EXPECT_EQ(当前(), 1);
+  EXPECT_EQ(下拉文本(v().星级下拉()), QStringList({"二星", "三星", "四星", "五星"}));
+}
+
+TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
+  page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+  EXPECT_EQ(下拉文本(v().位置下拉()), QStringList({"定位胆", "万", "千", "百", "十", "个"}));
+  EXPECT_TRUE(v().星级字段组()->isHidden());
+  EXPECT_EQ(页签(0).参数.星级, 1);
+  EXPECT_EQ(页签(0).参数.位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
+
+  const auto three = page->_生成位置组合列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3));
+  QStringList names;
+  for (const auto& combo : three) {
+    names.append(combo.first);
+  }
+  EXPECT_EQ(names, QStringList({"前三", "万千十", "万千个", "万百十", "万百个", "万十个", "中三",
+                                "千百个", "千十个", "后三"}));
+
+  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  const auto whole = page->_生成位置组合列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3));
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole.front().first, QStringLiteral("三星全位"));
+}
+
+TEST_F(PlanPageTest, ControlsAndTabsStayInStepBothWays) {
+  page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 4);
+  // Programmatic refills run no handler: creating the second tab left the
+  // first one's choices alone.
+  EXPECT_EQ(页签(0).参数.模板编号, QStringLiteral("直选大底"));
+  EXPECT_EQ(页签(0).参数.星级, 3);
+
+  v().风险模式下拉()->setCurrentText(QStringLiteral("进取"));
+  EXPECT_EQ(页签(1).参数.风险, 风险模式::进取);
+  EXPECT_EQ(页签(0).参数.风险, 风险模式::均衡);
+
+  v().计划页签控件()->setCurrentIndex(0);
+  EXPECT_EQ(v().风险模式下拉()->currentText(), QStringLiteral("均衡"));
+  EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("三星"));
+  EXPECT_EQ(v().玩法模板下拉()->currentData().toString(), QStringLiteral("直选大底"));
+  v().计划页签控件()->setCurrentIndex(1);
+  EXPECT_EQ(v().风险模式下拉()->currentText(), QStringLiteral("进取"));
+  EXPECT_EQ(v().星级下拉()->currentText(), QStringLiteral("四星"));
+  EXPECT_EQ(v().出号范围标签()->text().left(5), QStringLiteral("AI推荐："));
+}
+
+TEST_F(PlanPageTest, ParameterChangeDropsPlanButSwitchingKeepsIt) {
+  const QString first = page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+  ASSERT_TRUE(page->应用生成结果(first, {定位胆计划({0, 1, 2, 3, 4})}));
+  page->_新建计划页签(QStringLiteral("直选大底"), 2);
+  v().计划页签控件()->setCurrentIndex(0);
+  EXPECT_TRUE(页签(0).有计划());
+  EXPECT_EQ(v().推荐号文本框()->toPlainText(), QStringLiteral("137-137-137-137-137"));
+
+  v().风险模式下拉()->setCurrentText(QStringLiteral("稳健"));
+  EXPECT_FALSE(页签(0).有计划());
+  EXPECT_TRUE(页签(0).AI周期候选列表.empty());
+  EXPECT_EQ(页签(0).方案状态, 页签方案状态::等待自动分析);
+  EXPECT_EQ(v().出号状态标签()->text(), QStringLiteral("参数已变更"));
+  EXPECT_TRUE(v().推荐号文本框()->toPlainText().isEmpty());
+  // A result for a tab that has been closed is dropped.
+  EXPECT_FALSE(page->应用生成结果(QStringLiteral("TABGONE"), {定位胆计划({0})}));
+}
+
+TEST_F(PlanPageTest, MovedTabsAreClosedById) {
+  const QString a = page->_新建计划页签(QStringLiteral("直选大底"), 1);
+  const QString b = page->_新建计划页签(QStringLiteral("直选大底"), 2);
+  const QString c = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  v().plan_tab_bar()->moveTab(0, 2);
+  EXPECT_EQ(page->页签集合().编号列表(), QStringList({b, c, a}));
+
+  // The context menu of the tab now at index 0 closes b, not a.
+  QMenu* menu = page->_build_plan_tab_context_menu(0);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("关闭当前计划"));
+  menu->actions().front()->trigger();
+  delete menu;
+  EXPECT_EQ(page->页签集合().编号列表(), QStringList({c, a}));
+
+  // Each close button still closes its own tab after the move.
+  auto* button = qobject_cast<QToolButton*>(v().plan_tab_bar()->tabButton(1, QTabBar::RightSide));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_EQ(page->页签集合().编号列表(), QStringList({c}));
+
+  for (int index : {-1, 1, 7}) {
+    page->handle_tab_close_requested(index);
+    page->_同步页签到控件(index);
+  }
+  page->_关闭计划页签编号(QString());
+  EXPECT_EQ(page->页签集合().数量(), 1);
+
+  page->_关闭计划页签编号(c);
+  EXPECT_EQ(page->页签集合().数量(), 0);
+  EXPECT_TRUE(v().plan_parameter_toolbar()->isHidden());
+  EXPECT_EQ(v().出号状态标签()->text(), QStringLiteral("暂无运行计划"));
+  EXPECT_EQ(v().plan_empty_state_text()->text(),
+            QStringLiteral("当前没有运行中的计划，请从左侧玩法模板选择需要运行的计划。"));
+  EXPECT_EQ(v().当前计划信息值()->text(), QStringLiteral("暂无运行计划"));
+  EXPECT_EQ(v().风险提示值()->text(),
+            QStringLiteral("计划页签已经关闭，后续开奖不会继续统计该计划。"));
+  EXPECT_FALSE(v().复制号码按钮()->isEnabled());
+  EXPECT_TRUE(statuses.contains(QStringLiteral("计划页签已关闭，后台跟踪已停止")));
+}
+
+TEST_F(PlanPageTest, ResultPanelShowsPositionalDanPlan) {
+  struct Case {
+    std::vector<int> positions;
+    const char16_t* box;
+    const char16_t* groups;
+    const char16_t* output;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0, 1, 2, 3, 4}, u"137-137-137-137-137", u"组号：1组", u"3胆 / 83193/100000位置空间"},
+           {{2}, u"1 3 7", u"组号：3组", u"3胆 / 10胆"}}) {
+    const QString id = page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+    ASSERT_TRUE(page->应用生成结果(id, {定位胆计划(c.positions)}));
+    EXPECT_EQ(v().推荐号文本框()->toPlainText(), QString::fromUtf16(c.box));
+    EXPECT_EQ(v().组号数量标签()->text(), QString::fromUtf16(c.groups));
+    QTableWidget* stats = v().出号统计表();
+    QStringList names;
+    QStringList values;
+    for (int row = 0; row < 5; ++row) {
+      names.append(stats->item(row, 0)->text());
+      values.append(stats->item(row, 1)->text());
+    }
+    EXPECT_EQ(names, QStringList({"计划质量", "风险等级", "输出/候选池", "周期/历史", "正确率"}));
+    EXPECT_EQ(values,
+              QStringList({"72 · 观察", "中", QString::fromUtf16(c.output), "3期 / 0轮", "0.00%"}));
+    EXPECT_EQ(v().出号状态标签()->text(), QStringLiteral("运行中"));
+    EXPECT_EQ(v().当前计划信息值()->text(), QStringLiteral("测试彩-定位胆定位胆-3注-3期计划"));
+    EXPECT_EQ(v().当前计划状态值()->text(),
+              QStringLiteral("已完成0个周期，正确率0.00%，错误0个，最大连对0个，当前连对0个，"
+                             "最大连错0个，当前连错0个"));
+    EXPECT_EQ(v().当前预测周期值()->text(), QStringLiteral("第1期"));
+    EXPECT_FALSE(v().风险提示值()->text().isEmpty());
+    EXPECT_TRUE(v().复制号码按钮()->isEnabled());
+  }
+  const QString copy = page->_生成当前计划文本();
+  EXPECT_EQ(copy.split(u'\n').size(), 9);
+  EXPECT_TRUE(copy.contains(QStringLiteral("方案状态：运行中")));
+}
+
+TEST_F(PlanPageTest, WholeLargePackageGoesIntoTheBoxAtOnce) {
+  QStringList numbers;
+  for (int i = 99999; i >= 0; --i) {
+    numbers.append(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+  }
+  page->_设置出号号码列表(numbers);
+  const QString text = v().推荐号文本框()->toPlainText();
+  EXPECT_EQ(text.size(), 100000 * 6 - 1);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("00000 00001 ")));
+  EXPECT_EQ(page->当前出号完整文本(), text);
+  EXPECT_TRUE(v().号码页码标签()->isHidden());
+}
+
+TEST_F(PlanPageTest, ReviewTableColumnsFitTheViewport) {
+  QTableWidget* table = v().计划表格();
+  struct Case {
+    int viewport;
+    std::vector<int> widths;
+  };
+  for (const Case& c : std::vector<Case>{{755, {54, 140, 140, 140, 280}}, {40, {39, 1, 1, 1, 1}}}) {
+    table->viewport()->resize(c.viewport, 200);
+    PlanTrackingView::fit_plan_table_columns(table);
+    std::vector<int> widths;
+    for (int column = 0; column < 5; ++column) {
+      widths.push_back(table->horizontalHeader()->sectionSize(column));
+    }
+    EXPECT_EQ(widths, c.widths) << c.viewport;
+  }
+}
+
+TEST_F(PlanPageTest, CopyingReviewRowsPutsFullNumbers) {
+  page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  计划周期记录 row;
+  row.计划期间 = QStringLiteral("0001 - 0003期");
+  row.计划结果 = QStringLiteral("中（第2期）");
+  row.当前推荐号 = QString(200, u'1') + QStringLiteral("\t2");
+  page->_刷新追号周期表格({row});
+  QTableWidget* table = v().计划表格();
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(table->item(0, 4)->text(), QString(160, u'1') + QStringLiteral("..."));
+
+  page->copy_selected_plan_table_rows();
+  EXPECT_TRUE(statuses.contains(QStringLiteral("请先选择要复制的计划复盘记录")));
+  page->handle_plan_table_header_clicked(2);
+  EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+  page->handle_plan_table_header_clicked(0);
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已全选计划复盘表，共 1 行")));
+  page->copy_selected_plan_table_rows();
+  EXPECT_EQ(
+      QApplication::clipboard()->text(),
+      QStringLiteral(
+          "序号\t计划期间\t最终截止\t计划结果\t当前推荐号\n1\t0001 - 0003期\t-\t中（第2期）\t") +
+          QString(200, u'1') + QStringLiteral(" 2"));
+}
+
+TEST_F(PlanPageTest, MissingCloseIconLeavesAWorkingButton) {
+  释放页面();
+  创建页面(m_dir.filePath(QStringLiteral("missing.svg")));
+  page->_新建计划页签(QStringLiteral("直选大底"), 1);
+  auto* button = qobject_cast<QToolButton*>(v().plan_tab_bar()->tabButton(0, QTabBar::RightSide));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->icon().isNull());
+  EXPECT_EQ(button->size(), QSize(22, 22));
+  EXPECT_EQ(button->toolTip(), QStringLiteral("关闭当前计划"));
+  button->click();
+  EXPECT_EQ(page->页签集合().数量(), 0);
+}
+
+TEST(RiskModeHelp, MarksTheCurrentMode) {
+  struct Case {
+    const char* mode;
+    int selected;
+    const char16_t* title;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"进取", 2, u"进取（当前）"}, {"激进", 1, u"均衡（当前）"}}) {
+    RiskModeHelpDialog dialog(QString::fromUtf8(c.mode));
+    ASSERT_EQ(dialog.mode_cards().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(dialog.mode_cards()[static_cast<std::size_t>(i)]->property("selected").toBool(),
+                i == c.selected);
+    }
+    const auto titles =
+        dialog.mode_cards()[static_cast<std::size_t>(c.selected)]->findChildren<QLabel*>(
+            QStringLiteral("riskModeTitle"));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles.front()->text(), QString::fromUtf16(c.title));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("风险模式说明"));
+  }
+}
+
+TEST(ChineseTextMenus, EnableOnlyWhatTheBoxAllows) {
+  QApplication::clipboard()->setText(QStringLiteral("x"));
+  QTextEdit box;
+  box.setPlainText(QStringLiteral("12 34"));
+  box.setReadOnly(true);
+  box.selectAll();
+  std::unique_ptr<QMenu> menu(build_chinese_text_edit_context_menu(&box));
+  EXPECT_EQ(菜单状态(menu.get()), (std::map<QString, bool>{{"撤销", false},
+                                                           {"重做", false},
+                                                           {"剪切", false},
+                                                           {"复制", true},
+                                                           {"粘贴", false},
+                                                           {"删除", false},
+                                                           {"全选", true}}));
+  QStringList order;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) {
+      order.append(action->text());
+    }
+  }
+  EXPECT_EQ(order, chinese_text_context_menu_labels());
+
+  QLineEdit password;
+  password.setEchoMode(QLineEdit::Password);
+  password.setText(QStringLiteral("secret"));
+  password.selectAll();
+  std::unique_ptr<QMenu> line_menu(build_chinese_line_edit_context_menu(&password));
+  const auto states = 菜单状态(line_menu.get());
+  EXPECT_FALSE(states.at(QStringLiteral("剪切")));
+  EXPECT_FALSE(states.at(QStringLiteral("复制")));
+  EXPECT_TRUE(states.at(QStringLiteral("删除")));
+  EXPECT_TRUE(states.at(QStringLiteral("粘贴")));
+}

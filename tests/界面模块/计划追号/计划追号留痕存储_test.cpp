@@ -1,0 +1,119 @@
+#include "界面模块/计划追号/计划追号留痕存储.h"
+#include "common/json_file.h"
+#include "support/test_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace 计划追号留痕存储_test {
+
+QByteArray 读(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void 写(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+标准计划单 计划(const QString& id = QStringLiteral("JH-1")) {
+  标准计划单 plan;
+  plan.计划编号 = id;
+  plan.彩种代码 = QStringLiteral("demo");
+  plan.模板编号 = QStringLiteral("直选大底");
+  plan.推荐号码列表 = {QStringLiteral("345"), QStringLiteral("123")};
+  plan.推荐号码文本 = QStringLiteral("345 123");
+  plan.计划周期 = 3;
+  return plan;
+}
+
+计划追号留痕存储::条目 条目(const QString& event) {
+  计划追号留痕存储::条目 entry;
+  entry.事件 = event;
+  entry.记录时间 = QDateTime(QDate(2026, 6, 18), QTime(9, 5, 7));
+  entry.计划单 = 计划();
+  entry.追号轮次列表 = 生成追号轮次(entry.计划单, QStringLiteral("demo"));
+  return entry;
+}
+
+TEST(计划追号留痕存储, 新条目在前只留一百二十条且紧凑保留中文) {
+  const QString path = test_runtime::fresh_dir("trace_keep") + "/计划追号_自动留痕.json";
+  计划追号留痕存储 store(path);
+  for (int i = 0; i < 121; ++i) ASSERT_TRUE(store.写入(条目(QString::number(i))));
+  const QByteArray text = 读(path);
+  EXPECT_FALSE(text.contains(", ")) << "compact";
+  EXPECT_TRUE(text.contains("\"事件\":\"120\",\"记录时间\":\"2026-06-18T09:05:07\",\"计划单\":"));
+  const auto list = json_file::parse(text);
+  ASSERT_TRUE(list && list->is_array());
+  EXPECT_EQ(list->size(), 120U);
+  EXPECT_EQ((*list)[0]["事件"], "120");
+  EXPECT_EQ(list->back()["事件"], "1");
+  EXPECT_EQ((*list)[0]["追号轮次列表"].size(), 3U);
+}
+
+TEST(计划追号留痕存储, 损坏文件只备份一次其他JSON值直接替换) {
+  const QString dir = test_runtime::fresh_dir("trace_corrupt");
+  const QString path = dir + "/计划追号_自动留痕.json";
+  计划追号留痕存储 store(path);
+  struct 用例 {
+    QByteArray 原文;
+    QByteArray 期望备份;
+  };
+  const 用例 cases[] = {{"not json {", "not json {"},
+                        {"second broken", "not json {"},  // the first copy survives
+                        {"{\"a\":1}", "not json {"}};
+  for (const auto& c : cases) {
+    写(path, c.原文);
+    ASSERT_TRUE(store.写入(条目("本轮命中")));
+    const auto list = json_file::parse(读(path));
+    ASSERT_TRUE(list && list->is_array()) << c.原文.toStdString();
+    EXPECT_EQ(list->size(), 1U);
+    EXPECT_EQ(读(path + ".corrupt"), c.期望备份);
+  }
+}
+
+TEST(计划追号留痕存储, 写入替换整个文件而不是原地改写) {
+  const QString dir = test_runtime::fresh_dir("trace_atomic");
+  const QString path = dir + "/计划追号_自动留痕.json";
+  计划追号留痕存储 store(path);
+  ASSERT_TRUE(store.写入(条目("自动生成计划")));
+  const QByteArray before = 读(path);
+  // A second name of the old file keeps the old text only when the writer
+  // replaced the file instead of rewriting it in place.
+  const QString link = dir + "/link.json";
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+  ASSERT_TRUE(store.写入(条目("本轮命中")));
+  EXPECT_EQ(读(link), before);
+  EXPECT_NE(读(path), before);
+}
+
+TEST(计划追号留痕写入器, 后台按顺序写入关闭后丢弃且无计划不写) {
+  const QString path = test_runtime::fresh_dir("trace_writer") + "/计划追号_自动留痕.json";
+  计划追号留痕写入器 writer(path);
+  const auto plan = 计划();
+  writer.写入(QStringLiteral("自动生成计划"), nullptr, {});
+  writer.写入(QStringLiteral(" 自动生成计划 "), &plan, {});
+  writer.写入(QStringLiteral("本轮命中"), &plan, {});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto list = json_file::parse(读(path));
+        return list && list->size() == 2U;
+      },
+      10000));
+  const auto list = *json_file::parse(读(path));
+  EXPECT_EQ(list[0]["事件"], "本轮命中");
+  EXPECT_EQ(list[1]["事件"], "自动生成计划");
+  EXPECT_EQ(list[1]["计划单"]["计划编号"], "JH-1");
+  writer.关闭();
+  writer.写入(QStringLiteral("周期结束未中"), &plan, {});
+  EXPECT_EQ(json_file::parse(读(path))->size(), 2U);
+}
+
+}  // namespace 计划追号留痕存储_test
