@@ -3,6 +3,8 @@
 #include "common/utf8.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/state_betting_mixin.h"
+#include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -64,6 +66,12 @@ void UtilityToolsModule::init_ui() {
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() +
                 build_utility_tools_stylesheet());
+
+  // The calculators' frame and state exist before the first tab is built.
+  m_betting_common = std::make_unique<UtilityBettingCommonMixin>(
+      this, [this](const QString& text) { update_status(text); });
+  m_static_betting = std::make_unique<UtilityStaticBettingMixin>(*m_betting_common);
+  m_state_betting = std::make_unique<UtilityStateBettingMixin>(*m_betting_common);
 
   m_tool_stack = new QStackedWidget(this);
   m_tool_stack->setObjectName(QStringLiteral("toolStack"));
@@ -153,10 +161,14 @@ QWidget* UtilityToolsModule::_create_probability_tool_page() {
 }
 
 QWidget* UtilityToolsModule::_create_betting_tool_page() {
-  QWidget* header = nullptr;
-  auto [page, layout] = calculator_page(QStringLiteral("倍投计算器"),
-                                        QStringLiteral("按方案类型拆分参数和投入表。"), &header);
-  layout->addWidget(header);
+  auto* page = new QWidget();
+  page->setObjectName(QStringLiteral("calculatorPage"));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  layout->addWidget(m_betting_common->_create_tool_header(
+      QStringLiteral("倍投计算器"), QStringLiteral("按方案类型拆分参数和投入表。"),
+      QStringLiteral("倍投计算器")));
   m_betting_tabs = new QTabWidget(page);
   m_betting_tabs->setObjectName(QStringLiteral("bettingTabs"));
   m_betting_tabs->setAttribute(Qt::WA_StyledBackground, true);
@@ -170,6 +182,12 @@ QWidget* UtilityToolsModule::_create_betting_tool_page() {
 }
 
 QWidget* UtilityToolsModule::_create_betting_calculator_tab(const QString& name) {
+  for (BettingTabBuilder* builder :
+       std::initializer_list<BettingTabBuilder*>{m_static_betting.get(), m_state_betting.get()}) {
+    if (QWidget* tab = builder->create_tab(name)) {
+      return tab;
+    }
+  }
   // A layout-only tab: the calculator of this name is not built yet.
   auto* tab = new QWidget();
   auto* layout = new QVBoxLayout(tab);

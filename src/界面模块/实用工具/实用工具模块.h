@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/基础架构/base_module.h"
+#include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
@@ -8,12 +9,15 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 class QFrame;
 class QPushButton;
 class QResizeEvent;
 class QStackedWidget;
 class QTabWidget;
+class UtilityStateBettingMixin;
+class UtilityStaticBettingMixin;
 
 // The utility tools work page: the shrinkage workbench, the probability
 // calculator and the betting calculator behind a narrow navigation column.
@@ -39,6 +43,11 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   QStackedWidget* tool_stack() const { return m_tool_stack; }
   const std::map<QString, QPushButton*>& tool_nav_buttons() const { return m_tool_nav_buttons; }
   QTabWidget* betting_tabs() const { return m_betting_tabs; }
+  // The betting calculators' shared frame and its two groups of tabs; they
+  // exist once the page is built.
+  UtilityBettingCommonMixin& betting_common() { return *m_betting_common; }
+  UtilityStaticBettingMixin& static_betting() { return *m_static_betting; }
+  UtilityStateBettingMixin& state_betting() { return *m_state_betting; }
   QString current_tool() const { return m_current_tool; }
 
  protected:
@@ -58,6 +67,9 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   std::map<QString, QPushButton*> m_tool_nav_buttons;
   std::map<QString, int> m_tool_page_indexes;
   QTabWidget* m_betting_tabs = nullptr;
+  std::unique_ptr<UtilityBettingCommonMixin> m_betting_common;
+  std::unique_ptr<UtilityStaticBettingMixin> m_static_betting;
+  std::unique_ptr<UtilityStateBettingMixin> m_state_betting;
   QString m_current_tool;
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The built-in help texts of the betting calculators, one per help key (the
+// group itself and its nine tabs). Plain text: a title line, then sections
+// numbered 一、 to 四、.
+namespace betting_help_content {
+
+// The built-in text of a key (trimmed), empty when there is none.
+QString builtin_betting_help_text(const QString& help_key);
+
+inline const QString DEFAULT_HELP_FALLBACK = QStringLiteral("当前倍投说明正在整理中。");
+
+// The built-in text of the key, or `fallback` when it is missing or blank.
+QString get_betting_help_text(const QString& help_key,
+                              const QString& fallback = DEFAULT_HELP_FALLBACK);
+
+}  // namespace betting_help_content
