@@ -150,8 +150,7 @@ QTabWidget#planWorkTabs QTabBar::tab { color: %5; background: %1; border: 1px so
   border-top-right-radius: 6px; }
 QTabWidget#planWorkTabs QTabBar::tab:selected { color: %6; background: %7; border-color: %4; }
 QTabWidget#planWorkTabs QTabBar::tab:hover { color: %6; border-color: %3; }
-QToolButton#planTabCloseButton { min-width: 22px; max-width: 22px; min-height: 22px;
-  max-height: 22px; padding: 0px; margin: 0px 2px 0px 3px; color: %6; background: transparent;
+QToolButton#planTabCloseButton { padding: 0px; margin: 0px 2px 0px 3px; color: %6; background: transparent;
   border: 1px solid transparent; border-radius: 4px; font-family: "Segoe UI Symbol", "%8";
   font-size: 17px; font-weight: bold; }
 QToolButton#planTabCloseButton:hover { background: %9; border-color: %10; }

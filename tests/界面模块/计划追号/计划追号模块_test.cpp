@@ -337,7 +337,9 @@ TEST_F(PlanPageTest, MissingCloseIconLeavesAWorkingButton) {
   auto* button = qobject_cast<QToolButton*>(v().plan_tab_bar()->tabButton(0, QTabBar::RightSide));
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->icon().isNull());
-  EXPECT_EQ(button->size(), QSize(22, 22));
+  // The tab bar places the button itself; its own size is fixed.
+  EXPECT_EQ(button->minimumSize(), QSize(22, 22));
+  EXPECT_EQ(button->maximumSize(), QSize(22, 22));
   EXPECT_EQ(button->toolTip(), QStringLiteral("关闭当前计划"));
   button->click();
   EXPECT_EQ(page->页签集合().数量(), 0);
