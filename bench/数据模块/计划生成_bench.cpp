@@ -9,26 +9,13 @@
 #include "common/时钟工具.h"
 #include "数据模块/计划追号AI融合服务.h"
 
+#include "基准开奖行.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::vector<桌面开奖记录行> 开奖(int total) {
-  std::vector<桌面开奖记录行> rows;
-  std::uint32_t state = 12345;
-  for (int i = 0; i < total; ++i) {
-    桌面开奖记录行 row;
-    row.期号 = QString::number(20260000 + total - i);
-    QStringList digits;
-    for (int d = 0; d < 5; ++d) {
-      state = state * 1103515245U + 12345U;
-      digits.append(QString::number((state >> 16) % 10));
-    }
-    row.开奖号码 = digits.join(u' ');
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<桌面开奖记录行> 开奖(int total) { return 基准开奖行(total); }
 
 struct 场景 {
   const char* name;

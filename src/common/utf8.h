@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -19,5 +20,11 @@ qsizetype code_point_count(const QString& text);
 
 // The first `count` code points.
 QString left_code_points(const QString& text, qsizetype count);
+// The last `count` code points.
+QString right_code_points(const QString& text, qsizetype count);
+
+// The UTF-8 bytes of the text; lone surrogates have no UTF-8 form and are
+// dropped, not replaced.
+QByteArray encodable_bytes(const QString& text);
 
 }  // namespace utf8

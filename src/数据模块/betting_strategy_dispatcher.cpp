@@ -17,6 +17,24 @@
 
 namespace betting_strategy_dispatcher {
 
+// The smallest multiple of a scheme: `base_multiplier`, 1 when missing or 0.
+std::int64_t minimum_multiplier(const json& params) {
+  const auto value =
+      betting_values::to_integer(betting_values::first_truthy(params, {"base_multiplier"}));
+  return value && *value != 0 ? *value : 1;
+}
+
+std::optional<Decimal> capital_cap(const betting_scheme::BettingScheme& scheme) {
+  if (scheme.max_capital_enabled && scheme.max_capital > Decimal(0)) return scheme.max_capital;
+  return std::nullopt;
+}
+
+// The period limit when it is on and positive.
+std::optional<std::int64_t> positive_period_limit(const betting_scheme::BettingScheme& scheme) {
+  if (scheme.max_period_enabled && scheme.max_period > 0) return scheme.max_period;
+  return std::nullopt;
+}
+
 namespace betting_strategy_dispatcher_detail {
 
 using betting_scheme::BettingScheme;
@@ -78,23 +96,6 @@ Decimal hit_rate_for_check(const json& params) {
   }
   if (rate > Decimal(1)) rate = rate / Decimal(100);
   return rate;
-}
-
-// The smallest multiple of a scheme: `base_multiplier`, 1 when missing or 0.
-std::int64_t minimum_multiplier(const json& params) {
-  const auto value = betting_values::to_integer(first_truthy(params, {"base_multiplier"}));
-  return value && *value != 0 ? *value : 1;
-}
-
-std::optional<Decimal> capital_cap(const BettingScheme& scheme) {
-  if (scheme.max_capital_enabled && scheme.max_capital > Decimal(0)) return scheme.max_capital;
-  return std::nullopt;
-}
-
-// The period limit when it is on and positive.
-std::optional<std::int64_t> positive_period_limit(const BettingScheme& scheme) {
-  if (scheme.max_period_enabled && scheme.max_period > 0) return scheme.max_period;
-  return std::nullopt;
 }
 
 std::int64_t as_int64(const Decimal& whole) { return whole.to_int64().value_or(0); }

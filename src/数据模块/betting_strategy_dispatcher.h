@@ -41,6 +41,13 @@ QString method_text(BettingMethod method);
 // The editor's order: every method but 固定金额.
 const std::vector<BettingMethod>& EDITOR_METHODS();
 
+// The scheme limits every method reads: the smallest multiple
+// (`base_multiplier`, 1 when missing or 0), the capital cap and the period
+// limit when they are switched on and positive.
+std::int64_t minimum_multiplier(const json& params);
+std::optional<Decimal> capital_cap(const betting_scheme::BettingScheme& scheme);
+std::optional<std::int64_t> positive_period_limit(const betting_scheme::BettingScheme& scheme);
+
 struct StrategyDispatchResult {
   QString method;
   Decimal peak_capital;

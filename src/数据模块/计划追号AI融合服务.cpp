@@ -1,5 +1,8 @@
 #include "数据模块/计划追号AI融合服务.h"
 
+#include "数据模块/计划追号服务.h"
+
+#include "common/json_file.h"
 #include "common/py_math.h"
 #include "common/错误类型.h"
 #include "网络数据平台/issue_sequence.h"
@@ -931,20 +934,231 @@ QString 计划追号AI融合服务::_星级转文本(int star) {
 }
 
 QString 计划追号AI融合服务::_递增期号(const QString& issue, int increment) {
-  const QString text = issue.trimmed();
-  if (text.isEmpty() ||
-      !std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
-    return QStringLiteral("待开奖");
+  return 计划追号服务::_递增期号(issue, increment);
+}
+
+// ---- batch positional plans ------------------------------------------------
+
+namespace 计划追号AI融合服务_批量 {
+
+std::optional<AI星级方案> 读取方案(const AI星级方案输入& input) {
+  if (const auto* scheme = std::get_if<AI星级方案>(&input)) return *scheme;
+  const auto& map = std::get<nlohmann::ordered_json>(input);
+  if (!map.is_object()) return std::nullopt;
+  const auto text = [&](const char* key, const char* fallback) -> std::optional<QString> {
+    const auto found = map.find(key);
+    if (found == map.end() || found->is_null()) return QString::fromUtf8(fallback);
+    if (found->is_string()) return QString::fromStdString(found->get<std::string>());
+    if (found->is_number()) return QString::fromStdString(found->dump());
+    return std::nullopt;
+  };
+  struct 整数字段 {
+    bool 可读 = true;
+    bool 有值 = false;
+    int 值 = 0;
+  };
+  const auto whole = [&](const char* key) {
+    整数字段 field;
+    const auto found = map.find(key);
+    if (found == map.end() || found->is_null()) return field;
+    if (found->is_number()) {
+      const auto value = json_file::integer(*found);
+      field.可读 = value && *value >= INT32_MIN && *value <= INT32_MAX;
+      field.有值 = field.可读;
+      if (field.可读) field.值 = static_cast<int>(*value);
+    } else if (found->is_string()) {
+      bool ok = false;
+      field.值 = QString::fromStdString(found->get<std::string>()).trimmed().toInt(&ok);
+      field.可读 = ok;
+      field.有值 = ok;
+    } else {
+      field.可读 = false;
+    }
+    return field;
+  };
+  AI星级方案 scheme;
+  const auto name = text("名称", "AI计划");
+  const auto star = text("星级", "三星");
+  const auto note = text("说明", "");
+  const auto source = text("周期来源", "AI推荐");
+  const auto dan = whole("定码个数");
+  const auto predicted = whole("预测周期");
+  const auto planned = whole("计划周期");
+  if (!name || !star || !note || !source || !dan.可读 || !predicted.可读 || !planned.可读) {
+    return std::nullopt;
   }
-  // Decimal addition on the text itself: any length, width kept (or grown).
-  QString out = text;
-  std::int64_t carry = increment;
-  for (qsizetype i = out.size() - 1; i >= 0 && carry != 0; --i) {
-    const std::int64_t digit = out[i].unicode() - u'0' + carry;
-    carry = py_math::floor_div(digit, std::int64_t{10});
-    out[i] = QChar(u'0' + static_cast<int>(py_math::floor_mod(digit, std::int64_t{10})));
+  scheme.名称 = *name;
+  scheme.星级 = *star;
+  scheme.说明 = *note;
+  scheme.周期来源 = *source;
+  scheme.定码个数 = dan.有值 ? dan.值 : 5;
+  scheme.计划周期 = predicted.有值 ? predicted.值 : (planned.有值 ? planned.值 : 3);
+  return scheme;
+}
+
+struct 评级 {
+  double 评分 = 0.0;
+  QString 风险;
+  QString 理由;
+  QString 分析;
+  QString 风控;
+};
+
+评级 评级计划(const 计划生成结果& result) {
+  const 计划统计摘要& s = result.统计摘要;
+  const double c = std::clamp(result.定码个数 / 10.0, 0.01, 0.98);
+  const int n = std::clamp(result.计划周期, 1, 30);
+  const double t = 1.0 - std::pow(1.0 - c, n);
+  const double acc = s.准确率;
+  const double e = acc - t;
+  double score = 24.0 + std::min(14.0, s.已完成周期 / 36.0 * 14.0) + 32.0 * acc + 10.0 * t +
+                 std::clamp(8.0 + 30.0 * e, 0.0, 16.0) +
+                 std::max(0.0, 13.0 - 18.0 * std::abs(e) - 1.4 * std::max(0, s.最大连挂 - 3)) +
+                 std::clamp(6.0 + 0.8 * std::min(s.最大连中, 3) - 3.2 * s.当前连挂, 0.0, 8.0) +
+                 std::max(0.0, 8.0 - 0.8 * std::abs(result.定码个数 - 5)) +
+                 (result.计划周期 >= 1 && result.计划周期 <= 5 ? 7.0 : 4.0) -
+                 std::min(30.0, 3.2 * s.最大连挂 + 5.6 * s.当前连挂);
+  if (s.已完成周期 < 5) score -= 12.0;
+  if (s.已完成周期 >= 8 && acc < 0.75 * t) score -= 10.0;
+  score = py_math::round_half_even(std::clamp(score, 0.0, 96.0), 1);
+
+  评级 out;
+  out.评分 = score;
+  if (s.已完成周期 < 5 || s.最大连挂 >= 6 || s.当前连挂 >= 3 ||
+      (s.已完成周期 >= 8 && acc < 0.68 * t)) {
+    out.风险 = QStringLiteral("高");
+  } else if (s.最大连挂 >= 4 || s.当前连挂 >= 2 || acc < 0.45 ||
+             (s.已完成周期 >= 8 && acc < 0.86 * t)) {
+    out.风险 = QStringLiteral("中");
+  } else {
+    out.风险 = QStringLiteral("低");
   }
-  if (carry > 0) out.prepend(QString::number(carry));
-  if (carry < 0) return QStringLiteral("待开奖");
+  if (s.已完成周期 < 5) {
+    out.理由 = QStringLiteral("样本只有") + QString::number(s.已完成周期) +
+               QStringLiteral("组，AI先列为观察候选，评分") + py_math::format_fixed(score, 0) +
+               QStringLiteral("。");
+  } else {
+    out.理由 = QStringLiteral("历史") + QString::number(s.已完成周期) + QStringLiteral("组命中率") +
+               py_math::format_percent(acc, 0) + QStringLiteral("，理论周期命中率") +
+               py_math::format_percent(t, 0) + QStringLiteral("，最大连挂") +
+               QString::number(s.最大连挂) + QStringLiteral("组，当前连挂") +
+               QString::number(s.当前连挂) + QStringLiteral("组，风险") + out.风险 +
+               QStringLiteral("。");
+  }
+  if (s.已完成周期 >= 8 && acc < 0.75 * t) {
+    out.分析 = QStringLiteral("历史回测命中率低于理论周期概率较多，建议先观察，不作为重点计划。");
+  } else if (s.当前连挂 >= 2) {
+    out.分析 = QStringLiteral("当前连续未命中偏高，适合降低追踪强度或等待下一轮确认。");
+  } else if (acc >= 0.65 && s.已完成周期 >= 10) {
+    out.分析 = QStringLiteral("历史表现相对稳定，可列为优先观察计划，但不能理解为必然命中。");
+  } else {
+    out.分析 = QStringLiteral("当前计划可作为候选观察，建议结合最新开奖和风险提示使用。");
+  }
+  if (out.风险 == u"高") {
+    out.风控 = QStringLiteral("计划质量风险偏高，建议只观察，不作为重点跟踪计划。");
+  } else if (score < 80.0) {
+    out.风控 = QStringLiteral("计划质量分未达到重点跟踪线，建议先观察回测表现。");
+  } else if (s.当前连挂 >= 2) {
+    out.风控 = QStringLiteral("当前连挂偏高，建议等待下一轮节奏确认。");
+  } else {
+    out.风控 =
+        QStringLiteral("计划质量较好，可作为重点跟踪候选；金额和执行由智能投注模块单独处理。");
+  }
   return out;
+}
+
+}  // namespace 计划追号AI融合服务_批量
+
+const std::vector<AI星级方案>& 计划追号AI融合服务::默认星级方案列表() {
+  static const std::vector<AI星级方案> schemes{
+      {QStringLiteral("一星稳健计划"), QStringLiteral("一星"), 2, 2,
+       QStringLiteral("少号观察，适合稳健入口。"), QStringLiteral("AI推荐")},
+      {QStringLiteral("二星均衡计划"), QStringLiteral("二星"), 3, 3,
+       QStringLiteral("号码范围适中，兼顾可读性。"), QStringLiteral("AI推荐")},
+      {QStringLiteral("三星标准计划"), QStringLiteral("三星"), 5, 3,
+       QStringLiteral("默认标准计划，适合优先展示。"), QStringLiteral("AI推荐")},
+      {QStringLiteral("四星扩展计划"), QStringLiteral("四星"), 7, 5,
+       QStringLiteral("覆盖范围更大，适合对照观察。"), QStringLiteral("AI推荐")},
+      {QStringLiteral("五星大底计划"), QStringLiteral("五星"), 10, 5,
+       QStringLiteral("完整大底展示，适合外接取号验证。"), QStringLiteral("AI推荐")},
+  };
+  return schemes;
+}
+
+std::vector<标准计划单> 计划追号AI融合服务::生成AI候选计划(const std::vector<桌面开奖记录行>& rows,
+                                                           const AI候选计划参数& request) const {
+  namespace batch = 计划追号AI融合服务_批量;
+  if (rows.empty() || request.位置列表.empty()) return {};
+  if (request.玩法类型 != u"AI推荐" && request.玩法类型 != u"定位胆") return {};
+  std::vector<AI星级方案> schemes;
+  if (request.星级方案列表) {
+    for (const AI星级方案输入& input : *request.星级方案列表) {
+      if (auto scheme = batch::读取方案(input)) schemes.push_back(std::move(*scheme));
+    }
+  }
+  if (schemes.empty()) schemes = 默认星级方案列表();
+
+  const 计划追号服务 positional;
+  std::vector<标准计划单> sheets;
+  for (const auto& [index, position_name] : request.位置列表) {
+    for (const AI星级方案& scheme : schemes) {
+      定位定胆计划参数 plan;
+      plan.彩种名称 = request.彩种名称;
+      plan.位置索引 = index;
+      plan.位置名称 = position_name;
+      plan.定码个数 = scheme.定码个数;
+      plan.数据期数 = request.参考期数;
+      plan.计划周期 = scheme.计划周期;
+      plan.公式名称 = QStringLiteral("VelquaAI") + scheme.星级;
+      plan.显示周期数 = request.显示周期数;
+      const 计划生成结果 result = positional.生成定位定胆计划(rows, plan);
+      const batch::评级 grade = batch::评级计划(result);
+
+      标准计划单 sheet;
+      sheet.计划编号 = 生成计划编号();
+      sheet.彩种代码 = request.彩种代码;
+      sheet.彩种名称 = request.彩种名称;
+      sheet.玩法类型 = QStringLiteral("定位胆");
+      sheet.玩法名称 = position_name + QStringLiteral(" 定位胆");
+      sheet.计划来源 = request.计划来源;
+      sheet.位置索引 = index;
+      sheet.位置名称 = position_name;
+      sheet.星级 = scheme.星级;
+      sheet.推荐号码列表 = result.当前推荐号列表;
+      sheet.推荐号码文本 = result.当前推荐号列表.join(u' ');
+      sheet.计划周期 = result.计划周期;
+      sheet.计划周期来源 = scheme.周期来源;
+      sheet.参考期数 = result.数据期数;
+      sheet.最新期号 = result.最新期号;
+      if (!result.周期行列表.empty()) {
+        const 计划周期行& last = result.周期行列表.back();
+        sheet.起始期号 = last.计划期间.section(QStringLiteral(" - "), 0, 0);
+        sheet.截止期号 = last.最终截止;
+      }
+      const QString first =
+          issue_sequence::increment_issue_number(request.彩种代码, result.最新期号, 1);
+      const QString final_issue = issue_sequence::increment_issue_number(
+          request.彩种代码, result.最新期号, result.计划周期);
+      if (!first.isEmpty() && !final_issue.isEmpty()) {
+        sheet.起始期号 = first;
+        sheet.截止期号 = final_issue;
+      }
+      sheet.AI评分 = grade.评分;
+      sheet.风险等级 = grade.风险;
+      sheet.AI推荐理由 = grade.理由;
+      sheet.AI预测分析 = grade.分析;
+      sheet.风控提示 = grade.风控;
+      sheet.历史命中率 = result.统计摘要.准确率;
+      sheet.已完成周期 = result.统计摘要.已完成周期;
+      sheet.最大连中 = result.统计摘要.最大连中;
+      sheet.最大连挂 = result.统计摘要.最大连挂;
+      sheet.当前连挂 = result.统计摘要.当前连挂;
+      sheet.是否允许自动投注 = grade.评分 >= 85.0 && grade.风险 == u"低";
+      sheet.自动投注状态 = QStringLiteral("仅观察，未添加至智能投注");
+      sheets.push_back(std::move(sheet));
+    }
+  }
+  std::stable_sort(sheets.begin(), sheets.end(),
+                   [](const 标准计划单& a, const 标准计划单& b) { return a.AI评分 > b.AI评分; });
+  return sheets;
 }

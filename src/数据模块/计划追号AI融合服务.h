@@ -13,6 +13,8 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 enum class 出号数量方式 { AI推荐数量, 手动设置 };
@@ -78,6 +80,31 @@ struct 模板历史表现 {
   int 当前连挂 = 0;
 };
 
+// One star scheme of the batch plan path.
+struct AI星级方案 {
+  QString 名称;
+  QString 星级;
+  int 定码个数 = 5;
+  int 计划周期 = 3;
+  QString 说明;
+  QString 周期来源 = QStringLiteral("AI推荐");
+};
+
+// A star scheme as handed in: the record itself, or a mapping of its fields
+// ("预测周期" before "计划周期").
+using AI星级方案输入 = std::variant<AI星级方案, nlohmann::ordered_json>;
+
+struct AI候选计划参数 {
+  QString 彩种代码;
+  QString 彩种名称;
+  std::vector<std::pair<int, QString>> 位置列表;  // (index, name)
+  std::optional<std::vector<AI星级方案输入>> 星级方案列表;
+  int 参考期数 = 80;
+  int 显示周期数 = 50;
+  QString 玩法类型 = QStringLiteral("定位胆");
+  QString 计划来源 = QStringLiteral("VelquaAI推荐");
+};
+
 // The page's words for a failed generation: "计划生成失败：{error}".
 QString 计划生成失败文本(const std::exception& error);
 
@@ -91,6 +118,11 @@ class 计划追号AI融合服务 {
 
   std::vector<标准计划单> 按模板生成AI计划(const std::vector<桌面开奖记录行>& 数据列表,
                                            const 模板计划生成参数& 参数);
+  static const std::vector<AI星级方案>& 默认星级方案列表();
+  // Positional dan plans for each position and star scheme, graded into
+  // sheets, best score first.
+  std::vector<标准计划单> 生成AI候选计划(const std::vector<桌面开奖记录行>& 数据列表,
+                                         const AI候选计划参数& 参数) const;
   模板选号结果 计算模板推荐号码(const std::vector<桌面开奖记录行>& 数据列表,
                                 const 模板选号参数& 参数);
 

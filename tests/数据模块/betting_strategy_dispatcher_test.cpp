@@ -1,6 +1,7 @@
 #include "数据模块/betting_strategy_dispatcher.h"
 
 #include "support/test_runtime.h"
+#include "数据模块/betting_scheme_fixture.h"
 #include "数据模块/betting_strategy_store.h"
 
 #include <QFile>
@@ -16,17 +17,7 @@ using json = nlohmann::ordered_json;
 Decimal d(const char* text) { return Decimal::parse(text); }
 
 // A three-star scheme at 2角 with one bet: base cost 0.2, bonus 198.
-BettingScheme scheme_with(const char* method, json params = json::object()) {
-  BettingScheme scheme;
-  scheme.star_level = 3;
-  scheme.amount_mode = QStringLiteral("2角");
-  scheme.bet_count = 1;
-  scheme.calculation_bet_count = 1;
-  scheme.odds_prize = Decimal(1980);
-  scheme.betting_method = QString::fromUtf8(method);
-  scheme.betting_params = std::move(params);
-  return scheme;
-}
+using betting_scheme_fixture::scheme_with;
 
 // 2元 with five bets: base cost 10.
 BettingScheme ten_yuan_scheme(const char* method) {

@@ -491,4 +491,43 @@ TEST(计划质量评分, 期号与文本) {
             u"当前固定口径连续未中偏高，建议降低追踪强度或等待下一轮确认。");
 }
 
+TEST(批量定位计划, 每个位置每个方案一张计划单且按评分排序) {
+  Service service;
+  AI候选计划参数 request;
+  request.彩种代码 = QStringLiteral("cqssc");
+  request.彩种名称 = QStringLiteral("重庆时时彩");
+  request.位置列表 = {{0, QStringLiteral("万位")}, {4, QStringLiteral("个位")}};
+  const auto rows = 历史(200);
+  const auto sheets = service.生成AI候选计划(rows, request);
+  ASSERT_EQ(sheets.size(), 10U);
+  for (std::size_t i = 1; i < sheets.size(); ++i) EXPECT_GE(sheets[i - 1].AI评分, sheets[i].AI评分);
+  for (const auto& sheet : sheets) {
+    EXPECT_EQ(sheet.玩法类型, u"定位胆");
+    EXPECT_TRUE(sheet.玩法名称.endsWith(u" 定位胆"));
+    EXPECT_EQ(sheet.自动投注状态, u"仅观察，未添加至智能投注");
+    EXPECT_EQ(sheet.参考期数, 80);
+    EXPECT_GE(sheet.AI评分, 0.0);
+    EXPECT_LE(sheet.AI评分, 96.0);
+    EXPECT_EQ(sheet.是否允许自动投注, sheet.AI评分 >= 85.0 && sheet.风险等级 == u"低");
+  }
+
+  // Mappings are read field by field; an unreadable one is skipped, and
+  // when none is left the defaults apply.
+  request.星级方案列表 = std::vector<AI星级方案输入>{
+      nlohmann::ordered_json{{"名称", "自定"}, {"定码个数", 4}, {"预测周期", 2}, {"计划周期", 9}},
+      nlohmann::ordered_json{{"定码个数", "很多"}}, nlohmann::ordered_json::array()};
+  const auto custom = service.生成AI候选计划(rows, request);
+  ASSERT_EQ(custom.size(), 2U);
+  EXPECT_EQ(custom[0].计划周期, 2);
+  EXPECT_EQ(custom[0].推荐号码列表.size(), 4);
+  EXPECT_EQ(custom[0].星级, u"三星");
+  request.星级方案列表 = std::vector<AI星级方案输入>{nlohmann::ordered_json(7)};
+  EXPECT_EQ(service.生成AI候选计划(rows, request).size(), 10U);
+
+  request.玩法类型 = QStringLiteral("直选");
+  EXPECT_TRUE(service.生成AI候选计划(rows, request).empty());
+  request.玩法类型 = QStringLiteral("AI推荐");
+  EXPECT_TRUE(service.生成AI候选计划({}, request).empty());
+}
+
 }  // namespace 计划追号AI融合服务_test

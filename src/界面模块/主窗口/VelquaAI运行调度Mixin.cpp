@@ -1,5 +1,7 @@
 #include "界面模块/主窗口/VelquaAI运行调度Mixin.h"
 
+#include "common/utf8.h"
+
 #include "数据模块/VelquaAI运行缓存策略.h"
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "数据模块/数据管理器.h"
@@ -32,22 +34,6 @@ QString 调度页面名称(const BaseModule* page) {
   return page->module_name.isEmpty() ? QStringLiteral("当前模块") : page->module_name;
 }
 
-// Lone surrogates have no UTF-8 form: they are dropped, not replaced.
-QByteArray 可编码UTF8(const QString& text) {
-  QString kept;
-  kept.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      kept.append(c);
-      kept.append(text[++i]);
-    } else if (!c.isSurrogate()) {
-      kept.append(c);
-    }
-  }
-  return kept.toUtf8();
-}
-
 // Issue texts as numbers ("20260101-0001" → 202601010001), for telling an
 // issue that fell out of the window by age from one that vanished.
 std::optional<qint64> 期号数值(const QString& issue) {
@@ -74,7 +60,7 @@ QString 生成开奖行指纹(const 桌面开奖记录行& 行) {
                                    QString::number(行.跨度)}
                            .join(QChar(0x1F));
   return QString::fromLatin1(
-      QCryptographicHash::hash(可编码UTF8(text), QCryptographicHash::Sha256).toHex());
+      QCryptographicHash::hash(utf8::encodable_bytes(text), QCryptographicHash::Sha256).toHex());
 }
 
 // What the check reads off the GUI thread: issues newest first and their fingerprints.

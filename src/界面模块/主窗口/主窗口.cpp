@@ -25,6 +25,7 @@
 #include "界面模块/遗漏分析/遗漏分析模块.h"
 #include "界面模块/遗漏排序/omission_sorting_module.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
+#include "界面模块/黄金分割/黄金分割模块.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -120,6 +121,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
   注册胆组排序页面();
   注册指标统计页面();
   注册指标分析页面();
+  注册黄金分割页面();
   注册实用工具页面();
   注册占位功能页面();
   m_pages.初始化功能页面();

@@ -37,7 +37,7 @@
 namespace betting_common_mixin {
 namespace {
 
-const Decimal& milli() {
+const Decimal& grid_quantum() {
   static const Decimal value = Decimal::parse("0.001");
   return value;
 }
@@ -366,6 +366,25 @@ BettingOutputRow UtilityBettingCommonMixin::_create_output_row(const QStringList
   return row;
 }
 
+BettingAmountOutputs UtilityBettingCommonMixin::_add_amount_outputs(QBoxLayout* layout,
+                                                                    QWidget* parent) {
+  const auto row =
+      _create_output_row({QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
+                          QStringLiteral("单倍盈利（元）")},
+                         105, parent);
+  layout->addLayout(row.grid);
+  return {row.outputs[0], row.outputs[1], row.outputs[2]};
+}
+
+void UtilityBettingCommonMixin::_show_unit_amounts(const BettingAmountOutputs& outputs,
+                                                   const BettingUnitAmounts& amounts,
+                                                   bool clamp_profit) {
+  outputs.single_bonus->setText(_format_grid_amount(amounts.single_bonus));
+  outputs.base_cost->setText(_format_grid_amount(amounts.base_cost));
+  outputs.single_profit->setText(_format_grid_amount(
+      clamp_profit ? std::max(amounts.single_profit, Decimal(0)) : amounts.single_profit));
+}
+
 std::vector<QLabel*> UtilityBettingCommonMixin::_add_summary_cards(QBoxLayout* layout,
                                                                    const QStringList& titles,
                                                                    QWidget* parent) {
@@ -464,11 +483,11 @@ BettingUnitAmounts UtilityBettingCommonMixin::_unit_amounts(const QComboBox* sta
                                                             const QDoubleSpinBox* prize_input) {
   const Decimal unit_stake = _stake_amount_from_combo(stake_combo);
   BettingUnitAmounts amounts;
-  amounts.base_cost = (unit_stake * Decimal(bet_count->value())).quantize(milli());
+  amounts.base_cost = (unit_stake * Decimal(bet_count->value())).quantize(grid_quantum());
   amounts.single_bonus =
       betting_core::payout_from_star_and_unit_stake(_decimal_from_spin(prize_input),
                                                     _star_combo_value(star_combo), unit_stake)
-          .quantize(milli());
+          .quantize(grid_quantum());
   amounts.single_profit = amounts.single_bonus - amounts.base_cost;
   return amounts;
 }
@@ -615,7 +634,7 @@ QString UtilityBettingCommonMixin::_format_percent(const Decimal& percent) {
 
 Decimal UtilityBettingCommonMixin::_decimal_from_spin(const QDoubleSpinBox* spin) {
   // Through the shortest text of the double: 19.8 is 19.8, not 19.800000000000000710…
-  return Decimal::from_double(spin->value()).quantize(milli());
+  return Decimal::from_double(spin->value()).quantize(grid_quantum());
 }
 
 std::int64_t UtilityBettingCommonMixin::_ceil_decimal(const Decimal& value) {

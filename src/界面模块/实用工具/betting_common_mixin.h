@@ -88,6 +88,13 @@ struct BettingParameterBlock {
   QDoubleSpinBox* bonus_input = nullptr;
 };
 
+// 命中返奖（元）, 单倍投入（元）, 单倍盈利（元） in one row.
+struct BettingAmountOutputs {
+  QLineEdit* single_bonus = nullptr;
+  QLineEdit* base_cost = nullptr;
+  QLineEdit* single_profit = nullptr;
+};
+
 // Three read-only outputs side by side under their titles (命中返奖 …).
 struct BettingOutputRow {
   QGridLayout* grid = nullptr;
@@ -162,6 +169,11 @@ class UtilityBettingCommonMixin : public QObject {
   // first_row … first_row + 3 of the grid.
   static BettingParameterBlock _add_parameter_block(QGridLayout* grid, int first_row,
                                                     QWidget* parent);
+  // The three derived-amount outputs (105 wide) added to the layout.
+  static BettingAmountOutputs _add_amount_outputs(QBoxLayout* layout, QWidget* parent);
+  // Shows the amounts; `clamp_profit` shows a negative single profit as 0.
+  static void _show_unit_amounts(const BettingAmountOutputs& outputs,
+                                 const BettingUnitAmounts& amounts, bool clamp_profit);
   // Read-only outputs of the given width under the titles.
   static BettingOutputRow _create_output_row(const QStringList& titles, int width, QWidget* parent);
   // Compact summary cards two by two; their value labels in the order given.

@@ -2,6 +2,11 @@
 
 #include "common/用户提示转换器.h"
 
+#include "界面模块/实用工具/advanced_betting_mixin.h"
+#include "界面模块/实用工具/fibonacci_betting_mixin.h"
+#include "界面模块/实用工具/push_betting_mixin.h"
+#include "界面模块/实用工具/regular_betting_mixin.h"
+
 UtilityStaticBettingMixin::UtilityStaticBettingMixin(UtilityBettingCommonMixin& common,
                                                      QObject* parent)
     : QObject(parent), m_common(common) {}
@@ -9,7 +14,22 @@ UtilityStaticBettingMixin::UtilityStaticBettingMixin(UtilityBettingCommonMixin& 
 UtilityStaticBettingMixin::~UtilityStaticBettingMixin() = default;
 
 QWidget* UtilityStaticBettingMixin::create_tab(const QString& tab_name) {
-  (void)tab_name;
+  if (tab_name == QStringLiteral("普通倍投")) {
+    m_regular = std::make_unique<RegularBettingCalculator>(m_common, *this);
+    return m_regular->_create_regular_betting_tab();
+  }
+  if (tab_name == QStringLiteral("斐波那契倍投")) {
+    m_fibonacci = std::make_unique<FibonacciBettingCalculator>(m_common);
+    return m_fibonacci->_create_fibonacci_betting_tab();
+  }
+  if (tab_name == QStringLiteral("推波倍投")) {
+    m_push = std::make_unique<PushBettingCalculator>(m_common, *this);
+    return m_push->_create_push_betting_tab();
+  }
+  if (tab_name == QStringLiteral("高级倍投")) {
+    m_advanced = std::make_unique<AdvancedBettingCalculator>(m_common, *this);
+    return m_advanced->_create_advanced_betting_tab();
+  }
   return nullptr;
 }
 

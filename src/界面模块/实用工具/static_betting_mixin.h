@@ -10,6 +10,11 @@
 #include <memory>
 #include <optional>
 
+class AdvancedBettingCalculator;
+class FibonacciBettingCalculator;
+class PushBettingCalculator;
+class RegularBettingCalculator;
+
 // The fixed-table calculators of the betting group (regular, Fibonacci,
 // push, advanced) and the prompts they share when a table is saved as a
 // strategy for smart betting.
@@ -21,6 +26,12 @@ class UtilityStaticBettingMixin : public QObject, public BettingTabBuilder {
   ~UtilityStaticBettingMixin() override;
 
   QWidget* create_tab(const QString& tab_name) override;
+
+  // The calculators, in tab order; each exists once its tab is built.
+  RegularBettingCalculator* regular() const { return m_regular.get(); }
+  FibonacciBettingCalculator* fibonacci() const { return m_fibonacci.get(); }
+  PushBettingCalculator* push() const { return m_push.get(); }
+  AdvancedBettingCalculator* advanced() const { return m_advanced.get(); }
 
   // The trimmed name, or nothing (cancelled, or refused when empty).
   std::optional<QString> _prompt_betting_strategy_name(const QString& default_name);
@@ -48,6 +59,10 @@ class UtilityStaticBettingMixin : public QObject, public BettingTabBuilder {
 
  private:
   UtilityBettingCommonMixin& m_common;
+  std::unique_ptr<RegularBettingCalculator> m_regular;
+  std::unique_ptr<FibonacciBettingCalculator> m_fibonacci;
+  std::unique_ptr<PushBettingCalculator> m_push;
+  std::unique_ptr<AdvancedBettingCalculator> m_advanced;
 };
 
 using 固定倍投计算器 = UtilityStaticBettingMixin;

@@ -125,8 +125,9 @@ void TrendAnalysisModule::init_ui() {
   setAttribute(Qt::WA_StyledBackground, true);
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
-  main_layout->addWidget(m_top._创建顶部控制区());
-  m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
+  QFrame* own_parameters = _创建顶部参数区();
+  main_layout->addWidget(m_top._创建顶部控制区(own_parameters));
+  if (own_parameters == nullptr) m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
   main_layout->addWidget(m_top._创建趋势数据摘要栏());
   main_layout->addWidget(_创建图形工作区(), 1);
   m_selection._刷新星级操作按钮(0);

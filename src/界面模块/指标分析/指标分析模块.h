@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class QFrame;
 class 桌面开奖查询服务;
 class 趋势输入选项卡组;
 class 彩票K线生成器;
@@ -152,6 +153,9 @@ class TrendAnalysisModule : public BaseModule,
 
  protected:
   void init_ui() override;
+  // A page built on this one may put its own parameter area in place of the
+  // analysis tabs; nullptr keeps the tabs (and their input concerns).
+  virtual QFrame* _创建顶部参数区() { return nullptr; }
 
  private:
   QWidget* _创建图形工作区();

@@ -14,6 +14,7 @@
 #include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
 #include "界面模块/遗漏排序/omission_sorting_module.h"
+#include "界面模块/黄金分割/黄金分割模块.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,6 +279,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册后台状态页面();
   注册指标分析页面();
   注册实用工具页面();
+  注册黄金分割页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
@@ -291,7 +293,8 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
         QStringLiteral("冷热分析"), QStringLiteral("冷热排序"),     QStringLiteral("图表分析"),
         QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
         QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
-        QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具")};
+        QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具"),
+        QStringLiteral("黄金分割")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();

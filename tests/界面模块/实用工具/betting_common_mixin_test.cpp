@@ -4,8 +4,10 @@
 #include "界面模块/实用工具/betting_help_content.h"
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -279,4 +281,28 @@ TEST_F(BettingFrame, MessagesNeverShowRawTechnicalText) {
   EXPECT_EQ(script->messages[2].title, "确认重置");
   EXPECT_EQ(script->messages[2].text,
             "命中率倍投已有开奖记录，重置后无法恢复。确定清空当前计划吗？");
+}
+
+TEST_F(BettingFrame, EveryBuiltTabLaysOutAtTheMinimumWindow) {
+  const QByteArray shot_dir = qgetenv("VELQUA_CALCULATOR_SHOTS");  // optional PNGs to look at
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    page->resize(size);
+    page->show();
+    for (const char* name : {"普通倍投", "斐波那契倍投", "推波倍投", "高级倍投"}) {
+      ASSERT_TRUE(page->open_betting_calculator(name));
+      QApplication::processEvents();
+      QWidget* tab = page->betting_tabs()->currentWidget();
+      const auto panels = tab->findChildren<QFrame*>("calculatorPanel");
+      ASSERT_GE(panels.size(), 2) << name;
+      for (QFrame* panel : panels) {
+        EXPECT_TRUE(panel->isVisible()) << name;
+        EXPECT_GT(panel->width(), 300) << name << " at " << size.width();
+      }
+      if (!shot_dir.isEmpty()) {
+        page->grab().save(QStringLiteral("%1/%2-%3.png")
+                              .arg(QString::fromLocal8Bit(shot_dir), QString::fromUtf8(name))
+                              .arg(size.width()));
+      }
+    }
+  }
 }

@@ -262,7 +262,8 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
   const QString metric = s.当前趋势类型 == QStringLiteral("频率K线") ? QStringLiteral("号码频率")
                                                                      : QStringLiteral("号码遗漏");
   const QString display = s.当前趋势类型.isEmpty() ? metric : s.当前趋势类型;
-  趋势刷新快照 snap = _创建趋势刷新快照(m_ctx._获取期数(), metric, display);
+  // Through the page, so a page built on this one adds its own fields.
+  趋势刷新快照 snap = m_ctx._创建趋势刷新快照(m_ctx._获取期数(), metric, display);
   if (实时开奖刷新) {
     snap.实时开奖刷新 = true;
     if (复用上一期历史回测 && s.当前VelquaAI历史回测结果) {

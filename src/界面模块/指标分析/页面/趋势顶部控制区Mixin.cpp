@@ -40,7 +40,9 @@ void 调用钩子(const std::function<void()>& hook) {
 
 }  // namespace
 
-QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() {
+QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() { return _创建顶部控制区(nullptr); }
+
+QFrame* 趋势顶部控制区Mixin::_创建顶部控制区(QFrame* 参数区) {
   趋势页面控件& w = m_ctx.控件();
   auto* frame = new QFrame(m_ctx.页面());
   frame->setObjectName(QStringLiteral("趋势顶部控制区"));
@@ -55,7 +57,12 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() {
   layout->setSpacing(0);
   w.趋势顶部控制区 = frame;
   layout->addWidget(_创建顶部选择区());
-  layout->addWidget(_创建顶部参数区(), 1);
+  if (参数区 != nullptr) {
+    w.趋势顶部参数区 = 参数区;
+    layout->addWidget(参数区, 1);
+  } else {
+    layout->addWidget(_创建顶部参数区(), 1);
+  }
   return frame;
 }
 

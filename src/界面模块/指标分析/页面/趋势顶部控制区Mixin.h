@@ -26,6 +26,8 @@ class 趋势顶部控制区Mixin {
   explicit 趋势顶部控制区Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
 
   QFrame* _创建顶部控制区();
+  // With a page's own parameter area in place of the tabs (nullptr: the tabs).
+  QFrame* _创建顶部控制区(QFrame* 参数区);
   QFrame* _创建趋势数据摘要栏();
   void _设置分析选项卡可见(const QString& 名称, bool 是否可见);
   // -1: the current star. Star 0 looks like stars 2 to 5.

@@ -1,0 +1,255 @@
+#include "数据模块/betting_cycle_numbers.h"
+
+#include "数据模块/betting_hit_judge.h"
+#include "数据模块/计划玩法模板.h"
+#include "日志模块/日志工具.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace betting_cycle_numbers {
+
+using betting_scheme::BettingScheme;
+
+namespace betting_cycle_numbers_detail {
+
+const 日志器& logger() {
+  static const 日志器 log = 获取日志器("betting_engine");
+  return log;
+}
+
+QStringList split_words(const QString& text) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return text.trimmed().split(blanks, Qt::SkipEmptyParts);
+}
+
+QString recipe_id(const BettingScheme& scheme) {
+  return scheme.template_id.trimmed().isEmpty() ? scheme.play_name.trimmed()
+                                                : scheme.template_id.trimmed();
+}
+
+std::optional<计划玩法模板> find_template(const BettingScheme& scheme) {
+  return 查找计划玩法模板(recipe_id(scheme), scheme.star_level);
+}
+
+bool is_plan_scheme(const BettingScheme& scheme) {
+  return !scheme.source_plan_id.trimmed().isEmpty();
+}
+
+std::vector<int> positions_of(const BettingScheme& scheme) {
+  if (!scheme.position_index_list.empty()) {
+    return scheme.position_index_list;
+  }
+  std::vector<int> positions;
+  for (int i = 0; i < std::clamp(scheme.star_level, 1, 5); ++i) {
+    positions.push_back(i);
+  }
+  return positions;
+}
+
+QString or_default(const QString& value, const char* fallback) {
+  return value.trimmed().isEmpty() ? QString::fromUtf8(fallback) : value.trimmed();
+}
+
+constexpr std::size_t kRegenerationCacheLimit = 512;
+constexpr std::size_t kExecutionCacheLimit = 128;
+
+}  // namespace betting_cycle_numbers_detail
+
+namespace detail = betting_cycle_numbers_detail;
+
+bool should_refresh_numbers_after_result(const BettingScheme& scheme,
+                                         const NumberChangeProgress& progress, bool hit) {
+  const QString rule = betting_scheme::normalize_number_change_rule(
+      betting_scheme::json(scheme.number_change_rule.toStdString()));
+  const std::int64_t n = betting_scheme::normalize_number_change_periods(
+      betting_scheme::json(scheme.number_change_periods), scheme.plan_period);
+  const bool miss = !hit;
+  if (rule == QStringLiteral("每期换号")) return true;
+  if (rule == QStringLiteral("挂后换号")) return miss;
+  if (rule == QStringLiteral("中后换号")) return hit;
+  if (rule == QStringLiteral("连挂N期换号")) return miss && progress.consecutive_miss >= n;
+  if (rule == QStringLiteral("连中N期换号")) return hit && progress.consecutive_hit >= n;
+  if (rule == QStringLiteral("累计挂N期换号")) return miss && progress.cycle_miss_count >= n;
+  if (rule == QStringLiteral("累计中N期换号")) return hit && progress.cycle_hit_count >= n;
+  if (rule == QStringLiteral("挂后或中N期换号")) {
+    return miss || progress.consecutive_hit >= n;
+  }
+  return hit || progress.consecutive_miss >= n;
+}
+
+QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
+                                         const RegenerationInput& input) {
+  const bool plan = detail::is_plan_scheme(scheme);
+  const QString fallback = plan ? QString() : scheme.recommended_numbers;
+  const QString name = scheme.scheme_name;
+  const std::optional<计划玩法模板> plan_template = detail::find_template(scheme);
+  if (!plan_template) {
+    detail::logger()->warn("方案 {} 找不到玩法模板 {}", name, detail::recipe_id(scheme));
+    return fallback;
+  }
+  if (!input.draws) {
+    return fallback;
+  }
+  if (!plan) {
+    // Hand-made schemes keep the numbers their owner chose.
+    return fallback;
+  }
+  const std::vector<int> positions = detail::positions_of(scheme);
+  const std::int64_t reference = std::max<std::int64_t>(
+      10, scheme.reference_period_count <= 0 ? 100 : scheme.reference_period_count);
+  const std::int64_t effective =
+      input.realtime ? std::min<std::int64_t>(reference, 160) : reference;
+  const int fetch = static_cast<int>(effective + (input.realtime ? 20 : 50));
+  const QString lottery = scheme.lottery_code.trimmed().isEmpty() ? input.engine_lottery
+                                                                  : scheme.lottery_code.trimmed();
+  try {
+    DrawRows rows;
+    if (!input.realtime && input.startup_snapshot &&
+        input.startup_snapshot->size() >= static_cast<std::size_t>(std::min(10, fetch))) {
+      rows.assign(
+          input.startup_snapshot->begin(),
+          input.startup_snapshot->begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                input.startup_snapshot->size(), fetch)));
+    } else {
+      rows = input.draws(lottery, fetch);
+    }
+    if (rows.size() < 10) {
+      detail::logger()->warn(
+          "方案 {} 开奖数据不足，{}", name,
+          plan ? QStringLiteral("禁止沿用导入号码") : QStringLiteral("使用原有号码"));
+      return fallback;
+    }
+    const bool realtime_flag = input.realtime || scheme.plan_generation_realtime;
+    QString key = QStringLiteral("unified_plan_numbers_v1|%1|%2|%3|")
+                      .arg(lottery, detail::recipe_id(scheme),
+                           QString::number(scheme.star_level == 0 ? 1 : scheme.star_level));
+    for (const int position : positions) key += QString::number(position) + QLatin1Char(',');
+    key += QStringLiteral("|%1|%2|%3|%4|%5|%6|%7|%8|")
+               .arg(reference)
+               .arg(std::max<std::int64_t>(0, scheme.draw_frequency_seconds))
+               .arg(scheme.output_count == 0 ? 1 : scheme.output_count)
+               .arg(detail::or_default(scheme.analysis_strategy, "多窗均衡"),
+                    detail::or_default(scheme.formula_weight_profile, "正式评分"),
+                    detail::or_default(scheme.runtime_annealing_mode, "关闭"))
+               .arg(realtime_flag ? 1 : 0)
+               .arg(plan_template->候选类型);
+    for (const 桌面开奖记录行& row : rows)
+      key += row.期号 + QLatin1Char('=') + row.开奖号码 + QLatin1Char(';');
+    {
+      QMutexLocker lock(&m_regeneration_cache_lock);
+      if (auto it = m_regeneration_cache.find(key); it != m_regeneration_cache.end()) {
+        return it->second;
+      }
+    }
+    模板选号参数 options;
+    options.模板 = *plan_template;
+    options.星级 = scheme.star_level;
+    options.位置索引列表 = positions;
+    options.输出注数 = static_cast<int>(std::max<std::int64_t>(1, scheme.output_count));
+    options.参考期数 = static_cast<int>(reference);
+    options.开奖频率秒 = static_cast<int>(std::max<std::int64_t>(0, scheme.draw_frequency_seconds));
+    options.参数策略 = detail::or_default(scheme.analysis_strategy, "多窗均衡");
+    options.退火公式权重方案 = detail::or_default(scheme.formula_weight_profile, "正式评分");
+    options.运行态退火模式 = detail::or_default(scheme.runtime_annealing_mode, "关闭");
+    options.实时轻量 = realtime_flag;
+    options.快速直选 = false;
+    QStringList numbers;
+    {
+      QMutexLocker gate(&m_gate);
+      numbers = m_plan_service.计算模板推荐号码(rows, options).号码列表;
+      ++m_computed;
+    }
+    QStringList cleaned;
+    for (const QString& item : numbers) {
+      if (!item.trimmed().isEmpty()) cleaned << item.trimmed();
+    }
+    if (cleaned.isEmpty()) {
+      detail::logger()->error("方案 {} 统一出号引擎未生成有效号码，禁止沿用固定号码", name);
+      return {};
+    }
+    const QString text = cleaned.join(QLatin1Char(' '));
+    {
+      QMutexLocker lock(&m_regeneration_cache_lock);
+      if (m_regeneration_cache.size() > detail::kRegenerationCacheLimit) {
+        m_regeneration_cache.clear();
+      }
+      m_regeneration_cache[key] = text;
+    }
+    detail::logger()->info("方案 {} 统一出号引擎计算成功（周期{}，{}）", name, input.cycle,
+                           realtime_flag ? QStringLiteral("实时轻量") : QStringLiteral("完整"));
+    return text;
+  } catch (const std::exception& error) {
+    detail::logger()->error("方案 {} 重新出号失败: {}", name, error.what());
+    return fallback;
+  }
+}
+
+QString CycleNumberGenerator::build_execution_numbers(const BettingScheme& scheme,
+                                                      const QString& labels) {
+  const QStringList words = detail::split_words(labels);
+  if (words.isEmpty()) {
+    return scheme.execution_numbers.trimmed();
+  }
+  const std::optional<计划玩法模板> plan_template = detail::find_template(scheme);
+  if (!plan_template) {
+    return words.join(QLatin1Char(' '));
+  }
+  const QString key =
+      QStringLiteral("%1|%2|%3")
+          .arg(plan_template->模板编号.isEmpty() ? plan_template->名称 : plan_template->模板编号)
+          .arg(scheme.star_level)
+          .arg(words.join(QLatin1Char(' ')));
+  {
+    QMutexLocker lock(&m_execution_cache_lock);
+    if (auto it = m_execution_cache.find(key); it != m_execution_cache.end()) {
+      return it->second;
+    }
+  }
+  QStringList expanded;
+  {
+    QMutexLocker gate(&m_gate);
+    for (const QString& item :
+         m_pool_generator.展开推荐标签为直选号码(*plan_template, scheme.star_level, words)) {
+      if (!item.trimmed().isEmpty()) expanded << item.trimmed();
+    }
+  }
+  const QString text =
+      expanded.isEmpty() ? words.join(QLatin1Char(' ')) : expanded.join(QLatin1Char(' '));
+  QMutexLocker lock(&m_execution_cache_lock);
+  if (m_execution_cache.size() >= detail::kExecutionCacheLimit) {
+    m_execution_cache.clear();
+  }
+  m_execution_cache[key] = text;
+  return text;
+}
+
+std::pair<QString, std::int64_t> CycleNumberGenerator::prepare_execution_numbers(
+    const BettingScheme& scheme, const QString& labels) {
+  const QString text = build_execution_numbers(scheme, labels);
+  const std::optional<计划玩法模板> plan_template = detail::find_template(scheme);
+  if (plan_template && plan_template->候选类型 == betting_hit_judge::POSITION_FIXED_TYPE) {
+    const QString source = labels.trimmed().isEmpty() ? text : labels;
+    return {text, betting_hit_judge::position_fixed_bet_count(scheme.position_index_list, source)};
+  }
+  return {text, static_cast<std::int64_t>(detail::split_words(text).size())};
+}
+
+QString CycleNumberGenerator::sync_execution_numbers(BettingScheme& scheme, const QString& labels) {
+  const bool managed =
+      !scheme.execution_numbers.trimmed().isEmpty() || !scheme.template_id.trimmed().isEmpty();
+  const auto [text, count] = prepare_execution_numbers(scheme, labels);
+  if (managed) {
+    scheme.execution_numbers = text;
+    if (count > 0) {
+      scheme.bet_count = count;
+    }
+  }
+  return text;
+}
+
+int CycleNumberGenerator::computed_count() const { return m_computed.load(); }
+
+}  // namespace betting_cycle_numbers

@@ -1,0 +1,260 @@
+#pragma once
+
+// moc reads only the class below; the module headers hold identifiers it does not parse.
+#ifndef Q_MOC_RUN
+#include "common/取消令牌.h"
+#include "数据模块/betting_bet_queue.h"
+#include "数据模块/betting_cycle_numbers.h"
+#include "数据模块/betting_engine_metrics.h"
+#include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_engine_settings.h"
+#include "数据模块/betting_real_settlement.h"
+#include "数据模块/betting_return_rules.h"
+#include "数据模块/betting_scheme.h"
+#else
+namespace betting_engine_records {
+struct BetRecord;
+struct EngineMetrics;
+}  // namespace betting_engine_records
+namespace betting_return_rules {
+struct RuleRuntimeView;
+}  // namespace betting_return_rules
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+// The run loop of smart betting, widget-free. One run places a bet per
+// scheme and issue, polls the local draws, judges the pending bets (a real
+// bet only once the platform's settlement agrees), advances each scheme's
+// chase and places the next bets through the spread-out queue. The engine
+// lives on one thread (the page gives it its own worker thread); every call
+// and every timer of it runs there, and only number regeneration runs on the
+// background tasks, its result coming back queued.
+class BettingEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  using BetRecord = betting_engine_records::BetRecord;
+  using SchemeRuntimeState = betting_engine_records::SchemeRuntimeState;
+  using EngineMetrics = betting_engine_records::EngineMetrics;
+  using RecordPtr = std::shared_ptr<BetRecord>;
+  using SchemePtr = std::shared_ptr<betting_scheme::BettingScheme>;
+  using DrawRows = betting_cycle_numbers::DrawRows;
+  using DrawProvider = betting_cycle_numbers::DrawProvider;
+  using IssueProvider = std::function<QString(const QString& lottery_code)>;
+  // The platform's settlement of a real record (a mapping from the platform
+  // side; anything else counts as pending). May throw.
+  using SettlementProvider = std::function<betting_real_settlement::json(const BetRecord& record)>;
+  using ConflictHandler = std::function<void(const BetRecord& record, const QString& reason)>;
+  using ResolvedHandler = std::function<void(const BetRecord& record)>;
+
+  static constexpr int POLL_DRAW_LIMIT = 60;
+  static constexpr int POLL_INTERVAL_MS = 5000;
+  static constexpr double STALE_REAL_RECOVERY_INTERVAL_SECONDS = 15.0;
+  static constexpr double STALE_REAL_DRAW_RETRY_SECONDS = 300.0;
+
+  explicit BettingEngine(QObject* parent = nullptr);
+  ~BettingEngine() override;
+
+  // Configuration.
+  void configure_global_multiplier_adjustment(bool enabled, const QString& mode,
+                                              const betting_scheme::json& factor);
+  std::int64_t calculate_execution_multiplier(std::int64_t strategy_multiplier) const;
+  void configure_return_strategies(const betting_scheme::json& configs);
+  void configure_return_profit_value_provider(betting_return_rules::ProfitValueProvider provider);
+  void configure_real_settlement_provider(SettlementProvider provider);
+  void configure_real_settlement_conflict_handler(ConflictHandler handler);
+  void configure_real_settlement_resolved_handler(ResolvedHandler handler);
+  void configure_bet_delay(const betting_scheme::json& seconds);
+
+  // Run control.
+  bool start(const std::vector<SchemePtr>& schemes, const QString& lottery_code,
+             bool is_simulate = true, DrawProvider get_latest_draw = {}, int bet_delay_seconds = 0,
+             IssueProvider get_current_bet_issue = {});
+  void stop(const QString& reason = QStringLiteral("用户手动停止"));
+  void emergency_stop();
+  bool is_running() const { return m_running; }
+  QString real_submission_pause_reason() const { return m_real_pause_reason.trimmed(); }
+  bool pause_real_submissions(const QString& reason);
+  void trigger_immediate_draw_check();
+  // The poll (the poll timer's target).
+  void poll_draws();
+
+  // Queries.
+  const EngineMetrics& get_metrics() const { return m_metrics; }
+  std::vector<RecordPtr> get_bet_records(const QString& scheme_id = {}) const;
+  std::vector<RecordPtr> get_pending_real_records() const;
+  const SchemeRuntimeState* get_scheme_state(const QString& scheme_id) const;
+  bool is_record_visible(const RecordPtr& record) const;
+  betting_return_rules::RuntimeView get_return_strategy_runtime() const;
+
+  // Record operations. A record bound to a platform execution may have sent a
+  // write request: it is withdrawn only with the ledger's proof that none went out.
+  bool bind_platform_execution(const RecordPtr& record, const QString& execution_id,
+                               const QString& platform_id, const QString& account_fingerprint = {});
+  int discard_unsubmitted_real_records(const std::vector<RecordPtr>& records,
+                                       const QString& reason = QStringLiteral("真实提交前安全阻断"),
+                                       const std::set<QString>& proof_no_write_execution_ids = {});
+  int retarget_unsubmitted_real_records(
+      const std::vector<RecordPtr>& records, const QString& issue_number,
+      const QString& reason = QStringLiteral("平台当前期号已变化"), bool queue_retry = true,
+      int retry_delay_ms = 0, const std::set<QString>& proof_no_write_execution_ids = {});
+  int regenerate_and_queue_schemes_for_issue(const QStringList& scheme_ids,
+                                             const QString& issue_number);
+  bool pause_scheme_for_external_reason(const QString& scheme_id, const QString& reason);
+  QStringList validate_schemes_for_start(
+      const std::vector<betting_scheme::BettingScheme>& schemes) const;
+
+  // One bet now (no delay); the record or none.
+  RecordPtr place_bet_for_scheme(const SchemePtr& scheme, const QString& issue_number);
+
+ Q_SIGNALS:
+  void bet_placed(const BettingEngine::RecordPtr& record);
+  void draw_judged(const BettingEngine::RecordPtr& record);
+  void scheme_cycle_reset(const QString& scheme_id, const QString& reason);
+  void scheme_paused(const QString& scheme_id, const QString& reason);
+  void metrics_updated(const betting_engine_records::EngineMetrics& metrics);
+  void return_strategy_updated(const betting_return_rules::RuntimeView& runtime);
+  void engine_stopped(const QString& reason);
+  void record_updated(const BettingEngine::RecordPtr& record, const QString& message);
+
+ private:
+  struct CycleNumbersResult {
+    QString scheme_id;
+    QString token;
+    QString new_numbers;
+    QString generation_error;
+    QString target_issue;
+    QString execution_numbers;
+    std::int64_t execution_count = 0;
+  };
+
+  // Lifecycle.
+  void detach_previous_run_pending_records();
+  void arm_poll_timer();
+  void run_immediate_draw_check_later(int delay_ms);
+  void update_metrics();
+  void emit_return_runtime();
+  QString next_issue_after(const QString& issue, const QString& lottery = {}) const;
+
+  // Records and indexes.
+  void index_record(const RecordPtr& record);
+  void unindex_record(const RecordPtr& record, const QString& issue);
+  void unindex_pending(const RecordPtr& record);
+  std::vector<RecordPtr> pending_records(const QString& scheme_id, const QString& issue = {});
+  bool has_pending_issue(const QString& issue);
+  bool pending_blocks_new_issue(const QString& scheme_id);
+  bool key_recorded(const betting_bet_queue::BetKey& key) const;
+  void withdraw_record(const RecordPtr& record);
+  bool may_withdraw(const RecordPtr& record, const std::set<QString>& proof) const;
+
+  // Placement.
+  RecordPtr schedule_or_place_bet(const SchemePtr& scheme, const QString& issue_number);
+  void run_delayed_bet(const QString& scheme_id, const QString& issue_number);
+  QString resolve_current_bet_issue(const QString& issue_number, const QString& scheme_name);
+  bool issue_already_drawn(const QString& issue_number);
+  SchemePtr cached_scheme(const QString& scheme_id) const;
+  SchemeRuntimeState* state_of(const QString& scheme_id);
+  bool scheme_may_bet(const QString& scheme_id);
+
+  // Numbers and cycles.
+  SchemeRuntimeState init_scheme_state(betting_scheme::BettingScheme& scheme);
+  betting_cycle_numbers::RegenerationInput regeneration_input(
+      const betting_scheme::BettingScheme& scheme, const SchemeRuntimeState& state,
+      bool realtime) const;
+  QString regenerate_now(const betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
+                         bool realtime);
+  void apply_cycle_numbers(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
+                           const QString& numbers, const QString& execution_text = {},
+                           std::int64_t execution_count = 0);
+  void reset_cycle_runtime(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
+                           bool preserve_pending = false);
+  void reset_betting_round_runtime(betting_scheme::BettingScheme& scheme,
+                                   SchemeRuntimeState& state);
+  void start_new_cycle(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
+                       bool async_regenerate, const QString& next_issue);
+  void refresh_current_cycle_numbers(betting_scheme::BettingScheme& scheme,
+                                     SchemeRuntimeState& state, const QString& next_issue);
+  void restart_scheme_cycle(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
+                            const QString& reason, bool async_regenerate,
+                            const QString& next_issue);
+  void schedule_cycle_number_regeneration(const betting_scheme::BettingScheme& scheme,
+                                          SchemeRuntimeState& state, const QString& next_issue,
+                                          bool realtime);
+  void queue_regeneration_retry(const betting_scheme::BettingScheme& scheme,
+                                SchemeRuntimeState& state, const QString& next_issue,
+                                const QString& reason);
+  void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
+  void on_cycle_numbers_ready(const CycleNumbersResult& result);
+
+  // Judging.
+  void check_draw_for_scheme(const QString& scheme_id, const DrawRows& rows,
+                             const QString& latest_issue);
+  betting_real_settlement::RealSettlement settlement_for(const BetRecord& record);
+  void handle_settlement_conflict(const RecordPtr& record, const QString& reason,
+                                  const QString& draw_number);
+  void pause_scheme(const QString& scheme_id, SchemeRuntimeState& state, const QString& reason);
+  QString cycle_boundary_reason(const betting_scheme::BettingScheme& scheme,
+                                const SchemeRuntimeState& state,
+                                const std::optional<Decimal>& next_bet_amount) const;
+  void check_risk_control(const QString& scheme_id);
+  int recover_stale_real_pending_records(const QString& latest_issue, const DrawRows& recent_rows,
+                                         bool force);
+  void apply_return_strategies_for_issue(const QString& issue, const QString& next_issue_base);
+  bool is_judged(const QString& scheme_id, const QString& issue) const;
+  void mark_judged(const QString& scheme_id, const QString& issue);
+
+  // Run.
+  bool m_running = false;
+  bool m_is_simulate = true;
+  QString m_lottery;
+  DrawProvider m_get_latest_draw;
+  IssueProvider m_get_current_bet_issue;
+  int m_bet_delay_seconds = 0;
+  long long m_generation = 0;
+  std::vector<QString> m_state_order;
+  std::map<QString, SchemeRuntimeState> m_states;
+  std::map<QString, SchemePtr> m_scheme_cache;
+  std::map<QString, std::shared_ptr<const DrawRows>> m_startup_snapshots;
+
+  // Records of the session and their indexes.
+  std::vector<RecordPtr> m_records;
+  std::set<betting_bet_queue::BetKey> m_record_keys;
+  std::map<QString, std::vector<RecordPtr>> m_records_by_issue;
+  std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
+  std::map<QString, std::deque<QString>> m_judged_issues;
+  Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
+
+  betting_bet_queue::BetQueue m_queue;
+  EngineMetrics m_metrics;
+  betting_engine_metrics::EngineMetricsIndex m_metrics_index;
+  betting_engine_settings::MultiplierCorrection m_correction;
+  betting_return_rules::ReturnStrategyRules m_returns;
+
+  SettlementProvider m_settlement_provider;
+  ConflictHandler m_conflict_handler;
+  ResolvedHandler m_resolved_handler;
+  QString m_real_pause_reason;
+
+  bool m_poll_running = false;
+  bool m_immediate_pending = false;
+  long long m_poll_epoch = 0;
+  double m_last_poll_finished = -1.0;
+  int m_consecutive_poll_errors = 0;
+  double m_last_stale_recovery = -1.0;
+  std::map<betting_bet_queue::BetKey, double> m_stale_draw_retry;
+
+  // Shared with the regeneration tasks (which may outlive a run).
+  std::shared_ptr<betting_cycle_numbers::CycleNumberGenerator> m_numbers;
+  取消令牌 m_regeneration_token;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "数据模块/betting_engine_records.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// The engine-wide metrics, kept incrementally: every record is projected on
+// a small snapshot, the snapshots feed running totals and per-issue sums, and
+// the simulated money curve is a list of per-issue prefixes recomputed only
+// from the earliest issue that changed. Records are known by their
+// `record_id`, which the ledger keeps unique; a removal or a replacement
+// makes the next sync rebuild everything from the ledger.
+namespace betting_engine_metrics {
+
+using betting_engine_records::BetRecord;
+using betting_engine_records::EngineMetrics;
+using betting_engine_records::FinancialMetricsPrefix;
+using betting_engine_records::IssueKey;
+using betting_engine_records::RecordMetricsSnapshot;
+using betting_engine_records::SchemeRuntimeState;
+using Ledger = std::vector<BetRecord>;
+
+// Digits-only issues first, in numeric order, then the others in text order.
+struct IssueSortKey {
+  int group = 0;   // 0 numeric, 1 other
+  QString digits;  // numeric: without leading zeros
+  QString text;    // other: the text itself
+  bool operator<(const IssueSortKey& other) const;
+  bool operator==(const IssueSortKey& other) const = default;
+};
+IssueSortKey financial_issue_sort_key(const QString& issue_number);
+// The issue order of curve keys: the issue, then the lottery code.
+bool issue_key_before(const IssueKey& a, const IssueKey& b);
+
+// Counters keep live entries only: an integer entry goes at 0 or below, a
+// decimal entry when it is exactly 0.
+template <typename Key>
+void adjust_counter(QHash<Key, std::int64_t>& counter, const Key& key, std::int64_t delta) {
+  const std::int64_t value = counter.value(key, 0) + delta;
+  if (value <= 0) {
+    counter.remove(key);
+  } else {
+    counter.insert(key, value);
+  }
+}
+template <typename Key>
+void adjust_decimal_counter(QHash<Key, Decimal>& counter, const Key& key, const Decimal& delta) {
+  const Decimal value = counter.value(key, Decimal(0)) + delta;
+  if (value.is_zero()) {
+    counter.remove(key);
+  } else {
+    counter.insert(key, value);
+  }
+}
+
+class EngineMetricsIndex {
+ public:
+  // Adds (direction >= 0) or removes a projection.
+  void apply_snapshot(const RecordMetricsSnapshot& snapshot, int direction);
+  // Empties the indexes; the next sync rebuilds them from the ledger.
+  void reset_record_index();
+  void sync_record_index(const Ledger& ledger);
+  FinancialMetricsPrefix refresh_financial_prefix();
+
+  // Raises the state's and the run's longest streaks to its current ones.
+  void record_session_streak(SchemeRuntimeState& state);
+  void reset_session_streaks();
+  std::int64_t session_max_consecutive_hit() const { return m_session_max_hit; }
+  std::int64_t session_max_consecutive_miss() const { return m_session_max_miss; }
+
+  // The draw poll and the replay hold updates back for the length of their
+  // work; the end of the outermost hold tells whether one was asked for.
+  void suspend_updates() { ++m_suspended; }
+  bool resume_updates();
+  bool updates_suspended() const { return m_suspended > 0; }
+
+  // Recomputes `metrics` (all but `status`) after raising the run streaks of
+  // every state; false, and nothing changed, while held back and not forced.
+  template <typename StateMap>
+  bool update_metrics(EngineMetrics& metrics, const Ledger& ledger, StateMap& states,
+                      bool force = false) {
+    if (!begin_update(force)) return false;
+    for (auto& entry : states) record_session_streak(entry.second);
+    finish_update(metrics, ledger);
+    return true;
+  }
+  bool update_metrics(EngineMetrics& metrics, const Ledger& ledger, bool force = false) {
+    std::map<QString, SchemeRuntimeState> none;
+    return update_metrics(metrics, ledger, none, force);
+  }
+
+  // For tests and diagnostics.
+  std::int64_t full_rebuild_count() const { return m_full_rebuilds; }
+  qsizetype pending_record_count() const { return m_pending.size(); }
+
+ private:
+  bool begin_update(bool force);
+  void finish_update(EngineMetrics& metrics, const Ledger& ledger);
+  void rebuild_from_ledger(const Ledger& ledger);
+  void apply_record(const BetRecord& record, qsizetype place);
+
+  qsizetype m_cursor = 0;
+  QHash<QString, RecordMetricsSnapshot> m_snapshots;
+  QHash<QString, qsizetype> m_pending;  // record id → its place in the ledger when last seen
+  Decimal m_simulate_bet_total;
+  Decimal m_simulate_profit_total;
+  std::int64_t m_total_hits = 0;
+  std::int64_t m_total_judged = 0;
+  QHash<QString, std::int64_t> m_bet_issue_counts;
+  QHash<IssueKey, Decimal> m_simulate_issue_bets;
+  QHash<IssueKey, Decimal> m_simulate_issue_profits;
+  QHash<IssueKey, std::int64_t> m_simulate_issue_pending;
+  std::vector<IssueKey> m_financial_order;
+  QHash<IssueKey, qsizetype> m_financial_positions;
+  std::vector<FinancialMetricsPrefix> m_financial_prefixes;
+  QSet<IssueKey> m_financial_dirty;
+  int m_suspended = 0;
+  bool m_dirty = false;
+  std::int64_t m_session_max_hit = 0;
+  std::int64_t m_session_max_miss = 0;
+  std::int64_t m_full_rebuilds = 0;
+};
+
+}  // namespace betting_engine_metrics

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "数据模块/advanced_betting.h"
+#include "界面模块/实用工具/betting_common_mixin.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class AdvancedRuleTableModel;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QWidget;
+class UtilityStaticBettingMixin;
+
+// The 高级倍投 tab: a rule table of rounds, each with a multiple and the
+// round after a hit and after a miss. Every change checks the table and
+// merges the all-miss path with the two-branch analysis into one risk
+// summary; the table can be saved as a strategy.
+class AdvancedBettingCalculator : public QObject {
+  Q_OBJECT
+
+ public:
+  AdvancedBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
+                            QObject* parent = nullptr);
+  ~AdvancedBettingCalculator() override;
+
+  QWidget* _create_advanced_betting_tab();
+
+  void _calculate_advanced_betting();
+  void _apply_advanced_template();
+  void _add_advanced_rule();
+  void _delete_advanced_rule();
+  void _reset_advanced_betting_rules();
+  void _save_advanced_strategy_to_smart_betting();
+  void _handle_advanced_star_changed();
+  void _handle_advanced_rule_cell_changed();
+  void _update_advanced_batch_button_texts();
+
+  // The merged analysis of the last computation; nothing while the table
+  // has unreadable cells.
+  const std::optional<advanced_betting::AdvancedSimulationResult>& advanced_current_result() const {
+    return m_result;
+  }
+  AdvancedRuleTableModel* advanced_rule_model() const { return m_rule_model; }
+  QTableView* advanced_rule_table() const { return m_rule_table; }
+  QComboBox* advanced_star_combo() const { return m_star_combo; }
+  QSpinBox* advanced_bet_count_input() const { return m_bet_count_input; }
+  QComboBox* advanced_stake_combo() const { return m_stake_combo; }
+  QDoubleSpinBox* advanced_bonus_input() const { return m_bonus_input; }
+  QCheckBox* advanced_max_capital_checkbox() const { return m_max_capital_checkbox; }
+  QDoubleSpinBox* advanced_max_capital_input() const { return m_max_capital_input; }
+  QLineEdit* advanced_single_bonus_output() const { return m_amount_outputs.single_bonus; }
+  QLineEdit* advanced_base_cost_output() const { return m_amount_outputs.base_cost; }
+  QLineEdit* advanced_single_profit_output() const { return m_amount_outputs.single_profit; }
+  QComboBox* advanced_template_combo() const { return m_template_combo; }
+  QPushButton* advanced_apply_template_button() const { return m_apply_template_button; }
+  QSpinBox* advanced_batch_count_input() const { return m_batch_count_input; }
+  QPushButton* advanced_add_button() const { return m_add_button; }
+  QPushButton* advanced_delete_button() const { return m_delete_button; }
+  QPushButton* advanced_calculate_button() const { return m_calculate_button; }
+  QPushButton* advanced_reset_button() const { return m_reset_button; }
+  QPushButton* advanced_save_button() const { return m_save_button; }
+  QLabel* advanced_risk_label() const { return m_risk_label; }
+  QLabel* advanced_status_label() const { return m_status_label; }
+  QLabel* advanced_rule_count_card() const { return m_rule_count_card; }
+  QLabel* advanced_highest_multiplier_card() const { return m_highest_card; }
+  QLabel* advanced_peak_capital_card() const { return m_peak_card; }
+  QLabel* advanced_cycle_card() const { return m_cycle_card; }
+
+ private:
+  QWidget* build_input_panel();
+  QWidget* build_result_panel();
+  void connect_inputs();
+  void fill_rules(const advanced_betting::AdvancedRules& rules);
+  advanced_betting::AdvancedRules template_rules(int count) const;
+  void show_status(const QString& text, BettingRiskState state);
+
+  UtilityBettingCommonMixin& m_common;
+  UtilityStaticBettingMixin& m_aggregate;
+  std::optional<advanced_betting::AdvancedSimulationResult> m_result;
+  // Set while the tab writes the table itself, so its own writes do not recompute.
+  bool advanced_rule_table_updating = false;
+
+  QComboBox* m_star_combo = nullptr;
+  QSpinBox* m_bet_count_input = nullptr;
+  QComboBox* m_stake_combo = nullptr;
+  QDoubleSpinBox* m_bonus_input = nullptr;
+  QCheckBox* m_max_capital_checkbox = nullptr;
+  QDoubleSpinBox* m_max_capital_input = nullptr;
+  BettingAmountOutputs m_amount_outputs;
+  QComboBox* m_template_combo = nullptr;
+  QPushButton* m_apply_template_button = nullptr;
+  QSpinBox* m_batch_count_input = nullptr;
+  QPushButton* m_add_button = nullptr;
+  QPushButton* m_delete_button = nullptr;
+  QPushButton* m_calculate_button = nullptr;
+  QPushButton* m_reset_button = nullptr;
+  QPushButton* m_save_button = nullptr;
+  QLabel* m_risk_label = nullptr;
+  QLabel* m_status_label = nullptr;
+  QLabel* m_rule_count_card = nullptr;
+  QLabel* m_highest_card = nullptr;
+  QLabel* m_peak_card = nullptr;
+  QLabel* m_cycle_card = nullptr;
+  AdvancedRuleTableModel* m_rule_model = nullptr;
+  QTableView* m_rule_table = nullptr;
+};
+
+using 高级倍投计算器 = AdvancedBettingCalculator;

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "数据模块/fibonacci_betting.h"
+
+#include "界面模块/实用工具/betting_common_mixin.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class BettingTableModel;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QWidget;
+class UtilityBettingCommonMixin;
+
+// The 斐波那契倍投 tab: multiples walk a Fibonacci sequence, forward or back
+// after each hit and miss. Results are recorded by hand; every later period
+// is shown as an assumed miss, and every change replays the recorded
+// results from period 1.
+class FibonacciBettingCalculator : public QObject {
+  Q_OBJECT
+
+ public:
+  // No plan shows more periods than this.
+  static constexpr int MAX_PLAN_PERIODS = 500;
+
+  explicit FibonacciBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
+  ~FibonacciBettingCalculator() override;
+
+  QWidget* _create_fibonacci_betting_tab();
+
+  void _calculate_fibonacci_betting();
+  // "中" or "挂"; anything else is ignored.
+  void _mark_fibonacci_result(const QString& state);
+  void _undo_fibonacci_result();
+  void _reset_fibonacci_results();
+  void _handle_fibonacci_star_changed();
+  bool _fibonacci_plan_blocks_next() const;
+
+  const QStringList& fibonacci_results_state() const { return m_results; }
+  const std::optional<fibonacci_betting::FibonacciBettingPlan>& fibonacci_current_plan() const {
+    return m_plan;
+  }
+  QComboBox* fibonacci_star_combo() const { return m_star_combo; }
+  QSpinBox* fibonacci_bet_count_input() const { return m_bet_count_input; }
+  QComboBox* fibonacci_stake_combo() const { return m_stake_combo; }
+  QDoubleSpinBox* fibonacci_bonus_input() const { return m_bonus_input; }
+  QSpinBox* fibonacci_periods_input() const { return m_periods_input; }
+  QLineEdit* fibonacci_single_bonus_output() const { return m_amount_outputs.single_bonus; }
+  QLineEdit* fibonacci_base_cost_output() const { return m_amount_outputs.base_cost; }
+  QLineEdit* fibonacci_single_profit_output() const { return m_amount_outputs.single_profit; }
+  QSpinBox* fibonacci_start_index_input() const { return m_start_index_input; }
+  QSpinBox* fibonacci_max_index_input() const { return m_max_index_input; }
+  QLineEdit* fibonacci_next_index_output() const { return m_next_index_output; }
+  QLineEdit* fibonacci_next_multiplier_output() const { return m_next_multiplier_output; }
+  QLineEdit* fibonacci_next_invest_output() const { return m_next_invest_output; }
+  QPushButton* fibonacci_hit_button() const { return m_hit_button; }
+  QPushButton* fibonacci_miss_button() const { return m_miss_button; }
+  QPushButton* fibonacci_undo_button() const { return m_undo_button; }
+  QPushButton* fibonacci_reset_button() const { return m_reset_button; }
+  QComboBox* fibonacci_hit_action_combo() const { return m_hit_action_combo; }
+  QSpinBox* fibonacci_hit_steps_input() const { return m_hit_steps_input; }
+  QComboBox* fibonacci_miss_action_combo() const { return m_miss_action_combo; }
+  QSpinBox* fibonacci_miss_steps_input() const { return m_miss_steps_input; }
+  QCheckBox* fibonacci_max_capital_checkbox() const { return m_max_capital_checkbox; }
+  QDoubleSpinBox* fibonacci_max_capital_input() const { return m_max_capital_input; }
+  QLabel* fibonacci_risk_label() const { return m_risk_label; }
+  QLabel* fibonacci_status_label() const { return m_status_label; }
+  QLabel* fibonacci_peak_capital_label() const { return m_peak_card; }
+  QLabel* fibonacci_highest_multiplier_label() const { return m_highest_card; }
+  QLabel* fibonacci_final_profit_label() const { return m_final_profit_card; }
+  QLabel* fibonacci_stop_state_label() const { return m_stop_card; }
+  QTableView* fibonacci_result_table() const { return m_table; }
+  BettingTableModel* fibonacci_result_model() const { return m_model; }
+
+ private:
+  QWidget* build_input_panel();
+  QWidget* build_result_panel();
+  void connect_inputs();
+  void refresh_rule_inputs();
+  void fill_table();
+  void update_next_execution();
+  void _update_fibonacci_betting_summary();
+  void update_buttons();
+  // The refusal of a blocked plan: box title and text.
+  std::pair<QString, QString> blocked_message() const;
+  // Raises 计划期数 so that a pending period follows the recorded ones.
+  void extend_periods_past_results();
+
+  UtilityBettingCommonMixin& m_common;
+  QStringList m_results;
+  std::optional<fibonacci_betting::FibonacciBettingPlan> m_plan;
+
+  QComboBox* m_star_combo = nullptr;
+  QSpinBox* m_bet_count_input = nullptr;
+  QComboBox* m_stake_combo = nullptr;
+  QDoubleSpinBox* m_bonus_input = nullptr;
+  QSpinBox* m_periods_input = nullptr;
+  BettingAmountOutputs m_amount_outputs;
+  QSpinBox* m_start_index_input = nullptr;
+  QSpinBox* m_max_index_input = nullptr;
+  QLineEdit* m_next_index_output = nullptr;
+  QLineEdit* m_next_multiplier_output = nullptr;
+  QLineEdit* m_next_invest_output = nullptr;
+  QPushButton* m_hit_button = nullptr;
+  QPushButton* m_miss_button = nullptr;
+  QPushButton* m_undo_button = nullptr;
+  QPushButton* m_reset_button = nullptr;
+  QComboBox* m_hit_action_combo = nullptr;
+  QSpinBox* m_hit_steps_input = nullptr;
+  QComboBox* m_miss_action_combo = nullptr;
+  QSpinBox* m_miss_steps_input = nullptr;
+  QCheckBox* m_max_capital_checkbox = nullptr;
+  QDoubleSpinBox* m_max_capital_input = nullptr;
+  QLabel* m_risk_label = nullptr;
+  QLabel* m_status_label = nullptr;
+  QLabel* m_peak_card = nullptr;
+  QLabel* m_highest_card = nullptr;
+  QLabel* m_final_profit_card = nullptr;
+  QLabel* m_stop_card = nullptr;
+  BettingTableModel* m_model = nullptr;
+  QTableView* m_table = nullptr;
+};
+
+using 斐波那契倍投计算器 = FibonacciBettingCalculator;

@@ -1,0 +1,478 @@
+#include "界面模块/实用工具/push_betting_mixin.h"
+
+#include "数据模块/betting_core.h"
+#include "数据模块/push_wave_betting.h"
+#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/实用工具/shrinkage_logic_mixin.h"
+#include "界面模块/实用工具/static_betting_mixin.h"
+#include "界面模块/通用组件/table_view_utils.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace push_betting_mixin {
+namespace {
+
+using Common = UtilityBettingCommonMixin;
+using push_betting::PushStop;
+
+const QString AUTOMATIC_SOURCE = QStringLiteral("按直选号码空间估算");
+const QString CUSTOM_SOURCE = QStringLiteral("自定义命中率");
+
+const QStringList& push_table_headers() {
+  static const QStringList headers{
+      QStringLiteral("序号"),     QStringLiteral("波数"),     QStringLiteral("推波期"),
+      QStringLiteral("执行方式"), QStringLiteral("理论倍数"), QStringLiteral("执行档位"),
+      QStringLiteral("实际倍数"), QStringLiteral("本期投入"), QStringLiteral("可滚入奖金"),
+      QStringLiteral("补差金额"), QStringLiteral("累计流水"), QStringLiteral("本金占用"),
+      QStringLiteral("中后奖金"), QStringLiteral("中后盈亏"), QStringLiteral("挂后盈亏"),
+      QStringLiteral("方案说明")};
+  return headers;
+}
+
+const Decimal& payout_quantum() {
+  static const Decimal value = Decimal::parse("0.000001");
+  return value;
+}
+
+push_betting::PushBettingPlan invalid_plan() {
+  push_betting::PushBettingPlan plan;
+  plan.stop_code = PushStop::invalid;
+  return plan;
+}
+
+}  // namespace
+}  // namespace push_betting_mixin
+
+using namespace push_betting_mixin;
+
+PushBettingCalculator::PushBettingCalculator(UtilityBettingCommonMixin& common,
+                                             UtilityStaticBettingMixin& aggregate, QObject* parent)
+    : QObject(parent), m_common(common), m_aggregate(aggregate), m_plan(invalid_plan()) {}
+
+PushBettingCalculator::~PushBettingCalculator() = default;
+
+QWidget* PushBettingCalculator::_create_push_betting_tab() {
+  QWidget* input = build_input_panel();
+  QWidget* result = build_result_panel();
+  const auto frame = m_common._create_calculator_tab(
+      QStringLiteral("推波倍投计算器"), QStringLiteral("推波倍投"), input, result, 450, 960);
+  connect_inputs();
+  _calculate_push_betting();
+  return frame.page;
+}
+
+QWidget* PushBettingCalculator::build_input_panel() {
+  auto [panel, layout] = Common::_calculator_panel(7);
+  panel->setMinimumWidth(440);
+
+  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  auto* params = new QGridLayout();
+  const auto block = Common::_add_parameter_block(params, 0, panel);
+  m_star_combo = block.star_combo;
+  m_bet_count_input = block.bet_count_input;
+  m_stake_combo = block.stake_combo;
+  m_bonus_input = block.bonus_input;
+  m_periods_input = Common::_wide_spin(2, 10, 2, panel);
+  m_wave_count_input = Common::_wide_spin(1, 200, 10, panel);
+  m_initial_loss_input = Common::_money_spin(0, 1000000000, 0, panel);
+  m_initial_loss_input->setToolTip(
+      QStringLiteral("需要把其它方案的旧亏损一起纳入本次推波计划时填写。"));
+  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("推波期数"), m_periods_input,
+                                   QStringLiteral("期"));
+  Common::_add_hit_rate_form_field(params, 5, QStringLiteral("计划波数"), m_wave_count_input,
+                                   QStringLiteral("波"));
+  Common::_add_hit_rate_form_field(params, 6, QStringLiteral("带入前期亏损"), m_initial_loss_input,
+                                   QStringLiteral("元"));
+  layout->addLayout(params);
+  m_amount_outputs = Common::_add_amount_outputs(layout, panel);
+
+  Common::_add_section_title(layout, QStringLiteral("概率与收益"));
+  auto* probability = new QGridLayout();
+  m_probability_source_combo = new QComboBox(panel);
+  m_probability_source_combo->addItems({AUTOMATIC_SOURCE, CUSTOM_SOURCE});
+  m_custom_rate_input = Common::_percent_spin(50, panel);
+  m_wave_probability_output = Common::_readonly_calculator_output(panel);
+  Common::_add_hit_rate_form_field(probability, 0, QStringLiteral("概率来源"),
+                                   m_probability_source_combo);
+  Common::_add_hit_rate_form_field(probability, 1, QStringLiteral("自定义命中率"),
+                                   m_custom_rate_input, QStringLiteral("%"));
+  Common::_add_hit_rate_form_field(probability, 2, QStringLiteral("完整推波概率"),
+                                   m_wave_probability_output);
+  layout->addLayout(probability);
+  m_auto_target_radio = new QRadioButton(QStringLiteral("自动目标"), panel);
+  m_custom_target_radio = new QRadioButton(QStringLiteral("自定义目标"), panel);
+  m_auto_target_radio->setChecked(true);
+  layout->addLayout(Common::_create_target_mode_row(m_auto_target_radio, m_custom_target_radio));
+  auto* targets = new QGridLayout();
+  m_auto_ratio_input = Common::_percent_spin(100, panel);
+  m_auto_amount_output = Common::_readonly_calculator_output(panel);
+  m_custom_amount_input = Common::_money_spin(0, 1000000000, 1, panel);
+  Common::_add_hit_rate_form_field(targets, 0, QStringLiteral("自动目标比例"), m_auto_ratio_input,
+                                   QStringLiteral("%"));
+  Common::_add_hit_rate_form_field(targets, 1, QStringLiteral("自动目标金额"), m_auto_amount_output,
+                                   QStringLiteral("元"));
+  Common::_add_hit_rate_form_field(targets, 2, QStringLiteral("自定义金额"), m_custom_amount_input,
+                                   QStringLiteral("元"));
+  layout->addLayout(targets);
+  auto* hint = new QLabel(
+      QStringLiteral(
+          "每波默认按最后一期挂计算下一波压力；自动目标为第一波按当前档位完整推满后的净盈利。"),
+      panel);
+  hint->setObjectName(QStringLiteral("hintLabel"));
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+
+  Common::_add_section_title(layout, QStringLiteral("资金停止"));
+  auto* stops = new QGridLayout();
+  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
+  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
+  Common::_add_hit_rate_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
+                                       QStringLiteral("元"));
+  layout->addLayout(stops);
+  auto* buttons = new QGridLayout();
+  m_calculate_button = Common::_light_button(QStringLiteral("生成/刷新方案"), panel);
+  m_copy_button = Common::_light_button(QStringLiteral("复制方案"), panel);
+  m_save_button = Common::_light_button(QStringLiteral("保存到智能投注方案策略"), panel);
+  m_save_button->setToolTip(
+      QStringLiteral("只保存推波倍投执行行和折算倍数，不保存星级、金额和启用状态"));
+  m_reset_button = Common::_light_button(QStringLiteral("恢复默认"), panel);
+  buttons->addWidget(m_calculate_button, 0, 0);
+  buttons->addWidget(m_copy_button, 0, 1);
+  buttons->addWidget(m_save_button, 1, 0);
+  buttons->addWidget(m_reset_button, 1, 1);
+  layout->addLayout(buttons);
+  m_risk_label =
+      Common::_create_risk_label(QStringLiteral("推波概率和资金风险会显示在这里。"), panel);
+  layout->addWidget(m_risk_label);
+  layout->addStretch(1);
+  return panel;
+}
+
+QWidget* PushBettingCalculator::build_result_panel() {
+  auto [panel, layout] = Common::_calculator_panel(8);
+  Common::_add_section_title(layout, QStringLiteral("推波倍投方案"));
+  const auto cards =
+      Common::_add_summary_cards(layout,
+                                 {QStringLiteral("完整推波概率"), QStringLiteral("已生成波数"),
+                                  QStringLiteral("最高本金占用"), QStringLiteral("最高实际倍数")},
+                                 panel);
+  m_probability_card = cards[0];
+  m_waves_card = cards[1];
+  m_peak_card = cards[2];
+  m_highest_card = cards[3];
+  m_model = new BettingTableModel(push_table_headers(), this);
+  m_table = Common::_create_result_table(
+      m_model, {64, 64, 72, 88, 88, 88, 82, 96, 96, 96, 96, 96, 96, 96, 96, 200}, 430, panel);
+  layout->addWidget(m_table, 1);
+  m_status_label =
+      Common::_create_status_label(QStringLiteral("推波倍投方案会显示在这里。"), panel);
+  layout->addWidget(m_status_label);
+  return panel;
+}
+
+void PushBettingCalculator::connect_inputs() {
+  const auto recompute = [this] { _calculate_push_betting(); };
+  for (QSpinBox* spin : {m_bet_count_input, m_periods_input, m_wave_count_input}) {
+    connect(spin, &QSpinBox::valueChanged, this, recompute);
+  }
+  for (QDoubleSpinBox* spin : {m_bonus_input, m_initial_loss_input, m_custom_rate_input,
+                               m_auto_ratio_input, m_custom_amount_input, m_max_capital_input}) {
+    connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
+  }
+  for (QComboBox* combo : {m_stake_combo, m_probability_source_combo}) {
+    connect(combo, &QComboBox::currentIndexChanged, this, recompute);
+  }
+  connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
+  connect(m_calculate_button, &QPushButton::clicked, this, recompute);
+  connect(m_star_combo, &QComboBox::currentIndexChanged, this,
+          [this] { _handle_push_betting_star_changed(); });
+  for (QRadioButton* radio : {m_auto_target_radio, m_custom_target_radio}) {
+    connect(radio, &QRadioButton::toggled, this,
+            [this](bool checked) { _handle_push_betting_profit_mode_changed(checked); });
+  }
+  connect(m_copy_button, &QPushButton::clicked, this, [this] { _copy_push_betting_plan(); });
+  connect(m_save_button, &QPushButton::clicked, this,
+          [this] { _save_push_strategy_to_smart_betting(); });
+  connect(m_reset_button, &QPushButton::clicked, this, [this] { _reset_push_betting(); });
+}
+
+void PushBettingCalculator::_handle_push_betting_star_changed() {
+  m_common._sync_bonus_input_for_star(m_star_combo, m_bonus_input);
+  _calculate_push_betting();
+}
+
+void PushBettingCalculator::_handle_push_betting_profit_mode_changed(bool checked) {
+  // Both radios toggle on a switch; only the one that became checked recomputes.
+  if (checked) {
+    _calculate_push_betting();
+  }
+}
+
+void PushBettingCalculator::refresh_enabled_states() {
+  m_auto_ratio_input->setEnabled(m_auto_target_radio->isChecked());
+  m_custom_amount_input->setEnabled(m_custom_target_radio->isChecked());
+  m_custom_rate_input->setEnabled(m_probability_source_combo->currentText() == CUSTOM_SOURCE);
+  m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
+}
+
+Decimal PushBettingCalculator::hit_probability() const {
+  if (m_probability_source_combo->currentText() == CUSTOM_SOURCE) {
+    return Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
+  }
+  return betting_core::automatic_hit_probability(Common::_star_combo_value(m_star_combo),
+                                                 m_bet_count_input->value());
+}
+
+Decimal PushBettingCalculator::_push_betting_auto_profit() const {
+  const auto amounts =
+      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
+  const push_betting::PushPlanRequest request{
+      betting_core::STAKE_OPTIONS(),
+      betting_core::normalize_odds_prize_for_star(Common::_decimal_from_spin(m_bonus_input),
+                                                  Common::_star_combo_value(m_star_combo)),
+      m_bet_count_input->value(),
+      m_periods_input->value(),
+      1,
+      amounts.base_cost,
+      Decimal(0),
+      Decimal(0),
+      std::nullopt};
+  const auto plan = push_betting::build_push_betting_plan(request);
+  if (plan.rows.empty()) {
+    return Decimal(0);
+  }
+  return std::max(plan.rows.back().hit_profit, Decimal(0));
+}
+
+void PushBettingCalculator::_calculate_push_betting() {
+  if (m_table == nullptr) {
+    return;
+  }
+  ++m_recompute_count;
+  const auto amounts =
+      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
+  m_wave_probability =
+      push_wave_betting::push_wave_success_probability(hit_probability(), m_periods_input->value());
+  const Decimal auto_profit = _push_betting_auto_profit();
+  const Decimal auto_amount =
+      (auto_profit * Common::_decimal_from_spin(m_auto_ratio_input) / Decimal(100))
+          .quantize(payout_quantum());
+  m_target_profit = m_custom_target_radio->isChecked()
+                        ? Common::_decimal_from_spin(m_custom_amount_input)
+                        : auto_amount;
+  Common::_show_unit_amounts(m_amount_outputs, amounts, true);
+  m_auto_amount_output->setText(Common::_format_grid_amount(auto_amount));
+  m_wave_probability_output->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
+  refresh_enabled_states();
+
+  if (amounts.single_profit <= Decimal(0) || auto_profit <= Decimal(0)) {
+    m_plan = invalid_plan();
+    m_model->set_rows({});
+    _update_push_betting_summary();
+    Common::_set_push_wave_label_state(
+        m_risk_label,
+        QStringLiteral("当前奖金不足以形成有效推波，请检查星级、注数、档位和平台赔率奖金。"),
+        BettingRiskState::danger);
+    m_status_label->setText(
+        QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续滚入下一期。"));
+    m_copy_button->setEnabled(false);
+    return;
+  }
+
+  std::optional<Decimal> max_capital;
+  if (m_max_capital_checkbox->isChecked()) {
+    max_capital = Common::_decimal_from_spin(m_max_capital_input);
+  }
+  const push_betting::PushPlanRequest request{
+      betting_core::STAKE_OPTIONS(),
+      betting_core::normalize_odds_prize_for_star(Common::_decimal_from_spin(m_bonus_input),
+                                                  Common::_star_combo_value(m_star_combo)),
+      m_bet_count_input->value(),
+      m_periods_input->value(),
+      m_wave_count_input->value(),
+      amounts.base_cost,
+      m_target_profit,
+      Common::_decimal_from_spin(m_initial_loss_input),
+      max_capital};
+  m_plan = push_betting::build_push_betting_plan(request);
+  _fill_push_betting_table();
+  _update_push_betting_summary();
+  m_copy_button->setEnabled(!m_plan.rows.empty());
+
+  const QString peak = Common::_format_grid_amount(m_plan.peak_capital);
+  if (m_plan.stop_code == PushStop::max_capital) {
+    const QString message = QStringLiteral(
+                                "资金停止：第 %1 波第 %2 期需要占用本金 %3 元，超过最大本金 %4 "
+                                "元；已安全生成前 %5 波。")
+                                .arg(m_plan.stop_wave)
+                                .arg(m_plan.stop_period)
+                                .arg(Common::_format_grid_amount(m_plan.stop_capital))
+                                .arg(Common::_format_grid_amount(*max_capital))
+                                .arg(m_plan.generated_waves);
+    Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
+    m_status_label->setText(message);
+    return;
+  }
+  if (m_plan.stop_code == PushStop::invalid) {
+    const QString message =
+        QStringLiteral("第 %1 波无法生成满足收益目标的整数倍方案，请减少波数、推波期数或收益目标。")
+            .arg(m_plan.stop_wave);
+    Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
+    m_status_label->setText(message);
+    return;
+  }
+  const QString summary =
+      QStringLiteral("已生成 %1 波、共 %2 期；按每波最后一期挂的保守口径，最高本金占用 %3 元。")
+          .arg(m_plan.generated_waves)
+          .arg(m_plan.rows.size())
+          .arg(peak);
+  const bool unlikely = m_wave_probability < Decimal::parse("0.2");
+  Common::_set_push_wave_label_state(
+      m_risk_label,
+      summary + (unlikely ? QStringLiteral("完整推波概率偏低，请优先降低推波期数或提高方案命中率。")
+                          : QStringLiteral("概率仅为理论值，历史表现不代表未来结果。")),
+      unlikely ? BettingRiskState::danger : BettingRiskState::warning);
+  m_status_label->setText(summary + QStringLiteral("每一波完整推满并命中时，累计盈亏不低于 %1 元。")
+                                        .arg(Common::_format_grid_amount(m_target_profit)));
+}
+
+void PushBettingCalculator::_fill_push_betting_table() {
+  const int push_periods = m_periods_input->value();
+  const QColor odd_wave(60, 170, 230, 42);
+  const QColor even_wave(125, 105, 225, 42);
+  std::vector<BettingTableRow> rows;
+  rows.reserve(m_plan.rows.size());
+  for (const auto& row : m_plan.rows) {
+    const bool first = row.wave_period == 1;
+    const Decimal top_up = std::max(row.current_stake - row.available_rollover, Decimal(0));
+    BettingTableRow cells;
+    cells.cells = {
+        {QString::number(row.sequence), {}},
+        {QString::number(row.wave), {}},
+        {QString::number(row.wave_period), {}},
+        {first ? push_betting::START_MODE : push_betting::ROLLOVER_MODE, {}},
+        {UtilityShrinkageLogicMixin::_format_amount(row.theoretical_multiplier), {}},
+        {row.stake_name, {}},
+        {QString::number(row.integer_multiplier), {}},
+        {Common::_format_grid_amount(row.current_stake), {}},
+        {first ? QString() : Common::_format_grid_amount(row.available_rollover), {}},
+        {first ? QString() : Common::_format_grid_amount(top_up), {}},
+        {Common::_format_grid_amount(row.cumulative_turnover), {}},
+        {Common::_format_grid_amount(row.capital_occupation), {}},
+        {Common::_format_grid_amount(row.payout), {}},
+        {Common::_format_signed_amount(row.hit_profit), {}},
+        {Common::_format_signed_amount(row.miss_profit), {}},
+        {row.wave_period == push_periods ? QStringLiteral("本波完成；若挂则进入下一波")
+                                         : QStringLiteral("命中后奖金滚入下一期"),
+         {}},
+    };
+    cells.background = row.wave % 2 == 1 ? odd_wave : even_wave;
+    rows.push_back(std::move(cells));
+  }
+  m_model->set_rows(std::move(rows));
+  enable_whole_row_display(m_table)->apply();
+}
+
+void PushBettingCalculator::_update_push_betting_summary() {
+  m_probability_card->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
+  m_waves_card->setText(
+      QStringLiteral("%1 / %2").arg(m_plan.generated_waves).arg(m_wave_count_input->value()));
+  m_peak_card->setText(Common::_format_grid_amount(m_plan.peak_capital) + QStringLiteral(" 元"));
+  m_highest_card->setText(
+      m_plan.highest_multiplier == 0
+          ? QStringLiteral("-")
+          : QStringLiteral("%1（%2）").arg(m_plan.highest_multiplier).arg(m_plan.highest_stake));
+}
+
+void PushBettingCalculator::show_status(const QString& text) {
+  m_status_label->setText(text);
+  m_common.update_status(text);
+}
+
+void PushBettingCalculator::_copy_push_betting_plan() {
+  QStringList lines{push_table_headers().join(u'\t')};
+  for (const auto& row : m_model->rows()) {
+    QStringList cells;
+    for (const auto& cell : row.cells) {
+      cells << cell.text;
+    }
+    lines << cells.join(u'\t');
+  }
+  QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+  show_status(
+      QStringLiteral("已复制 %1 行推波方案，可直接粘贴到表格软件。").arg(m_model->rowCount()));
+}
+
+void PushBettingCalculator::_save_push_strategy_to_smart_betting() {
+  if (m_plan.rows.empty()) {
+    show_status(QStringLiteral("当前没有可保存的推波倍投执行表。"));
+    return;
+  }
+  const Decimal base_cost =
+      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input)
+          .base_cost;
+  betting_strategy_store::json rows = betting_strategy_store::json::array();
+  for (const auto& row : m_plan.rows) {
+    std::int64_t multiple = 1;
+    if (base_cost > Decimal(0) && row.current_stake > Decimal(0)) {
+      multiple = std::max<std::int64_t>(1, Common::_ceil_decimal(row.current_stake / base_cost));
+    }
+    rows.push_back({{"sequence", row.sequence},
+                    {"wave", row.wave},
+                    {"wave_period", row.wave_period},
+                    {"multiplier", multiple},
+                    {"execution_mode", row.execution_mode.toStdString()},
+                    {"source_stake_name", row.stake_name.toStdString()},
+                    {"source_integer_multiplier", row.integer_multiplier}});
+  }
+  const UtilityStaticBettingMixin::StrategySaveTexts texts{
+      QStringLiteral("推波倍投-%1波%2期").arg(m_plan.generated_waves).arg(m_plan.rows.size()),
+      betting_strategy_store::PUSH_STRATEGY_TYPE, QStringLiteral("已取消保存推波倍投策略。"),
+      QStringLiteral("保存推波倍投策略失败")};
+  const auto saved = m_aggregate.save_betting_strategy(
+      texts,
+      [this, &rows](const QString& name, bool overwrite) {
+        return m_common.betting_strategy_store().save_push_strategy(name, rows, overwrite);
+      },
+      [this](const QString& text, BettingRiskState) { show_status(text); });
+  if (!saved) {
+    return;
+  }
+  show_status(QStringLiteral("已保存推波倍投策略“%1”，共 %2 期执行行。")
+                  .arg(saved->strategy_name)
+                  .arg(saved->content["rows"].size()));
+}
+
+void PushBettingCalculator::_reset_push_betting() {
+  m_common._reset_bonus_input_for_star(m_star_combo, m_bonus_input);
+  m_bet_count_input->setValue(5);
+  m_stake_combo->setCurrentIndex(0);
+  m_periods_input->setValue(2);
+  m_wave_count_input->setValue(10);
+  m_initial_loss_input->setValue(0);
+  m_probability_source_combo->setCurrentIndex(0);
+  m_custom_rate_input->setValue(50);
+  m_auto_target_radio->setChecked(true);
+  m_auto_ratio_input->setValue(100);
+  m_custom_amount_input->setValue(1);
+  m_max_capital_checkbox->setChecked(false);
+  m_max_capital_input->setValue(1000);
+  _calculate_push_betting();
+  show_status(QStringLiteral("已恢复推波倍投默认参数。"));
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "数据模块/push_betting.h"
+
+#include "界面模块/实用工具/betting_common_mixin.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class BettingTableModel;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+class QWidget;
+class UtilityBettingCommonMixin;
+class UtilityStaticBettingMixin;
+
+// The 推波倍投 tab: the static table of the push method. Each wave rolls
+// every payout into the next period; each is assumed to miss on its last
+// period, so the next wave must win back everything lost and still reach
+// the target. The table can be copied as text and saved as a strategy.
+class PushBettingCalculator : public QObject {
+  Q_OBJECT
+
+ public:
+  PushBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
+                        QObject* parent = nullptr);
+  ~PushBettingCalculator() override;
+
+  QWidget* _create_push_betting_tab();
+
+  void _calculate_push_betting();
+  void _copy_push_betting_plan();
+  void _save_push_strategy_to_smart_betting();
+  void _reset_push_betting();
+  void _handle_push_betting_star_changed();
+  void _handle_push_betting_profit_mode_changed(bool checked);
+  // The net profit of the first wave pushed to its end at one multiple, at least 0.
+  Decimal _push_betting_auto_profit() const;
+
+  const push_betting::PushBettingPlan& push_betting_current_plan() const { return m_plan; }
+  QComboBox* push_betting_star_combo() const { return m_star_combo; }
+  QSpinBox* push_betting_bet_count_input() const { return m_bet_count_input; }
+  QComboBox* push_betting_stake_combo() const { return m_stake_combo; }
+  QDoubleSpinBox* push_betting_bonus_input() const { return m_bonus_input; }
+  QSpinBox* push_betting_periods_input() const { return m_periods_input; }
+  QSpinBox* push_betting_wave_count_input() const { return m_wave_count_input; }
+  QDoubleSpinBox* push_betting_initial_loss_input() const { return m_initial_loss_input; }
+  QLineEdit* push_betting_single_bonus_output() const { return m_amount_outputs.single_bonus; }
+  QLineEdit* push_betting_base_cost_output() const { return m_amount_outputs.base_cost; }
+  QLineEdit* push_betting_single_profit_output() const { return m_amount_outputs.single_profit; }
+  QComboBox* push_betting_probability_source_combo() const { return m_probability_source_combo; }
+  QDoubleSpinBox* push_betting_custom_rate_input() const { return m_custom_rate_input; }
+  QLineEdit* push_betting_wave_probability_output() const { return m_wave_probability_output; }
+  QRadioButton* push_betting_auto_target_radio() const { return m_auto_target_radio; }
+  QRadioButton* push_betting_custom_target_radio() const { return m_custom_target_radio; }
+  QDoubleSpinBox* push_betting_auto_ratio_input() const { return m_auto_ratio_input; }
+  QLineEdit* push_betting_auto_amount_output() const { return m_auto_amount_output; }
+  QDoubleSpinBox* push_betting_custom_amount_input() const { return m_custom_amount_input; }
+  QCheckBox* push_betting_max_capital_checkbox() const { return m_max_capital_checkbox; }
+  QDoubleSpinBox* push_betting_max_capital_input() const { return m_max_capital_input; }
+  QPushButton* push_betting_calculate_button() const { return m_calculate_button; }
+  QPushButton* push_betting_copy_button() const { return m_copy_button; }
+  QPushButton* push_betting_save_button() const { return m_save_button; }
+  QPushButton* push_betting_reset_button() const { return m_reset_button; }
+  QLabel* push_betting_risk_label() const { return m_risk_label; }
+  QLabel* push_betting_status_label() const { return m_status_label; }
+  QLabel* push_betting_probability_card() const { return m_probability_card; }
+  QLabel* push_betting_waves_card() const { return m_waves_card; }
+  QLabel* push_betting_peak_capital_card() const { return m_peak_card; }
+  QLabel* push_betting_highest_multiplier_card() const { return m_highest_card; }
+  QTableView* push_betting_result_table() const { return m_table; }
+  BettingTableModel* push_betting_result_model() const { return m_model; }
+  int recompute_count() const { return m_recompute_count; }
+
+ private:
+  QWidget* build_input_panel();
+  QWidget* build_result_panel();
+  void connect_inputs();
+  void refresh_enabled_states();
+  Decimal hit_probability() const;
+  void _fill_push_betting_table();
+  void _update_push_betting_summary();
+  void show_status(const QString& text);
+
+  UtilityBettingCommonMixin& m_common;
+  UtilityStaticBettingMixin& m_aggregate;
+  push_betting::PushBettingPlan m_plan;
+  Decimal m_wave_probability;
+  Decimal m_target_profit;
+  int m_recompute_count = 0;
+
+  QComboBox* m_star_combo = nullptr;
+  QSpinBox* m_bet_count_input = nullptr;
+  QComboBox* m_stake_combo = nullptr;
+  QDoubleSpinBox* m_bonus_input = nullptr;
+  QSpinBox* m_periods_input = nullptr;
+  QSpinBox* m_wave_count_input = nullptr;
+  QDoubleSpinBox* m_initial_loss_input = nullptr;
+  BettingAmountOutputs m_amount_outputs;
+  QComboBox* m_probability_source_combo = nullptr;
+  QDoubleSpinBox* m_custom_rate_input = nullptr;
+  QLineEdit* m_wave_probability_output = nullptr;
+  QRadioButton* m_auto_target_radio = nullptr;
+  QRadioButton* m_custom_target_radio = nullptr;
+  QDoubleSpinBox* m_auto_ratio_input = nullptr;
+  QLineEdit* m_auto_amount_output = nullptr;
+  QDoubleSpinBox* m_custom_amount_input = nullptr;
+  QCheckBox* m_max_capital_checkbox = nullptr;
+  QDoubleSpinBox* m_max_capital_input = nullptr;
+  QPushButton* m_calculate_button = nullptr;
+  QPushButton* m_copy_button = nullptr;
+  QPushButton* m_save_button = nullptr;
+  QPushButton* m_reset_button = nullptr;
+  QLabel* m_risk_label = nullptr;
+  QLabel* m_status_label = nullptr;
+  QLabel* m_probability_card = nullptr;
+  QLabel* m_waves_card = nullptr;
+  QLabel* m_peak_card = nullptr;
+  QLabel* m_highest_card = nullptr;
+  BettingTableModel* m_model = nullptr;
+  QTableView* m_table = nullptr;
+};
+
+using 推波倍投计算器 = PushBettingCalculator;

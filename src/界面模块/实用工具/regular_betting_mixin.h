@@ -1,0 +1,128 @@
+#pragma once
+
+#include "数据模块/regular_betting.h"
+
+#include "界面模块/实用工具/betting_common_mixin.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class BettingTableModel;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+class QWidget;
+class UtilityBettingCommonMixin;
+class UtilityStaticBettingMixin;
+
+// The 普通倍投 tab: the static pressure table of the doubling-up method.
+// Every input change rebuilds the whole table from period 1; the table can
+// be copied as a multiple sequence and its multiples saved as a strategy.
+class RegularBettingCalculator : public QObject {
+  Q_OBJECT
+
+ public:
+  RegularBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
+                           QObject* parent = nullptr);
+  ~RegularBettingCalculator() override;
+
+  // Builds the tab and computes it once.
+  QWidget* _create_regular_betting_tab();
+
+  void _calculate_regular_betting();
+  void _copy_regular_betting_plan();
+  void _save_regular_strategy_to_smart_betting();
+  void _reset_regular_betting();
+  void _handle_regular_star_changed();
+  void _handle_regular_mode_changed();
+  // "fixed_profit", "profit_rate" (also when nothing is checked), "ladder_profit", "custom".
+  regular_betting::RegularTargetMode regular_target_mode() const;
+
+  const std::optional<regular_betting::RegularBettingPlan>& regular_current_plan() const {
+    return m_plan;
+  }
+  QComboBox* regular_star_combo() const { return m_star_combo; }
+  QSpinBox* regular_bet_count_input() const { return m_bet_count_input; }
+  QComboBox* regular_stake_combo() const { return m_stake_combo; }
+  QDoubleSpinBox* regular_bonus_input() const { return m_bonus_input; }
+  QSpinBox* regular_periods_input() const { return m_periods_input; }
+  QLineEdit* regular_single_bonus_output() const { return m_amount_outputs.single_bonus; }
+  QLineEdit* regular_base_cost_output() const { return m_amount_outputs.base_cost; }
+  QLineEdit* regular_single_profit_output() const { return m_amount_outputs.single_profit; }
+  QRadioButton* regular_fixed_profit_radio() const { return m_fixed_radio; }
+  QRadioButton* regular_profit_rate_radio() const { return m_rate_radio; }
+  QRadioButton* regular_ladder_profit_radio() const { return m_ladder_radio; }
+  QRadioButton* regular_custom_radio() const { return m_custom_radio; }
+  QDoubleSpinBox* regular_fixed_profit_input() const { return m_fixed_profit_input; }
+  QDoubleSpinBox* regular_profit_rate_input() const { return m_profit_rate_input; }
+  QDoubleSpinBox* regular_ladder_start_input() const { return m_ladder_start_input; }
+  QDoubleSpinBox* regular_ladder_step_input() const { return m_ladder_step_input; }
+  QLineEdit* regular_custom_multipliers_input() const { return m_custom_input; }
+  QCheckBox* regular_max_capital_checkbox() const { return m_max_capital_checkbox; }
+  QDoubleSpinBox* regular_max_capital_input() const { return m_max_capital_input; }
+  QPushButton* regular_calculate_button() const { return m_calculate_button; }
+  QPushButton* regular_copy_button() const { return m_copy_button; }
+  QPushButton* regular_reset_button() const { return m_reset_button; }
+  QPushButton* regular_save_button() const { return m_save_button; }
+  QLabel* regular_risk_label() const { return m_risk_label; }
+  QLabel* regular_status_label() const { return m_status_label; }
+  QLabel* regular_peak_capital_label() const { return m_peak_card; }
+  QLabel* regular_highest_multiplier_label() const { return m_highest_card; }
+  QLabel* regular_last_profit_label() const { return m_last_profit_card; }
+  QLabel* regular_lowest_rate_label() const { return m_lowest_rate_card; }
+  QTableView* regular_result_table() const { return m_table; }
+  BettingTableModel* regular_result_model() const { return m_model; }
+
+ private:
+  QWidget* build_input_panel();
+  QWidget* build_result_panel();
+  void connect_inputs();
+  void refresh_target_inputs();
+  void fill_table();
+  void _update_regular_betting_summary();
+  void show_status(const QString& text);
+
+  UtilityBettingCommonMixin& m_common;
+  UtilityStaticBettingMixin& m_aggregate;
+  std::optional<regular_betting::RegularBettingPlan> m_plan;
+
+  QComboBox* m_star_combo = nullptr;
+  QSpinBox* m_bet_count_input = nullptr;
+  QComboBox* m_stake_combo = nullptr;
+  QDoubleSpinBox* m_bonus_input = nullptr;
+  QSpinBox* m_periods_input = nullptr;
+  BettingAmountOutputs m_amount_outputs;
+  QRadioButton* m_fixed_radio = nullptr;
+  QRadioButton* m_rate_radio = nullptr;
+  QRadioButton* m_ladder_radio = nullptr;
+  QRadioButton* m_custom_radio = nullptr;
+  QDoubleSpinBox* m_fixed_profit_input = nullptr;
+  QDoubleSpinBox* m_profit_rate_input = nullptr;
+  QDoubleSpinBox* m_ladder_start_input = nullptr;
+  QDoubleSpinBox* m_ladder_step_input = nullptr;
+  QLineEdit* m_custom_input = nullptr;
+  QCheckBox* m_max_capital_checkbox = nullptr;
+  QDoubleSpinBox* m_max_capital_input = nullptr;
+  QPushButton* m_calculate_button = nullptr;
+  QPushButton* m_copy_button = nullptr;
+  QPushButton* m_reset_button = nullptr;
+  QPushButton* m_save_button = nullptr;
+  QLabel* m_risk_label = nullptr;
+  QLabel* m_status_label = nullptr;
+  QLabel* m_peak_card = nullptr;
+  QLabel* m_highest_card = nullptr;
+  QLabel* m_last_profit_card = nullptr;
+  QLabel* m_lowest_rate_card = nullptr;
+  BettingTableModel* m_model = nullptr;
+  QTableView* m_table = nullptr;
+};
+
+using 普通倍投计算器 = RegularBettingCalculator;

@@ -1,0 +1,909 @@
+#include "界面模块/黄金分割/黄金分割模块.h"
+
+#include "common/软件设置.h"
+#include "数据模块/桌面开奖查询服务.h"
+#include "数据模块/趋势图表号码规则.h"
+#include "界面模块/主题配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势分析样式.h"
+#include "界面模块/通用组件/外部号码文本框.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace 黄金分割页 {
+
+using T = 主题配置;
+
+const QString 搜索任务类型 = QStringLiteral("黄金大底搜索");
+
+QString 面板样式(const QString& 名称) {
+  return QStringLiteral(
+             "QFrame#%1 { background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; }")
+      .arg(名称, T::面板色, T::边框色)
+      .arg(T::圆角小);
+}
+
+QString 文本框样式() {
+  return QStringLiteral(
+             "QTextEdit { color: %1; background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; padding: 5px; font-size: 12px; }"
+             "QTextEdit:focus { border-color: %5; }")
+      .arg(T::文本色, T::输入框色, T::边框亮色)
+      .arg(T::圆角小)
+      .arg(T::主色);
+}
+
+QString 下拉框样式() {
+  return QStringLiteral(
+             "QComboBox { color: %1; background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; padding: 0 6px; font-size: 12px; }"
+             "QComboBox:focus { border-color: %5; }"
+             "QComboBox QAbstractItemView { color: %1; background-color: %6; "
+             "selection-background-color: %5; }")
+      .arg(T::文本色, T::输入框色, T::边框亮色)
+      .arg(T::圆角小)
+      .arg(T::主色, T::面板色);
+}
+
+QString 数字输入框样式() {
+  return QStringLiteral(
+             "QLineEdit { color: %1; background-color: %2; border: 1px solid %3; "
+             "border-radius: %4px; padding: 0 4px; font-size: 12px; }"
+             "QLineEdit:focus { border-color: %5; }")
+      .arg(T::文本色, T::输入框色, T::边框亮色)
+      .arg(T::圆角小)
+      .arg(T::主色);
+}
+
+// The plain button look, with the ticked rule standing out.
+QString 规则按钮样式() {
+  return 趋势分析样式::_旧式按钮样式() +
+         QStringLiteral(
+             "QPushButton:checked { color: %1; background-color: %2; "
+             "border-color: %3; }")
+             .arg(T::文本色, T::按钮选中色, T::按钮选中边框色);
+}
+
+// A fixed-size panel in the page's panel look.
+QFrame* 面板(const QString& 名称, int 宽, int 高) {
+  auto* panel = new QFrame;
+  panel->setObjectName(名称);
+  panel->setFixedSize(宽, 高);
+  panel->setStyleSheet(面板样式(名称));
+  return panel;
+}
+
+QPushButton* 按钮(const QString& 文本, int 宽, int 高, const QString& 样式) {
+  auto* button = new QPushButton(文本);
+  button->setFixedSize(宽, 高);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(样式);
+  return button;
+}
+
+// The shortest decimal text with at least one decimal (0.25, 1.0).
+QString 秒数文本(double 秒) {
+  QString text = QString::number(秒, 'g', 15);
+  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+    text += QStringLiteral(".0");
+  }
+  return text;
+}
+
+long long 空间大小(int k) {
+  long long size = 1;
+  for (int i = 0; i < std::max(1, k); ++i) size *= 10;
+  return size;
+}
+
+bool 全为数字(const QString& text) {
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<int> 整数值(const QVariant& value) {
+  bool ok = false;
+  const int n = value.toString().trimmed().toInt(&ok);
+  return ok ? std::optional(n) : std::nullopt;
+}
+
+}  // namespace 黄金分割页
+
+namespace 页 = 黄金分割页;
+
+GoldenSectionModule::GoldenSectionModule(QWidget* parent, 趋势页面依赖 依赖)
+    : TrendAnalysisModule(parent, std::move(依赖)) {
+  module_name = 模块标题;
+}
+
+void GoldenSectionModule::初始化黄金状态() {
+  m_分割 = {};
+  m_规则 = QStringLiteral("5中4");
+  m_大底来源 = QStringLiteral("大底");
+  m_起点.重置();
+  m_搜索运行中 = false;
+  m_搜索注数用户已修改 = false;
+}
+
+void GoldenSectionModule::init_ui() {
+  初始化黄金状态();
+  TrendAnalysisModule::init_ui();
+  module_name = 模块标题;
+  if (NumberKLineGridChart* canvas = 控件().宫格图) {
+    canvas->状态()._最大同屏图数 = _最大同屏图数;
+    canvas->状态().右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
+  }
+  同步黄金页面外观();
+}
+
+void GoldenSectionModule::同步黄金页面外观() {
+  _同步黄金星级显示();
+  _确保黄金默认星级可用();
+  _刷新黄金大底注数();
+}
+
+// ---- panels ----
+
+QFrame* GoldenSectionModule::_创建顶部参数区() {
+  auto* frame = new QFrame;
+  frame->setObjectName(QStringLiteral("黄金分割顶部参数区"));
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#黄金分割顶部参数区 { background-color: %1; border: 1px solid %2; "
+                     "border-top-left-radius: 0px; border-bottom-left-radius: 0px; "
+                     "border-top-right-radius: %3px; border-bottom-right-radius: %3px; }"
+                     "QLabel { color: %4; background: transparent; border: none; "
+                     "font-size: 12px; }")
+          .arg(页::T::顶部栏色, 页::T::边框色)
+          .arg(页::T::圆角小)
+          .arg(页::T::次要文本色));
+  auto* outer = new QHBoxLayout(frame);
+  outer->setContentsMargins(0, 0, 0, 0);
+  // The three panels keep their sizes: below their width the row scrolls
+  // instead of cutting a panel off.
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("黄金分割面板滚动区"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("黄金分割面板行"));
+  row->setStyleSheet(QStringLiteral("QWidget#黄金分割面板行 { background: transparent; }"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(8);
+  layout->addWidget(_创建规则面板(), 0, Qt::AlignTop);
+  layout->addWidget(_创建大底面板(), 0, Qt::AlignTop);
+  layout->addWidget(_创建搜索面板(), 0, Qt::AlignTop);
+  layout->addStretch(1);
+  scroll->setWidget(row);
+  scroll->viewport()->setAutoFillBackground(false);
+  row->setAutoFillBackground(false);
+  outer->addWidget(scroll);
+  return frame;
+}
+
+QFrame* GoldenSectionModule::_创建规则面板() {
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割规则面板"), 408, 132);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(10, 10, 10, 10);
+  layout->setSpacing(10);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(8);
+  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  const auto& rules = 黄金分割规则列表();
+  for (int i = 0; i < static_cast<int>(rules.size()); ++i) {
+    const QString text = QStringLiteral("%1中%2")
+                             .arg(rules[static_cast<size_t>(i)].first)
+                             .arg(rules[static_cast<size_t>(i)].second);
+    QPushButton* button = 页::按钮(text, 48, 26, 页::规则按钮样式());
+    button->setCheckable(true);
+    connect(button, &QPushButton::clicked, this, [this, text] { _应用黄金分割规则出图(text); });
+    grid->addWidget(button, i / 5, i % 5);
+    m_规则按钮[text] = button;
+  }
+  layout->addLayout(grid);
+
+  auto* column = new QVBoxLayout;
+  column->setSpacing(5);
+  auto* moves = new QHBoxLayout;
+  moves->setSpacing(5);
+  for (const QString& text : {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|<")}) {
+    QPushButton* button = 页::按钮(text, 24, 24, 趋势分析样式::_旧式按钮样式());
+    button->setStyleSheet(趋势分析样式::_旧式按钮样式() +
+                          QStringLiteral("QPushButton { padding: 0px; }"));
+    if (text == QStringLiteral("|<")) {
+      connect(button, &QPushButton::clicked, this, [this] { _重置黄金分割起点(); });
+    } else {
+      const int steps = text == QStringLiteral("<") ? -1 : 1;
+      connect(button, &QPushButton::clicked, this, [this, steps] { _移动黄金分割起点(steps); });
+    }
+    moves->addWidget(button);
+    m_起点按钮[text] = button;
+  }
+  moves->addStretch();
+  column->addLayout(moves);
+  m_反集 = new QCheckBox(QStringLiteral("反集"));
+  m_反集->setStyleSheet(趋势分析样式::_复选框样式());
+  column->addWidget(m_反集);
+  m_自动优选 = new QCheckBox(QStringLiteral("自动优选"));
+  m_自动优选->setChecked(true);
+  m_自动优选->setToolTip(QStringLiteral("点击 M中N 时，根据最近开奖自动选择分割起点"));
+  m_自动优选->setStyleSheet(趋势分析样式::_复选框样式());
+  column->addWidget(m_自动优选);
+  m_提取框 = new QComboBox;
+  m_提取框->setFixedSize(96, 28);
+  m_提取框->addItems(
+      {QStringLiteral("号码提取"), QStringLiteral("直选提取"), QStringLiteral("组选提取")});
+  m_提取框->setStyleSheet(页::下拉框样式());
+  connect(m_提取框, &QComboBox::currentIndexChanged, this,
+          [this](int index) { _处理黄金号码提取选择(index); });
+  column->addWidget(m_提取框);
+  column->addStretch();
+  layout->addLayout(column);
+  _设置黄金规则选中状态(m_规则);
+  return panel;
+}
+
+QFrame* GoldenSectionModule::_创建大底面板() {
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割大底面板"), 284, 132);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(10, 8, 10, 8);
+  layout->setSpacing(8);
+  auto* inputs = new QVBoxLayout;
+  inputs->setSpacing(4);
+  m_注数标签 = new QLabel(QStringLiteral("大底 0 注"));
+  inputs->addWidget(m_注数标签);
+  m_大底框 = new ExternalNumberTextEdit;
+  m_大底框->setObjectName(QStringLiteral("externalNumberHandleBox"));
+  m_大底框->setAccessibleName(QStringLiteral("黄金分割外接取号大底号码区"));
+  m_大底框->setFixedSize(174, 86);
+  m_大底框->setAcceptRichText(false);
+  m_大底框->setPlaceholderText(QStringLiteral("最热大底号码"));
+  m_大底框->setLineWrapMode(QTextEdit::WidgetWidth);
+  m_大底框->setStyleSheet(页::文本框样式());
+  connect(m_大底框, &QTextEdit::textChanged, this, [this] { _处理黄金大底文本变化(); });
+  inputs->addWidget(m_大底框);
+  layout->addLayout(inputs);
+  auto* actions = new QVBoxLayout;
+  actions->setSpacing(8);
+  QPushButton* paste = 页::按钮(QStringLiteral("粘贴大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
+  connect(paste, &QPushButton::clicked, this, [this] { _粘贴黄金大底(); });
+  QPushButton* clear = 页::按钮(QStringLiteral("清空大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
+  connect(clear, &QPushButton::clicked, this, [this] { _清空黄金大底(); });
+  actions->addWidget(paste);
+  actions->addWidget(clear);
+  actions->addStretch();
+  layout->addLayout(actions);
+  return panel;
+}
+
+QFrame* GoldenSectionModule::_创建搜索面板() {
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割搜索面板"), 282, 132);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(10, 10, 10, 10);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(8);
+  m_最热按钮 = 页::按钮(QStringLiteral("最热大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
+  connect(m_最热按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(false); });
+  m_注数输入 = new QLineEdit(QString::number(计算黄金默认搜索注数(_当前黄金位置数量())));
+  m_注数输入->setValidator(new QIntValidator(1, 黄金搜索注数上限, m_注数输入));
+  m_注数输入->setFixedSize(86, 26);
+  m_注数输入->setAlignment(Qt::AlignCenter);
+  m_注数输入->setStyleSheet(页::数字输入框样式());
+  // Only typing marks the count as the user's: texts the page sets do not.
+  connect(m_注数输入, &QLineEdit::textEdited, this, [this] { m_搜索注数用户已修改 = true; });
+  grid->addWidget(m_最热按钮, 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("注数:")), 0, 1);
+  grid->addWidget(m_注数输入, 0, 2);
+  m_胆码按钮 = 页::按钮(QStringLiteral("胆码大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
+  connect(m_胆码按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(true); });
+  m_胆码输入 = new QLineEdit;
+  m_胆码输入->setFixedSize(86, 26);
+  m_胆码输入->setPlaceholderText(QStringLiteral("123=23"));
+  m_胆码输入->setStyleSheet(趋势分析样式::_旧式输入框样式());
+  grid->addWidget(m_胆码按钮, 1, 0);
+  grid->addWidget(new QLabel(QStringLiteral("胆码:")), 1, 1);
+  grid->addWidget(m_胆码输入, 1, 2);
+  return panel;
+}
+
+QPushButton* GoldenSectionModule::黄金规则按钮(const QString& 规则) const {
+  const auto it = m_规则按钮.find(规则);
+  return it == m_规则按钮.end() ? nullptr : it->second;
+}
+
+QPushButton* GoldenSectionModule::黄金起点按钮(const QString& 文本) const {
+  const auto it = m_起点按钮.find(文本);
+  return it == m_起点按钮.end() ? nullptr : it->second;
+}
+
+void GoldenSectionModule::_设置黄金规则选中状态(const QString& 规则) {
+  for (const auto& [text, button] : m_规则按钮) button->setChecked(text == 规则);
+}
+
+// ---- stars and positions ----
+
+int GoldenSectionModule::_当前黄金位置数量() const {
+  const 趋势页面状态& s = 状态();
+  if (!s.当前位置索引列表.empty()) return static_cast<int>(s.当前位置索引列表.size());
+  const int star = s.当前星级 == 0 ? 5 : s.当前星级;
+  return std::clamp(star, 2, 5);
+}
+
+void GoldenSectionModule::_同步黄金星级显示() {
+  const int highest = _获取当前彩种最大星级();
+  for (const auto& [star, button] : 控件().星级按钮列表) {
+    if (button != nullptr) button->setVisible(star >= 2 && star <= highest);
+  }
+}
+
+void GoldenSectionModule::_确保黄金默认星级可用() {
+  const int highest = _获取当前彩种最大星级();
+  if (highest < 2) return;
+  const 趋势页面状态& s = 状态();
+  if (s.当前星级 >= 2 && s.当前星级 <= highest && !s.当前位置名称.isEmpty()) return;
+  _切换星级(std::min(5, highest));
+}
+
+void GoldenSectionModule::_切换星级(int 星级) {
+  const int highest = _获取当前彩种最大星级();
+  if (星级 < 2) {
+    update_status(QStringLiteral("黄金分割从二星开始使用，请选择二星到五星"));
+    return;
+  }
+  if (星级 > highest) {
+    update_status(QStringLiteral("当前彩种最多支持%1星").arg(highest));
+    return;
+  }
+  TrendAnalysisModule::_切换星级(星级);
+  _重置黄金状态();
+  if (auto it = 控件().星级按钮列表.find(星级); it != 控件().星级按钮列表.end() && it->second) {
+    it->second->setChecked(true);
+  }
+  _同步黄金星级显示();
+  _刷新黄金大底注数();
+  _同步黄金默认搜索注数();
+}
+
+bool GoldenSectionModule::_确保黄金出图位置() {
+  const int highest = _获取当前彩种最大星级();
+  if (highest < 2) {
+    update_status(QStringLiteral("当前彩种暂不支持黄金分割"));
+    return false;
+  }
+  const 趋势页面状态& s = 状态();
+  if (s.当前星级 < 2 || s.当前星级 > highest || s.当前位置名称.isEmpty()) {
+    _切换星级(std::min(5, highest));
+  }
+  if (状态().当前位置名称.isEmpty()) {
+    update_status(QStringLiteral("请先选择二星到五星的位置"));
+    return false;
+  }
+  return true;
+}
+
+// The golden part of the selection reset: everything but the rule.
+void GoldenSectionModule::_重置黄金状态() {
+  _清空黄金分割出图状态();
+  m_大底来源 = QStringLiteral("大底");
+  m_起点.重置();
+}
+
+void GoldenSectionModule::update_data(const QVariantMap& context) {
+  TrendAnalysisModule::update_data(context);
+  // A lottery with fewer digits reset the trend selection: the split goes too.
+  if (状态().当前位置名称.isEmpty() && !m_分割.为空()) _重置黄金状态();
+  同步黄金页面外观();
+}
+
+bool GoldenSectionModule::重置为新工作页签() {
+  TrendAnalysisModule::重置为新工作页签();
+  _作废黄金搜索任务();
+  初始化黄金状态();
+  if (m_大底框 != nullptr) {
+    const QSignalBlocker blocker(m_大底框);
+    m_大底框->clear();
+  }
+  if (m_反集 != nullptr) m_反集->setChecked(false);
+  if (m_自动优选 != nullptr) m_自动优选->setChecked(true);
+  _设置黄金规则选中状态(m_规则);
+  同步黄金页面外观();
+  _同步黄金默认搜索注数(true);
+  return true;
+}
+
+// ---- base set and split ----
+
+std::pair<QStringList, QString> GoldenSectionModule::_获取黄金分割基础号码包(int 位置数量) const {
+  const QStringList boxed =
+      m_大底框 ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), 位置数量) : QStringList();
+  if (!boxed.isEmpty()) {
+    return {boxed, m_大底来源.isEmpty() ? QStringLiteral("大底") : m_大底来源};
+  }
+  return {黄金分割::号码空间(位置数量), QStringLiteral("完整单式")};
+}
+
+void GoldenSectionModule::_刷新界面事件() {
+  // Paints the status first; clicks wait, so a rule cannot start inside another.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void GoldenSectionModule::_应用黄金分割规则出图(const QString& 规则文本) {
+  if (m_出图中) {
+    // A click that arrived while a split runs: the running rule stays ticked.
+    _设置黄金规则选中状态(m_规则);
+    return;
+  }
+  m_出图中 = true;
+  struct 结束 {
+    bool& flag;
+    ~结束() { flag = false; }
+  } done{m_出图中};
+
+  if (!_确保黄金出图位置()) {
+    _设置黄金规则选中状态(m_规则);
+    return;
+  }
+  const auto [n, m] = 黄金分割::解析规则文本(规则文本);
+  if (n <= 0 || m <= 0) {
+    _设置黄金规则选中状态(m_规则);
+    update_status(QStringLiteral("黄金分割规则格式不正确"));
+    return;
+  }
+  if (m != n - 1) {
+    _设置黄金规则选中状态(m_规则);
+    update_status(QStringLiteral("黄金分割只支持 N中N-1 的分组排除模式"));
+    return;
+  }
+  m_规则 = 规则文本;
+  _设置黄金规则选中状态(m_规则);
+  const int k = _当前黄金位置数量();
+  const auto [base, source] = _获取黄金分割基础号码包(k);
+  if (base.isEmpty()) return;
+
+  m_起点.清空自动状态文本();
+  if (m_自动优选 != nullptr && m_自动优选->isChecked()) {
+    m_起点.清空手动状态文本();
+    update_status(QStringLiteral("正在自动优选黄金分割起点，请稍候..."));
+    _刷新界面事件();
+    const QString code = 状态().当前彩种代码;
+    const int rollback = std::max(0, 状态().当前退期期数);
+    auto service = 数据服务();
+    m_起点.自动优选(base, n, k, 状态().当前位置索引列表, _获取期数(),
+                    [service, code, rollback](int count) -> std::optional<std::vector<开奖数据行>> {
+                      if (!service) return std::nullopt;
+                      try {
+                        const 开奖数据行列表 rows =
+                            service->读取趋势历史数据(code, count, rollback);
+                        return rows ? *rows : std::vector<开奖数据行>{};
+                      } catch (const std::exception&) {
+                        return std::nullopt;
+                      }
+                    });
+  } else {
+    m_起点.说明手动起点();
+  }
+  update_status(
+      QStringLiteral("正在按%1注%2生成%3，请稍候...").arg(base.size()).arg(source, 规则文本));
+  _刷新界面事件();
+  const bool inverse = m_反集 != nullptr && m_反集->isChecked();
+  黄金分割结果 result = 黄金分割::生成号码包映射(base, n, m, source, m_起点.起点(), inverse);
+  if (result.为空()) {
+    update_status(QStringLiteral("当前黄金分割结果为空，请换一个规则"));
+    return;
+  }
+  _设置黄金分割出图状态(result, 规则文本 + (inverse ? QStringLiteral("反集") : QString()));
+}
+
+void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结果& 结果, const QString& 前缀) {
+  if (结果.为空()) {
+    update_status(QStringLiteral("没有可用于黄金分割出图的号码"));
+    return;
+  }
+  _退出画布单图聚焦();
+  m_分割 = 结果;
+  趋势页面状态& s = 状态();
+  s.清空模式字段();
+  s.操作区已选择 = true;
+  s.当前趋势类型 = QStringLiteral("黄金分割");
+  s.当前同屏位置列表.clear();
+  s.当前图表口径映射.reset();
+
+  long long lo = -1;
+  long long hi = -1;
+  for (const auto& [label, numbers] : m_分割.号码包映射) {
+    const 黄金图表条件* condition = m_分割.条件(label);
+    const long long count = condition ? condition->当前图注数 : numbers.size();
+    lo = lo < 0 ? count : std::min(lo, count);
+    hi = hi < 0 ? count : std::max(hi, count);
+  }
+  const QString counts = lo < 0     ? QStringLiteral("--")
+                         : lo == hi ? QString::number(lo)
+                                    : QStringLiteral("%1-%2").arg(lo).arg(hi);
+  update_status(QStringLiteral("黄金分割%1已生成，共%2图，%3%4注，每图%5注%6%7")
+                    .arg(前缀)
+                    .arg(m_分割.号码包映射.size())
+                    .arg(m_分割.数据源名称)
+                    .arg(m_分割.总注数)
+                    .arg(counts, m_起点.自动状态文本(), m_起点.手动状态文本()));
+  // The refresh reports after the split, so a window without draws ends on
+  // its failure rather than on the split's message.
+  显示画布(true);
+  _刷新趋势图();
+}
+
+bool GoldenSectionModule::黄金图表已显示() const {
+  return 状态().当前趋势类型 == QStringLiteral("黄金分割") && !m_分割.号码包映射.empty();
+}
+
+void GoldenSectionModule::_清空黄金分割出图状态() {
+  m_分割 = {};
+  趋势页面状态& s = 状态();
+  if (s.当前趋势类型 != QStringLiteral("黄金分割")) return;
+  s.当前趋势类型.clear();
+  s.操作区已选择 = false;
+  s.当前图表口径映射.reset();
+  s.当前K线组.reset();
+  s.当前理论周期映射.clear();
+  s.当前单式注数映射.clear();
+  s.当前推荐图表标签.reset();
+  if (NumberKLineGridChart* canvas = 控件().宫格图) canvas->清除图表聚焦();
+  显示画布(false);
+  _刷新K线周期信息栏();
+}
+
+void GoldenSectionModule::填充黄金快照(趋势刷新快照& 快照) const {
+  快照.最大同屏图数 = _最大同屏图数;
+  快照.黄金.号码包映射 = m_分割.号码包映射;
+  快照.黄金.条件映射.clear();
+  for (const auto& [label, condition] : m_分割.条件映射) {
+    快照.黄金.条件映射.emplace_back(label, condition.转字典());
+  }
+  快照.黄金.总空间注数 = m_分割.总注数;
+  快照.黄金.数据源名称 = m_分割.数据源名称;
+}
+
+趋势刷新快照 GoldenSectionModule::_创建趋势刷新快照(int 期数, const QString& 计算指标名称,
+                                                    const QString& 显示指标名称) const {
+  趋势刷新快照 snap = TrendAnalysisModule::_创建趋势刷新快照(期数, 计算指标名称, 显示指标名称);
+  填充黄金快照(snap);
+  return snap;
+}
+
+趋势刷新快照 GoldenSectionModule::_页面选择() const {
+  趋势刷新快照 snap = TrendAnalysisModule::_页面选择();
+  填充黄金快照(snap);
+  return snap;
+}
+
+long long GoldenSectionModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
+  const QString text = 图表标签文本(标签);
+  for (const auto& [label, bets] : 状态().当前单式注数映射) {
+    if (图表标签文本(label) == text) return std::max(0LL, bets);
+  }
+  if (黄金图表已显示()) return m_分割.总注数;
+  return TrendAnalysisModule::_当前有效注数(标签);
+}
+
+std::optional<QStringList> GoldenSectionModule::_获取黄金标签号码列表(const QString& 标签) const {
+  return 黄金分割::标签号码列表(m_分割, 标签);
+}
+
+QStringList GoldenSectionModule::_提取当前黄金号码列表() const {
+  return 黄金分割::提取全部号码(m_分割);
+}
+
+void GoldenSectionModule::_处理黄金号码提取选择(int 索引) {
+  if (索引 <= 0) return;
+  auto back = [this] {
+    const QSignalBlocker blocker(m_提取框);
+    m_提取框->setCurrentIndex(0);
+  };
+  if (m_分割.号码包映射.empty()) {
+    update_status(QStringLiteral("请先生成黄金分割图，再提取号码"));
+    back();
+    return;
+  }
+  QStringList numbers = _提取当前黄金号码列表();
+  if (索引 == 2) numbers = 转换为组选号码列表(numbers);
+  if (QGuiApplication::instance() == nullptr || QGuiApplication::clipboard() == nullptr) {
+    update_status(QStringLiteral("当前没有可用剪贴板，号码提取失败"));
+    back();
+    return;
+  }
+  QGuiApplication::clipboard()->setText(格式化复制号码文本(numbers));
+  update_status(QStringLiteral("已复制黄金分割号码，共%1注").arg(numbers.size()));
+  back();
+}
+
+// ---- start point ----
+
+long long GoldenSectionModule::_获取黄金分割起点范围() const {
+  const int k = _当前黄金位置数量();
+  const qsizetype boxed =
+      m_大底框 ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), k).size() : 0;
+  return boxed > 0 ? boxed : 页::空间大小(k);
+}
+
+黄金起点场景 GoldenSectionModule::当前起点场景(long long 范围) const {
+  黄金起点场景 scene;
+  scene.星级 = 状态().当前星级;
+  scene.位置名称 = 状态().当前位置名称;
+  scene.规则 = m_规则;
+  scene.大底来源名称 = m_大底来源;
+  scene.范围 = 范围;
+  scene.大底文本 = m_大底框 ? m_大底框->toPlainText() : QString();
+  return scene;
+}
+
+void GoldenSectionModule::起点变化后出图(const QString& 无图文本) {
+  if (黄金图表已显示()) {
+    _应用黄金分割规则出图(m_规则);
+  } else {
+    update_status(无图文本);
+  }
+}
+
+void GoldenSectionModule::_移动黄金分割起点(int 步数) {
+  if (m_自动优选 != nullptr && m_自动优选->isChecked()) {
+    m_自动优选->setChecked(false);
+    m_起点.清空自动状态文本();
+  }
+  const long long range = std::max(1LL, _获取黄金分割起点范围());
+  const 黄金起点跳动 jump = m_起点.移动(步数, 当前起点场景(range));
+  起点变化后出图(QStringLiteral("黄金分割%1至第%2注，本次跳动%3注")
+                     .arg(黄金起点动作文本(jump.动作))
+                     .arg(m_起点.起点() + 1)
+                     .arg(jump.跳动注数));
+}
+
+void GoldenSectionModule::_重置黄金分割起点() {
+  if (m_自动优选 != nullptr && m_自动优选->isChecked()) m_自动优选->setChecked(false);
+  m_起点.回到第一注();
+  起点变化后出图(QStringLiteral("黄金分割起点已回到第一注"));
+}
+
+// ---- the box ----
+
+void GoldenSectionModule::_设置黄金大底文本(const QStringList& 号码列表,
+                                            std::optional<long long> 注数,
+                                            const QString& 来源名称) {
+  m_起点.重置();
+  _清空黄金分割出图状态();
+  if (!来源名称.isEmpty()) m_大底来源 = 来源名称;
+  QString separator = 读取单式大底分隔符();
+  if (separator.isEmpty()) separator = QStringLiteral(" ");
+  QStringList lines;
+  for (qsizetype i = 0; i < 号码列表.size(); i += 20) lines << 号码列表.mid(i, 20).join(separator);
+  if (m_大底框 != nullptr) {
+    const QSignalBlocker blocker(m_大底框);
+    m_大底框->setPlainText(lines.join(QLatin1Char('\n')));
+  }
+  _刷新黄金大底注数(注数.value_or(号码列表.size()));
+}
+
+void GoldenSectionModule::_处理黄金大底文本变化() {
+  _作废黄金搜索任务();
+  m_起点.重置();
+  _清空黄金分割出图状态();
+  m_大底来源 = QStringLiteral("大底");
+  _刷新黄金大底注数();
+}
+
+void GoldenSectionModule::_刷新黄金大底注数(std::optional<long long> 注数) {
+  if (m_注数标签 == nullptr) return;
+  const long long count =
+      注数 ? *注数
+           : (m_大底框
+                  ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), _当前黄金位置数量()).size()
+                  : 0);
+  m_注数标签->setText(QStringLiteral("大底 %1 注").arg(count));
+}
+
+void GoldenSectionModule::_粘贴黄金大底() {
+  _作废黄金搜索任务();
+  m_大底来源 = QStringLiteral("大底");
+  if (m_大底框 != nullptr) {
+    const QString text =
+        QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+    m_大底框->insertPlainText(text);
+  }
+  _刷新黄金大底注数();
+  update_status(QStringLiteral("已粘贴大底；再次点击黄金分割会按出号框大底分组"));
+}
+
+void GoldenSectionModule::_清空黄金大底() {
+  _作废黄金搜索任务();
+  m_大底来源 = QStringLiteral("大底");
+  if (m_大底框 != nullptr) m_大底框->clear();
+  if (m_注数标签 != nullptr) m_注数标签->setText(QStringLiteral("大底 0 注"));
+  update_status(QStringLiteral("大底已清空；再次点击黄金分割会按当前星数完整单式空间分组"));
+}
+
+// ---- search ----
+
+void GoldenSectionModule::_同步黄金默认搜索注数(bool 强制) {
+  if (m_注数输入 == nullptr || (m_搜索注数用户已修改 && !强制)) return;
+  m_注数输入->setText(QString::number(计算黄金默认搜索注数(_当前黄金位置数量())));
+  m_搜索注数用户已修改 = false;
+}
+
+int GoldenSectionModule::_读取黄金搜索注数() {
+  const int fallback = 计算黄金默认搜索注数(_当前黄金位置数量());
+  if (m_注数输入 == nullptr) return fallback;
+  const QString text = m_注数输入->text().trimmed();
+  if (text.isEmpty()) {
+    m_注数输入->setText(QString::number(fallback));
+    m_搜索注数用户已修改 = false;
+    return fallback;
+  }
+  bool ok = 页::全为数字(text);
+  long long value = ok ? text.toLongLong(&ok) : 0;
+  if (!ok) {
+    value = fallback;
+    m_搜索注数用户已修改 = false;
+  }
+  const int count = static_cast<int>(std::clamp<long long>(value, 1, 黄金搜索注数上限));
+  if (m_注数输入->text() != QString::number(count)) m_注数输入->setText(QString::number(count));
+  return count;
+}
+
+void GoldenSectionModule::_启动黄金搜索大底任务(bool 使用胆码) {
+  if (m_搜索运行中) {
+    update_status(QStringLiteral("大底正在后台生成，请稍候..."));
+    return;
+  }
+  if (!_确保黄金出图位置()) return;
+  const int k = _当前黄金位置数量();
+  黄金大底搜索Worker worker;
+  worker.位置数量 = k;
+  worker.注数 = static_cast<int>(std::min<long long>(_读取黄金搜索注数(), 页::空间大小(k)));
+  worker.类型 = 使用胆码 ? 黄金大底类型::胆码大底 : 黄金大底类型::最热大底;
+  worker.使用胆码 = 使用胆码;
+  if (使用胆码) {
+    worker.胆码 = 解析黄金胆码条件(m_胆码输入 ? m_胆码输入->text() : QString());
+    const QString refusal = 校验黄金胆码条件(worker.胆码, k);
+    if (!refusal.isEmpty()) {
+      update_status(refusal);
+      return;
+    }
+  }
+  worker.数据服务 = 数据服务();
+  worker.彩种代码 = 状态().当前彩种代码;
+  worker.位置索引列表 = 状态().当前位置索引列表;
+  worker.热度期数 = _获取期数();
+  worker.退期期数 = std::max(0, 状态().当前退期期数);
+  worker.任务编号 = ++m_搜索任务编号;
+  const long long number = worker.任务编号;
+  const QString kind = 黄金大底类型文本(worker.类型);
+  m_搜索运行中 = true;
+  _设置黄金搜索忙碌状态(true);
+  update_status(QStringLiteral("正在后台生成%1，界面可继续操作...").arg(kind));
+  worker_thread.启动(
+      页::搜索任务类型, [worker](const 取消令牌& token) { return worker.运行(token); },
+      [this](黄金大底搜索结果 result) { _处理黄金搜索大底完成(result); },
+      [this, number, kind](std::exception_ptr) {
+        _处理黄金搜索大底失败(number, QStringLiteral("%1生成失败，请调整条件后重试").arg(kind));
+      });
+}
+
+void GoldenSectionModule::_处理黄金搜索大底完成(const 黄金大底搜索结果& 结果) {
+  if (结果.任务编号 != m_搜索任务编号) return;
+  m_搜索运行中 = false;
+  _设置黄金搜索忙碌状态(false);
+  const QString kind = 黄金大底类型文本(结果.类型);
+  if (结果.号码包.isEmpty()) {
+    update_status(QStringLiteral("%1没有可用号码，请调整条件").arg(kind));
+    return;
+  }
+  _设置黄金大底文本(结果.号码包, 结果.号码包.size(), kind);
+  update_status(QStringLiteral("已生成%1，共%2注，耗时%3秒")
+                    .arg(kind)
+                    .arg(结果.号码包.size())
+                    .arg(页::秒数文本(结果.耗时秒)));
+}
+
+void GoldenSectionModule::_处理黄金搜索大底失败(long long 任务编号, const QString& 文本) {
+  if (任务编号 != m_搜索任务编号) return;
+  m_搜索运行中 = false;
+  _设置黄金搜索忙碌状态(false);
+  update_status(文本.isEmpty() ? QStringLiteral("大底生成失败，请调整条件后重试") : 文本);
+}
+
+void GoldenSectionModule::_作废黄金搜索任务() {
+  ++m_搜索任务编号;
+  if (!m_搜索运行中) return;
+  worker_thread.取消(页::搜索任务类型);
+  m_搜索运行中 = false;
+  _设置黄金搜索忙碌状态(false);
+}
+
+void GoldenSectionModule::_设置黄金搜索忙碌状态(bool 忙碌) {
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{m_最热按钮, m_胆码按钮, m_注数输入, m_胆码输入}) {
+    if (widget != nullptr) widget->setEnabled(!忙碌);
+  }
+}
+
+// ---- receiving a chart ----
+
+bool GoldenSectionModule::接收画布黄金分割数据(const QVariantMap& 数据包) {
+  QStringList numbers;
+  for (const QVariant& item : 数据包.value(QStringLiteral("号码列表")).toList()) {
+    const QString text = item.toString().trimmed();
+    if (页::全为数字(text)) numbers << text;
+  }
+  if (numbers.isEmpty()) {
+    update_status(QStringLiteral("当前画布没有可用于黄金分割的号码"));
+    return false;
+  }
+  std::vector<int> indexes;
+  for (const QVariant& item : 数据包.value(QStringLiteral("位置索引列表")).toList()) {
+    if (auto n = 页::整数值(item)) indexes.push_back(*n);
+  }
+  int star = 页::整数值(数据包.value(QStringLiteral("星级")))
+                 .value_or(indexes.empty() ? static_cast<int>(numbers.first().size())
+                                           : static_cast<int>(indexes.size()));
+  if (star == 0) star = static_cast<int>(numbers.first().size());
+  const int highest = _获取当前彩种最大星级();
+  if (star < 2) {
+    update_status(QStringLiteral("黄金分割从二星开始使用，当前画布不适合直接分割"));
+    return false;
+  }
+  if (star > highest) {
+    update_status(
+        QStringLiteral("当前彩种最多支持%1星，不能接收%2星画布数据").arg(highest).arg(star));
+    return false;
+  }
+  if (状态().当前星级 != star) _切换星级(star);
+  if (static_cast<int>(indexes.size()) == star) {
+    const QString name = 数据包.value(QStringLiteral("位置名称")).toString().trimmed();
+    趋势页面状态& s = 状态();
+    if (!name.isEmpty()) {
+      s.当前位置名称 = name;
+      s.默认位置名称 = name;
+    }
+    s.当前位置索引列表 = indexes;
+    s.当前星级 = star;
+    if (!name.isEmpty()) _恢复单位置选择(name);
+  } else {
+    _切换星级(star);
+  }
+  QString source = 数据包.value(QStringLiteral("来源名称")).toString().trimmed();
+  m_大底来源 = source.isEmpty() ? QStringLiteral("画布数据") : source;
+  if (m_反集 != nullptr) m_反集->setChecked(false);
+  _设置黄金大底文本(numbers, numbers.size(), m_大底来源);
+  _应用黄金分割规则出图(m_规则);
+  return true;
+}
+
+void 注册黄金分割页面() {
+  注册页面类(QStringLiteral("界面模块.黄金分割"), QStringLiteral("黄金分割"),
+             页面工厂Of<黄金分割模块>());
+}

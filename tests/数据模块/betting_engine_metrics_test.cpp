@@ -1,0 +1,207 @@
+#include "数据模块/betting_engine_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace betting_engine_metrics_test {
+
+using namespace betting_engine_metrics;
+using betting_engine_records::BetMode;
+using betting_engine_records::DrawStatus;
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+BetRecord record(const QString& issue, const char* amount, DrawStatus status = DrawStatus::未开奖,
+                 const char* profit = "0") {
+  BetRecord r;
+  r.record_id = betting_engine_records::new_record_id();
+  r.lottery_code = QStringLiteral("cqssc");
+  r.issue_number = issue;
+  r.bet_amount = d(amount);
+  r.draw_status = status;
+  r.profit_loss = d(profit);
+  return r;
+}
+
+void judge(BetRecord& r, DrawStatus status, const char* profit) {
+  r.draw_status = status;
+  r.profit_loss = d(profit);
+}
+
+void expect_same(const EngineMetrics& a, const EngineMetrics& b) {
+  EXPECT_EQ(a.simulate_profit, b.simulate_profit);
+  EXPECT_EQ(a.simulate_bet, b.simulate_bet);
+  EXPECT_EQ(a.simulate_max_profit, b.simulate_max_profit);
+  EXPECT_EQ(a.simulate_max_profit_issue, b.simulate_max_profit_issue);
+  EXPECT_EQ(a.simulate_max_loss, b.simulate_max_loss);
+  EXPECT_EQ(a.simulate_max_loss_issue, b.simulate_max_loss_issue);
+  EXPECT_EQ(a.simulate_max_issue_bet, b.simulate_max_issue_bet);
+  EXPECT_EQ(a.simulate_max_issue_bet_issue, b.simulate_max_issue_bet_issue);
+  EXPECT_EQ(a.accuracy, b.accuracy);
+  EXPECT_EQ(a.total_bet_issues, b.total_bet_issues);
+  EXPECT_EQ(a.total_records, b.total_records);
+}
+
+TEST(betting_engine_metrics, 期号排序) {
+  std::vector<QString> issues{QStringLiteral("第3期"), QStringLiteral("100"), QStringLiteral("99"),
+                              QStringLiteral("0098"), QStringLiteral("A1")};
+  std::sort(issues.begin(), issues.end(), [](const QString& a, const QString& b) {
+    return financial_issue_sort_key(a) < financial_issue_sort_key(b);
+  });
+  EXPECT_EQ(issues, (std::vector<QString>{"0098", "99", "100", "A1", "第3期"}));
+  EXPECT_EQ(financial_issue_sort_key("007"), financial_issue_sort_key("7"));
+  EXPECT_TRUE(issue_key_before({"a", "7"}, {"b", "007"}));  // the code breaks the tie
+  EXPECT_TRUE(financial_issue_sort_key("99999999999999999999") <
+              financial_issue_sort_key("100000000000000000000"));
+}
+
+TEST(betting_engine_metrics, 准确率与资金曲线) {
+  EngineMetricsIndex index;
+  EngineMetrics metrics;
+  Ledger ledger;
+  EXPECT_TRUE(index.update_metrics(metrics, ledger));
+  EXPECT_EQ(metrics.accuracy, Decimal(0));
+
+  ledger.push_back(record("99", "2", DrawStatus::中, "100"));
+  ledger.push_back(record("99", "2", DrawStatus::挂, "-2"));
+  ledger.push_back(record("99", "4"));
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(metrics.simulate_profit, d("98"));
+  EXPECT_EQ(metrics.simulate_bet, d("8"));
+  EXPECT_EQ(metrics.simulate_max_profit, Decimal(0));  // issue 99 is still open
+  EXPECT_EQ(metrics.simulate_max_issue_bet, d("8"));
+  EXPECT_EQ(metrics.simulate_max_issue_bet_issue, "99");
+  EXPECT_EQ(metrics.accuracy, d("50"));
+
+  judge(ledger[2], DrawStatus::中, "10");
+  ledger.push_back(record("100", "3"));
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(metrics.simulate_max_profit, d("108"));
+  EXPECT_EQ(metrics.simulate_max_profit_issue, "99");
+  EXPECT_EQ(metrics.simulate_max_loss, Decimal(0));  // never below 0
+  EXPECT_EQ(metrics.simulate_max_loss_issue, "");
+  EXPECT_EQ(metrics.total_bet_issues, 2);
+  EXPECT_EQ(metrics.accuracy, Decimal(200) / Decimal(3));
+  EXPECT_EQ(metrics.accuracy.to_string().substr(0, 8), "66.66666");
+  EXPECT_EQ(metrics.real_profit, Decimal(0));
+
+  // A late earlier issue re-sorts the curve: its loss comes first now.
+  ledger.push_back(record("98", "5", DrawStatus::挂, "-5"));
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(metrics.simulate_max_loss, d("-5"));
+  EXPECT_EQ(metrics.simulate_max_loss_issue, "98");
+  EXPECT_EQ(metrics.simulate_max_profit, d("103"));
+}
+
+TEST(betting_engine_metrics, 真实记录与撤回) {
+  EngineMetricsIndex index;
+  EngineMetrics metrics;
+  Ledger ledger{record("1", "2", DrawStatus::中, "10"), record("2", "2", DrawStatus::挂, "-2")};
+  ledger[1].bet_mode = BetMode::Real;
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(metrics.simulate_bet, d("2"));
+  EXPECT_EQ(metrics.simulate_profit, d("10"));
+  EXPECT_EQ(metrics.total_bet_issues, 2);
+  EXPECT_EQ(metrics.accuracy, d("50"));
+  EXPECT_EQ(metrics.simulate_max_issue_bet_issue, "1");
+
+  const auto rebuilds = index.full_rebuild_count();
+  ledger.erase(ledger.begin());
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(index.full_rebuild_count(), rebuilds + 1);
+  EXPECT_EQ(metrics.simulate_bet, Decimal(0));
+  EXPECT_EQ(metrics.total_records, 1);
+  EXPECT_EQ(metrics.simulate_max_issue_bet_issue, "");
+
+  // Steady running: one new record is no rebuild.
+  const auto before = index.full_rebuild_count();
+  ledger.push_back(record("3", "1"));
+  index.update_metrics(metrics, ledger);
+  EXPECT_EQ(index.full_rebuild_count(), before);
+  EXPECT_EQ(index.pending_record_count(), 1);
+}
+
+TEST(betting_engine_metrics, 暂停期间只更新一次) {
+  EngineMetricsIndex index;
+  EngineMetrics metrics;
+  Ledger ledger{record("1", "2")};
+  index.suspend_updates();
+  index.suspend_updates();
+  EXPECT_FALSE(index.update_metrics(metrics, ledger));
+  EXPECT_EQ(metrics.total_records, 0);
+  EXPECT_FALSE(index.resume_updates());  // still held by the outer hold
+  EXPECT_TRUE(index.resume_updates());
+  EXPECT_TRUE(index.update_metrics(metrics, ledger, true));
+  EXPECT_EQ(metrics.total_records, 1);
+  EXPECT_FALSE(index.resume_updates());  // nothing owed any more
+}
+
+TEST(betting_engine_metrics, 连中连挂) {
+  EngineMetricsIndex index;
+  std::map<QString, SchemeRuntimeState> states;
+  states["a"].consecutive_hit = 3;
+  states["b"].consecutive_miss = 5;
+  states["b"].max_consecutive_miss = 7;
+  EngineMetrics metrics;
+  index.update_metrics(metrics, {}, states);
+  EXPECT_EQ(metrics.max_consecutive_hit, 3);
+  EXPECT_EQ(metrics.max_consecutive_miss, 5);
+  EXPECT_EQ(states["a"].max_consecutive_hit, 3);
+  EXPECT_EQ(states["b"].max_consecutive_miss, 7);
+  states["a"].consecutive_hit = 0;
+  index.update_metrics(metrics, {}, states);
+  EXPECT_EQ(metrics.max_consecutive_hit, 3);
+  index.reset_session_streaks();
+  index.update_metrics(metrics, {}, states);
+  EXPECT_EQ(metrics.max_consecutive_hit, 0);
+}
+
+// Random ledgers changed the ways the engine changes them: new bets, judging,
+// cancelling, retargeting a pending issue, withdrawing. After every change
+// the incremental metrics equal a rebuild from scratch.
+TEST(betting_engine_metrics, 增量等于全量重建) {
+  const char* issues[] = {"97", "98", "99", "100", "0101", "A7", "第2期", ""};
+  const char* amounts[] = {"0", "0.2", "2", "2.0", "10.5", "0.001"};
+  const char* profits[] = {"-2", "196", "0", "-0.2", "17.999"};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) {
+      return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+    };
+    EngineMetricsIndex incremental;
+    EngineMetrics live;
+    Ledger ledger;
+    for (int step = 0; step < 150; ++step) {
+      const std::size_t action = pick(10);
+      if (ledger.empty() || action < 4) {
+        BetRecord r = record(QString::fromUtf8(issues[pick(std::size(issues))]),
+                             amounts[pick(std::size(amounts))]);
+        r.lottery_code = pick(4) == 0 ? QStringLiteral("tx_ffc") : QStringLiteral("cqssc");
+        if (pick(5) == 0) r.bet_mode = BetMode::Real;
+        ledger.push_back(r);
+      } else {
+        BetRecord& r = ledger[pick(ledger.size())];
+        if (action < 7 && r.is_pending()) {
+          judge(r, pick(2) == 0 ? DrawStatus::中 : DrawStatus::挂,
+                profits[pick(std::size(profits))]);
+        } else if (action == 7 && r.is_pending()) {
+          r.draw_status = pick(2) == 0 ? DrawStatus::已撤单 : DrawStatus::已退出;
+        } else if (action == 8 && r.is_pending()) {
+          r.issue_number = QString::fromUtf8(issues[pick(std::size(issues))]);
+        } else if (action == 9) {
+          ledger.erase(ledger.begin() + static_cast<std::ptrdiff_t>(pick(ledger.size())));
+        }
+      }
+      incremental.update_metrics(live, ledger);
+      EngineMetricsIndex fresh;
+      EngineMetrics rebuilt;
+      fresh.update_metrics(rebuilt, ledger);
+      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+      expect_same(live, rebuilt);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace betting_engine_metrics_test
