@@ -17,7 +17,7 @@ namespace {
 
 using Common = UtilityBettingCommonMixin;
 
-QLabel* named_label(const QString& text, const QString& object_name, QWidget* parent) {
+QLabel* probability_label(const QString& text, const QString& object_name, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(object_name);
   label->setTextFormat(Qt::PlainText);
@@ -36,7 +36,7 @@ QVBoxLayout* add_panel(QVBoxLayout* page, const QString& title, const QString& d
                        const std::vector<PanelInput>& inputs, QWidget* calculate) {
   auto [panel, layout] = Common::_calculator_panel(10);
   Common::_add_section_title(layout, title);
-  layout->addWidget(named_label(description, QStringLiteral("hintLabel"), panel));
+  layout->addWidget(probability_label(description, QStringLiteral("hintLabel"), panel));
   auto* row = new QHBoxLayout();
   row->setSpacing(10);
   for (const auto& input : inputs) {
@@ -90,9 +90,10 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
                           {QStringLiteral("投注数"), m_plan_bet, QStringLiteral("注")},
                           {QStringLiteral("计划期数"), m_plan_period, QStringLiteral("期")}},
                          button());
-  m_plan_result =
-      named_label(QStringLiteral("计划成功概率：-"), QStringLiteral("probabilityResult"), page);
-  m_plan_note = named_label(QStringLiteral("单期命中率：-"), QStringLiteral("hintLabel"), page);
+  m_plan_result = probability_label(QStringLiteral("计划成功概率：-"),
+                                    QStringLiteral("probabilityResult"), page);
+  m_plan_note =
+      probability_label(QStringLiteral("单期命中率：-"), QStringLiteral("hintLabel"), page);
   plan->addWidget(m_plan_result);
   plan->addWidget(m_plan_note);
 
@@ -106,8 +107,9 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
                               {QStringLiteral("预期概率"), m_critical_target, QStringLiteral("%")}},
                              button());
   m_critical_result =
-      named_label(QStringLiteral("所需期数：-"), QStringLiteral("probabilityResult"), page);
-  m_critical_note = named_label(QStringLiteral("单期命中率：-"), QStringLiteral("hintLabel"), page);
+      probability_label(QStringLiteral("所需期数：-"), QStringLiteral("probabilityResult"), page);
+  m_critical_note =
+      probability_label(QStringLiteral("单期命中率：-"), QStringLiteral("hintLabel"), page);
   critical->addWidget(m_critical_result);
   critical->addWidget(m_critical_note);
 
@@ -122,16 +124,16 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
                             button());
   auto* streaks = new QHBoxLayout();
   streaks->setSpacing(16);
-  m_extreme_hits =
-      named_label(QStringLiteral("理论最大连中：-"), QStringLiteral("probabilityResult"), page);
-  m_extreme_misses =
-      named_label(QStringLiteral("理论最大连续不中：-"), QStringLiteral("probabilityResult"), page);
+  m_extreme_hits = probability_label(QStringLiteral("理论最大连中：-"),
+                                     QStringLiteral("probabilityResult"), page);
+  m_extreme_misses = probability_label(QStringLiteral("理论最大连续不中：-"),
+                                       QStringLiteral("probabilityResult"), page);
   streaks->addWidget(m_extreme_hits);
   streaks->addWidget(m_extreme_misses);
   streaks->addStretch(1);
   extreme->addLayout(streaks);
-  m_extreme_note = named_label(QStringLiteral("这是长期样本的理论估算，不是未来开奖保证。"),
-                               QStringLiteral("riskLabel"), page);
+  m_extreme_note = probability_label(QStringLiteral("这是长期样本的理论估算，不是未来开奖保证。"),
+                                     QStringLiteral("riskLabel"), page);
   extreme->addWidget(m_extreme_note);
   scroll.layout->addStretch(1);
 
