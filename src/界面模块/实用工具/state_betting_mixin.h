@@ -5,6 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class HitRateBettingCalculator;
+class LayeredBettingCalculator;
+class MiddleRecoveryBettingCalculator;
+class PushWaveBettingCalculator;
+class TargetHitsBettingCalculator;
+
 // The state-driven calculators of the betting group, which follow hits and
 // misses recorded by hand: hit rate, middle recovery, target hits, layered
 // and layered push wave.
@@ -15,11 +23,23 @@ class UtilityStateBettingMixin : public QObject, public BettingTabBuilder {
   explicit UtilityStateBettingMixin(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~UtilityStateBettingMixin() override;
 
-  // nullptr for every tab until its calculator is built here.
+  // The tab of that name built by its calculator, nullptr for the others.
   QWidget* create_tab(const QString& tab_name) override;
+
+  // Each exists once its tab is built.
+  HitRateBettingCalculator* hit_rate() const { return m_hit_rate.get(); }
+  MiddleRecoveryBettingCalculator* middle_recovery() const { return m_middle_recovery.get(); }
+  TargetHitsBettingCalculator* target_hits() const { return m_target_hits.get(); }
+  LayeredBettingCalculator* layered() const { return m_layered.get(); }
+  PushWaveBettingCalculator* push_wave() const { return m_push_wave.get(); }
 
  private:
   UtilityBettingCommonMixin& m_common;
+  std::unique_ptr<HitRateBettingCalculator> m_hit_rate;
+  std::unique_ptr<MiddleRecoveryBettingCalculator> m_middle_recovery;
+  std::unique_ptr<TargetHitsBettingCalculator> m_target_hits;
+  std::unique_ptr<LayeredBettingCalculator> m_layered;
+  std::unique_ptr<PushWaveBettingCalculator> m_push_wave;
 };
 
 using 状态倍投计算器 = UtilityStateBettingMixin;

@@ -3,6 +3,7 @@
 #include "common/utf8.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/probability_tool_mixin.h"
 #include "界面模块/实用工具/state_betting_mixin.h"
 #include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
@@ -27,22 +28,6 @@ QLabel* named_label(const QString& text, const QString& object_name, QWidget* pa
   label->setObjectName(object_name);
   label->setTextFormat(Qt::PlainText);
   return label;
-}
-
-// A calculator page with its first panel: a title and a context line.
-std::pair<QWidget*, QVBoxLayout*> calculator_page(const QString& title, const QString& context,
-                                                  QWidget** panel_out) {
-  auto* page = new QWidget();
-  page->setObjectName(QStringLiteral("calculatorPage"));
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  auto [panel, panel_layout] = 数字分析组件::创建面板(page);
-  panel->setObjectName(QStringLiteral("calculatorPanel"));
-  panel_layout->addWidget(named_label(title, QStringLiteral("resultTitle"), panel));
-  panel_layout->addWidget(named_label(context, QStringLiteral("hintLabel"), panel));
-  *panel_out = panel;
-  return {page, layout};
 }
 
 }  // namespace 实用工具模块_local
@@ -72,6 +57,7 @@ void UtilityToolsModule::init_ui() {
       this, [this](const QString& text) { update_status(text); });
   m_static_betting = std::make_unique<UtilityStaticBettingMixin>(*m_betting_common);
   m_state_betting = std::make_unique<UtilityStateBettingMixin>(*m_betting_common);
+  m_probability_tool = std::make_unique<UtilityProbabilityToolMixin>(*m_betting_common);
 
   m_tool_stack = new QStackedWidget(this);
   m_tool_stack->setObjectName(QStringLiteral("toolStack"));
@@ -92,6 +78,7 @@ void UtilityToolsModule::init_ui() {
       QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
   _switch_tool(QStringLiteral("shrinkage"));
   m_logic.calculate_now();
+  m_probability_tool->_calculate_probability();
 }
 
 QFrame* UtilityToolsModule::_create_tool_navigation() {
@@ -151,13 +138,7 @@ QString UtilityToolsModule::_tool_title(const QString& key) {
 }
 
 QWidget* UtilityToolsModule::_create_probability_tool_page() {
-  // The probability calculator arrives with the calculators; its page
-  // stands here meanwhile.
-  QWidget* panel = nullptr;
-  auto [page, layout] = calculator_page(QStringLiteral("概率计算器"),
-                                        QStringLiteral("命中概率测算正在整理中。"), &panel);
-  layout->addWidget(panel, 1);
-  return page;
+  return m_probability_tool->_create_probability_tool_page();
 }
 
 QWidget* UtilityToolsModule::_create_betting_tool_page() {

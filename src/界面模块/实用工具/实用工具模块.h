@@ -16,6 +16,7 @@ class QPushButton;
 class QResizeEvent;
 class QStackedWidget;
 class QTabWidget;
+class UtilityProbabilityToolMixin;
 class UtilityStateBettingMixin;
 class UtilityStaticBettingMixin;
 
@@ -48,6 +49,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   UtilityBettingCommonMixin& betting_common() { return *m_betting_common; }
   UtilityStaticBettingMixin& static_betting() { return *m_static_betting; }
   UtilityStateBettingMixin& state_betting() { return *m_state_betting; }
+  UtilityProbabilityToolMixin& probability_tool() { return *m_probability_tool; }
   QString current_tool() const { return m_current_tool; }
 
  protected:
@@ -70,6 +72,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   std::unique_ptr<UtilityBettingCommonMixin> m_betting_common;
   std::unique_ptr<UtilityStaticBettingMixin> m_static_betting;
   std::unique_ptr<UtilityStateBettingMixin> m_state_betting;
+  std::unique_ptr<UtilityProbabilityToolMixin> m_probability_tool;
   QString m_current_tool;
 };
 

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "数据模块/betting_core.h"
+
+#include "common/decimal.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What the recording calculators share: the hit and miss marks the user
+// records, the states of their table rows, their stop codes, the basis of
+// one multiple, the cheapest execution over the eight tiers and the amount
+// texts of their tables.
+namespace betting_replay_common {
+
+enum class BetResult { Hit, Miss };
+// "中", "挂".
+QString bet_result_text(BetResult result);
+// "中" or "挂" (trimmed); nothing for any other text.
+std::optional<BetResult> bet_result_from_text(const QString& text);
+using BetResults = std::vector<BetResult>;
+
+enum class RowState { Hit, Miss, Pending };
+// "中", "挂", "等开".
+QString row_state_text(RowState state);
+RowState row_state_of(BetResult result);
+
+enum class CalculatorStop {
+  None,
+  Success,
+  MaxPeriods,
+  MaxStages,
+  MaxCapital,
+  Unreachable,
+  Invalid
+};
+// "", "success", "max_periods", "max_stages", "max_capital", "unreachable", "invalid".
+QString calculator_stop_text(CalculatorStop stop);
+
+enum class RiskState { Neutral, Safe, Warning, Danger };
+// "neutral", "safe", "warning", "danger": the risk label's style property.
+QString risk_state_text(RiskState state);
+
+// One multiple at the tier the user chose.
+struct CalculatorBasis {
+  std::int64_t star_level = 1;
+  std::int64_t bet_count = 5;
+  Decimal prize;         // the 2元 tier's one-multiple prize, 0.001
+  Decimal unit_stake;    // of the chosen tier (2元 for an unknown name)
+  Decimal base_cost;     // unit stake × bets, 0.001
+  Decimal single_bonus;  // prize × unit stake ÷ 2, 0.001
+  Decimal single_net() const { return single_bonus - base_cost; }
+};
+CalculatorBasis calculator_basis(std::int64_t star_level, std::int64_t bet_count,
+                                 const QString& stake_name, const Decimal& prize);
+
+// The cheapest execution over all tiers for a method whose exact multiple at
+// a tier is `raw_for` (cost, bonus) of that tier; nothing when the chosen
+// tier's multiple is not positive. The theoretical multiple is the chosen
+// tier's, rounded up to 0.001.
+std::optional<betting_core::BettingExecution> cheapest_execution(
+    const CalculatorBasis& basis, const betting_core::RawMultiplierFor& raw_for);
+
+// The numbers a stop carries; each stop fills its own.
+struct StopDetail {
+  std::int64_t max_periods = 0;        // max_periods
+  std::int64_t max_stages = 0;         // max_stages
+  std::int64_t remaining_periods = 0;  // unreachable
+  std::int64_t remaining_hits = 0;     // unreachable
+  Decimal max_rate;                    // unreachable
+  Decimal net_loss;                    // max_capital …
+  Decimal next_stake;
+  Decimal capital_occupation;
+  Decimal max_capital;
+  QString message;  // invalid
+};
+// The max_capital detail for the loss so far and the next stake.
+StopDetail capital_stop_detail(const Decimal& profit, const Decimal& next_stake,
+                               const Decimal& max_capital);
+// "资金停止：累计净亏损 … 超过最大本金 … 元。"
+QString capital_stop_status(const StopDetail& detail);
+
+// The box a recording calculator shows when 中 or 挂 finds its plan stopped.
+struct StopMessage {
+  QString title;
+  QString text;
+  bool warning = true;  // else information
+};
+
+// Where the path on which every period misses ends.
+struct WorstPath {
+  Decimal capital_used;  // the executed periods' loss, without the blocked stake
+  std::int64_t highest_multiple = 0;
+  QString highest_tier;
+  std::int64_t executed = 0;
+  Decimal next_stake;
+  CalculatorStop stop = CalculatorStop::None;
+  bool simulation_limit = false;  // 500 periods without a stop and no maximum
+};
+
+// The funding outputs of a calculator with an all-miss path.
+struct FundingAssessment {
+  QString worst_capital;     // 最坏资金占用
+  QString highest_multiple;  // 最高实际倍数
+  QString label;
+  RiskState state = RiskState::Neutral;
+};
+// "{multiple}（{tier}）", or "-" while the multiple is 0.
+QString highest_multiple_text(std::int64_t multiple, const QString& tier);
+
+// Three decimals, no grouping, never in exponent form.
+QString grid_amount_text(const Decimal& amount);
+// The same with "+" before an amount above zero.
+QString signed_amount_text(const Decimal& amount);
+// Rounded up at 10^-places; 0 for a value not above 0.
+Decimal ceil_places(const Decimal& value, int places = 3);
+// A fraction as a percentage with two decimals, without "%": 0.45 → "45.00".
+QString percent_digits(const Decimal& fraction);
+
+}  // namespace betting_replay_common

@@ -1,0 +1,302 @@
+#include "界面模块/实用工具/hit_rate_betting_mixin.h"
+
+#include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/实用工具/shrinkage_logic_mixin.h"
+#include "界面模块/实用工具/state_betting_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace hit_rate_betting_mixin {
+namespace {
+
+using Common = UtilityBettingCommonMixin;
+using betting_replay_common::BetResult;
+using betting_replay_common::CalculatorStop;
+using betting_replay_common::grid_amount_text;
+using betting_replay_common::percent_digits;
+using betting_replay_common::RowState;
+using betting_replay_common::signed_amount_text;
+
+const QStringList& hit_rate_headers() {
+  static const QStringList headers{
+      QStringLiteral("期次"),     QStringLiteral("等开"),     QStringLiteral("中"),
+      QStringLiteral("挂"),       QStringLiteral("理论倍数"), QStringLiteral("执行档位"),
+      QStringLiteral("实际倍数"), QStringLiteral("本期投入"), QStringLiteral("累计投入"),
+      QStringLiteral("占用本金"), QStringLiteral("本期收益"), QStringLiteral("本期盈亏"),
+      QStringLiteral("累计盈亏"), QStringLiteral("收益率"),   QStringLiteral("命中率"),
+      QStringLiteral("达标需中")};
+  return headers;
+}
+
+QString rate_text(std::int64_t hits, std::int64_t completed) {
+  if (completed <= 0) return QStringLiteral("0.00%");
+  return percent_digits(Decimal(hits) / Decimal(completed)) + u'%';
+}
+
+QString yield_text(const Decimal& profit, const Decimal& invested) {
+  if (invested <= Decimal(0)) return {};
+  return percent_digits(profit / invested) + u'%';
+}
+
+QString mark(RowState state, RowState column) {
+  return state == column ? QStringLiteral("√") : QString();
+}
+
+}  // namespace
+}  // namespace hit_rate_betting_mixin
+
+using namespace hit_rate_betting_mixin;
+
+HitRateBettingCalculator::HitRateBettingCalculator(UtilityBettingCommonMixin& common,
+                                                   QObject* parent)
+    : QObject(parent), m_common(common) {}
+
+HitRateBettingCalculator::~HitRateBettingCalculator() = default;
+
+QString HitRateBettingCalculator::hit_rate_stop_code() const {
+  return betting_replay_common::calculator_stop_text(m_replay.stop);
+}
+
+QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab() {
+  QWidget* input = build_input_panel();
+  QWidget* result = build_result_panel();
+  const auto frame = m_common._create_calculator_tab(
+      QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), input, result, 430, 860);
+  connect_inputs();
+  _calculate_hit_rate_betting();
+  return frame.page;
+}
+
+QWidget* HitRateBettingCalculator::build_input_panel() {
+  auto [panel, layout] = Common::_calculator_panel(7);
+  panel->setMinimumWidth(420);
+  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  auto* params = new QGridLayout();
+  m_block = Common::_add_parameter_block(params, 0, panel);
+  m_single_bonus_output = Common::_readonly_calculator_output(panel);
+  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("命中返奖"), m_single_bonus_output,
+                                   QStringLiteral("元"));
+  layout->addLayout(params);
+
+  Common::_add_section_title(layout, QStringLiteral("收益目标"));
+  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
+  m_auto_radio = radios.auto_radio;
+  m_custom_radio = radios.custom_radio;
+  auto* hint = Common::_small_label(
+      QStringLiteral("完成条件 = 命中率达标 + 累计盈利达到目标；自动目标按当前单倍盈利计算。"),
+      panel);
+  hint->setObjectName(QStringLiteral("hintLabel"));
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  auto* target = new QGridLayout();
+  m_auto_target_output = Common::_readonly_calculator_output(panel);
+  m_custom_target_input = Common::_money_spin(0, 100000000, 0.1, panel);
+  m_expected_input = Common::_percent_spin(50, panel);
+  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标金额"), m_auto_target_output,
+                                   QStringLiteral("元"));
+  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自定义金额"), m_custom_target_input,
+                                   QStringLiteral("元"));
+  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("期望命中率"), m_expected_input,
+                                   QStringLiteral("%"));
+  layout->addLayout(target);
+
+  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
+  m_next = Common::_create_next_execution_grid();
+  layout->addLayout(m_next.grid);
+  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
+  m_hit_button = buttons.hit;
+  m_miss_button = buttons.miss;
+  m_undo_button = buttons.undo;
+  m_reset_button = buttons.reset;
+  auto* press = Common::_small_label(QStringLiteral("点击“中/挂”推进下一期"), panel);
+  press->setObjectName(QStringLiteral("hintLabel"));
+  layout->addWidget(press);
+
+  const auto stops = state_betting_widgets::add_stop_lines(
+      layout, panel, {QStringLiteral("最大期数"), 500, 20, false, false});
+  m_max_periods_checkbox = stops.max_periods;
+  m_max_periods_input = stops.max_periods_input;
+  m_max_capital_checkbox = stops.max_capital;
+  m_max_capital_input = stops.max_capital_input;
+  m_unreachable_checkbox = stops.unreachable;
+  const auto funding = state_betting_widgets::add_funding_section(
+      layout, panel,
+      {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
+       {QStringLiteral("最高实际倍数"), {}}},
+      QStringLiteral("资金评估会显示在这里。"));
+  m_worst_capital_output = funding.outputs[0];
+  m_highest_output = funding.outputs[1];
+  m_funding_label = funding.label;
+  layout->addStretch(1);
+  refresh_mode_controls();
+  return panel;
+}
+
+QWidget* HitRateBettingCalculator::build_result_panel() {
+  const auto result = state_betting_widgets::build_result_panel(
+      QStringLiteral("中挂推演结果"),
+      {QStringLiteral("预计命中"), QStringLiteral("单倍投入"), QStringLiteral("最高倍数"),
+       QStringLiteral("资金峰值")},
+      hit_rate_headers(), {60, 54, 54, 54, 82, 74, 78, 88, 88, 88, 88, 88, 88, 78, 78, 78},
+      QStringLiteral("命中率倍投结果会显示在这里。"), this);
+  m_cards = result.cards;
+  m_model = result.model;
+  m_table = result.table;
+  m_status_label = result.status;
+  return result.panel;
+}
+
+void HitRateBettingCalculator::connect_inputs() {
+  const auto changed = [this] { setting_changed(); };
+  state_betting_widgets::connect_parameter_block(m_common, m_block, this, changed);
+  for (QDoubleSpinBox* spin : {m_custom_target_input, m_expected_input}) {
+    connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+  }
+  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this, [this] {
+    refresh_mode_controls();
+    setting_changed();
+  });
+  state_betting_widgets::connect_stop_lines(
+      {nullptr, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
+       m_max_capital_input, m_unreachable_checkbox},
+      this, [this] { stop_condition_changed(); });
+  state_betting_widgets::connect_record_buttons(
+      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
+      [this](const QString& state) { _mark_hit_rate_betting_state(state); },
+      [this] { _undo_hit_rate_state(); }, [this] { _reset_hit_rate_betting_states(); });
+}
+
+hit_rate_replay::HitRateSettings HitRateBettingCalculator::settings() const {
+  hit_rate_replay::HitRateSettings settings;
+  settings.basis = state_betting_widgets::basis_of(m_block);
+  settings.target_mode = m_custom_radio->isChecked() ? hit_rate_replay::TargetMode::Custom
+                                                     : hit_rate_replay::TargetMode::Auto;
+  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
+  settings.expected_rate = Common::_decimal_from_spin(m_expected_input) / Decimal(100);
+  settings.max_periods.reset();
+  if (m_max_periods_checkbox->isChecked()) settings.max_periods = m_max_periods_input->value();
+  if (m_max_capital_checkbox->isChecked()) {
+    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
+  }
+  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
+  return settings;
+}
+
+void HitRateBettingCalculator::setting_changed() {
+  if (m_table == nullptr) return;
+  m_sequence.clear();
+  _calculate_hit_rate_betting();
+}
+
+void HitRateBettingCalculator::stop_condition_changed() {
+  if (m_table == nullptr) return;
+  _calculate_hit_rate_betting();
+}
+
+void HitRateBettingCalculator::refresh_mode_controls() {
+  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
+  m_custom_target_input->setEnabled(m_custom_radio->isChecked() && m_sequence.empty());
+}
+
+void HitRateBettingCalculator::_mark_hit_rate_betting_state(const QString& state) {
+  const auto result = betting_replay_common::bet_result_from_text(state);
+  if (!result) return;
+  _calculate_hit_rate_betting();
+  if (m_replay.stop != CalculatorStop::None) {
+    state_betting_widgets::show_stop_message(m_common, m_status_label,
+                                             hit_rate_replay::stop_message(m_replay));
+    return;
+  }
+  m_sequence.push_back(*result);
+  _calculate_hit_rate_betting();
+}
+
+void HitRateBettingCalculator::_undo_hit_rate_state() {
+  if (m_sequence.empty()) return;
+  m_sequence.pop_back();
+  _calculate_hit_rate_betting();
+  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
+}
+
+void HitRateBettingCalculator::_reset_hit_rate_betting_states() {
+  if (!m_sequence.empty() && !m_common._confirm_betting_reset(QStringLiteral("命中率倍投"))) {
+    return;
+  }
+  m_sequence.clear();
+  _calculate_hit_rate_betting();
+  m_status_label->setText(QStringLiteral("已重置中挂推演，请从第一期重新标记。"));
+}
+
+void HitRateBettingCalculator::_calculate_hit_rate_betting() {
+  if (m_table == nullptr) return;
+  const auto current = settings();
+  m_single_bonus_output->setText(grid_amount_text(current.basis.single_bonus));
+  m_auto_target_output->setText(grid_amount_text(std::max(Decimal(0), current.basis.single_net())));
+  m_cards[0]->setText(percent_digits(current.expected_rate) + u'%');
+  m_cards[1]->setText(UtilityShrinkageLogicMixin::_format_amount(current.basis.base_cost) +
+                      QStringLiteral(" 元"));
+
+  const auto funding = hit_rate_replay::funding_assessment(current);
+  m_worst_capital_output->setText(funding.worst_capital);
+  m_highest_output->setText(funding.highest_multiple);
+  state_betting_widgets::set_risk_label(m_funding_label, funding);
+
+  m_replay = hit_rate_replay::replay(current, m_sequence);
+  const bool invalid = m_replay.stop == CalculatorStop::Invalid;
+  m_cards[2]->setText(
+      invalid || m_replay.highest_multiple == 0
+          ? QStringLiteral("-")
+          : QStringLiteral("%1 倍 · %2").arg(m_replay.highest_multiple).arg(m_replay.highest_tier));
+  m_cards[3]->setText(invalid ? QStringLiteral("-")
+                              : UtilityShrinkageLogicMixin::_format_amount(m_replay.peak) +
+                                    QStringLiteral(" 元"));
+  fill_table();
+  state_betting_widgets::show_next_execution(m_next, m_replay.rows);
+  refresh_runtime_controls();
+  m_status_label->setText(hit_rate_replay::status_text(current, m_replay));
+}
+
+void HitRateBettingCalculator::fill_table() {
+  std::vector<BettingTableRow> rows;
+  for (const auto& row : m_replay.rows) {
+    const bool pending = row.state == RowState::Pending;
+    const QString theoretical =
+        UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier);
+    rows.push_back(state_betting_widgets::table_row(
+        row.state,
+        {QString::number(row.period), mark(row.state, RowState::Pending),
+         mark(row.state, RowState::Hit), mark(row.state, RowState::Miss), theoretical,
+         row.execution.stake_name, QString::number(row.execution.integer_multiplier),
+         grid_amount_text(row.execution.current_stake), grid_amount_text(row.invested),
+         grid_amount_text(row.occupation), pending ? QString() : grid_amount_text(row.payout),
+         pending ? QString() : signed_amount_text(row.period_profit),
+         pending ? QString() : signed_amount_text(row.cumulative_profit),
+         pending ? QString() : yield_text(row.cumulative_profit, row.invested),
+         pending ? QString() : rate_text(row.hits, row.completed), QString::number(row.needed)}));
+  }
+  m_model->set_rows(std::move(rows));
+}
+
+void HitRateBettingCalculator::refresh_runtime_controls() {
+  const bool recorded = !m_sequence.empty();
+  state_betting_widgets::lock_plan_controls(
+      {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
+       m_auto_radio, m_custom_radio, m_expected_input},
+      recorded);
+  m_custom_target_input->setEnabled(!recorded && m_custom_radio->isChecked());
+  const bool open = m_replay.stop == CalculatorStop::None;
+  m_hit_button->setEnabled(open);
+  m_miss_button->setEnabled(open);
+  m_undo_button->setEnabled(recorded);
+  m_reset_button->setEnabled(true);
+}

@@ -1,0 +1,360 @@
+#include "界面模块/实用工具/push_wave_state_mixin.h"
+
+#include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/实用工具/shrinkage_logic_mixin.h"
+#include "界面模块/实用工具/state_betting_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace push_wave_state_mixin {
+namespace {
+
+using Common = UtilityBettingCommonMixin;
+using betting_replay_common::CalculatorStop;
+using betting_replay_common::grid_amount_text;
+using betting_replay_common::RowState;
+using betting_replay_common::signed_amount_text;
+using push_wave_replay::MissStrategy;
+
+const QString CARRIED_TOOLTIP =
+    QStringLiteral("更换计划后需要继续回补旧方案亏损时填写；新计划通常保持为 0。");
+const QString PUSH_WAVE_SOURCE_TOOLTIP =
+    QStringLiteral("自动估算仅适用于直选且号码互不重复的方案；其他玩法请使用自定义命中率。");
+
+const QStringList& push_wave_headers() {
+  static const QStringList headers{
+      QStringLiteral("总期次"),   QStringLiteral("状态"),       QStringLiteral("阶段"),
+      QStringLiteral("推波期"),   QStringLiteral("连续中"),     QStringLiteral("执行方式"),
+      QStringLiteral("理论倍数"), QStringLiteral("执行档位"),   QStringLiteral("实际倍数"),
+      QStringLiteral("本期投入"), QStringLiteral("可滚入奖金"), QStringLiteral("滚入余量"),
+      QStringLiteral("累计投入"), QStringLiteral("本金占用"),   QStringLiteral("本期奖金"),
+      QStringLiteral("本期盈亏"), QStringLiteral("累计盈亏"),   QStringLiteral("阶段动作")};
+  return headers;
+}
+
+}  // namespace
+}  // namespace push_wave_state_mixin
+
+using namespace push_wave_state_mixin;
+
+PushWaveBettingCalculator::PushWaveBettingCalculator(UtilityBettingCommonMixin& common,
+                                                     QObject* parent)
+    : QObject(parent), m_common(common) {}
+
+PushWaveBettingCalculator::~PushWaveBettingCalculator() = default;
+
+QString PushWaveBettingCalculator::push_wave_stop_code() const {
+  return betting_replay_common::calculator_stop_text(m_replay.stop);
+}
+
+QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab() {
+  QWidget* input = build_input_panel();
+  QWidget* result = build_result_panel();
+  const auto frame = m_common._create_calculator_tab(
+      QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), input, result, 480, 930);
+  connect_inputs();
+  _calculate_push_wave_betting();
+  return frame.page;
+}
+
+QWidget* PushWaveBettingCalculator::build_input_panel() {
+  auto [panel, layout] = Common::_calculator_panel(7);
+  panel->setMinimumWidth(470);
+  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  auto* params = new QGridLayout();
+  m_block = Common::_add_parameter_block(params, 0, panel);
+  m_carried_loss_input = Common::_money_spin(0, 1000000000, 0, panel);
+  m_carried_loss_input->setToolTip(CARRIED_TOOLTIP);
+  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("带入前期亏损"), m_carried_loss_input,
+                                   QStringLiteral("元"));
+  layout->addLayout(params);
+  const auto amounts = Common::_create_output_row(
+      {QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
+       QStringLiteral("单倍盈利（元）")},
+      105, panel);
+  m_amounts = amounts.outputs;
+  layout->addLayout(amounts.grid);
+
+  Common::_add_section_title(layout, QStringLiteral("推波规则"));
+  auto* rules = new QGridLayout();
+  m_periods_input = Common::_wide_spin(2, 10, 3, panel);
+  m_source_combo = new QComboBox(panel);
+  m_source_combo->addItems({QStringLiteral("按直选号码空间估算"), QStringLiteral("自定义命中率")});
+  m_source_combo->setToolTip(PUSH_WAVE_SOURCE_TOOLTIP);
+  m_custom_rate_input = Common::_percent_spin(50, panel);
+  m_strategy_combo = new QComboBox(panel);
+  m_strategy_combo->addItems({push_wave_replay::miss_strategy_text(MissStrategy::RaiseStage),
+                              push_wave_replay::miss_strategy_text(MissStrategy::StayOnStage)});
+  m_strategy_combo->setToolTip(
+      QStringLiteral("自动升层用于标准层进推波；当前层踏步可减缓资金增长，并按期次快照记录。"));
+  for (int i = 0; i < 3; ++i) m_probability.push_back(Common::_readonly_calculator_output(panel));
+  Common::_add_hit_rate_form_field(rules, 0, QStringLiteral("推波期数"), m_periods_input,
+                                   QStringLiteral("期"));
+  Common::_add_hit_rate_form_field(rules, 1, QStringLiteral("概率来源"), m_source_combo);
+  Common::_add_hit_rate_form_field(rules, 2, QStringLiteral("自定义命中率"), m_custom_rate_input,
+                                   QStringLiteral("%"));
+  Common::_add_hit_rate_form_field(rules, 3, QStringLiteral("单期命中率"), m_probability[0]);
+  Common::_add_hit_rate_form_field(rules, 4, QStringLiteral("完整推波概率"), m_probability[1]);
+  Common::_add_hit_rate_form_field(rules, 5, QStringLiteral("理论平均尝试"), m_probability[2],
+                                   QStringLiteral("轮"));
+  Common::_add_hit_rate_form_field(rules, 6, QStringLiteral("本次挂后策略"), m_strategy_combo);
+  layout->addLayout(rules);
+  m_probability_label =
+      Common::_create_risk_label(QStringLiteral("完整推波概率和风险提示会显示在这里。"), panel);
+  layout->addWidget(m_probability_label);
+
+  Common::_add_section_title(layout, QStringLiteral("收益目标"));
+  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
+  m_auto_radio = radios.auto_radio;
+  m_custom_radio = radios.custom_radio;
+  auto* target = new QGridLayout();
+  m_ratio_input = Common::_percent_spin(100, panel);
+  m_auto_target_output = Common::_readonly_calculator_output(panel);
+  m_custom_target_input = Common::_money_spin(0, 1000000000, 10, panel);
+  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
+                                   QStringLiteral("%"));
+  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自动目标金额"), m_auto_target_output,
+                                   QStringLiteral("元"));
+  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
+                                   QStringLiteral("元"));
+  layout->addLayout(target);
+  layout->addWidget(state_betting_widgets::hint_label(
+      QStringLiteral("自动目标按第一阶段 1 倍完整推波后的净盈利计算；带入亏损会另外回补。"),
+      panel));
+
+  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
+  m_next = Common::_create_next_execution_grid();
+  layout->addLayout(m_next.grid);
+  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
+  m_hit_button = buttons.hit;
+  m_miss_button = buttons.miss;
+  m_undo_button = buttons.undo;
+  m_undo_button->setToolTip({});
+  m_reset_button = buttons.reset;
+  layout->addWidget(
+      state_betting_widgets::hint_label(QStringLiteral("点击“中/挂”推进下一期"), panel));
+
+  const auto stops = state_betting_widgets::add_stop_lines(
+      layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
+  m_max_stages_input = stops.max_stages;
+  m_max_periods_checkbox = stops.max_periods;
+  m_max_periods_input = stops.max_periods_input;
+  m_max_capital_checkbox = stops.max_capital;
+  m_max_capital_input = stops.max_capital_input;
+  m_unreachable_checkbox = stops.unreachable;
+  const auto funding = state_betting_widgets::add_funding_section(
+      layout, panel,
+      {{QStringLiteral("失败路径本金占用"), QStringLiteral("元")},
+       {QStringLiteral("最高实际倍数"), {}},
+       {QStringLiteral("最高奖金滚入"), QStringLiteral("元")}},
+      QStringLiteral("资金和阶段风险会显示在这里。"));
+  m_funding = funding.outputs;
+  m_funding_label = funding.label;
+  layout->addStretch(1);
+  return panel;
+}
+
+QWidget* PushWaveBettingCalculator::build_result_panel() {
+  const auto result = state_betting_widgets::build_result_panel(
+      QStringLiteral("层进推波推演"),
+      {QStringLiteral("当前阶段"), QStringLiteral("推波进度"), QStringLiteral("完整推波概率"),
+       QStringLiteral("当前盈亏")},
+      push_wave_headers(),
+      {68, 64, 64, 64, 64, 80, 88, 78, 82, 92, 92, 88, 92, 92, 92, 92, 92, 126},
+      QStringLiteral("层进推波结果会显示在这里。"), this);
+  m_cards = result.cards;
+  m_model = result.model;
+  m_table = result.table;
+  m_status_label = result.status;
+  return result.panel;
+}
+
+void PushWaveBettingCalculator::connect_inputs() {
+  const auto changed = [this] { setting_changed(); };
+  for (QSpinBox* spin : {m_block.bet_count_input, m_periods_input}) {
+    connect(spin, &QSpinBox::valueChanged, this, changed);
+  }
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_carried_loss_input, m_custom_rate_input,
+                               m_ratio_input, m_custom_target_input}) {
+    connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+  }
+  for (QComboBox* combo : {m_block.stake_combo, m_source_combo}) {
+    connect(combo, &QComboBox::currentIndexChanged, this, changed);
+  }
+  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this, [this] {
+    m_common._sync_bonus_input_for_star(m_block.star_combo, m_block.bonus_input);
+    setting_changed();
+  });
+  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this,
+                                             [this] { setting_changed(); });
+  connect(m_strategy_combo, &QComboBox::currentIndexChanged, this,
+          [this] { _calculate_push_wave_betting(); });
+  state_betting_widgets::connect_stop_lines(
+      {m_max_stages_input, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
+       m_max_capital_input, m_unreachable_checkbox},
+      this, [this] { stop_condition_changed(); });
+  state_betting_widgets::connect_record_buttons(
+      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
+      [this](const QString& state) { _mark_push_wave_state(state); },
+      [this] { _undo_push_wave_state(); }, [this] { _reset_push_wave_states(); });
+}
+
+push_wave_replay::PushWaveSettings PushWaveBettingCalculator::settings() const {
+  push_wave_replay::PushWaveSettings settings;
+  settings.basis = state_betting_widgets::basis_of(m_block);
+  settings.carried_loss = Common::_decimal_from_spin(m_carried_loss_input);
+  settings.push_periods = m_periods_input->value();
+  settings.probability_source = m_source_combo->currentIndex() == 1
+                                    ? push_wave_replay::ProbabilitySource::Custom
+                                    : push_wave_replay::ProbabilitySource::NumberSpace;
+  settings.custom_rate = Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
+  settings.miss_strategy =
+      m_strategy_combo->currentIndex() == 1 ? MissStrategy::StayOnStage : MissStrategy::RaiseStage;
+  settings.target_mode = m_custom_radio->isChecked() ? push_wave_replay::TargetMode::Custom
+                                                     : push_wave_replay::TargetMode::Auto;
+  settings.ratio = Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
+  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
+  settings.max_stages = m_max_stages_input->value();
+  settings.max_periods_enabled = m_max_periods_checkbox->isChecked();
+  settings.max_periods = m_max_periods_input->value();
+  if (m_max_capital_checkbox->isChecked()) {
+    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
+  }
+  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
+  return settings;
+}
+
+void PushWaveBettingCalculator::setting_changed() {
+  if (m_table == nullptr) return;
+  m_plan = {};
+  _calculate_push_wave_betting();
+}
+
+void PushWaveBettingCalculator::stop_condition_changed() {
+  if (m_table == nullptr) return;
+  _calculate_push_wave_betting();
+}
+
+void PushWaveBettingCalculator::_mark_push_wave_state(const QString& state) {
+  const auto result = betting_replay_common::bet_result_from_text(state);
+  if (!result) return;
+  _calculate_push_wave_betting();
+  if (m_replay.stop != CalculatorStop::None) return;
+  m_plan.record(*result, settings().miss_strategy);
+  _calculate_push_wave_betting();
+}
+
+void PushWaveBettingCalculator::_undo_push_wave_state() {
+  if (m_plan.results.empty()) return;
+  m_plan.undo_last();
+  _calculate_push_wave_betting();
+  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
+}
+
+void PushWaveBettingCalculator::_reset_push_wave_states() {
+  if (!m_plan.results.empty() && !m_common._confirm_betting_reset(QStringLiteral("层进推波"))) {
+    return;
+  }
+  m_plan = {};
+  _calculate_push_wave_betting();
+  m_status_label->setText(QStringLiteral("已重置层进推波，请从第一阶段第一期重新开始。"));
+}
+
+void PushWaveBettingCalculator::_calculate_push_wave_betting() {
+  if (m_table == nullptr) return;
+  const auto current = settings();
+  m_amounts[0]->setText(grid_amount_text(current.basis.single_bonus));
+  m_amounts[1]->setText(grid_amount_text(current.basis.base_cost));
+  m_amounts[2]->setText(grid_amount_text(std::max(Decimal(0), current.basis.single_net())));
+  m_auto_target_output->setText(grid_amount_text(current.auto_target()));
+  const Decimal full = current.full_wave_probability();
+  const QString full_text = Common::_mn_probability_text(full.to_double());
+  const auto attempts = push_wave_betting::expected_wave_attempts(full);
+  const QString attempts_text =
+      attempts ? UtilityShrinkageLogicMixin::_format_amount(*attempts) : QStringLiteral("-");
+  m_probability[0]->setText(Common::_mn_probability_text(current.hit_probability().to_double()));
+  m_probability[1]->setText(full_text);
+  m_probability[2]->setText(attempts_text);
+  const BettingRiskState probability_state = full < Decimal::parse("0.2") ? BettingRiskState::danger
+                                             : full < Decimal::parse("0.4")
+                                                 ? BettingRiskState::warning
+                                                 : BettingRiskState::safe;
+  Common::_set_push_wave_label_state(
+      m_probability_label,
+      QStringLiteral("完整推波理论成功概率 %1，理论平均约需尝试 %2 轮；历史表现不代表未来结果。")
+          .arg(full_text, attempts_text),
+      probability_state);
+
+  m_replay = push_wave_replay::replay(current, m_plan);
+  if (m_replay.unprofitable) {
+    for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
+  } else {
+    m_cards[0]->setText(QStringLiteral("第 %1 层").arg(m_replay.progress.stage));
+    m_cards[1]->setText(
+        QStringLiteral("%1 / %2").arg(m_replay.progress.wave_period).arg(current.push_periods));
+    m_cards[2]->setText(full_text);
+    m_cards[3]->setText(signed_amount_text(m_replay.profit) + QStringLiteral(" 元"));
+  }
+  fill_table();
+  state_betting_widgets::show_next_execution(m_next, m_replay.rows);
+  const auto funding = push_wave_replay::funding_assessment(current, m_replay);
+  m_funding[0]->setText(funding.assessment.worst_capital);
+  m_funding[1]->setText(funding.assessment.highest_multiple);
+  m_funding[2]->setText(funding.highest_rollover);
+  state_betting_widgets::set_risk_label(m_funding_label, funding.assessment);
+  refresh_controls();
+  m_status_label->setText(push_wave_replay::status_text(current, m_replay));
+}
+
+void PushWaveBettingCalculator::fill_table() {
+  std::vector<BettingTableRow> rows;
+  for (const auto& row : m_replay.rows) {
+    rows.push_back(state_betting_widgets::table_row(
+        row.state,
+        {QString::number(row.period), betting_replay_common::row_state_text(row.state),
+         QString::number(row.stage), QString::number(row.wave_period),
+         QString::number(row.consecutive_hits), push_wave_replay::execution_mode_text(row.mode),
+         UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
+         row.execution.stake_name, QString::number(row.execution.integer_multiplier),
+         grid_amount_text(row.execution.current_stake),
+         state_betting_widgets::optional_amount(row.available_rollover, false),
+         state_betting_widgets::optional_amount(row.rollover_left, false),
+         grid_amount_text(row.cumulative_invest), grid_amount_text(row.capital_occupation),
+         state_betting_widgets::optional_amount(row.prize, false),
+         state_betting_widgets::optional_amount(row.period_profit, true),
+         state_betting_widgets::optional_amount(row.cumulative_profit, true), row.action}));
+  }
+  m_model->set_rows(std::move(rows));
+}
+
+void PushWaveBettingCalculator::refresh_controls() {
+  const bool recorded = !m_plan.results.empty();
+  state_betting_widgets::lock_plan_controls(
+      {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
+       m_carried_loss_input, m_periods_input, m_source_combo, m_custom_rate_input, m_auto_radio,
+       m_custom_radio, m_max_stages_input},
+      recorded, {{}, {}, {}, {}, CARRIED_TOOLTIP, {}, PUSH_WAVE_SOURCE_TOOLTIP});
+  m_custom_rate_input->setEnabled(!recorded && m_source_combo->currentIndex() == 1);
+  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
+  m_ratio_input->setEnabled(!recorded && m_auto_radio->isChecked());
+  m_custom_target_input->setEnabled(!recorded && m_custom_radio->isChecked());
+  const bool open = m_replay.stop == CalculatorStop::None;
+  m_hit_button->setEnabled(open);
+  m_miss_button->setEnabled(open);
+  m_strategy_combo->setEnabled(open);
+  m_undo_button->setEnabled(recorded);
+  m_reset_button->setEnabled(true);
+  state_betting_widgets::refresh_stop_lines({m_max_stages_input, m_max_periods_checkbox,
+                                             m_max_periods_input, m_max_capital_checkbox,
+                                             m_max_capital_input, m_unreachable_checkbox});
+}
