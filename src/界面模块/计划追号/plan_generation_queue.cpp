@@ -52,7 +52,7 @@ quint64 计划后台生成队列::启动(计划生成请求 request) {
   auto results = m_results;
   auto job = [results, generate = m_generate, tab, version,
               request = std::move(request)](const 取消令牌&) {
-    计划生成结果 result{tab, version, {}, {}};
+    计划后台生成结果 result{tab, version, {}, {}};
     try {
       result.计划单列表 = generate(request);
     } catch (const std::exception& error) {
@@ -113,7 +113,7 @@ int 计划后台生成队列::待处理结果数() const {
   return static_cast<int>(m_results->results.size());
 }
 
-void 计划后台生成队列::推入结果(计划生成结果 result) {
+void 计划后台生成队列::推入结果(计划后台生成结果 result) {
   using namespace plan_generation_queue_cpp;
   std::lock_guard guard(m_results->lock);
   m_results->results.push_back(std::move(result));
@@ -130,7 +130,7 @@ void 计划后台生成队列::轮询() {
   using namespace plan_generation_queue_cpp;
   m_tick_scheduled = false;
   if (m_closed) return;
-  std::optional<计划生成结果> next;
+  std::optional<计划后台生成结果> next;
   {
     std::lock_guard guard(m_results->lock);
     if (!m_results->results.empty()) {
@@ -142,13 +142,13 @@ void 计划后台生成队列::轮询() {
     try {
       处理结果(std::move(*next));
     } catch (const std::exception& error) {
-      日志()->error("后台计划生成结果处理失败：{}", error.what());
+      日志()->error("后台计划后台生成结果处理失败：{}", error.what());
     }
   }
   if (!m_jobs.isEmpty() || 待处理结果数() > 0) 安排轮询();
 }
 
-void 计划后台生成队列::处理结果(计划生成结果 result) {
+void 计划后台生成队列::处理结果(计划后台生成结果 result) {
   using namespace plan_generation_queue_cpp;
   const QString tab = result.页签编号;
   if (const auto job = m_jobs.constFind(tab); job != m_jobs.cend() && job->版本 == result.版本) {
@@ -161,7 +161,7 @@ void 计划后台生成队列::处理结果(计划生成结果 result) {
   }
   const quint64 latest = m_versions.value(tab, 0);
   if (result.版本 != latest) {
-    日志()->info("已丢弃过期计划生成结果：页签={}，请求版本={}，当前版本={}", tab, result.版本,
+    日志()->info("已丢弃过期计划后台生成结果：页签={}，请求版本={}，当前版本={}", tab, result.版本,
                  latest);
     return;
   }

@@ -25,7 +25,7 @@ struct 计划生成请求 {
   模板计划生成参数 参数;
 };
 
-struct 计划生成结果 {
+struct 计划后台生成结果 {
   QString 页签编号;
   quint64 版本 = 0;
   std::vector<标准计划单> 计划单列表;
@@ -77,7 +77,7 @@ class 计划后台生成队列 {
  private:
   struct 共享结果队列 {
     std::mutex lock;
-    std::deque<计划生成结果> results;
+    std::deque<计划后台生成结果> results;
   };
   struct 在途任务 {
     quint64 版本 = 0;
@@ -91,8 +91,8 @@ class 计划后台生成队列 {
 
   void 安排轮询();
   void 轮询();
-  void 处理结果(计划生成结果 result);
-  void 推入结果(计划生成结果 result);
+  void 处理结果(计划后台生成结果 result);
+  void 推入结果(计划后台生成结果 result);
 
   回调 m_callbacks;
   生成函数 m_generate;

@@ -116,7 +116,7 @@ TEST_F(计划后台生成队列Test, 运行中的旧请求结果作为过期丢�
   time.推进(400);
   EXPECT_EQ(applied, QStringList{"A:A-3"});
   EXPECT_EQ(fake->calls, 2) << "the queued request was withdrawn";
-  EXPECT_TRUE(日志含有("已丢弃过期计划生成结果：页签=A，请求版本=1，当前版本=3"));
+  EXPECT_TRUE(日志含有("已丢弃过期计划后台生成结果：页签=A，请求版本=1，当前版本=3"));
 }
 
 TEST_F(计划后台生成队列Test, 界面线程生成使后台结果过期) {
@@ -125,7 +125,7 @@ TEST_F(计划后台生成队列Test, 界面线程生成使后台结果过期) {
   queue.作废(QStringLiteral("A"));
   time.推进(400);
   EXPECT_TRUE(applied.isEmpty());
-  EXPECT_TRUE(日志含有("已丢弃过期计划生成结果"));
+  EXPECT_TRUE(日志含有("已丢弃过期计划后台生成结果"));
 }
 
 TEST_F(计划后台生成队列Test, 失败或空结果报告失败并按退避在后续开奖重试) {
