@@ -13,9 +13,9 @@
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
+#include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
 #include "界面模块/遗漏排序/omission_sorting_module.h"
-#include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/黄金分割/黄金分割模块.h"
 
 #include <QDir>
@@ -298,7 +298,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
         QStringLiteral("指标统计"), QStringLiteral("数据服务状态"), QStringLiteral("后台状态"),
         QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
         QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具"),
-        QStringLiteral("随机同屏"), QStringLiteral("黄金分割"), QStringLiteral("计划追号")};
+        QStringLiteral("随机同屏"), QStringLiteral("黄金分割"),     QStringLiteral("计划追号")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();
