@@ -1,5 +1,8 @@
 #include "界面模块/计划追号/计划追号模块.h"
 
+#include "common/后台任务.h"
+#include "界面模块/计划追号/计划后台生成流程.h"
+
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
@@ -240,6 +243,55 @@ void PlanTrackingModule::update_data(const QVariantMap& context) {
     m_lottery_name = name.isEmpty() ? code : name;
     m_view->当前彩种值标签()->setText(m_lottery_name);
   }
+  _读取开奖记录();
+}
+
+void PlanTrackingModule::设置开奖数据服务(std::shared_ptr<const 桌面开奖查询服务> service) {
+  m_draw_service = std::move(service);
+}
+
+void PlanTrackingModule::_读取开奖记录() {
+  if (!m_draw_service || m_lottery_code.isEmpty()) {
+    return;
+  }
+  const quint64 read = ++m_draw_read;
+  const QString code = m_lottery_code;
+  后台任务::运行(
+      this,
+      [service = m_draw_service, code](const 取消令牌&) {
+        const auto rows = service->读取最新数据(code, 1000);
+        return rows ? *rows : std::vector<桌面开奖记录行>{};
+      },
+      [this, read, code](std::vector<桌面开奖记录行> rows) {
+        if (read != m_draw_read || code != m_lottery_code) {
+          return;  // a newer read or another lottery took over
+        }
+        if (rows.empty()) {
+          设置开奖记录({});
+          update_status(QStringLiteral("暂无本地开奖数据"));
+          return;
+        }
+        const bool newer = m_draws.empty() || m_draws.front().期号 != rows.front().期号;
+        设置开奖记录(std::move(rows));
+        if (newer && m_flow) {
+          m_flow->新开奖(*this);
+        }
+        schedule_auto_plan_refresh();
+      },
+      [this, read](std::exception_ptr error) {
+        if (read != m_draw_read) {
+          return;
+        }
+        QString text;
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          text = QString::fromUtf8(e.what());
+        } catch (...) {
+          text = QStringLiteral("未知错误");
+        }
+        update_status(QStringLiteral("读取开奖数据失败：") + text);
+      });
 }
 
 void PlanTrackingModule::set_work_tab_active(bool active) {
@@ -1251,6 +1303,10 @@ void PlanTrackingModule::show_risk_mode_help() {
 }
 
 void 注册计划追号页面() {
-  注册页面类(QStringLiteral("界面模块.计划追号"), QStringLiteral("计划追号"),
-             页面工厂Of<计划追号模块>());
+  注册页面类(QStringLiteral("界面模块.计划追号"), QStringLiteral("计划追号"), [] {
+    auto* page = BaseModule::create<计划追号模块>();
+    page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>());
+    page->设置生成流程(std::make_unique<计划后台生成流程>());
+    return static_cast<BaseModule*>(page);
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "数据模块/ai_scoring_window_policy.h"
 #include "数据模块/开奖数据行.h"
+#include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/计划号码池生成器.h"
 #include "数据模块/计划追号AI融合服务.h"
 #include "界面模块/基础架构/base_module.h"
@@ -33,6 +34,8 @@ class 计划生成流程 {
   virtual void 请求生成(PlanTrackingModule& page, const QString& 页签编号) = 0;
   // The page closes: queued work is cancelled, a running one's result dropped.
   virtual void 停止() = 0;
+  // The page read newer draws.
+  virtual void 新开奖(PlanTrackingModule& /*page*/) {}
 };
 
 // The work-tab page "计划追号": a plan workbench of in-memory plan tabs, each
@@ -60,6 +63,9 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void cleanup() override;
 
   void 设置生成流程(std::unique_ptr<计划生成流程> flow);
+  // Where update_data reads the lottery's draws (in the background); none
+  // until set, so a page in a test reads nothing unless asked to.
+  void 设置开奖数据服务(std::shared_ptr<const 桌面开奖查询服务> service);
   // The draws the page holds (newest first, at most 1000).
   void 设置开奖记录(std::vector<桌面开奖记录行> rows);
   const std::vector<桌面开奖记录行>& 开奖记录列表() const { return m_draws; }
@@ -161,6 +167,9 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   QString m_lottery_code;
   QString m_lottery_name;
   std::vector<桌面开奖记录行> m_draws;
+  std::shared_ptr<const 桌面开奖查询服务> m_draw_service;
+  quint64 m_draw_read = 0;
+  void _读取开奖记录();
   std::optional<标准计划单> m_current_plan;
   QString m_full_text;
   QStringList m_pages;

@@ -1,0 +1,70 @@
+#include "界面模块/计划追号/计划后台生成流程.h"
+
+#include "数据模块/计划玩法模板.h"
+
+计划后台生成流程::计划后台生成流程(计划后台生成队列::生成函数 generate) {
+  计划后台生成队列::回调 callbacks;
+  callbacks.应用 = [this](const QString& tab_id, std::vector<标准计划单> plans) {
+    if (m_page) m_page->应用生成结果(tab_id, std::move(plans));
+  };
+  callbacks.失败 = [this](const QString&, const QString& error) {
+    if (m_page) {
+      m_page->update_status(计划后台生成队列::失败状态文本() + QStringLiteral("：") + error);
+    }
+  };
+  m_queue = std::make_unique<计划后台生成队列>(std::move(callbacks), std::move(generate));
+}
+
+计划后台生成流程::~计划后台生成流程() { m_queue->关闭(); }
+
+模板计划生成参数 计划后台生成流程::生成参数(const QString& 彩种代码, const QString& 彩种名称,
+                                            const 计划页签& tab) {
+  const 计划页签参数& p = tab.参数;
+  模板计划生成参数 request;
+  request.彩种代码 = 彩种代码;
+  request.彩种名称 = 彩种名称;
+  if (const auto found = 查找计划玩法模板(p.模板编号, p.星级)) request.模板 = *found;
+  request.星级 = p.星级;
+  request.位置索引列表 = p.位置索引列表;
+  request.位置名称 = p.位置名称;
+  request.出号数量模式 = p.出号数量模式;
+  request.手动出号数量 = QString::number(p.出号数量);
+  request.周期方式 = p.周期方式;
+  request.手动计划周期 = QString::number(p.计划周期);
+  request.参考期数 = p.参考期数;
+  if (p.周期方式 == 计划周期方式::AI推荐周期) request.推荐计划周期 = p.计划周期;
+  request.工作页签编号 = tab.页签编号;
+  request.开奖频率秒 = tab.开奖频率秒;
+  request.参数策略 = 参数策略文本(p.策略);
+  request.风险模式 = 风险模式文本(p.风险);
+  if (tab.自动参数) request.退火公式权重方案 = tab.自动参数->退火公式权重方案;
+  request.实时轻量 = tab.是否高频彩;
+  return request;
+}
+
+void 计划后台生成流程::请求生成(PlanTrackingModule& page, const QString& 页签编号) {
+  m_page = &page;
+  计划页签* tab = page.页签集合().按索引(page.页签集合().查找索引(页签编号));
+  if (tab == nullptr) return;
+  if (page.开奖记录列表().empty()) {
+    page.update_status(QStringLiteral("暂无本地开奖数据"));
+    return;
+  }
+  if (!查找计划玩法模板(tab->参数.模板编号, tab->参数.星级)) return;
+  计划生成请求 request;
+  request.页签编号 = 页签编号;
+  request.基准期号 = page.开奖记录列表().front().期号;
+  request.数据列表 = page.开奖记录列表();
+  request.参数 = 生成参数(page.当前彩种代码(), page.当前彩种名称(), *tab);
+  tab->方案状态 = 页签方案状态::AI后台分析中;
+  m_queue->启动(std::move(request));
+}
+
+void 计划后台生成流程::新开奖(PlanTrackingModule& page) {
+  m_page = &page;
+  for (int i = 0; i < page.页签集合().数量(); ++i) {
+    if (const 计划页签* tab = page.页签集合().按索引(i)) m_queue->新开奖重试(tab->页签编号);
+  }
+}
+
+void 计划后台生成流程::停止() { m_queue->关闭(); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "界面模块/计划追号/plan_generation_queue.h"
+#include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划页签记录.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+// The page's generation in the background: the visible tab's choices and
+// the page's draws become one request on the plan generation queue, and a
+// current result becomes the tab's plan. A failed or empty generation shows
+// its failure and is tried again on later draws.
+class 计划后台生成流程 : public 计划生成流程 {
+ public:
+  explicit 计划后台生成流程(计划后台生成队列::生成函数 generate = {});
+  ~计划后台生成流程() override;
+
+  void 请求生成(PlanTrackingModule& page, const QString& 页签编号) override;
+  void 停止() override;
+  // A new draw reached the page: tabs waiting after a failure try again
+  // once their backoff is over.
+  void 新开奖(PlanTrackingModule& page);
+
+  // The request of a tab, from its stored choices (the automatic parameters
+  // already merged into them).
+  static 模板计划生成参数 生成参数(const QString& 彩种代码, const QString& 彩种名称,
+                                   const 计划页签& tab);
+
+  const 计划后台生成队列& 队列() const { return *m_queue; }
+
+ private:
+  QPointer<PlanTrackingModule> m_page;
+  std::unique_ptr<计划后台生成队列> m_queue;
+};
