@@ -2,6 +2,7 @@
 
 #include "common/后台任务.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
+#include "界面模块/计划追号/计划周期判定.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
@@ -246,6 +247,45 @@ void PlanTrackingModule::update_data(const QVariantMap& context) {
   _读取开奖记录();
 }
 
+void PlanTrackingModule::_判定新开奖() {
+  for (int index = 0; index < m_tabs.数量(); ++index) {
+    计划页签* tab = m_tabs.按索引(index);
+    if (tab == nullptr || !tab->有计划()) {
+      continue;
+    }
+    补判结果 judged;
+    try {
+      judged = 补判开奖记录(*tab, m_draws, m_lottery_code);
+    } catch (const std::exception& error) {
+      // One tab's fault must not stop the others' judging.
+      update_status(QStringLiteral("计划开奖判定失败：") + QString::fromUtf8(error.what()));
+      continue;
+    }
+    bool ended = false;
+    for (const 开奖判定结果& result : judged.判定列表) {
+      if (!result.报告.isEmpty() && index == _当前页签索引()) {
+        update_status(result.报告);
+      }
+      ended = ended || result.周期结束();
+    }
+    if (index == _当前页签索引() && !_should_defer_plan_table_refresh()) {
+      _刷新追号周期表格(tab->计划周期历史列表);
+      m_view->方案状态标签()->setText(方案状态文本(tab->方案状态));
+    }
+    if (ended) {
+      // The cycle is archived; the tab waits for its next plan.
+      tab->当前计划单.reset();
+      tab->AI周期候选列表.clear();
+      tab->追号轮次列表.clear();
+      tab->当前轮次索引 = 0;
+      _刷新页签自动参数(index);
+      if (m_flow) {
+        m_flow->请求生成(*this, tab->页签编号);
+      }
+    }
+  }
+}
+
 void PlanTrackingModule::设置开奖数据服务(std::shared_ptr<const 桌面开奖查询服务> service) {
   m_draw_service = std::move(service);
 }
@@ -259,7 +299,8 @@ void PlanTrackingModule::_读取开奖记录() {
   后台任务::运行(
       this,
       [service = m_draw_service, code](const 取消令牌&) {
-        const auto rows = service->读取最新数据(code, 1000);
+        // Uncached: the page is asked again exactly when new draws arrived.
+        const auto rows = service->读取最新数据(code, 1000, false);
         return rows ? *rows : std::vector<桌面开奖记录行>{};
       },
       [this, read, code](std::vector<桌面开奖记录行> rows) {
@@ -273,8 +314,11 @@ void PlanTrackingModule::_读取开奖记录() {
         }
         const bool newer = m_draws.empty() || m_draws.front().期号 != rows.front().期号;
         设置开奖记录(std::move(rows));
-        if (newer && m_flow) {
-          m_flow->新开奖(*this);
+        if (newer) {
+          _判定新开奖();
+          if (m_flow) {
+            m_flow->新开奖(*this);
+          }
         }
         schedule_auto_plan_refresh();
       },
@@ -1037,6 +1081,8 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   tab->当前计划单 = tab->AI周期候选列表.front();
   tab->方案状态 = 显示::生成计划运行状态(tab->当前计划单);
   tab->当前轮次索引 = 0;
+  tab->追号轮次列表 = 生成追号轮次(*tab->当前计划单, m_lottery_code,
+                                   查找开奖日期(m_draws, tab->当前计划单->最新期号));
   const 标准计划单& plan = *tab->当前计划单;
   const QString title =
       QStringLiteral("%1-%2%3").arg(plan.位置名称, plan.玩法类型).arg(plan.输出注数);

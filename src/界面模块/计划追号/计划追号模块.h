@@ -170,6 +170,9 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::shared_ptr<const 桌面开奖查询服务> m_draw_service;
   quint64 m_draw_read = 0;
   void _读取开奖记录();
+  // Judges the newly read draws on every tab with a plan; an ended cycle
+  // is archived and the tab's next plan requested.
+  void _判定新开奖();
   std::optional<标准计划单> m_current_plan;
   QString m_full_text;
   QStringList m_pages;

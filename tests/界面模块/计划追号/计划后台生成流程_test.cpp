@@ -81,4 +81,35 @@ TEST_F(页面环境, 生成失败时显示并等下一期重试) {
   EXPECT_EQ(generated, 1);
 }
 
+TEST_F(页面环境, 新开奖判定当前计划并在周期结束后换新计划) {
+  source->生成(QStringLiteral("cqssc"), 300);
+  创建();
+  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 3);
+  切换彩种();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return 首个页签() && 首个页签()->有计划(); }, 120000));
+  ASSERT_FALSE(首个页签()->追号轮次列表.empty());
+  const QString plan_id = 首个页签()->当前计划单->计划编号;
+
+  // The draws of every round of the plan arrive, each a miss-or-hit; the
+  // cycle ends at the latest on its last round.
+  auto records = source->读取最新开奖记录(QStringLiteral("cqssc"), 10000);
+  for (const 追号轮次& round : 首个页签()->追号轮次列表) {
+    标准开奖记录 record;
+    record.彩种代码 = QStringLiteral("cqssc");
+    record.期号 = round.计划期号;
+    record.开奖号码 = QStringLiteral("1,2,3,4,5");
+    records.insert(records.begin(), record);
+  }
+  source->设置(QStringLiteral("cqssc"), records);
+  切换彩种();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !首个页签()->计划周期统计历史列表.empty() && 首个页签()->有计划() &&
+               首个页签()->当前计划单->计划编号 != plan_id;
+      },
+      120000));
+  ASSERT_EQ(首个页签()->计划周期统计历史列表.size(), 1U);
+  EXPECT_EQ(首个页签()->计划周期统计历史列表.front().计划编号, plan_id);
+}
+
 }  // namespace 计划后台生成流程_test
