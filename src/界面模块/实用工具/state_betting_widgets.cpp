@@ -100,26 +100,26 @@ void connect_target_mode(const TargetModeRadios& radios, QObject* receiver,
   }
 }
 
-StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineSpec& spec) {
+StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineOptions& options) {
   using Common = UtilityBettingCommonMixin;
   Common::_add_section_title(layout, QStringLiteral("停止条件"));
   auto* grid = new QGridLayout();
   StopLines lines;
   int row = 0;
-  if (spec.with_stages) {
+  if (options.with_stages) {
     lines.max_stages = Common::_wide_spin(1, 20, 6, parent);
     Common::_add_hit_rate_form_field(grid, row++, QStringLiteral("最大阶段"), lines.max_stages,
                                      QStringLiteral("层"));
   }
-  lines.max_periods = new QCheckBox(spec.periods_label, parent);
+  lines.max_periods = new QCheckBox(options.periods_label, parent);
   lines.max_periods->setChecked(true);
   lines.max_periods_input =
-      Common::_wide_spin(1, spec.periods_maximum, spec.periods_default, parent);
+      Common::_wide_spin(1, options.periods_maximum, options.periods_default, parent);
   lines.max_capital = new QCheckBox(QStringLiteral("最大本金"), parent);
   lines.max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, parent);
   lines.unreachable = new QCheckBox(QStringLiteral("数学不可达时提前停止"), parent);
-  lines.unreachable->setChecked(spec.unreachable_checked);
-  lines.unreachable->setToolTip(QStringLiteral("仅在启用") + spec.periods_label +
+  lines.unreachable->setChecked(options.unreachable_checked);
+  lines.unreachable->setToolTip(QStringLiteral("仅在启用") + options.periods_label +
                                 QStringLiteral("后可用。"));
   Common::_add_hit_rate_checkbox_field(grid, row++, lines.max_periods, lines.max_periods_input,
                                        QStringLiteral("期"));

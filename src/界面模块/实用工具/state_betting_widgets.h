@@ -73,7 +73,7 @@ struct StopLines {
   QDoubleSpinBox* max_capital_input = nullptr;
   QCheckBox* unreachable = nullptr;
 };
-struct StopLineSpec {
+struct StopLineOptions {
   QString periods_label;  // 最大期数 or 最大总期数
   int periods_maximum = 500;
   int periods_default = 20;
@@ -82,7 +82,7 @@ struct StopLineSpec {
 };
 // The 停止条件 section: the period limit (ticked), the capital limit (not
 // ticked, 1000), 数学不可达时提前停止.
-StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineSpec& spec);
+StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineOptions& options);
 // Each amount only while its box is ticked, and the unreachable rule.
 void refresh_stop_lines(const StopLines& lines);
 // Any change of a stop line refreshes them, then runs `changed`.
