@@ -230,16 +230,34 @@ TEST(后台任务并行Test, EveryItemRunsOnceAndTheFirstErrorGoesOn) {
 }
 
 TEST(后台任务并行Test, CancelledTokenSkipsTheRestAndEndsCancelled) {
+  // Already cancelled: nothing runs.
+  {
+    取消令牌 token;
+    token.请求取消();
+    std::atomic<int> ran{0};
+    EXPECT_THROW(后台任务::并行执行(
+                     1000, [&](int) { ran.fetch_add(1); }, token),
+                 任务已取消);
+    EXPECT_EQ(ran.load(), 0);
+  }
+  // Cancelled midway: once the request is visible each runner may finish at
+  // most the one item it had already checked, however the threads are
+  // scheduled.
   取消令牌 token;
-  std::atomic<int> ran{0};
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> after{0};
   EXPECT_THROW(后台任务::并行执行(
                    1000,
-                   [&](int) {
-                     if (ran.fetch_add(1) == 0) token.请求取消();
+                   [&](int i) {
+                     if (cancelled.load()) after.fetch_add(1);
+                     if (i == 500) {
+                       token.请求取消();
+                       cancelled.store(true);
+                     }
                    },
                    token),
                任务已取消);
-  EXPECT_LT(ran.load(), 1000);
+  EXPECT_LE(after.load(), 后台任务::并行宽度());
 }
 
 TEST(取消令牌DeathTest, TheNeverCancelledTokenOutlivesStaticDestruction) {
