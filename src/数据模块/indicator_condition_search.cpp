@@ -424,12 +424,12 @@ class 指标运行时 {
       case MA0:
       case MAf:
       case MAs:
-        均线(m_s.MA均线列表, closes, false, MA0, MAf, MAs);
+        均线(m_s.MA均线列表, closes, false, MA0, MAs);
         break;
       case EMA0:
       case EMAf:
       case EMAs:
-        均线(m_s.EMA均线列表, closes, true, EMA0, EMAf, EMAs);
+        均线(m_s.EMA均线列表, closes, true, EMA0, EMAs);
         break;
       case BBI线:
         set(BBI线,
@@ -493,14 +493,13 @@ class 指标运行时 {
 
   // The main line has the shortest period; the pair the two shortest.
   void 均线(const std::vector<均线配置项>& entries, const std::vector<double>& closes, bool ema,
-            线 main, 线 fast, 线 slow) {
+            线 main, 线 slow) {
     std::vector<int> periods;
     for (const auto& e : entries) periods.push_back(e.周期);
     std::stable_sort(periods.begin(), periods.end());
     auto line = [&](int p) {
       return ema ? 转序列(技术指标计算器::ema(closes, p)) : 技术指标计算器::移动平均(closes, p);
     };
-    (void)fast;  // read through 取 as the main line
     m_lines[main] = periods.empty() ? 指标序列{} : line(periods[0]);
     m_lines[slow] = periods.size() >= 2 ? line(periods[1]) : 指标序列{};
   }
