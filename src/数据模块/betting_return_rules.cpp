@@ -62,9 +62,9 @@ json expand_legacy_configs(const json& configs) {
   }
   std::vector<std::pair<std::string, json>> added;
   for (const auto& [key, value] : configs.items()) {
-    const bool combined =
-        std::any_of(detail::legacy_rules().begin(), detail::legacy_rules().end(),
-                    [&key](const detail::LegacyRule& rule) { return key == rule.combined; });
+    const bool combined = std::any_of(
+        detail::legacy_rules().begin(), detail::legacy_rules().end(),
+        [&name = key](const detail::LegacyRule& rule) { return name == rule.combined; });
     if (!combined) {
       result[key] = value;
     }
