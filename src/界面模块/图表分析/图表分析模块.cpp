@@ -79,9 +79,9 @@ const 分析项目表& ChartAnalysisModule::分析项目() {
 ChartAnalysisModule::ChartAnalysisModule(QWidget* parent,
                                          std::shared_ptr<const 桌面开奖查询服务> 数据服务)
     : BaseModule(parent),
+      m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()),
       m_当前彩种代码(默认彩种代码()),
-      m_当前彩种名称(默认彩种名称()),
-      m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
+      m_当前彩种名称(默认彩种名称()) {
   module_name = QStringLiteral("图表分析");
 }
 
