@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,6 +90,45 @@ struct StopMessage {
   QString text;
   bool warning = true;  // else information
 };
+
+// The money of one recorded period.
+struct PeriodMoney {
+  Decimal occupation;  // capital tied up before the period
+  Decimal payout;      // a hit's, else 0
+  Decimal period_profit;
+};
+
+// Keeps the replay's highest multiple (the first tier that reached it) and
+// its peak capital occupation.
+template <typename Replay>
+void note_highest(Replay& replay, const betting_core::BettingExecution& execution,
+                  const Decimal& occupation) {
+  if (execution.integer_multiplier > replay.highest_multiple) {
+    replay.highest_multiple = execution.integer_multiplier;
+    replay.highest_tier = execution.stake_name;
+  }
+  replay.peak = std::max(replay.peak, occupation);
+}
+
+// One recorded period of a replay with `invested`, `profit` and the fields of
+// note_highest: the occupation before it, its stake invested, a hit's payout
+// less the stake (a miss loses the stake) added to the profit.
+template <typename Replay>
+PeriodMoney record_period(Replay& replay, BetResult mark,
+                          const betting_core::BettingExecution& execution) {
+  PeriodMoney money;
+  money.occupation = betting_core::capital_occupation(replay.profit, execution.current_stake);
+  replay.invested += execution.current_stake;
+  if (mark == BetResult::Hit) {
+    money.payout = execution.payout;
+    money.period_profit = execution.payout - execution.current_stake;
+  } else {
+    money.period_profit = -execution.current_stake;
+  }
+  replay.profit += money.period_profit;
+  note_highest(replay, execution, money.occupation);
+  return money;
+}
 
 // Where the path on which every period misses ends.
 struct WorstPath {

@@ -8,6 +8,7 @@ namespace {
 
 using betting_replay_common::BetResult;
 using betting_replay_common::grid_amount_text;
+using betting_replay_common::note_highest;
 using betting_replay_common::percent_digits;
 using betting_replay_common::signed_amount_text;
 
@@ -23,15 +24,6 @@ void stop_invalid(HitRateReplay& result, const QString& message) {
   result.rows.clear();
   result.highest_multiple = 0;
   result.highest_tier.clear();
-}
-
-void note_highest(HitRateReplay& result, const betting_core::BettingExecution& execution,
-                  const Decimal& occupation) {
-  if (execution.integer_multiplier > result.highest_multiple) {
-    result.highest_multiple = execution.integer_multiplier;
-    result.highest_tier = execution.stake_name;
-  }
-  result.peak = std::max(result.peak, occupation);
 }
 
 QString rate_text(std::int64_t hits, std::int64_t completed) {
@@ -94,24 +86,18 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
     row.period = period;
     row.state = betting_replay_common::row_state_of(mark);
     row.execution = *execution;
-    row.occupation = betting_core::capital_occupation(result.profit, execution->current_stake);
-    result.invested += execution->current_stake;
-    if (mark == BetResult::Hit) {
-      row.payout = execution->payout;
-      row.period_profit = execution->payout - execution->current_stake;
-      ++result.hits;
-    } else {
-      row.period_profit = -execution->current_stake;
-    }
+    const auto money = betting_replay_common::record_period(result, mark, *execution);
+    row.occupation = money.occupation;
+    row.payout = money.payout;
+    row.period_profit = money.period_profit;
+    if (mark == BetResult::Hit) ++result.hits;
     ++result.completed;
-    result.profit += row.period_profit;
     row.invested = result.invested;
     row.cumulative_profit = result.profit;
     row.hits = result.hits;
     row.completed = result.completed;
     row.needed =
         remaining_periods_to_expected_rate(result.hits, result.completed, settings.expected_rate);
-    note_highest(result, *execution, row.occupation);
     result.rows.push_back(std::move(row));
   }
 

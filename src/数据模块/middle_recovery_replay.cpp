@@ -8,6 +8,7 @@ namespace {
 
 using betting_replay_common::BetResult;
 using betting_replay_common::grid_amount_text;
+using betting_replay_common::note_highest;
 using betting_replay_common::signed_amount_text;
 
 const QString& unexecutable_message() {
@@ -19,15 +20,6 @@ void stop_invalid(MiddleRecoveryReplay& result, const QString& message) {
   result.stop = CalculatorStop::Invalid;
   result.detail = {};
   result.detail.message = message;
-}
-
-void note_highest(MiddleRecoveryReplay& result, const betting_core::BettingExecution& execution,
-                  const Decimal& occupation) {
-  if (execution.integer_multiplier > result.highest_multiple) {
-    result.highest_multiple = execution.integer_multiplier;
-    result.highest_tier = execution.stake_name;
-  }
-  result.peak = std::max(result.peak, occupation);
 }
 
 std::int64_t additions_at(const AdditionsByPeriod& additions, std::int64_t key) {
@@ -136,18 +128,16 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
     row.period = period;
     row.state = betting_replay_common::row_state_of(mark);
     row.execution = *execution;
-    row.occupation = betting_core::capital_occupation(result.profit, execution->current_stake);
-    result.invested += execution->current_stake;
+    const auto money = betting_replay_common::record_period(result, mark, *execution);
+    row.occupation = money.occupation;
+    row.payout = money.payout;
+    row.period_profit = money.period_profit;
     if (mark == BetResult::Hit) {
-      row.payout = execution->payout;
-      row.period_profit = execution->payout - execution->current_stake;
       ++result.hits;
     } else {
-      row.period_profit = -execution->current_stake;
       ++result.misses;
       ++result.target_hits;
     }
-    result.profit += row.period_profit;
     row.target_hits = result.target_hits;
     row.hits = result.hits;
     row.misses = result.misses;
@@ -156,7 +146,6 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
     row.invested = result.invested;
     row.cumulative_profit = result.profit;
     row.additions = added;
-    note_highest(result, *execution, row.occupation);
     result.rows.push_back(std::move(row));
   }
 

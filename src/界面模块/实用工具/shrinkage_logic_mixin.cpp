@@ -3,8 +3,8 @@
 #include "common/utf8.h"
 #include "common/用户提示转换器.h"
 #include "common/错误类型.h"
-#include "界面模块/主题配置.h"
 #include "界面模块/实用工具/shrinkage_predicates.h"
+#include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ const QString kDefaultPending =
     QStringLiteral("条件已变化，组号结果不会自动刷新。选好条件后点击“执行缩水”再出号。");
 const QString kNoCondition = QStringLiteral(
     "请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包，避免五星全量号码拖慢软件。");
-constexpr int kTableRows = 5000;
+constexpr int kTableRows = ShrinkageResultModel::kMaxRows;
 
 QString grouped(long long value) {
   QString digits = QString::number(value < 0 ? -value : value);
@@ -144,7 +144,7 @@ void UtilityShrinkageLogicMixin::_mark_shrinkage_result_pending(const QString& m
   m_ui->result_label()->setText(QStringLiteral("组号结果（") + _current_result_mode_text() +
                                 QStringLiteral("）"));
   m_ui->active_count_label()->setText(QStringLiteral("待执行"));
-  m_ui->result_table()->setRowCount(0);
+  m_ui->result_model()->clear();
   m_ui->detail_label()->setText(message.isEmpty() ? kDefaultPending : message);
   if (m_ui->prize_status_label() != nullptr) {
     m_ui->prize_status_label()->setText(
@@ -241,23 +241,9 @@ void UtilityShrinkageLogicMixin::_show_result() {
 }
 
 void UtilityShrinkageLogicMixin::fill_table(const QStringList& numbers) {
-  QTableWidget* table = m_ui->result_table();
-  table->setUpdatesEnabled(false);
-  const int rows = static_cast<int>(std::min<qsizetype>(numbers.size(), kTableRows));
-  table->setRowCount(0);
-  table->setRowCount(rows);
-  const QColor colour(主题配置::主色浅);
-  for (int row = 0; row < rows; ++row) {
-    auto* serial = new QTableWidgetItem(QString::number(row + 1));
-    serial->setTextAlignment(Qt::AlignCenter);
-    auto* number = new QTableWidgetItem(numbers[row]);
-    number->setTextAlignment(Qt::AlignCenter);
-    number->setForeground(colour);
-    table->setItem(row, 0, serial);
-    table->setItem(row, 1, number);
-  }
-  table->setUpdatesEnabled(true);
-  enable_whole_row_display(table, 26)->apply();
+  // The model shares the list and makes cells for the visible rows only.
+  m_ui->result_model()->set_numbers(numbers);
+  enable_whole_row_display(m_ui->result_table(), 26)->apply();
 }
 
 void UtilityShrinkageLogicMixin::_show_error(const QString& message) {
@@ -272,7 +258,7 @@ void UtilityShrinkageLogicMixin::_show_error(const QString& message) {
   }
   m_ui->result_label()->setText(QStringLiteral("组号结果：输入有误"));
   m_ui->active_count_label()->setText(QStringLiteral("输入有误"));
-  m_ui->result_table()->setRowCount(0);
+  m_ui->result_model()->clear();
   m_ui->detail_label()->setText(QStringLiteral("输入有误：") + message);
   if (m_ui->prize_status_label() != nullptr) {
     m_ui->prize_status_label()->setText(QStringLiteral("当前条件输入有误，暂不能兑奖。"));

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
 
 #include "common/utf8.h"
+#include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
 #include "界面模块/通用组件/table_view_utils.h"
@@ -20,7 +21,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -276,8 +277,9 @@ QScrollArea* UtilityShrinkageUiMixin::_create_result_panel() {
 
   layout->addLayout(_create_summary_row(panel));
 
-  m_result_table = new QTableWidget(0, 2, panel);
-  m_result_table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("号码")});
+  m_result_table = new QTableView(panel);
+  m_result_model = new ShrinkageResultModel(m_result_table);
+  m_result_table->setModel(m_result_model);
   m_result_table->verticalHeader()->setVisible(false);
   m_result_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_result_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -21,7 +21,8 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
+class ShrinkageResultModel;
 
 // The shrinkage workbench's layout: header (star level, tolerance, stake
 // tier, actions), the splitter with the condition tabs and the result
@@ -67,7 +68,8 @@ class UtilityShrinkageUiMixin : public QObject {
   QLabel* filtered_count_label() const { return m_filtered_count_label; }
   QLabel* reduction_label() const { return m_reduction_label; }
   QLabel* amount_label() const { return m_amount_label; }
-  QTableWidget* result_table() const { return m_result_table; }
+  QTableView* result_table() const { return m_result_table; }
+  ShrinkageResultModel* result_model() const { return m_result_model; }
   QLabel* detail_label() const { return m_detail_label; }
   QLineEdit* prize_number_input() const { return m_prize_number_input; }
   QPushButton* prize_button() const { return m_prize_button; }
@@ -120,7 +122,8 @@ class UtilityShrinkageUiMixin : public QObject {
   QLabel* m_filtered_count_label = nullptr;
   QLabel* m_reduction_label = nullptr;
   QLabel* m_amount_label = nullptr;
-  QTableWidget* m_result_table = nullptr;
+  QTableView* m_result_table = nullptr;
+  ShrinkageResultModel* m_result_model = nullptr;
   QLabel* m_detail_label = nullptr;
   QLineEdit* m_prize_number_input = nullptr;
   QPushButton* m_prize_button = nullptr;

@@ -173,7 +173,7 @@ const char* const kInputs = R"(
 #shrinkagePage QLineEdit, #shrinkagePage QPlainTextEdit, #shrinkagePage QSpinBox,
 #shrinkagePage QDoubleSpinBox, #shrinkagePage QComboBox { color: %文本色%; background-color: %输入框色%;
   border: 1px solid %边框色%; border-radius: %圆角小%px; min-height: 32px; padding: 0px 8px; font-size: 12px; }
-#utilityCenterPage QTableWidget, #calculatorPage QTableWidget, #shrinkagePage QTableWidget {
+#utilityCenterPage QTableWidget, #calculatorPage QTableWidget, #shrinkagePage QTableView {
   color: %文本色%; background-color: %背景色%; border: 1px solid %边框色%; gridline-color: %边框色%;
   font-size: 12px; selection-background-color: %按钮选中色%; selection-color: %文本色%; }
 #utilityCenterPage QHeaderView::section, #calculatorPage QHeaderView::section,

@@ -37,6 +37,7 @@ namespace 黄金分割页 {
 using T = 主题配置;
 
 const QString 搜索任务类型 = QStringLiteral("黄金大底搜索");
+const QString 自动优选任务类型 = QStringLiteral("黄金自动优选");
 
 QString 面板样式(const QString& 名称) {
   return QStringLiteral(
@@ -143,6 +144,7 @@ void GoldenSectionModule::初始化黄金状态() {
   m_分割 = {};
   m_规则 = QStringLiteral("5中4");
   m_大底来源 = QStringLiteral("大底");
+  _作废黄金自动优选任务();
   m_起点.重置();
   m_搜索运行中 = false;
   m_搜索注数用户已修改 = false;
@@ -412,6 +414,7 @@ bool GoldenSectionModule::_确保黄金出图位置() {
 void GoldenSectionModule::_重置黄金状态() {
   _清空黄金分割出图状态();
   m_大底来源 = QStringLiteral("大底");
+  _作废黄金自动优选任务();
   m_起点.重置();
 }
 
@@ -484,41 +487,91 @@ void GoldenSectionModule::_应用黄金分割规则出图(const QString& 规则�
   m_规则 = 规则文本;
   _设置黄金规则选中状态(m_规则);
   const int k = _当前黄金位置数量();
-  const auto [base, source] = _获取黄金分割基础号码包(k);
+  auto [base, source] = _获取黄金分割基础号码包(k);
   if (base.isEmpty()) return;
 
+  黄金出图请求 request{规则文本, n, m, std::move(base), std::move(source)};
+  // A click replaces a choice still running for an earlier one.
+  _作废黄金自动优选任务();
   m_起点.清空自动状态文本();
   if (m_自动优选 != nullptr && m_自动优选->isChecked()) {
     m_起点.清空手动状态文本();
     update_status(QStringLiteral("正在自动优选黄金分割起点，请稍候..."));
-    _刷新界面事件();
-    const QString code = 状态().当前彩种代码;
-    const int rollback = std::max(0, 状态().当前退期期数);
-    auto service = 数据服务();
-    m_起点.自动优选(base, n, k, 状态().当前位置索引列表, _获取期数(),
-                    [service, code, rollback](int count) -> std::optional<std::vector<开奖数据行>> {
-                      if (!service) return std::nullopt;
-                      try {
-                        const 开奖数据行列表 rows =
-                            service->读取趋势历史数据(code, count, rollback);
-                        return rows ? *rows : std::vector<开奖数据行>{};
-                      } catch (const std::exception&) {
-                        return std::nullopt;
-                      }
-                    });
-  } else {
-    m_起点.说明手动起点();
+    _启动黄金自动优选任务(std::move(request));
+    return;
   }
-  update_status(
-      QStringLiteral("正在按%1注%2生成%3，请稍候...").arg(base.size()).arg(source, 规则文本));
+  m_起点.说明手动起点();
+  _按当前起点出图(request);
+}
+
+bool GoldenSectionModule::黄金自动优选运行中() const {
+  return worker_thread.有任务(页::自动优选任务类型);
+}
+
+void GoldenSectionModule::_作废黄金自动优选任务() { worker_thread.取消(页::自动优选任务类型); }
+
+void GoldenSectionModule::_启动黄金自动优选任务(黄金出图请求 请求) {
+  // The draws are read and the starts scored in the background; the split
+  // follows on the GUI thread unless the selection moved on meanwhile.
+  const QString code = 状态().当前彩种代码;
+  const int rollback = std::max(0, 状态().当前退期期数);
+  const std::vector<int> positions = 状态().当前位置索引列表;
+  const int star = 状态().当前星级;
+  auto service = 数据服务();
+  黄金开奖读取函数 read = [service, code,
+                           rollback](int count) -> std::optional<std::vector<开奖数据行>> {
+    if (!service) return std::nullopt;
+    try {
+      const 开奖数据行列表 rows = service->读取趋势历史数据(code, count, rollback);
+      return rows ? *rows : std::vector<开奖数据行>{};
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  const auto request = std::make_shared<const 黄金出图请求>(std::move(请求));
+  auto apply = [this, request, code, positions, star](const 黄金自动优选结果& result) {
+    if (状态().当前彩种代码 != code || 状态().当前位置索引列表 != positions ||
+        状态().当前星级 != star) {
+      return;
+    }
+    m_起点.应用自动优选(result);
+    _按当前起点出图(*request);
+  };
+  worker_thread.启动(
+      页::自动优选任务类型,
+      [request, k = _当前黄金位置数量(), positions, periods = _获取期数(), start = m_起点.起点(),
+       read = std::move(read)](const 取消令牌& token) {
+        return 黄金分割起点控制::计算自动优选(request->基础号码, request->分割数, k, positions,
+                                              periods, start, read, token);
+      },
+      apply,
+      [apply, start = m_起点.起点()](std::exception_ptr) {
+        // A failed choice never fails the split: the start stays as it was.
+        apply({黄金自动优选结论::读取失败, start, 0});
+      });
+}
+
+void GoldenSectionModule::_按当前起点出图(const 黄金出图请求& 请求) {
+  // A rule click arriving while the split paints its status cannot re-enter.
+  const bool outer = m_出图中;
+  m_出图中 = true;
+  struct 结束 {
+    bool& flag;
+    bool keep;
+    ~结束() { flag = keep; }
+  } done{m_出图中, outer};
+  update_status(QStringLiteral("正在按%1注%2生成%3，请稍候...")
+                    .arg(请求.基础号码.size())
+                    .arg(请求.来源, 请求.规则));
   _刷新界面事件();
   const bool inverse = m_反集 != nullptr && m_反集->isChecked();
-  黄金分割结果 result = 黄金分割::生成号码包映射(base, n, m, source, m_起点.起点(), inverse);
+  黄金分割结果 result = 黄金分割::生成号码包映射(请求.基础号码, 请求.分割数, 请求.命中数, 请求.来源,
+                                                 m_起点.起点(), inverse);
   if (result.为空()) {
     update_status(QStringLiteral("当前黄金分割结果为空，请换一个规则"));
     return;
   }
-  _设置黄金分割出图状态(result, 规则文本 + (inverse ? QStringLiteral("反集") : QString()));
+  _设置黄金分割出图状态(result, 请求.规则 + (inverse ? QStringLiteral("反集") : QString()));
 }
 
 void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结果& 结果, const QString& 前缀) {
@@ -671,6 +724,7 @@ void GoldenSectionModule::起点变化后出图(const QString& 无图文本) {
 }
 
 void GoldenSectionModule::_移动黄金分割起点(int 步数) {
+  _作废黄金自动优选任务();
   if (m_自动优选 != nullptr && m_自动优选->isChecked()) {
     m_自动优选->setChecked(false);
     m_起点.清空自动状态文本();
@@ -684,6 +738,7 @@ void GoldenSectionModule::_移动黄金分割起点(int 步数) {
 }
 
 void GoldenSectionModule::_重置黄金分割起点() {
+  _作废黄金自动优选任务();
   if (m_自动优选 != nullptr && m_自动优选->isChecked()) m_自动优选->setChecked(false);
   m_起点.回到第一注();
   起点变化后出图(QStringLiteral("黄金分割起点已回到第一注"));
@@ -694,6 +749,7 @@ void GoldenSectionModule::_重置黄金分割起点() {
 void GoldenSectionModule::_设置黄金大底文本(const QStringList& 号码列表,
                                             std::optional<long long> 注数,
                                             const QString& 来源名称) {
+  _作废黄金自动优选任务();
   m_起点.重置();
   _清空黄金分割出图状态();
   if (!来源名称.isEmpty()) m_大底来源 = 来源名称;
@@ -710,6 +766,7 @@ void GoldenSectionModule::_设置黄金大底文本(const QStringList& 号码列
 
 void GoldenSectionModule::_处理黄金大底文本变化() {
   _作废黄金搜索任务();
+  _作废黄金自动优选任务();
   m_起点.重置();
   _清空黄金分割出图状态();
   m_大底来源 = QStringLiteral("大底");

@@ -71,6 +71,8 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   int _读取黄金搜索注数();
   void _同步黄金默认搜索注数(bool 强制 = false);
   bool 黄金搜索运行中() const { return m_搜索运行中; }
+  // From a rule click with "自动优选" until its split is drawn or dropped.
+  bool 黄金自动优选运行中() const;
 
   // For tests and the hand-off: the state the page owns.
   const 黄金分割结果& 当前黄金分割() const { return m_分割; }
@@ -106,6 +108,17 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   bool 黄金图表已显示() const;
   黄金起点场景 当前起点场景(long long 范围) const;
   void 起点变化后出图(const QString& 无图文本);
+  // A rule's split as the rule click asked for it.
+  struct 黄金出图请求 {
+    QString 规则;
+    int 分割数 = 0;
+    int 命中数 = 0;
+    QStringList 基础号码;
+    QString 来源;
+  };
+  void _启动黄金自动优选任务(黄金出图请求 请求);
+  void _按当前起点出图(const 黄金出图请求& 请求);
+  void _作废黄金自动优选任务();
   void 填充黄金快照(趋势刷新快照& 快照) const;
   void _处理黄金搜索大底完成(const 黄金大底搜索结果& 结果);
   void _处理黄金搜索大底失败(long long 任务编号, const QString& 文本);

@@ -1,6 +1,7 @@
 #include "界面模块/黄金分割/黄金分割起点.h"
 
 #include "common/utf8.h"
+#include "common/取消令牌.h"
 #include "数据模块/彩票分类规则计算器.h"
 #include "界面模块/黄金分割/黄金分割分桶.h"
 
@@ -71,28 +72,50 @@ void 黄金分割起点控制::重置历史() {
 void 黄金分割起点控制::自动优选(const QStringList& 基础号码, int 分割数, int 位置数量,
                                 const std::vector<int>& 位置索引列表, int 期数,
                                 const 黄金开奖读取函数& 读取) {
-  重置历史();
-  if (基础号码.size() <= 1 || 分割数 <= 1) {
-    m_起点 = 0;
-    m_自动文本 = QStringLiteral("，自动起点第1注");
-    return;
-  }
+  应用自动优选(计算自动优选(基础号码, 分割数, 位置数量, 位置索引列表, 期数, m_起点, 读取,
+                            取消令牌::永不取消()));
+}
+
+黄金自动优选结果 黄金分割起点控制::计算自动优选(const QStringList& 基础号码, int 分割数,
+                                                int 位置数量, const std::vector<int>& 位置索引列表,
+                                                int 期数, long long 当前起点,
+                                                const 黄金开奖读取函数& 读取,
+                                                const 取消令牌& 令牌) {
+  using 结论 = 黄金自动优选结论;
+  if (基础号码.size() <= 1 || 分割数 <= 1) return {结论::基础过小, 0, 0};
   const int sample = std::max(1, std::min(样本期数, 期数 > 0 ? 期数 : 样本期数));
   std::optional<std::vector<开奖数据行>> rows = 读取 ? 读取(sample) : std::nullopt;
-  if (!rows) {
-    m_自动文本 = QStringLiteral("，自动优选暂不可用，按当前起点");
-    return;
-  }
+  if (!rows) return {结论::读取失败, 当前起点, 0};
+  if (令牌.已取消()) throw 任务已取消();
   const std::vector<long long> indexes = 提取历史索引(*rows, 基础号码, 位置数量, 位置索引列表);
   const auto least = static_cast<size_t>(std::max(4, std::min(分割数, 10)));
-  if (indexes.size() < least) {
-    m_起点 = 0;
-    m_自动文本 = QStringLiteral("，样本不足按第1注");
-    return;
-  }
+  if (indexes.size() < least) return {结论::样本不足, 0, static_cast<long long>(indexes.size())};
+  if (令牌.已取消()) throw 任务已取消();
   const long long total = 基础号码.size();
-  m_起点 = 黄金分割起点::取模(计算自动优选起点(indexes, total, 分割数, m_起点), total);
-  m_自动文本 = QStringLiteral("，自动起点第%1注，样本%2期").arg(m_起点 + 1).arg(indexes.size());
+  const long long start =
+      黄金分割起点::取模(计算自动优选起点(indexes, total, 分割数, 当前起点), total);
+  return {结论::已选起点, start, static_cast<long long>(indexes.size())};
+}
+
+void 黄金分割起点控制::应用自动优选(const 黄金自动优选结果& 结果) {
+  重置历史();
+  switch (结果.结论) {
+    case 黄金自动优选结论::基础过小:
+      m_起点 = 0;
+      m_自动文本 = QStringLiteral("，自动起点第1注");
+      return;
+    case 黄金自动优选结论::读取失败:
+      m_自动文本 = QStringLiteral("，自动优选暂不可用，按当前起点");
+      return;
+    case 黄金自动优选结论::样本不足:
+      m_起点 = 0;
+      m_自动文本 = QStringLiteral("，样本不足按第1注");
+      return;
+    case 黄金自动优选结论::已选起点:
+      m_起点 = 结果.起点;
+      m_自动文本 = QStringLiteral("，自动起点第%1注，样本%2期").arg(m_起点 + 1).arg(结果.样本数);
+      return;
+  }
 }
 
 std::vector<long long> 黄金分割起点控制::提取历史索引(const std::vector<开奖数据行>& 开奖数据列表,

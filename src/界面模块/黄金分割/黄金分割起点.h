@@ -32,9 +32,22 @@ struct 黄金起点跳动 {
 // Recent draws, newest first; no value when they could not be read.
 using 黄金开奖读取函数 = std::function<std::optional<std::vector<开奖数据行>>(int 期数)>;
 
+class 取消令牌;
+
+// How an automatic choice ended; each gives its own status text.
+enum class 黄金自动优选结论 { 基础过小, 读取失败, 样本不足, 已选起点 };
+
+// An automatic choice worked out away from the page, applied to it later.
+struct 黄金自动优选结果 {
+  黄金自动优选结论 结论 = 黄金自动优选结论::基础过小;
+  long long 起点 = 0;
+  long long 样本数 = 0;
+};
+
 // The start point of the golden split and how it is chosen: automatically
 // from how evenly recent draws fall into the buckets, or by reproducible
-// far jumps whose history "<" and ">" walk. GUI thread only.
+// far jumps whose history "<" and ">" walk. GUI thread only, except the
+// static computations, which read nothing of the object.
 class 黄金分割起点控制 {
  public:
   static constexpr int 样本期数 = 120;
@@ -60,6 +73,14 @@ class 黄金分割起点控制 {
   // `期数` is the trend page's period count (0: 120).
   void 自动优选(const QStringList& 基础号码, int 分割数, int 位置数量,
                 const std::vector<int>& 位置索引列表, int 期数, const 黄金开奖读取函数& 读取);
+  // The same in two halves: the reading and scoring, safe on any thread
+  // (`当前起点` is the start a failed read keeps; a cancelled token ends it
+  // in 任务已取消), then the result made the page's start and text.
+  static 黄金自动优选结果 计算自动优选(const QStringList& 基础号码, int 分割数, int 位置数量,
+                                       const std::vector<int>& 位置索引列表, int 期数,
+                                       long long 当前起点, const 黄金开奖读取函数& 读取,
+                                       const 取消令牌& 令牌);
+  void 应用自动优选(const 黄金自动优选结果& 结果);
   // Base indexes of the draws whose number is in the base, newest first.
   static std::vector<long long> 提取历史索引(const std::vector<开奖数据行>& 开奖数据列表,
                                              const QStringList& 基础号码, int 位置数量,

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ TEST_F(缩水工作台, 开始时是二星三个页签) {
   EXPECT_EQ(ui->stake_mode_combo()->itemText(3), "2厘");
   EXPECT_TRUE(ui->direct_result_checkbox()->isChecked());
   EXPECT_FALSE(ui->group_result_checkbox()->isChecked());
-  EXPECT_EQ(ui->result_table()->columnCount(), 2);
+  EXPECT_EQ(ui->result_table()->model()->columnCount(), 2);
 }
 
 TEST_F(缩水工作台, 切换星级重建页签并标记待计算) {

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
 #include "界面模块/基础架构/page_registry.h"
+#include "界面模块/实用工具/shrinkage_result_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,11 +16,16 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace 实用工具模块_test {
@@ -83,8 +89,9 @@ TEST_F(实用工具页, 跨度零的直选与组选) {
   EXPECT_EQ(text(ui().amount_label()), "20 元");
   EXPECT_EQ(text(ui().active_count_label()), "已启用 1 条");
   EXPECT_EQ(text(ui().detail_label()), "已启用条件：跨度；当前为直选。");
-  EXPECT_EQ(ui().result_table()->rowCount(), 10);
-  EXPECT_EQ(ui().result_table()->item(1, 1)->text(), "11");
+  EXPECT_EQ(ui().result_model()->rowCount(), 10);
+  EXPECT_EQ(ui().result_model()->number(1), "11");
+  EXPECT_EQ(ui().result_model()->index(1, 0).data().toString(), "2");
   EXPECT_EQ(statuses.count(QStringLiteral("缩水计算完成")), 1);
   ui().group_result_checkbox()->click();
   EXPECT_FALSE(ui().direct_result_checkbox()->isChecked());
@@ -114,7 +121,7 @@ TEST_F(实用工具页, 五星全量只列五千行而复制全部) {
   EXPECT_EQ(text(ui().filtered_count_label()), "100,000 注");
   EXPECT_EQ(text(ui().original_count_label()), "100,000 注");
   EXPECT_EQ(text(ui().amount_label()), "200,000 元");
-  EXPECT_EQ(ui().result_table()->rowCount(), 5000);
+  EXPECT_EQ(ui().result_model()->rowCount(), 5000);
   EXPECT_TRUE(
       text(ui().detail_label()).endsWith(QStringLiteral("；当前为直选，仅显示前 5000 注。")));
   ui().copy_result_button()->click();
@@ -142,7 +149,7 @@ TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
   row("span")->toggle_value(QStringLiteral("0"));
   run();
   row("span")->toggle_value(QStringLiteral("1"));
-  EXPECT_EQ(ui().result_table()->rowCount(), 0);
+  EXPECT_EQ(ui().result_model()->rowCount(), 0);
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
   EXPECT_EQ(text(ui().detail_label()),
             "条件已变化，组号结果不会自动刷新。选好条件后点击“执行缩水”再出号。");
@@ -295,6 +302,49 @@ TEST_F(实用工具页, 打开倍投计算器) {
   EXPECT_TRUE(page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->isChecked());
   EXPECT_TRUE(statuses.contains(QStringLiteral("已切换到缩水工具")));
   EXPECT_EQ(UtilityToolsModule::_tool_title(QStringLiteral("x")), "实用工具");
+}
+
+// A measurement, not a check (run with --gtest_also_run_disabled_tests):
+// the longest the GUI thread went without turning its event loop while a
+// run over the 100000 five-star space went and its result was shown, and
+// what showing that result again (a stake tier change) costs on it.
+TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
+  page->show();
+  ui().set_star_count(5);
+  row("pos_0")->select_all();
+  // Per run the longest gap; the machine's own stalls vary from run to run,
+  // the GUI thread's share of a run shows in every one.
+  std::vector<qint64> gaps;
+  for (int round = 0; round < 7; ++round) {
+    qint64 longest_gap = 0;
+    QElapsedTimer since_tick;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    since_tick.start();
+    ticker.start();
+    run();
+    QTest::qWait(20);
+    ticker.stop();
+    gaps.push_back(longest_gap);
+    logic()._mark_shrinkage_result_pending();
+  }
+  std::sort(gaps.begin(), gaps.end());
+  run();
+  std::vector<qint64> redisplay;
+  for (const char* tier : {"1角", "2元", "1角", "2元", "1角"}) {
+    QElapsedTimer timer;
+    timer.start();
+    ui().stake_mode_combo()->setCurrentText(QString::fromUtf8(tier));
+    redisplay.push_back(timer.elapsed());
+  }
+  std::sort(redisplay.begin(), redisplay.end());
+  std::cout << "longest event-loop gap per 100000 run: least " << gaps.front() << " ms, median "
+            << gaps[gaps.size() / 2] << " ms, most " << gaps.back() << " ms\n"
+            << "redisplay of a 100000 result: median " << redisplay[2] << " ms, max "
+            << redisplay.back() << " ms\n";
+  EXPECT_EQ(ui().result_model()->rowCount(), 5000);
 }
 
 TEST(实用工具页注册, 两个页面名得到同一种页面) {

@@ -1,5 +1,6 @@
 #include "界面模块/黄金分割/黄金分割模块.h"
 
+#include "数据模块/开奖记录读取源假件.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
@@ -18,17 +19,66 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <stdexcept>
+
+namespace 黄金分割模块_test {
+
+// Draws whose window reads (the automatic choice's) wait for the test to
+// open a gate, note the thread they ran on, and may fail.
+class 闸门读取源 final : public 假开奖记录读取源 {
+ public:
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& code, int limit) const override {
+    {
+      std::unique_lock lock(m_gate_mutex);
+      m_threads.push_back(QThread::currentThread());
+      // Bounded, so a broken page fails the test instead of hanging it.
+      m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+    }
+    if (读取失败) throw std::runtime_error("database is locked");
+    return 假开奖记录读取源::读取历史窗口开奖记录(code, limit);
+  }
+  void 打开闸门() {
+    {
+      std::lock_guard lock(m_gate_mutex);
+      m_open = true;
+    }
+    m_opened.notify_all();
+  }
+  std::vector<QThread*> 读取线程() const {
+    std::lock_guard lock(m_gate_mutex);
+    return m_threads;
+  }
+  std::atomic<bool> 读取失败 = false;
+
+ private:
+  mutable std::mutex m_gate_mutex;
+  mutable std::condition_variable m_opened;
+  mutable std::vector<QThread*> m_threads;
+  bool m_open = false;
+};
+
+}  // namespace 黄金分割模块_test
 
 namespace {
+
+using 黄金分割模块_test::闸门读取源;
 
 class 黄金页 : public ::testing::Test {
  protected:
   void 打开(const char* code, int draws, int digits) {
     if (draws > 0) store.写入(code, 生成开奖号码(draws, digits));
-    page.reset(
-        BaseModule::create<黄金分割模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
+    打开(code, store.查询服务());
+  }
+  void 打开(const char* code, std::shared_ptr<const 桌面开奖查询服务> service) {
+    page.reset(BaseModule::create<黄金分割模块>(nullptr, 测试趋势页依赖(service, dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
     page->update_data({{"lottery_type", code}, {"lottery_name", code}});
@@ -41,7 +91,20 @@ class 黄金页 : public ::testing::Test {
     return std::any_of(statuses.begin(), statuses.end(),
                        [&](const QString& s) { return s.startsWith(prefix); });
   }
-  void 点规则(const QString& rule) { page->黄金规则按钮(rule)->click(); }
+  // Clicks a rule and waits for its split (the automatic start is chosen
+  // in the background).
+  void 点规则(const QString& rule) {
+    page->黄金规则按钮(rule)->click();
+    等自动优选结束();
+  }
+  void 等自动优选结束() {
+    ASSERT_TRUE(wait_until([this] { return !page->黄金自动优选运行中(); }));
+  }
+  qsizetype 成功出图次数() const {
+    return std::count_if(statuses.begin(), statuses.end(), [](const QString& s) {
+      return s.startsWith(QStringLiteral("黄金分割")) && s.contains(QStringLiteral("已生成"));
+    });
+  }
   std::vector<double> 理论周期() const {
     std::vector<double> out;
     for (const auto& [label, period] : page->状态().当前理论周期映射) out.push_back(period);
@@ -369,6 +432,7 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
                             {"来源名称", QStringLiteral("趋势分析")}};
   page->黄金反集勾选框()->setChecked(true);
   ASSERT_TRUE(page->接收画布黄金分割数据(payload));
+  等自动优选结束();
   EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
   EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("趋势分析"));
   EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 100 注"));
@@ -420,6 +484,90 @@ TEST_F(黄金页, 关闭工作页签后恢复初始) {
   EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
   EXPECT_TRUE(page->黄金自动优选起点勾选框()->isChecked());
   EXPECT_TRUE(page->当前黄金分割().为空());
+}
+
+TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) {
+  struct 情形 {
+    const char* 名称;
+    std::function<void(黄金分割模块&)> 期间操作;
+    QString 出图规则;  // empty: nothing drawn
+  };
+  const std::vector<情形> cases{
+      {"再点规则", [](黄金分割模块& p) { p.黄金规则按钮(QStringLiteral("3中2"))->click(); },
+       QStringLiteral("3中2")},
+      {"换星级", [](黄金分割模块& p) { p._切换星级(2); }, QString()},
+      {"改大底", [](黄金分割模块& p) { p.黄金大底输入框()->setPlainText(QStringLiteral("123")); },
+       QString()},
+      {"手动起点", [](黄金分割模块& p) { p.黄金起点按钮(QStringLiteral(">"))->click(); },
+       QString()},
+  };
+  for (const 情形& c : cases) {
+    SCOPED_TRACE(c.名称);
+    auto source = std::make_shared<闸门读取源>();
+    source->生成(QStringLiteral("pl3"), 300, 3);
+    打开("pl3", std::make_shared<const 桌面开奖查询服务>(source));
+    statuses.clear();
+    page->黄金规则按钮(QStringLiteral("5中4"))->click();
+    // The click returns before the draws are read: the split waits for them.
+    EXPECT_TRUE(page->黄金自动优选运行中());
+    EXPECT_TRUE(有状态(QStringLiteral("正在自动优选黄金分割起点，请稍候...")));
+    EXPECT_TRUE(page->当前黄金分割().为空());
+    c.期间操作(*page);
+    source->打开闸门();
+    等自动优选结束();
+    ASSERT_TRUE(wait_until([] { return 后台任务::活动任务数() == 0; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(有状态开头(QStringLiteral("黄金分割5中4已生成")));
+    if (c.出图规则.isEmpty()) {
+      EXPECT_EQ(成功出图次数(), 0);
+      EXPECT_TRUE(page->当前黄金分割().为空());
+    } else {
+      EXPECT_EQ(成功出图次数(), 1);
+      EXPECT_EQ(page->黄金当前规则(), c.出图规则);
+      EXPECT_EQ(page->当前黄金分割().号码包映射.size(), 3u);
+      EXPECT_TRUE(
+          有状态(QStringLiteral("黄金分割3中2已生成，共3图，完整单式1000注，每图666-667注") +
+                 page->起点控制().自动状态文本()));
+      EXPECT_TRUE(page->起点控制().自动状态文本().endsWith(QStringLiteral("注，样本120期")));
+    }
+    // A dropped choice may be cancelled before it reads; a drawn one has read.
+    const std::vector<QThread*> threads = source->读取线程();
+    if (!c.出图规则.isEmpty()) {
+      ASSERT_FALSE(threads.empty());
+    }
+    for (QThread* thread : threads) EXPECT_NE(thread, QCoreApplication::instance()->thread());
+    page->cleanup();
+    page.reset();
+  }
+}
+
+TEST_F(黄金页, 读不到开奖时自动优选不报成功) {
+  struct 情形 {
+    int 期数;
+    bool 读取失败;
+    QString 结尾;
+  };
+  const std::vector<情形> cases{{0, false, QStringLiteral("，样本不足按第1注")},
+                                {300, true, QStringLiteral("，自动优选暂不可用，按当前起点")}};
+  for (const 情形& c : cases) {
+    SCOPED_TRACE(c.结尾.toStdString());
+    auto source = std::make_shared<闸门读取源>();
+    source->生成(QStringLiteral("pl3"), c.期数, 3);
+    source->读取失败 = c.读取失败;
+    source->打开闸门();
+    打开("pl3", std::make_shared<const 桌面开奖查询服务>(source));
+    statuses.clear();
+    点规则(QStringLiteral("5中4"));
+    EXPECT_TRUE(
+        有状态(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注") + c.结尾));
+    EXPECT_EQ(page->起点控制().起点(), 0);
+    for (const QString& status : statuses) {
+      EXPECT_FALSE(status.contains(QStringLiteral("自动起点第"))) << status.toStdString();
+    }
+    page->cleanup();
+    page.reset();
+  }
 }
 
 }  // namespace
