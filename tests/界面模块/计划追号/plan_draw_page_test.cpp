@@ -5,6 +5,7 @@
 
 #include "common/json_file.h"
 #include "common/延后执行.h"
+#include "support/test_runtime.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
@@ -65,12 +66,7 @@ struct 计时记录 {
 
 class 计划页面开奖 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    manager.初始化数据库();
-    for (const QString& code : {k三分, k分分}) {
-      创建本地开奖记录读取源()->裁剪彩种开奖记录(code, 0);
-    }
-  }
+  void SetUp() override { manager.初始化数据库(); }
   void TearDown() override {
     if (page != nullptr) {
       page->cleanup();
@@ -104,7 +100,8 @@ class 计划页面开奖 : public ::testing::Test {
   // Asks the page to read again and waits until it holds `latest`.
   void 刷新(QVariantMap context, const QString& latest) {
     page->update_data(context);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 30000)) << latest;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 30000))
+        << latest.toStdString();
   }
   QVariantMap 彩种(const QString& code) {
     return {{QStringLiteral("lottery_type"), code}, {QStringLiteral("lottery_name"), 名称(code)}};
@@ -128,9 +125,12 @@ class 计划页面开奖 : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
+  QTemporaryDir dir;
+  // Each test starts from an empty database, also when several run in one process.
+  ScopedEnv database{"VELQUA_DATA_PLATFORM_DB_PATH",
+                     dir.filePath(QStringLiteral("lottery_data.sqlite3"))};
   时钟::测试定时器 time;
   数据库管理器 manager;
-  QTemporaryDir dir;
   计划追号模块* page = nullptr;
   QStringList statuses;
   std::vector<计时记录> events;
@@ -364,8 +364,10 @@ TEST_F(计划页面开奖, 切换彩种后计划暂停不按其他彩种开奖�
   EXPECT_TRUE(statuses.contains(u"当前计划属于哈希3分彩，已暂停判定；切回哈希3分彩后继续跟踪"));
 
   开奖(k三分, "202608010101", "0,0,0,0,0");
-  刷新(彩种(k三分), QStringLiteral("202608010101"));
-  EXPECT_EQ(页签(0).追号轮次列表.front().命中结果, 轮次命中结果::未中);
+  开奖(k三分, "202608010102", "1,1,1,1,1");
+  刷新(彩种(k三分), QStringLiteral("202608010102"));
+  EXPECT_EQ(页签(0).追号轮次列表[0].命中结果, 轮次命中结果::未中);
+  EXPECT_EQ(页签(0).追号轮次列表[1].命中结果, 轮次命中结果::未中);
   EXPECT_NE(page->视图().方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
 }
 
@@ -387,9 +389,11 @@ namespace plan_draw_page_test {
 // 50000 numbers each, in real time: the longest stretch the GUI thread was
 // not back in its event loop. A measurement, run by hand.
 TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
+  QTemporaryDir dir;
+  const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
+                           dir.filePath(QStringLiteral("lottery_data.sqlite3")));
   数据库管理器 manager;
   manager.初始化数据库();
-  创建本地开奖记录读取源()->裁剪彩种开奖记录(k三分, 0);
   QString issue = QStringLiteral("202609010100");
   const auto draw = [&](int n) {
     issue = 递增计划期号(issue, 1, k三分);
@@ -409,7 +413,6 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     plan.位置名称 = QStringLiteral("五星全位");
     return plan;
   };
-  QTemporaryDir dir;
   auto* page = BaseModule::create<计划追号模块>(nullptr, dir.filePath(QStringLiteral("r.json")));
   page->resize(1280, 800);
   page->show();
