@@ -37,6 +37,7 @@ class 开奖提示音试听接口;
 class MainWindow : public QMainWindow,
                    public MainWindowContext,
                    public TrendChartOpener,
+                   public PlanChartOpener,
                    public GoldenSectionOpener,
                    public AppExitRequest,
                    public AutoBettingExitGuard,
@@ -83,6 +84,9 @@ class MainWindow : public QMainWindow,
   // Pages reach this through their top-level window.
   void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override {
     m_tabs.打开趋势分析并接收胆组位置(payload);
+  }
+  void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) override {
+    m_tabs.打开计划趋势分析并接收计划结果(payload);
   }
   void 打开黄金分割并接收画布数据(const QVariantMap& payload) override {
     m_tabs.打开黄金分割并接收画布数据(payload);

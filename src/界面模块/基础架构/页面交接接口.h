@@ -33,6 +33,15 @@ class TrendChartOpener {
 };
 using 趋势分析打开者 = TrendChartOpener;
 
+// The main window, reached as a page's top-level window: shows a plan
+// tracking result on its one plan-result trend tab ("计划追号出图").
+class PlanChartOpener {
+ public:
+  virtual ~PlanChartOpener() = default;
+  virtual void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) = 0;
+};
+using 计划趋势分析打开者 = PlanChartOpener;
+
 // The trend page takes a plan tracking result ("计划追号出图").
 class PlanChartReceiver {
  public:

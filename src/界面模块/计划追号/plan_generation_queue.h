@@ -70,6 +70,7 @@ class 计划后台生成队列 {
 
   quint64 当前版本(const QString& tab_id) const { return m_versions.value(tab_id, 0); }
   bool 有在途任务() const { return !m_jobs.isEmpty(); }
+  bool 有在途任务(const QString& tab_id) const { return m_jobs.contains(tab_id); }
   int 待处理结果数() const;
 
   static QString 失败状态文本() { return QStringLiteral("生成失败，等待重试"); }

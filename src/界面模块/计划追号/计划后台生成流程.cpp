@@ -1,8 +1,10 @@
 #include "界面模块/计划追号/计划后台生成流程.h"
 
+#include "数据模块/plan_push_timing_log.h"
 #include "数据模块/计划玩法模板.h"
 
-计划后台生成流程::计划后台生成流程(计划后台生成队列::生成函数 generate) {
+计划后台生成流程::计划后台生成流程(计划后台生成队列::生成函数 generate,
+                                   计划后台生成队列::计时事件 timing) {
   计划后台生成队列::回调 callbacks;
   callbacks.应用 = [this](const QString& tab_id, std::vector<标准计划单> plans) {
     if (m_page) m_page->应用生成结果(tab_id, std::move(plans));
@@ -12,7 +14,13 @@
       m_page->update_status(计划后台生成队列::失败状态文本() + QStringLiteral("：") + error);
     }
   };
-  m_queue = std::make_unique<计划后台生成队列>(std::move(callbacks), std::move(generate));
+  if (!timing) {
+    timing = [](const QString& event, const nlohmann::ordered_json& fields) {
+      plan_push_timing_log::append_timing_event(event, fields);
+    };
+  }
+  m_queue = std::make_unique<计划后台生成队列>(std::move(callbacks), std::move(generate),
+                                               std::move(timing));
 }
 
 计划后台生成流程::~计划后台生成流程() { m_queue->关闭(); }
@@ -68,3 +76,9 @@ void 计划后台生成流程::新开奖(PlanTrackingModule& page) {
 }
 
 void 计划后台生成流程::停止() { m_queue->关闭(); }
+
+void 计划后台生成流程::作废(const QString& 页签编号) { m_queue->作废(页签编号); }
+
+bool 计划后台生成流程::生成中(const QString& 页签编号) const {
+  return m_queue->有在途任务(页签编号) || m_queue->等待重试(页签编号);
+}

@@ -15,14 +15,18 @@
 // its failure and is tried again on later draws.
 class 计划后台生成流程 : public 计划生成流程 {
  public:
-  explicit 计划后台生成流程(计划后台生成队列::生成函数 generate = {});
+  // `timing` takes the queue's timing events (none: the plan push's timing log).
+  explicit 计划后台生成流程(计划后台生成队列::生成函数 generate = {},
+                            计划后台生成队列::计时事件 timing = {});
   ~计划后台生成流程() override;
 
   void 请求生成(PlanTrackingModule& page, const QString& 页签编号) override;
   void 停止() override;
   // A new draw reached the page: tabs waiting after a failure try again
   // once their backoff is over.
-  void 新开奖(PlanTrackingModule& page);
+  void 新开奖(PlanTrackingModule& page) override;
+  bool 生成中(const QString& 页签编号) const override;
+  void 作废(const QString& 页签编号) override;
 
   // The request of a tab, from its stored choices (the automatic parameters
   // already merged into them).

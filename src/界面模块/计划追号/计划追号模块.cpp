@@ -1,8 +1,14 @@
 #include "界面模块/计划追号/计划追号模块.h"
 
 #include "common/后台任务.h"
+#include "common/延后执行.h"
+#include "数据模块/plan_push_timing_log.h"
+#include "数据模块/scheme_store.h"
+#include "日志模块/日志工具.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
+#include "界面模块/计划追号/计划追号留痕存储.h"
+#include "界面模块/通用组件/scheme_name_dialog.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
@@ -17,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -124,6 +131,25 @@ QString 单行(QString text) {
 
 using namespace 计划追号模块_cpp;
 
+// The draw processing schedule's view of the page. Judging works on the tab
+// records, so the visible tab never switches and needs no reloading.
+class PlanTrackingModule::开奖处理宿主 : public 计划开奖处理调度::宿主 {
+ public:
+  explicit 开奖处理宿主(PlanTrackingModule& page) : m_page(page) {}
+  QStringList 页签编号列表() const override { return m_page.m_tabs.编号列表(); }
+  bool 页签存在(const QString& id) const override { return m_page.m_tabs.查找索引(id) >= 0; }
+  void 静默处理页签(const QString& id) override { m_page._静默处理指定计划页签(id); }
+  void 载入可见页签() override {}
+  bool 页面活动() const override { return m_page.m_work_tab_active; }
+  void 刷新延后表格() override { m_page._flush_deferred_plan_table_refresh(); }
+  QString 彩种代码() const override { return m_page.m_lottery_code; }
+  QString 最新期号() const override { return m_page.最新期号(); }
+  void 报告(const QString& text) override { m_page.update_status(text); }
+
+ private:
+  PlanTrackingModule& m_page;
+};
+
 PlanTrackingModule::PlanTrackingModule(QWidget* parent, QString report_path, QString close_icon)
     : BaseModule(parent),
       m_report_path(std::move(report_path)),
@@ -160,6 +186,14 @@ void PlanTrackingModule::init_ui() {
   m_view->当前彩种值标签()->setText(m_lottery_name);
   _重建计划库();
   _连接控件();
+  m_schedule_host = std::make_unique<开奖处理宿主>(*this);
+  m_schedule = std::make_unique<计划开奖处理调度>(
+      *m_schedule_host,
+      [this](const QString& event, const nlohmann::ordered_json& fields) { _计时(event, fields); });
+  m_trace = std::make_unique<计划追号留痕写入器>();
+  m_cache = std::make_unique<计划追号外接取号缓存>();
+  // Outside tools must never read an earlier run's numbers as current.
+  _写入外接取号缓存(nullptr);
 }
 
 void PlanTrackingModule::_连接控件() {
@@ -234,55 +268,172 @@ void PlanTrackingModule::_连接控件() {
     QApplication::clipboard()->setText(m_full_text);
     update_status(QStringLiteral("已复制当前计划号码"));
   });
+  connect(v.加入返奖按钮(), &QPushButton::clicked, this,
+          &PlanTrackingModule::add_current_plan_to_reward);
+  connect(v.趋势分析按钮(), &QPushButton::clicked, this,
+          &PlanTrackingModule::open_current_plan_trend_chart);
+}
+
+QString PlanTrackingModule::最新期号() const {
+  return m_draws.empty() ? QString() : m_draws.front().期号;
 }
 
 void PlanTrackingModule::update_data(const QVariantMap& context) {
-  const QString code = context.value(QStringLiteral("lottery_type")).toString().trimmed();
-  const QString name = context.value(QStringLiteral("lottery_name")).toString().trimmed();
-  if (!code.isEmpty()) {
-    m_lottery_code = code;
-    m_lottery_name = name.isEmpty() ? code : name;
-    m_view->当前彩种值标签()->setText(m_lottery_name);
+  const auto text = [&context](const QString& key, const QString& alias) {
+    const QString value = context.value(key).toString().trimmed();
+    return value.isEmpty() ? context.value(alias).toString().trimmed() : value;
+  };
+  const QString given_code = text(QStringLiteral("lottery_type"), QStringLiteral("彩种代码"));
+  const QString given_name = text(QStringLiteral("lottery_name"), QStringLiteral("彩种名称"));
+  const QString code = given_code.isEmpty() ? m_lottery_code : given_code;
+  if (code.isEmpty()) {
+    _显示中文错误(QStringLiteral("彩种代码为空，计划追号暂时无法刷新。"));
+    return;
   }
-  _读取开奖记录();
+  const bool changed = code != m_lottery_code;
+  m_lottery_code = code;
+  if (!given_name.isEmpty()) {
+    m_lottery_name = given_name;
+  } else if (changed) {
+    m_lottery_name = m_draw_service ? m_draw_service->获取彩种名称(code) : code;
+  }
+  m_view->当前彩种值标签()->setText(m_lottery_name);
+  if (changed) {
+    if (m_draw_service) m_draw_service->清理缓存(code);
+    // A plan of the lottery left behind pauses; say so on its tab at once.
+    if (const 计划页签* tab = _当前页签数据()) {
+      m_view->方案状态标签()->setText(_页签状态文本(*tab));
+    }
+  }
+  _读取开奖记录(context.value(QStringLiteral("realtime_draw_refresh")).toBool(),
+                context.value(QStringLiteral("defer_plan_processing")).toBool());
 }
 
-void PlanTrackingModule::_判定新开奖() {
-  for (int index = 0; index < m_tabs.数量(); ++index) {
-    计划页签* tab = m_tabs.按索引(index);
-    if (tab == nullptr || !tab->有计划()) {
-      continue;
+QString PlanTrackingModule::_页签状态文本(const 计划页签& tab) const {
+  if (tab.当前计划单 && !tab.当前计划单->彩种代码.isEmpty() &&
+      tab.当前计划单->彩种代码 != m_lottery_code) {
+    const QString owner =
+        tab.当前计划单->彩种名称.isEmpty() ? tab.当前计划单->彩种代码 : tab.当前计划单->彩种名称;
+    return QStringLiteral("已暂停（%1计划）").arg(owner);
+  }
+  return 方案状态文本(tab.方案状态);
+}
+
+void PlanTrackingModule::_判定页签(int index) {
+  计划页签* tab = m_tabs.按索引(index);
+  if (tab == nullptr || !tab->有计划()) {
+    return;
+  }
+  const bool visible = index == _当前页签索引();
+  const 补判结果 judged = 补判开奖记录(*tab, m_draws, m_lottery_code);
+  if (judged.状态 == 补判状态::彩种不符) {
+    // Minute games share issue formats: another lottery's draws would
+    // judge this plan wrongly, so it waits for its own lottery.
+    if (visible) {
+      const QString owner = tab->当前计划单->彩种名称.isEmpty() ? tab->当前计划单->彩种代码
+                                                                : tab->当前计划单->彩种名称;
+      m_view->方案状态标签()->setText(_页签状态文本(*tab));
+      update_status(QStringLiteral("当前计划属于%1，已暂停判定；切回%1后继续跟踪").arg(owner));
     }
-    补判结果 judged;
+    return;
+  }
+  QString ended_event;
+  for (const 开奖判定结果& result : judged.判定列表) {
+    if (!result.报告.isEmpty() && visible) {
+      update_status(result.报告);
+    }
+    if (result.周期结束()) {
+      ended_event = result.留痕事件();
+    }
+  }
+  if (!ended_event.isEmpty()) {
+    m_trace->写入(ended_event, &*tab->当前计划单, tab->追号轮次列表);
+  }
+  if (visible) {
+    _刷新追号周期表格(tab->计划周期历史列表);
+    if (!_should_defer_plan_table_refresh()) {
+      m_view->方案状态标签()->setText(_页签状态文本(*tab));
+    }
+  }
+  if (!ended_event.isEmpty()) {
+    // The cycle is archived; the tab waits for its next plan.
+    tab->当前计划单.reset();
+    tab->AI周期候选列表.clear();
+    tab->追号轮次列表.clear();
+    tab->当前轮次索引 = 0;
+    _刷新页签自动参数(index);
+    if (m_flow) {
+      m_flow->请求生成(*this, tab->页签编号);
+    }
+  }
+}
+
+void PlanTrackingModule::_静默处理指定计划页签(const QString& 页签编号) {
+  const int index = m_tabs.查找索引(页签编号);
+  计划页签* tab = m_tabs.按索引(index);
+  if (tab == nullptr) {
+    return;
+  }
+  {
+    const 同步中 silent(m_silent);
     try {
-      judged = 补判开奖记录(*tab, m_draws, m_lottery_code);
+      if (tab->有计划()) {
+        _判定页签(index);
+      } else if (m_flow && !m_draws.empty() && !m_flow->生成中(页签编号)) {
+        _刷新页签自动参数(index);
+        m_flow->请求生成(*this, 页签编号);
+      }
     } catch (const std::exception& error) {
-      // One tab's fault must not stop the others' judging.
+      // Shown here: the schedule only logs a failing tab and goes on.
       update_status(QStringLiteral("计划开奖判定失败：") + QString::fromUtf8(error.what()));
-      continue;
+      throw;
     }
-    bool ended = false;
-    for (const 开奖判定结果& result : judged.判定列表) {
-      if (!result.报告.isEmpty() && index == _当前页签索引()) {
-        update_status(result.报告);
-      }
-      ended = ended || result.周期结束();
+  }
+  if (m_work_tab_active && !m_flush_scheduled) {
+    m_flush_scheduled = true;
+    时钟::延后执行(this, 表格刷新延迟毫秒, [this] {
+      m_flush_scheduled = false;
+      _flush_deferred_plan_table_refresh();
+    });
+  }
+}
+
+bool PlanTrackingModule::_schedule_overdue_draw_plan_processing_if_needed(int delay_ms) {
+  QSet<QString> drawn;
+  for (const 桌面开奖记录行& row : m_draws) {
+    if (!row.期号.trimmed().isEmpty()) drawn.insert(row.期号.trimmed());
+  }
+  if (drawn.isEmpty()) {
+    return false;
+  }
+  for (const 计划页签& tab : m_tabs.全部()) {
+    if (存在已开奖待补判(tab, drawn, m_lottery_code)) {
+      m_schedule->请求延后处理(delay_ms);
+      return true;
     }
-    if (index == _当前页签索引() && !_should_defer_plan_table_refresh()) {
-      _刷新追号周期表格(tab->计划周期历史列表);
-      m_view->方案状态标签()->setText(方案状态文本(tab->方案状态));
-    }
-    if (ended) {
-      // The cycle is archived; the tab waits for its next plan.
-      tab->当前计划单.reset();
-      tab->AI周期候选列表.clear();
-      tab->追号轮次列表.clear();
-      tab->当前轮次索引 = 0;
-      _刷新页签自动参数(index);
-      if (m_flow) {
-        m_flow->请求生成(*this, tab->页签编号);
-      }
-    }
+  }
+  return false;
+}
+
+void PlanTrackingModule::_flush_deferred_plan_table_refresh() {
+  if (_should_defer_plan_table_refresh() || (!m_table_dirty && !m_detail_dirty)) {
+    return;
+  }
+  const bool detail = m_detail_dirty;
+  m_table_dirty = false;
+  m_detail_dirty = false;
+  const 计划页签* tab = _当前页签数据();
+  if (tab == nullptr) {
+    return;
+  }
+  _刷新追号周期表格(tab->计划周期历史列表);
+  m_view->方案状态标签()->setText(_页签状态文本(*tab));
+  if (detail && tab->当前计划单) {
+    const 标准计划单 sheet = *tab->当前计划单;
+    _应用当前计划单(sheet);
+    m_view->AI状态值标签()->setText(sheet.计划状态 == QStringLiteral("正式候选")
+                                        ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
+                                        : QStringLiteral("观察计划"));
   }
 }
 
@@ -290,10 +441,11 @@ void PlanTrackingModule::设置开奖数据服务(std::shared_ptr<const 桌面�
   m_draw_service = std::move(service);
 }
 
-void PlanTrackingModule::_读取开奖记录() {
+void PlanTrackingModule::_读取开奖记录(bool staged, bool deferred) {
   if (!m_draw_service || m_lottery_code.isEmpty()) {
     return;
   }
+  update_status(QStringLiteral("正在读取最新开奖数据..."));
   const quint64 read = ++m_draw_read;
   const QString code = m_lottery_code;
   后台任务::运行(
@@ -303,7 +455,7 @@ void PlanTrackingModule::_读取开奖记录() {
         const auto rows = service->读取最新数据(code, 1000, false);
         return rows ? *rows : std::vector<桌面开奖记录行>{};
       },
-      [this, read, code](std::vector<桌面开奖记录行> rows) {
+      [this, read, code, staged, deferred](std::vector<桌面开奖记录行> rows) {
         if (read != m_draw_read || code != m_lottery_code) {
           return;  // a newer read or another lottery took over
         }
@@ -314,12 +466,10 @@ void PlanTrackingModule::_读取开奖记录() {
         }
         const bool newer = m_draws.empty() || m_draws.front().期号 != rows.front().期号;
         设置开奖记录(std::move(rows));
-        if (newer) {
-          _判定新开奖();
-          if (m_flow) {
-            m_flow->新开奖(*this);
-          }
+        if (newer && m_flow) {
+          m_flow->新开奖(*this);
         }
+        _分派开奖处理(staged, deferred);
         schedule_auto_plan_refresh();
       },
       [this, read](std::exception_ptr error) {
@@ -338,10 +488,35 @@ void PlanTrackingModule::_读取开奖记录() {
       });
 }
 
+void PlanTrackingModule::_分派开奖处理(bool staged, bool deferred) {
+  try {
+    if (deferred) {
+      m_schedule->请求延后处理();
+    } else if (staged) {
+      m_schedule->请求分帧处理();
+    } else {
+      m_schedule->立即处理();
+    }
+  } catch (const std::exception&) {
+    // The failing tab already said why; the other tabs follow next time.
+  }
+}
+
 void PlanTrackingModule::set_work_tab_active(bool active) {
   m_work_tab_active = active;
-  if (active && m_auto_refresh != nullptr && m_tabs.数量() > 0) {
+  if (!active || m_auto_refresh == nullptr) {
+    return;
+  }
+  if (m_tabs.数量() > 0) {
     schedule_auto_plan_refresh();
+    _schedule_overdue_draw_plan_processing_if_needed(350);
+  }
+  if ((m_table_dirty || m_detail_dirty) && !m_flush_scheduled) {
+    m_flush_scheduled = true;
+    时钟::延后执行(this, 表格刷新延迟毫秒, [this] {
+      m_flush_scheduled = false;
+      _flush_deferred_plan_table_refresh();
+    });
   }
 }
 
@@ -352,7 +527,157 @@ void PlanTrackingModule::cleanup() {
   if (m_flow) {
     m_flow->停止();
   }
+  if (m_trace) {
+    m_trace->关闭();
+  }
   BaseModule::cleanup();
+}
+
+void PlanTrackingModule::_计时(const QString& event, const nlohmann::ordered_json& fields) {
+  try {
+    if (m_timing) {
+      m_timing(event, fields);
+    } else {
+      plan_push_timing_log::append_timing_event(event, fields);
+    }
+  } catch (const std::exception&) {
+    // Diagnostics only: a lost timing event changes nothing.
+  }
+}
+
+void PlanTrackingModule::设置计时事件(计划开奖处理调度::计时事件 timing) {
+  m_timing = std::move(timing);
+}
+
+void PlanTrackingModule::设置运行缓存目录(const QString& folder) {
+  if (m_trace) {
+    m_trace->关闭();
+  }
+  m_trace = std::make_unique<计划追号留痕写入器>(
+      QDir(folder).filePath(QStringLiteral("计划追号_自动留痕.json")));
+  m_cache = std::make_unique<计划追号外接取号缓存>(folder);
+  _写入外接取号缓存(m_current_plan ? &*m_current_plan : nullptr);
+}
+
+void PlanTrackingModule::设置方案存储目录(std::optional<QString> root) {
+  m_scheme_root = std::move(root);
+}
+
+void PlanTrackingModule::设置方案命名(方案命名函数 ask) { m_ask_scheme_name = std::move(ask); }
+
+void PlanTrackingModule::_写入外接取号缓存(const 标准计划单* sheet) {
+  if (!m_cache) {
+    return;
+  }
+  外接取号内容 content = 无计划外接取号内容();
+  if (sheet != nullptr) {
+    const QStringList display = 显示::生成计划展示号码列表(*sheet, m_pool);
+    content = 生成外接取号内容(*sheet, display,
+                               计划追号交接::生成当前计划结构数据(sheet, display, _当前页签数据()));
+  }
+  QString error;
+  if (m_cache->写入(content, &error) == 计划追号外接取号缓存::写入结果::失败) {
+    update_status(QStringLiteral("外接取号缓存写入失败：") + error);
+  }
+}
+
+void PlanTrackingModule::add_current_plan_to_reward() {
+  if (!m_current_plan) {
+    update_status(QStringLiteral("当前没有可添加至智能投注的计划单"));
+    return;
+  }
+  if (!计划可添加至智能投注(*m_current_plan)) {
+    update_status(QStringLiteral("当前计划缺少可传递的出号逻辑，无法添加至智能投注"));
+    return;
+  }
+  const QStringList display = 显示::生成计划展示号码列表(*m_current_plan, m_pool);
+  方案命名函数 ask = m_ask_scheme_name;
+  if (!ask) {
+    ask = [this](const QString& name) -> std::optional<QString> {
+      SchemeNameDialog dialog(name, this);
+      if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+      }
+      return dialog.get_scheme_name();
+    };
+  }
+  智能投注添加结果 result;
+  try {
+    scheme_store::SchemeStore store(m_scheme_root);
+    result = 添加计划至智能投注(*m_current_plan, display, store, ask);
+  } catch (const std::exception& error) {
+    result.结论 = 智能投注添加结论::失败;
+    result.错误 = QString::fromUtf8(error.what());
+  }
+  if (result.结论 == 智能投注添加结论::已取消) {
+    return;
+  }
+  if (result.结论 == 智能投注添加结论::失败) {
+    update_status(智能投注添加失败文本(result.错误));
+    return;
+  }
+  标准计划单 sheet = *m_current_plan;
+  sheet.标记已送入智能投注();
+  sheet.计划状态 = QStringLiteral("已添加至智能投注");
+  if (计划页签* tab = _当前页签数据()) {
+    if (!tab->AI周期候选列表.empty() && tab->AI周期候选列表.front().计划编号 == sheet.计划编号) {
+      tab->AI周期候选列表.front() = sheet;
+    }
+  }
+  _应用当前计划单(sheet);
+  update_status(QStringLiteral("计划单已添加至智能投注"));
+  _通知智能投注刷新();
+}
+
+void PlanTrackingModule::_通知智能投注刷新() {
+  try {
+    for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+      auto* stack = qobject_cast<QStackedWidget*>(ancestor);
+      if (stack == nullptr) {
+        continue;
+      }
+      for (int i = 0; i < stack->count(); ++i) {
+        auto* page = qobject_cast<BaseModule*>(stack->widget(i));
+        if (page != nullptr && page != this && page->module_name == QStringLiteral("智能投注")) {
+          page->update_data();
+        }
+      }
+    }
+  } catch (const std::exception& error) {
+    获取日志器("计划追号")->error("通知智能投注刷新失败: {}", error.what());
+  }
+}
+
+计划追号交接::趋势数据包结果 PlanTrackingModule::_创建当前计划趋势数据包() {
+  if (!m_current_plan) {
+    return {{}, QStringLiteral("当前还没有可出图的计划结果")};
+  }
+  return 计划追号交接::创建当前计划趋势数据包(
+      *m_current_plan, _当前页签数据(), 显示::生成计划展示号码列表(*m_current_plan, m_pool),
+      m_full_text.isEmpty() ? m_view->推荐号文本框()->toPlainText() : m_full_text, m_lottery_code,
+      m_lottery_name);
+}
+
+void PlanTrackingModule::open_current_plan_trend_chart() {
+  const 计划追号交接::趋势数据包结果 result = _创建当前计划趋势数据包();
+  if (!result.错误.isEmpty()) {
+    update_status(result.错误);
+    return;
+  }
+  QWidget* top = window();
+  if (auto* plan_opener = 页面接口<计划趋势分析打开者>(top)) {
+    plan_opener->打开计划趋势分析并接收计划结果(result.数据包);
+  } else if (auto* opener = 页面接口<趋势分析打开者>(top)) {
+    opener->打开趋势分析并接收胆组位置(result.数据包);
+  } else {
+    update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
+    return;
+  }
+  QString name = result.数据包.value(QStringLiteral("位置名称")).toString();
+  update_status(QStringLiteral("已用当前计划结果打开趋势分析：%1，共%2组")
+                    .arg(name.isEmpty() ? QStringLiteral("-") : name)
+                    .arg(result.组数()));
 }
 
 void PlanTrackingModule::设置生成流程(std::unique_ptr<计划生成流程> flow) {
@@ -741,7 +1066,7 @@ void PlanTrackingModule::_同步页签到控件(int index) {
     _同步输出数量默认值();
   }
   m_current_plan = tab->当前计划单;
-  v.方案状态标签()->setText(方案状态文本(tab->方案状态));
+  v.方案状态标签()->setText(_页签状态文本(*tab));
   _刷新追号周期表格(tab->计划周期历史列表);
   if (m_current_plan) {
     标准计划单 sheet = *m_current_plan;
@@ -761,7 +1086,11 @@ void PlanTrackingModule::_保存当前控件到页签(std::optional<int> index_i
   if (m_syncing || tab == nullptr) {
     return;
   }
+  const 计划页签参数 before = tab->参数;
   const bool dropped = tab->应用参数(_读取控件参数());
+  if (m_flow && !(tab->参数 == before)) {
+    m_flow->作废(tab->页签编号);
+  }
   tab->开奖频率秒 = m_window_policy.resolve_frequency_seconds(m_lottery_code, m_lottery_name);
   tab->是否高频彩 = PlanTrackingScienceMixin::是否高频开奖频率(tab->开奖频率秒);
   if (dropped && index == _当前页签索引()) {
@@ -973,7 +1302,7 @@ void PlanTrackingModule::schedule_auto_plan_refresh() {
 void PlanTrackingModule::run_auto_plan_refresh() {
   const int index = _当前页签索引();
   const 计划页签* tab = m_tabs.按索引(index);
-  if (tab == nullptr || tab->有计划()) {
+  if (tab == nullptr || tab->有计划() || (m_flow && m_flow->生成中(tab->页签编号))) {
     return;
   }
   _刷新页签自动参数(index);
@@ -1083,6 +1412,7 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   tab->当前轮次索引 = 0;
   tab->追号轮次列表 = 生成追号轮次(*tab->当前计划单, m_lottery_code,
                                    查找开奖日期(m_draws, tab->当前计划单->最新期号));
+  m_trace->写入(QStringLiteral("自动生成计划"), &*tab->当前计划单, tab->追号轮次列表);
   const 标准计划单& plan = *tab->当前计划单;
   const QString title =
       QStringLiteral("%1-%2%3").arg(plan.位置名称, plan.玩法类型).arg(plan.输出注数);
@@ -1095,7 +1425,11 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
     m_view->AI状态值标签()->setText(plan.计划状态 == QStringLiteral("正式候选")
                                         ? QStringLiteral("已生成 %1 期方案").arg(plan.计划周期)
                                         : QStringLiteral("观察计划"));
+  } else if (index == _当前页签索引()) {
+    m_detail_dirty = true;  // shown once the page is in front again
   }
+  // Draws that came while the plan was being made are judged next.
+  _schedule_overdue_draw_plan_processing_if_needed(250);
   return true;
 }
 
@@ -1104,7 +1438,7 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
   QString status = sheet.计划状态;
   if (计划页签* tab = _当前页签数据()) {
     tab->参数.计划周期 = sheet.计划周期;
-    status = 方案状态文本(tab->方案状态);
+    status = _页签状态文本(*tab);
   }
   m_view->方案状态标签()->setText(status);
   if (m_view->预测周期输入()->value() != sheet.计划周期) {
@@ -1118,13 +1452,14 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
   const QString risk = !sheet.风控提示.isEmpty() ? sheet.风控提示 : sheet.AI预测分析;
   _刷新底部信息(QStringLiteral("%1 / %2 / %3").arg(sheet.彩种名称, sheet.玩法名称, sheet.星级),
                 risk);
+  _写入外接取号缓存(&sheet);
 }
 
 void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
   PlanTrackingView& v = *m_view;
   v.复制号码按钮()->setEnabled(true);
   v.群发设置按钮()->setEnabled(true);
-  const bool can_add = !sheet.推荐号码列表.isEmpty();
+  const bool can_add = 计划可添加至智能投注(sheet);
   v.加入返奖按钮()->setEnabled(can_add);
   v.加入返奖按钮()->setToolTip(
       can_add ? QStringLiteral("把当前计划的出号逻辑添加至智能投注，创建为方案")
@@ -1134,8 +1469,7 @@ void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
   _设置出号号码列表(numbers, sheet.取号文本(), true);
   v.趋势分析按钮()->setEnabled(!numbers.isEmpty());
   const 计划页签* tab = _当前页签数据();
-  v.出号状态标签()->setText(tab == nullptr ? QStringLiteral("等待自动分析")
-                                           : 方案状态文本(tab->方案状态));
+  v.出号状态标签()->setText(tab == nullptr ? QStringLiteral("等待自动分析") : _页签状态文本(*tab));
   const long long groups = !numbers.isEmpty()    ? numbers.size()
                            : sheet.输出注数 != 0 ? sheet.输出注数
                                                  : sheet.推荐号码列表.size();
@@ -1207,6 +1541,7 @@ void PlanTrackingModule::_清空出号面板(const QString& 状态) {
     v.出号统计表()->setItem(row, 0, 表格项(rows[static_cast<std::size_t>(row)].first));
     v.出号统计表()->setItem(row, 1, 表格项(rows[static_cast<std::size_t>(row)].second));
   }
+  _写入外接取号缓存(nullptr);
 }
 
 void PlanTrackingModule::_刷新底部信息(const QString& 计划信息, const QString& 风险提示) {
@@ -1249,6 +1584,7 @@ void PlanTrackingModule::_显示中文错误(const QString& message) {
 
 void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周期记录>& rows) {
   if (_should_defer_plan_table_refresh()) {
+    m_table_dirty = true;
     return;
   }
   QTableWidget* table = m_view->计划表格();

@@ -4,11 +4,15 @@
 #include "数据模块/开奖数据行.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/计划号码池生成器.h"
+#include "数据模块/计划智能投注交接.h"
 #include "数据模块/计划追号AI融合服务.h"
+#include "数据模块/计划追号外接取号缓存.h"
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/计划追号/plan_draw_schedule.h"
 #include "界面模块/计划追号/plan_tracking_science_mixin.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
+#include "界面模块/计划追号/计划追号交接.h"
 #include "界面模块/计划追号/计划页签记录.h"
 
 #include <QString>
@@ -23,6 +27,7 @@ class QMenu;
 class QTimer;
 class QTreeWidgetItem;
 class PlanTrackingModule;
+class 计划追号留痕写入器;
 
 // What the page asks of the plan generation flow: it owns the background
 // worker, drops stale results and hands the sheets back through
@@ -36,6 +41,11 @@ class 计划生成流程 {
   virtual void 停止() = 0;
   // The page read newer draws.
   virtual void 新开奖(PlanTrackingModule& /*page*/) {}
+  // A generation of the tab is on its way or waits for its retry, so
+  // another request would only make it stale.
+  virtual bool 生成中(const QString& /*页签编号*/) const { return false; }
+  // The tab's choices changed: a generation on its way is for the old ones.
+  virtual void 作废(const QString& /*页签编号*/) {}
 };
 
 // The work-tab page "计划追号": a plan workbench of in-memory plan tabs, each
@@ -71,6 +81,19 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   const std::vector<桌面开奖记录行>& 开奖记录列表() const { return m_draws; }
   const QString& 当前彩种代码() const { return m_lottery_code; }
   const QString& 当前彩种名称() const { return m_lottery_name; }
+  QString 最新期号() const;
+
+  // Where the trace and the outside-tool cache files go (the runtime cache
+  // folder unless set; set before the page is shown).
+  void 设置运行缓存目录(const QString& folder);
+  // The scheme store "添加至智能投注" writes to (its default folder unless set).
+  void 设置方案存储目录(std::optional<QString> root);
+  // Asks for the scheme's name; the default shows SchemeNameDialog.
+  void 设置方案命名(方案命名函数 ask);
+  // Where the page's timing events go (the plan push's timing log unless set).
+  void 设置计时事件(计划开奖处理调度::计时事件 timing);
+  const 计划开奖处理调度& 开奖处理调度() const { return *m_schedule; }
+  const 计划追号外接取号缓存& 外接取号缓存() const { return *m_cache; }
 
   PlanTrackingView& 视图() { return *m_view; }
   const 计划页签集合& 页签集合() const { return m_tabs; }
@@ -130,13 +153,37 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void handle_plan_table_header_clicked(int logical_index);
   void show_risk_mode_help();
   bool _should_defer_plan_table_refresh() const;
+  void _flush_deferred_plan_table_refresh();
+
+  // Hand-offs.
+  void add_current_plan_to_reward();
+  void open_current_plan_trend_chart();
+  计划追号交接::趋势数据包结果 _创建当前计划趋势数据包();
+  // Rewrites the outside-tool files when their content changed; none: no plan.
+  void _写入外接取号缓存(const 标准计划单* sheet);
+
+  // Draw processing: one tab's catch-up without switching the visible tab.
+  void _静默处理指定计划页签(const QString& 页签编号);
+  // A deferred pass when a tab's pending issue is already drawn; whether
+  // one was requested.
+  bool _schedule_overdue_draw_plan_processing_if_needed(int delay_ms = 300);
 
  protected:
   void init_ui() override;
 
  private:
+  class 开奖处理宿主;
+
   void _重建计划库();
   void _连接控件();
+  void _读取开奖记录(bool staged, bool deferred);
+  void _分派开奖处理(bool staged, bool deferred);
+  // Judges the tab's drawn pending issues; an ended cycle is traced,
+  // archived and the tab's next plan requested.
+  void _判定页签(int index);
+  void _计时(const QString& event, const nlohmann::ordered_json& fields);
+  QString _页签状态文本(const 计划页签& tab) const;
+  void _通知智能投注刷新();
   void _同步星级选项(const std::vector<int>& allowed, std::optional<int> star);
   void _同步模板专属控件口径(const std::optional<计划玩法模板>& plan_template);
   void _重建位置选项();
@@ -169,10 +216,16 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::vector<桌面开奖记录行> m_draws;
   std::shared_ptr<const 桌面开奖查询服务> m_draw_service;
   quint64 m_draw_read = 0;
-  void _读取开奖记录();
-  // Judges the newly read draws on every tab with a plan; an ended cycle
-  // is archived and the tab's next plan requested.
-  void _判定新开奖();
+  std::unique_ptr<开奖处理宿主> m_schedule_host;
+  std::unique_ptr<计划开奖处理调度> m_schedule;
+  计划开奖处理调度::计时事件 m_timing;
+  std::unique_ptr<计划追号留痕写入器> m_trace;
+  std::unique_ptr<计划追号外接取号缓存> m_cache;
+  std::optional<QString> m_scheme_root;
+  方案命名函数 m_ask_scheme_name;
+  bool m_table_dirty = false;
+  bool m_detail_dirty = false;
+  bool m_flush_scheduled = false;
   std::optional<标准计划单> m_current_plan;
   QString m_full_text;
   QStringList m_pages;

@@ -1,0 +1,459 @@
+// The plan page's road through new draws: the staged schedule, the trace,
+// the outside-tool files and the hand-offs, seen from the page's face with
+// a real draw database that the tests append draws to.
+#include "界面模块/计划追号/计划追号模块.h"
+
+#include "common/json_file.h"
+#include "common/延后执行.h"
+#include "support/test_runtime.h"
+#include "数据模块/scheme_store.h"
+#include "界面模块/计划追号/计划后台生成流程.h"
+#include "界面模块/计划追号/计划周期判定.h"
+#include "网络数据平台/数据库管理器.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace plan_draw_page_test {
+
+const QString k三分 = QStringLiteral("hash_3fc");
+const QString k分分 = QStringLiteral("hash_ffc");
+
+QString 名称(const QString& code) {
+  return code == k三分 ? QStringLiteral("哈希3分彩") : QStringLiteral("哈希分分彩");
+}
+
+// Three-star straight plan on the last three positions: a draw hits when
+// its last three digits are one of the labels.
+标准计划单 三星计划(const QString& code, const QString& latest,
+                    const QStringList& labels = {QStringLiteral("345")}) {
+  标准计划单 plan;
+  plan.计划编号 = 生成计划编号();
+  plan.彩种代码 = code;
+  plan.彩种名称 = 名称(code);
+  plan.玩法类型 = QStringLiteral("直选大底");
+  plan.玩法名称 = QStringLiteral("直选大底");
+  plan.模板编号 = QStringLiteral("直选大底");
+  plan.星级 = QStringLiteral("三星");
+  plan.位置索引列表 = {2, 3, 4};
+  plan.位置名称 = QStringLiteral("百十个");
+  plan.推荐号码列表 = labels;
+  plan.推荐号码文本 = labels.join(u' ');
+  plan.计划周期 = 3;
+  plan.最新期号 = latest;
+  plan.起始期号 = 递增计划期号(latest, 1, code);
+  plan.截止期号 = 递增计划期号(latest, 3, code);
+  plan.输出注数 = static_cast<int>(labels.size());
+  plan.计划状态 = QStringLiteral("正式候选");
+  return plan;
+}
+
+struct 计时记录 {
+  QString 事件;
+  nlohmann::ordered_json 字段;
+};
+
+class 计划页面开奖 : public ::testing::Test {
+ protected:
+  void SetUp() override { manager.初始化数据库(); }
+  void TearDown() override {
+    if (page != nullptr) {
+      page->cleanup();
+      delete page;
+    }
+  }
+
+  void 创建() {
+    page = BaseModule::create<计划追号模块>(nullptr, dir.filePath(QStringLiteral("report.json")));
+    QObject::connect(page, &BaseModule::status_changed,
+                     [this](const QString& text) { statuses << text; });
+    page->设置运行缓存目录(缓存目录());
+    page->设置方案存储目录(dir.filePath(QStringLiteral("schemes")));
+    const auto timing = [this](const QString& event, const nlohmann::ordered_json& fields) {
+      events.push_back({event, fields});
+    };
+    page->设置计时事件(timing);
+    page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>(创建本地开奖记录读取源()));
+    page->设置生成流程(std::make_unique<计划后台生成流程>(
+        [this](const 计划生成请求& request) {
+          ++generated;
+          return std::vector<标准计划单>{三星计划(request.参数.彩种代码, request.基准期号)};
+        },
+        timing));
+  }
+  QString 缓存目录() const { return dir.filePath(QStringLiteral("cache")); }
+
+  void 开奖(const QString& code, const QString& issue, const QString& digits) {
+    manager.批量保存开奖记录({标准开奖记录(code, issue, digits, QString(), "多趣统计")});
+  }
+  // Asks the page to read again and waits until it holds `latest`.
+  void 刷新(QVariantMap context, const QString& latest) {
+    page->update_data(context);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 30000))
+        << latest.toStdString();
+  }
+  QVariantMap 彩种(const QString& code) {
+    return {{QStringLiteral("lottery_type"), code}, {QStringLiteral("lottery_name"), 名称(code)}};
+  }
+  QString 新页签(const QString& code, const QString& latest) {
+    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+    EXPECT_TRUE(page->应用生成结果(id, {三星计划(code, latest)}));
+    return id;
+  }
+  const 计划页签& 页签(int index) const { return *page->页签集合().按索引(index); }
+  QStringList 事件名() const {
+    QStringList names;
+    for (const auto& e : events) names << e.事件;
+    return names;
+  }
+  nlohmann::ordered_json 留痕() const {
+    return json_file::read(QDir(缓存目录()).filePath(QStringLiteral("计划追号_自动留痕.json"))).值;
+  }
+  QByteArray 读(const QString& name) const {
+    QFile file(QDir(缓存目录()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  QTemporaryDir dir;
+  // Each test starts from an empty database, also when several run in one process.
+  ScopedEnv database{"VELQUA_DATA_PLATFORM_DB_PATH",
+                     dir.filePath(QStringLiteral("lottery_data.sqlite3"))};
+  时钟::测试定时器 time;
+  数据库管理器 manager;
+  计划追号模块* page = nullptr;
+  QStringList statuses;
+  std::vector<计时记录> events;
+  std::atomic<int> generated{0};
+};
+
+TEST_F(计划页面开奖, 新开奖延后2400毫秒后分帧判定各页签并从最早一期判起) {
+  开奖(k三分, "202607010100", "1,1,1,1,1");
+  创建();
+  for (int i = 0; i < 3; ++i) 新页签(k三分, QStringLiteral("202607010100"));
+  刷新(彩种(k三分), QStringLiteral("202607010100"));
+  events.clear();
+
+  // Two draws at once: a miss on round 1, then a hit on round 2.
+  开奖(k三分, "202607010101", "0,0,0,0,0");
+  开奖(k三分, "202607010102", "9,9,3,4,5");
+  刷新({{QStringLiteral("realtime_draw_refresh"), true},
+        {QStringLiteral("defer_plan_processing"), true}},
+       QStringLiteral("202607010102"));
+  EXPECT_TRUE(statuses.contains(u"最新开奖已读取，计划判定稍后自动更新"));
+
+  const auto 已判定 = [&] {
+    int judged = 0;
+    for (int i = 0; i < 3; ++i) judged += 页签(i).计划周期统计历史列表.empty() ? 0 : 1;
+    return judged;
+  };
+  struct 步 {
+    int 推进;
+    int 已判定;
+  };
+  // 2400 ms deferred, then tabs at +180, +300 and +420.
+  const 步 steps[] = {{2399, 0}, {1, 0}, {179, 0}, {1, 1}, {119, 1}, {1, 2}, {119, 2}, {1, 3}};
+  int at = 0;
+  for (const 步& s : steps) {
+    time.推进(s.推进);
+    at += s.推进;
+    EXPECT_EQ(已判定(), s.已判定) << "t=" << at;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const 计划周期记录& row = 页签(i).计划周期统计历史列表.front();
+    EXPECT_TRUE(row.是否命中);
+    EXPECT_EQ(row.命中期次, 2);
+    ASSERT_GE(row.复核明细列表.size(), 2U);
+    EXPECT_EQ(row.复核明细列表[0].计划期号, u"202607010101");
+    EXPECT_FALSE(row.复核明细列表[0].是否命中);
+    EXPECT_TRUE(row.复核明细列表[1].是否命中);
+  }
+
+  ASSERT_GE(events.size(), 2U);
+  EXPECT_EQ(events[0].事件, u"draw_refresh_detected");
+  EXPECT_EQ(events[0].字段["delay_ms"], 2400);
+  EXPECT_EQ(events[0].字段["issue"], "202607010102");
+  EXPECT_EQ(events[1].事件, u"draw_processing_started");
+  EXPECT_EQ(events[1].字段["requested_issue"], "202607010102");
+  EXPECT_EQ(事件名().count(u"plan_generation_started"), 3);
+
+  // The next plans come back through the 80 ms queue, based on the hit issue.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(80);
+        for (int i = 0; i < 3; ++i) {
+          if (!页签(i).有计划()) return false;
+        }
+        return true;
+      },
+      30000));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(页签(i).当前计划单->最新期号, u"202607010102");
+  EXPECT_EQ(事件名().count(u"plan_generation_finished"), 3);
+
+  // Trace, newest first: each tab's first plan, its hit, its next plan.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return 留痕().size() == 9; }, 30000));
+  int hits = 0;
+  for (const auto& entry : 留痕()) hits += entry["事件"] == "本轮命中" ? 1 : 0;
+  EXPECT_EQ(hits, 3);
+  EXPECT_EQ(留痕()[0]["事件"], "自动生成计划");
+}
+
+TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内容变化时重写) {
+  创建();
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
+
+  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"),
+                                   {QStringLiteral("678"), QStringLiteral("345")});
+  ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray("345 678"));
+  const auto structured = json_file::parse(读(QStringLiteral("计划追号_当前推荐号.json")));
+  ASSERT_TRUE(structured);
+  EXPECT_EQ((*structured)["计划编号"], plan.计划编号.toStdString());
+  EXPECT_EQ((*structured)["外接取号文本"], "345 678");
+  EXPECT_EQ((*structured)["追号轮次列表"].size(), 3U);
+
+  // The same plan again changes nothing, so nothing is written.
+  QFile::remove(QDir(缓存目录()).filePath(QStringLiteral("计划追号_当前推荐号.txt")));
+  ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray("<missing>"));
+
+  // Closing the last tab leaves the no-plan state.
+  page->_关闭计划页签编号(id);
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
+}
+
+TEST_F(计划页面开奖, 缓存目录不可写时报告失败并在下次写入时重试) {
+  创建();
+  // A file where the folder's parent should be: nothing can be created below it.
+  const QString blocker = dir.filePath(QStringLiteral("blocked"));
+  {
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString folder = QDir(blocker).filePath(QStringLiteral("cache"));
+  statuses.clear();
+  page->设置运行缓存目录(folder);
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_TRUE(statuses.last().startsWith(u"外接取号缓存写入失败："))
+      << statuses.last().toStdString();
+  EXPECT_GT(statuses.last().size(), QStringLiteral("外接取号缓存写入失败：").size());
+
+  ASSERT_TRUE(QFile::remove(blocker));
+  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  page->_关闭计划页签编号(id);  // the same no-plan content as the failed write
+  QFile text(QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_EQ(text.readAll(), QByteArray(R"({"状态":"无计划"})"));
+}
+
+TEST_F(计划页面开奖, 损坏的留痕文件备份一次后重建) {
+  QDir().mkpath(缓存目录());
+  const QString path = QDir(缓存目录()).filePath(QStringLiteral("计划追号_自动留痕.json"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not json");
+  }
+  创建();
+  新页签(k三分, QStringLiteral("202607010100"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return 留痕().size() == 1; }, 30000));
+  EXPECT_EQ(留痕()[0]["事件"], "自动生成计划");
+  QFile backup(path + QStringLiteral(".corrupt"));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  EXPECT_EQ(backup.readAll(), QByteArray("not json"));
+}
+
+TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒绝重复取消不保存) {
+  创建();
+  std::optional<QString> answer = QStringLiteral("我的方案");
+  QStringList offered;
+  page->设置方案命名([&](const QString& name) {
+    offered << name;
+    return answer;
+  });
+  const scheme_store::SchemeStore store(dir.filePath(QStringLiteral("schemes")));
+  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"));
+  ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  QPushButton* add = page->视图().加入返奖按钮();
+  ASSERT_TRUE(add->isEnabled());
+
+  add->click();
+  ASSERT_EQ(store.list_schemes().size(), 1U);
+  const auto scheme = store.list_schemes().front();
+  EXPECT_EQ(scheme.scheme_name, u"我的方案");
+  EXPECT_EQ(scheme.status, u"待配置");
+  EXPECT_EQ(scheme.source_plan_id, plan.计划编号);
+  EXPECT_EQ(offered, QStringList{QStringLiteral("方案1")});
+  EXPECT_EQ(statuses.last(), u"计划单已添加至智能投注");
+  EXPECT_FALSE(add->isEnabled());
+
+  // The same plan unmarked (as regenerated with the same id): the store refuses it.
+  ASSERT_TRUE(page->应用生成结果(id, {plan}));
+  page->add_current_plan_to_reward();
+  EXPECT_EQ(statuses.last(), u"添加至智能投注失败：该计划已添加至智能投注，请勿重复添加");
+  EXPECT_EQ(store.list_schemes().size(), 1U);
+
+  // A cancelled naming stores nothing and says nothing.
+  ASSERT_TRUE(page->应用生成结果(id, {三星计划(k三分, QStringLiteral("202607010100"))}));
+  answer.reset();
+  statuses.clear();
+  page->add_current_plan_to_reward();
+  EXPECT_EQ(store.list_schemes().size(), 1U);
+  EXPECT_TRUE(statuses.isEmpty());
+  EXPECT_EQ(offered.last(), u"方案2");
+}
+
+class 趋势窗口 : public QWidget, public PlanChartOpener {
+ public:
+  void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) override { 收到 << payload; }
+  QList<QVariantMap> 收到;
+};
+
+TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗口) {
+  创建();
+  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  ASSERT_TRUE(page->应用生成结果(
+      id, {三星计划(k三分, QStringLiteral("202607010100"),
+                    {QStringLiteral("345"), QStringLiteral("012"), QStringLiteral("345")})}));
+
+  page->open_current_plan_trend_chart();
+  EXPECT_EQ(statuses.last(), u"当前窗口暂时无法打开趋势分析图");
+
+  趋势窗口 window;
+  page->setParent(&window);
+  page->视图().趋势分析按钮()->click();
+  page->setParent(nullptr);
+  ASSERT_EQ(window.收到.size(), 1);
+  const QVariantMap& payload = window.收到.front();
+  EXPECT_EQ(payload.value(QStringLiteral("来源")).toString(), u"计划追号");
+  EXPECT_EQ(payload.value(QStringLiteral("星级")).toInt(), 3);
+  EXPECT_EQ(payload.value(QStringLiteral("号码包列表")).toStringList(),
+            (QStringList{QStringLiteral("012"), QStringLiteral("345")}));
+  EXPECT_EQ(payload.value(QStringLiteral("位置索引列表")).toList(), (QVariantList{2, 3, 4}));
+  EXPECT_EQ(payload.value(QStringLiteral("彩种代码")).toString(), k三分);
+  EXPECT_EQ(statuses.last(), u"已用当前计划结果打开趋势分析：百十个，共2组");
+}
+
+TEST_F(计划页面开奖, 切换彩种后计划暂停不按其他彩种开奖判定切回后继续) {
+  开奖(k三分, "202608010100", "1,1,1,1,1");
+  开奖(k分分, "202608010100", "1,1,1,1,1");
+  创建();
+  新页签(k三分, QStringLiteral("202608010100"));
+  刷新(彩种(k三分), QStringLiteral("202608010100"));
+
+  // The other lottery draws the plan's next issue with the plan's numbers.
+  开奖(k分分, "202608010101", "9,9,3,4,5");
+  刷新(彩种(k分分), QStringLiteral("202608010101"));
+  EXPECT_EQ(页签(0).追号轮次列表.front().命中结果, 轮次命中结果::待开奖);
+  EXPECT_TRUE(页签(0).计划周期统计历史列表.empty());
+  EXPECT_EQ(page->视图().方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
+  EXPECT_TRUE(statuses.contains(u"当前计划属于哈希3分彩，已暂停判定；切回哈希3分彩后继续跟踪"));
+
+  开奖(k三分, "202608010101", "0,0,0,0,0");
+  开奖(k三分, "202608010102", "1,1,1,1,1");
+  刷新(彩种(k三分), QStringLiteral("202608010102"));
+  EXPECT_EQ(页签(0).追号轮次列表[0].命中结果, 轮次命中结果::未中);
+  EXPECT_EQ(页签(0).追号轮次列表[1].命中结果, 轮次命中结果::未中);
+  EXPECT_NE(page->视图().方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
+}
+
+TEST_F(计划页面开奖, 读取开奖为空时提示且不处理) {
+  创建();
+  新页签(k三分, QStringLiteral("202607010100"));
+  page->update_data(彩种(k三分));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.contains(u"暂无本地开奖数据"); }, 30000));
+  time.推进(5000);
+  EXPECT_EQ(generated, 0);
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace plan_draw_page_test
+
+namespace plan_draw_page_test {
+
+// The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
+// 50000 numbers each, in real time: the longest stretch the GUI thread was
+// not back in its event loop. A measurement, run by hand.
+TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
+  QTemporaryDir dir;
+  const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
+                           dir.filePath(QStringLiteral("lottery_data.sqlite3")));
+  数据库管理器 manager;
+  manager.初始化数据库();
+  QString issue = QStringLiteral("202609010100");
+  const auto draw = [&](int n) {
+    issue = 递增计划期号(issue, 1, k三分);
+    const QString digits = QStringLiteral("%1").arg(n * 7919 % 100000, 5, 10, QLatin1Char('0'));
+    QStringList parts;
+    for (QChar c : digits) parts << QString(c);
+    manager.批量保存开奖记录({标准开奖记录(k三分, issue, parts.join(u','), QString(), "多趣统计")});
+  };
+  draw(0);
+  QStringList labels;
+  for (int i = 0; i < 50000; ++i)
+    labels << QStringLiteral("%1").arg(i * 2, 5, 10, QLatin1Char('0'));
+  const auto big = [&](const QString& latest) {
+    标准计划单 plan = 三星计划(k三分, latest, labels);
+    plan.星级 = QStringLiteral("五星");
+    plan.位置索引列表 = {0, 1, 2, 3, 4};
+    plan.位置名称 = QStringLiteral("五星全位");
+    return plan;
+  };
+  auto* page = BaseModule::create<计划追号模块>(nullptr, dir.filePath(QStringLiteral("r.json")));
+  page->resize(1280, 800);
+  page->show();
+  page->设置运行缓存目录(dir.filePath(QStringLiteral("cache")));
+  page->设置计时事件([](const QString&, const nlohmann::ordered_json&) {});
+  page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>(创建本地开奖记录读取源()));
+  page->设置生成流程(std::make_unique<计划后台生成流程>(
+      [&](const 计划生成请求& request) { return std::vector<标准计划单>{big(request.基准期号)}; },
+      [](const QString&, const nlohmann::ordered_json&) {}));
+  for (int i = 0; i < 5; ++i) {
+    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
+    page->应用生成结果(id, {big(issue)});
+  }
+  page->update_data({{QStringLiteral("lottery_type"), k三分}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = clock.elapsed();
+  qint64 longest = 0;
+  QTimer beat;
+  beat.setInterval(5);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  beat.start();
+  for (int n = 1; n <= 50; ++n) {
+    draw(n);
+    page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
+                       {QStringLiteral("defer_plan_processing"), true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
+    // Deferred 2400 ms, then one tab every 120 ms.
+    QTest::qWait(3300);
+  }
+  beat.stop();
+  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms\n",
+              static_cast<long long>(longest));
+  page->cleanup();
+  delete page;
+}
+
+}  // namespace plan_draw_page_test
