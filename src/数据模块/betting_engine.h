@@ -143,7 +143,7 @@ class BettingEngine : public QObject {
   void detach_previous_run_pending_records();
   void arm_poll_timer();
   void run_immediate_draw_check_later(int delay_ms);
-  void update_metrics();
+  void update_metrics(bool force = false);
   void emit_return_runtime();
   QString next_issue_after(const QString& issue, const QString& lottery = {}) const;
 
@@ -197,7 +197,17 @@ class BettingEngine : public QObject {
   void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
   void on_cycle_numbers_ready(const CycleNumbersResult& result);
 
+  // Poll.
+  void run_poll_steps(const DrawRows& rows);
+  void count_poll_error(const char* repeated_error);
+  void finish_poll();
+  void release_run_state();
+  bool keep_if_cached(const QString& scheme_id, SchemeRuntimeState& state);
+  int correct_pending_daily_period_issues();
+
   // Judging.
+  QString decision_labels(const BetRecord& record, const betting_scheme::BettingScheme& scheme,
+                          const SchemeRuntimeState& state) const;
   void check_draw_for_scheme(const QString& scheme_id, const DrawRows& rows,
                              const QString& latest_issue);
   betting_real_settlement::RealSettlement settlement_for(const BetRecord& record);
@@ -246,7 +256,14 @@ class BettingEngine : public QObject {
   ResolvedHandler m_resolved_handler;
   QString m_real_pause_reason;
 
+  // Set while a poll runs: a poll, a start, a regeneration result or a queued
+  // bet arriving meanwhile (a nested event loop of a provider) never runs
+  // inside it; results and bets wait for its end, a stop frees the run's
+  // state only then.
   bool m_poll_running = false;
+  bool m_release_after_poll = false;
+  std::vector<CycleNumbersResult> m_results_after_poll;
+  std::vector<std::pair<QString, QString>> m_tasks_after_poll;
   bool m_immediate_pending = false;
   long long m_poll_epoch = 0;
   double m_last_poll_finished = -1.0;
