@@ -297,4 +297,29 @@ TEST_F(EnginePersistence, 保存失败时记录保持待存) {
   e->stop();
 }
 
+TEST_F(EnginePersistence, 撤回的候选记录连同详情文件一起删除) {
+  SchemePtr large = scheme("big");
+  large->star_level = 3;
+  large->position_index_list = {0, 1, 2};
+  QStringList numbers;
+  for (int i = 0; i < 200; ++i) numbers << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+  large->recommended_numbers = numbers.join(' ');
+  large->execution_numbers = large->recommended_numbers;
+  large->bet_count = 200;
+  auto e = engine();
+  ASSERT_TRUE(start(*e, {large}, false));
+  ASSERT_EQ(e->get_bet_records().size(), 1U);
+  const RecordPtr record = e->get_bet_records()[0];
+  ASSERT_GT(record->bet_content.size(), 500);
+  ASSERT_TRUE(e->save_records());
+  const QString detail = dir + "/" + record->bet_content_file;
+  ASSERT_TRUE(QFile::exists(detail)) << detail.toStdString();
+
+  EXPECT_EQ(e->discard_unsubmitted_real_records({record}), 1);
+  EXPECT_FALSE(QFile::exists(detail));
+  advance(0);  // a withdrawal is saved at once
+  EXPECT_TRUE(saved().empty());
+  e->stop();
+}
+
 }  // namespace betting_engine_persistence_test
