@@ -9,6 +9,7 @@
 #include "数据模块/betting_issue_acceptance.h"
 #include "数据模块/betting_issue_numbering.h"
 #include "数据模块/betting_multiplier_advance.h"
+#include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_start_checks.h"
 #include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
@@ -246,6 +247,10 @@ BettingEngine::SchemeRuntimeState fresh_state(BettingScheme& scheme) {
 namespace detail = betting_engine_detail;
 
 BettingEngine::BettingEngine(QObject* parent)
+    : BettingEngine(betting_engine_persistence::PersistenceOptions{}, parent) {}
+
+BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOptions& persistence,
+                             QObject* parent)
     : QObject(parent),
       m_queue(this, betting_bet_queue::BetQueue::Hooks{
                         [this] { return m_running; },
@@ -265,7 +270,11 @@ BettingEngine::BettingEngine(QObject* parent)
                         },
                         [this] { update_metrics(); },
                     }),
-      m_numbers(std::make_shared<betting_cycle_numbers::CycleNumberGenerator>()) {}
+      m_persistence(std::make_unique<betting_engine_persistence::EngineRecordPersistence>(
+          this, persistence, [this] { save_records(); })),
+      m_numbers(std::make_shared<betting_cycle_numbers::CycleNumberGenerator>()) {
+  if (m_persistence->restore_records_on_start()) load_latest_records_into_memory(false);
+}
 
 BettingEngine::~BettingEngine() { m_regeneration_token.请求取消(); }
 
@@ -354,6 +363,7 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
     m_scheme_cache[id] = scheme;
   }
   if (m_states.empty()) return false;
+  const std::set<QString> restored = restore_runtime_checkpoint();
 
   m_running = true;
   m_real_pause_reason.clear();
@@ -419,6 +429,12 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
     SchemePtr scheme = cached_scheme(id);
     SchemeRuntimeState* state = state_of(id);
     if (!scheme || !state || !state->is_active) continue;
+    if (restored.count(id) > 0) {
+      // A resumed scheme bets its checkpointed numbers: the run goes on where it was.
+      apply_cycle_numbers(*scheme, *state, state->current_numbers);
+      if (!next_issue.isEmpty()) schedule_or_place_bet(scheme, next_issue);
+      continue;
+    }
     schedule_cycle_number_regeneration(*scheme, *state, next_issue, false);
   }
   if (!m_is_simulate && m_running) {
@@ -450,6 +466,8 @@ void BettingEngine::stop(const QString& reason) {
   m_real_pause_reason.clear();
   m_metrics.status = detail::EngineStatus::已停止;
   update_metrics();
+  save_records();
+  m_persistence->delete_checkpoint();
   // A stop from a nested event loop of a poll keeps the states the poll is
   // still holding until it returns; it sees the engine stopped and ends.
   if (m_poll_running) {
@@ -508,6 +526,7 @@ void BettingEngine::detach_previous_run_pending_records() {
         QStringLiteral("上一轮已经结束，本记录不再参与自动查单、方案锁定、倍投或后续投注"));
     Q_EMIT record_updated(record, record->remark);
   }
+  if (!detached.empty()) schedule_records_save(0);
 }
 
 void BettingEngine::arm_poll_timer() {
@@ -548,6 +567,7 @@ void BettingEngine::run_immediate_draw_check_later(int delay_ms) {
 // ---- records, indexes, queries -------------------------------------------
 
 void BettingEngine::update_metrics(bool force) {
+  if (m_replay) return;  // the replay computes them once, at its end
   // The index reads the records in place and touches only the changed ones;
   // during a poll it only notes the request (one update at the poll's end).
   if (!m_metrics_index.update_metrics(m_metrics, m_records, m_states, force)) return;
@@ -698,6 +718,7 @@ bool BettingEngine::bind_platform_execution(const RecordPtr& record, const QStri
   record->platform_execution_id = execution;
   record->platform_id = platform;
   record->platform_account_fingerprint = account_fingerprint.trimmed();
+  schedule_records_save(0);
   return true;
 }
 
@@ -715,6 +736,8 @@ void BettingEngine::withdraw_record(const RecordPtr& record) {
   const QString issue = record->issue_number.trimmed();
   unindex_record(record, issue);
   detail::remove_identity(m_records, record);
+  m_persistence->delete_discarded_content_file(*record);
+  schedule_records_save(0);
   if (SchemeRuntimeState* state = state_of(record->scheme_id)) {
     state->cumulative_cost = state->cumulative_cost - record->bet_amount;
     if (state->cumulative_cost < Decimal(0)) state->cumulative_cost = Decimal(0);
@@ -782,6 +805,7 @@ int BettingEngine::retarget_unsubmitted_real_records(const std::vector<RecordPtr
                            record->scheme_name, old_issue, target, reason.left(120));
   }
   if (tasks.empty()) return 0;
+  schedule_records_save();
   update_metrics();
   if (queue_retry) {
     if (retry_delay_ms <= 0) {
@@ -1003,6 +1027,7 @@ BettingEngine::RecordPtr BettingEngine::place_bet_for_scheme(const SchemePtr& sc
   state->last_bet_issue = key->second;
   m_records.push_back(record);
   index_record(record);
+  schedule_records_save();
   update_metrics();
   Q_EMIT bet_placed(record);
   return record;
@@ -1075,6 +1100,11 @@ QString BettingEngine::regenerate_now(const BettingScheme& scheme, SchemeRuntime
 
 void BettingEngine::start_new_cycle(BettingScheme& scheme, SchemeRuntimeState& state,
                                     bool async_regenerate, const QString& next_issue) {
+  if (m_replay) {
+    reset_cycle_runtime(scheme, state, false);
+    regenerate_for_replay(scheme, state);
+    return;
+  }
   if (async_regenerate) {
     if (state.pending_number_refresh) {
       reset_cycle_runtime(scheme, state, true);
@@ -1098,6 +1128,10 @@ void BettingEngine::start_new_cycle(BettingScheme& scheme, SchemeRuntimeState& s
 
 void BettingEngine::refresh_current_cycle_numbers(BettingScheme& scheme, SchemeRuntimeState& state,
                                                   const QString& next_issue) {
+  if (m_replay) {
+    regenerate_for_replay(scheme, state);
+    return;
+  }
   if (state.pending_number_refresh) return;
   schedule_cycle_number_regeneration(scheme, state, next_issue, true);
 }
@@ -1416,6 +1450,7 @@ void BettingEngine::handle_settlement_conflict(const RecordPtr& record, const QS
                                                const QString& draw_number) {
   record->draw_number = draw_number;
   record->remark = detail::append_note(record->remark, reason);
+  schedule_records_save();
   Q_EMIT record_updated(record, reason);
   if (m_conflict_handler) {
     try {
@@ -1674,6 +1709,7 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
                                QStringLiteral("，返奖 ") + item.settlement.payout.to_qstring() +
                                QStringLiteral("，盈亏 ") + item.settlement.profit.to_qstring());
       }
+      schedule_records_save();
       Q_EMIT draw_judged(item.record);
     }
     if (!boundary_after_judging.isEmpty() && state->is_active) {
@@ -1771,6 +1807,7 @@ void BettingEngine::apply_return_strategies_for_issue(const QString& issue,
   }
   emit_return_runtime();
   if (!evaluation->all_schemes_reason.isEmpty() || !evaluation->scheme_actions.empty()) {
+    schedule_records_save();
     for (const RecordPtr& record : issue_records) Q_EMIT draw_judged(record);
   }
 }
@@ -1901,8 +1938,176 @@ int BettingEngine::recover_stale_real_pending_records(const QString& latest_issu
   }
   m_queue.queue(tasks);
   if (resolved > 0) {
+    schedule_records_save();
     detail::logger()->info("智能投注已自动恢复旧期真实结算：方案数={} 记录数={}",
                            resolved_schemes.size(), resolved);
   }
   return resolved;
+}
+
+// ---- record files ------------------------------------------------------------
+
+void BettingEngine::schedule_records_save(int delay_ms) { m_persistence->schedule_save(delay_ms); }
+
+bool BettingEngine::save_records() {
+  betting_engine_persistence::RunView run;
+  run.running = m_running;
+  run.lottery_code = m_lottery;
+  run.is_simulate = m_is_simulate;
+  run.state_order = &m_state_order;
+  run.states = &m_states;
+  run.schemes = &m_scheme_cache;
+  return m_persistence->save(m_records, run);
+}
+
+std::vector<BettingEngine::BetRecord> BettingEngine::load_records(const QString& file_path) const {
+  return betting_record_persistence::load_records(file_path, m_persistence->record_dir());
+}
+
+QString BettingEngine::record_dir() const { return m_persistence->record_dir(); }
+
+int BettingEngine::restore_latest_records_into_current_session() {
+  load_latest_records_into_memory(true);
+  return static_cast<int>(m_records.size());
+}
+
+bool BettingEngine::load_latest_records_into_memory(bool on_request) {
+  std::optional<betting_engine_persistence::SessionRecords> latest =
+      m_persistence->read_latest_for_session();
+  if (!latest || (!on_request && !latest->file_had_records)) return false;
+  if (latest->dropped_pending > 0) {
+    // A bet of an ended session is never live again; the platform ledger keeps its audit trail.
+    detail::logger()->warn("智能投注启动时已忽略上一会话未结记录：记录数={}；仅保留平台审计历史",
+                           latest->dropped_pending);
+  }
+  replace_loaded_records(std::move(latest->kept));
+  update_metrics();
+  m_persistence->note_loaded(m_records, latest->file_had_records);
+  if (on_request) m_persistence->clear_archive_mark();
+  if (latest->dropped_pending > 0) save_records();
+  if (!on_request) {
+    detail::logger()->info("智能投注已恢复投注记录：{} 条，来源={}", m_records.size(),
+                           latest->source);
+  }
+  return true;
+}
+
+void BettingEngine::replace_loaded_records(std::vector<RecordPtr> records) {
+  m_records = std::move(records);
+  rebuild_record_indexes_from_records();
+}
+
+void BettingEngine::rebuild_record_indexes_from_records() {
+  m_record_keys.clear();
+  m_records_by_issue.clear();
+  m_pending.clear();
+  m_judged_profit_total = Decimal(0);
+  m_metrics_index.reset_record_index();
+  m_metrics_index.reset_session_streaks();
+  for (const RecordPtr& record : m_records) {
+    index_record(record);
+    if (record->draw_status == detail::kHit || record->draw_status == detail::kMiss) {
+      m_judged_profit_total += record->profit_loss;
+    }
+    SchemeRuntimeState streaks;
+    streaks.consecutive_hit =
+        record->max_consecutive_hit > 0 ? record->max_consecutive_hit : record->consecutive_hit;
+    streaks.consecutive_miss =
+        record->max_consecutive_miss > 0 ? record->max_consecutive_miss : record->consecutive_miss;
+    m_metrics_index.record_session_streak(streaks);
+  }
+}
+
+std::set<QString> BettingEngine::restore_runtime_checkpoint() {
+  const std::set<QString> restored =
+      m_persistence->restore_checkpoint(m_states, m_scheme_cache, m_lottery, m_is_simulate);
+  if (restored.empty()) return restored;
+  detail::logger()->info("智能投注已从运行状态恢复方案：{} 个", restored.size());
+  if (m_records.empty()) load_latest_records_into_memory(true);
+  return restored;
+}
+
+// ---- offline replay ------------------------------------------------------------
+
+bool BettingEngine::begin_replay(const std::vector<SchemePtr>& schemes, const QString& lottery_code,
+                                 DrawProvider visible_draws) {
+  if (m_running) return false;
+  m_replay = true;
+  m_replay_skipped_bets = 0;
+  m_is_simulate = true;
+  m_lottery = lottery_code.trimmed();
+  m_get_latest_draw = std::move(visible_draws);
+  m_get_current_bet_issue = {};
+  m_bet_delay_seconds = 0;
+  ++m_generation;
+  m_states.clear();
+  m_state_order.clear();
+  m_scheme_cache.clear();
+  m_startup_snapshots.clear();
+  m_judged_issues.clear();
+  m_returns.forget_issues();
+  for (const SchemePtr& scheme : schemes) {
+    if (!scheme) continue;
+    const QString id = scheme->scheme_id.trimmed();
+    if (m_states.count(id) == 0) m_state_order.push_back(id);
+    m_states[id] = init_scheme_state(*scheme);
+    m_scheme_cache[id] = scheme;
+  }
+  m_running = true;
+  m_metrics.status = detail::EngineStatus::复盘验证;
+  for (const QString& id : m_state_order) {
+    SchemeRuntimeState* state = state_of(id);
+    if (state != nullptr && state->is_active) regenerate_for_replay(*cached_scheme(id), *state);
+  }
+  return true;
+}
+
+bool BettingEngine::regenerate_for_replay(BettingScheme& scheme, SchemeRuntimeState& state) {
+  const QString numbers = regenerate_now(scheme, state, true).trimmed();
+  if (numbers.isEmpty() && detail::is_plan_scheme(scheme)) {
+    // As live: a plan scheme never bets old numbers; the next issue tries again.
+    state.pending_number_refresh = true;
+    return false;
+  }
+  state.pending_number_refresh = false;
+  state.pending_bet_issue.clear();
+  state.pending_number_refresh_token.clear();
+  state.number_refresh_retry_count = 0;
+  const QString labels = numbers.isEmpty() ? state.current_numbers : numbers;
+  const auto [execution, count] = m_numbers->prepare_execution_numbers(scheme, labels);
+  apply_cycle_numbers(scheme, state, labels, execution, count);
+  return true;
+}
+
+int BettingEngine::place_replay_bets(const QString& issue_number) {
+  if (!m_replay || issue_number.trimmed().isEmpty()) return 0;
+  int placed = 0;
+  for (const QString& id : m_state_order) {
+    SchemePtr scheme = cached_scheme(id);
+    SchemeRuntimeState* state = state_of(id);
+    if (!scheme || state == nullptr || !state->is_active) continue;
+    if (state->pending_number_refresh && !regenerate_for_replay(*scheme, *state)) {
+      ++m_replay_skipped_bets;
+      continue;
+    }
+    if (place_bet_for_scheme(scheme, issue_number.trimmed())) ++placed;
+  }
+  return placed;
+}
+
+void BettingEngine::judge_replay_draw(const 桌面开奖记录行& row) {
+  if (!m_replay) return;
+  const QString issue = row.期号.trimmed();
+  const std::vector<QString> order = m_state_order;
+  for (const QString& id : order) {
+    const SchemeRuntimeState* state = state_of(id);
+    if (state != nullptr && state->is_active) check_draw_for_scheme(id, {row}, issue);
+  }
+}
+
+void BettingEngine::end_replay() {
+  if (!m_replay) return;
+  m_running = false;
+  m_replay = false;
+  update_metrics();
 }
