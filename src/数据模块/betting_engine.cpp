@@ -2109,5 +2109,5 @@ void BettingEngine::end_replay() {
   if (!m_replay) return;
   m_running = false;
   m_replay = false;
-  update_metrics();
+  update_metrics(true);
 }
