@@ -3,13 +3,25 @@
 // issue, the poll reading 60 draw rows, judging every scheme and queueing
 // the next bets. The queue's batches (3 bets per 35 ms) run in virtual time
 // outside the measured part, as the engine's thread would between polls.
+//
+// Beside it, a 200-draw simulated run with the engine on a thread of its
+// own, as the page runs it: the counter gui_longest_block_ms is the longest
+// gap a 1 ms heartbeat timer on the caller's (GUI) thread saw, and
+// gui_blocks_50ms how many gaps reached 50 ms (on a loaded machine the
+// scheduler alone makes some).
 #include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "数据模块/betting_engine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <mutex>
 
 namespace 智能投注引擎_bench {
 
@@ -88,5 +100,100 @@ void BM_引擎轮询(benchmark::State& state) {
   engine.stop();
 }
 BENCHMARK(BM_引擎轮询)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Runs the caller's event loop until `done` holds or a minute passed.
+bool run_until(const std::function<bool()>& done) {
+  QElapsedTimer guard;
+  guard.start();
+  QEventLoop loop;
+  QTimer check;
+  check.setInterval(1);
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done() || guard.elapsed() > 60000) loop.quit();
+  });
+  check.start();
+  if (!done()) loop.exec();
+  return done();
+}
+
+void BM_工作线程模拟200期(benchmark::State& state) {
+  application();
+  qputenv("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", "0");
+  const auto hand_made = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kPlanSchemes = 2;
+  constexpr int kDraws = 200;
+  qint64 longest = 0;
+  int blocks = 0;  // gaps of 50 ms or more
+  for (auto _ : state) {
+    std::mutex lock;
+    std::vector<桌面开奖记录行> rows;
+    int next = 100000;
+    for (int i = 0; i < 60; ++i) rows.insert(rows.begin(), row(next++));
+    std::vector<BettingEngine::SchemePtr> schemes;
+    for (std::size_t i = 0; i < hand_made; ++i) schemes.push_back(scheme(static_cast<int>(i)));
+    for (std::size_t i = 0; i < kPlanSchemes; ++i) {
+      BettingEngine::SchemePtr plan = scheme(static_cast<int>(hand_made + i));
+      plan->source_plan_id = QStringLiteral("plan");
+      plan->output_count = 5;
+      plan->reference_period_count = 30;
+      plan->number_change_rule = QStringLiteral("中后换号");
+      schemes.push_back(plan);
+    }
+    QThread worker;
+    worker.start();
+    auto* engine = new BettingEngine;
+    engine->moveToThread(&worker);
+    QObject caller;
+    std::size_t placed = 0;
+    std::size_t judged = 0;
+    QObject::connect(engine, &BettingEngine::bet_placed, &caller, [&](const auto&) { ++placed; });
+    QObject::connect(engine, &BettingEngine::draw_judged, &caller, [&](const auto&) { ++judged; });
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last_beat = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longest = std::max(longest, now - last_beat);
+      if (now - last_beat >= 50) ++blocks;
+      last_beat = now;
+    });
+    const BettingEngine::DrawProvider provider = [&rows, &lock](const QString&, int limit) {
+      std::lock_guard guard(lock);
+      return std::vector<桌面开奖记录行>(rows.begin(),
+                                         rows.begin() + std::min<std::size_t>(rows.size(), limit));
+    };
+    QMetaObject::invokeMethod(engine, [engine, schemes, provider] {
+      engine->start(schemes, QStringLiteral("bench"), true, provider);
+    });
+    const std::size_t count = schemes.size();
+    bool complete = run_until([&] { return placed == count; });
+    last_beat = clock.elapsed();
+    heartbeat.start();
+    for (int draw = 1; complete && draw <= kDraws; ++draw) {
+      {
+        std::lock_guard guard(lock);
+        rows.insert(rows.begin(), row(next++));
+        rows.pop_back();
+      }
+      QMetaObject::invokeMethod(engine, [engine] { engine->poll_draws(); });
+      const auto d = static_cast<std::size_t>(draw);
+      complete = run_until([&] { return judged == count * d && placed == count * (d + 1); });
+    }
+    heartbeat.stop();
+    QMetaObject::invokeMethod(
+        engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    if (!complete) {
+      state.SkipWithError("the run did not keep up with the draws");
+      break;
+    }
+  }
+  state.counters["gui_longest_block_ms"] = static_cast<double>(longest);
+  state.counters["gui_blocks_50ms"] = blocks;
+}
+BENCHMARK(BM_工作线程模拟200期)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace 智能投注引擎_bench

@@ -9,15 +9,19 @@
 #include "数据模块/betting_issue_acceptance.h"
 #include "数据模块/betting_issue_numbering.h"
 #include "数据模块/betting_multiplier_advance.h"
+#include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_start_checks.h"
 #include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
+#include "数据模块/计划玩法模板.h"
 #include "日志模块/日志工具.h"
 
 #include <QUuid>
 
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
+#include <utility>
 
 using betting_scheme::BettingScheme;
 using betting_scheme::json;
@@ -65,8 +69,28 @@ QString new_token() { return QUuid::createUuid().toString(QUuid::Id128); }
 bool is_real(const BettingEngine::BetRecord& record) { return record.is_real_mode(); }
 
 QString append_note(const QString& remark, const QString& note) {
-  if (note.isEmpty() || remark.contains(note)) return remark;
-  return remark.isEmpty() ? note : remark + QStringLiteral("；") + note;
+  return betting_issue_numbering::append_remark_note(remark, note);
+}
+
+// What a provider's or a handler's failure says, redacted, for the log.
+QString failure_text(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return 脱敏文本(QString::fromUtf8(error.what()));
+  } catch (...) {
+    return QStringLiteral("未知错误");
+  }
+}
+
+QString failure_type(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(typeid(error).name());
+  } catch (...) {
+    return QStringLiteral("unknown");
+  }
 }
 
 bool is_plan_scheme(const BettingScheme& scheme) {
@@ -223,6 +247,10 @@ BettingEngine::SchemeRuntimeState fresh_state(BettingScheme& scheme) {
 namespace detail = betting_engine_detail;
 
 BettingEngine::BettingEngine(QObject* parent)
+    : BettingEngine(betting_engine_persistence::PersistenceOptions{}, parent) {}
+
+BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOptions& persistence,
+                             QObject* parent)
     : QObject(parent),
       m_queue(this, betting_bet_queue::BetQueue::Hooks{
                         [this] { return m_running; },
@@ -230,13 +258,23 @@ BettingEngine::BettingEngine(QObject* parent)
                         [this](const betting_bet_queue::BetKey& key) { return key_recorded(key); },
                         [this](const QString& scheme_id) { return scheme_may_bet(scheme_id); },
                         [this](const betting_bet_queue::BetTask& task) {
+                          // A batch that falls due in a nested event loop of a
+                          // poll bets once the poll is done.
+                          if (m_poll_running) {
+                            m_tasks_after_poll.emplace_back(task.scheme_id, task.issue_number);
+                            return;
+                          }
                           if (SchemePtr scheme = cached_scheme(task.scheme_id)) {
                             schedule_or_place_bet(scheme, task.issue_number);
                           }
                         },
                         [this] { update_metrics(); },
                     }),
-      m_numbers(std::make_shared<betting_cycle_numbers::CycleNumberGenerator>()) {}
+      m_persistence(std::make_unique<betting_engine_persistence::EngineRecordPersistence>(
+          this, persistence, [this] { save_records(); })),
+      m_numbers(std::make_shared<betting_cycle_numbers::CycleNumberGenerator>()) {
+  if (m_persistence->restore_records_on_start()) load_latest_records_into_memory(false);
+}
 
 BettingEngine::~BettingEngine() { m_regeneration_token.请求取消(); }
 
@@ -295,6 +333,11 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
                           bool is_simulate, DrawProvider get_latest_draw, int bet_delay_seconds,
                           IssueProvider get_current_bet_issue) {
   if (m_running || schemes.empty()) return false;
+  if (m_poll_running) {
+    // A start from a nested event loop of a poll would free the states the poll is judging.
+    detail::logger()->warn("智能投注上一次轮询仍在处理，本次启动未执行");
+    return false;
+  }
   detach_previous_run_pending_records();
   m_is_simulate = is_simulate;
   m_lottery = lottery_code.trimmed();
@@ -320,6 +363,7 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
     m_scheme_cache[id] = scheme;
   }
   if (m_states.empty()) return false;
+  const std::set<QString> restored = restore_runtime_checkpoint();
 
   m_running = true;
   m_real_pause_reason.clear();
@@ -347,9 +391,9 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
         auto rows =
             std::make_shared<const DrawRows>(m_get_latest_draw(lottery, static_cast<int>(window)));
         if (!rows->empty()) m_startup_snapshots[lottery] = rows;
-      } catch (const std::exception& error) {
+      } catch (...) {
         detail::logger()->warn("启动时读取 {} 出号历史失败：{}", lottery,
-                               脱敏文本(QString::fromUtf8(error.what())));
+                               detail::failure_text(std::current_exception()));
       }
     }
   }
@@ -372,8 +416,8 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
       } else {
         detail::logger()->warn("启动时未获取到开奖数据，等待轮询后自动下注");
       }
-    } catch (const std::exception& error) {
-      detail::logger()->warn("启动时下注失败：{}", 脱敏文本(QString::fromUtf8(error.what())));
+    } catch (...) {
+      detail::logger()->warn("启动时下注失败：{}", detail::failure_text(std::current_exception()));
       next_issue.clear();
     }
   }
@@ -385,6 +429,12 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
     SchemePtr scheme = cached_scheme(id);
     SchemeRuntimeState* state = state_of(id);
     if (!scheme || !state || !state->is_active) continue;
+    if (restored.count(id) > 0) {
+      // A resumed scheme bets its checkpointed numbers: the run goes on where it was.
+      apply_cycle_numbers(*scheme, *state, state->current_numbers);
+      if (!next_issue.isEmpty()) schedule_or_place_bet(scheme, next_issue);
+      continue;
+    }
     schedule_cycle_number_regeneration(*scheme, *state, next_issue, false);
   }
   if (!m_is_simulate && m_running) {
@@ -416,13 +466,28 @@ void BettingEngine::stop(const QString& reason) {
   m_real_pause_reason.clear();
   m_metrics.status = detail::EngineStatus::已停止;
   update_metrics();
+  save_records();
+  m_persistence->delete_checkpoint();
+  // A stop from a nested event loop of a poll keeps the states the poll is
+  // still holding until it returns; it sees the engine stopped and ends.
+  if (m_poll_running) {
+    m_release_after_poll = true;
+  } else {
+    release_run_state();
+  }
+  Q_EMIT engine_stopped(reason);
+}
+
+void BettingEngine::release_run_state() {
+  m_release_after_poll = false;
   m_states.clear();
   m_state_order.clear();
   m_scheme_cache.clear();
   m_judged_issues.clear();
   m_returns.forget_issues();
   m_consecutive_poll_errors = 0;
-  Q_EMIT engine_stopped(reason);
+  m_results_after_poll.clear();
+  m_tasks_after_poll.clear();
 }
 
 void BettingEngine::emergency_stop() {
@@ -461,6 +526,7 @@ void BettingEngine::detach_previous_run_pending_records() {
         QStringLiteral("上一轮已经结束，本记录不再参与自动查单、方案锁定、倍投或后续投注"));
     Q_EMIT record_updated(record, record->remark);
   }
+  if (!detached.empty()) schedule_records_save(0);
 }
 
 void BettingEngine::arm_poll_timer() {
@@ -500,11 +566,11 @@ void BettingEngine::run_immediate_draw_check_later(int delay_ms) {
 
 // ---- records, indexes, queries -------------------------------------------
 
-void BettingEngine::update_metrics() {
-  betting_engine_metrics::Ledger ledger;
-  ledger.reserve(m_records.size());
-  for (const RecordPtr& record : m_records) ledger.push_back(*record);
-  m_metrics_index.update_metrics(m_metrics, ledger, m_states, true);
+void BettingEngine::update_metrics(bool force) {
+  if (m_replay) return;  // the replay computes them once, at its end
+  // The index reads the records in place and touches only the changed ones;
+  // during a poll it only notes the request (one update at the poll's end).
+  if (!m_metrics_index.update_metrics(m_metrics, m_records, m_states, force)) return;
   Q_EMIT metrics_updated(m_metrics);
 }
 
@@ -652,6 +718,7 @@ bool BettingEngine::bind_platform_execution(const RecordPtr& record, const QStri
   record->platform_execution_id = execution;
   record->platform_id = platform;
   record->platform_account_fingerprint = account_fingerprint.trimmed();
+  schedule_records_save(0);
   return true;
 }
 
@@ -669,6 +736,8 @@ void BettingEngine::withdraw_record(const RecordPtr& record) {
   const QString issue = record->issue_number.trimmed();
   unindex_record(record, issue);
   detail::remove_identity(m_records, record);
+  m_persistence->delete_discarded_content_file(*record);
+  schedule_records_save(0);
   if (SchemeRuntimeState* state = state_of(record->scheme_id)) {
     state->cumulative_cost = state->cumulative_cost - record->bet_amount;
     if (state->cumulative_cost < Decimal(0)) state->cumulative_cost = Decimal(0);
@@ -736,6 +805,7 @@ int BettingEngine::retarget_unsubmitted_real_records(const std::vector<RecordPtr
                            record->scheme_name, old_issue, target, reason.left(120));
   }
   if (tasks.empty()) return 0;
+  schedule_records_save();
   update_metrics();
   if (queue_retry) {
     if (retry_delay_ms <= 0) {
@@ -785,10 +855,13 @@ QStringList BettingEngine::validate_schemes_for_start(
     const std::vector<BettingScheme>& schemes) const {
   static const betting_strategy_dispatcher::BettingStrategyDispatcher dispatcher;
   betting_start_checks::StartCheckContext context{
-      &dispatcher, m_correction, [](BettingScheme& scheme) {
+      &dispatcher,
+      m_correction,
+      [](BettingScheme& scheme) {
         SchemeRuntimeState state = detail::fresh_state(scheme);
         return static_cast<std::int64_t>(state.current_multiplier);
-      }};
+      },
+      {}};
   return betting_start_checks::validate_schemes_for_start(schemes, context);
 }
 
@@ -845,10 +918,10 @@ QString BettingEngine::resolve_current_bet_issue(const QString& issue_number,
   QString platform;
   try {
     platform = 脱敏文本(m_get_current_bet_issue(m_lottery).trimmed());
-  } catch (const std::exception& error) {
+  } catch (...) {
     detail::logger()->warn(
         "真实投注读取平台当前期号失败，保留原期号等待预审：方案 {}，error_type={}", scheme_name,
-        typeid(error).name());
+        detail::failure_type(std::current_exception()));
     return local;
   }
   const betting_issue_acceptance::PlatformIssueDecision decision =
@@ -874,9 +947,9 @@ bool BettingEngine::issue_already_drawn(const QString& issue_number) {
     for (const 桌面开奖记录行& row : m_get_latest_draw(m_lottery, POLL_DRAW_LIMIT)) {
       if (row.期号.trimmed() == issue) return true;
     }
-  } catch (const std::exception& error) {
+  } catch (...) {
     detail::logger()->warn("延时投注检查期开奖状态失败：{}",
-                           脱敏文本(QString::fromUtf8(error.what())));
+                           detail::failure_text(std::current_exception()));
   }
   return false;
 }
@@ -954,6 +1027,7 @@ BettingEngine::RecordPtr BettingEngine::place_bet_for_scheme(const SchemePtr& sc
   state->last_bet_issue = key->second;
   m_records.push_back(record);
   index_record(record);
+  schedule_records_save();
   update_metrics();
   Q_EMIT bet_placed(record);
   return record;
@@ -1026,6 +1100,11 @@ QString BettingEngine::regenerate_now(const BettingScheme& scheme, SchemeRuntime
 
 void BettingEngine::start_new_cycle(BettingScheme& scheme, SchemeRuntimeState& state,
                                     bool async_regenerate, const QString& next_issue) {
+  if (m_replay) {
+    reset_cycle_runtime(scheme, state, false);
+    regenerate_for_replay(scheme, state);
+    return;
+  }
   if (async_regenerate) {
     if (state.pending_number_refresh) {
       reset_cycle_runtime(scheme, state, true);
@@ -1049,6 +1128,10 @@ void BettingEngine::start_new_cycle(BettingScheme& scheme, SchemeRuntimeState& s
 
 void BettingEngine::refresh_current_cycle_numbers(BettingScheme& scheme, SchemeRuntimeState& state,
                                                   const QString& next_issue) {
+  if (m_replay) {
+    regenerate_for_replay(scheme, state);
+    return;
+  }
   if (state.pending_number_refresh) return;
   schedule_cycle_number_regeneration(scheme, state, next_issue, true);
 }
@@ -1108,17 +1191,17 @@ void BettingEngine::schedule_cycle_number_regeneration(const BettingScheme& sche
               result.execution_count = count;
             }
             result.new_numbers = text;
-          } catch (const std::exception& error) {
+          } catch (...) {
+            const QString why = detail::failure_text(std::current_exception());
             if (plan) {
               result.new_numbers.clear();
               result.generation_error =
                   QStringLiteral("统一出号引擎运行异常，将自动重试；不会沿用固定号码或随机号码。");
-              detail::logger()->error("方案 {} 后台统一出号失败：{}", copy->scheme_name,
-                                      error.what());
+              detail::logger()->error("方案 {} 后台统一出号失败：{}", copy->scheme_name, why);
             } else {
               result.new_numbers = fallback;
               detail::logger()->warn("方案 {} 后台重新出号失败，沿用原号码：{}", copy->scheme_name,
-                                     error.what());
+                                     why);
             }
           }
           return result;
@@ -1166,13 +1249,19 @@ void BettingEngine::queue_regeneration_retry(const BettingScheme& scheme, Scheme
 }
 
 void BettingEngine::dispatch_cycle_numbers_ready(const CycleNumbersResult& result) {
+  if (m_poll_running) {
+    // Delivered in a nested event loop of a poll: applied once the poll is done.
+    m_results_after_poll.push_back(result);
+    return;
+  }
   try {
     on_cycle_numbers_ready(result);
-  } catch (const std::exception& error) {
-    detail::logger()->error("智能投注新周期结果应用异常，已执行安全停机：{}", error.what());
+  } catch (...) {
+    detail::logger()->error("智能投注新周期结果应用异常，已执行安全停机：{}",
+                            detail::failure_text(std::current_exception()));
     try {
       stop(QStringLiteral("新周期结果应用异常，系统已安全停止"));
-    } catch (const std::exception&) {
+    } catch (...) {
       detail::logger()->error("智能投注新周期异常后的停机清理失败");
     }
   }
@@ -1226,71 +1315,109 @@ void BettingEngine::poll_draws() {
   DrawRows rows;
   try {
     rows = m_get_latest_draw(m_lottery, POLL_DRAW_LIMIT);
-  } catch (const std::exception& error) {
-    detail::logger()->warn("轮询获取开奖数据失败：{}", 脱敏文本(QString::fromUtf8(error.what())));
-    ++m_consecutive_poll_errors;
-    if (m_consecutive_poll_errors >= 6) {
-      detail::logger()->error("连续 {} 次获取开奖数据失败，引擎保持运行并等待数据源恢复",
-                              m_consecutive_poll_errors);
-    }
-    m_poll_running = false;
-    m_last_poll_finished = 时钟::单调秒();
+  } catch (...) {
+    detail::logger()->warn("轮询获取开奖数据失败：{}",
+                           detail::failure_text(std::current_exception()));
+    count_poll_error("连续 {} 次获取开奖数据失败，引擎保持运行并等待数据源恢复");
+    finish_poll();
     return;
   }
-  if (!rows.empty()) {
+  m_metrics_index.suspend_updates();
+  if (m_running && !rows.empty()) {
     try {
-      m_consecutive_poll_errors = 0;
-      QString latest;
-      for (const 桌面开奖记录行& row : rows) {
-        if (!row.期号.trimmed().isEmpty()) {
-          latest = row.期号.trimmed();
-          break;
-        }
-      }
-      if (!m_is_simulate) recover_stale_real_pending_records(latest, rows, false);
-      const std::vector<QString> order = m_state_order;
-      for (const QString& id : order) {
-        if (!m_running) break;
-        SchemeRuntimeState* state = state_of(id);
-        if (state == nullptr || !state->is_active) continue;
-        if (!cached_scheme(id)) {
-          state->is_active = false;
-          state->pause_reason = QStringLiteral("方案不存在");
-          continue;
-        }
-        check_draw_for_scheme(id, rows, latest);
-      }
-      std::vector<std::pair<QString, QString>> tasks;
-      for (const QString& id : m_state_order) {
-        SchemeRuntimeState* state = state_of(id);
-        if (state == nullptr || !state->is_active) continue;
-        if (!cached_scheme(id)) {
-          state->is_active = false;
-          state->pause_reason = QStringLiteral("方案不存在");
-          continue;
-        }
-        if (state->pending_number_refresh || m_queue.has_scheduled(id)) continue;
-        const QString base = !latest.isEmpty()                   ? latest
-                             : !state->last_draw_issue.isEmpty() ? state->last_draw_issue
-                                                                 : state->last_bet_issue;
-        const QString next = next_issue_after(base);
-        if (pending_blocks_new_issue(id)) continue;
-        if (!next.isEmpty() && next != state->last_bet_issue) tasks.emplace_back(id, next);
-      }
-      m_queue.queue(tasks);
-    } catch (const std::exception& error) {
+      run_poll_steps(rows);
+    } catch (...) {
       detail::logger()->error("智能投注轮询处理失败：{}",
-                              脱敏文本(QString::fromUtf8(error.what())));
-      ++m_consecutive_poll_errors;
-      if (m_consecutive_poll_errors >= 6) {
-        detail::logger()->error("连续 {} 次处理开奖失败，引擎保持运行并等待下一轮自动恢复",
-                                m_consecutive_poll_errors);
-      }
+                              detail::failure_text(std::current_exception()));
+      count_poll_error("连续 {} 次处理开奖失败，引擎保持运行并等待下一轮自动恢复");
     }
   }
-  if (m_running) update_metrics();
+  if (m_metrics_index.resume_updates()) {
+    try {
+      update_metrics(true);
+    } catch (...) {
+      detail::logger()->error("智能投注统一更新指标失败：{}",
+                              detail::failure_text(std::current_exception()));
+    }
+  }
+  finish_poll();
+}
+
+void BettingEngine::count_poll_error(const char* repeated_error) {
+  ++m_consecutive_poll_errors;
+  if (m_consecutive_poll_errors >= 6) {
+    detail::logger()->error(fmt::runtime(repeated_error), m_consecutive_poll_errors);
+  }
+}
+
+void BettingEngine::run_poll_steps(const DrawRows& rows) {
+  m_consecutive_poll_errors = 0;
+  const QString latest = betting_issue_numbering::latest_draw_issue(rows);
+  correct_pending_daily_period_issues();
+  if (!m_is_simulate) recover_stale_real_pending_records(latest, rows, false);
+  const std::vector<QString> order = m_state_order;
+  for (const QString& id : order) {
+    if (!m_running) return;
+    SchemeRuntimeState* state = state_of(id);
+    if (state == nullptr || !state->is_active || !keep_if_cached(id, *state)) continue;
+    check_draw_for_scheme(id, rows, latest);
+  }
+  std::vector<std::pair<QString, QString>> tasks;
+  for (const QString& id : m_state_order) {
+    if (!m_running) return;
+    SchemeRuntimeState* state = state_of(id);
+    if (state == nullptr || !state->is_active || !keep_if_cached(id, *state)) continue;
+    if (state->pending_number_refresh || m_queue.has_scheduled(id)) continue;
+    const QString base = !latest.isEmpty()                   ? latest
+                         : !state->last_draw_issue.isEmpty() ? state->last_draw_issue
+                                                             : state->last_bet_issue;
+    const QString next = next_issue_after(base);
+    if (pending_blocks_new_issue(id)) continue;
+    if (!next.isEmpty() && next != state->last_bet_issue) tasks.emplace_back(id, next);
+  }
+  m_queue.queue(tasks);
+  update_metrics();
+}
+
+bool BettingEngine::keep_if_cached(const QString& scheme_id, SchemeRuntimeState& state) {
+  if (cached_scheme(scheme_id)) return true;
+  state.is_active = false;
+  state.pause_reason = QStringLiteral("方案不存在");
+  return false;
+}
+
+void BettingEngine::finish_poll() {
   m_last_poll_finished = 时钟::单调秒();
   m_poll_running = false;
+  if (m_release_after_poll) release_run_state();
+  // What arrived in a nested event loop of the poll, in arrival order.
+  const std::vector<CycleNumbersResult> results = std::exchange(m_results_after_poll, {});
+  for (const CycleNumbersResult& result : results) {
+    if (!m_running || m_poll_running) break;
+    dispatch_cycle_numbers_ready(result);
+  }
+  const std::vector<std::pair<QString, QString>> tasks = std::exchange(m_tasks_after_poll, {});
+  if (m_running && !tasks.empty()) m_queue.queue(tasks);
+}
+
+int BettingEngine::correct_pending_daily_period_issues() {
+  std::vector<RecordPtr> pending;
+  for (const auto& [id, issues] : m_pending) {
+    for (const auto& [issue, records] : issues)
+      pending.insert(pending.end(), records.begin(), records.end());
+  }
+  int corrected = 0;
+  for (const RecordPtr& record : pending) {
+    const auto correction = betting_issue_numbering::pending_issue_correction(*record, m_lottery);
+    if (!correction) continue;
+    unindex_record(record, correction->old_issue);
+    betting_issue_numbering::apply_issue_correction(*record, state_of(record->scheme_id),
+                                                    *correction);
+    index_record(record);
+    ++corrected;
+    Q_EMIT record_updated(record, correction->message());
+  }
+  return corrected;
 }
 
 betting_real_settlement::RealSettlement BettingEngine::settlement_for(const BetRecord& record) {
@@ -1299,9 +1426,10 @@ betting_real_settlement::RealSettlement BettingEngine::settlement_for(const BetR
   try {
     return betting_real_settlement::normalize_settlement(m_settlement_provider(record),
                                                          record.bet_amount);
-  } catch (const std::exception& error) {
+  } catch (...) {
     detail::logger()->warn("智能投注读取平台实际结算失败：scheme={} issue={} error_type={}",
-                           record.scheme_id, record.issue_number, typeid(error).name());
+                           record.scheme_id, record.issue_number,
+                           detail::failure_type(std::current_exception()));
     return betting_real_settlement::failed_settlement();
   }
 }
@@ -1322,18 +1450,43 @@ void BettingEngine::handle_settlement_conflict(const RecordPtr& record, const QS
                                                const QString& draw_number) {
   record->draw_number = draw_number;
   record->remark = detail::append_note(record->remark, reason);
+  schedule_records_save();
   Q_EMIT record_updated(record, reason);
   if (m_conflict_handler) {
     try {
       m_conflict_handler(*record, reason);
-    } catch (const std::exception& error) {
+    } catch (...) {
       detail::logger()->warn("真实结算冲突写入人工复核失败：scheme={} issue={} error_type={}",
-                             record->scheme_id, record->issue_number, typeid(error).name());
+                             record->scheme_id, record->issue_number,
+                             detail::failure_type(std::current_exception()));
     }
   }
   if (SchemeRuntimeState* state = state_of(record->scheme_id)) {
     pause_scheme(record->scheme_id, *state, reason);
   }
+}
+
+QString BettingEngine::decision_labels(const BetRecord& record, const BettingScheme& scheme,
+                                       const SchemeRuntimeState& state) const {
+  const QString frozen = record.decision_content.trimmed();
+  if (!frozen.isEmpty()) return frozen;
+  // Records written before the labels were frozen.
+  const QString template_id =
+      !record.decision_template_id.trimmed().isEmpty() ? record.decision_template_id.trimmed()
+      : !scheme.template_id.trimmed().isEmpty()        ? scheme.template_id.trimmed()
+                                                       : scheme.play_name.trimmed();
+  const int star = static_cast<int>(record.decision_star_level > 0 ? record.decision_star_level
+                                                                   : state.star_level);
+  const std::optional<计划玩法模板> found = 查找计划玩法模板(template_id, star);
+  if (found && found->候选类型 == betting_hit_judge::POSITION_FIXED_TYPE &&
+      !betting_hit_judge::position_fixed_label_set(record.bet_content).empty()) {
+    return record.bet_content.trimmed();
+  }
+  // A real bet is never judged on numbers it may not have been placed with.
+  if (detail::is_real(record)) return {};
+  if (!state.current_numbers.trimmed().isEmpty()) return state.current_numbers.trimmed();
+  if (!scheme.recommended_numbers.trimmed().isEmpty()) return scheme.recommended_numbers.trimmed();
+  return record.bet_content.trimmed();
 }
 
 void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRows& rows,
@@ -1404,6 +1557,8 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
                           settlement.status == betting_real_settlement::SettlementStatus::Settled,
                           {}});
     }
+    // A stop from a nested event loop of a provider: nothing more is judged.
+    if (!m_running) return;
     if (waiting) continue;
     if (prepared.empty()) {
       mark_judged(scheme_id, issue);
@@ -1412,10 +1567,7 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
     }
     for (Prepared& item : prepared) {
       BetRecord& record = *item.record;
-      const QString labels = record.decision_content.trimmed().isEmpty() && !detail::is_real(record)
-                                 ? (state->current_numbers.isEmpty() ? scheme->recommended_numbers
-                                                                     : state->current_numbers)
-                                 : record.decision_content.trimmed();
+      const QString labels = decision_labels(record, *scheme, *state);
       if (labels.isEmpty() && detail::is_real(record)) {
         handle_settlement_conflict(
             item.record, QStringLiteral("真实订单缺少下单时的号码快照，已停止倍投并等待人工复核。"),
@@ -1452,9 +1604,10 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
         if (m_resolved_handler) {
           try {
             m_resolved_handler(record);
-          } catch (const std::exception& error) {
+          } catch (...) {
             detail::logger()->warn("真实结算复核解除写账失败：scheme={} issue={} error_type={}",
-                                   record.scheme_id, record.issue_number, typeid(error).name());
+                                   record.scheme_id, record.issue_number,
+                                   detail::failure_type(std::current_exception()));
           }
         }
         item.judgement.hit_text =
@@ -1464,6 +1617,7 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
       }
     }
 
+    if (!m_running) return;
     bool any_hit = false;
     bool burst_scheduled = false;
     QString boundary_after_judging;
@@ -1471,6 +1625,8 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
     for (Prepared& item : prepared) {
       BetRecord& record = *item.record;
       if (item.platform_settled) record.bet_amount = item.settlement.bet_amount;
+      const QString correction_note =
+          betting_issue_numbering::extract_issue_correction_note(record.remark);
       record.draw_number = draw;
       unindex_pending(item.record);
       mark_judged(scheme_id, issue);
@@ -1546,12 +1702,14 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
                                                  record.multiplier_adjustment));
       record.remark = detail::append_note(
           record.remark, detail::progress_note(*scheme, *state, status, finished, refresh, burst));
+      record.remark = detail::append_note(record.remark, correction_note);
       if (item.platform_settled) {
         record.remark = detail::append_note(
             record.remark, QStringLiteral("平台实际结算：投注 ") + record.bet_amount.to_qstring() +
                                QStringLiteral("，返奖 ") + item.settlement.payout.to_qstring() +
                                QStringLiteral("，盈亏 ") + item.settlement.profit.to_qstring());
       }
+      schedule_records_save();
       Q_EMIT draw_judged(item.record);
     }
     if (!boundary_after_judging.isEmpty() && state->is_active) {
@@ -1649,6 +1807,7 @@ void BettingEngine::apply_return_strategies_for_issue(const QString& issue,
   }
   emit_return_runtime();
   if (!evaluation->all_schemes_reason.isEmpty() || !evaluation->scheme_actions.empty()) {
+    schedule_records_save();
     for (const RecordPtr& record : issue_records) Q_EMIT draw_judged(record);
   }
 }
@@ -1724,9 +1883,9 @@ int BettingEngine::recover_stale_real_pending_records(const QString& latest_issu
       try {
         for (const 桌面开奖记录行& row : m_get_latest_draw(m_lottery, limit))
           known[row.期号.trimmed()] = row;
-      } catch (const std::exception& error) {
+      } catch (...) {
         detail::logger()->warn("智能投注补查旧期开奖记录失败：记录数={} error_type={}",
-                               marked.size(), typeid(error).name());
+                               marked.size(), detail::failure_type(std::current_exception()));
       }
     }
     int resolved_this_pass = 0;
@@ -1779,8 +1938,176 @@ int BettingEngine::recover_stale_real_pending_records(const QString& latest_issu
   }
   m_queue.queue(tasks);
   if (resolved > 0) {
+    schedule_records_save();
     detail::logger()->info("智能投注已自动恢复旧期真实结算：方案数={} 记录数={}",
                            resolved_schemes.size(), resolved);
   }
   return resolved;
+}
+
+// ---- record files ------------------------------------------------------------
+
+void BettingEngine::schedule_records_save(int delay_ms) { m_persistence->schedule_save(delay_ms); }
+
+bool BettingEngine::save_records() {
+  betting_engine_persistence::RunView run;
+  run.running = m_running;
+  run.lottery_code = m_lottery;
+  run.is_simulate = m_is_simulate;
+  run.state_order = &m_state_order;
+  run.states = &m_states;
+  run.schemes = &m_scheme_cache;
+  return m_persistence->save(m_records, run);
+}
+
+std::vector<BettingEngine::BetRecord> BettingEngine::load_records(const QString& file_path) const {
+  return betting_record_persistence::load_records(file_path, m_persistence->record_dir());
+}
+
+QString BettingEngine::record_dir() const { return m_persistence->record_dir(); }
+
+int BettingEngine::restore_latest_records_into_current_session() {
+  load_latest_records_into_memory(true);
+  return static_cast<int>(m_records.size());
+}
+
+bool BettingEngine::load_latest_records_into_memory(bool on_request) {
+  std::optional<betting_engine_persistence::SessionRecords> latest =
+      m_persistence->read_latest_for_session();
+  if (!latest || (!on_request && !latest->file_had_records)) return false;
+  if (latest->dropped_pending > 0) {
+    // A bet of an ended session is never live again; the platform ledger keeps its audit trail.
+    detail::logger()->warn("智能投注启动时已忽略上一会话未结记录：记录数={}；仅保留平台审计历史",
+                           latest->dropped_pending);
+  }
+  replace_loaded_records(std::move(latest->kept));
+  update_metrics();
+  m_persistence->note_loaded(m_records, latest->file_had_records);
+  if (on_request) m_persistence->clear_archive_mark();
+  if (latest->dropped_pending > 0) save_records();
+  if (!on_request) {
+    detail::logger()->info("智能投注已恢复投注记录：{} 条，来源={}", m_records.size(),
+                           latest->source);
+  }
+  return true;
+}
+
+void BettingEngine::replace_loaded_records(std::vector<RecordPtr> records) {
+  m_records = std::move(records);
+  rebuild_record_indexes_from_records();
+}
+
+void BettingEngine::rebuild_record_indexes_from_records() {
+  m_record_keys.clear();
+  m_records_by_issue.clear();
+  m_pending.clear();
+  m_judged_profit_total = Decimal(0);
+  m_metrics_index.reset_record_index();
+  m_metrics_index.reset_session_streaks();
+  for (const RecordPtr& record : m_records) {
+    index_record(record);
+    if (record->draw_status == detail::kHit || record->draw_status == detail::kMiss) {
+      m_judged_profit_total += record->profit_loss;
+    }
+    SchemeRuntimeState streaks;
+    streaks.consecutive_hit =
+        record->max_consecutive_hit > 0 ? record->max_consecutive_hit : record->consecutive_hit;
+    streaks.consecutive_miss =
+        record->max_consecutive_miss > 0 ? record->max_consecutive_miss : record->consecutive_miss;
+    m_metrics_index.record_session_streak(streaks);
+  }
+}
+
+std::set<QString> BettingEngine::restore_runtime_checkpoint() {
+  const std::set<QString> restored =
+      m_persistence->restore_checkpoint(m_states, m_scheme_cache, m_lottery, m_is_simulate);
+  if (restored.empty()) return restored;
+  detail::logger()->info("智能投注已从运行状态恢复方案：{} 个", restored.size());
+  if (m_records.empty()) load_latest_records_into_memory(true);
+  return restored;
+}
+
+// ---- offline replay ------------------------------------------------------------
+
+bool BettingEngine::begin_replay(const std::vector<SchemePtr>& schemes, const QString& lottery_code,
+                                 DrawProvider visible_draws) {
+  if (m_running) return false;
+  m_replay = true;
+  m_replay_skipped_bets = 0;
+  m_is_simulate = true;
+  m_lottery = lottery_code.trimmed();
+  m_get_latest_draw = std::move(visible_draws);
+  m_get_current_bet_issue = {};
+  m_bet_delay_seconds = 0;
+  ++m_generation;
+  m_states.clear();
+  m_state_order.clear();
+  m_scheme_cache.clear();
+  m_startup_snapshots.clear();
+  m_judged_issues.clear();
+  m_returns.forget_issues();
+  for (const SchemePtr& scheme : schemes) {
+    if (!scheme) continue;
+    const QString id = scheme->scheme_id.trimmed();
+    if (m_states.count(id) == 0) m_state_order.push_back(id);
+    m_states[id] = init_scheme_state(*scheme);
+    m_scheme_cache[id] = scheme;
+  }
+  m_running = true;
+  m_metrics.status = detail::EngineStatus::复盘验证;
+  for (const QString& id : m_state_order) {
+    SchemeRuntimeState* state = state_of(id);
+    if (state != nullptr && state->is_active) regenerate_for_replay(*cached_scheme(id), *state);
+  }
+  return true;
+}
+
+bool BettingEngine::regenerate_for_replay(BettingScheme& scheme, SchemeRuntimeState& state) {
+  const QString numbers = regenerate_now(scheme, state, true).trimmed();
+  if (numbers.isEmpty() && detail::is_plan_scheme(scheme)) {
+    // As live: a plan scheme never bets old numbers; the next issue tries again.
+    state.pending_number_refresh = true;
+    return false;
+  }
+  state.pending_number_refresh = false;
+  state.pending_bet_issue.clear();
+  state.pending_number_refresh_token.clear();
+  state.number_refresh_retry_count = 0;
+  const QString labels = numbers.isEmpty() ? state.current_numbers : numbers;
+  const auto [execution, count] = m_numbers->prepare_execution_numbers(scheme, labels);
+  apply_cycle_numbers(scheme, state, labels, execution, count);
+  return true;
+}
+
+int BettingEngine::place_replay_bets(const QString& issue_number) {
+  if (!m_replay || issue_number.trimmed().isEmpty()) return 0;
+  int placed = 0;
+  for (const QString& id : m_state_order) {
+    SchemePtr scheme = cached_scheme(id);
+    SchemeRuntimeState* state = state_of(id);
+    if (!scheme || state == nullptr || !state->is_active) continue;
+    if (state->pending_number_refresh && !regenerate_for_replay(*scheme, *state)) {
+      ++m_replay_skipped_bets;
+      continue;
+    }
+    if (place_bet_for_scheme(scheme, issue_number.trimmed())) ++placed;
+  }
+  return placed;
+}
+
+void BettingEngine::judge_replay_draw(const 桌面开奖记录行& row) {
+  if (!m_replay) return;
+  const QString issue = row.期号.trimmed();
+  const std::vector<QString> order = m_state_order;
+  for (const QString& id : order) {
+    const SchemeRuntimeState* state = state_of(id);
+    if (state != nullptr && state->is_active) check_draw_for_scheme(id, {row}, issue);
+  }
+}
+
+void BettingEngine::end_replay() {
+  if (!m_replay) return;
+  m_running = false;
+  m_replay = false;
+  update_metrics(true);
 }

@@ -6,6 +6,7 @@
 #include "数据模块/betting_bet_queue.h"
 #include "数据模块/betting_cycle_numbers.h"
 #include "数据模块/betting_engine_metrics.h"
+#include "数据模块/betting_engine_persistence.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_engine_settings.h"
 #include "数据模块/betting_real_settlement.h"
@@ -19,6 +20,10 @@ struct EngineMetrics;
 namespace betting_return_rules {
 struct RuleRuntimeView;
 }  // namespace betting_return_rules
+namespace betting_engine_persistence {
+struct PersistenceOptions;
+class EngineRecordPersistence;
+}  // namespace betting_engine_persistence
 #endif
 
 #include <QObject>
@@ -64,6 +69,10 @@ class BettingEngine : public QObject {
   static constexpr double STALE_REAL_DRAW_RETRY_SECONDS = 300.0;
 
   explicit BettingEngine(QObject* parent = nullptr);
+  // With persistence on the session's records, their long contents and the
+  // run's checkpoint are kept in the record folder (see EngineRecordPersistence).
+  explicit BettingEngine(const betting_engine_persistence::PersistenceOptions& persistence,
+                         QObject* parent = nullptr);
   ~BettingEngine() override;
 
   // Configuration.
@@ -115,6 +124,24 @@ class BettingEngine : public QObject {
   QStringList validate_schemes_for_start(
       const std::vector<betting_scheme::BettingScheme>& schemes) const;
 
+  // Record files. Saving writes the records now (and the checkpoint while a
+  // run goes); loading a file leaves the session alone; restoring takes the
+  // latest file's settled, visible records into the session.
+  bool save_records();
+  std::vector<BetRecord> load_records(const QString& file_path) const;
+  int restore_latest_records_into_current_session();
+  QString record_dir() const;
+
+  // Offline replay steps a simulated run itself, on the calling thread: no
+  // timer runs, numbers are made at once and metrics wait for the end. A plan
+  // scheme without fresh numbers bets nothing for the issue (counted).
+  bool begin_replay(const std::vector<SchemePtr>& schemes, const QString& lottery_code,
+                    DrawProvider visible_draws);
+  int place_replay_bets(const QString& issue_number);
+  void judge_replay_draw(const 桌面开奖记录行& row);
+  void end_replay();
+  int replay_skipped_bets() const { return m_replay_skipped_bets; }
+
   // One bet now (no delay); the record or none.
   RecordPtr place_bet_for_scheme(const SchemePtr& scheme, const QString& issue_number);
 
@@ -143,9 +170,16 @@ class BettingEngine : public QObject {
   void detach_previous_run_pending_records();
   void arm_poll_timer();
   void run_immediate_draw_check_later(int delay_ms);
-  void update_metrics();
+  void update_metrics(bool force = false);
   void emit_return_runtime();
   QString next_issue_after(const QString& issue, const QString& lottery = {}) const;
+
+  // Record files.
+  void schedule_records_save(int delay_ms = betting_engine_persistence::DEFAULT_SAVE_DELAY_MS);
+  bool load_latest_records_into_memory(bool on_request);
+  void replace_loaded_records(std::vector<RecordPtr> records);
+  void rebuild_record_indexes_from_records();
+  std::set<QString> restore_runtime_checkpoint();
 
   // Records and indexes.
   void index_record(const RecordPtr& record);
@@ -195,9 +229,20 @@ class BettingEngine : public QObject {
                                 SchemeRuntimeState& state, const QString& next_issue,
                                 const QString& reason);
   void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
+  bool regenerate_for_replay(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state);
   void on_cycle_numbers_ready(const CycleNumbersResult& result);
 
+  // Poll.
+  void run_poll_steps(const DrawRows& rows);
+  void count_poll_error(const char* repeated_error);
+  void finish_poll();
+  void release_run_state();
+  bool keep_if_cached(const QString& scheme_id, SchemeRuntimeState& state);
+  int correct_pending_daily_period_issues();
+
   // Judging.
+  QString decision_labels(const BetRecord& record, const betting_scheme::BettingScheme& scheme,
+                          const SchemeRuntimeState& state) const;
   void check_draw_for_scheme(const QString& scheme_id, const DrawRows& rows,
                              const QString& latest_issue);
   betting_real_settlement::RealSettlement settlement_for(const BetRecord& record);
@@ -246,13 +291,24 @@ class BettingEngine : public QObject {
   ResolvedHandler m_resolved_handler;
   QString m_real_pause_reason;
 
+  // Set while a poll runs: a poll, a start, a regeneration result or a queued
+  // bet arriving meanwhile (a nested event loop of a provider) never runs
+  // inside it; results and bets wait for its end, a stop frees the run's
+  // state only then.
   bool m_poll_running = false;
+  bool m_release_after_poll = false;
+  std::vector<CycleNumbersResult> m_results_after_poll;
+  std::vector<std::pair<QString, QString>> m_tasks_after_poll;
   bool m_immediate_pending = false;
   long long m_poll_epoch = 0;
   double m_last_poll_finished = -1.0;
   int m_consecutive_poll_errors = 0;
   double m_last_stale_recovery = -1.0;
   std::map<betting_bet_queue::BetKey, double> m_stale_draw_retry;
+
+  std::unique_ptr<betting_engine_persistence::EngineRecordPersistence> m_persistence;
+  bool m_replay = false;
+  int m_replay_skipped_bets = 0;
 
   // Shared with the regeneration tasks (which may outlive a run).
   std::shared_ptr<betting_cycle_numbers::CycleNumberGenerator> m_numbers;

@@ -112,17 +112,15 @@ void EngineMetricsIndex::apply_record(const BetRecord& record, qsizetype place) 
   }
 }
 
-void EngineMetricsIndex::rebuild_from_ledger(const Ledger& ledger) {
+void EngineMetricsIndex::rebuild_from_ledger(LedgerView ledger) {
   ++m_full_rebuilds;
   reset_record_index();
-  for (qsizetype place = 0; place < std::ssize(ledger); ++place) {
-    apply_record(ledger[static_cast<std::size_t>(place)], place);
-  }
-  m_cursor = std::ssize(ledger);
+  for (qsizetype place = 0; place < ledger.size(); ++place) apply_record(ledger[place], place);
+  m_cursor = ledger.size();
 }
 
-void EngineMetricsIndex::sync_record_index(const Ledger& ledger) {
-  const qsizetype length = std::ssize(ledger);
+void EngineMetricsIndex::sync_record_index(LedgerView ledger) {
+  const qsizetype length = ledger.size();
   if (m_cursor > length) {
     rebuild_from_ledger(ledger);
     return;
@@ -134,15 +132,13 @@ void EngineMetricsIndex::sync_record_index(const Ledger& ledger) {
   for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
     const qsizetype place = it.value();
     if (place >= m_cursor) continue;  // met again below
-    if (place >= length || ledger[static_cast<std::size_t>(place)].record_id != it.key()) {
+    if (place >= length || ledger[place].record_id != it.key()) {
       rebuild_from_ledger(ledger);
       return;
     }
-    apply_record(ledger[static_cast<std::size_t>(place)], place);
+    apply_record(ledger[place], place);
   }
-  for (qsizetype place = m_cursor; place < length; ++place) {
-    apply_record(ledger[static_cast<std::size_t>(place)], place);
-  }
+  for (qsizetype place = m_cursor; place < length; ++place) apply_record(ledger[place], place);
   m_cursor = length;
   if (m_snapshots.size() != length) rebuild_from_ledger(ledger);
 }
@@ -252,7 +248,7 @@ bool EngineMetricsIndex::begin_update(bool force) {
   return true;
 }
 
-void EngineMetricsIndex::finish_update(EngineMetrics& metrics, const Ledger& ledger) {
+void EngineMetricsIndex::finish_update(EngineMetrics& metrics, LedgerView ledger) {
   QElapsedTimer timer;
   timer.start();
   sync_record_index(ledger);
@@ -268,7 +264,7 @@ void EngineMetricsIndex::finish_update(EngineMetrics& metrics, const Ledger& led
   metrics.max_consecutive_hit = m_session_max_hit;
   metrics.max_consecutive_miss = m_session_max_miss;
   metrics.total_bet_issues = m_bet_issue_counts.size();
-  metrics.total_records = std::ssize(ledger);
+  metrics.total_records = ledger.size();
   metrics.accuracy =
       m_total_judged > 0 ? Decimal(m_total_hits * 100) / Decimal(m_total_judged) : Decimal(0);
   metrics.real_profit = Decimal(0);

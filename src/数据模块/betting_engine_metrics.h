@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 // The engine-wide metrics, kept incrementally: every record is projected on
@@ -26,6 +27,30 @@ using betting_engine_records::IssueKey;
 using betting_engine_records::RecordMetricsSnapshot;
 using betting_engine_records::SchemeRuntimeState;
 using Ledger = std::vector<BetRecord>;
+using SharedLedger = std::vector<std::shared_ptr<BetRecord>>;
+
+// The records an update reads, by reference: a list of values or the
+// engine's list of shared records. Nothing is copied, so an update costs
+// the changed records, not the ledger's length.
+class LedgerView {
+ public:
+  LedgerView() = default;                                  // no records
+  LedgerView(const Ledger& ledger) : m_values(&ledger) {}  // NOLINT(google-explicit-constructor)
+  LedgerView(const SharedLedger& ledger)                   // NOLINT(google-explicit-constructor)
+      : m_shared(&ledger) {}
+  qsizetype size() const {
+    if (m_values != nullptr) return std::ssize(*m_values);
+    return m_shared != nullptr ? std::ssize(*m_shared) : 0;
+  }
+  const BetRecord& operator[](qsizetype place) const {
+    const auto index = static_cast<std::size_t>(place);
+    return m_values != nullptr ? (*m_values)[index] : *(*m_shared)[index];
+  }
+
+ private:
+  const Ledger* m_values = nullptr;
+  const SharedLedger* m_shared = nullptr;
+};
 
 // Digits-only issues first, in numeric order, then the others in text order.
 struct IssueSortKey {
@@ -66,7 +91,7 @@ class EngineMetricsIndex {
   void apply_snapshot(const RecordMetricsSnapshot& snapshot, int direction);
   // Empties the indexes; the next sync rebuilds them from the ledger.
   void reset_record_index();
-  void sync_record_index(const Ledger& ledger);
+  void sync_record_index(LedgerView ledger);
   FinancialMetricsPrefix refresh_financial_prefix();
 
   // Raises the state's and the run's longest streaks to its current ones.
@@ -84,14 +109,14 @@ class EngineMetricsIndex {
   // Recomputes `metrics` (all but `status`) after raising the run streaks of
   // every state; false, and nothing changed, while held back and not forced.
   template <typename StateMap>
-  bool update_metrics(EngineMetrics& metrics, const Ledger& ledger, StateMap& states,
+  bool update_metrics(EngineMetrics& metrics, LedgerView ledger, StateMap& states,
                       bool force = false) {
     if (!begin_update(force)) return false;
     for (auto& entry : states) record_session_streak(entry.second);
     finish_update(metrics, ledger);
     return true;
   }
-  bool update_metrics(EngineMetrics& metrics, const Ledger& ledger, bool force = false) {
+  bool update_metrics(EngineMetrics& metrics, LedgerView ledger, bool force = false) {
     std::map<QString, SchemeRuntimeState> none;
     return update_metrics(metrics, ledger, none, force);
   }
@@ -102,8 +127,8 @@ class EngineMetricsIndex {
 
  private:
   bool begin_update(bool force);
-  void finish_update(EngineMetrics& metrics, const Ledger& ledger);
-  void rebuild_from_ledger(const Ledger& ledger);
+  void finish_update(EngineMetrics& metrics, LedgerView ledger);
+  void rebuild_from_ledger(LedgerView ledger);
   void apply_record(const BetRecord& record, qsizetype place);
 
   qsizetype m_cursor = 0;

@@ -61,6 +61,28 @@ std::optional<Decimal> money(const json& data, const char* key) {
   return betting_values::to_decimal(value);
 }
 
+// Written in place of a file of another size only: an unchanged content is never rewritten.
+std::optional<QString> write_detail(const QString& record_dir, const QString& relative,
+                                    const QString& content) {
+  const QString path = record_dir + QLatin1Char('/') + relative;
+  const QByteArray bytes = content.toUtf8();
+  if (QFileInfo(path).exists() && QFileInfo(path).size() == bytes.size()) return relative;
+  QString error;
+  if (!json_file::write_bytes_atomic(path, bytes, &error)) {
+    获取日志器(kLogger)->warn("保存智能投注号码详情失败：{}，原因={}", path.toStdString(),
+                              error.toStdString());
+    return std::nullopt;
+  }
+  return relative;
+}
+
+std::vector<BetRecord*> pointers(std::vector<BetRecord>& records) {
+  std::vector<BetRecord*> list;
+  list.reserve(records.size());
+  for (BetRecord& record : records) list.push_back(&record);
+  return list;
+}
+
 json integers_json(const std::vector<std::int64_t>& values) {
   json list = json::array();
   for (const auto value : values) list.push_back(value);
@@ -90,18 +112,20 @@ QString record_content_file_name(BetRecord& record) {
 std::optional<QString> write_record_content_detail_if_needed(const QString& record_dir,
                                                              BetRecord& record) {
   if (record.bet_content.size() <= PERSISTED_BET_CONTENT_INLINE_LIMIT) return std::nullopt;
-  const QString relative = betting_engine_records::BET_CONTENT_DETAIL_DIR_NAME + QLatin1Char('/') +
-                           record_content_file_name(record);
-  const QString path = record_dir + QLatin1Char('/') + relative;
-  const QByteArray bytes = record.bet_content.toUtf8();
-  if (QFileInfo(path).exists() && QFileInfo(path).size() == bytes.size()) return relative;
-  QString error;
-  if (!json_file::write_bytes_atomic(path, bytes, &error)) {
-    获取日志器(kLogger)->warn("保存智能投注号码详情失败：{}，原因={}", path.toStdString(),
-                              error.toStdString());
-    return std::nullopt;
-  }
-  return relative;
+  return write_detail(record_dir,
+                      betting_engine_records::BET_CONTENT_DETAIL_DIR_NAME + QLatin1Char('/') +
+                          record_content_file_name(record),
+                      record.bet_content);
+}
+
+std::optional<QString> write_decision_content_detail_if_needed(const QString& record_dir,
+                                                               BetRecord& record) {
+  if (record.decision_content.size() <= PERSISTED_BET_CONTENT_INLINE_LIMIT) return std::nullopt;
+  QString name = record_content_file_name(record);
+  name.insert(name.size() - 4, QStringLiteral(".decision"));
+  return write_detail(record_dir,
+                      betting_engine_records::BET_CONTENT_DETAIL_DIR_NAME + QLatin1Char('/') + name,
+                      record.decision_content);
 }
 
 std::optional<QString> load_record_content_detail(const QString& record_dir,
@@ -198,6 +222,10 @@ std::optional<BetRecord> bet_record_from_dict(const json& data, const QString& r
   record.profit_loss = *profit;
   record.scheme_profit_loss = *scheme_profit;
 
+  if (const QString decision_file = text("decision_content_file"); !decision_file.isEmpty()) {
+    const auto decision = load_record_content_detail(record_dir, decision_file);
+    if (decision && !decision->isEmpty()) record.decision_content = *decision;
+  }
   const auto detail = record.bet_content_file.isEmpty()
                           ? std::nullopt
                           : load_record_content_detail(record_dir, record.bet_content_file);
@@ -266,8 +294,14 @@ std::optional<QString> archive_latest_record_file(const QString& record_dir, con
 
 bool save_records_file(const QString& record_dir, std::vector<BetRecord>& records,
                        const QDateTime& saved_at) {
+  return save_records_file(record_dir, pointers(records), saved_at);
+}
+
+bool save_records_file(const QString& record_dir, const std::vector<BetRecord*>& records,
+                       const QDateTime& saved_at) {
   json list = json::array();
-  for (BetRecord& record : records) {
+  for (BetRecord* entry : records) {
+    BetRecord& record = *entry;
     const auto detail = write_record_content_detail_if_needed(record_dir, record);
     if (detail) {
       record.bet_content_file = *detail;
@@ -275,7 +309,13 @@ bool save_records_file(const QString& record_dir, std::vector<BetRecord>& record
     } else if (record.bet_content_file.isEmpty()) {
       record.bet_content_storage = ContentStorage::Inline;
     }
-    list.push_back(record.to_persistence_dict(detail.value_or(QString())));
+    json data = record.to_persistence_dict(detail.value_or(QString()));
+    if (const auto decision = write_decision_content_detail_if_needed(record_dir, record)) {
+      data["decision_content"] =
+          utf8(BetRecord::content_preview(record.decision_content, record.bet_count));
+      data["decision_content_file"] = utf8(*decision);
+    }
+    list.push_back(std::move(data));
   }
   json document = json::object();
   document["saved_at"] = utf8(saved_at.toString(Qt::ISODate).left(19));
@@ -291,6 +331,11 @@ bool save_records_file(const QString& record_dir, std::vector<BetRecord>& record
 }
 
 bool save_session_records(const QString& record_dir, std::vector<BetRecord>& records,
+                          const QDateTime& now, bool& archive_pending) {
+  return save_session_records(record_dir, pointers(records), now, archive_pending);
+}
+
+bool save_session_records(const QString& record_dir, const std::vector<BetRecord*>& records,
                           const QDateTime& now, bool& archive_pending) {
   if (archive_pending) {
     if (QFileInfo::exists(QDir(record_dir).filePath(LATEST_RECORDS_FILE_NAME)) &&
@@ -310,8 +355,13 @@ bool delete_latest_record_file(const QString& record_dir) {
 }
 
 int release_settled_record_contents(std::vector<BetRecord>& records) {
+  return release_settled_record_contents(pointers(records));
+}
+
+int release_settled_record_contents(const std::vector<BetRecord*>& records) {
   int released = 0;
-  for (BetRecord& record : records) {
+  for (BetRecord* entry : records) {
+    BetRecord& record = *entry;
     if (!betting_engine_records::is_judged(record.draw_status) ||
         record.bet_content_file.isEmpty() ||
         record.bet_content.size() <= PERSISTED_BET_CONTENT_INLINE_LIMIT) {

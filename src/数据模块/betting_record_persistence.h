@@ -38,6 +38,11 @@ QString record_content_file_name(BetRecord& record);
 // of another size; the path relative to the folder, or none (inline).
 std::optional<QString> write_record_content_detail_if_needed(const QString& record_dir,
                                                              BetRecord& record);
+// A judging label longer than the inline limit goes beside the bet content,
+// as "<name>.decision.txt" (a name no bet content file can have); its
+// relative path, or none (inline).
+std::optional<QString> write_decision_content_detail_if_needed(const QString& record_dir,
+                                                               BetRecord& record);
 // The text of a detail path inside the folder; none for "..", absolute
 // paths, paths leading outside, unreadable files and invalid UTF-8.
 std::optional<QString> load_record_content_detail(const QString& record_dir,
@@ -61,16 +66,22 @@ std::optional<QString> archive_latest_record_file(const QString& record_dir, con
 // when the records file could not be written.
 bool save_records_file(const QString& record_dir, std::vector<BetRecord>& records,
                        const QDateTime& saved_at);
+// The same over records the engine holds by pointer (in session order).
+bool save_records_file(const QString& record_dir, const std::vector<BetRecord*>& records,
+                       const QDateTime& saved_at);
 // A session's save: its first save archives an earlier session's latest
 // file (clearing `archive_pending`); when that fails nothing is written, so
 // the earlier records are never overwritten, and the save is due again.
 bool save_session_records(const QString& record_dir, std::vector<BetRecord>& records,
+                          const QDateTime& now, bool& archive_pending);
+bool save_session_records(const QString& record_dir, const std::vector<BetRecord*>& records,
                           const QDateTime& now, bool& archive_pending);
 // Deletes the latest records file and its temporary; false when one stayed.
 bool delete_latest_record_file(const QString& record_dir);
 // Judged records whose long content has its detail file keep only the
 // preview in memory; how many were released.
 int release_settled_record_contents(std::vector<BetRecord>& records);
+int release_settled_record_contents(const std::vector<BetRecord*>& records);
 
 // The checkpoint form of a state: every field but the four background ones.
 json runtime_state_to_dict(const SchemeRuntimeState& state);

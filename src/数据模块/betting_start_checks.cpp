@@ -37,10 +37,10 @@ QStringList validate_scheme_for_start(const BettingScheme& scheme,
   }
   problems << betting_strategy_dispatcher::BettingStrategyDispatcher::validate_params(
       scheme.betting_method, scheme.betting_params);
-  if (context.dispatcher != nullptr) {
+  if (context.dispatcher != nullptr || context.dispatch) {
     try {
       const betting_strategy_dispatcher::StrategyDispatchResult result =
-          context.dispatcher->dispatch(scheme);
+          context.dispatch ? context.dispatch(scheme) : context.dispatcher->dispatch(scheme);
       const QString method = scheme.betting_method.trimmed();
       if (result.stop_code == QStringLiteral("invalid")) {
         if (method == QStringLiteral("推波倍投") || method == QStringLiteral("普通倍投") ||

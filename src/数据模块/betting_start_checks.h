@@ -19,10 +19,15 @@ namespace betting_start_checks {
 // strategy multiple.
 using FirstMultiplePreview = std::function<std::int64_t(betting_scheme::BettingScheme& scheme)>;
 
+using StrategyDispatch = std::function<betting_strategy_dispatcher::StrategyDispatchResult(
+    const betting_scheme::BettingScheme& scheme)>;
+
 struct StartCheckContext {
   const betting_strategy_dispatcher::BettingStrategyDispatcher* dispatcher = nullptr;
   betting_engine_settings::MultiplierCorrection correction;
   FirstMultiplePreview first_multiple;
+  // Used instead of the dispatcher when set; it may throw.
+  StrategyDispatch dispatch;
 };
 
 QStringList validate_scheme_for_start(const betting_scheme::BettingScheme& scheme,

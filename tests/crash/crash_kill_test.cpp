@@ -2,7 +2,8 @@
 // moments, then checks what a user would find on the next start: the database
 // intact with every reported write and no partial one, the settings files
 // whole with their old or their new content, every scheme and strategy
-// version reported saved readable.
+// version reported saved readable, every bet record reported saved in the
+// records file with its whole number package.
 //
 // VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
 // the seed.
@@ -11,6 +12,7 @@
 #include "common/时钟工具.h"
 #include "crash_child/崩溃写入演员.h"
 #include "support/test_runtime.h"
+#include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
@@ -310,6 +312,36 @@ TEST_F(崩溃测试, 倍投策略存储) {
     next = held + 1;
   }
   std::printf("strategies: %d rounds, %d writes reported\n", rounds(), reported);
+  清理残留(path);
+}
+
+TEST_F(崩溃测试, 投注记录文件) {
+  namespace files = betting_record_persistence;
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_records"));
+  const QString path = QDir(folder).filePath(files::LATEST_RECORDS_FILE_NAME);
+  int next = 0;
+  int reported = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"records", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    reported += static_cast<int>(out.写入.size());
+    const int last = std::max(next - 1, out.最后);
+    if (last < 0) continue;
+    const json_file::读取结果 file = json_file::read(path);
+    ASSERT_EQ(file.状态, json_file::读取状态::正常) << file.错误.toStdString();
+    std::map<QString, files::BetRecord> held;
+    for (files::BetRecord& record : files::load_records(path, folder)) {
+      held.emplace(record.record_id, std::move(record));
+    }
+    for (int k = 0; k <= last; ++k) {
+      const auto found = held.find(崩溃写入::投注记录编号(k));
+      ASSERT_NE(found, held.end()) << "reported record " << k << " is lost";
+      EXPECT_EQ(found->second.bet_content, 崩溃写入::投注记录(k).bet_content) << k;
+    }
+    next = last + 1;
+  }
+  std::printf("records: %d rounds, %d writes reported, %d records\n", rounds(), reported, next);
   清理残留(path);
 }
 

@@ -6,16 +6,20 @@
 //   crash_kill_child kline    <settings file> <first k>
 //   crash_kill_child schemes    <folder>      <first k>
 //   crash_kill_child strategies <folder>      <first k>
+//   crash_kill_child records    <folder>      <first k>   (the betting records file)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
 #include "platform/native_crash_trace.h"
 #include "崩溃写入演员.h"
+#include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -91,6 +95,27 @@ int 写策略(const QString& folder, int first) {
   }
 }
 
+// A session that took over the records file adds one record per save.
+int 写投注记录(const QString& folder, int first) {
+  namespace files = betting_record_persistence;
+  std::vector<betting_engine_records::BetRecord> records =
+      files::load_records(QDir(folder).filePath(files::LATEST_RECORDS_FILE_NAME), folder);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    const QString id = 崩溃写入::投注记录编号(k);
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const auto& record) { return record.record_id == id; })) {
+      records.push_back(崩溃写入::投注记录(k));
+    }
+    bool archive_pending = false;
+    if (!files::save_session_records(folder, records, QDateTime::currentDateTime(),
+                                     archive_pending)) {
+      return 2;
+    }
+    报告("saved", k);
+  }
+}
+
 // Enables the crash trace, starts a second, waiting thread and dies of the signal.
 [[noreturn]] void 原生崩溃(const QString& trace, int signal) {
   if (!platform::启用原生崩溃诊断(trace.toStdString())) {
@@ -116,8 +141,9 @@ int 写策略(const QString& folder, int first) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr,
-                 "usage: crash_kill_child draws|settings|kline|schemes|strategies PATH FIRST\n");
+    std::fprintf(
+        stderr,
+        "usage: crash_kill_child draws|settings|kline|schemes|strategies|records PATH FIRST\n");
     return 64;
   }
   const QString store = QString::fromLocal8Bit(argv[1]);
@@ -129,6 +155,7 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("kline")) return 写K线设置(path, first);
     if (store == QLatin1String("schemes")) return 写方案(path, first);
     if (store == QLatin1String("strategies")) return 写策略(path, first);
+    if (store == QLatin1String("records")) return 写投注记录(path, first);
     if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "crash_kill_child: %s\n", error.what());

@@ -64,4 +64,23 @@ QString 共享方案名称(int k) { return QStringLiteral("第%1次").arg(k); }
 
 nlohmann::ordered_json 策略倍数(int k) { return nlohmann::ordered_json{1, k + 1}; }
 
+QString 投注记录编号(int k) { return QStringLiteral("crash%1").arg(k, 7, 10, QLatin1Char('0')); }
+
+betting_engine_records::BetRecord 投注记录(int k) {
+  betting_engine_records::BetRecord record;
+  record.record_id = 投注记录编号(k);
+  record.scheme_id = QStringLiteral("crash");
+  record.issue_number = QString::number(20261216000LL + k);
+  record.bet_amount = Decimal(k % 7 + 1);
+  record.draw_status =
+      k % 2 == 0 ? betting_engine_records::DrawStatus::中 : betting_engine_records::DrawStatus::挂;
+  QStringList numbers;
+  const int count = k % 5 == 0 ? 300 : 3;
+  for (int i = 0; i < count; ++i)
+    numbers << QStringLiteral("%1").arg((k + i) % 1000, 3, 10, QLatin1Char('0'));
+  record.bet_content = numbers.join(QLatin1Char(' '));
+  record.bet_count = count;
+  return record;
+}
+
 }  // namespace 崩溃写入

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/软件设置.h"
+#include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
@@ -35,5 +36,9 @@ QString 共享方案名称(int k);
 inline const QString 策略名称 = QStringLiteral("崩溃策略");
 nlohmann::ordered_json 策略倍数(int k);
 趋势K线参数配置 K线设置(int k);
+// Bet record k of the records file; every fifth carries a large number
+// package, which goes to a detail file.
+QString 投注记录编号(int k);
+betting_engine_records::BetRecord 投注记录(int k);
 
 }  // namespace 崩溃写入

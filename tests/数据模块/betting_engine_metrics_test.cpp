@@ -94,6 +94,34 @@ TEST(betting_engine_metrics, 准确率与资金曲线) {
   EXPECT_EQ(metrics.simulate_max_profit, d("103"));
 }
 
+// The engine's ledger of shared records is read in place: a judgement made
+// on the record object is seen by the next update without copying or
+// rebuilding, and the figures match a ledger of values.
+TEST(betting_engine_metrics, 共享记录按引用读取) {
+  SharedLedger shared;
+  Ledger values;
+  for (int i = 0; i < 50; ++i) {
+    values.push_back(record(QString::number(100 + i), "2"));
+    shared.push_back(std::make_shared<BetRecord>(values.back()));
+  }
+  EngineMetricsIndex by_reference;
+  EngineMetricsIndex by_value;
+  EngineMetrics from_shared;
+  EngineMetrics from_values;
+  by_reference.update_metrics(from_shared, shared);
+  const std::int64_t rebuilds = by_reference.full_rebuild_count();
+  for (int i = 0; i < 50; i += 3) {
+    judge(*shared[static_cast<std::size_t>(i)], i % 2 == 0 ? DrawStatus::中 : DrawStatus::挂, "7");
+    judge(values[static_cast<std::size_t>(i)], i % 2 == 0 ? DrawStatus::中 : DrawStatus::挂, "7");
+    by_reference.update_metrics(from_shared, shared);
+  }
+  by_value.update_metrics(from_values, values);
+  expect_same(from_shared, from_values);
+  EXPECT_EQ(from_shared.simulate_profit, d("119"));
+  EXPECT_EQ(by_reference.full_rebuild_count(), rebuilds);
+  EXPECT_EQ(by_reference.pending_record_count(), 33);
+}
+
 TEST(betting_engine_metrics, 真实记录与撤回) {
   EngineMetricsIndex index;
   EngineMetrics metrics;

@@ -4,11 +4,19 @@
 #include "common/延后执行.h"
 #include "support/test_runtime.h"
 #include "开奖行工具.h"
+#include "日志模块/日志工具.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <spdlog/details/os.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <mutex>
+#include <set>
 
 namespace betting_engine_test {
 
@@ -18,28 +26,91 @@ using RecordPtr = BettingEngine::RecordPtr;
 using SchemePtr = BettingEngine::SchemePtr;
 using betting_engine_records::DrawStatus;
 
-// Issues 1001 … counting up; the newest draw first.
+// Issues 1001 … counting up; the newest draw first. Read from any thread.
 struct DrawSource {
   BettingEngine::DrawRows rows;  // newest first
   int failures_left = 0;
+  bool plain_failure = false;  // throw something that is no std::exception
   int reads = 0;
+  // Runs once, inside the next read of a poll (60 rows), as a nested event loop would.
+  std::function<void()> during_poll_read;
+  std::set<Qt::HANDLE> reader_threads;
+  mutable std::mutex lock;
 
   void add(const QString& digits) {
+    std::lock_guard guard(lock);
     const int issue = rows.empty() ? 1001 : rows.front().期号.toInt() + 1;
     rows.insert(rows.begin(), 测试开奖行::行(QString::number(issue), digits));
   }
-  QString latest() const { return rows.empty() ? QString() : rows.front().期号; }
+  QString latest() const {
+    std::lock_guard guard(lock);
+    return rows.empty() ? QString() : rows.front().期号;
+  }
   BettingEngine::DrawProvider provider() {
     return [this](const QString&, int limit) {
-      ++reads;
-      if (failures_left > 0) {
-        --failures_left;
-        throw std::runtime_error("draw store down token=abcdef123456");
+      std::function<void()> hook;
+      {
+        std::lock_guard guard(lock);
+        ++reads;
+        reader_threads.insert(QThread::currentThreadId());
+        if (failures_left > 0) {
+          --failures_left;
+          if (plain_failure) throw 42;
+          throw std::runtime_error("draw store down token=abcdef123456");
+        }
+        if (limit == BettingEngine::POLL_DRAW_LIMIT) hook = std::exchange(during_poll_read, {});
       }
+      if (hook) hook();
+      std::lock_guard guard(lock);
       return BettingEngine::DrawRows(rows.begin(),
                                      rows.begin() + std::min<std::size_t>(rows.size(), limit));
     };
   }
+};
+
+// What the engine's logger writes while it lives, with the writing thread.
+class EngineLog {
+ public:
+  struct Line {
+    std::string text;
+    std::size_t thread = 0;
+    spdlog::level::level_enum level = spdlog::level::info;
+  };
+  EngineLog() : m_logger(获取日志器("betting_engine")), m_sink(std::make_shared<Sink>()) {
+    m_logger->sinks().push_back(m_sink);
+  }
+  ~EngineLog() {
+    auto& sinks = m_logger->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
+  }
+  std::vector<Line> lines(const std::string& part) const {
+    std::vector<Line> found;
+    for (const Line& line : m_sink->lines()) {
+      if (line.text.find(part) != std::string::npos) found.push_back(line);
+    }
+    return found;
+  }
+
+ private:
+  class Sink : public spdlog::sinks::base_sink<std::mutex> {
+   public:
+    std::vector<Line> lines() {
+      std::lock_guard guard(mutex_);
+      return m_lines;
+    }
+
+   protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+      m_lines.push_back({std::string(message.payload.data(), message.payload.size()),
+                         message.thread_id, message.level});
+    }
+    void flush_() override {}
+
+   private:
+    std::vector<Line> m_lines;
+  };
+  日志器 m_logger;
+  std::shared_ptr<Sink> m_sink;
 };
 
 SchemePtr hand_made(const QString& id, const QString& numbers = QStringLiteral("12 34")) {
@@ -321,6 +392,246 @@ TEST_F(EngineTest, 队列每批三个方案) {
   EXPECT_EQ(placed.size(), 6U);
   advance(35);
   EXPECT_EQ(placed.size(), 7U);
+}
+
+TEST_F(EngineTest, 数据源连续失败从第六次起记错误) {
+  ASSERT_TRUE(start({hand_made("a")}));
+  EngineLog log;
+  const std::string repeated = "次获取开奖数据失败，引擎保持运行并等待数据源恢复";
+  draws.failures_left = 7;
+  for (int poll = 1; poll <= 7; ++poll) {
+    draws.plain_failure = poll % 2 == 0;  // failures of any kind count
+    advance(BettingEngine::POLL_INTERVAL_MS);
+    EXPECT_EQ(log.lines(repeated).size(), static_cast<std::size_t>(std::max(0, poll - 5)))
+        << "poll " << poll;
+  }
+  EXPECT_EQ(log.lines("轮询获取开奖数据失败").size(), 7U);
+  EXPECT_EQ(log.lines("连续 6 次").size(), 1U);
+  EXPECT_EQ(log.lines("连续 7 次").size(), 1U);
+  EXPECT_TRUE(log.lines("abcdef123456").empty());
+  // A read with rows starts the count again: one more failure is a warning only.
+  draw_and_poll("55555");
+  EXPECT_EQ(judged.size(), 1U);
+  draws.failures_left = 1;
+  advance(BettingEngine::POLL_INTERVAL_MS);
+  EXPECT_EQ(log.lines(repeated).size(), 2U);
+  EXPECT_TRUE(engine.is_running());
+}
+
+TEST_F(RealRun, 缺少号码快照的真实记录按冲突暂停) {
+  answer = json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}};
+  ASSERT_TRUE(start({hand_made("a")}, false));
+  ASSERT_EQ(placed.size(), 1U);
+  placed[0]->decision_content.clear();
+  draw_and_poll("55555");
+  const QString reason = QStringLiteral("真实订单缺少下单时的号码快照，已停止倍投并等待人工复核。");
+  EXPECT_EQ(placed[0]->draw_status, DrawStatus::未开奖);
+  EXPECT_TRUE(placed[0]->remark.contains(reason));
+  EXPECT_EQ(conflicts, std::vector<QString>{reason});
+  EXPECT_EQ(paused, (std::vector<std::pair<QString, QString>>{{QStringLiteral("a"), reason}}));
+  EXPECT_TRUE(judged.empty());
+  EXPECT_EQ(engine.get_pending_real_records().size(), 1U);
+}
+
+TEST_F(EngineTest, 不在本轮的方案判定时记为方案不存在) {
+  ASSERT_TRUE(start({hand_made("a")}));
+  ASSERT_EQ(placed.size(), 1U);
+  const RecordPtr ghost =
+      engine.place_bet_for_scheme(hand_made("ghost", "56 78"), placed[0]->issue_number);
+  ASSERT_NE(ghost, nullptr);
+  draw_and_poll("56999");
+  const auto* state = engine.get_scheme_state("ghost");
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->is_active);
+  EXPECT_EQ(state->pause_reason, QStringLiteral("方案不存在"));
+  EXPECT_EQ(ghost->draw_status, DrawStatus::未开奖);
+  // The run goes on for the scheme it has.
+  ASSERT_EQ(judged.size(), 1U);
+  EXPECT_EQ(judged[0]->scheme_id, QStringLiteral("a"));
+  EXPECT_TRUE(engine.get_scheme_state("a")->is_active);
+}
+
+TEST_F(EngineTest, 应用新号码时异常则安全停止) {
+  bool thrown = false;
+  QObject::connect(&engine, &BettingEngine::bet_placed, [&thrown](const RecordPtr&) {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("界面写入失败");
+  });
+  ASSERT_TRUE(start({hand_made("a")}));
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(engine.is_running());
+  EXPECT_EQ(stopped, QStringList{QStringLiteral("新周期结果应用异常，系统已安全停止")});
+  ASSERT_EQ(placed.size(), 1U);
+  EXPECT_EQ(placed[0]->draw_status, DrawStatus::已退出);
+}
+
+// A provider that spins an event loop lets timers and queued calls run
+// inside the poll: a second poll is skipped, and the queue's bets wait for
+// the poll to end.
+TEST_F(EngineTest, 轮询中的嵌套事件循环不重入) {
+  std::vector<SchemePtr> schemes;
+  for (int i = 0; i < 7; ++i) schemes.push_back(hand_made(QStringLiteral("s%1").arg(i)));
+  ASSERT_TRUE(start(schemes));
+  ASSERT_EQ(placed.size(), 7U);
+  draws.add("55555");
+  timer.推进(BettingEngine::POLL_INTERVAL_MS);
+  settle();
+  ASSERT_EQ(judged.size(), 7U);
+  ASSERT_LT(placed.size(), 14U);  // the later batches are due 35 ms apart
+  const std::size_t before = placed.size();
+  int reads_inside = -1;
+  std::size_t placed_inside = 0;
+  draws.during_poll_read = [&] {
+    const int reads = draws.reads;
+    engine.poll_draws();
+    timer.推进(200);
+    QCoreApplication::processEvents();
+    reads_inside = draws.reads - reads;
+    placed_inside = placed.size();
+  };
+  engine.poll_draws();
+  EXPECT_EQ(reads_inside, 0);
+  EXPECT_EQ(placed_inside, before);
+  advance(200);
+  EXPECT_EQ(placed.size(), 14U);
+  EXPECT_EQ(judged.size(), 7U);
+}
+
+TEST_F(RealRun, 轮询中途停止后不再判定) {
+  answer = json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}};
+  ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}, false));
+  ASSERT_EQ(placed.size(), 2U);
+  // The page's stop, delivered in a nested event loop of the settlement read.
+  engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
+    engine.stop(QStringLiteral("轮询中停止"));
+    return answer;
+  });
+  draw_and_poll("55555");
+  EXPECT_EQ(stopped, QStringList{QStringLiteral("轮询中停止")});
+  EXPECT_TRUE(judged.empty());
+  for (const RecordPtr& record : placed) EXPECT_EQ(record->draw_status, DrawStatus::已退出);
+  EXPECT_EQ(engine.get_scheme_state("a"), nullptr);
+  // The next run starts from a clean state.
+  engine.configure_real_settlement_provider(
+      [this](const BettingEngine::BetRecord&) { return answer; });
+  ASSERT_TRUE(start({hand_made("c")}, false));
+  EXPECT_EQ(placed.size(), 3U);
+}
+
+TEST_F(EngineTest, 跨天溢出的待开奖期号在轮询时修正) {
+  BettingEngine::DrawRows rows;  // a one-minute game: 1440 periods a day
+  const BettingEngine::DrawProvider provider = [&rows](const QString&, int limit) {
+    return BettingEngine::DrawRows(rows.begin(),
+                                   rows.begin() + std::min<std::size_t>(rows.size(), limit));
+  };
+  std::vector<std::pair<RecordPtr, QString>> updates;
+  QObject::connect(
+      &engine, &BettingEngine::record_updated,
+      [&updates](const RecordPtr& r, const QString& why) { updates.emplace_back(r, why); });
+  SchemePtr scheme = hand_made("a");
+  ASSERT_TRUE(engine.start({scheme}, QStringLiteral("trx_ffc"), true, provider));
+  settle();
+  ASSERT_TRUE(placed.empty());
+  // A record an earlier version left on a period past the day's last one.
+  const RecordPtr old = engine.place_bet_for_scheme(scheme, QStringLiteral("202606161441"));
+  ASSERT_NE(old, nullptr);
+  rows.insert(rows.begin(),
+              测试开奖行::行(QStringLiteral("202606161440"), QStringLiteral("55555")));
+  advance(BettingEngine::POLL_INTERVAL_MS);
+  EXPECT_EQ(old->issue_number, QStringLiteral("202606170001"));
+  EXPECT_EQ(old->draw_status, DrawStatus::未开奖);
+  ASSERT_EQ(updates.size(), 1U);
+  EXPECT_EQ(updates[0].second, QStringLiteral("投注期号已从 202606161441 自动修正为 202606170001"));
+  EXPECT_EQ(engine.get_scheme_state("a")->last_bet_issue, QStringLiteral("202606170001"));
+  // Its draw comes under the repaired issue; the judged remark keeps the note.
+  rows.insert(rows.begin(),
+              测试开奖行::行(QStringLiteral("202606170001"), QStringLiteral("12999")));
+  advance(BettingEngine::POLL_INTERVAL_MS);
+  EXPECT_EQ(old->draw_status, DrawStatus::中);
+  EXPECT_TRUE(old->remark.contains(QStringLiteral("跨天期号已自动修正：202606161441→202606170001")))
+      << old->remark.toStdString();
+  ASSERT_EQ(placed.size(), 2U);
+  EXPECT_EQ(placed[1]->issue_number, QStringLiteral("202606170002"));
+}
+
+// The engine on a thread of its own, driven by queued calls as the page
+// drives it: records and signals come back on the caller's thread, and no
+// draw read or number regeneration ever runs there.
+TEST(EngineThread, 引擎在自己的线程上运行) {
+  ScopedEnv regen_delay{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
+  EngineLog log;
+  DrawSource draws;
+  for (int i = 0; i < 40; ++i)
+    draws.add(QStringLiteral("%1").arg(i * 7919 % 100000, 5, 10, QLatin1Char('0')));
+  QThread worker;
+  worker.start();
+  auto* engine = new BettingEngine;
+  engine->moveToThread(&worker);
+  QObject caller;
+  const QThread* caller_thread = QThread::currentThread();
+  bool off_caller_thread = false;
+  std::vector<RecordPtr> placed;
+  std::vector<RecordPtr> judged;
+  QStringList stopped;
+  int metrics_updates = 0;
+  const auto on_caller = [&] { off_caller_thread |= QThread::currentThread() != caller_thread; };
+  QObject::connect(engine, &BettingEngine::bet_placed, &caller, [&](const RecordPtr& r) {
+    on_caller();
+    placed.push_back(r);
+  });
+  QObject::connect(engine, &BettingEngine::draw_judged, &caller, [&](const RecordPtr& r) {
+    on_caller();
+    judged.push_back(r);
+  });
+  QObject::connect(engine, &BettingEngine::metrics_updated, &caller,
+                   [&](const betting_engine_records::EngineMetrics&) {
+                     on_caller();
+                     ++metrics_updates;
+                   });
+  QObject::connect(engine, &BettingEngine::engine_stopped, &caller, [&](const QString& why) {
+    on_caller();
+    stopped << why;
+  });
+  const auto on_engine = [engine](std::function<void()> call) {
+    QMetaObject::invokeMethod(engine, std::move(call), Qt::QueuedConnection);
+  };
+  const std::vector<SchemePtr> schemes{plan_scheme("p"), hand_made("h", "56 78")};
+  on_engine([engine, &draws, schemes] {
+    engine->start(schemes, QStringLiteral("test"), true, draws.provider());
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return placed.size() == 2; }, 60000));
+  draws.add(QStringLiteral("56999"));
+  on_engine([engine] { engine->poll_draws(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return judged.size() == 2 && placed.size() == 4; }, 60000));
+  on_engine([engine] { engine->stop(QStringLiteral("测试结束")); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 60000));
+  EXPECT_EQ(stopped, QStringList{QStringLiteral("测试结束")});
+  EXPECT_FALSE(off_caller_thread);
+  EXPECT_GT(metrics_updates, 0);
+  const std::size_t caller_id = spdlog::details::os::thread_id();
+  const auto regenerations = log.lines("统一出号引擎计算成功");
+  EXPECT_GE(regenerations.size(), 1U);
+  for (const auto& line : regenerations) EXPECT_NE(line.thread, caller_id) << line.text;
+  {
+    std::lock_guard guard(draws.lock);
+    EXPECT_EQ(draws.reader_threads.count(QThread::currentThreadId()), 0U);
+  }
+  QMetaObject::invokeMethod(
+      engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
+  worker.quit();
+  worker.wait();
+}
+
+// The engine on the caller's own thread (the replay's setting): a start
+// still makes every first package on the background tasks.
+TEST_F(EngineTest, 启动出号不在调用线程) {
+  EngineLog log;
+  ASSERT_TRUE(start({plan_scheme("p"), plan_scheme("q")}));
+  EXPECT_EQ(placed.size(), 2U);
+  const auto regenerations = log.lines("统一出号引擎计算成功");
+  ASSERT_GE(regenerations.size(), 1U);
+  for (const auto& line : regenerations) {
+    EXPECT_NE(line.thread, spdlog::details::os::thread_id()) << line.text;
+  }
 }
 
 }  // namespace betting_engine_test

@@ -1,5 +1,6 @@
 #include "数据模块/betting_record_persistence.h"
 
+#include "common/json_file.h"
 #include "support/test_runtime.h"
 
 #include <QDir>
@@ -105,6 +106,41 @@ TEST(betting_record_persistence, 不可读的元素与详情路径) {
   outside.bet_content_file = QStringLiteral("../outside.txt");
   EXPECT_FALSE(delete_record_content_detail(dir, outside));
   EXPECT_TRUE(QFile::exists(dir + "/outside.txt"));
+}
+
+TEST(betting_record_persistence, 长判定内容另存详情文件) {
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("engine_records_decision"));
+  std::vector<BetRecord> records{record_with(QStringLiteral("lab"), QStringLiteral("1 2")),
+                                 record_with(QStringLiteral("short"), QStringLiteral("3"))};
+  records[0].decision_content = long_content(200);
+  records[1].decision_content = QString(500, QLatin1Char('5'));
+  ASSERT_TRUE(save_records_file(dir, records, QDateTime(QDate(2026, 12, 16), QTime(7, 0))));
+
+  QFile detail(dir + "/record_contents/lab.decision.txt");
+  ASSERT_TRUE(detail.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(detail.readAll()), long_content(200));
+  auto raw = json_file::read(dir + "/records_latest.json").值["records"];
+  EXPECT_EQ(raw[0]["decision_content_file"], "record_contents/lab.decision.txt");
+  EXPECT_EQ(raw[0]["decision_content"],
+            BetRecord::content_preview(long_content(200), 5).toStdString());
+  EXPECT_FALSE(raw[1].contains("decision_content_file"));
+  EXPECT_EQ(raw[1]["decision_content"].get<std::string>().size(), 500U);
+
+  const auto loaded = load_records(dir + "/records_latest.json", dir);
+  ASSERT_EQ(loaded.size(), 2U);
+  EXPECT_EQ(loaded[0].decision_content, long_content(200));
+  EXPECT_EQ(loaded[1].decision_content, records[1].decision_content);
+
+  // A reference leading out of the folder gives the stored preview.
+  write_text(dir + "/outside.txt", "秘密");
+  write_text(dir + "/records_latest.json", R"({"records": [
+    {"record_id": "a", "decision_content": "预览", "decision_content_file": "../outside.txt"},
+    {"record_id": "b", "decision_content": "预览", "decision_content_file": "/etc/hostname"},
+    {"record_id": "c", "decision_content": "预览", "decision_content_file": "record_contents/none"}
+  ]})");
+  for (const BetRecord& record : load_records(dir + "/records_latest.json", dir)) {
+    EXPECT_EQ(record.decision_content, "预览") << record.record_id.toStdString();
+  }
 }
 
 TEST(betting_record_persistence, 归档旧账本) {

@@ -28,7 +28,7 @@ struct Checks {
   betting_strategy_dispatcher::BettingStrategyDispatcher dispatcher{folder.path()};
   std::int64_t first_multiple = 1;
   StartCheckContext context() {
-    return {&dispatcher, {}, [this](BettingScheme&) { return first_multiple; }};
+    return {&dispatcher, {}, [this](BettingScheme&) { return first_multiple; }, {}};
   }
 };
 
@@ -38,6 +38,7 @@ TEST(betting_start_checks, 每个问题各有其文本) {
   struct Case {
     std::function<void(BettingScheme&)> change;
     const char* problem;
+    StrategyDispatch dispatch = {};
   };
   const std::vector<Case> cases = {
       {[](BettingScheme& s) {
@@ -75,15 +76,33 @@ TEST(betting_start_checks, 每个问题各有其文本) {
        "单注金额必须大于 0。"},
       {[](BettingScheme& s) { s.amount_mode = QStringLiteral("自定义金额"); },
        "自定义金额暂仅开放五星方案；其他星级请使用预设元角分厘金额。"},
+      {[](BettingScheme& s) {
+         s.betting_method = QStringLiteral("斐波那契倍投");
+         s.betting_params = betting_scheme::json{{"maximum_index", 61}};
+       },
+       "斐波那契最大序列位必须在 1 至 60 之间"},
+      {[](BettingScheme&) {}, "倍投策略无法计算：策略文件损坏",
+       [](const BettingScheme&) -> betting_strategy_dispatcher::StrategyDispatchResult {
+         throw std::runtime_error("策略文件损坏");
+       }},
       {[](BettingScheme& s) { s.betting_method = QStringLiteral("普通倍投"); },
        "普通倍投必须先选择已保存策略，请在「方案设定」中选择策略或先到倍投计算器保存。"},
       {[](BettingScheme& s) { s.betting_method = QStringLiteral("不存在的倍投"); },
        "倍投策略参数无效，请重新检查收益目标、赔率、金额和风控条件。"},
+      // The first Fibonacci stake (0.4) is already above the capital.
+      {[](BettingScheme& s) {
+         s.betting_method = QStringLiteral("斐波那契倍投");
+         s.max_capital_enabled = true;
+         s.max_capital = Decimal::parse("0.1");
+       },
+       "倍投策略没有可执行档位，请调高最大本金或降低首期投入。"},
   };
   for (const Case& c : cases) {
     BettingScheme scheme = valid_scheme();
     c.change(scheme);
-    const QStringList problems = validate_scheme_for_start(scheme, checks.context());
+    StartCheckContext context = checks.context();
+    context.dispatch = c.dispatch;
+    const QStringList problems = validate_scheme_for_start(scheme, context);
     EXPECT_TRUE(problems.contains(QString::fromUtf8(c.problem)))
         << c.problem << " got: " << problems.join(" | ").toStdString();
   }
