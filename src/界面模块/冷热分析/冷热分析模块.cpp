@@ -55,21 +55,21 @@ HotColdAnalysisModule::HotColdAnalysisModule(QWidget* parent,
 
 void HotColdAnalysisModule::init_ui() {
   DigitAnalysisCardPage::init_ui();
-  热号值 = 卡片值()[0];
-  冷号值 = 卡片值()[1];
-  样本值 = 卡片值()[2];
+  m_热号值 = 卡片值()[0];
+  m_冷号值 = 卡片值()[1];
+  m_样本值 = 卡片值()[2];
 }
 
 void HotColdAnalysisModule::_开始计算(const 数字分析卡片请求& 请求) {
   运行计算(
       请求,
-      [analysis = 分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
+      [analysis = m_分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
         std::vector<宽松数值> indexes(r.位置.begin(), r.位置.end());
         return analysis->计算冷热分析(*rows, r.期数, r.延迟, indexes, r.号码位数, r.排序);
       },
       [this](冷热分析结果 result) {
-        最近分析结果 = std::move(result);
-        _显示内容(_卡片内容(*最近分析结果));
+        m_最近分析结果 = std::move(result);
+        _显示内容(_卡片内容(*m_最近分析结果));
       });
 }
 

@@ -34,17 +34,21 @@ class HotColdAnalysisModule : public DigitAnalysisCardPage {
   explicit HotColdAnalysisModule(QWidget* parent = nullptr,
                                  std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
 
-  std::optional<冷热分析结果> 最近分析结果;
-  QLabel* 热号值 = nullptr;
-  QLabel* 冷号值 = nullptr;
-  QLabel* 样本值 = nullptr;
+  const std::optional<冷热分析结果>& 最近分析结果() const { return m_最近分析结果; }
+  QLabel* 热号值() const { return m_热号值; }
+  QLabel* 样本值() const { return m_样本值; }
 
  protected:
   void init_ui() override;
   void _开始计算(const 数字分析卡片请求& 请求) override;
-  void _清除结果() override { 最近分析结果.reset(); }
+  void _清除结果() override { m_最近分析结果.reset(); }
 
  private:
+  std::optional<冷热分析结果> m_最近分析结果;
+  QLabel* m_热号值 = nullptr;
+  QLabel* m_冷号值 = nullptr;
+  QLabel* m_样本值 = nullptr;
+
   static 数字分析卡片内容 _卡片内容(const 冷热分析结果& 结果);
 };
 

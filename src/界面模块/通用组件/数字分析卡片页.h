@@ -85,24 +85,33 @@ class DigitAnalysisCardPage : public BaseModule {
   void copy_detail();
   bool 刷新中() const;
 
-  QString 当前彩种代码;
-  QString 当前彩种名称;
-  bool 已接收彩种上下文 = false;
-  std::shared_ptr<const 冷热遗漏分析服务> 分析服务;
-  QMap<int, QPushButton*> 位置按钮映射;
-  std::vector<QPushButton*> 期数预设按钮列表;
-
-  QLabel* 范围标签 = nullptr;
-  QSpinBox* 期数输入框 = nullptr;
-  QSpinBox* 延迟输入框 = nullptr;
-  QComboBox* 排序选择 = nullptr;
-  QPushButton* 刷新按钮 = nullptr;
-  QPushButton* 复制按钮 = nullptr;
-  QLabel* 摘要值 = nullptr;
-  DigitBarChart* 柱状图 = nullptr;
-  QTableWidget* 明细表格 = nullptr;
+  const QMap<int, QPushButton*>& 位置按钮映射() const { return m_位置按钮映射; }
+  const std::vector<QPushButton*>& 期数预设按钮列表() const { return m_期数预设按钮列表; }
+  QLabel* 范围标签() const { return m_范围标签; }
+  QSpinBox* 期数输入框() const { return m_期数输入框; }
+  QSpinBox* 延迟输入框() const { return m_延迟输入框; }
+  QComboBox* 排序选择() const { return m_排序选择; }
+  QLabel* 摘要值() const { return m_摘要值; }
+  DigitBarChart* 柱状图() const { return m_柱状图; }
+  QTableWidget* 明细表格() const { return m_明细表格; }
 
  protected:
+  QString m_当前彩种代码;
+  QString m_当前彩种名称;
+  bool m_已接收彩种上下文 = false;
+  std::shared_ptr<const 冷热遗漏分析服务> m_分析服务;
+  QMap<int, QPushButton*> m_位置按钮映射;
+  std::vector<QPushButton*> m_期数预设按钮列表;
+  QLabel* m_范围标签 = nullptr;
+  QSpinBox* m_期数输入框 = nullptr;
+  QSpinBox* m_延迟输入框 = nullptr;
+  QComboBox* m_排序选择 = nullptr;
+  QPushButton* m_刷新按钮 = nullptr;
+  QPushButton* m_复制按钮 = nullptr;
+  QLabel* m_摘要值 = nullptr;
+  DigitBarChart* m_柱状图 = nullptr;
+  QTableWidget* m_明细表格 = nullptr;
+
   DigitAnalysisCardPage(QWidget* parent, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                         数字分析卡片页设置 设置);
 

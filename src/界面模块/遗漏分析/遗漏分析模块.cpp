@@ -49,21 +49,21 @@ OmissionAnalysisModule::OmissionAnalysisModule(QWidget* parent,
 
 void OmissionAnalysisModule::init_ui() {
   DigitAnalysisCardPage::init_ui();
-  高位值 = 卡片值()[0];
-  风险值 = 卡片值()[1];
-  周期值 = 卡片值()[2];
+  m_高位值 = 卡片值()[0];
+  m_风险值 = 卡片值()[1];
+  m_周期值 = 卡片值()[2];
 }
 
 void OmissionAnalysisModule::_开始计算(const 数字分析卡片请求& 请求) {
   运行计算(
       请求,
-      [analysis = 分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
+      [analysis = m_分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
         const std::vector<宽松数值> indexes(r.位置.begin(), r.位置.end());
         return analysis->计算遗漏分析(*rows, r.期数, r.延迟, indexes, r.号码位数, r.排序);
       },
       [this](遗漏分析结果 result) {
-        最近分析结果 = std::move(result);
-        _显示内容(_卡片内容(*最近分析结果));
+        m_最近分析结果 = std::move(result);
+        _显示内容(_卡片内容(*m_最近分析结果));
       });
 }
 

@@ -34,17 +34,20 @@ class OmissionAnalysisModule : public DigitAnalysisCardPage {
   explicit OmissionAnalysisModule(QWidget* parent = nullptr,
                                   std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
 
-  std::optional<遗漏分析结果> 最近分析结果;
-  QLabel* 高位值 = nullptr;
-  QLabel* 风险值 = nullptr;
-  QLabel* 周期值 = nullptr;
+  const std::optional<遗漏分析结果>& 最近分析结果() const { return m_最近分析结果; }
+  QLabel* 周期值() const { return m_周期值; }
 
  protected:
   void init_ui() override;
   void _开始计算(const 数字分析卡片请求& 请求) override;
-  void _清除结果() override { 最近分析结果.reset(); }
+  void _清除结果() override { m_最近分析结果.reset(); }
 
  private:
+  std::optional<遗漏分析结果> m_最近分析结果;
+  QLabel* m_高位值 = nullptr;
+  QLabel* m_风险值 = nullptr;
+  QLabel* m_周期值 = nullptr;
+
   static 数字分析卡片内容 _卡片内容(const 遗漏分析结果& 结果);
 };
 
