@@ -8,6 +8,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/wrapped_height_label.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +38,46 @@
 
 namespace betting_common_mixin {
 namespace {
+
+// A summary card's value: always one line. When the card is narrower than
+// the text, the font steps down until it fits, so an amount never leaves its
+// unit on a line of its own; the layout only asks for a short width.
+class OneLineValueLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override {
+    const QSize size = QLabel::minimumSizeHint();
+    return {std::min(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000.0 元"))),
+            size.height()};
+  }
+
+  // The font the text is drawn in at the current width.
+  QFont fitted_font() const {
+    QFont fitted = font();
+    const int available = contentsRect().width();
+    for (int step = 0; step < 12 && QFontMetrics(fitted).horizontalAdvance(text()) > available;
+         ++step) {
+      if (fitted.pixelSize() > 0) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+      } else {
+        fitted.setPointSizeF(fitted.pointSizeF() * 0.92);
+      }
+    }
+    return fitted;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    const QFont fitted = fitted_font();
+    painter.setFont(fitted);
+    const QRect area = contentsRect();
+    const QString shown = QFontMetrics(fitted).elidedText(text(), Qt::ElideRight, area.width());
+    style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
+                          shown, foregroundRole());
+  }
+};
 
 const Decimal& grid_quantum() {
   static const Decimal value = Decimal::parse("0.001");
@@ -400,7 +442,7 @@ std::vector<QLabel*> UtilityBettingCommonMixin::_add_summary_cards(QBoxLayout* l
 }
 
 QLabel* UtilityBettingCommonMixin::_create_status_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new WrappedHeightLabel(text, parent);
   label->setObjectName(QStringLiteral("riskLabel"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
@@ -408,7 +450,7 @@ QLabel* UtilityBettingCommonMixin::_create_status_label(const QString& text, QWi
 }
 
 QLabel* UtilityBettingCommonMixin::_create_risk_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new WrappedHeightLabel(parent);
   label->setObjectName(QStringLiteral("fundingRiskLabel"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
@@ -418,9 +460,14 @@ QLabel* UtilityBettingCommonMixin::_create_risk_label(const QString& text, QWidg
 
 std::pair<QFrame*, QLabel*> UtilityBettingCommonMixin::_compact_summary_card(const QString& title,
                                                                              QWidget* parent) {
-  auto [card, value] = 数字分析组件::创建摘要卡片(parent, title);
+  auto [card, wrapped] = 数字分析组件::创建摘要卡片(parent, title);
   card->setObjectName(QStringLiteral("compactSummaryCard"));
   card->setMinimumHeight(78);
+  auto* value = new OneLineValueLabel(wrapped->text(), card);
+  value->setObjectName(wrapped->objectName());
+  value->setTextFormat(Qt::PlainText);
+  delete card->layout()->replaceWidget(wrapped, value);
+  delete wrapped;
   return {card, value};
 }
 

@@ -2,6 +2,7 @@
 
 #include "界面模块/计划追号/plan_tracking_style.h"
 #include "界面模块/通用组件/table_view_utils.h"
+#include "界面模块/通用组件/wrapped_height_label.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include "common/py_math.h"
@@ -17,8 +18,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -28,8 +31,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace plan_tracking_view {
 
@@ -53,6 +59,238 @@ QComboBox* 下拉(const QStringList& items, QWidget* parent) {
   combo->addItems(items);
   return combo;
 }
+
+int 最小宽度(const QWidget* widget) {
+  return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
+}
+
+// Puts a grid's field groups row by row into as many columns as the host's
+// width allows (at most the designed number), so a narrow page wraps the
+// toolbar onto more rows instead of cutting its right side off. The host's
+// minimum width is that of one column, so the splitter can always narrow it.
+class 自适应字段网格 : public QObject {
+ public:
+  struct 字段 {
+    QWidget* widget;
+    Qt::Alignment alignment = {};
+  };
+
+  // `stretch_item` is the item whose column takes the spare width; -1 gives
+  // it to an empty column after the last.
+  自适应字段网格(QWidget* host, QGridLayout* grid, std::vector<字段> items, int columns,
+                 int stretch_item)
+      : QObject(host),
+        m_host(host),
+        m_grid(grid),
+        m_items(std::move(items)),
+        m_max_columns(columns),
+        m_stretch_item(stretch_item) {
+    host->installEventFilter(this);
+    摆放(m_max_columns);
+  }
+
+  // The host width that holds every field in the designed rows.
+  int 完整宽度() const { return 所需宽度(m_max_columns) + 边距(); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == m_host &&
+        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
+      调整();
+    }
+    return false;
+  }
+
+ private:
+  // Width the host's frame and layout margins take beside the grid.
+  int 边距() const {
+    const QMargins margins = m_host->layout()->contentsMargins();
+    return m_host->width() - m_host->contentsRect().width() + margins.left() + margins.right();
+  }
+
+  int 所需宽度(int columns) const {
+    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      if (!m_items[i].widget->isHidden()) {
+        int& width = widths[i % static_cast<std::size_t>(columns)];
+        width = std::max(width, 最小宽度(m_items[i].widget));
+      }
+    }
+    int total = m_grid->horizontalSpacing() * (columns - 1);
+    for (int width : widths) {
+      total += width;
+    }
+    return total;
+  }
+
+  void 调整() {
+    if (m_adjusting) {
+      // A resize arrived while arranging (the new minimum can resize the
+      // host at once): arrange again for the width it now has.
+      m_again = true;
+      return;
+    }
+    m_adjusting = true;
+    do {
+      m_again = false;
+      const int margins = 边距();
+      const int minimum = 所需宽度(1) + margins;
+      if (m_host->minimumWidth() != minimum) {
+        m_host->setMinimumWidth(minimum);
+      }
+      const int available = m_host->width() - margins;
+      int columns = m_max_columns;
+      while (columns > 1 && 所需宽度(columns) > available) {
+        --columns;
+      }
+      if (columns != m_columns) {
+        摆放(columns);
+      }
+    } while (m_again);
+    m_adjusting = false;
+  }
+
+  void 摆放(int columns) {
+    for (const 字段& item : m_items) {
+      m_grid->removeWidget(item.widget);
+    }
+    for (int column = 0; column <= m_max_columns; ++column) {
+      m_grid->setColumnStretch(column, 0);
+    }
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      const int index = static_cast<int>(i);
+      m_grid->addWidget(m_items[i].widget, index / columns, index % columns, m_items[i].alignment);
+    }
+    m_grid->setColumnStretch(m_stretch_item >= 0 ? m_stretch_item % columns : columns, 1);
+    m_columns = columns;
+  }
+
+  QWidget* m_host;
+  QGridLayout* m_grid;
+  std::vector<字段> m_items;
+  int m_max_columns;
+  int m_stretch_item;
+  int m_columns = 0;
+  bool m_adjusting = false;
+  bool m_again = false;
+};
+
+// A value of the information bar: wrapped, but at most two lines, the
+// second ending in "…" when the text goes on; the whole text is its tooltip.
+// Long quality summaries would otherwise make the page scroll.
+class 两行值标签 : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  int heightForWidth(int width) const override {
+    const QMargins margins = contentsMargins();
+    return std::min(QLabel::heightForWidth(width),
+                    两行高度(width) + margins.top() + margins.bottom());
+  }
+
+  QSize sizeHint() const override {
+    const QSize size = QLabel::sizeHint();
+    return {size.width(), std::min(size.height(), heightForWidth(size.width()))};
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+      return true;
+    }
+    return QLabel::event(event);
+  }
+
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const QRect area = contentsRect();
+    const int limit = 两行高度(area.width());
+    const auto 放得下 = [&](const QString& candidate) {
+      return 文本高度(area.width(), candidate) <= limit;
+    };
+    QString shown = text();
+    if (!放得下(shown)) {
+      int low = 0;
+      int high = static_cast<int>(shown.size());
+      while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (放得下(text().left(middle) + u'…')) {
+          low = middle;
+        } else {
+          high = middle - 1;
+        }
+      }
+      shown = text().left(low) + u'…';
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, area, static_cast<int>(alignment()) | Qt::TextWordWrap,
+                          palette(), isEnabled(), shown, foregroundRole());
+  }
+
+ private:
+  int 文本高度(int width, const QString& text) const {
+    return fontMetrics()
+        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text)
+        .height();
+  }
+  // Two lines of the page's Chinese text, whose fallback font may be taller
+  // than the label's own.
+  int 两行高度(int width) const { return 文本高度(width, QStringLiteral("国\n国")); }
+};
+
+constexpr const char* 工具条网格名 = "planToolbarFieldGrid";
+
+// The three columns. When the page is narrow the library and the result
+// column give way, down to their minimum widths, before the work area's
+// toolbar has to wrap; and the page's preferred height is the columns'
+// minimum, so a tall number box never makes the page scroll on its own.
+class 工作区分割器 : public QSplitter {
+ public:
+  工作区分割器() : QSplitter(Qt::Horizontal) {}
+
+  QSize sizeHint() const override {
+    return {QSplitter::sizeHint().width(), minimumSizeHint().height()};
+  }
+
+  // Moves width from the side columns to the work area until its toolbar
+  // holds one row, or the side columns are at their minimum.
+  void 让出宽度() {
+    QList<int> sizes = this->sizes();
+    if (sizes.size() != 3) {
+      return;
+    }
+    QWidget* work = widget(1);
+    const auto* toolbar = work->findChild<QFrame*>(QStringLiteral("parameterToolbar"));
+    const auto* grid = toolbar == nullptr
+                           ? nullptr
+                           : static_cast<const 自适应字段网格*>(toolbar->findChild<QObject*>(
+                                 QString::fromLatin1(工具条网格名), Qt::FindDirectChildrenOnly));
+    if (grid == nullptr || toolbar->isHidden()) {
+      return;
+    }
+    int deficit = grid->完整宽度() + work->width() - toolbar->width() - sizes[1];
+    bool changed = false;
+    for (int side : {2, 0}) {
+      const int spare = sizes[side] - 最小宽度(widget(side));
+      const int taken = std::clamp(deficit, 0, std::max(0, spare));
+      if (taken > 0) {
+        sizes[side] -= taken;
+        sizes[1] += taken;
+        deficit -= taken;
+        changed = true;
+      }
+    }
+    if (changed) {
+      setSizes(sizes);
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QSplitter::resizeEvent(event);
+    让出宽度();
+  }
+};
 
 }  // namespace plan_tracking_view
 
@@ -117,7 +355,7 @@ QFrame* PlanTrackingView::build_top_draw_panel() {
 }
 
 QSplitter* PlanTrackingView::build_main_workspace() {
-  m_splitter = new QSplitter(Qt::Horizontal);
+  m_splitter = new 工作区分割器();
   m_splitter->setObjectName(QStringLiteral("mainPlanSplitter"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(build_plan_library_panel());
@@ -301,16 +539,15 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
                 m_toolbar);
   m_star->setToolTip(QStringLiteral("选择计划分析星级"));
   m_star_group = build_field_group(QStringLiteral("星级"), m_star);
-  grid->addWidget(m_star_group, 0, 0);
   m_position = new QComboBox(m_toolbar);
   m_position->setMinimumWidth(126);
   m_position->setMinimumContentsLength(6);
   m_position->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
-  grid->addWidget(build_field_group(QStringLiteral("位置"), m_position), 0, 1);
+  QWidget* position_group = build_field_group(QStringLiteral("位置"), m_position);
   m_template = new QComboBox(m_toolbar);
   m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
-  grid->addWidget(build_field_group(QStringLiteral("玩法模板"), m_template), 0, 2);
+  QWidget* template_group = build_field_group(QStringLiteral("玩法模板"), m_template);
   m_risk =
       下拉({QStringLiteral("均衡"), QStringLiteral("稳健"), QStringLiteral("进取")}, m_toolbar);
   m_risk->setToolTip(QStringLiteral("只修正 AI 推荐计划周期；分析窗口由参数策略控制"));
@@ -319,14 +556,22 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_risk_help->setAccessibleName(QStringLiteral("风险模式说明"));
   m_risk_help->setToolTip(QStringLiteral("查看稳健、均衡、进取三种风险模式说明"));
   m_risk_help->setFixedSize(22, 22);
-  grid->addWidget(build_field_group(QStringLiteral("风险模式"), m_risk, m_risk_help), 0, 3);
-  grid->setColumnStretch(2, 1);
+  QWidget* risk_group = build_field_group(QStringLiteral("风险模式"), m_risk, m_risk_help);
   layout->addLayout(grid);
+  auto* fields = new 自适应字段网格(
+      m_toolbar, grid, {{m_star_group}, {position_group}, {template_group}, {risk_group}}, 4, 2);
+  fields->setObjectName(QString::fromLatin1(工具条网格名));
 
   auto* summary = new QHBoxLayout();
-  m_range = 标签(QStringLiteral("自动计算：等待分析"), QStringLiteral("planMetricPill"), m_toolbar);
+  m_range = new WrappedHeightLabel(QStringLiteral("自动计算：等待分析"), m_toolbar);
+  m_range->setObjectName(QStringLiteral("planMetricPill"));
+  // The automatic-parameter line and the run state can be long; they wrap
+  // rather than widen the column.
+  m_range->setWordWrap(true);
   summary->addWidget(m_range, 1);
-  m_status_pill = 标签(QStringLiteral("自动追踪"), QStringLiteral("planMetricPill"), m_toolbar);
+  m_status_pill = new WrappedHeightLabel(QStringLiteral("自动追踪"), m_toolbar);
+  m_status_pill->setObjectName(QStringLiteral("planMetricPill"));
+  m_status_pill->setWordWrap(true);
   summary->addWidget(m_status_pill);
   summary->addStretch(1);
   m_advanced_toggle = new QToolButton(m_toolbar);
@@ -354,28 +599,35 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_strategy->setMaximumWidth(148);
   m_strategy->setToolTip(
       QStringLiteral("选择候选评分使用的历史窗口和权重；与风险模式、目标覆盖率相互独立"));
-  advanced->addWidget(build_field_group(QStringLiteral("参数策略"), m_strategy), 0, 0);
+  QWidget* strategy_group = build_field_group(QStringLiteral("参数策略"), m_strategy);
   m_output_mode = 下拉({QStringLiteral("AI推荐数量"), QStringLiteral("手动设置")}, m_advanced);
   m_output_mode->setMinimumHeight(36);
   m_output_mode->setMaximumWidth(142);
-  advanced->addWidget(build_field_group(QStringLiteral("出号模式"), m_output_mode), 0, 1);
+  QWidget* output_mode_group = build_field_group(QStringLiteral("出号模式"), m_output_mode);
   m_ratio = build_number_input(10, 80, 50, 96, m_advanced);
   m_ratio->setToolTip(QStringLiteral("目标单式覆盖比例；不定位胆会先换算成展开后的单式比例"));
-  advanced->addWidget(build_field_group(QStringLiteral("目标覆盖率%"), m_ratio), 0, 2);
+  QWidget* ratio_group = build_field_group(QStringLiteral("目标覆盖率%"), m_ratio);
   m_output_count = build_number_input(1, 200000, 5, 112, m_advanced);
-  advanced->addWidget(build_field_group(QStringLiteral("输出数量"), m_output_count), 0, 3);
+  QWidget* output_count_group = build_field_group(QStringLiteral("输出数量"), m_output_count);
   m_period_mode = 下拉({QStringLiteral("AI推荐周期"), QStringLiteral("手动设置")}, m_advanced);
   m_period_mode->setMinimumHeight(36);
   m_period_mode->setMaximumWidth(176);
-  advanced->addWidget(build_field_group(QStringLiteral("周期模式"), m_period_mode), 1, 0);
+  QWidget* period_mode_group = build_field_group(QStringLiteral("周期模式"), m_period_mode);
   m_period = build_number_input(1, 30, 3, 96, m_advanced);
   set_spin_box_locked(m_period, true);
-  advanced->addWidget(build_field_group(QStringLiteral("计划期数"), m_period), 1, 1);
+  QWidget* period_group = build_field_group(QStringLiteral("计划期数"), m_period);
   m_reset_ai = 次要按钮(QStringLiteral("恢复AI推荐"),
                         QStringLiteral("恢复多窗均衡、AI出号数量和AI计划周期"), m_advanced);
   m_reset_ai->setMinimumHeight(34);
-  advanced->addWidget(m_reset_ai, 1, 2, Qt::AlignBottom);
-  advanced->setColumnStretch(4, 1);
+  new 自适应字段网格(m_advanced, advanced,
+                     {{strategy_group},
+                      {output_mode_group},
+                      {ratio_group},
+                      {output_count_group},
+                      {period_mode_group},
+                      {period_group},
+                      {m_reset_ai, Qt::AlignBottom}},
+                     4, -1);
   m_advanced->hide();
   layout->addWidget(m_advanced);
 
@@ -408,10 +660,18 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_trend->setEnabled(false);
   m_trend->setToolTip(QStringLiteral("用当前计划结果打开或切换唯一的趋势分析页签"));
   title_row->addWidget(m_trend);
-  m_group_count = 标签(QStringLiteral("组号：--"), QStringLiteral("panelBadge"), panel);
+  m_group_count = new WrappedHeightLabel(QStringLiteral("组号：--"), panel);
+  m_group_count->setObjectName(QStringLiteral("panelBadge"));
   title_row->addWidget(m_group_count);
-  m_output_state = 标签(QStringLiteral("等待生成"), QStringLiteral("panelBadge"), panel);
+  m_output_state = new WrappedHeightLabel(QStringLiteral("等待生成"), panel);
+  m_output_state->setObjectName(QStringLiteral("panelBadge"));
   title_row->addWidget(m_output_state);
+  // Long counts and run states ("周期结束，自动换计划") wrap inside their
+  // badges so the column keeps its narrowest width.
+  for (QLabel* badge : {m_group_count, m_output_state}) {
+    badge->setWordWrap(true);
+    badge->setAlignment(Qt::AlignCenter);
+  }
   layout->addLayout(title_row);
 
   m_output_title = 标签(QStringLiteral("当前激活页签号码"), QStringLiteral("panelHint"), panel);
@@ -423,7 +683,9 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_numbers->setReadOnly(true);
   m_numbers->setAcceptRichText(false);
   m_numbers->setPlaceholderText(QStringLiteral("等待生成计划号码"));
-  m_numbers->setMinimumHeight(150);
+  // Below the designed 150 when the page is short: the box scrolls anyway,
+  // and the rest of the column has fixed heights.
+  m_numbers->setMinimumHeight(90);
   m_numbers->setLineWrapMode(QTextEdit::WidgetWidth);
   m_numbers->setTabChangesFocus(true);
   m_numbers->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -520,12 +782,12 @@ QFrame* PlanTrackingView::build_bottom_info_bar() {
   grid->setContentsMargins(12, 9, 12, 8);
   grid->setHorizontalSpacing(9);
   grid->setVerticalSpacing(6);
-  m_info = new QLabel(QStringLiteral("等待选择计划"));
-  m_state =
-      new QLabel(QStringLiteral("已完成0个周期，正确率0.00%，错误0个，最大连对0个，当前连对0个，"
-                                "最大连错0个，当前连错0个"));
-  m_forecast = new QLabel(QStringLiteral("-"));
-  m_risk_text = new QLabel(QStringLiteral("等待生成计划后显示当前方案风险。"));
+  m_info = new 两行值标签(QStringLiteral("等待选择计划"));
+  m_state = new 两行值标签(
+      QStringLiteral("已完成0个周期，正确率0.00%，错误0个，最大连对0个，当前连对0个，"
+                     "最大连错0个，当前连错0个"));
+  m_forecast = new 两行值标签(QStringLiteral("-"));
+  m_risk_text = new 两行值标签(QStringLiteral("等待生成计划后显示当前方案风险。"));
   const std::vector<std::tuple<QString, QLabel*, int>> cards = {
       {QStringLiteral("当前计划信息"), m_info, 3},
       {QStringLiteral("当前计划状态"), m_state, 5},
@@ -545,6 +807,9 @@ QFrame* PlanTrackingView::build_bottom_info_bar() {
 void PlanTrackingView::set_plan_configuration_visible(bool visible) {
   m_tabs->setVisible(visible);
   m_toolbar->setVisible(visible);
+  if (visible) {
+    static_cast<工作区分割器*>(m_splitter)->让出宽度();
+  }
   if (!visible) {
     m_list_hint->setText(QStringLiteral("等待选择玩法模板"));
     const QSignalBlocker blocker(m_advanced_toggle);

@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,25 @@ class BettingFrame : public ::testing::Test {
   std::unique_ptr<实用工具模块> page;
   std::shared_ptr<Script> script;
 };
+
+// How many pixel rows the label's drawing spans from its first to its last
+// row with ink, measured against its top-left (background) pixel.
+int 着墨高度(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  const QRgb background = image.pixel(0, 0);
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 40) {
+        first = first < 0 ? y : first;
+        last = y;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
 
 }  // namespace betting_common_mixin_test
 
@@ -302,6 +323,46 @@ TEST_F(BettingFrame, EveryBuiltTabLaysOutAtTheMinimumWindow) {
         page->grab().save(QStringLiteral("%1/%2-%3.png")
                               .arg(QString::fromLocal8Bit(shot_dir), QString::fromUtf8(name))
                               .arg(size.width()));
+      }
+    }
+  }
+}
+
+// In the page area of a 1000×700 and a 1280×800 window each fixed
+// calculator keeps its result table clear of the labels under it, and every
+// summary card draws its value, amount and unit, on one line.
+TEST_F(BettingFrame, ResultLabelsAndCardValuesKeepTheirPlaceInTheMinimumWindow) {
+  for (const QSize size : {QSize(1000, 650), QSize(1280, 750)}) {
+    page->resize(size);
+    page->show();
+    for (const char* name : {"普通倍投", "斐波那契倍投", "推波倍投", "高级倍投"}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(size.width()));
+      ASSERT_TRUE(page->open_betting_calculator(name));
+      for (int pass = 0; pass < 4; ++pass) {
+        QApplication::processEvents();
+      }
+      QWidget* tab = page->betting_tabs()->currentWidget();
+      const auto tables = tab->findChildren<QTableView*>("calculatorResultTable");
+      ASSERT_EQ(tables.size(), 1);
+      QWidget* result_panel = tables.front()->parentWidget();
+      const QRect table = tables.front()->geometry();
+      for (QLabel* label : result_panel->findChildren<QLabel*>()) {
+        const QString kind = label->objectName();
+        if ((kind == "riskLabel" || kind == "fundingRiskLabel") && label->isVisible()) {
+          EXPECT_FALSE(label->geometry().intersects(table)) << label->text().toStdString();
+          EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+              << label->text().toStdString();
+          EXPECT_TRUE(result_panel->rect().contains(label->geometry()));
+        }
+      }
+      const auto cards = tab->findChildren<QFrame*>("compactSummaryCard");
+      ASSERT_EQ(cards.size(), 4);
+      for (QFrame* card : cards) {
+        auto* value = card->findChild<QLabel*>("summaryValue");
+        ASSERT_NE(value, nullptr);
+        EXPECT_FALSE(value->text().isEmpty());
+        // A second line would start a whole line height below the first.
+        EXPECT_LT(着墨高度(value), value->fontMetrics().height()) << value->text().toStdString();
       }
     }
   }

@@ -1,0 +1,203 @@
+#include "界面模块/计划追号/plan_tracking_view.h"
+
+#include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/通用组件/外部号码文本框.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace plan_tracking_view_test {
+
+// A three-star plan of 334 numbers.
+标准计划单 长文本计划() {
+  标准计划单 sheet;
+  sheet.彩种名称 = QStringLiteral("重庆时时彩");
+  sheet.模板编号 = QStringLiteral("直选大底");
+  sheet.玩法类型 = QStringLiteral("直选大底");
+  sheet.玩法名称 = QStringLiteral("直选大底");
+  sheet.位置名称 = QStringLiteral("万千个");
+  sheet.星级 = QStringLiteral("三星");
+  sheet.位置索引列表 = {0, 1, 4};
+  for (int i = 0; i < 1000; i += 3) {
+    sheet.推荐号码列表.append(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+  }
+  sheet.输出注数 = static_cast<int>(sheet.推荐号码列表.size());
+  sheet.总候选注数 = 1000;
+  sheet.计划周期 = 30;
+  sheet.AI评分 = 88;
+  sheet.风险等级 = QStringLiteral("中");
+  sheet.计划状态 = QStringLiteral("正式候选");
+  return sheet;
+}
+
+int 最小宽度(const QWidget* widget) {
+  return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
+}
+
+class PageLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = BaseModule::create<计划追号模块>(nullptr, m_dir.filePath(QStringLiteral("report.json")));
+    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+    ASSERT_TRUE(page->应用生成结果(id, {长文本计划()}));
+    v().出号范围标签()->setText(
+        QStringLiteral("AI推荐：目标50% -> 2胆=488/1000单式(48.8%，偏差-1.2%) · 推荐3期"));
+    // A quality summary of the length a generated plan shows.
+    v().风险提示值()->setText(
+        QStringLiteral("建议先观察满5轮：风险低，计划质量88，复盘0轮/正确率0.00%，"
+                       "选号存在统计优势，当前无连挂。覆盖5胆 / 875/1000单式"));
+    scroll = page->findChild<QScrollArea*>(QStringLiteral("planTrackingScrollArea"));
+    ASSERT_NE(scroll, nullptr);
+  }
+  void TearDown() override {
+    page->cleanup();
+    delete page;
+  }
+
+  PlanTrackingView& v() { return page->视图(); }
+
+  void 显示(QSize size) {
+    page->resize(size);
+    page->show();
+    // Wrapped labels and the toolbar settle over a few layout passes.
+    for (int pass = 0; pass < 4; ++pass) {
+      QApplication::processEvents();
+    }
+  }
+
+  // What a user must be able to see and reach on the page.
+  std::vector<QWidget*> 部件() {
+    std::vector<QWidget*> parts;
+    for (const char* name : {"topDrawPanel", "drawInfoCard", "planPanel", "numberPanel",
+                             "parameterToolbar", "fieldGroup", "bottomInfoBar", "infoCard"}) {
+      for (QWidget* widget : page->findChildren<QWidget*>(QString::fromLatin1(name))) {
+        parts.push_back(widget);
+      }
+    }
+    const std::vector<QWidget*> named = {
+             v().项目树(), v().计划页签控件(), v().出号范围标签(), v().方案状态标签(),
+             v().advanced_toggle_button(), v().恢复AI参数按钮(), v().plan_content_stack(),
+             v().趋势分析按钮(), v().组号数量标签(), v().出号状态标签(), v().出号标题标签(),
+             v().推荐号文本框(), v().出号统计表(), v().safew_runtime_bar(), v().复制号码按钮(),
+             v().加入返奖按钮(), v().发送计划按钮(), v().发送记录按钮(), v().群发设置按钮(),
+             v().fixed_disclaimer_label(), v().当前计划信息值(), v().当前计划状态值(),
+             v().当前预测周期值(), v().风险提示值()};
+    parts.insert(parts.end(), named.begin(), named.end());
+    return parts;
+  }
+
+  QTemporaryDir m_dir;
+  计划追号模块* page = nullptr;
+  QScrollArea* scroll = nullptr;
+};
+
+}  // namespace plan_tracking_view_test
+
+using namespace plan_tracking_view_test;
+
+// The page area of a 1000×700 and a 1280×800 window: every part lies whole
+// inside its parent and the workspace, none is squeezed below what it
+// needs and nothing is cut off at the right, with the advanced settings
+// closed or open; at 1280×800 with the settings closed nothing needs
+// scrolling (the shorter page, or the open settings, scroll down).
+TEST_F(PageLayout, EveryPartFitsThePageAtTheMinimumAndTheUsualWindow) {
+  struct Case {
+    QSize page;
+    bool advanced;
+    bool fits_without_scrolling;
+  };
+  for (const Case& c : {Case{{1000, 650}, false, false}, Case{{1000, 650}, true, false},
+                        Case{{1280, 750}, false, true}, Case{{1280, 750}, true, false}}) {
+    v().advanced_toggle_button()->setChecked(c.advanced);
+    显示(c.page);
+    SCOPED_TRACE(QStringLiteral("%1x%2 advanced %3")
+                     .arg(c.page.width())
+                     .arg(c.page.height())
+                     .arg(c.advanced)
+                     .toStdString());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    if (c.fits_without_scrolling) {
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    QWidget* workspace = scroll->widget();
+    EXPECT_LE(workspace->width(), scroll->viewport()->width());
+    for (QWidget* part : 部件()) {
+      if (!part->isVisible()) {
+        continue;
+      }
+      const std::string name =
+          (part->objectName().isEmpty() ? QString::fromLatin1(part->metaObject()->className())
+                                        : part->objectName())
+              .toStdString();
+      EXPECT_TRUE(part->parentWidget()->rect().contains(part->geometry())) << name;
+      EXPECT_TRUE(
+          workspace->rect().contains(QRect(part->mapTo(workspace, QPoint(0, 0)), part->size())))
+          << name;
+      EXPECT_GE(part->width(), 最小宽度(part)) << name;
+      if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && label->wordWrap()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+      }
+    }
+  }
+}
+
+// The basic fields take one row where they fit and wrap onto two where
+// they do not; the advanced fields keep their designed two rows when wide.
+TEST_F(PageLayout, ToolbarFieldsWrapOnlyWhenTheColumnIsNarrow) {
+  // Two groups share a row when their spans overlap (the risk group's help
+  // button makes it a little taller).
+  const auto rows = [](QWidget* first, QWidget* last) {
+    return last->y() < first->geometry().bottom() && first->y() < last->geometry().bottom() ? 1
+                                                                                              : 2;
+  };
+  v().advanced_toggle_button()->setChecked(true);
+  struct Case {
+    int width;
+    int basic_rows;
+  };
+  for (const Case& c : {Case{1600, 1}, Case{1000, 2}}) {
+    显示({c.width, 750});
+    const auto fields = v().plan_parameter_toolbar()->findChildren<QWidget*>(
+        QStringLiteral("fieldGroup"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(fields.size(), 4) << c.width;
+    EXPECT_EQ(rows(v().位置下拉()->parentWidget(), v().风险模式下拉()->parentWidget()),
+              c.basic_rows)
+        << c.width;
+  }
+  显示({1600, 750});
+  EXPECT_EQ(rows(v().参数策略下拉()->parentWidget(), v().出号数量输入()->parentWidget()), 1);
+  EXPECT_EQ(rows(v().参数策略下拉()->parentWidget(), v().预测周期输入()->parentWidget()), 2);
+  EXPECT_EQ(rows(v().周期方式下拉()->parentWidget(), v().预测周期输入()->parentWidget()), 1);
+}
+
+// The longest run state and group count wrap inside their badges: the
+// result column keeps its width at the minimum window.
+TEST_F(PageLayout, LongBadgesWrapInsideTheResultColumn) {
+  v().出号状态标签()->setText(QStringLiteral("周期结束，自动换计划"));
+  v().组号数量标签()->setText(QStringLiteral("组号：100000组"));
+  显示({1000, 650});
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  QWidget* column = v().出号状态标签()->parentWidget();
+  for (QWidget* badge : {static_cast<QWidget*>(v().出号状态标签()),
+                         static_cast<QWidget*>(v().组号数量标签()),
+                         static_cast<QWidget*>(v().趋势分析按钮())}) {
+    EXPECT_TRUE(column->rect().contains(badge->geometry())) << badge->objectName().toStdString();
+    EXPECT_GE(badge->width(), 最小宽度(badge));
+  }
+  EXPECT_LE(column->width(), 460);
+}
