@@ -89,14 +89,30 @@ class PageLayout : public ::testing::Test {
         parts.push_back(widget);
       }
     }
-    const std::vector<QWidget*> named = {
-             v().项目树(), v().计划页签控件(), v().出号范围标签(), v().方案状态标签(),
-             v().advanced_toggle_button(), v().恢复AI参数按钮(), v().plan_content_stack(),
-             v().趋势分析按钮(), v().组号数量标签(), v().出号状态标签(), v().出号标题标签(),
-             v().推荐号文本框(), v().出号统计表(), v().safew_runtime_bar(), v().复制号码按钮(),
-             v().加入返奖按钮(), v().发送计划按钮(), v().发送记录按钮(), v().群发设置按钮(),
-             v().fixed_disclaimer_label(), v().当前计划信息值(), v().当前计划状态值(),
-             v().当前预测周期值(), v().风险提示值()};
+    const std::vector<QWidget*> named = {v().项目树(),
+                                         v().计划页签控件(),
+                                         v().出号范围标签(),
+                                         v().方案状态标签(),
+                                         v().advanced_toggle_button(),
+                                         v().恢复AI参数按钮(),
+                                         v().plan_content_stack(),
+                                         v().趋势分析按钮(),
+                                         v().组号数量标签(),
+                                         v().出号状态标签(),
+                                         v().出号标题标签(),
+                                         v().推荐号文本框(),
+                                         v().出号统计表(),
+                                         v().safew_runtime_bar(),
+                                         v().复制号码按钮(),
+                                         v().加入返奖按钮(),
+                                         v().发送计划按钮(),
+                                         v().发送记录按钮(),
+                                         v().群发设置按钮(),
+                                         v().fixed_disclaimer_label(),
+                                         v().当前计划信息值(),
+                                         v().当前计划状态值(),
+                                         v().当前预测周期值(),
+                                         v().风险提示值()};
     parts.insert(parts.end(), named.begin(), named.end());
     return parts;
   }
@@ -162,8 +178,7 @@ TEST_F(PageLayout, ToolbarFieldsWrapOnlyWhenTheColumnIsNarrow) {
   // Two groups share a row when their spans overlap (the risk group's help
   // button makes it a little taller).
   const auto rows = [](QWidget* first, QWidget* last) {
-    return last->y() < first->geometry().bottom() && first->y() < last->geometry().bottom() ? 1
-                                                                                              : 2;
+    return last->y() < first->geometry().bottom() && first->y() < last->geometry().bottom() ? 1 : 2;
   };
   v().advanced_toggle_button()->setChecked(true);
   struct Case {
@@ -193,9 +208,9 @@ TEST_F(PageLayout, LongBadgesWrapInsideTheResultColumn) {
   显示({1000, 650});
   EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
   QWidget* column = v().出号状态标签()->parentWidget();
-  for (QWidget* badge : {static_cast<QWidget*>(v().出号状态标签()),
-                         static_cast<QWidget*>(v().组号数量标签()),
-                         static_cast<QWidget*>(v().趋势分析按钮())}) {
+  for (QWidget* badge :
+       {static_cast<QWidget*>(v().出号状态标签()), static_cast<QWidget*>(v().组号数量标签()),
+        static_cast<QWidget*>(v().趋势分析按钮())}) {
     EXPECT_TRUE(column->rect().contains(badge->geometry())) << badge->objectName().toStdString();
     EXPECT_GE(badge->width(), 最小宽度(badge));
   }
