@@ -1417,6 +1417,7 @@ int BettingEngine::correct_pending_daily_period_issues() {
     ++corrected;
     Q_EMIT record_updated(record, correction->message());
   }
+  if (corrected > 0) schedule_records_save();
   return corrected;
 }
 
