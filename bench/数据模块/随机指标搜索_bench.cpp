@@ -3,9 +3,10 @@
 // candidates (ten charts, a 4-bar window), the 12 default conditions. Beside
 // the time, the longest and the mean gap between two progress reports the
 // caller received (the page shows them; they must come at least every
-// 200 ms).
+// 200 ms), on the wall clock and in the search thread's CPU time.
 // Baseline: 随机指标搜索_baseline.py (the same candidate pipeline in plain
 // Python, per attempt).
+#include "platform/process_memory.h"
 #include "界面模块/随机同屏/随机同屏搜索任务.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace {
+
+// The search thread's own CPU time: what the gaps would be on a quiet
+// machine, where the wall clock of a loaded one also counts other programs.
+double 线程CPU毫秒() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The baselines' draw generator, newest first.
 std::vector<开奖数据行> 模拟开奖(int count) {
@@ -45,6 +55,7 @@ const std::vector<同屏位置项>& 二星位置() {
 }
 
 void BM_指标搜索_十位置千次(benchmark::State& state) {
+  platform::keep_freed_heap_for_reuse();  // as main sets it
   const auto rows = 模拟开奖(static_cast<int>(state.range(0)));
   指标搜索条件 conditions;
   for (const auto& option : 获取随机同屏指标条件列表()) {
@@ -55,18 +66,23 @@ void BM_指标搜索_十位置千次(benchmark::State& state) {
   随机数引擎 random(2024);
   long long attempts = 0;
   double longest_gap_ms = 0.0;
+  double longest_cpu_gap_ms = 0.0;
   long long gaps = 0;
   double total_ms = 0.0;
   for (auto _ : state) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     auto last = start;
+    double last_cpu_ms = 线程CPU毫秒();
     auto report = [&](const 指标搜索进度&) {
       const auto now = clock::now();
+      const double now_cpu_ms = 线程CPU毫秒();
       ++gaps;
       longest_gap_ms =
           std::max(longest_gap_ms, std::chrono::duration<double, std::milli>(now - last).count());
+      longest_cpu_gap_ms = std::max(longest_cpu_gap_ms, now_cpu_ms - last_cpu_ms);
       last = now;
+      last_cpu_ms = now_cpu_ms;
     };
     for (const 同屏位置项& position : 二星位置()) {
       随机搜索公共参数 p;
@@ -85,6 +101,7 @@ void BM_指标搜索_十位置千次(benchmark::State& state) {
   state.counters["尝试次数"] = static_cast<double>(attempts);
   state.counters["每次尝试ms"] = attempts > 0 ? total_ms / static_cast<double>(attempts) : 0.0;
   state.counters["最长进度间隔ms"] = longest_gap_ms;
+  state.counters["最长进度间隔CPUms"] = longest_cpu_gap_ms;
   state.counters["平均进度间隔ms"] = gaps > 0 ? total_ms / static_cast<double>(gaps) : 0.0;
 }
 BENCHMARK(BM_指标搜索_十位置千次)

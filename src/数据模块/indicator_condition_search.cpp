@@ -369,25 +369,36 @@ class 指标运行时 {
   const 趋势K线参数配置& 设置() const { return m_s; }
 
   const 指标序列& 取(线 which) {
+    // The fast average is the main one; one list serves both.
+    if (which == MAf) which = MA0;
+    if (which == EMAf) which = EMA0;
     if (!m_lines[which]) 计算(which);
     return *m_lines[which];
   }
 
+  // One pass over the non-empty entries, in order, without a copy of them.
   double 尺度(const 指标序列& line, std::size_t len) {
     const auto key = std::make_pair(&line, len);
     if (const auto it = m_scales.find(key); it != m_scales.end()) return it->second;
-    std::vector<double> values;
+    std::size_t count = 0;
+    double diff = 0.0, lo = 0.0, hi = 0.0, last = 0.0;
     for (std::size_t i = 0; i < std::min(len, line.size()); ++i) {
-      if (line[i]) values.push_back(*line[i]);
+      if (!line[i]) continue;
+      const double value = *line[i];
+      if (count == 0) {
+        lo = hi = value;
+      } else {
+        diff += std::fabs(value - last);
+        lo = std::min(lo, value);
+        hi = std::max(hi, value);
+      }
+      last = value;
+      ++count;
     }
     double scale = 1.0;
-    if (!values.empty()) {
-      double diff = 0.0;
-      for (std::size_t i = 1; i < values.size(); ++i) diff += std::fabs(values[i] - values[i - 1]);
-      const double mean_diff =
-          values.size() > 1 ? diff / static_cast<double>(values.size() - 1) : 0.0;
-      const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-      scale = std::max({mean_diff, (*hi - *lo) / 8.0, 0.05 * std::fabs(values.back()), 1.0});
+    if (count > 0) {
+      const double mean_diff = count > 1 ? diff / static_cast<double>(count - 1) : 0.0;
+      scale = std::max({mean_diff, (hi - lo) / 8.0, 0.05 * std::fabs(last), 1.0});
     }
     m_scales.emplace(key, scale);
     return scale;
@@ -403,7 +414,8 @@ class 指标运行时 {
  private:
   void 计算(线 which) {
     using T = 技术指标计算器;
-    const auto closes = T::收盘价(m_bars);
+    if (!m_closes) m_closes = T::收盘价(m_bars);
+    const std::vector<double>& closes = *m_closes;
     auto set = [&](线 w, 指标序列 v) { m_lines[w] = std::move(v); };
     switch (which) {
       case C:
@@ -412,12 +424,12 @@ class 指标运行时 {
       case MA0:
       case MAf:
       case MAs:
-        均线(m_s.MA均线列表, closes, false, MA0, MAf, MAs);
+        均线(m_s.MA均线列表, closes, false, MA0, MAs);
         break;
       case EMA0:
       case EMAf:
       case EMAs:
-        均线(m_s.EMA均线列表, closes, true, EMA0, EMAf, EMAs);
+        均线(m_s.EMA均线列表, closes, true, EMA0, EMAs);
         break;
       case BBI线:
         set(BBI线,
@@ -481,7 +493,7 @@ class 指标运行时 {
 
   // The main line has the shortest period; the pair the two shortest.
   void 均线(const std::vector<均线配置项>& entries, const std::vector<double>& closes, bool ema,
-            线 main, 线 fast, 线 slow) {
+            线 main, 线 slow) {
     std::vector<int> periods;
     for (const auto& e : entries) periods.push_back(e.周期);
     std::stable_sort(periods.begin(), periods.end());
@@ -489,12 +501,12 @@ class 指标运行时 {
       return ema ? 转序列(技术指标计算器::ema(closes, p)) : 技术指标计算器::移动平均(closes, p);
     };
     m_lines[main] = periods.empty() ? 指标序列{} : line(periods[0]);
-    m_lines[fast] = m_lines[main];
     m_lines[slow] = periods.size() >= 2 ? line(periods[1]) : 指标序列{};
   }
 
   const 彩票K线列表& m_bars;
   const 趋势K线参数配置& m_s;
+  std::optional<std::vector<double>> m_closes;
   std::array<std::optional<指标序列>, 线数> m_lines;
   std::map<std::pair<const 指标序列*, std::size_t>, double> m_scales;
   std::map<std::pair<const 指标序列*, const 指标序列*>, 指标序列> m_diffs;
@@ -782,6 +794,16 @@ std::pair<QString, double> 共振(const QStringList& ids, double strength, bool 
   return out;
 }
 
+// Whether 单期详情 would be met, stopping at the first test that fails:
+// most random candidates fail early, and a later test's lines are then never
+// computed.
+bool 全部成立(指标运行时& rt, std::size_t len, const QStringList& ids) {
+  if (ids.isEmpty() || len < 3) return false;
+  const 视图 view{rt, len};
+  return std::all_of(ids.begin(), ids.end(),
+                     [&view](const QString& id) { return 条件表().value(id)(view).has_value(); });
+}
+
 const 趋势K线参数配置& 设置或默认(const std::optional<趋势K线参数配置>& given,
                                   std::optional<趋势K线参数配置>& holder) {
   if (given) return *given;
@@ -857,12 +879,13 @@ bool 评估随机同屏指标条件(const 彩票K线列表& bars, const QStringL
     return out;
   };
   if (!states.isEmpty()) {
+    // A failing bar's detail is not kept, so it is only tested.
     for (int k = 0; k < n; ++k) {
-      auto detail = 单期详情(rt, total - static_cast<std::size_t>(k), states);
-      if (!detail.是否满足) {
+      const std::size_t len = total - static_cast<std::size_t>(k);
+      if (!全部成立(rt, len, states)) {
         return fail(QStringLiteral("状态条件未能连续满足最近%1根K线").arg(n), k);
       }
-      out.逐期详情.push_back(std::move(detail));
+      out.逐期详情.push_back(单期详情(rt, len, states));
     }
   }
   for (const QString& id : events) {

@@ -169,10 +169,11 @@ void SchemeStore::update_scheme(const QString& scheme_id, const json& updates) {
   json data = stored->to_dict();
   if (updates.is_object()) {
     const auto& fields = betting_scheme::field_names();
-    for (const auto& [key, value] : updates.items()) {
+    for (const auto& item : updates.items()) {
+      const std::string& key = item.key();
       if (std::find_if(fields.begin(), fields.end(), [&](const char* f) { return key == f; }) !=
           fields.end()) {
-        data[key] = value;
+        data[key] = item.value();
       }
     }
   }

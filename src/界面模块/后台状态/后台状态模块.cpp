@@ -126,10 +126,10 @@ void 后台状态模块::init_ui() {
   const auto frame = 数据状态表格::搭建页面框架(
       this, main_layout, 模块标题,
       QStringLiteral("查看网络数据平台最近运行、采集错误、限流、补数和冲突情况。"));
-  刷新按钮 = frame.刷新按钮;
-  内容区 = frame.内容区;
-  内容列 = frame.内容列;
-  connect(刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+  m_刷新按钮 = frame.刷新按钮;
+  m_内容区 = frame.内容区;
+  m_内容列 = frame.内容列;
+  connect(m_刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
   QTimer::singleShot(0, this, [this] { 刷新状态(); });
 }
 
@@ -148,7 +148,7 @@ bool 后台状态模块::重置为新工作页签() {
 bool 后台状态模块::读取进行中() const { return worker_thread.有任务(kReadTask); }
 
 void 后台状态模块::刷新状态() {
-  刷新按钮->setEnabled(false);
+  m_刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在读取后台状态..."));
   // Starting again makes a read under way stale: only the newest is shown.
   worker_thread.启动(
@@ -162,20 +162,20 @@ void 后台状态模块::刷新状态() {
 void 后台状态模块::on_finished(后台状态报告 report) {
   渲染报告(report);
   const QString state = report.总览.服务状态;
-  最近报告 = std::move(report);
+  m_最近报告 = std::move(report);
   stop_loading(QStringLiteral("后台状态已刷新"));
-  刷新按钮->setEnabled(true);
+  m_刷新按钮->setEnabled(true);
   Q_EMIT data_updated({{QStringLiteral("模块"), 模块标题}, {QStringLiteral("服务状态"), state}});
 }
 
 void 后台状态模块::on_failed(const QString& message) {
   显示错误卡片(message);
   handle_error(message);
-  刷新按钮->setEnabled(true);
+  m_刷新按钮->setEnabled(true);
 }
 
 void 后台状态模块::渲染报告(const 后台状态报告& report) {
-  数据状态表格::清空布局(内容列);
+  数据状态表格::清空布局(m_内容列);
   const 后台状态总览& o = report.总览;
 
   auto [overview_card, overview_column] = card(QStringLiteral("状态总览"));
@@ -216,12 +216,12 @@ void 后台状态模块::渲染报告(const 后台状态报告& report) {
     error->setObjectName(QStringLiteral("latestError"));
     overview_column->addWidget(error);
   }
-  内容列->addWidget(overview_card);
+  m_内容列->addWidget(overview_card);
 
   const auto add_table_card = [this](const QString& title, QTableWidget* table) {
     auto [frame, column] = card(title);
     column->addWidget(table);
-    内容列->addWidget(frame);
+    m_内容列->addWidget(frame);
   };
   add_table_card(
       QStringLiteral("数据质量快照"),
@@ -285,19 +285,19 @@ void 后台状态模块::渲染报告(const 后台状态报告& report) {
                                      {"更新时间", "更新时间"}},
                                     数据状态表格::转变体列表(report.采集限流记录),
                                     QStringLiteral("暂无限流记录。"), "rateLimitTable"));
-  内容列->addWidget(todo_card);
-  内容列->addStretch(1);
+  m_内容列->addWidget(todo_card);
+  m_内容列->addStretch(1);
 }
 
 void 后台状态模块::显示错误卡片(const QString& text) {
-  数据状态表格::清空布局(内容列);
+  数据状态表格::清空布局(m_内容列);
   auto [frame, column] = card(QStringLiteral("读取失败"));
   auto* label = 数据状态表格::创建纯文本标签(
       text, QStringLiteral("color: %1; font-size: 14px; padding: 8px;").arg(主题配置::错误色));
   label->setObjectName(QStringLiteral("errorText"));
   column->addWidget(label);
-  内容列->addWidget(frame);
-  内容列->addStretch(1);
+  m_内容列->addWidget(frame);
+  m_内容列->addStretch(1);
 }
 
 void 后台状态模块::cleanup() {

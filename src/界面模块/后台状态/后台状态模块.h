@@ -34,15 +34,20 @@ class BackendStatusModule : public BaseModule, public NewWorkTabResettable {
   void 刷新状态();
   bool 读取进行中() const;
 
-  std::optional<后台状态报告> 最近报告;
-  QPushButton* 刷新按钮 = nullptr;
-  QWidget* 内容区 = nullptr;
-  QVBoxLayout* 内容列 = nullptr;
+  const std::optional<后台状态报告>& 最近报告() const { return m_最近报告; }
+  QPushButton* 刷新按钮() const { return m_刷新按钮; }
+  QWidget* 内容区() const { return m_内容区; }
+  QVBoxLayout* 内容列() const { return m_内容列; }
 
  protected:
   void init_ui() override;
 
  private:
+  std::optional<后台状态报告> m_最近报告;
+  QPushButton* m_刷新按钮 = nullptr;
+  QWidget* m_内容区 = nullptr;
+  QVBoxLayout* m_内容列 = nullptr;
+
   void on_finished(后台状态报告 report);
   void on_failed(const QString& message);
   void 渲染报告(const 后台状态报告& report);

@@ -109,7 +109,7 @@ LotteryDownloadModule::LotteryDownloadModule(QWidget* parent,
                                              std::shared_ptr<开奖数据下载服务> 下载服务)
     : BaseModule(parent), m_service(std::make_shared<按需服务>(std::move(下载服务))) {
   module_name = 模块标题;
-  消息框 = [](QWidget* owner, const QString& title, const QString& message, 消息类型 kind) {
+  m_消息框 = [](QWidget* owner, const QString& title, const QString& message, 消息类型 kind) {
     show_styled_message(owner, title, message, kind);
   };
 }
@@ -118,8 +118,8 @@ void 开奖数据下载模块::init_ui() {
   const auto frame = 数据状态表格::搭建页面框架(
       this, main_layout, 模块标题,
       QStringLiteral("内部维护备用入口。正式客户端会在选择彩种后自动同步开奖记录。"));
-  刷新按钮 = frame.刷新按钮;
-  connect(刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
+  m_刷新按钮 = frame.刷新按钮;
+  connect(m_刷新按钮, &QPushButton::clicked, this, [this] { 刷新状态(); });
   QVBoxLayout* column = frame.内容列;
 
   // Settings card.
@@ -129,34 +129,34 @@ void 开奖数据下载模块::init_ui() {
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   form->setHorizontalSpacing(14);
   form->setVerticalSpacing(10);
-  彩种选择 = new QComboBox(settings);
+  m_彩种选择 = new QComboBox(settings);
   for (const auto& category : 正式彩种分类()) {
     for (const auto& lottery : category.彩种列表) {
-      彩种选择->addItem(category.分类名称 + QStringLiteral(" / ") + lottery.彩种名称,
-                        lottery.彩种代码);
+      m_彩种选择->addItem(category.分类名称 + QStringLiteral(" / ") + lottery.彩种名称,
+                          lottery.彩种代码);
     }
   }
-  模式选择 = new QComboBox(settings);
+  m_模式选择 = new QComboBox(settings);
   for (const 开奖下载模式 mode :
        {开奖下载模式::最近期数, 开奖下载模式::期号范围, 开奖下载模式::增量同步}) {
-    模式选择->addItem(下载模式文本(mode), static_cast<int>(mode));
+    m_模式选择->addItem(下载模式文本(mode), static_cast<int>(mode));
   }
-  期数输入 = new QSpinBox(settings);
-  期数输入->setRange(1, 最大单次下载条数);
-  期数输入->setValue(500);
-  起始期号输入 = new QLineEdit(settings);
-  起始期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
-  结束期号输入 = new QLineEdit(settings);
-  结束期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
-  for (QWidget* input :
-       std::initializer_list<QWidget*>{彩种选择, 模式选择, 期数输入, 起始期号输入, 结束期号输入}) {
+  m_期数输入 = new QSpinBox(settings);
+  m_期数输入->setRange(1, 最大单次下载条数);
+  m_期数输入->setValue(500);
+  m_起始期号输入 = new QLineEdit(settings);
+  m_起始期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
+  m_结束期号输入 = new QLineEdit(settings);
+  m_结束期号输入->setPlaceholderText(QStringLiteral("期号范围同步时填写"));
+  for (QWidget* input : std::initializer_list<QWidget*>{m_彩种选择, m_模式选择, m_期数输入,
+                                                        m_起始期号输入, m_结束期号输入}) {
     input->setStyleSheet(主题配置::输入框样式());
   }
-  form->addRow(QStringLiteral("彩种："), 彩种选择);
-  form->addRow(QStringLiteral("下载模式："), 模式选择);
-  form->addRow(QStringLiteral("下载期数："), 期数输入);
-  form->addRow(QStringLiteral("起始期号："), 起始期号输入);
-  form->addRow(QStringLiteral("结束期号："), 结束期号输入);
+  form->addRow(QStringLiteral("彩种："), m_彩种选择);
+  form->addRow(QStringLiteral("下载模式："), m_模式选择);
+  form->addRow(QStringLiteral("下载期数："), m_期数输入);
+  form->addRow(QStringLiteral("起始期号："), m_起始期号输入);
+  form->addRow(QStringLiteral("结束期号："), m_结束期号输入);
   settings_column->addLayout(form);
   auto* hint = new QLabel(
       QStringLiteral("说明：普通用户默认下载最近常用窗口；需要深度回测时再按彩种下载更长历史。"),
@@ -166,26 +166,26 @@ void 开奖数据下载模块::init_ui() {
   settings_column->addWidget(hint);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  开始按钮 = new QPushButton(QStringLiteral("开始同步"), settings);
-  开始按钮->setFixedWidth(118);
-  开始按钮->setStyleSheet(主题配置::主按钮样式());
-  connect(开始按钮, &QPushButton::clicked, this, [this] { 开始下载(); });
-  buttons->addWidget(开始按钮);
+  m_开始按钮 = new QPushButton(QStringLiteral("开始同步"), settings);
+  m_开始按钮->setFixedWidth(118);
+  m_开始按钮->setStyleSheet(主题配置::主按钮样式());
+  connect(m_开始按钮, &QPushButton::clicked, this, [this] { 开始下载(); });
+  buttons->addWidget(m_开始按钮);
   settings_column->addLayout(buttons);
   column->addWidget(settings);
 
   auto [sync_card, sync_column] =
       数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 15, {12, 10, 12, 12}, 8);
-  同步状态表 = 数据状态表格::创建表格(sync_columns(), false, sync_card);
-  同步状态表->setMinimumHeight(160);
-  sync_column->addWidget(同步状态表);
+  m_同步状态表 = 数据状态表格::创建表格(sync_columns(), false, sync_card);
+  m_同步状态表->setMinimumHeight(160);
+  sync_column->addWidget(m_同步状态表);
   column->addWidget(sync_card);
 
   auto [record_card, record_column] =
       数据状态表格::创建卡片(QStringLiteral("最近同步记录"), 15, {12, 10, 12, 12}, 8);
-  下载记录表 = 数据状态表格::创建表格(record_columns(), false, record_card);
-  下载记录表->setMinimumHeight(160);
-  record_column->addWidget(下载记录表);
+  m_下载记录表 = 数据状态表格::创建表格(record_columns(), false, record_card);
+  m_下载记录表->setMinimumHeight(160);
+  record_column->addWidget(m_下载记录表);
   column->addWidget(record_card);
   column->addStretch(1);
 
@@ -197,8 +197,8 @@ void 开奖数据下载模块::update_data(const QVariantMap& context) {
     module_data.insert(it.key(), it.value());
   }
   const QString lottery = context.value(QStringLiteral("lottery_type")).toString();
-  if (const int index = 彩种选择->findData(lottery); !lottery.isEmpty() && index >= 0) {
-    彩种选择->setCurrentIndex(index);
+  if (const int index = m_彩种选择->findData(lottery); !lottery.isEmpty() && index >= 0) {
+    m_彩种选择->setCurrentIndex(index);
   }
   刷新状态();
 }
@@ -209,7 +209,7 @@ bool 开奖数据下载模块::重置为新工作页签() {
 }
 
 void 开奖数据下载模块::刷新状态() {
-  刷新按钮->setEnabled(false);
+  m_刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在读取开奖记录同步状态..."));
   worker_thread.启动(
       kRefreshTask,
@@ -220,36 +220,36 @@ void 开奖数据下载模块::刷新状态() {
       [this](状态快照 snapshot) { on_refreshed(snapshot); },
       [this](std::exception_ptr error) {
         handle_error(生成操作失败提示(QStringLiteral("刷新开奖记录同步状态"), error));
-        刷新按钮->setEnabled(true);
+        m_刷新按钮->setEnabled(true);
       });
 }
 
 void 开奖数据下载模块::on_refreshed(const 状态快照& snapshot) {
-  数据状态表格::填充表格(同步状态表, sync_columns(), 数据状态表格::转变体列表(snapshot.同步状态),
+  数据状态表格::填充表格(m_同步状态表, sync_columns(), 数据状态表格::转变体列表(snapshot.同步状态),
                          QString());
-  数据状态表格::填充表格(下载记录表, record_columns(), 数据状态表格::转变体列表(snapshot.下载记录),
-                         QString());
+  数据状态表格::填充表格(m_下载记录表, record_columns(),
+                         数据状态表格::转变体列表(snapshot.下载记录), QString());
   stop_loading(QStringLiteral("开奖记录同步状态已刷新"));
-  刷新按钮->setEnabled(true);
+  m_刷新按钮->setEnabled(true);
 }
 
 bool 开奖数据下载模块::下载进行中() const { return worker_thread.有任务(kDownloadTask); }
 
 void 开奖数据下载模块::开始下载() {
   if (下载进行中()) {
-    消息框(this, kTitleBox, QStringLiteral("当前已有同步任务正在进行，请稍等完成后再操作。"),
-           消息类型::警告);
+    m_消息框(this, kTitleBox, QStringLiteral("当前已有同步任务正在进行，请稍等完成后再操作。"),
+             消息类型::警告);
     return;
   }
   start_loading(QStringLiteral("正在准备同步开奖记录..."));
-  开始按钮->setEnabled(false);
+  m_开始按钮->setEnabled(false);
   开奖数据下载任务参数 params;
   开奖数据下载请求& request = params.请求;
-  request.彩种代码 = 彩种选择->currentData().toString();
-  request.下载模式 = 读取下载模式(模式选择->currentText());
-  request.期数 = 期数输入->value();
-  request.起始期号 = 起始期号输入->text();
-  request.结束期号 = 结束期号输入->text();
+  request.彩种代码 = m_彩种选择->currentData().toString();
+  request.下载模式 = 读取下载模式(m_模式选择->currentText());
+  request.期数 = m_期数输入->value();
+  request.起始期号 = m_起始期号输入->text();
+  request.结束期号 = m_结束期号输入->text();
   request.起始游标 = 0;
   params.任务来源 = QStringLiteral("内部维护页面");
   worker_thread.启动带进度(
@@ -275,7 +275,7 @@ void 开奖数据下载模块::开始下载() {
 
 void 开奖数据下载模块::on_finished(const 开奖数据下载任务结果& result) {
   stop_loading(QStringLiteral("开奖记录同步完成"));
-  开始按钮->setEnabled(true);
+  m_开始按钮->setEnabled(true);
   刷新状态();
   QString message = 净化外部文本(result.结果.说明, 500);
   if (message.isEmpty()) {
@@ -284,15 +284,15 @@ void 开奖数据下载模块::on_finished(const 开奖数据下载任务结果&
   if (result.结果.是否还有更多) {
     message += QStringLiteral("；服务器还有更多数据，可继续同步下一批");
   }
-  消息框(this, kTitleBox, message, 消息类型::信息);
+  m_消息框(this, kTitleBox, message, 消息类型::信息);
 }
 
 void 开奖数据下载模块::on_failed(const QString& message) {
   stop_loading(QStringLiteral("开奖记录同步未完成"));
-  开始按钮->setEnabled(true);
-  消息框(this, kTitleBox,
-         生成操作失败提示(QStringLiteral("开奖记录同步"), 净化外部文本(message, 500)),
-         消息类型::警告);
+  m_开始按钮->setEnabled(true);
+  m_消息框(this, kTitleBox,
+           生成操作失败提示(QStringLiteral("开奖记录同步"), 净化外部文本(message, 500)),
+           消息类型::警告);
   刷新状态();
 }
 

@@ -45,22 +45,33 @@ class LotteryDownloadModule : public BaseModule, public NewWorkTabResettable {
   // true: no download runs for the page any more.
   bool 请求停止下载线程(int 等待毫秒 = 0);
   bool 下载进行中() const;
+  // Replaces the modal box (tests record what it would show).
+  void 设置消息框(消息框函数 函数) { m_消息框 = std::move(函数); }
 
-  消息框函数 消息框;
-  QComboBox* 彩种选择 = nullptr;
-  QComboBox* 模式选择 = nullptr;
-  QSpinBox* 期数输入 = nullptr;
-  QLineEdit* 起始期号输入 = nullptr;
-  QLineEdit* 结束期号输入 = nullptr;
-  QPushButton* 刷新按钮 = nullptr;
-  QPushButton* 开始按钮 = nullptr;
-  QTableWidget* 同步状态表 = nullptr;
-  QTableWidget* 下载记录表 = nullptr;
+  QComboBox* 彩种选择() const { return m_彩种选择; }
+  QComboBox* 模式选择() const { return m_模式选择; }
+  QSpinBox* 期数输入() const { return m_期数输入; }
+  QLineEdit* 起始期号输入() const { return m_起始期号输入; }
+  QLineEdit* 结束期号输入() const { return m_结束期号输入; }
+  QPushButton* 开始按钮() const { return m_开始按钮; }
+  QTableWidget* 同步状态表() const { return m_同步状态表; }
+  QTableWidget* 下载记录表() const { return m_下载记录表; }
 
  protected:
   void init_ui() override;
 
  private:
+  消息框函数 m_消息框;
+  QComboBox* m_彩种选择 = nullptr;
+  QComboBox* m_模式选择 = nullptr;
+  QSpinBox* m_期数输入 = nullptr;
+  QLineEdit* m_起始期号输入 = nullptr;
+  QLineEdit* m_结束期号输入 = nullptr;
+  QPushButton* m_刷新按钮 = nullptr;
+  QPushButton* m_开始按钮 = nullptr;
+  QTableWidget* m_同步状态表 = nullptr;
+  QTableWidget* m_下载记录表 = nullptr;
+
   class 按需服务;
   struct 状态快照;
 

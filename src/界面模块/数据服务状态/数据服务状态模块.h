@@ -40,15 +40,20 @@ class DataServiceStatusModule : public BaseModule, public NewWorkTabResettable {
   bool 请求停止检查线程(int 等待毫秒 = 0);
   bool 检查进行中() const;
 
-  std::optional<数据服务状态报告> 最近状态;
-  QPushButton* 刷新按钮 = nullptr;
-  QWidget* 内容区 = nullptr;
-  QVBoxLayout* 内容列 = nullptr;
+  const std::optional<数据服务状态报告>& 最近状态() const { return m_最近状态; }
+  QPushButton* 刷新按钮() const { return m_刷新按钮; }
+  QWidget* 内容区() const { return m_内容区; }
+  QVBoxLayout* 内容列() const { return m_内容列; }
 
  protected:
   void init_ui() override;
 
  private:
+  std::optional<数据服务状态报告> m_最近状态;
+  QPushButton* m_刷新按钮 = nullptr;
+  QWidget* m_内容区 = nullptr;
+  QVBoxLayout* m_内容列 = nullptr;
+
   void on_progress(int percent, const QString& text);
   void on_finished(数据服务状态报告 status);
   void on_failed(const QString& message);

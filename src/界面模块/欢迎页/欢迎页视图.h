@@ -32,38 +32,52 @@ class 欢迎页视图 : public QWidget {
                       QWidget* parent = nullptr);
 
   // Column counts for a view width.
-  static int _计算分类列数(int 宽度);
-  static int _计算彩种列数(int 宽度);
-  static QString _获取分类场景说明(const QString& 分类名称);
+  static int 计算分类列数(int 宽度);
+  static int 计算彩种列数(int 宽度);
+  static QString 获取分类场景说明(const QString& 分类名称);
 
-  void _选择分类(int 索引);
-  void _收起彩种详情();
-  void _刷新响应式布局();
+  void 选择分类(int 索引);
+  void 收起彩种详情();
 
-  std::vector<正式彩种分类配置> 分类列表;
-  QHash<QString, 正式彩种配置项> 彩种索引;
-  QList<QFrame*> 分类卡片列表;
-  QList<QPushButton*> 分类按钮列表;
-  QGridLayout* 入口布局 = nullptr;
-  QScrollArea* 滚动区域 = nullptr;
-  QFrame* 彩种详情区 = nullptr;
-  QLabel* 彩种详情标题 = nullptr;
-  QLabel* 彩种详情说明 = nullptr;
-  QLabel* 彩种详情提示 = nullptr;
-  QGridLayout* 彩种详情布局 = nullptr;
-  QPushButton* 默认入口按钮 = nullptr;
-  QPushButton* 大厅说明按钮 = nullptr;
-  std::optional<int> 当前分类索引;
-  std::optional<int> 详情已渲染分类索引;
-  int 当前分类列数 = 0;
-  int 当前彩种列数 = 0;
-  // The lottery buttons in the grid, in order.
-  QList<QPushButton*> 彩种按钮列表;
+  const std::vector<正式彩种分类配置>& 分类列表() const { return m_分类列表; }
+  const QHash<QString, 正式彩种配置项>& 彩种索引() const { return m_彩种索引; }
+  const QList<QPushButton*>& 分类按钮列表() const { return m_分类按钮列表; }
+  QFrame* 彩种详情区() const { return m_彩种详情区; }
+  QLabel* 彩种详情标题() const { return m_彩种详情标题; }
+  QLabel* 彩种详情提示() const { return m_彩种详情提示; }
+  QGridLayout* 彩种详情布局() const { return m_彩种详情布局; }
+  QPushButton* 默认入口按钮() const { return m_默认入口按钮; }
+  QPushButton* 大厅说明按钮() const { return m_大厅说明按钮; }
+  const std::optional<int>& 当前分类索引() const { return m_当前分类索引; }
+  int 当前分类列数() const { return m_当前分类列数; }
+  int 当前彩种列数() const { return m_当前彩种列数; }
+  const QList<QPushButton*>& 彩种按钮列表() const { return m_彩种按钮列表; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void _刷新响应式布局();
+
+  std::vector<正式彩种分类配置> m_分类列表;
+  QHash<QString, 正式彩种配置项> m_彩种索引;
+  QList<QFrame*> m_分类卡片列表;
+  QList<QPushButton*> m_分类按钮列表;
+  QGridLayout* m_入口布局 = nullptr;
+  QScrollArea* m_滚动区域 = nullptr;
+  QFrame* m_彩种详情区 = nullptr;
+  QLabel* m_彩种详情标题 = nullptr;
+  QLabel* m_彩种详情说明 = nullptr;
+  QLabel* m_彩种详情提示 = nullptr;
+  QGridLayout* m_彩种详情布局 = nullptr;
+  QPushButton* m_默认入口按钮 = nullptr;
+  QPushButton* m_大厅说明按钮 = nullptr;
+  std::optional<int> m_当前分类索引;
+  std::optional<int> m_详情已渲染分类索引;
+  int m_当前分类列数 = 0;
+  int m_当前彩种列数 = 0;
+  QList<QPushButton*> m_彩种按钮列表;
+
   void 初始化界面();
   QWidget* _创建大厅标题区();
   QWidget* _创建默认入口面板();

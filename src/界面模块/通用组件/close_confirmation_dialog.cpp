@@ -21,30 +21,30 @@ CloseOptionCard::CloseOptionCard(const QString& title, const QString& descriptio
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 13, 16, 13);
   row->setSpacing(12);
-  radio = new QRadioButton(this);
-  row->addWidget(radio, 0, Qt::AlignVCenter);
+  m_radio = new QRadioButton(this);
+  row->addWidget(m_radio, 0, Qt::AlignVCenter);
   auto* column = new QVBoxLayout;
   column->setSpacing(5);
   auto* title_row = new QHBoxLayout;
   title_row->setSpacing(8);
-  title_label = new QLabel(title, this);
-  title_label->setObjectName(QStringLiteral("optionTitle"));
-  title_label->setTextFormat(Qt::PlainText);
-  badge_label = new QLabel(badge, this);
-  badge_label->setObjectName(QStringLiteral("optionBadge"));
-  badge_label->setAlignment(Qt::AlignCenter);
-  badge_label->setMinimumSize(58, 22);
-  title_row->addWidget(title_label);
-  title_row->addWidget(badge_label);
+  m_title_label = new QLabel(title, this);
+  m_title_label->setObjectName(QStringLiteral("optionTitle"));
+  m_title_label->setTextFormat(Qt::PlainText);
+  m_badge_label = new QLabel(badge, this);
+  m_badge_label->setObjectName(QStringLiteral("optionBadge"));
+  m_badge_label->setAlignment(Qt::AlignCenter);
+  m_badge_label->setMinimumSize(58, 22);
+  title_row->addWidget(m_title_label);
+  title_row->addWidget(m_badge_label);
   title_row->addStretch();
-  description_label = new QLabel(description, this);
-  description_label->setObjectName(QStringLiteral("optionDescription"));
-  description_label->setWordWrap(true);
+  m_description_label = new QLabel(description, this);
+  m_description_label->setObjectName(QStringLiteral("optionDescription"));
+  m_description_label->setWordWrap(true);
   column->addLayout(title_row);
-  column->addWidget(description_label);
+  column->addWidget(m_description_label);
   row->addLayout(column, 1);
-  connect(this, &CloseOptionCard::clicked, radio, &QRadioButton::click);
-  connect(radio, &QRadioButton::toggled, this, [this] { _refresh_style(); });
+  connect(this, &CloseOptionCard::clicked, m_radio, &QRadioButton::click);
+  connect(m_radio, &QRadioButton::toggled, this, [this] { _refresh_style(); });
   _refresh_style();
 }
 
@@ -70,7 +70,7 @@ void CloseOptionCard::_refresh_style() {
   if (!isEnabled()) {
     background = CARD_DISABLED_COLOR;
     title = SECONDARY_TEXT_COLOR;
-  } else if (radio != nullptr && radio->isChecked()) {
+  } else if (m_radio != nullptr && m_radio->isChecked()) {
     border = ACCENT_COLOR;
     background = CARD_SELECTED_COLOR;
   }
@@ -96,7 +96,7 @@ void CloseOptionCard::_refresh_style() {
 }
 
 CloseConfirmationDialog::CloseConfirmationDialog(QWidget* parent, bool tray_available_)
-    : QDialog(parent), tray_available(tray_available_) {
+    : QDialog(parent), m_tray_available(tray_available_) {
   setWindowTitle(QStringLiteral("关闭确认"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -147,31 +147,31 @@ void CloseConfirmationDialog::_build_ui() {
   layout->addWidget(title);
   layout->addWidget(subtitle);
 
-  tray_card = new CloseOptionCard(
+  m_tray_card = new CloseOptionCard(
       QStringLiteral("隐藏到系统托盘"),
-      tray_available
+      m_tray_available
           ? QStringLiteral("窗口会隐藏，开奖同步等后台任务继续运行；双击通知栏图标即可恢复。")
           : QStringLiteral("当前系统通知栏不可用，本次无法选择后台运行。"),
-      tray_available ? QStringLiteral("推荐") : QStringLiteral("不可用"), panel);
-  exit_card =
+      m_tray_available ? QStringLiteral("推荐") : QStringLiteral("不可用"), panel);
+  m_exit_card =
       new CloseOptionCard(QStringLiteral("退出程序"),
                           QStringLiteral("安全结束后台任务并完全退出软件，下次使用需要重新启动。"),
                           QStringLiteral("彻底退出"), panel);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  group->addButton(tray_card->radio);
-  group->addButton(exit_card->radio);
-  tray_card->set_available(tray_available);
-  (tray_available ? tray_card : exit_card)->radio->setChecked(true);
-  layout->addWidget(tray_card);
-  layout->addWidget(exit_card);
+  group->addButton(m_tray_card->radio());
+  group->addButton(m_exit_card->radio());
+  m_tray_card->set_available(m_tray_available);
+  (m_tray_available ? m_tray_card : m_exit_card)->radio()->setChecked(true);
+  layout->addWidget(m_tray_card);
+  layout->addWidget(m_exit_card);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 4, 0, 0);
   buttons->setSpacing(10);
-  do_not_prompt_checkbox = new QCheckBox(QStringLiteral("不再提示"), panel);
-  do_not_prompt_checkbox->setObjectName(QStringLiteral("doNotPromptCheckBox"));
-  do_not_prompt_checkbox->setToolTip(
+  m_do_not_prompt_checkbox = new QCheckBox(QStringLiteral("不再提示"), panel);
+  m_do_not_prompt_checkbox->setObjectName(QStringLiteral("doNotPromptCheckBox"));
+  m_do_not_prompt_checkbox->setToolTip(
       QStringLiteral("勾选后，以后点击关闭按钮将直接执行本次选择。"));
   auto* cancel = new QPushButton(QStringLiteral("取消"), panel);
   cancel->setObjectName(QStringLiteral("secondaryButton"));
@@ -182,7 +182,7 @@ void CloseConfirmationDialog::_build_ui() {
   confirm->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(confirm, &QPushButton::clicked, this, [this] { _confirm(); });
-  buttons->addWidget(do_not_prompt_checkbox);
+  buttons->addWidget(m_do_not_prompt_checkbox);
   buttons->addStretch();
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
@@ -191,16 +191,16 @@ void CloseConfirmationDialog::_build_ui() {
 }
 
 void CloseConfirmationDialog::_confirm() {
-  selected_action =
-      tray_card->radio->isChecked() && tray_available ? CLOSE_ACTION_TRAY : CLOSE_ACTION_EXIT;
+  m_selected_action =
+      m_tray_card->radio()->isChecked() && m_tray_available ? CLOSE_ACTION_TRAY : CLOSE_ACTION_EXIT;
   accept();
 }
 
 CloseConfirmationResult CloseConfirmationDialog::result_data() const {
-  if (result() != QDialog::Accepted || !selected_action) {
+  if (result() != QDialog::Accepted || !m_selected_action) {
     return {};
   }
-  return {selected_action, do_not_prompt_checkbox->isChecked()};
+  return {m_selected_action, m_do_not_prompt_checkbox->isChecked()};
 }
 
 void CloseConfirmationDialog::showEvent(QShowEvent* event) {

@@ -46,8 +46,8 @@ struct CloseConfirmationResult {
   bool do_not_prompt = false;
 };
 
-// A clickable option card holding a radio button; a click anywhere on an
-// enabled card clicks its radio button.
+// A clickable option card holding a m_radio button; a click anywhere on an
+// enabled card clicks its m_radio button.
 class CloseOptionCard : public QFrame {
   Q_OBJECT
 
@@ -55,11 +55,10 @@ class CloseOptionCard : public QFrame {
   CloseOptionCard(const QString& title, const QString& description, const QString& badge,
                   QWidget* parent = nullptr);
 
-  QRadioButton* radio = nullptr;
-  QLabel* title_label = nullptr;
-  QLabel* description_label = nullptr;
-  QLabel* badge_label = nullptr;
-
+  QRadioButton* radio() const { return m_radio; }
+  QLabel* title_label() const { return m_title_label; }
+  QLabel* description_label() const { return m_description_label; }
+  QLabel* badge_label() const { return m_badge_label; }
   void set_available(bool available);
 
  Q_SIGNALS:
@@ -69,6 +68,11 @@ class CloseOptionCard : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  QRadioButton* m_radio = nullptr;
+  QLabel* m_title_label = nullptr;
+  QLabel* m_description_label = nullptr;
+  QLabel* m_badge_label = nullptr;
+
   void _refresh_style();
 };
 
@@ -80,18 +84,23 @@ class CloseConfirmationDialog : public QDialog {
  public:
   explicit CloseConfirmationDialog(QWidget* parent = nullptr, bool tray_available = true);
 
-  bool tray_available = true;
-  std::optional<QString> selected_action;
-  CloseOptionCard* tray_card = nullptr;
-  CloseOptionCard* exit_card = nullptr;
-  QCheckBox* do_not_prompt_checkbox = nullptr;
-
+  bool tray_available() const { return m_tray_available; }
+  const std::optional<QString>& selected_action() const { return m_selected_action; }
+  CloseOptionCard* tray_card() const { return m_tray_card; }
+  CloseOptionCard* exit_card() const { return m_exit_card; }
+  QCheckBox* do_not_prompt_checkbox() const { return m_do_not_prompt_checkbox; }
   CloseConfirmationResult result_data() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  bool m_tray_available = true;
+  std::optional<QString> m_selected_action;
+  CloseOptionCard* m_tray_card = nullptr;
+  CloseOptionCard* m_exit_card = nullptr;
+  QCheckBox* m_do_not_prompt_checkbox = nullptr;
+
   void _build_ui();
   void _confirm();
   static QString _dialog_style();

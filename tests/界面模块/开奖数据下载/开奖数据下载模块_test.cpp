@@ -37,10 +37,10 @@ class 维护页 : public ::testing::Test {
     source = std::make_shared<脚本来源>();
     service = std::make_shared<开奖数据下载服务>(db, source);
     page.reset(BaseModule::create<LotteryDownloadModule>(nullptr, service));
-    page->消息框 = [this](QWidget*, const QString& title, const QString& message, 消息类型 kind) {
+    page->设置消息框([this](QWidget*, const QString& title, const QString& message, 消息类型 kind) {
       boxes.push_back({title, message, 消息类型文本(kind)});
-    };
-    page->彩种选择->setCurrentIndex(page->彩种选择->findData("pl3"));
+    });
+    page->彩种选择()->setCurrentIndex(page->彩种选择()->findData("pl3"));
   }
   void TearDown() override { page->cleanup(); }
 
@@ -52,16 +52,16 @@ class 维护页 : public ::testing::Test {
 };
 
 TEST_F(维护页, 期号范围缺结束期号时提示且不写记录) {
-  page->模式选择->setCurrentText("期号范围");
-  page->起始期号输入->setText("2026001");
-  page->开始按钮->click();
+  page->模式选择()->setCurrentText("期号范围");
+  page->起始期号输入()->setText("2026001");
+  page->开始按钮()->click();
   ASSERT_TRUE(wait_until([&] { return !boxes.empty(); }));
   EXPECT_EQ(boxes[0][0], QStringLiteral("开奖记录同步维护"));
   EXPECT_EQ(boxes[0][1],
             QStringLiteral("开奖记录同步失败：期号范围下载需要填写起始期号和结束期号"));
   EXPECT_EQ(boxes[0][2], QStringLiteral("warning"));
   EXPECT_EQ(db->读取最近开奖数据下载记录().size(), 0u);
-  EXPECT_TRUE(page->开始按钮->isEnabled());
+  EXPECT_TRUE(page->开始按钮()->isEnabled());
   EXPECT_TRUE(wait_until(
       [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
 }
@@ -70,7 +70,7 @@ TEST_F(维护页, 增量同步从同步状态的游标开始并提示还有更�
   db->保存本地同步状态({.彩种代码 = "pl3", .最新游标 = 1234, .最近同步状态 = "成功"}, true);
   source->条目 = {标准开奖记录("pl3", "2026001", "1,2,3", "", "中央数据服务")};
   source->还有更多 = true;
-  page->模式选择->setCurrentText("增量同步");
+  page->模式选择()->setCurrentText("增量同步");
   page->开始下载();
   ASSERT_TRUE(wait_until([&] { return !boxes.empty(); }));
   ASSERT_EQ(source->收到请求.size(), 1u);
@@ -80,13 +80,13 @@ TEST_F(维护页, 增量同步从同步状态的游标开始并提示还有更�
             QStringLiteral("新增 1 条，相同 0 条，修正 0 条，冲突 0 条，无效 0 条，跳过 0 条"
                            "；服务器还有更多数据，可继续同步下一批"));
   ASSERT_TRUE(wait_until([&] {
-    return page->下载记录表->rowCount() == 1 &&
-           page->下载记录表->item(0, 2)->text() == QStringLiteral("增量同步");
+    return page->下载记录表()->rowCount() == 1 &&
+           page->下载记录表()->item(0, 2)->text() == QStringLiteral("增量同步");
   }));
 
   // A lottery without a sync row starts at 0.
   boxes.clear();
-  page->彩种选择->setCurrentIndex(page->彩种选择->findData("fc3d"));
+  page->彩种选择()->setCurrentIndex(page->彩种选择()->findData("fc3d"));
   page->开始下载();
   ASSERT_TRUE(wait_until([&] { return !boxes.empty(); }));
   EXPECT_EQ(source->收到请求.back().起始游标, 0);
@@ -114,14 +114,14 @@ TEST_F(维护页, 同步进行中再点开始只提示) {
 }
 
 TEST_F(维护页, 未知彩种不改选择仍刷新) {
-  const int before = page->彩种选择->currentIndex();
+  const int before = page->彩种选择()->currentIndex();
   page->update_data({{"lottery_type", "nope"}});
-  EXPECT_EQ(page->彩种选择->currentIndex(), before);
+  EXPECT_EQ(page->彩种选择()->currentIndex(), before);
   EXPECT_EQ(page->status_label->text(), QStringLiteral("正在读取开奖记录同步状态..."));
   EXPECT_TRUE(wait_until(
       [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
   page->update_data({{"lottery_type", "fc3d"}});
-  EXPECT_EQ(page->彩种选择->currentData().toString(), QStringLiteral("fc3d"));
+  EXPECT_EQ(page->彩种选择()->currentData().toString(), QStringLiteral("fc3d"));
 }
 
 // Closing the page while the central service still holds its answer: the
@@ -141,8 +141,8 @@ TEST(维护页关闭, 下载中关闭页面立即返回且传输被取消) {
   auto service = std::make_shared<开奖数据下载服务>(db, std::make_shared<中央数据HTTP来源>(config));
   QPointer<LotteryDownloadModule> page(BaseModule::create<LotteryDownloadModule>(nullptr, service));
   int boxes = 0;
-  page->消息框 = [&boxes](QWidget*, const QString&, const QString&, 消息类型) { ++boxes; };
-  page->彩种选择->setCurrentIndex(page->彩种选择->findData("pl3"));
+  page->设置消息框([&boxes](QWidget*, const QString&, const QString&, 消息类型) { ++boxes; });
+  page->彩种选择()->setCurrentIndex(page->彩种选择()->findData("pl3"));
   page->开始下载();
   ASSERT_TRUE(wait_until([&] { return fake.请求次数("/records/recent") == 1; }));
 
@@ -187,7 +187,7 @@ TEST(维护页写锁, 打开页面不等待写锁且放开后显示数据) {
   holder.reset();
   ASSERT_TRUE(wait_until(
       [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
-  EXPECT_EQ(page->同步状态表->rowCount(), 1);
+  EXPECT_EQ(page->同步状态表()->rowCount(), 1);
   page->cleanup();
 }
 

@@ -70,7 +70,7 @@ TEST_F(状态页, 未启用时显示本地表格与提示) {
   EXPECT_EQ(page->findChild<QTableWidget*>("recordTable")->item(0, 0)->text(),
             QStringLiteral("暂无下载记录。"));
   EXPECT_EQ(page->status_label->text(), QStringLiteral("数据服务状态已刷新"));
-  EXPECT_TRUE(page->刷新按钮->isEnabled());
+  EXPECT_TRUE(page->刷新按钮()->isEnabled());
   page->cleanup();
 }
 
@@ -93,7 +93,7 @@ TEST_F(状态页, 表格行与最小高度) {
                        true);
   auto checker = std::make_shared<const 中央数据服务状态检查器>(用户数据服务配置{});
   std::unique_ptr<DataServiceStatusModule> page(make(checker));
-  ASSERT_TRUE(wait_until([&] { return page->最近状态.has_value(); }));
+  ASSERT_TRUE(wait_until([&] { return page->最近状态().has_value(); }));
   auto* records = page->findChild<QTableWidget*>("recordTable");
   EXPECT_EQ(records->rowCount(), 3);
   EXPECT_EQ(records->minimumHeight(), 188);
@@ -111,7 +111,7 @@ TEST_F(状态页, 地址格式错误时显示检查失败卡片) {
   EXPECT_EQ(
       label_text(page.get(), "errorText"),
       QStringLiteral("检查数据服务状态失败：中央数据 API 地址必须以 http:// 或 https:// 开头"));
-  EXPECT_TRUE(page->刷新按钮->isEnabled());
+  EXPECT_TRUE(page->刷新按钮()->isEnabled());
   page->cleanup();
 }
 
@@ -126,7 +126,7 @@ TEST_F(状态页, 连点只检查一次且关闭立即返回) {
   QSignalSpy updated(page.data(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return fake.请求次数("/health") == 1; }));
   page->刷新状态();
-  page->刷新按钮->click();
+  page->刷新按钮()->click();
   EXPECT_TRUE(page->检查进行中());
   QElapsedTimer timer;
   timer.start();
@@ -163,10 +163,10 @@ TEST(状态页写锁, 打开页面不等待写锁且放开后显示数据) {
   // The other side holds on for many seconds; a wait would show as such,
   // while a loaded CI machine may still be slow to paint.
   EXPECT_LT(timer.elapsed(), 2000);
-  EXPECT_FALSE(page->最近状态.has_value());
+  EXPECT_FALSE(page->最近状态().has_value());
   holder->exec("ROLLBACK");
   holder.reset();
-  ASSERT_TRUE(wait_until([&] { return page->最近状态.has_value(); }));
+  ASSERT_TRUE(wait_until([&] { return page->最近状态().has_value(); }));
   EXPECT_EQ(page->status_label->text(), QStringLiteral("数据服务状态已刷新"));
   page->cleanup();
 }

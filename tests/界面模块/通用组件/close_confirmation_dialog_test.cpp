@@ -39,37 +39,37 @@ CloseConfirmationResult askAndAct(bool tray,
 
 TEST(CloseConfirmationDialog, TrayAvailablePreselectsHidingWithItsBadge) {
   CloseConfirmationDialog dialog(nullptr, true);
-  EXPECT_TRUE(dialog.tray_card->radio->isChecked());
-  EXPECT_TRUE(dialog.tray_card->isEnabled());
-  EXPECT_EQ(dialog.tray_card->badge_label->text(), QStringLiteral("推荐"));
+  EXPECT_TRUE(dialog.tray_card()->radio()->isChecked());
+  EXPECT_TRUE(dialog.tray_card()->isEnabled());
+  EXPECT_EQ(dialog.tray_card()->badge_label()->text(), QStringLiteral("推荐"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("关闭确认"));
   EXPECT_GE(dialog.width(), 560);
   EXPECT_GE(dialog.height(), 410);
   EXPECT_GE(dialog.height(), dialog.sizeHint().height());
-  EXPECT_FALSE(dialog.do_not_prompt_checkbox->isChecked());
+  EXPECT_FALSE(dialog.do_not_prompt_checkbox()->isChecked());
 }
 
 TEST(CloseConfirmationDialog, WithoutTrayTheCardIsGreyedAndCannotBeChosen) {
   CloseConfirmationDialog dialog(nullptr, false);
   dialog.show();
-  EXPECT_FALSE(dialog.tray_card->isEnabled());
-  EXPECT_EQ(dialog.tray_card->badge_label->text(), QStringLiteral("不可用"));
-  EXPECT_EQ(dialog.tray_card->description_label->text(),
+  EXPECT_FALSE(dialog.tray_card()->isEnabled());
+  EXPECT_EQ(dialog.tray_card()->badge_label()->text(), QStringLiteral("不可用"));
+  EXPECT_EQ(dialog.tray_card()->description_label()->text(),
             QStringLiteral("当前系统通知栏不可用，本次无法选择后台运行。"));
-  EXPECT_EQ(dialog.tray_card->cursor().shape(), Qt::ForbiddenCursor);
-  EXPECT_TRUE(dialog.exit_card->radio->isChecked());
-  QTest::mouseClick(dialog.tray_card, Qt::LeftButton);
-  EXPECT_TRUE(dialog.exit_card->radio->isChecked());
+  EXPECT_EQ(dialog.tray_card()->cursor().shape(), Qt::ForbiddenCursor);
+  EXPECT_TRUE(dialog.exit_card()->radio()->isChecked());
+  QTest::mouseClick(dialog.tray_card(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.exit_card()->radio()->isChecked());
 }
 
 TEST(CloseConfirmationDialog, ClickOnTheCardTextSelectsItsRadio) {
   CloseConfirmationDialog dialog(nullptr, true);
   dialog.show();
-  QTest::mouseClick(dialog.exit_card->description_label, Qt::LeftButton);
-  EXPECT_TRUE(dialog.exit_card->radio->isChecked());
-  EXPECT_FALSE(dialog.tray_card->radio->isChecked());
-  QTest::mouseClick(dialog.tray_card, Qt::LeftButton);
-  EXPECT_TRUE(dialog.tray_card->radio->isChecked());
+  QTest::mouseClick(dialog.exit_card()->description_label(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.exit_card()->radio()->isChecked());
+  EXPECT_FALSE(dialog.tray_card()->radio()->isChecked());
+  QTest::mouseClick(dialog.tray_card(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.tray_card()->radio()->isChecked());
 }
 
 TEST(CloseConfirmationDialog, AnswersForEachWayOfLeaving) {
@@ -80,13 +80,15 @@ TEST(CloseConfirmationDialog, AnswersForEachWayOfLeaving) {
     std::optional<QString> action;
     bool do_not_prompt;
   };
-  const auto tick = [](CloseConfirmationDialog* d) { d->do_not_prompt_checkbox->setChecked(true); };
+  const auto tick = [](CloseConfirmationDialog* d) {
+    d->do_not_prompt_checkbox()->setChecked(true);
+  };
   const Case cases[] = {
       {"confirm tray", true, [](CloseConfirmationDialog* d) { button(d, "确认")->click(); },
        CLOSE_ACTION_TRAY, false},
       {"exit, not again", true,
        [&](CloseConfirmationDialog* d) {
-         QTest::mouseClick(d->exit_card, Qt::LeftButton);
+         QTest::mouseClick(d->exit_card(), Qt::LeftButton);
          tick(d);
          button(d, "确认")->click();
        },

@@ -636,6 +636,83 @@ TEST(指标搜索, 每找到一个候选和每张图都报告) {
   EXPECT_EQ(found, (std::vector<int>{0, 1, 2, 2, 2, 2, 2, 2, 2, 1, 2}));
 }
 
+// Draws of a fixed linear congruential walk, newest first: long enough for
+// every line the conditions read.
+std::vector<开奖数据行> 固定开奖(int count) {
+  QStringList digits;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < count; ++i) {
+    QString row;
+    for (int place = 0; place < 5; ++place) {
+      state = state * 1103515245u + 12345u;
+      row.append(QChar(u'0' + static_cast<int>((state >> 16) % 10)));
+    }
+    digits.prepend(row);
+  }
+  return 测试开奖行::列表(digits);
+}
+
+QString 结果摘要(const 随机搜索结果& r) {
+  QStringList parts{QString::number(r.搜索尝试次数.value_or(-1))};
+  if (r.号码包映射) {
+    for (std::size_t i = 0; i < r.号码包映射->size(); ++i) {
+      parts << (*r.号码包映射)[i].second.join(u',')
+            << QString::number((*r.指标强度评分映射)[i].second, 'f', 3)
+            << (*r.指标趋势标签映射)[i].second;
+    }
+  }
+  return parts.join(u'|');
+}
+
+// Seeded searches over 600 draws with lines of every family (averages with
+// their crosses, bands, MACD, KDJ, RSI, ADX, CCI, BIAS) and windows of 1 to
+// 3 bars: the packages found, their scores and trend labels, and the attempts
+// are pinned, so a faster evaluation must judge every candidate the same.
+TEST(指标搜索, 固定种子的搜索结果不变) {
+  const auto rows = 固定开奖(600);
+  struct 用例 {
+    QStringList ids;
+    int window;
+    QString expected;
+  };
+  const std::vector<用例> cases{
+      {{"ma_golden_cross", "ema_above", "macd_dif_above_dea"},
+       2,
+       "276"
+       "|19,36,73,35,46,85,38,72,18,62|81.480|趋势共振↑·状态连续2期·事件近2期出现"
+       "|62,97,79,01,42,90,71,64,94,19|79.781|趋势共振↑·状态连续2期·事件近2期出现"
+       "|29,19,02,05,28,09,39,21,64,63|79.059|趋势共振↑·状态连续2期·事件近2期出现"},
+      {{"kdj_k_above_d", "boll_above_middle", "rsi_strong", "adx_up_above_dn", "cci_above_zero",
+        "bias_positive"},
+       3,
+       "233"
+       "|75,79,81,16,95,56,60,93,80,39|100.000|趋势共振↑·连续3期"
+       "|57,88,63,80,90,73,60,84,69,08|100.000|趋势共振↑·连续3期"
+       "|04,89,34,65,90,14,49,99,15,83|100.000|趋势共振↑·连续3期"},
+      {{"kline_bull", "ema_golden_cross", "boll_opening", "macd_red_bar_expand"},
+       1,
+       "240"
+       "|18,72,81,32,73,62,76,01,94,33|81.979|趋势共振↑"
+       "|92,51,76,43,18,15,97,87,72,28|78.721|趋势共振↑"
+       "|84,81,02,58,18,70,89,98,95,17|78.126|趋势共振↑"},
+      {{"sar_below_kline", "kline_above_bbi", "kdj_above_middle", "adx_rising"},
+       2,
+       "84"
+       "|11,37,87,04,51,23,42,84,69,14|100.000|强趋势↑·连续2期"
+       "|81,64,54,58,21,33,66,39,32,04|100.000|强趋势↑·连续2期"
+       "|79,00,91,48,81,04,12,44,39,49|100.000|强趋势↑·连续2期"},
+  };
+  for (const 用例& c : cases) {
+    随机数引擎 random(7);
+    指标搜索条件 conditions;
+    conditions.条件ID列表 = c.ids;
+    conditions.连续满足期数 = c.window;
+    const 随机搜索结果 r = generate_indicator_search_result(单位置(2, 10, 3, {0, 1}), rows,
+                                                            conditions, {}, {}, random);
+    EXPECT_EQ(结果摘要(r), c.expected) << c.ids.join(u',').toStdString();
+  }
+}
+
 // ---- workers ----
 
 class 失败的搜索 : public RandomSearchWorker {
