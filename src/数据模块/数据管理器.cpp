@@ -81,9 +81,16 @@ qint64 DataManager::统计本地开奖记录数量(const std::optional<QString>&
 }
 
 bool DataManager::export_data(const QString& filename, const 宽松数值& limit) {
+  return 导出开奖数据(*m_service, m_current_lottery, filename, limit);
+}
+
+bool 导出开奖数据(const 桌面开奖查询服务& 数据服务, const QString& 彩种代码,
+                  const QString& filename, const 宽松数值& limit) {
   try {
-    const 开奖数据行列表 rows = get_latest_data(limit, false);
+    const 开奖数据行列表 rows =
+        数据服务.读取最新数据(彩种代码, 数据服务.规范化期数(limit, 50), false);
     if (rows->empty()) {
+      logger()->warn("{} 本地开奖数据库暂无开奖记录", 获取彩种名称(彩种代码));
       return false;
     }
     // Written beside the target and moved over it only when complete, so a
@@ -96,7 +103,7 @@ bool DataManager::export_data(const QString& filename, const 宽松数值& limit
     if (file.write(text) != text.size() || !file.commit()) {
       throw 系统错误(file.errorString());
     }
-    logger()->info("已导出{}条{}数据到：{}", rows->size(), m_current_lottery, filename);
+    logger()->info("已导出{}条{}数据到：{}", rows->size(), 彩种代码, filename);
     return true;
   } catch (const std::exception& error) {
     logger()->error("导出数据失败：{}", error.what());

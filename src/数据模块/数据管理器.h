@@ -67,3 +67,7 @@ using 数据管理器 = DataManager;
 // The export's text: UTF-8 with a byte-order mark, comma separated, CRLF
 // line ends, header then one line per row.
 QByteArray 生成开奖数据CSV(std::span<const 桌面开奖记录行> rows);
+// The latest `limit` draws of one lottery as that CSV file; safe on a worker
+// thread. Never throws: errors are logged and give false.
+bool 导出开奖数据(const 桌面开奖查询服务& 数据服务, const QString& 彩种代码,
+                  const QString& filename, const 宽松数值& limit = 500);

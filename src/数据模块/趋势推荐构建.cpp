@@ -1,3 +1,4 @@
+#include "common/py_math.h"
 #include "数据模块/VelquaAI预测成绩档案.h"
 #include "数据模块/趋势刷新计算上下文.h"
 #include "日志模块/日志工具.h"
@@ -12,12 +13,14 @@ namespace {
 
 constexpr const char* kRecommendLogger = "趋势推荐构建";
 
-QString 百分比(double rate) { return QString::number(rate * 100.0, 'f', 1) + QLatin1Char('%'); }
+// Rates are rounded as the binary value with ties to even: 49/400 reads
+// "12.2%", as every other figure of the system does.
+QString 百分比(double rate) { return py_math::format_percent(rate, 1); }
 
 QString 带号百分比(double rate) {
-  QString text = QString::number(rate * 100.0, 'f', 1);
-  if (text == QStringLiteral("-0.0")) text = QStringLiteral("0.0");
-  return (text.startsWith(QLatin1Char('-')) ? text : QStringLiteral("+") + text) + QLatin1Char('%');
+  QString text = py_math::format_fixed(rate * 100.0, 1, true);
+  if (text == QStringLiteral("-0.0")) text = QStringLiteral("+0.0");
+  return text + QLatin1Char('%');
 }
 
 QString 降为中(const QString& grade) {
@@ -105,7 +108,7 @@ std::pair<std::shared_ptr<VelquaAI规则评分器>, VelquaAI玩法适配档案>
     }
     level = QStringLiteral("用户自定义权重");
     note = QStringLiteral("用户自定义权重比例已生效，当前最高权重为%1%2%。")
-               .arg(top_name, QString::number(top, 'f', 1));
+               .arg(top_name, py_math::format_fixed(top, 1));
     version = QStringLiteral("用户自定义权重");
   } else {
     weights = profile.正式权重映射;

@@ -323,6 +323,65 @@ TEST_F(上下文, 权重策略表与并列最高权重取先出现的名称) {
   EXPECT_TRUE(保存软件设置(restore));
 }
 
+TEST_F(上下文, 自定义权重说明按名称顺序取最高权重并按二进制值舍入) {
+  const 软件设置 saved = 读取软件设置();
+  auto ctx = 创建(json{{"当前彩种代码", "trx_ffc"},
+                       {"当前位置名称", "万位"},
+                       {"当前位置索引列表", {0}},
+                       {"当前星级", 1},
+                       {"操作区已选择", true}});
+  VelquaAIK线组 group;
+  彩票K线列表 lines;
+  for (int i = 0; i < 60; ++i) lines.push_back(K线(i % 10));
+  group.设置(3, lines);
+  const QStringList& names = VelquaAI权重名称列表();
+  // Weights in the name order; each row sums to 100, so they stand as given.
+  struct 用例 {
+    std::vector<double> 权重;
+    QString 重点名称;
+    const char* 权重文本;
+  };
+  const std::vector<用例> cases = {
+      {{10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, names[0], "10.0"},
+      {{5, 5, 5, 25, 5, 5, 5, 25, 10, 10}, names[3], "25.0"},
+      {{5, 5, 5, 5, 5, 5, 5, 5, 5, 55}, names[9], "55.0"},
+      // 12.25 is exact in binary: the tie goes to the even digit.
+      {{9.75, 9.75, 9.75, 9.75, 9.75, 9.75, 12.25, 9.75, 9.75, 9.75}, names[6], "12.2"},
+      {{9.25, 9.25, 9.25, 9.25, 16.75, 9.25, 9.25, 9.25, 9.25, 9.25}, names[4], "16.8"},
+  };
+  for (const 用例& c : cases) {
+    VelquaAI权重映射 custom;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      custom.emplace_back(names[i], c.权重[static_cast<std::size_t>(i)]);
+    }
+    软件设置 settings = saved;
+    settings.VelquaAI权重策略 = QStringLiteral("自定义权重");
+    settings.VelquaAI自定义权重 = custom;
+    ASSERT_TRUE(保存软件设置(settings));
+    ctx._应用VelquaAI玩法适配权重(group, QStringLiteral("胆码同屏"));
+    EXPECT_EQ(ctx.当前实际权重映射, custom);
+    EXPECT_EQ(ctx.当前权重说明, QStringLiteral("用户自定义权重比例已生效，当前最高权重为%1%2%。")
+                                    .arg(c.重点名称, QString::fromUtf8(c.权重文本)));
+  }
+  软件设置 restore = saved;
+  EXPECT_TRUE(保存软件设置(restore));
+}
+
+TEST(推荐降级, 提示中的比率按二进制值舍入) {
+  // 49 of 400 back-test points: 12.25 exactly, which reads 12.2%.
+  auto r = 带一期回测(400, -0.2, 0.1, "低");
+  r.历史回测结果->周期统计列表[0].命中率 = 49.0 / 400.0;
+  r.历史回测结果->周期统计列表[0].理论基准率 = 0.375;
+  EXPECT_TRUE(趋势刷新计算上下文::_应用单期回测风控(r).预测分析.contains(
+      QStringLiteral("（12.2% / 37.5%）")));
+
+  VelquaAI推荐结果 weak;
+  weak.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("近期转弱"));
+  weak.关键数据.设置(QStringLiteral("近期一期超额"), -0.0125);
+  EXPECT_TRUE(趋势刷新计算上下文::_应用候选近期风控(weak).预测分析.contains(
+      QStringLiteral("（历史主口径超额-1.2%）")));
+}
+
 TEST(推荐降级, 单期回测以一百个样本和容忍值为界) {
   const auto applied = 趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "低"));
   EXPECT_EQ(applied.风险等级, QStringLiteral("中"));

@@ -73,11 +73,44 @@ namespace {
 
 namespace {
 
-// The status bar frees hidden trend tabs through the tabs' data sync.
-状态栏控制Mixin::依赖 补全状态栏依赖(状态栏控制Mixin::依赖 deps, 工作页签控制Mixin& tabs) {
+// The status bar frees hidden trend tabs through the tabs' data sync, and
+// its first data display is the local refresh's.
+状态栏控制Mixin::依赖 补全状态栏依赖(状态栏控制Mixin::依赖 deps, 工作页签控制Mixin& tabs,
+                                     std::function<void()> first_display) {
   if (!deps.释放隐藏趋势页) {
     deps.释放隐藏趋势页 = [&tabs](const QString& reason) {
       return tabs.数据同步()._清理隐藏工作页签重型数据(reason);
+    };
+  }
+  if (!deps.首次数据显示) {
+    deps.首次数据显示 = std::move(first_display);
+  }
+  return deps;
+}
+
+// The local refresh shows its draw in the top bar and asks the AI
+// scheduling whether new draws came.
+本地数据刷新Mixin::依赖 补全本地刷新依赖(本地数据刷新Mixin::依赖 deps, 顶部栏控制Mixin& header,
+                                         VelquaAI运行调度Mixin& schedule) {
+  if (!deps.更新顶部开奖) {
+    deps.更新顶部开奖 = [&header](const QString& name, const QString& issue,
+                                  const QString& digits) {
+      header.update_lottery_info(name, issue, digits);
+    };
+  }
+  if (!deps.检查新开奖) {
+    deps.检查新开奖 = [&schedule](std::function<void(bool)> answer) {
+      schedule.检查当前彩种VelquaAI新开奖(
+          false,
+          [answer = std::move(answer)](const std::optional<VelquaAI新开奖处理决策>& decision) {
+            answer(decision.has_value());
+          });
+    };
+  }
+  if (!deps.刷新当前页面) {
+    deps.刷新当前页面 = [&schedule](const QString& code) {
+      schedule._刷新VelquaAI当前功能模块(code);
+      schedule.完成VelquaAI当前页增量任务(code);
     };
   }
   return deps;
@@ -95,50 +128,81 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
       m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
       m_tabs(*this, m_pages, m_container),
       m_header(*this, m_tabs),
-      m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs)),
+      m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs,
+                                     [this] { m_local.update_initial_display(); })),
       m_ai_schedule(*this),
       m_draw_sync(*this, std::move(部件.开奖同步)),
+      m_local(*this, 补全本地刷新依赖(std::move(部件.本地数据刷新), m_header, m_ai_schedule)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
   m_data_manager->set_current_lottery({});
-  m_frame.初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
-  m_control.初始化窗口控制选项();
-  m_performance_guard->set_status_notifier(
-      [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
-  m_container.创建页面容器(this, m_header.create_integrated_header(this));
-  // "退出系统" really ends the program, as the notification-area exit does.
-  m_header.navigation_actions()->依赖().退出程序 = [this] { m_control._从通知栏退出程序(); };
-  m_trial_player = std::make_unique<提示音试听适配>(m_draw_sync.界面刷新());
-  m_header.navigation_actions()->依赖().提示音播放器 = [this] { return m_trial_player.get(); };
-  注册数据服务状态页面();
-  注册后台状态页面();
-  注册开奖数据下载页面();
-  注册返奖统计页面();
-  注册图表分析页面();
-  注册冷热分析页面();
-  注册冷热排序页面();
-  注册遗漏分析页面();
-  注册遗漏排序页面();
-  注册胆组排序页面();
-  注册计划追号页面();
-  注册指标统计页面();
-  注册指标分析页面();
-  注册随机同屏页面();
-  注册黄金分割页面();
-  注册实用工具页面();
-  注册占位功能页面();
-  m_pages.初始化功能页面();
-  m_status.setup_timers(statusBar());
-  m_performance_guard->init_performance_guard();
-  // New draws make every cached trend result of the old window stale.
-  m_draw_sync.界面刷新().设置趋势缓存清理([] { 清空趋势刷新结果缓存(); });
-  m_ai_schedule.初始化VelquaAI运行调度();
-  m_draw_sync.界面刷新().设置VelquaAI钩子(
-      {[this](const QString& code) { m_ai_schedule._刷新VelquaAI当前功能模块(code); },
-       [this](const QString& code) { m_ai_schedule.记录当前彩种VelquaAI基线(code); }});
-  m_draw_sync.初始化开奖数据自动同步();
-  窗口日志()->info("主窗口初始化完成");
+  const auto step = [&部件](const char* name) {
+    if (部件.构造步骤) {
+      部件.构造步骤(QString::fromUtf8(name));
+    }
+  };
+  // A failing step stops the rest; the user is told once and the partly
+  // built window is still shown.
+  try {
+    step("初始化窗口基础设置");
+    m_frame.初始化窗口基础设置(this, QStringLiteral(":/icons/app.png"));
+    step("初始化窗口控制选项");
+    m_control.初始化窗口控制选项();
+    m_performance_guard->set_status_notifier(
+        [this](const QString& text, int timeout) { 显示状态消息(text, timeout); });
+    step("创建页面容器");
+    m_container.创建页面容器(this, m_header.create_integrated_header(this));
+    // "退出系统" really ends the program, as the notification-area exit does.
+    m_header.navigation_actions()->依赖().退出程序 = [this] { m_control._从通知栏退出程序(); };
+    m_trial_player = std::make_unique<提示音试听适配>(m_draw_sync.界面刷新());
+    m_header.navigation_actions()->依赖().提示音播放器 = [this] { return m_trial_player.get(); };
+    step("初始化功能页面");
+    注册数据服务状态页面();
+    注册后台状态页面();
+    注册开奖数据下载页面();
+    注册返奖统计页面();
+    注册图表分析页面();
+    注册冷热分析页面();
+    注册冷热排序页面();
+    注册遗漏分析页面();
+    注册遗漏排序页面();
+    注册胆组排序页面();
+    注册计划追号页面();
+    注册指标统计页面();
+    注册指标分析页面();
+    注册随机同屏页面();
+    注册黄金分割页面();
+    注册实用工具页面();
+    注册占位功能页面();
+    m_pages.初始化功能页面();
+    step("setup_timers");
+    m_status.setup_timers(statusBar());
+    step("init_performance_guard");
+    m_performance_guard->init_performance_guard();
+    step("初始化VelquaAI运行调度");
+    // New draws make every cached trend result of the old window stale.
+    m_draw_sync.界面刷新().设置趋势缓存清理([] { 清空趋势刷新结果缓存(); });
+    // A new draw that came without its row is shown from the database, with
+    // the refresh's status texts.
+    m_draw_sync.界面刷新().设置顶部显示后备(
+        [this](const QString&) { m_local.update_all_displays(); });
+    m_ai_schedule.初始化VelquaAI运行调度();
+    m_draw_sync.界面刷新().设置VelquaAI钩子(
+        {[this](const QString& code) { m_ai_schedule._刷新VelquaAI当前功能模块(code); },
+         [this](const QString& code) { m_ai_schedule.记录当前彩种VelquaAI基线(code); }});
+    step("初始化开奖数据自动同步");
+    m_draw_sync.初始化开奖数据自动同步();
+    窗口日志()->info("主窗口初始化完成");
+  } catch (const std::exception& error) {
+    窗口日志()->error("初始化主窗口时出错：{}", error.what());
+    const QString text = 生成操作失败提示(QStringLiteral("程序初始化"), error);
+    if (部件.错误提示) {
+      部件.错误提示(this, QStringLiteral("错误"), text, 消息类型::错误);
+    } else {
+      show_styled_message(this, QStringLiteral("错误"), text, 消息类型::错误);
+    }
+  }
 }
 
 MainWindow::~MainWindow() {

@@ -10,6 +10,7 @@
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/开奖同步窗口.h"
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
+#include "界面模块/主窗口/本地数据刷新Mixin.h"
 #include "界面模块/主窗口/状态栏控制Mixin.h"
 #include "界面模块/主窗口/窗口控制Mixin.h"
 #include "界面模块/主窗口/窗口骨架Mixin.h"
@@ -52,6 +53,12 @@ class MainWindow : public QMainWindow,
     状态栏控制Mixin::依赖 状态栏;
     窗口控制Mixin::依赖 窗口控制;
     开奖同步依赖 开奖同步;
+    本地数据刷新Mixin::依赖 本地数据刷新;
+    // Called before each construction step with its name; a throw is that
+    // step failing.
+    std::function<void(const QString& 步骤)> 构造步骤;
+    // The box a failed construction step shows (parent, title, text, kind).
+    std::function<void(QWidget*, const QString&, const QString&, 消息类型)> 错误提示;
   };
 
   // A data manager may be given (tests); otherwise the window makes one
@@ -70,6 +77,7 @@ class MainWindow : public QMainWindow,
   状态栏控制Mixin& 状态栏控制() { return m_status; }
   开奖数据自动同步Mixin& 开奖数据自动同步() { return m_draw_sync; }
   VelquaAI运行调度Mixin& VelquaAI运行调度() { return m_ai_schedule; }
+  本地数据刷新Mixin& 本地数据刷新() { return m_local; }
   窗口控制Mixin& 窗口控制() { return m_control; }
 
   // Makes a lottery current; its local draws are counted off the GUI thread
@@ -190,6 +198,7 @@ class MainWindow : public QMainWindow,
   开奖数据自动同步Mixin m_draw_sync;
   // The settings dialog's trial play, through the sync's one player.
   std::unique_ptr<开奖提示音试听接口> m_trial_player;
+  本地数据刷新Mixin m_local;
   // Last member: cancelled before anything its callbacks touch goes away.
   后台任务组 m_reads;
 };

@@ -78,6 +78,9 @@ struct 开奖同步依赖 {
   std::function<开奖数据下载结果(const 开奖数据下载任务参数&, const 取消令牌&)> 开奖自动同步执行;
   std::function<nlohmann::ordered_json(const 开奖数据下载任务参数&, const 取消令牌&)>
       开奖最新同步执行;
+  // How long the preparation dialog holds "准备中" before an unforced
+  // "已完成"; none: the shipped value.
+  std::optional<int> 历史样本准备最短展示毫秒;
 };
 
 // One sync task on the background pool, with a flag that stays set while its

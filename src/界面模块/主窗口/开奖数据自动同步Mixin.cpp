@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -91,7 +92,6 @@ void 开奖数据自动同步Mixin::记录(const QString& 彩种代码, 彩种�
 void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QString& 彩种代码, const QString& 彩种名称,
                                                   int 进度, const QString& 状态文本,
                                                   历史准备阶段 状态, bool 是否强制完成) {
-  Q_UNUSED(是否强制完成);
   const std::optional<彩种历史准备记录> record = 彩种历史数据准备状态(彩种代码);
   const int target = record ? std::max(1, record->目标期数) : 自动同步默认期数;
   const qint64 local = m_local_counts.value(彩种代码, 0);
@@ -120,6 +120,30 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
     progress = 100;
     text = record->说明.isEmpty() ? 状态文本 : record->说明;
   }
+  // A quick preparation would flash past: the dialog keeps "准备中" until the
+  // minimum time is up, then shows the finish once.
+  const int hold_ms = m_deps.历史样本准备最短展示毫秒.value_or(历史样本准备最短展示毫秒);
+  const auto started = m_preparation_started.constFind(彩种代码);
+  if (hold_ms > 0 && !是否强制完成 && state == k已完成 &&
+      started != m_preparation_started.constEnd()) {
+    const double shown_ms = (现在() - *started) * 1000.0;
+    if (shown_ms < hold_ms) {
+      const int number = m_preparation_number.value(彩种代码);
+      if (m_hold_queued_for.value(彩种代码, -1) != number) {
+        m_hold_queued_for[彩种代码] = number;
+        const int remaining = std::max(1, static_cast<int>(std::ceil(hold_ms - shown_ms)));
+        m_delay(remaining, [this, 彩种代码, 彩种名称, text, number] {
+          if (m_preparation_number.value(彩种代码) != number) {
+            return;  // the preparation started again meanwhile
+          }
+          _更新彩种数据准备页面(彩种代码, 彩种名称, 100, text, k已完成, true);
+        });
+      }
+      state = k准备中;
+      progress = std::min(99, std::max(progress, m_progress.value(彩种代码, 0)));
+      text = QStringLiteral("正在加载Velqua AI 分析引擎，历史开奖样本即将准备完成...");
+    }
+  }
   if (state == k准备中) {
     progress = std::max(m_progress.value(彩种代码, 0), progress);
     progress = std::min(progress, gap_open ? 24 : 99);
@@ -132,11 +156,17 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   }
 }
 
+void 开奖数据自动同步Mixin::重启准备时钟(const QString& 彩种代码) {
+  m_preparation_started[彩种代码] = 现在();
+  ++m_preparation_number[彩种代码];
+  m_progress[彩种代码] = 0;
+}
+
 void 开奖数据自动同步Mixin::标记彩种历史数据准备中(const QString& 彩种代码, const QString& 彩种名称,
                                                    qint64 本地数量) {
   const int target = 自动同步默认期数;
   m_local_counts[彩种代码] = 本地数量;
-  m_progress[彩种代码] = 0;
+  重启准备时钟(彩种代码);
   m_retries.remove(彩种代码);
   if (开奖同步::本地样本已满足(彩种代码, 本地数量, target)) {
     _标记历史底仓本地已就绪(彩种代码, 彩种名称, 本地数量);
@@ -161,7 +191,7 @@ void 开奖数据自动同步Mixin::标记彩种加载期补缺准备中(const Q
                                                      const QString& 彩种名称, qint64 本地数量,
                                                      bool 历史样本已完整, bool 需要完整复核) {
   const int target = 自动同步默认期数;
-  m_progress[彩种代码] = 0;
+  重启准备时钟(彩种代码);
   m_retries.remove(彩种代码);
   const QString note =
       QStringLiteral(

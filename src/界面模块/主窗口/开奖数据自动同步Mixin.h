@@ -36,6 +36,8 @@ class 开奖数据自动同步Mixin {
   static constexpr int 历史准备网络错误重试上限 = 2;
   static constexpr int 历史准备网络错误重试延迟毫秒 = 2500;
   static constexpr int 待启动任务延迟毫秒 = 80;
+  // 0: a finished preparation shows at once.
+  static constexpr int 历史样本准备最短展示毫秒 = 0;
 
   开奖数据自动同步Mixin(开奖同步窗口& 窗口, 开奖同步依赖 依赖 = {});
   ~开奖数据自动同步Mixin();
@@ -72,6 +74,11 @@ class 开奖数据自动同步Mixin {
   void 显示中央服务未配置提示();
   bool 有运行中任务() const;
   int 待启动任务数() const { return static_cast<int>(m_queue.size()); }
+  // Shows a preparation state in the dialog; an unforced "已完成" within
+  // the minimum display time after the preparation started is held back.
+  void _更新彩种数据准备页面(const QString& 彩种代码, const QString& 彩种名称, int 进度,
+                             const QString& 状态文本, 历史准备阶段 状态 = 历史准备阶段::准备中,
+                             bool 是否强制完成 = false);
 
  private:
   struct 待启动任务 {
@@ -108,9 +115,6 @@ class 开奖数据自动同步Mixin {
                                const QString& 提示 = {});
   void _标记历史同步节流后本地可用(const QString& 彩种代码, const QString& 彩种名称,
                                    qint64 本地数量, const QString& 提示);
-  void _更新彩种数据准备页面(const QString& 彩种代码, const QString& 彩种名称, int 进度,
-                             const QString& 状态文本, 历史准备阶段 状态 = 历史准备阶段::准备中,
-                             bool 是否强制完成 = false);
   void _显示开奖自动同步进度(const QString& 文本) { m_window.显示状态消息(文本, 5000); }
   void _安排不足重试(const QString& 彩种代码, const QString& 彩种名称);
   bool 中央已配置() const;
@@ -132,5 +136,11 @@ class 开奖数据自动同步Mixin {
   QMap<QString, int> m_retries;
   QMap<QString, int> m_shortfall_retries;
   QMap<QString, int> m_progress;
+  // The preparation clock per lottery: when it (re)started, and how often,
+  // so a held-back "已完成" of an older start drops itself.
+  QMap<QString, double> m_preparation_started;
+  QMap<QString, int> m_preparation_number;
+  QMap<QString, int> m_hold_queued_for;
+  void 重启准备时钟(const QString& 彩种代码);
   std::optional<double> m_exit_deadline;
 };

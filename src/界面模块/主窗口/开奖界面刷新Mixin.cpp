@@ -119,7 +119,11 @@ void 开奖界面刷新Mixin::顶部阶段(const 刷新请求& 请求, int 刷�
   try {
     测量(m_window.性能保护(), QStringLiteral("分帧开奖顶部刷新"), 彩种详情(请求.彩种代码), 80, [&] {
       if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
-        读取并刷新顶部显示(请求.彩种代码);
+        if (m_top_fallback) {
+          m_top_fallback(请求.彩种代码);
+        } else {
+          读取并刷新顶部显示(请求.彩种代码);
+        }
       }
     });
   } catch (const std::exception& error) {
@@ -201,7 +205,11 @@ void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求
   try {
     测量(guard, QStringLiteral("同步开奖顶部刷新"), details, 80, [&] {
       if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
-        读取并刷新顶部显示(请求.彩种代码);
+        if (m_top_fallback) {
+          m_top_fallback(请求.彩种代码);
+        } else {
+          读取并刷新顶部显示(请求.彩种代码);
+        }
       }
     });
     BaseModule* current = m_window.当前工作页签页面();

@@ -38,6 +38,11 @@ class 开奖界面刷新Mixin {
   void 设置VelquaAI钩子(VelquaAI钩子 钩子) { m_ai = std::move(钩子); }
   void 设置提示音工厂(提示音工厂 工厂) { m_player_factory = std::move(工厂); }
   void 设置趋势缓存清理(std::function<void()> 清理) { m_trend_cache_clear = std::move(清理); }
+  // What the top stage falls back on when no stored draw came with the
+  // request (default: read the newest draw and show it).
+  void 设置顶部显示后备(std::function<void(const QString& 彩种代码)> 后备) {
+    m_top_fallback = std::move(后备);
+  }
 
   // `最新开奖`: the newest stored draw when the caller already read it.
   void _刷新开奖自动同步后的当前页面(const QString& 彩种代码, bool 复用上一期回测 = false,
@@ -99,6 +104,7 @@ class 开奖界面刷新Mixin {
   提示音工厂 m_player_factory;
   std::unique_ptr<开奖提示音接口> m_player;
   std::function<void()> m_trend_cache_clear;
+  std::function<void(const QString&)> m_top_fallback;
   int m_request_number = 0;
   int m_pass_number = 0;
   std::optional<刷新请求> m_pending;

@@ -318,6 +318,58 @@ TEST_F(MainWindowTest, APageThatFailsToBuildLeavesTheWindowWorking) {
   EXPECT_EQ(openTabs(), QList<int>{9});
 }
 
+// A construction step that fails stops the steps after it and is shown once
+// in the "错误" box with the start-up failure text; the window is still
+// built and can be shown.
+TEST_F(MainWindowTest, AFailingConstructionStepShowsOneErrorBoxAndTheWindowGoesOn) {
+  struct 用例 {
+    const char* 步骤;  // empty: no step fails
+    bool 状态栏已建;
+    bool 调度已初始化;
+  };
+  const 用例 cases[] = {
+      {"", true, true},
+      {"初始化窗口基础设置", false, false},
+      {"初始化功能页面", false, false},
+      {"init_performance_guard", true, false},
+      {"初始化开奖数据自动同步", true, true},
+  };
+  for (const 用例& c : cases) {
+    const QString failing = QString::fromUtf8(c.步骤);
+    std::vector<std::pair<QString, QString>> boxes;
+    MainWindow::可替换部件 parts;
+    parts.窗口控制.结束程序 = [] {};
+    parts.构造步骤 = [&](const QString& step) {
+      if (step == failing) {
+        throw std::runtime_error("步骤失败");
+      }
+    };
+    parts.错误提示 = [&](QWidget*, const QString& title, const QString& text, 消息类型 kind) {
+      EXPECT_EQ(kind, 消息类型::错误);
+      boxes.emplace_back(title, text);
+    };
+    auto built = std::make_unique<MainWindow>(
+        std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置())),
+        nullptr, std::move(parts));
+    if (failing.isEmpty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1U) << c.步骤;
+      EXPECT_EQ(boxes[0].first, QStringLiteral("错误"));
+      EXPECT_EQ(boxes[0].second,
+                生成操作失败提示(QStringLiteral("程序初始化"), std::runtime_error("步骤失败")));
+    }
+    EXPECT_EQ(built->statusBar()->currentMessage() == QStringLiteral("请选择彩种开始分析"),
+              c.状态栏已建)
+        << c.步骤;
+    EXPECT_EQ(built->VelquaAI运行调度().已初始化(), c.调度已初始化) << c.步骤;
+    built->show();
+    EXPECT_TRUE(built->isVisible()) << c.步骤;
+    built.reset();
+    settle();
+  }
+}
+
 TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   chooseReady();
   const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},

@@ -137,6 +137,18 @@ class 分阶段主窗口 : public MainWindow {
   QString 页面显示最新期号(BaseModule* page) const override {
     return page->property("shown_issue").toString();
   }
+  // What the preparation dialog was given, in order.
+  struct 准备显示 {
+    int 进度;
+    QString 文本;
+    历史准备阶段 状态;
+  };
+  QList<准备显示> preparation;
+  void 显示彩种数据准备状态(const QString& name, qint64 local, int target, int progress,
+                            const QString& text, bool low, 历史准备阶段 state) override {
+    preparation << 准备显示{progress, text, state};
+    MainWindow::显示彩种数据准备状态(name, local, target, progress, text, low, state);
+  }
 };
 
 // What the fast lane's scripted task does: answer, fail or hang.
@@ -186,6 +198,7 @@ class 开奖同步分阶段Test : public ::testing::Test {
     parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
     parts.开奖同步.延时器 = time.延时器();
     parts.开奖同步.中央服务已配置 = [this] { return central; };
+    parts.开奖同步.历史样本准备最短展示毫秒 = hold_ms;
     parts.开奖同步.开奖最新同步执行 = [script = script](const 开奖数据下载任务参数&,
                                                         const 取消令牌& token) {
       return script->下一个(token);
@@ -264,6 +277,7 @@ class 开奖同步分阶段Test : public ::testing::Test {
   std::function<开奖数据下载结果(const 开奖数据下载任务参数&, const 取消令牌&)> history =
       [](const 开奖数据下载任务参数&, const 取消令牌&) { return 开奖数据下载结果{}; };
   bool central = false;
+  std::optional<int> hold_ms;
   std::unique_ptr<分阶段主窗口> window;
   std::unique_ptr<状态栏文字记录> status;
   QList<qint64> ai_refreshes;
@@ -941,4 +955,68 @@ TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
   std::lock_guard lock(plan->mutex);
   EXPECT_EQ(plan->sources,
             (QStringList{QStringLiteral("彩种切换加载补缺"), QStringLiteral("彩种切换后台复核")}));
+}
+
+namespace {
+
+class 准备最短展示Test : public 开奖同步分阶段Test {
+ protected:
+  void SetUp() override {
+    hold_ms = 3000;
+    开奖同步分阶段Test::SetUp();
+  }
+  分阶段主窗口::准备显示 last() const { return window->preparation.back(); }
+  bool finishShown() const {
+    for (const auto& shown : window->preparation) {
+      if (shown.状态 == 历史准备阶段::已完成) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// With a minimum display time, a preparation that finishes at once keeps
+// "准备中" on screen until the time is up and then shows its finish once; a
+// restarted preparation drops the older finish; a forced finish is never held.
+TEST_F(准备最短展示Test, 完成状态至少停留最短展示时间) {
+  const QString name = 彩种显示名称(k台湾);
+  const QString done = QStringLiteral("完成说明");
+  source->设置(QStringLiteral("115000001"), 5000);
+  sync().标记彩种历史数据准备中(k台湾, name, 5000);
+  time.推进(1000);
+  window->preparation.clear();
+  sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成);
+  ASSERT_FALSE(window->preparation.isEmpty());
+  EXPECT_EQ(last().状态, 历史准备阶段::准备中);
+  EXPECT_EQ(last().进度, 99);
+  EXPECT_EQ(last().文本, QStringLiteral("正在加载Velqua AI 分析引擎，历史开奖样本即将准备完成..."));
+  // Asked again within the same start: still held, and finished only once.
+  sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成);
+  time.推进(1999);
+  EXPECT_FALSE(finishShown());
+  time.推进(1);
+  EXPECT_EQ(last().状态, 历史准备阶段::已完成);
+  EXPECT_EQ(last().进度, 100);
+  EXPECT_EQ(last().文本, done);
+  time.推进(5000);
+  int finishes = 0;
+  for (const auto& shown : window->preparation) {
+    finishes += shown.状态 == 历史准备阶段::已完成 ? 1 : 0;
+  }
+  EXPECT_EQ(finishes, 1);
+
+  sync().标记彩种历史数据准备中(k台湾, name, 5000);
+  time.推进(500);
+  sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成);
+  time.推进(1000);
+  sync().标记彩种历史数据准备中(k台湾, name, 5000);
+  window->preparation.clear();
+  time.推进(2500);
+  EXPECT_FALSE(finishShown());
+
+  sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成, true);
+  EXPECT_EQ(last().状态, 历史准备阶段::已完成);
 }

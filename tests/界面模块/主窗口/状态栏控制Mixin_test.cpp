@@ -43,7 +43,7 @@ class StatusBarTest : public ::testing::Test {
       return 7;
     };
     deps.首次数据显示 = [this] { ++first_displays; };
-    window = 创建无开奖主窗口({deps, {}, {}});
+    window = 创建无开奖主窗口({deps, {}, {}, {}, {}, {}});
     shown = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
