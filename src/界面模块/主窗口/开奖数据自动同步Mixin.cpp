@@ -409,7 +409,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
   params.任务来源 = source;
   const auto factory = m_deps.开奖自动同步服务工厂;
   const auto scripted = m_deps.开奖自动同步执行;
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
   QObject* receiver = m_window.同步接收者();
   开奖同步任务 handle;
   后台任务::任务进度 progress(receiver, handle.令牌,
@@ -418,7 +418,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
                               });
   开奖同步::启动(
       receiver,
-      [params, factory, scripted, manager, progress, code](const 取消令牌& token) {
+      [params, factory, scripted, queries, progress, code](const 取消令牌& token) {
         开奖自动同步结果 result;
         if (scripted) {
           result.结果 = scripted(params, token);
@@ -429,8 +429,8 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
           result.结果 = std::move(finished.结果);
           result.任务来源 = finished.任务来源;
         }
-        if (manager) {
-          result.本地 = 开奖同步::整理本地窗口(*manager, code, 自动同步默认期数, true);
+        if (queries) {
+          result.本地 = 开奖同步::整理本地窗口(*queries, code, 自动同步默认期数, true);
         }
         return result;
       },

@@ -27,49 +27,6 @@ namespace {
   return limiter;
 }
 
-using json = nlohmann::ordered_json;
-
-int 整数(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it == payload.end()) {
-    return 0;
-  }
-  if (it->is_number()) {
-    return static_cast<int>(it->get<double>());
-  }
-  if (it->is_string()) {
-    bool ok = false;
-    const int value = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);
-    return ok ? value : 0;
-  }
-  return 0;
-}
-
-double 小数(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it != payload.end() && it->is_number()) {
-    return it->get<double>();
-  }
-  if (it != payload.end() && it->is_string()) {
-    return QString::fromStdString(it->get<std::string>()).toDouble();
-  }
-  return 0;
-}
-
-QString 文本(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it == payload.end() || it->is_null()) {
-    return {};
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed()
-                         : QString::fromStdString(it->dump());
-}
-
-bool 真值(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  return it != payload.end() && it->is_boolean() && it->get<bool>();
-}
-
 // Issue order by the lottery's rule, plain text order when that fails.
 bool 已到(const QString& code, const QString& actual, const QString& expected) {
   try {
@@ -81,9 +38,9 @@ bool 已到(const QString& code, const QString& actual, const QString& expected)
 
 double 现在() { return 时钟::单调秒(); }
 
-// One run of the real worker on the task's thread: its payload, or its
+// One run of the real worker on the task's thread: its result, or its
 // failure as an exception; a stopped run is a cancellation.
-json 运行快车道Worker(
+快车道结果 运行快车道Worker(
     const 开奖数据下载任务参数& params,
     const std::function<std::unique_ptr<LatestDrawFastLaneWorker>(const 开奖数据下载任务参数&)>&
         factory,
@@ -91,70 +48,53 @@ json 运行快车道Worker(
   std::unique_ptr<LatestDrawFastLaneWorker> worker =
       factory ? factory(params) : std::make_unique<LatestDrawFastLaneWorker>(params);
   const auto stop = token.在取消时([w = worker.get()] { w->request_stop(); });
-  std::optional<json> payload;
+  std::optional<快车道结果> result;
   QString failure;
   QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_wan_cheng,
-                   [&payload](const json& p) { payload = p; });
+                   [&result](const 快车道结果& r) { result = r; });
   QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_shi_bai,
                    [&failure](const QString& e) { failure = e; });
   worker->run();
-  if (!payload && failure.isEmpty()) {
+  if (!result && failure.isEmpty()) {
     throw 任务已取消();
   }
-  if (!payload) {
+  if (!result) {
     throw std::runtime_error(failure.toStdString());
   }
-  return *payload;
+  return *result;
 }
 
 }  // namespace
 
-最新开奖同步结果 读取最新开奖同步结果(const json& payload) {
+最新开奖同步结果 读取最新开奖同步结果(const 快车道结果& lane) {
   最新开奖同步结果 result;
-  if (!payload.is_object()) {
-    return result;
-  }
-  result.新增条数 = 整数(payload, "新增条数");
-  result.相同条数 = 整数(payload, "相同条数");
-  result.冲突条数 = 整数(payload, "冲突条数");
-  result.修正条数 = 整数(payload, "修正条数");
-  result.无效条数 = 整数(payload, "无效条数");
-  result.运行状态 = 文本(payload, "运行状态");
-  result.说明 = 文本(payload, "说明");
-  result.最新窗口缺口期数 = 整数(payload, "最新窗口缺口期数");
-  result.结果最新期号 = 文本(payload, "最新本地期号");
+  result.新增条数 = lane.新增条数;
+  result.相同条数 = lane.相同条数;
+  result.冲突条数 = lane.冲突条数;
+  result.修正条数 = lane.修正条数;
+  result.无效条数 = lane.无效条数;
+  result.运行状态 = lane.运行状态.trimmed();
+  result.说明 = lane.说明.trimmed();
+  result.最新窗口缺口期数 = lane.最新窗口缺口期数;
+  result.结果最新期号 = lane.最新本地期号.trimmed();
   if (result.结果最新期号.isEmpty()) {
-    result.结果最新期号 = 文本(payload, "最新服务器期号");
+    result.结果最新期号 = lane.最新服务器期号.trimmed();
   }
-  const json* state = nullptr;
-  if (const auto it = payload.find("服务器采集状态"); it != payload.end() && it->is_object()) {
-    if (const auto inner = it->find("draw_schedule");
-        inner != it->end() && inner->is_object() && !inner->empty()) {
-      state = &*inner;
-    }
-  }
-  if (state == nullptr) {
-    if (const auto it = payload.find("draw_schedule");
-        it != payload.end() && it->is_object() && !it->empty()) {
-      state = &*it;
-    }
-  }
-  if (state != nullptr) {
+  if (const auto& state = lane.开奖时间) {
     result.有开奖时间状态 = true;
-    result.理论期号 = 文本(*state, "expected_issue");
-    result.理论期已入库 = 真值(*state, "expected_issue_ready");
-    result.开奖后秒 = 小数(*state, "seconds_after_draw");
-    result.采集窗口 = 真值(*state, "is_collect_window");
-    result.时间状态 = 文本(*state, "status");
-    result.公开源冷却 = 真值(*state, "source_cooldown");
-    result.公开源冷却剩余秒 = 小数(*state, "source_cooldown_remaining_seconds");
+    result.理论期号 = state->理论期号;
+    result.理论期已入库 = state->理论期已入库;
+    result.开奖后秒 = state->开奖后秒.value_or(0);
+    result.采集窗口 = state->采集窗口;
+    result.时间状态 = state->状态;
+    result.公开源冷却 = state->公开源冷却;
+    result.公开源冷却剩余秒 = state->公开源冷却剩余秒;
   }
   if (result.运行状态 == QStringLiteral("等待公开源冷却")) {
     result.公开源冷却 = true;
   }
-  if (!result.有更新() && (result.运行状态 == QStringLiteral("采集失败") ||
-                           result.运行状态 == QStringLiteral("失败"))) {
-    result.通道失败说明 = 文本(payload, "快车道错误");
+  if (!result.有更新() && lane.是失败()) {
+    result.通道失败说明 = lane.错误.trimmed();
     if (result.通道失败说明.isEmpty()) {
       result.通道失败说明 =
           result.说明.isEmpty() ? QStringLiteral("开奖通道暂时不可用") : result.说明;
@@ -363,16 +303,15 @@ void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const
   params.任务来源 = QStringLiteral("运行期最新开奖快车道");
   const auto factory = m_deps.开奖最新同步Worker工厂;
   const auto scripted = m_deps.开奖最新同步执行;
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
   开奖同步任务 task = 开奖同步::启动(
       m_window.同步接收者(),
-      [params, factory, scripted, manager](const 取消令牌& token) {
-        const json payload =
-            scripted ? scripted(params, token) : 运行快车道Worker(params, factory, token);
-        最新开奖同步结果 result = 读取最新开奖同步结果(payload);
-        if (manager) {
+      [params, factory, scripted, queries](const 取消令牌& token) {
+        最新开奖同步结果 result = 读取最新开奖同步结果(
+            scripted ? scripted(params, token) : 运行快车道Worker(params, factory, token));
+        if (queries) {
           result.本地 =
-              开奖同步::整理本地窗口(*manager, params.请求.彩种代码, 10000, result.有更新());
+              开奖同步::整理本地窗口(*queries, params.请求.彩种代码, 10000, result.有更新());
         }
         return result;
       },
@@ -666,15 +605,15 @@ void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
   if (m_reads.有任务(QStringLiteral("看门狗"))) {
     return;  // last second's read is still on its way
   }
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-  if (!manager) {
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
+  if (!queries) {
     return;
   }
   const bool hot = state.is_hot_window || state.is_collect_window;
   m_reads.启动(
       QStringLiteral("看门狗"),
-      [manager, code](const 取消令牌&) {
-        return 开奖同步::整理本地窗口(*manager, code, 10000, false);
+      [queries, code](const 取消令牌&) {
+        return 开奖同步::整理本地窗口(*queries, code, 10000, false);
       },
       [this, code, expected = state.expected_issue, hot, status = state.status](
           const 开奖同步::本地窗口& local) { 看门狗补刷(code, expected, local, hot, status); },
