@@ -91,7 +91,7 @@ template <typename Page>
 class 号码排序页夹具 : public 分析页夹具<Page> {
  protected:
   QCheckBox* 选项(const QString& name) {
-    for (const auto& [n, box] : this->page->位置复选框映射) {
+    for (const auto& [n, box] : this->page->位置复选框映射()) {
       if (n == name) {
         return box;
       }
@@ -100,8 +100,8 @@ class 号码排序页夹具 : public 分析页夹具<Page> {
   }
   QStringList 表头() {
     QStringList out;
-    for (int c = 0; c < this->page->排序表格->columnCount(); ++c) {
-      out << this->page->排序表格->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < this->page->排序表格()->columnCount(); ++c) {
+      out << this->page->排序表格()->horizontalHeaderItem(c)->text();
     }
     return out;
   }

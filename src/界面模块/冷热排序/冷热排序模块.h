@@ -54,27 +54,34 @@ class HotColdSortingModule : public NumberSortingPage {
   static QString 格式化出号文本(const QStringList& 号码列表);
   static QString _生成趋势分析位置名称(const HotColdPositionOption& 选项);
 
-  std::shared_ptr<const HotColdSortingService> 分析服务;
-  std::optional<HotColdSortingResult> 最近分析结果;
-  QString _当前排序列名 = QStringLiteral("前三");
-  bool _当前排序降序 = true;
-  bool _正在重建位置 = false;
-
-  QLineEdit* 期数输入框 = nullptr;
-  QRadioButton* 数量模式按钮 = nullptr;
-  QLineEdit* 数量范围输入框 = nullptr;
-  QRadioButton* 序号模式按钮 = nullptr;
-  QLineEdit* 序号范围输入框 = nullptr;
+  const std::optional<HotColdSortingResult>& 最近分析结果() const { return m_最近分析结果; }
+  const QString& 当前排序列名() const { return m_当前排序列名; }
+  QLineEdit* 期数输入框() const { return m_期数输入框; }
+  QRadioButton* 数量模式按钮() const { return m_数量模式按钮; }
+  QLineEdit* 数量范围输入框() const { return m_数量范围输入框; }
+  QRadioButton* 序号模式按钮() const { return m_序号模式按钮; }
+  QLineEdit* 序号范围输入框() const { return m_序号范围输入框; }
 
  protected:
   void init_ui() override;
   void _创建参数区(QFrame* 面板, QVBoxLayout* 布局) override;
   void _重建星级按钮状态() override;
   void _重建位置选择() override;
-  void _清除结果() override { 最近分析结果.reset(); }
-  bool _有结果() const override { return 最近分析结果.has_value(); }
+  void _清除结果() override { m_最近分析结果.reset(); }
+  bool _有结果() const override { return m_最近分析结果.has_value(); }
 
  private:
+  std::shared_ptr<const HotColdSortingService> m_分析服务;
+  std::optional<HotColdSortingResult> m_最近分析结果;
+  QString m_当前排序列名 = QStringLiteral("前三");
+  bool m_当前排序降序 = true;
+  bool m_正在重建位置 = false;
+  QLineEdit* m_期数输入框 = nullptr;
+  QRadioButton* m_数量模式按钮 = nullptr;
+  QLineEdit* m_数量范围输入框 = nullptr;
+  QRadioButton* m_序号模式按钮 = nullptr;
+  QLineEdit* m_序号范围输入框 = nullptr;
+
   void _位置选择变化(const QString& 名称, bool 选中);
   void _设置全部位置(bool 选中);
   int _读取统计期数();

@@ -79,8 +79,8 @@ const 分析项目表& ChartAnalysisModule::分析项目() {
 ChartAnalysisModule::ChartAnalysisModule(QWidget* parent,
                                          std::shared_ptr<const 桌面开奖查询服务> 数据服务)
     : BaseModule(parent),
-      当前彩种代码(默认彩种代码()),
-      当前彩种名称(默认彩种名称()),
+      m_当前彩种代码(默认彩种代码()),
+      m_当前彩种名称(默认彩种名称()),
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
   module_name = QStringLiteral("图表分析");
 }
@@ -94,52 +94,52 @@ void ChartAnalysisModule::init_ui() {
   auto* row = new QHBoxLayout();
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(12);
-  分析列表 = new 图表分析列表组件(
-      分析项目(), [this](const QString& g, const QString& i) { _选择分析项目(g, i); }, this);
-  row->addWidget(分析列表, 0);
+  m_分析列表 = new 图表分析列表组件(
+      分析项目(), [this](const QString& g, const QString& i) { 选择分析项目(g, i); }, this);
+  row->addWidget(m_分析列表, 0);
 
   auto* work = new QVBoxLayout();
   work->setSpacing(12);
 
   // Selectors by object name: a plain "QFrame" rule would frame every label too.
-  工作区头部 = new QFrame(this);
-  工作区头部->setObjectName(QStringLiteral("chartWorkHeader"));
-  工作区头部->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartWorkHeader")));
-  auto* header = new QHBoxLayout(工作区头部);
+  m_工作区头部 = new QFrame(this);
+  m_工作区头部->setObjectName(QStringLiteral("chartWorkHeader"));
+  m_工作区头部->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartWorkHeader")));
+  auto* header = new QHBoxLayout(m_工作区头部);
   header->setContentsMargins(18, 12, 18, 12);
   header->setSpacing(14);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(4);
-  工作区标题 = 文字(QStringLiteral("图表分析"), 主题配置::标题文字样式(20), 工作区头部);
-  工作区说明 = 文字(QStringLiteral("选择分析项目后显示对应图表工作区"), 主题配置::说明文字样式(13),
-                    工作区头部);
-  titles->addWidget(工作区标题);
-  titles->addWidget(工作区说明);
+  m_工作区标题 = 文字(QStringLiteral("图表分析"), 主题配置::标题文字样式(20), m_工作区头部);
+  m_工作区说明 = 文字(QStringLiteral("选择分析项目后显示对应图表工作区"),
+                      主题配置::说明文字样式(13), m_工作区头部);
+  titles->addWidget(m_工作区标题);
+  titles->addWidget(m_工作区说明);
   header->addLayout(titles, 1);
-  header->addWidget(文字(QStringLiteral("期数"), 主题配置::说明文字样式(13), 工作区头部));
-  期数输入框 = new QLineEdit(QStringLiteral("50"), 工作区头部);
-  期数输入框->setFixedSize(70, 32);
-  期数输入框->setAlignment(Qt::AlignCenter);
-  期数输入框->setValidator(new QIntValidator(1, 500, 期数输入框));
-  期数输入框->setToolTip(
+  header->addWidget(文字(QStringLiteral("期数"), 主题配置::说明文字样式(13), m_工作区头部));
+  m_期数输入框 = new QLineEdit(QStringLiteral("50"), m_工作区头部);
+  m_期数输入框->setFixedSize(70, 32);
+  m_期数输入框->setAlignment(Qt::AlignCenter);
+  m_期数输入框->setValidator(new QIntValidator(1, 500, m_期数输入框));
+  m_期数输入框->setToolTip(
       QStringLiteral("请输入 1 到 500 之间的期数，避免一次加载过多导致界面卡顿。"));
-  期数输入框->setStyleSheet(主题配置::输入框样式());
-  header->addWidget(期数输入框);
-  刷新按钮 = new QPushButton(QStringLiteral("刷新"), 工作区头部);
-  刷新按钮->setFixedSize(70, 32);
-  刷新按钮->setCursor(Qt::PointingHandCursor);
-  刷新按钮->setStyleSheet(主题配置::主按钮样式());
-  connect(刷新按钮, &QPushButton::clicked, this, [this] { _刷新当前项目(); });
-  header->addWidget(刷新按钮);
-  工作区头部->hide();
-  work->addWidget(工作区头部);
+  m_期数输入框->setStyleSheet(主题配置::输入框样式());
+  header->addWidget(m_期数输入框);
+  m_刷新按钮 = new QPushButton(QStringLiteral("刷新"), m_工作区头部);
+  m_刷新按钮->setFixedSize(70, 32);
+  m_刷新按钮->setCursor(Qt::PointingHandCursor);
+  m_刷新按钮->setStyleSheet(主题配置::主按钮样式());
+  connect(m_刷新按钮, &QPushButton::clicked, this, [this] { _刷新当前项目(); });
+  header->addWidget(m_刷新按钮);
+  m_工作区头部->hide();
+  work->addWidget(m_工作区头部);
 
-  图表占位区 = new QFrame(this);
-  图表占位区->setObjectName(QStringLiteral("chartArea"));
-  图表占位区->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartArea")));
-  auto* area = new QVBoxLayout(图表占位区);
+  m_图表占位区 = new QFrame(this);
+  m_图表占位区->setObjectName(QStringLiteral("chartArea"));
+  m_图表占位区->setStyleSheet(主题配置::面板样式(QStringLiteral("QFrame#chartArea")));
+  auto* area = new QVBoxLayout(m_图表占位区);
   area->setContentsMargins(0, 0, 0, 0);
-  auto* body = new QFrame(图表占位区);
+  auto* body = new QFrame(m_图表占位区);
   body->setMinimumHeight(280);
   body->setObjectName(QStringLiteral("chartBody"));
   body->setStyleSheet(主题配置::虚线面板样式().replace(QStringLiteral("QFrame {"),
@@ -147,57 +147,57 @@ void ChartAnalysisModule::init_ui() {
   auto* body_layout = new QVBoxLayout(body);
   body_layout->setContentsMargins(24, 22, 24, 22);
   body_layout->setSpacing(10);
-  图表空态 = 文字(QStringLiteral("图表待接入"),
-                  QStringLiteral("color: %1; font-size: 20px; font-weight: bold; border: none;")
-                      .arg(主题配置::主色浅),
-                  body);
-  图表空态->setAlignment(Qt::AlignCenter);
-  图表空态说明 = 文字(QStringLiteral("先确认分析口径，再把真实数据绘制到这里。"),
-                      主题配置::说明文字样式(13) + QStringLiteral(" border: none;"), body);
-  图表空态说明->setAlignment(Qt::AlignCenter);
-  图表空态说明->setWordWrap(true);
-  body_layout->addWidget(图表空态);
-  body_layout->addWidget(图表空态说明);
+  m_图表空态 = 文字(QStringLiteral("图表待接入"),
+                    QStringLiteral("color: %1; font-size: 20px; font-weight: bold; border: none;")
+                        .arg(主题配置::主色浅),
+                    body);
+  m_图表空态->setAlignment(Qt::AlignCenter);
+  m_图表空态说明 = 文字(QStringLiteral("先确认分析口径，再把真实数据绘制到这里。"),
+                        主题配置::说明文字样式(13) + QStringLiteral(" border: none;"), body);
+  m_图表空态说明->setAlignment(Qt::AlignCenter);
+  m_图表空态说明->setWordWrap(true);
+  body_layout->addWidget(m_图表空态);
+  body_layout->addWidget(m_图表空态说明);
 
-  五星指标表格 = new QWidget(body);
-  五星指标表格->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-  auto* stack = new QVBoxLayout(五星指标表格);
+  m_五星指标表格 = new QWidget(body);
+  m_五星指标表格->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+  auto* stack = new QVBoxLayout(m_五星指标表格);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
-  五星指标表头表格 = 创建走势子表格(五星指标表格);
-  五星指标表头表格->setFixedHeight(62);
-  五星指标数据表格 = 创建走势折线表格(五星指标表格);
-  五星指标汇总表格 = 创建走势子表格(五星指标表格);
-  五星指标汇总表格->setFixedHeight(78);
-  for (QTableWidget* part : {五星指标表头表格, 五星指标汇总表格}) {
+  m_五星指标表头表格 = 创建走势子表格(m_五星指标表格);
+  m_五星指标表头表格->setFixedHeight(62);
+  m_五星指标数据表格 = 创建走势折线表格(m_五星指标表格);
+  m_五星指标汇总表格 = 创建走势子表格(m_五星指标表格);
+  m_五星指标汇总表格->setFixedHeight(78);
+  for (QTableWidget* part : {m_五星指标表头表格, m_五星指标汇总表格}) {
     part->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     part->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
-  stack->addWidget(五星指标表头表格);
-  stack->addWidget(五星指标数据表格, 1);
-  stack->addWidget(五星指标汇总表格);
-  connect(五星指标数据表格->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+  stack->addWidget(m_五星指标表头表格);
+  stack->addWidget(m_五星指标数据表格, 1);
+  stack->addWidget(m_五星指标汇总表格);
+  connect(m_五星指标数据表格->horizontalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int value) { _同步走势横向滚动(value); });
-  connect(五星指标数据表格->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-          [this](int, int max) { 五星指标数据表格->verticalScrollBar()->setValue(max); });
-  五星指标表格->hide();
-  body_layout->addWidget(五星指标表格, 1);
+  connect(m_五星指标数据表格->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this](int, int max) { m_五星指标数据表格->verticalScrollBar()->setValue(max); });
+  m_五星指标表格->hide();
+  body_layout->addWidget(m_五星指标表格, 1);
 
   // Kept hidden: only reloaded with the context.
-  开奖数据表格 = new DrawDataTable(body, 当前彩种代码, 50, m_service);
-  开奖数据表格->hide();
+  m_开奖数据表格 = new DrawDataTable(body, m_当前彩种代码, 50, m_service);
+  m_开奖数据表格->hide();
   // Stretch 0: once the trend table shows it takes the whole height.
   body_layout->addStretch(0);
   area->addWidget(body);
-  图表占位区->hide();
-  work->addWidget(图表占位区, 1);
+  m_图表占位区->hide();
+  work->addWidget(m_图表占位区, 1);
   work->addStretch(0);
 
   row->addLayout(work, 1);
   main_layout->addLayout(row);
 }
 
-分析项目解析 ChartAnalysisModule::_解析项目名称(const QString& 项目名称, int 号码位数) {
+分析项目解析 ChartAnalysisModule::解析项目名称(const QString& 项目名称, int 号码位数) {
   分析项目解析 out;
   for (const QString& type : 分析类型列表()) {
     if (项目名称.endsWith(type)) {
@@ -224,28 +224,28 @@ void ChartAnalysisModule::init_ui() {
   return out;
 }
 
-void ChartAnalysisModule::_选择分析项目(const QString& 分组名称, const QString& 项目名称) {
-  const 分析项目解析 parsed = _解析项目名称(项目名称, _获取当前彩种最大星级());
-  分析列表->设置当前项目(分组名称, 项目名称, parsed.位置名称);
-  工作区头部->show();
-  图表占位区->show();
-  当前分组名称 = 分组名称;
-  当前项目名称 = 项目名称;
-  工作区标题->setText(QStringLiteral("%1 - %2").arg(分组名称, 项目名称));
+void ChartAnalysisModule::选择分析项目(const QString& 分组名称, const QString& 项目名称) {
+  const 分析项目解析 parsed = 解析项目名称(项目名称, _获取当前彩种最大星级());
+  m_分析列表->设置当前项目(分组名称, 项目名称, parsed.位置名称);
+  m_工作区头部->show();
+  m_图表占位区->show();
+  m_当前分组名称 = 分组名称;
+  m_当前项目名称 = 项目名称;
+  m_工作区标题->setText(QStringLiteral("%1 - %2").arg(分组名称, 项目名称));
   _刷新当前项目();
   update_status(QStringLiteral("已选择%1：%2").arg(分组名称, 项目名称));
 }
 
 int ChartAnalysisModule::_读取统计期数() {
   bool ok = false;
-  const int value = 期数输入框->text().trimmed().toInt(&ok);
+  const int value = m_期数输入框->text().trimmed().toInt(&ok);
   if (ok && value > 500) {
-    期数输入框->setText(QStringLiteral("500"));
+    m_期数输入框->setText(QStringLiteral("500"));
     update_status(QStringLiteral("统计期数最多支持 500 期，已自动调整"));
     return 500;
   }
   if (!ok || value < 1) {
-    期数输入框->setText(QStringLiteral("50"));
+    m_期数输入框->setText(QStringLiteral("50"));
     update_status(QStringLiteral("请输入 1 到 500 之间的统计期数，已恢复为 50"));
     return 50;
   }
@@ -253,43 +253,43 @@ int ChartAnalysisModule::_读取统计期数() {
 }
 
 int ChartAnalysisModule::_获取当前彩种最大星级() const {
-  return std::clamp(获取彩种号码位数(当前彩种代码), 1, 5);
+  return std::clamp(获取彩种号码位数(m_当前彩种代码), 1, 5);
 }
 
 QString ChartAnalysisModule::_描述文本(int 期数) const {
   QString items;
-  if (当前分析类型 == QStringLiteral("综合分析")) {
+  if (m_当前分析类型 == QStringLiteral("综合分析")) {
     items = QStringLiteral("综合项：号码分布") +
-            (当前星级 == 1 ? QStringLiteral("、012路、大小、单双、质合、阴阳、曲直、振幅")
-                           : QStringLiteral("、大小比、奇偶比、质合比、阴阳比、曲直比"));
-  } else if (当前分析类型 == QStringLiteral("指标分析")) {
+            (m_当前星级 == 1 ? QStringLiteral("、012路、大小、单双、质合、阴阳、曲直、振幅")
+                             : QStringLiteral("、大小比、奇偶比、质合比、阴阳比、曲直比"));
+  } else if (m_当前分析类型 == QStringLiteral("指标分析")) {
     items = QStringLiteral("指标项：号码分布、跨度、和尾、和值、振幅");
   } else {
     items = QStringLiteral("形态项：号码分布") +
-            (当前星级 >= 2 ? QStringLiteral("、组选") : QString()) +
+            (m_当前星级 >= 2 ? QStringLiteral("、组选") : QString()) +
             QStringLiteral("、0路个数、1路个数、2路个数");
   }
-  return QStringLiteral("当前彩种：%1，%2，统计期数：%3").arg(当前彩种名称, items).arg(期数);
+  return QStringLiteral("当前彩种：%1，%2，统计期数：%3").arg(m_当前彩种名称, items).arg(期数);
 }
 
 bool ChartAnalysisModule::刷新中() const { return worker_thread.有任务(k走势任务); }
 
 void ChartAnalysisModule::_刷新当前项目() {
   const 分析项目解析 parsed =
-      _解析项目名称(当前项目名称.value_or(QString()), _获取当前彩种最大星级());
+      解析项目名称(m_当前项目名称.value_or(QString()), _获取当前彩种最大星级());
   if (parsed.分析类型.isEmpty()) {
     return;
   }
-  当前位置名称 = parsed.位置名称;
-  当前分析类型 = parsed.分析类型;
-  当前位置索引列表 = parsed.位置索引列表;
-  当前星级 = parsed.星级;
+  m_当前位置名称 = parsed.位置名称;
+  m_当前分析类型 = parsed.分析类型;
+  m_当前位置索引列表 = parsed.位置索引列表;
+  m_当前星级 = parsed.星级;
   const int count = _读取统计期数();
-  工作区说明->setText(_描述文本(count));
-  开奖数据表格->hide();
+  m_工作区说明->setText(_描述文本(count));
+  m_开奖数据表格->hide();
   worker_thread.启动(
       k走势任务,
-      [service = m_service, code = 当前彩种代码, parsed, count](const 取消令牌& token) {
+      [service = m_service, code = m_当前彩种代码, parsed, count](const 取消令牌& token) {
         // One draw more than shown, for the oldest shown row's amplitude.
         const 开奖数据行列表 rows = service->读取最新数据(code, count + 1, false);
         if (token.已取消()) {
@@ -309,11 +309,11 @@ void ChartAnalysisModule::_刷新当前项目() {
         return 构建走势表格模型(prepared, std::move(partitions), parsed.位置名称);
       },
       [this, type = parsed.分析类型](走势表格模型 model) {
-        图表空态->hide();
-        图表空态说明->hide();
-        五星指标表格->show();
+        m_图表空态->hide();
+        m_图表空态说明->hide();
+        m_五星指标表格->show();
         _更新走势表格(model);
-        update_status(QStringLiteral("%1%2%3已刷新").arg(当前彩种名称, 当前位置名称, type));
+        update_status(QStringLiteral("%1%2%3已刷新").arg(m_当前彩种名称, m_当前位置名称, type));
       },
       [this](std::exception_ptr error) {
         _显示刷新失败(后台任务::失败文本(error, QStringLiteral("未知错误")));
@@ -322,69 +322,69 @@ void ChartAnalysisModule::_刷新当前项目() {
 
 void ChartAnalysisModule::_显示刷新失败(const QString& error) {
   const QString text = QStringLiteral("图表分析刷新失败：%1").arg(error);
-  五星指标表格->hide();
-  图表空态->setText(QStringLiteral("图表分析刷新失败"));
-  图表空态说明->setText(text);
-  图表空态->show();
-  图表空态说明->show();
+  m_五星指标表格->hide();
+  m_图表空态->setText(QStringLiteral("图表分析刷新失败"));
+  m_图表空态说明->setText(text);
+  m_图表空态->show();
+  m_图表空态说明->show();
   logger->error("{}", text.toStdString());
   update_status(text);
 }
 
 void ChartAnalysisModule::_更新走势表格(const 走势表格模型& 模型) {
-  当前走势分区列表 = 模型.分区列表;
-  走势统计 = 模型.统计;
-  填充走势表格(走势表格部件{五星指标表头表格, 五星指标数据表格, 五星指标汇总表格}, 模型);
+  m_当前走势分区列表 = 模型.分区列表;
+  m_走势统计 = 模型.统计;
+  填充走势表格(走势表格部件{m_五星指标表头表格, m_五星指标数据表格, m_五星指标汇总表格}, 模型);
 }
 
 void ChartAnalysisModule::_同步走势横向滚动(int value) {
-  五星指标表头表格->horizontalScrollBar()->setValue(value);
-  五星指标汇总表格->horizontalScrollBar()->setValue(value);
+  m_五星指标表头表格->horizontalScrollBar()->setValue(value);
+  m_五星指标汇总表格->horizontalScrollBar()->setValue(value);
 }
 
 void ChartAnalysisModule::_同步彩种可用分析分组() {
   const int digits = _获取当前彩种最大星级();
-  分析列表->设置号码位数(digits);
-  if (!当前项目名称) {
+  m_分析列表->设置号码位数(digits);
+  if (!m_当前项目名称) {
     return;
   }
-  if (当前星级 > digits || _解析项目名称(*当前项目名称, digits).分析类型.isEmpty()) {
+  if (m_当前星级 > digits || 解析项目名称(*m_当前项目名称, digits).分析类型.isEmpty()) {
     _重置分析选择状态();
   }
 }
 
 void ChartAnalysisModule::_重置分析选择状态() {
   worker_thread.取消(k走势任务);
-  分析列表->清空当前项目();
-  当前位置名称.clear();
-  当前分析类型.clear();
-  当前位置索引列表.clear();
-  当前星级 = 0;
-  当前分组名称.reset();
-  当前项目名称.reset();
-  工作区头部->hide();
-  图表占位区->hide();
-  五星指标表格->hide();
+  m_分析列表->清空当前项目();
+  m_当前位置名称.clear();
+  m_当前分析类型.clear();
+  m_当前位置索引列表.clear();
+  m_当前星级 = 0;
+  m_当前分组名称.reset();
+  m_当前项目名称.reset();
+  m_工作区头部->hide();
+  m_图表占位区->hide();
+  m_五星指标表格->hide();
 }
 
 void ChartAnalysisModule::update_data(const QVariantMap& context) {
   for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
     module_data.insert(it.key(), it.value());
   }
-  const QString old_code = 当前彩种代码;
+  const QString old_code = m_当前彩种代码;
   if (context.contains(QStringLiteral("lottery_type"))) {
-    当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
+    m_当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
   }
   if (context.contains(QStringLiteral("lottery_name"))) {
-    当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
+    m_当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
   }
   m_service->清理缓存(old_code);
-  m_service->清理缓存(当前彩种代码);
+  m_service->清理缓存(m_当前彩种代码);
   bool ok = false;
-  const int count = 期数输入框->text().trimmed().toInt(&ok);
-  开奖数据表格->加载真实数据(当前彩种代码, std::clamp(ok ? count : 50, 1, 500));
+  const int count = m_期数输入框->text().trimmed().toInt(&ok);
+  m_开奖数据表格->加载真实数据(m_当前彩种代码, std::clamp(ok ? count : 50, 1, 500));
   _同步彩种可用分析分组();
-  if (当前项目名称) {
+  if (m_当前项目名称) {
     _刷新当前项目();
   }
   update_status(QStringLiteral("图表分析模块已就绪"));

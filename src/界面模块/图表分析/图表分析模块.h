@@ -44,39 +44,29 @@ class ChartAnalysisModule : public BaseModule {
 
   void update_data(const QVariantMap& context = {}) override;
 
-  void _选择分析项目(const QString& 分组名称, const QString& 项目名称);
+  // As a click on an item of the analysis list.
+  void 选择分析项目(const QString& 分组名称, const QString& 项目名称);
   // Position characters map to the digits of a lottery of 号码位数 digits.
-  static 分析项目解析 _解析项目名称(const QString& 项目名称, int 号码位数 = 5);
-  void _刷新当前项目();
-  int _读取统计期数();
-  int _获取当前彩种最大星级() const;
+  static 分析项目解析 解析项目名称(const QString& 项目名称, int 号码位数 = 5);
   bool 刷新中() const;
 
-  QString 当前彩种代码;
-  QString 当前彩种名称;
-  std::optional<QString> 当前分组名称;
-  std::optional<QString> 当前项目名称;
-  QString 当前位置名称;
-  QString 当前分析类型;
-  std::vector<int> 当前位置索引列表;
-  int 当前星级 = 0;
-  走势分区列表 当前走势分区列表;
-  QHash<QString, std::vector<走势列统计>> 走势统计;
-
-  图表分析列表组件* 分析列表 = nullptr;
-  QFrame* 工作区头部 = nullptr;
-  QLabel* 工作区标题 = nullptr;
-  QLabel* 工作区说明 = nullptr;
-  QLineEdit* 期数输入框 = nullptr;
-  QPushButton* 刷新按钮 = nullptr;
-  QFrame* 图表占位区 = nullptr;
-  QLabel* 图表空态 = nullptr;
-  QLabel* 图表空态说明 = nullptr;
-  QWidget* 五星指标表格 = nullptr;
-  QTableWidget* 五星指标表头表格 = nullptr;
-  走势折线表格* 五星指标数据表格 = nullptr;
-  QTableWidget* 五星指标汇总表格 = nullptr;
-  DrawDataTable* 开奖数据表格 = nullptr;
+  // What the page shows, for whoever drives it as a user would.
+  const std::optional<QString>& 当前项目名称() const { return m_当前项目名称; }
+  int 当前星级() const { return m_当前星级; }
+  图表分析列表组件* 分析列表() const { return m_分析列表; }
+  QFrame* 工作区头部() const { return m_工作区头部; }
+  QLabel* 工作区标题() const { return m_工作区标题; }
+  QLabel* 工作区说明() const { return m_工作区说明; }
+  QLineEdit* 期数输入框() const { return m_期数输入框; }
+  QPushButton* 刷新按钮() const { return m_刷新按钮; }
+  QFrame* 图表占位区() const { return m_图表占位区; }
+  QLabel* 图表空态() const { return m_图表空态; }
+  QLabel* 图表空态说明() const { return m_图表空态说明; }
+  QWidget* 五星指标表格() const { return m_五星指标表格; }
+  QTableWidget* 五星指标表头表格() const { return m_五星指标表头表格; }
+  走势折线表格* 五星指标数据表格() const { return m_五星指标数据表格; }
+  QTableWidget* 五星指标汇总表格() const { return m_五星指标汇总表格; }
+  DrawDataTable* 开奖数据表格() const { return m_开奖数据表格; }
 
  protected:
   void init_ui() override;
@@ -89,7 +79,35 @@ class ChartAnalysisModule : public BaseModule {
   void _显示刷新失败(const QString& error);
   QString _描述文本(int 期数) const;
 
+  void _刷新当前项目();
+  int _读取统计期数();
+  int _获取当前彩种最大星级() const;
+
   std::shared_ptr<const 桌面开奖查询服务> m_service;
+  QString m_当前彩种代码;
+  QString m_当前彩种名称;
+  std::optional<QString> m_当前分组名称;
+  std::optional<QString> m_当前项目名称;
+  QString m_当前位置名称;
+  QString m_当前分析类型;
+  std::vector<int> m_当前位置索引列表;
+  int m_当前星级 = 0;
+  走势分区列表 m_当前走势分区列表;
+  QHash<QString, std::vector<走势列统计>> m_走势统计;
+  图表分析列表组件* m_分析列表 = nullptr;
+  QFrame* m_工作区头部 = nullptr;
+  QLabel* m_工作区标题 = nullptr;
+  QLabel* m_工作区说明 = nullptr;
+  QLineEdit* m_期数输入框 = nullptr;
+  QPushButton* m_刷新按钮 = nullptr;
+  QFrame* m_图表占位区 = nullptr;
+  QLabel* m_图表空态 = nullptr;
+  QLabel* m_图表空态说明 = nullptr;
+  QWidget* m_五星指标表格 = nullptr;
+  QTableWidget* m_五星指标表头表格 = nullptr;
+  走势折线表格* m_五星指标数据表格 = nullptr;
+  QTableWidget* m_五星指标汇总表格 = nullptr;
+  DrawDataTable* m_开奖数据表格 = nullptr;
 };
 
 using 图表分析模块 = ChartAnalysisModule;

@@ -49,26 +49,34 @@ class NumberSortingPage : public BaseModule {
   void clear_output();
   bool 刷新中() const;
 
-  QString 当前彩种代码;
-  QString 当前彩种名称;
-  bool 已接收彩种上下文 = false;
-  QMap<int, QPushButton*> 星级按钮映射;
-  位置复选框列表 位置复选框映射;
-  QStringList 最近出号号码列表;
-
-  QCheckBox* 任选复选框 = nullptr;
-  QPushButton* 全选按钮 = nullptr;
-  QPushButton* 全清按钮 = nullptr;
-  QPushButton* 生成按钮 = nullptr;
-  QCheckBox* 自动生成复选框 = nullptr;
-  QLabel* 数量标签 = nullptr;
-  ExternalNumberTextEdit* 号码框 = nullptr;
-  QPushButton* 复制按钮 = nullptr;
-  QPushButton* 清空按钮 = nullptr;
-  QPushButton* 出图按钮 = nullptr;
-  QTableWidget* 排序表格 = nullptr;
+  const QMap<int, QPushButton*>& 星级按钮映射() const { return m_星级按钮映射; }
+  const 位置复选框列表& 位置复选框映射() const { return m_位置复选框映射; }
+  const QStringList& 最近出号号码列表() const { return m_最近出号号码列表; }
+  QCheckBox* 任选复选框() const { return m_任选复选框; }
+  QCheckBox* 自动生成复选框() const { return m_自动生成复选框; }
+  QLabel* 数量标签() const { return m_数量标签; }
+  ExternalNumberTextEdit* 号码框() const { return m_号码框; }
+  QTableWidget* 排序表格() const { return m_排序表格; }
 
  protected:
+  QString m_当前彩种代码;
+  QString m_当前彩种名称;
+  bool m_已接收彩种上下文 = false;
+  QMap<int, QPushButton*> m_星级按钮映射;
+  位置复选框列表 m_位置复选框映射;
+  QStringList m_最近出号号码列表;
+  QCheckBox* m_任选复选框 = nullptr;
+  QPushButton* m_全选按钮 = nullptr;
+  QPushButton* m_全清按钮 = nullptr;
+  QPushButton* m_生成按钮 = nullptr;
+  QCheckBox* m_自动生成复选框 = nullptr;
+  QLabel* m_数量标签 = nullptr;
+  ExternalNumberTextEdit* m_号码框 = nullptr;
+  QPushButton* m_复制按钮 = nullptr;
+  QPushButton* m_清空按钮 = nullptr;
+  QPushButton* m_出图按钮 = nullptr;
+  QTableWidget* m_排序表格 = nullptr;
+
   NumberSortingPage(QWidget* parent, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                     号码排序页外观 外观);
 

@@ -42,22 +42,24 @@ class OmissionSortingModule : public NumberSortingPage {
   void clear_position_selection() override;
   void copy_detail();
 
-  std::shared_ptr<const OmissionSortingService> 分析服务;
-  std::optional<OmissionSortingResult> 最近分析结果;
-  QString _当前排序列名 = QStringLiteral("任选");
-  bool _当前排序升序 = true;
-
-  QLineEdit* 序号范围输入框 = nullptr;
+  const QString& 当前排序列名() const { return m_当前排序列名; }
+  QLineEdit* 序号范围输入框() const { return m_序号范围输入框; }
 
  protected:
   void init_ui() override;
   void _创建参数区(QFrame* 面板, QVBoxLayout* 布局) override;
   void _重建星级按钮状态() override;
   void _重建位置选择() override;
-  void _清除结果() override { 最近分析结果.reset(); }
-  bool _有结果() const override { return 最近分析结果.has_value(); }
+  void _清除结果() override { m_最近分析结果.reset(); }
+  bool _有结果() const override { return m_最近分析结果.has_value(); }
 
  private:
+  std::shared_ptr<const OmissionSortingService> m_分析服务;
+  std::optional<OmissionSortingResult> m_最近分析结果;
+  QString m_当前排序列名 = QStringLiteral("任选");
+  bool m_当前排序升序 = true;
+  QLineEdit* m_序号范围输入框 = nullptr;
+
   void _设置全部位置(bool 选中);
   void _填充表格();
   QStringList _读取生成口径列表() const;

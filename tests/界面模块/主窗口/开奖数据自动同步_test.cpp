@@ -214,9 +214,9 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
       << "opened on " << newest_row(chart).toStdString() << ", top bar " << issue.toStdString();
   auto* chart_page = dynamic_cast<图表分析模块*>(chart);
   ASSERT_NE(chart_page, nullptr);
-  chart_page->_选择分析项目(QStringLiteral("五星分析"), QStringLiteral("万千百十个综合分析"));
+  chart_page->选择分析项目(QStringLiteral("五星分析"), QStringLiteral("万千百十个综合分析"));
   const auto newest_trend_row = [&] {
-    const QTableWidget* table = chart_page->五星指标数据表格;
+    const QTableWidget* table = chart_page->五星指标数据表格();
     const int last = table->rowCount() - 1;
     return last >= 0 && table->item(last, 0) != nullptr ? table->item(last, 0)->toolTip()
                                                         : QString();
@@ -234,7 +234,7 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
   }
   // The newest row is on screen, not masked away below the whole rows.
   window.resize(1280, 800);
-  const 走势折线表格* table = chart_page->五星指标数据表格;
+  const 走势折线表格* table = chart_page->五星指标数据表格();
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->verticalScrollBar()->maximum() > 0; }, 5000));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -46,14 +46,14 @@ class 胆组页 : public 分析页夹具<胆组排序模块> {
   // for a matrix result stays waiting.
   void 算完() {
     ASSERT_TRUE(wait_until([&] {
-      if (page->_分析存在待处理请求 && !page->_分析线程运行中) {
+      if (page->矩阵计算().待处理() && !page->矩阵计算().运行中()) {
         page->start_analysis_worker();
       }
-      if (page->_出号存在待处理请求 && !page->_出号线程运行中) {
+      if (page->出号计算().待处理() && !page->出号计算().运行中()) {
         page->start_output_worker();
       }
-      return !page->_分析存在待处理请求 && !page->_分析线程运行中 && !page->_出号线程运行中 &&
-             (!page->_出号存在待处理请求 || !page->最近分析结果);
+      return !page->矩阵计算().待处理() && !page->矩阵计算().运行中() &&
+             !page->出号计算().运行中() && (!page->出号计算().待处理() || !page->最近分析结果());
     }));
   }
   void 切换(const QString& code, const QString& name) {
@@ -62,19 +62,19 @@ class 胆组页 : public 分析页夹具<胆组排序模块> {
   }
   // Star, position option and group size as a user clicks them.
   void 选择(int star, const QString& position, int group_size) {
-    page->星级按钮映射.value(star)->click();
-    const auto found = page->位置列表控件->findItems(position, Qt::MatchExactly);
+    page->视图().星级按钮(star)->click();
+    const auto found = page->视图().位置列表()->findItems(position, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << position.toStdString();
-    page->位置列表控件->setCurrentItem(found[0]);
+    page->视图().位置列表()->setCurrentItem(found[0]);
     page->change_position_option();
-    page->胆码数量列表控件->setCurrentRow(group_size - 1);
+    page->视图().胆码数量列表()->setCurrentRow(group_size - 1);
     page->refresh_analysis();
     算完();
   }
   QStringList 位置名称() {
     QStringList out;
-    for (int i = 0; i < page->位置列表控件->count(); ++i) {
-      out << page->位置列表控件->item(i)->text();
+    for (int i = 0; i < page->视图().位置列表()->count(); ++i) {
+      out << page->视图().位置列表()->item(i)->text();
     }
     return out;
   }
@@ -148,13 +148,13 @@ TEST(胆组序号, 解析与格式) {
   for (const Case& c : {Case{"1，3；5-7|9", {1, 3, 5, 6, 7, 9}}, Case{"7-5", {5, 6, 7}},
                         Case{"5 - 7", {5, 7}}, Case{"3 1-2 3", {3, 1, 2}}, Case{"1 a 2", {1, 2}},
                         Case{"１２", {12}}, Case{"5~6 8—9", {5, 6, 8, 9}}, Case{"", {}}}) {
-    EXPECT_EQ(胆组排序模块::_解析序号输入(c.text), c.expected) << c.text.toStdString();
+    EXPECT_EQ(胆组序号::解析序号输入(c.text), c.expected) << c.text.toStdString();
   }
   // A huge range is bounded before it is expanded.
-  const std::vector<int> huge = 胆组排序模块::_解析序号输入("1-999999999999");
+  const std::vector<int> huge = 胆组序号::解析序号输入("1-999999999999");
   EXPECT_EQ(huge.size(), 300u);
   EXPECT_EQ(huge.back(), 300);
-  EXPECT_EQ(胆组排序模块::_格式化序号列表文本({5, 1, 3, 1}), "1 3 5");
+  EXPECT_EQ(胆组序号::格式化序号列表文本({5, 1, 3, 1}), "1 3 5");
 }
 
 TEST(胆组序号, 用户分隔符往返) {
@@ -165,47 +165,47 @@ TEST(胆组序号, 用户分隔符往返) {
   for (const Case& c :
        {Case{",", "1,2,4"}, Case{"/", "1/2/4"}, Case{"\t", "1 2 4"}, Case{"a\nb", "1 2 4"}}) {
     分隔符设置 setting(c.separator);
-    const QString text = 胆组排序模块::_格式化序号列表文本({4, 2, 1});
+    const QString text = 胆组序号::格式化序号列表文本({4, 2, 1});
     EXPECT_EQ(text, c.formatted) << c.separator.toStdString();
-    EXPECT_EQ(胆组排序模块::_解析序号输入(text), (std::vector<int>{1, 2, 4}))
+    EXPECT_EQ(胆组序号::解析序号输入(text), (std::vector<int>{1, 2, 4}))
         << "reads back: " << c.separator.toStdString();
   }
 }
 
 TEST_F(胆组页, 收到彩种前只等待) {
-  EXPECT_EQ(page->范围标签->text(), "当前彩种数据同步后显示胆组排序。");
-  page->统计期数输入->setValue(30);
+  EXPECT_EQ(page->视图().范围标签()->text(), "当前彩种数据同步后显示胆组排序。");
+  page->视图().统计期数输入()->setValue(30);
   EXPECT_EQ(statuses.last(), "当前彩种数据同步后显示胆组排序。");
   EXPECT_FALSE(page->计算中()) << "nothing is read before a lottery arrives";
-  EXPECT_EQ(page->明细表格->columnCount(), 1);
-  EXPECT_EQ(page->明细表格->horizontalHeaderItem(0)->text(), "序号/期号/胆码");
+  EXPECT_EQ(page->视图().明细表格()->columnCount(), 1);
+  EXPECT_EQ(page->视图().明细表格()->horizontalHeaderItem(0)->text(), "序号/期号/胆码");
   page->handle_table_header_double_clicked(0);
   page->handle_table_header_double_clicked(3);
-  EXPECT_TRUE(page->序号输入框->text().isEmpty());
+  EXPECT_TRUE(page->视图().序号输入框()->text().isEmpty());
 }
 
 TEST_F(胆组页, 二星四十五列矩阵) {
   切换("trx_ffc", "波场分分彩");
   选择(2, "万千", 2);
-  ASSERT_TRUE(page->最近分析结果.has_value());
-  EXPECT_EQ(page->明细表格->columnCount(), 46);
-  EXPECT_EQ(page->明细表格->rowCount(), 50 + 4);
-  EXPECT_EQ(page->双层表头->顶部文本列表.value(1), "1");
-  EXPECT_EQ(page->双层表头->顶部文本列表.value(45), "45");
-  EXPECT_EQ(page->双层表头->底部文本列表.value(0), "期号/胆码");
+  ASSERT_TRUE(page->最近分析结果().has_value());
+  EXPECT_EQ(page->视图().明细表格()->columnCount(), 46);
+  EXPECT_EQ(page->视图().明细表格()->rowCount(), 50 + 4);
+  EXPECT_EQ(page->视图().双层表头()->顶部文本列表().value(1), "1");
+  EXPECT_EQ(page->视图().双层表头()->顶部文本列表().value(45), "45");
+  EXPECT_EQ(page->视图().双层表头()->底部文本列表().value(0), "期号/胆码");
   // Oldest shown draw on top, newest just above the statistics rows.
-  EXPECT_TRUE(page->明细表格->item(0, 0)->text().startsWith("202601010251-"));
-  EXPECT_TRUE(page->明细表格->item(49, 0)->text().startsWith("202601010300-"));
-  EXPECT_EQ(page->明细表格->item(50, 0)->text(), "连中数量");
-  EXPECT_EQ(page->明细表格->item(53, 0)->text(), "最近挂数量");
+  EXPECT_TRUE(page->视图().明细表格()->item(0, 0)->text().startsWith("202601010251-"));
+  EXPECT_TRUE(page->视图().明细表格()->item(49, 0)->text().startsWith("202601010300-"));
+  EXPECT_EQ(page->视图().明细表格()->item(50, 0)->text(), "连中数量");
+  EXPECT_EQ(page->视图().明细表格()->item(53, 0)->text(), "最近挂数量");
   for (int c = 1; c < 46; ++c) {
-    const QString top = page->明细表格->item(0, c)->text();
+    const QString top = page->视图().明细表格()->item(0, c)->text();
     EXPECT_TRUE(top == "中1" || top == "挂1") << "runs restart in the top row: " << c;
-    EXPECT_EQ(
-        page->明细表格->item(52, c)->text().toInt() + page->明细表格->item(53, c)->text().toInt(),
-        50);
+    EXPECT_EQ(page->视图().明细表格()->item(52, c)->text().toInt() +
+                  page->视图().明细表格()->item(53, c)->text().toInt(),
+              50);
   }
-  const QTableWidgetItem* cell = page->明细表格->item(10, 1);
+  const QTableWidgetItem* cell = page->视图().明细表格()->item(10, 1);
   EXPECT_EQ(cell->background().color(),
             QColor(cell->text().startsWith("中") ? "#2f2146" : "#0f4053"));
   EXPECT_TRUE(statuses.contains("胆组排序已刷新"));
@@ -213,26 +213,26 @@ TEST_F(胆组页, 二星四十五列矩阵) {
 
 TEST_F(胆组页, 退期由计算跳过最新) {
   切换("trx_ffc", "波场分分彩");
-  page->延迟期数输入->setValue(10);
+  page->视图().延迟期数输入()->setValue(10);
   算完();
-  EXPECT_EQ(page->最近分析结果->结束期号, "202601010290");
-  EXPECT_EQ(page->最近分析结果->实际期数, 100);
-  EXPECT_EQ(page->最近分析结果->起始期号, "202601010191");
+  EXPECT_EQ(page->最近分析结果()->结束期号, "202601010290");
+  EXPECT_EQ(page->最近分析结果()->实际期数, 100);
+  EXPECT_EQ(page->最近分析结果()->起始期号, "202601010191");
 }
 
 TEST_F(胆组页, 关闭自动排序按组合顺序) {
   切换("trx_ffc", "波场分分彩");
-  page->自动排序复选框->setChecked(false);
+  page->视图().自动排序复选框()->setChecked(false);
   选择(3, "万千百", 3);
-  const auto& columns = page->最近分析结果->列明细列表;
+  const auto& columns = page->最近分析结果()->列明细列表;
   ASSERT_EQ(columns.size(), 80u);
   EXPECT_EQ(columns.front().胆组名称, "012");
   EXPECT_EQ(columns.back().胆组名称, "267");
   EXPECT_EQ(columns.back().序号, 80);
   // Sorted by hit run, equal keys stay in combination order.
-  page->自动排序复选框->setChecked(true);
+  page->视图().自动排序复选框()->setChecked(true);
   算完();
-  const auto& sorted = page->最近分析结果->列明细列表;
+  const auto& sorted = page->最近分析结果()->列明细列表;
   for (std::size_t i = 1; i < sorted.size(); ++i) {
     const auto& a = sorted[i - 1];
     const auto& b = sorted[i];
@@ -246,84 +246,84 @@ TEST_F(胆组页, 关闭自动排序按组合顺序) {
 
 TEST_F(胆组页, 防抖合并变化且旧结果不显示) {
   切换("trx_ffc", "波场分分彩");
-  const int before = page->_分析请求代次;
+  const int before = page->矩阵计算().代次();
   for (int value : {1, 12, 120, 20, 30}) {
-    page->显示期数输入->setValue(value);
+    page->视图().显示期数输入()->setValue(value);
   }
-  EXPECT_EQ(page->_分析请求代次, before + 5);
-  EXPECT_TRUE(page->_分析存在待处理请求);
-  EXPECT_FALSE(page->_分析线程运行中) << "nothing starts before the debounce";
-  EXPECT_TRUE(page->_分析防抖定时器->isActive());
-  EXPECT_EQ(page->_分析防抖定时器->remainingTime() > 100, true);
+  EXPECT_EQ(page->矩阵计算().代次(), before + 5);
+  EXPECT_TRUE(page->矩阵计算().待处理());
+  EXPECT_FALSE(page->矩阵计算().运行中()) << "nothing starts before the debounce";
+  EXPECT_TRUE(page->矩阵计算().防抖中());
+  EXPECT_EQ(page->矩阵计算().防抖剩余毫秒() > 100, true);
   page->start_analysis_worker();
-  ASSERT_TRUE(page->_分析线程运行中);
+  ASSERT_TRUE(page->矩阵计算().运行中());
   // A change while the worker runs waits; the running worker's result is dropped.
-  page->显示期数输入->setValue(7);
+  page->视图().显示期数输入()->setValue(7);
   page->start_analysis_worker();
-  EXPECT_TRUE(page->_分析存在待处理请求) << "one worker at a time";
+  EXPECT_TRUE(page->矩阵计算().待处理()) << "one worker at a time";
   statuses.clear();
   算完();
-  EXPECT_EQ(page->明细表格->rowCount(), 7 + 4);
+  EXPECT_EQ(page->视图().明细表格()->rowCount(), 7 + 4);
   EXPECT_EQ(statuses.count("胆组排序已刷新"), 1) << "the superseded result never shows";
   // "开始排序" starts at the next pass of the event loop.
-  page->刷新按钮->click();
-  EXPECT_EQ(page->_分析防抖定时器->remainingTime(), 0);
+  page->视图().刷新按钮()->click();
+  EXPECT_EQ(page->矩阵计算().防抖剩余毫秒(), 0);
 }
 
 TEST_F(胆组页, 双击表头加入序号并出号) {
   分隔符设置 setting(",");
   切换("trx_ffc", "波场分分彩");
   选择(2, "十个", 2);
-  page->序号输入框->setText("2 1");
+  page->视图().序号输入框()->setText("2 1");
   page->handle_table_header_double_clicked(4);
-  EXPECT_EQ(page->序号输入框->text(), "1,2,4");
+  EXPECT_EQ(page->视图().序号输入框()->text(), "1,2,4");
   EXPECT_EQ(statuses.last(), "已加入第4组，当前序号：1,2,4");
-  EXPECT_EQ(page->双层表头->选中逻辑列, 4);
-  EXPECT_TRUE(page->明细表格->item(0, 4)->isSelected());
-  EXPECT_TRUE(page->明细表格->item(53, 4)->isSelected());
+  EXPECT_EQ(page->视图().双层表头()->选中逻辑列(), 4);
+  EXPECT_TRUE(page->视图().明细表格()->item(0, 4)->isSelected());
+  EXPECT_TRUE(page->视图().明细表格()->item(53, 4)->isSelected());
   page->handle_table_header_double_clicked(4);
   EXPECT_EQ(statuses.last(), "第4组已在序号框中，当前序号：1,2,4");
   算完();
-  const QStringList numbers = page->最近出号号码列表;
-  const auto& columns = page->最近分析结果->列明细列表;
+  const QStringList numbers = page->最近出号号码列表();
+  const auto& columns = page->最近分析结果()->列明细列表;
   const QStringList expected = calculate_combined_group_numbers(
       2, {columns[0].胆组数字, columns[1].胆组数字, columns[3].胆组数字}, {1, 2}, {3}, true);
   EXPECT_EQ(numbers, expected);
-  EXPECT_EQ(page->提取注数标签->text(), QString::number(expected.size()) + "注");
+  EXPECT_EQ(page->视图().提取注数标签()->text(), QString::number(expected.size()) + "注");
   EXPECT_EQ(statuses.last(),
             QStringLiteral("已按3个并组自动出号：命中3组，共%1注").arg(expected.size()));
 
-  page->中出几组输入框->setText("4");
+  page->视图().中出几组输入框()->setText("4");
   算完();
   EXPECT_EQ(statuses.last(), "命中几组不能超过已选并组数量");
-  EXPECT_EQ(page->提取结果框->toPlainText(), "");
-  page->序号输入框->clear();
+  EXPECT_EQ(page->视图().提取结果框()->toPlainText(), "");
+  page->视图().序号输入框()->clear();
   算完();
   EXPECT_EQ(statuses.last(), "请先输入或双击选择并组序号");
 }
 
 TEST_F(胆组页, 五星全量出号二十个一行) {
   切换("trx_ffc", "波场分分彩");
-  page->星级按钮映射.value(5)->click();
-  page->胆码数量列表控件->setCurrentRow(9 - 1);
+  page->视图().星级按钮(5)->click();
+  page->视图().胆码数量列表()->setCurrentRow(9 - 1);
   page->refresh_analysis();
   算完();
-  page->序号输入框->setText("1");
-  page->中出几组输入框->setText("0 1");
+  page->视图().序号输入框()->setText("1");
+  page->视图().中出几组输入框()->setText("0 1");
   算完();
-  EXPECT_EQ(page->最近出号号码列表.size(), 100000);
-  const QStringList lines = page->提取结果框->toPlainText().split('\n');
+  EXPECT_EQ(page->最近出号号码列表().size(), 100000);
+  const QStringList lines = page->视图().提取结果框()->toPlainText().split('\n');
   EXPECT_EQ(lines.size(), 5000);
   EXPECT_EQ(lines[0].split(' ').size(), 20);
-  EXPECT_EQ(page->提取注数标签->text(), "100000注");
+  EXPECT_EQ(page->视图().提取注数标签()->text(), "100000注");
   // With the automatic output off the box is the user's.
-  page->自动显示号码复选框->setChecked(false);
-  page->提取结果框->setPlainText("12345");
-  page->序号输入框->setText("2");
+  page->视图().自动显示号码复选框()->setChecked(false);
+  page->视图().提取结果框()->setPlainText("12345");
+  page->视图().序号输入框()->setText("2");
   算完();
-  EXPECT_EQ(page->提取结果框->toPlainText(), "12345");
+  EXPECT_EQ(page->视图().提取结果框()->toPlainText(), "12345");
   page->clear_output();
-  EXPECT_EQ(page->提取注数标签->text(), "0注");
+  EXPECT_EQ(page->视图().提取注数标签()->text(), "0注");
   page->copy_output();
   EXPECT_EQ(statuses.last(), "暂无可复制的出号结果");
 }
@@ -331,8 +331,8 @@ TEST_F(胆组页, 五星全量出号二十个一行) {
 TEST_F(胆组页, 图交出九键数据包) {
   切换("trx_ffc", "波场分分彩");
   选择(2, "万千", 1);
-  page->自动显示号码复选框->setChecked(false);
-  page->提取结果框->setPlainText("01 01，02");
+  page->视图().自动显示号码复选框()->setChecked(false);
+  page->视图().提取结果框()->setPlainText("01 01，02");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
   const QVariantMap payload = window.payloads[0];
@@ -355,7 +355,7 @@ TEST_F(胆组页, 图交出九键数据包) {
   for (const Case& c : {Case{"", "出号框里还没有可出图的号码"},
                         Case{"1: 01", "出号框只支持纯号码列表，不能带组号、冒号或说明文字"},
                         Case{"01 123", "当前是2星出图，号码必须是2位：123"}}) {
-    page->提取结果框->setPlainText(c.text);
+    page->视图().提取结果框()->setPlainText(c.text);
     page->open_trend_chart();
     EXPECT_EQ(statuses.last(), c.status) << c.text.toStdString();
   }
@@ -363,34 +363,34 @@ TEST_F(胆组页, 图交出九键数据包) {
 }
 
 TEST_F(胆组页, 三位彩种位置名与索引) {
-  page->星级按钮映射.value(5)->click();
+  page->视图().星级按钮(5)->click();
   切换("pl3", "体彩排列3");
-  EXPECT_FALSE(page->星级按钮映射.value(4)->isEnabled());
-  EXPECT_FALSE(page->星级按钮映射.value(5)->isEnabled());
-  EXPECT_TRUE(page->星级按钮映射.value(3)->isChecked()) << "五星 falls back";
+  EXPECT_FALSE(page->视图().星级按钮(4)->isEnabled());
+  EXPECT_FALSE(page->视图().星级按钮(5)->isEnabled());
+  EXPECT_TRUE(page->视图().星级按钮(3)->isChecked()) << "五星 falls back";
   EXPECT_EQ(位置名称(), QStringList{"3星全位"});
-  EXPECT_EQ(page->中出个数按钮映射.size(), 4);
+  EXPECT_EQ(page->视图().中出个数按钮数(), 4);
   选择(1, "百", 1);
   EXPECT_EQ(位置名称(), (QStringList{"百", "十", "个"}));
-  EXPECT_EQ(page->明细表格->columnCount(), 11);
-  page->自动显示号码复选框->setChecked(false);
-  page->提取结果框->setPlainText("7");
+  EXPECT_EQ(page->视图().明细表格()->columnCount(), 11);
+  page->视图().自动显示号码复选框()->setChecked(false);
+  page->视图().提取结果框()->setPlainText("7");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
   EXPECT_EQ(window.payloads[0]["位置名称"].toString(), "万位") << "the trend page names by index";
   EXPECT_EQ(window.payloads[0]["位置索引列表"].toList(), QVariantList{0});
-  page->星级按钮映射.value(3)->click();
+  page->视图().星级按钮(3)->click();
   算完();
-  page->提取结果框->setPlainText("123");
+  page->视图().提取结果框()->setPlainText("123");
   page->open_trend_chart();
   EXPECT_EQ(window.payloads.last()["位置名称"].toString(), "万千百");
 }
 
 TEST_F(胆组页, 页面关闭时计算中不崩溃) {
   切换("trx_ffc", "波场分分彩");
-  page->统计期数输入->setValue(10000);
+  page->视图().统计期数输入()->setValue(10000);
   page->start_analysis_worker();
-  ASSERT_TRUE(page->_分析线程运行中);
+  ASSERT_TRUE(page->矩阵计算().运行中());
   page->cleanup();
   delete page;
   page = nullptr;
@@ -399,12 +399,21 @@ TEST_F(胆组页, 页面关闭时计算中不崩溃) {
   QApplication::processEvents();
 }
 
+TEST_F(胆组页, 没有开奖时显示服务的说明) {
+  切换("bnb_ffc", "币安分分彩");
+  // The summary comes from the result the empty state drops.
+  EXPECT_EQ(page->视图().范围标签()->text(), "暂无可分析的真实开奖数据。");
+  EXPECT_TRUE(statuses.contains("暂无可分析的真实开奖数据。"));
+  EXPECT_FALSE(page->最近分析结果().has_value());
+  EXPECT_EQ(page->视图().明细表格()->columnCount(), 1);
+}
+
 TEST_F(胆组页, 读取失败时显示刷新失败) {
   ASSERT_NO_FATAL_FAILURE(损坏开奖库());
   切换("trx_ffc", "波场分分彩");
   EXPECT_TRUE(显示了刷新失败("胆组排序")) << statuses.join('\n').toStdString();
-  EXPECT_TRUE(page->范围标签->text().startsWith("胆组排序刷新失败："));
-  EXPECT_FALSE(page->最近分析结果.has_value());
+  EXPECT_TRUE(page->视图().范围标签()->text().startsWith("胆组排序刷新失败："));
+  EXPECT_FALSE(page->最近分析结果().has_value());
 }
 
 }  // namespace
