@@ -15,7 +15,7 @@
 #include <atomic>
 #include <functional>
 
-namespace {
+namespace client_draw_collection_service测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -444,8 +444,6 @@ TEST(客户端采集结果, 任意值转成结果映射) {
   EXPECT_EQ(result_to_payload(download)["彩种代码"], "fc3d");
 }
 
-}  // namespace
-
 // The chain rows build their collectors (no request is made by building).
 TEST(客户端链上采集器, 链上行都有采集器其他行没有) {
   客户端链上采集设置 settings;
@@ -457,3 +455,5 @@ TEST(客户端链上采集器, 链上行都有采集器其他行没有) {
   EXPECT_EQ(创建客户端链上采集器(客户端采集行::奇趣统计, QStringLiteral("qiqu_qq_ffc"), settings),
             nullptr);
 }
+
+}  // namespace client_draw_collection_service测试_文件

@@ -17,7 +17,7 @@
 #include <condition_variable>
 #include <thread>
 
-namespace {
+namespace latest_draw_fast_lane_worker测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 开奖快车道::通道;
@@ -560,4 +560,4 @@ TEST_F(快车道测试, 单通道客户端采集工作者) {
   EXPECT_EQ(百分比(seen), (std::vector<int>{8, 35, 100}));
 }
 
-}  // namespace
+}  // namespace latest_draw_fast_lane_worker测试_文件

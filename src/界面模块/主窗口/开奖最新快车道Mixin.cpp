@@ -17,7 +17,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
+namespace 开奖最新快车道Mixin_文件 {
 
 日志器 快车道日志() { return 获取日志器("主窗口.开奖快车道"); }
 
@@ -64,7 +64,7 @@ double 现在() { return 时钟::单调秒(); }
   return *result;
 }
 
-}  // namespace
+}  // namespace 开奖最新快车道Mixin_文件
 
 最新开奖同步结果 读取最新开奖同步结果(const 快车道结果& lane) {
   最新开奖同步结果 result;
@@ -202,7 +202,7 @@ double 开奖最新快车道Mixin::_计算开奖最新线程最大等待秒(cons
 }
 
 double 开奖最新快车道Mixin::_开奖最新同步冷却剩余秒(const QString& 彩种代码) {
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   double remaining = 0;
   const auto take = [&](QMap<QString, double>& table, bool blocking) {
     const auto it = table.find(彩种代码);
@@ -246,14 +246,16 @@ bool 开奖最新快车道Mixin::_重置超时开奖最新同步线程(const QSt
   }
   const QString running_code = m_running->彩种代码.isEmpty() ? 彩种代码 : m_running->彩种代码;
   const double allowed = _计算开奖最新线程最大等待秒(running_code);
-  if (m_running->启动时间 <= 0 || 现在() - m_running->启动时间 <= allowed) {
+  if (m_running->启动时间 <= 0 ||
+      开奖最新快车道Mixin_文件::现在() - m_running->启动时间 <= allowed) {
     return false;
   }
-  快车道日志()->warn("{}最新开奖快车道超过{:.1f}秒仍未完成，已请求后台收尾并短暂冷却",
-                     彩种名称.isEmpty() ? running_code : 彩种名称, allowed);
+  开奖最新快车道Mixin_文件::快车道日志()->warn(
+      "{}最新开奖快车道超过{:.1f}秒仍未完成，已请求后台收尾并短暂冷却",
+      彩种名称.isEmpty() ? running_code : 彩种名称, allowed);
   m_pending.reset();
   m_stall_cooldown_until[running_code] =
-      现在() + std::min(3.0, std::max(0.5, 自动同步最新线程滞留冷却秒));
+      开奖最新快车道Mixin_文件::现在() + std::min(3.0, std::max(0.5, 自动同步最新线程滞留冷却秒));
   // Never joined here, and not stopped: its network call is bounded, and
   // what it stored must still reach the screen (judged by its old number).
   // Exit stops it with the others.
@@ -284,15 +286,17 @@ void 开奖最新快车道Mixin::启动彩种开奖最新同步(const QString& �
     return;
   }
   const int minimum = _计算开奖最新同步最小间隔秒(code);
-  if (!是否强制 && m_last_start.contains(code) && 现在() - m_last_start.value(code) < minimum) {
-    快车道日志()->info("{} 最新开奖同步距离上次不足{}秒，跳过本次重复请求", code, minimum);
+  if (!是否强制 && m_last_start.contains(code) &&
+      开奖最新快车道Mixin_文件::现在() - m_last_start.value(code) < minimum) {
+    开奖最新快车道Mixin_文件::快车道日志()->info(
+        "{} 最新开奖同步距离上次不足{}秒，跳过本次重复请求", code, minimum);
     return;
   }
   开始任务(code, name);
 }
 
 void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const QString& 彩种名称) {
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   m_last_start[彩种代码] = now;
   const int number = ++m_task_number;
   开奖数据下载任务参数 params;
@@ -308,7 +312,8 @@ void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const
       m_window.同步接收者(),
       [params, factory, scripted, queries](const 取消令牌& token) {
         最新开奖同步结果 result = 读取最新开奖同步结果(
-            scripted ? scripted(params, token) : 运行快车道Worker(params, factory, token));
+            scripted ? scripted(params, token)
+                     : 开奖最新快车道Mixin_文件::运行快车道Worker(params, factory, token));
         if (queries) {
           result.本地 =
               开奖同步::整理本地窗口(*queries, params.请求.彩种代码, 10000, result.有更新());
@@ -354,7 +359,7 @@ bool 开奖最新快车道Mixin::_记录开奖最新同步源冷却(const QStrin
   }
   double remaining = 结果.公开源冷却剩余秒 > 0 ? 结果.公开源冷却剩余秒 : 30.0;
   remaining = std::clamp(remaining, 10.0, 600.0);
-  const double until = 现在() + remaining;
+  const double until = 开奖最新快车道Mixin_文件::现在() + remaining;
   m_source_cooldown_until[彩种代码] = std::max(m_source_cooldown_until.value(彩种代码, 0), until);
   return true;
 }
@@ -367,13 +372,15 @@ bool 开奖最新快车道Mixin::_处理已作废但已入库的开奖最新结�
   }
   const QString issue = 结果.结果最新期号;
   const QString stored = 结果.本地.最新期号();
-  if (!issue.isEmpty() && (stored.isEmpty() || !已到(彩种代码, stored, issue))) {
+  if (!issue.isEmpty() &&
+      (stored.isEmpty() || !开奖最新快车道Mixin_文件::已到(彩种代码, stored, issue))) {
     return false;  // the database does not hold it yet
   }
   m_window.显示状态消息(
       (彩种名称.isEmpty() ? 彩种代码 : 彩种名称) + QStringLiteral("开奖已入库，正在补刷界面"),
       5000);
-  快车道日志()->info("{}已作废的快车道任务已入库新开奖，补刷界面", 彩种代码);
+  开奖最新快车道Mixin_文件::快车道日志()->info("{}已作废的快车道任务已入库新开奖，补刷界面",
+                                               彩种代码);
   m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
   _记录开奖最新已补刷期号(彩种代码, issue.isEmpty() ? stored : issue);
   if (结果.新增条数 > 0) {
@@ -386,18 +393,20 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
                                                 const 最新开奖同步结果& 结果, int 任务序号) {
   if (任务序号 != m_task_number) {
     if (!_处理已作废但已入库的开奖最新结果(彩种代码, 彩种名称, 结果)) {
-      快车道日志()->debug("忽略已作废的最新开奖快车道结果：{}，序号={}", 彩种代码, 任务序号);
+      开奖最新快车道Mixin_文件::快车道日志()->debug("忽略已作废的最新开奖快车道结果：{}，序号={}",
+                                                    彩种代码, 任务序号);
     }
     return;
   }
   if (_记录开奖最新同步源冷却(彩种代码, 结果)) {
-    快车道日志()->info("{}公开开奖源冷却中，暂停快车道", 彩种代码);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}公开开奖源冷却中，暂停快车道", 彩种代码);
     return;
   }
   const QString newest = 结果.最新期号();
   if (结果.有更新()) {
     const bool behind = 结果.有开奖时间状态 && !结果.理论期号.isEmpty() && !结果.理论期已入库 &&
-                        !newest.isEmpty() && !已到(彩种代码, newest, 结果.理论期号);
+                        !newest.isEmpty() &&
+                        !开奖最新快车道Mixin_文件::已到(彩种代码, newest, 结果.理论期号);
     if (!behind) {
       _取消开奖最新同步追新复查(彩种代码);
     }
@@ -419,7 +428,7 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
       }
       m_window.显示状态消息(message, 5000);
     }
-    快车道日志()->info("{}", message);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}", message);
     m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
     _记录开奖最新已补刷期号(彩种代码, newest);
     if (结果.新增条数 > 0) {
@@ -429,7 +438,8 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
     // local newest and this window are missing; the history channel fills
     // them now rather than leave a hole in the analysed window.
     if (结果.最新窗口缺口期数 > 0 && m_fill_gap) {
-      快车道日志()->info("{}最新窗口缺{}期，交给历史通道补齐", 彩种代码, 结果.最新窗口缺口期数);
+      开奖最新快车道Mixin_文件::快车道日志()->info("{}最新窗口缺{}期，交给历史通道补齐", 彩种代码,
+                                                   结果.最新窗口缺口期数);
       const int window = 结果.新增条数 + 结果.相同条数 + 结果.修正条数 + 结果.冲突条数;
       m_fill_gap(彩种代码, 彩种名称, 结果.最新窗口缺口期数 + window);
     }
@@ -444,7 +454,8 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
   }
   if (_是否需要开奖最新追新复查(彩种代码, 结果)) {
     const QString stored = 结果.本地.最新期号();
-    if (!stored.isEmpty() && !结果.理论期号.isEmpty() && 已到(彩种代码, stored, 结果.理论期号)) {
+    if (!stored.isEmpty() && !结果.理论期号.isEmpty() &&
+        开奖最新快车道Mixin_文件::已到(彩种代码, stored, 结果.理论期号)) {
       _取消开奖最新同步追新复查(彩种代码);
       if (_开奖最新理论期已补刷过(彩种代码, 结果.理论期号)) {
         return;
@@ -469,17 +480,19 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
   // Another path stored the draw: the trend tab in front must still catch up.
   if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 结果.本地.最新期号())) {
     m_window.显示状态消息(彩种名称 + QStringLiteral("开奖已入库，正在刷新当前趋势分析"), 5000);
-    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 结果.本地.最新期号());
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新",
+                                                 彩种代码, 结果.本地.最新期号());
     m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种名称);
     return;
   }
-  快车道日志()->debug("{}最新开奖无更新：{}", 彩种代码, 结果.运行状态);
+  开奖最新快车道Mixin_文件::快车道日志()->debug("{}最新开奖无更新：{}", 彩种代码, 结果.运行状态);
 }
 
 void 开奖最新快车道Mixin::_处理开奖最新同步失败(const QString& 彩种代码, const QString& 彩种名称,
                                                 const QString& 错误, int 任务序号) {
   if (任务序号 != m_task_number) {
-    快车道日志()->debug("忽略已作废的最新开奖快车道错误：{}，序号={}", 错误, 任务序号);
+    开奖最新快车道Mixin_文件::快车道日志()->debug("忽略已作废的最新开奖快车道错误：{}，序号={}",
+                                                  错误, 任务序号);
     return;
   }
   报告同步失败(彩种代码, 彩种名称, 错误);
@@ -489,7 +502,8 @@ void 开奖最新快车道Mixin::报告同步失败(const QString& 彩种代码,
                                        const QString& 错误) {
   const QString name = 彩种名称.isEmpty() ? 彩种显示名称(彩种代码) : 彩种名称;
   m_window.显示状态消息(name + QStringLiteral("最新开奖暂未同步成功：") + 错误, 5000);
-  失败日志限频().警告(快车道日志(), "最新开奖快车道失败：{}，{}", 彩种代码, 错误);
+  开奖最新快车道Mixin_文件::失败日志限频().警告(开奖最新快车道Mixin_文件::快车道日志(),
+                                                "最新开奖快车道失败：{}，{}", 彩种代码, 错误);
 }
 
 bool 开奖最新快车道Mixin::_是否需要开奖最新追新复查(const QString& 彩种代码,
@@ -510,7 +524,8 @@ void 开奖最新快车道Mixin::_安排开奖最新同步追新复查(const QSt
   const int number = ++m_chase_number;
   m_chase_code = 彩种代码;
   const int delay = std::max(200, 自动同步开奖追新复查延后毫秒);
-  快车道日志()->debug("{}追新复查：理论期={}，{}毫秒后", 彩种代码, 结果.理论期号, delay);
+  开奖最新快车道Mixin_文件::快车道日志()->debug("{}追新复查：理论期={}，{}毫秒后", 彩种代码,
+                                                结果.理论期号, delay);
   m_delay(delay, [this, number, 彩种代码, 彩种名称] {
     if (number != m_chase_number || m_chase_code != 彩种代码 ||
         彩种代码 != m_window.当前彩种代码()) {
@@ -538,7 +553,7 @@ bool 开奖最新快车道Mixin::_开奖最新理论期已补刷过(const QStrin
                                                   const QString& 理论期号) const {
   const QString stored = m_refreshed_issue.value(彩种代码);
   return !彩种代码.isEmpty() && !理论期号.isEmpty() && !stored.isEmpty() &&
-         已到(彩种代码, stored, 理论期号);
+         开奖最新快车道Mixin_文件::已到(彩种代码, stored, 理论期号);
 }
 
 bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 彩种代码,
@@ -551,7 +566,8 @@ bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 
     m_window.开奖已到达(彩种代码);
   }
   if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 本地.最新期号())) {
-    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 本地.最新期号());
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新",
+                                                 彩种代码, 本地.最新期号());
     m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种显示名称(彩种代码));
   }
   _记录开奖最新已补刷期号(彩种代码, 本地.最新期号());
@@ -574,7 +590,7 @@ void 开奖最新快车道Mixin::_执行开奖实时同步看门狗(int 请求�
   try {
     _检查当前彩种开奖追新看门狗();
   } catch (const std::exception& error) {
-    快车道日志()->debug("当前彩种开奖看门狗检查失败：{}", error.what());
+    开奖最新快车道Mixin_文件::快车道日志()->debug("当前彩种开奖看门狗检查失败：{}", error.what());
   }
   _安排开奖实时同步看门狗();
 }
@@ -618,8 +634,9 @@ void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
       [this, code, expected = state.expected_issue, hot, status = state.status](
           const 开奖同步::本地窗口& local) { 看门狗补刷(code, expected, local, hot, status); },
       [](std::exception_ptr error) {
-        快车道日志()->debug("当前彩种开奖看门狗检查失败：{}",
-                            后台任务::失败文本(error, QStringLiteral("读取失败")));
+        开奖最新快车道Mixin_文件::快车道日志()->debug(
+            "当前彩种开奖看门狗检查失败：{}",
+            后台任务::失败文本(error, QStringLiteral("读取失败")));
       });
 }
 
@@ -636,22 +653,23 @@ void 开奖最新快车道Mixin::看门狗补刷(const QString& 彩种代码, co
         理论期号 != local ? QStringLiteral("%1本地已更新到%2，继续追%3").arg(name, local, 理论期号)
                           : name + QStringLiteral("开奖已入库，正在刷新顶部显示"),
         5000);
-    快车道日志()->info("{}看门狗补刷本地新期{}", 彩种代码, local);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}看门狗补刷本地新期{}", 彩种代码, local);
     _轻量补刷本地新期开奖(彩种代码, 本地);
   }
-  if (!local.isEmpty() && 已到(彩种代码, local, 理论期号)) {
+  if (!local.isEmpty() && 开奖最新快车道Mixin_文件::已到(彩种代码, local, 理论期号)) {
     return;
   }
   const int spacing =
       std::max(1, 热窗口 ? 自动同步看门狗热窗强制间隔秒 : 自动同步看门狗常规强制间隔秒);
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   if (m_watchdog_last_forced.contains(彩种代码) &&
       now - m_watchdog_last_forced.value(彩种代码) < spacing) {
     return;
   }
   m_watchdog_last_forced[彩种代码] = now;
-  快车道日志()->info("开奖看门狗发现{}本地落后，强制检查最新开奖：本地={}，理论={}，状态={}",
-                     彩种代码, local.isEmpty() ? QStringLiteral("无") : local, 理论期号, 状态文本);
+  开奖最新快车道Mixin_文件::快车道日志()->info(
+      "开奖看门狗发现{}本地落后，强制检查最新开奖：本地={}，理论={}，状态={}", 彩种代码,
+      local.isEmpty() ? QStringLiteral("无") : local, 理论期号, 状态文本);
   启动彩种开奖最新同步(彩种代码, name, true);
 }
 

@@ -31,7 +31,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace {
+namespace 开奖同步分阶段测试_文件 {
 
 // A daily lottery: no watchdog runs beside the scripted tasks.
 const QString k彩种 = QStringLiteral("fc3d");
@@ -279,8 +279,6 @@ class 开奖同步分阶段Test : public ::testing::Test {
   QList<qint64> ai_refreshes;
   QList<qint64> baselines;
 };
-
-}  // namespace
 
 // One pass: the top bar once the 35 ms merge is over, the tab in front 90 ms
 // later, the background plan tab 140 ms after that, the step that finds no
@@ -599,8 +597,6 @@ TEST_F(开奖同步分阶段Test, 未知彩种的切换失败) {
   EXPECT_FALSE(window->已选择彩种());
 }
 
-namespace {
-
 // Plain-number issues: no watchdog beside the scripted history channel.
 const QString k台湾 = QStringLiteral("tw_5fc");
 
@@ -609,8 +605,6 @@ struct 历史剧本 {
   QStringList sources;  // 任务来源 of each history-channel task, in order
   std::function<开奖数据下载结果(const 开奖数据下载任务参数&)> answer;
 };
-
-}  // namespace
 
 class 开奖历史通道Test : public 开奖同步分阶段Test {
  protected:
@@ -946,3 +940,5 @@ TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
   EXPECT_EQ(plan->sources,
             (QStringList{QStringLiteral("彩种切换加载补缺"), QStringLiteral("彩种切换后台复核")}));
 }
+
+}  // namespace 开奖同步分阶段测试_文件
