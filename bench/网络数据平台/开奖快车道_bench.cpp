@@ -78,19 +78,20 @@ void 跑快车道(benchmark::State& state, 新期来自 winner) {
     params.请求.期数 = 5;
     LatestDrawFastLaneWorker worker(params, client, {}, nullptr,
                                     [database] { return 创建最新开奖快车道下载服务(database); });
-    nlohmann::ordered_json payload;
+    快车道结果 payload;
     QObject::connect(&worker, &LatestDrawFastLaneWorker::xia_zai_wan_cheng,
-                     [&payload](const nlohmann::ordered_json& p) { payload = p; });
+                     [&payload](const 快车道结果& p) { payload = p; });
     state.ResumeTiming();
 
     worker.run();
 
     state.PauseTiming();
-    if (payload.value("最新本地期号", std::string()) != expected.toStdString()) {
+    if (payload.最新本地期号 != expected) {
       state.SkipWithError("the round did not commit the expected draw");
       break;
     }
-    winner_channel = payload.value("快车道通道", std::string());
+    winner_channel =
+        开奖快车道::通道文本(payload.来源通道.value_or(开奖快车道::通道::无)).toStdString();
     // The losing channel finishes in the background; let it end outside the timing.
     while (开奖快车道::busy_race_threads() > 0) {
       std::this_thread::yield();

@@ -10,7 +10,7 @@
 #include <thread>
 #include <tuple>
 
-namespace {
+namespace VelquaAI历史回测器_文件 {
 
 using 候选 = VelquaAI候选回测成绩;
 using 周期统计 = VelquaAI回测周期统计;
@@ -122,15 +122,15 @@ struct 复核图表 {
   int main_length = 0;
 };
 
-}  // namespace
+}  // namespace VelquaAI历史回测器_文件
 
 double 解析理论周期(const VelquaAI理论周期值& value) {
   if (const auto* number = std::get_if<double>(&value)) {
-    return std::isnan(*number) ? 无穷周期 : *number;
+    return std::isnan(*number) ? VelquaAI历史回测器_文件::无穷周期 : *number;
   }
   bool ok = false;
   const double parsed = std::get<QString>(value).trimmed().toDouble(&ok);
-  return ok && !std::isnan(parsed) ? parsed : 无穷周期;
+  return ok && !std::isnan(parsed) ? parsed : VelquaAI历史回测器_文件::无穷周期;
 }
 
 double 计算威尔逊下限(double rate, double samples) {
@@ -153,7 +153,7 @@ int 计算理论周期观察期数(double period, long long shortest) {
 }
 
 double 计算理论基准率(double period, int length) {
-  const double p = 回测单期概率(period);
+  const double p = VelquaAI历史回测器_文件::回测单期概率(period);
   if (p == 0.0) return 0.0;
   if (p == 1.0) return 1.0;
   return 1.0 - std::pow(1.0 - p, std::max(1, length));
@@ -197,20 +197,22 @@ VelquaAI回测周期统计 生成回测周期统计(int length, const std::vecto
   const double rate = k > 0 ? static_cast<double>(h) / k : 0.0;
   const double shrunk = k > 0 ? (h + 20.0 * b) / (k + 20.0) : b;
   const double conservative = 计算威尔逊下限(shrunk, k + 20.0);
-  周期统计 s;
+  VelquaAI历史回测器_文件::周期统计 s;
   s.观察期数 = length;
   s.样本数 = k;
   s.独立样本数 = k;
   s.命中数 = h;
-  s.命中率 = 回测六位(rate);
-  s.理论基准率 = 回测六位(b);
-  s.超额命中率 = 回测六位(rate - b);
-  s.收缩命中率 = 回测六位(shrunk);
-  s.保守命中率 = 回测六位(conservative);
-  s.保守超额命中率 = 回测六位(conservative - b);
-  s.波动容忍值 = k > 0 ? 回测六位(std::max(0.005, 1.96 * std::sqrt(b * (1 - b) / k))) : 0.0;
-  s.最大连续未中 = 最大连续未中(hits);
-  s.最近连续未中 = 最近连续未中(hits);
+  s.命中率 = VelquaAI历史回测器_文件::回测六位(rate);
+  s.理论基准率 = VelquaAI历史回测器_文件::回测六位(b);
+  s.超额命中率 = VelquaAI历史回测器_文件::回测六位(rate - b);
+  s.收缩命中率 = VelquaAI历史回测器_文件::回测六位(shrunk);
+  s.保守命中率 = VelquaAI历史回测器_文件::回测六位(conservative);
+  s.保守超额命中率 = VelquaAI历史回测器_文件::回测六位(conservative - b);
+  s.波动容忍值 =
+      k > 0 ? VelquaAI历史回测器_文件::回测六位(std::max(0.005, 1.96 * std::sqrt(b * (1 - b) / k)))
+            : 0.0;
+  s.最大连续未中 = VelquaAI历史回测器_文件::最大连续未中(hits);
+  s.最近连续未中 = VelquaAI历史回测器_文件::最近连续未中(hits);
   return s;
 }
 
@@ -251,9 +253,10 @@ std::optional<VelquaAI单图复核结果> 复核单图历史(const 彩票K线列
   }
   if (main_length == 0) out.主命中列表 = out.一期命中列表;
   const int main_or_one = main_length > 0 ? main_length : 1;
-  out.近期一期统计 = 生成回测周期统计(1, 尾部(out.一期命中列表, 100), 计算理论基准率(period, 1));
-  out.近期主统计 =
-      生成回测周期统计(main_or_one, 尾部(out.主命中列表, 100), 计算理论基准率(period, main_or_one));
+  out.近期一期统计 = 生成回测周期统计(1, VelquaAI历史回测器_文件::尾部(out.一期命中列表, 100),
+                                      计算理论基准率(period, 1));
+  out.近期主统计 = 生成回测周期统计(main_or_one, VelquaAI历史回测器_文件::尾部(out.主命中列表, 100),
+                                    计算理论基准率(period, main_or_one));
   return out;
 }
 
@@ -358,13 +361,13 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
   auto shared_recommendation = std::make_shared<const VelquaAI推荐结果>(std::move(*recommendation));
 
   // Rule candidates, in ranking order.
-  std::vector<复核图表> review;
+  std::vector<VelquaAI历史回测器_文件::复核图表> review;
   for (const auto& row : shared_recommendation->排名列表) {
     const QString text = 图表标签文本(row.图表标签);
     const auto chart = std::find_if(charts.begin(), charts.end(),
                                     [&](const auto& c) { return 图表标签文本(c.first) == text; });
     if (chart == charts.end()) continue;
-    复核图表 item;
+    VelquaAI历史回测器_文件::复核图表 item;
     item.row = &row;
     item.lines = chart->second;
     const auto* given = 按标签查找(args.理论周期映射, row.图表标签);
@@ -390,33 +393,33 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
   const long long points = end - start + 1;
 
   const std::vector<int> lengths_list(lengths.begin(), lengths.end());
-  std::vector<候选> provisional;
+  std::vector<VelquaAI历史回测器_文件::候选> provisional;
   std::vector<std::vector<char>> main_hits;
   std::vector<double> chances;
   for (std::size_t index = 0; index < review.size(); ++index) {
     if (cancel.已取消()) return cancelled();
     if (index > 0) std::this_thread::yield();
-    复核图表& item = review[index];
+    VelquaAI历史回测器_文件::复核图表& item = review[index];
     auto reviewed = 复核单图历史(
         *item.lines, L, start, points, lengths_list, item.period, item.main_length,
         [this](const 彩票K线& bar) { return 评分器->判断命中(bar); }, cancel);
     if (!reviewed) return cancelled();
 
-    候选 c;
+    VelquaAI历史回测器_文件::候选 c;
     c.图表标签 = item.row->图表标签;
     c.推荐目标 = item.row->推荐目标;
     c.当前规则排名 = static_cast<int>(index) + 1;
     c.当前规则评分 = item.row->综合评分;
     c.周期统计列表 = std::move(reviewed->周期统计列表);
-    c.理论周期 = std::isfinite(item.period) ? 回测六位(item.period) : 0.0;
+    c.理论周期 = std::isfinite(item.period) ? VelquaAI历史回测器_文件::回测六位(item.period) : 0.0;
     c.理论周期观察期数 = item.main_length;
-    const 周期统计& recent_one = reviewed->近期一期统计;
-    const 周期统计& recent_main = reviewed->近期主统计;
-    const 周期统计& main = *主统计或一期(c);
-    c.历史等级 = 历史等级(main);
+    const VelquaAI历史回测器_文件::周期统计& recent_one = reviewed->近期一期统计;
+    const VelquaAI历史回测器_文件::周期统计& recent_main = reviewed->近期主统计;
+    const VelquaAI历史回测器_文件::周期统计& main = *VelquaAI历史回测器_文件::主统计或一期(c);
+    c.历史等级 = VelquaAI历史回测器_文件::历史等级(main);
     c.近期样本数 = recent_one.样本数;
     c.近期一期超额命中率 = recent_one.超额命中率;
-    c.近期状态 = 近期状态(main, recent_main);
+    c.近期状态 = VelquaAI历史回测器_文件::近期状态(main, recent_main);
     c.近期理论周期超额命中率 = recent_main.超额命中率;
     provisional.push_back(std::move(c));
     main_hits.push_back(std::move(reviewed->主命中列表));
@@ -428,8 +431,11 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
 
   const std::vector<int> leads = 计算稳定区块领先映射(main_hits, chances);
   for (std::size_t i = 0; i < provisional.size(); ++i) provisional[i].稳定区块领先数 = leads[i];
-  std::stable_sort(provisional.begin(), provisional.end(),
-                   [](const 候选& a, const 候选& b) { return 历史排序键(a) > 历史排序键(b); });
+  std::stable_sort(
+      provisional.begin(), provisional.end(),
+      [](const VelquaAI历史回测器_文件::候选& a, const VelquaAI历史回测器_文件::候选& b) {
+        return VelquaAI历史回测器_文件::历史排序键(a) > VelquaAI历史回测器_文件::历史排序键(b);
+      });
   for (std::size_t i = 0; i < provisional.size(); ++i) {
     provisional[i].历史验证排名 = static_cast<int>(i) + 1;
   }
@@ -441,11 +447,12 @@ VelquaAI历史回测结果 VelquaAI历史回测器::回测当前图组(const Vel
                                     static_cast<double>(std::max<long long>(0, args.开奖频率秒)));
 
   const QString final_text = decision.final_label ? 图表标签文本(*decision.final_label) : QString();
-  auto final_candidate =
-      std::find_if(decision.candidates.begin(), decision.candidates.end(),
-                   [&](const 候选& c) { return 图表标签文本(c.图表标签) == final_text; });
+  auto final_candidate = std::find_if(decision.candidates.begin(), decision.candidates.end(),
+                                      [&](const VelquaAI历史回测器_文件::候选& c) {
+                                        return 图表标签文本(c.图表标签) == final_text;
+                                      });
   if (final_candidate == decision.candidates.end()) final_candidate = decision.candidates.begin();
-  auto [conclusion, risk] = 生成结论(*final_candidate);
+  auto [conclusion, risk] = VelquaAI历史回测器_文件::生成结论(*final_candidate);
   if (!fusion) {
     conclusion = QStringLiteral("历史融合未启用，最终推荐完全按当前规则评分；") + conclusion;
   } else if (sorting && final_text != 图表标签文本(rule_first)) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 
 namespace {
-
 using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI后台任务队列_文件 {
 
 json 文本(const QString& text) { return utf8::from_qstring(text); }
 
@@ -20,7 +22,7 @@ json 文本列表(const QStringList& texts) {
 
 QString 期号或占位(const QString& issue) { return issue.isEmpty() ? QStringLiteral("--") : issue; }
 
-}  // namespace
+}  // namespace VelquaAI后台任务队列_文件
 
 json VelquaAI新开奖处理决策::转字典() const {
   json out = json::object();
@@ -33,8 +35,8 @@ json VelquaAI新开奖处理决策::转字典() const {
   out["需要完整回测"] = 需要完整回测;
   out["需要权重优化"] = 需要权重优化;
   out["后台优先级"] = 后台优先级;
-  out["触发原因列表"] = 文本列表(触发原因列表);
-  out["建议用户提示"] = 文本(建议用户提示);
+  out["触发原因列表"] = VelquaAI后台任务队列_文件::文本列表(触发原因列表);
+  out["建议用户提示"] = VelquaAI后台任务队列_文件::文本(建议用户提示);
   return out;
 }
 
@@ -123,13 +125,13 @@ json VelquaAI后台任务载荷::转字典() const {
 
 json VelquaAI后台任务::转字典() const {
   json out = json::object();
-  out["任务键"] = 文本(任务键);
-  out["任务类型"] = 文本(任务类型);
+  out["任务键"] = VelquaAI后台任务队列_文件::文本(任务键);
+  out["任务类型"] = VelquaAI后台任务队列_文件::文本(任务类型);
   out["后台优先级"] = 后台优先级;
-  out["彩种代码"] = 文本(彩种代码);
-  out["玩法标识"] = 文本(玩法标识);
-  out["最新期号"] = 文本(最新期号);
-  out["触发原因列表"] = 文本列表(触发原因列表);
+  out["彩种代码"] = VelquaAI后台任务队列_文件::文本(彩种代码);
+  out["玩法标识"] = VelquaAI后台任务队列_文件::文本(玩法标识);
+  out["最新期号"] = VelquaAI后台任务队列_文件::文本(最新期号);
+  out["触发原因列表"] = VelquaAI后台任务队列_文件::文本列表(触发原因列表);
   out["载荷"] = 载荷.转字典();
   out["创建时间"] = 创建时间;
   return out;
@@ -143,27 +145,27 @@ double 当前时间戳秒() { return static_cast<double>(时钟::现在UTC().toM
 
 json VelquaAI后台任务执行结果::转字典() const {
   json out = json::object();
-  out["状态"] = 文本(状态);
-  out["用户提示"] = 文本(用户提示);
+  out["状态"] = VelquaAI后台任务队列_文件::文本(状态);
+  out["用户提示"] = VelquaAI后台任务队列_文件::文本(用户提示);
   out["详情"] = 详情;
-  out["任务键"] = 文本(任务键);
-  out["任务类型"] = 文本(任务类型);
-  out["彩种代码"] = 文本(彩种代码);
-  out["玩法标识"] = 文本(玩法标识);
-  out["最新期号"] = 文本(最新期号);
+  out["任务键"] = VelquaAI后台任务队列_文件::文本(任务键);
+  out["任务类型"] = VelquaAI后台任务队列_文件::文本(任务类型);
+  out["彩种代码"] = VelquaAI后台任务队列_文件::文本(彩种代码);
+  out["玩法标识"] = VelquaAI后台任务队列_文件::文本(玩法标识);
+  out["最新期号"] = VelquaAI后台任务队列_文件::文本(最新期号);
   out["耗时秒"] = 耗时秒;
   return out;
 }
 
 json VelquaAI后台任务执行记录::转字典() const {
   json out = json::object();
-  out["任务键"] = 文本(任务键);
-  out["任务类型"] = 文本(任务类型);
-  out["状态"] = 文本(状态);
-  out["彩种代码"] = 文本(彩种代码);
-  out["玩法标识"] = 文本(玩法标识);
-  out["最新期号"] = 文本(最新期号);
-  out["用户提示"] = 文本(用户提示);
+  out["任务键"] = VelquaAI后台任务队列_文件::文本(任务键);
+  out["任务类型"] = VelquaAI后台任务队列_文件::文本(任务类型);
+  out["状态"] = VelquaAI后台任务队列_文件::文本(状态);
+  out["彩种代码"] = VelquaAI后台任务队列_文件::文本(彩种代码);
+  out["玩法标识"] = VelquaAI后台任务队列_文件::文本(玩法标识);
+  out["最新期号"] = VelquaAI后台任务队列_文件::文本(最新期号);
+  out["用户提示"] = VelquaAI后台任务队列_文件::文本(用户提示);
   out["耗时秒"] = 耗时秒;
   out["详情"] = 详情;
   out["记录时间"] = 记录时间;
@@ -197,7 +199,7 @@ void VelquaAI后台任务队列::添加任务(VelquaAI后台任务 task) {
   }
   const quint64 version = ++m_version;
   task.后台优先级 = std::max(1, task.后台优先级);
-  task.最新期号 = 期号或占位(task.最新期号);
+  task.最新期号 = VelquaAI后台任务队列_文件::期号或占位(task.最新期号);
   if (!task.载荷.数据.is_object()) task.载荷.数据 = json::object();
   const QString key = task.任务键;
   const int priority = task.后台优先级;

@@ -9,10 +9,11 @@
 
 namespace VelquaAI指标共振 {
 
-namespace {
-
 using py_math::format_fixed;
 using py_math::format_signed;
+
+namespace VelquaAI指标共振_文件 {
+
 namespace 末值 = VelquaAI指标末值;
 
 QString 文(const char* text) { return QString::fromUtf8(text); }
@@ -78,29 +79,31 @@ class 族投票 {
 
 int 按门槛(int sum, int threshold) { return sum >= threshold ? 1 : sum <= -threshold ? -1 : 0; }
 
-}  // namespace
+}  // namespace VelquaAI指标共振_文件
 
 自适应指标参数 生成自适应指标参数(std::size_t n, double boll_width, double overbought,
                                   double oversold) {
   const double m = static_cast<double>(std::max<std::size_t>(8, n));
   const int whole = static_cast<int>(m);
   自适应指标参数 p;
-  p.fast = 限定(0.2 * m, 3, whole);
-  p.mid = 限定(0.5 * m, p.fast + 1, whole);
-  p.slow = 限定(m, p.mid + 1, whole);
-  p.macd_fast = 限定(0.12 * m, 3, std::max(3, whole - 2));
-  p.macd_slow = 限定(0.3 * m, p.macd_fast + 1, std::max(p.macd_fast + 1, whole));
-  p.macd_signal = 限定(0.12 * m, 3, std::max(3, whole));
-  p.ma_periods = 去重周期({double(p.fast), double(p.mid), double(p.slow)});
+  p.fast = VelquaAI指标共振_文件::限定(0.2 * m, 3, whole);
+  p.mid = VelquaAI指标共振_文件::限定(0.5 * m, p.fast + 1, whole);
+  p.slow = VelquaAI指标共振_文件::限定(m, p.mid + 1, whole);
+  p.macd_fast = VelquaAI指标共振_文件::限定(0.12 * m, 3, std::max(3, whole - 2));
+  p.macd_slow =
+      VelquaAI指标共振_文件::限定(0.3 * m, p.macd_fast + 1, std::max(p.macd_fast + 1, whole));
+  p.macd_signal = VelquaAI指标共振_文件::限定(0.12 * m, 3, std::max(3, whole));
+  p.ma_periods = VelquaAI指标共振_文件::去重周期({double(p.fast), double(p.mid), double(p.slow)});
   p.ema_periods = p.bias_periods = p.rsi_periods = p.ma_periods;
-  p.bbi_periods = 去重周期(
-      {double(p.fast), double(偶舍入((p.fast + p.mid) / 2.0)), double(p.mid), double(p.slow)});
+  p.bbi_periods = VelquaAI指标共振_文件::去重周期(
+      {double(p.fast), double(VelquaAI指标共振_文件::偶舍入((p.fast + p.mid) / 2.0)), double(p.mid),
+       double(p.slow)});
   p.sar_period = p.adx_period = p.fast;
   p.boll_period = p.cci_period = p.kdj_rsv = p.mid;
   p.boll_width = boll_width;
   p.rsi_overbought = overbought;
   p.rsi_oversold = oversold;
-  p.kdj_k = p.kdj_d = std::max(3, std::min(9, 偶舍入(p.fast / 2.0)));
+  p.kdj_k = p.kdj_d = std::max(3, std::min(9, VelquaAI指标共振_文件::偶舍入(p.fast / 2.0)));
   return p;
 }
 
@@ -114,10 +117,11 @@ int 比较数值(double left, double right) {
 组判断 判断趋势指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   const double last = closes.empty() ? 0.0 : closes.back();
-  族投票 votes;
+  VelquaAI指标共振_文件::族投票 votes;
   std::vector<int> raw;
   for (int period : p.ma_periods) {
-    if (const auto ma = 末值::移动平均(closes, period)) raw.push_back(比较数值(last, *ma));
+    if (const auto ma = VelquaAI指标共振_文件::末值::移动平均(closes, period))
+      raw.push_back(比较数值(last, *ma));
   }
   votes.加入("MA全周期", raw);
   raw.clear();
@@ -127,7 +131,8 @@ int 比较数值(double left, double right) {
   }
   votes.加入("EMA全周期", raw);
   raw.clear();
-  if (const auto bbi = 末值::BBI(closes, p.bbi_periods)) raw.push_back(比较数值(last, *bbi));
+  if (const auto bbi = VelquaAI指标共振_文件::末值::BBI(closes, p.bbi_periods))
+    raw.push_back(比较数值(last, *bbi));
   votes.加入("BBI", raw);
   raw.clear();
   const auto sar = 技术指标计算器::计算SAR(lines, p.sar_period);
@@ -138,27 +143,28 @@ int 比较数值(double left, double right) {
     }
   }
   votes.加入("SAR", raw);
-  return {按门槛(votes.合计(), 2), votes.说明("趋势组：")};
+  return {VelquaAI指标共振_文件::按门槛(votes.合计(), 2), votes.说明("趋势组：")};
 }
 
 组判断 判断动量指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
-  族投票 votes;
+  VelquaAI指标共振_文件::族投票 votes;
   const auto [dif, dea, bar] =
       技术指标计算器::计算MACD(closes, p.macd_fast, p.macd_slow, p.macd_signal);
   if (bar.size() >= 2) votes.加入("MACD", {比较数值(bar[bar.size() - 1], bar[bar.size() - 2])});
-  const auto adx = 末值::ADX(lines, p.adx_period);
+  const auto adx = VelquaAI指标共振_文件::末值::ADX(lines, p.adx_period);
   if (adx.Up && adx.Dn) votes.加入("ADX", {比较数值(*adx.Up, *adx.Dn)});
-  const QString extra = 文("，ADX强度 ") + format_fixed(adx.ADX.value_or(0.0), 1);
-  return {按门槛(votes.合计(), 1), votes.说明("动量组：", extra)};
+  const QString extra =
+      VelquaAI指标共振_文件::文("，ADX强度 ") + format_fixed(adx.ADX.value_or(0.0), 1);
+  return {VelquaAI指标共振_文件::按门槛(votes.合计(), 1), votes.说明("动量组：", extra)};
 }
 
 组判断 判断偏离指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   const double last = closes.empty() ? 0.0 : closes.back();
-  族投票 votes;
+  VelquaAI指标共振_文件::族投票 votes;
   std::vector<int> raw;
-  if (const auto boll = 末值::BOLL(closes, p.boll_period, p.boll_width)) {
+  if (const auto boll = VelquaAI指标共振_文件::末值::BOLL(closes, p.boll_period, p.boll_width)) {
     raw.push_back(比较数值(last, boll->中轨));
     if (last > boll->上轨) raw.push_back(-1);
     if (last < boll->下轨) raw.push_back(-1);
@@ -168,27 +174,28 @@ int 比较数值(double left, double right) {
   std::optional<double> longest_bias;
   int longest_period = 0;
   for (int period : p.bias_periods) {
-    const auto bias = 末值::BIAS(closes, period);
+    const auto bias = VelquaAI指标共振_文件::末值::BIAS(closes, period);
     if (!bias) continue;
     raw.push_back(std::fabs(*bias) <= 15 ? 1 : (*bias > 25 || *bias < -25) ? -1 : 0);
     if (period > longest_period) longest_period = period, longest_bias = bias;
   }
   votes.加入("BIAS全周期", raw);
-  const double cci = 末值::CCI(lines, p.cci_period).value_or(0.0);
+  const double cci = VelquaAI指标共振_文件::末值::CCI(lines, p.cci_period).value_or(0.0);
   votes.加入("CCI", {cci > 0 ? 1 : cci < -100 ? -1 : 0});
-  const QString extra = 文("，BIAS ") + format_fixed(longest_bias.value_or(0.0), 1) + 文("，CCI ") +
-                        format_fixed(cci, 1);
-  return {按门槛(votes.合计(), 2), votes.说明("偏离组：", extra)};
+  const QString extra = VelquaAI指标共振_文件::文("，BIAS ") +
+                        format_fixed(longest_bias.value_or(0.0), 1) +
+                        VelquaAI指标共振_文件::文("，CCI ") + format_fixed(cci, 1);
+  return {VelquaAI指标共振_文件::按门槛(votes.合计(), 2), votes.说明("偏离组：", extra)};
 }
 
 组判断 判断转折指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
-  族投票 votes;
+  VelquaAI指标共振_文件::族投票 votes;
   std::vector<int> raw;
   std::optional<double> shortest_rsi;
   int shortest_period = 0;
   for (int period : p.rsi_periods) {
-    const auto rsi = 末值::RSI(closes, period);
+    const auto rsi = VelquaAI指标共振_文件::末值::RSI(closes, period);
     if (!rsi) continue;
     const double v = *rsi;
     // Tested in this order: a value just above the oversold line still votes +1.
@@ -202,12 +209,14 @@ int 比较数值(double left, double right) {
     if (!shortest_rsi || period < shortest_period) shortest_period = period, shortest_rsi = rsi;
   }
   votes.加入("RSI全周期", raw);
-  const auto kdj = 末值::KDJ(lines, p.kdj_rsv, p.kdj_k, p.kdj_d).value_or(末值::KDJ值{});
+  const auto kdj = VelquaAI指标共振_文件::末值::KDJ(lines, p.kdj_rsv, p.kdj_k, p.kdj_d)
+                       .value_or(VelquaAI指标共振_文件::末值::KDJ值{});
   votes.加入("KDJ", {(kdj.J >= kdj.K && kdj.K >= kdj.D) ? 1
                      : (kdj.J < kdj.K && kdj.K < kdj.D) ? -1
                                                         : 0});
-  const QString extra = 文("，RSI ") + format_fixed(shortest_rsi.value_or(0.0), 1);
-  return {按门槛(votes.合计(), 1), votes.说明("转折组：", extra)};
+  const QString extra =
+      VelquaAI指标共振_文件::文("，RSI ") + format_fixed(shortest_rsi.value_or(0.0), 1);
+  return {VelquaAI指标共振_文件::按门槛(votes.合计(), 1), votes.说明("转折组：", extra)};
 }
 
 单窗口共振 计算单窗口指标共振(const QString& name, const 彩票K线列表& lines, double boll_width,
@@ -228,13 +237,16 @@ int 比较数值(double left, double right) {
   out.投票 = positive >= 2 && positive > negative   ? 1
              : negative >= 2 && negative > positive ? -1
                                                     : 0;
-  const QString summary = 文("内部参数 MA") + 连接(p.ma_periods, "/") + 文("，MACD") +
-                          QString::number(p.macd_fast) + u'/' + QString::number(p.macd_slow) +
-                          u'/' + QString::number(p.macd_signal) + 文("，RSI") +
-                          连接(p.rsi_periods, "/");
-  out.说明 = name + QString::number(lines.size()) + 文("期：偏中") + QString::number(positive) +
-             文("组、偏挂") + QString::number(negative) + 文("组、投票") + format_signed(out.投票) +
-             文("，") + summary + 文("；") + texts.join(文("；"));
+  const QString summary =
+      VelquaAI指标共振_文件::文("内部参数 MA") + VelquaAI指标共振_文件::连接(p.ma_periods, "/") +
+      VelquaAI指标共振_文件::文("，MACD") + QString::number(p.macd_fast) + u'/' +
+      QString::number(p.macd_slow) + u'/' + QString::number(p.macd_signal) +
+      VelquaAI指标共振_文件::文("，RSI") + VelquaAI指标共振_文件::连接(p.rsi_periods, "/");
+  out.说明 = name + QString::number(lines.size()) + VelquaAI指标共振_文件::文("期：偏中") +
+             QString::number(positive) + VelquaAI指标共振_文件::文("组、偏挂") +
+             QString::number(negative) + VelquaAI指标共振_文件::文("组、投票") +
+             format_signed(out.投票) + VelquaAI指标共振_文件::文("，") + summary +
+             VelquaAI指标共振_文件::文("；") + texts.join(VelquaAI指标共振_文件::文("；"));
   return out;
 }
 
@@ -254,8 +266,8 @@ VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列�
   QStringList evidence;
   for (int i = 0; i < 3; ++i) {
     if (windows[i].lines->size() < 8) continue;
-    const auto judged = 计算单窗口指标共振(文(windows[i].name), *windows[i].lines, boll_width,
-                                           overbought, oversold);
+    const auto judged = 计算单窗口指标共振(VelquaAI指标共振_文件::文(windows[i].name),
+                                           *windows[i].lines, boll_width, overbought, oversold);
     scores.push_back(judged.评分);
     weighted += judged.评分 * windows[i].weight;
     weights += windows[i].weight;
@@ -274,9 +286,9 @@ VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列�
       }
     }
     return {50,
-            文("中性"),
-            文("K线数量偏少，指标分组共振暂按中性处理。"),
-            {文("K线数量 ") + QString::number(first)}};
+            VelquaAI指标共振_文件::文("中性"),
+            VelquaAI指标共振_文件::文("K线数量偏少，指标分组共振暂按中性处理。"),
+            {VelquaAI指标共振_文件::文("K线数量 ") + QString::number(first)}};
   }
   const double spread = VelquaAI规则维度::总体标准差(scores);
   double raw = weighted / weights - std::min(10.0, std::max(0.0, spread - 12) * 0.25);
@@ -296,8 +308,8 @@ VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列�
   VelquaAI规则维度::维度结果 out;
   out.原始分 = raw;
   const auto set = [&](const char* tendency, const char* sentence) {
-    out.倾向 = 文(tendency);
-    out.说明 = 文(sentence);
+    out.倾向 = VelquaAI指标共振_文件::文(tendency);
+    out.说明 = VelquaAI指标共振_文件::文(sentence);
   };
   if (hot > 0 && (vs > 0 || vm > 0)) {
     set("过热追尾", "指标方向仍偏强，但偏离组提示过热，本轮会作为追尾拦截信号参与风险扣分。");
@@ -315,14 +327,14 @@ VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列�
     set("中性", "短中长指标方向分歧，暂不把形态作为主要依据。");
   }
   if (hot > 0) {
-    evidence.append(文("共振门槛：过热追尾，进入风险拦截"));
+    evidence.append(VelquaAI指标共振_文件::文("共振门槛：过热追尾，进入风险拦截"));
   } else if (turning) {
-    evidence.append(文("共振门槛：短窗拐头，推荐降级"));
+    evidence.append(VelquaAI指标共振_文件::文("共振门槛：短窗拐头，推荐降级"));
   } else if (three) {
-    evidence.append(文("共振门槛：三窗确认，热势质量通过"));
+    evidence.append(VelquaAI指标共振_文件::文("共振门槛：三窗确认，热势质量通过"));
   }
-  evidence.append(文("窗口分歧 ") + format_fixed(spread, 1) + 文("，过热窗口 ") +
-                  QString::number(hot));
+  evidence.append(VelquaAI指标共振_文件::文("窗口分歧 ") + format_fixed(spread, 1) +
+                  VelquaAI指标共振_文件::文("，过热窗口 ") + QString::number(hot));
   out.证据列表 = std::move(evidence);
   return out;
 }

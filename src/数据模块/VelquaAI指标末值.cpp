@@ -8,7 +8,7 @@
 
 namespace VelquaAI指标末值 {
 
-namespace {
+namespace VelquaAI指标末值_文件 {
 
 std::size_t 周期值(int period) { return static_cast<std::size_t>(std::max(1, period)); }
 
@@ -22,11 +22,12 @@ std::optional<double> 均值于(const std::vector<double>& values, std::size_t n
   return 窗口和(values.data(), i + 1 - n, i + 1) / static_cast<double>(n);
 }
 
-}  // namespace
+}  // namespace VelquaAI指标末值_文件
 
 std::optional<double> 移动平均(const std::vector<double>& values, int period) {
   if (values.empty()) return std::nullopt;
-  return 均值于(values, 周期值(period), values.size() - 1);
+  return VelquaAI指标末值_文件::均值于(values, VelquaAI指标末值_文件::周期值(period),
+                                       values.size() - 1);
 }
 
 std::optional<double> BBI(const std::vector<double>& closes, const std::vector<int>& periods) {
@@ -41,7 +42,7 @@ std::optional<double> BBI(const std::vector<double>& closes, const std::vector<i
 }
 
 std::optional<BOLL值> BOLL(const std::vector<double>& closes, int period, double width) {
-  const std::size_t n = 周期值(period);
+  const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   const auto middle = 移动平均(closes, period);
   if (!middle) return std::nullopt;
   const std::size_t i = closes.size() - 1;
@@ -54,9 +55,9 @@ std::optional<BOLL值> BOLL(const std::vector<double>& closes, int period, doubl
 }
 
 std::optional<double> BIAS(const std::vector<double>& closes, int period) {
-  const std::size_t n = 周期值(period);
+  const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   for (std::size_t i = closes.size(); i-- > 0;) {
-    const auto ma = 均值于(closes, n, i);
+    const auto ma = VelquaAI指标末值_文件::均值于(closes, n, i);
     if (!ma) return std::nullopt;
     if (*ma != 0.0) return (closes[i] - *ma) / *ma * 100.0;
   }
@@ -64,7 +65,7 @@ std::optional<double> BIAS(const std::vector<double>& closes, int period) {
 }
 
 std::optional<double> RSI(const std::vector<double>& closes, int period) {
-  const std::size_t n = 周期值(period);
+  const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   if (closes.size() <= n) return std::nullopt;
   const std::size_t i = closes.size() - 1;
   double gains = 0.0, losses = 0.0;
@@ -83,7 +84,7 @@ std::optional<double> RSI(const std::vector<double>& closes, int period) {
 }
 
 std::optional<double> CCI(const 彩票K线列表& lines, int period) {
-  const std::size_t n = 周期值(period);
+  const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   if (lines.size() < n) return std::nullopt;
   const std::size_t begin = lines.size() - n;
   std::vector<double> tp;
@@ -91,7 +92,7 @@ std::optional<double> CCI(const 彩票K线列表& lines, int period) {
   for (std::size_t j = begin; j < lines.size(); ++j) {
     tp.push_back((lines[j].high + lines[j].low + lines[j].close) / 3.0);
   }
-  const double m = 窗口和(tp.data(), 0, n) / static_cast<double>(n);
+  const double m = VelquaAI指标末值_文件::窗口和(tp.data(), 0, n) / static_cast<double>(n);
   double deviation = 0.0;
   for (double v : tp) deviation += std::fabs(v - m);
   const double md = deviation / static_cast<double>(n);
@@ -99,10 +100,10 @@ std::optional<double> CCI(const 彩票K线列表& lines, int period) {
 }
 
 std::optional<KDJ值> KDJ(const 彩票K线列表& lines, int rsv_period, int k_period, int d_period) {
-  const std::size_t r = 周期值(rsv_period);
+  const std::size_t r = VelquaAI指标末值_文件::周期值(rsv_period);
   if (lines.size() < r) return std::nullopt;
-  const double a = static_cast<double>(周期值(k_period));
-  const double b = static_cast<double>(周期值(d_period));
+  const double a = static_cast<double>(VelquaAI指标末值_文件::周期值(k_period));
+  const double b = static_cast<double>(VelquaAI指标末值_文件::周期值(d_period));
   // Sliding minimum and maximum: exact, so the values equal the rescanning ones.
   std::deque<std::size_t> lows, highs;
   double k = 50.0, d = 50.0;
@@ -123,7 +124,7 @@ std::optional<KDJ值> KDJ(const 彩票K线列表& lines, int rsv_period, int k_p
 }
 
 ADX值 ADX(const 彩票K线列表& lines, int period) {
-  const std::size_t n = 周期值(period);
+  const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   const std::size_t count = lines.size();
   ADX值 out;
   if (count < n) return out;

@@ -7,7 +7,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace VelquaAI推荐模型_文件 {
 
 json 文本列表(const QStringList& list) {
   json out = json::array();
@@ -78,7 +78,7 @@ QString 一位(double value) { return py_math::format_fixed(value, 1); }
 
 QString 名次(long long rank) { return rank > 0 ? QString::number(rank) : QStringLiteral("--"); }
 
-}  // namespace
+}  // namespace VelquaAI推荐模型_文件
 
 QString 图表标签文本(const VelquaAI图表标签& label) {
   if (const auto* n = std::get_if<int>(&label)) return QString::number(*n);
@@ -113,7 +113,8 @@ const VelquaAI关键数据值* VelquaAI关键数据::查找(const QString& key) 
 
 json VelquaAI关键数据::转字典() const {
   json out = json::object();
-  for (const auto& [key, value] : m_entries) out[utf8::from_qstring(key)] = 值转JSON(value);
+  for (const auto& [key, value] : m_entries)
+    out[utf8::from_qstring(key)] = VelquaAI推荐模型_文件::值转JSON(value);
   return out;
 }
 
@@ -126,7 +127,7 @@ json VelquaAI评分项::转字典() const {
   out["状态"] = utf8::from_qstring(状态);
   out["倾向"] = utf8::from_qstring(倾向);
   out["说明"] = utf8::from_qstring(说明);
-  out["证据列表"] = 文本列表(证据列表);
+  out["证据列表"] = VelquaAI推荐模型_文件::文本列表(证据列表);
   return out;
 }
 
@@ -167,7 +168,7 @@ json VelquaAI候选回测成绩::转字典() const {
   out["当前规则评分"] = 当前规则评分;
   out["历史验证排名"] = 历史验证排名;
   out["历史等级"] = utf8::from_qstring(历史等级);
-  out["周期统计列表"] = 字典列表(周期统计列表);
+  out["周期统计列表"] = VelquaAI推荐模型_文件::字典列表(周期统计列表);
   out["近期样本数"] = 近期样本数;
   out["近期一期超额命中率"] = 近期一期超额命中率;
   out["近期状态"] = utf8::from_qstring(近期状态);
@@ -207,8 +208,8 @@ json VelquaAI历史回测结果::转字典() const {
   out["截止期"] = utf8::from_qstring(截止期);
   out["结论"] = utf8::from_qstring(结论);
   out["风险提示"] = utf8::from_qstring(风险提示);
-  out["周期统计列表"] = 字典列表(周期统计列表);
-  out["候选成绩列表"] = 字典列表(候选成绩列表);
+  out["周期统计列表"] = VelquaAI推荐模型_文件::字典列表(周期统计列表);
+  out["候选成绩列表"] = VelquaAI推荐模型_文件::字典列表(候选成绩列表);
   out["当前规则第一标签"] = 图表标签转JSON(当前规则第一标签);
   out["最终推荐标签"] = 图表标签转JSON(最终推荐标签);
   out["历史排序已启用"] = 历史排序已启用;
@@ -234,35 +235,42 @@ json VelquaAI推荐结果::转字典() const {
   out["倾向"] = utf8::from_qstring(倾向);
   out["推荐理由"] = utf8::from_qstring(推荐理由);
   out["预测分析"] = utf8::from_qstring(预测分析);
-  out["评分项列表"] = 字典列表(评分项列表);
+  out["评分项列表"] = VelquaAI推荐模型_文件::字典列表(评分项列表);
   out["关键数据"] = 关键数据.转字典();
-  out["排名列表"] = 字典列表(排名列表);
-  out["待接入能力列表"] = 文本列表(待接入能力列表);
+  out["排名列表"] = VelquaAI推荐模型_文件::字典列表(排名列表);
+  out["待接入能力列表"] = VelquaAI推荐模型_文件::文本列表(待接入能力列表);
   out["历史回测结果"] = 历史回测结果 ? 历史回测结果->转字典() : json(nullptr);
   return out;
 }
 
 QString VelquaAI推荐结果::生成摘要文本() const {
-  const long long rule_rank = 读整数(关键数据, QStringLiteral("当前规则排名"));
-  const long long history_rank = 读整数(关键数据, QStringLiteral("历史验证排名"));
-  const long long fused_rank = 读整数(关键数据, QStringLiteral("最终融合排名"));
-  const double rule_score = 读实数(关键数据, QStringLiteral("规则评分"), 综合评分);
-  const double correction = 读实数(关键数据, QStringLiteral("历史修正分"), 0.0);
-  const QString state = 读文本(关键数据, QStringLiteral("历史融合状态"), QStringLiteral("未启用"));
-  const QString mode = 读文本(关键数据, QStringLiteral("历史融合模式"), QStringLiteral("--"));
+  const long long rule_rank =
+      VelquaAI推荐模型_文件::读整数(关键数据, QStringLiteral("当前规则排名"));
+  const long long history_rank =
+      VelquaAI推荐模型_文件::读整数(关键数据, QStringLiteral("历史验证排名"));
+  const long long fused_rank =
+      VelquaAI推荐模型_文件::读整数(关键数据, QStringLiteral("最终融合排名"));
+  const double rule_score =
+      VelquaAI推荐模型_文件::读实数(关键数据, QStringLiteral("规则评分"), 综合评分);
+  const double correction =
+      VelquaAI推荐模型_文件::读实数(关键数据, QStringLiteral("历史修正分"), 0.0);
+  const QString state = VelquaAI推荐模型_文件::读文本(关键数据, QStringLiteral("历史融合状态"),
+                                                      QStringLiteral("未启用"));
+  const QString mode =
+      VelquaAI推荐模型_文件::读文本(关键数据, QStringLiteral("历史融合模式"), QStringLiteral("--"));
 
   QString note;
   QString basis;
   if (rule_rank > 0) {
-    note = QStringLiteral("规则评分 ") + 一位(rule_score);
+    note = QStringLiteral("规则评分 ") + VelquaAI推荐模型_文件::一位(rule_score);
     basis = QStringLiteral("高亮依据：当前规则评分第") + QString::number(rule_rank);
     if (state == QStringLiteral("已启用")) {
       note += QStringLiteral(" | 历史修正 ") + py_math::format_fixed(correction, 1, true) +
-              QStringLiteral(" | 最终评分 ") + 一位(综合评分) + QStringLiteral(" | ") + mode +
-              QStringLiteral("模式");
+              QStringLiteral(" | 最终评分 ") + VelquaAI推荐模型_文件::一位(综合评分) +
+              QStringLiteral(" | ") + mode + QStringLiteral("模式");
       basis = QStringLiteral("高亮依据：规则第") + QString::number(rule_rank) +
-              QStringLiteral("、历史第") + 名次(history_rank) + QStringLiteral("、融合第") +
-              名次(fused_rank);
+              QStringLiteral("、历史第") + VelquaAI推荐模型_文件::名次(history_rank) +
+              QStringLiteral("、融合第") + VelquaAI推荐模型_文件::名次(fused_rank);
     } else if (state == QStringLiteral("样本积累中")) {
       note += QStringLiteral(" | 历史融合样本积累中");
     } else if (state == QStringLiteral("计算中")) {
@@ -271,7 +279,7 @@ QString VelquaAI推荐结果::生成摘要文本() const {
       note += QStringLiteral(" | 历史融合未启用");
     }
   } else {
-    note = QStringLiteral("综合评分 ") + 一位(综合评分);
+    note = QStringLiteral("综合评分 ") + VelquaAI推荐模型_文件::一位(综合评分);
     basis = QStringLiteral("高亮依据：当前规则综合评分");
   }
   const auto or_dash = [](const QString& text) {

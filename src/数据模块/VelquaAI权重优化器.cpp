@@ -14,8 +14,10 @@
 #include <tuple>
 
 namespace {
-
 using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI权重优化器_文件 {
 
 json 文本(const QString& text) { return utf8::from_qstring(text); }
 
@@ -126,13 +128,13 @@ VelquaAI权重优化报告 空报告(const QString& conclusion, const QString& f
   return r;
 }
 
-}  // namespace
+}  // namespace VelquaAI权重优化器_文件
 
 json VelquaAI权重分区统计::转字典() const {
   json out = json::object();
-  out["分区名称"] = 文本(分区名称);
-  out["起始期"] = 文本(起始期);
-  out["截止期"] = 文本(截止期);
+  out["分区名称"] = VelquaAI权重优化器_文件::文本(分区名称);
+  out["起始期"] = VelquaAI权重优化器_文件::文本(起始期);
+  out["截止期"] = VelquaAI权重优化器_文件::文本(截止期);
   out["样本数"] = 样本数;
   out["命中数"] = 命中数;
   out["命中率"] = 命中率;
@@ -146,23 +148,23 @@ json VelquaAI权重分区统计::转字典() const {
 
 json VelquaAI权重候选结果::转字典() const {
   json out = json::object();
-  out["候选名称"] = 文本(候选名称);
-  out["权重版本"] = 文本(权重版本);
-  out["权重映射"] = 权重字典(权重映射);
+  out["候选名称"] = VelquaAI权重优化器_文件::文本(候选名称);
+  out["权重版本"] = VelquaAI权重优化器_文件::文本(权重版本);
+  out["权重映射"] = VelquaAI权重优化器_文件::权重字典(权重映射);
   out["训练统计"] = 训练统计.转字典();
   out["验证统计"] = 验证统计.转字典();
   out["测试统计"] = 测试统计.转字典();
   out["验证评分"] = 验证评分;
   out["是否通过独立测试"] = 是否通过独立测试;
-  out["结论"] = 文本(结论);
+  out["结论"] = VelquaAI权重优化器_文件::文本(结论);
   return out;
 }
 
 json VelquaAI权重优化报告::转字典() const {
   json out = json::object();
-  out["状态"] = 文本(状态);
-  out["当前权重版本"] = 文本(当前权重版本);
-  out["回测模式"] = 文本(回测模式);
+  out["状态"] = VelquaAI权重优化器_文件::文本(状态);
+  out["当前权重版本"] = VelquaAI权重优化器_文件::文本(当前权重版本);
+  out["回测模式"] = VelquaAI权重优化器_文件::文本(回测模式);
   out["观察期数"] = 观察期数;
   out["预热期数"] = 预热期数;
   out["评分窗口期数"] = 评分窗口期数;
@@ -170,13 +172,13 @@ json VelquaAI权重优化报告::转字典() const {
   out["训练截止点数"] = 训练截止点数;
   out["验证截止点数"] = 验证截止点数;
   out["测试截止点数"] = 测试截止点数;
-  out["起始期"] = 文本(起始期);
-  out["截止期"] = 文本(截止期);
-  out["验证优胜候选名称"] = 文本(验证优胜候选名称);
-  out["推荐候选名称"] = 文本(推荐候选名称);
-  out["推荐权重映射"] = 权重字典(推荐权重映射);
-  out["划分说明"] = 文本(划分说明);
-  out["结论"] = 文本(结论);
+  out["起始期"] = VelquaAI权重优化器_文件::文本(起始期);
+  out["截止期"] = VelquaAI权重优化器_文件::文本(截止期);
+  out["验证优胜候选名称"] = VelquaAI权重优化器_文件::文本(验证优胜候选名称);
+  out["推荐候选名称"] = VelquaAI权重优化器_文件::文本(推荐候选名称);
+  out["推荐权重映射"] = VelquaAI权重优化器_文件::权重字典(推荐权重映射);
+  out["划分说明"] = VelquaAI权重优化器_文件::文本(划分说明);
+  out["结论"] = VelquaAI权重优化器_文件::文本(结论);
   json list = json::array();
   for (const auto& c : 候选结果列表) list.push_back(c.转字典());
   out["候选结果列表"] = std::move(list);
@@ -228,13 +230,14 @@ VelquaAI权重映射 VelquaAI权重优化器::_规范化权重(const VelquaAI权
   double total = 0.0;
   std::size_t largest = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    const double w = sum > 0 ? 六位(raw[i] * 100.0 / sum) : 0.0;
+    const double w = sum > 0 ? VelquaAI权重优化器_文件::六位(raw[i] * 100.0 / sum) : 0.0;
     out.emplace_back(dims[static_cast<int>(i)], w);
     total += w;
     if (w > out[largest].second) largest = i;
   }
-  const double rest = 六位(100.0 - total);
-  if (rest != 0.0 && !out.empty()) out[largest].second = 六位(out[largest].second + rest);
+  const double rest = VelquaAI权重优化器_文件::六位(100.0 - total);
+  if (rest != 0.0 && !out.empty())
+    out[largest].second = VelquaAI权重优化器_文件::六位(out[largest].second + rest);
   return out;
 }
 
@@ -276,20 +279,22 @@ std::vector<std::vector<int>> VelquaAI权重优化器::_划分截止点列表(co
 VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const VelquaAIK线组& group,
                                                       const VelquaAI权重优化参数& args,
                                                       const 取消令牌& cancel) const {
-  if (group.empty()) return 空报告(QStringLiteral("当前没有可优化的 K 线组。"));
+  if (group.empty())
+    return VelquaAI权重优化器_文件::空报告(QStringLiteral("当前没有可优化的 K 线组。"));
   VelquaAIK线组 charts;
   for (const auto& [label, lines] : group)
     if (!lines.empty()) charts.设置(label, lines);
-  if (charts.empty()) return 空报告(QStringLiteral("当前 K 线组为空，无法优化权重。"));
+  if (charts.empty())
+    return VelquaAI权重优化器_文件::空报告(QStringLiteral("当前 K 线组为空，无法优化权重。"));
 
   const int n = std::max(1, args.观察期数);
   std::size_t shortest = std::numeric_limits<std::size_t>::max();
   for (const auto& [label, lines] : charts) shortest = std::min(shortest, lines.size());
   const int L = static_cast<int>(shortest);
   if (L <= n + 25)
-    return 空报告(
+    return VelquaAI权重优化器_文件::空报告(
         QStringLiteral("有效历史只有 %1 期，暂不足以做训练、验证、独立测试三段优化。").arg(L),
-        取期号(charts, 0), 取期号(charts, L - 1));
+        VelquaAI权重优化器_文件::取期号(charts, 0), VelquaAI权重优化器_文件::取期号(charts, L - 1));
 
   const int W = std::min(std::max(30, args.预热期数), std::max(26, L - n));
   const int window = std::max(30, args.评分窗口期数);
@@ -301,8 +306,9 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
   }
   const auto splits = _划分截止点列表(points, args.训练占比, args.验证占比);
   if (splits[0].empty() || splits[1].empty() || splits[2].empty())
-    return 空报告(QStringLiteral("可用历史截止点不足，无法同时完成训练、验证和独立测试。"),
-                  取期号(charts, 0), 取期号(charts, L - 1));
+    return VelquaAI权重优化器_文件::空报告(
+        QStringLiteral("可用历史截止点不足，无法同时完成训练、验证和独立测试。"),
+        VelquaAI权重优化器_文件::取期号(charts, 0), VelquaAI权重优化器_文件::取期号(charts, L - 1));
 
   auto candidates = args.候选权重列表.empty() ? _生成默认候选权重列表() : args.候选权重列表;
   auto settings = m_settings;
@@ -311,7 +317,7 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
     QString name;
     VelquaAI权重映射 weights;
     std::unique_ptr<VelquaAI规则评分器> scorer;
-    std::vector<样本> samples[3];
+    std::vector<VelquaAI权重优化器_文件::样本> samples[3];
   };
   std::vector<评估中> evals;
   for (auto& [name, weights] : candidates) {
@@ -341,7 +347,7 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
   const int total = static_cast<int>(all_points.size());
   const int runs =
       std::min(total, args.最多分段数 > 0 ? args.最多分段数 : 后台任务::并行宽度() * 4);
-  using 分区样本 = std::array<std::vector<样本>, 3>;
+  using 分区样本 = std::array<std::vector<VelquaAI权重优化器_文件::样本>, 3>;
   std::vector<std::vector<分区样本>> run_samples(static_cast<std::size_t>(runs),
                                                  std::vector<分区样本>(evals.size()));
   std::atomic<int> scored{0};
@@ -370,7 +376,7 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
             view.emplace_back(label, &history[i].second);
             ++i;
           }
-          run_args.最新期 = 取期号(charts, c - 1);
+          run_args.最新期 = VelquaAI权重优化器_文件::取期号(charts, c - 1);
           for (std::size_t k = 0; k < scorers.size(); ++k) {
             VelquaAI规则评分器& scorer = scorers[k];
             const auto rec = scorer.生成推荐结果(view, run_args);
@@ -381,7 +387,7 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
             bool hit = false;
             for (int j = c; j < c + n && !hit; ++j)
               hit = scorer.判断命中((*full)[static_cast<std::size_t>(j)]);
-            const double period = 样本理论周期(*rec, args.理论周期映射);
+            const double period = VelquaAI权重优化器_文件::样本理论周期(*rec, args.理论周期映射);
             out[k][static_cast<std::size_t>(s)].push_back(
                 {hit, 计算理论基准率(period, n), rec->综合评分});
           }
@@ -412,8 +418,9 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
     bool empty = false;
     for (int s = 0; s < 3; ++s) {
       const auto& pts = splits[static_cast<std::size_t>(s)];
-      stats[s] = 汇总分区(分区名[s], e.samples[s], 取期号(charts, pts.front() - 1),
-                          取期号(charts, pts.back() - 1));
+      stats[s] = VelquaAI权重优化器_文件::汇总分区(
+          分区名[s], e.samples[s], VelquaAI权重优化器_文件::取期号(charts, pts.front() - 1),
+          VelquaAI权重优化器_文件::取期号(charts, pts.back() - 1));
       empty = empty || e.samples[s].empty();
     }
     if (empty) continue;
@@ -424,20 +431,23 @@ VelquaAI权重优化报告 VelquaAI权重优化器::优化当前图组(const Vel
     r.训练统计 = stats[0];
     r.验证统计 = stats[1];
     r.测试统计 = stats[2];
-    r.验证评分 = 六位(100.0 * r.验证统计.超额命中率 + 25.0 * r.训练统计.超额命中率 -
-                      0.05 * r.验证统计.最大连续未中);
+    r.验证评分 =
+        VelquaAI权重优化器_文件::六位(100.0 * r.验证统计.超额命中率 + 25.0 * r.训练统计.超额命中率 -
+                                      0.05 * r.验证统计.最大连续未中);
     r.是否通过独立测试 =
         r.测试统计.样本数 >= 20 && r.验证统计.超额命中率 > 0 && r.测试统计.超额命中率 >= 0;
-    r.结论 = 候选结论(r);
+    r.结论 = VelquaAI权重优化器_文件::候选结论(r);
     results.push_back(std::move(r));
   }
-  const QString first = 取期号(charts, points.front() - 1);
-  const QString last = 取期号(charts, points.back() - 1);
+  const QString first = VelquaAI权重优化器_文件::取期号(charts, points.front() - 1);
+  const QString last = VelquaAI权重优化器_文件::取期号(charts, points.back() - 1);
   if (results.empty())
-    return 空报告(QStringLiteral("所有候选权重都没有形成有效推荐记录，暂不能优化。"), first, last);
+    return VelquaAI权重优化器_文件::空报告(
+        QStringLiteral("所有候选权重都没有形成有效推荐记录，暂不能优化。"), first, last);
 
-  std::stable_sort(results.begin(), results.end(),
-                   [](const auto& a, const auto& b) { return 排序键(a) > 排序键(b); });
+  std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
+    return VelquaAI权重优化器_文件::排序键(a) > VelquaAI权重优化器_文件::排序键(b);
+  });
   const VelquaAI权重候选结果& winner = results.front();
 
   VelquaAI权重优化报告 r;

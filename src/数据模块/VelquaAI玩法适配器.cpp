@@ -9,7 +9,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace VelquaAI玩法适配器_文件 {
 
 QString 文(const char* text) { return QString::fromUtf8(text); }
 
@@ -67,7 +67,7 @@ VelquaAI权重映射 生成正式权重(const QString& play, const QString& grad
   return VelquaAI玩法适配器::_规范化权重(weights);
 }
 
-}  // namespace
+}  // namespace VelquaAI玩法适配器_文件
 
 json VelquaAI玩法适配签名::转列表() const {
   json out = json::array();
@@ -113,28 +113,34 @@ json VelquaAI玩法适配档案::转字典() const {
 }
 
 const QStringList& VelquaAI玩法适配器::形态关键词() {
-  static const QStringList words = {文("形态"), 文("大小"), 文("单双"), 文("质合"),
-                                    文("阴阳"), 文("曲直"), 文("012"),  文("和尾"),
-                                    文("和值"), 文("跨度"), 文("振幅")};
+  static const QStringList words = {
+      VelquaAI玩法适配器_文件::文("形态"), VelquaAI玩法适配器_文件::文("大小"),
+      VelquaAI玩法适配器_文件::文("单双"), VelquaAI玩法适配器_文件::文("质合"),
+      VelquaAI玩法适配器_文件::文("阴阳"), VelquaAI玩法适配器_文件::文("曲直"),
+      VelquaAI玩法适配器_文件::文("012"),  VelquaAI玩法适配器_文件::文("和尾"),
+      VelquaAI玩法适配器_文件::文("和值"), VelquaAI玩法适配器_文件::文("跨度"),
+      VelquaAI玩法适配器_文件::文("振幅")};
   return words;
 }
 
 QString VelquaAI玩法适配器::判断玩法类型(const QString& trend, int star, long long max_bets) {
   const auto has = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return trend.contains(文(w)); });
+    return std::any_of(words.begin(), words.end(), [&](const char* w) {
+      return trend.contains(VelquaAI玩法适配器_文件::文(w));
+    });
   };
-  if (has({"黄金"})) return 文("黄金分割");
-  if (has({"随机", "V字"})) return 文("随机同屏");
-  if (has({"多底", "大底"})) return 文("大底号码包");
-  if (has({"胆拖", "N胆"})) return 文("条件包");
-  if (has({"号码包", "复式", "反集"})) return 文("号码包");
+  if (has({"黄金"})) return VelquaAI玩法适配器_文件::文("黄金分割");
+  if (has({"随机", "V字"})) return VelquaAI玩法适配器_文件::文("随机同屏");
+  if (has({"多底", "大底"})) return VelquaAI玩法适配器_文件::文("大底号码包");
+  if (has({"胆拖", "N胆"})) return VelquaAI玩法适配器_文件::文("条件包");
+  if (has({"号码包", "复式", "反集"})) return VelquaAI玩法适配器_文件::文("号码包");
   for (const QString& word : 形态关键词()) {
-    if (trend.contains(word)) return 文("形态分类");
+    if (trend.contains(word)) return VelquaAI玩法适配器_文件::文("形态分类");
   }
-  if (star <= 1 && (has({"胆", "频率"}) || trend.isEmpty())) return 文("一星胆码");
-  if (max_bets >= 100) return 文("号码包");
-  return 文("基础走势");
+  if (star <= 1 && (has({"胆", "频率"}) || trend.isEmpty()))
+    return VelquaAI玩法适配器_文件::文("一星胆码");
+  if (max_bets >= 100) return VelquaAI玩法适配器_文件::文("号码包");
+  return VelquaAI玩法适配器_文件::文("基础走势");
 }
 
 VelquaAI权重映射 VelquaAI玩法适配器::_规范化权重(const VelquaAI权重映射& weights) {
@@ -149,12 +155,12 @@ VelquaAI权重映射 VelquaAI玩法适配器::_规范化权重(const VelquaAI权
   double sum = 0.0;
   std::size_t largest = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i].second = 六位(out[i].second * 100 / total);
+    out[i].second = VelquaAI玩法适配器_文件::六位(out[i].second * 100 / total);
     sum += out[i].second;
     if (out[i].second > out[largest].second) largest = i;
   }
-  const double remainder = 六位(100 - sum);
-  out[largest].second = 六位(out[largest].second + remainder);
+  const double remainder = VelquaAI玩法适配器_文件::六位(100 - sum);
+  out[largest].second = VelquaAI玩法适配器_文件::六位(out[largest].second + remainder);
   return out;
 }
 
@@ -183,32 +189,33 @@ VelquaAI玩法适配档案 VelquaAI玩法适配器::生成适配档案(const QSt
   for (double period : period_values) {
     if (std::isfinite(period) && period > 0) valid.push_back(period);
   }
-  const double median = 中位数(valid);
-  p.理论周期中位数 = 六位(median);
+  const double median = VelquaAI玩法适配器_文件::中位数(valid);
+  p.理论周期中位数 = VelquaAI玩法适配器_文件::六位(median);
 
   p.开奖频率秒 = m_policy.resolve_frequency_seconds(code, name, seconds);
   p.是否高频彩种 = AIScoringWindowPolicy::is_high_frequency(p.开奖频率秒);
-  p.彩种频率类型 = p.开奖频率秒 > 0 && p.开奖频率秒 <= 60     ? 文("高频分分彩")
-                   : p.开奖频率秒 > 60 && p.开奖频率秒 <= 300 ? 文("高频五分彩")
-                                                              : 文("普通频率");
+  p.彩种频率类型 =
+      p.开奖频率秒 > 0 && p.开奖频率秒 <= 60 ? VelquaAI玩法适配器_文件::文("高频分分彩")
+      : p.开奖频率秒 > 60 && p.开奖频率秒 <= 300 ? VelquaAI玩法适配器_文件::文("高频五分彩")
+                                                 : VelquaAI玩法适配器_文件::文("普通频率");
   long long max_bets = 0;
   for (long long count : bet_counts) max_bets = std::max(max_bets, count);
   p.玩法类型 = 判断玩法类型(trend, p.星级, bet_counts.empty() ? 0 : max_bets);
-  p.样本等级 = 判断样本等级(p.样本期数, median, p.是否高频彩种);
+  p.样本等级 = VelquaAI玩法适配器_文件::判断样本等级(p.样本期数, median, p.是否高频彩种);
 
-  const bool random = p.玩法类型 == 文("随机同屏");
-  if (p.样本等级 == 文("样本不足")) {
-    p.权重层级 = 文("全局基础权重");
-  } else if (p.样本等级 == 文("充足样本")) {
-    p.权重层级 = 文("专属候选观察");
+  const bool random = p.玩法类型 == VelquaAI玩法适配器_文件::文("随机同屏");
+  if (p.样本等级 == VelquaAI玩法适配器_文件::文("样本不足")) {
+    p.权重层级 = VelquaAI玩法适配器_文件::文("全局基础权重");
+  } else if (p.样本等级 == VelquaAI玩法适配器_文件::文("充足样本")) {
+    p.权重层级 = VelquaAI玩法适配器_文件::文("专属候选观察");
     p.是否允许专属候选 = !random;
   } else {
-    p.权重层级 = 文("玩法大类适配");
-    p.是否允许专属候选 = p.样本等级 == 文("稳定样本") && !random;
+    p.权重层级 = VelquaAI玩法适配器_文件::文("玩法大类适配");
+    p.是否允许专属候选 = p.样本等级 == VelquaAI玩法适配器_文件::文("稳定样本") && !random;
   }
-  p.正式权重映射 = 生成正式权重(p.玩法类型, p.样本等级, p.权重层级);
+  p.正式权重映射 = VelquaAI玩法适配器_文件::生成正式权重(p.玩法类型, p.样本等级, p.权重层级);
 
-  p.缓存签名.标记 = 文("玩法适配");
+  p.缓存签名.标记 = VelquaAI玩法适配器_文件::文("玩法适配");
   p.缓存签名.彩种频率类型 = p.彩种频率类型;
   p.缓存签名.开奖频率秒 = p.开奖频率秒;
   p.缓存签名.星级 = p.星级;
@@ -216,18 +223,24 @@ VelquaAI玩法适配档案 VelquaAI玩法适配器::生成适配档案(const QSt
   p.缓存签名.样本等级 = p.样本等级;
   p.缓存签名.权重层级 = p.权重层级;
   for (const auto& [dimension, weight] : p.正式权重映射) {
-    p.缓存签名.权重.emplace_back(dimension, 六位(weight));
+    p.缓存签名.权重.emplace_back(dimension, VelquaAI玩法适配器_文件::六位(weight));
   }
   std::sort(p.缓存签名.权重.begin(), p.缓存签名.权重.end(), [](const auto& a, const auto& b) {
     return a.first.toStdU32String() < b.first.toStdU32String();
   });
 
-  p.说明列表.append(文("玩法识别为") + p.玩法类型 + 文("，样本等级为") + p.样本等级 + 文("。"));
-  p.说明列表.append(文("当前使用") + p.权重层级 + 文("，正式权重只做保守小幅适配。"));
+  p.说明列表.append(VelquaAI玩法适配器_文件::文("玩法识别为") + p.玩法类型 +
+                    VelquaAI玩法适配器_文件::文("，样本等级为") + p.样本等级 +
+                    VelquaAI玩法适配器_文件::文("。"));
+  p.说明列表.append(VelquaAI玩法适配器_文件::文("当前使用") + p.权重层级 +
+                    VelquaAI玩法适配器_文件::文("，正式权重只做保守小幅适配。"));
   if (p.是否高频彩种) {
-    p.说明列表.append(文("高频彩种按实时增量口径处理，避免每期开奖都完整重算。"));
+    p.说明列表.append(
+        VelquaAI玩法适配器_文件::文("高频彩种按实时增量口径处理，避免每期开奖都完整重算。"));
   }
-  p.说明列表.append(p.是否允许专属候选 ? 文("样本达到候选观察要求，可进入后台 V2.1 专属候选复核。")
-                                       : 文("样本或玩法条件不足时，不生成专属正式权重。"));
+  p.说明列表.append(
+      p.是否允许专属候选
+          ? VelquaAI玩法适配器_文件::文("样本达到候选观察要求，可进入后台 V2.1 专属候选复核。")
+          : VelquaAI玩法适配器_文件::文("样本或玩法条件不足时，不生成专属正式权重。"));
   return p;
 }

@@ -8,8 +8,10 @@
 #include <set>
 
 namespace {
-
 using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI真实成绩评估器_文件 {
 
 QString 一位百分比(double value) { return py_math::format_percent(value, 1); }
 
@@ -38,7 +40,7 @@ struct 综合判断 {
   return {"样本积累中", "继续正常记录真实推荐成绩，暂不根据小样本调整权重。"};
 }
 
-}  // namespace
+}  // namespace VelquaAI真实成绩评估器_文件
 
 json VelquaAI真实成绩周期评估::转字典() const {
   json out = json::object();
@@ -87,7 +89,7 @@ VelquaAI真实成绩周期评估 VelquaAI真实成绩评估器::评估观察期(
   for (const auto* record : records) {
     const auto result = record->结果(key);
     if (!result) continue;
-    const double p = 记录基准率(*record, n);
+    const double p = VelquaAI真实成绩评估器_文件::记录基准率(*record, n);
     hits.push_back(*result ? 1 : 0);
     E += p;
     V += p * (1 - p);
@@ -131,7 +133,9 @@ VelquaAI真实成绩周期评估 VelquaAI真实成绩评估器::评估观察期(
     out.结论 = QStringLiteral("%1期样本 %2 条，真实 %3，理论 %4，超额 %5，z=%6，%7。")
                    .arg(n)
                    .arg(S)
-                   .arg(一位百分比(rate), 一位百分比(base), 一位百分比(excess),
+                   .arg(VelquaAI真实成绩评估器_文件::一位百分比(rate),
+                        VelquaAI真实成绩评估器_文件::一位百分比(base),
+                        VelquaAI真实成绩评估器_文件::一位百分比(excess),
                         py_math::format_fixed(z, 2), out.状态);
   }
   return out;
@@ -180,7 +184,8 @@ VelquaAI真实成绩评估报告 VelquaAI真实成绩评估器::评估预测记�
       if (!focus || period.样本数 > focus->样本数) focus = &period;
     }
   }
-  const 综合判断 overall = 综合状态(focus->状态);
+  const VelquaAI真实成绩评估器_文件::综合判断 overall =
+      VelquaAI真实成绩评估器_文件::综合状态(focus->状态);
   report.状态 = QStringLiteral("已评估");
   report.综合状态 = QString::fromUtf8(overall.状态);
   report.操作建议 = QString::fromUtf8(overall.建议);
@@ -189,8 +194,9 @@ VelquaAI真实成绩评估报告 VelquaAI真实成绩评估器::评估预测记�
           .arg(focus->观察期数)
           .arg(focus->命中数)
           .arg(focus->样本数)
-          .arg(一位百分比(focus->命中率), 一位百分比(focus->理论基准率),
-               一位百分比(focus->超额命中率), focus->状态);
+          .arg(VelquaAI真实成绩评估器_文件::一位百分比(focus->命中率),
+               VelquaAI真实成绩评估器_文件::一位百分比(focus->理论基准率),
+               VelquaAI真实成绩评估器_文件::一位百分比(focus->超额命中率), focus->状态);
   return report;
 }
 

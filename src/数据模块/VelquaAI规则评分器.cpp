@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-namespace {
+namespace VelquaAI规则评分器_文件 {
 
 using namespace VelquaAI规则维度;
 using py_math::format_fixed;
@@ -151,7 +151,7 @@ long long 整数读数(const VelquaAI关键数据& data, const char* key) {
   return 0;
 }
 
-}  // namespace
+}  // namespace VelquaAI规则评分器_文件
 
 double 读取权重(const VelquaAI权重映射& weights, const QString& name) {
   for (const auto& [key, value] : weights) {
@@ -161,11 +161,16 @@ double 读取权重(const VelquaAI权重映射& weights, const QString& name) {
 }
 
 const VelquaAI权重映射& VelquaAI规则评分器::内置启用权重() {
-  static const VelquaAI权重映射 weights = {{文("周期位置分位"), 4},  {文("多窗口冷热偏差"), 19},
-                                           {文("命中间隔稳定"), 13}, {文("连中连挂状态"), 8},
-                                           {文("多周期一致性"), 15}, {文("指标分组共振"), 14},
-                                           {文("近期形态质量"), 12}, {文("样本充分度"), 7},
-                                           {文("偏离显著性"), 2},    {文("数据质量"), 6}};
+  static const VelquaAI权重映射 weights = {{VelquaAI规则评分器_文件::文("周期位置分位"), 4},
+                                           {VelquaAI规则评分器_文件::文("多窗口冷热偏差"), 19},
+                                           {VelquaAI规则评分器_文件::文("命中间隔稳定"), 13},
+                                           {VelquaAI规则评分器_文件::文("连中连挂状态"), 8},
+                                           {VelquaAI规则评分器_文件::文("多周期一致性"), 15},
+                                           {VelquaAI规则评分器_文件::文("指标分组共振"), 14},
+                                           {VelquaAI规则评分器_文件::文("近期形态质量"), 12},
+                                           {VelquaAI规则评分器_文件::文("样本充分度"), 7},
+                                           {VelquaAI规则评分器_文件::文("偏离显著性"), 2},
+                                           {VelquaAI规则评分器_文件::文("数据质量"), 6}};
   return weights;
 }
 
@@ -207,14 +212,15 @@ const 趋势K线参数配置& VelquaAI规则评分器::参数配置() {
 
 QString VelquaAI规则评分器::默认推荐目标(const VelquaAI图表标签& label) {
   const QString text = 图表标签文本(label);
-  if (text.size() == 1 && text[0].isDigit()) return 文("胆码") + text;
+  if (text.size() == 1 && text[0].isDigit()) return VelquaAI规则评分器_文件::文("胆码") + text;
   return text;
 }
 
 int VelquaAI规则评分器::估算近期窗口(double period, std::size_t available) {
-  const int wanted = std::isfinite(period)
-                         ? static_cast<int>(std::clamp(round_half_even(period * 4, 0), 6.0, 60.0))
-                         : 60;
+  const int wanted =
+      std::isfinite(period)
+          ? static_cast<int>(std::clamp(py_math::round_half_even(period * 4, 0), 6.0, 60.0))
+          : 60;
   return static_cast<int>(std::min<std::size_t>(wanted, available));
 }
 
@@ -237,6 +243,11 @@ int VelquaAI规则评分器::估算近期窗口(double period, std::size_t avail
 }
 
 namespace VelquaAI评分规则 {
+
+using namespace VelquaAI规则维度;
+using py_math::format_fixed;
+using py_math::format_percent;
+using py_math::round_half_even;
 
 std::vector<窗口观察> 计算多窗口观察(命中序列 hits, double P, std::initializer_list<int> windows) {
   std::vector<窗口观察> out;
@@ -278,7 +289,7 @@ double 计算波动倍率(const 彩票K线列表& momentum) {
 }
 
 QString 判断热势状态(const std::vector<窗口观察>& obs) {
-  if (obs.empty()) return 文("样本观察");
+  if (obs.empty()) return VelquaAI规则评分器_文件::文("样本观察");
   double max_z = -INFINITY, sum = 0.0;
   bool all_hot = true;
   int cold = 0;
@@ -288,13 +299,14 @@ QString 判断热势状态(const std::vector<窗口观察>& obs) {
     all_hot = all_hot && o.偏差率 >= 0.12;
     cold += o.偏差率 <= -0.12;
   }
-  if (max_z >= 2.8) return 文("热势过载");
-  if (all_hot) return 文("热势延续");
+  if (max_z >= 2.8) return VelquaAI规则评分器_文件::文("热势过载");
+  if (all_hot) return VelquaAI规则评分器_文件::文("热势延续");
   if (obs.front().偏差率 >= 0.2 && sum / static_cast<double>(obs.size()) >= 0) {
-    return 文("热势启动");
+    return VelquaAI规则评分器_文件::文("热势启动");
   }
-  if (cold >= std::max(2, static_cast<int>(obs.size()) - 1)) return 文("冷态观察");
-  return 文("正常波动");
+  if (cold >= std::max(2, static_cast<int>(obs.size()) - 1))
+    return VelquaAI规则评分器_文件::文("冷态观察");
+  return VelquaAI规则评分器_文件::文("正常波动");
 }
 
 }  // namespace VelquaAI评分规则
@@ -326,9 +338,9 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
   std::vector<char> hits;
   hits.reserve(long_list.size());
   for (const auto& line : long_list) hits.push_back(判断命中(line) ? 1 : 0);
-  const 命中序列 long_hits(hits);
-  const 命中序列 main_hits = long_hits.subspan(hits.size() - main_size);
-  const 命中序列 recent_hits = long_hits.subspan(hits.size() - recent_size);
+  const VelquaAI规则维度::命中序列 long_hits(hits);
+  const VelquaAI规则维度::命中序列 main_hits = long_hits.subspan(hits.size() - main_size);
+  const VelquaAI规则维度::命中序列 recent_hits = long_hits.subspan(hits.size() - recent_size);
 
   std::vector<int> omissions;
   omissions.reserve(hits.size());
@@ -356,23 +368,23 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
   const 彩票K线列表 recent_momentum = tail(recent_size);
   const auto observations = VelquaAI评分规则::计算多窗口观察(
       long_hits, P, {profile.recent_periods, profile.main_periods, profile.long_periods});
-  const double base_risk =
-      计算风险扣分(main_momentum, miss_ratio, long_list.size(), P, observations, tail_hits);
+  const double base_risk = VelquaAI规则评分器_文件::计算风险扣分(
+      main_momentum, miss_ratio, long_list.size(), P, observations, tail_hits);
 
   // 9.-10. The ten dimensions, in order.
-  const 维度结果 raw[] = {
-      评分周期位置分位(P, current_miss, miss_ratio, omissions),
-      评分多窗口冷热偏差(observations),
-      评分命中间隔稳定(long_hits, P),
-      评分连中连挂状态(long_hits, P),
-      评分多周期一致性(main_hits, P),
+  const VelquaAI规则维度::维度结果 raw[] = {
+      VelquaAI规则维度::评分周期位置分位(P, current_miss, miss_ratio, omissions),
+      VelquaAI规则维度::评分多窗口冷热偏差(observations),
+      VelquaAI规则维度::评分命中间隔稳定(long_hits, P),
+      VelquaAI规则维度::评分连中连挂状态(long_hits, P),
+      VelquaAI规则维度::评分多周期一致性(main_hits, P),
       VelquaAI指标共振::评分指标分组共振(recent_momentum, main_momentum, long_momentum,
                                          settings.BOLL.宽度, settings.RSI.超买线,
                                          settings.RSI.超卖线),
-      评分近期形态质量(recent_momentum),
-      评分样本充分度(long_list, P),
-      评分偏离显著性(recent_hits, P),
-      评分数据质量(long_list, P),
+      VelquaAI规则维度::评分近期形态质量(recent_momentum),
+      VelquaAI规则维度::评分样本充分度(long_list, P),
+      VelquaAI规则维度::评分偏离显著性(recent_hits, P),
+      VelquaAI规则维度::评分数据质量(long_list, P),
   };
   std::vector<VelquaAI评分项> items;
   double base_score = 0.0;
@@ -380,81 +392,102 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
     const QString& name = 维度名称列表()[static_cast<qsizetype>(i)];
     const double weight = 读取权重(当前启用权重, name);
     const double clamped = std::clamp(raw[i].原始分, 0.0, 100.0);
-    VelquaAI评分项 item{name,         weight,      三位(clamped), 三位(clamped * weight / 100),
-                        文("已启用"), raw[i].倾向, raw[i].说明,   raw[i].证据列表};
+    VelquaAI评分项 item{name,
+                        weight,
+                        VelquaAI规则评分器_文件::三位(clamped),
+                        VelquaAI规则评分器_文件::三位(clamped * weight / 100),
+                        VelquaAI规则评分器_文件::文("已启用"),
+                        raw[i].倾向,
+                        raw[i].说明,
+                        raw[i].证据列表};
     base_score += item.加权分;
     items.push_back(std::move(item));
   }
 
   // 11.-16. Deductions, score, grade and texts.
   const QString heat = VelquaAI评分规则::判断热势状态(observations);
-  const 门槛 threshold = 计算质量与共振门槛扣分(items, heat);
+  const VelquaAI规则评分器_文件::门槛 threshold =
+      VelquaAI规则评分器_文件::计算质量与共振门槛扣分(items, heat);
   const double risk = std::min(35.0, base_risk + threshold.扣分);
-  const double score = 三位(std::clamp(base_score - risk, 0.0, 100.0));
+  const double score = VelquaAI规则评分器_文件::三位(std::clamp(base_score - risk, 0.0, 100.0));
   const double volatility = VelquaAI评分规则::计算波动倍率(main_momentum);
-  const QString grade = 判断风险等级(volatility, miss_ratio, score, risk);
+  const QString grade = VelquaAI规则评分器_文件::判断风险等级(volatility, miss_ratio, score, risk);
 
-  QString reason = 文("最新期") + latest + 文("，热势状态：") + heat + 文("；近") +
-                   QString::number(recent_size) + 文("期命中") + QString::number(recent_hit_count) +
-                   文("次，理论参考约") + format_fixed(reference, 1) + 文("次");
+  QString reason = VelquaAI规则评分器_文件::文("最新期") + latest +
+                   VelquaAI规则评分器_文件::文("，热势状态：") + heat +
+                   VelquaAI规则评分器_文件::文("；近") + QString::number(recent_size) +
+                   VelquaAI规则评分器_文件::文("期命中") + QString::number(recent_hit_count) +
+                   VelquaAI规则评分器_文件::文("次，理论参考约") +
+                   py_math::format_fixed(reference, 1) + VelquaAI规则评分器_文件::文("次");
   if (!observations.empty()) {
     static const char* const names[] = {"短窗", "中窗", "长窗"};
     QStringList pieces;
     for (std::size_t i = 0; i < observations.size() && i < 3; ++i) {
-      pieces.append(文(names[i]) + QString::number(observations[i].窗口) + 文("期热偏差") +
-                    format_percent(observations[i].偏差率, 0, true));
+      pieces.append(VelquaAI规则评分器_文件::文(names[i]) + QString::number(observations[i].窗口) +
+                    VelquaAI规则评分器_文件::文("期热偏差") +
+                    py_math::format_percent(observations[i].偏差率, 0, true));
     }
-    reason += 文("；") + pieces.join(文("，"));
+    reason += VelquaAI规则评分器_文件::文("；") + pieces.join(VelquaAI规则评分器_文件::文("，"));
   }
-  if (!threshold.说明.isEmpty()) reason += 文("；门槛：") + threshold.说明.join(文("；"));
+  if (!threshold.说明.isEmpty())
+    reason += VelquaAI规则评分器_文件::文("；门槛：") +
+              threshold.说明.join(VelquaAI规则评分器_文件::文("；"));
 
-  QString prediction = 文("综合评分") + 整数分(score) + 文("，风险") + grade + 文("，风险扣分") +
-                       format_fixed(risk, 1);
-  if (heat == 文("热势过载")) {
-    prediction += 文("。当前更像热度冲高后的追尾风险，建议谨慎观察。");
-  } else if (heat == 文("热势启动") || heat == 文("热势延续")) {
-    prediction += 文("。下一期以热势是否延续为主，不按冷久回补理解。");
-  } else if (heat == 文("冷态观察")) {
-    prediction += 文("。当前偏冷只作为观察，等待冷转热再提高优先级。");
+  QString prediction = VelquaAI规则评分器_文件::文("综合评分") +
+                       VelquaAI规则评分器_文件::整数分(score) +
+                       VelquaAI规则评分器_文件::文("，风险") + grade +
+                       VelquaAI规则评分器_文件::文("，风险扣分") + py_math::format_fixed(risk, 1);
+  if (heat == VelquaAI规则评分器_文件::文("热势过载")) {
+    prediction += VelquaAI规则评分器_文件::文("。当前更像热度冲高后的追尾风险，建议谨慎观察。");
+  } else if (heat == VelquaAI规则评分器_文件::文("热势启动") ||
+             heat == VelquaAI规则评分器_文件::文("热势延续")) {
+    prediction += VelquaAI规则评分器_文件::文("。下一期以热势是否延续为主，不按冷久回补理解。");
+  } else if (heat == VelquaAI规则评分器_文件::文("冷态观察")) {
+    prediction += VelquaAI规则评分器_文件::文("。当前偏冷只作为观察，等待冷转热再提高优先级。");
   } else {
-    prediction += 文("。下一期保持跟踪观察，适合与其它条件一起交叉验证。");
+    prediction += VelquaAI规则评分器_文件::文("。下一期保持跟踪观察，适合与其它条件一起交叉验证。");
   }
 
   VelquaAI关键数据 data;
   const auto whole = [](auto v) { return VelquaAI关键数据值(static_cast<long long>(v)); };
-  const auto theory_hits = [&](int window) { return finite ? 三位(window / divisor) : 0.0; };
-  data.设置(文("理论周期"), finite ? VelquaAI关键数据值(六位(P)) : VelquaAI关键数据值(文("无穷")));
-  data.设置(文("当前遗漏"), whole(current_miss));
-  data.设置(文("遗漏倍率"), 六位(miss_ratio));
-  data.设置(文("窗口期数"), whole(recent_size));
-  data.设置(文("近期命中"), whole(recent_hit_count));
-  data.设置(文("理论参考"), 六位(reference));
-  data.设置(文("波动倍率"), 六位(volatility));
-  data.设置(文("基础风险扣分"), 三位(base_risk));
-  data.设置(文("门槛扣分"), 三位(threshold.扣分));
-  data.设置(文("门槛说明"),
-            threshold.说明.isEmpty() ? 文("门槛通过") : threshold.说明.join(文("；")));
-  data.设置(文("末端连中"), whole(tail_hits));
-  data.设置(文("风险扣分"), 三位(risk));
-  data.设置(文("基础评分"), 三位(base_score));
-  data.设置(文("评分窗口模式"), profile.mode);
-  data.设置(文("开奖频率秒"), whole(profile.frequency_seconds));
-  data.设置(文("近期窗口"), whole(profile.recent_periods));
-  data.设置(文("主评分窗口"), whole(profile.main_periods));
-  data.设置(文("长期窗口"), whole(profile.long_periods));
-  data.设置(文("近期理论命中数"), theory_hits(profile.recent_periods));
-  data.设置(文("主窗口理论命中数"), theory_hits(profile.main_periods));
-  data.设置(文("长期理论命中数"), theory_hits(profile.long_periods));
+  const auto theory_hits = [&](int window) {
+    return finite ? VelquaAI规则评分器_文件::三位(window / divisor) : 0.0;
+  };
+  data.设置(VelquaAI规则评分器_文件::文("理论周期"),
+            finite ? VelquaAI关键数据值(VelquaAI规则评分器_文件::六位(P))
+                   : VelquaAI关键数据值(VelquaAI规则评分器_文件::文("无穷")));
+  data.设置(VelquaAI规则评分器_文件::文("当前遗漏"), whole(current_miss));
+  data.设置(VelquaAI规则评分器_文件::文("遗漏倍率"), VelquaAI规则评分器_文件::六位(miss_ratio));
+  data.设置(VelquaAI规则评分器_文件::文("窗口期数"), whole(recent_size));
+  data.设置(VelquaAI规则评分器_文件::文("近期命中"), whole(recent_hit_count));
+  data.设置(VelquaAI规则评分器_文件::文("理论参考"), VelquaAI规则评分器_文件::六位(reference));
+  data.设置(VelquaAI规则评分器_文件::文("波动倍率"), VelquaAI规则评分器_文件::六位(volatility));
+  data.设置(VelquaAI规则评分器_文件::文("基础风险扣分"), VelquaAI规则评分器_文件::三位(base_risk));
+  data.设置(VelquaAI规则评分器_文件::文("门槛扣分"), VelquaAI规则评分器_文件::三位(threshold.扣分));
+  data.设置(VelquaAI规则评分器_文件::文("门槛说明"),
+            threshold.说明.isEmpty() ? VelquaAI规则评分器_文件::文("门槛通过")
+                                     : threshold.说明.join(VelquaAI规则评分器_文件::文("；")));
+  data.设置(VelquaAI规则评分器_文件::文("末端连中"), whole(tail_hits));
+  data.设置(VelquaAI规则评分器_文件::文("风险扣分"), VelquaAI规则评分器_文件::三位(risk));
+  data.设置(VelquaAI规则评分器_文件::文("基础评分"), VelquaAI规则评分器_文件::三位(base_score));
+  data.设置(VelquaAI规则评分器_文件::文("评分窗口模式"), profile.mode);
+  data.设置(VelquaAI规则评分器_文件::文("开奖频率秒"), whole(profile.frequency_seconds));
+  data.设置(VelquaAI规则评分器_文件::文("近期窗口"), whole(profile.recent_periods));
+  data.设置(VelquaAI规则评分器_文件::文("主评分窗口"), whole(profile.main_periods));
+  data.设置(VelquaAI规则评分器_文件::文("长期窗口"), whole(profile.long_periods));
+  data.设置(VelquaAI规则评分器_文件::文("近期理论命中数"), theory_hits(profile.recent_periods));
+  data.设置(VelquaAI规则评分器_文件::文("主窗口理论命中数"), theory_hits(profile.main_periods));
+  data.设置(VelquaAI规则评分器_文件::文("长期理论命中数"), theory_hits(profile.long_periods));
 
   VelquaAI推荐结果 out;
   out.图表标签 = label;
   out.推荐目标 = formatter ? formatter(label) : 默认推荐目标(label);
   out.位置名称 = position;
-  out.走势名称 = trend.isEmpty() ? 文("频率K线") : trend;
+  out.走势名称 = trend.isEmpty() ? VelquaAI规则评分器_文件::文("频率K线") : trend;
   out.注数 = std::max(0LL, bets);
   out.综合评分 = score;
   out.风险等级 = grade;
-  out.倾向 = 判断倾向(heat, score);
+  out.倾向 = VelquaAI规则评分器_文件::判断倾向(heat, score);
   out.推荐理由 = std::move(reason);
   out.预测分析 = std::move(prediction);
   out.评分项列表 = std::move(items);
@@ -484,7 +517,8 @@ std::optional<VelquaAI推荐结果> VelquaAI规则评分器::生成推荐结果(
   std::vector<VelquaAI排序项> ranking;
   for (const auto& r : results) {
     ranking.push_back({r.图表标签, r.推荐目标, r.综合评分, r.风险等级,
-                       整数读数(r.关键数据, "当前遗漏"), 理论周期读数(r.关键数据)});
+                       VelquaAI规则评分器_文件::整数读数(r.关键数据, "当前遗漏"),
+                       VelquaAI规则评分器_文件::理论周期读数(r.关键数据)});
   }
   // The requested label names a chart by its key or by its text form.
   const bool requested_in_group =

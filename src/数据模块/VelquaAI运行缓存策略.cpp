@@ -16,8 +16,11 @@
 #include <set>
 
 namespace {
-
 using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI运行缓存策略_文件 {
+
 constexpr const char* kLogger = "VelquaAI运行缓存";
 
 json 文本JSON(const QString& text) { return utf8::from_qstring(text); }
@@ -148,12 +151,13 @@ std::optional<VelquaAI历史回测结果> 读取回测文件(const QString& path
   }
 }
 
-}  // namespace
+}  // namespace VelquaAI运行缓存策略_文件
 
 json VelquaAI回测缓存键::转字典() const {
-  json out = 键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
+  json out =
+      VelquaAI运行缓存策略_文件::键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
   out["退期期数"] = 退期期数;
-  out["观察期数组"] = 长度数组(观察期数组);
+  out["观察期数组"] = VelquaAI运行缓存策略_文件::长度数组(观察期数组);
   out["数据签名"] = 数据签名;
   return out;
 }
@@ -164,45 +168,50 @@ std::string VelquaAI回测缓存键::转元组() const {
 }
 
 json VelquaAI候选报告缓存键::转字典() const {
-  json out = 键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
+  json out =
+      VelquaAI运行缓存策略_文件::键的共同项(彩种代码, 玩法标识, 权重版本, 最新期号, 历史期数);
   out["观察期数"] = 观察期数;
   out["数据签名"] = 数据签名;
   return out;
 }
 
 QString 缓存文件名(const json& key_mapping) {
-  const std::string text = 规范文本(key_mapping);
+  const std::string text = VelquaAI运行缓存策略_文件::规范文本(key_mapping);
   const QByteArray digest =
       QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex();
   return QString::fromLatin1(digest) + QStringLiteral(".json");
 }
 
 VelquaAI磁盘缓存器::VelquaAI磁盘缓存器(QString folder, double expiry)
-    : m_folder(默认目录(folder, "ai_backtest_cache")), m_expiry(至少一分钟(expiry)) {}
+    : m_folder(VelquaAI运行缓存策略_文件::默认目录(folder, "ai_backtest_cache")),
+      m_expiry(VelquaAI运行缓存策略_文件::至少一分钟(expiry)) {}
 
 std::optional<VelquaAI历史回测结果> VelquaAI磁盘缓存器::读取历史回测结果(
     const VelquaAI回测缓存键& key) const {
-  return 读取回测文件(QDir(m_folder).filePath(缓存文件名(key.转字典())), m_expiry);
+  return VelquaAI运行缓存策略_文件::读取回测文件(QDir(m_folder).filePath(缓存文件名(key.转字典())),
+                                                 m_expiry);
 }
 
 bool VelquaAI磁盘缓存器::写入历史回测结果(const VelquaAI回测缓存键& key,
                                           const VelquaAI历史回测结果& result) const {
-  return 写入缓存文件(QDir(m_folder).filePath(缓存文件名(key.转字典())), key.转字典(), "回测结果",
-                      result.转字典());
+  return VelquaAI运行缓存策略_文件::写入缓存文件(QDir(m_folder).filePath(缓存文件名(key.转字典())),
+                                                 key.转字典(), "回测结果", result.转字典());
 }
 
 bool VelquaAI磁盘缓存器::是否存在历史回测缓存(const VelquaAI回测缓存键& key) const {
   return 读取历史回测结果(key).has_value();
 }
 
-void VelquaAI磁盘缓存器::清理() const { 删除目录JSON(m_folder); }
+void VelquaAI磁盘缓存器::清理() const { VelquaAI运行缓存策略_文件::删除目录JSON(m_folder); }
 
 VelquaAI候选报告磁盘缓存器::VelquaAI候选报告磁盘缓存器(QString folder, double expiry)
-    : m_folder(默认目录(folder, "ai_candidate_report_cache")), m_expiry(至少一分钟(expiry)) {}
+    : m_folder(VelquaAI运行缓存策略_文件::默认目录(folder, "ai_candidate_report_cache")),
+      m_expiry(VelquaAI运行缓存策略_文件::至少一分钟(expiry)) {}
 
 std::optional<json> VelquaAI候选报告磁盘缓存器::读取候选报告(
     const VelquaAI候选报告缓存键& key) const {
-  auto file = 读取缓存文件(QDir(m_folder).filePath(缓存文件名(key.转字典())), m_expiry);
+  auto file = VelquaAI运行缓存策略_文件::读取缓存文件(
+      QDir(m_folder).filePath(缓存文件名(key.转字典())), m_expiry);
   if (!file) return std::nullopt;
   const auto report = file->内容.find("候选报告");
   if (report == file->内容.end() || !report->is_object()) return std::nullopt;
@@ -215,8 +224,8 @@ std::optional<json> VelquaAI候选报告磁盘缓存器::读取候选报告(
 
 bool VelquaAI候选报告磁盘缓存器::写入候选报告(const VelquaAI候选报告缓存键& key,
                                               const json& report) const {
-  return 写入缓存文件(QDir(m_folder).filePath(缓存文件名(key.转字典())), key.转字典(), "候选报告",
-                      report);
+  return VelquaAI运行缓存策略_文件::写入缓存文件(QDir(m_folder).filePath(缓存文件名(key.转字典())),
+                                                 key.转字典(), "候选报告", report);
 }
 
 std::vector<json> VelquaAI候选报告磁盘缓存器::读取候选报告摘要列表(int 最大数量) const {
@@ -225,7 +234,7 @@ std::vector<json> VelquaAI候选报告磁盘缓存器::读取候选报告摘要�
   if (!dir.exists()) return {};
   for (const QString& name : dir.entryList(QDir::Files, QDir::Unsorted)) {
     if (!name.endsWith(QStringLiteral(".json"))) continue;
-    auto file = 读取缓存文件(dir.filePath(name), m_expiry);
+    auto file = VelquaAI运行缓存策略_文件::读取缓存文件(dir.filePath(name), m_expiry);
     if (!file) continue;
     const json& content = file->内容;
     const json key = content.contains("缓存键") && content["缓存键"].is_object() ? content["缓存键"]
@@ -269,10 +278,11 @@ std::vector<json> VelquaAI候选报告磁盘缓存器::读取候选报告摘要�
   return out;
 }
 
-void VelquaAI候选报告磁盘缓存器::清理() const { 删除目录JSON(m_folder); }
+void VelquaAI候选报告磁盘缓存器::清理() const { VelquaAI运行缓存策略_文件::删除目录JSON(m_folder); }
 
 VelquaAI运行缓存器::VelquaAI运行缓存器(const VelquaAI运行缓存配置& config)
-    : m_memory(std::max(1, config.缓存容量), 至少一分钟(config.缓存过期秒)) {
+    : m_memory(std::max(1, config.缓存容量),
+               VelquaAI运行缓存策略_文件::至少一分钟(config.缓存过期秒)) {
   if (config.启用磁盘缓存) {
     m_disk.emplace(config.磁盘缓存目录, config.磁盘缓存过期秒);
     m_reports.emplace(config.候选报告缓存目录, config.候选报告缓存过期秒);
@@ -289,10 +299,10 @@ VelquaAI回测缓存键 VelquaAI运行缓存器::生成历史回测缓存键(con
   key.彩种代码 = code;
   key.玩法标识 = play;
   key.权重版本 = version;
-  key.最新期号 = 规整期号(latest);
+  key.最新期号 = VelquaAI运行缓存策略_文件::规整期号(latest);
   key.历史期数 = std::max(0LL, rows);
   key.退期期数 = std::max(0LL, back);
-  key.观察期数组 = 规整长度(lengths);
+  key.观察期数组 = VelquaAI运行缓存策略_文件::规整长度(lengths);
   key.数据签名 = signature && !signature->is_null() ? *signature : json::array();
   return key;
 }
@@ -304,7 +314,7 @@ VelquaAI候选报告缓存键 VelquaAI运行缓存器::生成候选报告缓存�
   key.彩种代码 = code;
   key.玩法标识 = play;
   key.权重版本 = version;
-  key.最新期号 = 规整期号(latest);
+  key.最新期号 = VelquaAI运行缓存策略_文件::规整期号(latest);
   key.历史期数 = std::max(0LL, rows);
   key.观察期数 = std::max(1, length);
   key.数据签名 = signature && !signature->is_null() ? *signature : json::array();
@@ -389,7 +399,7 @@ std::vector<VelquaAI后台任务> VelquaAI运行缓存器::根据决策加入后
     task.后台优先级 = type.second;
     task.彩种代码 = 彩种代码;
     task.玩法标识 = 玩法标识;
-    task.最新期号 = 规整期号(最新期号);
+    task.最新期号 = VelquaAI运行缓存策略_文件::规整期号(最新期号);
     task.触发原因列表 = 决策.触发原因列表;
     task.载荷 = payload;
     task.创建时间 = 当前时间戳秒();
@@ -406,7 +416,7 @@ void VelquaAI运行缓存器::记录后台任务执行结果(const VelquaAI后�
   record.状态 = r.状态;
   record.彩种代码 = r.彩种代码;
   record.玩法标识 = r.玩法标识;
-  record.最新期号 = 规整期号(r.最新期号);
+  record.最新期号 = VelquaAI运行缓存策略_文件::规整期号(r.最新期号);
   record.用户提示 = r.用户提示;
   record.耗时秒 = py_math::round_half_even(r.耗时秒, 3);
   record.详情 = r.详情.is_object() ? r.详情 : json::object();

@@ -17,8 +17,11 @@
 #include <set>
 
 namespace {
-
 using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI预测成绩档案_文件 {
+
 using 记录 = VelquaAI预测记录;
 constexpr const char* kArchiveLogger = "VelquaAI预测成绩档案";
 
@@ -225,7 +228,7 @@ void 按创建时间排序(std::vector<记录>& records) {
                    [](const 记录& a, const 记录& b) { return a.创建时间 > b.创建时间; });
 }
 
-}  // namespace
+}  // namespace VelquaAI预测成绩档案_文件
 
 json VelquaAI预测记录::转字典() const {
   json out = json::object();
@@ -247,7 +250,7 @@ json VelquaAI预测记录::转字典() const {
   json lengths = json::array();
   for (const int n : 观察期数组) lengths.push_back(n);
   out["观察期数组"] = lengths;
-  out["命中结果映射"] = 结果JSON(命中结果映射);
+  out["命中结果映射"] = VelquaAI预测成绩档案_文件::结果JSON(命中结果映射);
   json issues = json::array();
   for (const QString& issue : 已观察期号列表) issues.push_back(utf8::from_qstring(issue));
   out["已观察期号列表"] = issues;
@@ -308,8 +311,8 @@ VelquaAI预测记录 VelquaAI预测成绩档案::创建预测记录(
     const VelquaAI图表标签& label, const QString& target, const QString& position,
     const QString& trend, double score, const QString& risk, double period, double omission,
     long long bets, const QString& rule, const std::vector<int>& lengths) {
-  记录 r;
-  r.观察期数组 = 整理观察期数(lengths);
+  VelquaAI预测成绩档案_文件::记录 r;
+  r.观察期数组 = VelquaAI预测成绩档案_文件::整理观察期数(lengths);
   r.记录键 = 生成记录键(code, play, latest, label);
   r.彩种代码 = code;
   r.彩种名称 = name;
@@ -321,11 +324,11 @@ VelquaAI预测记录 VelquaAI预测成绩档案::创建预测记录(
   r.走势名称 = trend.isEmpty() ? QStringLiteral("--") : trend;
   r.综合评分 = score;
   r.风险等级 = risk.isEmpty() ? QStringLiteral("--") : risk;
-  r.理论周期 = 有限数(period);
-  r.当前遗漏 = 有限数(omission);
+  r.理论周期 = VelquaAI预测成绩档案_文件::有限数(period);
+  r.当前遗漏 = VelquaAI预测成绩档案_文件::有限数(omission);
   r.注数 = std::max(0LL, bets);
   r.命中判断口径 = rule == QStringLiteral("频率") ? rule : QStringLiteral("遗漏");
-  补齐结果(r);
+  VelquaAI预测成绩档案_文件::补齐结果(r);
   r.结算状态 = QStringLiteral("待结算");
   r.创建时间 = 缓存当前秒();
   r.最近结算时间 = 0.0;
@@ -341,7 +344,7 @@ VelquaAI预测成绩档案::档案内容 VelquaAI预测成绩档案::读取全�
                       (!doc.contains("记录列表") || doc["记录列表"].is_array());
   if (!usable) {
     content.损坏 = true;
-    获取日志器(kArchiveLogger)
+    获取日志器(VelquaAI预测成绩档案_文件::kArchiveLogger)
         ->warn("预测成绩档案无法读取，按空档案处理：{}（{}）", m_file,
                read.错误.isEmpty() ? QStringLiteral("结构不符") : read.错误);
     return content;
@@ -356,13 +359,14 @@ VelquaAI预测成绩档案::档案内容 VelquaAI预测成绩档案::读取全�
   int skipped = 0;
   for (const auto& entry : doc["记录列表"]) {
     try {
-      content.记录列表.push_back(记录从字典(entry, file_time));
+      content.记录列表.push_back(VelquaAI预测成绩档案_文件::记录从字典(entry, file_time));
     } catch (const std::exception&) {
       ++skipped;
     }
   }
   if (skipped > 0) {
-    获取日志器(kArchiveLogger)->warn("预测成绩档案中有 {} 条记录无法读取，已跳过", skipped);
+    获取日志器(VelquaAI预测成绩档案_文件::kArchiveLogger)
+        ->warn("预测成绩档案中有 {} 条记录无法读取，已跳过", skipped);
   }
   return content;
 }
@@ -373,11 +377,12 @@ void VelquaAI预测成绩档案::写入(档案内容& content, std::vector<Velqu
     const QString aside =
         m_file + QStringLiteral(".corrupt-") + QString::number(时钟::现在UTC().toMSecsSinceEpoch());
     if (QFile::rename(m_file, aside)) {
-      获取日志器(kArchiveLogger)->warn("无法读取的预测成绩档案已另存为：{}", aside);
+      获取日志器(VelquaAI预测成绩档案_文件::kArchiveLogger)
+          ->warn("无法读取的预测成绩档案已另存为：{}", aside);
     }
     content.损坏 = false;
   }
-  按创建时间排序(records);
+  VelquaAI预测成绩档案_文件::按创建时间排序(records);
   if (records.size() > static_cast<std::size_t>(m_max))
     records.resize(static_cast<std::size_t>(m_max));
   json list = json::array();
@@ -388,23 +393,25 @@ void VelquaAI预测成绩档案::写入(档案内容& content, std::vector<Velqu
   doc["记录列表"] = std::move(list);
   QString error;
   if (!json_file::write_atomic(m_file, doc, &error)) {
-    获取日志器(kArchiveLogger)->warn("写入预测成绩档案失败：{}（{}）", m_file, error);
+    获取日志器(VelquaAI预测成绩档案_文件::kArchiveLogger)
+        ->warn("写入预测成绩档案失败：{}（{}）", m_file, error);
   }
 }
 
 VelquaAI预测记录 VelquaAI预测成绩档案::登记预测(const VelquaAI预测记录& given) {
-  记录 record = given;
-  补齐结果(record);
-  record.理论周期 = 有限数(record.理论周期);
-  record.当前遗漏 = 有限数(record.当前遗漏);
-  record.结算状态 = 结算状态(record);
+  VelquaAI预测成绩档案_文件::记录 record = given;
+  VelquaAI预测成绩档案_文件::补齐结果(record);
+  record.理论周期 = VelquaAI预测成绩档案_文件::有限数(record.理论周期);
+  record.当前遗漏 = VelquaAI预测成绩档案_文件::有限数(record.当前遗漏);
+  record.结算状态 = VelquaAI预测成绩档案_文件::结算状态(record);
   std::lock_guard lock(m_mutex);
   档案内容 content = 读取全部();
   auto& records = content.记录列表;
-  const auto stored = std::find_if(records.begin(), records.end(),
-                                   [&](const 记录& r) { return r.记录键 == record.记录键; });
+  const auto stored = std::find_if(
+      records.begin(), records.end(),
+      [&](const VelquaAI预测成绩档案_文件::记录& r) { return r.记录键 == record.记录键; });
   if (stored != records.end()) {
-    记录 merged = 合并记录(*stored, record);
+    VelquaAI预测成绩档案_文件::记录 merged = VelquaAI预测成绩档案_文件::合并记录(*stored, record);
     if (merged == *stored) return *stored;
     records.erase(stored);
     record = std::move(merged);
@@ -427,7 +434,7 @@ VelquaAI预测结算结果 VelquaAI预测成绩档案::根据K线组结算(const
     if (!pending) continue;
     ++out.检查记录数;
     const QString before = r.结算状态;
-    if (!结算记录(r, group)) continue;
+    if (!VelquaAI预测成绩档案_文件::结算记录(r, group)) continue;
     ++out.更新记录数;
     if (before != QStringLiteral("已结算") && r.结算状态 == QStringLiteral("已结算"))
       ++out.新增已结算数;
@@ -458,14 +465,14 @@ int VelquaAI预测成绩档案::mark_records_for_recalculation(const QString& co
     if (first == 0) continue;
     bool changed = false;
     for (auto& [key, value] : r.命中结果映射) {
-      const auto length = 长度键(key);
+      const auto length = VelquaAI预测成绩档案_文件::长度键(key);
       if (length && *length >= first && value.has_value()) {
         value.reset();
         changed = true;
       }
     }
     if (!changed) continue;
-    r.结算状态 = 结算状态(r);
+    r.结算状态 = VelquaAI预测成绩档案_文件::结算状态(r);
     r.最近结算时间 = 缓存当前秒();
     ++changed_records;
   }
@@ -476,7 +483,7 @@ int VelquaAI预测成绩档案::mark_records_for_recalculation(const QString& co
 std::vector<VelquaAI预测记录> VelquaAI预测成绩档案::读取预测记录列表(int 最大数量) {
   std::lock_guard lock(m_mutex);
   auto records = 读取全部().记录列表;
-  按创建时间排序(records);
+  VelquaAI预测成绩档案_文件::按创建时间排序(records);
   records.resize(std::min(records.size(), static_cast<std::size_t>(std::max(1, 最大数量))));
   return records;
 }
@@ -492,7 +499,7 @@ VelquaAI预测统计摘要 VelquaAI预测成绩档案::读取统计摘要() {
     if (r.结算状态 == QStringLiteral("部分结算")) ++out.部分结算数;
     if (r.结算状态 == QStringLiteral("已结算")) ++out.已结算数;
     for (const auto& [key, value] : r.命中结果映射) {
-      const auto length = 长度键(key);
+      const auto length = VelquaAI预测成绩档案_文件::长度键(key);
       if (!length || !value) continue;
       auto& period = out.周期统计[*length];
       ++period.样本数;

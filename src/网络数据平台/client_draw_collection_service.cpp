@@ -20,7 +20,7 @@ const QString kCooldownStatus = QStringLiteral("等待公开源冷却");
 const QString kObservationStatus = QStringLiteral("候选观察");
 const QString kCandidateSource = QStringLiteral("哈希分分彩波场快显候选");
 // Public-source draws are never adopted over a stored draw (see the header).
-const QString kClientPolicy = QStringLiteral("record");
+constexpr 冲突处理策略 kClientPolicy = 冲突处理策略::记录;
 
 std::string s(const QString& text) { return text.toStdString(); }
 
@@ -333,8 +333,7 @@ ClientDrawCollectionService::读取结果 ClientDrawCollectionService::read(cons
   try {
     reading = collector->collect(code, requested);
   } catch (...) {
-    const 采集异常 error =
-        转换为采集异常(std::current_exception(), QStringLiteral("客户端采集失败"));
+    const 采集异常 error = 转换为采集异常(std::current_exception(), 采集错误种类::客户端采集失败);
     const QString text = QString::fromUtf8(error.what());
     std::vector<ClientCollectionFailure> failures = {{choice.诊断来源名称, text}};
     if (looks_rate_limited(text)) {
@@ -429,7 +428,7 @@ ClientDrawCollectionResult ClientDrawCollectionService::save(
 }
 
 ClientDrawCollectionResult ClientDrawCollectionService::collect_latest_draws(
-    const QString& lottery_code, int count, const QString&) const {
+    const QString& lottery_code, int count, 冲突处理策略) const {
   读取结果 reading = read(lottery_code, count);
   using 种类 = 读取结果::种类;
   switch (reading.kind) {
@@ -453,7 +452,7 @@ ClientDrawCollectionResult ClientDrawCollectionService::collect_latest_draws(
 }
 
 ClientDrawCollectionPreview ClientDrawCollectionService::preview_latest_draws(
-    const QString& lottery_code, int count, const QString&) const {
+    const QString& lottery_code, int count, 冲突处理策略) const {
   读取结果 reading = read(lottery_code, count);
   if (reading.kind != 读取结果::种类::记录) {
     return {reading.result, {}};
@@ -477,7 +476,7 @@ ClientDrawCollectionPreview ClientDrawCollectionService::preview_latest_draws(
 }
 
 ClientDrawCollectionResult ClientDrawCollectionService::commit_preview_result(
-    const ClientDrawCollectionPreview& preview, const QString&) const {
+    const ClientDrawCollectionPreview& preview, 冲突处理策略) const {
   const ClientDrawCollectionResult& p = preview.result;
   if (p.status == kObservationStatus) {
     m_database->确保数据库已初始化();

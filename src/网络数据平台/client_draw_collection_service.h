@@ -67,14 +67,14 @@ class ClientDrawCollectionService {
   // Only the central channel may adopt new digits.
   ClientDrawCollectionResult collect_latest_draws(
       const QString& lottery_code, int count = 5,
-      const QString& conflict_policy = QStringLiteral("record")) const;
+      冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
   // The same read, counted by a dry run; writes nothing.
   ClientDrawCollectionPreview preview_latest_draws(
       const QString& lottery_code, int count = 5,
-      const QString& conflict_policy = QStringLiteral("record")) const;
+      冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
   ClientDrawCollectionResult commit_preview_result(
       const ClientDrawCollectionPreview& preview,
-      const QString& conflict_policy = QStringLiteral("record")) const;
+      冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
 
   // Empties the process-wide cooldown table (diagnosis by hand).
   static void reset_public_source_cooldowns();

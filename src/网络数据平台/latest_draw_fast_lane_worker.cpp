@@ -1,5 +1,6 @@
 #include "网络数据平台/latest_draw_fast_lane_worker.h"
 
+#include "common/py_math.h"
 #include "common/后台任务.h"
 #include "common/时钟工具.h"
 #include "网络数据平台/client_draw_collection_service.h"
@@ -21,16 +22,12 @@ namespace 开奖快车道 {
 namespace {
 
 namespace 开关 = 客户端采集开关;
+using json = nlohmann::ordered_json;
 
-const QString kClient = QStringLiteral("client");
-const QString kServer = QStringLiteral("server");
 const QString kClientMode = QStringLiteral("客户端本地采集");
 const QString kServerMode = QStringLiteral("服务器最新检测");
 // Race client previews never adopt new digits: public draws only log conflicts.
-const QString kClientPolicy = QStringLiteral("record");
-const char* const kCountKeys[] = {"新增条数", "相同条数", "冲突条数", "修正条数", "无效条数"};
-
-std::string 标准串(const QString& text) { return text.toStdString(); }
+constexpr 冲突处理策略 kClientPolicy = 冲突处理策略::记录;
 
 QString 字段文本(const json& object, const char* key) {
   if (!object.is_object()) {
@@ -49,33 +46,50 @@ QString 字段文本(const json& object, const char* key) {
   return {};
 }
 
-std::optional<std::int64_t> integer_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_integer()) {
-    return std::nullopt;
-  }
-  return found->get<std::int64_t>();
-}
-
+// A number, or a text holding one.
 std::optional<double> number_of(const json& object, const char* key) {
   const auto found = object.find(key);
-  if (found == object.end() || !found->is_number()) {
+  if (found == object.end()) {
     return std::nullopt;
   }
-  return found->get<double>();
+  if (found->is_number()) {
+    return found->get<double>();
+  }
+  if (found->is_string()) {
+    bool ok = false;
+    const double value = QString::fromStdString(found->get<std::string>()).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+  }
+  return std::nullopt;
 }
 
-// The draw-time state: under the collection status first, then at the top.
-const json* draw_state(const json& payload) {
-  const auto status = payload.find("服务器采集状态");
-  if (status != payload.end() && status->is_object()) {
-    const auto state = status->find("draw_schedule");
-    if (state != status->end() && state->is_object()) {
-      return &*state;
-    }
+bool flag_of(const json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+// The draw_schedule mapping a collector or the central service sent.
+开奖时间状态 read_schedule(const json& schedule) {
+  开奖时间状态 state;
+  state.理论期号 = 字段文本(schedule, "expected_issue").trimmed();
+  state.理论期已入库 = flag_of(schedule, "expected_issue_ready");
+  state.开奖后秒 = number_of(schedule, "seconds_after_draw");
+  state.采集窗口 = flag_of(schedule, "is_collect_window");
+  state.状态 = 字段文本(schedule, "status").trimmed();
+  state.公开源冷却 = flag_of(schedule, "source_cooldown");
+  state.公开源冷却剩余秒 = number_of(schedule, "source_cooldown_remaining_seconds").value_or(0);
+  state.建议最小间隔秒 = number_of(schedule, "suggested_min_interval_seconds");
+  state.客户端最新期号 = 字段文本(schedule, "client_latest_issue").trimmed();
+  state.服务器最新期号 = 字段文本(schedule, "server_latest_issue").trimmed();
+  return state;
+}
+
+// A draw-time mapping; an empty one is none.
+std::optional<开奖时间状态> schedule_in(const json& schedule) {
+  if (!schedule.is_object() || schedule.empty()) {
+    return std::nullopt;
   }
-  const auto state = payload.find("draw_schedule");
-  return state != payload.end() && state->is_object() ? &*state : nullptr;
+  return read_schedule(schedule);
 }
 
 bool central_configured(const 中央服务配置检查& checker) {
@@ -102,42 +116,38 @@ bool default_lane_on(const QString& code, bool central) {
   return false;
 }
 
-json waiting_state(const QString& code) {
-  const auto state = 读取快车道开奖状态(code, 按日期数推算开奖间隔秒(code));
-  json schedule = state.to_api_dict();
-  schedule["client_latest_issue"] = "";
-  schedule["server_latest_issue"] = "";
-  schedule["expected_issue_ready"] = false;
-  if (!state.expected_issue.isEmpty() && state.is_collect_window) {
-    schedule["status"] = 标准串(QStringLiteral("等待开奖源更新 ") + state.expected_issue);
+开奖时间状态 waiting_state(const QString& code) {
+  const auto schedule = 读取快车道开奖状态(code, 按日期数推算开奖间隔秒(code));
+  开奖时间状态 state;
+  state.理论期号 = schedule.expected_issue;
+  state.开奖后秒 = py_math::round_half_even(schedule.seconds_after_draw, 3);
+  state.采集窗口 = schedule.is_collect_window;
+  state.建议最小间隔秒 = static_cast<double>(schedule.suggested_min_interval_seconds);
+  state.状态 = schedule.status;
+  if (!schedule.expected_issue.isEmpty() && schedule.is_collect_window) {
+    state.状态 = QStringLiteral("等待开奖源更新 ") + schedule.expected_issue;
   }
-  return schedule;
+  return state;
 }
 
-json with_mode(json payload, const QString& mode) {
-  if (!payload.is_object()) {
-    payload = result_to_payload(payload);
+快车道结果 with_mode(快车道结果 result, const QString& mode) {
+  if (result.下载模式.isEmpty()) {
+    result.下载模式 = mode;
   }
-  if (字段文本(payload, "下载模式").isEmpty()) {
-    payload["下载模式"] = 标准串(mode);
-  }
-  return payload;
+  return result;
 }
 
 double three_decimals(double value) { return std::round(value * 1000.0) / 1000.0; }
 
-json sorted_list(QStringList items) {
-  items.sort();
-  json list = json::array();
-  for (const QString& item : items) {
-    list.push_back(标准串(item));
-  }
-  return list;
+std::vector<通道> sorted(std::vector<通道> channels) {
+  std::sort(channels.begin(), channels.end());
+  return channels;
 }
 
-json summaries(const std::vector<json>& attempts) {
-  json list = json::array();
-  for (const json& attempt : attempts) {
+std::vector<尝试摘要> summaries(const std::vector<快车道结果>& attempts) {
+  std::vector<尝试摘要> list;
+  list.reserve(attempts.size());
+  for (const 快车道结果& attempt : attempts) {
     list.push_back(attempt_summary(attempt));
   }
   return list;
@@ -179,16 +189,15 @@ struct 通道上下文 {
   bool chain_like() const { return chain_like_codes().contains(code); }
 };
 
-json plain_client_channel(const 通道上下文& ctx) {
+快车道结果 plain_client_channel(const 通道上下文& ctx) {
   ctx.report(35, QStringLiteral("正在连接客户端公开开奖源..."));
   const auto service = ctx.client();
   const int count = ctx.chain_like() ? 1 : ctx.params.请求.期数;
-  return with_mode(
-      service->collect_latest_draws(ctx.code, count, kClientPolicy).to_download_payload(),
-      kClientMode);
+  return with_mode(from_client(service->collect_latest_draws(ctx.code, count, kClientPolicy)),
+                   kClientMode);
 }
 
-json server_request(const 通道上下文& ctx, 开奖数据下载服务& service, bool with_progress) {
+快车道结果 server_request(const 通道上下文& ctx, 开奖数据下载服务& service, bool with_progress) {
   if (with_progress) {
     ctx.report(25, QStringLiteral("正在读取服务器当前彩种最新开奖..."));
   }
@@ -198,34 +207,23 @@ json server_request(const 通道上下文& ctx, 开奖数据下载服务& servic
   request.期数 = ctx.params.请求.期数;
   开奖数据下载选项 options;
   options.冲突策略 = ctx.params.选项.冲突策略;
-  return with_mode(转字典(service.下载开奖记录(request, options, ctx.stop)), kServerMode);
+  return with_mode(from_server(service.下载开奖记录(request, options, ctx.stop)), kServerMode);
 }
 
-bool retry_worth(const json& payload, double deadline) {
+bool retry_worth(const 快车道结果& result, double deadline) {
   if (时钟::单调秒() >= deadline) {
     return false;
   }
-  const json* state = draw_state(payload);
-  if (state == nullptr || state->value("expected_issue_ready", false) ||
-      !state->value("is_collect_window", false)) {
+  const auto& state = result.开奖时间;
+  if (!state || state->理论期已入库 || !state->采集窗口) {
     return false;
   }
-  const auto after = number_of(*state, "seconds_after_draw");
+  const auto after = state->开奖后秒;
   return after && *after >= 0 && *after <= 45;
 }
 
-double retry_interval(const json& payload) {
-  double interval = 1.0;
-  if (const json* state = draw_state(payload)) {
-    if (const auto suggested = number_of(*state, "suggested_min_interval_seconds")) {
-      interval = *suggested;
-    } else if (const QString text = 字段文本(*state, "suggested_min_interval_seconds");
-               !text.isEmpty()) {
-      bool ok = false;
-      const double value = text.toDouble(&ok);
-      interval = ok ? value : 1.0;
-    }
-  }
+double retry_interval(const 快车道结果& result) {
+  const double interval = result.开奖时间 ? result.开奖时间->建议最小间隔秒.value_or(1.0) : 1.0;
   return std::clamp(interval, 0.2, 0.6);
 }
 
@@ -241,7 +239,7 @@ void pause(double seconds, const 取消令牌& stop) {
   }
 }
 
-json server_channel(const 通道上下文& ctx, bool with_progress) {
+快车道结果 server_channel(const 通道上下文& ctx, bool with_progress) {
   const auto service = ctx.server();
   if (!ctx.chain_like()) {
     return server_request(ctx, *service, with_progress);
@@ -250,31 +248,29 @@ json server_channel(const 通道上下文& ctx, bool with_progress) {
   // again for a few seconds rather than wait for the next tick.
   const double deadline = 时钟::单调秒() + server_chase_limit();
   int retries = 0;
-  std::optional<json> last;
+  std::optional<快车道结果> last;
   while (!ctx.stop.已取消()) {
-    json payload = server_request(ctx, *service, with_progress && retries == 0);
-    if (brings_update(payload, ctx.code) || !retry_worth(payload, deadline)) {
-      if (retries > 0) {
-        payload["快车道服务器热窗重试次数"] = retries;
-      }
-      return payload;
+    快车道结果 result = server_request(ctx, *service, with_progress && retries == 0);
+    if (brings_update(result, ctx.code) || !retry_worth(result, deadline)) {
+      result.服务器热窗重试次数 = retries;
+      return result;
     }
-    last = std::move(payload);
+    last = std::move(result);
     ++retries;
     pause(retry_interval(*last), ctx.stop);
   }
   if (last) {
-    (*last)["快车道服务器热窗重试次数"] = retries;
+    last->服务器热窗重试次数 = retries;
     return *last;
   }
-  return waiting_payload(ctx.code, 下载模式文本(ctx.params.请求.下载模式), {kServer}, 0.0);
+  return waiting_payload(ctx.code, 下载模式文本(ctx.params.请求.下载模式), {通道::服务器}, 0.0);
 }
 
 // The race's shared state: the queue, the winner event and the commit gate.
 struct 抢跑共享 {
   struct 条目 {
-    QString channel;
-    std::optional<json> payload;
+    通道 channel = 通道::无;
+    std::optional<快车道结果> result;
     QString error;
   };
   std::mutex mutex;
@@ -315,31 +311,33 @@ struct 抢跑时限 {
 };
 
 // Previews first and stores only while the race still wants the draws.
-std::optional<json> race_client_channel(const 通道上下文& ctx, 抢跑共享& shared,
-                                        const 抢跑时限& time) {
+std::optional<快车道结果> race_client_channel(const 通道上下文& ctx, 抢跑共享& shared,
+                                              const 抢跑时限& time) {
   const auto service = ctx.client();
   const ClientDrawCollectionPreview preview =
       service->preview_latest_draws(ctx.code, 1, kClientPolicy);
-  json payload = with_mode(preview.result.to_download_payload(), kClientMode);
+  快车道结果 result = with_mode(from_client(preview.result), kClientMode);
   // Draws a dry run counted are stored before they are reported, also when
   // they are older than the expected issue: an uncommitted answer never
   // claims draws the database does not hold.
   const bool would_store = preview.result.added_count > 0 || preview.result.conflict_count > 0;
-  if (!brings_update(payload, ctx.code) && !would_store) {
-    return payload;
+  if (!brings_update(result, ctx.code) && !would_store) {
+    return result;
   }
   std::lock_guard gate(shared.gate);
   if (ctx.stop.已取消() || shared.closed || time.passed()) {
     return std::nullopt;
   }
-  return with_mode(service->commit_preview_result(preview, kClientPolicy).to_download_payload(),
+  return with_mode(from_client(service->commit_preview_result(preview, kClientPolicy)),
                    kClientMode);
 }
 
+QString channel_failure(通道 channel) { return 通道文本(channel) + QStringLiteral(" 通道失败"); }
+
 // On the program's one pool, under the worker's token: exit cancels it and
 // drains the pool, so no race outlives the process's end.
-void start_race_thread(const 通道上下文& ctx, const QString& channel,
-                       std::shared_ptr<抢跑共享> shared, 抢跑时限 time) {
+void start_race_thread(const 通道上下文& ctx, 通道 channel, std::shared_ptr<抢跑共享> shared,
+                       抢跑时限 time) {
   通道上下文 copy = ctx;
   copy.progress = nullptr;
   ++busy_counter();
@@ -348,19 +346,18 @@ void start_race_thread(const 通道上下文& ctx, const QString& channel,
       [copy = std::move(copy), channel, shared = std::move(shared), time] {
         try {
           if (!copy.stop.已取消()) {
-            std::optional<json> payload = channel == kClient
-                                              ? race_client_channel(copy, *shared, time)
-                                              : std::optional<json>(server_channel(copy, false));
-            if (payload) {
-              shared->put({channel, std::move(payload), QString()});
+            std::optional<快车道结果> result =
+                channel == 通道::客户端 ? race_client_channel(copy, *shared, time)
+                                        : std::optional<快车道结果>(server_channel(copy, false));
+            if (result) {
+              shared->put({channel, std::move(result), QString()});
             }
           }
         } catch (const std::exception& error) {
           const QString text = QString::fromUtf8(error.what()).trimmed();
-          shared->put({channel, std::nullopt,
-                       text.isEmpty() ? channel + QStringLiteral(" 通道失败") : text});
+          shared->put({channel, std::nullopt, text.isEmpty() ? channel_failure(channel) : text});
         } catch (...) {
-          shared->put({channel, std::nullopt, channel + QStringLiteral(" 通道失败")});
+          shared->put({channel, std::nullopt, channel_failure(channel)});
         }
         --busy_counter();
       },
@@ -368,6 +365,18 @@ void start_race_thread(const 通道上下文& ctx, const QString& channel,
 }
 
 }  // namespace
+
+QString 通道文本(通道 channel) {
+  switch (channel) {
+    case 通道::客户端:
+      return QStringLiteral("client");
+    case 通道::服务器:
+      return QStringLiteral("server");
+    case 通道::无:
+      break;
+  }
+  return QStringLiteral("none");
+}
 
 const QStringList& client_first_codes() {
   static const QStringList codes =
@@ -405,36 +414,73 @@ double server_chase_limit() {
   return value ? std::clamp(*value, 0.6, 10.0) : 8.0;
 }
 
-QStringList channel_order(const QString& code, bool central) {
+std::vector<通道> channel_order(const QString& code, bool central) {
   if (client_first_codes().contains(code)) {
-    return central ? QStringList{kClient, kServer} : QStringList{kClient};
+    return central ? std::vector{通道::客户端, 通道::服务器} : std::vector{通道::客户端};
   }
   if (chain_like_codes().contains(code)) {
-    return central ? QStringList{kServer} : QStringList{};
+    return central ? std::vector{通道::服务器} : std::vector<通道>{};
   }
-  return central ? QStringList{kServer, kClient} : QStringList{kClient};
+  return central ? std::vector{通道::服务器, 通道::客户端} : std::vector{通道::客户端};
 }
 
-bool brings_update(const json& payload, const QString& fallback_code) {
-  if (!payload.is_object()) {
+快车道结果 from_client(const ClientDrawCollectionResult& r) {
+  快车道结果 result;
+  result.彩种代码 = r.lottery_code;
+  result.下载模式 = kClientMode;
+  result.运行状态 = r.status;
+  result.请求条数 = r.requested_count;
+  result.返回条数 = r.returned_count;
+  result.新增条数 = r.added_count;
+  result.相同条数 = r.same_count;
+  result.冲突条数 = r.conflict_count;
+  result.修正条数 = r.fixed_count;
+  result.无效条数 = r.invalid_count;
+  result.最新本地期号 = r.latest_local_issue;
+  result.说明 = r.message;
+  result.采集状态 = r.status;
+  result.开奖时间 = schedule_in(r.draw_schedule);
+  return result;
+}
+
+快车道结果 from_server(const 开奖数据下载结果& r) {
+  快车道结果 result;
+  result.彩种代码 = r.彩种代码;
+  result.下载模式 = 下载模式文本(r.下载模式);
+  result.运行状态 = 运行状态文本(r.运行状态);
+  result.请求条数 = r.请求条数;
+  result.返回条数 = r.返回条数;
+  result.新增条数 = r.新增条数;
+  result.相同条数 = r.相同条数;
+  result.冲突条数 = r.冲突条数;
+  result.修正条数 = r.修正条数;
+  result.无效条数 = r.无效条数;
+  result.最新本地期号 = r.最新本地期号;
+  result.最新服务器期号 = r.最新服务器期号;
+  result.说明 = r.说明;
+  result.采集状态 = 字段文本(r.服务器采集状态, "status");
+  if (r.服务器采集状态.is_object()) {
+    if (const auto inner = r.服务器采集状态.find("draw_schedule");
+        inner != r.服务器采集状态.end()) {
+      result.开奖时间 = schedule_in(*inner);
+    }
+  }
+  result.最新窗口缺口期数 = r.最新窗口缺口期数;
+  return result;
+}
+
+bool brings_update(const 快车道结果& result, const QString& fallback_code) {
+  if (!result.有改动()) {
     return false;
   }
-  const bool changed =
-      std::any_of(std::begin(kCountKeys), std::end(kCountKeys), [&](const char* key) {
-        return key != std::string_view("相同条数") && integer_of(payload, key).value_or(0) > 0;
-      });
-  if (!changed) {
-    return false;
-  }
-  const json* state = draw_state(payload);
-  const QString expected = state ? 字段文本(*state, "expected_issue").trimmed() : QString();
-  if (expected.isEmpty() || state->value("expected_issue_ready", false)) {
+  const auto& state = result.开奖时间;
+  const QString expected = state ? state->理论期号.trimmed() : QString();
+  if (expected.isEmpty() || state->理论期已入库) {
     return true;
   }
   QString latest;
   for (const QString& candidate :
-       {字段文本(payload, "最新本地期号"), 字段文本(payload, "最新服务器期号"),
-        字段文本(*state, "client_latest_issue"), 字段文本(*state, "server_latest_issue")}) {
+       {result.最新本地期号, result.最新服务器期号, state->客户端最新期号, state->服务器最新期号}) {
     if (!candidate.trimmed().isEmpty()) {
       latest = candidate.trimmed();
       break;
@@ -443,112 +489,105 @@ bool brings_update(const json& payload, const QString& fallback_code) {
   if (latest.isEmpty()) {
     return false;
   }
-  QString code = 字段文本(payload, "彩种代码").trimmed();
+  QString code = result.彩种代码.trimmed();
   if (code.isEmpty()) {
     code = fallback_code.trimmed();
   }
   return issue_sequence::is_issue_at_or_after(code, latest, expected);
 }
 
-json select_final(const std::vector<json>& attempts) {
+快车道结果 select_final(const std::vector<快车道结果>& attempts) {
   if (attempts.empty()) {
-    json payload = {{"运行状态", "无数据"}};
-    for (const char* key : kCountKeys) {
-      payload[key] = 0;
-    }
-    payload["说明"] = "当前彩种暂无可用开奖快车道结果";
-    return payload;
+    快车道结果 result;
+    result.运行状态 = QStringLiteral("无数据");
+    result.说明 = QStringLiteral("当前彩种暂无可用开奖快车道结果");
+    return result;
   }
-  for (const json& attempt : attempts) {
-    if (integer_of(attempt, "相同条数").value_or(0) > 0) {
+  for (const 快车道结果& attempt : attempts) {
+    if (attempt.相同条数 > 0) {
       return attempt;
     }
   }
   for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
-    const QString status = 字段文本(*it, "运行状态");
-    if (status != QStringLiteral("失败") && status != QStringLiteral("采集失败")) {
+    if (!it->是失败()) {
       return *it;
     }
   }
   return attempts.back();
 }
 
-json attempt_summary(const json& payload) {
-  return json{{"channel", 标准串(字段文本(payload, "快车道通道"))},
-              {"status", 标准串(字段文本(payload, "运行状态"))},
-              {"added", integer_of(payload, "新增条数").value_or(0)},
-              {"same", integer_of(payload, "相同条数").value_or(0)},
-              {"fixed", integer_of(payload, "修正条数").value_or(0)},
-              {"latest_local_issue", 标准串(字段文本(payload, "最新本地期号"))},
-              {"latest_server_issue", 标准串(字段文本(payload, "最新服务器期号"))},
-              {"message", 标准串(字段文本(payload, "说明").left(160))}};
+尝试摘要 attempt_summary(const 快车道结果& result) {
+  return 尝试摘要{result.来源通道.value_or(通道::无),
+                  result.运行状态,
+                  result.新增条数,
+                  result.相同条数,
+                  result.修正条数,
+                  result.最新本地期号,
+                  result.最新服务器期号,
+                  result.说明.left(160)};
 }
 
-json failed_payload(const QString& channel, const QString& code, const QString& message) {
+快车道结果 failed_payload(通道 channel, const QString& code, const QString& message) {
   QString text = message.trimmed().left(160);
   if (text.isEmpty()) {
-    text = channel + QStringLiteral(" 通道暂时不可用");
+    text = 通道文本(channel) + QStringLiteral(" 通道暂时不可用");
   }
-  json payload = {{"彩种代码", 标准串(code)}, {"运行状态", "采集失败"}};
-  for (const char* key : kCountKeys) {
-    payload[key] = 0;
-  }
-  payload["说明"] = 标准串(text);
+  快车道结果 result;
+  result.彩种代码 = code;
+  result.运行状态 = QStringLiteral("采集失败");
+  result.说明 = text;
   if (!code.isEmpty()) {
-    const json state = waiting_state(code);
-    payload["服务器采集状态"] =
-        json{{"status", "等待开奖源更新"}, {"message", 标准串(text)}, {"draw_schedule", state}};
-    payload["draw_schedule"] = state;
+    result.采集状态 = QStringLiteral("等待开奖源更新");
+    result.开奖时间 = waiting_state(code);
   }
-  return payload;
+  return result;
 }
 
 namespace {
 // A result of the worker's own with nothing collected: zero counts, a
 // message, and the waiting draw-time state under a collection status word.
-json quiet_payload(const QString& code, const QString& mode, int requested, const QString& text,
-                   const char* status) {
-  const json state = waiting_state(code);
-  json payload = {{"彩种代码", 标准串(code)},
-                  {"下载模式", 标准串(mode)},
-                  {"运行状态", "无数据"},
-                  {"请求条数", requested},
-                  {"返回条数", 0}};
-  for (const char* key : kCountKeys) {
-    payload[key] = 0;
-  }
-  payload["说明"] = 标准串(text);
-  payload["服务器采集状态"] =
-      json{{"status", status}, {"message", 标准串(text)}, {"draw_schedule", state}};
-  payload["draw_schedule"] = state;
-  return payload;
+快车道结果 quiet_payload(const QString& code, const QString& mode, int requested,
+                         const QString& text, const QString& status) {
+  快车道结果 result;
+  result.彩种代码 = code;
+  result.下载模式 = mode;
+  result.运行状态 = QStringLiteral("无数据");
+  result.请求条数 = requested;
+  result.说明 = text;
+  result.采集状态 = status;
+  result.开奖时间 = waiting_state(code);
+  return result;
 }
 }  // namespace
 
-json waiting_payload(const QString& code, const QString& mode, QStringList pending,
-                     double wait_limit) {
-  json payload =
-      quiet_payload(code, mode.isEmpty() ? kClientMode : mode, 1,
-                    QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。"), "等待开奖源更新");
-  payload["快车道并行抢跑"] = true;
-  payload["快车道未等待通道"] = sorted_list(std::move(pending));
-  payload["快车道等待超时秒"] = three_decimals(wait_limit);
-  return payload;
+快车道结果 waiting_payload(const QString& code, const QString& mode,
+                           const std::vector<通道>& pending, double wait_limit) {
+  快车道结果 result = quiet_payload(code, mode.isEmpty() ? kClientMode : mode, 1,
+                                    QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。"),
+                                    QStringLiteral("等待开奖源更新"));
+  result.并行抢跑 = true;
+  result.未等待通道 = sorted(pending);
+  result.等待超时秒 = three_decimals(wait_limit);
+  return result;
 }
 
-json no_channel_payload(const QString& code) {
-  json payload = quiet_payload(
+快车道结果 no_channel_payload(const QString& code) {
+  快车道结果 result = quiet_payload(
       code, kServerMode, 0,
       QStringLiteral("当前链上彩种没有可用的正式开奖通道；未配置中央服务器，也未开启链上诊断通道，"
                      "本轮已跳过客户端直连采集。"),
-      "等待服务器开奖源");
-  payload["快车道通道"] = "none";
-  return payload;
+      QStringLiteral("等待服务器开奖源"));
+  result.来源通道 = 通道::无;
+  return result;
 }
 
 int busy_race_threads() { return busy_counter().load(); }
 
 }  // namespace 开奖快车道
+
+bool LatestDrawFastLaneResult::是失败() const {
+  return 运行状态 == QStringLiteral("失败") || 运行状态 == QStringLiteral("采集失败");
+}
 
 using namespace 开奖快车道;
 
@@ -564,7 +603,7 @@ LatestDrawFastLaneWorker::LatestDrawFastLaneWorker(
       m_server_service(std::move(server_service)),
       m_server_factory(std::move(server_service_factory)),
       m_server_enabled(std::move(server_enabled_checker)) {
-  qRegisterMetaType<nlohmann::ordered_json>("nlohmann::ordered_json");
+  qRegisterMetaType<LatestDrawFastLaneResult>("LatestDrawFastLaneResult");
 }
 
 void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
@@ -573,18 +612,18 @@ void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
   }
 }
 
-json LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringList& errors) {
+快车道结果 LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringList& errors) {
   progress(18, QStringLiteral("正在并行抢跑客户端和服务器开奖通道..."));
-  QStringList pending = {kClient};
+  std::vector<通道> pending = {通道::客户端};
   if (central) {
-    pending << kServer;
+    pending.push_back(通道::服务器);
   }
   const 抢跑时限 time{时钟::单调秒(), race_wait_limit(code)};
   const auto shared = std::make_shared<抢跑共享>();
   const 通道上下文 ctx{
       m_params,         code,   m_client_service, m_client_factory, m_server_service,
       m_server_factory, m_stop, nullptr};
-  for (const QString& channel : pending) {
+  for (const 通道 channel : pending) {
     start_race_thread(ctx, channel, shared, time);
   }
   // Whatever ends the wait, a client thread that answers later stores nothing.
@@ -594,53 +633,55 @@ json LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringLi
   } closing{*shared};
 
   const QString source = m_params.任务来源;
-  std::vector<json> attempts;
-  while (!pending.isEmpty() && !m_stop.已取消()) {
+  std::vector<快车道结果> attempts;
+  while (!pending.empty() && !m_stop.已取消()) {
     const double remaining = time.limit - (时钟::单调秒() - time.start);
     if (remaining <= 0) {
       break;
     }
     std::optional<抢跑共享::条目> entry = shared->take(std::max(0.01, std::min(0.1, remaining)));
-    if (!entry || !pending.contains(entry->channel)) {
+    if (!entry) {
       continue;
     }
-    pending.removeAll(entry->channel);
-    json payload;
-    if (entry->payload) {
-      payload = std::move(*entry->payload);
+    const auto waited = std::find(pending.begin(), pending.end(), entry->channel);
+    if (waited == pending.end()) {
+      continue;
+    }
+    pending.erase(waited);
+    快车道结果 result;
+    if (entry->result) {
+      result = std::move(*entry->result);
     } else {
       errors << entry->error;
-      payload = failed_payload(entry->channel, code, entry->error);
+      result = failed_payload(entry->channel, code, entry->error);
     }
-    payload["任务来源"] = 标准串(source);
-    payload["快车道通道"] = 标准串(entry->channel);
-    payload["快车道并行抢跑"] = true;
-    attempts.push_back(payload);
-    if (brings_update(payload, code)) {
+    result.任务来源 = source;
+    result.来源通道 = entry->channel;
+    result.并行抢跑 = true;
+    attempts.push_back(result);
+    if (brings_update(result, code)) {
       shared->close();
-      payload["快车道尝试"] = summaries(attempts);
-      if (!pending.isEmpty()) {
-        payload["快车道未等待通道"] = sorted_list(pending);
-      }
-      return payload;
+      result.尝试 = summaries(attempts);
+      result.未等待通道 = sorted(pending);
+      return result;
     }
   }
   shared->close();
   if (attempts.empty()) {
     return waiting_payload(code, 下载模式文本(m_params.请求.下载模式), pending, time.limit);
   }
-  json payload = select_final(attempts);
-  payload["任务来源"] = 标准串(source);
-  payload["快车道并行抢跑"] = true;
-  payload["快车道尝试"] = summaries(attempts);
-  if (!pending.isEmpty()) {
-    payload["快车道未等待通道"] = sorted_list(pending);
-    payload["快车道等待超时秒"] = three_decimals(time.limit);
+  快车道结果 result = select_final(attempts);
+  result.任务来源 = source;
+  result.并行抢跑 = true;
+  result.尝试 = summaries(attempts);
+  if (!pending.empty()) {
+    result.未等待通道 = sorted(pending);
+    result.等待超时秒 = three_decimals(time.limit);
   }
   if (!errors.isEmpty()) {
-    payload["快车道错误"] = 标准串(errors.join(QStringLiteral("；")));
+    result.错误 = errors.join(QStringLiteral("；"));
   }
-  return payload;
+  return result;
 }
 
 void LatestDrawFastLaneWorker::run() {
@@ -655,30 +696,29 @@ void LatestDrawFastLaneWorker::run() {
     return;
   }
   progress(8, QStringLiteral("正在准备当前彩种开奖快车道..."));
-  const std::string source = 标准串(m_params.任务来源);
+  const QString source = m_params.任务来源;
   QStringList errors;
-  std::vector<json> attempts;
-  const auto finish = [&](json payload) {
+  std::vector<快车道结果> attempts;
+  const auto finish = [&](快车道结果 result) {
     if (m_stop.已取消()) {
       return;
     }
     progress(100, QStringLiteral("当前彩种最新开奖快车道完成"));
-    Q_EMIT xia_zai_wan_cheng(payload);
+    Q_EMIT xia_zai_wan_cheng(result);
   };
   try {
     const bool central = central_configured(m_server_enabled);
     if (races(code, central)) {
-      json payload = race(code, central, errors);
-      payload["任务来源"] = source;
-      finish(std::move(payload));
+      快车道结果 result = race(code, central, errors);
+      result.任务来源 = source;
+      finish(std::move(result));
       return;
     }
-    const QStringList order = channel_order(code, central);
-    if (order.isEmpty()) {
-      json payload = no_channel_payload(code);
-      payload["任务来源"] = source;
-      payload["快车道尝试"] = json::array();
-      finish(std::move(payload));
+    const std::vector<通道> order = channel_order(code, central);
+    if (order.empty()) {
+      快车道结果 result = no_channel_payload(code);
+      result.任务来源 = source;
+      finish(std::move(result));
       return;
     }
     通道上下文 ctx{
@@ -687,31 +727,31 @@ void LatestDrawFastLaneWorker::run() {
         m_server_service, m_server_factory,
         m_stop,           [this](int percent, const QString& text) { progress(percent, text); }};
     bool fallback_announced = false;
-    for (const QString& channel : order) {
+    for (const 通道 channel : order) {
       if (m_stop.已取消()) {
         return;
       }
-      json payload;
+      快车道结果 result;
       try {
-        payload = channel == kServer ? server_channel(ctx, true) : plain_client_channel(ctx);
+        result = channel == 通道::服务器 ? server_channel(ctx, true) : plain_client_channel(ctx);
       } catch (const std::exception& error) {
         QString text = QString::fromUtf8(error.what()).trimmed();
         if (text.isEmpty()) {
-          text = channel + QStringLiteral(" 通道失败");
+          text = channel_failure(channel);
         }
         errors << text;
-        payload = failed_payload(channel, code, text);
+        result = failed_payload(channel, code, text);
       } catch (...) {
-        const QString text = channel + QStringLiteral(" 通道失败");
+        const QString text = channel_failure(channel);
         errors << text;
-        payload = failed_payload(channel, code, text);
+        result = failed_payload(channel, code, text);
       }
-      payload["任务来源"] = source;
-      payload["快车道通道"] = 标准串(channel);
-      attempts.push_back(payload);
-      if (brings_update(payload, code)) {
-        payload["快车道尝试"] = summaries(attempts);
-        finish(std::move(payload));
+      result.任务来源 = source;
+      result.来源通道 = channel;
+      attempts.push_back(result);
+      if (brings_update(result, code)) {
+        result.尝试 = summaries(attempts);
+        finish(std::move(result));
         return;
       }
       if (!fallback_announced) {
@@ -719,10 +759,10 @@ void LatestDrawFastLaneWorker::run() {
         progress(55, QStringLiteral("正在启用开奖兜底通道..."));
       }
     }
-    json payload = select_final(attempts);
-    payload["任务来源"] = source;
-    payload["快车道尝试"] = summaries(attempts);
-    finish(std::move(payload));
+    快车道结果 result = select_final(attempts);
+    result.任务来源 = source;
+    result.尝试 = summaries(attempts);
+    finish(std::move(result));
     return;
   } catch (const std::exception& error) {
     const QString text = QString::fromUtf8(error.what()).trimmed();
@@ -737,11 +777,11 @@ void LatestDrawFastLaneWorker::run() {
     Q_EMIT xia_zai_shi_bai(errors.join(QStringLiteral("；")));
     return;
   }
-  json payload = select_final(attempts);
-  payload["任务来源"] = source;
-  payload["快车道尝试"] = summaries(attempts);
-  payload["快车道错误"] = 标准串(errors.join(QStringLiteral("；")));
-  Q_EMIT xia_zai_wan_cheng(payload);
+  快车道结果 result = select_final(attempts);
+  result.任务来源 = source;
+  result.尝试 = summaries(attempts);
+  result.错误 = errors.join(QStringLiteral("；"));
+  Q_EMIT xia_zai_wan_cheng(result);
 }
 
 ClientDrawCollectionWorker::ClientDrawCollectionWorker(
@@ -751,7 +791,7 @@ ClientDrawCollectionWorker::ClientDrawCollectionWorker(
       m_params(std::move(params)),
       m_service(std::move(service)),
       m_factory(std::move(service_factory)) {
-  qRegisterMetaType<nlohmann::ordered_json>("nlohmann::ordered_json");
+  qRegisterMetaType<LatestDrawFastLaneResult>("LatestDrawFastLaneResult");
 }
 
 void ClientDrawCollectionWorker::run() {
@@ -768,16 +808,14 @@ void ClientDrawCollectionWorker::run() {
       return;
     }
     Q_EMIT jin_du_bian_hua(35, QStringLiteral("正在连接客户端公开开奖源..."));
-    json payload = service
-                       ->collect_latest_draws(m_params.请求.彩种代码, m_params.请求.期数,
-                                              冲突策略文本(m_params.选项.冲突策略))
-                       .to_download_payload();
+    快车道结果 result = from_client(service->collect_latest_draws(
+        m_params.请求.彩种代码, m_params.请求.期数, m_params.选项.冲突策略));
     if (m_stop.已取消()) {
       return;
     }
-    payload["任务来源"] = 标准串(m_params.任务来源);
+    result.任务来源 = m_params.任务来源;
     Q_EMIT jin_du_bian_hua(100, QStringLiteral("客户端开奖采集完成"));
-    Q_EMIT xia_zai_wan_cheng(payload);
+    Q_EMIT xia_zai_wan_cheng(result);
     return;
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what()).trimmed();

@@ -8,27 +8,105 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClientDrawCollectionService;
 class 开奖数据下载服务;
+struct ClientDrawCollectionResult;
+struct 开奖数据下载结果;
 
 // The latest-draw fast lane: fetches the newest draw of the current lottery
 // from the client channel (public sources) and/or the server channel (the
 // central service's latest detection), one after the other or raced as two
-// tasks on the program's background pool, and hands the main window one draw
-// sync result mapping. Both channels store what they find themselves.
+// tasks on the program's background pool, and hands the main window one typed
+// fast-lane result. Both channels store what they find themselves.
 
 using 客户端采集服务工厂 = std::function<std::shared_ptr<ClientDrawCollectionService>()>;
 using 快车道下载服务工厂 = std::function<std::shared_ptr<开奖数据下载服务>()>;
 using 中央服务配置检查 = std::function<bool()>;
 
 namespace 开奖快车道 {
-using json = nlohmann::ordered_json;
+
+// The channel that answered; the words ("client", "server", "none") are the
+// ones the log and the attempt list show.
+enum class 通道 { 客户端, 服务器, 无 };
+QString 通道文本(通道 channel);
+
+// The draw-time state a channel reported, read once where it arrives.
+struct 开奖时间状态 {
+  QString 理论期号;
+  bool 理论期已入库 = false;
+  std::optional<double> 开奖后秒;
+  bool 采集窗口 = false;
+  QString 状态;
+  bool 公开源冷却 = false;
+  double 公开源冷却剩余秒 = 0;
+  std::optional<double> 建议最小间隔秒;
+  QString 客户端最新期号;
+  QString 服务器最新期号;
+
+  bool operator==(const 开奖时间状态&) const = default;
+};
+// One channel's answer within a run, as the result lists it.
+struct 尝试摘要 {
+  通道 来源通道 = 通道::无;
+  QString 运行状态;
+  int 新增条数 = 0;
+  int 相同条数 = 0;
+  int 修正条数 = 0;
+  QString 最新本地期号;
+  QString 最新服务器期号;
+  QString 说明;  // at most 160 characters
+
+  bool operator==(const 尝试摘要&) const = default;
+};
+
+}  // namespace 开奖快车道
+
+// What one fast-lane run hands the main window: the answering channel's
+// counts and draw-time state, and how the run went.
+struct LatestDrawFastLaneResult {
+  QString 彩种代码;
+  QString 下载模式;
+  QString 运行状态;
+  int 请求条数 = 0;
+  int 返回条数 = 0;
+  int 新增条数 = 0;
+  int 相同条数 = 0;
+  int 冲突条数 = 0;
+  int 修正条数 = 0;
+  int 无效条数 = 0;
+  QString 最新本地期号;
+  QString 最新服务器期号;
+  QString 说明;
+  // The word of the collection status the channel reported.
+  QString 采集状态;
+  // None when the channel reported no draw-time state.
+  std::optional<开奖快车道::开奖时间状态> 开奖时间;
+  // Latest detection only: older issues still missing beyond the window.
+  int 最新窗口缺口期数 = 0;
+  QString 任务来源;
+  std::optional<开奖快车道::通道> 来源通道;
+  bool 并行抢跑 = false;
+  std::vector<开奖快车道::尝试摘要> 尝试;
+  // Race channels the run stopped waiting for.
+  std::vector<开奖快车道::通道> 未等待通道;
+  std::optional<double> 等待超时秒;
+  // The channels' failures, joined; empty when none failed.
+  QString 错误;
+  int 服务器热窗重试次数 = 0;
+
+  // New, fixed, conflicting or invalid records.
+  bool 有改动() const { return 新增条数 > 0 || 修正条数 > 0 || 冲突条数 > 0 || 无效条数 > 0; }
+  bool 是失败() const;
+  bool operator==(const LatestDrawFastLaneResult&) const = default;
+};
+using 快车道结果 = LatestDrawFastLaneResult;
+
+namespace 开奖快车道 {
 
 const QStringList& client_first_codes();
 const QStringList& chain_like_codes();
@@ -38,20 +116,24 @@ const QStringList& default_chain_fast_lane_codes();
 bool races(const QString& lottery_code, bool central_configured);
 double race_wait_limit(const QString& lottery_code);
 double server_chase_limit();
-// Channels of the sequential path, in order ("client", "server").
-QStringList channel_order(const QString& lottery_code, bool central_configured);
+// Channels of the sequential path, in order.
+std::vector<通道> channel_order(const QString& lottery_code, bool central_configured);
+
+// The channels' own results as the fast lane's.
+快车道结果 from_client(const ClientDrawCollectionResult& result);
+快车道结果 from_server(const 开奖数据下载结果& result);
 
 // New, fixed, conflicting or invalid records that reach the expected issue.
-bool brings_update(const json& payload, const QString& fallback_code);
+bool brings_update(const 快车道结果& result, const QString& fallback_code);
 // The result of a run in which no channel brought an update.
-json select_final(const std::vector<json>& attempts);
-json attempt_summary(const json& payload);
+快车道结果 select_final(const std::vector<快车道结果>& attempts);
+尝试摘要 attempt_summary(const 快车道结果& result);
 
-// The worker's own payloads.
-json failed_payload(const QString& channel, const QString& lottery_code, const QString& message);
-json waiting_payload(const QString& lottery_code, const QString& mode, QStringList pending,
-                     double wait_limit);
-json no_channel_payload(const QString& lottery_code);
+// The worker's own results.
+快车道结果 failed_payload(通道 channel, const QString& lottery_code, const QString& message);
+快车道结果 waiting_payload(const QString& lottery_code, const QString& mode,
+                           const std::vector<通道>& pending, double wait_limit);
+快车道结果 no_channel_payload(const QString& lottery_code);
 
 // Race tasks still busy on the pool. They may outlive their run, never the
 // process: exit cancels the worker's token with every pool task's and drains.
@@ -83,12 +165,12 @@ class LatestDrawFastLaneWorker : public QObject {
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const nlohmann::ordered_json& payload);
+  void xia_zai_wan_cheng(const LatestDrawFastLaneResult& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
   void progress(int percent, const QString& text);
-  nlohmann::ordered_json race(const QString& code, bool central, QStringList& errors);
+  快车道结果 race(const QString& code, bool central, QStringList& errors);
 
   开奖数据下载任务参数 m_params;
   std::shared_ptr<ClientDrawCollectionService> m_client_service;
@@ -115,7 +197,7 @@ class ClientDrawCollectionWorker : public QObject {
 
  Q_SIGNALS:
   void jin_du_bian_hua(int percent, const QString& text);
-  void xia_zai_wan_cheng(const nlohmann::ordered_json& payload);
+  void xia_zai_wan_cheng(const LatestDrawFastLaneResult& result);
   void xia_zai_shi_bai(const QString& message);
 
  private:
@@ -127,4 +209,4 @@ class ClientDrawCollectionWorker : public QObject {
 
 using 最新开奖快车道Worker = LatestDrawFastLaneWorker;
 using 客户端开奖采集Worker = ClientDrawCollectionWorker;
-Q_DECLARE_METATYPE(nlohmann::ordered_json)
+Q_DECLARE_METATYPE(LatestDrawFastLaneResult)

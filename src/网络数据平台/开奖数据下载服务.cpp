@@ -131,8 +131,8 @@ struct 下载保存计数 {
   int 已保存() const { return 新增 + 相同 + 冲突 + 修正; }
 };
 
-下载保存计数 count_results(const std::vector<QString>& words, bool conflict_as_fixed) {
-  const 保存结果计数 c = 统计保存结果(words);
+下载保存计数 count_results(const std::vector<开奖保存结果>& outcomes, bool conflict_as_fixed) {
+  const 保存结果计数 c = 统计保存结果(outcomes);
   return {c.新增, c.相同, conflict_as_fixed ? 0 : c.冲突, c.修正 + (conflict_as_fixed ? c.冲突 : 0),
           c.跳过};
 }
@@ -239,15 +239,6 @@ std::optional<开奖下载模式> 解析下载模式(const QString& text) {
     return *mode;
   }
   refuse(QStringLiteral("不支持的下载模式：") + text.trimmed());
-}
-
-QString 冲突策略文本(冲突处理策略 policy) {
-  return policy == 冲突处理策略::采用新数据 ? QStringLiteral("use_new") : QStringLiteral("record");
-}
-
-冲突处理策略 解析冲突策略(const QString& text) {
-  return text.trimmed().toLower() == QStringLiteral("use_new") ? 冲突处理策略::采用新数据
-                                                               : 冲突处理策略::记录;
 }
 
 QString 运行状态文本(下载运行状态 state) {
@@ -842,8 +833,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   } else {
     const bool use_new = c.选项.冲突策略 == 冲突处理策略::采用新数据;
     counts = count_results(
-        db.批量保存开奖记录(fetched.有效记录, use_new, 冲突策略文本(c.选项.冲突策略), *c.cancel),
-        false);
+        db.批量保存开奖记录(fetched.有效记录, use_new, c.选项.冲突策略, *c.cancel), false);
   }
   result.新增条数 = counts.新增;
   result.相同条数 = counts.相同;

@@ -33,13 +33,6 @@ std::optional<开奖下载模式> 解析下载模式(const QString& text);
 // The same, raising 开奖数据下载错误 "不支持的下载模式：…" for an unknown word.
 开奖下载模式 读取下载模式(const QString& text);
 
-// "use_new" lets the server's numbers win over differing local ones;
-// "record" only logs the conflict.
-enum class 冲突处理策略 { 记录, 采用新数据 };
-QString 冲突策略文本(冲突处理策略 policy);  // "record" / "use_new"
-// Trimmed and lower-cased; "use_new" is 采用新数据, anything else 记录.
-冲突处理策略 解析冲突策略(const QString& text);
-
 // A run's outcome, as stored in the audit row and the sync state.
 enum class 下载运行状态 { 成功, 部分成功, 失败, 无数据, 已是最新, 平台源接管 };
 QString 运行状态文本(下载运行状态 state);

@@ -31,10 +31,6 @@ qint64 delete_orphan_rows(Connection& connection, const char* table, const QStri
   return connection.changes();
 }
 
-bool 采用新数据(const QString& policy) {
-  return policy.trimmed().toLower() == QStringLiteral("use_new");
-}
-
 void 确认有效(const 标准开奖记录& record) {
   const QStringList problems = record.校验();
   if (!problems.isEmpty()) {
@@ -134,8 +130,8 @@ bool 接受写入(const 标准开奖记录& record, 批量保存上下文& conte
 
 // The central service's number replaces the local one: conflict registered,
 // then resolved with the new data, then the record's source fields taken.
-QString 自动采用权威开奖记录(Connection& connection, const 标准开奖记录& record,
-                             const 已存号码& stored, 批量保存上下文& context) {
+开奖保存结果 自动采用权威开奖记录(Connection& connection, const 标准开奖记录& record,
+                                  const 已存号码& stored, 批量保存上下文& context) {
   const qint64 conflict_id = conflict_record_store::register_pending_conflict(
       connection, record.彩种代码, record.期号, stored.开奖号码, record.开奖号码, stored.来源名称,
       record.来源名称, context.now, context.conflicts);
@@ -144,14 +140,14 @@ QString 自动采用权威开奖记录(Connection& connection, const 标准开�
       k自动采用处理人, context.now, &数据库管理器::_记录数据变更);
   context.conflicts.移除(record.彩种代码, record.期号, stored.开奖号码, record.开奖号码);
   执行来源更新(connection, LOTTERY_RECORD_SOURCE_UPDATE_SQL, record, context.now);
-  return 保存结果_修正;
+  return 开奖保存结果::修正;
 }
 
 // One record inside the caller's write transaction.
-QString 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record,
-                           批量保存上下文& context) {
+开奖保存结果 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record,
+                                批量保存上下文& context) {
   if (!接受写入(record, context)) {
-    return 保存结果_平台源跳过;
+    return 开奖保存结果::平台源跳过;
   }
   确认有效(record);
   const auto stored =
@@ -166,13 +162,13 @@ QString 保存开奖记录到连接(Connection& connection, const 标准开奖�
         .bind(3, 保存结果_新增)
         .bind(4, context.now);
     change.run();
-    return 保存结果_新增;
+    return 开奖保存结果::新增;
   }
   if (stored->开奖号码 == record.开奖号码) {
     if (context.refresh_same) {
       执行来源更新(connection, LOTTERY_RECORD_SOURCE_REFRESH_SQL, record, context.now);
     }
-    return 保存结果_相同;
+    return 开奖保存结果::相同;
   }
   if (context.use_new) {
     return 自动采用权威开奖记录(connection, record, *stored, context);
@@ -180,7 +176,7 @@ QString 保存开奖记录到连接(Connection& connection, const 标准开奖�
   conflict_record_store::register_pending_conflict(
       connection, record.彩种代码, record.期号, stored->开奖号码, record.开奖号码, stored->来源名称,
       record.来源名称, context.now, context.conflicts);
-  return 保存结果_冲突;
+  return 开奖保存结果::冲突;
 }
 
 彩种配置记录 读取配置行(const Statement& s) {
@@ -245,14 +241,10 @@ std::optional<开奖保存结果> 解析保存结果(const QString& word) {
   return std::nullopt;
 }
 
-保存结果计数 统计保存结果(const std::vector<QString>& words) {
+保存结果计数 统计保存结果(const std::vector<开奖保存结果>& outcomes) {
   保存结果计数 counts;
-  for (const QString& word : words) {
-    const auto outcome = 解析保存结果(word);
-    if (!outcome) {
-      continue;
-    }
-    switch (*outcome) {
+  for (const 开奖保存结果 outcome : outcomes) {
+    switch (outcome) {
       case 开奖保存结果::新增:
         ++counts.新增;
         break;
@@ -311,26 +303,28 @@ void 数据库管理器::确保数据库已初始化() const {
 
 // ---- Saving ----
 
-QString 数据库管理器::保存开奖记录(const 标准开奖记录& 记录, const QString& conflict_policy) const {
+开奖保存结果 数据库管理器::保存开奖记录(const 标准开奖记录& 记录,
+                                        冲突处理策略 conflict_policy) const {
   return 批量保存({记录}, true, conflict_policy, 开奖写入来源::普通来源).front();
 }
 
-std::vector<QString> 数据库管理器::批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
-                                                    bool 相同记录是否更新来源,
-                                                    const QString& conflict_policy,
-                                                    const 取消令牌& cancel) const {
+std::vector<开奖保存结果> 数据库管理器::批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                                         bool 相同记录是否更新来源,
+                                                         冲突处理策略 conflict_policy,
+                                                         const 取消令牌& cancel) const {
   return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::普通来源, cancel);
 }
 
-std::vector<QString> 数据库管理器::批量保存平台开奖记录(const std::vector<标准开奖记录>& 记录列表,
-                                                        bool 相同记录是否更新来源,
-                                                        const QString& conflict_policy) const {
+std::vector<开奖保存结果> 数据库管理器::批量保存平台开奖记录(
+    const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源,
+    冲突处理策略 conflict_policy) const {
   return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::平台开奖日志);
 }
 
-std::vector<QString> 数据库管理器::批量保存(const std::vector<标准开奖记录>& records,
-                                            bool refresh_same, const QString& policy,
-                                            开奖写入来源 provenance, const 取消令牌& cancel) const {
+std::vector<开奖保存结果> 数据库管理器::批量保存(const std::vector<标准开奖记录>& records,
+                                                 bool refresh_same, 冲突处理策略 policy,
+                                                 开奖写入来源 provenance,
+                                                 const 取消令牌& cancel) const {
   if (records.empty()) {
     return {};
   }
@@ -338,10 +332,10 @@ std::vector<QString> 数据库管理器::批量保存(const std::vector<标准�
       [&](Connection& connection) {
         批量保存上下文 context;
         context.refresh_same = refresh_same;
-        context.use_new = 采用新数据(policy);
+        context.use_new = policy == 冲突处理策略::采用新数据;
         context.provenance = provenance;
         context.now = _当前时间文本();
-        std::vector<QString> outcomes;
+        std::vector<开奖保存结果> outcomes;
         outcomes.reserve(records.size());
         for (const auto& record : records) {
           if (cancel.已取消()) {
@@ -354,8 +348,8 @@ std::vector<QString> 数据库管理器::批量保存(const std::vector<标准�
       事务方式::写入, cancel);
 }
 
-std::vector<QString> 数据库管理器::预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
-                                                        bool /*相同记录是否更新来源*/) const {
+std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记录(
+    const std::vector<标准开奖记录>& 记录列表, bool /*相同记录是否更新来源*/) const {
   if (记录列表.empty()) {
     return {};
   }
@@ -363,25 +357,26 @@ std::vector<QString> 数据库管理器::预览批量保存开奖记录(const st
       [&](Connection& connection) {
         QHash<QPair<QString, QString>, QString>
             simulated;  // (code, issue) -> number of a simulated insert
-        std::vector<QString> outcomes;
+        std::vector<开奖保存结果> outcomes;
         outcomes.reserve(记录列表.size());
         for (const auto& record : 记录列表) {
           if (!should_accept_lottery_record_write(record).first) {
-            outcomes.push_back(保存结果_平台源跳过);
+            outcomes.push_back(开奖保存结果::平台源跳过);
             continue;
           }
           确认有效(record);
           const QPair<QString, QString> key{record.彩种代码, record.期号};
           if (const auto found = simulated.constFind(key); found != simulated.cend()) {
-            outcomes.push_back(*found == record.开奖号码 ? 保存结果_相同 : 保存结果_冲突);
+            outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同 : 开奖保存结果::冲突);
             continue;
           }
           const auto stored = 查找已存号码(connection, record);
           if (!stored) {
             simulated.insert(key, record.开奖号码);
-            outcomes.push_back(保存结果_新增);
+            outcomes.push_back(开奖保存结果::新增);
           } else {
-            outcomes.push_back(stored->开奖号码 == record.开奖号码 ? 保存结果_相同 : 保存结果_冲突);
+            outcomes.push_back(stored->开奖号码 == record.开奖号码 ? 开奖保存结果::相同
+                                                                   : 开奖保存结果::冲突);
           }
         }
         return outcomes;

@@ -27,11 +27,11 @@ inline const QString 保存结果_平台源跳过 = QStringLiteral("平台源跳
 enum class 开奖保存结果 { 新增, 相同, 冲突, 修正, 平台源跳过 };
 QString 保存结果文本(开奖保存结果 outcome);
 std::optional<开奖保存结果> 解析保存结果(const QString& word);  // no value: unknown word
-// How many of each outcome a batch save answered; unknown words are not counted.
+// How many of each outcome a batch save answered.
 struct 保存结果计数 {
   int 新增 = 0, 相同 = 0, 冲突 = 0, 修正 = 0, 跳过 = 0;
 };
-保存结果计数 统计保存结果(const std::vector<QString>& words);
+保存结果计数 统计保存结果(const std::vector<开奖保存结果>& outcomes);
 
 // What a full replacement did. 删除数量 counts the stored draws the window
 // replaced; draws newer than the window's newest issue stay (保留较新数量)
@@ -112,21 +112,21 @@ class 数据库管理器 {
   static QString _未来时间文本(int seconds);
 
   // ---- Saving ----
-  QString 保存开奖记录(const 标准开奖记录& 记录,
-                       const QString& conflict_policy = QStringLiteral("record")) const;
+  开奖保存结果 保存开奖记录(const 标准开奖记录& 记录,
+                            冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
   // One outcome per record, in order; the whole list is one transaction.
-  std::vector<QString> 批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
-                                        bool 相同记录是否更新来源 = true,
-                                        const QString& conflict_policy = QStringLiteral("record"),
-                                        const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  std::vector<开奖保存结果> 批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                             bool 相同记录是否更新来源 = true,
+                                             冲突处理策略 conflict_policy = 冲突处理策略::记录,
+                                             const 取消令牌& cancel = 取消令牌::永不取消()) const;
   // The platform draw-log sync's own entry point: the only way a record can
   // pass a takeover. Otherwise the same as 批量保存开奖记录.
-  std::vector<QString> 批量保存平台开奖记录(
+  std::vector<开奖保存结果> 批量保存平台开奖记录(
       const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
-      const QString& conflict_policy = QStringLiteral("record")) const;
+      冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
   // What a batch save under "record" would give; writes nothing.
-  std::vector<QString> 预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
-                                            bool 相同记录是否更新来源 = false) const;
+  std::vector<开奖保存结果> 预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
+                                                 bool 相同记录是否更新来源 = false) const;
 
   // Replaces the lottery's stored window with a verified one. Stored draws
   // newer than the window's newest issue (stored after the snapshot) stay.
@@ -298,9 +298,9 @@ class 数据库管理器 {
  private:
   struct 清理截止时间;
   清理截止时间 _清理截止时间() const;
-  std::vector<QString> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
-                                const QString& policy, 开奖写入来源 provenance,
-                                const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  std::vector<开奖保存结果> 批量保存(const std::vector<标准开奖记录>& records, bool refresh_same,
+                                     冲突处理策略 policy, 开奖写入来源 provenance,
+                                     const 取消令牌& cancel = 取消令牌::永不取消()) const;
   std::vector<彩种配置记录> 读取彩种配置行(const std::optional<QString>& code) const;
   // Runs a draw read; a missing draw table is created once and the read repeated.
   template <typename Read>

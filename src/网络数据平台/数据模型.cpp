@@ -67,3 +67,12 @@ nlohmann::ordered_json 转字典(const 标准开奖记录& r) {
       {"来源载荷", from_qstring(r.来源载荷)},
   };
 }
+
+QString 冲突策略文本(冲突处理策略 policy) {
+  return policy == 冲突处理策略::采用新数据 ? QStringLiteral("use_new") : QStringLiteral("record");
+}
+
+冲突处理策略 解析冲突策略(const QString& text) {
+  return text.trimmed().toLower() == QStringLiteral("use_new") ? 冲突处理策略::采用新数据
+                                                               : 冲突处理策略::记录;
+}

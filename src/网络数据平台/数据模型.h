@@ -40,4 +40,11 @@ struct 标准开奖记录 {
 // The eleven fields under their own names, in order.
 nlohmann::ordered_json 转字典(const 标准开奖记录& record);
 
+// "use_new" lets the server's numbers win over differing local ones;
+// "record" only logs the conflict.
+enum class 冲突处理策略 { 记录, 采用新数据 };
+QString 冲突策略文本(冲突处理策略 policy);  // "record" / "use_new"
+// Trimmed and lower-cased; "use_new" is 采用新数据, anything else 记录.
+冲突处理策略 解析冲突策略(const QString& text);
+
 using StandardDrawRecord = 标准开奖记录;

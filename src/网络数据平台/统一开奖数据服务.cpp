@@ -309,21 +309,17 @@ namespace {
 历史文件导入结果 counted_result(const QString& code, const QString& file_name,
                                 const QString& source,
                                 const history_file::ParsedHistoryFile& parsed,
-                                std::size_t record_count, const std::vector<QString>& outcomes) {
+                                std::size_t record_count,
+                                const std::vector<开奖保存结果>& outcomes) {
   历史文件导入结果 result;
   result.彩种代码 = code;
   result.文件名称 = file_name;
   result.来源名称 = source;
   result.总行数 = parsed.total_rows;
-  for (const QString& outcome : outcomes) {
-    if (outcome == 保存结果_新增) {
-      ++result.新增条数;
-    } else if (outcome == 保存结果_相同) {
-      ++result.相同条数;
-    } else if (outcome == 保存结果_冲突) {
-      ++result.冲突条数;
-    }
-  }
+  const 保存结果计数 counts = 统计保存结果(outcomes);
+  result.新增条数 = counts.新增;
+  result.相同条数 = counts.相同;
+  result.冲突条数 = counts.冲突;
   result.无效条数 = parsed.total_rows - static_cast<std::int64_t>(record_count);
   result.运行状态 =
       judged_status(result.新增条数, result.相同条数, result.冲突条数, result.无效条数);
@@ -338,9 +334,9 @@ namespace {
                                                 const 整数参数& 号码位数) const {
   const PreparedFile prepared = prepare(文件路径, 彩种代码, 来源名称, 号码位数);
   const QString started = 数据库管理器::_当前时间文本();
-  std::vector<QString> outcomes;
+  std::vector<开奖保存结果> outcomes;
   if (!prepared.records.empty()) {
-    outcomes = db().批量保存开奖记录(prepared.records, false, QStringLiteral("record"));
+    outcomes = db().批量保存开奖记录(prepared.records, false, 冲突处理策略::记录);
   }
   历史文件导入结果 result = counted_result(prepared.code, prepared.file_name, prepared.source,
                                            prepared.parsed, prepared.records.size(), outcomes);
@@ -359,7 +355,7 @@ namespace {
                                                 const QString& 来源名称,
                                                 const 整数参数& 号码位数) const {
   const PreparedFile prepared = prepare(文件路径, 彩种代码, 来源名称, 号码位数);
-  std::vector<QString> outcomes;
+  std::vector<开奖保存结果> outcomes;
   if (!prepared.records.empty()) {
     outcomes = db().预览批量保存开奖记录(prepared.records);
   }

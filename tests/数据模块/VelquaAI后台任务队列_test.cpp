@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace VelquaAI后台任务队列测试_文件 {
 
 using json = nlohmann::ordered_json;
 
@@ -269,4 +269,4 @@ TEST(后台任务执行记录, 只保留最新的记录并规整字段) {
   EXPECT_TRUE(cache.读取后台任务执行记录列表().empty());
 }
 
-}  // namespace
+}  // namespace VelquaAI后台任务队列测试_文件

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <utility>
 
-namespace {
+namespace VelquaAI权重优化器测试_文件 {
 
 using 优化器 = VelquaAI权重优化器;
 
@@ -271,4 +271,4 @@ TEST(权重优化器, 取消后在下一个样本前停止) {
   EXPECT_THROW(优化器().优化当前图组(单图组(重复模式("10", 200)), {}, token), 任务已取消);
 }
 
-}  // namespace
+}  // namespace VelquaAI权重优化器测试_文件

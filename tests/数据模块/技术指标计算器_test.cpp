@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 技术指标计算器测试_文件 {
 
 using T = 技术指标计算器;
 constexpr double 容差 = 1e-6;
@@ -150,4 +150,4 @@ TEST(技术指标, 空输入与最后有效值) {
   EXPECT_EQ(T::最后有效值({}), 0.0);
 }
 
-}  // namespace
+}  // namespace 技术指标计算器测试_文件

@@ -8,7 +8,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace candidate_source_other_checks测试_文件 {
 
 const qint64 kDrawMs = 北京毫秒(QStringLiteral("2026-06-07 17:46:04"));
 
@@ -214,4 +214,4 @@ TEST_F(其他候选验收, 以太坊配置地址后读取最新区块) {
                         {"params", {"latest", false}}}));
 }
 
-}  // namespace
+}  // namespace candidate_source_other_checks测试_文件

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <functional>
 
-namespace {
+namespace client_draw_collection_service测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -198,7 +198,7 @@ TEST_F(客户端采集服务测试, 默认工厂对未知彩种没有采集源�
 
 TEST_F(客户端采集服务测试, 采集器异常转成采集失败并记审计) {
   采集.读取 = [](const QString&, int) -> 客户端采集读数 {
-    throw 采集异常(QStringLiteral("返回格式错误"), QStringLiteral("接口返回内容不是 JSON 对象"));
+    throw 采集异常(采集错误种类::返回格式错误, QStringLiteral("接口返回内容不是 JSON 对象"));
   };
   const auto result = service().collect_latest_draws(QStringLiteral("qiqu_tx_ffc"));
   EXPECT_EQ(result.status, QStringLiteral("采集失败"));
@@ -270,7 +270,7 @@ TEST_F(客户端采集服务测试, 同时失败的两次运行不会缩短冷�
                     .draw_schedule["source_cooldown_remaining_seconds"],
                 300);
     }
-    throw 采集异常(QStringLiteral("接口限流"), QStringLiteral("请求过于频繁"));
+    throw 采集异常(采集错误种类::接口限流, QStringLiteral("请求过于频繁"));
   };
   ScopedEnv shorter("VELQUA_CLIENT_PUBLIC_SOURCE_COOLDOWN_SECONDS", QStringLiteral("5"));  // 15
   const auto first = service().collect_latest_draws(QStringLiteral("trx_3fc"));
@@ -361,7 +361,7 @@ TEST_F(客户端采集服务测试, 预览不写入_提交只记冲突不覆盖�
   };
   const ClientDrawCollectionService s = service();
   const ClientDrawCollectionPreview preview =
-      s.preview_latest_draws(QStringLiteral("fc3d"), 2, QStringLiteral("use_new"));
+      s.preview_latest_draws(QStringLiteral("fc3d"), 2, 冲突处理策略::采用新数据);
   EXPECT_EQ(preview.result.added_count, 1);
   EXPECT_EQ(preview.result.conflict_count, 1);
   EXPECT_EQ(preview.result.latest_local_issue, QStringLiteral("2026151"));
@@ -370,7 +370,7 @@ TEST_F(客户端采集服务测试, 预览不写入_提交只记冲突不覆盖�
   EXPECT_TRUE(同步状态(QStringLiteral("fc3d")).empty());
   EXPECT_TRUE(审计().empty());
 
-  const auto committed = s.commit_preview_result(preview, QStringLiteral("use_new"));
+  const auto committed = s.commit_preview_result(preview, 冲突处理策略::采用新数据);
   EXPECT_EQ(committed.added_count, 1);
   EXPECT_EQ(committed.conflict_count, 1);
   EXPECT_EQ(committed.fixed_count, 0);
@@ -381,7 +381,7 @@ TEST_F(客户端采集服务测试, 预览不写入_提交只记冲突不覆盖�
 
   采集.读取 = [](const QString&, int) { return 读数({记录("2026150", "5,5,5", "fc3d")}); };
   const auto collected =
-      s.collect_latest_draws(QStringLiteral("fc3d"), 1, QStringLiteral("use_new"));
+      s.collect_latest_draws(QStringLiteral("fc3d"), 1, 冲突处理策略::采用新数据);
   EXPECT_EQ(collected.conflict_count, 1);
   EXPECT_EQ(collected.status, QStringLiteral("部分成功"));
   EXPECT_EQ(manager->读取指定开奖记录(QStringLiteral("fc3d"), QStringLiteral("2026150"))->开奖号码,
@@ -444,8 +444,6 @@ TEST(客户端采集结果, 任意值转成结果映射) {
   EXPECT_EQ(result_to_payload(download)["彩种代码"], "fc3d");
 }
 
-}  // namespace
-
 // The chain rows build their collectors (no request is made by building).
 TEST(客户端链上采集器, 链上行都有采集器其他行没有) {
   客户端链上采集设置 settings;
@@ -457,3 +455,5 @@ TEST(客户端链上采集器, 链上行都有采集器其他行没有) {
   EXPECT_EQ(创建客户端链上采集器(客户端采集行::奇趣统计, QStringLiteral("qiqu_qq_ffc"), settings),
             nullptr);
 }
+
+}  // namespace client_draw_collection_service测试_文件

@@ -17,9 +17,10 @@
 #include <condition_variable>
 #include <thread>
 
-namespace {
+namespace latest_draw_fast_lane_worker测试_文件 {
 
 using json = nlohmann::ordered_json;
+using 开奖快车道::通道;
 
 // A gate a background thread waits at until the test opens it.
 struct 闸门 {
@@ -42,7 +43,7 @@ struct 闸门 {
 // What one run emitted.
 struct 运行记录 {
   std::vector<std::pair<int, QString>> 进度;
-  std::vector<json> 完成;
+  std::vector<快车道结果> 完成;
   std::vector<QString> 失败;
 };
 
@@ -53,7 +54,7 @@ template <typename Worker>
     seen.进度.emplace_back(percent, text);
   });
   QObject::connect(&worker, &Worker::xia_zai_wan_cheng,
-                   [&](const json& payload) { seen.完成.push_back(payload); });
+                   [&](const 快车道结果& result) { seen.完成.push_back(result); });
   QObject::connect(&worker, &Worker::xia_zai_shi_bai,
                    [&](const QString& message) { seen.失败.push_back(message); });
   worker.run();
@@ -65,8 +66,6 @@ std::vector<int> 百分比(const 运行记录& seen) {
   for (const auto& [percent, text] : seen.进度) percents.push_back(percent);
   return percents;
 }
-
-QString 文本(const json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 class 快车道测试 : public 开奖库测试 {
  protected:
@@ -153,14 +152,14 @@ TEST_F(快车道测试, 奇趣彩种客户端先到理论期就不问服务器) 
   LatestDrawFastLaneWorker w = worker(code);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "client");
-  EXPECT_EQ(payload["任务来源"], "快车道测试");
-  EXPECT_EQ(payload["下载模式"], "客户端本地采集");
-  EXPECT_EQ(payload["新增条数"], 1);
-  ASSERT_EQ(payload["快车道尝试"].size(), 1u);
-  EXPECT_EQ(payload["快车道尝试"][0]["channel"], "client");
-  EXPECT_EQ(payload["快车道尝试"][0]["latest_local_issue"], expected.toStdString());
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::客户端);
+  EXPECT_EQ(payload.任务来源, QStringLiteral("快车道测试"));
+  EXPECT_EQ(payload.下载模式, QStringLiteral("客户端本地采集"));
+  EXPECT_EQ(payload.新增条数, 1);
+  ASSERT_EQ(payload.尝试.size(), 1u);
+  EXPECT_EQ(payload.尝试[0].来源通道, 通道::客户端);
+  EXPECT_EQ(payload.尝试[0].最新本地期号, expected);
   EXPECT_EQ(百分比(seen), (std::vector<int>{8, 35, 100}));
   EXPECT_TRUE(source->收到请求.empty());
   EXPECT_EQ(采集.条数(), std::vector<int>{5});
@@ -173,15 +172,15 @@ TEST_F(快车道测试, 客户端失败后启用服务器兜底并成功) {
   LatestDrawFastLaneWorker w = worker(code);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "server");
-  EXPECT_EQ(payload["下载模式"], "服务器最新检测");
-  EXPECT_EQ(payload["新增条数"], 1);
-  ASSERT_EQ(payload["快车道尝试"].size(), 2u);
-  EXPECT_EQ(payload["快车道尝试"][0]["status"], "采集失败");
-  EXPECT_EQ(payload["快车道尝试"][1]["status"], "成功");
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::服务器);
+  EXPECT_EQ(payload.下载模式, QStringLiteral("服务器最新检测"));
+  EXPECT_EQ(payload.新增条数, 1);
+  ASSERT_EQ(payload.尝试.size(), 2u);
+  EXPECT_EQ(payload.尝试[0].运行状态, QStringLiteral("采集失败"));
+  EXPECT_EQ(payload.尝试[1].运行状态, QStringLiteral("成功"));
   EXPECT_EQ(百分比(seen), (std::vector<int>{8, 35, 55, 25, 100}));
-  EXPECT_FALSE(payload.contains("快车道错误"));
+  EXPECT_TRUE(payload.错误.isEmpty());
 }
 
 TEST_F(快车道测试, 未配置中央服务的链上彩种不连任何来源) {
@@ -200,13 +199,13 @@ TEST_F(快车道测试, 未配置中央服务的链上彩种不连任何来源) 
       [] { return false; });
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "none");
-  EXPECT_EQ(payload["快车道尝试"], json::array());
-  EXPECT_EQ(payload["运行状态"], "无数据");
-  EXPECT_EQ(payload["下载模式"], "服务器最新检测");
-  EXPECT_EQ(payload["服务器采集状态"]["status"], "等待服务器开奖源");
-  EXPECT_EQ(payload["任务来源"], "快车道测试");
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::无);
+  EXPECT_TRUE(payload.尝试.empty());
+  EXPECT_EQ(payload.运行状态, QStringLiteral("无数据"));
+  EXPECT_EQ(payload.下载模式, QStringLiteral("服务器最新检测"));
+  EXPECT_EQ(payload.采集状态, QStringLiteral("等待服务器开奖源"));
+  EXPECT_EQ(payload.任务来源, QStringLiteral("快车道测试"));
   EXPECT_EQ(factory_calls, 0);
   EXPECT_EQ(采集.调用次数, 0);
 }
@@ -223,14 +222,15 @@ TEST_F(快车道测试, 抢跑都未按时回答时返回等待结果_超时后�
   LatestDrawFastLaneWorker w = worker(code);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["运行状态"], "无数据");
-  EXPECT_EQ(payload["请求条数"], 1);
-  EXPECT_EQ(payload["快车道并行抢跑"], true);
-  EXPECT_EQ(payload["快车道未等待通道"], (json{"client", "server"}));
-  EXPECT_EQ(payload["快车道等待超时秒"], 4.8);
-  EXPECT_EQ(payload["说明"], "链上开奖源本轮短等未返回，继续短追当前期。");
-  EXPECT_EQ(payload["draw_schedule"]["status"], ("等待开奖源更新 " + expected).toStdString());
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.运行状态, QStringLiteral("无数据"));
+  EXPECT_EQ(payload.请求条数, 1);
+  EXPECT_TRUE(payload.并行抢跑);
+  EXPECT_EQ(payload.未等待通道, (std::vector<通道>{通道::客户端, 通道::服务器}));
+  EXPECT_EQ(payload.等待超时秒, 4.8);
+  EXPECT_EQ(payload.说明, QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。"));
+  ASSERT_TRUE(payload.开奖时间);
+  EXPECT_EQ(payload.开奖时间->状态, QStringLiteral("等待开奖源更新 ") + expected);
   EXPECT_EQ(百分比(seen), (std::vector<int>{8, 18, 100}));
 
   source->条目.clear();
@@ -283,14 +283,14 @@ TEST_F(快车道测试, 服务器先给出仍早于理论期的新期不算赢_�
   LatestDrawFastLaneWorker w = worker(code);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "client");
-  EXPECT_EQ(payload["最新本地期号"], expected.toStdString());
-  EXPECT_EQ(payload["快车道并行抢跑"], true);
-  ASSERT_EQ(payload["快车道尝试"].size(), 2u);
-  EXPECT_EQ(payload["快车道尝试"][0]["channel"], "server");
-  EXPECT_EQ(payload["快车道尝试"][0]["latest_local_issue"], older.toStdString());
-  EXPECT_FALSE(payload.contains("快车道未等待通道"));
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::客户端);
+  EXPECT_EQ(payload.最新本地期号, expected);
+  EXPECT_TRUE(payload.并行抢跑);
+  ASSERT_EQ(payload.尝试.size(), 2u);
+  EXPECT_EQ(payload.尝试[0].来源通道, 通道::服务器);
+  EXPECT_EQ(payload.尝试[0].最新本地期号, older);
+  EXPECT_TRUE(payload.未等待通道.empty());
   EXPECT_EQ(manager->读取指定开奖记录(code, expected)->开奖号码, QStringLiteral("5,4,3,2,1"));
 }
 
@@ -301,12 +301,12 @@ TEST_F(快车道测试, 抢跑客户端报告的新开奖都已存入_即使早�
   LatestDrawFastLaneWorker w = worker(code, false);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "client");
-  EXPECT_EQ(payload["新增条数"], 1);
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::客户端);
+  EXPECT_EQ(payload.新增条数, 1);
   EXPECT_EQ(manager->统计开奖记录数量(code), 1);
   EXPECT_EQ(manager->读取最近开奖数据下载记录(5).size(), 1u);
-  EXPECT_FALSE(payload.contains("快车道未等待通道"));
+  EXPECT_TRUE(payload.未等待通道.empty());
 }
 
 TEST_F(快车道测试, 服务器热窗追问记下重试次数) {
@@ -322,10 +322,10 @@ TEST_F(快车道测试, 服务器热窗追问记下重试次数) {
   LatestDrawFastLaneWorker w = worker(code);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "server");
-  EXPECT_FALSE(payload.contains("快车道并行抢跑"));
-  const int retries = payload.value("快车道服务器热窗重试次数", 0);
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::服务器);
+  EXPECT_FALSE(payload.并行抢跑);
+  const int retries = payload.服务器热窗重试次数;
   EXPECT_GE(retries, 1);
   // Every request of the chase is one download run with its audit row.
   EXPECT_EQ(static_cast<int>(manager->读取最近开奖数据下载记录(50).size()), retries + 1);
@@ -364,16 +364,16 @@ TEST_F(快车道测试, 服务器通道经回环中央服务仿真取到新期) 
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
   采集.读取 = [](const QString&, int) -> 客户端采集读数 {
-    throw 采集异常(QStringLiteral("网络异常"), QStringLiteral("连接被重置"));
+    throw 采集异常(采集错误种类::网络异常, QStringLiteral("连接被重置"));
   };
   LatestDrawFastLaneWorker w(参数(code), client, {}, nullptr,
                              [&] { return 创建最新开奖快车道下载服务(database); });
   const 运行记录 seen = 运行(w);
   ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);
   ASSERT_EQ(seen.完成.size(), 1u) << (seen.失败.empty() ? "" : seen.失败[0].toStdString());
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["快车道通道"], "server");
-  EXPECT_EQ(payload["新增条数"], 1);
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.来源通道, 通道::服务器);
+  EXPECT_EQ(payload.新增条数, 1);
   EXPECT_EQ(manager->读取指定开奖记录(code, expected)->开奖号码, QStringLiteral("3,1,4,1,5"));
 }
 
@@ -396,15 +396,15 @@ TEST_F(快车道测试, 服务器一次多出二百期时报告窗口缺口且�
   ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
   ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
   采集.读取 = [](const QString&, int) -> 客户端采集读数 {
-    throw 采集异常(QStringLiteral("网络异常"), QStringLiteral("连接被重置"));
+    throw 采集异常(采集错误种类::网络异常, QStringLiteral("连接被重置"));
   };
   LatestDrawFastLaneWorker w(参数(code), client, {}, nullptr,
                              [&] { return 创建最新开奖快车道下载服务(database); });
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u) << (seen.失败.empty() ? "" : seen.失败[0].toStdString());
-  const json& payload = seen.完成[0];
-  EXPECT_EQ(payload["新增条数"], 120);
-  ASSERT_EQ(payload.value("最新窗口缺口期数", 0), 80);
+  const 快车道结果& payload = seen.完成[0];
+  EXPECT_EQ(payload.新增条数, 120);
+  ASSERT_EQ(payload.最新窗口缺口期数, 80);
   const auto missing = [&] {
     int count = 0;
     for (const QString& each : published) {
@@ -417,7 +417,7 @@ TEST_F(快车道测试, 服务器一次多出二百期时报告窗口缺口且�
   开奖数据下载请求 request;
   request.彩种代码 = code;
   request.下载模式 = 开奖下载模式::最近期数;
-  request.期数 = payload["最新窗口缺口期数"].get<int>() + payload["新增条数"].get<int>();
+  request.期数 = payload.最新窗口缺口期数 + payload.新增条数;
   创建默认开奖数据下载服务(database)->下载开奖记录(request);
   ssl_context_utils::设置CA证书包路径覆盖(std::nullopt);
   EXPECT_EQ(missing(), 0);
@@ -467,45 +467,86 @@ TEST(快车道规则, 哪些彩种抢跑) {
 }
 
 TEST(快车道规则, 没有更新时的结果选择) {
-  const auto attempt = [](const char* channel, const char* status, int same) {
-    return json{{"快车道通道", channel}, {"运行状态", status}, {"相同条数", same}};
+  const auto attempt = [](通道 channel, const char* status, int same) {
+    快车道结果 result;
+    result.来源通道 = channel;
+    result.运行状态 = QString::fromUtf8(status);
+    result.相同条数 = same;
+    return result;
   };
   using 开奖快车道::select_final;
-  EXPECT_EQ(select_final({attempt("server", "已是最新", 1), attempt("client", "采集失败", 0)}),
-            attempt("server", "已是最新", 1));
-  EXPECT_EQ(select_final({attempt("client", "采集失败", 0), attempt("server", "失败", 0)}),
-            attempt("server", "失败", 0));
-  EXPECT_EQ(select_final({attempt("server", "无数据", 0), attempt("client", "采集失败", 0)}),
-            attempt("server", "无数据", 0));
-  const json none = select_final({});
-  EXPECT_EQ(none["运行状态"], "无数据");
-  EXPECT_EQ(none["说明"], "当前彩种暂无可用开奖快车道结果");
+  EXPECT_EQ(
+      select_final({attempt(通道::服务器, "已是最新", 1), attempt(通道::客户端, "采集失败", 0)}),
+      attempt(通道::服务器, "已是最新", 1));
+  EXPECT_EQ(select_final({attempt(通道::客户端, "采集失败", 0), attempt(通道::服务器, "失败", 0)}),
+            attempt(通道::服务器, "失败", 0));
+  EXPECT_EQ(
+      select_final({attempt(通道::服务器, "无数据", 0), attempt(通道::客户端, "采集失败", 0)}),
+      attempt(通道::服务器, "无数据", 0));
+  const 快车道结果 none = select_final({});
+  EXPECT_EQ(none.运行状态, QStringLiteral("无数据"));
+  EXPECT_EQ(none.说明, QStringLiteral("当前彩种暂无可用开奖快车道结果"));
 }
 
 TEST(快车道规则, 只有到达理论期的改动才算更新) {
-  const auto payload = [](int added, int same, const char* latest, json state) {
-    return json{{"彩种代码", "trx_ffc"},
-                {"新增条数", added},
-                {"相同条数", same},
-                {"最新本地期号", latest},
-                {"draw_schedule", std::move(state)}};
+  const auto payload = [](int added, int same, const char* latest,
+                          std::optional<开奖快车道::开奖时间状态> state) {
+    快车道结果 result;
+    result.彩种代码 = QStringLiteral("trx_ffc");
+    result.新增条数 = added;
+    result.相同条数 = same;
+    result.最新本地期号 = QString::fromUtf8(latest);
+    result.开奖时间 = std::move(state);
+    return result;
   };
-  const json waiting = {{"expected_issue", "202606070720"}, {"expected_issue_ready", false}};
+  开奖快车道::开奖时间状态 waiting;
+  waiting.理论期号 = QStringLiteral("202606070720");
   using 开奖快车道::brings_update;
   EXPECT_TRUE(brings_update(payload(1, 0, "202606070720", waiting), {}));
   EXPECT_TRUE(brings_update(payload(1, 0, "202606070721", waiting), {}));
   EXPECT_FALSE(brings_update(payload(1, 0, "202606070719", waiting), {}));
   EXPECT_FALSE(brings_update(payload(0, 3, "202606070720", waiting), {}));
   EXPECT_FALSE(brings_update(payload(1, 0, "", waiting), {}));
-  EXPECT_TRUE(brings_update(payload(1, 0, "", json::object()), {}));
-  json counted_as_text = payload(0, 0, "202606070720", waiting);
-  counted_as_text["新增条数"] = "1";
-  EXPECT_FALSE(brings_update(counted_as_text, {}));
-  const json failed = 开奖快车道::failed_payload(
-      QStringLiteral("client"), QStringLiteral("trx_ffc"), QString(200, QLatin1Char('x')));
-  EXPECT_EQ(文本(failed["说明"]).size(), 160);
-  EXPECT_EQ(开奖快车道::failed_payload(QStringLiteral("server"), QString(), {})["说明"],
-            "server 通道暂时不可用");
+  EXPECT_TRUE(brings_update(payload(1, 0, "", std::nullopt), {}));
+  const 快车道结果 failed = 开奖快车道::failed_payload(通道::客户端, QStringLiteral("trx_ffc"),
+                                                       QString(200, QLatin1Char('x')));
+  EXPECT_EQ(failed.说明.size(), 160);
+  EXPECT_EQ(开奖快车道::failed_payload(通道::服务器, QString(), {}).说明,
+            QStringLiteral("server 通道暂时不可用"));
+}
+
+// The central service's draw-time mapping is read once where the result
+// arrives: loose values are read as what they mean, an empty mapping is none.
+TEST(快车道规则, 服务器结果的开奖时间状态读成类型) {
+  开奖数据下载结果 server;
+  server.彩种代码 = QStringLiteral("trx_ffc");
+  server.运行状态 = 下载运行状态::已是最新;
+  server.相同条数 = 1;
+  server.服务器采集状态 = json{{"status", "等待开奖源更新"},
+                               {"draw_schedule",
+                                {{"expected_issue", " 202606070720 "},
+                                 {"expected_issue_ready", "yes"},
+                                 {"is_collect_window", true},
+                                 {"seconds_after_draw", "20.5"},
+                                 {"suggested_min_interval_seconds", "x"},
+                                 {"server_latest_issue", 202606070719}}}};
+  const 快车道结果 result = 开奖快车道::from_server(server);
+  EXPECT_EQ(result.运行状态, QStringLiteral("已是最新"));
+  EXPECT_EQ(result.采集状态, QStringLiteral("等待开奖源更新"));
+  ASSERT_TRUE(result.开奖时间);
+  EXPECT_EQ(result.开奖时间->理论期号, QStringLiteral("202606070720"));
+  EXPECT_FALSE(result.开奖时间->理论期已入库);
+  EXPECT_TRUE(result.开奖时间->采集窗口);
+  EXPECT_EQ(result.开奖时间->开奖后秒, 20.5);
+  EXPECT_FALSE(result.开奖时间->建议最小间隔秒);
+  EXPECT_EQ(result.开奖时间->服务器最新期号, QStringLiteral("202606070719"));
+
+  server.服务器采集状态 = json{{"draw_schedule", json::object()}};
+  EXPECT_FALSE(开奖快车道::from_server(server).开奖时间);
+  ClientDrawCollectionResult client;
+  client.status = QStringLiteral("等待公开源冷却");
+  EXPECT_FALSE(开奖快车道::from_client(client).开奖时间);
+  EXPECT_EQ(开奖快车道::from_client(client).下载模式, QStringLiteral("客户端本地采集"));
 }
 
 TEST_F(快车道测试, 单通道客户端采集工作者) {
@@ -514,9 +555,9 @@ TEST_F(快车道测试, 单通道客户端采集工作者) {
   ClientDrawCollectionWorker w(params, client);
   const 运行记录 seen = 运行(w);
   ASSERT_EQ(seen.完成.size(), 1u);
-  EXPECT_EQ(seen.完成[0]["任务来源"], "快车道测试");
-  EXPECT_EQ(seen.完成[0]["新增条数"], 1);
+  EXPECT_EQ(seen.完成[0].任务来源, QStringLiteral("快车道测试"));
+  EXPECT_EQ(seen.完成[0].新增条数, 1);
   EXPECT_EQ(百分比(seen), (std::vector<int>{8, 35, 100}));
 }
 
-}  // namespace
+}  // namespace latest_draw_fast_lane_worker测试_文件

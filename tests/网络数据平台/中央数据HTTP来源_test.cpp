@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace 中央数据HTTP来源测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 中央数据服务仿真;
@@ -559,4 +559,4 @@ TEST(中央来源配置, 构造时按顺序检查配置) {
   }
 }
 
-}  // namespace
+}  // namespace 中央数据HTTP来源测试_文件

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 中央数据服务状态测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 中央数据服务仿真;
@@ -137,4 +137,4 @@ TEST(净化外部文本, 控制字符与空白折叠并截断) {
   EXPECT_EQ(净化外部文本(QString(10, QLatin1Char('x')), 4), QStringLiteral("xxxx…"));
 }
 
-}  // namespace
+}  // namespace 中央数据服务状态测试_文件

@@ -10,13 +10,22 @@ namespace {
 using 保存 = 开奖库测试;
 using Outcomes = std::vector<QString>;
 
+// The words a batch save's outcomes are shown and stored as.
+Outcomes 文字(const std::vector<开奖保存结果>& outcomes) {
+  Outcomes words;
+  for (const 开奖保存结果 outcome : outcomes) {
+    words.push_back(保存结果文本(outcome));
+  }
+  return words;
+}
+
 // A cancelled save raises the cancellation and leaves nothing half-written:
 // before it starts, and while a long statement of it runs.
 TEST_F(保存, 取消的保存整体回滚并报告取消) {
   const 取消令牌 before;
   before.请求取消();
   EXPECT_THROW(manager->批量保存开奖记录({记录("1", "1,2,3,4,5"), 记录("2", "1,2,3,4,6")}, true,
-                                         "record", before),
+                                         冲突处理策略::记录, before),
                任务已取消);
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 标准开奖记录"), 0);
 
@@ -221,8 +230,9 @@ TEST_F(保存, 保存结果矩阵) {
       set_platform_draw_source_override(
           {.lottery_code = "trx_ffc", .platform_id = "p1", .platform_name = "甲平台"});
     }
-    const Outcomes outcomes = c.平台入口 ? manager->批量保存平台开奖记录(c.批次, true, c.策略)
-                                         : manager->批量保存开奖记录(c.批次, true, c.策略);
+    const 冲突处理策略 policy = 解析冲突策略(c.策略);
+    const Outcomes outcomes = 文字(c.平台入口 ? manager->批量保存平台开奖记录(c.批次, true, policy)
+                                              : manager->批量保存开奖记录(c.批次, true, policy));
     clear_draw_source_override();
     EXPECT_EQ(outcomes, c.结果);
     EXPECT_EQ(查询文本("SELECT 开奖号码 FROM 标准开奖记录"), c.号码);
@@ -239,7 +249,7 @@ TEST_F(保存, 自动采用留下完整痕迹) {
       记录("202401010001", "1,1,1,1,1", "trx_ffc", "公开源", "2024-01-01 00:01:00"));
   const 标准开奖记录 authority("trx_ffc", "202401010001", "2,2,2,2,2", "2024-01-01 00:01:00",
                                "中央数据服务", "S1", "G1", "B1", "H1", "待确认", "{}");
-  EXPECT_EQ(manager->保存开奖记录(authority, "use_new"), "修正");
+  EXPECT_EQ(保存结果文本(manager->保存开奖记录(authority, 冲突处理策略::采用新数据)), "修正");
   EXPECT_EQ(查询行("SELECT 开奖号码, 来源名称, 来源期号, 格林期号, 区块编号, 原始哈希, 数据状态, "
                    "来源载荷 FROM 标准开奖记录"),
             QStringList({"2,2,2,2,2|中央数据服务|S1|G1|B1|H1|已修正|{}"}));
@@ -257,9 +267,9 @@ TEST_F(保存, 相同记录不让空值抹掉已存来源字段) {
                                      "全球统计TRON区块", "S", "", "B9", "H9", "正式",
                                      R"({"a": 1})"));
   const 标准开奖记录 poorer("trx_30s", "202401010001", "1,2,3,4,5", "", "中央数据服务");
-  EXPECT_EQ(manager->批量保存开奖记录({poorer}, false), Outcomes{"相同"});
+  EXPECT_EQ(文字(manager->批量保存开奖记录({poorer}, false)), Outcomes{"相同"});
   EXPECT_EQ(查询文本("SELECT 来源名称 FROM 标准开奖记录"), "全球统计TRON区块");
-  EXPECT_EQ(manager->保存开奖记录(poorer), "相同");
+  EXPECT_EQ(保存结果文本(manager->保存开奖记录(poorer)), "相同");
   EXPECT_EQ(
       查询行("SELECT 开奖时间, 来源名称, 来源期号, 区块编号, 原始哈希, 来源载荷 FROM 标准开奖记录"),
       QStringList({R"(2024-01-01 00:00:30|中央数据服务|S|B9|H9|{"a": 1})"}));
@@ -274,10 +284,10 @@ TEST_F(保存, 预览不写入任何内容) {
   manager->保存开奖记录(记录("1", "a"));
   set_platform_draw_source_override({.lottery_code = "pl3"});
   const QString before = 查询行("SELECT * FROM 标准开奖记录").join('\n');
-  EXPECT_EQ(
-      manager->预览批量保存开奖记录({记录("1", "b"), 记录("1", "a"), 记录("2", "x"), 记录("2", "x"),
-                                     记录("2", "y"), 记录("1", "c"), 记录("9", "z", "pl3")}),
-      (Outcomes{"冲突", "相同", "新增", "相同", "冲突", "冲突", "平台源跳过"}));
+  EXPECT_EQ(文字(manager->预览批量保存开奖记录({记录("1", "b"), 记录("1", "a"), 记录("2", "x"),
+                                                记录("2", "x"), 记录("2", "y"), 记录("1", "c"),
+                                                记录("9", "z", "pl3")})),
+            (Outcomes{"冲突", "相同", "新增", "相同", "冲突", "冲突", "平台源跳过"}));
   EXPECT_EQ(查询行("SELECT * FROM 标准开奖记录").join('\n'), before);
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据冲突记录"), 0);
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据变更日志"), 1);
@@ -303,7 +313,7 @@ TEST_F(保存, 锁等待超时交给调用方且不写入) {
   EXPECT_THROW(manager->批量保存开奖记录({记录("1", "a"), 记录("2", "b")}), sqlite::存储错误);
   holder.exec("ROLLBACK");
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 标准开奖记录"), 0);
-  EXPECT_EQ(manager->批量保存开奖记录({记录("1", "a")}), Outcomes{"新增"});
+  EXPECT_EQ(文字(manager->批量保存开奖记录({记录("1", "a")})), Outcomes{"新增"});
 }
 
 TEST_F(保存, 两个线程保存重叠批次不丢记录也不出错) {
@@ -330,7 +340,7 @@ TEST_F(保存, 两个线程保存重叠批次不丢记录也不出错) {
         for (std::size_t start = 0; start < a.size(); start += 500) {
           const std::vector<标准开奖记录> part(a.begin() + static_cast<long>(start),
                                                a.begin() + static_cast<long>(start + 500));
-          const auto result = own.批量保存开奖记录(part);
+          const Outcomes result = 文字(own.批量保存开奖记录(part));
           outcomes_a.insert(outcomes_a.end(), result.begin(), result.end());
         }
       } catch (...) {
@@ -339,7 +349,7 @@ TEST_F(保存, 两个线程保存重叠批次不丢记录也不出错) {
     });
     std::thread writer_b([&] {
       try {
-        outcomes_b = 数据库管理器(std::nullopt, path).批量保存开奖记录(b);
+        outcomes_b = 文字(数据库管理器(std::nullopt, path).批量保存开奖记录(b));
       } catch (...) {
         failure_b = std::current_exception();
       }

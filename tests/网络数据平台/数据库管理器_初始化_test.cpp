@@ -80,7 +80,7 @@ TEST_F(初始化, 写入十九个彩种并在重复初始化时保留停用状�
                          "多趣代码已核对=False"}));
 
   ASSERT_EQ(manager->批量保存开奖记录({记录("202401010001", "1,2,3,4,5")}),
-            std::vector<QString>{"新增"});
+            std::vector<开奖保存结果>{开奖保存结果::新增});
   {
     sqlite::Connection connection = manager->连接();
     connection.exec(

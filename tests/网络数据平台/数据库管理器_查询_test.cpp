@@ -97,7 +97,7 @@ TEST_F(查询, 变更游标按当前内容逐条交付) {
   EXPECT_EQ(manager->读取最新数据变更游标(), 0);
   manager->保存开奖记录(记录("1", "a"));
   const qint64 added = manager->读取最新数据变更游标();
-  manager->保存开奖记录(记录("1", "b"), "use_new");
+  manager->保存开奖记录(记录("1", "b"), 冲突处理策略::采用新数据);
   manager->保存开奖记录(记录("7", "z", "pl3"));
   const auto changes = manager->读取增量开奖记录(added - 1, 500, "trx_ffc");
   ASSERT_EQ(changes.size(), 2u);

@@ -24,7 +24,7 @@
 
 namespace 开奖同步 {
 
-namespace {
+namespace 开奖同步窗口_文件 {
 
 日志器 同步日志() { return 获取日志器("主窗口.开奖同步"); }
 
@@ -41,7 +41,7 @@ int 配置频率(const nlohmann::ordered_json& config) {
   return 0;
 }
 
-}  // namespace
+}  // namespace 开奖同步窗口_文件
 
 int 读取彩种开奖频率秒(const QString& 彩种代码) {
   const QString code = 彩种代码.trimmed();
@@ -51,7 +51,7 @@ int 读取彩种开奖频率秒(const QString& 彩种代码) {
   const auto& configs = 彩票配置();
   const auto it = configs.find(code.toStdString());
   if (it != configs.end() && it->is_object()) {
-    if (const int configured = 配置频率(*it); configured > 0) {
+    if (const int configured = 开奖同步窗口_文件::配置频率(*it); configured > 0) {
       return configured;
     }
   }
@@ -104,25 +104,44 @@ bool 平台源已接管(const QString& 彩种代码) {
   }
 }
 
-本地窗口 整理本地窗口(DataManager& 数据管理器, const QString& 彩种代码, int 保留期数, bool 裁剪) {
+std::shared_ptr<桌面开奖查询服务> 查询服务(const DrawSyncWindow& 窗口) {
+  const std::shared_ptr<DataManager> manager = 窗口.数据管理器();
+  return manager ? manager->数据服务() : nullptr;
+}
+
+本地窗口 整理本地窗口(const 桌面开奖查询服务& 查询服务, const QString& 彩种代码, int 保留期数,
+                      bool 裁剪) {
   本地窗口 window;
-  if (裁剪 && 是否高频彩(彩种代码) && !彩种是否允许少于目标历史(彩种代码)) {
-    window.裁剪条数 = 数据管理器.trim_local_draw_records(彩种代码, std::max(1, 保留期数));
+  const QString code = 彩种代码.trimmed();
+  if (code.isEmpty()) {
+    return window;
+  }
+  const auto& source = 查询服务.开奖数据服务();
+  if (裁剪 && source && 是否高频彩(code) && !彩种是否允许少于目标历史(code)) {
+    try {
+      window.裁剪条数 =
+          std::max<qint64>(0, source->裁剪彩种开奖记录(code, std::max(1, 保留期数)).value_or(0));
+    } catch (const std::exception& error) {
+      开奖同步窗口_文件::同步日志()->warn("裁剪{}本地开奖记录失败：{}", code, error.what());
+    }
     if (window.裁剪条数 > 0) {
-      同步日志()->info("{}本地开奖历史已裁剪，只保留最近{}期，删除{}期", 彩种代码, 保留期数,
-                       window.裁剪条数);
+      查询服务.清理缓存(code);
+      开奖同步窗口_文件::同步日志()->info("{}本地开奖历史已裁剪，只保留最近{}期，删除{}期", code,
+                                          保留期数, window.裁剪条数);
     }
   }
-  window.本地数量 = std::max<qint64>(0, 数据管理器.统计本地开奖记录数量(彩种代码));
   try {
-    if (数据管理器.数据服务()) {
-      const 开奖数据行列表 rows = 数据管理器.数据服务()->读取最新数据(彩种代码, 1, false);
-      if (rows && !rows->empty()) {
-        window.最新开奖 = rows->front();
-      }
+    window.本地数量 = source ? std::max<qint64>(0, source->统计开奖记录数量(code).value_or(0)) : 0;
+  } catch (const std::exception& error) {
+    开奖同步窗口_文件::同步日志()->warn("统计{}本地开奖记录数量失败：{}", code, error.what());
+  }
+  try {
+    const 开奖数据行列表 rows = 查询服务.读取最新数据(code, 1, false);
+    if (rows && !rows->empty()) {
+      window.最新开奖 = rows->front();
     }
   } catch (const std::exception& error) {
-    同步日志()->debug("读取{}本地最新期号失败：{}", 彩种代码, error.what());
+    开奖同步窗口_文件::同步日志()->debug("读取{}本地最新期号失败：{}", code, error.what());
   }
   return window;
 }

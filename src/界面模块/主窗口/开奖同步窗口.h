@@ -3,6 +3,7 @@
 #include "common/后台任务.h"
 #include "数据模块/开奖数据行.h"
 #include "界面模块/主窗口/历史准备阶段.h"
+#include "网络数据平台/latest_draw_fast_lane_worker.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ class LatestDrawFastLaneWorker;
 class 开奖数据下载服务;
 struct 开奖数据下载任务参数;
 class DataManager;
+class 桌面开奖查询服务;
 class PerformanceGuardMixin;
 
 // What the draw-sync concerns need of the main window, and nothing more.
@@ -74,10 +76,9 @@ struct 开奖同步依赖 {
       开奖最新同步Worker工厂;
   // Run on the task's thread in place of the whole worker (tests script
   // answers, failures and hangs): the history result, or the fast lane's
-  // payload. A throw is the task's failure.
+  // result. A throw is the task's failure.
   std::function<开奖数据下载结果(const 开奖数据下载任务参数&, const 取消令牌&)> 开奖自动同步执行;
-  std::function<nlohmann::ordered_json(const 开奖数据下载任务参数&, const 取消令牌&)>
-      开奖最新同步执行;
+  std::function<快车道结果(const 开奖数据下载任务参数&, const 取消令牌&)> 开奖最新同步执行;
   // How long the preparation dialog holds "准备中" before an unforced
   // "已完成"; none: the shipped value.
   std::optional<int> 历史样本准备最短展示毫秒;
@@ -132,8 +133,13 @@ struct 本地窗口 {
   std::optional<桌面开奖记录行> 最新开奖;
   QString 最新期号() const { return 最新开奖 ? 最新开奖->期号 : QString(); }
 };
+// The window's query service, which tasks may take along; none without a
+// data manager.
+std::shared_ptr<桌面开奖查询服务> 查询服务(const DrawSyncWindow& 窗口);
 // Trims a high-frequency lottery to `保留期数` when asked, then counts and
-// reads the newest stored issue (bypassing caches). Errors give zeros.
-本地窗口 整理本地窗口(DataManager& 数据管理器, const QString& 彩种代码, int 保留期数, bool 裁剪);
+// reads the newest stored issue (bypassing caches). Errors give zeros. Runs
+// on a task's thread: it reaches only the query service, never the manager.
+本地窗口 整理本地窗口(const 桌面开奖查询服务& 查询服务, const QString& 彩种代码, int 保留期数,
+                      bool 裁剪);
 
 }  // namespace 开奖同步

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace 开奖数据自动同步Mixin_文件 {
 
 日志器 同步日志() { return 获取日志器("主窗口.开奖自动同步"); }
 
@@ -28,7 +28,7 @@ constexpr 历史准备阶段 k部分可用 = 历史准备阶段::部分可用;
 
 double 现在() { return 时钟::单调秒(); }
 
-}  // namespace
+}  // namespace 开奖数据自动同步Mixin_文件
 
 开奖数据自动同步Mixin::开奖数据自动同步Mixin(开奖同步窗口& 窗口, 开奖同步依赖 依赖)
     : m_window(窗口),
@@ -62,7 +62,8 @@ void 开奖数据自动同步Mixin::初始化开奖数据自动同步() {
 }
 
 bool 开奖数据自动同步Mixin::_是否历史准备同步请求(int 同步期数, const QString& 下载模式) {
-  return 下载模式.trimmed() != k最新检测 && 同步期数 >= 自动同步默认期数;
+  return 下载模式.trimmed() != 开奖数据自动同步Mixin_文件::k最新检测 &&
+         同步期数 >= 自动同步默认期数;
 }
 
 std::optional<彩种历史准备记录> 开奖数据自动同步Mixin::彩种历史数据准备状态(
@@ -79,7 +80,7 @@ bool 开奖数据自动同步Mixin::彩种历史数据是否可用(const QString
     return false;
   }
   if (const auto record = 彩种历史数据准备状态(彩种代码)) {
-    return record->状态 == k已完成;
+    return record->状态 == 开奖数据自动同步Mixin_文件::k已完成;
   }
   return 开奖同步::本地样本已满足(彩种代码, 本地数量, 自动同步默认期数);
 }
@@ -101,22 +102,24 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   int progress = std::clamp(进度, 0, 100);
   const bool gap_open = record && record->加载期补缺 && !record->加载期补缺已完成;
   const QString name = 彩种名称.isEmpty() ? 彩种显示名称(彩种代码) : 彩种名称;
-  if (state == k准备中 && !gap_open && 开奖同步::本地样本已满足(彩种代码, local, target)) {
-    if (record && record->状态 != k准备中 && !record->说明.isEmpty()) {
+  if (state == 开奖数据自动同步Mixin_文件::k准备中 && !gap_open &&
+      开奖同步::本地样本已满足(彩种代码, local, target)) {
+    if (record && record->状态 != 开奖数据自动同步Mixin_文件::k准备中 && !record->说明.isEmpty()) {
       text = record->说明;
     } else {
       text = QStringLiteral("%1本地最近%2期底仓已就绪，最新开奖由快车道继续采集")
                  .arg(name)
                  .arg(target);
     }
-    state = k已完成;
+    state = 开奖数据自动同步Mixin_文件::k已完成;
     progress = 100;
-    彩种历史准备记录 ready{k已完成, name, target, local, text};
+    彩种历史准备记录 ready{开奖数据自动同步Mixin_文件::k已完成, name, target, local, text};
     ready.本地底仓 = true;
     ready.客户端续采 = true;
     记录(彩种代码, ready);
-  } else if (record && record->状态 == k已完成 && state == k准备中) {
-    state = k已完成;
+  } else if (record && record->状态 == 开奖数据自动同步Mixin_文件::k已完成 &&
+             state == 开奖数据自动同步Mixin_文件::k准备中) {
+    state = 开奖数据自动同步Mixin_文件::k已完成;
     progress = 100;
     text = record->说明.isEmpty() ? 状态文本 : record->说明;
   }
@@ -124,7 +127,7 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   // minimum time is up, then shows the finish once.
   const int hold_ms = m_deps.历史样本准备最短展示毫秒.value_or(历史样本准备最短展示毫秒);
   const auto started = m_preparation_started.constFind(彩种代码);
-  if (hold_ms > 0 && !是否强制完成 && state == k已完成 &&
+  if (hold_ms > 0 && !是否强制完成 && state == 开奖数据自动同步Mixin_文件::k已完成 &&
       started != m_preparation_started.constEnd()) {
     const double shown_ms = (现在() - *started) * 1000.0;
     if (shown_ms < hold_ms) {
@@ -136,15 +139,16 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
           if (m_preparation_number.value(彩种代码) != number) {
             return;  // the preparation started again meanwhile
           }
-          _更新彩种数据准备页面(彩种代码, 彩种名称, 100, text, k已完成, true);
+          _更新彩种数据准备页面(彩种代码, 彩种名称, 100, text, 开奖数据自动同步Mixin_文件::k已完成,
+                                true);
         });
       }
-      state = k准备中;
+      state = 开奖数据自动同步Mixin_文件::k准备中;
       progress = std::min(99, std::max(progress, m_progress.value(彩种代码, 0)));
       text = QStringLiteral("正在加载Velqua AI 分析引擎，历史开奖样本即将准备完成...");
     }
   }
-  if (state == k准备中) {
+  if (state == 开奖数据自动同步Mixin_文件::k准备中) {
     progress = std::max(m_progress.value(彩种代码, 0), progress);
     progress = std::min(progress, gap_open ? 24 : 99);
   }
@@ -152,7 +156,7 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   try {
     m_window.显示彩种数据准备状态(name, local, target, progress, text, low, state);
   } catch (const std::exception& error) {
-    同步日志()->warn("更新彩种数据准备页面失败：{}", error.what());
+    开奖数据自动同步Mixin_文件::同步日志()->warn("更新彩种数据准备页面失败：{}", error.what());
   }
 }
 
@@ -172,7 +176,7 @@ void 开奖数据自动同步Mixin::标记彩种历史数据准备中(const QStr
     _标记历史底仓本地已就绪(彩种代码, 彩种名称, 本地数量);
     return;
   }
-  记录(彩种代码, {k准备中, 彩种名称, target, 本地数量,
+  记录(彩种代码, {开奖数据自动同步Mixin_文件::k准备中, 彩种名称, target, 本地数量,
                   QStringLiteral("正在权威校验最近%1期历史开奖数据").arg(target)});
   const QString text =
       彩种是否允许少于目标历史(彩种代码)
@@ -184,7 +188,7 @@ void 开奖数据自动同步Mixin::标记彩种历史数据准备中(const QStr
                 .arg(本地数量)
                 .arg(target);
   _显示开奖自动同步进度(text);
-  _更新彩种数据准备页面(彩种代码, 彩种名称, 0, text, k准备中);
+  _更新彩种数据准备页面(彩种代码, 彩种名称, 0, text, 开奖数据自动同步Mixin_文件::k准备中);
 }
 
 void 开奖数据自动同步Mixin::标记彩种加载期补缺准备中(const QString& 彩种代码,
@@ -199,12 +203,12 @@ void 开奖数据自动同步Mixin::标记彩种加载期补缺准备中(const Q
           .arg(彩种名称)
           .arg(本地数量)
           .arg(target);
-  彩种历史准备记录 record{k准备中, 彩种名称, target, 本地数量, note};
+  彩种历史准备记录 record{开奖数据自动同步Mixin_文件::k准备中, 彩种名称, target, 本地数量, note};
   record.加载期补缺 = true;
   record.加载期补缺后后台复核 = 需要完整复核 && 历史样本已完整;
   记录(彩种代码, record);
   _显示开奖自动同步进度(note);
-  _更新彩种数据准备页面(彩种代码, 彩种名称, 5, note, k准备中);
+  _更新彩种数据准备页面(彩种代码, 彩种名称, 5, note, 开奖数据自动同步Mixin_文件::k准备中);
 }
 
 void 开奖数据自动同步Mixin::_标记历史底仓本地已就绪(const QString& 彩种代码,
@@ -227,12 +231,12 @@ void 开奖数据自动同步Mixin::_标记历史底仓本地已就绪(const QSt
                      .arg(target);
   }
   m_retries.remove(彩种代码);
-  彩种历史准备记录 record{k已完成, 彩种名称, target, local, note};
+  彩种历史准备记录 record{开奖数据自动同步Mixin_文件::k已完成, 彩种名称, target, local, note};
   record.本地底仓 = true;
   record.客户端续采 = true;
   记录(彩种代码, record);
   _显示开奖自动同步进度(note);
-  _更新彩种数据准备页面(彩种代码, 彩种名称, 100, note, k已完成, true);
+  _更新彩种数据准备页面(彩种代码, 彩种名称, 100, note, 开奖数据自动同步Mixin_文件::k已完成, true);
 }
 
 void 开奖数据自动同步Mixin::_标记历史同步节流后本地可用(const QString& 彩种代码,
@@ -250,9 +254,10 @@ void 开奖数据自动同步Mixin::_标记历史同步节流后本地可用(con
           .arg(彩种名称)
           .arg(本地数量)
           .arg(target);
-  记录(彩种代码, {k不足, 彩种名称, target, 本地数量, note});
+  记录(彩种代码, {开奖数据自动同步Mixin_文件::k不足, 彩种名称, target, 本地数量, note});
   _显示开奖自动同步进度(note);
-  _更新彩种数据准备页面(彩种代码, 彩种名称, progress, note, k不足, true);
+  _更新彩种数据准备页面(彩种代码, 彩种名称, progress, note, 开奖数据自动同步Mixin_文件::k不足,
+                        true);
 }
 
 void 开奖数据自动同步Mixin::开始彩种同步(const QString& 彩种代码, qint64 本地数量) {
@@ -268,8 +273,8 @@ void 开奖数据自动同步Mixin::开始彩种同步(const QString& 彩种代�
   const bool complete = 本地数量 >= target || (low && 本地数量 > 0);
   if (available && low) {
     _更新彩种数据准备页面(彩种代码, name, 100,
-                          name + QStringLiteral("历史开奖样本已准备完成，可以开始分析"), k已完成,
-                          true);
+                          name + QStringLiteral("历史开奖样本已准备完成，可以开始分析"),
+                          开奖数据自动同步Mixin_文件::k已完成, true);
   } else {
     标记彩种历史数据准备中(彩种代码, name, 本地数量);
   }
@@ -282,13 +287,13 @@ void 开奖数据自动同步Mixin::开始彩种同步(const QString& 彩种代�
   if (verify && !complete) {
     m_window.显示状态消息(QStringLiteral("%1正在权威校验最近%2期开奖记录").arg(name).arg(target),
                           3000);
-    启动彩种开奖自动同步(彩种代码, name, true, target, k最近期数);
+    启动彩种开奖自动同步(彩种代码, name, true, target, 开奖数据自动同步Mixin_文件::k最近期数);
   } else if (verify) {
     m_window.显示状态消息(
         QStringLiteral("%1本地最近%2期底仓已就绪，后台校验服务器窗口").arg(name).arg(target), 3000);
-    启动彩种开奖自动同步(彩种代码, name, false, target, k最近期数);
+    启动彩种开奖自动同步(彩种代码, name, false, target, 开奖数据自动同步Mixin_文件::k最近期数);
   } else {
-    启动彩种开奖自动同步(彩种代码, name, false, target, k最近期数);
+    启动彩种开奖自动同步(彩种代码, name, false, target, 开奖数据自动同步Mixin_文件::k最近期数);
   }
 }
 
@@ -305,26 +310,30 @@ bool 开奖数据自动同步Mixin::启动彩种加载期补缺同步(const QStr
     return false;
   }
   标记彩种加载期补缺准备中(彩种代码, 彩种名称, 本地数量, 历史样本已完整, 需要权威复核);
-  启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步选彩补缺期数, k最新检测,
-                       QStringLiteral("彩种切换加载补缺"));
+  启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步选彩补缺期数,
+                       开奖数据自动同步Mixin_文件::k最新检测, QStringLiteral("彩种切换加载补缺"));
   return true;
 }
 
 void 开奖数据自动同步Mixin::_追加开奖自动同步待启动任务(待启动任务 任务) {
-  if (任务.下载模式 == k最新检测) {
+  if (任务.下载模式 == 开奖数据自动同步Mixin_文件::k最新检测) {
     m_queue.removeIf([&](const 待启动任务& queued) {
-      return queued.下载模式 == k最新检测 && queued.彩种代码 == 任务.彩种代码;
+      return queued.下载模式 == 开奖数据自动同步Mixin_文件::k最新检测 &&
+             queued.彩种代码 == 任务.彩种代码;
     });
     m_queue.prepend(std::move(任务));
     return;
   }
   if (_是否历史准备同步请求(任务.同步期数, 任务.下载模式)) {
-    m_queue.removeIf([](const 待启动任务& queued) { return queued.下载模式 != k最新检测; });
+    m_queue.removeIf([](const 待启动任务& queued) {
+      return queued.下载模式 != 开奖数据自动同步Mixin_文件::k最新检测;
+    });
     m_queue.append(std::move(任务));
     return;
   }
   const bool duplicate = std::any_of(m_queue.begin(), m_queue.end(), [&](const 待启动任务& queued) {
-    return queued.彩种代码 == 任务.彩种代码 && queued.下载模式 != k最新检测;
+    return queued.彩种代码 == 任务.彩种代码 &&
+           queued.下载模式 != 开奖数据自动同步Mixin_文件::k最新检测;
   });
   if (!duplicate) {
     m_queue.append(std::move(任务));
@@ -354,7 +363,8 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
   }
   const QString name = 彩种名称.isEmpty() ? 彩种显示名称(code) : 彩种名称;
   const int count = std::max(1, 同步期数);
-  const QString mode = 下载模式.trimmed().isEmpty() ? k最近期数 : 下载模式.trimmed();
+  const QString mode =
+      下载模式.trimmed().isEmpty() ? 开奖数据自动同步Mixin_文件::k最近期数 : 下载模式.trimmed();
   const bool history = _是否历史准备同步请求(count, mode);
   const QString source = !任务来源.trimmed().isEmpty() ? 任务来源.trimmed()
                          : count < 自动同步默认期数    ? QStringLiteral("运行期实时同步")
@@ -372,7 +382,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
       return;
     }
     _追加开奖自动同步待启动任务({code, name, 是否强制, count, mode, source});
-    if (mode == k最新检测) {
+    if (mode == 开奖数据自动同步Mixin_文件::k最新检测) {
       m_window.显示状态消息(
           QStringLiteral("%1正在同步，稍后优先检测%2最新开奖").arg(current_name, name), 4000);
     } else if (history && code == m_running->彩种代码) {
@@ -384,12 +394,16 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
     }
     return;
   }
-  const int minimum = mode == k最新检测 ? m_fast_lane._计算开奖最新同步最小间隔秒(code)
-                      : history         ? 自动同步历史最小间隔秒
-                                        : 自动同步最小间隔秒;
-  const double elapsed = m_last_start.contains(code) ? 现在() - m_last_start.value(code) : 1e18;
+  const int minimum = mode == 开奖数据自动同步Mixin_文件::k最新检测
+                          ? m_fast_lane._计算开奖最新同步最小间隔秒(code)
+                      : history ? 自动同步历史最小间隔秒
+                                : 自动同步最小间隔秒;
+  const double elapsed = m_last_start.contains(code)
+                             ? 开奖数据自动同步Mixin_文件::现在() - m_last_start.value(code)
+                             : 1e18;
   if (!是否强制 && elapsed < minimum) {
-    同步日志()->info("{} 自动同步距离上次不足{}秒，跳过本次重复请求", code, minimum);
+    开奖数据自动同步Mixin_文件::同步日志()->info("{} 自动同步距离上次不足{}秒，跳过本次重复请求",
+                                                 code, minimum);
     if (history) {
       const int remaining = std::max(1, static_cast<int>(minimum - elapsed));
       const qint64 local = m_local_counts.value(code, 0);
@@ -407,15 +421,16 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
                 .arg(name)
                 .arg(remaining);
         _显示开奖自动同步进度(text);
-        _更新彩种数据准备页面(code, name, 0, text, k不足, true);
+        _更新彩种数据准备页面(code, name, 0, text, 开奖数据自动同步Mixin_文件::k不足, true);
       }
     }
     return;
   }
-  m_last_start[code] = 现在();
+  m_last_start[code] = 开奖数据自动同步Mixin_文件::现在();
   const qint64 local = m_local_counts.value(code, 0);
   const QString note =
-      mode == k最新检测 ? name + QStringLiteral("正在检测服务器最新开奖...")
+      mode == 开奖数据自动同步Mixin_文件::k最新检测
+          ? name + QStringLiteral("正在检测服务器最新开奖...")
       : count >= 自动同步默认期数
           ? QStringLiteral("%1正在权威校验历史开奖数据：本地已有%2期，目标最近%3期")
                 .arg(name)
@@ -424,7 +439,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
           : QStringLiteral("%1正在同步最近%2期...").arg(name).arg(count);
   _显示开奖自动同步进度(note);
   if (count >= 自动同步默认期数) {
-    _更新彩种数据准备页面(code, name, 0, note, k准备中);
+    _更新彩种数据准备页面(code, name, 0, note, 开奖数据自动同步Mixin_文件::k准备中);
   }
   开奖数据下载任务参数 params;
   params.请求.彩种代码 = code;
@@ -439,7 +454,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
   params.任务来源 = source;
   const auto factory = m_deps.开奖自动同步服务工厂;
   const auto scripted = m_deps.开奖自动同步执行;
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
   QObject* receiver = m_window.同步接收者();
   开奖同步任务 handle;
   后台任务::任务进度 progress(receiver, handle.令牌,
@@ -448,7 +463,7 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
                               });
   开奖同步::启动(
       receiver,
-      [params, factory, scripted, manager, progress, code](const 取消令牌& token) {
+      [params, factory, scripted, queries, progress, code](const 取消令牌& token) {
         开奖自动同步结果 result;
         if (scripted) {
           result.结果 = scripted(params, token);
@@ -459,8 +474,8 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
           result.结果 = std::move(finished.结果);
           result.任务来源 = finished.任务来源;
         }
-        if (manager) {
-          result.本地 = 开奖同步::整理本地窗口(*manager, code, 自动同步默认期数, true);
+        if (queries) {
+          result.本地 = 开奖同步::整理本地窗口(*queries, code, 自动同步默认期数, true);
         }
         return result;
       },
@@ -484,9 +499,11 @@ void 开奖数据自动同步Mixin::_清理开奖自动同步线程() {
   }
   const 待启动任务 next = m_queue.takeFirst();
   m_delay(待启动任务延迟毫秒, [this, next] {
-    启动彩种开奖自动同步(next.彩种代码, next.彩种名称, next.是否强制,
-                         next.同步期数 > 0 ? next.同步期数 : 自动同步默认期数,
-                         next.下载模式.isEmpty() ? k最近期数 : next.下载模式, next.任务来源);
+    启动彩种开奖自动同步(
+        next.彩种代码, next.彩种名称, next.是否强制,
+        next.同步期数 > 0 ? next.同步期数 : 自动同步默认期数,
+        next.下载模式.isEmpty() ? 开奖数据自动同步Mixin_文件::k最近期数 : next.下载模式,
+        next.任务来源);
   });
 }
 
@@ -494,8 +511,8 @@ void 开奖数据自动同步Mixin::_更新开奖自动同步进度(const QStrin
                                                   int 进度, const QString& 文本) {
   m_window.显示状态消息(彩种名称 + QStringLiteral("：") + 文本, 5000);
   const auto record = 彩种历史数据准备状态(彩种代码);
-  if (record && record->状态 == k准备中) {
-    _更新彩种数据准备页面(彩种代码, 彩种名称, 进度, 文本, k准备中);
+  if (record && record->状态 == 开奖数据自动同步Mixin_文件::k准备中) {
+    _更新彩种数据准备页面(彩种代码, 彩种名称, 进度, 文本, 开奖数据自动同步Mixin_文件::k准备中);
   }
 }
 
@@ -512,9 +529,11 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步完成(const QStrin
     const auto [usable, note] = _更新彩种历史数据准备结果(彩种代码, 彩种名称, 结果);
     _显示开奖自动同步进度(note);
     const auto record = 彩种历史数据准备状态(彩种代码);
-    const 历史准备阶段 state = record ? record->状态 : (usable ? k已完成 : k不足);
+    const 历史准备阶段 state =
+        record ? record->状态
+               : (usable ? 开奖数据自动同步Mixin_文件::k已完成 : 开奖数据自动同步Mixin_文件::k不足);
     _更新彩种数据准备页面(彩种代码, 彩种名称, usable ? 100 : 0, note, state, true);
-    同步日志()->info("{}历史准备结果：{}", 彩种代码, note);
+    开奖数据自动同步Mixin_文件::同步日志()->info("{}历史准备结果：{}", 彩种代码, note);
     if (usable) {
       m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
     } else {
@@ -566,7 +585,7 @@ void 开奖数据自动同步Mixin::_处理选彩加载补缺完成(const QStrin
                                   "后台继续复核完整历史窗口"));
     m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
     if (before && before->加载期补缺后后台复核) {
-      启动彩种开奖自动同步(彩种代码, 彩种名称, true, target, k最近期数,
+      启动彩种开奖自动同步(彩种代码, 彩种名称, true, target, 开奖数据自动同步Mixin_文件::k最近期数,
                            QStringLiteral("彩种切换后台复核"));
     }
     return;
@@ -576,14 +595,14 @@ void 开奖数据自动同步Mixin::_处理选彩加载补缺完成(const QStrin
           .arg(彩种名称)
           .arg(target)
           .arg(local);
-  彩种历史准备记录 record{k准备中, 彩种名称, target, local, note};
+  彩种历史准备记录 record{开奖数据自动同步Mixin_文件::k准备中, 彩种名称, target, local, note};
   record.加载期补缺 = true;
   record.加载期补缺已完成 = true;
   记录(彩种代码, record);
   m_progress[彩种代码] = std::min(m_progress.value(彩种代码, 0), 24);
   _显示开奖自动同步进度(note);
-  _更新彩种数据准备页面(彩种代码, 彩种名称, 25, note, k准备中);
-  启动彩种开奖自动同步(彩种代码, 彩种名称, true, target, k最近期数,
+  _更新彩种数据准备页面(彩种代码, 彩种名称, 25, note, 开奖数据自动同步Mixin_文件::k准备中);
+  启动彩种开奖自动同步(彩种代码, 彩种名称, true, target, 开奖数据自动同步Mixin_文件::k最近期数,
                        QStringLiteral("彩种切换自动同步"));
 }
 
@@ -594,31 +613,31 @@ std::pair<bool, QString> 开奖数据自动同步Mixin::_更新彩种历史数�
   const int returned = r.返回条数;
   const bool low = 彩种是否允许少于目标历史(彩种代码);
   const qint64 local = 结果.本地.本地数量;
-  历史准备阶段 state = k不足;
+  历史准备阶段 state = 开奖数据自动同步Mixin_文件::k不足;
   QString note;
   bool usable = false;
   if (!low && returned >= target && local >= target) {
-    state = k已完成;
+    state = 开奖数据自动同步Mixin_文件::k已完成;
     usable = true;
     note = QStringLiteral("%1历史开奖数据权威复核完成：本地已保留最近%2期%3，可开始分析")
                .arg(彩种名称)
                .arg(target)
                .arg(r.修正条数 > 0 ? QStringLiteral("，自动修正%1期").arg(r.修正条数) : QString());
   } else if (low && returned > 0 && !r.是否还有更多) {
-    state = k已完成;
+    state = 开奖数据自动同步Mixin_文件::k已完成;
     usable = true;
     note = QStringLiteral("%1历史开奖数据准备完成：该低频彩服务器当前可提供%2期，已全部同步")
                .arg(彩种名称)
                .arg(local);
   } else if (开奖同步::本地样本已满足(彩种代码, local, target)) {
-    state = k已完成;
+    state = 开奖数据自动同步Mixin_文件::k已完成;
     usable = true;
     note = QStringLiteral(
                "%1服务器本次未返回完整历史窗口，已保留本地最近%2期底仓；最新开奖继续由快车道采集")
                .arg(彩种名称)
                .arg(target);
   } else if (low) {
-    state = k不足;
+    state = 开奖数据自动同步Mixin_文件::k不足;
     note =
         QStringLiteral(
             "%1历史开奖数据暂不可用：本地还没有开奖记录，目标最近%2期；请等待系统自动同步到至少 1 "
@@ -626,7 +645,7 @@ std::pair<bool, QString> 开奖数据自动同步Mixin::_更新彩种历史数�
             .arg(彩种名称)
             .arg(target);
   } else {
-    state = k不足;
+    state = 开奖数据自动同步Mixin_文件::k不足;
     note = QStringLiteral(
                "%1历史开奖数据未通过权威复核：服务器本次返回%2期，目标最近%"
                "3期；本地旧历史不会作为完成依据")
@@ -645,15 +664,15 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步失败(const QStrin
                                                   const QString& 错误) {
   const QString note = 彩种名称 + QStringLiteral("自动同步未完成：") + 错误;
   std::optional<彩种历史准备记录> record = 彩种历史数据准备状态(彩种代码);
-  if (record && record->状态 == k准备中) {
+  if (record && record->状态 == 开奖数据自动同步Mixin_文件::k准备中) {
     if (_安排历史数据准备网络重试(彩种代码, 彩种名称, 错误)) {
       return;
     }
-    record->状态 = k失败;
+    record->状态 = 开奖数据自动同步Mixin_文件::k失败;
     record->说明 = note;
     记录(彩种代码, *record);
     const QString failed = 彩种名称 + QStringLiteral("历史开奖数据未准备完成：") + 错误;
-    _更新彩种数据准备页面(彩种代码, 彩种名称, 0, failed, k失败, true);
+    _更新彩种数据准备页面(彩种代码, 彩种名称, 0, failed, 开奖数据自动同步Mixin_文件::k失败, true);
     _显示开奖自动同步进度(failed);
     return;
   }
@@ -670,21 +689,21 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步失败(const QStrin
             .arg(彩种名称)
             .arg(target),
         record->状态);
-    同步日志()->warn("{}服务器历史复核暂未完成：{}", 彩种代码, 错误);
+    开奖数据自动同步Mixin_文件::同步日志()->warn("{}服务器历史复核暂未完成：{}", 彩种代码, 错误);
     return;
   }
-  if (record && record->状态 == k已完成 && temporary &&
+  if (record && record->状态 == 开奖数据自动同步Mixin_文件::k已完成 && temporary &&
       开奖同步::本地样本已满足(彩种代码, m_local_counts.value(彩种代码, 0), target)) {
     _显示开奖自动同步进度(
         QStringLiteral(
             "%1服务器后台校验暂未完成，本地最近%2期底仓已处于完成状态，最新开奖继续由快车道更新")
             .arg(彩种名称)
             .arg(target));
-    同步日志()->warn("{}服务器后台校验暂未完成：{}", 彩种代码, 错误);
+    开奖数据自动同步Mixin_文件::同步日志()->warn("{}服务器后台校验暂未完成：{}", 彩种代码, 错误);
     return;
   }
   _显示开奖自动同步进度(note);
-  同步日志()->warn("开奖自动同步失败：{}，{}", 彩种代码, 错误);
+  开奖数据自动同步Mixin_文件::同步日志()->warn("开奖自动同步失败：{}，{}", 彩种代码, 错误);
 }
 
 bool 开奖数据自动同步Mixin::_安排历史数据准备网络重试(const QString& 彩种代码,
@@ -706,12 +725,13 @@ bool 开奖数据自动同步Mixin::_安排历史数据准备网络重试(const 
                              .arg(local)
                              .arg(n)
                              .arg(历史准备网络错误重试上限);
-    彩种历史准备记录 record{k部分可用, 彩种名称, target, local, note};
+    彩种历史准备记录 record{开奖数据自动同步Mixin_文件::k部分可用, 彩种名称, target, local, note};
     record.等待补齐 = true;
     record.后台复核中 = true;
     记录(彩种代码, record);
     _显示开奖自动同步进度(note);
-    _更新彩种数据准备页面(彩种代码, 彩种名称, 95, note, k部分可用, true);
+    _更新彩种数据准备页面(彩种代码, 彩种名称, 95, note, 开奖数据自动同步Mixin_文件::k部分可用,
+                          true);
   } else {
     const QString note =
         QStringLiteral(
@@ -722,23 +742,23 @@ bool 开奖数据自动同步Mixin::_安排历史数据准备网络重试(const 
             .arg(local)
             .arg(target);
     彩种历史准备记录 record = 彩种历史数据准备状态(彩种代码).value_or(彩种历史准备记录{});
-    record.状态 = k准备中;
+    record.状态 = 开奖数据自动同步Mixin_文件::k准备中;
     record.彩种名称 = 彩种名称;
     record.目标期数 = target;
     record.本地数量 = local;
     record.说明 = note;
     记录(彩种代码, record);
     _显示开奖自动同步进度(note);
-    _更新彩种数据准备页面(彩种代码, 彩种名称, 5, note, k准备中);
+    _更新彩种数据准备页面(彩种代码, 彩种名称, 5, note, 开奖数据自动同步Mixin_文件::k准备中);
   }
-  同步日志()->warn("{}历史准备网络错误，{}毫秒后重试{}：{}", 彩种代码, 历史准备网络错误重试延迟毫秒,
-                   n, 错误);
+  开奖数据自动同步Mixin_文件::同步日志()->warn("{}历史准备网络错误，{}毫秒后重试{}：{}", 彩种代码,
+                                               历史准备网络错误重试延迟毫秒, n, 错误);
   m_delay(历史准备网络错误重试延迟毫秒, [this, 彩种代码, 彩种名称] {
     if (m_closing || m_window.当前彩种代码() != 彩种代码) {
       return;
     }
-    启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步默认期数, k最近期数,
-                         QStringLiteral("彩种切换自动同步"));
+    启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步默认期数,
+                         开奖数据自动同步Mixin_文件::k最近期数, QStringLiteral("彩种切换自动同步"));
   });
   return true;
 }
@@ -753,11 +773,12 @@ void 开奖数据自动同步Mixin::_安排不足重试(const QString& 彩种代
   m_shortfall_retries[彩种代码] = used + 1;
   m_delay(历史准备网络错误重试延迟毫秒, [this, 彩种代码, 彩种名称] {
     const auto record = 彩种历史数据准备状态(彩种代码);
-    if (m_closing || m_window.当前彩种代码() != 彩种代码 || !record || record->状态 != k不足) {
+    if (m_closing || m_window.当前彩种代码() != 彩种代码 || !record ||
+        record->状态 != 开奖数据自动同步Mixin_文件::k不足) {
       return;
     }
-    启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步默认期数, k最近期数,
-                         QStringLiteral("彩种切换自动同步"));
+    启动彩种开奖自动同步(彩种代码, 彩种名称, true, 自动同步默认期数,
+                         开奖数据自动同步Mixin_文件::k最近期数, QStringLiteral("彩种切换自动同步"));
   });
 }
 
@@ -780,14 +801,16 @@ bool 开奖数据自动同步Mixin::处理关闭请求(QCloseEvent* 事件, bool
   }
   if (!m_exit_deadline) {
     开始退出();
-    m_exit_deadline = 现在() + (退出时开奖线程等待毫秒 + 退出时开奖线程强制等待毫秒) / 1000.0;
+    m_exit_deadline = 开奖数据自动同步Mixin_文件::现在() +
+                      (退出时开奖线程等待毫秒 + 退出时开奖线程强制等待毫秒) / 1000.0;
   }
   if (!有运行中任务()) {
     return true;
   }
-  if (现在() >= *m_exit_deadline) {
+  if (开奖数据自动同步Mixin_文件::现在() >= *m_exit_deadline) {
     // The pool cancels what is left at process exit; never terminated here.
-    同步日志()->warn("退出时强制结束未完成的开奖同步线程：{}", QStringLiteral("开奖同步任务"));
+    开奖数据自动同步Mixin_文件::同步日志()->warn("退出时强制结束未完成的开奖同步线程：{}",
+                                                 QStringLiteral("开奖同步任务"));
     return true;
   }
   事件->ignore();

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
+namespace 开奖最新快车道Mixin_文件 {
 
 日志器 快车道日志() { return 获取日志器("主窗口.开奖快车道"); }
 
@@ -25,49 +25,6 @@ namespace {
 限频日志& 失败日志限频() {
   static 限频日志 limiter;
   return limiter;
-}
-
-using json = nlohmann::ordered_json;
-
-int 整数(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it == payload.end()) {
-    return 0;
-  }
-  if (it->is_number()) {
-    return static_cast<int>(it->get<double>());
-  }
-  if (it->is_string()) {
-    bool ok = false;
-    const int value = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);
-    return ok ? value : 0;
-  }
-  return 0;
-}
-
-double 小数(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it != payload.end() && it->is_number()) {
-    return it->get<double>();
-  }
-  if (it != payload.end() && it->is_string()) {
-    return QString::fromStdString(it->get<std::string>()).toDouble();
-  }
-  return 0;
-}
-
-QString 文本(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  if (it == payload.end() || it->is_null()) {
-    return {};
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed()
-                         : QString::fromStdString(it->dump());
-}
-
-bool 真值(const json& payload, const char* key) {
-  const auto it = payload.find(key);
-  return it != payload.end() && it->is_boolean() && it->get<bool>();
 }
 
 // Issue order by the lottery's rule, plain text order when that fails.
@@ -81,9 +38,9 @@ bool 已到(const QString& code, const QString& actual, const QString& expected)
 
 double 现在() { return 时钟::单调秒(); }
 
-// One run of the real worker on the task's thread: its payload, or its
+// One run of the real worker on the task's thread: its result, or its
 // failure as an exception; a stopped run is a cancellation.
-json 运行快车道Worker(
+快车道结果 运行快车道Worker(
     const 开奖数据下载任务参数& params,
     const std::function<std::unique_ptr<LatestDrawFastLaneWorker>(const 开奖数据下载任务参数&)>&
         factory,
@@ -91,70 +48,53 @@ json 运行快车道Worker(
   std::unique_ptr<LatestDrawFastLaneWorker> worker =
       factory ? factory(params) : std::make_unique<LatestDrawFastLaneWorker>(params);
   const auto stop = token.在取消时([w = worker.get()] { w->request_stop(); });
-  std::optional<json> payload;
+  std::optional<快车道结果> result;
   QString failure;
   QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_wan_cheng,
-                   [&payload](const json& p) { payload = p; });
+                   [&result](const 快车道结果& r) { result = r; });
   QObject::connect(worker.get(), &LatestDrawFastLaneWorker::xia_zai_shi_bai,
                    [&failure](const QString& e) { failure = e; });
   worker->run();
-  if (!payload && failure.isEmpty()) {
+  if (!result && failure.isEmpty()) {
     throw 任务已取消();
   }
-  if (!payload) {
+  if (!result) {
     throw std::runtime_error(failure.toStdString());
   }
-  return *payload;
+  return *result;
 }
 
-}  // namespace
+}  // namespace 开奖最新快车道Mixin_文件
 
-最新开奖同步结果 读取最新开奖同步结果(const json& payload) {
+最新开奖同步结果 读取最新开奖同步结果(const 快车道结果& lane) {
   最新开奖同步结果 result;
-  if (!payload.is_object()) {
-    return result;
-  }
-  result.新增条数 = 整数(payload, "新增条数");
-  result.相同条数 = 整数(payload, "相同条数");
-  result.冲突条数 = 整数(payload, "冲突条数");
-  result.修正条数 = 整数(payload, "修正条数");
-  result.无效条数 = 整数(payload, "无效条数");
-  result.运行状态 = 文本(payload, "运行状态");
-  result.说明 = 文本(payload, "说明");
-  result.最新窗口缺口期数 = 整数(payload, "最新窗口缺口期数");
-  result.结果最新期号 = 文本(payload, "最新本地期号");
+  result.新增条数 = lane.新增条数;
+  result.相同条数 = lane.相同条数;
+  result.冲突条数 = lane.冲突条数;
+  result.修正条数 = lane.修正条数;
+  result.无效条数 = lane.无效条数;
+  result.运行状态 = lane.运行状态.trimmed();
+  result.说明 = lane.说明.trimmed();
+  result.最新窗口缺口期数 = lane.最新窗口缺口期数;
+  result.结果最新期号 = lane.最新本地期号.trimmed();
   if (result.结果最新期号.isEmpty()) {
-    result.结果最新期号 = 文本(payload, "最新服务器期号");
+    result.结果最新期号 = lane.最新服务器期号.trimmed();
   }
-  const json* state = nullptr;
-  if (const auto it = payload.find("服务器采集状态"); it != payload.end() && it->is_object()) {
-    if (const auto inner = it->find("draw_schedule");
-        inner != it->end() && inner->is_object() && !inner->empty()) {
-      state = &*inner;
-    }
-  }
-  if (state == nullptr) {
-    if (const auto it = payload.find("draw_schedule");
-        it != payload.end() && it->is_object() && !it->empty()) {
-      state = &*it;
-    }
-  }
-  if (state != nullptr) {
+  if (const auto& state = lane.开奖时间) {
     result.有开奖时间状态 = true;
-    result.理论期号 = 文本(*state, "expected_issue");
-    result.理论期已入库 = 真值(*state, "expected_issue_ready");
-    result.开奖后秒 = 小数(*state, "seconds_after_draw");
-    result.采集窗口 = 真值(*state, "is_collect_window");
-    result.时间状态 = 文本(*state, "status");
-    result.公开源冷却 = 真值(*state, "source_cooldown");
-    result.公开源冷却剩余秒 = 小数(*state, "source_cooldown_remaining_seconds");
+    result.理论期号 = state->理论期号;
+    result.理论期已入库 = state->理论期已入库;
+    result.开奖后秒 = state->开奖后秒.value_or(0);
+    result.采集窗口 = state->采集窗口;
+    result.时间状态 = state->状态;
+    result.公开源冷却 = state->公开源冷却;
+    result.公开源冷却剩余秒 = state->公开源冷却剩余秒;
   }
   if (result.运行状态 == QStringLiteral("等待公开源冷却")) {
     result.公开源冷却 = true;
   }
-  if (!result.有更新() && (result.运行状态 == QStringLiteral("采集失败") ||
-                           result.运行状态 == QStringLiteral("失败"))) {
-    result.通道失败说明 = 文本(payload, "快车道错误");
+  if (!result.有更新() && lane.是失败()) {
+    result.通道失败说明 = lane.错误.trimmed();
     if (result.通道失败说明.isEmpty()) {
       result.通道失败说明 =
           result.说明.isEmpty() ? QStringLiteral("开奖通道暂时不可用") : result.说明;
@@ -262,7 +202,7 @@ double 开奖最新快车道Mixin::_计算开奖最新线程最大等待秒(cons
 }
 
 double 开奖最新快车道Mixin::_开奖最新同步冷却剩余秒(const QString& 彩种代码) {
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   double remaining = 0;
   const auto take = [&](QMap<QString, double>& table, bool blocking) {
     const auto it = table.find(彩种代码);
@@ -306,14 +246,16 @@ bool 开奖最新快车道Mixin::_重置超时开奖最新同步线程(const QSt
   }
   const QString running_code = m_running->彩种代码.isEmpty() ? 彩种代码 : m_running->彩种代码;
   const double allowed = _计算开奖最新线程最大等待秒(running_code);
-  if (m_running->启动时间 <= 0 || 现在() - m_running->启动时间 <= allowed) {
+  if (m_running->启动时间 <= 0 ||
+      开奖最新快车道Mixin_文件::现在() - m_running->启动时间 <= allowed) {
     return false;
   }
-  快车道日志()->warn("{}最新开奖快车道超过{:.1f}秒仍未完成，已请求后台收尾并短暂冷却",
-                     彩种名称.isEmpty() ? running_code : 彩种名称, allowed);
+  开奖最新快车道Mixin_文件::快车道日志()->warn(
+      "{}最新开奖快车道超过{:.1f}秒仍未完成，已请求后台收尾并短暂冷却",
+      彩种名称.isEmpty() ? running_code : 彩种名称, allowed);
   m_pending.reset();
   m_stall_cooldown_until[running_code] =
-      现在() + std::min(3.0, std::max(0.5, 自动同步最新线程滞留冷却秒));
+      开奖最新快车道Mixin_文件::现在() + std::min(3.0, std::max(0.5, 自动同步最新线程滞留冷却秒));
   // Never joined here, and not stopped: its network call is bounded, and
   // what it stored must still reach the screen (judged by its old number).
   // Exit stops it with the others.
@@ -344,15 +286,17 @@ void 开奖最新快车道Mixin::启动彩种开奖最新同步(const QString& �
     return;
   }
   const int minimum = _计算开奖最新同步最小间隔秒(code);
-  if (!是否强制 && m_last_start.contains(code) && 现在() - m_last_start.value(code) < minimum) {
-    快车道日志()->info("{} 最新开奖同步距离上次不足{}秒，跳过本次重复请求", code, minimum);
+  if (!是否强制 && m_last_start.contains(code) &&
+      开奖最新快车道Mixin_文件::现在() - m_last_start.value(code) < minimum) {
+    开奖最新快车道Mixin_文件::快车道日志()->info(
+        "{} 最新开奖同步距离上次不足{}秒，跳过本次重复请求", code, minimum);
     return;
   }
   开始任务(code, name);
 }
 
 void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const QString& 彩种名称) {
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   m_last_start[彩种代码] = now;
   const int number = ++m_task_number;
   开奖数据下载任务参数 params;
@@ -363,16 +307,16 @@ void 开奖最新快车道Mixin::开始任务(const QString& 彩种代码, const
   params.任务来源 = QStringLiteral("运行期最新开奖快车道");
   const auto factory = m_deps.开奖最新同步Worker工厂;
   const auto scripted = m_deps.开奖最新同步执行;
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
   开奖同步任务 task = 开奖同步::启动(
       m_window.同步接收者(),
-      [params, factory, scripted, manager](const 取消令牌& token) {
-        const json payload =
-            scripted ? scripted(params, token) : 运行快车道Worker(params, factory, token);
-        最新开奖同步结果 result = 读取最新开奖同步结果(payload);
-        if (manager) {
+      [params, factory, scripted, queries](const 取消令牌& token) {
+        最新开奖同步结果 result = 读取最新开奖同步结果(
+            scripted ? scripted(params, token)
+                     : 开奖最新快车道Mixin_文件::运行快车道Worker(params, factory, token));
+        if (queries) {
           result.本地 =
-              开奖同步::整理本地窗口(*manager, params.请求.彩种代码, 10000, result.有更新());
+              开奖同步::整理本地窗口(*queries, params.请求.彩种代码, 10000, result.有更新());
         }
         return result;
       },
@@ -415,7 +359,7 @@ bool 开奖最新快车道Mixin::_记录开奖最新同步源冷却(const QStrin
   }
   double remaining = 结果.公开源冷却剩余秒 > 0 ? 结果.公开源冷却剩余秒 : 30.0;
   remaining = std::clamp(remaining, 10.0, 600.0);
-  const double until = 现在() + remaining;
+  const double until = 开奖最新快车道Mixin_文件::现在() + remaining;
   m_source_cooldown_until[彩种代码] = std::max(m_source_cooldown_until.value(彩种代码, 0), until);
   return true;
 }
@@ -428,13 +372,15 @@ bool 开奖最新快车道Mixin::_处理已作废但已入库的开奖最新结�
   }
   const QString issue = 结果.结果最新期号;
   const QString stored = 结果.本地.最新期号();
-  if (!issue.isEmpty() && (stored.isEmpty() || !已到(彩种代码, stored, issue))) {
+  if (!issue.isEmpty() &&
+      (stored.isEmpty() || !开奖最新快车道Mixin_文件::已到(彩种代码, stored, issue))) {
     return false;  // the database does not hold it yet
   }
   m_window.显示状态消息(
       (彩种名称.isEmpty() ? 彩种代码 : 彩种名称) + QStringLiteral("开奖已入库，正在补刷界面"),
       5000);
-  快车道日志()->info("{}已作废的快车道任务已入库新开奖，补刷界面", 彩种代码);
+  开奖最新快车道Mixin_文件::快车道日志()->info("{}已作废的快车道任务已入库新开奖，补刷界面",
+                                               彩种代码);
   m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
   _记录开奖最新已补刷期号(彩种代码, issue.isEmpty() ? stored : issue);
   if (结果.新增条数 > 0) {
@@ -447,18 +393,20 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
                                                 const 最新开奖同步结果& 结果, int 任务序号) {
   if (任务序号 != m_task_number) {
     if (!_处理已作废但已入库的开奖最新结果(彩种代码, 彩种名称, 结果)) {
-      快车道日志()->debug("忽略已作废的最新开奖快车道结果：{}，序号={}", 彩种代码, 任务序号);
+      开奖最新快车道Mixin_文件::快车道日志()->debug("忽略已作废的最新开奖快车道结果：{}，序号={}",
+                                                    彩种代码, 任务序号);
     }
     return;
   }
   if (_记录开奖最新同步源冷却(彩种代码, 结果)) {
-    快车道日志()->info("{}公开开奖源冷却中，暂停快车道", 彩种代码);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}公开开奖源冷却中，暂停快车道", 彩种代码);
     return;
   }
   const QString newest = 结果.最新期号();
   if (结果.有更新()) {
     const bool behind = 结果.有开奖时间状态 && !结果.理论期号.isEmpty() && !结果.理论期已入库 &&
-                        !newest.isEmpty() && !已到(彩种代码, newest, 结果.理论期号);
+                        !newest.isEmpty() &&
+                        !开奖最新快车道Mixin_文件::已到(彩种代码, newest, 结果.理论期号);
     if (!behind) {
       _取消开奖最新同步追新复查(彩种代码);
     }
@@ -480,7 +428,7 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
       }
       m_window.显示状态消息(message, 5000);
     }
-    快车道日志()->info("{}", message);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}", message);
     m_refresh._刷新开奖自动同步后的当前页面(彩种代码, false, 结果.本地.最新开奖);
     _记录开奖最新已补刷期号(彩种代码, newest);
     if (结果.新增条数 > 0) {
@@ -490,7 +438,8 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
     // local newest and this window are missing; the history channel fills
     // them now rather than leave a hole in the analysed window.
     if (结果.最新窗口缺口期数 > 0 && m_fill_gap) {
-      快车道日志()->info("{}最新窗口缺{}期，交给历史通道补齐", 彩种代码, 结果.最新窗口缺口期数);
+      开奖最新快车道Mixin_文件::快车道日志()->info("{}最新窗口缺{}期，交给历史通道补齐", 彩种代码,
+                                                   结果.最新窗口缺口期数);
       const int window = 结果.新增条数 + 结果.相同条数 + 结果.修正条数 + 结果.冲突条数;
       m_fill_gap(彩种代码, 彩种名称, 结果.最新窗口缺口期数 + window);
     }
@@ -505,7 +454,8 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
   }
   if (_是否需要开奖最新追新复查(彩种代码, 结果)) {
     const QString stored = 结果.本地.最新期号();
-    if (!stored.isEmpty() && !结果.理论期号.isEmpty() && 已到(彩种代码, stored, 结果.理论期号)) {
+    if (!stored.isEmpty() && !结果.理论期号.isEmpty() &&
+        开奖最新快车道Mixin_文件::已到(彩种代码, stored, 结果.理论期号)) {
       _取消开奖最新同步追新复查(彩种代码);
       if (_开奖最新理论期已补刷过(彩种代码, 结果.理论期号)) {
         return;
@@ -530,17 +480,19 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
   // Another path stored the draw: the trend tab in front must still catch up.
   if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 结果.本地.最新期号())) {
     m_window.显示状态消息(彩种名称 + QStringLiteral("开奖已入库，正在刷新当前趋势分析"), 5000);
-    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 结果.本地.最新期号());
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新",
+                                                 彩种代码, 结果.本地.最新期号());
     m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种名称);
     return;
   }
-  快车道日志()->debug("{}最新开奖无更新：{}", 彩种代码, 结果.运行状态);
+  开奖最新快车道Mixin_文件::快车道日志()->debug("{}最新开奖无更新：{}", 彩种代码, 结果.运行状态);
 }
 
 void 开奖最新快车道Mixin::_处理开奖最新同步失败(const QString& 彩种代码, const QString& 彩种名称,
                                                 const QString& 错误, int 任务序号) {
   if (任务序号 != m_task_number) {
-    快车道日志()->debug("忽略已作废的最新开奖快车道错误：{}，序号={}", 错误, 任务序号);
+    开奖最新快车道Mixin_文件::快车道日志()->debug("忽略已作废的最新开奖快车道错误：{}，序号={}",
+                                                  错误, 任务序号);
     return;
   }
   报告同步失败(彩种代码, 彩种名称, 错误);
@@ -550,7 +502,8 @@ void 开奖最新快车道Mixin::报告同步失败(const QString& 彩种代码,
                                        const QString& 错误) {
   const QString name = 彩种名称.isEmpty() ? 彩种显示名称(彩种代码) : 彩种名称;
   m_window.显示状态消息(name + QStringLiteral("最新开奖暂未同步成功：") + 错误, 5000);
-  失败日志限频().警告(快车道日志(), "最新开奖快车道失败：{}，{}", 彩种代码, 错误);
+  开奖最新快车道Mixin_文件::失败日志限频().警告(开奖最新快车道Mixin_文件::快车道日志(),
+                                                "最新开奖快车道失败：{}，{}", 彩种代码, 错误);
 }
 
 bool 开奖最新快车道Mixin::_是否需要开奖最新追新复查(const QString& 彩种代码,
@@ -571,7 +524,8 @@ void 开奖最新快车道Mixin::_安排开奖最新同步追新复查(const QSt
   const int number = ++m_chase_number;
   m_chase_code = 彩种代码;
   const int delay = std::max(200, 自动同步开奖追新复查延后毫秒);
-  快车道日志()->debug("{}追新复查：理论期={}，{}毫秒后", 彩种代码, 结果.理论期号, delay);
+  开奖最新快车道Mixin_文件::快车道日志()->debug("{}追新复查：理论期={}，{}毫秒后", 彩种代码,
+                                                结果.理论期号, delay);
   m_delay(delay, [this, number, 彩种代码, 彩种名称] {
     if (number != m_chase_number || m_chase_code != 彩种代码 ||
         彩种代码 != m_window.当前彩种代码()) {
@@ -599,7 +553,7 @@ bool 开奖最新快车道Mixin::_开奖最新理论期已补刷过(const QStrin
                                                   const QString& 理论期号) const {
   const QString stored = m_refreshed_issue.value(彩种代码);
   return !彩种代码.isEmpty() && !理论期号.isEmpty() && !stored.isEmpty() &&
-         已到(彩种代码, stored, 理论期号);
+         开奖最新快车道Mixin_文件::已到(彩种代码, stored, 理论期号);
 }
 
 bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 彩种代码,
@@ -612,7 +566,8 @@ bool 开奖最新快车道Mixin::_轻量补刷本地新期开奖(const QString& 
     m_window.开奖已到达(彩种代码);
   }
   if (m_refresh._current_trend_tab_lags_latest_draw(彩种代码, 本地.最新期号())) {
-    快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新", 彩种代码, 本地.最新期号());
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}当前趋势页落后本地最新期{}，安排补刷新",
+                                                 彩种代码, 本地.最新期号());
     m_refresh._安排当前趋势页落后补刷新(彩种代码, 彩种显示名称(彩种代码));
   }
   _记录开奖最新已补刷期号(彩种代码, 本地.最新期号());
@@ -635,7 +590,7 @@ void 开奖最新快车道Mixin::_执行开奖实时同步看门狗(int 请求�
   try {
     _检查当前彩种开奖追新看门狗();
   } catch (const std::exception& error) {
-    快车道日志()->debug("当前彩种开奖看门狗检查失败：{}", error.what());
+    开奖最新快车道Mixin_文件::快车道日志()->debug("当前彩种开奖看门狗检查失败：{}", error.what());
   }
   _安排开奖实时同步看门狗();
 }
@@ -666,21 +621,22 @@ void 开奖最新快车道Mixin::_检查当前彩种开奖追新看门狗() {
   if (m_reads.有任务(QStringLiteral("看门狗"))) {
     return;  // last second's read is still on its way
   }
-  const std::shared_ptr<DataManager> manager = m_window.数据管理器();
-  if (!manager) {
+  const std::shared_ptr<桌面开奖查询服务> queries = 开奖同步::查询服务(m_window);
+  if (!queries) {
     return;
   }
   const bool hot = state.is_hot_window || state.is_collect_window;
   m_reads.启动(
       QStringLiteral("看门狗"),
-      [manager, code](const 取消令牌&) {
-        return 开奖同步::整理本地窗口(*manager, code, 10000, false);
+      [queries, code](const 取消令牌&) {
+        return 开奖同步::整理本地窗口(*queries, code, 10000, false);
       },
       [this, code, expected = state.expected_issue, hot, status = state.status](
           const 开奖同步::本地窗口& local) { 看门狗补刷(code, expected, local, hot, status); },
       [](std::exception_ptr error) {
-        快车道日志()->debug("当前彩种开奖看门狗检查失败：{}",
-                            后台任务::失败文本(error, QStringLiteral("读取失败")));
+        开奖最新快车道Mixin_文件::快车道日志()->debug(
+            "当前彩种开奖看门狗检查失败：{}",
+            后台任务::失败文本(error, QStringLiteral("读取失败")));
       });
 }
 
@@ -697,22 +653,23 @@ void 开奖最新快车道Mixin::看门狗补刷(const QString& 彩种代码, co
         理论期号 != local ? QStringLiteral("%1本地已更新到%2，继续追%3").arg(name, local, 理论期号)
                           : name + QStringLiteral("开奖已入库，正在刷新顶部显示"),
         5000);
-    快车道日志()->info("{}看门狗补刷本地新期{}", 彩种代码, local);
+    开奖最新快车道Mixin_文件::快车道日志()->info("{}看门狗补刷本地新期{}", 彩种代码, local);
     _轻量补刷本地新期开奖(彩种代码, 本地);
   }
-  if (!local.isEmpty() && 已到(彩种代码, local, 理论期号)) {
+  if (!local.isEmpty() && 开奖最新快车道Mixin_文件::已到(彩种代码, local, 理论期号)) {
     return;
   }
   const int spacing =
       std::max(1, 热窗口 ? 自动同步看门狗热窗强制间隔秒 : 自动同步看门狗常规强制间隔秒);
-  const double now = 现在();
+  const double now = 开奖最新快车道Mixin_文件::现在();
   if (m_watchdog_last_forced.contains(彩种代码) &&
       now - m_watchdog_last_forced.value(彩种代码) < spacing) {
     return;
   }
   m_watchdog_last_forced[彩种代码] = now;
-  快车道日志()->info("开奖看门狗发现{}本地落后，强制检查最新开奖：本地={}，理论={}，状态={}",
-                     彩种代码, local.isEmpty() ? QStringLiteral("无") : local, 理论期号, 状态文本);
+  开奖最新快车道Mixin_文件::快车道日志()->info(
+      "开奖看门狗发现{}本地落后，强制检查最新开奖：本地={}，理论={}，状态={}", 彩种代码,
+      local.isEmpty() ? QStringLiteral("无") : local, 理论期号, 状态文本);
   启动彩种开奖最新同步(彩种代码, name, true);
 }
 

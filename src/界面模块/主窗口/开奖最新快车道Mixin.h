@@ -177,4 +177,4 @@ class 开奖最新快车道Mixin {
 };
 
 // The fast-lane payload read into the window's terms.
-最新开奖同步结果 读取最新开奖同步结果(const nlohmann::ordered_json& 结果);
+最新开奖同步结果 读取最新开奖同步结果(const 快车道结果& 结果);

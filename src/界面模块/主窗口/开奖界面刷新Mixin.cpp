@@ -10,7 +10,7 @@
 
 #include <exception>
 
-namespace {
+namespace 开奖界面刷新Mixin_文件 {
 
 日志器 刷新日志() { return 获取日志器("主窗口.开奖刷新"); }
 
@@ -29,7 +29,7 @@ auto 测量(PerformanceGuardMixin* guard, const QString& name, const QVariantMap
   return work();
 }
 
-}  // namespace
+}  // namespace 开奖界面刷新Mixin_文件
 
 开奖界面刷新Mixin::开奖界面刷新Mixin(开奖同步窗口& 窗口, 开奖同步延时器 延时器)
     : m_window(窗口),
@@ -48,22 +48,25 @@ void 开奖界面刷新Mixin::标记(const QString& 阶段, const QVariantMap& �
 void 开奖界面刷新Mixin::_刷新开奖自动同步后的当前页面(const QString& 彩种代码, bool 复用上一期回测,
                                                       std::optional<桌面开奖记录行> 最新开奖) {
   const QString code = 彩种代码.trimmed();
-  标记(QStringLiteral("开奖刷新准备"), 彩种详情(code));
+  标记(QStringLiteral("开奖刷新准备"), 开奖界面刷新Mixin_文件::彩种详情(code));
   PerformanceGuardMixin* guard = m_window.性能保护();
-  测量(guard, QStringLiteral("开奖刷新前清理数据缓存"), 彩种详情(code), 60, [&] {
-    if (const auto manager = m_window.数据管理器()) {
-      manager->清理彩种缓存(code);
-    }
-  });
-  测量(guard, QStringLiteral("开奖刷新前清理趋势缓存"), 彩种详情(code), 60, [&] {
-    try {
-      if (m_trend_cache_clear) {
-        m_trend_cache_clear();
-      }
-    } catch (const std::exception& error) {
-      刷新日志()->warn("清理趋势刷新缓存失败：{}", error.what());
-    }
-  });
+  开奖界面刷新Mixin_文件::测量(guard, QStringLiteral("开奖刷新前清理数据缓存"),
+                               开奖界面刷新Mixin_文件::彩种详情(code), 60, [&] {
+                                 if (const auto manager = m_window.数据管理器()) {
+                                   manager->清理彩种缓存(code);
+                                 }
+                               });
+  开奖界面刷新Mixin_文件::测量(guard, QStringLiteral("开奖刷新前清理趋势缓存"),
+                               开奖界面刷新Mixin_文件::彩种详情(code), 60, [&] {
+                                 try {
+                                   if (m_trend_cache_clear) {
+                                     m_trend_cache_clear();
+                                   }
+                                 } catch (const std::exception& error) {
+                                   开奖界面刷新Mixin_文件::刷新日志()->warn(
+                                       "清理趋势刷新缓存失败：{}", error.what());
+                                 }
+                               });
   if (code.isEmpty() || code != m_window.当前彩种代码()) {
     return;
   }
@@ -73,13 +76,13 @@ void 开奖界面刷新Mixin::_刷新开奖自动同步后的当前页面(const 
     _同步执行开奖界面刷新(request);
     return;
   }
-  标记(QStringLiteral("开奖刷新入队"), 彩种详情(code));
+  标记(QStringLiteral("开奖刷新入队"), 开奖界面刷新Mixin_文件::彩种详情(code));
   _排队执行开奖界面刷新(std::move(request));
 }
 
 void 开奖界面刷新Mixin::_排队执行开奖界面刷新(刷新请求 请求) {
   const int number = ++m_request_number;
-  QVariantMap details = 彩种详情(请求.彩种代码);
+  QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
   details.insert(QStringLiteral("请求序号"), number);
   标记(QStringLiteral("开奖刷新请求排队"), details);
   m_pending = std::move(请求);
@@ -99,7 +102,7 @@ void 开奖界面刷新Mixin::_执行排队开奖界面刷新(int 请求序号) 
   if (request.彩种代码.isEmpty()) {
     return;
   }
-  标记(QStringLiteral("开奖刷新请求执行"), 彩种详情(request.彩种代码));
+  标记(QStringLiteral("开奖刷新请求执行"), 开奖界面刷新Mixin_文件::彩种详情(request.彩种代码));
   if (request.彩种代码 != m_window.当前彩种代码()) {
     return;
   }
@@ -115,19 +118,20 @@ void 开奖界面刷新Mixin::顶部阶段(const 刷新请求& 请求, int 刷�
   if (!_开奖界面刷新仍有效(请求.彩种代码, 刷新序号)) {
     return;
   }
-  标记(QStringLiteral("分帧开奖顶部刷新"), 彩种详情(请求.彩种代码));
+  标记(QStringLiteral("分帧开奖顶部刷新"), 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码));
   try {
-    测量(m_window.性能保护(), QStringLiteral("分帧开奖顶部刷新"), 彩种详情(请求.彩种代码), 80, [&] {
-      if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
-        if (m_top_fallback) {
-          m_top_fallback(请求.彩种代码);
-        } else {
-          读取并刷新顶部显示(请求.彩种代码);
-        }
-      }
-    });
+    开奖界面刷新Mixin_文件::测量(m_window.性能保护(), QStringLiteral("分帧开奖顶部刷新"),
+                                 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码), 80, [&] {
+                                   if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
+                                     if (m_top_fallback) {
+                                       m_top_fallback(请求.彩种代码);
+                                     } else {
+                                       读取并刷新顶部显示(请求.彩种代码);
+                                     }
+                                   }
+                                 });
   } catch (const std::exception& error) {
-    刷新日志()->warn("新开奖顶部显示刷新失败：{}", error.what());
+    开奖界面刷新Mixin_文件::刷新日志()->warn("新开奖顶部显示刷新失败：{}", error.what());
   }
   m_delay(draw_refresh_top_to_current_delay_ms,
           [this, 请求, 刷新序号] { 当前页阶段(请求, 刷新序号); });
@@ -137,23 +141,24 @@ void 开奖界面刷新Mixin::当前页阶段(const 刷新请求& 请求, int �
   if (!_开奖界面刷新仍有效(请求.彩种代码, 刷新序号)) {
     return;
   }
-  标记(QStringLiteral("分帧开奖当前页刷新"), 彩种详情(请求.彩种代码));
+  标记(QStringLiteral("分帧开奖当前页刷新"), 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码));
   BaseModule* current = m_window.当前工作页签页面();
   bool refreshed = false;
   try {
-    refreshed =
-        测量(m_window.性能保护(), QStringLiteral("分帧开奖当前页刷新"), 彩种详情(请求.彩种代码),
-             160, [&] { return m_window.刷新当前工作页签(请求.复用上一期回测); });
+    refreshed = 开奖界面刷新Mixin_文件::测量(
+        m_window.性能保护(), QStringLiteral("分帧开奖当前页刷新"),
+        开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码), 160,
+        [&] { return m_window.刷新当前工作页签(请求.复用上一期回测); });
     _标记后台趋势页签待开奖刷新(refreshed ? current : nullptr);
     if (!refreshed && m_ai.刷新当前功能模块) {
       m_ai.刷新当前功能模块(请求.彩种代码);
     }
   } catch (const std::exception& error) {
-    刷新日志()->warn("新开奖当前工作页刷新失败：{}", error.what());
+    开奖界面刷新Mixin_文件::刷新日志()->warn("新开奖当前工作页刷新失败：{}", error.what());
   }
   m_plan_pages.clear();
   for (BaseModule* page : m_window.打开的工作页签页面()) {
-    if (page != nullptr && 页面名称(page) == QStringLiteral("计划追号") &&
+    if (page != nullptr && 开奖界面刷新Mixin_文件::页面名称(page) == QStringLiteral("计划追号") &&
         !(refreshed && page == current)) {
       m_plan_pages << QPointer<BaseModule>(page);
       m_window.标记页签待开奖刷新(page);
@@ -173,16 +178,16 @@ void 开奖界面刷新Mixin::计划页阶段(const QString& 彩种代码, int �
             [this, 彩种代码, 刷新序号] { 收尾阶段(彩种代码, 刷新序号); });
     return;
   }
-  QVariantMap details = 彩种详情(彩种代码);
+  QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(彩种代码);
   details.insert(QStringLiteral("页面索引"), 索引);
   details.insert(QStringLiteral("页面总数"), static_cast<int>(m_plan_pages.size()));
   标记(QStringLiteral("分帧后台计划页刷新"), details);
   if (BaseModule* page = m_plan_pages[索引].data()) {
     try {
-      测量(m_window.性能保护(), QStringLiteral("后台计划页开奖刷新"), details, 120,
-           [&] { m_window.刷新后台页签(page); });
+      开奖界面刷新Mixin_文件::测量(m_window.性能保护(), QStringLiteral("后台计划页开奖刷新"),
+                                   details, 120, [&] { m_window.刷新后台页签(page); });
     } catch (const std::exception& error) {
-      刷新日志()->warn("后台计划页开奖刷新失败：{}", error.what());
+      开奖界面刷新Mixin_文件::刷新日志()->warn("后台计划页开奖刷新失败：{}", error.what());
     }
   }
   m_delay(draw_refresh_plan_interval_ms,
@@ -190,20 +195,21 @@ void 开奖界面刷新Mixin::计划页阶段(const QString& 彩种代码, int �
 }
 
 void 开奖界面刷新Mixin::收尾阶段(const QString& 彩种代码, int 刷新序号) {
-  标记(QStringLiteral("开奖刷新收尾基线排队"), 彩种详情(彩种代码));
+  标记(QStringLiteral("开奖刷新收尾基线排队"), 开奖界面刷新Mixin_文件::彩种详情(彩种代码));
   if (!_开奖界面刷新仍有效(彩种代码, 刷新序号) || !m_ai.记录基线) {
     return;
   }
-  标记(QStringLiteral("开奖刷新收尾基线执行"), 彩种详情(彩种代码));
-  测量(m_window.性能保护(), QStringLiteral("开奖刷新收尾基线记录"), 彩种详情(彩种代码), 80,
-       [&] { m_ai.记录基线(彩种代码); });
+  标记(QStringLiteral("开奖刷新收尾基线执行"), 开奖界面刷新Mixin_文件::彩种详情(彩种代码));
+  开奖界面刷新Mixin_文件::测量(m_window.性能保护(), QStringLiteral("开奖刷新收尾基线记录"),
+                               开奖界面刷新Mixin_文件::彩种详情(彩种代码), 80,
+                               [&] { m_ai.记录基线(彩种代码); });
 }
 
 void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求& 请求) {
   PerformanceGuardMixin* guard = m_window.性能保护();
-  const QVariantMap details = 彩种详情(请求.彩种代码);
+  const QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
   try {
-    测量(guard, QStringLiteral("同步开奖顶部刷新"), details, 80, [&] {
+    开奖界面刷新Mixin_文件::测量(guard, QStringLiteral("同步开奖顶部刷新"), details, 80, [&] {
       if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
         if (m_top_fallback) {
           m_top_fallback(请求.彩种代码);
@@ -213,10 +219,11 @@ void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求
       }
     });
     BaseModule* current = m_window.当前工作页签页面();
-    const bool refreshed = 测量(guard, QStringLiteral("同步开奖当前页刷新"), details, 120,
-                                [&] { return m_window.刷新当前工作页签(请求.复用上一期回测); });
+    const bool refreshed = 开奖界面刷新Mixin_文件::测量(
+        guard, QStringLiteral("同步开奖当前页刷新"), details, 120,
+        [&] { return m_window.刷新当前工作页签(请求.复用上一期回测); });
     for (BaseModule* page : m_window.打开的工作页签页面()) {
-      if (page != nullptr && 页面名称(page) == QStringLiteral("计划追号") &&
+      if (page != nullptr && 开奖界面刷新Mixin_文件::页面名称(page) == QStringLiteral("计划追号") &&
           !(refreshed && page == current)) {
         m_window.刷新后台页签(page);
       }
@@ -226,11 +233,11 @@ void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求
       m_ai.刷新当前功能模块(请求.彩种代码);
     }
     if (m_ai.记录基线) {
-      测量(guard, QStringLiteral("同步开奖收尾基线记录"), details, 80,
-           [&] { m_ai.记录基线(请求.彩种代码); });
+      开奖界面刷新Mixin_文件::测量(guard, QStringLiteral("同步开奖收尾基线记录"), details, 80,
+                                   [&] { m_ai.记录基线(请求.彩种代码); });
     }
   } catch (const std::exception& error) {
-    刷新日志()->warn("自动同步完成后刷新当前页面失败：{}", error.what());
+    开奖界面刷新Mixin_文件::刷新日志()->warn("自动同步完成后刷新当前页面失败：{}", error.what());
   }
 }
 
@@ -264,8 +271,8 @@ void 开奖界面刷新Mixin::读取并刷新顶部显示(const QString& 彩种�
         _轻量刷新开奖顶部显示(彩种代码, row);
       },
       [](std::exception_ptr error) {
-        刷新日志()->warn("轻量刷新开奖顶部失败：{}",
-                         后台任务::失败文本(error, QStringLiteral("读取失败")));
+        开奖界面刷新Mixin_文件::刷新日志()->warn(
+            "轻量刷新开奖顶部失败：{}", 后台任务::失败文本(error, QStringLiteral("读取失败")));
       });
 }
 
@@ -284,13 +291,14 @@ void 开奖界面刷新Mixin::_播放开奖更新提示音() {
     if (!确保提示音()) {
       return;
     }
-    const auto [started, message] = 测量(m_window.性能保护(), QStringLiteral("最新开奖提示音"), {},
-                                         50, [&] { return m_player->play_from_settings(); });
+    const auto [started, message] =
+        开奖界面刷新Mixin_文件::测量(m_window.性能保护(), QStringLiteral("最新开奖提示音"), {}, 50,
+                                     [&] { return m_player->play_from_settings(); });
     if (!started) {
-      刷新日志()->warn("开奖提示音未播放：{}", message);
+      开奖界面刷新Mixin_文件::刷新日志()->warn("开奖提示音未播放：{}", message);
     }
   } catch (const std::exception& error) {
-    刷新日志()->warn("播放开奖提示音失败：{}", error.what());
+    开奖界面刷新Mixin_文件::刷新日志()->warn("播放开奖提示音失败：{}", error.what());
   }
 }
 
@@ -302,7 +310,7 @@ bool 开奖界面刷新Mixin::_是否趋势底座工作页签(const BaseModule* 
   if (页面 == nullptr) {
     return false;
   }
-  const QString name = 页面名称(页面);
+  const QString name = 开奖界面刷新Mixin_文件::页面名称(页面);
   if (name == QStringLiteral("指标分析") || name == QStringLiteral("脚本分析") ||
       name == QStringLiteral("趋势分析")) {
     return true;
@@ -328,8 +336,9 @@ void 开奖界面刷新Mixin::_安排当前趋势页落后补刷新(const QStrin
                                                   const QString& 彩种名称) {
   BaseModule* page = m_window.当前工作页签页面();
   const int number = ++m_lag_number;
-  m_lag_pending = 趋势落后请求{彩种代码, 彩种名称, QPointer<BaseModule>(page), page != nullptr,
-                               page != nullptr ? 页面名称(page) : QString()};
+  m_lag_pending =
+      趋势落后请求{彩种代码, 彩种名称, QPointer<BaseModule>(page), page != nullptr,
+                   page != nullptr ? 开奖界面刷新Mixin_文件::页面名称(page) : QString()};
   bool busy = false;
   try {
     PerformanceGuardMixin* guard = m_window.性能保护();
@@ -352,8 +361,8 @@ void 开奖界面刷新Mixin::_执行当前趋势页落后补刷新(int 序号) 
   }
   BaseModule* page = m_window.当前工作页签页面();
   if (request.记录了页面 && page != request.页面.data()) {
-    刷新日志()->debug("当前趋势页落后延迟补刷新放弃：页面已切换，彩种={}，原模块={}", code,
-                      request.模块名称);
+    开奖界面刷新Mixin_文件::刷新日志()->debug(
+        "当前趋势页落后延迟补刷新放弃：页面已切换，彩种={}，原模块={}", code, request.模块名称);
     return;
   }
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
@@ -376,13 +385,16 @@ void 开奖界面刷新Mixin::_执行当前趋势页落后补刷新(int 序号) 
           return;
         }
         标记(QStringLiteral("当前趋势页落后延迟补刷新"),
-             {{QStringLiteral("彩种"), code}, {QStringLiteral("模块"), 页面名称(page.data())}});
-        刷新日志()->info("{}当前趋势页仍显示旧期，延迟补刷新到{}", code, row->期号);
+             {{QStringLiteral("彩种"), code},
+              {QStringLiteral("模块"), 开奖界面刷新Mixin_文件::页面名称(page.data())}});
+        开奖界面刷新Mixin_文件::刷新日志()->info("{}当前趋势页仍显示旧期，延迟补刷新到{}", code,
+                                                 row->期号);
         _刷新开奖自动同步后的当前页面(code, false, row);
       },
       [](std::exception_ptr error) {
-        刷新日志()->debug("当前趋势页落后补刷新读取失败：{}",
-                          后台任务::失败文本(error, QStringLiteral("读取失败")));
+        开奖界面刷新Mixin_文件::刷新日志()->debug(
+            "当前趋势页落后补刷新读取失败：{}",
+            后台任务::失败文本(error, QStringLiteral("读取失败")));
       });
 }
 
@@ -395,7 +407,8 @@ int 开奖界面刷新Mixin::_标记后台趋势页签待开奖刷新(BaseModule
   // Plan tabs are brought up to date in the background instead.
   int marked = 0;
   for (BaseModule* page : m_window.打开的工作页签页面()) {
-    if (page != nullptr && page != 排除页面 && 页面名称(page) != QStringLiteral("计划追号")) {
+    if (page != nullptr && page != 排除页面 &&
+        开奖界面刷新Mixin_文件::页面名称(page) != QStringLiteral("计划追号")) {
       m_window.标记页签待开奖刷新(page);
       ++marked;
     }

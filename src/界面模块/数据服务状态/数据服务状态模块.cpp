@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace 数据服务状态模块_文件 {
 
 using 数据状态表格::表格列;
 
@@ -81,7 +81,7 @@ QTableWidget* make_status_table(const std::vector<表格列>& columns,
   return table;
 }
 
-}  // namespace
+}  // namespace 数据服务状态模块_文件
 
 DataServiceStatusModule::DataServiceStatusModule(
     QWidget* parent, std::shared_ptr<const 中央数据服务状态检查器> checker,
@@ -115,7 +115,9 @@ bool 数据服务状态模块::重置为新工作页签() {
   return true;
 }
 
-bool 数据服务状态模块::检查进行中() const { return worker_thread.有任务(kCheckTask); }
+bool 数据服务状态模块::检查进行中() const {
+  return worker_thread.有任务(数据服务状态模块_文件::kCheckTask);
+}
 
 void 数据服务状态模块::刷新状态() {
   if (检查进行中()) {
@@ -124,7 +126,7 @@ void 数据服务状态模块::刷新状态() {
   m_刷新按钮->setEnabled(false);
   start_loading(QStringLiteral("正在检查数据服务状态..."));
   worker_thread.启动带进度(
-      kCheckTask,
+      数据服务状态模块_文件::kCheckTask,
       [checker = m_checker, service = m_service](const 取消令牌& token,
                                                  const 后台任务::任务进度& progress) {
         // Made here, off the GUI thread: the default parts read settings.
@@ -167,7 +169,7 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
       数据状态表格::创建卡片(QStringLiteral("官方数据服务"), 16, {14, 12, 14, 14}, 10);
   auto* badges = new QHBoxLayout();
   badges->setSpacing(10);
-  badges->addWidget(make_badge(QStringLiteral("服务"), state));
+  badges->addWidget(数据服务状态模块_文件::make_badge(QStringLiteral("服务"), state));
   badges->addStretch(1);
   service_column->addLayout(badges);
   auto* grid = new QGridLayout();
@@ -182,7 +184,8 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
       {QStringLiteral("展示原则"), QStringLiteral("不展示地址和密钥")},
   };
   for (int i = 0; i < metrics.size(); ++i) {
-    grid->addWidget(make_metric(metrics[i].first, metrics[i].second), i / 3, i % 3);
+    grid->addWidget(数据服务状态模块_文件::make_metric(metrics[i].first, metrics[i].second), i / 3,
+                    i % 3);
   }
   service_column->addLayout(grid);
   auto* hint = 数据状态表格::创建纯文本标签(
@@ -193,8 +196,8 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
 
   auto [sync_card, sync_column] =
       数据状态表格::创建卡片(QStringLiteral("本地同步状态"), 16, {14, 12, 14, 14}, 10);
-  QTableWidget* sync_table = make_status_table(
-      sync_columns(), status.本地同步状态列表,
+  QTableWidget* sync_table = 数据服务状态模块_文件::make_status_table(
+      数据服务状态模块_文件::sync_columns(), status.本地同步状态列表,
       QStringLiteral("暂无本地同步状态。选择彩种后，软件会自动下载最近 10000 期。"));
   sync_table->setObjectName(QStringLiteral("syncTable"));
   sync_column->addWidget(sync_table);
@@ -202,8 +205,9 @@ void 数据服务状态模块::渲染状态(const 数据服务状态报告& stat
 
   auto [record_card, record_column] =
       数据状态表格::创建卡片(QStringLiteral("最近下载记录"), 16, {14, 12, 14, 14}, 10);
-  QTableWidget* record_table = make_status_table(record_columns(), status.最近下载记录列表,
-                                                 QStringLiteral("暂无下载记录。"));
+  QTableWidget* record_table = 数据服务状态模块_文件::make_status_table(
+      数据服务状态模块_文件::record_columns(), status.最近下载记录列表,
+      QStringLiteral("暂无下载记录。"));
   record_table->setObjectName(QStringLiteral("recordTable"));
   record_column->addWidget(record_table);
   m_内容列->addWidget(record_card);
@@ -223,7 +227,7 @@ void 数据服务状态模块::显示错误卡片(const QString& text) {
 }
 
 bool 数据服务状态模块::请求停止检查线程(int) {
-  worker_thread.取消(kCheckTask);
+  worker_thread.取消(数据服务状态模块_文件::kCheckTask);
   return true;
 }
 

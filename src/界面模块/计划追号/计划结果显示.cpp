@@ -18,8 +18,6 @@ bool 全是数字(const QString& text) {
 
 }  // namespace 计划结果显示_cpp
 
-using namespace 计划结果显示_cpp;
-
 namespace 计划结果显示 {
 
 std::optional<int> 星级文本到数字(const QString& text) {
@@ -78,7 +76,7 @@ QStringList 排序推荐号码列表(const QStringList& numbers) {
     });
     return cleaned;
   }
-  if (std::all_of(cleaned.begin(), cleaned.end(), 全是数字)) {
+  if (std::all_of(cleaned.begin(), cleaned.end(), 计划结果显示_cpp::全是数字)) {
     std::stable_sort(cleaned.begin(), cleaned.end(), [](const QString& a, const QString& b) {
       // Compare by value without overflow: strip leading zeros first.
       auto value = [](const QString& text) {
@@ -113,7 +111,7 @@ QStringList 提取定位胆胆码数字列表(const QStringList& labels) {
     if (text.startsWith(prefix)) {
       text = text.mid(prefix.size());
     }
-    if (全是数字(text)) {
+    if (计划结果显示_cpp::全是数字(text)) {
       for (QChar c : text) {
         digits.insert(c);
       }
@@ -148,12 +146,12 @@ QStringList 生成计划展示号码列表(const 标准计划单& sheet, 计划�
   if (!plan_template) {
     return 排序推荐号码列表(sheet.推荐号码列表);
   }
-  if (plan_template->候选类型 == 显示定位胆) {
+  if (plan_template->候选类型 == 计划结果显示_cpp::显示定位胆) {
     return 生成定位胆结果展示号码列表(sheet);
   }
   const QStringList expanded =
       pool.展开推荐标签为直选号码(*plan_template, 计划星级数字(sheet), sheet.推荐号码列表);
-  if (plan_template->候选类型 == 显示不定位胆 && !expanded.isEmpty()) {
+  if (plan_template->候选类型 == 计划结果显示_cpp::显示不定位胆 && !expanded.isEmpty()) {
     return expanded;
   }
   return 排序推荐号码列表(expanded.isEmpty() ? sheet.推荐号码列表 : expanded);
@@ -162,7 +160,7 @@ QStringList 生成计划展示号码列表(const 标准计划单& sheet, 计划�
 QString 生成输出候选显示文本(const 标准计划单& sheet, 计划号码池生成器& pool) {
   const std::optional<计划玩法模板> plan_template = 计划模板(sheet);
   const int star = 计划星级数字(sheet);
-  if (plan_template && plan_template->候选类型 == 显示定位胆) {
+  if (plan_template && plan_template->候选类型 == 计划结果显示_cpp::显示定位胆) {
     const int covered_stars = std::max(
         1, sheet.位置索引列表.empty() ? star : static_cast<int>(sheet.位置索引列表.size()));
     const auto dan = static_cast<int>(sheet.推荐号码列表.size());
@@ -174,7 +172,7 @@ QString 生成输出候选显示文本(const 标准计划单& sheet, 计划号�
         .arg(计划号码池生成器::计算不定位胆胆码展开注数(covered_stars, dan))
         .arg(计划号码池生成器::计算直选单式总数(covered_stars));
   }
-  if (plan_template && plan_template->候选类型 == 显示不定位胆) {
+  if (plan_template && plan_template->候选类型 == 计划结果显示_cpp::显示不定位胆) {
     return QStringLiteral("%1胆 / %2/%3单式")
         .arg(sheet.推荐号码列表.size())
         .arg(pool.计算推荐标签单式注数(*plan_template, star, sheet.推荐号码列表))

@@ -31,7 +31,7 @@ const HanoiLotteryRule& find_rule(const QString& code) {
       return rule;
     }
   }
-  抛出(QStringLiteral("配置缺失"), QStringLiteral("尚未配置河内开奖网彩种规则：") + trimmed);
+  抛出(采集错误种类::配置缺失, QStringLiteral("尚未配置河内开奖网彩种规则：") + trimmed);
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -310,11 +310,11 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
                                                                        int count) const {
   const HanoiLotteryRule& rule = find_rule(lottery_code);
   if (!response.is_object()) {
-    抛出(QStringLiteral("返回格式错误"), QStringLiteral("河内开奖网返回内容不是可识别的响应对象"));
+    抛出(采集错误种类::返回格式错误, QStringLiteral("河内开奖网返回内容不是可识别的响应对象"));
   }
   const auto pages = response.find("pages");
   if (pages == response.end() || !pages->is_array() || pages->empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("河内开奖网没有返回开奖页面"));
+    抛出(采集错误种类::空数据, QStringLiteral("河内开奖网没有返回开奖页面"));
   }
   std::vector<标准开奖记录> records;
   std::set<QString> seen;
@@ -327,15 +327,15 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
          parse_hanoi_history_page(html->get_ref<const std::string&>())) {
       const auto time = parse_open_time(draw.open_time);
       if (!time) {
-        抛出(QStringLiteral("数据解析失败"),
+        抛出(采集错误种类::数据解析失败,
              QStringLiteral("河内开奖时间格式异常：") + 脱敏文本(draw.open_time.trimmed()));
       }
       const QString shown = time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       const int minute = time->time().hour() * 60 + time->time().minute();
       if (minute % rule.interval_minutes != 0) {
-        抛出(QStringLiteral("数据解析失败"), rule.display_name + QStringLiteral(" 开奖时间不在 ") +
-                                                 QString::number(rule.interval_minutes) +
-                                                 QStringLiteral(" 分钟开奖点：") + shown);
+        抛出(采集错误种类::数据解析失败, rule.display_name + QStringLiteral(" 开奖时间不在 ") +
+                                             QString::number(rule.interval_minutes) +
+                                             QStringLiteral(" 分钟开奖点：") + shown);
       }
       const QDate day = minute == 0 ? time->date().addDays(-1) : time->date();
       const int period = minute == 0 ? rule.periods_per_day : minute / rule.interval_minutes;
@@ -356,7 +356,7 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
     }
   }
   if (records.empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const 标准开奖记录& a, const 标准开奖记录& b) {

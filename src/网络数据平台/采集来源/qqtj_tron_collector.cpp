@@ -46,10 +46,10 @@ constexpr const char* kFormatError = "全球统计接口返回内容不是 JSON 
 // The trimmed code and its API code; fails before any request.
 std::pair<QString, QString> checked_code(const QString& lottery_code) {
   const QString code = lottery_code.trimmed();
-  if (code.isEmpty()) 抛出(QStringLiteral("配置缺失"), QStringLiteral("彩种代码不能为空"));
+  if (code.isEmpty()) 抛出(采集错误种类::配置缺失, QStringLiteral("彩种代码不能为空"));
   const auto it = QQTJ_TRON_API_CODES().find(code);
   if (it == QQTJ_TRON_API_CODES().end()) {
-    抛出(QStringLiteral("来源未实现"), QStringLiteral("全球统计 TRON 区块接口不支持彩种：") + code);
+    抛出(采集错误种类::来源未实现, QStringLiteral("全球统计 TRON 区块接口不支持彩种：") + code);
   }
   return {code, it->second};
 }
@@ -142,7 +142,7 @@ QString QqtjTronCollector::get_source_name(const QString& lottery_code) const {
   要求安全地址(request.地址, QStringLiteral("全球统计"));
   HTTP响应 response = 发送并转换(request, token);
   if (response.状态码 == 403) {
-    抛出(QStringLiteral("来源拒绝访问"),
+    抛出(采集错误种类::来源拒绝访问,
          QStringLiteral("全球统计接口拒绝本机访问，HTTP 403，请在正式服务器直连烟测"));
   }
   if (response.状态码 >= 300) {
@@ -152,9 +152,9 @@ QString QqtjTronCollector::get_source_name(const QString& lottery_code) const {
   try {
     answer = 解析JSON(按声明字符集解码(response).toUtf8());
   } catch (const json::exception&) {
-    抛出(QStringLiteral("返回格式错误"), QString::fromUtf8(kFormatError));
+    抛出(采集错误种类::返回格式错误, QString::fromUtf8(kFormatError));
   }
-  if (!answer.is_object()) 抛出(QStringLiteral("返回格式错误"), QString::fromUtf8(kFormatError));
+  if (!answer.is_object()) 抛出(采集错误种类::返回格式错误, QString::fromUtf8(kFormatError));
   return {std::move(answer), 完整地址(request)};
 }
 
@@ -175,8 +175,7 @@ QString QqtjTronCollector::get_source_name(const QString& lottery_code) const {
   const QString start = start_time.trimmed();
   const QString end = end_time.trimmed();
   if (start.isEmpty() || end.isEmpty()) {
-    抛出(QStringLiteral("配置缺失"),
-         QStringLiteral("全球统计历史接口必须提供 start_time 和 end_time"));
+    抛出(采集错误种类::配置缺失, QStringLiteral("全球统计历史接口必须提供 start_time 和 end_time"));
   }
   return fetch(QStringLiteral("/api/trial/draw-result-by-datetime"),
                {{QStringLiteral("code"), api},
@@ -191,17 +190,16 @@ std::vector<标准开奖记录> QqtjTronCollector::response_to_records(const QSt
                                                                  const json& response,
                                                                  int limit) const {
   const auto [code, api] = checked_code(lottery_code);
-  if (!response.is_object()) 抛出(QStringLiteral("返回格式错误"), QString::fromUtf8(kFormatError));
+  if (!response.is_object()) 抛出(采集错误种类::返回格式错误, QString::fromUtf8(kFormatError));
   const json status = member_or_null(response, "code");
   if (!status.is_null() && 值文本(status).trimmed() != QStringLiteral("0")) {
     QString message = 首个非空成员(response, {"msg", "message"});
     if (message.isEmpty()) message = QStringLiteral("来源未返回成功状态");
-    抛出(QStringLiteral("来源返回失败"),
-         QStringLiteral("全球统计接口返回失败：") + 脱敏文本(message));
+    抛出(采集错误种类::来源返回失败, QStringLiteral("全球统计接口返回失败：") + 脱敏文本(message));
   }
   const std::vector<json> rows = rows_of(response);
   if (rows.empty())
-    抛出(QStringLiteral("空数据"), QStringLiteral("全球统计接口返回成功，但没有开奖记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("全球统计接口返回成功，但没有开奖记录"));
   const auto lottery = 获取正式彩种配置(code);
   const int digit_count = lottery ? std::max(1, lottery->号码位数) : 5;
   const QString source = QQTJ_TRON_SOURCE_NAMES().at(code);
@@ -214,16 +212,16 @@ std::vector<标准开奖记录> QqtjTronCollector::response_to_records(const QSt
     const QString issue =
         row_issue.isEmpty() ? qqtj_tron::issue_of_draw_time(code, draw_time) : row_issue;
     if (!issue_sequence::parse_daily_period_issue(code, issue)) {
-      抛出(QStringLiteral("数据解析失败"), QStringLiteral("全球统计返回的期号格式不符合 ") + code +
-                                               QStringLiteral(" 规则：") + 脱敏文本(issue));
+      抛出(采集错误种类::数据解析失败, QStringLiteral("全球统计返回的期号格式不符合 ") + code +
+                                           QStringLiteral(" 规则：") + 脱敏文本(issue));
     }
     const QString raw_result = 成员文本(row, "drawResult");
     const QString digits = 提取数字(raw_result);
     if (digits.size() != digit_count) {
-      抛出(QStringLiteral("数据解析失败"),
-           QStringLiteral("全球统计 ") + code + QStringLiteral(" 需要 ") +
-               QString::number(digit_count) + QStringLiteral(" 位开奖号，但返回：") +
-               脱敏文本(raw_result));
+      抛出(采集错误种类::数据解析失败, QStringLiteral("全球统计 ") + code +
+                                           QStringLiteral(" 需要 ") + QString::number(digit_count) +
+                                           QStringLiteral(" 位开奖号，但返回：") +
+                                           脱敏文本(raw_result));
     }
     const QString numbers = 逗号连接(digits);
     const json context = member_or_null(row, "context");
@@ -234,13 +232,13 @@ std::vector<标准开奖记录> QqtjTronCollector::response_to_records(const QSt
     if (!hash.isEmpty()) {
       const auto from_hash = 哈希末位号码(hash, digit_count);
       if (!from_hash) {
-        抛出(QStringLiteral("数据解析失败"),
+        抛出(采集错误种类::数据解析失败,
              QStringLiteral("全球统计区块哈希中的数字不足，无法换算开奖号码"));
       }
       if (*from_hash != numbers) {
-        抛出(QStringLiteral("数据解析失败"), QStringLiteral("全球统计 ") + code + QLatin1Char(' ') +
-                                                 issue +
-                                                 QStringLiteral(" 返回号码与区块哈希换算不一致"));
+        抛出(采集错误种类::数据解析失败, QStringLiteral("全球统计 ") + code + QLatin1Char(' ') +
+                                             issue +
+                                             QStringLiteral(" 返回号码与区块哈希换算不一致"));
       }
     }
     QString open_time;

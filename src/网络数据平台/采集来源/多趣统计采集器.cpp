@@ -173,7 +173,7 @@ QString 多趣统计采集器::登录获取令牌(const QString& 用户名, cons
   const QString password = 密码.isEmpty() ? qEnvironmentVariable("DUOQU_PASSWORD") : 密码;
   if (user.trimmed().isEmpty() || password.isEmpty()) {
     抛出(
-        QStringLiteral("配置缺失"),
+        采集错误种类::配置缺失,
         QStringLiteral("缺少多趣统计用户名或密码，请配置环境变量 DUOQU_USERNAME / DUOQU_PASSWORD"));
   }
   const QStringList secrets = secrets_of({password});
@@ -185,13 +185,13 @@ QString 多趣统计采集器::登录获取令牌(const QString& 用户名, cons
   } catch (const 任务已取消&) {
     throw;
   } catch (...) {
-    throw 转换为采集异常(std::current_exception(), QStringLiteral("未知异常"), secrets);
+    throw 转换为采集异常(std::current_exception(), 采集错误种类::未知异常, secrets);
   }
   const auto code = answer.is_object() ? answer.find("code") : answer.end();
   const QString token = 成员文本(answer, "data").trimmed();
   if (code == answer.end() || !code->is_number() || code->get<double>() != 200 || token.isEmpty()) {
     const QString message = 脱敏文本(成员文本(answer, "msg").trimmed(), secrets);
-    抛出(QStringLiteral("登录失败"),
+    抛出(采集错误种类::登录失败,
          QStringLiteral("多趣统计登录失败：") +
              (message.isEmpty() ? QStringLiteral("请检查账号密码") : message));
   }
@@ -217,18 +217,17 @@ QString 多趣统计采集器::获取接口密钥(const QString& 登录令牌, c
   } catch (const 任务已取消&) {
     throw;
   } catch (...) {
-    throw 转换为采集异常(std::current_exception(), QStringLiteral("未知异常"), secrets);
+    throw 转换为采集异常(std::current_exception(), 采集错误种类::未知异常, secrets);
   }
   if (!code_is_200(answer)) {
     const QString message = 脱敏文本(成员文本(answer, "msg").trimmed(), secrets);
-    抛出(QStringLiteral("密钥失效"),
-         QStringLiteral("获取接口密钥失败：") +
-             (message.isEmpty() ? QStringLiteral("请重新登录") : message));
+    抛出(采集错误种类::密钥失效, QStringLiteral("获取接口密钥失败：") +
+                                     (message.isEmpty() ? QStringLiteral("请重新登录") : message));
   }
   const auto data = answer.find("data");
   const QString key = data == answer.end() ? QString() : 成员文本(*data, "sign_key").trimmed();
   if (key.isEmpty()) {
-    抛出(QStringLiteral("密钥失效"), QStringLiteral("用户信息中没有 sign_key，请检查账号权限"));
+    抛出(采集错误种类::密钥失效, QStringLiteral("用户信息中没有 sign_key，请检查账号权限"));
   }
   return key;
 }
@@ -246,7 +245,7 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
   }
   if (!code_is_200(answer)) {
     const QString message = 脱敏文本(成员文本(answer, "msg").trimmed());
-    抛出(QStringLiteral("来源返回失败"),
+    抛出(采集错误种类::来源返回失败,
          QStringLiteral("读取彩种列表失败：") +
              (message.isEmpty() ? QStringLiteral("来源未返回成功状态") : message));
   }
@@ -269,8 +268,7 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
     } catch (const 任务已取消&) {
       throw;
     } catch (...) {
-      failures.push_back(
-          转换为采集异常(std::current_exception(), QStringLiteral("未知异常"), secrets));
+      failures.push_back(转换为采集异常(std::current_exception(), 采集错误种类::未知异常, secrets));
     }
   }
   throw 采集异常(合并线路错误类型(failures, true),
@@ -341,7 +339,7 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
     if (!empty_answer) empty_answer = 采集响应{std::move(filtered.answer), read.请求地址};
   }
   if (!first_mismatch.isEmpty()) {
-    抛出(QStringLiteral("历史接口未生效"),
+    抛出(采集错误种类::历史接口未生效,
          QStringLiteral("请求日期 ") + date +
              QStringLiteral("，但数据来源返回了其他日期的开奖记录。多趣历史日期参数可能未生效：") +
              first_mismatch);
@@ -354,13 +352,13 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
                                                      const json& 响应) const {
   const QString info = 成员文本(响应, "info").trimmed();
   if (info != QStringLiteral("success")) {
-    抛出(QStringLiteral("来源返回失败"), info.isEmpty()
-                                             ? QStringLiteral("来源未返回成功状态")
-                                             : QStringLiteral("读取开奖失败：") + 脱敏文本(info));
+    抛出(采集错误种类::来源返回失败, info.isEmpty()
+                                         ? QStringLiteral("来源未返回成功状态")
+                                         : QStringLiteral("读取开奖失败：") + 脱敏文本(info));
   }
   const auto draws = draw_list(响应);
   if (!draws || draws->empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("数据来源返回成功，但没有开奖记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("数据来源返回成功，但没有开奖记录"));
   }
   const QString code = 彩种代码.trimmed();
   const bool daily = issue_sequence::is_daily_period_lottery_code(code);
@@ -382,7 +380,7 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
     QString numbers;
     if (digits.isEmpty()) {
       // A row without a single digit is not drawn yet (or broken): never an official record.
-      抛出(QStringLiteral("数据解析失败"),
+      抛出(采集错误种类::数据解析失败,
            QStringLiteral("开奖记录字段不完整：开奖号码没有数字：") + 脱敏文本(raw));
     } else if (!lottery) {
       numbers = 逗号连接(digits);
@@ -393,7 +391,7 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
       } else if (code == QStringLiteral("pl3") && digits.size() >= 5) {
         numbers = 逗号连接(QStringView(digits).left(3));
       } else {
-        抛出(QStringLiteral("数据解析失败"),
+        抛出(采集错误种类::数据解析失败,
              lottery->彩种名称 + QStringLiteral("需要") + QString::number(n) +
                  QStringLiteral("位开奖号码，但多趣返回") + QString::number(digits.size()) +
                  QStringLiteral("位：") + 脱敏文本(raw));

@@ -38,7 +38,7 @@ const 奇趣彩种规则& 查找奇趣规则(const QString& code) {
       return rule;
     }
   }
-  抛出(QStringLiteral("配置缺失"), QStringLiteral("尚未配置奇趣统计彩种规则：") + trimmed);
+  抛出(采集错误种类::配置缺失, QStringLiteral("尚未配置奇趣统计彩种规则：") + trimmed);
 }
 
 json rule_object(const 奇趣彩种规则& rule) {
@@ -141,7 +141,7 @@ namespace 奇趣采集 {
 QString 在线人数转号码(const QString& 人数文本, int 号码位数) {
   const QString digits = 提取数字(人数文本);
   if (digits.isEmpty()) {
-    抛出(QStringLiteral("数据解析失败"), QStringLiteral("奇趣统计记录缺少在线人数"));
+    抛出(采集错误种类::数据解析失败, QStringLiteral("奇趣统计记录缺少在线人数"));
   }
   const int n = std::max(1, 号码位数);
   if (n == 5) {
@@ -213,7 +213,7 @@ QStringList 奇趣统计采集器::线路池() const {
       const HTTP响应 response = 发送并检查状态(request, 令牌);
       json body = 解析JSON(response.正文);
       if (!body.is_array() && !body.is_object()) {
-        抛出(QStringLiteral("返回格式错误"),
+        抛出(采集错误种类::返回格式错误,
              QStringLiteral("奇趣统计返回内容不是可识别的开奖记录列表"));
       }
       return {std::move(body), 脱敏文本(request.地址)};
@@ -237,11 +237,10 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
   const 奇趣彩种规则& rule = 查找奇趣规则(彩种代码);
   const json* elements = element_list(响应);
   if (elements == nullptr) {
-    抛出(QStringLiteral("返回格式错误"),
-         QStringLiteral("奇趣统计返回内容不是可识别的开奖记录列表"));
+    抛出(采集错误种类::返回格式错误, QStringLiteral("奇趣统计返回内容不是可识别的开奖记录列表"));
   }
   if (elements->empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("奇趣统计返回成功，但没有在线人数记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("奇趣统计返回成功，但没有在线人数记录"));
   }
   const json rule_json = rule_object(rule);
   std::vector<标准开奖记录> records;
@@ -275,7 +274,7 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
   std::stable_sort(records.begin(), records.end(),
                    [](const 标准开奖记录& a, const 标准开奖记录& b) { return a.期号 > b.期号; });
   if (records.empty()) {
-    抛出(QStringLiteral("数据解析失败"),
+    抛出(采集错误种类::数据解析失败,
          QStringLiteral("奇趣统计返回内容中没有符合当前彩种间隔的开奖记录"));
   }
   records.resize(std::min<std::size_t>(records.size(), 限制条数(条数, 1, 300)));

@@ -31,7 +31,7 @@ const 体彩玩法* find_sports_game(const QString& code) {
       return &game;
     }
   }
-  抛出(QStringLiteral("来源未实现"), trimmed + QStringLiteral(" 暂未接入体彩官方自动采集器"));
+  抛出(采集错误种类::来源未实现, trimmed + QStringLiteral(" 暂未接入体彩官方自动采集器"));
 }
 
 bool is_redirect(long status) {
@@ -57,8 +57,7 @@ bool may_follow(const QUrl& from, const QUrl& to) {
   要求安全地址(request.地址, prefix);
   for (int hops = 0;; ++hops) {
     if (hops > 3) {
-      抛出(QStringLiteral("网络异常"),
-           prefix + QStringLiteral("连续跳转次数过多，暂时不能安全采集"));
+      抛出(采集错误种类::网络异常, prefix + QStringLiteral("连续跳转次数过多，暂时不能安全采集"));
     }
     const QString address = 完整地址(request);
     HTTP响应 response = 发送并转换(request, token);
@@ -66,14 +65,14 @@ bool may_follow(const QUrl& from, const QUrl& to) {
       const QByteArray location = response.头("location").trimmed();
       if (location.isEmpty()) {
         throw 采集异常(
-            QStringLiteral("网络异常"),
+            采集错误种类::网络异常,
             prefix + QStringLiteral("返回 HTTP %1 跳转，但没有给出跳转地址").arg(response.状态码),
             std::make_exception_ptr(HTTP状态错误(response.状态码)));
       }
       const QUrl from(address);
       QUrl to = from.resolved(QUrl(QString::fromUtf8(location)));
       if (!may_follow(from, to)) {
-        抛出(QStringLiteral("网络异常"),
+        抛出(采集错误种类::网络异常,
              prefix + QStringLiteral("跳转到其他站点或非 HTTPS 地址，暂时不能安全采集：") +
                  脱敏文本(to.toString()));
       }
@@ -92,7 +91,7 @@ bool may_follow(const QUrl& from, const QUrl& to) {
       throw 转换为采集异常(std::make_exception_ptr(HTTP状态错误(response.状态码)));
     }
     if (response.正文.trimmed().startsWith('<')) {
-      抛出(QStringLiteral("返回格式错误"),
+      抛出(采集错误种类::返回格式错误,
            prefix + QStringLiteral("返回网页而不是 JSON，可能被跳转或限制访问：") +
                脱敏文本(address));
     }
@@ -103,7 +102,7 @@ bool may_follow(const QUrl& from, const QUrl& to) {
       throw 转换为采集异常(std::current_exception());
     }
     if (!body.is_object()) {
-      抛出(QStringLiteral("返回格式错误"), prefix + QStringLiteral("返回内容不是 JSON 对象"));
+      抛出(采集错误种类::返回格式错误, prefix + QStringLiteral("返回内容不是 JSON 对象"));
     }
     return {std::move(body), 脱敏文本(address)};
   }
@@ -176,7 +175,7 @@ QString 可注册域名(const QString& 主机) {
 std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const json& 响应,
                                                      const QString& 彩种代码) const {
   if (!响应.is_object()) {
-    抛出(QStringLiteral("返回格式错误"), QStringLiteral("体彩官方接口返回内容不是对象"));
+    抛出(采集错误种类::返回格式错误, QStringLiteral("体彩官方接口返回内容不是对象"));
   }
   const auto success = 响应.find("success");
   QString error_code = 成员文本(响应, "errorCode").trimmed();
@@ -186,18 +185,18 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
   if (success == 响应.end() || !success->is_boolean() || !success->get<bool>() ||
       error_code != QStringLiteral("0")) {
     const QString message = 成员文本(响应, "errorMessage").trimmed();
-    抛出(QStringLiteral("来源返回失败"),
+    抛出(采集错误种类::来源返回失败,
          message.isEmpty() ? QStringLiteral("体彩官方接口未返回成功状态") : 脱敏文本(message));
   }
   const auto value = 响应.find("value");
   if (value == 响应.end() || !value->is_object()) {
-    抛出(QStringLiteral("返回格式错误"), QStringLiteral("体彩官方接口没有返回 value 对象"));
+    抛出(采集错误种类::返回格式错误, QStringLiteral("体彩官方接口没有返回 value 对象"));
   }
   const 体彩玩法* game = find_sports_game(彩种代码);
   const auto draw = value->find(game->key);
   if (draw == value->end() || !draw->is_object() || draw->empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("体彩官方接口没有返回 ") + 彩种代码.trimmed() +
-                                       QStringLiteral(" 开奖记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("体彩官方接口没有返回 ") + 彩种代码.trimmed() +
+                                   QStringLiteral(" 开奖记录"));
   }
   const QString issue = 成员文本(*draw, "lotteryDrawNum").trimmed();
   QString raw_digits = 成员文本(*draw, "lotteryDrawResult");
@@ -206,10 +205,10 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
   }
   const QString digits = digits_of(raw_digits, game->digits);
   if (issue.isEmpty() || digits.isEmpty()) {
-    抛出(QStringLiteral("数据解析失败"),
-         QStringLiteral("体彩官方记录字段不完整：期号=") +
-             (issue.isEmpty() ? QStringLiteral("-") : 脱敏文本(issue)) + QStringLiteral("，号码=") +
-             (digits.isEmpty() ? QStringLiteral("-") : digits));
+    抛出(采集错误种类::数据解析失败, QStringLiteral("体彩官方记录字段不完整：期号=") +
+                                         (issue.isEmpty() ? QStringLiteral("-") : 脱敏文本(issue)) +
+                                         QStringLiteral("，号码=") +
+                                         (digits.isEmpty() ? QStringLiteral("-") : digits));
   }
   标准开奖记录 record(彩种代码.trimmed(), issue, digits,
                       官方采集::规范开奖时间(成员文本(*draw, "lotteryDrawTime")), m_config.来源名称,
@@ -240,7 +239,7 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
 std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const json& 响应,
                                                        const QString& 彩种代码) const {
   if (!响应.is_object()) {
-    抛出(QStringLiteral("返回格式错误"), QStringLiteral("福彩官方接口返回内容不是对象"));
+    抛出(采集错误种类::返回格式错误, QStringLiteral("福彩官方接口返回内容不是对象"));
   }
   if (const auto state = 响应.find("state"); state != 响应.end()) {
     const bool ok = (state->is_number_integer() && state->get<long long>() == 0) ||
@@ -248,13 +247,13 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
                     (state->is_string() && state->get_ref<const std::string&>() == "0");
     if (!ok) {
       const QString message = 成员文本(响应, "message").trimmed();
-      抛出(QStringLiteral("来源返回失败"),
+      抛出(采集错误种类::来源返回失败,
            message.isEmpty() ? QStringLiteral("福彩官方接口未返回成功状态") : 脱敏文本(message));
     }
   }
   const auto result = 响应.find("result");
   if (result == 响应.end() || !result->is_array() || result->empty()) {
-    抛出(QStringLiteral("空数据"), QStringLiteral("福彩官方接口没有返回开奖记录"));
+    抛出(采集错误种类::空数据, QStringLiteral("福彩官方接口没有返回开奖记录"));
   }
   const QString code = 彩种代码.trimmed();
   std::vector<标准开奖记录> records;
@@ -278,7 +277,7 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
     records.push_back(std::move(record));
   }
   if (records.empty()) {
-    抛出(QStringLiteral("数据解析失败"), QStringLiteral("福彩官方接口返回内容中没有可用开奖记录"));
+    抛出(采集错误种类::数据解析失败, QStringLiteral("福彩官方接口返回内容中没有可用开奖记录"));
   }
   return records;
 }

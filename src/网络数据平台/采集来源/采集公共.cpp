@@ -25,13 +25,13 @@ HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArra
   return request;
 }
 
-void 抛出(const QString& 类型, const QString& 提示) { throw 采集异常(类型, 提示); }
+void 抛出(采集错误种类 种类, const QString& 提示) { throw 采集异常(种类, 提示); }
 
 bool 是否允许地址(const QString& 地址) { return 是否可用请求地址(地址); }
 
 void 要求安全地址(const QString& 地址, const QString& 来源, const QStringList& 已知秘密) {
   if (!是否允许地址(地址)) {
-    抛出(QStringLiteral("配置缺失"),
+    抛出(采集错误种类::配置缺失,
          来源 + QStringLiteral("地址必须是 HTTPS 地址：") + 脱敏文本(地址, 已知秘密));
   }
 }
@@ -172,7 +172,7 @@ int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数,
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
   const QStringList problems = 记录.校验();
   if (!problems.isEmpty()) {
-    抛出(QStringLiteral("数据解析失败"), 问题前缀 + problems.join(QStringLiteral("；")));
+    抛出(采集错误种类::数据解析失败, 问题前缀 + problems.join(QStringLiteral("；")));
   }
 }
 

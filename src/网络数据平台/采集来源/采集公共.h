@@ -34,7 +34,7 @@ inline constexpr const char* 浏览器用户代理 =
 HTTP请求 浏览器GET(const QString& 地址, double 超时秒, const QByteArray& 接受类型,
                    const QByteArray& 接受语言, const QString& 来源页);
 
-[[noreturn]] void 抛出(const QString& 类型, const QString& 提示);
+[[noreturn]] void 抛出(采集错误种类 种类, const QString& 提示);
 
 // Draws read over plain http could be rewritten on the way: only https, or
 // http to this machine (the loopback fakes); never user info in the address.

@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace VelquaAI运行调度测试_文件 {
 
 const QString k彩种 = QStringLiteral("trx_ffc");
 
@@ -202,8 +202,6 @@ class VelquaAI运行调度 : public ::testing::Test {
   std::unique_ptr<记录趋势页> trend;
   std::unique_ptr<VelquaAI运行调度Mixin> scheduler;
 };
-
-}  // namespace
 
 TEST(VelquaAI开奖行指纹, 五个值以单元分隔符连接后取SHA256) {
   桌面开奖记录行 row{QStringLiteral("202601010001"), QStringLiteral("1 2 3 4 5"),
@@ -611,3 +609,5 @@ TEST(VelquaAI运行调度主窗口, 主窗口持有调度且定时器未启动) 
   EXPECT_FALSE(scheduler.后台任务定时器()->isActive());
   EXPECT_EQ(scheduler._获取当前VelquaAI玩法标识(), QStringLiteral("主窗口"));
 }
+
+}  // namespace VelquaAI运行调度测试_文件

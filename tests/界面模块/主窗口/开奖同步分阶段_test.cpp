@@ -31,9 +31,8 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace {
+namespace 开奖同步分阶段测试_文件 {
 
-using json = nlohmann::ordered_json;
 // A daily lottery: no watchdog runs beside the scripted tasks.
 const QString k彩种 = QStringLiteral("fc3d");
 
@@ -151,30 +150,41 @@ class 分阶段主窗口 : public MainWindow {
   }
 };
 
+// A fast-lane result with the given status, counts and newest issue.
+快车道结果 车道结果(const char* status, int added = 0, int same = 0, const char* latest = "") {
+  快车道结果 result;
+  result.运行状态 = QString::fromUtf8(status);
+  result.新增条数 = added;
+  result.相同条数 = same;
+  result.最新本地期号 = QString::fromUtf8(latest);
+  return result;
+}
+
 // What the fast lane's scripted task does: answer, fail or hang.
 struct 快车道剧本 {
   std::mutex mutex;
-  QList<std::function<json(const 取消令牌&)>> answers;
+  QList<std::function<快车道结果(const 取消令牌&)>> answers;
   std::atomic<int> started{0};
-  json 下一个(const 取消令牌& token) {
+  快车道结果 下一个(const 取消令牌& token) {
     ++started;
-    std::function<json(const 取消令牌&)> answer;
+    std::function<快车道结果(const 取消令牌&)> answer;
     {
       std::lock_guard lock(mutex);
       if (!answers.isEmpty()) {
         answer = answers.takeFirst();
       }
     }
-    return answer ? answer(token) : json{{"运行状态", "无数据"}};
+    return answer ? answer(token) : 车道结果("无数据");
   }
-  void 加入(std::function<json(const 取消令牌&)> answer) {
+  void 加入(std::function<快车道结果(const 取消令牌&)> answer) {
     std::lock_guard lock(mutex);
     answers << std::move(answer);
   }
 };
 
 // A scripted answer that hangs until `release` is set, then gives `payload`.
-std::function<json(const 取消令牌&)> 挂起直到(std::atomic<bool>& release, json payload) {
+std::function<快车道结果(const 取消令牌&)> 挂起直到(std::atomic<bool>& release,
+                                                    快车道结果 payload) {
   return [&release, payload = std::move(payload)](const 取消令牌&) {
     while (!release.load()) {
       QThread::msleep(5);
@@ -283,8 +293,6 @@ class 开奖同步分阶段Test : public ::testing::Test {
   QList<qint64> ai_refreshes;
   QList<qint64> baselines;
 };
-
-}  // namespace
 
 // One pass: the top bar once the 35 ms merge is over, the tab in front 90 ms
 // later, the background plan tab 140 ms after that, the step that finds no
@@ -402,9 +410,7 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
   page(1)->setProperty("shown_issue", QStringLiteral("2026300"));
   const int before = page(1)->updates.size();
   source->设置(QStringLiteral("2026301"));
-  script->加入([](const 取消令牌&) {
-    return json{{"运行状态", "已是最新"}, {"相同条数", 1}, {"最新本地期号", "2026301"}};
-  });
+  script->加入([](const 取消令牌&) { return 车道结果("已是最新", 0, 1, "2026301"); });
   status->重新开始();
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
@@ -421,9 +427,7 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
   // Again, but the user goes to another tab before the refresh is due.
   page(1)->setProperty("shown_issue", QStringLiteral("2026301"));
   source->设置(QStringLiteral("2026302"));
-  script->加入([](const 取消令牌&) {
-    return json{{"运行状态", "已是最新"}, {"相同条数", 1}, {"最新本地期号", "2026302"}};
-  });
+  script->加入([](const 取消令牌&) { return 车道结果("已是最新", 0, 1, "2026302"); });
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
   tabs().on_work_tab_clicked(0);
@@ -435,7 +439,8 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
 
 TEST_F(开奖同步分阶段Test, 快车道失败的提示) {
   chooseReady();
-  script->加入([](const 取消令牌&) -> json { throw std::runtime_error("中央数据服务连接超时"); });
+  script->加入(
+      [](const 取消令牌&) -> 快车道结果 { throw std::runtime_error("中央数据服务连接超时"); });
   status->重新开始();
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
@@ -450,11 +455,11 @@ TEST_F(开奖同步分阶段Test, 所有通道失败的结果也提示) {
   QStringList shown;
   QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
                    [&shown](const QString& text) { shown << text; });
-  script->加入([](const 取消令牌&) -> json {
-    return json{{"运行状态", "采集失败"},
-                {"新增条数", 0},
-                {"说明", "server 通道失败"},
-                {"快车道错误", "中央数据服务连接失败：Connection refused"}};
+  script->加入([](const 取消令牌&) {
+    快车道结果 result = 车道结果("采集失败");
+    result.说明 = QStringLiteral("server 通道失败");
+    result.错误 = QStringLiteral("中央数据服务连接失败：Connection refused");
+    return result;
   });
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
@@ -506,9 +511,7 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
 
   // A public draw arrives through the fast lane: the state is read again.
   source->设置(QStringLiteral("2026300"), 1);
-  script->加入([](const 取消令牌&) -> json {
-    return json{{"运行状态", "成功"}, {"新增条数", 1}, {"最新本地期号", "2026300"}};
-  });
+  script->加入([](const 取消令牌&) { return 车道结果("成功", 1, 0, "2026300"); });
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   deliver();
   time.推进(1000);
@@ -533,8 +536,7 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
   chooseReady();
   open(0);
   std::atomic<bool> release{false};
-  script->加入(
-      挂起直到(release, {{"运行状态", "成功"}, {"新增条数", 2}, {"最新本地期号", "2026302"}}));
+  script->加入(挂起直到(release, 车道结果("成功", 2, 0, "2026302")));
   std::vector<int> plays;
   refresh().设置提示音工厂([&plays] {
     struct 计数 final : AlertSound {
@@ -578,7 +580,7 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
 TEST_F(开奖同步分阶段Test, 运行中的强制请求排队而普通请求丢弃) {
   chooseReady();
   std::atomic<bool> release{false};
-  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
+  script->加入(挂起直到(release, 车道结果("无数据")));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   lane().启动彩种开奖最新同步(k彩种, {}, false);
@@ -609,8 +611,6 @@ TEST_F(开奖同步分阶段Test, 未知彩种的切换失败) {
   EXPECT_FALSE(window->已选择彩种());
 }
 
-namespace {
-
 // Plain-number issues: no watchdog beside the scripted history channel.
 const QString k台湾 = QStringLiteral("tw_5fc");
 
@@ -619,8 +619,6 @@ struct 历史剧本 {
   QStringList sources;  // 任务来源 of each history-channel task, in order
   std::function<开奖数据下载结果(const 开奖数据下载任务参数&)> answer;
 };
-
-}  // namespace
 
 class 开奖历史通道Test : public 开奖同步分阶段Test {
  protected:
@@ -762,12 +760,14 @@ TEST_F(开奖同步分阶段Test, 看门狗强制检查的间隔) {
 // asks nothing for the time they gave, at least 10 s, then goes on.
 TEST_F(开奖同步分阶段Test, 公开源冷却期间快车道暂停) {
   chooseReady();
-  script->加入([](const 取消令牌&) -> json {
-    return {{"运行状态", "等待公开源冷却"},
-            {"draw_schedule",
-             {{"expected_issue", "2026301"},
-              {"source_cooldown", true},
-              {"source_cooldown_remaining_seconds", 4}}}};
+  script->加入([](const 取消令牌&) {
+    快车道结果 result = 车道结果("等待公开源冷却");
+    开奖快车道::开奖时间状态 state;
+    state.理论期号 = QStringLiteral("2026301");
+    state.公开源冷却 = true;
+    state.公开源冷却剩余秒 = 4;
+    result.开奖时间 = state;
+    return result;
   });
   const int before = script->started.load();
   lane().启动彩种开奖最新同步(k彩种, {}, true);
@@ -790,14 +790,12 @@ TEST_F(开奖同步分阶段Test, 公开源冷却期间快车道暂停) {
 // far the window got and what it chases, and it asks again 250 ms later.
 TEST_F(开奖同步分阶段Test, 追新时提示已到哪一期并再次检查) {
   chooseReady();
-  const json behind = {{"运行状态", "成功"},
-                       {"新增条数", 1},
-                       {"最新本地期号", "2026301"},
-                       {"draw_schedule",
-                        {{"expected_issue", "2026303"},
-                         {"expected_issue_ready", false},
-                         {"seconds_after_draw", 5},
-                         {"is_collect_window", true}}}};
+  快车道结果 behind = 车道结果("成功", 1, 0, "2026301");
+  开奖快车道::开奖时间状态 state;
+  state.理论期号 = QStringLiteral("2026303");
+  state.开奖后秒 = 5;
+  state.采集窗口 = true;
+  behind.开奖时间 = state;
   script->加入([behind](const 取消令牌&) { return behind; });
   source->设置(QStringLiteral("2026301"));
   status->重新开始();
@@ -818,7 +816,7 @@ TEST_F(开奖同步分阶段Test, 追新时提示已到哪一期并再次检查)
 TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   chooseReady();
   std::atomic<bool> release{false};
-  script->加入(挂起直到(release, {{"运行状态", "无数据"}}));
+  script->加入(挂起直到(release, 车道结果("无数据")));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   time.推进(2500);
@@ -1020,3 +1018,5 @@ TEST_F(准备最短展示Test, 完成状态至少停留最短展示时间) {
   sync()._更新彩种数据准备页面(k台湾, name, 100, done, 历史准备阶段::已完成, true);
   EXPECT_EQ(last().状态, 历史准备阶段::已完成);
 }
+
+}  // namespace 开奖同步分阶段测试_文件

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace 开奖提示音测试_文件 {
 
 // Records what the player asked of its engines; each engine may refuse.
 class 记录引擎 final : public 提示音引擎 {
@@ -58,8 +58,6 @@ QString 写测试音频(const QString& dir, const QString& name) {
   file.write("RIFF");
   return file.fileName();
 }
-
-}  // namespace
 
 // What sounds for each setting: recording, voice, beep, the user's file, and
 // the fallback from a missing file (the sync) or the warning (trial play).
@@ -267,3 +265,5 @@ TEST(开奖提示音, 每种语音风格都有内置录音) {
   EXPECT_EQ(log.files.size(), 开奖语音风格列表().size());
   EXPECT_TRUE(log.spoken.isEmpty());
 }
+
+}  // namespace 开奖提示音测试_文件

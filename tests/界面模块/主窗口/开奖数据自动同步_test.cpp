@@ -29,7 +29,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace 开奖数据自动同步测试_文件 {
 
 const QString k波场 = QStringLiteral("trx_ffc");
 
@@ -114,8 +114,6 @@ void 选彩并等待准备完成(MainWindow& window) {
       60000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.开奖数据自动同步().有运行中任务(); }, 30000));
 }
-
-}  // namespace
 
 // The whole chain as a user meets it: choose the lottery, the preparation
 // fills by itself, the gate opens, and published draws reach the top bar.
@@ -340,3 +338,5 @@ TEST(开奖数据自动同步, DISABLED_二百期新开奖的界面最长阻塞)
       static_cast<long long>(longest), window.性能保护对象().longest_heartbeat_block_ms(),
       guard_before, guard_longest);
 }
+
+}  // namespace 开奖数据自动同步测试_文件

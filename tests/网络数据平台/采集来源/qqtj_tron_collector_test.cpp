@@ -6,7 +6,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace qqtj_tron_collector测试_文件 {
 
 class 全球统计采集 : public 采集来源测试 {
  protected:
@@ -203,4 +203,4 @@ TEST(全球统计期号, 按秒精度取不晚于开奖时间的期) {
   EXPECT_EQ(issue_of_draw_time(QStringLiteral("trx_ffc"), QStringLiteral("later")), QString());
 }
 
-}  // namespace
+}  // namespace qqtj_tron_collector测试_文件

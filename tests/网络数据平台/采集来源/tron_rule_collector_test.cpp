@@ -9,7 +9,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace tron_rule_collector测试_文件 {
 
 QDateTime beijing(const char* text) {
   return QDateTime::fromMSecsSinceEpoch(北京毫秒(QString::fromLatin1(text)), QTimeZone(8 * 3600));
@@ -226,10 +226,6 @@ TEST(哈希换算, 忽略字母取末尾数字) {
   EXPECT_EQ(采集公共::哈希末位号码(QStringLiteral("a1b2c3d4ef"), 5), std::nullopt);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(波场规则源采集, 取消后不再发请求也不变成失败结论) {
   波场链仿真 chain(fake, 北京毫秒(QStringLiteral("2026-06-07 00:00:01")), 21406);
   取消令牌 token;
@@ -241,4 +237,4 @@ TEST_F(波场规则源采集, 取消后不再发请求也不变成失败结论) 
   EXPECT_TRUE(fake.请求记录().empty());
 }
 
-}  // namespace
+}  // namespace tron_rule_collector测试_文件

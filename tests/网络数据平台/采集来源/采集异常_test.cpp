@@ -14,7 +14,7 @@
 namespace {
 
 template <typename E>
-采集异常 convert(E error, const QString& default_kind = QStringLiteral("未知异常")) {
+采集异常 convert(E error, 采集错误种类 default_kind = 采集错误种类::未知异常) {
   return 转换为采集异常(std::make_exception_ptr(std::move(error)), default_kind);
 }
 
@@ -63,7 +63,7 @@ TEST(转换为采集异常, 连接失败带原因且原因经过脱敏) {
   const 采集异常 secret =
       转换为采集异常(std::make_exception_ptr(
                          网络请求错误(网络故障类别::其他, QStringLiteral("bad key S3cretKey9"))),
-                     QStringLiteral("未知异常"), {QStringLiteral("S3cretKey9")});
+                     采集错误种类::未知异常, {QStringLiteral("S3cretKey9")});
   EXPECT_FALSE(QString::fromUtf8(secret.what()).contains(QStringLiteral("S3cretKey9")));
 }
 
@@ -97,7 +97,7 @@ TEST(转换为采集异常, JSON与输入输出与其他错误) {
       convert(响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("bad gzip")));
   EXPECT_EQ(body.用户提示(), QStringLiteral("网络请求失败：bad gzip"));
 
-  const 采集异常 other = convert(std::runtime_error("出了点事"), QStringLiteral("客户端采集失败"));
+  const 采集异常 other = convert(std::runtime_error("出了点事"), 采集错误种类::客户端采集失败);
   EXPECT_EQ(QString::fromUtf8(other.what()), QStringLiteral("客户端采集失败：出了点事"));
   const 采集异常 empty = convert(std::runtime_error(""));
   EXPECT_EQ(QString::fromUtf8(empty.what()), QStringLiteral("未知异常：采集过程出现未知问题"));
@@ -105,7 +105,7 @@ TEST(转换为采集异常, JSON与输入输出与其他错误) {
 
 TEST(转换为采集异常, 已是采集异常原样返回) {
   const auto cause = std::make_exception_ptr(HTTP状态错误(500));
-  const 采集异常 original(QStringLiteral("空数据"), QStringLiteral("没有"), cause);
+  const 采集异常 original(采集错误种类::空数据, QStringLiteral("没有"), cause);
   const 采集异常 again = convert_to_collection_error(std::make_exception_ptr(original));
   EXPECT_EQ(again.错误类型(), QStringLiteral("空数据"));
   EXPECT_EQ(again.用户提示(), QStringLiteral("没有"));
@@ -113,21 +113,24 @@ TEST(转换为采集异常, 已是采集异常原样返回) {
   EXPECT_EQ(QString::fromUtf8(again.what()), QStringLiteral("空数据：没有"));
 }
 
-std::vector<采集异常> errors(std::initializer_list<const char*> kinds) {
+std::vector<采集异常> errors(std::initializer_list<采集错误种类> kinds) {
   std::vector<采集异常> out;
-  for (const char* kind : kinds) out.emplace_back(QString::fromUtf8(kind), QStringLiteral("x"));
+  for (const 采集错误种类 kind : kinds) out.emplace_back(kind, QStringLiteral("x"));
   return out;
 }
 
 TEST(合并线路错误类型, 按优先级且同级取前) {
-  EXPECT_EQ(合并线路错误类型(errors({"网络超时", "接口限流"}), false), QStringLiteral("接口限流"));
-  EXPECT_EQ(合并线路错误类型(errors({"数据解析失败", "网络异常"}), false),
-            QStringLiteral("网络异常"));
-  EXPECT_EQ(合并线路错误类型(errors({"空数据", "登录失败"}), false), QStringLiteral("空数据"));
-  EXPECT_EQ(合并线路错误类型(errors({"返回格式错误", "密钥失效"}), false),
-            QStringLiteral("返回格式错误"));
-  EXPECT_EQ(合并线路错误类型(errors({"网络超时", "密钥失效"}), true), QStringLiteral("密钥失效"));
-  EXPECT_EQ(合并线路错误类型(errors({"网络异常", "网络异常"}), true), QStringLiteral("网络异常"));
+  using enum 采集错误种类;
+  const auto merged = [](std::initializer_list<采集错误种类> kinds, bool with_key) {
+    return 采集错误种类文本(合并线路错误类型(errors(kinds), with_key));
+  };
+  EXPECT_EQ(merged({网络超时, 接口限流}, false), QStringLiteral("接口限流"));
+  EXPECT_EQ(merged({数据解析失败, 网络异常}, false), QStringLiteral("网络异常"));
+  EXPECT_EQ(merged({空数据, 登录失败}, false), QStringLiteral("空数据"));
+  EXPECT_EQ(merged({返回格式错误, 密钥失效}, false), QStringLiteral("返回格式错误"));
+  EXPECT_EQ(merged({网络超时, 密钥失效}, true), QStringLiteral("密钥失效"));
+  EXPECT_EQ(merged({网络异常, 网络异常}, true), QStringLiteral("网络异常"));
+  EXPECT_EQ(merged({}, true), QStringLiteral("未知异常"));
 }
 
 }  // namespace

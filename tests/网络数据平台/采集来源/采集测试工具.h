@@ -26,7 +26,7 @@ inline 采集异常 捕获采集异常(const std::function<void()>& action) {
     return error;
   }
   ADD_FAILURE() << "no collection error";
-  return 采集异常(QStringLiteral("无"), QStringLiteral("无"));
+  return 采集异常(采集错误种类::未知异常, QStringLiteral("无"));
 }
 
 inline QString 消息(const 采集异常& error) { return QString::fromUtf8(error.what()); }

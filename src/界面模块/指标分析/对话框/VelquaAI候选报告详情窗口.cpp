@@ -14,9 +14,12 @@
 #include <vector>
 
 namespace {
+using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI候选报告详情窗口_文件 {
 
 using namespace VelquaAI详情部件;
-using json = nlohmann::ordered_json;
 
 // A rate as a percentage with one decimal; "--" when missing.
 QString 比率(const json& d, const char* key) {
@@ -129,34 +132,40 @@ void 安全卡(QVBoxLayout* 容器) {
                      "升级流程。")));
 }
 
-}  // namespace
+}  // namespace VelquaAI候选报告详情窗口_文件
 
 QString _格式化分区统计(const json& s) {
   if (!s.is_object() || s.empty()) return QStringLiteral("--");
   return QStringLiteral("%1 %2/%3，命中率 %4，理论 %5，超额 %6，最大连挂 %7，最近连挂 %8")
-      .arg(键文本(s, "分区名称"), 键文本(s, "命中数"), 键文本(s, "样本数"), 比率(s, "命中率"),
-           比率(s, "理论基准率"), 比率(s, "超额命中率"), 键文本(s, "最大连续未中"),
-           键文本(s, "最近连续未中"));
+      .arg(VelquaAI详情部件::键文本(s, "分区名称"), VelquaAI详情部件::键文本(s, "命中数"),
+           VelquaAI详情部件::键文本(s, "样本数"), VelquaAI候选报告详情窗口_文件::比率(s, "命中率"),
+           VelquaAI候选报告详情窗口_文件::比率(s, "理论基准率"),
+           VelquaAI候选报告详情窗口_文件::比率(s, "超额命中率"),
+           VelquaAI详情部件::键文本(s, "最大连续未中"),
+           VelquaAI详情部件::键文本(s, "最近连续未中"));
 }
 
 VelquaAICandidateReportWindow::VelquaAICandidateReportWindow(QWidget* parent, const json& 报告字典,
                                                              const json& 摘要字典)
     : QDialog(parent),
-      m_report(报告字典.is_object() && !报告字典.empty() ? 报告字典 : 键对象(摘要字典, "完整报告")),
+      m_report(报告字典.is_object() && !报告字典.empty()
+                   ? 报告字典
+                   : VelquaAI详情部件::键对象(摘要字典, "完整报告")),
       m_summary(摘要字典.is_object() ? 摘要字典 : json::object()) {
-  QVBoxLayout* outer = 设置窗口框架(this, QStringLiteral("V2.1候选报告详情"), 920, 720);
-  QPushButton* close = 创建按钮(QStringLiteral("关闭"));
+  QVBoxLayout* outer =
+      VelquaAI详情部件::设置窗口框架(this, QStringLiteral("V2.1候选报告详情"), 920, 720);
+  QPushButton* close = VelquaAI详情部件::创建按钮(QStringLiteral("关闭"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  创建顶栏(outer, QStringLiteral("V2.1候选报告详情"), {close});
+  VelquaAI详情部件::创建顶栏(outer, QStringLiteral("V2.1候选报告详情"), {close});
 
-  QScrollArea* scroll = 创建滚动区(outer);
+  QScrollArea* scroll = VelquaAI详情部件::创建滚动区(outer);
   QVBoxLayout* cards = nullptr;
-  QWidget* content = 创建滚动内容(&cards);
-  结论卡(cards, m_report);
-  验收卡(cards, m_report);
-  候选卡(cards, m_report);
-  权重卡(cards, m_report);
-  安全卡(cards);
+  QWidget* content = VelquaAI详情部件::创建滚动内容(&cards);
+  VelquaAI候选报告详情窗口_文件::结论卡(cards, m_report);
+  VelquaAI候选报告详情窗口_文件::验收卡(cards, m_report);
+  VelquaAI候选报告详情窗口_文件::候选卡(cards, m_report);
+  VelquaAI候选报告详情窗口_文件::权重卡(cards, m_report);
+  VelquaAI候选报告详情窗口_文件::安全卡(cards);
   cards->addStretch(1);
   scroll->setWidget(content);
 }

@@ -18,9 +18,12 @@
 #include <cmath>
 
 namespace {
+using json = nlohmann::ordered_json;
+}  // namespace
+
+namespace VelquaAI后台详情窗口_文件 {
 
 using namespace VelquaAI详情部件;
-using json = nlohmann::ordered_json;
 
 constexpr int 最多任务 = 20;
 constexpr int 最多记录 = 20;
@@ -161,7 +164,7 @@ QString 报告摘要文本(int i, const json& s) {
       .join(QLatin1Char('\n'));
 }
 
-}  // namespace
+}  // namespace VelquaAI后台详情窗口_文件
 
 QString _格式化时间戳(double 秒) {
   if (!(秒 > 0)) return QStringLiteral("--");
@@ -174,7 +177,7 @@ QString _整理详情摘要(const json& 详情) {
                                      "推荐候选名称", "验证优胜候选名称", "原因"};
   QStringList parts;
   for (const char* key : 顺序) {
-    const QString value = 键文本(详情, key, QString());
+    const QString value = VelquaAI详情部件::键文本(详情, key, QString());
     if (!value.isEmpty()) parts << utf8::to_qstring(key) + QStringLiteral("：") + value;
   }
   return parts.join(QStringLiteral("；"));
@@ -204,15 +207,17 @@ VelquaAIBackgroundDetailWindow::VelquaAIBackgroundDetailWindow(
       m_cache(运行缓存器 ? *运行缓存器 : 获取全局VelquaAI运行缓存器()),
       m_archive(预测成绩档案 ? *预测成绩档案 : 获取全局VelquaAI预测成绩档案()),
       m_evaluator(真实成绩评估器) {
-  QVBoxLayout* outer = 设置窗口框架(this, QStringLiteral("VelquaAI后台结果"), 880, 640);
-  m_refresh = 创建按钮(QStringLiteral("刷新"));
+  QVBoxLayout* outer =
+      VelquaAI详情部件::设置窗口框架(this, QStringLiteral("VelquaAI后台结果"), 880, 640);
+  m_refresh = VelquaAI详情部件::创建按钮(QStringLiteral("刷新"));
   connect(m_refresh, &QPushButton::clicked, this, &VelquaAIBackgroundDetailWindow::刷新);
-  m_clear = 创建按钮(QStringLiteral("清理记录"));
+  m_clear = VelquaAI详情部件::创建按钮(QStringLiteral("清理记录"));
   connect(m_clear, &QPushButton::clicked, this, &VelquaAIBackgroundDetailWindow::清理记录);
-  QPushButton* close = 创建按钮(QStringLiteral("关闭"));
+  QPushButton* close = VelquaAI详情部件::创建按钮(QStringLiteral("关闭"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  创建顶栏(outer, QStringLiteral("VelquaAI后台结果"), {m_refresh, m_clear, close});
-  m_scroll = 创建滚动区(outer);
+  VelquaAI详情部件::创建顶栏(outer, QStringLiteral("VelquaAI后台结果"),
+                             {m_refresh, m_clear, close});
+  m_scroll = VelquaAI详情部件::创建滚动区(outer);
   刷新();
 }
 
@@ -253,25 +258,27 @@ void VelquaAIBackgroundDetailWindow::显示(int generation, VelquaAI后台详情
 void VelquaAIBackgroundDetailWindow::显示(VelquaAI后台详情数据 data) {
   m_data = std::move(data);
   QVBoxLayout* cards = nullptr;
-  QWidget* content = 创建滚动内容(&cards);
-  总览卡(cards, m_data);
-  档案卡(cards, m_data);
-  任务卡(cards, m_data);
-  记录卡(cards, m_data);
+  QWidget* content = VelquaAI详情部件::创建滚动内容(&cards);
+  VelquaAI后台详情窗口_文件::总览卡(cards, m_data);
+  VelquaAI后台详情窗口_文件::档案卡(cards, m_data);
+  VelquaAI后台详情窗口_文件::任务卡(cards, m_data);
+  VelquaAI后台详情窗口_文件::记录卡(cards, m_data);
 
-  QVBoxLayout* card = _创建卡片(cards, QStringLiteral("5. V2.1候选报告缓存"));
+  QVBoxLayout* card = VelquaAI详情部件::_创建卡片(cards, QStringLiteral("5. V2.1候选报告缓存"));
   if (m_data.候选报告摘要.empty()) {
-    card->addWidget(_创建说明标签(
+    card->addWidget(VelquaAI详情部件::_创建说明标签(
         QStringLiteral("暂无 V2.1 候选报告缓存。后台权重候选优化完成后会出现在这里。")));
   }
   const std::size_t n = std::min<std::size_t>(m_data.候选报告摘要.size(), 10);
   for (std::size_t i = 0; i < n; ++i) {
     const json& summary = m_data.候选报告摘要[i];
-    QFrame* row = 创建明细块();
+    QFrame* row = VelquaAI详情部件::创建明细块();
     auto* layout = new QHBoxLayout(row);
-    设置明细块边距(layout, 10);
-    layout->addWidget(_创建说明标签(报告摘要文本(static_cast<int>(i) + 1, summary)), 1);
-    QPushButton* open = 创建按钮(QStringLiteral("查看详情"));
+    VelquaAI详情部件::设置明细块边距(layout, 10);
+    layout->addWidget(VelquaAI详情部件::_创建说明标签(VelquaAI后台详情窗口_文件::报告摘要文本(
+                          static_cast<int>(i) + 1, summary)),
+                      1);
+    QPushButton* open = VelquaAI详情部件::创建按钮(QStringLiteral("查看详情"));
     connect(open, &QPushButton::clicked, this, [this, summary] { 打开候选报告(summary); });
     layout->addWidget(open);
     card->addWidget(row);
@@ -282,7 +289,7 @@ void VelquaAIBackgroundDetailWindow::显示(VelquaAI后台详情数据 data) {
 }
 
 void VelquaAIBackgroundDetailWindow::打开候选报告(const json& 摘要) {
-  const json& full = 键对象(摘要, "完整报告");
+  const json& full = VelquaAI详情部件::键对象(摘要, "完整报告");
   VelquaAI候选报告详情窗口 dialog(this, full.empty() ? 摘要 : full, 摘要);
   dialog.exec();
 }

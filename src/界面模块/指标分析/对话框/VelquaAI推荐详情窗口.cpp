@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace VelquaAI推荐详情窗口_文件 {
 
 using namespace VelquaAI详情部件;
 
@@ -327,7 +327,7 @@ void 风险卡(QVBoxLayout* 容器) {
                      "模型只作为形态参考；最终推荐仍需要结合回测、风控和用户确认。")));
 }
 
-}  // namespace
+}  // namespace VelquaAI推荐详情窗口_文件
 
 QString _风险颜色(const QString& 风险等级) {
   if (风险等级 == QStringLiteral("高")) return 主题配置::错误色;
@@ -336,31 +336,32 @@ QString _风险颜色(const QString& 风险等级) {
 }
 
 QString _格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期数) {
-  const VelquaAI回测周期统计* s = 周期统计(候选, 观察期数);
-  return s ? 带号百分(s->保守超额命中率, 1) : QStringLiteral("--");
+  const VelquaAI回测周期统计* s = VelquaAI推荐详情窗口_文件::周期统计(候选, 观察期数);
+  return s ? VelquaAI详情部件::带号百分(s->保守超额命中率, 1) : QStringLiteral("--");
 }
 
 VelquaAIRecommendationDetailWindow::VelquaAIRecommendationDetailWindow(
     QWidget* parent, const VelquaAI推荐结果& 推荐结果)
     : QDialog(parent), m_推荐结果(推荐结果) {
-  QVBoxLayout* outer = 设置窗口框架(this, QStringLiteral("VelquaAI推荐依据"), 820, 680);
-  m_后台结果按钮 = 创建按钮(QStringLiteral("后台结果"));
+  QVBoxLayout* outer =
+      VelquaAI详情部件::设置窗口框架(this, QStringLiteral("VelquaAI推荐依据"), 820, 680);
+  m_后台结果按钮 = VelquaAI详情部件::创建按钮(QStringLiteral("后台结果"));
   connect(m_后台结果按钮, &QPushButton::clicked, this,
           &VelquaAIRecommendationDetailWindow::_打开后台详情);
-  QPushButton* close = 创建按钮(QStringLiteral("关闭"));
+  QPushButton* close = VelquaAI详情部件::创建按钮(QStringLiteral("关闭"));
   close->setFixedWidth(86);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  创建顶栏(outer, QStringLiteral("VelquaAI推荐依据"), {m_后台结果按钮, close});
+  VelquaAI详情部件::创建顶栏(outer, QStringLiteral("VelquaAI推荐依据"), {m_后台结果按钮, close});
 
-  QScrollArea* scroll = 创建滚动区(outer);
+  QScrollArea* scroll = VelquaAI详情部件::创建滚动区(outer);
   QVBoxLayout* cards = nullptr;
-  QWidget* content = 创建滚动内容(&cards);
-  结论卡(cards, m_推荐结果);
-  融合卡(cards, m_推荐结果);
-  回测卡(cards, m_推荐结果);
-  评分明细卡(cards, m_推荐结果);
-  排序卡(cards, m_推荐结果);
-  风险卡(cards);
+  QWidget* content = VelquaAI详情部件::创建滚动内容(&cards);
+  VelquaAI推荐详情窗口_文件::结论卡(cards, m_推荐结果);
+  VelquaAI推荐详情窗口_文件::融合卡(cards, m_推荐结果);
+  VelquaAI推荐详情窗口_文件::回测卡(cards, m_推荐结果);
+  VelquaAI推荐详情窗口_文件::评分明细卡(cards, m_推荐结果);
+  VelquaAI推荐详情窗口_文件::排序卡(cards, m_推荐结果);
+  VelquaAI推荐详情窗口_文件::风险卡(cards);
   cards->addStretch(1);
   scroll->setWidget(content);
 }

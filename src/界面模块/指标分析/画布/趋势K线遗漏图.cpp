@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace {
+namespace 趋势K线遗漏图_文件 {
 
 QString 通用数字(double value) { return QString::number(value, 'g', 6); }
 
@@ -24,7 +24,7 @@ const void* 身份(const K线窗口& window) {
   return window.原始 ? static_cast<const void*>(window.原始.get()) : nullptr;
 }
 
-}  // namespace
+}  // namespace 趋势K线遗漏图_文件
 
 K线窗口 趋势K线遗漏图::_截取遗漏图统计K线列表(const 图表标签& label,
                                               const K线列表指针& k线列表) const {
@@ -49,7 +49,7 @@ K线窗口 趋势K线遗漏图::_截取遗漏图绘图K线列表(const K线窗�
 
 数值列表指针 趋势K线遗漏图::_生成遗漏图显示值(const K线窗口& 统计列表) {
   缓存键 key("遗漏图统计值", m_state._数据版本);
-  key.加(身份(统计列表)).加(统计列表.起点).加(统计列表.终点);
+  key.加(趋势K线遗漏图_文件::身份(统计列表)).加(统计列表.起点).加(统计列表.终点);
   return m_indicators._获取指标缓存<std::vector<double>>(
       key,
       [&] {
@@ -206,7 +206,7 @@ void 趋势K线遗漏图::_绘制遗漏图参考线(QPainter& painter, const QRe
     painter.drawLine(QPointF(图区.left(), y), QPointF(图区.right(), y));
   };
   横线(0.0, QPen(QColor(QStringLiteral("#ff5c7a")), 1, Qt::DotLine));
-  横线(平均(values), QPen(QColor(QStringLiteral("#6e8192")), 1, Qt::SolidLine));
+  横线(趋势K线遗漏图_文件::平均(values), QPen(QColor(QStringLiteral("#6e8192")), 1, Qt::SolidLine));
 }
 
 void 趋势K线遗漏图::_绘制遗漏图(QPainter& painter, const QRectF& 图区, const 数值列表指针& values,
@@ -224,9 +224,9 @@ void 趋势K线遗漏图::_绘制遗漏图(QPainter& painter, const QRectF& 图�
   painter.setFont(font);
   painter.setPen(QColor(主题配置::主色));
   painter.drawText(图区.adjusted(4, 4, -4, -4), Qt::AlignTop | Qt::AlignLeft,
-                   QStringLiteral("当前遗漏:") + 通用数字(values->back()) +
-                       QStringLiteral("  最高:") + 通用数字(映射点.高) + QStringLiteral("  最低:") +
-                       通用数字(映射点.低));
+                   QStringLiteral("当前遗漏:") + 趋势K线遗漏图_文件::通用数字(values->back()) +
+                       QStringLiteral("  最高:") + 趋势K线遗漏图_文件::通用数字(映射点.高) +
+                       QStringLiteral("  最低:") + 趋势K线遗漏图_文件::通用数字(映射点.低));
 }
 
 std::vector<int> 趋势K线遗漏图::_计算遗漏图重要圆点索引列表(const std::vector<double>& values,
@@ -295,7 +295,7 @@ std::vector<int> 趋势K线遗漏图::_计算遗漏图底部开奖索引列表(i
 std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图底部开奖索引列表(
     const K线窗口& 绘图列表, int 槽数, double 标签宽度) {
   缓存键 key("遗漏图底部开奖索引", m_state._数据版本);
-  key.加(身份(绘图列表)).加(绘图列表.size()).加(槽数).加三位(标签宽度);
+  key.加(趋势K线遗漏图_文件::身份(绘图列表)).加(绘图列表.size()).加(槽数).加三位(标签宽度);
   趋势K线显示范围Mixin::_K线窗口签名(key, 绘图列表.片段());
   return m_indicators._获取指标缓存<std::vector<int>>(
       key, [&] { return _计算遗漏图底部开奖索引列表(绘图列表.size(), 槽数); }, 绘图列表.原始);
@@ -370,9 +370,10 @@ QString 趋势K线遗漏图::_生成遗漏图顶部标题文本内容(const 图�
   return QStringLiteral("【") + m_state.指标名称 + label.文本() +
          QStringLiteral("】 遗漏图(统计:") + QString::number(统计值.size()) +
          QStringLiteral("  显示:") + QString::number(显示值.size()) + QStringLiteral("  平均:") +
-         py_math::format_fixed(平均(统计值), 2) + QStringLiteral("  理论:") +
-         py_math::format_fixed(cycle, 2) + QStringLiteral("  当前:") + 通用数字(统计值.back()) +
-         QStringLiteral("  历史最大:") + 通用数字(*std::max_element(统计值.begin(), 统计值.end())) +
+         py_math::format_fixed(趋势K线遗漏图_文件::平均(统计值), 2) + QStringLiteral("  理论:") +
+         py_math::format_fixed(cycle, 2) + QStringLiteral("  当前:") +
+         趋势K线遗漏图_文件::通用数字(统计值.back()) + QStringLiteral("  历史最大:") +
+         趋势K线遗漏图_文件::通用数字(*std::max_element(统计值.begin(), 统计值.end())) +
          QStringLiteral(")");
 }
 

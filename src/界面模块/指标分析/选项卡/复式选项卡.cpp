@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace 复式选项卡_文件 {
 
 const QString& 位置字(int 位置) {
   static const std::array<QString, 5> 字{QStringLiteral("万"), QStringLiteral("千"),
@@ -44,7 +44,7 @@ void 清空布局(QLayout* 布局) {
   while (QLayoutItem* 项 = 布局->takeAt(0)) delete 项;
 }
 
-}  // namespace
+}  // namespace 复式选项卡_文件
 
 复式选项卡::复式选项卡(趋势输入页面接口& 页面, QWidget* parent) : QWidget(parent), m_页面(页面) {
   using namespace 趋势输入数字行;
@@ -105,7 +105,7 @@ void 清空布局(QLayout* 布局) {
   低星布局->addLayout(m_低星操作布局);
   m_低星区域->hide();
 
-  for (int p = 0; p < 5; ++p) m_行[p] = 创建数字行部件(p, 位置字(p));
+  for (int p = 0; p < 5; ++p) m_行[p] = 创建数字行部件(p, 复式选项卡_文件::位置字(p));
 
   connect(m_全清按钮, &QPushButton::clicked, this, [this] { 清空复式选择(); });
   connect(m_出图按钮, &QPushButton::clicked, this, [this] { 复式出图(); });
@@ -140,7 +140,7 @@ QWidget* 复式选项卡::创建数字行部件(int 位置, const QString& 位�
     auto* 标签 = new QLabel(QStringLiteral("--"), 格);
     标签->setFixedSize(21, 10);
     标签->setAlignment(Qt::AlignCenter);
-    标签->setStyleSheet(统计空白样式());
+    标签->setStyleSheet(复式选项卡_文件::统计空白样式());
     格布局->addWidget(按钮);
     格布局->addWidget(标签);
     布局->addWidget(格);
@@ -153,7 +153,7 @@ QWidget* 复式选项卡::创建数字行部件(int 位置, const QString& 位�
   快选->setToolTip(QStringLiteral("快捷选择"));
   快选->setMaxVisibleItems(16);
   快选->view()->setMinimumWidth(72);
-  快选->setStyleSheet(下拉框样式());
+  快选->setStyleSheet(复式选项卡_文件::下拉框样式());
   快选->addItem(QStringLiteral("▼"));
   for (const auto& [名, 数字] : 复式选号计算::快速选择项()) 快选->addItem(名);
   布局->addWidget(快选);
@@ -298,10 +298,10 @@ void 复式选项卡::同步复式位置行显示() {
 
 void 复式选项卡::同步复式布局顺序(const std::vector<int>& 可见位置) {
   const int 星级 = m_页面.当前星级();
-  清空布局(m_外层);
+  复式选项卡_文件::清空布局(m_外层);
   m_低星操作布局->removeWidget(m_操作容器);
   m_低星操作布局->removeWidget(m_模式容器);
-  清空布局(m_低星操作布局);
+  复式选项卡_文件::清空布局(m_低星操作布局);
 
   m_出图按钮->setText(星级 == 1 ? QStringLiteral("出图") : QStringLiteral("复式出图"));
   m_组选按钮->setHidden(星级 == 1);
@@ -376,19 +376,21 @@ void 复式选项卡::应用统计(const std::optional<QStringList>& 号码, 复
       QLabel* 标签 = m_统计[p][d];
       if (无样本 || p >= 位数) {
         标签->setText(QStringLiteral("--"));
-        标签->setStyleSheet(统计空白样式());
+        标签->setStyleSheet(复式选项卡_文件::统计空白样式());
         标签->setToolTip({});
         continue;
       }
       标签->setText(QString::number(值[p][d]));
       标签->setStyleSheet(样式);
-      标签->setToolTip(
-          出次 ? QStringLiteral("%1位数字%2近%3期出次数：%4")
-                     .arg(位置字(p))
-                     .arg(d)
-                     .arg(号码->size())
-                     .arg(值[p][d])
-               : QStringLiteral("%1位数字%2当前遗漏：%3").arg(位置字(p)).arg(d).arg(值[p][d]));
+      标签->setToolTip(出次 ? QStringLiteral("%1位数字%2近%3期出次数：%4")
+                                  .arg(复式选项卡_文件::位置字(p))
+                                  .arg(d)
+                                  .arg(号码->size())
+                                  .arg(值[p][d])
+                            : QStringLiteral("%1位数字%2当前遗漏：%3")
+                                  .arg(复式选项卡_文件::位置字(p))
+                                  .arg(d)
+                                  .arg(值[p][d]));
     }
   }
 }

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace {
+namespace 独胆选项卡_文件 {
 
 QVariantList 变体列表(const std::vector<int>& 数字) {
   QVariantList 列表;
@@ -28,7 +28,7 @@ std::optional<多底号码包映射> 运行大底集合窗口(QWidget* 父窗口
   return 窗口.获取多底映射();
 }
 
-}  // namespace
+}  // namespace 独胆选项卡_文件
 
 bool 设置号码包出图状态(趋势输入页面接口& 页面, const 号码包出图参数& 参数) {
   QStringList 号码包;
@@ -104,7 +104,7 @@ bool 设置号码包出图状态(趋势输入页面接口& 页面, const 号码�
   connect(m_胆配出图按钮, &QPushButton::clicked, this, [this] { 胆配出图(); });
 
   m_多底运行器 = [this](const QString& 文本, int 长度, int 最大图数) {
-    return 运行大底集合窗口(m_页面.对话框父窗口(), 文本, 长度, 最大图数);
+    return 独胆选项卡_文件::运行大底集合窗口(m_页面.对话框父窗口(), 文本, 长度, 最大图数);
   };
 }
 
@@ -196,7 +196,8 @@ void 独胆选项卡::胆配出图() {
     m_页面.更新状态(QStringLiteral("胆配出图至少需要选择二星及以上位置"));
     return;
   }
-  const QString 标签 = 胆码配胆码分析::N胆配N标签(变体列表(胆码), 变体列表(配码));
+  const QString 标签 =
+      胆码配胆码分析::N胆配N标签(独胆选项卡_文件::变体列表(胆码), 独胆选项卡_文件::变体列表(配码));
   m_页面.退出画布单图聚焦();
   趋势选择模式 选择 = 趋势选择模式::新输出(QStringLiteral("胆配出图"));
   std::vector<int> 集合 = 胆码;

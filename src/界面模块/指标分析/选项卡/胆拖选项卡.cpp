@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace 胆拖选项卡_文件 {
 
 nlohmann::ordered_json 数字数组(const std::vector<int>& 数字) {
   auto 数组 = nlohmann::ordered_json::array();
@@ -42,7 +42,7 @@ QString 文本值(const nlohmann::ordered_json& c, const char* 键) {
   return QString::fromStdString(it->get<std::string>());
 }
 
-}  // namespace
+}  // namespace 胆拖选项卡_文件
 
 胆拖选项卡::胆拖选项卡(趋势输入页面接口& 页面, QWidget* parent) : QWidget(parent), m_页面(页面) {
   using namespace 趋势输入数字行;
@@ -293,11 +293,12 @@ nlohmann::ordered_json 胆拖选项卡::创建N胆拖N条件(const std::vector<i
                                                   const QString& 位置名称,
                                                   const std::vector<int>& 位置索引, bool 允许重号) {
   using 趋势输入数字行::数字文本;
-  auto c = 位置部分(QStringLiteral("N胆拖N"), QStringLiteral("N胆拖N"),
-                    QStringLiteral("胆") + 数字文本(胆码) + QStringLiteral("拖") + 数字文本(拖码),
-                    QStringLiteral("胆拖包"), 位置名称, 位置索引);
-  c["胆码列表"] = 数字数组(胆码);
-  c["拖码列表"] = 数字数组(拖码);
+  auto c = 胆拖选项卡_文件::位置部分(
+      QStringLiteral("N胆拖N"), QStringLiteral("N胆拖N"),
+      QStringLiteral("胆") + 数字文本(胆码) + QStringLiteral("拖") + 数字文本(拖码),
+      QStringLiteral("胆拖包"), 位置名称, 位置索引);
+  c["胆码列表"] = 胆拖选项卡_文件::数字数组(胆码);
+  c["拖码列表"] = 胆拖选项卡_文件::数字数组(拖码);
   c["允许重号"] = 允许重号;
   c["注数"] = 条件包规则计算器::计算条件包注数(c, std::max(1, static_cast<int>(位置索引.size())));
   return c;
@@ -308,11 +309,11 @@ nlohmann::ordered_json 胆拖选项卡::创建自定义次数条件(const std::v
                                                       const QString& 位置名称,
                                                       const std::vector<int>& 位置索引, bool 记重) {
   using 趋势输入数字行::数字文本;
-  auto c = 位置部分(QStringLiteral("自定义次数"), QStringLiteral("胆拖自定义出图"),
-                    数字文本(数字集合) + QStringLiteral("=") + 数字文本(次数列表),
-                    QStringLiteral("自定义包"), 位置名称, 位置索引);
-  c["数字集合"] = 数字数组(数字集合);
-  c["次数列表"] = 数字数组(次数列表);
+  auto c = 胆拖选项卡_文件::位置部分(QStringLiteral("自定义次数"), QStringLiteral("胆拖自定义出图"),
+                                     数字文本(数字集合) + QStringLiteral("=") + 数字文本(次数列表),
+                                     QStringLiteral("自定义包"), 位置名称, 位置索引);
+  c["数字集合"] = 胆拖选项卡_文件::数字数组(数字集合);
+  c["次数列表"] = 胆拖选项卡_文件::数字数组(次数列表);
   c["记重"] = 记重;
   c["注数"] = 条件包规则计算器::计算条件包注数(c, std::max(1, static_cast<int>(位置索引.size())));
   return c;
@@ -320,11 +321,11 @@ nlohmann::ordered_json 胆拖选项卡::创建自定义次数条件(const std::v
 
 void 胆拖选项卡::设置条件包出图状态(const nlohmann::ordered_json& 条件) {
   m_页面.退出画布单图聚焦();
-  QString 趋势类型 = 文本值(条件, "趋势类型");
-  if (趋势类型.isEmpty()) 趋势类型 = 文本值(条件, "类型");
+  QString 趋势类型 = 胆拖选项卡_文件::文本值(条件, "趋势类型");
+  if (趋势类型.isEmpty()) 趋势类型 = 胆拖选项卡_文件::文本值(条件, "类型");
   if (趋势类型.isEmpty()) 趋势类型 = QStringLiteral("条件包");
   趋势选择模式 选择 = 趋势选择模式::新输出(趋势类型);
-  const QString 对象类型 = 文本值(条件, "对象类型");
+  const QString 对象类型 = 胆拖选项卡_文件::文本值(条件, "对象类型");
   选择.号码包对象类型 = 对象类型.isEmpty() ? QStringLiteral("条件包") : 对象类型;
   选择.条件包图表条件 = 条件;
   m_页面.设置选择(选择);

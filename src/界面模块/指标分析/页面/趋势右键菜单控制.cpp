@@ -7,7 +7,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace 趋势右键菜单控制_文件 {
 
 json 右键文本JSON(const QString& text) { return text.toStdString(); }
 
@@ -73,7 +73,7 @@ void 清空图表条件(趋势刷新快照& s) {
   s.同屏位置列表.clear();
 }
 
-}  // namespace
+}  // namespace 趋势右键菜单控制_文件
 
 void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString& 动作名称,
                                                const VelquaAI图表标签& 标签) {
@@ -160,18 +160,20 @@ json 趋势右键菜单控制::_创建反集原页面状态快照() const {
     return out;
   };
   json d = json::object();
-  d["当前位置名称"] = 右键文本JSON(s.位置名称);
-  d["默认位置名称"] = 右键文本JSON(m_page._默认位置名称());
+  d["当前位置名称"] = 趋势右键菜单控制_文件::右键文本JSON(s.位置名称);
+  d["默认位置名称"] = 趋势右键菜单控制_文件::右键文本JSON(m_page._默认位置名称());
   d["当前位置索引列表"] = json(s.位置索引列表);
   d["当前星级"] = s.星级;
   d["操作区已选择"] = s.操作区已选择;
-  d["当前趋势类型"] = 右键文本JSON(s.趋势类型);
+  d["当前趋势类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.趋势类型);
   d["当前号码筛选"] = s.号码筛选 ? json(*s.号码筛选) : json();
-  d["当前号码包列表"] = s.号码包列表 ? 右键文本列表JSON(*s.号码包列表) : json();
-  d["当前号码包对象类型"] = 右键文本JSON(s.号码包对象类型);
-  d["当前号码包显示标签"] = 右键文本JSON(s.号码包显示标签);
-  d["当前号码包显示对象类型"] = 右键文本JSON(s.号码包显示对象类型);
-  d["当前多底号码包映射"] = pairs_or_null(s.多底号码包映射, 右键文本列表JSON);
+  d["当前号码包列表"] =
+      s.号码包列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.号码包列表) : json();
+  d["当前号码包对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包对象类型);
+  d["当前号码包显示标签"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包显示标签);
+  d["当前号码包显示对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包显示对象类型);
+  d["当前多底号码包映射"] =
+      pairs_or_null(s.多底号码包映射, 趋势右键菜单控制_文件::右键文本列表JSON);
   d["当前条件包图表条件"] =
       s.条件包图表条件 && !s.条件包图表条件->empty() ? *s.条件包图表条件 : json();
   d["当前号码集合映射"] = pairs_or_null(s.号码集合映射, [](const auto& v) { return json(v); });
@@ -181,26 +183,28 @@ json 趋势右键菜单控制::_创建反集原页面状态快照() const {
   // Kept so that the way back also brings per-position dan charts back.
   json per_position = json::array();
   for (const auto& e : s.按位置号码集合列表) {
-    per_position.push_back(json{{"位置名称", 右键文本JSON(e.位置名称)},
-                                {"位置索引列表", e.位置索引列表},
-                                {"胆码列表", e.胆码列表},
-                                {"标签", 右键文本JSON(e.标签)},
-                                {"当期号码", 右键文本JSON(e.当期号码)},
-                                {"跨度", e.跨度},
-                                {"显示标签", 右键文本JSON(e.显示标签)},
-                                {"显示对象类型", 右键文本JSON(e.显示对象类型)}});
+    per_position.push_back(
+        json{{"位置名称", 趋势右键菜单控制_文件::右键文本JSON(e.位置名称)},
+             {"位置索引列表", e.位置索引列表},
+             {"胆码列表", e.胆码列表},
+             {"标签", 趋势右键菜单控制_文件::右键文本JSON(e.标签)},
+             {"当期号码", 趋势右键菜单控制_文件::右键文本JSON(e.当期号码)},
+             {"跨度", e.跨度},
+             {"显示标签", 趋势右键菜单控制_文件::右键文本JSON(e.显示标签)},
+             {"显示对象类型", 趋势右键菜单控制_文件::右键文本JSON(e.显示对象类型)}});
   }
   d["当前按位置号码集合列表"] = per_position;
-  d["当前号码集合对象类型"] = 右键文本JSON(s.号码集合对象类型);
-  d["当前号码集合匹配模式"] =
-      右键文本JSON(s.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : s.号码集合匹配模式);
+  d["当前号码集合对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码集合对象类型);
+  d["当前号码集合匹配模式"] = 趋势右键菜单控制_文件::右键文本JSON(
+      s.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : s.号码集合匹配模式);
   json same_screen = json::array();
   for (const auto& e : s.同屏位置列表) {
-    same_screen.push_back(json::array({右键文本JSON(e.位置名称), e.位置索引列表}));
+    same_screen.push_back(
+        json::array({趋势右键菜单控制_文件::右键文本JSON(e.位置名称), e.位置索引列表}));
   }
   d["当前同屏位置列表"] = same_screen;
-  d["当前分类名称"] = 右键文本JSON(s.分类名称);
-  d["当前分类列表"] = s.分类列表 ? 右键文本列表JSON(*s.分类列表) : json();
+  d["当前分类名称"] = 趋势右键菜单控制_文件::右键文本JSON(s.分类名称);
+  d["当前分类列表"] = s.分类列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.分类列表) : json();
   return d;
 }
 
@@ -218,18 +222,18 @@ void 趋势右键菜单控制::_生成趋势图反集(const VelquaAI图表标签
     return;
   }
   const long long source = _估算图表原始注数(标签, scope, n);
-  const long long complement = std::max(0LL, 右键号码空间(n) - source);
+  const long long complement = std::max(0LL, 趋势右键菜单控制_文件::右键号码空间(n) - source);
   if (complement == 0) {
     _显示趋势右键提示(QStringLiteral("反集"),
                       QStringLiteral("当前图已经包含全部号码，没有反集号码。"));
     return;
   }
   json condition = json::object();
-  condition["原图表标签"] = 右键标签JSON(标签);
+  condition["原图表标签"] = 趋势右键菜单控制_文件::右键标签JSON(标签);
   condition["原图表口径"] = scope.转字典();
   condition["位置索引列表"] = json(indices);
   condition["位置数量"] = n;
-  condition["位置名称"] = 右键文本JSON(获取图表位置名称(scope, env));
+  condition["位置名称"] = 趋势右键菜单控制_文件::右键文本JSON(获取图表位置名称(scope, env));
   condition["原始注数"] = source;
   condition["反集注数"] = complement;
   condition["原页面状态"] = _创建反集原页面状态快照();
@@ -265,7 +269,7 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
     stars = it == 条件.end() ? 0 : static_cast<int>(配置转换整数(*it).value_or(0));
   }
   s.星级 = std::max(1, stars);
-  清空图表条件(s);
+  趋势右键菜单控制_文件::清空图表条件(s);
   s.反集图表条件 = 条件;
   m_page._设置页面选择(s);
   m_page._清空图表口径映射();
@@ -285,7 +289,7 @@ void 趋势右键菜单控制::_还原反集原图(const VelquaAI图表标签& �
     d["当前彩种代码"] = current.彩种代码.toStdString();
     const 趋势刷新快照 restored = 趋势刷新快照从字典(d);
     趋势刷新快照 s = current;
-    放回页面状态(s, restored);
+    趋势右键菜单控制_文件::放回页面状态(s, restored);
     if (!d.contains("当前星级") || d["当前星级"].is_null()) {
       s.星级 = static_cast<int>(s.位置索引列表.size());
     }
@@ -327,7 +331,7 @@ void 趋势右键菜单控制::按原图口径重建选择(const 图表口径& �
   s.星级 = static_cast<int>(source.位置索引列表.size());
   if (s.星级 == 0) s.星级 = 获取图表位置数量(source, 号码环境());
   s.操作区已选择 = true;
-  清空图表条件(s);
+  趋势右键菜单控制_文件::清空图表条件(s);
   s.反集图表条件.reset();
   s.分类名称 = source.分类名称;
   const QStringList packages = 规范化右键号码包列表(source.号码包列表, std::max(1, s.星级));
@@ -390,11 +394,12 @@ void 趋势右键菜单控制::_从趋势图打开黄金分割(const VelquaAI图
   const QString sub = scope.子标签.value_or(图表标签文本(标签));
   const QString source_name =
       (scope.对象类型.isEmpty() ? QStringLiteral("画布") : scope.对象类型) + sub;
-  const json payload{{"号码列表", 右键文本列表JSON(numbers)},
-                     {"位置名称", 右键文本JSON(获取图表位置名称(scope, env))},
-                     {"位置索引列表", indices},
-                     {"星级", count},
-                     {"来源名称", 右键文本JSON(source_name)}};
+  const json payload{
+      {"号码列表", 趋势右键菜单控制_文件::右键文本列表JSON(numbers)},
+      {"位置名称", 趋势右键菜单控制_文件::右键文本JSON(获取图表位置名称(scope, env))},
+      {"位置索引列表", indices},
+      {"星级", count},
+      {"来源名称", 趋势右键菜单控制_文件::右键文本JSON(source_name)}};
   if (!m_page._打开黄金分割并接收画布数据(payload)) {
     _显示趋势右键提示(QStringLiteral("黄金分割"), QStringLiteral("主窗口暂时无法打开黄金分割页。"));
     return;
@@ -440,8 +445,9 @@ void 趋势右键菜单控制::_打开趋势图统计分析(const VelquaAI图表
   options.position_name = 获取图表位置名称(scope, env);
   options.theory_cycle = period;
   options.unit_count = bets;
-  options.total_space = 右键号码空间(std::max(1, count));
-  m_最近统计 = TrendStatAnalysisService().analyze(bars, 右键标签变体(标签), options);
+  options.total_space = 趋势右键菜单控制_文件::右键号码空间(std::max(1, count));
+  m_最近统计 =
+      TrendStatAnalysisService().analyze(bars, 趋势右键菜单控制_文件::右键标签变体(标签), options);
   m_page.update_status(QStringLiteral("已生成%1统计分析：样本%2期，风险%3")
                            .arg(object_name)
                            .arg(m_最近统计->sample_count)

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace VelquaAI候选报告详情窗口测试_文件 {
 
 using json = nlohmann::ordered_json;
 using namespace 详情窗口测试;
@@ -202,4 +202,4 @@ TEST(候选报告详情窗口, 分区统计文字) {
   for (const auto& c : cases) EXPECT_EQ(_格式化分区统计(c.统计), c.期望) << c.统计.dump();
 }
 
-}  // namespace
+}  // namespace VelquaAI候选报告详情窗口测试_文件

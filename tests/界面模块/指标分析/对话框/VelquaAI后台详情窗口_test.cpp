@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace VelquaAI后台详情窗口测试_文件 {
 
 using json = nlohmann::ordered_json;
 using namespace 详情窗口测试;
@@ -348,4 +348,4 @@ TEST(推荐详情窗口后台结果, 以模态打开后台详情窗口) {
                });
 }
 
-}  // namespace
+}  // namespace VelquaAI后台详情窗口测试_文件

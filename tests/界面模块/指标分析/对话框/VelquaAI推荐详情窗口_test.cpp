@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace VelquaAI推荐详情窗口测试_文件 {
 
 QStringList 全部文字(const QWidget& w) {
   QStringList out;
@@ -195,4 +195,4 @@ TEST(推荐依据窗口, 关闭按钮以接受结束) {
   EXPECT_FALSE(w.isVisible());
 }
 
-}  // namespace
+}  // namespace VelquaAI推荐详情窗口测试_文件

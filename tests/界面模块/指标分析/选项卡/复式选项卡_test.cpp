@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 复式选项卡测试_文件 {
 
 using namespace 复式选号计算;
 
@@ -181,4 +181,4 @@ TEST_F(复式, StatisticLabelsShowModeValuesAndDashes) {
   EXPECT_EQ(tab->统计标签(1, 5)->text(), "--");
 }
 
-}  // namespace
+}  // namespace 复式选项卡测试_文件

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 独胆选项卡测试_文件 {
 
 class 独胆 : public ::testing::Test {
  protected:
@@ -166,4 +166,4 @@ TEST_F(独胆, MultiBaseOutputKeepsNineBasesAndReleasesDan) {
   EXPECT_TRUE(tab.配码按钮列表()[4]->isEnabled());
 }
 
-}  // namespace
+}  // namespace 独胆选项卡测试_文件

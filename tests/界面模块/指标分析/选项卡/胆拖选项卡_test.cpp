@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 胆拖选项卡测试_文件 {
 
 class 胆拖 : public ::testing::Test {
  protected:
@@ -184,4 +184,4 @@ TEST_F(胆拖, DanPairingOutputs) {
   EXPECT_EQ(页面.最后状态(), "请选择胆码和配码后再使用 N胆配1");
 }
 
-}  // namespace
+}  // namespace 胆拖选项卡测试_文件

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 趋势输入筛选控制测试_文件 {
 
 class 号码框 : public ::testing::Test {
  protected:
@@ -115,4 +115,4 @@ TEST_F(号码框, ClearRedrawsTypedDrawingsOnly) {
   EXPECT_EQ(页面.刷新次数, 刷新前 + 1);
 }
 
-}  // namespace
+}  // namespace 趋势输入筛选控制测试_文件

@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace 趋势右键菜单控制测试_文件 {
 
 using json = nlohmann::ordered_json;
 
@@ -279,4 +279,4 @@ TEST_F(右键动作, 统计分析的周期后备与对象名) {
   EXPECT_TRUE(std::isinf(actions.最近统计分析结果()->theory_cycle));
 }
 
-}  // namespace
+}  // namespace 趋势右键菜单控制测试_文件

@@ -27,7 +27,7 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace 趋势页后台刷新测试_文件 {
 
 const QString k彩种 = QStringLiteral("trx_ffc");
 
@@ -146,8 +146,6 @@ class 界面节拍 {
   qint64 m_last_cpu = 0;
 };
 
-}  // namespace
-
 // Not a check: the figure for the report (run with --gtest_also_run_disabled_tests,
 // offscreen or under a real display). 50 refreshes of ten charts of 10000
 // draws and 20 new draws, watched by the performance guard's heartbeat and
@@ -240,8 +238,6 @@ TEST(趋势页后台刷新, 换下的K线组在后台线程释放) {
   EXPECT_EQ(freed->界面线程, 0);
 }
 
-namespace {
-
 // Qt's own complaints about objects used from a thread not their own.
 std::mutex g_线程警告锁;
 QStringList g_线程警告;
@@ -255,8 +251,6 @@ void 记录线程警告(QtMsgType type, const QMessageLogContext& context, const
   }
   if (g_原处理器 != nullptr) g_原处理器(type, context, message);
 }
-
-}  // namespace
 
 // On a real display the page computes in the background: a burst of choices
 // runs once after the debounce, a choice during a computation parks and
@@ -386,3 +380,5 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   std::lock_guard lock(g_线程警告锁);
   EXPECT_TRUE(g_线程警告.isEmpty()) << g_线程警告.join('\n').toStdString();
 }
+
+}  // namespace 趋势页后台刷新测试_文件
