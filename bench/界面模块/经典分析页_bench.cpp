@@ -137,7 +137,7 @@ void BM_冷热排序页表头点击1000号码(benchmark::State& state) {
   while (page->刷新中() && timer.elapsed() < 30000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  if (!page->最近分析结果 || page->排序表格->rowCount() != 1000) {
+  if (!page->最近分析结果() || page->排序表格()->rowCount() != 1000) {
     state.SkipWithError("no sorting result");
     return;
   }

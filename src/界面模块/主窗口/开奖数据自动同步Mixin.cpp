@@ -129,7 +129,7 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
   const auto started = m_preparation_started.constFind(彩种代码);
   if (hold_ms > 0 && !是否强制完成 && state == 开奖数据自动同步Mixin_文件::k已完成 &&
       started != m_preparation_started.constEnd()) {
-    const double shown_ms = (现在() - *started) * 1000.0;
+    const double shown_ms = (开奖数据自动同步Mixin_文件::现在() - *started) * 1000.0;
     if (shown_ms < hold_ms) {
       const int number = m_preparation_number.value(彩种代码);
       if (m_hold_queued_for.value(彩种代码, -1) != number) {
@@ -161,7 +161,7 @@ void 开奖数据自动同步Mixin::_更新彩种数据准备页面(const QStrin
 }
 
 void 开奖数据自动同步Mixin::重启准备时钟(const QString& 彩种代码) {
-  m_preparation_started[彩种代码] = 现在();
+  m_preparation_started[彩种代码] = 开奖数据自动同步Mixin_文件::现在();
   ++m_preparation_number[彩种代码];
   m_progress[彩种代码] = 0;
 }

@@ -1,5 +1,7 @@
 #include "界面模块/通用组件/缓存投影阴影.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 
 #include <gtest/gtest.h>
