@@ -330,6 +330,8 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     gaps.push_back(longest_gap);
     logic()._mark_shrinkage_result_pending();
   }
+  // The first run also pays for the page's first result display.
+  const qint64 first = gaps.front();
   std::sort(gaps.begin(), gaps.end());
   run();
   std::vector<qint64> redisplay;
@@ -340,7 +342,8 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     redisplay.push_back(timer.elapsed());
   }
   std::sort(redisplay.begin(), redisplay.end());
-  std::cout << "longest event-loop gap per 100000 run: least " << gaps.front() << " ms, median "
+  std::cout << "longest event-loop gap of the first 100000 run: " << first << " ms\n"
+            << "longest event-loop gap per 100000 run: least " << gaps.front() << " ms, median "
             << gaps[gaps.size() / 2] << " ms, most " << gaps.back() << " ms\n"
             << "redisplay of a 100000 result: median " << redisplay[2] << " ms, max "
             << redisplay.back() << " ms\n";
