@@ -1582,10 +1582,15 @@ void PlanTrackingModule::_显示中文错误(const QString& message) {
   update_status(message);
 }
 
-void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周期记录>& rows) {
+void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周期记录>& archived) {
   if (_should_defer_plan_table_refresh()) {
     m_table_dirty = true;
     return;
+  }
+  // The running cycle follows the archived ones.
+  std::vector<计划周期记录> rows = archived;
+  if (const 计划页签* tab = _当前页签数据(); tab != nullptr && tab->当前计划单) {
+    rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表));
   }
   QTableWidget* table = m_view->计划表格();
   const int previous = table->rowCount();

@@ -7,8 +7,10 @@
 #include "common/延后执行.h"
 #include "support/test_runtime.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
+#include "界面模块/通用组件/外部号码文本框.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QDir>
@@ -16,9 +18,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +393,56 @@ namespace plan_draw_page_test {
 // The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
 // 50000 numbers each, in real time: the longest stretch the GUI thread was
 // not back in its event loop. A measurement, run by hand.
+// A template clicked in the library: the plan made in the background for
+// the visible tab fills the result panel and shows its running cycle in
+// the review table, never the empty "waiting" panel.
+TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘表中显示) {
+  开奖(k三分, "202607010100", "1,1,1,1,1");
+  创建();
+  刷新(彩种(k三分), QStringLiteral("202607010100"));
+  PlanTrackingView& v = page->视图();
+  QTreeWidgetItem* item = nullptr;
+  for (int i = 0; i < v.项目树()->topLevelItemCount() && item == nullptr; ++i) {
+    QTreeWidgetItem* category = v.项目树()->topLevelItem(i);
+    for (int j = 0; j < category->childCount() && item == nullptr; ++j) {
+      if (category->child(j)->text(0) == u"直选大底") item = category->child(j);
+    }
+  }
+  ASSERT_NE(item, nullptr);
+  page->handle_project_clicked(item, 0);
+  ASSERT_EQ(page->页签集合().数量(), 1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(80);
+        return 页签(0).有计划();
+      },
+      30000));
+  EXPECT_FALSE(v.推荐号文本框()->toPlainText().isEmpty());
+  EXPECT_TRUE(v.复制号码按钮()->isEnabled());
+  EXPECT_EQ(v.plan_content_stack()->currentWidget(), v.计划表格());
+  ASSERT_EQ(v.计划表格()->rowCount(), 1);
+  EXPECT_EQ(v.计划表格()->item(0, 3)->text(), u"进行中");
+  EXPECT_EQ(v.计划表格()->item(0, 2)->text(), u"第1期 - 202607010101 进行中...");
+
+  // A miss moves the running row to the second round; still one row.
+  开奖(k三分, "202607010101", "0,0,0,0,0");
+  刷新({}, QStringLiteral("202607010101"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(120);
+        return 页签(0).已判定期号列表.contains(u"202607010101");
+      },
+      30000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(120);
+        const QTableWidgetItem* cell = v.计划表格()->item(0, 2);
+        return cell != nullptr && cell->text() == u"第2期 - 202607010102 进行中...";
+      },
+      30000));
+  EXPECT_EQ(v.计划表格()->rowCount(), 1);
+}
+
 TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
   QTemporaryDir dir;
   const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
