@@ -51,10 +51,11 @@ QString 计划追号外接取号缓存::结构路径() const {
 计划追号外接取号缓存::写入结果 计划追号外接取号缓存::写入(const 外接取号内容& content,
                                                           QString* error) {
   using namespace 计划追号外接取号缓存_cpp;
+  // The page's trace worker writes large packages through here too.
+  std::lock_guard guard(m_write_lock);
   const bool text_changed = m_last_text != content.文本;
   const bool structure_changed = m_last_structure != content.结构;
   if (!text_changed && !structure_changed) return 写入结果::无变化;
-  std::lock_guard guard(m_write_lock);
   if (text_changed) {
     if (!json_file::write_bytes_atomic(文本路径(), content.文本, error)) return 写入结果::失败;
     m_last_text = content.文本;
@@ -87,6 +88,7 @@ bool 计划追号外接取号缓存::执行后台写入(quint64 token, const 外
 void 计划追号外接取号缓存::后台写入完成(const 外接取号内容& content, bool written) {
   using namespace 计划追号外接取号缓存_cpp;
   if (!written) return;
+  std::lock_guard guard(m_write_lock);
   m_last_text = content.文本;
   m_last_structure = content.结构;
 }

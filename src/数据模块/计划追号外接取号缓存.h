@@ -40,7 +40,8 @@ class 计划追号外接取号缓存 {
 
   enum class 写入结果 { 无变化, 已写入, 失败 };
 
-  // GUI thread. On failure `error` gets the system's reason.
+  // Any thread, one write at a time. On failure `error` gets the system's
+  // reason.
   写入结果 写入(const 外接取号内容& content, QString* error = nullptr);
 
   // Background mode, in three steps: 登记后台写入 on the GUI thread takes a

@@ -52,9 +52,13 @@ quint64 计划后台生成队列::启动(计划生成请求 request) {
   auto results = m_results;
   auto job = [results, generate = m_generate, tab, version,
               request = std::move(request)](const 取消令牌&) {
-    计划后台生成结果 result{tab, version, {}, {}};
+    计划后台生成结果 result{tab, version, {}, {}, {}};
     try {
       result.计划单列表 = generate(request);
+      if (!result.计划单列表.empty()) {
+        计划号码池生成器 pool;  // its expansion cache is the worker's own
+        result.展示 = 准备计划出号展示(result.计划单列表.front(), pool);
+      }
     } catch (const std::exception& error) {
       result.错误 = QString::fromUtf8(error.what());
       if (result.错误.trimmed().isEmpty()) result.错误 = QStringLiteral("未知错误");
@@ -66,7 +70,8 @@ quint64 计划后台生成队列::启动(计划生成请求 request) {
   };
   const auto id = m_worker.加入(std::move(job));
   if (id == 0) {
-    推入结果({tab, version, {}, QStringLiteral("后台计划工作队列暂时不可用：计划页面正在关闭")});
+    推入结果(
+        {tab, version, {}, QStringLiteral("后台计划工作队列暂时不可用：计划页面正在关闭"), {}});
   } else {
     m_jobs.insert(tab, {version, id});
   }
@@ -185,5 +190,7 @@ void 计划后台生成队列::处理结果(计划后台生成结果 result) {
   }
   m_retry.remove(tab);
   m_last_request.remove(tab);
-  if (m_callbacks.应用) m_callbacks.应用(tab, std::move(result.计划单列表));
+  if (m_callbacks.应用) {
+    m_callbacks.应用(tab, std::move(result.计划单列表), std::move(result.展示));
+  }
 }

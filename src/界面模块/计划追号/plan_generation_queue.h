@@ -4,6 +4,7 @@
 #include "数据模块/开奖数据行.h"
 #include "数据模块/计划单模型.h"
 #include "数据模块/计划追号AI融合服务.h"
+#include "界面模块/计划追号/计划出号展示.h"
 
 #include <QHash>
 #include <QObject>
@@ -30,6 +31,9 @@ struct 计划后台生成结果 {
   quint64 版本 = 0;
   std::vector<标准计划单> 计划单列表;
   QString 错误;
+  // The formal plan's display, built beside it so the GUI thread never
+  // sorts or expands a large package.
+  std::shared_ptr<const 计划出号展示> 展示;
 };
 
 // The background plan generations of a page. Jobs of all tabs run one after
@@ -46,8 +50,11 @@ class 计划后台生成队列 {
   using 计时事件 = std::function<void(const QString& event, const nlohmann::ordered_json& fields)>;
 
   struct 回调 {
-    // A current result with plans, on the GUI thread.
-    std::function<void(const QString& tab_id, std::vector<标准计划单> plans)> 应用;
+    // A current result with plans and the formal plan's display, on the
+    // GUI thread.
+    std::function<void(const QString& tab_id, std::vector<标准计划单> plans,
+                       std::shared_ptr<const 计划出号展示> display)>
+        应用;
     // A current result that failed or came back empty (error text shown).
     std::function<void(const QString& tab_id, const QString& error)> 失败;
   };

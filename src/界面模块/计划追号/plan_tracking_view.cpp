@@ -683,9 +683,7 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_numbers->setReadOnly(true);
   m_numbers->setAcceptRichText(false);
   m_numbers->setPlaceholderText(QStringLiteral("等待生成计划号码"));
-  // Below the designed 150 when the page is short: the box scrolls anyway,
-  // and the rest of the column has fixed heights.
-  m_numbers->setMinimumHeight(90);
+  m_numbers->setMinimumHeight(150);
   m_numbers->setLineWrapMode(QTextEdit::WidgetWidth);
   m_numbers->setTabChangesFocus(true);
   m_numbers->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

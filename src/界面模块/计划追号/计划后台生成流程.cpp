@@ -6,13 +6,12 @@
 计划后台生成流程::计划后台生成流程(计划后台生成队列::生成函数 generate,
                                    计划后台生成队列::计时事件 timing) {
   计划后台生成队列::回调 callbacks;
-  callbacks.应用 = [this](const QString& tab_id, std::vector<标准计划单> plans) {
-    if (m_page) m_page->应用生成结果(tab_id, std::move(plans));
+  callbacks.应用 = [this](const QString& tab_id, std::vector<标准计划单> plans,
+                          std::shared_ptr<const 计划出号展示> display) {
+    if (m_page) m_page->应用生成结果(tab_id, std::move(plans), std::move(display));
   };
-  callbacks.失败 = [this](const QString&, const QString& error) {
-    if (m_page) {
-      m_page->update_status(计划后台生成队列::失败状态文本() + QStringLiteral("：") + error);
-    }
+  callbacks.失败 = [this](const QString& tab_id, const QString& error) {
+    if (m_page) m_page->生成失败(tab_id, error);
   };
   if (!timing) {
     timing = [](const QString& event, const nlohmann::ordered_json& fields) {

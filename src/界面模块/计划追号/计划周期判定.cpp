@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/计划周期判定.h"
 
+#include "common/py_math.h"
 #include "数据模块/计划号码池生成器.h"
 #include "数据模块/计划玩法模板.h"
 #include "日志模块/日志工具.h"
@@ -72,6 +73,27 @@ std::optional<bool> 年期号在前(const QString& code, const QString& a, const
   const auto y = issue_sequence::parse_yearly_period_issue(code, b);
   if (!x || !y) return std::nullopt;
   return std::pair(x->year, x->period) < std::pair(y->year, y->period);
+}
+
+// The fields an archived and a running cycle row both take from the plan.
+void 填写计划字段(计划周期记录& row, const 标准计划单& plan) {
+  using namespace 计划追号周期判定_cpp;
+  row.计划期间 = 格式化计划期间(plan);
+  row.当前推荐号 = plan.取号文本();
+  row.推荐号码列表 = plan.推荐号码列表;
+  row.推荐号码文本 = plan.推荐号码文本.isEmpty() ? row.当前推荐号 : plan.推荐号码文本;
+  row.组号数量 = 计划组号数量(plan);
+  row.命中规则 = plan.命中规则;
+  row.计划编号 = plan.计划编号;
+  row.计划周期 = plan.计划周期;
+  row.星级数字 = 计划结果显示::计划星级数字(plan);
+  row.位置名称 = plan.位置名称;
+  row.位置索引列表 = plan.位置索引列表;
+  row.彩种代码 = plan.彩种代码;
+  row.彩种名称 = plan.彩种名称;
+  row.玩法名称 = plan.玩法名称;
+  row.玩法类型 = plan.玩法类型;
+  row.模板编号 = plan.模板编号;
 }
 
 }  // namespace 计划追号周期判定_cpp
@@ -485,7 +507,7 @@ bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& di
                             : (plan.截止期号.isEmpty() ? QStringLiteral("-") : plan.截止期号);
   const bool drawn = done && 轮次已开奖(*done);
   计划周期记录 row;
-  row.计划期间 = 格式化计划期间(plan);
+  填写计划字段(row, plan);
   row.最终截止 = QStringLiteral("第%1期 - %2").arg(order).arg(issue);
   if (drawn) row.最终截止 += QStringLiteral(" - ") + done->开奖号码;
   row.是否命中 = review.命中;
@@ -493,27 +515,12 @@ bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& di
   row.计划结果 = review.命中 ? QStringLiteral("中（第%1期）").arg(order) : QStringLiteral("挂");
   row.开奖号码 = drawn ? done->开奖号码 : QString();
   row.复核明细列表 = review.明细;
-  row.当前推荐号 = plan.取号文本();
-  row.推荐号码列表 = plan.推荐号码列表;
-  row.推荐号码文本 = plan.推荐号码文本.isEmpty() ? row.当前推荐号 : plan.推荐号码文本;
   row.展示号码文本 = display_numbers.isEmpty() ? row.当前推荐号 : display_numbers.join(u' ');
-  row.组号数量 = 计划组号数量(plan);
   row.运行说明 = done && !done->说明.isEmpty() ? done->说明
                                                : QStringLiteral("%1 · %2组 · %3期")
                                                      .arg(plan.玩法名称)
                                                      .arg(plan.输出注数)
                                                      .arg(plan.计划周期);
-  row.命中规则 = plan.命中规则;
-  row.计划编号 = plan.计划编号;
-  row.计划周期 = plan.计划周期;
-  row.星级数字 = 计划结果显示::计划星级数字(plan);
-  row.位置名称 = plan.位置名称;
-  row.位置索引列表 = plan.位置索引列表;
-  row.彩种代码 = plan.彩种代码;
-  row.彩种名称 = plan.彩种名称;
-  row.玩法名称 = plan.玩法名称;
-  row.玩法类型 = plan.玩法类型;
-  row.模板编号 = plan.模板编号;
   tab.归档周期(row);
   return true;
 }
@@ -543,4 +550,43 @@ QString 短期号(const QString& issue) {
 QString 格式化计划期间(const 标准计划单& plan) {
   using namespace 计划追号周期判定_cpp;
   return QStringLiteral("%1 - %2期").arg(短期号(plan.起始期号), 短期号(plan.截止期号));
+}
+
+计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds) {
+  using namespace 计划追号周期判定_cpp;
+  计划周期记录 row;
+  填写计划字段(row, plan);
+  row.是否当前 = true;
+  const std::optional<追号轮次> shown = 查找当前展示轮次(rounds);
+  const auto hit = std::find_if(rounds.begin(), rounds.end(), [](const 追号轮次& round) {
+    return round.命中结果 == 轮次命中结果::命中;
+  });
+  const bool waiting = std::any_of(rounds.begin(), rounds.end(), [](const 追号轮次& round) {
+    return round.命中结果 == 轮次命中结果::待开奖;
+  });
+  const bool running = std::any_of(rounds.begin(), rounds.end(), [](const 追号轮次& round) {
+    return round.追号状态 == 轮次追号状态::进行中;
+  });
+  if (hit != rounds.end()) {
+    row.计划结果 = QStringLiteral("中（第%1期）").arg(std::max(1, hit->序号));
+  } else if (!rounds.empty() && !waiting) {
+    row.计划结果 = QStringLiteral("挂");
+  } else {
+    row.计划结果 = running ? QStringLiteral("进行中") : QStringLiteral("待开奖");
+  }
+  const QString start = plan.起始期号.isEmpty() ? QStringLiteral("-") : plan.起始期号;
+  const QString issue = shown && !shown->计划期号.isEmpty() ? shown->计划期号 : start;
+  row.最终截止 = QStringLiteral("第%1期 - %2").arg(shown ? shown->序号 : 1).arg(issue);
+  if (shown && 轮次已开奖(*shown)) {
+    row.最终截止 += QStringLiteral(" - ") + shown->开奖号码;
+  } else if (row.计划结果 == QStringLiteral("进行中")) {
+    row.最终截止 += QStringLiteral(" 进行中...");
+  }
+  row.运行说明 = shown && !shown->说明.isEmpty()
+                     ? shown->说明
+                     : QStringLiteral("%1 · %2组 · 质量%3 · 风险%4")
+                           .arg(plan.玩法名称)
+                           .arg(plan.输出注数)
+                           .arg(py_math::format_fixed(plan.AI评分, 0), plan.风险等级);
+  return row;
 }

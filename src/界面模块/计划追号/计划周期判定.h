@@ -108,3 +108,8 @@ bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& di
 std::optional<追号轮次> 查找当前展示轮次(const std::vector<追号轮次>& rounds);
 QString 短期号(const QString& issue);
 QString 格式化计划期间(const 标准计划单& plan);
+
+// The running cycle's row of the cycle table (是否当前), shown after the
+// archived rows while the tab has a plan: without it a fresh plan would
+// leave the table saying it is still being prepared.
+计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds);

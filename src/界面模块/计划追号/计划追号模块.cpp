@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -191,7 +192,7 @@ void PlanTrackingModule::init_ui() {
       *m_schedule_host,
       [this](const QString& event, const nlohmann::ordered_json& fields) { _计时(event, fields); });
   m_trace = std::make_unique<计划追号留痕写入器>();
-  m_cache = std::make_unique<计划追号外接取号缓存>();
+  m_cache = std::make_shared<计划追号外接取号缓存>();
   // Outside tools must never read an earlier run's numbers as current.
   _写入外接取号缓存(nullptr);
 }
@@ -555,7 +556,10 @@ void PlanTrackingModule::设置运行缓存目录(const QString& folder) {
   }
   m_trace = std::make_unique<计划追号留痕写入器>(
       QDir(folder).filePath(QStringLiteral("计划追号_自动留痕.json")));
-  m_cache = std::make_unique<计划追号外接取号缓存>(folder);
+  m_cache = std::make_shared<计划追号外接取号缓存>(folder);
+  // Writes still queued for the old folder were dropped with its worker.
+  m_cache_writes_pending = 0;
+  ++m_cache_epoch;
   _写入外接取号缓存(m_current_plan ? &*m_current_plan : nullptr);
 }
 
@@ -569,16 +573,92 @@ void PlanTrackingModule::_写入外接取号缓存(const 标准计划单* sheet)
   if (!m_cache) {
     return;
   }
+  std::shared_ptr<const 计划出号展示> display;
+  if (sheet != nullptr) {
+    display = _出号展示(*sheet);
+  }
+  // Serialising and syncing a large package takes longer than a frame.
+  const bool large = display && display->展示号码列表.size() > 显示::大号码包提示阈值;
+  if (large || m_cache_writes_pending > 0) {
+    _后台写入外接取号缓存(sheet, std::move(display));
+    return;
+  }
   外接取号内容 content = 无计划外接取号内容();
   if (sheet != nullptr) {
-    const QStringList display = 显示::生成计划展示号码列表(*sheet, m_pool);
-    content = 生成外接取号内容(*sheet, display,
-                               计划追号交接::生成当前计划结构数据(sheet, display, _当前页签数据()));
+    content = 生成外接取号内容(
+        *sheet, display->展示号码列表,
+        计划追号交接::生成当前计划结构数据(sheet, display->展示号码列表, _当前页签数据()));
   }
   QString error;
   if (m_cache->写入(content, &error) == 计划追号外接取号缓存::写入结果::失败) {
     update_status(QStringLiteral("外接取号缓存写入失败：") + error);
   }
+}
+
+void PlanTrackingModule::_后台写入外接取号缓存(const 标准计划单* sheet,
+                                               std::shared_ptr<const 计划出号展示> display) {
+  // Copies only: the sheet's texts and lists share their storage, and the
+  // run state the structured data carries is taken as it is now.
+  std::optional<标准计划单> plan;
+  std::optional<计划页签> state;
+  if (sheet != nullptr) {
+    plan = *sheet;
+    if (const 计划页签* tab = _当前页签数据()) {
+      计划页签 copy;
+      copy.方案状态 = tab->方案状态;
+      copy.追号轮次列表 = tab->追号轮次列表;
+      copy.停止规则 = tab->停止规则;
+      copy.AI周期候选列表 = tab->AI周期候选列表;
+      state = std::move(copy);
+    }
+  }
+  ++m_cache_writes_pending;
+  const QPointer<QObject> receiver(this);
+  const quint64 epoch = m_cache_epoch;
+  const auto job = [cache = m_cache, plan = std::move(plan), state = std::move(state),
+                    display = std::move(display), receiver, epoch](const 取消令牌&) {
+    外接取号内容 content = 无计划外接取号内容();
+    if (plan) {
+      content = 生成外接取号内容(*plan, display->展示号码列表,
+                                 计划追号交接::生成当前计划结构数据(&*plan, display->展示号码列表,
+                                                                    state ? &*state : nullptr));
+    }
+    QString error;
+    const bool failed = cache->写入(content, &error) == 计划追号外接取号缓存::写入结果::失败;
+    if (failed) {
+      获取日志器("计划追号")->warn("外接取号缓存后台写入失败：{}", error);
+    }
+    if (QObject* target = receiver.data()) {
+      QMetaObject::invokeMethod(
+          target,
+          [target, epoch, failed, error] {
+            auto* page = static_cast<PlanTrackingModule*>(target);
+            if (epoch != page->m_cache_epoch) {
+              return;
+            }
+            --page->m_cache_writes_pending;
+            if (failed) {
+              page->update_status(QStringLiteral("外接取号缓存写入失败：") + error);
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  };
+  if (m_trace->队列().加入(job) == 0) {
+    --m_cache_writes_pending;  // the page is closing
+  }
+}
+
+std::shared_ptr<const 计划出号展示> PlanTrackingModule::_出号展示(const 标准计划单& sheet) {
+  for (const auto& display : std::as_const(m_displays)) {
+    if (display->适用于(sheet)) {
+      return display;
+    }
+  }
+  auto display = 准备计划出号展示(sheet, m_pool);
+  const 计划页签* tab = _当前页签数据();
+  m_displays.insert(tab == nullptr ? QString() : tab->页签编号, display);
+  return display;
 }
 
 void PlanTrackingModule::add_current_plan_to_reward() {
@@ -590,7 +670,7 @@ void PlanTrackingModule::add_current_plan_to_reward() {
     update_status(QStringLiteral("当前计划缺少可传递的出号逻辑，无法添加至智能投注"));
     return;
   }
-  const QStringList display = 显示::生成计划展示号码列表(*m_current_plan, m_pool);
+  const QStringList display = _出号展示(*m_current_plan)->展示号码列表;
   方案命名函数 ask = m_ask_scheme_name;
   if (!ask) {
     ask = [this](const QString& name) -> std::optional<QString> {
@@ -654,7 +734,7 @@ void PlanTrackingModule::_通知智能投注刷新() {
     return {{}, QStringLiteral("当前还没有可出图的计划结果")};
   }
   return 计划追号交接::创建当前计划趋势数据包(
-      *m_current_plan, _当前页签数据(), 显示::生成计划展示号码列表(*m_current_plan, m_pool),
+      *m_current_plan, _当前页签数据(), _出号展示(*m_current_plan)->展示号码列表,
       m_full_text.isEmpty() ? m_view->推荐号文本框()->toPlainText() : m_full_text, m_lottery_code,
       m_lottery_name);
 }
@@ -1305,9 +1385,14 @@ void PlanTrackingModule::run_auto_plan_refresh() {
   if (tab == nullptr || tab->有计划() || (m_flow && m_flow->生成中(tab->页签编号))) {
     return;
   }
-  _刷新页签自动参数(index);
-  if (m_flow) {
-    m_flow->请求生成(*this, tab->页签编号);
+  try {
+    _刷新页签自动参数(index);
+    if (m_flow) {
+      m_flow->请求生成(*this, tab->页签编号);
+    }
+  } catch (const std::exception& error) {
+    // A timer slot: nothing above would catch it.
+    _显示中文错误(QStringLiteral("计划生成失败：") + QString::fromUtf8(error.what()));
   }
 }
 
@@ -1327,6 +1412,9 @@ void PlanTrackingModule::_移除页签(int index) {
   QTabWidget* tabs = m_view->计划页签控件();
   {
     const 同步中 guard(m_syncing);
+    if (const 计划页签* tab = m_tabs.按索引(index)) {
+      m_displays.remove(tab->页签编号);
+    }
     m_tabs.移除(index);
     QWidget* page = tabs->widget(index);
     tabs->removeTab(index);
@@ -1397,11 +1485,15 @@ bool PlanTrackingModule::_should_defer_plan_table_refresh() const {
   return !m_work_tab_active || m_silent;
 }
 
-bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets) {
+bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets,
+                                      std::shared_ptr<const 计划出号展示> 展示) {
   const int index = m_tabs.查找索引(页签编号);
   计划页签* tab = m_tabs.按索引(index);
   if (tab == nullptr || sheets.empty()) {
     return false;
+  }
+  if (展示 && 展示->适用于(sheets.front())) {
+    m_displays.insert(页签编号, std::move(展示));
   }
   // The plan runs with the automatic parameters of this moment; storing
   // them keeps a later look at the controls from reading as a change.
@@ -1431,6 +1523,22 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   // Draws that came while the plan was being made are judged next.
   _schedule_overdue_draw_plan_processing_if_needed(250);
   return true;
+}
+
+void PlanTrackingModule::生成失败(const QString& 页签编号, const QString& error) {
+  const int index = m_tabs.查找索引(页签编号);
+  计划页签* tab = m_tabs.按索引(index);
+  if (tab == nullptr) {
+    return;
+  }
+  tab->方案状态 = 页签方案状态::生成失败等待重试;
+  if (tab->当前计划单) {
+    tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
+  }
+  if (index == _当前页签索引() && !_should_defer_plan_table_refresh()) {
+    m_view->方案状态标签()->setText(_页签状态文本(*tab));
+  }
+  update_status(方案状态文本(tab->方案状态) + QStringLiteral("：") + error);
 }
 
 void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in) {
@@ -1464,9 +1572,10 @@ void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
   v.加入返奖按钮()->setToolTip(
       can_add ? QStringLiteral("把当前计划的出号逻辑添加至智能投注，创建为方案")
               : QStringLiteral("当前计划缺少可传递的出号逻辑，不能添加至智能投注"));
-  显示::整理计划单推荐号码顺序(sheet);
-  const QStringList numbers = 显示::生成计划展示号码列表(sheet, m_pool);
-  _设置出号号码列表(numbers, sheet.取号文本(), true);
+  const std::shared_ptr<const 计划出号展示> display = _出号展示(sheet);
+  display->整理(sheet);
+  const QStringList& numbers = display->展示号码列表;
+  _显示出号文本(numbers.isEmpty() ? sheet.取号文本().trimmed() : display->展示号码文本);
   v.趋势分析按钮()->setEnabled(!numbers.isEmpty());
   const 计划页签* tab = _当前页签数据();
   v.出号状态标签()->setText(tab == nullptr ? QStringLiteral("等待自动分析") : _页签状态文本(*tab));
@@ -1480,8 +1589,7 @@ void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
   }
   v.出号标题标签()->setText(title);
   const 计划绩效 performance = tab == nullptr ? 计划绩效{} : tab->计算绩效();
-  const auto rows =
-      显示::生成计划指标行(sheet, 显示::生成输出候选显示文本(sheet, m_pool), performance);
+  const auto rows = 显示::生成计划指标行(sheet, display->输出候选文本, performance);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     v.出号统计表()->setItem(row, 0, 表格项(rows[static_cast<std::size_t>(row)].first));
     v.出号统计表()->setItem(row, 1, 表格项(rows[static_cast<std::size_t>(row)].second));
@@ -1499,7 +1607,14 @@ void PlanTrackingModule::_设置出号号码列表(const QStringList& numbers_in
   if (!已经排序) {
     numbers = 显示::排序推荐号码列表(numbers);
   }
-  m_full_text = numbers.isEmpty() ? 默认文本.trimmed() : numbers.join(u' ');
+  _显示出号文本(numbers.isEmpty() ? 默认文本.trimmed() : numbers.join(u' '));
+}
+
+void PlanTrackingModule::_显示出号文本(const QString& text) {
+  // Laying out a large package is the box's costly part: the same text
+  // again (a tab reloaded, a plan marked) keeps the box as it is.
+  const bool unchanged = !m_pages.isEmpty() && m_pages.front() == text;
+  m_full_text = text;
   m_pages = m_full_text.isEmpty() ? QStringList{} : QStringList{m_full_text};
   PlanTrackingView& v = *m_view;
   for (QWidget* widget :
@@ -1515,7 +1630,9 @@ void PlanTrackingModule::_设置出号号码列表(const QStringList& numbers_in
     return;
   }
   // The whole package in one call: outside tools read the box as it stands.
-  v.推荐号文本框()->setPlainText(m_pages.front());
+  if (!unchanged) {
+    v.推荐号文本框()->setPlainText(m_pages.front());
+  }
   v.号码页码标签()->setText(QStringLiteral("1 / 1"));
 }
 
@@ -1561,7 +1678,7 @@ void PlanTrackingModule::_刷新底部信息(const QString& 计划信息, const 
   计划质量摘要参数 options;
   options.运行表现 = 运行表现(performance);
   options.已加入智能投注 = false;
-  const QString coverage = 显示::生成输出候选显示文本(*m_current_plan, m_pool);
+  const QString coverage = _出号展示(*m_current_plan)->输出候选文本;
   if (!coverage.isEmpty() && coverage != QStringLiteral("-")) {
     options.附加理由 = QStringList{QStringLiteral("覆盖") + coverage};
   }
@@ -1582,10 +1699,15 @@ void PlanTrackingModule::_显示中文错误(const QString& message) {
   update_status(message);
 }
 
-void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周期记录>& rows) {
+void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周期记录>& archived) {
   if (_should_defer_plan_table_refresh()) {
     m_table_dirty = true;
     return;
+  }
+  // The running cycle follows the archived ones.
+  std::vector<计划周期记录> rows = archived;
+  if (const 计划页签* tab = _当前页签数据(); tab != nullptr && tab->当前计划单) {
+    rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表));
   }
   QTableWidget* table = m_view->计划表格();
   const int previous = table->rowCount();
@@ -1674,8 +1796,8 @@ QString PlanTrackingModule::_生成当前计划文本() {
   if (!m_current_plan) {
     return {};
   }
-  const QString display = 显示::生成计划展示号码列表(*m_current_plan, m_pool).join(u' ');
-  return 显示::生成当前计划文本(*m_current_plan, _当前页签数据(), display);
+  return 显示::生成当前计划文本(*m_current_plan, _当前页签数据(),
+                                _出号展示(*m_current_plan)->展示号码文本);
 }
 
 void PlanTrackingModule::show_risk_mode_help() {

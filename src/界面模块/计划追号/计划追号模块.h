@@ -12,9 +12,11 @@
 #include "界面模块/计划追号/plan_draw_schedule.h"
 #include "界面模块/计划追号/plan_tracking_science_mixin.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
+#include "界面模块/计划追号/计划出号展示.h"
 #include "界面模块/计划追号/计划追号交接.h"
 #include "界面模块/计划追号/计划页签记录.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +96,8 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void 设置计时事件(计划开奖处理调度::计时事件 timing);
   const 计划开奖处理调度& 开奖处理调度() const { return *m_schedule; }
   const 计划追号外接取号缓存& 外接取号缓存() const { return *m_cache; }
+  // Cache writes on the trace worker that have not reported back yet.
+  int 外接取号缓存待写入数() const { return m_cache_writes_pending; }
 
   PlanTrackingView& 视图() { return *m_view; }
   const 计划页签集合& 页签集合() const { return m_tabs; }
@@ -138,9 +142,14 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::optional<自动参数记录> _刷新页签自动参数(int index);
 
   // Results.
-  // The generation flow's sheets for a tab, the formal plan first; false
-  // when the tab is gone (closed meanwhile).
-  bool 应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets);
+  // The generation flow's sheets for a tab, the formal plan first, with the
+  // formal plan's display when the worker built it (else it is built here
+  // when first shown); false when the tab is gone (closed meanwhile).
+  bool 应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets,
+                    std::shared_ptr<const 计划出号展示> 展示 = {});
+  // A background generation of the tab failed or came back empty: the tab
+  // says so instead of "AI后台分析中" until its retry.
+  void 生成失败(const QString& 页签编号, const QString& error);
   void _应用当前计划单(const 标准计划单& sheet);
   void _清空出号面板(const QString& 状态);
   void _设置出号号码列表(const QStringList& numbers, const QString& 默认文本 = {},
@@ -195,6 +204,12 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void _应用参数策略预设(const QString& name);
   void _移除页签(int index);
   void _刷新出号面板(标准计划单& sheet);
+  // The box shows `text` (one call; nothing when it already does).
+  void _显示出号文本(const QString& text);
+  // The sheet's display: the one the worker built or an earlier one, else
+  // built now.
+  std::shared_ptr<const 计划出号展示> _出号展示(const 标准计划单& sheet);
+  void _后台写入外接取号缓存(const 标准计划单* sheet, std::shared_ptr<const 计划出号展示> display);
   void _刷新底部信息(const QString& 计划信息, const QString& 风险提示);
   void _显示空页签();
   std::vector<int> _位置下拉索引() const;
@@ -220,7 +235,12 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::unique_ptr<计划开奖处理调度> m_schedule;
   计划开奖处理调度::计时事件 m_timing;
   std::unique_ptr<计划追号留痕写入器> m_trace;
-  std::unique_ptr<计划追号外接取号缓存> m_cache;
+  std::shared_ptr<计划追号外接取号缓存> m_cache;
+  // Cache writes handed to the trace worker and not back yet: later writes
+  // queue behind them, so an older content never lands last.
+  int m_cache_writes_pending = 0;
+  quint64 m_cache_epoch = 0;
+  QHash<QString, std::shared_ptr<const 计划出号展示>> m_displays;  // by tab id
   std::optional<QString> m_scheme_root;
   方案命名函数 m_ask_scheme_name;
   bool m_table_dirty = false;

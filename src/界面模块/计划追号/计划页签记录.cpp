@@ -87,6 +87,8 @@ QString 方案状态文本(页签方案状态 status) {
       return QStringLiteral("本轮命中，自动换计划");
     case 页签方案状态::周期结束自动换计划:
       return QStringLiteral("周期结束，自动换计划");
+    case 页签方案状态::生成失败等待重试:
+      return QStringLiteral("生成失败，等待重试");
   }
   return QStringLiteral("等待自动分析");
 }

@@ -38,6 +38,7 @@ enum class 页签方案状态 {
   追踪中,
   本轮命中自动换计划,
   周期结束自动换计划,
+  生成失败等待重试,  // a background generation failed; the next draw tries again
 };
 QString 方案状态文本(页签方案状态 status);
 

@@ -7,8 +7,10 @@
 #include "common/延后执行.h"
 #include "support/test_runtime.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
+#include "界面模块/通用组件/外部号码文本框.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QDir>
@@ -16,14 +18,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
 
 namespace plan_draw_page_test {
 
@@ -56,6 +62,18 @@ QString 名称(const QString& code) {
   plan.截止期号 = 递增计划期号(latest, 3, code);
   plan.输出注数 = static_cast<int>(labels.size());
   plan.计划状态 = QStringLiteral("正式候选");
+  return plan;
+}
+
+// Five-star straight plan of `count` even numbers (a large package).
+标准计划单 五星计划(const QString& latest, int count) {
+  QStringList labels;
+  for (int i = count - 1; i >= 0; --i)
+    labels << QStringLiteral("%1").arg(i * 2, 5, 10, QLatin1Char('0'));
+  标准计划单 plan = 三星计划(k三分, latest, labels);
+  plan.星级 = QStringLiteral("五星");
+  plan.位置索引列表 = {0, 1, 2, 3, 4};
+  plan.位置名称 = QStringLiteral("五星全位");
   return plan;
 }
 
@@ -381,6 +399,90 @@ TEST_F(计划页面开奖, 读取开奖为空时提示且不处理) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且后写的内容不被先写的覆盖) {
+  创建();
+  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
+  ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010100"), 2000)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
+  const QByteArray text = 读(QStringLiteral("计划追号_当前推荐号.txt"));
+  EXPECT_TRUE(text.startsWith("00000 00002 00004 ")) << text.left(20).toStdString();
+  EXPECT_EQ(text.size(), 2000 * 6 - 1);
+  const auto structured = json_file::parse(读(QStringLiteral("计划追号_当前推荐号.json")));
+  ASSERT_TRUE(structured);
+  EXPECT_EQ((*structured)["展示号码列表"].size(), 2000U);
+  EXPECT_EQ((*structured)["方案状态"], "运行中");
+  EXPECT_EQ(page->视图().推荐号文本框()->toPlainText().size(), 2000 * 6 - 1);
+
+  // A second large plan, then the tab closed at once: the no-plan state is
+  // written after it, never before.
+  ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010101"), 1500)}));
+  page->_关闭计划页签编号(id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
+  EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
+}
+
+TEST_F(计划页面开奖, 读取开奖失败时提示原因且不处理任何页签) {
+  struct 失败的读取源 : 开奖记录读取源 {
+    std::vector<标准开奖记录> 读取最新开奖记录(const QString&, int) const override {
+      throw std::runtime_error("数据库已锁定");
+    }
+    std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString&, int) const override {
+      throw std::runtime_error("数据库已锁定");
+    }
+  };
+  创建();
+  page->设置开奖数据服务(
+      std::make_shared<const 桌面开奖查询服务>(std::make_shared<失败的读取源>()));
+  新页签(k三分, QStringLiteral("202607010100"));
+  const std::vector<追号轮次> rounds = 页签(0).追号轮次列表;
+  events.clear();
+  page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
+                     {QStringLiteral("defer_plan_processing"), true}});
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return statuses.contains(u"读取开奖数据失败：数据库已锁定"); }, 30000));
+  time.推进(5000);
+  EXPECT_TRUE(page->开奖记录列表().empty());
+  EXPECT_TRUE(events.empty()) << "no deferred pass was scheduled";
+  EXPECT_EQ(页签(0).追号轮次列表, rounds);
+  EXPECT_EQ(generated, 0);
+}
+
+// A tab whose processing throws: the page shows why, the pass goes on to
+// the next tab, and nothing reaches the event loop.
+class 出错的生成流程 : public 计划生成流程 {
+ public:
+  explicit 出错的生成流程(QStringList& tried) : m_tried(tried) {}
+  void 请求生成(PlanTrackingModule&, const QString& 页签编号) override {
+    m_tried << 页签编号;
+    throw std::runtime_error("模拟页签故障");
+  }
+  void 停止() override {}
+
+ private:
+  QStringList& m_tried;
+};
+
+TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不中断其他页签) {
+  开奖(k三分, "202607010100", "1,1,1,1,1");
+  创建();
+  QStringList tried;
+  page->设置生成流程(std::make_unique<出错的生成流程>(tried));
+  const QString first = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString second = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  // Staged: the tabs without plan are generated one per step.
+  刷新({{QStringLiteral("lottery_type"), k三分}, {QStringLiteral("realtime_draw_refresh"), true}},
+       QStringLiteral("202607010100"));
+  time.推进(180 + 120 + 120);
+  EXPECT_TRUE(tried.contains(first));
+  EXPECT_TRUE(tried.contains(second));
+  EXPECT_TRUE(statuses.contains(u"计划开奖判定失败：模拟页签故障"));
+  // The automatic refresh of the visible tab runs from a timer slot.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return statuses.contains(u"计划生成失败：模拟页签故障"); }, 30000));
+  EXPECT_EQ(page->页签集合().数量(), 2);
+}
+
 }  // namespace plan_draw_page_test
 
 namespace plan_draw_page_test {
@@ -388,6 +490,56 @@ namespace plan_draw_page_test {
 // The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
 // 50000 numbers each, in real time: the longest stretch the GUI thread was
 // not back in its event loop. A measurement, run by hand.
+// A template clicked in the library: the plan made in the background for
+// the visible tab fills the result panel and shows its running cycle in
+// the review table, never the empty "waiting" panel.
+TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘表中显示) {
+  开奖(k三分, "202607010100", "1,1,1,1,1");
+  创建();
+  刷新(彩种(k三分), QStringLiteral("202607010100"));
+  PlanTrackingView& v = page->视图();
+  QTreeWidgetItem* item = nullptr;
+  for (int i = 0; i < v.项目树()->topLevelItemCount() && item == nullptr; ++i) {
+    QTreeWidgetItem* category = v.项目树()->topLevelItem(i);
+    for (int j = 0; j < category->childCount() && item == nullptr; ++j) {
+      if (category->child(j)->text(0) == u"直选大底") item = category->child(j);
+    }
+  }
+  ASSERT_NE(item, nullptr);
+  page->handle_project_clicked(item, 0);
+  ASSERT_EQ(page->页签集合().数量(), 1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(80);
+        return 页签(0).有计划();
+      },
+      30000));
+  EXPECT_FALSE(v.推荐号文本框()->toPlainText().isEmpty());
+  EXPECT_TRUE(v.复制号码按钮()->isEnabled());
+  EXPECT_EQ(v.plan_content_stack()->currentWidget(), v.计划表格());
+  ASSERT_EQ(v.计划表格()->rowCount(), 1);
+  EXPECT_EQ(v.计划表格()->item(0, 3)->text(), u"进行中");
+  EXPECT_EQ(v.计划表格()->item(0, 2)->text(), u"第1期 - 202607010101 进行中...");
+
+  // A miss moves the running row to the second round; still one row.
+  开奖(k三分, "202607010101", "0,0,0,0,0");
+  刷新({}, QStringLiteral("202607010101"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(120);
+        return 页签(0).已判定期号列表.contains(u"202607010101");
+      },
+      30000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(120);
+        const QTableWidgetItem* cell = v.计划表格()->item(0, 2);
+        return cell != nullptr && cell->text() == u"第2期 - 202607010102 进行中...";
+      },
+      30000));
+  EXPECT_EQ(v.计划表格()->rowCount(), 1);
+}
+
 TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
   QTemporaryDir dir;
   const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",

@@ -43,7 +43,9 @@ struct 假生成 {
     if (r.基准期号 == u"hold") gate.wait();
     if (r.基准期号 == u"fail") throw std::runtime_error("模型不可用");
     if (r.基准期号 == u"empty") return {};
-    return {计划(r.页签编号 + QStringLiteral("-") + r.基准期号)};
+    标准计划单 plan = 计划(r.页签编号 + QStringLiteral("-") + r.基准期号);
+    if (r.基准期号 == u"labels") plan.推荐号码列表 = {"10", "2", "01", "1"};
+    return {plan};
   }
 };
 
@@ -77,11 +79,14 @@ class 计划后台生成队列Test : public ::testing::Test {
     return f;
   }();
   QStringList applied;
+  std::vector<std::shared_ptr<const 计划出号展示>> displays;
   QStringList failures;
   QStringList events;
   计划后台生成队列 queue{
-      {[this](const QString& tab, std::vector<标准计划单> plans) {
+      {[this](const QString& tab, std::vector<标准计划单> plans,
+              std::shared_ptr<const 计划出号展示> display) {
          applied << tab + QStringLiteral(":") + plans.front().计划编号;
+         displays.push_back(std::move(display));
        },
        [this](const QString& tab, const QString& error) { failures << tab + ":" + error; }},
       [f = fake](const 计划生成请求& r) { return (*f)(r); },
@@ -99,6 +104,25 @@ TEST_F(计划后台生成队列Test, 结果每80毫秒取一个且只应用最�
   time.推进(80);
   EXPECT_EQ(applied, (QStringList{"A:A-1", "B:B-1"}));
   EXPECT_EQ(events.count("plan_generation_finished"), 2);
+}
+
+TEST_F(计划后台生成队列Test, 正式计划的展示与结果一起在后台排好) {
+  queue.启动(请求("A", "labels"));
+  等待结果(1);
+  time.推进(80);
+  ASSERT_EQ(displays.size(), 1U);
+  ASSERT_NE(displays.front(), nullptr);
+  const 计划出号展示& display = *displays.front();
+  EXPECT_EQ(display.计划编号, u"A-labels");
+  EXPECT_EQ(display.推荐号码文本, u"1 01 2 10");
+  EXPECT_EQ(display.展示号码文本, u"1 01 2 10");
+  标准计划单 plan = 计划(QStringLiteral("A-labels"));
+  plan.推荐号码列表 = {"10", "2", "01", "1"};
+  EXPECT_TRUE(display.适用于(plan));
+  display.整理(plan);
+  EXPECT_TRUE(display.适用于(plan)) << "also once the labels are in display order";
+  plan.推荐号码列表.append("3");
+  EXPECT_FALSE(display.适用于(plan));
 }
 
 TEST_F(计划后台生成队列Test, 运行中的旧请求结果作为过期丢弃排队中的被撤回) {

@@ -129,16 +129,15 @@ using namespace plan_tracking_view_test;
 // The page area of a 1000×700 and a 1280×800 window: every part lies whole
 // inside its parent and the workspace, none is squeezed below what it
 // needs and nothing is cut off at the right, with the advanced settings
-// closed or open; at 1280×800 with the settings closed nothing needs
-// scrolling (the shorter page, or the open settings, scroll down).
+// closed or open. The number box keeps its 150 throughout: where the
+// columns are taller than the page, the page scrolls down.
 TEST_F(PageLayout, EveryPartFitsThePageAtTheMinimumAndTheUsualWindow) {
   struct Case {
     QSize page;
     bool advanced;
-    bool fits_without_scrolling;
   };
-  for (const Case& c : {Case{{1000, 650}, false, false}, Case{{1000, 650}, true, false},
-                        Case{{1280, 750}, false, true}, Case{{1280, 750}, true, false}}) {
+  for (const Case& c : {Case{{1000, 650}, false}, Case{{1000, 650}, true}, Case{{1280, 750}, false},
+                        Case{{1280, 750}, true}}) {
     v().advanced_toggle_button()->setChecked(c.advanced);
     显示(c.page);
     SCOPED_TRACE(QStringLiteral("%1x%2 advanced %3")
@@ -147,9 +146,7 @@ TEST_F(PageLayout, EveryPartFitsThePageAtTheMinimumAndTheUsualWindow) {
                      .arg(c.advanced)
                      .toStdString());
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
-    if (c.fits_without_scrolling) {
-      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
-    }
+    EXPECT_GE(v().推荐号文本框()->height(), 150);
     QWidget* workspace = scroll->widget();
     EXPECT_LE(workspace->width(), scroll->viewport()->width());
     for (QWidget* part : 部件()) {

@@ -2,6 +2,7 @@
 
 #include "数据模块/开奖记录读取源假件.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,9 @@ TEST_F(页面环境, 生成失败时显示并等下一期重试) {
       60000));
   EXPECT_FALSE(首个页签()->有计划());
   EXPECT_EQ(generated, 1);
+  // The tab no longer claims to be generating.
+  EXPECT_EQ(首个页签()->方案状态, 页签方案状态::生成失败等待重试);
+  EXPECT_EQ(page->视图().方案状态标签()->text(), u"生成失败，等待重试");
 }
 
 TEST_F(页面环境, 新开奖判定当前计划并在周期结束后换新计划) {

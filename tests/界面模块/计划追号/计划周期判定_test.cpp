@@ -249,4 +249,43 @@ TEST(计划追号周期判定, 追加到开奖数据库的新开奖按顺序补�
   EXPECT_EQ(result.判定列表[1].结论, 判定结论::命中);
 }
 
+// The running cycle's row follows the rounds: in progress while one is
+// open, the hit once one hit, a miss when every round missed.
+TEST(计划追号周期判定, 当前周期展示行随轮次显示进行中命中或挂) {
+  const auto plan = 计划(QStringLiteral("1000"), 3, {QStringLiteral("345")});
+  struct Case {
+    std::vector<std::pair<QString, QString>> draws;
+    QString result;
+    QString deadline;
+  };
+  const Case cases[] = {
+      {{}, "进行中", "第1期 - 1001 进行中..."},
+      {{{"1001", "9 9 9 9 9"}}, "进行中", "第2期 - 1002 进行中..."},
+      {{{"1001", "9 9 9 9 9"}, {"1002", "1 2 3 4 5"}},
+       "中（第2期）",
+       "第2期 - 1002 - 1  2  3  4  5"},
+      {{{"1001", "0 0 0 0 0"}, {"1002", "0 0 0 0 1"}, {"1003", "0 0 0 0 2"}},
+       "挂",
+       "第3期 - 1003 - 0  0  0  0  2"},
+  };
+  for (const Case& c : cases) {
+    auto record = 开始(plan);
+    for (const auto& [issue, digits] : c.draws) 判定指定开奖(record, issue, digits);
+    const 计划周期记录 row = 生成当前周期展示行(plan, record.追号轮次列表);
+    SCOPED_TRACE(c.deadline.toStdString());
+    EXPECT_TRUE(row.是否当前);
+    EXPECT_EQ(row.计划结果, c.result);
+    EXPECT_EQ(row.最终截止, c.deadline);
+    EXPECT_EQ(row.计划期间, QStringLiteral("1001 - 1003期"));
+    EXPECT_EQ(row.当前推荐号, plan.取号文本());
+    EXPECT_EQ(row.计划编号, plan.计划编号);
+  }
+  // No rounds yet: waiting for the plan's first issue, described by the plan.
+  const 计划周期记录 bare = 生成当前周期展示行(plan, {});
+  EXPECT_EQ(bare.计划结果, QStringLiteral("待开奖"));
+  EXPECT_EQ(bare.最终截止, QStringLiteral("第1期 - 1001"));
+  EXPECT_EQ(bare.运行说明, QStringLiteral("直选大底 · 1组 · 质量72 · 风险中"));
+  EXPECT_EQ(bare.组号数量, 1);
+}
+
 }  // namespace 计划追号周期判定_test
