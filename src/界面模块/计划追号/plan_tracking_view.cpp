@@ -573,7 +573,9 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_status_pill->setObjectName(QStringLiteral("planMetricPill"));
   m_status_pill->setWordWrap(true);
   summary->addWidget(m_status_pill);
-  summary->addStretch(1);
+  // No factor of its own: the spare width goes to the automatic-parameter
+  // line, which would otherwise wrap into a narrow column of short lines.
+  summary->addStretch();
   m_advanced_toggle = new QToolButton(m_toolbar);
   m_advanced_toggle->setObjectName(QStringLiteral("advancedToggleButton"));
   m_advanced_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -213,3 +213,17 @@ TEST_F(PageLayout, LongBadgesWrapInsideTheResultColumn) {
   }
   EXPECT_LE(column->width(), 460);
 }
+
+// The automatic-parameter line takes the toolbar's spare width: the run
+// state and the toggle follow it with no gap, so a long line wraps as
+// little as the column allows instead of into a narrow stack of words.
+TEST_F(PageLayout, AutomaticParameterLineTakesTheSpareWidth) {
+  for (const QSize size : {QSize(1000, 650), QSize(1280, 750)}) {
+    显示(size);
+    const QRect range = v().出号范围标签()->geometry();
+    const QRect state = v().方案状态标签()->geometry();
+    const QRect toggle = v().advanced_toggle_button()->geometry();
+    EXPECT_LE(state.left() - range.right(), 12) << size.width();
+    EXPECT_LE(toggle.left() - state.right(), 12) << size.width();
+  }
+}
