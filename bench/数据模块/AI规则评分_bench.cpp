@@ -1,6 +1,7 @@
 // Speed of the rule scorer on the largest group a refresh sees: ten charts of
 // 10000 bars. The Python baseline beside this file times one dimension
 // (多周期一致性) on the same hit sequences.
+#include "platform/process_memory.h"
 #include "十图万期K线.h"
 #include "数据模块/VelquaAI规则评分器.h"
 #include "数据模块/VelquaAI规则评分维度.h"
@@ -21,8 +22,11 @@ double 参数周期(std::int64_t arg) { return arg == 10 ? 1.0 / (1.0 - 0.9) : d
 
 // The first call of the process, on its own: the group and the scorer are
 // ready, so what it costs beyond a steady call is the process's first touch
-// of the memory the call needs. Registered first so that it runs first.
+// of the memory the call needs (a few hundred page faults since the scoring
+// windows are views; the copies they were cost ~12k). Registered first so
+// that it runs first.
 void BM_生成推荐结果_进程首次调用(benchmark::State& state) {
+  platform::keep_freed_heap_for_reuse();  // as main sets it
   const auto& group = 十图万期();
   const auto args = 周期参数(参数周期(state.range(0)));
   VelquaAI规则评分器 scorer({}, std::make_shared<const 趋势K线参数配置>(获取默认趋势K线参数配置()));
@@ -39,6 +43,7 @@ BENCHMARK(BM_生成推荐结果_进程首次调用)
 // a rare target, whose windows reach 6000/10000/10000 and whose indicator
 // periods reach 5000.
 void BM_生成推荐结果_十图万期(benchmark::State& state) {
+  platform::keep_freed_heap_for_reuse();  // as main sets it
   const auto& group = 十图万期();
   const auto args = 周期参数(参数周期(state.range(0)));
   VelquaAI规则评分器 scorer({}, std::make_shared<const 趋势K线参数配置>(获取默认趋势K线参数配置()));

@@ -172,6 +172,12 @@ json VelquaAI后台任务执行记录::转字典() const {
   return out;
 }
 
+int VelquaAI运行中后台任务::百分比() const {
+  if (总数 <= 0) return 0;
+  return static_cast<int>(
+      std::clamp<long long>(static_cast<long long>(已完成) * 100 / 总数, 0, 100));
+}
+
 VelquaAI后台任务队列::VelquaAI后台任务队列(int 最大任务数) : m_capacity(std::max(1, 最大任务数)) {}
 
 std::vector<VelquaAI后台任务队列::条目>::iterator VelquaAI后台任务队列::查找(const QString& key) {

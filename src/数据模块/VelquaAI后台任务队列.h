@@ -118,6 +118,23 @@ struct VelquaAI后台任务执行记录 {
   nlohmann::ordered_json 转字典() const;
 };
 
+// The task the executor is on, as the background window shows it: what it is
+// and how far its long step (the weight optimisation's cut points) has got.
+struct VelquaAI运行中后台任务 {
+  QString 任务键;
+  QString 任务类型;
+  QString 彩种代码;
+  QString 最新期号 = QStringLiteral("--");
+  int 已完成 = 0;
+  int 总数 = 0;  // 0 until the long step reports
+  QString 进度说明;
+  bool 已请求取消 = false;
+
+  // 已完成 of 总数 in whole percent, 0 before the first report.
+  int 百分比() const;
+  bool operator==(const VelquaAI运行中后台任务&) const = default;
+};
+
 // A priority queue in which a task key waits at most once: adding a waiting
 // key replaces its task. Replaced and removed tasks leave stale heap entries
 // that are dropped when they reach the top, so nothing searches the heap.

@@ -114,7 +114,7 @@ int 比较数值(double left, double right) {
   return diff > 0 ? 1 : -1;
 }
 
-组判断 判断趋势指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
+组判断 判断趋势指标组(K线视图 lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   const double last = closes.empty() ? 0.0 : closes.back();
   VelquaAI指标共振_文件::族投票 votes;
@@ -146,7 +146,7 @@ int 比较数值(double left, double right) {
   return {VelquaAI指标共振_文件::按门槛(votes.合计(), 2), votes.说明("趋势组：")};
 }
 
-组判断 判断动量指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
+组判断 判断动量指标组(K线视图 lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   VelquaAI指标共振_文件::族投票 votes;
   const auto [dif, dea, bar] =
@@ -159,7 +159,7 @@ int 比较数值(double left, double right) {
   return {VelquaAI指标共振_文件::按门槛(votes.合计(), 1), votes.说明("动量组：", extra)};
 }
 
-组判断 判断偏离指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
+组判断 判断偏离指标组(K线视图 lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   const double last = closes.empty() ? 0.0 : closes.back();
   VelquaAI指标共振_文件::族投票 votes;
@@ -188,7 +188,7 @@ int 比较数值(double left, double right) {
   return {VelquaAI指标共振_文件::按门槛(votes.合计(), 2), votes.说明("偏离组：", extra)};
 }
 
-组判断 判断转折指标组(const 彩票K线列表& lines, const 自适应指标参数& p) {
+组判断 判断转折指标组(K线视图 lines, const 自适应指标参数& p) {
   const auto closes = 技术指标计算器::收盘价(lines);
   VelquaAI指标共振_文件::族投票 votes;
   std::vector<int> raw;
@@ -219,7 +219,7 @@ int 比较数值(double left, double right) {
   return {VelquaAI指标共振_文件::按门槛(votes.合计(), 1), votes.说明("转折组：", extra)};
 }
 
-单窗口共振 计算单窗口指标共振(const QString& name, const 彩票K线列表& lines, double boll_width,
+单窗口共振 计算单窗口指标共振(const QString& name, K线视图 lines, double boll_width,
                               double overbought, double oversold) {
   const auto p = 生成自适应指标参数(lines.size(), boll_width, overbought, oversold);
   const 组判断 groups[] = {判断趋势指标组(lines, p), 判断动量指标组(lines, p),
@@ -250,24 +250,23 @@ int 比较数值(double left, double right) {
   return out;
 }
 
-VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列表& recent, const 彩票K线列表& main,
-                                            const 彩票K线列表& longest, double boll_width,
-                                            double overbought, double oversold) {
+VelquaAI规则维度::维度结果 评分指标分组共振(K线视图 recent, K线视图 main, K线视图 longest,
+                                            double boll_width, double overbought, double oversold) {
   struct 窗口 {
     const char* name;
-    const 彩票K线列表* lines;
+    K线视图 lines;
     double weight;
   };
-  const 窗口 windows[] = {{"短窗", &recent, 0.35}, {"中窗", &main, 0.4}, {"长窗", &longest, 0.25}};
+  const 窗口 windows[] = {{"短窗", recent, 0.35}, {"中窗", main, 0.4}, {"长窗", longest, 0.25}};
   std::vector<double> scores;
   double weighted = 0.0, weights = 0.0;
   int votes[3] = {0, 0, 0};
   int hot = 0, positive = 0, negative = 0;
   QStringList evidence;
   for (int i = 0; i < 3; ++i) {
-    if (windows[i].lines->size() < 8) continue;
+    if (windows[i].lines.size() < 8) continue;
     const auto judged = 计算单窗口指标共振(VelquaAI指标共振_文件::文(windows[i].name),
-                                           *windows[i].lines, boll_width, overbought, oversold);
+                                           windows[i].lines, boll_width, overbought, oversold);
     scores.push_back(judged.评分);
     weighted += judged.评分 * windows[i].weight;
     weights += windows[i].weight;
@@ -280,8 +279,8 @@ VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列�
   if (scores.empty()) {
     std::size_t first = 0;
     for (const auto& w : windows) {
-      if (!w.lines->empty()) {
-        first = w.lines->size();
+      if (!w.lines.empty()) {
+        first = w.lines.size();
         break;
       }
     }

@@ -34,10 +34,10 @@ struct 组判断 {
   int 投票 = 0;
   QString 说明;
 };
-组判断 判断趋势指标组(const 彩票K线列表& lines, const 自适应指标参数& params);
-组判断 判断动量指标组(const 彩票K线列表& lines, const 自适应指标参数& params);
-组判断 判断偏离指标组(const 彩票K线列表& lines, const 自适应指标参数& params);
-组判断 判断转折指标组(const 彩票K线列表& lines, const 自适应指标参数& params);
+组判断 判断趋势指标组(K线视图 lines, const 自适应指标参数& params);
+组判断 判断动量指标组(K线视图 lines, const 自适应指标参数& params);
+组判断 判断偏离指标组(K线视图 lines, const 自适应指标参数& params);
+组判断 判断转折指标组(K线视图 lines, const 自适应指标参数& params);
 
 struct 单窗口共振 {
   double 评分 = 50.0;
@@ -45,12 +45,11 @@ struct 单窗口共振 {
   bool 过热 = false;
   QString 说明;
 };
-单窗口共振 计算单窗口指标共振(const QString& 窗口名称, const 彩票K线列表& lines, double boll_width,
+单窗口共振 计算单窗口指标共振(const QString& 窗口名称, K线视图 lines, double boll_width,
                               double rsi_overbought, double rsi_oversold);
 
-VelquaAI规则维度::维度结果 评分指标分组共振(const 彩票K线列表& 近期动能,
-                                            const 彩票K线列表& 主窗动能,
-                                            const 彩票K线列表& 长期动能, double boll_width,
-                                            double rsi_overbought, double rsi_oversold);
+VelquaAI规则维度::维度结果 评分指标分组共振(K线视图 近期动能, K线视图 主窗动能, K线视图 长期动能,
+                                            double boll_width, double rsi_overbought,
+                                            double rsi_oversold);
 
 }  // namespace VelquaAI指标共振

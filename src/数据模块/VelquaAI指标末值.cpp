@@ -83,7 +83,7 @@ std::optional<double> RSI(const std::vector<double>& closes, int period) {
   return 100.0 - 100.0 / (1.0 + gains / losses);
 }
 
-std::optional<double> CCI(const 彩票K线列表& lines, int period) {
+std::optional<double> CCI(K线视图 lines, int period) {
   const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   if (lines.size() < n) return std::nullopt;
   const std::size_t begin = lines.size() - n;
@@ -99,7 +99,7 @@ std::optional<double> CCI(const 彩票K线列表& lines, int period) {
   return md == 0 ? 0.0 : (tp.back() - m) / (0.015 * md);
 }
 
-std::optional<KDJ值> KDJ(const 彩票K线列表& lines, int rsv_period, int k_period, int d_period) {
+std::optional<KDJ值> KDJ(K线视图 lines, int rsv_period, int k_period, int d_period) {
   const std::size_t r = VelquaAI指标末值_文件::周期值(rsv_period);
   if (lines.size() < r) return std::nullopt;
   const double a = static_cast<double>(VelquaAI指标末值_文件::周期值(k_period));
@@ -123,7 +123,7 @@ std::optional<KDJ值> KDJ(const 彩票K线列表& lines, int rsv_period, int k_p
   return KDJ值{k, d, 3.0 * k - 2.0 * d};
 }
 
-ADX值 ADX(const 彩票K线列表& lines, int period) {
+ADX值 ADX(K线视图 lines, int period) {
   const std::size_t n = VelquaAI指标末值_文件::周期值(period);
   const std::size_t count = lines.size();
   ADX值 out;

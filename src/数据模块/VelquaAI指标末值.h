@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/彩票K线.h"
+#include "数据模块/技术指标计算器.h"
 
 #include <optional>
 #include <vector>
@@ -23,20 +24,20 @@ std::optional<BOLL值> BOLL(const std::vector<double>& closes, int period, doubl
 // The newest bar with a value (the average may be 0 there).
 std::optional<double> BIAS(const std::vector<double>& closes, int period);
 std::optional<double> RSI(const std::vector<double>& closes, int period);
-std::optional<double> CCI(const 彩票K线列表& lines, int period);
+std::optional<double> CCI(K线视图 lines, int period);
 
 struct KDJ值 {
   double K = 0.0;
   double D = 0.0;
   double J = 0.0;
 };
-std::optional<KDJ值> KDJ(const 彩票K线列表& lines, int rsv_period, int k_period, int d_period);
+std::optional<KDJ值> KDJ(K线视图 lines, int rsv_period, int k_period, int d_period);
 
 struct ADX值 {
   std::optional<double> ADX;
   std::optional<double> Up;
   std::optional<double> Dn;
 };
-ADX值 ADX(const 彩票K线列表& lines, int period);
+ADX值 ADX(K线视图 lines, int period);
 
 }  // namespace VelquaAI指标末值

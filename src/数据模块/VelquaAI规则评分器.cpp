@@ -65,7 +65,7 @@ struct 门槛 {
   return out;
 }
 
-double 计算风险扣分(const 彩票K线列表& main_momentum, double r, std::size_t n, double P,
+double 计算风险扣分(K线视图 main_momentum, double r, std::size_t n, double P,
                     const std::vector<窗口观察>& obs, long long k) {
   double risk = 0.0;
   const double v = VelquaAI评分规则::计算波动倍率(main_momentum);
@@ -224,7 +224,7 @@ int VelquaAI规则评分器::估算近期窗口(double period, std::size_t avail
   return static_cast<int>(std::min<std::size_t>(wanted, available));
 }
 
-彩票K线列表 VelquaAI规则评分器::_生成理论周期动能K线(const 彩票K线列表& lines, double P) {
+彩票K线列表 VelquaAI规则评分器::_生成理论周期动能K线(K线视图 lines, double P) {
   彩票K线列表 out;
   if (lines.empty() || !std::isfinite(P)) return out;
   const double step = std::max(1.000001, P) - 1;
@@ -277,7 +277,7 @@ std::vector<窗口观察> 计算多窗口观察(命中序列 hits, double P, std
   return out;
 }
 
-double 计算波动倍率(const 彩票K线列表& momentum) {
+double 计算波动倍率(K线视图 momentum) {
   if (momentum.empty()) return 1.0;
   std::vector<double> amplitudes;
   amplitudes.reserve(momentum.size());
@@ -332,7 +332,9 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
 
   // 2.-4. Windows, hit sequences and omissions.
   const auto profile = build_scoring_window_profile(P, static_cast<long long>(lines.size()));
-  const 彩票K线列表 long_list(lines.end() - profile.long_periods, lines.end());
+  // The windows are views over the tails of `lines` and of the long momentum
+  // list; both outlive every dimension call below, which keeps nothing.
+  const K线视图 long_list = K线视图(lines).last(static_cast<std::size_t>(profile.long_periods));
   const std::size_t main_size = std::min<std::size_t>(profile.main_periods, long_list.size());
   const std::size_t recent_size = std::min<std::size_t>(profile.recent_periods, long_list.size());
   std::vector<char> hits;
@@ -361,11 +363,10 @@ VelquaAI推荐结果 VelquaAI规则评分器::计算单图推荐结果(
   // 6.-8. Momentum tails continue the long list's running value.
   const 彩票K线列表 long_momentum = _生成理论周期动能K线(long_list, P);
   const auto tail = [&](std::size_t size) {
-    return 彩票K线列表(long_momentum.end() - std::min(size, long_momentum.size()),
-                       long_momentum.end());
+    return K线视图(long_momentum).last(std::min(size, long_momentum.size()));
   };
-  const 彩票K线列表 main_momentum = tail(main_size);
-  const 彩票K线列表 recent_momentum = tail(recent_size);
+  const K线视图 main_momentum = tail(main_size);
+  const K线视图 recent_momentum = tail(recent_size);
   const auto observations = VelquaAI评分规则::计算多窗口观察(
       long_hits, P, {profile.recent_periods, profile.main_periods, profile.long_periods});
   const double base_risk = VelquaAI规则评分器_文件::计算风险扣分(

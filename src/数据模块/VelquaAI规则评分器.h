@@ -99,7 +99,7 @@ class VelquaAI规则评分器 {
 
   // The theory-cycle momentum K-lines: a running value that rises by P - 1
   // on a hit and falls by 1 on a miss; none for an infinite period.
-  彩票K线列表 _生成理论周期动能K线(const 彩票K线列表& lines, double P);
+  彩票K线列表 _生成理论周期动能K线(K线视图 lines, double P);
 
   // The hit rule every score and back-test of this scorer uses.
   bool 判断命中(const 彩票K线& line);
@@ -128,6 +128,6 @@ class VelquaAI规则评分器 {
 namespace VelquaAI评分规则 {
 std::vector<VelquaAI规则维度::窗口观察> 计算多窗口观察(VelquaAI规则维度::命中序列 hits, double P,
                                                        std::initializer_list<int> windows);
-double 计算波动倍率(const 彩票K线列表& momentum);
+double 计算波动倍率(K线视图 momentum);
 QString 判断热势状态(const std::vector<VelquaAI规则维度::窗口观察>& observations);
 }  // namespace VelquaAI评分规则

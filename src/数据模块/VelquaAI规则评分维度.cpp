@@ -261,7 +261,7 @@ double 总体标准差(std::span<const double> values) {
   return out;
 }
 
-维度结果 评分近期形态质量(const 彩票K线列表& lines) {
+维度结果 评分近期形态质量(K线视图 lines) {
   if (lines.size() < 8)
     return VelquaAI规则评分维度_文件::结果(50, "中性", "K线数量偏少，近期形态暂按中性处理。");
   const std::size_t n = lines.size();
@@ -290,7 +290,7 @@ double 总体标准差(std::span<const double> values) {
   return out;
 }
 
-维度结果 评分样本充分度(const 彩票K线列表& lines, double P) {
+维度结果 评分样本充分度(K线视图 lines, double P) {
   if (lines.empty() || !std::isfinite(P)) {
     return VelquaAI规则评分维度_文件::结果(0, "风险", "样本或理论周期不足，无法形成稳定参考。");
   }
@@ -354,7 +354,7 @@ double 总体标准差(std::span<const double> values) {
   return out;
 }
 
-维度结果 评分数据质量(const 彩票K线列表& lines, double P) {
+维度结果 评分数据质量(K线视图 lines, double P) {
   if (lines.empty()) return VelquaAI规则评分维度_文件::结果(0, "风险", "没有可用 K 线数据。");
   const auto valid = std::count_if(lines.begin(), lines.end(), [](const 彩票K线& k) {
     return std::isfinite(k.open) && std::isfinite(k.high) && std::isfinite(k.low) &&

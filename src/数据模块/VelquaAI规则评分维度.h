@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/彩票K线.h"
+#include "数据模块/技术指标计算器.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,9 +45,9 @@ double 总体标准差(std::span<const double> values);
 维度结果 评分命中间隔稳定(命中序列 长期命中, double P);
 维度结果 评分连中连挂状态(命中序列 长期命中, double P);
 维度结果 评分多周期一致性(命中序列 主窗命中, double P);
-维度结果 评分近期形态质量(const 彩票K线列表& 近期动能);
-维度结果 评分样本充分度(const 彩票K线列表& 长期K线, double P);
+维度结果 评分近期形态质量(K线视图 近期动能);
+维度结果 评分样本充分度(K线视图 长期K线, double P);
 维度结果 评分偏离显著性(命中序列 近期命中, double P);
-维度结果 评分数据质量(const 彩票K线列表& 长期K线, double P);
+维度结果 评分数据质量(K线视图 长期K线, double P);
 
 }  // namespace VelquaAI规则维度

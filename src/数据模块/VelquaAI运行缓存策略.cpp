@@ -438,6 +438,46 @@ void VelquaAI运行缓存器::清理后台任务执行记录() {
   m_records.clear();
 }
 
+quint64 VelquaAI运行缓存器::登记运行中后台任务(VelquaAI运行中后台任务 task, 取消令牌 stop) {
+  std::lock_guard lock(m_running_mutex);
+  task.已请求取消 = stop.已取消();
+  m_running = 运行中登记{std::move(task), std::move(stop), ++m_running_id};
+  return m_running_id;
+}
+
+void VelquaAI运行缓存器::更新运行中后台任务进度(quint64 id, int done, int total,
+                                                const QString& text) {
+  std::lock_guard lock(m_running_mutex);
+  if (!m_running || m_running->id != id) return;
+  m_running->任务.已完成 = done;
+  m_running->任务.总数 = total;
+  m_running->任务.进度说明 = text;
+}
+
+void VelquaAI运行缓存器::结束运行中后台任务(quint64 id) {
+  std::lock_guard lock(m_running_mutex);
+  if (m_running && m_running->id == id) m_running.reset();
+}
+
+std::optional<VelquaAI运行中后台任务> VelquaAI运行缓存器::读取运行中后台任务() const {
+  std::lock_guard lock(m_running_mutex);
+  if (!m_running) return std::nullopt;
+  return m_running->任务;
+}
+
+bool VelquaAI运行缓存器::请求取消运行中后台任务() {
+  取消令牌 stop;
+  {
+    std::lock_guard lock(m_running_mutex);
+    if (!m_running) return false;
+    m_running->任务.已请求取消 = true;
+    stop = m_running->停止;
+  }
+  // Outside the lock: the token's actions may read the record.
+  stop.请求取消();
+  return true;
+}
+
 VelquaAI运行缓存器& 获取全局VelquaAI运行缓存器() {
   // Created on first use under the static-initialisation lock.
   static VelquaAI运行缓存器 instance;

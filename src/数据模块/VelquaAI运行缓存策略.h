@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/取消令牌.h"
 #include "数据模块/VelquaAI后台任务队列.h"
 #include "数据模块/VelquaAI推荐模型.h"
 #include "数据模块/缓存工具.h"
@@ -141,6 +142,17 @@ class VelquaAI运行缓存器 {
   std::vector<VelquaAI后台任务执行记录> 读取后台任务执行记录列表() const;
   void 清理后台任务执行记录();
 
+  // The running task, shared between the executor and the background window.
+  // 登记 replaces any earlier one and returns the id its updates use; an
+  // update or end with an older id (a stopped task still winding down) is
+  // ignored. `停止` is fired by 请求取消运行中后台任务, the user's request.
+  quint64 登记运行中后台任务(VelquaAI运行中后台任务 任务, 取消令牌 停止);
+  void 更新运行中后台任务进度(quint64 id, int 已完成, int 总数, const QString& 说明);
+  void 结束运行中后台任务(quint64 id);
+  std::optional<VelquaAI运行中后台任务> 读取运行中后台任务() const;
+  // Fires the running task's stop; false when no task runs.
+  bool 请求取消运行中后台任务();
+
   const VelquaAI磁盘缓存器* 磁盘缓存器() const { return m_disk ? &*m_disk : nullptr; }
   const VelquaAI候选报告磁盘缓存器* 候选报告缓存器() const {
     return m_reports ? &*m_reports : nullptr;
@@ -154,6 +166,16 @@ class VelquaAI运行缓存器 {
   VelquaAI后台任务队列 m_queue;
   std::vector<VelquaAI后台任务执行记录> m_records;
   mutable std::recursive_mutex m_mutex;
+  // Its own lock, held only to copy the record: the window reads it on the
+  // interface thread while the cache's lock may be held over a disk read.
+  struct 运行中登记 {
+    VelquaAI运行中后台任务 任务;
+    取消令牌 停止;
+    quint64 id = 0;
+  };
+  std::optional<运行中登记> m_running;
+  quint64 m_running_id = 0;
+  mutable std::mutex m_running_mutex;
 };
 
 // The process-wide instance; its folders are resolved on the first call.

@@ -16,7 +16,7 @@ double 技术指标计算器::窗口和(const double* values, std::size_t begin,
   return sum;
 }
 
-std::vector<double> 技术指标计算器::收盘价(const 彩票K线列表& lines) {
+std::vector<double> 技术指标计算器::收盘价(K线视图 lines) {
   std::vector<double> out;
   out.reserve(lines.size());
   for (const auto& line : lines) out.push_back(line.close);
@@ -94,9 +94,8 @@ std::tuple<std::vector<double>, std::vector<double>, std::vector<double>> 技术
   return {std::move(dif), std::move(dea), std::move(bar)};
 }
 
-std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计算KDJ(const 彩票K线列表& lines,
-                                                                 int rsv_period, int k_period,
-                                                                 int d_period) {
+std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计算KDJ(K线视图 lines, int rsv_period,
+                                                                 int k_period, int d_period) {
   const std::size_t r = 周期值(rsv_period);
   const double a = static_cast<double>(周期值(k_period));
   const double b = static_cast<double>(周期值(d_period));
@@ -120,7 +119,7 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return {std::move(k_out), std::move(d_out), std::move(j_out)};
 }
 
-技术指标计算器::方向移动 技术指标计算器::计算方向移动(const 彩票K线列表& lines) {
+技术指标计算器::方向移动 技术指标计算器::计算方向移动(K线视图 lines) {
   const std::size_t count = lines.size();
   方向移动 out{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
   for (std::size_t i = 0; i < count; ++i) {
@@ -140,8 +139,7 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return out;
 }
 
-std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计算ADX(const 彩票K线列表& lines,
-                                                                 int period) {
+std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计算ADX(K线视图 lines, int period) {
   const std::size_t n = 周期值(period);
   const std::size_t count = lines.size();
   const auto [tr, plus, minus] = 计算方向移动(lines);
@@ -195,7 +193,7 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return out;
 }
 
-指标序列 技术指标计算器::计算CCI(const 彩票K线列表& lines, int period) {
+指标序列 技术指标计算器::计算CCI(K线视图 lines, int period) {
   const std::size_t n = 周期值(period);
   std::vector<double> tp;
   tp.reserve(lines.size());
@@ -221,7 +219,7 @@ std::tuple<指标序列, 指标序列, 指标序列> 技术指标计算器::计�
   return out;
 }
 
-指标序列 技术指标计算器::计算SAR(const 彩票K线列表& lines, int period) {
+指标序列 技术指标计算器::计算SAR(K线视图 lines, int period) {
   const std::size_t n = static_cast<std::size_t>(std::max(2, period));
   指标序列 out(lines.size());
   if (lines.size() < n) return out;

@@ -308,4 +308,52 @@ TEST_F(运行缓存, 写盘失败时结果仍留在内存) {
   EXPECT_EQ(cache.读取历史回测结果(key).get(), result.get());
 }
 
+TEST_F(运行缓存, 运行中任务的进度只由当前登记更新且取消只触发它的令牌) {
+  VelquaAI运行缓存器 cache(配置());
+  EXPECT_FALSE(cache.读取运行中后台任务());
+  EXPECT_FALSE(cache.请求取消运行中后台任务());
+
+  VelquaAI运行中后台任务 first;
+  first.任务键 = QStringLiteral("trx_ffc|1|权重候选优化");
+  first.任务类型 = QStringLiteral("权重候选优化");
+  const 取消令牌 first_stop;
+  const quint64 old_id = cache.登记运行中后台任务(first, first_stop);
+  cache.更新运行中后台任务进度(old_id, 30, 120, QStringLiteral("已回测30/120个截止点"));
+  ASSERT_TRUE(cache.读取运行中后台任务());
+  EXPECT_EQ(cache.读取运行中后台任务()->已完成, 30);
+  EXPECT_EQ(cache.读取运行中后台任务()->百分比(), 25);
+
+  // A later task replaces it; the earlier one, still winding down, no
+  // longer writes over it or clears it.
+  VelquaAI运行中后台任务 second = first;
+  second.任务类型 = QStringLiteral("完整回测");
+  const 取消令牌 second_stop;
+  const quint64 id = cache.登记运行中后台任务(second, second_stop);
+  cache.更新运行中后台任务进度(old_id, 90, 120, QStringLiteral("旧"));
+  cache.结束运行中后台任务(old_id);
+  ASSERT_TRUE(cache.读取运行中后台任务());
+  EXPECT_EQ(*cache.读取运行中后台任务(), second);
+
+  EXPECT_TRUE(cache.请求取消运行中后台任务());
+  EXPECT_TRUE(second_stop.已取消());
+  EXPECT_FALSE(first_stop.已取消());
+  EXPECT_TRUE(cache.读取运行中后台任务()->已请求取消);
+
+  cache.结束运行中后台任务(id);
+  EXPECT_FALSE(cache.读取运行中后台任务());
+  EXPECT_FALSE(cache.请求取消运行中后台任务());
+}
+
+TEST(运行中后台任务, 百分比取整并限定在0到100) {
+  const struct {
+    int done, total, percent;
+  } cases[] = {{0, 0, 0}, {5, 0, 0}, {1, 3, 33}, {2, 3, 66}, {3, 3, 100}, {7, 3, 100}, {-1, 3, 0}};
+  for (const auto& c : cases) {
+    VelquaAI运行中后台任务 t;
+    t.已完成 = c.done;
+    t.总数 = c.total;
+    EXPECT_EQ(t.百分比(), c.percent) << c.done << "/" << c.total;
+  }
+}
+
 }  // namespace

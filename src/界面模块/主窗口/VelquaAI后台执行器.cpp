@@ -7,6 +7,8 @@
 #include "数据模块/VelquaAI权重优化器.h"
 #include "日志模块/日志工具.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 
 namespace {
@@ -64,12 +66,13 @@ QString 验收建议(const QString& overall) {
 class 执行过程 {
  public:
   执行过程(const VelquaAI后台执行环境& env, const 取消令牌& cancel,
-           const VelquaAI后台进度函数& progress)
+           const VelquaAI后台进度函数& progress, quint64 running_id)
       : m_env(env),
         m_cancel(cancel),
         m_progress(progress),
         m_archive(env.预测成绩档案 ? *env.预测成绩档案 : 获取全局VelquaAI预测成绩档案()),
-        m_cache(env.趋势.运行缓存 ? *env.趋势.运行缓存 : 获取全局VelquaAI运行缓存器()) {}
+        m_cache(env.趋势.运行缓存 ? *env.趋势.运行缓存 : 获取全局VelquaAI运行缓存器()),
+        m_running_id(running_id) {}
 
   VelquaAI后台任务执行结果 按类型执行(const VelquaAI后台任务& task) {
     if (task.任务类型 == 类型::当前页增量更新)
@@ -154,13 +157,15 @@ class 执行过程 {
     args.观察期数 = 1;
     args.最大回测点数 = 240;
     args.完整回测 = snapshot.完整回测;
-    if (m_progress) {
-      args.进度 = [this](int done, int total) {
-        m_progress(
-            static_cast<int>(static_cast<long long>(done) * 100 / std::max(1, total)),
-            QStringLiteral("VelquaAI权重候选优化：已回测%1/%2个截止点").arg(done).arg(total));
-      };
-    }
+    // The background window reads the typed counts from the run cache; the
+    // status bar hears the text.
+    args.进度 = [this](int done, int total) {
+      const QString text =
+          QStringLiteral("VelquaAI权重候选优化：已回测%1/%2个截止点").arg(done).arg(total);
+      m_cache.更新运行中后台任务进度(m_running_id, done, total, text);
+      if (m_progress)
+        m_progress(static_cast<int>(static_cast<long long>(done) * 100 / std::max(1, total)), text);
+    };
     const VelquaAI权重优化器 optimiser({}, snapshot.K线参数配置);
     const VelquaAIK线组 empty;
     const auto built = optimiser.优化当前图组(trend.k线组 ? *trend.k线组 : empty, args, m_cancel);
@@ -199,6 +204,7 @@ class 执行过程 {
   const VelquaAI后台进度函数& m_progress;
   VelquaAI预测成绩档案& m_archive;
   VelquaAI运行缓存器& m_cache;
+  quint64 m_running_id;
 };
 
 }  // namespace
@@ -218,14 +224,29 @@ VelquaAI后台任务执行结果 执行VelquaAI后台任务(const VelquaAI后台
                                               const VelquaAI后台进度函数& progress) {
   const double start = 时钟::单调秒();
   VelquaAI后台任务执行结果 r;
+  // The user's stop (from the background window) ends only this task and is
+  // recorded; the program's stop still ends it silently.
+  VelquaAI运行缓存器& cache = env.趋势.运行缓存 ? *env.趋势.运行缓存 : 获取全局VelquaAI运行缓存器();
+  const 取消令牌 stop;
+  const auto forwarded = cancel.在取消时([stop] { stop.请求取消(); });
+  VelquaAI运行中后台任务 running;
+  running.任务键 = task.任务键;
+  running.任务类型 = task.任务类型;
+  running.彩种代码 = task.彩种代码;
+  running.最新期号 = task.最新期号.isEmpty() ? QStringLiteral("--") : task.最新期号;
+  const quint64 running_id = cache.登记运行中后台任务(std::move(running), stop);
+  const auto 结束登记 = qScopeGuard([&cache, running_id] { cache.结束运行中后台任务(running_id); });
   {
     // Background work gives way to the interface while it runs; a pool
     // thread is lowered itself (Qt knows no priority for it).
     platform::lowered_thread_priority yielding;
     try {
-      r = 执行过程(env, cancel, progress).按类型执行(task);
+      r = 执行过程(env, stop, progress, running_id).按类型执行(task);
     } catch (const 任务已取消&) {
-      throw;  // the program is ending; nobody waits for this result
+      if (cancel.已取消()) throw;  // the program is ending; nobody waits for this result
+      r = 结果(
+          QStringLiteral("已取消"),
+          QStringLiteral("VelquaAI后台任务已按要求取消：%1，本次未生成结果。").arg(task.任务类型));
     } catch (const std::exception& error) {
       获取日志器("VelquaAI后台执行器")->error("VelquaAI后台任务执行失败：{}", error.what());
       r = 结果(QStringLiteral("失败"),

@@ -25,6 +25,8 @@ struct VelquaAI后台执行环境 {
 // predictions, and for a weight-candidate task reads or builds the V2.1
 // report. Never throws: failures come back as "失败" results. `cancel`
 // stops a long run when the program ends (the result is then dropped).
+// While it runs, the task and its progress stand in the run cache as the
+// running task; a stop requested there ends it with an "已取消" result.
 // `进度` hears a long step's percent and text (the weight optimisation's
 // cut points), from the task's threads.
 using VelquaAI后台进度函数 = std::function<void(int percent, const QString& text)>;

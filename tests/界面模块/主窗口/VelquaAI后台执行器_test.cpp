@@ -25,6 +25,20 @@ class 可失败读取源 : public 假开奖记录读取源 {
   std::atomic<bool> 坏 = false;
 };
 
+// Asks the run cache to stop its running task while the draws are read, as
+// a user pressing "取消执行" early would.
+class 停止读取源 : public 假开奖记录读取源 {
+ public:
+  explicit 停止读取源(VelquaAI运行缓存器& cache) : m_cache(cache) {}
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& code, int limit) const override {
+    m_cache.请求取消运行中后台任务();
+    return 假开奖记录读取源::读取历史窗口开奖记录(code, limit);
+  }
+
+ private:
+  VelquaAI运行缓存器& m_cache;
+};
+
 class VelquaAI后台执行 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,6 +204,63 @@ TEST_F(VelquaAI后台执行, 取消时在下一个样本前停下) {
   token.请求取消();
   EXPECT_THROW(执行VelquaAI后台任务(任务(QStringLiteral("权重候选优化")), m_env, token),
                任务已取消);
+}
+
+TEST_F(VelquaAI后台执行, 运行中任务带进度登记在运行缓存里并在结束后撤下) {
+  std::vector<VelquaAI运行中后台任务> seen;
+  std::vector<QString> texts;
+  const auto r = 执行VelquaAI后台任务(任务(QStringLiteral("权重候选优化")), m_env,
+                                      取消令牌::永不取消(), [&](int, const QString& text) {
+                                        texts.push_back(text);
+                                        if (auto running = m_cache->读取运行中后台任务())
+                                          seen.push_back(*running);
+                                      });
+  ASSERT_EQ(r.状态, QStringLiteral("已完成")) << r.用户提示.toStdString();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.size(), texts.size());
+  const VelquaAI运行中后台任务& last = seen.back();
+  EXPECT_EQ(last.任务键, r.任务键);
+  EXPECT_EQ(last.任务类型, QStringLiteral("权重候选优化"));
+  EXPECT_EQ(last.彩种代码, QStringLiteral("trx_ffc"));
+  EXPECT_GT(last.总数, 0);
+  EXPECT_EQ(last.已完成, last.总数);
+  EXPECT_EQ(last.进度说明, texts.back());
+  EXPECT_EQ(
+      last.进度说明,
+      QStringLiteral("VelquaAI权重候选优化：已回测%1/%2个截止点").arg(last.总数).arg(last.总数));
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].已完成, seen[i - 1].已完成);
+  EXPECT_FALSE(m_cache->读取运行中后台任务());
+}
+
+TEST_F(VelquaAI后台执行, 运行缓存里的取消请求以已取消结束任务且不写报告) {
+  bool asked = false;
+  const auto r = 执行VelquaAI后台任务(任务(QStringLiteral("权重候选优化")), m_env,
+                                      取消令牌::永不取消(), [&](int, const QString&) {
+                                        if (!asked) asked = m_cache->请求取消运行中后台任务();
+                                      });
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(r.状态, QStringLiteral("已取消"));
+  EXPECT_EQ(r.用户提示,
+            QStringLiteral("VelquaAI后台任务已按要求取消：权重候选优化，本次未生成结果。"));
+  EXPECT_EQ(r.任务类型, QStringLiteral("权重候选优化"));
+  EXPECT_TRUE(m_cache->读取候选报告缓存摘要列表().empty());
+  EXPECT_FALSE(m_cache->读取运行中后台任务());
+}
+
+TEST_F(VelquaAI后台执行, 重算图组时的取消请求同样以已取消结束) {
+  // The stop arrives before the task's first step: the trend computation
+  // sees it and the task ends without a result.
+  m_env.真实成绩评估 = [](const auto&, const auto&, const auto&) -> VelquaAI真实成绩评估报告 {
+    ADD_FAILURE() << "no evaluation after a stop";
+    return {};
+  };
+  VelquaAI后台执行环境 env = m_env;
+  auto source = std::make_shared<停止读取源>(*m_cache);
+  source->生成(QStringLiteral("trx_ffc"), 260);
+  env.趋势.读取源 = source;
+  const auto r = 执行VelquaAI后台任务(任务(QStringLiteral("完整回测")), env);
+  EXPECT_EQ(r.状态, QStringLiteral("已取消"));
+  EXPECT_FALSE(m_cache->读取运行中后台任务());
 }
 
 }  // namespace

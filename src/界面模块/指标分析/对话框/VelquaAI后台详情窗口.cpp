@@ -10,8 +10,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,8 @@ using namespace VelquaAI详情部件;
 constexpr int 最多任务 = 20;
 constexpr int 最多记录 = 20;
 constexpr int 最多预测 = 8;
+// How often the running task's row reads the run cache.
+constexpr int 运行进度间隔毫秒 = 250;
 
 QString 或占位(const QString& text) { return text.isEmpty() ? QStringLiteral("--") : text; }
 
@@ -164,6 +168,21 @@ QString 报告摘要文本(int i, const json& s) {
       .join(QLatin1Char('\n'));
 }
 
+QString 运行中任务文本(const VelquaAI运行中后台任务& t) {
+  QString progress;
+  if (t.已请求取消) {
+    progress = QStringLiteral("正在取消，当前截止点算完后停止…");
+  } else if (t.总数 > 0) {
+    progress = t.进度说明 + QStringLiteral("（%1%）").arg(t.百分比());
+  } else {
+    progress = QStringLiteral("正在重算当前图组…");
+  }
+  return 连接({QStringLiteral("正在执行：") + t.任务类型,
+               QStringLiteral("彩种：") + 或占位(t.彩种代码),
+               QStringLiteral("期号：") + 或占位(t.最新期号)}) +
+         QLatin1Char('\n') + progress;
+}
+
 }  // namespace VelquaAI后台详情窗口_文件
 
 QString _格式化时间戳(double 秒) {
@@ -217,8 +236,42 @@ VelquaAIBackgroundDetailWindow::VelquaAIBackgroundDetailWindow(
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   VelquaAI详情部件::创建顶栏(outer, QStringLiteral("VelquaAI后台结果"),
                              {m_refresh, m_clear, close});
+  m_running_row = VelquaAI详情部件::创建明细块();
+  auto* running = new QHBoxLayout(m_running_row);
+  VelquaAI详情部件::设置明细块边距(running, 10);
+  auto* texts = new QVBoxLayout;
+  m_running_text = VelquaAI详情部件::_创建说明标签(QString());
+  m_running_bar = new QProgressBar(m_running_row);
+  m_running_bar->setTextVisible(false);
+  m_running_bar->setMaximumHeight(8);
+  texts->addWidget(m_running_text);
+  texts->addWidget(m_running_bar);
+  running->addLayout(texts, 1);
+  m_stop = VelquaAI详情部件::创建按钮(QStringLiteral("取消执行"));
+  connect(m_stop, &QPushButton::clicked, this, [this] {
+    m_cache.请求取消运行中后台任务();
+    更新运行中任务();
+  });
+  running->addWidget(m_stop);
+  outer->addWidget(m_running_row);
   m_scroll = VelquaAI详情部件::创建滚动区(outer);
+  m_running_timer = new QTimer(this);
+  m_running_timer->setInterval(VelquaAI后台详情窗口_文件::运行进度间隔毫秒);
+  connect(m_running_timer, &QTimer::timeout, this, &VelquaAIBackgroundDetailWindow::更新运行中任务);
+  m_running_timer->start();
+  更新运行中任务();
   刷新();
+}
+
+void VelquaAIBackgroundDetailWindow::更新运行中任务() {
+  const std::optional<VelquaAI运行中后台任务> task = m_cache.读取运行中后台任务();
+  m_running_row->setVisible(task.has_value());
+  if (!task) return;
+  m_running_text->setText(VelquaAI后台详情窗口_文件::运行中任务文本(*task));
+  // No count yet: the bar runs as busy.
+  m_running_bar->setRange(0, task->总数 > 0 ? task->总数 : 0);
+  if (task->总数 > 0) m_running_bar->setValue(std::clamp(task->已完成, 0, task->总数));
+  m_stop->setEnabled(!task->已请求取消);
 }
 
 void VelquaAIBackgroundDetailWindow::刷新() { 读取(false); }

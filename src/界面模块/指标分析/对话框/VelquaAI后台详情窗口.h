@@ -10,8 +10,12 @@
 
 #include <vector>
 
+class QFrame;
+class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 // What one refresh of the background window reads, in its order.
 struct VelquaAI后台详情数据 {
@@ -34,7 +38,9 @@ VelquaAI后台详情数据 读取VelquaAI后台详情数据(VelquaAI运行缓存
 // cards are rebuilt when the read comes back); "清理记录" empties the run
 // cache's execution records for the whole process and nothing else. The run
 // cache and archive handed in must outlive the dialog's reads; absent ones
-// are the process-wide instances.
+// are the process-wide instances. Above the cards, the task the executor is
+// on shows live with its progress and a "取消执行" button; it is read from
+// the run cache's running-task record on this thread a few times a second.
 class VelquaAIBackgroundDetailWindow : public QDialog {
   Q_OBJECT
 
@@ -51,6 +57,13 @@ class VelquaAIBackgroundDetailWindow : public QDialog {
   int 已显示刷新次数() const { return m_shown; }
   QPushButton* 刷新按钮() const { return m_refresh; }
   QPushButton* 清理记录按钮() const { return m_clear; }
+  // The running task's row (hidden while nothing runs), its text, bar and stop.
+  QFrame* 运行中任务行() const { return m_running_row; }
+  QLabel* 运行中任务说明() const { return m_running_text; }
+  QProgressBar* 运行中任务进度条() const { return m_running_bar; }
+  QPushButton* 取消执行按钮() const { return m_stop; }
+  // Reads the running task now (the timer calls it too).
+  void 更新运行中任务();
 
  private:
   void 读取(bool 先清理记录);
@@ -65,6 +78,11 @@ class VelquaAIBackgroundDetailWindow : public QDialog {
   QScrollArea* m_scroll = nullptr;
   QPushButton* m_refresh = nullptr;
   QPushButton* m_clear = nullptr;
+  QFrame* m_running_row = nullptr;
+  QLabel* m_running_text = nullptr;
+  QProgressBar* m_running_bar = nullptr;
+  QPushButton* m_stop = nullptr;
+  QTimer* m_running_timer = nullptr;
   int m_shown = 0;
   int m_generation = 0;
   int m_shown_generation = 0;

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -333,6 +336,63 @@ TEST_F(后台详情窗口, 摘要没有完整报告时以整个摘要为报告) 
                  EXPECT_EQ(report->报告(), report->摘要());
                  EXPECT_EQ(report->报告().value("最新期号", ""), "--");
                });
+}
+
+VelquaAI运行中后台任务 运行中优化() {
+  VelquaAI运行中后台任务 t;
+  t.任务键 = QStringLiteral("trx_ffc|权重候选优化");
+  t.任务类型 = QStringLiteral("权重候选优化");
+  t.彩种代码 = QStringLiteral("trx_ffc");
+  t.最新期号 = QStringLiteral("202406010002");
+  return t;
+}
+
+TEST_F(后台详情窗口, 运行中任务的进度显示在卡片上方并随任务结束消失) {
+  const auto w = 打开();
+  EXPECT_TRUE(w->运行中任务行()->isHidden());
+  const QString head =
+      "正在执行：权重候选优化" + 空格 + "彩种：trx_ffc" + 空格 + "期号：202406010002";
+
+  const quint64 id = m_cache.登记运行中后台任务(运行中优化(), 取消令牌());
+  ASSERT_TRUE(等待([&] { return !w->运行中任务行()->isHidden(); }));
+  EXPECT_EQ(显示文字(*w->运行中任务说明()), head + "\n正在重算当前图组…");
+  EXPECT_EQ(w->运行中任务进度条()->maximum(), 0);  // no count yet: busy
+  EXPECT_TRUE(w->取消执行按钮()->isEnabled());
+
+  m_cache.更新运行中后台任务进度(id, 120, 300,
+                                 QStringLiteral("VelquaAI权重候选优化：已回测120/300个截止点"));
+  ASSERT_TRUE(等待([&] { return w->运行中任务进度条()->value() == 120; }));
+  EXPECT_EQ(w->运行中任务进度条()->maximum(), 300);
+  EXPECT_EQ(显示文字(*w->运行中任务说明()),
+            head + "\nVelquaAI权重候选优化：已回测120/300个截止点（40%）");
+  // The cards are what the last read saw; the row does not rebuild them.
+  EXPECT_EQ(w->已显示刷新次数(), 1);
+
+  m_cache.结束运行中后台任务(id);
+  EXPECT_TRUE(等待([&] { return w->运行中任务行()->isHidden(); }));
+}
+
+TEST_F(后台详情窗口, 取消执行按钮只停止运行中任务并显示正在取消) {
+  const 取消令牌 stop;
+  const quint64 id = m_cache.登记运行中后台任务(运行中优化(), stop);
+  m_cache.更新运行中后台任务进度(id, 10, 300, QStringLiteral("已回测10/300个截止点"));
+  const auto w = 打开();
+  ASSERT_FALSE(w->运行中任务行()->isHidden());
+  w->取消执行按钮()->click();
+  EXPECT_TRUE(stop.已取消());
+  EXPECT_TRUE(m_cache.读取运行中后台任务()->已请求取消);
+  EXPECT_FALSE(w->取消执行按钮()->isEnabled());
+  EXPECT_TRUE(显示文字(*w->运行中任务说明()).endsWith("\n正在取消，当前截止点算完后停止…"));
+  // The task winds down and records its end; the row goes, the records
+  // show it after the next refresh.
+  VelquaAI后台任务执行结果 cancelled =
+      执行结果(QStringLiteral("权重候选优化"), QStringLiteral("已取消"), 0.5);
+  m_cache.记录后台任务执行结果(cancelled);
+  m_cache.结束运行中后台任务(id);
+  ASSERT_TRUE(等待([&] { return w->运行中任务行()->isHidden(); }));
+  按下并等待(*w, w->刷新按钮());
+  ASSERT_FALSE(卡片文字(*w, "4. 最近执行记录").isEmpty());
+  EXPECT_TRUE(卡片文字(*w, "4. 最近执行记录").front().startsWith("1. [已取消] 权重候选优化"));
 }
 
 TEST(推荐详情窗口后台结果, 以模态打开后台详情窗口) {
