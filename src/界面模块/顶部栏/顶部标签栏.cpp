@@ -47,10 +47,13 @@ void 调用(const std::function<void()>& action) {
   fixed_row->setSpacing(4);
   for (int i = 0; i < 标签名称列表.size(); ++i) {
     QPushButton* button = 创建标签按钮(标签名称列表.at(i));
-    connect(button, &QPushButton::clicked, this, [this, i] {
+    connect(button, &QPushButton::clicked, this, [this, i, button] {
       if (m_点击回调) {
         m_点击回调(i);
       }
+      // A fixed tab only launches: the open work tab carries the checked
+      // state, so a click the window refused must not leave it lit.
+      button->setChecked(false);
     });
     tab_buttons << button;
     fixed_row->addWidget(button);
