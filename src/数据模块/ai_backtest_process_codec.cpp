@@ -392,17 +392,19 @@ json 编码(const 趋势刷新快照& s) {
     for (const auto& [k, v] : entries) out[k.toStdString()] = to_json(v);
     return out;
   };
-  d["当前多底号码包映射"] = s.多底号码包映射 ? as_object(*s.多底号码包映射, 文本列表转) : json();
+  d["当前多底号码包映射"] =
+      s.选择.多底号码包映射 ? as_object(*s.选择.多底号码包映射, 文本列表转) : json();
   d["当前号码集合映射"] =
-      s.号码集合映射 ? as_object(*s.号码集合映射, [](const auto& v) { return json(v); }) : json();
-  d["当前N胆配N映射"] = s.N胆配N映射
-                            ? as_object(*s.N胆配N映射,
+      s.选择.号码集合映射 ? as_object(*s.选择.号码集合映射, [](const auto& v) { return json(v); })
+                          : json();
+  d["当前N胆配N映射"] = s.选择.N胆配N映射
+                            ? as_object(*s.选择.N胆配N映射,
                                         [](const auto& p) {
                                           return json{{"胆码", p.first}, {"配码", p.second}};
                                         })
                             : json();
   json per_position = json::array();
-  for (const auto& e : s.按位置号码集合列表) {
+  for (const auto& e : s.选择.按位置号码集合列表) {
     per_position.push_back(json{{"位置名称", e.位置名称.toStdString()},
                                 {"位置索引列表", e.位置索引列表},
                                 {"胆码列表", e.胆码列表},

@@ -105,7 +105,7 @@ std::optional<bool> _is_incremental_scope_hit(const 趋势刷新计算上下文&
                                               const 彩票K线生成器& generator,
                                               const VelquaAI图表标签& label, const 图表口径& scope,
                                               const QString& numbers, const QString& selected) {
-  const QString class_name = scope.分类名称.isEmpty() ? ctx.选择.分类名称 : scope.分类名称;
+  const QString class_name = scope.分类名称.isEmpty() ? ctx.选择.选择.分类名称 : scope.分类名称;
   if (!class_name.isEmpty() && scope.分类标签 && !scope.分类标签->isEmpty()) {
     return generator._计算当期分类集合(numbers, class_name, 图表位置(ctx, scope))
         .contains(*scope.分类标签);

@@ -269,7 +269,8 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
             "趋势生成异常：任务={}，彩种={}，期号={}，玩法={}，位置={}，星级={}，历史期数={}，退期="
             "{}：{}",
             task, snapshot.彩种代码.toStdString(), newest.toStdString(),
-            (snapshot.趋势类型.isEmpty() ? snapshot.显示指标名称 : snapshot.趋势类型).toStdString(),
+            (snapshot.选择.趋势类型.isEmpty() ? snapshot.显示指标名称 : snapshot.选择.趋势类型)
+                .toStdString(),
             snapshot.位置名称.toStdString(), snapshot.星级, snapshot.期数,
             std::max(0, snapshot.退期期数), error.what());
     throw;

@@ -94,20 +94,20 @@ void 趋势刷新计算上下文::记录口径(const VelquaAI图表标签& 标�
   图表口径 scope;
   scope.位置名称 = 位置名称;
   scope.位置索引列表 = 位置索引列表;
-  scope.分类名称 = 选择.分类名称;
-  scope.号码筛选 = 选择.号码筛选.value_or(std::vector<int>{});
-  scope.号码包列表 = 选择.号码包列表.value_or(QStringList{});
+  scope.分类名称 = 选择.选择.分类名称;
+  scope.号码筛选 = 选择.选择.号码筛选.value_or(std::vector<int>{});
+  scope.号码包列表 = 选择.选择.号码包列表.value_or(QStringList{});
   scope.号码集合匹配模式 =
-      选择.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : 选择.号码集合匹配模式;
+      选择.选择.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : 选择.选择.号码集合匹配模式;
   return scope;
 }
 
 std::pair<std::vector<int>, std::vector<int>> 趋势刷新计算上下文::_获取N胆配N条件(
     const VelquaAI图表标签& 标签) const {
-  if (!选择.N胆配N映射) return {};
+  if (!选择.选择.N胆配N映射) return {};
   const QString text = 图表标签文本(标签);
   auto find = [&](const QString& key) -> const std::pair<std::vector<int>, std::vector<int>>* {
-    for (const auto& [label, groups] : *选择.N胆配N映射) {
+    for (const auto& [label, groups] : *选择.选择.N胆配N映射) {
       if (label == key) return &groups;
     }
     return nullptr;
@@ -123,47 +123,50 @@ VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vect
                                                 const QString& 指标名称,
                                                 const 位置索引列表类型& positions) const {
   const QString& code = 选择.彩种代码;
-  if (选择.号码集合映射 && !选择.号码集合映射->empty()) {
-    if (选择.号码集合匹配模式 == QStringLiteral("分组任一")) {
+  if (选择.选择.号码集合映射 && !选择.选择.号码集合映射->empty()) {
+    if (选择.选择.号码集合匹配模式 == QStringLiteral("分组任一")) {
       N胆配N条件映射类型 conditions;
-      for (const auto& [label, groups] : 选择.N胆配N映射.value_or(
+      for (const auto& [label, groups] : 选择.选择.N胆配N映射.value_or(
                std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>{})) {
         conditions.emplace_back(K线标签(label), N胆配N条件{groups.first, groups.second});
       }
       return 转图表组(m_生成器.生成N胆配NK线组(rows, code, conditions, positions));
     }
     号码集合映射类型 sets;
-    for (const auto& [label, digits] : *选择.号码集合映射)
+    for (const auto& [label, digits] : *选择.选择.号码集合映射)
       sets.emplace_back(K线标签(label), digits);
-    if (全含模式(选择.号码集合匹配模式)) {
+    if (全含模式(选择.选择.号码集合匹配模式)) {
       return 转图表组(m_生成器.生成必含号码K线组(rows, code, sets, positions));
     }
     return 转图表组(m_生成器.生成号码集合K线组(rows, code, sets, positions));
   }
-  if (选择.号码包列表 && !选择.号码包列表->isEmpty()) {
-    return 转图表组(m_生成器.生成组合号码包K线组(rows, code, *选择.号码包列表, positions));
+  if (选择.选择.号码包列表 && !选择.选择.号码包列表->isEmpty()) {
+    return 转图表组(m_生成器.生成组合号码包K线组(rows, code, *选择.选择.号码包列表, positions));
   }
-  if (!选择.分类名称.isEmpty() && 选择.分类列表) {
-    return 转图表组(m_生成器.生成分类K线组(rows, code, 选择.分类名称, *选择.分类列表, positions));
+  if (!选择.选择.分类名称.isEmpty() && 选择.选择.分类列表) {
+    return 转图表组(
+        m_生成器.生成分类K线组(rows, code, 选择.选择.分类名称, *选择.选择.分类列表, positions));
   }
-  return 转图表组(m_生成器.生成号码K线组(rows, code, 指标名称,
-                                         选择.号码筛选.value_or(std::vector<int>{}), positions));
+  return 转图表组(m_生成器.生成号码K线组(
+      rows, code, 指标名称, 选择.选择.号码筛选.value_or(std::vector<int>{}), positions));
 }
 
 bool 趋势刷新计算上下文::是随机出图() const {
-  const QString& type = 选择.趋势类型;
+  const QString& type = 选择.选择.趋势类型;
   return type == QStringLiteral("V字图") || type == QStringLiteral("图形搜索") ||
          type == QStringLiteral("指标搜索") || type == QStringLiteral("随机同屏");
 }
 
-bool 趋势刷新计算上下文::是黄金出图() const { return 选择.趋势类型 == QStringLiteral("黄金分割"); }
+bool 趋势刷新计算上下文::是黄金出图() const {
+  return 选择.选择.趋势类型 == QStringLiteral("黄金分割");
+}
 
 图表号码环境 趋势刷新计算上下文::_图表号码环境() const {
   图表号码环境 env;
   env.随机号码包映射 = 选择.随机.号码包映射;
   env.黄金号码包映射 = 选择.黄金.号码包映射;
-  env.多底号码包映射 = 选择.多底号码包映射.value_or(标签号码包映射{});
-  env.分类名称 = 选择.分类名称;
+  env.多底号码包映射 = 选择.选择.多底号码包映射.value_or(标签号码包映射{});
+  env.分类名称 = 选择.选择.分类名称;
   env.位置名称 = 选择.位置名称;
   env.位置索引列表 = 选择.位置索引列表;
   env.星级 = 选择.星级;
@@ -181,19 +184,21 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::_生成当前K线�
 std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成普通K线组(
     const std::vector<开奖数据行>& rows, const QString& 指标名称) {
   当前图表口径映射.clear();
-  if (!选择.按位置号码集合列表.empty()) return 生成按位置号码集合K线组(rows);
-  if (!选择.同屏位置列表.empty()) return 生成按位置同屏K线组(rows, 指标名称);
-  const QString& type = 选择.趋势类型;
-  if (type == QStringLiteral("多底出图") && 选择.多底号码包映射 && !选择.多底号码包映射->empty()) {
+  if (!选择.选择.按位置号码集合列表.empty()) return 生成按位置号码集合K线组(rows);
+  if (!选择.选择.同屏位置列表.empty()) return 生成按位置同屏K线组(rows, 指标名称);
+  const QString& type = 选择.选择.趋势类型;
+  if (type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射 &&
+      !选择.选择.多底号码包映射->empty()) {
     return 生成多底K线组(rows);
   }
-  if (type == QStringLiteral("反集") && 选择.反集图表条件) {
-    auto [group, scope] = 生成反集K线组(rows, *选择.反集图表条件, _图表号码环境(), 选择.彩种代码);
+  if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
+    auto [group, scope] =
+        生成反集K线组(rows, *选择.选择.反集图表条件, _图表号码环境(), 选择.彩种代码);
     for (const auto& [label, lines] : group) 记录口径(label, scope);
     return {std::move(group), false};
   }
   if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-      选择.条件包图表条件) {
+      选择.选择.条件包图表条件) {
     return 生成条件包K线组(rows);
   }
   VelquaAIK线组 group = 生成选择K线组(rows, 指标名称, 位置或空(选择.位置索引列表));
@@ -205,22 +210,22 @@ void 趋势刷新计算上下文::记录普通图表口径(const VelquaAIK线组
   for (const auto& [label, lines] : group) {
     图表口径 scope = 普通口径(选择.位置名称, 选择.位置索引列表);
     const QString text = 图表标签文本(label);
-    if (!选择.分类名称.isEmpty() && 选择.分类列表) {
+    if (!选择.选择.分类名称.isEmpty() && 选择.选择.分类列表) {
       scope.分类标签 = text;
-    } else if (选择.号码集合映射) {
+    } else if (选择.选择.号码集合映射) {
       scope.子标签 = text;
-      for (const auto& [key, digits] : *选择.号码集合映射) {
+      for (const auto& [key, digits] : *选择.选择.号码集合映射) {
         if (key == text) scope.号码集合 = digits;
       }
-      scope.对象类型 =
-          选择.号码集合对象类型.isEmpty() ? QStringLiteral("号码组") : 选择.号码集合对象类型;
+      scope.对象类型 = 选择.选择.号码集合对象类型.isEmpty() ? QStringLiteral("号码组")
+                                                            : 选择.选择.号码集合对象类型;
       std::tie(scope.胆配胆码组, scope.胆配配码组) = _获取N胆配N条件(label);
-    } else if (选择.号码包列表) {
+    } else if (选择.选择.号码包列表) {
       scope.子标签 = text;
-      scope.对象类型 = 选择.号码包对象类型;
-      if (选择.号码包对象类型 == QStringLiteral("计划结果号码包")) {
-        scope.显示标签 = 选择.号码包显示标签;
-        scope.显示对象类型 = 选择.号码包显示对象类型;
+      scope.对象类型 = 选择.选择.号码包对象类型;
+      if (选择.选择.号码包对象类型 == QStringLiteral("计划结果号码包")) {
+        scope.显示标签 = 选择.选择.号码包显示标签;
+        scope.显示对象类型 = 选择.选择.号码包显示对象类型;
       }
     } else {
       scope.子标签 = text;
@@ -241,13 +246,13 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::限制K线组图�
 
 std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置号码集合K线组(
     const std::vector<开奖数据行>& rows) {
-  选择.号码集合映射.emplace();
-  选择.号码集合对象类型 = QStringLiteral("按位置胆码");
-  选择.号码集合匹配模式 = QStringLiteral("任一");
+  选择.选择.号码集合映射.emplace();
+  选择.选择.号码集合对象类型 = QStringLiteral("按位置胆码");
+  选择.选择.号码集合匹配模式 = QStringLiteral("任一");
   const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
   VelquaAIK线组 group;
   bool truncated = false;
-  for (const auto& entry : 选择.按位置号码集合列表) {
+  for (const auto& entry : 选择.选择.按位置号码集合列表) {
     if (group.size() >= cap) {
       truncated = true;
       break;
@@ -262,7 +267,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置号
     auto sub = m_生成器.生成号码集合K线组(rows, 选择.彩种代码, {{K线标签(label), entry.胆码列表}},
                                           entry.位置索引列表);
     group.设置(chart, sub.取出(label));
-    选择.号码集合映射->emplace_back(chart, entry.胆码列表);
+    选择.选择.号码集合映射->emplace_back(chart, entry.胆码列表);
     图表口径 scope = 普通口径(entry.位置名称, entry.位置索引列表);
     scope.子标签 = label;
     scope.号码集合 = entry.胆码列表;
@@ -281,15 +286,16 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置同
     const std::vector<开奖数据行>& rows, const QString& 指标名称) {
   const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
   VelquaAIK线组 group;
-  for (const auto& [name, positions] : 选择.同屏位置列表) {
+  for (const auto& [name, positions] : 选择.选择.同屏位置列表) {
     if (group.size() >= cap) return {std::move(group), true};
-    const bool classes = !选择.分类名称.isEmpty() && 选择.分类列表 &&
-                         !(选择.号码包列表 && !选择.号码包列表->isEmpty()) &&
-                         !(选择.号码集合映射 && !选择.号码集合映射->empty());
+    const bool classes = !选择.选择.分类名称.isEmpty() && 选择.选择.分类列表 &&
+                         !(选择.选择.号码包列表 && !选择.选择.号码包列表->isEmpty()) &&
+                         !(选择.选择.号码集合映射 && !选择.选择.号码集合映射->empty());
     if (classes) {
-      for (const auto& cls : *选择.分类列表) {
+      for (const auto& cls : *选择.选择.分类列表) {
         if (group.size() >= cap) return {std::move(group), true};
-        auto sub = m_生成器.生成分类K线组(rows, 选择.彩种代码, 选择.分类名称, {cls}, positions);
+        auto sub =
+            m_生成器.生成分类K线组(rows, 选择.彩种代码, 选择.选择.分类名称, {cls}, positions);
         const QString chart = name + QLatin1Char('-') + cls;
         group.设置(chart, sub.取出(cls));
         图表口径 scope = 普通口径(name, positions);
@@ -306,11 +312,11 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置同
       group.设置(chart, sub.取出(key));
       图表口径 scope = 普通口径(name, positions);
       scope.子标签 = text;
-      if (选择.号码集合映射) {
-        for (const auto& [label, digits] : *选择.号码集合映射) {
+      if (选择.选择.号码集合映射) {
+        for (const auto& [label, digits] : *选择.选择.号码集合映射) {
           if (label == text) scope.号码集合 = digits;
         }
-        scope.对象类型 = 选择.号码集合对象类型;
+        scope.对象类型 = 选择.选择.号码集合对象类型;
       }
       std::tie(scope.胆配胆码组, scope.胆配配码组) = _获取N胆配N条件(key);
       记录口径(chart, std::move(scope));
@@ -323,7 +329,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成多底K线�
     const std::vector<开奖数据行>& rows) {
   const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
   VelquaAIK线组 group;
-  for (const auto& [name, packages] : *选择.多底号码包映射) {
+  for (const auto& [name, packages] : *选择.选择.多底号码包映射) {
     if (group.size() >= cap) return {std::move(group), true};
     auto sub =
         m_生成器.生成组合号码包K线组(rows, 选择.彩种代码, packages, 位置或空(选择.位置索引列表));
@@ -344,7 +350,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成多底K线�
 
 std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K线组(
     const std::vector<开奖数据行>& rows) {
-  const json condition = *选择.条件包图表条件;
+  const json condition = *选择.选择.条件包图表条件;
   auto text_of = [&](const char* key) {
     const auto it = condition.find(key);
     return it != condition.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -425,7 +431,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
   趋势理论周期映射 periods;
   if (group.empty()) return periods;
   const QString example = rows.empty() ? QString() : rows.front().开奖号码;
-  const QString& type = 选择.趋势类型;
+  const QString& type = 选择.选择.趋势类型;
   auto rule_period = [&](const std::optional<json>& condition, const char* bets_key) {
     long long n = 0;
     long long bets = 0;
@@ -448,19 +454,19 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
     const 位置索引列表类型 positions = 位置或空(pos_list);
     const QString text = 图表标签文本(label);
     double period = 0.0;
-    if (!选择.分类名称.isEmpty() && 选择.分类列表) {
+    if (!选择.选择.分类名称.isEmpty() && 选择.选择.分类列表) {
       const QString cls = scope && scope->分类标签 ? *scope->分类标签 : text;
-      period = m_生成器.计算分类理论周期(选择.分类名称, cls, positions, example);
-    } else if (选择.号码集合映射 && !选择.号码集合映射->empty()) {
+      period = m_生成器.计算分类理论周期(选择.选择.分类名称, cls, positions, example);
+    } else if (选择.选择.号码集合映射 && !选择.选择.号码集合映射->empty()) {
       auto set_of = [&](const QString& key) {
-        for (const auto& [name, digits] : *选择.号码集合映射) {
+        for (const auto& [name, digits] : *选择.选择.号码集合映射) {
           if (name == key) return digits;
         }
         return std::vector<int>{};
       };
       std::vector<int> digits = scope ? scope->号码集合 : set_of(text);
       if (scope && digits.empty()) digits = set_of(scope->子标签.value_or(text));
-      const QString mode = scope ? scope->号码集合匹配模式 : 选择.号码集合匹配模式;
+      const QString mode = scope ? scope->号码集合匹配模式 : 选择.选择.号码集合匹配模式;
       if (mode == QStringLiteral("分组任一")) {
         auto dan = scope ? scope->胆配胆码组 : std::vector<int>{};
         auto pei = scope ? scope->胆配配码组 : std::vector<int>{};
@@ -472,16 +478,16 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
         period = m_生成器.计算号码集合理论周期(digits, positions, example);
       }
     } else if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-               选择.条件包图表条件) {
-      period = rule_period(选择.条件包图表条件, "注数");
-    } else if ((type == QStringLiteral("多底出图") && 选择.多底号码包映射) ||
-               (选择.号码包列表 && !选择.号码包列表->isEmpty())) {
+               选择.选择.条件包图表条件) {
+      period = rule_period(选择.选择.条件包图表条件, "注数");
+    } else if ((type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射) ||
+               (选择.选择.号码包列表 && !选择.选择.号码包列表->isEmpty())) {
       const QStringList packages = scope && !scope->号码包列表.isEmpty()
                                        ? scope->号码包列表
-                                       : 选择.号码包列表.value_or(QStringList{});
+                                       : 选择.选择.号码包列表.value_or(QStringList{});
       period = m_生成器.计算组合号码包理论周期(packages, positions, example);
-    } else if (type == QStringLiteral("反集") && 选择.反集图表条件) {
-      period = rule_period(选择.反集图表条件, "反集注数");
+    } else if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
+      period = rule_period(选择.选择.反集图表条件, "反集注数");
     } else {
       period = m_生成器.计算号码理论周期(positions, example);
     }
@@ -540,41 +546,42 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
 
 long long 趋势刷新计算上下文::_当前有效注数(const std::optional<VelquaAI图表标签>& 标签) const {
   if (const long long* count = 按标签查找(当前单式注数映射, 标签)) return std::max(0LL, *count);
-  const QString& type = 选择.趋势类型;
+  const QString& type = 选择.选择.趋势类型;
   auto distinct = [](const QStringList& list) {
     return static_cast<long long>(QSet<QString>(list.begin(), list.end()).size());
   };
-  if (type == QStringLiteral("多底出图") && 选择.多底号码包映射) {
+  if (type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射) {
     long long sum = 0;
-    for (const auto& [name, packages] : *选择.多底号码包映射) sum += distinct(packages);
+    for (const auto& [name, packages] : *选择.选择.多底号码包映射) sum += distinct(packages);
     return sum;
   }
-  if (type == QStringLiteral("反集") && 选择.反集图表条件) {
-    const auto it = 选择.反集图表条件->find("反集注数");
-    return it == 选择.反集图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
+  if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
+    const auto it = 选择.选择.反集图表条件->find("反集注数");
+    return it == 选择.选择.反集图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
   }
   if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-      选择.条件包图表条件) {
-    const auto it = 选择.条件包图表条件->find("注数");
-    return it == 选择.条件包图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
+      选择.选择.条件包图表条件) {
+    const auto it = 选择.选择.条件包图表条件->find("注数");
+    return it == 选择.选择.条件包图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
   }
-  if (选择.号码包列表) return distinct(*选择.号码包列表);
-  if (选择.号码集合映射) {
-    const QString& mode = 选择.号码集合匹配模式;
+  if (选择.选择.号码包列表) return distinct(*选择.选择.号码包列表);
+  if (选择.选择.号码集合映射) {
+    const QString& mode = 选择.选择.号码集合匹配模式;
     if (全含模式(mode) || mode == QStringLiteral("分组任一")) {
       long long sum = 0;
       for (const auto& [key, count] : 当前单式注数映射) sum += std::max(0LL, count);
       return sum;
     }
-    if (选择.号码集合映射->size() == 1) {
-      const auto& digits = 选择.号码集合映射->front().second;
+    if (选择.选择.号码集合映射->size() == 1) {
+      const auto& digits = 选择.选择.号码集合映射->front().second;
       return static_cast<long long>(QSet<int>(digits.begin(), digits.end()).size());
     }
-    return static_cast<long long>(选择.号码集合映射->size());
+    return static_cast<long long>(选择.选择.号码集合映射->size());
   }
-  if (选择.分类列表) return 选择.分类列表->size();
-  if (选择.号码筛选) {
-    return static_cast<long long>(QSet<int>(选择.号码筛选->begin(), 选择.号码筛选->end()).size());
+  if (选择.选择.分类列表) return 选择.选择.分类列表->size();
+  if (选择.选择.号码筛选) {
+    return static_cast<long long>(
+        QSet<int>(选择.选择.号码筛选->begin(), 选择.选择.号码筛选->end()).size());
   }
   return 0;
 }

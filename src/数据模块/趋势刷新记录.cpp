@@ -152,6 +152,31 @@ json 文本转JSON(const QStringList& v) {
 
 }  // namespace
 
+趋势选择 趋势选择::新输出(const QString& 趋势类型) {
+  趋势选择 m;
+  m.操作区已选择 = true;
+  m.趋势类型 = 趋势类型;
+  return m;
+}
+
+void 趋势选择::清空模式() {
+  趋势选择 emptied = 新输出(趋势类型);
+  emptied.操作区已选择 = 操作区已选择;
+  *this = std::move(emptied);
+}
+
+void 趋势选择::空列表视为未设() {
+  auto none_if_empty = [](auto& value) {
+    if (value && value->empty()) value.reset();
+  };
+  none_if_empty(号码筛选);
+  none_if_empty(号码包列表);
+  none_if_empty(多底号码包映射);
+  none_if_empty(号码集合映射);
+  none_if_empty(N胆配N映射);
+  none_if_empty(分类列表);
+}
+
 趋势刷新快照 趋势刷新快照从字典(const json& d) {
   趋势刷新快照 s;
   s.期数 = static_cast<int>(std::max(1LL, 整数(d, "期数", 10000)));
@@ -164,28 +189,29 @@ json 文本转JSON(const QStringList& v) {
   s.位置名称 = 文本(d, "当前位置名称");
   if (const json* v = 取值(d, "当前位置索引列表")) s.位置索引列表 = 有效位置(数字列表(*v), digits);
   s.星级 = static_cast<int>(std::clamp(整数(d, "当前星级", 0), 0LL, 5LL));
-  s.趋势类型 = 文本(d, "当前趋势类型");
-  s.操作区已选择 = 真值(d, "操作区已选择");
-  if (const json* v = 取值(d, "当前号码筛选")) s.号码筛选 = 数字列表(*v);
-  if (const json* v = 取值(d, "当前号码包列表")) s.号码包列表 = 文本列表(*v);
-  s.号码包对象类型 = 文本(d, "当前号码包对象类型");
-  s.号码包显示标签 = 文本(d, "当前号码包显示标签");
-  s.号码包显示对象类型 = 文本(d, "当前号码包显示对象类型");
+  s.选择.趋势类型 = 文本(d, "当前趋势类型");
+  s.选择.操作区已选择 = 真值(d, "操作区已选择");
+  if (const json* v = 取值(d, "当前号码筛选")) s.选择.号码筛选 = 数字列表(*v);
+  if (const json* v = 取值(d, "当前号码包列表")) s.选择.号码包列表 = 文本列表(*v);
+  s.选择.号码包对象类型 = 文本(d, "当前号码包对象类型");
+  s.选择.号码包显示标签 = 文本(d, "当前号码包显示标签");
+  s.选择.号码包显示对象类型 = 文本(d, "当前号码包显示对象类型");
   if (const json* v = 取值(d, "当前多底号码包映射"); v && v->is_object()) {
-    auto& bases = s.多底号码包映射.emplace();
+    auto& bases = s.选择.多底号码包映射.emplace();
     for (const auto& [name, packages] : v->items()) {
       bases.emplace_back(QString::fromStdString(name), 文本列表(packages));
     }
   }
-  if (const json* v = 取值(d, "当前条件包图表条件"); v && v->is_object()) s.条件包图表条件 = *v;
+  if (const json* v = 取值(d, "当前条件包图表条件"); v && v->is_object())
+    s.选择.条件包图表条件 = *v;
   if (const json* v = 取值(d, "当前号码集合映射"); v && v->is_object()) {
-    auto& sets = s.号码集合映射.emplace();
+    auto& sets = s.选择.号码集合映射.emplace();
     for (const auto& [label, digits_json] : v->items()) {
       sets.emplace_back(QString::fromStdString(label), 数字列表(digits_json));
     }
   }
   if (const json* v = 取值(d, "当前N胆配N映射"); v && v->is_object()) {
-    auto& pairs = s.N胆配N映射.emplace();
+    auto& pairs = s.选择.N胆配N映射.emplace();
     for (const auto& [label, entry] : v->items()) {
       std::vector<int> dan, pair;
       if (entry.is_object()) {
@@ -214,13 +240,13 @@ json 文本转JSON(const QStringList& v) {
       if (const json* x = 取值(e, "跨度")) item.跨度 = static_cast<int>(整数值(*x).value_or(-1));
       item.显示标签 = 文本(e, "显示标签").trimmed();
       item.显示对象类型 = 文本(e, "显示对象类型").trimmed();
-      s.按位置号码集合列表.push_back(std::move(item));
+      s.选择.按位置号码集合列表.push_back(std::move(item));
     }
   }
-  s.号码集合对象类型 = 文本(d, "当前号码集合对象类型");
-  s.号码集合匹配模式 = 文本(d, "当前号码集合匹配模式", QStringLiteral("任一"));
-  s.分类名称 = 文本(d, "当前分类名称");
-  if (const json* v = 取值(d, "当前分类列表")) s.分类列表 = 文本列表(*v);
+  s.选择.号码集合对象类型 = 文本(d, "当前号码集合对象类型");
+  s.选择.号码集合匹配模式 = 文本(d, "当前号码集合匹配模式", QStringLiteral("任一"));
+  s.选择.分类名称 = 文本(d, "当前分类名称");
+  if (const json* v = 取值(d, "当前分类列表")) s.选择.分类列表 = 文本列表(*v);
   if (const json* v = 取值(d, "当前同屏位置列表"); v && v->is_array()) {
     for (const auto& e : *v) {
       if (!e.is_array() || e.size() < 2) continue;
@@ -228,7 +254,7 @@ json 文本转JSON(const QStringList& v) {
       item.位置名称 =
           e[0].is_string() ? QString::fromStdString(e[0].get<std::string>()) : QString();
       item.位置索引列表 = 有效位置(数字列表(e[1]), digits);
-      s.同屏位置列表.push_back(std::move(item));
+      s.选择.同屏位置列表.push_back(std::move(item));
     }
   }
   if (const json* v = 取值(d, "当前反集图表条件"); v && v->is_object()) {
@@ -236,7 +262,7 @@ json 文本转JSON(const QStringList& v) {
     if (const json* x = 取值(condition, "位置索引列表")) {
       condition["位置索引列表"] = json(有效位置(数字列表(*x), digits));
     }
-    s.反集图表条件 = std::move(condition);
+    s.选择.反集图表条件 = std::move(condition);
   }
   if (const json* v = 取值(d, "当前随机号码包映射")) s.随机.号码包映射 = 文本列表映射(*v);
   if (const json* v = 取值(d, "当前随机位置映射"); v && v->is_object()) {
@@ -301,13 +327,13 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
   d["当前位置名称"] = s.位置名称.toStdString();
   d["当前位置索引列表"] = 数字转JSON(s.位置索引列表);
   d["当前星级"] = s.星级;
-  d["当前趋势类型"] = s.趋势类型.toStdString();
-  d["操作区已选择"] = s.操作区已选择;
-  d["当前号码筛选"] = s.号码筛选 ? 数字转JSON(*s.号码筛选) : json();
-  d["当前号码包列表"] = s.号码包列表 ? 文本转JSON(*s.号码包列表) : json();
-  d["当前号码包对象类型"] = s.号码包对象类型.toStdString();
-  d["当前号码包显示标签"] = s.号码包显示标签.toStdString();
-  d["当前号码包显示对象类型"] = s.号码包显示对象类型.toStdString();
+  d["当前趋势类型"] = s.选择.趋势类型.toStdString();
+  d["操作区已选择"] = s.选择.操作区已选择;
+  d["当前号码筛选"] = s.选择.号码筛选 ? 数字转JSON(*s.选择.号码筛选) : json();
+  d["当前号码包列表"] = s.选择.号码包列表 ? 文本转JSON(*s.选择.号码包列表) : json();
+  d["当前号码包对象类型"] = s.选择.号码包对象类型.toStdString();
+  d["当前号码包显示标签"] = s.选择.号码包显示标签.toStdString();
+  d["当前号码包显示对象类型"] = s.选择.号码包显示对象类型.toStdString();
   // Mappings as (key, value) pairs sorted by key.
   auto sorted_pairs = [](auto entries, auto to_json) {
     std::sort(entries.begin(), entries.end(),
@@ -316,33 +342,35 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
     for (const auto& [k, v] : entries) out.push_back(json::array({k.toStdString(), to_json(v)}));
     return out;
   };
-  d["当前多底号码包映射"] = s.多底号码包映射 ? sorted_pairs(*s.多底号码包映射, 文本转JSON) : json();
-  d["当前条件包图表条件"] = s.条件包图表条件 ? *s.条件包图表条件 : json();
-  d["当前号码集合映射"] = s.号码集合映射 ? sorted_pairs(*s.号码集合映射, 数字转JSON) : json();
-  d["当前N胆配N映射"] = s.N胆配N映射
-                            ? sorted_pairs(*s.N胆配N映射,
+  d["当前多底号码包映射"] =
+      s.选择.多底号码包映射 ? sorted_pairs(*s.选择.多底号码包映射, 文本转JSON) : json();
+  d["当前条件包图表条件"] = s.选择.条件包图表条件 ? *s.选择.条件包图表条件 : json();
+  d["当前号码集合映射"] =
+      s.选择.号码集合映射 ? sorted_pairs(*s.选择.号码集合映射, 数字转JSON) : json();
+  d["当前N胆配N映射"] = s.选择.N胆配N映射
+                            ? sorted_pairs(*s.选择.N胆配N映射,
                                            [](const auto& p) {
                                              return json::array({json(p.first), json(p.second)});
                                            })
                             : json();
   json per_position = json::array();
-  for (const auto& e : s.按位置号码集合列表) {
+  for (const auto& e : s.选择.按位置号码集合列表) {
     per_position.push_back(
         json::array({e.位置名称.toStdString(), json(e.位置索引列表), json(e.胆码列表),
                      e.标签.toStdString(), e.当期号码.toStdString(), e.跨度,
                      e.显示标签.toStdString(), e.显示对象类型.toStdString()}));
   }
   d["当前按位置号码集合列表"] = per_position;
-  d["当前号码集合对象类型"] = s.号码集合对象类型.toStdString();
-  d["当前号码集合匹配模式"] = s.号码集合匹配模式.toStdString();
-  d["当前分类名称"] = s.分类名称.toStdString();
-  d["当前分类列表"] = s.分类列表 ? 文本转JSON(*s.分类列表) : json();
+  d["当前号码集合对象类型"] = s.选择.号码集合对象类型.toStdString();
+  d["当前号码集合匹配模式"] = s.选择.号码集合匹配模式.toStdString();
+  d["当前分类名称"] = s.选择.分类名称.toStdString();
+  d["当前分类列表"] = s.选择.分类列表 ? 文本转JSON(*s.选择.分类列表) : json();
   json same_screen = json::array();
-  for (const auto& e : s.同屏位置列表) {
+  for (const auto& e : s.选择.同屏位置列表) {
     same_screen.push_back(json::array({e.位置名称.toStdString(), json(e.位置索引列表)}));
   }
   d["当前同屏位置列表"] = same_screen;
-  d["当前反集图表条件"] = s.反集图表条件 ? *s.反集图表条件 : json();
+  d["当前反集图表条件"] = s.选择.反集图表条件 ? *s.选择.反集图表条件 : json();
   auto value_map = [](const auto& map) {
     json out = json::array();
     for (const auto& [k, v] : map) {

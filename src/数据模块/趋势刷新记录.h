@@ -36,6 +36,42 @@ struct 同屏位置项 {
   bool operator==(const 同屏位置项&) const = default;
 };
 
+// What the user asked the trend page to chart beside the positions: the
+// output kind and its mode fields. The page holds one, its refresh snapshot
+// copies it and the input tabs write it. A default value is the emptied
+// state. An absent list differs from an empty one in the cache key.
+struct 趋势选择 {
+  bool 操作区已选择 = false;
+  QString 趋势类型;
+  std::optional<std::vector<int>> 号码筛选;
+  std::optional<QStringList> 号码包列表;
+  QString 号码包对象类型;
+  QString 号码包显示标签;
+  QString 号码包显示对象类型;
+  std::optional<std::vector<std::pair<QString, QStringList>>> 多底号码包映射;
+  std::optional<nlohmann::ordered_json> 条件包图表条件;
+  std::optional<std::vector<std::pair<QString, std::vector<int>>>> 号码集合映射;
+  std::optional<std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>>
+      N胆配N映射;  // label -> (胆码, 配码)
+  std::vector<按位置号码集合项> 按位置号码集合列表;
+  QString 号码集合对象类型;
+  QString 号码集合匹配模式 = QStringLiteral("任一");
+  QString 分类名称;
+  std::optional<QStringList> 分类列表;
+  std::vector<同屏位置项> 同屏位置列表;
+  // The complement chart: source label and scope, positions, counts and the
+  // page state to return to. Never expanded into numbers.
+  std::optional<nlohmann::ordered_json> 反集图表条件;
+
+  // A selected output with every mode field emptied.
+  static 趋势选择 新输出(const QString& 趋势类型);
+  // Empties every mode field (match mode back to "任一"); the output kind
+  // and the operation-area flag stay.
+  void 清空模式();
+  // Empty lists and mappings become absent, as the input tabs mean them.
+  void 空列表视为未设();
+};
+
 // Random same-screen charts handed over by the trend search pages; the
 // scores, rates, tags and summaries only decorate the chart titles.
 struct 随机同屏选择 {
@@ -78,27 +114,7 @@ struct 趋势刷新快照 {
   QString 位置名称;
   std::vector<int> 位置索引列表;
   int 星级 = 0;
-  QString 趋势类型;
-  bool 操作区已选择 = false;
-  std::optional<std::vector<int>> 号码筛选;
-  std::optional<QStringList> 号码包列表;
-  QString 号码包对象类型;
-  QString 号码包显示标签;
-  QString 号码包显示对象类型;
-  std::optional<std::vector<std::pair<QString, QStringList>>> 多底号码包映射;
-  std::optional<nlohmann::ordered_json> 条件包图表条件;
-  std::optional<std::vector<std::pair<QString, std::vector<int>>>> 号码集合映射;
-  std::optional<std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>>
-      N胆配N映射;  // label -> (胆码, 配码)
-  std::vector<按位置号码集合项> 按位置号码集合列表;
-  QString 号码集合对象类型;
-  QString 号码集合匹配模式 = QStringLiteral("任一");
-  QString 分类名称;
-  std::optional<QStringList> 分类列表;
-  std::vector<同屏位置项> 同屏位置列表;
-  // The complement chart: source label and scope, positions, counts and the
-  // page state to return to. Never expanded into numbers.
-  std::optional<nlohmann::ordered_json> 反集图表条件;
+  趋势选择 选择;
   随机同屏选择 随机;
   黄金分割选择 黄金;
   int 退期期数 = 0;

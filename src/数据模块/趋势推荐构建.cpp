@@ -46,8 +46,8 @@ const VelquaAI回测周期统计* 找周期统计(const std::vector<VelquaAI回�
 }  // namespace
 
 QString 趋势刷新计算上下文::当前走势名称() const {
-  if (!选择.趋势类型.isEmpty()) return 选择.趋势类型;
-  if (!选择.分类名称.isEmpty()) return 选择.分类名称;
+  if (!选择.选择.趋势类型.isEmpty()) return 选择.选择.趋势类型;
+  if (!选择.选择.分类名称.isEmpty()) return 选择.选择.分类名称;
   return QStringLiteral("频率K线");
 }
 
@@ -488,7 +488,7 @@ VelquaAI推荐结果 趋势刷新计算上下文::_应用真实成绩风控(Velq
   } catch (const std::exception& error) {
     获取日志器(kRecommendLogger)
         ->error("读取趋势真实成绩风控失败：彩种={}，玩法={}，位置={}，走势={}：{}",
-                选择.彩种代码.toStdString(), 选择.趋势类型.toStdString(),
+                选择.彩种代码.toStdString(), 选择.选择.趋势类型.toStdString(),
                 选择.位置名称.toStdString(), trend.toStdString(), error.what());
   }
   return r;

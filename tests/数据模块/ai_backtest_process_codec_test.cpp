@@ -80,7 +80,7 @@ TEST(回测传输, 快照请求经过管道后完全相同) {
   ASSERT_TRUE(b.K线参数配置);
   EXPECT_EQ(b.K线参数配置->转字典(), a.K线参数配置->转字典());
   EXPECT_EQ(b.诊断最新期号, a.诊断最新期号);
-  EXPECT_EQ(b.多底号码包映射, a.多底号码包映射);  // the selection's own order
+  EXPECT_EQ(b.选择.多底号码包映射, a.选择.多底号码包映射);  // the selection's own order
   EXPECT_EQ(b.实时开奖刷新, true);
   EXPECT_EQ(b.任务编号, 77);
   EXPECT_EQ(b.后台任务类型, a.后台任务类型);

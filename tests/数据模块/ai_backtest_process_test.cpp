@@ -258,7 +258,8 @@ TEST_F(回测子进程, 嵌套过深的回复与超长错误文本) {
 
 TEST_F(回测子进程, 发送失败结束子进程) {
   AIBacktestSnapshotProcessRequest huge = 请求();
-  huge.trend_snapshot.号码包显示标签 = QString(static_cast<qsizetype>(回测传输::帧上限字节), u'8');
+  huge.trend_snapshot.选择.号码包显示标签 =
+      QString(static_cast<qsizetype>(回测传输::帧上限字节), u'8');
   const QString message = 错误消息<AIBacktestProcessError>([&] { m_pool.run(huge); });
   EXPECT_TRUE(message.startsWith(QStringLiteral("常驻回测进程接收任务失败：回测进程消息超过上限")))
       << message.toStdString();

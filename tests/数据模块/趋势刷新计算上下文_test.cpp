@@ -171,7 +171,8 @@ TEST_F(上下文, 多底同名与无名图表标签) {
                        {"当前位置索引列表", {0, 1}},
                        {"当前多底号码包映射", {{"", {"12"}}, {"A", {"34"}}}}});
   // Ordered JSON keeps the given order; a second "A" needs the typed form.
-  ctx.选择.多底号码包映射->emplace_back(QStringLiteral("A"), QStringList{QStringLiteral("56")});
+  ctx.选择.选择.多底号码包映射->emplace_back(QStringLiteral("A"),
+                                             QStringList{QStringLiteral("56")});
   const auto [group, truncated] = ctx._生成当前K线组(开奖(30), QStringLiteral("号码遗漏"));
   EXPECT_FALSE(truncated);
   EXPECT_EQ(标签文本(group), (std::vector<QString>{QStringLiteral("大底1"), QStringLiteral("A"),
@@ -193,9 +194,9 @@ TEST_F(上下文, 按位置胆码缺号码的条目被跳过并改写号码集�
   const auto [group, truncated] = ctx._生成当前K线组(开奖(30), QStringLiteral("号码遗漏"));
   EXPECT_EQ(标签文本(group),
             (std::vector<QString>{QStringLiteral("万位-13胆码"), QStringLiteral("百位-对码")}));
-  EXPECT_EQ(ctx.选择.号码集合对象类型, QStringLiteral("按位置胆码"));
-  ASSERT_TRUE(ctx.选择.号码集合映射);
-  EXPECT_EQ(ctx.选择.号码集合映射->size(), 2U);
+  EXPECT_EQ(ctx.选择.选择.号码集合对象类型, QStringLiteral("按位置胆码"));
+  ASSERT_TRUE(ctx.选择.选择.号码集合映射);
+  EXPECT_EQ(ctx.选择.选择.号码集合映射->size(), 2U);
   const auto& scope = ctx.当前图表口径映射[1].second;
   EXPECT_EQ(scope.对象类型, QStringLiteral("跨度对码胆码"));
   EXPECT_EQ(scope.跨度, 4);
@@ -558,8 +559,8 @@ TEST_F(特殊出图, 反集一张图其周期和注数来自反集注数) {
                          {"位置索引列表", {2, 3, 4, 9}},
                          {"位置数量", 3},
                          {"反集注数", 729}}}});
-  ASSERT_TRUE(ctx.选择.反集图表条件);
-  EXPECT_EQ((*ctx.选择.反集图表条件)["位置索引列表"], json({2, 3, 4}));
+  ASSERT_TRUE(ctx.选择.选择.反集图表条件);
+  EXPECT_EQ((*ctx.选择.选择.反集图表条件)["位置索引列表"], json({2, 3, 4}));
   const auto rows = 开奖(50);
   const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
   EXPECT_FALSE(truncated);

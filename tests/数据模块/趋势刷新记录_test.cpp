@@ -22,9 +22,9 @@ TEST(趋势刷新快照, 只给选择键时取默认值) {
   EXPECT_EQ(s.显示指标名称, QStringLiteral("号码遗漏"));
   EXPECT_EQ(s.最大同屏图数, 10);
   EXPECT_EQ(s.退期期数, 0);
-  EXPECT_EQ(s.号码集合匹配模式, QStringLiteral("任一"));
+  EXPECT_EQ(s.选择.号码集合匹配模式, QStringLiteral("任一"));
   EXPECT_EQ(s.位置索引列表, std::vector<int>{0});
-  EXPECT_TRUE(s.操作区已选择);
+  EXPECT_TRUE(s.选择.操作区已选择);
 }
 
 TEST(趋势刷新快照, 空值零值和负退期按缺省处理) {
@@ -39,7 +39,7 @@ TEST(趋势刷新快照, 空值零值和负退期按缺省处理) {
   EXPECT_EQ(s.计算指标名称, QStringLiteral("号码遗漏"));
   EXPECT_EQ(s.最大同屏图数, 10);
   EXPECT_EQ(s.退期期数, 0);
-  EXPECT_EQ(s.号码集合匹配模式, QStringLiteral("任一"));
+  EXPECT_EQ(s.选择.号码集合匹配模式, QStringLiteral("任一"));
 }
 
 TEST(趋势刷新快照, 超出整数范围的数按缺省处理) {
@@ -59,8 +59,8 @@ TEST(趋势刷新快照, 超出彩种位数的位置索引被丢弃) {
                               {"当前位置索引列表", {0, 2, 3}},
                               {"当前同屏位置列表", json::array({json::array({"百位", {0, 4}})})}});
   EXPECT_EQ(three.位置索引列表, (std::vector<int>{0, 2}));
-  ASSERT_EQ(three.同屏位置列表.size(), 1U);
-  EXPECT_EQ(three.同屏位置列表[0].位置索引列表, std::vector<int>{0});
+  ASSERT_EQ(three.选择.同屏位置列表.size(), 1U);
+  EXPECT_EQ(three.选择.同屏位置列表[0].位置索引列表, std::vector<int>{0});
 }
 
 TEST(趋势刷新快照, 规范化字典不含任务与诊断键且映射按键排序) {

@@ -23,7 +23,7 @@ QString 首个非空(std::initializer_list<QString> texts, const QString& fallba
 }
 
 QString 背景走势名称(const 趋势刷新快照& s) {
-  return 首个非空({s.趋势类型, s.分类名称, s.显示指标名称}, QStringLiteral("频率K线"));
+  return 首个非空({s.选择.趋势类型, s.选择.分类名称, s.显示指标名称}, QStringLiteral("频率K线"));
 }
 
 QString 位置或占位(const 趋势刷新快照& s) {

@@ -255,7 +255,7 @@ void TrendAnalysisModule::_同步工具条镜像() {
 }
 
 bool TrendAnalysisModule::_有活动选择() const {
-  return m_state.操作区已选择 && !m_state.当前位置名称.isEmpty();
+  return m_state.选择.操作区已选择 && !m_state.当前位置名称.isEmpty();
 }
 
 趋势刷新快照 TrendAnalysisModule::_页面选择() const {
@@ -267,24 +267,7 @@ void TrendAnalysisModule::_设置页面选择(const 趋势刷新快照& 选择) 
   s.当前位置名称 = 选择.位置名称;
   s.当前位置索引列表 = 选择.位置索引列表;
   s.当前星级 = 选择.星级;
-  s.操作区已选择 = 选择.操作区已选择;
-  s.当前趋势类型 = 选择.趋势类型;
-  s.当前号码筛选 = 选择.号码筛选;
-  s.当前号码包列表 = 选择.号码包列表;
-  s.当前号码包对象类型 = 选择.号码包对象类型;
-  s.当前号码包显示标签 = 选择.号码包显示标签;
-  s.当前号码包显示对象类型 = 选择.号码包显示对象类型;
-  s.当前多底号码包映射 = 选择.多底号码包映射;
-  s.当前条件包图表条件 = 选择.条件包图表条件;
-  s.当前号码集合映射 = 选择.号码集合映射;
-  s.当前N胆配N映射 = 选择.N胆配N映射;
-  s.当前按位置号码集合列表 = 选择.按位置号码集合列表;
-  s.当前号码集合对象类型 = 选择.号码集合对象类型;
-  s.当前号码集合匹配模式 = 选择.号码集合匹配模式;
-  s.当前分类名称 = 选择.分类名称;
-  s.当前分类列表 = 选择.分类列表;
-  s.当前同屏位置列表 = 选择.同屏位置列表;
-  s.当前反集图表条件 = 选择.反集图表条件;
+  s.选择 = 选择.选择;
 }
 
 const 图表口径映射& TrendAnalysisModule::_当前图表口径映射() const {
@@ -412,7 +395,7 @@ bool TrendAnalysisModule::_接收出图数据(const QVariantMap& 数据包, cons
   } catch (const std::exception& error) {
     页面日志()->error("{}联动趋势出图失败：彩种={}，玩法={}，位置={}，数据包={}\n{}",
                       source.toStdString(), m_state.当前彩种代码.toStdString(),
-                      m_state.当前趋势类型.toStdString(), m_state.当前位置名称.toStdString(),
+                      m_state.选择.趋势类型.toStdString(), m_state.当前位置名称.toStdString(),
                       数据包摘要(数据包).toStdString(), error.what());
     显示警告(QStringLiteral("趋势分析"),
              source + QStringLiteral("出图失败，请检查位置和号码后重试；详细原因已写入运行日志"));
@@ -532,7 +515,7 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
   if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->setCurrentRow(row);
 
   if (!numbers.isEmpty() || !per_position.empty()) {
-    m_state.操作区已选择 = false;
+    m_state.选择.操作区已选择 = false;
     _选择控制区位置(position);
     QString trend = 数据包.value(QStringLiteral("趋势类型")).toString().trimmed();
     if (trend.isEmpty()) trend = 来源 + QStringLiteral("出图");
@@ -547,14 +530,14 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
       // Until the package output is plugged in: the same selection it makes.
       _退出画布单图聚焦();
       m_state.清空模式字段();
-      m_state.操作区已选择 = true;
-      m_state.当前趋势类型 = trend;
-      if (!numbers.isEmpty()) m_state.当前号码包列表 = numbers;
-      m_state.当前号码包对象类型 = object;
-      m_state.当前号码包显示标签 = label.trimmed();
-      m_state.当前号码包显示对象类型 = label_type.trimmed();
-      m_state.当前同屏位置列表 = same_screen;
-      m_state.当前按位置号码集合列表 = per_position;
+      m_state.选择.操作区已选择 = true;
+      m_state.选择.趋势类型 = trend;
+      if (!numbers.isEmpty()) m_state.选择.号码包列表 = numbers;
+      m_state.选择.号码包对象类型 = object;
+      m_state.选择.号码包显示标签 = label.trimmed();
+      m_state.选择.号码包显示对象类型 = label_type.trimmed();
+      m_state.选择.同屏位置列表 = same_screen;
+      m_state.选择.按位置号码集合列表 = per_position;
       显示画布(true);
       _刷新趋势图();
     }
@@ -572,7 +555,7 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
     update_status(text);
     return true;
   }
-  m_state.操作区已选择 = true;
+  m_state.选择.操作区已选择 = true;
   _选择控制区位置(position);
   update_status(QStringLiteral("已从") + 来源 + QStringLiteral("打开") + position +
                 QStringLiteral("默认趋势图"));
@@ -585,10 +568,10 @@ bool TrendAnalysisModule::重置为新工作页签() {
   m_indicators.K线参数配置 = settings;
   m_indicators._更新指标镜像();
   m_state.当前位置名称.clear();
-  m_state.当前趋势类型.clear();
+  m_state.选择.趋势类型.clear();
   m_state.当前位置索引列表.clear();
   m_state.当前星级 = 0;
-  m_state.操作区已选择 = false;
+  m_state.选择.操作区已选择 = false;
   m_state.清空模式字段();
   m_state.清空结果字段();
   m_modes.当前图形模式 = QStringLiteral("K线图");

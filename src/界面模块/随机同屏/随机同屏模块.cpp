@@ -328,7 +328,7 @@ void RandomSameScreenModule::_趋势选择状态已重置() { _清空随机状�
 }
 
 void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) {
-  if (原聚合期数 == 新聚合期数 || 状态().当前趋势类型 != QStringLiteral("指标搜索") ||
+  if (原聚合期数 == 新聚合期数 || 状态().选择.趋势类型 != QStringLiteral("指标搜索") ||
       m_随机.号码包映射.empty()) {
     return;
   }
@@ -365,10 +365,10 @@ void RandomSameScreenModule::_清空随机趋势图() {
   _清空随机状态();
   m_并组._清空并组号码显示();
   趋势页面状态& s = 状态();
-  s.操作区已选择 = false;
-  s.当前趋势类型.clear();
+  s.选择.操作区已选择 = false;
+  s.选择.趋势类型.clear();
   s.清空模式字段();
-  s.当前同屏位置列表.clear();
+  s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
   s.清空结果字段();
   if (NumberKLineGridChart* canvas = 控件().宫格图) {
@@ -745,11 +745,11 @@ void RandomSameScreenModule::处理指标进度(long long 编号, const RandomIn
 
 void RandomSameScreenModule::设置页面出图选择(const QString& 趋势类型, const QString& 对象类型) {
   趋势页面状态& s = 状态();
-  s.操作区已选择 = true;
-  s.当前趋势类型 = 趋势类型;
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = 趋势类型;
   s.清空模式字段();
-  s.当前号码包对象类型 = 对象类型;
-  s.当前同屏位置列表.clear();
+  s.选择.号码包对象类型 = 对象类型;
+  s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
 }
 

@@ -176,7 +176,7 @@ class VelquaAI运行调度 : public ::testing::Test {
     s.当前星级 = 1;
     s.当前位置名称 = QStringLiteral("万位");
     s.当前位置索引列表 = {0};
-    s.操作区已选择 = true;
+    s.选择.操作区已选择 = true;
     trend->指标工具条().Kronos默认历史期数 = 220;  // the toolbar owns the history length
     window.page = trend.get();
     return *trend;
@@ -478,10 +478,10 @@ TEST_F(VelquaAI运行调度, 玩法标识与快照) {
   EXPECT_EQ(snapshot->后台来源, QStringLiteral("主窗口运行调度"));
   EXPECT_EQ(snapshot->期数, 220);
   EXPECT_EQ(snapshot->计算指标名称, QStringLiteral("号码遗漏"));
-  page.状态().当前趋势类型 = QStringLiteral("频率K线");
+  page.状态().选择.趋势类型 = QStringLiteral("频率K线");
   EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照()->计算指标名称, QStringLiteral("号码频率"));
   EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照()->显示指标名称, QStringLiteral("频率K线"));
-  page.状态().操作区已选择 = false;
+  page.状态().选择.操作区已选择 = false;
   EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照(), nullptr);
 }
 

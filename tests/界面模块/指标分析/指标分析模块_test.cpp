@@ -167,7 +167,7 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(s().当前位置名称, "万千");
   EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1}));
   EXPECT_EQ(s().当前星级, 2);
-  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(s().选择.操作区已选择);
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
 
   // Star 1: the first tab reads 形态, the 形态 and 胆拖 tabs are hidden.
@@ -237,13 +237,13 @@ TEST(趋势位置, 名称和索引互换) {
 TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
   w().星级按钮列表[1]->click();
   page->_选择操作区项目("和值大小");
-  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(s().选择.操作区已选择);
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
   EXPECT_EQ(warnings().size(), 1);
   w().星级按钮列表[5]->click();
   page->操作分类()._选择全位置同屏();
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
-  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(s().选择.操作区已选择);
 }
 
 // Same-screen entries over a scripted computation that records snapshots.
@@ -258,9 +258,9 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   ASSERT_EQ(计算.数量(), 1u);
   page->操作分类()._选择全位置同屏();
   page->操作分类()._选择全位置同屏();
-  EXPECT_EQ(s().当前趋势类型, "龙全位置同屏");
+  EXPECT_EQ(s().选择.趋势类型, "龙全位置同屏");
   EXPECT_EQ(s().当前位置名称, "二星全位置");
-  EXPECT_EQ(s().当前同屏位置列表.size(), 10u);
+  EXPECT_EQ(s().选择.同屏位置列表.size(), 10u);
   EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
 
@@ -270,13 +270,13 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
   w().星级按钮列表[2]->click();
   page->操作分类()._选择全位置同屏();
-  ASSERT_EQ(s().当前同屏位置列表.size(), 3u);
-  EXPECT_EQ(s().当前同屏位置列表[2].位置名称, "千百");
-  EXPECT_EQ(s().当前趋势类型, "大大全位置同屏");
+  ASSERT_EQ(s().选择.同屏位置列表.size(), 3u);
+  EXPECT_EQ(s().选择.同屏位置列表[2].位置名称, "千百");
+  EXPECT_EQ(s().选择.趋势类型, "大大全位置同屏");
   // After an all-positions view at star 1 or 2 an operation returns to one position.
   点击操作("和值大小");
   EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_TRUE(s().当前同屏位置列表.empty());
+  EXPECT_TRUE(s().选择.同屏位置列表.empty());
 }
 
 TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
@@ -284,11 +284,11 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
                                    const 趋势刷新回调&) { return 小结果(snap); });
   w().星级按钮列表[5]->click();
   点击操作("豹子");
-  EXPECT_TRUE(s().操作区已选择);
+  EXPECT_TRUE(s().选择.操作区已选择);
   page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_TRUE(s().当前位置名称.isEmpty());
-  EXPECT_FALSE(s().操作区已选择);
+  EXPECT_FALSE(s().选择.操作区已选择);
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
 }
 
@@ -325,7 +325,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
 
   // A position click redraws the same classification there.
   page->_选择控制区位置("千位");
-  EXPECT_EQ(s().当前分类名称, "大");
+  EXPECT_EQ(s().选择.分类名称, "大");
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩千位"));
 }
 
@@ -422,7 +422,7 @@ TEST_F(趋势页, 防抖内三次选择只计算最后一次) {
   EXPECT_EQ(statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
   ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
   ASSERT_EQ(计算.数量(), 1u);
-  EXPECT_EQ(计算.第(0).趋势类型, "单");
+  EXPECT_EQ(计算.第(0).选择.趋势类型, "单");
   EXPECT_EQ(计算.第(0).任务编号, 1);
 }
 
@@ -449,10 +449,10 @@ TEST_F(趋势页, 运行中的新选择取消旧计算且只保留最后一个�
   ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
   EXPECT_EQ(cancelled, 1);
   ASSERT_EQ(计算.数量(), 2u);
-  EXPECT_EQ(计算.第(1).趋势类型, "单");
+  EXPECT_EQ(计算.第(1).选择.趋势类型, "单");
   EXPECT_EQ(计算.第(1).任务编号, 2);
   EXPECT_EQ(page->数据生成().任务编号(), 2);
-  EXPECT_EQ(s().当前趋势类型, "单");
+  EXPECT_EQ(s().选择.趋势类型, "单");
 }
 
 TEST_F(趋势页, 快速结果先用后由完整结果替换) {
@@ -749,9 +749,9 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
 
   // The complement: one chart, a hit exactly where the source missed.
   const 彩票K线列表 source = *s().当前K线组->查找(labels.front());
-  const QString trend = s().当前趋势类型;
+  const QString trend = s().选择.趋势类型;
   menu(QStringLiteral("反集"), chart);
-  EXPECT_EQ(s().当前趋势类型, "反集");
+  EXPECT_EQ(s().选择.趋势类型, "反集");
   ASSERT_EQ(s().当前K线组->size(), 1u);
   const auto* complement = s().当前K线组->查找(VelquaAI图表标签(QStringLiteral("反集")));
   ASSERT_NE(complement, nullptr);
@@ -768,8 +768,8 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   // And back to the earlier selection.
   menu(QStringLiteral("反集"), 图表标签(QStringLiteral("反集")));
   EXPECT_EQ(statuses.last(), "已从反集切回原图");
-  EXPECT_EQ(s().当前趋势类型, trend);
-  EXPECT_FALSE(s().当前反集图表条件);
+  EXPECT_EQ(s().选择.趋势类型, trend);
+  EXPECT_FALSE(s().选择.反集图表条件);
   EXPECT_NE(s().当前K线组->查找(labels.front()), nullptr);
 }
 
@@ -851,7 +851,7 @@ TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
   EXPECT_TRUE(page->property("plan_result_trend_tab").toBool());
   // The spaced number became 123, once.
   ASSERT_GE(计算.数量(), 3u);
-  EXPECT_EQ(计算.第(2).号码包列表.value_or(QStringList{}), QStringList{"123"});
+  EXPECT_EQ(计算.第(2).选择.号码包列表.value_or(QStringList{}), QStringList{"123"});
 }
 
 TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
@@ -867,11 +867,11 @@ TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
   ASSERT_TRUE(
       page->接收胆组排序出图数据({{"位置索引列表", QVariantList{0}}, {"按位置胆码列表", sets}}));
   // Repeated index lists count once: five positions, the empty first item skipped.
-  ASSERT_EQ(s().当前按位置号码集合列表.size(), 5u);
-  EXPECT_EQ(s().当前按位置号码集合列表[0].位置名称, "万位");
-  EXPECT_EQ(s().当前按位置号码集合列表[0].胆码列表, (std::vector<int>{3, 7}));
-  EXPECT_EQ(s().当前按位置号码集合列表[0].标签, "L0");
-  EXPECT_EQ(s().当前按位置号码集合列表[0].跨度, -1);
+  ASSERT_EQ(s().选择.按位置号码集合列表.size(), 5u);
+  EXPECT_EQ(s().选择.按位置号码集合列表[0].位置名称, "万位");
+  EXPECT_EQ(s().选择.按位置号码集合列表[0].胆码列表, (std::vector<int>{3, 7}));
+  EXPECT_EQ(s().选择.按位置号码集合列表[0].标签, "L0");
+  EXPECT_EQ(s().选择.按位置号码集合列表[0].跨度, -1);
   EXPECT_EQ(statuses.last(), "已从胆组排序打开5图按位置胆码同屏，共5组胆码");
 }
 
@@ -897,7 +897,7 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
                                    const 趋势刷新回调&) { return 小结果(snap); });
   w().星级按钮列表[1]->click();
   点击操作("大");
-  s().当前趋势类型 = QStringLiteral("<b>x</b>");
+  s().选择.趋势类型 = QStringLiteral("<b>x</b>");
   page->_刷新K线周期信息栏();
   const QString text = w().K线周期信息标签->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));

@@ -139,7 +139,7 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
   }
   EXPECT_EQ(r.对象类型, "随机号码包");
   EXPECT_EQ(s().当前位置名称, "万千百");
-  EXPECT_EQ(s().当前趋势类型, "随机同屏");
+  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
   // The charts came from the snapshot's copy of the random fields.
   EXPECT_EQ(page->_页面选择().随机.号码包映射, r.号码包映射);
   ASSERT_TRUE(s().当前K线组);
@@ -176,7 +176,7 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   page->并组提取().出图按钮()->click();
   EXPECT_EQ(标签列表(page->随机状态().号码包映射), QStringList{"并组提取"});
   EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_EQ(s().当前号码包对象类型, "并组号码包");
+  EXPECT_EQ(s().选择.号码包对象类型, "并组号码包");
   EXPECT_FALSE(page->并组提取().号码显示框()->toPlainText().isEmpty());
   // The counts still work on the source group, not on the merged chart.
   EXPECT_EQ(page->并组提取().来源号码包().size(), 10u);
@@ -218,7 +218,7 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
     EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(page->随机状态().对象类型, "V字图");
-  EXPECT_EQ(s().当前趋势类型, "V字图");
+  EXPECT_EQ(s().选择.趋势类型, "V字图");
 }
 
 TEST_F(随机同屏页, 拒绝文本) {
@@ -391,7 +391,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   等待空闲();
   EXPECT_EQ(page->随机状态().对象类型, "随机号码包");
   EXPECT_EQ(标签列表(page->随机状态().号码包映射).front(), "随机1");
-  EXPECT_EQ(s().当前趋势类型, "随机同屏");
+  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
 }
 
 TEST_F(随机同屏页, 换星级和新页签清空随机状态) {

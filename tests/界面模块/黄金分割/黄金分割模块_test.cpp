@@ -452,7 +452,7 @@ TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   // Typing in the box drops the charts.
   page->黄金大底输入框()->setPlainText(QStringLiteral("12"));
   EXPECT_TRUE(page->当前黄金分割().为空());
-  EXPECT_TRUE(page->状态().当前趋势类型.isEmpty());
+  EXPECT_TRUE(page->状态().选择.趋势类型.isEmpty());
 }
 
 TEST_F(黄金页, 没有开奖时不报成功) {

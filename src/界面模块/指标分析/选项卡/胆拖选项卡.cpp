@@ -181,11 +181,11 @@ void 胆拖选项卡::N胆配N出图() {
   using 趋势输入数字行::数字文本;
   const QString 标签 = QStringLiteral("胆") + 数字文本(胆) + QStringLiteral("配") + 数字文本(配);
   m_页面.退出画布单图聚焦();
-  趋势选择模式 选择 = 趋势选择模式::新输出(QStringLiteral("N胆配N"));
+  趋势选择 选择 = 趋势选择::新输出(QStringLiteral("N胆配N"));
   std::vector<int> 集合 = 胆;
   集合.insert(集合.end(), 配.begin(), 配.end());
-  选择.号码集合映射 = {{标签, 集合}};
-  选择.N胆配N映射 = {{标签, {胆, 配}}};
+  选择.号码集合映射.emplace().emplace_back(标签, 集合);
+  选择.N胆配N映射.emplace().emplace_back(标签, std::make_pair(胆, 配));
   选择.号码集合对象类型 = QStringLiteral("胆配");
   选择.号码集合匹配模式 = QStringLiteral("分组任一");
   m_页面.设置选择(选择);
@@ -223,7 +223,7 @@ void 胆拖选项卡::N胆配1出图() {
     return;
   }
   m_页面.退出画布单图聚焦();
-  趋势选择模式 选择 = 趋势选择模式::新输出(QStringLiteral("N胆配1"));
+  趋势选择 选择 = 趋势选择::新输出(QStringLiteral("N胆配1"));
   选择.号码集合映射 = std::move(图表);
   选择.号码集合对象类型 = QStringLiteral("胆配");
   选择.号码集合匹配模式 = QStringLiteral("全含");
@@ -324,7 +324,7 @@ void 胆拖选项卡::设置条件包出图状态(const nlohmann::ordered_json& 
   QString 趋势类型 = 胆拖选项卡_文件::文本值(条件, "趋势类型");
   if (趋势类型.isEmpty()) 趋势类型 = 胆拖选项卡_文件::文本值(条件, "类型");
   if (趋势类型.isEmpty()) 趋势类型 = QStringLiteral("条件包");
-  趋势选择模式 选择 = 趋势选择模式::新输出(趋势类型);
+  趋势选择 选择 = 趋势选择::新输出(趋势类型);
   const QString 对象类型 = 胆拖选项卡_文件::文本值(条件, "对象类型");
   选择.号码包对象类型 = 对象类型.isEmpty() ? QStringLiteral("条件包") : 对象类型;
   选择.条件包图表条件 = 条件;

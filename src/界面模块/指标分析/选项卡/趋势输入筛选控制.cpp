@@ -29,9 +29,9 @@ std::vector<int> 趋势输入筛选控制::获取已选数字列表() const {
 void 趋势输入筛选控制::号码输入出图() {
   if (m_页面.当前位置索引列表().empty()) m_页面.恢复默认单位置();
   m_页面.退出画布单图聚焦();
-  趋势选择模式 已有 = m_页面.当前选择();
+  趋势选择 已有 = m_页面.当前选择();
   已有.同屏位置列表.clear();
-  已有.多底号码包映射.clear();
+  已有.多底号码包映射.reset();
   m_页面.设置选择(已有);
   m_页面.清除图表口径映射();
 
@@ -42,8 +42,8 @@ void 趋势输入筛选控制::号码输入出图() {
     return;
   }
   // A complete number wins over its digits.
-  趋势选择模式 选择 = 趋势选择模式::新输出(号码.isEmpty() ? QStringLiteral("输入胆码")
-                                                          : QStringLiteral("输入号码包"));
+  趋势选择 选择 =
+      趋势选择::新输出(号码.isEmpty() ? QStringLiteral("输入胆码") : QStringLiteral("输入号码包"));
   if (号码.isEmpty()) {
     选择.号码筛选 = 数字;
   } else {
@@ -58,16 +58,16 @@ void 趋势输入筛选控制::号码输入出图() {
 
 void 趋势输入筛选控制::清空号码输入() {
   m_输入框->clear();
-  趋势选择模式 选择 = m_页面.当前选择();
+  趋势选择 选择 = m_页面.当前选择();
   static const QStringList 输入类型{QStringLiteral("多底出图"), QStringLiteral("输入胆码"),
                                     QStringLiteral("输入号码包")};
   if (!输入类型.contains(选择.趋势类型)) return;
-  选择.号码筛选.clear();
-  选择.号码包列表.clear();
+  选择.号码筛选.reset();
+  选择.号码包列表.reset();
   选择.号码包对象类型.clear();
-  选择.多底号码包映射.clear();
-  选择.号码集合映射.clear();
-  选择.N胆配N映射.clear();
+  选择.多底号码包映射.reset();
+  选择.号码集合映射.reset();
+  选择.N胆配N映射.reset();
   选择.号码集合对象类型.clear();
   选择.号码集合匹配模式 = QStringLiteral("任一");
   m_页面.设置选择(选择);

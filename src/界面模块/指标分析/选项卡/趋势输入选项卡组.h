@@ -33,8 +33,8 @@ class 趋势输入选项卡组 : public 趋势输入页面接口 {
   void 恢复默认单位置() override;
   void 退出画布单图聚焦() override;
   void 设置画布聚焦标签(const QString& 标签) override;
-  趋势选择模式 当前选择() const override;
-  void 设置选择(const 趋势选择模式& 选择) override;
+  趋势选择 当前选择() const override;
+  void 设置选择(const 趋势选择& 选择) override;
   void 清除图表口径映射() override;
   void 显示画布并刷新() override;
   void 请求刷新() override;

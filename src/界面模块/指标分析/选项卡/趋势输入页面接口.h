@@ -13,37 +13,6 @@
 
 class QWidget;
 
-// The page's selection mode fields that the input tabs write. A default
-// value is the emptied state, so an output starts from a fresh one.
-struct 趋势选择模式 {
-  bool 操作区已选择 = false;
-  QString 趋势类型;
-  std::vector<int> 号码筛选;
-  QStringList 号码包列表;
-  QString 号码包对象类型;
-  QString 号码包显示标签;
-  QString 号码包显示对象类型;
-  std::vector<std::pair<QString, QStringList>> 多底号码包映射;
-  std::optional<nlohmann::ordered_json> 反集图表条件;
-  std::optional<nlohmann::ordered_json> 条件包图表条件;
-  std::vector<std::pair<QString, std::vector<int>>> 号码集合映射;
-  std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>> N胆配N映射;
-  std::vector<按位置号码集合项> 按位置号码集合列表;
-  QString 号码集合对象类型;
-  QString 号码集合匹配模式 = QStringLiteral("任一");
-  QString 分类名称;
-  QStringList 分类列表;
-  std::vector<同屏位置项> 同屏位置列表;
-
-  // A selected output with every other mode field emptied.
-  static 趋势选择模式 新输出(const QString& 趋势类型) {
-    趋势选择模式 m;
-    m.操作区已选择 = true;
-    m.趋势类型 = 趋势类型;
-    return m;
-  }
-};
-
 // What the input tabs need from the trend page. The page implements it;
 // tests use a fake.
 class 趋势输入页面接口 {
@@ -65,8 +34,9 @@ class 趋势输入页面接口 {
   virtual void 退出画布单图聚焦() = 0;
   virtual void 设置画布聚焦标签(const QString& 标签) = 0;
 
-  virtual 趋势选择模式 当前选择() const = 0;
-  virtual void 设置选择(const 趋势选择模式& 选择) = 0;
+  virtual 趋势选择 当前选择() const = 0;
+  // Empty lists and mappings are taken as absent.
+  virtual void 设置选择(const 趋势选择& 选择) = 0;
   virtual void 清除图表口径映射() = 0;
   // Shows the canvas and requests one trend refresh.
   virtual void 显示画布并刷新() = 0;

@@ -35,42 +35,7 @@ void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) 
   to.位置名称 = from.位置名称;
   to.位置索引列表 = from.位置索引列表;
   to.星级 = from.星级;
-  to.操作区已选择 = from.操作区已选择;
-  to.趋势类型 = from.趋势类型;
-  to.号码筛选 = from.号码筛选;
-  to.号码包列表 = from.号码包列表;
-  to.号码包对象类型 = from.号码包对象类型;
-  to.号码包显示标签 = from.号码包显示标签;
-  to.号码包显示对象类型 = from.号码包显示对象类型;
-  to.多底号码包映射 = from.多底号码包映射;
-  to.条件包图表条件 = from.条件包图表条件;
-  to.号码集合映射 = from.号码集合映射;
-  to.N胆配N映射 = from.N胆配N映射;
-  to.按位置号码集合列表 = from.按位置号码集合列表;
-  to.号码集合对象类型 = from.号码集合对象类型;
-  to.号码集合匹配模式 = from.号码集合匹配模式;
-  to.同屏位置列表 = from.同屏位置列表;
-  to.分类名称 = from.分类名称;
-  to.分类列表 = from.分类列表;
-}
-
-// Every other chart condition goes, so the refresh takes the one path asked.
-void 清空图表条件(趋势刷新快照& s) {
-  s.号码筛选.reset();
-  s.号码包列表.reset();
-  s.多底号码包映射.reset();
-  s.条件包图表条件.reset();
-  s.号码集合映射.reset();
-  s.N胆配N映射.reset();
-  s.分类列表.reset();
-  s.按位置号码集合列表.clear();
-  s.号码包对象类型.clear();
-  s.号码包显示标签.clear();
-  s.号码包显示对象类型.clear();
-  s.号码集合对象类型.clear();
-  s.分类名称.clear();
-  s.号码集合匹配模式 = QStringLiteral("任一");
-  s.同屏位置列表.clear();
+  to.选择 = from.选择;
 }
 
 }  // namespace 趋势右键菜单控制_文件
@@ -97,8 +62,8 @@ void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString&
   图表号码环境 env;
   env.随机号码包映射 = s.随机.号码包映射;
   env.黄金号码包映射 = s.黄金.号码包映射;
-  env.多底号码包映射 = s.多底号码包映射.value_or(标签号码包映射{});
-  env.分类名称 = s.分类名称;
+  env.多底号码包映射 = s.选择.多底号码包映射.value_or(标签号码包映射{});
+  env.分类名称 = s.选择.分类名称;
   env.位置名称 = s.位置名称;
   env.位置索引列表 = s.位置索引列表;
   env.星级 = s.星级;
@@ -164,25 +129,25 @@ json 趋势右键菜单控制::_创建反集原页面状态快照() const {
   d["默认位置名称"] = 趋势右键菜单控制_文件::右键文本JSON(m_page._默认位置名称());
   d["当前位置索引列表"] = json(s.位置索引列表);
   d["当前星级"] = s.星级;
-  d["操作区已选择"] = s.操作区已选择;
-  d["当前趋势类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.趋势类型);
-  d["当前号码筛选"] = s.号码筛选 ? json(*s.号码筛选) : json();
+  d["操作区已选择"] = s.选择.操作区已选择;
+  d["当前趋势类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.趋势类型);
+  d["当前号码筛选"] = s.选择.号码筛选 ? json(*s.选择.号码筛选) : json();
   d["当前号码包列表"] =
-      s.号码包列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.号码包列表) : json();
-  d["当前号码包对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包对象类型);
-  d["当前号码包显示标签"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包显示标签);
-  d["当前号码包显示对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码包显示对象类型);
+      s.选择.号码包列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.选择.号码包列表) : json();
+  d["当前号码包对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.号码包对象类型);
+  d["当前号码包显示标签"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.号码包显示标签);
+  d["当前号码包显示对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.号码包显示对象类型);
   d["当前多底号码包映射"] =
-      pairs_or_null(s.多底号码包映射, 趋势右键菜单控制_文件::右键文本列表JSON);
+      pairs_or_null(s.选择.多底号码包映射, 趋势右键菜单控制_文件::右键文本列表JSON);
   d["当前条件包图表条件"] =
-      s.条件包图表条件 && !s.条件包图表条件->empty() ? *s.条件包图表条件 : json();
-  d["当前号码集合映射"] = pairs_or_null(s.号码集合映射, [](const auto& v) { return json(v); });
-  d["当前N胆配N映射"] = pairs_or_null(s.N胆配N映射, [](const auto& groups) {
+      s.选择.条件包图表条件 && !s.选择.条件包图表条件->empty() ? *s.选择.条件包图表条件 : json();
+  d["当前号码集合映射"] = pairs_or_null(s.选择.号码集合映射, [](const auto& v) { return json(v); });
+  d["当前N胆配N映射"] = pairs_or_null(s.选择.N胆配N映射, [](const auto& groups) {
     return json{{"胆码", groups.first}, {"配码", groups.second}};
   });
   // Kept so that the way back also brings per-position dan charts back.
   json per_position = json::array();
-  for (const auto& e : s.按位置号码集合列表) {
+  for (const auto& e : s.选择.按位置号码集合列表) {
     per_position.push_back(
         json{{"位置名称", 趋势右键菜单控制_文件::右键文本JSON(e.位置名称)},
              {"位置索引列表", e.位置索引列表},
@@ -194,17 +159,18 @@ json 趋势右键菜单控制::_创建反集原页面状态快照() const {
              {"显示对象类型", 趋势右键菜单控制_文件::右键文本JSON(e.显示对象类型)}});
   }
   d["当前按位置号码集合列表"] = per_position;
-  d["当前号码集合对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.号码集合对象类型);
+  d["当前号码集合对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.号码集合对象类型);
   d["当前号码集合匹配模式"] = 趋势右键菜单控制_文件::右键文本JSON(
-      s.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : s.号码集合匹配模式);
+      s.选择.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : s.选择.号码集合匹配模式);
   json same_screen = json::array();
-  for (const auto& e : s.同屏位置列表) {
+  for (const auto& e : s.选择.同屏位置列表) {
     same_screen.push_back(
         json::array({趋势右键菜单控制_文件::右键文本JSON(e.位置名称), e.位置索引列表}));
   }
   d["当前同屏位置列表"] = same_screen;
-  d["当前分类名称"] = 趋势右键菜单控制_文件::右键文本JSON(s.分类名称);
-  d["当前分类列表"] = s.分类列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.分类列表) : json();
+  d["当前分类名称"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.分类名称);
+  d["当前分类列表"] =
+      s.选择.分类列表 ? 趋势右键菜单控制_文件::右键文本列表JSON(*s.选择.分类列表) : json();
   return d;
 }
 
@@ -255,8 +221,8 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
     m_page._恢复单位置选择(name);
   }
   趋势刷新快照 s = m_page._页面选择();
-  s.操作区已选择 = true;
-  s.趋势类型 = QStringLiteral("反集");
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = QStringLiteral("反集");
   s.位置索引列表.clear();
   if (const auto it = 条件.find("位置索引列表"); it != 条件.end() && it->is_array()) {
     for (const auto& v : *it) {
@@ -269,8 +235,8 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
     stars = it == 条件.end() ? 0 : static_cast<int>(配置转换整数(*it).value_or(0));
   }
   s.星级 = std::max(1, stars);
-  趋势右键菜单控制_文件::清空图表条件(s);
-  s.反集图表条件 = 条件;
+  s.选择.清空模式();
+  s.选择.反集图表条件 = 条件;
   m_page._设置页面选择(s);
   m_page._清空图表口径映射();
   m_page._显示画布();
@@ -280,9 +246,9 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
 void 趋势右键菜单控制::_还原反集原图(const VelquaAI图表标签& 标签) {
   const 趋势刷新快照 current = m_page._页面选择();
   const json* saved = nullptr;
-  if (current.反集图表条件) {
-    const auto it = current.反集图表条件->find("原页面状态");
-    if (it != current.反集图表条件->end() && it->is_object() && !it->empty()) saved = &*it;
+  if (current.选择.反集图表条件) {
+    const auto it = current.选择.反集图表条件->find("原页面状态");
+    if (it != current.选择.反集图表条件->end() && it->is_object() && !it->empty()) saved = &*it;
   }
   if (saved) {
     json d = *saved;
@@ -294,8 +260,8 @@ void 趋势右键菜单控制::_还原反集原图(const VelquaAI图表标签& �
       s.星级 = static_cast<int>(s.位置索引列表.size());
     }
     const auto chosen = d.find("操作区已选择");
-    s.操作区已选择 = chosen == d.end() || chosen->is_null() || 配置真值(*chosen);
-    s.反集图表条件.reset();
+    s.选择.操作区已选择 = chosen == d.end() || chosen->is_null() || 配置真值(*chosen);
+    s.选择.反集图表条件.reset();
     m_page._设置页面选择(s);
     QString fallback_default = s.位置名称;
     if (const auto it = d.find("默认位置名称");
@@ -330,40 +296,40 @@ void 趋势右键菜单控制::按原图口径重建选择(const 图表口径& �
   s.位置索引列表 = source.位置索引列表;
   s.星级 = static_cast<int>(source.位置索引列表.size());
   if (s.星级 == 0) s.星级 = 获取图表位置数量(source, 号码环境());
-  s.操作区已选择 = true;
-  趋势右键菜单控制_文件::清空图表条件(s);
-  s.反集图表条件.reset();
-  s.分类名称 = source.分类名称;
+  s.选择.操作区已选择 = true;
+  s.选择.清空模式();
+  s.选择.反集图表条件.reset();
+  s.选择.分类名称 = source.分类名称;
   const QStringList packages = 规范化右键号码包列表(source.号码包列表, std::max(1, s.星级));
   if (!packages.isEmpty()) {
-    s.号码包列表 = packages;
-    s.号码包对象类型 = source.对象类型;
-    s.号码包显示标签 = source.显示标签;
-    s.号码包显示对象类型 = source.显示对象类型;
+    s.选择.号码包列表 = packages;
+    s.选择.号码包对象类型 = source.对象类型;
+    s.选择.号码包显示标签 = source.显示标签;
+    s.选择.号码包显示对象类型 = source.显示对象类型;
   }
   const std::vector<int> digits = 规范化右键数字列表(source.号码集合);
-  if (!digits.empty()) s.号码集合对象类型 = source.对象类型;
-  s.号码集合匹配模式 =
+  if (!digits.empty()) s.选择.号码集合对象类型 = source.对象类型;
+  s.选择.号码集合匹配模式 =
       source.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : source.号码集合匹配模式;
   if (!digits.empty()) {
-    s.趋势类型 = source.对象类型.isEmpty() ? QStringLiteral("号码组") : source.对象类型;
+    s.选择.趋势类型 = source.对象类型.isEmpty() ? QStringLiteral("号码组") : source.对象类型;
     QString key = source.子标签.value_or(QString());
     if (key.isEmpty() && 反集口径.原图表标签) key = 图表标签文本(*反集口径.原图表标签);
     if (key.isEmpty()) key = QStringLiteral("原图");
-    s.号码集合映射.emplace();
-    s.号码集合映射->emplace_back(key, digits);
+    s.选择.号码集合映射.emplace();
+    s.选择.号码集合映射->emplace_back(key, digits);
   } else if (!packages.isEmpty()) {
-    s.趋势类型 = source.对象类型.isEmpty() ? QStringLiteral("号码包") : source.对象类型;
+    s.选择.趋势类型 = source.对象类型.isEmpty() ? QStringLiteral("号码包") : source.对象类型;
   } else if (!source.分类名称.isEmpty()) {
-    s.趋势类型 = source.分类名称;
+    s.选择.趋势类型 = source.分类名称;
   } else {
-    s.趋势类型 = QStringLiteral("号码遗漏");
+    s.选择.趋势类型 = QStringLiteral("号码遗漏");
     const std::vector<int> filter = 规范化右键数字列表(source.号码筛选);
     const QString sub = source.子标签.value_or(QString());
     if (!filter.empty()) {
-      s.号码筛选 = filter;
+      s.选择.号码筛选 = filter;
     } else if (sub.size() == 1 && sub.front().isDigit()) {
-      s.号码筛选 = std::vector<int>{sub.front().digitValue()};
+      s.选择.号码筛选 = std::vector<int>{sub.front().digitValue()};
     }
   }
   m_page._设置页面选择(s);

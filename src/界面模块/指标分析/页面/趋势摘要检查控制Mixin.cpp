@@ -18,8 +18,8 @@ static 日志器 摘要日志() { return 获取日志器("界面模块.指标分
 namespace {
 
 QString 摘要趋势名称(const 趋势页面状态& s, const QString& 默认) {
-  if (!s.当前趋势类型.isEmpty()) return s.当前趋势类型;
-  if (!s.当前分类名称.isEmpty()) return s.当前分类名称;
+  if (!s.选择.趋势类型.isEmpty()) return s.选择.趋势类型;
+  if (!s.选择.分类名称.isEmpty()) return s.选择.分类名称;
   return 默认;
 }
 
@@ -36,7 +36,7 @@ QString 信息片段(const QString& 标题, const QString& 值, const QString& �
 std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计算上下文() const {
   const 趋势页面状态& s = m_ctx.状态();
   auto context = std::make_unique<趋势刷新计算上下文>(
-      m_ctx._创建趋势刷新快照(m_ctx._获取期数(), QStringLiteral("号码遗漏"), s.当前趋势类型));
+      m_ctx._创建趋势刷新快照(m_ctx._获取期数(), QStringLiteral("号码遗漏"), s.选择.趋势类型));
   context->当前单式注数映射 = s.当前单式注数映射;
   context->当前理论周期映射 = s.当前理论周期映射;
   if (s.当前图表口径映射) context->当前图表口径映射 = *s.当前图表口径映射;
@@ -90,7 +90,7 @@ void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, con
   QLabel* label = m_ctx.控件().趋势数据摘要标签;
   if (label == nullptr) return;
   趋势页面状态& s = m_ctx.状态();
-  if (!s.操作区已选择 || 样本数 <= 0) {
+  if (!s.选择.操作区已选择 || 样本数 <= 0) {
     s.当前VelquaAI推荐结果.reset();
     _设置推荐依据按钮状态(false);
     label->setText(默认摘要文本);

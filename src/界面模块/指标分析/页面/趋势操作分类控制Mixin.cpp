@@ -165,11 +165,11 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
                    QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
     return;
   }
-  s.操作区已选择 = true;
-  s.当前趋势类型 = 项目名称.isEmpty() ? QStringLiteral("频率K线") : 项目名称;
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = 项目名称.isEmpty() ? QStringLiteral("频率K线") : 项目名称;
   s.清空模式字段();
-  s.当前分类名称 = rule.名称;
-  s.当前分类列表 = rule.标签;
+  s.选择.分类名称 = rule.名称;
+  s.选择.分类列表 = rule.标签;
   取消独胆胆码勾选();
   if (s.当前星级 == 1 || s.当前星级 == 2) m_ctx._恢复默认单位置();
   if (!s.当前位置名称.isEmpty()) {
@@ -186,8 +186,8 @@ void 趋势操作分类控制Mixin::_select_danma_same_screen() {
                    QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
     return;
   }
-  s.操作区已选择 = true;
-  s.当前趋势类型 = QStringLiteral("胆码同屏");
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = QStringLiteral("胆码同屏");
   s.清空模式字段();
   取消独胆胆码勾选();
   m_ctx.显示画布(true);
@@ -196,14 +196,14 @@ void 趋势操作分类控制Mixin::_select_danma_same_screen() {
 
 void 趋势操作分类控制Mixin::_选择对码同屏() {
   趋势页面状态& s = m_ctx.状态();
-  s.操作区已选择 = true;
-  s.当前趋势类型 = QStringLiteral("对码同屏");
-  const std::vector<同屏位置项> same_screen = s.当前同屏位置列表;
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = QStringLiteral("对码同屏");
+  const std::vector<同屏位置项> same_screen = s.选择.同屏位置列表;
   s.清空模式字段();
-  s.当前同屏位置列表 = same_screen;
-  s.当前号码集合映射 = _生成对码映射();
-  s.当前号码集合对象类型 = QStringLiteral("对码");
-  s.当前号码集合匹配模式 = QStringLiteral("任一");
+  s.选择.同屏位置列表 = same_screen;
+  s.选择.号码集合映射 = _生成对码映射();
+  s.选择.号码集合对象类型 = QStringLiteral("对码");
+  s.选择.号码集合匹配模式 = QStringLiteral("任一");
   if (s.当前位置索引列表.empty()) m_ctx._恢复默认单位置();
   if (!s.当前位置名称.isEmpty()) {
     m_ctx.显示画布(true);
@@ -225,17 +225,17 @@ std::vector<同屏位置项> 趋势操作分类控制Mixin::_获取星级全位�
 
 bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星级) const {
   const 趋势页面状态& s = m_ctx.状态();
-  if (s.当前分类名称.isEmpty() || !s.当前分类列表 || s.当前分类列表->isEmpty()) return false;
+  if (s.选择.分类名称.isEmpty() || !s.选择.分类列表 || s.选择.分类列表->isEmpty()) return false;
   switch (星级) {
     case 1:
       return 分类文本列表({u"单", u"双", u"合", u"大", u"小", u"曲", u"直", u"质", u"阳", u"阴"})
-          .contains(s.当前分类名称);
+          .contains(s.选择.分类名称);
     case 2:
-      return s.当前分类名称 == QStringLiteral("二星形态");
+      return s.选择.分类名称 == QStringLiteral("二星形态");
     case 3:
-      return s.当前分类名称 == QStringLiteral("三星形态");
+      return s.选择.分类名称 == QStringLiteral("三星形态");
     case 4:
-      return s.当前分类名称 == QStringLiteral("四星组选");
+      return s.选择.分类名称 == QStringLiteral("四星组选");
     default:
       return false;
   }
@@ -244,9 +244,9 @@ bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星�
 趋势操作分类控制Mixin::全位置分类 趋势操作分类控制Mixin::_获取全位置同屏分类(int 星级) const {
   const 趋势页面状态& s = m_ctx.状态();
   if (_当前分类适合全位置同屏(星级)) {
-    QString display = s.当前趋势类型.isEmpty() ? s.当前分类列表->first() : s.当前趋势类型;
+    QString display = s.选择.趋势类型.isEmpty() ? s.选择.分类列表->first() : s.选择.趋势类型;
     if (display.endsWith(QStringLiteral("全位置同屏"))) display.chop(5);
-    return {display, {s.当前分类名称, *s.当前分类列表}};
+    return {display, {s.选择.分类名称, *s.选择.分类列表}};
   }
   static const std::map<int, QString> defaults{{1, QStringLiteral("大")},
                                                {2, QStringLiteral("大大")},
@@ -286,11 +286,11 @@ void 趋势操作分类控制Mixin::_选择全位置同屏() {
   s.当前位置名称 = 趋势位置::星级显示名称(star) + QStringLiteral("全位置");
   s.当前位置索引列表.assign(union_indexes.begin(), union_indexes.end());
   s.清空模式字段();
-  s.当前同屏位置列表 = std::move(positions);
-  s.操作区已选择 = true;
-  s.当前趋势类型 = choice.显示名称 + QStringLiteral("全位置同屏");
-  s.当前分类名称 = choice.规则.名称;
-  s.当前分类列表 = choice.规则.标签;
+  s.选择.同屏位置列表 = std::move(positions);
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = choice.显示名称 + QStringLiteral("全位置同屏");
+  s.选择.分类名称 = choice.规则.名称;
+  s.选择.分类列表 = choice.规则.标签;
   m_ctx.显示画布(true);
   m_ctx._刷新趋势图();
 }
@@ -329,11 +329,11 @@ void 趋势操作分类控制Mixin::_选择全形态同屏() {
   s.当前位置名称 = name;
   s.默认位置名称 = name;
   s.当前位置索引列表 = 趋势位置::解析位置索引列表(name);
-  s.操作区已选择 = true;
-  s.当前趋势类型 = QStringLiteral("全形态同屏");
+  s.选择.操作区已选择 = true;
+  s.选择.趋势类型 = QStringLiteral("全形态同屏");
   s.清空模式字段();
-  s.当前分类名称 = QStringLiteral("一星形态");
-  s.当前分类列表 = _获取一星全形态列表();
+  s.选择.分类名称 = QStringLiteral("一星形态");
+  s.选择.分类列表 = _获取一星全形态列表();
   取消独胆胆码勾选();
   m_ctx.显示画布(true);
   m_ctx._刷新趋势图();

@@ -35,8 +35,8 @@ QVariantMap JSON转映射(const nlohmann::ordered_json& value) {
 }
 
 QString 趋势名称(const 趋势页面状态& s) {
-  if (!s.当前趋势类型.isEmpty()) return s.当前趋势类型;
-  if (!s.当前分类名称.isEmpty()) return s.当前分类名称;
+  if (!s.选择.趋势类型.isEmpty()) return s.选择.趋势类型;
+  if (!s.选择.分类名称.isEmpty()) return s.选择.分类名称;
   return QStringLiteral("频率K线");
 }
 
@@ -175,8 +175,8 @@ struct 趋势数据生成控制Mixin::任务结局 {
       // on the GUI thread.
       趋势刷新计算上下文 context(快照);
       context.记住K线组(结果.k线组, 结果.k线摘要);
-      QString trend = 快照.趋势类型;
-      if (trend.isEmpty()) trend = 快照.分类名称;
+      QString trend = 快照.选择.趋势类型;
+      if (trend.isEmpty()) trend = 快照.选择.分类名称;
       if (trend.isEmpty()) trend = QStringLiteral("频率K线");
       data.回测缓存键 = context._生成VelquaAI历史回测缓存键(*结果.k线组, trend, true);
     }
@@ -222,24 +222,7 @@ void 趋势数据生成控制Mixin::停止全部() {
   snap.位置名称 = s.当前位置名称;
   snap.位置索引列表 = s.当前位置索引列表;
   snap.星级 = s.当前星级;
-  snap.趋势类型 = s.当前趋势类型;
-  snap.操作区已选择 = s.操作区已选择;
-  snap.号码筛选 = s.当前号码筛选;
-  snap.号码包列表 = s.当前号码包列表;
-  snap.号码包对象类型 = s.当前号码包对象类型;
-  snap.号码包显示标签 = s.当前号码包显示标签;
-  snap.号码包显示对象类型 = s.当前号码包显示对象类型;
-  snap.多底号码包映射 = s.当前多底号码包映射;
-  snap.条件包图表条件 = s.当前条件包图表条件;
-  snap.号码集合映射 = s.当前号码集合映射;
-  snap.N胆配N映射 = s.当前N胆配N映射;
-  snap.按位置号码集合列表 = s.当前按位置号码集合列表;
-  snap.号码集合对象类型 = s.当前号码集合对象类型;
-  snap.号码集合匹配模式 = s.当前号码集合匹配模式;
-  snap.分类名称 = s.当前分类名称;
-  snap.分类列表 = s.当前分类列表;
-  snap.同屏位置列表 = s.当前同屏位置列表;
-  snap.反集图表条件 = s.当前反集图表条件;
+  snap.选择 = s.选择;
   snap.退期期数 = std::max(0, s.当前退期期数);
   // A copy: the worker never shares the page's settings object.
   if (s.K线参数配置) snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*s.K线参数配置);
@@ -255,13 +238,13 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
     _清空趋势出图结果(false);
     return;
   }
-  if (!s.操作区已选择) {
+  if (!s.选择.操作区已选择) {
     _清空趋势出图结果(true);
     return;
   }
-  const QString metric = s.当前趋势类型 == QStringLiteral("频率K线") ? QStringLiteral("号码频率")
-                                                                     : QStringLiteral("号码遗漏");
-  const QString display = s.当前趋势类型.isEmpty() ? metric : s.当前趋势类型;
+  const QString metric = s.选择.趋势类型 == QStringLiteral("频率K线") ? QStringLiteral("号码频率")
+                                                                      : QStringLiteral("号码遗漏");
+  const QString display = s.选择.趋势类型.isEmpty() ? metric : s.选择.趋势类型;
   // Through the page, so a page built on this one adds its own fields.
   趋势刷新快照 snap = m_ctx._创建趋势刷新快照(m_ctx._获取期数(), metric, display);
   if (实时开奖刷新) {
@@ -295,7 +278,7 @@ void 趋势数据生成控制Mixin::防抖(趋势刷新快照 快照) {
   QTimer::singleShot(_趋势刷新防抖延迟毫秒, m_ctx.页面(), [this, number] {
     if (number != m_防抖编号) return;
     std::optional<趋势刷新快照> snap = std::exchange(m_防抖快照, std::nullopt);
-    if (snap && m_ctx.状态().操作区已选择) 启动(std::move(*snap));
+    if (snap && m_ctx.状态().选择.操作区已选择) 启动(std::move(*snap));
   });
 }
 
@@ -369,7 +352,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
 }
 
 bool 趋势数据生成控制Mixin::可应用(long long 任务编号) const {
-  return 任务编号 == m_任务编号 && !m_待执行快照 && m_ctx.状态().操作区已选择;
+  return 任务编号 == m_任务编号 && !m_待执行快照 && m_ctx.状态().选择.操作区已选择;
 }
 
 void 趋势数据生成控制Mixin::快速结果(long long 任务编号,
@@ -391,7 +374,7 @@ void 趋势数据生成控制Mixin::完成(long long 任务编号, const 任务�
   }
   m_运行中 = false;
   std::optional<趋势刷新快照> parked = std::exchange(m_待执行快照, std::nullopt);
-  if (parked && m_ctx.状态().操作区已选择) 启动(std::move(*parked));
+  if (parked && m_ctx.状态().选择.操作区已选择) 启动(std::move(*parked));
 }
 
 void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
@@ -452,9 +435,9 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   }
   const int rows = r.开奖数据列表 ? static_cast<int>(r.开奖数据列表->size()) : 0;
   const int rollback = std::max(0, r.退期期数);
-  const QString display = !r.显示指标名称.isEmpty()   ? r.显示指标名称
-                          : !s.当前趋势类型.isEmpty() ? s.当前趋势类型
-                                                      : QStringLiteral("号码遗漏");
+  const QString display = !r.显示指标名称.isEmpty()    ? r.显示指标名称
+                          : !s.选择.趋势类型.isEmpty() ? s.选择.趋势类型
+                                                       : QStringLiteral("号码遗漏");
   s.当前退期期数 = rollback;
   s.已应用退期期数 = rollback;
   m_ctx._确认退期结果(rollback);
@@ -493,7 +476,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   m_ctx._更新趋势数据摘要(rows, newest, s.当前K线组, r.推荐结果);
   m_ctx._刷新K线周期信息栏();
 
-  QString status = s.当前彩种名称 + s.当前位置名称 + s.当前趋势类型 +
+  QString status = s.当前彩种名称 + s.当前位置名称 + s.选择.趋势类型 +
                    QStringLiteral("已生成，当前") + QString::number(s.当前K线组->size()) +
                    QStringLiteral("图");
   if (r.是否截断) status += QStringLiteral("，已按最多10图显示");
@@ -512,7 +495,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   预测成绩输入 input{s.当前彩种代码,
                      s.当前彩种名称,
                      _生成VelquaAI预测玩法标识(),
-                     s.当前趋势类型,
+                     s.选择.趋势类型,
                      s.当前位置名称,
                      newest,
                      std::make_shared<const 趋势刷新应用数据>(数据)};

@@ -204,14 +204,14 @@ void 趋势选择控制Mixin::_选择控制区位置(const QString& 位置名称
   趋势页面状态& s = m_ctx.状态();
   s.当前位置名称 = 位置名称;
   s.默认位置名称 = 位置名称;
-  s.当前趋势类型 = QStringLiteral("频率K线");
+  s.选择.趋势类型 = QStringLiteral("频率K线");
   s.当前位置索引列表 = 趋势位置::解析位置索引列表(位置名称);
   s.当前星级 = static_cast<int>(s.当前位置索引列表.size());
-  s.当前同屏位置列表.clear();
+  s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
   _恢复单位置选择(位置名称);
   同步复式行();
-  if (s.操作区已选择) {
+  if (s.选择.操作区已选择) {
     m_ctx._退出画布单图聚焦();
     m_ctx.显示画布(true);
     m_ctx._刷新趋势图();
@@ -229,7 +229,7 @@ void 趋势选择控制Mixin::_恢复默认单位置() {
   _恢复单位置选择(name);
   s.当前位置名称 = name;
   s.当前位置索引列表 = 趋势位置::解析位置索引列表(name);
-  s.当前同屏位置列表.clear();
+  s.选择.同屏位置列表.clear();
 }
 
 void 趋势选择控制Mixin::_恢复单位置选择(const QString& 位置名称) {
@@ -253,11 +253,11 @@ void 趋势选择控制Mixin::_重置趋势选择状态(bool 保留星级) {
   m_ctx._取消待执行趋势刷新();
   趋势页面状态& s = m_ctx.状态();
   s.当前位置名称.clear();
-  s.当前趋势类型.clear();
+  s.选择.趋势类型.clear();
   s.当前位置索引列表.clear();
-  s.操作区已选择 = false;
+  s.选择.操作区已选择 = false;
   s.清空模式字段();
-  s.当前同屏位置列表.clear();
+  s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
   s.当前K线组.reset();
   s.当前Kronos适配数据包组 = nlohmann::ordered_json::object();

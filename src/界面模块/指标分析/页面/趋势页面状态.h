@@ -48,26 +48,9 @@ struct 趋势页面状态 {
   std::vector<int> 当前位置索引列表;
   int 当前星级 = 0;
   QString 默认位置名称;
-  bool 操作区已选择 = false;
-  QString 当前趋势类型;
-  // Mode fields: every output entry empties them first (清空模式字段).
-  std::optional<std::vector<int>> 当前号码筛选;
-  std::optional<QStringList> 当前号码包列表;
-  QString 当前号码包对象类型;
-  QString 当前号码包显示标签;
-  QString 当前号码包显示对象类型;
-  std::optional<std::vector<std::pair<QString, QStringList>>> 当前多底号码包映射;
-  std::optional<nlohmann::ordered_json> 当前反集图表条件;
-  std::optional<nlohmann::ordered_json> 当前条件包图表条件;
-  std::optional<std::vector<std::pair<QString, std::vector<int>>>> 当前号码集合映射;
-  std::optional<std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>>
-      当前N胆配N映射;
-  std::vector<按位置号码集合项> 当前按位置号码集合列表;
-  QString 当前号码集合对象类型;
-  QString 当前号码集合匹配模式 = QStringLiteral("任一");
-  QString 当前分类名称;
-  std::optional<QStringList> 当前分类列表;
-  std::vector<同屏位置项> 当前同屏位置列表;
+  // The output and its mode fields: every output entry empties the mode
+  // fields first (清空模式字段).
+  趋势选择 选择;
 
   QString 当前图形模式 = QStringLiteral("K线图");
   int K线聚合期数 = 1;

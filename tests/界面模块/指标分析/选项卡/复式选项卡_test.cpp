@@ -144,12 +144,12 @@ TEST_F(复式, OutputsHandTheirPackages) {
   tab->复式出图();
   EXPECT_EQ(页面.选择.趋势类型, "复式出图");
   EXPECT_EQ(页面.选择.号码包对象类型, "复式包");
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"13", "23"}));
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"13", "23"}));
 
   tab->组选出图();
   EXPECT_EQ(页面.选择.趋势类型, "组选出图");
   EXPECT_EQ(页面.选择.号码包对象类型, "组选包");
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"12", "13", "21", "23", "31", "32"}));
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"12", "13", "21", "23", "31", "32"}));
 
   tab->清空复式选择();
   按(3, {5});

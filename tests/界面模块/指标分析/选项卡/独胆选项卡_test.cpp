@@ -30,7 +30,7 @@ TEST_F(独胆, DanClickShowsThatDigitAloneAndMovesPairingLock) {
   EXPECT_TRUE(tab.配码按钮列表()[3]->isEnabled());
   EXPECT_FALSE(tab.配码按钮列表()[5]->isEnabled());
   EXPECT_EQ(页面.选择.趋势类型, "独胆5");
-  EXPECT_EQ(页面.选择.号码筛选, (std::vector<int>{5}));
+  EXPECT_EQ(值或空(页面.选择.号码筛选), (std::vector<int>{5}));
   EXPECT_EQ(页面.聚焦标签, "5");
   EXPECT_EQ(页面.显示刷新次数, 2);
 
@@ -71,9 +71,9 @@ TEST_F(独胆, PairingRefusesTheDanDigitAndDrawsOneDanPairChart) {
   页面.位置 = {0, 1};
   tab.胆配出图();
   EXPECT_EQ(页面.选择.趋势类型, "胆配出图");
-  ASSERT_EQ(页面.选择.号码集合映射.size(), 1u);
-  EXPECT_EQ(页面.选择.号码集合映射[0].first, "胆3配157");
-  EXPECT_EQ(页面.选择.号码集合映射[0].second, (std::vector<int>{3, 1, 5, 7}));
+  ASSERT_EQ(值或空(页面.选择.号码集合映射).size(), 1u);
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].first, "胆3配157");
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].second, (std::vector<int>{3, 1, 5, 7}));
   EXPECT_EQ(页面.选择.号码集合匹配模式, "分组任一");
 
   页面.位置 = {0};
@@ -122,14 +122,14 @@ TEST_F(独胆, PackageOutputDropsRepeatsAndNeedsSomething) {
   参数.对象类型 = "计划包";
   参数.图表显示标签 = "  计划A ";
   EXPECT_TRUE(设置号码包出图状态(页面, 参数));
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"123", "456"}));
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"123", "456"}));
   EXPECT_EQ(页面.选择.号码包显示标签, "计划A");
   EXPECT_EQ(页面.选择.号码包对象类型, "计划包");
 
   号码包出图参数 按位置;
   按位置.按位置号码集合列表.push_back({});
   EXPECT_TRUE(设置号码包出图状态(页面, 按位置));
-  EXPECT_TRUE(页面.选择.号码包列表.isEmpty());
+  EXPECT_TRUE(值或空(页面.选择.号码包列表).isEmpty());
   EXPECT_EQ(页面.选择.按位置号码集合列表.size(), 1u);
 }
 
@@ -158,9 +158,9 @@ TEST_F(独胆, MultiBaseOutputKeepsNineBasesAndReleasesDan) {
   tab.切换胆码选择(4);
   tab.多底出图({});
   EXPECT_EQ(页面.选择.趋势类型, "多底出图");
-  ASSERT_EQ(页面.选择.多底号码包映射.size(), 9u);
-  EXPECT_EQ(页面.选择.多底号码包映射.back().first, "大底9");
-  EXPECT_EQ(页面.选择.号码包列表.size(), 18);  // repeats across bases kept
+  ASSERT_EQ(值或空(页面.选择.多底号码包映射).size(), 9u);
+  EXPECT_EQ(值或空(页面.选择.多底号码包映射).back().first, "大底9");
+  EXPECT_EQ(值或空(页面.选择.号码包列表).size(), 18);  // repeats across bases kept
   EXPECT_EQ(页面.选择.号码包对象类型, "多底");
   EXPECT_TRUE(tab.已选胆码().empty());
   EXPECT_TRUE(tab.配码按钮列表()[4]->isEnabled());

@@ -158,20 +158,20 @@ TEST_F(胆拖, DanPairingOutputs) {
   按(tab.拖码按钮列表(), {3, 4});
   tab.N胆配N出图();
   EXPECT_EQ(页面.选择.趋势类型, "N胆配N");
-  ASSERT_EQ(页面.选择.号码集合映射.size(), 1u);
-  EXPECT_EQ(页面.选择.号码集合映射[0].first, "胆12配34");
-  EXPECT_EQ(页面.选择.号码集合映射[0].second, (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(页面.选择.N胆配N映射[0].second.second, (std::vector<int>{3, 4}));
+  ASSERT_EQ(值或空(页面.选择.号码集合映射).size(), 1u);
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].first, "胆12配34");
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].second, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(值或空(页面.选择.N胆配N映射)[0].second.second, (std::vector<int>{3, 4}));
   EXPECT_EQ(页面.选择.号码集合匹配模式, "分组任一");
   EXPECT_EQ(页面.选择.号码集合对象类型, "胆配");
 
   tab.N胆配1出图();
   EXPECT_EQ(页面.选择.趋势类型, "N胆配1");
-  ASSERT_EQ(页面.选择.号码集合映射.size(), 2u);
-  EXPECT_EQ(页面.选择.号码集合映射[1].first, "胆12配4");
-  EXPECT_EQ(页面.选择.号码集合映射[1].second, (std::vector<int>{1, 2, 4}));
+  ASSERT_EQ(值或空(页面.选择.号码集合映射).size(), 2u);
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[1].first, "胆12配4");
+  EXPECT_EQ(值或空(页面.选择.号码集合映射)[1].second, (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(页面.选择.号码集合匹配模式, "全含");
-  EXPECT_TRUE(页面.选择.N胆配N映射.empty());
+  EXPECT_TRUE(值或空(页面.选择.N胆配N映射).empty());
 
   在位置({3, 4});
   tab.N胆配1出图();

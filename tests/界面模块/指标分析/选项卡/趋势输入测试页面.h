@@ -4,6 +4,14 @@
 
 #include <QStringList>
 
+#include <optional>
+
+// An absent list or mapping of the selection reads as an empty one.
+template <class T>
+T 值或空(const std::optional<T>& 值) {
+  return 值.value_or(T{});
+}
+
 // A trend page stand-in that records what the input tabs ask of it.
 class 测试趋势页面 : public 趋势输入页面接口 {
  public:
@@ -16,7 +24,7 @@ class 测试趋势页面 : public 趋势输入页面接口 {
   std::vector<int> 默认位置{0, 1};
   QString 默认位置名 = QStringLiteral("万千");
 
-  趋势选择模式 选择;
+  趋势选择 选择;
   QStringList 状态;
   QStringList 警告;
   int 刷新次数 = 0;
@@ -49,8 +57,11 @@ class 测试趋势页面 : public 趋势输入页面接口 {
   }
   void 退出画布单图聚焦() override { ++退出聚焦次数; }
   void 设置画布聚焦标签(const QString& 标签) override { 聚焦标签 = 标签; }
-  趋势选择模式 当前选择() const override { return 选择; }
-  void 设置选择(const 趋势选择模式& s) override { 选择 = s; }
+  趋势选择 当前选择() const override { return 选择; }
+  void 设置选择(const 趋势选择& s) override {
+    选择 = s;
+    选择.空列表视为未设();
+  }
   void 清除图表口径映射() override {}
   void 显示画布并刷新() override { ++显示刷新次数; }
   void 请求刷新() override { ++刷新次数; }

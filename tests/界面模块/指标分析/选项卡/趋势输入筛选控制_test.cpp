@@ -39,8 +39,8 @@ TEST_F(号码框, NumbersWinOverDigitsAndRunsAreCut) {
   for (const auto& e : 例子) {
     出图(e.文本);
     EXPECT_EQ(页面.选择.趋势类型, e.趋势类型) << e.文本.toStdString();
-    EXPECT_EQ(页面.选择.号码包列表, e.号码) << e.文本.toStdString();
-    EXPECT_EQ(页面.选择.号码筛选, e.胆码) << e.文本.toStdString();
+    EXPECT_EQ(值或空(页面.选择.号码包列表), e.号码) << e.文本.toStdString();
+    EXPECT_EQ(值或空(页面.选择.号码筛选), e.胆码) << e.文本.toStdString();
     EXPECT_TRUE(页面.选择.号码包对象类型.isEmpty());
   }
   EXPECT_EQ(页面.显示刷新次数, 4);
@@ -49,15 +49,15 @@ TEST_F(号码框, NumbersWinOverDigitsAndRunsAreCut) {
 TEST_F(号码框, NoDigitRefusesAfterClearingOnlySameScreenAndMultiBase) {
   页面.选择.趋势类型 = "多底出图";
   页面.选择.号码包列表 = {"111"};
-  页面.选择.多底号码包映射 = {{"大底1", {"111"}}};
+  页面.选择.多底号码包映射 = std::vector<std::pair<QString, QStringList>>{{"大底1", {"111"}}};
   页面.选择.同屏位置列表 = {同屏位置项{"万千", {0, 1}}};
   for (const QString& 文本 : {QStringLiteral(""), QStringLiteral("没有，数字")}) {
     出图(文本);
     EXPECT_EQ(页面.最后状态(), "请先输入完整号码，或输入 0-9 胆码数字");
   }
   EXPECT_EQ(页面.选择.趋势类型, "多底出图");
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"111"}));
-  EXPECT_TRUE(页面.选择.多底号码包映射.empty());
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"111"}));
+  EXPECT_TRUE(值或空(页面.选择.多底号码包映射).empty());
   EXPECT_TRUE(页面.选择.同屏位置列表.empty());
   EXPECT_EQ(页面.显示刷新次数, 0);
 }
@@ -67,14 +67,14 @@ TEST_F(号码框, LengthAndPositionRules) {
   页面.位置 = {4};
   页面.位置名 = "个";
   出图("123");
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"1", "2", "3"}));
 
   // No position: the default entry is chosen first and sets the length.
   页面.位置.clear();
   页面.位置名.clear();
   出图("12 345");
   EXPECT_EQ(页面.位置, 页面.默认位置);
-  EXPECT_EQ(页面.选择.号码包列表, (QStringList{"12"}));
+  EXPECT_EQ(值或空(页面.选择.号码包列表), (QStringList{"12"}));
 
   // Low star: digits go back to the default entry, a package keeps the
   // selection.
@@ -103,10 +103,10 @@ TEST_F(号码框, ClearRedrawsTypedDrawingsOnly) {
   控制.清空号码输入();
   EXPECT_TRUE(输入框.toPlainText().isEmpty());
   EXPECT_EQ(页面.选择.趋势类型, "输入号码包");
-  EXPECT_TRUE(页面.选择.号码包列表.isEmpty());
+  EXPECT_TRUE(值或空(页面.选择.号码包列表).isEmpty());
   EXPECT_EQ(页面.刷新次数, 刷新前 + 1);
 
-  页面.选择 = 趋势选择模式::新输出("大小");
+  页面.选择 = 趋势选择::新输出("大小");
   页面.选择.分类名称 = "大小";
   输入框.setPlainText("789");
   控制.清空号码输入();

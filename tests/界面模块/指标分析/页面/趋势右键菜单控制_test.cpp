@@ -15,8 +15,8 @@ using json = nlohmann::ordered_json;
 // The page as the chart actions see it: fields in memory, calls counted.
 class 假趋势页面 : public 趋势右键菜单页面接口 {
  public:
-  趋势刷新快照 _页面选择() const override { return 选择; }
-  void _设置页面选择(const 趋势刷新快照& s) override { 选择 = s; }
+  趋势刷新快照 _页面选择() const override { return 快照; }
+  void _设置页面选择(const 趋势刷新快照& s) override { 快照 = s; }
   QString _默认位置名称() const override { return 默认位置; }
   void _设置默认位置名称(const QString& name) override { 默认位置 = name; }
   const 图表口径映射& _当前图表口径映射() const override { return 口径; }
@@ -46,7 +46,7 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
 
   void 添加图(const VelquaAI图表标签& label, 图表口径 scope) { 口径.emplace_back(label, scope); }
 
-  趋势刷新快照 选择;
+  趋势刷新快照 快照;
   QString 默认位置;
   图表口径映射 口径;
   趋势理论周期映射 周期;
@@ -67,20 +67,20 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
 class 右键动作 : public ::testing::Test {
  protected:
   void SetUp() override {
-    page.选择.彩种代码 = QStringLiteral("ffc");
-    page.选择.位置名称 = QStringLiteral("百十个");
-    page.选择.位置索引列表 = {2, 3, 4};
-    page.选择.星级 = 3;
-    page.选择.操作区已选择 = true;
-    page.选择.趋势类型 = QStringLiteral("号码遗漏");
-    page.选择.号码筛选 = std::vector<int>{5};
-    page.选择.同屏位置列表 = {{QStringLiteral("百位"), {2}}};
-    page.选择.条件包图表条件 = json{{"注数", 3}};
+    page.快照.彩种代码 = QStringLiteral("ffc");
+    page.快照.位置名称 = QStringLiteral("百十个");
+    page.快照.位置索引列表 = {2, 3, 4};
+    page.快照.星级 = 3;
+    page.快照.选择.操作区已选择 = true;
+    page.快照.选择.趋势类型 = QStringLiteral("号码遗漏");
+    page.快照.选择.号码筛选 = std::vector<int>{5};
+    page.快照.选择.同屏位置列表 = {{QStringLiteral("百位"), {2}}};
+    page.快照.选择.条件包图表条件 = json{{"注数", 3}};
     按位置号码集合项 entry;
     entry.位置名称 = QStringLiteral("十位");
     entry.位置索引列表 = {3};
     entry.胆码列表 = {1, 2};
-    page.选择.按位置号码集合列表 = {entry};
+    page.快照.选择.按位置号码集合列表 = {entry};
     page.默认位置 = QStringLiteral("百十个");
     图表口径 five;
     five.位置名称 = QStringLiteral("百十个");
@@ -113,52 +113,52 @@ TEST_F(右键动作, 提取组选号码去重后复制) {
 TEST_F(右键动作, 没有号码的图给出提示) {
   图表口径 nothing;
   nothing.子标签 = QStringLiteral("空");
-  page.选择.分类名称.clear();
+  page.快照.选择.分类名称.clear();
   page.添加图(QStringLiteral("空"), nothing);
   actions._处理趋势图右键菜单动作(QStringLiteral("提取号码（直选）"), QStringLiteral("空"));
   EXPECT_EQ(page.状态, QStringLiteral("当前图没有可提取的号码。"));
 }
 
 TEST_F(右键动作, 反集切换清空其它条件并可原样切回) {
-  const 趋势刷新快照 before = page.选择;
+  const 趋势刷新快照 before = page.快照;
   actions._处理趋势图右键菜单动作(QStringLiteral("反集"), 5);
   EXPECT_EQ(page.状态, QStringLiteral("已切换为反集号码图，共729注"));
   EXPECT_EQ(page.刷新次数, 1);
   EXPECT_EQ(page.退出聚焦次数, 1);
-  const auto& s = page.选择;
-  EXPECT_EQ(s.趋势类型, QStringLiteral("反集"));
+  const auto& s = page.快照;
+  EXPECT_EQ(s.选择.趋势类型, QStringLiteral("反集"));
   EXPECT_EQ(s.星级, 3);
-  EXPECT_FALSE(s.号码筛选);
-  EXPECT_FALSE(s.条件包图表条件);
-  EXPECT_TRUE(s.同屏位置列表.empty());
+  EXPECT_FALSE(s.选择.号码筛选);
+  EXPECT_FALSE(s.选择.条件包图表条件);
+  EXPECT_TRUE(s.选择.同屏位置列表.empty());
   // A per-position list would take the refresh before the complement.
-  EXPECT_TRUE(s.按位置号码集合列表.empty());
-  ASSERT_TRUE(s.反集图表条件);
-  EXPECT_EQ((*s.反集图表条件)["原始注数"], 271);
-  EXPECT_EQ((*s.反集图表条件)["反集注数"], 729);
-  EXPECT_EQ((*s.反集图表条件)["原图表标签"], 5);
+  EXPECT_TRUE(s.选择.按位置号码集合列表.empty());
+  ASSERT_TRUE(s.选择.反集图表条件);
+  EXPECT_EQ((*s.选择.反集图表条件)["原始注数"], 271);
+  EXPECT_EQ((*s.选择.反集图表条件)["反集注数"], 729);
+  EXPECT_EQ((*s.选择.反集图表条件)["原图表标签"], 5);
   EXPECT_EQ(page.单位置选择, QStringList{QStringLiteral("百十个")});
 
   // The refresh draws the complement chart; "反集" on it goes back.
   图表口径 complement;
   complement.对象类型 = QStringLiteral("反集");
   complement.原图表标签 = 5;
-  complement.原图表口径 = (*s.反集图表条件)["原图表口径"];
+  complement.原图表口径 = (*s.选择.反集图表条件)["原图表口径"];
   page.添加图(QStringLiteral("反集"), complement);
   actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("已从反集切回原图"));
   EXPECT_EQ(page.刷新次数, 2);
-  EXPECT_FALSE(page.选择.反集图表条件);
+  EXPECT_FALSE(page.快照.选择.反集图表条件);
   EXPECT_TRUE(page.口径.empty());
-  EXPECT_EQ(page.选择.趋势类型, before.趋势类型);
-  EXPECT_EQ(page.选择.号码筛选, before.号码筛选);
-  EXPECT_EQ(page.选择.条件包图表条件, before.条件包图表条件);
-  ASSERT_EQ(page.选择.同屏位置列表.size(), 1U);
-  EXPECT_EQ(page.选择.同屏位置列表[0].位置名称, QStringLiteral("百位"));
-  ASSERT_EQ(page.选择.按位置号码集合列表.size(), 1U);
-  EXPECT_EQ(page.选择.按位置号码集合列表[0].胆码列表, (std::vector<int>{1, 2}));
-  EXPECT_EQ(page.选择.位置索引列表, before.位置索引列表);
-  EXPECT_TRUE(page.选择.操作区已选择);
+  EXPECT_EQ(page.快照.选择.趋势类型, before.选择.趋势类型);
+  EXPECT_EQ(page.快照.选择.号码筛选, before.选择.号码筛选);
+  EXPECT_EQ(page.快照.选择.条件包图表条件, before.选择.条件包图表条件);
+  ASSERT_EQ(page.快照.选择.同屏位置列表.size(), 1U);
+  EXPECT_EQ(page.快照.选择.同屏位置列表[0].位置名称, QStringLiteral("百位"));
+  ASSERT_EQ(page.快照.选择.按位置号码集合列表.size(), 1U);
+  EXPECT_EQ(page.快照.选择.按位置号码集合列表[0].胆码列表, (std::vector<int>{1, 2}));
+  EXPECT_EQ(page.快照.位置索引列表, before.位置索引列表);
+  EXPECT_TRUE(page.快照.选择.操作区已选择);
 }
 
 TEST_F(右键动作, 全部号码的图没有反集且页面不变) {
@@ -169,7 +169,7 @@ TEST_F(右键动作, 全部号码的图没有反集且页面不变) {
   actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("全"));
   EXPECT_EQ(page.状态, QStringLiteral("当前图已经包含全部号码，没有反集号码。"));
   EXPECT_EQ(page.刷新次数, 0);
-  EXPECT_EQ(page.选择.趋势类型, QStringLiteral("号码遗漏"));
+  EXPECT_EQ(page.快照.选择.趋势类型, QStringLiteral("号码遗漏"));
 }
 
 TEST_F(右键动作, 四位图未知注数逐号计算反集) {
@@ -178,9 +178,9 @@ TEST_F(右键动作, 四位图未知注数逐号计算反集) {
   four.子标签 = QStringLiteral("5");
   page.添加图(QStringLiteral("四位5"), four);
   actions._生成趋势图反集(QStringLiteral("四位5"));
-  ASSERT_TRUE(page.选择.反集图表条件);
-  EXPECT_EQ((*page.选择.反集图表条件)["反集注数"], 6561);  // 9^4 numbers without a 5
-  EXPECT_EQ(page.选择.星级, 4);
+  ASSERT_TRUE(page.快照.选择.反集图表条件);
+  EXPECT_EQ((*page.快照.选择.反集图表条件)["反集注数"], 6561);  // 9^4 numbers without a 5
+  EXPECT_EQ(page.快照.星级, 4);
 }
 
 TEST_F(右键动作, 没有原页面状态时按原图口径重建选择) {
@@ -195,28 +195,28 @@ TEST_F(右键动作, 没有原页面状态时按原图口径重建选择) {
   complement.原图表标签 = QStringLiteral("A");
   complement.原图表口径 = source.转字典();
   page.添加图(QStringLiteral("反集"), complement);
-  page.选择.反集图表条件 = json{{"反集注数", 8}};
+  page.快照.选择.反集图表条件 = json{{"反集注数", 8}};
   actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("已从反集切回原图"));
-  EXPECT_EQ(page.选择.趋势类型, QStringLiteral("号码组"));
-  ASSERT_TRUE(page.选择.号码集合映射);
-  EXPECT_EQ(page.选择.号码集合映射->at(0).first, QStringLiteral("A"));
-  EXPECT_EQ(page.选择.号码集合映射->at(0).second, (std::vector<int>{3, 7}));
-  EXPECT_EQ(page.选择.位置名称, QStringLiteral("个位"));
-  EXPECT_EQ(page.选择.星级, 1);
-  EXPECT_FALSE(page.选择.反集图表条件);
-  EXPECT_FALSE(page.选择.号码筛选);
+  EXPECT_EQ(page.快照.选择.趋势类型, QStringLiteral("号码组"));
+  ASSERT_TRUE(page.快照.选择.号码集合映射);
+  EXPECT_EQ(page.快照.选择.号码集合映射->at(0).first, QStringLiteral("A"));
+  EXPECT_EQ(page.快照.选择.号码集合映射->at(0).second, (std::vector<int>{3, 7}));
+  EXPECT_EQ(page.快照.位置名称, QStringLiteral("个位"));
+  EXPECT_EQ(page.快照.星级, 1);
+  EXPECT_FALSE(page.快照.选择.反集图表条件);
+  EXPECT_FALSE(page.快照.选择.号码筛选);
 
   page.口径.clear();
   complement.原图表口径.reset();
   page.添加图(QStringLiteral("反集"), complement);
-  page.选择.反集图表条件.reset();
+  page.快照.选择.反集图表条件.reset();
   actions._还原反集原图(QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("暂时找不到原图条件，请重新选择一次图形。"));
 }
 
 TEST_F(右键动作, 黄金分割的交接与拒绝) {
-  page.选择.随机.号码包映射 = {
+  page.快照.随机.号码包映射 = {
       {QStringLiteral("R"), {QStringLiteral("123"), QStringLiteral("456")}}};
   图表口径 random;
   random.位置索引列表 = {2, 3, 4};

@@ -322,7 +322,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   EXPECT_EQ(p.statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
   EXPECT_EQ(run_count(), 0u);
   ASSERT_TRUE(wait_until([&] { return run_count() == 1; }, 2000));
-  EXPECT_EQ(runs[0].snapshot.趋势类型, "跨度");
+  EXPECT_EQ(runs[0].snapshot.选择.趋势类型, "跨度");
   EXPECT_EQ(runs[0].snapshot.任务编号, 1);
 
   // Two choices during that computation: it is cancelled, the last one parks.
@@ -336,7 +336,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   ASSERT_EQ(run_count(), 2u);
   EXPECT_EQ(runs[1].snapshot.任务编号, 2);
   EXPECT_EQ(runs[1].snapshot.位置名称, "千百");
-  EXPECT_EQ(runs[1].snapshot.分类名称, "和尾号码");
+  EXPECT_EQ(runs[1].snapshot.选择.分类名称, "和尾号码");
   // Nothing of the cancelled run reached the page.
   EXPECT_FALSE(p.statuses.join('\n').contains("跨度已生成"));
   const QStringList shown = p.statuses.mid(quick_from);
