@@ -121,7 +121,7 @@ TEST_F(NavigationActionsTest, AButtonLosesItsHoverWhenItsMenuClosesElsewhere) {
   window->resize(1280, 800);
   window->show();
   QPushButton* system = nullptr;
-  for (QPushButton* button : window->顶部栏()->nav_buttons) {
+  for (QPushButton* button : window->顶部栏()->nav_buttons()) {
     if (button->text() == QStringLiteral("系统")) {
       system = button;
     }
