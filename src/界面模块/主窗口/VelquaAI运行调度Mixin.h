@@ -22,19 +22,9 @@ class PerformanceGuardMixin;
 class VelquaAI运行缓存器;
 class VelquaAI预测成绩档案;
 
-// What the AI scheduling needs of the main window. The shared members have
-// the draw sync's signatures, so the window answers both with one function.
-class AiSchedulingWindow {
+// What the AI scheduling needs of the main window beyond the common face.
+class AiSchedulingWindow : public virtual 窗口公共接口 {
  public:
-  virtual ~AiSchedulingWindow() = default;
-
-  // Receiver of task callbacks and parent of the timers.
-  virtual QObject* 同步接收者() = 0;
-  virtual std::shared_ptr<DataManager> 数据管理器() const = 0;
-  virtual QString 当前彩种代码() const = 0;
-  virtual bool 已选择彩种() const = 0;
-  virtual PerformanceGuardMixin* 性能保护() const = 0;
-  virtual void 显示状态消息(const QString& 文本, int 毫秒) = 0;
   // The visible page: the work tab in front, else the page stack's, else the
   // page manager's current page; none when there is none.
   virtual BaseModule* VelquaAI当前页面() const = 0;

@@ -122,17 +122,19 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
     : QMainWindow(parent),
       m_data_manager(数据管理器 ? std::move(数据管理器)
                                 : 创建延迟数据管理器(std::make_shared<延迟开奖记录读取源>())),
-      m_control(*this, std::move(部件.窗口控制)),
-      m_container(*this),
-      m_pages(*this),
+      m_control(*this, *this, std::move(部件.窗口控制)),
+      m_container(*this, *this, *this),
+      m_pages(*this, *this),
       m_performance_guard(std::make_unique<PerformanceGuardMixin>()),
-      m_tabs(*this, m_pages, m_container),
+      m_tabs(*this, *this, *this, *this, m_pages, m_container),
       m_header(*this, m_tabs),
-      m_status(*this, 补全状态栏依赖(std::move(部件.状态栏), m_tabs,
-                                     [this] { m_local.update_initial_display(); })),
+      m_status(*this, *this,
+               补全状态栏依赖(std::move(部件.状态栏), m_tabs,
+                              [this] { m_local.update_initial_display(); })),
       m_ai_schedule(*this),
       m_draw_sync(*this, std::move(部件.开奖同步)),
-      m_local(*this, 补全本地刷新依赖(std::move(部件.本地数据刷新), m_header, m_ai_schedule)),
+      m_local(*this, *this,
+              补全本地刷新依赖(std::move(部件.本地数据刷新), m_header, m_ai_schedule)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
   // Until a lottery is chosen the window has none: the lobby decides.
@@ -218,6 +220,10 @@ bool MainWindow::有待完成读取() const { return m_reads.有任务() || m_ta
 
 void MainWindow::显示状态消息(const QString& 文本, int 毫秒) {
   statusBar()->showMessage(文本, 毫秒);
+}
+
+QString MainWindow::当前彩种代码() const {
+  return m_data_manager ? m_data_manager->current_lottery().trimmed() : QString();
 }
 
 BaseModule* MainWindow::_获取当前工作页签页面控件() const {
@@ -448,7 +454,7 @@ QList<BaseModule*> MainWindow::打开的工作页签页面() const {
 void MainWindow::刷新后台页签(BaseModule* 页面) { m_tabs.数据同步().刷新后台计划页签(页面); }
 
 void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
-  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面, _获取当前彩种上下文());
+  m_tabs.数据同步()._mark_work_tab_pending_draw_refresh(页面, 彩种上下文(当前彩种代码()));
 }
 
 QString MainWindow::页面显示最新期号(BaseModule* 页面) const {

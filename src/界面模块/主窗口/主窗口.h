@@ -144,7 +144,7 @@ class MainWindow : public QMainWindow,
 
   // ---- 开奖同步窗口 ----
   QObject* 同步接收者() override { return this; }
-  QString 当前彩种代码() const override { return MainWindowContext::当前彩种代码(); }
+  QString 当前彩种代码() const override;
   bool 窗口可见() const override { return isVisible(); }
   void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数, int 进度,
                             const QString& 状态文本, bool 是否低频彩, 历史准备阶段 状态) override;

@@ -3,15 +3,10 @@
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 
-QString MainWindowContext::当前彩种代码() const {
-  const std::shared_ptr<DataManager> manager = 数据管理器();
-  return manager ? manager->current_lottery().trimmed() : QString();
-}
-
-QVariantMap MainWindowContext::_获取当前彩种上下文() const {
-  const QString code = 当前彩种代码();
-  return {{QStringLiteral("lottery_type"), code},
-          {QStringLiteral("lottery_name"), code.isEmpty() ? QString() : 彩种显示名称(code)}};
+QVariantMap 彩种上下文(const QString& 彩种代码) {
+  return {
+      {QStringLiteral("lottery_type"), 彩种代码},
+      {QStringLiteral("lottery_name"), 彩种代码.isEmpty() ? QString() : 彩种显示名称(彩种代码)}};
 }
 
 QString 彩种显示名称(const QString& 彩种代码) { return 获取彩种名称(彩种代码); }

@@ -56,13 +56,13 @@ void 功能页面加载Mixin::初始化功能页面() {
   m_pages = 功能页面顺序;
   m_fixed.clear();
   if (m_manager) {
-    m_manager->set_container(m_window.页面栈());
+    m_manager->set_container(m_parts.页面栈());
   }
   加载日志()->info("功能页面已启用按需加载，启动阶段不创建重型页面");
 }
 
 void 功能页面加载Mixin::添加占位页面(const QString& 名称, const QString& 文本) {
-  QStackedWidget* stack = m_window.页面栈();
+  QStackedWidget* stack = m_parts.页面栈();
   if (stack == nullptr) {
     return;
   }

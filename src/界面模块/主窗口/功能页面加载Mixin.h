@@ -27,7 +27,7 @@ class 功能页面加载Mixin {
   static inline const QString 开奖数据下载提示 =
       QStringLiteral("开奖记录已改为选择彩种后自动同步，客户端不再提供手动下载入口。");
 
-  explicit 功能页面加载Mixin(主窗口上下文& 窗口) : m_window(窗口) {}
+  功能页面加载Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件) : m_window(窗口), m_parts(部件) {}
 
   void 初始化功能页面();
   void 初始化模块管理器();
@@ -42,7 +42,8 @@ class 功能页面加载Mixin {
   BaseModule* 固定功能页面(const QString& 名称) const { return m_fixed.value(名称).data(); }
 
  private:
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
   std::unique_ptr<ModuleManager> m_manager;
   QStringList m_pages = 功能页面顺序;
   QMap<QString, QPointer<BaseModule>> m_fixed;

@@ -36,13 +36,16 @@ QVariantList 交接位置索引列表(const QList<int>& 服务位置列表, int 
   return result;
 }
 
-工作页签控制Mixin::工作页签控制Mixin(主窗口上下文& 窗口, 功能页面加载Mixin& 页面加载,
+工作页签控制Mixin::工作页签控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 历史准备接口& 历史准备,
+                                     后台计划页签接口& 后台计划页签, 功能页面加载Mixin& 页面加载,
                                      页面容器Mixin& 页面容器)
     : m_window(窗口),
+      m_parts(部件),
+      m_preparation(历史准备),
       m_pages(页面加载),
       m_container(页面容器),
-      m_sync(窗口, m_tabs, 页面加载),
-      m_reads(窗口.窗口控件()) {}
+      m_sync(窗口, 部件, 后台计划页签, m_tabs, 页面加载),
+      m_reads(部件.窗口控件()) {}
 
 void 工作页签控制Mixin::尝试(const char* 失败日志, const std::function<void()>& action) {
   try {
@@ -71,7 +74,7 @@ QString 工作页签控制Mixin::_获取功能页面名称(int 页面索引) con
 }
 
 QString 工作页签控制Mixin::_获取功能页签显示名称(int 页面索引) const {
-  融合顶部栏* header = m_window.顶部栏();
+  融合顶部栏* header = m_parts.顶部栏();
   if (header != nullptr && 页面索引 >= 0 &&
       页面索引 < header->top_tab_bar()->标签名称列表().size()) {
     return header->top_tab_bar()->标签名称列表()[页面索引];
@@ -98,7 +101,7 @@ void 工作页签控制Mixin::_当前彩种历史数据允许打开功能(int �
     决定(false);
     return;
   }
-  const int target = m_window.自动同步默认期数();
+  const int target = m_preparation.自动同步默认期数();
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
   const quint64 generation = m_generation;
   m_reads.启动(
@@ -116,9 +119,9 @@ void 工作页签控制Mixin::_当前彩种历史数据允许打开功能(int �
 }
 
 bool 工作页签控制Mixin::历史门槛判定(const QString& 彩种代码, int 目标期数, qint64 本地数量) {
-  const auto state = m_window.彩种历史数据准备状态(彩种代码);
+  const auto state = m_preparation.彩种历史数据准备状态(彩种代码);
   const QString lottery_name = 彩种显示名称(彩种代码);
-  if (m_window.彩种历史数据是否可用(彩种代码, 目标期数, 本地数量)) {
+  if (m_preparation.彩种历史数据是否可用(彩种代码, 目标期数, 本地数量)) {
     if (本地数量 > 0 && 本地数量 < 目标期数) {
       m_window.显示状态消息(
           state && !state->说明.isEmpty()
@@ -142,7 +145,7 @@ bool 工作页签控制Mixin::历史门槛判定(const QString& 彩种代码, in
 }
 
 BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引) {
-  ModuleManager* manager = m_window.模块管理器();
+  ModuleManager* manager = m_parts.模块管理器();
   const QStringList& pages = m_pages.功能页面列表();
   if (页面索引 < 0 || 页面索引 >= pages.size() || manager == nullptr) {
     return nullptr;
@@ -167,7 +170,7 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
     m_pages._inject_smart_betting_draw_callback(page);
   }
   转发页面状态(page);
-  QStackedWidget* stack = m_window.页面栈();
+  QStackedWidget* stack = m_parts.页面栈();
   if (stack != nullptr && stack->indexOf(page) < 0) {
     stack->addWidget(page);
   }
@@ -181,7 +184,7 @@ void 工作页签控制Mixin::转发页面状态(BaseModule* 页面) {
   }
   页面->setProperty("_工作页签状态已转发", true);
   QPointer<BaseModule> held(页面);
-  QObject::connect(页面, &BaseModule::status_changed, m_window.窗口控件(),
+  QObject::connect(页面, &BaseModule::status_changed, m_parts.窗口控件(),
                    [this, held](const QString& text) {
                      // Only the page on screen speaks in the status area.
                      if (held != nullptr && held == m_tabs.当前页面控件()) {
@@ -233,14 +236,14 @@ void 工作页签控制Mixin::_显示工作页签(int 位置) {
       }
     }
   }
-  if (QStackedWidget* stack = m_window.页面栈()) {
+  if (QStackedWidget* stack = m_parts.页面栈()) {
     stack->setCurrentWidget(page);
   }
   m_tabs.设置当前页面控件(page);
   m_sync._记录当前功能模块(m_tabs.页面索引(位置));
   m_sync._按需同步工作页签页面数据(page);
   QPointer<BaseModule> held(page);
-  QTimer::singleShot(工作页签数据同步Mixin::计划页签补刷新毫秒, m_window.窗口控件(), [this, held] {
+  QTimer::singleShot(工作页签数据同步Mixin::计划页签补刷新毫秒, m_parts.窗口控件(), [this, held] {
     if (held != nullptr) {
       m_sync._补刷新待开奖计划页签(held.data());
     }
@@ -249,7 +252,7 @@ void 工作页签控制Mixin::_显示工作页签(int 位置) {
 
 void 工作页签控制Mixin::_刷新工作页签栏() {
   m_刷新栏已排队 = false;
-  融合顶部栏* header = m_window.顶部栏();
+  融合顶部栏* header = m_parts.顶部栏();
   if (header == nullptr) {
     return;
   }
@@ -271,7 +274,7 @@ void 工作页签控制Mixin::_延迟刷新工作页签栏() {
   m_刷新栏已排队 = true;
   // The top area shrinks when the last tab closes; the fixed entry that then
   // lies under the pointer must not take the same click.
-  QTimer::singleShot(0, m_window.窗口控件(), [this] { _刷新工作页签栏(); });
+  QTimer::singleShot(0, m_parts.窗口控件(), [this] { _刷新工作页签栏(); });
 }
 
 void 工作页签控制Mixin::on_tab_clicked(int index) {
@@ -347,7 +350,7 @@ void 工作页签控制Mixin::_释放工作页签页面(BaseModule* 页面) {
     }
     释放页面重型数据(页面);
     页面->cleanup();
-    if (QStackedWidget* stack = m_window.页面栈()) {
+    if (QStackedWidget* stack = m_parts.页面栈()) {
       stack->removeWidget(页面);
     }
     页面->hide();
@@ -366,7 +369,7 @@ void 工作页签控制Mixin::close_work_tab_at(int index) {
     const auto [page_index, page] = m_tabs.取出(index);
     const int count = m_tabs.数量();
     const int current = m_tabs.当前位置();
-    ModuleManager* manager = m_window.模块管理器();
+    ModuleManager* manager = m_parts.模块管理器();
     if (count == 0) {
       m_tabs.设置当前位置(-1);
       m_container.显示空白页();
@@ -412,13 +415,13 @@ void 工作页签控制Mixin::_清空工作页签状态() {
     _释放工作页签页面(page.data());
   }
   m_tabs.清空();
-  if (融合顶部栏* header = m_window.顶部栏()) {
+  if (融合顶部栏* header = m_parts.顶部栏()) {
     for (QPushButton* button : header->tab_buttons()) {
       button->setChecked(false);
     }
     header->top_tab_bar()->设置工作页签({}, -1);
   }
-  if (ModuleManager* manager = m_window.模块管理器()) {
+  if (ModuleManager* manager = m_parts.模块管理器()) {
     manager->current_module.reset();
   }
   m_sync._清除工作页签页面同步标记();
@@ -426,9 +429,9 @@ void 工作页签控制Mixin::_清空工作页签状态() {
 
 void 工作页签控制Mixin::return_to_hall() {
   try {
-    m_window.设置已选择彩种(false);
+    m_preparation.设置已选择彩种(false);
     m_container.显示大厅();
-    if (融合顶部栏* header = m_window.顶部栏()) {
+    if (融合顶部栏* header = m_parts.顶部栏()) {
       header->numbers_widget()->清空开奖信息();
       header->设置标签栏可见(false);
     }
@@ -436,7 +439,7 @@ void 工作页签控制Mixin::return_to_hall() {
     m_window.显示状态消息(QStringLiteral("已返回大厅，请选择彩种"), 3000);
   } catch (const std::exception& error) {
     页签日志()->error("返回大厅失败：{}", error.what());
-    show_styled_message(m_window.窗口控件(), QStringLiteral("错误"),
+    show_styled_message(m_parts.窗口控件(), QStringLiteral("错误"),
                         生成操作失败提示(QStringLiteral("返回大厅"), error),
                         QStringLiteral("critical"));
   }
@@ -444,13 +447,13 @@ void 工作页签控制Mixin::return_to_hall() {
 
 void 工作页签控制Mixin::打开指定功能工作页签(const QString& 名称) {
   尝试("打开指定功能工作页签出错", [&] {
-    ModuleManager* manager = m_window.模块管理器();
+    ModuleManager* manager = m_parts.模块管理器();
     if (manager != nullptr && manager->customer_hidden_modules.contains(名称)) {
       m_window.显示状态消息(功能页面加载Mixin::开奖数据下载提示, 4000);
       return;
     }
     int index = static_cast<int>(m_pages.功能页面列表().indexOf(名称));
-    if (融合顶部栏* header = m_window.顶部栏(); index < 0 && header != nullptr) {
+    if (融合顶部栏* header = m_parts.顶部栏(); index < 0 && header != nullptr) {
       index = static_cast<int>(header->top_tab_bar()->标签名称列表().indexOf(名称));
     }
     if (index < 0) {
@@ -471,29 +474,37 @@ int 工作页签控制Mixin::_趋势页面索引() const {
   return static_cast<int>(index >= 0 ? index : pages.indexOf(QStringLiteral("趋势分析")));
 }
 
-void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const QVariantMap& 数据包) {
-  const char* failure = "胆组排序打开趋势分析失败";
-  const QString operation = QStringLiteral("打开趋势分析");
-  导航尝试(failure, operation, [&] {
-    const int trend = _趋势页面索引();
-    if (trend < 0) {
-      m_window.显示状态消息(QStringLiteral("趋势分析页面暂时不可用"), 3000);
+void 工作页签控制Mixin::打开页面并交付(int 页面索引, const 页面交付说明& 说明,
+                                       std::function<bool(BaseModule*)> 交付) {
+  导航尝试(说明.失败日志, 说明.操作, [&] {
+    if (页面索引 < 0) {
+      m_window.显示状态消息(说明.页面名称 + QStringLiteral("页面暂时不可用"), 3000);
       return;
     }
-    _打开功能工作页签(trend, [this, 数据包, failure, operation](bool opened) {
-      导航尝试(failure, operation, [&] {
+    _打开功能工作页签(页面索引, [this, 说明, 交付 = std::move(交付)](bool opened) {
+      导航尝试(说明.失败日志, 说明.操作, [&] {
         if (!opened) {
           return;
         }
-        auto* receiver = 页面接口<胆组排序出图接收者>(_获取当前工作页签页面控件());
-        if (receiver == nullptr || !receiver->接收胆组排序出图数据(数据包)) {
-          m_window.显示状态消息(QStringLiteral("趋势分析页面暂时无法接收胆组排序出号"), 3000);
+        if (!交付(_获取当前工作页签页面控件())) {
+          m_window.显示状态消息(说明.无法接收文本, 3000);
           return;
         }
-        记录动作(QStringLiteral("胆组排序出图"), m_tabs.当前位置());
+        记录动作(说明.记录动作, m_tabs.当前位置());
       });
     });
   });
+}
+
+void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const QVariantMap& 数据包) {
+  打开页面并交付(
+      _趋势页面索引(),
+      {"胆组排序打开趋势分析失败", QStringLiteral("打开趋势分析"), QStringLiteral("趋势分析"),
+       QStringLiteral("趋势分析页面暂时无法接收胆组排序出号"), QStringLiteral("胆组排序出图")},
+      [数据包](BaseModule* page) {
+        auto* receiver = 页面接口<胆组排序出图接收者>(page);
+        return receiver != nullptr && receiver->接收胆组排序出图数据(数据包);
+      });
 }
 
 void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(const QVariantMap& 数据包) {
@@ -568,26 +579,12 @@ void 工作页签控制Mixin::交付计划结果(int 位置, const QVariantMap& 
 }
 
 void 工作页签控制Mixin::打开黄金分割并接收画布数据(const QVariantMap& 数据包) {
-  const char* failure = "右键打开黄金分割失败";
-  const QString operation = QStringLiteral("打开黄金分割");
-  导航尝试(failure, operation, [&] {
-    const int golden = static_cast<int>(m_pages.功能页面列表().indexOf(QStringLiteral("黄金分割")));
-    if (golden < 0) {
-      m_window.显示状态消息(QStringLiteral("黄金分割页面暂时不可用"), 3000);
-      return;
-    }
-    _打开功能工作页签(golden, [this, 数据包, failure, operation](bool opened) {
-      导航尝试(failure, operation, [&] {
-        if (!opened) {
-          return;
-        }
-        auto* receiver = 页面接口<画布黄金分割接收者>(_获取当前工作页签页面控件());
-        if (receiver == nullptr || !receiver->接收画布黄金分割数据(数据包)) {
-          m_window.显示状态消息(QStringLiteral("黄金分割页面暂时无法接收画布数据"), 3000);
-          return;
-        }
-        记录动作(QStringLiteral("右键打开黄金分割"), m_tabs.当前位置());
+  打开页面并交付(
+      static_cast<int>(m_pages.功能页面列表().indexOf(QStringLiteral("黄金分割"))),
+      {"右键打开黄金分割失败", QStringLiteral("打开黄金分割"), QStringLiteral("黄金分割"),
+       QStringLiteral("黄金分割页面暂时无法接收画布数据"), QStringLiteral("右键打开黄金分割")},
+      [数据包](BaseModule* page) {
+        auto* receiver = 页面接口<画布黄金分割接收者>(page);
+        return receiver != nullptr && receiver->接收画布黄金分割数据(数据包);
       });
-    });
-  });
 }

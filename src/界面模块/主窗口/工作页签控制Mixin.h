@@ -31,7 +31,9 @@ class 工作页签控制Mixin {
   // Told whether the tab was opened (false: refused or not creatable).
   using 打开回调 = std::function<void(bool 已打开)>;
 
-  工作页签控制Mixin(主窗口上下文& 窗口, 功能页面加载Mixin& 页面加载, 页面容器Mixin& 页面容器);
+  工作页签控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 历史准备接口& 历史准备,
+                    后台计划页签接口& 后台计划页签, 功能页面加载Mixin& 页面加载,
+                    页面容器Mixin& 页面容器);
 
   void on_tab_clicked(int index);
   void on_tab_changed(int index);
@@ -75,12 +77,27 @@ class 工作页签控制Mixin {
   void _释放工作页签页面(BaseModule* 页面);
   void 转发页面状态(BaseModule* 页面);
   void 交付计划结果(int 位置, const QVariantMap& 数据包);
+  // What a hand-off says on the way: its log line, its operation's name,
+  // the page it opens and the texts when the page is missing or refuses.
+  struct 页面交付说明 {
+    const char* 失败日志;
+    QString 操作;
+    QString 页面名称;
+    QString 无法接收文本;
+    QString 记录动作;
+  };
+  // Opens the page in a work tab, then hands it the payload through 交付
+  // (true when the page took it).
+  void 打开页面并交付(int 页面索引, const 页面交付说明& 说明,
+                      std::function<bool(BaseModule*)> 交付);
   int _趋势页面索引() const;
   void 记录动作(const QString& 动作, int 位置);
   void 尝试(const char* 失败日志, const std::function<void()>& action);
   void 导航尝试(const char* 失败日志, const QString& 操作, const std::function<void()>& action);
 
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
+  历史准备接口& m_preparation;
   功能页面加载Mixin& m_pages;
   页面容器Mixin& m_container;
   工作页签状态 m_tabs;

@@ -45,7 +45,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   if (页面 == nullptr) {
     return false;
   }
-  QVariantMap context = m_window._获取当前彩种上下文();
+  QVariantMap context = 彩种上下文(m_window.当前彩种代码());
   const QString code = context.value(QStringLiteral("lottery_type")).toString();
   if (code.isEmpty()) {
     return false;
@@ -111,7 +111,7 @@ bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(
 }
 
 int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseModule* 排除页面) {
-  const QVariantMap context = m_window._获取当前彩种上下文();
+  const QVariantMap context = 彩种上下文(m_window.当前彩种代码());
   const QString code = context.value(QStringLiteral("lottery_type")).toString();
   if (code.isEmpty()) {
     return 0;
@@ -123,7 +123,7 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
     }
   }
   if (!pages.isEmpty()) {
-    m_window._mark_background_plan_tabs_pending_draw_refresh(pages, context);
+    m_plan_tabs._mark_background_plan_tabs_pending_draw_refresh(pages, context);
   }
   int count = 0;
   for (BaseModule* page : pages) {
@@ -137,7 +137,7 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
 }
 
 bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面) {
-  QVariantMap context = m_window._获取当前彩种上下文();
+  QVariantMap context = 彩种上下文(m_window.当前彩种代码());
   const QString code = context.value(QStringLiteral("lottery_type")).toString();
   if (页面 == nullptr || code.isEmpty()) {
     return false;
@@ -190,7 +190,7 @@ void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_
   }
   // The tab may close before the retry: hold the page weakly.
   QPointer<BaseModule> page(页面);
-  QTimer::singleShot(延迟同步重试毫秒, m_window.窗口控件(), [this, page] {
+  QTimer::singleShot(延迟同步重试毫秒, m_parts.窗口控件(), [this, page] {
     if (page != nullptr) {
       _retry_deferred_work_tab_sync_after_draw_refresh(page.data());
     }
@@ -237,7 +237,7 @@ void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 
 
 bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_all() const {
   try {
-    if (m_window._should_defer_background_plan_draw_refresh()) {
+    if (m_plan_tabs._should_defer_background_plan_draw_refresh()) {
       return true;
     }
   } catch (...) {
@@ -246,13 +246,13 @@ bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_al
 }
 
 void 工作页签数据同步Mixin::_记录当前功能模块(int 页面索引) {
-  if (ModuleManager* manager = m_window.模块管理器()) {
+  if (ModuleManager* manager = m_parts.模块管理器()) {
     manager->current_module = 功能页面名称(m_pages.功能页面列表(), 页面索引);
   }
 }
 
 void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
-  QStackedWidget* stack = m_window.页面栈();
+  QStackedWidget* stack = m_parts.页面栈();
   if (stack == nullptr) {
     return;
   }
@@ -265,7 +265,7 @@ void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
 
 int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const QString& 触发原因) {
   BaseModule* current = m_tabs.当前页面控件();
-  const QVariantMap context = m_window._获取当前彩种上下文();
+  const QVariantMap context = 彩种上下文(m_window.当前彩种代码());
   int count = 0;
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
     if (page == nullptr || page == current || !页面是否趋势底座工作页签(page)) {

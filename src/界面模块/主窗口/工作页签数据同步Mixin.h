@@ -19,8 +19,9 @@ class 工作页签数据同步Mixin {
   static constexpr int 延迟同步重试毫秒 = 900;
   static constexpr int 计划页签补刷新毫秒 = 120;
 
-  工作页签数据同步Mixin(主窗口上下文& 窗口, 工作页签状态& 页签, const 功能页面加载Mixin& 页面)
-      : m_window(窗口), m_tabs(页签), m_pages(页面) {}
+  工作页签数据同步Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 后台计划页签接口& 后台计划页签,
+                        工作页签状态& 页签, const 功能页面加载Mixin& 页面)
+      : m_window(窗口), m_parts(部件), m_plan_tabs(后台计划页签), m_tabs(页签), m_pages(页面) {}
 
   // True when update_data was really called. Errors of update_data pass on.
   bool _按需同步工作页签页面数据(BaseModule* 页面, bool 强制刷新 = false, bool 实时开奖刷新 = false,
@@ -47,7 +48,9 @@ class 工作页签数据同步Mixin {
  private:
   bool 忙碌窗口打开() const;
 
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
+  后台计划页签接口& m_plan_tabs;
   工作页签状态& m_tabs;
   const 功能页面加载Mixin& m_pages;
 };

@@ -2,6 +2,7 @@
 
 #include "common/后台任务.h"
 #include "数据模块/开奖数据行.h"
+#include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/历史准备阶段.h"
 #include "网络数据平台/latest_draw_fast_lane_worker.h"
 #include "网络数据平台/开奖数据下载服务.h"
@@ -26,18 +27,9 @@ class 桌面开奖查询服务;
 class PerformanceGuardMixin;
 
 // What the draw-sync concerns need of the main window, and nothing more.
-class DrawSyncWindow {
+class DrawSyncWindow : public virtual 窗口公共接口 {
  public:
-  virtual ~DrawSyncWindow() = default;
-
-  // Receiver of task callbacks and parent of timers.
-  virtual QObject* 同步接收者() = 0;
-  virtual std::shared_ptr<DataManager> 数据管理器() const = 0;
-  virtual QString 当前彩种代码() const = 0;
-  virtual bool 已选择彩种() const = 0;
   virtual bool 窗口可见() const = 0;
-  virtual PerformanceGuardMixin* 性能保护() const = 0;
-  virtual void 显示状态消息(const QString& 文本, int 毫秒) = 0;
   virtual void 显示彩种数据准备状态(const QString& 彩种名称, qint64 本地数量, int 目标期数,
                                     int 进度, const QString& 状态文本, bool 是否低频彩,
                                     历史准备阶段 状态) = 0;

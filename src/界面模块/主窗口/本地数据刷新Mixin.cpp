@@ -24,8 +24,8 @@ struct 显示读取 {
 
 }  // namespace 本地数据刷新Mixin_内部
 
-本地数据刷新Mixin::本地数据刷新Mixin(主窗口上下文& 窗口, 依赖 依赖项)
-    : m_window(窗口), m_deps(std::move(依赖项)), m_tasks(窗口.窗口控件()) {
+本地数据刷新Mixin::本地数据刷新Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项)
+    : m_window(窗口), m_parts(部件), m_deps(std::move(依赖项)), m_tasks(部件.窗口控件()) {
   if (!m_deps.选择保存文件) {
     m_deps.选择保存文件 = [](QWidget* parent, const QString& title, const QString& name,
                              const QString& filter) {
@@ -148,7 +148,7 @@ void 本地数据刷新Mixin::refresh_local_data(bool clear_cache) {
 void 本地数据刷新Mixin::export_data() {
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
   const QString code = m_window.当前彩种代码();
-  QWidget* parent = m_window.窗口控件();
+  QWidget* parent = m_parts.窗口控件();
   const QString proposed = 彩种显示名称(code) + QLatin1Char('_') +
                            时钟::本地时间().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                            QStringLiteral(".csv");

@@ -35,7 +35,7 @@ class 本地数据刷新Mixin {
 
   static constexpr int 显示读取期数 = 50;
 
-  本地数据刷新Mixin(主窗口上下文& 窗口, 依赖 依赖项);
+  本地数据刷新Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项);
   ~本地数据刷新Mixin();
   本地数据刷新Mixin(const 本地数据刷新Mixin&) = delete;
   本地数据刷新Mixin& operator=(const 本地数据刷新Mixin&) = delete;
@@ -57,7 +57,8 @@ class 本地数据刷新Mixin {
  private:
   void 显示刷新失败(const QString& 操作名称, const QString& 错误, int 毫秒);
 
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
   依赖 m_deps;
   后台任务组 m_tasks;
 };

@@ -51,8 +51,8 @@ double 一位小数(double value) { return std::round(value * 10.0) / 10.0; }
 
 }  // namespace
 
-状态栏控制Mixin::状态栏控制Mixin(主窗口上下文& 窗口, 依赖 依赖项)
-    : m_window(窗口), m_deps(std::move(依赖项)) {
+状态栏控制Mixin::状态栏控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项)
+    : m_window(窗口), m_parts(部件), m_deps(std::move(依赖项)) {
   if (!m_deps.读取常驻内存MB) {
     m_deps.读取常驻内存MB = []() -> std::optional<double> {
       const std::optional<double> bytes = platform::process_resident_bytes();
@@ -84,7 +84,7 @@ double 一位小数(double value) { return std::round(value * 10.0) / 10.0; }
 
 void 状态栏控制Mixin::setup_timers(QStatusBar* 状态栏) {
   m_bar = 状态栏;
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   状态栏->setFixedHeight(36);
   状态栏->setStyleSheet(主题配置::状态栏样式());
   状态栏->showMessage(QStringLiteral("请选择彩种开始分析"));
@@ -130,7 +130,7 @@ void 状态栏控制Mixin::setup_timers(QStatusBar* 状态栏) {
 void 状态栏控制Mixin::_delayed_timer_setup() {
   try {
     m_memory_timer->start(10000);
-    QTimer::singleShot(1000, m_window.窗口控件(), [this] { _delayed_initial_update(); });
+    QTimer::singleShot(1000, m_parts.窗口控件(), [this] { _delayed_initial_update(); });
     m_window.显示状态消息(QStringLiteral("本地开奖数据库已就绪"), 2000);
   } catch (const std::exception& error) {
     状态栏日志()->error("延迟启动定时器出错：{}", error.what());
@@ -233,7 +233,7 @@ QVariantMap 状态栏控制Mixin::_执行高内存轻量清理() {
 
 QVariantMap 状态栏控制Mixin::_构建内存诊断现场() const {
   QVariantMap scene;
-  const 工作页签状态& tabs = m_window.页签状态();
+  const 工作页签状态& tabs = m_parts.页签状态();
   const QStringList& pages = 功能页面加载Mixin::功能页面顺序;
   QStringList names;
   for (const int index : tabs.页面索引列表()) {

@@ -43,7 +43,7 @@ class 状态栏控制Mixin {
     std::function<int()> 完全回收;
   };
 
-  explicit 状态栏控制Mixin(主窗口上下文& 窗口, 依赖 依赖项 = {});
+  状态栏控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项 = {});
 
   // Builds the status bar and starts its timers (once, from the constructor).
   void setup_timers(QStatusBar* 状态栏);
@@ -66,7 +66,8 @@ class 状态栏控制Mixin {
   double 上次清理时间() const { return m_last_cleanup_at; }
 
  private:
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
   依赖 m_deps;
   QStatusBar* m_bar = nullptr;
   SmoothScrollingLabel* m_disclaimer = nullptr;

@@ -101,8 +101,8 @@ std::optional<int> 边缘命中测试(const QPoint& 指针, const QRect& 窗口�
   return std::nullopt;
 }
 
-窗口控制Mixin::窗口控制Mixin(主窗口上下文& 窗口, 依赖 依赖项)
-    : m_window(窗口), m_deps(std::move(依赖项)) {
+窗口控制Mixin::窗口控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项)
+    : m_window(窗口), m_parts(部件), m_deps(std::move(依赖项)) {
   if (!m_deps.询问关闭方式) {
     m_deps.询问关闭方式 = ask_close_action;
   }
@@ -157,7 +157,7 @@ QString 窗口控制Mixin::通知栏菜单样式() {
 }
 
 void 窗口控制Mixin::_初始化系统通知栏() {
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   if (!m_deps.通知栏可用() || window->windowIcon().isNull()) {
     return;
   }
@@ -191,7 +191,7 @@ void 窗口控制Mixin::_初始化系统通知栏() {
 }
 
 void 窗口控制Mixin::_显示主窗口() {
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   window->showNormal();
   m_maximized = false;
   _设置最大化按钮(false);
@@ -214,7 +214,7 @@ void 窗口控制Mixin::_显示通知(const QString& text) {
 }
 
 void 窗口控制Mixin::_设置最大化按钮(bool maximized) {
-  if (融合顶部栏* header = m_window.顶部栏(); header != nullptr && header->window_buttons()) {
+  if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons()) {
     header->window_buttons()->设置最大化状态(maximized);
   }
 }
@@ -224,16 +224,15 @@ QRect 窗口控制Mixin::_规范(const QRect& geometry) const {
   if (screen == nullptr) {
     return geometry;
   }
-  return 规范普通窗口几何(geometry, screen->availableGeometry(),
-                          m_window.窗口控件()->minimumSize());
+  return 规范普通窗口几何(geometry, screen->availableGeometry(), m_parts.窗口控件()->minimumSize());
 }
 
 void 窗口控制Mixin::_记住普通窗口几何() {
-  m_normal_geometry = _规范(m_window.窗口控件()->geometry());
+  m_normal_geometry = _规范(m_parts.窗口控件()->geometry());
 }
 
 bool 窗口控制Mixin::_当前窗口是否最大化() const {
-  const QWidget* window = m_window.窗口控件();
+  const QWidget* window = m_parts.窗口控件();
   if (window->isMaximized() || window->windowState().testFlag(Qt::WindowMaximized) || m_maximized) {
     return true;
   }
@@ -247,7 +246,7 @@ bool 窗口控制Mixin::_当前窗口是否最大化() const {
 }
 
 void 窗口控制Mixin::显示默认最大化窗口() {
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   if (!_当前窗口是否最大化()) {
     _记住普通窗口几何();
   }
@@ -262,19 +261,19 @@ void 窗口控制Mixin::toggle_maximize() {
     return;
   }
   _记住普通窗口几何();
-  m_window.窗口控件()->showMaximized();
+  m_parts.窗口控件()->showMaximized();
   m_maximized = true;
   _设置最大化按钮(true);
 }
 
 void 窗口控制Mixin::_应用普通窗口几何(const QRect& geometry) {
   m_maximized = false;
-  m_window.窗口控件()->setGeometry(_规范(geometry));
+  m_parts.窗口控件()->setGeometry(_规范(geometry));
   _设置最大化按钮(false);
 }
 
 void 窗口控制Mixin::_还原到普通窗口() {
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   const QRect target = m_normal_geometry && m_normal_geometry->isValid()
                            ? _规范(*m_normal_geometry)
                            : _规范(QRect(0, 0, 1400, 900));
@@ -307,7 +306,7 @@ void 窗口控制Mixin::title_bar_mouse_press(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     return;
   }
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   m_drag_position = event->globalPosition().toPoint() - window->frameGeometry().topLeft();
   if (!_当前窗口是否最大化()) {
     _记住普通窗口几何();
@@ -323,7 +322,7 @@ void 窗口控制Mixin::title_bar_mouse_move(QMouseEvent* event) {
   if (m_system_move || !(event->buttons() & Qt::LeftButton)) {
     return;
   }
-  m_window.窗口控件()->move(event->globalPosition().toPoint() - m_drag_position);
+  m_parts.窗口控件()->move(event->globalPosition().toPoint() - m_drag_position);
 }
 
 void 窗口控制Mixin::title_bar_mouse_release(QMouseEvent*) { m_system_move = false; }
@@ -331,7 +330,7 @@ void 窗口控制Mixin::title_bar_mouse_release(QMouseEvent*) { m_system_move = 
 bool 窗口控制Mixin::处理原生事件(const QByteArray& event_type, void* message, qintptr* result) {
 #ifdef Q_OS_WIN
   try {
-    QWidget* window = m_window.窗口控件();
+    QWidget* window = m_parts.窗口控件();
     if (!window->isVisible() || message == nullptr ||
         (event_type != "windows_generic_MSG" && event_type != "windows_dispatcher_MSG")) {
       return false;
@@ -345,7 +344,7 @@ bool 窗口控制Mixin::处理原生事件(const QByteArray& event_type, void* m
     }
     const QPoint pointer = QCursor::pos();
     QRect buttons;
-    if (融合顶部栏* header = m_window.顶部栏(); header != nullptr && header->window_buttons()) {
+    if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons()) {
       buttons = QRect(header->window_buttons()->mapToGlobal(QPoint(0, 0)),
                       header->window_buttons()->size());
     }
@@ -369,7 +368,7 @@ void 窗口控制Mixin::处理窗口状态变化(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) {
     return;
   }
-  if (m_window.窗口控件()->isMaximized()) {
+  if (m_parts.窗口控件()->isMaximized()) {
     m_maximized = true;
   }
   _设置最大化按钮(_当前窗口是否最大化());
@@ -381,7 +380,7 @@ bool 窗口控制Mixin::处理关闭事件(QCloseEvent* event) {
   }
   event->accept();
   if (m_closing) {
-    QTimer::singleShot(0, m_window.窗口控件(), [this] { m_deps.结束程序(); });
+    QTimer::singleShot(0, m_parts.窗口控件(), [this] { m_deps.结束程序(); });
   }
   return true;
 }
@@ -390,7 +389,7 @@ bool 窗口控制Mixin::_准备主窗口关闭请求(QCloseEvent* event) {
   if (m_exiting_from_tray) {
     return true;
   }
-  QWidget* window = m_window.窗口控件();
+  QWidget* window = m_parts.窗口控件();
   const bool tray = m_tray != nullptr;
   QString action = m_deps.读取关闭记忆();
   if (action == CLOSE_ACTION_TRAY && !tray) {
@@ -429,7 +428,7 @@ bool 窗口控制Mixin::_准备主窗口关闭请求(QCloseEvent* event) {
 bool 窗口控制Mixin::_自动投注运行中禁止关闭() {
   bool running = false;
   QSet<const QWidget*> seen;
-  if (QStackedWidget* stack = m_window.页面栈()) {
+  if (QStackedWidget* stack = m_parts.页面栈()) {
     for (int i = 0; i < stack->count() && !running; ++i) {
       const QWidget* page = stack->widget(i);
       if (page == nullptr || seen.contains(page)) {
@@ -447,7 +446,7 @@ bool 窗口控制Mixin::_自动投注运行中禁止关闭() {
   if (!running) {
     return false;
   }
-  m_deps.提示(m_window.窗口控件(), QStringLiteral("自动投注正在运行"),
+  m_deps.提示(m_parts.窗口控件(), QStringLiteral("自动投注正在运行"),
               QStringLiteral("当前自动投注正在运行中，不能直接关闭软件。\n\n"
                              "请先进入「智能投注 / 自动投注」页面，点击「关闭自动投注」，"
                              "确认投注状态停止后再关闭软件。"),
@@ -481,5 +480,5 @@ void 窗口控制Mixin::_从通知栏退出程序() {
   if (m_tray != nullptr) {
     m_tray->hide();
   }
-  m_window.窗口控件()->close();
+  m_parts.窗口控件()->close();
 }

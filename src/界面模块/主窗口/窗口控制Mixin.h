@@ -64,7 +64,7 @@ class 窗口控制Mixin {
     std::function<void()> 清理运行缓存;
   };
 
-  explicit 窗口控制Mixin(主窗口上下文& 窗口, 依赖 依赖项 = {});
+  窗口控制Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 依赖 依赖项 = {});
   ~窗口控制Mixin();
   窗口控制Mixin(const 窗口控制Mixin&) = delete;
   窗口控制Mixin& operator=(const 窗口控制Mixin&) = delete;
@@ -120,7 +120,8 @@ class 窗口控制Mixin {
   void _设置最大化按钮(bool maximized);
   void _显示通知(const QString& text);
 
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
   依赖 m_deps;
   bool m_exiting_from_tray = false;
   bool m_closing = false;

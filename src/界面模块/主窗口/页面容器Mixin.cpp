@@ -28,8 +28,8 @@ void 页面容器Mixin::创建页面容器(QMainWindow* 窗口, 融合顶部栏*
   m_stack = new QStackedWidget(central);
   layout->addWidget(m_stack, 1);
   窗口->setCentralWidget(central);
-  m_welcome = new 欢迎页视图([this](const QString& code) { m_window.switch_lottery(code); },
-                             [this] { m_window.show_more_lotteries(); });
+  m_welcome = new 欢迎页视图([this](const QString& code) { m_navigation.switch_lottery(code); },
+                             [this] { m_navigation.show_more_lotteries(); });
   m_stack->addWidget(m_welcome);
   m_blank = new QWidget();
   m_blank->setStyleSheet(主题配置::页面背景样式());
@@ -100,11 +100,11 @@ void 页面容器Mixin::显示彩种数据准备状态(const QString& 彩种名�
     m_current_ack_key.reset();
   }
   if (m_dialog == nullptr) {
-    auto* dialog = new DataPreparationDialog(m_window.窗口控件());
+    auto* dialog = new DataPreparationDialog(m_parts.窗口控件());
     QObject::connect(dialog->confirm_button(), &QPushButton::clicked, dialog,
                      [this] { _remember_data_preparation_ack(); });
     QObject::connect(dialog, &DataPreparationDialog::return_to_hall_requested, dialog,
-                     [this] { m_window.return_to_hall(); });
+                     [this] { m_navigation.return_to_hall(); });
     m_dialog = dialog;
   }
   // Every blocking state can be left for the lobby: a preparation that never

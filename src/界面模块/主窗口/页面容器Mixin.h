@@ -25,7 +25,8 @@ class 页面容器Mixin {
   // (lottery id, target, state)
   using 确认键 = std::tuple<QString, int, 历史准备阶段>;
 
-  explicit 页面容器Mixin(主窗口上下文& 窗口) : m_window(窗口) {}
+  页面容器Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 页面导航接口& 导航)
+      : m_window(窗口), m_parts(部件), m_navigation(导航) {}
 
   // Puts the top bar and the page stack into the window; builds the lobby
   // and the blank page.
@@ -50,7 +51,9 @@ class 页面容器Mixin {
  private:
   QString 确认彩种标识(const QString& 彩种名称) const;
 
-  主窗口上下文& m_window;
+  窗口公共接口& m_window;
+  窗口部件接口& m_parts;
+  页面导航接口& m_navigation;
   QStackedWidget* m_stack = nullptr;
   欢迎页视图* m_welcome = nullptr;
   QWidget* m_blank = nullptr;

@@ -38,10 +38,13 @@ void 调用(const std::function<void()>& action) {
   fixed_row->setSpacing(4);
   for (int i = 0; i < m_标签名称列表.size(); ++i) {
     QPushButton* button = 创建标签按钮(m_标签名称列表.at(i));
-    connect(button, &QPushButton::clicked, this, [this, i] {
+    connect(button, &QPushButton::clicked, this, [this, i, button] {
       if (m_回调.标签点击) {
         m_回调.标签点击(i);
       }
+      // A fixed tab only launches: the open work tab carries the checked
+      // state, so a click the window refused must not leave it lit.
+      button->setChecked(false);
     });
     m_标签按钮 << button;
     fixed_row->addWidget(button);

@@ -417,7 +417,8 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
             QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
-  tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0), window->_获取当前彩种上下文());
+  tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0),
+                                                        彩种上下文(window->当前彩种代码()));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
   EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());

@@ -73,6 +73,20 @@ TEST(TopBar, ButtonsReportToCallbacks) {
   EXPECT_FALSE(bar->top_tab_bar()->work_tab_buttons()[2]->isChecked());
 }
 
+TEST(TopBar, FixedTabStaysUnlitWhenTheWindowRefusesTheClick) {
+  // The window answers a refused click (no lottery, data not ready) without
+  // touching the work tabs; the fixed tab must not stay highlighted.
+  Recorder r;
+  auto bar = r.build();
+  bar->top_tab_bar()->设置工作页签({QStringLiteral("趋势分析")}, 0);
+  bar->tab_buttons()[3]->click();
+  EXPECT_EQ(r.calls, QStringList{QStringLiteral("tab:3")});
+  for (QPushButton* button : bar->tab_buttons()) {
+    EXPECT_FALSE(button->isChecked()) << button->text().toStdString();
+  }
+  EXPECT_TRUE(bar->top_tab_bar()->work_tab_buttons()[0]->isChecked());
+}
+
 TEST(TopBar, AbsentWorkCallbacksDoNothing) {
   Recorder r;
   auto bar = r.build(false);
