@@ -2,6 +2,7 @@
 
 #include "界面模块/主题配置.h"
 #include "界面模块/胆组排序/胆组并组出号.h"
+#include "界面模块/通用组件/号码排序页组件.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QButtonGroup>
