@@ -11,6 +11,7 @@
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
 #include "界面模块/主窗口/系统设置对话框.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/默认彩种配置.h"
 
