@@ -8,7 +8,14 @@
 // own, as the page runs it: the counter gui_longest_block_ms is the longest
 // gap a 1 ms heartbeat timer on the caller's (GUI) thread saw, and
 // gui_blocks_50ms how many gaps reached 50 ms (on a loaded machine the
-// scheduler alone makes some).
+// scheduler alone makes some). What the caller thread did in those gaps
+// comes from the kernel's per-thread counters: *_cpu_ms is the time it ran,
+// *_runqueue_ms the time it was ready but waited for a core. A gap that is
+// mostly run-queue wait is the scheduler's, not work on the caller thread.
+// A sampler thread looks at the caller thread whenever its heartbeat is
+// 20 ms overdue: overdue_* count the samples that found it ready for a core
+// (runnable), asleep in the event loop's wait, asleep on a lock (futex) or
+// elsewhere.
 #include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "数据模块/betting_engine.h"
@@ -21,7 +28,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace 智能投注引擎_bench {
 
@@ -101,6 +118,39 @@ void BM_引擎轮询(benchmark::State& state) {
 }
 BENCHMARK(BM_引擎轮询)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// Nanoseconds the calling thread ran and waited ready for a core
+// (/proc/thread-self/schedstat); zeros where the kernel keeps no such count.
+struct ThreadTimes {
+  long long run_ns = 0;
+  long long wait_ns = 0;
+};
+ThreadTimes thread_times() {
+  ThreadTimes times;
+  std::ifstream stat("/proc/thread-self/schedstat");
+  stat >> times.run_ns >> times.wait_ns;
+  return times;
+}
+
+// Where a thread of this process is now, from /proc: ready or running, asleep
+// in a wait for events, asleep on a futex, or something else.
+enum class ThreadPlace { Runnable, EventWait, Futex, Other };
+ThreadPlace thread_place(long tid) {
+  const std::string base = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stat_file(base + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return ThreadPlace::Other;
+  if (stat[close + 2] == 'R') return ThreadPlace::Runnable;
+  std::ifstream syscall_file(base + "/syscall");
+  long number = -1;
+  syscall_file >> number;
+  if (number == SYS_futex) return ThreadPlace::Futex;
+  if (number == SYS_poll || number == SYS_ppoll || number == SYS_epoll_wait ||
+      number == SYS_epoll_pwait)
+    return ThreadPlace::EventWait;
+  return ThreadPlace::Other;
+}
+
 // Runs the caller's event loop until `done` holds or a minute passed.
 bool run_until(const std::function<bool()>& done) {
   QElapsedTimer guard;
@@ -123,7 +173,15 @@ void BM_工作线程模拟200期(benchmark::State& state) {
   constexpr std::size_t kPlanSchemes = 2;
   constexpr int kDraws = 200;
   qint64 longest = 0;
+  double longest_cpu_ms = 0;
+  double longest_wait_ms = 0;
   int blocks = 0;  // gaps of 50 ms or more
+  double blocks_ms = 0;
+  double blocks_cpu_ms = 0;
+  double blocks_wait_ms = 0;
+  double lock_wait_ms = 0;
+  double caller_cpu_ms = 0;      // the caller thread's own run time over the draws
+  std::array<int, 4> overdue{};  // samples by ThreadPlace
   for (auto _ : state) {
     std::mutex lock;
     std::vector<桌面开奖记录行> rows;
@@ -150,15 +208,33 @@ void BM_工作线程模拟200期(benchmark::State& state) {
     QObject::connect(engine, &BettingEngine::draw_judged, &caller, [&](const auto&) { ++judged; });
     QElapsedTimer clock;
     clock.start();
-    qint64 last_beat = 0;
+    std::atomic<qint64> last_beat = 0;
+    ThreadTimes last_times;
     QTimer heartbeat;
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
       const qint64 now = clock.elapsed();
-      longest = std::max(longest, now - last_beat);
-      if (now - last_beat >= 50) ++blocks;
+      const ThreadTimes times = thread_times();
+      const qint64 gap = now - last_beat;
+      const double cpu_ms = static_cast<double>(times.run_ns - last_times.run_ns) / 1e6;
+      const double wait_ms = static_cast<double>(times.wait_ns - last_times.wait_ns) / 1e6;
+      if (gap > longest) {
+        longest = gap;
+        longest_cpu_ms = cpu_ms;
+        longest_wait_ms = wait_ms;
+      }
+      if (gap >= 50) {
+        ++blocks;
+        blocks_ms += static_cast<double>(gap);
+        blocks_cpu_ms += cpu_ms;
+        blocks_wait_ms += wait_ms;
+      }
       last_beat = now;
+      last_times = times;
     });
+    const long caller_tid = static_cast<long>(::syscall(SYS_gettid));
+    std::atomic<bool> sampling = false;
+    std::thread sampler;
     const BettingEngine::DrawProvider provider = [&rows, &lock](const QString&, int limit) {
       std::lock_guard guard(lock);
       return std::vector<桌面开奖记录行>(rows.begin(),
@@ -170,10 +246,24 @@ void BM_工作线程模拟200期(benchmark::State& state) {
     const std::size_t count = schemes.size();
     bool complete = run_until([&] { return placed == count; });
     last_beat = clock.elapsed();
+    last_times = thread_times();
+    const ThreadTimes run_began = last_times;
     heartbeat.start();
+    sampling = true;
+    sampler = std::thread([&] {
+      while (sampling) {
+        if (clock.elapsed() - last_beat >= 20) {
+          ++overdue[static_cast<std::size_t>(thread_place(caller_tid))];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
     for (int draw = 1; complete && draw <= kDraws; ++draw) {
       {
+        const qint64 asked = clock.nsecsElapsed();
         std::lock_guard guard(lock);
+        lock_wait_ms =
+            std::max(lock_wait_ms, static_cast<double>(clock.nsecsElapsed() - asked) / 1e6);
         rows.insert(rows.begin(), row(next++));
         rows.pop_back();
       }
@@ -182,6 +272,9 @@ void BM_工作线程模拟200期(benchmark::State& state) {
       complete = run_until([&] { return judged == count * d && placed == count * (d + 1); });
     }
     heartbeat.stop();
+    sampling = false;
+    sampler.join();
+    caller_cpu_ms += static_cast<double>(thread_times().run_ns - run_began.run_ns) / 1e6;
     QMetaObject::invokeMethod(
         engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
     worker.quit();
@@ -192,7 +285,18 @@ void BM_工作线程模拟200期(benchmark::State& state) {
     }
   }
   state.counters["gui_longest_block_ms"] = static_cast<double>(longest);
+  state.counters["gui_longest_block_cpu_ms"] = longest_cpu_ms;
+  state.counters["gui_longest_block_runqueue_ms"] = longest_wait_ms;
   state.counters["gui_blocks_50ms"] = blocks;
+  state.counters["gui_rows_lock_wait_max_ms"] = lock_wait_ms;
+  state.counters["gui_cpu_ms_per_draw"] = caller_cpu_ms / kDraws;
+  state.counters["overdue_runnable"] = overdue[static_cast<std::size_t>(ThreadPlace::Runnable)];
+  state.counters["overdue_event_wait"] = overdue[static_cast<std::size_t>(ThreadPlace::EventWait)];
+  state.counters["overdue_futex"] = overdue[static_cast<std::size_t>(ThreadPlace::Futex)];
+  state.counters["overdue_other"] = overdue[static_cast<std::size_t>(ThreadPlace::Other)];
+  state.counters["gui_blocks_50ms_total_ms"] = blocks_ms;
+  state.counters["gui_blocks_50ms_cpu_ms"] = blocks_cpu_ms;
+  state.counters["gui_blocks_50ms_runqueue_ms"] = blocks_wait_ms;
 }
 BENCHMARK(BM_工作线程模拟200期)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 

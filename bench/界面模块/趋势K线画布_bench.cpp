@@ -1,9 +1,12 @@
 // Offscreen paints of the trend K-line canvas: a 10-chart grid over
-// 10000-draw lists at the size the plan push renders (1248 x 700).
+// 10000-draw lists at the size the plan push renders (1248 x 700). New data
+// is prepared on the pool; 绘制() waits for it, so the benches that hand the
+// canvas new data measure until its frame is drawn.
 #include "platform/process_memory.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -69,7 +72,14 @@ struct 画布夹具 {
                               图表标签(3));
     canvas.状态().聚焦图表标签 = focus;
   }
-  void 绘制() { canvas.render(&image); }
+  void 等待就绪() {
+    canvas.预备画面();
+    while (!canvas.画面已就绪()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  void 绘制() {
+    等待就绪();
+    canvas.render(&image);
+  }
 
   号码K线宫格图 canvas;
   QImage image;
@@ -180,6 +190,45 @@ void BM_全量相同数据刷新(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_全量相同数据刷新)->Unit(benchmark::kMillisecond);
+
+// Zoomed all the way out, new draws arrive: each iteration hands the canvas
+// a new group (built off the clock) and times one part of what follows.
+enum class 计时段 {
+  // From handing over the group to the prepared caches (the pool's work; the
+  // GUI thread only copies the view and waits here).
+  后台预备,
+  // The GUI thread's part: taking the group and the paint that still shows
+  // the previous frame.
+  交付,
+  // The first paint once the prepared caches arrived.
+  就绪后绘制,
+};
+
+void 全量新数据(benchmark::State& state, 计时段 part) {
+  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  f.绘制();
+  unsigned seed = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto next = 新十图组(seed += 10);
+    if (part != 计时段::就绪后绘制) state.ResumeTiming();
+    f.加载(std::move(next));
+    if (part == 计时段::交付) {
+      f.canvas.render(&f.image);
+      state.PauseTiming();
+    }
+    f.等待就绪();
+    if (part != 计时段::后台预备) state.ResumeTiming();
+    if (part == 计时段::就绪后绘制) f.canvas.render(&f.image);
+  }
+}
+
+void BM_全量新数据后台预备(benchmark::State& state) { 全量新数据(state, 计时段::后台预备); }
+BENCHMARK(BM_全量新数据后台预备)->Unit(benchmark::kMillisecond);
+void BM_全量新数据交付(benchmark::State& state) { 全量新数据(state, 计时段::交付); }
+BENCHMARK(BM_全量新数据交付)->Unit(benchmark::kMillisecond);
+void BM_全量新数据就绪后绘制(benchmark::State& state) { 全量新数据(state, 计时段::就绪后绘制); }
+BENCHMARK(BM_全量新数据就绪后绘制)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

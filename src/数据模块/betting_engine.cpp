@@ -524,7 +524,7 @@ void BettingEngine::detach_previous_run_pending_records() {
     record->remark = detail::append_note(
         record->remark,
         QStringLiteral("上一轮已经结束，本记录不再参与自动查单、方案锁定、倍投或后续投注"));
-    Q_EMIT record_updated(record, record->remark);
+    Q_EMIT record_updated(*record, record->remark);
   }
   if (!detached.empty()) schedule_records_save(0);
 }
@@ -1029,7 +1029,7 @@ BettingEngine::RecordPtr BettingEngine::place_bet_for_scheme(const SchemePtr& sc
   index_record(record);
   schedule_records_save();
   update_metrics();
-  Q_EMIT bet_placed(record);
+  Q_EMIT bet_placed(*record);
   return record;
 }
 
@@ -1415,7 +1415,7 @@ int BettingEngine::correct_pending_daily_period_issues() {
                                                     *correction);
     index_record(record);
     ++corrected;
-    Q_EMIT record_updated(record, correction->message());
+    Q_EMIT record_updated(*record, correction->message());
   }
   if (corrected > 0) schedule_records_save();
   return corrected;
@@ -1452,7 +1452,7 @@ void BettingEngine::handle_settlement_conflict(const RecordPtr& record, const QS
   record->draw_number = draw_number;
   record->remark = detail::append_note(record->remark, reason);
   schedule_records_save();
-  Q_EMIT record_updated(record, reason);
+  Q_EMIT record_updated(*record, reason);
   if (m_conflict_handler) {
     try {
       m_conflict_handler(*record, reason);
@@ -1543,13 +1543,13 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
         record->profit_loss = Decimal(0);
         record->remark = QStringLiteral("平台已确认撤单，本期不计中挂且不推进倍投。");
         unindex_pending(record);
-        Q_EMIT record_updated(record, record->remark);
+        Q_EMIT record_updated(*record, record->remark);
         continue;
       }
       if (!settlement.ready) {
         record->remark = settlement.message.isEmpty() ? betting_real_settlement::WAITING_MESSAGE
                                                       : settlement.message;
-        Q_EMIT record_updated(record, record->remark);
+        Q_EMIT record_updated(*record, record->remark);
         waiting = true;
         break;
       }
@@ -1711,7 +1711,7 @@ void BettingEngine::check_draw_for_scheme(const QString& scheme_id, const DrawRo
                                QStringLiteral("，盈亏 ") + item.settlement.profit.to_qstring());
       }
       schedule_records_save();
-      Q_EMIT draw_judged(item.record);
+      Q_EMIT draw_judged(*item.record);
     }
     if (!boundary_after_judging.isEmpty() && state->is_active) {
       restart_scheme_cycle(*scheme, *state, boundary_after_judging, false, QString());
@@ -1809,7 +1809,7 @@ void BettingEngine::apply_return_strategies_for_issue(const QString& issue,
   emit_return_runtime();
   if (!evaluation->all_schemes_reason.isEmpty() || !evaluation->scheme_actions.empty()) {
     schedule_records_save();
-    for (const RecordPtr& record : issue_records) Q_EMIT draw_judged(record);
+    for (const RecordPtr& record : issue_records) Q_EMIT draw_judged(*record);
   }
 }
 
@@ -1904,7 +1904,7 @@ int BettingEngine::recover_stale_real_pending_records(const QString& latest_issu
         const QString remark = detail::append_note(candidate.record->remark, note);
         if (remark != candidate.record->remark) {
           candidate.record->remark = remark;
-          Q_EMIT record_updated(candidate.record, note);
+          Q_EMIT record_updated(*candidate.record, note);
         }
         continue;
       }

@@ -146,14 +146,17 @@ class BettingEngine : public QObject {
   RecordPtr place_bet_for_scheme(const SchemePtr& scheme, const QString& issue_number);
 
  Q_SIGNALS:
-  void bet_placed(const BettingEngine::RecordPtr& record);
-  void draw_judged(const BettingEngine::RecordPtr& record);
+  // Records go out as copies: a receiver on another thread (the page) keeps
+  // what it was given while the engine goes on changing its own record.
+  // record_id names the engine's record in later calls.
+  void bet_placed(const BettingEngine::BetRecord& record);
+  void draw_judged(const BettingEngine::BetRecord& record);
   void scheme_cycle_reset(const QString& scheme_id, const QString& reason);
   void scheme_paused(const QString& scheme_id, const QString& reason);
   void metrics_updated(const betting_engine_records::EngineMetrics& metrics);
   void return_strategy_updated(const betting_return_rules::RuntimeView& runtime);
   void engine_stopped(const QString& reason);
-  void record_updated(const BettingEngine::RecordPtr& record, const QString& message);
+  void record_updated(const BettingEngine::BetRecord& record, const QString& message);
 
  private:
   struct CycleNumbersResult {

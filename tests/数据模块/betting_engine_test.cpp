@@ -15,6 +15,7 @@
 #include <spdlog/details/os.h>
 #include <spdlog/sinks/base_sink.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -23,6 +24,7 @@ namespace betting_engine_test {
 using betting_scheme::BettingScheme;
 using betting_scheme::json;
 using RecordPtr = BettingEngine::RecordPtr;
+using BetRecord = BettingEngine::BetRecord;
 using SchemePtr = BettingEngine::SchemePtr;
 using betting_engine_records::DrawStatus;
 
@@ -144,17 +146,18 @@ class EngineTest : public ::testing::Test {
   时钟::测试定时器 timer;
   BettingEngine engine;
   DrawSource draws;
-  std::vector<RecordPtr> placed;
-  std::vector<RecordPtr> judged;
+  // The copies the signals handed out; live() finds the engine's own record.
+  std::vector<BetRecord> placed;
+  std::vector<BetRecord> judged;
   std::vector<std::pair<QString, QString>> paused;
   std::vector<std::pair<QString, QString>> resets;
   QStringList stopped;
 
   void SetUp() override {
     QObject::connect(&engine, &BettingEngine::bet_placed,
-                     [this](const RecordPtr& r) { placed.push_back(r); });
+                     [this](const BetRecord& r) { placed.push_back(r); });
     QObject::connect(&engine, &BettingEngine::draw_judged,
-                     [this](const RecordPtr& r) { judged.push_back(r); });
+                     [this](const BetRecord& r) { judged.push_back(r); });
     QObject::connect(
         &engine, &BettingEngine::scheme_paused,
         [this](const QString& id, const QString& why) { paused.emplace_back(id, why); });
@@ -167,6 +170,14 @@ class EngineTest : public ::testing::Test {
                                "31415", "27182", "16180", "14142", "17320"}) {
       draws.add(QString::fromUtf8(digits));
     }
+  }
+
+  RecordPtr live(const BetRecord& copy) const {
+    for (const RecordPtr& record : engine.get_bet_records()) {
+      if (record->record_id == copy.record_id) return record;
+    }
+    ADD_FAILURE() << "no record " << copy.record_id.toStdString();
+    return std::make_shared<BetRecord>();
   }
 
   // Runs due virtual-time work and background results until nothing is left to do now.
@@ -218,37 +229,38 @@ TEST_F(EngineTest, 启动条件) {
 TEST_F(EngineTest, 启动下注并逐期判定) {
   ASSERT_TRUE(start({hand_made("a")}));
   ASSERT_EQ(placed.size(), 1U);
-  const QString first_issue = placed[0]->issue_number;
+  const QString first_issue = placed[0].issue_number;
   EXPECT_EQ(first_issue, QString::number(draws.latest().toInt() + 1));
-  EXPECT_EQ(placed[0]->draw_status, DrawStatus::未开奖);
-  EXPECT_EQ(placed[0]->decision_content, QStringLiteral("12 34"));
+  EXPECT_EQ(placed[0].draw_status, DrawStatus::未开奖);
+  EXPECT_EQ(placed[0].decision_content, QStringLiteral("12 34"));
   // A miss: the next bet follows through the queue, one record per issue.
   draw_and_poll("55555");
   ASSERT_EQ(judged.size(), 1U);
-  EXPECT_EQ(judged[0]->draw_status, DrawStatus::挂);
-  EXPECT_EQ(judged[0]->profit_loss, -judged[0]->bet_amount);
+  EXPECT_EQ(judged[0].draw_status, DrawStatus::挂);
+  EXPECT_EQ(judged[0].profit_loss, -judged[0].bet_amount);
   ASSERT_EQ(placed.size(), 2U);
-  EXPECT_EQ(placed[1]->issue_number, QString::number(first_issue.toInt() + 1));
+  EXPECT_EQ(placed[1].issue_number, QString::number(first_issue.toInt() + 1));
   // Polling again without a new draw places nothing new.
   advance(BettingEngine::POLL_INTERVAL_MS);
   EXPECT_EQ(placed.size(), 2U);
   // A hit at the frozen positions.
   draw_and_poll("12999");
   ASSERT_EQ(judged.size(), 2U);
-  EXPECT_EQ(judged[1]->draw_status, DrawStatus::中);
-  EXPECT_GT(judged[1]->profit_loss, Decimal(0));
+  EXPECT_EQ(judged[1].draw_status, DrawStatus::中);
+  EXPECT_GT(judged[1].profit_loss, Decimal(0));
 }
 
 TEST_F(EngineTest, 停止时未开奖记录退出且不再判定) {
   ASSERT_TRUE(start({hand_made("a")}));
   ASSERT_EQ(placed.size(), 1U);
   engine.stop();
-  EXPECT_EQ(placed[0]->draw_status, DrawStatus::已退出);
-  EXPECT_TRUE(placed[0]->remark.contains(QStringLiteral("上一轮已经结束")));
+  const RecordPtr record = live(placed[0]);
+  EXPECT_EQ(record->draw_status, DrawStatus::已退出);
+  EXPECT_TRUE(record->remark.contains(QStringLiteral("上一轮已经结束")));
   draws.add("12999");
   advance(3 * BettingEngine::POLL_INTERVAL_MS);
   EXPECT_TRUE(judged.empty());
-  EXPECT_TRUE(engine.is_record_visible(placed[0]));
+  EXPECT_TRUE(engine.is_record_visible(record));
 }
 
 TEST_F(EngineTest, 计划方案数据不足时只重试不下注) {
@@ -267,7 +279,7 @@ TEST_F(EngineTest, 计划方案数据不足时只重试不下注) {
   advance(0);
   ASSERT_EQ(placed.size(), 1U);
   EXPECT_EQ(engine.get_scheme_state("p")->number_refresh_retry_count, 0);
-  EXPECT_NE(placed[0]->decision_content, QStringLiteral("12 34"));
+  EXPECT_NE(placed[0].decision_content, QStringLiteral("12 34"));
 }
 
 TEST_F(EngineTest, 开奖数据源故障时继续运行) {
@@ -281,12 +293,14 @@ TEST_F(EngineTest, 开奖数据源故障时继续运行) {
 
 struct RealRun : EngineTest {
   json answer;
+  const char* thrown = nullptr;  // the provider fails with this text instead
   int settlement_calls = 0;
   std::vector<QString> conflicts;
   void SetUp() override {
     EngineTest::SetUp();
     engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
       ++settlement_calls;
+      if (thrown != nullptr) throw std::runtime_error(thrown);
       return answer;
     });
     engine.configure_real_settlement_conflict_handler(
@@ -303,6 +317,7 @@ TEST_F(RealRun, 平台结算决定真实记录) {
     const char* status;
     const char* remark_part;
     bool paused;
+    const char* thrown = nullptr;
   };
   const std::vector<Case> cases = {
       {"不是映射", json::array({1}), "未开奖", "等待平台实际结算", false},
@@ -315,14 +330,18 @@ TEST_F(RealRun, 平台结算决定真实记录) {
        "下注号码、开奖号与平台返奖的中挂结果不一致", true},
       {"一致", json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}}, "挂",
        "平台实际结算：投注", false},
+      {"读取异常", json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}}, "未开奖",
+       "平台实际结算读取失败", false, "平台超时 token=abcdef123456"},
   };
   for (const Case& c : cases) {
     placed.clear();
     paused.clear();
     answer = c.answer;
+    thrown = c.thrown;
+    EngineLog log;
     ASSERT_TRUE(start({hand_made(QString::fromUtf8(c.name))}, false)) << c.name;
     ASSERT_EQ(placed.size(), 1U) << c.name;
-    const RecordPtr record = placed[0];
+    const RecordPtr record = live(placed[0]);
     draw_and_poll("55555");
     EXPECT_EQ(betting_engine_records::draw_status_text(record->draw_status),
               QString::fromUtf8(c.status))
@@ -330,6 +349,8 @@ TEST_F(RealRun, 平台结算决定真实记录) {
     EXPECT_TRUE(record->remark.contains(QString::fromUtf8(c.remark_part)))
         << c.name << ": " << record->remark.toStdString();
     EXPECT_FALSE(record->remark.contains(QStringLiteral("abcdef123456"))) << c.name;
+    EXPECT_TRUE(log.lines("abcdef123456").empty()) << c.name;
+    EXPECT_EQ(!log.lines("智能投注读取平台实际结算失败").empty(), c.thrown != nullptr) << c.name;
     EXPECT_EQ(!paused.empty(), c.paused) << c.name;
     engine.stop();
   }
@@ -339,7 +360,7 @@ TEST_F(RealRun, 绑定平台执行的记录需凭据才能撤回) {
   answer = json{{"status", "pending"}};
   ASSERT_TRUE(start({hand_made("a")}, false));
   ASSERT_EQ(placed.size(), 1U);
-  const RecordPtr record = placed[0];
+  const RecordPtr record = live(placed[0]);
   ASSERT_TRUE(engine.bind_platform_execution(record, " exec-1 ", "plat"));
   EXPECT_FALSE(engine.bind_platform_execution(record, "exec-1", " "));
   EXPECT_EQ(engine.discard_unsubmitted_real_records({record}), 0);
@@ -351,13 +372,60 @@ TEST_F(RealRun, 绑定平台执行的记录需凭据才能撤回) {
   EXPECT_NE(engine.place_bet_for_scheme(hand_made("a"), record->issue_number), nullptr);
 }
 
+// The platform's open issue replaces the engine's only when it has the same
+// form, is not behind it, at most two issues ahead and not drawn; otherwise
+// the engine's issue stays and real submissions pause with the reason.
+TEST_F(RealRun, 平台期号只在可信时替换本地期号) {
+  struct Case {
+    const char* name;
+    std::function<QString()> platform;
+    const char* issue;
+    const char* pause_part;  // empty: no pause
+  };
+  const std::vector<Case> cases = {
+      {"相同", [] { return QStringLiteral("1013"); }, "1013", ""},
+      {"为空", [] { return QString(); }, "1013", ""},
+      {"下一期", [] { return QStringLiteral("1014"); }, "1014", ""},
+      {"下两期", [] { return QStringLiteral(" 1015 "); }, "1015", ""},
+      {"超前三期", [] { return QStringLiteral("1016"); }, "1013", "超前本地下一期两期以上"},
+      {"早于本地", [] { return QStringLiteral("1012"); }, "1013", "早于本地下一期"},
+      {"格式不同", [] { return QStringLiteral("1014-1"); }, "1013", "不是本彩种的期号格式"},
+      {"带密钥", [] { return QStringLiteral("token=abcdef123456"); }, "1013",
+       "不是本彩种的期号格式"},
+      {"读取失败", []() -> QString { throw std::runtime_error("down token=abcdef123456"); }, "1013",
+       ""},
+  };
+  ASSERT_EQ(draws.latest(), QStringLiteral("1012"));
+  for (const Case& c : cases) {
+    EngineLog log;
+    placed.clear();
+    const auto platform = c.platform;
+    ASSERT_TRUE(engine.start({hand_made(QString::fromUtf8(c.name))}, QStringLiteral("test"), false,
+                             draws.provider(), 0,
+                             [platform](const QString&) { return platform(); }))
+        << c.name;
+    settle();
+    ASSERT_EQ(placed.size(), 1U) << c.name;
+    EXPECT_EQ(placed[0].issue_number, QString::fromUtf8(c.issue)) << c.name;
+    const QString pause = engine.real_submission_pause_reason();
+    const QString part = QString::fromUtf8(c.pause_part);
+    EXPECT_EQ(pause.isEmpty(), part.isEmpty()) << c.name << ": " << pause.toStdString();
+    EXPECT_TRUE(pause.contains(part)) << c.name << ": " << pause.toStdString();
+    EXPECT_EQ(log.lines("真实投注期号未按平台校正").empty(), part.isEmpty()) << c.name;
+    EXPECT_FALSE(pause.contains(QStringLiteral("abcdef123456"))) << c.name;
+    EXPECT_TRUE(log.lines("abcdef123456").empty()) << c.name;
+    engine.stop();
+  }
+}
+
 TEST_F(EngineTest, 找不到模板时不判定并暂停方案) {
   SchemePtr scheme = hand_made("a");
   ASSERT_TRUE(start({scheme}));
   ASSERT_EQ(placed.size(), 1U);
-  placed[0]->decision_template_id = QStringLiteral("已删除的玩法");
+  const RecordPtr record = live(placed[0]);
+  record->decision_template_id = QStringLiteral("已删除的玩法");
   draw_and_poll("12999");
-  EXPECT_EQ(placed[0]->draw_status, DrawStatus::未开奖);
+  EXPECT_EQ(record->draw_status, DrawStatus::未开奖);
   ASSERT_EQ(paused.size(), 1U);
   EXPECT_TRUE(paused[0].second.startsWith(QStringLiteral("找不到玩法模板")));
 }
@@ -374,7 +442,7 @@ TEST_F(EngineTest, 回头规则重启全部方案) {
     if (why.startsWith(QStringLiteral("整体亏损回头："))) ++restarted;
   }
   EXPECT_EQ(restarted, 2);
-  EXPECT_TRUE(placed[0]->remark.contains(QStringLiteral("回头重算：整体亏损回头")));
+  EXPECT_TRUE(live(placed[0])->remark.contains(QStringLiteral("回头重算：整体亏损回头")));
   EXPECT_EQ(engine.get_return_strategy_runtime()[0].count, 1);
 }
 
@@ -422,11 +490,12 @@ TEST_F(RealRun, 缺少号码快照的真实记录按冲突暂停) {
   answer = json{{"status", "settled"}, {"payout", "0"}, {"outcome", "miss"}};
   ASSERT_TRUE(start({hand_made("a")}, false));
   ASSERT_EQ(placed.size(), 1U);
-  placed[0]->decision_content.clear();
+  const RecordPtr record = live(placed[0]);
+  record->decision_content.clear();
   draw_and_poll("55555");
   const QString reason = QStringLiteral("真实订单缺少下单时的号码快照，已停止倍投并等待人工复核。");
-  EXPECT_EQ(placed[0]->draw_status, DrawStatus::未开奖);
-  EXPECT_TRUE(placed[0]->remark.contains(reason));
+  EXPECT_EQ(record->draw_status, DrawStatus::未开奖);
+  EXPECT_TRUE(record->remark.contains(reason));
   EXPECT_EQ(conflicts, std::vector<QString>{reason});
   EXPECT_EQ(paused, (std::vector<std::pair<QString, QString>>{{QStringLiteral("a"), reason}}));
   EXPECT_TRUE(judged.empty());
@@ -437,7 +506,7 @@ TEST_F(EngineTest, 不在本轮的方案判定时记为方案不存在) {
   ASSERT_TRUE(start({hand_made("a")}));
   ASSERT_EQ(placed.size(), 1U);
   const RecordPtr ghost =
-      engine.place_bet_for_scheme(hand_made("ghost", "56 78"), placed[0]->issue_number);
+      engine.place_bet_for_scheme(hand_made("ghost", "56 78"), placed[0].issue_number);
   ASSERT_NE(ghost, nullptr);
   draw_and_poll("56999");
   const auto* state = engine.get_scheme_state("ghost");
@@ -447,13 +516,13 @@ TEST_F(EngineTest, 不在本轮的方案判定时记为方案不存在) {
   EXPECT_EQ(ghost->draw_status, DrawStatus::未开奖);
   // The run goes on for the scheme it has.
   ASSERT_EQ(judged.size(), 1U);
-  EXPECT_EQ(judged[0]->scheme_id, QStringLiteral("a"));
+  EXPECT_EQ(judged[0].scheme_id, QStringLiteral("a"));
   EXPECT_TRUE(engine.get_scheme_state("a")->is_active);
 }
 
 TEST_F(EngineTest, 应用新号码时异常则安全停止) {
   bool thrown = false;
-  QObject::connect(&engine, &BettingEngine::bet_placed, [&thrown](const RecordPtr&) {
+  QObject::connect(&engine, &BettingEngine::bet_placed, [&thrown](const BetRecord&) {
     if (!std::exchange(thrown, true)) throw std::runtime_error("界面写入失败");
   });
   ASSERT_TRUE(start({hand_made("a")}));
@@ -461,7 +530,7 @@ TEST_F(EngineTest, 应用新号码时异常则安全停止) {
   EXPECT_FALSE(engine.is_running());
   EXPECT_EQ(stopped, QStringList{QStringLiteral("新周期结果应用异常，系统已安全停止")});
   ASSERT_EQ(placed.size(), 1U);
-  EXPECT_EQ(placed[0]->draw_status, DrawStatus::已退出);
+  EXPECT_EQ(live(placed[0])->draw_status, DrawStatus::已退出);
 }
 
 // A provider that spins an event loop lets timers and queued calls run
@@ -508,7 +577,7 @@ TEST_F(RealRun, 轮询中途停止后不再判定) {
   draw_and_poll("55555");
   EXPECT_EQ(stopped, QStringList{QStringLiteral("轮询中停止")});
   EXPECT_TRUE(judged.empty());
-  for (const RecordPtr& record : placed) EXPECT_EQ(record->draw_status, DrawStatus::已退出);
+  for (const BetRecord& record : placed) EXPECT_EQ(live(record)->draw_status, DrawStatus::已退出);
   EXPECT_EQ(engine.get_scheme_state("a"), nullptr);
   // The next run starts from a clean state.
   engine.configure_real_settlement_provider(
@@ -523,10 +592,10 @@ TEST_F(EngineTest, 跨天溢出的待开奖期号在轮询时修正) {
     return BettingEngine::DrawRows(rows.begin(),
                                    rows.begin() + std::min<std::size_t>(rows.size(), limit));
   };
-  std::vector<std::pair<RecordPtr, QString>> updates;
+  std::vector<std::pair<BetRecord, QString>> updates;
   QObject::connect(
       &engine, &BettingEngine::record_updated,
-      [&updates](const RecordPtr& r, const QString& why) { updates.emplace_back(r, why); });
+      [&updates](const BetRecord& r, const QString& why) { updates.emplace_back(r, why); });
   SchemePtr scheme = hand_made("a");
   ASSERT_TRUE(engine.start({scheme}, QStringLiteral("trx_ffc"), true, provider));
   settle();
@@ -550,12 +619,13 @@ TEST_F(EngineTest, 跨天溢出的待开奖期号在轮询时修正) {
   EXPECT_TRUE(old->remark.contains(QStringLiteral("跨天期号已自动修正：202606161441→202606170001")))
       << old->remark.toStdString();
   ASSERT_EQ(placed.size(), 2U);
-  EXPECT_EQ(placed[1]->issue_number, QStringLiteral("202606170002"));
+  EXPECT_EQ(placed[1].issue_number, QStringLiteral("202606170002"));
 }
 
 // The engine on a thread of its own, driven by queued calls as the page
 // drives it: records and signals come back on the caller's thread, and no
-// draw read or number regeneration ever runs there.
+// draw read or number regeneration ever runs there. What the caller got is
+// its own copy: the engine judging its record later leaves it as it was.
 TEST(EngineThread, 引擎在自己的线程上运行) {
   ScopedEnv regen_delay{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
   EngineLog log;
@@ -569,17 +639,20 @@ TEST(EngineThread, 引擎在自己的线程上运行) {
   QObject caller;
   const QThread* caller_thread = QThread::currentThread();
   bool off_caller_thread = false;
-  std::vector<RecordPtr> placed;
-  std::vector<RecordPtr> judged;
+  std::vector<BetRecord> placed;
+  std::vector<BetRecord> judged;
+  std::set<const BetRecord*> received;
   QStringList stopped;
   int metrics_updates = 0;
   const auto on_caller = [&] { off_caller_thread |= QThread::currentThread() != caller_thread; };
-  QObject::connect(engine, &BettingEngine::bet_placed, &caller, [&](const RecordPtr& r) {
+  QObject::connect(engine, &BettingEngine::bet_placed, &caller, [&](const BetRecord& r) {
     on_caller();
+    received.insert(&r);
     placed.push_back(r);
   });
-  QObject::connect(engine, &BettingEngine::draw_judged, &caller, [&](const RecordPtr& r) {
+  QObject::connect(engine, &BettingEngine::draw_judged, &caller, [&](const BetRecord& r) {
     on_caller();
+    received.insert(&r);
     judged.push_back(r);
   });
   QObject::connect(engine, &BettingEngine::metrics_updated, &caller,
@@ -614,6 +687,20 @@ TEST(EngineThread, 引擎在自己的线程上运行) {
   {
     std::lock_guard guard(draws.lock);
     EXPECT_EQ(draws.reader_threads.count(QThread::currentThreadId()), 0U);
+  }
+  std::vector<RecordPtr> records;
+  QMetaObject::invokeMethod(
+      engine, [engine, &records] { records = engine->get_bet_records(); },
+      Qt::BlockingQueuedConnection);
+  ASSERT_EQ(records.size(), 4U);
+  for (const RecordPtr& record : records) EXPECT_EQ(received.count(record.get()), 0U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto same = [&](const RecordPtr& r) { return r->record_id == placed[i].record_id; };
+    const auto engine_side = std::find_if(records.begin(), records.end(), same);
+    ASSERT_NE(engine_side, records.end());
+    EXPECT_EQ(placed[i].draw_status, DrawStatus::未开奖);
+    EXPECT_TRUE(betting_engine_records::is_judged((*engine_side)->draw_status));
+    EXPECT_NE((*engine_side)->remark, placed[i].remark);
   }
   QMetaObject::invokeMethod(
       engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);

@@ -89,8 +89,11 @@ class FlagScope {
 
 using namespace shrinkage_logic_mixin_local;
 
-UtilityShrinkageLogicMixin::UtilityShrinkageLogicMixin(StatusSink status, QObject* parent)
-    : QObject(parent), m_status(std::move(status)) {
+UtilityShrinkageLogicMixin::UtilityShrinkageLogicMixin(StatusSink status, QObject* parent,
+                                                       ShrinkageEngine engine)
+    : QObject(parent),
+      m_status(std::move(status)),
+      m_engine(engine ? std::move(engine) : ShrinkageEngine(&ssc_shrinkage::calculate_shrinkage)) {
   // Stopped on every change and never started: nothing recomputes by itself.
   m_calculate_timer = new QTimer(this);
   m_calculate_timer->setSingleShot(true);
@@ -192,8 +195,8 @@ void UtilityShrinkageLogicMixin::calculate_now() {
   // The predicates hold copies of the widget state: the run needs no widget.
   m_tasks.启动(
       kTaskKind,
-      [criteria = std::move(build.criteria)](const 取消令牌&) {
-        return render(ssc_shrinkage::calculate_shrinkage(criteria));
+      [criteria = std::move(build.criteria), engine = m_engine](const 取消令牌&) {
+        return render(engine(criteria));
       },
       [this, names](ShownResult shown) {
         m_running = false;

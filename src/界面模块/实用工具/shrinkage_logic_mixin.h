@@ -27,8 +27,13 @@ class UtilityShrinkageLogicMixin : public QObject, public ShrinkageWorkbenchHand
 
  public:
   using StatusSink = std::function<void(const QString&)>;
+  // What a run computes, on the worker thread; the shrinkage engine unless
+  // a test puts one there that fails.
+  using ShrinkageEngine =
+      std::function<ssc_shrinkage::SscShrinkageResult(const ssc_shrinkage::SscShrinkageCriteria&)>;
 
-  explicit UtilityShrinkageLogicMixin(StatusSink status, QObject* parent = nullptr);
+  explicit UtilityShrinkageLogicMixin(StatusSink status, QObject* parent = nullptr,
+                                      ShrinkageEngine engine = {});
   ~UtilityShrinkageLogicMixin() override;
 
   // The layout whose widgets this fills; set once, before the tool page is built.
@@ -100,6 +105,7 @@ class UtilityShrinkageLogicMixin : public QObject, public ShrinkageWorkbenchHand
   void status(const QString& text) const;
 
   StatusSink m_status;
+  ShrinkageEngine m_engine;
   QPointer<UtilityShrinkageUiMixin> m_ui;
   QTimer* m_calculate_timer = nullptr;
   后台任务组 m_tasks{this};

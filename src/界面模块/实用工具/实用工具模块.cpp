@@ -34,9 +34,10 @@ QLabel* named_label(const QString& text, const QString& object_name, QWidget* pa
 
 using namespace 实用工具模块_local;
 
-UtilityToolsModule::UtilityToolsModule(QWidget* parent)
+UtilityToolsModule::UtilityToolsModule(QWidget* parent,
+                                       UtilityShrinkageLogicMixin::ShrinkageEngine engine)
     : BaseModule(parent),
-      m_logic([this](const QString& text) { update_status(text); }),
+      m_logic([this](const QString& text) { update_status(text); }, nullptr, std::move(engine)),
       m_ui(m_logic) {
   m_logic.attach(&m_ui);
 }

@@ -27,7 +27,8 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   Q_OBJECT
 
  public:
-  explicit UtilityToolsModule(QWidget* parent = nullptr);
+  explicit UtilityToolsModule(QWidget* parent = nullptr,
+                              UtilityShrinkageLogicMixin::ShrinkageEngine engine = {});
   ~UtilityToolsModule() override;
 
   // The lottery context: stored, and the result on show becomes pending.

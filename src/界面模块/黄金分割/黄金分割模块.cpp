@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -79,10 +78,12 @@ QString 数字输入框样式() {
       .arg(T::主色);
 }
 
-// The plain button look, with the ticked rule standing out.
+// The plain button look, with the ticked rule standing out; narrower side
+// padding so "10中9" fits its 48 px.
 QString 规则按钮样式() {
   return 趋势分析样式::_旧式按钮样式() +
          QStringLiteral(
+             "QPushButton { padding: 2px 4px; }"
              "QPushButton:checked { color: %1; background-color: %2; "
              "border-color: %3; }")
              .arg(T::文本色, T::按钮选中色, T::按钮选中边框色);
@@ -170,7 +171,7 @@ void GoldenSectionModule::同步黄金页面外观() {
 // ---- panels ----
 
 QFrame* GoldenSectionModule::_创建顶部参数区() {
-  auto* frame = new QFrame;
+  auto* frame = new 黄金顶部参数区;
   frame->setObjectName(QStringLiteral("黄金分割顶部参数区"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#黄金分割顶部参数区 { background-color: %1; border: 1px solid %2; "
@@ -181,36 +182,33 @@ QFrame* GoldenSectionModule::_创建顶部参数区() {
           .arg(页::T::顶部栏色, 页::T::边框色)
           .arg(页::T::圆角小)
           .arg(页::T::次要文本色));
-  auto* outer = new QHBoxLayout(frame);
-  outer->setContentsMargins(0, 0, 0, 0);
-  // The three panels keep their sizes: below their width the row scrolls
-  // instead of cutting a panel off.
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("黄金分割面板滚动区"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-  auto* row = new QWidget;
-  row->setObjectName(QStringLiteral("黄金分割面板行"));
-  row->setStyleSheet(QStringLiteral("QWidget#黄金分割面板行 { background: transparent; }"));
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(8, 6, 8, 6);
-  layout->setSpacing(8);
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(黄金面板尺寸::行左右边距, 黄金面板尺寸::行上下边距,
+                             黄金面板尺寸::行左右边距, 黄金面板尺寸::行上下边距);
+  layout->setSpacing(黄金面板尺寸::面板间距);
+  m_面板部件.面板行 = layout;
   layout->addWidget(_创建规则面板(), 0, Qt::AlignTop);
   layout->addWidget(_创建大底面板(), 0, Qt::AlignTop);
   layout->addWidget(_创建搜索面板(), 0, Qt::AlignTop);
   layout->addStretch(1);
-  scroll->setWidget(row);
-  scroll->viewport()->setAutoFillBackground(false);
-  row->setAutoFillBackground(false);
-  outer->addWidget(scroll);
+  // The frame takes what the star column leaves: at least the compact
+  // panels, and the designed ones once they fit.
+  frame->setMinimumWidth(黄金面板行所需宽度(黄金面板布局::紧凑) + 2);  // and its 1 px border
+  frame->设置宽度变化回调([this](int width) { _选择黄金面板布局(width); });
   return frame;
 }
 
+void GoldenSectionModule::_选择黄金面板布局(int 行宽度) {
+  const 黄金面板布局 layout = 按宽度选择黄金面板布局(行宽度);
+  if (layout == m_面板布局) return;
+  m_面板布局 = layout;
+  应用黄金面板布局(m_面板部件, layout);
+}
+
 QFrame* GoldenSectionModule::_创建规则面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割规则面板"), 408, 132);
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割规则面板"), 黄金面板尺寸::宽版.规则面板宽,
+                           黄金面板尺寸::面板高);
+  m_面板部件.规则面板 = panel;
   auto* layout = new QHBoxLayout(panel);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(10);
@@ -218,16 +216,20 @@ QFrame* GoldenSectionModule::_创建规则面板() {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(8);
   grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_面板部件.规则网格 = grid;
   const auto& rules = 黄金分割规则列表();
   for (int i = 0; i < static_cast<int>(rules.size()); ++i) {
     const QString text = QStringLiteral("%1中%2")
                              .arg(rules[static_cast<size_t>(i)].first)
                              .arg(rules[static_cast<size_t>(i)].second);
-    QPushButton* button = 页::按钮(text, 48, 26, 页::规则按钮样式());
+    QPushButton* button =
+        页::按钮(text, 黄金面板尺寸::规则按钮宽, 黄金面板尺寸::规则按钮高, 页::规则按钮样式());
     button->setCheckable(true);
     connect(button, &QPushButton::clicked, this, [this, text] { _应用黄金分割规则出图(text); });
-    grid->addWidget(button, i / 5, i % 5);
+    const int columns = 黄金面板尺寸::宽版.规则列数;
+    grid->addWidget(button, i / columns, i % columns);
     m_规则按钮[text] = button;
+    m_面板部件.规则按钮.push_back(button);
   }
   layout->addLayout(grid);
 
@@ -273,7 +275,9 @@ QFrame* GoldenSectionModule::_创建规则面板() {
 }
 
 QFrame* GoldenSectionModule::_创建大底面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割大底面板"), 284, 132);
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割大底面板"), 黄金面板尺寸::宽版.大底面板宽,
+                           黄金面板尺寸::面板高);
+  m_面板部件.大底面板 = panel;
   auto* layout = new QHBoxLayout(panel);
   layout->setContentsMargins(10, 8, 10, 8);
   layout->setSpacing(8);
@@ -284,7 +288,8 @@ QFrame* GoldenSectionModule::_创建大底面板() {
   m_大底框 = new ExternalNumberTextEdit;
   m_大底框->setObjectName(QStringLiteral("externalNumberHandleBox"));
   m_大底框->setAccessibleName(QStringLiteral("黄金分割外接取号大底号码区"));
-  m_大底框->setFixedSize(174, 86);
+  m_大底框->setFixedSize(黄金面板尺寸::宽版.大底框宽, 黄金面板尺寸::大底框高);
+  m_面板部件.大底框 = m_大底框;
   m_大底框->setAcceptRichText(false);
   m_大底框->setPlaceholderText(QStringLiteral("最热大底号码"));
   m_大底框->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -306,7 +311,9 @@ QFrame* GoldenSectionModule::_创建大底面板() {
 }
 
 QFrame* GoldenSectionModule::_创建搜索面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割搜索面板"), 282, 132);
+  QFrame* panel = 页::面板(QStringLiteral("黄金分割搜索面板"), 黄金面板尺寸::宽版.搜索面板宽,
+                           黄金面板尺寸::面板高);
+  m_面板部件.搜索面板 = panel;
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setHorizontalSpacing(8);

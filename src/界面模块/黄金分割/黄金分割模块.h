@@ -4,6 +4,7 @@
 #include "界面模块/指标分析/指标分析模块.h"
 #include "界面模块/黄金分割/黄金分割分桶.h"
 #include "界面模块/黄金分割/黄金分割起点.h"
+#include "界面模块/黄金分割/黄金分割面板布局.h"
 #include "界面模块/黄金分割/黄金大底搜索任务.h"
 
 #include <QString>
@@ -90,6 +91,7 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   QPushButton* 黄金胆码大底按钮() const { return m_胆码按钮; }
   QLineEdit* 黄金搜索注数输入() const { return m_注数输入; }
   QLineEdit* 黄金胆码输入框() const { return m_胆码输入; }
+  黄金面板布局 当前黄金面板布局() const { return m_面板布局; }
 
  protected:
   void init_ui() override;
@@ -129,6 +131,7 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   QFrame* _创建规则面板();
   QFrame* _创建大底面板();
   QFrame* _创建搜索面板();
+  void _选择黄金面板布局(int 行宽度);
 
   黄金分割结果 m_分割;
   QString m_规则 = QStringLiteral("5中4");
@@ -151,6 +154,8 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   QPushButton* m_胆码按钮 = nullptr;
   QLineEdit* m_注数输入 = nullptr;
   QLineEdit* m_胆码输入 = nullptr;
+  黄金面板部件 m_面板部件;
+  黄金面板布局 m_面板布局 = 黄金面板布局::宽版;
 };
 
 using 黄金分割模块 = GoldenSectionModule;

@@ -25,8 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace 实用工具模块_test {
 
@@ -304,14 +307,95 @@ TEST_F(实用工具页, 打开倍投计算器) {
   EXPECT_EQ(UtilityToolsModule::_tool_title(QStringLiteral("x")), "实用工具");
 }
 
+// A run that fails shows "输入有误：" and the user's text of the error:
+// a Chinese engine message as it is, any other invalid value the format
+// hint, any other error the workbench's default; the result shown before
+// goes, and a later tier change leaves the result pending.
+TEST_F(实用工具页, 执行出错时显示输入有误与用户提示) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    QString shown;
+  };
+  const QString format_hint = QStringLiteral("输入内容格式不正确，请检查后重新输入。");
+  const QString fallback = QStringLiteral("缩水计算失败，请检查输入条件后重试。");
+  const std::vector<Case> cases = {
+      {"位置超出时时彩五位",
+       [] {
+         ssc_shrinkage::SscShrinkageCriteria criteria;
+         criteria.selected_positions = {0, 7};
+         ssc_shrinkage::calculate_shrinkage(criteria);
+       },
+       QStringLiteral("时时彩位置只能是 0-4，当前为 7")},
+      {"范围文本不是整数", [] { ssc_shrinkage::parse_range_text("三到八", "和值"); },
+       QStringLiteral("和值请输入整数或范围，例如 3-8")},
+      {"两码指标未知",
+       [] { throw ssc_shrinkage::ShrinkageInputError("  未知的两码指标类型：距离  "); },
+       QStringLiteral("未知的两码指标类型：距离")},
+      {"无中文的输入错误", [] { throw ssc_shrinkage::ShrinkageInputError("bad digit 12"); },
+       format_hint},
+      {"带技术词的输入错误",
+       [] { throw ssc_shrinkage::ShrinkageInputError("号码读取失败 [Errno 5]"); }, format_hint},
+      {"其他错误", [] { throw std::runtime_error("数据库已锁定"); }, fallback},
+      {"非标准异常", [] { throw 42; }, fallback},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool fail = false;
+    page.reset(BaseModule::create<实用工具模块>(
+        nullptr, [&fail, &c](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
+          if (fail) c.fail();
+          return ssc_shrinkage::calculate_shrinkage(criteria);
+        }));
+    statuses.clear();
+    connect_status();
+    row("span")->select_all();
+    run();
+    ASSERT_EQ(ui().result_model()->rowCount(), 100);
+    fail = true;
+    run();
+    EXPECT_FALSE(logic().has_result());
+    EXPECT_EQ(text(ui().detail_label()), QStringLiteral("输入有误：") + c.shown);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("缩水计算失败：") + c.shown));
+    EXPECT_EQ(text(ui().result_label()), "组号结果：输入有误");
+    EXPECT_EQ(text(ui().active_count_label()), "输入有误");
+    for (QLabel* label : {ui().original_count_label(), ui().filtered_count_label(),
+                          ui().reduction_label(), ui().amount_label()}) {
+      EXPECT_EQ(text(label), "-");
+    }
+    EXPECT_EQ(ui().result_model()->rowCount(), 0);
+    EXPECT_TRUE(logic().current_display_numbers().isEmpty());
+    EXPECT_EQ(text(ui().prize_status_label()), "当前条件输入有误，暂不能兑奖。");
+    ui().copy_result_button()->click();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("暂无可复制的组号结果")));
+    ui().stake_mode_combo()->setCurrentText(QStringLiteral("1角"));
+    EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  }
+}
+
 // A measurement, not a check (run with --gtest_also_run_disabled_tests):
 // the longest the GUI thread went without turning its event loop while a
 // run over the 100000 five-star space went and its result was shown, and
 // what showing that result again (a stake tier change) costs on it.
 TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
-  page->show();
+  // The page's own first display (every widget's first paint) comes before
+  // any click in use: measured alone, so the first run shows only its share.
+  qint64 display_gap = 0;
+  {
+    QElapsedTimer since_tick;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { display_gap = std::max(display_gap, since_tick.restart()); });
+    since_tick.start();
+    ticker.start();
+    page->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTest::qWait(200);
+  }
   ui().set_star_count(5);
   row("pos_0")->select_all();
+  QTest::qWait(50);
   // Per run the longest gap; the machine's own stalls vary from run to run,
   // the GUI thread's share of a run shows in every one.
   std::vector<qint64> gaps;
@@ -330,7 +414,7 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     gaps.push_back(longest_gap);
     logic()._mark_shrinkage_result_pending();
   }
-  // The first run also pays for the page's first result display.
+  // The first run also pays for the first result display (table rows, texts).
   const qint64 first = gaps.front();
   std::sort(gaps.begin(), gaps.end());
   run();
@@ -342,7 +426,8 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     redisplay.push_back(timer.elapsed());
   }
   std::sort(redisplay.begin(), redisplay.end());
-  std::cout << "longest event-loop gap of the first 100000 run: " << first << " ms\n"
+  std::cout << "longest event-loop gap of the page's first display: " << display_gap << " ms\n"
+            << "longest event-loop gap of the first 100000 run: " << first << " ms\n"
             << "longest event-loop gap per 100000 run: least " << gaps.front() << " ms, median "
             << gaps[gaps.size() / 2] << " ms, most " << gaps.back() << " ms\n"
             << "redisplay of a 100000 result: median " << redisplay[2] << " ms, max "

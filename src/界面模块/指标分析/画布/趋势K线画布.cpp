@@ -121,7 +121,7 @@ void NumberKLineGridChart::设置K线参数配置(std::shared_ptr<趋势K线参�
   if (!配置) return;
   m_state.采用配置(std::move(配置));
   m_state._显示数量覆盖.reset();
-  m_state._显示结束偏移 = m_range._限制显示结束偏移(m_state._显示结束偏移);
+  m_state._显示结束偏移 = m_scene.显示范围()._限制显示结束偏移(m_state._显示结束偏移);
   清空缓存();
   update();
 }
@@ -129,7 +129,7 @@ void NumberKLineGridChart::设置K线参数配置(std::shared_ptr<趋势K线参�
 void NumberKLineGridChart::设置K线聚合期数(int 聚合期数) {
   m_state.K线聚合期数 = std::max(1, 聚合期数);
   m_state._显示数量覆盖.reset();
-  m_state._显示结束偏移 = m_range._限制显示结束偏移(m_state._显示结束偏移);
+  m_state._显示结束偏移 = m_scene.显示范围()._限制显示结束偏移(m_state._显示结束偏移);
   清空缓存();
   update();
   Q_EMIT viewChanged();
@@ -200,140 +200,94 @@ void NumberKLineGridChart::清空画布() {
   设置标题上下文(QString(), {});
 }
 
-bool NumberKLineGridChart::_是否推荐图表(const 图表标签& label) const {
-  return 标签文本相同(m_state.推荐图表标签, label);
+画笔初值 NumberKLineGridChart::当前画笔初值() const {
+  return {palette().color(foregroundRole()), palette().brush(backgroundRole()), font()};
 }
 
-bool NumberKLineGridChart::_是否选中图表(const 图表标签& label) const {
-  return !m_state.聚焦图表标签 && m_state.k线组->size() > 1 &&
-         标签文本相同(m_state.选中图表标签, label);
+bool NumberKLineGridChart::画面已就绪() const {
+  const 趋势K线画面键 key = 生成画面键(m_state, size());
+  if (m_ready && m_ready->键 == key && m_ready->指标代 == m_state._指标缓存.代() &&
+      m_ready->几何代 == m_state._几何缓存.代())
+    return true;
+  const long long bars = m_scene.可见K线数(size());
+  if (bars == 0) return true;
+  // The same data in another small view: its few windows are computed at once.
+  return m_ready && m_ready->键.数据版本 == key.数据版本 && bars <= 界面线程绘制上限;
+}
+
+void NumberKLineGridChart::预备画面() {
+  if (画面已就绪()) return;
+  趋势K线画面键 key = 生成画面键(m_state, size());
+  if (m_preparing && *m_preparing == key && m_tasks.有任务(QStringLiteral("画面预备"))) return;
+  m_preparing = key;
+  // The copy is made here, on the GUI thread; the pool only reads the shared
+  // group and writes the copy's own caches.
+  std::shared_ptr<趋势K线画布状态> copy = m_state.绘制副本();
+  const long long indicators = m_state._指标缓存.代();
+  const long long texts = m_state._读数文本缓存.代();
+  const long long shapes = m_state._几何缓存.代();
+  m_tasks.启动(
+      QStringLiteral("画面预备"),
+      [copy, key = std::move(key), pen = 当前画笔初值(), indicators, texts,
+       shapes](const 取消令牌& token) {
+        趋势K线预备结果 result = 预备趋势K线画面(*copy, key, pen, token);
+        result.指标代 = indicators;
+        result.读数代 = texts;
+        result.几何代 = shapes;
+        return result;
+      },
+      [this](趋势K线预备结果 result) { _采用预备结果(std::move(result)); });
+}
+
+void NumberKLineGridChart::_采用预备结果(趋势K线预备结果 result) {
+  m_preparing.reset();
+  // A table emptied since the paint began (new settings, a new title
+  // context) takes nothing of it: its entries may answer for the old ones.
+  if (result.键.数据版本 == m_state._数据版本) {
+    if (result.指标代 == m_state._指标缓存.代()) m_state._指标缓存.并入(std::move(result.指标缓存));
+    if (result.读数代 == m_state._读数文本缓存.代())
+      m_state._读数文本缓存.并入(std::move(result.读数文本缓存));
+    if (result.几何代 == m_state._几何缓存.代()) m_state._几何缓存.并入(std::move(result.几何缓存));
+    if (result.指标代 == m_state._指标缓存.代() && result.几何代 == m_state._几何缓存.代())
+      m_ready = 就绪状态{result.键, result.指标代, result.几何代};
+  }
+  后台释放(std::move(result));
+  update();
+  if (画面已就绪()) Q_EMIT prepared();
+}
+
+void NumberKLineGridChart::_绘制上一帧(QPainter& painter) {
+  const auto& config = m_state.配置();
+  painter.fillRect(rect(), QColor(m_state.是K线图模式() ? config.K线图.底色 : 主题配置::背景色));
+  if (!m_frame.isNull()) painter.drawImage(QPointF(0, 0), m_frame);
 }
 
 void NumberKLineGridChart::paintEvent(QPaintEvent* event) {
   (void)event;
-  const auto& config = m_state.配置();
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), QColor(m_state.是K线图模式() ? config.K线图.底色 : 主题配置::背景色));
-  m_state._图表矩形缓存 = m_range._生成图表矩形列表(size());
-  // The group is held for the whole paint, whatever a callback does to it.
-  const auto group = m_state.k线组;
-  for (const auto& [label, cell] : m_state._图表矩形缓存) {
-    _绘制单图(painter, cell, label, m_state.图表K线(label));
-  }
-}
-
-void NumberKLineGridChart::_绘制选中图表标记(QPainter& painter, const QRectF& rect) {
-  painter.fillRect(rect, QColor(53, 214, 255, 22));
-  painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 4),
-                   QColor(QStringLiteral("#35d6ff")));
-  painter.setPen(QPen(QColor(QStringLiteral("#35d6ff")), 2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(rect.adjusted(1.5, 1.5, -1.5, -1.5));
-}
-
-void NumberKLineGridChart::_绘制图表标题(QPainter& painter, const QRectF& rect,
-                                         const QString& 标题) {
-  // A small cell first takes a smaller font, down to 7 pt; what still does
-  // not fit is cut at the right with an ellipsis rather than on both sides.
-  const QStringList lines = 标题.split(u'\n');
-  QFont font = painter.font();
-  const auto widest = [&] {
-    const QFontMetricsF metrics(font);
-    double width = 0;
-    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    return width;
-  };
-  while (font.pointSize() > 7 && widest() > rect.width()) font.setPointSize(font.pointSize() - 1);
-  painter.setFont(font);
-  const QFontMetricsF metrics(font);
-  QStringList fitted;
-  for (const QString& line : lines)
-    fitted << metrics.elidedText(line, Qt::ElideRight, rect.width());
-  painter.drawText(rect, Qt::AlignTop | Qt::AlignHCenter, fitted.join(u'\n'));
-}
-
-void NumberKLineGridChart::_绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                                     const K线列表指针& k线列表) {
-  const auto& config = m_state.配置();
-  const bool kline = m_state.是K线图模式();
-  const bool single = m_state.是单图视图();
-  painter.save();
-  painter.setClipRect(rect);
-  const bool highlighted = _是否推荐图表(label) && m_state.k线组->size() > 1 && kline;
-  const QRectF frame = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setBrush(Qt::NoBrush);
-  if (!kline) {
-    painter.fillRect(rect, QColor(主题配置::背景色));
-    painter.setPen(QPen(QColor(主题配置::边框色), 1));
-    painter.drawRect(frame);
-  } else {
-    painter.fillRect(rect, QColor(config.K线图.底色));
-    if (highlighted) {
-      painter.fillRect(rect, QColor(255, 209, 102, 18));
-      painter.fillRect(QRectF(rect.left(), rect.top(), 5, rect.height()),
-                       QColor(QStringLiteral("#ffd166")));
-      painter.setPen(QPen(QColor(QStringLiteral("#ffd166")), 2));
-    } else {
-      painter.setPen(QPen(QColor(config.K线图.虚线颜色), 1, Qt::DotLine));
-    }
-    painter.drawRect(frame);
-  }
-  if (_是否选中图表(label)) _绘制选中图表标记(painter, rect);
-  if (kline) {
-    QFont font(主题配置::字体族);
-    font.setBold(true);
-    font.setPointSize(single ? 11 : 9);
-    painter.setFont(font);
-    painter.setPen(QColor(highlighted ? QStringLiteral("#ffd166") : QStringLiteral("#ff2b2b")));
-    _绘制图表标题(painter,
-                  QRectF(rect.left() + 8, rect.top() + 2, rect.width() - 16, single ? 44 : 42),
-                  m_titles._生成图表标题(label, k线列表));
-  }
-  if (!k线列表 || k线列表->size() < 2) {
-    painter.setPen(QColor(QStringLiteral("#6f7f8f")));
-    painter.drawText(rect, Qt::AlignCenter, QStringLiteral("暂无趋势数据"));
-    painter.restore();
+  if (!画面已就绪()) {
+    预备画面();
+    _绘制上一帧(painter);
     return;
   }
-  if (!kline) {
-    const auto cell = m_omission._绘制遗漏图单元(painter, rect, label, k线列表);
-    m_readouts._绘制十字光标和浮窗(painter, rect, cell.图区, cell.绘图列表, cell.绘图列表);
-    painter.restore();
-    return;
+  if (!m_ready || m_ready->键 != 生成画面键(m_state, size()))
+    m_ready = 就绪状态{生成画面键(m_state, size()), 0, 0};
+  // Drawn into a kept image first: it is what shows while the next data is
+  // prepared.
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (m_frame.size() != pixels || m_frame.devicePixelRatioF() != ratio) {
+    m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(ratio);
   }
-  _绘制K线图内容(painter, rect, label, m_range._截取显示K线列表(label, k线列表));
-  painter.restore();
-}
-
-void NumberKLineGridChart::_绘制K线图内容(QPainter& painter, const QRectF& rect,
-                                          const 图表标签& label, const K线窗口& 原始窗口) {
-  const auto& config = m_state.配置();
-  const bool single = m_state.是单图视图();
-  const auto bars = m_range._获取绘图K线列表(原始窗口);
-  const auto closes = m_indicators._获取收盘价列表(bars);
-  const int scaleWidth = 趋势K线刻度绘制Mixin::_刻度栏宽度(single);
-  const auto [low, high] = m_main._主图刻度范围(label, closes, bars);
-  const auto [plot, sub] = m_range._计算主副图区(rect, single, scaleWidth);
-  m_scales._绘制左侧刻度(painter, plot, low, high, QColor(QStringLiteral("#ffcc00")), 5);
-  const 绘图映射 map{plot, static_cast<int>(bars->size()), low, high};
-  m_main._绘制蜡烛(painter, plot, bars, map);
-  if (config.BOLL.启用) m_main._绘制BOLL(painter, closes, map);
-  if (m_state.主图均线指标 == u"MA") m_main._绘制MA(painter, closes, map);
-  if (m_state.主图均线指标 == u"EMA") m_main._绘制EMA(painter, closes, map);
-  if (m_state.主图均线指标 == u"BBI" && config.BBI.启用) m_main._绘制BBI(painter, closes, map);
-  if (config.SAR.启用) m_main._绘制SAR(painter, bars, map);
-  const auto index = m_readouts._当前读数索引(rect, plot, static_cast<int>(bars->size()));
-  _绘制副图指标(painter, sub, bars, index, closes);
-  m_readouts._绘制主图固定指标读数(painter, plot, bars, index, closes);
-  const K线窗口 drawn{bars, label, 0, static_cast<int>(bars->size())};
-  m_readouts._绘制十字光标和浮窗(painter, rect, plot, 原始窗口, drawn);
-}
-
-void NumberKLineGridChart::_绘制副图指标(QPainter& painter, const QRectF& 副图区,
-                                         const K线列表指针& 绘图k线列表,
-                                         std::optional<int> 读数索引, const 数值列表指针& closes) {
-  m_panes._绘制副图指标(painter, 副图区, 绘图k线列表, 读数索引, closes);
+  m_frame.fill(Qt::transparent);
+  {
+    QPainter frame(&m_frame);
+    m_scene.绘制(frame, size(), 当前画笔初值());
+  }
+  painter.drawImage(QPointF(0, 0), m_frame);
+  m_ready->指标代 = m_state._指标缓存.代();
+  m_ready->几何代 = m_state._几何缓存.代();
 }
 
 void NumberKLineGridChart::mousePressEvent(QMouseEvent* event) {
@@ -361,13 +315,13 @@ std::vector<NumberKLineGridChart::图表区域> NumberKLineGridChart::图表区�
   std::vector<图表区域> out;
   const bool single = m_state.是单图视图();
   const int scale = 趋势K线刻度绘制Mixin::_刻度栏宽度(single);
-  const int panes = static_cast<int>(m_panes._当前副图指标列表().size());
-  for (const auto& [label, cell] : m_range._生成图表矩形列表(size())) {
+  const int panes = static_cast<int>(m_scene.副图绘制()._当前副图指标列表().size());
+  for (const auto& [label, cell] : m_scene.显示范围()._生成图表矩形列表(size())) {
     图表区域 area{label, cell, {}, {}};
     if (m_state.是K线图模式()) {
-      const auto [plot, sub] = m_range._计算主副图区(cell, single, scale);
+      const auto [plot, sub] = m_scene.显示范围()._计算主副图区(cell, single, scale);
       area.主图 = plot;
-      area.副图 = m_panes._副图绘图区列表(sub, panes);
+      area.副图 = m_scene.副图绘制()._副图绘图区列表(sub, panes);
     }
     out.push_back(std::move(area));
   }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "界面模块/指标分析/画布/趋势K线主图绘制Mixin.h"
+#include "common/后台任务.h"
 #include "界面模块/指标分析/画布/趋势K线交互控制.h"
-#include "界面模块/指标分析/画布/趋势K线刻度绘制Mixin.h"
-#include "界面模块/指标分析/画布/趋势K线副图绘制Mixin.h"
-#include "界面模块/指标分析/画布/趋势K线图表标题.h"
-#include "界面模块/指标分析/画布/趋势K线指标计算Mixin.h"
-#include "界面模块/指标分析/画布/趋势K线显示范围Mixin.h"
-#include "界面模块/指标分析/画布/趋势K线读数显示Mixin.h"
-#include "界面模块/指标分析/画布/趋势K线遗漏图.h"
+#include "界面模块/指标分析/画布/趋势K线画面.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -17,9 +12,11 @@
 
 // The trend K-line canvas: up to ten small charts of one analysis in a grid,
 // or one chart filling the widget, drawn as momentum candles ("K线图") or as
-// omission lines ("遗漏图"). Everything runs on the GUI thread; every derived
-// result is cached per data version, so a repaint with unchanged data and
-// view only looks up and draws.
+// omission lines ("遗漏图"). Every derived result is cached per data
+// version, so a repaint with unchanged data and view only looks up and draws.
+// New data, and a view of many bars, are first painted on the pool into a
+// copy of the state; until its caches arrive the canvas shows its previous
+// frame, then paints from them.
 class NumberKLineGridChart : public QWidget {
   Q_OBJECT
 
@@ -50,7 +47,7 @@ class NumberKLineGridChart : public QWidget {
   // Lets go of the shared K-line lists (a closed work tab, a page reset).
   void 清空画布();
 
-  int _当前显示数量() const { return m_range._当前显示数量(); }
+  int _当前显示数量() const { return m_scene.显示范围()._当前显示数量(); }
 
   // Where a chart's parts lie at the current size: its cell, and in "K线图"
   // mode the main plot and one rectangle per enabled indicator pane.
@@ -66,23 +63,37 @@ class NumberKLineGridChart : public QWidget {
   // interaction's view state.
   趋势K线画布状态& 状态() { return m_state; }
   const 趋势K线画布状态& 状态() const { return m_state; }
-  趋势K线指标计算Mixin& 指标计算() { return m_indicators; }
-  趋势K线显示范围Mixin& 显示范围() { return m_range; }
-  趋势K线读数显示Mixin& 读数显示() { return m_readouts; }
-  趋势K线主图绘制Mixin& 主图绘制() { return m_main; }
-  趋势K线刻度绘制Mixin& 刻度绘制() { return m_scales; }
-  趋势K线图表标题& 图表标题() { return m_titles; }
-  趋势K线遗漏图& 遗漏图() { return m_omission; }
-  趋势K线副图绘制Mixin& 副图绘制() { return m_panes; }
+  趋势K线指标计算Mixin& 指标计算() { return m_scene.指标计算(); }
+  趋势K线显示范围Mixin& 显示范围() { return m_scene.显示范围(); }
+  趋势K线读数显示Mixin& 读数显示() { return m_scene.读数显示(); }
+  趋势K线主图绘制Mixin& 主图绘制() { return m_scene.主图绘制(); }
+  趋势K线刻度绘制Mixin& 刻度绘制() { return m_scene.刻度绘制(); }
+  趋势K线图表标题& 图表标题() { return m_scene.图表标题(); }
+  趋势K线遗漏图& 遗漏图() { return m_scene.遗漏图(); }
+  趋势K线副图绘制Mixin& 副图绘制() { return m_scene.副图绘制(); }
   趋势K线交互控制Mixin& 交互控制() { return m_interaction; }
 
-  bool _是否推荐图表(const 图表标签& label) const;
-  bool _是否选中图表(const 图表标签& label) const;
+  bool _是否推荐图表(const 图表标签& label) const { return m_scene._是否推荐图表(label); }
+  bool _是否选中图表(const 图表标签& label) const { return m_scene._是否选中图表(label); }
+
+  // True when a paint of the current data and view draws from the caches
+  // without computing series or shapes of many bars: they were prepared, or
+  // the view is small enough to compute at once, or there is nothing to draw.
+  bool 画面已就绪() const;
+  // Starts preparing the current view on the pool unless it is ready or
+  // already being prepared. A paint does this by itself; a canvas that is
+  // not shown (a test, a bench) asks here.
+  void 预备画面();
+  // Bars a view may show and still compute on the GUI thread (the default
+  // grid: ten charts of 400 draws).
+  static constexpr long long 界面线程绘制上限 = 4000;
 
  Q_SIGNALS:
   // Zoom, pan, focus, mode or period changed what the charts show, so the
   // texts that describe the view follow.
   void viewChanged();
+  // The prepared caches of the current view arrived; the next paint draws it.
+  void prepared();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -92,31 +103,29 @@ class NumberKLineGridChart : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void _绘制单图(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                 const K线列表指针& k线列表);
-  // The sub-chart panes, in the sub-chart area below the main plot.
-  virtual void _绘制副图指标(QPainter& painter, const QRectF& 副图区,
-                             const K线列表指针& 绘图k线列表, std::optional<int> 读数索引,
-                             const 数值列表指针& closes);
 
  private:
-  void _绘制选中图表标记(QPainter& painter, const QRectF& rect);
-  static void _绘制图表标题(QPainter& painter, const QRectF& rect, const QString& 标题);
-  void _绘制K线图内容(QPainter& painter, const QRectF& rect, const 图表标签& label,
-                      const K线窗口& 原始窗口);
+  struct 就绪状态 {
+    趋势K线画面键 键;
+    long long 指标代 = 0;
+    long long 几何代 = 0;
+  };
   void 清空缓存();
   void _确保均线可见(std::vector<均线配置项>& lines, const std::vector<均线配置项>& defaults);
+  画笔初值 当前画笔初值() const;
+  void _采用预备结果(趋势K线预备结果 result);
+  void _绘制上一帧(QPainter& painter);
 
   趋势K线画布状态 m_state;
-  趋势K线指标计算Mixin m_indicators{m_state};
-  趋势K线显示范围Mixin m_range{m_state, m_indicators};
-  趋势K线刻度绘制Mixin m_scales{m_state};
-  趋势K线主图绘制Mixin m_main{m_state, m_indicators};
-  趋势K线读数显示Mixin m_readouts{m_state, m_indicators};
-  趋势K线图表标题 m_titles{m_state};
-  趋势K线遗漏图 m_omission{m_state, m_indicators, m_range, m_main, m_readouts};
-  趋势K线副图绘制Mixin m_panes{m_state, m_indicators, m_scales, m_main};
-  趋势K线交互控制Mixin m_interaction{*this, m_state, m_range};
+  趋势K线画面 m_scene{m_state};
+  趋势K线交互控制Mixin m_interaction{*this, m_state, m_scene.显示范围()};
+  // The view whose lines and shapes the caches hold, with the caches'
+  // generations then; and the view being prepared on the pool.
+  std::optional<就绪状态> m_ready;
+  std::optional<趋势K线画面键> m_preparing;
+  // The last frame drawn, shown while the next one is prepared.
+  QImage m_frame;
+  后台任务组 m_tasks{this};
 };
 
 using 号码K线宫格图 = NumberKLineGridChart;

@@ -49,8 +49,9 @@ using 画布图表口径 = QVariantMap;
 using K线列表指针 = std::shared_ptr<const 彩票K线列表>;
 using 数值列表指针 = std::shared_ptr<const std::vector<double>>;
 
-// Everything the canvas's concerns share. Lives inside the canvas widget;
-// touched only on the GUI thread.
+// Everything the canvas's concerns share. The canvas's own lives inside the
+// widget and is touched only on the GUI thread; a 绘制副本 of it is painted
+// on the pool.
 struct 趋势K线画布状态 {
   static constexpr int _默认K线根数 = 400;
   static constexpr int _默认遗漏图显示期数 = 120;
@@ -109,6 +110,10 @@ struct 趋势K线画布状态 {
   // The raw list of a label, kept alive with the group; empty when absent.
   K线列表指针 图表K线(const 图表标签& label) const;
   std::optional<double> 理论周期(const 图表标签& label) const;
+  // What a paint elsewhere needs, apart from this state: the same group,
+  // view and texts, a settings record of its own and empty caches; no
+  // callbacks.
+  std::unique_ptr<趋势K线画布状态> 绘制副本() const;
 };
 
 // The hit rule of the charts: frequency series hit above 0, others at 0.

@@ -96,9 +96,21 @@ class 趋势K线缓存表 {
 
   // The values (lines and shapes of 10000 bars) are freed on the pool.
   void 清空() {
+    ++m_generation;
     if (m_entries.empty()) return;
     后台释放(std::exchange(m_entries, {}));
   }
+  // Takes the entries of a table filled elsewhere (a paint on the pool) that
+  // this one lacks, and counts its computations as this table's.
+  void 并入(趋势K线缓存表&& other) {
+    for (auto& [key, entry] : other.m_entries) m_entries.try_emplace(key, std::move(entry));
+    m_computed += other.m_computed;
+    other.m_computed = 0;
+    后台释放(std::exchange(other.m_entries, {}));
+  }
+  // Grows with every emptying: entries computed for a table of an older
+  // generation may no longer be wanted in it.
+  long long 代() const { return m_generation; }
   std::size_t size() const { return m_entries.size(); }
   bool 包含(const 缓存键& key) const { return m_entries.count(key.字节()) != 0; }
   // How many values were computed so far (misses).
@@ -113,4 +125,5 @@ class 趋势K线缓存表 {
   std::size_t m_limit;
   std::unordered_map<std::string, 条目> m_entries;
   long long m_computed = 0;
+  long long m_generation = 0;
 };

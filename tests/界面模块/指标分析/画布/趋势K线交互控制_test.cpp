@@ -22,6 +22,7 @@ class 画布交互 : public ::testing::Test {
   void 加载(int 图数, int 数量, int width = 1000, int height = 600) {
     canvas.设置数据(数字组(图数, 数量), "排列五", "号码遗漏", 数量);
     canvas.resize(width, height);
+    ASSERT_TRUE(等待画面(canvas));
     QImage image(width, height, QImage::Format_ARGB32);
     canvas.render(&image);  // fills the cell list the mouse searches
   }
@@ -77,6 +78,7 @@ TEST_F(画布交互, ADoubleClickSelectsThenFocusesWithTheCrosshairAtFortyFivePe
   EXPECT_EQ(state._鼠标位置, QPointF(450, 270));
 
   // In single-chart view a double click switches the crosshair.
+  ASSERT_TRUE(等待画面(canvas));
   QImage image(1000, 600, QImage::Format_ARGB32);
   canvas.render(&image);
   双击(QPointF(200, 200));
@@ -92,6 +94,7 @@ TEST_F(画布交互, ADoubleClickOnAPlaceholderDoesNothing) {
   auto group = std::make_shared<画布K线组>(*state.k线组);
   group->设置(图表标签(1), 彩票K线列表{});
   canvas.设置数据(group, "排列五", "号码遗漏", 300);
+  ASSERT_TRUE(等待画面(canvas));
   QImage image(1000, 600, QImage::Format_ARGB32);
   canvas.render(&image);
   双击(格中心(1));
@@ -199,6 +202,7 @@ TEST_F(画布交互, AOneChartGroupGetsTheMenuEvenWithoutBars) {
   group->设置(图表标签(QStringLiteral("组")), 彩票K线列表{});
   canvas.设置数据(group, "排列五", "号码遗漏", 0);
   canvas.resize(1000, 600);
+  ASSERT_TRUE(等待画面(canvas));
   QImage image(1000, 600, QImage::Format_ARGB32);
   canvas.render(&image);
   auto& interaction = canvas.交互控制();

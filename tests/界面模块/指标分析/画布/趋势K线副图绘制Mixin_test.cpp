@@ -107,6 +107,7 @@ TEST_F(副图, PanesRecomputeNothingWhenTheCrosshairMoves) {
     canvas.设置副图指标(QString::fromUtf8(name));
     state._鼠标位置 = QPointF(300, 500);
     canvas.resize(1000, 700);
+    ASSERT_TRUE(等待画面(canvas));
     QImage image(1000, 700, QImage::Format_ARGB32);
     canvas.render(&image);
     const long long indicators = state._指标缓存.计算次数();

@@ -5,6 +5,8 @@
 #include "界面模块/主题配置.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -20,9 +23,38 @@ using namespace 画布测试;
 
 QImage 渲染(号码K线宫格图& canvas, int width = 1248, int height = 700) {
   canvas.resize(width, height);
+  EXPECT_TRUE(等待画面(canvas));
   QImage image(width, height, QImage::Format_ARGB32);
   canvas.render(&image);
   return image;
+}
+
+// The canvas's charts painted straight from its state on this thread, every
+// series and shape computed on the way: what a prepared paint must match.
+QImage 直接绘制(号码K线宫格图& canvas) {
+  auto copy = canvas.状态().绘制副本();
+  趋势K线画面 scene(*copy);
+  QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  scene.绘制(painter, canvas.size(),
+             {canvas.palette().color(canvas.foregroundRole()),
+              canvas.palette().brush(canvas.backgroundRole()), canvas.font()});
+  painter.end();
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage 立即渲染(号码K线宫格图& canvas) {
+  QImage image(canvas.size(), QImage::Format_ARGB32);
+  canvas.render(&image);
+  return image;
+}
+
+std::shared_ptr<画布K线组> 种子组(int 图数, int 数量, unsigned seed) {
+  auto group = std::make_shared<画布K线组>();
+  for (int i = 0; i < 图数; ++i)
+    group->设置(图表标签(i), 遗漏K线(数量, seed + static_cast<unsigned>(i)));
+  return group;
 }
 
 class 画布 : public ::testing::Test {
@@ -428,6 +460,101 @@ TEST_F(画布, ReplacedListsAreFreedOffTheGuiThread) {
   canvas.设置数据(数字组(3, 40), "排列五", "号码遗漏", 40);
   ASSERT_TRUE(QTest::qWaitFor([&] { return freed.load() != nullptr; }, 10000));
   EXPECT_NE(freed.load(), QThread::currentThread());
+}
+
+// Four charts of 2000 draws, all shown: more than a paint computes at once.
+TEST_F(画布, NewDataKeepsThePreviousFrameUntilPreparedAndThenOnlyDraws) {
+  state._显示数量覆盖 = 2000;
+  canvas.设置数据(数字组(4, 2000), "排列五", "号码遗漏", 2000);
+  const QImage before = 渲染(canvas);
+  canvas.设置数据(种子组(4, 2000, 500), "排列五", "号码遗漏", 2000);
+  EXPECT_FALSE(canvas.画面已就绪());
+  EXPECT_EQ(立即渲染(canvas), before);  // neither blank nor half computed
+
+  QSignalSpy prepared(&canvas, &NumberKLineGridChart::prepared);
+  const long long indicators = state._指标缓存.计算次数();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.画面已就绪(); }, 60000));
+  EXPECT_EQ(prepared.count(), 1);
+  EXPECT_GT(state._指标缓存.计算次数(), indicators);  // counted when the caches arrived
+  const long long computed = state._指标缓存.计算次数();
+  const long long shapes = state._几何缓存.计算次数();
+  const QImage after = 立即渲染(canvas);
+  EXPECT_EQ(state._指标缓存.计算次数(), computed);
+  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, 直接绘制(canvas));
+}
+
+TEST_F(画布, AFirstDataSetShowsTheBareBackgroundUntilPrepared) {
+  state._显示数量覆盖 = 2000;
+  canvas.设置数据(数字组(4, 2000), "排列五", "号码遗漏", 2000);
+  canvas.resize(800, 600);
+  QImage background(800, 600, QImage::Format_ARGB32);
+  background.fill(QColor(state.配置().K线图.底色));
+  EXPECT_EQ(立即渲染(canvas), background);
+  ASSERT_TRUE(等待画面(canvas));
+  EXPECT_NE(立即渲染(canvas), background);
+}
+
+// A change while a view is being prepared makes that preparation stale: its
+// caches are dropped and the canvas ends as one that saw only the change.
+TEST_F(画布, AChangeWhilePreparingDropsTheStaleResult) {
+  struct Case {
+    const char* name;
+    std::function<void(号码K线宫格图&)> change;
+  };
+  const auto newData = [](号码K线宫格图& c) {
+    c.设置数据(种子组(4, 2000, 900), "排列五", "号码遗漏", 2000);
+  };
+  const auto newSettings = [](号码K线宫格图& c) {
+    auto config = 默认配置();
+    config->BOLL.周期 += 3;
+    config->MACD.快线周期 += 2;
+    c.设置K线参数配置(config);
+  };
+  for (const Case& c : {Case{"new data", newData}, Case{"new settings", newSettings}}) {
+    号码K线宫格图 changed{nullptr, false, 默认配置()};
+    号码K线宫格图 alone{nullptr, false, 默认配置()};
+    for (号码K线宫格图* one : {&changed, &alone}) {
+      one->resize(1248, 700);
+      one->状态()._显示数量覆盖 = 2000;
+      one->设置数据(数字组(4, 2000), "排列五", "号码遗漏", 2000);
+    }
+    changed.预备画面();
+    c.change(changed);
+    c.change(alone);
+    ASSERT_TRUE(等待画面(changed)) << c.name;
+    ASSERT_TRUE(等待画面(alone)) << c.name;
+    EXPECT_EQ(changed.状态()._指标缓存.size(), alone.状态()._指标缓存.size()) << c.name;
+    EXPECT_EQ(changed.状态()._几何缓存.size(), alone.状态()._几何缓存.size()) << c.name;
+    EXPECT_EQ(立即渲染(changed), 直接绘制(changed)) << c.name;
+  }
+}
+
+TEST_F(画布, SmallViewsOfPaintedDataComputeAtOnceAndLargeOnesArePrepared) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool ready;
+  };
+  const std::vector<Case> cases = {
+      {"pan", [&] { state._显示结束偏移 = 3; }, true},
+      {"focus", [&] { state.聚焦图表标签 = 图表标签(2); }, true},
+      {"back to the grid", [&] { canvas.清除图表聚焦(); }, true},
+      {"all draws", [&] { state._显示数量覆盖 = 3000; }, false},
+      {"default zoom", [&] { state._显示数量覆盖.reset(); }, true},
+      {"wider MA", [&] { canvas.设置主图均线指标("MA"); }, true},
+      {"new data", [&] { canvas.设置数据(种子组(10, 3000, 40), "排列五", "号码遗漏", 3000); },
+       false},
+  };
+  canvas.设置数据(数字组(10, 3000), "排列五", "号码遗漏", 3000);
+  渲染(canvas);
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(canvas.画面已就绪(), c.ready) << c.name;
+    渲染(canvas);
+    EXPECT_EQ(立即渲染(canvas), 直接绘制(canvas)) << c.name;
+  }
 }
 
 TEST(按像素列精简折线, KeepsTheFirstExtremesAndLastPointOfEachColumn) {

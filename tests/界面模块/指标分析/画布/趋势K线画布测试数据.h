@@ -3,6 +3,7 @@
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 
 #include <QString>
+#include <QTest>
 
 #include <memory>
 #include <random>
@@ -53,6 +54,13 @@ inline std::shared_ptr<画布K线组> 数字组(int 图数, int 数量) {
 // The defaults, without reading any settings file.
 inline std::shared_ptr<趋势K线参数配置> 默认配置() {
   return std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置());
+}
+
+// Asks for the current view to be prepared and lets the event loop run until
+// its caches arrived (at once for a small view of painted data).
+inline bool 等待画面(号码K线宫格图& canvas) {
+  canvas.预备画面();
+  return QTest::qWaitFor([&] { return canvas.画面已就绪(); }, 60000);
 }
 
 }  // namespace 画布测试
