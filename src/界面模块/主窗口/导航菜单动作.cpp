@@ -154,11 +154,11 @@ void 导航菜单动作::显示应用图标菜单() {
     menu->addSeparator();
     添加动作(menu, QStringLiteral("退出"), [this] { m_window.关闭窗口(); });
     融合顶部栏* header = m_window.顶部栏();
-    if (header == nullptr || header->icon_button == nullptr) {
+    if (header == nullptr || header->icon_button() == nullptr) {
       menu->deleteLater();
       return;
     }
-    弹出菜单(menu, header->icon_button);
+    弹出菜单(menu, header->icon_button());
   } catch (const std::exception& error) {
     导航日志()->error("处理导航按钮点击事件出错：{}", error.what());
   }
@@ -177,7 +177,7 @@ void 导航菜单动作::显示彩种选择菜单() {
 void 导航菜单动作::在导航按钮下方显示菜单(QMenu* menu, const QString& 按钮文本) {
   QList<QPushButton*> buttons;
   if (融合顶部栏* header = m_window.顶部栏()) {
-    buttons = header->nav_buttons;
+    buttons = header->nav_buttons();
   }
   if (buttons.isEmpty()) {
     buttons = m_window.窗口控件()->findChildren<QPushButton*>();

@@ -75,8 +75,9 @@ QString 工作页签控制Mixin::_获取功能页面名称(int 页面索引) con
 
 QString 工作页签控制Mixin::_获取功能页签显示名称(int 页面索引) const {
   融合顶部栏* header = m_parts.顶部栏();
-  if (header != nullptr && 页面索引 >= 0 && 页面索引 < header->top_tab_bar->标签名称列表.size()) {
-    return header->top_tab_bar->标签名称列表[页面索引];
+  if (header != nullptr && 页面索引 >= 0 &&
+      页面索引 < header->top_tab_bar()->标签名称列表().size()) {
+    return header->top_tab_bar()->标签名称列表()[页面索引];
   }
   const QString name = _获取功能页面名称(页面索引);
   return name == QStringLiteral("指标分析") ? QStringLiteral("趋势分析") : name;
@@ -259,8 +260,8 @@ void 工作页签控制Mixin::_刷新工作页签栏() {
   for (int index : m_tabs.页面索引列表()) {
     titles << _获取功能页签显示名称(index);
   }
-  header->top_tab_bar->设置工作页签(titles, m_tabs.当前位置());
-  for (QPushButton* button : header->tab_buttons) {
+  header->top_tab_bar()->设置工作页签(titles, m_tabs.当前位置());
+  for (QPushButton* button : header->tab_buttons()) {
     button->setChecked(false);
   }
   m_tabs.设置当前固定入口(-1);
@@ -415,10 +416,10 @@ void 工作页签控制Mixin::_清空工作页签状态() {
   }
   m_tabs.清空();
   if (融合顶部栏* header = m_parts.顶部栏()) {
-    for (QPushButton* button : header->tab_buttons) {
+    for (QPushButton* button : header->tab_buttons()) {
       button->setChecked(false);
     }
-    header->top_tab_bar->设置工作页签({}, -1);
+    header->top_tab_bar()->设置工作页签({}, -1);
   }
   if (ModuleManager* manager = m_parts.模块管理器()) {
     manager->current_module.reset();
@@ -431,7 +432,7 @@ void 工作页签控制Mixin::return_to_hall() {
     m_preparation.设置已选择彩种(false);
     m_container.显示大厅();
     if (融合顶部栏* header = m_parts.顶部栏()) {
-      header->numbers_widget->清空开奖信息();
+      header->numbers_widget()->清空开奖信息();
       header->设置标签栏可见(false);
     }
     _清空工作页签状态();
@@ -453,7 +454,7 @@ void 工作页签控制Mixin::打开指定功能工作页签(const QString& 名�
     }
     int index = static_cast<int>(m_pages.功能页面列表().indexOf(名称));
     if (融合顶部栏* header = m_parts.顶部栏(); index < 0 && header != nullptr) {
-      index = static_cast<int>(header->top_tab_bar->标签名称列表.indexOf(名称));
+      index = static_cast<int>(header->top_tab_bar()->标签名称列表().indexOf(名称));
     }
     if (index < 0) {
       m_window.显示状态消息(名称 + QStringLiteral("页面暂时不可用"), 3000);

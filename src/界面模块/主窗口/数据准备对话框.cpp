@@ -133,73 +133,73 @@ DataPreparationDialog::DataPreparationDialog(QWidget* parent) : QDialog(parent) 
   brand->setText(QStringLiteral("Velqua AI"));
   top->addWidget(brand);
   top->addStretch(1);
-  badge_label = 标签(QStringLiteral("statusBadge"), panel, true, false);
-  top->addWidget(badge_label);
+  m_badge_label = 标签(QStringLiteral("statusBadge"), panel, true, false);
+  top->addWidget(m_badge_label);
   layout->addLayout(top);
 
-  title_label = 标签(QStringLiteral("engineTitle"), panel, true, true);
-  layout->addWidget(title_label);
+  m_title_label = 标签(QStringLiteral("engineTitle"), panel, true, true);
+  layout->addWidget(m_title_label);
   auto* subtitle = 标签(QStringLiteral("engineSubtitle"), panel, true, true);
   subtitle->setText(QStringLiteral("正在同步历史开奖样本，并准备本地分析环境。"));
   layout->addWidget(subtitle);
 
   auto* progress_row = new QHBoxLayout();
   progress_row->setSpacing(12);
-  progress_text = 标签(QStringLiteral("progressText"), panel, false, false);
-  lottery_text = 标签(QStringLiteral("lotteryText"), panel, false, false);
-  lottery_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  progress_row->addWidget(progress_text);
+  m_progress_text = 标签(QStringLiteral("progressText"), panel, false, false);
+  m_lottery_text = 标签(QStringLiteral("lotteryText"), panel, false, false);
+  m_lottery_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  progress_row->addWidget(m_progress_text);
   progress_row->addStretch(1);
-  progress_row->addWidget(lottery_text);
+  progress_row->addWidget(m_lottery_text);
   layout->addLayout(progress_row);
 
-  progress_bar = new QProgressBar(panel);
-  progress_bar->setObjectName(QStringLiteral("engineProgressBar"));
-  progress_bar->setRange(0, 100);
-  progress_bar->setTextVisible(true);
-  progress_bar->setFixedHeight(28);
-  layout->addWidget(progress_bar);
+  m_progress_bar = new QProgressBar(panel);
+  m_progress_bar->setObjectName(QStringLiteral("engineProgressBar"));
+  m_progress_bar->setRange(0, 100);
+  m_progress_bar->setTextVisible(true);
+  m_progress_bar->setFixedHeight(28);
+  layout->addWidget(m_progress_bar);
 
-  sample_count_text = 标签(QStringLiteral("sampleCountText"), panel, true, true);
-  layout->addWidget(sample_count_text);
-  detail_text = 标签(QStringLiteral("detailText"), panel, true, true);
-  layout->addWidget(detail_text);
+  m_sample_count_text = 标签(QStringLiteral("sampleCountText"), panel, true, true);
+  layout->addWidget(m_sample_count_text);
+  m_detail_text = 标签(QStringLiteral("detailText"), panel, true, true);
+  layout->addWidget(m_detail_text);
 
   auto* button_row = new QHBoxLayout();
   button_row->setSpacing(12);
   button_row->addStretch(1);
-  confirm_button = new QPushButton(panel);
-  confirm_button->setObjectName(QStringLiteral("confirmButton"));
-  confirm_button->setFixedSize(190, 46);
-  confirm_button->setCursor(Qt::PointingHandCursor);
-  connect(confirm_button, &QPushButton::clicked, this, &DataPreparationDialog::按钮点击);
-  button_row->addWidget(confirm_button);
-  return_button = new QPushButton(QStringLiteral("返回大厅"), panel);
-  return_button->setObjectName(QStringLiteral("returnButton"));
-  return_button->setFixedSize(190, 46);
-  return_button->setCursor(Qt::PointingHandCursor);
-  return_button->hide();
-  connect(return_button, &QPushButton::clicked, this, [this] {
+  m_confirm_button = new QPushButton(panel);
+  m_confirm_button->setObjectName(QStringLiteral("confirmButton"));
+  m_confirm_button->setFixedSize(190, 46);
+  m_confirm_button->setCursor(Qt::PointingHandCursor);
+  connect(m_confirm_button, &QPushButton::clicked, this, &DataPreparationDialog::按钮点击);
+  button_row->addWidget(m_confirm_button);
+  m_return_button = new QPushButton(QStringLiteral("返回大厅"), panel);
+  m_return_button->setObjectName(QStringLiteral("returnButton"));
+  m_return_button->setFixedSize(190, 46);
+  m_return_button->setCursor(Qt::PointingHandCursor);
+  m_return_button->hide();
+  connect(m_return_button, &QPushButton::clicked, this, [this] {
     hide();
     Q_EMIT return_to_hall_requested();
   });
-  button_row->addWidget(return_button);
+  button_row->addWidget(m_return_button);
   button_row->addStretch(1);
   layout->addLayout(button_row);
 }
 
-void DataPreparationDialog::update_state(const QString& lottery_name, int local_count,
-                                         std::optional<int> target_count, double progress,
-                                         const QString& status_text, bool is_low_frequency,
-                                         历史准备阶段 state, bool 可返回大厅) {
+void DataPreparationDialog::update_state(const 数据准备显示& shown) {
+  const QString& lottery_name = shown.lottery_name;
+  const 历史准备阶段 state = shown.state;
+  const double progress = shown.progress;
   const QString name = lottery_name.trimmed().isEmpty() ? QStringLiteral("当前彩种") : lottery_name;
-  const int local = std::max(0, local_count);
-  int target = target_count.value_or(10000);
+  const int local = std::max(0, shown.local_count);
+  int target = shown.target_count.value_or(10000);
   target = target == 0 ? 10000 : std::max(1, target);
   const int value =
       std::isfinite(progress) ? static_cast<int>(std::clamp(progress, 0.0, 100.0)) : 0;
-  _is_terminal = 历史准备已结束(state);
-  _can_dismiss = 历史准备已结束(state);
+  m_is_terminal = 历史准备已结束(state);
+  m_can_dismiss = 历史准备已结束(state);
 
   // A shown window takes a changed modality only after it is shown again;
   // without the hide the main window would stay blocked after "失败".
@@ -214,25 +214,26 @@ void DataPreparationDialog::update_state(const QString& lottery_name, int local_
   }
 
   const 状态外观 look = 外观of(state);
-  title_label->setText(look.标题);
-  lottery_text->setText(name);
-  progress_bar->setValue(value);
-  sample_count_text->setText(
-      is_low_frequency ? QStringLiteral("本地已有 %1 期 / 目标：按服务器实际提供").arg(local)
-                       : QStringLiteral("本地已有 %1 期 / 目标 %2 期").arg(local).arg(target));
-  progress_text->setText(QStringLiteral("历史样本同步进度：%1%").arg(value));
-  badge_label->setText(look.徽标);
-  QString detail = status_text.trimmed();
+  m_title_label->setText(look.标题);
+  m_lottery_text->setText(name);
+  m_progress_bar->setValue(value);
+  m_sample_count_text->setText(
+      shown.target_kind == 样本目标口径::按服务器提供
+          ? QStringLiteral("本地已有 %1 期 / 目标：按服务器实际提供").arg(local)
+          : QStringLiteral("本地已有 %1 期 / 目标 %2 期").arg(local).arg(target));
+  m_progress_text->setText(QStringLiteral("历史样本同步进度：%1%").arg(value));
+  m_badge_label->setText(look.徽标);
+  QString detail = shown.status_text.trimmed();
   if (detail.isEmpty()) {
     detail = look.说明;
     detail.replace(QStringLiteral("{lottery_name}"), name);
     detail.replace(QStringLiteral("{local}"), QString::number(local));
     detail.replace(QStringLiteral("{target}"), QString::number(target));
   }
-  detail_text->setText(detail);
-  confirm_button->setEnabled(_can_dismiss);
-  confirm_button->setText(look.按钮);
-  return_button->setVisible(可返回大厅 && !_can_dismiss);
+  m_detail_text->setText(detail);
+  m_confirm_button->setEnabled(m_can_dismiss);
+  m_confirm_button->setText(look.按钮);
+  m_return_button->setVisible(shown.return_to_hall == 返回大厅选项::阻塞时提供 && !m_can_dismiss);
   适应内容高度();
   if (reshow) {
     show_over_parent();
@@ -277,7 +278,7 @@ void DataPreparationDialog::show_over_parent() {
 }
 
 void DataPreparationDialog::按钮点击() {
-  if (_can_dismiss) {
+  if (m_can_dismiss) {
     hide();
   }
 }
@@ -286,7 +287,7 @@ void DataPreparationDialog::closeEvent(QCloseEvent* event) {
   // The dialog lives on for the next lottery; a close only hides it, and
   // only when the state allows leaving.
   event->ignore();
-  if (_can_dismiss) {
+  if (m_can_dismiss) {
     hide();
   }
 }
@@ -294,7 +295,7 @@ void DataPreparationDialog::closeEvent(QCloseEvent* event) {
 void DataPreparationDialog::keyPressEvent(QKeyEvent* event) {
   // Escape would reject() the dialog behind the state's back.
   if (event->key() == Qt::Key_Escape) {
-    if (_can_dismiss) {
+    if (m_can_dismiss) {
       hide();
     }
     event->accept();
@@ -305,19 +306,19 @@ void DataPreparationDialog::keyPressEvent(QKeyEvent* event) {
 
 void DataPreparationDialog::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    _drag_start = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_drag_start = event->globalPosition().toPoint() - frameGeometry().topLeft();
   }
   QDialog::mousePressEvent(event);
 }
 
 void DataPreparationDialog::mouseMoveEvent(QMouseEvent* event) {
-  if (_drag_start && (event->buttons() & Qt::LeftButton)) {
-    move(event->globalPosition().toPoint() - *_drag_start);
+  if (m_drag_start && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - *m_drag_start);
   }
   QDialog::mouseMoveEvent(event);
 }
 
 void DataPreparationDialog::mouseReleaseEvent(QMouseEvent* event) {
-  _drag_start.reset();
+  m_drag_start.reset();
   QDialog::mouseReleaseEvent(event);
 }

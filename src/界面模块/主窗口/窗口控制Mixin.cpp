@@ -214,8 +214,8 @@ void 窗口控制Mixin::_显示通知(const QString& text) {
 }
 
 void 窗口控制Mixin::_设置最大化按钮(bool maximized) {
-  if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons) {
-    header->window_buttons->设置最大化状态(maximized);
+  if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons()) {
+    header->window_buttons()->设置最大化状态(maximized);
   }
 }
 
@@ -344,9 +344,9 @@ bool 窗口控制Mixin::处理原生事件(const QByteArray& event_type, void* m
     }
     const QPoint pointer = QCursor::pos();
     QRect buttons;
-    if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons) {
-      buttons =
-          QRect(header->window_buttons->mapToGlobal(QPoint(0, 0)), header->window_buttons->size());
+    if (融合顶部栏* header = m_parts.顶部栏(); header != nullptr && header->window_buttons()) {
+      buttons = QRect(header->window_buttons()->mapToGlobal(QPoint(0, 0)),
+                      header->window_buttons()->size());
     }
     if (const std::optional<int> hit = 边缘命中测试(pointer, window->frameGeometry(), buttons)) {
       *result = *hit;

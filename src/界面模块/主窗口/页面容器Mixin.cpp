@@ -101,7 +101,7 @@ void 页面容器Mixin::显示彩种数据准备状态(const QString& 彩种名�
   }
   if (m_dialog == nullptr) {
     auto* dialog = new DataPreparationDialog(m_parts.窗口控件());
-    QObject::connect(dialog->confirm_button, &QPushButton::clicked, dialog,
+    QObject::connect(dialog->confirm_button(), &QPushButton::clicked, dialog,
                      [this] { _remember_data_preparation_ack(); });
     QObject::connect(dialog, &DataPreparationDialog::return_to_hall_requested, dialog,
                      [this] { m_navigation.return_to_hall(); });
@@ -109,7 +109,9 @@ void 页面容器Mixin::显示彩种数据准备状态(const QString& 彩种名�
   }
   // Every blocking state can be left for the lobby: a preparation that never
   // finishes must not lock the window.
-  m_dialog->update_state(name, local, target, progress, text, 是否低频彩, state, true);
+  m_dialog->update_state({name, local, target, progress, text,
+                          是否低频彩 ? 样本目标口径::按服务器提供 : 样本目标口径::固定期数, state,
+                          返回大厅选项::阻塞时提供});
   m_dialog->show_over_parent();
 }
 

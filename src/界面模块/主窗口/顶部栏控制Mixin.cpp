@@ -20,12 +20,18 @@
   m_actions = std::make_unique<导航菜单动作>(m_window);
   主窗口上下文& w = m_window;
   工作页签控制Mixin& tabs = m_tabs;
-  auto* header = new 融合顶部栏(
-      QString(), [this](const QString& text) { handle_nav_click(text); },
-      [&tabs](int i) { tabs.on_tab_clicked(i); }, [&tabs](int i) { tabs.on_work_tab_clicked(i); },
-      [&tabs](int i) { tabs.close_work_tab_at(i); }, [&tabs] { tabs.move_current_work_tab_left(); },
-      [&tabs] { tabs.move_current_work_tab_right(); }, [&tabs] { tabs.close_current_work_tab(); },
-      [&w] { w.最小化窗口(); }, [&w] { w.toggle_maximize(); }, [&w] { w.关闭窗口(); }, parent);
+  融合顶部栏::回调集 callbacks;
+  callbacks.导航点击 = [this](const QString& text) { handle_nav_click(text); };
+  callbacks.标签栏 = {[&tabs](int i) { tabs.on_tab_clicked(i); },
+                      [&tabs](int i) { tabs.on_work_tab_clicked(i); },
+                      [&tabs](int i) { tabs.close_work_tab_at(i); },
+                      [&tabs] { tabs.move_current_work_tab_left(); },
+                      [&tabs] { tabs.move_current_work_tab_right(); },
+                      [&tabs] { tabs.close_current_work_tab(); }};
+  callbacks.最小化 = [&w] { w.最小化窗口(); };
+  callbacks.最大化 = [&w] { w.toggle_maximize(); };
+  callbacks.关闭 = [&w] { w.关闭窗口(); };
+  auto* header = new 融合顶部栏(QString(), std::move(callbacks), parent);
   header->设置拖拽事件([&w](QMouseEvent* e) { w.title_bar_mouse_press(e); },
                        [&w](QMouseEvent* e) { w.title_bar_mouse_move(e); },
                        [&w](QMouseEvent* e) { w.title_bar_mouse_release(e); });
@@ -39,7 +45,7 @@
 
 void 顶部栏控制Mixin::update_time_display() {
   if (m_header != nullptr) {
-    m_header->time_label->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    m_header->显示时间(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
   }
 }
 
@@ -49,7 +55,7 @@ void 顶部栏控制Mixin::update_lottery_info(const QString& lottery_name, cons
     return;
   }
   try {
-    m_header->numbers_widget->更新开奖信息(lottery_name, numbers, issue_number);
+    m_header->numbers_widget()->更新开奖信息(lottery_name, numbers, issue_number);
   } catch (const std::exception& error) {
     获取日志器("主窗口")->warn("更新彩票信息错误：{}", error.what());
   }

@@ -59,7 +59,7 @@ using namespace hit_rate_betting_mixin;
 
 HitRateBettingCalculator::HitRateBettingCalculator(UtilityBettingCommonMixin& common,
                                                    QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : StateBettingCalculator(common, parent) {}
 
 HitRateBettingCalculator::~HitRateBettingCalculator() = default;
 
@@ -68,30 +68,16 @@ QString HitRateBettingCalculator::hit_rate_stop_code() const {
 }
 
 QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), input, result, 430, 860);
-  connect_inputs();
-  _calculate_hit_rate_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("命中率倍投计算器"), QStringLiteral("命中率倍投"), 430, 860});
 }
 
 QWidget* HitRateBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(420);
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  m_block = Common::_add_parameter_block(params, 0, panel);
+  const auto [panel, layout, params] = begin_input_panel(420);
   m_single_bonus_output = Common::_readonly_calculator_output(panel);
   Common::_add_hit_rate_form_field(params, 4, QStringLiteral("命中返奖"), m_single_bonus_output,
                                    QStringLiteral("元"));
-  layout->addLayout(params);
 
-  Common::_add_section_title(layout, QStringLiteral("收益目标"));
-  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
-  m_auto_radio = radios.auto_radio;
-  m_custom_radio = radios.custom_radio;
+  add_target_mode(layout, panel, QStringLiteral("收益目标"));
   auto* hint = Common::_small_label(
       QStringLiteral("完成条件 = 命中率达标 + 累计盈利达到目标；自动目标按当前单倍盈利计算。"),
       panel);
@@ -110,102 +96,60 @@ QWidget* HitRateBettingCalculator::build_input_panel() {
                                    QStringLiteral("%"));
   layout->addLayout(target);
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
-  layout->addLayout(m_next.grid);
-  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
-  m_hit_button = buttons.hit;
-  m_miss_button = buttons.miss;
-  m_undo_button = buttons.undo;
-  m_reset_button = buttons.reset;
+  add_next_execution(layout, panel);
   auto* press = Common::_small_label(QStringLiteral("点击“中/挂”推进下一期"), panel);
   press->setObjectName(QStringLiteral("hintLabel"));
   layout->addWidget(press);
 
-  const auto stops = state_betting_widgets::add_stop_lines(
-      layout, panel, {QStringLiteral("最大期数"), 500, 20, false, false});
-  m_max_periods_checkbox = stops.max_periods;
-  m_max_periods_input = stops.max_periods_input;
-  m_max_capital_checkbox = stops.max_capital;
-  m_max_capital_input = stops.max_capital_input;
-  m_unreachable_checkbox = stops.unreachable;
-  const auto funding = state_betting_widgets::add_funding_section(
-      layout, panel,
-      {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
-       {QStringLiteral("最高实际倍数"), {}}},
-      QStringLiteral("资金评估会显示在这里。"));
-  m_worst_capital_output = funding.outputs[0];
-  m_highest_output = funding.outputs[1];
-  m_funding_label = funding.label;
+  add_stop_lines(layout, panel, {QStringLiteral("最大期数"), 500, 20, false, false});
+  add_funding(layout, panel,
+              {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
+               {QStringLiteral("最高实际倍数"), {}}},
+              QStringLiteral("资金评估会显示在这里。"));
   layout->addStretch(1);
   refresh_mode_controls();
   return panel;
 }
 
 QWidget* HitRateBettingCalculator::build_result_panel() {
-  const auto result = state_betting_widgets::build_result_panel(
-      QStringLiteral("中挂推演结果"),
-      {QStringLiteral("预计命中"), QStringLiteral("单倍投入"), QStringLiteral("最高倍数"),
-       QStringLiteral("资金峰值")},
-      hit_rate_headers(), {60, 54, 54, 54, 82, 74, 78, 88, 88, 88, 88, 88, 88, 78, 78, 78},
-      QStringLiteral("命中率倍投结果会显示在这里。"), this);
-  m_cards = result.cards;
-  m_model = result.model;
-  m_table = result.table;
-  m_status_label = result.status;
-  return result.panel;
+  return build_result({QStringLiteral("中挂推演结果"),
+                       {QStringLiteral("预计命中"), QStringLiteral("单倍投入"),
+                        QStringLiteral("最高倍数"), QStringLiteral("资金峰值")},
+                       hit_rate_headers(),
+                       {60, 54, 54, 54, 82, 74, 78, 88, 88, 88, 88, 88, 88, 78, 78, 78},
+                       QStringLiteral("命中率倍投结果会显示在这里。")});
 }
 
 void HitRateBettingCalculator::connect_inputs() {
-  const auto changed = [this] { setting_changed(); };
+  const auto changed = [this] { restart(); };
   state_betting_widgets::connect_parameter_block(m_common, m_block, this, changed);
   for (QDoubleSpinBox* spin : {m_custom_target_input, m_expected_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
   }
-  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this, [this] {
+  connect_target_mode([this] {
     refresh_mode_controls();
-    setting_changed();
+    restart();
   });
-  state_betting_widgets::connect_stop_lines(
-      {nullptr, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
-       m_max_capital_input, m_unreachable_checkbox},
-      this, [this] { stop_condition_changed(); });
-  state_betting_widgets::connect_record_buttons(
-      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
-      [this](const QString& state) { _mark_hit_rate_betting_state(state); },
-      [this] { _undo_hit_rate_state(); }, [this] { _reset_hit_rate_betting_states(); });
+  connect_stops_and_records([this](const QString& state) { _mark_hit_rate_betting_state(state); },
+                            [this] { _reset_hit_rate_betting_states(); });
 }
 
 hit_rate_replay::HitRateSettings HitRateBettingCalculator::settings() const {
   hit_rate_replay::HitRateSettings settings;
   settings.basis = state_betting_widgets::basis_of(m_block);
-  settings.target_mode = m_custom_radio->isChecked() ? hit_rate_replay::TargetMode::Custom
-                                                     : hit_rate_replay::TargetMode::Auto;
-  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
+  settings.target_mode = custom_target_mode() ? hit_rate_replay::TargetMode::Custom
+                                              : hit_rate_replay::TargetMode::Auto;
+  settings.custom_target = custom_target();
   settings.expected_rate = Common::_decimal_from_spin(m_expected_input) / Decimal(100);
-  settings.max_periods.reset();
-  if (m_max_periods_checkbox->isChecked()) settings.max_periods = m_max_periods_input->value();
-  if (m_max_capital_checkbox->isChecked()) {
-    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
-  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
+  settings.max_periods = period_limit();
+  settings.max_capital = capital_limit();
+  settings.unreachable_stop = unreachable_stop();
   return settings;
 }
 
-void HitRateBettingCalculator::setting_changed() {
-  if (m_table == nullptr) return;
-  m_sequence.clear();
-  _calculate_hit_rate_betting();
-}
-
-void HitRateBettingCalculator::stop_condition_changed() {
-  if (m_table == nullptr) return;
-  _calculate_hit_rate_betting();
-}
-
 void HitRateBettingCalculator::refresh_mode_controls() {
-  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
-  m_custom_target_input->setEnabled(m_custom_radio->isChecked() && m_sequence.empty());
+  state_betting_widgets::keep_one_target_mode(m_target_mode);
+  m_custom_target_input->setEnabled(m_target_mode.custom_radio->isChecked() && m_sequence.empty());
 }
 
 void HitRateBettingCalculator::_mark_hit_rate_betting_state(const QString& state) {
@@ -221,20 +165,11 @@ void HitRateBettingCalculator::_mark_hit_rate_betting_state(const QString& state
   _calculate_hit_rate_betting();
 }
 
-void HitRateBettingCalculator::_undo_hit_rate_state() {
-  if (m_sequence.empty()) return;
-  m_sequence.pop_back();
-  _calculate_hit_rate_betting();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
-}
+void HitRateBettingCalculator::_undo_hit_rate_state() { undo_record(); }
 
 void HitRateBettingCalculator::_reset_hit_rate_betting_states() {
-  if (!m_sequence.empty() && !m_common._confirm_betting_reset(QStringLiteral("命中率倍投"))) {
-    return;
-  }
-  m_sequence.clear();
-  _calculate_hit_rate_betting();
-  m_status_label->setText(QStringLiteral("已重置中挂推演，请从第一期重新标记。"));
+  reset_records(QStringLiteral("命中率倍投"),
+                QStringLiteral("已重置中挂推演，请从第一期重新标记。"));
 }
 
 void HitRateBettingCalculator::_calculate_hit_rate_betting() {
@@ -247,8 +182,8 @@ void HitRateBettingCalculator::_calculate_hit_rate_betting() {
                       QStringLiteral(" 元"));
 
   const auto funding = hit_rate_replay::funding_assessment(current);
-  m_worst_capital_output->setText(funding.worst_capital);
-  m_highest_output->setText(funding.highest_multiple);
+  m_funding[0]->setText(funding.worst_capital);
+  m_funding[1]->setText(funding.highest_multiple);
   state_betting_widgets::set_risk_label(m_funding_label, funding);
 
   m_replay = hit_rate_replay::replay(current, m_sequence);
@@ -291,12 +226,8 @@ void HitRateBettingCalculator::refresh_runtime_controls() {
   const bool recorded = !m_sequence.empty();
   state_betting_widgets::lock_plan_controls(
       {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
-       m_auto_radio, m_custom_radio, m_expected_input},
+       m_target_mode.auto_radio, m_target_mode.custom_radio, m_expected_input},
       recorded);
-  m_custom_target_input->setEnabled(!recorded && m_custom_radio->isChecked());
-  const bool open = m_replay.stop == CalculatorStop::None;
-  m_hit_button->setEnabled(open);
-  m_miss_button->setEnabled(open);
-  m_undo_button->setEnabled(recorded);
-  m_reset_button->setEnabled(true);
+  m_custom_target_input->setEnabled(!recorded && m_target_mode.custom_radio->isChecked());
+  refresh_record_buttons(m_replay.stop == CalculatorStop::None, recorded);
 }

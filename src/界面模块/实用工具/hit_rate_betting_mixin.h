@@ -1,28 +1,16 @@
 #pragma once
 
 #include "数据模块/hit_rate_replay.h"
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/state_betting_calculator.h"
 
 #include <QObject>
 
 #include <vector>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-
 // The 命中率倍投 tab: hits and misses recorded by hand, replayed from an
 // empty plan on every change, until the hit rate and the profit target are
 // both reached or a stop line ends the plan.
-class HitRateBettingCalculator : public QObject {
+class HitRateBettingCalculator : public StateBettingCalculator {
   Q_OBJECT
 
  public:
@@ -43,64 +31,43 @@ class HitRateBettingCalculator : public QObject {
   QComboBox* hit_rate_stake_combo() const { return m_block.stake_combo; }
   QDoubleSpinBox* hit_rate_bonus_input() const { return m_block.bonus_input; }
   QLineEdit* hit_rate_single_bonus_output() const { return m_single_bonus_output; }
-  QRadioButton* hit_rate_auto_radio() const { return m_auto_radio; }
-  QRadioButton* hit_rate_custom_radio() const { return m_custom_radio; }
+  QRadioButton* hit_rate_auto_radio() const { return m_target_mode.auto_radio; }
+  QRadioButton* hit_rate_custom_radio() const { return m_target_mode.custom_radio; }
   QLineEdit* hit_rate_auto_target_output() const { return m_auto_target_output; }
   QDoubleSpinBox* hit_rate_custom_target_input() const { return m_custom_target_input; }
   QDoubleSpinBox* hit_rate_expected_input() const { return m_expected_input; }
-  QCheckBox* hit_rate_max_periods_checkbox() const { return m_max_periods_checkbox; }
-  QSpinBox* hit_rate_max_periods_input() const { return m_max_periods_input; }
-  QCheckBox* hit_rate_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* hit_rate_max_capital_input() const { return m_max_capital_input; }
-  QCheckBox* hit_rate_unreachable_checkbox() const { return m_unreachable_checkbox; }
+  QCheckBox* hit_rate_max_periods_checkbox() const { return m_stops.max_periods; }
+  QSpinBox* hit_rate_max_periods_input() const { return m_stops.max_periods_input; }
+  QCheckBox* hit_rate_max_capital_checkbox() const { return m_stops.max_capital; }
+  QDoubleSpinBox* hit_rate_max_capital_input() const { return m_stops.max_capital_input; }
+  QCheckBox* hit_rate_unreachable_checkbox() const { return m_stops.unreachable; }
   const NextExecutionGrid& hit_rate_next_execution() const { return m_next; }
-  QPushButton* hit_rate_hit_button() const { return m_hit_button; }
-  QPushButton* hit_rate_miss_button() const { return m_miss_button; }
-  QPushButton* hit_rate_undo_button() const { return m_undo_button; }
-  QPushButton* hit_rate_reset_button() const { return m_reset_button; }
-  QLineEdit* hit_rate_worst_capital_output() const { return m_worst_capital_output; }
-  QLineEdit* hit_rate_highest_multiple_output() const { return m_highest_output; }
+  QPushButton* hit_rate_hit_button() const { return m_buttons.hit; }
+  QPushButton* hit_rate_miss_button() const { return m_buttons.miss; }
+  QPushButton* hit_rate_undo_button() const { return m_buttons.undo; }
+  QPushButton* hit_rate_reset_button() const { return m_buttons.reset; }
+  QLineEdit* hit_rate_worst_capital_output() const { return m_funding[0]; }
+  QLineEdit* hit_rate_highest_multiple_output() const { return m_funding[1]; }
   QLabel* hit_rate_funding_label() const { return m_funding_label; }
   QLabel* hit_rate_status_label() const { return m_status_label; }
   const std::vector<QLabel*>& hit_rate_cards() const { return m_cards; }
   BettingTableModel* hit_rate_result_model() const { return m_model; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_hit_rate_betting(); }
+  bool has_records() const override { return !m_sequence.empty(); }
+  void drop_last_record() override { m_sequence.pop_back(); }
+  void clear_records() override { m_sequence.clear(); }
   hit_rate_replay::HitRateSettings settings() const;
-  void setting_changed();
-  void stop_condition_changed();
   void refresh_mode_controls();
   void refresh_runtime_controls();
   void fill_table();
 
-  UtilityBettingCommonMixin& m_common;
   hit_rate_replay::BetResults m_sequence;
   hit_rate_replay::HitRateReplay m_replay;
-  BettingParameterBlock m_block;
   QLineEdit* m_single_bonus_output = nullptr;
-  QRadioButton* m_auto_radio = nullptr;
-  QRadioButton* m_custom_radio = nullptr;
-  QLineEdit* m_auto_target_output = nullptr;
-  QDoubleSpinBox* m_custom_target_input = nullptr;
   QDoubleSpinBox* m_expected_input = nullptr;
-  QCheckBox* m_max_periods_checkbox = nullptr;
-  QSpinBox* m_max_periods_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
-  QCheckBox* m_unreachable_checkbox = nullptr;
-  NextExecutionGrid m_next;
-  QPushButton* m_hit_button = nullptr;
-  QPushButton* m_miss_button = nullptr;
-  QPushButton* m_undo_button = nullptr;
-  QPushButton* m_reset_button = nullptr;
-  QLineEdit* m_worst_capital_output = nullptr;
-  QLineEdit* m_highest_output = nullptr;
-  QLabel* m_funding_label = nullptr;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
-  QLabel* m_status_label = nullptr;
 };

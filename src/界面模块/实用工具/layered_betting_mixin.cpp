@@ -47,7 +47,7 @@ using namespace layered_betting_mixin;
 
 LayeredBettingCalculator::LayeredBettingCalculator(UtilityBettingCommonMixin& common,
                                                    QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : StateBettingCalculator(common, parent) {}
 
 LayeredBettingCalculator::~LayeredBettingCalculator() = default;
 
@@ -56,28 +56,12 @@ QString LayeredBettingCalculator::layered_stop_code() const {
 }
 
 QWidget* LayeredBettingCalculator::_create_layered_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("层进倍投计算器"), QStringLiteral("层进倍投"), input, result, 470, 940);
-  connect_inputs();
-  _calculate_layered_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("层进倍投计算器"), QStringLiteral("层进倍投"), 470, 940});
 }
 
 QWidget* LayeredBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(460);
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  m_block = Common::_add_parameter_block(params, 0, panel);
-  layout->addLayout(params);
-  const auto amounts = Common::_create_output_row(
-      {QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
-       QStringLiteral("单倍盈利（元）")},
-      108, panel);
-  m_amounts = amounts.outputs;
-  layout->addLayout(amounts.grid);
+  const auto [panel, layout, params] = begin_input_panel(460);
+  add_unit_amounts(layout, panel, 108);
 
   Common::_add_section_title(layout, QStringLiteral("阶段规则"));
   auto* rules = new QGridLayout();
@@ -111,103 +95,53 @@ QWidget* LayeredBettingCalculator::build_input_panel() {
                      "概率只用于计算建议追期，是否采用由用户决定。"),
       panel));
 
-  Common::_add_section_title(layout, QStringLiteral("收益目标"));
-  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
-  m_auto_radio = radios.auto_radio;
-  m_custom_radio = radios.custom_radio;
-  auto* target = new QGridLayout();
-  m_ratio_input = Common::_percent_spin(100, panel);
-  m_auto_target_output = Common::_readonly_calculator_output(panel);
-  m_custom_target_input = Common::_money_spin(0, 1000000000, 9.8, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自动目标金额"), m_auto_target_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
-                                   QStringLiteral("元"));
-  layout->addLayout(target);
+  add_target_mode(layout, panel, QStringLiteral("收益目标"));
+  add_ratio_target(layout, panel, 9.8);
   layout->addWidget(state_betting_widgets::hint_label(
       QStringLiteral("完成条件 = 回补命中次数达标 + 累计盈利达到收益目标。"), panel));
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
-  layout->addLayout(m_next.grid);
-  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
-  m_hit_button = buttons.hit;
-  m_miss_button = buttons.miss;
-  m_undo_button = buttons.undo;
-  m_undo_button->setToolTip({});
-  m_reset_button = buttons.reset;
+  add_next_execution(layout, panel);
+  m_buttons.undo->setToolTip({});
   layout->addWidget(state_betting_widgets::hint_label(
       QStringLiteral("点击“中/挂”推进；整组全挂自动升层，触发停止后重置开始新轮"), panel));
 
-  const auto stops = state_betting_widgets::add_stop_lines(
-      layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
-  m_max_stages_input = stops.max_stages;
-  m_max_periods_checkbox = stops.max_periods;
-  m_max_periods_input = stops.max_periods_input;
-  m_max_capital_checkbox = stops.max_capital;
-  m_max_capital_input = stops.max_capital_input;
-  m_unreachable_checkbox = stops.unreachable;
-  const auto funding = state_betting_widgets::add_funding_section(
-      layout, panel,
-      {{QStringLiteral("全挂路径资金占用"), QStringLiteral("元")},
-       {QStringLiteral("最高实际倍数"), {}}},
-      QStringLiteral("资金和阶段风险会显示在这里。"));
-  m_worst_capital_output = funding.outputs[0];
-  m_highest_output = funding.outputs[1];
-  m_funding_label = funding.label;
+  add_stop_lines(layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
+  add_funding(layout, panel,
+              {{QStringLiteral("全挂路径资金占用"), QStringLiteral("元")},
+               {QStringLiteral("最高实际倍数"), {}}},
+              QStringLiteral("资金和阶段风险会显示在这里。"));
   layout->addStretch(1);
   return panel;
 }
 
 QWidget* LayeredBettingCalculator::build_result_panel() {
-  const auto result = state_betting_widgets::build_result_panel(
-      QStringLiteral("层进倍投推演"),
-      {QStringLiteral("当前阶段"), QStringLiteral("组号 / 组内期"), QStringLiteral("已中 / 目标"),
-       QStringLiteral("阶段成功概率")},
-      layered_headers(), {68, 68, 68, 68, 72, 82, 68, 86, 88, 78, 82, 92, 92, 92, 92, 92, 92, 126},
-      QStringLiteral("层进倍投结果会显示在这里。"), this);
-  m_cards = result.cards;
-  m_model = result.model;
-  m_table = result.table;
-  m_status_label = result.status;
-  return result.panel;
+  return build_result({QStringLiteral("层进倍投推演"),
+                       {QStringLiteral("当前阶段"), QStringLiteral("组号 / 组内期"),
+                        QStringLiteral("已中 / 目标"), QStringLiteral("阶段成功概率")},
+                       layered_headers(),
+                       {68, 68, 68, 68, 72, 82, 68, 86, 88, 78, 82, 92, 92, 92, 92, 92, 92, 126},
+                       QStringLiteral("层进倍投结果会显示在这里。")});
 }
 
 void LayeredBettingCalculator::connect_inputs() {
-  const auto changed = [this] { setting_changed(); };
-  for (QSpinBox* spin : {m_block.bet_count_input, m_stage_periods_input}) {
-    connect(spin, &QSpinBox::valueChanged, this, changed);
-  }
-  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_custom_rate_input, m_target_stage_input,
-                               m_ratio_input, m_custom_target_input}) {
+  const auto changed = [this] { restart(); };
+  state_betting_widgets::connect_parameter_block(m_common, m_block, this, changed);
+  connect(m_stage_periods_input, &QSpinBox::valueChanged, this, changed);
+  for (QDoubleSpinBox* spin :
+       {m_custom_rate_input, m_target_stage_input, m_ratio_input, m_custom_target_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
   }
-  for (QComboBox* combo : {m_block.stake_combo, m_source_combo}) {
-    connect(combo, &QComboBox::currentIndexChanged, this, changed);
-  }
-  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this, [this] {
-    m_common._sync_bonus_input_for_star(m_block.star_combo, m_block.bonus_input);
-    setting_changed();
-  });
-  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this,
-                                             [this] { setting_changed(); });
+  connect(m_source_combo, &QComboBox::currentIndexChanged, this, changed);
+  connect_target_mode(changed);
   connect(m_addition_input, &QSpinBox::valueChanged, this,
           [this] { _calculate_layered_betting(); });
-  state_betting_widgets::connect_stop_lines(
-      {m_max_stages_input, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
-       m_max_capital_input, m_unreachable_checkbox},
-      this, [this] { stop_condition_changed(); });
-  state_betting_widgets::connect_record_buttons(
-      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
-      [this](const QString& state) { _mark_layered_state(state); },
-      [this] { _undo_layered_state(); }, [this] { _reset_layered_states(); });
+  connect_stops_and_records([this](const QString& state) { _mark_layered_state(state); },
+                            [this] { _reset_layered_states(); });
 }
 
 layered_replay::LayeredSettings LayeredBettingCalculator::settings() const {
   layered_replay::LayeredSettings settings;
-  settings.basis = state_betting_widgets::basis_of(m_block);
+  read_staged_settings(settings);
   settings.stage_periods = m_stage_periods_input->value();
   settings.probability_source = m_source_combo->currentIndex() == 1
                                     ? layered_replay::ProbabilitySource::Custom
@@ -216,29 +150,7 @@ layered_replay::LayeredSettings LayeredBettingCalculator::settings() const {
   settings.target_stage_probability =
       Common::_decimal_from_spin(m_target_stage_input) / Decimal(100);
   settings.stage_addition = m_addition_input->value();
-  settings.target_mode = m_custom_radio->isChecked() ? layered_replay::TargetMode::Custom
-                                                     : layered_replay::TargetMode::Auto;
-  settings.ratio = Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
-  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
-  settings.max_stages = m_max_stages_input->value();
-  settings.max_periods_enabled = m_max_periods_checkbox->isChecked();
-  settings.max_periods = m_max_periods_input->value();
-  if (m_max_capital_checkbox->isChecked()) {
-    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
-  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
   return settings;
-}
-
-void LayeredBettingCalculator::setting_changed() {
-  if (m_table == nullptr) return;
-  m_plan = {};
-  _calculate_layered_betting();
-}
-
-void LayeredBettingCalculator::stop_condition_changed() {
-  if (m_table == nullptr) return;
-  _calculate_layered_betting();
 }
 
 void LayeredBettingCalculator::_mark_layered_state(const QString& state) {
@@ -250,28 +162,17 @@ void LayeredBettingCalculator::_mark_layered_state(const QString& state) {
   _calculate_layered_betting();
 }
 
-void LayeredBettingCalculator::_undo_layered_state() {
-  if (m_plan.results.empty()) return;
-  m_plan.undo_last();
-  _calculate_layered_betting();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
-}
+void LayeredBettingCalculator::_undo_layered_state() { undo_record(); }
 
 void LayeredBettingCalculator::_reset_layered_states() {
-  if (!m_plan.results.empty() && !m_common._confirm_betting_reset(QStringLiteral("层进倍投"))) {
-    return;
-  }
-  m_plan = {};
-  _calculate_layered_betting();
-  m_status_label->setText(QStringLiteral("已重置层进倍投，请从第一阶段第一组重新开始。"));
+  reset_records(QStringLiteral("层进倍投"),
+                QStringLiteral("已重置层进倍投，请从第一阶段第一组重新开始。"));
 }
 
 void LayeredBettingCalculator::_calculate_layered_betting() {
   if (m_table == nullptr) return;
   const auto current = settings();
-  m_amounts[0]->setText(grid_amount_text(current.basis.single_bonus));
-  m_amounts[1]->setText(grid_amount_text(current.basis.base_cost));
-  m_amounts[2]->setText(grid_amount_text(std::max(Decimal(0), current.single_profit())));
+  show_unit_amounts(current.basis.single_bonus, current.basis.base_cost, current.single_profit());
   const QString stage_probability =
       Common::_mn_probability_text(current.stage_probability().to_double());
   m_stage_probability_output->setText(stage_probability);
@@ -296,8 +197,8 @@ void LayeredBettingCalculator::_calculate_layered_betting() {
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   const auto funding = layered_replay::funding_assessment(current, m_replay);
-  m_worst_capital_output->setText(funding.worst_capital);
-  m_highest_output->setText(funding.highest_multiple);
+  m_funding[0]->setText(funding.worst_capital);
+  m_funding[1]->setText(funding.highest_multiple);
   state_betting_widgets::set_risk_label(m_funding_label, funding);
   refresh_controls();
   m_status_label->setText(layered_replay::status_text(current, m_replay));
@@ -328,19 +229,12 @@ void LayeredBettingCalculator::refresh_controls() {
   state_betting_widgets::lock_plan_controls(
       {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
        m_stage_periods_input, m_source_combo, m_custom_rate_input, m_target_stage_input,
-       m_auto_radio, m_custom_radio, m_max_stages_input},
+       m_target_mode.auto_radio, m_target_mode.custom_radio, m_stops.max_stages},
       recorded, {{}, {}, {}, {}, {}, LAYERED_SOURCE_TOOLTIP, {}, TARGET_STAGE_TOOLTIP});
   m_custom_rate_input->setEnabled(!recorded && m_source_combo->currentIndex() == 1);
-  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
-  m_ratio_input->setEnabled(!recorded && m_auto_radio->isChecked());
-  m_custom_target_input->setEnabled(!recorded && m_custom_radio->isChecked());
+  refresh_target_inputs(recorded);
   const bool open = m_replay.stop == CalculatorStop::None;
-  m_hit_button->setEnabled(open);
-  m_miss_button->setEnabled(open);
+  refresh_record_buttons(open, recorded);
   m_addition_input->setEnabled(open);
-  m_undo_button->setEnabled(recorded);
-  m_reset_button->setEnabled(true);
-  state_betting_widgets::refresh_stop_lines({m_max_stages_input, m_max_periods_checkbox,
-                                             m_max_periods_input, m_max_capital_checkbox,
-                                             m_max_capital_input, m_unreachable_checkbox});
+  state_betting_widgets::refresh_stop_lines(m_stops);
 }

@@ -44,7 +44,7 @@ using namespace middle_recovery_betting_mixin;
 
 MiddleRecoveryBettingCalculator::MiddleRecoveryBettingCalculator(UtilityBettingCommonMixin& common,
                                                                  QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : StateBettingCalculator(common, parent) {}
 
 MiddleRecoveryBettingCalculator::~MiddleRecoveryBettingCalculator() = default;
 
@@ -53,46 +53,17 @@ QString MiddleRecoveryBettingCalculator::middle_recovery_stop_code() const {
 }
 
 QWidget* MiddleRecoveryBettingCalculator::_create_middle_recovery_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("中挂倍投计算器"), QStringLiteral("中挂倍投"), input, result, 440, 900);
-  connect_inputs();
-  _calculate_middle_recovery_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("中挂倍投计算器"), QStringLiteral("中挂倍投"), 440, 900});
 }
 
 QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(430);
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  m_block = Common::_add_parameter_block(params, 0, panel);
-  layout->addLayout(params);
-  const auto amounts = Common::_create_output_row(
-      {QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
-       QStringLiteral("单倍盈利（元）")},
-      105, panel);
-  m_amounts = amounts.outputs;
-  layout->addLayout(amounts.grid);
+  const auto [panel, layout, params] = begin_input_panel(430);
+  add_unit_amounts(layout, panel, 105);
 
-  Common::_add_section_title(layout, QStringLiteral("回补目标"));
-  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
-  m_auto_radio = radios.auto_radio;
-  m_custom_radio = radios.custom_radio;
-  auto* target = new QGridLayout();
-  m_ratio_input = Common::_percent_spin(100, panel);
+  add_target_mode(layout, panel, QStringLiteral("回补目标"));
+  add_ratio_target(layout, panel, 9.8);
   m_ratio_input->setRange(0, 100);
   m_ratio_input->setSingleStep(5);
-  m_auto_target_output = Common::_readonly_calculator_output(panel);
-  m_custom_target_input = Common::_money_spin(0, 1000000000, 9.8, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自动目标金额"), m_auto_target_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
-                                   QStringLiteral("元"));
-  layout->addLayout(target);
   layout->addWidget(state_betting_widgets::hint_label(
       QStringLiteral(
           "完成条件 = 命中目标达标 + 累计盈利达到收益目标；自动目标按目标中次和比例计算。"),
@@ -112,114 +83,67 @@ QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
   additions->addStretch(1);
   layout->addLayout(additions);
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
-  layout->addLayout(m_next.grid);
-  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
-  m_hit_button = buttons.hit;
-  m_miss_button = buttons.miss;
-  m_undo_button = buttons.undo;
-  m_reset_button = buttons.reset;
+  add_next_execution(layout, panel);
   layout->addWidget(state_betting_widgets::hint_label(
       QStringLiteral("点击“中/挂”推进下一期；倍数过高时可增加回补次数"), panel));
 
-  const auto stops = state_betting_widgets::add_stop_lines(
-      layout, panel, {QStringLiteral("最大期数"), 500, 20, false, true});
-  m_max_periods_checkbox = stops.max_periods;
-  m_max_periods_input = stops.max_periods_input;
-  m_max_capital_checkbox = stops.max_capital;
-  m_max_capital_input = stops.max_capital_input;
-  m_unreachable_checkbox = stops.unreachable;
-  const auto funding = state_betting_widgets::add_funding_section(
-      layout, panel,
-      {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
-       {QStringLiteral("最高实际倍数"), {}}},
-      QStringLiteral("资金评估会显示在这里。"));
-  m_worst_capital_output = funding.outputs[0];
-  m_highest_output = funding.outputs[1];
-  m_funding_label = funding.label;
+  add_stop_lines(layout, panel, {QStringLiteral("最大期数"), 500, 20, false, true});
+  add_funding(layout, panel,
+              {{QStringLiteral("最坏资金占用"), QStringLiteral("元")},
+               {QStringLiteral("最高实际倍数"), {}}},
+              QStringLiteral("资金评估会显示在这里。"));
   layout->addStretch(1);
   refresh_mode_controls();
   return panel;
 }
 
 QWidget* MiddleRecoveryBettingCalculator::build_result_panel() {
-  const auto result = state_betting_widgets::build_result_panel(
-      QStringLiteral("中挂回补推演"),
-      {QStringLiteral("目标中次"), QStringLiteral("已中 / 已挂"), QStringLiteral("剩余需中"),
-       QStringLiteral("资金峰值")},
-      middle_recovery_headers(), {60, 60, 76, 60, 60, 76, 82, 74, 78, 88, 88, 88, 88, 88, 88, 76},
-      QStringLiteral("中挂倍投结果会显示在这里。"), this);
-  m_cards = result.cards;
-  m_model = result.model;
-  m_table = result.table;
-  m_status_label = result.status;
-  return result.panel;
+  return build_result({QStringLiteral("中挂回补推演"),
+                       {QStringLiteral("目标中次"), QStringLiteral("已中 / 已挂"),
+                        QStringLiteral("剩余需中"), QStringLiteral("资金峰值")},
+                       middle_recovery_headers(),
+                       {60, 60, 76, 60, 60, 76, 82, 74, 78, 88, 88, 88, 88, 88, 88, 76},
+                       QStringLiteral("中挂倍投结果会显示在这里。")});
 }
 
 void MiddleRecoveryBettingCalculator::connect_inputs() {
-  state_betting_widgets::connect_parameter_block(m_common, m_block, this,
-                                                 [this] { setting_changed(); });
-  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this, [this] {
+  state_betting_widgets::connect_parameter_block(m_common, m_block, this, [this] { restart(); });
+  connect_target_mode([this] {
     refresh_mode_controls();
-    setting_changed();
+    restart();
   });
   connect(m_ratio_input, &QDoubleSpinBox::valueChanged, this, [this] { ratio_changed(); });
   connect(m_custom_target_input, &QDoubleSpinBox::valueChanged, this,
           [this] { _calculate_middle_recovery_betting(); });
-  state_betting_widgets::connect_stop_lines(
-      {nullptr, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
-       m_max_capital_input, m_unreachable_checkbox},
-      this, [this] { stop_condition_changed(); });
   connect(m_add_button, &QPushButton::clicked, this,
           [this] { _adjust_middle_recovery_additions(1); });
   connect(m_remove_button, &QPushButton::clicked, this,
           [this] { _adjust_middle_recovery_additions(-1); });
-  state_betting_widgets::connect_record_buttons(
-      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
-      [this](const QString& state) { _mark_middle_recovery_state(state); },
-      [this] { _undo_middle_recovery_state(); }, [this] { _reset_middle_recovery_states(); });
+  connect_stops_and_records([this](const QString& state) { _mark_middle_recovery_state(state); },
+                            [this] { _reset_middle_recovery_states(); });
 }
 
 middle_recovery_replay::MiddleRecoverySettings MiddleRecoveryBettingCalculator::settings() const {
   middle_recovery_replay::MiddleRecoverySettings settings;
   settings.basis = state_betting_widgets::basis_of(m_block);
-  settings.target_mode = m_custom_radio->isChecked() ? middle_recovery_replay::TargetMode::Custom
-                                                     : middle_recovery_replay::TargetMode::Auto;
-  settings.ratio = Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
-  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
-  settings.max_periods.reset();
-  if (m_max_periods_checkbox->isChecked()) settings.max_periods = m_max_periods_input->value();
-  if (m_max_capital_checkbox->isChecked()) {
-    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
-  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
+  settings.target_mode = custom_target_mode() ? middle_recovery_replay::TargetMode::Custom
+                                              : middle_recovery_replay::TargetMode::Auto;
+  settings.ratio = target_ratio();
+  settings.custom_target = custom_target();
+  settings.max_periods = period_limit();
+  settings.max_capital = capital_limit();
+  settings.unreachable_stop = unreachable_stop();
   return settings;
-}
-
-void MiddleRecoveryBettingCalculator::setting_changed() {
-  if (m_table == nullptr) return;
-  m_plan = {};
-  _calculate_middle_recovery_betting();
 }
 
 void MiddleRecoveryBettingCalculator::ratio_changed() {
   if (m_table == nullptr) return;
-  m_plan.ratios[static_cast<std::int64_t>(m_plan.results.size())] =
-      Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
-  _calculate_middle_recovery_betting();
-}
-
-void MiddleRecoveryBettingCalculator::stop_condition_changed() {
-  if (m_table == nullptr) return;
+  m_plan.ratios[static_cast<std::int64_t>(m_plan.results.size())] = target_ratio();
   _calculate_middle_recovery_betting();
 }
 
 void MiddleRecoveryBettingCalculator::refresh_mode_controls() {
-  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
-  const bool fresh = m_plan.results.empty();
-  m_ratio_input->setEnabled(fresh && m_auto_radio->isChecked());
-  m_custom_target_input->setEnabled(fresh && m_custom_radio->isChecked());
+  refresh_target_inputs(!m_plan.results.empty());
 }
 
 void MiddleRecoveryBettingCalculator::_mark_middle_recovery_state(const QString& state) {
@@ -246,32 +170,20 @@ void MiddleRecoveryBettingCalculator::_adjust_middle_recovery_additions(int delt
   _calculate_middle_recovery_betting();
 }
 
-void MiddleRecoveryBettingCalculator::_undo_middle_recovery_state() {
-  if (m_plan.results.empty()) return;
-  m_plan.undo_last();
-  _calculate_middle_recovery_betting();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
-}
+void MiddleRecoveryBettingCalculator::_undo_middle_recovery_state() { undo_record(); }
 
 void MiddleRecoveryBettingCalculator::_reset_middle_recovery_states() {
-  if (!m_plan.results.empty() && !m_common._confirm_betting_reset(QStringLiteral("中挂倍投"))) {
-    return;
-  }
-  m_plan = {};
-  _calculate_middle_recovery_betting();
-  m_status_label->setText(QStringLiteral("已重置中挂回补，请从第一期重新标记。"));
+  reset_records(QStringLiteral("中挂倍投"), QStringLiteral("已重置中挂回补，请从第一期重新标记。"));
 }
 
 void MiddleRecoveryBettingCalculator::_calculate_middle_recovery_betting() {
   if (m_table == nullptr) return;
   const auto current = settings();
-  m_amounts[0]->setText(grid_amount_text(current.basis.single_bonus));
-  m_amounts[1]->setText(grid_amount_text(current.basis.base_cost));
-  m_amounts[2]->setText(grid_amount_text(std::max(Decimal(0), current.single_profit())));
+  show_unit_amounts(current.basis.single_bonus, current.basis.base_cost, current.single_profit());
   refresh_mode_controls();
   const auto funding = middle_recovery_replay::funding_assessment(current, m_plan);
-  m_worst_capital_output->setText(funding.worst_capital);
-  m_highest_output->setText(funding.highest_multiple);
+  m_funding[0]->setText(funding.worst_capital);
+  m_funding[1]->setText(funding.highest_multiple);
   state_betting_widgets::set_risk_label(m_funding_label, funding);
 
   m_replay = middle_recovery_replay::replay(current, m_plan);
@@ -320,14 +232,11 @@ void MiddleRecoveryBettingCalculator::refresh_runtime_controls() {
   const bool recorded = !m_plan.results.empty();
   state_betting_widgets::lock_plan_controls(
       {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
-       m_auto_radio, m_custom_radio},
+       m_target_mode.auto_radio, m_target_mode.custom_radio},
       recorded);
   refresh_mode_controls();
   const bool open = m_replay.stop == CalculatorStop::None;
-  m_hit_button->setEnabled(open);
-  m_miss_button->setEnabled(open);
+  refresh_record_buttons(open, recorded);
   m_add_button->setEnabled(open);
   m_remove_button->setEnabled(open && m_plan.pending_additions() > 0);
-  m_undo_button->setEnabled(recorded);
-  m_reset_button->setEnabled(true);
 }

@@ -1,28 +1,16 @@
 #pragma once
 
 #include "数据模块/middle_recovery_replay.h"
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/state_betting_calculator.h"
 
 #include <QObject>
 
 #include <vector>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-
 // The 中挂倍投 tab: a miss's loss spread over several later hits, with
 // target hits added by hand before a pending period; replayed from an empty
 // plan on every change.
-class MiddleRecoveryBettingCalculator : public QObject {
+class MiddleRecoveryBettingCalculator : public StateBettingCalculator {
   Q_OBJECT
 
  public:
@@ -46,25 +34,25 @@ class MiddleRecoveryBettingCalculator : public QObject {
   QSpinBox* middle_recovery_bet_count_input() const { return m_block.bet_count_input; }
   QComboBox* middle_recovery_stake_combo() const { return m_block.stake_combo; }
   QDoubleSpinBox* middle_recovery_bonus_input() const { return m_block.bonus_input; }
-  QRadioButton* middle_recovery_auto_radio() const { return m_auto_radio; }
-  QRadioButton* middle_recovery_custom_radio() const { return m_custom_radio; }
+  QRadioButton* middle_recovery_auto_radio() const { return m_target_mode.auto_radio; }
+  QRadioButton* middle_recovery_custom_radio() const { return m_target_mode.custom_radio; }
   QDoubleSpinBox* middle_recovery_ratio_input() const { return m_ratio_input; }
   QLineEdit* middle_recovery_auto_target_output() const { return m_auto_target_output; }
   QDoubleSpinBox* middle_recovery_custom_target_input() const { return m_custom_target_input; }
-  QCheckBox* middle_recovery_max_periods_checkbox() const { return m_max_periods_checkbox; }
-  QSpinBox* middle_recovery_max_periods_input() const { return m_max_periods_input; }
-  QCheckBox* middle_recovery_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* middle_recovery_max_capital_input() const { return m_max_capital_input; }
-  QCheckBox* middle_recovery_unreachable_checkbox() const { return m_unreachable_checkbox; }
+  QCheckBox* middle_recovery_max_periods_checkbox() const { return m_stops.max_periods; }
+  QSpinBox* middle_recovery_max_periods_input() const { return m_stops.max_periods_input; }
+  QCheckBox* middle_recovery_max_capital_checkbox() const { return m_stops.max_capital; }
+  QDoubleSpinBox* middle_recovery_max_capital_input() const { return m_stops.max_capital_input; }
+  QCheckBox* middle_recovery_unreachable_checkbox() const { return m_stops.unreachable; }
   QPushButton* middle_recovery_add_button() const { return m_add_button; }
   QPushButton* middle_recovery_remove_addition_button() const { return m_remove_button; }
   const NextExecutionGrid& middle_recovery_next_execution() const { return m_next; }
-  QPushButton* middle_recovery_hit_button() const { return m_hit_button; }
-  QPushButton* middle_recovery_miss_button() const { return m_miss_button; }
-  QPushButton* middle_recovery_undo_button() const { return m_undo_button; }
-  QPushButton* middle_recovery_reset_button() const { return m_reset_button; }
-  QLineEdit* middle_recovery_worst_capital_output() const { return m_worst_capital_output; }
-  QLineEdit* middle_recovery_highest_multiple_output() const { return m_highest_output; }
+  QPushButton* middle_recovery_hit_button() const { return m_buttons.hit; }
+  QPushButton* middle_recovery_miss_button() const { return m_buttons.miss; }
+  QPushButton* middle_recovery_undo_button() const { return m_buttons.undo; }
+  QPushButton* middle_recovery_reset_button() const { return m_buttons.reset; }
+  QLineEdit* middle_recovery_worst_capital_output() const { return m_funding[0]; }
+  QLineEdit* middle_recovery_highest_multiple_output() const { return m_funding[1]; }
   QLabel* middle_recovery_funding_label() const { return m_funding_label; }
   QLabel* middle_recovery_status_label() const { return m_status_label; }
   const std::vector<QLineEdit*>& middle_recovery_progress_outputs() const { return m_progress; }
@@ -72,45 +60,22 @@ class MiddleRecoveryBettingCalculator : public QObject {
   BettingTableModel* middle_recovery_result_model() const { return m_model; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_middle_recovery_betting(); }
+  bool has_records() const override { return !m_plan.results.empty(); }
+  void drop_last_record() override { m_plan.undo_last(); }
+  void clear_records() override { m_plan = {}; }
   middle_recovery_replay::MiddleRecoverySettings settings() const;
-  void setting_changed();
   void ratio_changed();
-  void stop_condition_changed();
   void refresh_mode_controls();
   void refresh_runtime_controls();
   void fill_table();
 
-  UtilityBettingCommonMixin& m_common;
   middle_recovery_replay::MiddleRecoveryPlan m_plan;
   middle_recovery_replay::MiddleRecoveryReplay m_replay;
-  BettingParameterBlock m_block;
-  std::vector<QLineEdit*> m_amounts;   // 命中返奖, 单倍投入, 单倍盈利
   std::vector<QLineEdit*> m_progress;  // 目标中次, 手动增次, 剩余需中
-  QRadioButton* m_auto_radio = nullptr;
-  QRadioButton* m_custom_radio = nullptr;
-  QDoubleSpinBox* m_ratio_input = nullptr;
-  QLineEdit* m_auto_target_output = nullptr;
-  QDoubleSpinBox* m_custom_target_input = nullptr;
   QPushButton* m_add_button = nullptr;
   QPushButton* m_remove_button = nullptr;
-  QCheckBox* m_max_periods_checkbox = nullptr;
-  QSpinBox* m_max_periods_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
-  QCheckBox* m_unreachable_checkbox = nullptr;
-  NextExecutionGrid m_next;
-  QPushButton* m_hit_button = nullptr;
-  QPushButton* m_miss_button = nullptr;
-  QPushButton* m_undo_button = nullptr;
-  QPushButton* m_reset_button = nullptr;
-  QLineEdit* m_worst_capital_output = nullptr;
-  QLineEdit* m_highest_output = nullptr;
-  QLabel* m_funding_label = nullptr;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
-  QLabel* m_status_label = nullptr;
 };

@@ -49,7 +49,7 @@ using namespace push_wave_state_mixin;
 
 PushWaveBettingCalculator::PushWaveBettingCalculator(UtilityBettingCommonMixin& common,
                                                      QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : StateBettingCalculator(common, parent) {}
 
 PushWaveBettingCalculator::~PushWaveBettingCalculator() = default;
 
@@ -58,32 +58,16 @@ QString PushWaveBettingCalculator::push_wave_stop_code() const {
 }
 
 QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), input, result, 480, 930);
-  connect_inputs();
-  _calculate_push_wave_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("层进推波计算器"), QStringLiteral("层进推波"), 480, 930});
 }
 
 QWidget* PushWaveBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(470);
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  m_block = Common::_add_parameter_block(params, 0, panel);
+  const auto [panel, layout, params] = begin_input_panel(470);
   m_carried_loss_input = Common::_money_spin(0, 1000000000, 0, panel);
   m_carried_loss_input->setToolTip(CARRIED_TOOLTIP);
   Common::_add_hit_rate_form_field(params, 4, QStringLiteral("带入前期亏损"), m_carried_loss_input,
                                    QStringLiteral("元"));
-  layout->addLayout(params);
-  const auto amounts = Common::_create_output_row(
-      {QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
-       QStringLiteral("单倍盈利（元）")},
-      105, panel);
-  m_amounts = amounts.outputs;
-  layout->addLayout(amounts.grid);
+  add_unit_amounts(layout, panel, 105);
 
   Common::_add_section_title(layout, QStringLiteral("推波规则"));
   auto* rules = new QGridLayout();
@@ -113,105 +97,55 @@ QWidget* PushWaveBettingCalculator::build_input_panel() {
       Common::_create_risk_label(QStringLiteral("完整推波概率和风险提示会显示在这里。"), panel);
   layout->addWidget(m_probability_label);
 
-  Common::_add_section_title(layout, QStringLiteral("收益目标"));
-  const auto radios = state_betting_widgets::add_target_mode_row(layout, panel);
-  m_auto_radio = radios.auto_radio;
-  m_custom_radio = radios.custom_radio;
-  auto* target = new QGridLayout();
-  m_ratio_input = Common::_percent_spin(100, panel);
-  m_auto_target_output = Common::_readonly_calculator_output(panel);
-  m_custom_target_input = Common::_money_spin(0, 1000000000, 10, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自动目标金额"), m_auto_target_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
-                                   QStringLiteral("元"));
-  layout->addLayout(target);
+  add_target_mode(layout, panel, QStringLiteral("收益目标"));
+  add_ratio_target(layout, panel, 10);
   layout->addWidget(state_betting_widgets::hint_label(
       QStringLiteral("自动目标按第一阶段 1 倍完整推波后的净盈利计算；带入亏损会另外回补。"),
       panel));
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
-  layout->addLayout(m_next.grid);
-  const auto buttons = state_betting_widgets::add_record_buttons(layout, panel);
-  m_hit_button = buttons.hit;
-  m_miss_button = buttons.miss;
-  m_undo_button = buttons.undo;
-  m_undo_button->setToolTip({});
-  m_reset_button = buttons.reset;
+  add_next_execution(layout, panel);
+  m_buttons.undo->setToolTip({});
   layout->addWidget(
       state_betting_widgets::hint_label(QStringLiteral("点击“中/挂”推进下一期"), panel));
 
-  const auto stops = state_betting_widgets::add_stop_lines(
-      layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
-  m_max_stages_input = stops.max_stages;
-  m_max_periods_checkbox = stops.max_periods;
-  m_max_periods_input = stops.max_periods_input;
-  m_max_capital_checkbox = stops.max_capital;
-  m_max_capital_input = stops.max_capital_input;
-  m_unreachable_checkbox = stops.unreachable;
-  const auto funding = state_betting_widgets::add_funding_section(
-      layout, panel,
-      {{QStringLiteral("失败路径本金占用"), QStringLiteral("元")},
-       {QStringLiteral("最高实际倍数"), {}},
-       {QStringLiteral("最高奖金滚入"), QStringLiteral("元")}},
-      QStringLiteral("资金和阶段风险会显示在这里。"));
-  m_funding = funding.outputs;
-  m_funding_label = funding.label;
+  add_stop_lines(layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
+  add_funding(layout, panel,
+              {{QStringLiteral("失败路径本金占用"), QStringLiteral("元")},
+               {QStringLiteral("最高实际倍数"), {}},
+               {QStringLiteral("最高奖金滚入"), QStringLiteral("元")}},
+              QStringLiteral("资金和阶段风险会显示在这里。"));
   layout->addStretch(1);
   return panel;
 }
 
 QWidget* PushWaveBettingCalculator::build_result_panel() {
-  const auto result = state_betting_widgets::build_result_panel(
-      QStringLiteral("层进推波推演"),
-      {QStringLiteral("当前阶段"), QStringLiteral("推波进度"), QStringLiteral("完整推波概率"),
-       QStringLiteral("当前盈亏")},
-      push_wave_headers(),
-      {68, 64, 64, 64, 64, 80, 88, 78, 82, 92, 92, 88, 92, 92, 92, 92, 92, 126},
-      QStringLiteral("层进推波结果会显示在这里。"), this);
-  m_cards = result.cards;
-  m_model = result.model;
-  m_table = result.table;
-  m_status_label = result.status;
-  return result.panel;
+  return build_result({QStringLiteral("层进推波推演"),
+                       {QStringLiteral("当前阶段"), QStringLiteral("推波进度"),
+                        QStringLiteral("完整推波概率"), QStringLiteral("当前盈亏")},
+                       push_wave_headers(),
+                       {68, 64, 64, 64, 64, 80, 88, 78, 82, 92, 92, 88, 92, 92, 92, 92, 92, 126},
+                       QStringLiteral("层进推波结果会显示在这里。")});
 }
 
 void PushWaveBettingCalculator::connect_inputs() {
-  const auto changed = [this] { setting_changed(); };
-  for (QSpinBox* spin : {m_block.bet_count_input, m_periods_input}) {
-    connect(spin, &QSpinBox::valueChanged, this, changed);
-  }
-  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_carried_loss_input, m_custom_rate_input,
-                               m_ratio_input, m_custom_target_input}) {
+  const auto changed = [this] { restart(); };
+  state_betting_widgets::connect_parameter_block(m_common, m_block, this, changed);
+  connect(m_periods_input, &QSpinBox::valueChanged, this, changed);
+  for (QDoubleSpinBox* spin :
+       {m_carried_loss_input, m_custom_rate_input, m_ratio_input, m_custom_target_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
   }
-  for (QComboBox* combo : {m_block.stake_combo, m_source_combo}) {
-    connect(combo, &QComboBox::currentIndexChanged, this, changed);
-  }
-  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this, [this] {
-    m_common._sync_bonus_input_for_star(m_block.star_combo, m_block.bonus_input);
-    setting_changed();
-  });
-  state_betting_widgets::connect_target_mode({m_auto_radio, m_custom_radio}, this,
-                                             [this] { setting_changed(); });
+  connect(m_source_combo, &QComboBox::currentIndexChanged, this, changed);
+  connect_target_mode(changed);
   connect(m_strategy_combo, &QComboBox::currentIndexChanged, this,
           [this] { _calculate_push_wave_betting(); });
-  state_betting_widgets::connect_stop_lines(
-      {m_max_stages_input, m_max_periods_checkbox, m_max_periods_input, m_max_capital_checkbox,
-       m_max_capital_input, m_unreachable_checkbox},
-      this, [this] { stop_condition_changed(); });
-  state_betting_widgets::connect_record_buttons(
-      {m_hit_button, m_miss_button, m_undo_button, m_reset_button}, this,
-      [this](const QString& state) { _mark_push_wave_state(state); },
-      [this] { _undo_push_wave_state(); }, [this] { _reset_push_wave_states(); });
+  connect_stops_and_records([this](const QString& state) { _mark_push_wave_state(state); },
+                            [this] { _reset_push_wave_states(); });
 }
 
 push_wave_replay::PushWaveSettings PushWaveBettingCalculator::settings() const {
   push_wave_replay::PushWaveSettings settings;
-  settings.basis = state_betting_widgets::basis_of(m_block);
+  read_staged_settings(settings);
   settings.carried_loss = Common::_decimal_from_spin(m_carried_loss_input);
   settings.push_periods = m_periods_input->value();
   settings.probability_source = m_source_combo->currentIndex() == 1
@@ -220,29 +154,7 @@ push_wave_replay::PushWaveSettings PushWaveBettingCalculator::settings() const {
   settings.custom_rate = Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
   settings.miss_strategy =
       m_strategy_combo->currentIndex() == 1 ? MissStrategy::StayOnStage : MissStrategy::RaiseStage;
-  settings.target_mode = m_custom_radio->isChecked() ? push_wave_replay::TargetMode::Custom
-                                                     : push_wave_replay::TargetMode::Auto;
-  settings.ratio = Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
-  settings.custom_target = Common::_decimal_from_spin(m_custom_target_input);
-  settings.max_stages = m_max_stages_input->value();
-  settings.max_periods_enabled = m_max_periods_checkbox->isChecked();
-  settings.max_periods = m_max_periods_input->value();
-  if (m_max_capital_checkbox->isChecked()) {
-    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
-  settings.unreachable_stop = m_unreachable_checkbox->isChecked();
   return settings;
-}
-
-void PushWaveBettingCalculator::setting_changed() {
-  if (m_table == nullptr) return;
-  m_plan = {};
-  _calculate_push_wave_betting();
-}
-
-void PushWaveBettingCalculator::stop_condition_changed() {
-  if (m_table == nullptr) return;
-  _calculate_push_wave_betting();
 }
 
 void PushWaveBettingCalculator::_mark_push_wave_state(const QString& state) {
@@ -254,28 +166,18 @@ void PushWaveBettingCalculator::_mark_push_wave_state(const QString& state) {
   _calculate_push_wave_betting();
 }
 
-void PushWaveBettingCalculator::_undo_push_wave_state() {
-  if (m_plan.results.empty()) return;
-  m_plan.undo_last();
-  _calculate_push_wave_betting();
-  m_status_label->setText(QStringLiteral("已撤销最近一期结果，请重新选择“中”或“挂”。"));
-}
+void PushWaveBettingCalculator::_undo_push_wave_state() { undo_record(); }
 
 void PushWaveBettingCalculator::_reset_push_wave_states() {
-  if (!m_plan.results.empty() && !m_common._confirm_betting_reset(QStringLiteral("层进推波"))) {
-    return;
-  }
-  m_plan = {};
-  _calculate_push_wave_betting();
-  m_status_label->setText(QStringLiteral("已重置层进推波，请从第一阶段第一期重新开始。"));
+  reset_records(QStringLiteral("层进推波"),
+                QStringLiteral("已重置层进推波，请从第一阶段第一期重新开始。"));
 }
 
 void PushWaveBettingCalculator::_calculate_push_wave_betting() {
   if (m_table == nullptr) return;
   const auto current = settings();
-  m_amounts[0]->setText(grid_amount_text(current.basis.single_bonus));
-  m_amounts[1]->setText(grid_amount_text(current.basis.base_cost));
-  m_amounts[2]->setText(grid_amount_text(std::max(Decimal(0), current.basis.single_net())));
+  show_unit_amounts(current.basis.single_bonus, current.basis.base_cost,
+                    current.basis.single_net());
   m_auto_target_output->setText(grid_amount_text(current.auto_target()));
   const Decimal full = current.full_wave_probability();
   const QString full_text = Common::_mn_probability_text(full.to_double());
@@ -341,20 +243,13 @@ void PushWaveBettingCalculator::refresh_controls() {
   const bool recorded = !m_plan.results.empty();
   state_betting_widgets::lock_plan_controls(
       {m_block.star_combo, m_block.bet_count_input, m_block.stake_combo, m_block.bonus_input,
-       m_carried_loss_input, m_periods_input, m_source_combo, m_custom_rate_input, m_auto_radio,
-       m_custom_radio, m_max_stages_input},
+       m_carried_loss_input, m_periods_input, m_source_combo, m_custom_rate_input,
+       m_target_mode.auto_radio, m_target_mode.custom_radio, m_stops.max_stages},
       recorded, {{}, {}, {}, {}, CARRIED_TOOLTIP, {}, PUSH_WAVE_SOURCE_TOOLTIP});
   m_custom_rate_input->setEnabled(!recorded && m_source_combo->currentIndex() == 1);
-  state_betting_widgets::keep_one_target_mode({m_auto_radio, m_custom_radio});
-  m_ratio_input->setEnabled(!recorded && m_auto_radio->isChecked());
-  m_custom_target_input->setEnabled(!recorded && m_custom_radio->isChecked());
+  refresh_target_inputs(recorded);
   const bool open = m_replay.stop == CalculatorStop::None;
-  m_hit_button->setEnabled(open);
-  m_miss_button->setEnabled(open);
+  refresh_record_buttons(open, recorded);
   m_strategy_combo->setEnabled(open);
-  m_undo_button->setEnabled(recorded);
-  m_reset_button->setEnabled(true);
-  state_betting_widgets::refresh_stop_lines({m_max_stages_input, m_max_periods_checkbox,
-                                             m_max_periods_input, m_max_capital_checkbox,
-                                             m_max_capital_input, m_unreachable_checkbox});
+  state_betting_widgets::refresh_stop_lines(m_stops);
 }

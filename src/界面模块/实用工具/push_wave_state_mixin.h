@@ -1,28 +1,16 @@
 #pragma once
 
 #include "数据模块/push_wave_replay.h"
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/state_betting_calculator.h"
 
 #include <QObject>
 
 #include <vector>
 
-class BettingTableModel;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-class QWidget;
-
 // The 层进推波 tab: waves whose winnings roll into the next period, a miss
 // raising the stage (or staying on it); hits and misses recorded by hand and
 // replayed from the first period on every change.
-class PushWaveBettingCalculator : public QObject {
+class PushWaveBettingCalculator : public StateBettingCalculator {
   Q_OBJECT
 
  public:
@@ -43,15 +31,15 @@ class PushWaveBettingCalculator : public QObject {
   QSpinBox* push_wave_periods_input() const { return m_periods_input; }
   QComboBox* push_wave_strategy_combo() const { return m_strategy_combo; }
   QLineEdit* push_wave_auto_target_output() const { return m_auto_target_output; }
-  QCheckBox* push_wave_max_periods_checkbox() const { return m_max_periods_checkbox; }
-  QSpinBox* push_wave_max_periods_input() const { return m_max_periods_input; }
-  QCheckBox* push_wave_max_capital_checkbox() const { return m_max_capital_checkbox; }
-  QDoubleSpinBox* push_wave_max_capital_input() const { return m_max_capital_input; }
-  QCheckBox* push_wave_unreachable_checkbox() const { return m_unreachable_checkbox; }
+  QCheckBox* push_wave_max_periods_checkbox() const { return m_stops.max_periods; }
+  QSpinBox* push_wave_max_periods_input() const { return m_stops.max_periods_input; }
+  QCheckBox* push_wave_max_capital_checkbox() const { return m_stops.max_capital; }
+  QDoubleSpinBox* push_wave_max_capital_input() const { return m_stops.max_capital_input; }
+  QCheckBox* push_wave_unreachable_checkbox() const { return m_stops.unreachable; }
   const NextExecutionGrid& push_wave_next_execution() const { return m_next; }
-  QPushButton* push_wave_hit_button() const { return m_hit_button; }
-  QPushButton* push_wave_miss_button() const { return m_miss_button; }
-  QPushButton* push_wave_undo_button() const { return m_undo_button; }
+  QPushButton* push_wave_hit_button() const { return m_buttons.hit; }
+  QPushButton* push_wave_miss_button() const { return m_buttons.miss; }
+  QPushButton* push_wave_undo_button() const { return m_buttons.undo; }
   const std::vector<QLineEdit*>& push_wave_probability_outputs() const { return m_probability; }
   const std::vector<QLineEdit*>& push_wave_funding_outputs() const { return m_funding; }
   QLabel* push_wave_probability_label() const { return m_probability_label; }
@@ -61,47 +49,25 @@ class PushWaveBettingCalculator : public QObject {
   BettingTableModel* push_wave_result_model() const { return m_model; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_push_wave_betting(); }
+  bool has_records() const override { return !m_plan.results.empty(); }
+  void drop_last_record() override { m_plan.undo_last(); }
+  void clear_records() override { m_plan = {}; }
   push_wave_replay::PushWaveSettings settings() const;
-  void setting_changed();
-  void stop_condition_changed();
   void refresh_controls();
   void fill_table();
 
-  UtilityBettingCommonMixin& m_common;
   push_wave_replay::PushWavePlan m_plan;
   push_wave_replay::PushWaveReplay m_replay;
-  BettingParameterBlock m_block;
   QDoubleSpinBox* m_carried_loss_input = nullptr;
-  std::vector<QLineEdit*> m_amounts;
   QSpinBox* m_periods_input = nullptr;
   QComboBox* m_source_combo = nullptr;
   QDoubleSpinBox* m_custom_rate_input = nullptr;
   std::vector<QLineEdit*> m_probability;  // 单期命中率, 完整推波概率, 理论平均尝试
   QComboBox* m_strategy_combo = nullptr;
   QLabel* m_probability_label = nullptr;
-  QRadioButton* m_auto_radio = nullptr;
-  QRadioButton* m_custom_radio = nullptr;
-  QDoubleSpinBox* m_ratio_input = nullptr;
-  QLineEdit* m_auto_target_output = nullptr;
-  QDoubleSpinBox* m_custom_target_input = nullptr;
-  QSpinBox* m_max_stages_input = nullptr;
-  QCheckBox* m_max_periods_checkbox = nullptr;
-  QSpinBox* m_max_periods_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
-  QCheckBox* m_unreachable_checkbox = nullptr;
-  NextExecutionGrid m_next;
-  QPushButton* m_hit_button = nullptr;
-  QPushButton* m_miss_button = nullptr;
-  QPushButton* m_undo_button = nullptr;
-  QPushButton* m_reset_button = nullptr;
-  std::vector<QLineEdit*> m_funding;  // 失败路径本金占用, 最高实际倍数, 最高奖金滚入
-  QLabel* m_funding_label = nullptr;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
-  QLabel* m_status_label = nullptr;
+  // m_funding: 失败路径本金占用, 最高实际倍数, 最高奖金滚入
 };

@@ -9,61 +9,51 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-融合顶部栏::融合顶部栏(const QString& 当前彩种名称, 文本回调 导航点击回调, 索引回调 标签点击回调,
-                       索引回调 工作页点击回调, 索引回调 工作页关闭指定回调, 动作 工作页左移回调,
-                       动作 工作页右移回调, 动作 工作页关闭回调, 动作 最小化回调, 动作 最大化回调,
-                       动作 关闭回调, QWidget* parent)
-    : QWidget(parent), m_最大化回调(最大化回调) {
+融合顶部栏::融合顶部栏(const QString& 当前彩种名称, 回调集 回调, QWidget* parent)
+    : QWidget(parent), m_最大化回调(回调.最大化) {
   using T = 主题配置;
   setFixedHeight(标题栏高度 + 标签栏高度);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  top_bar = new QWidget(this);
-  top_bar->setObjectName(QStringLiteral("topBar"));
-  top_bar->setAttribute(Qt::WA_StyledBackground, true);
-  top_bar->setFixedHeight(标题栏高度);
-  top_bar->setStyleSheet(T::顶部栏样式());
-  auto* row = new QHBoxLayout(top_bar);
+  m_标题行 = new QWidget(this);
+  m_标题行->setObjectName(QStringLiteral("topBar"));
+  m_标题行->setAttribute(Qt::WA_StyledBackground, true);
+  m_标题行->setFixedHeight(标题栏高度);
+  m_标题行->setStyleSheet(T::顶部栏样式());
+  auto* row = new QHBoxLayout(m_标题行);
   row->setContentsMargins(10, 0, 10, 0);
   row->setSpacing(15);
-  title_nav_widget = new 顶部标题导航区(QStringLiteral("VelquaAI数字分析系统"),
-                                        {QStringLiteral("系统"), QStringLiteral("工具"),
-                                         QStringLiteral("帮助"), QStringLiteral("返回大厅")},
-                                        std::move(导航点击回调), {}, top_bar);
-  icon_button = title_nav_widget->icon_button;
-  title_label = title_nav_widget->title_label;
-  nav_buttons = title_nav_widget->nav_buttons;
-  row->addWidget(title_nav_widget);
+  m_标题导航区 = new 顶部标题导航区(QStringLiteral("VelquaAI数字分析系统"),
+                                    {QStringLiteral("系统"), QStringLiteral("工具"),
+                                     QStringLiteral("帮助"), QStringLiteral("返回大厅")},
+                                    std::move(回调.导航点击), {}, m_标题行);
+  row->addWidget(m_标题导航区);
   row->addStretch(1);
 
   auto* right = new QHBoxLayout();
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(15);
-  numbers_widget = new 开奖号码显示区(5, top_bar);
-  numbers_widget->更新开奖信息(当前彩种名称, QString());
-  numbers_widget->清空开奖信息();
-  number_labels = numbers_widget->number_labels;
-  time_label = new QLabel(top_bar);
-  time_label->setStyleSheet(
+  m_开奖号码区 = new 开奖号码显示区(5, m_标题行);
+  m_开奖号码区->更新开奖信息(当前彩种名称, QString());
+  m_开奖号码区->清空开奖信息();
+  m_时间标签 = new QLabel(m_标题行);
+  m_时间标签->setStyleSheet(
       QStringLiteral("color: %1; font-size: 13px; font-weight: bold; padding: 0 5px; "
                      "background: transparent;")
           .arg(T::主色浅));
-  window_buttons = new 窗口控制按钮组(std::move(最小化回调), std::move(最大化回调),
-                                      std::move(关闭回调), top_bar);
-  right->addWidget(numbers_widget);
-  right->addWidget(time_label);
-  right->addWidget(window_buttons);
+  m_窗口按钮 = new 窗口控制按钮组(std::move(回调.最小化), std::move(回调.最大化),
+                                  std::move(回调.关闭), m_标题行);
+  right->addWidget(m_开奖号码区);
+  right->addWidget(m_时间标签);
+  right->addWidget(m_窗口按钮);
   row->addLayout(right);
-  layout->addWidget(top_bar);
+  layout->addWidget(m_标题行);
 
-  top_tab_bar = new 顶部标签栏(固定标签名称, std::move(标签点击回调), std::move(工作页点击回调),
-                               std::move(工作页关闭指定回调), std::move(工作页左移回调),
-                               std::move(工作页右移回调), std::move(工作页关闭回调), this);
-  tab_buttons = top_tab_bar->tab_buttons;
-  top_tab_bar->高度变化回调 = [this] { 刷新标签栏高度(); };
-  layout->addWidget(top_tab_bar);
+  m_标签栏 = new 顶部标签栏(固定标签名称, std::move(回调.标签栏), this);
+  m_标签栏->设置高度变化回调([this] { 刷新标签栏高度(); });
+  layout->addWidget(m_标签栏);
   设置标签栏可见(false);
 }
 
@@ -72,28 +62,30 @@ void 融合顶部栏::设置拖拽事件(鼠标回调 鼠标按下回调, 鼠标
   m_移动回调 = std::move(鼠标移动回调);
   m_释放回调 = std::move(鼠标释放回调);
   if (!m_已安装拖拽) {
-    top_bar->installEventFilter(this);
+    m_标题行->installEventFilter(this);
     m_已安装拖拽 = true;
   }
 }
 
 void 融合顶部栏::设置标签栏可见(bool 是否可见) {
-  标签栏当前可见 = 是否可见;
-  top_tab_bar->setVisible(是否可见);
+  m_标签栏可见 = 是否可见;
+  m_标签栏->setVisible(是否可见);
   刷新标签栏高度();
 }
 
+void 融合顶部栏::显示时间(const QString& 文本) { m_时间标签->setText(文本); }
+
 void 融合顶部栏::刷新标签栏高度() {
-  setFixedHeight(标签栏当前可见 ? 标题栏高度 + top_tab_bar->maximumHeight() : 标题栏高度);
+  setFixedHeight(m_标签栏可见 ? 标题栏高度 + m_标签栏->maximumHeight() : 标题栏高度);
 }
 
 bool 融合顶部栏::位于窗口按钮上(const QPointF& 全局位置) const {
-  const QRect area(window_buttons->mapToGlobal(QPoint(0, 0)), window_buttons->size());
+  const QRect area(m_窗口按钮->mapToGlobal(QPoint(0, 0)), m_窗口按钮->size());
   return area.contains(全局位置.toPoint());
 }
 
 bool 融合顶部栏::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != top_bar) {
+  if (watched != m_标题行) {
     return QWidget::eventFilter(watched, event);
   }
   const auto type = event->type();
@@ -117,10 +109,10 @@ bool 融合顶部栏::eventFilter(QObject* watched, QEvent* event) {
         m_释放回调(mouse);
       }
       for (QPushButton* button :
-           {window_buttons->min_btn, window_buttons->max_btn, window_buttons->close_btn}) {
+           {m_窗口按钮->min_btn, m_窗口按钮->max_btn, m_窗口按钮->close_btn}) {
         const QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
         if (button->isVisible() && area.contains(global.toPoint())) {
-          window_buttons->执行按钮动作(button);
+          m_窗口按钮->执行按钮动作(button);
           return true;
         }
       }

@@ -6,6 +6,7 @@
 #include "界面模块/顶部栏/顶部标题导航区.h"
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,27 +36,31 @@ class 融合顶部栏 : public QWidget {
   static constexpr int 标题栏高度 = 35;
   static constexpr int 标签栏高度 = 76;
 
-  融合顶部栏(const QString& 当前彩种名称, 文本回调 导航点击回调, 索引回调 标签点击回调,
-             索引回调 工作页点击回调, 索引回调 工作页关闭指定回调, 动作 工作页左移回调,
-             动作 工作页右移回调, 动作 工作页关闭回调, 动作 最小化回调, 动作 最大化回调,
-             动作 关闭回调, QWidget* parent = nullptr);
+  // What the buttons of the bar report to the main window.
+  struct 回调集 {
+    文本回调 导航点击;  // 系统 / 工具 / 帮助 / 返回大厅, by text
+    顶部标签栏::回调集 标签栏;
+    动作 最小化;
+    动作 最大化;  // also a double click on the title row
+    动作 关闭;
+  };
+
+  融合顶部栏(const QString& 当前彩种名称, 回调集 回调, QWidget* parent = nullptr);
 
   void 设置拖拽事件(鼠标回调 鼠标按下回调, 鼠标回调 鼠标移动回调, 鼠标回调 鼠标释放回调 = {});
   void 设置标签栏可见(bool 是否可见);
   void 刷新标签栏高度();
+  // The clock text beside the latest draw.
+  void 显示时间(const QString& 文本);
 
-  QWidget* top_bar = nullptr;
-  顶部标题导航区* title_nav_widget = nullptr;
-  QPushButton* icon_button = nullptr;
-  QLabel* title_label = nullptr;
-  QList<QPushButton*> nav_buttons;
-  开奖号码显示区* numbers_widget = nullptr;
-  QList<QLabel*> number_labels;
-  QLabel* time_label = nullptr;
-  窗口控制按钮组* window_buttons = nullptr;
-  顶部标签栏* top_tab_bar = nullptr;
-  QList<QPushButton*> tab_buttons;
-  bool 标签栏当前可见 = false;
+  QWidget* top_bar() const { return m_标题行; }
+  QPushButton* icon_button() const { return m_标题导航区->icon_button; }
+  const QList<QPushButton*>& nav_buttons() const { return m_标题导航区->nav_buttons; }
+  开奖号码显示区* numbers_widget() const { return m_开奖号码区; }
+  窗口控制按钮组* window_buttons() const { return m_窗口按钮; }
+  顶部标签栏* top_tab_bar() const { return m_标签栏; }
+  const QList<QPushButton*>& tab_buttons() const { return m_标签栏->tab_buttons(); }
+  bool 标签栏当前可见() const { return m_标签栏可见; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +68,13 @@ class 融合顶部栏 : public QWidget {
  private:
   bool 位于窗口按钮上(const QPointF& 全局位置) const;
 
+  QWidget* m_标题行 = nullptr;
+  顶部标题导航区* m_标题导航区 = nullptr;
+  开奖号码显示区* m_开奖号码区 = nullptr;
+  QLabel* m_时间标签 = nullptr;
+  窗口控制按钮组* m_窗口按钮 = nullptr;
+  顶部标签栏* m_标签栏 = nullptr;
+  bool m_标签栏可见 = false;
   动作 m_最大化回调;
   鼠标回调 m_按下回调;
   鼠标回调 m_移动回调;

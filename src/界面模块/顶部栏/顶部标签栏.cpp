@@ -21,17 +21,8 @@ void 调用(const std::function<void()>& action) {
 
 }  // namespace
 
-顶部标签栏::顶部标签栏(const QStringList& 名称列表, 索引回调 点击回调, 索引回调 工作页点击回调,
-                       索引回调 工作页关闭指定回调, 动作 左移回调, 动作 右移回调, 动作 关闭回调,
-                       QWidget* parent)
-    : QWidget(parent),
-      标签名称列表(名称列表),
-      m_点击回调(std::move(点击回调)),
-      m_工作页点击回调(std::move(工作页点击回调)),
-      m_工作页关闭指定回调(std::move(工作页关闭指定回调)),
-      m_左移回调(std::move(左移回调)),
-      m_右移回调(std::move(右移回调)),
-      m_关闭回调(std::move(关闭回调)) {
+顶部标签栏::顶部标签栏(const QStringList& 名称列表, 回调集 回调, QWidget* parent)
+    : QWidget(parent), m_回调(std::move(回调)), m_标签名称列表(名称列表) {
   using T = 主题配置;
   setObjectName(QStringLiteral("functionTabBar"));
   setAttribute(Qt::WA_StyledBackground, true);
@@ -45,37 +36,37 @@ void 调用(const std::function<void()>& action) {
   auto* fixed_row = new QHBoxLayout();
   fixed_row->setContentsMargins(0, 2, 0, 0);
   fixed_row->setSpacing(4);
-  for (int i = 0; i < 标签名称列表.size(); ++i) {
-    QPushButton* button = 创建标签按钮(标签名称列表.at(i));
+  for (int i = 0; i < m_标签名称列表.size(); ++i) {
+    QPushButton* button = 创建标签按钮(m_标签名称列表.at(i));
     connect(button, &QPushButton::clicked, this, [this, i, button] {
-      if (m_点击回调) {
-        m_点击回调(i);
+      if (m_回调.标签点击) {
+        m_回调.标签点击(i);
       }
       // A fixed tab only launches: the open work tab carries the checked
       // state, so a click the window refused must not leave it lit.
       button->setChecked(false);
     });
-    tab_buttons << button;
+    m_标签按钮 << button;
     fixed_row->addWidget(button);
   }
   fixed_row->addStretch(1);
   layout->addLayout(fixed_row);
 
-  工作页行 = new QWidget(this);
-  工作页行->setObjectName(QStringLiteral("workTabRow"));
-  工作页行->setAttribute(Qt::WA_StyledBackground, true);
-  工作页行->setFixedHeight(36);
-  工作页行->setStyleSheet(QStringLiteral("QWidget#workTabRow { background-color: %1; border: 1px "
-                                         "solid %2; border-top-left-radius: %3px; "
-                                         "border-top-right-radius: %3px; }\n")
-                              .arg(T::顶部栏色, T::边框色)
-                              .arg(T::圆角小));
-  auto* row = new QHBoxLayout(工作页行);
+  m_工作页行 = new QWidget(this);
+  m_工作页行->setObjectName(QStringLiteral("workTabRow"));
+  m_工作页行->setAttribute(Qt::WA_StyledBackground, true);
+  m_工作页行->setFixedHeight(36);
+  m_工作页行->setStyleSheet(QStringLiteral("QWidget#workTabRow { background-color: %1; border: 1px "
+                                           "solid %2; border-top-left-radius: %3px; "
+                                           "border-top-right-radius: %3px; }\n")
+                                .arg(T::顶部栏色, T::边框色)
+                                .arg(T::圆角小));
+  auto* row = new QHBoxLayout(m_工作页行);
   row->setContentsMargins(8, 3, 8, 0);
   row->setSpacing(6);
   // Many open tabs first narrow (labels elided), then scroll, as a tab bar
   // does; never on top of each other or of the buttons beside them.
-  m_工作页滚动区 = new QScrollArea(工作页行);
+  m_工作页滚动区 = new QScrollArea(m_工作页行);
   m_工作页滚动区->setObjectName(QStringLiteral("workTabScroll"));
   m_工作页滚动区->setFrameShape(QFrame::NoFrame);
   m_工作页滚动区->setWidgetResizable(true);
@@ -92,16 +83,16 @@ void 调用(const std::function<void()>& action) {
   m_工作页布局->addStretch(1);
   m_工作页滚动区->setWidget(container);
   row->addWidget(m_工作页滚动区, 1);
-  左移按钮 = _创建控制按钮(QStringLiteral("← 左移"), 72, false);
-  右移按钮 = _创建控制按钮(QStringLiteral("右移 →"), 72, false);
-  关闭按钮 = _创建控制按钮(QStringLiteral("关闭 ×"), 78, true);
-  connect(左移按钮, &QPushButton::clicked, this, [this] { 调用(m_左移回调); });
-  connect(右移按钮, &QPushButton::clicked, this, [this] { 调用(m_右移回调); });
-  connect(关闭按钮, &QPushButton::clicked, this, [this] { 调用(m_关闭回调); });
-  row->addWidget(左移按钮);
-  row->addWidget(右移按钮);
-  row->addWidget(关闭按钮);
-  layout->addWidget(工作页行);
+  m_左移按钮 = 创建控制按钮(QStringLiteral("← 左移"), 72, false);
+  m_右移按钮 = 创建控制按钮(QStringLiteral("右移 →"), 72, false);
+  m_关闭按钮 = 创建控制按钮(QStringLiteral("关闭 ×"), 78, true);
+  connect(m_左移按钮, &QPushButton::clicked, this, [this] { 调用(m_回调.左移); });
+  connect(m_右移按钮, &QPushButton::clicked, this, [this] { 调用(m_回调.右移); });
+  connect(m_关闭按钮, &QPushButton::clicked, this, [this] { 调用(m_回调.关闭); });
+  row->addWidget(m_左移按钮);
+  row->addWidget(m_右移按钮);
+  row->addWidget(m_关闭按钮);
+  layout->addWidget(m_工作页行);
   刷新控制按钮与可见性();
 }
 
@@ -148,7 +139,7 @@ QPushButton* 顶部标签栏::创建工作页按钮(const QString& 名称) {
   return button;
 }
 
-QPushButton* 顶部标签栏::_创建控制按钮(const QString& 文本, int 宽度, bool 是否危险) {
+QPushButton* 顶部标签栏::创建控制按钮(const QString& 文本, int 宽度, bool 是否危险) {
   using T = 主题配置;
   auto* button = new QPushButton(文本, this);
   button->setFixedSize(宽度, 30);
@@ -171,14 +162,14 @@ QPushButton* 顶部标签栏::_创建控制按钮(const QString& 文本, int 宽
 }
 
 void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, int 当前索引) {
-  const bool same = 页签名称列表 == 工作页签列表 && work_tab_buttons.size() == 页签名称列表.size();
-  当前工作页索引 = 当前索引;
+  const bool same = 页签名称列表 == m_工作页签列表 && m_工作页按钮.size() == 页签名称列表.size();
+  m_当前工作页索引 = 当前索引;
   if (same) {
-    for (int i = 0; i < work_tab_buttons.size(); ++i) {
-      work_tab_buttons[i]->setChecked(i == 当前索引);
+    for (int i = 0; i < m_工作页按钮.size(); ++i) {
+      m_工作页按钮[i]->setChecked(i == 当前索引);
     }
   } else {
-    工作页签列表 = 页签名称列表;
+    m_工作页签列表 = 页签名称列表;
     while (QLayoutItem* item = m_工作页布局->takeAt(0)) {
       if (QWidget* widget = item->widget()) {
         widget->hide();
@@ -186,29 +177,29 @@ void 顶部标签栏::设置工作页签(const QStringList& 页签名称列表, 
       }
       delete item;
     }
-    work_tab_buttons.clear();
+    m_工作页按钮.clear();
     for (int i = 0; i < 页签名称列表.size(); ++i) {
       QPushButton* button = 创建工作页按钮(页签名称列表.at(i));
       button->setChecked(i == 当前索引);
       connect(button, &QPushButton::clicked, this, [this, i] {
         // The checked state follows the window's answer, not the click.
-        if (i < work_tab_buttons.size()) {
-          work_tab_buttons[i]->setChecked(i == 当前工作页索引);
+        if (i < m_工作页按钮.size()) {
+          m_工作页按钮[i]->setChecked(i == m_当前工作页索引);
         }
-        if (m_工作页点击回调) {
-          m_工作页点击回调(i);
+        if (m_回调.工作页点击) {
+          m_回调.工作页点击(i);
         }
       });
       connect(
           button, &QWidget::customContextMenuRequested, this,
           [this, i, button](const QPoint& pos) { 显示工作页菜单(i, button->mapToGlobal(pos)); });
-      work_tab_buttons << button;
+      m_工作页按钮 << button;
       m_工作页布局->addWidget(button);
     }
     m_工作页布局->addStretch(1);
   }
   适配工作页宽度();
-  for (QPushButton* button : tab_buttons) {
+  for (QPushButton* button : m_标签按钮) {
     button->setChecked(false);
   }
   刷新控制按钮与可见性();
@@ -219,24 +210,24 @@ void 顶部标签栏::显示工作页菜单(int 索引, const QPoint& 位置) {
   menu.setStyleSheet(主题配置::菜单样式());
   QAction* close = menu.addAction(QStringLiteral("关闭"));
   connect(close, &QAction::triggered, this, [this, 索引] {
-    if (m_工作页关闭指定回调) {
-      m_工作页关闭指定回调(索引);
+    if (m_回调.工作页关闭指定) {
+      m_回调.工作页关闭指定(索引);
     }
   });
   menu.exec(位置);
 }
 
 void 顶部标签栏::刷新控制按钮与可见性() {
-  const int count = static_cast<int>(工作页签列表.size());
-  const bool active = 当前工作页索引 >= 0 && 当前工作页索引 < count;
-  左移按钮->setEnabled(active && 当前工作页索引 > 0);
-  右移按钮->setEnabled(active && 当前工作页索引 < count - 1);
-  关闭按钮->setEnabled(active);
+  const int count = static_cast<int>(m_工作页签列表.size());
+  const bool active = m_当前工作页索引 >= 0 && m_当前工作页索引 < count;
+  m_左移按钮->setEnabled(active && m_当前工作页索引 > 0);
+  m_右移按钮->setEnabled(active && m_当前工作页索引 < count - 1);
+  m_关闭按钮->setEnabled(active);
   const bool visible = count > 0;
-  工作页行->setVisible(visible);
+  m_工作页行->setVisible(visible);
   setFixedHeight(visible ? 完整标签高度 : 功能标签高度);
-  if (高度变化回调) {
-    高度变化回调();
+  if (m_高度变化回调) {
+    m_高度变化回调();
   }
 }
 
@@ -249,7 +240,7 @@ bool 顶部标签栏::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void 顶部标签栏::适配工作页宽度() {
-  const auto count = static_cast<int>(work_tab_buttons.size());
+  const auto count = static_cast<int>(m_工作页按钮.size());
   if (count == 0 || m_工作页滚动区 == nullptr) {
     return;
   }
@@ -257,8 +248,8 @@ void 顶部标签栏::适配工作页宽度() {
   const int share = (room - 工作页间距 * (count - 1)) / count;
   const int width = std::clamp(share, 工作页最小宽度, 工作页标准宽度);
   for (int i = 0; i < count; ++i) {
-    QPushButton* button = work_tab_buttons[i];
-    const QString title = i < 工作页签列表.size() ? 工作页签列表[i] : button->text();
+    QPushButton* button = m_工作页按钮[i];
+    const QString title = i < m_工作页签列表.size() ? m_工作页签列表[i] : button->text();
     button->ensurePolished();
     button->setFixedSize(width, 30);
     // 8 px of padding on each side and the border, from the style sheet.
@@ -268,7 +259,7 @@ void 顶部标签栏::适配工作页宽度() {
     button->setToolTip(shown == title ? QString() : title);
   }
   m_工作页布局->activate();
-  if (当前工作页索引 >= 0 && 当前工作页索引 < count) {
-    m_工作页滚动区->ensureWidgetVisible(work_tab_buttons[当前工作页索引], 0, 0);
+  if (m_当前工作页索引 >= 0 && m_当前工作页索引 < count) {
+    m_工作页滚动区->ensureWidgetVisible(m_工作页按钮[m_当前工作页索引], 0, 0);
   }
 }

@@ -24,31 +24,34 @@ class 顶部标签栏 : public QWidget {
   static constexpr int 工作页最小宽度 = 64;
   static constexpr int 工作页间距 = 5;
 
-  顶部标签栏(const QStringList& 标签名称列表, 索引回调 点击回调, 索引回调 工作页点击回调 = {},
-             索引回调 工作页关闭指定回调 = {}, 动作 左移回调 = {}, 动作 右移回调 = {},
-             动作 关闭回调 = {}, QWidget* parent = nullptr);
+  // What the bar reports; an empty one is not called.
+  struct 回调集 {
+    索引回调 标签点击;        // a fixed tab, by index
+    索引回调 工作页点击;      // an open work tab, by position
+    索引回调 工作页关闭指定;  // "关闭" in a work tab's menu
+    动作 左移;
+    动作 右移;
+    动作 关闭;
+  };
+
+  顶部标签栏(const QStringList& 标签名称列表, 回调集 回调, QWidget* parent = nullptr);
 
   // Shows the open work tabs, tab 当前索引 checked (-1 for none). The same
   // titles only move the checked state; other titles rebuild the row.
   void 设置工作页签(const QStringList& 页签名称列表, int 当前索引);
 
-  QPushButton* 创建标签按钮(const QString& 名称);
-  QPushButton* 创建工作页按钮(const QString& 名称);
-  QPushButton* _创建控制按钮(const QString& 文本, int 宽度, bool 是否危险);
-
   // Called after the bar's own height changed (the top bar re-fixes its height).
-  std::function<void()> 高度变化回调;
+  void 设置高度变化回调(动作 回调) { m_高度变化回调 = std::move(回调); }
 
-  QStringList 标签名称列表;
-  QList<QPushButton*> tab_buttons;
-  QList<QPushButton*> work_tab_buttons;
-  QStringList 工作页签列表;
-  int 当前工作页索引 = -1;
-  QWidget* 工作页行 = nullptr;
-  QPushButton* 左移按钮 = nullptr;
-  QPushButton* 右移按钮 = nullptr;
-  QPushButton* 关闭按钮 = nullptr;
-
+  const QStringList& 标签名称列表() const { return m_标签名称列表; }
+  const QList<QPushButton*>& tab_buttons() const { return m_标签按钮; }
+  const QList<QPushButton*>& work_tab_buttons() const { return m_工作页按钮; }
+  const QStringList& 工作页签列表() const { return m_工作页签列表; }
+  int 当前工作页索引() const { return m_当前工作页索引; }
+  QWidget* 工作页行() const { return m_工作页行; }
+  QPushButton* 左移按钮() const { return m_左移按钮; }
+  QPushButton* 右移按钮() const { return m_右移按钮; }
+  QPushButton* 关闭按钮() const { return m_关闭按钮; }
   QScrollArea* 工作页滚动区() const { return m_工作页滚动区; }
 
  protected:
@@ -60,13 +63,21 @@ class 顶部标签栏 : public QWidget {
   void 适配工作页宽度();
   void 显示工作页菜单(int 索引, const QPoint& 位置);
   void 刷新控制按钮与可见性();
+  QPushButton* 创建标签按钮(const QString& 名称);
+  QPushButton* 创建工作页按钮(const QString& 名称);
+  QPushButton* 创建控制按钮(const QString& 文本, int 宽度, bool 是否危险);
 
-  索引回调 m_点击回调;
-  索引回调 m_工作页点击回调;
-  索引回调 m_工作页关闭指定回调;
-  动作 m_左移回调;
-  动作 m_右移回调;
-  动作 m_关闭回调;
+  回调集 m_回调;
+  动作 m_高度变化回调;
+  QStringList m_标签名称列表;
+  QList<QPushButton*> m_标签按钮;
+  QList<QPushButton*> m_工作页按钮;
+  QStringList m_工作页签列表;
+  int m_当前工作页索引 = -1;
+  QWidget* m_工作页行 = nullptr;
+  QPushButton* m_左移按钮 = nullptr;
+  QPushButton* m_右移按钮 = nullptr;
+  QPushButton* m_关闭按钮 = nullptr;
   QHBoxLayout* m_工作页布局 = nullptr;
   QScrollArea* m_工作页滚动区 = nullptr;
 };

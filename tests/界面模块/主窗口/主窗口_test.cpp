@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, StartsOnTheLobbyWithNoPageBuilt) {
   EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_EQ(window->页面栈()->count(), 2);
-  EXPECT_FALSE(header()->标签栏当前可见);
+  EXPECT_FALSE(header()->标签栏当前可见());
 }
 
 TEST_F(MainWindowTest, GateWithoutLotteryAllowsOnlyTools) {
@@ -216,10 +216,10 @@ TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   waitReads();
   EXPECT_TRUE(window->已选择彩种());
   EXPECT_EQ(window->页面栈()->currentIndex(), 1);
-  EXPECT_TRUE(header()->标签栏当前可见);
+  EXPECT_TRUE(header()->标签栏当前可见());
   ASSERT_NE(dialog(), nullptr);
-  EXPECT_EQ(dialog()->badge_label->text(), QStringLiteral("样本部分可用"));
-  EXPECT_FALSE(dialog()->return_button->isHidden());
+  EXPECT_EQ(dialog()->badge_label()->text(), QStringLiteral("样本部分可用"));
+  EXPECT_FALSE(dialog()->return_button()->isHidden());
   status->重新开始();
   click(1);
   EXPECT_TRUE(openTabs().isEmpty());
@@ -239,10 +239,10 @@ TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
   window->switch_lottery(QStringLiteral("trx_ffc"));
   waitReads();
   DataPreparationDialog* dialog = this->dialog();
-  EXPECT_EQ(dialog->badge_label->text(), QStringLiteral("等待样本"));
-  EXPECT_FALSE(dialog->confirm_button->isEnabled());
+  EXPECT_EQ(dialog->badge_label()->text(), QStringLiteral("等待样本"));
+  EXPECT_FALSE(dialog->confirm_button()->isEnabled());
   status->重新开始();
-  dialog->return_button->click();
+  dialog->return_button()->click();
   EXPECT_FALSE(window->已选择彩种());
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_FALSE(dialog->isVisible());
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   ASSERT_EQ(openTabs(), (QList<int>{0, 1, 0}));
   EXPECT_NE(page(0), page(2));
   EXPECT_EQ(state().当前位置(), 2);
-  EXPECT_EQ(header()->top_tab_bar->工作页签列表,
+  EXPECT_EQ(header()->top_tab_bar()->工作页签列表(),
             (QStringList{QStringLiteral("图表分析"), QStringLiteral("趋势分析"),
                          QStringLiteral("图表分析")}));
   EXPECT_EQ(window->模块管理器()->current_module, QStringLiteral("图表分析"));
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   EXPECT_EQ(window->页面栈()->currentIndex(), 1);
   EXPECT_EQ(state().当前页面控件(), nullptr);
   EXPECT_FALSE(window->模块管理器()->current_module.has_value());
-  EXPECT_TRUE(header()->top_tab_bar->工作页签列表.isEmpty());
+  EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
 }
 
 TEST_F(MainWindowTest, OpeningByNameAndBadNames) {
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
                                           false, 历史准备阶段::已完成);
   DataPreparationDialog* dialog = this->dialog();
   EXPECT_TRUE(dialog->isVisible());
-  dialog->confirm_button->click();
+  dialog->confirm_button()->click();
   EXPECT_FALSE(dialog->isVisible());
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
                                           false, 历史准备阶段::已完成);
@@ -502,20 +502,20 @@ TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
   window->页面容器().显示彩种数据准备状态(QStringLiteral("波场分分彩"), 10000, 10000, 100, {},
                                           false, 历史准备阶段::已完成);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->confirm_button->text(), QStringLiteral("确认进入"));
+  EXPECT_EQ(dialog->confirm_button()->text(), QStringLiteral("确认进入"));
 }
 
 TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
   chooseReady();
   click(0);
   click(1);
-  header()->nav_buttons[3]->click();
+  header()->nav_buttons()[3]->click();
   settle();
   EXPECT_FALSE(window->已选择彩种());
   EXPECT_TRUE(openTabs().isEmpty());
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_EQ(window->页面栈()->count(), 2);
-  EXPECT_FALSE(header()->标签栏当前可见);
+  EXPECT_FALSE(header()->标签栏当前可见());
   status->重新开始();
   click(0);
   EXPECT_TRUE(shown(QStringLiteral("请先选择彩种，系统会自动准备历史开奖数据"))) << status->说明();
@@ -532,8 +532,8 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
   chooseReady();
   window->顶部栏控制().update_lottery_info(QStringLiteral("波场分分彩"),
                                            QStringLiteral("202612150001"), QStringLiteral("12345"));
-  EXPECT_FALSE(header()->numbers_widget->isHidden());
-  EXPECT_EQ(header()->numbers_widget->期号标签->text(), QStringLiteral("第202612150001期"));
+  EXPECT_FALSE(header()->numbers_widget()->isHidden());
+  EXPECT_EQ(header()->numbers_widget()->期号标签->text(), QStringLiteral("第202612150001期"));
   click(0);
   click(4);
   click(5);
@@ -557,7 +557,7 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
     }
   });
   chooser->start(20);
-  QPushButton* third = header()->top_tab_bar->work_tab_buttons[2];
+  QPushButton* third = header()->top_tab_bar()->work_tab_buttons()[2];
   Q_EMIT third->customContextMenuRequested(QPoint(5, 5));
   settle();
   EXPECT_EQ(openTabs(), (QList<int>{0, 4}));

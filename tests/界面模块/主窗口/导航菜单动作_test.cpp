@@ -11,6 +11,7 @@
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
 #include "界面模块/主窗口/系统设置对话框.h"
+#include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/ssl_context_utils.h"
 #include "网络数据平台/默认彩种配置.h"
 
@@ -121,7 +122,7 @@ TEST_F(NavigationActionsTest, AButtonLosesItsHoverWhenItsMenuClosesElsewhere) {
   window->resize(1280, 800);
   window->show();
   QPushButton* system = nullptr;
-  for (QPushButton* button : window->顶部栏()->nav_buttons) {
+  for (QPushButton* button : window->顶部栏()->nav_buttons()) {
     if (button->text() == QStringLiteral("系统")) {
       system = button;
     }

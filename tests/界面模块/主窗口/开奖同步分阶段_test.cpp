@@ -505,9 +505,9 @@ TEST_F(开奖同步分阶段Test, 无数据服务时提示一次且开奖到达�
   EXPECT_EQ(window->彩种历史数据准备状态(k彩种)->状态, 历史准备阶段::不足);
   DataPreparationDialog* dialog = window->页面容器().数据准备对话框();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(dialog->detail_text->text().contains(QStringLiteral("官方开奖数据服务未配置")))
-      << dialog->detail_text->text().toStdString();
-  EXPECT_FALSE(dialog->detail_text->text().contains(QStringLiteral("等待自动同步")));
+  EXPECT_TRUE(dialog->detail_text()->text().contains(QStringLiteral("官方开奖数据服务未配置")))
+      << dialog->detail_text()->text().toStdString();
+  EXPECT_FALSE(dialog->detail_text()->text().contains(QStringLiteral("等待自动同步")));
 
   // A public draw arrives through the fast lane: the state is read again.
   source->设置(QStringLiteral("2026300"), 1);
@@ -947,7 +947,7 @@ TEST_F(开奖历史通道Test, 本地窗口已满时先补缺再后台复核) {
                            "分析，后台继续复核完整历史窗口")))
       << status->说明();
   ASSERT_NE(window->页面容器().数据准备对话框(), nullptr);
-  EXPECT_EQ(window->页面容器().数据准备对话框()->progress_bar->value(), 100);
+  EXPECT_EQ(window->页面容器().数据准备对话框()->progress_bar()->value(), 100);
   hold_check = false;
   settle(1000);
   std::lock_guard lock(plan->mutex);

@@ -126,7 +126,7 @@ TEST(开奖数据自动同步, 选彩后准备走完并且新开奖到达顶部�
   window.switch_lottery(k波场);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window.页面容器().数据准备对话框() != nullptr; }, 10000));
-  QProgressBar* bar = window.页面容器().数据准备对话框()->progress_bar;
+  QProgressBar* bar = window.页面容器().数据准备对话框()->progress_bar();
   progress << bar->value();
   QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { progress << value; });
   ASSERT_TRUE(QTest::qWaitFor(
@@ -193,7 +193,7 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
   window.show();
   ASSERT_NO_FATAL_FAILURE(选彩并等待准备完成(window));
   ASSERT_NE(window.页面容器().数据准备对话框(), nullptr);
-  window.页面容器().数据准备对话框()->confirm_button->click();
+  window.页面容器().数据准备对话框()->confirm_button()->click();
   const auto newest_row = [&](BaseModule* page) {
     auto* table = page != nullptr ? page->findChild<DrawDataTable*>() : nullptr;
     return table != nullptr && table->rowCount() > 0 && table->item(0, 0) != nullptr

@@ -249,11 +249,12 @@ TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
   control().toggle_maximize();
   QCoreApplication::processEvents();
   EXPECT_TRUE(control()._当前窗口是否最大化());
-  EXPECT_EQ(window->顶部栏()->window_buttons->max_btn->toolTip(), QStringLiteral("还原到普通窗口"));
+  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn->toolTip(),
+            QStringLiteral("还原到普通窗口"));
   control().toggle_maximize();
   QTest::qWait(60);  // the two re-applications at 0 and 40 ms
   EXPECT_FALSE(control().窗口最大化状态());
-  EXPECT_EQ(window->顶部栏()->window_buttons->max_btn->toolTip(), QStringLiteral("最大化"));
+  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn->toolTip(), QStringLiteral("最大化"));
   const QRect restored = window->geometry();
   EXPECT_LE(restored.width(), std::max(window->minimumWidth(), area.width() - 96));
   EXPECT_LE(restored.height(), std::max(window->minimumHeight(), area.height() - 96));

@@ -18,14 +18,20 @@ struct Recorder {
     auto index = [this](const QString& what) {
       return [this, what](int i) { calls << what + QString::number(i); };
     };
-    return std::make_unique<融合顶部栏>(
-        QString(), [this](const QString& text) { calls << QStringLiteral("nav:") + text; },
-        index(QStringLiteral("tab:")), index(QStringLiteral("work:")),
-        with_work_callbacks ? 融合顶部栏::索引回调(index(QStringLiteral("closeat:"))) : nullptr,
-        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("left"))) : nullptr,
-        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("right"))) : nullptr,
-        with_work_callbacks ? 融合顶部栏::动作(log(QStringLiteral("close"))) : nullptr,
-        log(QStringLiteral("min")), log(QStringLiteral("max")), log(QStringLiteral("quit")));
+    融合顶部栏::回调集 callbacks;
+    callbacks.导航点击 = [this](const QString& text) { calls << QStringLiteral("nav:") + text; };
+    callbacks.标签栏.标签点击 = index(QStringLiteral("tab:"));
+    callbacks.标签栏.工作页点击 = index(QStringLiteral("work:"));
+    if (with_work_callbacks) {
+      callbacks.标签栏.工作页关闭指定 = index(QStringLiteral("closeat:"));
+      callbacks.标签栏.左移 = log(QStringLiteral("left"));
+      callbacks.标签栏.右移 = log(QStringLiteral("right"));
+      callbacks.标签栏.关闭 = log(QStringLiteral("close"));
+    }
+    callbacks.最小化 = log(QStringLiteral("min"));
+    callbacks.最大化 = log(QStringLiteral("max"));
+    callbacks.关闭 = log(QStringLiteral("quit"));
+    return std::make_unique<融合顶部栏>(QString(), std::move(callbacks));
   }
 };
 
@@ -35,36 +41,36 @@ TEST(TopBar, HeightFollowsTabBarAndWorkTabs) {
   Recorder r;
   auto bar = r.build();
   EXPECT_EQ(bar->maximumHeight(), 35);
-  EXPECT_FALSE(bar->numbers_widget->isVisibleTo(bar.get()));
+  EXPECT_FALSE(bar->numbers_widget()->isVisibleTo(bar.get()));
   bar->设置标签栏可见(true);
   EXPECT_EQ(bar->maximumHeight(), 73);
-  bar->top_tab_bar->设置工作页签({QStringLiteral("趋势分析")}, 0);
+  bar->top_tab_bar()->设置工作页签({QStringLiteral("趋势分析")}, 0);
   EXPECT_EQ(bar->maximumHeight(), 111);
-  bar->top_tab_bar->设置工作页签({}, -1);
+  bar->top_tab_bar()->设置工作页签({}, -1);
   EXPECT_EQ(bar->maximumHeight(), 73);
   bar->设置标签栏可见(false);
   EXPECT_EQ(bar->maximumHeight(), 35);
-  EXPECT_EQ(bar->tab_buttons.size(), 13);
-  EXPECT_EQ(bar->tab_buttons[1]->text(), QStringLiteral("趋势分析"));
+  EXPECT_EQ(bar->tab_buttons().size(), 13);
+  EXPECT_EQ(bar->tab_buttons()[1]->text(), QStringLiteral("趋势分析"));
 }
 
 TEST(TopBar, ButtonsReportToCallbacks) {
   Recorder r;
   auto bar = r.build();
-  bar->nav_buttons[3]->click();
-  bar->tab_buttons[11]->click();
-  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
-                                 1);
-  bar->top_tab_bar->work_tab_buttons[2]->click();
-  bar->top_tab_bar->左移按钮->click();
-  bar->top_tab_bar->右移按钮->click();
-  bar->top_tab_bar->关闭按钮->click();
+  bar->nav_buttons()[3]->click();
+  bar->tab_buttons()[11]->click();
+  bar->top_tab_bar()->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                   1);
+  bar->top_tab_bar()->work_tab_buttons()[2]->click();
+  bar->top_tab_bar()->左移按钮()->click();
+  bar->top_tab_bar()->右移按钮()->click();
+  bar->top_tab_bar()->关闭按钮()->click();
   EXPECT_EQ(r.calls, (QStringList{QStringLiteral("nav:返回大厅"), QStringLiteral("tab:11"),
                                   QStringLiteral("work:2"), QStringLiteral("left"),
                                   QStringLiteral("right"), QStringLiteral("close")}));
   // The click does not move the check: the window answers with 设置工作页签.
-  EXPECT_TRUE(bar->top_tab_bar->work_tab_buttons[1]->isChecked());
-  EXPECT_FALSE(bar->top_tab_bar->work_tab_buttons[2]->isChecked());
+  EXPECT_TRUE(bar->top_tab_bar()->work_tab_buttons()[1]->isChecked());
+  EXPECT_FALSE(bar->top_tab_bar()->work_tab_buttons()[2]->isChecked());
 }
 
 TEST(TopBar, FixedTabStaysUnlitWhenTheWindowRefusesTheClick) {
@@ -72,45 +78,45 @@ TEST(TopBar, FixedTabStaysUnlitWhenTheWindowRefusesTheClick) {
   // touching the work tabs; the fixed tab must not stay highlighted.
   Recorder r;
   auto bar = r.build();
-  bar->top_tab_bar->设置工作页签({QStringLiteral("趋势分析")}, 0);
-  bar->tab_buttons[3]->click();
+  bar->top_tab_bar()->设置工作页签({QStringLiteral("趋势分析")}, 0);
+  bar->tab_buttons()[3]->click();
   EXPECT_EQ(r.calls, QStringList{QStringLiteral("tab:3")});
-  for (QPushButton* button : bar->tab_buttons) {
+  for (QPushButton* button : bar->tab_buttons()) {
     EXPECT_FALSE(button->isChecked()) << button->text().toStdString();
   }
-  EXPECT_TRUE(bar->top_tab_bar->work_tab_buttons[0]->isChecked());
+  EXPECT_TRUE(bar->top_tab_bar()->work_tab_buttons()[0]->isChecked());
 }
 
 TEST(TopBar, AbsentWorkCallbacksDoNothing) {
   Recorder r;
   auto bar = r.build(false);
-  bar->top_tab_bar->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 0);
-  bar->top_tab_bar->右移按钮->click();
-  bar->top_tab_bar->关闭按钮->click();
+  bar->top_tab_bar()->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 0);
+  bar->top_tab_bar()->右移按钮()->click();
+  bar->top_tab_bar()->关闭按钮()->click();
   EXPECT_TRUE(r.calls.isEmpty());
 }
 
 TEST(TopBar, WorkTabRowRebuildOnlyOnNewTitles) {
   Recorder r;
   auto bar = r.build();
-  顶部标签栏* tabs = bar->top_tab_bar;
-  tabs->tab_buttons[4]->setChecked(true);
+  顶部标签栏* tabs = bar->top_tab_bar();
+  tabs->tab_buttons()[4]->setChecked(true);
   tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 0);
-  const auto first = tabs->work_tab_buttons;
-  EXPECT_FALSE(tabs->tab_buttons[4]->isChecked());
+  const auto first = tabs->work_tab_buttons();
+  EXPECT_FALSE(tabs->tab_buttons()[4]->isChecked());
   tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B")}, 1);
-  EXPECT_EQ(tabs->work_tab_buttons, first);
+  EXPECT_EQ(tabs->work_tab_buttons(), first);
   EXPECT_FALSE(first[0]->isChecked());
   EXPECT_TRUE(first[1]->isChecked());
   tabs->设置工作页签({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 2);
-  EXPECT_NE(tabs->work_tab_buttons[0], first[0]);
-  EXPECT_EQ(tabs->work_tab_buttons.size(), 3);
+  EXPECT_NE(tabs->work_tab_buttons()[0], first[0]);
+  EXPECT_EQ(tabs->work_tab_buttons().size(), 3);
 }
 
 TEST(TopBar, ControlButtonStates) {
   Recorder r;
   auto bar = r.build();
-  顶部标签栏* tabs = bar->top_tab_bar;
+  顶部标签栏* tabs = bar->top_tab_bar();
   struct Case {
     int count;
     int current;
@@ -125,10 +131,10 @@ TEST(TopBar, ControlButtonStates) {
       titles << QString::number(i);
     }
     tabs->设置工作页签(titles, c.current);
-    EXPECT_EQ(tabs->左移按钮->isEnabled(), c.left) << c.count << c.current;
-    EXPECT_EQ(tabs->右移按钮->isEnabled(), c.right) << c.count << c.current;
-    EXPECT_EQ(tabs->关闭按钮->isEnabled(), c.close) << c.count << c.current;
-    EXPECT_EQ(tabs->工作页行->isVisibleTo(tabs), c.row);
+    EXPECT_EQ(tabs->左移按钮()->isEnabled(), c.left) << c.count << c.current;
+    EXPECT_EQ(tabs->右移按钮()->isEnabled(), c.right) << c.count << c.current;
+    EXPECT_EQ(tabs->关闭按钮()->isEnabled(), c.close) << c.count << c.current;
+    EXPECT_EQ(tabs->工作页行()->isVisibleTo(tabs), c.row);
   }
 }
 
@@ -160,7 +166,7 @@ TEST(DrawDisplay, BallsAndIssue) {
 TEST(WindowButtons, MaximiseStateAndReleaseRunsOnce) {
   Recorder r;
   auto bar = r.build();
-  窗口控制按钮组* group = bar->window_buttons;
+  窗口控制按钮组* group = bar->window_buttons();
   group->设置最大化状态(true);
   EXPECT_EQ(group->max_btn->text(), QStringLiteral("❐"));
   EXPECT_EQ(group->max_btn->toolTip(), QStringLiteral("还原到普通窗口"));
@@ -180,17 +186,17 @@ TEST(TitleRow, DoubleClickTogglesExceptOverWindowButtons) {
   QApplication::processEvents();
   int presses = 0;
   bar->设置拖拽事件([&](QMouseEvent*) { ++presses; }, [](QMouseEvent*) {});
-  QTest::mouseDClick(bar->top_bar, Qt::LeftButton, {}, QPoint(700, 17));
+  QTest::mouseDClick(bar->top_bar(), Qt::LeftButton, {}, QPoint(700, 17));
   EXPECT_EQ(r.calls, QStringList{QStringLiteral("max")});
-  const QPoint over = bar->window_buttons->mapTo(bar->top_bar, QPoint(5, 5));
-  QTest::mousePress(bar->top_bar, Qt::LeftButton, {}, over);
+  const QPoint over = bar->window_buttons()->mapTo(bar->top_bar(), QPoint(5, 5));
+  QTest::mousePress(bar->top_bar(), Qt::LeftButton, {}, over);
   EXPECT_EQ(presses, 0);
-  QTest::mouseRelease(bar->top_bar, Qt::LeftButton, {}, over);
-  QTest::mouseDClick(bar->top_bar, Qt::LeftButton, {}, over);
+  QTest::mouseRelease(bar->top_bar(), Qt::LeftButton, {}, over);
+  QTest::mouseDClick(bar->top_bar(), Qt::LeftButton, {}, over);
   // The release over the minimise button runs it; the double click there does not toggle.
   EXPECT_EQ(r.calls.count(QStringLiteral("max")), 1);
   EXPECT_TRUE(r.calls.contains(QStringLiteral("min")));
-  QTest::mousePress(bar->top_bar, Qt::LeftButton, {}, QPoint(700, 17));
+  QTest::mousePress(bar->top_bar(), Qt::LeftButton, {}, QPoint(700, 17));
   EXPECT_GE(presses, 1);
 }
 
@@ -201,7 +207,7 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   auto bar = r.build();
   bar->设置标签栏可见(true);
   bar->resize(1280, bar->maximumHeight());
-  顶部标签栏* tabs = bar->top_tab_bar;
+  顶部标签栏* tabs = bar->top_tab_bar();
   QStringList titles;
   for (const char* name :
        {"趋势分析", "冷热分析", "遗漏分析", "图表分析", "指标统计", "胆组排序", "冷热排序",
@@ -214,14 +220,14 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
   QCoreApplication::processEvents();
 
-  const QWidget* row = tabs->工作页行;
+  const QWidget* row = tabs->工作页行();
   const QRect viewport(tabs->工作页滚动区()->viewport()->mapTo(row, QPoint(0, 0)),
                        tabs->工作页滚动区()->viewport()->size());
-  const int buttons_left = tabs->左移按钮->geometry().left();
-  ASSERT_EQ(tabs->work_tab_buttons.size(), 13);
+  const int buttons_left = tabs->左移按钮()->geometry().left();
+  ASSERT_EQ(tabs->work_tab_buttons().size(), 13);
   int previous_right = -1;
   for (int i = 0; i < 13; ++i) {
-    QPushButton* button = tabs->work_tab_buttons[i];
+    QPushButton* button = tabs->work_tab_buttons()[i];
     const QRect rect(button->mapTo(row, QPoint(0, 0)), button->size());
     EXPECT_GE(rect.width(), 顶部标签栏::工作页最小宽度) << i;
     EXPECT_GT(rect.left(), previous_right) << i;
@@ -238,10 +244,10 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   // stays in view.
   bar->resize(800, bar->maximumHeight());
   QCoreApplication::processEvents();
-  QPushButton* current = tabs->work_tab_buttons[12];
+  QPushButton* current = tabs->work_tab_buttons()[12];
   const QRect shown(current->mapTo(tabs->工作页滚动区()->viewport(), QPoint(0, 0)),
                     current->size());
   EXPECT_TRUE(tabs->工作页滚动区()->viewport()->rect().contains(shown));
   EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
-            tabs->左移按钮->geometry().left() + 1);
+            tabs->左移按钮()->geometry().left() + 1);
 }
