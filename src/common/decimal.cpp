@@ -340,7 +340,8 @@ Decimal Decimal::parse(std::string_view text) {
     for (; i < n; ++i) {
       const char c = text[i];
       if (c < '0' || c > '9') decimal::unparsable(text);
-      if (exponent > decimal::kMaxParsedExponent) {
+      // Checked before the multiply so that it cannot overflow.
+      if (exponent > decimal::kMaxParsedExponent / 10) {
         too_large = true;
       } else {
         exponent = exponent * 10 + (c - '0');

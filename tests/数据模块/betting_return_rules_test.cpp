@@ -137,8 +137,8 @@ TEST(betting_return_rules, 方案中几回头与单方案规则互斥) {
   ASSERT_EQ(one_hit->scheme_actions.size(), 1U);
   EXPECT_EQ(one_hit->scheme_actions[0].second,
             QStringLiteral("单方案盈利回头：方案「甲」累计盈亏盈利 50 元达到 10 元"));
-  const RuleRuntimeView* after =
-      rule_view(rules.runtime_view({{"a", "甲"}, {"b", "乙"}}), SCHEME_PROFIT);
+  const RuntimeView later = rules.runtime_view({{"a", "甲"}, {"b", "乙"}});
+  const RuleRuntimeView* after = rule_view(later, SCHEME_PROFIT);
   EXPECT_EQ(after->schemes.at("a").next, QStringLiteral("60"));
   EXPECT_EQ(after->schemes.at("a").count, 1);
   EXPECT_EQ(after->next, QStringLiteral("10"));  // b still waits at the threshold
