@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <future>
 #include <stdexcept>
 
 namespace plan_draw_page_test {
@@ -487,9 +489,6 @@ TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不�
 
 namespace plan_draw_page_test {
 
-// The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
-// 50000 numbers each, in real time: the longest stretch the GUI thread was
-// not back in its event loop. A measurement, run by hand.
 // A template clicked in the library: the plan made in the background for
 // the visible tab fills the result panel and shows its running cycle in
 // the review table, never the empty "waiting" panel.
@@ -540,6 +539,12 @@ TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘�
   EXPECT_EQ(v.计划表格()->rowCount(), 1);
 }
 
+// The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
+// 50000 numbers each, in real time: the longest stretch the GUI thread was
+// not back in its event loop, and the GUI thread's own CPU time within it
+// (on a loaded machine most of a long stretch is waiting for a core). The
+// draws are stored from another thread, as the sync does. A measurement,
+// run by hand.
 TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
   QTemporaryDir dir;
   const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
@@ -581,20 +586,33 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   page->update_data({{QStringLiteral("lottery_type"), k三分}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
 
+  const auto thread_cpu_ms = [] {
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) * 1000.0 + static_cast<double>(spent.tv_nsec) / 1e6;
+  };
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.elapsed();
+  double last_cpu = thread_cpu_ms();
   qint64 longest = 0;
+  double longest_cpu = 0;
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
+    const double cpu = thread_cpu_ms();
     longest = std::max(longest, now - last);
+    longest_cpu = std::max(longest_cpu, cpu - last_cpu);
     last = now;
+    last_cpu = cpu;
   });
   beat.start();
   for (int n = 1; n <= 50; ++n) {
-    draw(n);
+    auto stored = std::async(std::launch::async, [&] { draw(n); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        30000));
     page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
                        {QStringLiteral("defer_plan_processing"), true}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
@@ -602,8 +620,8 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     QTest::qWait(3300);
   }
   beat.stop();
-  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms\n",
-              static_cast<long long>(longest));
+  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms wall, %.1f ms GUI-thread CPU\n",
+              static_cast<long long>(longest), longest_cpu);
   page->cleanup();
   delete page;
 }
