@@ -871,6 +871,19 @@ TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
   EXPECT_EQ(statuses.last(), "已从胆组排序打开5图按位置胆码同屏，共5组胆码");
 }
 
+TEST_F(趋势页, 同屏位置只收星级相符且不重复的项) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  趋势出图数据 payload;
+  payload.位置索引列表 = {0, 1};
+  payload.号码包列表 = {"12"};
+  payload.同屏位置列表 = {
+      {"", {0, 1}}, {"重复", {0, 1}}, {"越界", {0, 7}}, {"三位", {0, 1, 2}}, {" 十个 ", {3, 4}}};
+  ASSERT_TRUE(page->接收胆组排序出图数据(payload));
+  EXPECT_EQ(s().选择.同屏位置列表, (std::vector<同屏位置项>{{"万千", {0, 1}}, {"十个", {3, 4}}}));
+  EXPECT_EQ(statuses.last(), "已从胆组排序打开2图同屏，共1注");
+}
+
 TEST_F(趋势页, 新工作页签重置清空选择和画布) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap); });

@@ -442,6 +442,32 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   EXPECT_EQ(page->状态().当前K线组->size(), 5u);
 }
 
+TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) {
+  打开("pl3", 300, 3);
+  struct 例 {
+    const char* 名称;
+    std::optional<int> 星级;
+    std::vector<int> 位置索引列表;
+    QStringList 号码列表;
+    int 应得星级;
+  };
+  const 例 cases[] = {
+      {"未给星级按位置数", std::nullopt, {1, 2}, {"123", "456"}, 2},
+      {"未给星级也无位置按首注", std::nullopt, {}, {"123", "456"}, 3},
+      {"星级为零按首注", 0, {1, 2}, {"123"}, 3},
+  };
+  for (const 例& c : cases) {
+    画布黄金分割数据 payload;
+    payload.号码列表 = c.号码列表;
+    payload.位置索引列表 = c.位置索引列表;
+    payload.星级 = c.星级;
+    ASSERT_TRUE(page->接收画布黄金分割数据(payload)) << c.名称;
+    等自动优选结束();
+    EXPECT_EQ(page->状态().当前星级, c.应得星级) << c.名称;
+    EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("画布数据")) << c.名称;
+  }
+}
+
 TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   打开("trx_ffc", 300, 5);
   page->_切换星级(2);
