@@ -23,8 +23,8 @@
 // trend page would get.
 class 假趋势窗口 : public QWidget, public TrendChartOpener {
  public:
-  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override { payloads << payload; }
-  QList<QVariantMap> payloads;
+  void 打开趋势分析并接收胆组位置(const 趋势出图数据& payload) override { payloads << payload; }
+  QList<趋势出图数据> payloads;
 };
 
 // One analysis page over a seeded draw database, inside a stand-in window,

@@ -56,8 +56,8 @@ class TrendAnalysisModule : public BaseModule,
   void cleanup() override;
 
   // Payload hand-offs from other pages.
-  bool 接收计划追号出图数据(const QVariantMap& 数据包) override;
-  bool 接收胆组排序出图数据(const QVariantMap& 数据包) override;
+  bool 接收计划追号出图数据(const 趋势出图数据& 数据包) override;
+  bool 接收胆组排序出图数据(const 趋势出图数据& 数据包) override;
   bool 重置为新工作页签() override;
 
   // Work-tab resources.
@@ -141,7 +141,7 @@ class TrendAnalysisModule : public BaseModule,
   QString _模块标题() const override { return module_name; }
   void _显示画布() override { 显示画布(true); }
   void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
-  bool _打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) override;
+  bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
   void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
 
   趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
@@ -160,8 +160,8 @@ class TrendAnalysisModule : public BaseModule,
  private:
   QWidget* _创建图形工作区();
   void _启动回测进程预热();
-  bool _接收出图数据(const QVariantMap& 数据包, const QString& 默认来源);
-  bool _应用出图数据(const QVariantMap& 数据包, const QString& 来源);
+  bool _接收出图数据(const 趋势出图数据& 数据包, const QString& 默认来源);
+  bool _应用出图数据(const 趋势出图数据& 数据包, const QString& 来源);
   // The bars, mode and settings live in their concerns; the shared state
   // mirrors them before the refresh, the summary or a status reads it.
   void _同步工具条镜像();

@@ -754,7 +754,7 @@ void PlanTrackingModule::open_current_plan_trend_chart() {
     update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
     return;
   }
-  QString name = result.数据包.value(QStringLiteral("位置名称")).toString();
+  const QString& name = result.数据包.位置名称;
   update_status(QStringLiteral("已用当前计划结果打开趋势分析：%1，共%2组")
                     .arg(name.isEmpty() ? QStringLiteral("-") : name)
                     .arg(result.组数()));

@@ -55,22 +55,23 @@ class FakePage : public BaseModule,
                  public 画布黄金分割接收者 {
  public:
   QList<QVariantMap> updates;
-  QList<QVariantMap> payloads;
+  QList<趋势出图数据> payloads;
+  QList<画布黄金分割数据> golden_payloads;
   bool takes_plan = true;
   void update_data(const QVariantMap& context) override { updates << context; }
-  bool 接收胆组排序出图数据(const QVariantMap& payload) override {
+  bool 接收胆组排序出图数据(const 趋势出图数据& payload) override {
     payloads << payload;
     return true;
   }
-  bool 接收计划追号出图数据(const QVariantMap& payload) override {
+  bool 接收计划追号出图数据(const 趋势出图数据& payload) override {
     if (!takes_plan) {
       return false;
     }
     payloads << payload;
     return true;
   }
-  bool 接收画布黄金分割数据(const QVariantMap& payload) override {
-    payloads << payload;
+  bool 接收画布黄金分割数据(const 画布黄金分割数据& payload) override {
+    golden_payloads << payload;
     return true;
   }
   void 释放工作页签重型数据() override { ++g_released; }
@@ -372,35 +373,45 @@ TEST_F(MainWindowTest, AFailingConstructionStepShowsOneErrorBoxAndTheWindowGoesO
 
 TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   chooseReady();
-  const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},
-                            {QStringLiteral("位置索引列表"), QVariantList{2, 3, 4}}};
+  趋势出图数据 payload;
+  payload.来源 = QStringLiteral("胆组排序");
+  payload.位置索引列表 = {2, 3, 4};
   tabs().打开趋势分析并接收胆组位置(payload);
   waitReads();
   ASSERT_EQ(openTabs(), QList<int>{1});
-  EXPECT_EQ(page(0)->payloads, QList<QVariantMap>{payload});
+  ASSERT_EQ(page(0)->payloads.size(), 1);
+  EXPECT_EQ(page(0)->payloads[0].来源, payload.来源);
+  EXPECT_EQ(page(0)->payloads[0].位置索引列表, payload.位置索引列表);
 
   click(0);
   // Three in a row, before the gate has answered for the first: one tab.
   for (int i = 0; i < 3; ++i) {
-    tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), i}});
+    趋势出图数据 plan;
+    plan.位置索引列表 = {i};
+    tabs().打开计划趋势分析并接收计划结果(plan);
   }
   waitReads();
   EXPECT_EQ(openTabs(), (QList<int>{1, 0, 1}));
   FakePage* plan_tab = page(2);
-  EXPECT_EQ(plan_tab->payloads.size(), 3);
+  ASSERT_EQ(plan_tab->payloads.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(plan_tab->payloads[i].位置索引列表, std::vector<int>{i}) << "in the order sent";
+  }
   EXPECT_TRUE(plan_tab->property("plan_result_trend_tab").toBool());
   tabs().close_work_tab_at(2);
   settle();
   click(4);
-  tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), 9}});
+  tabs().打开计划趋势分析并接收计划结果(趋势出图数据{});
   waitReads();
   EXPECT_EQ(openTabs(), (QList<int>{1, 0, 4, 1}));
 
-  tabs().打开黄金分割并接收画布数据(
-      {{QStringLiteral("号码列表"), QStringList{QStringLiteral("12")}}});
+  画布黄金分割数据 chart;
+  chart.号码列表 = QStringList{QStringLiteral("12")};
+  tabs().打开黄金分割并接收画布数据(chart);
   waitReads();
   EXPECT_EQ(openTabs().last(), 3);
-  EXPECT_EQ(page(4)->payloads.size(), 1);
+  ASSERT_EQ(page(4)->golden_payloads.size(), 1);
+  EXPECT_EQ(page(4)->golden_payloads[0].号码列表, chart.号码列表);
 }
 
 TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
@@ -523,9 +534,9 @@ TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
 
 TEST(NavigationPayload, PositionsAreHandedOverTenThousandBased) {
   // A three-digit lottery's service position 0 is 百, handed over as 2.
-  EXPECT_EQ(交接位置索引列表({0, 1, 2}, 3), (QVariantList{2, 3, 4}));
-  EXPECT_EQ(交接位置索引列表({0, 4}, 5), (QVariantList{0, 4}));
-  EXPECT_EQ(交接位置索引列表({3, -1}, 3), QVariantList{});
+  EXPECT_EQ(交接位置索引列表({0, 1, 2}, 3), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(交接位置索引列表({0, 4}, 5), (std::vector<int>{0, 4}));
+  EXPECT_EQ(交接位置索引列表({3, -1}, 3), std::vector<int>{});
 }
 
 TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {

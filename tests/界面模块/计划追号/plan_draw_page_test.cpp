@@ -339,8 +339,8 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
 
 class 趋势窗口 : public QWidget, public PlanChartOpener {
  public:
-  void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) override { 收到 << payload; }
-  QList<QVariantMap> 收到;
+  void 打开计划趋势分析并接收计划结果(const 趋势出图数据& payload) override { 收到 << payload; }
+  QList<趋势出图数据> 收到;
 };
 
 TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗口) {
@@ -358,13 +358,12 @@ TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗�
   page->视图().趋势分析按钮()->click();
   page->setParent(nullptr);
   ASSERT_EQ(window.收到.size(), 1);
-  const QVariantMap& payload = window.收到.front();
-  EXPECT_EQ(payload.value(QStringLiteral("来源")).toString(), u"计划追号");
-  EXPECT_EQ(payload.value(QStringLiteral("星级")).toInt(), 3);
-  EXPECT_EQ(payload.value(QStringLiteral("号码包列表")).toStringList(),
-            (QStringList{QStringLiteral("012"), QStringLiteral("345")}));
-  EXPECT_EQ(payload.value(QStringLiteral("位置索引列表")).toList(), (QVariantList{2, 3, 4}));
-  EXPECT_EQ(payload.value(QStringLiteral("彩种代码")).toString(), k三分);
+  const 趋势出图数据& payload = window.收到.front();
+  EXPECT_EQ(payload.来源, u"计划追号");
+  EXPECT_EQ(payload.星级, 3);
+  EXPECT_EQ(payload.号码包列表, (QStringList{QStringLiteral("012"), QStringLiteral("345")}));
+  EXPECT_EQ(payload.位置索引列表, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(payload.彩种代码, k三分);
   EXPECT_EQ(statuses.last(), u"已用当前计划结果打开趋势分析：百十个，共2组");
 }
 
