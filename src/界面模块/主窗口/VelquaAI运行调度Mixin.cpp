@@ -425,7 +425,7 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前页面(const QString& 彩�
     manager->清理彩种缓存(彩种代码);
   }
   PerformanceGuardMixin* guard = m_window.性能保护();
-  const QVariantMap details{{QStringLiteral("彩种"), 彩种代码}};
+  const 性能详情 details{.彩种 = 彩种代码};
   {
     std::optional<PerformanceTaskScope> measure;
     if (guard != nullptr) {
@@ -454,9 +454,7 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前功能模块(const QString&
     std::optional<PerformanceTaskScope> measure;
     if (PerformanceGuardMixin* guard = m_window.性能保护()) {
       measure.emplace(*guard, QStringLiteral("VelquaAI当前功能模块数据刷新"),
-                      QVariantMap{{QStringLiteral("模块"), 调度页面名称(page)},
-                                  {QStringLiteral("彩种"), 彩种代码}},
-                      160.0);
+                      性能详情{.模块 = 调度页面名称(page), .彩种 = 彩种代码}, 160.0);
     }
     page->update_data(context);
   }

@@ -84,12 +84,11 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   {
     std::optional<PerformanceTaskScope> measure;
     if (PerformanceGuardMixin* guard = m_window.性能保护()) {
-      measure.emplace(
-          *guard, QStringLiteral("工作页签数据同步"),
-          QVariantMap{{QStringLiteral("模块"), name.isEmpty() ? QStringLiteral("工作页签") : name},
-                      {QStringLiteral("彩种"), code},
-                      {QStringLiteral("实时开奖刷新"), 实时开奖刷新}},
-          实时开奖刷新 ? 140.0 : 220.0);
+      measure.emplace(*guard, QStringLiteral("工作页签数据同步"),
+                      性能详情{.模块 = name.isEmpty() ? QStringLiteral("工作页签") : name,
+                               .彩种 = code,
+                               .实时开奖刷新 = 实时开奖刷新},
+                      实时开奖刷新 ? 140.0 : 220.0);
     }
     页面->update_data(context);
   }

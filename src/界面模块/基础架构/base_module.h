@@ -25,10 +25,11 @@ class QVBoxLayout;
 enum class 页面刷新原因 { 常规刷新, 实时开奖刷新 };
 
 // What update_data receives. An empty lottery code or name means "not given":
-// the page keeps its current one.
+// the page keeps its current one. Every member has an initialiser, so a
+// caller names only what it sets.
 struct 页面刷新上下文 {
-  QString lottery_type;
-  QString lottery_name;
+  QString lottery_type{};
+  QString lottery_name{};
   页面刷新原因 reason = 页面刷新原因::常规刷新;
   // Only with a new-draw refresh.
   bool reuse_previous_backtest = false;
@@ -51,8 +52,8 @@ struct 页面配置 {
 // What a page publishes to the page manager: its name and the state of the
 // service it watches. moc reads the signals: hence the ASCII name.
 struct PageDataUpdate {
-  QString 模块;
-  QString 服务状态;
+  QString 模块{};
+  QString 服务状态{};
   friend bool operator==(const PageDataUpdate&, const PageDataUpdate&) = default;
 };
 using 页面数据更新 = PageDataUpdate;

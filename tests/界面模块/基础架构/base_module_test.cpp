@@ -61,6 +61,7 @@ TEST(BaseModule, ConfigIsKeptAndCopiesAreIndependent) {
   EXPECT_TRUE(page->get_config().auto_refresh);
   页面配置 copy = page->get_config();
   copy.refresh_interval = 5;
+  EXPECT_NE(page->get_config(), copy);
   EXPECT_EQ(page->get_config().refresh_interval, 30);
 }
 
