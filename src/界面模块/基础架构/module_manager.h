@@ -71,9 +71,10 @@ class ModuleManager : public QObject {
   struct 页面状态 {
     bool initialized = false;
     bool loading = false;
-    bool has_data = false;
-    页面配置 config;
+    bool has_data = false;  // it has had a refresh since its last cleanup
+    页面配置 config{};
   };
+  // Every registered page by name.
   QMap<QString, 页面状态> get_module_status() const;
   void cleanup();
 
