@@ -57,7 +57,7 @@ class 分析页夹具 : public ::testing::Test {
     ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
   }
   void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
+    page->update_data({.lottery_type = code, .lottery_name = name});
     等待();
   }
 

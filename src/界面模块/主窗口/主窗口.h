@@ -135,8 +135,7 @@ class MainWindow : public QMainWindow,
   bool _should_defer_background_plan_draw_refresh() const override {
     return m_draw_sync.界面刷新()._should_defer_background_plan_draw_refresh();
   }
-  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面,
-                                                       const QVariantMap&) override {
+  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面) override {
     for (BaseModule* page : 页面) {
       标记页签待开奖刷新(page);
     }

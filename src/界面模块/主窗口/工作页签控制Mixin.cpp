@@ -374,7 +374,7 @@ void 工作页签控制Mixin::close_work_tab_at(int index) {
       m_tabs.设置当前位置(-1);
       m_container.显示空白页();
       if (manager != nullptr) {
-        manager->current_module.reset();
+        manager->set_current_module(std::nullopt);
       }
       m_tabs.设置当前页面控件(nullptr);
     } else if (index < current) {
@@ -422,7 +422,7 @@ void 工作页签控制Mixin::_清空工作页签状态() {
     header->top_tab_bar()->设置工作页签({}, -1);
   }
   if (ModuleManager* manager = m_parts.模块管理器()) {
-    manager->current_module.reset();
+    manager->set_current_module(std::nullopt);
   }
   m_sync._清除工作页签页面同步标记();
 }
@@ -448,7 +448,7 @@ void 工作页签控制Mixin::return_to_hall() {
 void 工作页签控制Mixin::打开指定功能工作页签(const QString& 名称) {
   尝试("打开指定功能工作页签出错", [&] {
     ModuleManager* manager = m_parts.模块管理器();
-    if (manager != nullptr && manager->customer_hidden_modules.contains(名称)) {
+    if (manager != nullptr && manager->customer_hidden_modules().contains(名称)) {
       m_window.显示状态消息(功能页面加载Mixin::开奖数据下载提示, 4000);
       return;
     }

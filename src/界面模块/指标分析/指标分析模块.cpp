@@ -77,13 +77,13 @@ TrendAnalysisModule::TrendAnalysisModule(QWidget* parent, 趋势页面依赖 依
       m_依赖(std::move(依赖)),
       m_对话框(m_依赖.对话框 ? m_依赖.对话框 : std::make_shared<模态趋势对话框>()),
       m_service(m_依赖.数据服务) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 TrendAnalysisModule::~TrendAnalysisModule() { m_refresh.停止全部(); }
 
 void TrendAnalysisModule::init_ui() {
-  module_name = 模块标题;
+  set_module_name(模块标题);
   m_state.当前彩种代码 = 默认彩种代码();
   m_state.当前彩种名称 = 默认彩种名称();
   if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
@@ -91,7 +91,7 @@ void TrendAnalysisModule::init_ui() {
   m_indicators._更新指标镜像();
   _同步工具条镜像();
 
-  if (status_label != nullptr) status_label->hide();
+  status_label()->hide();
   setStyleSheet(
       QStringLiteral("TrendAnalysisModule { background-color: %1; }").arg(主题配置::背景色));
   setAttribute(Qt::WA_StyledBackground, true);
@@ -310,24 +310,22 @@ void TrendAnalysisModule::显示画布(bool 可见) {
   if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->setVisible(可见);
 }
 
-void TrendAnalysisModule::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   const QString previous = m_state.当前彩种代码;
-  if (context.contains(QStringLiteral("lottery_type"))) {
-    m_state.当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
+  if (!context.lottery_type.isEmpty()) {
+    m_state.当前彩种代码 = context.lottery_type;
   }
-  if (context.contains(QStringLiteral("lottery_name"))) {
-    m_state.当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
+  if (!context.lottery_name.isEmpty()) {
+    m_state.当前彩种名称 = context.lottery_name;
   }
   if (m_service) {
     m_service->清理缓存(previous);
     m_service->清理缓存(m_state.当前彩种代码);
   }
   m_selection._同步彩种可用趋势分组();
-  const bool realtime = context.value(QStringLiteral("realtime_draw_refresh")).toBool();
-  const bool reuse = realtime && context.value(QStringLiteral("reuse_previous_backtest")).toBool();
+  const bool realtime = context.realtime_draw_refresh();
+  const bool reuse = realtime && context.reuse_previous_backtest;
   if (m_hooks._刷新复式数字统计) {
     if (realtime) {
       const int number = ++m_复式统计延迟编号;

@@ -52,7 +52,7 @@ class TrendAnalysisModule : public BaseModule,
   ~TrendAnalysisModule() override;
 
   // BaseModule.
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   void cleanup() override;
 
   // Payload hand-offs from other pages.
@@ -138,7 +138,7 @@ class TrendAnalysisModule : public BaseModule,
   const 趋势注数映射& _当前单式注数映射() const override { return m_state.当前单式注数映射; }
   彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  QString _模块标题() const override { return module_name; }
+  QString _模块标题() const override { return module_name(); }
   void _显示画布() override { 显示画布(true); }
   void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
   bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;

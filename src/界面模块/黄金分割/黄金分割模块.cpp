@@ -132,7 +132,7 @@ namespace 页 = 黄金分割页;
 
 GoldenSectionModule::GoldenSectionModule(QWidget* parent, 趋势页面依赖 依赖)
     : TrendAnalysisModule(parent, std::move(依赖)) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 void GoldenSectionModule::初始化黄金状态() {
@@ -148,7 +148,7 @@ void GoldenSectionModule::初始化黄金状态() {
 void GoldenSectionModule::init_ui() {
   初始化黄金状态();
   TrendAnalysisModule::init_ui();
-  module_name = 模块标题;
+  set_module_name(模块标题);
   if (NumberKLineGridChart* canvas = 控件().宫格图) {
     canvas->状态()._最大同屏图数 = _最大同屏图数;
     canvas->状态().右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
@@ -419,7 +419,7 @@ void GoldenSectionModule::_重置黄金状态() {
   m_起点.重置();
 }
 
-void GoldenSectionModule::update_data(const QVariantMap& context) {
+void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
   // A lottery with fewer digits reset the trend selection: the split goes too.
   if (状态().当前位置名称.isEmpty() && !m_分割.为空()) _重置黄金状态();

@@ -54,11 +54,11 @@ class FakePage : public BaseModule,
                  public 计划追号出图接收者,
                  public 画布黄金分割接收者 {
  public:
-  QList<QVariantMap> updates;
+  QList<页面刷新上下文> updates;
   QList<趋势出图数据> payloads;
   QList<画布黄金分割数据> golden_payloads;
   bool takes_plan = true;
-  void update_data(const QVariantMap& context) override { updates << context; }
+  void update_data(const 页面刷新上下文& context) override { updates << context; }
   bool 接收胆组排序出图数据(const 趋势出图数据& payload) override {
     payloads << payload;
     return true;
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   EXPECT_EQ(header()->top_tab_bar()->工作页签列表(),
             (QStringList{QStringLiteral("图表分析"), QStringLiteral("趋势分析"),
                          QStringLiteral("图表分析")}));
-  EXPECT_EQ(window->模块管理器()->current_module, QStringLiteral("图表分析"));
+  EXPECT_EQ(window->模块管理器()->current_module(), QStringLiteral("图表分析"));
 
   tabs().move_current_work_tab_right();  // last: nothing
   EXPECT_EQ(state().当前位置(), 2);
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   EXPECT_EQ(state().当前位置(), -1);
   EXPECT_EQ(window->页面栈()->currentIndex(), 1);
   EXPECT_EQ(state().当前页面控件(), nullptr);
-  EXPECT_FALSE(window->模块管理器()->current_module.has_value());
+  EXPECT_FALSE(window->模块管理器()->current_module().has_value());
   EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
 }
 
@@ -424,27 +424,26 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   }
   EXPECT_EQ(page(0)->updates.size(), 1);
   EXPECT_EQ(page(1)->updates.size(), 1);
-  EXPECT_EQ(page(0)->updates[0].value(QStringLiteral("lottery_name")).toString(),
-            QStringLiteral("波场分分彩"));
+  EXPECT_EQ(page(0)->updates[0].lottery_name, QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
   tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0),
                                                         彩种上下文(window->当前彩种代码()));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
-  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
-  EXPECT_FALSE(page(0)->updates[1].value(QStringLiteral("reuse_previous_backtest")).toBool());
+  EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
+  EXPECT_FALSE(page(0)->updates[1].reuse_previous_backtest);
   tabs().on_work_tab_clicked(1);
   tabs().on_work_tab_clicked(0);
   EXPECT_EQ(page(0)->updates.size(), 2);
 
   // A debt of another lottery is dropped; the page loads normally.
   tabs().数据同步()._mark_work_tab_pending_draw_refresh(
-      page(1), QVariantMap{{QStringLiteral("lottery_type"), QStringLiteral("hash_ffc")}});
+      page(1), 页面刷新上下文{.lottery_type = QStringLiteral("hash_ffc")});
   tabs().数据同步()._清除工作页签页面同步标记();
   tabs().on_work_tab_clicked(1);
   ASSERT_EQ(page(1)->updates.size(), 2);
-  EXPECT_FALSE(page(1)->updates[1].contains(QStringLiteral("realtime_draw_refresh")));
+  EXPECT_FALSE(page(1)->updates[1].realtime_draw_refresh());
   EXPECT_FALSE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
 }
 
@@ -462,12 +461,12 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
   now += 3.0;  // the window closes before the 900 ms retry
   ASSERT_TRUE(QTest::qWaitFor([&] { return page(0)->updates.size() == 2; }, 3000));
-  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
   EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
 
   // Background plan tabs are told to defer their plan work.
   EXPECT_EQ(tabs().数据同步()._刷新打开中的计划追号页签(page(0)), 1);
-  EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
+  EXPECT_TRUE(page(1)->updates.last().defer_plan_processing);
 }
 
 TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
@@ -494,7 +493,7 @@ TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
   EXPECT_EQ(tabs().数据同步()._清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
   EXPECT_EQ(g_released, 2);
   tabs().on_work_tab_clicked(0);
-  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
 }
 
 TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {

@@ -193,7 +193,7 @@ TEST_F(排序页, 自动出号随新开奖重写) {
   ASSERT_EQ(page->最近出号号码列表().size(), 1) << "checking it picks at once";
   // Ten draws of 9 in 千 make 9 the hottest digit there.
   store.写入("trx_ffc", QStringList(60, "09000"), 301);
-  page->update_data({{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}});
+  page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   等待();
   EXPECT_EQ(page->最近出号号码列表(), QStringList{"9"});
   EXPECT_EQ(page->号码框()->toPlainText(), "9");

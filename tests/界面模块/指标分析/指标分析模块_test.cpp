@@ -128,7 +128,7 @@ class 趋势页 : public ::testing::Test {
   // The page after a real synchronous refresh of one chart.
   void 出一张真实图() {
     store.写入("trx_ffc", 生成开奖号码(2000, 5));
-    page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+    page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
     w().星级按钮列表[1]->click();
     点击操作("大");
     ASSERT_TRUE(s().有图表());
@@ -155,7 +155,7 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
   EXPECT_FALSE(w().查看推荐依据按钮->isEnabled());
-  EXPECT_FALSE(page->status_label->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->status_label()->isVisibleTo(page.get()));
   EXPECT_EQ(w().位置列表控件->count(), 0);
   EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
   EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
@@ -265,7 +265,7 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
 
   // A three-digit lottery: stars above 3 hide; 全位置同屏 at star 2 gives 3 charts.
-  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
   EXPECT_FALSE(w().星级按钮列表[4]->isVisibleTo(page.get()));
   EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
   w().星级按钮列表[2]->click();
@@ -285,7 +285,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   w().星级按钮列表[5]->click();
   点击操作("豹子");
   EXPECT_TRUE(s().选择.操作区已选择);
-  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_TRUE(s().当前位置名称.isEmpty());
   EXPECT_FALSE(s().选择.操作区已选择);
@@ -295,7 +295,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
 // The real engine over 10000 draws, computed on the test's thread.
 TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用详情窗口) {
   store.写入("trx_ffc", 生成开奖号码(10000, 5));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   ASSERT_FALSE(page->数据生成().后台模式());
   w().星级按钮列表[1]->click();
   点击操作("大");
@@ -384,7 +384,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   时钟::测试定时器 timer;
   int runs = 0;
   page->钩子()._刷新复式数字统计 = [&] { ++runs; };
-  const QVariantMap new_draw{{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}};
+  const 页面刷新上下文 new_draw{.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新};
   page->update_data(new_draw);
   timer.推进(500);
   page->update_data(new_draw);  // a second draw within 900 ms
@@ -396,7 +396,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(timer.待执行数(), 0);
   // Without a new draw the statistics refresh at once.
-  page->update_data({{"lottery_type", "trx_ffc"}});
+  page->update_data({.lottery_type = "trx_ffc"});
   EXPECT_EQ(runs, 2);
   // A failing refresh is swallowed.
   page->钩子()._刷新复式数字统计 = [&] {
@@ -673,7 +673,7 @@ class 黄金分割窗口 : public QWidget, public GoldenSectionOpener {
 
 TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   store.写入("trx_ffc", 生成开奖号码(300, 5));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   w().星级按钮列表[2]->click();
   点击操作("和值大小");
   ASSERT_TRUE(s().有图表());
@@ -782,14 +782,15 @@ TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
   点击操作("大");
   ASSERT_TRUE(wait_until([&] { return s().当前VelquaAI历史回测结果 != nullptr; }));
   const auto held = s().当前VelquaAI历史回测结果;
-  page->update_data({{"lottery_type", "trx_ffc"},
-                     {"realtime_draw_refresh", true},
-                     {"reuse_previous_backtest", true}});
+  page->update_data({.lottery_type = "trx_ffc",
+                     .reason = 页面刷新原因::实时开奖刷新,
+                     .reuse_previous_backtest = true});
   EXPECT_FALSE(page->数据生成().防抖中());
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2; }));
   EXPECT_TRUE(计算.第(1).实时开奖刷新);
   EXPECT_EQ(计算.第(1).复用上一期历史回测, held);
-  EXPECT_EQ(page->module_data.value("realtime_draw_refresh").toBool(), true);
+  ASSERT_TRUE(page->get_data().has_value());
+  EXPECT_TRUE(page->get_data()->realtime_draw_refresh());
 }
 
 struct 数据包用例 {

@@ -57,7 +57,7 @@ class 胆组页 : public 分析页夹具<胆组排序模块> {
     }));
   }
   void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
+    page->update_data({.lottery_type = code, .lottery_name = name});
     算完();
   }
   // Star, position option and group size as a user clicks them.

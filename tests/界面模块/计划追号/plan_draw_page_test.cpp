@@ -118,13 +118,13 @@ class 计划页面开奖 : public ::testing::Test {
     manager.批量保存开奖记录({标准开奖记录(code, issue, digits, QString(), "多趣统计")});
   }
   // Asks the page to read again and waits until it holds `latest`.
-  void 刷新(QVariantMap context, const QString& latest) {
+  void 刷新(const 页面刷新上下文& context, const QString& latest) {
     page->update_data(context);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 30000))
         << latest.toStdString();
   }
-  QVariantMap 彩种(const QString& code) {
-    return {{QStringLiteral("lottery_type"), code}, {QStringLiteral("lottery_name"), 名称(code)}};
+  页面刷新上下文 彩种(const QString& code) {
+    return {.lottery_type = code, .lottery_name = 名称(code)};
   }
   QString 新页签(const QString& code, const QString& latest) {
     const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
@@ -167,8 +167,7 @@ TEST_F(计划页面开奖, 新开奖延后2400毫秒后分帧判定各页签并�
   // Two draws at once: a miss on round 1, then a hit on round 2.
   开奖(k三分, "202607010101", "0,0,0,0,0");
   开奖(k三分, "202607010102", "9,9,3,4,5");
-  刷新({{QStringLiteral("realtime_draw_refresh"), true},
-        {QStringLiteral("defer_plan_processing"), true}},
+  刷新({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true},
        QStringLiteral("202607010102"));
   EXPECT_TRUE(statuses.contains(u"最新开奖已读取，计划判定稍后自动更新"));
 
@@ -438,8 +437,7 @@ TEST_F(计划页面开奖, 读取开奖失败时提示原因且不处理任何�
   新页签(k三分, QStringLiteral("202607010100"));
   const std::vector<追号轮次> rounds = 页签(0).追号轮次列表;
   events.clear();
-  page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
-                     {QStringLiteral("defer_plan_processing"), true}});
+  page->update_data({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true});
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return statuses.contains(u"读取开奖数据失败：数据库已锁定"); }, 30000));
   time.推进(5000);
@@ -472,7 +470,7 @@ TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不�
   const QString first = page->_新建计划页签(QStringLiteral("直选大底"), 3);
   const QString second = page->_新建计划页签(QStringLiteral("直选大底"), 3);
   // Staged: the tabs without plan are generated one per step.
-  刷新({{QStringLiteral("lottery_type"), k三分}, {QStringLiteral("realtime_draw_refresh"), true}},
+  刷新({.lottery_type = k三分, .reason = 页面刷新原因::实时开奖刷新},
        QStringLiteral("202607010100"));
   time.推进(180 + 120 + 120);
   EXPECT_TRUE(tried.contains(first));
@@ -582,7 +580,7 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
     page->应用生成结果(id, {big(issue)});
   }
-  page->update_data({{QStringLiteral("lottery_type"), k三分}});
+  page->update_data({.lottery_type = k三分});
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
 
   const auto thread_cpu_ms = [] {
@@ -612,8 +610,7 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
         30000));
-    page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
-                       {QStringLiteral("defer_plan_processing"), true}});
+    page->update_data({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true});
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
     // Deferred 2400 ms, then one tab every 120 ms.
     QTest::qWait(3300);

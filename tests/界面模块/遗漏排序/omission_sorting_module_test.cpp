@@ -116,7 +116,7 @@ TEST_F(遗漏排序页, 自动生成随口径和新开奖) {
   EXPECT_EQ(statuses.last(), "请先选择一个生成口径");
   选项("千")->setChecked(true);
   store.写入("trx_ffc", {"07000"}, 301);
-  page->update_data({{"lottery_type", "trx_ffc"}});
+  page->update_data({.lottery_type = "trx_ffc"});
   等待();
   EXPECT_EQ(page->最近出号号码列表(), QStringList{"7"}) << "千 just drew 7";
   EXPECT_EQ(page->排序表格()->horizontalHeader()->sortIndicatorSection(), 7)

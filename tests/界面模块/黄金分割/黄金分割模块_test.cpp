@@ -82,7 +82,7 @@ class 黄金页 : public ::testing::Test {
     page.reset(BaseModule::create<黄金分割模块>(nullptr, 测试趋势页依赖(service, dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
-    page->update_data({{"lottery_type", code}, {"lottery_name", code}});
+    page->update_data({.lottery_type = code, .lottery_name = code});
   }
   void TearDown() override {
     if (page) page->cleanup();
@@ -127,7 +127,7 @@ TEST_F(黄金页, 页面登记在第四位名下且接收画布数据) {
       页面注册表::instance().查找(QStringLiteral("界面模块.黄金分割"), QStringLiteral("黄金分割"));
   ASSERT_TRUE(factory.has_value());
   打开("pl3", 0, 3);
-  EXPECT_EQ(page->module_name, QStringLiteral("黄金分割"));
+  EXPECT_EQ(page->module_name(), QStringLiteral("黄金分割"));
   EXPECT_NE(页面接口<画布黄金分割接收者>(page.get()), nullptr);
   EXPECT_TRUE(
       page->控件().宫格图->状态().右键菜单隐藏动作集合.contains(QStringLiteral("黄金分割")));
