@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 // The top strip of the trend page (star column, position list, analysis
@@ -42,6 +44,11 @@ class 趋势顶部控制区Mixin {
   bool _确保趋势出图位置();
   void _清空胆拖复式选择();
 
+  // The analysis tabs (nullptr when a page put its own parameter area in
+  // their place) and a tab's index by name (-1 when absent).
+  QTabWidget* 分析选项卡() const { return m_分析选项卡; }
+  int 分析选项卡索引(const QString& 名称) const;
+
  private:
   QFrame* _创建顶部选择区();
   QWidget* _创建顶部星级栏();
@@ -51,4 +58,6 @@ class 趋势顶部控制区Mixin {
   QWidget* _创建大底页();
 
   趋势页面上下文& m_ctx;
+  QTabWidget* m_分析选项卡 = nullptr;
+  std::map<QString, int> m_分析选项卡索引;
 };
