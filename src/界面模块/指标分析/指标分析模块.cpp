@@ -129,7 +129,7 @@ void TrendAnalysisModule::init_ui() {
   QFrame* own_parameters = _创建顶部参数区();
   main_layout->addWidget(m_top._创建顶部控制区(own_parameters));
   if (own_parameters == nullptr) {
-    m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
+    m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service, m_top.输入选项卡页());
     m_输入操作 = m_inputs.get();
   }
   main_layout->addWidget(m_top._创建趋势数据摘要栏());
@@ -577,11 +577,7 @@ bool TrendAnalysisModule::重置为新工作页签() {
     m_输入操作->释放独胆胆码();
   }
 
-  if (QButtonGroup* group = m_widgets.星级按钮组) {
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
-    group->setExclusive(true);
-  }
+  m_top.清除星级勾选();
   if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->clear();
   m_selection._刷新星级操作按钮(0);
 

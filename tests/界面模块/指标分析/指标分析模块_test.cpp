@@ -907,7 +907,7 @@ TEST_F(趋势页, 新工作页签重置清空选择和画布) {
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_FALSE(s().有图表());
   EXPECT_EQ(w().位置列表控件->count(), 0);
-  EXPECT_EQ(w().星级按钮组->checkedButton(), nullptr);
+  EXPECT_EQ(page->顶部控制区().星级按钮组()->checkedButton(), nullptr);
   EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
   EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);

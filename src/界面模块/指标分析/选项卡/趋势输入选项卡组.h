@@ -2,6 +2,7 @@
 
 #include "界面模块/指标分析/选项卡/趋势输入页面接口.h"
 #include "界面模块/指标分析/页面/趋势输入操作.h"
+#include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <memory>
 
@@ -17,7 +18,9 @@ class 趋势输入筛选控制;
 // page's input operations.
 class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势输入操作 {
  public:
-  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务);
+  // The tabs go into `页` (pages without a layout stay empty).
+  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
+                   const 趋势输入选项卡页& 页);
   ~趋势输入选项卡组() override;
 
   独胆选项卡* 独胆() const { return m_独胆; }

@@ -16,17 +16,12 @@
 #include <utility>
 #include <vector>
 
-class QAbstractButton;
-class QButtonGroup;
 class QFrame;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
-class QVBoxLayout;
 class QWidget;
 class NumberKLineGridChart;
 class TrendPeriodInfoLabel;
@@ -76,13 +71,8 @@ struct 趋势页面状态 {
 struct 趋势页面控件 {
   QFrame* 趋势顶部控制区 = nullptr;
   QFrame* 趋势顶部参数区 = nullptr;
-  QButtonGroup* 星级按钮组 = nullptr;
   std::map<int, QPushButton*> 星级按钮列表;
   QListWidget* 位置列表控件 = nullptr;
-  // Empty pages with a vertical layout each, filled by the tab modules.
-  QWidget* 独胆选项卡页 = nullptr;
-  QWidget* 胆拖选项卡页 = nullptr;
-  QWidget* 复式选项卡页 = nullptr;
   QGridLayout* 常用按钮网格 = nullptr;
   QGridLayout* 形态按钮网格 = nullptr;
   QPlainTextEdit* 号码输入框 = nullptr;

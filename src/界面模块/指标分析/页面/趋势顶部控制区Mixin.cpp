@@ -95,15 +95,15 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
-  w.星级按钮组 = new QButtonGroup(column);
-  w.星级按钮组->setExclusive(true);
+  m_星级按钮组 = new QButtonGroup(column);
+  m_星级按钮组->setExclusive(true);
   for (int star = 1; star <= 5; ++star) {
     auto* button = new QPushButton(趋势位置::星级显示名称(star));
     button->setCheckable(true);
     button->setFixedSize(44, 23);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(趋势分析样式::_旧式星级按钮样式());
-    w.星级按钮组->addButton(button, star);
+    m_星级按钮组->addButton(button, star);
     w.星级按钮列表[star] = button;
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, column,
@@ -216,11 +216,9 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
     page_layout->setSpacing(4);
     return page;
   };
-  w.独胆选项卡页 = empty_page();
-  w.胆拖选项卡页 = empty_page();
-  w.复式选项卡页 = empty_page();
-  const std::vector<QWidget*> pages{common_page,    shape_page,     w.独胆选项卡页,
-                                    w.胆拖选项卡页, w.复式选项卡页, _创建大底页()};
+  m_输入选项卡页 = {empty_page(), empty_page(), empty_page()};
+  const std::vector<QWidget*> pages{common_page,         shape_page,          m_输入选项卡页.独胆,
+                                    m_输入选项卡页.胆拖, m_输入选项卡页.复式, _创建大底页()};
   for (int i = 0; i < 选项卡名称.size(); ++i) {
     m_分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
   }
@@ -264,6 +262,14 @@ QFrame* 趋势顶部控制区Mixin::_创建趋势数据摘要栏() {
   w.趋势数据摘要标签 = label;
   w.查看推荐依据按钮 = button;
   return bar;
+}
+
+void 趋势顶部控制区Mixin::清除星级勾选() {
+  if (m_星级按钮组 == nullptr) return;
+  // An exclusive group keeps one button checked; let go of that for a moment.
+  m_星级按钮组->setExclusive(false);
+  for (QAbstractButton* button : m_星级按钮组->buttons()) button->setChecked(false);
+  m_星级按钮组->setExclusive(true);
 }
 
 int 趋势顶部控制区Mixin::分析选项卡索引(const QString& 名称) const {

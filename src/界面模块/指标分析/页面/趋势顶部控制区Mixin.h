@@ -8,11 +8,20 @@
 #include <map>
 #include <vector>
 
+class QButtonGroup;
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class QWidget;
+
+// The empty pages (vertical layout each) the 独胆, 胆拖 and 复式 tabs fill.
+struct 趋势输入选项卡页 {
+  QWidget* 独胆 = nullptr;
+  QWidget* 胆拖 = nullptr;
+  QWidget* 复式 = nullptr;
+};
 
 // The top strip of the trend page (star column, position list, analysis
 // tabs) and the AI summary bar below it.
@@ -48,6 +57,11 @@ class 趋势顶部控制区Mixin {
   // their place) and a tab's index by name (-1 when absent).
   QTabWidget* 分析选项卡() const { return m_分析选项卡; }
   int 分析选项卡索引(const QString& 名称) const;
+  // Built with the analysis tabs; all nullptr without them.
+  const 趋势输入选项卡页& 输入选项卡页() const { return m_输入选项卡页; }
+  QButtonGroup* 星级按钮组() const { return m_星级按钮组; }
+  // No star button checked (the new-tab reset).
+  void 清除星级勾选();
 
  private:
   QFrame* _创建顶部选择区();
@@ -60,4 +74,6 @@ class 趋势顶部控制区Mixin {
   趋势页面上下文& m_ctx;
   QTabWidget* m_分析选项卡 = nullptr;
   std::map<QString, int> m_分析选项卡索引;
+  趋势输入选项卡页 m_输入选项卡页;
+  QButtonGroup* m_星级按钮组 = nullptr;
 };
