@@ -571,7 +571,7 @@ bool TrendAnalysisModule::重置为新工作页签() {
   _同步工具条镜像();
   m_state.默认位置名称.clear();
 
-  if (m_widgets.号码输入框 != nullptr) m_widgets.号码输入框->clear();
+  m_top.清空号码输入框();
   if (m_输入操作 != nullptr) {
     m_输入操作->清空输入控件();
     m_输入操作->释放独胆胆码();

@@ -12,6 +12,7 @@ class 独胆选项卡;
 class 胆拖选项卡;
 class 复式选项卡;
 class 趋势输入筛选控制;
+class QPlainTextEdit;
 
 // Puts the 独胆, 胆拖 and 复式 tabs and the number box handlers into the
 // trend page: builds them into the page's empty tab pages and answers the
@@ -68,6 +69,7 @@ class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势�
   胆拖选项卡* m_胆拖 = nullptr;
   复式选项卡* m_复式 = nullptr;
   std::unique_ptr<趋势输入筛选控制> m_号码输入;
+  QPlainTextEdit* m_号码输入框 = nullptr;
 };
 
 using TrendInputTabs = 趋势输入选项卡组;

@@ -20,7 +20,6 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class NumberKLineGridChart;
@@ -75,7 +74,6 @@ struct 趋势页面控件 {
   QListWidget* 位置列表控件 = nullptr;
   QGridLayout* 常用按钮网格 = nullptr;
   QGridLayout* 形态按钮网格 = nullptr;
-  QPlainTextEdit* 号码输入框 = nullptr;
   // The dan digit buttons of the 独胆 tab (its digit rows append to it).
   std::vector<QPushButton*> 数字按钮列表;
 

@@ -142,7 +142,6 @@ QWidget* 趋势顶部控制区Mixin::_创建按钮网格页(QGridLayout*& 网格
 }
 
 QWidget* 趋势顶部控制区Mixin::_创建大底页() {
-  趋势页面控件& w = m_ctx.控件();
   auto* page = new QWidget;
   page->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QHBoxLayout(page);
@@ -157,7 +156,7 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
                          .arg(T::文本色, T::输入框色, T::边框亮色)
                          .arg(T::圆角小)
                          .arg(T::主色));
-  w.号码输入框 = box;
+  m_输入选项卡页.号码输入框 = box;
   layout->addWidget(box);
   auto* column = new QVBoxLayout;
   column->setSpacing(5);
@@ -262,6 +261,10 @@ QFrame* 趋势顶部控制区Mixin::_创建趋势数据摘要栏() {
   w.趋势数据摘要标签 = label;
   w.查看推荐依据按钮 = button;
   return bar;
+}
+
+void 趋势顶部控制区Mixin::清空号码输入框() {
+  if (m_输入选项卡页.号码输入框 != nullptr) m_输入选项卡页.号码输入框->clear();
 }
 
 void 趋势顶部控制区Mixin::清除星级勾选() {

@@ -11,16 +11,19 @@
 class QButtonGroup;
 class QFrame;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
-// The empty pages (vertical layout each) the 独胆, 胆拖 and 复式 tabs fill.
+// What the top area builds for the input tabs: the empty pages (vertical
+// layout each) the 独胆, 胆拖 and 复式 tabs fill, and the 大底 tab's number box.
 struct 趋势输入选项卡页 {
   QWidget* 独胆 = nullptr;
   QWidget* 胆拖 = nullptr;
   QWidget* 复式 = nullptr;
+  QPlainTextEdit* 号码输入框 = nullptr;
 };
 
 // The top strip of the trend page (star column, position list, analysis
@@ -60,8 +63,9 @@ class 趋势顶部控制区Mixin {
   // Built with the analysis tabs; all nullptr without them.
   const 趋势输入选项卡页& 输入选项卡页() const { return m_输入选项卡页; }
   QButtonGroup* 星级按钮组() const { return m_星级按钮组; }
-  // No star button checked (the new-tab reset).
+  // The new-tab reset: no star button checked, an empty number box.
   void 清除星级勾选();
+  void 清空号码输入框();
 
  private:
   QFrame* _创建顶部选择区();
