@@ -131,7 +131,7 @@ void BM_冷热排序页表头点击1000号码(benchmark::State& state) {
                                                           nlohmann::ordered_json::object());
   std::unique_ptr<冷热排序模块> page(BaseModule::create<冷热排序模块>(nullptr, service));
   page->resize(1400, 900);
-  page->update_data({{QStringLiteral("lottery_type"), QStringLiteral("trx_ffc")}});
+  page->update_data({.lottery_type = QStringLiteral("trx_ffc")});
   QElapsedTimer timer;
   timer.start();
   while (page->刷新中() && timer.elapsed() < 30000) {

@@ -23,8 +23,8 @@
 // trend page would get.
 class 假趋势窗口 : public QWidget, public TrendChartOpener {
  public:
-  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override { payloads << payload; }
-  QList<QVariantMap> payloads;
+  void 打开趋势分析并接收胆组位置(const 趋势出图数据& payload) override { payloads << payload; }
+  QList<趋势出图数据> payloads;
 };
 
 // One analysis page over a seeded draw database, inside a stand-in window,
@@ -57,7 +57,7 @@ class 分析页夹具 : public ::testing::Test {
     ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
   }
   void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
+    page->update_data({.lottery_type = code, .lottery_name = name});
     等待();
   }
 

@@ -4,14 +4,16 @@
 #include "platform/thread_list.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
-namespace {
+namespace PerformanceGuardMixin_文件 {
 
 constexpr double kNoticeIntervalSeconds = 20.0;
 constexpr int kNoticeTimeoutMs = 5000;
@@ -23,14 +25,46 @@ double 稳定时钟秒() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString 详情文本(const QVariantMap& details) {
-  return QString::fromUtf8(QJsonDocument::fromVariant(details).toJson(QJsonDocument::Compact));
+QJsonObject 详情对象(const 性能详情& details) {
+  QJsonObject object;
+  if (!details.模块.isEmpty()) object.insert(QStringLiteral("模块"), details.模块);
+  if (!details.彩种.isEmpty()) object.insert(QStringLiteral("彩种"), details.彩种);
+  if (details.实时开奖刷新) object.insert(QStringLiteral("实时开奖刷新"), *details.实时开奖刷新);
+  if (details.请求序号) object.insert(QStringLiteral("请求序号"), *details.请求序号);
+  if (details.页面索引) object.insert(QStringLiteral("页面索引"), *details.页面索引);
+  if (details.页面总数) object.insert(QStringLiteral("页面总数"), *details.页面总数);
+  if (details.完成耗时毫秒) object.insert(QStringLiteral("完成耗时毫秒"), *details.完成耗时毫秒);
+  return object;
 }
 
-}  // namespace
+QJsonObject 心跳对象(const 心跳阻塞详情& heartbeat) {
+  QJsonObject object{{QStringLiteral("阈值毫秒"), heartbeat.阈值毫秒}};
+  if (heartbeat.最近阶段) {
+    object.insert(QStringLiteral("最近阶段"),
+                  QJsonObject{{QStringLiteral("阶段"), heartbeat.最近阶段->阶段},
+                              {QStringLiteral("详情"), 详情对象(heartbeat.最近阶段->详情)}});
+  }
+  if (heartbeat.开奖刷新保护窗口) object.insert(QStringLiteral("开奖刷新保护窗口"), true);
+  if (heartbeat.活动线程) {
+    object.insert(QStringLiteral("活动线程"),
+                  QJsonObject{{QStringLiteral("线程数"), heartbeat.活动线程->线程数},
+                              {QStringLiteral("线程名"),
+                               QJsonArray::fromStringList(heartbeat.活动线程->线程名)}});
+  }
+  return object;
+}
+
+// The details as one compact JSON line for the log.
+QString 详情文本(const PerformanceTaskRecord& record) {
+  const QJsonObject object =
+      record.heartbeat ? 心跳对象(*record.heartbeat) : 详情对象(record.details);
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace PerformanceGuardMixin_文件
 
 PerformanceTaskScope::PerformanceTaskScope(PerformanceGuardMixin& guard, QString name,
-                                           QVariantMap details, std::optional<double> threshold_ms)
+                                           性能详情 details, std::optional<double> threshold_ms)
     : m_guard(guard),
       m_name(std::move(name)),
       m_details(std::move(details)),
@@ -43,8 +77,8 @@ PerformanceTaskScope::~PerformanceTaskScope() {
   // Runs during unwinding too: it must never throw.
   try {
     const double duration_ms = (m_guard.now() - m_start) * 1000.0;
-    QVariantMap noted = m_details;
-    noted.insert(QStringLiteral("完成耗时毫秒"), py_math::round_half_even(duration_ms, 1));
+    性能详情 noted = m_details;
+    noted.完成耗时毫秒 = py_math::round_half_even(duration_ms, 1);
     m_guard.mark_performance_context(m_name, noted, 3.0);
     m_guard.record_performance_task(
         m_name, duration_ms, m_details,
@@ -54,14 +88,16 @@ PerformanceTaskScope::~PerformanceTaskScope() {
 }
 
 PerformanceGuardMixin::PerformanceGuardMixin(QObject* parent)
-    : QObject(parent), m_clock(稳定时钟秒), m_logger(获取日志器("主窗口.性能保护")) {}
+    : QObject(parent),
+      m_clock(PerformanceGuardMixin_文件::稳定时钟秒),
+      m_logger(获取日志器("主窗口.性能保护")) {}
 
 void PerformanceGuardMixin::set_status_notifier(StatusNotifier notifier) {
   m_notifier = std::move(notifier);
 }
 
 void PerformanceGuardMixin::set_clock_for_tests(Clock clock) {
-  m_clock = clock ? std::move(clock) : Clock(稳定时钟秒);
+  m_clock = clock ? std::move(clock) : Clock(PerformanceGuardMixin_文件::稳定时钟秒);
 }
 
 double PerformanceGuardMixin::now() const { return m_clock(); }
@@ -84,12 +120,12 @@ void PerformanceGuardMixin::init_performance_guard() {
   m_heartbeat->start();
 }
 
-void PerformanceGuardMixin::mark_performance_context(const QString& name,
-                                                     const QVariantMap& details, double seconds) {
-  m_stage = StageNote{name, details, now() + std::max(0.1, seconds)};
+void PerformanceGuardMixin::mark_performance_context(const QString& name, const 性能详情& details,
+                                                     double seconds) {
+  m_stage = StageNote{{name, details}, now() + std::max(0.1, seconds)};
 }
 
-std::optional<QVariantMap> PerformanceGuardMixin::current_performance_context() {
+std::optional<性能阶段> PerformanceGuardMixin::current_performance_context() {
   if (!m_stage) {
     return std::nullopt;
   }
@@ -97,30 +133,35 @@ std::optional<QVariantMap> PerformanceGuardMixin::current_performance_context() 
     m_stage.reset();
     return std::nullopt;
   }
-  return QVariantMap{{QStringLiteral("阶段"), m_stage->stage},
-                     {QStringLiteral("详情"), m_stage->details}};
+  return m_stage->stage;
 }
 
 PerformanceTaskScope PerformanceGuardMixin::measure_performance_task(
-    const QString& name, const QVariantMap& details, std::optional<double> threshold_ms) {
+    const QString& name, const 性能详情& details, std::optional<double> threshold_ms) {
   return PerformanceTaskScope(*this, name, details, threshold_ms);
 }
 
 void PerformanceGuardMixin::record_performance_task(const QString& name, double duration_ms,
-                                                    const QVariantMap& details,
-                                                    double threshold_ms) {
-  if (duration_ms < threshold_ms) {
+                                                    const 性能详情& details, double threshold_ms) {
+  记录(PerformanceTaskRecord{name, duration_ms, details, std::nullopt, 0.0}, threshold_ms);
+}
+
+void PerformanceGuardMixin::记录(PerformanceTaskRecord record, double threshold_ms) {
+  if (record.duration_ms < threshold_ms) {
     return;
   }
-  m_records.push_back({name, duration_ms, details,
-                       static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0});
+  record.created_at = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+  const QString name = record.name;
+  const double duration_ms = record.duration_ms;
+  m_logger->warn("性能慢任务：{}，耗时 {:.1f}ms，详情={}", name, duration_ms,
+                 PerformanceGuardMixin_文件::详情文本(record));
+  m_records.push_back(std::move(record));
   while (m_records.size() > static_cast<std::size_t>(performance_recent_task_limit)) {
     m_records.pop_front();
   }
-  m_logger->warn("性能慢任务：{}，耗时 {:.1f}ms，详情={}", name, duration_ms, 详情文本(details));
 
   const double monotonic = now();
-  if (m_noticed && monotonic - m_last_notice < kNoticeIntervalSeconds) {
+  if (m_noticed && monotonic - m_last_notice < PerformanceGuardMixin_文件::kNoticeIntervalSeconds) {
     return;
   }
   m_noticed = true;
@@ -131,7 +172,7 @@ void PerformanceGuardMixin::record_performance_task(const QString& name, double 
   try {
     m_notifier(QStringLiteral("检测到短暂卡顿：%1 %2ms，系统已记录用于优化")
                    .arg(name, py_math::format_fixed(duration_ms, 0)),
-               kNoticeTimeoutMs);
+               PerformanceGuardMixin_文件::kNoticeTimeoutMs);
   } catch (const std::exception& error) {
     m_logger->debug("性能提示显示失败：{}", error.what());
   } catch (...) {
@@ -149,18 +190,18 @@ void PerformanceGuardMixin::mark_draw_refresh_busy_window(double seconds) {
 
 bool PerformanceGuardMixin::is_draw_refresh_busy_window() const { return now() < m_busy_until; }
 
-QVariantMap PerformanceGuardMixin::thread_summary() const {
+活动线程摘要 PerformanceGuardMixin::thread_summary() const {
   const std::vector<std::string> names = platform::live_thread_names();
   QStringList shown;
-  for (std::size_t i = 0; i < names.size() && i < kThreadNamesShown; ++i) {
+  for (std::size_t i = 0; i < names.size() && i < PerformanceGuardMixin_文件::kThreadNamesShown;
+       ++i) {
     QString name = QString::fromStdString(names[i]);
-    if (name.size() > kThreadNameMax) {
-      name = name.left(kThreadNameMax - 3) + QStringLiteral("...");
+    if (name.size() > PerformanceGuardMixin_文件::kThreadNameMax) {
+      name = name.left(PerformanceGuardMixin_文件::kThreadNameMax - 3) + QStringLiteral("...");
     }
     shown << name;
   }
-  return {{QStringLiteral("线程数"), static_cast<int>(names.size())},
-          {QStringLiteral("线程名"), shown}};
+  return {static_cast<int>(names.size()), shown};
 }
 
 void PerformanceGuardMixin::performance_heartbeat_tick() {
@@ -177,16 +218,15 @@ void PerformanceGuardMixin::performance_heartbeat_tick() {
   if (block_ms < performance_heartbeat_warn_ms) {
     return;
   }
-  QVariantMap details{{QStringLiteral("阈值毫秒"), performance_heartbeat_warn_ms}};
-  if (auto stage = current_performance_context()) {
-    details.insert(QStringLiteral("最近阶段"), *stage);
-  }
-  if (is_draw_refresh_busy_window()) {
-    details.insert(QStringLiteral("开奖刷新保护窗口"), true);
-  }
+  心跳阻塞详情 heartbeat;
+  heartbeat.阈值毫秒 = performance_heartbeat_warn_ms;
+  heartbeat.最近阶段 = current_performance_context();
+  heartbeat.开奖刷新保护窗口 = is_draw_refresh_busy_window();
   if (block_ms >= std::max(1000, 2 * performance_heartbeat_warn_ms)) {
-    details.insert(QStringLiteral("活动线程"), thread_summary());
+    heartbeat.活动线程 = thread_summary();
   }
-  record_performance_task(QStringLiteral("界面心跳阻塞"), block_ms, details,
-                          performance_heartbeat_warn_ms);
+  记录(
+      PerformanceTaskRecord{
+          QStringLiteral("界面心跳阻塞"), block_ms, {}, std::move(heartbeat), 0.0},
+      performance_heartbeat_warn_ms);
 }

@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -13,12 +13,47 @@
 
 class QTimer;
 
+// What a measured task or a stage note says about itself; the log shows the
+// fields that are set.
+struct 性能详情 {
+  QString 模块{};
+  QString 彩种{};
+  std::optional<bool> 实时开奖刷新{};
+  std::optional<int> 请求序号{};
+  std::optional<int> 页面索引{};
+  std::optional<int> 页面总数{};
+  // Set on the stage note a measured task leaves behind.
+  std::optional<double> 完成耗时毫秒{};
+  friend bool operator==(const 性能详情&, const 性能详情&) = default;
+};
+
+// The current stage of the GUI thread's work.
+struct 性能阶段 {
+  QString 阶段{};
+  性能详情 详情{};
+};
+
+struct 活动线程摘要 {
+  int 线程数 = 0;
+  QStringList 线程名{};  // the first 16, each cut to 80 characters
+};
+
+// What a heartbeat block adds to its record.
+struct 心跳阻塞详情 {
+  int 阈值毫秒 = 0;
+  std::optional<性能阶段> 最近阶段{};
+  bool 开奖刷新保护窗口 = false;
+  // Only for blocks of a second or more.
+  std::optional<活动线程摘要> 活动线程{};
+};
+
 // One slow task or heartbeat block.
 struct PerformanceTaskRecord {
-  QString name;
+  QString name{};
   double duration_ms = 0.0;
-  QVariantMap details;
-  double created_at = 0.0;  // wall clock, seconds since the epoch
+  性能详情 details{};
+  std::optional<心跳阻塞详情> heartbeat{};  // heartbeat blocks only
+  double created_at = 0.0;                  // wall clock, seconds since the epoch
 };
 
 class PerformanceGuardMixin;
@@ -27,7 +62,7 @@ class PerformanceGuardMixin;
 // throws (the error passes on). Made by measure_performance_task.
 class [[nodiscard]] PerformanceTaskScope {
  public:
-  PerformanceTaskScope(PerformanceGuardMixin& guard, QString name, QVariantMap details,
+  PerformanceTaskScope(PerformanceGuardMixin& guard, QString name, 性能详情 details,
                        std::optional<double> threshold_ms);
   ~PerformanceTaskScope();
   PerformanceTaskScope(const PerformanceTaskScope&) = delete;
@@ -36,7 +71,7 @@ class [[nodiscard]] PerformanceTaskScope {
  private:
   PerformanceGuardMixin& m_guard;
   QString m_name;
-  QVariantMap m_details;
+  性能详情 m_details;
   std::optional<double> m_threshold_ms;
   double m_start;
 };
@@ -68,17 +103,16 @@ class PerformanceGuardMixin : public QObject {
   // Starts the heartbeat; a second call does nothing.
   void init_performance_guard();
   // Notes the current stage for `seconds` (at least 0.1).
-  void mark_performance_context(const QString& name, const QVariantMap& details = {},
+  void mark_performance_context(const QString& name, const 性能详情& details = {},
                                 double seconds = 3.0);
-  // The stage note while it is valid: {"阶段", "详情"}.
-  std::optional<QVariantMap> current_performance_context();
-  PerformanceTaskScope measure_performance_task(const QString& name,
-                                                const QVariantMap& details = {},
+  // The stage note while it is valid.
+  std::optional<性能阶段> current_performance_context();
+  PerformanceTaskScope measure_performance_task(const QString& name, const 性能详情& details = {},
                                                 std::optional<double> threshold_ms = std::nullopt);
   // Records the task when it reached the threshold: a record, a warning in the
   // log, and at most one status-bar notice per 20 s.
   void record_performance_task(const QString& name, double duration_ms,
-                               const QVariantMap& details = {}, double threshold_ms = 0.0);
+                               const 性能详情& details = {}, double threshold_ms = 0.0);
   // Oldest first.
   std::vector<PerformanceTaskRecord> get_recent_performance_tasks() const;
   // Opens or extends the window; a shorter mark never shortens it.
@@ -95,11 +129,11 @@ class PerformanceGuardMixin : public QObject {
   double now() const;
 
  private:
-  QVariantMap thread_summary() const;
+  活动线程摘要 thread_summary() const;
+  void 记录(PerformanceTaskRecord record, double threshold_ms);
 
   struct StageNote {
-    QString stage;
-    QVariantMap details;
+    性能阶段 stage;
     double expires_at = 0.0;
   };
 

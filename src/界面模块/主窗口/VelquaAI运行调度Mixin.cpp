@@ -31,7 +31,7 @@ QString 调度页面名称(const BaseModule* page) {
   if (!tab.isEmpty()) {
     return tab;
   }
-  return page->module_name.isEmpty() ? QStringLiteral("当前模块") : page->module_name;
+  return page->module_name().isEmpty() ? QStringLiteral("当前模块") : page->module_name();
 }
 
 // Issue texts as numbers ("20260101-0001" → 202601010001), for telling an
@@ -425,7 +425,7 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前页面(const QString& 彩�
     manager->清理彩种缓存(彩种代码);
   }
   PerformanceGuardMixin* guard = m_window.性能保护();
-  const QVariantMap details{{QStringLiteral("彩种"), 彩种代码}};
+  const 性能详情 details{.彩种 = 彩种代码};
   {
     std::optional<PerformanceTaskScope> measure;
     if (guard != nullptr) {
@@ -446,17 +446,15 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前功能模块(const QString&
     return;
   }
   const QString name = 彩种显示名称(彩种代码);
-  const QVariantMap context{{QStringLiteral("lottery_type"), 彩种代码},
-                            {QStringLiteral("lottery_name"), name},
-                            {QStringLiteral("realtime_draw_refresh"), true},
-                            {QStringLiteral("reuse_previous_backtest"), false}};
+  页面刷新上下文 context;
+  context.lottery_type = 彩种代码;
+  context.lottery_name = name;
+  context.reason = 页面刷新原因::实时开奖刷新;
   {
     std::optional<PerformanceTaskScope> measure;
     if (PerformanceGuardMixin* guard = m_window.性能保护()) {
       measure.emplace(*guard, QStringLiteral("VelquaAI当前功能模块数据刷新"),
-                      QVariantMap{{QStringLiteral("模块"), 调度页面名称(page)},
-                                  {QStringLiteral("彩种"), 彩种代码}},
-                      160.0);
+                      性能详情{.模块 = 调度页面名称(page), .彩种 = 彩种代码}, 160.0);
     }
     page->update_data(context);
   }

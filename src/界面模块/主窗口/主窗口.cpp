@@ -482,15 +482,15 @@ BaseModule* MainWindow::VelquaAI当前页面() const {
     }
   }
   ModuleManager* manager = 模块管理器();
-  if (manager == nullptr || !manager->current_module) {
+  if (manager == nullptr || !manager->current_module()) {
     return nullptr;
   }
-  return manager->get_module(*manager->current_module);
+  return manager->get_module(*manager->current_module());
 }
 
 QString MainWindow::当前模块名称() const {
   ModuleManager* manager = 模块管理器();
-  return manager != nullptr ? manager->current_module.value_or(QString()) : QString();
+  return manager != nullptr ? manager->current_module().value_or(QString()) : QString();
 }
 
 bool MainWindow::交给开奖分帧刷新(const QString& 彩种代码) {

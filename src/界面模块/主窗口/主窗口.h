@@ -90,13 +90,13 @@ class MainWindow : public QMainWindow,
   // True while a read of the window or its tabs is on its way (tests).
   bool 有待完成读取() const;
   // Pages reach this through their top-level window.
-  void 打开趋势分析并接收胆组位置(const QVariantMap& payload) override {
+  void 打开趋势分析并接收胆组位置(const 趋势出图数据& payload) override {
     m_tabs.打开趋势分析并接收胆组位置(payload);
   }
-  void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) override {
+  void 打开计划趋势分析并接收计划结果(const 趋势出图数据& payload) override {
     m_tabs.打开计划趋势分析并接收计划结果(payload);
   }
-  void 打开黄金分割并接收画布数据(const QVariantMap& payload) override {
+  void 打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override {
     m_tabs.打开黄金分割并接收画布数据(payload);
   }
 
@@ -135,8 +135,7 @@ class MainWindow : public QMainWindow,
   bool _should_defer_background_plan_draw_refresh() const override {
     return m_draw_sync.界面刷新()._should_defer_background_plan_draw_refresh();
   }
-  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面,
-                                                       const QVariantMap&) override {
+  void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面) override {
     for (BaseModule* page : 页面) {
       标记页签待开奖刷新(page);
     }

@@ -3,10 +3,11 @@
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
 
-QVariantMap 彩种上下文(const QString& 彩种代码) {
-  return {
-      {QStringLiteral("lottery_type"), 彩种代码},
-      {QStringLiteral("lottery_name"), 彩种代码.isEmpty() ? QString() : 彩种显示名称(彩种代码)}};
+页面刷新上下文 彩种上下文(const QString& 彩种代码) {
+  页面刷新上下文 context;
+  context.lottery_type = 彩种代码;
+  context.lottery_name = 彩种代码.isEmpty() ? QString() : 彩种显示名称(彩种代码);
+  return context;
 }
 
 QString 彩种显示名称(const QString& 彩种代码) { return 获取彩种名称(彩种代码); }

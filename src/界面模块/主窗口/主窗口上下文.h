@@ -4,12 +4,12 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
 class BaseModule;
+struct 页面刷新上下文;
 class DataManager;
 class ModuleManager;
 class PerformanceGuardMixin;
@@ -101,8 +101,7 @@ class 后台计划页签接口 {
 
   // True when so many tabs are open that background plan tabs only owe refreshes.
   virtual bool _should_defer_background_plan_draw_refresh() const = 0;
-  virtual void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面,
-                                                               const QVariantMap& 上下文) = 0;
+  virtual void _mark_background_plan_tabs_pending_draw_refresh(const QList<BaseModule*>& 页面) = 0;
 };
 
 // The whole window, for the one concern that reaches all of it (the
@@ -116,8 +115,8 @@ class MainWindowContext : public virtual 窗口公共接口,
 // moc reads the base names of the window: hence the ASCII name.
 using 主窗口上下文 = MainWindowContext;
 
-// The current lottery's code and name: {"lottery_type", "lottery_name"}.
-QVariantMap 彩种上下文(const QString& 彩种代码);
+// A plain refresh for the lottery: its code and name.
+页面刷新上下文 彩种上下文(const QString& 彩种代码);
 // The configured name of a lottery code, else the code.
 QString 彩种显示名称(const QString& 彩种代码);
 // Low-frequency lotteries may have fewer draws than the target.

@@ -25,12 +25,12 @@ constexpr int 页面状态显示毫秒 = 5000;
 
 }  // namespace
 
-QVariantList 交接位置索引列表(const QList<int>& 服务位置列表, int 号码位数) {
-  QVariantList result;
+std::vector<int> 交接位置索引列表(const QList<int>& 服务位置列表, int 号码位数) {
+  std::vector<int> result;
   for (int position : 服务位置列表) {
     const int handed = 服务位置转交接位置(position, 号码位数);
     if (handed >= 0) {
-      result << handed;
+      result.push_back(handed);
     }
   }
   return result;
@@ -374,7 +374,7 @@ void 工作页签控制Mixin::close_work_tab_at(int index) {
       m_tabs.设置当前位置(-1);
       m_container.显示空白页();
       if (manager != nullptr) {
-        manager->current_module.reset();
+        manager->set_current_module(std::nullopt);
       }
       m_tabs.设置当前页面控件(nullptr);
     } else if (index < current) {
@@ -422,7 +422,7 @@ void 工作页签控制Mixin::_清空工作页签状态() {
     header->top_tab_bar()->设置工作页签({}, -1);
   }
   if (ModuleManager* manager = m_parts.模块管理器()) {
-    manager->current_module.reset();
+    manager->set_current_module(std::nullopt);
   }
   m_sync._清除工作页签页面同步标记();
 }
@@ -448,7 +448,7 @@ void 工作页签控制Mixin::return_to_hall() {
 void 工作页签控制Mixin::打开指定功能工作页签(const QString& 名称) {
   尝试("打开指定功能工作页签出错", [&] {
     ModuleManager* manager = m_parts.模块管理器();
-    if (manager != nullptr && manager->customer_hidden_modules.contains(名称)) {
+    if (manager != nullptr && manager->customer_hidden_modules().contains(名称)) {
       m_window.显示状态消息(功能页面加载Mixin::开奖数据下载提示, 4000);
       return;
     }
@@ -496,7 +496,7 @@ void 工作页签控制Mixin::打开页面并交付(int 页面索引, const 页�
   });
 }
 
-void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const QVariantMap& 数据包) {
+void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const 趋势出图数据& 数据包) {
   打开页面并交付(
       _趋势页面索引(),
       {"胆组排序打开趋势分析失败", QStringLiteral("打开趋势分析"), QStringLiteral("趋势分析"),
@@ -507,7 +507,7 @@ void 工作页签控制Mixin::打开趋势分析并接收胆组位置(const QVar
       });
 }
 
-void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(const QVariantMap& 数据包) {
+void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(const 趋势出图数据& 数据包) {
   const char* failure = "计划追号打开趋势分析失败";
   const QString operation = QStringLiteral("打开趋势分析");
   导航尝试(failure, operation, [&] {
@@ -540,12 +540,12 @@ void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(cons
     m_待交付计划结果 << 数据包;
     _打开功能工作页签(trend, [this, failure, operation](bool opened) {
       m_计划页签打开中 = false;
-      const QList<QVariantMap> pending = std::exchange(m_待交付计划结果, {});
+      const QList<趋势出图数据> pending = std::exchange(m_待交付计划结果, {});
       导航尝试(failure, operation, [&] {
         if (!opened) {
           return;
         }
-        for (const QVariantMap& result : pending) {
+        for (const 趋势出图数据& result : pending) {
           交付计划结果(m_tabs.当前位置(), result);
         }
       });
@@ -553,7 +553,7 @@ void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(cons
   });
 }
 
-void 工作页签控制Mixin::交付计划结果(int 位置, const QVariantMap& 数据包) {
+void 工作页签控制Mixin::交付计划结果(int 位置, const 趋势出图数据& 数据包) {
   if (!m_tabs.有效位置(位置) || m_tabs.页面索引(位置) != _趋势页面索引()) {
     m_window.显示状态消息(QStringLiteral("趋势分析页面暂时无法打开，请稍后再试"), 3000);
     return;
@@ -578,7 +578,7 @@ void 工作页签控制Mixin::交付计划结果(int 位置, const QVariantMap& 
   记录动作(QStringLiteral("计划结果出图"), m_tabs.当前位置());
 }
 
-void 工作页签控制Mixin::打开黄金分割并接收画布数据(const QVariantMap& 数据包) {
+void 工作页签控制Mixin::打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据包) {
   打开页面并交付(
       static_cast<int>(m_pages.功能页面列表().indexOf(QStringLiteral("黄金分割"))),
       {"右键打开黄金分割失败", QStringLiteral("打开黄金分割"), QStringLiteral("黄金分割"),

@@ -4,12 +4,13 @@
 #include "界面模块/主窗口/主窗口上下文.h"
 #include "界面模块/主窗口/工作页签数据同步Mixin.h"
 #include "界面模块/主窗口/工作页签状态.h"
+#include "界面模块/基础架构/页面交接数据.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class 功能页面加载Mixin;
 class 页面容器Mixin;
@@ -51,9 +52,9 @@ class 工作页签控制Mixin {
   QString _获取功能页面名称(int 页面索引) const;
   QString _获取功能页签显示名称(int 页面索引) const;
 
-  void 打开趋势分析并接收胆组位置(const QVariantMap& 数据包);
-  void 打开计划趋势分析并接收计划结果(const QVariantMap& 数据包);
-  void 打开黄金分割并接收画布数据(const QVariantMap& 数据包);
+  void 打开趋势分析并接收胆组位置(const 趋势出图数据& 数据包);
+  void 打开计划趋势分析并接收计划结果(const 趋势出图数据& 数据包);
+  void 打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据包);
 
   // Opens a new tab for page index i once the history gate allows it.
   void _打开功能工作页签(int 页面索引, 打开回调 打开后 = {});
@@ -76,7 +77,7 @@ class 工作页签控制Mixin {
   void _延迟刷新工作页签栏();
   void _释放工作页签页面(BaseModule* 页面);
   void 转发页面状态(BaseModule* 页面);
-  void 交付计划结果(int 位置, const QVariantMap& 数据包);
+  void 交付计划结果(int 位置, const 趋势出图数据& 数据包);
   // What a hand-off says on the way: its log line, its operation's name,
   // the page it opens and the texts when the page is missing or refuses.
   struct 页面交付说明 {
@@ -109,10 +110,10 @@ class 工作页签控制Mixin {
   bool m_刷新栏已排队 = false;
   // Plan results that arrived while their trend tab was being opened.
   bool m_计划页签打开中 = false;
-  QList<QVariantMap> m_待交付计划结果;
+  QList<趋势出图数据> m_待交付计划结果;
 };
 
 // Service positions (counted from the left of the drawn digits) as the
 // 万-based positions a navigation payload carries; positions that do not
 // exist for the digit count are dropped.
-QVariantList 交接位置索引列表(const QList<int>& 服务位置列表, int 号码位数);
+std::vector<int> 交接位置索引列表(const QList<int>& 服务位置列表, int 号码位数);

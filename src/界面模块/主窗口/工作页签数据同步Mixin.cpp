@@ -15,7 +15,8 @@ namespace {
 
 const char* const k已同步 = "_工作页签已同步彩种上下文";
 const char* const k欠刷新 = "_work_tab_pending_draw_refresh";
-const char* const k欠刷新上下文 = "_work_tab_pending_draw_context";
+// The lottery the owed refresh is for (empty: the current one).
+const char* const k欠刷新彩种 = "_work_tab_pending_draw_lottery";
 const char* const k已排队 = "_work_tab_deferred_sync_scheduled";
 
 日志器 同步日志() { return 获取日志器("主窗口.工作页签同步"); }
@@ -45,16 +46,15 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   if (页面 == nullptr) {
     return false;
   }
-  QVariantMap context = 彩种上下文(m_window.当前彩种代码());
-  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  页面刷新上下文 context = 彩种上下文(m_window.当前彩种代码());
+  const QString code = context.lottery_type;
   if (code.isEmpty()) {
     return false;
   }
-  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
+  const QStringList synced{code, context.lottery_name};
   bool owed = 页面->property(k欠刷新).toBool();
   if (owed) {
-    const QString owed_code =
-        页面->property(k欠刷新上下文).toMap().value(QStringLiteral("lottery_type")).toString();
+    const QString owed_code = 页面->property(k欠刷新彩种).toString();
     if (!owed_code.isEmpty() && owed_code != code) {
       _clear_work_tab_pending_draw_refresh(页面);
       owed = false;
@@ -76,22 +76,19 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
     return false;
   }
   if (实时开奖刷新) {
-    context.insert(QStringLiteral("realtime_draw_refresh"), true);
-    context.insert(QStringLiteral("reuse_previous_backtest"), 复用上一期回测);
-    if (页面名称(页面) == QStringLiteral("计划追号")) {
-      context.insert(QStringLiteral("defer_plan_processing"), true);
-    }
+    context.reason = 页面刷新原因::实时开奖刷新;
+    context.reuse_previous_backtest = 复用上一期回测;
+    context.defer_plan_processing = 页面名称(页面) == QStringLiteral("计划追号");
   }
   const QString name = 页面名称(页面);
   {
     std::optional<PerformanceTaskScope> measure;
     if (PerformanceGuardMixin* guard = m_window.性能保护()) {
-      measure.emplace(
-          *guard, QStringLiteral("工作页签数据同步"),
-          QVariantMap{{QStringLiteral("模块"), name.isEmpty() ? QStringLiteral("工作页签") : name},
-                      {QStringLiteral("彩种"), code},
-                      {QStringLiteral("实时开奖刷新"), 实时开奖刷新}},
-          实时开奖刷新 ? 140.0 : 220.0);
+      measure.emplace(*guard, QStringLiteral("工作页签数据同步"),
+                      性能详情{.模块 = name.isEmpty() ? QStringLiteral("工作页签") : name,
+                               .彩种 = code,
+                               .实时开奖刷新 = 实时开奖刷新},
+                      实时开奖刷新 ? 140.0 : 220.0);
     }
     页面->update_data(context);
   }
@@ -111,8 +108,7 @@ bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(
 }
 
 int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseModule* 排除页面) {
-  const QVariantMap context = 彩种上下文(m_window.当前彩种代码());
-  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  const QString code = m_window.当前彩种代码();
   if (code.isEmpty()) {
     return 0;
   }
@@ -123,7 +119,7 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
     }
   }
   if (!pages.isEmpty()) {
-    m_plan_tabs._mark_background_plan_tabs_pending_draw_refresh(pages, context);
+    m_plan_tabs._mark_background_plan_tabs_pending_draw_refresh(pages);
   }
   int count = 0;
   for (BaseModule* page : pages) {
@@ -137,15 +133,15 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
 }
 
 bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面) {
-  QVariantMap context = 彩种上下文(m_window.当前彩种代码());
-  const QString code = context.value(QStringLiteral("lottery_type")).toString();
+  页面刷新上下文 context = 彩种上下文(m_window.当前彩种代码());
+  const QString code = context.lottery_type;
   if (页面 == nullptr || code.isEmpty()) {
     return false;
   }
-  const QStringList synced{code, context.value(QStringLiteral("lottery_name")).toString()};
-  context.insert(QStringLiteral("realtime_draw_refresh"), true);
-  context.insert(QStringLiteral("reuse_previous_backtest"), false);
-  context.insert(QStringLiteral("defer_plan_processing"), true);
+  const QStringList synced{code, context.lottery_name};
+  context.reason = 页面刷新原因::实时开奖刷新;
+  context.reuse_previous_backtest = false;
+  context.defer_plan_processing = true;
   页面->update_data(context);
   页面->setProperty(k已同步, synced);
   _clear_work_tab_pending_draw_refresh(页面);
@@ -153,12 +149,12 @@ bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面)
 }
 
 void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(
-    BaseModule* 页面, const std::optional<QVariantMap>& 上下文) {
+    BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文) {
   if (页面 == nullptr) {
     return;
   }
   页面->setProperty(k欠刷新, true);
-  页面->setProperty(k欠刷新上下文, 上下文.value_or(QVariantMap()));
+  页面->setProperty(k欠刷新彩种, 上下文 ? 上下文->lottery_type : QString());
 }
 
 void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseModule* 页面) {
@@ -166,7 +162,7 @@ void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseMod
     return;
   }
   页面->setProperty(k欠刷新, QVariant());
-  页面->setProperty(k欠刷新上下文, QVariant());
+  页面->setProperty(k欠刷新彩种, QVariant());
 }
 
 bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refresh(
@@ -175,7 +171,7 @@ bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refr
 }
 
 void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_refresh(
-    BaseModule* 页面, const std::optional<QVariantMap>& 上下文) {
+    BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文) {
   if (页面 == nullptr || 页面->property(k已排队).toBool()) {
     return;
   }
@@ -247,7 +243,7 @@ bool 工作页签数据同步Mixin::_should_defer_background_plan_refresh_for_al
 
 void 工作页签数据同步Mixin::_记录当前功能模块(int 页面索引) {
   if (ModuleManager* manager = m_parts.模块管理器()) {
-    manager->current_module = 功能页面名称(m_pages.功能页面列表(), 页面索引);
+    manager->set_current_module(功能页面名称(m_pages.功能页面列表(), 页面索引));
   }
 }
 
@@ -265,7 +261,7 @@ void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
 
 int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const QString& 触发原因) {
   BaseModule* current = m_tabs.当前页面控件();
-  const QVariantMap context = 彩种上下文(m_window.当前彩种代码());
+  const 页面刷新上下文 context = 彩种上下文(m_window.当前彩种代码());
   int count = 0;
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
     if (page == nullptr || page == current || !页面是否趋势底座工作页签(page)) {

@@ -4,7 +4,6 @@
 #include "界面模块/主窗口/工作页签状态.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -32,12 +31,12 @@ class 工作页签数据同步Mixin {
   // context at once (the busy window holds back tab clicks, not this), then
   // the synced pair and its debt cleared. Errors of update_data pass on.
   bool 刷新后台计划页签(BaseModule* 页面);
-  void _mark_work_tab_pending_draw_refresh(BaseModule* 页面,
-                                           const std::optional<QVariantMap>& 上下文 = std::nullopt);
+  void _mark_work_tab_pending_draw_refresh(
+      BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文 = std::nullopt);
   void _clear_work_tab_pending_draw_refresh(BaseModule* 页面);
   bool _should_defer_work_tab_sync_during_draw_refresh(BaseModule* 页面) const;
   void _schedule_deferred_work_tab_sync_after_draw_refresh(
-      BaseModule* 页面, const std::optional<QVariantMap>& 上下文 = std::nullopt);
+      BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文 = std::nullopt);
   void _retry_deferred_work_tab_sync_after_draw_refresh(BaseModule* 页面);
   void _补刷新待开奖计划页签(BaseModule* 页面);
   bool _should_defer_background_plan_refresh_for_all() const;

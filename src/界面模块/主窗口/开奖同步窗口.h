@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <nlohmann/json.hpp>
 
 #include <atomic>

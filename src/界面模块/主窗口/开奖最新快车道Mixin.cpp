@@ -424,7 +424,7 @@ void 开奖最新快车道Mixin::_处理开奖最新同步完成(const QString& 
       PerformanceGuardMixin* guard = m_window.性能保护();
       std::optional<PerformanceTaskScope> scope;
       if (guard != nullptr) {
-        scope.emplace(*guard, QStringLiteral("最新开奖进度提示"), QVariantMap{}, 50.0);
+        scope.emplace(*guard, QStringLiteral("最新开奖进度提示"), 性能详情{}, 50.0);
       }
       m_window.显示状态消息(message, 5000);
     }

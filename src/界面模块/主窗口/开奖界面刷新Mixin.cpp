@@ -16,11 +16,11 @@ namespace 开奖界面刷新Mixin_文件 {
 
 QString 页面名称(const BaseModule* page) { return page->property("_工作页签模块名称").toString(); }
 
-QVariantMap 彩种详情(const QString& code) { return {{QStringLiteral("彩种"), code}}; }
+性能详情 彩种详情(const QString& code) { return {.彩种 = code}; }
 
 // Runs `work` inside the guard's measurement when there is a guard.
 template <typename Work>
-auto 测量(PerformanceGuardMixin* guard, const QString& name, const QVariantMap& details,
+auto 测量(PerformanceGuardMixin* guard, const QString& name, const 性能详情& details,
           double threshold, Work work) {
   if (guard == nullptr) {
     return work();
@@ -39,7 +39,7 @@ auto 测量(PerformanceGuardMixin* guard, const QString& name, const QVariantMap
 
 开奖界面刷新Mixin::~开奖界面刷新Mixin() = default;
 
-void 开奖界面刷新Mixin::标记(const QString& 阶段, const QVariantMap& 详情) {
+void 开奖界面刷新Mixin::标记(const QString& 阶段, const 性能详情& 详情) {
   if (PerformanceGuardMixin* guard = m_window.性能保护()) {
     guard->mark_performance_context(阶段, 详情, 4.0);
   }
@@ -82,8 +82,8 @@ void 开奖界面刷新Mixin::_刷新开奖自动同步后的当前页面(const 
 
 void 开奖界面刷新Mixin::_排队执行开奖界面刷新(刷新请求 请求) {
   const int number = ++m_request_number;
-  QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
-  details.insert(QStringLiteral("请求序号"), number);
+  性能详情 details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
+  details.请求序号 = number;
   标记(QStringLiteral("开奖刷新请求排队"), details);
   m_pending = std::move(请求);
   if (PerformanceGuardMixin* guard = m_window.性能保护()) {
@@ -178,9 +178,9 @@ void 开奖界面刷新Mixin::计划页阶段(const QString& 彩种代码, int �
             [this, 彩种代码, 刷新序号] { 收尾阶段(彩种代码, 刷新序号); });
     return;
   }
-  QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(彩种代码);
-  details.insert(QStringLiteral("页面索引"), 索引);
-  details.insert(QStringLiteral("页面总数"), static_cast<int>(m_plan_pages.size()));
+  性能详情 details = 开奖界面刷新Mixin_文件::彩种详情(彩种代码);
+  details.页面索引 = 索引;
+  details.页面总数 = static_cast<int>(m_plan_pages.size());
   标记(QStringLiteral("分帧后台计划页刷新"), details);
   if (BaseModule* page = m_plan_pages[索引].data()) {
     try {
@@ -207,7 +207,7 @@ void 开奖界面刷新Mixin::收尾阶段(const QString& 彩种代码, int 刷�
 
 void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求& 请求) {
   PerformanceGuardMixin* guard = m_window.性能保护();
-  const QVariantMap details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
+  const 性能详情 details = 开奖界面刷新Mixin_文件::彩种详情(请求.彩种代码);
   try {
     开奖界面刷新Mixin_文件::测量(guard, QStringLiteral("同步开奖顶部刷新"), details, 80, [&] {
       if (!_轻量刷新开奖顶部显示(请求.彩种代码, 请求.最新开奖)) {
@@ -385,8 +385,7 @@ void 开奖界面刷新Mixin::_执行当前趋势页落后补刷新(int 序号) 
           return;
         }
         标记(QStringLiteral("当前趋势页落后延迟补刷新"),
-             {{QStringLiteral("彩种"), code},
-              {QStringLiteral("模块"), 开奖界面刷新Mixin_文件::页面名称(page.data())}});
+             {.模块 = 开奖界面刷新Mixin_文件::页面名称(page.data()), .彩种 = code});
         开奖界面刷新Mixin_文件::刷新日志()->info("{}当前趋势页仍显示旧期，延迟补刷新到{}", code,
                                                  row->期号);
         _刷新开奖自动同步后的当前页面(code, false, row);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+struct 性能详情;
+
 // The staged refresh after new draws: the top-bar draw first, the tab in
 // front 90 ms later, each background plan tab after that, then the AI
 // baseline; hidden trend tabs only owe a refresh. Requests within 35 ms
@@ -88,7 +90,7 @@ class 开奖界面刷新Mixin {
   void 计划页阶段(const QString& 彩种代码, int 刷新序号, int 索引);
   void 收尾阶段(const QString& 彩种代码, int 刷新序号);
   void _同步执行开奖界面刷新(const 刷新请求& 请求);
-  void 标记(const QString& 阶段, const QVariantMap& 详情);
+  void 标记(const QString& 阶段, const 性能详情& 详情);
   void _执行当前趋势页落后补刷新(int 序号);
   struct 趋势落后请求 {
     QString 彩种代码;

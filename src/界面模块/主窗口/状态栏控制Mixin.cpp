@@ -12,6 +12,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/通用组件/平滑滚动文本标签.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -42,9 +43,42 @@ namespace {
 
 日志器 状态栏日志() { return 获取日志器("主窗口.状态栏"); }
 
-QString 映射文本(const QVariantMap& map) {
-  return QString::fromUtf8(
-      QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+QString 紧凑文本(const QJsonObject& object) {
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString 摘要文本(const 高内存清理摘要& summary) {
+  QJsonObject object;
+  if (summary.趋势成品缓存已清空)
+    object.insert(QStringLiteral("趋势成品缓存"), QStringLiteral("已清空"));
+  if (summary.过期数据缓存项)
+    object.insert(QStringLiteral("过期数据缓存项"), *summary.过期数据缓存项);
+  if (summary.隐藏趋势页) object.insert(QStringLiteral("隐藏趋势页"), *summary.隐藏趋势页);
+  if (summary.gc回收对象数) object.insert(QStringLiteral("gc回收对象数"), *summary.gc回收对象数);
+  return 紧凑文本(object);
+}
+
+QString 现场文本(const 内存诊断现场& scene) {
+  QJsonObject caches;
+  if (scene.数据缓存) {
+    caches = {{QStringLiteral("数据缓存"), scene.数据缓存->数据缓存},
+              {QStringLiteral("统计缓存"), scene.数据缓存->统计缓存},
+              {QStringLiteral("频率缓存"), scene.数据缓存->频率缓存},
+              {QStringLiteral("走势缓存"), scene.数据缓存->走势缓存}};
+  }
+  QJsonArray slow;
+  for (const auto& task : scene.最近慢任务) {
+    slow.append(QJsonObject{{QStringLiteral("名称"), task.名称},
+                            {QStringLiteral("耗时毫秒"), task.耗时毫秒}});
+  }
+  return 紧凑文本({{QStringLiteral("工作页签数"), scene.工作页签数},
+                   {QStringLiteral("工作页签"), QJsonArray::fromStringList(scene.工作页签)},
+                   {QStringLiteral("当前工作页"), scene.当前工作页},
+                   {QStringLiteral("线程数"), scene.线程数},
+                   {QStringLiteral("子进程数"), scene.子进程数},
+                   {QStringLiteral("子进程内存MB"), scene.子进程内存MB},
+                   {QStringLiteral("数据缓存"), caches},
+                   {QStringLiteral("最近慢任务"), slow}});
 }
 
 double 一位小数(double value) { return std::round(value * 10.0) / 10.0; }
@@ -183,7 +217,7 @@ void 状态栏控制Mixin::_记录高内存诊断(double 内存MB) {
   const double now = m_deps.单调时钟();
   if (m_last_diag_at == 0.0 || now - m_last_diag_at >= 内存诊断最小间隔秒) {
     m_last_diag_at = now;
-    状态栏日志()->warn("运行内存偏高：{:.1f}MB，现场={}", 内存MB, 映射文本(_构建内存诊断现场()));
+    状态栏日志()->warn("运行内存偏高：{:.1f}MB，现场={}", 内存MB, 现场文本(_构建内存诊断现场()));
   }
   if (内存MB < 内存高水位清理阈值MB) {
     return;
@@ -196,12 +230,12 @@ void 状态栏控制Mixin::_记录高内存诊断(double 内存MB) {
     return;  // new draws are being shown: the next tick tries again
   }
   m_last_cleanup_at = now;
-  const QVariantMap summary = _执行高内存轻量清理();
-  状态栏日志()->warn("运行内存高水位清理完成：清理前={:.1f}MB，摘要={}", 内存MB, 映射文本(summary));
+  const 高内存清理摘要 summary = _执行高内存轻量清理();
+  状态栏日志()->warn("运行内存高水位清理完成：清理前={:.1f}MB，摘要={}", 内存MB, 摘要文本(summary));
 }
 
-QVariantMap 状态栏控制Mixin::_执行高内存轻量清理() {
-  QVariantMap summary;
+高内存清理摘要 状态栏控制Mixin::_执行高内存轻量清理() {
+  高内存清理摘要 summary;
   const auto step = [](const char* name, const auto& work) {
     try {
       work();
@@ -212,60 +246,53 @@ QVariantMap 状态栏控制Mixin::_执行高内存轻量清理() {
   step("趋势成品缓存", [&] {
     if (m_deps.清空趋势成品缓存) {
       m_deps.清空趋势成品缓存();
-      summary.insert(QStringLiteral("趋势成品缓存"), QStringLiteral("已清空"));
+      summary.趋势成品缓存已清空 = true;
     }
   });
   step("过期数据缓存项", [&] {
     if (const std::shared_ptr<DataManager> manager = m_window.数据管理器();
         manager && manager->数据服务()) {
-      summary.insert(QStringLiteral("过期数据缓存项"), manager->数据服务()->清理过期缓存());
+      summary.过期数据缓存项 = manager->数据服务()->清理过期缓存();
     }
   });
   step("隐藏趋势页", [&] {
     if (m_deps.释放隐藏趋势页) {
-      summary.insert(QStringLiteral("隐藏趋势页"),
-                     m_deps.释放隐藏趋势页(QStringLiteral("主进程内存高水位")));
+      summary.隐藏趋势页 = m_deps.释放隐藏趋势页(QStringLiteral("主进程内存高水位"));
     }
   });
-  step("gc回收对象数", [&] { summary.insert(QStringLiteral("gc回收对象数"), m_deps.完全回收()); });
+  step("gc回收对象数", [&] { summary.gc回收对象数 = m_deps.完全回收(); });
   return summary;
 }
 
-QVariantMap 状态栏控制Mixin::_构建内存诊断现场() const {
-  QVariantMap scene;
+内存诊断现场 状态栏控制Mixin::_构建内存诊断现场() const {
+  内存诊断现场 scene;
   const 工作页签状态& tabs = m_parts.页签状态();
   const QStringList& pages = 功能页面加载Mixin::功能页面顺序;
-  QStringList names;
   for (const int index : tabs.页面索引列表()) {
-    names << 功能页面名称(pages, index);
+    scene.工作页签 << 功能页面名称(pages, index);
   }
-  scene.insert(QStringLiteral("工作页签数"), static_cast<int>(tabs.页面索引列表().size()));
-  scene.insert(QStringLiteral("工作页签"), names);
+  scene.工作页签数 = static_cast<int>(tabs.页面索引列表().size());
   const int current = tabs.当前位置();
-  scene.insert(QStringLiteral("当前工作页"),
-               current >= 0 && current < names.size() ? names[current] : QString());
-  scene.insert(QStringLiteral("线程数"), static_cast<int>(platform::live_thread_names().size()));
+  if (current >= 0 && current < scene.工作页签.size()) {
+    scene.当前工作页 = scene.工作页签[current];
+  }
+  scene.线程数 = static_cast<int>(platform::live_thread_names().size());
   const platform::child_process_usage children = platform::child_processes();
-  scene.insert(QStringLiteral("子进程数"), children.count);
-  scene.insert(QStringLiteral("子进程内存MB"), 一位小数(children.resident_mb));
-  QVariantMap caches;
+  scene.子进程数 = children.count;
+  scene.子进程内存MB = 一位小数(children.resident_mb);
   if (const std::shared_ptr<DataManager> manager = m_window.数据管理器();
       manager && manager->数据服务()) {
-    caches.insert(QStringLiteral("数据缓存"), static_cast<int>(manager->data_cache().size()));
-    caches.insert(QStringLiteral("统计缓存"), static_cast<int>(manager->stats_cache().size()));
-    caches.insert(QStringLiteral("频率缓存"), static_cast<int>(manager->frequency_cache().size()));
-    caches.insert(QStringLiteral("走势缓存"), static_cast<int>(manager->trend_cache().size()));
+    scene.数据缓存 = 内存诊断现场::缓存条数{static_cast<int>(manager->data_cache().size()),
+                                            static_cast<int>(manager->stats_cache().size()),
+                                            static_cast<int>(manager->frequency_cache().size()),
+                                            static_cast<int>(manager->trend_cache().size())};
   }
-  scene.insert(QStringLiteral("数据缓存"), caches);
-  QVariantList slow;
   if (const PerformanceGuardMixin* guard = m_window.性能保护()) {
     const std::vector<PerformanceTaskRecord> records = guard->get_recent_performance_tasks();
     const std::size_t first = records.size() > 5 ? records.size() - 5 : 0;
     for (std::size_t i = first; i < records.size(); ++i) {
-      slow << QVariantMap{{QStringLiteral("名称"), records[i].name},
-                          {QStringLiteral("耗时毫秒"), 一位小数(records[i].duration_ms)}};
+      scene.最近慢任务 << 内存诊断现场::慢任务{records[i].name, 一位小数(records[i].duration_ms)};
     }
   }
-  scene.insert(QStringLiteral("最近慢任务"), slow);
   return scene;
 }

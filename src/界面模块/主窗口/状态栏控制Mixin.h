@@ -2,8 +2,9 @@
 
 #include "界面模块/主窗口/主窗口上下文.h"
 
+#include <QList>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -12,6 +13,37 @@ class QLabel;
 class QStatusBar;
 class QTimer;
 class SmoothScrollingLabel;
+
+// What the light high-memory cleanup did; a step that did not run stays unset.
+struct 高内存清理摘要 {
+  bool 趋势成品缓存已清空 = false;
+  std::optional<int> 过期数据缓存项{};
+  std::optional<int> 隐藏趋势页{};
+  std::optional<int> gc回收对象数{};
+};
+
+// The scene a memory diagnosis writes to the log.
+struct 内存诊断现场 {
+  struct 缓存条数 {
+    int 数据缓存 = 0;
+    int 统计缓存 = 0;
+    int 频率缓存 = 0;
+    int 走势缓存 = 0;
+  };
+  struct 慢任务 {
+    QString 名称{};
+    double 耗时毫秒 = 0.0;
+  };
+  int 工作页签数 = 0;
+  QStringList 工作页签{};
+  QString 当前工作页{};
+  int 线程数 = 0;
+  int 子进程数 = 0;
+  double 子进程内存MB = 0.0;
+  // No value without the draw data service.
+  std::optional<缓存条数> 数据缓存{};
+  QList<慢任务> 最近慢任务{};  // the last five, oldest first
+};
 
 // The main window's status bar: the scrolling disclaimer, the memory label
 // with its guard against growth (a diagnosis in the log from 800 MB, a light
@@ -55,8 +87,8 @@ class 状态栏控制Mixin {
   void _delayed_timer_setup();
   void _delayed_initial_update();
   void _记录高内存诊断(double 内存MB);
-  QVariantMap _执行高内存轻量清理();
-  QVariantMap _构建内存诊断现场() const;
+  高内存清理摘要 _执行高内存轻量清理();
+  内存诊断现场 _构建内存诊断现场() const;
 
   SmoothScrollingLabel* disclaimer_label() const { return m_disclaimer; }
   QLabel* memory_usage_label() const { return m_memory_label; }

@@ -116,7 +116,7 @@ std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
 BackendStatusModule::BackendStatusModule(QWidget* parent,
                                          std::shared_ptr<const 后台状态报告器> reporter)
     : BaseModule(parent), m_reporter(std::move(reporter)) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
   if (!m_reporter) {
     m_reporter = std::make_shared<const 后台状态报告器>();
   }
@@ -133,10 +133,8 @@ void 后台状态模块::init_ui() {
   QTimer::singleShot(0, this, [this] { 刷新状态(); });
 }
 
-void 后台状态模块::update_data(const QVariantMap& context) {
-  for (auto it = context.begin(); it != context.end(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void 后台状态模块::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   刷新状态();
 }
 
@@ -165,7 +163,7 @@ void 后台状态模块::on_finished(后台状态报告 report) {
   m_最近报告 = std::move(report);
   stop_loading(QStringLiteral("后台状态已刷新"));
   m_刷新按钮->setEnabled(true);
-  Q_EMIT data_updated({{QStringLiteral("模块"), 模块标题}, {QStringLiteral("服务状态"), state}});
+  Q_EMIT data_updated(页面数据更新{模块标题, state});
 }
 
 void 后台状态模块::on_failed(const QString& message) {

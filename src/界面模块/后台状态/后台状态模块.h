@@ -4,8 +4,6 @@
 #include "界面模块/基础架构/页面交接接口.h"
 #include "网络数据平台/后台状态报告器.h"
 
-#include <QVariantMap>
-
 #include <memory>
 #include <optional>
 
@@ -26,7 +24,7 @@ class BackendStatusModule : public BaseModule, public NewWorkTabResettable {
   explicit BackendStatusModule(QWidget* parent = nullptr,
                                std::shared_ptr<const 后台状态报告器> reporter = nullptr);
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
   void cleanup() override;
 

@@ -82,11 +82,11 @@ ChartAnalysisModule::ChartAnalysisModule(QWidget* parent,
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()),
       m_当前彩种代码(默认彩种代码()),
       m_当前彩种名称(默认彩种名称()) {
-  module_name = QStringLiteral("图表分析");
+  set_module_name(QStringLiteral("图表分析"));
 }
 
 void ChartAnalysisModule::init_ui() {
-  status_label->hide();
+  status_label()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式());
@@ -367,16 +367,14 @@ void ChartAnalysisModule::_重置分析选择状态() {
   m_五星指标表格->hide();
 }
 
-void ChartAnalysisModule::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void ChartAnalysisModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   const QString old_code = m_当前彩种代码;
-  if (context.contains(QStringLiteral("lottery_type"))) {
-    m_当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
+  if (!context.lottery_type.isEmpty()) {
+    m_当前彩种代码 = context.lottery_type;
   }
-  if (context.contains(QStringLiteral("lottery_name"))) {
-    m_当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
+  if (!context.lottery_name.isEmpty()) {
+    m_当前彩种名称 = context.lottery_name;
   }
   m_service->清理缓存(old_code);
   m_service->清理缓存(m_当前彩种代码);

@@ -6,7 +6,6 @@
 #include "界面模块/基础架构/base_module.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -42,7 +41,7 @@ class ChartAnalysisModule : public BaseModule {
   explicit ChartAnalysisModule(QWidget* parent = nullptr,
                                std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
 
   // As a click on an item of the analysis list.
   void 选择分析项目(const QString& 分组名称, const QString& 项目名称);

@@ -8,32 +8,37 @@
 
 #include <exception>
 
-namespace {
+namespace base_module {
 
-QString 变体文本(const QVariantMap& map) {
-  QStringList parts;
-  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-    parts << QStringLiteral("'%1': %2").arg(it.key(), it.value().toString());
-  }
-  return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
+QString 配置文本(const 页面配置& config) {
+  const auto yes_no = [](bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+  };
+  return QStringLiteral(
+             "{'auto_refresh': %1, 'refresh_interval': %2, 'cache_enabled': %3, "
+             "'max_cache_size': %4}")
+      .arg(yes_no(config.auto_refresh))
+      .arg(config.refresh_interval)
+      .arg(yes_no(config.cache_enabled))
+      .arg(config.max_cache_size);
 }
 
-}  // namespace
+}  // namespace base_module
 
 BaseModule::BaseModule(QWidget* parent) : QWidget(parent), logger(获取日志器("Module.BaseModule")) {
   main_layout = new QVBoxLayout(this);
-  status_label = new QLabel(QStringLiteral("模块准备中..."), this);
+  m_status_label = new QLabel(QStringLiteral("模块准备中..."), this);
   // Status texts come from workers and servers: never read them as markup.
-  status_label->setTextFormat(Qt::PlainText);
-  status_label->setStyleSheet(QStringLiteral("color: #666666; font-size: 12px; padding: 5px;"));
-  progress_bar = new QProgressBar(this);
-  progress_bar->setVisible(false);
-  progress_bar->setStyleSheet(QStringLiteral(
+  m_status_label->setTextFormat(Qt::PlainText);
+  m_status_label->setStyleSheet(QStringLiteral("color: #666666; font-size: 12px; padding: 5px;"));
+  m_progress_bar = new QProgressBar(this);
+  m_progress_bar->setVisible(false);
+  m_progress_bar->setStyleSheet(QStringLiteral(
       "QProgressBar { border: 1px solid #cccccc; border-radius: 3px; text-align: center; "
       "font-size: 11px; }\n"
       "QProgressBar::chunk { background-color: #4CAF50; border-radius: 2px; }\n"));
-  main_layout->addWidget(status_label);
-  main_layout->addWidget(progress_bar);
+  main_layout->addWidget(m_status_label);
+  main_layout->addWidget(m_progress_bar);
 }
 
 BaseModule::~BaseModule() {
@@ -49,7 +54,7 @@ void BaseModule::initialize() {
   }
   m_initialize_called = true;
   logger = 获取日志器(QStringLiteral("Module.") + QString::fromLatin1(metaObject()->className()));
-  logger->info("正在初始化模块: {}", module_name);
+  logger->info("正在初始化模块: {}", m_module_name);
   QString failure;
   try {
     init_ui();
@@ -61,71 +66,75 @@ void BaseModule::initialize() {
     failure = QStringLiteral("未知错误");
   }
   if (failure.isNull()) {
-    is_initialized = true;
+    m_initialized = true;
     update_status(QStringLiteral("模块初始化完成"));
-    logger->info("模块初始化完成: {}", module_name);
+    logger->info("模块初始化完成: {}", m_module_name);
     return;
   }
   const QString message = QStringLiteral("模块初始化失败: ") + failure;
   logger->error("{}", message);
   Q_EMIT error_occurred(message);
-  status_label->setVisible(true);
+  m_status_label->setVisible(true);
   update_status(message);
 }
 
-void BaseModule::init_config() {
-  config = QVariantMap{
-      {QStringLiteral("auto_refresh"), true},
-      {QStringLiteral("refresh_interval"), 60},
-      {QStringLiteral("cache_enabled"), true},
-      {QStringLiteral("max_cache_size"), 1000},
-  };
-}
+void BaseModule::init_config() { m_config = 页面配置{}; }
 
 void BaseModule::init_threads() {}
 
-QVariantMap BaseModule::get_data() const { return module_data; }
+std::optional<页面刷新上下文> BaseModule::get_data() const { return m_data; }
 
-void BaseModule::set_config(const QVariantMap& entries) {
-  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-    config.insert(it.key(), it.value());
+void BaseModule::记录刷新上下文(const 页面刷新上下文& context) {
+  页面刷新上下文 merged = context;
+  if (m_data) {
+    if (merged.lottery_type.isEmpty()) {
+      merged.lottery_type = m_data->lottery_type;
+    }
+    if (merged.lottery_name.isEmpty()) {
+      merged.lottery_name = m_data->lottery_name;
+    }
   }
-  logger->info("模块配置已更新: {}", 变体文本(entries));
+  m_data = merged;
 }
 
-QVariantMap BaseModule::get_config() const { return config; }
+void BaseModule::set_config(const 页面配置& config) {
+  m_config = config;
+  logger->info("模块配置已更新: {}", base_module::配置文本(config));
+}
+
+页面配置 BaseModule::get_config() const { return m_config; }
 
 void BaseModule::update_status(const QString& status) {
-  status_label->setText(status);
+  m_status_label->setText(status);
   Q_EMIT status_changed(status);
   logger->debug("{}", status);
 }
 
 void BaseModule::update_progress(int value) {
   if (value > 0) {
-    progress_bar->setVisible(true);
+    m_progress_bar->setVisible(true);
   }
-  progress_bar->setValue(value);
+  m_progress_bar->setValue(value);
   Q_EMIT progress_changed(value);
   if (value >= 100) {
     // A new run that started within the second keeps its bar.
     QTimer::singleShot(1000, this, [this] {
-      if (progress_bar->value() >= 100) {
-        progress_bar->setVisible(false);
+      if (m_progress_bar->value() >= 100) {
+        m_progress_bar->setVisible(false);
       }
     });
   }
 }
 
 void BaseModule::start_loading(const QString& message) {
-  is_loading = true;
+  m_loading = true;
   update_status(message);
-  progress_bar->setVisible(true);
+  m_progress_bar->setVisible(true);
   update_progress(0);
 }
 
 void BaseModule::stop_loading(const QString& message) {
-  is_loading = false;
+  m_loading = false;
   update_status(message);
   update_progress(100);
 }
@@ -140,11 +149,11 @@ void BaseModule::停止工作() { worker_thread.取消全部(); }
 
 void BaseModule::cleanup() {
   try {
-    const bool had_work = worker_thread.有任务() || !module_data.isEmpty();
+    const bool had_work = worker_thread.有任务() || m_data.has_value();
     停止工作();
-    module_data.clear();
+    m_data.reset();
     if (had_work || !m_cleaned_once) {
-      logger->info("模块资源清理完成: {}", module_name);
+      logger->info("模块资源清理完成: {}", m_module_name);
     }
     m_cleaned_once = true;
   } catch (const std::exception& error) {

@@ -4,13 +4,14 @@
 #include "数据模块/开奖数据行.h"
 #include "日志模块/日志工具.h"
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QEvent;
@@ -18,8 +19,48 @@ class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 
+// Why a page is told to reload: a new draw arrived (the page may reuse what
+// it computed for the previous draw), or anything else (a lottery switch, a
+// tab coming to the front, a manager refresh).
+enum class 页面刷新原因 { 常规刷新, 实时开奖刷新 };
+
+// What update_data receives. An empty lottery code or name means "not given":
+// the page keeps its current one. Every member has an initialiser, so a
+// caller names only what it sets.
+struct 页面刷新上下文 {
+  QString lottery_type{};
+  QString lottery_name{};
+  页面刷新原因 reason = 页面刷新原因::常规刷新;
+  // Only with a new-draw refresh.
+  bool reuse_previous_backtest = false;
+  // The plan tracking page reads the draws now and plans later.
+  bool defer_plan_processing = false;
+
+  bool realtime_draw_refresh() const { return reason == 页面刷新原因::实时开奖刷新; }
+  friend bool operator==(const 页面刷新上下文&, const 页面刷新上下文&) = default;
+};
+
+// The page's configuration; these are the defaults init_config restores.
+struct 页面配置 {
+  bool auto_refresh = true;
+  int refresh_interval = 60;
+  bool cache_enabled = true;
+  int max_cache_size = 1000;
+  friend bool operator==(const 页面配置&, const 页面配置&) = default;
+};
+
+// What a page publishes to the page manager: its name and the state of the
+// service it watches. moc reads the signals: hence the ASCII name.
+struct PageDataUpdate {
+  QString 模块{};
+  QString 服务状态{};
+  friend bool operator==(const PageDataUpdate&, const PageDataUpdate&) = default;
+};
+using 页面数据更新 = PageDataUpdate;
+Q_DECLARE_METATYPE(PageDataUpdate)
+
 // Base of every function page: a fixed initialisation order, a status line,
-// a progress bar, a small configuration mapping and four signals.
+// a progress bar, a small configuration and four signals.
 //
 // Two-phase initialisation: the constructor builds the base fields and widgets
 // only; initialize() then runs init_ui, init_config and init_threads, so a
@@ -47,31 +88,21 @@ class BaseModule : public QWidget {
   // line, log) and leave is_initialized false. Never throws.
   void initialize();
 
-  QString module_name = QStringLiteral("基础模块");
-  QString module_version = QStringLiteral("1.0.0");
-  bool is_initialized = false;
-  bool is_loading = false;
-  QVariantMap module_data;
-  QVariantMap config;
-  // The page's background work: its tasks run through the one background
-  // mechanism and report back here, on the GUI thread. cleanup cancels them
-  // and returns at once; a task still running ends by itself and its result
-  // is dropped.
-  后台任务组 worker_thread{this};
-  日志器 logger;
-  QVBoxLayout* main_layout = nullptr;
-  QLabel* status_label = nullptr;
-  QProgressBar* progress_bar = nullptr;
+  const QString& module_name() const { return m_module_name; }
+  // The page manager names a page after the page it serves.
+  void set_module_name(const QString& name) { m_module_name = name; }
+  const QString& module_version() const { return m_module_version; }
+  bool is_initialized() const { return m_initialized; }
+  bool is_loading() const { return m_loading; }
+  QLabel* status_label() const { return m_status_label; }
+  QProgressBar* progress_bar() const { return m_progress_bar; }
 
-  // Reloads the page for a lottery. Context keys: "lottery_type",
-  // "lottery_name"; on a new-draw refresh also "realtime_draw_refresh" and
-  // "reuse_previous_backtest"; plan tracking also "defer_plan_processing".
-  // Unknown keys are ignored.
-  virtual void update_data(const QVariantMap& context = {}) = 0;
-  virtual QVariantMap get_data() const;
-  // Merges the entries into config.
-  virtual void set_config(const QVariantMap& entries);
-  virtual QVariantMap get_config() const;
+  // Reloads the page for a lottery; a page ignores what it does not use.
+  virtual void update_data(const 页面刷新上下文& context = {}) = 0;
+  // The refreshes received so far, merged (no value before the first).
+  virtual std::optional<页面刷新上下文> get_data() const;
+  virtual void set_config(const 页面配置& config);
+  virtual 页面配置 get_config() const;
   virtual void update_status(const QString& status);
   // Above 0 shows the bar; 100 or more hides it 1000 ms later.
   virtual void update_progress(int value);
@@ -87,23 +118,42 @@ class BaseModule : public QWidget {
   // 页面交接接口.h.
 
  Q_SIGNALS:
-  void data_updated(const QVariantMap& data);
+  void data_updated(const PageDataUpdate& data);
   void error_occurred(const QString& message);
   void progress_changed(int value);
   void status_changed(const QString& status);
 
  protected:
   virtual void init_ui() = 0;
-  // Replaces config with the defaults: auto_refresh, refresh_interval,
-  // cache_enabled, max_cache_size.
+  // Restores the default configuration.
   virtual void init_config();
   virtual void init_threads();
+  void set_module_version(const QString& version) { m_module_version = version; }
+  // Merges a refresh into the page data: a lottery given replaces the one
+  // kept, the reason and flags are the latest.
+  void 记录刷新上下文(const 页面刷新上下文& context);
 
   bool event(QEvent* event) override;
+
+  // The page's background work: its tasks run through the one background
+  // mechanism and report back here, on the GUI thread. cleanup cancels them
+  // and returns at once; a task still running ends by itself and its result
+  // is dropped.
+  后台任务组 worker_thread{this};
+  日志器 logger;
+  QVBoxLayout* main_layout = nullptr;
 
  private:
   void 停止工作();
 
+  QString m_module_name = QStringLiteral("基础模块");
+  QString m_module_version = QStringLiteral("1.0.0");
+  bool m_initialized = false;
+  bool m_loading = false;
+  std::optional<页面刷新上下文> m_data;
+  页面配置 m_config;
+  QLabel* m_status_label = nullptr;
+  QProgressBar* m_progress_bar = nullptr;
   bool m_initialize_called = false;
   // Closing a tab, the page manager and the deletion each clean up: the
   // line goes to the log once, and again only when there was work to stop.

@@ -11,7 +11,13 @@
 #include <exception>
 #include <functional>
 
-namespace {
+namespace module_manager {
+
+// The interface package the page units live in.
+const QString& 模块基础路径() {
+  static const QString path = QStringLiteral("界面模块");
+  return path;
+}
 
 // Runs an operation and gives the text of what it threw, if anything.
 std::optional<QString> 失败文本(const std::function<void()>& operation) {
@@ -31,17 +37,21 @@ class 找不到类错误 : public 系统错误 {
       : 系统错误(QStringLiteral("在模块中找不到类: ") + name, 错误类别::组件加载失败) {}
 };
 
-}  // namespace
+}  // namespace module_manager
+
+using module_manager::失败文本;
+using module_manager::找不到类错误;
+using module_manager::模块基础路径;
 
 ModuleManager::ModuleManager(QObject* parent)
     : QObject(parent),
-      auto_refresh_timer(new QTimer(this)),
-      discovery_root(runtime_paths::get_source_project_root() + QLatin1Char('/') +
-                     module_base_path),
+      m_auto_refresh_timer(new QTimer(this)),
+      m_discovery_root(runtime_paths::get_source_project_root() + QLatin1Char('/') +
+                       模块基础路径()),
       m_logger(获取日志器("ModuleManager")) {
-  connect(auto_refresh_timer, &QTimer::timeout, this, [this] {
-    if (current_module) {
-      refresh_module(*current_module);
+  connect(m_auto_refresh_timer, &QTimer::timeout, this, [this] {
+    if (m_current_module) {
+      refresh_module(*m_current_module);
     }
   });
 }
@@ -49,7 +59,7 @@ ModuleManager::ModuleManager(QObject* parent)
 ModuleManager::~ModuleManager() { cleanup(); }
 
 void ModuleManager::set_container(QStackedWidget* container) {
-  container_widget = container;
+  m_container = container;
   m_logger->info("模块容器已设置");
 }
 
@@ -75,7 +85,7 @@ std::optional<页面工厂> ModuleManager::resolve(const QString& name, const QS
 
 void ModuleManager::connect_module_signals(BaseModule* page, const QString& name) {
   connect(page, &BaseModule::data_updated, this,
-          [this, name](const QVariantMap& data) { share_data(name, data); });
+          [this, name](const 页面数据更新& data) { share_data(name, data); });
   connect(page, &BaseModule::error_occurred, this,
           [this, name](const QString& message) { Q_EMIT module_error(name, message); });
 }
@@ -85,20 +95,20 @@ BaseModule* ModuleManager::构造页面(const 页面工厂& factory, const QStri
   if (page == nullptr) {
     throw 系统错误(QStringLiteral("页面工厂没有返回页面: ") + name);
   }
-  page->module_name = name;
+  page->set_module_name(name);
   connect_module_signals(page, name);
   return page;
 }
 
 BaseModule* ModuleManager::create_module_instance(const QString& name,
                                                   const std::optional<QString>& unit_path) {
-  if (customer_hidden_modules.contains(name)) {
+  if (m_customer_hidden_modules.contains(name)) {
     m_logger->info("客户侧隐藏模块不创建独立实例: {}", name);
     return nullptr;
   }
   BaseModule* page = nullptr;
   const auto failure = 失败文本([&] {
-    const QString unit = unit_path.value_or(module_base_path + QLatin1Char('.') + name);
+    const QString unit = unit_path.value_or(模块基础路径() + QLatin1Char('.') + name);
     const auto factory = resolve(name, unit);
     if (!factory) {
       throw 找不到类错误(name);
@@ -109,23 +119,23 @@ BaseModule* ModuleManager::create_module_instance(const QString& name,
     report(name, QStringLiteral("独立模块实例创建失败: %1 - %2").arg(name, *failure));
     return nullptr;
   }
-  if (module_configs.contains(name)) {
-    page->set_config(module_configs.value(name));
+  if (const auto config = m_module_configs.value(name)) {
+    page->set_config(*config);
   }
   m_logger->info("独立模块实例创建成功: {}", name);
   return page;
 }
 
 void ModuleManager::load_module(const QString& name, const std::optional<QString>& unit_path) {
-  if (customer_hidden_modules.contains(name)) {
+  if (m_customer_hidden_modules.contains(name)) {
     m_logger->info("客户侧隐藏模块已跳过加载: {}", name);
     return;
   }
-  load_module_from_path(name, unit_path.value_or(module_base_path + QLatin1Char('.') + name));
+  load_module_from_path(name, unit_path.value_or(模块基础路径() + QLatin1Char('.') + name));
 }
 
 void ModuleManager::load_module_from_path(const QString& name, const QString& unit_path) {
-  if (customer_hidden_modules.contains(name)) {
+  if (m_customer_hidden_modules.contains(name)) {
     m_logger->info("客户侧隐藏模块已跳过路径加载: {}", name);
     return;
   }
@@ -142,14 +152,14 @@ void ModuleManager::load_module_from_path(const QString& name, const QString& un
 }
 
 bool ModuleManager::register_module(const QString& name, const 页面工厂& factory,
-                                    const std::optional<QVariantMap>& config,
+                                    const std::optional<页面配置>& config,
                                     const std::optional<QStringList>& dependencies) {
-  module_configs.insert(name, config.value_or(QVariantMap()));
-  module_dependencies.insert(name, dependencies.value_or(QStringList()));
+  m_module_configs.insert(name, config);
+  m_module_dependencies.insert(name, dependencies.value_or(QStringList()));
   BaseModule* page = nullptr;
   const auto failure = 失败文本([&] {
-    for (const QString& dependency : module_dependencies.value(name)) {
-      if (!modules.contains(dependency) || modules.value(dependency) == nullptr) {
+    for (const QString& dependency : m_module_dependencies.value(name)) {
+      if (!m_modules.contains(dependency) || m_modules.value(dependency) == nullptr) {
         throw 系统错误(QStringLiteral("模块依赖检查失败: ") + name);
       }
     }
@@ -162,27 +172,35 @@ bool ModuleManager::register_module(const QString& name, const 页面工厂& fac
   if (config) {
     page->set_config(*config);
   }
-  if (container_widget != nullptr) {
-    container_widget->addWidget(page);
+  if (m_container != nullptr) {
+    m_container->addWidget(page);
   }
   // A second registration under the same name replaces the entry.
-  if (BaseModule* previous = modules.value(name); previous != nullptr && previous != page) {
-    if (container_widget != nullptr) {
-      container_widget->removeWidget(previous);
+  if (BaseModule* previous = m_modules.value(name); previous != nullptr && previous != page) {
+    if (m_container != nullptr) {
+      m_container->removeWidget(previous);
     }
     previous->deleteLater();
   }
-  modules.insert(name, page);
+  m_modules.insert(name, page);
   m_logger->info("模块注册成功: {}", name);
   Q_EMIT module_loaded(name);
   return true;
 }
 
-BaseModule* ModuleManager::get_module(const QString& name) const { return modules.value(name); }
+std::optional<页面配置> ModuleManager::module_config(const QString& name) const {
+  return m_module_configs.value(name);
+}
+
+QStringList ModuleManager::module_dependencies(const QString& name) const {
+  return m_module_dependencies.value(name);
+}
+
+BaseModule* ModuleManager::get_module(const QString& name) const { return m_modules.value(name); }
 
 QMap<QString, BaseModule*> ModuleManager::get_all_modules() const {
   QMap<QString, BaseModule*> copy;
-  for (auto it = modules.constBegin(); it != modules.constEnd(); ++it) {
+  for (auto it = m_modules.constBegin(); it != m_modules.constEnd(); ++it) {
     if (it.value() != nullptr) {
       copy.insert(it.key(), it.value());
     }
@@ -196,13 +214,13 @@ bool ModuleManager::switch_to_module(const QString& name) {
     m_logger->error("模块不存在: {}", name);
     return false;
   }
-  if (container_widget == nullptr) {
+  if (m_container == nullptr) {
     m_logger->error("模块容器未设置");
     return false;
   }
   const auto failure = 失败文本([&] {
-    container_widget->setCurrentWidget(page);
-    current_module = name;
+    m_container->setCurrentWidget(page);
+    m_current_module = name;
     page->update_data({});
   });
   if (failure) {
@@ -214,21 +232,21 @@ bool ModuleManager::switch_to_module(const QString& name) {
 }
 
 void ModuleManager::unload_module(const QString& name) {
-  if (!modules.contains(name)) {
+  if (!m_modules.contains(name)) {
     m_logger->warn("要卸载的模块不存在: {}", name);
     return;
   }
   const auto failure = 失败文本([&] {
-    QPointer<BaseModule> page = modules.value(name);
+    QPointer<BaseModule> page = m_modules.value(name);
     if (page != nullptr) {
-      if (container_widget != nullptr) {
-        container_widget->removeWidget(page);
+      if (m_container != nullptr) {
+        m_container->removeWidget(page);
       }
       page->cleanup();
     }
-    modules.remove(name);
-    module_configs.remove(name);
-    module_dependencies.remove(name);
+    m_modules.remove(name);
+    m_module_configs.remove(name);
+    m_module_dependencies.remove(name);
     if (page != nullptr) {
       page->setParent(nullptr);
       delete page.data();
@@ -242,25 +260,23 @@ void ModuleManager::unload_module(const QString& name) {
   Q_EMIT module_unloaded(name);
 }
 
-void ModuleManager::share_data(const QString& sender, const QVariantMap& data) {
-  for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-    shared_data.insert(sender + QLatin1Char('.') + it.key(), it.value());
-  }
+void ModuleManager::share_data(const QString& sender, const 页面数据更新& data) {
+  m_shared_data.insert(sender, data);
   Q_EMIT data_shared(sender, data);
-  m_logger->debug("数据已共享: {} -> {}", sender, data.keys().join(QStringLiteral(", ")));
+  m_logger->debug("数据已共享: {} -> 模块={}, 服务状态={}", sender, data.模块, data.服务状态);
 }
 
-QVariantMap ModuleManager::get_shared_data() const { return shared_data; }
+QMap<QString, 页面数据更新> ModuleManager::get_shared_data() const { return m_shared_data; }
 
-std::optional<QVariant> ModuleManager::get_shared_data(const QString& key) const {
-  const auto it = shared_data.constFind(key);
-  if (it == shared_data.constEnd()) {
+std::optional<页面数据更新> ModuleManager::get_shared_data(const QString& sender) const {
+  const auto it = m_shared_data.constFind(sender);
+  if (it == m_shared_data.constEnd()) {
     return std::nullopt;
   }
   return it.value();
 }
 
-bool ModuleManager::执行刷新(const QString& name, BaseModule* page, const QVariantMap& context) {
+bool ModuleManager::执行刷新(const QString& name, BaseModule* page, const 页面刷新上下文& context) {
   const auto failure = 失败文本([&] { page->update_data(context); });
   if (failure) {
     report(name, QStringLiteral("模块刷新失败: %1 - %2").arg(name, *failure));
@@ -270,7 +286,7 @@ bool ModuleManager::执行刷新(const QString& name, BaseModule* page, const QV
   return true;
 }
 
-void ModuleManager::refresh_module(const QString& name, const QVariantMap& context) {
+void ModuleManager::refresh_module(const QString& name, const 页面刷新上下文& context) {
   BaseModule* page = get_module(name);
   if (page == nullptr) {
     m_logger->warn("要刷新的模块不存在: {}", name);
@@ -279,7 +295,7 @@ void ModuleManager::refresh_module(const QString& name, const QVariantMap& conte
   执行刷新(name, page, context);
 }
 
-void ModuleManager::refresh_all_modules(const QVariantMap& context) {
+void ModuleManager::refresh_all_modules(const 页面刷新上下文& context) {
   const auto pages = get_all_modules();
   for (auto it = pages.constBegin(); it != pages.constEnd(); ++it) {
     执行刷新(it.key(), it.value(), context);
@@ -287,25 +303,27 @@ void ModuleManager::refresh_all_modules(const QVariantMap& context) {
 }
 
 void ModuleManager::start_auto_refresh(int interval_ms) {
-  auto_refresh_timer->start(interval_ms);
+  m_auto_refresh_timer->start(interval_ms);
   m_logger->info("自动刷新已启动，间隔: {}ms", interval_ms);
 }
 
 void ModuleManager::stop_auto_refresh() {
-  auto_refresh_timer->stop();
+  m_auto_refresh_timer->stop();
   m_logger->info("自动刷新已停止");
 }
 
+bool ModuleManager::auto_refresh_active() const { return m_auto_refresh_timer->isActive(); }
+
 void ModuleManager::auto_discover_modules() {
   const auto failure = 失败文本([&] {
-    const QDir base(discovery_root);
+    const QDir base(m_discovery_root);
     if (!base.exists()) {
-      m_logger->warn("模块基础路径不存在: {}", discovery_root);
+      m_logger->warn("模块基础路径不存在: {}", m_discovery_root);
       return;
     }
     const QStringList folders = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& folder : folders) {
-      if (customer_hidden_modules.contains(folder)) {
+      if (m_customer_hidden_modules.contains(folder)) {
         m_logger->info("自动发现跳过客户侧隐藏模块: {}", folder);
         continue;
       }
@@ -321,7 +339,7 @@ void ModuleManager::auto_discover_modules() {
         continue;
       }
       load_module(folder,
-                  module_base_path + QLatin1Char('.') + folder + QLatin1Char('.') + main_unit);
+                  模块基础路径() + QLatin1Char('.') + folder + QLatin1Char('.') + main_unit);
     }
     m_logger->info("模块自动发现完成");
     Q_EMIT all_modules_loaded();
@@ -331,29 +349,25 @@ void ModuleManager::auto_discover_modules() {
   }
 }
 
-QVariantMap ModuleManager::get_module_status() const {
-  QVariantMap status;
+QMap<QString, ModuleManager::页面状态> ModuleManager::get_module_status() const {
+  QMap<QString, 页面状态> status;
   const auto pages = get_all_modules();
   for (auto it = pages.constBegin(); it != pages.constEnd(); ++it) {
     const BaseModule* page = it.value();
-    status.insert(it.key(), QVariantMap{
-                                {QStringLiteral("initialized"), page->is_initialized},
-                                {QStringLiteral("loading"), page->is_loading},
-                                {QStringLiteral("data_count"), page->module_data.size()},
-                                {QStringLiteral("config"), page->get_config()},
-                            });
+    status.insert(it.key(), 页面状态{page->is_initialized(), page->is_loading(),
+                                     page->get_data().has_value(), page->get_config()});
   }
   return status;
 }
 
 void ModuleManager::cleanup() {
   const auto failure = 失败文本([&] {
-    auto_refresh_timer->stop();
-    const QStringList names = modules.keys();
+    m_auto_refresh_timer->stop();
+    const QStringList names = m_modules.keys();
     for (const QString& name : names) {
       unload_module(name);
     }
-    shared_data.clear();
+    m_shared_data.clear();
   });
   if (failure) {
     m_logger->error("模块管理器资源清理失败: {}", *failure);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "数据模块/开奖数据行.h"
+#include "界面模块/基础架构/页面交接数据.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class DanGroupChartReceiver {
  public:
   virtual ~DanGroupChartReceiver() = default;
   // False when the page refuses the payload (it says why in its status).
-  virtual bool 接收胆组排序出图数据(const QVariantMap& payload) = 0;
+  virtual bool 接收胆组排序出图数据(const 趋势出图数据& payload) = 0;
 };
 using 胆组排序出图接收者 = DanGroupChartReceiver;
 
@@ -29,7 +29,7 @@ using 胆组排序出图接收者 = DanGroupChartReceiver;
 class TrendChartOpener {
  public:
   virtual ~TrendChartOpener() = default;
-  virtual void 打开趋势分析并接收胆组位置(const QVariantMap& payload) = 0;
+  virtual void 打开趋势分析并接收胆组位置(const 趋势出图数据& payload) = 0;
 };
 using 趋势分析打开者 = TrendChartOpener;
 
@@ -38,7 +38,7 @@ using 趋势分析打开者 = TrendChartOpener;
 class PlanChartOpener {
  public:
   virtual ~PlanChartOpener() = default;
-  virtual void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) = 0;
+  virtual void 打开计划趋势分析并接收计划结果(const 趋势出图数据& payload) = 0;
 };
 using 计划趋势分析打开者 = PlanChartOpener;
 
@@ -46,7 +46,7 @@ using 计划趋势分析打开者 = PlanChartOpener;
 class PlanChartReceiver {
  public:
   virtual ~PlanChartReceiver() = default;
-  virtual bool 接收计划追号出图数据(const QVariantMap& payload) = 0;
+  virtual bool 接收计划追号出图数据(const 趋势出图数据& payload) = 0;
 };
 using 计划追号出图接收者 = PlanChartReceiver;
 
@@ -54,7 +54,7 @@ using 计划追号出图接收者 = PlanChartReceiver;
 class GoldenSectionCanvasReceiver {
  public:
   virtual ~GoldenSectionCanvasReceiver() = default;
-  virtual bool 接收画布黄金分割数据(const QVariantMap& payload) = 0;
+  virtual bool 接收画布黄金分割数据(const 画布黄金分割数据& payload) = 0;
 };
 using 画布黄金分割接收者 = GoldenSectionCanvasReceiver;
 
@@ -64,7 +64,7 @@ using 画布黄金分割接收者 = GoldenSectionCanvasReceiver;
 class GoldenSectionOpener {
  public:
   virtual ~GoldenSectionOpener() = default;
-  virtual void 打开黄金分割并接收画布数据(const QVariantMap& payload) = 0;
+  virtual void 打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) = 0;
 };
 using 黄金分割打开者 = GoldenSectionOpener;
 

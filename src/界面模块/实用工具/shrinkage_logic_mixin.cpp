@@ -111,8 +111,8 @@ void UtilityShrinkageLogicMixin::status(const QString& text) const {
   }
 }
 
-void UtilityShrinkageLogicMixin::update_data(const QVariantMap& context) {
-  const QString name = context.value(QStringLiteral("lottery_name")).toString().trimmed();
+void UtilityShrinkageLogicMixin::update_data(const 页面刷新上下文& context) {
+  const QString name = context.lottery_name.trimmed();
   if (!name.isEmpty()) {
     m_lottery_name = name;
   }

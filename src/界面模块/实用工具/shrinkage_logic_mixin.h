@@ -2,6 +2,7 @@
 
 #include "common/decimal.h"
 #include "common/后台任务.h"
+#include "界面模块/基础架构/base_module.h"
 #include "界面模块/实用工具/shrinkage_workbench_handlers.h"
 #include "界面模块/实用工具/ssc_shrinkage.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -40,7 +40,7 @@ class UtilityShrinkageLogicMixin : public QObject, public ShrinkageWorkbenchHand
   void attach(UtilityShrinkageUiMixin* ui);
 
   // The main window's lottery context: the result on show is discarded.
-  void update_data(const QVariantMap& context);
+  void update_data(const 页面刷新上下文& context);
 
   void schedule_calculation() override;
   void calculate_now() override;

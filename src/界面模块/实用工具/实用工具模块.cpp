@@ -45,9 +45,9 @@ UtilityToolsModule::UtilityToolsModule(QWidget* parent,
 UtilityToolsModule::~UtilityToolsModule() = default;
 
 void UtilityToolsModule::init_ui() {
-  module_name = QStringLiteral("实用工具");
-  status_label->hide();
-  progress_bar->hide();
+  set_module_name(QStringLiteral("实用工具"));
+  status_label()->hide();
+  progress_bar()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() +
@@ -206,10 +206,8 @@ bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
   return true;
 }
 
-void UtilityToolsModule::update_data(const QVariantMap& context) {
-  for (auto it = context.begin(); it != context.end(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void UtilityToolsModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   m_logic.update_data(context);
 }
 

@@ -32,7 +32,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   ~UtilityToolsModule() override;
 
   // The lottery context: stored, and the result on show becomes pending.
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   // Shows the betting calculator on the tab of that name ("M中N倍投" is the
   // former name of 目标命中倍投); false when the calculator page is missing.
   bool open_betting_calculator(const QString& tab_name = {});

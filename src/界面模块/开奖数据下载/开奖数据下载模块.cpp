@@ -108,7 +108,7 @@ struct 开奖数据下载模块::状态快照 {
 LotteryDownloadModule::LotteryDownloadModule(QWidget* parent,
                                              std::shared_ptr<开奖数据下载服务> 下载服务)
     : BaseModule(parent), m_service(std::make_shared<按需服务>(std::move(下载服务))) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
   m_消息框 = [](QWidget* owner, const QString& title, const QString& message, 消息类型 kind) {
     show_styled_message(owner, title, message, kind);
   };
@@ -192,11 +192,9 @@ void 开奖数据下载模块::init_ui() {
   刷新状态();
 }
 
-void 开奖数据下载模块::update_data(const QVariantMap& context) {
-  for (auto it = context.begin(); it != context.end(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
-  const QString lottery = context.value(QStringLiteral("lottery_type")).toString();
+void 开奖数据下载模块::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
+  const QString& lottery = context.lottery_type;
   if (const int index = m_彩种选择->findData(lottery); !lottery.isEmpty() && index >= 0) {
     m_彩种选择->setCurrentIndex(index);
   }

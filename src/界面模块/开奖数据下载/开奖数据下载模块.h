@@ -6,8 +6,6 @@
 #include "界面模块/通用组件/消息弹窗.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
-#include <QVariantMap>
-
 #include <functional>
 #include <memory>
 
@@ -33,7 +31,7 @@ class LotteryDownloadModule : public BaseModule, public NewWorkTabResettable {
   explicit LotteryDownloadModule(QWidget* parent = nullptr,
                                  std::shared_ptr<开奖数据下载服务> 下载服务 = nullptr);
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
   void cleanup() override;
 

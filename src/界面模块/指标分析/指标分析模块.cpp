@@ -17,7 +17,6 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -33,64 +32,37 @@ namespace {
 
 日志器 页面日志() { return 获取日志器("界面模块.指标分析"); }
 
-// A whole number from a payload item: ints, or texts of digits with an
-// optional leading "-".
-std::optional<int> 数据包整数(const QVariant& value) {
-  static const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
-  const QString text = value.toString().trimmed();
-  if (!whole.match(text).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const int number = text.toInt(&ok);
-  return ok ? std::optional(number) : std::nullopt;
-}
-
-std::vector<int> 索引列表(const QVariant& value) {
+// A same-screen item's indexes kept within 0..highest-1.
+std::vector<int> 同屏索引(const std::vector<int>& indexes, int highest) {
   std::vector<int> out;
-  for (const QVariant& item : value.toList()) {
-    if (auto n = 数据包整数(item)) out.push_back(*n);
+  for (int n : indexes) {
+    if (n >= 0 && n < highest) out.push_back(n);
   }
   return out;
 }
 
-// Indexes of a same-screen item converted, dropped outside 0..highest-1.
-std::optional<std::vector<int>> 同屏索引(const QVariant& value, int highest) {
-  std::vector<int> out;
-  for (const QVariant& item : value.toList()) {
-    auto n = 数据包整数(item);
-    if (!n) return std::nullopt;
-    if (*n >= 0 && *n < highest) out.push_back(*n);
-  }
-  return out;
-}
-
-QString 数据包取值(const QVariantMap& map, const char* a, const char* b) {
-  const QString ka = QString::fromUtf8(a);
-  if (map.contains(ka)) return map.value(ka).toString();
-  return map.value(QString::fromUtf8(b)).toString();
-}
-
-QVariant 取项(const QVariantMap& map, const char* a, const char* b) {
-  const QString ka = QString::fromUtf8(a);
-  if (map.contains(ka)) return map.value(ka);
-  return map.value(QString::fromUtf8(b));
+QString 位置索引文本(const std::vector<int>& values) {
+  QStringList texts;
+  for (int value : values) texts << QString::number(value);
+  return texts.join(',');
 }
 
 // A bounded summary of a payload for the log: counts plus the first items.
-QString 数据包摘要(const QVariantMap& payload) {
-  QStringList parts;
-  for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
-    if (it.value().canConvert<QVariantList>() && it.value().typeId() != QMetaType::QString) {
-      const QVariantList list = it.value().toList();
-      QStringList first;
-      for (qsizetype i = 0; i < std::min<qsizetype>(5, list.size()); ++i) {
-        first << list[i].toString().left(40);
-      }
-      parts << QStringLiteral("%1=%2项[%3]").arg(it.key()).arg(list.size()).arg(first.join(','));
-    } else {
-      parts << QStringLiteral("%1=%2").arg(it.key(), it.value().toString().left(80));
-    }
+QString 数据包摘要(const 趋势出图数据& payload) {
+  QStringList first;
+  for (qsizetype i = 0; i < std::min<qsizetype>(5, payload.号码包列表.size()); ++i) {
+    first << payload.号码包列表[i].left(40);
   }
-  return parts.join(QStringLiteral("，"));
+  return QStringLiteral(
+             "来源=%1，星级=%2，位置名称=%3，位置索引列表=[%4]，号码包列表=%5项[%6]，"
+             "同屏位置列表=%7项，按位置胆码列表=%8项")
+      .arg(payload.来源.left(80))
+      .arg(payload.星级)
+      .arg(payload.位置名称.left(80), 位置索引文本(payload.位置索引列表))
+      .arg(payload.号码包列表.size())
+      .arg(first.join(','))
+      .arg(payload.同屏位置列表.size())
+      .arg(payload.按位置胆码列表.size());
 }
 
 // A canvas label as the chart actions name charts.
@@ -106,13 +78,13 @@ TrendAnalysisModule::TrendAnalysisModule(QWidget* parent, 趋势页面依赖 依
       m_依赖(std::move(依赖)),
       m_对话框(m_依赖.对话框 ? m_依赖.对话框 : std::make_shared<模态趋势对话框>()),
       m_service(m_依赖.数据服务) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 TrendAnalysisModule::~TrendAnalysisModule() { m_refresh.停止全部(); }
 
 void TrendAnalysisModule::init_ui() {
-  module_name = 模块标题;
+  set_module_name(模块标题);
   m_state.当前彩种代码 = 默认彩种代码();
   m_state.当前彩种名称 = 默认彩种名称();
   if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
@@ -120,7 +92,7 @@ void TrendAnalysisModule::init_ui() {
   m_indicators._更新指标镜像();
   _同步工具条镜像();
 
-  if (status_label != nullptr) status_label->hide();
+  status_label()->hide();
   setStyleSheet(
       QStringLiteral("TrendAnalysisModule { background-color: %1; }").arg(主题配置::背景色));
   setAttribute(Qt::WA_StyledBackground, true);
@@ -293,11 +265,10 @@ void TrendAnalysisModule::show_styled_message(const QString& 标题, const QStri
   m_对话框->显示消息(this, 标题, 文本, 类型);
 }
 
-bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) {
+bool TrendAnalysisModule::_打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) {
   auto* opener = 页面接口<黄金分割打开者>(window());
   if (opener == nullptr) return false;
-  const QByteArray text = QByteArray::fromStdString(数据.dump());
-  opener->打开黄金分割并接收画布数据(QJsonDocument::fromJson(text).toVariant().toMap());
+  opener->打开黄金分割并接收画布数据(数据);
   return true;
 }
 
@@ -331,24 +302,22 @@ void TrendAnalysisModule::显示画布(bool 可见) {
   if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->setVisible(可见);
 }
 
-void TrendAnalysisModule::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   const QString previous = m_state.当前彩种代码;
-  if (context.contains(QStringLiteral("lottery_type"))) {
-    m_state.当前彩种代码 = context.value(QStringLiteral("lottery_type")).toString();
+  if (!context.lottery_type.isEmpty()) {
+    m_state.当前彩种代码 = context.lottery_type;
   }
-  if (context.contains(QStringLiteral("lottery_name"))) {
-    m_state.当前彩种名称 = context.value(QStringLiteral("lottery_name")).toString();
+  if (!context.lottery_name.isEmpty()) {
+    m_state.当前彩种名称 = context.lottery_name;
   }
   if (m_service) {
     m_service->清理缓存(previous);
     m_service->清理缓存(m_state.当前彩种代码);
   }
   m_selection._同步彩种可用趋势分组();
-  const bool realtime = context.value(QStringLiteral("realtime_draw_refresh")).toBool();
-  const bool reuse = realtime && context.value(QStringLiteral("reuse_previous_backtest")).toBool();
+  const bool realtime = context.realtime_draw_refresh();
+  const bool reuse = realtime && context.reuse_previous_backtest;
   if (m_输入操作 != nullptr) {
     if (realtime) {
       const int number = ++m_复式统计延迟编号;
@@ -368,18 +337,18 @@ void TrendAnalysisModule::update_data(const QVariantMap& context) {
   if (!m_state.当前位置名称.isEmpty()) _刷新趋势图(realtime, realtime, reuse);
 }
 
-bool TrendAnalysisModule::接收计划追号出图数据(const QVariantMap& 数据包) {
+bool TrendAnalysisModule::接收计划追号出图数据(const 趋势出图数据& 数据包) {
   setProperty("_计划结果趋势页签", true);
   setProperty("plan_result_trend_tab", true);
   return _接收出图数据(数据包, QStringLiteral("计划追号"));
 }
 
-bool TrendAnalysisModule::接收胆组排序出图数据(const QVariantMap& 数据包) {
+bool TrendAnalysisModule::接收胆组排序出图数据(const 趋势出图数据& 数据包) {
   return _接收出图数据(数据包, QStringLiteral("胆组排序"));
 }
 
-bool TrendAnalysisModule::_接收出图数据(const QVariantMap& 数据包, const QString& 默认来源) {
-  QString source = 数据包.value(QStringLiteral("来源")).toString().trimmed();
+bool TrendAnalysisModule::_接收出图数据(const 趋势出图数据& 数据包, const QString& 默认来源) {
+  QString source = 数据包.来源.trimmed();
   if (source.isEmpty()) source = 默认来源;
   if (source.isEmpty()) source = QStringLiteral("外部页面");
   try {
@@ -395,19 +364,19 @@ bool TrendAnalysisModule::_接收出图数据(const QVariantMap& 数据包, cons
   }
 }
 
-bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, const QString& 来源) {
-  const std::vector<int> indexes = 索引列表(数据包.value(QStringLiteral("位置索引列表")));
+bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据包, const QString& 来源) {
+  const std::vector<int>& indexes = 数据包.位置索引列表;
   if (indexes.empty()) {
     显示警告(QStringLiteral("趋势分析"), 来源 + QStringLiteral("没有传入有效位置，暂时无法出图"));
     return false;
   }
   const int highest = _获取当前彩种最大星级();
   const int count = static_cast<int>(indexes.size());
-  int star = 数据包整数(数据包.value(QStringLiteral("星级"))).value_or(count);
+  int star = 数据包.星级 != 0 ? 数据包.星级 : count;
   star = std::clamp(star, 1, std::max(1, highest));
   if (star != count) star = std::clamp(count, 1, std::max(1, highest));
 
-  QString target = 数据包.value(QStringLiteral("位置名称")).toString().trimmed();
+  QString target = 数据包.位置名称.trimmed();
   if (target.isEmpty()) target = 趋势位置::索引列表名称(indexes);
   const QStringList& positions = 趋势位置::星级位置列表(star);
   int row = -1;
@@ -423,17 +392,16 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
     return false;
   }
 
-  const QVariantList raw_numbers = 数据包.value(QStringLiteral("号码包列表")).toList();
   QStringList numbers;
   std::set<QString> seen;
-  for (const QVariant& item : raw_numbers) {
+  for (const QString& item : 数据包.号码包列表) {
     QString digits;
-    for (const QChar c : item.toString()) {
+    for (const QChar c : item) {
       if (c.isDigit()) digits += c;
     }
     if (digits.size() == std::max(1, star) && seen.insert(digits).second) numbers << digits;
   }
-  if (!raw_numbers.isEmpty() && numbers.isEmpty()) {
+  if (!数据包.号码包列表.isEmpty() && numbers.isEmpty()) {
     显示警告(QStringLiteral("趋势分析"),
              来源 + QStringLiteral("传入的出号号码长度不匹配，暂时无法出图"));
     return false;
@@ -441,64 +409,38 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
 
   std::vector<同屏位置项> same_screen;
   std::set<std::vector<int>> seen_indexes;
-  const QVariant raw_same = 数据包.value(QStringLiteral("同屏位置列表"));
-  if (raw_same.typeId() == QMetaType::QVariantList || raw_same.typeId() == QMetaType::QStringList) {
-    for (const QVariant& item : raw_same.toList()) {
-      if (same_screen.size() >= 10) break;
-      QString name;
-      QVariant raw;
-      if (item.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = item.toMap();
-        name = 数据包取值(map, "position_name", "位置名称").trimmed();
-        raw = 取项(map, "position_indices", "位置索引列表");
-      } else {
-        const QVariantList pair = item.toList();
-        if (pair.size() < 2) continue;
-        name = pair[0].toString().trimmed();
-        raw = pair[1];
-      }
-      auto converted = 同屏索引(raw, highest);
-      if (!converted || static_cast<int>(converted->size()) != star ||
-          !seen_indexes.insert(*converted).second) {
-        continue;
-      }
-      if (name.isEmpty()) name = 趋势位置::索引列表名称(*converted);
-      same_screen.push_back({name, std::move(*converted)});
+  for (const 同屏位置项& item : 数据包.同屏位置列表) {
+    if (same_screen.size() >= 10) break;
+    std::vector<int> converted = 同屏索引(item.位置索引列表, highest);
+    if (static_cast<int>(converted.size()) != star || !seen_indexes.insert(converted).second) {
+      continue;
     }
+    QString name = item.位置名称.trimmed();
+    if (name.isEmpty()) name = 趋势位置::索引列表名称(converted);
+    same_screen.push_back({name, std::move(converted)});
   }
 
   std::vector<按位置号码集合项> per_position;
   std::set<std::vector<int>> seen_sets;
-  const QVariant raw_sets = 数据包.value(QStringLiteral("按位置胆码列表"));
-  if (raw_sets.typeId() == QMetaType::QVariantList) {
-    for (const QVariant& item : raw_sets.toList()) {
-      if (per_position.size() >= 10) break;
-      if (item.typeId() != QMetaType::QVariantMap) continue;
-      const QVariantMap map = item.toMap();
-      auto converted = 同屏索引(取项(map, "position_indices", "位置索引列表"), highest);
-      if (!converted || static_cast<int>(converted->size()) != star ||
-          seen_sets.contains(*converted)) {
-        continue;
-      }
-      std::set<int> digits;
-      for (const QVariant& d : 取项(map, "digits", "胆码列表").toList()) {
-        const QString text = d.toString().trimmed();
-        bool ok = !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
-        const int value = ok ? text.toInt(&ok) : -1;
-        if (ok && value >= 0 && value <= 9) digits.insert(value);
-      }
-      if (digits.empty()) continue;
-      seen_sets.insert(*converted);
-      按位置号码集合项 entry;
-      entry.位置名称 = 数据包取值(map, "position_name", "位置名称").trimmed();
-      if (entry.位置名称.isEmpty()) entry.位置名称 = 趋势位置::索引列表名称(*converted);
-      entry.位置索引列表 = std::move(*converted);
-      entry.胆码列表.assign(digits.begin(), digits.end());
-      entry.标签 = 数据包取值(map, "label", "标签").trimmed();
-      entry.当期号码 = 数据包取值(map, "source_number", "当期号码").trimmed();
-      entry.跨度 = 数据包整数(取项(map, "span", "跨度")).value_or(-1);
-      per_position.push_back(std::move(entry));
+  for (const 按位置号码集合项& item : 数据包.按位置胆码列表) {
+    if (per_position.size() >= 10) break;
+    std::vector<int> converted = 同屏索引(item.位置索引列表, highest);
+    if (static_cast<int>(converted.size()) != star || seen_sets.contains(converted)) continue;
+    std::set<int> digits;
+    for (int d : item.胆码列表) {
+      if (d >= 0 && d <= 9) digits.insert(d);
     }
+    if (digits.empty()) continue;
+    seen_sets.insert(converted);
+    按位置号码集合项 entry;
+    entry.位置名称 = item.位置名称.trimmed();
+    if (entry.位置名称.isEmpty()) entry.位置名称 = 趋势位置::索引列表名称(converted);
+    entry.位置索引列表 = std::move(converted);
+    entry.胆码列表.assign(digits.begin(), digits.end());
+    entry.标签 = item.标签.trimmed();
+    entry.当期号码 = item.当期号码.trimmed();
+    entry.跨度 = item.跨度;
+    per_position.push_back(std::move(entry));
   }
 
   if (m_widgets.星级按钮列表.contains(star)) m_widgets.星级按钮列表[star]->setChecked(true);
@@ -509,12 +451,12 @@ bool TrendAnalysisModule::_应用出图数据(const QVariantMap& 数据包, cons
   if (!numbers.isEmpty() || !per_position.empty()) {
     m_state.选择.操作区已选择 = false;
     _选择控制区位置(position);
-    QString trend = 数据包.value(QStringLiteral("趋势类型")).toString().trimmed();
+    QString trend = 数据包.趋势类型.trimmed();
     if (trend.isEmpty()) trend = 来源 + QStringLiteral("出图");
-    QString object = 数据包.value(QStringLiteral("对象类型")).toString().trimmed();
+    QString object = 数据包.对象类型.trimmed();
     if (object.isEmpty()) object = 来源 + QStringLiteral("号码包");
-    const QString label = 数据包.value(QStringLiteral("图表显示标签")).toString();
-    const QString label_type = 数据包.value(QStringLiteral("图表显示对象类型")).toString();
+    const QString& label = 数据包.图表显示标签;
+    const QString& label_type = 数据包.图表显示对象类型;
     if (m_输入操作 != nullptr) {
       m_输入操作->设置号码包出图状态(
           {numbers, trend, object, same_screen, per_position, label, label_type});

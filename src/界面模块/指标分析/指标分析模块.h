@@ -52,12 +52,12 @@ class TrendAnalysisModule : public BaseModule,
   ~TrendAnalysisModule() override;
 
   // BaseModule.
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   void cleanup() override;
 
   // Payload hand-offs from other pages.
-  bool 接收计划追号出图数据(const QVariantMap& 数据包) override;
-  bool 接收胆组排序出图数据(const QVariantMap& 数据包) override;
+  bool 接收计划追号出图数据(const 趋势出图数据& 数据包) override;
+  bool 接收胆组排序出图数据(const 趋势出图数据& 数据包) override;
   bool 重置为新工作页签() override;
 
   // Work-tab resources.
@@ -142,10 +142,10 @@ class TrendAnalysisModule : public BaseModule,
   const 趋势注数映射& _当前单式注数映射() const override { return m_state.当前单式注数映射; }
   彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  QString _模块标题() const override { return module_name; }
+  QString _模块标题() const override { return module_name(); }
   void _显示画布() override { 显示画布(true); }
   void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
-  bool _打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) override;
+  bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
   void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
 
   趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
@@ -164,8 +164,8 @@ class TrendAnalysisModule : public BaseModule,
  private:
   QWidget* _创建图形工作区();
   void _启动回测进程预热();
-  bool _接收出图数据(const QVariantMap& 数据包, const QString& 默认来源);
-  bool _应用出图数据(const QVariantMap& 数据包, const QString& 来源);
+  bool _接收出图数据(const 趋势出图数据& 数据包, const QString& 默认来源);
+  bool _应用出图数据(const 趋势出图数据& 数据包, const QString& 来源);
   // The bars, mode and settings live in their concerns; the shared state
   // mirrors them before the refresh, the summary or a status reads it.
   void _同步工具条镜像();

@@ -87,7 +87,7 @@ DataServiceStatusModule::DataServiceStatusModule(
     QWidget* parent, std::shared_ptr<const 中央数据服务状态检查器> checker,
     std::shared_ptr<开奖数据下载服务> service)
     : BaseModule(parent), m_checker(std::move(checker)), m_service(std::move(service)) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 void 数据服务状态模块::init_ui() {
@@ -103,10 +103,8 @@ void 数据服务状态模块::init_ui() {
   QTimer::singleShot(0, this, [this] { 刷新状态(); });
 }
 
-void 数据服务状态模块::update_data(const QVariantMap& context) {
-  for (auto it = context.begin(); it != context.end(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void 数据服务状态模块::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   刷新状态();
 }
 
@@ -151,7 +149,7 @@ void 数据服务状态模块::on_finished(数据服务状态报告 status) {
   m_最近状态 = std::move(status);
   stop_loading(QStringLiteral("数据服务状态已刷新"));
   m_刷新按钮->setEnabled(true);
-  Q_EMIT data_updated({{QStringLiteral("模块"), 模块标题}, {QStringLiteral("服务状态"), state}});
+  Q_EMIT data_updated(页面数据更新{模块标题, state});
 }
 
 void 数据服务状态模块::on_failed(const QString& message) {

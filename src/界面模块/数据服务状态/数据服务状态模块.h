@@ -6,8 +6,6 @@
 #include "网络数据平台/中央数据服务状态.h"
 #include "网络数据平台/开奖数据下载服务.h"
 
-#include <QVariantMap>
-
 #include <memory>
 #include <optional>
 
@@ -29,7 +27,7 @@ class DataServiceStatusModule : public BaseModule, public NewWorkTabResettable {
                                    std::shared_ptr<const 中央数据服务状态检查器> checker = nullptr,
                                    std::shared_ptr<开奖数据下载服务> service = nullptr);
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
   void cleanup() override;
 

@@ -64,14 +64,14 @@ DanGroupSortingModule::DanGroupSortingModule(QWidget* parent,
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()),
       m_analysis(分析防抖毫秒, this, [this] { start_analysis_worker(); }),
       m_output(出号防抖毫秒, this, [this] { start_output_worker(); }) {
-  module_name = QStringLiteral("胆组排序");
+  set_module_name(QStringLiteral("胆组排序"));
 }
 
 DanGroupSortingModule::~DanGroupSortingModule() = default;
 
 void DanGroupSortingModule::init_ui() {
-  status_label->hide();
-  progress_bar->hide();
+  status_label()->hide();
+  progress_bar()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() +
@@ -419,9 +419,10 @@ void DanGroupSortingModule::copy_detail() {
   update_status(QStringLiteral("胆组排序表格已复制"));
 }
 
-void DanGroupSortingModule::update_data(const QVariantMap& context) {
+void DanGroupSortingModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   const auto read =
-      读取页面彩种上下文(*this, context, m_context_received, m_lottery_code, m_lottery_name, {});
+      读取页面彩种上下文(context, m_context_received, m_lottery_code, m_lottery_name, {});
   if (!read) {
     _显示空状态(k等待上下文);
     return;

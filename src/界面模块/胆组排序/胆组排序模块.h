@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -53,7 +52,7 @@ class DanGroupSortingModule : public BaseModule {
                                  std::shared_ptr<const 桌面开奖查询服务> 数据服务 = nullptr);
   ~DanGroupSortingModule() override;
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   void refresh_analysis();
   void change_star_level(int star_level);
   void change_position_option();

@@ -25,12 +25,6 @@ QStringList 去重(const QStringList& values) {
   return unique;
 }
 
-QVariantList 整数列表(const std::vector<int>& values) {
-  QVariantList list;
-  for (int value : values) list.append(value);
-  return list;
-}
-
 struct 号码读取 {
   QStringList 号码;
   QString 错误;
@@ -120,9 +114,8 @@ std::pair<QString, QString> 计划追号交接::生成计划趋势胆码显示�
 }
 
 int 计划追号交接::趋势数据包结果::组数() const {
-  const auto packages = 数据包.value(QStringLiteral("号码包列表")).toList().size();
-  return static_cast<int>(
-      packages > 0 ? packages : 数据包.value(QStringLiteral("按位置胆码列表")).toList().size());
+  return static_cast<int>(!数据包.号码包列表.isEmpty() ? 数据包.号码包列表.size()
+                                                       : 数据包.按位置胆码列表.size());
 }
 
 计划追号交接::趋势数据包结果 计划追号交接::创建当前计划趋势数据包(
@@ -161,24 +154,18 @@ int 计划追号交接::趋势数据包结果::组数() const {
   }
   if (object_type.isEmpty() && !label.isEmpty()) object_type = QStringLiteral("计划结果");
 
-  QVariantMap payload;
-  payload.insert(QStringLiteral("来源"), QStringLiteral("计划追号"));
-  payload.insert(QStringLiteral("星级"), star);
-  payload.insert(QStringLiteral("位置名称"), name);
-  payload.insert(QStringLiteral("位置索引列表"), 整数列表(positions));
-  payload.insert(QStringLiteral("号码包列表"), numbers);
-  payload.insert(QStringLiteral("趋势类型"), QStringLiteral("计划追号出图"));
-  payload.insert(QStringLiteral("对象类型"), QStringLiteral("计划结果号码包"));
-  payload.insert(QStringLiteral("图表显示标签"), label);
-  payload.insert(QStringLiteral("图表显示对象类型"), object_type);
-  payload.insert(QStringLiteral("彩种代码"),
-                 sheet.彩种代码.isEmpty() ? lottery_code : sheet.彩种代码);
-  payload.insert(QStringLiteral("彩种名称"),
-                 sheet.彩种名称.isEmpty() ? lottery_name : sheet.彩种名称);
-  payload.insert(QStringLiteral("计划编号"), sheet.计划编号);
-  payload.insert(QStringLiteral("计划期间"), 格式化计划期间(sheet));
-  payload.insert(QStringLiteral("计划结果"), sheet.计划状态);
-  payload.insert(QStringLiteral("玩法名称"), sheet.玩法名称);
+  趋势出图数据 payload;
+  payload.来源 = QStringLiteral("计划追号");
+  payload.星级 = star;
+  payload.位置名称 = name;
+  payload.位置索引列表 = positions;
+  payload.号码包列表 = numbers;
+  payload.趋势类型 = QStringLiteral("计划追号出图");
+  payload.对象类型 = QStringLiteral("计划结果号码包");
+  payload.图表显示标签 = label;
+  payload.图表显示对象类型 = object_type;
+  payload.彩种代码 = sheet.彩种代码.isEmpty() ? lottery_code : sheet.彩种代码;
+  payload.彩种名称 = sheet.彩种名称.isEmpty() ? lottery_name : sheet.彩种名称;
   if (dan) {
     std::vector<int> digits;
     for (const QString& digit : 显示::提取定位胆胆码数字列表(sheet.推荐号码列表)) {
@@ -188,15 +175,15 @@ int 计划追号交接::趋势数据包结果::组数() const {
       const auto [title, dan_label] = 生成计划趋势胆码显示口径(sheet);
       QString fallback = QStringLiteral("胆码");
       for (int digit : digits) fallback += QString::number(digit);
-      QVariantMap entry;
-      entry.insert(QStringLiteral("位置名称"), name);
-      entry.insert(QStringLiteral("位置索引列表"), 整数列表(positions));
-      entry.insert(QStringLiteral("胆码列表"), 整数列表(digits));
-      entry.insert(QStringLiteral("标签"), dan_label.isEmpty() ? fallback : dan_label);
-      entry.insert(QStringLiteral("显示标签"), dan_label);
-      entry.insert(QStringLiteral("显示对象类型"), title);
-      payload.insert(QStringLiteral("按位置胆码列表"), QVariantList{entry});
+      按位置号码集合项 entry;
+      entry.位置名称 = name;
+      entry.位置索引列表 = positions;
+      entry.胆码列表 = std::move(digits);
+      entry.标签 = dan_label.isEmpty() ? fallback : dan_label;
+      entry.显示标签 = dan_label;
+      entry.显示对象类型 = title;
+      payload.按位置胆码列表.push_back(std::move(entry));
     }
   }
-  return {payload, {}};
+  return {std::move(payload), {}};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "数据模块/计划单模型.h"
+#include "界面模块/基础架构/页面交接数据.h"
 #include "界面模块/计划追号/计划页签记录.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +30,7 @@ QString 生成趋势分析位置名称(const std::vector<int>& positions);
 std::pair<QString, QString> 生成计划趋势胆码显示口径(const 标准计划单& sheet);
 
 struct 趋势数据包结果 {
-  QVariantMap 数据包;
+  趋势出图数据 数据包;
   QString 错误;  // empty: the chart can be drawn
   // Groups charted: number packages, else by-position dan entries.
   int 组数() const;

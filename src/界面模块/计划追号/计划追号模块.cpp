@@ -160,8 +160,8 @@ PlanTrackingModule::PlanTrackingModule(QWidget* parent, QString report_path, QSt
 PlanTrackingModule::~PlanTrackingModule() = default;
 
 void PlanTrackingModule::init_ui() {
-  module_name = QStringLiteral("计划追号");
-  module_version = QStringLiteral("3.0.0");
+  set_module_name(QStringLiteral("计划追号"));
+  set_module_version(QStringLiteral("3.0.0"));
   m_lottery_code = 默认彩种代码();
   m_lottery_name = 默认彩种名称();
   m_science = std::make_unique<PlanTrackingScienceMixin>(m_pool, m_fusion, m_report_path);
@@ -170,8 +170,8 @@ void PlanTrackingModule::init_ui() {
   m_auto_refresh->setInterval(自动刷新延迟毫秒);
   connect(m_auto_refresh, &QTimer::timeout, this, &PlanTrackingModule::run_auto_plan_refresh);
 
-  status_label->hide();
-  progress_bar->hide();
+  status_label()->hide();
+  progress_bar()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   m_view = new PlanTrackingView(this, m_close_icon);
@@ -279,13 +279,9 @@ QString PlanTrackingModule::最新期号() const {
   return m_draws.empty() ? QString() : m_draws.front().期号;
 }
 
-void PlanTrackingModule::update_data(const QVariantMap& context) {
-  const auto text = [&context](const QString& key, const QString& alias) {
-    const QString value = context.value(key).toString().trimmed();
-    return value.isEmpty() ? context.value(alias).toString().trimmed() : value;
-  };
-  const QString given_code = text(QStringLiteral("lottery_type"), QStringLiteral("彩种代码"));
-  const QString given_name = text(QStringLiteral("lottery_name"), QStringLiteral("彩种名称"));
+void PlanTrackingModule::update_data(const 页面刷新上下文& context) {
+  const QString given_code = context.lottery_type.trimmed();
+  const QString given_name = context.lottery_name.trimmed();
   const QString code = given_code.isEmpty() ? m_lottery_code : given_code;
   if (code.isEmpty()) {
     _显示中文错误(QStringLiteral("彩种代码为空，计划追号暂时无法刷新。"));
@@ -306,8 +302,7 @@ void PlanTrackingModule::update_data(const QVariantMap& context) {
       m_view->方案状态标签()->setText(_页签状态文本(*tab));
     }
   }
-  _读取开奖记录(context.value(QStringLiteral("realtime_draw_refresh")).toBool(),
-                context.value(QStringLiteral("defer_plan_processing")).toBool());
+  _读取开奖记录(context.realtime_draw_refresh(), context.defer_plan_processing);
 }
 
 QString PlanTrackingModule::_页签状态文本(const 计划页签& tab) const {
@@ -719,7 +714,7 @@ void PlanTrackingModule::_通知智能投注刷新() {
       }
       for (int i = 0; i < stack->count(); ++i) {
         auto* page = qobject_cast<BaseModule*>(stack->widget(i));
-        if (page != nullptr && page != this && page->module_name == QStringLiteral("智能投注")) {
+        if (page != nullptr && page != this && page->module_name() == QStringLiteral("智能投注")) {
           page->update_data();
         }
       }
@@ -754,7 +749,7 @@ void PlanTrackingModule::open_current_plan_trend_chart() {
     update_status(QStringLiteral("当前窗口暂时无法打开趋势分析图"));
     return;
   }
-  QString name = result.数据包.value(QStringLiteral("位置名称")).toString();
+  const QString& name = result.数据包.位置名称;
   update_status(QStringLiteral("已用当前计划结果打开趋势分析：%1，共%2组")
                     .arg(name.isEmpty() ? QStringLiteral("-") : name)
                     .arg(result.组数()));

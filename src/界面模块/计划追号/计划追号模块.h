@@ -70,7 +70,7 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
                               QString close_icon = {});
   ~PlanTrackingModule() override;
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   void set_work_tab_active(bool active) override;
   void cleanup() override;
 

@@ -59,20 +59,18 @@ QStringList 去除重复号码(const QStringList& 号码列表) {
   return unique;
 }
 
-QVariantMap 号码包出图数据(const QString& 来源, int 星级, const QString& 位置名称,
-                           const std::vector<int>& 位置索引列表, const QStringList& 号码列表,
-                           const QString& 彩种代码, const QString& 彩种名称) {
-  QVariantList indexes;
-  for (int index : 位置索引列表) {
-    indexes << index;
-  }
-  return {{QStringLiteral("来源"), 来源},
-          {QStringLiteral("星级"), 星级},
-          {QStringLiteral("位置名称"), 位置名称},
-          {QStringLiteral("位置索引列表"), indexes},
-          {QStringLiteral("号码包列表"), 号码列表},
-          {QStringLiteral("趋势类型"), 来源 + QStringLiteral("出图")},
-          {QStringLiteral("对象类型"), 来源 + QStringLiteral("号码包")},
-          {QStringLiteral("彩种代码"), 彩种代码},
-          {QStringLiteral("彩种名称"), 彩种名称}};
+趋势出图数据 号码包出图数据(const QString& 来源, int 星级, const QString& 位置名称,
+                            const std::vector<int>& 位置索引列表, const QStringList& 号码列表,
+                            const QString& 彩种代码, const QString& 彩种名称) {
+  趋势出图数据 data;
+  data.来源 = 来源;
+  data.星级 = 星级;
+  data.位置名称 = 位置名称;
+  data.位置索引列表 = 位置索引列表;
+  data.号码包列表 = 号码列表;
+  data.趋势类型 = 来源 + QStringLiteral("出图");
+  data.对象类型 = 来源 + QStringLiteral("号码包");
+  data.彩种代码 = 彩种代码;
+  data.彩种名称 = 彩种名称;
+  return data;
 }

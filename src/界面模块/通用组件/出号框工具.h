@@ -1,8 +1,9 @@
 #pragma once
 
+#include "界面模块/基础架构/页面交接数据.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <vector>
 
@@ -24,8 +25,8 @@ QString 格式化号码行(const QStringList& 号码列表, int 每行);
 // Repeats dropped, first occurrence kept.
 QStringList 去除重复号码(const QStringList& 号码列表);
 
-// The number-package hand-off to the trend page: the nine keys, with
-// 趋势类型 "{来源}出图" and 对象类型 "{来源}号码包".
-QVariantMap 号码包出图数据(const QString& 来源, int 星级, const QString& 位置名称,
-                           const std::vector<int>& 位置索引列表, const QStringList& 号码列表,
-                           const QString& 彩种代码, const QString& 彩种名称);
+// The number-package hand-off to the trend page, with 趋势类型 "{来源}出图"
+// and 对象类型 "{来源}号码包".
+趋势出图数据 号码包出图数据(const QString& 来源, int 星级, const QString& 位置名称,
+                            const std::vector<int>& 位置索引列表, const QStringList& 号码列表,
+                            const QString& 彩种代码, const QString& 彩种名称);

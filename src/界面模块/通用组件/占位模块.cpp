@@ -9,7 +9,7 @@
     : BaseModule(parent), 模块标题(标题), 模块说明(说明) {}
 
 void 占位功能模块::init_ui() {
-  module_name = 模块标题;
+  set_module_name(模块标题);
   setStyleSheet(主题配置::页面背景样式());
   标题标签 = new QLabel(模块标题, this);
   标题标签->setTextFormat(Qt::PlainText);
@@ -25,9 +25,7 @@ void 占位功能模块::init_ui() {
   main_layout->addStretch(1);
 }
 
-void 占位功能模块::update_data(const QVariantMap& context) {
-  for (auto it = context.constBegin(); it != context.constEnd(); ++it) {
-    module_data.insert(it.key(), it.value());
-  }
+void 占位功能模块::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   update_status(模块标题 + QStringLiteral("已就绪"));
 }

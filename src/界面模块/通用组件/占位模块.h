@@ -15,7 +15,7 @@ class 占位功能模块 : public BaseModule {
                         QWidget* parent = nullptr);
 
   // Stores the values in the page's data; the status reads title + "已就绪".
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
 
   QString 模块标题;
   QString 模块说明;

@@ -27,12 +27,12 @@ NumberSortingPage::NumberSortingPage(QWidget* parent,
       m_当前彩种名称(默认彩种名称()),
       m_look(std::move(外观)),
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
-  module_name = m_look.标题;
+  set_module_name(m_look.标题);
 }
 
 void NumberSortingPage::init_ui() {
-  status_label->hide();
-  progress_bar->hide();
+  status_label()->hide();
+  progress_bar()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式() +
@@ -150,9 +150,10 @@ void NumberSortingPage::_显示空状态(const QString& text) {
   update_status(text);
 }
 
-void NumberSortingPage::update_data(const QVariantMap& context) {
-  const auto read = 读取页面彩种上下文(*this, context, m_已接收彩种上下文, m_当前彩种代码,
-                                       m_当前彩种名称, 默认彩种名称());
+void NumberSortingPage::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
+  const auto read = 读取页面彩种上下文(context, m_已接收彩种上下文, m_当前彩种代码, m_当前彩种名称,
+                                       默认彩种名称());
   if (!read) {
     _显示空状态(_等待文本());
     return;

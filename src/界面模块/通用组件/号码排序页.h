@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <memory>
 #include <utility>
@@ -35,7 +34,7 @@ class NumberSortingPage : public BaseModule {
       {1, QStringLiteral("一星")}, {2, QStringLiteral("二星")}, {3, QStringLiteral("三星")}};
   static constexpr int 表格行高 = 26;
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   virtual void refresh_analysis() = 0;
   virtual void change_star_level(int star_level) = 0;
   virtual void handle_header_clicked(int column) = 0;

@@ -2,11 +2,37 @@
 
 #include "界面模块/主题配置.h"
 
+#include <QFontMetricsF>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+namespace 外部号码文本框_文件 {
+namespace {
+
+// Below this a single paragraph lays out quickly enough.
+constexpr qsizetype k按行显示最短长度 = 4096;
+// Characters of rows laid out per turn of the event loop (a few ms).
+constexpr qsizetype k每次填充字符数 = 24000;
+
+// Where the slice from `from` ends: after the row break past `from + size`.
+qsizetype 切片结束(const QString& rows, qsizetype from, qsizetype size) {
+  if (from + size >= rows.size()) {
+    return rows.size();
+  }
+  const qsizetype cut = rows.indexOf(u'\n', from + size);
+  return cut < 0 ? rows.size() : cut;
+}
+
+}  // namespace
+}  // namespace 外部号码文本框_文件
 
 ExternalNumberTextEdit::ExternalNumberTextEdit(QWidget* parent, 镜像工厂 factory)
     : QTextEdit(parent), m_factory(std::move(factory)) {
@@ -18,11 +44,16 @@ ExternalNumberTextEdit::ExternalNumberTextEdit(QWidget* parent, 镜像工厂 fac
   connect(m_text_timer, &QTimer::timeout, this, [this] { _sync_qt_text_from_native(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { _sync_native_scroll_from_qt(); });
+  m_fill_timer = new QTimer(this);
+  m_fill_timer->setSingleShot(true);
+  m_fill_timer->setInterval(0);
+  connect(m_fill_timer, &QTimer::timeout, this, [this] { 续填行(); });
 }
 
 ExternalNumberTextEdit::~ExternalNumberTextEdit() {
   m_scroll_timer->stop();
   m_text_timer->stop();
+  m_fill_timer->stop();
 }
 
 bool ExternalNumberTextEdit::_should_use_native_edit() const {
@@ -62,9 +93,121 @@ void ExternalNumberTextEdit::_ensure_native_edit() {
   _sync_qt_scrollbar_from_native();
 }
 
+bool ExternalNumberTextEdit::按行显示(const QString& text) const {
+  return isReadOnly() && text.size() >= 外部号码文本框_文件::k按行显示最短长度 &&
+         !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+int ExternalNumberTextEdit::每行号码数() const {
+  // Numbers of one package share their length and digits share their
+  // advance, so the widest number fixes the row; a wider one only wraps.
+  const QFontMetricsF metrics(document()->defaultFont());
+  qreal digit = 0;
+  for (char c = '0'; c <= '9'; ++c) {
+    digit = std::max(digit, metrics.horizontalAdvance(QChar(QLatin1Char(c))));
+  }
+  qreal widest = 0;
+  qsizetype start = 0;
+  while (start <= m_native_text.size()) {
+    qsizetype end = m_native_text.indexOf(u' ', start);
+    if (end < 0) end = m_native_text.size();
+    const QStringView number = QStringView(m_native_text).mid(start, end - start);
+    const bool digits =
+        std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    widest = std::max(widest, digits ? digit * static_cast<qreal>(number.size())
+                                     : metrics.horizontalAdvance(number.toString()));
+    start = end + 1;
+  }
+  // The rows always scroll, so the bar's width is never there for them.
+  const int bar = verticalScrollBar()->isVisible()
+                      ? 0
+                      : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const qreal width = viewport()->width() - bar - 2 * document()->documentMargin() - 2;
+  const qreal space = metrics.horizontalAdvance(QChar(u' '));
+  if (widest <= 0 || width <= widest) {
+    return 1;
+  }
+  return std::max(1, static_cast<int>(std::floor((width + space) / (widest + space))));
+}
+
+void ExternalNumberTextEdit::显示文本(const QString& text) {
+  m_fill_timer->stop();
+  m_rows_text.clear();
+  m_rows_filled = 0;
+  m_rows = 按行显示(text);
+  if (!m_rows) {
+    m_row_numbers = 0;
+    QTextEdit::setPlainText(text);
+    return;
+  }
+  m_row_numbers = 每行号码数();
+  QString rows;
+  rows.reserve(text.size());
+  int in_row = 0;
+  for (QChar c : text) {
+    if (c == u' ' && ++in_row == m_row_numbers) {
+      rows.append(u'\n');
+      in_row = 0;
+    } else {
+      rows.append(c);
+    }
+  }
+  // A row break takes the place of a space, so a position in the document
+  // is the same position in the text.
+  const qsizetype end =
+      外部号码文本框_文件::切片结束(rows, 0, 外部号码文本框_文件::k每次填充字符数);
+  QTextEdit::setPlainText(rows.left(end));
+  if (end < rows.size()) {
+    m_rows_text = std::move(rows);
+    m_rows_filled = end;
+    m_fill_timer->start();
+  }
+}
+
+void ExternalNumberTextEdit::续填行() {
+  if (m_rows_text.isEmpty()) {
+    return;
+  }
+  const qsizetype end = 外部号码文本框_文件::切片结束(m_rows_text, m_rows_filled + 1,
+                                                      外部号码文本框_文件::k每次填充字符数);
+  QTextDocument* doc = document();
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);  // read-only rows need no history
+  QTextCursor cursor(doc);
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QStringView(m_rows_text).mid(m_rows_filled, end - m_rows_filled).toString());
+  doc->setUndoRedoEnabled(undo);
+  m_rows_filled = end;
+  if (end >= m_rows_text.size()) {
+    m_rows_text.clear();
+    m_rows_filled = 0;
+  } else {
+    m_fill_timer->start();
+  }
+}
+
+bool ExternalNumberTextEdit::行填充中() const { return !m_rows_text.isEmpty(); }
+
+QMimeData* ExternalNumberTextEdit::createMimeDataFromSelection() const {
+  if (!m_rows) {
+    return QTextEdit::createMimeDataFromSelection();
+  }
+  // Row breaks are the box's own: a copy holds the numbers as given, and a
+  // selection to the end takes the rows still going in as well.
+  const QTextCursor cursor = textCursor();
+  const qsizetype start = cursor.selectionStart();
+  qsizetype end = cursor.selectionEnd();
+  if (end >= document()->characterCount() - 1) {
+    end = m_native_text.size();
+  }
+  auto* data = new QMimeData;
+  data->setText(m_native_text.mid(start, end - start));
+  return data;
+}
+
 void ExternalNumberTextEdit::setPlainText(const QString& text) {
   m_native_text = text;
-  QTextEdit::setPlainText(text);
+  显示文本(text);
   if (!m_syncing_native_text_to_qt) {
     _sync_native_text();
   }
@@ -72,6 +215,9 @@ void ExternalNumberTextEdit::setPlainText(const QString& text) {
 }
 
 QString ExternalNumberTextEdit::toPlainText() const {
+  if (m_rows) {
+    return m_native_text;
+  }
   if (m_native == nullptr) {
     return QTextEdit::toPlainText();
   }
@@ -83,7 +229,11 @@ void ExternalNumberTextEdit::clear() { setPlainText(QString()); }
 
 void ExternalNumberTextEdit::setReadOnly(bool read_only) {
   m_native_read_only = read_only;
+  const QString text = m_rows ? m_native_text : QString();
   QTextEdit::setReadOnly(read_only);
+  if (m_rows && !read_only) {
+    显示文本(text);  // an editable box holds the text as it is
+  }
   if (m_native == nullptr) {
     return;
   }
@@ -113,6 +263,12 @@ void ExternalNumberTextEdit::showEvent(QShowEvent* event) {
 
 void ExternalNumberTextEdit::resizeEvent(QResizeEvent* event) {
   QTextEdit::resizeEvent(event);
+  if (m_rows && 每行号码数() != m_row_numbers) {
+    const QScrollBar* bar = verticalScrollBar();
+    const double position = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
+    显示文本(m_native_text);
+    verticalScrollBar()->setValue(static_cast<int>(position * verticalScrollBar()->maximum()));
+  }
   _sync_native_geometry();
   _sync_qt_scrollbar_from_native();
 }
@@ -138,7 +294,7 @@ void ExternalNumberTextEdit::_sync_qt_text_from_native() const {
   // The base call, so the text is not pushed back; the document's change
   // notification still reaches the page.
   auto* self = const_cast<ExternalNumberTextEdit*>(this);
-  self->QTextEdit::setPlainText(text);
+  self->显示文本(text);
   m_syncing_native_text_to_qt = false;
 }
 

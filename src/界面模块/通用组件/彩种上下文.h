@@ -1,11 +1,10 @@
 #pragma once
 
+#include "界面模块/基础架构/base_module.h"
+
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
-
-class BaseModule;
 
 struct 页面彩种上下文 {
   QString 代码;
@@ -13,11 +12,10 @@ struct 页面彩种上下文 {
   bool 彩种变化 = false;
 };
 
-// What the digit-analysis pages do with the host's context: every key goes
-// into the page data; a lottery code marks the context as received. No value
+// What the digit-analysis pages do with the host's context: a lottery code
+// marks the context as received. No value
 // while no lottery has come yet (the page keeps waiting). The name falls back
 // to the current one, then to 缺省名称 (the code when that is empty).
-std::optional<页面彩种上下文> 读取页面彩种上下文(BaseModule& 页面, const QVariantMap& 上下文,
-                                                 bool& 已接收, const QString& 当前代码,
-                                                 const QString& 当前名称,
+std::optional<页面彩种上下文> 读取页面彩种上下文(const 页面刷新上下文& 上下文, bool& 已接收,
+                                                 const QString& 当前代码, const QString& 当前名称,
                                                  const QString& 缺省名称 = {});

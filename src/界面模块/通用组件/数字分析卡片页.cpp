@@ -33,7 +33,7 @@ DigitAnalysisCardPage::DigitAnalysisCardPage(QWidget* parent,
       m_分析服务(std::make_shared<const 冷热遗漏分析服务>()),
       m_settings(std::move(设置)),
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
-  module_name = m_settings.页面名;
+  set_module_name(m_settings.页面名);
 }
 
 QString DigitAnalysisCardPage::数字列表文本(const std::vector<int>& 数字) {
@@ -49,8 +49,8 @@ QString DigitAnalysisCardPage::_等待文本() const {
 }
 
 void DigitAnalysisCardPage::init_ui() {
-  status_label->hide();
-  progress_bar->hide();
+  status_label()->hide();
+  progress_bar()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
   setStyleSheet(主题配置::页面背景样式() + 数字分析组件::数字分析控件样式());
@@ -252,9 +252,10 @@ void DigitAnalysisCardPage::copy_detail() {
   update_status(m_settings.明细标题 + QStringLiteral("已复制"));
 }
 
-void DigitAnalysisCardPage::update_data(const QVariantMap& context) {
+void DigitAnalysisCardPage::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
   const auto read =
-      读取页面彩种上下文(*this, context, m_已接收彩种上下文, m_当前彩种代码, m_当前彩种名称, {});
+      读取页面彩种上下文(context, m_已接收彩种上下文, m_当前彩种代码, m_当前彩种名称, {});
   if (!read) {
     _显示空状态(_等待文本());
     return;

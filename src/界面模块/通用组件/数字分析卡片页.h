@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <array>
@@ -78,7 +77,7 @@ class DigitAnalysisCardPage : public BaseModule {
   static constexpr int DETAIL_HEADER_HEIGHT = 34;
   static constexpr int CHART_MIN_HEIGHT = 200;
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   void refresh_analysis();
   void apply_period_preset(int 期数);
   void update_period_preset_buttons();

@@ -185,7 +185,7 @@ int RandomSameScreenModule::注数默认值(int 星级) {
 RandomSameScreenModule::RandomSameScreenModule(QWidget* parent, 趋势页面依赖 依赖)
     : TrendAnalysisModule(parent, std::move(依赖)),
       m_执行([](RandomSearchWorker& worker) { return worker.执行(); }) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 RandomIndicatorSearchDialog* RandomSameScreenModule::指标搜索对话框() const { return m_指标对话框; }
@@ -198,7 +198,7 @@ void RandomSameScreenModule::init_ui() {
   // The random fields and the merge machinery are members, made before the
   // trend page builds its top area through _创建页面顶部参数区.
   TrendAnalysisModule::init_ui();
-  module_name = 模块标题;
+  set_module_name(模块标题);
   _同步随机注数默认值();
 }
 
@@ -337,7 +337,7 @@ void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, 
                     .arg(随机同屏页_::周期名称(原聚合期数), 随机同屏页_::周期名称(新聚合期数)));
 }
 
-void RandomSameScreenModule::update_data(const QVariantMap& context) {
+void RandomSameScreenModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
   if (!m_自动随机 || !m_自动随机->isChecked() || 状态().当前星级 <= 0) return;
   if (m_全位置同屏->isChecked() || !状态().当前位置索引列表.empty()) _启动随机趋势图任务();

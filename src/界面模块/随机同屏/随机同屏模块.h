@@ -43,7 +43,7 @@ class RandomSameScreenModule : public TrendAnalysisModule, private 随机同屏�
   explicit RandomSameScreenModule(QWidget* parent = nullptr, 趋势页面依赖 依赖 = {});
   ~RandomSameScreenModule() override;
 
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
 
   // Trend page hooks.

@@ -126,19 +126,13 @@ bool 全为数字(const QString& text) {
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-std::optional<int> 整数值(const QVariant& value) {
-  bool ok = false;
-  const int n = value.toString().trimmed().toInt(&ok);
-  return ok ? std::optional(n) : std::nullopt;
-}
-
 }  // namespace 黄金分割页
 
 namespace 页 = 黄金分割页;
 
 GoldenSectionModule::GoldenSectionModule(QWidget* parent, 趋势页面依赖 依赖)
     : TrendAnalysisModule(parent, std::move(依赖)) {
-  module_name = 模块标题;
+  set_module_name(模块标题);
 }
 
 void GoldenSectionModule::初始化黄金状态() {
@@ -154,7 +148,7 @@ void GoldenSectionModule::初始化黄金状态() {
 void GoldenSectionModule::init_ui() {
   初始化黄金状态();
   TrendAnalysisModule::init_ui();
-  module_name = 模块标题;
+  set_module_name(模块标题);
   if (NumberKLineGridChart* canvas = 控件().宫格图) {
     canvas->状态()._最大同屏图数 = _最大同屏图数;
     canvas->状态().右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
@@ -425,7 +419,7 @@ void GoldenSectionModule::_重置黄金状态() {
   m_起点.重置();
 }
 
-void GoldenSectionModule::update_data(const QVariantMap& context) {
+void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
   // A lottery with fewer digits reset the trend selection: the split goes too.
   if (状态().当前位置名称.isEmpty() && !m_分割.为空()) _重置黄金状态();
@@ -917,23 +911,19 @@ void GoldenSectionModule::_设置黄金搜索忙碌状态(bool 忙碌) {
 
 // ---- receiving a chart ----
 
-bool GoldenSectionModule::接收画布黄金分割数据(const QVariantMap& 数据包) {
+bool GoldenSectionModule::接收画布黄金分割数据(const 画布黄金分割数据& 数据包) {
   QStringList numbers;
-  for (const QVariant& item : 数据包.value(QStringLiteral("号码列表")).toList()) {
-    const QString text = item.toString().trimmed();
+  for (const QString& item : 数据包.号码列表) {
+    const QString text = item.trimmed();
     if (页::全为数字(text)) numbers << text;
   }
   if (numbers.isEmpty()) {
     update_status(QStringLiteral("当前画布没有可用于黄金分割的号码"));
     return false;
   }
-  std::vector<int> indexes;
-  for (const QVariant& item : 数据包.value(QStringLiteral("位置索引列表")).toList()) {
-    if (auto n = 页::整数值(item)) indexes.push_back(*n);
-  }
-  int star = 页::整数值(数据包.value(QStringLiteral("星级")))
-                 .value_or(indexes.empty() ? static_cast<int>(numbers.first().size())
-                                           : static_cast<int>(indexes.size()));
+  const std::vector<int>& indexes = 数据包.位置索引列表;
+  int star = 数据包.星级.value_or(indexes.empty() ? static_cast<int>(numbers.first().size())
+                                                  : static_cast<int>(indexes.size()));
   if (star == 0) star = static_cast<int>(numbers.first().size());
   const int highest = _获取当前彩种最大星级();
   if (star < 2) {
@@ -947,7 +937,7 @@ bool GoldenSectionModule::接收画布黄金分割数据(const QVariantMap& 数�
   }
   if (状态().当前星级 != star) _切换星级(star);
   if (static_cast<int>(indexes.size()) == star) {
-    const QString name = 数据包.value(QStringLiteral("位置名称")).toString().trimmed();
+    const QString name = 数据包.位置名称.trimmed();
     趋势页面状态& s = 状态();
     if (!name.isEmpty()) {
       s.当前位置名称 = name;
@@ -959,7 +949,7 @@ bool GoldenSectionModule::接收画布黄金分割数据(const QVariantMap& 数�
   } else {
     _切换星级(star);
   }
-  QString source = 数据包.value(QStringLiteral("来源名称")).toString().trimmed();
+  const QString source = 数据包.来源名称.trimmed();
   m_大底来源 = source.isEmpty() ? QStringLiteral("画布数据") : source;
   if (m_反集 != nullptr) m_反集->setChecked(false);
   _设置黄金大底文本(numbers, numbers.size(), m_大底来源);

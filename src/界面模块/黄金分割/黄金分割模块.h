@@ -37,9 +37,9 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   explicit GoldenSectionModule(QWidget* parent = nullptr, 趋势页面依赖 依赖 = {});
 
   // BaseModule and the hand-offs.
-  void update_data(const QVariantMap& context = {}) override;
+  void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
-  bool 接收画布黄金分割数据(const QVariantMap& 数据包) override;
+  bool 接收画布黄金分割数据(const 画布黄金分割数据& 数据包) override;
 
   // The trend page's hooks, golden here.
   void _切换星级(int 星级) override;

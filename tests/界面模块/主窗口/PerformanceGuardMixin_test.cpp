@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,15 +50,16 @@ TEST_F(GuardTest, HeartbeatBlocksByLength) {
     const PerformanceTaskRecord& r = records.back();
     EXPECT_EQ(r.name, QStringLiteral("界面心跳阻塞"));
     EXPECT_NEAR(r.duration_ms, c.gap_ms, 1e-6);
-    EXPECT_EQ(r.details.value(QStringLiteral("阈值毫秒")).toInt(), 500);
-    EXPECT_EQ(r.details.contains(QStringLiteral("活动线程")), c.threads) << c.gap_ms;
-    EXPECT_FALSE(r.details.contains(QStringLiteral("最近阶段")));
-    EXPECT_FALSE(r.details.contains(QStringLiteral("开奖刷新保护窗口")));
+    ASSERT_TRUE(r.heartbeat.has_value());
+    EXPECT_EQ(r.heartbeat->阈值毫秒, 500);
+    EXPECT_EQ(r.heartbeat->活动线程.has_value(), c.threads) << c.gap_ms;
+    EXPECT_FALSE(r.heartbeat->最近阶段.has_value());
+    EXPECT_FALSE(r.heartbeat->开奖刷新保护窗口);
   }
-  const QVariantMap threads =
-      guard.get_recent_performance_tasks().back().details.value(QStringLiteral("活动线程")).toMap();
-  EXPECT_GE(threads.value(QStringLiteral("线程数")).toInt(), 1);
-  EXPECT_LE(threads.value(QStringLiteral("线程名")).toStringList().size(), 16);
+  const auto threads = guard.get_recent_performance_tasks().back().heartbeat->活动线程;
+  ASSERT_TRUE(threads.has_value());
+  EXPECT_GE(threads->线程数, 1);
+  EXPECT_LE(threads->线程名.size(), 16);
 }
 
 TEST_F(GuardTest, OnTimeHeartbeatsAreNoBlock) {
@@ -74,20 +77,50 @@ TEST_F(GuardTest, OnTimeHeartbeatsAreNoBlock) {
 
 TEST_F(GuardTest, BlockReportNamesTheStageAndTheBusyWindow) {
   guard.init_performance_guard();
-  guard.mark_performance_context(QStringLiteral("刷新当前页"), {{"彩种", "cqssc"}}, 3.0);
+  guard.mark_performance_context(QStringLiteral("刷新当前页"), {.彩种 = "cqssc"}, 3.0);
   guard.mark_draw_refresh_busy_window();
   clock += 0.7;
   guard.performance_heartbeat_tick();
   const auto records = guard.get_recent_performance_tasks();
   ASSERT_EQ(records.size(), 1u);
-  const QVariantMap stage = records[0].details.value(QStringLiteral("最近阶段")).toMap();
-  EXPECT_EQ(stage.value(QStringLiteral("阶段")).toString(), QStringLiteral("刷新当前页"));
-  EXPECT_EQ(stage.value(QStringLiteral("详情")).toMap().value("彩种").toString(),
-            QStringLiteral("cqssc"));
-  EXPECT_TRUE(records[0].details.value(QStringLiteral("开奖刷新保护窗口")).toBool());
+  ASSERT_TRUE(records[0].heartbeat.has_value());
+  const auto stage = records[0].heartbeat->最近阶段;
+  ASSERT_TRUE(stage.has_value());
+  EXPECT_EQ(stage->阶段, QStringLiteral("刷新当前页"));
+  EXPECT_EQ(stage->详情.彩种, QStringLiteral("cqssc"));
+  EXPECT_TRUE(records[0].heartbeat->开奖刷新保护窗口);
   // An expired note is dropped.
   clock += 3.0;
-  EXPECT_EQ(guard.current_performance_context(), std::nullopt);
+  EXPECT_FALSE(guard.current_performance_context().has_value());
+}
+
+// The log line names only the details that were given, as one JSON object.
+TEST_F(GuardTest, SlowTaskLogShowsTheGivenDetails) {
+  const auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  ring->set_pattern("%v");
+  const auto logger = 获取日志器("主窗口.性能保护");
+  logger->sinks().push_back(ring);
+  struct Case {
+    性能详情 details;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{}, "{}"},
+      {{.彩种 = "cqssc"}, R"({"彩种":"cqssc"})"},
+      {{.模块 = "计划追号", .彩种 = "fc3d", .实时开奖刷新 = false},
+       R"({"实时开奖刷新":false,"彩种":"fc3d","模块":"计划追号"})"},
+      {{.彩种 = "pl3", .页面索引 = 1, .页面总数 = 3},
+       R"({"彩种":"pl3","页面总数":3,"页面索引":1})"},
+  };
+  for (const Case& c : cases) {
+    guard.record_performance_task(QStringLiteral("切换彩种"), 200, c.details, 180);
+    const std::vector<std::string> lines = ring->last_formatted(1);
+    ASSERT_EQ(lines.size(), 1u);
+    const QString line = QString::fromStdString(lines[0]).trimmed();
+    EXPECT_EQ(line, QStringLiteral("性能慢任务：切换彩种，耗时 200.0ms，详情=") +
+                        QString::fromUtf8(c.shown));
+  }
+  logger->sinks().pop_back();
 }
 
 TEST_F(GuardTest, BusyWindowIsNeverShortened) {
@@ -130,7 +163,7 @@ TEST_F(GuardTest, MeasuredTaskIsRecordedAndItsErrorPassesOn) {
   EXPECT_THROW(
       {
         auto scope =
-            guard.measure_performance_task(QStringLiteral("加载页面"), {{"页", "图表"}}, 100);
+            guard.measure_performance_task(QStringLiteral("加载页面"), {.模块 = "图表"}, 100);
         clock += 0.25;
         throw std::runtime_error("失败");
       },
@@ -138,11 +171,12 @@ TEST_F(GuardTest, MeasuredTaskIsRecordedAndItsErrorPassesOn) {
   auto records = guard.get_recent_performance_tasks();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NEAR(records[0].duration_ms, 250, 1e-6);
-  EXPECT_FALSE(records[0].details.contains(QStringLiteral("完成耗时毫秒")));
+  EXPECT_EQ(records[0].details.模块, QStringLiteral("图表"));
+  EXPECT_FALSE(records[0].details.完成耗时毫秒.has_value());
   const auto stage = guard.current_performance_context();
   ASSERT_TRUE(stage.has_value());
-  EXPECT_DOUBLE_EQ(stage->value(QStringLiteral("详情")).toMap().value("完成耗时毫秒").toDouble(),
-                   250.0);
+  ASSERT_TRUE(stage->详情.完成耗时毫秒.has_value());
+  EXPECT_DOUBLE_EQ(*stage->详情.完成耗时毫秒, 250.0);
   {
     auto scope = guard.measure_performance_task(QStringLiteral("快任务"));
     clock += 0.1;  // under the default 180 ms
@@ -167,9 +201,10 @@ TEST(PerformanceGuardLive, HeartbeatRecordsAnInducedBlock) {
                        [](const auto& a, const auto& b) { return a.duration_ms < b.duration_ms; });
   EXPECT_EQ(longest->name, QStringLiteral("界面心跳阻塞"));
   EXPECT_GE(longest->duration_ms, 500.0);
-  EXPECT_EQ(longest->details.value(QStringLiteral("阈值毫秒")).toInt(), 500);
+  ASSERT_TRUE(longest->heartbeat.has_value());
+  EXPECT_EQ(longest->heartbeat->阈值毫秒, 500);
   if (longest->duration_ms < 1000.0) {
-    EXPECT_FALSE(longest->details.contains(QStringLiteral("活动线程")));
+    EXPECT_FALSE(longest->heartbeat->活动线程.has_value());
   }
 }
 

@@ -28,10 +28,10 @@ QString 期号(int n) { return QStringLiteral("20260101%1").arg(n, 4, 10, QLatin
 class 记录页面 : public BaseModule {
  public:
   explicit 记录页面(QWidget* parent = nullptr) : BaseModule(parent) {
-    module_name = QStringLiteral("记录页面");
+    set_module_name(QStringLiteral("记录页面"));
   }
-  void update_data(const QVariantMap& context) override { 刷新 << context; }
-  QList<QVariantMap> 刷新;
+  void update_data(const 页面刷新上下文& context) override { 刷新 << context; }
+  QList<页面刷新上下文> 刷新;
 
  protected:
   void init_ui() override {}
@@ -42,8 +42,8 @@ class 记录页面 : public BaseModule {
 class 记录趋势页 : public TrendAnalysisModule {
  public:
   using TrendAnalysisModule::TrendAnalysisModule;
-  void update_data(const QVariantMap& context) override { 刷新 << context; }
-  QList<QVariantMap> 刷新;
+  void update_data(const 页面刷新上下文& context) override { 刷新 << context; }
+  QList<页面刷新上下文> 刷新;
 };
 
 struct 状态消息 {
@@ -425,10 +425,10 @@ TEST_F(VelquaAI运行调度, 三期新开奖刷新当前页并移除页面更新
   EXPECT_EQ(window.staged, QStringList{k彩种});
   EXPECT_EQ(window.tops, QStringList{k彩种});
   ASSERT_EQ(page.刷新.size(), 1);
-  EXPECT_EQ(page.刷新.front().value("lottery_type").toString(), k彩种);
-  EXPECT_EQ(page.刷新.front().value("lottery_name").toString(), 彩种显示名称(k彩种));
-  EXPECT_TRUE(page.刷新.front().value("realtime_draw_refresh").toBool());
-  EXPECT_FALSE(page.刷新.front().value("reuse_previous_backtest").toBool());
+  EXPECT_EQ(page.刷新.front().lottery_type, k彩种);
+  EXPECT_EQ(page.刷新.front().lottery_name, 彩种显示名称(k彩种));
+  EXPECT_TRUE(page.刷新.front().realtime_draw_refresh());
+  EXPECT_FALSE(page.刷新.front().reuse_previous_backtest);
   EXPECT_EQ(page.property("_工作页签已同步彩种上下文").toStringList(),
             (QStringList{k彩种, 彩种显示名称(k彩种)}));
   EXPECT_FALSE(队列类型().contains(QStringLiteral("当前页增量更新")));

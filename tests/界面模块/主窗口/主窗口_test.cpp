@@ -54,23 +54,24 @@ class FakePage : public BaseModule,
                  public 计划追号出图接收者,
                  public 画布黄金分割接收者 {
  public:
-  QList<QVariantMap> updates;
-  QList<QVariantMap> payloads;
+  QList<页面刷新上下文> updates;
+  QList<趋势出图数据> payloads;
+  QList<画布黄金分割数据> golden_payloads;
   bool takes_plan = true;
-  void update_data(const QVariantMap& context) override { updates << context; }
-  bool 接收胆组排序出图数据(const QVariantMap& payload) override {
+  void update_data(const 页面刷新上下文& context) override { updates << context; }
+  bool 接收胆组排序出图数据(const 趋势出图数据& payload) override {
     payloads << payload;
     return true;
   }
-  bool 接收计划追号出图数据(const QVariantMap& payload) override {
+  bool 接收计划追号出图数据(const 趋势出图数据& payload) override {
     if (!takes_plan) {
       return false;
     }
     payloads << payload;
     return true;
   }
-  bool 接收画布黄金分割数据(const QVariantMap& payload) override {
-    payloads << payload;
+  bool 接收画布黄金分割数据(const 画布黄金分割数据& payload) override {
+    golden_payloads << payload;
     return true;
   }
   void 释放工作页签重型数据() override { ++g_released; }
@@ -260,7 +261,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   EXPECT_EQ(header()->top_tab_bar()->工作页签列表(),
             (QStringList{QStringLiteral("图表分析"), QStringLiteral("趋势分析"),
                          QStringLiteral("图表分析")}));
-  EXPECT_EQ(window->模块管理器()->current_module, QStringLiteral("图表分析"));
+  EXPECT_EQ(window->模块管理器()->current_module(), QStringLiteral("图表分析"));
 
   tabs().move_current_work_tab_right();  // last: nothing
   EXPECT_EQ(state().当前位置(), 2);
@@ -287,7 +288,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   EXPECT_EQ(state().当前位置(), -1);
   EXPECT_EQ(window->页面栈()->currentIndex(), 1);
   EXPECT_EQ(state().当前页面控件(), nullptr);
-  EXPECT_FALSE(window->模块管理器()->current_module.has_value());
+  EXPECT_FALSE(window->模块管理器()->current_module().has_value());
   EXPECT_TRUE(header()->top_tab_bar()->工作页签列表().isEmpty());
 }
 
@@ -372,35 +373,45 @@ TEST_F(MainWindowTest, AFailingConstructionStepShowsOneErrorBoxAndTheWindowGoesO
 
 TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   chooseReady();
-  const QVariantMap payload{{QStringLiteral("来源"), QStringLiteral("胆组排序")},
-                            {QStringLiteral("位置索引列表"), QVariantList{2, 3, 4}}};
+  趋势出图数据 payload;
+  payload.来源 = QStringLiteral("胆组排序");
+  payload.位置索引列表 = {2, 3, 4};
   tabs().打开趋势分析并接收胆组位置(payload);
   waitReads();
   ASSERT_EQ(openTabs(), QList<int>{1});
-  EXPECT_EQ(page(0)->payloads, QList<QVariantMap>{payload});
+  ASSERT_EQ(page(0)->payloads.size(), 1);
+  EXPECT_EQ(page(0)->payloads[0].来源, payload.来源);
+  EXPECT_EQ(page(0)->payloads[0].位置索引列表, payload.位置索引列表);
 
   click(0);
   // Three in a row, before the gate has answered for the first: one tab.
   for (int i = 0; i < 3; ++i) {
-    tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), i}});
+    趋势出图数据 plan;
+    plan.位置索引列表 = {i};
+    tabs().打开计划趋势分析并接收计划结果(plan);
   }
   waitReads();
   EXPECT_EQ(openTabs(), (QList<int>{1, 0, 1}));
   FakePage* plan_tab = page(2);
-  EXPECT_EQ(plan_tab->payloads.size(), 3);
+  ASSERT_EQ(plan_tab->payloads.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(plan_tab->payloads[i].位置索引列表, std::vector<int>{i}) << "in the order sent";
+  }
   EXPECT_TRUE(plan_tab->property("plan_result_trend_tab").toBool());
   tabs().close_work_tab_at(2);
   settle();
   click(4);
-  tabs().打开计划趋势分析并接收计划结果({{QStringLiteral("计划编号"), 9}});
+  tabs().打开计划趋势分析并接收计划结果(趋势出图数据{});
   waitReads();
   EXPECT_EQ(openTabs(), (QList<int>{1, 0, 4, 1}));
 
-  tabs().打开黄金分割并接收画布数据(
-      {{QStringLiteral("号码列表"), QStringList{QStringLiteral("12")}}});
+  画布黄金分割数据 chart;
+  chart.号码列表 = QStringList{QStringLiteral("12")};
+  tabs().打开黄金分割并接收画布数据(chart);
   waitReads();
   EXPECT_EQ(openTabs().last(), 3);
-  EXPECT_EQ(page(4)->payloads.size(), 1);
+  ASSERT_EQ(page(4)->golden_payloads.size(), 1);
+  EXPECT_EQ(page(4)->golden_payloads[0].号码列表, chart.号码列表);
 }
 
 TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
@@ -413,27 +424,26 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   }
   EXPECT_EQ(page(0)->updates.size(), 1);
   EXPECT_EQ(page(1)->updates.size(), 1);
-  EXPECT_EQ(page(0)->updates[0].value(QStringLiteral("lottery_name")).toString(),
-            QStringLiteral("波场分分彩"));
+  EXPECT_EQ(page(0)->updates[0].lottery_name, QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
   tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0),
                                                         彩种上下文(window->当前彩种代码()));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
-  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
-  EXPECT_FALSE(page(0)->updates[1].value(QStringLiteral("reuse_previous_backtest")).toBool());
+  EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
+  EXPECT_FALSE(page(0)->updates[1].reuse_previous_backtest);
   tabs().on_work_tab_clicked(1);
   tabs().on_work_tab_clicked(0);
   EXPECT_EQ(page(0)->updates.size(), 2);
 
   // A debt of another lottery is dropped; the page loads normally.
   tabs().数据同步()._mark_work_tab_pending_draw_refresh(
-      page(1), QVariantMap{{QStringLiteral("lottery_type"), QStringLiteral("hash_ffc")}});
+      page(1), 页面刷新上下文{.lottery_type = QStringLiteral("hash_ffc")});
   tabs().数据同步()._清除工作页签页面同步标记();
   tabs().on_work_tab_clicked(1);
   ASSERT_EQ(page(1)->updates.size(), 2);
-  EXPECT_FALSE(page(1)->updates[1].contains(QStringLiteral("realtime_draw_refresh")));
+  EXPECT_FALSE(page(1)->updates[1].realtime_draw_refresh());
   EXPECT_FALSE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
 }
 
@@ -451,12 +461,12 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
   now += 3.0;  // the window closes before the 900 ms retry
   ASSERT_TRUE(QTest::qWaitFor([&] { return page(0)->updates.size() == 2; }, 3000));
-  EXPECT_TRUE(page(0)->updates[1].value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
   EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
 
   // Background plan tabs are told to defer their plan work.
   EXPECT_EQ(tabs().数据同步()._刷新打开中的计划追号页签(page(0)), 1);
-  EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
+  EXPECT_TRUE(page(1)->updates.last().defer_plan_processing);
 }
 
 TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
@@ -483,7 +493,7 @@ TEST_F(MainWindowTest, HiddenTrendTabsFreeTheirData) {
   EXPECT_EQ(tabs().数据同步()._清理隐藏工作页签重型数据(QStringLiteral("主进程内存高水位")), 2);
   EXPECT_EQ(g_released, 2);
   tabs().on_work_tab_clicked(0);
-  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
 }
 
 TEST_F(MainWindowTest, ConfirmedFinalStateDoesNotPopUpAgain) {
@@ -523,9 +533,9 @@ TEST_F(MainWindowTest, ReturnToHallClosesEverything) {
 
 TEST(NavigationPayload, PositionsAreHandedOverTenThousandBased) {
   // A three-digit lottery's service position 0 is 百, handed over as 2.
-  EXPECT_EQ(交接位置索引列表({0, 1, 2}, 3), (QVariantList{2, 3, 4}));
-  EXPECT_EQ(交接位置索引列表({0, 4}, 5), (QVariantList{0, 4}));
-  EXPECT_EQ(交接位置索引列表({3, -1}, 3), QVariantList{});
+  EXPECT_EQ(交接位置索引列表({0, 1, 2}, 3), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(交接位置索引列表({0, 4}, 5), (std::vector<int>{0, 4}));
+  EXPECT_EQ(交接位置索引列表({3, -1}, 3), std::vector<int>{});
 }
 
 TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {

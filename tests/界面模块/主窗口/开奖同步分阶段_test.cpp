@@ -119,8 +119,8 @@ class 分阶段读取源 final : public 开奖记录读取源 {
 class 分阶段页面 : public BaseModule {
  public:
   QList<qint64> times;
-  QList<QVariantMap> updates;
-  void update_data(const QVariantMap& context) override {
+  QList<页面刷新上下文> updates;
+  void update_data(const 页面刷新上下文& context) override {
     times << g_time->毫秒();
     updates << context;
   }
@@ -321,22 +321,17 @@ TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
   EXPECT_EQ(top_at, 35);
   ASSERT_EQ(page(2)->updates.size(), front_before + 1);
   EXPECT_EQ(page(2)->times.last(), 125);
-  EXPECT_TRUE(page(2)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(2)->updates.last().realtime_draw_refresh());
   // The plan tab is updated in the background although the busy window is open.
   ASSERT_EQ(page(0)->updates.size(), plan_before + 1);
   EXPECT_EQ(page(0)->times.last(), 265);
-  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("defer_plan_processing")).toBool());
+  EXPECT_TRUE(page(0)->updates.last().defer_plan_processing);
   EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
   EXPECT_EQ(baselines, QList<qint64>{845});
   EXPECT_TRUE(ai_refreshes.isEmpty());  // the tab in front took the refresh itself
   EXPECT_EQ(page(1)->updates.size(), trend_before);
   EXPECT_TRUE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
-  EXPECT_EQ(page(1)
-                ->property("_work_tab_pending_draw_context")
-                .toMap()
-                .value(QStringLiteral("lottery_type"))
-                .toString(),
-            k彩种);
+  EXPECT_EQ(page(1)->property("_work_tab_pending_draw_lottery").toString(), k彩种);
 }
 
 // Requests 10 ms apart merge into one pass; a request during a pass starts a
@@ -422,7 +417,7 @@ TEST_F(开奖同步分阶段Test, 落后的当前趋势页延迟补刷新) {
   deliver();  // the check re-reads the newest stored draw
   time.推进(200);
   ASSERT_EQ(page(1)->updates.size(), before + 1);
-  EXPECT_TRUE(page(1)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(1)->updates.last().realtime_draw_refresh());
 
   // Again, but the user goes to another tab before the refresh is due.
   page(1)->setProperty("shown_issue", QStringLiteral("2026301"));
@@ -484,7 +479,7 @@ TEST_F(开奖同步分阶段Test, 隐藏的经典页签再显示时补上新开�
   time.推进(3000);
   deliver();
   ASSERT_EQ(page(0)->updates.size(), hidden_before + 1);
-  EXPECT_TRUE(page(0)->updates.last().value(QStringLiteral("realtime_draw_refresh")).toBool());
+  EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
   EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
 }
 

@@ -55,7 +55,7 @@ class 刷新读取源 final : public 开奖记录读取源 {
 
 class 刷新测试页面 : public BaseModule {
  public:
-  void update_data(const QVariantMap&) override {}
+  void update_data(const 页面刷新上下文&) override {}
 
  protected:
   void init_ui() override {}

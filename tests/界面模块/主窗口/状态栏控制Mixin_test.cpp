@@ -139,18 +139,18 @@ TEST_F(StatusBarTest, DiagnosisOncePerMinuteCleanupOncePer90sNeverInTheBusyWindo
 }
 
 TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
-  const QVariantMap summary = status()._执行高内存轻量清理();
-  EXPECT_EQ(summary.value(QStringLiteral("隐藏趋势页")).toInt(), 2);
-  EXPECT_EQ(summary.value(QStringLiteral("gc回收对象数")).toInt(), 7);
-  EXPECT_EQ(summary.value(QStringLiteral("过期数据缓存项")).toInt(), 0);
+  const 高内存清理摘要 summary = status()._执行高内存轻量清理();
+  EXPECT_EQ(summary.隐藏趋势页, 2);
+  EXPECT_EQ(summary.gc回收对象数, 7);
+  EXPECT_EQ(summary.过期数据缓存项, 0);
   // The finished trend result is emptied first, by default through the trend refresh.
-  EXPECT_EQ(summary.value(QStringLiteral("趋势成品缓存")).toString(), QStringLiteral("已清空"));
-  const QVariantMap scene = status()._构建内存诊断现场();
-  EXPECT_EQ(scene.value(QStringLiteral("工作页签数")).toInt(), 0);
-  EXPECT_TRUE(scene.value(QStringLiteral("当前工作页")).toString().isEmpty());
-  EXPECT_GT(scene.value(QStringLiteral("线程数")).toInt(), 0);
-  EXPECT_EQ(scene.value(QStringLiteral("子进程数")).toInt(), 0);
-  EXPECT_TRUE(scene.value(QStringLiteral("数据缓存")).toMap().contains(QStringLiteral("走势缓存")));
+  EXPECT_TRUE(summary.趋势成品缓存已清空);
+  const 内存诊断现场 scene = status()._构建内存诊断现场();
+  EXPECT_EQ(scene.工作页签数, 0);
+  EXPECT_TRUE(scene.当前工作页.isEmpty());
+  EXPECT_GT(scene.线程数, 0);
+  EXPECT_EQ(scene.子进程数, 0);
+  EXPECT_TRUE(scene.数据缓存.has_value());
 }
 
 TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickAndSkipsTheFirstDisplayWithoutLottery) {

@@ -28,7 +28,7 @@ TEST_F(冷热页, 收到彩种前拒绝计算) {
   EXPECT_EQ(page->范围标签()->text(), "当前彩种数据同步后显示冷热分析。");
   EXPECT_EQ(page->摘要值()->text(), "当前彩种数据同步后显示冷热分析。");
   EXPECT_FALSE(page->最近分析结果().has_value());
-  page->update_data({{"lottery_type", "  "}});
+  page->update_data({.lottery_type = "  "});
   EXPECT_EQ(page->范围标签()->text(), "当前彩种数据同步后显示冷热分析。");
 }
 

@@ -111,15 +111,15 @@ TEST_F(排序页, 图按钮交出趋势数据包) {
   page->号码框()->setPlainText("12 34，12; 56");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
-  const QVariantMap payload = window.payloads[0];
-  EXPECT_EQ(payload["来源"].toString(), "冷热排序");
-  EXPECT_EQ(payload["星级"].toInt(), 2);
-  EXPECT_EQ(payload["位置名称"].toString(), "后二");
-  EXPECT_EQ(payload["位置索引列表"].toList(), (QVariantList{3, 4}));
-  EXPECT_EQ(payload["号码包列表"].toStringList(), (QStringList{"12", "34", "56"}));
-  EXPECT_EQ(payload["趋势类型"].toString(), "冷热排序出图");
-  EXPECT_EQ(payload["对象类型"].toString(), "冷热排序号码包");
-  EXPECT_EQ(payload["彩种代码"].toString(), "trx_ffc");
+  const 趋势出图数据 payload = window.payloads[0];
+  EXPECT_EQ(payload.来源, "冷热排序");
+  EXPECT_EQ(payload.星级, 2);
+  EXPECT_EQ(payload.位置名称, "后二");
+  EXPECT_EQ(payload.位置索引列表, (std::vector<int>{3, 4}));
+  EXPECT_EQ(payload.号码包列表, (QStringList{"12", "34", "56"}));
+  EXPECT_EQ(payload.趋势类型, "冷热排序出图");
+  EXPECT_EQ(payload.对象类型, "冷热排序号码包");
+  EXPECT_EQ(payload.彩种代码, "trx_ffc");
   EXPECT_EQ(statuses.last(), "已按出号框3注号码打开后二趋势图");
 
   page->change_star_level(1);
@@ -127,7 +127,7 @@ TEST_F(排序页, 图按钮交出趋势数据包) {
   page->号码框()->setPlainText("7");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 2);
-  EXPECT_EQ(window.payloads[1]["位置名称"].toString(), "千位");
+  EXPECT_EQ(window.payloads[1].位置名称, "千位");
 }
 
 TEST_F(排序页, 图按钮拒绝坏号码框) {
@@ -193,7 +193,7 @@ TEST_F(排序页, 自动出号随新开奖重写) {
   ASSERT_EQ(page->最近出号号码列表().size(), 1) << "checking it picks at once";
   // Ten draws of 9 in 千 make 9 the hottest digit there.
   store.写入("trx_ffc", QStringList(60, "09000"), 301);
-  page->update_data({{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}});
+  page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   等待();
   EXPECT_EQ(page->最近出号号码列表(), QStringList{"9"});
   EXPECT_EQ(page->号码框()->toPlainText(), "9");

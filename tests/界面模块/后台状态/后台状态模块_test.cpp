@@ -62,8 +62,7 @@ TEST_F(后台状态页, 空库显示未运行和各表空文本) {
   auto page = make();
   QSignalSpy updated(page.get(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return updated.count() == 1; }));
-  EXPECT_EQ(updated.at(0).at(0).toMap(),
-            (QVariantMap{{"模块", "后台状态"}, {"服务状态", "未运行"}}));
+  EXPECT_EQ(updated.at(0).at(0).value<页面数据更新>(), (页面数据更新{"后台状态", "未运行"}));
   EXPECT_EQ(texts(page.get(), "stateBadge"),
             (QStringList{"总体：未运行", "服务锁：未持锁", "最近后台：未运行"}));
   EXPECT_TRUE(page->findChild<QLabel*>("stateBadge")->styleSheet().contains(主题配置::面板浅色));
@@ -87,7 +86,7 @@ TEST_F(后台状态页, 空库显示未运行和各表空文本) {
     EXPECT_EQ(table->minimumHeight(), 104);
   }
   EXPECT_NE(page->findChild<QFrame*>("状态总览卡片"), nullptr);
-  EXPECT_EQ(page->status_label->text(), "后台状态已刷新");
+  EXPECT_EQ(page->status_label()->text(), "后台状态已刷新");
   EXPECT_TRUE(page->刷新按钮()->isEnabled());
   page->cleanup();
 }
@@ -113,7 +112,7 @@ TEST_F(后台状态页, 表格单元格取自报告行) {
   auto page = make();
   QSignalSpy updated(page.get(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return updated.count() == 1; }));
-  EXPECT_EQ(updated.at(0).at(0).toMap().value("服务状态").toString(), "需要关注");
+  EXPECT_EQ(updated.at(0).at(0).value<页面数据更新>().服务状态, "需要关注");
   auto* runs = page->findChild<QTableWidget*>("backendRunTable");
   EXPECT_EQ(runs->item(0, 2)->text(), "8/10");
   EXPECT_EQ(runs->item(0, 4)->text(), "2/3");

@@ -41,7 +41,7 @@ class 图表页 : public ::testing::Test {
   void TearDown() override { page->cleanup(); }
 
   void 切换彩种(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
+    page->update_data({.lottery_type = code, .lottery_name = name});
     ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
   }
   void 选择(const QString& group, const QString& item) {
@@ -176,9 +176,9 @@ TEST_F(图表页, 新开奖刷新可见表格) {
   切换彩种("trx_ffc", "波场分分彩");
   选择("二星分析", "万千综合分析");
   store.写入("trx_ffc", {"98765"}, 61);
-  page->update_data({{"lottery_type", "trx_ffc"},
-                     {"lottery_name", "波场分分彩"},
-                     {"realtime_draw_refresh", true}});
+  page->update_data({.lottery_type = "trx_ffc",
+                     .lottery_name = "波场分分彩",
+                     .reason = 页面刷新原因::实时开奖刷新});
   ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
   EXPECT_EQ(page->五星指标数据表格()->item(49, 0)->toolTip(), "202601010061");
   EXPECT_EQ(page->五星指标数据表格()->item(49, 1)->text(), "9 8 7 6 5");
@@ -188,7 +188,7 @@ TEST(图表页错误, 数据库错误显示在页面上) {
   auto service = std::make_shared<const 桌面开奖查询服务>(std::make_shared<损坏读取源>(),
                                                           nlohmann::ordered_json::object());
   std::unique_ptr<图表分析模块> page(BaseModule::create<图表分析模块>(nullptr, service));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   page->选择分析项目("一星分析", "万位综合分析");
   ASSERT_TRUE(wait_until([&] { return !page->刷新中(); }));
   EXPECT_EQ(page->图表空态说明()->text(), "图表分析刷新失败：database disk image is malformed");

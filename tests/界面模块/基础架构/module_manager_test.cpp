@@ -46,15 +46,19 @@ class ModuleManagerTest : public ::testing::Test {
 };
 
 TEST_F(ModuleManagerTest, CreatesIndependentUnregisteredPages) {
-  manager.module_configs.insert(QStringLiteral("图表分析"), {{"refresh_interval", 5}});
+  页面配置 config;
+  config.refresh_interval = 5;
+  // The configuration stays stored although the registration fails.
+  EXPECT_FALSE(manager.register_module(QStringLiteral("图表分析"), 页面工厂Of<RecordingPage>(),
+                                       config, QStringList{QStringLiteral("未注册")}));
   std::unique_ptr<BaseModule> a(manager.create_module_instance(QStringLiteral("图表分析")));
   std::unique_ptr<BaseModule> b(manager.create_module_instance(QStringLiteral("图表分析")));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a.get(), b.get());
-  EXPECT_EQ(a->module_name, QStringLiteral("图表分析"));
-  EXPECT_TRUE(a->is_initialized);
-  EXPECT_EQ(a->get_config().value("refresh_interval").toInt(), 5);
+  EXPECT_EQ(a->module_name(), QStringLiteral("图表分析"));
+  EXPECT_TRUE(a->is_initialized());
+  EXPECT_EQ(a->get_config().refresh_interval, 5);
   EXPECT_EQ(manager.get_module(QStringLiteral("图表分析")), nullptr);
   EXPECT_EQ(a->parent(), nullptr);
 }
@@ -122,30 +126,31 @@ TEST_F(ModuleManagerTest, DependenciesAreCheckedBeforeRegistration) {
   manager.set_container(&stack);
   QSignalSpy errors(&manager, &ModuleManager::module_error);
   QSignalSpy loaded(&manager, &ModuleManager::module_loaded);
+  页面配置 config;
+  config.max_cache_size = 1;
   EXPECT_FALSE(manager.register_module(QStringLiteral("遗漏排序"), 页面工厂Of<RecordingPage>(),
-                                       QVariantMap{{"k", 1}},
-                                       QStringList{QStringLiteral("遗漏分析")}));
+                                       config, QStringList{QStringLiteral("遗漏分析")}));
   EXPECT_EQ(lastError(errors),
             QStringLiteral("模块注册失败: 遗漏排序 - 模块依赖检查失败: 遗漏排序"));
   EXPECT_EQ(manager.get_module(QStringLiteral("遗漏排序")), nullptr);
-  EXPECT_EQ(manager.module_configs.value(QStringLiteral("遗漏排序")), (QVariantMap{{"k", 1}}));
-  EXPECT_EQ(manager.module_dependencies.value(QStringLiteral("遗漏排序")),
+  EXPECT_EQ(manager.module_config(QStringLiteral("遗漏排序")), config);
+  EXPECT_EQ(manager.module_dependencies(QStringLiteral("遗漏排序")),
             QStringList{QStringLiteral("遗漏分析")});
   EXPECT_EQ(stack.count(), 0);
 
   ASSERT_TRUE(manager.register_module(QStringLiteral("遗漏分析"), 页面工厂Of<RecordingPage>()));
   ASSERT_TRUE(manager.register_module(QStringLiteral("遗漏排序"), 页面工厂Of<RecordingPage>(),
-                                      QVariantMap{{"k", 1}},
-                                      QStringList{QStringLiteral("遗漏分析")}));
+                                      config, QStringList{QStringLiteral("遗漏分析")}));
   EXPECT_EQ(loaded.count(), 2);
   EXPECT_EQ(stack.count(), 2);
   BaseModule* page = manager.get_module(QStringLiteral("遗漏排序"));
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->module_name, QStringLiteral("遗漏排序"));
-  EXPECT_EQ(page->get_config().value("k").toInt(), 1);
-  const QVariantMap status = manager.get_module_status().value(QStringLiteral("遗漏排序")).toMap();
-  EXPECT_TRUE(status.value("initialized").toBool());
-  EXPECT_EQ(status.value("data_count").toInt(), 0);
+  EXPECT_EQ(page->module_name(), QStringLiteral("遗漏排序"));
+  EXPECT_EQ(page->get_config().max_cache_size, 1);
+  const auto status = manager.get_module_status().value(QStringLiteral("遗漏排序"));
+  EXPECT_TRUE(status.initialized);
+  EXPECT_FALSE(status.has_data);
+  EXPECT_EQ(status.config, config);
   manager.cleanup();
 }
 
@@ -157,9 +162,10 @@ TEST_F(ModuleManagerTest, RelaysSharesSwitchesRefreshesAndUnloads) {
   ASSERT_TRUE(manager.register_module(QStringLiteral("图表分析"), 页面工厂Of<RecordingPage>()));
   auto* page = static_cast<RecordingPage*>(manager.get_module(QStringLiteral("图表分析")));
 
-  Q_EMIT page->data_updated({{"a", 3}});
-  EXPECT_EQ(manager.get_shared_data(QStringLiteral("图表分析.a")), QVariant(3));
-  EXPECT_EQ(manager.get_shared_data(QStringLiteral("图表分析.b")), std::nullopt);
+  const 页面数据更新 data{QStringLiteral("图表分析"), QStringLiteral("正常")};
+  Q_EMIT page->data_updated(data);
+  EXPECT_EQ(manager.get_shared_data(QStringLiteral("图表分析")), data);
+  EXPECT_EQ(manager.get_shared_data(QStringLiteral("遗漏排序")), std::nullopt);
   EXPECT_EQ(shared.count(), 1);
   Q_EMIT page->error_occurred(QStringLiteral("页面出错"));
   EXPECT_EQ(lastError(errors), QStringLiteral("页面出错"));
@@ -169,12 +175,12 @@ TEST_F(ModuleManagerTest, RelaysSharesSwitchesRefreshesAndUnloads) {
   stack.addWidget(page);
   EXPECT_FALSE(manager.switch_to_module(QStringLiteral("无此页")));
   EXPECT_TRUE(manager.switch_to_module(QStringLiteral("图表分析")));
-  EXPECT_EQ(manager.current_module, QStringLiteral("图表分析"));
+  EXPECT_EQ(manager.current_module(), QStringLiteral("图表分析"));
   EXPECT_EQ(stack.currentWidget(), page);
   EXPECT_EQ(page->contexts.size(), 1);
 
-  manager.refresh_module(QStringLiteral("图表分析"), {{"lottery_type", "cqssc"}});
-  EXPECT_EQ(page->contexts.last().value("lottery_type").toString(), QStringLiteral("cqssc"));
+  manager.refresh_module(QStringLiteral("图表分析"), {.lottery_type = "cqssc"});
+  EXPECT_EQ(page->contexts.last().lottery_type, QStringLiteral("cqssc"));
   page->fail_update = true;
   manager.refresh_all_modules();
   EXPECT_EQ(lastError(errors), QStringLiteral("模块刷新失败: 图表分析 - 刷新出错"));
@@ -188,7 +194,7 @@ TEST_F(ModuleManagerTest, RelaysSharesSwitchesRefreshesAndUnloads) {
   EXPECT_TRUE(watched.isNull());
   EXPECT_EQ(stack.count(), 0);
   EXPECT_EQ(unloaded.count(), 1);
-  EXPECT_FALSE(manager.module_configs.contains(QStringLiteral("图表分析")));
+  EXPECT_EQ(manager.module_config(QStringLiteral("图表分析")), std::nullopt);
   manager.unload_module(QStringLiteral("图表分析"));  // a warning only
   EXPECT_EQ(unloaded.count(), 1);
 }
@@ -198,11 +204,11 @@ TEST_F(ModuleManagerTest, AutoRefreshTicksTheCurrentPage) {
   manager.set_container(&stack);
   ASSERT_TRUE(manager.register_module(QStringLiteral("图表分析"), 页面工厂Of<RecordingPage>()));
   auto* page = static_cast<RecordingPage*>(manager.get_module(QStringLiteral("图表分析")));
-  manager.current_module = QStringLiteral("图表分析");
+  manager.set_current_module(QStringLiteral("图表分析"));
   manager.start_auto_refresh(10);
   EXPECT_TRUE(waitUntil([&] { return page->contexts.size() >= 2; }));
   manager.stop_auto_refresh();
-  EXPECT_FALSE(manager.auto_refresh_timer->isActive());
+  EXPECT_FALSE(manager.auto_refresh_active());
 }
 
 TEST_F(ModuleManagerTest, AutoDiscoveryLoadsFoldersWithAMainUnit) {
@@ -220,7 +226,7 @@ TEST_F(ModuleManagerTest, AutoDiscoveryLoadsFoldersWithAMainUnit) {
                               QStringLiteral("图表分析模块"), 页面工厂Of<RecordingPage>());
   页面注册表::instance().注册(QStringLiteral("界面模块.基础架构.基础架构模块"),
                               QStringLiteral("基础架构模块"), 页面工厂Of<RecordingPage>());
-  manager.discovery_root = root;
+  manager.set_discovery_root(root);
   QSignalSpy done(&manager, &ModuleManager::all_modules_loaded);
   QSignalSpy errors(&manager, &ModuleManager::module_error);
   manager.auto_discover_modules();
@@ -228,7 +234,7 @@ TEST_F(ModuleManagerTest, AutoDiscoveryLoadsFoldersWithAMainUnit) {
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(manager.get_all_modules().keys(), QStringList{QStringLiteral("图表分析")});
 
-  manager.discovery_root = root + QStringLiteral("/没有");
+  manager.set_discovery_root(root + QStringLiteral("/没有"));
   manager.auto_discover_modules();
   EXPECT_EQ(done.count(), 1);  // a missing folder ends early
 }
@@ -286,8 +292,8 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册计划追号页面();
   {
     ModuleManager manager;
-    ASSERT_TRUE(QDir(manager.discovery_root).exists(QStringLiteral("数据服务状态")))
-        << manager.discovery_root.toStdString();
+    ASSERT_TRUE(QDir(manager.discovery_root()).exists(QStringLiteral("数据服务状态")))
+        << manager.discovery_root().toStdString();
     QSignalSpy errors(&manager, &ModuleManager::module_error);
     manager.auto_discover_modules();
     EXPECT_TRUE(errors.isEmpty());

@@ -33,17 +33,20 @@ class RecordingPage : public BaseModule {
   int own_member;
   QStringList calls;
   int member_seen_by_init_ui = 0;
-  QList<QVariantMap> contexts;
+  QList<页面刷新上下文> contexts;
   int cleanups = 0;
   int* cleanup_counter = nullptr;  // survives the page
   bool fail_update = false;
 
-  void update_data(const QVariantMap& context) override {
+  void update_data(const 页面刷新上下文& context) override {
     contexts << context;
+    记录刷新上下文(context);
     if (fail_update) {
       throw std::runtime_error("刷新出错");
     }
   }
+  // Lets a test read what the page logs.
+  void use_logger(日志器 replacement) { logger = std::move(replacement); }
   void cleanup() override {
     ++cleanups;
     if (cleanup_counter != nullptr) {
@@ -66,7 +69,7 @@ class RecordingPage : public BaseModule {
 
 class FailingInitPage : public BaseModule {
  public:
-  void update_data(const QVariantMap&) override {}
+  void update_data(const 页面刷新上下文&) override {}
 
  protected:
   void init_ui() override { throw std::runtime_error("界面构建失败"); }
@@ -75,7 +78,7 @@ class FailingInitPage : public BaseModule {
 class ThrowingConstructorPage : public BaseModule {
  public:
   ThrowingConstructorPage() { throw std::runtime_error("构造失败"); }
-  void update_data(const QVariantMap&) override {}
+  void update_data(const 页面刷新上下文&) override {}
 
  protected:
   void init_ui() override {}

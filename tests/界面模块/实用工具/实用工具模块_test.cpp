@@ -69,7 +69,7 @@ class 实用工具页 : public ::testing::Test {
 using namespace 实用工具模块_test;
 
 TEST_F(实用工具页, 新页面是二星工作台且结果待执行) {
-  EXPECT_EQ(page->module_name, "实用工具");
+  EXPECT_EQ(page->module_name(), "实用工具");
   EXPECT_EQ(page->current_tool(), "shrinkage");
   EXPECT_TRUE(page->tool_nav_buttons().at(QStringLiteral("shrinkage"))->isChecked());
   EXPECT_FALSE(page->tool_nav_buttons().at(QStringLiteral("betting"))->isChecked());
@@ -281,8 +281,8 @@ TEST_F(实用工具页, 彩种更新丢弃结果) {
   row("span")->toggle_value(QStringLiteral("0"));
   run();
   ASSERT_TRUE(logic().has_result());
-  page->update_data({{QStringLiteral("lottery_type"), QStringLiteral("cqssc")},
-                     {QStringLiteral("lottery_name"), QStringLiteral(" 重庆时时彩 ")}});
+  page->update_data(
+      {.lottery_type = QStringLiteral("cqssc"), .lottery_name = QStringLiteral(" 重庆时时彩 ")});
   EXPECT_FALSE(logic().has_result());
   EXPECT_EQ(logic().current_lottery_name(), "重庆时时彩");
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
@@ -444,6 +444,6 @@ TEST(实用工具页注册, 两个页面名得到同一种页面) {
     ASSERT_TRUE(factory.has_value()) << name.toStdString();
     std::unique_ptr<BaseModule> page((*factory)());
     ASSERT_NE(dynamic_cast<实用工具模块*>(page.get()), nullptr);
-    EXPECT_EQ(page->module_name, "实用工具");
+    EXPECT_EQ(page->module_name(), "实用工具");
   }
 }

@@ -63,7 +63,7 @@ TEST_F(维护页, 期号范围缺结束期号时提示且不写记录) {
   EXPECT_EQ(db->读取最近开奖数据下载记录().size(), 0u);
   EXPECT_TRUE(page->开始按钮()->isEnabled());
   EXPECT_TRUE(wait_until(
-      [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
+      [&] { return page->status_label()->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
 }
 
 TEST_F(维护页, 增量同步从同步状态的游标开始并提示还有更多) {
@@ -115,12 +115,12 @@ TEST_F(维护页, 同步进行中再点开始只提示) {
 
 TEST_F(维护页, 未知彩种不改选择仍刷新) {
   const int before = page->彩种选择()->currentIndex();
-  page->update_data({{"lottery_type", "nope"}});
+  page->update_data({.lottery_type = "nope"});
   EXPECT_EQ(page->彩种选择()->currentIndex(), before);
-  EXPECT_EQ(page->status_label->text(), QStringLiteral("正在读取开奖记录同步状态..."));
+  EXPECT_EQ(page->status_label()->text(), QStringLiteral("正在读取开奖记录同步状态..."));
   EXPECT_TRUE(wait_until(
-      [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
-  page->update_data({{"lottery_type", "fc3d"}});
+      [&] { return page->status_label()->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
+  page->update_data({.lottery_type = "fc3d"});
   EXPECT_EQ(page->彩种选择()->currentData().toString(), QStringLiteral("fc3d"));
 }
 
@@ -186,7 +186,7 @@ TEST(维护页写锁, 打开页面不等待写锁且放开后显示数据) {
   holder->exec("ROLLBACK");
   holder.reset();
   ASSERT_TRUE(wait_until(
-      [&] { return page->status_label->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
+      [&] { return page->status_label()->text() == QStringLiteral("开奖记录同步状态已刷新"); }));
   EXPECT_EQ(page->同步状态表()->rowCount(), 1);
   page->cleanup();
 }

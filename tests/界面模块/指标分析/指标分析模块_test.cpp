@@ -130,7 +130,7 @@ class 趋势页 : public ::testing::Test {
   // The page after a real synchronous refresh of one chart.
   void 出一张真实图() {
     store.写入("trx_ffc", 生成开奖号码(2000, 5));
-    page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+    page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
     w().星级按钮列表[1]->click();
     点击操作("大");
     ASSERT_TRUE(s().有图表());
@@ -157,7 +157,7 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
   EXPECT_FALSE(w().查看推荐依据按钮->isEnabled());
-  EXPECT_FALSE(page->status_label->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->status_label()->isVisibleTo(page.get()));
   EXPECT_EQ(w().位置列表控件->count(), 0);
   EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
   EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
@@ -269,7 +269,7 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
 
   // A three-digit lottery: stars above 3 hide; 全位置同屏 at star 2 gives 3 charts.
-  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
   EXPECT_FALSE(w().星级按钮列表[4]->isVisibleTo(page.get()));
   EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
   w().星级按钮列表[2]->click();
@@ -289,7 +289,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   w().星级按钮列表[5]->click();
   点击操作("豹子");
   EXPECT_TRUE(s().选择.操作区已选择);
-  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_TRUE(s().当前位置名称.isEmpty());
   EXPECT_FALSE(s().选择.操作区已选择);
@@ -299,7 +299,7 @@ TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
 // The real engine over 10000 draws, computed on the test's thread.
 TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用详情窗口) {
   store.写入("trx_ffc", 生成开奖号码(10000, 5));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   ASSERT_FALSE(page->数据生成().后台模式());
   w().星级按钮列表[1]->click();
   点击操作("大");
@@ -405,7 +405,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   复式统计计数 inputs;
   inputs.刷新 = [&] { ++runs; };
   page->设置输入操作(&inputs);
-  const QVariantMap new_draw{{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}};
+  const 页面刷新上下文 new_draw{.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新};
   page->update_data(new_draw);
   timer.推进(500);
   page->update_data(new_draw);  // a second draw within 900 ms
@@ -417,7 +417,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(timer.待执行数(), 0);
   // Without a new draw the statistics refresh at once.
-  page->update_data({{"lottery_type", "trx_ffc"}});
+  page->update_data({.lottery_type = "trx_ffc"});
   EXPECT_EQ(runs, 2);
   // A failing refresh is swallowed.
   inputs.刷新 = [&] {
@@ -689,13 +689,13 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
 // The golden-section hand-off as the main window offers it.
 class 黄金分割窗口 : public QWidget, public GoldenSectionOpener {
  public:
-  void 打开黄金分割并接收画布数据(const QVariantMap& payload) override { 收到 << payload; }
-  QList<QVariantMap> 收到;
+  void 打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override { 收到 << payload; }
+  QList<画布黄金分割数据> 收到;
 };
 
 TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   store.写入("trx_ffc", 生成开奖号码(300, 5));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+  page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   w().星级按钮列表[2]->click();
   点击操作("和值大小");
   ASSERT_TRUE(s().有图表());
@@ -730,11 +730,10 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   menu(QStringLiteral("黄金分割"), chart);
   page->setParent(nullptr);
   ASSERT_EQ(window.收到.size(), 1);
-  const QVariantMap payload = window.收到.front();
-  EXPECT_EQ(payload.value("号码列表").toStringList().join(' '),
-            copied.split(QLatin1Char('\n')).join(' '));
-  EXPECT_EQ(payload.value("星级").toInt(), 2);
-  EXPECT_EQ(payload.value("位置名称").toString(), "万千");
+  const 画布黄金分割数据 payload = window.收到.front();
+  EXPECT_EQ(payload.号码列表.join(' '), copied.split(QLatin1Char('\n')).join(' '));
+  EXPECT_EQ(payload.星级, 2);
+  EXPECT_EQ(payload.位置名称, "万千");
   EXPECT_EQ(statuses.last(), QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers));
 
   // Statistics of the chart: the result is kept and its dialog asked for.
@@ -805,19 +804,22 @@ TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
   点击操作("大");
   ASSERT_TRUE(wait_until([&] { return s().当前VelquaAI历史回测结果 != nullptr; }));
   const auto held = s().当前VelquaAI历史回测结果;
-  page->update_data({{"lottery_type", "trx_ffc"},
-                     {"realtime_draw_refresh", true},
-                     {"reuse_previous_backtest", true}});
+  page->update_data({.lottery_type = "trx_ffc",
+                     .reason = 页面刷新原因::实时开奖刷新,
+                     .reuse_previous_backtest = true});
   EXPECT_FALSE(page->数据生成().防抖中());
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2; }));
   EXPECT_TRUE(计算.第(1).实时开奖刷新);
   EXPECT_EQ(计算.第(1).复用上一期历史回测, held);
-  EXPECT_EQ(page->module_data.value("realtime_draw_refresh").toBool(), true);
+  ASSERT_TRUE(page->get_data().has_value());
+  EXPECT_TRUE(page->get_data()->realtime_draw_refresh());
 }
 
 struct 数据包用例 {
   const char* 名称;
-  QVariantMap 数据包;
+  std::vector<int> 位置索引列表;
+  int 星级参数;
+  QStringList 号码包列表;
   int 星级;
   const char* 位置;
   const char* 状态;
@@ -830,41 +832,32 @@ TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
         return 小结果(snap);
       });
   const std::vector<数据包用例> cases{
-      {"索引少于星级",
-       {{"位置索引列表", QVariantList{0, 1}}, {"星级", 3}},
-       2,
-       "万千",
-       "已从计划追号打开万千默认趋势图"},
-      {"文本索引",
-       {{"位置索引列表", QVariantList{"0", "x"}}},
-       1,
-       "万位",
-       "已从计划追号打开万位默认趋势图"},
+      {"索引少于星级", {0, 1}, 3, {}, 2, "万千", "已从计划追号打开万千默认趋势图"},
+      {"单个索引", {0}, 0, {}, 1, "万位", "已从计划追号打开万位默认趋势图"},
       {"带空格号码",
-       {{"位置索引列表", QVariantList{0, 1, 2}},
-        {"号码包列表", QVariantList{"1 2 3", "123", "45"}}},
+       {0, 1, 2},
+       0,
+       {"1 2 3", "123", "45"},
        3,
        "万千百",
        "已从计划追号打开万千百，共1注"},
-      {"没有位置",
-       {{"号码包列表", QVariantList{"12"}}},
-       0,
-       "",
-       "计划追号没有传入有效位置，暂时无法出图"},
+      {"没有位置", {}, 0, {"12"}, 0, "", "计划追号没有传入有效位置，暂时无法出图"},
       {"号码长度不对",
-       {{"位置索引列表", QVariantList{0, 1, 2}}, {"号码包列表", QVariantList{"12", "34"}}},
+       {0, 1, 2},
+       0,
+       {"12", "34"},
        0,
        "",
        "计划追号传入的出号号码长度不匹配，暂时无法出图"},
-      {"没有这个位置",
-       {{"位置索引列表", QVariantList{1, 0}}},
-       0,
-       "",
-       "趋势分析暂时没有 千万 这个位置"},
+      {"没有这个位置", {1, 0}, 0, {}, 0, "", "趋势分析暂时没有 千万 这个位置"},
   };
   for (const 数据包用例& c : cases) {
     ASSERT_TRUE(page->重置为新工作页签());
-    const bool taken = page->接收计划追号出图数据(c.数据包);
+    趋势出图数据 payload;
+    payload.位置索引列表 = c.位置索引列表;
+    payload.星级 = c.星级参数;
+    payload.号码包列表 = c.号码包列表;
+    const bool taken = page->接收计划追号出图数据(payload);
     EXPECT_EQ(statuses.last(), QString::fromUtf8(c.状态)) << c.名称;
     EXPECT_EQ(taken, c.星级 > 0) << c.名称;
     EXPECT_EQ(s().当前星级, c.星级) << c.名称;
@@ -879,15 +872,19 @@ TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
 TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap); });
-  QVariantList sets;
-  sets << QVariantMap{{"position_indices", QVariantList{0}}, {"digits", QVariantList{"x", " "}}};
+  趋势出图数据 payload;
+  payload.位置索引列表 = {0};
+  按位置号码集合项 no_digits;
+  no_digits.位置索引列表 = {0};
+  payload.按位置胆码列表.push_back(no_digits);
   for (int i = 0; i < 11; ++i) {
-    sets << QVariantMap{{"位置索引列表", QVariantList{i % 5}},
-                        {"胆码列表", QVariantList{"7", 3, "3", "12"}},
-                        {"标签", QString(" L%1 ").arg(i)}};
+    按位置号码集合项 entry;
+    entry.位置索引列表 = {i % 5};
+    entry.胆码列表 = {7, 3, 3, 12};
+    entry.标签 = QString(" L%1 ").arg(i);
+    payload.按位置胆码列表.push_back(entry);
   }
-  ASSERT_TRUE(
-      page->接收胆组排序出图数据({{"位置索引列表", QVariantList{0}}, {"按位置胆码列表", sets}}));
+  ASSERT_TRUE(page->接收胆组排序出图数据(payload));
   // Repeated index lists count once: five positions, the empty first item skipped.
   ASSERT_EQ(s().选择.按位置号码集合列表.size(), 5u);
   EXPECT_EQ(s().选择.按位置号码集合列表[0].位置名称, "万位");
@@ -895,6 +892,19 @@ TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
   EXPECT_EQ(s().选择.按位置号码集合列表[0].标签, "L0");
   EXPECT_EQ(s().选择.按位置号码集合列表[0].跨度, -1);
   EXPECT_EQ(statuses.last(), "已从胆组排序打开5图按位置胆码同屏，共5组胆码");
+}
+
+TEST_F(趋势页, 同屏位置只收星级相符且不重复的项) {
+  page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
+                                   const 趋势刷新回调&) { return 小结果(snap); });
+  趋势出图数据 payload;
+  payload.位置索引列表 = {0, 1};
+  payload.号码包列表 = {"12"};
+  payload.同屏位置列表 = {
+      {"", {0, 1}}, {"重复", {0, 1}}, {"越界", {0, 7}}, {"三位", {0, 1, 2}}, {" 十个 ", {3, 4}}};
+  ASSERT_TRUE(page->接收胆组排序出图数据(payload));
+  EXPECT_EQ(s().选择.同屏位置列表, (std::vector<同屏位置项>{{"万千", {0, 1}}, {"十个", {3, 4}}}));
+  EXPECT_EQ(statuses.last(), "已从胆组排序打开2图同屏，共1注");
 }
 
 TEST_F(趋势页, 新工作页签重置清空选择和画布) {

@@ -47,8 +47,8 @@ TEST_F(状态页, 未启用时显示本地表格与提示) {
   std::unique_ptr<DataServiceStatusModule> page(make(checker));
   QSignalSpy updated(page.get(), &BaseModule::data_updated);
   ASSERT_TRUE(wait_until([&] { return updated.count() == 1; }));
-  EXPECT_EQ(updated.at(0).at(0).toMap().value("服务状态").toString(), QStringLiteral("未启用"));
-  EXPECT_EQ(updated.at(0).at(0).toMap().value("模块").toString(), QStringLiteral("数据服务状态"));
+  EXPECT_EQ(updated.at(0).at(0).value<页面数据更新>().服务状态, QStringLiteral("未启用"));
+  EXPECT_EQ(updated.at(0).at(0).value<页面数据更新>().模块, QStringLiteral("数据服务状态"));
   auto* badge = page->findChild<QLabel*>("stateBadge");
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->text(), QStringLiteral("服务：未启用"));
@@ -69,7 +69,7 @@ TEST_F(状态页, 未启用时显示本地表格与提示) {
   EXPECT_EQ(sync->minimumHeight(), 62 + 42);
   EXPECT_EQ(page->findChild<QTableWidget*>("recordTable")->item(0, 0)->text(),
             QStringLiteral("暂无下载记录。"));
-  EXPECT_EQ(page->status_label->text(), QStringLiteral("数据服务状态已刷新"));
+  EXPECT_EQ(page->status_label()->text(), QStringLiteral("数据服务状态已刷新"));
   EXPECT_TRUE(page->刷新按钮()->isEnabled());
   page->cleanup();
 }
@@ -167,7 +167,7 @@ TEST(状态页写锁, 打开页面不等待写锁且放开后显示数据) {
   holder->exec("ROLLBACK");
   holder.reset();
   ASSERT_TRUE(wait_until([&] { return page->最近状态().has_value(); }));
-  EXPECT_EQ(page->status_label->text(), QStringLiteral("数据服务状态已刷新"));
+  EXPECT_EQ(page->status_label()->text(), QStringLiteral("数据服务状态已刷新"));
   page->cleanup();
 }
 

@@ -57,7 +57,7 @@ class 胆组页 : public 分析页夹具<胆组排序模块> {
     }));
   }
   void 切换(const QString& code, const QString& name) {
-    page->update_data({{"lottery_type", code}, {"lottery_name", name}});
+    page->update_data({.lottery_type = code, .lottery_name = name});
     算完();
   }
   // Star, position option and group size as a user clicks them.
@@ -335,17 +335,19 @@ TEST_F(胆组页, 图交出九键数据包) {
   page->视图().提取结果框()->setPlainText("01 01，02");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
-  const QVariantMap payload = window.payloads[0];
-  EXPECT_EQ(payload.size(), 9);
-  EXPECT_EQ(payload["来源"].toString(), "胆组排序");
-  EXPECT_EQ(payload["星级"].toInt(), 2);
-  EXPECT_EQ(payload["位置名称"].toString(), "万千");
-  EXPECT_EQ(payload["位置索引列表"].toList(), (QVariantList{0, 1}));
-  EXPECT_EQ(payload["号码包列表"].toStringList(), (QStringList{"01", "02"}));
-  EXPECT_EQ(payload["趋势类型"].toString(), "胆组排序出图");
-  EXPECT_EQ(payload["对象类型"].toString(), "胆组排序号码包");
-  EXPECT_EQ(payload["彩种代码"].toString(), "trx_ffc");
-  EXPECT_EQ(payload["彩种名称"].toString(), "波场分分彩");
+  const 趋势出图数据 payload = window.payloads[0];
+  // Nothing beyond the nine fields a sorting page fills.
+  EXPECT_TRUE(payload.图表显示标签.isEmpty() && payload.图表显示对象类型.isEmpty());
+  EXPECT_TRUE(payload.同屏位置列表.empty() && payload.按位置胆码列表.empty());
+  EXPECT_EQ(payload.来源, "胆组排序");
+  EXPECT_EQ(payload.星级, 2);
+  EXPECT_EQ(payload.位置名称, "万千");
+  EXPECT_EQ(payload.位置索引列表, (std::vector<int>{0, 1}));
+  EXPECT_EQ(payload.号码包列表, (QStringList{"01", "02"}));
+  EXPECT_EQ(payload.趋势类型, "胆组排序出图");
+  EXPECT_EQ(payload.对象类型, "胆组排序号码包");
+  EXPECT_EQ(payload.彩种代码, "trx_ffc");
+  EXPECT_EQ(payload.彩种名称, "波场分分彩");
   EXPECT_EQ(statuses.last(), "已按出号框2注号码打开万千趋势图");
 
   struct Case {
@@ -377,13 +379,13 @@ TEST_F(胆组页, 三位彩种位置名与索引) {
   page->视图().提取结果框()->setPlainText("7");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
-  EXPECT_EQ(window.payloads[0]["位置名称"].toString(), "万位") << "the trend page names by index";
-  EXPECT_EQ(window.payloads[0]["位置索引列表"].toList(), QVariantList{0});
+  EXPECT_EQ(window.payloads[0].位置名称, "万位") << "the trend page names by index";
+  EXPECT_EQ(window.payloads[0].位置索引列表, (std::vector<int>{0}));
   page->视图().星级按钮(3)->click();
   算完();
   page->视图().提取结果框()->setPlainText("123");
   page->open_trend_chart();
-  EXPECT_EQ(window.payloads.last()["位置名称"].toString(), "万千百");
+  EXPECT_EQ(window.payloads.last().位置名称, "万千百");
 }
 
 TEST_F(胆组页, 页面关闭时计算中不崩溃) {

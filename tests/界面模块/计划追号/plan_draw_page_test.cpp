@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <future>
 #include <stdexcept>
 
 namespace plan_draw_page_test {
@@ -116,13 +118,13 @@ class 计划页面开奖 : public ::testing::Test {
     manager.批量保存开奖记录({标准开奖记录(code, issue, digits, QString(), "多趣统计")});
   }
   // Asks the page to read again and waits until it holds `latest`.
-  void 刷新(QVariantMap context, const QString& latest) {
+  void 刷新(const 页面刷新上下文& context, const QString& latest) {
     page->update_data(context);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 30000))
         << latest.toStdString();
   }
-  QVariantMap 彩种(const QString& code) {
-    return {{QStringLiteral("lottery_type"), code}, {QStringLiteral("lottery_name"), 名称(code)}};
+  页面刷新上下文 彩种(const QString& code) {
+    return {.lottery_type = code, .lottery_name = 名称(code)};
   }
   QString 新页签(const QString& code, const QString& latest) {
     const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
@@ -165,8 +167,7 @@ TEST_F(计划页面开奖, 新开奖延后2400毫秒后分帧判定各页签并�
   // Two draws at once: a miss on round 1, then a hit on round 2.
   开奖(k三分, "202607010101", "0,0,0,0,0");
   开奖(k三分, "202607010102", "9,9,3,4,5");
-  刷新({{QStringLiteral("realtime_draw_refresh"), true},
-        {QStringLiteral("defer_plan_processing"), true}},
+  刷新({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true},
        QStringLiteral("202607010102"));
   EXPECT_TRUE(statuses.contains(u"最新开奖已读取，计划判定稍后自动更新"));
 
@@ -337,8 +338,8 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
 
 class 趋势窗口 : public QWidget, public PlanChartOpener {
  public:
-  void 打开计划趋势分析并接收计划结果(const QVariantMap& payload) override { 收到 << payload; }
-  QList<QVariantMap> 收到;
+  void 打开计划趋势分析并接收计划结果(const 趋势出图数据& payload) override { 收到 << payload; }
+  QList<趋势出图数据> 收到;
 };
 
 TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗口) {
@@ -356,13 +357,12 @@ TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗�
   page->视图().趋势分析按钮()->click();
   page->setParent(nullptr);
   ASSERT_EQ(window.收到.size(), 1);
-  const QVariantMap& payload = window.收到.front();
-  EXPECT_EQ(payload.value(QStringLiteral("来源")).toString(), u"计划追号");
-  EXPECT_EQ(payload.value(QStringLiteral("星级")).toInt(), 3);
-  EXPECT_EQ(payload.value(QStringLiteral("号码包列表")).toStringList(),
-            (QStringList{QStringLiteral("012"), QStringLiteral("345")}));
-  EXPECT_EQ(payload.value(QStringLiteral("位置索引列表")).toList(), (QVariantList{2, 3, 4}));
-  EXPECT_EQ(payload.value(QStringLiteral("彩种代码")).toString(), k三分);
+  const 趋势出图数据& payload = window.收到.front();
+  EXPECT_EQ(payload.来源, u"计划追号");
+  EXPECT_EQ(payload.星级, 3);
+  EXPECT_EQ(payload.号码包列表, (QStringList{QStringLiteral("012"), QStringLiteral("345")}));
+  EXPECT_EQ(payload.位置索引列表, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(payload.彩种代码, k三分);
   EXPECT_EQ(statuses.last(), u"已用当前计划结果打开趋势分析：百十个，共2组");
 }
 
@@ -437,8 +437,7 @@ TEST_F(计划页面开奖, 读取开奖失败时提示原因且不处理任何�
   新页签(k三分, QStringLiteral("202607010100"));
   const std::vector<追号轮次> rounds = 页签(0).追号轮次列表;
   events.clear();
-  page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
-                     {QStringLiteral("defer_plan_processing"), true}});
+  page->update_data({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true});
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return statuses.contains(u"读取开奖数据失败：数据库已锁定"); }, 30000));
   time.推进(5000);
@@ -471,7 +470,7 @@ TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不�
   const QString first = page->_新建计划页签(QStringLiteral("直选大底"), 3);
   const QString second = page->_新建计划页签(QStringLiteral("直选大底"), 3);
   // Staged: the tabs without plan are generated one per step.
-  刷新({{QStringLiteral("lottery_type"), k三分}, {QStringLiteral("realtime_draw_refresh"), true}},
+  刷新({.lottery_type = k三分, .reason = 页面刷新原因::实时开奖刷新},
        QStringLiteral("202607010100"));
   time.推进(180 + 120 + 120);
   EXPECT_TRUE(tried.contains(first));
@@ -487,9 +486,6 @@ TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不�
 
 namespace plan_draw_page_test {
 
-// The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
-// 50000 numbers each, in real time: the longest stretch the GUI thread was
-// not back in its event loop. A measurement, run by hand.
 // A template clicked in the library: the plan made in the background for
 // the visible tab fills the result panel and shows its running cycle in
 // the review table, never the empty "waiting" panel.
@@ -540,6 +536,12 @@ TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘�
   EXPECT_EQ(v.计划表格()->rowCount(), 1);
 }
 
+// The page's heartbeat while 50 new draws reach 5 tabs whose plans hold
+// 50000 numbers each, in real time: the longest stretch the GUI thread was
+// not back in its event loop, and the GUI thread's own CPU time within it
+// (on a loaded machine most of a long stretch is waiting for a core). The
+// draws are stored from another thread, as the sync does. A measurement,
+// run by hand.
 TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞) {
   QTemporaryDir dir;
   const ScopedEnv database("VELQUA_DATA_PLATFORM_DB_PATH",
@@ -578,32 +580,44 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
     page->应用生成结果(id, {big(issue)});
   }
-  page->update_data({{QStringLiteral("lottery_type"), k三分}});
+  page->update_data({.lottery_type = k三分});
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
 
+  const auto thread_cpu_ms = [] {
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) * 1000.0 + static_cast<double>(spent.tv_nsec) / 1e6;
+  };
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.elapsed();
+  double last_cpu = thread_cpu_ms();
   qint64 longest = 0;
+  double longest_cpu = 0;
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
+    const double cpu = thread_cpu_ms();
     longest = std::max(longest, now - last);
+    longest_cpu = std::max(longest_cpu, cpu - last_cpu);
     last = now;
+    last_cpu = cpu;
   });
   beat.start();
   for (int n = 1; n <= 50; ++n) {
-    draw(n);
-    page->update_data({{QStringLiteral("realtime_draw_refresh"), true},
-                       {QStringLiteral("defer_plan_processing"), true}});
+    auto stored = std::async(std::launch::async, [&] { draw(n); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        30000));
+    page->update_data({.reason = 页面刷新原因::实时开奖刷新, .defer_plan_processing = true});
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
     // Deferred 2400 ms, then one tab every 120 ms.
     QTest::qWait(3300);
   }
   beat.stop();
-  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms\n",
-              static_cast<long long>(longest));
+  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms wall, %.1f ms GUI-thread CPU\n",
+              static_cast<long long>(longest), longest_cpu);
   page->cleanup();
   delete page;
 }

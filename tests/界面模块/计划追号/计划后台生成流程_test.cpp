@@ -33,8 +33,8 @@ struct 页面环境 : ::testing::Test {
     }
   }
   void 切换彩种() {
-    page->update_data({{QStringLiteral("lottery_type"), QStringLiteral("cqssc")},
-                       {QStringLiteral("lottery_name"), QStringLiteral("重庆时时彩")}});
+    page->update_data(
+        {.lottery_type = QStringLiteral("cqssc"), .lottery_name = QStringLiteral("重庆时时彩")});
   }
   const 计划页签* 首个页签() const { return page->页签集合().按索引(0); }
 };

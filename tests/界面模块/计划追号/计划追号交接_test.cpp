@@ -50,7 +50,7 @@ TEST(计划追号交接, 面板文本读成号码包或说明为何不能出图)
         计划追号交接::创建当前计划趋势数据包(plan, nullptr, {}, QString::fromUtf16(c.text),
                                              QStringLiteral("cqssc"), QStringLiteral("重庆时时彩"));
     EXPECT_EQ(result.错误, QString::fromUtf16(c.error)) << QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(result.数据包.value(QStringLiteral("号码包列表")).toStringList(), c.numbers);
+    EXPECT_EQ(result.数据包.号码包列表, c.numbers);
   }
 }
 
@@ -60,12 +60,12 @@ TEST(计划追号交接, 定位胆计划按位置胆码出图共一组) {
   const auto result =
       计划追号交接::创建当前计划趋势数据包(plan, nullptr, {}, {}, QStringLiteral("cqssc"), {});
   ASSERT_TRUE(result.错误.isEmpty()) << result.错误.toStdString();
-  EXPECT_TRUE(result.数据包.value(QStringLiteral("号码包列表")).toStringList().isEmpty());
-  const QVariantList entries = result.数据包.value(QStringLiteral("按位置胆码列表")).toList();
-  ASSERT_EQ(entries.size(), 1);
-  const QVariantMap entry = entries.front().toMap();
-  EXPECT_EQ(entry.value(QStringLiteral("胆码列表")).toList(), (QVariantList{1, 7}));
-  EXPECT_EQ(entry.value(QStringLiteral("标签")).toString(), u"胆码1胆码7");
+  EXPECT_TRUE(result.数据包.号码包列表.isEmpty());
+  const auto& entries = result.数据包.按位置胆码列表;
+  ASSERT_EQ(entries.size(), 1u);
+  const 按位置号码集合项& entry = entries.front();
+  EXPECT_EQ(entry.胆码列表, (std::vector<int>{1, 7}));
+  EXPECT_EQ(entry.标签, u"胆码1胆码7");
   EXPECT_EQ(result.组数(), 1);
 }
 

@@ -150,7 +150,7 @@ TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
   EXPECT_EQ(names, QStringList({"前三", "万千十", "万千个", "万百十", "万百个", "万十个", "中三",
                                 "千百个", "千十个", "后三"}));
 
-  page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "排列三"}});
+  page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
   const auto whole = page->_生成位置组合列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3));
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(whole.front().first, QStringLiteral("三星全位"));

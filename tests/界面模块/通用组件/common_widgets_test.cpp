@@ -175,17 +175,17 @@ TEST(DigitDetailTable, HeightAndClampedInputs) {
 
 TEST(PlaceholderPage, TitleTextAndReadyStatus) {
   auto* page = BaseModule::create<返奖统计模块>();
-  EXPECT_EQ(page->module_name, QStringLiteral("智能投注"));
+  EXPECT_EQ(page->module_name(), QStringLiteral("智能投注"));
   EXPECT_EQ(page->标题标签->text(), QStringLiteral("智能投注"));
   EXPECT_TRUE(page->说明标签->text().startsWith(QStringLiteral("该旧入口仅做兼容保留")));
-  page->update_data({{QStringLiteral("lottery_type"), QStringLiteral("trx_ffc")}});
-  EXPECT_EQ(page->status_label->text(), QStringLiteral("智能投注已就绪"));
-  EXPECT_EQ(page->get_data().value(QStringLiteral("lottery_type")).toString(),
-            QStringLiteral("trx_ffc"));
+  page->update_data({.lottery_type = QStringLiteral("trx_ffc")});
+  EXPECT_EQ(page->status_label()->text(), QStringLiteral("智能投注已就绪"));
+  ASSERT_TRUE(page->get_data().has_value());
+  EXPECT_EQ(page->get_data()->lottery_type, QStringLiteral("trx_ffc"));
   delete page;
 
   auto* plain = BaseModule::create<占位功能模块>();
-  EXPECT_EQ(plain->module_name, QStringLiteral("功能模块"));
+  EXPECT_EQ(plain->module_name(), QStringLiteral("功能模块"));
   EXPECT_EQ(plain->说明标签->text(), QStringLiteral("功能正在整理中"));
   delete plain;
 }
@@ -197,7 +197,7 @@ TEST(PlaceholderPage, OldPayoutEntryIsRegistered) {
   std::unique_ptr<BaseModule> page(manager.create_module_instance(QStringLiteral("返奖统计")));
   ASSERT_NE(page, nullptr);
   EXPECT_NE(dynamic_cast<返奖统计模块*>(page.get()), nullptr);
-  EXPECT_EQ(page->module_name, QStringLiteral("返奖统计"));
+  EXPECT_EQ(page->module_name(), QStringLiteral("返奖统计"));
   页面注册表::instance().移除(QStringLiteral("界面模块.返奖统计"), QStringLiteral("返奖统计模块"));
 }
 

@@ -1,7 +1,14 @@
 #include "界面模块/通用组件/外部号码文本框.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -126,4 +133,109 @@ TEST(ExternalNumberBox, QtScrollBarDrivesTheNativeFirstLine) {
   state.first = last;
   box._sync_qt_scrollbar_from_native();
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+namespace {
+
+QString 号码包(int count) {
+  QStringList numbers;
+  for (int i = 0; i < count; ++i) numbers << QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+  return numbers.join(u' ');
+}
+
+// Each row is one laid-out line: the rows fit the width as wrapping would.
+void 每行一行(ExternalNumberTextEdit& box) {
+  box.document()->size();  // finishes the lazy layout
+  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+    ASSERT_NE(block.layout(), nullptr);
+    ASSERT_EQ(block.layout()->lineCount(), 1)
+        << block.blockNumber() << " " << block.text().toStdString();
+  }
+}
+
+}  // namespace
+
+TEST(ExternalNumberBox, LongReadOnlyPackageIsShownAsRowsButStaysOneLine) {
+  ExternalNumberTextEdit box;
+  box.setReadOnly(true);
+  box.resize(420, 200);
+  box.show();
+  const QString text = 号码包(20000);
+  box.setPlainText(text);
+  EXPECT_EQ(box.toPlainText(), text);
+  // Copied while rows are still going in: the whole package.
+  ASSERT_TRUE(box.行填充中());
+  box.selectAll();
+  box.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box.行填充中(); }, 30000));
+  EXPECT_EQ(box.document()->toPlainText().replace(u'\n', u' '), text);
+  const int rows = box.document()->blockCount();
+  EXPECT_GT(rows, 20000 / 20);
+  每行一行(box);
+  // Every row but the last holds as many numbers as the first.
+  const int per_row = box.document()->begin().text().split(u' ').size();
+  EXPECT_EQ(rows, (20000 + per_row - 1) / per_row);
+
+  // A wider box takes more numbers per row; the text is the same.
+  box.resize(900, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box.行填充中(); }, 30000));
+  EXPECT_LT(box.document()->blockCount(), rows);
+  每行一行(box);
+  EXPECT_EQ(box.toPlainText(), text);
+
+  // A copy across rows holds the numbers as given.
+  QTextCursor part = box.textCursor();
+  part.setPosition(6);
+  part.setPosition(6 * 300 + 5, QTextCursor::KeepAnchor);
+  box.setTextCursor(part);
+  box.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), text.mid(6, 6 * 299 + 5));
+
+  // A new package while the old one is still going in replaces it whole.
+  box.setPlainText(号码包(30000));
+  box.setPlainText(text);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box.行填充中(); }, 30000));
+  EXPECT_EQ(box.document()->toPlainText().replace(u'\n', u' '), text);
+}
+
+TEST(ExternalNumberBox, ShortOrEditableTextKeepsItsParagraphs) {
+  struct Case {
+    bool read_only;
+    QString text;
+    int blocks;
+  };
+  const QString big = 号码包(2000);
+  for (const Case& c : std::vector<Case>{{true, QStringLiteral("01 02 03"), 1},
+                                         {false, big, 1},
+                                         {true, big + QStringLiteral("\n99999"), 2}}) {
+    ExternalNumberTextEdit box;
+    box.setReadOnly(c.read_only);
+    box.resize(300, 200);
+    box.setPlainText(c.text);
+    EXPECT_EQ(box.document()->blockCount(), c.blocks) << c.text.left(20).toStdString();
+    EXPECT_EQ(box.toPlainText(), c.text);
+  }
+  // Made editable, the box holds the text as it is again.
+  ExternalNumberTextEdit box;
+  box.setReadOnly(true);
+  box.setPlainText(big);
+  ASSERT_GT(box.document()->blockCount(), 1);
+  box.setReadOnly(false);
+  EXPECT_EQ(box.document()->blockCount(), 1);
+  EXPECT_EQ(box.document()->toPlainText(), big);
+}
+
+TEST(ExternalNumberBox, NativeControlGetsTheSingleLineOfARowBox) {
+  镜像状态 state;
+  ExternalNumberTextEdit box(nullptr, [&state] { return std::make_unique<假镜像>(state); });
+  box.setReadOnly(true);
+  box.resize(300, 200);
+  const QString text = 号码包(3000);
+  box.setPlainText(text);
+  box.show();
+  ASSERT_TRUE(box.using_native_windows_edit());
+  EXPECT_GT(box.document()->blockCount(), 1);
+  EXPECT_EQ(state.text, text);
+  EXPECT_EQ(box.toPlainText(), text);
 }

@@ -116,7 +116,7 @@ TEST_F(遗漏排序页, 自动生成随口径和新开奖) {
   EXPECT_EQ(statuses.last(), "请先选择一个生成口径");
   选项("千")->setChecked(true);
   store.写入("trx_ffc", {"07000"}, 301);
-  page->update_data({{"lottery_type", "trx_ffc"}});
+  page->update_data({.lottery_type = "trx_ffc"});
   等待();
   EXPECT_EQ(page->最近出号号码列表(), QStringList{"7"}) << "千 just drew 7";
   EXPECT_EQ(page->排序表格()->horizontalHeader()->sortIndicatorSection(), 7)
@@ -131,28 +131,30 @@ TEST_F(遗漏排序页, 图交出所选位置) {
   page->号码框()->setPlainText("123 456，789");
   page->open_trend_chart();
   ASSERT_EQ(window.payloads.size(), 1);
-  QVariantMap payload = window.payloads[0];
-  EXPECT_EQ(payload["来源"].toString(), "遗漏排序");
-  EXPECT_EQ(payload["星级"].toInt(), 3);
-  EXPECT_EQ(payload["位置名称"].toString(), "中三");
-  EXPECT_EQ(payload["位置索引列表"].toList(), (QVariantList{1, 2, 3}));
-  EXPECT_EQ(payload["号码包列表"].toStringList(), (QStringList{"123", "456", "789"}));
-  EXPECT_EQ(payload["趋势类型"].toString(), "遗漏排序出图");
-  EXPECT_EQ(payload["对象类型"].toString(), "遗漏排序号码包");
-  EXPECT_EQ(payload["彩种名称"].toString(), "波场分分彩");
-  EXPECT_EQ(payload.size(), 9);
+  const 趋势出图数据 payload = window.payloads[0];
+  EXPECT_EQ(payload.来源, "遗漏排序");
+  EXPECT_EQ(payload.星级, 3);
+  EXPECT_EQ(payload.位置名称, "中三");
+  EXPECT_EQ(payload.位置索引列表, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(payload.号码包列表, (QStringList{"123", "456", "789"}));
+  EXPECT_EQ(payload.趋势类型, "遗漏排序出图");
+  EXPECT_EQ(payload.对象类型, "遗漏排序号码包");
+  EXPECT_EQ(payload.彩种名称, "波场分分彩");
+  // Nothing beyond the nine fields a sorting page fills.
+  EXPECT_TRUE(payload.图表显示标签.isEmpty() && payload.图表显示对象类型.isEmpty());
+  EXPECT_TRUE(payload.同屏位置列表.empty() && payload.按位置胆码列表.empty());
   EXPECT_EQ(statuses.last(), "已按出号框3注号码打开中三趋势图");
 
   page->handle_header_clicked(1);  // 号码, no box checked: the first option
   page->open_trend_chart();
-  EXPECT_EQ(window.payloads.last()["位置名称"].toString(), "前三");
+  EXPECT_EQ(window.payloads.last().位置名称, "前三");
   page->change_star_level(1);
   等待();
   选项("十")->setChecked(true);
   page->handle_header_clicked(1);
   page->号码框()->setPlainText("7");
   page->open_trend_chart();
-  EXPECT_EQ(window.payloads.last()["位置名称"].toString(), "十位");
+  EXPECT_EQ(window.payloads.last().位置名称, "十位");
 
   for (const QString& bad : {QString("号码 7"), QString("7 12")}) {
     page->号码框()->setPlainText(bad);

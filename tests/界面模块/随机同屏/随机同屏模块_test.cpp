@@ -55,7 +55,7 @@ class 随机同屏页 : public ::testing::Test {
         BaseModule::create<随机同屏模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
-    page->update_data({{"lottery_type", "trx_ffc"}, {"lottery_name", "波场分分彩"}});
+    page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   }
   void TearDown() override {
     if (gate) {
@@ -98,7 +98,7 @@ class 随机同屏页 : public ::testing::Test {
 };
 
 TEST_F(随机同屏页, 新页面的顶部面板和初值) {
-  EXPECT_EQ(page->module_name, "随机同屏");
+  EXPECT_EQ(page->module_name(), "随机同屏");
   ASSERT_NE(w().趋势顶部参数区, nullptr);
   EXPECT_EQ(w().趋势顶部参数区->objectName(), "随机同屏顶部参数区");
   EXPECT_EQ(page->顶部控制区().分析选项卡(), nullptr);
@@ -207,7 +207,7 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   page->_start_pattern_search_task("110", 100);
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
   page->开奖更新后自动随机复选框()->setChecked(true);
-  page->update_data({{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}});
+  page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
   EXPECT_EQ(page->任务编号(随机任务种类::普通), 0);
 
@@ -387,7 +387,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   ASSERT_EQ(page->随机状态().对象类型, "指标搜索");
   page->开奖更新后自动随机复选框()->setChecked(true);
   EXPECT_TRUE(有状态("已开启开奖更新后自动随机"));
-  page->update_data({{"lottery_type", "trx_ffc"}, {"realtime_draw_refresh", true}});
+  page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   等待空闲();
   EXPECT_EQ(page->随机状态().对象类型, "随机号码包");
   EXPECT_EQ(标签列表(page->随机状态().号码包映射).front(), "随机1");

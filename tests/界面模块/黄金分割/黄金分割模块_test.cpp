@@ -28,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace 黄金分割模块_test {
 
@@ -81,7 +82,7 @@ class 黄金页 : public ::testing::Test {
     page.reset(BaseModule::create<黄金分割模块>(nullptr, 测试趋势页依赖(service, dialogs)));
     QObject::connect(page.get(), &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
-    page->update_data({{"lottery_type", code}, {"lottery_name", code}});
+    page->update_data({.lottery_type = code, .lottery_name = code});
   }
   void TearDown() override {
     if (page) page->cleanup();
@@ -126,7 +127,7 @@ TEST_F(黄金页, 页面登记在第四位名下且接收画布数据) {
       页面注册表::instance().查找(QStringLiteral("界面模块.黄金分割"), QStringLiteral("黄金分割"));
   ASSERT_TRUE(factory.has_value());
   打开("pl3", 0, 3);
-  EXPECT_EQ(page->module_name, QStringLiteral("黄金分割"));
+  EXPECT_EQ(page->module_name(), QStringLiteral("黄金分割"));
   EXPECT_NE(页面接口<画布黄金分割接收者>(page.get()), nullptr);
   EXPECT_TRUE(
       page->控件().宫格图->状态().右键菜单隐藏动作集合.contains(QStringLiteral("黄金分割")));
@@ -407,15 +408,15 @@ TEST_F(黄金页, 错误输入的文本) {
   EXPECT_TRUE(有状态(QStringLiteral("当前彩种最多支持3星")));
   EXPECT_EQ(page->状态().当前星级, 3);
 
-  const std::vector<std::pair<QVariantMap, QString>> payloads{
-      {{{"号码列表", QStringList{"1", "2"}}, {"星级", 1}},
-       QStringLiteral("黄金分割从二星开始使用，当前画布不适合直接分割")},
-      {{{"号码列表", QStringList{"12345"}}, {"星级", 5}},
-       QStringLiteral("当前彩种最多支持3星，不能接收5星画布数据")},
-      {{{"号码列表", QStringList{"1a", ""}}, {"星级", 2}},
-       QStringLiteral("当前画布没有可用于黄金分割的号码")}};
-  for (const auto& [payload, message] : payloads) {
+  const std::vector<std::tuple<QStringList, int, QString>> payloads{
+      {{"1", "2"}, 1, QStringLiteral("黄金分割从二星开始使用，当前画布不适合直接分割")},
+      {{"12345"}, 5, QStringLiteral("当前彩种最多支持3星，不能接收5星画布数据")},
+      {{"1a", ""}, 2, QStringLiteral("当前画布没有可用于黄金分割的号码")}};
+  for (const auto& [numbers, star, message] : payloads) {
     statuses.clear();
+    画布黄金分割数据 payload;
+    payload.号码列表 = numbers;
+    payload.星级 = star;
     EXPECT_FALSE(page->接收画布黄金分割数据(payload));
     EXPECT_TRUE(有状态(message));
   }
@@ -425,11 +426,12 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   打开("pl3", 300, 3);
   QStringList numbers;
   for (int i = 0; i < 100; ++i) numbers << QStringLiteral("%1").arg(i * 7, 3, 10, QLatin1Char('0'));
-  const QVariantMap payload{{"号码列表", numbers},
-                            {"位置名称", QStringLiteral("万千百")},
-                            {"位置索引列表", QVariantList{0, 1, 2}},
-                            {"星级", 3},
-                            {"来源名称", QStringLiteral("趋势分析")}};
+  画布黄金分割数据 payload;
+  payload.号码列表 = numbers;
+  payload.位置名称 = QStringLiteral("万千百");
+  payload.位置索引列表 = {0, 1, 2};
+  payload.星级 = 3;
+  payload.来源名称 = QStringLiteral("趋势分析");
   page->黄金反集勾选框()->setChecked(true);
   ASSERT_TRUE(page->接收画布黄金分割数据(payload));
   等自动优选结束();
@@ -438,6 +440,32 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 100 注"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，趋势分析100注，每图80注")));
   EXPECT_EQ(page->状态().当前K线组->size(), 5u);
+}
+
+TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) {
+  打开("pl3", 300, 3);
+  struct 例 {
+    const char* 名称;
+    std::optional<int> 星级;
+    std::vector<int> 位置索引列表;
+    QStringList 号码列表;
+    int 应得星级;
+  };
+  const 例 cases[] = {
+      {"未给星级按位置数", std::nullopt, {1, 2}, {"123", "456"}, 2},
+      {"未给星级也无位置按首注", std::nullopt, {}, {"123", "456"}, 3},
+      {"星级为零按首注", 0, {1, 2}, {"123"}, 3},
+  };
+  for (const 例& c : cases) {
+    画布黄金分割数据 payload;
+    payload.号码列表 = c.号码列表;
+    payload.位置索引列表 = c.位置索引列表;
+    payload.星级 = c.星级;
+    ASSERT_TRUE(page->接收画布黄金分割数据(payload)) << c.名称;
+    等自动优选结束();
+    EXPECT_EQ(page->状态().当前星级, c.应得星级) << c.名称;
+    EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("画布数据")) << c.名称;
+  }
 }
 
 TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {

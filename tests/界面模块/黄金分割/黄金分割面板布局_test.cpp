@@ -39,7 +39,7 @@ class 黄金页面布局 : public ::testing::Test {
     store.写入("pl3", 生成开奖号码(300, 3));
     page.reset(
         BaseModule::create<黄金分割模块>(nullptr, 测试趋势页依赖(store.查询服务(), dialogs)));
-    page->update_data({{"lottery_type", "pl3"}, {"lottery_name", "pl3"}});
+    page->update_data({.lottery_type = "pl3", .lottery_name = "pl3"});
   }
   void TearDown() override { page->cleanup(); }
 

@@ -359,12 +359,12 @@ void 趋势右键菜单控制::_从趋势图打开黄金分割(const VelquaAI图
   const QString sub = scope.子标签.value_or(图表标签文本(标签));
   const QString source_name =
       (scope.对象类型.isEmpty() ? QStringLiteral("画布") : scope.对象类型) + sub;
-  const json payload{
-      {"号码列表", 趋势右键菜单控制_文件::右键文本列表JSON(numbers)},
-      {"位置名称", 趋势右键菜单控制_文件::右键文本JSON(获取图表位置名称(scope, env))},
-      {"位置索引列表", indices},
-      {"星级", count},
-      {"来源名称", 趋势右键菜单控制_文件::右键文本JSON(source_name)}};
+  画布黄金分割数据 payload;
+  payload.号码列表 = numbers;
+  payload.位置名称 = 获取图表位置名称(scope, env);
+  payload.位置索引列表 = indices;
+  payload.星级 = count;
+  payload.来源名称 = source_name;
   if (!m_page._打开黄金分割并接收画布数据(payload)) {
     _显示趋势右键提示(QStringLiteral("黄金分割"), QStringLiteral("主窗口暂时无法打开黄金分割页。"));
     return;

@@ -3,6 +3,7 @@
 #include "数据模块/trend_stat_analysis_service.h"
 #include "数据模块/趋势刷新记录.h"
 #include "数据模块/趋势图表号码规则.h"
+#include "界面模块/基础架构/页面交接数据.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ class 趋势右键菜单页面接口 {
     return std::nullopt;
   }
   // The main window's hand-off; false when the window has none.
-  virtual bool _打开黄金分割并接收画布数据(const nlohmann::ordered_json& 数据) = 0;
+  virtual bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) = 0;
   virtual void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) = 0;
 };
 // ASCII name for the moc'ed page that implements it.

@@ -38,7 +38,7 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
   void _刷新趋势图() override { ++刷新次数; }
   void update_status(const QString& text) override { 状态 = text; }
   void show_styled_message(const QString&, const QString&, const QString&) override {}
-  bool _打开黄金分割并接收画布数据(const json& payload) override {
+  bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override {
     黄金数据 = payload;
     return 有黄金入口;
   }
@@ -61,7 +61,7 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
   int 统计窗口次数 = 0;
   QStringList 单位置选择;
   QString 状态;
-  json 黄金数据;
+  画布黄金分割数据 黄金数据;
 };
 
 class 右键动作 : public ::testing::Test {
@@ -226,10 +226,10 @@ TEST_F(右键动作, 黄金分割的交接与拒绝) {
   page.添加图(QStringLiteral("R"), random);
   actions._处理趋势图右键菜单动作(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("已把当前图2注送到黄金分割"));
-  EXPECT_EQ(page.黄金数据["号码列表"], json({"123", "456"}));
-  EXPECT_EQ(page.黄金数据["星级"], 3);
-  EXPECT_EQ(page.黄金数据["位置名称"], "百十个");
-  EXPECT_EQ(page.黄金数据["来源名称"], "V字图R 分80");
+  EXPECT_EQ(page.黄金数据.号码列表, (QStringList{"123", "456"}));
+  EXPECT_EQ(page.黄金数据.星级, 3);
+  EXPECT_EQ(page.黄金数据.位置名称, "百十个");
+  EXPECT_EQ(page.黄金数据.来源名称, "V字图R 分80");
 
   page.有黄金入口 = false;
   actions._从趋势图打开黄金分割(QStringLiteral("R"));

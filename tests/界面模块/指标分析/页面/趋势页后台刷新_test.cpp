@@ -49,7 +49,7 @@ class 后台刷新页面 {
         Qt::DirectConnection);
     page->resize(1600, 900);
     page->show();
-    page->update_data({{"lottery_type", k彩种}, {"lottery_name", "波场分分彩"}});
+    page->update_data({.lottery_type = k彩种, .lottery_name = "波场分分彩"});
   }
   ~后台刷新页面() { page->cleanup(); }
   static 趋势页面依赖 依赖(const 测试开奖库& store, 趋势刷新运行方式 mode,
@@ -182,9 +182,9 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
       draws.写入一期();
       ++new_draws;
       beats.重新计时();
-      p.page->update_data({{"lottery_type", k彩种},
-                           {"realtime_draw_refresh", true},
-                           {"reuse_previous_backtest", true}});
+      p.page->update_data({.lottery_type = k彩种,
+                           .reason = 页面刷新原因::实时开奖刷新,
+                           .reuse_previous_backtest = true});
       ASSERT_TRUE(p.等待完整结果()) << "draw " << new_draws;
     }
   }
@@ -359,9 +359,9 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   // A new draw: no debounce, the previous back-test is reused, the newest issue shows.
   const auto held = s.当前VelquaAI历史回测结果;
   const QString issue = draws.写入一期();
-  p.page->update_data({{"lottery_type", k彩种},
-                       {"realtime_draw_refresh", true},
-                       {"reuse_previous_backtest", true}});
+  p.page->update_data({.lottery_type = k彩种,
+                       .reason = 页面刷新原因::实时开奖刷新,
+                       .reuse_previous_backtest = true});
   EXPECT_FALSE(p.refresh().防抖中());
   EXPECT_TRUE(p.refresh().运行中());
   ASSERT_TRUE(p.等待完整结果());
