@@ -546,6 +546,14 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
   QWidget* position_group = build_field_group(QStringLiteral("位置"), m_position);
   m_template = new QComboBox(m_toolbar);
+  // At least as wide as its longest template name, so the chosen one is
+  // never cut: the toolbar wraps its fields instead.
+  m_template->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const auto fit_template_names = [this] {
+    m_template->setMinimumWidth(m_template->sizeHint().width());
+  };
+  connect(m_template->model(), &QAbstractItemModel::rowsInserted, m_template, fit_template_names);
+  connect(m_template->model(), &QAbstractItemModel::modelReset, m_template, fit_template_names);
   m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
   QWidget* template_group = build_field_group(QStringLiteral("玩法模板"), m_template);
   m_risk =

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -225,5 +227,25 @@ TEST_F(PageLayout, AutomaticParameterLineTakesTheSpareWidth) {
     const QRect toggle = v().advanced_toggle_button()->geometry();
     EXPECT_LE(state.left() - range.right(), 12) << size.width();
     EXPECT_LE(toggle.left() - state.right(), 12) << size.width();
+  }
+}
+
+// The chosen template's name shows whole in its box at both window sizes.
+TEST_F(PageLayout, TemplateNameIsNotCut) {
+  QComboBox* combo = v().玩法模板下拉();
+  ASSERT_GT(combo->count(), 0);
+  for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+    显示(size);
+    for (int i = 0; i < combo->count(); ++i) {
+      combo->setCurrentIndex(i);
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = combo->isEditable();
+      option.currentText = combo->currentText();
+      const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, combo);
+      EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->currentText()))
+          << size.width() << " " << combo->currentText().toStdString();
+    }
   }
 }
