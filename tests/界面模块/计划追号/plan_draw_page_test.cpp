@@ -27,9 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <future>
 #include <stdexcept>
 
@@ -583,26 +583,35 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   page->update_data({.lottery_type = k三分});
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == issue; }, 30000));
 
-  const auto thread_cpu_ms = [] {
-    timespec spent{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return static_cast<double>(spent.tv_sec) * 1000.0 + static_cast<double>(spent.tv_nsec) / 1e6;
+  // The GUI thread's own time, user and kernel apart: under memory
+  // pressure the kernel's page reclaim runs on the thread's account too.
+  struct 线程时间 {
+    double user = 0, kernel = 0;
+  };
+  const auto thread_time = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return 线程时间{ms(usage.ru_utime), ms(usage.ru_stime)};
   };
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.elapsed();
-  double last_cpu = thread_cpu_ms();
+  线程时间 last_time = thread_time();
   qint64 longest = 0;
-  double longest_cpu = 0;
+  线程时间 longest_time;
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
-    const double cpu = thread_cpu_ms();
+    const 线程时间 time = thread_time();
     longest = std::max(longest, now - last);
-    longest_cpu = std::max(longest_cpu, cpu - last_cpu);
+    const 线程时间 spent{time.user - last_time.user, time.kernel - last_time.kernel};
+    if (spent.user + spent.kernel > longest_time.user + longest_time.kernel) longest_time = spent;
     last = now;
-    last_cpu = cpu;
+    last_time = time;
   });
   beat.start();
   for (int n = 1; n <= 50; ++n) {
@@ -616,8 +625,10 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     QTest::qWait(3300);
   }
   beat.stop();
-  std::printf("longest GUI block over 50 draws, 5 tabs: %lld ms wall, %.1f ms GUI-thread CPU\n",
-              static_cast<long long>(longest), longest_cpu);
+  std::printf(
+      "longest GUI block over 50 draws, 5 tabs: %lld ms wall; most GUI-thread CPU between two "
+      "beats: %.1f ms user + %.1f ms kernel\n",
+      static_cast<long long>(longest), longest_time.user, longest_time.kernel);
   page->cleanup();
   delete page;
 }
