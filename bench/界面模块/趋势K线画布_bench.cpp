@@ -53,7 +53,7 @@ std::shared_ptr<const 画布K线组> 十图组() {
 }
 
 struct 画布夹具 {
-  explicit 画布夹具(const QString& 模式, bool 聚焦 = false,
+  explicit 画布夹具(趋势图形模式 模式, bool 聚焦 = false,
                     std::optional<int> 显示数量 = std::nullopt)
       : canvas(nullptr, false, std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())),
         image(1248, 700, QImage::Format_ARGB32_Premultiplied) {
@@ -89,8 +89,8 @@ void 模式参数(benchmark::internal::Benchmark* bench) {
   bench->Arg(0)->Arg(1)->ArgNames({"遗漏图"})->Unit(benchmark::kMillisecond);
 }
 
-QString 模式(const benchmark::State& state) {
-  return state.range(0) ? QStringLiteral("遗漏图") : QStringLiteral("K线图");
+趋势图形模式 模式(const benchmark::State& state) {
+  return state.range(0) ? 趋势图形模式::遗漏图 : 趋势图形模式::K线图;
 }
 
 // A refresh result with new draws arrives: new data version, every cache
@@ -156,7 +156,7 @@ BENCHMARK(BM_拖动一步)->Apply(模式参数);
 
 // The crosshair moves by a few pixels over the grid, and in the focused chart.
 void BM_十字光标移动(benchmark::State& state) {
-  画布夹具 f(QStringLiteral("K线图"), state.range(0) == 1);
+  画布夹具 f(趋势图形模式::K线图, state.range(0) == 1);
   auto& view = f.canvas.状态();
   view._十字光标启用 = true;
   view._鼠标位置 = QPointF(600, 200);
@@ -171,7 +171,7 @@ BENCHMARK(BM_十字光标移动)->Arg(0)->Arg(1)->ArgNames({"单图"})->Unit(ben
 
 // Zoomed all the way out: ten charts of 10000 bars each.
 void BM_全量首次绘制(benchmark::State& state) {
-  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  画布夹具 f(趋势图形模式::K线图, false, 10000);
   for (auto _ : state) {
     f.canvas.清空画布();
     f.canvas.状态()._显示数量覆盖 = 10000;
@@ -182,7 +182,7 @@ void BM_全量首次绘制(benchmark::State& state) {
 BENCHMARK(BM_全量首次绘制)->Unit(benchmark::kMillisecond);
 
 void BM_全量相同数据刷新(benchmark::State& state) {
-  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  画布夹具 f(趋势图形模式::K线图, false, 10000);
   f.绘制();
   for (auto _ : state) {
     f.加载();
@@ -205,7 +205,7 @@ enum class 计时段 {
 };
 
 void 全量新数据(benchmark::State& state, 计时段 part) {
-  画布夹具 f(QStringLiteral("K线图"), false, 10000);
+  画布夹具 f(趋势图形模式::K线图, false, 10000);
   f.绘制();
   unsigned seed = 100;
   for (auto _ : state) {

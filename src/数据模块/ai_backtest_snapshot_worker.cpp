@@ -125,10 +125,8 @@ std::optional<bool> _is_incremental_scope_hit(const 趋势刷新计算上下文&
     }
     return packages.contains(selected);
   }
-  const QString mode =
-      scope.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : scope.号码集合匹配模式;
-  if (mode == QStringLiteral("分组任一") && !scope.胆配胆码组.empty() &&
-      !scope.胆配配码组.empty()) {
+  const 集合匹配模式 mode = scope.号码集合匹配模式;
+  if (mode == 集合匹配模式::分组任一 && !scope.胆配胆码组.empty() && !scope.胆配配码组.empty()) {
     auto any_of = [&](const std::vector<int>& group) {
       return std::any_of(group.begin(), group.end(), [&](int n) { return 含数字(selected, n); });
     };
@@ -136,7 +134,7 @@ std::optional<bool> _is_incremental_scope_hit(const 趋势刷新计算上下文&
   }
   if (!scope.号码集合.empty()) {
     auto has = [&](int n) { return 含数字(selected, n); };
-    if (mode == QStringLiteral("全含") || mode == QStringLiteral("必含")) {
+    if (要求全含(mode)) {
       return std::all_of(scope.号码集合.begin(), scope.号码集合.end(), has);
     }
     return std::any_of(scope.号码集合.begin(), scope.号码集合.end(), has);

@@ -36,6 +36,12 @@ json 文本列表(const QStringList& list) {
 }
 
 QStringList 清理列表(const QStringList& list) {
+  // Plans hold tens of thousands of numbers, nearly always clean already:
+  // then the list is shared, not rebuilt.
+  const auto clean = [](const QString& item) {
+    return !item.isEmpty() && !item.front().isSpace() && !item.back().isSpace();
+  };
+  if (std::all_of(list.begin(), list.end(), clean)) return list;
   QStringList out;
   for (const QString& item : list) {
     const QString t = item.trimmed();

@@ -29,10 +29,6 @@ QVariantList 转变体列表(const std::vector<int>& digits) {
   return out;
 }
 
-bool 全含模式(const QString& mode) {
-  return mode == QStringLiteral("全含") || mode == QStringLiteral("必含");
-}
-
 // The series of one rule-tested chart: omission counts, oldest first.
 彩票K线列表 构建规则遗漏K线(const std::vector<开奖数据行>& rows, const QString& code,
                             const QString& metric, const std::vector<int>& positions,
@@ -97,8 +93,7 @@ void 趋势刷新计算上下文::记录口径(const VelquaAI图表标签& 标�
   scope.分类名称 = 选择.选择.分类名称;
   scope.号码筛选 = 选择.选择.号码筛选.value_or(std::vector<int>{});
   scope.号码包列表 = 选择.选择.号码包列表.value_or(QStringList{});
-  scope.号码集合匹配模式 =
-      选择.选择.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : 选择.选择.号码集合匹配模式;
+  scope.号码集合匹配模式 = 选择.选择.号码集合匹配模式;
   return scope;
 }
 
@@ -124,7 +119,7 @@ VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vect
                                                 const 位置索引列表类型& positions) const {
   const QString& code = 选择.彩种代码;
   if (选择.选择.号码集合映射 && !选择.选择.号码集合映射->empty()) {
-    if (选择.选择.号码集合匹配模式 == QStringLiteral("分组任一")) {
+    if (选择.选择.号码集合匹配模式 == 集合匹配模式::分组任一) {
       N胆配N条件映射类型 conditions;
       for (const auto& [label, groups] : 选择.选择.N胆配N映射.value_or(
                std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>{})) {
@@ -135,7 +130,7 @@ VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vect
     号码集合映射类型 sets;
     for (const auto& [label, digits] : *选择.选择.号码集合映射)
       sets.emplace_back(K线标签(label), digits);
-    if (全含模式(选择.选择.号码集合匹配模式)) {
+    if (要求全含(选择.选择.号码集合匹配模式)) {
       return 转图表组(m_生成器.生成必含号码K线组(rows, code, sets, positions));
     }
     return 转图表组(m_生成器.生成号码集合K线组(rows, code, sets, positions));
@@ -248,7 +243,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置号
     const std::vector<开奖数据行>& rows) {
   选择.选择.号码集合映射.emplace();
   选择.选择.号码集合对象类型 = QStringLiteral("按位置胆码");
-  选择.选择.号码集合匹配模式 = QStringLiteral("任一");
+  选择.选择.号码集合匹配模式 = 集合匹配模式::任一;
   const std::size_t cap = static_cast<std::size_t>(std::max(1, 选择.最大同屏图数));
   VelquaAIK线组 group;
   bool truncated = false;
@@ -272,7 +267,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成按位置号
     scope.子标签 = label;
     scope.号码集合 = entry.胆码列表;
     scope.对象类型 = QStringLiteral("跨度对码胆码");
-    scope.号码集合匹配模式 = QStringLiteral("任一");
+    scope.号码集合匹配模式 = 集合匹配模式::任一;
     scope.显示标签 = entry.显示标签;
     scope.显示对象类型 = entry.显示对象类型;
     scope.当期号码 = entry.当期号码;
@@ -466,13 +461,13 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
       };
       std::vector<int> digits = scope ? scope->号码集合 : set_of(text);
       if (scope && digits.empty()) digits = set_of(scope->子标签.value_or(text));
-      const QString mode = scope ? scope->号码集合匹配模式 : 选择.选择.号码集合匹配模式;
-      if (mode == QStringLiteral("分组任一")) {
+      const 集合匹配模式 mode = scope ? scope->号码集合匹配模式 : 选择.选择.号码集合匹配模式;
+      if (mode == 集合匹配模式::分组任一) {
         auto dan = scope ? scope->胆配胆码组 : std::vector<int>{};
         auto pei = scope ? scope->胆配配码组 : std::vector<int>{};
         if (dan.empty() || pei.empty()) std::tie(dan, pei) = _获取N胆配N条件(label);
         period = m_生成器.计算N胆配N理论周期(转变体列表(dan), 转变体列表(pei), positions, example);
-      } else if (全含模式(mode)) {
+      } else if (要求全含(mode)) {
         period = m_生成器.计算必含号码理论周期(digits, positions, example);
       } else {
         period = m_生成器.计算号码集合理论周期(digits, positions, example);
@@ -566,8 +561,8 @@ long long 趋势刷新计算上下文::_当前有效注数(const std::optional<V
   }
   if (选择.选择.号码包列表) return distinct(*选择.选择.号码包列表);
   if (选择.选择.号码集合映射) {
-    const QString& mode = 选择.选择.号码集合匹配模式;
-    if (全含模式(mode) || mode == QStringLiteral("分组任一")) {
+    const 集合匹配模式 mode = 选择.选择.号码集合匹配模式;
+    if (要求全含(mode) || mode == 集合匹配模式::分组任一) {
       long long sum = 0;
       for (const auto& [key, count] : 当前单式注数映射) sum += std::max(0LL, count);
       return sum;

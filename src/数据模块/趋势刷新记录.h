@@ -6,6 +6,7 @@
 #include "数据模块/开奖数据行.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
+#include "数据模块/集合匹配模式.h"
 
 #include <QMetaType>
 #include <QString>
@@ -55,7 +56,7 @@ struct 趋势选择 {
       N胆配N映射;  // label -> (胆码, 配码)
   std::vector<按位置号码集合项> 按位置号码集合列表;
   QString 号码集合对象类型;
-  QString 号码集合匹配模式 = QStringLiteral("任一");
+  集合匹配模式 号码集合匹配模式 = 集合匹配模式::任一;
   QString 分类名称;
   std::optional<QStringList> 分类列表;
   std::vector<同屏位置项> 同屏位置列表;
@@ -150,7 +151,7 @@ struct 图表口径 {
   std::vector<int> 号码筛选;
   QStringList 号码包列表;
   std::vector<int> 号码集合;
-  QString 号码集合匹配模式 = QStringLiteral("任一");
+  集合匹配模式 号码集合匹配模式 = 集合匹配模式::任一;
   QString 对象类型;
   QString 显示标签;
   QString 显示对象类型;

@@ -133,7 +133,7 @@ QStringList 获取图表真实号码包列表(const 图表号码环境& 环境, 
   m_数字 = 规范化右键数字列表(口径.号码集合);
   if (!m_数字.empty()) {
     m_规则 = 规则::号码集合;
-    m_模式 = 口径.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : 口径.号码集合匹配模式;
+    m_模式 = 口径.号码集合匹配模式;
     m_胆码 = 规范化右键数字列表(口径.胆配胆码组);
     m_配码 = 规范化右键数字列表(口径.胆配配码组);
     return;
@@ -168,10 +168,10 @@ bool 图表号码判定器::命中(const QString& number) const {
     case 规则::分类:
       return 彩票分类规则计算器().计算当期分类集合(number, m_分类名称).contains(m_分类标签);
     case 规则::号码集合:
-      if (m_模式 == QStringLiteral("分组任一")) {
+      if (m_模式 == 集合匹配模式::分组任一) {
         return !m_胆码.empty() && !m_配码.empty() && any_of(m_胆码) && any_of(m_配码);
       }
-      if (m_模式 == QStringLiteral("全含") || m_模式 == QStringLiteral("必含")) {
+      if (要求全含(m_模式)) {
         return std::all_of(m_数字.begin(), m_数字.end(),
                            [&](int d) { return 号码含数字(number, d); });
       }

@@ -56,7 +56,7 @@ class 图表号码判定器 {
   nlohmann::ordered_json m_条件;
   QString m_分类名称;
   QString m_分类标签;
-  QString m_模式;
+  集合匹配模式 m_模式 = 集合匹配模式::任一;
   std::vector<int> m_数字;
   std::vector<int> m_胆码;
   std::vector<int> m_配码;

@@ -116,6 +116,13 @@ int 写投注记录(const QString& folder, int first) {
   }
 }
 
+// A real invalid write; the undefined-behaviour check of a sanitizer build
+// would otherwise end the process before the fault reaches the handler.
+__attribute__((no_sanitize("undefined"))) void 写空指针() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
 // Enables the crash trace, starts a second, waiting thread and dies of the signal.
 [[noreturn]] void 原生崩溃(const QString& trace, int signal) {
   if (!platform::启用原生崩溃诊断(trace.toStdString())) {
@@ -129,8 +136,7 @@ int 写投注记录(const QString& folder, int first) {
   while (!started) std::this_thread::yield();
   报告("ready", signal);
   if (signal == SIGSEGV) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    写空指针();
   }
   std::raise(signal);
   std::abort();

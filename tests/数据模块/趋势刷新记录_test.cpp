@@ -22,7 +22,7 @@ TEST(趋势刷新快照, 只给选择键时取默认值) {
   EXPECT_EQ(s.显示指标名称, QStringLiteral("号码遗漏"));
   EXPECT_EQ(s.最大同屏图数, 10);
   EXPECT_EQ(s.退期期数, 0);
-  EXPECT_EQ(s.选择.号码集合匹配模式, QStringLiteral("任一"));
+  EXPECT_EQ(集合匹配模式文字(s.选择.号码集合匹配模式), QStringLiteral("任一"));
   EXPECT_EQ(s.位置索引列表, std::vector<int>{0});
   EXPECT_TRUE(s.选择.操作区已选择);
 }
@@ -39,7 +39,7 @@ TEST(趋势刷新快照, 空值零值和负退期按缺省处理) {
   EXPECT_EQ(s.计算指标名称, QStringLiteral("号码遗漏"));
   EXPECT_EQ(s.最大同屏图数, 10);
   EXPECT_EQ(s.退期期数, 0);
-  EXPECT_EQ(s.选择.号码集合匹配模式, QStringLiteral("任一"));
+  EXPECT_EQ(集合匹配模式文字(s.选择.号码集合匹配模式), QStringLiteral("任一"));
 }
 
 TEST(趋势刷新快照, 超出整数范围的数按缺省处理) {

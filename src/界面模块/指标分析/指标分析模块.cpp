@@ -9,6 +9,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/选项卡/独胆选项卡.h"
 #include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
 #include "界面模块/指标分析/页面/趋势周期信息标签.h"
 #include "界面模块/通用组件/消息弹窗.h"
@@ -99,7 +100,10 @@ void TrendAnalysisModule::init_ui() {
   main_layout->setSpacing(0);
   QFrame* own_parameters = _创建顶部参数区();
   main_layout->addWidget(m_top._创建顶部控制区(own_parameters));
-  if (own_parameters == nullptr) m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service);
+  if (own_parameters == nullptr) {
+    m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service, m_top.输入选项卡页());
+    m_输入操作 = m_inputs.get();
+  }
   main_layout->addWidget(m_top._创建趋势数据摘要栏());
   main_layout->addWidget(_创建图形工作区(), 1);
   m_selection._刷新星级操作按钮(0);
@@ -115,7 +119,6 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   auto* layout = new QHBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  m_widgets.图形工作区 = area;
 
   auto* ruler = new QWidget;
   ruler->setObjectName(QStringLiteral("左侧图形标尺"));
@@ -127,9 +130,6 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   ruler_layout->setContentsMargins(0, 0, 0, 0);
   ruler_layout->setSpacing(0);
   ruler_layout->addWidget(m_modes._创建图形模式按钮栏(), 1);
-  m_widgets.K线图按钮 = m_modes.K线图按钮;
-  m_widgets.遗漏图按钮 = m_modes.遗漏图按钮;
-  m_widgets.左侧图形标尺 = ruler;
   layout->addWidget(ruler);
 
   auto* canvas_frame = new QFrame;
@@ -138,20 +138,17 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   auto* canvas_layout = new QVBoxLayout(canvas_frame);
   canvas_layout->setContentsMargins(0, 0, 0, 0);
   canvas_layout->setSpacing(0);
-  m_widgets.黑色画布 = canvas_frame;
 
   QFrame* toolbar = m_period._创建K线周期工具条();
-  m_widgets.K线周期工具条布局 = qobject_cast<QHBoxLayout*>(toolbar->layout());
   m_widgets.K线周期信息标签 = m_period.K线周期信息标签;
-  m_widgets.K线周期工具条槽 = toolbar;
   canvas_layout->addWidget(toolbar);
 
   auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_state.K线参数配置);
   canvas->setObjectName(QStringLiteral("宫格图"));
   canvas->设置K线聚合期数(m_state.K线聚合期数);
-  canvas->设置显示模式(m_state.当前图形模式);
+  canvas->设置显示模式(m_modes.当前图形模式());
   canvas->状态().图表标签单击回调 = [this](const 图表标签& label) {
-    if (m_hooks._同步点击胆码图选中状态) m_hooks._同步点击胆码图选中状态(label);
+    if (m_输入操作 != nullptr) m_输入操作->同步点击胆码图选中状态(label);
     _刷新K线周期信息栏();
   };
   canvas->状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
@@ -169,11 +166,10 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
 
   auto* indicator = new QWidget;
   indicator->setObjectName(QStringLiteral("副图指标栏槽"));
-  m_widgets.副图指标栏布局 = new QVBoxLayout(indicator);
-  m_widgets.副图指标栏布局->setContentsMargins(0, 0, 0, 0);
-  m_widgets.副图指标栏布局->setSpacing(0);
-  m_widgets.副图指标栏布局->addWidget(m_indicators._创建副图指标栏());
-  m_widgets.副图指标栏槽 = indicator;
+  auto* indicator_layout = new QVBoxLayout(indicator);
+  indicator_layout->setContentsMargins(0, 0, 0, 0);
+  indicator_layout->setSpacing(0);
+  indicator_layout->addWidget(m_indicators._创建副图指标栏());
   canvas_layout->addWidget(indicator);
 
   layout->addWidget(canvas_frame, 1);
@@ -219,11 +215,7 @@ void TrendAnalysisModule::_同步工具条镜像() {
   m_state.K线聚合期数 = m_period.K线聚合期数;
   m_state.当前退期期数 = m_period.当前退期期数;
   m_state.已应用退期期数 = m_period.已应用退期期数;
-  m_state.当前图形模式 = m_modes.当前图形模式;
   m_state.K线参数配置 = m_indicators.K线参数配置;
-  m_state.当前主图均线指标 = m_indicators.当前主图均线指标;
-  m_state.当前技术副图指标 = m_indicators.当前技术副图指标;
-  m_state.Kronos默认历史期数 = m_indicators.Kronos默认历史期数;
 }
 
 bool TrendAnalysisModule::_有活动选择() const {
@@ -326,20 +318,20 @@ void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
   m_selection._同步彩种可用趋势分组();
   const bool realtime = context.realtime_draw_refresh();
   const bool reuse = realtime && context.reuse_previous_backtest;
-  if (m_hooks._刷新复式数字统计) {
+  if (m_输入操作 != nullptr) {
     if (realtime) {
       const int number = ++m_复式统计延迟编号;
       时钟::延后执行(this, 900, [this, number] {
-        if (number != m_复式统计延迟编号 || !m_hooks._刷新复式数字统计) return;
+        if (number != m_复式统计延迟编号 || m_输入操作 == nullptr) return;
         try {
-          m_hooks._刷新复式数字统计();
+          m_输入操作->刷新复式数字统计();
         } catch (const std::runtime_error&) {
         } catch (const std::exception& error) {
           页面日志()->debug("开奖实时复式统计延迟刷新失败：{}", error.what());
         }
       });
     } else {
-      m_hooks._刷新复式数字统计();
+      m_输入操作->刷新复式数字统计();
     }
   }
   if (!m_state.当前位置名称.isEmpty()) _刷新趋势图(realtime, realtime, reuse);
@@ -465,9 +457,9 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
     if (object.isEmpty()) object = 来源 + QStringLiteral("号码包");
     const QString& label = 数据包.图表显示标签;
     const QString& label_type = 数据包.图表显示对象类型;
-    if (m_hooks._设置号码包出图状态) {
-      m_hooks._设置号码包出图状态(numbers, trend, object, same_screen, per_position, label,
-                                  label_type);
+    if (m_输入操作 != nullptr) {
+      m_输入操作->设置号码包出图状态(
+          {numbers, trend, object, same_screen, per_position, label, label_type});
     } else {
       // Until the package output is plugged in: the same selection it makes.
       _退出画布单图聚焦();
@@ -516,30 +508,26 @@ bool TrendAnalysisModule::重置为新工作页签() {
   m_state.选择.操作区已选择 = false;
   m_state.清空模式字段();
   m_state.清空结果字段();
-  m_modes.当前图形模式 = QStringLiteral("K线图");
+  m_modes.重置();
   m_period._重置();
   _同步工具条镜像();
   m_state.默认位置名称.clear();
 
-  if (m_widgets.号码输入框 != nullptr) m_widgets.号码输入框->clear();
-  if (m_hooks._清空输入控件) m_hooks._清空输入控件();
-  if (m_hooks._取消独胆胆码勾选) m_hooks._取消独胆胆码勾选();
-
-  if (QButtonGroup* group = m_widgets.星级按钮组) {
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
-    group->setExclusive(true);
+  m_top.清空号码输入框();
+  if (m_输入操作 != nullptr) {
+    m_输入操作->清空输入控件();
+    m_输入操作->释放独胆胆码();
   }
+
+  m_top.清除星级勾选();
   if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->clear();
   m_selection._刷新星级操作按钮(0);
 
-  if (m_widgets.K线图按钮 != nullptr) m_widgets.K线图按钮->setChecked(true);
-  if (m_widgets.遗漏图按钮 != nullptr) m_widgets.遗漏图按钮->setChecked(false);
   if (NumberKLineGridChart* canvas = m_widgets.宫格图) {
     canvas->设置数据(std::make_shared<const 画布K线组>(), m_state.当前彩种名称,
                      QStringLiteral("号码遗漏"), 0);
     canvas->清除图表聚焦();
-    canvas->设置显示模式(m_state.当前图形模式);
+    canvas->设置显示模式(m_modes.当前图形模式());
     canvas->设置理论周期映射({});
     canvas->设置标题上下文(QString(), {});
     canvas->设置K线聚合期数(1);

@@ -67,7 +67,7 @@ class TrendAnalysisModule : public BaseModule,
   趋势页面状态& 状态() override { return m_state; }
   const 趋势页面状态& 状态() const override { return m_state; }
   趋势页面控件& 控件() override { return m_widgets; }
-  趋势页面钩子& 钩子() override { return m_hooks; }
+  趋势输入操作* 输入操作() override { return m_输入操作; }
   QWidget* 页面() override { return this; }
   趋势对话框呈现器& 对话框() override { return *m_对话框; }
   void 更新状态文本(const QString& 文本) override { update_status(文本); }
@@ -88,6 +88,7 @@ class TrendAnalysisModule : public BaseModule,
   void _选择操作区项目(const QString& 项目名称) override { m_operations._选择操作区项目(项目名称); }
   int _获取当前彩种最大星级() const override;
   int _获取期数() const override { return m_indicators.Kronos默认历史期数; }
+  趋势图形模式 当前图形模式() const override { return m_modes.当前图形模式(); }
   void 显示画布(bool 可见) override;
   void _同步星级分析卡片显示(int 星级) override { m_top._同步星级分析卡片显示(星级); }
   void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
@@ -116,6 +117,9 @@ class TrendAnalysisModule : public BaseModule,
   趋势数据生成控制Mixin& 数据生成() { return m_refresh; }
   趋势摘要检查控制Mixin& 摘要检查() { return m_summary; }
   趋势输入选项卡组* 输入选项卡() const { return m_inputs.get(); }
+  // Where the concerns send input-tab work: the page's own tabs once built;
+  // another implementation, or nullptr for none.
+  void 设置输入操作(趋势输入操作* 操作) { m_输入操作 = 操作; }
   趋势K线周期工具条& K线周期工具条() { return m_period; }
   趋势图形模式控制& 图形模式() { return m_modes; }
   趋势指标工具条& 指标工具条() { return m_indicators; }
@@ -169,7 +173,6 @@ class TrendAnalysisModule : public BaseModule,
   std::shared_ptr<趋势对话框呈现器> m_对话框;
   趋势页面状态 m_state;
   趋势页面控件 m_widgets;
-  趋势页面钩子 m_hooks;
   std::shared_ptr<const 桌面开奖查询服务> m_service;
   趋势顶部控制区Mixin m_top{*this};
   趋势选择控制Mixin m_selection{*this};
@@ -181,6 +184,7 @@ class TrendAnalysisModule : public BaseModule,
   趋势指标工具条 m_indicators{*this};
   趋势右键菜单控制 m_menu{*this};
   std::unique_ptr<趋势输入选项卡组> m_inputs;
+  趋势输入操作* m_输入操作 = nullptr;
   int m_复式统计延迟编号 = 0;
 };
 

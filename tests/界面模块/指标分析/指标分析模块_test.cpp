@@ -7,6 +7,8 @@
 #include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
 #include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/选项卡/独胆选项卡.h"
+#include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
 #include "界面模块/指标分析/页面/趋势周期信息标签.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
@@ -171,12 +173,14 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
 
   // Star 1: the first tab reads 形态, the 形态 and 胆拖 tabs are hidden.
-  w().分析选项卡->setCurrentIndex(w().分析选项卡索引["胆拖"]);
+  page->顶部控制区().分析选项卡()->setCurrentIndex(page->顶部控制区().分析选项卡索引("胆拖"));
   w().星级按钮列表[1]->click();
-  EXPECT_EQ(w().分析选项卡->tabText(0), "形态");
-  EXPECT_FALSE(w().分析选项卡->isTabVisible(w().分析选项卡索引["形态"]));
-  EXPECT_FALSE(w().分析选项卡->isTabVisible(w().分析选项卡索引["胆拖"]));
-  EXPECT_EQ(w().分析选项卡->currentIndex(), 0);
+  EXPECT_EQ(page->顶部控制区().分析选项卡()->tabText(0), "形态");
+  EXPECT_FALSE(
+      page->顶部控制区().分析选项卡()->isTabVisible(page->顶部控制区().分析选项卡索引("形态")));
+  EXPECT_FALSE(
+      page->顶部控制区().分析选项卡()->isTabVisible(page->顶部控制区().分析选项卡索引("胆拖")));
+  EXPECT_EQ(page->顶部控制区().分析选项卡()->currentIndex(), 0);
   const QStringList one = 网格文本(w().常用按钮网格);
   EXPECT_EQ(one.size(), 12);
   EXPECT_EQ(one.mid(10), (QStringList{"全位置同屏", "全形态同屏"}));
@@ -380,10 +384,27 @@ TEST_F(趋势页, 快照带权重设置签名且权重变化改变刷新缓存�
   EXPECT_NE(趋势刷新快照规范化字典(second), 趋势刷新快照规范化字典(first));
 }
 
+// Input operations that only count the compound statistics refreshes.
+struct 复式统计计数 : 趋势输入操作 {
+  std::function<void()> 刷新;
+  void 释放独胆胆码() override {}
+  void 同步星级卡片显示(bool) override {}
+  void 同步复式位置行显示() override {}
+  void 刷新复式数字统计() override { 刷新(); }
+  void 清空输入控件() override {}
+  void 清空号码输入() override {}
+  void 多底出图() override {}
+  void 号码输入出图() override {}
+  void 设置号码包出图状态(const 号码包出图参数&) override {}
+  void 同步点击胆码图选中状态(const 图表标签&) override {}
+};
+
 TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一次) {
   时钟::测试定时器 timer;
   int runs = 0;
-  page->钩子()._刷新复式数字统计 = [&] { ++runs; };
+  复式统计计数 inputs;
+  inputs.刷新 = [&] { ++runs; };
+  page->设置输入操作(&inputs);
   const 页面刷新上下文 new_draw{.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新};
   page->update_data(new_draw);
   timer.推进(500);
@@ -399,13 +420,14 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
   page->update_data({.lottery_type = "trx_ffc"});
   EXPECT_EQ(runs, 2);
   // A failing refresh is swallowed.
-  page->钩子()._刷新复式数字统计 = [&] {
+  inputs.刷新 = [&] {
     ++runs;
     throw std::runtime_error("统计失败");
   };
   page->update_data(new_draw);
   EXPECT_NO_THROW(timer.推进(900));
   EXPECT_EQ(runs, 3);
+  page->设置输入操作(page->输入选项卡());
 }
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
@@ -590,18 +612,18 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   EXPECT_EQ(s().当前K线组, group);
 
   // The omission chart is a display mode too, kept by the next result.
-  page->图形模式().遗漏图按钮->click();
-  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+  page->图形模式().遗漏图按钮()->click();
+  EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
   page->_刷新趋势图(true, false, false);
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
-  EXPECT_EQ(w().宫格图->状态().显示模式, "遗漏图");
+  EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
 
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_EQ(bar.K线聚合期数, 1);
   EXPECT_EQ(bar.K线周期按钮列表.at(1)->isChecked(), true);
   EXPECT_EQ(bar.自定义周期应用按钮->text(), "应用");
-  EXPECT_TRUE(page->图形模式().K线图按钮->isChecked());
-  EXPECT_EQ(s().当前图形模式, "K线图");
+  EXPECT_TRUE(page->图形模式().K线图按钮()->isChecked());
+  EXPECT_EQ(趋势图形模式文字(page->图形模式().当前图形模式()), "K线图");
 }
 
 TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
@@ -618,7 +640,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   按钮("KDJ")->click();
   EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
   EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
-  EXPECT_EQ(s().当前技术副图指标, "KDJ");
+  EXPECT_EQ(tools.当前技术副图指标, "KDJ");
   EXPECT_EQ(s().K线参数配置, tools.K线参数配置);
   EXPECT_EQ(w().宫格图->状态().K线参数配置, tools.K线参数配置);
   EXPECT_EQ(计算.数量(), 0u);
@@ -895,7 +917,7 @@ TEST_F(趋势页, 新工作页签重置清空选择和画布) {
   EXPECT_EQ(s().当前星级, 0);
   EXPECT_FALSE(s().有图表());
   EXPECT_EQ(w().位置列表控件->count(), 0);
-  EXPECT_EQ(w().星级按钮组->checkedButton(), nullptr);
+  EXPECT_EQ(page->顶部控制区().星级按钮组()->checkedButton(), nullptr);
   EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
   EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
   EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
@@ -941,14 +963,15 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       charts = n;
       page->resize(size.页面());
       点击操作("大");
-      page->图形模式().K线图按钮->click();
+      page->图形模式().K线图按钮()->click();
       QApplication::processEvents();
       NumberKLineGridChart* canvas = w().宫格图;
       ASSERT_TRUE(canvas->isVisible());
-      const QRect in_frame(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
-      EXPECT_TRUE(w().黑色画布->rect().contains(in_frame));
-      EXPECT_TRUE(page->rect().contains(
-          QRect(w().黑色画布->mapTo(page.get(), QPoint(0, 0)), w().黑色画布->size())));
+      QFrame* frame = page->findChild<QFrame*>("黑色画布");
+      const QRect in_frame(canvas->mapTo(frame, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(frame->rect().contains(in_frame));
+      EXPECT_TRUE(
+          page->rect().contains(QRect(frame->mapTo(page.get(), QPoint(0, 0)), frame->size())));
       const auto areas = canvas->图表区域列表();
       ASSERT_EQ(areas.size(), static_cast<std::size_t>(n));
       for (const auto& area : areas) {
@@ -963,10 +986,10 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
           EXPECT_LE(area.主图.bottom(), pane.top());
         }
       }
-      page->图形模式().遗漏图按钮->click();
+      page->图形模式().遗漏图按钮()->click();
       QApplication::processEvents();
-      const QRect omission(canvas->mapTo(w().黑色画布, QPoint(0, 0)), canvas->size());
-      EXPECT_TRUE(w().黑色画布->rect().contains(omission));
+      const QRect omission(canvas->mapTo(frame, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(frame->rect().contains(omission));
       EXPECT_GE(canvas->height(), 100);
     }
   }
@@ -987,9 +1010,9 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
         QStringLiteral("显示期数 %1/300").arg(canvas->_当前显示数量()));
   };
   EXPECT_TRUE(显示期数());
-  page->图形模式().遗漏图按钮->click();
+  page->图形模式().遗漏图按钮()->click();
   EXPECT_TRUE(w().K线周期信息标签->完整文本().contains("显示期数 120/300"));
-  page->图形模式().K线图按钮->click();
+  page->图形模式().K线图按钮()->click();
   EXPECT_EQ(canvas->_当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
 
@@ -1014,12 +1037,13 @@ TEST_F(趋势页, 周期信息栏右端不被截断) {
   w().星级按钮列表[1]->click();
   点击操作("大");
   TrendPeriodInfoLabel* label = w().K线周期信息标签;
+  QFrame* bar = page->findChild<QFrame*>("K线周期工具条");
   for (const 窗口尺寸& size : k窗口尺寸) {
     SCOPED_TRACE(size.宽);
     page->resize(size.页面());
     QApplication::processEvents();
-    const QRect in_bar(label->mapTo(w().K线周期工具条槽, QPoint(0, 0)), label->size());
-    EXPECT_LE(in_bar.right(), w().K线周期工具条槽->rect().right());
+    const QRect in_bar(label->mapTo(bar, QPoint(0, 0)), label->size());
+    EXPECT_LE(in_bar.right(), bar->rect().right());
     EXPECT_LE(label->sizeHint().width(), label->width());
     EXPECT_TRUE(label->完整文本().contains("当前遗漏"));
     EXPECT_EQ(label->toolTip(), label->完整文本());

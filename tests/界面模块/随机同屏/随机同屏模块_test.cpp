@@ -101,7 +101,7 @@ TEST_F(随机同屏页, 新页面的顶部面板和初值) {
   EXPECT_EQ(page->module_name(), "随机同屏");
   ASSERT_NE(w().趋势顶部参数区, nullptr);
   EXPECT_EQ(w().趋势顶部参数区->objectName(), "随机同屏顶部参数区");
-  EXPECT_EQ(w().分析选项卡, nullptr);
+  EXPECT_EQ(page->顶部控制区().分析选项卡(), nullptr);
   const std::vector<std::pair<QString, QSize>> panels{{"随机同屏参数面板", {128, 126}},
                                                       {"随机同屏并组提取面板", {154, 126}},
                                                       {"随机同屏并组显示面板", {152, 126}},

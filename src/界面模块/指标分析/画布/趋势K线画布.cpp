@@ -186,7 +186,7 @@ void NumberKLineGridChart::设置主图均线指标(const QString& 指标名称)
   update();
 }
 
-void NumberKLineGridChart::设置显示模式(const QString& 显示模式) {
+void NumberKLineGridChart::设置显示模式(趋势图形模式 显示模式) {
   m_state.显示模式 = 显示模式;
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = 0;

@@ -43,7 +43,7 @@ class NumberKLineGridChart : public QWidget {
   void 设置副图指标(const QString& 指标名称);
   void 设置主图均线指标(const QString& 指标名称);
   // A caller's mode change: zoom and offset go back to the defaults.
-  void 设置显示模式(const QString& 显示模式);
+  void 设置显示模式(趋势图形模式 显示模式);
   // Lets go of the shared K-line lists (a closed work tab, a page reset).
   void 清空画布();
 

@@ -5,6 +5,7 @@
 #include "数据模块/趋势K线参数配置.h"
 #include "数据模块/趋势刷新记录.h"
 #include "界面模块/指标分析/画布/趋势K线缓存.h"
+#include "界面模块/指标分析/画布/趋势图形模式.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -66,7 +67,7 @@ struct 趋势K线画布状态 {
   QString 指标名称 = QStringLiteral("号码遗漏");
   int 期数 = 0;
   bool 单图模式 = false;
-  QString 显示模式 = QStringLiteral("K线图");
+  趋势图形模式 显示模式 = 趋势图形模式::K线图;
   int K线聚合期数 = 1;
   std::optional<图表标签> 聚焦图表标签;
   // Read from the settings file on first use, not while the canvas is built.
@@ -102,7 +103,7 @@ struct 趋势K线画布状态 {
   std::set<QString> 右键菜单隐藏动作集合;
 
   bool 是单图视图() const { return 单图模式 || 聚焦图表标签.has_value(); }
-  bool 是K线图模式() const { return 显示模式 != QStringLiteral("遗漏图"); }
+  bool 是K线图模式() const { return 显示模式 == 趋势图形模式::K线图; }
   const 趋势K线参数配置& 配置() const;
   趋势K线参数配置& 可改配置();
   // Holds the given record and copies its overlay and sub-chart names.

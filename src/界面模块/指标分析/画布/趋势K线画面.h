@@ -25,7 +25,7 @@
 struct 趋势K线画面键 {
   long long 数据版本 = -1;
   QSize 尺寸;
-  QString 显示模式;
+  趋势图形模式 显示模式 = 趋势图形模式::K线图;
   bool 单图模式 = false;
   std::optional<图表标签> 聚焦图表标签;
   std::optional<int> 显示数量覆盖;

@@ -274,7 +274,7 @@ QString 趋势K线读数显示Mixin::_生成副图指标摘要内容(const K线�
 
 void 趋势K线读数显示Mixin::_绘制最新指标摘要(QPainter& painter, const QRectF& rect,
                                              const K线窗口& 原始k线列表,
-                                             const K线列表指针& 绘图k线列表, const QString& 模式) {
+                                             const K线列表指针& 绘图k线列表, 趋势图形模式 模式) {
   if (原始k线列表.empty() || !绘图k线列表 || 绘图k线列表->empty()) return;
   const QString text = _生成最新指标摘要文本(原始k线列表, 绘图k线列表, 模式);
   if (text.isEmpty()) return;
@@ -286,14 +286,14 @@ void 趋势K线读数显示Mixin::_绘制最新指标摘要(QPainter& painter, c
 
 QString 趋势K线读数显示Mixin::_生成最新指标摘要文本(const K线窗口& 原始k线列表,
                                                     const K线列表指针& 绘图k线列表,
-                                                    const QString& 模式) {
+                                                    趋势图形模式 模式) {
   if (原始k线列表.empty() || !绘图k线列表 || 绘图k线列表->empty()) return {};
   const auto& raw = 原始k线列表.片段().back();
   QStringList parts{
       QStringLiteral("期号:") + raw.issue,
       QStringLiteral("号码:") + (raw.numbers.isEmpty() ? QStringLiteral("--") : raw.numbers),
       QStringLiteral("原始:") + py_math::format_fixed(raw.close, 2)};
-  if (模式 == u"K线图") {
+  if (模式 == 趋势图形模式::K线图) {
     const int newest = static_cast<int>(绘图k线列表->size()) - 1;
     const double cycle = _获取当前图表理论周期(原始k线列表);
     parts << QStringLiteral("收:") + py_math::format_fixed(绘图k线列表->back().close, 2);

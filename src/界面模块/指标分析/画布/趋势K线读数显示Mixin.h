@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/指标分析/画布/趋势K线显示范围Mixin.h"
+#include "界面模块/指标分析/画布/趋势图形模式.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -45,9 +46,9 @@ class 趋势K线读数显示Mixin {
   void _副图指标摘要配置签名(缓存键& key) const;
 
   void _绘制最新指标摘要(QPainter& painter, const QRectF& rect, const K线窗口& 原始k线列表,
-                         const K线列表指针& 绘图k线列表, const QString& 模式);
+                         const K线列表指针& 绘图k线列表, 趋势图形模式 模式);
   QString _生成最新指标摘要文本(const K线窗口& 原始k线列表, const K线列表指针& 绘图k线列表,
-                                const QString& 模式);
+                                趋势图形模式 模式);
 
   // The chart of a list: its known origin first; a list that is not part of
   // the group is looked for among the group's lists.

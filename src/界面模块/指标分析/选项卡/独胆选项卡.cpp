@@ -205,7 +205,7 @@ void 独胆选项卡::胆配出图() {
   选择.号码集合映射.emplace().emplace_back(标签, 集合);
   选择.N胆配N映射.emplace().emplace_back(标签, std::make_pair(胆码, 配码));
   选择.号码集合对象类型 = QStringLiteral("胆配");
-  选择.号码集合匹配模式 = QStringLiteral("分组任一");
+  选择.号码集合匹配模式 = 集合匹配模式::分组任一;
   m_页面.设置选择(选择);
   m_页面.显示画布并刷新();
 }

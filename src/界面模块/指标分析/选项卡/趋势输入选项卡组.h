@@ -1,6 +1,8 @@
 #pragma once
 
 #include "界面模块/指标分析/选项卡/趋势输入页面接口.h"
+#include "界面模块/指标分析/页面/趋势输入操作.h"
+#include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <memory>
 
@@ -10,13 +12,16 @@ class 独胆选项卡;
 class 胆拖选项卡;
 class 复式选项卡;
 class 趋势输入筛选控制;
+class QPlainTextEdit;
 
 // Puts the 独胆, 胆拖 and 复式 tabs and the number box handlers into the
-// trend page: builds them into the page's empty tab pages and installs the
-// page hooks they answer.
-class 趋势输入选项卡组 : public 趋势输入页面接口 {
+// trend page: builds them into the page's empty tab pages and answers the
+// page's input operations.
+class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势输入操作 {
  public:
-  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务);
+  // The tabs go into `页` (pages without a layout stay empty).
+  趋势输入选项卡组(TrendPageContext& 页面, std::shared_ptr<const 桌面开奖查询服务> 数据服务,
+                   const 趋势输入选项卡页& 页);
   ~趋势输入选项卡组() override;
 
   独胆选项卡* 独胆() const { return m_独胆; }
@@ -45,15 +50,26 @@ class 趋势输入选项卡组 : public 趋势输入页面接口 {
   QWidget* 对话框父窗口() override;
   void 读取最新号码(int 条数, std::function<void(std::optional<QStringList>)> 回调) override;
 
- private:
-  void 安装钩子();
+  // 趋势输入操作.
+  void 释放独胆胆码() override;
+  void 同步星级卡片显示(bool 是否一星) override;
+  void 同步复式位置行显示() override;
+  void 刷新复式数字统计() override;
+  void 清空输入控件() override;
+  void 清空号码输入() override;
+  void 多底出图() override;
+  void 号码输入出图() override;
+  void 设置号码包出图状态(const 号码包出图参数& 参数) override;
+  void 同步点击胆码图选中状态(const 图表标签& 标签) override;
 
+ private:
   TrendPageContext& m_页面;
   std::shared_ptr<const 桌面开奖查询服务> m_数据服务;
   独胆选项卡* m_独胆 = nullptr;
   胆拖选项卡* m_胆拖 = nullptr;
   复式选项卡* m_复式 = nullptr;
   std::unique_ptr<趋势输入筛选控制> m_号码输入;
+  QPlainTextEdit* m_号码输入框 = nullptr;
 };
 
 using TrendInputTabs = 趋势输入选项卡组;

@@ -160,8 +160,8 @@ json 趋势右键菜单控制::_创建反集原页面状态快照() const {
   }
   d["当前按位置号码集合列表"] = per_position;
   d["当前号码集合对象类型"] = 趋势右键菜单控制_文件::右键文本JSON(s.选择.号码集合对象类型);
-  d["当前号码集合匹配模式"] = 趋势右键菜单控制_文件::右键文本JSON(
-      s.选择.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : s.选择.号码集合匹配模式);
+  d["当前号码集合匹配模式"] =
+      趋势右键菜单控制_文件::右键文本JSON(集合匹配模式文字(s.选择.号码集合匹配模式));
   json same_screen = json::array();
   for (const auto& e : s.选择.同屏位置列表) {
     same_screen.push_back(
@@ -309,8 +309,7 @@ void 趋势右键菜单控制::按原图口径重建选择(const 图表口径& �
   }
   const std::vector<int> digits = 规范化右键数字列表(source.号码集合);
   if (!digits.empty()) s.选择.号码集合对象类型 = source.对象类型;
-  s.选择.号码集合匹配模式 =
-      source.号码集合匹配模式.isEmpty() ? QStringLiteral("任一") : source.号码集合匹配模式;
+  s.选择.号码集合匹配模式 = source.号码集合匹配模式;
   if (!digits.empty()) {
     s.选择.趋势类型 = source.对象类型.isEmpty() ? QStringLiteral("号码组") : source.对象类型;
     QString key = source.子标签.value_or(QString());

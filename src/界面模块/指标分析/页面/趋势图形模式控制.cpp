@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 文本, const QString& 模式) {
+QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 文本, 趋势图形模式 模式) {
   auto* button = new QPushButton(文本);
   button->setCheckable(true);
   button->setCursor(Qt::PointingHandCursor);
@@ -31,23 +31,26 @@ QWidget* 趋势图形模式控制::_创建图形模式按钮栏() {
   auto* column = new QVBoxLayout(strip);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  K线图按钮 = _创建图形模式按钮(QStringLiteral("K\n线\n图"), QStringLiteral("K线图"));
-  遗漏图按钮 = _创建图形模式按钮(QStringLiteral("遗\n漏\n图"), QStringLiteral("遗漏图"));
-  column->addWidget(K线图按钮, 1);
-  column->addWidget(遗漏图按钮, 1);
-  K线图按钮->setChecked(当前图形模式 == QStringLiteral("K线图"));
-  遗漏图按钮->setChecked(当前图形模式 == QStringLiteral("遗漏图"));
+  m_K线图按钮 = _创建图形模式按钮(QStringLiteral("K\n线\n图"), 趋势图形模式::K线图);
+  m_遗漏图按钮 = _创建图形模式按钮(QStringLiteral("遗\n漏\n图"), 趋势图形模式::遗漏图);
+  column->addWidget(m_K线图按钮, 1);
+  column->addWidget(m_遗漏图按钮, 1);
+  设置模式(m_模式);
   return strip;
 }
 
-void 趋势图形模式控制::_切换图形模式(const QString& 模式) {
-  当前图形模式 = 模式;
-  if (K线图按钮) K线图按钮->setChecked(模式 == QStringLiteral("K线图"));
-  if (遗漏图按钮) 遗漏图按钮->setChecked(模式 == QStringLiteral("遗漏图"));
+void 趋势图形模式控制::设置模式(趋势图形模式 模式) {
+  m_模式 = 模式;
+  if (m_K线图按钮) m_K线图按钮->setChecked(模式 == 趋势图形模式::K线图);
+  if (m_遗漏图按钮) m_遗漏图按钮->setChecked(模式 == 趋势图形模式::遗漏图);
+}
+
+void 趋势图形模式控制::_切换图形模式(趋势图形模式 模式) {
+  设置模式(模式);
   if (auto* canvas = m_page._K线画布()) {
     // The canvas resets zoom and offset itself; an unchanged mode keeps them.
     if (canvas->状态().显示模式 != 模式) canvas->设置显示模式(模式);
     canvas->update();
   }
-  m_page.update_status(QStringLiteral("已切换到%1").arg(模式));
+  m_page.update_status(QStringLiteral("已切换到%1").arg(趋势图形模式文字(模式)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "界面模块/指标分析/画布/趋势图形模式.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -25,14 +27,21 @@ class 趋势图形模式控制 {
 
   // The 30-pixel strip holding both buttons, each half its height.
   QWidget* _创建图形模式按钮栏();
-  QPushButton* _创建图形模式按钮(const QString& 文本, const QString& 模式);
-  void _切换图形模式(const QString& 模式);
+  QPushButton* _创建图形模式按钮(const QString& 文本, 趋势图形模式 模式);
+  void _切换图形模式(趋势图形模式 模式);
+  // A new work tab: back to the K-line chart without a status text.
+  void 重置() { 设置模式(趋势图形模式::K线图); }
 
-  QString 当前图形模式 = QStringLiteral("K线图");
-  QPointer<QPushButton> K线图按钮;
-  QPointer<QPushButton> 遗漏图按钮;
+  趋势图形模式 当前图形模式() const { return m_模式; }
+  QPushButton* K线图按钮() const { return m_K线图按钮; }
+  QPushButton* 遗漏图按钮() const { return m_遗漏图按钮; }
 
  private:
+  void 设置模式(趋势图形模式 模式);
+
   趋势图形模式页面接口& m_page;
+  趋势图形模式 m_模式 = 趋势图形模式::K线图;
+  QPointer<QPushButton> m_K线图按钮;
+  QPointer<QPushButton> m_遗漏图按钮;
 };
 using TrendGraphModeControl = 趋势图形模式控制;

@@ -49,7 +49,6 @@ std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计�
 
 std::optional<VelquaAI权重映射> 趋势摘要检查控制Mixin::VelquaAI玩法适配正式权重() const {
   const 趋势页面状态& s = m_ctx.状态();
-  if (s.当前VelquaAI玩法适配档案) return s.当前VelquaAI玩法适配档案->正式权重映射;
   if (!s.当前K线组 || s.当前K线组->empty()) return std::nullopt;
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
   return context->_应用VelquaAI玩法适配权重(*s.当前K线组, context->当前走势名称())
@@ -61,7 +60,6 @@ void 趋势摘要检查控制Mixin::清除VelquaAI推荐状态() {
   s.当前VelquaAI推荐结果.reset();
   s.当前VelquaAI历史回测结果.reset();
   s.当前VelquaAI历史回测缓存键.reset();
-  s.当前VelquaAI玩法适配档案.reset();
   s.当前VelquaAI玩法适配档案数据.reset();
 }
 

@@ -379,9 +379,7 @@ void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
 QString 趋势数据生成控制Mixin::_生成VelquaAI预测玩法标识() const {
   const 趋势页面状态& s = m_ctx.状态();
   QString play;
-  if (s.当前VelquaAI玩法适配档案) {
-    play = s.当前VelquaAI玩法适配档案->玩法类型;
-  } else if (s.当前VelquaAI玩法适配档案数据 && s.当前VelquaAI玩法适配档案数据->is_object()) {
+  if (s.当前VelquaAI玩法适配档案数据 && s.当前VelquaAI玩法适配档案数据->is_object()) {
     const auto it = s.当前VelquaAI玩法适配档案数据->find("玩法类型");
     if (it != s.当前VelquaAI玩法适配档案数据->end() && it->is_string()) {
       play = QString::fromStdString(it->get<std::string>());
@@ -404,7 +402,6 @@ void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布)
   s.当前图表口径映射.reset();
   s.当前推荐图表标签.reset();
   s.当前VelquaAI推荐结果.reset();
-  s.当前VelquaAI玩法适配档案.reset();
   s.当前VelquaAI玩法适配档案数据.reset();
   s.当前VelquaAI历史回测结果.reset();
   s.当前VelquaAI历史回测缓存键.reset();
@@ -449,17 +446,14 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   s.当前VelquaAI历史回测结果 = r.历史回测结果;
   s.当前VelquaAI历史回测缓存键 = r.历史回测结果 ? 数据.回测缓存键 : std::nullopt;
   s.当前Kronos适配数据包组 = r.Kronos适配数据包组;
-  s.最近趋势刷新结果缓存状态 = r.结果缓存状态;
-  s.最近趋势刷新缓存键摘要 = r.缓存键摘要;
-  s.最近VelquaAI回测执行方式 = r.回测执行方式;
-  s.最近VelquaAI回测进程耗时秒 = r.回测进程耗时秒;
+  m_最近诊断 = {r.结果缓存状态, r.缓存键摘要, r.回测执行方式, r.回测进程耗时秒};
 
   const QString newest = rows > 0 ? r.开奖数据列表->front().期号 : QStringLiteral("--");
   const bool quick = r.结果阶段 == QStringLiteral("快速推荐");
   const bool real = !quick && rollback == 0;
 
   if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
-    canvas->设置显示模式(s.当前图形模式);
+    canvas->设置显示模式(m_ctx.当前图形模式());
     canvas->设置完整数据上下文(数据.画布组 ? 数据.画布组 : std::make_shared<const 画布K线组>(),
                                s.当前彩种名称, display, rows, 数据.理论周期, s.当前位置名称,
                                数据.单式注数, 数据.推荐标签, 数据.口径);

@@ -30,6 +30,15 @@ struct 趋势刷新应用数据 {
 趋势刷新应用数据 生成趋势刷新应用数据(趋势刷新结果 结果, const 趋势刷新快照& 快照,
                                       std::shared_ptr<const 画布K线组> 已显示 = nullptr);
 
+// How the last applied result was come by (cache state, key digest, how its
+// back-test ran and for how long).
+struct 趋势刷新诊断 {
+  QString 结果缓存状态;
+  QString 缓存键摘要;
+  QString 回测执行方式;
+  double 回测进程耗时秒 = 0.0;
+};
+
 // The refresh engine of the trend page: every choice ends in one request;
 // requests are debounced, computed one at a time off the GUI thread with
 // only the newest kept, and stale results are dropped by task number.
@@ -65,6 +74,7 @@ class 趋势数据生成控制Mixin {
   bool 有待执行快照() const { return m_待执行快照.has_value(); }
   bool 防抖中() const { return m_防抖快照.has_value(); }
   int 已启动计算数() const { return m_已启动计算数; }
+  const 趋势刷新诊断& 最近诊断() const { return m_最近诊断; }
 
  private:
   struct 任务结局;
@@ -86,4 +96,5 @@ class 趋势数据生成控制Mixin {
   std::optional<趋势刷新快照> m_防抖快照;
   int m_已启动计算数 = 0;
   std::unique_ptr<后台任务组> m_任务组;
+  趋势刷新诊断 m_最近诊断;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "界面模块/指标分析/画布/趋势图形模式.h"
 #include "界面模块/指标分析/页面/趋势对话框呈现器.h"
+#include "界面模块/指标分析/页面/趋势输入操作.h"
 #include "界面模块/指标分析/页面/趋势页面状态.h"
 
 #include <QString>
@@ -11,7 +13,7 @@
 class QWidget;
 
 // What the trend page gives each of its concern objects: its state, its
-// widgets, the hooks other concerns plug in, and the shared operations.
+// widgets, the input tabs' operations, and the shared operations.
 // The page implements it; tests may implement it over a bare widget.
 class TrendPageContext {
  public:
@@ -20,7 +22,8 @@ class TrendPageContext {
   virtual 趋势页面状态& 状态() = 0;
   virtual const 趋势页面状态& 状态() const = 0;
   virtual 趋势页面控件& 控件() = 0;
-  virtual 趋势页面钩子& 钩子() = 0;
+  // The input tabs' side; nullptr when the page was built without them.
+  virtual 趋势输入操作* 输入操作() = 0;
   // The page widget: parent of dialogs and timers.
   virtual QWidget* 页面() = 0;
   // Where its boxes and modal windows go.
@@ -53,6 +56,8 @@ class TrendPageContext {
   virtual void _选择操作区项目(const QString& 项目名称) = 0;
   virtual int _获取当前彩种最大星级() const = 0;
   virtual int _获取期数() const = 0;
+  // The mode buttons' choice, which the canvas shows after a refresh.
+  virtual 趋势图形模式 当前图形模式() const = 0;
   virtual void 显示画布(bool 可见) = 0;
   virtual void _同步星级分析卡片显示(int 星级) = 0;
 

@@ -12,7 +12,6 @@ void 趋势页面状态::清空结果字段() {
   当前单式注数映射.clear();
   当前推荐图表标签.reset();
   当前VelquaAI推荐结果.reset();
-  当前VelquaAI玩法适配档案.reset();
   当前VelquaAI玩法适配档案数据.reset();
   当前VelquaAI历史回测结果.reset();
   当前VelquaAI历史回测缓存键.reset();

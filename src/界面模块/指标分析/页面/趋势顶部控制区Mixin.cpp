@@ -34,8 +34,10 @@ class 可点击标签 : public QLabel {
   }
 };
 
-void 调用钩子(const std::function<void()>& hook) {
-  if (hook) hook();
+// Input-tab work, when the page has the tabs.
+template <typename F>
+void 让输入(趋势页面上下文& 页面, F 动作) {
+  if (趋势输入操作* 输入 = 页面.输入操作()) 动作(*输入);
 }
 
 }  // namespace
@@ -82,7 +84,6 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
   layout->setSpacing(6);
   layout->addWidget(_创建顶部星级栏());
   layout->addWidget(_创建顶部位置栏(), 1);
-  m_ctx.控件().趋势顶部选择区 = area;
   return area;
 }
 
@@ -94,15 +95,15 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
-  w.星级按钮组 = new QButtonGroup(column);
-  w.星级按钮组->setExclusive(true);
+  m_星级按钮组 = new QButtonGroup(column);
+  m_星级按钮组->setExclusive(true);
   for (int star = 1; star <= 5; ++star) {
     auto* button = new QPushButton(趋势位置::星级显示名称(star));
     button->setCheckable(true);
     button->setFixedSize(44, 23);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(趋势分析样式::_旧式星级按钮样式());
-    w.星级按钮组->addButton(button, star);
+    m_星级按钮组->addButton(button, star);
     w.星级按钮列表[star] = button;
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, column,
@@ -141,7 +142,6 @@ QWidget* 趋势顶部控制区Mixin::_创建按钮网格页(QGridLayout*& 网格
 }
 
 QWidget* 趋势顶部控制区Mixin::_创建大底页() {
-  趋势页面控件& w = m_ctx.控件();
   auto* page = new QWidget;
   page->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QHBoxLayout(page);
@@ -156,7 +156,7 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
                          .arg(T::文本色, T::输入框色, T::边框亮色)
                          .arg(T::圆角小)
                          .arg(T::主色));
-  w.号码输入框 = box;
+  m_输入选项卡页.号码输入框 = box;
   layout->addWidget(box);
   auto* column = new QVBoxLayout;
   column->setSpacing(5);
@@ -168,17 +168,17 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
     column->addWidget(button);
     return button;
   };
-  w.号码粘贴按钮 = make(QStringLiteral("粘贴"),
-                        [box] { box->insertPlainText(QApplication::clipboard()->text()); });
-  w.号码清空按钮 = make(QStringLiteral("清空"), [this, box] {
-    if (m_ctx.钩子()._清空号码输入) {
-      m_ctx.钩子()._清空号码输入();
+  make(QStringLiteral("粘贴"), [box] { box->insertPlainText(QApplication::clipboard()->text()); });
+  make(QStringLiteral("清空"), [this, box] {
+    if (趋势输入操作* 输入 = m_ctx.输入操作()) {
+      输入->清空号码输入();
     } else {
       box->clear();
     }
   });
-  w.多底按钮 = make(QStringLiteral("多底"), [this] { 调用钩子(m_ctx.钩子()._多底出图); });
-  w.号码出图按钮 = make(QStringLiteral("出图"), [this] { 调用钩子(m_ctx.钩子()._号码输入出图); });
+  make(QStringLiteral("多底"), [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.多底出图(); }); });
+  make(QStringLiteral("出图"),
+       [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.号码输入出图(); }); });
   column->addStretch();
   layout->addLayout(column);
   layout->addStretch();
@@ -202,10 +202,10 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
   tabs->setDocumentMode(true);
   tabs->setStyleSheet(趋势分析样式::_分析专区选项卡样式());
   layout->addWidget(tabs);
-  w.分析选项卡 = tabs;
+  m_分析选项卡 = tabs;
 
-  w.常用选项卡页 = _创建按钮网格页(w.常用按钮网格);
-  w.形态选项卡页 = _创建按钮网格页(w.形态按钮网格);
+  QWidget* common_page = _创建按钮网格页(w.常用按钮网格);
+  QWidget* shape_page = _创建按钮网格页(w.形态按钮网格);
   // The 独胆, 胆拖 and 复式 pages are filled by their own modules.
   auto empty_page = [] {
     auto* page = new QWidget;
@@ -215,14 +215,11 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
     page_layout->setSpacing(4);
     return page;
   };
-  w.独胆选项卡页 = empty_page();
-  w.胆拖选项卡页 = empty_page();
-  w.复式选项卡页 = empty_page();
-  w.大底选项卡页 = _创建大底页();
-  const std::vector<QWidget*> pages{w.常用选项卡页, w.形态选项卡页, w.独胆选项卡页,
-                                    w.胆拖选项卡页, w.复式选项卡页, w.大底选项卡页};
+  m_输入选项卡页 = {empty_page(), empty_page(), empty_page()};
+  const std::vector<QWidget*> pages{common_page,         shape_page,          m_输入选项卡页.独胆,
+                                    m_输入选项卡页.胆拖, m_输入选项卡页.复式, _创建大底页()};
   for (int i = 0; i < 选项卡名称.size(); ++i) {
-    w.分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
+    m_分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
   }
   w.趋势顶部参数区 = area;
   return area;
@@ -261,43 +258,50 @@ QFrame* 趋势顶部控制区Mixin::_创建趋势数据摘要栏() {
   button->setStyleSheet(趋势分析样式::_推荐依据按钮样式());
   QObject::connect(button, &QPushButton::clicked, bar, [this] { m_ctx._打开VelquaAI推荐详情(); });
   layout->addWidget(button);
-  w.趋势数据摘要栏 = bar;
   w.趋势数据摘要标签 = label;
   w.查看推荐依据按钮 = button;
   return bar;
 }
 
+void 趋势顶部控制区Mixin::清空号码输入框() {
+  if (m_输入选项卡页.号码输入框 != nullptr) m_输入选项卡页.号码输入框->clear();
+}
+
+void 趋势顶部控制区Mixin::清除星级勾选() {
+  if (m_星级按钮组 == nullptr) return;
+  // An exclusive group keeps one button checked; let go of that for a moment.
+  m_星级按钮组->setExclusive(false);
+  for (QAbstractButton* button : m_星级按钮组->buttons()) button->setChecked(false);
+  m_星级按钮组->setExclusive(true);
+}
+
+int 趋势顶部控制区Mixin::分析选项卡索引(const QString& 名称) const {
+  const auto it = m_分析选项卡索引.find(名称);
+  return it == m_分析选项卡索引.end() ? -1 : it->second;
+}
+
 void 趋势顶部控制区Mixin::_设置分析选项卡可见(const QString& 名称, bool 是否可见) {
-  趋势页面控件& w = m_ctx.控件();
-  if (w.分析选项卡 == nullptr) return;
-  const auto it = w.分析选项卡索引.find(名称);
-  if (it == w.分析选项卡索引.end()) return;
-  w.分析选项卡->setTabVisible(it->second, 是否可见);
+  const int index = 分析选项卡索引(名称);
+  if (m_分析选项卡 != nullptr && index >= 0) m_分析选项卡->setTabVisible(index, 是否可见);
 }
 
 void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
-  趋势页面控件& w = m_ctx.控件();
   if (星级 < 0) 星级 = m_ctx.状态().当前星级;
   const bool one_star = 星级 == 1;
-  if (w.分析选项卡 != nullptr) {
-    const auto index = [&](const QString& name) {
-      const auto it = w.分析选项卡索引.find(name);
-      return it == w.分析选项卡索引.end() ? -1 : it->second;
-    };
-    const int first = index(QStringLiteral("常用"));
-    const int current = w.分析选项卡->currentIndex();
-    if (one_star &&
-        (current == index(QStringLiteral("形态")) || current == index(QStringLiteral("胆拖")))) {
-      w.分析选项卡->setCurrentIndex(first);
+  if (m_分析选项卡 != nullptr) {
+    const int first = 分析选项卡索引(QStringLiteral("常用"));
+    const int current = m_分析选项卡->currentIndex();
+    if (one_star && (current == 分析选项卡索引(QStringLiteral("形态")) ||
+                     current == 分析选项卡索引(QStringLiteral("胆拖")))) {
+      m_分析选项卡->setCurrentIndex(first);
     }
     if (first >= 0) {
-      w.分析选项卡->setTabText(first, one_star ? QStringLiteral("形态") : QStringLiteral("常用"));
+      m_分析选项卡->setTabText(first, one_star ? QStringLiteral("形态") : QStringLiteral("常用"));
     }
     _设置分析选项卡可见(QStringLiteral("形态"), !one_star);
     _设置分析选项卡可见(QStringLiteral("胆拖"), !one_star);
   }
-  if (m_ctx.钩子()._同步独胆卡片显示) m_ctx.钩子()._同步独胆卡片显示(one_star);
-  if (m_ctx.钩子()._同步复式卡片显示) m_ctx.钩子()._同步复式卡片显示(one_star);
+  让输入(m_ctx, [one_star](趋势输入操作& i) { i.同步星级卡片显示(one_star); });
 }
 
 QHBoxLayout* 趋势顶部控制区Mixin::_创建独胆数字行(const QString& 标题,
@@ -355,8 +359,10 @@ bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
     m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
     return false;
   }
-  调用钩子(m_ctx.钩子()._同步复式位置行显示);
+  让输入(m_ctx, [](趋势输入操作& i) { i.同步复式位置行显示(); });
   return true;
 }
 
-void 趋势顶部控制区Mixin::_清空胆拖复式选择() { 调用钩子(m_ctx.钩子()._清空输入控件); }
+void 趋势顶部控制区Mixin::_清空胆拖复式选择() {
+  让输入(m_ctx, [](趋势输入操作& i) { i.清空输入控件(); });
+}

@@ -5,12 +5,26 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
+class QButtonGroup;
 class QFrame;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
+class QWidget;
+
+// What the top area builds for the input tabs: the empty pages (vertical
+// layout each) the 独胆, 胆拖 and 复式 tabs fill, and the 大底 tab's number box.
+struct 趋势输入选项卡页 {
+  QWidget* 独胆 = nullptr;
+  QWidget* 胆拖 = nullptr;
+  QWidget* 复式 = nullptr;
+  QPlainTextEdit* 号码输入框 = nullptr;
+};
 
 // The top strip of the trend page (star column, position list, analysis
 // tabs) and the AI summary bar below it.
@@ -42,6 +56,17 @@ class 趋势顶部控制区Mixin {
   bool _确保趋势出图位置();
   void _清空胆拖复式选择();
 
+  // The analysis tabs (nullptr when a page put its own parameter area in
+  // their place) and a tab's index by name (-1 when absent).
+  QTabWidget* 分析选项卡() const { return m_分析选项卡; }
+  int 分析选项卡索引(const QString& 名称) const;
+  // Built with the analysis tabs; all nullptr without them.
+  const 趋势输入选项卡页& 输入选项卡页() const { return m_输入选项卡页; }
+  QButtonGroup* 星级按钮组() const { return m_星级按钮组; }
+  // The new-tab reset: no star button checked, an empty number box.
+  void 清除星级勾选();
+  void 清空号码输入框();
+
  private:
   QFrame* _创建顶部选择区();
   QWidget* _创建顶部星级栏();
@@ -51,4 +76,8 @@ class 趋势顶部控制区Mixin {
   QWidget* _创建大底页();
 
   趋势页面上下文& m_ctx;
+  QTabWidget* m_分析选项卡 = nullptr;
+  std::map<QString, int> m_分析选项卡索引;
+  趋势输入选项卡页 m_输入选项卡页;
+  QButtonGroup* m_星级按钮组 = nullptr;
 };

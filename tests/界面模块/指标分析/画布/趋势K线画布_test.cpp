@@ -313,7 +313,7 @@ TEST_F(画布, SelectionIgnoresUnknownLabelsAndFocusFallsBackToTheGrid) {
 }
 
 TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
-  for (const QString& mode : {QStringLiteral("K线图"), QStringLiteral("遗漏图")}) {
+  for (const 趋势图形模式 mode : {趋势图形模式::K线图, 趋势图形模式::遗漏图}) {
     canvas.设置显示模式(mode);
     canvas.设置数据(数字组(10, 10000), "排列五", "号码遗漏", 10000);
     渲染(canvas);
@@ -321,9 +321,9 @@ TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
     const long long texts = state._读数文本缓存.计算次数();
     const long long shapes = state._几何缓存.计算次数();
     渲染(canvas);
-    EXPECT_EQ(state._指标缓存.计算次数(), indicators) << mode.toStdString();
-    EXPECT_EQ(state._读数文本缓存.计算次数(), texts) << mode.toStdString();
-    EXPECT_EQ(state._几何缓存.计算次数(), shapes) << mode.toStdString();
+    EXPECT_EQ(state._指标缓存.计算次数(), indicators) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(state._读数文本缓存.计算次数(), texts) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(state._几何缓存.计算次数(), shapes) << 趋势图形模式文字(mode).toStdString();
   }
 }
 
@@ -425,7 +425,7 @@ TEST_F(画布, OmissionDotsThinOutOnANarrowPlot) {
 
 TEST_F(画布, OmissionTitleCountsTheStatisticsWindow) {
   state.可改配置().K线图.最大统计期数 = 3000;
-  canvas.设置显示模式("遗漏图");
+  canvas.设置显示模式(趋势图形模式::遗漏图);
   canvas.设置数据(数字组(1, 5000), "排列五", "号码遗漏", 5000);
   auto& omission = canvas.遗漏图();
   const auto statistics = omission._截取遗漏图统计K线列表(0, state.图表K线(0));
@@ -443,7 +443,7 @@ TEST_F(画布, OmissionTitleCountsTheStatisticsWindow) {
 
 TEST_F(画布, OneStatisticsDrawLeavesOnlyTheBackground) {
   state.可改配置().K线图.最大统计期数 = 1;
-  canvas.设置显示模式("遗漏图");
+  canvas.设置显示模式(趋势图形模式::遗漏图);
   canvas.设置数据(数字组(1, 50), "排列五", "号码遗漏", 50);
   const QImage image = 渲染(canvas, 800, 600);
   EXPECT_EQ(image.pixelColor(400, 300), QColor(主题配置::背景色));
@@ -453,7 +453,7 @@ TEST_F(画布, ShortChartsShowThePlaceholderInBothModes) {
   auto group = std::make_shared<画布K线组>();
   group->设置(0, 遗漏K线(1));
   group->设置(1, 遗漏K线(1));
-  for (const QString& mode : {QStringLiteral("K线图"), QStringLiteral("遗漏图")}) {
+  for (const 趋势图形模式 mode : {趋势图形模式::K线图, 趋势图形模式::遗漏图}) {
     canvas.设置显示模式(mode);
     canvas.设置数据(group, "排列五", "号码遗漏", 1);
     const QImage image = 渲染(canvas);
@@ -462,7 +462,7 @@ TEST_F(画布, ShortChartsShowThePlaceholderInBothModes) {
     for (int x = 250; x < 374 && !grey; ++x) {
       for (int y = 330; y < 370 && !grey; ++y) grey = image.pixelColor(x, y) == QColor("#6f7f8f");
     }
-    EXPECT_TRUE(grey) << mode.toStdString();
+    EXPECT_TRUE(grey) << 趋势图形模式文字(mode).toStdString();
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(独胆, PairingRefusesTheDanDigitAndDrawsOneDanPairChart) {
   ASSERT_EQ(值或空(页面.选择.号码集合映射).size(), 1u);
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].first, "胆3配157");
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].second, (std::vector<int>{3, 1, 5, 7}));
-  EXPECT_EQ(页面.选择.号码集合匹配模式, "分组任一");
+  EXPECT_EQ(集合匹配模式文字(页面.选择.号码集合匹配模式), "分组任一");
 
   页面.位置 = {0};
   tab.胆配出图();

@@ -162,7 +162,7 @@ TEST_F(胆拖, DanPairingOutputs) {
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].first, "胆12配34");
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[0].second, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(值或空(页面.选择.N胆配N映射)[0].second.second, (std::vector<int>{3, 4}));
-  EXPECT_EQ(页面.选择.号码集合匹配模式, "分组任一");
+  EXPECT_EQ(集合匹配模式文字(页面.选择.号码集合匹配模式), "分组任一");
   EXPECT_EQ(页面.选择.号码集合对象类型, "胆配");
 
   tab.N胆配1出图();
@@ -170,7 +170,7 @@ TEST_F(胆拖, DanPairingOutputs) {
   ASSERT_EQ(值或空(页面.选择.号码集合映射).size(), 2u);
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[1].first, "胆12配4");
   EXPECT_EQ(值或空(页面.选择.号码集合映射)[1].second, (std::vector<int>{1, 2, 4}));
-  EXPECT_EQ(页面.选择.号码集合匹配模式, "全含");
+  EXPECT_EQ(集合匹配模式文字(页面.选择.号码集合匹配模式), "全含");
   EXPECT_TRUE(值或空(页面.选择.N胆配N映射).empty());
 
   在位置({3, 4});

@@ -174,16 +174,16 @@ TEST(图形模式, 切换模式时才重置缩放) {
   strip->show();
   page.画布->状态()._显示数量覆盖 = 50;
   page.画布->状态()._显示结束偏移 = 7;
-  QTest::mouseClick(modes.K线图按钮, Qt::LeftButton);
+  QTest::mouseClick(modes.K线图按钮(), Qt::LeftButton);
   EXPECT_EQ(page.画布->状态()._显示数量覆盖, 50);
   EXPECT_EQ(page.状态, QStringLiteral("已切换到K线图"));
-  QTest::mouseClick(modes.遗漏图按钮, Qt::LeftButton);
-  EXPECT_EQ(page.画布->状态().显示模式, QStringLiteral("遗漏图"));
+  QTest::mouseClick(modes.遗漏图按钮(), Qt::LeftButton);
+  EXPECT_EQ(趋势图形模式文字(page.画布->状态().显示模式), QStringLiteral("遗漏图"));
   EXPECT_FALSE(page.画布->状态()._显示数量覆盖);
   EXPECT_EQ(page.画布->状态()._显示结束偏移, 0);
-  EXPECT_TRUE(modes.遗漏图按钮->isChecked());
-  EXPECT_FALSE(modes.K线图按钮->isChecked());
-  EXPECT_EQ(modes.当前图形模式, QStringLiteral("遗漏图"));
+  EXPECT_TRUE(modes.遗漏图按钮()->isChecked());
+  EXPECT_FALSE(modes.K线图按钮()->isChecked());
+  EXPECT_EQ(趋势图形模式文字(modes.当前图形模式()), QStringLiteral("遗漏图"));
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   ASSERT_EQ(run_count(), 3u);
   EXPECT_TRUE(runs[2].snapshot.实时开奖刷新);
   EXPECT_EQ(runs[2].snapshot.复用上一期历史回测, held);
-  EXPECT_EQ(s.最近VelquaAI回测执行方式, "上一期复用");
+  EXPECT_EQ(p.refresh().最近诊断().回测执行方式, "上一期复用");
   ASSERT_FALSE(s.当前K线组->empty());
   EXPECT_EQ(s.当前K线组->begin()->second.back().issue, issue);
 
