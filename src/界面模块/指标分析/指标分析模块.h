@@ -17,7 +17,6 @@
 #include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 

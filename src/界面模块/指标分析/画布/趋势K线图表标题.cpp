@@ -1,49 +1,93 @@
 #include "界面模块/指标分析/画布/趋势K线图表标题.h"
 
+#include <QLocale>
 #include <QStringList>
-#include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-namespace {
+namespace 趋势K线图表标题_文件 {
 
-// Whether a chart-scope value counts as given: zero, empty texts and empty lists do not.
-bool 已设置(const 画布图表口径& scope, const QString& key) {
-  const auto found = scope.constFind(key);
-  if (found == scope.constEnd() || !found->isValid() || found->isNull()) return false;
-  const QVariant& value = *found;
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool();
-    case QMetaType::QString:
-      return !value.toString().isEmpty();
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList:
-      return !value.toList().isEmpty();
-    case QMetaType::QVariantMap:
-      return !value.toMap().isEmpty();
+using json = nlohmann::ordered_json;
+
+// Whether a free-form scope value counts as given: null, false, zero and
+// empty texts, lists and mappings do not.
+bool 已设置(const json& value) {
+  switch (value.type()) {
+    case json::value_t::boolean:
+      return value.get<bool>();
+    case json::value_t::string:
+      return !value.get_ref<const std::string&>().empty();
+    case json::value_t::array:
+    case json::value_t::object:
+      return !value.empty();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+      return value.get<double>() != 0.0;
     default:
-      break;
+      return false;
   }
-  bool number = false;
-  const double x = value.toDouble(&number);
-  return number ? x != 0.0 : !value.toString().isEmpty();
 }
 
-bool 存在(const 画布图表口径& scope, const QString& key) {
-  const auto found = scope.constFind(key);
-  return found != scope.constEnd() && found->isValid() && !found->isNull();
+QString 或(const QString& value, const QString& fallback) {
+  return value.isEmpty() ? fallback : value;
 }
-
-QString 文本(const 画布图表口径& scope, const QString& key) { return scope.value(key).toString(); }
 
 bool 全是数字(const QString& text) {
   return !text.isEmpty() &&
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-}  // namespace
+// A double as the signature has always written it: the shortest text that
+// reads back ("3", "0.5", "1e+20"); no finite value stands for null.
+QString 小数文本(double value) {
+  return std::isfinite(value) ? QString::number(value, 'g', QLocale::FloatingPointShortest)
+                              : QStringLiteral("None");
+}
+
+QString 值签名(const json& value) {
+  switch (value.type()) {
+    case json::value_t::object: {
+      // Keys in the order of their texts, so equal scopes give equal keys
+      // whatever order their extras were added in.
+      std::vector<std::pair<QString, const json*>> items;
+      items.reserve(value.size());
+      for (const auto& [key, item] : value.items()) {
+        items.emplace_back(QString::fromStdString(key), &item);
+      }
+      std::sort(items.begin(), items.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      QStringList parts;
+      for (const auto& [key, item] : items) parts << key + u'=' + 值签名(*item);
+      return u'{' + parts.join(u',') + u'}';
+    }
+    case json::value_t::array: {
+      QStringList parts;
+      for (const auto& item : value) parts << 值签名(item);
+      return u'[' + parts.join(u',') + u']';
+    }
+    case json::value_t::string:
+      return u'"' + QString::fromStdString(value.get_ref<const std::string&>()) + u'"';
+    case json::value_t::boolean:
+      return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case json::value_t::number_integer:
+      return QString::number(value.get<long long>());
+    case json::value_t::number_unsigned: {
+      const auto whole = value.get<unsigned long long>();
+      return whole <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                 ? QString::number(whole)
+                 : 小数文本(static_cast<double>(whole));
+    }
+    case json::value_t::number_float:
+      return 小数文本(value.get<double>());
+    default:
+      return QStringLiteral("None");
+  }
+}
+
+}  // namespace 趋势K线图表标题_文件
 
 const 画布图表口径* 趋势K线图表标题::口径(const 图表标签& label) const {
   const auto found = m_state.图表口径映射.find(label);
@@ -65,7 +109,7 @@ QString 趋势K线图表标题::_生成图表标题(const 图表标签& label, c
     key.加(QStringLiteral("none"));
   key.加(m_state.位置名称);
   const auto* scope = 口径(label);
-  key.加(scope ? _标题值缓存签名(*scope) : QString());
+  key.加(scope ? _标题口径签名(*scope) : QString());
   // The recommendation is part of the text; it changes only with a new title
   // context, which empties this cache.
   return *m_state._读数文本缓存.获取<QString>(key, [&] { return _生成图表标题内容(label, lines); });
@@ -80,8 +124,7 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
                                            const 彩票K线列表& k线列表) const {
   static const 画布图表口径 noScope;
   const 画布图表口径& scope = 口径(label) ? *口径(label) : noScope;
-  QString position = 已设置(scope, QStringLiteral("位置名称"))
-                         ? 文本(scope, QStringLiteral("位置名称"))
+  QString position = !scope.位置名称.isEmpty()     ? scope.位置名称
                      : !m_state.位置名称.isEmpty() ? m_state.位置名称
                                                    : QStringLiteral("--");
   const QString tag = _是否推荐图表(label) ? QStringLiteral("  [VelquaAI推荐]") : QString();
@@ -113,47 +156,37 @@ QString 趋势K线图表标题::_生成分类标题字段名(const QString& 分�
 }
 
 QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 画布图表口径& scope) {
+  using 趋势K线图表标题_文件::或;
   const QString labelText = label.文本();
-  const auto 选 = [&](std::initializer_list<const char*> keys, const QString& fallback,
-                      bool trimmed = false) {
-    for (const char* key : keys) {
-      const QString name = QString::fromUtf8(key);
-      if (!已设置(scope, name)) continue;
-      const QString value = trimmed ? 文本(scope, name).trimmed() : 文本(scope, name);
-      if (!value.isEmpty()) return value;
-    }
-    return fallback;
-  };
-  if (!scope.isEmpty()) {
-    if (文本(scope, QStringLiteral("对象类型")) == u"反集") {
-      QString value =
-          存在(scope, QStringLiteral("子标签")) ? 文本(scope, QStringLiteral("子标签")) : labelText;
-      if (value.endsWith(u"反集")) value.chop(2);
-      return QStringLiteral("反集:") + value;
-    }
-    if (已设置(scope, QStringLiteral("条件包条件"))) {
-      return 选({"对象类型"}, QStringLiteral("条件包")) + u':' + 选({"子标签"}, labelText);
-    }
-    if (已设置(scope, QStringLiteral("分类名称"))) {
-      return _生成分类标题字段名(文本(scope, QStringLiteral("分类名称"))) + u':' +
-             选({"分类标签", "子标签"}, labelText);
-    }
-    for (const auto& [list, field] :
-         {std::pair{"号码集合", "号码组"}, std::pair{"号码包列表", "号码包"}}) {
-      if (!已设置(scope, QString::fromUtf8(list))) continue;
-      QString type = 选({"显示对象类型"}, QString(), true);
-      if (type.isEmpty()) type = 选({"对象类型"}, QString::fromUtf8(field));
-      QString value = 选({"显示标签"}, QString(), true);
-      if (value.isEmpty()) value = 选({"子标签"}, labelText);
-      return type + u':' + value;
-    }
-    if (存在(scope, QStringLiteral("子标签"))) {
-      return QStringLiteral("胆码:") + 文本(scope, QStringLiteral("子标签"));
-    }
+  // A random chart's scope carries no display texts and no class label.
+  const bool random = scope.随机注数.has_value();
+  const QString classLabel = random ? QString() : scope.分类标签.value_or(QString());
+  const QString shownType = random ? QString() : scope.显示对象类型.trimmed();
+  const QString shownLabel = random ? QString() : scope.显示标签.trimmed();
+  const QString subLabel = scope.子标签.value_or(QString());
+  if (scope.对象类型 == u"反集") {
+    QString value = scope.子标签.value_or(labelText);
+    if (value.endsWith(u"反集")) value.chop(2);
+    return QStringLiteral("反集:") + value;
   }
+  if (scope.条件包条件 && 趋势K线图表标题_文件::已设置(*scope.条件包条件)) {
+    return 或(scope.对象类型, QStringLiteral("条件包")) + u':' + 或(subLabel, labelText);
+  }
+  if (!scope.分类名称.isEmpty()) {
+    return _生成分类标题字段名(scope.分类名称) + u':' + 或(classLabel, 或(subLabel, labelText));
+  }
+  if (!scope.号码集合.empty() || !scope.号码包列表.isEmpty()) {
+    const QString field =
+        !scope.号码集合.empty() ? QStringLiteral("号码组") : QStringLiteral("号码包");
+    return 或(shownType, 或(scope.对象类型, field)) + u':' +
+           或(shownLabel, 或(subLabel, labelText));
+  }
+  if (scope.子标签) return QStringLiteral("胆码:") + *scope.子标签;
   if (labelText.endsWith(u"注号码包")) return QStringLiteral("号码包:") + labelText;
-  if (labelText.size() == 1 && 全是数字(labelText)) return QStringLiteral("胆码:") + labelText;
-  if (全是数字(labelText)) return QStringLiteral("号码包:") + labelText;
+  if (labelText.size() == 1 && 趋势K线图表标题_文件::全是数字(labelText)) {
+    return QStringLiteral("胆码:") + labelText;
+  }
+  if (趋势K线图表标题_文件::全是数字(labelText)) return QStringLiteral("号码包:") + labelText;
   return QStringLiteral("条件:") + labelText;
 }
 
@@ -166,26 +199,6 @@ int 趋势K线图表标题::_计算当前遗漏期数(const 彩票K线列表& k�
   return miss;
 }
 
-QString 趋势K线图表标题::_标题值缓存签名(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return QStringLiteral("None");
-  switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-      const QVariantMap map = value.toMap();  // sorted by key already
-      QStringList parts;
-      for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        parts << it.key() + u'=' + _标题值缓存签名(it.value());
-      }
-      return u'{' + parts.join(u',') + u'}';
-    }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
-      QStringList parts;
-      for (const auto& item : value.toList()) parts << _标题值缓存签名(item);
-      return u'[' + parts.join(u',') + u']';
-    }
-    case QMetaType::QString:
-      return u'"' + value.toString() + u'"';
-    default:
-      return value.toString();
-  }
+QString 趋势K线图表标题::_标题口径签名(const 画布图表口径& scope) {
+  return 趋势K线图表标题_文件::值签名(scope.转字典());
 }

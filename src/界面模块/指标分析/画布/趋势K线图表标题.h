@@ -20,7 +20,7 @@ class 趋势K线图表标题 {
   static QString _生成分类标题字段名(const QString& 分类名称);
   static int _计算当前遗漏期数(const 彩票K线列表& k线列表);
   // A canonical text of a chart scope: keys sorted, lists in order.
-  static QString _标题值缓存签名(const QVariant& value);
+  static QString _标题口径签名(const 画布图表口径& 口径);
 
  private:
   const 画布图表口径* 口径(const 图表标签& label) const;

@@ -3,13 +3,13 @@
 #include "数据模块/彩票K线.h"
 #include "数据模块/彩票K线生成器.h"
 #include "数据模块/趋势K线参数配置.h"
+#include "数据模块/趋势刷新记录.h"
 #include "界面模块/指标分析/画布/趋势K线缓存.h"
 #include "界面模块/指标分析/画布/趋势图形模式.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <map>
@@ -42,9 +42,9 @@ bool 标签文本相同(const std::optional<图表标签>& a, const 图表标签
 using 画布K线组 = 有序K线组<图表标签>;
 template <class T>
 using 图表映射 = std::map<图表标签, T>;
-// What a chart stands for, as the trend page describes it ("位置名称",
-// "对象类型", "子标签", ...); unknown keys only enter the title signature.
-using 画布图表口径 = QVariantMap;
+// What a chart stands for, as the trend page's refresh gave it; extras only
+// enter the title signature.
+using 画布图表口径 = 图表口径;
 
 // A raw K-line list of the held group, kept alive by the group.
 using K线列表指针 = std::shared_ptr<const 彩票K线列表>;

@@ -7,7 +7,6 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -27,11 +26,6 @@ const QString 成绩任务类型 = QStringLiteral("趋势预测成绩");
 图表标签 画布标签(const VelquaAI图表标签& label) {
   if (const int* number = std::get_if<int>(&label)) return 图表标签(*number);
   return 图表标签(std::get<QString>(label));
-}
-
-QVariantMap JSON转映射(const nlohmann::ordered_json& value) {
-  const QByteArray text = QByteArray::fromStdString(value.dump());
-  return QJsonDocument::fromJson(text).toVariant().toMap();
 }
 
 QString 趋势名称(const 趋势页面状态& s) {
@@ -166,9 +160,7 @@ struct 趋势数据生成控制Mixin::任务结局 {
     for (const auto& [label, bets] : 结果.单式注数映射) data.单式注数[画布标签(label)] = bets;
     if (结果.推荐图表标签) data.推荐标签 = 画布标签(*结果.推荐图表标签);
     if (结果.图表口径) {
-      for (const auto& [label, scope] : *结果.图表口径) {
-        data.口径[画布标签(label)] = JSON转映射(scope.转字典());
-      }
+      for (const auto& [label, scope] : *结果.图表口径) data.口径[画布标签(label)] = scope;
     }
     if (结果.历史回测结果) {
       // The digests came with the group; the key is still made here, never

@@ -212,26 +212,50 @@ TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
   EXPECT_FALSE(趋势K线读数显示Mixin::_K线列表包含片段(omission, {}));
 }
 
-TEST_F(画布, TitleObjectTextsFollowTheSpecRules) {
+TEST_F(画布, TitleObjectTextsFollowTheTitleRules) {
   struct Case {
     图表标签 label;
     画布图表口径 scope;
     QString text;
   };
+  const auto 口径 = [](auto fill) {
+    画布图表口径 scope;
+    fill(scope);
+    return scope;
+  };
   const std::vector<Case> cases{
-      {"3反集", {{"对象类型", "反集"}, {"子标签", "3反集"}}, "反集:3"},
+      {"3反集", 口径([](auto& c) {
+         c.子标签 = "3反集";
+         c.对象类型 = "反集";
+       }),
+       "反集:3"},
       {"120注号码包", {}, "号码包:120注号码包"},
       {7, {}, "胆码:7"},
       {"35", {}, "号码包:35"},
       {"大小", {}, "条件:大小"},
-      {"大", {{"分类名称", "大"}, {"分类标签", "大"}}, "条件:大"},
-      {"x", {{"分类名称", "形态"}, {"子标签", "组三"}}, "形态:组三"},
-      {"p", {{"条件包条件", QVariantList{1}}, {"子标签", "A"}}, "条件包:A"},
-      {"g",
-       {{"号码集合", QVariantList{1, 2}}, {"显示对象类型", " 组合 "}, {"显示标签", " 12 "}},
+      {"大", 口径([](auto& c) {
+         c.分类名称 = "大";
+         c.分类标签 = "大";
+       }),
+       "条件:大"},
+      {"x", 口径([](auto& c) {
+         c.分类名称 = "形态";
+         c.子标签 = "组三";
+       }),
+       "形态:组三"},
+      {"p", 口径([](auto& c) {
+         c.条件包条件 = nlohmann::ordered_json::array({1});
+         c.子标签 = "A";
+       }),
+       "条件包:A"},
+      {"g", 口径([](auto& c) {
+         c.号码集合 = {1, 2};
+         c.显示对象类型 = " 组合 ";
+         c.显示标签 = " 12 ";
+       }),
        "组合:12"},
-      {"k", {{"号码包列表", QVariantList{"01"}}}, "号码包:k"},
-      {"z", {{"子标签", 0}}, "胆码:0"},
+      {"k", 口径([](auto& c) { c.号码包列表 = {"01"}; }), "号码包:k"},
+      {"z", 口径([](auto& c) { c.子标签 = "0"; }), "胆码:0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(趋势K线图表标题::_生成标题对象文本(c.label, c.scope), c.text) << c.text.toStdString();
