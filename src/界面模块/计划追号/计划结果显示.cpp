@@ -336,13 +336,21 @@ QString 风险颜色(const QString& risk) {
 }
 
 QString 缩略文本(const QString& text, int limit) {
-  // Characters are code points, so a surrogate pair is never split.
-  const QList<uint> points = text.toUcs4();
-  if (points.size() <= limit) {
+  // Characters are code points, so a surrogate pair is never split. Only
+  // the head is counted: the text may be a whole package of numbers.
+  qsizetype end = 0;
+  int points = 0;
+  while (end < text.size() && points < limit) {
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                   text.at(end + 1).isLowSurrogate()
+               ? 2
+               : 1;
+    ++points;
+  }
+  if (end >= text.size()) {
     return text;
   }
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), limit) +
-         QStringLiteral("...");
+  return text.left(end) + QStringLiteral("...");
 }
 
 }  // namespace 计划结果显示
