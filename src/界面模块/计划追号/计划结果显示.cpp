@@ -341,10 +341,10 @@ QString 缩略文本(const QString& text, int limit) {
   qsizetype end = 0;
   int points = 0;
   while (end < text.size() && points < limit) {
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() &&
-                   text.at(end + 1).isLowSurrogate()
-               ? 2
-               : 1;
+    end +=
+        text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
+            ? 2
+            : 1;
     ++points;
   }
   if (end >= text.size()) {
