@@ -98,7 +98,7 @@ bool ExternalNumberTextEdit::按行显示(const QString& text) const {
          !text.contains(u'\n') && !text.contains(u'\r');
 }
 
-int ExternalNumberTextEdit::每行号码数() const {
+qreal ExternalNumberTextEdit::最宽号码宽度() const {
   // Numbers of one package share their length and digits share their
   // advance, so the widest number fixes the row; a wider one only wraps.
   const QFontMetricsF metrics(document()->defaultFont());
@@ -118,6 +118,12 @@ int ExternalNumberTextEdit::每行号码数() const {
                                      : metrics.horizontalAdvance(number.toString()));
     start = end + 1;
   }
+  return widest;
+}
+
+int ExternalNumberTextEdit::每行号码数() const {
+  const QFontMetricsF metrics(document()->defaultFont());
+  const qreal widest = m_widest_number;
   // The rows always scroll, so the bar's width is never there for them.
   const int bar = verticalScrollBar()->isVisible()
                       ? 0
@@ -140,6 +146,7 @@ void ExternalNumberTextEdit::显示文本(const QString& text) {
     QTextEdit::setPlainText(text);
     return;
   }
+  m_widest_number = 最宽号码宽度();
   m_row_numbers = 每行号码数();
   QString rows;
   rows.reserve(text.size());
@@ -229,10 +236,9 @@ void ExternalNumberTextEdit::clear() { setPlainText(QString()); }
 
 void ExternalNumberTextEdit::setReadOnly(bool read_only) {
   m_native_read_only = read_only;
-  const QString text = m_rows ? m_native_text : QString();
   QTextEdit::setReadOnly(read_only);
   if (m_rows && !read_only) {
-    显示文本(text);  // an editable box holds the text as it is
+    显示文本(m_native_text);  // an editable box holds the text as it is
   }
   if (m_native == nullptr) {
     return;
@@ -291,8 +297,8 @@ void ExternalNumberTextEdit::_sync_qt_text_from_native() const {
   }
   m_syncing_native_text_to_qt = true;
   m_native_text = text;
-  // The base call, so the text is not pushed back; the document's change
-  // notification still reaches the page.
+  // Only the document, so the text is not pushed back; the document's
+  // change notification still reaches the page.
   auto* self = const_cast<ExternalNumberTextEdit*>(this);
   self->显示文本(text);
   m_syncing_native_text_to_qt = false;

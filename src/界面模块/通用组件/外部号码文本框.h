@@ -61,6 +61,7 @@ class ExternalNumberTextEdit : public QTextEdit {
   void _sync_native_geometry();
   int 可见行数() const;
   bool 按行显示(const QString& text) const;
+  qreal 最宽号码宽度() const;
   int 每行号码数() const;
   void 显示文本(const QString& text);
   void 续填行();
@@ -73,6 +74,7 @@ class ExternalNumberTextEdit : public QTextEdit {
   // Rows shown instead of the single line, and how many numbers each holds.
   bool m_rows = false;
   int m_row_numbers = 0;
+  qreal m_widest_number = 0;  // of the text shown as rows, measured once
   // Rows not yet in the document, from m_rows_filled on.
   QString m_rows_text;
   qsizetype m_rows_filled = 0;
