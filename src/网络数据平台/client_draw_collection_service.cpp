@@ -267,7 +267,7 @@ QString ClientDrawCollectionService::latest_issue(const QString& code) const {
 }
 
 客户端开奖时间表 ClientDrawCollectionService::schedule_for(const QString& code,
-                                                          const QString& latest) const {
+                                                           const QString& latest) const {
   const auto config = m_database->读取彩种配置(code);
   const std::int64_t interval =
       config && config->开奖频率秒 > 0 ? config->开奖频率秒 : 按日期数推算开奖间隔秒(code);
@@ -347,7 +347,8 @@ ClientDrawCollectionService::读取结果 ClientDrawCollectionService::read(cons
     r.source_name = name;
     r.latest_local_issue = latest_issue(code);
     r.draw_schedule = schedule_for(code, r.latest_local_issue);
-    r.draw_schedule->公开源冷却 = 客户端开奖时间表::冷却{seconds, QStringLiteral("公开源请求过于频繁")};
+    r.draw_schedule->公开源冷却 =
+        客户端开奖时间表::冷却{seconds, QStringLiteral("公开源请求过于频繁")};
     r.message = name + QStringLiteral("请求过于频繁，已暂停直连") + QString::number(seconds) +
                 QStringLiteral("秒，稍后自动重试。");
     if (failures.empty() && !reason.isEmpty()) {

@@ -33,8 +33,8 @@ TEST(客户端开奖时间表, 类型化状态与映射读出的一致) {
   auto cooled = 时间表(QStringLiteral("202606070720"), false, true);
   cooled.公开源冷却 = 客户端开奖时间表::冷却{90, QStringLiteral("公开源请求过于频繁")};
   auto observed = 时间表(QStringLiteral("202606070720"), false, false);
-  observed.候选 = 客户端开奖时间表::候选观察{QStringLiteral("候选源"),
-                                             QStringLiteral("202606070721"), 2};
+  observed.候选 =
+      客户端开奖时间表::候选观察{QStringLiteral("候选源"), QStringLiteral("202606070721"), 2};
   const std::vector<std::pair<const char*, 客户端开奖时间表>> cases = {
       {"waiting", 时间表(QStringLiteral("202606070720"), false, true)},
       {"stored", 时间表(QStringLiteral("202606070719"), true, false)},
