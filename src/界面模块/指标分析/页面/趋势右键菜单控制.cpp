@@ -222,7 +222,7 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
   }
   趋势刷新快照 s = m_page._页面选择();
   s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("反集");
+  s.选择.趋势类型 = 趋势出图方式文字(趋势出图方式::反集);
   s.位置索引列表.clear();
   if (const auto it = 条件.find("位置索引列表"); it != 条件.end() && it->is_array()) {
     for (const auto& v : *it) {
