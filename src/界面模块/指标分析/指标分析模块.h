@@ -135,7 +135,7 @@ class TrendAnalysisModule : public BaseModule,
   bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
 
   // Period bar, mode buttons and indicator bar.
-  NumberKLineGridChart* _K线画布() const override { return m_widgets.宫格图; }
+  NumberKLineGridChart* K线画布() const override { return m_widgets.宫格图; }
   bool _有活动选择() const override;
   QWidget* _对话框父窗口() const override { return const_cast<TrendAnalysisModule*>(this); }
 

@@ -13,7 +13,7 @@ class QWidget;
 class 趋势图形模式页面接口 {
  public:
   virtual ~趋势图形模式页面接口() = default;
-  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual NumberKLineGridChart* K线画布() const = 0;
   virtual void update_status(const QString& 文本) = 0;
 };
 // ASCII name for the moc'ed page that implements it.

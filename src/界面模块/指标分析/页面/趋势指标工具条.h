@@ -19,7 +19,7 @@ class TrendParameterDialog;
 class 趋势指标工具条页面接口 {
  public:
   virtual ~趋势指标工具条页面接口() = default;
-  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual NumberKLineGridChart* K线画布() const = 0;
   virtual bool _有活动选择() const = 0;
   virtual void _刷新趋势图() = 0;
   virtual void update_status(const QString& 文本) = 0;

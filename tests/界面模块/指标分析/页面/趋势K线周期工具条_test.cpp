@@ -18,7 +18,7 @@ namespace {
 
 class 假周期页面 : public 趋势K线周期工具条页面接口 {
  public:
-  NumberKLineGridChart* _K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新K线周期信息栏() override { ++信息栏刷新次数; }
   void _刷新趋势图() override { ++刷新次数; }

@@ -18,7 +18,7 @@ namespace {
 
 class 假指标页面 : public 趋势指标工具条页面接口, public 趋势图形模式页面接口 {
  public:
-  NumberKLineGridChart* _K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新趋势图() override { ++刷新次数; }
   void update_status(const QString& text) override { 状态 = text; }
