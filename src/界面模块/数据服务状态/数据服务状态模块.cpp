@@ -18,32 +18,36 @@
 
 namespace 数据服务状态模块_文件 {
 
+using 数据状态表格::单元格显示;
 using 数据状态表格::表格列;
 
 const QString kCheckTask = QStringLiteral("检查");
 
-const std::vector<表格列>& sync_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("本地最新期号"), QStringLiteral("最新本地期号")},
-      {QStringLiteral("服务器最新期号"), QStringLiteral("最新服务器期号")},
-      {QStringLiteral("本地记录数"), QStringLiteral("本地记录数"), false, true},
-      {QStringLiteral("状态"), QStringLiteral("最近同步状态")},
-      {QStringLiteral("同步时间"), QStringLiteral("最近同步时间")},
+using 同步列 = 表格列<本地同步状态记录>;
+using 记录列 = 表格列<开奖数据下载记录项>;
+
+const std::vector<同步列>& sync_columns() {
+  static const std::vector<同步列> columns = {
+      {QStringLiteral("彩种"), &本地同步状态记录::彩种代码, 单元格显示::彩种名称},
+      {QStringLiteral("本地最新期号"), &本地同步状态记录::最新本地期号},
+      {QStringLiteral("服务器最新期号"), &本地同步状态记录::最新服务器期号},
+      {QStringLiteral("本地记录数"), &本地同步状态记录::本地记录数},
+      {QStringLiteral("状态"), &本地同步状态记录::最近同步状态},
+      {QStringLiteral("同步时间"), &本地同步状态记录::最近同步时间},
   };
   return columns;
 }
 
-const std::vector<表格列>& record_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("时间"), QStringLiteral("结束时间")},
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("模式"), QStringLiteral("下载模式")},
-      {QStringLiteral("状态"), QStringLiteral("运行状态")},
-      {QStringLiteral("新增"), QStringLiteral("新增条数"), false, true},
-      {QStringLiteral("相同"), QStringLiteral("相同条数"), false, true},
-      {QStringLiteral("冲突"), QStringLiteral("冲突条数"), false, true},
-      {QStringLiteral("错误"), QStringLiteral("错误信息")},
+const std::vector<记录列>& record_columns() {
+  static const std::vector<记录列> columns = {
+      {QStringLiteral("时间"), &开奖数据下载记录项::结束时间},
+      {QStringLiteral("彩种"), &开奖数据下载记录项::彩种代码, 单元格显示::彩种名称},
+      {QStringLiteral("模式"), &开奖数据下载记录项::下载模式},
+      {QStringLiteral("状态"), &开奖数据下载记录项::运行状态},
+      {QStringLiteral("新增"), &开奖数据下载记录项::新增条数},
+      {QStringLiteral("相同"), &开奖数据下载记录项::相同条数},
+      {QStringLiteral("冲突"), &开奖数据下载记录项::冲突条数},
+      {QStringLiteral("错误"), &开奖数据下载记录项::错误信息},
   };
   return columns;
 }
@@ -72,11 +76,11 @@ QFrame* make_metric(const QString& title, const QString& value) {
   return 数据状态表格::创建指标块(title, value, 17);
 }
 
-QTableWidget* make_status_table(const std::vector<表格列>& columns,
-                                const std::vector<nlohmann::ordered_json>& rows,
-                                const QString& empty) {
+template <typename Row>
+QTableWidget* make_status_table(const std::vector<表格列<Row>>& columns,
+                                const std::vector<Row>& rows, const QString& empty) {
   QTableWidget* table = 数据状态表格::创建表格(columns, true);
-  const int filled = 数据状态表格::填充表格(table, columns, 数据状态表格::转变体列表(rows), empty);
+  const int filled = 数据状态表格::填充表格(table, columns, rows, empty);
   table->setMinimumHeight(std::min(300, 62 + 42 * std::max(1, filled)));
   return table;
 }
