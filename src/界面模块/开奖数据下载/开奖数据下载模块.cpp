@@ -24,43 +24,12 @@
 
 namespace {
 
-using 数据状态表格::单元格显示;
-using 数据状态表格::表格列;
-
 const QString kTitleBox = QStringLiteral("开奖记录同步维护");
 const QString kRefreshTask = QStringLiteral("刷新");
 const QString kDownloadTask = QStringLiteral("下载");
 
-using 同步列 = 表格列<本地同步状态记录>;
-using 记录列 = 表格列<开奖数据下载记录项>;
-
-const std::vector<同步列>& sync_columns() {
-  static const std::vector<同步列> columns = {
-      {QStringLiteral("彩种"), &本地同步状态记录::彩种代码, 单元格显示::彩种名称},
-      {QStringLiteral("本地最新期号"), &本地同步状态记录::最新本地期号},
-      {QStringLiteral("服务器最新期号"), &本地同步状态记录::最新服务器期号},
-      {QStringLiteral("本地记录数"), &本地同步状态记录::本地记录数},
-      {QStringLiteral("状态"), &本地同步状态记录::最近同步状态},
-      {QStringLiteral("说明"), &本地同步状态记录::最近同步说明},
-      {QStringLiteral("同步时间"), &本地同步状态记录::最近同步时间},
-  };
-  return columns;
-}
-
-const std::vector<记录列>& record_columns() {
-  static const std::vector<记录列> columns = {
-      {QStringLiteral("时间"), &开奖数据下载记录项::结束时间},
-      {QStringLiteral("彩种"), &开奖数据下载记录项::彩种代码, 单元格显示::彩种名称},
-      {QStringLiteral("模式"), &开奖数据下载记录项::下载模式},
-      {QStringLiteral("状态"), &开奖数据下载记录项::运行状态},
-      {QStringLiteral("新增"), &开奖数据下载记录项::新增条数},
-      {QStringLiteral("相同"), &开奖数据下载记录项::相同条数},
-      {QStringLiteral("冲突"), &开奖数据下载记录项::冲突条数},
-      {QStringLiteral("无效"), &开奖数据下载记录项::无效条数},
-      {QStringLiteral("错误"), &开奖数据下载记录项::错误信息},
-  };
-  return columns;
-}
+const auto& sync_columns() { return 数据状态表格::同步状态列(数据状态表格::列范围::完整); }
+const auto& record_columns() { return 数据状态表格::下载记录列(数据状态表格::列范围::完整); }
 
 // The cursor an incremental run starts after: 最新游标 of the lottery's
 // sync-state row, at least 0; 0 without a row.

@@ -92,6 +92,48 @@ QTableWidget* 创建表格(const QStringList& headers, bool stretch_all, QWidget
   return table;
 }
 
+const std::vector<表格列<本地同步状态记录>>& 同步状态列(列范围 range) {
+  using 列 = 表格列<本地同步状态记录>;
+  static const auto columns = [](bool full) {
+    std::vector<列> list = {
+        {QStringLiteral("彩种"), &本地同步状态记录::彩种代码, 单元格显示::彩种名称},
+        {QStringLiteral("本地最新期号"), &本地同步状态记录::最新本地期号},
+        {QStringLiteral("服务器最新期号"), &本地同步状态记录::最新服务器期号},
+        {QStringLiteral("本地记录数"), &本地同步状态记录::本地记录数},
+        {QStringLiteral("状态"), &本地同步状态记录::最近同步状态}};
+    if (full) {
+      list.push_back({QStringLiteral("说明"), &本地同步状态记录::最近同步说明});
+    }
+    list.push_back({QStringLiteral("同步时间"), &本地同步状态记录::最近同步时间});
+    return list;
+  };
+  static const std::vector<列> brief = columns(false);
+  static const std::vector<列> full = columns(true);
+  return range == 列范围::完整 ? full : brief;
+}
+
+const std::vector<表格列<开奖数据下载记录项>>& 下载记录列(列范围 range) {
+  using 列 = 表格列<开奖数据下载记录项>;
+  static const auto columns = [](bool full) {
+    std::vector<列> list = {
+        {QStringLiteral("时间"), &开奖数据下载记录项::结束时间},
+        {QStringLiteral("彩种"), &开奖数据下载记录项::彩种代码, 单元格显示::彩种名称},
+        {QStringLiteral("模式"), &开奖数据下载记录项::下载模式},
+        {QStringLiteral("状态"), &开奖数据下载记录项::运行状态},
+        {QStringLiteral("新增"), &开奖数据下载记录项::新增条数},
+        {QStringLiteral("相同"), &开奖数据下载记录项::相同条数},
+        {QStringLiteral("冲突"), &开奖数据下载记录项::冲突条数}};
+    if (full) {
+      list.push_back({QStringLiteral("无效"), &开奖数据下载记录项::无效条数});
+    }
+    list.push_back({QStringLiteral("错误"), &开奖数据下载记录项::错误信息});
+    return list;
+  };
+  static const std::vector<列> brief = columns(false);
+  static const std::vector<列> full = columns(true);
+  return range == 列范围::完整 ? full : brief;
+}
+
 namespace {
 QTableWidgetItem* cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "网络数据平台/sync_audit_store.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +77,13 @@ QTableWidget* 创建表格(const std::vector<表格列<Row>>& columns, bool stre
   }
   return 创建表格(headers, stretch_all, parent);
 }
+
+// The columns of the sync-state and download-record tables. The sync
+// maintenance page shows them in full (with the sync note and the invalid
+// count), the data-service status page in brief.
+enum class 列范围 { 简要, 完整 };
+const std::vector<表格列<本地同步状态记录>>& 同步状态列(列范围 range);
+const std::vector<表格列<开奖数据下载记录项>>& 下载记录列(列范围 range);
 
 // Fills the rows, each given as its cells' texts in column order; without
 // rows, one row holds the empty text in its first column. Returns the
