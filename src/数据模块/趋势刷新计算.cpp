@@ -178,7 +178,7 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
   result.图表口径 = scopes;
   result.理论周期映射 = ctx.当前理论周期映射;
   result.单式注数映射 = ctx.当前单式注数映射;
-  result.玩法适配档案 = profile.转字典();
+  result.玩法适配档案 = profile;
   result.回测缓存键 = run_key.转字典();
   result.缓存键摘要 = digest;
 

@@ -2,6 +2,7 @@
 
 #include "common/软件设置.h"
 #include "数据模块/VelquaAI推荐模型.h"
+#include "数据模块/VelquaAI玩法适配器.h"
 #include "数据模块/VelquaAI规则评分器.h"
 #include "数据模块/开奖数据行.h"
 #include "数据模块/彩票K线.h"
@@ -205,7 +206,7 @@ struct 趋势刷新结果 {
   趋势理论周期映射 理论周期映射;
   趋势注数映射 单式注数映射;
   std::optional<VelquaAI图表标签> 推荐图表标签;
-  std::optional<nlohmann::ordered_json> 玩法适配档案;
+  std::optional<VelquaAI玩法适配档案> 玩法适配档案;
   std::shared_ptr<const VelquaAI历史回测结果> 历史回测结果;
   QString 回测缓存状态;
   QString 回测缓存来源;

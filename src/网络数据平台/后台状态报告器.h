@@ -28,17 +28,87 @@ struct 后台状态总览 {
   bool operator==(const 后台状态总览&) const = default;
 };
 
+// The rows of the report, each with the columns its table shows or the
+// overview reads.
+struct 后台运行记录行 {
+  QString 运行状态{};
+  qint64 到期采集任务数 = 0;
+  qint64 采集成功任务数 = 0;
+  qint64 限流跳过任务数 = 0;
+  qint64 执行补数任务数 = 0;
+  qint64 补数完成任务数 = 0;
+  QString 错误摘要{};
+  QString 结束时间{};
+};
+
+struct 采集运行记录行 {
+  QString 来源名称{};
+  QString 彩种代码{};
+  QString 运行状态{};
+  qint64 成功条数 = 0;
+  QString 错误类型{};
+  QString 失败原因{};
+  QString 结束时间{};
+};
+
+struct 采集错误统计行 {
+  QString 错误类型{};
+  qint64 数量 = 0;
+};
+
+struct 数据质量快照行 {
+  QString 彩种代码{};
+  QString 健康状态{};
+  QString 最新期号{};
+  QString 最新开奖时间{};
+  qint64 待补数数量 = 0;
+  qint64 待处理冲突数量 = 0;
+  QString 风险说明{};
+};
+
+struct 采集限流记录行 {
+  QString 来源名称{};
+  QString 彩种代码{};
+  QString 最后请求时间{};
+  qint64 最小间隔秒 = 0;
+  QString 更新时间{};
+};
+
+struct 待补数任务行 {
+  QString 彩种代码{};
+  QString 起始期号{};
+  QString 结束期号{};
+  QString 任务状态{};
+  qint64 剩余缺失数量 = 0;
+  QString 最近错误{};
+};
+
+struct 待处理冲突行 {
+  QString 彩种代码{};
+  QString 期号{};
+  QString 原号码{};
+  QString 新号码{};
+  QString 新来源{};
+  QString 来源名称{};  // shown when 新来源 is empty
+  QString 创建时间{};
+};
+
+struct 服务锁记录行 {
+  QString 锁名称{};
+  QString 持有者{};
+  QString 过期时间{};
+};
+
 struct 后台状态报告 {
-  using 行列表 = std::vector<backend_runtime_store::数据行>;
   后台状态总览 总览;
-  行列表 后台运行记录;
-  行列表 采集运行记录;
-  行列表 采集错误统计;
-  行列表 数据质量快照;
-  行列表 采集限流记录;
-  行列表 待补数任务;
-  行列表 待处理冲突;
-  行列表 服务锁记录;
+  std::vector<后台运行记录行> 后台运行记录;
+  std::vector<采集运行记录行> 采集运行记录;
+  std::vector<采集错误统计行> 采集错误统计;
+  std::vector<数据质量快照行> 数据质量快照;
+  std::vector<采集限流记录行> 采集限流记录;
+  std::vector<待补数任务行> 待补数任务;
+  std::vector<待处理冲突行> 待处理冲突;
+  std::vector<服务锁记录行> 服务锁记录;
 };
 Q_DECLARE_METATYPE(后台状态报告)
 

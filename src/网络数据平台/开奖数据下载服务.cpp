@@ -194,17 +194,6 @@ QString with_hints(QString message, const json& status, bool both) {
   return message;
 }
 
-// The stored rows as the pages show them.
-template <typename Row>
-std::vector<json> to_dicts(const std::vector<Row>& rows) {
-  std::vector<json> dicts;
-  dicts.reserve(rows.size());
-  for (const Row& row : rows) {
-    dicts.push_back(转字典(row));
-  }
-  return dicts;
-}
-
 }  // namespace
 
 QString 下载模式文本(开奖下载模式 mode) {
@@ -855,16 +844,16 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   return finish(std::move(result), reading.run_cursor(request));
 }
 
-std::vector<json> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {
+std::vector<本地同步状态记录> 开奖数据下载服务::读取同步状态(const QString& 彩种代码) const {
   m_database->确保数据库已初始化();
   const QString code = 彩种代码.trimmed();
   if (code.isEmpty()) {
-    return to_dicts(m_database->读取本地同步状态());
+    return m_database->读取本地同步状态();
   }
-  return to_dicts(m_database->读取本地同步状态(code));
+  return m_database->读取本地同步状态(code);
 }
 
-std::vector<json> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
+std::vector<开奖数据下载记录项> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
   m_database->确保数据库已初始化();
-  return to_dicts(m_database->读取最近开奖数据下载记录(限制条数));
+  return m_database->读取最近开奖数据下载记录(限制条数);
 }

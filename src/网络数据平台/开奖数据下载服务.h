@@ -2,6 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "common/错误类型.h"
+#include "网络数据平台/sync_audit_store.h"
 #include "网络数据平台/开奖时间状态.h"
 #include "网络数据平台/数据模型.h"
 
@@ -157,8 +158,9 @@ class 开奖数据下载服务 {
                                 const 开奖数据下载选项& options = {},
                                 const 取消令牌& cancel = 取消令牌::永不取消()) const;
 
-  std::vector<nlohmann::ordered_json> 读取同步状态(const QString& 彩种代码 = {}) const;
-  std::vector<nlohmann::ordered_json> 读取最近下载记录(int 限制条数 = 20) const;
+  // Of every lottery when the code is empty.
+  std::vector<本地同步状态记录> 读取同步状态(const QString& 彩种代码 = {}) const;
+  std::vector<开奖数据下载记录项> 读取最近下载记录(int 限制条数 = 20) const;
 
   bool 是否有数据来源() const { return m_source != nullptr; }
   中央开奖数据来源* 数据来源() const { return m_source.get(); }

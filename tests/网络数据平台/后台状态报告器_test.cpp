@@ -7,8 +7,6 @@
 
 namespace {
 
-using 数据行 = backend_runtime_store::数据行;
-
 class 后台报告测试 : public 开奖库测试 {
  protected:
   后台状态报告 report() const {
@@ -52,7 +50,7 @@ TEST_F(后台报告测试, 读取最近运行并汇总) {
 
 后台状态报告 with_lock(const char* expiry) {
   后台状态报告 r;
-  r.服务锁记录.push_back(数据行{{"锁名称", "x"}, {"过期时间", expiry}});
+  r.服务锁记录.push_back({.锁名称 = "x", .过期时间 = expiry});
   return r;
 }
 
@@ -63,10 +61,10 @@ TEST(后台状态汇总, 服务锁和服务状态的判断) {
   EXPECT_EQ(汇总后台状态(with_lock("下周"), now).服务锁状态, "锁时间异常");
 
   后台状态报告 r;
-  r.后台运行记录.push_back(数据行{{"运行状态", "成功"}, {"限流跳过任务数", 1}});
+  r.后台运行记录.push_back({.运行状态 = "成功", .限流跳过任务数 = 1});
   EXPECT_EQ(汇总后台状态(r, now).服务状态, "正常");
-  r.数据质量快照.push_back(数据行{{"健康状态", "正常"}, {"待补数数量", 3}, {"待处理冲突数量", 1}});
-  r.数据质量快照.push_back(数据行{{"健康状态", "缺期待补"}, {"待补数数量", 2}});
+  r.数据质量快照.push_back({.健康状态 = "正常", .待补数数量 = 3, .待处理冲突数量 = 1});
+  r.数据质量快照.push_back({.健康状态 = "缺期待补", .待补数数量 = 2});
   r.待补数任务.resize(1);
   const 后台状态总览 overview = 汇总后台状态(r, now);
   EXPECT_EQ(overview.服务状态, "需要关注");
@@ -75,7 +73,7 @@ TEST(后台状态汇总, 服务锁和服务状态的判断) {
   EXPECT_EQ(overview.待补数任务数, 5);  // the snapshots' sums, not the capped list
   EXPECT_EQ(overview.待处理冲突数, 1);
   r.数据质量快照.pop_back();
-  r.采集错误统计.push_back(数据行{{"错误类型", "接口限流"}, {"数量", 1}});
+  r.采集错误统计.push_back({.错误类型 = "接口限流", .数量 = 1});
   EXPECT_EQ(汇总后台状态(r, now).服务状态, "需要关注");
 }
 

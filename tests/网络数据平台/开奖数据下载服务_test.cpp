@@ -48,7 +48,7 @@ class 下载服务 : public ::testing::Test {
   std::size_t audit_rows() { return db->读取最近开奖数据下载记录(100).size(); }
   void seed(const std::vector<标准开奖记录>& records) { db->批量保存开奖记录(records); }
   // The lottery's sync state as the pages show it.
-  std::optional<json> sync_state(const QString& code) {
+  std::optional<本地同步状态记录> sync_state(const QString& code) {
     auto rows = service->读取同步状态(code);
     if (rows.empty()) {
       return std::nullopt;
@@ -133,16 +133,16 @@ TEST_F(下载服务, 合并保存计数并写审计与同步状态) {
 
   const auto audit = service->读取最近下载记录();
   ASSERT_EQ(audit.size(), 1u);
-  EXPECT_EQ(audit[0]["请求条数"], 10000);
-  EXPECT_EQ(audit[0]["新增条数"], 2);
-  EXPECT_EQ(audit[0]["运行状态"], "部分成功");
-  EXPECT_EQ(audit[0]["错误信息"], "");
+  EXPECT_EQ(audit[0].请求条数, 10000);
+  EXPECT_EQ(audit[0].新增条数, 2);
+  EXPECT_EQ(audit[0].运行状态, "部分成功");
+  EXPECT_EQ(audit[0].错误信息, "");
   const auto state = sync_state("pl3");
   ASSERT_TRUE(state);
-  EXPECT_EQ((*state)["本地记录数"], 4);
-  EXPECT_EQ((*state)["最近同步状态"], "部分成功");
+  EXPECT_EQ(state->本地记录数, 4);
+  EXPECT_EQ(state->最近同步状态, "部分成功");
   // A successful window stores the server cursor its answer carries.
-  EXPECT_EQ((*state)["最新游标"], 55);
+  EXPECT_EQ(state->最新游标, 55);
   EXPECT_EQ(result.最新游标, 55);
 }
 
@@ -200,7 +200,7 @@ TEST_F(下载服务, 服务器最新检测) {
   EXPECT_EQ(result.说明, QStringLiteral("服务器暂无新开奖"));
   EXPECT_TRUE(source->收到请求.empty());
   EXPECT_EQ(audit_rows(), 1u);
-  EXPECT_EQ((*sync_state("hash_ffc"))["最近同步状态"], "已是最新");
+  EXPECT_EQ(sync_state("hash_ffc")->最近同步状态, "已是最新");
 
   struct 用例 {
     const char* server;
@@ -291,9 +291,9 @@ TEST_F(下载服务, 完整窗口替换拒绝时本地旧数据保持不变) {
               QString::fromUtf8(c.message));
     EXPECT_EQ(db->统计开奖记录数量("pl3"), 5);
     const auto state = sync_state("pl3");
-    EXPECT_EQ((*state)["最近同步状态"], "失败");
-    EXPECT_EQ((*state)["最近同步说明"], "下载失败：" + std::string(c.message));
-    EXPECT_EQ(service->读取最近下载记录(1)[0]["错误信息"], c.message);
+    EXPECT_EQ(state->最近同步状态, "失败");
+    EXPECT_EQ(state->最近同步说明, QStringLiteral("下载失败：") + QString::fromUtf8(c.message));
+    EXPECT_EQ(service->读取最近下载记录(1)[0].错误信息, c.message);
   }
   EXPECT_EQ(error_of([&] {
               service->下载开奖记录({.彩种代码 = "pl3",
@@ -339,7 +339,7 @@ TEST_F(下载服务, 完整窗口替换写入与核对) {
                                         "，2期与本地旧数据一致，其中1期按服务器数据修正"));
   EXPECT_EQ(db->统计开奖记录数量("pl3"), 4);
   // A verified full window may move the sync cursor.
-  EXPECT_EQ((*sync_state("pl3"))["最新游标"], 777);
+  EXPECT_EQ(sync_state("pl3")->最新游标, 777);
 }
 
 TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
@@ -356,8 +356,8 @@ TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
       {.彩种代码 = "pl3", .下载模式 = 开奖下载模式::增量同步, .期数 = 100, .起始游标 = 41});
   EXPECT_EQ(result.最新游标, 41);  // no cursor from the source: the request's own
   auto state = *sync_state("pl3");
-  EXPECT_EQ(state["最新游标"], 41);
-  EXPECT_EQ(state["最新服务器期号"], "2026001");
+  EXPECT_EQ(state.最新游标, 41);
+  EXPECT_EQ(state.最新服务器期号, "2026001");
 
   source->下载游标 = 500;
   result =
@@ -370,11 +370,11 @@ TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
       }),
       QStringLiteral("中央数据服务暂时不可用，请稍后重试"));
   state = *sync_state("pl3");
-  EXPECT_EQ(state["最近同步状态"], "失败");
-  EXPECT_EQ(state["最近同步说明"], "下载失败：中央数据服务暂时不可用，请稍后重试");
-  EXPECT_EQ(state["最新游标"], 500);  // a failed run keeps the stored cursor and issue
-  EXPECT_EQ(state["最新服务器期号"], "2026001");
-  EXPECT_EQ(state["最新本地期号"], "2026001");
+  EXPECT_EQ(state.最近同步状态, "失败");
+  EXPECT_EQ(state.最近同步说明, "下载失败：中央数据服务暂时不可用，请稍后重试");
+  EXPECT_EQ(state.最新游标, 500);  // a failed run keeps the stored cursor and issue
+  EXPECT_EQ(state.最新服务器期号, "2026001");
+  EXPECT_EQ(state.最新本地期号, "2026001");
 }
 
 TEST_F(下载服务, 结果字典字段顺序) {

@@ -211,9 +211,8 @@ class 执行过程 {
 
 QString 生成VelquaAI后台玩法标识(const 趋势刷新快照& s, const 趋势刷新结果& r) {
   QString play_type = QStringLiteral("未识别");
-  if (r.玩法适配档案 && r.玩法适配档案->is_object()) {
-    const QString t = 文本值(*r.玩法适配档案, "玩法类型");
-    if (!t.isEmpty()) play_type = t;
+  if (r.玩法适配档案 && !r.玩法适配档案->玩法类型.isEmpty()) {
+    play_type = r.玩法适配档案->玩法类型;
   }
   return QStringList{QString::number(s.星级), 位置或占位(s), 背景走势名称(s), play_type}.join(u'|');
 }

@@ -3,9 +3,9 @@
 #include "数据模块/VelquaAI玩法适配器.h"
 #include "数据模块/趋势刷新计算.h"
 #include "日志模块/日志工具.h"
-#include "界面模块/主窗口/VelquaAI推荐页面接口.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/基础架构/VelquaAI推荐页面接口.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -19,6 +19,7 @@
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/通用组件/消息弹窗.h"
@@ -176,6 +177,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
     注册随机同屏页面();
     注册黄金分割页面();
     注册实用工具页面();
+    注册缩水工具页面();
     注册占位功能页面();
     m_pages.初始化功能页面();
     step("setup_timers");

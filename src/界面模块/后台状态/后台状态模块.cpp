@@ -16,12 +16,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
 using 数据状态表格::表格列;
-using 行列表 = 后台状态报告::行列表;
 
 const QString kReadTask = QStringLiteral("读取");
 
@@ -42,45 +40,13 @@ QString badge_background(const QString& state) {
   return 主题配置::面板浅色;
 }
 
-// The text of a row's value; an absent value is empty.
-QString cell_text(const QVariantMap& row, const QString& key) {
-  const QVariant value = row.value(key);
-  return value.isNull() ? QString() : value.toString();
+// A count over a total, "done/all".
+QString ratio(qint64 done, qint64 all) {
+  return QString::number(done) + QStringLiteral("/") + QString::number(all);
 }
 
-// Rows as maps, each given the derived cells its table shows.
-QVariantList rows_with(const 行列表& rows, const std::function<void(QVariantMap&)>& derive) {
-  QVariantList list = 数据状态表格::转变体列表(rows);
-  for (QVariant& value : list) {
-    QVariantMap row = value.toMap();
-    derive(row);
-    value = row;
-  }
-  return list;
-}
-
-QVariantList backend_rows(const 行列表& rows) {
-  return rows_with(rows, [](QVariantMap& row) {
-    row.insert("_采集", cell_text(row, "采集成功任务数") + "/" + cell_text(row, "到期采集任务数"));
-    row.insert("_补数", cell_text(row, "补数完成任务数") + "/" + cell_text(row, "执行补数任务数"));
-  });
-}
-
-QVariantList collection_rows(const 行列表& rows) {
-  return rows_with(rows, [](QVariantMap& row) {
-    const QString kind = cell_text(row, "错误类型");
-    row.insert("_错误类型", kind.isEmpty() ? QStringLiteral("-") : kind);
-  });
-}
-
-QVariantList conflict_rows(const 行列表& rows) {
-  return rows_with(rows, [](QVariantMap& row) {
-    const QString source = cell_text(row, "新来源");
-    row.insert("_来源", source.isEmpty() ? cell_text(row, "来源名称") : source);
-  });
-}
-
-QTableWidget* make_table(const std::vector<表格列>& columns, const QVariantList& rows,
+template <typename Row>
+QTableWidget* make_table(const std::vector<表格列<Row>>& columns, const std::vector<Row>& rows,
                          const QString& empty, const QString& name) {
   QTableWidget* table = 数据状态表格::创建表格(columns, true);
   table->setObjectName(name);
@@ -221,68 +187,82 @@ void 后台状态模块::渲染报告(const 后台状态报告& report) {
     column->addWidget(table);
     m_内容列->addWidget(frame);
   };
+  add_table_card(QStringLiteral("数据质量快照"),
+                 make_table<数据质量快照行>(
+                     {{"彩种", &数据质量快照行::彩种代码},
+                      {"健康状态", &数据质量快照行::健康状态},
+                      {"最新期号", &数据质量快照行::最新期号},
+                      {"最新开奖时间", &数据质量快照行::最新开奖时间},
+                      {"待补数", &数据质量快照行::待补数数量},
+                      {"冲突", &数据质量快照行::待处理冲突数量},
+                      {"风险说明", &数据质量快照行::风险说明}},
+                     report.数据质量快照,
+                     QStringLiteral("暂无质量快照，请先运行后台服务或质量检查。"), "qualityTable"));
   add_table_card(
-      QStringLiteral("数据质量快照"),
-      make_table({{"彩种", "彩种代码"},
-                  {"健康状态", "健康状态"},
-                  {"最新期号", "最新期号"},
-                  {"最新开奖时间", "最新开奖时间"},
-                  {"待补数", "待补数数量", false, true},
-                  {"冲突", "待处理冲突数量", false, true},
-                  {"风险说明", "风险说明"}},
-                 数据状态表格::转变体列表(report.数据质量快照),
-                 QStringLiteral("暂无质量快照，请先运行后台服务或质量检查。"), "qualityTable"));
-  add_table_card(QStringLiteral("采集错误类型"),
-                 make_table({{"错误类型", "错误类型"}, {"次数", "数量", false, true}},
-                            数据状态表格::转变体列表(report.采集错误统计),
-                            QStringLiteral("最近采集记录里暂无错误类型。"), "errorTypeTable"));
+      QStringLiteral("采集错误类型"),
+      make_table<采集错误统计行>(
+          {{"错误类型", &采集错误统计行::错误类型}, {"次数", &采集错误统计行::数量}},
+          report.采集错误统计, QStringLiteral("最近采集记录里暂无错误类型。"), "errorTypeTable"));
   add_table_card(QStringLiteral("最近后台运行"),
-                 make_table({{"结束时间", "结束时间"},
-                             {"状态", "运行状态"},
-                             {"采集成功/到期", "_采集"},
-                             {"限流跳过", "限流跳过任务数", false, true},
-                             {"补数完成/执行", "_补数"},
-                             {"错误摘要", "错误摘要"}},
-                            backend_rows(report.后台运行记录), QStringLiteral("暂无后台运行记录。"),
-                            "backendRunTable"));
-  add_table_card(QStringLiteral("最近采集运行"),
-                 make_table({{"结束时间", "结束时间"},
-                             {"来源", "来源名称"},
-                             {"彩种", "彩种代码"},
-                             {"状态", "运行状态"},
-                             {"成功条数", "成功条数", false, true},
-                             {"错误类型", "_错误类型"},
-                             {"原因", "失败原因"}},
-                            collection_rows(report.采集运行记录),
-                            QStringLiteral("暂无采集运行记录。"), "collectionRunTable"));
+                 make_table<后台运行记录行>(
+                     {{"结束时间", &后台运行记录行::结束时间},
+                      {"状态", &后台运行记录行::运行状态},
+                      {"采集成功/到期",
+                       [](const 后台运行记录行& run) {
+                         return ratio(run.采集成功任务数, run.到期采集任务数);
+                       }},
+                      {"限流跳过", &后台运行记录行::限流跳过任务数},
+                      {"补数完成/执行",
+                       [](const 后台运行记录行& run) {
+                         return ratio(run.补数完成任务数, run.执行补数任务数);
+                       }},
+                      {"错误摘要", &后台运行记录行::错误摘要}},
+                     report.后台运行记录, QStringLiteral("暂无后台运行记录。"), "backendRunTable"));
+  add_table_card(
+      QStringLiteral("最近采集运行"),
+      make_table<采集运行记录行>(
+          {{"结束时间", &采集运行记录行::结束时间},
+           {"来源", &采集运行记录行::来源名称},
+           {"彩种", &采集运行记录行::彩种代码},
+           {"状态", &采集运行记录行::运行状态},
+           {"成功条数", &采集运行记录行::成功条数},
+           {"错误类型",
+            [](const 采集运行记录行& run) {
+              return run.错误类型.isEmpty() ? QStringLiteral("-") : run.错误类型;
+            }},
+           {"原因", &采集运行记录行::失败原因}},
+          report.采集运行记录, QStringLiteral("暂无采集运行记录。"), "collectionRunTable"));
 
   auto [todo_card, todo_column] = card(QStringLiteral("待办与保护记录"));
   todo_column->addWidget(sub_heading(QStringLiteral("待补数任务")));
-  todo_column->addWidget(make_table({{"待补彩种", "彩种代码"},
-                                     {"起始期号", "起始期号"},
-                                     {"结束期号", "结束期号"},
-                                     {"状态", "任务状态"},
-                                     {"剩余缺失", "剩余缺失数量", false, true},
-                                     {"最近错误", "最近错误"}},
-                                    数据状态表格::转变体列表(report.待补数任务),
-                                    QStringLiteral("暂无待补数任务。"), "backfillTable"));
+  todo_column->addWidget(make_table<待补数任务行>(
+      {{"待补彩种", &待补数任务行::彩种代码},
+       {"起始期号", &待补数任务行::起始期号},
+       {"结束期号", &待补数任务行::结束期号},
+       {"状态", &待补数任务行::任务状态},
+       {"剩余缺失", &待补数任务行::剩余缺失数量},
+       {"最近错误", &待补数任务行::最近错误}},
+      report.待补数任务, QStringLiteral("暂无待补数任务。"), "backfillTable"));
   todo_column->addWidget(sub_heading(QStringLiteral("待处理冲突")));
-  todo_column->addWidget(make_table({{"冲突彩种", "彩种代码"},
-                                     {"期号", "期号"},
-                                     {"原号码", "原号码"},
-                                     {"新号码", "新号码"},
-                                     {"来源", "_来源"},
-                                     {"创建时间", "创建时间"}},
-                                    conflict_rows(report.待处理冲突),
-                                    QStringLiteral("暂无待处理冲突。"), "conflictTable"));
+  todo_column->addWidget(make_table<待处理冲突行>(
+      {{"冲突彩种", &待处理冲突行::彩种代码},
+       {"期号", &待处理冲突行::期号},
+       {"原号码", &待处理冲突行::原号码},
+       {"新号码", &待处理冲突行::新号码},
+       {"来源",
+        [](const 待处理冲突行& conflict) {
+          return conflict.新来源.isEmpty() ? conflict.来源名称 : conflict.新来源;
+        }},
+       {"创建时间", &待处理冲突行::创建时间}},
+      report.待处理冲突, QStringLiteral("暂无待处理冲突。"), "conflictTable"));
   todo_column->addWidget(sub_heading(QStringLiteral("采集限流记录")));
-  todo_column->addWidget(make_table({{"来源", "来源名称"},
-                                     {"彩种", "彩种代码"},
-                                     {"最后请求时间", "最后请求时间"},
-                                     {"最小间隔秒", "最小间隔秒"},
-                                     {"更新时间", "更新时间"}},
-                                    数据状态表格::转变体列表(report.采集限流记录),
-                                    QStringLiteral("暂无限流记录。"), "rateLimitTable"));
+  todo_column->addWidget(make_table<采集限流记录行>(
+      {{"来源", &采集限流记录行::来源名称},
+       {"彩种", &采集限流记录行::彩种代码},
+       {"最后请求时间", &采集限流记录行::最后请求时间},
+       {"最小间隔秒", &采集限流记录行::最小间隔秒},
+       {"更新时间", &采集限流记录行::更新时间}},
+      report.采集限流记录, QStringLiteral("暂无限流记录。"), "rateLimitTable"));
   m_内容列->addWidget(todo_card);
   m_内容列->addStretch(1);
 }

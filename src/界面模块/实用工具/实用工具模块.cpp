@@ -7,7 +7,6 @@
 #include "界面模块/实用工具/state_betting_mixin.h"
 #include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
-#include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QFrame>
@@ -221,6 +220,4 @@ void UtilityToolsModule::resizeEvent(QResizeEvent* event) {
 void 注册实用工具页面() {
   注册页面类(QStringLiteral("界面模块.实用工具"), QStringLiteral("实用工具"),
              页面工厂Of<实用工具模块>());
-  注册页面类(QStringLiteral("界面模块.缩水工具"), QStringLiteral("缩水工具"),
-             页面工厂Of<缩水工具模块>());
 }

@@ -79,5 +79,6 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
 
 using 实用工具模块 = UtilityToolsModule;
 
-// Registers the page under "实用工具" and its older name "缩水工具".
+// Registers the page under "实用工具"; the 缩水工具 folder registers it under
+// its older name.
 void 注册实用工具页面();

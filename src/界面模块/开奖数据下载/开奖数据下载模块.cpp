@@ -1,6 +1,5 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 
-#include "common/json_file.h"
 #include "common/用户提示转换器.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
@@ -25,58 +24,21 @@
 
 namespace {
 
-using 数据状态表格::表格列;
-
 const QString kTitleBox = QStringLiteral("开奖记录同步维护");
 const QString kRefreshTask = QStringLiteral("刷新");
 const QString kDownloadTask = QStringLiteral("下载");
 
-const std::vector<表格列>& sync_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("本地最新期号"), QStringLiteral("最新本地期号")},
-      {QStringLiteral("服务器最新期号"), QStringLiteral("最新服务器期号")},
-      {QStringLiteral("本地记录数"), QStringLiteral("本地记录数")},
-      {QStringLiteral("状态"), QStringLiteral("最近同步状态")},
-      {QStringLiteral("说明"), QStringLiteral("最近同步说明")},
-      {QStringLiteral("同步时间"), QStringLiteral("最近同步时间")},
-  };
-  return columns;
-}
-
-const std::vector<表格列>& record_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("时间"), QStringLiteral("结束时间")},
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("模式"), QStringLiteral("下载模式")},
-      {QStringLiteral("状态"), QStringLiteral("运行状态")},
-      {QStringLiteral("新增"), QStringLiteral("新增条数")},
-      {QStringLiteral("相同"), QStringLiteral("相同条数")},
-      {QStringLiteral("冲突"), QStringLiteral("冲突条数")},
-      {QStringLiteral("无效"), QStringLiteral("无效条数")},
-      {QStringLiteral("错误"), QStringLiteral("错误信息")},
-  };
-  return columns;
-}
+const auto& sync_columns() { return 数据状态表格::同步状态列(数据状态表格::列范围::完整); }
+const auto& record_columns() { return 数据状态表格::下载记录列(数据状态表格::列范围::完整); }
 
 // The cursor an incremental run starts after: 最新游标 of the lottery's
-// sync-state row, at least 0; 0 without a row or a number.
+// sync-state row, at least 0; 0 without a row.
 qint64 增量起始游标(const 开奖数据下载服务& service, const QString& lottery) {
   const auto rows = service.读取同步状态(lottery);
   if (rows.empty()) {
     return 0;
   }
-  const auto it = rows.front().find("最新游标");
-  if (it == rows.front().end()) {
-    return 0;
-  }
-  qint64 cursor = 0;
-  if (it->is_number_integer()) {
-    cursor = json_file::integer(*it).value_or(0);
-  } else if (it->is_string()) {
-    cursor = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong();
-  }
-  return std::max<qint64>(0, cursor);
+  return std::max<qint64>(0, rows.front().最新游标);
 }
 
 }  // namespace
@@ -101,8 +63,8 @@ class 开奖数据下载模块::按需服务 {
 
 // Both tables' rows, read off the GUI thread.
 struct 开奖数据下载模块::状态快照 {
-  std::vector<nlohmann::ordered_json> 同步状态;
-  std::vector<nlohmann::ordered_json> 下载记录;
+  std::vector<本地同步状态记录> 同步状态;
+  std::vector<开奖数据下载记录项> 下载记录;
 };
 
 LotteryDownloadModule::LotteryDownloadModule(QWidget* parent,
@@ -223,10 +185,8 @@ void 开奖数据下载模块::刷新状态() {
 }
 
 void 开奖数据下载模块::on_refreshed(const 状态快照& snapshot) {
-  数据状态表格::填充表格(m_同步状态表, sync_columns(), 数据状态表格::转变体列表(snapshot.同步状态),
-                         QString());
-  数据状态表格::填充表格(m_下载记录表, record_columns(),
-                         数据状态表格::转变体列表(snapshot.下载记录), QString());
+  数据状态表格::填充表格(m_同步状态表, sync_columns(), snapshot.同步状态, QString());
+  数据状态表格::填充表格(m_下载记录表, record_columns(), snapshot.下载记录, QString());
   stop_loading(QStringLiteral("开奖记录同步状态已刷新"));
   m_刷新按钮->setEnabled(true);
 }

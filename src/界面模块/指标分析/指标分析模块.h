@@ -1,6 +1,6 @@
 #pragma once
 
-#include "界面模块/主窗口/VelquaAI推荐页面接口.h"
+#include "界面模块/基础架构/VelquaAI推荐页面接口.h"
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"

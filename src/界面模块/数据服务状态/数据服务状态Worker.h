@@ -17,8 +17,8 @@
 // to the page as it is.
 struct DataServiceStatusReport {
   中央数据服务状态结果 服务;
-  std::vector<nlohmann::ordered_json> 本地同步状态列表;
-  std::vector<nlohmann::ordered_json> 最近下载记录列表;
+  std::vector<本地同步状态记录> 本地同步状态列表;
+  std::vector<开奖数据下载记录项> 最近下载记录列表;
 };
 using 数据服务状态报告 = DataServiceStatusReport;
 Q_DECLARE_METATYPE(DataServiceStatusReport)

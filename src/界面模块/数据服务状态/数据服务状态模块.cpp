@@ -22,31 +22,8 @@ using 数据状态表格::表格列;
 
 const QString kCheckTask = QStringLiteral("检查");
 
-const std::vector<表格列>& sync_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("本地最新期号"), QStringLiteral("最新本地期号")},
-      {QStringLiteral("服务器最新期号"), QStringLiteral("最新服务器期号")},
-      {QStringLiteral("本地记录数"), QStringLiteral("本地记录数"), false, true},
-      {QStringLiteral("状态"), QStringLiteral("最近同步状态")},
-      {QStringLiteral("同步时间"), QStringLiteral("最近同步时间")},
-  };
-  return columns;
-}
-
-const std::vector<表格列>& record_columns() {
-  static const std::vector<表格列> columns = {
-      {QStringLiteral("时间"), QStringLiteral("结束时间")},
-      {QStringLiteral("彩种"), QStringLiteral("彩种代码"), true},
-      {QStringLiteral("模式"), QStringLiteral("下载模式")},
-      {QStringLiteral("状态"), QStringLiteral("运行状态")},
-      {QStringLiteral("新增"), QStringLiteral("新增条数"), false, true},
-      {QStringLiteral("相同"), QStringLiteral("相同条数"), false, true},
-      {QStringLiteral("冲突"), QStringLiteral("冲突条数"), false, true},
-      {QStringLiteral("错误"), QStringLiteral("错误信息")},
-  };
-  return columns;
-}
+const auto& sync_columns() { return 数据状态表格::同步状态列(数据状态表格::列范围::简要); }
+const auto& record_columns() { return 数据状态表格::下载记录列(数据状态表格::列范围::简要); }
 
 QString badge_colour(const QString& state) {
   if (state == QStringLiteral("成功") || state == QStringLiteral("正常") ||
@@ -72,11 +49,11 @@ QFrame* make_metric(const QString& title, const QString& value) {
   return 数据状态表格::创建指标块(title, value, 17);
 }
 
-QTableWidget* make_status_table(const std::vector<表格列>& columns,
-                                const std::vector<nlohmann::ordered_json>& rows,
-                                const QString& empty) {
+template <typename Row>
+QTableWidget* make_status_table(const std::vector<表格列<Row>>& columns,
+                                const std::vector<Row>& rows, const QString& empty) {
   QTableWidget* table = 数据状态表格::创建表格(columns, true);
-  const int filled = 数据状态表格::填充表格(table, columns, 数据状态表格::转变体列表(rows), empty);
+  const int filled = 数据状态表格::填充表格(table, columns, rows, empty);
   table->setMinimumHeight(std::min(300, 62 + 42 * std::max(1, filled)));
   return table;
 }

@@ -11,3 +11,6 @@ class ShrinkageToolModule : public UtilityToolsModule {
 };
 
 using 缩水工具模块 = ShrinkageToolModule;
+
+// Registers the page under its older page name "缩水工具".
+void 注册缩水工具页面();

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -72,13 +71,11 @@ std::pair<QFrame*, QVBoxLayout*> 创建卡片(const QString& title, int title_si
   return {card, column};
 }
 
-QTableWidget* 创建表格(const std::vector<表格列>& columns, bool stretch_all, QWidget* parent) {
+QString 彩种名称文本(const QString& code) { return 获取彩种名称(code); }
+
+QTableWidget* 创建表格(const QStringList& headers, bool stretch_all, QWidget* parent) {
   auto* table = new QTableWidget(parent);
-  table->setColumnCount(static_cast<int>(columns.size()));
-  QStringList headers;
-  for (const auto& column : columns) {
-    headers << column.标题;
-  }
+  table->setColumnCount(static_cast<int>(headers.size()));
   table->setHorizontalHeaderLabels(headers);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -95,6 +92,48 @@ QTableWidget* 创建表格(const std::vector<表格列>& columns, bool stretch_a
   return table;
 }
 
+const std::vector<表格列<本地同步状态记录>>& 同步状态列(列范围 range) {
+  using 列 = 表格列<本地同步状态记录>;
+  static const auto columns = [](bool full) {
+    std::vector<列> list = {
+        {QStringLiteral("彩种"), &本地同步状态记录::彩种代码, 单元格显示::彩种名称},
+        {QStringLiteral("本地最新期号"), &本地同步状态记录::最新本地期号},
+        {QStringLiteral("服务器最新期号"), &本地同步状态记录::最新服务器期号},
+        {QStringLiteral("本地记录数"), &本地同步状态记录::本地记录数},
+        {QStringLiteral("状态"), &本地同步状态记录::最近同步状态}};
+    if (full) {
+      list.push_back({QStringLiteral("说明"), &本地同步状态记录::最近同步说明});
+    }
+    list.push_back({QStringLiteral("同步时间"), &本地同步状态记录::最近同步时间});
+    return list;
+  };
+  static const std::vector<列> brief = columns(false);
+  static const std::vector<列> full = columns(true);
+  return range == 列范围::完整 ? full : brief;
+}
+
+const std::vector<表格列<开奖数据下载记录项>>& 下载记录列(列范围 range) {
+  using 列 = 表格列<开奖数据下载记录项>;
+  static const auto columns = [](bool full) {
+    std::vector<列> list = {
+        {QStringLiteral("时间"), &开奖数据下载记录项::结束时间},
+        {QStringLiteral("彩种"), &开奖数据下载记录项::彩种代码, 单元格显示::彩种名称},
+        {QStringLiteral("模式"), &开奖数据下载记录项::下载模式},
+        {QStringLiteral("状态"), &开奖数据下载记录项::运行状态},
+        {QStringLiteral("新增"), &开奖数据下载记录项::新增条数},
+        {QStringLiteral("相同"), &开奖数据下载记录项::相同条数},
+        {QStringLiteral("冲突"), &开奖数据下载记录项::冲突条数}};
+    if (full) {
+      list.push_back({QStringLiteral("无效"), &开奖数据下载记录项::无效条数});
+    }
+    list.push_back({QStringLiteral("错误"), &开奖数据下载记录项::错误信息});
+    return list;
+  };
+  static const std::vector<列> brief = columns(false);
+  static const std::vector<列> full = columns(true);
+  return range == 列范围::完整 ? full : brief;
+}
+
 namespace {
 QTableWidgetItem* cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -104,29 +143,15 @@ QTableWidgetItem* cell(const QString& text) {
 }
 }  // namespace
 
-int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, const QVariantList& rows,
-             const QString& empty_text) {
+int 填充表格(QTableWidget* table, const std::vector<QStringList>& rows, const QString& empty_text) {
   table->clearContents();
   table->setRowCount(0);
   int filled = 0;
-  for (const QVariant& value : rows) {
-    if (value.typeId() != QMetaType::QVariantMap) {
-      continue;
-    }
-    const QVariantMap row = value.toMap();
+  for (const QStringList& row : rows) {
     table->insertRow(filled);
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-      const 表格列& column = columns[static_cast<std::size_t>(c)];
-      const QVariant raw = row.value(column.键);
-      QString text = raw.isNull() ? QString() : raw.toString();
-      if (column.数值 && text.isEmpty()) {
-        text = QStringLiteral("0");
-      }
-      if (column.按彩种名称) {
-        text = 获取彩种名称(text);
-      }
+    for (int c = 0; c < table->columnCount(); ++c) {
       // Server and error texts are outside input: one plain line, cut.
-      table->setItem(filled, c, cell(净化外部文本(text, 300)));
+      table->setItem(filled, c, cell(净化外部文本(row.value(c), 300)));
     }
     ++filled;
   }
@@ -200,16 +225,6 @@ QLabel* 创建纯文本标签(const QString& text, const QString& style, QWidget
   label->setWordWrap(true);
   label->setStyleSheet(style);
   return label;
-}
-
-QVariantList 转变体列表(const std::vector<nlohmann::ordered_json>& rows) {
-  QVariantList list;
-  for (const auto& row : rows) {
-    const std::string text = row.dump();
-    list << QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
-                .toVariant();
-  }
-  return list;
 }
 
 }  // namespace 数据状态表格

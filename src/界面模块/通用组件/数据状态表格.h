@@ -1,12 +1,11 @@
 #pragma once
 
+#include "网络数据平台/sync_audit_store.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
-#include <nlohmann/json.hpp>
-
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,16 +17,34 @@ class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 
-// Building blocks shared by the data-service status page and the draw sync
-// maintenance page: themed cards, read-only tables of sync states and
-// download records, and emptying a content column.
+// Building blocks shared by the data-service status, backend status and draw
+// sync maintenance pages: themed cards, read-only tables of typed records
+// (sync states, download records, backend runs) and emptying a content column.
 namespace 数据状态表格 {
 
+// The lottery's shown name for its code.
+QString 彩种名称文本(const QString& code);
+
+enum class 单元格显示 {
+  原文,
+  彩种名称,  // the field holds a lottery code, shown by name
+};
+
+// One column of a table of `Row` records: its title and the cell's text.
+template <typename Row>
 struct 表格列 {
   QString 标题;
-  QString 键;
-  bool 按彩种名称 = false;  // the key holds a lottery code, shown by name
-  bool 数值 = false;        // a missing value shows 0
+  std::function<QString(const Row&)> 文本;
+
+  表格列(QString title, QString Row::*field, 单元格显示 shown = 单元格显示::原文)
+      : 标题(std::move(title)), 文本([field, shown](const Row& row) {
+          return shown == 单元格显示::彩种名称 ? 彩种名称文本(row.*field) : row.*field;
+        }) {}
+  表格列(QString title, qint64 Row::*field)
+      : 标题(std::move(title)),
+        文本([field](const Row& row) { return QString::number(row.*field); }) {}
+  表格列(QString title, std::function<QString(const Row&)> text)
+      : 标题(std::move(title)), 文本(std::move(text)) {}
 };
 
 struct 页面框架 {
@@ -49,13 +66,44 @@ std::pair<QFrame*, QVBoxLayout*> 创建卡片(const QString& title, int title_si
 
 // Read-only, whole-row single selection, alternating rows, no row header,
 // every cell centred; all columns stretched, or only the last.
-QTableWidget* 创建表格(const std::vector<表格列>& columns, bool stretch_all,
-                       QWidget* parent = nullptr);
+QTableWidget* 创建表格(const QStringList& headers, bool stretch_all, QWidget* parent = nullptr);
 
-// Fills the rows (non-mappings skipped); without rows, one row holds the
-// empty text in its first column. Returns the number of data rows.
-int 填充表格(QTableWidget* table, const std::vector<表格列>& columns, const QVariantList& rows,
-             const QString& empty_text);
+template <typename Row>
+QTableWidget* 创建表格(const std::vector<表格列<Row>>& columns, bool stretch_all,
+                       QWidget* parent = nullptr) {
+  QStringList headers;
+  for (const auto& column : columns) {
+    headers << column.标题;
+  }
+  return 创建表格(headers, stretch_all, parent);
+}
+
+// The columns of the sync-state and download-record tables. The sync
+// maintenance page shows them in full (with the sync note and the invalid
+// count), the data-service status page in brief.
+enum class 列范围 { 简要, 完整 };
+const std::vector<表格列<本地同步状态记录>>& 同步状态列(列范围 range);
+const std::vector<表格列<开奖数据下载记录项>>& 下载记录列(列范围 range);
+
+// Fills the rows, each given as its cells' texts in column order; without
+// rows, one row holds the empty text in its first column. Returns the
+// number of data rows.
+int 填充表格(QTableWidget* table, const std::vector<QStringList>& rows, const QString& empty_text);
+
+template <typename Row>
+int 填充表格(QTableWidget* table, const std::vector<表格列<Row>>& columns,
+             const std::vector<Row>& rows, const QString& empty_text) {
+  std::vector<QStringList> texts;
+  texts.reserve(rows.size());
+  for (const Row& row : rows) {
+    QStringList cells;
+    for (const auto& column : columns) {
+      cells << column.文本(row);
+    }
+    texts.push_back(std::move(cells));
+  }
+  return 填充表格(table, texts, empty_text);
+}
 
 // A state badge "title：state" ("-" for an empty state), bold 13 px on the
 // given background, small radius, padding 7 by 12; object name "stateBadge".
@@ -70,7 +118,5 @@ void 清空布局(QLayout* layout);
 
 // Outside text for a label: plain text, one line of blanks, cut to a sane length.
 QLabel* 创建纯文本标签(const QString& text, const QString& style, QWidget* parent = nullptr);
-
-QVariantList 转变体列表(const std::vector<nlohmann::ordered_json>& rows);
 
 }  // namespace 数据状态表格

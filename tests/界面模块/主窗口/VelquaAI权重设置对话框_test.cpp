@@ -1,7 +1,7 @@
 #include "界面模块/主窗口/VelquaAI权重设置对话框.h"
 
-#include "界面模块/主窗口/VelquaAI推荐页面接口.h"
 #include "界面模块/主窗口/权重比例调节输入框.h"
+#include "界面模块/基础架构/VelquaAI推荐页面接口.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -152,8 +152,8 @@ TEST_F(后台状态页, 读取失败显示卡片且按钮可再点) {
 TEST_F(后台状态页, 冲突无新来源时显示来源名称) {
   后台状态报告 report;
   report.总览.服务状态 = "正常";
-  report.待处理冲突.push_back({{"彩种代码", "ffc"}, {"新来源", ""}, {"来源名称", "旧源"}});
-  report.待处理冲突.push_back({{"彩种代码", "ffc"}, {"新来源", "新源"}, {"来源名称", "旧源"}});
+  report.待处理冲突.push_back({.彩种代码 = "ffc", .新来源 = "", .来源名称 = "旧源"});
+  report.待处理冲突.push_back({.彩种代码 = "ffc", .新来源 = "新源", .来源名称 = "旧源"});
   reporter->canned = report;
   auto page = make();
   QSignalSpy updated(page.get(), &BaseModule::data_updated);
@@ -163,6 +163,73 @@ TEST_F(后台状态页, 冲突无新来源时显示来源名称) {
   EXPECT_EQ(conflicts->item(1, 4)->text(), "新源");
   EXPECT_EQ(texts(page.get(), "stateBadge").first(), "总体：正常");
   EXPECT_TRUE(page->findChild<QLabel*>("stateBadge")->styleSheet().contains(主题配置::成功色深));
+  page->cleanup();
+}
+
+// Every column of every table shows its own field, in the table's order.
+TEST_F(后台状态页, 每张表的列取对应字段) {
+  后台状态报告 report;
+  report.后台运行记录.push_back({.运行状态 = "成功",
+                                 .到期采集任务数 = 9,
+                                 .采集成功任务数 = 7,
+                                 .限流跳过任务数 = 4,
+                                 .执行补数任务数 = 6,
+                                 .补数完成任务数 = 5,
+                                 .错误摘要 = "摘要",
+                                 .结束时间 = "t1"});
+  report.采集运行记录.push_back({.来源名称 = "源",
+                                 .彩种代码 = "ffc",
+                                 .运行状态 = "失败",
+                                 .成功条数 = 3,
+                                 .错误类型 = "接口限流",
+                                 .失败原因 = "原因",
+                                 .结束时间 = "t2"});
+  report.采集错误统计.push_back({.错误类型 = "超时", .数量 = 2});
+  report.数据质量快照.push_back({.彩种代码 = "pl3",
+                                 .健康状态 = "缺期待补",
+                                 .最新期号 = "2026001",
+                                 .最新开奖时间 = "t3",
+                                 .待补数数量 = 8,
+                                 .待处理冲突数量 = 1,
+                                 .风险说明 = "风险"});
+  report.采集限流记录.push_back({.来源名称 = "源",
+                                 .彩种代码 = "ffc",
+                                 .最后请求时间 = "t4",
+                                 .最小间隔秒 = 30,
+                                 .更新时间 = "t5"});
+  report.待补数任务.push_back({.彩种代码 = "ffc",
+                               .起始期号 = "10",
+                               .结束期号 = "15",
+                               .任务状态 = "待补数",
+                               .剩余缺失数量 = 6,
+                               .最近错误 = "错"});
+  report.待处理冲突.push_back({.彩种代码 = "ffc",
+                               .期号 = "11",
+                               .原号码 = "1,2",
+                               .新号码 = "2,1",
+                               .新来源 = "新源",
+                               .创建时间 = "t6"});
+  reporter->canned = report;
+  auto page = make();
+  QSignalSpy updated(page.get(), &BaseModule::data_updated);
+  ASSERT_TRUE(wait_until([&] { return updated.count() == 1; }));
+  const auto row = [&](const char* name) {
+    auto* table = page->findChild<QTableWidget*>(name);
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      cells << table->item(0, c)->text();
+    }
+    return cells;
+  };
+  EXPECT_EQ(row("backendRunTable"), (QStringList{"t1", "成功", "7/9", "4", "5/6", "摘要"}));
+  EXPECT_EQ(row("collectionRunTable"),
+            (QStringList{"t2", "源", "ffc", "失败", "3", "接口限流", "原因"}));
+  EXPECT_EQ(row("errorTypeTable"), (QStringList{"超时", "2"}));
+  EXPECT_EQ(row("qualityTable"),
+            (QStringList{"pl3", "缺期待补", "2026001", "t3", "8", "1", "风险"}));
+  EXPECT_EQ(row("rateLimitTable"), (QStringList{"源", "ffc", "t4", "30", "t5"}));
+  EXPECT_EQ(row("backfillTable"), (QStringList{"ffc", "10", "15", "待补数", "6", "错"}));
+  EXPECT_EQ(row("conflictTable"), (QStringList{"ffc", "11", "1,2", "2,1", "新源", "t6"}));
   page->cleanup();
 }
 

@@ -12,6 +12,7 @@
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
@@ -288,6 +289,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册指标分析页面();
   注册随机同屏页面();
   注册实用工具页面();
+  注册缩水工具页面();
   注册黄金分割页面();
   注册计划追号页面();
   {

@@ -2,6 +2,7 @@
 
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
+#include "界面模块/缩水工具/缩水工具模块.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -437,6 +438,7 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
 
 TEST(实用工具页注册, 两个页面名得到同一种页面) {
   注册实用工具页面();
+  注册缩水工具页面();
   for (const auto& [unit, name] :
        {std::pair{QStringLiteral("界面模块.实用工具"), QStringLiteral("实用工具")},
         std::pair{QStringLiteral("界面模块.缩水工具"), QStringLiteral("缩水工具")}}) {

@@ -162,7 +162,7 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
   for (const auto& [label, period] : s().当前理论周期映射) EXPECT_DOUBLE_EQ(period, 2.0);
   // The AI scores the charts as the random same-screen play.
   ASSERT_TRUE(s().当前VelquaAI玩法适配档案数据);
-  EXPECT_EQ(s().当前VelquaAI玩法适配档案数据->value("玩法类型", std::string()), "随机同屏");
+  EXPECT_EQ(s().当前VelquaAI玩法适配档案数据->玩法类型, "随机同屏");
   EXPECT_TRUE(w().宫格图->isVisibleTo(page.get()));
   EXPECT_TRUE(std::ranges::any_of(statuses, [](const QString& t) {
     return t.startsWith("随机同屏已生成 10 张，每张 500 注，耗时");

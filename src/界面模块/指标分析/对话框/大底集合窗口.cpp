@@ -1,7 +1,7 @@
 #include "界面模块/指标分析/对话框/大底集合窗口.h"
 
 #include "界面模块/主题配置.h"
-#include "界面模块/指标分析/选项卡/趋势输入号码解析.h"
+#include "界面模块/通用组件/趋势输入号码解析.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "数据模块/胆码配胆码分析.h"
 #include "界面模块/指标分析/对话框/大底集合窗口.h"
-#include "界面模块/指标分析/选项卡/趋势输入号码解析.h"
 #include "界面模块/指标分析/选项卡/趋势输入数字行.h"
+#include "界面模块/通用组件/趋势输入号码解析.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "界面模块/指标分析/选项卡/胆拖选项卡.h"
 
 #include "数据模块/条件包规则计算器.h"
-#include "界面模块/指标分析/选项卡/趋势输入号码解析.h"
 #include "界面模块/指标分析/选项卡/趋势输入数字行.h"
+#include "界面模块/通用组件/趋势输入号码解析.h"
 
 #include <QCheckBox>
 #include <QFrame>

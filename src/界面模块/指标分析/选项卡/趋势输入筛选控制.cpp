@@ -1,7 +1,7 @@
 #include "界面模块/指标分析/选项卡/趋势输入筛选控制.h"
 
 #include "界面模块/指标分析/选项卡/独胆选项卡.h"
-#include "界面模块/指标分析/选项卡/趋势输入号码解析.h"
+#include "界面模块/通用组件/趋势输入号码解析.h"
 
 #include <QPlainTextEdit>
 

@@ -378,13 +378,8 @@ void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
 
 QString 趋势数据生成控制Mixin::_生成VelquaAI预测玩法标识() const {
   const 趋势页面状态& s = m_ctx.状态();
-  QString play;
-  if (s.当前VelquaAI玩法适配档案数据 && s.当前VelquaAI玩法适配档案数据->is_object()) {
-    const auto it = s.当前VelquaAI玩法适配档案数据->find("玩法类型");
-    if (it != s.当前VelquaAI玩法适配档案数据->end() && it->is_string()) {
-      play = QString::fromStdString(it->get<std::string>());
-    }
-  }
+  QString play =
+      s.当前VelquaAI玩法适配档案数据 ? s.当前VelquaAI玩法适配档案数据->玩法类型 : QString();
   if (play.isEmpty()) play = QStringLiteral("未识别");
   const QString position = s.当前位置名称.isEmpty() ? QStringLiteral("--") : s.当前位置名称;
   return QStringList{QString::number(s.当前星级), position, 趋势名称(s), play}.join(
@@ -396,7 +391,6 @@ void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布)
   趋势页面状态& s = m_ctx.状态();
   后台释放(std::move(s.当前K线组));
   s.当前K线组.reset();
-  s.当前Kronos适配数据包组 = nlohmann::ordered_json::object();
   s.当前理论周期映射.clear();
   s.当前单式注数映射.clear();
   s.当前图表口径映射.reset();
@@ -445,7 +439,6 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   s.当前VelquaAI玩法适配档案数据 = r.玩法适配档案;
   s.当前VelquaAI历史回测结果 = r.历史回测结果;
   s.当前VelquaAI历史回测缓存键 = r.历史回测结果 ? 数据.回测缓存键 : std::nullopt;
-  s.当前Kronos适配数据包组 = r.Kronos适配数据包组;
   m_最近诊断 = {r.结果缓存状态, r.缓存键摘要, r.回测执行方式, r.回测进程耗时秒};
 
   const QString newest = rows > 0 ? r.开奖数据列表->front().期号 : QStringLiteral("--");

@@ -260,7 +260,6 @@ void 趋势选择控制Mixin::_重置趋势选择状态(bool 保留星级) {
   s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
   s.当前K线组.reset();
-  s.当前Kronos适配数据包组 = nlohmann::ordered_json::object();
   s.当前理论周期映射.clear();
   s.当前单式注数映射.clear();
   s.当前推荐图表标签.reset();

@@ -7,7 +7,6 @@ void 趋势页面状态::清空模式字段() {
 
 void 趋势页面状态::清空结果字段() {
   当前K线组.reset();
-  当前Kronos适配数据包组 = nlohmann::ordered_json::object();
   当前理论周期映射.clear();
   当前单式注数映射.clear();
   当前推荐图表标签.reset();

@@ -53,10 +53,9 @@ struct 趋势页面状态 {
   趋势注数映射 当前单式注数映射;
   std::optional<VelquaAI图表标签> 当前推荐图表标签;
   std::shared_ptr<const VelquaAI推荐结果> 当前VelquaAI推荐结果;
-  std::optional<nlohmann::ordered_json> 当前VelquaAI玩法适配档案数据;
+  std::optional<VelquaAI玩法适配档案> 当前VelquaAI玩法适配档案数据;
   std::shared_ptr<const VelquaAI历史回测结果> 当前VelquaAI历史回测结果;
   std::optional<nlohmann::ordered_json> 当前VelquaAI历史回测缓存键;
-  nlohmann::ordered_json 当前Kronos适配数据包组 = nlohmann::ordered_json::object();
 
   // Empties every mode field (match mode back to "任一").
   void 清空模式字段();

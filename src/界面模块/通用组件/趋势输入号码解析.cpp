@@ -1,4 +1,4 @@
-#include "界面模块/指标分析/选项卡/趋势输入号码解析.h"
+#include "界面模块/通用组件/趋势输入号码解析.h"
 
 #include <QRegularExpression>
 
