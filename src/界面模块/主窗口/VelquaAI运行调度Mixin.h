@@ -86,8 +86,10 @@ class VelquaAI运行调度Mixin {
   void 停止VelquaAI后台任务();
 
   // The current page's play key and snapshot, as the check takes them.
-  QString _获取当前VelquaAI玩法标识() const;
-  std::shared_ptr<const 趋势刷新快照> _创建VelquaAI后台任务快照() const;
+  QString 当前玩法标识() const { return _获取当前VelquaAI玩法标识(); }
+  std::shared_ptr<const 趋势刷新快照> 当前后台任务快照() const {
+    return _创建VelquaAI后台任务快照();
+  }
 
   // State, for the window and tests.
   std::optional<QString> 基线期号(const QString& 彩种代码) const;
@@ -101,6 +103,8 @@ class VelquaAI运行调度Mixin {
   VelquaAI运行缓存器& 运行缓存() const;
 
  private:
+  QString _获取当前VelquaAI玩法标识() const;
+  std::shared_ptr<const 趋势刷新快照> _创建VelquaAI后台任务快照() const;
   struct 检查读取;
   struct 运行中任务 {
     取消令牌 令牌;

@@ -48,7 +48,6 @@ class 工作页签控制Mixin {
   void _清空工作页签状态();
 
   BaseModule* _获取当前工作页签页面控件() const;
-  BaseModule* _获取工作页签页面控件(int 位置) const;
   QString _获取功能页面名称(int 页面索引) const;
   QString _获取功能页签显示名称(int 页面索引) const;
 
@@ -69,6 +68,7 @@ class 工作页签控制Mixin {
   bool 有待完成读取() const { return m_reads.有任务(); }
 
  private:
+  BaseModule* _获取工作页签页面控件(int 位置) const;
   bool 历史门槛判定(const QString& 彩种代码, int 目标期数, qint64 本地数量);
   bool _立即打开功能工作页签(int 页面索引);
   BaseModule* _创建工作页签页面(int 页面索引);

@@ -65,8 +65,6 @@ class LotteryAlertSoundPlayer : public QObject, public AlertSound {
   提示音结果 play_voice(const QString& voice_style);
   提示音结果 play_custom_audio(const QString& file_path);
 
-  // The first existing recording of a style in the folder, else empty.
-  QString _resolve_builtin_voice_audio_path(const QString& voice_style) const;
   static QString _resolve_builtin_sound_dir();
   static QString _normalize_sound_type(const QString& sound_type);
   static QString _normalize_voice_style(const QString& voice_style);
@@ -75,6 +73,8 @@ class LotteryAlertSoundPlayer : public QObject, public AlertSound {
                                           const QString& voice_style);
 
  private:
+  // The first existing recording of a style in the folder, else empty.
+  QString _resolve_builtin_voice_audio_path(const QString& voice_style) const;
   提示音结果 _play_audio_file(const QString& file_path, const QString& message);
 
   std::unique_ptr<提示音引擎> m_engines;

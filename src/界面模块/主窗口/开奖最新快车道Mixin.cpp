@@ -133,44 +133,17 @@ void 开奖最新快车道Mixin::初始化() {
 
 bool 开奖最新快车道Mixin::_是否处于开奖热窗口(const QString& 彩种代码,
                                               std::optional<double> 时间) const {
-  const int frequency = 开奖同步::读取彩种开奖频率秒(彩种代码);
-  if (frequency <= 0 || frequency > 300) {
-    return false;
-  }
-  const double now = 时间.value_or(realtime_draw_schedule::current_timestamp());
-  realtime_draw_schedule::RealtimeDrawOptions options;
-  options.current_timestamp = now;
-  options.hot_before_seconds = 自动同步开奖热窗口提前秒;
-  options.hot_after_seconds = 自动同步开奖热窗口延后秒;
-  const auto state = realtime_draw_schedule::read_realtime_draw_state(彩种代码, frequency, options);
-  if (state.has_schedule) {
-    return state.is_hot_window;
-  }
-  const double position = std::fmod(now, static_cast<double>(frequency));
-  return position <= 自动同步开奖热窗口延后秒 ||
-         (position > 0 && frequency - position <= 自动同步开奖热窗口提前秒);
+  return 开奖同步节奏计算::是否处于开奖热窗口(彩种代码, 时间);
 }
 
 int 开奖最新快车道Mixin::_计算开奖实时同步间隔毫秒(const QString& 彩种代码,
                                                    std::optional<double> 时间) const {
-  const int frequency = 开奖同步::读取彩种开奖频率秒(彩种代码);
-  if (frequency <= 0) {
-    return 自动同步实时检查间隔毫秒;
-  }
-  if (frequency > 300) {
-    return 自动同步实时低频检查间隔毫秒;
-  }
-  return _是否处于开奖热窗口(彩种代码, 时间) ? 自动同步实时最小检查间隔毫秒
-                                             : 自动同步实时高频常规检查间隔毫秒;
+  return 开奖同步节奏计算::实时同步间隔毫秒(彩种代码, 时间);
 }
 
 int 开奖最新快车道Mixin::_计算开奖最新同步最小间隔秒(const QString& 彩种代码,
                                                      std::optional<double> 时间) const {
-  if (_是否处于开奖热窗口(彩种代码, 时间)) {
-    return 1;
-  }
-  const int seconds = _计算开奖实时同步间隔毫秒(彩种代码, 时间) / 1000;
-  return std::max(1, static_cast<int>(0.8 * seconds));
+  return 开奖同步节奏计算::最新同步最小间隔秒(彩种代码, 时间);
 }
 
 void 开奖最新快车道Mixin::_更新开奖实时同步检查间隔(const QString& 彩种代码) {

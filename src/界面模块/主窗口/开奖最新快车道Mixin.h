@@ -1,6 +1,7 @@
 #pragma once
 
 #include "界面模块/主窗口/开奖同步窗口.h"
+#include "界面模块/主窗口/开奖同步节奏计算.h"
 
 #include <QMap>
 
@@ -53,12 +54,13 @@ class 开奖最新快车道Mixin {
  public:
   static constexpr int 自动同步实时期数 = 1;
   static constexpr int 自动同步最新热窗口期数 = 1;
-  static constexpr int 自动同步实时检查间隔毫秒 = 60000;
-  static constexpr int 自动同步实时最小检查间隔毫秒 = 1000;
-  static constexpr int 自动同步实时高频常规检查间隔毫秒 = 3000;
-  static constexpr int 自动同步实时低频检查间隔毫秒 = 300000;
-  static constexpr int 自动同步开奖热窗口提前秒 = 3;
-  static constexpr int 自动同步开奖热窗口延后秒 = 35;
+  static constexpr int 自动同步实时检查间隔毫秒 = 开奖同步节奏计算::实时检查间隔毫秒;
+  static constexpr int 自动同步实时最小检查间隔毫秒 = 开奖同步节奏计算::实时最小检查间隔毫秒;
+  static constexpr int 自动同步实时高频常规检查间隔毫秒 =
+      开奖同步节奏计算::实时高频常规检查间隔毫秒;
+  static constexpr int 自动同步实时低频检查间隔毫秒 = 开奖同步节奏计算::实时低频检查间隔毫秒;
+  static constexpr int 自动同步开奖热窗口提前秒 = 开奖同步节奏计算::开奖热窗口提前秒;
+  static constexpr int 自动同步开奖热窗口延后秒 = 开奖同步节奏计算::开奖热窗口延后秒;
   static constexpr int 自动同步开奖追新复查延后毫秒 = 250;
   static constexpr int 自动同步开奖追新最长延后秒 = 35;
   static constexpr double 自动同步最新线程最大等待秒 = 2.4;
@@ -85,18 +87,11 @@ class 开奖最新快车道Mixin {
                             bool 是否强制 = false);
   void _更新开奖实时同步检查间隔(const QString& 彩种代码 = {});
   // `时间`: Unix seconds, default now.
-  int _计算开奖实时同步间隔毫秒(const QString& 彩种代码,
-                                std::optional<double> 时间 = std::nullopt) const;
   int _计算开奖最新同步最小间隔秒(const QString& 彩种代码,
                                   std::optional<double> 时间 = std::nullopt) const;
-  bool _是否处于开奖热窗口(const QString& 彩种代码,
-                           std::optional<double> 时间 = std::nullopt) const;
   bool _重置超时开奖最新同步线程(const QString& 彩种代码, const QString& 彩种名称);
   static double _计算开奖最新线程最大等待秒(const QString& 彩种代码);
   double _开奖最新同步冷却剩余秒(const QString& 彩种代码);
-  bool _开奖最新同步是否冷却中(const QString& 彩种代码) {
-    return _开奖最新同步冷却剩余秒(彩种代码) > 0;
-  }
 
   void _处理开奖最新同步完成(const QString& 彩种代码, const QString& 彩种名称,
                              const 最新开奖同步结果& 结果, int 任务序号);
@@ -128,8 +123,18 @@ class 开奖最新快车道Mixin {
   bool 有待启动任务() const { return m_pending.has_value(); }
   int 已作废任务数() const { return static_cast<int>(m_abandoned.size()); }
   bool 运行中() const { return m_running.has_value(); }
+  // A start for the lottery now would be refused: a stalled task or the
+  // public source asked it to wait.
+  bool 最新同步冷却中(const QString& 彩种代码) { return _开奖最新同步是否冷却中(彩种代码); }
 
  private:
+  int _计算开奖实时同步间隔毫秒(const QString& 彩种代码,
+                                std::optional<double> 时间 = std::nullopt) const;
+  bool _是否处于开奖热窗口(const QString& 彩种代码,
+                           std::optional<double> 时间 = std::nullopt) const;
+  bool _开奖最新同步是否冷却中(const QString& 彩种代码) {
+    return _开奖最新同步冷却剩余秒(彩种代码) > 0;
+  }
   struct 运行任务 {
     QString 彩种代码;
     QString 彩种名称;

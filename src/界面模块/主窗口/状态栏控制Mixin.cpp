@@ -230,8 +230,9 @@ void 状态栏控制Mixin::_记录高内存诊断(double 内存MB) {
     return;  // new draws are being shown: the next tick tries again
   }
   m_last_cleanup_at = now;
-  const 高内存清理摘要 summary = _执行高内存轻量清理();
-  状态栏日志()->warn("运行内存高水位清理完成：清理前={:.1f}MB，摘要={}", 内存MB, 摘要文本(summary));
+  m_last_cleanup = _执行高内存轻量清理();
+  状态栏日志()->warn("运行内存高水位清理完成：清理前={:.1f}MB，摘要={}", 内存MB,
+                     摘要文本(*m_last_cleanup));
 }
 
 高内存清理摘要 状态栏控制Mixin::_执行高内存轻量清理() {

@@ -86,9 +86,6 @@ class 状态栏控制Mixin {
 
   void _delayed_timer_setup();
   void _delayed_initial_update();
-  void _记录高内存诊断(double 内存MB);
-  高内存清理摘要 _执行高内存轻量清理();
-  内存诊断现场 _构建内存诊断现场() const;
 
   SmoothScrollingLabel* disclaimer_label() const { return m_disclaimer; }
   QLabel* memory_usage_label() const { return m_memory_label; }
@@ -96,8 +93,16 @@ class 状态栏控制Mixin {
   QTimer* memory_timer() const { return m_memory_timer; }
   double 上次诊断时间() const { return m_last_diag_at; }
   double 上次清理时间() const { return m_last_cleanup_at; }
+  // What the last high-memory cleanup did (none before the first).
+  const std::optional<高内存清理摘要>& 上次清理摘要() const { return m_last_cleanup; }
+  // The scene a diagnosis would log now.
+  内存诊断现场 诊断现场() const { return _构建内存诊断现场(); }
 
  private:
+  void _记录高内存诊断(double 内存MB);
+  高内存清理摘要 _执行高内存轻量清理();
+  内存诊断现场 _构建内存诊断现场() const;
+
   窗口公共接口& m_window;
   窗口部件接口& m_parts;
   依赖 m_deps;
@@ -109,4 +114,5 @@ class 状态栏控制Mixin {
   bool m_memory_hidden = false;
   double m_last_diag_at = 0.0;
   double m_last_cleanup_at = 0.0;
+  std::optional<高内存清理摘要> m_last_cleanup;
 };

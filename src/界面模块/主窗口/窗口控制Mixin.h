@@ -72,8 +72,8 @@ class 窗口控制Mixin {
   void 初始化窗口控制选项();
   void 显示默认最大化窗口();
   void toggle_maximize();
-  bool _当前窗口是否最大化() const;
-  void _还原到普通窗口();
+  // Maximised, or a normal window that covers its screen's work area.
+  bool 窗口已最大化() const { return _当前窗口是否最大化(); }
 
   void title_bar_mouse_press(QMouseEvent* event);
   void title_bar_mouse_move(QMouseEvent* event);
@@ -112,6 +112,8 @@ class 窗口控制Mixin {
   void _显示主窗口();
 
  private:
+  bool _当前窗口是否最大化() const;
+  void _还原到普通窗口();
   void _初始化系统通知栏();
   void _恢复关闭询问();
   void _记住普通窗口几何();

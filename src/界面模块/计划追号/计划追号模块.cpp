@@ -15,6 +15,7 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/计划追号/计划位置组合.h"
 #include "界面模块/计划追号/计划结果显示.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -47,7 +48,7 @@ namespace 计划追号模块_cpp {
 
 namespace 显示 = 计划结果显示;
 
-const QString 页面定位胆 = QStringLiteral("定位胆胆码");
+const QString& 页面定位胆 = 计划位置组合::定位胆候选类型;
 constexpr int 类型角色 = Qt::UserRole;
 constexpr int 编号角色 = Qt::UserRole + 1;
 constexpr int 行角色 = Qt::UserRole;
@@ -64,16 +65,6 @@ class 同步中 {
   bool& m_flag;
   bool m_previous;
 };
-
-QStringList 位置名称映射(int digits) {
-  static const QStringList five = {QStringLiteral("万位"), QStringLiteral("千位"),
-                                   QStringLiteral("百位"), QStringLiteral("十位"),
-                                   QStringLiteral("个位")};
-  if (digits < 1 || digits > 5) {
-    return five;
-  }
-  return five.mid(5 - digits);
-}
 
 std::vector<int> 读取索引(const QVariant& data) {
   std::vector<int> indices;
@@ -897,73 +888,9 @@ std::optional<计划玩法模板> PlanTrackingModule::_当前模板() const {
   return 查找计划玩法模板(id, _当前星级数字());
 }
 
-QString PlanTrackingModule::_格式化位置组合名称(const std::vector<int>& 组合,
-                                                const QStringList& 位置名称) {
-  const auto count = static_cast<int>(位置名称.size());
-  if (组合.size() == 1 && 组合.front() >= 0 && 组合.front() < count) {
-    return 位置名称[组合.front()];
-  }
-  if (count == 5) {
-    static const std::vector<std::pair<std::vector<int>, QString>> named = {
-        {{0, 1, 2}, QStringLiteral("前三")},
-        {{1, 2, 3}, QStringLiteral("中三")},
-        {{2, 3, 4}, QStringLiteral("后三")},
-        {{0, 1, 2, 3}, QStringLiteral("前四")},
-        {{1, 2, 3, 4}, QStringLiteral("后四")}};
-    for (const auto& [indices, name] : named) {
-      if (indices == 组合) {
-        return name;
-      }
-    }
-  }
-  if (static_cast<int>(组合.size()) == count) {
-    return 显示::数字到星级文本(count) + QStringLiteral("全位");
-  }
-  QString name;
-  for (int index : 组合) {
-    if (index >= 0 && index < count) {
-      name += 位置名称[index].left(1);
-    }
-  }
-  return name;
-}
-
 std::vector<std::pair<QString, std::vector<int>>> PlanTrackingModule::_生成位置组合列表(
     int 星级, const std::optional<计划玩法模板>& 模板) const {
-  const QStringList names = 位置名称映射(_号码位数());
-  const auto n = static_cast<int>(names.size());
-  std::vector<std::pair<QString, std::vector<int>>> combos;
-  if (模板 && 模板->候选类型 == 页面定位胆) {
-    std::vector<int> all;
-    for (int i = 0; i < n; ++i) {
-      all.push_back(i);
-    }
-    combos.emplace_back(QStringLiteral("定位胆"), all);
-    for (int i = 0; i < n; ++i) {
-      combos.emplace_back(QString(names[i]).remove(u'位'), std::vector<int>{i});
-    }
-    return combos;
-  }
-  const int k = std::clamp(星级, 1, n);
-  std::vector<int> combo(static_cast<std::size_t>(k));
-  for (int i = 0; i < k; ++i) {
-    combo[static_cast<std::size_t>(i)] = i;
-  }
-  while (true) {
-    combos.emplace_back(_格式化位置组合名称(combo, names), combo);
-    int i = k - 1;
-    while (i >= 0 && combo[static_cast<std::size_t>(i)] == n - k + i) {
-      --i;
-    }
-    if (i < 0) {
-      break;
-    }
-    ++combo[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < k; ++j) {
-      combo[static_cast<std::size_t>(j)] = combo[static_cast<std::size_t>(j - 1)] + 1;
-    }
-  }
-  return combos;
+  return 计划位置组合::生成列表(星级, 模板, _号码位数());
 }
 
 void PlanTrackingModule::_同步星级选项(const std::vector<int>& allowed_in,
@@ -1785,14 +1712,6 @@ void PlanTrackingModule::copy_selected_plan_table_rows() {
   }
   QApplication::clipboard()->setText(lines.join(u'\n'));
   update_status(QStringLiteral("已复制计划复盘表，共 %1 行").arg(rows.size()));
-}
-
-QString PlanTrackingModule::_生成当前计划文本() {
-  if (!m_current_plan) {
-    return {};
-  }
-  return 显示::生成当前计划文本(*m_current_plan, _当前页签数据(),
-                                _出号展示(*m_current_plan)->展示号码文本);
 }
 
 void PlanTrackingModule::show_risk_mode_help() {

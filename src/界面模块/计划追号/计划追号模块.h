@@ -106,26 +106,10 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   计划号码池生成器& 号码池生成器() { return m_pool; }
 
   // Tabs.
-  QString _新建计划页签(const QString& 模板编号 = QStringLiteral("直选大底"), int 星级 = 1,
-                        bool 自动生成 = false);
-  int _当前页签索引() const;
-  计划页签* _当前页签数据();
-  void _同步页签到控件(int index);
-  void _保存当前控件到页签(std::optional<int> index = std::nullopt);
-  QString _生成页签标题(const 计划页签& tab) const;
-  void _关闭计划页签编号(const QString& 页签编号);
   void handle_tab_changed(int index);
   void handle_tab_close_requested(int index);
   void handle_plan_tab_moved(int from, int to);
-  QMenu* _build_plan_tab_context_menu(int index);
   void handle_project_clicked(QTreeWidgetItem* item, int column);
-
-  // Option lists.
-  int _当前星级数字() const;
-  std::optional<计划玩法模板> _当前模板() const;
-  std::vector<std::pair<QString, std::vector<int>>> _生成位置组合列表(
-      int 星级, const std::optional<计划玩法模板>& 模板) const;
-  static QString _格式化位置组合名称(const std::vector<int>& 组合, const QStringList& 位置名称);
 
   // Parameters.
   void handle_star_changed();
@@ -137,9 +121,6 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void reset_advanced_parameters_to_ai();
   void schedule_auto_plan_refresh();
   void run_auto_plan_refresh();
-  // The tab's automatic parameters merged with its manual choices; written
-  // into the tab, and into the controls unless the tab is not the visible one.
-  std::optional<自动参数记录> _刷新页签自动参数(int index);
 
   // Results.
   // The generation flow's sheets for a tab, the formal plan first, with the
@@ -150,23 +131,51 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   // A background generation of the tab failed or came back empty: the tab
   // says so instead of "AI后台分析中" until its retry.
   void 生成失败(const QString& 页签编号, const QString& error);
+  const QString& 当前出号完整文本() const { return m_full_text; }
+  void copy_selected_plan_table_rows();
+  void handle_plan_table_header_clicked(int logical_index);
+  void show_risk_mode_help();
+
+  // Hand-offs.
+  void add_current_plan_to_reward();
+  void open_current_plan_trend_chart();
+
+ protected:
+  void init_ui() override;
+
+ private:
+  class 开奖处理宿主;
+
+  // Tabs.
+  QString _新建计划页签(const QString& 模板编号 = QStringLiteral("直选大底"), int 星级 = 1,
+                        bool 自动生成 = false);
+  int _当前页签索引() const;
+  计划页签* _当前页签数据();
+  void _同步页签到控件(int index);
+  void _保存当前控件到页签(std::optional<int> index = std::nullopt);
+  QString _生成页签标题(const 计划页签& tab) const;
+  void _关闭计划页签编号(const QString& 页签编号);
+  QMenu* _build_plan_tab_context_menu(int index);
+
+  // Option lists.
+  int _当前星级数字() const;
+  std::optional<计划玩法模板> _当前模板() const;
+  std::vector<std::pair<QString, std::vector<int>>> _生成位置组合列表(
+      int 星级, const std::optional<计划玩法模板>& 模板) const;
+
+  // The tab's automatic parameters merged with its manual choices; written
+  // into the tab, and into the controls unless the tab is not the visible one.
+  std::optional<自动参数记录> _刷新页签自动参数(int index);
+
   void _应用当前计划单(const 标准计划单& sheet);
   void _清空出号面板(const QString& 状态);
   void _设置出号号码列表(const QStringList& numbers, const QString& 默认文本 = {},
                          bool 已经排序 = false);
   void _显示中文错误(const QString& message);
   void _刷新追号周期表格(const std::vector<计划周期记录>& rows);
-  QString _生成当前计划文本();
-  const QString& 当前出号完整文本() const { return m_full_text; }
-  void copy_selected_plan_table_rows();
-  void handle_plan_table_header_clicked(int logical_index);
-  void show_risk_mode_help();
   bool _should_defer_plan_table_refresh() const;
   void _flush_deferred_plan_table_refresh();
 
-  // Hand-offs.
-  void add_current_plan_to_reward();
-  void open_current_plan_trend_chart();
   计划追号交接::趋势数据包结果 _创建当前计划趋势数据包();
   // Rewrites the outside-tool files when their content changed; none: no plan.
   void _写入外接取号缓存(const 标准计划单* sheet);
@@ -176,12 +185,6 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   // A deferred pass when a tab's pending issue is already drawn; whether
   // one was requested.
   bool _schedule_overdue_draw_plan_processing_if_needed(int delay_ms = 300);
-
- protected:
-  void init_ui() override;
-
- private:
-  class 开奖处理宿主;
 
   void _重建计划库();
   void _连接控件();

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 HelpButton::HelpButton(const QString& title, const QString& text, int size, QWidget* parent)
-    : QPushButton(QStringLiteral("?"), parent), help_title(title), help_text(text) {
+    : QPushButton(QStringLiteral("?"), parent), m_help_title(title), m_help_text(text) {
   setObjectName(QStringLiteral("helpIconButton"));
   setFixedSize(size, size);
   setCursor(Qt::PointingHandCursor);
@@ -18,7 +18,7 @@ HelpButton::HelpButton(const QString& title, const QString& text, int size, QWid
 }
 
 void HelpButton::显示说明() {
-  auto* dialog = new HelpDialog(help_title, help_text, this);
+  auto* dialog = new HelpDialog(m_help_title, m_help_text, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->exec();
 }
@@ -36,7 +36,7 @@ QString HelpButton::global_style() {
 }
 
 HelpDialog::HelpDialog(const QString& title, const QString& text, QWidget* parent)
-    : QDialog(parent), help_title(title), help_text(text) {
+    : QDialog(parent), m_help_title(title), m_help_text(text) {
   using T = 主题配置;
   setObjectName(QStringLiteral("helpButtonDialog"));
   setWindowTitle(title);

@@ -14,11 +14,14 @@ class HelpButton : public QPushButton {
 
   static QString global_style();
 
-  QString help_title;
-  QString help_text;
+  const QString& help_title() const { return m_help_title; }
+  const QString& help_text() const { return m_help_text; }
 
  private:
   void 显示说明();
+
+  QString m_help_title;
+  QString m_help_text;
 };
 
 class HelpDialog : public QDialog {
@@ -27,6 +30,10 @@ class HelpDialog : public QDialog {
  public:
   HelpDialog(const QString& title, const QString& text, QWidget* parent = nullptr);
 
-  QString help_title;
-  QString help_text;
+  const QString& help_title() const { return m_help_title; }
+  const QString& help_text() const { return m_help_text; }
+
+ private:
+  QString m_help_title;
+  QString m_help_text;
 };

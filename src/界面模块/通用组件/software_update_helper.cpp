@@ -342,34 +342,35 @@ UpdateDownloadDialog::UpdateDownloadDialog(QWidget* parent,
   const QString names[3] = {QStringLiteral("1 下载"), QStringLiteral("2 校验"),
                             QStringLiteral("3 安装")};
   for (int i = 0; i < 3; ++i) {
-    step_labels[i] = new QLabel(names[i], this);
-    steps->addWidget(step_labels[i]);
+    m_step_labels[i] = new QLabel(names[i], this);
+    steps->addWidget(m_step_labels[i]);
     设置步骤状态(i, i == 0 ? QStringLiteral("active") : QStringLiteral("pending"));
   }
   steps->addStretch();
   build.添加(steps);
-  status_label = new QLabel(QStringLiteral("正在连接官方下载通道..."), this);
-  status_label->setStyleSheet(标签样式(13, 主题::主色浅, 700));
-  status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  build.添加(status_label);
-  progress_bar = new QProgressBar(this);
-  progress_bar->setRange(0, 100);
-  progress_bar->setValue(0);
-  progress_bar->setTextVisible(true);
-  progress_bar->setFixedHeight(18);
-  progress_bar->setStyleSheet(
+  m_status_label = new QLabel(QStringLiteral("正在连接官方下载通道..."), this);
+  m_status_label->setStyleSheet(标签样式(13, 主题::主色浅, 700));
+  m_status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  build.添加(m_status_label);
+  m_progress_bar = new QProgressBar(this);
+  m_progress_bar->setRange(0, 100);
+  m_progress_bar->setValue(0);
+  m_progress_bar->setTextVisible(true);
+  m_progress_bar->setFixedHeight(18);
+  m_progress_bar->setStyleSheet(
       QStringLiteral("QProgressBar { background: %1; border: 1px solid %2; border-radius: 6px;"
                      " color: %3; text-align: center; }"
                      "QProgressBar::chunk { background: %4; border-radius: 5px; }")
           .arg(主题::输入框色, 主题::边框色, 主题::文本色, 主题::成功色));
-  build.添加(progress_bar);
-  detail_label = build.提示(QStringLiteral("请保持软件打开，升级包下载完成后会自动进入安装准备。"));
+  build.添加(m_progress_bar);
+  m_detail_label =
+      build.提示(QStringLiteral("请保持软件打开，升级包下载完成后会自动进入安装准备。"));
   build.完成();
 }
 
 void UpdateDownloadDialog::设置步骤状态(int index, const QString& state) {
-  step_states[index] = state;
-  step_labels[index]->setStyleSheet(步骤样式(state));
+  m_step_states[index] = state;
+  m_step_labels[index]->setStyleSheet(步骤样式(state));
 }
 
 UpdateDownloadDialog* create_update_download_dialog(QWidget* parent,
@@ -377,43 +378,49 @@ UpdateDownloadDialog* create_update_download_dialog(QWidget* parent,
   return new UpdateDownloadDialog(parent, result);
 }
 
-void update_download_progress(UpdateDownloadDialog* dialog, qint64 downloaded, qint64 total) {
-  if (dialog == nullptr) {
-    return;
-  }
+void UpdateDownloadDialog::显示下载进度(qint64 downloaded, qint64 total) {
   if (total > 0) {
     const int percent = static_cast<int>(std::clamp<qint64>(downloaded * 100 / total, 0, 100));
-    dialog->progress_bar->setRange(0, 100);
-    dialog->progress_bar->setValue(percent);
-    dialog->status_label->setText(QStringLiteral("已下载 %1 MB / %2 MB")
-                                      .arg(兆字节(downloaded), 0, 'f', 1)
-                                      .arg(兆字节(total), 0, 'f', 1));
-    dialog->detail_label->setText(
+    m_progress_bar->setRange(0, 100);
+    m_progress_bar->setValue(percent);
+    m_status_label->setText(QStringLiteral("已下载 %1 MB / %2 MB")
+                                .arg(兆字节(downloaded), 0, 'f', 1)
+                                .arg(兆字节(total), 0, 'f', 1));
+    m_detail_label->setText(
         QStringLiteral("下载完成后将自动核对安装包指纹，避免损坏文件继续安装。"));
     if (percent >= 100) {
-      dialog->设置步骤状态(0, QStringLiteral("done"));
-      dialog->设置步骤状态(1, QStringLiteral("active"));
-      dialog->status_label->setText(QStringLiteral("下载完成，正在校验安装包..."));
+      设置步骤状态(0, QStringLiteral("done"));
+      设置步骤状态(1, QStringLiteral("active"));
+      m_status_label->setText(QStringLiteral("下载完成，正在校验安装包..."));
     }
     return;
   }
-  dialog->progress_bar->setRange(0, 0);  // busy: the size is unknown
-  dialog->status_label->setText(QStringLiteral("已下载 %1 MB").arg(兆字节(downloaded), 0, 'f', 1));
-  dialog->detail_label->setText(QStringLiteral("服务器暂未返回总大小，正在持续接收安装包数据。"));
+  m_progress_bar->setRange(0, 0);  // busy: the size is unknown
+  m_status_label->setText(QStringLiteral("已下载 %1 MB").arg(兆字节(downloaded), 0, 'f', 1));
+  m_detail_label->setText(QStringLiteral("服务器暂未返回总大小，正在持续接收安装包数据。"));
+}
+
+void UpdateDownloadDialog::标记安装包已校验() {
+  设置步骤状态(0, QStringLiteral("done"));
+  设置步骤状态(1, QStringLiteral("done"));
+  设置步骤状态(2, QStringLiteral("active"));
+  m_status_label->setText(QStringLiteral("校验通过，正在准备启动安装程序..."));
+  m_detail_label->setText(
+      QStringLiteral("安装程序启动后，当前软件会自动退出；升级完成后会重新打开新版软件。"));
+  m_progress_bar->setRange(0, 100);
+  m_progress_bar->setValue(100);
+}
+
+void update_download_progress(UpdateDownloadDialog* dialog, qint64 downloaded, qint64 total) {
+  if (dialog != nullptr) {
+    dialog->显示下载进度(downloaded, total);
+  }
 }
 
 void mark_update_package_verified(UpdateDownloadDialog* dialog) {
-  if (dialog == nullptr) {
-    return;
+  if (dialog != nullptr) {
+    dialog->标记安装包已校验();
   }
-  dialog->设置步骤状态(0, QStringLiteral("done"));
-  dialog->设置步骤状态(1, QStringLiteral("done"));
-  dialog->设置步骤状态(2, QStringLiteral("active"));
-  dialog->status_label->setText(QStringLiteral("校验通过，正在准备启动安装程序..."));
-  dialog->detail_label->setText(
-      QStringLiteral("安装程序启动后，当前软件会自动退出；升级完成后会重新打开新版软件。"));
-  dialog->progress_bar->setRange(0, 100);
-  dialog->progress_bar->setValue(100);
 }
 
 QDialog* create_install_update_dialog(QWidget* parent, const 软件更新检查结果& result,

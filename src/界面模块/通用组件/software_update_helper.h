@@ -54,14 +54,23 @@ class UpdateDownloadDialog : public QDialog {
  public:
   explicit UpdateDownloadDialog(QWidget* parent, const std::optional<软件更新检查结果>& result);
 
-  QLabel* status_label = nullptr;
-  QLabel* detail_label = nullptr;
-  QProgressBar* progress_bar = nullptr;
-  QLabel* step_labels[3] = {nullptr, nullptr, nullptr};
-  // "active", "done" or "pending" per step.
-  QString step_states[3];
+  QLabel* status_label() const { return m_status_label; }
+  QLabel* detail_label() const { return m_detail_label; }
+  QProgressBar* progress_bar() const { return m_progress_bar; }
+  // "active", "done" or "pending" for step 0..2.
+  const QString& 步骤状态(int index) const { return m_step_states[index]; }
 
   void 设置步骤状态(int index, const QString& state);
+  // Bytes so far of `total` (0: size unknown, the bar turns busy).
+  void 显示下载进度(qint64 downloaded, qint64 total);
+  void 标记安装包已校验();
+
+ private:
+  QLabel* m_status_label = nullptr;
+  QLabel* m_detail_label = nullptr;
+  QProgressBar* m_progress_bar = nullptr;
+  QLabel* m_step_labels[3] = {nullptr, nullptr, nullptr};
+  QString m_step_states[3];
 };
 
 // Versions as chips show them: "V" + version, "未知" when empty.

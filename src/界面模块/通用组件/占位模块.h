@@ -17,11 +17,17 @@ class 占位功能模块 : public BaseModule {
   // Stores the values in the page's data; the status reads title + "已就绪".
   void update_data(const 页面刷新上下文& context = {}) override;
 
-  QString 模块标题;
-  QString 模块说明;
-  QLabel* 标题标签 = nullptr;
-  QLabel* 说明标签 = nullptr;
+  const QString& 模块标题() const { return m_模块标题; }
+  const QString& 模块说明() const { return m_模块说明; }
+  QLabel* 标题标签() const { return m_标题标签; }
+  QLabel* 说明标签() const { return m_说明标签; }
 
  protected:
   void init_ui() override;
+
+ private:
+  QString m_模块标题;
+  QString m_模块说明;
+  QLabel* m_标题标签 = nullptr;
+  QLabel* m_说明标签 = nullptr;
 };

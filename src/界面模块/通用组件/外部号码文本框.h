@@ -45,8 +45,6 @@ class ExternalNumberTextEdit : public QTextEdit {
   QTimer* 文本同步定时器() const { return m_text_timer; }
   // True while rows of a long package are still going in.
   bool 行填充中() const;
-  void _sync_qt_text_from_native() const;
-  void _sync_qt_scrollbar_from_native();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -54,6 +52,8 @@ class ExternalNumberTextEdit : public QTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  void _sync_qt_text_from_native() const;
+  void _sync_qt_scrollbar_from_native();
   bool _should_use_native_edit() const;
   void _ensure_native_edit();
   void _sync_native_text();

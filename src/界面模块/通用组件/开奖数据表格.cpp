@@ -46,8 +46,8 @@ int 和(const std::vector<int>& digits) {
 DrawDataTable::DrawDataTable(QWidget* parent, const QString& 彩种代码, int 默认期数_,
                              std::shared_ptr<const 桌面开奖查询服务> 数据服务)
     : QTableWidget(parent),
-      当前彩种代码(彩种代码.isEmpty() ? 默认彩种代码() : 彩种代码),
-      默认期数(默认期数_),
+      m_当前彩种代码(彩种代码.isEmpty() ? 默认彩种代码() : 彩种代码),
+      m_默认期数(默认期数_),
       m_service(数据服务 ? std::move(数据服务) : std::make_shared<const 桌面开奖查询服务>()) {
   初始化界面();
 }
@@ -73,12 +73,12 @@ void DrawDataTable::初始化界面() {
 
 void DrawDataTable::加载真实数据(const std::optional<QString>& 彩种代码, std::optional<int> 期数) {
   if (彩种代码) {
-    当前彩种代码 = *彩种代码;
+    m_当前彩种代码 = *彩种代码;
   }
-  const int count = 期数.value_or(默认期数);
+  const int count = 期数.value_or(m_默认期数);
   m_tasks.启动(
       QStringLiteral("加载"),
-      [service = m_service, code = 当前彩种代码, count](const 取消令牌&) {
+      [service = m_service, code = m_当前彩种代码, count](const 取消令牌&) {
         // One draw more than shown: the oldest shown row needs its neighbour's sum.
         const 开奖数据行列表 rows = service->读取最新数据(code, count + 1, false);
         return 整理开奖显示数据(*rows, static_cast<std::size_t>(std::max(0, count)));

@@ -41,12 +41,15 @@ class DrawDataTable : public QTableWidget {
 
   const std::shared_ptr<const 桌面开奖查询服务>& 数据服务() const { return m_service; }
   const std::shared_ptr<const 桌面开奖查询服务>& 读取器() const { return m_service; }
-  QString 当前彩种代码;
-  int 默认期数 = 50;
+  const QString& 当前彩种代码() const { return m_当前彩种代码; }
+  int 默认期数() const { return m_默认期数; }
   bool 加载中() const { return m_tasks.有任务(); }
 
  private:
   void 初始化界面();
+
+  QString m_当前彩种代码;
+  int m_默认期数 = 50;
 
   std::shared_ptr<const 桌面开奖查询服务> m_service;
   后台任务组 m_tasks{this};

@@ -20,9 +20,16 @@ class 开奖号码显示区 : public QWidget {
   void 更新号码(const QVariant& numbers);
   void 清空开奖信息();
 
-  int 号码数量;
-  QList<QLabel*> number_labels;
-  QLabel* 彩种标签 = nullptr;
-  QLabel* 期号标签 = nullptr;
-  QLabel* 标题标签 = nullptr;
+  int 号码数量() const { return m_号码数量; }
+  const QList<QLabel*>& number_labels() const { return m_number_labels; }
+  QLabel* 彩种标签() const { return m_彩种标签; }
+  QLabel* 期号标签() const { return m_期号标签; }
+  QLabel* 标题标签() const { return m_标题标签; }
+
+ private:
+  int m_号码数量;
+  QList<QLabel*> m_number_labels;
+  QLabel* m_彩种标签 = nullptr;
+  QLabel* m_期号标签 = nullptr;
+  QLabel* m_标题标签 = nullptr;
 };

@@ -15,10 +15,10 @@
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  min_btn = 创建按钮(QStringLiteral("—"), QStringLiteral("最小化"));
-  max_btn = 创建按钮(QStringLiteral("□"), QStringLiteral("最大化"));
-  close_btn = 创建按钮(QStringLiteral("✕"), QStringLiteral("关闭"), true);
-  for (QPushButton* button : {min_btn, max_btn, close_btn}) {
+  m_min_btn = 创建按钮(QStringLiteral("—"), QStringLiteral("最小化"));
+  m_max_btn = 创建按钮(QStringLiteral("□"), QStringLiteral("最大化"));
+  m_close_btn = 创建按钮(QStringLiteral("✕"), QStringLiteral("关闭"), true);
+  for (QPushButton* button : {m_min_btn, m_max_btn, m_close_btn}) {
     layout->addWidget(button);
   }
 }
@@ -34,7 +34,7 @@ QPushButton* 窗口控制按钮组::创建按钮(const QString& 文本, const QS
                      "16px; font-weight: bold; }\nQPushButton:hover { background-color: %2; }\n"
                      "QPushButton:pressed { background-color: %3; }\n")
           .arg(T::文本色, close_button ? T::错误色 : T::面板浅色, T::面板色));
-  按钮动作.insert(button, _按钮兜底回调(提示));
+  m_按钮动作.insert(button, _按钮兜底回调(提示));
   button->installEventFilter(this);
   // Keyboard activation still goes through the click signal.
   connect(button, &QPushButton::clicked, this, [this, button] { 执行按钮动作(button); });
@@ -52,21 +52,21 @@ QPushButton* 窗口控制按钮组::创建按钮(const QString& 文本, const QS
 }
 
 void 窗口控制按钮组::执行按钮动作(QPushButton* button) const {
-  const auto it = 按钮动作.constFind(button);
-  if (it != 按钮动作.constEnd() && *it) {
+  const auto it = m_按钮动作.constFind(button);
+  if (it != m_按钮动作.constEnd() && *it) {
     (*it)();
   }
 }
 
 void 窗口控制按钮组::设置最大化状态(bool 已最大化) {
-  max_btn->setText(已最大化 ? QStringLiteral("❐") : QStringLiteral("□"));
-  max_btn->setToolTip(已最大化 ? QStringLiteral("还原到普通窗口") : QStringLiteral("最大化"));
+  m_max_btn->setText(已最大化 ? QStringLiteral("❐") : QStringLiteral("□"));
+  m_max_btn->setToolTip(已最大化 ? QStringLiteral("还原到普通窗口") : QStringLiteral("最大化"));
 }
 
 bool 窗口控制按钮组::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<QPushButton*>(watched);
   if (button != nullptr && event->type() == QEvent::MouseButtonRelease &&
-      按钮动作.contains(button)) {
+      m_按钮动作.contains(button)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && button->rect().contains(mouse->position().toPoint())) {
       button->setDown(false);

@@ -23,15 +23,18 @@ class 窗口控制按钮组 : public QWidget {
   // Runs the button's action (nothing for a button of another group).
   void 执行按钮动作(QPushButton* button) const;
 
-  QPushButton* min_btn = nullptr;
-  QPushButton* max_btn = nullptr;
-  QPushButton* close_btn = nullptr;
-  QHash<QPushButton*, 动作> 按钮动作;
+  QPushButton* min_btn() const { return m_min_btn; }
+  QPushButton* max_btn() const { return m_max_btn; }
+  QPushButton* close_btn() const { return m_close_btn; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QPushButton* m_min_btn = nullptr;
+  QPushButton* m_max_btn = nullptr;
+  QPushButton* m_close_btn = nullptr;
+  QHash<QPushButton*, 动作> m_按钮动作;
   动作 m_最小化回调;
   动作 m_最大化回调;
   动作 m_关闭回调;

@@ -109,7 +109,7 @@ bool 融合顶部栏::eventFilter(QObject* watched, QEvent* event) {
         m_释放回调(mouse);
       }
       for (QPushButton* button :
-           {m_窗口按钮->min_btn, m_窗口按钮->max_btn, m_窗口按钮->close_btn}) {
+           {m_窗口按钮->min_btn(), m_窗口按钮->max_btn(), m_窗口按钮->close_btn()}) {
         const QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
         if (button->isVisible() && area.contains(global.toPoint())) {
           m_窗口按钮->执行按钮动作(button);

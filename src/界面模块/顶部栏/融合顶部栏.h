@@ -54,8 +54,8 @@ class 融合顶部栏 : public QWidget {
   void 显示时间(const QString& 文本);
 
   QWidget* top_bar() const { return m_标题行; }
-  QPushButton* icon_button() const { return m_标题导航区->icon_button; }
-  const QList<QPushButton*>& nav_buttons() const { return m_标题导航区->nav_buttons; }
+  QPushButton* icon_button() const { return m_标题导航区->icon_button(); }
+  const QList<QPushButton*>& nav_buttons() const { return m_标题导航区->nav_buttons(); }
   开奖号码显示区* numbers_widget() const { return m_开奖号码区; }
   窗口控制按钮组* window_buttons() const { return m_窗口按钮; }
   顶部标签栏* top_tab_bar() const { return m_标签栏; }

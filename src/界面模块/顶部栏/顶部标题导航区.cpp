@@ -19,36 +19,36 @@
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
 
-  icon_button = new QPushButton(this);
-  icon_button->setObjectName(QStringLiteral("appIconButton"));
-  icon_button->setFixedSize(20, 20);
-  icon_button->setFocusPolicy(Qt::NoFocus);
-  icon_button->setIcon(QApplication::windowIcon());
-  icon_button->setStyleSheet(
+  m_icon_button = new QPushButton(this);
+  m_icon_button->setObjectName(QStringLiteral("appIconButton"));
+  m_icon_button->setFixedSize(20, 20);
+  m_icon_button->setFocusPolicy(Qt::NoFocus);
+  m_icon_button->setIcon(QApplication::windowIcon());
+  m_icon_button->setStyleSheet(
       QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; border-radius: "
                      "10px; }\nQPushButton:hover { background-color: %3; border-color: %4; }\n"
                      "QPushButton:pressed { background-color: %5; }\n")
           .arg(T::按钮选中色, T::主色, T::按钮悬停色, T::主色浅, T::按钮默认色));
-  connect(icon_button, &QPushButton::clicked, this, [this] {
+  connect(m_icon_button, &QPushButton::clicked, this, [this] {
     if (m_图标点击回调) {
       m_图标点击回调();
     }
   });
-  layout->addWidget(icon_button);
+  layout->addWidget(m_icon_button);
 
-  title_label = new QLabel(标题, this);
-  title_label->setStyleSheet(
+  m_title_label = new QLabel(标题, this);
+  m_title_label->setStyleSheet(
       QStringLiteral("color: %1; font-family: '%2'; font-size: 14px; font-weight: bold; "
                      "background: transparent; border: none;")
           .arg(T::文本色, T::字体族));
-  layout->addWidget(title_label);
+  layout->addWidget(m_title_label);
 
   auto* nav = new QHBoxLayout();
   nav->setContentsMargins(0, 0, 0, 0);
   nav->setSpacing(15);
   for (const QString& item : 导航项列表) {
     QPushButton* button = 创建导航按钮(item);
-    nav_buttons << button;
+    m_nav_buttons << button;
     nav->addWidget(button);
   }
   layout->addLayout(nav);

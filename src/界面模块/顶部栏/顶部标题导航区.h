@@ -20,11 +20,14 @@ class 顶部标题导航区 : public QWidget {
 
   QPushButton* 创建导航按钮(const QString& 文本);
 
-  QPushButton* icon_button = nullptr;
-  QLabel* title_label = nullptr;
-  QList<QPushButton*> nav_buttons;
+  QPushButton* icon_button() const { return m_icon_button; }
+  QLabel* title_label() const { return m_title_label; }
+  const QList<QPushButton*>& nav_buttons() const { return m_nav_buttons; }
 
  private:
+  QPushButton* m_icon_button = nullptr;
+  QLabel* m_title_label = nullptr;
+  QList<QPushButton*> m_nav_buttons;
   文本回调 m_导航点击回调;
   std::function<void()> m_图标点击回调;
 };

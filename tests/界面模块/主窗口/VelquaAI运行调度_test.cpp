@@ -475,26 +475,26 @@ TEST_F(VelquaAI运行调度, 基线记录后下一次检查不再报新开奖) {
 
 TEST_F(VelquaAI运行调度, 玩法标识与快照) {
   window.module_name = QStringLiteral("冷热分析");
-  EXPECT_EQ(scheduler->_获取当前VelquaAI玩法标识(), QStringLiteral("冷热分析"));
+  EXPECT_EQ(scheduler->当前玩法标识(), QStringLiteral("冷热分析"));
   window.module_name.clear();
-  EXPECT_EQ(scheduler->_获取当前VelquaAI玩法标识(), QStringLiteral("主窗口"));
+  EXPECT_EQ(scheduler->当前玩法标识(), QStringLiteral("主窗口"));
   记录页面 plain;
   window.page = &plain;
-  EXPECT_EQ(scheduler->_获取当前VelquaAI玩法标识(), QStringLiteral("记录页面|0|--|记录页面"));
-  EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照(), nullptr);
+  EXPECT_EQ(scheduler->当前玩法标识(), QStringLiteral("记录页面|0|--|记录页面"));
+  EXPECT_EQ(scheduler->当前后台任务快照(), nullptr);
 
   记录趋势页& page = 趋势页();
-  EXPECT_EQ(scheduler->_获取当前VelquaAI玩法标识(), page._生成VelquaAI预测玩法标识());
-  const auto snapshot = scheduler->_创建VelquaAI后台任务快照();
+  EXPECT_EQ(scheduler->当前玩法标识(), page._生成VelquaAI预测玩法标识());
+  const auto snapshot = scheduler->当前后台任务快照();
   ASSERT_NE(snapshot, nullptr);
   EXPECT_EQ(snapshot->后台来源, QStringLiteral("主窗口运行调度"));
   EXPECT_EQ(snapshot->期数, 220);
   EXPECT_EQ(snapshot->计算指标名称, QStringLiteral("号码遗漏"));
   page.状态().选择.趋势类型 = QStringLiteral("频率K线");
-  EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照()->计算指标名称, QStringLiteral("号码频率"));
-  EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照()->显示指标名称, QStringLiteral("频率K线"));
+  EXPECT_EQ(scheduler->当前后台任务快照()->计算指标名称, QStringLiteral("号码频率"));
+  EXPECT_EQ(scheduler->当前后台任务快照()->显示指标名称, QStringLiteral("频率K线"));
   page.状态().选择.操作区已选择 = false;
-  EXPECT_EQ(scheduler->_创建VelquaAI后台任务快照(), nullptr);
+  EXPECT_EQ(scheduler->当前后台任务快照(), nullptr);
 }
 
 TEST_F(VelquaAI运行调度, 没有快照的任务被执行器跳过) {
@@ -593,10 +593,10 @@ TEST_F(VelquaAI运行调度, 退出时取消正在运行的任务且不等待) {
   EXPECT_FALSE(检查().has_value());
   改号码(250, QStringLiteral("9,9,9,9,9"));
   ASSERT_TRUE(检查(false));
-  cache->后台任务队列().移除任务(生成后台任务键(k彩种, scheduler->_获取当前VelquaAI玩法标识(),
-                                                QStringLiteral("当前页增量更新")));
   cache->后台任务队列().移除任务(
-      生成后台任务键(k彩种, scheduler->_获取当前VelquaAI玩法标识(), QStringLiteral("完整回测")));
+      生成后台任务键(k彩种, scheduler->当前玩法标识(), QStringLiteral("当前页增量更新")));
+  cache->后台任务队列().移除任务(
+      生成后台任务键(k彩种, scheduler->当前玩法标识(), QStringLiteral("完整回测")));
   delays.执行一个();
   ASSERT_TRUE(scheduler->后台任务运行中());
   QElapsedTimer clock;
@@ -619,7 +619,7 @@ TEST(VelquaAI运行调度主窗口, 主窗口持有调度且定时器未启动) 
   EXPECT_EQ(scheduler.开奖检查定时器()->parent(), window.get());
   EXPECT_FALSE(scheduler.开奖检查定时器()->isActive());
   EXPECT_FALSE(scheduler.后台任务定时器()->isActive());
-  EXPECT_EQ(scheduler._获取当前VelquaAI玩法标识(), QStringLiteral("主窗口"));
+  EXPECT_EQ(scheduler.当前玩法标识(), QStringLiteral("主窗口"));
 }
 
 }  // namespace VelquaAI运行调度测试_文件

@@ -122,9 +122,7 @@ class MainWindowTest : public ::testing::Test {
     tabs().on_tab_clicked(index);
     waitReads();
   }
-  FakePage* page(int position) {
-    return dynamic_cast<FakePage*>(tabs()._获取工作页签页面控件(position));
-  }
+  FakePage* page(int position) { return dynamic_cast<FakePage*>(tabs().状态().页面(position)); }
   // The status texts shown since the last restart of the record.
   bool shown(const QString& text) { return status->显示过(text); }
   bool shownStarting(const QString& prefix) {
@@ -274,7 +272,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   tabs().close_work_tab_at(0);  // left of the current one
   settle();
   EXPECT_EQ(state().当前位置(), 0);
-  EXPECT_EQ(tabs()._获取当前工作页签页面控件(), shown);
+  EXPECT_EQ(window->当前工作页签页面(), shown);
   EXPECT_EQ(closed, nullptr);
   EXPECT_EQ(g_released, 1);
 
@@ -427,8 +425,7 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   EXPECT_EQ(page(0)->updates[0].lottery_name, QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
-  tabs().数据同步()._mark_work_tab_pending_draw_refresh(page(0),
-                                                        彩种上下文(window->当前彩种代码()));
+  window->标记页签待开奖刷新(page(0));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
   EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
@@ -543,7 +540,7 @@ TEST_F(MainWindowTest, DrawDisplayAndTabMenuClose) {
   window->顶部栏控制().update_lottery_info(QStringLiteral("波场分分彩"),
                                            QStringLiteral("202612150001"), QStringLiteral("12345"));
   EXPECT_FALSE(header()->numbers_widget()->isHidden());
-  EXPECT_EQ(header()->numbers_widget()->期号标签->text(), QStringLiteral("第202612150001期"));
+  EXPECT_EQ(header()->numbers_widget()->期号标签()->text(), QStringLiteral("第202612150001期"));
   click(0);
   click(4);
   click(5);

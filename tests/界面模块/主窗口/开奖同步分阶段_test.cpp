@@ -237,9 +237,7 @@ class 开奖同步分阶段Test : public ::testing::Test {
   开奖界面刷新Mixin& refresh() { return sync().界面刷新(); }
   开奖最新快车道Mixin& lane() { return sync().快车道(); }
   工作页签控制Mixin& tabs() { return window->工作页签控制(); }
-  分阶段页面* page(int position) {
-    return dynamic_cast<分阶段页面*>(tabs()._获取工作页签页面控件(position));
-  }
+  分阶段页面* page(int position) { return dynamic_cast<分阶段页面*>(tabs().状态().页面(position)); }
   void waitReads() {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !window->有待完成读取() && 后台任务::活动任务数() == 0; }, 5000));
@@ -554,11 +552,11 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
   EXPECT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
   EXPECT_EQ(lane().任务序号(), number + 1);
   EXPECT_EQ(lane().已作废任务数(), 1);
-  EXPECT_TRUE(lane()._开奖最新同步是否冷却中(k彩种));
+  EXPECT_TRUE(lane().最新同步冷却中(k彩种));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   EXPECT_FALSE(lane().运行中());  // cooling down: nothing starts
   time.推进(1300);
-  EXPECT_FALSE(lane()._开奖最新同步是否冷却中(k彩种));
+  EXPECT_FALSE(lane().最新同步冷却中(k彩种));
 
   source->设置(QStringLiteral("2026302"));
   release = true;
@@ -768,7 +766,7 @@ TEST_F(开奖同步分阶段Test, 公开源冷却期间快车道暂停) {
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !lane().运行中(); }, 5000));
   deliver();
-  EXPECT_TRUE(lane()._开奖最新同步是否冷却中(k彩种));
+  EXPECT_TRUE(lane().最新同步冷却中(k彩种));
   for (int i = 0; i < 3; ++i) {
     time.推进(3000);
     lane().启动彩种开奖最新同步(k彩种, {}, true);
@@ -776,7 +774,7 @@ TEST_F(开奖同步分阶段Test, 公开源冷却期间快车道暂停) {
   }
   EXPECT_EQ(script->started.load(), before + 1);
   time.推进(1500);  // 10.5 s: the 4 s asked for count as 10
-  EXPECT_FALSE(lane()._开奖最新同步是否冷却中(k彩种));
+  EXPECT_FALSE(lane().最新同步冷却中(k彩种));
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == before + 2; }, 5000));
 }

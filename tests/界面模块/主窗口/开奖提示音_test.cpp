@@ -248,7 +248,11 @@ TEST(开奖提示音, 每种语音风格都有内置录音) {
   LotteryAlertSoundPlayer player(
       nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, true, true), sounds);
   for (const QString& style : 开奖语音风格列表()) {
-    const QString path = player._resolve_builtin_voice_audio_path(style);
+    const qsizetype before = log.files.size();
+    const 提示音结果 played = player.play_voice(style);
+    // The recording it played, if it played one.
+    ASSERT_EQ(log.files.size(), before + 1) << style.toStdString();
+    const QString path = QDir(sounds).filePath(log.files.last());
     ASSERT_FALSE(path.isEmpty()) << style.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -258,7 +262,6 @@ TEST(开奖提示音, 每种语音风格都有内置录音) {
     EXPECT_EQ(head.mid(8, 4), QByteArray("WAVE"));
     // 16 kHz mono 16-bit: seconds = data bytes / 32000; an alert, not a speech.
     EXPECT_LT(file.size(), 5 * 32000) << style.toStdString();
-    const 提示音结果 played = player.play_voice(style);
     EXPECT_TRUE(played.first) << played.second.toStdString();
     EXPECT_EQ(played.second, QStringLiteral("正在播放内置") + style + QStringLiteral("开奖提示音"));
   }

@@ -6,6 +6,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
+#include "界面模块/主窗口/开奖同步节奏计算.h"
 #include "界面模块/主窗口/数据准备对话框.h"
 #include "界面模块/主窗口/状态栏文字记录.h"
 #include "界面模块/图表分析/图表分析模块.h"
@@ -206,7 +207,7 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
   window.工作页签控制().on_tab_clicked(0);
   BaseModule* chart = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (chart = window.工作页签控制()._获取工作页签页面控件(0)) != nullptr; }, 10000));
+      [&] { return (chart = window.工作页签控制().状态().页面(0)) != nullptr; }, 10000));
   ASSERT_EQ(chart->property("_工作页签模块名称").toString(), QStringLiteral("图表分析"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return newest_row(chart) == issue; }, 10000))
       << "opened on " << newest_row(chart).toStdString() << ", top bar " << issue.toStdString();
@@ -268,8 +269,6 @@ TEST(开奖数据自动同步, 退出时等待卡住的同步任务但有上限)
 }
 
 TEST(开奖数据自动同步, 快车道节奏随开奖时间表) {
-  MainWindow window(nullptr, nullptr, 测试部件());
-  开奖最新快车道Mixin& lane = window.开奖数据自动同步().快车道();
   const auto state = realtime_draw_schedule::read_realtime_draw_state(k波场, 60);
   ASSERT_TRUE(state.previous_draw_time.has_value());
   const double draw = static_cast<double>(state.previous_draw_time->toSecsSinceEpoch());
@@ -286,9 +285,9 @@ TEST(开奖数据自动同步, 快车道节奏随开奖时间表) {
       {QStringLiteral("fc3d"), 40, 300000, 240},  // daily
   };
   for (const 用例& c : cases) {
-    EXPECT_EQ(lane._计算开奖实时同步间隔毫秒(c.code, draw + c.offset), c.interval)
+    EXPECT_EQ(开奖同步节奏计算::实时同步间隔毫秒(c.code, draw + c.offset), c.interval)
         << c.code.toStdString() << " +" << c.offset;
-    EXPECT_EQ(lane._计算开奖最新同步最小间隔秒(c.code, draw + c.offset), c.minimum)
+    EXPECT_EQ(开奖同步节奏计算::最新同步最小间隔秒(c.code, draw + c.offset), c.minimum)
         << c.code.toStdString() << " +" << c.offset;
   }
 }

@@ -111,41 +111,50 @@ TEST_F(StatusBarTest, MemoryLabelReadsTheSizeAndSaysWhenItIsHigh) {
 }
 
 TEST_F(StatusBarTest, DiagnosisOncePerMinuteCleanupOncePer90sNeverInTheBusyWindow) {
-  status()._记录高内存诊断(950.0);
+  memory = 950.0;
+  status().update_memory_usage();
   EXPECT_EQ(status().上次诊断时间(), 5000.0);
   EXPECT_EQ(reclaims, 0);  // below 1000 MB nothing is cleaned
   now += 30;
-  status()._记录高内存诊断(950.0);
+  memory = 950.0;
+  status().update_memory_usage();
   EXPECT_EQ(status().上次诊断时间(), 5000.0);
   now += 30;
-  status()._记录高内存诊断(1000.0);
+  memory = 1000.0;
+  status().update_memory_usage();
   EXPECT_EQ(status().上次诊断时间(), 5060.0);
   EXPECT_EQ(reclaims, 1);
   EXPECT_EQ(reasons, QStringList{QStringLiteral("主进程内存高水位")});
   now += 89;
-  status()._记录高内存诊断(1200.0);
+  memory = 1200.0;
+  status().update_memory_usage();
   EXPECT_EQ(reclaims, 1);
   now += 1;
   // New draws were just shown: the cleanup waits and the next tick tries again.
   window->性能保护对象().set_clock_for_tests([this] { return now; });
   window->性能保护对象().mark_draw_refresh_busy_window(2.0);
-  status()._记录高内存诊断(1200.0);
+  memory = 1200.0;
+  status().update_memory_usage();
   EXPECT_EQ(reclaims, 1);
   EXPECT_EQ(status().上次清理时间(), 5060.0);
   now += 2.5;
-  status()._记录高内存诊断(1200.0);
+  memory = 1200.0;
+  status().update_memory_usage();
   EXPECT_EQ(reclaims, 2);
   EXPECT_EQ(status().上次清理时间(), now);
 }
 
 TEST_F(StatusBarTest, CleanupSummaryAndDiagnosisScene) {
-  const 高内存清理摘要 summary = status()._执行高内存轻量清理();
+  memory = 1200.0;  // the tick above the high-water mark cleans up
+  status().update_memory_usage();
+  ASSERT_TRUE(status().上次清理摘要().has_value());
+  const 高内存清理摘要 summary = *status().上次清理摘要();
   EXPECT_EQ(summary.隐藏趋势页, 2);
   EXPECT_EQ(summary.gc回收对象数, 7);
   EXPECT_EQ(summary.过期数据缓存项, 0);
   // The finished trend result is emptied first, by default through the trend refresh.
   EXPECT_TRUE(summary.趋势成品缓存已清空);
-  const 内存诊断现场 scene = status()._构建内存诊断现场();
+  const 内存诊断现场 scene = status().诊断现场();
   EXPECT_EQ(scene.工作页签数, 0);
   EXPECT_TRUE(scene.当前工作页.isEmpty());
   EXPECT_GT(scene.线程数, 0);

@@ -79,6 +79,19 @@ class WindowControlTest : public ::testing::Test {
     return control().处理关闭事件(&event) && event.isAccepted();
   }
 
+  // "退出程序" of the notification area's menu.
+  void exitFromTray() {
+    QMenu* menu = control().系统托盘菜单();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("退出程序")) {
+        action->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no exit entry in the tray menu";
+  }
+
   std::unique_ptr<MainWindow> window;
   CloseConfirmationResult answer;
   QString remembered;
@@ -213,7 +226,7 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   remembered = CLOSE_ACTION_EXIT;
   状态栏文字记录 shown(window->statusBar());
   EXPECT_FALSE(requestClose());
-  control()._从通知栏退出程序();
+  exitFromTray();
   EXPECT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0].title, QStringLiteral("自动投注正在运行"));
   EXPECT_EQ(prompts[0].kind, QStringLiteral("warning"));
@@ -226,7 +239,7 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
   EXPECT_EQ(quits, 0);
   // Once the engine stops, the menu's exit ends the program without asking.
   betting->running = false;
-  control()._从通知栏退出程序();
+  exitFromTray();
   QCoreApplication::processEvents();
   EXPECT_EQ(quits, 1);
   EXPECT_TRUE(asked.isEmpty());
@@ -234,7 +247,7 @@ TEST_F(WindowControlTest, RunningAutoBettingRefusesEveryExitPath) {
 
 TEST_F(WindowControlTest, TrayExitStopsTheBacktestChildBeforeCleaningTheCache) {
   build(true);
-  control()._从通知栏退出程序();
+  exitFromTray();
   QCoreApplication::processEvents();
   EXPECT_EQ(exit_steps, (QStringList{"回测进程", "运行缓存"}));
   EXPECT_EQ(quits, 1);
@@ -248,13 +261,13 @@ TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
   window->setGeometry(QRect(area.topLeft(), area.size() + QSize(400, 400)));  // too large
   control().toggle_maximize();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(control()._当前窗口是否最大化());
-  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn->toolTip(),
+  EXPECT_TRUE(control().窗口已最大化());
+  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(),
             QStringLiteral("还原到普通窗口"));
   control().toggle_maximize();
   QTest::qWait(60);  // the two re-applications at 0 and 40 ms
   EXPECT_FALSE(control().窗口最大化状态());
-  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn->toolTip(), QStringLiteral("最大化"));
+  EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(), QStringLiteral("最大化"));
   const QRect restored = window->geometry();
   EXPECT_LE(restored.width(), std::max(window->minimumWidth(), area.width() - 96));
   EXPECT_LE(restored.height(), std::max(window->minimumHeight(), area.height() - 96));

@@ -11,6 +11,7 @@
 #include "网络数据平台/realtime_draw_schedule.h"
 
 #include <QTest>
+#include "界面模块/计划追号/计划页签测试操作.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void 发布(中央数据服务仿真& fake, const QString& issue) {
 
 计划追号模块* 计划页(MainWindow& window) {
   for (int i = 0; i < window.页签状态().数量(); ++i) {
-    if (auto* page = dynamic_cast<计划追号模块*>(window.工作页签控制()._获取工作页签页面控件(i))) {
+    if (auto* page = dynamic_cast<计划追号模块*>(window.工作页签控制().状态().页面(i))) {
       return page;
     }
   }
@@ -69,7 +70,7 @@ TEST(计划追号实时开奖, 打开的计划页签逐期判定新开奖) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 20000));
 
   // A plan whose numbers none of the next draws carry, so every round is judged.
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   标准计划单 plan;
   plan.计划编号 = 生成计划编号();
   plan.彩种代码 = k彩种;

@@ -10,6 +10,7 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
+#include "界面模块/计划追号/计划页签测试操作.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -127,7 +128,7 @@ class 计划页面开奖 : public ::testing::Test {
     return {.lottery_type = code, .lottery_name = 名称(code)};
   }
   QString 新页签(const QString& code, const QString& latest) {
-    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+    const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
     EXPECT_TRUE(page->应用生成结果(id, {三星计划(code, latest)}));
     return id;
   }
@@ -232,7 +233,7 @@ TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内�
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
 
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"),
                                    {QStringLiteral("678"), QStringLiteral("345")});
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
@@ -249,7 +250,7 @@ TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内�
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray("<missing>"));
 
   // Closing the last tab leaves the no-plan state.
-  page->_关闭计划页签编号(id);
+  计划页签测试操作::关闭页签(*page, id);
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
 }
@@ -271,8 +272,8 @@ TEST_F(计划页面开奖, 缓存目录不可写时报告失败并在下次写�
   EXPECT_GT(statuses.last().size(), QStringLiteral("外接取号缓存写入失败：").size());
 
   ASSERT_TRUE(QFile::remove(blocker));
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
-  page->_关闭计划页签编号(id);  // the same no-plan content as the failed write
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  计划页签测试操作::关闭页签(*page, id);  // the same no-plan content as the failed write
   QFile text(QDir(folder).filePath(QStringLiteral("计划追号_当前推荐号.json")));
   ASSERT_TRUE(text.open(QIODevice::ReadOnly));
   EXPECT_EQ(text.readAll(), QByteArray(R"({"状态":"无计划"})"));
@@ -304,7 +305,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
     return answer;
   });
   const scheme_store::SchemeStore store(dir.filePath(QStringLiteral("schemes")));
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"));
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
   QPushButton* add = page->视图().加入返奖按钮();
@@ -344,7 +345,7 @@ class 趋势窗口 : public QWidget, public PlanChartOpener {
 
 TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗口) {
   创建();
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   ASSERT_TRUE(page->应用生成结果(
       id, {三星计划(k三分, QStringLiteral("202607010100"),
                     {QStringLiteral("345"), QStringLiteral("012"), QStringLiteral("345")})}));
@@ -401,7 +402,7 @@ TEST_F(计划页面开奖, 读取开奖为空时提示且不处理) {
 
 TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且后写的内容不被先写的覆盖) {
   创建();
-  const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 5);
   ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010100"), 2000)}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
   const QByteArray text = 读(QStringLiteral("计划追号_当前推荐号.txt"));
@@ -416,7 +417,7 @@ TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且�
   // A second large plan, then the tab closed at once: the no-plan state is
   // written after it, never before.
   ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010101"), 1500)}));
-  page->_关闭计划页签编号(id);
+  计划页签测试操作::关闭页签(*page, id);
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
@@ -467,8 +468,8 @@ TEST_F(计划页面开奖, 单个页签处理出错在页面边界显示且不�
   创建();
   QStringList tried;
   page->设置生成流程(std::make_unique<出错的生成流程>(tried));
-  const QString first = page->_新建计划页签(QStringLiteral("直选大底"), 3);
-  const QString second = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString first = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  const QString second = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   // Staged: the tabs without plan are generated one per step.
   刷新({.lottery_type = k三分, .reason = 页面刷新原因::实时开奖刷新},
        QStringLiteral("202607010100"));
@@ -577,7 +578,7 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
       [&](const 计划生成请求& request) { return std::vector<标准计划单>{big(request.基准期号)}; },
       [](const QString&, const nlohmann::ordered_json&) {}));
   for (int i = 0; i < 5; ++i) {
-    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 5);
+    const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 5);
     page->应用生成结果(id, {big(issue)});
   }
   page->update_data({.lottery_type = k三分});

@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 
 #include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划页签测试操作.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ class PageLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     page = BaseModule::create<计划追号模块>(nullptr, m_dir.filePath(QStringLiteral("report.json")));
-    const QString id = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+    const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
     ASSERT_TRUE(page->应用生成结果(id, {长文本计划()}));
     v().出号范围标签()->setText(
         QStringLiteral("AI推荐：目标50% -> 2胆=488/1000单式(48.8%，偏差-1.2%) · 推荐3期"));

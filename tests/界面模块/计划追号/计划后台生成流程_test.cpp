@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/计划后台生成流程.h"
 
 #include "数据模块/开奖记录读取源假件.h"
+#include "界面模块/计划追号/计划页签测试操作.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ struct 页面环境 : ::testing::Test {
 TEST_F(页面环境, 读到开奖后在后台生成计划并应用到页签) {
   source->生成(QStringLiteral("cqssc"), 300);
   创建();
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 3);
   切换彩种();
   ASSERT_TRUE(QTest::qWaitFor([&] { return 首个页签() && 首个页签()->有计划(); }, 120000));
   const 标准计划单& plan = *首个页签()->当前计划单;
@@ -58,7 +59,7 @@ TEST_F(页面环境, 没有开奖时不生成) {
     ++generated;
     return std::vector<标准计划单>{};
   });
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 3);
   切换彩种();
   ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.contains(u"暂无本地开奖数据"); }, 60000));
   EXPECT_EQ(generated, 0);
@@ -71,7 +72,7 @@ TEST_F(页面环境, 生成失败时显示并等下一期重试) {
     ++generated;
     throw std::runtime_error("模拟失败");
   });
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 3);
   切换彩种();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -88,7 +89,7 @@ TEST_F(页面环境, 生成失败时显示并等下一期重试) {
 TEST_F(页面环境, 新开奖判定当前计划并在周期结束后换新计划) {
   source->生成(QStringLiteral("cqssc"), 300);
   创建();
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 3);
   切换彩种();
   ASSERT_TRUE(QTest::qWaitFor([&] { return 首个页签() && 首个页签()->有计划(); }, 120000));
   ASSERT_FALSE(首个页签()->追号轮次列表.empty());

@@ -1,7 +1,11 @@
 #include "界面模块/计划追号/计划追号模块.h"
 
+#include "数据模块/彩票开奖配置.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/计划追号/计划位置组合.h"
+#include "界面模块/计划追号/计划结果显示.h"
+#include "界面模块/计划追号/计划页签测试操作.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QAction>
@@ -86,7 +90,7 @@ class PlanPageTest : public ::testing::Test {
   }
 
   PlanTrackingView& v() { return page->视图(); }
-  int 当前() { return page->_当前页签索引(); }
+  int 当前() { return v().计划页签控件()->currentIndex(); }
   const 计划页签& 页签(int index) { return *page->页签集合().按索引(index); }
 
   QTemporaryDir m_dir;
@@ -129,20 +133,21 @@ TEST_F(PlanPageTest, TemplateClickMakesTabWithAnAllowedStar) {
   EXPECT_FALSE(v().plan_parameter_toolbar()->isHidden());
 
   // A star the template does not allow moves to its first allowed one.
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 1);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 1);
   EXPECT_EQ(页签(1).参数.星级, 2);
   EXPECT_EQ(当前(), 1);
   EXPECT_EQ(下拉文本(v().星级下拉()), QStringList({"二星", "三星", "四星", "五星"}));
 }
 
 TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
-  page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+  计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
   EXPECT_EQ(下拉文本(v().位置下拉()), QStringList({"定位胆", "万", "千", "百", "十", "个"}));
   EXPECT_TRUE(v().星级字段组()->isHidden());
   EXPECT_EQ(页签(0).参数.星级, 1);
   EXPECT_EQ(页签(0).参数.位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
 
-  const auto three = page->_生成位置组合列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3));
+  const auto three = 计划位置组合::生成列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3),
+                                            获取彩种号码位数(page->当前彩种代码()));
   QStringList names;
   for (const auto& combo : three) {
     names.append(combo.first);
@@ -151,14 +156,15 @@ TEST_F(PlanPageTest, PositionOptionsFollowTemplateAndLottery) {
                                 "千百个", "千十个", "后三"}));
 
   page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
-  const auto whole = page->_生成位置组合列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3));
+  const auto whole = 计划位置组合::生成列表(3, 查找计划玩法模板(QStringLiteral("直选大底"), 3),
+                                            获取彩种号码位数(page->当前彩种代码()));
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(whole.front().first, QStringLiteral("三星全位"));
 }
 
 TEST_F(PlanPageTest, ControlsAndTabsStayInStepBothWays) {
-  page->_新建计划页签(QStringLiteral("直选大底"), 3);
-  page->_新建计划页签(QStringLiteral("不定位胆胆码"), 4);
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 4);
   // Programmatic refills run no handler: creating the second tab left the
   // first one's choices alone.
   EXPECT_EQ(页签(0).参数.模板编号, QStringLiteral("直选大底"));
@@ -179,9 +185,9 @@ TEST_F(PlanPageTest, ControlsAndTabsStayInStepBothWays) {
 }
 
 TEST_F(PlanPageTest, ParameterChangeDropsPlanButSwitchingKeepsIt) {
-  const QString first = page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+  const QString first = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
   ASSERT_TRUE(page->应用生成结果(first, {定位胆计划({0, 1, 2, 3, 4})}));
-  page->_新建计划页签(QStringLiteral("直选大底"), 2);
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 2);
   v().计划页签控件()->setCurrentIndex(0);
   EXPECT_TRUE(页签(0).有计划());
   EXPECT_EQ(v().推荐号文本框()->toPlainText(), QStringLiteral("137-137-137-137-137"));
@@ -197,14 +203,15 @@ TEST_F(PlanPageTest, ParameterChangeDropsPlanButSwitchingKeepsIt) {
 }
 
 TEST_F(PlanPageTest, MovedTabsAreClosedById) {
-  const QString a = page->_新建计划页签(QStringLiteral("直选大底"), 1);
-  const QString b = page->_新建计划页签(QStringLiteral("直选大底"), 2);
-  const QString c = page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  const QString a = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
+  const QString b = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 2);
+  const QString c = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   v().plan_tab_bar()->moveTab(0, 2);
   EXPECT_EQ(page->页签集合().编号列表(), QStringList({b, c, a}));
 
   // The context menu of the tab now at index 0 closes b, not a.
-  QMenu* menu = page->_build_plan_tab_context_menu(0);
+  QMenu* menu = 计划页签测试操作::页签右键菜单(*page, 0);
+  ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("关闭当前计划"));
   menu->actions().front()->trigger();
@@ -219,12 +226,12 @@ TEST_F(PlanPageTest, MovedTabsAreClosedById) {
 
   for (int index : {-1, 1, 7}) {
     page->handle_tab_close_requested(index);
-    page->_同步页签到控件(index);
+    page->handle_tab_changed(index);
   }
-  page->_关闭计划页签编号(QString());
+  Q_EMIT v().close_tab_requested(QString(), -1);  // a button that names no tab
   EXPECT_EQ(page->页签集合().数量(), 1);
 
-  page->_关闭计划页签编号(c);
+  计划页签测试操作::关闭页签(*page, c);
   EXPECT_EQ(page->页签集合().数量(), 0);
   EXPECT_TRUE(v().plan_parameter_toolbar()->isHidden());
   EXPECT_EQ(v().出号状态标签()->text(), QStringLiteral("暂无运行计划"));
@@ -247,7 +254,7 @@ TEST_F(PlanPageTest, ResultPanelShowsPositionalDanPlan) {
   for (const Case& c : std::vector<Case>{
            {{0, 1, 2, 3, 4}, u"137-137-137-137-137", u"组号：1组", u"3胆 / 83193/100000位置空间"},
            {{2}, u"1 3 7", u"组号：3组", u"3胆 / 10胆"}}) {
-    const QString id = page->_新建计划页签(QStringLiteral("定位胆胆码"), 1);
+    const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
     ASSERT_TRUE(page->应用生成结果(id, {定位胆计划(c.positions)}));
     EXPECT_EQ(v().推荐号文本框()->toPlainText(), QString::fromUtf16(c.box));
     EXPECT_EQ(v().组号数量标签()->text(), QString::fromUtf16(c.groups));
@@ -270,7 +277,10 @@ TEST_F(PlanPageTest, ResultPanelShowsPositionalDanPlan) {
     EXPECT_FALSE(v().风险提示值()->text().isEmpty());
     EXPECT_TRUE(v().复制号码按钮()->isEnabled());
   }
-  const QString copy = page->_生成当前计划文本();
+  const 计划页签& shown = 页签(当前());
+  ASSERT_TRUE(shown.当前计划单.has_value());
+  const QString copy =
+      计划结果显示::生成当前计划文本(*shown.当前计划单, &shown, page->当前出号完整文本());
   EXPECT_EQ(copy.split(u'\n').size(), 9);
   EXPECT_TRUE(copy.contains(QStringLiteral("方案状态：运行中")));
 }
@@ -280,7 +290,18 @@ TEST_F(PlanPageTest, WholeLargePackageGoesIntoTheBoxAtOnce) {
   for (int i = 99999; i >= 0; --i) {
     numbers.append(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  page->_设置出号号码列表(numbers);
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 5);
+  标准计划单 sheet;
+  sheet.模板编号 = QStringLiteral("直选大底");
+  sheet.玩法类型 = QStringLiteral("直选");
+  sheet.星级 = QStringLiteral("五星");
+  sheet.位置索引列表 = {0, 1, 2, 3, 4};
+  sheet.推荐号码列表 = numbers;
+  sheet.输出注数 = static_cast<int>(numbers.size());
+  sheet.总候选注数 = 100000;
+  sheet.计划周期 = 1;
+  sheet.计划状态 = QStringLiteral("正式候选");
+  ASSERT_TRUE(page->应用生成结果(id, {sheet}));
   const QString text = v().推荐号文本框()->toPlainText();
   EXPECT_EQ(text.size(), 100000 * 6 - 1);
   EXPECT_TRUE(text.startsWith(QStringLiteral("00000 00001 ")));
@@ -306,12 +327,15 @@ TEST_F(PlanPageTest, ReviewTableColumnsFitTheViewport) {
 }
 
 TEST_F(PlanPageTest, CopyingReviewRowsPutsFullNumbers) {
-  page->_新建计划页签(QStringLiteral("直选大底"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   计划周期记录 row;
   row.计划期间 = QStringLiteral("0001 - 0003期");
   row.计划结果 = QStringLiteral("中（第2期）");
   row.当前推荐号 = QString(200, u'1') + QStringLiteral("\t2");
-  page->_刷新追号周期表格({row});
+  page->页签集合().按索引(0)->计划周期历史列表.push_back(row);
+  // Away and back: the tab shows its archived cycles.
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
+  v().计划页签控件()->setCurrentIndex(0);
   QTableWidget* table = v().计划表格();
   ASSERT_EQ(table->rowCount(), 1);
   EXPECT_EQ(table->item(0, 4)->text(), QString(160, u'1') + QStringLiteral("..."));
@@ -333,7 +357,7 @@ TEST_F(PlanPageTest, CopyingReviewRowsPutsFullNumbers) {
 TEST_F(PlanPageTest, MissingCloseIconLeavesAWorkingButton) {
   释放页面();
   创建页面(m_dir.filePath(QStringLiteral("missing.svg")));
-  page->_新建计划页签(QStringLiteral("直选大底"), 1);
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
   auto* button = qobject_cast<QToolButton*>(v().plan_tab_bar()->tabButton(0, QTabBar::RightSide));
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->icon().isNull());

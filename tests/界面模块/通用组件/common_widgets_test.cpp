@@ -59,7 +59,7 @@ TEST(HelpButton, ClickOpensModalDialogWithTexts) {
     auto* dialog = qobject_cast<HelpDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     seen_title = dialog->windowTitle();
-    seen_text = dialog->help_text;
+    seen_text = dialog->help_text();
     EXPECT_GE(dialog->minimumWidth(), 520);
     dialog->findChild<QPushButton*>(QStringLiteral("helpDialogCloseButton"))->click();
   });
@@ -176,8 +176,8 @@ TEST(DigitDetailTable, HeightAndClampedInputs) {
 TEST(PlaceholderPage, TitleTextAndReadyStatus) {
   auto* page = BaseModule::create<返奖统计模块>();
   EXPECT_EQ(page->module_name(), QStringLiteral("智能投注"));
-  EXPECT_EQ(page->标题标签->text(), QStringLiteral("智能投注"));
-  EXPECT_TRUE(page->说明标签->text().startsWith(QStringLiteral("该旧入口仅做兼容保留")));
+  EXPECT_EQ(page->标题标签()->text(), QStringLiteral("智能投注"));
+  EXPECT_TRUE(page->说明标签()->text().startsWith(QStringLiteral("该旧入口仅做兼容保留")));
   page->update_data({.lottery_type = QStringLiteral("trx_ffc")});
   EXPECT_EQ(page->status_label()->text(), QStringLiteral("智能投注已就绪"));
   ASSERT_TRUE(page->get_data().has_value());
@@ -186,7 +186,7 @@ TEST(PlaceholderPage, TitleTextAndReadyStatus) {
 
   auto* plain = BaseModule::create<占位功能模块>();
   EXPECT_EQ(plain->module_name(), QStringLiteral("功能模块"));
-  EXPECT_EQ(plain->说明标签->text(), QStringLiteral("功能正在整理中"));
+  EXPECT_EQ(plain->说明标签()->text(), QStringLiteral("功能正在整理中"));
   delete plain;
 }
 

@@ -92,10 +92,11 @@ TEST(ExternalNumberBox, KeepsTheNativeControlInStep) {
   // Typed into the native control: one change reaches the document.
   QSignalSpy changes(&box, &QTextEdit::textChanged);
   state.text = QStringLiteral("56\r\n78\r\n");
-  box._sync_qt_text_from_native();
+  QSignalSpy text_ticks(box.文本同步定时器(), &QTimer::timeout);
+  ASSERT_TRUE(text_ticks.wait(10000));  // the next synchronisation copies it in
   EXPECT_EQ(box.document()->toPlainText(), QStringLiteral("56\n78\n"));
   EXPECT_EQ(changes.count(), 1);
-  box._sync_qt_text_from_native();
+  ASSERT_TRUE(text_ticks.wait(10000));  // and the one after finds nothing new
   EXPECT_EQ(box.toPlainText(), QStringLiteral("56\n78\n"));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(state.text, QStringLiteral("56\r\n78\r\n"));  // not pushed back
@@ -131,7 +132,8 @@ TEST(ExternalNumberBox, QtScrollBarDrivesTheNativeFirstLine) {
   EXPECT_EQ(state.first, 0);
   // The native side scrolled by the user: the bar follows.
   state.first = last;
-  box._sync_qt_scrollbar_from_native();
+  QSignalSpy scroll_ticks(box.滚动同步定时器(), &QTimer::timeout);
+  ASSERT_TRUE(scroll_ticks.wait(10000));
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 

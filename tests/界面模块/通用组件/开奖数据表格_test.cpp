@@ -37,7 +37,7 @@ TEST(开奖数据表格, 示例数据重新读取当前彩种) {
   table.load_sample_data();
   ASSERT_TRUE(wait_until([&] { return !table.加载中(); }));
   EXPECT_EQ(table.rowCount(), 2);
-  EXPECT_EQ(table.当前彩种代码, "pl3");
+  EXPECT_EQ(table.当前彩种代码(), "pl3");
   table.加载真实数据("bnb_ffc");
   ASSERT_TRUE(wait_until([&] { return !table.加载中(); }));
   EXPECT_EQ(table.rowCount(), 0);

@@ -142,25 +142,25 @@ TEST(DrawDisplay, BallsAndIssue) {
   开奖号码显示区 display(5);
   display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("123"), QStringLiteral("  "));
   EXPECT_TRUE(display.isVisibleTo(nullptr) || !display.isHidden());
-  EXPECT_EQ(display.期号标签->text(), QString());
+  EXPECT_EQ(display.期号标签()->text(), QString());
   int shown = 0;
-  for (QLabel* ball : display.number_labels) {
+  for (QLabel* ball : display.number_labels()) {
     shown += ball->isHidden() ? 0 : 1;
   }
   EXPECT_EQ(shown, 3);
-  EXPECT_EQ(display.number_labels[2]->text(), QStringLiteral("3"));
+  EXPECT_EQ(display.number_labels()[2]->text(), QStringLiteral("3"));
   display.更新开奖信息(QStringLiteral("波场分分彩"), QStringLiteral("12345"),
                        QStringLiteral(" 20260101001 "));
-  EXPECT_EQ(display.期号标签->text(), QStringLiteral("第20260101001期"));
+  EXPECT_EQ(display.期号标签()->text(), QStringLiteral("第20260101001期"));
   display.更新号码(QVariant(12));  // not text: unchanged
-  EXPECT_EQ(display.number_labels[4]->text(), QStringLiteral("5"));
+  EXPECT_EQ(display.number_labels()[4]->text(), QStringLiteral("5"));
   display.更新号码(QString());
-  for (QLabel* ball : display.number_labels) {
+  for (QLabel* ball : display.number_labels()) {
     EXPECT_TRUE(ball->isHidden());
   }
   display.清空开奖信息();
   EXPECT_TRUE(display.isHidden());
-  EXPECT_TRUE(display.彩种标签->text().isEmpty());
+  EXPECT_TRUE(display.彩种标签()->text().isEmpty());
 }
 
 TEST(WindowButtons, MaximiseStateAndReleaseRunsOnce) {
@@ -168,13 +168,13 @@ TEST(WindowButtons, MaximiseStateAndReleaseRunsOnce) {
   auto bar = r.build();
   窗口控制按钮组* group = bar->window_buttons();
   group->设置最大化状态(true);
-  EXPECT_EQ(group->max_btn->text(), QStringLiteral("❐"));
-  EXPECT_EQ(group->max_btn->toolTip(), QStringLiteral("还原到普通窗口"));
+  EXPECT_EQ(group->max_btn()->text(), QStringLiteral("❐"));
+  EXPECT_EQ(group->max_btn()->toolTip(), QStringLiteral("还原到普通窗口"));
   group->设置最大化状态(false);
-  EXPECT_EQ(group->max_btn->toolTip(), QStringLiteral("最大化"));
+  EXPECT_EQ(group->max_btn()->toolTip(), QStringLiteral("最大化"));
   bar->show();
-  QTest::mouseClick(group->close_btn, Qt::LeftButton);
-  QTest::mouseClick(group->min_btn, Qt::LeftButton);
+  QTest::mouseClick(group->close_btn(), Qt::LeftButton);
+  QTest::mouseClick(group->min_btn(), Qt::LeftButton);
   EXPECT_EQ(r.calls, (QStringList{QStringLiteral("quit"), QStringLiteral("min")}));
 }
 

@@ -102,19 +102,24 @@ std::vector<double> 趋势K线主图绘制Mixin::_收集主图指标值(const �
   return values;
 }
 
-std::pair<double, double> 趋势K线主图绘制Mixin::_扩展主图刻度范围(const 图表标签& label,
-                                                                  double 最小值,
-                                                                  double 最大值) const {
+std::pair<double, double> 扩展主图刻度范围(std::optional<double> 理论周期, double 最小值,
+                                           double 最大值) {
   if (!std::isfinite(最小值) || !std::isfinite(最大值)) return {-1.0, 1.0};
   double low = std::min(最小值, 0.0);
   double high = std::max(最大值, 0.0);
   if (low == high) {
-    const double cycle = m_state.理论周期(label).value_or(2.0);
+    const double cycle = 理论周期.value_or(2.0);
     const double radius = std::isnan(cycle) ? 1.0 : std::clamp(cycle, 1.0, 10.0);
     return {-radius, radius};
   }
   const double margin = std::max(1.0, (high - low) * 0.08);
   return {low - margin, high + margin};
+}
+
+std::pair<double, double> 趋势K线主图绘制Mixin::_扩展主图刻度范围(const 图表标签& label,
+                                                                  double 最小值,
+                                                                  double 最大值) const {
+  return 扩展主图刻度范围(m_state.理论周期(label), 最小值, 最大值);
 }
 
 std::pair<double, double> 趋势K线主图绘制Mixin::_主图刻度范围(const 图表标签& label,
@@ -123,7 +128,7 @@ std::pair<double, double> 趋势K线主图绘制Mixin::_主图刻度范围(const
   const auto& config = m_state.配置();
   缓存键 key("主图刻度范围", m_state._数据版本);
   key.加(label.文本());
-  const auto bars = m_indicators._K线签名(k线列表);
+  const auto bars = m_indicators.K线签名(k线列表);
   key.加(static_cast<long long>(bars.长度))
       .加(static_cast<long long>(bars.摘要1))
       .加(static_cast<long long>(bars.摘要2));

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct 绘图映射 {
 // look the same. Runs with one point per column come back unchanged.
 QPolygonF 按像素列精简折线(const QPolygonF& 折线);
 
+// The value axis of a main chart of that theory cycle whose bars and
+// overlays span [最小值, 最大值]: it always holds 0 and gets a margin; a flat
+// range is widened by the cycle (1 to 10, 2 without one).
+std::pair<double, double> 扩展主图刻度范围(std::optional<double> 理论周期, double 最小值,
+                                           double 最大值);
+
 // Candles and the main-chart overlays (BOLL, MA, EMA, BBI, SAR) of the drawn
 // bars, and the value axis that has to hold them. Geometry is cached per plot
 // and range, so a repaint only draws.
@@ -38,9 +45,6 @@ class 趋势K线主图绘制Mixin {
   趋势K线主图绘制Mixin(趋势K线画布状态& 状态, 趋势K线指标计算Mixin& 指标)
       : m_state(状态), m_indicators(指标) {}
 
-  std::vector<double> _收集主图指标值(const 数值列表指针& closes, const K线列表指针& k线列表);
-  std::pair<double, double> _扩展主图刻度范围(const 图表标签& label, double 最小值,
-                                              double 最大值) const;
   // The axis of a chart (cached): candles, 0 and the overlays it shows.
   std::pair<double, double> _主图刻度范围(const 图表标签& label, const 数值列表指针& closes,
                                           const K线列表指针& k线列表);
@@ -59,6 +63,9 @@ class 趋势K线主图绘制Mixin {
                const 绘图映射& 映射点, const QColor& color);
 
  private:
+  std::vector<double> _收集主图指标值(const 数值列表指针& closes, const K线列表指针& k线列表);
+  std::pair<double, double> _扩展主图刻度范围(const 图表标签& label, double 最小值,
+                                              double 最大值) const;
   template <class Series>
   std::shared_ptr<const std::vector<QPolygonF>> 折线几何(
       const std::shared_ptr<const Series>& values, const 绘图映射& 映射点);

@@ -31,6 +31,7 @@ class 趋势K线交互控制Mixin {
   void 滚轮(QWheelEvent* event);
   void 离开();
 
+ private:
   void _显示图表右键菜单(QMouseEvent* event);
   // The chart menu for a label, its entries wired to the menu callback.
   std::unique_ptr<QMenu> _创建图表右键菜单(const 图表标签& 图表标签值);
@@ -39,7 +40,6 @@ class 趋势K线交互控制Mixin {
   void _处理同屏图表左键选中(const QPointF& 鼠标点);
   void _进入同屏图表单图(const 图表标签& 图表标签值, bool 开启十字光标 = false);
 
- private:
   bool 有数据(const 图表标签& label) const;
   void 通知单击(const 图表标签& label);
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-QString 趋势K线刻度绘制Mixin::_格式化刻度值(double value) {
+QString 格式化刻度值(double value) {
   const double magnitude = std::fabs(value);
   if (magnitude >= 100) return py_math::format_fixed(value, 0);
   QString text = py_math::format_fixed(value, magnitude >= 10 ? 1 : 2);
@@ -37,7 +37,7 @@ void 趋势K线刻度绘制Mixin::_绘制左侧刻度(QPainter& painter, const Q
     for (int i = 0; i < ticks; ++i) {
       const double ratio = static_cast<double>(i) / std::max(1, 刻度数量 - 1);
       list.emplace_back(rect.top() + rect.height() * ratio,
-                        _格式化刻度值(high - (high - low) * ratio));
+                        格式化刻度值(high - (high - low) * ratio));
     }
     return list;
   });

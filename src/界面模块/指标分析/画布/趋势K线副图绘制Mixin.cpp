@@ -67,22 +67,14 @@ int 刻度数(const QRectF& rect) { return rect.height() < 60 ? 3 : 5; }
 }  // namespace
 
 QStringList 趋势K线副图绘制Mixin::_当前副图指标列表() const {
-  const auto& config = m_state.配置();
-  QStringList panes;
-  if (config.MACD.启用) panes << QStringLiteral("MACD");
-  const QString& name = m_state.技术副图指标;
-  const bool enabled = (name == u"ADX" && config.ADX.启用) || (name == u"CCI" && config.CCI.启用) ||
-                       (name == u"KDJ" && config.KDJ.启用) || (name == u"RSI" && config.RSI.启用) ||
-                       (name == u"BIAS" && config.BIAS.启用);
-  if (enabled) panes << name;
-  return panes;
+  return 当前副图指标列表(m_state.配置(), m_state.技术副图指标);
 }
 
-double 趋势K线副图绘制Mixin::_副图内部间距(int 副图数量) {
+double 副图内部间距(int 副图数量) {
   return 副图数量 <= 1 ? 0.0 : 趋势K线画布状态::_副图内部固定间距;
 }
 
-std::vector<double> 趋势K线副图绘制Mixin::_当前副图高度权重列表(int 副图数量) {
+std::vector<double> 当前副图高度权重列表(int 副图数量) {
   if (副图数量 <= 1) return {1.0};
   std::vector<double> weights{18.0, 18.0};
   weights.resize(static_cast<std::size_t>(std::min(副图数量, 2)));
@@ -90,11 +82,15 @@ std::vector<double> 趋势K线副图绘制Mixin::_当前副图高度权重列表
 }
 
 std::vector<QRectF> 趋势K线副图绘制Mixin::_副图绘图区列表(const QRectF& rect, int 副图数量) const {
+  return 副图绘图区列表(rect, 副图数量, m_state.是单图视图());
+}
+
+std::vector<QRectF> 副图绘图区列表(const QRectF& rect, int 副图数量, bool 是否单图) {
   std::vector<QRectF> plots;
   if (副图数量 <= 0) return plots;
-  const double gap = _副图内部间距(副图数量);
-  const int scale = 趋势K线刻度绘制Mixin::_刻度栏宽度(m_state.是单图视图());
-  const auto weights = _当前副图高度权重列表(副图数量);
+  const double gap = 副图内部间距(副图数量);
+  const int scale = 趋势K线刻度绘制Mixin::_刻度栏宽度(是否单图);
+  const auto weights = 当前副图高度权重列表(副图数量);
   const double usable = std::max(1.0, rect.height() - gap * (副图数量 - 1));
   double total = 0.0;
   for (double weight : weights) total += weight;
@@ -378,7 +374,7 @@ void 趋势K线副图绘制Mixin::_绘制副图文字(QPainter& painter, const Q
   painter.drawText(box, Qt::AlignTop | Qt::AlignLeft, shown);
 }
 
-QString 趋势K线副图绘制Mixin::_副图关闭提示文本(const QString& 指标名称) {
+QString 副图关闭提示文本(const QString& 指标名称) {
   return 指标名称 + QStringLiteral(" 已在参数设置中关闭");
 }
 
@@ -388,5 +384,5 @@ void 趋势K线副图绘制Mixin::_绘制副图关闭提示(QPainter& painter, c
   font.setPointSize(8);
   painter.setFont(font);
   painter.setPen(QColor(QStringLiteral("#66717c")));
-  painter.drawText(rect, Qt::AlignCenter, _副图关闭提示文本(指标名称));
+  painter.drawText(rect, Qt::AlignCenter, 副图关闭提示文本(指标名称));
 }

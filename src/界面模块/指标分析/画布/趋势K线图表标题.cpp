@@ -87,6 +87,14 @@ QString 值签名(const json& value) {
   }
 }
 
+QString 分类标题字段名(const QString& 分类名称) {
+  static const QStringList conditions{
+      QStringLiteral("单"), QStringLiteral("双"), QStringLiteral("合"), QStringLiteral("大"),
+      QStringLiteral("小"), QStringLiteral("曲"), QStringLiteral("直"), QStringLiteral("质"),
+      QStringLiteral("阳"), QStringLiteral("阴")};
+  return conditions.contains(分类名称) ? QStringLiteral("条件") : 分类名称;
+}
+
 }  // namespace 趋势K线图表标题_文件
 
 const 画布图表口径* 趋势K线图表标题::口径(const 图表标签& label) const {
@@ -99,7 +107,7 @@ QString 趋势K线图表标题::_生成图表标题(const 图表标签& label, c
   const 彩票K线列表& lines = k线列表 ? *k线列表 : empty;
   缓存键 key("图表标题文本", m_state._数据版本);
   key.加(label.文本());
-  趋势K线显示范围Mixin::_K线窗口签名(key, lines);
+  趋势K线显示范围Mixin::K线窗口签名(key, lines);
   key.加(m_state.K线聚合期数);
   趋势K线显示范围Mixin::_理论周期缓存值(key, m_state.理论周期(label));
   const auto bets = m_state.单式注数映射.find(label);
@@ -109,7 +117,7 @@ QString 趋势K线图表标题::_生成图表标题(const 图表标签& label, c
     key.加(QStringLiteral("none"));
   key.加(m_state.位置名称);
   const auto* scope = 口径(label);
-  key.加(scope ? _标题口径签名(*scope) : QString());
+  key.加(scope ? 标题口径签名(*scope) : QString());
   // The recommendation is part of the text; it changes only with a new title
   // context, which empties this cache.
   return *m_state._读数文本缓存.获取<QString>(key, [&] { return _生成图表标题内容(label, lines); });
@@ -133,7 +141,7 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
       bets == m_state.单式注数映射.end() ? QStringLiteral("--") : QString::number(bets->second);
   std::optional<double> cycle = m_state.理论周期(label);
   if (!cycle && !k线列表.empty()) {
-    const auto hits = std::count_if(k线列表.begin(), k线列表.end(), _判断趋势K线命中);
+    const auto hits = std::count_if(k线列表.begin(), k线列表.end(), 判断趋势K线命中);
     cycle = static_cast<double>(k线列表.size()) / std::max<long>(1, hits);
   }
   QString cycleText = QStringLiteral("--");
@@ -142,20 +150,12 @@ QString 趋势K线图表标题::_生成图表标题内容(const 图表标签& la
   else if (cycle && *cycle != 0.0)
     cycleText = QString::number(*cycle, 'f', 3);
   return QStringLiteral("频率K线  ") + _K线周期名称() + QStringLiteral("  位置:") + position + tag +
-         QChar(u'\n') + _生成标题对象文本(label, scope) + QStringLiteral("  注数:") + betText +
+         QChar(u'\n') + 生成标题对象文本(label, scope) + QStringLiteral("  注数:") + betText +
          QStringLiteral("  理论周期:") + cycleText + QStringLiteral("  当前遗漏:") +
          QString::number(_计算当前遗漏期数(k线列表)) + QStringLiteral("期");
 }
 
-QString 趋势K线图表标题::_生成分类标题字段名(const QString& 分类名称) {
-  static const QStringList conditions{
-      QStringLiteral("单"), QStringLiteral("双"), QStringLiteral("合"), QStringLiteral("大"),
-      QStringLiteral("小"), QStringLiteral("曲"), QStringLiteral("直"), QStringLiteral("质"),
-      QStringLiteral("阳"), QStringLiteral("阴")};
-  return conditions.contains(分类名称) ? QStringLiteral("条件") : 分类名称;
-}
-
-QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& label, const 画布图表口径& scope) {
+QString 生成标题对象文本(const 图表标签& label, const 画布图表口径& scope) {
   using 趋势K线图表标题_文件::或;
   const QString labelText = label.文本();
   // A random chart's scope carries no display texts and no class label.
@@ -173,7 +173,8 @@ QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& la
     return 或(scope.对象类型, QStringLiteral("条件包")) + u':' + 或(subLabel, labelText);
   }
   if (!scope.分类名称.isEmpty()) {
-    return _生成分类标题字段名(scope.分类名称) + u':' + 或(classLabel, 或(subLabel, labelText));
+    return 趋势K线图表标题_文件::分类标题字段名(scope.分类名称) + u':' +
+           或(classLabel, 或(subLabel, labelText));
   }
   if (!scope.号码集合.empty() || !scope.号码包列表.isEmpty()) {
     const QString field =
@@ -193,12 +194,12 @@ QString 趋势K线图表标题::_生成标题对象文本(const 图表标签& la
 int 趋势K线图表标题::_计算当前遗漏期数(const 彩票K线列表& k线列表) {
   int miss = 0;
   for (auto it = k线列表.rbegin(); it != k线列表.rend(); ++it) {
-    if (_判断趋势K线命中(*it)) break;
+    if (判断趋势K线命中(*it)) break;
     ++miss;
   }
   return miss;
 }
 
-QString 趋势K线图表标题::_标题口径签名(const 画布图表口径& scope) {
+QString 标题口径签名(const 画布图表口径& scope) {
   return 趋势K线图表标题_文件::值签名(scope.转字典());
 }

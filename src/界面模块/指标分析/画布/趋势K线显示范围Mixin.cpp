@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-std::pair<int, int> 趋势K线显示范围Mixin::_计算等分行列(int 图表数量, int 最大同屏图数) {
+std::pair<int, int> 计算等分行列(int 图表数量, int 最大同屏图数) {
   static constexpr std::array<std::pair<int, int>, 10> 表{
       {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {3, 3}, {2, 5}}};
   const int count = std::clamp(图表数量, 1, std::max(1, 最大同屏图数));
@@ -31,7 +31,7 @@ std::vector<std::pair<图表标签, QRectF>> 趋势K线显示范围Mixin::_生�
   }
   const int shown = std::min<int>(static_cast<int>(labels.size()), m_state._最大同屏图数);
   if (shown <= 0) return cells;
-  const auto [rows, columns] = _计算等分行列(shown, m_state._最大同屏图数);
+  const auto [rows, columns] = 计算等分行列(shown, m_state._最大同屏图数);
   const double width = whole.width() / columns;
   const double height = whole.height() / rows;
   for (int i = 0; i < shown; ++i) {
@@ -87,14 +87,19 @@ K线窗口 趋势K线显示范围Mixin::_截取显示K线列表(const 图表标�
   return window;
 }
 
+QStringList 当前副图指标列表(const 趋势K线参数配置& 配置, const QString& 技术副图指标) {
+  QStringList panes;
+  if (配置.MACD.启用) panes << QStringLiteral("MACD");
+  const QString& name = 技术副图指标;
+  const bool enabled = (name == u"ADX" && 配置.ADX.启用) || (name == u"CCI" && 配置.CCI.启用) ||
+                       (name == u"KDJ" && 配置.KDJ.启用) || (name == u"RSI" && 配置.RSI.启用) ||
+                       (name == u"BIAS" && 配置.BIAS.启用);
+  if (enabled) panes << name;
+  return panes;
+}
+
 int 趋势K线显示范围Mixin::_当前副图数量() const {
-  const auto& config = m_state.配置();
-  int count = config.MACD.启用 ? 1 : 0;
-  const QString& name = m_state.技术副图指标;
-  const bool enabled = (name == u"ADX" && config.ADX.启用) || (name == u"CCI" && config.CCI.启用) ||
-                       (name == u"KDJ" && config.KDJ.启用) || (name == u"RSI" && config.RSI.启用) ||
-                       (name == u"BIAS" && config.BIAS.启用);
-  return count + (enabled ? 1 : 0);
+  return static_cast<int>(当前副图指标列表(m_state.配置(), m_state.技术副图指标).size());
 }
 
 std::pair<double, double> 趋势K线显示范围Mixin::_计算主副图高度比例(int 副图数量) {
@@ -143,7 +148,7 @@ std::pair<QRectF, QRectF> 趋势K线显示范围Mixin::_计算主副图区(const
   return {plot, sub};
 }
 
-void 趋势K线显示范围Mixin::_K线窗口签名(缓存键& key, std::span<const 彩票K线> k线列表) {
+void 趋势K线显示范围Mixin::K线窗口签名(缓存键& key, std::span<const 彩票K线> k线列表) {
   if (k线列表.empty()) {
     key.加(0);
     return;
@@ -173,7 +178,7 @@ K线列表指针 趋势K线显示范围Mixin::_转换为概率K线显示数据(c
   const auto cycle = m_state.理论周期(窗口.标签);
   缓存键 key("概率K线显示数据", m_state._数据版本);
   key.加(窗口.标签.文本());
-  _K线窗口签名(key, 窗口.片段());
+  K线窗口签名(key, 窗口.片段());
   _理论周期缓存值(key, cycle);
   return m_indicators._获取指标缓存<彩票K线列表>(key, [&] {
     // One copy of the window, turned into momentum bars in place.
@@ -190,7 +195,7 @@ K线列表指针 趋势K线显示范围Mixin::_获取绘图K线列表(const K线
   const auto& chart = m_state.配置().K线图;
   缓存键 key("绘图K线列表", m_state._数据版本);
   key.加(窗口.标签.文本());
-  _K线窗口签名(key, 窗口.片段());
+  K线窗口签名(key, 窗口.片段());
   _理论周期缓存值(key, m_state.理论周期(窗口.标签));
   key.加(m_state.K线聚合期数).加(chart.多周期对齐方式);
   return m_indicators._获取指标缓存<彩票K线列表>(key, [&] {

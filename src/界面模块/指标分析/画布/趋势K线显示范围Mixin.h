@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -26,6 +27,12 @@ struct K线窗口 {
   }
 };
 
+// The panes under a main chart: MACD when enabled, then the technical pane
+// when it names an enabled indicator.
+QStringList 当前副图指标列表(const 趋势K线参数配置& 配置, const QString& 技术副图指标);
+// (rows, columns) of the grid for a number of charts.
+std::pair<int, int> 计算等分行列(int 图表数量, int 最大同屏图数 = 10);
+
 // Grid cells, the visible window of draws, the chart areas of one cell and
 // the road from a window to drawn bars.
 class 趋势K线显示范围Mixin {
@@ -33,10 +40,8 @@ class 趋势K线显示范围Mixin {
   趋势K线显示范围Mixin(趋势K线画布状态& 状态, 趋势K线指标计算Mixin& 指标)
       : m_state(状态), m_indicators(指标) {}
 
-  static std::pair<int, int> _计算等分行列(int 图表数量, int 最大同屏图数 = 10);
   std::vector<std::pair<图表标签, QRectF>> _生成图表矩形列表(const QSizeF& 画布尺寸) const;
 
-  int _推荐当前显示期数() const;
   int _最大可显示K线数() const;
   int _当前显示数量() const;
   int _限制显示结束偏移(int 偏移, std::optional<int> 总数 = std::nullopt,
@@ -45,10 +50,6 @@ class 趋势K线显示范围Mixin {
   K线窗口 _截取显示K线列表(const 图表标签& label, const K线列表指针& k线列表) const;
 
   int _当前副图数量() const;
-  static double _主副图间距(int 副图数量) {
-    return 副图数量 == 0 ? 0.0 : 趋势K线画布状态::_主副图固定间距;
-  }
-  static std::pair<double, double> _计算主副图高度比例(int 副图数量);
   int _图形向左缩进(const QRectF& rect) const;
   // (plot area, sub-chart area) of a cell in "K线图" mode.
   std::pair<QRectF, QRectF> _计算主副图区(const QRectF& rect, bool 是否单图, int 刻度栏宽度) const;
@@ -56,12 +57,18 @@ class 趋势K线显示范围Mixin {
   // Momentum bars of the window, merged N to a bar; they start at 0 at the
   // first draw of the window.
   K线列表指针 _获取绘图K线列表(const K线窗口& 窗口);
-  K线列表指针 _转换为概率K线显示数据(const K线窗口& 窗口);
 
-  static void _K线窗口签名(缓存键& key, std::span<const 彩票K线> k线列表);
+  static void K线窗口签名(缓存键& key, std::span<const 彩票K线> k线列表);
   static void _理论周期缓存值(缓存键& key, std::optional<double> 理论周期);
 
  private:
+  static double _主副图间距(int 副图数量) {
+    return 副图数量 == 0 ? 0.0 : 趋势K线画布状态::_主副图固定间距;
+  }
+  int _推荐当前显示期数() const;
+  static std::pair<double, double> _计算主副图高度比例(int 副图数量);
+  K线列表指针 _转换为概率K线显示数据(const K线窗口& 窗口);
+
   趋势K线画布状态& m_state;
   趋势K线指标计算Mixin& m_indicators;
 };

@@ -328,6 +328,31 @@ std::vector<NumberKLineGridChart::图表区域> NumberKLineGridChart::图表区�
   return out;
 }
 
+K线窗口 NumberKLineGridChart::显示窗口(const 图表标签& label) {
+  const auto lines = m_state.图表K线(label);
+  if (!m_state.是K线图模式()) return m_scene.遗漏图().截取单元数据(label, lines).绘图列表;
+  return m_scene.显示范围()._截取显示K线列表(label, lines);
+}
+
+K线列表指针 NumberKLineGridChart::绘图K线(const 图表标签& label) {
+  auto& range = m_scene.显示范围();
+  return range._获取绘图K线列表(range._截取显示K线列表(label, m_state.图表K线(label)));
+}
+
+QString NumberKLineGridChart::图表标题文本(const 图表标签& label) {
+  const auto lines = m_state.图表K线(label);
+  if (m_state.是K线图模式()) return m_scene.图表标题()._生成图表标题(label, lines);
+  auto& omission = m_scene.遗漏图();
+  const auto data = omission.截取单元数据(label, lines);
+  if (data.显示值->size() < 2) return {};
+  return omission._生成遗漏图顶部标题文本(label, data.显示值, data.统计值, data.绘图列表);
+}
+
+NumberKLineGridChart::缓存计数 NumberKLineGridChart::缓存统计() const {
+  return {m_state._指标缓存.计算次数(), m_state._读数文本缓存.计算次数(),
+          m_state._几何缓存.计算次数(), m_state._指标缓存.size(), m_state._几何缓存.size()};
+}
+
 void NumberKLineGridChart::leaveEvent(QEvent* event) {
   m_interaction.离开();
   QWidget::leaveEvent(event);

@@ -59,6 +59,26 @@ class NumberKLineGridChart : public QWidget {
   };
   std::vector<图表区域> 图表区域列表() const;
 
+  // The draws a chart shows at the current zoom and offset, and in "K线图"
+  // mode the bars drawn for them (momentum bars, merged by the aggregation
+  // period).
+  K线窗口 显示窗口(const 图表标签& label);
+  K线列表指针 绘图K线(const 图表标签& label);
+  // The title a chart shows: its two title lines in "K线图" mode, its top
+  // title in "遗漏图" mode (none while it has fewer than two values).
+  QString 图表标题文本(const 图表标签& label);
+
+  // How many values the caches computed so far and how many they hold; a
+  // repaint of an unchanged view adds to none of the counts.
+  struct 缓存计数 {
+    long long 指标计算次数 = 0;
+    long long 读数文本计算次数 = 0;
+    long long 几何计算次数 = 0;
+    std::size_t 指标条目数 = 0;
+    std::size_t 几何条目数 = 0;
+  };
+  缓存计数 缓存统计() const;
+
   // Fields callers write directly (focus, chart limit, callbacks) and the
   // interaction's view state.
   趋势K线画布状态& 状态() { return m_state; }
@@ -72,9 +92,6 @@ class NumberKLineGridChart : public QWidget {
   趋势K线遗漏图& 遗漏图() { return m_scene.遗漏图(); }
   趋势K线副图绘制Mixin& 副图绘制() { return m_scene.副图绘制(); }
   趋势K线交互控制Mixin& 交互控制() { return m_interaction; }
-
-  bool _是否推荐图表(const 图表标签& label) const { return m_scene._是否推荐图表(label); }
-  bool _是否选中图表(const 图表标签& label) const { return m_scene._是否选中图表(label); }
 
   // True when a paint of the current data and view draws from the caches
   // without computing series or shapes of many bars: they were prepared, or

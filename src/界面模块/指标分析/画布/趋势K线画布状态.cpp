@@ -64,4 +64,4 @@ std::unique_ptr<趋势K线画布状态> 趋势K线画布状态::绘制副本() c
   return copy;
 }
 
-bool _判断趋势K线命中(const 彩票K线& k线) { return K线规则::判断K线是否命中(k线); }
+bool 判断趋势K线命中(const 彩票K线& k线) { return K线规则::判断K线是否命中(k线); }

@@ -118,4 +118,4 @@ struct 趋势K线画布状态 {
 };
 
 // The hit rule of the charts: frequency series hit above 0, others at 0.
-bool _判断趋势K线命中(const 彩票K线& k线);
+bool 判断趋势K线命中(const 彩票K线& k线);

@@ -37,7 +37,7 @@ K线窗口 趋势K线遗漏图::_截取遗漏图统计K线列表(const 图表标
   return window;
 }
 
-K线窗口 趋势K线遗漏图::_截取遗漏图绘图K线列表(const K线窗口& 统计列表, int 起点, int 终点) {
+K线窗口 截取遗漏图绘图K线列表(const K线窗口& 统计列表, int 起点, int 终点) {
   const int length = 统计列表.size();
   const int start = std::clamp(起点, 0, length);
   const int end = std::clamp(终点, start, length);
@@ -162,8 +162,7 @@ std::vector<趋势K线遗漏图::刻度项> 趋势K线遗漏图::_计算遗漏�
   std::vector<刻度项> items;
   for (int i = 0; i <= 10; ++i) {
     const double ratio = i / 10.0;
-    items.push_back({图区.top() + 图区.height() * ratio,
-                     趋势K线刻度绘制Mixin::_格式化刻度值(高 - (高 - 低) * ratio)});
+    items.push_back({图区.top() + 图区.height() * ratio, 格式化刻度值(高 - (高 - 低) * ratio)});
   }
   return items;
 }
@@ -229,8 +228,7 @@ void 趋势K线遗漏图::_绘制遗漏图(QPainter& painter, const QRectF& 图�
                        QStringLiteral("  最低:") + 趋势K线遗漏图_文件::通用数字(映射点.低));
 }
 
-std::vector<int> 趋势K线遗漏图::_计算遗漏图重要圆点索引列表(const std::vector<double>& values,
-                                                            int 步长) {
+std::vector<int> 计算遗漏图重要圆点索引列表(const std::vector<double>& values, int 步长) {
   std::vector<int> indexes;
   if (values.empty()) return indexes;
   const int count = static_cast<int>(values.size());
@@ -253,7 +251,7 @@ std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图重要圆
       .加(步长);
   if (!values->empty()) key.加六位(values->front()).加六位(values->back());
   return m_indicators._获取指标缓存<std::vector<int>>(
-      key, [&] { return _计算遗漏图重要圆点索引列表(*values, 步长); }, values);
+      key, [&] { return 计算遗漏图重要圆点索引列表(*values, 步长); }, values);
 }
 
 void 趋势K线遗漏图::_绘制遗漏图数字圆点(QPainter& painter, const QRectF& 图区,
@@ -283,7 +281,7 @@ void 趋势K线遗漏图::_绘制遗漏图数字圆点(QPainter& painter, const 
   painter.setBrush(Qt::NoBrush);
 }
 
-std::vector<int> 趋势K线遗漏图::_计算遗漏图底部开奖索引列表(int 数量, int 槽数) {
+std::vector<int> 计算遗漏图底部开奖索引列表(int 数量, int 槽数) {
   std::vector<int> indexes;
   if (数量 <= 0) return indexes;
   const int step = std::max(1, (数量 + 槽数 - 1) / std::max(1, 槽数));
@@ -296,9 +294,9 @@ std::shared_ptr<const std::vector<int>> 趋势K线遗漏图::_遗漏图底部开
     const K线窗口& 绘图列表, int 槽数, double 标签宽度) {
   缓存键 key("遗漏图底部开奖索引", m_state._数据版本);
   key.加(趋势K线遗漏图_文件::身份(绘图列表)).加(绘图列表.size()).加(槽数).加三位(标签宽度);
-  趋势K线显示范围Mixin::_K线窗口签名(key, 绘图列表.片段());
+  趋势K线显示范围Mixin::K线窗口签名(key, 绘图列表.片段());
   return m_indicators._获取指标缓存<std::vector<int>>(
-      key, [&] { return _计算遗漏图底部开奖索引列表(绘图列表.size(), 槽数); }, 绘图列表.原始);
+      key, [&] { return 计算遗漏图底部开奖索引列表(绘图列表.size(), 槽数); }, 绘图列表.原始);
 }
 
 void 趋势K线遗漏图::_绘制遗漏图底部开奖信息(QPainter& painter, const QRectF& 图区,
@@ -355,7 +353,7 @@ QString 趋势K线遗漏图::_生成遗漏图顶部标题文本(const 图表标�
     key.加六位((*values)->front()).加六位((*values)->back());
   }
   趋势K线显示范围Mixin::_理论周期缓存值(key, m_state.理论周期(label));
-  趋势K线显示范围Mixin::_K线窗口签名(key, 绘图列表.片段());
+  趋势K线显示范围Mixin::K线窗口签名(key, 绘图列表.片段());
   // Both value lists are held by the indicator cache; the text is anchored
   // to the one that outlives the other.
   return m_readouts._获取读数文本缓存(
@@ -390,14 +388,24 @@ void 趋势K线遗漏图::_绘制遗漏图顶部标题(QPainter& painter, const 
                    _生成遗漏图顶部标题文本(label, 显示值, 统计值, 绘图列表));
 }
 
+趋势K线遗漏图::单元数据 趋势K线遗漏图::截取单元数据(const 图表标签& label,
+                                                    const K线列表指针& k线列表) {
+  单元数据 data;
+  data.统计列表 = _截取遗漏图统计K线列表(label, k线列表);
+  const auto [start, end] = m_range._截取显示K线范围(data.统计列表.size());
+  data.绘图列表 = 截取遗漏图绘图K线列表(data.统计列表, start, end);
+  data.统计值 = _生成遗漏图显示值(data.统计列表);
+  data.显示值 = _截取遗漏图显示值列表(data.统计值, start, end);
+  return data;
+}
+
 趋势K线遗漏图::单元结果 趋势K线遗漏图::_绘制遗漏图单元(QPainter& painter, const QRectF& rect,
                                                        const 图表标签& label,
                                                        const K线列表指针& k线列表) {
-  const K线窗口 statistics = _截取遗漏图统计K线列表(label, k线列表);
-  const auto [start, end] = m_range._截取显示K线范围(statistics.size());
-  const K线窗口 drawn = _截取遗漏图绘图K线列表(statistics, start, end);
-  const auto values = _生成遗漏图显示值(statistics);
-  const auto window = _截取遗漏图显示值列表(values, start, end);
+  const 单元数据 data = 截取单元数据(label, k线列表);
+  const K线窗口& drawn = data.绘图列表;
+  const auto& values = data.统计值;
+  const auto& window = data.显示值;
   const double bottomMargin = rect.height() >= 190 ? 66 : 40;
   const double topMargin = rect.height() >= 120 ? 30 : 20;
   const double scaleWidth = m_state.是单图视图() ? 42 : 34;

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,7 +46,7 @@ class 画布交互 : public ::testing::Test {
     发送(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   }
   QPoint 格中心(int index) const {
-    return state._图表矩形缓存[static_cast<std::size_t>(index)].second.center().toPoint();
+    return canvas.图表区域列表()[static_cast<std::size_t>(index)].单元.center().toPoint();
   }
 
   号码K线宫格图 canvas{nullptr, false, 默认配置()};
@@ -175,6 +177,22 @@ QStringList 菜单项(QMenu* menu) {
   return texts;
 }
 
+// The chart the menu opened by a right click at `at` names to its
+// "统计分析" entry; nothing when no menu opens.
+std::optional<QString> 菜单所指图表(号码K线宫格图& canvas, QPoint at) {
+  std::optional<QString> chart;
+  canvas.状态().图表右键菜单回调 = [&](const QString&, const 图表标签& label) {
+    chart = label.文本();
+  };
+  右键(canvas, at, [](QMenu* menu) {
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("统计分析")) action->trigger();
+    }
+  });
+  return chart;
+}
+
 TEST_F(画布交互, TheChartMenuHonoursTheHiddenSetAndReportsTheChosenAction) {
   加载(10, 300);
   state.右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
@@ -205,13 +223,13 @@ TEST_F(画布交互, AOneChartGroupGetsTheMenuEvenWithoutBars) {
   ASSERT_TRUE(等待画面(canvas));
   QImage image(1000, 600, QImage::Format_ARGB32);
   canvas.render(&image);
-  auto& interaction = canvas.交互控制();
-  ASSERT_TRUE(interaction._获取右键图表标签(QPointF(5, 5)).has_value());
-  EXPECT_EQ(interaction._获取右键图表标签(QPointF(5, 5))->文本(), QStringLiteral("组"));
+  const auto chart = 菜单所指图表(canvas, QPoint(5, 5));
+  ASSERT_TRUE(chart.has_value());
+  EXPECT_EQ(*chart, QStringLiteral("组"));
 
   加载(2, 300);
   state.聚焦图表标签 = 图表标签(1);
-  EXPECT_EQ(interaction._获取右键图表标签(QPointF(5, 5))->文本(), QStringLiteral("1"));
+  EXPECT_EQ(菜单所指图表(canvas, QPoint(5, 5)), QStringLiteral("1"));
 }
 
 }  // namespace

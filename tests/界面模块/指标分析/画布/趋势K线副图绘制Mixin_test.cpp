@@ -14,10 +14,7 @@ using namespace 画布测试;
 class 副图 : public ::testing::Test {
  protected:
   void SetUp() override { canvas.设置数据(数字组(1, 600), "排列五", "号码遗漏", 600); }
-  K线列表指针 绘图列表() {
-    auto& range = canvas.显示范围();
-    return range._获取绘图K线列表(range._截取显示K线列表(0, state.图表K线(0)));
-  }
+  K线列表指针 绘图列表() { return canvas.绘图K线(0); }
   QImage 画单个(const QString& name) {
     QImage image(400, 120, QImage::Format_ARGB32);
     image.fill(Qt::black);
@@ -32,7 +29,6 @@ class 副图 : public ::testing::Test {
 };
 
 TEST_F(副图, ThePaneListFollowsTheSwitches) {
-  auto& panes = canvas.副图绘制();
   auto& config = state.可改配置();
   struct Case {
     bool macd;
@@ -46,16 +42,17 @@ TEST_F(副图, ThePaneListFollowsTheSwitches) {
     config.MACD.启用 = c.macd;
     config.KDJ.启用 = config.RSI.启用 = c.enabled;
     state.技术副图指标 = QString::fromUtf8(c.technical);
-    EXPECT_EQ(panes._当前副图指标列表(), c.expected) << c.technical;
+    EXPECT_EQ(当前副图指标列表(state.配置(), state.技术副图指标), c.expected) << c.technical;
     // The canvas sized the area for the same panes.
-    EXPECT_EQ(canvas.显示范围()._当前副图数量(), c.expected.size()) << c.technical;
+    EXPECT_EQ(canvas.图表区域列表().front().副图.size(),
+              static_cast<std::size_t>(c.expected.size()))
+        << c.technical;
   }
 }
 
 TEST_F(副图, TwoPanesAreEqualAndTenPixelsApartAndOneFillsTheArea) {
-  auto& panes = canvas.副图绘制();
   const QRectF area(8, 400, 900, 210);
-  const auto two = panes._副图绘图区列表(area, 2);
+  const auto two = 副图绘图区列表(area, 2, false);
   ASSERT_EQ(two.size(), 2U);
   EXPECT_DOUBLE_EQ(two[0].height(), 100);
   EXPECT_DOUBLE_EQ(two[1].top() - two[0].bottom(), 10);
@@ -63,11 +60,11 @@ TEST_F(副图, TwoPanesAreEqualAndTenPixelsApartAndOneFillsTheArea) {
   // The grid's scale column: the same left edge as the main plot.
   EXPECT_DOUBLE_EQ(two[0].left(), area.left() + 28);
   EXPECT_DOUBLE_EQ(two[0].width(), area.width() - 28);
-  const auto one = panes._副图绘图区列表(area, 1);
+  const auto one = 副图绘图区列表(area, 1, false);
   ASSERT_EQ(one.size(), 1U);
   EXPECT_DOUBLE_EQ(one[0].height(), area.height());
-  EXPECT_EQ(趋势K线副图绘制Mixin::_副图内部间距(1), 0.0);
-  EXPECT_EQ(趋势K线副图绘制Mixin::_当前副图高度权重列表(2), (std::vector<double>{18.0, 18.0}));
+  EXPECT_EQ(副图内部间距(1), 0.0);
+  EXPECT_EQ(当前副图高度权重列表(2), (std::vector<double>{18.0, 18.0}));
 }
 
 TEST_F(副图, AnUnknownPaneNameDrawsMacd) {
@@ -75,8 +72,7 @@ TEST_F(副图, AnUnknownPaneNameDrawsMacd) {
 }
 
 TEST_F(副图, ASwitchedOffIndicatorSaysSoAndMacdDrawsNothing) {
-  EXPECT_EQ(趋势K线副图绘制Mixin::_副图关闭提示文本(QStringLiteral("KDJ")),
-            QStringLiteral("KDJ 已在参数设置中关闭"));
+  EXPECT_EQ(副图关闭提示文本(QStringLiteral("KDJ")), QStringLiteral("KDJ 已在参数设置中关闭"));
   QImage blank(400, 120, QImage::Format_ARGB32);
   blank.fill(Qt::black);
   state.可改配置().MACD.启用 = false;
@@ -110,12 +106,12 @@ TEST_F(副图, PanesRecomputeNothingWhenTheCrosshairMoves) {
     ASSERT_TRUE(等待画面(canvas));
     QImage image(1000, 700, QImage::Format_ARGB32);
     canvas.render(&image);
-    const long long indicators = state._指标缓存.计算次数();
-    const long long shapes = state._几何缓存.计算次数();
+    const long long indicators = canvas.缓存统计().指标计算次数;
+    const long long shapes = canvas.缓存统计().几何计算次数;
     state._鼠标位置 = QPointF(600, 500);
     canvas.render(&image);
-    EXPECT_EQ(state._指标缓存.计算次数(), indicators) << name;
-    EXPECT_EQ(state._几何缓存.计算次数(), shapes) << name;
+    EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators) << name;
+    EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes) << name;
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 using namespace 画布测试;
 using json = nlohmann::ordered_json;
 
-QString 签名(const 图表口径& scope) { return 趋势K线图表标题::_标题口径签名(scope); }
+QString 签名(const 图表口径& scope) { return 标题口径签名(scope); }
 
 图表口径 位置口径(const QString& sub) {
   图表口径 c;
@@ -138,7 +138,7 @@ std::vector<口径案例> 口径案例表() {
 TEST(趋势K线图表标题, ObjectTextAndSignatureOfTypicalScopes) {
   for (const auto& c : 口径案例表()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(趋势K线图表标题::_生成标题对象文本(c.label, c.scope), c.object);
+    EXPECT_EQ(生成标题对象文本(c.label, c.scope), c.object);
     if (c.signature) {
       EXPECT_EQ(签名(c.scope), QString::fromUtf8(c.signature));
     }
@@ -156,18 +156,16 @@ TEST(趋势K线图表标题, WholeTitlesFollowTheScopeAndChangeWithIt) {
   random.随机注数 = 120;
   canvas.设置完整数据上下文(数字组(3, 30), "排列五", "号码遗漏", 30, {{0, 4.0}}, "万位", {{1, 10}},
                             std::nullopt, {{0, hundreds}, {1, random}});
-  auto& titles = canvas.图表标题();
-  const auto& state = canvas.状态();
-  EXPECT_EQ(titles._生成图表标题(0, state.图表K线(0)),
+  EXPECT_EQ(canvas.图表标题文本(0),
             "频率K线  单期  位置:百位\n胆码:0  注数:--  理论周期:4.000  当前遗漏:2期");
-  EXPECT_EQ(titles._生成图表标题(1, state.图表K线(1)),
+  EXPECT_EQ(canvas.图表标题文本(1),
             "频率K线  单期  位置:万位\nV字图:S01 分88  注数:10  理论周期:7.500  当前遗漏:4期");
-  EXPECT_EQ(titles._生成图表标题(2, state.图表K线(2)),
+  EXPECT_EQ(canvas.图表标题文本(2),
             "频率K线  单期  位置:万位\n胆码:2  注数:--  理论周期:30.000  当前遗漏:6期");
 
   random.子标签 = "S01 分90";
   canvas.设置标题上下文("万位", {{1, 10}}, std::nullopt, {{0, hundreds}, {1, random}});
-  EXPECT_TRUE(titles._生成图表标题(1, state.图表K线(1)).contains("V字图:S01 分90"));
+  EXPECT_TRUE(canvas.图表标题文本(1).contains("V字图:S01 分90"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "界面模块/指标分析/画布/趋势K线画布测试数据.h"
 
+#include "数据模块/彩票K线生成器.h"
 #include "界面模块/主题配置.h"
 
 #include <QImage>
@@ -57,6 +58,14 @@ std::shared_ptr<画布K线组> 种子组(int 图数, int 数量, unsigned seed) 
   return group;
 }
 
+// The cells of the grid at a canvas size.
+std::vector<QRectF> 单元格(号码K线宫格图& canvas, int width, int height) {
+  canvas.resize(width, height);
+  std::vector<QRectF> cells;
+  for (const auto& area : canvas.图表区域列表()) cells.push_back(area.单元);
+  return cells;
+}
+
 class 画布 : public ::testing::Test {
  protected:
   号码K线宫格图 canvas{nullptr, false, 默认配置()};
@@ -73,31 +82,31 @@ TEST_F(画布, GridCellsFollowTheLayoutTable) {
   for (const Case& c : {Case{0, 10, 1000 / 5.0, 600 / 2.0}, Case{12, 10, 200, 300},
                         Case{7, 7, 250, 300}, Case{9, 9, 1000 / 3.0, 200}, Case{1, 1, 1000, 600}}) {
     canvas.设置数据(数字组(c.charts, 40), "排列五", "号码遗漏", 40);
-    const auto cells = canvas.显示范围()._生成图表矩形列表(QSizeF(1000, 600));
+    const auto cells = 单元格(canvas, 1000, 600);
     ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.cells)) << c.charts;
-    EXPECT_DOUBLE_EQ(cells.back().second.width(), c.width) << c.charts;
-    EXPECT_DOUBLE_EQ(cells.back().second.height(), c.height) << c.charts;
+    EXPECT_DOUBLE_EQ(cells.back().width(), c.width) << c.charts;
+    EXPECT_DOUBLE_EQ(cells.back().height(), c.height) << c.charts;
   }
   // Seven charts: the last of the two rows of four stays empty.
   canvas.设置数据(数字组(7, 40), "排列五", "号码遗漏", 40);
-  const auto cells = canvas.显示范围()._生成图表矩形列表(QSizeF(1000, 600));
-  EXPECT_EQ(cells[6].second.topLeft(), QPointF(500, 300));
-  EXPECT_EQ(趋势K线显示范围Mixin::_计算等分行列(0), std::make_pair(1, 1));
-  EXPECT_EQ(趋势K线显示范围Mixin::_计算等分行列(6), std::make_pair(2, 3));
+  const auto cells = 单元格(canvas, 1000, 600);
+  EXPECT_EQ(cells[6].topLeft(), QPointF(500, 300));
+  EXPECT_EQ(计算等分行列(0), std::make_pair(1, 1));
+  EXPECT_EQ(计算等分行列(6), std::make_pair(2, 3));
 }
 
 TEST_F(画布, TheWindowCountsDrawsPerAggregationStepAndNeverFallsBelowThirty) {
   canvas.设置数据(数字组(2, 5000), "排列五", "号码遗漏", 5000);
   canvas.设置K线聚合期数(3);
   EXPECT_EQ(canvas._当前显示数量(), 1200);
-  const auto window = canvas.显示范围()._截取显示K线列表(0, state.图表K线(0));
+  const auto window = canvas.显示窗口(0);
   EXPECT_EQ(window.size(), 1200);
-  EXPECT_EQ(canvas.显示范围()._获取绘图K线列表(window)->size(), 400U);
+  EXPECT_EQ(canvas.绘图K线(0)->size(), 400U);
 
   canvas.设置K线聚合期数(1);
   canvas.设置数据(数字组(1, 20), "排列五", "号码遗漏", 20);
   EXPECT_EQ(canvas._当前显示数量(), 30);
-  EXPECT_EQ(canvas.显示范围()._截取显示K线列表(0, state.图表K线(0)).size(), 20);
+  EXPECT_EQ(canvas.显示窗口(0).size(), 20);
 }
 
 TEST_F(画布, AggregationDropsAZoomAndADataSetKeepsIt) {
@@ -112,16 +121,15 @@ TEST_F(画布, AggregationDropsAZoomAndADataSetKeepsIt) {
 TEST_F(画布, TheMomentumStartsAtZeroAtTheFirstDrawOfEveryView) {
   canvas.设置数据(数字组(1, 1000), "排列五", "号码遗漏", 1000);
   canvas.设置理论周期映射({{0, 10.0}});
-  auto& range = canvas.显示范围();
-  const auto newest = range._获取绘图K线列表(range._截取显示K线列表(0, state.图表K线(0)));
+  const auto newest = canvas.绘图K线(0);
   state._显示结束偏移 = 10;
-  const auto window = range._截取显示K线列表(0, state.图表K线(0));
+  const auto window = canvas.显示窗口(0);
   EXPECT_EQ(window.终点, 990);
-  const auto dragged = range._获取绘图K线列表(window);
+  const auto dragged = canvas.绘图K线(0);
   EXPECT_EQ(dragged->front().open, 0.0);
   EXPECT_EQ(newest->front().open, 0.0);
   // The same draw sits at another level once the walk starts elsewhere.
-  const auto expected = state._彩票K线生成器.生成理论周期动能K线列表(
+  const auto expected = 彩票K线生成器().生成理论周期动能K线列表(
       彩票K线列表(window.片段().begin(), window.片段().end()), 10.0);
   EXPECT_EQ(*dragged, expected);
 }
@@ -134,15 +142,14 @@ TEST_F(画布, PointerToBarRoundsHalvesToTheEvenBar) {
   };
   for (const Case& c :
        {Case{112.5, 2}, Case{122.5, 4}, Case{60, 0}, Case{700, 100}, Case{117.5, 4}}) {
-    EXPECT_EQ(趋势K线读数显示Mixin::_鼠标所在K线索引(QPointF(c.x, 60), plot, 101), c.index) << c.x;
+    EXPECT_EQ(鼠标所在K线索引(QPointF(c.x, 60), plot, 101), c.index) << c.x;
   }
-  EXPECT_FALSE(趋势K线读数显示Mixin::_鼠标所在K线索引(QPointF(1, 1), QRectF(0, 0, 0, 10), 5));
+  EXPECT_FALSE(鼠标所在K线索引(QPointF(1, 1), QRectF(0, 0, 0, 10), 5));
 }
 
 TEST_F(画布, TheDataBoxKeepsToTheTopRightAndIsCutToItsCell) {
-  EXPECT_EQ(趋势K线读数显示Mixin::_数据浮窗矩形(QRectF(0, 0, 760, 560), 132, 106),
-            QRectF(622, 34, 132, 106));
-  const QRectF small = 趋势K线读数显示Mixin::_数据浮窗矩形(QRectF(0, 0, 200, 100), 118, 88);
+  EXPECT_EQ(数据浮窗矩形(QRectF(0, 0, 760, 560), 132, 106), QRectF(622, 34, 132, 106));
+  const QRectF small = 数据浮窗矩形(QRectF(0, 0, 200, 100), 118, 88);
   EXPECT_DOUBLE_EQ(small.height(), 60);
   EXPECT_DOUBLE_EQ(small.top(), 34);
 }
@@ -150,22 +157,19 @@ TEST_F(画布, TheDataBoxKeepsToTheTopRightAndIsCutToItsCell) {
 TEST_F(画布, DataBoxOfAMergedBarNamesItsNewestDraw) {
   canvas.设置数据(数字组(1, 300), "排列五", "号码遗漏", 300);
   canvas.设置K线聚合期数(3);
-  auto& range = canvas.显示范围();
-  const auto window = range._截取显示K线列表(0, state.图表K线(0));
-  const auto bars = range._获取绘图K线列表(window);
+  const auto bars = canvas.绘图K线(0);
   const K线窗口 drawn{bars, 0, 0, static_cast<int>(bars->size())};
-  const QStringList lines = canvas.读数显示()._生成数据浮窗文本(1, window, drawn);
+  const QStringList lines = 生成数据浮窗文本(1, drawn);
   const auto& raw = *state.图表K线(0);
   ASSERT_EQ(lines.size(), 6);
   EXPECT_EQ(lines[0], QStringLiteral("期号：") + raw[5].issue);
   EXPECT_EQ(lines[1], QStringLiteral("开奖号：") + raw[5].numbers);
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("开：")));
-  EXPECT_TRUE(canvas.读数显示()._生成数据浮窗文本(bars->size(), window, drawn).isEmpty());
+  EXPECT_TRUE(生成数据浮窗文本(static_cast<int>(bars->size()), drawn).isEmpty());
 }
 
 TEST_F(画布, MainReadoutShowsTheFirstEnabledLineAndDashesBeforeItsWindow) {
   canvas.设置数据(数字组(1, 60), "排列五", "号码遗漏", 60);
-  auto& readouts = canvas.读数显示();
   const auto closes = std::make_shared<const std::vector<double>>(std::vector<double>(40, 1.5));
   canvas.设置主图均线指标("ma");
   state.可改配置().BOLL.启用 = false;
@@ -176,18 +180,17 @@ TEST_F(画布, MainReadoutShowsTheFirstEnabledLineAndDashesBeforeItsWindow) {
     return 0;
   }();
   ASSERT_GT(firstPeriod, 1);
-  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 0), QStringLiteral("MA%1:--").arg(firstPeriod));
-  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 39),
-            QStringLiteral("MA%1:1.50").arg(firstPeriod));
+  EXPECT_EQ(生成主图指标摘要内容(state, closes, 0), QStringLiteral("MA%1:--").arg(firstPeriod));
+  EXPECT_EQ(生成主图指标摘要内容(state, closes, 39), QStringLiteral("MA%1:1.50").arg(firstPeriod));
   for (auto& line : state.可改配置().MA均线列表) line.启用 = false;
-  EXPECT_TRUE(readouts._生成主图指标摘要内容(closes, 39).isEmpty());
+  EXPECT_TRUE(生成主图指标摘要内容(state, closes, 39).isEmpty());
   canvas.设置主图均线指标("BBI");
   auto& bbi = state.可改配置().BBI;
   bbi.周期1 = 3;
   bbi.周期2 = 6;
   bbi.周期3 = 12;
   bbi.周期4 = 24;
-  EXPECT_EQ(readouts._生成主图指标摘要内容(closes, 39), QStringLiteral("BBI(3,6,12,24):1.50"));
+  EXPECT_EQ(生成主图指标摘要内容(state, closes, 39), QStringLiteral("BBI(3,6,12,24):1.50"));
 }
 
 TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
@@ -197,19 +200,15 @@ TEST_F(画布, TheoryCycleOfAListComesFromItsChartOrFromItsHits) {
   auto omission = 遗漏K线(20, 1);
   for (std::size_t i = 0; i < omission.size(); ++i)
     omission[i].value = omission[i].close = i % 5 == 0 ? 0 : 1;
-  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(frequency)),
-                   4.0);
-  EXPECT_DOUBLE_EQ(canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(omission)),
-                   5.0);
+  EXPECT_DOUBLE_EQ(图表理论周期(state, std::span<const 彩票K线>(frequency)), 4.0);
+  EXPECT_DOUBLE_EQ(图表理论周期(state, std::span<const 彩票K线>(omission)), 5.0);
   auto group = std::make_shared<画布K线组>();
   group->设置(3, omission);
   canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 20, {{3, 7.5}}, "", {});
   const auto& held = *state.图表K线(3);
-  EXPECT_DOUBLE_EQ(
-      canvas.读数显示()._获取当前图表理论周期(std::span<const 彩票K线>(held).subspan(4, 6)), 7.5);
-  EXPECT_TRUE(趋势K线读数显示Mixin::_K线列表包含片段(
-      omission, std::span<const 彩票K线>(omission).subspan(2, 3)));
-  EXPECT_FALSE(趋势K线读数显示Mixin::_K线列表包含片段(omission, {}));
+  EXPECT_DOUBLE_EQ(图表理论周期(state, std::span<const 彩票K线>(held).subspan(4, 6)), 7.5);
+  EXPECT_TRUE(K线列表包含片段(omission, std::span<const 彩票K线>(omission).subspan(2, 3)));
+  EXPECT_FALSE(K线列表包含片段(omission, {}));
 }
 
 TEST_F(画布, TitleObjectTextsFollowTheTitleRules) {
@@ -258,7 +257,7 @@ TEST_F(画布, TitleObjectTextsFollowTheTitleRules) {
       {"z", 口径([](auto& c) { c.子标签 = "0"; }), "胆码:0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(趋势K线图表标题::_生成标题对象文本(c.label, c.scope), c.text) << c.text.toStdString();
+    EXPECT_EQ(生成标题对象文本(c.label, c.scope), c.text) << c.text.toStdString();
   }
 }
 
@@ -272,24 +271,22 @@ TEST_F(画布, TitleCycleTextIsInfiniteMissingOrEstimated) {
   group->设置(3, lines);
   canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 12,
                             {{3, std::numeric_limits<double>::infinity()}}, "万位", {{1, 10}});
-  auto& titles = canvas.图表标题();
-  EXPECT_TRUE(titles._生成图表标题(1, state.图表K线(1)).contains("理论周期:4.000"));
-  EXPECT_TRUE(titles._生成图表标题(2, state.图表K线(2)).contains("理论周期:--"));
-  EXPECT_TRUE(titles._生成图表标题(3, state.图表K线(3)).contains("理论周期:无穷"));
-  EXPECT_EQ(titles._生成图表标题(1, state.图表K线(1)),
+  EXPECT_TRUE(canvas.图表标题文本(1).contains("理论周期:4.000"));
+  EXPECT_TRUE(canvas.图表标题文本(2).contains("理论周期:--"));
+  EXPECT_TRUE(canvas.图表标题文本(3).contains("理论周期:无穷"));
+  EXPECT_EQ(canvas.图表标题文本(1),
             "频率K线  单期  位置:万位\n胆码:1  注数:10  理论周期:4.000  当前遗漏:3期");
 }
 
 TEST_F(画布, EmptyGroupShowsTenPlaceholderTitles) {
-  auto& titles = canvas.图表标题();
-  EXPECT_EQ(titles._生成图表标题(0, nullptr),
+  EXPECT_EQ(canvas.图表标题文本(0),
             "频率K线  单期  位置:--\n胆码:0  注数:--  理论周期:--  当前遗漏:0期");
-  EXPECT_EQ(canvas.显示范围()._生成图表矩形列表(QSizeF(1000, 500)).size(), 10U);
+  EXPECT_EQ(单元格(canvas, 1000, 600).size(), 10U);
 }
 
 TEST_F(画布, ARecommendedChartIsTaggedAndOnlyHighlightedAmongOthers) {
   canvas.设置完整数据上下文(数字组(1, 80), "排列五", "号码遗漏", 80, {}, "", {}, 图表标签("0"));
-  EXPECT_TRUE(canvas.图表标题()._生成图表标题(0, state.图表K线(0)).contains("  [VelquaAI推荐]"));
+  EXPECT_TRUE(canvas.图表标题文本(0).contains("  [VelquaAI推荐]"));
   QImage alone = 渲染(canvas);
   EXPECT_NE(alone.pixelColor(2, 350), QColor("#ffd166"));
 
@@ -305,10 +302,10 @@ TEST_F(画布, SelectionIgnoresUnknownLabelsAndFocusFallsBackToTheGrid) {
   canvas.设置选中图表标签(图表标签(9));
   EXPECT_EQ(state.选中图表标签, 图表标签(1));
   state.聚焦图表标签 = 图表标签(2);
-  EXPECT_EQ(canvas.显示范围()._生成图表矩形列表(QSizeF(800, 600)).size(), 1U);
+  EXPECT_EQ(单元格(canvas, 800, 600).size(), 1U);
   canvas.设置数据(数字组(2, 40), "排列五", "号码遗漏", 40);
   EXPECT_FALSE(state.聚焦图表标签);
-  EXPECT_EQ(canvas.显示范围()._生成图表矩形列表(QSizeF(800, 600)).size(), 2U);
+  EXPECT_EQ(单元格(canvas, 800, 600).size(), 2U);
   EXPECT_EQ(state.选中图表标签, 图表标签(1));
 }
 
@@ -317,13 +314,13 @@ TEST_F(画布, ARepaintWithUnchangedDataComputesNothing) {
     canvas.设置显示模式(mode);
     canvas.设置数据(数字组(10, 10000), "排列五", "号码遗漏", 10000);
     渲染(canvas);
-    const long long indicators = state._指标缓存.计算次数();
-    const long long texts = state._读数文本缓存.计算次数();
-    const long long shapes = state._几何缓存.计算次数();
+    const long long indicators = canvas.缓存统计().指标计算次数;
+    const long long texts = canvas.缓存统计().读数文本计算次数;
+    const long long shapes = canvas.缓存统计().几何计算次数;
     渲染(canvas);
-    EXPECT_EQ(state._指标缓存.计算次数(), indicators) << 趋势图形模式文字(mode).toStdString();
-    EXPECT_EQ(state._读数文本缓存.计算次数(), texts) << 趋势图形模式文字(mode).toStdString();
-    EXPECT_EQ(state._几何缓存.计算次数(), shapes) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.缓存统计().读数文本计算次数, texts) << 趋势图形模式文字(mode).toStdString();
+    EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes) << 趋势图形模式文字(mode).toStdString();
   }
 }
 
@@ -331,16 +328,16 @@ TEST_F(画布, ARefreshWithTheSameDrawsComputesNothing) {
   canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  const long long indicators = state._指标缓存.计算次数();
-  const long long texts = state._读数文本缓存.计算次数();
-  const long long shapes = state._几何缓存.计算次数();
+  const long long indicators = canvas.缓存统计().指标计算次数;
+  const long long texts = canvas.缓存统计().读数文本计算次数;
+  const long long shapes = canvas.缓存统计().几何计算次数;
   // A fresh group with equal content, as a new-draw check without news brings.
   canvas.设置完整数据上下文(数字组(10, 3000), "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  EXPECT_EQ(state._指标缓存.计算次数(), indicators);
-  EXPECT_EQ(state._读数文本缓存.计算次数(), texts);
-  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
+  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
+  EXPECT_EQ(canvas.缓存统计().读数文本计算次数, texts);
+  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
 
   // One new draw: the charts are computed again.
   auto changed = 数字组(10, 3000);
@@ -348,14 +345,14 @@ TEST_F(画布, ARefreshWithTheSameDrawsComputesNothing) {
   canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(3));
   渲染(canvas);
-  EXPECT_GT(state._指标缓存.计算次数(), indicators);
+  EXPECT_GT(canvas.缓存统计().指标计算次数, indicators);
   // A new recommendation changes the titles only.
-  const long long afterChange = state._指标缓存.计算次数();
+  const long long afterChange = canvas.缓存统计().指标计算次数;
   canvas.设置完整数据上下文(changed, "排列五", "号码遗漏", 3000, {{0, 10.0}}, "万位", {},
                             图表标签(5));
   渲染(canvas);
-  EXPECT_EQ(state._指标缓存.计算次数(), afterChange);
-  EXPECT_GT(state._读数文本缓存.计算次数(), texts);
+  EXPECT_EQ(canvas.缓存统计().指标计算次数, afterChange);
+  EXPECT_GT(canvas.缓存统计().读数文本计算次数, texts);
 }
 
 TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
@@ -364,14 +361,14 @@ TEST_F(画布, DraggingBackAndForthOverTenChartsFindsBothViewsAgain) {
     state._显示结束偏移 = offset;
     渲染(canvas);
   }
-  const long long indicators = state._指标缓存.计算次数();
-  const long long shapes = state._几何缓存.计算次数();
+  const long long indicators = canvas.缓存统计().指标计算次数;
+  const long long shapes = canvas.缓存统计().几何计算次数;
   for (int offset : {0, 3, 0}) {
     state._显示结束偏移 = offset;
     渲染(canvas);
   }
-  EXPECT_EQ(state._指标缓存.计算次数(), indicators);
-  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
+  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
+  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
 }
 
 TEST_F(画布, ACrosshairMoveInSingleViewOnlyAddsTheNewReadouts) {
@@ -379,22 +376,21 @@ TEST_F(画布, ACrosshairMoveInSingleViewOnlyAddsTheNewReadouts) {
   state._十字光标启用 = true;
   state._鼠标位置 = QPointF(500, 300);
   渲染(canvas);
-  const long long indicators = state._指标缓存.计算次数();
+  const long long indicators = canvas.缓存统计().指标计算次数;
   state._鼠标位置 = QPointF(520, 300);
   渲染(canvas);
-  EXPECT_EQ(state._指标缓存.计算次数(), indicators);
+  EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators);
 }
 
 TEST_F(画布, KLineAxisAlwaysHoldsZeroAndWidensAFlatRange) {
   canvas.设置理论周期映射({{1, 10.0}, {3, 0.5}});
-  auto& main = canvas.主图绘制();
   using R = std::pair<double, double>;
-  EXPECT_EQ(main._扩展主图刻度范围(1, 0, 0), R(-10, 10));
-  EXPECT_EQ(main._扩展主图刻度范围(2, 0, 0), R(-2, 2));
-  EXPECT_EQ(main._扩展主图刻度范围(3, 0, 0), R(-1, 1));
-  EXPECT_EQ(main._扩展主图刻度范围(2, 0, 50), R(-4, 54));
-  EXPECT_EQ(main._扩展主图刻度范围(2, -3, 2), R(-4, 3));
-  EXPECT_EQ(main._扩展主图刻度范围(2, std::nan(""), 2), R(-1, 1));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(1), 0, 0), R(-10, 10));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(2), 0, 0), R(-2, 2));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(3), 0, 0), R(-1, 1));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(2), 0, 50), R(-4, 54));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(2), -3, 2), R(-4, 3));
+  EXPECT_EQ(扩展主图刻度范围(state.理论周期(2), std::nan(""), 2), R(-1, 1));
 }
 
 TEST_F(画布, ScaleTextsDropTrailingZeros) {
@@ -405,7 +401,7 @@ TEST_F(画布, ScaleTextsDropTrailingZeros) {
   for (const Case& c :
        {Case{123.4, "123"}, Case{12.0, "12"}, Case{12.25, "12.2"}, Case{3.10, "3.1"},
         Case{0.0, "0"}, Case{-0.004, "-0"}, Case{39.5, "39.5"}, Case{-4, "-4"}}) {
-    EXPECT_EQ(趋势K线刻度绘制Mixin::_格式化刻度值(c.value), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_EQ(格式化刻度值(c.value), QString::fromUtf8(c.text)) << c.value;
   }
 }
 
@@ -413,13 +409,13 @@ TEST_F(画布, OmissionDotsThinOutOnANarrowPlot) {
   std::vector<double> values(400, 3.0);
   values[7] = 0.0;
   values[100] = 9.0;
-  const auto dots = 趋势K线遗漏图::_计算遗漏图重要圆点索引列表(values, 6);
+  const auto dots = 计算遗漏图重要圆点索引列表(values, 6);
   EXPECT_EQ(dots.front(), 0);
   EXPECT_NE(std::find(dots.begin(), dots.end(), 7), dots.end());
   EXPECT_NE(std::find(dots.begin(), dots.end(), 100), dots.end());
   EXPECT_EQ(dots.back(), 399);
   EXPECT_EQ(std::find(dots.begin(), dots.end(), 5), dots.end());
-  const auto labels = 趋势K线遗漏图::_计算遗漏图底部开奖索引列表(120, 10);
+  const auto labels = 计算遗漏图底部开奖索引列表(120, 10);
   EXPECT_EQ(labels, (std::vector<int>{0, 12, 24, 36, 48, 60, 72, 84, 96, 108, 119}));
 }
 
@@ -427,16 +423,11 @@ TEST_F(画布, OmissionTitleCountsTheStatisticsWindow) {
   state.可改配置().K线图.最大统计期数 = 3000;
   canvas.设置显示模式(趋势图形模式::遗漏图);
   canvas.设置数据(数字组(1, 5000), "排列五", "号码遗漏", 5000);
-  auto& omission = canvas.遗漏图();
-  const auto statistics = omission._截取遗漏图统计K线列表(0, state.图表K线(0));
-  EXPECT_EQ(statistics.size(), 3000);
-  EXPECT_EQ(statistics.起点, 2000);
-  const auto [start, end] = canvas.显示范围()._截取显示K线范围(statistics.size());
-  EXPECT_EQ(end - start, 120);
-  const auto values = omission._生成遗漏图显示值(statistics);
-  const auto window = omission._截取遗漏图显示值列表(values, start, end);
-  const QString title = omission._生成遗漏图顶部标题文本(
-      0, window, values, 趋势K线遗漏图::_截取遗漏图绘图K线列表(statistics, start, end));
+  // The newest 120 draws of a statistics window of the newest 3000.
+  const auto window = canvas.显示窗口(0);
+  EXPECT_EQ(window.size(), 120);
+  EXPECT_EQ(window.终点, 5000);
+  const QString title = canvas.图表标题文本(0);
   EXPECT_TRUE(title.startsWith("【号码遗漏0】 遗漏图(统计:3000  显示:120  平均:"))
       << title.toStdString();
 }
@@ -496,15 +487,15 @@ TEST_F(画布, NewDataKeepsThePreviousFrameUntilPreparedAndThenOnlyDraws) {
   EXPECT_EQ(立即渲染(canvas), before);  // neither blank nor half computed
 
   QSignalSpy prepared(&canvas, &NumberKLineGridChart::prepared);
-  const long long indicators = state._指标缓存.计算次数();
+  const long long indicators = canvas.缓存统计().指标计算次数;
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.画面已就绪(); }, 60000));
   EXPECT_EQ(prepared.count(), 1);
-  EXPECT_GT(state._指标缓存.计算次数(), indicators);  // counted when the caches arrived
-  const long long computed = state._指标缓存.计算次数();
-  const long long shapes = state._几何缓存.计算次数();
+  EXPECT_GT(canvas.缓存统计().指标计算次数, indicators);  // counted when the caches arrived
+  const long long computed = canvas.缓存统计().指标计算次数;
+  const long long shapes = canvas.缓存统计().几何计算次数;
   const QImage after = 立即渲染(canvas);
-  EXPECT_EQ(state._指标缓存.计算次数(), computed);
-  EXPECT_EQ(state._几何缓存.计算次数(), shapes);
+  EXPECT_EQ(canvas.缓存统计().指标计算次数, computed);
+  EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, 直接绘制(canvas));
 }
@@ -549,8 +540,8 @@ TEST_F(画布, AChangeWhilePreparingDropsTheStaleResult) {
     c.change(alone);
     ASSERT_TRUE(等待画面(changed)) << c.name;
     ASSERT_TRUE(等待画面(alone)) << c.name;
-    EXPECT_EQ(changed.状态()._指标缓存.size(), alone.状态()._指标缓存.size()) << c.name;
-    EXPECT_EQ(changed.状态()._几何缓存.size(), alone.状态()._几何缓存.size()) << c.name;
+    EXPECT_EQ(changed.缓存统计().指标条目数, alone.缓存统计().指标条目数) << c.name;
+    EXPECT_EQ(changed.缓存统计().几何条目数, alone.缓存统计().几何条目数) << c.name;
     EXPECT_EQ(立即渲染(changed), 直接绘制(changed)) << c.name;
   }
 }
