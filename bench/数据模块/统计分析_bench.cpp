@@ -44,7 +44,7 @@ void BM_冷热分析(benchmark::State& state) {
   const 冷热遗漏分析服务 service;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        service.计算冷热分析(draws(), 10000, 0, kAllPositions, 5, QStringLiteral("按热度排序")));
+        service.计算冷热分析(draws(), 10000, 0, kAllPositions, 5, 冷热排序方式::按热度));
   }
 }
 BENCHMARK(BM_冷热分析)->Unit(benchmark::kMicrosecond);

@@ -463,9 +463,7 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
     }
   }
   if (!group) {
-    group = ctx._生成当前K线组(*rows, metric).first;
-    ctx.当前理论周期映射 = ctx._生成理论周期映射(*group, *rows);
-    ctx.当前单式注数映射 = ctx._生成单式注数映射(*group, *rows);
+    group = ctx.生成图表组(*rows, metric).first;
     if (cache) {
       const long long points = K线点数(*group);
       if (在上限内(static_cast<long long>(rows->size()), 读取回测缓存最大开奖行数()) &&

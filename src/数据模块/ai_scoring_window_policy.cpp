@@ -10,17 +10,8 @@
 namespace {
 
 int 配置频率(const QString& code) {
-  const auto& config = 彩票配置();
-  const auto it = config.find(utf8::from_qstring(code.trimmed()));
-  if (it == config.end() || !it->is_object()) return 0;
-  for (const char* key : {"frequency_seconds", "开奖频率秒"}) {
-    const auto value = it->find(key);
-    if (value != it->end() && value->is_number()) {
-      const double seconds = value->get<double>();
-      if (std::isfinite(seconds) && seconds > 0) return static_cast<int>(seconds);
-    }
-  }
-  return 0;
+  const auto* entry = 查找彩票配置(code);
+  return entry && entry->开奖频率秒 > 0 ? entry->开奖频率秒 : 0;
 }
 
 long long 向上取十(long long x) { return (x + 9) / 10 * 10; }

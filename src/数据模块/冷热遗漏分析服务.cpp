@@ -116,38 +116,38 @@ std::array<OmissionFigures, kDigits> omission_figures(const std::vector<std::uin
   return figures;
 }
 
-QString hot_cold_level(double deviation, double rate, double theory) {
+冷热级别 hot_cold_level(double deviation, double rate, double theory) {
   const double slight = std::max(1.5, theory * 0.08);
   const double marked = std::max(3.0, theory * 0.16);
   if (deviation >= marked || rate >= 0.18) {
-    return QStringLiteral("明显偏热");
+    return 冷热级别::明显偏热;
   }
   if (deviation >= slight || rate >= 0.08) {
-    return QStringLiteral("偏热");
+    return 冷热级别::偏热;
   }
   if (deviation <= -marked || rate <= -0.18) {
-    return QStringLiteral("明显偏冷");
+    return 冷热级别::明显偏冷;
   }
   if (deviation <= -slight || rate <= -0.08) {
-    return QStringLiteral("偏冷");
+    return 冷热级别::偏冷;
   }
-  return QStringLiteral("正常");
+  return 冷热级别::正常;
 }
 
-QString omission_level(int current, double ratio) {
+遗漏级别 omission_level(int current, double ratio) {
   if (current <= 0) {
-    return QStringLiteral("刚开出");
+    return 遗漏级别::刚开出;
   }
   if (ratio >= 3.0) {
-    return QStringLiteral("过高风险");
+    return 遗漏级别::过高风险;
   }
   if (ratio >= 2.0) {
-    return QStringLiteral("高位");
+    return 遗漏级别::高位;
   }
   if (ratio >= 1.15) {
-    return QStringLiteral("可关注");
+    return 遗漏级别::可关注;
   }
-  return QStringLiteral("正常");
+  return 遗漏级别::正常;
 }
 
 template <typename Detail, typename Key>
@@ -157,6 +157,91 @@ void sort_descending_by(std::vector<Detail>& details, Key key) {
 }
 
 }  // namespace
+
+namespace 冷热遗漏分析服务_文件 {
+
+// Each value with its word; the orders as the sort boxes list them.
+const std::array<std::pair<冷热级别, QStringView>, 5> kHotColdWords{{
+    {冷热级别::明显偏热, u"明显偏热"},
+    {冷热级别::偏热, u"偏热"},
+    {冷热级别::正常, u"正常"},
+    {冷热级别::偏冷, u"偏冷"},
+    {冷热级别::明显偏冷, u"明显偏冷"},
+}};
+const std::array<std::pair<遗漏级别, QStringView>, 5> kOmissionWords{{
+    {遗漏级别::刚开出, u"刚开出"},
+    {遗漏级别::正常, u"正常"},
+    {遗漏级别::可关注, u"可关注"},
+    {遗漏级别::高位, u"高位"},
+    {遗漏级别::过高风险, u"过高风险"},
+}};
+const std::array<std::pair<冷热排序方式, QStringView>, 4> kHotColdOrders{{
+    {冷热排序方式::按号码, u"按号码排序"},
+    {冷热排序方式::按热度, u"按热度排序"},
+    {冷热排序方式::按冷度, u"按冷度排序"},
+    {冷热排序方式::按出现次数, u"按出现次数排序"},
+}};
+const std::array<std::pair<遗漏排序方式, QStringView>, 4> kOmissionOrders{{
+    {遗漏排序方式::按遗漏, u"按遗漏排序"},
+    {遗漏排序方式::按风险, u"按风险排序"},
+    {遗漏排序方式::按最大遗漏, u"按最大遗漏排序"},
+    {遗漏排序方式::按号码, u"按号码排序"},
+}};
+
+template <typename Enum, std::size_t N>
+QString word_of(const std::array<std::pair<Enum, QStringView>, N>& table, Enum value) {
+  for (const auto& [each, word] : table) {
+    if (each == value) return word.toString();
+  }
+  return {};
+}
+
+template <typename Enum, std::size_t N>
+QStringList words_of(const std::array<std::pair<Enum, QStringView>, N>& table) {
+  QStringList out;
+  for (const auto& entry : table) out << entry.second.toString();
+  return out;
+}
+
+template <typename Enum, std::size_t N>
+Enum value_of(const std::array<std::pair<Enum, QStringView>, N>& table, const QString& word,
+              Enum fallback) {
+  for (const auto& [each, text] : table) {
+    if (word == text) return each;
+  }
+  return fallback;
+}
+
+}  // namespace 冷热遗漏分析服务_文件
+
+QString 冷热级别文字(冷热级别 级别) {
+  return 冷热遗漏分析服务_文件::word_of(冷热遗漏分析服务_文件::kHotColdWords, 级别);
+}
+QString 遗漏级别文字(遗漏级别 级别) {
+  return 冷热遗漏分析服务_文件::word_of(冷热遗漏分析服务_文件::kOmissionWords, 级别);
+}
+QString 冷热排序方式文字(冷热排序方式 方式) {
+  return 冷热遗漏分析服务_文件::word_of(冷热遗漏分析服务_文件::kHotColdOrders, 方式);
+}
+QString 遗漏排序方式文字(遗漏排序方式 方式) {
+  return 冷热遗漏分析服务_文件::word_of(冷热遗漏分析服务_文件::kOmissionOrders, 方式);
+}
+QStringList 冷热排序方式文字列表() {
+  return 冷热遗漏分析服务_文件::words_of(冷热遗漏分析服务_文件::kHotColdOrders);
+}
+QStringList 遗漏排序方式文字列表() {
+  return 冷热遗漏分析服务_文件::words_of(冷热遗漏分析服务_文件::kOmissionOrders);
+}
+
+冷热排序方式 解析冷热排序方式(const QString& 文字) {
+  return 冷热遗漏分析服务_文件::value_of(冷热遗漏分析服务_文件::kHotColdOrders, 文字,
+                                         冷热排序方式::按号码);
+}
+
+遗漏排序方式 解析遗漏排序方式(const QString& 文字) {
+  return 冷热遗漏分析服务_文件::value_of(冷热遗漏分析服务_文件::kOmissionOrders, 文字,
+                                         遗漏排序方式::按号码);
+}
 
 const QStringList& 冷热遗漏分析服务::位置名称模板() {
   static const QStringList names = {QStringLiteral("万位"), QStringLiteral("千位"),
@@ -181,8 +266,7 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
 冷热分析结果 冷热遗漏分析服务::计算冷热分析(std::span<const 桌面开奖记录行> 数据列表,
                                             const 宽松数值& 统计期数, const 宽松数值& 延迟期数,
                                             const std::vector<宽松数值>& 位置索引列表,
-                                            const 宽松数值& 号码位数,
-                                            const QString& 排序方式) const {
+                                            const 宽松数值& 号码位数, 冷热排序方式 排序方式) const {
   const Prepared prepared = prepare(*this, 数据列表, 统计期数, 延迟期数, 位置索引列表, 号码位数);
   auto result = start_result<冷热分析结果>(prepared);
   if (prepared.empty()) {
@@ -209,13 +293,13 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
     details.push_back(std::move(detail));
   }
 
-  if (排序方式 == QStringLiteral("按热度排序")) {
+  if (排序方式 == 冷热排序方式::按热度) {
     sort_descending_by(details,
                        [](const 冷热数字明细& d) { return std::pair(d.冷热偏差, d.出现次数); });
-  } else if (排序方式 == QStringLiteral("按出现次数排序")) {
+  } else if (排序方式 == 冷热排序方式::按出现次数) {
     sort_descending_by(details,
                        [](const 冷热数字明细& d) { return std::pair(d.出现次数, d.号码); });
-  } else if (排序方式 == QStringLiteral("按冷度排序")) {
+  } else if (排序方式 == 冷热排序方式::按冷度) {
     std::stable_sort(details.begin(), details.end(),
                      [](const 冷热数字明细& a, const 冷热数字明细& b) {
                        return std::pair(a.冷热偏差, -a.号码) < std::pair(b.冷热偏差, -b.号码);
@@ -230,7 +314,7 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
     } else if (detail.冷热偏差 < 0) {
       cold.push_back(detail);
     }
-    if (detail.冷热等级 == QStringLiteral("正常")) {
+    if (detail.冷热等级 == 冷热级别::正常) {
       result.温号列表.push_back(detail.号码);
     }
   }
@@ -259,8 +343,7 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
 遗漏分析结果 冷热遗漏分析服务::计算遗漏分析(std::span<const 桌面开奖记录行> 数据列表,
                                             const 宽松数值& 统计期数, const 宽松数值& 延迟期数,
                                             const std::vector<宽松数值>& 位置索引列表,
-                                            const 宽松数值& 号码位数,
-                                            const QString& 排序方式) const {
+                                            const 宽松数值& 号码位数, 遗漏排序方式 排序方式) const {
   const Prepared prepared = prepare(*this, 数据列表, 统计期数, 延迟期数, 位置索引列表, 号码位数);
   auto result = start_result<遗漏分析结果>(prepared);
   if (prepared.empty()) {
@@ -290,20 +373,20 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
     details.push_back(std::move(detail));
   }
 
-  if (排序方式 == QStringLiteral("按遗漏排序")) {
+  if (排序方式 == 遗漏排序方式::按遗漏) {
     sort_descending_by(details,
                        [](const 遗漏数字明细& d) { return std::pair(d.当前遗漏, d.遗漏倍率); });
-  } else if (排序方式 == QStringLiteral("按风险排序")) {
+  } else if (排序方式 == 遗漏排序方式::按风险) {
     sort_descending_by(details,
                        [](const 遗漏数字明细& d) { return std::pair(d.遗漏倍率, d.当前遗漏); });
-  } else if (排序方式 == QStringLiteral("按最大遗漏排序")) {
+  } else if (排序方式 == 遗漏排序方式::按最大遗漏) {
     sort_descending_by(details,
                        [](const 遗漏数字明细& d) { return std::pair(d.最大遗漏, d.当前遗漏); });
   }
 
   for (const 遗漏数字明细& detail : details) {
-    const bool risk = detail.遗漏等级 == QStringLiteral("过高风险");
-    if ((risk || detail.遗漏等级 == QStringLiteral("高位")) && result.高位号码列表.size() < 3) {
+    const bool risk = detail.遗漏等级 == 遗漏级别::过高风险;
+    if ((risk || detail.遗漏等级 == 遗漏级别::高位) && result.高位号码列表.size() < 3) {
       result.高位号码列表.push_back(detail.号码);
     }
     if (risk && result.风险号码列表.size() < 3) {
@@ -318,11 +401,11 @@ QStringList 冷热遗漏分析服务::生成位置名称列表(const 宽松数�
     }
   }
   QString suffix = QStringLiteral("整体仍在常规范围内。");
-  if (focus->遗漏等级 == QStringLiteral("过高风险")) {
+  if (focus->遗漏等级 == 遗漏级别::过高风险) {
     suffix = QStringLiteral("遗漏已过高，适合标记风险，不建议单独追看。");
-  } else if (focus->遗漏等级 == QStringLiteral("高位")) {
+  } else if (focus->遗漏等级 == 遗漏级别::高位) {
     suffix = QStringLiteral("已进入高位观察区，需要结合其他条件再判断。");
-  } else if (focus->遗漏等级 == QStringLiteral("可关注")) {
+  } else if (focus->遗漏等级 == 遗漏级别::可关注) {
     suffix = QStringLiteral("略高于理论周期，可作为普通观察项。");
   }
   result.摘要 = QStringLiteral("近%1期%2中，%3当前遗漏%4期，%5")

@@ -6,10 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 // The desktop's lottery configuration: lottery code -> entry ("name",
 // "columns", "category", ...), built once on first use from the effective
 // lottery table and then shared read-only by the whole process.
 const nlohmann::ordered_json& 彩票配置();
+
+// The same table, typed, in table order; built at the same moment as the
+// mapping, so both always agree.
+const std::vector<正式彩种配置项>& 彩票配置列表();
+// The entry for the trimmed code, or none.
+const 正式彩种配置项* 查找彩票配置(const QString& 彩种代码);
 
 // The entry's name for the trimmed code; the argument itself (untrimmed) when
 // the code is unknown or its name empty. Never fails.

@@ -139,10 +139,7 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
     }
   }
 
-  auto [group, truncated] = ctx._生成当前K线组(rows, metric);
-  检查(cancel);
-  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
-  ctx.当前单式注数映射 = ctx._生成单式注数映射(group, rows);
+  auto [group, truncated] = ctx.生成图表组(rows, metric);
   检查(cancel);
 
   const QString trend = ctx.当前走势名称();

@@ -97,12 +97,12 @@ void 趋势刷新计算上下文::记录口径(const VelquaAI图表标签& 标�
   return scope;
 }
 
-std::pair<std::vector<int>, std::vector<int>> 趋势刷新计算上下文::_获取N胆配N条件(
-    const VelquaAI图表标签& 标签) const {
-  if (!选择.选择.N胆配N映射) return {};
+std::pair<std::vector<int>, std::vector<int>> 查找N胆配N条件(
+    const std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>& 映射,
+    const VelquaAI图表标签& 标签) {
   const QString text = 图表标签文本(标签);
   auto find = [&](const QString& key) -> const std::pair<std::vector<int>, std::vector<int>>* {
-    for (const auto& [label, groups] : *选择.选择.N胆配N映射) {
+    for (const auto& [label, groups] : 映射) {
       if (label == key) return &groups;
     }
     return nullptr;
@@ -112,6 +112,12 @@ std::pair<std::vector<int>, std::vector<int>> 趋势刷新计算上下文::_获�
     if (const auto* found = find(text.mid(dash + 1))) return *found;
   }
   return {};
+}
+
+std::pair<std::vector<int>, std::vector<int>> 趋势刷新计算上下文::_获取N胆配N条件(
+    const VelquaAI图表标签& 标签) const {
+  if (!选择.选择.N胆配N映射) return {};
+  return 查找N胆配N条件(*选择.选择.N胆配N映射, 标签);
 }
 
 VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vector<开奖数据行>& rows,
@@ -146,14 +152,10 @@ VelquaAIK线组 趋势刷新计算上下文::生成选择K线组(const std::vect
       rows, code, 指标名称, 选择.选择.号码筛选.value_or(std::vector<int>{}), positions));
 }
 
-bool 趋势刷新计算上下文::是随机出图() const {
-  const QString& type = 选择.选择.趋势类型;
-  return type == QStringLiteral("V字图") || type == QStringLiteral("图形搜索") ||
-         type == QStringLiteral("指标搜索") || type == QStringLiteral("随机同屏");
-}
+bool 趋势刷新计算上下文::是随机出图() const { return 是随机出图方式(选择.选择.出图方式()); }
 
 bool 趋势刷新计算上下文::是黄金出图() const {
-  return 选择.选择.趋势类型 == QStringLiteral("黄金分割");
+  return 选择.选择.出图方式() == 趋势出图方式::黄金分割;
 }
 
 图表号码环境 趋势刷新计算上下文::_图表号码环境() const {
@@ -169,6 +171,14 @@ bool 趋势刷新计算上下文::是黄金出图() const {
   return env;
 }
 
+std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成图表组(const std::vector<开奖数据行>& rows,
+                                                              const QString& 指标名称) {
+  auto built = _生成当前K线组(rows, 指标名称);
+  当前理论周期映射 = _生成理论周期映射(built.first, rows);
+  当前单式注数映射 = _生成单式注数映射(built.first, rows);
+  return built;
+}
+
 std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::_生成当前K线组(
     const std::vector<开奖数据行>& rows, const QString& 指标名称) {
   if (是随机出图() && !选择.随机.号码包映射.empty()) return 生成随机同屏K线组(rows);
@@ -181,19 +191,18 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成普通K线�
   当前图表口径映射.clear();
   if (!选择.选择.按位置号码集合列表.empty()) return 生成按位置号码集合K线组(rows);
   if (!选择.选择.同屏位置列表.empty()) return 生成按位置同屏K线组(rows, 指标名称);
-  const QString& type = 选择.选择.趋势类型;
-  if (type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射 &&
+  const 趋势出图方式 type = 选择.选择.出图方式();
+  if (type == 趋势出图方式::多底出图 && 选择.选择.多底号码包映射 &&
       !选择.选择.多底号码包映射->empty()) {
     return 生成多底K线组(rows);
   }
-  if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
+  if (type == 趋势出图方式::反集 && 选择.选择.反集图表条件) {
     auto [group, scope] =
         生成反集K线组(rows, *选择.选择.反集图表条件, _图表号码环境(), 选择.彩种代码);
     for (const auto& [label, lines] : group) 记录口径(label, scope);
     return {std::move(group), false};
   }
-  if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-      选择.选择.条件包图表条件) {
+  if (是条件包出图方式(type) && 选择.选择.条件包图表条件) {
     return 生成条件包K线组(rows);
   }
   VelquaAIK线组 group = 生成选择K线组(rows, 指标名称, 位置或空(选择.位置索引列表));
@@ -426,7 +435,7 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
   趋势理论周期映射 periods;
   if (group.empty()) return periods;
   const QString example = rows.empty() ? QString() : rows.front().开奖号码;
-  const QString& type = 选择.选择.趋势类型;
+  const 趋势出图方式 type = 选择.选择.出图方式();
   auto rule_period = [&](const std::optional<json>& condition, const char* bets_key) {
     long long n = 0;
     long long bets = 0;
@@ -472,16 +481,15 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
       } else {
         period = m_生成器.计算号码集合理论周期(digits, positions, example);
       }
-    } else if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-               选择.选择.条件包图表条件) {
+    } else if (是条件包出图方式(type) && 选择.选择.条件包图表条件) {
       period = rule_period(选择.选择.条件包图表条件, "注数");
-    } else if ((type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射) ||
+    } else if ((type == 趋势出图方式::多底出图 && 选择.选择.多底号码包映射) ||
                (选择.选择.号码包列表 && !选择.选择.号码包列表->isEmpty())) {
       const QStringList packages = scope && !scope->号码包列表.isEmpty()
                                        ? scope->号码包列表
                                        : 选择.选择.号码包列表.value_or(QStringList{});
       period = m_生成器.计算组合号码包理论周期(packages, positions, example);
-    } else if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
+    } else if (type == 趋势出图方式::反集 && 选择.选择.反集图表条件) {
       period = rule_period(选择.选择.反集图表条件, "反集注数");
     } else {
       period = m_生成器.计算号码理论周期(positions, example);
@@ -539,72 +547,83 @@ std::pair<VelquaAIK线组, bool> 趋势刷新计算上下文::生成条件包K�
   return bets;
 }
 
-long long 趋势刷新计算上下文::_当前有效注数(const std::optional<VelquaAI图表标签>& 标签) const {
-  if (const long long* count = 按标签查找(当前单式注数映射, 标签)) return std::max(0LL, *count);
-  const QString& type = 选择.选择.趋势类型;
+long long 趋势有效注数(const 趋势选择& 选择, const 趋势注数映射& 单式注数映射,
+                       const std::optional<VelquaAI图表标签>& 标签) {
+  if (const long long* count = 按标签查找(单式注数映射, 标签)) return std::max(0LL, *count);
+  const 趋势出图方式 type = 选择.出图方式();
   auto distinct = [](const QStringList& list) {
     return static_cast<long long>(QSet<QString>(list.begin(), list.end()).size());
   };
-  if (type == QStringLiteral("多底出图") && 选择.选择.多底号码包映射) {
+  if (type == 趋势出图方式::多底出图 && 选择.多底号码包映射) {
     long long sum = 0;
-    for (const auto& [name, packages] : *选择.选择.多底号码包映射) sum += distinct(packages);
+    for (const auto& [name, packages] : *选择.多底号码包映射) sum += distinct(packages);
     return sum;
   }
-  if (type == QStringLiteral("反集") && 选择.选择.反集图表条件) {
-    const auto it = 选择.选择.反集图表条件->find("反集注数");
-    return it == 选择.选择.反集图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
+  if (type == 趋势出图方式::反集 && 选择.反集图表条件) {
+    const auto it = 选择.反集图表条件->find("反集注数");
+    return it == 选择.反集图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
   }
-  if ((type == QStringLiteral("N胆拖N") || type == QStringLiteral("胆拖自定义出图")) &&
-      选择.选择.条件包图表条件) {
-    const auto it = 选择.选择.条件包图表条件->find("注数");
-    return it == 选择.选择.条件包图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
+  if (是条件包出图方式(type) && 选择.条件包图表条件) {
+    const auto it = 选择.条件包图表条件->find("注数");
+    return it == 选择.条件包图表条件->end() ? 0 : std::max(0LL, 配置转换整数(*it).value_or(0));
   }
-  if (选择.选择.号码包列表) return distinct(*选择.选择.号码包列表);
-  if (选择.选择.号码集合映射) {
-    const 集合匹配模式 mode = 选择.选择.号码集合匹配模式;
+  if (选择.号码包列表) return distinct(*选择.号码包列表);
+  if (选择.号码集合映射) {
+    const 集合匹配模式 mode = 选择.号码集合匹配模式;
     if (要求全含(mode) || mode == 集合匹配模式::分组任一) {
       long long sum = 0;
-      for (const auto& [key, count] : 当前单式注数映射) sum += std::max(0LL, count);
+      for (const auto& [key, count] : 单式注数映射) sum += std::max(0LL, count);
       return sum;
     }
-    if (选择.选择.号码集合映射->size() == 1) {
-      const auto& digits = 选择.选择.号码集合映射->front().second;
+    if (选择.号码集合映射->size() == 1) {
+      const auto& digits = 选择.号码集合映射->front().second;
       return static_cast<long long>(QSet<int>(digits.begin(), digits.end()).size());
     }
-    return static_cast<long long>(选择.选择.号码集合映射->size());
+    return static_cast<long long>(选择.号码集合映射->size());
   }
-  if (选择.选择.分类列表) return 选择.选择.分类列表->size();
-  if (选择.选择.号码筛选) {
-    return static_cast<long long>(
-        QSet<int>(选择.选择.号码筛选->begin(), 选择.选择.号码筛选->end()).size());
+  if (选择.分类列表) return 选择.分类列表->size();
+  if (选择.号码筛选) {
+    return static_cast<long long>(QSet<int>(选择.号码筛选->begin(), 选择.号码筛选->end()).size());
   }
   return 0;
 }
 
-bool 趋势刷新计算上下文::_判断趋势K线命中(const 彩票K线& k线) {
+long long 趋势刷新计算上下文::_当前有效注数(const std::optional<VelquaAI图表标签>& 标签) const {
+  return 趋势有效注数(选择.选择, 当前单式注数映射, 标签);
+}
+
+bool 趋势K线命中(const 彩票K线& k线) {
   if (k线.metric_name.contains(QStringLiteral("频率"))) return k线.value > 0 || k线.close > 0;
   return k线.value == 0 || k线.close == 0;
 }
 
-long long 趋势刷新计算上下文::_计算当前遗漏期数(const 彩票K线列表& lines) {
+long long 趋势当前遗漏期数(const 彩票K线列表& lines) {
   long long count = 0;
-  for (auto it = lines.rbegin(); it != lines.rend() && !_判断趋势K线命中(*it); ++it) ++count;
+  for (auto it = lines.rbegin(); it != lines.rend() && !趋势K线命中(*it); ++it) ++count;
   return count;
 }
 
-long long 趋势刷新计算上下文::_计算历史最大遗漏期数(const 彩票K线列表& lines) {
+long long 趋势历史最大遗漏期数(const 彩票K线列表& lines) {
   long long longest = 0;
   long long run = 0;
   for (const auto& bar : lines) {
-    run = _判断趋势K线命中(bar) ? 0 : run + 1;
+    run = 趋势K线命中(bar) ? 0 : run + 1;
     longest = std::max(longest, run);
   }
   return longest;
 }
 
-QString 趋势刷新计算上下文::_格式化推荐目标(const VelquaAI图表标签& 标签,
-                                            const 图表口径* 口径) const {
-  if (!口径) 口径 = 按标签查找口径(当前图表口径映射, 标签);
+bool 趋势刷新计算上下文::_判断趋势K线命中(const 彩票K线& k线) { return 趋势K线命中(k线); }
+
+long long 趋势刷新计算上下文::_计算当前遗漏期数(const 彩票K线列表& lines) {
+  return 趋势当前遗漏期数(lines);
+}
+
+long long 趋势刷新计算上下文::_计算历史最大遗漏期数(const 彩票K线列表& lines) {
+  return 趋势历史最大遗漏期数(lines);
+}
+
+QString 格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径) {
   if (口径) {
     const QString shown = 口径->显示标签.trimmed();
     if (!shown.isEmpty()) {
@@ -615,6 +634,11 @@ QString 趋势刷新计算上下文::_格式化推荐目标(const VelquaAI图表
   const QString text = 图表标签文本(标签);
   if (text.size() == 1 && text.front().isDigit()) return QStringLiteral("胆码") + text;
   return text;
+}
+
+QString 趋势刷新计算上下文::_格式化推荐目标(const VelquaAI图表标签& 标签,
+                                            const 图表口径* 口径) const {
+  return 格式化推荐目标(标签, 口径 ? 口径 : 按标签查找口径(当前图表口径映射, 标签));
 }
 
 namespace {
@@ -693,13 +717,15 @@ void 趋势刷新计算上下文::记录随机图表口径(const QString& 标签
   const QString summary = 上下文标签取值(r.指标条件摘要映射, 标签, QString());
   QString sub = 标签;
   QString kind = QStringLiteral("随机号码包");
-  if (r.对象类型 == QStringLiteral("V字图")) {
+  // The searches write their output's word as the random object type.
+  const 趋势出图方式 search = 解析趋势出图方式(r.对象类型);
+  if (search == 趋势出图方式::V字图) {
     sub = 标签 + QStringLiteral(" 分") + 上下文无小数(score);
     kind = QStringLiteral("V字号码包");
-  } else if (r.对象类型 == QStringLiteral("图形搜索")) {
+  } else if (search == 趋势出图方式::图形搜索) {
     sub = 标签 + QStringLiteral(" 匹配") + 上下文无小数(rate) + QLatin1Char('%');
     kind = QStringLiteral("图形搜索号码包");
-  } else if (r.对象类型 == QStringLiteral("指标搜索")) {
+  } else if (search == 趋势出图方式::指标搜索) {
     sub = 标签 + QLatin1Char(' ');
     sub += r.指标K线聚合期数 <= 1 ? QStringLiteral("单期 ")
                                   : QString::number(r.指标K线聚合期数) + QStringLiteral("期K线 ");

@@ -14,6 +14,32 @@
 #include <optional>
 #include <utility>
 
+// A trend bar is a hit at value or close 0, or above 0 on a frequency chart.
+bool 趋势K线命中(const 彩票K线& k线);
+// Bars since the newest hit, and the longest run without one.
+long long 趋势当前遗漏期数(const 彩票K线列表& k线列表);
+long long 趋势历史最大遗漏期数(const 彩票K线列表& k线列表);
+// The recommended chart as the result names it: the scope's shown label
+// (after its shown type), else the label, a single digit as "胆码N".
+QString 格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径);
+// The (dan group, pair group) of a label in the mapping, looked up after its
+// last "-" too; empty when neither is there.
+std::pair<std::vector<int>, std::vector<int>> 查找N胆配N条件(
+    const std::vector<std::pair<QString, std::pair<std::vector<int>, std::vector<int>>>>& 映射,
+    const VelquaAI图表标签& 标签);
+// The bets a chart stands for: its count in the bet map, else what the
+// selection implies (package sizes, set sizes, rule counts).
+long long 趋势有效注数(const 趋势选择& 选择, const 趋势注数映射& 单式注数映射,
+                       const std::optional<VelquaAI图表标签>& 标签);
+
+// A recommendation demoted to an observation when its finished one-draw
+// back-test (100 samples or more) falls below the base rate by more than
+// the tolerance; otherwise unchanged.
+VelquaAI推荐结果 应用单期回测风控(VelquaAI推荐结果 推荐);
+// A recommendation demoted when its recent state reads "近期转弱" or
+// "持续偏弱"; otherwise unchanged.
+VelquaAI推荐结果 应用候选近期风控(VelquaAI推荐结果 推荐);
+
 // The widget-free side of the trend page: built from a snapshot, it reads
 // the draw window, builds the chart group with scopes, periods and bet
 // counts, and scores it. One computation, one thread; nothing is shared
@@ -34,11 +60,11 @@ class 趋势刷新计算上下文 {
   int _获取期数() const { return 选择.期数; }
   开奖数据行列表 _读取趋势开奖数据(int 期数) const;
 
-  // (group, truncated); rebuilds the scope map.
-  std::pair<VelquaAIK线组, bool> _生成当前K线组(const std::vector<开奖数据行>& 开奖数据列表,
-                                                const QString& 指标名称);
-  趋势理论周期映射 _生成理论周期映射(const VelquaAIK线组& k线组,
-                                     const std::vector<开奖数据行>& 开奖数据列表) const;
+  // The refresh's chart step: (group, truncated), with the scope, period
+  // and bet maps rebuilt for the group.
+  std::pair<VelquaAIK线组, bool> 生成图表组(const std::vector<开奖数据行>& 开奖数据列表,
+                                            const QString& 指标名称);
+
   趋势注数映射 _生成单式注数映射(const VelquaAIK线组& k线组,
                                  const std::vector<开奖数据行>& 开奖数据列表) const;
   long long _当前有效注数(const std::optional<VelquaAI图表标签>& 标签) const;
@@ -51,8 +77,6 @@ class 趋势刷新计算上下文 {
   static long long _计算当前遗漏期数(const 彩票K线列表& k线列表);
   static long long _计算历史最大遗漏期数(const 彩票K线列表& k线列表);
   QString _格式化推荐目标(const VelquaAI图表标签& 标签, const 图表口径* 口径 = nullptr) const;
-  // (dan group, pair group) of a label, looked up after its last "-" too.
-  std::pair<std::vector<int>, std::vector<int>> _获取N胆配N条件(const VelquaAI图表标签& 标签) const;
 
   // Recommendation building.
   QString 当前走势名称() const;
@@ -74,8 +98,6 @@ class 趋势刷新计算上下文 {
   std::optional<VelquaAI推荐结果> _生成VelquaAI快速推荐结果(const QString& 最新期号,
                                                             const VelquaAIK线组& k线组);
   static VelquaAIK线组 _截取VelquaAI评分窗口(const VelquaAIK线组& k线组, int 窗口期数 = 10000);
-  static VelquaAI推荐结果 _应用单期回测风控(VelquaAI推荐结果 推荐);
-  static VelquaAI推荐结果 _应用候选近期风控(VelquaAI推荐结果 推荐);
   VelquaAI推荐结果 _应用真实成绩风控(VelquaAI推荐结果 推荐, const QString& 走势名称);
   QString _生成VelquaAI真实成绩玩法标识(const QString& 走势名称) const;
 
@@ -91,6 +113,15 @@ class 趋势刷新计算上下文 {
   软件设置 设置;  // read once per recommendation
 
  private:
+  // (group, truncated); rebuilds the scope map.
+  std::pair<VelquaAIK线组, bool> _生成当前K线组(const std::vector<开奖数据行>& 开奖数据列表,
+                                                const QString& 指标名称);
+  趋势理论周期映射 _生成理论周期映射(const VelquaAIK线组& k线组,
+                                     const std::vector<开奖数据行>& 开奖数据列表) const;
+  // (dan group, pair group) of a label, looked up after its last "-" too.
+  std::pair<std::vector<int>, std::vector<int>> _获取N胆配N条件(const VelquaAI图表标签& 标签) const;
+  static VelquaAI推荐结果 _应用单期回测风控(VelquaAI推荐结果 推荐);
+  static VelquaAI推荐结果 _应用候选近期风控(VelquaAI推荐结果 推荐);
   void 记录口径(const VelquaAI图表标签& 标签, 图表口径 口径);
   图表口径 普通口径(const QString& 位置名称, const std::vector<int>& 位置索引列表) const;
   void 记录普通图表口径(const VelquaAIK线组& k线组);

@@ -6,6 +6,7 @@
 #include "数据模块/开奖数据行.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
+#include "数据模块/趋势出图方式.h"
 #include "数据模块/集合匹配模式.h"
 
 #include <QMetaType>
@@ -66,6 +67,8 @@ struct 趋势选择 {
 
   // A selected output with every mode field emptied.
   static 趋势选择 新输出(const QString& 趋势类型);
+  // The builder the output's word picks.
+  趋势出图方式 出图方式() const { return 解析趋势出图方式(趋势类型); }
   // Empties every mode field (match mode back to "任一"); the output kind
   // and the operation-area flag stay.
   void 清空模式();

@@ -416,6 +416,14 @@ std::optional<VelquaAI推荐结果> 趋势刷新计算上下文::_生成VelquaAI
 }
 
 VelquaAI推荐结果 趋势刷新计算上下文::_应用单期回测风控(VelquaAI推荐结果 r) {
+  return 应用单期回测风控(std::move(r));
+}
+
+VelquaAI推荐结果 趋势刷新计算上下文::_应用候选近期风控(VelquaAI推荐结果 r) {
+  return 应用候选近期风控(std::move(r));
+}
+
+VelquaAI推荐结果 应用单期回测风控(VelquaAI推荐结果 r) {
   if (!r.历史回测结果 || r.历史回测结果->状态 != QStringLiteral("已完成")) return r;
   const auto* stat = 找周期统计(r.历史回测结果->周期统计列表, 1);
   if (!stat || stat->样本数 < 100) return r;
@@ -427,7 +435,7 @@ VelquaAI推荐结果 趋势刷新计算上下文::_应用单期回测风控(Velq
   return r;
 }
 
-VelquaAI推荐结果 趋势刷新计算上下文::_应用候选近期风控(VelquaAI推荐结果 r) {
+VelquaAI推荐结果 应用候选近期风控(VelquaAI推荐结果 r) {
   auto text = [&](const char* key, const QString& fallback) {
     const auto* v = r.关键数据.查找(QString::fromUtf8(key));
     if (!v) return fallback;

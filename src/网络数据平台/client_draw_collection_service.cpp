@@ -1,5 +1,6 @@
 #include "网络数据平台/client_draw_collection_service.h"
 
+#include "common/py_math.h"
 #include "common/时钟工具.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
@@ -115,7 +116,7 @@ QString judge_status(const 保存计数& c, int invalid, std::size_t cleaned) {
 }
 
 QString build_message(const QString& status, const QString& source, const 保存计数& c, int invalid,
-                      const json& schedule) {
+                      const 客户端开奖时间表& schedule) {
   const QString name = source.isEmpty() ? QStringLiteral("客户端公开源") : source;
   if (status == QStringLiteral("平台源接管")) {
     return QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮") + name +
@@ -136,8 +137,8 @@ QString build_message(const QString& status, const QString& source, const 保存
       parts << QString::fromUtf16(word) + QString::number(count) + QStringLiteral("条");
     }
   }
-  const QString expected = QString::fromStdString(schedule.value("expected_issue", std::string()));
-  if (!expected.isEmpty() && !schedule.value("expected_issue_ready", false)) {
+  const QString& expected = schedule.时间.expected_issue;
+  if (!expected.isEmpty() && !schedule.理论期已入库) {
     parts << QStringLiteral("等待理论新期") + expected + QStringLiteral("更新");
   }
   return parts.join(QStringLiteral("，"));
@@ -153,7 +154,42 @@ json failures_json(const std::vector<ClientCollectionFailure>& failures) {
 
 }  // namespace
 
+开奖快车道::开奖时间状态 客户端开奖时间表::时间状态() const {
+  开奖快车道::开奖时间状态 state;
+  state.理论期号 = 时间.expected_issue.trimmed();
+  state.理论期已入库 = 理论期已入库;
+  state.开奖后秒 = py_math::round_half_even(时间.seconds_after_draw, 3);
+  state.采集窗口 = 时间.is_collect_window;
+  state.状态 = 时间.status.trimmed();
+  state.公开源冷却 = 公开源冷却.has_value();
+  state.公开源冷却剩余秒 = 公开源冷却 ? 公开源冷却->剩余秒 : 0;
+  state.建议最小间隔秒 = static_cast<double>(时间.suggested_min_interval_seconds);
+  state.客户端最新期号 = 最新本地期号.trimmed();
+  state.服务器最新期号 = 最新本地期号.trimmed();
+  return state;
+}
+
+json 客户端开奖时间表::转字典() const {
+  json schedule = 时间.to_api_dict();
+  schedule["client_latest_issue"] = s(最新本地期号);
+  schedule["server_latest_issue"] = s(最新本地期号);
+  schedule["expected_issue_ready"] = 理论期已入库;
+  if (公开源冷却) {
+    schedule["source_cooldown"] = true;
+    schedule["source_cooldown_remaining_seconds"] = 公开源冷却->剩余秒;
+    schedule["source_cooldown_reason"] = s(公开源冷却->原因);
+  }
+  if (候选) {
+    schedule["candidate_observation_only"] = true;
+    schedule["candidate_source"] = s(候选->来源);
+    schedule["candidate_latest_issue"] = s(候选->最新期号);
+    schedule["candidate_returned_count"] = 候选->返回条数;
+  }
+  return schedule;
+}
+
 json ClientDrawCollectionResult::to_download_payload() const {
+  const json schedule = draw_schedule ? draw_schedule->转字典() : json::object();
   return json{
       {"彩种代码", s(lottery_code)},
       {"下载模式", s(kClientMode)},
@@ -175,9 +211,9 @@ json ClientDrawCollectionResult::to_download_payload() const {
                               {"source", s(source_name)},
                               {"message", s(message)},
                               {"client_local_collect", true},
-                              {"draw_schedule", draw_schedule},
+                              {"draw_schedule", schedule},
                               {"failures", failures_json(failures)}}},
-      {"draw_schedule", draw_schedule},
+      {"draw_schedule", schedule},
   };
 }
 
@@ -230,20 +266,19 @@ QString ClientDrawCollectionService::latest_issue(const QString& code) const {
   return latest ? latest->期号 : QString();
 }
 
-json ClientDrawCollectionService::schedule_for(const QString& code, const QString& latest) const {
+客户端开奖时间表 ClientDrawCollectionService::schedule_for(const QString& code,
+                                                           const QString& latest) const {
   const auto config = m_database->读取彩种配置(code);
   const std::int64_t interval =
       config && config->开奖频率秒 > 0 ? config->开奖频率秒 : 按日期数推算开奖间隔秒(code);
-  const auto state = 读取快车道开奖状态(code, interval);
-  json schedule = state.to_api_dict();
-  const bool ready = !state.expected_issue.isEmpty() &&
-                     issue_sequence::is_issue_at_or_after(code, latest, state.expected_issue);
-  schedule["client_latest_issue"] = s(latest);
-  schedule["server_latest_issue"] = s(latest);
-  schedule["expected_issue_ready"] = ready;
-  if (!state.expected_issue.isEmpty() && !ready && state.is_collect_window) {
-    schedule["status"] =
-        s(QStringLiteral("客户端公开源等待 ") + state.expected_issue + QStringLiteral(" 更新"));
+  客户端开奖时间表 schedule;
+  schedule.时间 = 读取快车道开奖状态(code, interval);
+  const QString& expected = schedule.时间.expected_issue;
+  schedule.最新本地期号 = latest;
+  schedule.理论期已入库 =
+      !expected.isEmpty() && issue_sequence::is_issue_at_or_after(code, latest, expected);
+  if (!expected.isEmpty() && !schedule.理论期已入库 && schedule.时间.is_collect_window) {
+    schedule.时间.status = QStringLiteral("客户端公开源等待 ") + expected + QStringLiteral(" 更新");
   }
   return schedule;
 }
@@ -312,9 +347,8 @@ ClientDrawCollectionService::读取结果 ClientDrawCollectionService::read(cons
     r.source_name = name;
     r.latest_local_issue = latest_issue(code);
     r.draw_schedule = schedule_for(code, r.latest_local_issue);
-    r.draw_schedule["source_cooldown"] = true;
-    r.draw_schedule["source_cooldown_remaining_seconds"] = seconds;
-    r.draw_schedule["source_cooldown_reason"] = "公开源请求过于频繁";
+    r.draw_schedule->公开源冷却 =
+        客户端开奖时间表::冷却{seconds, QStringLiteral("公开源请求过于频繁")};
     r.message = name + QStringLiteral("请求过于频繁，已暂停直连") + QString::number(seconds) +
                 QStringLiteral("秒，稍后自动重试。");
     if (failures.empty() && !reason.isEmpty()) {
@@ -386,10 +420,7 @@ ClientDrawCollectionResult ClientDrawCollectionService::observation(
   r.latest_local_issue = latest_issue(code);
   const QString candidate = later_issue(code, r.latest_local_issue, records);
   r.draw_schedule = schedule_for(code, r.latest_local_issue);
-  r.draw_schedule["candidate_observation_only"] = true;
-  r.draw_schedule["candidate_source"] = s(source);
-  r.draw_schedule["candidate_latest_issue"] = s(candidate);
-  r.draw_schedule["candidate_returned_count"] = r.returned_count;
+  r.draw_schedule->候选 = 客户端开奖时间表::候选观察{source, candidate, r.returned_count};
   r.message = source + QStringLiteral(
                            "仅用于观察速度，不写入正式开奖记录；哈希正式开奖仍等待固定转账源、"
                            "服务器当前最新开奖或历史权威复核。");
@@ -419,7 +450,7 @@ ClientDrawCollectionResult ClientDrawCollectionService::save(
   r.latest_local_issue = latest_issue(code);
   r.draw_schedule = schedule_for(code, r.latest_local_issue);
   r.status = judge_status(counts, invalid, records.size());
-  r.message = build_message(r.status, source, counts, invalid, r.draw_schedule);
+  r.message = build_message(r.status, source, counts, invalid, *r.draw_schedule);
   r.source_name = source;
   r.request_url = url;
   write_sync_state(r);
@@ -469,7 +500,7 @@ ClientDrawCollectionPreview ClientDrawCollectionService::preview_latest_draws(
   r.latest_local_issue = later_issue(code, latest_issue(code), reading.records);
   r.draw_schedule = schedule_for(code, r.latest_local_issue);
   r.status = judge_status(counts, reading.invalid, reading.records.size());
-  r.message = build_message(r.status, reading.source, counts, reading.invalid, r.draw_schedule);
+  r.message = build_message(r.status, reading.source, counts, reading.invalid, *r.draw_schedule);
   r.source_name = reading.source;
   r.request_url = reading.url;
   return {r, std::move(reading.records)};

@@ -2,6 +2,7 @@
 
 #include "网络数据平台/client_draw_collectors.h"
 #include "网络数据平台/开奖数据下载服务.h"
+#include "网络数据平台/开奖时间状态.h"
 #include "网络数据平台/数据模型.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class 数据库管理器;
@@ -23,6 +25,32 @@ struct ClientCollectionFailure {
   QString error;
 
   bool operator==(const ClientCollectionFailure&) const = default;
+};
+
+// The draw grid's state at a client run, with what the run learnt beside it.
+struct 客户端开奖时间表 {
+  realtime_draw_schedule::RealtimeDrawState 时间;  // its status may say the client waits
+  QString 最新本地期号;
+  bool 理论期已入库 = false;
+  struct 冷却 {
+    int 剩余秒 = 0;
+    QString 原因;
+    bool operator==(const 冷却&) const = default;
+  };
+  std::optional<冷却> 公开源冷却;
+  // A speed-only source's newest issue: observed, never stored.
+  struct 候选观察 {
+    QString 来源;
+    QString 最新期号;
+    int 返回条数 = 0;
+    bool operator==(const 候选观察&) const = default;
+  };
+  std::optional<候选观察> 候选;
+
+  开奖快车道::开奖时间状态 时间状态() const;
+  // The draw_schedule mapping of the result mapping and the diagnostics.
+  nlohmann::ordered_json 转字典() const;
+  bool operator==(const 客户端开奖时间表&) const = default;
 };
 
 struct ClientDrawCollectionResult {
@@ -41,7 +69,7 @@ struct ClientDrawCollectionResult {
   QString message{};
   int skipped_count = 0;
   std::vector<ClientCollectionFailure> failures{};
-  nlohmann::ordered_json draw_schedule = nlohmann::ordered_json::object();
+  std::optional<客户端开奖时间表> draw_schedule{};  // none: the code was empty
 
   // The draw sync result mapping of the main window ("客户端本地采集").
   nlohmann::ordered_json to_download_payload() const;
@@ -99,7 +127,7 @@ class ClientDrawCollectionService {
       const QString& code, int requested, int returned, int invalid, const QString& source,
       const QString& url, const std::vector<标准开奖记录>& records,
       const std::vector<ClientCollectionFailure>& failures) const;
-  nlohmann::ordered_json schedule_for(const QString& code, const QString& latest) const;
+  客户端开奖时间表 schedule_for(const QString& code, const QString& latest) const;
   QString latest_issue(const QString& code) const;
   void write_sync_state(const ClientDrawCollectionResult& result) const;
   void write_audit(const ClientDrawCollectionResult& result, const QString& error) const;

@@ -22,75 +22,11 @@ namespace 开奖快车道 {
 namespace {
 
 namespace 开关 = 客户端采集开关;
-using json = nlohmann::ordered_json;
 
 const QString kClientMode = QStringLiteral("客户端本地采集");
 const QString kServerMode = QStringLiteral("服务器最新检测");
 // Race client previews never adopt new digits: public draws only log conflicts.
 constexpr 冲突处理策略 kClientPolicy = 冲突处理策略::记录;
-
-QString 字段文本(const json& object, const char* key) {
-  if (!object.is_object()) {
-    return {};
-  }
-  const auto found = object.find(key);
-  if (found == object.end()) {
-    return {};
-  }
-  if (found->is_string()) {
-    return QString::fromStdString(found->get<std::string>());
-  }
-  if (found->is_number()) {
-    return QString::fromStdString(found->dump());
-  }
-  return {};
-}
-
-// A number, or a text holding one.
-std::optional<double> number_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end()) {
-    return std::nullopt;
-  }
-  if (found->is_number()) {
-    return found->get<double>();
-  }
-  if (found->is_string()) {
-    bool ok = false;
-    const double value = QString::fromStdString(found->get<std::string>()).trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
-bool flag_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-// The draw_schedule mapping a collector or the central service sent.
-开奖时间状态 read_schedule(const json& schedule) {
-  开奖时间状态 state;
-  state.理论期号 = 字段文本(schedule, "expected_issue").trimmed();
-  state.理论期已入库 = flag_of(schedule, "expected_issue_ready");
-  state.开奖后秒 = number_of(schedule, "seconds_after_draw");
-  state.采集窗口 = flag_of(schedule, "is_collect_window");
-  state.状态 = 字段文本(schedule, "status").trimmed();
-  state.公开源冷却 = flag_of(schedule, "source_cooldown");
-  state.公开源冷却剩余秒 = number_of(schedule, "source_cooldown_remaining_seconds").value_or(0);
-  state.建议最小间隔秒 = number_of(schedule, "suggested_min_interval_seconds");
-  state.客户端最新期号 = 字段文本(schedule, "client_latest_issue").trimmed();
-  state.服务器最新期号 = 字段文本(schedule, "server_latest_issue").trimmed();
-  return state;
-}
-
-// A draw-time mapping; an empty one is none.
-std::optional<开奖时间状态> schedule_in(const json& schedule) {
-  if (!schedule.is_object() || schedule.empty()) {
-    return std::nullopt;
-  }
-  return read_schedule(schedule);
-}
 
 bool central_configured(const 中央服务配置检查& checker) {
   try {
@@ -439,7 +375,9 @@ std::vector<通道> channel_order(const QString& code, bool central) {
   result.最新本地期号 = r.latest_local_issue;
   result.说明 = r.message;
   result.采集状态 = r.status;
-  result.开奖时间 = schedule_in(r.draw_schedule);
+  if (r.draw_schedule) {
+    result.开奖时间 = r.draw_schedule->时间状态();
+  }
   return result;
 }
 
@@ -458,13 +396,8 @@ std::vector<通道> channel_order(const QString& code, bool central) {
   result.最新本地期号 = r.最新本地期号;
   result.最新服务器期号 = r.最新服务器期号;
   result.说明 = r.说明;
-  result.采集状态 = 字段文本(r.服务器采集状态, "status");
-  if (r.服务器采集状态.is_object()) {
-    if (const auto inner = r.服务器采集状态.find("draw_schedule");
-        inner != r.服务器采集状态.end()) {
-      result.开奖时间 = schedule_in(*inner);
-    }
-  }
+  result.采集状态 = r.服务器采集.状态;
+  result.开奖时间 = r.服务器采集.开奖时间;
   result.最新窗口缺口期数 = r.最新窗口缺口期数;
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "网络数据平台/开奖数据下载任务参数.h"
+#include "网络数据平台/开奖时间状态.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -35,21 +36,6 @@ namespace 开奖快车道 {
 enum class 通道 { 客户端, 服务器, 无 };
 QString 通道文本(通道 channel);
 
-// The draw-time state a channel reported, read once where it arrives.
-struct 开奖时间状态 {
-  QString 理论期号;
-  bool 理论期已入库 = false;
-  std::optional<double> 开奖后秒;
-  bool 采集窗口 = false;
-  QString 状态;
-  bool 公开源冷却 = false;
-  double 公开源冷却剩余秒 = 0;
-  std::optional<double> 建议最小间隔秒;
-  QString 客户端最新期号;
-  QString 服务器最新期号;
-
-  bool operator==(const 开奖时间状态&) const = default;
-};
 // One channel's answer within a run, as the result lists it.
 struct 尝试摘要 {
   通道 来源通道 = 通道::无;

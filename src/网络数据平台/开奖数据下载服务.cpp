@@ -763,6 +763,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     const QString server = reading.latest_server_issue({}, std::nullopt);
     const std::optional<qint64> cursor = reading.server_cursor();
     const json status = reading.collection_status();
+    const 开奖快车道::服务器采集摘要 summary = 开奖快车道::读取服务器采集摘要(status);
     auto unchanged = [&](下载运行状态 state, const QString& message) {
       开奖数据下载结果 result;
       result.彩种代码 = lottery;
@@ -772,6 +773,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
       result.最新服务器期号 = server;
       result.说明 = with_hints(message, status, true);
       result.服务器采集状态 = status;
+      result.服务器采集 = summary;
       return finish(std::move(result), cursor);
     };
     if (server.isEmpty()) {
@@ -846,6 +848,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   result.最新本地期号 = reading.local_latest();
   result.最新服务器期号 = reading.latest_server_issue(fetched.有效记录, request.下载模式);
   result.服务器采集状态 = reading.collection_status();
+  result.服务器采集 = 开奖快车道::读取服务器采集摘要(result.服务器采集状态);
   result.说明 = result.是否完整窗口替换 ? window_message(result) : merge_message(result);
   result.说明 =
       with_hints(result.说明, result.服务器采集状态, result.运行状态 == 下载运行状态::无数据);

@@ -2,6 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "common/错误类型.h"
+#include "网络数据平台/开奖时间状态.h"
 #include "网络数据平台/数据模型.h"
 
 #include <QString>
@@ -85,7 +86,10 @@ struct 开奖数据下载结果 {
   qint64 最新游标 = 0;
   bool 是否还有更多 = false;
   QString 说明;
+  // The central service's collection status mapping, kept whole for the
+  // result mapping, and what the sync reads of it, read when it arrives.
   nlohmann::ordered_json 服务器采集状态 = nlohmann::ordered_json::object();
+  开奖快车道::服务器采集摘要 服务器采集;
   bool 是否完整窗口替换 = false;
   int 替换写入条数 = 0;
   int 替换删除条数 = 0;

@@ -331,9 +331,11 @@ bool 多趣接口代码是否已核对(const QString& 彩种代码) {
   return item && item->多趣代码已核对;
 }
 
-ordered_json 生成彩票配置字典() {
+ordered_json 生成彩票配置字典() { return 生成彩票配置字典(获取有效正式彩种配置列表()); }
+
+ordered_json 生成彩票配置字典(const std::vector<正式彩种配置项>& 列表) {
   ordered_json result = ordered_json::object();
-  for (const auto& item : 获取有效正式彩种配置列表()) {
+  for (const auto& item : 列表) {
     result[utf8::from_qstring(item.彩种代码)] = ordered_json{
         {"name", utf8::from_qstring(item.彩种名称)},
         {"columns", item.号码位数},

@@ -82,6 +82,8 @@ bool 多趣接口代码是否已核对(const QString& 彩种代码);
 // "duoqu_name", "duoqu_code", "duoqu_code_verified", "duoqu_code_allow_shared",
 // "description"}, in table order, from the effective list.
 nlohmann::ordered_json 生成彩票配置字典();
+// The same mapping of a given list.
+nlohmann::ordered_json 生成彩票配置字典(const std::vector<正式彩种配置项>& 列表);
 
 // English names of the same things.
 using OfficialLotteryConfigItem = 正式彩种配置项;
@@ -93,7 +95,7 @@ inline constexpr auto& official_lottery_categories = 正式彩种分类;
 inline constexpr auto& official_lottery_config_list = 正式彩种配置列表;
 inline constexpr auto& get_duoqu_mapping_file_path = 获取多趣映射文件路径;
 inline constexpr auto& get_valid_official_lottery_configs = 获取有效正式彩种配置列表;
-inline constexpr auto& build_lottery_config_dict = 生成彩票配置字典;
+inline nlohmann::ordered_json build_lottery_config_dict() { return 生成彩票配置字典(); }
 inline constexpr auto& get_official_lottery_config = 获取正式彩种配置;
 inline constexpr auto& get_duoqu_api_code = 获取多趣接口代码;
 inline constexpr auto& is_duoqu_api_code_verified = 多趣接口代码是否已核对;

@@ -20,7 +20,7 @@ std::vector<桌面开奖记录行> single_position(int total, int zeros) {
 QString level_of_zero(const 冷热分析结果& result) {
   for (const 冷热数字明细& detail : result.明细列表) {
     if (detail.号码 == 0) {
-      return detail.冷热等级;
+      return 冷热级别文字(detail.冷热等级);
     }
   }
   return {};
@@ -70,7 +70,7 @@ TEST(冷热分析, 统计与摘要) {
   // 1 twice on 万 (newest two), 3 on 百 and 千.
   const auto rows = 列表({"12345", "13579", "24680"});
   const 冷热遗漏分析服务 service;
-  const auto result = service.计算冷热分析(rows, 3, 0, {0, 1, 2}, 5, QStringLiteral("按热度排序"));
+  const auto result = service.计算冷热分析(rows, 3, 0, {0, 1, 2}, 5, 冷热排序方式::按热度);
   EXPECT_EQ(result.实际期数, 3);
   EXPECT_DOUBLE_EQ(result.理论次数, 0.9);
   EXPECT_EQ(result.起始期号, QStringLiteral("1001"));
@@ -91,13 +91,13 @@ TEST(冷热分析, 统计与摘要) {
 TEST(冷热分析, 次数排序同数时大号在前号码排序小号在前) {
   const auto rows = 列表({"7", "3", "7", "3", "1", "2", "4", "5", "6", "8"});
   const 冷热遗漏分析服务 service;
-  const auto by_count = service.计算冷热分析(rows, 10, 0, {0}, 1, QStringLiteral("按出现次数排序"));
+  const auto by_count = service.计算冷热分析(rows, 10, 0, {0}, 1, 冷热排序方式::按出现次数);
   EXPECT_EQ(by_count.热号列表.at(0), 7);
   EXPECT_EQ(by_count.热号列表.at(1), 3);
   const auto by_number = service.计算冷热分析(rows, 10, 0, {0}, 1);
   EXPECT_EQ(by_number.热号列表.at(0), 3);
   EXPECT_EQ(by_number.热号列表.at(1), 7);
-  const auto by_cold = service.计算冷热分析(rows, 10, 0, {0}, 1, QStringLiteral("按冷度排序"));
+  const auto by_cold = service.计算冷热分析(rows, 10, 0, {0}, 1, 冷热排序方式::按冷度);
   EXPECT_EQ(by_cold.明细列表.front().号码, 9) << "equal deviations: higher digit first";
   EXPECT_EQ(by_cold.明细列表.at(1).号码, 0);
 }
@@ -154,9 +154,9 @@ TEST(遗漏分析, 等级按位置数首次到达) {
       }
       digits.append(QString(item.positions, QLatin1Char('0')));
       const auto result = service.计算遗漏分析(列表(digits), omission + 1, 0, positions,
-                                               item.positions, QStringLiteral("按号码排序"));
+                                               item.positions, 遗漏排序方式::按号码);
       EXPECT_EQ(result.明细列表.front().当前遗漏, omission);
-      return result.明细列表.front().遗漏等级;
+      return 遗漏级别文字(result.明细列表.front().遗漏等级);
     };
     const int k = item.positions;
     EXPECT_EQ(level_at(0), QStringLiteral("刚开出")) << k;
@@ -183,8 +183,7 @@ TEST(遗漏分析, 从未出现的号码和最大遗漏含两端) {
     digits.append(QStringLiteral("1"));
   }
   const 冷热遗漏分析服务 service;
-  const auto result =
-      service.计算遗漏分析(列表(digits), 40, 0, {0}, 1, QStringLiteral("按号码排序"));
+  const auto result = service.计算遗漏分析(列表(digits), 40, 0, {0}, 1, 遗漏排序方式::按号码);
   const 遗漏数字明细& zero = result.明细列表.front();
   EXPECT_EQ(zero.当前遗漏, 40);
   EXPECT_EQ(zero.最大遗漏, 40);
@@ -193,7 +192,7 @@ TEST(遗漏分析, 从未出现的号码和最大遗漏含两端) {
 
   // 7 newest at age 2, and the run of 3 misses at the old end: 7 x x 7 x x x (oldest last).
   const auto runs = service.计算遗漏分析(列表({"1", "1", "7", "1", "1", "7", "1", "1", "1"}), 9, 0,
-                                         {0}, 1, QStringLiteral("按号码排序"));
+                                         {0}, 1, 遗漏排序方式::按号码);
   const 遗漏数字明细& seven = runs.明细列表.at(7);
   EXPECT_EQ(seven.当前遗漏, 2);
   EXPECT_EQ(seven.最大遗漏, 3);
@@ -219,8 +218,27 @@ TEST(遗漏分析, 排序高位列表与摘要) {
       result.摘要,
       QStringLiteral("近36期个位中，0当前遗漏35期，遗漏已过高，适合标记风险，不建议单独追看。"));
   const auto by_longest =
-      service.计算遗漏分析(列表(digits), 36, 0, {0}, 1, QStringLiteral("按最大遗漏排序"));
+      service.计算遗漏分析(列表(digits), 36, 0, {0}, 1, 遗漏排序方式::按最大遗漏);
   EXPECT_EQ(by_longest.明细列表.front().号码, 0);
+}
+
+// The sort boxes list these words and a page hands its box's text back; an
+// unknown word keeps the digit order.
+TEST(冷热遗漏文字, 排序词与等级词) {
+  EXPECT_EQ(冷热排序方式文字列表(),
+            (QStringList{"按号码排序", "按热度排序", "按冷度排序", "按出现次数排序"}));
+  EXPECT_EQ(遗漏排序方式文字列表(),
+            (QStringList{"按遗漏排序", "按风险排序", "按最大遗漏排序", "按号码排序"}));
+  for (const QString& word : 冷热排序方式文字列表()) {
+    EXPECT_EQ(冷热排序方式文字(解析冷热排序方式(word)), word);
+  }
+  for (const QString& word : 遗漏排序方式文字列表()) {
+    EXPECT_EQ(遗漏排序方式文字(解析遗漏排序方式(word)), word);
+  }
+  EXPECT_EQ(解析冷热排序方式("按遗漏排序"), 冷热排序方式::按号码);
+  EXPECT_EQ(解析遗漏排序方式(""), 遗漏排序方式::按号码);
+  EXPECT_EQ(冷热级别文字(冷热级别::明显偏冷), "明显偏冷");
+  EXPECT_EQ(遗漏级别文字(遗漏级别::过高风险), "过高风险");
 }
 
 }  // namespace

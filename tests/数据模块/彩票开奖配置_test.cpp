@@ -31,4 +31,26 @@ TEST(彩票开奖配置, 名称与位数的查找和回退) {
   EXPECT_EQ(彩票配置()["hash_5fc"]["duoqu_code"], "TRON5-Hash");
 }
 
+// The typed table and the mapping are one table: same codes in the same
+// order, and each entry says the same in both.
+TEST(彩票开奖配置, 类型化列表与映射一致) {
+  const auto& list = 彩票配置列表();
+  const auto& mapping = 彩票配置();
+  ASSERT_EQ(list.size(), mapping.size());
+  auto it = mapping.begin();
+  for (const 正式彩种配置项& item : list) {
+    SCOPED_TRACE(item.彩种代码.toStdString());
+    EXPECT_EQ(it.key(), item.彩种代码.toStdString());
+    EXPECT_EQ((*it)["name"], item.彩种名称.toStdString());
+    EXPECT_EQ((*it)["columns"], item.号码位数);
+    EXPECT_EQ((*it)["frequency_seconds"], item.开奖频率秒);
+    EXPECT_EQ((*it)["category"], item.分类名称.toStdString());
+    ++it;
+  }
+  ASSERT_NE(查找彩票配置(QStringLiteral(" pl3 ")), nullptr);
+  EXPECT_EQ(查找彩票配置(QStringLiteral(" pl3 "))->彩种名称, QStringLiteral("体彩排列3"));
+  EXPECT_EQ(查找彩票配置(QStringLiteral("eth_ffc")), nullptr);
+  EXPECT_EQ(查找彩票配置(QString()), nullptr);
+}
+
 }  // namespace

@@ -56,34 +56,33 @@ TEST(图表标签查找, 数字与文本标签互认) {
 }
 
 TEST(趋势K线命中, 频率与遗漏序列) {
-  EXPECT_FALSE(趋势刷新计算上下文::_判断趋势K线命中(K线(0, "号码频率")));
-  EXPECT_TRUE(趋势刷新计算上下文::_判断趋势K线命中(K线(1, "号码频率")));
-  EXPECT_TRUE(趋势刷新计算上下文::_判断趋势K线命中(K线(0)));
-  EXPECT_TRUE(趋势刷新计算上下文::_判断趋势K线命中(K线(0, "反集遗漏")));
-  EXPECT_FALSE(趋势刷新计算上下文::_判断趋势K线命中(K线(2)));
+  EXPECT_FALSE(趋势K线命中(K线(0, "号码频率")));
+  EXPECT_TRUE(趋势K线命中(K线(1, "号码频率")));
+  EXPECT_TRUE(趋势K线命中(K线(0)));
+  EXPECT_TRUE(趋势K线命中(K线(0, "反集遗漏")));
+  EXPECT_FALSE(趋势K线命中(K线(2)));
 }
 
 TEST(趋势K线命中, 当前与最大遗漏) {
   // miss, miss, hit, miss, miss, miss (oldest first)
   const 彩票K线列表 lines{K线(1), K线(2), K线(0), K线(1), K线(2), K线(3)};
-  EXPECT_EQ(趋势刷新计算上下文::_计算当前遗漏期数(lines), 3);
-  EXPECT_EQ(趋势刷新计算上下文::_计算历史最大遗漏期数(lines), 3);
-  EXPECT_EQ(趋势刷新计算上下文::_计算当前遗漏期数({}), 0);
-  EXPECT_EQ(趋势刷新计算上下文::_计算历史最大遗漏期数({}), 0);
+  EXPECT_EQ(趋势当前遗漏期数(lines), 3);
+  EXPECT_EQ(趋势历史最大遗漏期数(lines), 3);
+  EXPECT_EQ(趋势当前遗漏期数({}), 0);
+  EXPECT_EQ(趋势历史最大遗漏期数({}), 0);
 }
 
 TEST_F(上下文, 推荐目标显示名) {
-  auto ctx = 创建(json::object());
-  EXPECT_EQ(ctx._格式化推荐目标(7), QStringLiteral("胆码7"));
-  EXPECT_EQ(ctx._格式化推荐目标(QStringLiteral("12")), QStringLiteral("12"));
+  EXPECT_EQ(格式化推荐目标(7, nullptr), QStringLiteral("胆码7"));
+  EXPECT_EQ(格式化推荐目标(QStringLiteral("12"), nullptr), QStringLiteral("12"));
   图表口径 scope;
   scope.显示标签 = QStringLiteral(" 第3期 ");
   scope.显示对象类型 = QStringLiteral("计划");
-  EXPECT_EQ(ctx._格式化推荐目标(1, &scope), QStringLiteral("计划:第3期"));
+  EXPECT_EQ(格式化推荐目标(1, &scope), QStringLiteral("计划:第3期"));
   scope.显示对象类型 = QStringLiteral("  ");
-  EXPECT_EQ(ctx._格式化推荐目标(1, &scope), QStringLiteral("第3期"));
+  EXPECT_EQ(格式化推荐目标(1, &scope), QStringLiteral("第3期"));
   scope.显示标签 = QStringLiteral("   ");
-  EXPECT_EQ(ctx._格式化推荐目标(1, &scope), QStringLiteral("胆码1"));
+  EXPECT_EQ(格式化推荐目标(1, &scope), QStringLiteral("胆码1"));
 }
 
 TEST_F(上下文, 单式注数按理论周期四舍六入且至少为一) {
@@ -106,14 +105,16 @@ TEST_F(上下文, 单式注数按理论周期四舍六入且至少为一) {
 
 TEST_F(上下文, 有效注数的后备规则) {
   auto ctx = 创建(json{{"当前号码集合映射", {{"A", {1, 2, 2, 3}}}}});
-  EXPECT_EQ(ctx._当前有效注数(VelquaAI图表标签(QStringLiteral("A"))), 3);
+  EXPECT_EQ(
+      趋势有效注数(ctx.选择.选择, ctx.当前单式注数映射, VelquaAI图表标签(QStringLiteral("A"))), 3);
   ctx.当前单式注数映射[VelquaAI图表标签(QStringLiteral("7"))] = -4;
-  EXPECT_EQ(ctx._当前有效注数(VelquaAI图表标签(7)), 0);
+  EXPECT_EQ(趋势有效注数(ctx.选择.选择, ctx.当前单式注数映射, VelquaAI图表标签(7)), 0);
   auto packages = 创建(json{{"当前号码包列表", {"123", "123", "456"}}});
-  EXPECT_EQ(packages._当前有效注数(std::nullopt), 2);
+  EXPECT_EQ(趋势有效注数(packages.选择.选择, packages.当前单式注数映射, std::nullopt), 2);
   auto filter = 创建(json{{"当前号码筛选", {1, 1, 5}}});
-  EXPECT_EQ(filter._当前有效注数(std::nullopt), 2);
-  EXPECT_EQ(创建(json::object())._当前有效注数(std::nullopt), 0);
+  EXPECT_EQ(趋势有效注数(filter.选择.选择, filter.当前单式注数映射, std::nullopt), 2);
+  const auto none = 创建(json::object());
+  EXPECT_EQ(趋势有效注数(none.选择.选择, none.当前单式注数映射, std::nullopt), 0);
 }
 
 TEST_F(上下文, 一星同屏五个位置只出第一位的十张图并截断) {
@@ -121,7 +122,7 @@ TEST_F(上下文, 一星同屏五个位置只出第一位的十张图并截断) 
   const char* names[] = {"万位", "千位", "百位", "十位", "个位"};
   for (int i = 0; i < 5; ++i) positions.push_back(json::array({names[i], {i}}));
   auto ctx = 创建(json{{"当前星级", 1}, {"当前同屏位置列表", positions}});
-  const auto [group, truncated] = ctx._生成当前K线组(开奖(40), QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(开奖(40), QStringLiteral("号码遗漏"));
   EXPECT_TRUE(truncated);
   ASSERT_EQ(group.size(), 10U);
   EXPECT_EQ(标签文本(group).front(), QStringLiteral("万位-0"));
@@ -136,7 +137,7 @@ TEST_F(上下文, 一星同屏五个位置只出第一位的十张图并截断) 
 TEST_F(上下文, 回测缓存键沿用记住的图表摘要) {
   const json snapshot{{"当前星级", 1}, {"当前位置名称", "万位"}, {"当前位置索引列表", {0}}};
   auto ctx = 创建(snapshot);
-  auto built = ctx._生成当前K线组(开奖(60), QStringLiteral("号码遗漏")).first;
+  auto built = ctx.生成图表组(开奖(60), QStringLiteral("号码遗漏")).first;
   ASSERT_EQ(built.size(), 10U);
   const auto group = std::make_shared<const VelquaAIK线组>(built);
   const QString trend = ctx.当前走势名称();
@@ -151,6 +152,7 @@ TEST_F(上下文, 回测缓存键沿用记住的图表摘要) {
   // Digests given with the group are taken as they are; a list of another
   // length is made again.
   auto other = 创建(snapshot);
+  other.生成图表组(开奖(60), QStringLiteral("号码遗漏"));  // the same maps as ctx
   other.记住K线组(group, std::make_shared<const K线组摘要>(10, QStringLiteral("x")));
   EXPECT_NE(other._生成VelquaAI历史回测缓存键(*group, trend), fresh);
   other.记住K线组(group, std::make_shared<const K线组摘要>(3, QStringLiteral("x")));
@@ -173,7 +175,7 @@ TEST_F(上下文, 多底同名与无名图表标签) {
   // Ordered JSON keeps the given order; a second "A" needs the typed form.
   ctx.选择.选择.多底号码包映射->emplace_back(QStringLiteral("A"),
                                              QStringList{QStringLiteral("56")});
-  const auto [group, truncated] = ctx._生成当前K线组(开奖(30), QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(开奖(30), QStringLiteral("号码遗漏"));
   EXPECT_FALSE(truncated);
   EXPECT_EQ(标签文本(group), (std::vector<QString>{QStringLiteral("大底1"), QStringLiteral("A"),
                                                    QStringLiteral("A-2")}));
@@ -191,7 +193,7 @@ TEST_F(上下文, 按位置胆码缺号码的条目被跳过并改写号码集�
                           {"胆码列表", {5}},
                           {"标签", "对码"},
                           {"跨度", 4}}})}});
-  const auto [group, truncated] = ctx._生成当前K线组(开奖(30), QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(开奖(30), QStringLiteral("号码遗漏"));
   EXPECT_EQ(标签文本(group),
             (std::vector<QString>{QStringLiteral("万位-13胆码"), QStringLiteral("百位-对码")}));
   EXPECT_EQ(ctx.选择.选择.号码集合对象类型, QStringLiteral("按位置胆码"));
@@ -201,16 +203,18 @@ TEST_F(上下文, 按位置胆码缺号码的条目被跳过并改写号码集�
   EXPECT_EQ(scope.对象类型, QStringLiteral("跨度对码胆码"));
   EXPECT_EQ(scope.跨度, 4);
   EXPECT_EQ(ctx.当前图表口径映射[0].second.跨度, -1);
-  const auto periods = ctx._生成理论周期映射(group, 开奖(30));
+  const auto& periods = ctx.当前理论周期映射;
   EXPECT_NEAR(*按标签查找(periods, VelquaAI图表标签(QStringLiteral("万位-13胆码"))), 5.0, 1e-9);
 }
 
 TEST_F(上下文, N胆配N按最后一个连字符之后的标签查找) {
   auto ctx = 创建(json{{"当前N胆配N映射", {{"胆2配3", {{"胆码", {2}}, {"配码", {3}}}}}}});
-  const auto [dan, pei] = ctx._获取N胆配N条件(QStringLiteral("万位-胆2配3"));
+  ASSERT_TRUE(ctx.选择.选择.N胆配N映射);
+  const auto& mapping = *ctx.选择.选择.N胆配N映射;
+  const auto [dan, pei] = 查找N胆配N条件(mapping, QStringLiteral("万位-胆2配3"));
   EXPECT_EQ(dan, std::vector<int>{2});
   EXPECT_EQ(pei, std::vector<int>{3});
-  EXPECT_TRUE(ctx._获取N胆配N条件(QStringLiteral("万位-无")).first.empty());
+  EXPECT_TRUE(查找N胆配N条件(mapping, QStringLiteral("万位-无")).first.empty());
 }
 
 TEST_F(上下文, 条件包一张图且周期为空间除以注数) {
@@ -218,12 +222,11 @@ TEST_F(上下文, 条件包一张图且周期为空间除以注数) {
                        {"当前位置索引列表", {0, 1, 2}},
                        {"当前条件包图表条件", {{"标签", "胆拖"}, {"注数", 120}, {"位置数量", 3}}}});
   const auto rows = 开奖(30);
-  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(rows, QStringLiteral("号码遗漏"));
   ASSERT_EQ(group.size(), 1U);
   EXPECT_FALSE(truncated);
-  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
   EXPECT_NEAR(ctx.当前理论周期映射.begin()->second, 1000.0 / 120.0, 1e-9);
-  EXPECT_EQ(ctx._生成单式注数映射(group, rows).begin()->second, 120);
+  EXPECT_EQ(ctx.当前单式注数映射.begin()->second, 120);
   EXPECT_EQ(ctx.当前图表口径映射[0].second.对象类型, QStringLiteral("条件包"));
 }
 
@@ -232,7 +235,7 @@ TEST_F(上下文, 十二个号码集合只留前十张图及其口径) {
   for (int i = 0; i < 12; ++i)
     sets[QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()] = {i % 10};
   auto ctx = 创建(json{{"当前号码集合映射", sets}});
-  const auto [group, truncated] = ctx._生成当前K线组(开奖(30), QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(开奖(30), QStringLiteral("号码遗漏"));
   EXPECT_TRUE(truncated);
   EXPECT_EQ(group.size(), 10U);
   EXPECT_EQ(ctx.当前图表口径映射.size(), 10U);
@@ -373,31 +376,26 @@ TEST(推荐降级, 提示中的比率按二进制值舍入) {
   auto r = 带一期回测(400, -0.2, 0.1, "低");
   r.历史回测结果->周期统计列表[0].命中率 = 49.0 / 400.0;
   r.历史回测结果->周期统计列表[0].理论基准率 = 0.375;
-  EXPECT_TRUE(趋势刷新计算上下文::_应用单期回测风控(r).预测分析.contains(
-      QStringLiteral("（12.2% / 37.5%）")));
+  EXPECT_TRUE(应用单期回测风控(r).预测分析.contains(QStringLiteral("（12.2% / 37.5%）")));
 
   VelquaAI推荐结果 weak;
   weak.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("近期转弱"));
   weak.关键数据.设置(QStringLiteral("近期一期超额"), -0.0125);
-  EXPECT_TRUE(趋势刷新计算上下文::_应用候选近期风控(weak).预测分析.contains(
-      QStringLiteral("（历史主口径超额-1.2%）")));
+  EXPECT_TRUE(应用候选近期风控(weak).预测分析.contains(QStringLiteral("（历史主口径超额-1.2%）")));
 }
 
 TEST(推荐降级, 单期回测以一百个样本和容忍值为界) {
-  const auto applied = 趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "低"));
+  const auto applied = 应用单期回测风控(带一期回测(100, -0.2, 0.1, "低"));
   EXPECT_EQ(applied.风险等级, QStringLiteral("中"));
   EXPECT_EQ(applied.倾向, QStringLiteral("单期回测偏弱"));
   EXPECT_TRUE(applied.推荐理由.endsWith(QStringLiteral("；1期回测偏弱")));
   EXPECT_TRUE(applied.预测分析.contains(QStringLiteral("（12.3% / 20.0%）")));
-  EXPECT_EQ(趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.2, 0.1, "高")).风险等级,
-            QStringLiteral("高"));
-  EXPECT_TRUE(
-      趋势刷新计算上下文::_应用单期回测风控(带一期回测(99, -0.2, 0.1, "低")).倾向.isEmpty());
-  EXPECT_TRUE(
-      趋势刷新计算上下文::_应用单期回测风控(带一期回测(100, -0.1, 0.1, "低")).倾向.isEmpty());
+  EXPECT_EQ(应用单期回测风控(带一期回测(100, -0.2, 0.1, "高")).风险等级, QStringLiteral("高"));
+  EXPECT_TRUE(应用单期回测风控(带一期回测(99, -0.2, 0.1, "低")).倾向.isEmpty());
+  EXPECT_TRUE(应用单期回测风控(带一期回测(100, -0.1, 0.1, "低")).倾向.isEmpty());
   auto unfinished = 带一期回测(100, -0.2, 0.1, "低");
   unfinished.历史回测结果->状态 = QStringLiteral("样本不足");
-  EXPECT_TRUE(趋势刷新计算上下文::_应用单期回测风控(unfinished).倾向.isEmpty());
+  EXPECT_TRUE(应用单期回测风控(unfinished).倾向.isEmpty());
 }
 
 TEST(推荐降级, 候选近期状态) {
@@ -406,7 +404,7 @@ TEST(推荐降级, 候选近期状态) {
   r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("持续偏弱"));
   r.关键数据.设置(QStringLiteral("理论周期观察期数"), 4LL);
   r.关键数据.设置(QStringLiteral("近期理论周期超额"), -0.034);
-  const auto weak = 趋势刷新计算上下文::_应用候选近期风控(r);
+  const auto weak = 应用候选近期风控(r);
   EXPECT_EQ(weak.风险等级, QStringLiteral("高"));
   EXPECT_EQ(weak.倾向, QStringLiteral("持续偏弱"));
   EXPECT_TRUE(weak.预测分析.contains(QStringLiteral("（理论周期4期超额-3.4%）")));
@@ -414,12 +412,12 @@ TEST(推荐降级, 候选近期状态) {
   r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("近期转弱"));
   r.关键数据.设置(QStringLiteral("理论周期观察期数"), 0LL);
   r.关键数据.设置(QStringLiteral("近期理论周期超额"), 0.0);
-  const auto turning = 趋势刷新计算上下文::_应用候选近期风控(r);
+  const auto turning = 应用候选近期风控(r);
   EXPECT_EQ(turning.风险等级, QStringLiteral("中"));
   EXPECT_TRUE(turning.预测分析.contains(QStringLiteral("（历史主口径超额+0.0%）")));
 
   r.关键数据.设置(QStringLiteral("近期状态"), QStringLiteral("--"));
-  EXPECT_EQ(趋势刷新计算上下文::_应用候选近期风控(r), r);
+  EXPECT_EQ(应用候选近期风控(r), r);
 }
 
 }  // namespace
@@ -450,7 +448,7 @@ TEST_F(特殊出图, 随机同屏按图出口径周期和注数且止于上限) 
                        {"当前随机位置映射", {{"R2", {"十个", {3, 4}}}}},
                        {"当前随机V字评分映射", {{"R1", 87.4}}}});
   const auto rows = 开奖(40);
-  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(rows, QStringLiteral("号码遗漏"));
   EXPECT_TRUE(truncated);
   ASSERT_EQ(group.size(), 10U);
   const auto& first = ctx.当前图表口径映射[0].second;
@@ -470,10 +468,9 @@ TEST_F(特殊出图, 随机同屏按图出口径周期和注数且止于上限) 
     EXPECT_EQ((*lines)[i].value == 0, head == QStringLiteral("12") || head == QStringLiteral("34"))
         << i;
   }
-  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
   EXPECT_NEAR(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("R1"))), 50.0,
               1e-9);
-  const auto bets = ctx._生成单式注数映射(group, rows);
+  const auto& bets = ctx.当前单式注数映射;
   EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("R3"))), 3);
 }
 
@@ -482,7 +479,7 @@ TEST_F(特殊出图, 指标搜索与图形搜索的子标签) {
     json d{{"当前位置索引列表", {0}}, {"当前随机号码包映射", {{"A", {"1"}}}}};
     for (const auto& [k, v] : extra.items()) d[k] = v;
     auto ctx = 创建(d);
-    ctx._生成当前K线组(开奖(10), QStringLiteral("号码遗漏"));
+    ctx.生成图表组(开奖(10), QStringLiteral("号码遗漏"));
     return ctx.当前图表口径映射.at(0).second.子标签.value_or(QString());
   };
   EXPECT_EQ(sub_label({{"当前趋势类型", "图形搜索"},
@@ -500,7 +497,7 @@ TEST_F(特殊出图, 指标搜索与图形搜索的子标签) {
             QStringLiteral("A 单期"));
   // Without the random trend type the ordinary dispatch draws digit charts.
   auto plain = 创建(json{{"当前位置索引列表", {0}}, {"当前随机号码包映射", {{"A", {"1"}}}}});
-  EXPECT_EQ(plain._生成当前K线组(开奖(10), QStringLiteral("号码遗漏")).first.size(), 10U);
+  EXPECT_EQ(plain.生成图表组(开奖(10), QStringLiteral("号码遗漏")).first.size(), 10U);
 }
 
 TEST_F(特殊出图, 黄金分割规则式命中与周期) {
@@ -518,7 +515,7 @@ TEST_F(特殊出图, 黄金分割规则式命中与周期) {
              {"G2", {{"是否规则式命中", true}, {"是否反集", false}, {"排除组号码包", {"0", "5"}}}},
              {"G3", {{"当前图注数", 0}}}}}});
   const auto rows = 开奖(30);
-  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(rows, QStringLiteral("号码遗漏"));
   ASSERT_EQ(group.size(), 3U);
   const auto oldest = K线规则::按旧到新(rows);
   const auto* inverse = group.查找(QStringLiteral("G1"));
@@ -536,11 +533,10 @@ TEST_F(特殊出图, 黄金分割规则式命中与周期) {
   EXPECT_EQ(scope.附加字段["黄金分割排除组"], 2);
   EXPECT_EQ(scope.附加字段["黄金分割当前图注数"], 2);
   EXPECT_EQ(scope.附加字段["黄金分割反集"], true);
-  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
   EXPECT_NEAR(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("G1"))), 5.0, 1e-9);
   EXPECT_TRUE(
       std::isinf(*按标签查找(ctx.当前理论周期映射, VelquaAI图表标签(QStringLiteral("G3")))));
-  const auto bets = ctx._生成单式注数映射(group, rows);
+  const auto& bets = ctx.当前单式注数映射;
   EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("G3"))), 0);
   EXPECT_EQ(*按标签查找(bets, VelquaAI图表标签(QStringLiteral("G1"))), 2);
 }
@@ -562,7 +558,7 @@ TEST_F(特殊出图, 反集一张图其周期和注数来自反集注数) {
   ASSERT_TRUE(ctx.选择.选择.反集图表条件);
   EXPECT_EQ((*ctx.选择.选择.反集图表条件)["位置索引列表"], json({2, 3, 4}));
   const auto rows = 开奖(50);
-  const auto [group, truncated] = ctx._生成当前K线组(rows, QStringLiteral("号码遗漏"));
+  const auto [group, truncated] = ctx.生成图表组(rows, QStringLiteral("号码遗漏"));
   EXPECT_FALSE(truncated);
   ASSERT_EQ(标签文本(group), std::vector<QString>{QStringLiteral("反集")});
   const auto oldest = K线规则::按旧到新(rows);
@@ -572,11 +568,9 @@ TEST_F(特殊出图, 反集一张图其周期和注数来自反集注数) {
         QString(oldest[i]->开奖号码).remove(QLatin1Char(' ')).mid(2).contains(u'5');
     EXPECT_EQ(lines[i].value == 0, !has_five) << i;
   }
-  ctx.当前理论周期映射 = ctx._生成理论周期映射(group, rows);
   EXPECT_NEAR(ctx.当前理论周期映射.begin()->second, 1000.0 / 729.0, 1e-9);
-  ctx.当前单式注数映射 = ctx._生成单式注数映射(group, rows);
   EXPECT_EQ(ctx.当前单式注数映射.begin()->second, 729);
-  EXPECT_EQ(ctx._当前有效注数(std::nullopt), 729);
+  EXPECT_EQ(趋势有效注数(ctx.选择.选择, ctx.当前单式注数映射, std::nullopt), 729);
   EXPECT_EQ(ctx.当前图表口径映射.at(0).second.对象类型, QStringLiteral("反集"));
 }
 

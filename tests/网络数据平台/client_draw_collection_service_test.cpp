@@ -173,7 +173,7 @@ TEST_F(客户端采集服务测试, 空代码和无采集源按结果表写入) 
   const auto empty = service().collect_latest_draws(QStringLiteral("  "));
   EXPECT_EQ(empty.status, QStringLiteral("无数据"));
   EXPECT_EQ(empty.message, QStringLiteral("彩种代码为空，不能采集开奖。"));
-  EXPECT_TRUE(empty.draw_schedule.empty());
+  EXPECT_FALSE(empty.draw_schedule.has_value());
   EXPECT_EQ(采集.调用次数, 0);
   EXPECT_TRUE(同步状态(QString()).empty());
 
@@ -226,9 +226,9 @@ TEST_F(客户端采集服务测试, 限流后同一来源族冷却_不再请求_
   EXPECT_EQ(limited.source_name, QStringLiteral("波场公开规则源"));
   EXPECT_EQ(limited.message,
             QStringLiteral("波场公开规则源请求过于频繁，已暂停直连90秒，稍后自动重试。"));
-  EXPECT_EQ(limited.draw_schedule["source_cooldown"], true);
-  EXPECT_EQ(limited.draw_schedule["source_cooldown_remaining_seconds"], 90);
-  EXPECT_EQ(limited.draw_schedule["source_cooldown_reason"], "公开源请求过于频繁");
+  EXPECT_EQ(limited.draw_schedule->转字典()["source_cooldown"], true);
+  EXPECT_EQ(limited.draw_schedule->转字典()["source_cooldown_remaining_seconds"], 90);
+  EXPECT_EQ(limited.draw_schedule->转字典()["source_cooldown_reason"], "公开源请求过于频繁");
   ASSERT_EQ(limited.failures.size(), 1u);
   auto audits = 审计();
   ASSERT_EQ(audits.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(客户端采集服务测试, 限流后同一来源族冷却_不再请求_
   const auto shared = service().collect_latest_draws(QStringLiteral("trx_ffc"));
   EXPECT_EQ(采集.调用次数, 1);
   EXPECT_EQ(shared.status, QStringLiteral("等待公开源冷却"));
-  EXPECT_EQ(shared.draw_schedule["source_cooldown_remaining_seconds"], 1);
+  EXPECT_EQ(shared.draw_schedule->转字典()["source_cooldown_remaining_seconds"], 1);
   EXPECT_TRUE(shared.message.contains(QStringLiteral("已暂停直连1秒")));
   ASSERT_EQ(shared.failures.size(), 1u);
   EXPECT_EQ(shared.failures[0].error, limited.failures[0].error);
@@ -267,18 +267,18 @@ TEST_F(客户端采集服务测试, 同时失败的两次运行不会缩短冷�
       ScopedEnv longer("VELQUA_CLIENT_PUBLIC_SOURCE_COOLDOWN_SECONDS", QStringLiteral("300"));
       EXPECT_EQ(service()
                     .collect_latest_draws(QStringLiteral("trx_ffc"))
-                    .draw_schedule["source_cooldown_remaining_seconds"],
+                    .draw_schedule->转字典()["source_cooldown_remaining_seconds"],
                 300);
     }
     throw 采集异常(采集错误种类::接口限流, QStringLiteral("请求过于频繁"));
   };
   ScopedEnv shorter("VELQUA_CLIENT_PUBLIC_SOURCE_COOLDOWN_SECONDS", QStringLiteral("5"));  // 15
   const auto first = service().collect_latest_draws(QStringLiteral("trx_3fc"));
-  EXPECT_EQ(first.draw_schedule["source_cooldown_remaining_seconds"], 300);
+  EXPECT_EQ(first.draw_schedule->转字典()["source_cooldown_remaining_seconds"], 300);
   单调 += 100;
   EXPECT_EQ(service()
                 .collect_latest_draws(QStringLiteral("trx_5fc"))
-                .draw_schedule["source_cooldown_remaining_seconds"],
+                .draw_schedule->转字典()["source_cooldown_remaining_seconds"],
             200);
   EXPECT_EQ(采集.调用次数, 2);
 }
@@ -301,12 +301,12 @@ TEST_F(客户端采集服务测试, 哈希分分彩候选只观察不写入) {
     EXPECT_EQ(result.added_count, 0);
     EXPECT_EQ(result.returned_count, 1);
     EXPECT_EQ(result.latest_local_issue, QStringLiteral("202606070700"));
-    EXPECT_EQ(result.draw_schedule["candidate_observation_only"], true);
-    EXPECT_EQ(result.draw_schedule["candidate_source"], "哈希分分彩波场快显候选");
+    EXPECT_EQ(result.draw_schedule->转字典()["candidate_observation_only"], true);
+    EXPECT_EQ(result.draw_schedule->转字典()["candidate_source"], "哈希分分彩波场快显候选");
     EXPECT_TRUE(result.message.startsWith(
         QStringLiteral("哈希分分彩波场快显候选仅用于观察速度，不写入正式开奖记录；")));
     if (!preview_first) {
-      EXPECT_EQ(result.draw_schedule["candidate_latest_issue"], "202606070701");
+      EXPECT_EQ(result.draw_schedule->转字典()["candidate_latest_issue"], "202606070701");
       EXPECT_TRUE(result.message.endsWith(QStringLiteral(" 本轮观察到候选期号202606070701。")));
     }
   }
@@ -426,9 +426,9 @@ TEST_F(客户端采集服务测试, 未到理论新期时说明和时间表都�
   ASSERT_FALSE(expected.isEmpty());
   采集.读取 = [](const QString&, int) { return 读数({记录("202606070001", "1,2,3,4,5")}); };
   const auto result = service().collect_latest_draws(QStringLiteral("trx_ffc"), 1);
-  EXPECT_EQ(result.draw_schedule["expected_issue"], expected.toStdString());
-  EXPECT_EQ(result.draw_schedule["expected_issue_ready"], false);
-  EXPECT_EQ(result.draw_schedule["status"],
+  EXPECT_EQ(result.draw_schedule->转字典()["expected_issue"], expected.toStdString());
+  EXPECT_EQ(result.draw_schedule->转字典()["expected_issue_ready"], false);
+  EXPECT_EQ(result.draw_schedule->转字典()["status"],
             ("客户端公开源等待 " + expected + " 更新").toStdString());
   EXPECT_TRUE(result.message.endsWith(QStringLiteral("，等待理论新期") + expected +
                                       QStringLiteral("更新")));

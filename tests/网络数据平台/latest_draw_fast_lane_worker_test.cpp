@@ -522,14 +522,15 @@ TEST(快车道规则, 服务器结果的开奖时间状态读成类型) {
   server.彩种代码 = QStringLiteral("trx_ffc");
   server.运行状态 = 下载运行状态::已是最新;
   server.相同条数 = 1;
-  server.服务器采集状态 = json{{"status", "等待开奖源更新"},
-                               {"draw_schedule",
-                                {{"expected_issue", " 202606070720 "},
-                                 {"expected_issue_ready", "yes"},
-                                 {"is_collect_window", true},
-                                 {"seconds_after_draw", "20.5"},
-                                 {"suggested_min_interval_seconds", "x"},
-                                 {"server_latest_issue", 202606070719}}}};
+  server.服务器采集 =
+      开奖快车道::读取服务器采集摘要(json{{"status", "等待开奖源更新"},
+                                          {"draw_schedule",
+                                           {{"expected_issue", " 202606070720 "},
+                                            {"expected_issue_ready", "yes"},
+                                            {"is_collect_window", true},
+                                            {"seconds_after_draw", "20.5"},
+                                            {"suggested_min_interval_seconds", "x"},
+                                            {"server_latest_issue", 202606070719}}}});
   const 快车道结果 result = 开奖快车道::from_server(server);
   EXPECT_EQ(result.运行状态, QStringLiteral("已是最新"));
   EXPECT_EQ(result.采集状态, QStringLiteral("等待开奖源更新"));
@@ -541,7 +542,7 @@ TEST(快车道规则, 服务器结果的开奖时间状态读成类型) {
   EXPECT_FALSE(result.开奖时间->建议最小间隔秒);
   EXPECT_EQ(result.开奖时间->服务器最新期号, QStringLiteral("202606070719"));
 
-  server.服务器采集状态 = json{{"draw_schedule", json::object()}};
+  server.服务器采集 = 开奖快车道::读取服务器采集摘要(json{{"draw_schedule", json::object()}});
   EXPECT_FALSE(开奖快车道::from_server(server).开奖时间);
   ClientDrawCollectionResult client;
   client.status = QStringLiteral("等待公开源冷却");

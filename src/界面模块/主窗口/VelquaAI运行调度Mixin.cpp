@@ -516,8 +516,9 @@ std::shared_ptr<const 趋势刷新快照> VelquaAI运行调度Mixin::_创建Velq
   try {
     const int periods = page->_获取期数();
     const QString trend = page->状态().选择.趋势类型;
-    const QString metric = trend == QStringLiteral("频率K线") ? QStringLiteral("号码频率")
-                                                              : QStringLiteral("号码遗漏");
+    const QString metric = 解析趋势出图方式(trend) == 趋势出图方式::频率K线
+                               ? QStringLiteral("号码频率")
+                               : QStringLiteral("号码遗漏");
     auto snapshot = std::make_shared<趋势刷新快照>(
         page->_创建趋势刷新快照(periods, metric, trend.isEmpty() ? metric : trend));
     snapshot->后台来源 = QStringLiteral("主窗口运行调度");

@@ -256,7 +256,7 @@ bool MainWindow::彩种历史数据是否可用(const QString& 彩种代码, int
 void MainWindow::switch_lottery(const QString& lottery_type) {
   try {
     const QString code = lottery_type.trimmed();
-    if (!彩票配置().contains(code.toStdString())) {
+    if (查找彩票配置(code) == nullptr) {
       throw std::invalid_argument("不支持的彩种");
     }
     const QString name = 彩种显示名称(code);

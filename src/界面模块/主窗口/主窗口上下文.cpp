@@ -13,17 +13,14 @@
 QString 彩种显示名称(const QString& 彩种代码) { return 获取彩种名称(彩种代码); }
 
 bool 彩种是否允许少于目标历史(const QString& 彩种代码) {
-  const auto& configs = 彩票配置();
-  const auto it = configs.find(彩种代码.trimmed().toStdString());
-  if (it == configs.end() || !it->is_object()) {
+  const auto* entry = 查找彩票配置(彩种代码);
+  if (entry == nullptr) {
     return false;
   }
-  const auto frequency = it->value("frequency_seconds", nlohmann::ordered_json());
-  if (frequency.is_number() && frequency.get<double>() >= 3600) {
+  if (entry->开奖频率秒 >= 3600) {
     return true;
   }
-  const QString text = QString::fromStdString(it->value("category", std::string())) +
-                       QString::fromStdString(it->value("description", std::string()));
+  const QString text = entry->分类名称 + entry->说明;
   for (const char* word : {"低频", "日开奖", "福体彩"}) {
     if (text.contains(QString::fromUtf8(word))) {
       return true;

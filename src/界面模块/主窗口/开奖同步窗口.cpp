@@ -28,19 +28,6 @@ namespace 开奖同步窗口_文件 {
 
 日志器 同步日志() { return 获取日志器("主窗口.开奖同步"); }
 
-int 配置频率(const nlohmann::ordered_json& config) {
-  for (const char* key : {"frequency_seconds", "开奖频率秒"}) {
-    const auto it = config.find(key);
-    if (it != config.end() && it->is_number()) {
-      const double value = it->get<double>();
-      if (std::isfinite(value) && value > 0) {
-        return static_cast<int>(value);
-      }
-    }
-  }
-  return 0;
-}
-
 }  // namespace 开奖同步窗口_文件
 
 int 读取彩种开奖频率秒(const QString& 彩种代码) {
@@ -48,12 +35,8 @@ int 读取彩种开奖频率秒(const QString& 彩种代码) {
   if (code.isEmpty()) {
     return 0;
   }
-  const auto& configs = 彩票配置();
-  const auto it = configs.find(code.toStdString());
-  if (it != configs.end() && it->is_object()) {
-    if (const int configured = 开奖同步窗口_文件::配置频率(*it); configured > 0) {
-      return configured;
-    }
+  if (const auto* entry = 查找彩票配置(code); entry && entry->开奖频率秒 > 0) {
+    return entry->开奖频率秒;
   }
   if (const auto rule = issue_sequence::get_daily_period_issue_rule(code);
       rule && rule->periods_per_day > 0) {

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <functional>

@@ -6,7 +6,6 @@
 #include <QMap>
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <list>

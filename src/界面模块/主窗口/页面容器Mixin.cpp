@@ -58,10 +58,9 @@ QString 页面容器Mixin::确认彩种标识(const QString& 彩种名称) const
   if (!code.isEmpty() && (configured.isEmpty() || configured == code || configured == 彩种名称)) {
     return code;
   }
-  const auto& configs = 彩票配置();
-  for (auto it = configs.begin(); it != configs.end(); ++it) {
-    if (it->is_object() && QString::fromStdString(it->value("name", std::string())) == 彩种名称) {
-      return QString::fromStdString(it.key());
+  for (const 正式彩种配置项& entry : 彩票配置列表()) {
+    if (entry.彩种名称 == 彩种名称) {
+      return entry.彩种代码;
     }
   }
   return 彩种名称;

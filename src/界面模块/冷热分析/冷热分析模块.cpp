@@ -17,18 +17,24 @@ namespace {
   s.排序选项 = HotColdAnalysisModule::排序选项;
   s.明细表头 = HotColdAnalysisModule::明细表头;
   s.卡片标题 = {QStringLiteral("热号"), QStringLiteral("冷号"), QStringLiteral("样本")};
-  s.等级颜色 = &HotColdAnalysisModule::等级颜色;
   s.着色列 = {3, 4, 6};  // 冷热偏差, 偏差率, 等级
   return s;
 }
 
 }  // namespace
 
-QString HotColdAnalysisModule::等级颜色(const QString& 等级) {
-  if (等级 == QStringLiteral("明显偏热")) return 主题配置::错误色;
-  if (等级 == QStringLiteral("偏热")) return 主题配置::警告色;
-  if (等级 == QStringLiteral("正常") || 等级 == QStringLiteral("偏冷")) return 主题配置::主色浅;
-  if (等级 == QStringLiteral("明显偏冷")) return QStringLiteral("#7d8cff");
+QString HotColdAnalysisModule::等级颜色(冷热级别 等级) {
+  switch (等级) {
+    case 冷热级别::明显偏热:
+      return 主题配置::错误色;
+    case 冷热级别::偏热:
+      return 主题配置::警告色;
+    case 冷热级别::正常:
+    case 冷热级别::偏冷:
+      return 主题配置::主色浅;
+    case 冷热级别::明显偏冷:
+      return QStringLiteral("#7d8cff");
+  }
   return 主题配置::文本色;
 }
 
@@ -46,7 +52,7 @@ QStringList HotColdAnalysisModule::明细文本(const 冷热数字明细& d) {
           deviation,
           rate,
           QString::number(d.当前遗漏),
-          d.冷热等级};
+          冷热级别文字(d.冷热等级)};
 }
 
 HotColdAnalysisModule::HotColdAnalysisModule(QWidget* parent,
@@ -65,7 +71,8 @@ void HotColdAnalysisModule::_开始计算(const 数字分析卡片请求& 请求
       请求,
       [analysis = m_分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
         std::vector<宽松数值> indexes(r.位置.begin(), r.位置.end());
-        return analysis->计算冷热分析(*rows, r.期数, r.延迟, indexes, r.号码位数, r.排序);
+        return analysis->计算冷热分析(*rows, r.期数, r.延迟, indexes, r.号码位数,
+                                      解析冷热排序方式(r.排序));
       },
       [this](冷热分析结果 result) {
         m_最近分析结果 = std::move(result);
@@ -85,9 +92,10 @@ void HotColdAnalysisModule::_开始计算(const 数字分析卡片请求& 请求
   out.参考值 = 结果.理论次数;
   out.空图文本 = QStringLiteral("暂无冷热数据");
   for (const 冷热数字明细& d : 结果.明细列表) {
-    out.柱列表.push_back({QString::number(d.号码), static_cast<double>(d.出现次数), d.冷热等级});
+    out.柱列表.push_back(
+        {QString::number(d.号码), static_cast<double>(d.出现次数), 冷热级别文字(d.冷热等级)});
     out.行文本.push_back(明细文本(d));
-    out.行等级.push_back(d.冷热等级);
+    out.行颜色.push_back(等级颜色(d.冷热等级));
   }
   return out;
 }

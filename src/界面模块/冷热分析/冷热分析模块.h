@@ -20,14 +20,12 @@ class HotColdAnalysisModule : public DigitAnalysisCardPage {
   Q_OBJECT
 
  public:
-  static inline const QStringList 排序选项{
-      QStringLiteral("按号码排序"), QStringLiteral("按热度排序"), QStringLiteral("按冷度排序"),
-      QStringLiteral("按出现次数排序")};
+  static inline const QStringList 排序选项 = 冷热排序方式文字列表();
   static inline const QStringList 明细表头{QStringLiteral("号码"),     QStringLiteral("出现次数"),
                                            QStringLiteral("理论次数"), QStringLiteral("冷热偏差"),
                                            QStringLiteral("偏差率"),   QStringLiteral("当前遗漏"),
                                            QStringLiteral("等级")};
-  static QString 等级颜色(const QString& 等级);
+  static QString 等级颜色(冷热级别 等级);
   // The seven texts of a detail row, as the table and the copy show them.
   static QStringList 明细文本(const 冷热数字明细& 明细);
 

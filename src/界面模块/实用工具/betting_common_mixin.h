@@ -250,11 +250,11 @@ class UtilityBettingCommonMixin : public QObject {
   void _add_betting_page_header(QBoxLayout* layout, const QString& title, const QString& help_key);
   QFrame* _create_tool_header(const QString& title, const QString& context,
                               const std::optional<QString>& help_key = std::nullopt);
-  void _show_betting_help(const QString& help_key);
   static QString _read_betting_help_text(const QString& help_key);
   static QString _betting_help_title(const QString& help_key);
 
  private:
+  void _show_betting_help(const QString& help_key);
   struct BonusMemory {
     int last_star = 1;
     std::map<int, Decimal> prizes;

@@ -38,13 +38,8 @@ class FibonacciBettingCalculator : public QObject {
 
   QWidget* _create_fibonacci_betting_tab();
 
-  void _calculate_fibonacci_betting();
   // "中" or "挂"; anything else is ignored.
   void _mark_fibonacci_result(const QString& state);
-  void _undo_fibonacci_result();
-  void _reset_fibonacci_results();
-  void _handle_fibonacci_star_changed();
-  bool _fibonacci_plan_blocks_next() const;
 
   const QStringList& fibonacci_results_state() const { return m_results; }
   const std::optional<fibonacci_betting::FibonacciBettingPlan>& fibonacci_current_plan() const {
@@ -83,6 +78,11 @@ class FibonacciBettingCalculator : public QObject {
   BettingTableModel* fibonacci_result_model() const { return m_model; }
 
  private:
+  void _calculate_fibonacci_betting();
+  void _undo_fibonacci_result();
+  void _reset_fibonacci_results();
+  void _handle_fibonacci_star_changed();
+  bool _fibonacci_plan_blocks_next() const;
   QWidget* build_input_panel();
   QWidget* build_result_panel();
   void connect_inputs();

@@ -41,8 +41,7 @@ class UtilityShrinkageUiMixin : public QObject {
   void _rebuild_condition_tabs();
   void set_star_count(int stars);
   int star_count() const { return m_star_count; }
-  // Runs deferred (zero-delay timer) and is safe to run twice.
-  void _update_shrinkage_layout();
+  // The responsive rules, run deferred (zero-delay timer); safe to run twice.
   void schedule_layout_update();
 
   ShrinkageConditionTabs& condition_tabs_builder() { return m_tabs; }
@@ -91,6 +90,7 @@ class UtilityShrinkageUiMixin : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void _update_shrinkage_layout();
   QFrame* _create_header_panel();
   QSplitter* _create_main_splitter();
   QScrollArea* _create_result_panel();

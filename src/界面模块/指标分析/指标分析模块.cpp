@@ -65,12 +65,6 @@ QString 数据包摘要(const 趋势出图数据& payload) {
       .arg(payload.按位置胆码列表.size());
 }
 
-// A canvas label as the chart actions name charts.
-VelquaAI图表标签 推荐标签(const 图表标签& label) {
-  if (label.是数字()) return static_cast<int>(label.文本().toLongLong());
-  return label.文本();
-}
-
 }  // namespace
 
 TrendAnalysisModule::TrendAnalysisModule(QWidget* parent, 趋势页面依赖 依赖)
@@ -151,9 +145,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
     if (m_输入操作 != nullptr) m_输入操作->同步点击胆码图选中状态(label);
     _刷新K线周期信息栏();
   };
-  canvas->状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
-    m_menu._处理趋势图右键菜单动作(action, 推荐标签(label));
-  };
+  m_menu.接到画布(*canvas);
   // The page's cell decides the canvas height: at the smallest window the
   // main chart shrinks so that every pane and the omission labels still show.
   canvas->setMinimumSize(0, 0);

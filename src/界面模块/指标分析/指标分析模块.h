@@ -72,42 +72,15 @@ class TrendAnalysisModule : public BaseModule,
   趋势对话框呈现器& 对话框() override { return *m_对话框; }
   void 更新状态文本(const QString& 文本) override { update_status(文本); }
   void 显示警告(const QString& 标题, const QString& 文本) override;
-  void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) override;
-  void _刷新趋势图() override { _刷新趋势图(false, false, false); }
   void update_status(const QString& 文本) override;
-  void _取消待执行趋势刷新() override;
-  void _确认退期结果(int 退期) override;
-  void _退回已应用退期() override;
-  void _清空趋势出图结果(bool 隐藏画布) override;
-  void _退出画布单图聚焦() override { m_operations._退出画布单图聚焦(); }
-  void _恢复默认单位置() override { m_selection._恢复默认单位置(); }
-  void _恢复单位置选择(const QString& 位置名称) override { m_selection._恢复单位置选择(位置名称); }
-  bool _确保趋势出图位置() override { return m_top._确保趋势出图位置(); }
-  void _选择控制区位置(const QString& 位置名称) override { m_selection._选择控制区位置(位置名称); }
-  void _切换星级(int 星级) override { m_selection._切换星级(星级); }
-  void _选择操作区项目(const QString& 项目名称) override { m_operations._选择操作区项目(项目名称); }
-  int _获取当前彩种最大星级() const override;
-  int _获取期数() const override { return m_indicators.Kronos默认历史期数; }
   趋势图形模式 当前图形模式() const override { return m_modes.当前图形模式(); }
   void 显示画布(bool 可见) override;
-  void _同步星级分析卡片显示(int 星级) override { m_top._同步星级分析卡片显示(星级); }
-  void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
-                         std::shared_ptr<const VelquaAIK线组> k线组,
-                         std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) override {
-    m_summary._更新趋势数据摘要(样本数, 最新期号, std::move(k线组), std::move(预计算推荐));
-  }
-  void _刷新K线周期信息栏() override {
-    _同步工具条镜像();
-    m_summary._刷新K线周期信息栏();
-  }
-  void _打开VelquaAI推荐详情() override { m_summary._打开VelquaAI推荐详情(); }
 
-  // VelquaAI推荐页面接口 (the AI settings dialog); _取消待执行趋势刷新 above.
+  // VelquaAI推荐页面接口 (the AI settings dialog); its two steps are protected below.
   std::optional<VelquaAI权重映射> VelquaAI玩法适配正式权重() const override {
     return m_summary.VelquaAI玩法适配正式权重();
   }
   void 清除VelquaAI推荐状态() override { m_summary.清除VelquaAI推荐状态(); }
-  bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
   bool 设置趋势数据摘要(const QString& 文本) override { return m_summary.设置趋势数据摘要(文本); }
 
   // The concerns, for the modules that plug in and for tests.
@@ -125,8 +98,44 @@ class TrendAnalysisModule : public BaseModule,
   趋势指标工具条& 指标工具条() { return m_indicators; }
   趋势右键菜单控制& 右键菜单() { return m_menu; }
 
+  void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
+  QString _生成VelquaAI预测玩法标识() const { return m_refresh._生成VelquaAI预测玩法标识(); }
+  std::shared_ptr<const 桌面开奖查询服务> 数据服务() const { return m_service; }
+
+ protected:
+  // The concerns reach these through their own interfaces; pages built on
+  // this one override or call them.
+  // TrendPageContext.
+  void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) override;
+  void _刷新趋势图() override { _刷新趋势图(false, false, false); }
+  void _取消待执行趋势刷新() override;
+  void _确认退期结果(int 退期) override;
+  void _退回已应用退期() override;
+  void _清空趋势出图结果(bool 隐藏画布) override;
+  void _退出画布单图聚焦() override { m_operations._退出画布单图聚焦(); }
+  void _恢复默认单位置() override { m_selection._恢复默认单位置(); }
+  void _恢复单位置选择(const QString& 位置名称) override { m_selection._恢复单位置选择(位置名称); }
+  bool _确保趋势出图位置() override { return m_top._确保趋势出图位置(); }
+  void _选择控制区位置(const QString& 位置名称) override { m_selection._选择控制区位置(位置名称); }
+  void _切换星级(int 星级) override { m_selection._切换星级(星级); }
+  void _选择操作区项目(const QString& 项目名称) override { m_operations._选择操作区项目(项目名称); }
+  int _获取当前彩种最大星级() const override;
+  int _获取期数() const override { return m_indicators.Kronos默认历史期数; }
+  void _同步星级分析卡片显示(int 星级) override { m_top._同步星级分析卡片显示(星级); }
+  void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
+                         std::shared_ptr<const VelquaAIK线组> k线组,
+                         std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) override {
+    m_summary._更新趋势数据摘要(样本数, 最新期号, std::move(k线组), std::move(预计算推荐));
+  }
+  void _刷新K线周期信息栏() override {
+    _同步工具条镜像();
+    m_summary._刷新K线周期信息栏();
+  }
+  void _打开VelquaAI推荐详情() override { m_summary._打开VelquaAI推荐详情(); }
+  bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
+
   // Period bar, mode buttons and indicator bar.
-  NumberKLineGridChart* _K线画布() const override { return m_widgets.宫格图; }
+  NumberKLineGridChart* K线画布() const override { return m_widgets.宫格图; }
   bool _有活动选择() const override;
   QWidget* _对话框父窗口() const override { return const_cast<TrendAnalysisModule*>(this); }
 
@@ -143,7 +152,6 @@ class TrendAnalysisModule : public BaseModule,
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
   QString _模块标题() const override { return module_name(); }
   void _显示画布() override { 显示画布(true); }
-  void show_styled_message(const QString& 标题, const QString& 文本, const QString& 类型) override;
   bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
   void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
 
@@ -151,10 +159,7 @@ class TrendAnalysisModule : public BaseModule,
                                  const QString& 显示指标名称) const override {
     return m_refresh._创建趋势刷新快照(期数, 计算指标名称, 显示指标名称);
   }
-  QString _生成VelquaAI预测玩法标识() const { return m_refresh._生成VelquaAI预测玩法标识(); }
-  std::shared_ptr<const 桌面开奖查询服务> 数据服务() const { return m_service; }
 
- protected:
   void init_ui() override;
   // A page built on this one may put its own parameter area in place of the
   // analysis tabs; nullptr keeps the tabs (and their input concerns).

@@ -203,13 +203,13 @@ void DigitAnalysisCardPage::_显示内容(const 数字分析卡片内容& 内容
   m_明细表格->setRowCount(static_cast<int>(m_rows.size()));
   for (int r = 0; r < m_明细表格->rowCount(); ++r) {
     const QStringList& texts = m_rows[static_cast<std::size_t>(r)];
-    const QString level = 内容.行等级[static_cast<std::size_t>(r)];
+    const QString& level_colour = 内容.行颜色[static_cast<std::size_t>(r)];
     for (int c = 0; c < texts.size(); ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
       item->setTextAlignment(Qt::AlignCenter);
       const bool coloured = std::find(m_settings.着色列.begin(), m_settings.着色列.end(), c) !=
                             m_settings.着色列.end();
-      item->setForeground(QColor(coloured ? m_settings.等级颜色(level) : 主题配置::文本色));
+      item->setForeground(QColor(coloured ? level_colour : 主题配置::文本色));
       m_明细表格->setItem(r, c, item);
     }
   }

@@ -35,8 +35,7 @@ struct 数字分析卡片页设置 {
   // Title and range label in a column of their own with this spacing; none
   // puts them straight into the top panel.
   std::optional<int> 标题间距;
-  QString (*等级颜色)(const QString& 等级) = nullptr;
-  std::vector<int> 着色列;  // detail columns that take the level colour
+  std::vector<int> 着色列;  // detail columns that take the row's level colour
 };
 
 // One computed result as the cards, the chart and the table show it.
@@ -51,7 +50,7 @@ struct 数字分析卡片内容 {
   double 参考值 = 0.0;
   QString 空图文本;
   std::vector<QStringList> 行文本;  // in the result's order, as the copy takes them
-  std::vector<QString> 行等级;
+  std::vector<QString> 行颜色;      // each row's level colour
 };
 
 // The inputs of one computation, read on the GUI thread.

@@ -16,19 +16,25 @@ namespace {
   s.明细表头 = OmissionAnalysisModule::明细表头;
   s.卡片标题 = {QStringLiteral("高位号码"), QStringLiteral("风险号码"), QStringLiteral("理论周期")};
   s.标题间距 = 4;
-  s.等级颜色 = &OmissionAnalysisModule::等级颜色;
   s.着色列 = {1, 5, 7};  // 当前遗漏, 遗漏倍率, 状态
   return s;
 }
 
 }  // namespace
 
-QString OmissionAnalysisModule::等级颜色(const QString& 等级) {
-  if (等级 == QStringLiteral("刚开出")) return 主题配置::成功色;
-  if (等级 == QStringLiteral("正常")) return 主题配置::主色浅;
-  if (等级 == QStringLiteral("可关注")) return 主题配置::主色;
-  if (等级 == QStringLiteral("高位")) return 主题配置::警告色;
-  if (等级 == QStringLiteral("过高风险")) return 主题配置::错误色;
+QString OmissionAnalysisModule::等级颜色(遗漏级别 等级) {
+  switch (等级) {
+    case 遗漏级别::刚开出:
+      return 主题配置::成功色;
+    case 遗漏级别::正常:
+      return 主题配置::主色浅;
+    case 遗漏级别::可关注:
+      return 主题配置::主色;
+    case 遗漏级别::高位:
+      return 主题配置::警告色;
+    case 遗漏级别::过高风险:
+      return 主题配置::错误色;
+  }
   return 主题配置::文本色;
 }
 
@@ -40,7 +46,7 @@ QStringList OmissionAnalysisModule::明细文本(const 遗漏数字明细& d) {
           QString::number(d.理论周期, 'f', 1),
           QString::number(d.遗漏倍率, 'f', 2),
           QString::number(d.出现期数),
-          d.遗漏等级};
+          遗漏级别文字(d.遗漏等级)};
 }
 
 OmissionAnalysisModule::OmissionAnalysisModule(QWidget* parent,
@@ -59,7 +65,8 @@ void OmissionAnalysisModule::_开始计算(const 数字分析卡片请求& 请�
       请求,
       [analysis = m_分析服务](const 开奖数据行列表& rows, const 数字分析卡片请求& r) {
         const std::vector<宽松数值> indexes(r.位置.begin(), r.位置.end());
-        return analysis->计算遗漏分析(*rows, r.期数, r.延迟, indexes, r.号码位数, r.排序);
+        return analysis->计算遗漏分析(*rows, r.期数, r.延迟, indexes, r.号码位数,
+                                      解析遗漏排序方式(r.排序));
       },
       [this](遗漏分析结果 result) {
         m_最近分析结果 = std::move(result);
@@ -79,9 +86,10 @@ void OmissionAnalysisModule::_开始计算(const 数字分析卡片请求& 请�
   out.参考值 = 结果.理论周期;
   out.空图文本 = QStringLiteral("暂无遗漏数据");
   for (const 遗漏数字明细& d : 结果.明细列表) {
-    out.柱列表.push_back({QString::number(d.号码), static_cast<double>(d.当前遗漏), d.遗漏等级});
+    out.柱列表.push_back(
+        {QString::number(d.号码), static_cast<double>(d.当前遗漏), 遗漏级别文字(d.遗漏等级)});
     out.行文本.push_back(明细文本(d));
-    out.行等级.push_back(d.遗漏等级);
+    out.行颜色.push_back(等级颜色(d.遗漏等级));
   }
   return out;
 }

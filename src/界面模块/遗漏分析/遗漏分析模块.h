@@ -20,14 +20,12 @@ class OmissionAnalysisModule : public DigitAnalysisCardPage {
   Q_OBJECT
 
  public:
-  static inline const QStringList 排序选项{
-      QStringLiteral("按遗漏排序"), QStringLiteral("按风险排序"), QStringLiteral("按最大遗漏排序"),
-      QStringLiteral("按号码排序")};
+  static inline const QStringList 排序选项 = 遗漏排序方式文字列表();
   static inline const QStringList 明细表头{QStringLiteral("号码"),     QStringLiteral("当前遗漏"),
                                            QStringLiteral("平均遗漏"), QStringLiteral("最大遗漏"),
                                            QStringLiteral("理论周期"), QStringLiteral("遗漏倍率"),
                                            QStringLiteral("出现期数"), QStringLiteral("状态")};
-  static QString 等级颜色(const QString& 等级);
+  static QString 等级颜色(遗漏级别 等级);
   // The eight texts of a detail row, as the table and the copy show them.
   static QStringList 明细文本(const 遗漏数字明细& 明细);
 

@@ -73,19 +73,12 @@ class 随机同屏并组提取 {
   // The random state was cleared: source and last list go.
   void 清空来源();
 
-  void _切换并组提取计数(int 计数);
   void _清空并组提取选择();
-  void _处理并组号码提取选择(int 索引);
   void _按需自动显示并组号码();
   void start_group_extract_worker();
   QStringList _执行并组号码提取(const QString& 模式 = QStringLiteral("直选"), bool 是否复制 = false,
                                 bool 是否更新显示 = true);
-  QStringList _计算并组号码列表(const QString& 模式);
-  void _写入并组号码显示(const QStringList& 号码列表);
   void _清空并组号码显示();
-  void _复制并组号码();
-  void _复制号码列表到剪贴板(const QStringList& 号码列表, const QString& 名称);
-  void _并组号码出图();
 
   const std::set<int>& 计数集合() const { return m_计数; }
   const QStringList& 最近并组号码列表() const { return m_最近; }
@@ -107,6 +100,13 @@ class 随机同屏并组提取 {
   void 设置提取函数(提取函数 函数) { m_提取 = std::move(函数); }
 
  private:
+  void _切换并组提取计数(int 计数);
+  void _处理并组号码提取选择(int 索引);
+  QStringList _计算并组号码列表(const QString& 模式);
+  void _写入并组号码显示(const QStringList& 号码列表);
+  void _复制并组号码();
+  void _复制号码列表到剪贴板(const QStringList& 号码列表, const QString& 名称);
+  void _并组号码出图();
   const 随机号码包映射& 有效来源() const;
   std::vector<int> 计数列表() const;
   QString 条件文本() const;

@@ -104,22 +104,22 @@ struct 种类文本 {
 
 const 种类文本& 文本(随机任务种类 种类) {
   static const std::array<种类文本, 4> texts{{
-      {QStringLiteral("随机同屏"), QStringLiteral("随机号码包"),
+      {趋势出图方式文字(趋势出图方式::随机同屏), QStringLiteral("随机号码包"),
        QStringLiteral("没有生成可用的随机号码包，请调整参数后重试"),
        QStringLiteral("随机号码包生成失败，请调整参数后重试"),
        QStringLiteral("当前星级没有可用于全位置同屏的位置"),
        QStringLiteral("正在后台生成随机号码包，界面可继续操作...")},
-      {QStringLiteral("V字图"), QStringLiteral("V字号码包"),
+      {趋势出图方式文字(趋势出图方式::V字图), QStringLiteral("V字号码包"),
        QStringLiteral("没有筛选到可用的 V 字图，请稍后再试"),
        QStringLiteral("V 字图筛选失败，请调整参数后重试"),
        QStringLiteral("当前星级没有可用于全位置 V 字同屏的位置"),
        QStringLiteral("正在后台筛选 V 字图，界面可继续操作...")},
-      {QStringLiteral("图形搜索"), QStringLiteral("图形搜索号码包"),
+      {趋势出图方式文字(趋势出图方式::图形搜索), QStringLiteral("图形搜索号码包"),
        QStringLiteral("没有找到符合条件的图形，请调整匹配率后重试"),
        QStringLiteral("图形搜索失败，请调整图形或匹配率后重试"),
        QStringLiteral("当前星级没有可用于全位置图形搜索的位置"),
        QStringLiteral("正在后台执行图形搜索，界面可继续操作...")},
-      {QStringLiteral("指标搜索"), QStringLiteral("指标搜索号码包"),
+      {趋势出图方式文字(趋势出图方式::指标搜索), QStringLiteral("指标搜索号码包"),
        QStringLiteral("没有找到符合指标条件的图，请减少条件后重试"),
        QStringLiteral("指标搜索失败，请减少条件或调整参数后重试"),
        QStringLiteral("当前星级没有可用于全位置指标搜索的位置"), QString()},
@@ -328,7 +328,7 @@ void RandomSameScreenModule::_趋势选择状态已重置() { _清空随机状�
 }
 
 void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) {
-  if (原聚合期数 == 新聚合期数 || 状态().选择.趋势类型 != QStringLiteral("指标搜索") ||
+  if (原聚合期数 == 新聚合期数 || 状态().选择.出图方式() != 趋势出图方式::指标搜索 ||
       m_随机.号码包映射.empty()) {
     return;
   }
@@ -942,7 +942,7 @@ void RandomSameScreenModule::绘制并组图(const 同屏位置项& 位置, cons
   const QString label = QStringLiteral("并组提取");
   m_随机.号码包映射 = {{label, 号码列表}};
   m_随机.位置映射 = {{label, 位置}};
-  设置页面出图选择(QStringLiteral("随机同屏"), QStringLiteral("并组号码包"));
+  设置页面出图选择(趋势出图方式文字(趋势出图方式::随机同屏), QStringLiteral("并组号码包"));
   显示画布(true);
   _刷新趋势图();
 }

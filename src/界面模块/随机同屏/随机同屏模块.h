@@ -46,35 +46,14 @@ class RandomSameScreenModule : public TrendAnalysisModule, private 随机同屏�
   void update_data(const 页面刷新上下文& context = {}) override;
   bool 重置为新工作页签() override;
 
-  // Trend page hooks.
-  void _星级切换前(int 星级) override;
-  void _趋势选择状态已重置() override;
-  // Every snapshot the page takes carries the random fields.
-  趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
-                                 const QString& 显示指标名称) const override;
+  // Trend page hooks; the selection carries the random fields.
   趋势刷新快照 _页面选择() const override;
-  void _处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) override;
   void 更新状态文本(const QString& 文本) override { update_status(文本); }
   QWidget* 页面() override { return this; }
 
-  // Starting the searches.
-  void _启动随机趋势图任务();
-  void _启动V字趋势图任务();
-  void _open_pattern_search_dialog();
   void _start_pattern_search_task(const QString& pattern_text, double match_rate);
-  void _open_indicator_search_dialog();
-  void _start_indicator_search_task(const QStringList& condition_ids, int period_count);
-  void _stop_indicator_search_task();
-  void _clear_indicator_search_dialog_if_idle();
-
-  bool _随机后台任务正在运行() const;
-  void _设置随机搜索忙碌状态(bool 忙碌);
-  void _清空随机状态();
-  void _清空随机趋势图();
-  void _同步指标搜索结果显示指标(const QStringList& 条件ID列表);
-  // No star given: the current star, 1 when none.
-  void _同步随机注数默认值(std::optional<int> 星级 = std::nullopt);
-  void _同步全位置同屏状态(bool 是否选中);
+  // A search of some kind runs in the background; its buttons are disabled meanwhile.
+  bool 随机后台任务运行中() const { return _随机后台任务正在运行(); }
 
   const 随机同屏选择& 随机状态() const { return m_随机; }
   随机同屏并组提取& 并组提取() { return m_并组; }
@@ -99,10 +78,35 @@ class RandomSameScreenModule : public TrendAnalysisModule, private 随机同屏�
   const std::array<QPushButton*, 3>& 随机翻组按钮() const { return m_翻组按钮; }
 
  protected:
+  void _星级切换前(int 星级) override;
+  void _趋势选择状态已重置() override;
+  // Every snapshot the page takes carries the random fields.
+  趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
+                                 const QString& 显示指标名称) const override;
+  void _处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) override;
+
   void init_ui() override;
   QFrame* _创建顶部参数区() override;
 
  private:
+  // Starting the searches.
+  void _启动随机趋势图任务();
+  void _启动V字趋势图任务();
+  void _open_pattern_search_dialog();
+  void _open_indicator_search_dialog();
+  void _start_indicator_search_task(const QStringList& condition_ids, int period_count);
+  void _stop_indicator_search_task();
+  void _clear_indicator_search_dialog_if_idle();
+
+  bool _随机后台任务正在运行() const;
+  void _设置随机搜索忙碌状态(bool 忙碌);
+  void _清空随机状态();
+  void _清空随机趋势图();
+  void _同步指标搜索结果显示指标(const QStringList& 条件ID列表);
+  // No star given: the current star, 1 when none.
+  void _同步随机注数默认值(std::optional<int> 星级 = std::nullopt);
+  void _同步全位置同屏状态(bool 是否选中);
+
   // One kind's bookkeeping: the number only grows; a result, progress
   // report or clean-up carrying another number is ignored.
   struct 任务记录 {

@@ -585,7 +585,7 @@ void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结�
   趋势页面状态& s = 状态();
   s.清空模式字段();
   s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("黄金分割");
+  s.选择.趋势类型 = 趋势出图方式文字(趋势出图方式::黄金分割);
   s.选择.同屏位置列表.clear();
   s.当前图表口径映射.reset();
 
@@ -613,13 +613,13 @@ void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结�
 }
 
 bool GoldenSectionModule::黄金图表已显示() const {
-  return 状态().选择.趋势类型 == QStringLiteral("黄金分割") && !m_分割.号码包映射.empty();
+  return 状态().选择.出图方式() == 趋势出图方式::黄金分割 && !m_分割.号码包映射.empty();
 }
 
 void GoldenSectionModule::_清空黄金分割出图状态() {
   m_分割 = {};
   趋势页面状态& s = 状态();
-  if (s.选择.趋势类型 != QStringLiteral("黄金分割")) return;
+  if (s.选择.出图方式() != 趋势出图方式::黄金分割) return;
   s.选择.趋势类型.clear();
   s.选择.操作区已选择 = false;
   s.当前图表口径映射.reset();

@@ -43,11 +43,6 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
 
   // The trend page's hooks, golden here.
   void _切换星级(int 星级) override;
-  long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
-                                 const QString& 显示指标名称) const override;
-  趋势刷新快照 _页面选择() const override;
-  std::optional<QStringList> _获取黄金标签号码列表(const QString& 标签) const override;
 
   // Rules and the split.
   void _应用黄金分割规则出图(const QString& 规则文本);
@@ -94,6 +89,12 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   黄金面板布局 当前黄金面板布局() const { return m_面板布局; }
 
  protected:
+  long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
+  趋势刷新快照 _创建趋势刷新快照(int 期数, const QString& 计算指标名称,
+                                 const QString& 显示指标名称) const override;
+  趋势刷新快照 _页面选择() const override;
+  std::optional<QStringList> _获取黄金标签号码列表(const QString& 标签) const override;
+
   void init_ui() override;
   QFrame* _创建顶部参数区() override;
 

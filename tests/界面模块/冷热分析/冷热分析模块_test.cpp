@@ -50,8 +50,10 @@ TEST_F(冷热页, 结果填满卡片柱状图和明细) {
     EXPECT_EQ(deviation, QString("%1%2.0").arg(count >= 10 ? "+" : "").arg(count - 10));
     EXPECT_EQ(page->明细表格()->item(r, 4)->text(),
               QString("%1%2%").arg(count >= 10 ? "+" : "").arg((count - 10) * 10));
+    const 冷热级别 level = page->最近分析结果()->明细列表[static_cast<std::size_t>(r)].冷热等级;
+    EXPECT_EQ(page->明细表格()->item(r, 6)->text(), 冷热级别文字(level));
     EXPECT_EQ(page->明细表格()->item(r, 3)->foreground().color(),
-              QColor(冷热分析模块::等级颜色(page->明细表格()->item(r, 6)->text())));
+              QColor(冷热分析模块::等级颜色(level)));
   }
 }
 

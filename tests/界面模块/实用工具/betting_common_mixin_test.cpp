@@ -270,9 +270,19 @@ TEST_F(BettingFrame, HelpDialogOfEveryKey) {
       {"层进推波", "层进推波计算器功能介绍", "层进推波方案说明"},
       {"高级倍投", "高级倍投计算器功能介绍", "高级倍投方案说明"},
   };
+  const QList<QPushButton*> help_buttons = page->findChildren<QPushButton*>("helpIconButton");
   for (const auto& c : cases) {
-    script->dialogs.clear();
-    common()._show_betting_help(c.key);
+    // The help button that opens this key's dialog, one dialog a click.
+    bool found = false;
+    for (QPushButton* button : help_buttons) {
+      script->dialogs.clear();
+      button->click();
+      if (!script->dialogs.empty() && script->dialogs[0].window_title == c.title) {
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found) << c.key;
     ASSERT_EQ(script->dialogs.size(), 1U) << c.key;
     const auto& shown = script->dialogs[0];
     EXPECT_EQ(shown.object_name, "bettingHelpDialog");

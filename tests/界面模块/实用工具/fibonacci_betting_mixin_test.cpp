@@ -181,7 +181,7 @@ TEST_F(FibonacciTab, ASequenceStopOnRecordedResultsBlocksTheNextPeriod) {
 
 TEST_F(FibonacciTab, ResetAsksOnlyWhenResultsExist) {
   tab->fibonacci_reset_button()->setEnabled(true);
-  tab->_reset_fibonacci_results();
+  tab->fibonacci_reset_button()->click();
   EXPECT_TRUE(script->messages.empty());
   mark("中");
   script->answers = {QMessageBox::No, QMessageBox::Yes};
@@ -197,9 +197,7 @@ TEST_F(FibonacciTab, ResetAsksOnlyWhenResultsExist) {
 
 TEST_F(FibonacciTab, NoResultBeyondTheFiveHundredthPeriod) {
   tab->fibonacci_periods_input()->setValue(500);
-  for (int i = 0; i < 500; ++i) {
-    tab->_mark_fibonacci_result("中");
-  }
+  mark("中", 500);
   EXPECT_EQ(tab->fibonacci_results_state().size(), 500);
   EXPECT_EQ(rows(), 500);
   EXPECT_FALSE(tab->fibonacci_hit_button()->isEnabled());

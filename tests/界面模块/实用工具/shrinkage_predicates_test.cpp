@@ -89,7 +89,7 @@ TEST_F(缩水条件, 胆组记重与不记重) {
   EXPECT_EQ(numbers.size(), 25u);
   EXPECT_TRUE(has(numbers, "55"));
   EXPECT_EQ(names(), (QStringList{"胆组1"}));
-  ui->condition_tabs_builder()._set_dan_group_repeat_mode(dan.repeat_button, false, false);
+  dan.repeat_button->click();  // back to counting distinct digits
   numbers = kept();
   EXPECT_FALSE(has(numbers, "55"));  // counts distinct digits: 1
   EXPECT_TRUE(has(numbers, "56"));

@@ -259,8 +259,9 @@ TEST_F(缩水工作台, 宽度规则) {
   set_width(600);
   EXPECT_TRUE(ui->condition_tabs_builder().big_set_compact());
   // Running the deferred layout twice changes nothing.
-  ui->_update_shrinkage_layout();
-  ui->_update_shrinkage_layout();
+  ui->schedule_layout_update();
+  ui->schedule_layout_update();
+  QApplication::processEvents();
   EXPECT_TRUE(ui->condition_tabs_builder().big_set_compact());
 
   set_width(1280);
@@ -273,7 +274,8 @@ TEST_F(缩水工作台, 用户拖动的分栏宽度保留到方向或目标变�
   set_width(1280);
   ui->shrinkage_splitter()->setSizes({700, 560});
   const QList<int> dragged = ui->shrinkage_splitter()->sizes();
-  ui->_update_shrinkage_layout();
+  ui->schedule_layout_update();
+  QApplication::processEvents();
   EXPECT_EQ(ui->shrinkage_splitter()->sizes(), dragged);
   set_width(1200);
   EXPECT_EQ(ui->result_target_width(), 330);

@@ -108,12 +108,23 @@ class 趋势页 : public ::testing::Test {
   趋势页面状态& s() { return page->状态(); }
   const QStringList& warnings() const { return dialogs->警告; }
   趋势页面控件& w() { return page->控件(); }
+  void 点击位置(const QString& name) { 点击位置列表项(w().位置列表控件, name); }
   QStringList 网格文本(QGridLayout* grid) {
     QStringList out;
     for (int i = 0; i < grid->count(); ++i) {
       if (auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget())) out << b->text();
     }
     return out;
+  }
+  // The width of the operation button of that text, -1 when there is none.
+  int 按钮宽度(const QString& text) {
+    for (QGridLayout* grid : {w().常用按钮网格, w().形态按钮网格}) {
+      for (int i = 0; i < grid->count(); ++i) {
+        auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget());
+        if (b != nullptr && b->text() == text) return b->width();
+      }
+    }
+    return -1;
   }
   void 点击操作(const QString& text) {
     for (QGridLayout* grid : {w().常用按钮网格, w().形态按钮网格}) {
@@ -163,7 +174,12 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
 
   w().星级按钮列表[2]->click();
-  EXPECT_EQ(网格文本(w().常用按钮网格), 趋势选择控制Mixin::_获取多星常用按钮列表());
+  EXPECT_EQ(网格文本(w().常用按钮网格),
+            (QStringList{"和值大小", "和值单双", "和值012路", "和尾大小", "和尾012路", "和尾号码",
+                         "和尾质合", "跨度", "跨度012路", "大小比", "单双比", "质合比", "阴阳比",
+                         "曲直比", "连号形态"}));
+  // Widths by character count.
+  EXPECT_EQ(按钮宽度("和值大小"), 66);
   EXPECT_EQ(网格文本(w().形态按钮网格).size(), 24);
   ASSERT_EQ(w().位置列表控件->count(), 10);
   EXPECT_EQ(s().当前位置名称, "万千");
@@ -190,9 +206,8 @@ TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
   grid->getItemPosition(3, &row, &column, &span, &span);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(column, 1);
-  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("大"), 42);
-  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("和值大小"), 66);
-  EXPECT_EQ(趋势选择控制Mixin::_获取操作按钮宽度("全位置同屏"), 80);
+  EXPECT_EQ(按钮宽度("大"), 42);
+  EXPECT_EQ(按钮宽度("全位置同屏"), 80);
 }
 
 TEST(趋势操作分类, 按钮文本按星级解析为规则和标签) {
@@ -240,12 +255,12 @@ TEST(趋势位置, 名称和索引互换) {
 
 TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
   w().星级按钮列表[1]->click();
-  page->_选择操作区项目("和值大小");
+  page->输入选项卡()->选择操作区项目("和值大小");
   EXPECT_FALSE(s().选择.操作区已选择);
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
   EXPECT_EQ(warnings().size(), 1);
   w().星级按钮列表[5]->click();
-  page->操作分类()._选择全位置同屏();
+  page->输入选项卡()->选择操作区项目("全位置同屏");
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
   EXPECT_FALSE(s().选择.操作区已选择);
 }
@@ -260,8 +275,8 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   w().星级按钮列表[2]->click();
   点击操作("龙");
   ASSERT_EQ(计算.数量(), 1u);
-  page->操作分类()._选择全位置同屏();
-  page->操作分类()._选择全位置同屏();
+  page->输入选项卡()->选择操作区项目("全位置同屏");
+  page->输入选项卡()->选择操作区项目("全位置同屏");
   EXPECT_EQ(s().选择.趋势类型, "龙全位置同屏");
   EXPECT_EQ(s().当前位置名称, "二星全位置");
   EXPECT_EQ(s().选择.同屏位置列表.size(), 10u);
@@ -273,7 +288,7 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
   EXPECT_FALSE(w().星级按钮列表[4]->isVisibleTo(page.get()));
   EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
   w().星级按钮列表[2]->click();
-  page->操作分类()._选择全位置同屏();
+  page->输入选项卡()->选择操作区项目("全位置同屏");
   ASSERT_EQ(s().选择.同屏位置列表.size(), 3u);
   EXPECT_EQ(s().选择.同屏位置列表[2].位置名称, "千百");
   EXPECT_EQ(s().选择.趋势类型, "大大全位置同屏");
@@ -328,7 +343,7 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   EXPECT_EQ(opened, 1);
 
   // A position click redraws the same classification there.
-  page->_选择控制区位置("千位");
+  点击位置("千位");
   EXPECT_EQ(s().选择.分类名称, "大");
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩千位"));
 }
@@ -347,7 +362,7 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   // Saving the settings reaches the page: the pending refresh is cancelled
   // and the recommendation computed again.
   后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
-  page->_刷新趋势图();  // waits in the debounce
+  page->输入选项卡()->请求刷新();  // waits in the debounce
   ASSERT_TRUE(page->数据生成().防抖中());
   const auto before = s().当前VelquaAI推荐结果;
   QStringList shown;
@@ -368,8 +383,16 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
 }
 
 TEST_F(趋势页, 快照带权重设置签名且权重变化改变刷新缓存键) {
+  page->数据生成().设置计算函数(
+      [this](long long, const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) {
+        计算.记(snap);
+        return 小结果(snap);
+      });
+  w().星级按钮列表[1]->click();
+  // The snapshot the next refresh of the same choice computes from.
   const auto snapshot = [this] {
-    return page->_创建趋势刷新快照(100, QStringLiteral("号码遗漏"), QStringLiteral("号码遗漏"));
+    点击操作("大");
+    return 计算.第(计算.数量() - 1);
   };
   const 趋势刷新快照 first = snapshot();
   ASSERT_TRUE(first.权重设置签名);
@@ -431,7 +454,7 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
 }
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
-  page->_打开VelquaAI推荐详情();
+  QTest::mouseClick(w().趋势数据摘要标签, Qt::LeftButton);
   EXPECT_EQ(warnings(), (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
 }
 
@@ -487,7 +510,7 @@ TEST_F(趋势页, 快速结果先用后由完整结果替换) {
     return 小结果(snap, 20);
   });
   w().星级按钮列表[1]->click();
-  page->_刷新趋势图();  // no selection yet: nothing computed
+  page->输入选项卡()->请求刷新();  // no selection yet: nothing computed
   EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
   ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
@@ -509,7 +532,7 @@ TEST_F(趋势页, 失败保留旧图并在摘要栏说明) {
   ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
   const auto before = s().当前K线组;
   fail = true;
-  page->_刷新趋势图(true, false, false);
+  page->输入选项卡()->请求刷新();
   const QString text = "趋势图生成失败，请调整条件后重试；详细原因已写入运行日志";
   ASSERT_TRUE(wait_until([&] { return statuses.last() == text; }));
   EXPECT_EQ(s().当前K线组, before);
@@ -614,7 +637,7 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   // The omission chart is a display mode too, kept by the next result.
   page->图形模式().遗漏图按钮()->click();
   EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
-  page->_刷新趋势图(true, false, false);
+  page->输入选项卡()->请求刷新();
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
   EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
 
@@ -652,7 +675,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   EXPECT_EQ(计算.第(0).K线参数配置->副图指标, "KDJ");
 
   // The parameter dialog saves and refreshes the charts.
-  tools.运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.操作控制()._保存设置(); };
+  tools.运行参数对话框 = 点击保存设置;
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 2u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
@@ -678,7 +701,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   EXPECT_TRUE(按钮("RSI")->isChecked());
   EXPECT_FALSE(按钮("KDJ")->isChecked());
   EXPECT_EQ(*s().K线参数配置, other);
-  EXPECT_EQ(page->_获取期数(), 3000);
+  EXPECT_EQ(tools.Kronos默认历史期数, 3000);
   w().星级按钮列表[1]->click();
   点击操作("大");
   ASSERT_EQ(计算.数量(), 4u);
@@ -747,8 +770,8 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   ASSERT_EQ(dialogs->统计分析.size(), 1u);
   EXPECT_EQ(dialogs->统计分析.front().sample_count, stat.sample_count);
   // The page hands the dialog to its presenter; the program's opens it modal over the page.
-  page->_打开统计分析窗口(stat);
-  ASSERT_EQ(dialogs->统计分析.size(), 2u);  // the menu's and this one
+  menu(QStringLiteral("统计分析"), chart);
+  ASSERT_EQ(dialogs->统计分析.size(), 2u);  // one for each time
   EXPECT_EQ(dialogs->统计分析父窗口, page.get());
   bool shown = false;
   QTimer closer;
@@ -930,7 +953,7 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
   w().星级按钮列表[1]->click();
   点击操作("大");
   s().选择.趋势类型 = QStringLiteral("<b>x</b>");
-  page->_刷新K线周期信息栏();
+  page->K线周期工具条().K线周期按钮列表.at(1)->click();
   const QString text = w().K线周期信息标签->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
   EXPECT_FALSE(text.contains("<b>"));

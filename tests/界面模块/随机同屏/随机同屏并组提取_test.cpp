@@ -166,8 +166,8 @@ TEST_F(并组提取, 下拉框复制后回到标题) {
   EXPECT_EQ(merge.提取框()->currentIndex(), 0);
   EXPECT_EQ(box(), "12 03");
   // Nothing extracted: the copy step's text replaces the extraction's, box emptied.
-  merge._切换并组提取计数(1);
-  merge._切换并组提取计数(2);
+  点计数(1);
+  点计数(2);
   merge.提取框()->setCurrentIndex(1);
   EXPECT_EQ(page.状态.last(), "当前没有可复制的并组号码");
   EXPECT_EQ(box(), "");

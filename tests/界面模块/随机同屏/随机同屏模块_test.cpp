@@ -71,7 +71,22 @@ class 随机同屏页 : public ::testing::Test {
   趋势页面状态& s() { return page->状态(); }
   趋势页面控件& w() { return page->控件(); }
   void 等待空闲() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->_随机后台任务正在运行(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->随机后台任务运行中(); }, 30000));
+  }
+  // A pattern search as the user confirms it in its dialog.
+  void 图形搜索(const QString& pattern, int rate) {
+    page->设置图形对话框运行函数([pattern, rate](RandomPatternSearchDialog& dialog) {
+      dialog.pattern_edit()->setPlainText(pattern);
+      dialog.match_rate_input()->setValue(rate);
+      return true;
+    });
+    page->图形搜索按钮()->click();
+  }
+  // An indicator search as the open dialog asks for it.
+  void 指标搜索(const QStringList& ids, int period) {
+    if (page->指标搜索对话框() == nullptr) page->指标搜索按钮()->click();
+    ASSERT_NE(page->指标搜索对话框(), nullptr);
+    Q_EMIT page->指标搜索对话框()->start_requested(ids, period);
   }
   void 点星级(int star) { w().星级按钮列表[star]->click(); }
   void 随机并等待() {
@@ -121,7 +136,7 @@ TEST_F(随机同屏页, 新页面的顶部面板和初值) {
   }
   page->随机按钮()->click();
   EXPECT_TRUE(有状态("请先选择星级"));
-  EXPECT_FALSE(page->_随机后台任务正在运行());
+  EXPECT_FALSE(page->随机后台任务运行中());
 }
 
 TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为二) {
@@ -172,7 +187,7 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
 
   // "图" right after: the merged chart at the group's first position. Count 5
   // of ten half-space packages always keeps numbers.
-  page->并组提取()._切换并组提取计数(5);
+  page->并组提取().计数按钮(5)->click();
   page->并组提取().出图按钮()->click();
   EXPECT_EQ(标签列表(page->随机状态().号码包映射), QStringList{"并组提取"});
   EXPECT_EQ(s().当前位置名称, "万千");
@@ -191,7 +206,7 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   点星级(1);
   加闸门();
   page->V字图按钮()->click();
-  ASSERT_TRUE(page->_随机后台任务正在运行());
+  ASSERT_TRUE(page->随机后台任务运行中());
   EXPECT_TRUE(有状态("正在后台筛选 V 字图，界面可继续操作..."));
   EXPECT_EQ(page->任务编号(随机任务种类::V字), 1);
   for (QWidget* widget : std::initializer_list<QWidget*>{
@@ -228,26 +243,25 @@ TEST_F(随机同屏页, 拒绝文本) {
     QString expected;
   };
   const std::vector<Case> cases{
-      {"图形只有字母", [&] { page->_start_pattern_search_task("abc", 100); },
+      {"图形只有字母", [&] { 图形搜索("abc", 100); },
        "请输入至少一个 0 或 1，1 表示命中，0 表示未中"},
-      {"指标没有条件", [&] { page->_start_indicator_search_task({" "}, 1); },
-       "请至少勾选一个指标条件"},
+      {"指标没有条件", [&] { 指标搜索({" "}, 1); }, "请至少勾选一个指标条件"},
       {"V字少于8期",
        [&] {
          page->K线周期工具条().当前退期期数 = 295;
-         page->_启动V字趋势图任务();
+         page->V字图按钮()->click();
        },
        "历史数据不足，暂时无法筛选 V 字图"},
       {"图形少于L期",
        [&] {
          page->K线周期工具条().当前退期期数 = 290;
-         page->_start_pattern_search_task(QString(12, '1'), 100);
+         图形搜索(QString(12, '1'), 100);
        },
        "历史数据不足，需要最近 12 期才能搜索"},
       {"指标少于140期",
        [&] {
          page->K线周期工具条().当前退期期数 = 161;
-         page->_start_indicator_search_task({条件ID("K线阳线")}, 1);
+         指标搜索({条件ID("K线阳线")}, 1);
        },
        "历史数据不足，暂时无法执行指标搜索"},
   };
@@ -306,7 +320,7 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
 
-  page->_start_indicator_search_task({条件ID("K线阳线")}, 0);
+  指标搜索({条件ID("K线阳线")}, 0);
   ASSERT_TRUE(dialog->is_running());
   ASSERT_TRUE(
       QTest::qWaitFor([this] { return 有以此结尾的状态("已找到 3/10 张，已尝试 7 次"); }, 30000));
@@ -325,9 +339,9 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_FALSE(dialog->is_running());
 
   // The window is clamped to 20.
-  page->_start_indicator_search_task({条件ID("K线阳线")}, 35);
-  ASSERT_TRUE(page->_随机后台任务正在运行());
-  page->_stop_indicator_search_task();
+  指标搜索({条件ID("K线阳线")}, 35);
+  ASSERT_TRUE(page->随机后台任务运行中());
+  dialog->stop_button()->click();
   等待空闲();
   ASSERT_EQ(seen->size(), 2u);
   EXPECT_EQ(seen->at(1).连续满足期数, 20);
@@ -382,7 +396,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
     r.当前位置索引列表 = std::vector<int>{0};
     return r;
   });
-  page->_start_indicator_search_task({条件ID("K线阳线")}, 1);
+  指标搜索({条件ID("K线阳线")}, 1);
   等待空闲();
   ASSERT_EQ(page->随机状态().对象类型, "指标搜索");
   page->开奖更新后自动随机复选框()->setChecked(true);
@@ -397,7 +411,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
 TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
   点星级(2);
   随机并等待();
-  page->并组提取()._切换并组提取计数(3);
+  page->并组提取().计数按钮(3)->click();
   ASSERT_FALSE(page->随机状态().号码包映射.empty());
   点星级(3);
   EXPECT_TRUE(page->随机状态().号码包映射.empty());

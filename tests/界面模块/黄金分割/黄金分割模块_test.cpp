@@ -111,6 +111,25 @@ class 黄金页 : public ::testing::Test {
     for (const auto& [label, period] : page->状态().当前理论周期映射) out.push_back(period);
     return out;
   }
+  // A chart's right-click action, as the canvas hands it to the page.
+  void 右键(const QString& action, const QString& label) {
+    page->控件().宫格图->状态().图表右键菜单回调(action, 图表标签(label));
+  }
+  // The bets the chart's statistics count.
+  long long 统计注数(const QString& label) {
+    右键(QStringLiteral("统计分析"), label);
+    const auto& stat = page->右键菜单().最近统计分析结果();
+    return stat ? stat->unit_count : -1;
+  }
+  void 点击(const QString& text) {
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+      if (button->text() == text) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+  }
   void 等搜索结束() {
     ASSERT_TRUE(wait_until([this] { return !page->黄金搜索运行中(); }));
   }
@@ -150,7 +169,7 @@ TEST_F(黄金页, 三星全空间五中四与反集) {
   EXPECT_TRUE(auto_text.contains(QStringLiteral("注，样本")));
   EXPECT_TRUE(
       有状态(QStringLiteral("黄金分割5中4已生成，共5图，完整单式1000注，每图800注") + auto_text));
-  EXPECT_EQ(page->_当前有效注数(VelquaAI图表标签(QStringLiteral("5中4-排1"))), 800);
+  EXPECT_EQ(统计注数(QStringLiteral("5中4-排1")), 800);
 
   page->黄金反集勾选框()->setChecked(true);
   点规则(QStringLiteral("5中4"));
@@ -191,7 +210,8 @@ TEST_F(黄金页, 五星三中二按排除组命中而二中一保留完整列�
     }
   }
   // The rule-style chart's numbers are rebuilt for the chart actions.
-  EXPECT_EQ(page->_获取黄金标签号码列表(r.号码包映射[0].first)->size(), 66666);
+  右键(QStringLiteral("提取号码（直选）"), r.号码包映射[0].first);
+  EXPECT_TRUE(有状态(QStringLiteral("成功复制（66666）注。")));
 }
 
 TEST_F(黄金页, 空图的无限理论周期经画布与评分) {
@@ -208,7 +228,7 @@ TEST_F(黄金页, 空图的无限理论周期经画布与评分) {
   canvas->resize(900, 500);
   EXPECT_FALSE(canvas->grab().isNull());
   EXPECT_EQ(page->状态().当前K线组->size(), 5u);
-  EXPECT_EQ(page->_当前有效注数(VelquaAI图表标签(QStringLiteral("5中4反集-排5"))), 0);
+  EXPECT_EQ(统计注数(QStringLiteral("5中4反集-排5")), 0);
 }
 
 TEST_F(黄金页, 手动起点可复现并关闭自动优选) {
@@ -277,9 +297,9 @@ TEST_F(黄金页, 粘贴与清空作废正在进行的搜索) {
     ASSERT_TRUE(page->黄金搜索运行中());
     QGuiApplication::clipboard()->setText(QStringLiteral("456 789"));
     if (paste) {
-      page->_粘贴黄金大底();
+      点击(QStringLiteral("粘贴大底"));
     } else {
-      page->_清空黄金大底();
+      点击(QStringLiteral("清空大底"));
     }
     EXPECT_FALSE(page->黄金搜索运行中());
     EXPECT_TRUE(page->黄金最热大底按钮()->isEnabled());
@@ -342,16 +362,16 @@ TEST_F(黄金页, 默认注数跟随星级直到用户修改) {
   打开("trx_ffc", 0, 5);
   QLineEdit* count = page->黄金搜索注数输入();
   EXPECT_EQ(count->text(), QStringLiteral("80000"));
-  page->_切换星级(3);
+  page->控件().星级按钮列表.at(3)->click();
   EXPECT_EQ(count->text(), QStringLiteral("800"));
   count->clear();
   QTest::keyClicks(count, QStringLiteral("1234"));
-  page->_切换星级(2);
+  page->控件().星级按钮列表.at(2)->click();
   EXPECT_EQ(count->text(), QStringLiteral("1234"));
   // Emptied, the next search refills it and it follows the star again.
   count->clear();
   EXPECT_EQ(page->_读取黄金搜索注数(), 80);
-  page->_切换星级(4);
+  page->控件().星级按钮列表.at(4)->click();
   EXPECT_EQ(count->text(), QStringLiteral("8000"));
 }
 
@@ -470,11 +490,11 @@ TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) 
 
 TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   打开("trx_ffc", 300, 5);
-  page->_切换星级(2);
+  page->控件().星级按钮列表.at(2)->click();
   QGuiApplication::clipboard()->setText(QStringLiteral("01 02 03\n04"));
-  page->_粘贴黄金大底();
+  点击(QStringLiteral("粘贴大底"));
   EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 4 注"));
-  page->_清空黄金大底();
+  点击(QStringLiteral("清空大底"));
   点规则(QStringLiteral("10中9"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割10中9已生成，共10图，完整单式100注，每图90注")));
   // Typing in the box drops the charts.
@@ -523,7 +543,7 @@ TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) 
   const std::vector<情形> cases{
       {"再点规则", [](黄金分割模块& p) { p.黄金规则按钮(QStringLiteral("3中2"))->click(); },
        QStringLiteral("3中2")},
-      {"换星级", [](黄金分割模块& p) { p._切换星级(2); }, QString()},
+      {"换星级", [](黄金分割模块& p) { p.控件().星级按钮列表.at(2)->click(); }, QString()},
       {"改大底", [](黄金分割模块& p) { p.黄金大底输入框()->setPlainText(QStringLiteral("123")); },
        QString()},
       {"手动起点", [](黄金分割模块& p) { p.黄金起点按钮(QStringLiteral(">"))->click(); },

@@ -19,6 +19,8 @@ class TrendParameterDialog : public QDialog {
 
   // The working copy; after a save, the record that was saved.
   const 趋势K线参数配置& 获取配置() const { return 配置; }
+  // The setting its widgets show, as "保存设置" would save it.
+  趋势K线参数配置 显示的配置() const { return m_io._读取控件配置(); }
   QString 生成配置摘要() const { return 趋势参数配置读写Mixin::生成配置摘要(配置); }
 
   趋势参数控件表& 控件() { return m_controls; }

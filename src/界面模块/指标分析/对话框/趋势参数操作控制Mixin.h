@@ -14,11 +14,12 @@ class 趋势参数操作控制Mixin {
       : m_dialog(窗口), m_io(读写), m_config(配置) {}
 
   QFrame* _创建底部操作栏();
+
+ private:
   void _恢复默认();
   // True when the file was written and the dialog accepted.
   bool _保存设置();
 
- private:
   QDialog& m_dialog;
   趋势参数配置读写Mixin& m_io;
   趋势K线参数配置& m_config;

@@ -246,7 +246,7 @@ void 独胆选项卡::应用多底号码包映射出图(const 多底号码包映
   const 多底号码包映射 保留(映射.begin(),
                             映射.begin() + std::min<std::size_t>(映射.size(), 大底集合最大图数));
   m_页面.退出画布单图聚焦();
-  趋势选择 选择 = 趋势选择::新输出(QStringLiteral("多底出图"));
+  趋势选择 选择 = 趋势选择::新输出(趋势出图方式文字(趋势出图方式::多底出图));
   QStringList& 全部号码 = 选择.号码包列表.emplace();
   for (const auto& [名称, 号码] : 保留) 全部号码 += 号码;
   选择.号码包对象类型 = QStringLiteral("多底");

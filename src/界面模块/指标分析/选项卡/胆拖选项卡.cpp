@@ -294,7 +294,7 @@ nlohmann::ordered_json 胆拖选项卡::创建N胆拖N条件(const std::vector<i
                                                   const std::vector<int>& 位置索引, bool 允许重号) {
   using 趋势输入数字行::数字文本;
   auto c = 胆拖选项卡_文件::位置部分(
-      QStringLiteral("N胆拖N"), QStringLiteral("N胆拖N"),
+      QStringLiteral("N胆拖N"), 趋势出图方式文字(趋势出图方式::N胆拖N),
       QStringLiteral("胆") + 数字文本(胆码) + QStringLiteral("拖") + 数字文本(拖码),
       QStringLiteral("胆拖包"), 位置名称, 位置索引);
   c["胆码列表"] = 胆拖选项卡_文件::数字数组(胆码);
@@ -309,7 +309,8 @@ nlohmann::ordered_json 胆拖选项卡::创建自定义次数条件(const std::v
                                                       const QString& 位置名称,
                                                       const std::vector<int>& 位置索引, bool 记重) {
   using 趋势输入数字行::数字文本;
-  auto c = 胆拖选项卡_文件::位置部分(QStringLiteral("自定义次数"), QStringLiteral("胆拖自定义出图"),
+  auto c = 胆拖选项卡_文件::位置部分(QStringLiteral("自定义次数"),
+                                     趋势出图方式文字(趋势出图方式::胆拖自定义出图),
                                      数字文本(数字集合) + QStringLiteral("=") + 数字文本(次数列表),
                                      QStringLiteral("自定义包"), 位置名称, 位置索引);
   c["数字集合"] = 胆拖选项卡_文件::数字数组(数字集合);

@@ -42,8 +42,8 @@ void 趋势输入筛选控制::号码输入出图() {
     return;
   }
   // A complete number wins over its digits.
-  趋势选择 选择 =
-      趋势选择::新输出(号码.isEmpty() ? QStringLiteral("输入胆码") : QStringLiteral("输入号码包"));
+  趋势选择 选择 = 趋势选择::新输出(
+      趋势出图方式文字(号码.isEmpty() ? 趋势出图方式::输入胆码 : 趋势出图方式::输入号码包));
   if (号码.isEmpty()) {
     选择.号码筛选 = 数字;
   } else {
@@ -59,9 +59,12 @@ void 趋势输入筛选控制::号码输入出图() {
 void 趋势输入筛选控制::清空号码输入() {
   m_输入框->clear();
   趋势选择 选择 = m_页面.当前选择();
-  static const QStringList 输入类型{QStringLiteral("多底出图"), QStringLiteral("输入胆码"),
-                                    QStringLiteral("输入号码包")};
-  if (!输入类型.contains(选择.趋势类型)) return;
+  // Only the outputs this input made are emptied with it.
+  const 趋势出图方式 方式 = 选择.出图方式();
+  if (方式 != 趋势出图方式::多底出图 && 方式 != 趋势出图方式::输入胆码 &&
+      方式 != 趋势出图方式::输入号码包) {
+    return;
+  }
   选择.号码筛选.reset();
   选择.号码包列表.reset();
   选择.号码包对象类型.clear();

@@ -174,10 +174,10 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
 }
 
 void 趋势K线周期工具条::采用新周期(int 原期数) {
-  if (auto* canvas = m_page._K线画布()) canvas->设置K线聚合期数(K线聚合期数);
+  if (auto* canvas = m_page.K线画布()) canvas->设置K线聚合期数(K线聚合期数);
   _同步K线周期按钮();
   m_page._刷新K线周期信息栏();
-  m_page.update_status(QStringLiteral("已切换到") + _K线周期名称());
+  m_page.update_status(QStringLiteral("已切换到") + K线周期名称());
   m_page._处理K线聚合期数变化(原期数, K线聚合期数);
 }
 

@@ -17,7 +17,7 @@ class 趋势K线周期工具条页面接口 {
  public:
   virtual ~趋势K线周期工具条页面接口() = default;
   // The canvas, or none while the workspace is not built.
-  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual NumberKLineGridChart* K线画布() const = 0;
   // A selection is active: the operation area chose and a position is set.
   virtual bool _有活动选择() const = 0;
   virtual void _刷新K线周期信息栏() = 0;
@@ -41,14 +41,7 @@ class 趋势K线周期工具条 {
   explicit 趋势K线周期工具条(趋势K线周期工具条页面接口& 页面) : m_page(页面) {}
 
   QFrame* _创建K线周期工具条();
-  void _设置K线聚合期数(int 期数);
-  void _应用自定义K线周期();
-  void _同步K线周期按钮();
-  QString _K线周期名称() const { return 周期名称(K线聚合期数); }
   static QString 周期名称(int 期数);
-  void _应用退期期数();
-  void _调整退期期数(int 变化);
-  void _设置退期期数(int 退期);
   void _同步退期控件状态();
   // The result application's side: an applied result confirms its roll-back,
   // an error puts the last applied one back.
@@ -73,6 +66,13 @@ class 趋势K线周期工具条 {
   QPointer<TrendPeriodInfoLabel> K线周期信息标签;
 
  private:
+  void _设置K线聚合期数(int 期数);
+  void _应用自定义K线周期();
+  void _同步K线周期按钮();
+  QString K线周期名称() const { return 周期名称(K线聚合期数); }
+  void _应用退期期数();
+  void _调整退期期数(int 变化);
+  void _设置退期期数(int 退期);
   QPushButton* _创建K线周期按钮(const QString& 文本);
   QPushButton* _创建退期操作按钮(const QString& 文本, int 宽度);
   void 采用新周期(int 原期数);

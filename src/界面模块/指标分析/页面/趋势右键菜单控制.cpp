@@ -1,5 +1,7 @@
 #include "界面模块/指标分析/页面/趋势右键菜单控制.h"
 
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -30,6 +32,12 @@ long long 右键号码空间(int n) {
   return space;
 }
 
+// A canvas label as the chart actions name charts.
+VelquaAI图表标签 动作标签(const 图表标签& label) {
+  if (label.是数字()) return static_cast<int>(label.文本().toLongLong());
+  return label.文本();
+}
+
 // The selection fields the way back restores, taken from a saved state.
 void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) {
   to.位置名称 = from.位置名称;
@@ -39,6 +47,12 @@ void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) 
 }
 
 }  // namespace 趋势右键菜单控制_文件
+
+void 趋势右键菜单控制::接到画布(NumberKLineGridChart& 画布) {
+  画布.状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
+    _处理趋势图右键菜单动作(action, 趋势右键菜单控制_文件::动作标签(label));
+  };
+}
 
 void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString& 动作名称,
                                                const VelquaAI图表标签& 标签) {
@@ -222,7 +236,7 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
   }
   趋势刷新快照 s = m_page._页面选择();
   s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("反集");
+  s.选择.趋势类型 = 趋势出图方式文字(趋势出图方式::反集);
   s.位置索引列表.clear();
   if (const auto it = 条件.find("位置索引列表"); it != 条件.end() && it->is_array()) {
     for (const auto& v : *it) {

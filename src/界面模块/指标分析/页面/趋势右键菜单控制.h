@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class NumberKLineGridChart;
+
 // What the chart actions need of the trend page: its selection fields, the
 // charts of the last applied result and a few page hooks.
 class 趋势右键菜单页面接口 {
@@ -58,6 +60,11 @@ class 趋势右键菜单控制 {
  public:
   explicit 趋势右键菜单控制(趋势右键菜单页面接口& 页面) : m_page(页面) {}
 
+  // Takes the right-click actions of the canvas's charts.
+  void 接到画布(NumberKLineGridChart& 画布);
+  const std::optional<TrendStatAnalysisResult>& 最近统计分析结果() const { return m_最近统计; }
+
+ private:
   void _处理趋势图右键菜单动作(const QString& 动作名称, const VelquaAI图表标签& 标签);
   void _提取趋势图号码(const VelquaAI图表标签& 标签, const QString& 模式);
   void _生成趋势图反集(const VelquaAI图表标签& 标签);
@@ -75,10 +82,6 @@ class 趋势右键菜单控制 {
   void _设置反集出图状态(const nlohmann::ordered_json& 条件);
   void _显示趋势右键提示(const QString& 标题, const QString& 文本,
                          const QString& 类型 = QStringLiteral("warning"));
-
-  const std::optional<TrendStatAnalysisResult>& 最近统计分析结果() const { return m_最近统计; }
-
- private:
   图表号码环境 号码环境() const;
   // Makes the selection draw what the source scope describes.
   void 按原图口径重建选择(const 图表口径& 反集口径);

@@ -47,7 +47,7 @@ void 趋势图形模式控制::设置模式(趋势图形模式 模式) {
 
 void 趋势图形模式控制::_切换图形模式(趋势图形模式 模式) {
   设置模式(模式);
-  if (auto* canvas = m_page._K线画布()) {
+  if (auto* canvas = m_page.K线画布()) {
     // The canvas resets zoom and offset itself; an unchanged mode keeps them.
     if (canvas->状态().显示模式 != 模式) canvas->设置显示模式(模式);
     canvas->update();

@@ -13,7 +13,7 @@ class QWidget;
 class 趋势图形模式页面接口 {
  public:
   virtual ~趋势图形模式页面接口() = default;
-  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual NumberKLineGridChart* K线画布() const = 0;
   virtual void update_status(const QString& 文本) = 0;
 };
 // ASCII name for the moc'ed page that implements it.
@@ -27,8 +27,6 @@ class 趋势图形模式控制 {
 
   // The 30-pixel strip holding both buttons, each half its height.
   QWidget* _创建图形模式按钮栏();
-  QPushButton* _创建图形模式按钮(const QString& 文本, 趋势图形模式 模式);
-  void _切换图形模式(趋势图形模式 模式);
   // A new work tab: back to the K-line chart without a status text.
   void 重置() { 设置模式(趋势图形模式::K线图); }
 
@@ -37,6 +35,8 @@ class 趋势图形模式控制 {
   QPushButton* 遗漏图按钮() const { return m_遗漏图按钮; }
 
  private:
+  QPushButton* _创建图形模式按钮(const QString& 文本, 趋势图形模式 模式);
+  void _切换图形模式(趋势图形模式 模式);
   void 设置模式(趋势图形模式 模式);
 
   趋势图形模式页面接口& m_page;

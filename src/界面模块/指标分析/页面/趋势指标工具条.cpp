@@ -195,7 +195,7 @@ void 趋势指标工具条::_应用指标配置并刷新(const QString& 状态�
   // stays in force for this run.
   保存趋势K线参数配置(*K线参数配置);
   _同步指标工具按钮();
-  if (auto* canvas = m_page._K线画布()) canvas->设置K线参数配置(K线参数配置);
+  if (auto* canvas = m_page.K线画布()) canvas->设置K线参数配置(K线参数配置);
   m_page.update_status(状态文本);
 }
 
@@ -236,7 +236,7 @@ void 趋势指标工具条::_打开K线参数设置() {
   K线参数配置 = saved ? loaded : std::make_shared<趋势K线参数配置>(dialog.获取配置());
   _更新指标镜像();
   _同步指标工具按钮();
-  auto* canvas = m_page._K线画布();
+  auto* canvas = m_page.K线画布();
   if (canvas) canvas->设置K线参数配置(K线参数配置);
   if (!saved) {
     获取日志器("界面模块.指标分析.趋势指标工具条")

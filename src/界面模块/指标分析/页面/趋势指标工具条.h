@@ -19,7 +19,7 @@ class TrendParameterDialog;
 class 趋势指标工具条页面接口 {
  public:
   virtual ~趋势指标工具条页面接口() = default;
-  virtual NumberKLineGridChart* _K线画布() const = 0;
+  virtual NumberKLineGridChart* K线画布() const = 0;
   virtual bool _有活动选择() const = 0;
   virtual void _刷新趋势图() = 0;
   virtual void update_status(const QString& 文本) = 0;
@@ -36,16 +36,7 @@ class 趋势指标工具条 {
   explicit 趋势指标工具条(趋势指标工具条页面接口& 页面);
 
   QFrame* _创建副图指标栏();
-  QPushButton* _创建指标工具按钮(const QString& 指标名称);
-  static QString _生成指标工具按钮样式(const QString& 指标名称);
-  void _处理指标工具按钮(const QString& 指标名称, bool 选中);
-  void _切换主图工具指标(const QString& 指标名称, bool 选中);
-  void _切换技术副图工具指标(const QString& 指标名称, bool 选中);
-  void _确保工具条均线可见(const QString& 指标名称);
-  void _关闭全部指标();
-  void _应用指标配置并刷新(const QString& 状态文本);
   void _同步指标工具按钮();
-  void _打开K线参数设置();
   // The mirrors of the record the page reads.
   void _更新指标镜像();
 
@@ -62,6 +53,16 @@ class 趋势指标工具条 {
   std::function<bool(TrendParameterDialog&)> 运行参数对话框;
 
  private:
+  QPushButton* _创建指标工具按钮(const QString& 指标名称);
+  static QString _生成指标工具按钮样式(const QString& 指标名称);
+  void _处理指标工具按钮(const QString& 指标名称, bool 选中);
+  void _切换主图工具指标(const QString& 指标名称, bool 选中);
+  void _切换技术副图工具指标(const QString& 指标名称, bool 选中);
+  void _确保工具条均线可见(const QString& 指标名称);
+  void _关闭全部指标();
+  void _应用指标配置并刷新(const QString& 状态文本);
+  void _打开K线参数设置();
+
   趋势指标工具条页面接口& m_page;
 };
 using TrendIndicatorToolbar = 趋势指标工具条;

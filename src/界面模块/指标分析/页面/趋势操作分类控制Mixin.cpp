@@ -166,7 +166,7 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
     return;
   }
   s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = 项目名称.isEmpty() ? QStringLiteral("频率K线") : 项目名称;
+  s.选择.趋势类型 = 项目名称.isEmpty() ? 趋势出图方式文字(趋势出图方式::频率K线) : 项目名称;
   s.清空模式字段();
   s.选择.分类名称 = rule.名称;
   s.选择.分类列表 = rule.标签;

@@ -29,13 +29,18 @@ class 趋势操作分类控制Mixin {
   分类 _解析操作区分类(const QString& 项目名称) const {
     return _解析操作区分类(项目名称, m_ctx.状态().当前星级);
   }
+
+  void _选择操作区项目(const QString& 项目名称);
+  // The star's positions (table order) whose indexes fit the lottery's digits.
+  std::vector<同屏位置项> _获取星级全位置列表(int 星级) const;
+  void _退出画布单图聚焦();
+
+ private:
   static QStringList _生成二元比例分类列表(const QString& 第一类名称, const QString& 第二类名称,
                                            int 星级);
   static QStringList _生成连号形态分类列表(int 星级);
   static std::vector<std::pair<QString, std::vector<int>>> _生成对码映射();
   static const QStringList& _获取一星全形态列表();
-
-  void _选择操作区项目(const QString& 项目名称);
   void _select_danma_same_screen();
   void _选择对码同屏();
   void _选择全位置同屏();
@@ -43,11 +48,6 @@ class 趋势操作分类控制Mixin {
   QString _获取一星全形态当前位置名称() const;
   全位置分类 _获取全位置同屏分类(int 星级) const;
   bool _当前分类适合全位置同屏(int 星级) const;
-  // The star's positions (table order) whose indexes fit the lottery's digits.
-  std::vector<同屏位置项> _获取星级全位置列表(int 星级) const;
-  void _退出画布单图聚焦();
-
- private:
   void 取消独胆胆码勾选();
 
   趋势页面上下文& m_ctx;

@@ -243,8 +243,8 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
     _清空趋势出图结果(true);
     return;
   }
-  const QString metric = s.选择.趋势类型 == QStringLiteral("频率K线") ? QStringLiteral("号码频率")
-                                                                      : QStringLiteral("号码遗漏");
+  const QString metric = s.选择.出图方式() == 趋势出图方式::频率K线 ? QStringLiteral("号码频率")
+                                                                    : QStringLiteral("号码遗漏");
   const QString display = s.选择.趋势类型.isEmpty() ? metric : s.选择.趋势类型;
   // Through the page, so a page built on this one adds its own fields.
   趋势刷新快照 snap = m_ctx._创建趋势刷新快照(m_ctx._获取期数(), metric, display);

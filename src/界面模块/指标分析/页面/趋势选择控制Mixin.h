@@ -16,25 +16,25 @@ class 趋势选择控制Mixin {
  public:
   explicit 趋势选择控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
 
-  static const QStringList& _获取多星常用按钮列表();
   // (常用 grid, 形态 grid) of a star.
   static std::pair<QStringList, QStringList> 星级操作按钮(int 星级);
-  static int _获取操作按钮宽度(const QString& 文本);
-  static void _清空布局控件(QLayout* 布局);
 
   void _切换星级(int 星级);
   void _刷新星级操作按钮(int 星级);
-  void _填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
-                         const std::set<QString>& 同屏按钮集合);
-  void _重建位置按钮(int 星级);
-  void _默认选中第一个趋势位置();
   void _选择控制区位置(const QString& 位置名称);
   void _恢复默认单位置();
   void _恢复单位置选择(const QString& 位置名称);
   void _同步彩种可用趋势分组();
-  void _重置趋势选择状态(bool 保留星级 = false);
 
  private:
+  static const QStringList& _获取多星常用按钮列表();
+  static int _获取操作按钮宽度(const QString& 文本);
+  static void _清空布局控件(QLayout* 布局);
+  void _填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
+                         const std::set<QString>& 同屏按钮集合);
+  void _重建位置按钮(int 星级);
+  void _默认选中第一个趋势位置();
+  void _重置趋势选择状态(bool 保留星级 = false);
   void 同步复式行();
   void 路由操作按钮(const QString& 文本);
 

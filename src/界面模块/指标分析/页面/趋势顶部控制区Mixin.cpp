@@ -304,41 +304,6 @@ void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
   让输入(m_ctx, [one_star](趋势输入操作& i) { i.同步星级卡片显示(one_star); });
 }
 
-QHBoxLayout* 趋势顶部控制区Mixin::_创建独胆数字行(const QString& 标题,
-                                                  const std::vector<int>& 数字范围,
-                                                  std::function<void(int)> 点击回调,
-                                                  std::function<void()> 清除回调,
-                                                  std::vector<QPushButton*>* 按钮列表) {
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  auto* title = new QLabel(标题);
-  title->setFixedWidth(42);
-  title->setAlignment(Qt::AlignCenter);
-  row->addWidget(title);
-  std::vector<QPushButton*>& target = 按钮列表 != nullptr ? *按钮列表 : m_ctx.控件().数字按钮列表;
-  auto make = [&](const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setFixedSize(32, 32);
-    button->setStyleSheet(趋势分析样式::_独胆数字按钮样式());
-    row->addWidget(button);
-    return button;
-  };
-  for (int digit : 数字范围) {
-    QPushButton* button = make(QString::number(digit));
-    button->setCheckable(true);
-    QObject::connect(button, &QPushButton::clicked, button, [点击回调, digit] {
-      if (点击回调) 点击回调(digit);
-    });
-    target.push_back(button);
-  }
-  QPushButton* clear = make(QStringLiteral("清"));
-  QObject::connect(clear, &QPushButton::clicked, clear, [清除回调] {
-    if (清除回调) 清除回调();
-  });
-  return row;
-}
-
 std::vector<int> 趋势顶部控制区Mixin::_获取按钮列表选中数字(
     const std::vector<QPushButton*>& 按钮列表) {
   std::vector<int> digits;

@@ -46,11 +46,6 @@ class 趋势顶部控制区Mixin {
   void _设置分析选项卡可见(const QString& 名称, bool 是否可见);
   // -1: the current star. Star 0 looks like stars 2 to 5.
   void _同步星级分析卡片显示(int 星级 = -1);
-  // Title, a 32 × 32 button per digit, then "清". The digit buttons go to
-  // `按钮列表`, else to the page's dan digit list.
-  QHBoxLayout* _创建独胆数字行(const QString& 标题, const std::vector<int>& 数字范围,
-                               std::function<void(int)> 点击回调, std::function<void()> 清除回调,
-                               std::vector<QPushButton*>* 按钮列表 = nullptr);
   // Digits (list indexes) of the pressed and enabled buttons, ascending.
   static std::vector<int> _获取按钮列表选中数字(const std::vector<QPushButton*>& 按钮列表);
   bool _确保趋势出图位置();

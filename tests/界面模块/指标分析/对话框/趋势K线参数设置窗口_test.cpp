@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
 
 #include "support/test_runtime.h"
+#include "界面模块/指标分析/对话框/趋势参数窗口测试操作.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ TEST_F(参数窗口, TheDefaultShowsItsSwitchesAndSavesWithTheDisplayChoices) {
   EXPECT_TRUE(勾选(w.MACD.显示));
   EXPECT_TRUE(勾选(w.BOLL.显示));
 
-  ASSERT_TRUE(dialog.操作控制()._保存设置());
+  ASSERT_TRUE(点击保存设置(dialog));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   auto expected = defaults;
   expected.副图指标 = QStringLiteral("ADX");
@@ -77,7 +78,7 @@ TEST_F(参数窗口, AllDisplaysOffGiveNoIndicator) {
   趋势K线参数设置窗口 dialog(获取默认趋势K线参数配置());
   auto& w = dialog.控件();
   for (auto* box : {w.BBI.显示, w.BOLL.显示, w.MACD.显示, w.ADX.显示}) box->setChecked(false);
-  const auto read = dialog.配置读写()._读取控件配置();
+  const auto read = dialog.显示的配置();
   EXPECT_TRUE(read.主图均线指标.isEmpty());
   EXPECT_TRUE(read.技术副图指标.isEmpty());
   EXPECT_TRUE(read.副图指标.isEmpty());
@@ -95,7 +96,7 @@ TEST_F(参数窗口, ShownChoicesThatCannotHoldAreDropped) {
   趋势K线参数设置窗口 dialog(config);
   EXPECT_FALSE(勾选(dialog.控件().显示MA));
   EXPECT_FALSE(勾选(dialog.控件().KDJ.显示));
-  const auto read = dialog.配置读写()._读取控件配置();
+  const auto read = dialog.显示的配置();
   EXPECT_TRUE(read.主图均线指标.isEmpty());
   EXPECT_TRUE(read.技术副图指标.isEmpty());
   EXPECT_EQ(read.副图指标, QStringLiteral("MACD"));
@@ -114,7 +115,7 @@ TEST_F(参数窗口, TheDisplayLinkageKeepsOneAverageAndOnePane) {
     EXPECT_FALSE(勾选(w.BBI.显示));
     w.MA控件列表[0].启用->setChecked(false);
     EXPECT_FALSE(勾选(w.显示MA));
-    EXPECT_TRUE(dialog.配置读写()._读取控件配置().主图均线指标.isEmpty());
+    EXPECT_TRUE(dialog.显示的配置().主图均线指标.isEmpty());
   }
   {
     趋势K线参数设置窗口 dialog(获取默认趋势K线参数配置());
@@ -123,7 +124,7 @@ TEST_F(参数窗口, TheDisplayLinkageKeepsOneAverageAndOnePane) {
     EXPECT_TRUE(勾选(w.显示EMA));
     EXPECT_FALSE(勾选(w.BBI.显示));
     EXPECT_FALSE(勾选(w.显示MA));
-    EXPECT_EQ(dialog.配置读写()._读取控件配置().主图均线指标, QStringLiteral("EMA"));
+    EXPECT_EQ(dialog.显示的配置().主图均线指标, QStringLiteral("EMA"));
   }
   {
     趋势K线参数设置窗口 dialog(获取默认趋势K线参数配置());
@@ -136,7 +137,7 @@ TEST_F(参数窗口, TheDisplayLinkageKeepsOneAverageAndOnePane) {
     EXPECT_TRUE(勾选(w.MA控件列表[0].启用));  // rows keep their states
     w.RSI.显示->setChecked(true);
     EXPECT_FALSE(勾选(w.ADX.显示));
-    const auto read = dialog.配置读写()._读取控件配置();
+    const auto read = dialog.显示的配置();
     EXPECT_EQ(read.技术副图指标, QStringLiteral("RSI"));
     EXPECT_EQ(read.副图指标, QStringLiteral("RSI"));
     EXPECT_EQ(read.主图均线指标, QStringLiteral("BBI"));
@@ -154,7 +155,7 @@ TEST_F(参数窗口, OutOfRangeValuesShowAtTheBoxBounds) {
   EXPECT_EQ(dialog.控件().BOLL.周期->value(), 2);
   EXPECT_EQ(dialog.控件().RSI.超卖线->value(), 99);
   EXPECT_DOUBLE_EQ(dialog.控件().BOLL.宽度->value(), 2.35);
-  EXPECT_EQ(dialog.配置读写()._读取控件配置().MA均线列表[0].周期, 300);
+  EXPECT_EQ(dialog.显示的配置().MA均线列表[0].周期, 300);
 }
 
 TEST_F(参数窗口, RestoringDefaultsAndClosingWritesNothingAndLeavesTheCallerAlone) {
@@ -163,7 +164,7 @@ TEST_F(参数窗口, RestoringDefaultsAndClosingWritesNothingAndLeavesTheCallerA
   config.EMA均线列表[0].启用 = true;
   const auto before = config;
   趋势K线参数设置窗口 dialog(config);
-  dialog.操作控制()._恢复默认();
+  点击参数窗口按钮(dialog, QStringLiteral("恢复默认"));
   EXPECT_TRUE(勾选(dialog.控件().BBI.显示));
   EXPECT_FALSE(勾选(dialog.控件().EMA控件列表[0].启用));
   dialog.show();
@@ -191,7 +192,7 @@ TEST_F(参数窗口, AFailedSaveWarnsAndKeepsTheDialogOpen) {
     for (auto* label : box->findChildren<QLabel*>()) warning += label->text();
     box->close();
   });
-  EXPECT_FALSE(dialog.操作控制()._保存设置());
+  EXPECT_FALSE(点击保存设置(dialog));
   EXPECT_TRUE(warning.contains(QStringLiteral("未能写入设置文件"))) << warning.toStdString();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_NE(dialog.result(), QDialog::Accepted);

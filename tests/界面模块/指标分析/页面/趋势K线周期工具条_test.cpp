@@ -18,7 +18,7 @@ namespace {
 
 class 假周期页面 : public 趋势K线周期工具条页面接口 {
  public:
-  NumberKLineGridChart* _K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新K线周期信息栏() override { ++信息栏刷新次数; }
   void _刷新趋势图() override { ++刷新次数; }
@@ -45,6 +45,11 @@ class 周期工具条 : public ::testing::Test {
       if (button->isChecked()) out.push_back(period);
     }
     return out;
+  }
+  // A roll-back typed into the field and located.
+  void 退期(const QString& text) {
+    bar.退期输入->setText(text);
+    QTest::mouseClick(bar.退期定位按钮, Qt::LeftButton);
   }
   void 自定义(const QString& text) {
     bar.自定义周期输入->setText(text);
@@ -111,7 +116,7 @@ TEST_F(周期工具条, 退期步进夹在零到九千九百九十九并按需�
   EXPECT_EQ(bar.退期输入->text(), QStringLiteral("1"));
   EXPECT_TRUE(bar.退期前进按钮->isEnabled());
 
-  bar._设置退期期数(20000);
+  退期(QStringLiteral("20000"));
   EXPECT_EQ(bar.当前退期期数, 9999);
   EXPECT_EQ(page.刷新次数, 2);
   QTest::mouseClick(bar.退期后退按钮, Qt::LeftButton);
@@ -134,9 +139,9 @@ TEST_F(周期工具条, 退期步进夹在零到九千九百九十九并按需�
 }
 
 TEST_F(周期工具条, 出错的结果退回上次已应用的退期) {
-  bar._设置退期期数(5);
+  退期(QStringLiteral("5"));
   bar._确认退期结果(5);
-  bar._设置退期期数(4000);
+  退期(QStringLiteral("4000"));
   bar._退回已应用退期();
   EXPECT_EQ(bar.当前退期期数, 5);
   EXPECT_EQ(bar.退期输入->text(), QStringLiteral("5"));
@@ -144,7 +149,7 @@ TEST_F(周期工具条, 出错的结果退回上次已应用的退期) {
 
 TEST_F(周期工具条, 未选择时只记录退期) {
   page.有选择 = false;
-  bar._设置退期期数(12);
+  退期(QStringLiteral("12"));
   EXPECT_EQ(page.刷新次数, 0);
   EXPECT_EQ(bar.已应用退期期数, 12);
   EXPECT_EQ(page.状态, QStringLiteral("已记录退期期数，选择走势后将按该历史节点出图"));

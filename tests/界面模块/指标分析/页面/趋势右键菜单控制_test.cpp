@@ -1,5 +1,7 @@
 #include "界面模块/指标分析/页面/趋势右键菜单控制.h"
 
+#include "界面模块/指标分析/画布/趋势K线画布.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -87,13 +89,19 @@ class 右键动作 : public ::testing::Test {
     five.位置索引列表 = {2, 3, 4};
     five.子标签 = QStringLiteral("5");
     page.添加图(5, five);
+    actions.接到画布(canvas);
+  }
+  // A right click on a chart of the canvas chose this action.
+  void 右键(const QString& action, const 图表标签& label) {
+    canvas.状态().图表右键菜单回调(action, label);
   }
   假趋势页面 page;
   趋势右键菜单控制 actions{page};
+  NumberKLineGridChart canvas;
 };
 
 TEST_F(右键动作, 未开放的动作只报状态) {
-  actions._处理趋势图右键菜单动作(QStringLiteral("计划发布"), 5);
+  右键(QStringLiteral("计划发布"), 5);
   EXPECT_EQ(page.状态, QStringLiteral("计划发布功能暂未开放"));
   EXPECT_EQ(page.刷新次数, 0);
 }
@@ -102,10 +110,10 @@ TEST_F(右键动作, 提取组选号码去重后复制) {
   图表口径 packages;
   packages.号码包列表 = {QStringLiteral("012"), QStringLiteral("021"), QStringLiteral("120")};
   page.添加图(QStringLiteral("P"), packages);
-  actions._处理趋势图右键菜单动作(QStringLiteral("提取号码（组选）"), QStringLiteral("P"));
+  右键(QStringLiteral("提取号码（组选）"), QStringLiteral("P"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("012"));
   EXPECT_EQ(page.状态, QStringLiteral("成功复制（1）注。"));
-  actions._处理趋势图右键菜单动作(QStringLiteral("提取号码（直选）"), 5);
+  右键(QStringLiteral("提取号码（直选）"), 5);
   EXPECT_EQ(page.状态, QStringLiteral("成功复制（271）注。"));
   EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).size(), 14);
 }
@@ -115,13 +123,13 @@ TEST_F(右键动作, 没有号码的图给出提示) {
   nothing.子标签 = QStringLiteral("空");
   page.快照.选择.分类名称.clear();
   page.添加图(QStringLiteral("空"), nothing);
-  actions._处理趋势图右键菜单动作(QStringLiteral("提取号码（直选）"), QStringLiteral("空"));
+  右键(QStringLiteral("提取号码（直选）"), QStringLiteral("空"));
   EXPECT_EQ(page.状态, QStringLiteral("当前图没有可提取的号码。"));
 }
 
 TEST_F(右键动作, 反集切换清空其它条件并可原样切回) {
   const 趋势刷新快照 before = page.快照;
-  actions._处理趋势图右键菜单动作(QStringLiteral("反集"), 5);
+  右键(QStringLiteral("反集"), 5);
   EXPECT_EQ(page.状态, QStringLiteral("已切换为反集号码图，共729注"));
   EXPECT_EQ(page.刷新次数, 1);
   EXPECT_EQ(page.退出聚焦次数, 1);
@@ -145,7 +153,7 @@ TEST_F(右键动作, 反集切换清空其它条件并可原样切回) {
   complement.原图表标签 = 5;
   complement.原图表口径 = (*s.选择.反集图表条件)["原图表口径"];
   page.添加图(QStringLiteral("反集"), complement);
-  actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("反集"));
+  右键(QStringLiteral("反集"), QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("已从反集切回原图"));
   EXPECT_EQ(page.刷新次数, 2);
   EXPECT_FALSE(page.快照.选择.反集图表条件);
@@ -166,7 +174,7 @@ TEST_F(右键动作, 全部号码的图没有反集且页面不变) {
   all.位置索引列表 = {4};
   all.号码集合 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   page.添加图(QStringLiteral("全"), all);
-  actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("全"));
+  右键(QStringLiteral("反集"), QStringLiteral("全"));
   EXPECT_EQ(page.状态, QStringLiteral("当前图已经包含全部号码，没有反集号码。"));
   EXPECT_EQ(page.刷新次数, 0);
   EXPECT_EQ(page.快照.选择.趋势类型, QStringLiteral("号码遗漏"));
@@ -177,7 +185,7 @@ TEST_F(右键动作, 四位图未知注数逐号计算反集) {
   four.位置索引列表 = {1, 2, 3, 4};
   four.子标签 = QStringLiteral("5");
   page.添加图(QStringLiteral("四位5"), four);
-  actions._生成趋势图反集(QStringLiteral("四位5"));
+  右键(QStringLiteral("反集"), QStringLiteral("四位5"));
   ASSERT_TRUE(page.快照.选择.反集图表条件);
   EXPECT_EQ((*page.快照.选择.反集图表条件)["反集注数"], 6561);  // 9^4 numbers without a 5
   EXPECT_EQ(page.快照.星级, 4);
@@ -196,7 +204,7 @@ TEST_F(右键动作, 没有原页面状态时按原图口径重建选择) {
   complement.原图表口径 = source.转字典();
   page.添加图(QStringLiteral("反集"), complement);
   page.快照.选择.反集图表条件 = json{{"反集注数", 8}};
-  actions._处理趋势图右键菜单动作(QStringLiteral("反集"), QStringLiteral("反集"));
+  右键(QStringLiteral("反集"), QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("已从反集切回原图"));
   EXPECT_EQ(page.快照.选择.趋势类型, QStringLiteral("号码组"));
   ASSERT_TRUE(page.快照.选择.号码集合映射);
@@ -211,7 +219,7 @@ TEST_F(右键动作, 没有原页面状态时按原图口径重建选择) {
   complement.原图表口径.reset();
   page.添加图(QStringLiteral("反集"), complement);
   page.快照.选择.反集图表条件.reset();
-  actions._还原反集原图(QStringLiteral("反集"));
+  右键(QStringLiteral("反集"), QStringLiteral("反集"));
   EXPECT_EQ(page.状态, QStringLiteral("暂时找不到原图条件，请重新选择一次图形。"));
 }
 
@@ -224,7 +232,7 @@ TEST_F(右键动作, 黄金分割的交接与拒绝) {
   random.对象类型 = QStringLiteral("V字图");
   random.号码包列表 = {QStringLiteral("V字号码包")};
   page.添加图(QStringLiteral("R"), random);
-  actions._处理趋势图右键菜单动作(QStringLiteral("黄金分割"), QStringLiteral("R"));
+  右键(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("已把当前图2注送到黄金分割"));
   EXPECT_EQ(page.黄金数据.号码列表, (QStringList{"123", "456"}));
   EXPECT_EQ(page.黄金数据.星级, 3);
@@ -232,10 +240,10 @@ TEST_F(右键动作, 黄金分割的交接与拒绝) {
   EXPECT_EQ(page.黄金数据.来源名称, "V字图R 分80");
 
   page.有黄金入口 = false;
-  actions._从趋势图打开黄金分割(QStringLiteral("R"));
+  右键(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("主窗口暂时无法打开黄金分割页。"));
   page.标题 = QStringLiteral("黄金分割");
-  actions._从趋势图打开黄金分割(QStringLiteral("R"));
+  右键(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("黄金分割页内不重复提供黄金分割入口"));
 }
 
@@ -253,14 +261,14 @@ TEST_F(右键动作, 黄金分割的交接与拒绝) {
 }
 
 TEST_F(右键动作, 统计分析的周期后备与对象名) {
-  actions._处理趋势图右键菜单动作(QStringLiteral("统计分析"), 5);
+  右键(QStringLiteral("统计分析"), 5);
   EXPECT_EQ(page.状态, QStringLiteral("当前图没有可统计的数据。"));
   EXPECT_FALSE(actions.最近统计分析结果());
 
   page.k线组.设置(5, 右键遗漏序列({1, 0, 1, 2, 0, 1}));
   page.有效注数出错 = true;
   page.注数[VelquaAI图表标签(QStringLiteral("5"))] = 271;
-  actions._打开趋势图统计分析(5);
+  右键(QStringLiteral("统计分析"), 5);
   ASSERT_TRUE(actions.最近统计分析结果());
   const auto& r = *actions.最近统计分析结果();
   EXPECT_NEAR(r.theory_cycle, 3.0, 1e-9);  // six bars, two hits
@@ -275,7 +283,7 @@ TEST_F(右键动作, 统计分析的周期后备与对象名) {
   page.k线组.设置(5, 右键遗漏序列({1, 2, 3}));
   page.注数.clear();
   page.有效注数出错 = false;
-  actions._打开趋势图统计分析(5);
+  右键(QStringLiteral("统计分析"), 5);
   EXPECT_TRUE(std::isinf(actions.最近统计分析结果()->theory_cycle));
 }
 

@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/页面/趋势指标工具条.h"
 
 #include "界面模块/指标分析/对话框/趋势K线参数设置窗口.h"
+#include "界面模块/指标分析/对话框/趋势参数窗口测试操作.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势图形模式控制.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 class 假指标页面 : public 趋势指标工具条页面接口, public 趋势图形模式页面接口 {
  public:
-  NumberKLineGridChart* _K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新趋势图() override { ++刷新次数; }
   void update_status(const QString& text) override { 状态 = text; }
@@ -142,7 +143,7 @@ TEST_F(指标工具条, 恢复默认换成新记录并保存) {
 }
 
 TEST_F(指标工具条, 参数对话框保存后刷新而未写入时报失败) {
-  bar.运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.操作控制()._保存设置(); };
+  bar.运行参数对话框 = 点击保存设置;
   点击("参数设置");
   EXPECT_EQ(page.刷新次数, 1);
   EXPECT_TRUE(page.状态.startsWith(QStringLiteral("K线参数已保存并刷新趋势图：")));
@@ -156,7 +157,7 @@ TEST_F(指标工具条, 参数对话框保存后刷新而未写入时报失败) 
   EXPECT_TRUE(配置().SAR.启用);
 
   page.有选择 = false;
-  bar.运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.操作控制()._保存设置(); };
+  bar.运行参数对话框 = 点击保存设置;
   点击("参数设置");
   EXPECT_EQ(page.刷新次数, 2);
   EXPECT_TRUE(page.状态.endsWith(QStringLiteral("，下次出图自动生效")));

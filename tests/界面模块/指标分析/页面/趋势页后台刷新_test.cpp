@@ -7,6 +7,7 @@
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
@@ -171,9 +172,9 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
     // Even steps change the operation, odd ones the position; every fifth
     // step comes while the previous choice is still waiting or computing.
     if (i % 2 == 0) {
-      p.page->_选择操作区项目(operations[(i / 2) % 2]);
+      p.page->输入选项卡()->选择操作区项目(operations[(i / 2) % 2]);
     } else {
-      p.page->_选择控制区位置(positions[(i / 2) % positions.size()]);
+      点击位置列表项(p.page->控件().位置列表控件, positions[(i / 2) % positions.size()]);
     }
     if (i % 5 == 3) continue;
     ASSERT_TRUE(p.等待完整结果()) << i << " " << p.statuses.last().toStdString();
@@ -230,9 +231,9 @@ TEST(趋势页后台刷新, 换下的K线组在后台线程释放) {
     return result;
   });
   p.page->控件().星级按钮列表[2]->click();
-  p.page->_选择操作区项目("跨度");
+  p.page->输入选项卡()->选择操作区项目("跨度");
   ASSERT_TRUE(p.等待完整结果(60000));
-  p.page->_选择操作区项目("和尾号码");
+  p.page->输入选项卡()->选择操作区项目("和尾号码");
   ASSERT_TRUE(p.等待完整结果(60000));
   ASSERT_TRUE(wait_until([&] { return freed->后台线程 > 0; }, 10000));
   EXPECT_EQ(freed->界面线程, 0);
@@ -316,8 +317,8 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
 
   // Three choices within the debounce: one computation, for the last.
   p.page->控件().星级按钮列表[2]->click();
-  p.page->_选择操作区项目("和尾号码");
-  p.page->_选择操作区项目("跨度");
+  p.page->输入选项卡()->选择操作区项目("和尾号码");
+  p.page->输入选项卡()->选择操作区项目("跨度");
   EXPECT_TRUE(p.refresh().防抖中());
   EXPECT_EQ(p.statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
   EXPECT_EQ(run_count(), 0u);
@@ -326,9 +327,9 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   EXPECT_EQ(runs[0].snapshot.任务编号, 1);
 
   // Two choices during that computation: it is cancelled, the last one parks.
-  p.page->_选择操作区项目("和尾号码");
+  p.page->输入选项卡()->选择操作区项目("和尾号码");
   EXPECT_EQ(p.statuses.last(), "趋势图正在后台生成，已取消旧计算，正在切换到最新操作...");
-  p.page->_选择控制区位置("千百");
+  点击位置列表项(p.page->控件().位置列表控件, "千百");
   EXPECT_TRUE(p.refresh().有待执行快照());
   const qsizetype quick_from = p.statuses.size();
   ASSERT_TRUE(p.等待完整结果());

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "界面模块/指标分析/对话框/趋势参数窗口测试操作.h"
 #include "界面模块/指标分析/对话框/趋势统计分析窗口.h"
 #include "界面模块/指标分析/页面/趋势页面依赖.h"
 
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -42,4 +46,12 @@ inline 趋势页面依赖 测试趋势页依赖(std::shared_ptr<const 桌面开�
   依赖.预热回测进程 = false;
   依赖.对话框 = 对话框 ? std::move(对话框) : std::make_shared<记录趋势对话框>();
   return 依赖;
+}
+
+// A click on the position of that name in the page's position list: the
+// list's own click signal, so a page that is not shown takes it too.
+inline void 点击位置列表项(QListWidget* 列表, const QString& 位置名称) {
+  const QList<QListWidgetItem*> items = 列表->findItems(位置名称, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1) << 位置名称.toStdString();
+  Q_EMIT 列表->itemClicked(items.front());
 }
