@@ -95,11 +95,19 @@ BENCHMARK(BM_冷热三星按序号取号)->Unit(benchmark::kMicrosecond);
 
 void BM_胆组排序(benchmark::State& state) {
   const 胆组排序分析服务 service;
-  const int k = static_cast<int>(state.range(0));
+  const 胆组排序请求 request{.星级 = 5,
+                             .胆组大小 = static_cast<int>(state.range(0)),
+                             .位置索引列表 = kAllPositions,
+                             .统计期数 = 10000,
+                             .显示期数 = 500,
+                             .最近期数 = 50,
+                             .延迟期数 = 0,
+                             .号码位数 = 5,
+                             .记重 = true,
+                             .排序方式 = QStringLiteral("按连中最多排序"),
+                             .显示组数 = 300};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(service.计算胆组排序(draws(), 5, k, kAllPositions, 10000, 500, 50, 0,
-                                                  5, {}, true, QStringLiteral("按连中最多排序"),
-                                                  300));
+    benchmark::DoNotOptimize(service.计算胆组排序(draws(), request));
   }
 }
 BENCHMARK(BM_胆组排序)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);

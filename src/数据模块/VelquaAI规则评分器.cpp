@@ -225,21 +225,10 @@ int VelquaAI规则评分器::估算近期窗口(double period, std::size_t avail
 }
 
 彩票K线列表 VelquaAI规则评分器::_生成理论周期动能K线(K线视图 lines, double P) {
-  彩票K线列表 out;
-  if (lines.empty() || !std::isfinite(P)) return out;
-  const double step = std::max(1.000001, P) - 1;
-  out.reserve(lines.size());
-  double running = 0.0;
-  for (const auto& line : lines) {
-    彩票K线 bar = line;
-    bar.open = running;
-    running += 判断命中(line) ? step : -1.0;
-    bar.close = running;
-    bar.high = std::max(bar.open, bar.close);
-    bar.low = std::min(bar.open, bar.close);
-    out.push_back(std::move(bar));
-  }
-  return out;
+  std::vector<char> hits;
+  hits.reserve(lines.size());
+  for (const auto& line : lines) hits.push_back(判断命中(line) ? 1 : 0);
+  return VelquaAI评分规则::生成理论周期动能K线(lines, hits, P);
 }
 
 namespace VelquaAI评分规则 {
@@ -248,6 +237,24 @@ using namespace VelquaAI规则维度;
 using py_math::format_fixed;
 using py_math::format_percent;
 using py_math::round_half_even;
+
+彩票K线列表 生成理论周期动能K线(K线视图 lines, 命中序列 hits, double P) {
+  彩票K线列表 out;
+  if (lines.empty() || !std::isfinite(P)) return out;
+  const double step = std::max(1.000001, P) - 1;
+  out.reserve(lines.size());
+  double running = 0.0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    彩票K线 bar = lines[i];
+    bar.open = running;
+    running += hits[i] ? step : -1.0;
+    bar.close = running;
+    bar.high = std::max(bar.open, bar.close);
+    bar.low = std::min(bar.open, bar.close);
+    out.push_back(std::move(bar));
+  }
+  return out;
+}
 
 std::vector<窗口观察> 计算多窗口观察(命中序列 hits, double P, std::initializer_list<int> windows) {
   std::vector<窗口观察> out;

@@ -97,14 +97,11 @@ class VelquaAI规则评分器 {
   // Four theoretical periods, 6..60 issues (60 for an infinite period), at most the list.
   static int 估算近期窗口(double 理论周期, std::size_t 可用期数);
 
-  // The theory-cycle momentum K-lines: a running value that rises by P - 1
-  // on a hit and falls by 1 on a miss; none for an infinite period.
-  彩票K线列表 _生成理论周期动能K线(K线视图 lines, double P);
-
   // The hit rule every score and back-test of this scorer uses.
   bool 判断命中(const 彩票K线& line);
 
  private:
+  彩票K线列表 _生成理论周期动能K线(K线视图 lines, double P);
   template <class Key>
   static std::vector<std::pair<VelquaAI图表标签, const 彩票K线列表*>> 图表列表(
       const 有序K线组<Key>& group) {
@@ -129,5 +126,9 @@ namespace VelquaAI评分规则 {
 std::vector<VelquaAI规则维度::窗口观察> 计算多窗口观察(VelquaAI规则维度::命中序列 hits, double P,
                                                        std::initializer_list<int> windows);
 double 计算波动倍率(K线视图 momentum);
+// The theory-cycle momentum K-lines: a running value that rises by P - 1 on a
+// hit and falls by 1 on a miss; none for an infinite period. `hits` holds one
+// entry per line.
+彩票K线列表 生成理论周期动能K线(K线视图 lines, VelquaAI规则维度::命中序列 hits, double P);
 QString 判断热势状态(const std::vector<VelquaAI规则维度::窗口观察>& observations);
 }  // namespace VelquaAI评分规则

@@ -306,28 +306,25 @@ QString VelquaAI预测成绩档案::生成记录键(const QString& code, const Q
       QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-VelquaAI预测记录 VelquaAI预测成绩档案::创建预测记录(
-    const QString& code, const QString& name, const QString& play, const QString& latest,
-    const VelquaAI图表标签& label, const QString& target, const QString& position,
-    const QString& trend, double score, const QString& risk, double period, double omission,
-    long long bets, const QString& rule, const std::vector<int>& lengths) {
+VelquaAI预测记录 VelquaAI预测成绩档案::创建预测记录(const VelquaAI预测记录请求& in) {
   VelquaAI预测成绩档案_文件::记录 r;
-  r.观察期数组 = VelquaAI预测成绩档案_文件::整理观察期数(lengths);
-  r.记录键 = 生成记录键(code, play, latest, label);
-  r.彩种代码 = code;
-  r.彩种名称 = name;
-  r.玩法标识 = play;
-  r.最新期号 = latest.isEmpty() ? QStringLiteral("--") : latest;
-  r.推荐图表标签 = 图表标签文本(label);
-  r.推荐目标 = target.isEmpty() ? r.推荐图表标签 : target;
-  r.位置名称 = position.isEmpty() ? QStringLiteral("--") : position;
-  r.走势名称 = trend.isEmpty() ? QStringLiteral("--") : trend;
-  r.综合评分 = score;
-  r.风险等级 = risk.isEmpty() ? QStringLiteral("--") : risk;
-  r.理论周期 = VelquaAI预测成绩档案_文件::有限数(period);
-  r.当前遗漏 = VelquaAI预测成绩档案_文件::有限数(omission);
-  r.注数 = std::max(0LL, bets);
-  r.命中判断口径 = rule == QStringLiteral("频率") ? rule : QStringLiteral("遗漏");
+  r.观察期数组 = VelquaAI预测成绩档案_文件::整理观察期数(in.观察期数组);
+  r.记录键 = 生成记录键(in.彩种代码, in.玩法标识, in.最新期号, in.推荐图表标签);
+  r.彩种代码 = in.彩种代码;
+  r.彩种名称 = in.彩种名称;
+  r.玩法标识 = in.玩法标识;
+  r.最新期号 = in.最新期号.isEmpty() ? QStringLiteral("--") : in.最新期号;
+  r.推荐图表标签 = 图表标签文本(in.推荐图表标签);
+  r.推荐目标 = in.推荐目标.isEmpty() ? r.推荐图表标签 : in.推荐目标;
+  r.位置名称 = in.位置名称.isEmpty() ? QStringLiteral("--") : in.位置名称;
+  r.走势名称 = in.走势名称.isEmpty() ? QStringLiteral("--") : in.走势名称;
+  r.综合评分 = in.综合评分;
+  r.风险等级 = in.风险等级.isEmpty() ? QStringLiteral("--") : in.风险等级;
+  r.理论周期 = VelquaAI预测成绩档案_文件::有限数(in.理论周期);
+  r.当前遗漏 = VelquaAI预测成绩档案_文件::有限数(in.当前遗漏);
+  r.注数 = std::max(0LL, in.注数);
+  r.命中判断口径 =
+      in.命中判断口径 == QStringLiteral("频率") ? in.命中判断口径 : QStringLiteral("遗漏");
   VelquaAI预测成绩档案_文件::补齐结果(r);
   r.结算状态 = QStringLiteral("待结算");
   r.创建时间 = 缓存当前秒();

@@ -46,6 +46,26 @@ struct VelquaAI预测记录 {
   std::optional<bool> 结果(const QString& length) const;
 };
 
+// What a new record is made from; empty texts become "--", the target falls
+// back to the chart label and any rule but "频率" to "遗漏".
+struct VelquaAI预测记录请求 {
+  QString 彩种代码{};
+  QString 彩种名称{};
+  QString 玩法标识{};
+  QString 最新期号{};
+  VelquaAI图表标签 推荐图表标签{};
+  QString 推荐目标{};
+  QString 位置名称{};
+  QString 走势名称{};
+  double 综合评分 = 0.0;
+  QString 风险等级{};
+  double 理论周期 = 0.0;
+  double 当前遗漏 = 0.0;
+  long long 注数 = 0;
+  QString 命中判断口径{};
+  std::vector<int> 观察期数组 = {1, 3, 5};
+};
+
 struct VelquaAI预测结算结果 {
   int 检查记录数 = 0;
   int 更新记录数 = 0;
@@ -84,14 +104,7 @@ class VelquaAI预测成绩档案 {
 
   static QString 生成记录键(const QString& 彩种代码, const QString& 玩法标识,
                             const QString& 最新期号, const VelquaAI图表标签& 推荐图表标签);
-  static VelquaAI预测记录 创建预测记录(const QString& 彩种代码, const QString& 彩种名称,
-                                       const QString& 玩法标识, const QString& 最新期号,
-                                       const VelquaAI图表标签& 推荐图表标签,
-                                       const QString& 推荐目标, const QString& 位置名称,
-                                       const QString& 走势名称, double 综合评分,
-                                       const QString& 风险等级, double 理论周期, double 当前遗漏,
-                                       long long 注数, const QString& 命中判断口径,
-                                       const std::vector<int>& 观察期数组 = {1, 3, 5});
+  static VelquaAI预测记录 创建预测记录(const VelquaAI预测记录请求& 请求);
 
   VelquaAI预测记录 登记预测(const VelquaAI预测记录& record);
   VelquaAI预测结算结果 根据K线组结算(const QString& 彩种代码, const QString& 玩法标识,

@@ -279,6 +279,13 @@ std::size_t PlanCandidateScoringEngine::SequenceKeyHash::operator()(const Sequen
 CandidateScore PlanCandidateScoringEngine::_score_binary_sequence(
     const QString& label, pcs::Span sequence, double baseline_rate,
     const QString& analysis_strategy) {
+  return m_sequences.score(label, sequence, baseline_rate, analysis_strategy);
+}
+
+CandidateScore PlanCandidateScoringEngine::SequenceScorer::score(const QString& label,
+                                                                 pcs::Span sequence,
+                                                                 double baseline_rate,
+                                                                 const QString& analysis_strategy) {
   const QString strategy = _normalize_strategy(analysis_strategy);
   SequenceKey key;
   key.length = static_cast<int>(sequence.size());
@@ -288,16 +295,16 @@ CandidateScore PlanCandidateScoringEngine::_score_binary_sequence(
   }
   key.baseline = pcs::round_to(baseline_rate, 8);
   key.strategy = pcs::strategy_index(strategy);
-  if (const auto found = m_sequence_cache.find(key); found != m_sequence_cache.end()) {
+  if (const auto found = m_cache.find(key); found != m_cache.end()) {
     CandidateScore out = found->second;
     out.label = label;
     return out;
   }
   CandidateScore score = evidence_score(label, sequence, baseline_rate, strategy);
-  if (m_sequence_cache.size() > static_cast<std::size_t>(BINARY_SEQUENCE_CACHE_LIMIT)) {
-    m_sequence_cache.clear();
+  if (m_cache.size() > static_cast<std::size_t>(BINARY_SEQUENCE_CACHE_LIMIT)) {
+    m_cache.clear();
   }
-  m_sequence_cache.emplace(std::move(key), score);
+  m_cache.emplace(std::move(key), score);
   return score;
 }
 
@@ -1072,7 +1079,16 @@ QStringList PlanCandidateScoringEngine::_rank_formula_candidates(
     const PeriodHitSets& history, const QStringList& candidates,
     const TheoreticalProbabilities& probabilities, const QString& strategy_name,
     const QString& analysis_strategy) {
-  GenericReplay replay(history, candidates, probabilities, QString(), 1, analysis_strategy);
+  return rank_formula_candidates(history, candidates, probabilities, strategy_name,
+                                 analysis_strategy);
+}
+
+QStringList rank_formula_candidates(const PeriodHitSets& history, const QStringList& candidates,
+                                    const TheoreticalProbabilities& probabilities,
+                                    const QString& strategy_name,
+                                    const QString& analysis_strategy) {
+  PlanCandidateScoringEngine::GenericReplay replay(history, candidates, probabilities, QString(), 1,
+                                                   analysis_strategy);
   return replay.rank(static_cast<int>(formula_strategies().indexOf(strategy_name.trimmed())),
                      replay.total());
 }

@@ -143,11 +143,6 @@ class PlanCandidateScoringEngine {
 
   PlanCandidateSelection select(const PlanCandidateSelectArgs& args);
 
-  // Evidence score of one label's hit/miss series (cached by series).
-  CandidateScore _score_binary_sequence(
-      const QString& label, std::span<const std::uint8_t> sequence, double baseline_rate,
-      const QString& analysis_strategy = QStringLiteral("多窗均衡"));
-
   // The unrounded score, computed afresh; and the same for every prefix of a
   // series from statistics kept over the growing prefix (equal bit for bit).
   static double _evidence_score_raw(std::span<const std::uint8_t> sequence, double baseline_rate,
@@ -243,11 +238,6 @@ class PlanCandidateScoringEngine {
                                          std::optional<int> validation_limit_override);
 
   // Formula strategies.
-  QStringList _rank_formula_candidates(const PeriodHitSets& period_hit_sets,
-                                       const QStringList& candidates,
-                                       const TheoreticalProbabilities& probabilities,
-                                       const QString& strategy_name,
-                                       const QString& analysis_strategy);
   // Weighted rank vote: place i of N gives w·(N − i) votes and w/(i + 1) tie
   // score; votes, then tie score descending, then label.
   static QStringList _fuse_formula_rankings(
@@ -272,14 +262,11 @@ class PlanCandidateScoringEngine {
   // Runtime annealing shadow: the three runtime profiles replayed beside the
   // formal selection within a time budget (60 to 300 ms, 220 for 0), read
   // from the monotonic clock before each profile.
-  PlanRuntimeAnnealingShadowResult _evaluate_runtime_annealing_shadow(
-      const PlanCandidateSelectArgs& args, const QStringList& current_selected, int current_samples,
-      double current_hit_rate, double current_baseline_rate, int time_budget_ms);
   std::optional<RuntimeAnnealingProfileReview> _evaluate_runtime_annealing_profile(
       const PlanCandidateSelectArgs& args, const QString& profile_name,
       const FormulaWeights& formula_weights);
 
-  std::size_t binary_sequence_cache_size() const { return m_sequence_cache.size(); }
+  std::size_t binary_sequence_cache_size() const { return m_sequences.cache_size(); }
   std::size_t direct_layer_cache_size() const { return m_layer_cache.size(); }
 
   struct SequenceKey {
@@ -293,7 +280,38 @@ class PlanCandidateScoringEngine {
     std::size_t operator()(const SequenceKey& key) const;
   };
 
+  // Evidence scores of hit/miss series, kept by series, baseline and
+  // strategy; the cache is emptied whole once it outgrows its limit.
+  class SequenceScorer {
+   public:
+    CandidateScore score(const QString& label, std::span<const std::uint8_t> sequence,
+                         double baseline_rate,
+                         const QString& analysis_strategy = QStringLiteral("多窗均衡"));
+    std::size_t cache_size() const { return m_cache.size(); }
+
+   private:
+    std::unordered_map<SequenceKey, CandidateScore, SequenceKeyHash> m_cache;
+  };
+
  private:
+  friend QStringList rank_formula_candidates(const PeriodHitSets& period_hit_sets,
+                                             const QStringList& candidates,
+                                             const TheoreticalProbabilities& probabilities,
+                                             const QString& strategy_name,
+                                             const QString& analysis_strategy);
+
+  // Evidence score of one label's hit/miss series (cached by series).
+  CandidateScore _score_binary_sequence(
+      const QString& label, std::span<const std::uint8_t> sequence, double baseline_rate,
+      const QString& analysis_strategy = QStringLiteral("多窗均衡"));
+  QStringList _rank_formula_candidates(const PeriodHitSets& period_hit_sets,
+                                       const QStringList& candidates,
+                                       const TheoreticalProbabilities& probabilities,
+                                       const QString& strategy_name,
+                                       const QString& analysis_strategy);
+  PlanRuntimeAnnealingShadowResult _evaluate_runtime_annealing_shadow(
+      const PlanCandidateSelectArgs& args, const QStringList& current_selected, int current_samples,
+      double current_hit_rate, double current_baseline_rate, int time_budget_ms);
   struct DirectKey {
     QStringList values;
     int star = 0;
@@ -328,6 +346,12 @@ class PlanCandidateScoringEngine {
       GenericReplay& replay, int first_cut, int output_count, const FormulaWeights& weights,
       const QString& profile_name);
 
-  std::unordered_map<SequenceKey, CandidateScore, SequenceKeyHash> m_sequence_cache;
+  SequenceScorer m_sequences;
   std::map<DirectKey, DirectLayers> m_layer_cache;
 };
+
+// The candidates ranked by one formula strategy over the whole history.
+QStringList rank_formula_candidates(const PeriodHitSets& period_hit_sets,
+                                    const QStringList& candidates,
+                                    const TheoreticalProbabilities& probabilities,
+                                    const QString& strategy_name, const QString& analysis_strategy);

@@ -102,13 +102,13 @@ class 彩票Kronos适配Mixin {
       const 彩票K线列表& 历史K线列表, const std::vector<Kronos预测K线>& 预测K线列表,
       const std::optional<趋势K线参数配置>& 参数配置 = std::nullopt) const;
 
-  static int _计算Kronos适配长度(int 可用K线数, int 适配K线数 = 0, int 最大上下文K线数 = 0);
   static QStringList _生成未来时间戳列表(const QStringList& 历史时间戳列表, int 预测步数);
   // (format, newest time, previous time); an empty format when none parses.
   static std::tuple<QString, QDateTime, std::optional<QDateTime>> _解析最近日期时间戳(
       const QStringList& 时间戳列表);
 
  private:
+  static int _计算Kronos适配长度(int 可用K线数, int 适配K线数 = 0, int 最大上下文K线数 = 0);
   static int 步数或一(std::optional<int> steps) { return steps && *steps != 0 ? *steps : 1; }
   Kronos适配数据包 动能数据包(const 彩票K线列表& raw, const QString& label,
                               std::optional<double> cycle, int steps, bool volume, int wanted,

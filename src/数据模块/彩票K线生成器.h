@@ -64,10 +64,6 @@ class 彩票K线生成器 {
                                           const QString& 对齐方式 = QStringLiteral("后对齐")) const;
 
   bool _判断K线是否命中(const 彩票K线& k线) const { return K线规则::判断K线是否命中(k线); }
-  int _计算位置数量(const 位置索引列表类型& 位置索引列表 = std::nullopt,
-                    const QString& 开奖号码示例 = QString()) const {
-    return K线规则::计算位置数量(位置索引列表, 开奖号码示例);
-  }
 
   // Forwarded to the classification rules.
   分类标签集合 _计算当期分类集合(const QString& 开奖号码, const QString& 分类名称,
@@ -183,6 +179,11 @@ class 彩票K线生成器 {
   }
 
  private:
+  int _计算位置数量(const 位置索引列表类型& 位置索引列表 = std::nullopt,
+                    const QString& 开奖号码示例 = QString()) const {
+    return K线规则::计算位置数量(位置索引列表, 开奖号码示例);
+  }
+
   彩票号码K线生成Mixin m_号码K线;
   彩票理论周期计算Mixin m_理论周期;
 };

@@ -138,17 +138,13 @@ std::vector<星级位置选项> 胆组排序分析服务::生成星级位置选�
   }
 }
 
-胆组排序结果 胆组排序分析服务::计算胆组排序(
-    std::span<const 桌面开奖记录行> 数据列表, const 宽松数值& 星级, const 宽松数值& 胆组大小,
-    const std::vector<宽松数值>& 位置索引列表, const 宽松数值& 统计期数, const 宽松数值& 显示期数,
-    const 宽松数值& 最近期数, const 宽松数值& 延迟期数, const 宽松数值& 号码位数,
-    const std::vector<宽松数值>& 中出个数列表, bool 记重, const QString& 排序方式,
-    const 宽松数值& 显示组数) const {
-  const long long count = std::max(1LL, 统计期数.整数().value_or(100));
-  const long long skip = std::max(0LL, 延迟期数.整数().value_or(0));
+胆组排序结果 胆组排序分析服务::计算胆组排序(std::span<const 桌面开奖记录行> 数据列表,
+                                            const 胆组排序请求& 请求) const {
+  const long long count = std::max(1LL, 请求.统计期数.整数().value_or(100));
+  const long long skip = std::max(0LL, 请求.延迟期数.整数().value_or(0));
   const std::span<const 桌面开奖记录行> window = 截取窗口(数据列表, skip, count);
-  const int n = 推断号码位数(window, 号码位数);
-  const std::vector<int> positions = 规范化位置索引(位置索引列表, n);
+  const int n = 推断号码位数(window, 请求.号码位数);
+  const std::vector<int> positions = 规范化位置索引(请求.位置索引列表, n);
   const int p = static_cast<int>(positions.size());
   const QStringList names = 生成位置名称列表(n);
   QStringList chosen;
@@ -159,19 +155,19 @@ std::vector<星级位置选项> 胆组排序分析服务::生成星级位置选�
   胆组排序结果 result;
   result.位置文本 =
       chosen.isEmpty() ? QStringLiteral("未选择位置") : chosen.join(QStringLiteral("、"));
-  const int k = static_cast<int>(clamp_or(胆组大小, 1, 1, 9));
+  const int k = static_cast<int>(clamp_or(请求.胆组大小, 1, 1, 9));
   result.胆组大小 = k;
-  long long star = 星级.整数().value_or(0);
+  long long star = 请求.星级.整数().value_or(0);
   if (star == 0) {
     star = p > 0 ? p : 1;
   }
   result.星级 = static_cast<int>(std::clamp<long long>(star, 1, n));
-  const int shown_rows = static_cast<int>(clamp_or(显示期数, 50, 1, 500));
-  const int recent = static_cast<int>(clamp_or(最近期数, 50, 1, 5000));
-  const int shown_columns = static_cast<int>(clamp_or(显示组数, 80, 1, 300));
+  const int shown_rows = static_cast<int>(clamp_or(请求.显示期数, 50, 1, 500));
+  const int recent = static_cast<int>(clamp_or(请求.最近期数, 50, 1, 5000));
+  const int shown_columns = static_cast<int>(clamp_or(请求.显示组数, 80, 1, 300));
 
   std::vector<int> hit_counts;
-  for (const 宽松数值& item : 中出个数列表) {
+  for (const 宽松数值& item : 请求.中出个数列表) {
     const auto value = item.整数();
     if (value && *value >= 0 && *value <= p &&
         std::find(hit_counts.begin(), hit_counts.end(), *value) == hit_counts.end()) {
@@ -226,7 +222,7 @@ std::vector<星级位置选项> 胆组排序分析服务::生成星级位置选�
     for (int i = 0; i < periods; ++i) {
       const Draw& draw = draws[static_cast<std::size_t>(i)];
       int hit_count = 0;
-      if (记重) {
+      if (请求.记重) {
         for (std::uint16_t pick : draw.pick) {
           hit_count += (pick & mask) != 0 ? 1 : 0;
         }
@@ -267,13 +263,13 @@ std::vector<星级位置选项> 胆组排序分析服务::生成星级位置选�
       return ka != kb ? ka > kb : a.number < b.number;
     });
   };
-  if (排序方式 == QStringLiteral("按连中最多排序")) {
+  if (请求.排序方式 == QStringLiteral("按连中最多排序")) {
     by([](const Group& g) { return std::pair(g.current_hits, g.recent_hits); });
-  } else if (排序方式 == QStringLiteral("按连挂最多排序")) {
+  } else if (请求.排序方式 == QStringLiteral("按连挂最多排序")) {
     by([](const Group& g) { return std::pair(g.current_misses, g.recent_misses); });
-  } else if (排序方式 == QStringLiteral("按最近中出最多排序")) {
+  } else if (请求.排序方式 == QStringLiteral("按最近中出最多排序")) {
     by([](const Group& g) { return std::pair(g.recent_hits, g.current_hits); });
-  } else if (排序方式 == QStringLiteral("按最近挂出最多排序")) {
+  } else if (请求.排序方式 == QStringLiteral("按最近挂出最多排序")) {
     by([](const Group& g) { return std::pair(g.recent_misses, g.current_misses); });
   }
   if (groups.size() > static_cast<std::size_t>(shown_columns)) {

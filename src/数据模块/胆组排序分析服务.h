@@ -48,6 +48,23 @@ struct 胆组排序结果 {
 
 using 星级位置选项 = std::pair<QString, std::vector<int>>;
 
+// One analysis: the positions and group size, the window, the hit rule and
+// how the columns are sorted and cut. Values out of range are clamped.
+struct 胆组排序请求 {
+  宽松数值 星级{};  // 0 or nothing: as many as positions chosen
+  宽松数值 胆组大小 = 1;
+  std::vector<宽松数值> 位置索引列表{};
+  宽松数值 统计期数 = 100;
+  宽松数值 显示期数 = 50;
+  宽松数值 最近期数 = 50;
+  宽松数值 延迟期数 = 0;
+  宽松数值 号码位数{};                   // nothing: read from the draws
+  std::vector<宽松数值> 中出个数列表{};  // empty: every non-zero count
+  bool 记重 = true;
+  QString 排序方式 = QStringLiteral("按连中最多排序");
+  宽松数值 显示组数 = 80;
+};
+
 // Marks every draw of the window as hit or miss for each of the C(10, k)
 // groups and sorts the groups by their runs. Stateless apart from the digit
 // cleaner: the page runs it on a worker thread. Each draw's picked digits
@@ -63,14 +80,8 @@ class 胆组排序分析服务 {
   QStringList 生成位置名称列表(const 宽松数值& 号码位数) const;
   std::vector<星级位置选项> 生成星级位置选项(const 宽松数值& 号码位数, const 宽松数值& 星级) const;
 
-  胆组排序结果 计算胆组排序(std::span<const 桌面开奖记录行> 数据列表, const 宽松数值& 星级,
-                            const 宽松数值& 胆组大小, const std::vector<宽松数值>& 位置索引列表,
-                            const 宽松数值& 统计期数, const 宽松数值& 显示期数,
-                            const 宽松数值& 最近期数, const 宽松数值& 延迟期数 = 0,
-                            const 宽松数值& 号码位数 = {},
-                            const std::vector<宽松数值>& 中出个数列表 = {}, bool 记重 = true,
-                            const QString& 排序方式 = QStringLiteral("按连中最多排序"),
-                            const 宽松数值& 显示组数 = 80) const;
+  胆组排序结果 计算胆组排序(std::span<const 桌面开奖记录行> 数据列表,
+                            const 胆组排序请求& 请求) const;
 
  private:
   std::shared_ptr<const 开奖统计服务> m_stats;

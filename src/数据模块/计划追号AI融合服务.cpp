@@ -532,14 +532,20 @@ TheoreticalProbabilities 计划追号AI融合服务::_枚举候选理论概率�
 
 TheoreticalProbabilities 计划追号AI融合服务::_计算候选理论概率映射(const 计划玩法模板& t, int star,
                                                                    const QStringList& pool) const {
+  return 计算候选理论概率映射(t, star, pool);
+}
+
+TheoreticalProbabilities 计算候选理论概率映射(const 计划玩法模板& t, int star,
+                                              const QStringList& pool) {
+  using Service = 计划追号AI融合服务;
   const int s = std::max(1, star);
   const QString& type = t.候选类型;
-  if (融合_cpp::是定位胆(t)) return _计算定位胆组合理论概率映射(pool, s);
-  if (_是否逐位形态组合模板(t, s)) {
+  if (融合_cpp::是定位胆(t)) return Service::_计算定位胆组合理论概率映射(pool, s);
+  if (Service::_是否逐位形态组合模板(t, s)) {
     const TheoreticalProbabilities base = 融合_cpp::共享概率表(
         type + QStringLiteral(":base"), s,
         [&] { return 计划号码::枚举理论概率映射(type, s, 计划号码::号码池(type, s)); });
-    return _计算形态组合理论概率映射(pool, base);
+    return Service::_计算形态组合理论概率映射(pool, base);
   }
   // The table covers the template's whole pool at the star, so that any
   // part of that pool reads from it.
@@ -699,6 +705,13 @@ QString 计划追号AI融合服务::_清理号码文本(const QString& draw_numb
                                                    const std::vector<int>& positions,
                                                    const QStringList& labels, int reference_count,
                                                    int plan_period) const {
+  return 统计模板历史表现(rows, t, positions, labels, reference_count, plan_period);
+}
+
+模板历史表现 统计模板历史表现(const std::vector<桌面开奖记录行>& rows, const 计划玩法模板& t,
+                              const std::vector<int>& positions, const QStringList& labels,
+                              int reference_count, int plan_period) {
+  const 计划号码池生成器 pools;
   const QSet<QString> wanted(labels.begin(), labels.end());
   const int period = std::max(1, plan_period);
   const int start = std::max(1, reference_count);
@@ -711,7 +724,7 @@ QString 计划追号AI融合服务::_清理号码文本(const QString& draw_numb
     bool hit = false;
     for (int i = block; i < block + period && !hit; ++i) {
       const auto& row = rows[static_cast<std::size_t>(n - 1 - i)];
-      for (const QString& label : 号码池生成器.计算开奖命中标签列表(t, row.开奖号码, positions)) {
+      for (const QString& label : pools.计算开奖命中标签列表(t, row.开奖号码, positions)) {
         if (wanted.contains(label)) {
           hit = true;
           break;
@@ -740,11 +753,17 @@ QString 计划追号AI融合服务::_清理号码文本(const QString& draw_numb
 double 计划追号AI融合服务::_计算模板单式覆盖率(const 计划玩法模板& t, int star,
                                                const QStringList& labels, int output_count,
                                                long long total) const {
+  return 计算模板单式覆盖率(t, star, labels, output_count, total);
+}
+
+double 计算模板单式覆盖率(const 计划玩法模板& t, int star, const QStringList& labels,
+                          int output_count, long long total) {
+  using Service = 计划追号AI融合服务;
   const int s = std::max(1, star);
   QStringList cleaned = 计划号码::清理标签列表(labels);
-  if (_是否逐位形态组合模板(t, s)) {
+  if (Service::_是否逐位形态组合模板(t, s)) {
     QStringList parts;
-    for (const QString& label : cleaned) parts.append(_拆分形态组合标签(label));
+    for (const QString& label : cleaned) parts.append(Service::_拆分形态组合标签(label));
     cleaned = parts;
   }
   cleaned.removeDuplicates();
@@ -753,7 +772,7 @@ double 计划追号AI融合服务::_计算模板单式覆盖率(const 计划玩�
   if (融合_cpp::是定位胆(t)) {
     std::set<int> digits;
     for (const QString& label : cleaned) {
-      for (const int d : _解析胆码组合数字(label)) digits.insert(d);
+      for (const int d : Service::_解析胆码组合数字(label)) digits.insert(d);
     }
     const int k = static_cast<int>(digits.size());
     if (k == 0) return 0.0;
@@ -773,7 +792,7 @@ double 计划追号AI融合服务::_计算模板单式覆盖率(const 计划玩�
     coverage = static_cast<double>(count) / static_cast<double>(融合_cpp::十的幂(s));
   } else {
     const TheoreticalProbabilities table =
-        _计算候选理论概率映射(t, s, 计划号码::号码池(t.候选类型, s));
+        计算候选理论概率映射(t, s, 计划号码::号码池(t.候选类型, s));
     for (const QString& label : cleaned) coverage += table.value(label, 0.0);
     if (coverage <= 0.0) coverage = static_cast<double>(output_count) / std::max(1LL, total);
   }

@@ -190,12 +190,6 @@ class 计划追号AI融合服务 {
   };
   标准计划单 _创建模板计划单(const std::vector<桌面开奖记录行>& rows,
                              const 模板计划生成参数& request, const 计划单创建参数& sheet) const;
-  模板历史表现 _统计模板历史表现(const std::vector<桌面开奖记录行>& rows,
-                                 const 计划玩法模板& plan_template,
-                                 const std::vector<int>& positions, const QStringList& labels,
-                                 int reference_count, int plan_period) const;
-  double _计算模板单式覆盖率(const 计划玩法模板& plan_template, int star, const QStringList& labels,
-                             int output_count, long long total_candidates) const;
   static double _计算模板AI评分(const 模板历史表现& stats, int output_count,
                                 long long total_candidates, int plan_period,
                                 std::optional<double> coverage,
@@ -222,6 +216,27 @@ class 计划追号AI融合服务 {
   static QString _递增期号(const QString& issue, int increment);
 
  private:
+  模板历史表现 _统计模板历史表现(const std::vector<桌面开奖记录行>& rows,
+                                 const 计划玩法模板& plan_template,
+                                 const std::vector<int>& positions, const QStringList& labels,
+                                 int reference_count, int plan_period) const;
+  double _计算模板单式覆盖率(const 计划玩法模板& plan_template, int star, const QStringList& labels,
+                             int output_count, long long total_candidates) const;
+
   计划号码池生成器 号码池生成器;
   PlanCandidateScoringEngine 候选评分引擎;
 };
+
+// Steps of the generator that keep no state, on their own.
+// The theoretical hit probability of each label of the pool at the star; the
+// tables behind it are process-wide, built once and shared.
+TheoreticalProbabilities 计算候选理论概率映射(const 计划玩法模板& 模板, int 星级,
+                                              const QStringList& 号码池);
+// Fixed labels replayed over the rows (oldest first) in blocks of the plan
+// period, going back from the `参考期数`-th newest draw.
+模板历史表现 统计模板历史表现(const std::vector<桌面开奖记录行>& 数据列表, const 计划玩法模板& 模板,
+                              const std::vector<int>& 位置索引列表, const QStringList& 标签列表,
+                              int 参考期数, int 计划周期);
+// The share of all single bets the labels cover, 0 to 1.
+double 计算模板单式覆盖率(const 计划玩法模板& 模板, int 星级, const QStringList& 标签列表,
+                          int 输出注数, long long 总候选注数);

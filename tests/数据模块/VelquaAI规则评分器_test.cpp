@@ -185,14 +185,17 @@ TEST(VelquaAI规则评分器, 自定义命中规则与目标格式) {
 
 TEST(VelquaAI规则评分器, 动能K线延续长窗的累计值) {
   VelquaAI规则评分器 scorer({}, 默认配置());
-  const auto momentum = scorer._生成理论周期动能K线(按命中模式("1001"), 3);
+  const auto lines = 按命中模式("1001");
+  std::vector<char> hits;
+  for (const auto& line : lines) hits.push_back(scorer.判断命中(line) ? 1 : 0);
+  const auto momentum = VelquaAI评分规则::生成理论周期动能K线(lines, hits, 3);
   ASSERT_EQ(momentum.size(), 4u);
   const double closes[] = {2, 1, 0, 2};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(momentum[i].close, closes[i], 1e-9);
   EXPECT_EQ(momentum[1].open, momentum[0].close);
   EXPECT_EQ(momentum[3].high, momentum[3].close);
   EXPECT_EQ(momentum[3].low, momentum[3].open);
-  EXPECT_TRUE(scorer._生成理论周期动能K线(按命中模式("1001"), INFINITY).empty());
+  EXPECT_TRUE(VelquaAI评分规则::生成理论周期动能K线(lines, hits, INFINITY).empty());
 }
 
 TEST(VelquaAI规则评分器, 多窗口观察合并相同窗口) {

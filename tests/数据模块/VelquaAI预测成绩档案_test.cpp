@@ -32,9 +32,20 @@ class 预测档案 : public ::testing::Test {
                         const VelquaAI图表标签& label = 3, double score = 66.5,
                         const QString& play = QStringLiteral("二星|十个|遗漏K线|胆码"),
                         const QString& rule = QStringLiteral("遗漏")) {
-    return VelquaAI预测成绩档案::创建预测记录(QStringLiteral("ffc"), QStringLiteral("分分彩"), play,
-                                              issue, label, {}, QStringLiteral("十个"), {}, score,
-                                              QStringLiteral("中"), 10.0, 4, 10, rule);
+    return VelquaAI预测成绩档案::创建预测记录({
+        .彩种代码 = QStringLiteral("ffc"),
+        .彩种名称 = QStringLiteral("分分彩"),
+        .玩法标识 = play,
+        .最新期号 = issue,
+        .推荐图表标签 = label,
+        .位置名称 = QStringLiteral("十个"),
+        .综合评分 = score,
+        .风险等级 = QStringLiteral("中"),
+        .理论周期 = 10.0,
+        .当前遗漏 = 4,
+        .注数 = 10,
+        .命中判断口径 = rule,
+    });
   }
   json 文件() const { return json_file::read(m_archive.档案文件()).值; }
 
@@ -56,9 +67,15 @@ TEST_F(预测档案, 创建记录的默认值与记录键) {
                                                        QStringLiteral("大")));
   EXPECT_EQ(VelquaAI预测成绩档案::生成记录键({}, {}, {}, 3),
             "57360b9f9110d8a84a8639b830cac8fdfabd3ceb7684fdd80d0bee739b610a16");
-  const auto odd =
-      VelquaAI预测成绩档案::创建预测记录({}, {}, {}, {}, 1, {}, {}, {}, 0, {}, INFINITY, NAN, -4,
-                                         QStringLiteral("频率K线"), {5, 0, 5});
+  const auto odd = VelquaAI预测成绩档案::创建预测记录({
+      .推荐图表标签 = 1,
+      .综合评分 = 0,
+      .理论周期 = INFINITY,
+      .当前遗漏 = NAN,
+      .注数 = -4,
+      .命中判断口径 = QStringLiteral("频率K线"),
+      .观察期数组 = {5, 0, 5},
+  });
   EXPECT_EQ(odd.理论周期, 0.0);
   EXPECT_EQ(odd.当前遗漏, 0.0);
   EXPECT_EQ(odd.注数, 0);
@@ -236,16 +253,25 @@ TEST_F(预测档案, 默认档案文件在运行缓存目录下) {
 }
 
 TEST_F(预测档案, 合并时观察期数取并集且无变化的结算不写文件) {
-  m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(
-      QStringLiteral("ffc"), {}, QStringLiteral("p"), QStringLiteral("100"), 3, {}, {}, {}, 1, {},
-      10, 0, 1, {}, {1, 3}));
+  const VelquaAI预测记录请求 request{
+      .彩种代码 = QStringLiteral("ffc"),
+      .玩法标识 = QStringLiteral("p"),
+      .最新期号 = QStringLiteral("100"),
+      .推荐图表标签 = 3,
+      .综合评分 = 1,
+      .理论周期 = 10,
+      .当前遗漏 = 0,
+      .注数 = 1,
+      .观察期数组 = {1, 3},
+  };
+  m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(request));
   VelquaAIK线组 group;
   group.设置(3, K线({{"100", 1}, {"101", 0}}));
   m_archive.根据K线组结算(QStringLiteral("ffc"), {}, group);
   m_now += 5;
-  const auto merged = m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(
-      QStringLiteral("ffc"), {}, QStringLiteral("p"), QStringLiteral("100"), 3, {}, {}, {}, 1, {},
-      10, 0, 1, {}, {5}));
+  VelquaAI预测记录请求 later = request;
+  later.观察期数组 = {5};
+  const auto merged = m_archive.登记预测(VelquaAI预测成绩档案::创建预测记录(later));
   EXPECT_EQ(merged.观察期数组, (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(merged.命中结果映射.size(), 3u);
   EXPECT_EQ(merged.结果(QStringLiteral("1")), std::optional<bool>(true));

@@ -3,6 +3,7 @@
 #include "common/时钟工具.h"
 #include "support/test_runtime.h"
 #include "开奖记录读取源假件.h"
+#include "数据模块/桌面开奖查询服务.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,10 @@ class 快照回测缓存 : public ::testing::Test {
 
   // As the parent sends it: with the signature of the window it read.
   快照回测答复 运行(AIBacktestSnapshotProcessRequest request, SnapshotWorkerCache* cache) {
-    趋势刷新计算上下文 parent(request.trend_snapshot, m_source);
-    request.开奖数据签名 = 生成开奖窗口签名(*parent._读取趋势开奖数据(parent._获取期数()));
+    const 趋势刷新快照& s = request.trend_snapshot;
+    const 桌面开奖查询服务 parent(m_source);
+    request.开奖数据签名 =
+        生成开奖窗口签名(*parent.读取趋势历史数据(s.彩种代码, s.期数, std::max(0, s.退期期数)));
     return _run_ai_history_backtest_from_snapshot_with_cache(request, cache, m_source);
   }
 

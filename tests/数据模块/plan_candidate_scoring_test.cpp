@@ -35,8 +35,8 @@ TheoreticalProbabilities 均匀概率(const QStringList& labels, double p) {
 }
 
 TEST(候选证据评分, 空序列得分) {
-  Engine engine;
-  const auto score = engine._score_binary_sequence("A", {}, 0.1);
+  Engine::SequenceScorer scorer;
+  const auto score = scorer.score("A", {}, 0.1);
   EXPECT_DOUBLE_EQ(score.score, 58.244);
   EXPECT_DOUBLE_EQ(score.recent_rate, 0.1);
   EXPECT_EQ(score.current_omission, 0);
@@ -44,29 +44,29 @@ TEST(候选证据评分, 空序列得分) {
 }
 
 TEST(候选证据评分, 相同序列共用缓存条目) {
-  Engine engine;
+  Engine::SequenceScorer scorer;
   const auto series = 序列("0010010001001");
-  const auto a = engine._score_binary_sequence("A", series, 0.25, "均衡跟踪");
-  const auto b = engine._score_binary_sequence("B", series, 0.25, "多窗均衡");
-  EXPECT_EQ(engine.binary_sequence_cache_size(), 1U);
+  const auto a = scorer.score("A", series, 0.25, "均衡跟踪");
+  const auto b = scorer.score("B", series, 0.25, "多窗均衡");
+  EXPECT_EQ(scorer.cache_size(), 1U);
   EXPECT_EQ(a.label, "A");
   EXPECT_EQ(b.label, "B");
   EXPECT_EQ(a.score, b.score);
-  engine._score_binary_sequence("C", series, 0.25, "长期稳态");
-  EXPECT_EQ(engine.binary_sequence_cache_size(), 2U);
+  scorer.score("C", series, 0.25, "长期稳态");
+  EXPECT_EQ(scorer.cache_size(), 2U);
 }
 
 TEST(候选证据评分, 缓存超限整体清空) {
-  Engine engine;
+  Engine::SequenceScorer scorer;
   HitSeries series(14, 0);
   for (int i = 0; i <= Engine::BINARY_SEQUENCE_CACHE_LIMIT; ++i) {
     for (int bit = 0; bit < 14; ++bit) series[static_cast<std::size_t>(bit)] = (i >> bit) & 1;
-    engine._score_binary_sequence("x", series, 0.1);
+    scorer.score("x", series, 0.1);
   }
-  EXPECT_EQ(engine.binary_sequence_cache_size(), 8193U);
+  EXPECT_EQ(scorer.cache_size(), 8193U);
   series.push_back(1);
-  engine._score_binary_sequence("x", series, 0.1);
-  EXPECT_EQ(engine.binary_sequence_cache_size(), 1U);
+  scorer.score("x", series, 0.1);
+  EXPECT_EQ(scorer.cache_size(), 1U);
 }
 
 TEST(候选证据评分, 策略名称) {
@@ -261,16 +261,15 @@ TEST(公式策略, 权重方案与归一) {
 }
 
 TEST(公式策略, 反热均衡把最新未中放前) {
-  Engine engine;
   const QStringList pool = {"A", "B", "C", "D"};
   PeriodHitSets history = 周期开奖(50, pool);
   history.push_back({"A", "C"});
-  const auto ranked = engine._rank_formula_candidates(history, pool, 均匀概率(pool, 0.25),
-                                                      "反热均衡公式", "多窗均衡");
+  const auto ranked =
+      rank_formula_candidates(history, pool, 均匀概率(pool, 0.25), "反热均衡公式", "多窗均衡");
   ASSERT_EQ(ranked.size(), 4);
   EXPECT_FALSE(QStringList({"A", "C"}).contains(ranked[0]));
   EXPECT_FALSE(QStringList({"A", "C"}).contains(ranked[1]));
-  EXPECT_EQ(engine._rank_formula_candidates(history, {"C", "A"}, {}, "不存在", "多窗均衡"),
+  EXPECT_EQ(rank_formula_candidates(history, {"C", "A"}, {}, "不存在", "多窗均衡"),
             (QStringList{"A", "C"}));
 }
 

@@ -48,16 +48,23 @@ RuntimeAnnealingProfileReview 复核(const QString& name, const QStringList& sel
   return r;
 }
 
+// The shadow as the selection runs it beside the formal choice.
+PlanCandidateSelection 带影子选号(PlanCandidateSelectArgs args, int time_budget_ms) {
+  args.enable_runtime_annealing_shadow = true;
+  args.runtime_annealing_time_budget_ms = time_budget_ms;
+  return PlanCandidateScoringEngine().select(args);
+}
+
 TEST(运行态退火影子, 候选数不在三到二十时不运行) {
   for (const int count : {2, 21}) {
-    PlanCandidateScoringEngine engine;
-    auto args = 参数(count, 300);
-    const auto shadow =
-        engine._evaluate_runtime_annealing_shadow(args, {"L00"}, 100, 0.3, 0.15, 220);
+    const auto selection = 带影子选号(参数(count, 300), 220);
+    ASSERT_TRUE(selection.runtime_annealing_shadow) << count;
+    const auto& shadow = *selection.runtime_annealing_shadow;
+    ASSERT_FALSE(selection.selected_labels.isEmpty());
     EXPECT_EQ(shadow.noninferiority_status, u"未运行") << count;
     EXPECT_TRUE(shadow.tried_profiles.isEmpty());
     EXPECT_FALSE(shadow.timed_out);
-    EXPECT_EQ(shadow.annealed_selected_labels, QStringList{"L00"});
+    EXPECT_EQ(shadow.annealed_selected_labels, selection.selected_labels);
     EXPECT_FALSE(shadow.changed);
     EXPECT_FALSE(shadow.best_review);
     EXPECT_EQ(shadow.mode, u"影子");
@@ -65,13 +72,12 @@ TEST(运行态退火影子, 候选数不在三到二十时不运行) {
 }
 
 TEST(运行态退火影子, 预算夹在六十到三百毫秒) {
-  PlanCandidateScoringEngine engine;
   const auto args = 参数(5, 60);
   for (const auto& [asked, used] :
        std::vector<std::pair<int, int>>{{0, 220}, {30, 60}, {1000, 300}, {150, 150}}) {
-    EXPECT_EQ(
-        engine._evaluate_runtime_annealing_shadow(args, {"L00"}, 0, 0, 0, asked).time_budget_ms,
-        used);
+    const auto selection = 带影子选号(args, asked);
+    ASSERT_TRUE(selection.runtime_annealing_shadow) << asked;
+    EXPECT_EQ(selection.runtime_annealing_shadow->time_budget_ms, used);
   }
 }
 
@@ -80,9 +86,10 @@ TEST(运行态退火影子, 预算夹在六十到三百毫秒) {
 TEST(运行态退火影子, 时钟在每个画像前读取) {
   double now = 0.0;
   const 时钟::测试单调时钟 clock([&] { return now += 0.1; });
-  PlanCandidateScoringEngine engine;
   const auto args = 参数(6, 300);
-  const auto shadow = engine._evaluate_runtime_annealing_shadow(args, {"L00"}, 100, 0.3, 0.15, 220);
+  const auto selection = 带影子选号(args, 220);
+  ASSERT_TRUE(selection.runtime_annealing_shadow);
+  const auto& shadow = *selection.runtime_annealing_shadow;
   EXPECT_EQ(shadow.tried_profiles, (QStringList{"稳态控挂", "反热控尾"}));
   EXPECT_TRUE(shadow.timed_out);
   EXPECT_GE(shadow.elapsed_ms, 220.0);
@@ -90,7 +97,9 @@ TEST(运行态退火影子, 时钟在每个画像前读取) {
 
   now = 0.0;
   const 时钟::测试单调时钟 slow([&] { return now += 0.3; });
-  const auto none = engine._evaluate_runtime_annealing_shadow(args, {"L00"}, 100, 0.3, 0.15, 220);
+  const auto slow_selection = 带影子选号(args, 220);
+  ASSERT_TRUE(slow_selection.runtime_annealing_shadow);
+  const auto& none = *slow_selection.runtime_annealing_shadow;
   EXPECT_TRUE(none.tried_profiles.isEmpty());
   EXPECT_TRUE(none.timed_out);
   EXPECT_EQ(none.noninferiority_status, u"未运行");

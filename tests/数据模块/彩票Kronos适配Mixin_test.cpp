@@ -58,8 +58,8 @@ TEST(Kronos适配, 窗口长度与元数据) {
   EXPECT_TRUE(empty.df数据.empty());
   EXPECT_TRUE(empty.y_timestamp.isEmpty());
   EXPECT_FALSE(empty.元数据.contains("彩种代码"));
-  EXPECT_EQ(g._计算Kronos适配长度(0, 10, 10), 0);
-  EXPECT_EQ(g._计算Kronos适配长度(50, -3, 0), 1);
+  EXPECT_EQ(g.从K线列表生成Kronos适配数据包({}, 1, false, 10, 10).元数据["历史长度"], 0);
+  EXPECT_EQ(g.从K线列表生成Kronos适配数据包(遗漏(50), 1, false, -3, 0).元数据["历史长度"], 1);
 }
 
 TEST(Kronos适配, 预测步数必须大于零) {

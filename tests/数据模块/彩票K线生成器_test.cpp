@@ -108,11 +108,10 @@ TEST(彩票K线生成器, 命中判断与历史周期) {
 }
 
 TEST(彩票K线生成器, 位置数量) {
-  彩票K线生成器 generator;
-  EXPECT_EQ(generator._计算位置数量(std::vector<int>{2, 3, 4}), 3);
-  EXPECT_EQ(generator._计算位置数量(std::vector<int>{}, "1 2 3 4 5"), 5);
-  EXPECT_EQ(generator._计算位置数量(std::nullopt, "1 2 3"), 3);
-  EXPECT_EQ(generator._计算位置数量(), 1);
+  EXPECT_EQ(K线规则::计算位置数量(std::vector<int>{2, 3, 4}), 3);
+  EXPECT_EQ(K线规则::计算位置数量(std::vector<int>{}, "1 2 3 4 5"), 5);
+  EXPECT_EQ(K线规则::计算位置数量(std::nullopt, "1 2 3"), 3);
+  EXPECT_EQ(K线规则::计算位置数量(), 1);
 }
 
 TEST(彩票K线生成器, 理论周期动能按表) {

@@ -34,7 +34,7 @@ TEST_F(数据管理器测试, 初始状态与共享缓存) {
 TEST_F(数据管理器测试, 最新数据期数规范化) {
   source->生成("trx_ffc", 80);
   EXPECT_EQ(manager.get_latest_data(0)->size(), 50U);
-  EXPECT_EQ(manager._解析统计期数("x", 30), 30);
+  EXPECT_EQ(manager.数据服务()->规范化期数("x", 30), 30);
   EXPECT_TRUE(manager.get_latest_data(5, false));
   EXPECT_EQ(source->最新读取次数, 2);
 }

@@ -23,15 +23,32 @@ TEST(胆组排序, 各胆组大小的列数与显示列数) {
   const auto rows = 列表({"12345", "67890", "13579"});
   const 胆组排序分析服务 service;
   for (int k = 1; k <= 9; ++k) {
-    const auto all = service.计算胆组排序(rows, 5, k, {0, 1, 2, 3, 4}, 100, 50, 50, 0, 5, {}, true,
-                                          QStringLiteral("按序号排序"), 300);
+    const 胆组排序请求 cut_request{.星级 = 5,
+                                   .胆组大小 = k,
+                                   .位置索引列表 = {0, 1, 2, 3, 4},
+                                   .统计期数 = 100,
+                                   .显示期数 = 50,
+                                   .最近期数 = 50};
+    胆组排序请求 all_request = cut_request;
+    all_request.延迟期数 = 0;
+    all_request.号码位数 = 5;
+    all_request.排序方式 = QStringLiteral("按序号排序");
+    all_request.显示组数 = 300;
+    const auto all = service.计算胆组排序(rows, all_request);
     EXPECT_EQ(static_cast<int>(all.列明细列表.size()), expected[k - 1]) << k;
     EXPECT_EQ(all.列明细列表.back().胆组名称.size(), k);
-    const auto cut = service.计算胆组排序(rows, 5, k, {0, 1, 2, 3, 4}, 100, 50, 50);
+    const auto cut = service.计算胆组排序(rows, cut_request);
     EXPECT_EQ(static_cast<int>(cut.列明细列表.size()), std::min(80, expected[k - 1])) << k;
   }
-  const auto three = service.计算胆组排序(rows, 5, 3, {0}, 100, 50, 50, 0, 5, {}, true,
-                                          QStringLiteral("按序号排序"));
+  const auto three = service.计算胆组排序(rows, {.星级 = 5,
+                                                 .胆组大小 = 3,
+                                                 .位置索引列表 = {0},
+                                                 .统计期数 = 100,
+                                                 .显示期数 = 50,
+                                                 .最近期数 = 50,
+                                                 .延迟期数 = 0,
+                                                 .号码位数 = 5,
+                                                 .排序方式 = QStringLiteral("按序号排序")});
   EXPECT_EQ(three.列明细列表.front().胆组名称, QStringLiteral("012"));
   EXPECT_EQ(three.列明细列表.at(1).胆组名称, QStringLiteral("013"));
   EXPECT_EQ(three.列明细列表.at(1).序号, 2);
@@ -41,8 +58,15 @@ TEST(胆组排序, 单元格连续计数从最旧显示行开始) {
   // Newest first: hit, hit, miss, hit for group {1} on 万.
   const auto rows = 列表({"1", "1", "2", "1", "2", "2"});
   const 胆组排序分析服务 service;
-  const auto result = service.计算胆组排序(rows, 1, 1, {0}, 100, 4, 50, 0, 1, {}, true,
-                                           QStringLiteral("按序号排序"));
+  const auto result = service.计算胆组排序(rows, {.星级 = 1,
+                                                  .胆组大小 = 1,
+                                                  .位置索引列表 = {0},
+                                                  .统计期数 = 100,
+                                                  .显示期数 = 4,
+                                                  .最近期数 = 50,
+                                                  .延迟期数 = 0,
+                                                  .号码位数 = 1,
+                                                  .排序方式 = QStringLiteral("按序号排序")});
   const 胆组列明细& one = result.列明细列表.at(1);
   EXPECT_EQ(one.单元格文本列表, (QStringList{"中2", "中1", "挂1", "中1"}));
   EXPECT_EQ(one.命中列表, (std::vector<bool>{true, true, false, true}));
@@ -64,22 +88,37 @@ TEST(胆组排序, 单元格连续计数从最旧显示行开始) {
 TEST(胆组排序, 记重与中出个数) {
   const auto rows = 列表({"11234"});
   const 胆组排序分析服务 service;
+  const 胆组排序请求 three_positions{.星级 = 3,
+                                     .胆组大小 = 1,
+                                     .位置索引列表 = {0, 1, 2},
+                                     .统计期数 = 10,
+                                     .显示期数 = 10,
+                                     .最近期数 = 10};
+  auto with_counts = [&](std::vector<宽松数值> counts) {
+    胆组排序请求 request = three_positions;
+    request.延迟期数 = 0;
+    request.号码位数 = 5;
+    request.中出个数列表 = std::move(counts);
+    return request;
+  };
   auto group_one_hits = [&](bool weighted, std::vector<宽松数值> counts) {
-    const auto result = service.计算胆组排序(rows, 3, 1, {0, 1, 2}, 10, 10, 10, 0, 5, counts,
-                                             weighted, QStringLiteral("按序号排序"));
+    胆组排序请求 request = with_counts(std::move(counts));
+    request.记重 = weighted;
+    request.排序方式 = QStringLiteral("按序号排序");
+    const auto result = service.计算胆组排序(rows, request);
     return result.列明细列表.at(1).命中列表.front();
   };
   EXPECT_TRUE(group_one_hits(true, {2}));
   EXPECT_FALSE(group_one_hits(false, {2}));
   EXPECT_TRUE(group_one_hits(false, {1}));
 
-  const auto defaults = service.计算胆组排序(rows, 3, 1, {0, 1, 2}, 10, 10, 10);
+  const auto defaults = service.计算胆组排序(rows, three_positions);
   EXPECT_EQ(defaults.中出个数文本, QStringLiteral("默认全部非0：1、2、3个位置"));
-  const auto chosen =
-      service.计算胆组排序(rows, 3, 1, {0, 1, 2}, 10, 10, 10, 0, 5, {3, 2, 2, 9, "x"});
+  const auto chosen = service.计算胆组排序(rows, with_counts({3, 2, 2, 9, "x"}));
   EXPECT_EQ(chosen.中出个数文本, QStringLiteral("2、3个位置"));
-  const auto zero = service.计算胆组排序(rows, 3, 1, {0, 1, 2}, 10, 10, 10, 0, 5, {0}, true,
-                                         QStringLiteral("按序号排序"));
+  胆组排序请求 zero_request = with_counts({0});
+  zero_request.排序方式 = QStringLiteral("按序号排序");
+  const auto zero = service.计算胆组排序(rows, zero_request);
   EXPECT_EQ(zero.中出个数文本, QStringLiteral("0个位置"));
   EXPECT_TRUE(zero.列明细列表.at(0).命中列表.front()) << "no group digit drawn: a hit with 0";
   EXPECT_FALSE(zero.列明细列表.at(1).命中列表.front());
@@ -89,15 +128,23 @@ TEST(胆组排序, 排序同键按胆组序号且摘要) {
   // Newest first 3, 1, 3, 5, recent window 2: {3} leads, {1} has a recent hit, the rest tie.
   const auto rows = 列表({"3", "1", "3", "5"});
   const 胆组排序分析服务 service;
-  const auto result = service.计算胆组排序(rows, 1, 1, {0}, 10, 10, 2, 0, 1);
+  胆组排序请求 request{.星级 = 1,
+                       .胆组大小 = 1,
+                       .位置索引列表 = {0},
+                       .统计期数 = 10,
+                       .显示期数 = 10,
+                       .最近期数 = 2,
+                       .延迟期数 = 0,
+                       .号码位数 = 1};
+  const auto result = service.计算胆组排序(rows, request);
   EXPECT_EQ(result.列明细列表.front().胆组名称, QStringLiteral("3"));
   EXPECT_EQ(result.列明细列表.at(1).胆组名称, QStringLiteral("1"));
   EXPECT_EQ(result.列明细列表.at(2).胆组名称, QStringLiteral("0")) << "ties: lower group first";
   EXPECT_EQ(result.列明细列表.at(3).胆组名称, QStringLiteral("2"));
   EXPECT_EQ(result.摘要, QStringLiteral("近4期个位，1个胆一组，按默认全部非0：1个位置判定；"
                                         "当前连中最高为3的1期，连挂最高为0的4期。"));
-  const auto by_misses = service.计算胆组排序(rows, 1, 1, {0}, 10, 10, 2, 0, 1, {}, true,
-                                              QStringLiteral("按连挂最多排序"));
+  request.排序方式 = QStringLiteral("按连挂最多排序");
+  const auto by_misses = service.计算胆组排序(rows, request);
   EXPECT_EQ(by_misses.列明细列表.front().胆组名称, QStringLiteral("0"));
   EXPECT_EQ(by_misses.列明细列表.at(6).胆组名称, QStringLiteral("9"));
   EXPECT_EQ(by_misses.列明细列表.at(7).胆组名称, QStringLiteral("5"));
@@ -120,11 +167,23 @@ TEST(胆组排序, 星级位置选项) {
 
 TEST(胆组排序, 空窗口或位置全越界给出空结果) {
   const 胆组排序分析服务 service;
-  const auto empty = service.计算胆组排序({}, 1, 2, {0}, 100, 50, 50);
+  const auto empty = service.计算胆组排序({}, {.星级 = 1,
+                                               .胆组大小 = 2,
+                                               .位置索引列表 = {0},
+                                               .统计期数 = 100,
+                                               .显示期数 = 50,
+                                               .最近期数 = 50});
   EXPECT_EQ(empty.摘要, QStringLiteral("暂无可分析的真实开奖数据。"));
   EXPECT_EQ(empty.胆组大小, 2);
   const auto rows = 列表({"123"});
-  const auto outside = service.计算胆组排序(rows, 0, 0, {3, 4}, 100, 50, 50, 0, 3);
+  const auto outside = service.计算胆组排序(rows, {.星级 = 0,
+                                                   .胆组大小 = 0,
+                                                   .位置索引列表 = {3, 4},
+                                                   .统计期数 = 100,
+                                                   .显示期数 = 50,
+                                                   .最近期数 = 50,
+                                                   .延迟期数 = 0,
+                                                   .号码位数 = 3});
   EXPECT_EQ(outside.摘要, QStringLiteral("暂无可分析的真实开奖数据。"));
   EXPECT_EQ(outside.位置文本, QStringLiteral("未选择位置"));
   EXPECT_EQ(outside.中出个数文本, QStringLiteral("默认全部非0：个位置"));

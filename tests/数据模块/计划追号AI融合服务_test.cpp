@@ -350,15 +350,14 @@ TEST(计划AI融合服务, 运行态退火影子只作报告) {
 TEST(计划AI融合服务, 理论概率表全进程共用) {
   const auto t = 模板("和值大小");
   const QStringList pool = 计划号码::号码池(t.候选类型, 2);
-  const auto a = Service()._计算候选理论概率映射(t, 2, pool);
-  const auto b = Service()._计算候选理论概率映射(t, 2, pool);
+  const auto a = 计算候选理论概率映射(t, 2, pool);
+  const auto b = 计算候选理论概率映射(t, 2, pool);
   EXPECT_TRUE(a.isSharedWith(b));
   EXPECT_DOUBLE_EQ(a.value("大"), 0.45);
   EXPECT_DOUBLE_EQ(a.value("小"), 0.55);
-  const auto dan = Service()._计算候选理论概率映射(模板("定位胆胆码"), 2, {"胆码12"});
+  const auto dan = 计算候选理论概率映射(模板("定位胆胆码"), 2, {"胆码12"});
   EXPECT_DOUBLE_EQ(dan.value("胆码12"), 1.0 - 0.8 * 0.8);
-  const auto forms =
-      Service()._计算候选理论概率映射(模板("大小形态"), 2, {"大大+小小", "大大+大大"});
+  const auto forms = 计算候选理论概率映射(模板("大小形态"), 2, {"大大+小小", "大大+大大"});
   EXPECT_DOUBLE_EQ(forms.value("大大+小小"), 0.5);
   EXPECT_DOUBLE_EQ(forms.value("大大+大大"), 0.25);
 }
@@ -422,18 +421,17 @@ TEST(计划质量评分, 正式计划门槛) {
 }
 
 TEST(计划质量评分, 历史回放按周期分组) {
-  Service service;
   const auto rows = 历史(100);
   const auto t = 模板("不定位胆胆码");
-  const auto five = service._统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 80, 5);
+  const auto five = 统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 80, 5);
   EXPECT_EQ(five.已完成周期, 4);
-  const auto seven = service._统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 80, 7);
+  const auto seven = 统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 80, 7);
   EXPECT_EQ(seven.已完成周期, 2);
-  const auto short_history = service._统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 99, 5);
+  const auto short_history = 统计模板历史表现(rows, t, {0, 1, 2}, {"胆码1"}, 99, 5);
   EXPECT_EQ(short_history.已完成周期, 0);
   EXPECT_DOUBLE_EQ(short_history.命中率, 0.0);
   // A digit in every draw hits every block.
-  const auto all = service._统计模板历史表现(
+  const auto all = 统计模板历史表现(
       rows, t, {0, 1, 2}, Service::_生成兜底推荐号码列表(t, 计划号码::号码池(t.候选类型, 3), 10),
       80, 5);
   EXPECT_EQ(all.命中周期, 4);
@@ -441,15 +439,12 @@ TEST(计划质量评分, 历史回放按周期分组) {
 }
 
 TEST(计划质量评分, 覆盖率) {
-  Service service;
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("定位胆胆码"), 1, {"胆码2", "胆码7"}, 2, 10),
-                   0.2);
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("不定位胆胆码"), 2, {"胆码2"}, 1, 10), 0.19);
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("直选大底"), 3, {"123", "123", "12a"}, 3, 1000),
-                   0.001);
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("和值大小"), 2, {"大"}, 1, 2), 0.45);
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("大小形态"), 2, {"大大+小小"}, 1, 4), 0.5);
-  EXPECT_DOUBLE_EQ(service._计算模板单式覆盖率(模板("直选大底"), 3, {}, 3, 1000), 0.0);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("定位胆胆码"), 1, {"胆码2", "胆码7"}, 2, 10), 0.2);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("不定位胆胆码"), 2, {"胆码2"}, 1, 10), 0.19);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("直选大底"), 3, {"123", "123", "12a"}, 3, 1000), 0.001);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("和值大小"), 2, {"大"}, 1, 2), 0.45);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("大小形态"), 2, {"大大+小小"}, 1, 4), 0.5);
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("直选大底"), 3, {}, 3, 1000), 0.0);
 }
 
 TEST(计划质量评分, 期号与文本) {

@@ -615,10 +615,21 @@ class 真实成绩降级 : public ::testing::Test {
   // Settled one-draw results of the play key "1|万位|号码遗漏|未识别".
   static void 登记(int count, bool hit) {
     for (int i = 0; i < count; ++i) {
-      auto record = VelquaAI预测成绩档案::创建预测记录(
-          QStringLiteral("ffc"), QStringLiteral("分分彩"), QStringLiteral("1|万位|号码遗漏|未识别"),
-          QString::number(1000 + i), 3, {}, QStringLiteral("万位"), {}, 60.0, QStringLiteral("低"),
-          2.0, 0.0, 5, QStringLiteral("遗漏"), {1});
+      auto record = VelquaAI预测成绩档案::创建预测记录({
+          .彩种代码 = QStringLiteral("ffc"),
+          .彩种名称 = QStringLiteral("分分彩"),
+          .玩法标识 = QStringLiteral("1|万位|号码遗漏|未识别"),
+          .最新期号 = QString::number(1000 + i),
+          .推荐图表标签 = 3,
+          .位置名称 = QStringLiteral("万位"),
+          .综合评分 = 60.0,
+          .风险等级 = QStringLiteral("低"),
+          .理论周期 = 2.0,
+          .当前遗漏 = 0.0,
+          .注数 = 5,
+          .命中判断口径 = QStringLiteral("遗漏"),
+          .观察期数组 = {1},
+      });
       record.命中结果映射 = {{QStringLiteral("1"), hit}};
       获取全局VelquaAI预测成绩档案().登记预测(record);
     }

@@ -39,7 +39,9 @@ TEST_F(保存, 取消的保存整体回滚并报告取消) {
   });
   EXPECT_THROW(manager->会话(
                    [&](sqlite::Connection& connection) {
-                     manager->_记录数据变更(connection, "trx_ffc", "1", "新增");
+                     connection.exec(
+                         "INSERT INTO 数据变更日志 (彩种代码, 期号, 变更类型, 变更时间) "
+                         "VALUES ('trx_ffc', '1', '新增', 't')");
                      started = true;
                      // Runs far longer than any test: only the cancellation ends it.
                      return connection.scalar_int(

@@ -207,13 +207,23 @@ void DanGroupSortingModule::start_analysis_worker() {
       [service = m_service, analysis = m_analysis_service, request](const 取消令牌&) {
         const 开奖数据行列表 rows =
             service->读取趋势历史数据(request.lottery_code, request.history_limit, 0, false);
-        const std::vector<宽松数值> positions(request.positions.begin(), request.positions.end());
-        const std::vector<宽松数值> hits(request.hit_counts.begin(), request.hit_counts.end());
-        return analysis->计算胆组排序(*rows, request.star, request.group_size, positions,
-                                      request.statistics_periods, request.display_periods,
-                                      request.recent_periods, request.delay_periods,
-                                      request.number_digits, hits, request.count_repeated,
-                                      request.sort_mode, request.display_groups);
+        return analysis->计算胆组排序(
+            *rows, {
+                       .星级 = request.star,
+                       .胆组大小 = request.group_size,
+                       .位置索引列表 = std::vector<宽松数值>(request.positions.begin(),
+                                                             request.positions.end()),
+                       .统计期数 = request.statistics_periods,
+                       .显示期数 = request.display_periods,
+                       .最近期数 = request.recent_periods,
+                       .延迟期数 = request.delay_periods,
+                       .号码位数 = request.number_digits,
+                       .中出个数列表 = std::vector<宽松数值>(request.hit_counts.begin(),
+                                                             request.hit_counts.end()),
+                       .记重 = request.count_repeated,
+                       .排序方式 = request.sort_mode,
+                       .显示组数 = request.display_groups,
+                   });
       },
       [this, generation](胆组排序结果 result) { _处理分析结果(generation, std::move(result), {}); },
       [this, generation](std::exception_ptr error) {

@@ -378,10 +378,22 @@ TEST_F(VelquaAI运行调度, 修正任务与状态文本) {
 }
 
 TEST_F(VelquaAI运行调度, 修正标记观察过该期的预测成绩) {
-  auto observed = VelquaAI预测成绩档案::创建预测记录(
-      k彩种, QStringLiteral("波场分分彩"), QStringLiteral("1|万位|号码遗漏|定位胆"), 期号(240),
-      VelquaAI图表标签(QStringLiteral("大")), QStringLiteral("大"), QStringLiteral("万位"),
-      QStringLiteral("号码遗漏"), 60, QStringLiteral("中"), 2, 1, 5, QStringLiteral("遗漏"));
+  auto observed = VelquaAI预测成绩档案::创建预测记录({
+      .彩种代码 = k彩种,
+      .彩种名称 = QStringLiteral("波场分分彩"),
+      .玩法标识 = QStringLiteral("1|万位|号码遗漏|定位胆"),
+      .最新期号 = 期号(240),
+      .推荐图表标签 = QStringLiteral("大"),
+      .推荐目标 = QStringLiteral("大"),
+      .位置名称 = QStringLiteral("万位"),
+      .走势名称 = QStringLiteral("号码遗漏"),
+      .综合评分 = 60,
+      .风险等级 = QStringLiteral("中"),
+      .理论周期 = 2,
+      .当前遗漏 = 1,
+      .注数 = 5,
+      .命中判断口径 = QStringLiteral("遗漏"),
+  });
   observed.已观察期号列表 = {期号(241), 期号(242), 期号(243)};
   observed.命中结果映射 = {{QStringLiteral("1"), true},
                            {QStringLiteral("3"), false},

@@ -123,13 +123,22 @@ void 登记当前预测(const 预测成绩输入& in) {
                                                               : QStringLiteral("--");
     const auto or_else = [](const QString& a, const QString& b) { return a.isEmpty() ? b : a; };
     VelquaAI预测成绩档案& archive = 获取全局VelquaAI预测成绩档案();
-    archive.登记预测(VelquaAI预测成绩档案::创建预测记录(
-        in.彩种代码, in.彩种名称, in.玩法标识, issue, label,
-        or_else(recommendation->推荐目标, 图表标签文本(label)),
-        or_else(recommendation->位置名称, or_else(in.位置名称, QStringLiteral("--"))),
-        or_else(recommendation->走势名称, or_else(in.趋势类型, QStringLiteral("--"))),
-        std::isfinite(recommendation->综合评分) ? recommendation->综合评分 : 0.0,
-        or_else(recommendation->风险等级, QStringLiteral("--")), period, omission, bets, basis));
+    archive.登记预测(VelquaAI预测成绩档案::创建预测记录({
+        .彩种代码 = in.彩种代码,
+        .彩种名称 = in.彩种名称,
+        .玩法标识 = in.玩法标识,
+        .最新期号 = issue,
+        .推荐图表标签 = label,
+        .推荐目标 = or_else(recommendation->推荐目标, 图表标签文本(label)),
+        .位置名称 = or_else(recommendation->位置名称, or_else(in.位置名称, QStringLiteral("--"))),
+        .走势名称 = or_else(recommendation->走势名称, or_else(in.趋势类型, QStringLiteral("--"))),
+        .综合评分 = std::isfinite(recommendation->综合评分) ? recommendation->综合评分 : 0.0,
+        .风险等级 = or_else(recommendation->风险等级, QStringLiteral("--")),
+        .理论周期 = period,
+        .当前遗漏 = omission,
+        .注数 = bets,
+        .命中判断口径 = basis,
+    }));
   } catch (const std::exception& error) {
     刷新日志()->error("登记趋势预测成绩失败：彩种={}，玩法={}，位置={}，最新期={}\n{}",
                       in.彩种代码.toStdString(), in.趋势类型.toStdString(),

@@ -59,10 +59,22 @@ VelquaAI后台任务执行结果 执行结果(const QString& 类型, const QStri
 }
 
 VelquaAI预测记录 预测(const QString& 期号, const QString& 名称, VelquaAI预测记录::结果映射 结果) {
-  VelquaAI预测记录 r = VelquaAI预测成绩档案::创建预测记录(
-      QStringLiteral("trx_ffc"), 名称, QStringLiteral("二星|十个|频率K线|直选"), 期号,
-      VelquaAI图表标签(3), QStringLiteral("3路"), QStringLiteral("十位"), QStringLiteral("012路"),
-      72.6, QStringLiteral("中"), 4.0, 2.0, 4, QStringLiteral("遗漏"));
+  VelquaAI预测记录 r = VelquaAI预测成绩档案::创建预测记录({
+      .彩种代码 = QStringLiteral("trx_ffc"),
+      .彩种名称 = 名称,
+      .玩法标识 = QStringLiteral("二星|十个|频率K线|直选"),
+      .最新期号 = 期号,
+      .推荐图表标签 = 3,
+      .推荐目标 = QStringLiteral("3路"),
+      .位置名称 = QStringLiteral("十位"),
+      .走势名称 = QStringLiteral("012路"),
+      .综合评分 = 72.6,
+      .风险等级 = QStringLiteral("中"),
+      .理论周期 = 4.0,
+      .当前遗漏 = 2.0,
+      .注数 = 4,
+      .命中判断口径 = QStringLiteral("遗漏"),
+  });
   r.命中结果映射 = std::move(结果);
   return r;
 }
