@@ -168,17 +168,6 @@ QString _独胆面板样式() {
       .arg(T::输入框色, T::边框色, R(), T::文本色);
 }
 
-QString _独胆数字按钮样式() {
-  return QStringLiteral(
-             "QPushButton { color: %1; background-color: %2; border: 1px solid %3; "
-             "border-radius: 3px; font-size: 13px; font-weight: bold; padding: 0px; }"
-             "QPushButton:hover { color: %4; background-color: %5; border-color: %6; }"
-             "QPushButton:checked { color: %4; background-color: %7; border-color: %8; }"
-             "QPushButton:disabled { color: %1; background-color: %9; border-color: %3; }")
-      .arg(T::次要文本色, T::按钮默认色, T::边框色, T::文本色, T::按钮悬停色, T::主色,
-           T::按钮选中色, T::按钮选中边框色, T::面板色);
-}
-
 QString _复选框样式() {
   return QStringLiteral(
              "QCheckBox { color: #9aa8b7; background: transparent; border: none; "

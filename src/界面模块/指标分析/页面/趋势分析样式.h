@@ -19,7 +19,6 @@ QString _分析专区选项卡样式();
 QString _标签按钮样式();
 QString _数字按钮样式();
 QString _独胆面板样式();
-QString _独胆数字按钮样式();
 QString _复选框样式();
 QString _文字按钮样式();
 QString _暗按钮样式();
