@@ -126,6 +126,14 @@ QLabel* add_note(QGridLayout* grid, int row, const QString& text) {
 
 QDoubleSpinBox* profit_field(double value) { return fields::decimal_field(0, 100000000, value); }
 
+// 下一期倍数 and 下一期投入, the last outputs of every state-driven panel.
+void add_next_outputs(QGridLayout* grid, int row, QLineEdit*& multiple, QLineEdit*& stake) {
+  multiple = fields::output_field(96);
+  stake = fields::output_field();
+  add_pair(grid, row, 0, QStringLiteral("下一期倍数"), multiple);
+  add_pair(grid, row, 2, QStringLiteral("下一期投入"), stake);
+}
+
 }  // namespace scheme_method_section_cpp
 
 // ---- saved strategy records ----
@@ -322,14 +330,11 @@ QWidget* SchemeMethodSection::build_hit_rate_panel() {
   p.custom_profit = profit_field(0);
   p.rate = fields::decimal_field(1, 100, 50, 108, 2, QStringLiteral(" %"));
   p.target_profit = fields::output_field();
-  p.next_multiple = fields::output_field(96);
-  p.next_stake = fields::output_field();
   add_pair(grid, 0, 0, QStringLiteral("收益目标"), p.target_mode);
   add_pair(grid, 0, 2, QStringLiteral("自定义盈利"), p.custom_profit);
   add_pair(grid, 1, 0, QStringLiteral("目标命中率"), p.rate);
   add_pair(grid, 1, 2, QStringLiteral("目标盈利"), p.target_profit);
-  add_pair(grid, 2, 0, QStringLiteral("下一期倍数"), p.next_multiple);
-  add_pair(grid, 2, 2, QStringLiteral("下一期投入"), p.next_stake);
+  add_next_outputs(grid, 2, p.next_multiple, p.next_stake);
   p.note =
       add_note(grid, 3, QStringLiteral("命中率倍投会按“目标命中率 + 收益目标”计算下一期倍数。"));
   return page;
@@ -348,16 +353,13 @@ QWidget* SchemeMethodSection::build_middle_recovery_panel() {
   p.automatic_basis->setText(QStringLiteral("命中次数至少领先未中1次"));
   p.needed_hits = fields::output_field(96);
   p.remaining_hits = fields::output_field(96);
-  p.next_multiple = fields::output_field(96);
-  p.next_stake = fields::output_field();
   add_pair(grid, 0, 0, QStringLiteral("收益目标"), p.target_mode);
   add_pair(grid, 0, 2, QStringLiteral("自定义盈利"), p.custom_profit);
   add_pair(grid, 1, 0, QStringLiteral("要求领先"), p.lead);
   add_pair(grid, 1, 2, QStringLiteral("自动口径"), p.automatic_basis);
   add_pair(grid, 2, 0, QStringLiteral("当前需中"), p.needed_hits);
   add_pair(grid, 2, 2, QStringLiteral("剩余需中"), p.remaining_hits);
-  add_pair(grid, 3, 0, QStringLiteral("下一期倍数"), p.next_multiple);
-  add_pair(grid, 3, 2, QStringLiteral("下一期投入"), p.next_stake);
+  add_next_outputs(grid, 3, p.next_multiple, p.next_stake);
   p.note = add_note(
       grid, 4,
       QStringLiteral("命中领先次数和收益目标双达标后进入下一轮；期数边界统一由下方风控控制。"));
@@ -383,27 +385,13 @@ QWidget* SchemeMethodSection::build_layered_panel() {
   auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   StagePanel& p = m_layered;
-  QLineEdit* mode = fields::output_field();
-  mode->setText(kCustomTarget);
-  p.profit = profit_field(0.1);
-  p.periods = fields::whole_field(1, 100, 3, 82);
+  add_stage_rows(grid, p, QStringLiteral("本组进度"));
   p.target_groups = fields::whole_field(1, 100, 1);
   p.added_groups = fields::whole_field(1, 100, 1);
-  p.stages = fields::whole_field(1, 100, 10);
-  p.stage = fields::output_field(96);
-  p.progress = fields::output_field();
-  p.next_multiple = fields::output_field(96);
-  p.next_stake = fields::output_field();
-  add_pair(grid, 0, 0, QStringLiteral("收益目标"), mode);
-  add_pair(grid, 0, 2, QStringLiteral("目标盈利"), p.profit);
   add_pair(grid, 1, 0, QStringLiteral("每组期数"), p.periods);
   add_pair(grid, 1, 2, QStringLiteral("目标成功组"), p.target_groups);
   add_pair(grid, 2, 0, QStringLiteral("挂层增加组"), p.added_groups);
   add_pair(grid, 2, 2, QStringLiteral("最大层数"), p.stages);
-  add_pair(grid, 3, 0, QStringLiteral("当前层级"), p.stage);
-  add_pair(grid, 3, 2, QStringLiteral("本组进度"), p.progress);
-  add_pair(grid, 4, 0, QStringLiteral("下一期倍数"), p.next_multiple);
-  add_pair(grid, 4, 2, QStringLiteral("下一期投入"), p.next_stake);
   p.note = add_note(
       grid, 5,
       QStringLiteral("一组内任意一期命中即算成功组；整组全部未中才升层并增加回补成功组。"));
@@ -415,31 +403,34 @@ QWidget* SchemeMethodSection::build_push_wave_panel() {
   auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   StagePanel& p = m_push_wave;
-  QLineEdit* mode = fields::output_field();
-  mode->setText(kCustomTarget);
+  add_stage_rows(grid, p, QStringLiteral("波内进度"));
   QLineEdit* basis = fields::output_field();
   basis->setText(QStringLiteral("中后推进本波，挂后升层"));
-  p.profit = profit_field(0.1);
-  p.periods = fields::whole_field(1, 100, 3, 82);
-  p.stages = fields::whole_field(1, 100, 10);
   p.retries = fields::whole_field(0, 10, 1);
-  p.stage = fields::output_field(96);
-  p.progress = fields::output_field();
-  p.next_multiple = fields::output_field(96);
-  p.next_stake = fields::output_field();
-  add_pair(grid, 0, 0, QStringLiteral("收益目标"), mode);
-  add_pair(grid, 0, 2, QStringLiteral("目标盈利"), p.profit);
   add_pair(grid, 1, 0, QStringLiteral("每波期数"), p.periods);
   add_pair(grid, 1, 2, QStringLiteral("最大层数"), p.stages);
   add_pair(grid, 2, 0, QStringLiteral("本层重试"), p.retries);
   add_pair(grid, 2, 2, QStringLiteral("自动口径"), basis);
-  add_pair(grid, 3, 0, QStringLiteral("当前层级"), p.stage);
-  add_pair(grid, 3, 2, QStringLiteral("波内进度"), p.progress);
-  add_pair(grid, 4, 0, QStringLiteral("下一期倍数"), p.next_multiple);
-  add_pair(grid, 4, 2, QStringLiteral("下一期投入"), p.next_stake);
   p.note = add_note(grid, 5,
                     QStringLiteral("只滚入已结算返奖；挂后先按本层重试上限处理，超过后才升层。"));
   return page;
+}
+
+void SchemeMethodSection::add_stage_rows(QGridLayout* grid, StagePanel& panel,
+                                         const QString& progress_caption) {
+  using namespace scheme_method_section_cpp;
+  QLineEdit* mode = fields::output_field();
+  mode->setText(kCustomTarget);
+  panel.profit = profit_field(0.1);
+  panel.periods = fields::whole_field(1, 100, 3, 82);
+  panel.stages = fields::whole_field(1, 100, 10);
+  panel.stage = fields::output_field(96);
+  panel.progress = fields::output_field();
+  add_pair(grid, 0, 0, QStringLiteral("收益目标"), mode);
+  add_pair(grid, 0, 2, QStringLiteral("目标盈利"), panel.profit);
+  add_pair(grid, 3, 0, QStringLiteral("当前层级"), panel.stage);
+  add_pair(grid, 3, 2, progress_caption, panel.progress);
+  add_next_outputs(grid, 4, panel.next_multiple, panel.next_stake);
 }
 
 void SchemeMethodSection::connect_preview_signals() {

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -140,6 +141,8 @@ class SchemeMethodSection : public QWidget {
   QWidget* build_target_hits_panel();
   QWidget* build_layered_panel();
   QWidget* build_push_wave_panel();
+  // What the layered and push-wave panels share: target, periods, stages and outputs.
+  static void add_stage_rows(QGridLayout* grid, StagePanel& panel, const QString& progress_caption);
   void connect_preview_signals();
 
   void on_method_changed();

@@ -8,6 +8,7 @@
 #include "数据模块/push_wave_betting_calculator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scheme_money_preview_cpp {
 
@@ -110,60 +111,69 @@ scheme_money_preview::MiddleRecoveryOutputs middle_recovery_outputs(const Bettin
   return out;
 }
 
-scheme_money_preview::StageOutputs layered_outputs(const BettingScheme& scheme,
-                                                   const Decimal& cost) {
-  namespace core = layered_betting_calculator;
+// The first period of a layered or push-wave cycle: level 1, period 1 of
+// `periods`, and the first stake when there is one.
+struct StageTexts {
+  const char* missing;  // no executable first period
+  const char* ready;
+  const char* failed;
+};
+
+template <class Compute>
+scheme_money_preview::StageOutputs stage_outputs(const StageTexts& texts, Compute compute) {
   try {
-    const Decimal bonus = scheme_money_preview::single_bonus_for_scheme(scheme);
-    const auto config = core::build_layered_config(scheme.betting_params, cost, bonus,
-                                                   positive_ticked_capital(scheme));
-    const auto execution = core::calculate_layered_execution(
-        config, Decimal(0), dispatcher::minimum_multiplier(scheme.betting_params));
+    const auto [periods, first] = compute();
     scheme_money_preview::StageOutputs out;
     out.stage = QStringLiteral("1 层");
-    out.progress = QStringLiteral("1 / %1 期").arg(config.stage_periods);
-    if (!execution) {
+    out.progress = QStringLiteral("1 / %1 期").arg(periods);
+    if (!first) {
       out.next_multiple = out.next_stake = kDash;
-      out.note = QStringLiteral("当前奖金必须大于单倍投入，否则层进倍投无法形成有效收益目标。");
+      out.note = QString::fromUtf8(texts.missing);
     } else {
-      out.next_multiple = times(execution->multiplier);
-      out.next_stake = yuan(execution->current_stake);
-      out.note = QStringLiteral(
-          "达到目标盈利后本轮重算；本层期数跑完仍未达标会自动升层，投注记录和全局账本继续保留。");
+      out.next_multiple = times(first->multiplier);
+      out.next_stake = yuan(first->current_stake);
+      out.note = QString::fromUtf8(texts.ready);
     }
     return out;
   } catch (...) {
-    return {kDash, kDash, kDash, kDash,
-            QStringLiteral("层进倍投预览暂时无法计算，请检查金额、奖金、目标盈利和每层期数。")};
+    return {kDash, kDash, kDash, kDash, QString::fromUtf8(texts.failed)};
   }
+}
+
+scheme_money_preview::StageOutputs layered_outputs(const BettingScheme& scheme,
+                                                   const Decimal& cost) {
+  namespace core = layered_betting_calculator;
+  static constexpr StageTexts texts = {
+      "当前奖金必须大于单倍投入，否则层进倍投无法形成有效收益目标。",
+      "达到目标盈利后本轮重算；本层期数跑完仍未达标会自动升层，投注记录和全局账本继续保留。",
+      "层进倍投预览暂时无法计算，请检查金额、奖金、目标盈利和每层期数。"};
+  return stage_outputs(texts, [&] {
+    const auto config = core::build_layered_config(
+        scheme.betting_params, cost, scheme_money_preview::single_bonus_for_scheme(scheme),
+        positive_ticked_capital(scheme));
+    return std::pair{
+        config.stage_periods,
+        core::calculate_layered_execution(config, Decimal(0),
+                                          dispatcher::minimum_multiplier(scheme.betting_params))};
+  });
 }
 
 scheme_money_preview::StageOutputs push_wave_outputs(const BettingScheme& scheme,
                                                      const Decimal& cost) {
   namespace core = push_wave_betting_calculator;
-  try {
-    const Decimal bonus = scheme_money_preview::single_bonus_for_scheme(scheme);
-    const auto config = core::build_push_wave_config(scheme.betting_params, cost, bonus,
-                                                     positive_ticked_capital(scheme));
+  static constexpr StageTexts texts = {
+      "当前奖金必须大于单倍投入，且命中返奖需要足够滚入下一期。",
+      "达到目标盈利后本轮重算；中后返奖滚入本波下一期，挂后进入下一层重新起步。",
+      "层进推波预览暂时无法计算，请检查金额、奖金、目标盈利和每波期数。"};
+  return stage_outputs(texts, [&] {
+    const auto config = core::build_push_wave_config(
+        scheme.betting_params, cost, scheme_money_preview::single_bonus_for_scheme(scheme),
+        positive_ticked_capital(scheme));
     const auto plan = core::calculate_push_wave_start_plan(
         config, Decimal(0), dispatcher::minimum_multiplier(scheme.betting_params));
-    scheme_money_preview::StageOutputs out;
-    out.stage = QStringLiteral("1 层");
-    out.progress = QStringLiteral("1 / %1 期").arg(config.wave_periods);
-    if (!plan) {
-      out.next_multiple = out.next_stake = kDash;
-      out.note = QStringLiteral("当前奖金必须大于单倍投入，且命中返奖需要足够滚入下一期。");
-    } else {
-      out.next_multiple = times(plan->start_execution.multiplier);
-      out.next_stake = yuan(plan->start_execution.current_stake);
-      out.note = QStringLiteral(
-          "达到目标盈利后本轮重算；中后返奖滚入本波下一期，挂后进入下一层重新起步。");
-    }
-    return out;
-  } catch (...) {
-    return {kDash, kDash, kDash, kDash,
-            QStringLiteral("层进推波预览暂时无法计算，请检查金额、奖金、目标盈利和每波期数。")};
-  }
+    return std::pair{config.wave_periods,
+                     plan ? std::optional(plan->start_execution) : std::nullopt};
+  });
 }
 
 }  // namespace scheme_money_preview_cpp

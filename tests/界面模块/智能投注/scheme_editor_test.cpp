@@ -686,13 +686,18 @@ TEST_F(SchemeEditorTest, 其他状态型方式的预览文字) {
     const char* method;
     const char* params;
     const char* summary_tail;
+    const char* progress_caption;  // nullptr: a panel without levels
+    const char* progress;
   };
   const Case cases[] = {
-      {"目标命中倍投", R"({"target_hits":4})", "目标命中：4 次    无内部固定总期数"},
+      {"目标命中倍投", R"({"target_hits":4})", "目标命中：4 次    无内部固定总期数", nullptr,
+       nullptr},
       {"层进倍投", R"({"stage_periods":5})",
-       "每组期数：5 期    本轮边界：成功组和收益双达标或触发硬风控"},
-      {"层进推波", R"({"wave_periods":2})", "每波期数：2 期    推进：已结算返奖滚入，挂后有限重试"},
-      {"命中率倍投", R"({"expected_hit_rate":0.5})", "本轮边界：按下方风控条件重算"},
+       "每组期数：5 期    本轮边界：成功组和收益双达标或触发硬风控", "本组进度", "1 / 5 期"},
+      {"层进推波", R"({"wave_periods":2})", "每波期数：2 期    推进：已结算返奖滚入，挂后有限重试",
+       "波内进度", "1 / 2 期"},
+      {"命中率倍投", R"({"expected_hit_rate":0.5})", "本轮边界：按下方风控条件重算", nullptr,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -704,6 +709,11 @@ TEST_F(SchemeEditorTest, 其他状态型方式的预览文字) {
     editor.load_scheme(s);
     summary_contains(QString::fromUtf8(c.summary_tail));
     EXPECT_TRUE(summary()->text().startsWith(QStringLiteral("单倍投入：1.000 元    下一期投入：")));
+    if (c.progress_caption != nullptr) {
+      EXPECT_EQ(panel<QLineEdit>("当前层级")->text(), QStringLiteral("1 层"));
+      EXPECT_EQ(panel<QLineEdit>(c.progress_caption)->text(), QString::fromUtf8(c.progress));
+      EXPECT_TRUE(panel<QLineEdit>("下一期投入")->text().endsWith(QStringLiteral(" 元")));
+    }
   }
   EXPECT_EQ(panel<QLineEdit>("目标盈利")->text().endsWith(QStringLiteral(" 元")), true);
   EXPECT_NE(panel<QLineEdit>("下一期倍数")->text(), QString());
