@@ -68,8 +68,8 @@ class 随机同屏页 : public ::testing::Test {
     page->cleanup();
   }
 
-  趋势页面状态& s() { return page->状态(); }
-  趋势页面控件& w() { return page->控件(); }
+  趋势页面选择& s() { return page->选择(); }
+  const 趋势出图结果& 结果() { return page->出图结果(); }
   void 等待空闲() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !page->随机后台任务运行中(); }, 30000));
   }
@@ -88,7 +88,7 @@ class 随机同屏页 : public ::testing::Test {
     ASSERT_NE(page->指标搜索对话框(), nullptr);
     Q_EMIT page->指标搜索对话框()->start_requested(ids, period);
   }
-  void 点星级(int star) { w().星级按钮列表[star]->click(); }
+  void 点星级(int star) { page->顶部控制区().星级按钮(star)->click(); }
   void 随机并等待() {
     page->随机按钮()->click();
     等待空闲();
@@ -114,8 +114,8 @@ class 随机同屏页 : public ::testing::Test {
 
 TEST_F(随机同屏页, 新页面的顶部面板和初值) {
   EXPECT_EQ(page->module_name(), "随机同屏");
-  ASSERT_NE(w().趋势顶部参数区, nullptr);
-  EXPECT_EQ(w().趋势顶部参数区->objectName(), "随机同屏顶部参数区");
+  ASSERT_NE(page->顶部控制区().顶部参数区(), nullptr);
+  EXPECT_EQ(page->顶部控制区().顶部参数区()->objectName(), "随机同屏顶部参数区");
   EXPECT_EQ(page->顶部控制区().分析选项卡(), nullptr);
   const std::vector<std::pair<QString, QSize>> panels{{"随机同屏参数面板", {128, 126}},
                                                       {"随机同屏并组提取面板", {154, 126}},
@@ -126,7 +126,7 @@ TEST_F(随机同屏页, 新页面的顶部面板和初值) {
     ASSERT_NE(panel, nullptr) << name.toStdString();
     EXPECT_EQ(panel->size(), size) << name.toStdString();
   }
-  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_EQ(s().星级(), 0);
   EXPECT_EQ(page->注数输入()->value(), 5);
   EXPECT_EQ(page->组数输入()->value(), 10);
   EXPECT_EQ(page->期才换号输入()->value(), 8);
@@ -153,17 +153,17 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
     EXPECT_EQ(numbers.front().size(), 3);
   }
   EXPECT_EQ(r.对象类型, "随机号码包");
-  EXPECT_EQ(s().当前位置名称, "万千百");
-  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
+  EXPECT_EQ(s().位置名称(), "万千百");
+  EXPECT_EQ(s().输出().趋势类型, "随机同屏");
   // The charts came from the snapshot's copy of the random fields.
   EXPECT_EQ(page->_页面选择().随机.号码包映射, r.号码包映射);
-  ASSERT_TRUE(s().当前K线组);
-  EXPECT_EQ(s().当前理论周期映射.size(), 10u);
-  for (const auto& [label, period] : s().当前理论周期映射) EXPECT_DOUBLE_EQ(period, 2.0);
+  ASSERT_TRUE(结果().K线组());
+  EXPECT_EQ(结果().理论周期映射().size(), 10u);
+  for (const auto& [label, period] : 结果().理论周期映射()) EXPECT_DOUBLE_EQ(period, 2.0);
   // The AI scores the charts as the random same-screen play.
-  ASSERT_TRUE(s().当前VelquaAI玩法适配档案数据);
-  EXPECT_EQ(s().当前VelquaAI玩法适配档案数据->玩法类型, "随机同屏");
-  EXPECT_TRUE(w().宫格图->isVisibleTo(page.get()));
+  ASSERT_TRUE(结果().玩法适配档案());
+  EXPECT_EQ(结果().玩法适配档案()->玩法类型, "随机同屏");
+  EXPECT_TRUE(page->画布()->isVisibleTo(page.get()));
   EXPECT_TRUE(std::ranges::any_of(statuses, [](const QString& t) {
     return t.startsWith("随机同屏已生成 10 张，每张 500 注，耗时");
   }));
@@ -180,9 +180,9 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   ASSERT_EQ(two.size(), 10);
   EXPECT_EQ(two.front(), "万千");
   EXPECT_EQ(two.back(), "十个");
-  EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
-  EXPECT_EQ(s().当前位置名称, "二星全位置");
-  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(page->顶部控制区().位置列表()->selectedItems().size(), 10);
+  EXPECT_EQ(s().位置名称(), "二星全位置");
+  EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_FALSE(page->组数输入()->isEnabled());
 
   // "图" right after: the merged chart at the group's first position. Count 5
@@ -190,8 +190,8 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   page->并组提取().计数按钮(5)->click();
   page->并组提取().出图按钮()->click();
   EXPECT_EQ(标签列表(page->随机状态().号码包映射), QStringList{"并组提取"});
-  EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_EQ(s().选择.号码包对象类型, "并组号码包");
+  EXPECT_EQ(s().位置名称(), "万千");
+  EXPECT_EQ(s().输出().号码包对象类型, "并组号码包");
   EXPECT_FALSE(page->并组提取().号码显示框()->toPlainText().isEmpty());
   // The counts still work on the source group, not on the merged chart.
   EXPECT_EQ(page->并组提取().来源号码包().size(), 10u);
@@ -233,7 +233,7 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
     EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(page->随机状态().对象类型, "V字图");
-  EXPECT_EQ(s().选择.趋势类型, "V字图");
+  EXPECT_EQ(s().输出().趋势类型, "V字图");
 }
 
 TEST_F(随机同屏页, 拒绝文本) {
@@ -353,8 +353,8 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(有状态("K线周期已从单期切换为3期，原指标搜索结果已清空，请重新搜索。"));
   EXPECT_TRUE(有状态("随机同屏趋势图已清空"));
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
-  EXPECT_EQ(s().当前位置名称, "万位");
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_EQ(s().位置名称(), "万位");
 
   // The same switch under plain random charts keeps them.
   page->设置搜索执行函数([](RandomSearchWorker& worker) { return worker.执行(); });
@@ -405,7 +405,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   等待空闲();
   EXPECT_EQ(page->随机状态().对象类型, "随机号码包");
   EXPECT_EQ(标签列表(page->随机状态().号码包映射).front(), "随机1");
-  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
+  EXPECT_EQ(s().输出().趋势类型, "随机同屏");
 }
 
 TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
@@ -429,7 +429,7 @@ TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
   EXPECT_TRUE(page->组数输入()->isEnabled());
   EXPECT_EQ(page->注数输入()->value(), 5);
   EXPECT_TRUE(page->开奖更新后自动随机复选框()->isChecked());
-  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_EQ(s().星级(), 0);
 }
 
 }  // namespace 随机同屏模块_test

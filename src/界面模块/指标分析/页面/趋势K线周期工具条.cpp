@@ -78,7 +78,7 @@ QPushButton* 趋势K线周期工具条::_创建退期操作按钮(const QString&
   return button;
 }
 
-QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
+QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLabel* 信息标签) {
   auto* bar = new QFrame;
   bar->setObjectName(QStringLiteral("K线周期工具条"));
   bar->setFixedHeight(48);
@@ -160,13 +160,13 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
   row->addWidget(退期归零按钮);
 
   row->addStretch(1);
-  K线周期信息标签 =
-      new TrendPeriodInfoLabel(QStringLiteral("选择走势后显示理论周期、注数和遗漏信息"));
-  K线周期信息标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  K线周期信息标签->setStyleSheet(
-      QStringLiteral("color: %1; background: transparent; border: none; font-size: 12px;")
-          .arg(主题::次要文本色));
-  row->addWidget(K线周期信息标签, 2);
+  if (信息标签 != nullptr) {
+    信息标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    信息标签->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none; font-size: 12px;")
+            .arg(主题::次要文本色));
+    row->addWidget(信息标签, 2);
+  }
 
   _同步K线周期按钮();
   _同步退期控件状态();

@@ -40,7 +40,8 @@ class 趋势K线周期工具条 {
  public:
   explicit 趋势K线周期工具条(趋势K线周期工具条页面接口& 页面) : m_page(页面) {}
 
-  QFrame* _创建K线周期工具条();
+  // The information line (the summary's) goes at the end of the row.
+  QFrame* _创建K线周期工具条(TrendPeriodInfoLabel* 信息标签 = nullptr);
   static QString 周期名称(int 期数);
   void _同步退期控件状态();
   // The result application's side: an applied result confirms its roll-back,
@@ -63,7 +64,6 @@ class 趋势K线周期工具条 {
   QPointer<QLineEdit> 退期输入;
   QPointer<QPushButton> 退期定位按钮;
   QPointer<QPushButton> 退期归零按钮;
-  QPointer<TrendPeriodInfoLabel> K线周期信息标签;
 
  private:
   void _设置K线聚合期数(int 期数);
