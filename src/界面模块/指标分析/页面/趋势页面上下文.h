@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class NumberKLineGridChart;
 class QWidget;
@@ -89,13 +88,6 @@ class TrendPageContext {
   virtual void _打开VelquaAI推荐详情() = 0;
   // A failed refresh in the summary bar (the page's status label is hidden).
   virtual void 显示摘要失败(const QString& 文本) = 0;
-
-  // A new output mode: the mode fields emptied, and the scopes that
-  // belonged to the previous one.
-  void 清空输出模式() {
-    选择().清空输出模式();
-    出图结果().清空图表口径映射();
-  }
 
   // Pages built on the trend page. Each default keeps the trend page's own
   // behaviour.

@@ -40,8 +40,6 @@ class 趋势页面选择 {
   void 设置操作区已选择(bool 已选择) { m_输出.操作区已选择 = 已选择; }
   void 设置趋势类型(const QString& 趋势类型) { m_输出.趋势类型 = 趋势类型; }
   void 设置同屏位置列表(std::vector<同屏位置项> 列表) { m_输出.同屏位置列表 = std::move(列表); }
-  // Every mode field emptied; the kind and the operation-area flag stay.
-  void 清空输出模式() { m_输出.清空模式(); }
   // No output chosen: no kind, no mode, the operation area unselected.
   void 取消输出() { m_输出 = 趋势选择{}; }
 
