@@ -24,13 +24,16 @@ static 日志器 摘要日志() { return 获取日志器("界面模块.指标分
 class 可点击标签 : public QLabel {
  public:
   using QLabel::QLabel;
-  std::function<void()> 按下;
+  void 设置按下处理(std::function<void()> 处理) { m_按下 = std::move(处理); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     QLabel::mousePressEvent(event);
-    if (按下 && event->button() == Qt::LeftButton) 按下();
+    if (m_按下 && event->button() == Qt::LeftButton) m_按下();
   }
+
+ private:
+  std::function<void()> m_按下;
 };
 
 }  // namespace 趋势摘要检查控制
@@ -75,7 +78,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
       QStringLiteral("QLabel { color: %1; font-size: 12px; line-height: 18px; background: "
                      "transparent; border: none; }")
           .arg(T::次要文本色));
-  label->按下 = [this] { m_ctx._打开VelquaAI推荐详情(); };
+  label->设置按下处理([this] { m_ctx._打开VelquaAI推荐详情(); });
   layout->addWidget(label, 1);
   auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"));
   button->setObjectName(QStringLiteral("查看推荐依据按钮"));
