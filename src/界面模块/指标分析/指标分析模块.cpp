@@ -82,8 +82,7 @@ void TrendAnalysisModule::init_ui() {
   m_彩种代码 = 默认彩种代码();
   m_彩种名称 = 默认彩种名称();
   if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
-  m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_indicators._更新指标镜像();
+  m_indicators.采用K线参数配置(std::make_shared<趋势K线参数配置>(加载趋势K线参数配置()));
 
   status_label()->hide();
   setStyleSheet(
@@ -134,9 +133,9 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
 
   canvas_layout->addWidget(m_period._创建K线周期工具条(m_summary.创建周期信息标签()));
 
-  auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_indicators.K线参数配置);
+  auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_indicators.K线参数配置());
   canvas->setObjectName(QStringLiteral("宫格图"));
-  canvas->设置K线聚合期数(m_period.K线聚合期数);
+  canvas->设置K线聚合期数(m_period.K线聚合期数());
   canvas->设置显示模式(m_modes.当前图形模式());
   canvas->状态().图表标签单击回调 = [this](const 图表标签& label) {
     if (m_输入操作 != nullptr) m_输入操作->同步点击胆码图选中状态(label);
@@ -473,8 +472,7 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
 bool TrendAnalysisModule::重置为新工作页签() {
   _取消待执行趋势刷新();
   const auto settings = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_indicators.K线参数配置 = settings;
-  m_indicators._更新指标镜像();
+  m_indicators.采用K线参数配置(settings);
   趋势页面选择& selection = m_selection.选择();
   selection.清空位置();
   selection.设置星级(0);

@@ -66,14 +66,16 @@ class TrendAnalysisModule : public BaseModule,
   // TrendPageContext.
   const QString& 彩种代码() const override { return m_彩种代码; }
   const QString& 彩种名称() const override { return m_彩种名称; }
-  std::shared_ptr<趋势K线参数配置> K线参数配置() const override { return m_indicators.K线参数配置; }
+  std::shared_ptr<趋势K线参数配置> K线参数配置() const override {
+    return m_indicators.K线参数配置();
+  }
   趋势页面选择& 选择() override { return m_selection.选择(); }
   const 趋势页面选择& 选择() const override { return m_selection.选择(); }
   趋势出图结果& 出图结果() override { return m_refresh.结果(); }
   const 趋势出图结果& 出图结果() const override { return m_refresh.结果(); }
   NumberKLineGridChart* 画布() const override { return m_canvas; }
-  int K线聚合期数() const override { return m_period.K线聚合期数; }
-  int 当前退期期数() const override { return m_period.当前退期期数; }
+  int K线聚合期数() const override { return m_period.K线聚合期数(); }
+  int 当前退期期数() const override { return m_period.当前退期期数(); }
   趋势输入操作* 输入操作() override { return m_输入操作; }
   QWidget* 页面() override { return this; }
   趋势对话框呈现器& 对话框() override { return *m_对话框; }
@@ -127,7 +129,7 @@ class TrendAnalysisModule : public BaseModule,
   void _切换星级(int 星级) override { m_selection._切换星级(星级); }
   void _选择操作区项目(const QString& 项目名称) override { m_operations._选择操作区项目(项目名称); }
   int _获取当前彩种最大星级() const override;
-  int _获取期数() const override { return m_indicators.Kronos默认历史期数; }
+  int _获取期数() const override { return m_indicators.Kronos默认历史期数(); }
   void _同步星级分析卡片显示(int 星级) override { m_top._同步星级分析卡片显示(星级); }
   void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
                          std::shared_ptr<const VelquaAIK线组> k线组,

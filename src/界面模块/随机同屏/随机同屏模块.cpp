@@ -399,15 +399,8 @@ void RandomSameScreenModule::_设置随机搜索忙碌状态(bool 忙碌) {
            m_随机按钮, m_V字按钮, m_图形按钮, m_指标按钮, m_注数, m_组数, m_全位置同屏}) {
     if (widget != nullptr) widget->setEnabled(on);
   }
-  趋势K线周期工具条& period = K线周期工具条();
-  for (auto& [days, button] : period.K线周期按钮列表) {
-    if (button) button->setEnabled(on);
-  }
-  if (period.自定义周期输入) period.自定义周期输入->setEnabled(on);
-  if (period.自定义周期应用按钮) period.自定义周期应用按钮->setEnabled(on);
-  for (auto& [name, button] : 指标工具条().指标工具按钮列表) {
-    if (button) button->setEnabled(on);
-  }
+  K线周期工具条().设置周期选择可用(on);
+  指标工具条().设置按钮可用(on);
   if (!忙碌) {
     const bool full = m_全位置同屏->isChecked();
     m_组数->setEnabled(!full);
@@ -453,7 +446,7 @@ std::optional<RandomSameScreenModule::启动请求> RandomSameScreenModule::准�
     }
   }
   request.彩种代码 = 彩种代码();
-  request.退期期数 = std::max(0, K线周期工具条().当前退期期数);
+  request.退期期数 = std::max(0, K线周期工具条().当前退期期数());
   return request;
 }
 
@@ -559,7 +552,7 @@ void RandomSameScreenModule::_start_indicator_search_task(const QStringList& con
   request->不足对话框文本 = QStringLiteral("历史数据不足，暂时无法执行指标搜索。");
   request->条件.条件ID列表 = ids;
   request->条件.连续满足期数 = std::clamp(period_count, 1, 20);
-  request->条件.K线聚合期数 = std::max(1, K线周期工具条().K线聚合期数);
+  request->条件.K线聚合期数 = std::max(1, K线周期工具条().K线聚合期数());
   if (const auto settings = K线参数配置()) request->条件.K线参数配置 = *settings;
   启动任务(std::move(*request));
 }
@@ -840,7 +833,7 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
 }
 
 void RandomSameScreenModule::_同步指标搜索结果显示指标(const QStringList& 条件ID列表) {
-  std::shared_ptr<趋势K线参数配置> settings = 指标工具条().K线参数配置;
+  std::shared_ptr<趋势K线参数配置> settings = 指标工具条().K线参数配置();
   if (!settings) return;
   auto any = [&](auto test) { return std::ranges::any_of(条件ID列表, test); };
   QString main;

@@ -177,7 +177,10 @@ class VelquaAI运行调度 : public ::testing::Test {
     s.设置星级(1);
     s.设置位置(QStringLiteral("万位"), {0});
     s.设置操作区已选择(true);
-    trend->指标工具条().Kronos默认历史期数 = 220;  // the toolbar owns the history length
+    // The toolbar takes the history length from its record.
+    auto settings = std::make_shared<趋势K线参数配置>(*trend->K线参数配置());
+    settings->K线图.最大统计期数 = 220;
+    trend->指标工具条().采用K线参数配置(settings);
     window.page = trend.get();
     return *trend;
   }

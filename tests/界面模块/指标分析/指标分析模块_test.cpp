@@ -10,6 +10,7 @@
 #include "界面模块/指标分析/选项卡/独胆选项卡.h"
 #include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
 #include "界面模块/指标分析/页面/趋势周期信息标签.h"
+#include "界面模块/指标分析/页面/趋势工具条测试操作.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
@@ -559,53 +560,53 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
         r.推荐结果 = rec;
         return r;
       });
-  auto& bar = page->K线周期工具条();
+  const auto& bar = page->K线周期工具条();
   page->顶部控制区().星级按钮(1)->click();
   // Before any trend: only recorded, the first selection draws there.
-  bar.退期输入->setText("3");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("3");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(statuses.last(), "已记录退期期数，选择走势后将按该历史节点出图");
   EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
   ASSERT_EQ(计算.数量(), 1u);
   EXPECT_EQ(计算.第(0).退期期数, 3);
-  EXPECT_EQ(page->K线周期工具条().已应用退期期数, 3);
+  EXPECT_EQ(page->K线周期工具条().已应用退期期数(), 3);
   EXPECT_TRUE(statuses.last().contains("，已退 3 期"));
   EXPECT_TRUE(page->摘要检查().摘要标签()->text().startsWith("【历史复盘：截止 "));
   EXPECT_TRUE(page->摘要检查().摘要标签()->text().contains("已退 3 期】 "));
   EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("复盘退期"));
-  EXPECT_TRUE(bar.退期归零按钮->isEnabled());
+  EXPECT_TRUE(周期条控件(*page, "退期归零按钮")->isEnabled());
 
   // One step back: recomputed at 4 and confirmed by the result.
-  bar.退期后退按钮->click();
+  周期条控件(*page, "退期后退按钮")->click();
   ASSERT_EQ(计算.数量(), 2u);
   EXPECT_EQ(计算.第(1).退期期数, 4);
-  EXPECT_EQ(bar.已应用退期期数, 4);
+  EXPECT_EQ(bar.已应用退期期数(), 4);
   // The same roll-back again only re-syncs.
-  bar.退期输入->setText("4");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("4");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(计算.数量(), 2u);
 
   // Too deep: the error result puts the field back on the last applied value.
   const auto kept = r().K线组();
-  bar.退期输入->setText("20");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("20");
+  周期条控件(*page, "退期定位按钮")->click();
   ASSERT_EQ(计算.数量(), 3u);
   EXPECT_EQ(计算.第(2).退期期数, 20);
-  EXPECT_EQ(bar.当前退期期数, 4);
-  EXPECT_EQ(page->K线周期工具条().当前退期期数, 4);
-  EXPECT_EQ(bar.退期输入->text(), "4");
+  EXPECT_EQ(bar.当前退期期数(), 4);
+  EXPECT_EQ(page->K线周期工具条().当前退期期数(), 4);
+  EXPECT_EQ(周期条控件<QLineEdit>(*page, "退期输入")->text(), "4");
   EXPECT_EQ(statuses.last(), "退期 20 期后可用历史数据不足，请减少退期期数");
   EXPECT_EQ(r().K线组(), kept);
 
-  bar.退期输入->setText("x");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("x");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(statuses.last(), "退期期数请输入 0 到 9999 之间的整数");
-  EXPECT_EQ(bar.退期输入->text(), "4");
-  bar.退期归零按钮->click();
+  EXPECT_EQ(周期条控件<QLineEdit>(*page, "退期输入")->text(), "4");
+  周期条控件(*page, "退期归零按钮")->click();
   ASSERT_EQ(计算.数量(), 4u);
   EXPECT_EQ(计算.第(3).退期期数, 0);
-  EXPECT_FALSE(bar.退期归零按钮->isEnabled());
+  EXPECT_FALSE(周期条控件(*page, "退期归零按钮")->isEnabled());
 }
 
 TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
@@ -615,19 +616,19 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   const long long task = page->数据生成().任务编号();
   const auto group = r().K线组();
-  auto& bar = page->K线周期工具条();
-  bar.K线周期按钮列表.at(3)->click();
+  const auto& bar = page->K线周期工具条();
+  周期预设按钮(*page, 3)->click();
   EXPECT_EQ(page->画布()->状态().K线聚合期数, 3);
-  EXPECT_EQ(page->K线周期工具条().K线聚合期数, 3);
+  EXPECT_EQ(page->K线周期工具条().K线聚合期数(), 3);
   EXPECT_EQ(statuses.last(), "已切换到3期");
   EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("3期"));
-  bar.自定义周期输入->setText("7");
-  bar.自定义周期应用按钮->click();
+  周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("7");
+  周期条控件(*page, "自定义周期应用按钮")->click();
   EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
-  EXPECT_EQ(bar.自定义周期应用按钮->text(), "7期⌄");
-  EXPECT_TRUE(bar.自定义周期应用按钮->isChecked());
-  bar.自定义周期输入->setText("abc");
-  bar.自定义周期应用按钮->click();
+  EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "7期⌄");
+  EXPECT_TRUE(周期条控件(*page, "自定义周期应用按钮")->isChecked());
+  周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("abc");
+  周期条控件(*page, "自定义周期应用按钮")->click();
   EXPECT_EQ(statuses.last(), "自定义周期请输入正整数");
   EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
   // Nothing was recomputed; the selection and the group stay.
@@ -644,9 +645,9 @@ TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   EXPECT_EQ(趋势图形模式文字(page->画布()->状态().显示模式), "遗漏图");
 
   ASSERT_TRUE(page->重置为新工作页签());
-  EXPECT_EQ(bar.K线聚合期数, 1);
-  EXPECT_EQ(bar.K线周期按钮列表.at(1)->isChecked(), true);
-  EXPECT_EQ(bar.自定义周期应用按钮->text(), "应用");
+  EXPECT_EQ(bar.K线聚合期数(), 1);
+  EXPECT_EQ(周期预设按钮(*page, 1)->isChecked(), true);
+  EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "应用");
   EXPECT_TRUE(page->图形模式().K线图按钮()->isChecked());
   EXPECT_EQ(趋势图形模式文字(page->图形模式().当前图形模式()), "K线图");
 }
@@ -659,15 +660,13 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
         return 小结果(snap);
       });
   auto& tools = page->指标工具条();
-  const auto 按钮 = [&](const char* name) {
-    return tools.指标工具按钮列表.at(QString::fromUtf8(name));
-  };
+  const auto 按钮 = [&](const char* name) { return 指标条按钮(*page, name); };
   按钮("KDJ")->click();
   EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
   EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
-  EXPECT_EQ(tools.当前技术副图指标, "KDJ");
-  EXPECT_EQ(page->K线参数配置(), tools.K线参数配置);
-  EXPECT_EQ(page->画布()->状态().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(tools.当前技术副图指标(), "KDJ");
+  EXPECT_EQ(page->K线参数配置(), tools.K线参数配置());
+  EXPECT_EQ(page->画布()->状态().K线参数配置, tools.K线参数配置());
   EXPECT_EQ(计算.数量(), 0u);
   // The refresh carries a copy of the toolbar's record.
   page->顶部控制区().星级按钮(1)->click();
@@ -677,15 +676,15 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   EXPECT_EQ(计算.第(0).K线参数配置->副图指标, "KDJ");
 
   // The parameter dialog saves and refreshes the charts.
-  tools.运行参数对话框 = 点击保存设置;
+  tools.设置参数对话框运行器(点击保存设置);
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 2u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
   // Accepted but not in the file: reported as a failure, the dialog's
   // record kept for this run.
-  const bool sar = !tools.K线参数配置->SAR.启用;
-  tools.K线参数配置->SAR.启用 = sar;
-  tools.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  const bool sar = !tools.K线参数配置()->SAR.启用;
+  tools.K线参数配置()->SAR.启用 = sar;
+  tools.设置参数对话框运行器([](TrendParameterDialog&) { return true; });
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 3u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
@@ -703,7 +702,7 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   EXPECT_TRUE(按钮("RSI")->isChecked());
   EXPECT_FALSE(按钮("KDJ")->isChecked());
   EXPECT_EQ(*page->K线参数配置(), other);
-  EXPECT_EQ(tools.Kronos默认历史期数, 3000);
+  EXPECT_EQ(tools.Kronos默认历史期数(), 3000);
   page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   ASSERT_EQ(计算.数量(), 4u);
@@ -955,7 +954,7 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
   page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   s().设置趋势类型(QStringLiteral("<b>x</b>"));
-  page->K线周期工具条().K线周期按钮列表.at(1)->click();
+  周期预设按钮(*page, 1)->click();
   const QString text = page->摘要检查().周期信息标签()->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
   EXPECT_FALSE(text.contains("<b>"));

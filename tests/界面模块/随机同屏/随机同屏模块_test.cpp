@@ -2,6 +2,7 @@
 
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势工具条测试操作.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/随机同屏/random_indicator_search_dialog.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +89,11 @@ class 随机同屏页 : public ::testing::Test {
     if (page->指标搜索对话框() == nullptr) page->指标搜索按钮()->click();
     ASSERT_NE(page->指标搜索对话框(), nullptr);
     Q_EMIT page->指标搜索对话框()->start_requested(ids, period);
+  }
+  // A roll-back typed into the period bar and located.
+  void 退期(int issues) {
+    周期条控件<QLineEdit>(*page, "退期输入")->setText(QString::number(issues));
+    周期条控件(*page, "退期定位按钮")->click();
   }
   void 点星级(int star) { page->顶部控制区().星级按钮(star)->click(); }
   void 随机并等待() {
@@ -214,10 +221,9 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
            page->注数输入(), page->组数输入(), page->全位置同屏复选框(), page->随机翻组按钮()[0]}) {
     EXPECT_FALSE(widget->isEnabled());
   }
-  for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
-    EXPECT_FALSE(button->isEnabled());
-  for (auto& [name, button] : page->指标工具条().指标工具按钮列表)
-    EXPECT_FALSE(button->isEnabled());
+  for (const int period : {1, 3, 5}) EXPECT_FALSE(周期预设按钮(*page, period)->isEnabled());
+  EXPECT_FALSE(周期条控件<QLineEdit>(*page, "自定义周期输入")->isEnabled());
+  for (QPushButton* button : 指标条按钮列表(*page)) EXPECT_FALSE(button->isEnabled());
   // A second kind is refused, also from a new draw with automatic re-randomising.
   page->_start_pattern_search_task("110", 100);
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
@@ -230,8 +236,7 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   等待空闲();
   EXPECT_TRUE(page->随机按钮()->isEnabled());
   EXPECT_TRUE(page->组数输入()->isEnabled());
-  for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
-    EXPECT_TRUE(button->isEnabled());
+  for (const int period : {1, 3, 5}) EXPECT_TRUE(周期预设按钮(*page, period)->isEnabled());
   EXPECT_EQ(page->随机状态().对象类型, "V字图");
   EXPECT_EQ(s().输出().趋势类型, "V字图");
 }
@@ -248,26 +253,26 @@ TEST_F(随机同屏页, 拒绝文本) {
       {"指标没有条件", [&] { 指标搜索({" "}, 1); }, "请至少勾选一个指标条件"},
       {"V字少于8期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 295;
+         退期(295);
          page->V字图按钮()->click();
        },
        "历史数据不足，暂时无法筛选 V 字图"},
       {"图形少于L期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 290;
+         退期(290);
          图形搜索(QString(12, '1'), 100);
        },
        "历史数据不足，需要最近 12 期才能搜索"},
       {"指标少于140期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 161;
+         退期(161);
          指标搜索({条件ID("K线阳线")}, 1);
        },
        "历史数据不足，暂时无法执行指标搜索"},
   };
   点星级(1);
   for (const Case& c : cases) {
-    page->K线周期工具条().当前退期期数 = 0;
+    退期(0);
     c.act();
     等待空闲();
     EXPECT_TRUE(有状态(c.expected)) << c.name;
@@ -347,9 +352,9 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_EQ(seen->at(1).连续满足期数, 20);
 
   // The period in use again changes nothing; a new one clears the indicator charts.
-  page->K线周期工具条().K线周期按钮列表[1]->click();
+  周期预设按钮(*page, 1)->click();
   EXPECT_EQ(page->随机状态().号码包映射.size(), 3u);
-  page->K线周期工具条().K线周期按钮列表[3]->click();
+  周期预设按钮(*page, 3)->click();
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(有状态("K线周期已从单期切换为3期，原指标搜索结果已清空，请重新搜索。"));
   EXPECT_TRUE(有状态("随机同屏趋势图已清空"));
@@ -359,7 +364,7 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   // The same switch under plain random charts keeps them.
   page->设置搜索执行函数([](RandomSearchWorker& worker) { return worker.执行(); });
   随机并等待();
-  page->K线周期工具条().K线周期按钮列表[5]->click();
+  周期预设按钮(*page, 5)->click();
   EXPECT_EQ(page->随机状态().号码包映射.size(), 10u);
 
   // Closing the idle dialog forgets it; the next click makes a new one.
