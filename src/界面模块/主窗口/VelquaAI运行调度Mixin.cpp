@@ -494,15 +494,15 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
   QString position = QStringLiteral("--");
   QString trend_name = name;
   if (const auto* context = dynamic_cast<const TrendPageContext*>(page)) {
-    const 趋势页面状态& s = context->状态();
-    star = s.当前星级;
-    if (!s.当前位置名称.isEmpty()) {
-      position = s.当前位置名称;
+    const 趋势页面选择& s = context->选择();
+    star = s.星级();
+    if (!s.位置名称().isEmpty()) {
+      position = s.位置名称();
     }
-    if (!s.选择.趋势类型.isEmpty()) {
-      trend_name = s.选择.趋势类型;
-    } else if (!s.选择.分类名称.isEmpty()) {
-      trend_name = s.选择.分类名称;
+    if (!s.输出().趋势类型.isEmpty()) {
+      trend_name = s.输出().趋势类型;
+    } else if (!s.输出().分类名称.isEmpty()) {
+      trend_name = s.输出().分类名称;
     }
   }
   return QStringList{name, QString::number(star), position, trend_name}.join(QLatin1Char('|'));
@@ -510,12 +510,12 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
 
 std::shared_ptr<const 趋势刷新快照> VelquaAI运行调度Mixin::_创建VelquaAI后台任务快照() const {
   const auto* page = dynamic_cast<const TrendPageContext*>(m_window.VelquaAI当前页面());
-  if (page == nullptr || !page->状态().选择.操作区已选择) {
+  if (page == nullptr || !page->选择().操作区已选择()) {
     return nullptr;
   }
   try {
     const int periods = page->_获取期数();
-    const QString trend = page->状态().选择.趋势类型;
+    const QString trend = page->选择().输出().趋势类型;
     const QString metric = 解析趋势出图方式(trend) == 趋势出图方式::频率K线
                                ? QStringLiteral("号码频率")
                                : QStringLiteral("号码遗漏");

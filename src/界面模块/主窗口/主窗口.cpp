@@ -461,11 +461,11 @@ void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
 
 QString MainWindow::页面显示最新期号(BaseModule* 页面) const {
   const auto* trend = dynamic_cast<const TrendPageContext*>(页面);
-  if (trend == nullptr || !trend->状态().当前K线组) {
+  if (trend == nullptr || !trend->出图结果().K线组()) {
     return {};
   }
   // The first chart whose last bar names a real issue; "--" shows nothing.
-  for (const auto& [label, lines] : *trend->状态().当前K线组) {
+  for (const auto& [label, lines] : *trend->出图结果().K线组()) {
     if (!lines.empty() && !lines.back().issue.isEmpty() &&
         lines.back().issue != QStringLiteral("--")) {
       return lines.back().issue;

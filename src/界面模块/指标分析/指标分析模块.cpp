@@ -79,12 +79,10 @@ TrendAnalysisModule::~TrendAnalysisModule() { m_refresh.停止全部(); }
 
 void TrendAnalysisModule::init_ui() {
   set_module_name(模块标题);
-  m_state.当前彩种代码 = 默认彩种代码();
-  m_state.当前彩种名称 = 默认彩种名称();
+  m_彩种代码 = 默认彩种代码();
+  m_彩种名称 = 默认彩种名称();
   if (!m_service) m_service = std::make_shared<const 桌面开奖查询服务>();
-  m_indicators.K线参数配置 = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_indicators._更新指标镜像();
-  _同步工具条镜像();
+  m_indicators.采用K线参数配置(std::make_shared<趋势K线参数配置>(加载趋势K线参数配置()));
 
   status_label()->hide();
   setStyleSheet(
@@ -98,7 +96,7 @@ void TrendAnalysisModule::init_ui() {
     m_inputs = std::make_unique<趋势输入选项卡组>(*this, m_service, m_top.输入选项卡页());
     m_输入操作 = m_inputs.get();
   }
-  main_layout->addWidget(m_top._创建趋势数据摘要栏());
+  main_layout->addWidget(m_summary._创建趋势数据摘要栏());
   main_layout->addWidget(_创建图形工作区(), 1);
   m_selection._刷新星级操作按钮(0);
   m_selection._同步彩种可用趋势分组();
@@ -133,13 +131,11 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas_layout->setContentsMargins(0, 0, 0, 0);
   canvas_layout->setSpacing(0);
 
-  QFrame* toolbar = m_period._创建K线周期工具条();
-  m_widgets.K线周期信息标签 = m_period.K线周期信息标签;
-  canvas_layout->addWidget(toolbar);
+  canvas_layout->addWidget(m_period._创建K线周期工具条(m_summary.创建周期信息标签()));
 
-  auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_state.K线参数配置);
+  auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_indicators.K线参数配置());
   canvas->setObjectName(QStringLiteral("宫格图"));
-  canvas->设置K线聚合期数(m_state.K线聚合期数);
+  canvas->设置K线聚合期数(m_period.K线聚合期数());
   canvas->设置显示模式(m_modes.当前图形模式());
   canvas->状态().图表标签单击回调 = [this](const 图表标签& label) {
     if (m_输入操作 != nullptr) m_输入操作->同步点击胆码图选中状态(label);
@@ -154,7 +150,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas_layout->addWidget(canvas, 1);
   // Holds the indicator bar at the bottom while the canvas is hidden.
   canvas_layout->addStretch(0);
-  m_widgets.宫格图 = canvas;
+  m_canvas = canvas;
 
   auto* indicator = new QWidget;
   indicator->setObjectName(QStringLiteral("副图指标栏槽"));
@@ -194,24 +190,13 @@ void TrendAnalysisModule::显示警告(const QString& 标题, const QString& 文
 }
 
 void TrendAnalysisModule::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
-  _同步工具条镜像();
   m_refresh._刷新趋势图(跳过防抖, 实时开奖刷新, 复用上一期历史回测);
 }
 
-void TrendAnalysisModule::update_status(const QString& 文本) {
-  _同步工具条镜像();
-  BaseModule::update_status(文本);
-}
-
-void TrendAnalysisModule::_同步工具条镜像() {
-  m_state.K线聚合期数 = m_period.K线聚合期数;
-  m_state.当前退期期数 = m_period.当前退期期数;
-  m_state.已应用退期期数 = m_period.已应用退期期数;
-  m_state.K线参数配置 = m_indicators.K线参数配置;
-}
+void TrendAnalysisModule::update_status(const QString& 文本) { BaseModule::update_status(文本); }
 
 bool TrendAnalysisModule::_有活动选择() const {
-  return m_state.选择.操作区已选择 && !m_state.当前位置名称.isEmpty();
+  return 选择().操作区已选择() && !选择().位置名称().isEmpty();
 }
 
 趋势刷新快照 TrendAnalysisModule::_页面选择() const {
@@ -219,23 +204,23 @@ bool TrendAnalysisModule::_有活动选择() const {
 }
 
 void TrendAnalysisModule::_设置页面选择(const 趋势刷新快照& 选择) {
-  趋势页面状态& s = m_state;
-  s.当前位置名称 = 选择.位置名称;
-  s.当前位置索引列表 = 选择.位置索引列表;
-  s.当前星级 = 选择.星级;
-  s.选择 = 选择.选择;
+  趋势页面选择& s = m_selection.选择();
+  s.设置位置(选择.位置名称, 选择.位置索引列表);
+  s.设置星级(选择.星级);
+  s.设置输出(选择.选择);
 }
 
 const 图表口径映射& TrendAnalysisModule::_当前图表口径映射() const {
   static const 图表口径映射 none;
-  return m_state.当前图表口径映射 ? *m_state.当前图表口径映射 : none;
+  const 图表口径映射* scopes = 出图结果().图表口径();
+  return scopes != nullptr ? *scopes : none;
 }
 
 彩票K线列表 TrendAnalysisModule::_图表K线列表(const VelquaAI图表标签& 标签) const {
-  if (m_state.当前K线组) {
-    if (const 彩票K线列表* lines = m_state.当前K线组->查找(标签)) return *lines;
+  if (const auto& group = 出图结果().K线组()) {
+    if (const 彩票K线列表* lines = group->查找(标签)) return *lines;
   }
-  if (const NumberKLineGridChart* canvas = m_widgets.宫格图) {
+  if (const NumberKLineGridChart* canvas = m_canvas) {
     if (const auto& group = canvas->状态().k线组) {
       for (const auto& [label, lines] : *group) {
         if (label.文本() == 图表标签文本(标签)) return lines;
@@ -248,7 +233,7 @@ const 图表口径映射& TrendAnalysisModule::_当前图表口径映射() const
 long long TrendAnalysisModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
   // The computation's own count, over the page's selection and bet counts.
   趋势刷新计算上下文 context(_页面选择());
-  context.当前单式注数映射 = m_state.当前单式注数映射;
+  context.当前单式注数映射 = 出图结果().单式注数映射();
   return context._当前有效注数(标签);
 }
 
@@ -272,13 +257,11 @@ void TrendAnalysisModule::_取消待执行趋势刷新() { m_refresh._取消待�
 
 void TrendAnalysisModule::_确认退期结果(int 退期) {
   m_period._确认退期结果(退期);
-  _同步工具条镜像();
   m_period._同步退期控件状态();
 }
 
 void TrendAnalysisModule::_退回已应用退期() {
   m_period._退回已应用退期();
-  _同步工具条镜像();
   m_period._同步退期控件状态();
 }
 
@@ -286,26 +269,24 @@ void TrendAnalysisModule::_清空趋势出图结果(bool 隐藏画布) {
   m_refresh._清空趋势出图结果(隐藏画布);
 }
 
-int TrendAnalysisModule::_获取当前彩种最大星级() const {
-  return 获取彩种号码位数(m_state.当前彩种代码);
-}
+int TrendAnalysisModule::_获取当前彩种最大星级() const { return 获取彩种号码位数(m_彩种代码); }
 
 void TrendAnalysisModule::显示画布(bool 可见) {
-  if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->setVisible(可见);
+  if (m_canvas != nullptr) m_canvas->setVisible(可见);
 }
 
 void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
   记录刷新上下文(context);
-  const QString previous = m_state.当前彩种代码;
+  const QString previous = m_彩种代码;
   if (!context.lottery_type.isEmpty()) {
-    m_state.当前彩种代码 = context.lottery_type;
+    m_彩种代码 = context.lottery_type;
   }
   if (!context.lottery_name.isEmpty()) {
-    m_state.当前彩种名称 = context.lottery_name;
+    m_彩种名称 = context.lottery_name;
   }
   if (m_service) {
     m_service->清理缓存(previous);
-    m_service->清理缓存(m_state.当前彩种代码);
+    m_service->清理缓存(m_彩种代码);
   }
   m_selection._同步彩种可用趋势分组();
   const bool realtime = context.realtime_draw_refresh();
@@ -326,7 +307,7 @@ void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
       m_输入操作->刷新复式数字统计();
     }
   }
-  if (!m_state.当前位置名称.isEmpty()) _刷新趋势图(realtime, realtime, reuse);
+  if (!选择().位置名称().isEmpty()) _刷新趋势图(realtime, realtime, reuse);
 }
 
 bool TrendAnalysisModule::接收计划追号出图数据(const 趋势出图数据& 数据包) {
@@ -347,8 +328,8 @@ bool TrendAnalysisModule::_接收出图数据(const 趋势出图数据& 数据�
     return _应用出图数据(数据包, source);
   } catch (const std::exception& error) {
     页面日志()->error("{}联动趋势出图失败：彩种={}，玩法={}，位置={}，数据包={}\n{}",
-                      source.toStdString(), m_state.当前彩种代码.toStdString(),
-                      m_state.选择.趋势类型.toStdString(), m_state.当前位置名称.toStdString(),
+                      source.toStdString(), m_彩种代码.toStdString(),
+                      选择().输出().趋势类型.toStdString(), 选择().位置名称().toStdString(),
                       数据包摘要(数据包).toStdString(), error.what());
     显示警告(QStringLiteral("趋势分析"),
              source + QStringLiteral("出图失败，请检查位置和号码后重试；详细原因已写入运行日志"));
@@ -435,13 +416,13 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
     per_position.push_back(std::move(entry));
   }
 
-  if (m_widgets.星级按钮列表.contains(star)) m_widgets.星级按钮列表[star]->setChecked(true);
+  m_top.勾选星级按钮(star);
   _切换星级(star);
   const QString position = positions[row];
-  if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->setCurrentRow(row);
+  m_top.设为当前位置行(row);
 
   if (!numbers.isEmpty() || !per_position.empty()) {
-    m_state.选择.操作区已选择 = false;
+    选择().设置操作区已选择(false);
     _选择控制区位置(position);
     QString trend = 数据包.趋势类型.trimmed();
     if (trend.isEmpty()) trend = 来源 + QStringLiteral("出图");
@@ -455,15 +436,15 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
     } else {
       // Until the package output is plugged in: the same selection it makes.
       _退出画布单图聚焦();
-      m_state.清空模式字段();
-      m_state.选择.操作区已选择 = true;
-      m_state.选择.趋势类型 = trend;
-      if (!numbers.isEmpty()) m_state.选择.号码包列表 = numbers;
-      m_state.选择.号码包对象类型 = object;
-      m_state.选择.号码包显示标签 = label.trimmed();
-      m_state.选择.号码包显示对象类型 = label_type.trimmed();
-      m_state.选择.同屏位置列表 = same_screen;
-      m_state.选择.按位置号码集合列表 = per_position;
+      趋势选择 output = 趋势选择::新输出(trend);
+      if (!numbers.isEmpty()) output.号码包列表 = numbers;
+      output.号码包对象类型 = object;
+      output.号码包显示标签 = label.trimmed();
+      output.号码包显示对象类型 = label_type.trimmed();
+      output.同屏位置列表 = same_screen;
+      output.按位置号码集合列表 = per_position;
+      选择().设置输出(std::move(output));
+      出图结果().清空图表口径映射();
       显示画布(true);
       _刷新趋势图();
     }
@@ -481,7 +462,7 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
     update_status(text);
     return true;
   }
-  m_state.选择.操作区已选择 = true;
+  选择().设置操作区已选择(true);
   _选择控制区位置(position);
   update_status(QStringLiteral("已从") + 来源 + QStringLiteral("打开") + position +
                 QStringLiteral("默认趋势图"));
@@ -491,19 +472,15 @@ bool TrendAnalysisModule::_应用出图数据(const 趋势出图数据& 数据�
 bool TrendAnalysisModule::重置为新工作页签() {
   _取消待执行趋势刷新();
   const auto settings = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
-  m_indicators.K线参数配置 = settings;
-  m_indicators._更新指标镜像();
-  m_state.当前位置名称.clear();
-  m_state.选择.趋势类型.clear();
-  m_state.当前位置索引列表.clear();
-  m_state.当前星级 = 0;
-  m_state.选择.操作区已选择 = false;
-  m_state.清空模式字段();
-  m_state.清空结果字段();
+  m_indicators.采用K线参数配置(settings);
+  趋势页面选择& selection = m_selection.选择();
+  selection.清空位置();
+  selection.设置星级(0);
+  selection.取消输出();
+  出图结果().清空();
   m_modes.重置();
   m_period._重置();
-  _同步工具条镜像();
-  m_state.默认位置名称.clear();
+  selection.设置默认位置名称(QString());
 
   m_top.清空号码输入框();
   if (m_输入操作 != nullptr) {
@@ -512,12 +489,12 @@ bool TrendAnalysisModule::重置为新工作页签() {
   }
 
   m_top.清除星级勾选();
-  if (m_widgets.位置列表控件 != nullptr) m_widgets.位置列表控件->clear();
+  m_top.填充位置列表({});
   m_selection._刷新星级操作按钮(0);
 
-  if (NumberKLineGridChart* canvas = m_widgets.宫格图) {
-    canvas->设置数据(std::make_shared<const 画布K线组>(), m_state.当前彩种名称,
-                     QStringLiteral("号码遗漏"), 0);
+  if (NumberKLineGridChart* canvas = m_canvas) {
+    canvas->设置数据(std::make_shared<const 画布K线组>(), m_彩种名称, QStringLiteral("号码遗漏"),
+                     0);
     canvas->清除图表聚焦();
     canvas->设置显示模式(m_modes.当前图形模式());
     canvas->设置理论周期映射({});
@@ -535,10 +512,9 @@ bool TrendAnalysisModule::重置为新工作页签() {
 
 void TrendAnalysisModule::释放工作页签重型数据() {
   _取消待执行趋势刷新();
-  m_state.清空结果字段();
-  m_state.当前图表口径映射.reset();
-  if (m_widgets.宫格图 != nullptr) m_widgets.宫格图->清空画布();
-  if (m_service) m_service->清理缓存(m_state.当前彩种代码);
+  出图结果().清空();
+  if (m_canvas != nullptr) m_canvas->清空画布();
+  if (m_service) m_service->清理缓存(m_彩种代码);
 }
 
 void TrendAnalysisModule::cleanup() {

@@ -64,9 +64,18 @@ class TrendAnalysisModule : public BaseModule,
   bool 是否趋势底座工作页签() const override { return true; }
 
   // TrendPageContext.
-  趋势页面状态& 状态() override { return m_state; }
-  const 趋势页面状态& 状态() const override { return m_state; }
-  趋势页面控件& 控件() override { return m_widgets; }
+  const QString& 彩种代码() const override { return m_彩种代码; }
+  const QString& 彩种名称() const override { return m_彩种名称; }
+  std::shared_ptr<趋势K线参数配置> K线参数配置() const override {
+    return m_indicators.K线参数配置();
+  }
+  趋势页面选择& 选择() override { return m_selection.选择(); }
+  const 趋势页面选择& 选择() const override { return m_selection.选择(); }
+  趋势出图结果& 出图结果() override { return m_refresh.结果(); }
+  const 趋势出图结果& 出图结果() const override { return m_refresh.结果(); }
+  NumberKLineGridChart* 画布() const override { return m_canvas; }
+  int K线聚合期数() const override { return m_period.K线聚合期数(); }
+  int 当前退期期数() const override { return m_period.当前退期期数(); }
   趋势输入操作* 输入操作() override { return m_输入操作; }
   QWidget* 页面() override { return this; }
   趋势对话框呈现器& 对话框() override { return *m_对话框; }
@@ -84,7 +93,7 @@ class TrendAnalysisModule : public BaseModule,
   bool 设置趋势数据摘要(const QString& 文本) override { return m_summary.设置趋势数据摘要(文本); }
 
   // The concerns, for the modules that plug in and for tests.
-  趋势顶部控制区Mixin& 顶部控制区() { return m_top; }
+  趋势顶部控制区Mixin& 顶部控制区() override { return m_top; }
   趋势选择控制Mixin& 选择控制() { return m_selection; }
   趋势操作分类控制Mixin& 操作分类() { return m_operations; }
   趋势数据生成控制Mixin& 数据生成() { return m_refresh; }
@@ -120,34 +129,32 @@ class TrendAnalysisModule : public BaseModule,
   void _切换星级(int 星级) override { m_selection._切换星级(星级); }
   void _选择操作区项目(const QString& 项目名称) override { m_operations._选择操作区项目(项目名称); }
   int _获取当前彩种最大星级() const override;
-  int _获取期数() const override { return m_indicators.Kronos默认历史期数; }
+  int _获取期数() const override { return m_indicators.Kronos默认历史期数(); }
   void _同步星级分析卡片显示(int 星级) override { m_top._同步星级分析卡片显示(星级); }
   void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
                          std::shared_ptr<const VelquaAIK线组> k线组,
                          std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) override {
     m_summary._更新趋势数据摘要(样本数, 最新期号, std::move(k线组), std::move(预计算推荐));
   }
-  void _刷新K线周期信息栏() override {
-    _同步工具条镜像();
-    m_summary._刷新K线周期信息栏();
-  }
+  void _刷新K线周期信息栏() override { m_summary._刷新K线周期信息栏(); }
   void _打开VelquaAI推荐详情() override { m_summary._打开VelquaAI推荐详情(); }
+  void 显示摘要失败(const QString& 文本) override { m_summary.显示失败(文本); }
   bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
 
   // Period bar, mode buttons and indicator bar.
-  NumberKLineGridChart* K线画布() const override { return m_widgets.宫格图; }
+  NumberKLineGridChart* K线画布() const override { return m_canvas; }
   bool _有活动选择() const override;
   QWidget* _对话框父窗口() const override { return const_cast<TrendAnalysisModule*>(this); }
 
   // Chart actions.
   趋势刷新快照 _页面选择() const override;
   void _设置页面选择(const 趋势刷新快照& 选择) override;
-  QString _默认位置名称() const override { return m_state.默认位置名称; }
-  void _设置默认位置名称(const QString& 名称) override { m_state.默认位置名称 = 名称; }
+  QString _默认位置名称() const override { return 选择().默认位置名称(); }
+  void _设置默认位置名称(const QString& 名称) override { 选择().设置默认位置名称(名称); }
   const 图表口径映射& _当前图表口径映射() const override;
-  void _清空图表口径映射() override { m_state.当前图表口径映射.reset(); }
-  const 趋势理论周期映射& _当前理论周期映射() const override { return m_state.当前理论周期映射; }
-  const 趋势注数映射& _当前单式注数映射() const override { return m_state.当前单式注数映射; }
+  void _清空图表口径映射() override { 出图结果().清空图表口径映射(); }
+  const 趋势理论周期映射& _当前理论周期映射() const override { return 出图结果().理论周期映射(); }
+  const 趋势注数映射& _当前单式注数映射() const override { return 出图结果().单式注数映射(); }
   彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
   QString _模块标题() const override { return module_name(); }
@@ -170,14 +177,12 @@ class TrendAnalysisModule : public BaseModule,
   void _启动回测进程预热();
   bool _接收出图数据(const 趋势出图数据& 数据包, const QString& 默认来源);
   bool _应用出图数据(const 趋势出图数据& 数据包, const QString& 来源);
-  // The bars, mode and settings live in their concerns; the shared state
-  // mirrors them before the refresh, the summary or a status reads it.
-  void _同步工具条镜像();
 
   趋势页面依赖 m_依赖;
   std::shared_ptr<趋势对话框呈现器> m_对话框;
-  趋势页面状态 m_state;
-  趋势页面控件 m_widgets;
+  QString m_彩种代码;
+  QString m_彩种名称;
+  NumberKLineGridChart* m_canvas = nullptr;
   std::shared_ptr<const 桌面开奖查询服务> m_service;
   趋势顶部控制区Mixin m_top{*this};
   趋势选择控制Mixin m_selection{*this};

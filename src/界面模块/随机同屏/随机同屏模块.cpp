@@ -16,14 +16,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
 
 namespace 随机同屏模块_文件 {
 
@@ -328,7 +326,7 @@ void RandomSameScreenModule::_趋势选择状态已重置() { _清空随机状�
 }
 
 void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, int 新聚合期数) {
-  if (原聚合期数 == 新聚合期数 || 状态().选择.出图方式() != 趋势出图方式::指标搜索 ||
+  if (原聚合期数 == 新聚合期数 || 选择().输出().出图方式() != 趋势出图方式::指标搜索 ||
       m_随机.号码包映射.empty()) {
     return;
   }
@@ -339,8 +337,8 @@ void RandomSameScreenModule::_处理K线聚合期数变化(int 原聚合期数, 
 
 void RandomSameScreenModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
-  if (!m_自动随机 || !m_自动随机->isChecked() || 状态().当前星级 <= 0) return;
-  if (m_全位置同屏->isChecked() || !状态().当前位置索引列表.empty()) _启动随机趋势图任务();
+  if (!m_自动随机 || !m_自动随机->isChecked() || 选择().星级() <= 0) return;
+  if (m_全位置同屏->isChecked() || !选择().位置索引列表().empty()) _启动随机趋势图任务();
 }
 
 bool RandomSameScreenModule::重置为新工作页签() {
@@ -364,17 +362,12 @@ void RandomSameScreenModule::_清空随机状态() {
 void RandomSameScreenModule::_清空随机趋势图() {
   _清空随机状态();
   m_并组._清空并组号码显示();
-  趋势页面状态& s = 状态();
-  s.选择.操作区已选择 = false;
-  s.选择.趋势类型.clear();
-  s.清空模式字段();
-  s.选择.同屏位置列表.clear();
-  s.当前图表口径映射.reset();
-  s.清空结果字段();
-  if (NumberKLineGridChart* canvas = 控件().宫格图) {
+  选择().取消输出();
+  出图结果().清空();
+  if (NumberKLineGridChart* canvas = 画布()) {
     canvas->设置理论周期映射({});
     canvas->设置标题上下文(QString(), {});
-    canvas->设置数据(std::make_shared<const 画布K线组>(), s.当前彩种名称, 模块标题, 0);
+    canvas->设置数据(std::make_shared<const 画布K线组>(), 彩种名称(), 模块标题, 0);
     canvas->清除图表聚焦();
   }
   显示画布(false);
@@ -384,7 +377,7 @@ void RandomSameScreenModule::_清空随机趋势图() {
 }
 
 void RandomSameScreenModule::_同步随机注数默认值(std::optional<int> 星级) {
-  const int star = 星级.value_or(状态().当前星级 > 0 ? 状态().当前星级 : 1);
+  const int star = 星级.value_or(选择().星级() > 0 ? 选择().星级() : 1);
   if (m_注数) m_注数->setValue(注数默认值(star));
 }
 
@@ -406,15 +399,8 @@ void RandomSameScreenModule::_设置随机搜索忙碌状态(bool 忙碌) {
            m_随机按钮, m_V字按钮, m_图形按钮, m_指标按钮, m_注数, m_组数, m_全位置同屏}) {
     if (widget != nullptr) widget->setEnabled(on);
   }
-  趋势K线周期工具条& period = K线周期工具条();
-  for (auto& [days, button] : period.K线周期按钮列表) {
-    if (button) button->setEnabled(on);
-  }
-  if (period.自定义周期输入) period.自定义周期输入->setEnabled(on);
-  if (period.自定义周期应用按钮) period.自定义周期应用按钮->setEnabled(on);
-  for (auto& [name, button] : 指标工具条().指标工具按钮列表) {
-    if (button) button->setEnabled(on);
-  }
+  K线周期工具条().设置周期选择可用(on);
+  指标工具条().设置按钮可用(on);
   if (!忙碌) {
     const bool full = m_全位置同屏->isChecked();
     m_组数->setEnabled(!full);
@@ -432,35 +418,35 @@ std::optional<RandomSameScreenModule::启动请求> RandomSameScreenModule::准�
     if (indicator && m_指标对话框) m_指标对话框->set_running(false, dialog);
     return std::nullopt;
   };
-  趋势页面状态& s = 状态();
-  if (s.当前星级 <= 0) {
+  const 趋势页面选择& s = 选择();
+  if (s.星级() <= 0) {
     return refuse(QStringLiteral("请先选择星级"), QStringLiteral("请先在随机同屏顶部选择星级。"));
   }
   const bool full = m_全位置同屏->isChecked();
-  if (!full && s.当前位置索引列表.empty()) {
+  if (!full && s.位置索引列表().empty()) {
     _恢复默认单位置();
-    if (s.当前位置索引列表.empty()) {
+    if (s.位置索引列表().empty()) {
       return refuse(QStringLiteral("请先选择位置"), QStringLiteral("请先选择位置。"));
     }
   }
   启动请求 request;
   request.种类 = 种类;
-  request.参数.星级 = s.当前星级;
+  request.参数.星级 = s.星级();
   request.参数.注数 = m_注数->value();
   request.参数.组数 = m_组数->value();
   request.参数.是否全位置同屏 = full;
-  request.参数.单位置名称 = s.当前位置名称;
-  request.参数.单位置索引列表 = s.当前位置索引列表;
+  request.参数.单位置名称 = s.位置名称();
+  request.参数.单位置索引列表 = s.位置索引列表();
   request.参数.最大同屏图数 = _最大同屏图数;
   if (full) {
-    request.参数.位置列表 = 操作分类()._获取星级全位置列表(s.当前星级);
+    request.参数.位置列表 = 操作分类()._获取星级全位置列表(s.星级());
     if (request.参数.位置列表.empty()) {
       return refuse(随机同屏页_::文本(种类).全位置无位置,
                     随机同屏页_::文本(种类).全位置无位置 + QStringLiteral("。"));
     }
   }
-  request.彩种代码 = s.当前彩种代码;
-  request.退期期数 = std::max(0, K线周期工具条().当前退期期数);
+  request.彩种代码 = 彩种代码();
+  request.退期期数 = std::max(0, K线周期工具条().当前退期期数());
   return request;
 }
 
@@ -566,8 +552,8 @@ void RandomSameScreenModule::_start_indicator_search_task(const QStringList& con
   request->不足对话框文本 = QStringLiteral("历史数据不足，暂时无法执行指标搜索。");
   request->条件.条件ID列表 = ids;
   request->条件.连续满足期数 = std::clamp(period_count, 1, 20);
-  request->条件.K线聚合期数 = std::max(1, K线周期工具条().K线聚合期数);
-  if (状态().K线参数配置) request->条件.K线参数配置 = *状态().K线参数配置;
+  request->条件.K线聚合期数 = std::max(1, K线周期工具条().K线聚合期数());
+  if (const auto settings = K线参数配置()) request->条件.K线参数配置 = *settings;
   启动任务(std::move(*request));
 }
 
@@ -744,13 +730,10 @@ void RandomSameScreenModule::处理指标进度(long long 编号, const RandomIn
 }
 
 void RandomSameScreenModule::设置页面出图选择(const QString& 趋势类型, const QString& 对象类型) {
-  趋势页面状态& s = 状态();
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = 趋势类型;
-  s.清空模式字段();
-  s.选择.号码包对象类型 = 对象类型;
-  s.选择.同屏位置列表.clear();
-  s.当前图表口径映射.reset();
+  趋势选择 output = 趋势选择::新输出(趋势类型);
+  output.号码包对象类型 = 对象类型;
+  选择().设置输出(std::move(output));
+  出图结果().清空图表口径映射();
 }
 
 void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随机搜索结果& r) {
@@ -790,18 +773,12 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
     _同步指标搜索结果显示指标(随机同屏页_::数组文本(m_随机.指标条件ID列表));
   m_并组.设置来源号码包(packages);
 
-  趋势页面状态& s = 状态();
-  if (r.当前位置名称 && !r.当前位置名称->isEmpty()) s.当前位置名称 = *r.当前位置名称;
-  s.当前位置索引列表 = r.当前位置索引列表.value_or(std::vector<int>{});
+  if (r.当前位置名称 && !r.当前位置名称->isEmpty()) 选择().设置位置名称(*r.当前位置名称);
+  选择().设置位置索引列表(r.当前位置索引列表.value_or(std::vector<int>{}));
   if (m_全位置同屏->isChecked()) {
-    if (QListWidget* list = 控件().位置列表控件) {
-      std::set<QString> names;
-      for (const auto& [label, position] : positions) names.insert(position.位置名称);
-      const QSignalBlocker blocker(list);
-      for (int i = 0; i < list->count(); ++i) {
-        list->item(i)->setSelected(names.contains(list->item(i)->text()));
-      }
-    }
+    QStringList names;
+    for (const auto& [label, position] : positions) names << position.位置名称;
+    顶部控制区().选中位置(names);
   }
   _退出画布单图聚焦();
   设置页面出图选择(随机同屏页_::文本(种类).趋势类型, 随机同屏页_::文本(种类).号码包对象类型);
@@ -856,7 +833,7 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
 }
 
 void RandomSameScreenModule::_同步指标搜索结果显示指标(const QStringList& 条件ID列表) {
-  std::shared_ptr<趋势K线参数配置> settings = 指标工具条().K线参数配置;
+  std::shared_ptr<趋势K线参数配置> settings = 指标工具条().K线参数配置();
   if (!settings) return;
   auto any = [&](auto test) { return std::ranges::any_of(条件ID列表, test); };
   QString main;
@@ -915,19 +892,19 @@ void RandomSameScreenModule::_同步指标搜索结果显示指标(const QString
   }
   指标工具条()._更新指标镜像();
   指标工具条()._同步指标工具按钮();
-  if (NumberKLineGridChart* canvas = 控件().宫格图) canvas->设置K线参数配置(settings);
+  if (NumberKLineGridChart* canvas = 画布()) canvas->设置K线参数配置(settings);
   _刷新K线周期信息栏();
 }
 
 // ---- merge extraction side ----
 
-int RandomSameScreenModule::并组星级() const { return 状态().当前星级 > 0 ? 状态().当前星级 : 1; }
+int RandomSameScreenModule::并组星级() const { return 选择().星级() > 0 ? 选择().星级() : 1; }
 
 std::optional<同屏位置项> RandomSameScreenModule::并组出图位置() {
   const int star = 并组星级();
-  const 趋势页面状态& s = 状态();
-  if (static_cast<int>(s.当前位置索引列表.size()) == star) {
-    return 同屏位置项{s.当前位置名称, s.当前位置索引列表};
+  const 趋势页面选择& s = 选择();
+  if (static_cast<int>(s.位置索引列表().size()) == star) {
+    return 同屏位置项{s.位置名称(), s.位置索引列表()};
   }
   if (!m_随机.位置映射.empty()) return m_随机.位置映射.front().second;
   std::vector<同屏位置项> all = 操作分类()._获取星级全位置列表(star);
@@ -936,9 +913,7 @@ std::optional<同屏位置项> RandomSameScreenModule::并组出图位置() {
 }
 
 void RandomSameScreenModule::绘制并组图(const 同屏位置项& 位置, const QStringList& 号码列表) {
-  趋势页面状态& s = 状态();
-  s.当前位置名称 = 位置.位置名称;
-  s.当前位置索引列表 = 位置.位置索引列表;
+  选择().设置位置(位置.位置名称, 位置.位置索引列表);
   const QString label = QStringLiteral("并组提取");
   m_随机.号码包映射 = {{label, 号码列表}};
   m_随机.位置映射 = {{label, 位置}};

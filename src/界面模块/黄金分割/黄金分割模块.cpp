@@ -149,7 +149,7 @@ void GoldenSectionModule::init_ui() {
   初始化黄金状态();
   TrendAnalysisModule::init_ui();
   set_module_name(模块标题);
-  if (NumberKLineGridChart* canvas = 控件().宫格图) {
+  if (NumberKLineGridChart* canvas = 画布()) {
     canvas->状态()._最大同屏图数 = _最大同屏图数;
     canvas->状态().右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
   }
@@ -353,24 +353,22 @@ void GoldenSectionModule::_设置黄金规则选中状态(const QString& 规则)
 // ---- stars and positions ----
 
 int GoldenSectionModule::_当前黄金位置数量() const {
-  const 趋势页面状态& s = 状态();
-  if (!s.当前位置索引列表.empty()) return static_cast<int>(s.当前位置索引列表.size());
-  const int star = s.当前星级 == 0 ? 5 : s.当前星级;
+  const 趋势页面选择& s = 选择();
+  if (!s.位置索引列表().empty()) return static_cast<int>(s.位置索引列表().size());
+  const int star = s.星级() == 0 ? 5 : s.星级();
   return std::clamp(star, 2, 5);
 }
 
 void GoldenSectionModule::_同步黄金星级显示() {
   const int highest = _获取当前彩种最大星级();
-  for (const auto& [star, button] : 控件().星级按钮列表) {
-    if (button != nullptr) button->setVisible(star >= 2 && star <= highest);
-  }
+  顶部控制区().设置星级按钮可见范围(2, highest);
 }
 
 void GoldenSectionModule::_确保黄金默认星级可用() {
   const int highest = _获取当前彩种最大星级();
   if (highest < 2) return;
-  const 趋势页面状态& s = 状态();
-  if (s.当前星级 >= 2 && s.当前星级 <= highest && !s.当前位置名称.isEmpty()) return;
+  const 趋势页面选择& s = 选择();
+  if (s.星级() >= 2 && s.星级() <= highest && !s.位置名称().isEmpty()) return;
   _切换星级(std::min(5, highest));
 }
 
@@ -386,9 +384,7 @@ void GoldenSectionModule::_切换星级(int 星级) {
   }
   TrendAnalysisModule::_切换星级(星级);
   _重置黄金状态();
-  if (auto it = 控件().星级按钮列表.find(星级); it != 控件().星级按钮列表.end() && it->second) {
-    it->second->setChecked(true);
-  }
+  顶部控制区().勾选星级按钮(星级);
   _同步黄金星级显示();
   _刷新黄金大底注数();
   _同步黄金默认搜索注数();
@@ -400,11 +396,11 @@ bool GoldenSectionModule::_确保黄金出图位置() {
     update_status(QStringLiteral("当前彩种暂不支持黄金分割"));
     return false;
   }
-  const 趋势页面状态& s = 状态();
-  if (s.当前星级 < 2 || s.当前星级 > highest || s.当前位置名称.isEmpty()) {
+  const 趋势页面选择& s = 选择();
+  if (s.星级() < 2 || s.星级() > highest || s.位置名称().isEmpty()) {
     _切换星级(std::min(5, highest));
   }
-  if (状态().当前位置名称.isEmpty()) {
+  if (s.位置名称().isEmpty()) {
     update_status(QStringLiteral("请先选择二星到五星的位置"));
     return false;
   }
@@ -422,7 +418,7 @@ void GoldenSectionModule::_重置黄金状态() {
 void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
   TrendAnalysisModule::update_data(context);
   // A lottery with fewer digits reset the trend selection: the split goes too.
-  if (状态().当前位置名称.isEmpty() && !m_分割.为空()) _重置黄金状态();
+  if (选择().位置名称().isEmpty() && !m_分割.为空()) _重置黄金状态();
   同步黄金页面外观();
 }
 
@@ -514,10 +510,10 @@ void GoldenSectionModule::_作废黄金自动优选任务() { worker_thread.取�
 void GoldenSectionModule::_启动黄金自动优选任务(黄金出图请求 请求) {
   // The draws are read and the starts scored in the background; the split
   // follows on the GUI thread unless the selection moved on meanwhile.
-  const QString code = 状态().当前彩种代码;
-  const int rollback = std::max(0, 状态().当前退期期数);
-  const std::vector<int> positions = 状态().当前位置索引列表;
-  const int star = 状态().当前星级;
+  const QString code = 彩种代码();
+  const int rollback = std::max(0, 当前退期期数());
+  const std::vector<int> positions = 选择().位置索引列表();
+  const int star = 选择().星级();
   auto service = 数据服务();
   黄金开奖读取函数 read = [service, code,
                            rollback](int count) -> std::optional<std::vector<开奖数据行>> {
@@ -531,8 +527,7 @@ void GoldenSectionModule::_启动黄金自动优选任务(黄金出图请求 请
   };
   const auto request = std::make_shared<const 黄金出图请求>(std::move(请求));
   auto apply = [this, request, code, positions, star](const 黄金自动优选结果& result) {
-    if (状态().当前彩种代码 != code || 状态().当前位置索引列表 != positions ||
-        状态().当前星级 != star) {
+    if (彩种代码() != code || 选择().位置索引列表() != positions || 选择().星级() != star) {
       return;
     }
     m_起点.应用自动优选(result);
@@ -582,12 +577,8 @@ void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结�
   }
   _退出画布单图聚焦();
   m_分割 = 结果;
-  趋势页面状态& s = 状态();
-  s.清空模式字段();
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = 趋势出图方式文字(趋势出图方式::黄金分割);
-  s.选择.同屏位置列表.clear();
-  s.当前图表口径映射.reset();
+  选择().开始输出(趋势出图方式文字(趋势出图方式::黄金分割));
+  出图结果().清空图表口径映射();
 
   long long lo = -1;
   long long hi = -1;
@@ -613,21 +604,16 @@ void GoldenSectionModule::_设置黄金分割出图状态(const 黄金分割结�
 }
 
 bool GoldenSectionModule::黄金图表已显示() const {
-  return 状态().选择.出图方式() == 趋势出图方式::黄金分割 && !m_分割.号码包映射.empty();
+  return 选择().输出().出图方式() == 趋势出图方式::黄金分割 && !m_分割.号码包映射.empty();
 }
 
 void GoldenSectionModule::_清空黄金分割出图状态() {
   m_分割 = {};
-  趋势页面状态& s = 状态();
-  if (s.选择.出图方式() != 趋势出图方式::黄金分割) return;
-  s.选择.趋势类型.clear();
-  s.选择.操作区已选择 = false;
-  s.当前图表口径映射.reset();
-  s.当前K线组.reset();
-  s.当前理论周期映射.clear();
-  s.当前单式注数映射.clear();
-  s.当前推荐图表标签.reset();
-  if (NumberKLineGridChart* canvas = 控件().宫格图) canvas->清除图表聚焦();
+  if (选择().输出().出图方式() != 趋势出图方式::黄金分割) return;
+  选择().设置趋势类型(QString());
+  选择().设置操作区已选择(false);
+  出图结果().清空图表();
+  if (NumberKLineGridChart* canvas = 画布()) canvas->清除图表聚焦();
   显示画布(false);
   _刷新K线周期信息栏();
 }
@@ -658,7 +644,7 @@ void GoldenSectionModule::填充黄金快照(趋势刷新快照& 快照) const {
 
 long long GoldenSectionModule::_当前有效注数(const VelquaAI图表标签& 标签) const {
   const QString text = 图表标签文本(标签);
-  for (const auto& [label, bets] : 状态().当前单式注数映射) {
+  for (const auto& [label, bets] : 出图结果().单式注数映射()) {
     if (图表标签文本(label) == text) return std::max(0LL, bets);
   }
   if (黄金图表已显示()) return m_分割.总注数;
@@ -707,8 +693,8 @@ long long GoldenSectionModule::_获取黄金分割起点范围() const {
 
 黄金起点场景 GoldenSectionModule::当前起点场景(long long 范围) const {
   黄金起点场景 scene;
-  scene.星级 = 状态().当前星级;
-  scene.位置名称 = 状态().当前位置名称;
+  scene.星级 = 选择().星级();
+  scene.位置名称 = 选择().位置名称();
   scene.规则 = m_规则;
   scene.大底来源名称 = m_大底来源;
   scene.范围 = 范围;
@@ -853,10 +839,10 @@ void GoldenSectionModule::_启动黄金搜索大底任务(bool 使用胆码) {
     }
   }
   worker.数据服务 = 数据服务();
-  worker.彩种代码 = 状态().当前彩种代码;
-  worker.位置索引列表 = 状态().当前位置索引列表;
+  worker.彩种代码 = 彩种代码();
+  worker.位置索引列表 = 选择().位置索引列表();
   worker.热度期数 = _获取期数();
-  worker.退期期数 = std::max(0, 状态().当前退期期数);
+  worker.退期期数 = std::max(0, 当前退期期数());
   worker.任务编号 = ++m_搜索任务编号;
   const long long number = worker.任务编号;
   const QString kind = 黄金大底类型文本(worker.类型);
@@ -935,16 +921,16 @@ bool GoldenSectionModule::接收画布黄金分割数据(const 画布黄金分�
         QStringLiteral("当前彩种最多支持%1星，不能接收%2星画布数据").arg(highest).arg(star));
     return false;
   }
-  if (状态().当前星级 != star) _切换星级(star);
+  if (选择().星级() != star) _切换星级(star);
   if (static_cast<int>(indexes.size()) == star) {
     const QString name = 数据包.位置名称.trimmed();
-    趋势页面状态& s = 状态();
+    趋势页面选择& s = 选择();
     if (!name.isEmpty()) {
-      s.当前位置名称 = name;
-      s.默认位置名称 = name;
+      s.设置位置名称(name);
+      s.设置默认位置名称(name);
     }
-    s.当前位置索引列表 = indexes;
-    s.当前星级 = star;
+    s.设置位置索引列表(indexes);
+    s.设置星级(star);
     if (!name.isEmpty()) _恢复单位置选择(name);
   } else {
     _切换星级(star);

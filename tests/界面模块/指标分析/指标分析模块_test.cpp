@@ -10,6 +10,7 @@
 #include "界面模块/指标分析/选项卡/独胆选项卡.h"
 #include "界面模块/指标分析/选项卡/趋势输入选项卡组.h"
 #include "界面模块/指标分析/页面/趋势周期信息标签.h"
+#include "界面模块/指标分析/页面/趋势工具条测试操作.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
@@ -105,10 +106,10 @@ class 趋势页 : public ::testing::Test {
   }
   void TearDown() override { page->cleanup(); }
 
-  趋势页面状态& s() { return page->状态(); }
+  趋势页面选择& s() { return page->选择(); }
+  const 趋势出图结果& r() { return page->出图结果(); }
   const QStringList& warnings() const { return dialogs->警告; }
-  趋势页面控件& w() { return page->控件(); }
-  void 点击位置(const QString& name) { 点击位置列表项(w().位置列表控件, name); }
+  void 点击位置(const QString& name) { 点击位置列表项(page->顶部控制区().位置列表(), name); }
   QStringList 网格文本(QGridLayout* grid) {
     QStringList out;
     for (int i = 0; i < grid->count(); ++i) {
@@ -118,7 +119,8 @@ class 趋势页 : public ::testing::Test {
   }
   // The width of the operation button of that text, -1 when there is none.
   int 按钮宽度(const QString& text) {
-    for (QGridLayout* grid : {w().常用按钮网格, w().形态按钮网格}) {
+    for (QGridLayout* grid :
+         {page->顶部控制区().常用按钮网格(), page->顶部控制区().形态按钮网格()}) {
       for (int i = 0; i < grid->count(); ++i) {
         auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget());
         if (b != nullptr && b->text() == text) return b->width();
@@ -127,7 +129,8 @@ class 趋势页 : public ::testing::Test {
     return -1;
   }
   void 点击操作(const QString& text) {
-    for (QGridLayout* grid : {w().常用按钮网格, w().形态按钮网格}) {
+    for (QGridLayout* grid :
+         {page->顶部控制区().常用按钮网格(), page->顶部控制区().形态按钮网格()}) {
       for (int i = 0; i < grid->count(); ++i) {
         auto* b = qobject_cast<QPushButton*>(grid->itemAt(i)->widget());
         if (b != nullptr && b->text() == text) {
@@ -142,9 +145,9 @@ class 趋势页 : public ::testing::Test {
   void 出一张真实图() {
     store.写入("trx_ffc", 生成开奖号码(2000, 5));
     page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
-    w().星级按钮列表[1]->click();
+    page->顶部控制区().星级按钮(1)->click();
     点击操作("大");
-    ASSERT_TRUE(s().有图表());
+    ASSERT_TRUE(r().有图表());
   }
   // Background mode over a scripted computation.
   void 后台(
@@ -165,43 +168,43 @@ class 趋势页 : public ::testing::Test {
 };
 
 TEST_F(趋势页, 打开时没有星级且星级点击填满网格和位置) {
-  EXPECT_EQ(s().当前星级, 0);
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
-  EXPECT_FALSE(w().查看推荐依据按钮->isEnabled());
+  EXPECT_EQ(s().星级(), 0);
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->摘要检查().推荐依据按钮()->isEnabled());
   EXPECT_FALSE(page->status_label()->isVisibleTo(page.get()));
-  EXPECT_EQ(w().位置列表控件->count(), 0);
-  EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
-  EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
+  EXPECT_EQ(page->顶部控制区().位置列表()->count(), 0);
+  EXPECT_TRUE(网格文本(page->顶部控制区().常用按钮网格()).isEmpty());
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
 
-  w().星级按钮列表[2]->click();
-  EXPECT_EQ(网格文本(w().常用按钮网格),
+  page->顶部控制区().星级按钮(2)->click();
+  EXPECT_EQ(网格文本(page->顶部控制区().常用按钮网格()),
             (QStringList{"和值大小", "和值单双", "和值012路", "和尾大小", "和尾012路", "和尾号码",
                          "和尾质合", "跨度", "跨度012路", "大小比", "单双比", "质合比", "阴阳比",
                          "曲直比", "连号形态"}));
   // Widths by character count.
   EXPECT_EQ(按钮宽度("和值大小"), 66);
-  EXPECT_EQ(网格文本(w().形态按钮网格).size(), 24);
-  ASSERT_EQ(w().位置列表控件->count(), 10);
-  EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1}));
-  EXPECT_EQ(s().当前星级, 2);
-  EXPECT_FALSE(s().选择.操作区已选择);
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+  EXPECT_EQ(网格文本(page->顶部控制区().形态按钮网格()).size(), 24);
+  ASSERT_EQ(page->顶部控制区().位置列表()->count(), 10);
+  EXPECT_EQ(s().位置名称(), "万千");
+  EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(s().星级(), 2);
+  EXPECT_FALSE(s().操作区已选择());
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
 
   // Star 1: the first tab reads 形态, the 形态 and 胆拖 tabs are hidden.
   page->顶部控制区().分析选项卡()->setCurrentIndex(page->顶部控制区().分析选项卡索引("胆拖"));
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   EXPECT_EQ(page->顶部控制区().分析选项卡()->tabText(0), "形态");
   EXPECT_FALSE(
       page->顶部控制区().分析选项卡()->isTabVisible(page->顶部控制区().分析选项卡索引("形态")));
   EXPECT_FALSE(
       page->顶部控制区().分析选项卡()->isTabVisible(page->顶部控制区().分析选项卡索引("胆拖")));
   EXPECT_EQ(page->顶部控制区().分析选项卡()->currentIndex(), 0);
-  const QStringList one = 网格文本(w().常用按钮网格);
+  const QStringList one = 网格文本(page->顶部控制区().常用按钮网格());
   EXPECT_EQ(one.size(), 12);
   EXPECT_EQ(one.mid(10), (QStringList{"全位置同屏", "全形态同屏"}));
   // Two rows, column by column; widths by character count.
-  auto* grid = w().常用按钮网格;
+  auto* grid = page->顶部控制区().常用按钮网格();
   int row = -1, column = -1, span = 0;
   grid->getItemPosition(3, &row, &column, &span, &span);
   EXPECT_EQ(row, 1);
@@ -254,15 +257,15 @@ TEST(趋势位置, 名称和索引互换) {
 }
 
 TEST_F(趋势页, 不支持的入口被拒绝且选择不变) {
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   page->输入选项卡()->选择操作区项目("和值大小");
-  EXPECT_FALSE(s().选择.操作区已选择);
+  EXPECT_FALSE(s().操作区已选择());
   EXPECT_EQ(statuses.last(), "当前星级不支持这个趋势入口，请切换到二星及以上再使用。");
   EXPECT_EQ(warnings().size(), 1);
-  w().星级按钮列表[5]->click();
+  page->顶部控制区().星级按钮(5)->click();
   page->输入选项卡()->选择操作区项目("全位置同屏");
   EXPECT_EQ(statuses.last(), "全位置同屏只支持一星到四星形态");
-  EXPECT_FALSE(s().选择.操作区已选择);
+  EXPECT_FALSE(s().操作区已选择());
 }
 
 // Same-screen entries over a scripted computation that records snapshots.
@@ -272,43 +275,43 @@ TEST_F(趋势页, 全位置同屏按彩种位数取位置并保留显示名称) 
         计算.记(snap);
         return 小结果(snap);
       });
-  w().星级按钮列表[2]->click();
+  page->顶部控制区().星级按钮(2)->click();
   点击操作("龙");
   ASSERT_EQ(计算.数量(), 1u);
   page->输入选项卡()->选择操作区项目("全位置同屏");
   page->输入选项卡()->选择操作区项目("全位置同屏");
-  EXPECT_EQ(s().选择.趋势类型, "龙全位置同屏");
-  EXPECT_EQ(s().当前位置名称, "二星全位置");
-  EXPECT_EQ(s().选择.同屏位置列表.size(), 10u);
-  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
+  EXPECT_EQ(s().输出().趋势类型, "龙全位置同屏");
+  EXPECT_EQ(s().位置名称(), "二星全位置");
+  EXPECT_EQ(s().输出().同屏位置列表.size(), 10u);
+  EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(page->顶部控制区().位置列表()->selectedItems().size(), 10);
 
   // A three-digit lottery: stars above 3 hide; 全位置同屏 at star 2 gives 3 charts.
   page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
-  EXPECT_FALSE(w().星级按钮列表[4]->isVisibleTo(page.get()));
-  EXPECT_FALSE(w().星级按钮列表[5]->isVisibleTo(page.get()));
-  w().星级按钮列表[2]->click();
+  EXPECT_FALSE(page->顶部控制区().星级按钮(4)->isVisibleTo(page.get()));
+  EXPECT_FALSE(page->顶部控制区().星级按钮(5)->isVisibleTo(page.get()));
+  page->顶部控制区().星级按钮(2)->click();
   page->输入选项卡()->选择操作区项目("全位置同屏");
-  ASSERT_EQ(s().选择.同屏位置列表.size(), 3u);
-  EXPECT_EQ(s().选择.同屏位置列表[2].位置名称, "千百");
-  EXPECT_EQ(s().选择.趋势类型, "大大全位置同屏");
+  ASSERT_EQ(s().输出().同屏位置列表.size(), 3u);
+  EXPECT_EQ(s().输出().同屏位置列表[2].位置名称, "千百");
+  EXPECT_EQ(s().输出().趋势类型, "大大全位置同屏");
   // After an all-positions view at star 1 or 2 an operation returns to one position.
   点击操作("和值大小");
-  EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_TRUE(s().选择.同屏位置列表.empty());
+  EXPECT_EQ(s().位置名称(), "万千");
+  EXPECT_TRUE(s().输出().同屏位置列表.empty());
 }
 
 TEST_F(趋势页, 五星切换到三位彩种时清空星级位置和操作) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap); });
-  w().星级按钮列表[5]->click();
+  page->顶部控制区().星级按钮(5)->click();
   点击操作("豹子");
-  EXPECT_TRUE(s().选择.操作区已选择);
+  EXPECT_TRUE(s().操作区已选择());
   page->update_data({.lottery_type = "pl3", .lottery_name = "排列三"});
-  EXPECT_EQ(s().当前星级, 0);
-  EXPECT_TRUE(s().当前位置名称.isEmpty());
-  EXPECT_FALSE(s().选择.操作区已选择);
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
+  EXPECT_EQ(s().星级(), 0);
+  EXPECT_TRUE(s().位置名称().isEmpty());
+  EXPECT_FALSE(s().操作区已选择());
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
 }
 
 // The real engine over 10000 draws, computed on the test's thread.
@@ -316,17 +319,17 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   store.写入("trx_ffc", 生成开奖号码(10000, 5));
   page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
   ASSERT_FALSE(page->数据生成().后台模式());
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  ASSERT_TRUE(s().有图表());
-  EXPECT_TRUE(w().宫格图->isVisibleTo(page.get()));
-  EXPECT_EQ(s().当前K线组->size(), 1u);
+  ASSERT_TRUE(r().有图表());
+  EXPECT_TRUE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_EQ(r().K线组()->size(), 1u);
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩万位大已生成，当前1图"));
-  ASSERT_TRUE(s().当前VelquaAI推荐结果);
-  EXPECT_TRUE(w().查看推荐依据按钮->isEnabled());
-  EXPECT_EQ(w().趋势数据摘要标签->text(), s().当前VelquaAI推荐结果->生成摘要文本());
-  EXPECT_TRUE(w().K线周期信息标签->text().contains("理论周期"));
-  EXPECT_TRUE(w().K线周期信息标签->text().contains("/10000"));
+  ASSERT_TRUE(r().推荐结果());
+  EXPECT_TRUE(page->摘要检查().推荐依据按钮()->isEnabled());
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), r().推荐结果()->生成摘要文本());
+  EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("理论周期"));
+  EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("/10000"));
   // The real prediction was registered for this play.
   const auto records = 获取全局VelquaAI预测成绩档案().读取预测记录列表(50);
   EXPECT_TRUE(std::ranges::any_of(records, [&](const VelquaAI预测记录& r) {
@@ -336,15 +339,15 @@ TEST_F(趋势页, 真实数据同步出图后显示推荐且依据按钮调用�
   int opened = 0;
   dialogs->推荐详情 = [&](QWidget* parent, const VelquaAI推荐结果& shown) {
     EXPECT_EQ(parent, page.get());
-    EXPECT_EQ(shown, *s().当前VelquaAI推荐结果);
+    EXPECT_EQ(shown, *r().推荐结果());
     ++opened;
   };
-  w().查看推荐依据按钮->click();
+  page->摘要检查().推荐依据按钮()->click();
   EXPECT_EQ(opened, 1);
 
   // A position click redraws the same classification there.
   点击位置("千位");
-  EXPECT_EQ(s().选择.分类名称, "大");
+  EXPECT_EQ(s().输出().分类名称, "大");
   EXPECT_TRUE(statuses.last().startsWith("波场分分彩千位"));
 }
 
@@ -364,7 +367,7 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
   page->输入选项卡()->请求刷新();  // waits in the debounce
   ASSERT_TRUE(page->数据生成().防抖中());
-  const auto before = s().当前VelquaAI推荐结果;
+  const auto before = r().推荐结果();
   QStringList shown;
   VelquaAI权重设置依赖 deps;
   deps.当前页面 = [this] { return static_cast<QWidget*>(page.get()); };
@@ -373,10 +376,10 @@ TEST_F(趋势页, 权重设置保存后经页面接口重新计算且预览用�
   EXPECT_EQ(shown, QStringList{"VelquaAI推荐设置已更新，当前推荐已重新计算"});
   // The back-test reruns off the GUI thread: nothing is there before the
   // event loop delivers it.
-  EXPECT_FALSE(s().当前VelquaAI推荐结果);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s().当前VelquaAI推荐结果 != nullptr; }, 30000));
-  EXPECT_NE(s().当前VelquaAI推荐结果, before);
-  EXPECT_EQ(w().趋势数据摘要标签->text(), s().当前VelquaAI推荐结果->生成摘要文本());
+  EXPECT_FALSE(r().推荐结果());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return r().推荐结果() != nullptr; }, 30000));
+  EXPECT_NE(r().推荐结果(), before);
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), r().推荐结果()->生成摘要文本());
   EXPECT_FALSE(page->数据生成().防抖中());
   EXPECT_FALSE(page->数据生成().有待执行快照());
   EXPECT_EQ(计算.数量(), 0u);
@@ -388,7 +391,7 @@ TEST_F(趋势页, 快照带权重设置签名且权重变化改变刷新缓存�
         计算.记(snap);
         return 小结果(snap);
       });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   // The snapshot the next refresh of the same choice computes from.
   const auto snapshot = [this] {
     点击操作("大");
@@ -454,18 +457,18 @@ TEST_F(趋势页, 新开奖后复式统计延迟九百毫秒且只跑最新一�
 }
 
 TEST_F(趋势页, 没有推荐时打开详情给出警告) {
-  QTest::mouseClick(w().趋势数据摘要标签, Qt::LeftButton);
+  QTest::mouseClick(page->摘要检查().摘要标签(), Qt::LeftButton);
   EXPECT_EQ(warnings(), (QStringList{"请先选择星级、位置和走势，生成推荐图后再查看详情。"}));
 }
 
 TEST_F(趋势页, 防抖内三次选择只计算最后一次) {
   后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   点击操作("小");
   点击操作("单");
   EXPECT_EQ(statuses.last(), "已记录最新玩法，正在准备生成趋势图...");
-  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   ASSERT_EQ(计算.数量(), 1u);
   EXPECT_EQ(计算.第(0).选择.趋势类型, "单");
   EXPECT_EQ(计算.第(0).任务编号, 1);
@@ -485,19 +488,19 @@ TEST_F(趋势页, 运行中的新选择取消旧计算且只保留最后一个�
     }
     return 小结果(snap);
   });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 1; }));
   点击操作("小");
   EXPECT_EQ(statuses.last(), "趋势图正在后台生成，已取消旧计算，正在切换到最新操作...");
   点击操作("单");
-  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   EXPECT_EQ(cancelled, 1);
   ASSERT_EQ(计算.数量(), 2u);
   EXPECT_EQ(计算.第(1).选择.趋势类型, "单");
   EXPECT_EQ(计算.第(1).任务编号, 2);
   EXPECT_EQ(page->数据生成().任务编号(), 2);
-  EXPECT_EQ(s().选择.趋势类型, "单");
+  EXPECT_EQ(s().输出().趋势类型, "单");
 }
 
 TEST_F(趋势页, 快速结果先用后由完整结果替换) {
@@ -509,15 +512,15 @@ TEST_F(趋势页, 快速结果先用后由完整结果替换) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 小结果(snap, 20);
   });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   page->输入选项卡()->请求刷新();  // no selection yet: nothing computed
   EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
-  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
-  EXPECT_EQ(s().当前K线组->begin()->second.size(), 10u);
+  ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
+  EXPECT_EQ(r().K线组()->begin()->second.size(), 10u);
   EXPECT_TRUE(statuses.last().endsWith("，VelquaAI历史融合后台补齐中"));
   release = true;
-  ASSERT_TRUE(wait_until([&] { return s().当前K线组->begin()->second.size() == 20u; }));
+  ASSERT_TRUE(wait_until([&] { return r().K线组()->begin()->second.size() == 20u; }));
   EXPECT_FALSE(statuses.last().endsWith("，VelquaAI历史融合后台补齐中"));
 }
 
@@ -527,16 +530,16 @@ TEST_F(趋势页, 失败保留旧图并在摘要栏说明) {
     if (fail) throw std::runtime_error("boom");
     return 小结果(snap);
   });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
-  const auto before = s().当前K线组;
+  ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
+  const auto before = r().K线组();
   fail = true;
   page->输入选项卡()->请求刷新();
   const QString text = "趋势图生成失败，请调整条件后重试；详细原因已写入运行日志";
   ASSERT_TRUE(wait_until([&] { return statuses.last() == text; }));
-  EXPECT_EQ(s().当前K线组, before);
-  EXPECT_EQ(w().趋势数据摘要标签->text(), text);
+  EXPECT_EQ(r().K线组(), before);
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), text);
 }
 
 TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
@@ -557,94 +560,94 @@ TEST_F(趋势页, 退期结果显示复盘前缀而错误结果恢复退期) {
         r.推荐结果 = rec;
         return r;
       });
-  auto& bar = page->K线周期工具条();
-  w().星级按钮列表[1]->click();
+  const auto& bar = page->K线周期工具条();
+  page->顶部控制区().星级按钮(1)->click();
   // Before any trend: only recorded, the first selection draws there.
-  bar.退期输入->setText("3");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("3");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(statuses.last(), "已记录退期期数，选择走势后将按该历史节点出图");
   EXPECT_EQ(计算.数量(), 0u);
   点击操作("大");
   ASSERT_EQ(计算.数量(), 1u);
   EXPECT_EQ(计算.第(0).退期期数, 3);
-  EXPECT_EQ(s().已应用退期期数, 3);
+  EXPECT_EQ(page->K线周期工具条().已应用退期期数(), 3);
   EXPECT_TRUE(statuses.last().contains("，已退 3 期"));
-  EXPECT_TRUE(w().趋势数据摘要标签->text().startsWith("【历史复盘：截止 "));
-  EXPECT_TRUE(w().趋势数据摘要标签->text().contains("已退 3 期】 "));
-  EXPECT_TRUE(w().K线周期信息标签->text().contains("复盘退期"));
-  EXPECT_TRUE(bar.退期归零按钮->isEnabled());
+  EXPECT_TRUE(page->摘要检查().摘要标签()->text().startsWith("【历史复盘：截止 "));
+  EXPECT_TRUE(page->摘要检查().摘要标签()->text().contains("已退 3 期】 "));
+  EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("复盘退期"));
+  EXPECT_TRUE(周期条控件(*page, "退期归零按钮")->isEnabled());
 
   // One step back: recomputed at 4 and confirmed by the result.
-  bar.退期后退按钮->click();
+  周期条控件(*page, "退期后退按钮")->click();
   ASSERT_EQ(计算.数量(), 2u);
   EXPECT_EQ(计算.第(1).退期期数, 4);
-  EXPECT_EQ(bar.已应用退期期数, 4);
+  EXPECT_EQ(bar.已应用退期期数(), 4);
   // The same roll-back again only re-syncs.
-  bar.退期输入->setText("4");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("4");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(计算.数量(), 2u);
 
   // Too deep: the error result puts the field back on the last applied value.
-  const auto kept = s().当前K线组;
-  bar.退期输入->setText("20");
-  bar.退期定位按钮->click();
+  const auto kept = r().K线组();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("20");
+  周期条控件(*page, "退期定位按钮")->click();
   ASSERT_EQ(计算.数量(), 3u);
   EXPECT_EQ(计算.第(2).退期期数, 20);
-  EXPECT_EQ(bar.当前退期期数, 4);
-  EXPECT_EQ(s().当前退期期数, 4);
-  EXPECT_EQ(bar.退期输入->text(), "4");
+  EXPECT_EQ(bar.当前退期期数(), 4);
+  EXPECT_EQ(page->K线周期工具条().当前退期期数(), 4);
+  EXPECT_EQ(周期条控件<QLineEdit>(*page, "退期输入")->text(), "4");
   EXPECT_EQ(statuses.last(), "退期 20 期后可用历史数据不足，请减少退期期数");
-  EXPECT_EQ(s().当前K线组, kept);
+  EXPECT_EQ(r().K线组(), kept);
 
-  bar.退期输入->setText("x");
-  bar.退期定位按钮->click();
+  周期条控件<QLineEdit>(*page, "退期输入")->setText("x");
+  周期条控件(*page, "退期定位按钮")->click();
   EXPECT_EQ(statuses.last(), "退期期数请输入 0 到 9999 之间的整数");
-  EXPECT_EQ(bar.退期输入->text(), "4");
-  bar.退期归零按钮->click();
+  EXPECT_EQ(周期条控件<QLineEdit>(*page, "退期输入")->text(), "4");
+  周期条控件(*page, "退期归零按钮")->click();
   ASSERT_EQ(计算.数量(), 4u);
   EXPECT_EQ(计算.第(3).退期期数, 0);
-  EXPECT_FALSE(bar.退期归零按钮->isEnabled());
+  EXPECT_FALSE(周期条控件(*page, "退期归零按钮")->isEnabled());
 }
 
 TEST_F(趋势页, K线周期只重聚合画布而不启动刷新) {
   后台([](const 趋势刷新快照& snap, const 取消令牌&, const 趋势刷新回调&) { return 小结果(snap); });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  ASSERT_TRUE(wait_until([&] { return s().有图表(); }));
+  ASSERT_TRUE(wait_until([&] { return r().有图表(); }));
   const long long task = page->数据生成().任务编号();
-  const auto group = s().当前K线组;
-  auto& bar = page->K线周期工具条();
-  bar.K线周期按钮列表.at(3)->click();
-  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 3);
-  EXPECT_EQ(s().K线聚合期数, 3);
+  const auto group = r().K线组();
+  const auto& bar = page->K线周期工具条();
+  周期预设按钮(*page, 3)->click();
+  EXPECT_EQ(page->画布()->状态().K线聚合期数, 3);
+  EXPECT_EQ(page->K线周期工具条().K线聚合期数(), 3);
   EXPECT_EQ(statuses.last(), "已切换到3期");
-  EXPECT_TRUE(w().K线周期信息标签->text().contains("3期"));
-  bar.自定义周期输入->setText("7");
-  bar.自定义周期应用按钮->click();
-  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
-  EXPECT_EQ(bar.自定义周期应用按钮->text(), "7期⌄");
-  EXPECT_TRUE(bar.自定义周期应用按钮->isChecked());
-  bar.自定义周期输入->setText("abc");
-  bar.自定义周期应用按钮->click();
+  EXPECT_TRUE(page->摘要检查().周期信息标签()->text().contains("3期"));
+  周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("7");
+  周期条控件(*page, "自定义周期应用按钮")->click();
+  EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
+  EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "7期⌄");
+  EXPECT_TRUE(周期条控件(*page, "自定义周期应用按钮")->isChecked());
+  周期条控件<QLineEdit>(*page, "自定义周期输入")->setText("abc");
+  周期条控件(*page, "自定义周期应用按钮")->click();
   EXPECT_EQ(statuses.last(), "自定义周期请输入正整数");
-  EXPECT_EQ(w().宫格图->状态().K线聚合期数, 7);
+  EXPECT_EQ(page->画布()->状态().K线聚合期数, 7);
   // Nothing was recomputed; the selection and the group stay.
   EXPECT_FALSE(page->数据生成().防抖中());
   EXPECT_EQ(page->数据生成().任务编号(), task);
   EXPECT_EQ(计算.数量(), 1u);
-  EXPECT_EQ(s().当前K线组, group);
+  EXPECT_EQ(r().K线组(), group);
 
   // The omission chart is a display mode too, kept by the next result.
   page->图形模式().遗漏图按钮()->click();
-  EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
+  EXPECT_EQ(趋势图形模式文字(page->画布()->状态().显示模式), "遗漏图");
   page->输入选项卡()->请求刷新();
   ASSERT_TRUE(wait_until([&] { return 计算.数量() == 2 && !page->数据生成().运行中(); }));
-  EXPECT_EQ(趋势图形模式文字(w().宫格图->状态().显示模式), "遗漏图");
+  EXPECT_EQ(趋势图形模式文字(page->画布()->状态().显示模式), "遗漏图");
 
   ASSERT_TRUE(page->重置为新工作页签());
-  EXPECT_EQ(bar.K线聚合期数, 1);
-  EXPECT_EQ(bar.K线周期按钮列表.at(1)->isChecked(), true);
-  EXPECT_EQ(bar.自定义周期应用按钮->text(), "应用");
+  EXPECT_EQ(bar.K线聚合期数(), 1);
+  EXPECT_EQ(周期预设按钮(*page, 1)->isChecked(), true);
+  EXPECT_EQ(周期条控件(*page, "自定义周期应用按钮")->text(), "应用");
   EXPECT_TRUE(page->图形模式().K线图按钮()->isChecked());
   EXPECT_EQ(趋势图形模式文字(page->图形模式().当前图形模式()), "K线图");
 }
@@ -657,37 +660,35 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
         return 小结果(snap);
       });
   auto& tools = page->指标工具条();
-  const auto 按钮 = [&](const char* name) {
-    return tools.指标工具按钮列表.at(QString::fromUtf8(name));
-  };
+  const auto 按钮 = [&](const char* name) { return 指标条按钮(*page, name); };
   按钮("KDJ")->click();
   EXPECT_EQ(statuses.last(), "指标已切换：KDJ");
   EXPECT_EQ(加载趋势K线参数配置().技术副图指标, "KDJ");
-  EXPECT_EQ(tools.当前技术副图指标, "KDJ");
-  EXPECT_EQ(s().K线参数配置, tools.K线参数配置);
-  EXPECT_EQ(w().宫格图->状态().K线参数配置, tools.K线参数配置);
+  EXPECT_EQ(tools.当前技术副图指标(), "KDJ");
+  EXPECT_EQ(page->K线参数配置(), tools.K线参数配置());
+  EXPECT_EQ(page->画布()->状态().K线参数配置, tools.K线参数配置());
   EXPECT_EQ(计算.数量(), 0u);
   // The refresh carries a copy of the toolbar's record.
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   ASSERT_EQ(计算.数量(), 1u);
   ASSERT_TRUE(计算.第(0).K线参数配置);
   EXPECT_EQ(计算.第(0).K线参数配置->副图指标, "KDJ");
 
   // The parameter dialog saves and refreshes the charts.
-  tools.运行参数对话框 = 点击保存设置;
+  tools.设置参数对话框运行器(点击保存设置);
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 2u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数已保存并刷新趋势图："));
   // Accepted but not in the file: reported as a failure, the dialog's
   // record kept for this run.
-  const bool sar = !tools.K线参数配置->SAR.启用;
-  tools.K线参数配置->SAR.启用 = sar;
-  tools.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  const bool sar = !tools.K线参数配置()->SAR.启用;
+  tools.K线参数配置()->SAR.启用 = sar;
+  tools.设置参数对话框运行器([](TrendParameterDialog&) { return true; });
   按钮("参数设置")->click();
   EXPECT_EQ(计算.数量(), 3u);
   EXPECT_TRUE(statuses.last().startsWith("K线参数保存失败，已按本次参数刷新趋势图："));
-  EXPECT_EQ(s().K线参数配置->SAR.启用, sar);
+  EXPECT_EQ(page->K线参数配置()->SAR.启用, sar);
   EXPECT_EQ(计算.第(2).K线参数配置->SAR.启用, sar);
 
   // Another page saved other settings: a new work tab takes them.
@@ -700,9 +701,9 @@ TEST_F(趋势页, 指标按钮保存设置且新页签重置后按钮同步) {
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_TRUE(按钮("RSI")->isChecked());
   EXPECT_FALSE(按钮("KDJ")->isChecked());
-  EXPECT_EQ(*s().K线参数配置, other);
-  EXPECT_EQ(tools.Kronos默认历史期数, 3000);
-  w().星级按钮列表[1]->click();
+  EXPECT_EQ(*page->K线参数配置(), other);
+  EXPECT_EQ(tools.Kronos默认历史期数(), 3000);
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
   ASSERT_EQ(计算.数量(), 4u);
   EXPECT_EQ(计算.第(3).期数, 3000);
@@ -719,12 +720,12 @@ class 黄金分割窗口 : public QWidget, public GoldenSectionOpener {
 TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   store.写入("trx_ffc", 生成开奖号码(300, 5));
   page->update_data({.lottery_type = "trx_ffc", .lottery_name = "波场分分彩"});
-  w().星级按钮列表[2]->click();
+  page->顶部控制区().星级按钮(2)->click();
   点击操作("和值大小");
-  ASSERT_TRUE(s().有图表());
-  const auto& menu = w().宫格图->状态().图表右键菜单回调;
+  ASSERT_TRUE(r().有图表());
+  const auto& menu = page->画布()->状态().图表右键菜单回调;
   ASSERT_TRUE(menu);
-  const auto labels = s().当前K线组->键列表();
+  const auto labels = r().K线组()->键列表();
   ASSERT_FALSE(labels.empty());
   const 图表标签 chart(图表标签文本(labels.front()));
 
@@ -763,7 +764,7 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   menu(QStringLiteral("统计分析"), chart);
   ASSERT_TRUE(page->右键菜单().最近统计分析结果());
   const TrendStatAnalysisResult stat = *page->右键菜单().最近统计分析结果();
-  EXPECT_EQ(stat.sample_count, static_cast<int>(s().当前K线组->查找(labels.front())->size()));
+  EXPECT_EQ(stat.sample_count, static_cast<int>(r().K线组()->查找(labels.front())->size()));
   EXPECT_EQ(stat.unit_count, numbers);
   EXPECT_EQ(stat.total_space, 100);
   EXPECT_TRUE(statuses.last().startsWith("已生成"));
@@ -792,12 +793,12 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   EXPECT_TRUE(shown);
 
   // The complement: one chart, a hit exactly where the source missed.
-  const 彩票K线列表 source = *s().当前K线组->查找(labels.front());
-  const QString trend = s().选择.趋势类型;
+  const 彩票K线列表 source = *r().K线组()->查找(labels.front());
+  const QString trend = s().输出().趋势类型;
   menu(QStringLiteral("反集"), chart);
-  EXPECT_EQ(s().选择.趋势类型, "反集");
-  ASSERT_EQ(s().当前K线组->size(), 1u);
-  const auto* complement = s().当前K线组->查找(VelquaAI图表标签(QStringLiteral("反集")));
+  EXPECT_EQ(s().输出().趋势类型, "反集");
+  ASSERT_EQ(r().K线组()->size(), 1u);
+  const auto* complement = r().K线组()->查找(VelquaAI图表标签(QStringLiteral("反集")));
   ASSERT_NE(complement, nullptr);
   std::map<QString, bool> source_hit;
   for (const 彩票K线& bar : source) source_hit[bar.issue] = bar.value == 0;
@@ -812,9 +813,9 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   // And back to the earlier selection.
   menu(QStringLiteral("反集"), 图表标签(QStringLiteral("反集")));
   EXPECT_EQ(statuses.last(), "已从反集切回原图");
-  EXPECT_EQ(s().选择.趋势类型, trend);
-  EXPECT_FALSE(s().选择.反集图表条件);
-  EXPECT_NE(s().当前K线组->查找(labels.front()), nullptr);
+  EXPECT_EQ(s().输出().趋势类型, trend);
+  EXPECT_FALSE(s().输出().反集图表条件);
+  EXPECT_NE(r().K线组()->查找(labels.front()), nullptr);
 }
 
 TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
@@ -823,10 +824,10 @@ TEST_F(趋势页, 实时开奖刷新跳过防抖并复用上一期回测) {
     r.历史回测结果 = std::make_shared<VelquaAI历史回测结果>();
     return r;
   });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  ASSERT_TRUE(wait_until([&] { return s().当前VelquaAI历史回测结果 != nullptr; }));
-  const auto held = s().当前VelquaAI历史回测结果;
+  ASSERT_TRUE(wait_until([&] { return r().历史回测结果() != nullptr; }));
+  const auto held = r().历史回测结果();
   page->update_data({.lottery_type = "trx_ffc",
                      .reason = 页面刷新原因::实时开奖刷新,
                      .reuse_previous_backtest = true});
@@ -883,8 +884,8 @@ TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
     const bool taken = page->接收计划追号出图数据(payload);
     EXPECT_EQ(statuses.last(), QString::fromUtf8(c.状态)) << c.名称;
     EXPECT_EQ(taken, c.星级 > 0) << c.名称;
-    EXPECT_EQ(s().当前星级, c.星级) << c.名称;
-    EXPECT_EQ(s().当前位置名称, QString::fromUtf8(c.位置)) << c.名称;
+    EXPECT_EQ(s().星级(), c.星级) << c.名称;
+    EXPECT_EQ(s().位置名称(), QString::fromUtf8(c.位置)) << c.名称;
   }
   EXPECT_TRUE(page->property("plan_result_trend_tab").toBool());
   // The spaced number became 123, once.
@@ -909,11 +910,11 @@ TEST_F(趋势页, 按位置胆码最多十组且无胆码的项不占位置) {
   }
   ASSERT_TRUE(page->接收胆组排序出图数据(payload));
   // Repeated index lists count once: five positions, the empty first item skipped.
-  ASSERT_EQ(s().选择.按位置号码集合列表.size(), 5u);
-  EXPECT_EQ(s().选择.按位置号码集合列表[0].位置名称, "万位");
-  EXPECT_EQ(s().选择.按位置号码集合列表[0].胆码列表, (std::vector<int>{3, 7}));
-  EXPECT_EQ(s().选择.按位置号码集合列表[0].标签, "L0");
-  EXPECT_EQ(s().选择.按位置号码集合列表[0].跨度, -1);
+  ASSERT_EQ(s().输出().按位置号码集合列表.size(), 5u);
+  EXPECT_EQ(s().输出().按位置号码集合列表[0].位置名称, "万位");
+  EXPECT_EQ(s().输出().按位置号码集合列表[0].胆码列表, (std::vector<int>{3, 7}));
+  EXPECT_EQ(s().输出().按位置号码集合列表[0].标签, "L0");
+  EXPECT_EQ(s().输出().按位置号码集合列表[0].跨度, -1);
   EXPECT_EQ(statuses.last(), "已从胆组排序打开5图按位置胆码同屏，共5组胆码");
 }
 
@@ -926,35 +927,35 @@ TEST_F(趋势页, 同屏位置只收星级相符且不重复的项) {
   payload.同屏位置列表 = {
       {"", {0, 1}}, {"重复", {0, 1}}, {"越界", {0, 7}}, {"三位", {0, 1, 2}}, {" 十个 ", {3, 4}}};
   ASSERT_TRUE(page->接收胆组排序出图数据(payload));
-  EXPECT_EQ(s().选择.同屏位置列表, (std::vector<同屏位置项>{{"万千", {0, 1}}, {"十个", {3, 4}}}));
+  EXPECT_EQ(s().输出().同屏位置列表, (std::vector<同屏位置项>{{"万千", {0, 1}}, {"十个", {3, 4}}}));
   EXPECT_EQ(statuses.last(), "已从胆组排序打开2图同屏，共1注");
 }
 
 TEST_F(趋势页, 新工作页签重置清空选择和画布) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap); });
-  w().星级按钮列表[3]->click();
+  page->顶部控制区().星级按钮(3)->click();
   点击操作("组六");
-  ASSERT_TRUE(s().有图表());
+  ASSERT_TRUE(r().有图表());
   ASSERT_TRUE(page->重置为新工作页签());
-  EXPECT_EQ(s().当前星级, 0);
-  EXPECT_FALSE(s().有图表());
-  EXPECT_EQ(w().位置列表控件->count(), 0);
+  EXPECT_EQ(s().星级(), 0);
+  EXPECT_FALSE(r().有图表());
+  EXPECT_EQ(page->顶部控制区().位置列表()->count(), 0);
   EXPECT_EQ(page->顶部控制区().星级按钮组()->checkedButton(), nullptr);
-  EXPECT_TRUE(网格文本(w().常用按钮网格).isEmpty());
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
-  EXPECT_EQ(w().趋势数据摘要标签->text(), 趋势摘要检查控制Mixin::默认摘要文本);
-  EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
+  EXPECT_TRUE(网格文本(page->顶部控制区().常用按钮网格()).isEmpty());
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
+  EXPECT_EQ(page->摘要检查().周期信息标签()->text(), "选择走势后显示理论周期、注数和遗漏信息");
 }
 
 TEST_F(趋势页, 周期信息栏转义数据文本) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap); });
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  s().选择.趋势类型 = QStringLiteral("<b>x</b>");
-  page->K线周期工具条().K线周期按钮列表.at(1)->click();
-  const QString text = w().K线周期信息标签->text();
+  s().设置趋势类型(QStringLiteral("<b>x</b>"));
+  周期预设按钮(*page, 1)->click();
+  const QString text = page->摘要检查().周期信息标签()->text();
   EXPECT_TRUE(text.contains("&lt;b&gt;x&lt;/b&gt; 单期 [万位]"));
   EXPECT_FALSE(text.contains("<b>"));
 }
@@ -978,7 +979,7 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
         return 多图结果(snap, charts, 300);
       });
   page->show();
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   for (const 窗口尺寸& size : k窗口尺寸) {
     for (const int n : {1, 10}) {
       SCOPED_TRACE(
@@ -988,7 +989,7 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       点击操作("大");
       page->图形模式().K线图按钮()->click();
       QApplication::processEvents();
-      NumberKLineGridChart* canvas = w().宫格图;
+      NumberKLineGridChart* canvas = page->画布();
       ASSERT_TRUE(canvas->isVisible());
       QFrame* frame = page->findChild<QFrame*>("黑色画布");
       const QRect in_frame(canvas->mapTo(frame, QPoint(0, 0)), canvas->size());
@@ -1025,16 +1026,16 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
                                    const 趋势刷新回调&) { return 小结果(snap, 300); });
   page->resize(k窗口尺寸[1].页面());
   page->show();
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  NumberKLineGridChart* canvas = w().宫格图;
+  NumberKLineGridChart* canvas = page->画布();
   const auto 显示期数 = [&] {
-    return w().K线周期信息标签->完整文本().contains(
+    return page->摘要检查().周期信息标签()->完整文本().contains(
         QStringLiteral("显示期数 %1/300").arg(canvas->_当前显示数量()));
   };
   EXPECT_TRUE(显示期数());
   page->图形模式().遗漏图按钮()->click();
-  EXPECT_TRUE(w().K线周期信息标签->完整文本().contains("显示期数 120/300"));
+  EXPECT_TRUE(page->摘要检查().周期信息标签()->完整文本().contains("显示期数 120/300"));
   page->图形模式().K线图按钮()->click();
   EXPECT_EQ(canvas->_当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
@@ -1046,9 +1047,9 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
   EXPECT_LT(canvas->_当前显示数量(), 300);
   EXPECT_TRUE(显示期数());
 
-  w().星级按钮列表[2]->click();
-  EXPECT_FALSE(s().有图表());
-  EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
+  page->顶部控制区().星级按钮(2)->click();
+  EXPECT_FALSE(r().有图表());
+  EXPECT_EQ(page->摘要检查().周期信息标签()->text(), "选择走势后显示理论周期、注数和遗漏信息");
 }
 
 // At 1280 px and at 1000 px the line ends inside the toolbar: segments that
@@ -1057,9 +1058,9 @@ TEST_F(趋势页, 周期信息栏右端不被截断) {
   page->数据生成().设置计算函数([](long long, const 趋势刷新快照& snap, const 取消令牌&,
                                    const 趋势刷新回调&) { return 小结果(snap, 300); });
   page->show();
-  w().星级按钮列表[1]->click();
+  page->顶部控制区().星级按钮(1)->click();
   点击操作("大");
-  TrendPeriodInfoLabel* label = w().K线周期信息标签;
+  TrendPeriodInfoLabel* label = page->摘要检查().周期信息标签();
   QFrame* bar = page->findChild<QFrame*>("K线周期工具条");
   for (const 窗口尺寸& size : k窗口尺寸) {
     SCOPED_TRACE(size.宽);

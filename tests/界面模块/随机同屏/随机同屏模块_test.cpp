@@ -2,6 +2,7 @@
 
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
+#include "界面模块/指标分析/页面/趋势工具条测试操作.h"
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 #include "界面模块/随机同屏/random_indicator_search_dialog.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,8 +70,8 @@ class 随机同屏页 : public ::testing::Test {
     page->cleanup();
   }
 
-  趋势页面状态& s() { return page->状态(); }
-  趋势页面控件& w() { return page->控件(); }
+  趋势页面选择& s() { return page->选择(); }
+  const 趋势出图结果& 结果() { return page->出图结果(); }
   void 等待空闲() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !page->随机后台任务运行中(); }, 30000));
   }
@@ -88,7 +90,12 @@ class 随机同屏页 : public ::testing::Test {
     ASSERT_NE(page->指标搜索对话框(), nullptr);
     Q_EMIT page->指标搜索对话框()->start_requested(ids, period);
   }
-  void 点星级(int star) { w().星级按钮列表[star]->click(); }
+  // A roll-back typed into the period bar and located.
+  void 退期(int issues) {
+    周期条控件<QLineEdit>(*page, "退期输入")->setText(QString::number(issues));
+    周期条控件(*page, "退期定位按钮")->click();
+  }
+  void 点星级(int star) { page->顶部控制区().星级按钮(star)->click(); }
   void 随机并等待() {
     page->随机按钮()->click();
     等待空闲();
@@ -114,8 +121,8 @@ class 随机同屏页 : public ::testing::Test {
 
 TEST_F(随机同屏页, 新页面的顶部面板和初值) {
   EXPECT_EQ(page->module_name(), "随机同屏");
-  ASSERT_NE(w().趋势顶部参数区, nullptr);
-  EXPECT_EQ(w().趋势顶部参数区->objectName(), "随机同屏顶部参数区");
+  ASSERT_NE(page->顶部控制区().顶部参数区(), nullptr);
+  EXPECT_EQ(page->顶部控制区().顶部参数区()->objectName(), "随机同屏顶部参数区");
   EXPECT_EQ(page->顶部控制区().分析选项卡(), nullptr);
   const std::vector<std::pair<QString, QSize>> panels{{"随机同屏参数面板", {128, 126}},
                                                       {"随机同屏并组提取面板", {154, 126}},
@@ -126,7 +133,7 @@ TEST_F(随机同屏页, 新页面的顶部面板和初值) {
     ASSERT_NE(panel, nullptr) << name.toStdString();
     EXPECT_EQ(panel->size(), size) << name.toStdString();
   }
-  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_EQ(s().星级(), 0);
   EXPECT_EQ(page->注数输入()->value(), 5);
   EXPECT_EQ(page->组数输入()->value(), 10);
   EXPECT_EQ(page->期才换号输入()->value(), 8);
@@ -153,17 +160,17 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
     EXPECT_EQ(numbers.front().size(), 3);
   }
   EXPECT_EQ(r.对象类型, "随机号码包");
-  EXPECT_EQ(s().当前位置名称, "万千百");
-  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
+  EXPECT_EQ(s().位置名称(), "万千百");
+  EXPECT_EQ(s().输出().趋势类型, "随机同屏");
   // The charts came from the snapshot's copy of the random fields.
   EXPECT_EQ(page->_页面选择().随机.号码包映射, r.号码包映射);
-  ASSERT_TRUE(s().当前K线组);
-  EXPECT_EQ(s().当前理论周期映射.size(), 10u);
-  for (const auto& [label, period] : s().当前理论周期映射) EXPECT_DOUBLE_EQ(period, 2.0);
+  ASSERT_TRUE(结果().K线组());
+  EXPECT_EQ(结果().理论周期映射().size(), 10u);
+  for (const auto& [label, period] : 结果().理论周期映射()) EXPECT_DOUBLE_EQ(period, 2.0);
   // The AI scores the charts as the random same-screen play.
-  ASSERT_TRUE(s().当前VelquaAI玩法适配档案数据);
-  EXPECT_EQ(s().当前VelquaAI玩法适配档案数据->玩法类型, "随机同屏");
-  EXPECT_TRUE(w().宫格图->isVisibleTo(page.get()));
+  ASSERT_TRUE(结果().玩法适配档案());
+  EXPECT_EQ(结果().玩法适配档案()->玩法类型, "随机同屏");
+  EXPECT_TRUE(page->画布()->isVisibleTo(page.get()));
   EXPECT_TRUE(std::ranges::any_of(statuses, [](const QString& t) {
     return t.startsWith("随机同屏已生成 10 张，每张 500 注，耗时");
   }));
@@ -180,9 +187,9 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   ASSERT_EQ(two.size(), 10);
   EXPECT_EQ(two.front(), "万千");
   EXPECT_EQ(two.back(), "十个");
-  EXPECT_EQ(w().位置列表控件->selectedItems().size(), 10);
-  EXPECT_EQ(s().当前位置名称, "二星全位置");
-  EXPECT_EQ(s().当前位置索引列表, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(page->顶部控制区().位置列表()->selectedItems().size(), 10);
+  EXPECT_EQ(s().位置名称(), "二星全位置");
+  EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_FALSE(page->组数输入()->isEnabled());
 
   // "图" right after: the merged chart at the group's first position. Count 5
@@ -190,8 +197,8 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   page->并组提取().计数按钮(5)->click();
   page->并组提取().出图按钮()->click();
   EXPECT_EQ(标签列表(page->随机状态().号码包映射), QStringList{"并组提取"});
-  EXPECT_EQ(s().当前位置名称, "万千");
-  EXPECT_EQ(s().选择.号码包对象类型, "并组号码包");
+  EXPECT_EQ(s().位置名称(), "万千");
+  EXPECT_EQ(s().输出().号码包对象类型, "并组号码包");
   EXPECT_FALSE(page->并组提取().号码显示框()->toPlainText().isEmpty());
   // The counts still work on the source group, not on the merged chart.
   EXPECT_EQ(page->并组提取().来源号码包().size(), 10u);
@@ -214,10 +221,9 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
            page->注数输入(), page->组数输入(), page->全位置同屏复选框(), page->随机翻组按钮()[0]}) {
     EXPECT_FALSE(widget->isEnabled());
   }
-  for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
-    EXPECT_FALSE(button->isEnabled());
-  for (auto& [name, button] : page->指标工具条().指标工具按钮列表)
-    EXPECT_FALSE(button->isEnabled());
+  for (const int period : {1, 3, 5}) EXPECT_FALSE(周期预设按钮(*page, period)->isEnabled());
+  EXPECT_FALSE(周期条控件<QLineEdit>(*page, "自定义周期输入")->isEnabled());
+  for (QPushButton* button : 指标条按钮列表(*page)) EXPECT_FALSE(button->isEnabled());
   // A second kind is refused, also from a new draw with automatic re-randomising.
   page->_start_pattern_search_task("110", 100);
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
@@ -230,10 +236,9 @@ TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   等待空闲();
   EXPECT_TRUE(page->随机按钮()->isEnabled());
   EXPECT_TRUE(page->组数输入()->isEnabled());
-  for (auto& [period, button] : page->K线周期工具条().K线周期按钮列表)
-    EXPECT_TRUE(button->isEnabled());
+  for (const int period : {1, 3, 5}) EXPECT_TRUE(周期预设按钮(*page, period)->isEnabled());
   EXPECT_EQ(page->随机状态().对象类型, "V字图");
-  EXPECT_EQ(s().选择.趋势类型, "V字图");
+  EXPECT_EQ(s().输出().趋势类型, "V字图");
 }
 
 TEST_F(随机同屏页, 拒绝文本) {
@@ -248,26 +253,26 @@ TEST_F(随机同屏页, 拒绝文本) {
       {"指标没有条件", [&] { 指标搜索({" "}, 1); }, "请至少勾选一个指标条件"},
       {"V字少于8期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 295;
+         退期(295);
          page->V字图按钮()->click();
        },
        "历史数据不足，暂时无法筛选 V 字图"},
       {"图形少于L期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 290;
+         退期(290);
          图形搜索(QString(12, '1'), 100);
        },
        "历史数据不足，需要最近 12 期才能搜索"},
       {"指标少于140期",
        [&] {
-         page->K线周期工具条().当前退期期数 = 161;
+         退期(161);
          指标搜索({条件ID("K线阳线")}, 1);
        },
        "历史数据不足，暂时无法执行指标搜索"},
   };
   点星级(1);
   for (const Case& c : cases) {
-    page->K线周期工具条().当前退期期数 = 0;
+    退期(0);
     c.act();
     等待空闲();
     EXPECT_TRUE(有状态(c.expected)) << c.name;
@@ -347,19 +352,19 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_EQ(seen->at(1).连续满足期数, 20);
 
   // The period in use again changes nothing; a new one clears the indicator charts.
-  page->K线周期工具条().K线周期按钮列表[1]->click();
+  周期预设按钮(*page, 1)->click();
   EXPECT_EQ(page->随机状态().号码包映射.size(), 3u);
-  page->K线周期工具条().K线周期按钮列表[3]->click();
+  周期预设按钮(*page, 3)->click();
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(有状态("K线周期已从单期切换为3期，原指标搜索结果已清空，请重新搜索。"));
   EXPECT_TRUE(有状态("随机同屏趋势图已清空"));
-  EXPECT_FALSE(w().宫格图->isVisibleTo(page.get()));
-  EXPECT_EQ(s().当前位置名称, "万位");
+  EXPECT_FALSE(page->画布()->isVisibleTo(page.get()));
+  EXPECT_EQ(s().位置名称(), "万位");
 
   // The same switch under plain random charts keeps them.
   page->设置搜索执行函数([](RandomSearchWorker& worker) { return worker.执行(); });
   随机并等待();
-  page->K线周期工具条().K线周期按钮列表[5]->click();
+  周期预设按钮(*page, 5)->click();
   EXPECT_EQ(page->随机状态().号码包映射.size(), 10u);
 
   // Closing the idle dialog forgets it; the next click makes a new one.
@@ -405,7 +410,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   等待空闲();
   EXPECT_EQ(page->随机状态().对象类型, "随机号码包");
   EXPECT_EQ(标签列表(page->随机状态().号码包映射).front(), "随机1");
-  EXPECT_EQ(s().选择.趋势类型, "随机同屏");
+  EXPECT_EQ(s().输出().趋势类型, "随机同屏");
 }
 
 TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
@@ -429,7 +434,7 @@ TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
   EXPECT_TRUE(page->组数输入()->isEnabled());
   EXPECT_EQ(page->注数输入()->value(), 5);
   EXPECT_TRUE(page->开奖更新后自动随机复选框()->isChecked());
-  EXPECT_EQ(s().当前星级, 0);
+  EXPECT_EQ(s().星级(), 0);
 }
 
 }  // namespace 随机同屏模块_test

@@ -50,7 +50,7 @@ class 黄金页面布局 : public ::testing::Test {
     for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
   }
 
-  QWidget* 顶部() const { return page->控件().趋势顶部控制区; }
+  QWidget* 顶部() const { return page->顶部控制区().顶部控制区框(); }
 
   // Every control of the golden panels a user works with.
   std::vector<QWidget*> 黄金控件() const {
@@ -123,7 +123,7 @@ TEST_F(黄金页面布局, 顶部每个控件在最小窗口与常用窗口都�
       if (!child->isVisible()) continue;
       EXPECT_TRUE(child->parentWidget()->rect().contains(child->geometry())) << 名称(child);
     }
-    for (QWidget* child : page->控件().趋势顶部参数区->findChildren<QWidget*>()) {
+    for (QWidget* child : page->顶部控制区().顶部参数区()->findChildren<QWidget*>()) {
       if (!child->isVisible()) continue;
       EXPECT_GE(child->width(), 最小宽度(child)) << 名称(child);
       EXPECT_GE(child->height(), child->minimumSizeHint().height()) << 名称(child);

@@ -33,15 +33,7 @@ QFrame* 趋势参数操作控制Mixin::_创建底部操作栏() {
 
 void 趋势参数操作控制Mixin::_恢复默认() {
   m_config = 获取默认趋势K线参数配置();
-  // The linkage stays quiet while the defaults are shown, and gets its
-  // previous state back however writing ends.
-  struct 暂停联动 {
-    bool& flag;
-    bool previous;
-    ~暂停联动() { flag = previous; }
-  } pause{m_io._正在同步显示联动, m_io._正在同步显示联动};
-  m_io._正在同步显示联动 = true;
-  m_io._写入控件值(m_config);
+  m_io._静默写入控件值(m_config);
 }
 
 bool 趋势参数操作控制Mixin::_保存设置() {

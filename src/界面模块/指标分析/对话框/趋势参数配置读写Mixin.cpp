@@ -181,6 +181,17 @@ void 趋势参数配置读写Mixin::_写入控件值(const 趋势K线参数配�
   写行(w.遗漏图控件列表, 配置.遗漏图.均线列表);
 }
 
+void 趋势参数配置读写Mixin::_静默写入控件值(const 趋势K线参数配置& 配置) {
+  // The linkage gets its previous state back however writing ends.
+  struct 暂停联动 {
+    bool& flag;
+    bool previous;
+    ~暂停联动() { flag = previous; }
+  } pause{m_正在同步显示联动, m_正在同步显示联动};
+  m_正在同步显示联动 = true;
+  _写入控件值(配置);
+}
+
 趋势K线参数配置 趋势参数配置读写Mixin::_读取控件配置() const {
   const auto& w = m_controls;
   const 趋势K线参数配置 slots = 获取默认趋势K线参数配置();
@@ -253,16 +264,16 @@ void 趋势参数配置读写Mixin::选中技术指标(QCheckBox* 选中) {
 }
 
 void 趋势参数配置读写Mixin::_绑定显示联动(QObject* 上下文) {
-  if (_显示联动已绑定) return;
-  _显示联动已绑定 = true;
+  if (m_显示联动已绑定) return;
+  m_显示联动已绑定 = true;
   auto& w = m_controls;
   // Every handler runs under the guard, so its own changes trigger nothing.
   const auto guarded = [this](auto&& action) {
     return [this, action](bool checked) {
-      if (_正在同步显示联动) return;
-      _正在同步显示联动 = true;
+      if (m_正在同步显示联动) return;
+      m_正在同步显示联动 = true;
       action(checked);
-      _正在同步显示联动 = false;
+      m_正在同步显示联动 = false;
     };
   };
   QObject::connect(w.显示MA, &QCheckBox::toggled, 上下文, guarded([this](bool on) {

@@ -11,7 +11,6 @@
 
 #include <QLayout>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -25,14 +24,12 @@ void 放入页(QWidget* 页, QWidget* 部件) {
                                    std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                                    const 趋势输入选项卡页& 页)
     : m_页面(页面), m_数据服务(std::move(数据服务)) {
-  趋势页面控件& w = m_页面.控件();
   m_独胆 = new 独胆选项卡(*this, 页.独胆);
   m_胆拖 = new 胆拖选项卡(*this, 页.胆拖);
   m_复式 = new 复式选项卡(*this, 页.复式);
   放入页(页.独胆, m_独胆);
   放入页(页.胆拖, m_胆拖);
   放入页(页.复式, m_复式);
-  w.数字按钮列表.assign(m_独胆->数字按钮列表().begin(), m_独胆->数字按钮列表().end());
   m_号码输入 = std::make_unique<趋势输入筛选控制>(*this, 页.号码输入框, m_独胆);
   m_号码输入框 = 页.号码输入框;
 }
@@ -70,11 +67,9 @@ void 趋势输入选项卡组::同步点击胆码图选中状态(const 图表标
   m_独胆->同步点击胆码图选中状态(标签.文本());
 }
 
-int 趋势输入选项卡组::当前星级() const { return m_页面.状态().当前星级; }
-std::vector<int> 趋势输入选项卡组::当前位置索引列表() const {
-  return m_页面.状态().当前位置索引列表;
-}
-QString 趋势输入选项卡组::当前位置名称() const { return m_页面.状态().当前位置名称; }
+int 趋势输入选项卡组::当前星级() const { return m_页面.选择().星级(); }
+std::vector<int> 趋势输入选项卡组::当前位置索引列表() const { return m_页面.选择().位置索引列表(); }
+QString 趋势输入选项卡组::当前位置名称() const { return m_页面.选择().位置名称(); }
 int 趋势输入选项卡组::彩种位数() const { return m_页面._获取当前彩种最大星级(); }
 int 趋势输入选项卡组::统计期数() const { return m_页面._获取期数(); }
 bool 趋势输入选项卡组::确保已选位置() { return m_页面._确保趋势出图位置(); }
@@ -82,22 +77,22 @@ void 趋势输入选项卡组::恢复默认单位置() { m_页面._恢复默认�
 void 趋势输入选项卡组::退出画布单图聚焦() { m_页面._退出画布单图聚焦(); }
 
 void 趋势输入选项卡组::设置画布聚焦标签(const QString& 标签) {
-  NumberKLineGridChart* 画布 = m_页面.控件().宫格图;
+  NumberKLineGridChart* 画布 = m_页面.画布();
   if (画布 == nullptr) return;
   bool 是数 = false;
   const long long 数 = 标签.toLongLong(&是数);
   画布->状态().聚焦图表标签 = 是数 ? 图表标签(数) : 图表标签(标签);
 }
 
-趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.状态().选择; }
+趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.选择().输出(); }
 
 void 趋势输入选项卡组::设置选择(const 趋势选择& 选择) {
-  趋势选择& s = m_页面.状态().选择;
-  s = 选择;
-  s.空列表视为未设();
+  趋势选择 output = 选择;
+  output.空列表视为未设();
+  m_页面.选择().设置输出(std::move(output));
 }
 
-void 趋势输入选项卡组::清除图表口径映射() { m_页面.状态().当前图表口径映射.reset(); }
+void 趋势输入选项卡组::清除图表口径映射() { m_页面.出图结果().清空图表口径映射(); }
 
 void 趋势输入选项卡组::显示画布并刷新() {
   m_页面.显示画布(true);
@@ -121,7 +116,7 @@ void 趋势输入选项卡组::读取最新号码(int 条数,
     回调(std::nullopt);
     return;
   }
-  const QString 彩种 = m_页面.状态().当前彩种代码;
+  const QString 彩种 = m_页面.彩种代码();
   auto 服务 = m_数据服务;
   auto 共享回调 = std::make_shared<decltype(回调)>(std::move(回调));
   后台任务::运行(

@@ -78,7 +78,7 @@ QPushButton* 趋势K线周期工具条::_创建退期操作按钮(const QString&
   return button;
 }
 
-QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
+QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLabel* 信息标签) {
   auto* bar = new QFrame;
   bar->setObjectName(QStringLiteral("K线周期工具条"));
   bar->setFixedHeight(48);
@@ -89,32 +89,35 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
   row->setContentsMargins(8, 6, 10, 6);
   row->setSpacing(10);
 
-  K线周期按钮组 = new QButtonGroup(bar);
-  K线周期按钮组->setExclusive(true);
+  m_周期按钮组 = new QButtonGroup(bar);
+  m_周期按钮组->setExclusive(true);
   for (const int period : {1, 3, 5}) {
     QPushButton* button = _创建K线周期按钮(周期名称(period));
-    K线周期按钮组->addButton(button, period);
-    K线周期按钮列表[period] = button;
+    button->setObjectName(QStringLiteral("K线周期按钮%1").arg(period));
+    m_周期按钮组->addButton(button, period);
+    m_周期按钮[period] = button;
     QObject::connect(button, &QPushButton::clicked, bar,
                      [this, period] { _设置K线聚合期数(period); });
     row->addWidget(button);
   }
 
-  自定义周期输入 = new QLineEdit;
-  自定义周期输入->setPlaceholderText(QStringLiteral("自定义"));
-  自定义周期输入->setFixedSize(78, 26);
-  自定义周期输入->setValidator(new QIntValidator(1, 999, 自定义周期输入));
-  自定义周期输入->setStyleSheet(周期输入样式("0 6px"));
-  row->addWidget(自定义周期输入);
+  m_自定义周期输入 = new QLineEdit;
+  m_自定义周期输入->setObjectName(QStringLiteral("自定义周期输入"));
+  m_自定义周期输入->setPlaceholderText(QStringLiteral("自定义"));
+  m_自定义周期输入->setFixedSize(78, 26);
+  m_自定义周期输入->setValidator(new QIntValidator(1, 999, m_自定义周期输入));
+  m_自定义周期输入->setStyleSheet(周期输入样式("0 6px"));
+  row->addWidget(m_自定义周期输入);
 
-  自定义周期应用按钮 = new QPushButton(QStringLiteral("应用"));
-  自定义周期应用按钮->setCheckable(true);
-  自定义周期应用按钮->setFixedSize(64, 26);
-  自定义周期应用按钮->setCursor(Qt::PointingHandCursor);
-  自定义周期应用按钮->setStyleSheet(周期按钮样式());
-  QObject::connect(自定义周期应用按钮, &QPushButton::clicked, bar,
+  m_自定义周期应用按钮 = new QPushButton(QStringLiteral("应用"));
+  m_自定义周期应用按钮->setObjectName(QStringLiteral("自定义周期应用按钮"));
+  m_自定义周期应用按钮->setCheckable(true);
+  m_自定义周期应用按钮->setFixedSize(64, 26);
+  m_自定义周期应用按钮->setCursor(Qt::PointingHandCursor);
+  m_自定义周期应用按钮->setStyleSheet(周期按钮样式());
+  QObject::connect(m_自定义周期应用按钮, &QPushButton::clicked, bar,
                    [this] { _应用自定义K线周期(); });
-  row->addWidget(自定义周期应用按钮);
+  row->addWidget(m_自定义周期应用按钮);
 
   auto* separator = new QFrame;
   separator->setFixedSize(1, 22);
@@ -129,44 +132,49 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
       QStringLiteral("color: %1; background: transparent; font-size: 12px;").arg(主题::次要文本色));
   row->addWidget(label);
 
-  退期后退按钮 = _创建退期操作按钮(QStringLiteral("◀"), 28);
-  退期后退按钮->setToolTip(QStringLiteral("向历史方向后退 1 期"));
-  QObject::connect(退期后退按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(1); });
-  row->addWidget(退期后退按钮);
+  m_退期后退按钮 = _创建退期操作按钮(QStringLiteral("◀"), 28);
+  m_退期后退按钮->setObjectName(QStringLiteral("退期后退按钮"));
+  m_退期后退按钮->setToolTip(QStringLiteral("向历史方向后退 1 期"));
+  QObject::connect(m_退期后退按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(1); });
+  row->addWidget(m_退期后退按钮);
 
-  退期输入 = new QLineEdit(QStringLiteral("0"));
-  退期输入->setAlignment(Qt::AlignCenter);
-  退期输入->setFixedSize(58, 26);
-  退期输入->setValidator(new QIntValidator(0, kMaxRollBack, 退期输入));
-  退期输入->setToolTip(
+  m_退期输入 = new QLineEdit(QStringLiteral("0"));
+  m_退期输入->setObjectName(QStringLiteral("退期输入"));
+  m_退期输入->setAlignment(Qt::AlignCenter);
+  m_退期输入->setFixedSize(58, 26);
+  m_退期输入->setValidator(new QIntValidator(0, kMaxRollBack, m_退期输入));
+  m_退期输入->setToolTip(
       QStringLiteral("输入退期期数：0 表示最新一期，10 表示截掉最新 10 期后重新复盘。"));
-  退期输入->setStyleSheet(周期输入样式("0 4px"));
-  QObject::connect(退期输入, &QLineEdit::returnPressed, bar, [this] { _应用退期期数(); });
-  row->addWidget(退期输入);
+  m_退期输入->setStyleSheet(周期输入样式("0 4px"));
+  QObject::connect(m_退期输入, &QLineEdit::returnPressed, bar, [this] { _应用退期期数(); });
+  row->addWidget(m_退期输入);
 
-  退期前进按钮 = _创建退期操作按钮(QStringLiteral("▶"), 28);
-  退期前进按钮->setToolTip(QStringLiteral("向最新一期方向前进 1 期"));
-  QObject::connect(退期前进按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(-1); });
-  row->addWidget(退期前进按钮);
+  m_退期前进按钮 = _创建退期操作按钮(QStringLiteral("▶"), 28);
+  m_退期前进按钮->setObjectName(QStringLiteral("退期前进按钮"));
+  m_退期前进按钮->setToolTip(QStringLiteral("向最新一期方向前进 1 期"));
+  QObject::connect(m_退期前进按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(-1); });
+  row->addWidget(m_退期前进按钮);
 
-  退期定位按钮 = _创建退期操作按钮(QStringLiteral("定位"), 44);
-  退期定位按钮->setToolTip(QStringLiteral("按输入的退期期数进入历史复盘"));
-  QObject::connect(退期定位按钮, &QPushButton::clicked, bar, [this] { _应用退期期数(); });
-  row->addWidget(退期定位按钮);
+  m_退期定位按钮 = _创建退期操作按钮(QStringLiteral("定位"), 44);
+  m_退期定位按钮->setObjectName(QStringLiteral("退期定位按钮"));
+  m_退期定位按钮->setToolTip(QStringLiteral("按输入的退期期数进入历史复盘"));
+  QObject::connect(m_退期定位按钮, &QPushButton::clicked, bar, [this] { _应用退期期数(); });
+  row->addWidget(m_退期定位按钮);
 
-  退期归零按钮 = _创建退期操作按钮(QStringLiteral("归零"), 44);
-  退期归零按钮->setToolTip(QStringLiteral("退出历史复盘，立即回到最新一期"));
-  QObject::connect(退期归零按钮, &QPushButton::clicked, bar, [this] { _设置退期期数(0); });
-  row->addWidget(退期归零按钮);
+  m_退期归零按钮 = _创建退期操作按钮(QStringLiteral("归零"), 44);
+  m_退期归零按钮->setObjectName(QStringLiteral("退期归零按钮"));
+  m_退期归零按钮->setToolTip(QStringLiteral("退出历史复盘，立即回到最新一期"));
+  QObject::connect(m_退期归零按钮, &QPushButton::clicked, bar, [this] { _设置退期期数(0); });
+  row->addWidget(m_退期归零按钮);
 
   row->addStretch(1);
-  K线周期信息标签 =
-      new TrendPeriodInfoLabel(QStringLiteral("选择走势后显示理论周期、注数和遗漏信息"));
-  K线周期信息标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  K线周期信息标签->setStyleSheet(
-      QStringLiteral("color: %1; background: transparent; border: none; font-size: 12px;")
-          .arg(主题::次要文本色));
-  row->addWidget(K线周期信息标签, 2);
+  if (信息标签 != nullptr) {
+    信息标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    信息标签->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none; font-size: 12px;")
+            .arg(主题::次要文本色));
+    row->addWidget(信息标签, 2);
+  }
 
   _同步K线周期按钮();
   _同步退期控件状态();
@@ -174,23 +182,31 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条() {
 }
 
 void 趋势K线周期工具条::采用新周期(int 原期数) {
-  if (auto* canvas = m_page.K线画布()) canvas->设置K线聚合期数(K线聚合期数);
+  if (auto* canvas = m_page.K线画布()) canvas->设置K线聚合期数(m_聚合期数);
   _同步K线周期按钮();
   m_page._刷新K线周期信息栏();
   m_page.update_status(QStringLiteral("已切换到") + K线周期名称());
-  m_page._处理K线聚合期数变化(原期数, K线聚合期数);
+  m_page._处理K线聚合期数变化(原期数, m_聚合期数);
+}
+
+void 趋势K线周期工具条::设置周期选择可用(bool 可用) {
+  for (const auto& [period, button] : m_周期按钮) {
+    if (button) button->setEnabled(可用);
+  }
+  if (m_自定义周期输入) m_自定义周期输入->setEnabled(可用);
+  if (m_自定义周期应用按钮) m_自定义周期应用按钮->setEnabled(可用);
 }
 
 void 趋势K线周期工具条::_设置K线聚合期数(int 期数) {
-  const int old = std::max(1, K线聚合期数);
-  K线聚合期数 = std::max(1, 期数);
-  if (自定义周期输入) 自定义周期输入->clear();
-  if (自定义周期应用按钮) 自定义周期应用按钮->setText(QStringLiteral("应用"));
+  const int old = std::max(1, m_聚合期数);
+  m_聚合期数 = std::max(1, 期数);
+  if (m_自定义周期输入) m_自定义周期输入->clear();
+  if (m_自定义周期应用按钮) m_自定义周期应用按钮->setText(QStringLiteral("应用"));
   采用新周期(old);
 }
 
 void 趋势K线周期工具条::_应用自定义K线周期() {
-  const QString text = 自定义周期输入 ? 自定义周期输入->text().trimmed() : QString();
+  const QString text = m_自定义周期输入 ? m_自定义周期输入->text().trimmed() : QString();
   if (text.isEmpty()) {
     _同步K线周期按钮();
     return;
@@ -201,33 +217,33 @@ void 趋势K线周期工具条::_应用自定义K线周期() {
     _同步K线周期按钮();
     return;
   }
-  const int old = std::max(1, K线聚合期数);
-  K线聚合期数 = std::max(1, *value);
-  自定义周期输入->clear();
-  if (自定义周期应用按钮) {
-    自定义周期应用按钮->setText(QString::number(K线聚合期数) + QStringLiteral("期⌄"));
+  const int old = std::max(1, m_聚合期数);
+  m_聚合期数 = std::max(1, *value);
+  m_自定义周期输入->clear();
+  if (m_自定义周期应用按钮) {
+    m_自定义周期应用按钮->setText(QString::number(m_聚合期数) + QStringLiteral("期⌄"));
   }
   采用新周期(old);
 }
 
 void 趋势K线周期工具条::_同步K线周期按钮() {
-  const bool preset = K线周期按钮列表.contains(K线聚合期数);
-  if (K线周期按钮组) {
-    K线周期按钮组->setExclusive(false);
-    for (const auto& [period, button] : K线周期按钮列表) {
-      if (button) button->setChecked(period == K线聚合期数);
+  const bool preset = m_周期按钮.contains(m_聚合期数);
+  if (m_周期按钮组) {
+    m_周期按钮组->setExclusive(false);
+    for (const auto& [period, button] : m_周期按钮) {
+      if (button) button->setChecked(period == m_聚合期数);
     }
-    K线周期按钮组->setExclusive(true);
+    m_周期按钮组->setExclusive(true);
   }
-  if (自定义周期应用按钮) {
-    自定义周期应用按钮->setChecked(!preset);
-    自定义周期应用按钮->setText(preset ? QStringLiteral("应用")
-                                       : QString::number(K线聚合期数) + QStringLiteral("期⌄"));
+  if (m_自定义周期应用按钮) {
+    m_自定义周期应用按钮->setChecked(!preset);
+    m_自定义周期应用按钮->setText(preset ? QStringLiteral("应用")
+                                         : QString::number(m_聚合期数) + QStringLiteral("期⌄"));
   }
 }
 
 void 趋势K线周期工具条::_应用退期期数() {
-  const auto value = 周期条读整数(退期输入 ? 退期输入->text() : QString());
+  const auto value = 周期条读整数(m_退期输入 ? m_退期输入->text() : QString());
   if (!value) {
     m_page.update_status(QStringLiteral("退期期数请输入 0 到 9999 之间的整数"));
     _同步退期控件状态();
@@ -236,50 +252,50 @@ void 趋势K线周期工具条::_应用退期期数() {
   _设置退期期数(*value);
 }
 
-void 趋势K线周期工具条::_调整退期期数(int 变化) { _设置退期期数(std::max(0, 当前退期期数) + 变化); }
+void 趋势K线周期工具条::_调整退期期数(int 变化) { _设置退期期数(std::max(0, m_当前退期) + 变化); }
 
 void 趋势K线周期工具条::_设置退期期数(int 退期) {
   const int value = std::clamp(退期, 0, kMaxRollBack);
-  if (value == 当前退期期数) {
+  if (value == m_当前退期) {
     _同步退期控件状态();
     return;
   }
-  当前退期期数 = value;
+  m_当前退期 = value;
   _同步退期控件状态();
   if (m_page._有活动选择()) {
     m_page.update_status(QStringLiteral("正在按退期 %1 期重新计算历史复盘...").arg(value));
     m_page._刷新趋势图();
     return;
   }
-  已应用退期期数 = value;
+  m_已应用退期 = value;
   m_page.update_status(QStringLiteral("已记录退期期数，选择走势后将按该历史节点出图"));
 }
 
 void 趋势K线周期工具条::_同步退期控件状态() {
-  const int value = std::max(0, 当前退期期数);
-  if (退期输入 && 退期输入->text() != QString::number(value)) {
-    退期输入->setText(QString::number(value));
+  const int value = std::max(0, m_当前退期);
+  if (m_退期输入 && m_退期输入->text() != QString::number(value)) {
+    m_退期输入->setText(QString::number(value));
   }
-  if (退期前进按钮) 退期前进按钮->setEnabled(value > 0);
-  if (退期归零按钮) 退期归零按钮->setEnabled(value > 0);
-  if (退期后退按钮) 退期后退按钮->setEnabled(true);
+  if (m_退期前进按钮) m_退期前进按钮->setEnabled(value > 0);
+  if (m_退期归零按钮) m_退期归零按钮->setEnabled(value > 0);
+  if (m_退期后退按钮) m_退期后退按钮->setEnabled(true);
 }
 
 void 趋势K线周期工具条::_确认退期结果(int 退期) {
-  当前退期期数 = 已应用退期期数 = std::clamp(退期, 0, kMaxRollBack);
+  m_当前退期 = m_已应用退期 = std::clamp(退期, 0, kMaxRollBack);
   _同步退期控件状态();
 }
 
 void 趋势K线周期工具条::_退回已应用退期() {
-  当前退期期数 = 已应用退期期数;
+  m_当前退期 = m_已应用退期;
   _同步退期控件状态();
 }
 
 void 趋势K线周期工具条::_重置() {
-  K线聚合期数 = 1;
-  当前退期期数 = 0;
-  已应用退期期数 = 0;
-  if (自定义周期输入) 自定义周期输入->clear();
+  m_聚合期数 = 1;
+  m_当前退期 = 0;
+  m_已应用退期 = 0;
+  if (m_自定义周期输入) m_自定义周期输入->clear();
   _同步K线周期按钮();
   _同步退期控件状态();
 }

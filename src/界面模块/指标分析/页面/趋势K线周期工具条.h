@@ -40,7 +40,8 @@ class 趋势K线周期工具条 {
  public:
   explicit 趋势K线周期工具条(趋势K线周期工具条页面接口& 页面) : m_page(页面) {}
 
-  QFrame* _创建K线周期工具条();
+  // The information line (the summary's) goes at the end of the row.
+  QFrame* _创建K线周期工具条(TrendPeriodInfoLabel* 信息标签 = nullptr);
   static QString 周期名称(int 期数);
   void _同步退期控件状态();
   // The result application's side: an applied result confirms its roll-back,
@@ -50,26 +51,17 @@ class 趋势K线周期工具条 {
   // A new work tab or the graph defaults: period 1, no roll-back.
   void _重置();
 
-  int K线聚合期数 = 1;
-  int 当前退期期数 = 0;
-  int 已应用退期期数 = 0;
-
-  QPointer<QButtonGroup> K线周期按钮组;
-  std::map<int, QPointer<QPushButton>> K线周期按钮列表;
-  QPointer<QLineEdit> 自定义周期输入;
-  QPointer<QPushButton> 自定义周期应用按钮;
-  QPointer<QPushButton> 退期后退按钮;
-  QPointer<QPushButton> 退期前进按钮;
-  QPointer<QLineEdit> 退期输入;
-  QPointer<QPushButton> 退期定位按钮;
-  QPointer<QPushButton> 退期归零按钮;
-  QPointer<TrendPeriodInfoLabel> K线周期信息标签;
+  int K线聚合期数() const { return m_聚合期数; }
+  int 当前退期期数() const { return m_当前退期; }
+  int 已应用退期期数() const { return m_已应用退期; }
+  // Pages that run their own background work lock the period choice meanwhile.
+  void 设置周期选择可用(bool 可用);
 
  private:
   void _设置K线聚合期数(int 期数);
   void _应用自定义K线周期();
   void _同步K线周期按钮();
-  QString K线周期名称() const { return 周期名称(K线聚合期数); }
+  QString K线周期名称() const { return 周期名称(m_聚合期数); }
   void _应用退期期数();
   void _调整退期期数(int 变化);
   void _设置退期期数(int 退期);
@@ -78,5 +70,18 @@ class 趋势K线周期工具条 {
   void 采用新周期(int 原期数);
 
   趋势K线周期工具条页面接口& m_page;
+  int m_聚合期数 = 1;
+  int m_当前退期 = 0;
+  int m_已应用退期 = 0;
+
+  QPointer<QButtonGroup> m_周期按钮组;
+  std::map<int, QPointer<QPushButton>> m_周期按钮;
+  QPointer<QLineEdit> m_自定义周期输入;
+  QPointer<QPushButton> m_自定义周期应用按钮;
+  QPointer<QPushButton> m_退期后退按钮;
+  QPointer<QPushButton> m_退期前进按钮;
+  QPointer<QLineEdit> m_退期输入;
+  QPointer<QPushButton> m_退期定位按钮;
+  QPointer<QPushButton> m_退期归零按钮;
 };
 using TrendKLinePeriodToolbar = 趋势K线周期工具条;

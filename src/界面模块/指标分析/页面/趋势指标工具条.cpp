@@ -36,9 +36,26 @@ bool* 技术指标启用(趋势K线参数配置& c, const QString& name) {
 }  // namespace
 
 趋势指标工具条::趋势指标工具条(趋势指标工具条页面接口& 页面)
-    : K线参数配置(std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())), m_page(页面) {
-  运行参数对话框 = [](TrendParameterDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    : m_page(页面), m_配置(std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置())) {
+  m_运行参数对话框 = [](TrendParameterDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+  };
   _更新指标镜像();
+}
+
+void 趋势指标工具条::采用K线参数配置(std::shared_ptr<趋势K线参数配置> 配置) {
+  m_配置 = std::move(配置);
+  _更新指标镜像();
+}
+
+void 趋势指标工具条::设置按钮可用(bool 可用) {
+  for (const auto& [name, button] : m_按钮) {
+    if (button) button->setEnabled(可用);
+  }
+}
+
+void 趋势指标工具条::设置参数对话框运行器(std::function<bool(TrendParameterDialog&)> 运行器) {
+  m_运行参数对话框 = std::move(运行器);
 }
 
 const QStringList& 趋势指标工具条::按钮名称列表() {
@@ -102,7 +119,7 @@ QFrame* 趋势指标工具条::_创建副图指标栏() {
   row->setSpacing(2);
   for (const QString& name : 按钮名称列表()) {
     QPushButton* button = _创建指标工具按钮(name);
-    指标工具按钮列表[name] = button;
+    m_按钮[name] = button;
     row->addWidget(button);
   }
   row->addStretch(1);
@@ -111,9 +128,9 @@ QFrame* 趋势指标工具条::_创建副图指标栏() {
 }
 
 void 趋势指标工具条::_处理指标工具按钮(const QString& 指标名称, bool 选中) {
-  趋势K线参数配置& c = *K线参数配置;
+  趋势K线参数配置& c = *m_配置;
   if (指标名称 == QStringLiteral("恢复默认")) {
-    K线参数配置 = std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置());
+    m_配置 = std::make_shared<趋势K线参数配置>(获取默认趋势K线参数配置());
   } else if (指标名称 == QStringLiteral("参数设置")) {
     _打开K线参数设置();
     return;
@@ -140,7 +157,7 @@ void 趋势指标工具条::_处理指标工具按钮(const QString& 指标名�
 }
 
 void 趋势指标工具条::_切换主图工具指标(const QString& 指标名称, bool 选中) {
-  趋势K线参数配置& c = *K线参数配置;
+  趋势K线参数配置& c = *m_配置;
   if (选中) {
     c.主图均线指标 = 指标名称;
     c.BBI.启用 = 指标名称 == QStringLiteral("BBI");
@@ -154,7 +171,7 @@ void 趋势指标工具条::_切换主图工具指标(const QString& 指标名�
 void 趋势指标工具条::_确保工具条均线可见(const QString& 指标名称) {
   const bool ma = 指标名称 == QStringLiteral("MA");
   if (!ma && 指标名称 != QStringLiteral("EMA")) return;
-  auto& lines = ma ? K线参数配置->MA均线列表 : K线参数配置->EMA均线列表;
+  auto& lines = ma ? m_配置->MA均线列表 : m_配置->EMA均线列表;
   if (任一均线启用(lines)) return;
   const 趋势K线参数配置 defaults = 获取默认趋势K线参数配置();
   const auto& given = ma ? defaults.MA均线列表 : defaults.EMA均线列表;
@@ -163,7 +180,7 @@ void 趋势指标工具条::_确保工具条均线可见(const QString& 指标�
 }
 
 void 趋势指标工具条::_切换技术副图工具指标(const QString& 指标名称, bool 选中) {
-  趋势K线参数配置& c = *K线参数配置;
+  趋势K线参数配置& c = *m_配置;
   for (const QString& name : 技术指标名称()) *技术指标启用(c, name) = false;
   if (选中) {
     c.技术副图指标 = c.副图指标 = 指标名称;
@@ -175,7 +192,7 @@ void 趋势指标工具条::_切换技术副图工具指标(const QString& 指�
 }
 
 void 趋势指标工具条::_关闭全部指标() {
-  趋势K线参数配置& c = *K线参数配置;
+  趋势K线参数配置& c = *m_配置;
   c.主图均线指标.clear();
   c.技术副图指标.clear();
   c.副图指标.clear();
@@ -184,24 +201,24 @@ void 趋势指标工具条::_关闭全部指标() {
 }
 
 void 趋势指标工具条::_更新指标镜像() {
-  当前主图均线指标 = K线参数配置->主图均线指标;
-  当前技术副图指标 = K线参数配置->技术副图指标;
-  Kronos默认历史期数 = K线参数配置->K线图.最大统计期数;
+  m_主图均线指标 = m_配置->主图均线指标;
+  m_技术副图指标 = m_配置->技术副图指标;
+  m_Kronos默认历史期数 = m_配置->K线图.最大统计期数;
 }
 
 void 趋势指标工具条::_应用指标配置并刷新(const QString& 状态文本) {
   _更新指标镜像();
   // A failed write is logged by the settings module; the choice in memory
   // stays in force for this run.
-  保存趋势K线参数配置(*K线参数配置);
+  保存趋势K线参数配置(*m_配置);
   _同步指标工具按钮();
-  if (auto* canvas = m_page.K线画布()) canvas->设置K线参数配置(K线参数配置);
+  if (auto* canvas = m_page.K线画布()) canvas->设置K线参数配置(m_配置);
   m_page.update_status(状态文本);
 }
 
 void 趋势指标工具条::_同步指标工具按钮() {
-  if (指标工具按钮列表.empty()) return;
-  const 趋势K线参数配置& c = *K线参数配置;
+  if (m_按钮.empty()) return;
+  const 趋势K线参数配置& c = *m_配置;
   std::map<QString, bool> checked;
   checked[QStringLiteral("MA")] =
       c.主图均线指标 == QStringLiteral("MA") && 任一均线启用(c.MA均线列表);
@@ -211,7 +228,7 @@ void 趋势指标工具条::_同步指标工具按钮() {
   checked[QStringLiteral("SAR")] = c.SAR.启用;
   checked[QStringLiteral("BOLL")] = c.BOLL.启用;
   checked[QStringLiteral("MACD")] = c.MACD.启用;
-  auto& mutable_config = *K线参数配置;
+  auto& mutable_config = *m_配置;
   for (const QString& name : 技术指标名称()) {
     checked[name] = c.技术副图指标 == name && *技术指标启用(mutable_config, name);
   }
@@ -219,25 +236,25 @@ void 趋势指标工具条::_同步指标工具按钮() {
       std::any_of(checked.begin(), checked.end(), [](const auto& e) { return e.second; });
   checked[QStringLiteral("无指标")] = !any;
   for (const auto& [name, on] : checked) {
-    if (const auto it = 指标工具按钮列表.find(name); it != 指标工具按钮列表.end() && it->second) {
+    if (const auto it = m_按钮.find(name); it != m_按钮.end() && it->second) {
       it->second->setChecked(on);
     }
   }
 }
 
 void 趋势指标工具条::_打开K线参数设置() {
-  TrendParameterDialog dialog(*K线参数配置, m_page._对话框父窗口());
-  if (!运行参数对话框(dialog)) return;
+  TrendParameterDialog dialog(*m_配置, m_page._对话框父窗口());
+  if (!m_运行参数对话框(dialog)) return;
   const QString summary = dialog.生成配置摘要();
   auto loaded = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
   const bool saved = *loaded == dialog.获取配置();
   // The file does not hold what the dialog shows: keep the dialog's record
   // for this run and say that it was not saved.
-  K线参数配置 = saved ? loaded : std::make_shared<趋势K线参数配置>(dialog.获取配置());
+  m_配置 = saved ? loaded : std::make_shared<趋势K线参数配置>(dialog.获取配置());
   _更新指标镜像();
   _同步指标工具按钮();
   auto* canvas = m_page.K线画布();
-  if (canvas) canvas->设置K线参数配置(K线参数配置);
+  if (canvas) canvas->设置K线参数配置(m_配置);
   if (!saved) {
     获取日志器("界面模块.指标分析.趋势指标工具条")
         ->warn("K线参数未写入设置文件，本次运行使用对话框中的参数");

@@ -42,15 +42,17 @@ class 趋势指标工具条 {
 
   static const QStringList& 按钮名称列表();
 
-  // Replaced (never edited) by "恢复默认" and the dialog, so the scorer of
-  // the next recommendation is made anew; enable switches edit it in place.
-  std::shared_ptr<趋势K线参数配置> K线参数配置;
-  QString 当前主图均线指标;
-  QString 当前技术副图指标;
-  int Kronos默认历史期数 = 10000;
-  std::map<QString, QPointer<QPushButton>> 指标工具按钮列表;
+  // The record the canvas and the next refresh use.
+  std::shared_ptr<趋势K线参数配置> K线参数配置() const { return m_配置; }
+  // A record read from the settings file (a new page or work tab).
+  void 采用K线参数配置(std::shared_ptr<趋势K线参数配置> 配置);
+  const QString& 当前主图均线指标() const { return m_主图均线指标; }
+  const QString& 当前技术副图指标() const { return m_技术副图指标; }
+  int Kronos默认历史期数() const { return m_Kronos默认历史期数; }
+  // Pages that run their own background work lock the bar meanwhile.
+  void 设置按钮可用(bool 可用);
   // Runs the dialog; true when it was accepted. Tests answer it directly.
-  std::function<bool(TrendParameterDialog&)> 运行参数对话框;
+  void 设置参数对话框运行器(std::function<bool(TrendParameterDialog&)> 运行器);
 
  private:
   QPushButton* _创建指标工具按钮(const QString& 指标名称);
@@ -64,5 +66,13 @@ class 趋势指标工具条 {
   void _打开K线参数设置();
 
   趋势指标工具条页面接口& m_page;
+  // Replaced (never edited) by "恢复默认" and the dialog, so the scorer of
+  // the next recommendation is made anew; enable switches edit it in place.
+  std::shared_ptr<趋势K线参数配置> m_配置;
+  QString m_主图均线指标;
+  QString m_技术副图指标;
+  int m_Kronos默认历史期数 = 10000;
+  std::map<QString, QPointer<QPushButton>> m_按钮;
+  std::function<bool(TrendParameterDialog&)> m_运行参数对话框;
 };
 using TrendIndicatorToolbar = 趋势指标工具条;

@@ -9,16 +9,32 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+class TrendPeriodInfoLabel;
 class 趋势刷新计算上下文;
 
 // The AI summary bar and the K-line period information line of the trend
-// page. Every operation first checks that its widget exists.
+// page; it builds and owns their widgets. Every operation first checks that
+// its widget exists.
 class 趋势摘要检查控制Mixin {
  public:
   static inline const QString 默认摘要文本 =
       QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。");
 
   explicit 趋势摘要检查控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+
+  // The summary bar below the top area: the summary text and the
+  // "recommendation basis" button.
+  QFrame* _创建趋势数据摘要栏();
+  // The information line the period bar places at its end.
+  TrendPeriodInfoLabel* 创建周期信息标签();
+  QLabel* 摘要标签() const { return m_摘要标签; }
+  QPushButton* 推荐依据按钮() const { return m_推荐依据按钮; }
+  TrendPeriodInfoLabel* 周期信息标签() const { return m_周期信息标签; }
+  // A failed refresh: the text escaped into the summary label as it is.
+  void 显示失败(const QString& 文本);
 
   void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
                          std::shared_ptr<const VelquaAIK线组> k线组,
@@ -54,4 +70,7 @@ class 趋势摘要检查控制Mixin {
 
   趋势页面上下文& m_ctx;
   std::unique_ptr<后台任务组> m_recompute;
+  QLabel* m_摘要标签 = nullptr;
+  QPushButton* m_推荐依据按钮 = nullptr;
+  TrendPeriodInfoLabel* m_周期信息标签 = nullptr;
 };

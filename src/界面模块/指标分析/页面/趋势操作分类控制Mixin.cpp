@@ -1,8 +1,7 @@
 #include "界面模块/指标分析/页面/趋势操作分类控制Mixin.h"
 
 #include "界面模块/指标分析/画布/趋势K线画布.h"
-
-#include <QListWidget>
+#include "界面模块/指标分析/页面/趋势顶部控制区Mixin.h"
 
 #include <algorithm>
 #include <set>
@@ -133,7 +132,7 @@ const QStringList& 趋势操作分类控制Mixin::_获取一星全形态列表()
 }
 
 void 趋势操作分类控制Mixin::_退出画布单图聚焦() {
-  if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) canvas->清除图表聚焦();
+  if (NumberKLineGridChart* canvas = m_ctx.画布()) canvas->清除图表聚焦();
 }
 
 void 趋势操作分类控制Mixin::取消独胆胆码勾选() {
@@ -158,21 +157,22 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
     _选择全形态同屏();
     return;
   }
-  趋势页面状态& s = m_ctx.状态();
   const 分类 rule = _解析操作区分类(项目名称);
   if (rule.名称.isEmpty()) {
     m_ctx.显示警告(QStringLiteral("趋势分析"),
                    QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
     return;
   }
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = 项目名称.isEmpty() ? 趋势出图方式文字(趋势出图方式::频率K线) : 项目名称;
-  s.清空模式字段();
-  s.选择.分类名称 = rule.名称;
-  s.选择.分类列表 = rule.标签;
+  趋势选择 output =
+      趋势选择::新输出(项目名称.isEmpty() ? 趋势出图方式文字(趋势出图方式::频率K线) : 项目名称);
+  output.分类名称 = rule.名称;
+  output.分类列表 = rule.标签;
+  m_ctx.选择().设置输出(std::move(output));
+  m_ctx.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
-  if (s.当前星级 == 1 || s.当前星级 == 2) m_ctx._恢复默认单位置();
-  if (!s.当前位置名称.isEmpty()) {
+  const int star = m_ctx.选择().星级();
+  if (star == 1 || star == 2) m_ctx._恢复默认单位置();
+  if (!m_ctx.选择().位置名称().isEmpty()) {
     m_ctx.显示画布(true);
     m_ctx._刷新趋势图();
   }
@@ -180,32 +180,28 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
 
 void 趋势操作分类控制Mixin::_select_danma_same_screen() {
   m_ctx._恢复默认单位置();
-  趋势页面状态& s = m_ctx.状态();
-  if (s.当前位置名称.isEmpty()) {
+  if (m_ctx.选择().位置名称().isEmpty()) {
     m_ctx.显示警告(QStringLiteral("趋势分析"),
                    QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
     return;
   }
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("胆码同屏");
-  s.清空模式字段();
+  m_ctx.选择().开始输出(QStringLiteral("胆码同屏"));
+  m_ctx.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
   m_ctx.显示画布(true);
   m_ctx._刷新趋势图();
 }
 
 void 趋势操作分类控制Mixin::_选择对码同屏() {
-  趋势页面状态& s = m_ctx.状态();
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("对码同屏");
-  const std::vector<同屏位置项> same_screen = s.选择.同屏位置列表;
-  s.清空模式字段();
-  s.选择.同屏位置列表 = same_screen;
-  s.选择.号码集合映射 = _生成对码映射();
-  s.选择.号码集合对象类型 = QStringLiteral("对码");
-  s.选择.号码集合匹配模式 = 集合匹配模式::任一;
-  if (s.当前位置索引列表.empty()) m_ctx._恢复默认单位置();
-  if (!s.当前位置名称.isEmpty()) {
+  趋势选择 output = 趋势选择::新输出(QStringLiteral("对码同屏"));
+  output.同屏位置列表 = m_ctx.选择().输出().同屏位置列表;
+  output.号码集合映射 = _生成对码映射();
+  output.号码集合对象类型 = QStringLiteral("对码");
+  output.号码集合匹配模式 = 集合匹配模式::任一;
+  m_ctx.选择().设置输出(std::move(output));
+  m_ctx.出图结果().清空图表口径映射();
+  if (m_ctx.选择().位置索引列表().empty()) m_ctx._恢复默认单位置();
+  if (!m_ctx.选择().位置名称().isEmpty()) {
     m_ctx.显示画布(true);
     m_ctx._刷新趋势图();
   }
@@ -224,29 +220,29 @@ std::vector<同屏位置项> 趋势操作分类控制Mixin::_获取星级全位�
 }
 
 bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星级) const {
-  const 趋势页面状态& s = m_ctx.状态();
-  if (s.选择.分类名称.isEmpty() || !s.选择.分类列表 || s.选择.分类列表->isEmpty()) return false;
+  const 趋势选择& s = m_ctx.选择().输出();
+  if (s.分类名称.isEmpty() || !s.分类列表 || s.分类列表->isEmpty()) return false;
   switch (星级) {
     case 1:
       return 分类文本列表({u"单", u"双", u"合", u"大", u"小", u"曲", u"直", u"质", u"阳", u"阴"})
-          .contains(s.选择.分类名称);
+          .contains(s.分类名称);
     case 2:
-      return s.选择.分类名称 == QStringLiteral("二星形态");
+      return s.分类名称 == QStringLiteral("二星形态");
     case 3:
-      return s.选择.分类名称 == QStringLiteral("三星形态");
+      return s.分类名称 == QStringLiteral("三星形态");
     case 4:
-      return s.选择.分类名称 == QStringLiteral("四星组选");
+      return s.分类名称 == QStringLiteral("四星组选");
     default:
       return false;
   }
 }
 
 趋势操作分类控制Mixin::全位置分类 趋势操作分类控制Mixin::_获取全位置同屏分类(int 星级) const {
-  const 趋势页面状态& s = m_ctx.状态();
+  const 趋势选择& s = m_ctx.选择().输出();
   if (_当前分类适合全位置同屏(星级)) {
-    QString display = s.选择.趋势类型.isEmpty() ? s.选择.分类列表->first() : s.选择.趋势类型;
+    QString display = s.趋势类型.isEmpty() ? s.分类列表->first() : s.趋势类型;
     if (display.endsWith(QStringLiteral("全位置同屏"))) display.chop(5);
-    return {display, {s.选择.分类名称, *s.选择.分类列表}};
+    return {display, {s.分类名称, *s.分类列表}};
   }
   static const std::map<int, QString> defaults{{1, QStringLiteral("大")},
                                                {2, QStringLiteral("大大")},
@@ -259,8 +255,7 @@ bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星�
 
 void 趋势操作分类控制Mixin::_选择全位置同屏() {
   _退出画布单图聚焦();
-  趋势页面状态& s = m_ctx.状态();
-  const int star = s.当前星级;
+  const int star = m_ctx.选择().星级();
   if (star < 1 || star > 4) {
     m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全位置同屏只支持一星到四星形态"));
     return;
@@ -271,40 +266,34 @@ void 趋势操作分类控制Mixin::_选择全位置同屏() {
     m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("当前星级没有可用于同屏的位置"));
     return;
   }
-  if (QListWidget* list = m_ctx.控件().位置列表控件) {
-    const QSignalBlocker blocker(list);
-    for (int i = 0; i < list->count(); ++i) {
-      const QString text = list->item(i)->text();
-      list->item(i)->setSelected(
-          std::ranges::any_of(positions, [&](const 同屏位置项& p) { return p.位置名称 == text; }));
-    }
-  }
+  QStringList names;
   std::set<int> union_indexes;
-  for (const 同屏位置项& p : positions)
+  for (const 同屏位置项& p : positions) {
+    names << p.位置名称;
     union_indexes.insert(p.位置索引列表.begin(), p.位置索引列表.end());
+  }
+  m_ctx.顶部控制区().选中位置(names);
   if (positions.size() > 10) positions.resize(10);
-  s.当前位置名称 = 趋势位置::星级显示名称(star) + QStringLiteral("全位置");
-  s.当前位置索引列表.assign(union_indexes.begin(), union_indexes.end());
-  s.清空模式字段();
-  s.选择.同屏位置列表 = std::move(positions);
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = choice.显示名称 + QStringLiteral("全位置同屏");
-  s.选择.分类名称 = choice.规则.名称;
-  s.选择.分类列表 = choice.规则.标签;
+  m_ctx.选择().设置位置(趋势位置::星级显示名称(star) + QStringLiteral("全位置"),
+                        std::vector<int>(union_indexes.begin(), union_indexes.end()));
+  趋势选择 output = 趋势选择::新输出(choice.显示名称 + QStringLiteral("全位置同屏"));
+  output.同屏位置列表 = std::move(positions);
+  output.分类名称 = choice.规则.名称;
+  output.分类列表 = choice.规则.标签;
+  m_ctx.选择().设置输出(std::move(output));
+  m_ctx.出图结果().清空图表口径映射();
   m_ctx.显示画布(true);
   m_ctx._刷新趋势图();
 }
 
 QString 趋势操作分类控制Mixin::_获取一星全形态当前位置名称() const {
-  const 趋势页面状态& s = m_ctx.状态();
+  const 趋势页面选择& s = m_ctx.选择();
   QStringList candidates;
-  QListWidget* list = m_ctx.控件().位置列表控件;
-  if (list != nullptr) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    if (selected.size() == 1) candidates << selected.first()->text();
-  }
-  candidates << s.默认位置名称 << s.当前位置名称;
-  if (list != nullptr && list->count() > 0) candidates << list->item(0)->text();
+  const QStringList selected = m_ctx.顶部控制区().已选位置();
+  if (selected.size() == 1) candidates << selected.first();
+  candidates << s.默认位置名称() << s.位置名称();
+  const QStringList items = m_ctx.顶部控制区().位置列表项();
+  if (!items.isEmpty()) candidates << items.first();
   const QStringList& one_star = 趋势位置::星级位置列表(1);
   for (const QString& name : candidates) {
     if (one_star.contains(name) && 趋势位置::解析位置索引列表(name).size() == 1) return name;
@@ -314,8 +303,7 @@ QString 趋势操作分类控制Mixin::_获取一星全形态当前位置名称(
 
 void 趋势操作分类控制Mixin::_选择全形态同屏() {
   _退出画布单图聚焦();
-  趋势页面状态& s = m_ctx.状态();
-  if (s.当前星级 != 1) {
+  if (m_ctx.选择().星级() != 1) {
     m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全形态同屏只支持一星单个位置"));
     return;
   }
@@ -326,14 +314,14 @@ void 趋势操作分类控制Mixin::_选择全形态同屏() {
     return;
   }
   m_ctx._恢复单位置选择(name);
-  s.当前位置名称 = name;
-  s.默认位置名称 = name;
-  s.当前位置索引列表 = 趋势位置::解析位置索引列表(name);
-  s.选择.操作区已选择 = true;
-  s.选择.趋势类型 = QStringLiteral("全形态同屏");
-  s.清空模式字段();
-  s.选择.分类名称 = QStringLiteral("一星形态");
-  s.选择.分类列表 = _获取一星全形态列表();
+  趋势页面选择& s = m_ctx.选择();
+  s.设置位置(name, 趋势位置::解析位置索引列表(name));
+  s.设置默认位置名称(name);
+  趋势选择 output = 趋势选择::新输出(QStringLiteral("全形态同屏"));
+  output.分类名称 = QStringLiteral("一星形态");
+  output.分类列表 = _获取一星全形态列表();
+  s.设置输出(std::move(output));
+  m_ctx.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
   m_ctx.显示画布(true);
   m_ctx._刷新趋势图();

@@ -27,7 +27,7 @@ class 趋势操作分类控制Mixin {
   // The classification of a button text at a star; empty name when none.
   static 分类 _解析操作区分类(const QString& 项目名称, int 星级);
   分类 _解析操作区分类(const QString& 项目名称) const {
-    return _解析操作区分类(项目名称, m_ctx.状态().当前星级);
+    return _解析操作区分类(项目名称, m_ctx.选择().星级());
   }
 
   void _选择操作区项目(const QString& 项目名称);

@@ -7,7 +7,6 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -28,9 +27,9 @@ const QString 成绩任务类型 = QStringLiteral("趋势预测成绩");
   return 图表标签(std::get<QString>(label));
 }
 
-QString 趋势名称(const 趋势页面状态& s) {
-  if (!s.选择.趋势类型.isEmpty()) return s.选择.趋势类型;
-  if (!s.选择.分类名称.isEmpty()) return s.选择.分类名称;
+QString 趋势名称(const 趋势选择& s) {
+  if (!s.趋势类型.isEmpty()) return s.趋势类型;
+  if (!s.分类名称.isEmpty()) return s.分类名称;
   return QStringLiteral("频率K线");
 }
 
@@ -212,21 +211,23 @@ void 趋势数据生成控制Mixin::停止全部() {
 
 趋势刷新快照 趋势数据生成控制Mixin::_创建趋势刷新快照(int 期数, const QString& 计算指标名称,
                                                       const QString& 显示指标名称) const {
-  const 趋势页面状态& s = m_ctx.状态();
+  const 趋势页面选择& s = m_ctx.选择();
   趋势刷新快照 snap;
   snap.期数 = 期数;
   snap.计算指标名称 = 计算指标名称;
   snap.显示指标名称 = 显示指标名称;
   snap.最大同屏图数 = 10;
-  snap.彩种代码 = s.当前彩种代码;
-  snap.彩种名称 = s.当前彩种名称;
-  snap.位置名称 = s.当前位置名称;
-  snap.位置索引列表 = s.当前位置索引列表;
-  snap.星级 = s.当前星级;
-  snap.选择 = s.选择;
-  snap.退期期数 = std::max(0, s.当前退期期数);
+  snap.彩种代码 = m_ctx.彩种代码();
+  snap.彩种名称 = m_ctx.彩种名称();
+  snap.位置名称 = s.位置名称();
+  snap.位置索引列表 = s.位置索引列表();
+  snap.星级 = s.星级();
+  snap.选择 = s.输出();
+  snap.退期期数 = std::max(0, m_ctx.当前退期期数());
   // A copy: the worker never shares the page's settings object.
-  if (s.K线参数配置) snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*s.K线参数配置);
+  if (const auto settings = m_ctx.K线参数配置()) {
+    snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*settings);
+  }
   // Part of the finished-result cache key: a weight change made anywhere
   // must not be answered with an old-weight result.
   snap.权重设置签名 = 读取VelquaAI权重设置签名();
@@ -234,24 +235,24 @@ void 趋势数据生成控制Mixin::停止全部() {
 }
 
 void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
-  趋势页面状态& s = m_ctx.状态();
-  if (s.当前位置名称.isEmpty()) {
+  const 趋势页面选择& s = m_ctx.选择();
+  if (s.位置名称().isEmpty()) {
     _清空趋势出图结果(false);
     return;
   }
-  if (!s.选择.操作区已选择) {
+  if (!s.操作区已选择()) {
     _清空趋势出图结果(true);
     return;
   }
-  const QString metric = s.选择.出图方式() == 趋势出图方式::频率K线 ? QStringLiteral("号码频率")
-                                                                    : QStringLiteral("号码遗漏");
-  const QString display = s.选择.趋势类型.isEmpty() ? metric : s.选择.趋势类型;
+  const QString metric = s.输出().出图方式() == 趋势出图方式::频率K线 ? QStringLiteral("号码频率")
+                                                                      : QStringLiteral("号码遗漏");
+  const QString display = s.输出().趋势类型.isEmpty() ? metric : s.输出().趋势类型;
   // Through the page, so a page built on this one adds its own fields.
   趋势刷新快照 snap = m_ctx._创建趋势刷新快照(m_ctx._获取期数(), metric, display);
   if (实时开奖刷新) {
     snap.实时开奖刷新 = true;
-    if (复用上一期历史回测 && s.当前VelquaAI历史回测结果) {
-      snap.复用上一期历史回测 = s.当前VelquaAI历史回测结果;
+    if (复用上一期历史回测 && m_结果.历史回测结果()) {
+      snap.复用上一期历史回测 = m_结果.历史回测结果();
     }
   }
   if (后台模式()) {
@@ -279,7 +280,7 @@ void 趋势数据生成控制Mixin::防抖(趋势刷新快照 快照) {
   QTimer::singleShot(_趋势刷新防抖延迟毫秒, m_ctx.页面(), [this, number] {
     if (number != m_防抖编号) return;
     std::optional<趋势刷新快照> snap = std::exchange(m_防抖快照, std::nullopt);
-    if (snap && m_ctx.状态().选择.操作区已选择) 启动(std::move(*snap));
+    if (snap && m_ctx.选择().操作区已选择()) 启动(std::move(*snap));
   });
 }
 
@@ -318,7 +319,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   // What the canvas shows now: a result with the same lists hands back this
   // group (the quick and the full result of one run carry the same lists).
   std::shared_ptr<const 画布K线组> shown;
-  if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) shown = canvas->状态().k线组;
+  if (NumberKLineGridChart* canvas = m_ctx.画布()) shown = canvas->状态().k线组;
   auto task = [compute = m_计算, snap = std::move(快照), cancel = m_计算取消, quick, progress,
                shown](const 取消令牌&) mutable -> 任务结局 {
     趋势刷新回调 callbacks;
@@ -353,7 +354,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
 }
 
 bool 趋势数据生成控制Mixin::可应用(long long 任务编号) const {
-  return 任务编号 == m_任务编号 && !m_待执行快照 && m_ctx.状态().选择.操作区已选择;
+  return 任务编号 == m_任务编号 && !m_待执行快照 && m_ctx.选择().操作区已选择();
 }
 
 void 趋势数据生成控制Mixin::快速结果(long long 任务编号,
@@ -371,11 +372,11 @@ void 趋势数据生成控制Mixin::完成(long long 任务编号, const 任务�
     const QString text = QStringLiteral("趋势图生成失败，请调整条件后重试；详细原因已写入运行日志");
     m_ctx.更新状态文本(text);
     // The status label is hidden: the failure also shows in the summary bar.
-    if (QLabel* label = m_ctx.控件().趋势数据摘要标签) label->setText(text.toHtmlEscaped());
+    m_ctx.显示摘要失败(text);
   }
   m_运行中 = false;
   std::optional<趋势刷新快照> parked = std::exchange(m_待执行快照, std::nullopt);
-  if (parked && m_ctx.状态().选择.操作区已选择) 启动(std::move(*parked));
+  if (parked && m_ctx.选择().操作区已选择()) 启动(std::move(*parked));
 }
 
 void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
@@ -386,86 +387,62 @@ void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
 }
 
 QString 趋势数据生成控制Mixin::_生成VelquaAI预测玩法标识() const {
-  const 趋势页面状态& s = m_ctx.状态();
-  QString play =
-      s.当前VelquaAI玩法适配档案数据 ? s.当前VelquaAI玩法适配档案数据->玩法类型 : QString();
+  const 趋势页面选择& s = m_ctx.选择();
+  QString play = m_结果.玩法适配档案() ? m_结果.玩法适配档案()->玩法类型 : QString();
   if (play.isEmpty()) play = QStringLiteral("未识别");
-  const QString position = s.当前位置名称.isEmpty() ? QStringLiteral("--") : s.当前位置名称;
-  return QStringList{QString::number(s.当前星级), position, 趋势名称(s), play}.join(
+  const QString position = s.位置名称().isEmpty() ? QStringLiteral("--") : s.位置名称();
+  return QStringList{QString::number(s.星级()), position, 趋势名称(s.输出()), play}.join(
       QLatin1Char('|'));
 }
 
 void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布) {
   _取消待执行趋势刷新();
-  趋势页面状态& s = m_ctx.状态();
-  后台释放(std::move(s.当前K线组));
-  s.当前K线组.reset();
-  s.当前理论周期映射.clear();
-  s.当前单式注数映射.clear();
-  s.当前图表口径映射.reset();
-  s.当前推荐图表标签.reset();
-  s.当前VelquaAI推荐结果.reset();
-  s.当前VelquaAI玩法适配档案数据.reset();
-  s.当前VelquaAI历史回测结果.reset();
-  s.当前VelquaAI历史回测缓存键.reset();
+  // The lists die on the pool, not here.
+  后台释放(m_结果.K线组());
+  m_结果.清空();
   m_ctx._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
   m_ctx._刷新K线周期信息栏();
   if (隐藏画布) m_ctx.显示画布(false);
 }
 
 void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新应用数据& 数据) {
-  趋势页面状态& s = m_ctx.状态();
+  const 趋势页面选择& s = m_ctx.选择();
   const 趋势刷新结果& r = 数据.结果;
   if (r.是否错误()) {
-    s.当前退期期数 = std::max(0, s.已应用退期期数);
     m_ctx._退回已应用退期();
     m_ctx.更新状态文本(r.错误提示);
-    if (QLabel* label = m_ctx.控件().趋势数据摘要标签) {
-      label->setText(QStringLiteral("VelquaAI分析：") + r.错误提示.toHtmlEscaped());
-    }
+    m_ctx.显示摘要失败(QStringLiteral("VelquaAI分析：") + r.错误提示);
     return;
   }
   const int rows = r.开奖数据列表 ? static_cast<int>(r.开奖数据列表->size()) : 0;
   const int rollback = std::max(0, r.退期期数);
-  const QString display = !r.显示指标名称.isEmpty()    ? r.显示指标名称
-                          : !s.选择.趋势类型.isEmpty() ? s.选择.趋势类型
-                                                       : QStringLiteral("号码遗漏");
-  s.当前退期期数 = rollback;
-  s.已应用退期期数 = rollback;
+  const QString& trend = s.输出().趋势类型;
+  const QString display = !r.显示指标名称.isEmpty() ? r.显示指标名称
+                          : !trend.isEmpty()        ? trend
+                                                    : QStringLiteral("号码遗漏");
   m_ctx._确认退期结果(rollback);
 
   // The previous result's lists are let go of on the pool after the canvas
   // has taken the new ones: freeing 100000 K-lines here blocks the page.
-  std::vector<std::shared_ptr<const void>> previous{
-      std::move(s.当前K线组), std::move(s.当前图表口径映射), std::move(s.当前VelquaAI推荐结果),
-      std::move(s.当前VelquaAI历史回测结果)};
-  s.当前K线组 = r.k线组 ? r.k线组 : std::make_shared<const VelquaAIK线组>();
-  s.当前图表口径映射 = r.图表口径;
-  s.当前理论周期映射 = r.理论周期映射;
-  s.当前单式注数映射 = r.单式注数映射;
-  s.当前推荐图表标签 = r.推荐图表标签;
-  s.当前VelquaAI推荐结果 = r.推荐结果;
-  s.当前VelquaAI玩法适配档案数据 = r.玩法适配档案;
-  s.当前VelquaAI历史回测结果 = r.历史回测结果;
-  s.当前VelquaAI历史回测缓存键 = r.历史回测结果 ? 数据.回测缓存键 : std::nullopt;
+  std::vector<std::shared_ptr<const void>> previous = m_结果.应用(r, 数据.回测缓存键);
   m_最近诊断 = {r.结果缓存状态, r.缓存键摘要, r.回测执行方式, r.回测进程耗时秒};
 
   const QString newest = rows > 0 ? r.开奖数据列表->front().期号 : QStringLiteral("--");
   const bool quick = r.结果阶段 == QStringLiteral("快速推荐");
   const bool real = !quick && rollback == 0;
 
-  if (NumberKLineGridChart* canvas = m_ctx.控件().宫格图) {
+  if (NumberKLineGridChart* canvas = m_ctx.画布()) {
     canvas->设置显示模式(m_ctx.当前图形模式());
     canvas->设置完整数据上下文(数据.画布组 ? 数据.画布组 : std::make_shared<const 画布K线组>(),
-                               s.当前彩种名称, display, rows, 数据.理论周期, s.当前位置名称,
+                               m_ctx.彩种名称(), display, rows, 数据.理论周期, s.位置名称(),
                                数据.单式注数, 数据.推荐标签, 数据.口径);
   }
   后台释放(std::move(previous));
-  m_ctx._更新趋势数据摘要(rows, newest, s.当前K线组, r.推荐结果);
+  m_ctx._更新趋势数据摘要(rows, newest, m_结果.K线组(), r.推荐结果);
   m_ctx._刷新K线周期信息栏();
 
-  QString status = s.当前彩种名称 + s.当前位置名称 + s.选择.趋势类型 +
-                   QStringLiteral("已生成，当前") + QString::number(s.当前K线组->size()) +
+  QString status = m_ctx.彩种名称() + s.位置名称() + s.输出().趋势类型 +
+                   QStringLiteral("已生成，当前") + QString::number(m_结果.K线组()->size()) +
                    QStringLiteral("图");
   if (r.是否截断) status += QStringLiteral("，已按最多10图显示");
   if (rollback > 0) {
@@ -480,11 +457,11 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   }
   // Settlement and registration read and write the archive file: off the GUI
   // thread on a real platform; the status gains the settlement text after.
-  预测成绩输入 input{s.当前彩种代码,
-                     s.当前彩种名称,
+  预测成绩输入 input{m_ctx.彩种代码(),
+                     m_ctx.彩种名称(),
                      _生成VelquaAI预测玩法标识(),
-                     s.选择.趋势类型,
-                     s.当前位置名称,
+                     s.输出().趋势类型,
+                     s.位置名称(),
                      newest,
                      std::make_shared<const 趋势刷新应用数据>(数据)};
   if (!后台模式()) {

@@ -2,6 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "数据模块/趋势刷新计算.h"
+#include "界面模块/指标分析/画布/趋势K线画布状态.h"
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 #include "界面模块/指标分析/页面/趋势页面依赖.h"
 
@@ -75,6 +76,9 @@ class 趋势数据生成控制Mixin {
   bool 防抖中() const { return m_防抖快照.has_value(); }
   int 已启动计算数() const { return m_已启动计算数; }
   const 趋势刷新诊断& 最近诊断() const { return m_最近诊断; }
+  // The last applied result.
+  趋势出图结果& 结果() { return m_结果; }
+  const 趋势出图结果& 结果() const { return m_结果; }
 
  private:
   struct 任务结局;
@@ -97,4 +101,5 @@ class 趋势数据生成控制Mixin {
   int m_已启动计算数 = 0;
   std::unique_ptr<后台任务组> m_任务组;
   趋势刷新诊断 m_最近诊断;
+  趋势出图结果 m_结果;
 };

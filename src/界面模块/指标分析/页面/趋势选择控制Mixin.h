@@ -2,19 +2,19 @@
 
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 
+#include "界面模块/指标分析/页面/趋势页面选择.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <set>
-
-class QGridLayout;
-class QLayout;
-
 // Star levels, positions and the per-star operation buttons of the trend
-// page, and the selection reset.
+// page, and the selection reset. It owns the page's selection.
 class 趋势选择控制Mixin {
  public:
   explicit 趋势选择控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+
+  趋势页面选择& 选择() { return m_选择; }
+  const 趋势页面选择& 选择() const { return m_选择; }
 
   // (常用 grid, 形态 grid) of a star.
   static std::pair<QStringList, QStringList> 星级操作按钮(int 星级);
@@ -28,15 +28,11 @@ class 趋势选择控制Mixin {
 
  private:
   static const QStringList& _获取多星常用按钮列表();
-  static int _获取操作按钮宽度(const QString& 文本);
-  static void _清空布局控件(QLayout* 布局);
-  void _填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
-                         const std::set<QString>& 同屏按钮集合);
   void _重建位置按钮(int 星级);
   void _默认选中第一个趋势位置();
   void _重置趋势选择状态(bool 保留星级 = false);
   void 同步复式行();
-  void 路由操作按钮(const QString& 文本);
 
   趋势页面上下文& m_ctx;
+  趋势页面选择 m_选择;
 };

@@ -1,27 +1,45 @@
 #pragma once
 
 #include "界面模块/指标分析/画布/趋势图形模式.h"
+#include "界面模块/指标分析/页面/趋势出图结果.h"
 #include "界面模块/指标分析/页面/趋势对话框呈现器.h"
 #include "界面模块/指标分析/页面/趋势输入操作.h"
-#include "界面模块/指标分析/页面/趋势页面状态.h"
+#include "界面模块/指标分析/页面/趋势页面选择.h"
 
 #include <QString>
 
 #include <memory>
-#include <vector>
 
+class NumberKLineGridChart;
 class QWidget;
+class 趋势顶部控制区Mixin;
+struct 趋势K线参数配置;
 
-// What the trend page gives each of its concern objects: its state, its
-// widgets, the input tabs' operations, and the shared operations.
-// The page implements it; tests may implement it over a bare widget.
+// What the trend page gives each of its concern objects: the lottery, the
+// concerns' own objects they share (the selection, the applied result, the
+// top area, the canvas), the input tabs' operations, and the shared
+// operations. The page implements it; tests may implement it over a bare widget.
 class TrendPageContext {
  public:
   virtual ~TrendPageContext() = default;
 
-  virtual 趋势页面状态& 状态() = 0;
-  virtual const 趋势页面状态& 状态() const = 0;
-  virtual 趋势页面控件& 控件() = 0;
+  // The page's lottery and its K-line settings (the indicator bar's).
+  virtual const QString& 彩种代码() const = 0;
+  virtual const QString& 彩种名称() const = 0;
+  virtual std::shared_ptr<趋势K线参数配置> K线参数配置() const = 0;
+  // The selection concern's selection.
+  virtual 趋势页面选择& 选择() = 0;
+  virtual const 趋势页面选择& 选择() const = 0;
+  // The refresh concern's last applied result.
+  virtual 趋势出图结果& 出图结果() = 0;
+  virtual const 趋势出图结果& 出图结果() const = 0;
+  // The star buttons, the position list and the operation grids.
+  virtual 趋势顶部控制区Mixin& 顶部控制区() = 0;
+  // The chart canvas; nullptr until the workspace is built.
+  virtual NumberKLineGridChart* 画布() const = 0;
+  // The period bar's candlestick period and roll-back.
+  virtual int K线聚合期数() const = 0;
+  virtual int 当前退期期数() const = 0;
   // The input tabs' side; nullptr when the page was built without them.
   virtual 趋势输入操作* 输入操作() = 0;
   // The page widget: parent of dialogs and timers.
@@ -68,6 +86,8 @@ class TrendPageContext {
   virtual void _刷新K线周期信息栏() = 0;
   // Opens the recommendation basis window (or says why it cannot).
   virtual void _打开VelquaAI推荐详情() = 0;
+  // A failed refresh in the summary bar (the page's status label is hidden).
+  virtual void 显示摘要失败(const QString& 文本) = 0;
 
   // Pages built on the trend page. Each default keeps the trend page's own
   // behaviour.
@@ -77,17 +97,3 @@ class TrendPageContext {
   virtual void _趋势选择状态已重置() {}
 };
 using 趋势页面上下文 = TrendPageContext;
-
-// Position names and indexes, shared by every concern.
-namespace 趋势位置 {
-// 0 → 万 … 4 → 个; any other index i → i + 1 as text.
-QString 位置索引到名称(int 位置索引);
-// Drops every "位", maps 万千百十个 to 0..4 in the order written, skips the rest.
-std::vector<int> 解析位置索引列表(const QString& 位置名称);
-// The names of the indexes joined, with "位" added for a single index.
-QString 索引列表名称(const std::vector<int>& 位置索引列表);
-// The positions of a star in list order (empty for another number).
-const QStringList& 星级位置列表(int 星级);
-// "一星" … "五星", else the number followed by "星".
-QString 星级显示名称(int 星级);
-}  // namespace 趋势位置

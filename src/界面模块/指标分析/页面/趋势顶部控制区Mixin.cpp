@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,19 +19,6 @@
 namespace {
 
 using T = 主题配置;
-
-// The summary text opens the recommendation details when pressed.
-class 可点击标签 : public QLabel {
- public:
-  using QLabel::QLabel;
-  std::function<void()> 按下;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    QLabel::mousePressEvent(event);
-    if (按下 && event->button() == Qt::LeftButton) 按下();
-  }
-};
 
 // Input-tab work, when the page has the tabs.
 template <typename F>
@@ -45,7 +31,6 @@ void 让输入(趋势页面上下文& 页面, F 动作) {
 QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() { return _创建顶部控制区(nullptr); }
 
 QFrame* 趋势顶部控制区Mixin::_创建顶部控制区(QFrame* 参数区) {
-  趋势页面控件& w = m_ctx.控件();
   auto* frame = new QFrame(m_ctx.页面());
   frame->setObjectName(QStringLiteral("趋势顶部控制区"));
   frame->setFixedHeight(TREND_TOP_CONTROL_HEIGHT);
@@ -57,10 +42,10 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部控制区(QFrame* 参数区) {
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(8, 5, 10, 6);
   layout->setSpacing(0);
-  w.趋势顶部控制区 = frame;
+  m_控制区框 = frame;
   layout->addWidget(_创建顶部选择区());
   if (参数区 != nullptr) {
-    w.趋势顶部参数区 = 参数区;
+    m_参数区 = 参数区;
     layout->addWidget(参数区, 1);
   } else {
     layout->addWidget(_创建顶部参数区(), 1);
@@ -88,7 +73,6 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
 }
 
 QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
-  趋势页面控件& w = m_ctx.控件();
   auto* column = new QWidget;
   column->setFixedWidth(48);
   column->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -104,7 +88,7 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(趋势分析样式::_旧式星级按钮样式());
     m_星级按钮组->addButton(button, star);
-    w.星级按钮列表[star] = button;
+    m_星级按钮列表[star] = button;
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, column,
                      [this, star] { m_ctx._切换星级(star); });
@@ -122,7 +106,7 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏() {
   list->setStyleSheet(趋势分析样式::_位置列表样式());
   QObject::connect(list, &QListWidget::itemClicked, list,
                    [this](QListWidgetItem* item) { m_ctx._选择控制区位置(item->text()); });
-  m_ctx.控件().位置列表控件 = list;
+  m_位置列表 = list;
   return list;
 }
 
@@ -186,7 +170,6 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
 }
 
 QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
-  趋势页面控件& w = m_ctx.控件();
   auto* area = new QFrame;
   area->setObjectName(QStringLiteral("趋势顶部参数区"));
   area->setStyleSheet(QStringLiteral("QFrame#趋势顶部参数区 { background-color: %1; "
@@ -204,8 +187,8 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
   layout->addWidget(tabs);
   m_分析选项卡 = tabs;
 
-  QWidget* common_page = _创建按钮网格页(w.常用按钮网格);
-  QWidget* shape_page = _创建按钮网格页(w.形态按钮网格);
+  QWidget* common_page = _创建按钮网格页(m_常用按钮网格);
+  QWidget* shape_page = _创建按钮网格页(m_形态按钮网格);
   // The 独胆, 胆拖 and 复式 pages are filled by their own modules.
   auto empty_page = [] {
     auto* page = new QWidget;
@@ -221,46 +204,8 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
   for (int i = 0; i < 选项卡名称.size(); ++i) {
     m_分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
   }
-  w.趋势顶部参数区 = area;
+  m_参数区 = area;
   return area;
-}
-
-QFrame* 趋势顶部控制区Mixin::_创建趋势数据摘要栏() {
-  趋势页面控件& w = m_ctx.控件();
-  auto* bar = new QFrame(m_ctx.页面());
-  bar->setObjectName(QStringLiteral("趋势数据摘要栏"));
-  bar->setFixedHeight(52);
-  bar->setStyleSheet(QStringLiteral("QFrame#趋势数据摘要栏 { background-color: %1; border: none; "
-                                    "border-bottom: 1px solid %2; }")
-                         .arg(T::顶部栏色, T::边框色));
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(14, 0, 14, 0);
-  layout->setSpacing(8);
-  auto* label = new 可点击标签(
-      QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。"));
-  label->setObjectName(QStringLiteral("趋势数据摘要标签"));
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setWordWrap(true);
-  label->setCursor(Qt::PointingHandCursor);
-  label->setToolTip(QStringLiteral("点击查看VelquaAI推荐详情"));
-  label->setStyleSheet(
-      QStringLiteral("QLabel { color: %1; font-size: 12px; line-height: 18px; background: "
-                     "transparent; border: none; }")
-          .arg(T::次要文本色));
-  label->按下 = [this] { m_ctx._打开VelquaAI推荐详情(); };
-  layout->addWidget(label, 1);
-  auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"));
-  button->setObjectName(QStringLiteral("查看推荐依据按钮"));
-  button->setToolTip(QStringLiteral("查看规则评分、历史修正、最终排序和风险依据"));
-  button->setFixedSize(142, 34);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setEnabled(false);
-  button->setStyleSheet(趋势分析样式::_推荐依据按钮样式());
-  QObject::connect(button, &QPushButton::clicked, bar, [this] { m_ctx._打开VelquaAI推荐详情(); });
-  layout->addWidget(button);
-  w.趋势数据摘要标签 = label;
-  w.查看推荐依据按钮 = button;
-  return bar;
 }
 
 void 趋势顶部控制区Mixin::清空号码输入框() {
@@ -286,7 +231,7 @@ void 趋势顶部控制区Mixin::_设置分析选项卡可见(const QString& 名
 }
 
 void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
-  if (星级 < 0) 星级 = m_ctx.状态().当前星级;
+  if (星级 < 0) 星级 = m_ctx.选择().星级();
   const bool one_star = 星级 == 1;
   if (m_分析选项卡 != nullptr) {
     const int first = 分析选项卡索引(QStringLiteral("常用"));
@@ -317,10 +262,10 @@ std::vector<int> 趋势顶部控制区Mixin::_获取按钮列表选中数字(
 }
 
 bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
-  if (m_ctx.状态().当前位置索引列表.empty()) {
+  if (m_ctx.选择().位置索引列表().empty()) {
     m_ctx._恢复默认单位置();
   }
-  if (m_ctx.状态().当前位置索引列表.empty()) {
+  if (m_ctx.选择().位置索引列表().empty()) {
     m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
     return false;
   }
@@ -330,4 +275,104 @@ bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
 
 void 趋势顶部控制区Mixin::_清空胆拖复式选择() {
   让输入(m_ctx, [](趋势输入操作& i) { i.清空输入控件(); });
+}
+
+QPushButton* 趋势顶部控制区Mixin::星级按钮(int 星级) const {
+  const auto it = m_星级按钮列表.find(星级);
+  return it == m_星级按钮列表.end() ? nullptr : it->second;
+}
+
+void 趋势顶部控制区Mixin::勾选星级按钮(int 星级) {
+  if (QPushButton* button = 星级按钮(星级)) button->setChecked(true);
+}
+
+void 趋势顶部控制区Mixin::设置星级按钮可见范围(int 最低, int 最高) {
+  for (const auto& [star, button] : m_星级按钮列表)
+    button->setVisible(star >= 最低 && star <= 最高);
+}
+
+void 趋势顶部控制区Mixin::填充位置列表(const QStringList& 名称列表) {
+  if (m_位置列表 == nullptr) return;
+  m_位置列表->clear();
+  for (const QString& name : 名称列表) {
+    auto* item = new QListWidgetItem(name, m_位置列表);
+    item->setToolTip(name);
+  }
+}
+
+QStringList 趋势顶部控制区Mixin::位置列表项() const {
+  QStringList names;
+  if (m_位置列表 == nullptr) return names;
+  for (int i = 0; i < m_位置列表->count(); ++i) names << m_位置列表->item(i)->text();
+  return names;
+}
+
+void 趋势顶部控制区Mixin::设为当前位置行(int 行) {
+  if (m_位置列表 != nullptr) m_位置列表->setCurrentRow(行);
+}
+
+void 趋势顶部控制区Mixin::选中位置(const QStringList& 名称列表) {
+  if (m_位置列表 == nullptr) return;
+  const QSignalBlocker blocker(m_位置列表);
+  for (int i = 0; i < m_位置列表->count(); ++i) {
+    QListWidgetItem* item = m_位置列表->item(i);
+    item->setSelected(名称列表.contains(item->text()));
+  }
+}
+
+void 趋势顶部控制区Mixin::清除位置选中() {
+  if (m_位置列表 != nullptr) m_位置列表->clearSelection();
+}
+
+QStringList 趋势顶部控制区Mixin::已选位置() const {
+  QStringList names;
+  if (m_位置列表 == nullptr) return names;
+  for (const QListWidgetItem* item : m_位置列表->selectedItems()) names << item->text();
+  return names;
+}
+
+namespace 趋势顶部控制区 {
+
+int 操作按钮宽度(const QString& 文本) {
+  const auto length = 文本.size();
+  if (length <= 2) return 42;
+  if (length <= 4) return 66;
+  return 80;
+}
+
+void 清空布局控件(QLayout* 布局) {
+  while (QLayoutItem* item = 布局->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
+  }
+}
+
+}  // namespace 趋势顶部控制区
+
+void 趋势顶部控制区Mixin::填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
+                                           const std::set<QString>& 同屏按钮集合) {
+  if (网格 == nullptr) return;
+  趋势顶部控制区::清空布局控件(网格);
+  for (int i = 0; i < 按钮文本列表.size(); ++i) {
+    const QString text = 按钮文本列表[i];
+    auto* button = new QPushButton(text);
+    button->setFixedSize(趋势顶部控制区::操作按钮宽度(text), 24);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(趋势分析样式::_旧式按钮样式());
+    button->setProperty("同屏按钮", 同屏按钮集合.contains(text));
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this, text] { m_ctx._选择操作区项目(text); });
+    网格->addWidget(button, i % 2, i / 2);
+  }
+}
+
+bool 趋势顶部控制区Mixin::设置操作按钮(const QStringList& 常用, const QStringList& 形态,
+                                       const std::set<QString>& 同屏按钮) {
+  if (m_常用按钮网格 == nullptr && m_形态按钮网格 == nullptr) return false;
+  填充操作按钮网格(m_常用按钮网格, 常用, 同屏按钮);
+  填充操作按钮网格(m_形态按钮网格, 形态, 同屏按钮);
+  return true;
 }

@@ -4,17 +4,17 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class QButtonGroup;
 class QFrame;
-class QHBoxLayout;
+class QGridLayout;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QVBoxLayout;
 class QWidget;
 
 // What the top area builds for the input tabs: the empty pages (vertical
@@ -26,8 +26,9 @@ struct 趋势输入选项卡页 {
   QPlainTextEdit* 号码输入框 = nullptr;
 };
 
-// The top strip of the trend page (star column, position list, analysis
-// tabs) and the AI summary bar below it.
+// The top strip of the trend page: the star column, the position list and
+// the analysis tabs with the operation grids. It owns those widgets; the
+// selection decides what they show through the operations below.
 class 趋势顶部控制区Mixin {
  public:
   static constexpr int TREND_TOP_CONTROL_HEIGHT = 190;
@@ -42,7 +43,6 @@ class 趋势顶部控制区Mixin {
   QFrame* _创建顶部控制区();
   // With a page's own parameter area in place of the tabs (nullptr: the tabs).
   QFrame* _创建顶部控制区(QFrame* 参数区);
-  QFrame* _创建趋势数据摘要栏();
   void _设置分析选项卡可见(const QString& 名称, bool 是否可见);
   // -1: the current star. Star 0 looks like stars 2 to 5.
   void _同步星级分析卡片显示(int 星级 = -1);
@@ -62,6 +62,32 @@ class 趋势顶部控制区Mixin {
   void 清除星级勾选();
   void 清空号码输入框();
 
+  // Star buttons (nullptr for a star without one).
+  QPushButton* 星级按钮(int 星级) const;
+  void 勾选星级按钮(int 星级);
+  // Shows the buttons of the stars from 最低 to 最高, hides the others.
+  void 设置星级按钮可见范围(int 最低, int 最高);
+
+  // The position list: its entries, the current row and the selected entries.
+  QListWidget* 位置列表() const { return m_位置列表; }
+  void 填充位置列表(const QStringList& 名称列表);
+  QStringList 位置列表项() const;
+  void 设为当前位置行(int 行);
+  // Selects exactly the entries of these names, without a click signal.
+  void 选中位置(const QStringList& 名称列表);
+  void 清除位置选中();
+  QStringList 已选位置() const;
+
+  // Refills both operation grids; a click chooses the button's text in the
+  // operation area. False when the page has no grids (its own parameter area).
+  bool 设置操作按钮(const QStringList& 常用, const QStringList& 形态,
+                    const std::set<QString>& 同屏按钮);
+  QGridLayout* 常用按钮网格() const { return m_常用按钮网格; }
+  QGridLayout* 形态按钮网格() const { return m_形态按钮网格; }
+  QFrame* 顶部控制区框() const { return m_控制区框; }
+  // The analysis tabs' area, or the page's own parameter area.
+  QFrame* 顶部参数区() const { return m_参数区; }
+
  private:
   QFrame* _创建顶部选择区();
   QWidget* _创建顶部星级栏();
@@ -69,10 +95,18 @@ class 趋势顶部控制区Mixin {
   QFrame* _创建顶部参数区();
   QWidget* _创建按钮网格页(QGridLayout*& 网格);
   QWidget* _创建大底页();
+  void 填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
+                        const std::set<QString>& 同屏按钮集合);
 
   趋势页面上下文& m_ctx;
   QTabWidget* m_分析选项卡 = nullptr;
   std::map<QString, int> m_分析选项卡索引;
   趋势输入选项卡页 m_输入选项卡页;
   QButtonGroup* m_星级按钮组 = nullptr;
+  std::map<int, QPushButton*> m_星级按钮列表;
+  QListWidget* m_位置列表 = nullptr;
+  QGridLayout* m_常用按钮网格 = nullptr;
+  QGridLayout* m_形态按钮网格 = nullptr;
+  QFrame* m_控制区框 = nullptr;
+  QFrame* m_参数区 = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "界面模块/指标分析/对话框/趋势参数窗口测试操作.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势图形模式控制.h"
+#include "界面模块/指标分析/页面/趋势工具条测试操作.h"
 
 #include <QFile>
 #include <QFrame>
@@ -38,13 +39,10 @@ class 指标工具条 : public ::testing::Test {
     frame->show();
   }
   void TearDown() override { QFile::remove(获取趋势K线参数配置路径()); }
-  void 点击(const char* name) {
-    QTest::mouseClick(bar.指标工具按钮列表.at(QString::fromUtf8(name)), Qt::LeftButton);
-  }
-  bool 选中(const char* name) const {
-    return bar.指标工具按钮列表.at(QString::fromUtf8(name))->isChecked();
-  }
-  趋势K线参数配置& 配置() { return *bar.K线参数配置; }
+  QPushButton* 按钮(const char* name) const { return 指标条按钮(*frame, name); }
+  void 点击(const char* name) { QTest::mouseClick(按钮(name), Qt::LeftButton); }
+  bool 选中(const char* name) const { return 按钮(name)->isChecked(); }
+  趋势K线参数配置& 配置() { return *bar.K线参数配置(); }
 
   假指标页面 page;
   趋势指标工具条 bar{page};
@@ -52,14 +50,14 @@ class 指标工具条 : public ::testing::Test {
 };
 
 TEST_F(指标工具条, 默认记录的按钮状态与十四个按钮) {
-  EXPECT_EQ(bar.指标工具按钮列表.size(), 14U);
+  EXPECT_EQ(指标条按钮列表(*frame).size(), 14);
   EXPECT_TRUE(选中("BBI"));
   EXPECT_TRUE(选中("BOLL"));
   EXPECT_TRUE(选中("MACD"));
   EXPECT_TRUE(选中("ADX"));
   EXPECT_FALSE(选中("SAR"));
   EXPECT_FALSE(选中("无指标"));
-  EXPECT_FALSE(bar.指标工具按钮列表.at(QStringLiteral("恢复默认"))->isCheckable());
+  EXPECT_FALSE(按钮("恢复默认")->isCheckable());
 }
 
 TEST_F(指标工具条, 技术副图互斥且取消后副图回到MACD) {
@@ -75,7 +73,7 @@ TEST_F(指标工具条, 技术副图互斥且取消后副图回到MACD) {
   // Saved at once, whole.
   EXPECT_EQ(加载趋势K线参数配置(), 配置());
   EXPECT_EQ(page.刷新次数, 0);
-  EXPECT_EQ(page.画布->状态().K线参数配置, bar.K线参数配置);
+  EXPECT_EQ(page.画布->状态().K线参数配置, bar.K线参数配置());
 }
 
 TEST_F(指标工具条, MACD开关不抢技术副图) {
@@ -131,41 +129,41 @@ TEST_F(指标工具条, EMA全关时按默认记录打开均线) {
 
 TEST_F(指标工具条, 恢复默认换成新记录并保存) {
   点击("无指标");
-  const auto before = bar.K线参数配置;
+  const auto before = bar.K线参数配置();
   点击("恢复默认");
-  EXPECT_NE(bar.K线参数配置, before);  // a new record, so a new scorer
+  EXPECT_NE(bar.K线参数配置(), before);  // a new record, so a new scorer
   EXPECT_EQ(配置(), 获取默认趋势K线参数配置());
   EXPECT_EQ(加载趋势K线参数配置(), 获取默认趋势K线参数配置());
   EXPECT_EQ(page.状态, QStringLiteral("指标已切换：恢复默认"));
-  const auto kept = bar.K线参数配置;
+  const auto kept = bar.K线参数配置();
   点击("SAR");
-  EXPECT_EQ(bar.K线参数配置, kept);  // switches edit in place
+  EXPECT_EQ(bar.K线参数配置(), kept);  // switches edit in place
 }
 
 TEST_F(指标工具条, 参数对话框保存后刷新而未写入时报失败) {
-  bar.运行参数对话框 = 点击保存设置;
+  bar.设置参数对话框运行器(点击保存设置);
   点击("参数设置");
   EXPECT_EQ(page.刷新次数, 1);
   EXPECT_TRUE(page.状态.startsWith(QStringLiteral("K线参数已保存并刷新趋势图：")));
 
   // Accepted, but the file holds something else: never reported as saved.
   配置().SAR.启用 = true;
-  bar.运行参数对话框 = [](TrendParameterDialog&) { return true; };
+  bar.设置参数对话框运行器([](TrendParameterDialog&) { return true; });
   点击("参数设置");
   EXPECT_EQ(page.刷新次数, 2);
   EXPECT_FALSE(page.状态.contains(QStringLiteral("已保存")));
   EXPECT_TRUE(配置().SAR.启用);
 
   page.有选择 = false;
-  bar.运行参数对话框 = 点击保存设置;
+  bar.设置参数对话框运行器(点击保存设置);
   点击("参数设置");
   EXPECT_EQ(page.刷新次数, 2);
   EXPECT_TRUE(page.状态.endsWith(QStringLiteral("，下次出图自动生效")));
 
-  bar.运行参数对话框 = [](TrendParameterDialog&) { return false; };
-  const auto before = bar.K线参数配置;
+  bar.设置参数对话框运行器([](TrendParameterDialog&) { return false; });
+  const auto before = bar.K线参数配置();
   点击("参数设置");
-  EXPECT_EQ(bar.K线参数配置, before);
+  EXPECT_EQ(bar.K线参数配置(), before);
 }
 
 TEST(图形模式, 切换模式时才重置缩放) {

@@ -157,7 +157,7 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
   后台刷新页面 p(store);
   p.refresh().设置后台模式(true);
   新开奖 draws(store, 10000, 99);
-  p.page->控件().星级按钮列表[2]->click();
+  p.page->顶部控制区().星级按钮(2)->click();
   QTest::qWait(500);  // the page's first layout and paint are not a refresh
 
   PerformanceGuardMixin guard;
@@ -174,11 +174,11 @@ TEST(趋势页后台刷新, DISABLED_五十次刷新二十期新开奖的界面�
     if (i % 2 == 0) {
       p.page->输入选项卡()->选择操作区项目(operations[(i / 2) % 2]);
     } else {
-      点击位置列表项(p.page->控件().位置列表控件, positions[(i / 2) % positions.size()]);
+      点击位置列表项(p.page->顶部控制区().位置列表(), positions[(i / 2) % positions.size()]);
     }
     if (i % 5 == 3) continue;
     ASSERT_TRUE(p.等待完整结果()) << i << " " << p.statuses.last().toStdString();
-    ASSERT_EQ(p.page->状态().当前K线组->size(), 10u);
+    ASSERT_EQ(p.page->出图结果().K线组()->size(), 10u);
     if (i % 5 == 1 || i % 5 == 4) {
       draws.写入一期();
       ++new_draws;
@@ -230,7 +230,7 @@ TEST(趋势页后台刷新, 换下的K线组在后台线程释放) {
     }
     return result;
   });
-  p.page->控件().星级按钮列表[2]->click();
+  p.page->顶部控制区().星级按钮(2)->click();
   p.page->输入选项卡()->选择操作区项目("跨度");
   ASSERT_TRUE(p.等待完整结果(60000));
   p.page->输入选项卡()->选择操作区项目("和尾号码");
@@ -316,7 +316,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   };
 
   // Three choices within the debounce: one computation, for the last.
-  p.page->控件().星级按钮列表[2]->click();
+  p.page->顶部控制区().星级按钮(2)->click();
   p.page->输入选项卡()->选择操作区项目("和尾号码");
   p.page->输入选项卡()->选择操作区项目("跨度");
   EXPECT_TRUE(p.refresh().防抖中());
@@ -329,7 +329,7 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   // Two choices during that computation: it is cancelled, the last one parks.
   p.page->输入选项卡()->选择操作区项目("和尾号码");
   EXPECT_EQ(p.statuses.last(), "趋势图正在后台生成，已取消旧计算，正在切换到最新操作...");
-  点击位置列表项(p.page->控件().位置列表控件, "千百");
+  点击位置列表项(p.page->顶部控制区().位置列表(), "千百");
   EXPECT_TRUE(p.refresh().有待执行快照());
   const qsizetype quick_from = p.statuses.size();
   ASSERT_TRUE(p.等待完整结果());
@@ -350,15 +350,15 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
                 shown, [](const QString& s) { return s.endsWith("，VelquaAI历史融合后台补齐中"); }),
             1);
   EXPECT_TRUE(p.statuses.last().startsWith("波场分分彩千百频率K线已生成，当前10图"));
-  趋势页面状态& s = p.page->状态();
-  ASSERT_TRUE(s.当前VelquaAI推荐结果);
-  ASSERT_TRUE(s.当前VelquaAI历史回测结果);
-  EXPECT_TRUE(p.page->控件().宫格图->isVisible());
-  EXPECT_TRUE(p.page->控件().查看推荐依据按钮->isEnabled());
-  EXPECT_EQ(p.page->控件().趋势数据摘要标签->text(), s.当前VelquaAI推荐结果->生成摘要文本());
+  const 趋势出图结果& s = p.page->出图结果();
+  ASSERT_TRUE(s.推荐结果());
+  ASSERT_TRUE(s.历史回测结果());
+  EXPECT_TRUE(p.page->画布()->isVisible());
+  EXPECT_TRUE(p.page->摘要检查().推荐依据按钮()->isEnabled());
+  EXPECT_EQ(p.page->摘要检查().摘要标签()->text(), s.推荐结果()->生成摘要文本());
 
   // A new draw: no debounce, the previous back-test is reused, the newest issue shows.
-  const auto held = s.当前VelquaAI历史回测结果;
+  const auto held = s.历史回测结果();
   const QString issue = draws.写入一期();
   p.page->update_data({.lottery_type = k彩种,
                        .reason = 页面刷新原因::实时开奖刷新,
@@ -370,8 +370,8 @@ TEST(趋势页后台刷新, 真实平台先快后全且旧结果丢弃) {
   EXPECT_TRUE(runs[2].snapshot.实时开奖刷新);
   EXPECT_EQ(runs[2].snapshot.复用上一期历史回测, held);
   EXPECT_EQ(p.refresh().最近诊断().回测执行方式, "上一期复用");
-  ASSERT_FALSE(s.当前K线组->empty());
-  EXPECT_EQ(s.当前K线组->begin()->second.back().issue, issue);
+  ASSERT_FALSE(s.K线组()->empty());
+  EXPECT_EQ(s.K线组()->begin()->second.back().issue, issue);
 
   for (const 记录& run : runs) EXPECT_FALSE(run.gui_thread);
   EXPECT_EQ(callbacks_on_gui, 0);
