@@ -11,12 +11,39 @@ function(velqua_target_defaults target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# The one precompiled header (made by velqua_base) and unity batches for a
-# target of many files.
+# What the one precompiled header holds (velqua_base makes it for the
+# optimised targets, velqua_test_pch for the test code).
+set(VELQUA_PCH_HEADERS
+    <QString> <QStringList> <QByteArray> <QDateTime> <QDir> <QFileInfo>
+    <nlohmann/json.hpp> <memory> <optional> <string> <vector>)
+
+# Test code is compiled without optimisation; the product libraries it links
+# keep the build type's. Optimising the tests' own batches roughly doubles
+# what they cost to compile and buys nothing a test checks.
+option(VELQUA_OPTIMIZE_TESTS "Compile the test code with the build type's optimisation" OFF)
+
+# The precompiled header and unity batches for a target of many files.
 function(velqua_fast_build target)
   if(NOT target STREQUAL "velqua_base")
     target_precompile_headers(${target} REUSE_FROM velqua_base)
   endif()
+  velqua_unity_batches(${target})
+endfunction()
+
+# The same for test code: unoptimised, with the header made the same way.
+function(velqua_test_build target)
+  if(VELQUA_OPTIMIZE_TESTS)
+    velqua_fast_build(${target})
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -O0)
+  if(NOT target STREQUAL "velqua_test_pch")
+    target_precompile_headers(${target} REUSE_FROM velqua_test_pch)
+  endif()
+  velqua_unity_batches(${target})
+endfunction()
+
+function(velqua_unity_batches target)
   if(VELQUA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${VELQUA_UNITY_BATCH_SIZE})

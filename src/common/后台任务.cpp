@@ -3,6 +3,7 @@
 #include "platform/thread_priority.h"
 #include "日志模块/日志工具.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -44,6 +45,14 @@ struct 在途表 {
 }  // namespace
 
 namespace detail {
+
+QObject* 投递锚点(QObject* receiver) {
+  if (receiver == nullptr) return nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && receiver->thread() == app->thread()) return app;
+  // A receiver on a worker thread of its own is still posted to directly.
+  return receiver;
+}
 
 void 提交(std::function<void()> work, const 取消令牌& token) {
   在途表& table = 在途();
@@ -176,18 +185,14 @@ QString 失败文本(const std::exception_ptr& error, const QString& 默认) {
       m_show(show ? std::make_shared<const 显示函数>(std::move(show)) : nullptr) {}
 
 void 任务进度::operator()(int percent, const QString& text) const {
-  QObject* target = m_context.data();
-  if (target == nullptr || !m_show || m_token.已取消()) {
+  if (!m_show || m_token.已取消()) {
     return;
   }
-  QMetaObject::invokeMethod(
-      target,
-      [token = m_token, show = m_show, percent, text] {
-        if (!token.已取消()) {
-          (*show)(percent, text);
-        }
-      },
-      Qt::QueuedConnection);
+  m_context([token = m_token, show = m_show, percent, text] {
+    if (!token.已取消()) {
+      (*show)(percent, text);
+    }
+  });
 }
 
 }  // namespace 后台任务

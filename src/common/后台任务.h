@@ -34,32 +34,61 @@ namespace detail {
 void 提交(std::function<void()> work, const 取消令牌& token);
 // Logs a task failure nobody asked to hear about.
 void 记录未处理失败(std::exception_ptr error);
+// Where a pool thread posts what belongs to `receiver`: an object of the
+// receiver's thread that outlives it (the application for the GUI thread).
+// The pool thread then never touches the receiver itself; a QPointer read
+// there could race the receiver's deletion on its own thread.
+QObject* 投递锚点(QObject* receiver);
 }  // namespace detail
+
+// A receiver as seen from a pool thread: made on the receiver's thread, then
+// called from any thread to run a function there while the receiver lives.
+class 投递目标 {
+ public:
+  投递目标() = default;
+  explicit 投递目标(QObject* receiver)
+      : m_receiver(receiver), m_anchor(detail::投递锚点(receiver)) {}
+
+  template <typename F>
+  void operator()(F function) const {
+    QObject* target = m_anchor.data();
+    if (target == nullptr) {
+      return;
+    }
+    QMetaObject::invokeMethod(
+        target,
+        [receiver = m_receiver, function = std::move(function)]() mutable {
+          if (receiver) {
+            function();
+          }
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  QPointer<QObject> m_receiver;
+  QPointer<QObject> m_anchor;
+};
 
 template <typename Task, typename Callback>
 取消令牌 运行(QObject* context, Task task, Callback callback, 失败回调 on_failure = {},
               取消令牌 token = 取消令牌()) {
   using Result = std::invoke_result_t<Task&, const 取消令牌&>;
-  QPointer<QObject> receiver(context);
+  投递目标 receiver(context);
   auto work = [receiver, token, task = std::move(task), callback = std::move(callback),
                on_failure = std::move(on_failure)]() mutable {
     if (token.已取消()) {
       return;
     }
     auto deliver = [receiver, token](auto&& finish) {
-      QObject* target = receiver.data();
-      if (target == nullptr || token.已取消()) {
+      if (token.已取消()) {
         return;
       }
-      // Queued to the receiver's thread; Qt drops it if the receiver dies first.
-      QMetaObject::invokeMethod(
-          target,
-          [token, finish = std::forward<decltype(finish)>(finish)]() mutable {
-            if (!token.已取消()) {
-              finish();
-            }
-          },
-          Qt::QueuedConnection);
+      receiver([token, finish = std::forward<decltype(finish)>(finish)]() mutable {
+        if (!token.已取消()) {
+          finish();
+        }
+      });
     };
     try {
       if constexpr (std::is_void_v<Result>) {
@@ -98,7 +127,7 @@ class 任务进度 {
   void operator()(int percent, const QString& text) const;
 
  private:
-  QPointer<QObject> m_context;
+  投递目标 m_context;
   取消令牌 m_token;
   std::shared_ptr<const 显示函数> m_show;
 };

@@ -24,9 +24,12 @@ TEST(串行后台队列, 按加入顺序一个接一个执行) {
         most_at_once = std::max(most_at_once, ++running);
       }
       if (i == 0) gate.wait();  // the others queue up behind the first
-      std::lock_guard guard(lock);
-      --running;
-      order.push_back(i);
+      {
+        std::lock_guard guard(lock);
+        --running;
+        order.push_back(i);
+      }
+      // Last touch of the test's locals: once it is set the test may end.
       if (i == 4) all_done.set_value();
     });
   }

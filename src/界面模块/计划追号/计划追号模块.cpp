@@ -599,7 +599,7 @@ void PlanTrackingModule::_后台写入外接取号缓存(const 标准计划单* 
     }
   }
   ++m_cache_writes_pending;
-  const QPointer<QObject> receiver(this);
+  const 后台任务::投递目标 receiver(this);
   const quint64 epoch = m_cache_epoch;
   const auto job = [cache = m_cache, plan = std::move(plan), state = std::move(state),
                     display = std::move(display), receiver, epoch](const 取消令牌&) {
@@ -614,21 +614,15 @@ void PlanTrackingModule::_后台写入外接取号缓存(const 标准计划单* 
     if (failed) {
       获取日志器("计划追号")->warn("外接取号缓存后台写入失败：{}", error);
     }
-    if (QObject* target = receiver.data()) {
-      QMetaObject::invokeMethod(
-          target,
-          [target, epoch, failed, error] {
-            auto* page = static_cast<PlanTrackingModule*>(target);
-            if (epoch != page->m_cache_epoch) {
-              return;
-            }
-            --page->m_cache_writes_pending;
-            if (failed) {
-              page->update_status(QStringLiteral("外接取号缓存写入失败：") + error);
-            }
-          },
-          Qt::QueuedConnection);
-    }
+    receiver([this, epoch, failed, error] {
+      if (epoch != m_cache_epoch) {
+        return;
+      }
+      --m_cache_writes_pending;
+      if (failed) {
+        update_status(QStringLiteral("外接取号缓存写入失败：") + error);
+      }
+    });
   };
   if (m_trace->队列().加入(job) == 0) {
     --m_cache_writes_pending;  // the page is closing

@@ -243,22 +243,20 @@ SoftwareUpdateDownloadThread::~SoftwareUpdateDownloadThread() { m_token.请求�
 void SoftwareUpdateDownloadThread::start() {
   m_running = true;
   QPointer<SoftwareUpdateDownloadThread> self(this);
+  const 后台任务::投递目标 post(this);
   const QString url = m_url;
   const QString sha = m_sha256;
   const QString version = m_version;
   const QString folder = m_folder;
   后台任务::运行(
       this,
-      [self, url, sha, version, folder](const 取消令牌& token) {
-        const auto progress = [self](qint64 received, qint64 total) {
-          QMetaObject::invokeMethod(
-              self.data(),
-              [self, received, total] {
-                if (self) {
-                  Q_EMIT self->download_progress(received, total);
-                }
-              },
-              Qt::QueuedConnection);
+      [self, post, url, sha, version, folder](const 取消令牌& token) {
+        const auto progress = [self, post](qint64 received, qint64 total) {
+          post([self, received, total] {
+            if (self) {
+              Q_EMIT self->download_progress(received, total);
+            }
+          });
         };
         return 下载升级安装包(url, sha, version, progress, token, folder);
       },

@@ -595,10 +595,11 @@ void RandomSameScreenModule::启动任务(启动请求 请求) {
   std::shared_ptr<const 桌面开奖查询服务> service = 数据服务();
   std::shared_ptr<取消令牌> stop = task.停止;
   QPointer<RandomSameScreenModule> guard(this);
+  const 后台任务::投递目标 post(this);
   随机搜索执行函数 run = m_执行;
   后台任务::运行(
       this,
-      [request = std::move(请求), number, service, stop, guard, run](const 取消令牌&) {
+      [request = std::move(请求), number, service, stop, guard, post, run](const 取消令牌&) {
         任务结局 outcome;
         std::vector<开奖数据行> rows;
         if (request.读取期数 > 0) {
@@ -633,15 +634,10 @@ void RandomSameScreenModule::启动任务(启动请求 请求) {
         if (auto* indicator = qobject_cast<SuiJiZhiBiaoSouSuoWorker*>(worker.get())) {
           // Progress goes to the page's thread; a report after the page is gone is dropped.
           QObject::connect(indicator, &SuiJiZhiBiaoSouSuoWorker::jin_du_ti_shi,
-                           [guard, number](const RandomIndicatorProgress& progress) {
-                             RandomSameScreenModule* page = guard.data();
-                             if (page == nullptr) return;
-                             QMetaObject::invokeMethod(
-                                 page,
-                                 [guard, number, progress] {
-                                   if (guard) guard->处理指标进度(number, progress);
-                                 },
-                                 Qt::QueuedConnection);
+                           [guard, post, number](const RandomIndicatorProgress& progress) {
+                             post([guard, number, progress] {
+                               if (guard) guard->处理指标进度(number, progress);
+                             });
                            });
           if (stop) registration = stop->在取消时([indicator] { indicator->request_cancel(); });
         }

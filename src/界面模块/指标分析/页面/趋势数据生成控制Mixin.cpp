@@ -296,25 +296,17 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   m_计算取消 = 取消令牌();
   m_运行中 = true;
   ++m_已启动计算数;
-  QPointer<QWidget> page(m_ctx.页面());
+  const 后台任务::投递目标 page(m_ctx.页面());
   auto quick = [this, page, number](std::shared_ptr<const 趋势刷新应用数据> data) {
-    if (page.isNull()) return;
-    QMetaObject::invokeMethod(
-        page.data(),
-        [this, number, data]() mutable {
-          快速结果(number, data);
-          后台释放(std::move(data));
-        },
-        Qt::QueuedConnection);
+    page([this, number, data]() mutable {
+      快速结果(number, data);
+      后台释放(std::move(data));
+    });
   };
   auto progress = [this, page, number](const QString& text) {
-    if (page.isNull()) return;
-    QMetaObject::invokeMethod(
-        page.data(),
-        [this, number, text] {
-          if (m_运行中 && number == m_任务编号) m_ctx.更新状态文本(text);
-        },
-        Qt::QueuedConnection);
+    page([this, number, text] {
+      if (m_运行中 && number == m_任务编号) m_ctx.更新状态文本(text);
+    });
   };
   // What the canvas shows now: a result with the same lists hands back this
   // group (the quick and the full result of one run carry the same lists).

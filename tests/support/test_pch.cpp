@@ -1,0 +1,1 @@
+// Anchors the test code's precompiled header; it holds no code of its own.
