@@ -602,7 +602,7 @@ void PlanTrackingModule::_后台写入外接取号缓存(const 标准计划单* 
   const 后台任务::投递目标 receiver(this);
   const quint64 epoch = m_cache_epoch;
   const auto job = [cache = m_cache, plan = std::move(plan), state = std::move(state),
-                    display = std::move(display), receiver, epoch](const 取消令牌&) {
+                    display = std::move(display), receiver, epoch, this](const 取消令牌&) {
     外接取号内容 content = 无计划外接取号内容();
     if (plan) {
       content = 生成外接取号内容(*plan, display->展示号码列表,
