@@ -9,7 +9,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace Kronos预测解释器_文件 {
 
 QString 文(const char* text) { return QString::fromUtf8(text); }
 
@@ -132,10 +132,11 @@ std::vector<Kronos指标解释> 指标解读(const 彩票K线列表& bars, const
   return out;
 }
 
-}  // namespace
+}  // namespace Kronos预测解释器_文件
 
 彩票K线 Kronos预测解释器::_标准化预测K线(const Kronos预测K线& item, std::size_t index,
                                          const 彩票K线列表& history) {
+  using namespace Kronos预测解释器_文件;
   if (const auto* bar = std::get_if<彩票K线>(&item)) return *bar;
   const json& map = std::get<json>(item);
   if (!map.is_object()) {
@@ -191,6 +192,7 @@ std::vector<Kronos指标解释> 指标解读(const 彩票K线列表& bars, const
 Kronos预测解释结果 Kronos预测解释器::解释预测K线(const 彩票K线列表& history,
                                                  const std::vector<Kronos预测K线>& forecast,
                                                  const std::optional<趋势K线参数配置>& settings) {
+  using namespace Kronos预测解释器_文件;
   if (forecast.empty()) throw Kronos预测解释错误(文("预测K线列表不能为空"));
   彩票K线列表 predicted;
   predicted.reserve(forecast.size());

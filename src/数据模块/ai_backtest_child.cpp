@@ -15,7 +15,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace ai_backtest_child_文件 {
 
 constexpr const char* kUnknownTask = "常驻回测进程收到无法识别的任务";
 
@@ -192,9 +192,10 @@ int _run_ai_history_backtest_worker(子进程通道& channel) {
   });
 }
 
-}  // namespace
+}  // namespace ai_backtest_child_文件
 
 std::optional<int> 运行回测子进程模式(int argc, char** argv) {
+  using namespace ai_backtest_child_文件;
   if (argc < 2) return std::nullopt;
   const bool resident = std::strcmp(argv[1], 常驻回测子进程参数) == 0;
   const bool once = std::strcmp(argv[1], 独立回测子进程参数) == 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace ai_history_fusion_文件 {
 
 using 候选 = VelquaAI候选回测成绩;
 
@@ -79,7 +79,7 @@ bool 同标签(const 候选& candidate, const std::optional<VelquaAI图表标签
   return label && 图表标签文本(candidate.图表标签) == 图表标签文本(*label);
 }
 
-}  // namespace
+}  // namespace ai_history_fusion_文件
 
 const VelquaAI回测周期统计* 查找周期统计(const std::vector<VelquaAI回测周期统计>& stats,
                                          int length) {
@@ -117,6 +117,7 @@ HistoryFusionDecision AIHistoryFusionEngine::apply(
     const std::vector<VelquaAI候选回测成绩>& candidates,
     const std::optional<VelquaAI图表标签>& rule_first, bool fusion_enabled, const QString& mode,
     bool history_sorting, double interval) const {
+  using namespace ai_history_fusion_文件;
   const HistoryFusionProfile& p = profile(mode);
   HistoryFusionDecision decision;
   decision.final_label = rule_first;

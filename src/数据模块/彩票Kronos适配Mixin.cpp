@@ -11,7 +11,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace 彩票Kronos适配Mixin_文件 {
 
 struct 工厂槽 {
   std::mutex mutex;
@@ -68,18 +68,20 @@ void 检查步数(int steps) {
   if (steps < 1) throw K线参数错误(QStringLiteral("预测步数必须大于 0"));
 }
 
-}  // namespace
+}  // namespace 彩票Kronos适配Mixin_文件
 
 Kronos预测解释器工厂 默认Kronos预测解释器工厂() {
   return [] { return std::make_unique<Kronos预测解释器>(); };
 }
 
 void 设置Kronos预测解释器工厂(Kronos预测解释器工厂 factory) {
+  using namespace 彩票Kronos适配Mixin_文件;
   std::lock_guard lock(工厂().mutex);
   工厂().factory = std::move(factory);
 }
 
 json Kronos适配数据包::转字典() const {
+  using namespace 彩票Kronos适配Mixin_文件;
   json out;
   out["df"] = df数据;
   out["x_timestamp"] = 文本列表(x_timestamp);
@@ -105,6 +107,7 @@ Kronos适配数据包 彩票Kronos适配Mixin::生成Kronos适配数据包(const
                                                            const QString& metric,
                                                            std::optional<int> steps, bool volume,
                                                            int wanted, int context) const {
+  using namespace 彩票Kronos适配Mixin_文件;
   const int s = 步数或一(steps);
   检查步数(s);
   const auto lines = 彩票K线生成器().生成K线列表(rows, code, metric);
@@ -126,6 +129,7 @@ Kronos适配数据包 彩票Kronos适配Mixin::从K线列表生成Kronos适配�
                                                                     int steps, bool volume,
                                                                     int wanted, int context,
                                                                     const json& extra) const {
+  using namespace 彩票Kronos适配Mixin_文件;
   检查步数(steps);
   const int length = _计算Kronos适配长度(static_cast<int>(lines.size()), wanted, context);
   const auto first = lines.end() - length;
@@ -170,6 +174,7 @@ Kronos适配数据包 彩票Kronos适配Mixin::从K线列表生成Kronos适配�
 Kronos适配数据包 彩票Kronos适配Mixin::动能数据包(const 彩票K线列表& raw, const QString& label,
                                                  std::optional<double> cycle, int steps,
                                                  bool volume, int wanted, int context) const {
+  using namespace 彩票Kronos适配Mixin_文件;
   检查步数(steps);
   const double used = cycle.value_or(K线规则::估算历史理论周期(raw));
   const int length = _计算Kronos适配长度(static_cast<int>(raw.size()), wanted, context);
@@ -189,6 +194,7 @@ Kronos适配数据包 彩票Kronos适配Mixin::动能数据包(const 彩票K线�
 
 std::tuple<QString, QDateTime, std::optional<QDateTime>> 彩票Kronos适配Mixin::_解析最近日期时间戳(
     const QStringList& stamps) {
+  using namespace 彩票Kronos适配Mixin_文件;
   if (stamps.isEmpty()) return {QString(), QDateTime(), std::nullopt};
   for (const auto& [py_format, qt_format] : 时间格式()) {
     const QDateTime newest = 解析(stamps.back(), qt_format);
@@ -204,6 +210,7 @@ std::tuple<QString, QDateTime, std::optional<QDateTime>> 彩票Kronos适配Mixin
 }
 
 QStringList 彩票Kronos适配Mixin::_生成未来时间戳列表(const QStringList& stamps, int steps) {
+  using namespace 彩票Kronos适配Mixin_文件;
   QStringList out;
   if (stamps.isEmpty()) return out;
   const auto [format, newest, previous] = _解析最近日期时间戳(stamps);
@@ -228,6 +235,7 @@ QStringList 彩票Kronos适配Mixin::_生成未来时间戳列表(const QStringL
 Kronos预测解释结果 彩票Kronos适配Mixin::解释Kronos预测结果(
     const 彩票K线列表& history, const std::vector<Kronos预测K线>& forecast,
     const std::optional<趋势K线参数配置>& settings) const {
+  using namespace 彩票Kronos适配Mixin_文件;
   Kronos预测解释器工厂 factory;
   {
     std::lock_guard lock(工厂().mutex);

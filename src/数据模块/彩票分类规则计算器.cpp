@@ -6,7 +6,7 @@
 #include <array>
 #include <bit>
 
-namespace {
+namespace 彩票分类规则计算器_文件 {
 
 using 规则 = 彩票分类规则计算器::规则;
 using 标签码 = 彩票分类规则计算器::标签码;
@@ -178,7 +178,7 @@ QString 连号文本(int longest) {
   return out;
 }
 
-}  // namespace
+}  // namespace 彩票分类规则计算器_文件
 
 void 彩票分类规则计算器::标签码集::加入(标签码 code) {
   for (int i = 0; i < size; ++i) {
@@ -188,6 +188,7 @@ void 彩票分类规则计算器::标签码集::加入(标签码 code) {
 }
 
 QString 彩票分类规则计算器::标签文本(标签码 code) {
+  using namespace 彩票分类规则计算器_文件;
   const 标签码 family = code >> 24, value = code & 0xFFFFFF;
   switch (family) {
     case 属性:
@@ -265,6 +266,7 @@ QString 彩票分类规则计算器::按位置筛选号码(const QString& 开奖
 }
 
 void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 规则值, 标签码集& out) {
+  using namespace 彩票分类规则计算器_文件;
   out.size = 0;
   if (n <= 0) return;
   int sum = 0, lo = 9, hi = 0;
@@ -348,6 +350,7 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 }
 
 分类标签集合 彩票分类规则计算器::分类(const int* 数字, int n, 规则 规则值) {
+  using namespace 彩票分类规则计算器_文件;
   标签码集 codes;
   分类编码(数字, n, 规则值, codes);
   return 转集合(codes);
@@ -355,6 +358,7 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 
 分类标签集合 彩票分类规则计算器::计算当期分类集合(const QString& 开奖号码, const QString& 分类名称,
                                                   const 位置索引列表类型& 位置索引列表) const {
+  using namespace 彩票分类规则计算器_文件;
   const QString cut = 按位置筛选号码(开奖号码, 位置索引列表);
   std::vector<int> digits;
   digits.reserve(static_cast<std::size_t>(cut.size()));
@@ -366,6 +370,7 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 
 分类标签集合 彩票分类规则计算器::计算号码属性分类集合(const std::vector<int>& 号码列表,
                                                       const QString& 号码文本) const {
+  using namespace 彩票分类规则计算器_文件;
   标签码集 codes;
   for (std::size_t i = 0; i < 号码列表.size(); ++i) {
     const int d = 号码列表[i];
@@ -376,6 +381,7 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 }
 
 分类标签集合 彩票分类规则计算器::计算单数字属性集合(int 号码, const QString& 号码文本) const {
+  using namespace 彩票分类规则计算器_文件;
   标签码集 codes;
   if (号码 < 0 || 号码 > 9) return {};
   加入属性(codes, 号码, 号码文本.isEmpty() ? 号码 : 字符值(号码文本, 0, 号码));
@@ -384,6 +390,7 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 
 分类标签集合 彩票分类规则计算器::计算二星形态集合(const std::vector<int>& 号码列表,
                                                   const QString& 号码文本) const {
+  using namespace 彩票分类规则计算器_文件;
   if (号码列表.size() < 2) return {};
   const int a = 号码列表[0], b = 号码列表[1];
   if (a < 0 || a > 9 || b < 0 || b > 9) return {};
@@ -393,9 +400,11 @@ void 彩票分类规则计算器::分类编码(const int* 数字, int n, 规则 
 }
 
 QString 彩票分类规则计算器::计算连号形态(const std::vector<int>& 号码列表) const {
+  using namespace 彩票分类规则计算器_文件;
   return 连号文本(最长连号(号码列表.data(), static_cast<int>(号码列表.size())));
 }
 
 QString 彩票分类规则计算器::计算组选名称(const std::vector<int>& 号码列表, int 位数) const {
+  using namespace 彩票分类规则计算器_文件;
   return 组选文本()[组选序号(号码列表.data(), static_cast<int>(号码列表.size()), 位数)];
 }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace 彩票理论周期计算Mixin_文件 {
 
 constexpr double 正无穷 = std::numeric_limits<double>::infinity();
 
@@ -73,11 +73,15 @@ void 遍历计数(分类计数& entry, const QString& name, int n) {
   表().walks.fetch_add(1, std::memory_order_relaxed);
 }
 
-}  // namespace
+}  // namespace 彩票理论周期计算Mixin_文件
 
 namespace 分类理论周期表 {
-std::uint64_t 遍历次数() { return 表().walks.load(); }
+std::uint64_t 遍历次数() {
+  using namespace 彩票理论周期计算Mixin_文件;
+  return 表().walks.load();
+}
 void 重置() {
+  using namespace 彩票理论周期计算Mixin_文件;
   std::lock_guard lock(表().mutex);
   表().entries.clear();
   表().walks = 0;
@@ -94,6 +98,7 @@ double 彩票理论周期计算Mixin::计算号码理论周期(const 位置索�
 double 彩票理论周期计算Mixin::计算号码集合理论周期(const std::vector<int>& digits,
                                                    const 位置索引列表类型& positions,
                                                    const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   const int n = K线规则::计算位置数量(positions, example);
   const int k = 有效数字个数(digits);
   if (k == 0) return 正无穷;
@@ -105,6 +110,7 @@ double 彩票理论周期计算Mixin::计算号码集合理论周期(const std::
 double 彩票理论周期计算Mixin::计算必含号码理论周期(const std::vector<int>& digits,
                                                    const 位置索引列表类型& positions,
                                                    const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   const int n = K线规则::计算位置数量(positions, example);
   const int k = 有效数字个数(digits);
   if (k == 0 || k > n) return 正无穷;
@@ -127,6 +133,7 @@ long long 彩票理论周期计算Mixin::计算胆配理论注数(const QVariant
 double 彩票理论周期计算Mixin::计算胆配理论周期(const QVariant& dan, const QVariant& pei,
                                                const 位置索引列表类型& positions,
                                                const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   return 注数周期(K线规则::计算位置数量(positions, example),
                   计算胆配理论注数(dan, pei, positions, example));
 }
@@ -141,6 +148,7 @@ long long 彩票理论周期计算Mixin::计算N胆配N理论注数(const QVaria
 double 彩票理论周期计算Mixin::计算N胆配N理论周期(const QVariantList& dan, const QVariantList& pei,
                                                  const 位置索引列表类型& positions,
                                                  const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   return 注数周期(K线规则::计算位置数量(positions, example),
                   计算N胆配N理论注数(dan, pei, positions, example));
 }
@@ -148,6 +156,7 @@ double 彩票理论周期计算Mixin::计算N胆配N理论周期(const QVariantL
 double 彩票理论周期计算Mixin::计算组合号码包理论周期(const QStringList& packages,
                                                      const 位置索引列表类型& positions,
                                                      const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   const int n = K线规则::计算位置数量(positions, example);
   const auto cleaned = 彩票号码K线生成Mixin::_规范化组合号码包(packages, n);
   return 注数周期(n, cleaned.size());
@@ -156,6 +165,7 @@ double 彩票理论周期计算Mixin::计算组合号码包理论周期(const QS
 double 彩票理论周期计算Mixin::计算分类理论周期(const QString& name, const QString& label,
                                                const 位置索引列表类型& positions,
                                                const QString& example) const {
+  using namespace 彩票理论周期计算Mixin_文件;
   const int n = K线规则::计算位置数量(positions, example);
   std::shared_ptr<分类计数> entry;
   {

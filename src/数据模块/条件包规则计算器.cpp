@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-namespace {
+namespace 条件包规则计算器_文件 {
 
 using json = nlohmann::ordered_json;
 
@@ -168,11 +168,12 @@ QString 号码文本(const int* d, int n) {
   return out;
 }
 
-}  // namespace
+}  // namespace 条件包规则计算器_文件
 
 QStringList 条件包规则计算器::生成自定义次数号码包列表(const std::vector<int>& 数字集合,
                                                        const std::vector<int>& 次数列表,
                                                        int 位置数量, bool 记重) {
+  using namespace 条件包规则计算器_文件;
   unsigned mask = 0;
   for (int d : 数字集合) {
     if (d >= 0 && d <= 9) mask |= 1u << d;
@@ -197,6 +198,7 @@ QStringList 条件包规则计算器::生成自定义次数号码包列表(const
 QStringList 条件包规则计算器::生成胆拖号码包列表(const std::vector<int>& 胆码列表,
                                                  const std::vector<int>& 拖码列表, int 位置数量,
                                                  bool 允许重号) {
+  using namespace 条件包规则计算器_文件;
   unsigned dan = 0, drag = 0;
   bool dan_outside = false;
   for (int d : 胆码列表) {
@@ -231,6 +233,7 @@ QStringList 条件包规则计算器::生成胆拖号码包列表(const std::vec
 }
 
 long long 条件包规则计算器::计算条件包注数(const nlohmann::ordered_json& 条件, int 默认位置数量) {
+  using namespace 条件包规则计算器_文件;
   int n = 条件.is_object() ? 读取位置数量(条件) : 0;
   if (n == 0) n = 默认位置数量;
   n = std::max(1, n);
@@ -242,6 +245,7 @@ long long 条件包规则计算器::计算条件包注数(const nlohmann::ordere
 }
 
 bool 条件包规则计算器::判断条件包号码命中(const QString& 号码, const nlohmann::ordered_json& 条件) {
+  using namespace 条件包规则计算器_文件;
   std::array<int, 64> digits{};
   int len = 0;
   bool too_long = false;

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-namespace 计划号码池生成器_cpp {
+namespace 计划号码池生成器_文件 {
 
 enum class 类别 {
   单码,
@@ -356,18 +356,21 @@ QStringList 展开(类别 c, int n, const QStringList& labels) {
   });
 }
 
-}  // namespace 计划号码池生成器_cpp
+}  // namespace 计划号码池生成器_文件
 
 namespace 计划号码 {
 
-using namespace 计划号码池生成器_cpp;
-
 直选号码全集::直选号码全集(int star)
-    : m_star(std::max(1, star)), m_size(static_cast<qsizetype>(十的幂(std::max(1, star)))) {}
+    : m_star(std::max(1, star)),
+      m_size(static_cast<qsizetype>(计划号码池生成器_文件::十的幂(std::max(1, star)))) {}
 
-QString 直选号码全集::operator[](qsizetype index) const { return 数字串(index, m_star); }
+QString 直选号码全集::operator[](qsizetype index) const {
+  using namespace 计划号码池生成器_文件;
+  return 数字串(index, m_star);
+}
 
 QStringList 直选号码全集::全部() const {
+  using namespace 计划号码池生成器_文件;
   QStringList out;
   out.reserve(m_size);
   for (qsizetype i = 0; i < m_size; ++i) out.append(数字串(i, m_star));
@@ -389,6 +392,7 @@ std::vector<int> 读取位置数字(const QString& draw_number, const std::vecto
 }
 
 QStringList 号码池(const QString& candidate_type, int star) {
+  using namespace 计划号码池生成器_文件;
   const int n = star;
   const 类别 c = 类别of(candidate_type);
   QStringList out;
@@ -447,21 +451,25 @@ QStringList 号码池(const QString& candidate_type, int star) {
 }
 
 qsizetype 号码池大小(const QString& candidate_type, int star) {
+  using namespace 计划号码池生成器_文件;
   const 类别 c = 类别of(candidate_type);
   if (c == 类别::直选) return star >= 1 ? static_cast<qsizetype>(十的幂(star)) : 0;
   return 号码池(candidate_type, star).size();
 }
 
 QStringList 命中标签列表(const QString& candidate_type, const std::vector<int>& digits) {
+  using namespace 计划号码池生成器_文件;
   return 标签列表(类别of(candidate_type), digits);
 }
 
 QString 命中标签(const QString& candidate_type, const std::vector<int>& digits) {
+  using namespace 计划号码池生成器_文件;
   return 单标签(类别of(candidate_type), digits);
 }
 
 QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, int star,
                                         const QStringList& pool) {
+  using namespace 计划号码池生成器_文件;
   const int n = std::max(1, star);
   const 类别 c = 类别of(candidate_type);
   const double space = static_cast<double>(十的幂(n));
@@ -516,9 +524,13 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
   return out;
 }
 
-QStringList 清理标签列表(const QStringList& labels) { return 清理标签(labels); }
+QStringList 清理标签列表(const QStringList& labels) {
+  using namespace 计划号码池生成器_文件;
+  return 清理标签(labels);
+}
 
 std::optional<int> 胆码数字(const QString& label) {
+  using namespace 计划号码池生成器_文件;
   if (!label.startsWith(QString::fromUtf16(胆码前缀))) return std::nullopt;
   const QString rest = label.mid(2);
   if (!全是数字(rest)) return std::nullopt;
@@ -539,14 +551,14 @@ qsizetype 计划号码池生成器::号码池大小(const 计划玩法模板& pl
 }
 
 long long 计划号码池生成器::计算直选单式总数(int star) {
-  return 计划号码池生成器_cpp::十的幂(std::max(1, star));
+  return 计划号码池生成器_文件::十的幂(std::max(1, star));
 }
 
 long long 计划号码池生成器::计算不定位胆胆码展开注数(int star, int dan_count) {
   const int n = std::max(1, star);
   const int k = std::clamp(dan_count, 0, 10);
   if (k == 0) return 0;
-  const long long all = 计划号码池生成器_cpp::十的幂(n);
+  const long long all = 计划号码池生成器_文件::十的幂(n);
   long long rest = 1;
   for (int i = 0; i < n; ++i) rest *= (10 - k);
   return std::clamp(all - rest, 0LL, all);
@@ -554,7 +566,7 @@ long long 计划号码池生成器::计算不定位胆胆码展开注数(int sta
 
 long long 计划号码池生成器::计算推荐标签单式注数(const 计划玩法模板& plan_template, int star,
                                                  const QStringList& labels) {
-  using namespace 计划号码池生成器_cpp;
+  using namespace 计划号码池生成器_文件;
   const int n = std::max(1, star);
   const QStringList cleaned = 清理标签(labels);
   if (cleaned.isEmpty()) return 0;
@@ -592,7 +604,7 @@ QStringList 计划号码池生成器::计算开奖命中标签列表(const 计�
 
 QStringList 计划号码池生成器::展开推荐标签为直选号码(const 计划玩法模板& plan_template, int star,
                                                      const QStringList& labels) {
-  using namespace 计划号码池生成器_cpp;
+  using namespace 计划号码池生成器_文件;
   const int n = std::max(1, star);
   QStringList cleaned = 清理标签(labels);
   if (cleaned.isEmpty()) return {};

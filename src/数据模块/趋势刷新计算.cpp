@@ -13,7 +13,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace 趋势刷新计算_文件 {
 
 constexpr const char* kRefreshLogger = "趋势刷新计算";
 
@@ -35,15 +35,17 @@ double 已用秒(const QElapsedTimer& timer) {
   return std::round(static_cast<double>(timer.nsecsElapsed()) / 1e6) / 1e3;
 }
 
-}  // namespace
+}  // namespace 趋势刷新计算_文件
 
 void 清空趋势刷新结果缓存() {
+  using namespace 趋势刷新计算_文件;
   auto& c = 趋势刷新结果缓存();
   std::lock_guard lock(c.mutex);
   c.cache.clear();
 }
 
 double 读取回测进程超时秒() {
+  using namespace 趋势刷新计算_文件;
   const QString text = qEnvironmentVariable("VELQUA_AI_BACKTEST_PROCESS_TIMEOUT").trimmed();
   if (text.isEmpty()) return 8.0;
   bool ok = false;
@@ -56,7 +58,7 @@ double 读取回测进程超时秒() {
   return 8.0;
 }
 
-namespace {
+namespace 趋势刷新计算_文件 {
 
 // The back-test in the child process when it is switched on and the work
 // pays for it; none means the caller computes it in its own thread.
@@ -251,10 +253,11 @@ VelquaAI共享回测结果 子进程回测(const 趋势刷新快照& snapshot, c
   return result;
 }
 
-}  // namespace
+}  // namespace 趋势刷新计算_文件
 
 趋势刷新结果 生成趋势刷新结果(long long task, const 趋势刷新快照& snapshot, const 取消令牌& cancel,
                               const 趋势刷新回调& callbacks, const 趋势刷新环境& env) {
+  using namespace 趋势刷新计算_文件;
   QString newest = QStringLiteral("--");
   try {
     return 计算(task, snapshot, cancel, callbacks, env, newest);

@@ -18,7 +18,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace 趋势刷新记录_文件 {
 
 const json* 取值(const json& d, const char* key) {
   if (!d.is_object()) return nullptr;
@@ -134,7 +134,7 @@ std::optional<同屏位置项> 位置项(const json& e, int digits) {
 }
 
 template <class T, class F>
-std::map<QString, T> 标签映射(const json& d, const char* key, F convert) {
+std::map<QString, T> 读取标签映射(const json& d, const char* key, F convert) {
   std::map<QString, T> out;
   const json* v = 取值(d, key);
   if (!v || !v->is_object()) return out;
@@ -150,7 +150,7 @@ json 文本转JSON(const QStringList& v) {
   return out;
 }
 
-}  // namespace
+}  // namespace 趋势刷新记录_文件
 
 趋势选择 趋势选择::新输出(const QString& 趋势类型) {
   趋势选择 m;
@@ -178,6 +178,7 @@ void 趋势选择::空列表视为未设() {
 }
 
 趋势刷新快照 趋势刷新快照从字典(const json& d) {
+  using namespace 趋势刷新记录_文件;
   趋势刷新快照 s;
   s.期数 = static_cast<int>(std::max(1LL, 整数(d, "期数", 10000)));
   s.计算指标名称 = 文本(d, "计算指标名称", QStringLiteral("号码遗漏"));
@@ -273,16 +274,16 @@ void 趋势选择::空列表视为未设() {
     }
   }
   s.随机.对象类型 = 文本(d, "当前随机对象类型", QStringLiteral("随机号码包"));
-  s.随机.V字评分映射 = 标签映射<double>(d, "当前随机V字评分映射", 实数值);
-  s.随机.图形匹配率映射 = 标签映射<double>(d, "当前随机图形匹配率映射", 实数值);
-  s.随机.图形实际映射 = 标签映射<QString>(d, "当前随机图形实际映射", 值文本);
+  s.随机.V字评分映射 = 读取标签映射<double>(d, "当前随机V字评分映射", 实数值);
+  s.随机.图形匹配率映射 = 读取标签映射<double>(d, "当前随机图形匹配率映射", 实数值);
+  s.随机.图形实际映射 = 读取标签映射<QString>(d, "当前随机图形实际映射", 值文本);
   s.随机.图形模式 = 文本(d, "当前随机图形模式");
-  s.随机.指标条件摘要映射 = 标签映射<QString>(d, "当前随机指标条件摘要映射", 值文本);
+  s.随机.指标条件摘要映射 = 读取标签映射<QString>(d, "当前随机指标条件摘要映射", 值文本);
   if (const json* v = 取值(d, "当前随机指标条件ID列表"); v && v->is_array())
     s.随机.指标条件ID列表 = *v;
   if (const json* v = 取值(d, "当前随机指标条件列表"); v && v->is_array()) s.随机.指标条件列表 = *v;
-  s.随机.指标强度评分映射 = 标签映射<double>(d, "当前随机指标强度评分映射", 实数值);
-  s.随机.指标趋势标签映射 = 标签映射<QString>(d, "当前随机指标趋势标签映射", 值文本);
+  s.随机.指标强度评分映射 = 读取标签映射<double>(d, "当前随机指标强度评分映射", 实数值);
+  s.随机.指标趋势标签映射 = 读取标签映射<QString>(d, "当前随机指标趋势标签映射", 值文本);
   s.随机.指标连续满足期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标连续满足期数", 1)));
   s.随机.指标K线聚合期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标K线聚合期数", 1)));
   if (const json* v = 取值(d, "当前黄金号码包映射")) s.黄金.号码包映射 = 文本列表映射(*v);
@@ -308,6 +309,7 @@ void 趋势选择::空列表视为未设() {
 }
 
 json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
+  using namespace 趋势刷新记录_文件;
   json d = json::object();
   d["期数"] = s.期数;
   d["计算指标名称"] = s.计算指标名称.toStdString();
@@ -412,6 +414,7 @@ json 趋势刷新快照规范化字典(const 趋势刷新快照& s) {
 }
 
 json 图表口径::转字典() const {
+  using namespace 趋势刷新记录_文件;
   json d = json::object();
   d["位置名称"] = 位置名称.toStdString();
   d["位置索引列表"] = json(位置索引列表);
@@ -446,6 +449,7 @@ json 图表口径::转字典() const {
 }
 
 图表口径 图表口径从字典(const json& d) {
+  using namespace 趋势刷新记录_文件;
   图表口径 c;
   if (!d.is_object()) return c;
   c.位置名称 = 文本(d, "位置名称");

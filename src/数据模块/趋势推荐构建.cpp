@@ -9,7 +9,7 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace 趋势推荐构建_文件 {
 
 constexpr const char* kRecommendLogger = "趋势推荐构建";
 
@@ -43,7 +43,7 @@ const VelquaAI回测周期统计* 找周期统计(const std::vector<VelquaAI回�
   return nullptr;
 }
 
-}  // namespace
+}  // namespace 趋势推荐构建_文件
 
 QString 趋势刷新计算上下文::当前走势名称() const {
   if (!选择.选择.趋势类型.isEmpty()) return 选择.选择.趋势类型;
@@ -424,6 +424,7 @@ VelquaAI推荐结果 趋势刷新计算上下文::_应用候选近期风控(Velq
 }
 
 VelquaAI推荐结果 应用单期回测风控(VelquaAI推荐结果 r) {
+  using namespace 趋势推荐构建_文件;
   if (!r.历史回测结果 || r.历史回测结果->状态 != QStringLiteral("已完成")) return r;
   const auto* stat = 找周期统计(r.历史回测结果->周期统计列表, 1);
   if (!stat || stat->样本数 < 100) return r;
@@ -436,6 +437,7 @@ VelquaAI推荐结果 应用单期回测风控(VelquaAI推荐结果 r) {
 }
 
 VelquaAI推荐结果 应用候选近期风控(VelquaAI推荐结果 r) {
+  using namespace 趋势推荐构建_文件;
   auto text = [&](const char* key, const QString& fallback) {
     const auto* v = r.关键数据.查找(QString::fromUtf8(key));
     if (!v) return fallback;
@@ -473,6 +475,7 @@ QString 趋势刷新计算上下文::_生成VelquaAI真实成绩玩法标识(con
 }
 
 VelquaAI推荐结果 趋势刷新计算上下文::_应用真实成绩风控(VelquaAI推荐结果 r, const QString& trend) {
+  using namespace 趋势推荐构建_文件;
   try {
     const auto records = 获取全局VelquaAI预测成绩档案().读取预测记录列表(1000);
     const auto report =

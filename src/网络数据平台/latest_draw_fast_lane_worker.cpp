@@ -19,7 +19,7 @@
 #include <thread>
 
 namespace 开奖快车道 {
-namespace {
+namespace latest_draw_fast_lane_worker_文件 {
 
 namespace 开关 = 客户端采集开关;
 
@@ -300,7 +300,7 @@ void start_race_thread(const 通道上下文& ctx, 通道 channel, std::shared_p
       token);
 }
 
-}  // namespace
+}  // namespace latest_draw_fast_lane_worker_文件
 
 QString 通道文本(通道 channel) {
   switch (channel) {
@@ -328,11 +328,13 @@ const QStringList& default_chain_fast_lane_codes() {
 }
 
 bool races(const QString& code, bool central) {
+  using namespace latest_draw_fast_lane_worker_文件;
   return chain_like_codes().contains(code) &&
          (开关::已开启("VELQUA_ENABLE_CLIENT_CHAIN_FAST_LANE") || default_lane_on(code, central));
 }
 
 double race_wait_limit(const QString& code) {
+  using namespace latest_draw_fast_lane_worker_文件;
   double fallback = 0.9;
   double upper = 2.0;
   if (code == QStringLiteral("hash_ffc")) {
@@ -346,6 +348,7 @@ double race_wait_limit(const QString& code) {
 }
 
 double server_chase_limit() {
+  using namespace latest_draw_fast_lane_worker_文件;
   const auto value = 开关::读取数值("VELQUA_CHAIN_SERVER_FAST_LANE_MAX_WAIT_SECONDS");
   return value ? std::clamp(*value, 0.6, 10.0) : 8.0;
 }
@@ -361,6 +364,7 @@ std::vector<通道> channel_order(const QString& code, bool central) {
 }
 
 快车道结果 from_client(const ClientDrawCollectionResult& r) {
+  using namespace latest_draw_fast_lane_worker_文件;
   快车道结果 result;
   result.彩种代码 = r.lottery_code;
   result.下载模式 = kClientMode;
@@ -461,6 +465,7 @@ bool brings_update(const 快车道结果& result, const QString& fallback_code) 
 }
 
 快车道结果 failed_payload(通道 channel, const QString& code, const QString& message) {
+  using namespace latest_draw_fast_lane_worker_文件;
   QString text = message.trimmed().left(160);
   if (text.isEmpty()) {
     text = 通道文本(channel) + QStringLiteral(" 通道暂时不可用");
@@ -476,7 +481,7 @@ bool brings_update(const 快车道结果& result, const QString& fallback_code) 
   return result;
 }
 
-namespace {
+namespace latest_draw_fast_lane_worker_文件 {
 // A result of the worker's own with nothing collected: zero counts, a
 // message, and the waiting draw-time state under a collection status word.
 快车道结果 quiet_payload(const QString& code, const QString& mode, int requested,
@@ -491,10 +496,11 @@ namespace {
   result.开奖时间 = waiting_state(code);
   return result;
 }
-}  // namespace
+}  // namespace latest_draw_fast_lane_worker_文件
 
 快车道结果 waiting_payload(const QString& code, const QString& mode,
                            const std::vector<通道>& pending, double wait_limit) {
+  using namespace latest_draw_fast_lane_worker_文件;
   快车道结果 result = quiet_payload(code, mode.isEmpty() ? kClientMode : mode, 1,
                                     QStringLiteral("链上开奖源本轮短等未返回，继续短追当前期。"),
                                     QStringLiteral("等待开奖源更新"));
@@ -505,6 +511,7 @@ namespace {
 }
 
 快车道结果 no_channel_payload(const QString& code) {
+  using namespace latest_draw_fast_lane_worker_文件;
   快车道结果 result = quiet_payload(
       code, kServerMode, 0,
       QStringLiteral("当前链上彩种没有可用的正式开奖通道；未配置中央服务器，也未开启链上诊断通道，"
@@ -514,7 +521,10 @@ namespace {
   return result;
 }
 
-int busy_race_threads() { return busy_counter().load(); }
+int busy_race_threads() {
+  using namespace latest_draw_fast_lane_worker_文件;
+  return busy_counter().load();
+}
 
 }  // namespace 开奖快车道
 
@@ -546,6 +556,7 @@ void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
 }
 
 快车道结果 LatestDrawFastLaneWorker::race(const QString& code, bool central, QStringList& errors) {
+  using namespace latest_draw_fast_lane_worker_文件;
   progress(18, QStringLiteral("正在并行抢跑客户端和服务器开奖通道..."));
   std::vector<通道> pending = {通道::客户端};
   if (central) {
@@ -618,6 +629,7 @@ void LatestDrawFastLaneWorker::progress(int percent, const QString& text) {
 }
 
 void LatestDrawFastLaneWorker::run() {
+  using namespace latest_draw_fast_lane_worker_文件;
   const QString code = m_params.请求.彩种代码.trimmed();
   if (code.isEmpty()) {
     if (!m_stop.已取消()) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace Kronos预测解释器测试_文件 {
 
 using json = nlohmann::ordered_json;
 
@@ -130,4 +130,4 @@ TEST(Kronos预测解释器, 指标解读需要足够的K线) {
   EXPECT_EQ(dict["指标解释"].size(), 4u);
 }
 
-}  // namespace
+}  // namespace Kronos预测解释器测试_文件

@@ -14,7 +14,7 @@ void PrintTo(const 彩票K线& k, std::ostream* out) {
        << " code=" << k.lottery_code.toStdString() << " m=" << k.metric_name.toStdString();
 }
 
-namespace {
+namespace ai_backtest_snapshot_worker测试_文件 {
 
 using json = nlohmann::ordered_json;
 
@@ -239,4 +239,4 @@ TEST(新增开奖行, 只认整行前移) {
   EXPECT_FALSE(_detect_prepended_draw_rows(previous, previous));
 }
 
-}  // namespace
+}  // namespace ai_backtest_snapshot_worker测试_文件

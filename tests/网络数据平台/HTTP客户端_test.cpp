@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace {
+namespace HTTP客户端测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 中央数据服务仿真;
@@ -263,9 +263,9 @@ TEST(HTTP客户端, 取消标志中止请求) {
   EXPECT_EQ(fake.请求次数("/slow"), 1u);
 }
 
-}  // namespace
+}  // namespace HTTP客户端测试_文件
 
-namespace {
+namespace HTTP客户端测试_文件 {
 
 TEST(HTTP客户端, 是否重试只看故障类别不看原因文字) {
   // A time-out while resolving names a host name in its reason: still retried.
@@ -277,4 +277,4 @@ TEST(HTTP客户端, 是否重试只看故障类别不看原因文字) {
   EXPECT_FALSE(网络请求错误(网络故障类别::已取消, QStringLiteral("cancelled")).可重试());
 }
 
-}  // namespace
+}  // namespace HTTP客户端测试_文件

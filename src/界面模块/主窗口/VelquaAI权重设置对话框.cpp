@@ -19,7 +19,7 @@
 #include <cmath>
 #include <exception>
 
-namespace {
+namespace VelquaAI权重设置对话框_文件 {
 
 日志器 权重日志() { return 获取日志器("主窗口.VelquaAI设置"); }
 
@@ -73,9 +73,10 @@ QComboBox* 选项列表(const QStringList& items, const QString& stored, const Q
 
 VelquaAI推荐页面接口* 推荐页面(QWidget* page) { return dynamic_cast<VelquaAI推荐页面接口*>(page); }
 
-}  // namespace
+}  // namespace VelquaAI权重设置对话框_文件
 
 VelquaAI权重映射 补全VelquaAI自定义权重草稿(const VelquaAI权重映射& 自定义权重) {
+  using namespace VelquaAI权重设置对话框_文件;
   const VelquaAI权重映射 general = 读取VelquaAI通用权重比例();
   VelquaAI权重映射 completed;
   double sum = 0.0;
@@ -92,6 +93,7 @@ VelquaAI权重映射 补全VelquaAI自定义权重草稿(const VelquaAI权重映
 }
 
 std::optional<VelquaAI权重映射> 读取页面玩法适配权重(QWidget* 当前页面) {
+  using namespace VelquaAI权重设置对话框_文件;
   const VelquaAI推荐页面接口* page = 推荐页面(当前页面);
   if (page == nullptr) {
     return std::nullopt;
@@ -100,6 +102,7 @@ std::optional<VelquaAI权重映射> 读取页面玩法适配权重(QWidget* 当�
 }
 
 VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当前页面) {
+  using namespace VelquaAI权重设置对话框_文件;
   if (std::optional<VelquaAI权重映射> formal = 读取页面玩法适配权重(当前页面)) {
     return {规范化VelquaAI权重映射(*formal),
             QStringLiteral(
@@ -124,6 +127,7 @@ VelquaAI显示权重 读取当前VelquaAI自动适配预览权重(QWidget* 当�
 
 VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策略,
                                           const VelquaAI权重映射& 自定义权重, QWidget* 当前页面) {
+  using namespace VelquaAI权重设置对话框_文件;
   if (权重策略 == kGeneral) {
     return {读取VelquaAI通用权重比例(),
             QStringLiteral("当前明细显示 V2.0 通用比例；保存后VelquaAI不会按彩种和玩法微调。")};
@@ -136,6 +140,7 @@ VelquaAI显示权重 读取VelquaAI策略显示权重(const QString& 权重策�
 }
 
 void 系统设置保存后刷新权重结果(const VelquaAI权重设置依赖& 依赖) {
+  using namespace VelquaAI权重设置对话框_文件;
   const auto status = [&](const QString& text) {
     if (依赖.状态消息) {
       依赖.状态消息(text, 4000);
@@ -219,6 +224,7 @@ VelquaAIWeightSettingsDialog::VelquaAIWeightSettingsDialog(const 软件设置& �
 }
 
 QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 软件设置& 设置) {
+  using namespace VelquaAI权重设置对话框_文件;
   const auto [scroll, content, column] = 创建设置滚动页(this);
 
   auto [fusion_group, fusion] = 创建系统设置分组(
@@ -308,6 +314,7 @@ QScrollArea* VelquaAIWeightSettingsDialog::_创建VelquaAI权重设置页(const 
 }
 
 void VelquaAIWeightSettingsDialog::刷新历史融合状态() {
+  using namespace VelquaAI权重设置对话框_文件;
   const bool on = m_controls.历史融合启用->isChecked();
   m_controls.历史融合启用->setText(on ? QStringLiteral("已启用") : QStringLiteral("已关闭"));
   m_controls.历史融合模式->setEnabled(on);
@@ -317,6 +324,7 @@ void VelquaAIWeightSettingsDialog::刷新历史融合状态() {
 }
 
 void VelquaAIWeightSettingsDialog::_切换VelquaAI权重策略明细() {
+  using namespace VelquaAI权重设置对话框_文件;
   const QString strategy = m_controls.权重策略->currentText();
   const VelquaAI显示权重 shown =
       读取VelquaAI策略显示权重(strategy, m_draft, m_deps.当前页面 ? m_deps.当前页面() : nullptr);
@@ -331,6 +339,7 @@ void VelquaAIWeightSettingsDialog::_切换VelquaAI权重策略明细() {
 }
 
 void VelquaAIWeightSettingsDialog::_处理VelquaAI权重明细变化() {
+  using namespace VelquaAI权重设置对话框_文件;
   if (m_controls.权重策略->currentText() == kCustom) {
     m_draft.clear();
     for (const auto& [name, input] : m_controls.权重输入框) {
@@ -361,6 +370,7 @@ void VelquaAIWeightSettingsDialog::_刷新VelquaAI权重总和标签() {
 }
 
 VelquaAI权重保存结果 VelquaAIWeightSettingsDialog::采集设置() const {
+  using namespace VelquaAI权重设置对话框_文件;
   VelquaAI权重保存结果 result;
   软件设置& 设置 = result.设置;
   设置 = m_opened;

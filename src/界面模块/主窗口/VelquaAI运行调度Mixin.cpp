@@ -8,6 +8,7 @@
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/主窗口上下文.h"
+#include "界面模块/主窗口/工作页签数据同步Mixin.h"
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/指标分析/指标分析模块.h"
 
@@ -18,13 +19,11 @@
 #include <exception>
 #include <set>
 
-namespace {
+namespace VelquaAI运行调度Mixin_文件 {
 
 using json = nlohmann::ordered_json;
 
 日志器 调度日志() { return 获取日志器("主窗口.VelquaAI运行调度"); }
-
-const char* const k已同步 = "_工作页签已同步彩种上下文";
 
 QString 调度页面名称(const BaseModule* page) {
   const QString tab = page->property("_工作页签模块名称").toString();
@@ -53,7 +52,7 @@ bool 期号更早(const QString& a, const QString& b) {
   return a < b;
 }
 
-}  // namespace
+}  // namespace VelquaAI运行调度Mixin_文件
 
 QString 生成开奖行指纹(const 桌面开奖记录行& 行) {
   const QString text = QStringList{行.期号, 行.开奖号码, 行.开奖时间, QString::number(行.和值),
@@ -189,6 +188,7 @@ void VelquaAI运行调度Mixin::完成预热() {
 
 void VelquaAI运行调度Mixin::读取最新期号(const QString& 用途, const QString& 彩种代码,
                                          std::function<void(std::optional<QString>)> 回调) {
+  using namespace VelquaAI运行调度Mixin_文件;
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
   if (!manager || !manager->数据服务()) {
     回调(std::nullopt);
@@ -231,6 +231,7 @@ void VelquaAI运行调度Mixin::记录当前彩种VelquaAI基线(const QString& 
 // ---- The new-draw check ----
 
 void VelquaAI运行调度Mixin::检查当前彩种VelquaAI新开奖(bool 刷新界面, 检查回调 回调) {
+  using namespace VelquaAI运行调度Mixin_文件;
   初始化VelquaAI运行调度();
   const QString code = m_window.当前彩种代码();
   const std::shared_ptr<DataManager> manager = m_window.数据管理器();
@@ -276,6 +277,7 @@ void VelquaAI运行调度Mixin::检查当前彩种VelquaAI新开奖(bool 刷新�
 
 void VelquaAI运行调度Mixin::处理检查读取(const QString& 彩种代码, bool 刷新界面,
                                          const 检查读取& 读取, const 检查回调& 回调) {
+  using namespace VelquaAI运行调度Mixin_文件;
   auto none = [&] {
     if (回调) {
       回调(std::nullopt);
@@ -383,6 +385,7 @@ void VelquaAI运行调度Mixin::完成检查(const QString& 彩种代码, const 
                                      const VelquaAI后台任务载荷& 载荷, bool 修正,
                                      const QStringList& 受影响期号, int 标记数量, bool 刷新界面,
                                      const 检查回调& 回调) {
+  using namespace VelquaAI运行调度Mixin_文件;
   运行缓存().根据决策加入后台任务(决策, 彩种代码, 玩法标识, 最新期号, 载荷);
   if (刷新界面) {
     try {
@@ -441,6 +444,7 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前页面(const QString& 彩�
 }
 
 void VelquaAI运行调度Mixin::_刷新VelquaAI当前功能模块(const QString& 彩种代码) {
+  using namespace VelquaAI运行调度Mixin_文件;
   BaseModule* page = m_window.VelquaAI当前页面();
   if (page == nullptr) {
     return;
@@ -459,7 +463,7 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前功能模块(const QString&
     page->update_data(context);
   }
   // Showing its work tab again must not refresh it a second time.
-  page->setProperty(k已同步, QStringList{彩种代码, name});
+  page->setProperty(工作页签数据同步Mixin::已同步属性, QStringList{彩种代码, name});
 }
 
 void VelquaAI运行调度Mixin::完成VelquaAI当前页增量任务(const QString& 彩种代码,
@@ -474,6 +478,7 @@ void VelquaAI运行调度Mixin::完成VelquaAI当前页增量任务(const QStrin
 }
 
 QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
+  using namespace VelquaAI运行调度Mixin_文件;
   BaseModule* page = m_window.VelquaAI当前页面();
   if (page == nullptr) {
     const QString current = m_window.当前模块名称();
@@ -509,6 +514,7 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
 }
 
 std::shared_ptr<const 趋势刷新快照> VelquaAI运行调度Mixin::_创建VelquaAI后台任务快照() const {
+  using namespace VelquaAI运行调度Mixin_文件;
   const auto* page = dynamic_cast<const TrendPageContext*>(m_window.VelquaAI当前页面());
   if (page == nullptr || !page->选择().操作区已选择()) {
     return nullptr;
@@ -543,6 +549,7 @@ void VelquaAI运行调度Mixin::_触发VelquaAI后台任务执行() {
 }
 
 void VelquaAI运行调度Mixin::_启动下一个VelquaAI后台任务() {
+  using namespace VelquaAI运行调度Mixin_文件;
   if (!m_executor_enabled || m_running) {
     return;
   }
@@ -587,6 +594,7 @@ void VelquaAI运行调度Mixin::_启动下一个VelquaAI后台任务() {
 }
 
 void VelquaAI运行调度Mixin::_处理VelquaAI后台任务完成(const VelquaAI后台任务执行结果& 结果) {
+  using namespace VelquaAI运行调度Mixin_文件;
   运行缓存().记录后台任务执行结果(结果);
   QString message =
       结果.用户提示.isEmpty() ? QStringLiteral("VelquaAI后台任务已处理") : 结果.用户提示;

@@ -4,6 +4,7 @@
 #include "数据模块/开奖统计服务.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
+#include "界面模块/主窗口/工作页签数据同步Mixin.h"
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/基础架构/工作页签资源接口.h"
 #include "界面模块/基础架构/页面交接接口.h"
@@ -16,14 +17,14 @@
 
 #include <exception>
 
-namespace {
+namespace 工作页签控制Mixin_文件 {
 
 日志器 页签日志() { return 获取日志器("主窗口.工作页签"); }
 
 // How long a page's own status text stays in the window's status area.
 constexpr int 页面状态显示毫秒 = 5000;
 
-}  // namespace
+}  // namespace 工作页签控制Mixin_文件
 
 std::vector<int> 交接位置索引列表(const QList<int>& 服务位置列表, int 号码位数) {
   std::vector<int> result;
@@ -48,6 +49,7 @@ std::vector<int> 交接位置索引列表(const QList<int>& 服务位置列表, 
       m_reads(部件.窗口控件()) {}
 
 void 工作页签控制Mixin::尝试(const char* 失败日志, const std::function<void()>& action) {
+  using namespace 工作页签控制Mixin_文件;
   try {
     action();
   } catch (const std::exception& error) {
@@ -57,6 +59,7 @@ void 工作页签控制Mixin::尝试(const char* 失败日志, const std::functi
 
 void 工作页签控制Mixin::导航尝试(const char* 失败日志, const QString& 操作,
                                  const std::function<void()>& action) {
+  using namespace 工作页签控制Mixin_文件;
   try {
     action();
   } catch (const std::exception& error) {
@@ -66,6 +69,7 @@ void 工作页签控制Mixin::导航尝试(const char* 失败日志, const QStri
 }
 
 void 工作页签控制Mixin::记录动作(const QString& 动作, int 位置) {
+  using namespace 工作页签控制Mixin_文件;
   页签日志()->info("{}：{}", 动作, _获取功能页签显示名称(m_tabs.页面索引(位置)));
 }
 
@@ -178,6 +182,7 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
 }
 
 void 工作页签控制Mixin::转发页面状态(BaseModule* 页面) {
+  using namespace 工作页签控制Mixin_文件;
   // A borrowed shared page comes back for every tab: connect it once.
   if (页面->property("_工作页签状态已转发").toBool()) {
     return;
@@ -204,6 +209,7 @@ void 工作页签控制Mixin::_打开功能工作页签(int 页面索引, 打开
 }
 
 bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) {
+  using namespace 工作页签控制Mixin_文件;
   BaseModule* page = nullptr;
   try {
     page = _创建工作页签页面(页面索引);
@@ -223,6 +229,7 @@ bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) 
 }
 
 void 工作页签控制Mixin::_显示工作页签(int 位置) {
+  using namespace 工作页签控制Mixin_文件;
   BaseModule* page = m_tabs.页面(位置);
   if (page == nullptr) {
     return;
@@ -292,6 +299,7 @@ void 工作页签控制Mixin::on_tab_clicked(int index) {
 }
 
 void 工作页签控制Mixin::on_tab_changed(int index) {
+  using namespace 工作页签控制Mixin_文件;
   尝试("切换标签出错", [&] {
     if (index < 0 || index >= m_pages.功能页面列表().size()) {
       页签日志()->warn("无效的标签索引：{}", index);
@@ -341,6 +349,7 @@ void 工作页签控制Mixin::move_current_work_tab_right() {
 }
 
 void 工作页签控制Mixin::_释放工作页签页面(BaseModule* 页面) {
+  using namespace 工作页签控制Mixin_文件;
   if (页面 == nullptr || !页面->property("_工作页签独立实例").toBool()) {
     return;  // a borrowed shared page is never freed
   }
@@ -361,6 +370,7 @@ void 工作页签控制Mixin::_释放工作页签页面(BaseModule* 页面) {
 }
 
 void 工作页签控制Mixin::close_work_tab_at(int index) {
+  using namespace 工作页签控制Mixin_文件;
   尝试("关闭指定工作页签出错", [&] {
     if (!m_tabs.有效位置(index)) {
       return;
@@ -393,7 +403,7 @@ void 工作页签控制Mixin::close_work_tab_at(int index) {
           if (auto* reset = 页面接口<新工作页签重置者>(shared)) {
             reset->重置为新工作页签();
           }
-          shared->setProperty("_工作页签已同步彩种上下文", QVariant());
+          shared->setProperty(工作页签数据同步Mixin::已同步属性, QVariant());
           页签日志()->info("{}页面已恢复为新工作页签状态", name);
         });
       }
@@ -428,6 +438,7 @@ void 工作页签控制Mixin::_清空工作页签状态() {
 }
 
 void 工作页签控制Mixin::return_to_hall() {
+  using namespace 工作页签控制Mixin_文件;
   try {
     m_preparation.设置已选择彩种(false);
     m_container.显示大厅();

@@ -11,9 +11,8 @@
 
 #include <exception>
 
-namespace {
+namespace 工作页签数据同步Mixin_文件 {
 
-const char* const k已同步 = "_工作页签已同步彩种上下文";
 const char* const k欠刷新 = "_work_tab_pending_draw_refresh";
 // The lottery the owed refresh is for (empty: the current one).
 const char* const k欠刷新彩种 = "_work_tab_pending_draw_lottery";
@@ -23,7 +22,7 @@ const char* const k已排队 = "_work_tab_deferred_sync_scheduled";
 
 QString 页面名称(BaseModule* page) { return page->property("_工作页签模块名称").toString(); }
 
-}  // namespace
+}  // namespace 工作页签数据同步Mixin_文件
 
 QString 功能页面名称(const QStringList& 页面列表, int 页面索引) {
   if (页面索引 < 0 || 页面索引 >= 页面列表.size()) {
@@ -43,6 +42,7 @@ bool 工作页签数据同步Mixin::忙碌窗口打开() const {
 
 bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseModule* 页面, bool 强制刷新,
                                                       bool 实时开奖刷新, bool 复用上一期回测) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr) {
     return false;
   }
@@ -67,7 +67,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
       复用上一期回测 = false;
     }
   }
-  if (!强制刷新 && 页面->property(k已同步).toStringList() == synced) {
+  if (!强制刷新 && 页面->property(已同步属性).toStringList() == synced) {
     return false;
   }
   if (!强制刷新 && 忙碌窗口打开()) {
@@ -92,7 +92,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
     }
     页面->update_data(context);
   }
-  页面->setProperty(k已同步, synced);
+  页面->setProperty(已同步属性, synced);
   if (owed || 页面->property(k欠刷新).toBool()) {
     _clear_work_tab_pending_draw_refresh(页面);
   }
@@ -108,6 +108,7 @@ bool 工作页签数据同步Mixin::_强制刷新当前工作页签页面数据(
 }
 
 int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseModule* 排除页面) {
+  using namespace 工作页签数据同步Mixin_文件;
   const QString code = m_window.当前彩种代码();
   if (code.isEmpty()) {
     return 0;
@@ -143,13 +144,14 @@ bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面)
   context.reuse_previous_backtest = false;
   context.defer_plan_processing = true;
   页面->update_data(context);
-  页面->setProperty(k已同步, synced);
+  页面->setProperty(已同步属性, synced);
   _clear_work_tab_pending_draw_refresh(页面);
   return true;
 }
 
 void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(
     BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr) {
     return;
   }
@@ -158,6 +160,7 @@ void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(
 }
 
 void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseModule* 页面) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr) {
     return;
   }
@@ -172,6 +175,7 @@ bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refr
 
 void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_refresh(
     BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr || 页面->property(k已排队).toBool()) {
     return;
   }
@@ -194,6 +198,7 @@ void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_
 }
 
 void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_refresh(BaseModule* 页面) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr) {
     return;
   }
@@ -213,6 +218,7 @@ void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_ref
 }
 
 void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 页面) {
+  using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr || 页面名称(页面) != QStringLiteral("计划追号") ||
       页面->property(k已排队).toBool()) {
     return;
@@ -254,12 +260,13 @@ void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
   }
   for (int i = 0; i < stack->count(); ++i) {
     if (QWidget* page = stack->widget(i)) {
-      page->setProperty(k已同步, QVariant());
+      page->setProperty(已同步属性, QVariant());
     }
   }
 }
 
 int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const QString& 触发原因) {
+  using namespace 工作页签数据同步Mixin_文件;
   BaseModule* current = m_tabs.当前页面控件();
   const 页面刷新上下文 context = 彩种上下文(m_window.当前彩种代码());
   int count = 0;

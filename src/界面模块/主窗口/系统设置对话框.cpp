@@ -12,7 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
+namespace 系统设置对话框_文件 {
 
 const QString kWordSpace = QStringLiteral("空格");
 
@@ -41,9 +41,10 @@ QComboBox* 选项列表(const QStringList& items, const QString& stored, const Q
   return box;
 }
 
-}  // namespace
+}  // namespace 系统设置对话框_文件
 
 QString 应用单式大底分隔符规则(const QString& 输入) {
+  using namespace 系统设置对话框_文件;
   QString value = 输入;
   value.replace(kWordSpace, QStringLiteral(" "));
   value.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
@@ -70,6 +71,7 @@ SystemSettingsDialog::SystemSettingsDialog(const 软件设置& 设置, 系统设
 }
 
 QScrollArea* SystemSettingsDialog::_创建系统设置基础页(const 软件设置& 设置) {
+  using namespace 系统设置对话框_文件;
   const auto [scroll, content, column] = 创建设置滚动页(this);
 
   auto [alert_group, alert] = 创建系统设置分组(

@@ -20,7 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace 图表分析模块_文件 {
 
 const QString k走势任务 = QStringLiteral("走势");
 
@@ -37,9 +37,10 @@ QLabel* 文字(const QString& text, const QString& style, QWidget* parent) {
   return label;
 }
 
-}  // namespace
+}  // namespace 图表分析模块_文件
 
 const 分析项目表& ChartAnalysisModule::分析项目() {
+  using namespace 图表分析模块_文件;
   static const 分析项目表 items = [] {
     const QStringList all = 分析类型列表();
     const QStringList one{QStringLiteral("综合分析")};
@@ -86,6 +87,7 @@ ChartAnalysisModule::ChartAnalysisModule(QWidget* parent,
 }
 
 void ChartAnalysisModule::init_ui() {
+  using namespace 图表分析模块_文件;
   status_label()->hide();
   main_layout->setContentsMargins(0, 0, 0, 0);
   main_layout->setSpacing(0);
@@ -198,6 +200,7 @@ void ChartAnalysisModule::init_ui() {
 }
 
 分析项目解析 ChartAnalysisModule::解析项目名称(const QString& 项目名称, int 号码位数) {
+  using namespace 图表分析模块_文件;
   分析项目解析 out;
   for (const QString& type : 分析类型列表()) {
     if (项目名称.endsWith(type)) {
@@ -272,9 +275,13 @@ QString ChartAnalysisModule::_描述文本(int 期数) const {
   return QStringLiteral("当前彩种：%1，%2，统计期数：%3").arg(m_当前彩种名称, items).arg(期数);
 }
 
-bool ChartAnalysisModule::刷新中() const { return worker_thread.有任务(k走势任务); }
+bool ChartAnalysisModule::刷新中() const {
+  using namespace 图表分析模块_文件;
+  return worker_thread.有任务(k走势任务);
+}
 
 void ChartAnalysisModule::_刷新当前项目() {
+  using namespace 图表分析模块_文件;
   const 分析项目解析 parsed =
       解析项目名称(m_当前项目名称.value_or(QString()), _获取当前彩种最大星级());
   if (parsed.分析类型.isEmpty()) {
@@ -354,6 +361,7 @@ void ChartAnalysisModule::_同步彩种可用分析分组() {
 }
 
 void ChartAnalysisModule::_重置分析选择状态() {
+  using namespace 图表分析模块_文件;
   worker_thread.取消(k走势任务);
   m_分析列表->清空当前项目();
   m_当前位置名称.clear();

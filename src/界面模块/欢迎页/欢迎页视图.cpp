@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
+namespace 欢迎页视图_文件 {
 
 QLabel* 文字(const QString& text, const QString& style, QWidget* parent, bool wrap = false) {
   auto* label = new QLabel(text, parent);
@@ -30,7 +30,7 @@ QString 字样(const QString& colour, int size, bool bold = false) {
       .arg(bold ? QStringLiteral(" font-weight: bold;") : QString());
 }
 
-}  // namespace
+}  // namespace 欢迎页视图_文件
 
 欢迎页视图::欢迎页视图(彩种回调 彩种选择回调, std::function<void()> 更多彩种回调, QWidget* parent)
     : QWidget(parent),
@@ -133,6 +133,7 @@ void 欢迎页视图::初始化界面() {
 }
 
 QWidget* 欢迎页视图::_创建大厅标题区() {
+  using namespace 欢迎页视图_文件;
   auto* hero = new QFrame(this);
   hero->setObjectName(QStringLiteral("heroCard"));
   hero->setMinimumHeight(226);
@@ -165,6 +166,7 @@ QWidget* 欢迎页视图::_创建大厅标题区() {
 }
 
 QLabel* 欢迎页视图::_创建状态标签(const QString& 文本, const QString& 颜色) {
+  using namespace 欢迎页视图_文件;
   return 文字(
       QStringLiteral("  ") + 文本 + QStringLiteral("  "),
       QStringLiteral("color: %1; font-size: 11px; font-weight: bold; background: rgba(7, 28, "
@@ -175,6 +177,7 @@ QLabel* 欢迎页视图::_创建状态标签(const QString& 文本, const QStrin
 }
 
 QWidget* 欢迎页视图::_创建默认入口面板() {
+  using namespace 欢迎页视图_文件;
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("defaultPanel"));
   panel->setMinimumWidth(300);
@@ -229,6 +232,7 @@ QWidget* 欢迎页视图::_创建默认入口面板() {
 }
 
 QWidget* 欢迎页视图::_创建数字摘要(const QString& 数值, const QString& 说明) {
+  using namespace 欢迎页视图_文件;
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("metricCard"));
   card->setStyleSheet(QStringLiteral(
@@ -243,6 +247,7 @@ QWidget* 欢迎页视图::_创建数字摘要(const QString& 数值, const QStri
 }
 
 QWidget* 欢迎页视图::_创建能力摘要区() {
+  using namespace 欢迎页视图_文件;
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("sectionPanel"));
   panel->setStyleSheet(QStringLiteral(
@@ -276,6 +281,7 @@ QWidget* 欢迎页视图::_创建能力摘要区() {
 
 QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QString& 文本,
                                    const QString& 强调色) {
+  using namespace 欢迎页视图_文件;
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("abilityCard"));
   card->setMinimumHeight(88);
@@ -295,6 +301,7 @@ QWidget* 欢迎页视图::_创建能力卡片(const QString& 标题, const QStri
 }
 
 QWidget* 欢迎页视图::_创建分类标题区() {
+  using namespace 欢迎页视图_文件;
   auto* box = new QWidget(this);
   box->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QHBoxLayout(box);
@@ -333,6 +340,7 @@ QString 欢迎页视图::_分类按钮样式(const QString& 强调色, bool 选�
 }
 
 QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分类配置& 分类) {
+  using namespace 欢迎页视图_文件;
   const QString accent = 分类强调色.at(索引 % 分类强调色.size());
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("categoryCard"));
@@ -373,6 +381,7 @@ QFrame* 欢迎页视图::_创建分类卡片(int 索引, const 正式彩种分�
 }
 
 QFrame* 欢迎页视图::_创建彩种详情区() {
+  using namespace 欢迎页视图_文件;
   m_彩种详情区 = new QFrame(this);
   m_彩种详情区->setObjectName(QStringLiteral("lotteryDetailPanel"));
   m_彩种详情区->setStyleSheet(QStringLiteral(
@@ -456,6 +465,7 @@ QWidget* 欢迎页视图::_创建底部状态区() {
 
 QWidget* 欢迎页视图::_创建底部说明(const QString& 标题, const QString& 文本,
                                    const QString& 强调色) {
+  using namespace 欢迎页视图_文件;
   auto* box = new QWidget(this);
   box->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QVBoxLayout(box);

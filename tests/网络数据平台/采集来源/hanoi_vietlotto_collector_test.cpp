@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace hanoi_vietlotto_collector测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -194,4 +194,4 @@ TEST_F(河内采集器测试, 页面按声明的字符集解码) {
   EXPECT_EQ(records[0].来源期号, QStringLiteral("Kì 7"));
 }
 
-}  // namespace
+}  // namespace hanoi_vietlotto_collector测试_文件

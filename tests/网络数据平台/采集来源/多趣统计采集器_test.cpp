@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace {
+namespace 多趣统计采集器测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -231,4 +231,4 @@ TEST(多趣脱敏地址, 任意大小写的key都被掩码) {
             QStringLiteral("https://h/data"));
 }
 
-}  // namespace
+}  // namespace 多趣统计采集器测试_文件

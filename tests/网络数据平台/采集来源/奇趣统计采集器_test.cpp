@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace {
+namespace 奇趣统计采集器测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -170,4 +170,4 @@ TEST_F(奇趣采集器测试, 已取消的任务不再请求任何线路) {
   EXPECT_TRUE(fake.请求记录().empty());
 }
 
-}  // namespace
+}  // namespace 奇趣统计采集器测试_文件

@@ -2,7 +2,7 @@
 
 #include "采集测试工具.h"
 
-namespace {
+namespace 官方福体彩采集器测试_文件 {
 
 using json = nlohmann::ordered_json;
 using 仿真 = 公开开奖来源仿真;
@@ -233,4 +233,4 @@ TEST(官方采集规则, 时间规则与可注册域名) {
   EXPECT_EQ(官方采集::可注册域名(QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1"));
 }
 
-}  // namespace
+}  // namespace 官方福体彩采集器测试_文件

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+namespace 趋势参数页面创建Mixin_文件 {
 
 QLabel* 标签(const QString& text, const QString& name = QString()) {
   auto* label = new QLabel(text);
@@ -69,9 +69,10 @@ int 位数(int value) {
   return digits;
 }
 
-}  // namespace
+}  // namespace 趋势参数页面创建Mixin_文件
 
 QSpinBox* 趋势参数页面创建Mixin::_创建整数输入框(int 最小值, int 最大值) {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto* box = new QSpinBox;
   box->setRange(最小值, 最大值);
   box->setFixedHeight(28);
@@ -81,6 +82,7 @@ QSpinBox* 趋势参数页面创建Mixin::_创建整数输入框(int 最小值, i
 }
 
 std::pair<QFrame*, QVBoxLayout*> 趋势参数页面创建Mixin::_创建参数分区(const QString& 标题) {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto* frame = new QFrame;
   frame->setObjectName(QStringLiteral("参数分区"));
   auto* layout = new QVBoxLayout(frame);
@@ -99,6 +101,7 @@ QFrame* 趋势参数页面创建Mixin::_创建分隔线() {
 }
 
 QWidget* 趋势参数页面创建Mixin::_创建占位页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   auto [section, layout] = _创建参数分区(QStringLiteral("待接入设置"));
@@ -112,6 +115,7 @@ QWidget* 趋势参数页面创建Mixin::_创建占位页() {
 
 QWidget* 趋势参数页面创建Mixin::_创建带说明页(QWidget* 内容页, const QString& 标题,
                                               const QString& 说明文本) {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto* outer = new QWidget;
   outer->setObjectName(QStringLiteral("参数外页"));
   auto* column = new QVBoxLayout(outer);
@@ -139,6 +143,7 @@ QWidget* 趋势参数页面创建Mixin::_创建带说明页(QWidget* 内容页, 
 }
 
 QFrame* 趋势参数页面创建Mixin::_创建标题栏() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto* bar = new QFrame;
   bar->setObjectName(QStringLiteral("参数窗口标题栏"));
   bar->setFixedHeight(64);
@@ -214,6 +219,7 @@ QTabWidget* 趋势参数页面创建Mixin::_创建页签() {
 }
 
 QWidget* 趋势参数页面创建Mixin::K线图页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.K线图;
   auto [page, column] = 内容列(12);
 
@@ -275,6 +281,7 @@ QWidget* 趋势参数页面创建Mixin::K线图页() {
 
 QWidget* 趋势参数页面创建Mixin::均线矩阵页(const QString& 名称, QCheckBox*& 总开关,
                                            std::vector<均线控件行>& 行) {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto [page, column] = 内容列();
   auto [section, layout] = _创建参数分区(名称 + QStringLiteral(" 显示与周期"));
   总开关 = new QCheckBox(QStringLiteral("显示 %1 均线").arg(名称));
@@ -314,6 +321,7 @@ QWidget* 趋势参数页面创建Mixin::均线矩阵页(const QString& 名称, Q
 }
 
 QWidget* 趋势参数页面创建Mixin::遗漏图页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.遗漏图;
   auto [page, column] = 内容列(12);
 
@@ -368,6 +376,7 @@ QWidget* 趋势参数页面创建Mixin::遗漏图页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::BBI页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.BBI;
   auto [page, form] = 创建表单参数页(QStringLiteral("BBI 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -379,6 +388,7 @@ QWidget* 趋势参数页面创建Mixin::BBI页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::BOLL页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.BOLL;
   auto [page, form] = 创建表单参数页(QStringLiteral("BOLL 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -395,6 +405,7 @@ QWidget* 趋势参数页面创建Mixin::BOLL页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::MACD页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.MACD;
   auto [page, form] = 创建表单参数页(QStringLiteral("MACD 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -409,6 +420,7 @@ QWidget* 趋势参数页面创建Mixin::MACD页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::CCI页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.CCI;
   auto [page, form] = 创建表单参数页(QStringLiteral("CCI 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -421,6 +433,7 @@ QWidget* 趋势参数页面创建Mixin::CCI页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::SAR页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.SAR;
   auto [page, form] = 创建表单参数页(QStringLiteral("SAR 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -430,6 +443,7 @@ QWidget* 趋势参数页面创建Mixin::SAR页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::ADX页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.ADX;
   auto [page, form] = 创建表单参数页(QStringLiteral("ADX 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -441,6 +455,7 @@ QWidget* 趋势参数页面创建Mixin::ADX页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::KDJ页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.KDJ;
   auto [page, form] = 创建表单参数页(QStringLiteral("KDJ 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -454,6 +469,7 @@ QWidget* 趋势参数页面创建Mixin::KDJ页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::RSI页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.RSI;
   auto [page, form] = 创建表单参数页(QStringLiteral("RSI 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
@@ -468,6 +484,7 @@ QWidget* 趋势参数页面创建Mixin::RSI页() {
 }
 
 QWidget* 趋势参数页面创建Mixin::BIAS页() {
+  using namespace 趋势参数页面创建Mixin_文件;
   auto& c = m_controls.BIAS;
   auto [page, form] = 创建表单参数页(QStringLiteral("BIAS 参数"));
   form->addRow(QStringLiteral("启用"), c.显示 = 显示框());
