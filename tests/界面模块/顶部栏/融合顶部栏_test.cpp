@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -250,4 +252,51 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   EXPECT_TRUE(tabs->工作页滚动区()->viewport()->rect().contains(shown));
   EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
             tabs->左移按钮()->geometry().left() + 1);
+}
+
+// The thirteen fixed tabs at the 1000 px minimum and at 1280 px: every label
+// whole inside its button's padding, the buttons side by side inside the bar.
+// Below the minimum a label gives way to "…" and keeps its name as tooltip.
+TEST(TopBar, FixedTabLabelsFitTheirTabs) {
+  // Inside a window, as in the main window: a top-level bar would grow to
+  // its minimum instead.
+  QWidget window;
+  Recorder r;
+  auto bar = r.build();
+  bar->setParent(&window);
+  bar->设置标签栏可见(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Case {
+    int width;
+    bool whole;
+  };
+  for (const Case c : {Case{1000, true}, Case{1280, true}, Case{800, false}}) {
+    SCOPED_TRACE(c.width);
+    window.resize(c.width, 200);
+    bar->setGeometry(0, 0, c.width, bar->maximumHeight());
+    QCoreApplication::processEvents();
+    const QWidget* tab_bar = bar->top_tab_bar();
+    const QStringList& names = bar->top_tab_bar()->标签名称列表();
+    int previous_right = -1;
+    for (int i = 0; i < names.size(); ++i) {
+      QPushButton* button = bar->tab_buttons()[i];
+      const QRect rect(button->mapTo(tab_bar, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(tab_bar->rect().contains(rect)) << i;
+      EXPECT_GT(rect.left(), previous_right) << i;
+      previous_right = rect.right();
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect text_room =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), text_room.width()) << i;
+      if (c.whole) {
+        EXPECT_EQ(button->text(), names[i]);
+      } else {
+        EXPECT_NE(button->text(), names[i]);
+        EXPECT_EQ(button->toolTip(), names[i]);
+      }
+    }
+  }
 }
