@@ -1051,6 +1051,29 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
   EXPECT_EQ(w().K线周期信息标签->text(), "选择走势后显示理论周期、注数和遗漏信息");
 }
 
+// The selection area beside the tabs holds the star column and the position
+// list at their sizes inside its margins, at the smallest window and at
+// 1280×800.
+TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
+  page->show();
+  QWidget* area = page->findChild<QWidget*>(QStringLiteral("趋势顶部选择区"));
+  ASSERT_NE(area, nullptr);
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    SCOPED_TRACE(size.宽);
+    page->resize(size.页面());
+    QApplication::processEvents();
+    EXPECT_GE(area->width(), area->sizeHint().width());
+    EXPECT_GE(area->height(), area->sizeHint().height());
+    const QRect inside = area->rect().marginsRemoved(area->layout()->contentsMargins());
+    std::vector<QWidget*> parts{w().位置列表控件};
+    for (const auto& [star, button] : w().星级按钮列表) parts.push_back(button);
+    for (QWidget* part : parts) {
+      const QRect rect(part->mapTo(area, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(inside.contains(rect)) << part->metaObject()->className();
+    }
+  }
+}
+
 // At 1280 px and at 1000 px the line ends inside the toolbar: segments that
 // do not fit give way to "…", whole, and the tooltip keeps the whole line.
 TEST_F(趋势页, 周期信息栏右端不被截断) {

@@ -81,7 +81,9 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
                           .arg(T::圆角小));
   auto* layout = new QHBoxLayout(area);
   layout->setContentsMargins(7, 6, 7, 6);
-  layout->setSpacing(6);
+  // The star column is 4 px wider than its buttons already; a wider gap
+  // would push the 88 px list into the 152 px area's right margin.
+  layout->setSpacing(1);
   layout->addWidget(_创建顶部星级栏());
   layout->addWidget(_创建顶部位置栏(), 1);
   return area;
