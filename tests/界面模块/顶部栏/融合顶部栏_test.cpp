@@ -300,3 +300,68 @@ TEST(TopBar, FixedTabLabelsFitTheirTabs) {
     }
   }
 }
+
+// The title row with a draw shown, at the 1000 px minimum and at 1280 px:
+// the draw's name, issue, caption and balls, the clock and the window
+// buttons are whole, side by side inside the row. When the row is short the
+// title gives way, elided with the whole title as tooltip.
+TEST(TitleRow, DrawStaysWholeAndTheTitleGivesWay) {
+  struct Case {
+    int width;
+    const char* lottery;
+    bool title_whole;
+  };
+  for (const Case c : {Case{1000, "波场分分彩", false}, Case{1000, "奇趣腾讯分分彩", false},
+                       Case{1280, "奇趣腾讯分分彩", true}}) {
+    SCOPED_TRACE(c.width);
+    SCOPED_TRACE(c.lottery);
+    QWidget window;  // inside a window, as in the main window
+    Recorder r;
+    auto bar = r.build();
+    bar->setParent(&window);
+    bar->设置标签栏可见(true);
+    bar->numbers_widget()->更新开奖信息(QString::fromUtf8(c.lottery), QStringLiteral("12345"),
+                                        QStringLiteral("202612170167"));
+    bar->显示时间(QStringLiteral("18:47:35"));
+    window.resize(c.width, bar->maximumHeight());
+    bar->setGeometry(0, 0, c.width, bar->maximumHeight());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    QWidget* row = bar->top_bar();
+    开奖号码显示区* draw = bar->numbers_widget();
+    QLabel* title = bar->title_label();
+    QList<QWidget*> parts{bar->icon_button(), title};
+    for (QPushButton* button : bar->nav_buttons()) parts << button;
+    parts << draw->彩种标签() << draw->期号标签() << draw->标题标签();
+    for (QLabel* ball : draw->number_labels()) parts << ball;
+    for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      parts << label;  // the clock
+    }
+    parts << bar->window_buttons()->min_btn() << bar->window_buttons()->max_btn()
+          << bar->window_buttons()->close_btn();
+    int previous_right = -1;
+    for (QWidget* part : parts) {
+      const QRect rect(part->mapTo(row, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(row->rect().contains(rect)) << part->metaObject()->className();
+      EXPECT_GT(rect.left(), previous_right) << part->metaObject()->className();
+      previous_right = rect.right();
+      if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && part != title) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << label->text().toStdString();
+      }
+    }
+    EXPECT_EQ(draw->彩种标签()->text(), QString::fromUtf8(c.lottery));
+    EXPECT_EQ(draw->期号标签()->text(), QStringLiteral("第202612170167期"));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+    const QString full = QStringLiteral("VelquaAI数字分析系统");
+    if (c.title_whole) {
+      EXPECT_EQ(title->text(), full);
+    } else {
+      EXPECT_NE(title->text(), full);
+      EXPECT_EQ(title->toolTip(), full);
+    }
+  }
+}
