@@ -1074,7 +1074,7 @@ TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
   }
 }
 
-// The 胆拖 tab at the smallest window and at 1280×800: the page
+// The 胆拖 and 大底 tabs at the smallest window and at 1280×800: the page
 // keeps the window's width, and every control of the tab lies whole inside
 // the tab page, inside the parameter area; a wrapped label has the height
 // of its lines.
@@ -1084,7 +1084,7 @@ TEST_F(趋势页, 胆拖和大底选项卡的控件不被裁切) {
   QTabWidget* tabs = page->顶部控制区().分析选项卡();
   QWidget* area = w().趋势顶部参数区;
   for (const 窗口尺寸& size : k窗口尺寸) {
-    for (const char* name : {"胆拖"}) {
+    for (const char* name : {"胆拖", "大底"}) {
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.宽).arg(name).toStdString());
       page->resize(size.页面());
       tabs->setCurrentIndex(page->顶部控制区().分析选项卡索引(QString::fromUtf8(name)));
