@@ -928,6 +928,9 @@ void PlanTrackingView::configure_plan_table_columns(QTableWidget* table) {
   header->setCascadingSectionResizes(false);
   header->setMinimumSectionSize(44);
   header->setSectionResizeMode(QHeaderView::Fixed);
+  // A column wider than the view's rest scrolls into view whole, not by
+  // whole columns.
+  table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   fit_plan_table_columns(table);
 }
 
@@ -955,15 +958,46 @@ void PlanTrackingView::fit_plan_table_columns(QTableWidget* table) {
   header->setMinimumSectionSize(1);
   const int first = std::min(PLAN_TABLE_INDEX_WIDTH, width);
   const int rest = width - first;
-  header->resizeSection(0, std::max(1, first));
+  const int last = columns - 1;
+  std::vector<int> widths(static_cast<std::size_t>(columns));
+  widths[0] = std::max(1, first);
   int given = 0;
-  for (int column = 1; column < columns - 1; ++column) {
+  for (int column = 1; column < last; ++column) {
     const int share = static_cast<int>(py_math::round_half_even(
         static_cast<double>(rest) * shares[static_cast<std::size_t>(column - 1)] / sum));
-    header->resizeSection(column, std::max(1, share));
+    widths[static_cast<std::size_t>(column)] = std::max(1, share);
     given += share;
   }
-  header->resizeSection(columns - 1, std::max(1, rest - given));
+  widths[static_cast<std::size_t>(last)] = std::max(1, rest - given);
+  // The period, deadline and result cells read whole: what they lack comes
+  // out of the numbers column, which is shortened anyway (full text in its
+  // tooltip), down to the width of its header; past that the table scrolls
+  // sideways rather than cut an issue.
+  if (table->rowCount() > 0) {
+    std::vector<int> needs(widths.size(), 0);
+    int others = widths[0];
+    for (int column = 1; column < last; ++column) {
+      const auto at = static_cast<std::size_t>(column);
+      // The wider of its cells and its header; the section is set below.
+      table->resizeColumnToContents(column);
+      needs[at] = header->sectionSize(column);
+      widths[at] = std::max(widths[at], needs[at]);
+      others += widths[at];
+    }
+    const int numbers = header->sectionSizeHint(last);
+    if (others + numbers > width) {
+      // Short of room: each text column keeps only what it needs.
+      for (int column = 1; column < last; ++column) {
+        const auto at = static_cast<std::size_t>(column);
+        others -= widths[at] - needs[at];
+        widths[at] = needs[at];
+      }
+    }
+    widths[static_cast<std::size_t>(last)] = std::max(numbers, width - others);
+  }
+  for (int column = 0; column < columns; ++column) {
+    header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+  }
   header->viewport()->update();
 }
 

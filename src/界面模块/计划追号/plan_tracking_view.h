@@ -45,8 +45,9 @@ class PlanTrackingView : public QObject {
   static QSpinBox* build_number_input(int minimum, int maximum, int value, int width,
                                       QWidget* parent = nullptr);
   static void set_spin_box_locked(QSpinBox* box, bool locked);
-  // The first column 54 (at most the width), the rest shared by the ratios;
-  // nothing while the table is not laid out or the ratios do not fit.
+  // The first column 54 (at most the width), the rest shared by the ratios,
+  // except that the text columns between are never narrower than their
+  // cells; nothing while the table is not laid out or the ratios do not fit.
   static void fit_plan_table_columns(QTableWidget* table);
 
   void set_plan_configuration_visible(bool visible);

@@ -55,6 +55,7 @@ class 融合顶部栏 : public QWidget {
 
   QWidget* top_bar() const { return m_标题行; }
   QPushButton* icon_button() const { return m_标题导航区->icon_button(); }
+  QLabel* title_label() const { return m_标题导航区->title_label(); }
   const QList<QPushButton*>& nav_buttons() const { return m_标题导航区->nav_buttons(); }
   开奖号码显示区* numbers_widget() const { return m_开奖号码区; }
   窗口控制按钮组* window_buttons() const { return m_窗口按钮; }

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace 顶部标签栏_文件 {
 
 void 调用(const std::function<void()>& action) {
   if (action) {
@@ -19,7 +19,24 @@ void 调用(const std::function<void()>& action) {
   }
 }
 
-}  // namespace
+QString 固定标签样式(int 内边距) {
+  using T = 主题配置;
+  return QStringLiteral(
+             "QPushButton { border: 1px solid transparent; background-color: %1; color: %2; "
+             "padding: 5px %10px; font-family: '%3'; font-size: 14px; font-weight: bold; "
+             "border-radius: %4px; }\n"
+             "QPushButton:hover { background-color: %5; color: %6; border-color: %7; }\n"
+             "QPushButton:checked { background-color: %1; color: %8; border-color: %9; "
+             "border-bottom-color: %9; }\n")
+      .arg(T::按钮默认色, T::次要文本色, T::字体族)
+      .arg(T::圆角小)
+      .arg(T::按钮悬停色, T::文本色, T::边框色, T::主色浅, T::主色)
+      .arg(内边距);
+}
+
+}  // namespace 顶部标签栏_文件
+
+using namespace 顶部标签栏_文件;
 
 顶部标签栏::顶部标签栏(const QStringList& 名称列表, 回调集 回调, QWidget* parent)
     : QWidget(parent), m_回调(std::move(回调)), m_标签名称列表(名称列表) {
@@ -36,6 +53,7 @@ void 调用(const std::function<void()>& action) {
   auto* fixed_row = new QHBoxLayout();
   fixed_row->setContentsMargins(0, 2, 0, 0);
   fixed_row->setSpacing(4);
+  m_固定标签布局 = fixed_row;
   for (int i = 0; i < m_标签名称列表.size(); ++i) {
     QPushButton* button = 创建标签按钮(m_标签名称列表.at(i));
     connect(button, &QPushButton::clicked, this, [this, i, button] {
@@ -97,23 +115,12 @@ void 调用(const std::function<void()>& action) {
 }
 
 QPushButton* 顶部标签栏::创建标签按钮(const QString& 名称) {
-  using T = 主题配置;
   auto* button = new QPushButton(名称, this);
   button->setCheckable(true);
   button->setFixedHeight(32);
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setStyleSheet(
-      QStringLiteral(
-          "QPushButton { border: 1px solid transparent; background-color: %1; color: %2; "
-          "padding: 5px 18px; font-family: '%3'; font-size: 14px; font-weight: bold; "
-          "border-radius: %4px; }\n"
-          "QPushButton:hover { background-color: %5; color: %6; border-color: %7; }\n"
-          "QPushButton:checked { background-color: %1; color: %8; border-color: %9; "
-          "border-bottom-color: %9; }\n")
-          .arg(T::按钮默认色, T::次要文本色, T::字体族)
-          .arg(T::圆角小)
-          .arg(T::按钮悬停色, T::文本色, T::边框色, T::主色浅, T::主色));
+  button->setStyleSheet(固定标签样式(m_固定标签内边距));
   return button;
 }
 
@@ -228,6 +235,49 @@ void 顶部标签栏::刷新控制按钮与可见性() {
   setFixedHeight(visible ? 完整标签高度 : 功能标签高度);
   if (m_高度变化回调) {
     m_高度变化回调();
+  }
+}
+
+void 顶部标签栏::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  适配固定标签宽度();
+}
+
+void 顶部标签栏::适配固定标签宽度() {
+  const auto count = static_cast<int>(m_标签按钮.size());
+  if (count == 0) {
+    return;
+  }
+  const QMargins outer = layout()->contentsMargins();
+  const QMargins row = m_固定标签布局->contentsMargins();
+  const int room = width() - outer.left() - outer.right() - row.left() - row.right() -
+                   m_固定标签布局->spacing() * (count - 1);
+  int text = 0;
+  for (int i = 0; i < count; ++i) {
+    m_标签按钮[i]->ensurePolished();
+    text += m_标签按钮[i]->fontMetrics().horizontalAdvance(m_标签名称列表.value(i));
+  }
+  // Each button has a 1 px border on both sides (style sheet); the padding
+  // gives way evenly, so the row keeps the look of equal tabs.
+  const int spare = room - text - 2 * count;
+  const int padding = std::clamp(spare / (2 * count), 固定标签最小内边距, 固定标签内边距);
+  if (padding != m_固定标签内边距) {
+    m_固定标签内边距 = padding;
+    for (QPushButton* button : m_标签按钮) {
+      button->setStyleSheet(固定标签样式(padding));
+    }
+  }
+  // Narrower than the smallest padding allows (a window below its usual
+  // minimum): equal shares, the label elided with its name as tooltip.
+  const bool elide = spare < 2 * count * 固定标签最小内边距;
+  const int share = room / count - 2 - 2 * padding;
+  for (int i = 0; i < count; ++i) {
+    QPushButton* button = m_标签按钮[i];
+    const QString name = m_标签名称列表.value(i);
+    const QString shown =
+        elide ? button->fontMetrics().elidedText(name, Qt::ElideRight, std::max(1, share)) : name;
+    button->setText(shown);
+    button->setToolTip(shown == name ? QString() : name);
   }
 }
 

@@ -23,6 +23,10 @@ class 顶部标签栏 : public QWidget {
   static constexpr int 工作页标准宽度 = 118;
   static constexpr int 工作页最小宽度 = 64;
   static constexpr int 工作页间距 = 5;
+  // A fixed tab's side padding: the designed one, and the least it narrows
+  // to before its label is elided.
+  static constexpr int 固定标签内边距 = 18;
+  static constexpr int 固定标签最小内边距 = 4;
 
   // What the bar reports; an empty one is not called.
   struct 回调集 {
@@ -56,8 +60,12 @@ class 顶部标签栏 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Narrows the fixed tabs' padding to the row's width, so that all
+  // thirteen labels stay whole where the designed padding does not fit.
+  void 适配固定标签宽度();
   // Narrows the work tabs to the room there is (labels elided, full title
   // as tooltip) and keeps the current one in view.
   void 适配工作页宽度();
@@ -71,6 +79,8 @@ class 顶部标签栏 : public QWidget {
   动作 m_高度变化回调;
   QStringList m_标签名称列表;
   QList<QPushButton*> m_标签按钮;
+  QHBoxLayout* m_固定标签布局 = nullptr;
+  int m_固定标签内边距 = 固定标签内边距;
   QList<QPushButton*> m_工作页按钮;
   QStringList m_工作页签列表;
   int m_当前工作页索引 = -1;

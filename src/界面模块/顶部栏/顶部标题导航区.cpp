@@ -6,6 +6,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+
+namespace 顶部标题导航区_文件 {
+
+// The title is the one part of the title row that carries no live data, so
+// it is the one that gives way when the row is short (a 1000 px window with
+// a long lottery name and issue): it is elided, the whole title as tooltip.
+class 可省略标题 : public QLabel {
+ public:
+  可省略标题(const QString& 全文, QWidget* parent) : QLabel(全文, parent), m_全文(全文) {
+    setTextFormat(Qt::PlainText);
+  }
+
+  QSize sizeHint() const override { return 宽度为(fontMetrics().horizontalAdvance(m_全文)); }
+  QSize minimumSizeHint() const override {
+    return 宽度为(fontMetrics().horizontalAdvance(QStringLiteral("…")));
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(m_全文, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setToolTip(shown == m_全文 ? QString() : m_全文);
+  }
+
+ private:
+  QSize 宽度为(int 文本宽) const {
+    const QMargins m = contentsMargins();
+    return {文本宽 + m.left() + m.right(), QLabel::sizeHint().height()};
+  }
+
+  QString m_全文;
+};
+
+}  // namespace 顶部标题导航区_文件
 
 顶部标题导航区::顶部标题导航区(const QString& 标题, const QStringList& 导航项列表,
                                文本回调 导航点击回调, std::function<void()> 图标点击回调,
@@ -36,7 +72,7 @@
   });
   layout->addWidget(m_icon_button);
 
-  m_title_label = new QLabel(标题, this);
+  m_title_label = new 顶部标题导航区_文件::可省略标题(标题, this);
   m_title_label->setStyleSheet(
       QStringLiteral("color: %1; font-family: '%2'; font-size: 14px; font-weight: bold; "
                      "background: transparent; border: none;")

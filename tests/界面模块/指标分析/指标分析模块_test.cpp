@@ -1052,6 +1052,71 @@ TEST_F(趋势页, 周期信息栏跟随视图且不留旧文本) {
   EXPECT_EQ(page->摘要检查().周期信息标签()->text(), "选择走势后显示理论周期、注数和遗漏信息");
 }
 
+// The selection area beside the tabs holds the star column and the position
+// list at their sizes inside its margins, at the smallest window and at
+// 1280×800.
+TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
+  page->show();
+  QWidget* area = page->findChild<QWidget*>(QStringLiteral("趋势顶部选择区"));
+  ASSERT_NE(area, nullptr);
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    SCOPED_TRACE(size.宽);
+    page->resize(size.页面());
+    QApplication::processEvents();
+    EXPECT_GE(area->width(), area->sizeHint().width());
+    EXPECT_GE(area->height(), area->sizeHint().height());
+    const QRect inside = area->rect().marginsRemoved(area->layout()->contentsMargins());
+    std::vector<QWidget*> parts{w().位置列表控件};
+    for (const auto& [star, button] : w().星级按钮列表) parts.push_back(button);
+    for (QWidget* part : parts) {
+      const QRect rect(part->mapTo(area, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(inside.contains(rect)) << part->metaObject()->className();
+    }
+  }
+}
+
+// The 胆拖 and 大底 tabs at the smallest window and at 1280×800: the page
+// keeps the window's width, and every control of the tab lies whole inside
+// the tab page, inside the parameter area; a wrapped label has the height
+// of its lines.
+TEST_F(趋势页, 胆拖和大底选项卡的控件不被裁切) {
+  page->show();
+  w().星级按钮列表[2]->click();
+  QTabWidget* tabs = page->顶部控制区().分析选项卡();
+  QWidget* area = w().趋势顶部参数区;
+  for (const 窗口尺寸& size : k窗口尺寸) {
+    for (const char* name : {"胆拖", "大底"}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.宽).arg(name).toStdString());
+      page->resize(size.页面());
+      tabs->setCurrentIndex(page->顶部控制区().分析选项卡索引(QString::fromUtf8(name)));
+      QApplication::processEvents();
+      EXPECT_EQ(page->width(), size.宽);
+      EXPECT_TRUE(
+          page->rect().contains(QRect(area->mapTo(page.get(), QPoint(0, 0)), area->size())));
+      QWidget* tab = tabs->currentWidget();
+      EXPECT_TRUE(area->rect().contains(QRect(tab->mapTo(area, QPoint(0, 0)), tab->size())));
+      int controls = 0;
+      for (QWidget* control : tab->findChildren<QWidget*>()) {
+        const bool shown_control = control->inherits("QAbstractButton") ||
+                                   control->inherits("QLabel") || control->inherits("QLineEdit") ||
+                                   control->inherits("QPlainTextEdit");
+        if (!control->isVisible() || !shown_control) continue;
+        ++controls;
+        const QRect rect(control->mapTo(tab, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(tab->rect().contains(rect)) << control->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->wordWrap()) {
+          EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        }
+      }
+      EXPECT_GT(controls, 4);
+      // Where the row has room, the custom panel keeps its 286 px.
+      if (size.宽 == 1280 && tab->findChild<QLineEdit*>() != nullptr) {
+        EXPECT_EQ(tab->findChild<QLineEdit*>()->parentWidget()->width(), 286);
+      }
+    }
+  }
+}
+
 // At 1280 px and at 1000 px the line ends inside the toolbar: segments that
 // do not fit give way to "…", whole, and the tooltip keeps the whole line.
 TEST_F(趋势页, 周期信息栏右端不被截断) {

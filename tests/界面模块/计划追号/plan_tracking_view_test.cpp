@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -248,5 +249,49 @@ TEST_F(PageLayout, TemplateNameIsNotCut) {
       EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->currentText()))
           << size.width() << " " << combo->currentText().toStdString();
     }
+  }
+}
+
+// The review table in the page area of a 1000×700 and a 1280×800 window
+// (less the top bar, the work tabs and the status bar): every period,
+// deadline and result cell shows its whole text inside the item padding,
+// and the numbers column keeps its header. What passes the view's width is
+// reached by scrolling the table; without scrolling the period column shows
+// at 1000, and every column but the numbers at 1280.
+TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
+  计划周期记录 row;
+  row.计划期间 = QStringLiteral("0998 - 1000期");
+  row.最终截止 = QStringLiteral("第2期 - 202612170999 - 1  2  3  4  5");
+  row.计划结果 = QStringLiteral("中（第2期）");
+  row.当前推荐号 = 长文本计划().推荐号码列表.join(u' ');
+  page->页签集合().按索引(0)->计划周期历史列表.push_back(row);
+  // Away and back: the tab shows its archived cycle and the running one.
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
+  v().计划页签控件()->setCurrentIndex(0);
+  QTableWidget* table = v().计划表格();
+  ASSERT_EQ(table->rowCount(), 2);
+  for (const QSize size : {QSize(1000, 700 - 147), QSize(1280, 800 - 147)}) {
+    SCOPED_TRACE(size.width());
+    显示(size);
+    ASSERT_TRUE(table->isVisible());
+    const QHeaderView* header = table->horizontalHeader();
+    const int viewport = table->viewport()->width();
+    // Beside the text: the style sheet's 6 px item padding and the view's
+    // text margin on each side, and the grid line.
+    const int margins =
+        2 * (6 + table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      for (int column = 1; column <= 3; ++column) {
+        const QString text = table->item(r, column)->text();
+        EXPECT_LE(table->fontMetrics().horizontalAdvance(text) + margins,
+                  table->columnWidth(column))
+            << r << " " << text.toStdString();
+      }
+    }
+    EXPECT_LE(header->length(), viewport + table->horizontalScrollBar()->maximum());
+    EXPECT_GE(table->columnWidth(4), header->sectionSizeHint(4));
+    // At 1280 only the numbers column may need scrolling to.
+    const int seen = size.width() == 1280 ? 3 : 1;
+    EXPECT_LE(header->sectionViewportPosition(seen) + table->columnWidth(seen), viewport);
   }
 }

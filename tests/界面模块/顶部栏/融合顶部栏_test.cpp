@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -250,4 +252,116 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   EXPECT_TRUE(tabs->工作页滚动区()->viewport()->rect().contains(shown));
   EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
             tabs->左移按钮()->geometry().left() + 1);
+}
+
+// The thirteen fixed tabs at the 1000 px minimum and at 1280 px: every label
+// whole inside its button's padding, the buttons side by side inside the bar.
+// Below the minimum a label gives way to "…" and keeps its name as tooltip.
+TEST(TopBar, FixedTabLabelsFitTheirTabs) {
+  // Inside a window, as in the main window: a top-level bar would grow to
+  // its minimum instead.
+  QWidget window;
+  Recorder r;
+  auto bar = r.build();
+  bar->setParent(&window);
+  bar->设置标签栏可见(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Case {
+    int width;
+    bool whole;
+  };
+  for (const Case c : {Case{1000, true}, Case{1280, true}, Case{800, false}}) {
+    SCOPED_TRACE(c.width);
+    window.resize(c.width, 200);
+    bar->setGeometry(0, 0, c.width, bar->maximumHeight());
+    QCoreApplication::processEvents();
+    const QWidget* tab_bar = bar->top_tab_bar();
+    const QStringList& names = bar->top_tab_bar()->标签名称列表();
+    int previous_right = -1;
+    for (int i = 0; i < names.size(); ++i) {
+      QPushButton* button = bar->tab_buttons()[i];
+      const QRect rect(button->mapTo(tab_bar, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(tab_bar->rect().contains(rect)) << i;
+      EXPECT_GT(rect.left(), previous_right) << i;
+      previous_right = rect.right();
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect text_room =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), text_room.width()) << i;
+      if (c.whole) {
+        EXPECT_EQ(button->text(), names[i]);
+      } else {
+        EXPECT_NE(button->text(), names[i]);
+        EXPECT_EQ(button->toolTip(), names[i]);
+      }
+    }
+  }
+}
+
+// The title row with a draw shown, at the 1000 px minimum and at 1280 px:
+// the draw's name, issue, caption and balls, the clock and the window
+// buttons are whole, side by side inside the row. When the row is short the
+// title gives way, elided with the whole title as tooltip.
+TEST(TitleRow, DrawStaysWholeAndTheTitleGivesWay) {
+  struct Case {
+    int width;
+    const char* lottery;
+    bool title_whole;
+  };
+  for (const Case c : {Case{1000, "波场分分彩", false}, Case{1000, "奇趣腾讯分分彩", false},
+                       Case{1280, "奇趣腾讯分分彩", true}}) {
+    SCOPED_TRACE(c.width);
+    SCOPED_TRACE(c.lottery);
+    QWidget window;  // inside a window, as in the main window
+    Recorder r;
+    auto bar = r.build();
+    bar->setParent(&window);
+    bar->设置标签栏可见(true);
+    bar->numbers_widget()->更新开奖信息(QString::fromUtf8(c.lottery), QStringLiteral("12345"),
+                                        QStringLiteral("202612170167"));
+    bar->显示时间(QStringLiteral("18:47:35"));
+    window.resize(c.width, bar->maximumHeight());
+    bar->setGeometry(0, 0, c.width, bar->maximumHeight());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    QWidget* row = bar->top_bar();
+    开奖号码显示区* draw = bar->numbers_widget();
+    QLabel* title = bar->title_label();
+    QList<QWidget*> parts{bar->icon_button(), title};
+    for (QPushButton* button : bar->nav_buttons()) parts << button;
+    parts << draw->彩种标签() << draw->期号标签() << draw->标题标签();
+    for (QLabel* ball : draw->number_labels()) parts << ball;
+    for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      parts << label;  // the clock
+    }
+    parts << bar->window_buttons()->min_btn() << bar->window_buttons()->max_btn()
+          << bar->window_buttons()->close_btn();
+    int previous_right = -1;
+    for (QWidget* part : parts) {
+      const QRect rect(part->mapTo(row, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(row->rect().contains(rect)) << part->metaObject()->className();
+      EXPECT_GT(rect.left(), previous_right) << part->metaObject()->className();
+      previous_right = rect.right();
+      if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && part != title) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << label->text().toStdString();
+      }
+    }
+    EXPECT_EQ(draw->彩种标签()->text(), QString::fromUtf8(c.lottery));
+    EXPECT_EQ(draw->期号标签()->text(), QStringLiteral("第202612170167期"));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+    const QString full = QStringLiteral("VelquaAI数字分析系统");
+    if (c.title_whole) {
+      EXPECT_EQ(title->text(), full);
+    } else {
+      EXPECT_NE(title->text(), full);
+      EXPECT_EQ(title->toolTip(), full);
+    }
+  }
 }

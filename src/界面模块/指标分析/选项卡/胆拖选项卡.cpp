@@ -78,7 +78,13 @@ QString 文本值(const nlohmann::ordered_json& c, const char* 键) {
   auto* 自定义面板 = new QFrame(this);
   自定义面板->setObjectName(QStringLiteral("趋势输入面板"));
   自定义面板->setStyleSheet(面板样式() + 输入框样式() + 勾选框样式());
-  自定义面板->setFixedSize(286, 116);
+  // 286 px where the row has room; at the 1000 px minimum window the row is
+  // 22 px short, and this panel has the room to spare: its label wraps, the
+  // input row keeps its sizes. Its stretch lets it take the room before the
+  // trailing stretch does.
+  自定义面板->setFixedHeight(116);
+  自定义面板->setMaximumWidth(286);
+  自定义面板->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* 自定义布局 = new QVBoxLayout(自定义面板);
   自定义布局->setContentsMargins(8, 10, 8, 8);
   自定义布局->setSpacing(7);
@@ -98,7 +104,7 @@ QString 文本值(const nlohmann::ordered_json& c, const char* 键) {
   输入行->addWidget(出图);
   输入行->addStretch();
   自定义布局->addLayout(输入行);
-  外层->addWidget(自定义面板);
+  外层->addWidget(自定义面板, 1);
   外层->addStretch();
 
   for (int d = 0; d < 10; ++d) {

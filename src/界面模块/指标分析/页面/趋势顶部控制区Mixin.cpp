@@ -66,7 +66,9 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
                           .arg(T::圆角小));
   auto* layout = new QHBoxLayout(area);
   layout->setContentsMargins(7, 6, 7, 6);
-  layout->setSpacing(6);
+  // The star column is 4 px wider than its buttons already; a wider gap
+  // would push the 88 px list into the 152 px area's right margin.
+  layout->setSpacing(1);
   layout->addWidget(_创建顶部星级栏());
   layout->addWidget(_创建顶部位置栏(), 1);
   return area;
@@ -132,7 +134,12 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);
   auto* box = new QPlainTextEdit;
-  box->setFixedSize(240, 143);
+  // The fixed control area leaves the tab page about 132 px below its top
+  // margin: the box fills that height, up to 143 px, and the buttons beside
+  // it narrow their height alike rather than being clipped at the bottom.
+  box->setFixedWidth(240);
+  box->setMaximumHeight(143);
+  box->setMinimumHeight(60);
   box->setPlaceholderText(QStringLiteral("号码输入"));
   box->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; "
                                     "border: 1px solid %3; border-radius: %4px; padding: 8px; "
@@ -146,7 +153,9 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
   column->setSpacing(5);
   auto make = [&](const QString& text, std::function<void()> action) {
     auto* button = new QPushButton(text);
-    button->setFixedSize(60, 32);
+    button->setFixedWidth(60);
+    button->setMaximumHeight(32);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setStyleSheet(趋势分析样式::_旧式按钮样式());
     QObject::connect(button, &QPushButton::clicked, page, std::move(action));
     column->addWidget(button);
@@ -163,7 +172,6 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
   make(QStringLiteral("多底"), [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.多底出图(); }); });
   make(QStringLiteral("出图"),
        [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.号码输入出图(); }); });
-  column->addStretch();
   layout->addLayout(column);
   layout->addStretch();
   return page;
