@@ -14,6 +14,7 @@
 #include "界面模块/指标分析/页面/趋势页测试依赖.h"
 #include "界面模块/数据服务状态/ui_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -1066,8 +1067,10 @@ TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
     EXPECT_GE(area->width(), area->sizeHint().width());
     EXPECT_GE(area->height(), area->sizeHint().height());
     const QRect inside = area->rect().marginsRemoved(area->layout()->contentsMargins());
-    std::vector<QWidget*> parts{w().位置列表控件};
-    for (const auto& [star, button] : w().星级按钮列表) parts.push_back(button);
+    std::vector<QWidget*> parts{page->顶部控制区().位置列表()};
+    for (QAbstractButton* button : page->顶部控制区().星级按钮组()->buttons()) {
+      parts.push_back(button);
+    }
     for (QWidget* part : parts) {
       const QRect rect(part->mapTo(area, QPoint(0, 0)), part->size());
       EXPECT_TRUE(inside.contains(rect)) << part->metaObject()->className();
@@ -1081,9 +1084,9 @@ TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
 // of its lines.
 TEST_F(趋势页, 胆拖和大底选项卡的控件不被裁切) {
   page->show();
-  w().星级按钮列表[2]->click();
+  page->顶部控制区().星级按钮(2)->click();
   QTabWidget* tabs = page->顶部控制区().分析选项卡();
-  QWidget* area = w().趋势顶部参数区;
+  QWidget* area = page->顶部控制区().顶部参数区();
   for (const 窗口尺寸& size : k窗口尺寸) {
     for (const char* name : {"胆拖", "大底"}) {
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.宽).arg(name).toStdString());
