@@ -43,6 +43,17 @@ function(velqua_test_build target)
   velqua_unity_batches(${target})
 endfunction()
 
+# Benchmarks measure optimised code; the test build only checks that they
+# still compile, which it does unoptimised like the test code.
+option(VELQUA_OPTIMIZE_BENCHMARKS "Compile the benchmarks with the build type's optimisation" ON)
+function(velqua_bench_build target)
+  if(VELQUA_OPTIMIZE_BENCHMARKS OR NOT TARGET velqua_test_pch)
+    velqua_fast_build(${target})
+  else()
+    velqua_test_build(${target})
+  endif()
+endfunction()
+
 function(velqua_unity_batches target)
   if(VELQUA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
