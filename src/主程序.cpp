@@ -199,7 +199,14 @@ int 启动应用(int argc, char** argv) {
   guard.开始监听();
   // The splash shows the window maximised when its three seconds are up;
   // meanwhile the AI scheduling reads every lottery's newest issue.
-  SplashAnimation splash(&window, [&window](std::function<void(const QString&)> caption) {
+  const auto show_window = [held = QPointer<MainWindow>(&window)] {
+    if (held) {
+      held->显示默认最大化窗口();
+      held->raise();
+      held->activateWindow();
+    }
+  };
+  SplashAnimation splash(show_window, [&window](std::function<void(const QString&)> caption) {
     window.VelquaAI运行调度().开始VelquaAI启动预热(std::move(caption));
   });
   splash.show();

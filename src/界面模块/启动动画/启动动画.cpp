@@ -1,6 +1,5 @@
 #include "界面模块/启动动画/启动动画.h"
 
-#include "界面模块/主窗口/主窗口.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -45,9 +44,9 @@ void Particle::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
   painter->drawEllipse(boundingRect());
 }
 
-SplashAnimation::SplashAnimation(MainWindow* main_window, 预热函数 预热, QWidget* parent)
+SplashAnimation::SplashAnimation(结束动作 结束时, 预热函数 预热, QWidget* parent)
     : QGraphicsView(parent),
-      m_main_window(main_window),
+      m_on_finished(std::move(结束时)),
       m_warm_up(std::move(预热)),
       m_random(std::random_device{}()) {
   setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
@@ -119,10 +118,8 @@ void SplashAnimation::update_particles() {
 }
 
 void SplashAnimation::animation_finished() {
-  if (MainWindow* window = m_main_window) {
-    window->显示默认最大化窗口();
-    window->raise();
-    window->activateWindow();
+  if (m_on_finished) {
+    m_on_finished();
   }
   m_move_timer->stop();
   m_spawn_timer->stop();

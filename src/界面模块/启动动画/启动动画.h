@@ -12,7 +12,6 @@
 
 class QGraphicsSimpleTextItem;
 class QTimer;
-class MainWindow;
 
 // One spark of the start-up animation: flies straight out and fades.
 class Particle : public QGraphicsItem {
@@ -38,8 +37,9 @@ class Particle : public QGraphicsItem {
 };
 
 // The three-second splash: particles burst from the centre of a black
-// square while the hidden main window warms up; then the window is shown
-// maximised and the splash closes.
+// square while the hidden main window warms up; then it hands over to the
+// window (the end action shows it) and closes. It knows no window type, so
+// the splash stays below the main window.
 class SplashAnimation : public QGraphicsView {
   Q_OBJECT
 
@@ -49,8 +49,10 @@ class SplashAnimation : public QGraphicsView {
 
   // The warm-up, given the status callback; absent when the window has none.
   using 预热函数 = std::function<void(std::function<void(const QString&)>)>;
+  // Run once when the three seconds are up, before the splash closes.
+  using 结束动作 = std::function<void()>;
 
-  explicit SplashAnimation(MainWindow* main_window, 预热函数 预热 = {}, QWidget* parent = nullptr);
+  explicit SplashAnimation(结束动作 结束时, 预热函数 预热 = {}, QWidget* parent = nullptr);
   ~SplashAnimation() override;
 
   void 更新说明文字(const QString& 文本);
@@ -67,7 +69,7 @@ class SplashAnimation : public QGraphicsView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QPointer<MainWindow> m_main_window;
+  结束动作 m_on_finished;
   预热函数 m_warm_up;
   QGraphicsSimpleTextItem* m_text = nullptr;
   std::vector<Particle*> m_particles;

@@ -57,7 +57,7 @@ TEST(Particle, DrawnValuesStayInTheirRanges) {
 
 TEST(SplashAnimation, StatusTextIsCentredAndWarmUpTextsReplaceIt) {
   auto window = hiddenWindow();
-  SplashAnimation splash(window.get(), [](std::function<void(const QString&)> status) {
+  SplashAnimation splash({}, [](std::function<void(const QString&)> status) {
     status(QStringLiteral("正在预热彩种最新期号..."));
   });
   EXPECT_EQ(splash.说明文字()->text(), QStringLiteral("初始化系统配置..."));
@@ -72,7 +72,12 @@ TEST(SplashAnimation, StatusTextIsCentredAndWarmUpTextsReplaceIt) {
 
 TEST(SplashAnimation, EndShowsTheWindowMaximisedAndStopsEverything) {
   auto window = hiddenWindow();
-  auto* splash = new SplashAnimation(window.get());
+  MainWindow* shown = window.get();
+  int ends = 0;
+  auto* splash = new SplashAnimation([shown, &ends] {
+    ++ends;
+    shown->显示默认最大化窗口();
+  });
   splash->setAttribute(Qt::WA_DeleteOnClose);
   splash->show();
   EXPECT_EQ(splash->size(), QSize(400, 400));
@@ -81,6 +86,7 @@ TEST(SplashAnimation, EndShowsTheWindowMaximisedAndStopsEverything) {
   splash->update_particles();
   QPointer<SplashAnimation> held(splash);
   splash->animation_finished();
+  EXPECT_EQ(ends, 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->窗口控制().窗口最大化状态());
   ASSERT_FALSE(held.isNull());
@@ -95,10 +101,9 @@ TEST(SplashAnimation, EndShowsTheWindowMaximisedAndStopsEverything) {
   页面注册表::instance().reset_for_tests();
 }
 
-TEST(SplashAnimation, AWindowGoneBeforeTheEndIsNoProblem) {
-  auto window = hiddenWindow();
-  SplashAnimation splash(window.get());
-  window.reset();
+TEST(SplashAnimation, WithoutAnEndActionItStillStopsEverything) {
+  SplashAnimation splash({});
+  splash.spawn_particles();
   splash.animation_finished();
   EXPECT_TRUE(splash.particles().empty());
   页面注册表::instance().reset_for_tests();
