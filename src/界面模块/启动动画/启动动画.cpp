@@ -1,6 +1,5 @@
 #include "界面模块/启动动画/启动动画.h"
 
-
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
