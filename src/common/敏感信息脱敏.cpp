@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-namespace {
+namespace 敏感信息脱敏_cpp {
 
 const QRegularExpression& 网址凭证() {
   // scheme://user:password@host -> scheme://***@host
@@ -12,11 +14,23 @@ const QRegularExpression& 网址凭证() {
   return re;
 }
 
+// A sensitive name, then its separator, then the value in one of its forms:
+//   token=v  password: v  "api_key": "v w"  TOKEN = 'v'  {\"token\":\"v\"}
+//   令牌：v  access_token%3Dv  Authorization: Basic v  Cookie: a=1; b=2
+// A quoted value runs to its closing quote (blanks included); an unquoted
+// one to the next blank or delimiter, a cookie header to the line's end.
 const QRegularExpression& 敏感字段() {
-  // key=..., api_key: ..., "token": "...", password=...
   static const QRegularExpression re(
       QStringLiteral(
-          R"re(((?:api[_-]?key|access[_-]?key|secret|key|token|access[_-]?token|password|passwd|pwd|密钥|令牌|密码)"?\s*[=:]\s*"?)([^\s&"',;}]+))re"),
+          // 1: the name
+          R"re(((?:set-)?cookie|authorization|api[_-]?key|access[_-]?key|secret|key|)re"
+          R"re(access[_-]?token|token|password|passwd|pwd|passcode|session(?:[_-]?id)?|)re"
+          R"re([a-z]*sessid|密钥|令牌|密码|会话))re"
+          // 2: the name's closing quote and the separator
+          R"re(((?:\\?["']|%22)?\s*(?:[=:：＝]|%3[ad])\s*))re"
+          // 3-4: \"v\"   5-6: "v"   7-8: 'v'   9: v
+          R"re((?:(\\")((?:[^"\\]|\\(?!"))+)|(")((?:[^"\\\r\n]|\\.)+)|(')([^'\r\n]+)|)re"
+          R"re(([^\s&"',;}<>()\[\]，；。、）]+)))re"),
       QRegularExpression::CaseInsensitiveOption);
   return re;
 }
@@ -27,9 +41,64 @@ const QRegularExpression& 持有者令牌() {
   return re;
 }
 
-}  // namespace
+bool 是Cookie头(const QString& name) { return name.endsWith(u"cookie", Qt::CaseInsensitive); }
+
+// "Authorization: Basic v": the scheme word stays, its credentials go.
+bool 是认证方案(const QString& name, const QString& value) {
+  static const QRegularExpression scheme(QStringLiteral("^(?:Bearer|Basic|Token|Digest|Negotiate)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return name.compare(u"authorization", Qt::CaseInsensitive) == 0 && scheme.match(value).hasMatch();
+}
+
+// The end of the blank-free word starting at `from`.
+qsizetype 词尾(const QString& text, qsizetype from) {
+  while (from < text.size() && !text[from].isSpace() && !QStringView(u"\"',;").contains(text[from]))
+    ++from;
+  return from;
+}
+
+// Masks the value of every sensitive field; the name, the separator and the
+// quotes stay, so the text keeps its shape.
+QString 遮敏感字段(const QString& text) {
+  const QString mask = QString::fromLatin1(脱敏占位);
+  std::vector<std::pair<qsizetype, qsizetype>> spans;  // [start, end) of each value
+  auto matches = 敏感字段().globalMatch(text);
+  while (matches.hasNext()) {
+    const QRegularExpressionMatch m = matches.next();
+    int group = 9;
+    for (const int quoted : {4, 6, 8}) {
+      if (m.capturedStart(quoted) >= 0) group = quoted;
+    }
+    qsizetype start = m.capturedStart(group);
+    qsizetype end = m.capturedEnd(group);
+    // An unquoted cookie header is pairs up to the line's end.
+    if (group == 9 && 是Cookie头(m.captured(1))) {
+      static const QRegularExpression line_end(QStringLiteral("[\r\n]"));
+      end = text.indexOf(line_end, start);
+      if (end < 0) end = text.size();
+    }
+    if (group == 9 && 是认证方案(m.captured(1), m.captured(9))) {
+      qsizetype next = end;
+      while (next < text.size() && text[next].isSpace() && text[next] != u'\n') ++next;
+      if (const qsizetype word_end = 词尾(text, next); word_end > next) {
+        start = next;
+        end = word_end;
+      }
+    }
+    if (!spans.empty() && start < spans.back().second) continue;
+    spans.emplace_back(start, end);
+  }
+  QString out = text;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    out.replace(it->first, it->second - it->first, mask);
+  }
+  return out;
+}
+
+}  // namespace 敏感信息脱敏_cpp
 
 QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密) {
+  using namespace 敏感信息脱敏_cpp;
   QString out = 文本;
   QStringList secrets;
   for (const QString& secret : 已知秘密) {
@@ -47,6 +116,5 @@ QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密) {
   }
   out.replace(网址凭证(), QStringLiteral("\\1***@"));
   out.replace(持有者令牌(), QStringLiteral("\\1***"));
-  out.replace(敏感字段(), QStringLiteral("\\1***"));
-  return out;
+  return 遮敏感字段(out);
 }

@@ -31,10 +31,19 @@ lowered_thread_priority::~lowered_thread_priority() {
 #elif defined(__linux__)
 
 namespace thread_priority {
-// Ten steps below normal: well behind the interface, still scheduled.
-constexpr int kLowered = 10;
+// Ten steps below the process (its main thread, where the interface runs):
+// well behind the interface, still scheduled. A program started with `nice`
+// keeps that distance; 19 is the lowest there is.
+constexpr int kSteps = 10;
+constexpr int kLowest = 19;
 
 id_t this_thread() { return static_cast<id_t>(syscall(SYS_gettid)); }
+
+int lowered_niceness() {
+  errno = 0;
+  const int process = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  return std::min(kLowest, (errno == 0 ? process : 0) + kSteps);
+}
 }  // namespace thread_priority
 
 int current_thread_niceness() {
@@ -47,8 +56,10 @@ lowered_thread_priority::lowered_thread_priority() {
   const id_t self = thread_priority::this_thread();
   errno = 0;
   m_previous = getpriority(PRIO_PROCESS, self);
-  if (errno != 0 || m_previous >= thread_priority::kLowered) return;
-  m_changed = setpriority(PRIO_PROCESS, self, thread_priority::kLowered) == 0;
+  if (errno != 0) return;
+  const int lowered = thread_priority::lowered_niceness();
+  if (m_previous >= lowered) return;
+  m_changed = setpriority(PRIO_PROCESS, self, lowered) == 0;
 }
 
 lowered_thread_priority::~lowered_thread_priority() {

@@ -10,7 +10,9 @@ namespace platform {
 // on Windows the negated thread priority; 0 elsewhere).
 int current_thread_niceness();
 
-// Lowers the calling thread's priority for the scope's length and puts it
+// Lowers the calling thread's priority below the process's own (on Linux ten
+// steps below the main thread's niceness, so a program started with `nice`
+// still keeps its interface ahead) for the scope's length and puts it
 // back at the end where the system allows raising it again (an unprivileged
 // Linux thread may stay lowered, which only ever favours the interface).
 class lowered_thread_priority {

@@ -415,6 +415,19 @@ json 编码(const 趋势刷新快照& s) {
                                 {"显示对象类型", e.显示对象类型.toStdString()}});
   }
   d["当前按位置号码集合列表"] = per_position;
+  // The chart mappings of the random and golden-section pages as pairs in
+  // their own order (the chart order); the normalised form sorts them.
+  auto as_pairs = [](const auto& entries, auto to_json) {
+    json out = json::array();
+    for (const auto& [k, v] : entries) out.push_back(json::array({k.toStdString(), to_json(v)}));
+    return out;
+  };
+  d["当前随机号码包映射"] = as_pairs(s.随机.号码包映射, 文本列表转);
+  d["当前随机位置映射"] = as_pairs(s.随机.位置映射, [](const 同屏位置项& p) {
+    return json::array({p.位置名称.toStdString(), json(p.位置索引列表)});
+  });
+  d["当前黄金号码包映射"] = as_pairs(s.黄金.号码包映射, 文本列表转);
+  d["当前黄金图表条件映射"] = as_pairs(s.黄金.条件映射, [](const json& c) { return c; });
   d.erase("VelquaAI权重设置签名");
   if (s.权重设置签名) {
     json weights = json::array();

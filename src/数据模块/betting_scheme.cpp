@@ -531,10 +531,14 @@ BettingScheme BettingScheme::from_plan_dict(const json& plan, const QString& sch
   scheme.analysis_strategy =
       recipe_text("参数策略", "analysis_strategy", QStringLiteral("多窗均衡"));
   scheme.risk_mode = recipe_text("风险模式", "risk_mode", QStringLiteral("均衡"));
-  scheme.reference_period_count =
+  // Stored 0 reads back as the default, so a plan's "0" (or a fraction
+  // below 1) is made the default here: a scheme reads back as it was made.
+  const std::int64_t reference_periods =
       betting_values::to_integer(
           first_given({&get(plan, "参考期数"), &get(recipe, "reference_period_count")}))
-          .value_or(100);
+          .value_or(0);
+  scheme.reference_period_count =
+      reference_periods == 0 ? BettingScheme{}.reference_period_count : reference_periods;
   scheme.draw_frequency_seconds = std::max<std::int64_t>(
       0, betting_values::to_integer(
              first_given({&get(plan, "开奖频率秒"), &get(recipe, "draw_frequency_seconds")}))

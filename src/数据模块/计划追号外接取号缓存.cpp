@@ -4,6 +4,7 @@
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -13,11 +14,24 @@ namespace 计划追号外接取号缓存_cpp {
 
 日志器 日志() { return 获取日志器("计划追号"); }
 
+constexpr const char* 摘要键 = "外接取号文本摘要";
+
 QByteArray 紧凑(const nlohmann::ordered_json& value) {
-  using namespace 计划追号外接取号缓存_cpp;
   const std::string text =
       value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string 文本摘要(const QByteArray& text) {
+  return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// The pair: the text and the structured data that names it by its digest.
+外接取号内容 成对内容(const QByteArray& text, nlohmann::ordered_json structured) {
+  if (!structured.is_object()) structured = nlohmann::ordered_json::object();
+  structured.erase(摘要键);
+  structured[摘要键] = 文本摘要(text);
+  return {text, 紧凑(structured)};
 }
 
 }  // namespace 计划追号外接取号缓存_cpp
@@ -31,7 +45,17 @@ QByteArray 紧凑(const nlohmann::ordered_json& value) {
                               const nlohmann::ordered_json& structured) {
   using namespace 计划追号外接取号缓存_cpp;
   const QString text = display_numbers.isEmpty() ? plan.取号文本() : display_numbers.join(u' ');
-  return {text.toUtf8(), 紧凑(structured)};
+  return 成对内容(text.toUtf8(), structured);
+}
+
+bool 外接取号内容成对(const QByteArray& 文本, const QByteArray& 结构) {
+  using namespace 计划追号外接取号缓存_cpp;
+  const auto value = json_file::parse(结构);
+  if (!value || !value->is_object()) return false;
+  // The no-plan state goes with the empty text only.
+  if (结构 == 无计划外接取号内容().结构) return 文本.isEmpty();
+  const auto it = value->find(摘要键);
+  return it != value->end() && it->is_string() && it->get<std::string>() == 文本摘要(文本);
 }
 
 QString 计划追号外接取号缓存::默认目录() { return project_paths::get_runtime_cache_dir(); }
@@ -56,6 +80,7 @@ QString 计划追号外接取号缓存::结构路径() const {
   const bool text_changed = m_last_text != content.文本;
   const bool structure_changed = m_last_structure != content.结构;
   if (!text_changed && !structure_changed) return 写入结果::无变化;
+  // The text first: the JSON that names it by its digest completes the pair.
   if (text_changed) {
     if (!json_file::write_bytes_atomic(文本路径(), content.文本, error)) return 写入结果::失败;
     m_last_text = content.文本;

@@ -14,6 +14,13 @@
 // What outside tools read of the current plan: "计划追号_当前推荐号.txt"
 // (the numbers, single blanks) and "计划追号_当前推荐号.json" (the plan's
 // structured data, one compact line), both UTF-8 without a line end.
+//
+// The two files cannot be replaced in one step, so a plan's JSON names the
+// text it belongs to: its last key "外接取号文本摘要" is the SHA-256
+// (lower-case hex) of the text file's bytes, and the JSON is written after
+// the text. The no-plan JSON goes with the empty text. A reader that finds
+// the pair so is looking at one plan; otherwise it caught the pair between
+// two writes (or after a kill there) and reads again.
 struct 外接取号内容 {
   QByteArray 文本;
   QByteArray 结构;
@@ -25,6 +32,8 @@ struct 外接取号内容 {
 // The display numbers (else the plan's number text) and the structured data.
 外接取号内容 生成外接取号内容(const 标准计划单& plan, const QStringList& display_numbers,
                               const nlohmann::ordered_json& structured);
+// Whether the JSON read belongs to the text read (the check a reader makes).
+bool 外接取号内容成对(const QByteArray& 文本, const QByteArray& 结构);
 
 // The two files, rewritten only when their content changes. A content is
 // remembered only once its file was written, so a failed write is tried

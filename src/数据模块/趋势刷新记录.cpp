@@ -109,12 +109,29 @@ QString 值文本(const json& v) {
   return {};
 }
 
+// The entries of a mapping in its order, given as an object or as the
+// [label, value] pair list of the normalised form (the form the parent hands
+// its back-test child). Pairs whose label is no text are skipped.
+std::vector<std::pair<QString, const json*>> 标签条目(const json& v) {
+  std::vector<std::pair<QString, const json*>> out;
+  if (v.is_object()) {
+    for (const auto& [label, value] : v.items())
+      out.emplace_back(QString::fromStdString(label), &value);
+  } else if (v.is_array()) {
+    for (const auto& e : v) {
+      if (!e.is_array() || e.size() != 2) continue;
+      const QString label = 值文本(e[0]);
+      if (label.isEmpty() && !e[0].is_string()) continue;
+      out.emplace_back(label, &e[1]);
+    }
+  }
+  return out;
+}
+
 // A mapping label -> list of number texts, in the mapping's order.
 std::vector<std::pair<QString, QStringList>> 文本列表映射(const json& v) {
   std::vector<std::pair<QString, QStringList>> out;
-  if (!v.is_object()) return out;
-  for (const auto& [label, list] : v.items())
-    out.emplace_back(QString::fromStdString(label), 文本列表(list));
+  for (const auto& [label, list] : 标签条目(v)) out.emplace_back(label, 文本列表(*list));
   return out;
 }
 
@@ -137,8 +154,8 @@ template <class T, class F>
 std::map<QString, T> 读取标签映射(const json& d, const char* key, F convert) {
   std::map<QString, T> out;
   const json* v = 取值(d, key);
-  if (!v || !v->is_object()) return out;
-  for (const auto& [label, value] : v->items()) out[QString::fromStdString(label)] = convert(value);
+  if (!v) return out;
+  for (const auto& [label, value] : 标签条目(*v)) out[label] = convert(*value);
   return out;
 }
 
@@ -197,29 +214,29 @@ void 趋势选择::空列表视为未设() {
   s.选择.号码包对象类型 = 文本(d, "当前号码包对象类型");
   s.选择.号码包显示标签 = 文本(d, "当前号码包显示标签");
   s.选择.号码包显示对象类型 = 文本(d, "当前号码包显示对象类型");
-  if (const json* v = 取值(d, "当前多底号码包映射"); v && v->is_object()) {
-    auto& bases = s.选择.多底号码包映射.emplace();
-    for (const auto& [name, packages] : v->items()) {
-      bases.emplace_back(QString::fromStdString(name), 文本列表(packages));
-    }
-  }
+  if (const json* v = 取值(d, "当前多底号码包映射"); v && (v->is_object() || v->is_array()))
+    s.选择.多底号码包映射 = 文本列表映射(*v);
   if (const json* v = 取值(d, "当前条件包图表条件"); v && v->is_object())
     s.选择.条件包图表条件 = *v;
-  if (const json* v = 取值(d, "当前号码集合映射"); v && v->is_object()) {
+  if (const json* v = 取值(d, "当前号码集合映射"); v && (v->is_object() || v->is_array())) {
     auto& sets = s.选择.号码集合映射.emplace();
-    for (const auto& [label, digits_json] : v->items()) {
-      sets.emplace_back(QString::fromStdString(label), 数字列表(digits_json));
+    for (const auto& [label, digits_json] : 标签条目(*v)) {
+      sets.emplace_back(label, 数字列表(*digits_json));
     }
   }
-  if (const json* v = 取值(d, "当前N胆配N映射"); v && v->is_object()) {
+  if (const json* v = 取值(d, "当前N胆配N映射"); v && (v->is_object() || v->is_array())) {
     auto& pairs = s.选择.N胆配N映射.emplace();
-    for (const auto& [label, entry] : v->items()) {
+    for (const auto& [label, entry] : 标签条目(*v)) {
+      // {"胆码": [...], "配码": [...]} or the normalised [dan, pair].
       std::vector<int> dan, pair;
-      if (entry.is_object()) {
-        if (const json* x = 取值(entry, "胆码")) dan = 数字列表(*x);
-        if (const json* x = 取值(entry, "配码")) pair = 数字列表(*x);
+      if (entry->is_object()) {
+        if (const json* x = 取值(*entry, "胆码")) dan = 数字列表(*x);
+        if (const json* x = 取值(*entry, "配码")) pair = 数字列表(*x);
+      } else if (entry->is_array() && entry->size() == 2) {
+        dan = 数字列表((*entry)[0]);
+        pair = 数字列表((*entry)[1]);
       }
-      pairs.emplace_back(QString::fromStdString(label), std::make_pair(dan, pair));
+      pairs.emplace_back(label, std::make_pair(dan, pair));
     }
   }
   if (const json* v = 取值(d, "当前按位置号码集合列表"); v && v->is_array()) {
@@ -266,11 +283,9 @@ void 趋势选择::空列表视为未设() {
     s.选择.反集图表条件 = std::move(condition);
   }
   if (const json* v = 取值(d, "当前随机号码包映射")) s.随机.号码包映射 = 文本列表映射(*v);
-  if (const json* v = 取值(d, "当前随机位置映射"); v && v->is_object()) {
-    for (const auto& [label, e] : v->items()) {
-      if (auto item = 位置项(e, digits)) {
-        s.随机.位置映射.emplace_back(QString::fromStdString(label), std::move(*item));
-      }
+  if (const json* v = 取值(d, "当前随机位置映射")) {
+    for (const auto& [label, e] : 标签条目(*v)) {
+      if (auto item = 位置项(*e, digits)) s.随机.位置映射.emplace_back(label, std::move(*item));
     }
   }
   s.随机.对象类型 = 文本(d, "当前随机对象类型", QStringLiteral("随机号码包"));
@@ -287,10 +302,9 @@ void 趋势选择::空列表视为未设() {
   s.随机.指标连续满足期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标连续满足期数", 1)));
   s.随机.指标K线聚合期数 = static_cast<int>(std::max(1LL, 整数(d, "当前随机指标K线聚合期数", 1)));
   if (const json* v = 取值(d, "当前黄金号码包映射")) s.黄金.号码包映射 = 文本列表映射(*v);
-  if (const json* v = 取值(d, "当前黄金图表条件映射"); v && v->is_object()) {
-    for (const auto& [label, condition] : v->items()) {
-      if (condition.is_object())
-        s.黄金.条件映射.emplace_back(QString::fromStdString(label), condition);
+  if (const json* v = 取值(d, "当前黄金图表条件映射")) {
+    for (const auto& [label, condition] : 标签条目(*v)) {
+      if (condition->is_object()) s.黄金.条件映射.emplace_back(label, *condition);
     }
   }
   s.黄金.总空间注数 = std::max(0LL, 整数(d, "当前黄金总空间注数", 0));

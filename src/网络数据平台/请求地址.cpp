@@ -64,19 +64,41 @@ bool 请求地址::是否本机() const {
 
 namespace 请求地址_detail {
 
+地址句柄 read_url(const QByteArray& raw) {
+  地址句柄 handle(curl_url());
+  // No scheme guessing: an address without "https://" is not an address here.
+  // Other schemes are read too, so that they can be refused by name.
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, raw.constData(),
+                              CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// libcurl decodes a percent-encoded host only after its IPv4 normalisation,
+// so "http://%32130706433/" keeps the name "2130706433", which the resolver
+// then reads as 127.0.0.1. Reading the decoded address again until it
+// settles gives the host the connection really goes to; an address that
+// does not settle is not read at all.
+地址句柄 read_settled_url(const QByteArray& raw) {
+  地址句柄 handle = read_url(raw);
+  QString host = handle ? part(handle.get(), CURLUPART_HOST) : QString();
+  for (int round = 0; handle && round < 4; ++round) {
+    地址句柄 again = read_url(part(handle.get(), CURLUPART_URL).toUtf8());
+    const QString again_host = again ? part(again.get(), CURLUPART_HOST) : QString();
+    if (again && again_host == host) return handle;
+    handle = std::move(again);
+    host = again_host;
+  }
+  return nullptr;
+}
+
 std::optional<请求地址> parse_any_scheme(const QString& 文本, bool* unsupported,
                                          地址句柄* handed_out) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  地址句柄 handle(curl_url());
+  地址句柄 handle = read_settled_url(文本.trimmed().toUtf8());
   if (!handle) {
-    return std::nullopt;
-  }
-  const QByteArray raw = 文本.trimmed().toUtf8();
-  // No scheme guessing: an address without "https://" is not an address here.
-  // Other schemes are read too, so that they can be refused by name.
-  if (curl_url_set(handle.get(), CURLUPART_URL, raw.constData(), CURLU_NON_SUPPORT_SCHEME) !=
-      CURLUE_OK) {
     return std::nullopt;
   }
   请求地址 address;

@@ -15,6 +15,7 @@
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/scheme_store.h"
+#include "数据模块/计划追号外接取号缓存.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QDir>
@@ -343,6 +344,47 @@ TEST_F(崩溃测试, 投注记录文件) {
   }
   std::printf("records: %d rounds, %d writes reported, %d records\n", rounds(), reported, next);
   清理残留(path);
+}
+
+// The outside-tool pair after a kill: a reader either finds one plan in
+// both files or sees that they do not belong together, never the numbers
+// of one plan beside the structure of another.
+TEST_F(崩溃测试, 外接取号缓存成对) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_external"));
+  const 计划追号外接取号缓存 names(folder);
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
+  };
+  int next = 0;
+  int unpaired = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"external", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    const int last = std::max(next - 1, out.最后);
+    const auto text = read(names.文本路径());
+    const auto structure = read(names.结构路径());
+    if (!text || !structure) {
+      ASSERT_EQ(last, -1) << "a file of the pair vanished";
+      continue;
+    }
+    if (!外接取号内容成对(*text, *structure)) {
+      ++unpaired;
+      next = last + 1;
+      continue;
+    }
+    const auto value = json_file::parse(*structure);
+    ASSERT_TRUE(value);
+    const int held = QString::fromStdString((*value)["计划编号"].get<std::string>()).mid(3).toInt();
+    EXPECT_EQ(*text, 崩溃写入::外接取号(held).文本) << "numbers of another plan";
+    EXPECT_EQ(QByteArray::fromStdString((*value)["外接取号文本"].get<std::string>()), *text);
+    EXPECT_TRUE(held == last || held == last + 1) << "holds " << held << " after " << last;
+    next = held + 1;
+  }
+  std::printf("external cache: %d rounds, %d caught between the two writes\n", rounds(), unpaired);
+  清理残留(names.文本路径());
+  清理残留(names.结构路径());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   crash_kill_child schemes    <folder>      <first k>
 //   crash_kill_child strategies <folder>      <first k>
 //   crash_kill_child records    <folder>      <first k>   (the betting records file)
+//   crash_kill_child external   <folder>      <first k>   (the outside-tool cache pair)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
 #include "platform/native_crash_trace.h"
@@ -116,6 +117,16 @@ int 写投注记录(const QString& folder, int first) {
   }
 }
 
+// Each start is a new page: its first write rewrites both files.
+int 写外接取号(const QString& folder, int first) {
+  计划追号外接取号缓存 cache(folder);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    if (cache.写入(崩溃写入::外接取号(k)) == 计划追号外接取号缓存::写入结果::失败) return 2;
+    报告("saved", k);
+  }
+}
+
 // A real invalid write; the undefined-behaviour check of a sanitizer build
 // would otherwise end the process before the fault reaches the handler.
 __attribute__((no_sanitize("undefined"))) void 写空指针() {
@@ -149,7 +160,8 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(
         stderr,
-        "usage: crash_kill_child draws|settings|kline|schemes|strategies|records PATH FIRST\n");
+        "usage: crash_kill_child draws|settings|kline|schemes|strategies|records|external PATH "
+        "FIRST\n");
     return 64;
   }
   const QString store = QString::fromLocal8Bit(argv[1]);
@@ -162,6 +174,7 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("schemes")) return 写方案(path, first);
     if (store == QLatin1String("strategies")) return 写策略(path, first);
     if (store == QLatin1String("records")) return 写投注记录(path, first);
+    if (store == QLatin1String("external")) return 写外接取号(path, first);
     if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "crash_kill_child: %s\n", error.what());

@@ -83,4 +83,15 @@ betting_engine_records::BetRecord 投注记录(int k) {
   return record;
 }
 
+外接取号内容 外接取号(int k) {
+  QStringList numbers;
+  for (int i = 0; i < 1 + k % 4; ++i)
+    numbers << QStringLiteral("%1").arg((k * 7 + i) % 1000, 3, 10, QLatin1Char('0'));
+  标准计划单 plan;
+  plan.计划编号 = QStringLiteral("JH-%1").arg(k);
+  return 生成外接取号内容(plan, numbers,
+                          {{"计划编号", plan.计划编号.toStdString()},
+                           {"外接取号文本", numbers.join(QLatin1Char(' ')).toStdString()}});
+}
+
 }  // namespace 崩溃写入

@@ -3,6 +3,7 @@
 #include "common/软件设置.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_scheme.h"
+#include "数据模块/计划追号外接取号缓存.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
 
@@ -40,5 +41,9 @@ nlohmann::ordered_json 策略倍数(int k);
 // package, which goes to a detail file.
 QString 投注记录编号(int k);
 betting_engine_records::BetRecord 投注记录(int k);
+
+// Write k of the outside-tool cache pair: plan "JH-k", its own numbers in
+// the text file and the same numbers in the structured data.
+外接取号内容 外接取号(int k);
 
 }  // namespace 崩溃写入

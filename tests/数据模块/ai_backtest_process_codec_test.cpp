@@ -60,6 +60,32 @@ using json = nlohmann::ordered_json;
   s.K线参数配置 =
       std::make_shared<const 趋势K线参数配置>(从字典恢复趋势K线参数配置(json{{"副图指标", "KDJ"}}));
   s.诊断最新期号 = QStringLiteral("20250101999");
+  // The random and golden-section mappings, labels out of sorted order.
+  随机同屏选择& r = s.随机;
+  r.号码包映射 = {{QStringLiteral("R2"), {QStringLiteral("12"), QStringLiteral("34")}},
+                  {QStringLiteral("R10"), {QStringLiteral("56")}},
+                  {QStringLiteral("R1"), {}}};
+  r.位置映射 = {{QStringLiteral("R2"), 同屏位置项{QStringLiteral("十个"), {3, 4}}},
+                {QStringLiteral("R1"), 同屏位置项{QStringLiteral("万"), {0}}}};
+  r.对象类型 = QStringLiteral("V字图");
+  r.V字评分映射 = {{QStringLiteral("R2"), 87.4}, {QStringLiteral("R1"), 0.1}};
+  r.图形匹配率映射 = {{QStringLiteral("R10"), 92.5}};
+  r.图形实际映射 = {{QStringLiteral("R1"), QStringLiteral("上升")}};
+  r.图形模式 = QStringLiteral("W底");
+  r.指标条件摘要映射 = {{QStringLiteral("R2"), QStringLiteral("MACD金叉")}};
+  r.指标条件ID列表 = json::array({"macd_cross", 7});
+  r.指标条件列表 = json::array({json{{"id", "macd_cross"}, {"参数", {12, 26}}}});
+  r.指标强度评分映射 = {{QStringLiteral("R10"), 61.25}};
+  r.指标趋势标签映射 = {{QStringLiteral("R1"), QStringLiteral("走强")}};
+  r.指标连续满足期数 = 3;
+  r.指标K线聚合期数 = 2;
+  黄金分割选择& g = s.黄金;
+  g.号码包映射 = {{QStringLiteral("G2"), {QStringLiteral("3")}},
+                  {QStringLiteral("G1"), {QStringLiteral("1"), QStringLiteral("2")}}};
+  g.条件映射 = {{QStringLiteral("G2"), json{{"是否规则式命中", true}, {"排除组序号", 2}}},
+                {QStringLiteral("G1"), json{{"当前图注数", 0}}}};
+  g.总空间注数 = 10;
+  g.数据源名称 = QStringLiteral("直选大底");
   return s;
 }
 
@@ -81,6 +107,27 @@ TEST(回测传输, 快照请求经过管道后完全相同) {
   EXPECT_EQ(b.K线参数配置->转字典(), a.K线参数配置->转字典());
   EXPECT_EQ(b.诊断最新期号, a.诊断最新期号);
   EXPECT_EQ(b.选择.多底号码包映射, a.选择.多底号码包映射);  // the selection's own order
+  EXPECT_EQ(b.选择.号码集合映射, a.选择.号码集合映射);
+  EXPECT_EQ(b.选择.N胆配N映射, a.选择.N胆配N映射);
+  // The chart mappings arrive whole and in chart order.
+  EXPECT_EQ(b.随机.号码包映射, a.随机.号码包映射);
+  EXPECT_EQ(b.随机.位置映射, a.随机.位置映射);
+  EXPECT_EQ(b.随机.对象类型, a.随机.对象类型);
+  EXPECT_EQ(b.随机.V字评分映射, a.随机.V字评分映射);
+  EXPECT_EQ(b.随机.图形匹配率映射, a.随机.图形匹配率映射);
+  EXPECT_EQ(b.随机.图形实际映射, a.随机.图形实际映射);
+  EXPECT_EQ(b.随机.图形模式, a.随机.图形模式);
+  EXPECT_EQ(b.随机.指标条件摘要映射, a.随机.指标条件摘要映射);
+  EXPECT_EQ(b.随机.指标条件ID列表, a.随机.指标条件ID列表);
+  EXPECT_EQ(b.随机.指标条件列表, a.随机.指标条件列表);
+  EXPECT_EQ(b.随机.指标强度评分映射, a.随机.指标强度评分映射);
+  EXPECT_EQ(b.随机.指标趋势标签映射, a.随机.指标趋势标签映射);
+  EXPECT_EQ(b.随机.指标连续满足期数, 3);
+  EXPECT_EQ(b.随机.指标K线聚合期数, 2);
+  EXPECT_EQ(b.黄金.号码包映射, a.黄金.号码包映射);
+  EXPECT_EQ(b.黄金.条件映射, a.黄金.条件映射);
+  EXPECT_EQ(b.黄金.总空间注数, 10);
+  EXPECT_EQ(b.黄金.数据源名称, a.黄金.数据源名称);
   EXPECT_EQ(b.实时开奖刷新, true);
   EXPECT_EQ(b.任务编号, 77);
   EXPECT_EQ(b.后台任务类型, a.后台任务类型);

@@ -157,6 +157,41 @@ TEST_F(回测子进程, 常驻进程结果与线程内一致且第二次命中�
   EXPECT_EQ(health["cache_summary"]["draw_rows"], 1100);
 }
 
+// Random same-screen and golden-section charts: the child must chart the
+// very packages the page handed over, in their order.
+TEST_F(回测子进程, 随机同屏与黄金分割的号码包在子进程中不丢) {
+  struct 情形 {
+    const char* name;
+    json snapshot;
+  };
+  const 情形 cases[] = {
+      {"随机同屏",
+       json{{"当前趋势类型", "随机同屏"},
+            {"当前随机对象类型", "随机号码包"},
+            {"当前随机号码包映射", {{"R2", {"1", "3", "5"}}, {"R1", {"2", "4"}}}},
+            {"当前随机V字评分映射", {{"R1", 87.4}}}}},
+      {"黄金分割",
+       json{{"当前趋势类型", "黄金分割"},
+            {"当前黄金总空间注数", 10},
+            {"当前黄金号码包映射", {{"G2", {"3", "7"}}, {"G1", {"1", "2", "9"}}}},
+            {"当前黄金图表条件映射", {{"G1", {{"当前图注数", 3}}}}}}},
+  };
+  for (const 情形& c : cases) {
+    SCOPED_TRACE(c.name);
+    json d{{"期数", 1100},        {"当前彩种代码", kCode}, {"当前位置名称", "万位"},
+           {"当前位置索引列表", {0}}, {"当前星级", 1},        {"操作区已选择", true}};
+    for (const auto& [key, value] : c.snapshot.items()) d[key] = value;
+    AIBacktestSnapshotProcessRequest request;
+    request.trend_snapshot = 趋势刷新快照从字典(d);
+    const VelquaAI历史回测结果 in_thread =
+        _run_ai_history_backtest_from_snapshot_with_cache(request, nullptr).result;
+    ASSERT_EQ(in_thread.候选成绩列表.size(), 2U);
+    const auto child = m_pool.run(request);
+    EXPECT_EQ(child.execution_mode, QStringLiteral("常驻进程"));
+    EXPECT_EQ(child.result, in_thread);
+  }
+}
+
 TEST_F(回测子进程, 预热回复被下一次运行丢弃) {
   EXPECT_TRUE(m_pool.prewarm());
   EXPECT_TRUE(m_pool.prewarm());

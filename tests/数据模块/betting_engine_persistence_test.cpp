@@ -322,4 +322,45 @@ TEST_F(EnginePersistence, 撤回的候选记录连同详情文件一起删除) {
   e->stop();
 }
 
+// A platform's waiting message reaches the record's remark, the records file
+// and every screen that shows them: redacted in each form a secret may take.
+TEST_F(EnginePersistence, 平台文本中的秘密不进备注也不进记录文件) {
+  const char* const forms[] = {
+      "排队 TOKEN = 'Canary77'",
+      R"(排队 {\"token\":\"Canary77\"})",
+      R"(排队 {"password": "Zq9 Canary77"})",
+      "排队 令牌：Canary77",
+      "排队 密码：Canary77",
+      "排队 access_token%3DCanary77",
+      "排队 Authorization: Basic Canary77",
+      "排队 Authorization: Token Canary77",
+      "排队 Cookie: lang=zh; session=Canary77",
+      "排队 session=Canary77",
+  };
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    QDir(dir).removeRecursively();
+    auto e = engine();
+    e->configure_real_settlement_provider([form](const BetRecord&) {
+      return nlohmann::ordered_json{{"status", "pending"}, {"message", form}};
+    });
+    ASSERT_TRUE(start(*e, {scheme("a")}, false));
+    draws.add("55555");
+    advance(BettingEngine::POLL_INTERVAL_MS);
+    advance(2000);
+    const auto records = e->get_bet_records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(records[0]->remark.startsWith(QStringLiteral("排队")))
+        << records[0]->remark.toStdString();
+    for (const auto& record : records) {
+      EXPECT_FALSE(record->remark.contains(QStringLiteral("Canary77")));
+    }
+    const QByteArray file = read_bytes(latest());
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains("Canary77"));
+    e->stop();
+    EXPECT_FALSE(read_bytes(latest()).contains("Canary77"));
+  }
+}
+
 }  // namespace betting_engine_persistence_test

@@ -139,4 +139,25 @@ TEST(betting_scheme, 由计划单建立) {
   EXPECT_EQ(empty.bet_count, 1);
 }
 
+// A scheme made from a plan reads back from its stored form as it was made;
+// a reference count of 0 or below one period is the default 100.
+TEST(betting_scheme, 由计划单建立后读回不变) {
+  struct Case {
+    json periods;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{"0", 100},  {0, 100},     {"0.5", 100}, {0.99, 100}, {nullptr, 100},
+                        {"", 100},   {"120", 120}, {120, 120},   {7.9, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.periods.dump());
+    const json plan = {{"计划编号", "P1"},         {"彩种代码", "tx_ffc"},
+                       {"玩法名称", "一星定位胆"}, {"推荐号码列表", {"胆码3"}},
+                       {"位置索引列表", {0}},      {"参考期数", c.periods}};
+    const BettingScheme made = BettingScheme::from_plan_dict(plan);
+    EXPECT_EQ(made.reference_period_count, c.expected);
+    const json stored = made.to_dict();
+    EXPECT_EQ(BettingScheme::from_dict(stored).to_dict(), stored);
+  }
+}
+
 }  // namespace

@@ -52,7 +52,39 @@ TEST(计划追号外接取号缓存, 首次写两个文件之后只写变化的�
   const auto hit = 生成外接取号内容(plan, {"345", "123"}, {{"计划状态", "本轮命中"}});
   EXPECT_EQ(cache.写入(hit), 计划追号外接取号缓存::写入结果::已写入);
   EXPECT_FALSE(QFile::exists(cache.文本路径()));
-  EXPECT_EQ(读(cache.结构路径()), QByteArray("{\"计划状态\":\"本轮命中\"}"));
+  const QByteArray structure = 读(cache.结构路径());
+  EXPECT_TRUE(structure.startsWith("{\"计划状态\":\"本轮命中\",\"外接取号文本摘要\":\""))
+      << structure.toStdString();
+  EXPECT_TRUE(外接取号内容成对("345 123", structure));
+}
+
+// The pair on disk tells a reader whether its two halves belong together.
+TEST(计划追号外接取号缓存, 结构数据以摘要认出它的号码文本) {
+  const auto a = 生成外接取号内容(计划("JH-1"), {"345", "123"}, {{"计划编号", "JH-1"}});
+  const auto b = 生成外接取号内容(计划("JH-2"), {"678"}, {{"计划编号", "JH-2"}});
+  const auto empty = 生成外接取号内容(计划("JH-3"), {""}, {{"计划编号", "JH-3"}});
+  const auto none = 无计划外接取号内容();
+  EXPECT_EQ(none.结构, QByteArray("{\"状态\":\"无计划\"}"));
+  struct 情形 {
+    QByteArray text;
+    QByteArray structure;
+    bool paired;
+  };
+  const 情形 cases[] = {
+      {a.文本, a.结构, true},        {b.文本, b.结构, true},       {a.文本, b.结构, false},
+      {b.文本, a.结构, false},       {none.文本, none.结构, true}, {a.文本, none.结构, false},
+      {none.文本, a.结构, false},    {empty.文本, empty.结构, true},
+      {none.文本, empty.结构, true},  // the same empty text either way
+      {a.文本, "{\"计划编号\":\"JH-1\"}", false}, {a.文本, "not json", false},
+      {a.文本, QByteArray(), false},
+  };
+  for (const 情形& c : cases) {
+    EXPECT_EQ(外接取号内容成对(c.text, c.structure), c.paired)
+        << c.text.toStdString() << " | " << c.structure.toStdString();
+  }
+  // A digest the page itself handed in is replaced, never trusted.
+  const auto forged = 生成外接取号内容(计划(), {"1"}, {{"外接取号文本摘要", "00"}, {"v", 1}});
+  EXPECT_TRUE(外接取号内容成对("1", forged.结构));
 }
 
 TEST(计划追号外接取号缓存, 写入失败不记住内容下次重试) {

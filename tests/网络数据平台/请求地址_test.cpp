@@ -35,6 +35,12 @@ const 拼写 kSpellings[] = {
     {"127.0.0B1", false},
     {"127.0.0.1.", false},
     {"127.0.0.1%2e", false},
+    // Percent-encoded hosts: decoded first, then read as libcurl connects.
+    {"%32130706433", true},
+    {"127.0.0.%31", true},
+    {"%31%32%37.1", true},
+    {"%31%30.0.0.1", false},
+    {"%37f.0.0.1", false},
     {"localhost.", false},
     {"0", false},
     {"0.0.0.0", false},
@@ -80,6 +86,10 @@ TEST(请求地址, 以libcurl的读法判定) {
   ASSERT_TRUE(normalised);
   EXPECT_EQ(normalised->主机, QStringLiteral("127.0.0.1"));
   EXPECT_EQ(normalised->规范文本, QStringLiteral("http://127.0.0.1:8/a"));
+  const auto decoded = 解析请求地址(QStringLiteral("http://%32130706433:9/"));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->主机, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(decoded->规范文本, QStringLiteral("http://127.0.0.1:9/"));
 }
 
 // Every client entry point, asked with each spelling of a plain-http

@@ -2,6 +2,7 @@
 
 #include "数据模块/probability_calculator.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/通用组件/数字分析组件.h"
 
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace probability_tool_mixin {
@@ -73,11 +73,12 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
   outer->addWidget(scroll.page, 1);
 
   const auto button = [this, page] {
-    auto* calculate = new QToolButton(page);
-    calculate->setText(QStringLiteral("计算"));
+    // A push button: the light tool-button style is written for one.
+    auto* calculate = new QPushButton(QStringLiteral("计算"), page);
     calculate->setObjectName(QStringLiteral("lightToolButton"));
+    calculate->setStyleSheet(数字分析组件::轻量工具按钮样式());
     calculate->setCursor(Qt::PointingHandCursor);
-    connect(calculate, &QToolButton::clicked, this, [this] { _calculate_probability(); });
+    connect(calculate, &QPushButton::clicked, this, [this] { _calculate_probability(); });
     return calculate;
   };
 
@@ -128,8 +129,11 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
                                      QStringLiteral("probabilityResult"), page);
   m_extreme_misses = probability_label(QStringLiteral("理论最大连续不中：-"),
                                        QStringLiteral("probabilityResult"), page);
-  streaks->addWidget(m_extreme_hits);
-  streaks->addWidget(m_extreme_misses);
+  // Short figures on one line each: a wrapped "理论最大连续不中：12.91" reads badly.
+  for (QLabel* streak : {m_extreme_hits, m_extreme_misses}) {
+    streak->setWordWrap(false);
+    streaks->addWidget(streak);
+  }
   streaks->addStretch(1);
   extreme->addLayout(streaks);
   m_extreme_note = probability_label(QStringLiteral("这是长期样本的理论估算，不是未来开奖保证。"),

@@ -104,6 +104,14 @@ SchemeListPanel::SchemeListPanel(QWidget* parent) : QWidget(parent) {
   position_header_checkbox();
 }
 
+SchemeListPanel::~SchemeListPanel() {
+  // The table and its header die with the base class, after this part of
+  // the panel: a resize they report then must not reach the panel's slots.
+  m_table->horizontalHeader()->disconnect(this);
+  m_table->disconnect(this);
+  m_header_checkbox->disconnect(this);
+}
+
 void SchemeListPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   position_header_checkbox();

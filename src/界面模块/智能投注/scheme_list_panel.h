@@ -33,6 +33,7 @@ class SchemeListPanel : public QWidget {
   static constexpr int _STATUS_COL = 5;
 
   explicit SchemeListPanel(QWidget* parent = nullptr);
+  ~SchemeListPanel() override;
 
   void refresh_schemes(const std::vector<betting_scheme::BettingScheme>& schemes);
   // Empty when no row is selected.

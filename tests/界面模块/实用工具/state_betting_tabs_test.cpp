@@ -9,6 +9,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/state_betting_mixin.h"
 #include "界面模块/实用工具/实用工具模块.h"
+#include "界面模块/主题配置.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,39 @@ TEST_F(StateTabs, 概率页的默认与临界期数) {
   tool.critical_bet_input()->setValue(6);
   tool.critical_target_input()->setValue(93.6);
   EXPECT_EQ(tool.critical_result_label()->text(), QStringLiteral("所需期数：3 期"));
+}
+
+// At the smallest window and the usual one: the three 计算 buttons carry the
+// light tool-button look (not the dark default that reads as disabled) and
+// the streak figures stay on one line.
+TEST_F(StateTabs, 概率页的计算按钮样式与连续不中一行) {
+  auto& tool = page->probability_tool();
+  for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    page->resize(size);
+    page->show();
+    page->_switch_tool(QStringLiteral("probability"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QWidget* probability = page->tool_stack()->currentWidget();
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : probability->findChildren<QPushButton*>()) {
+      if (b->text() == QStringLiteral("计算")) buttons << b;
+    }
+    ASSERT_EQ(buttons.size(), 3);
+    for (QPushButton* b : buttons) {
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_GE(b->height(), 32);
+      const QImage image = b->grab().toImage();
+      // Inside the border, left of the text: the light button's own background.
+      const QColor fill = image.pixelColor(4, image.height() / 2);
+      EXPECT_EQ(fill.name(), QColor(主题配置::按钮默认色).name());
+    }
+    for (QLabel* label : {tool.extreme_hit_label(), tool.extreme_miss_label()}) {
+      const QFontMetrics metrics(label->font());
+      EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << label->text().toStdString();
+    }
+  }
 }
 
 TEST_F(StateTabs, 命中率默认与资金评估) {

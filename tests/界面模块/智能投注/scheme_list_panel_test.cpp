@@ -277,4 +277,38 @@ TEST_F(SchemeListPanelTest, 运行时单元格) {
   EXPECT_EQ(cell(1, 5), QStringLiteral("待配置"));
 }
 
+// Records every move the header's check box gets once the panel is gone.
+class MovesAfterDeath : public QObject {
+ public:
+  bool panel_gone = false;
+  int moves_after = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (panel_gone && event->type() == QEvent::Move) ++moves_after;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Destroying a shown panel: the table's header reports its last resizes
+// while the base class deletes it; none may reach the destroyed panel.
+TEST(SchemeListPanelLifetime, 显示中的面板销毁后不再调整表头勾选框) {
+  MovesAfterDeath watcher;
+  {
+    QWidget window;
+    window.resize(760, 420);
+    auto* panel = new SchemeListPanel(&window);
+    panel->resize(760, 420);
+    panel->refresh_schemes(schemes({"a", "b"}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box =
+        panel->findChild<QTableWidget*>(QStringLiteral("schemeTable"))->horizontalHeader()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    box->installEventFilter(&watcher);
+    QObject::connect(panel, &QObject::destroyed, [&watcher] { watcher.panel_gone = true; });
+    delete panel;
+  }
+  EXPECT_TRUE(watcher.panel_gone);
+  EXPECT_EQ(watcher.moves_after, 0);
+}
+
 }  // namespace scheme_list_panel_test
