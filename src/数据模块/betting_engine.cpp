@@ -626,7 +626,8 @@ QString BettingEngine::next_issue_after(const QString& issue, const QString& lot
 void BettingEngine::note_draw_times(const DrawRows& rows) {
   for (const 桌面开奖记录行& row : rows) {
     const QString issue = row.期号.trimmed();
-    if (issue.isEmpty() || row.开奖时间.trimmed().isEmpty()) continue;
+    if (issue.isEmpty() || row.开奖时间.trimmed().isEmpty() || m_draw_times.count(issue) > 0)
+      continue;
     if (const std::optional<QDateTime> time = 时钟::解析北京时间(row.开奖时间.trimmed()))
       m_draw_times[issue] = *time;
   }
