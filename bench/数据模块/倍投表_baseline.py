@@ -2,7 +2,8 @@
 """Baseline of 倍投表_bench.cpp in plain Python with the decimal module: the
 full regular table of a fixed-profit target over 500 periods (three-star 2角
 and one-star 2元), and the advanced worst-path search over every hit/miss
-mix of a 500-rule table for 500 steps (step-back and classic templates), in
+mix of a 500-rule table for 500 steps (step-back and classic templates), and
+building the classic 500-rule table, in
 a decimal context raised to fit the multiples. Prints CPU milliseconds per
 run and the figures that must agree with the C++ side."""
 
@@ -96,6 +97,7 @@ def main():
         rows, peak, highest, lowest = timed(
             f"普通倍投整表 {label}", lambda: regular_table(base, bonus, 500, Decimal(10)), 20)
         print(f"  rows {len(rows)}, peak {peak}, highest {highest}, lowest rate {lowest}")
+    timed("高级倍投经典表 500", lambda: classic_rules(500), 200)
     for label, rules in (("缓慢回退 500", step_back_rules(500)), ("经典翻倍 500", classic_rules(500))):
         peak, highest, analyzed, path = timed(
             f"高级倍投最坏路径 {label}",

@@ -4,7 +4,8 @@
 // advanced worst-path search over every hit/miss mix of a 500-rule table for
 // 500 steps: the step-back template (hits fall back one rule, so every step
 // keeps up to 500 states, 150-digit multiples) and the classic one (hits end
-// the cycle, one state a step). The Python baseline beside this file runs the
+// the cycle, one state a step), and building the classic 500-rule table
+// itself. The Python baseline beside this file runs the
 // same algorithms with the decimal module.
 #include "数据模块/advanced_betting.h"
 #include "数据模块/regular_betting.h"
@@ -42,5 +43,14 @@ void BM_高级倍投最坏路径(benchmark::State& state) {
   state.counters["states"] = static_cast<double>(states);
 }
 BENCHMARK(BM_高级倍投最坏路径)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Building the 500-rule classic table alone: multiples 1, 2, 4, … 2^499.
+void BM_高级倍投经典表(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto rules = advanced_betting::build_classic_rules(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(rules.back().multiplier);
+  }
+}
+BENCHMARK(BM_高级倍投经典表)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "common/json_file.h"
 
 #include "common/时钟工具.h"
+#include "platform/file_replace.h"
 #include "日志模块/日志工具.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdint>
@@ -110,33 +111,41 @@ std::string dump(const ordered_json& value) {
 }
 
 bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* error) {
+  const auto fail = [error](const QString& text) {
+    if (error != nullptr) {
+      *error = text;
+    }
+    return false;
+  };
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) {
-    if (error != nullptr) {
-      *error = QStringLiteral("无法创建目录：%1").arg(info.absolutePath());
-    }
-    return false;
+    return fail(QStringLiteral("无法创建目录：%1").arg(info.absolutePath()));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error != nullptr) {
-      *error = file.errorString();
-    }
-    return false;
+  // A temporary beside the target ("<name>.XXXXXX", what remove_stale_temporaries
+  // looks for), written through to the disk, then moved over the target in one
+  // step by the platform layer (MoveFileExW with write-through on Windows).
+  QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+  if (!file.open()) {
+    return fail(file.errorString());
   }
-  if (file.write(bytes) != bytes.size()) {
-    if (error != nullptr) {
-      *error = file.errorString();
-    }
-    file.cancelWriting();
-    return false;
+  const QString temporary = file.fileName();
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    return fail(file.errorString());
   }
-  if (!file.commit()) {
-    if (error != nullptr) {
-      *error = file.errorString();
-    }
-    return false;
+  file.setPermissions(info.exists() ? QFile::permissions(path)
+                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  // Closed before the move: Windows refuses to rename an open file.
+  file.close();
+  if (!platform::flush_file_to_disk(QFile::encodeName(temporary).toStdString())) {
+    return fail(QStringLiteral("无法写入磁盘：%1").arg(temporary));
   }
+  std::string reason;
+  if (!platform::replace_file(QFile::encodeName(temporary).toStdString(),
+                              QFile::encodeName(info.absoluteFilePath()).toStdString(), &reason)) {
+    return fail(QString::fromStdString(reason));
+  }
+  file.setAutoRemove(false);
   return true;
 }
 

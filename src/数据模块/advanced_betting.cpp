@@ -21,21 +21,22 @@ std::int64_t decimal_digits(std::int64_t value) {
   return digits;
 }
 
-// 2^exponent, exact.
-Decimal power_of_two(int exponent) {
-  DecimalContext context(std::max<std::int64_t>(28, exponent / 3 + 10));
-  Decimal value(1);
-  for (int i = 0; i < exponent; ++i) value = context.add(value, value);
-  return value;
-}
-
 AdvancedRules build_rules(int count, int exponent_divisor, bool step_back) {
   const int n = std::max(1, count);
   AdvancedRules rules;
   rules.reserve(static_cast<std::size_t>(n));
+  // The multiples are 2^k with k rising: each doubles the one before, exact
+  // (a context wide enough for its digits), instead of every 2^k anew.
+  Decimal power(1);
+  int exponent = 0;
   for (int i = 1; i <= n; ++i) {
-    rules.push_back({i, power_of_two((i - 1) / exponent_divisor),
-                     step_back ? std::max(1, i - 1) : 1, i == n ? 1 : i + 1});
+    const int wanted = (i - 1) / exponent_divisor;
+    while (exponent < wanted) {
+      ++exponent;
+      DecimalContext context(std::max<std::int64_t>(28, exponent / 3 + 10));
+      power = context.add(power, power);
+    }
+    rules.push_back({i, power, step_back ? std::max(1, i - 1) : 1, i == n ? 1 : i + 1});
   }
   return rules;
 }

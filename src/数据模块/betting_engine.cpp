@@ -35,7 +35,8 @@ const 日志器& logger() {
 
 void prepare_strategy(BettingScheme& scheme, BettingEngine::SchemeRuntimeState& state) {
   static const betting_strategy_preparation::StrategyPreparation preparation;
-  preparation.prepare_strategy_table(scheme, state);
+  state.strategy_boundary_reason =
+      preparation.prepare_strategy_table(scheme, state).boundary_reason;
 }
 
 Decimal actual_base_cost(const BettingScheme& scheme) {
@@ -52,9 +53,7 @@ std::pair<Decimal, Decimal> formula_settlement(const BettingScheme& scheme, std:
   return {settlement.payout, settlement.profit};
 }
 
-QString next_issue(const QString& lottery, const QString& issue) {
-  return betting_issue_numbering::next_issue_number(issue, lottery);
-}
+constexpr std::size_t kDrawTimeLimit = 500;
 
 using betting_engine_records::BetMode;
 using betting_engine_records::DrawStatus;
@@ -220,7 +219,9 @@ betting_cycle_bounds::RoundPosition round_position(const BettingScheme& scheme,
   betting_cycle_bounds::RoundPosition position;
   position.betting_method = scheme.betting_method;
   position.fixed_strategy_missing_reason =
-      betting_strategy_preparation::fixed_strategy_missing_reason(scheme, state);
+      state.strategy_boundary_reason.isEmpty()
+          ? betting_strategy_preparation::fixed_strategy_missing_reason(scheme, state)
+          : state.strategy_boundary_reason;
   position.current_round = state.current_round;
   position.cycle_profit = state.cycle_profit;
   position.consecutive_miss = state.consecutive_miss;
@@ -242,9 +243,33 @@ BettingEngine::SchemeRuntimeState fresh_state(BettingScheme& scheme) {
   return state;
 }
 
+double elapsed_ms(double since_seconds) { return (时钟::单调秒() - since_seconds) * 1000.0; }
+
 }  // namespace betting_engine_detail
 
 namespace detail = betting_engine_detail;
+
+// The steps of one poll and their time, for the slow-poll warning.
+struct BettingEngine::PollTiming {
+  double started = 时钟::单调秒();
+  double mark = started;
+  std::vector<std::pair<QString, double>> steps;
+
+  void step(const char* name) {
+    const double now = 时钟::单调秒();
+    steps.emplace_back(QString::fromUtf8(name), (now - mark) * 1000.0);
+    mark = now;
+  }
+  // "" or "（name12.5ms，…）" with the steps of 20 ms or more.
+  QString slow_steps() const {
+    QStringList parts;
+    for (const auto& [name, ms] : steps) {
+      if (ms >= 20.0) parts << name + QString::number(ms, 'f', 1) + QStringLiteral("ms");
+    }
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
+  }
+};
 
 BettingEngine::BettingEngine(QObject* parent)
     : BettingEngine(betting_engine_persistence::PersistenceOptions{}, parent) {}
@@ -352,6 +377,7 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
   m_state_order.clear();
   m_scheme_cache.clear();
   m_startup_snapshots.clear();
+  m_snapshot_served.clear();
   m_judged_issues.clear();
   m_consecutive_poll_errors = 0;
   m_returns.reset();
@@ -407,6 +433,7 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
       } else {
         rows = m_get_latest_draw(m_lottery, 1);
       }
+      note_draw_times(rows);
       if (!rows.empty()) {
         const QString latest = rows.front().期号.trimmed();
         next_issue = next_issue_after(latest);
@@ -449,7 +476,9 @@ bool BettingEngine::start(const std::vector<SchemePtr>& schemes, const QString& 
 
 void BettingEngine::stop(const QString& reason) {
   if (!m_running) {
+    // Only the regeneration work is let go; a later start needs a live token.
     m_regeneration_token.请求取消();
+    m_regeneration_token = 取消令牌();
     return;
   }
   detach_previous_run_pending_records();
@@ -507,6 +536,14 @@ bool BettingEngine::pause_real_submissions(const QString& reason) {
   m_metrics.status = detail::EngineStatus::安全暂停;
   if (changed) update_metrics();
   return true;
+}
+
+void BettingEngine::clear_real_submission_pause() {
+  if (m_real_pause_reason.isEmpty()) return;
+  m_real_pause_reason.clear();
+  if (!m_running || m_is_simulate) return;
+  m_metrics.status = detail::EngineStatus::真实投注中;
+  update_metrics();
 }
 
 void BettingEngine::detach_previous_run_pending_records() {
@@ -575,7 +612,26 @@ void BettingEngine::update_metrics(bool force) {
 }
 
 QString BettingEngine::next_issue_after(const QString& issue, const QString& lottery) const {
-  return detail::next_issue(lottery.isEmpty() ? m_lottery : lottery, issue.trimmed());
+  // A yearly game's last issue is followed by the next year's first: the
+  // schedule needs the drawn issue's time, or at least today's date.
+  const QString current = issue.trimmed();
+  betting_issue_numbering::IssueScheduleHint hint;
+  if (auto it = m_draw_times.find(current); it != m_draw_times.end())
+    hint.current_issue_draw_time = it->second;
+  hint.today = 时钟::北京时间().date();
+  return betting_issue_numbering::next_issue_number(current,
+                                                    lottery.isEmpty() ? m_lottery : lottery, hint);
+}
+
+void BettingEngine::note_draw_times(const DrawRows& rows) {
+  for (const 桌面开奖记录行& row : rows) {
+    const QString issue = row.期号.trimmed();
+    if (issue.isEmpty() || row.开奖时间.trimmed().isEmpty() || m_draw_times.count(issue) > 0)
+      continue;
+    if (const std::optional<QDateTime> time = 时钟::解析北京时间(row.开奖时间.trimmed()))
+      m_draw_times[issue] = *time;
+  }
+  while (m_draw_times.size() > detail::kDrawTimeLimit) m_draw_times.erase(m_draw_times.begin());
 }
 
 void BettingEngine::index_record(const RecordPtr& record) {
@@ -715,10 +771,14 @@ bool BettingEngine::bind_platform_execution(const RecordPtr& record, const QStri
   const QString platform = platform_id.trimmed();
   if (execution.isEmpty() || platform.isEmpty() || !record || !is_record_visible(record))
     return false;
+  const QString fingerprint = account_fingerprint.trimmed();
+  const bool changed = record->platform_execution_id != execution ||
+                       record->platform_id != platform ||
+                       record->platform_account_fingerprint != fingerprint;
   record->platform_execution_id = execution;
   record->platform_id = platform;
-  record->platform_account_fingerprint = account_fingerprint.trimmed();
-  schedule_records_save(0);
+  record->platform_account_fingerprint = fingerprint;
+  if (changed) schedule_records_save(0);
   return true;
 }
 
@@ -778,7 +838,11 @@ int BettingEngine::discard_unsubmitted_real_records(const std::vector<RecordPtr>
                            record->scheme_name.simplified().left(120),
                            record->issue_number.simplified().left(120), text);
   }
-  if (withdrawn > 0) update_metrics();
+  if (withdrawn > 0) {
+    update_metrics();
+    // Nothing real is open any more: a restart has nothing to resume.
+    if (get_pending_real_records().empty()) m_persistence->delete_checkpoint();
+  }
   return withdrawn;
 }
 
@@ -863,6 +927,78 @@ QStringList BettingEngine::validate_schemes_for_start(
       },
       {}};
   return betting_start_checks::validate_schemes_for_start(schemes, context);
+}
+
+BettingEngine::FirstMultiplePreview BettingEngine::preview_first_multiple(
+    const BettingScheme& scheme) const {
+  BettingScheme copy = scheme;
+  m_numbers->sync_execution_numbers(copy, copy.recommended_numbers);
+  const SchemeRuntimeState state = detail::fresh_state(copy);
+  FirstMultiplePreview preview;
+  preview.strategy_multiplier = state.current_multiplier;
+  preview.executed_multiplier = calculate_execution_multiplier(state.current_multiplier);
+  preview.boundary_reason =
+      state.strategy_boundary_reason.isEmpty()
+          ? betting_strategy_preparation::fixed_strategy_missing_reason(copy, state)
+          : state.strategy_boundary_reason;
+  return preview;
+}
+
+void BettingEngine::clear_records(bool emit_updates) {
+  if (m_running) return;
+  const std::size_t count = m_records.size();
+  for (const RecordPtr& record : m_records) m_persistence->delete_discarded_content_file(*record);
+  drop_session_records();
+  m_scheme_cache.clear();
+  m_stale_draw_retry.clear();
+  m_returns.reset();
+  m_consecutive_poll_errors = 0;
+  m_metrics = EngineMetrics{};
+  save_records();
+  m_persistence->delete_checkpoint();
+  if (count > 0) {
+    detail::logger()->info("智能投注当前会话已彻底清空：记录数={}；平台审计历史不参与后续运行",
+                           count);
+  }
+  if (!emit_updates) return;
+  Q_EMIT metrics_updated(m_metrics);
+  emit_return_runtime();
+}
+
+bool BettingEngine::reset_scheme(const QString& scheme_id, const SchemePtr& scheme) {
+  const QString id = scheme_id.trimmed();
+  if (id.isEmpty() || !scheme) return false;
+  if (m_states.count(id) == 0) m_state_order.push_back(id);
+  m_states[id] = init_scheme_state(*scheme);
+  return true;
+}
+
+void BettingEngine::drop_session_records() {
+  m_records.clear();
+  m_record_keys.clear();
+  m_records_by_issue.clear();
+  m_pending.clear();
+  m_judged_profit_total = Decimal(0);
+  m_judged_issues.clear();
+  m_states.clear();
+  m_state_order.clear();
+  m_metrics_index.reset_record_index();
+  m_metrics_index.reset_session_streaks();
+}
+
+void BettingEngine::reset_all_schemes(const std::vector<SchemePtr>& schemes) {
+  drop_session_records();
+  const detail::EngineStatus status = m_metrics.status;
+  m_metrics = EngineMetrics{};
+  m_metrics.status = m_running ? status : detail::EngineStatus::无;
+  save_records();
+  m_persistence->delete_checkpoint();
+  for (const SchemePtr& scheme : schemes) {
+    if (!scheme || !scheme->enabled) continue;
+    const QString id = scheme->scheme_id.trimmed();
+    if (m_states.count(id) == 0) m_state_order.push_back(id);
+    m_states[id] = init_scheme_state(*scheme);
+  }
 }
 
 void BettingEngine::pause_scheme(const QString& scheme_id, SchemeRuntimeState& state,
@@ -1077,7 +1213,7 @@ void BettingEngine::reset_betting_round_runtime(BettingScheme& scheme, SchemeRun
 }
 
 betting_cycle_numbers::RegenerationInput BettingEngine::regeneration_input(
-    const BettingScheme& scheme, const SchemeRuntimeState& state, bool realtime) const {
+    const BettingScheme& scheme, const SchemeRuntimeState& state, bool realtime) {
   betting_cycle_numbers::RegenerationInput input;
   input.engine_lottery = m_lottery;
   input.realtime = realtime;
@@ -1085,8 +1221,13 @@ betting_cycle_numbers::RegenerationInput BettingEngine::regeneration_input(
   input.draws = m_get_latest_draw;
   const QString lottery =
       scheme.lottery_code.trimmed().isEmpty() ? m_lottery : scheme.lottery_code.trimmed();
-  if (auto it = m_startup_snapshots.find(lottery); it != m_startup_snapshots.end()) {
+  // The rows read at start serve a scheme's first full regeneration only: a
+  // later new cycle (a boundary restart) reads the draws as they are now.
+  const QString id = scheme.scheme_id.trimmed();
+  if (auto it = m_startup_snapshots.find(lottery);
+      !realtime && it != m_startup_snapshots.end() && m_snapshot_served.count(id) == 0) {
     input.startup_snapshot = it->second;
+    m_snapshot_served.insert(id);
   }
   return input;
 }
@@ -1169,49 +1310,80 @@ void BettingEngine::schedule_cycle_number_regeneration(const BettingScheme& sche
   base.token = token;
   base.target_issue = next_issue.trimmed();
   auto copy = std::make_shared<const BettingScheme>(scheme);
-  auto numbers = m_numbers;
   const 取消令牌 cancel = m_regeneration_token;
   // The delay runs as the engine's own timer; the computation on the background tasks.
-  时钟::延后执行(this, delay_ms, [this, generation, copy, input, base, fallback, numbers, cancel] {
+  时钟::延后执行(this, delay_ms, [this, generation, copy, input, base, fallback, cancel] {
     if (!m_running || generation != m_generation || cancel.已取消()) return;
-    后台任务::运行(
-        this,
-        [copy, input, base, fallback, numbers](const 取消令牌&) {
-          CycleNumbersResult result = base;
-          const bool plan = detail::is_plan_scheme(*copy);
-          try {
-            QString text = numbers->regenerate(*copy, input);
-            if (text.isEmpty() && plan) {
-              result.generation_error =
-                  QStringLiteral("统一出号引擎暂未生成有效号码；不会沿用固定号码或随机号码。");
-            } else {
-              if (text.isEmpty()) text = fallback;
-              const auto [execution, count] = numbers->prepare_execution_numbers(*copy, text);
-              result.execution_numbers = execution;
-              result.execution_count = count;
-            }
-            result.new_numbers = text;
-          } catch (...) {
-            const QString why = detail::failure_text(std::current_exception());
-            if (plan) {
-              result.new_numbers.clear();
-              result.generation_error =
-                  QStringLiteral("统一出号引擎运行异常，将自动重试；不会沿用固定号码或随机号码。");
-              detail::logger()->error("方案 {} 后台统一出号失败：{}", copy->scheme_name, why);
-            } else {
-              result.new_numbers = fallback;
-              detail::logger()->warn("方案 {} 后台重新出号失败，沿用原号码：{}", copy->scheme_name,
-                                     why);
-            }
-          }
-          return result;
-        },
-        [this, generation](CycleNumbersResult result) {
-          if (!m_running || generation != m_generation) return;
-          dispatch_cycle_numbers_ready(result);
-        },
-        {}, cancel);
+    try {
+      submit_regeneration(copy, input, base, fallback, generation, cancel);
+    } catch (...) {
+      // The pool refused the job: the scheme still gets an answer, a plan
+      // scheme an error that leads to a retry.
+      const QString why = detail::failure_text(std::current_exception());
+      detail::logger()->warn("方案 {} 后台重新出号任务启动失败：{}", copy->scheme_name, why);
+      CycleNumbersResult result = base;
+      if (detail::is_plan_scheme(*copy)) {
+        result.generation_error =
+            QStringLiteral("统一出号引擎暂时无法启动，将自动重试；不会沿用固定号码或随机号码。");
+      } else {
+        result.new_numbers = fallback;
+      }
+      dispatch_cycle_numbers_ready(result);
+    }
   });
+}
+
+void BettingEngine::submit_regeneration(
+    const std::shared_ptr<const betting_scheme::BettingScheme>& copy,
+    const betting_cycle_numbers::RegenerationInput& input, const CycleNumbersResult& base,
+    const QString& fallback, long long generation, const 取消令牌& cancel) {
+  auto numbers = m_numbers;
+  后台任务::运行(
+      this,
+      [copy, input, base, fallback, numbers](const 取消令牌&) {
+        CycleNumbersResult result = base;
+        const bool plan = detail::is_plan_scheme(*copy);
+        const double computing = 时钟::单调秒();
+        try {
+          QString text = numbers->regenerate(*copy, input);
+          if (text.isEmpty() && plan) {
+            result.generation_error =
+                QStringLiteral("统一出号引擎暂未生成有效号码；不会沿用固定号码或随机号码。");
+          } else {
+            if (text.isEmpty()) text = fallback;
+            const auto [execution, count] = numbers->prepare_execution_numbers(*copy, text);
+            result.execution_numbers = execution;
+            result.execution_count = count;
+          }
+          result.new_numbers = text;
+        } catch (...) {
+          const QString why = detail::failure_text(std::current_exception());
+          if (plan) {
+            result.new_numbers.clear();
+            result.generation_error =
+                QStringLiteral("统一出号引擎运行异常，将自动重试；不会沿用固定号码或随机号码。");
+            detail::logger()->error("方案 {} 后台统一出号失败：{}", copy->scheme_name, why);
+          } else {
+            result.new_numbers = fallback;
+            detail::logger()->warn("方案 {} 后台重新出号失败，沿用原号码：{}", copy->scheme_name,
+                                   why);
+          }
+        }
+        const double took = detail::elapsed_ms(computing);
+        if (took >= (input.realtime ? 500.0 : 1500.0)) {
+          detail::logger()->warn(
+              "智能投注后台重新出号耗时 {:.1f}ms：方案 {}，下一期 {}，模式={}", took,
+              copy->scheme_name,
+              base.target_issue.isEmpty() ? QStringLiteral("待推算") : base.target_issue,
+              input.realtime ? QStringLiteral("实时轻量") : QStringLiteral("首次完整"));
+        }
+        return result;
+      },
+      [this, generation](CycleNumbersResult result) {
+        if (!m_running || generation != m_generation) return;
+        dispatch_cycle_numbers_ready(result);
+      },
+      {}, cancel);
 }
 
 void BettingEngine::queue_regeneration_retry(const BettingScheme& scheme, SchemeRuntimeState& state,
@@ -1293,13 +1465,23 @@ void BettingEngine::on_cycle_numbers_ready(const CycleNumbersResult& result) {
     return;
   }
   state->number_refresh_retry_count = 0;
+  const double applying = 时钟::单调秒();
   apply_cycle_numbers(*scheme, *state, result.new_numbers, result.execution_numbers,
                       result.execution_count);
+  const double written = 时钟::单调秒();
   if (m_running && state->is_active && !target.isEmpty() &&
       !pending_blocks_new_issue(result.scheme_id) && !m_queue.has_scheduled(result.scheme_id)) {
     schedule_or_place_bet(scheme, target);
   } else {
     update_metrics();
+  }
+  const double total = detail::elapsed_ms(applying);
+  if (total >= 120.0) {
+    const double write_ms = (written - applying) * 1000.0;
+    detail::logger()->warn(
+        "智能投注新周期结果应用耗时 {:.1f}ms：写回{:.1f}ms，补投{:.1f}ms，方案 {}，期号 {}", total,
+        write_ms, total - write_ms, scheme->scheme_name,
+        target.isEmpty() ? QStringLiteral("无") : target);
   }
 }
 
@@ -1312,6 +1494,7 @@ void BettingEngine::poll_draws() {
     return;
   }
   m_poll_running = true;
+  PollTiming timing;
   DrawRows rows;
   try {
     rows = m_get_latest_draw(m_lottery, POLL_DRAW_LIMIT);
@@ -1322,10 +1505,12 @@ void BettingEngine::poll_draws() {
     finish_poll();
     return;
   }
+  note_draw_times(rows);
   m_metrics_index.suspend_updates();
+  timing.step("获取开奖数据");
   if (m_running && !rows.empty()) {
     try {
-      run_poll_steps(rows);
+      run_poll_steps(rows, timing);
     } catch (...) {
       detail::logger()->error("智能投注轮询处理失败：{}",
                               detail::failure_text(std::current_exception()));
@@ -1339,6 +1524,11 @@ void BettingEngine::poll_draws() {
       detail::logger()->error("智能投注统一更新指标失败：{}",
                               detail::failure_text(std::current_exception()));
     }
+    timing.step("统一更新指标");
+  }
+  const double total = detail::elapsed_ms(timing.started);
+  if (total >= 500.0) {
+    detail::logger()->warn("智能投注轮询耗时 {:.1f}ms{}", total, timing.slow_steps());
   }
   finish_poll();
 }
@@ -1350,18 +1540,31 @@ void BettingEngine::count_poll_error(const char* repeated_error) {
   }
 }
 
-void BettingEngine::run_poll_steps(const DrawRows& rows) {
+void BettingEngine::run_poll_steps(const DrawRows& rows, PollTiming& timing) {
   m_consecutive_poll_errors = 0;
   const QString latest = betting_issue_numbering::latest_draw_issue(rows);
   correct_pending_daily_period_issues();
-  if (!m_is_simulate) recover_stale_real_pending_records(latest, rows, false);
+  timing.step("修正待开奖期号");
+  if (!m_is_simulate) {
+    recover_stale_real_pending_records(latest, rows, false);
+    timing.step("恢复旧期真实结算");
+  }
   const std::vector<QString> order = m_state_order;
   for (const QString& id : order) {
     if (!m_running) return;
     SchemeRuntimeState* state = state_of(id);
     if (state == nullptr || !state->is_active || !keep_if_cached(id, *state)) continue;
+    const double judging = 时钟::单调秒();
     check_draw_for_scheme(id, rows, latest);
+    const double judged_ms = detail::elapsed_ms(judging);
+    if (judged_ms >= 250.0) {
+      const SchemePtr scheme = cached_scheme(id);
+      detail::logger()->warn("智能投注单方案开奖判定耗时 {:.1f}ms：方案 {}，期号 {}", judged_ms,
+                             scheme ? scheme->scheme_name : id,
+                             latest.isEmpty() ? QStringLiteral("未知") : latest);
+    }
   }
+  timing.step("检查开奖");
   std::vector<std::pair<QString, QString>> tasks;
   for (const QString& id : m_state_order) {
     if (!m_running) return;
@@ -1376,7 +1579,9 @@ void BettingEngine::run_poll_steps(const DrawRows& rows) {
     if (!next.isEmpty() && next != state->last_bet_issue) tasks.emplace_back(id, next);
   }
   m_queue.queue(tasks);
+  timing.step("自动下注");
   update_metrics();
+  timing.step("更新指标");
 }
 
 bool BettingEngine::keep_if_cached(const QString& scheme_id, SchemeRuntimeState& state) {
@@ -1742,6 +1947,11 @@ QString BettingEngine::cycle_boundary_reason(const BettingScheme& scheme,
     }
   }
   position.unsettled_real_exposure = exposure;
+  position.mathematically_unreachable = [this, &scheme, &state] {
+    return betting_multiplier_advance::is_mathematically_unreachable(
+        scheme, state,
+        [this](std::int64_t strategy) { return calculate_execution_multiplier(strategy); });
+  };
   return betting_cycle_bounds::cycle_boundary_reason(scheme, position, next_bet_amount);
 }
 

@@ -26,6 +26,7 @@ class EngineRecordPersistence;
 }  // namespace betting_engine_persistence
 #endif
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,8 @@ class BettingEngine : public QObject {
   bool is_running() const { return m_running; }
   QString real_submission_pause_reason() const { return m_real_pause_reason.trimmed(); }
   bool pause_real_submissions(const QString& reason);
+  // Lifts the pause; a real run goes back to "真实投注中".
+  void clear_real_submission_pause();
   void trigger_immediate_draw_check();
   // The poll (the poll timer's target).
   void poll_draws();
@@ -105,6 +108,18 @@ class BettingEngine : public QObject {
   std::vector<RecordPtr> get_pending_real_records() const;
   const SchemeRuntimeState* get_scheme_state(const QString& scheme_id) const;
   bool is_record_visible(const RecordPtr& record) const;
+  bool contains_bet_record(const RecordPtr& record) const { return is_record_visible(record); }
+  // A session keeps no background pending records.
+  int get_background_pending_real_record_count() const { return 0; }
+  // What a start would bet first for the scheme (on a copy of it): the
+  // strategy multiple, the executed one after the global correction, and the
+  // reason when the round could not run at all.
+  struct FirstMultiplePreview {
+    std::int64_t strategy_multiplier = 1;
+    std::int64_t executed_multiplier = 1;
+    QString boundary_reason;
+  };
+  FirstMultiplePreview preview_first_multiple(const betting_scheme::BettingScheme& scheme) const;
   betting_return_rules::RuntimeView get_return_strategy_runtime() const;
 
   // Record operations. A record bound to a platform execution may have sent a
@@ -123,6 +138,14 @@ class BettingEngine : public QObject {
   bool pause_scheme_for_external_reason(const QString& scheme_id, const QString& reason);
   QStringList validate_schemes_for_start(
       const std::vector<betting_scheme::BettingScheme>& schemes) const;
+
+  // Clearing and resetting. Clearing empties a stopped engine's session (its
+  // records, their detail files, the indexes, states and metrics) and frees
+  // every scheme-and-issue key; resetting rebuilds runtime states, also while
+  // running.
+  void clear_records(bool emit_updates = true);
+  bool reset_scheme(const QString& scheme_id, const SchemePtr& scheme);
+  void reset_all_schemes(const std::vector<SchemePtr>& schemes);
 
   // Record files. Saving writes the records now (and the checkpoint while a
   // run goes); loading a file leaves the session alone; restoring takes the
@@ -171,11 +194,14 @@ class BettingEngine : public QObject {
 
   // Lifecycle.
   void detach_previous_run_pending_records();
+  // The session's records, their indexes, the states and the metrics index.
+  void drop_session_records();
   void arm_poll_timer();
   void run_immediate_draw_check_later(int delay_ms);
   void update_metrics(bool force = false);
   void emit_return_runtime();
   QString next_issue_after(const QString& issue, const QString& lottery = {}) const;
+  void note_draw_times(const DrawRows& rows);
 
   // Record files.
   void schedule_records_save(int delay_ms = betting_engine_persistence::DEFAULT_SAVE_DELAY_MS);
@@ -207,8 +233,7 @@ class BettingEngine : public QObject {
   // Numbers and cycles.
   SchemeRuntimeState init_scheme_state(betting_scheme::BettingScheme& scheme);
   betting_cycle_numbers::RegenerationInput regeneration_input(
-      const betting_scheme::BettingScheme& scheme, const SchemeRuntimeState& state,
-      bool realtime) const;
+      const betting_scheme::BettingScheme& scheme, const SchemeRuntimeState& state, bool realtime);
   QString regenerate_now(const betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
                          bool realtime);
   void apply_cycle_numbers(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
@@ -231,12 +256,17 @@ class BettingEngine : public QObject {
   void queue_regeneration_retry(const betting_scheme::BettingScheme& scheme,
                                 SchemeRuntimeState& state, const QString& next_issue,
                                 const QString& reason);
+  void submit_regeneration(const std::shared_ptr<const betting_scheme::BettingScheme>& copy,
+                           const betting_cycle_numbers::RegenerationInput& input,
+                           const CycleNumbersResult& base, const QString& fallback,
+                           long long generation, const 取消令牌& cancel);
   void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
   bool regenerate_for_replay(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state);
   void on_cycle_numbers_ready(const CycleNumbersResult& result);
 
   // Poll.
-  void run_poll_steps(const DrawRows& rows);
+  struct PollTiming;
+  void run_poll_steps(const DrawRows& rows, PollTiming& timing);
   void count_poll_error(const char* repeated_error);
   void finish_poll();
   void release_run_state();
@@ -274,6 +304,8 @@ class BettingEngine : public QObject {
   std::map<QString, SchemeRuntimeState> m_states;
   std::map<QString, SchemePtr> m_scheme_cache;
   std::map<QString, std::shared_ptr<const DrawRows>> m_startup_snapshots;
+  std::set<QString> m_snapshot_served;        // schemes whose first full regeneration had them
+  std::map<QString, QDateTime> m_draw_times;  // Beijing draw time of recently read issues
 
   // Records of the session and their indexes.
   std::vector<RecordPtr> m_records;

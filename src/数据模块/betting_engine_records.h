@@ -176,6 +176,9 @@ struct SchemeRuntimeState {
   QString pending_bet_issue;
   QString pending_number_refresh_token;
   std::int64_t number_refresh_retry_count = 0;
+  // Why the round's strategy could not be prepared (empty when it could):
+  // the round boundary archives the round instead of betting a made-up 1x.
+  QString strategy_boundary_reason;
 };
 
 enum class EngineStatus { 无, 运行中, 真实投注中, 安全暂停, 已停止, 复盘验证 };

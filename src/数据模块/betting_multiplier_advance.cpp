@@ -1,6 +1,7 @@
 #include "数据模块/betting_multiplier_advance.h"
 
 #include "数据模块/betting_core.h"
+#include "数据模块/betting_cycle_bounds.h"
 #include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
 #include "数据模块/betting_values.h"
@@ -204,6 +205,48 @@ StrategyMultiplier calculate_next_multiplier(const BettingScheme& scheme,
   }
   if (answer) return {*answer, {}};
   return {1, calculator_unavailable_reason(betting_strategy_dispatcher::method_text(*method))};
+}
+
+bool is_mathematically_unreachable(
+    const BettingScheme& scheme, const SchemeRuntimeState& state,
+    const std::function<std::int64_t(std::int64_t)>& execution_multiple) {
+  const auto method = method_of(scheme);
+  if (!method) return false;
+  const auto bonus_not_above_cost = [&] {
+    return prep::formula_single_bonus(scheme) <= prep::formula_base_cost(scheme);
+  };
+  switch (*method) {
+    case BettingMethod::命中率倍投:
+      return bonus_not_above_cost() || hit_rate_betting_calculator::hit_rate_unreachable(
+                                           prep::build_hit_rate_config(scheme),
+                                           state.hit_rate_hit_count, state.hit_rate_completed);
+    case BettingMethod::中挂倍投:
+      return bonus_not_above_cost() || !multiplier_middle_recovery(scheme, state) ||
+             middle_recovery_betting_calculator::middle_recovery_unreachable(
+                 prep::build_middle_recovery_config(scheme), state.middle_hit_count,
+                 state.middle_miss_count, state.middle_completed, state.cycle_profit);
+    case BettingMethod::目标命中倍投:
+      return bonus_not_above_cost();
+    case BettingMethod::斐波那契倍投:
+      return state.fibonacci_index > largest_fibonacci_index(scheme.betting_params);
+    case BettingMethod::层进倍投: {
+      const auto config = prep::build_layered_config(scheme);
+      return !layered_betting_calculator::calculate_layered_execution(
+          config, state.cycle_profit, minimum_of(scheme), 0, config.target_success_groups);
+    }
+    case BettingMethod::层进推波:
+      return !multiplier_push_wave(scheme, state);
+    default:
+      break;
+  }
+  const auto executed = [&](std::int64_t strategy) {
+    const std::int64_t at_least_one = std::max<std::int64_t>(1, strategy);
+    return execution_multiple ? execution_multiple(at_least_one) : at_least_one;
+  };
+  return betting_cycle_bounds::net_cannot_cover_loss(
+      prep::single_bonus(scheme), prep::base_cost(scheme), executed(state.current_multiplier),
+      state.cycle_profit,
+      [&] { return executed(calculate_next_multiplier(scheme, state).multiplier); });
 }
 
 StrategyStep advance_strategy_on_hit(const BettingScheme& scheme, SchemeRuntimeState& state,

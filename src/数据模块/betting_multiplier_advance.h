@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // One step of a scheme's money-management method after a judged bet: whether
@@ -57,6 +58,13 @@ std::optional<std::int64_t> multiplier_layered(const BettingScheme& scheme,
                                                const SchemeRuntimeState& state);
 std::optional<std::int64_t> multiplier_push_wave(const BettingScheme& scheme,
                                                  const SchemeRuntimeState& state);
+
+// Whether the round can no longer reach its goal (asked only for schemes
+// with math_stop). `execution_multiple` gives the multiple actually bet for
+// a strategy multiple (the engine's global correction).
+bool is_mathematically_unreachable(
+    const BettingScheme& scheme, const SchemeRuntimeState& state,
+    const std::function<std::int64_t(std::int64_t)>& execution_multiple);
 
 // `payout`: the strategy payout of the judged record (only 层进推波 reads it).
 StrategyStep advance_strategy_on_hit(const BettingScheme& scheme, SchemeRuntimeState& state,

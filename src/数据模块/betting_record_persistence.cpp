@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <set>
 
 namespace betting_record_persistence {
 
@@ -261,7 +262,24 @@ std::vector<BetRecord> load_records(const QString& file_path, const QString& rec
   for (const json& element : list) {
     if (auto record = bet_record_from_dict(element, record_dir)) records.push_back(*record);
   }
+  give_unique_record_ids(records);
   return records;
+}
+
+int give_unique_record_ids(std::vector<BetRecord>& records) {
+  // Older or hand-edited files may miss an id or repeat one; the metrics and
+  // every later call name a record by it, so each gets one of its own.
+  std::set<QString> seen;
+  int given = 0;
+  for (BetRecord& record : records) {
+    const QString id = record.record_id.trimmed();
+    if (!id.isEmpty() && seen.insert(id).second) continue;
+    do {
+      record.record_id = betting_engine_records::new_record_id();
+    } while (!seen.insert(record.record_id).second);
+    ++given;
+  }
+  return given;
 }
 
 std::optional<QString> find_latest_record_file(const QString& record_dir) {

@@ -54,7 +54,11 @@ bool delete_record_content_detail(const QString& record_dir, BetRecord& record);
 // One element of a records file; none when a value cannot be converted.
 std::optional<BetRecord> bet_record_from_dict(const json& data, const QString& record_dir);
 // The records of a file in file order, unreadable elements skipped.
+// Every record of the answer has an id of its own (see give_unique_record_ids).
 std::vector<BetRecord> load_records(const QString& file_path, const QString& record_dir);
+// Gives a new id to each record whose id is empty or already taken by an
+// earlier one; the number changed.
+int give_unique_record_ids(std::vector<BetRecord>& records);
 // records_latest.json when it exists, else the newest other records_*.json.
 std::optional<QString> find_latest_record_file(const QString& record_dir);
 

@@ -5,7 +5,6 @@
 #include "数据模块/betting_values.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -385,13 +384,15 @@ ReplayValidationResult run_betting_replay_validation(const ReplayValidationReque
   // The replay's own flag: cancelling ends the loop and still delivers what
   // was replayed, which a cancelled task token would drop.
   const 取消令牌 stop;
-  QPointer<QObject> receiver(context);
+  // Made here, on the receiver's thread: the pool thread only posts through
+  // it and never reads the receiver itself.
+  const 后台任务::投递目标 receiver(context);
   request.should_cancel = [stop] { return stop.已取消(); };
   request.progress = [receiver, stop, on_progress](int processed, int total) {
-    if (!on_progress || receiver.isNull() || stop.已取消()) return;
-    QMetaObject::invokeMethod(
-        receiver.data(), [on_progress, processed, total] { on_progress(processed, total); },
-        Qt::QueuedConnection);
+    if (!on_progress || stop.已取消()) return;
+    receiver([stop, on_progress, processed, total] {
+      if (!stop.已取消()) on_progress(processed, total);
+    });
   };
   后台任务::运行(
       context,

@@ -10,13 +10,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
 
 namespace betting_strategy_store {
 
-namespace {
+namespace betting_strategy_store_detail {
 
 constexpr const char* kLogger = "betting_strategy_store";
 
@@ -36,7 +40,83 @@ std::optional<std::int64_t> integer_field(const json& object, const char* key) {
   return betting_values::to_integer(betting_values::member(object, key));
 }
 
+// Every preparation of a round reads the saved tables: the parsed files are
+// kept by path and reused while the file's size and time are unchanged, and
+// the listing of a store while its folders are (a save here forgets both).
+struct Signature {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const Signature&) const = default;
+};
+
+// A folder's signature is its time alone (an entry added, removed or moved
+// in changes it); a file's adds its size.
+Signature signature_of(const QString& path, bool with_size = true) {
+  namespace fs = std::filesystem;
+  const fs::path native(path.toStdU16String());
+  std::error_code error;
+  const auto time = fs::last_write_time(native, error);
+  if (error) return {};
+  Signature signature;
+  signature.exists = true;
+  signature.modified = time.time_since_epoch().count();
+  if (with_size) {
+    signature.size = fs::file_size(native, error);
+    if (error) signature.size = 0;
+  }
+  return signature;
+}
+
+struct CachedFile {
+  Signature signature;
+  std::optional<json> value;
+};
+
+struct CachedListing {
+  std::vector<Signature> folders;
+  std::shared_ptr<const StrategyListing> listing;
+};
+
+struct StoreCache {
+  QMutex lock;
+  std::map<QString, CachedFile> files;
+  std::map<QString, CachedListing> listings;  // by store root
+};
+
+StoreCache& store_cache() {
+  static StoreCache cache;
+  return cache;
+}
+
+constexpr std::size_t kCachedFileLimit = 512;
+
+std::optional<json> read_object_uncached(const QString& path);
+
 std::optional<json> read_object(const QString& path) {
+  const Signature signature = signature_of(path);
+  if (!signature.exists) return std::nullopt;
+  StoreCache& cache = store_cache();
+  {
+    QMutexLocker guard(&cache.lock);
+    auto it = cache.files.find(path);
+    if (it != cache.files.end() && it->second.signature == signature) return it->second.value;
+  }
+  CachedFile file{signature, read_object_uncached(path)};
+  QMutexLocker guard(&cache.lock);
+  if (cache.files.size() >= kCachedFileLimit) cache.files.clear();
+  cache.files[path] = file;
+  return file.value;
+}
+
+void forget_cached(const QString& path) {
+  StoreCache& cache = store_cache();
+  QMutexLocker guard(&cache.lock);
+  cache.files.erase(path);
+  cache.listings.clear();
+}
+
+std::optional<json> read_object_uncached(const QString& path) {
   const json_file::读取结果 file = json_file::read(path);
   if (file.状态 != json_file::读取状态::正常 || !file.值.is_object()) {
     if (file.状态 != json_file::读取状态::缺失) {
@@ -52,7 +132,15 @@ QString text_of(const json& object, const char* key) {
   return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
-}  // namespace
+// The form every id the store mints has; only such an id may name a folder.
+bool is_strategy_id(const QString& id) {
+  static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
+  return form.match(id).hasMatch();
+}
+
+}  // namespace betting_strategy_store_detail
+
+using namespace betting_strategy_store_detail;
 
 const std::vector<QString>& FIXED_STRATEGY_TYPES() {
   static const std::vector<QString> types = {REGULAR_STRATEGY_TYPE, ADVANCED_STRATEGY_TYPE,
@@ -213,8 +301,15 @@ SavedBettingStrategy BettingStrategyStore::save(const QString& name, const QStri
                                      QStringLiteral("策略。"));
   }
   const std::optional<json> old = read_object(path);
-  QString strategy_id = old ? text_of(*old, "strategy_id").trimmed() : QString();
-  if (strategy_id.isEmpty()) strategy_id = betting_scheme::new_scheme_id();
+  // The id names the folder of the old version's snapshot: one read from a
+  // file that is not of the store's own form ("../../x") gets a new one.
+  QString strategy_id = old ? text_of(*old, "strategy_id") : QString();
+  if (!is_strategy_id(strategy_id)) {
+    if (!strategy_id.isEmpty()) {
+      获取日志器(kLogger)->warn("倍投策略编号格式无效，已重新生成：{}", path.toStdString());
+    }
+    strategy_id = betting_scheme::new_scheme_id();
+  }
   std::int64_t previous = 0;
   if (old) {
     const auto stored = integer_field(*old, "version");
@@ -239,20 +334,38 @@ SavedBettingStrategy BettingStrategyStore::save(const QString& name, const QStri
     const QString snapshot = QDir(m_root).filePath(QStringLiteral(".versions/%1/%2/v%3.json")
                                                        .arg(type, strategy_id)
                                                        .arg(std::max<std::int64_t>(1, previous)));
+    forget_cached(snapshot);
     if (!QFileInfo::exists(snapshot) && !json_file::write_atomic(snapshot, *old, &error)) {
       refuse(QStringLiteral("保存倍投策略版本失败：%1").arg(error));
     }
   }
-  if (!json_file::write_atomic(path, file, &error)) {
+  forget_cached(path);
+  const bool written = json_file::write_atomic(path, file, &error);
+  forget_cached(path);
+  if (!written) {
     refuse(QStringLiteral("保存倍投策略失败：%1").arg(error));
   }
   return {cleaned, type, type_name, path, content};
 }
 
-std::vector<json> BettingStrategyStore::list_strategies() const {
-  std::vector<json> strategies;
+std::vector<json> BettingStrategyStore::list_strategies() const { return listing()->strategies; }
+
+std::shared_ptr<const StrategyListing> BettingStrategyStore::listing() const {
+  std::vector<Signature> folders;
+  const QDir root(m_root);
   for (const QString& folder_type : FIXED_STRATEGY_TYPES()) {
-    const QDir dir(QDir(m_root).filePath(strategy_type_name(folder_type)));
+    folders.push_back(signature_of(root.filePath(strategy_type_name(folder_type)), false));
+  }
+  StoreCache& cache = store_cache();
+  {
+    QMutexLocker guard(&cache.lock);
+    auto it = cache.listings.find(m_root);
+    if (it != cache.listings.end() && it->second.folders == folders) return it->second.listing;
+  }
+  auto made = std::make_shared<StrategyListing>();
+  std::vector<json>& strategies = made->strategies;
+  for (const QString& folder_type : FIXED_STRATEGY_TYPES()) {
+    const QDir dir(root.filePath(strategy_type_name(folder_type)));
     for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
       auto data = read_object(dir.filePath(name));
       if (!data) continue;
@@ -273,7 +386,14 @@ std::vector<json> BettingStrategyStore::list_strategies() const {
   };
   std::stable_sort(strategies.begin(), strategies.end(),
                    [&](const json& a, const json& b) { return stamp(a) > stamp(b); });
-  return strategies;
+  for (std::size_t place = 0; place < strategies.size(); ++place) {
+    const json& listed = strategies[place];
+    made->by_id[text_of(listed, "strategy_id")].push_back(
+        {text_of(listed, "file_path"), text_of(listed, "strategy_type")});
+  }
+  QMutexLocker guard(&cache.lock);
+  cache.listings[m_root] = {folders, made};
+  return made;
 }
 
 std::optional<json> BettingStrategyStore::get_strategy(const QString& strategy_id,
@@ -281,16 +401,36 @@ std::optional<json> BettingStrategyStore::get_strategy(const QString& strategy_i
                                                        const QString& hash) const {
   const QString id = strategy_id.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  struct Candidate {
-    QString path;
-    std::int64_t file_version = 0;  // from a snapshot's name
+  // An id from a scheme names a snapshot folder only in the store's own
+  // form; an older file with another id is still found as it is.
+  const bool may_name_folder = is_strategy_id(id);
+  const QString expected_hash = hash.trimmed().toLower();
+  // The file at `path` when it is the version and hash asked for.
+  const auto accept = [&](const QString& path, std::int64_t file_version) -> std::optional<json> {
+    auto data = read_object(path);
+    if (!data || text_of(*data, "strategy_id") != id) return std::nullopt;
+    std::int64_t found_version = integer_field(*data, "version").value_or(0);
+    if (found_version <= 0) found_version = file_version > 0 ? file_version : 1;
+    const auto content = data->find("content");
+    if (content == data->end() || !content->is_object()) return std::nullopt;
+    QString found_hash = text_of(*data, "content_hash").trimmed().toLower();
+    if (found_hash.isEmpty()) found_hash = content_hash(*content);
+    if (version > 0 && found_version != version) return std::nullopt;
+    if (!expected_hash.isEmpty() && found_hash != expected_hash) return std::nullopt;
+    (*data)["version"] = found_version;
+    (*data)["content_hash"] = found_hash.toStdString();
+    (*data)["file_path"] = path.toStdString();
+    return data;
   };
-  std::vector<Candidate> candidates;
-  for (const json& listed : list_strategies()) {
-    if (text_of(listed, "strategy_id") != id) continue;
-    candidates.push_back({text_of(listed, "file_path"), 0});
-    const QDir snapshots(QDir(m_root).filePath(
-        QStringLiteral(".versions/%1/%2").arg(text_of(listed, "strategy_type"), id)));
+  const std::shared_ptr<const StrategyListing> strategies = listing();
+  const auto listed = strategies->by_id.find(id);
+  if (listed == strategies->by_id.end()) return std::nullopt;
+  for (const StrategyListing::Entry& entry : listed->second) {
+    // The current file first, then its older versions, newest first.
+    if (auto found = accept(entry.file_path, 0)) return found;
+    if (!may_name_folder) continue;
+    const QDir snapshots(
+        QDir(m_root).filePath(QStringLiteral(".versions/%1/%2").arg(entry.strategy_type, id)));
     QStringList files;
     for (const QString& name : snapshots.entryList({QStringLiteral("*.json")}, QDir::Files)) {
       files << snapshots.filePath(name);
@@ -299,25 +439,9 @@ std::optional<json> BettingStrategyStore::get_strategy(const QString& strategy_i
     static const QRegularExpression numbered(QStringLiteral("^v(\\d+)\\.json$"));
     for (const QString& file : files) {
       const auto match = numbered.match(QFileInfo(file).fileName());
-      candidates.push_back({file, match.hasMatch() ? match.captured(1).toLongLong() : 0});
+      if (auto found = accept(file, match.hasMatch() ? match.captured(1).toLongLong() : 0))
+        return found;
     }
-  }
-  const QString expected_hash = hash.trimmed().toLower();
-  for (const Candidate& candidate : candidates) {
-    auto data = read_object(candidate.path);
-    if (!data || text_of(*data, "strategy_id") != id) continue;
-    std::int64_t found_version = integer_field(*data, "version").value_or(0);
-    if (found_version <= 0) found_version = candidate.file_version > 0 ? candidate.file_version : 1;
-    const auto content = data->find("content");
-    if (content == data->end() || !content->is_object()) continue;
-    QString found_hash = text_of(*data, "content_hash").trimmed().toLower();
-    if (found_hash.isEmpty()) found_hash = content_hash(*content);
-    if (version > 0 && found_version != version) continue;
-    if (!expected_hash.isEmpty() && found_hash != expected_hash) continue;
-    (*data)["version"] = found_version;
-    (*data)["content_hash"] = found_hash.toStdString();
-    (*data)["file_path"] = candidate.path.toStdString();
-    return data;
   }
   return std::nullopt;
 }

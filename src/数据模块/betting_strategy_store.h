@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +53,16 @@ QString canonical_text(const json& content);
 // Windows-safe, at most 80 characters, runs of "_" collapsed.
 QString safe_file_name(const QString& cleaned_name);
 
+// What list_strategies gives, and the files of each strategy id in that order.
+struct StrategyListing {
+  struct Entry {
+    QString file_path;
+    QString strategy_type;
+  };
+  std::vector<json> strategies;
+  std::map<QString, std::vector<Entry>> by_id;
+};
+
 class BettingStrategyStore {
  public:
   // Default folder: 智能投注方案策略/倍投策略 in the user data folder.
@@ -78,6 +90,8 @@ class BettingStrategyStore {
  private:
   SavedBettingStrategy save(const QString& name, const QString& type, const json& content,
                             bool overwrite);
+  // The listing, shared while the store's folders are unchanged.
+  std::shared_ptr<const StrategyListing> listing() const;
   QString m_root;
 };
 

@@ -77,6 +77,26 @@ TEST(json_file, 写入失败时旧文件保持不变) {
   EXPECT_EQ(read_bytes(target), QByteArray("{\"old\": true}"));
 }
 
+TEST(json_file, 替换失败时不留临时文件且保留权限) {
+  const QString dir = test_runtime::fresh_dir(QStringLiteral("json_replace"));
+  // A folder in the target's place: the move over it fails.
+  const QString occupied = dir + QStringLiteral("/occupied.json");
+  ASSERT_TRUE(QDir().mkpath(occupied + QStringLiteral("/inside")));
+  QString error;
+  EXPECT_FALSE(json_file::write_atomic(occupied, {{"new", 1}}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList());
+  // A replaced file keeps the permissions it had.
+  const QString kept = dir + QStringLiteral("/kept.json");
+  ASSERT_TRUE(json_file::write_atomic(kept, {{"v", 1}}));
+  const auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  ASSERT_TRUE(QFile::setPermissions(kept, owner_only));
+  ASSERT_TRUE(json_file::write_atomic(kept, {{"v", 2}}, &error)) << error.toStdString();
+  EXPECT_EQ(json_file::read(kept).值, json_file::ordered_json({{"v", 2}}));
+  EXPECT_EQ(QFile::permissions(kept) & (owner_only | QFileDevice::ReadOther), owner_only);
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.json"}));
+}
+
 TEST(json_file, 嵌套过深的文本按损坏处理) {
   // 256 levels in all (the object and 255 arrays) still read; one more does not.
   const auto parsed = json_file::parse(deep_json(255));

@@ -1,6 +1,7 @@
 #include "数据模块/betting_replay_validation.h"
 
 #include "betting_engine_fixture.h"
+#include "common/后台任务.h"
 #include "support/test_runtime.h"
 
 #include <QCoreApplication>
@@ -311,6 +312,22 @@ TEST(betting_replay_validation, 在后台任务上运行并回到调用线程) {
   ASSERT_TRUE(wait_until([&] { return done.has_value(); }));
   EXPECT_EQ(done->issues, QStringList{CANCELLED_TEXT});
   EXPECT_LT(done->summary.used_periods, 380);
+}
+
+TEST(betting_replay_validation, 接收者销毁后不再回报进度) {
+  // Progress is posted through the receiver's delivery target: once the
+  // receiver is gone nothing reaches it, and the pool never reads it.
+  auto receiver = std::make_unique<QObject>();
+  int reports = 0;
+  bool finished = false;
+  run_in_background(
+      receiver.get(), request({scheme("a")}, rows(400), 380), [&](int, int) { ++reports; },
+      [&](ReplayValidationResult) { finished = true; });
+  receiver.reset();
+  ASSERT_TRUE(wait_until([] { return 后台任务::活动任务数() == 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports, 0);
+  EXPECT_FALSE(finished);
 }
 
 }  // namespace betting_replay_validation_test

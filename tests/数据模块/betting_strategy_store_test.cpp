@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,10 +107,41 @@ TEST(betting_strategy_store, 旧格式无版本号) {
   file.write(R"({"strategy_id": "abc", "strategy_name": "老", "content": {"multipliers": [1]}})");
   file.close();
   BettingStrategyStore store(root);
+  EXPECT_EQ((*store.get_strategy(QStringLiteral("abc")))["version"], 1);
   store.save_regular_strategy(QStringLiteral("老"), json{2}, true);
-  EXPECT_TRUE(QFileInfo::exists(
-      root + QStringLiteral("/.versions/regular_multiplier_sequence/abc/v1.json")));
-  EXPECT_EQ((*store.get_strategy(QStringLiteral("abc")))["version"], 2);
+  // "abc" is not of the store's own form: the saved file gets a new id, and
+  // the old version's snapshot lies under it.
+  QFile saved(root + QStringLiteral("/普通倍投/老.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string id = json::parse(saved.readAll().toStdString())["strategy_id"];
+  EXPECT_EQ(id.size(), 32U);
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/.versions/regular_multiplier_sequence/") +
+                                QString::fromStdString(id) + QStringLiteral("/v1.json")));
+  EXPECT_EQ((*store.get_strategy(QString::fromStdString(id)))["version"], 2);
+  EXPECT_FALSE(store.get_strategy(QStringLiteral("abc")).has_value());
+}
+
+TEST(betting_strategy_store, 外来编号不能把版本写到库外) {
+  const QString base = test_runtime::fresh_dir(QStringLiteral("strategies_escape"));
+  const QString root = base + QStringLiteral("/a/b/c/store");
+  QDir().mkpath(root + QStringLiteral("/普通倍投"));
+  QFile file(root + QStringLiteral("/普通倍投/外.json"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"strategy_id": "../../../x", "version": 1, "strategy_name": "外",
+                 "content": {"multipliers": [1]}})");
+  file.close();
+  BettingStrategyStore store(root);
+  store.save_regular_strategy(QStringLiteral("外"), json{3}, true);
+  // Nothing beside the store: every file written lies inside it.
+  QDirIterator all(base, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (all.hasNext()) {
+    const QString path = all.next();
+    EXPECT_TRUE(path.startsWith(root + QLatin1Char('/'))) << path.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/.versions/x")));
+  // An id from a scheme never names a folder outside either.
+  EXPECT_FALSE(store.get_strategy(QStringLiteral("../../../x")).has_value());
+  EXPECT_FALSE(store.get_strategy(QStringLiteral("../普通倍投")).has_value());
 }
 
 TEST(betting_strategy_store, 拒绝的内容) {

@@ -91,9 +91,12 @@ void SchemeEditorDialogs::warn(QWidget* parent, const QString& title, const QStr
 }
 
 const QStringList& SchemeEditor::AMOUNT_MODES() {
-  static const QStringList modes = {
-      QStringLiteral("2元"), QStringLiteral("2角"), QStringLiteral("2分"), QStringLiteral("2厘"),
-      QStringLiteral("1元"), QStringLiteral("1角"), QStringLiteral("1分"), QStringLiteral("1厘")};
+  // The program's one stake table, in its order.
+  static const QStringList modes = [] {
+    QStringList names;
+    for (const auto& tier : betting_core::AMOUNT_UNIT_STAKES()) names << tier.name;
+    return names;
+  }();
   return modes;
 }
 
