@@ -771,6 +771,12 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_mass_settings =
       次要按钮(QStringLiteral("群发设置"),
                QStringLiteral("设置 SafeW 目标群、群发格式、文本模板和自动群发开关"), panel);
+  // The SafeW push is not wired to this page yet: the buttons say so
+  // instead of doing nothing when clicked.
+  for (QPushButton* button : {m_send, m_records, m_mass_settings}) {
+    button->setEnabled(false);
+    button->setToolTip(button->text() + QStringLiteral("暂未开放：SafeW 群发尚未接入计划追号"));
+  }
   actions->addWidget(m_copy, 0, 0);
   actions->addWidget(m_add, 0, 1, 1, 2);
   actions->addWidget(m_send, 1, 0);
