@@ -371,7 +371,9 @@ QSplitter* PlanTrackingView::build_main_workspace() {
 QFrame* PlanTrackingView::build_plan_library_panel() {
   auto* panel = new QFrame();
   panel->setObjectName(QStringLiteral("planPanel"));
-  panel->setMinimumWidth(260);
+  // Narrower than the designed 260 at the minimum window: the work area
+  // between needs the width for its fields and the review table's result.
+  panel->setMinimumWidth(190);
   panel->setMaximumWidth(390);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(12, 12, 12, 12);
@@ -432,6 +434,11 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
                                            QStringLiteral("最终截止"), QStringLiteral("计划结果"),
                                            QStringLiteral("当前推荐号")});
   m_plan_table->verticalHeader()->hide();
+  // The rows are as high as the whole-row cut counts them; the style's
+  // default would leave a part row showing.
+  m_plan_table->verticalHeader()->setMinimumSectionSize(36);
+  m_plan_table->verticalHeader()->setDefaultSectionSize(36);
+  m_plan_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_plan_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_plan_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_plan_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -654,7 +661,7 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
 QFrame* PlanTrackingView::build_result_panel() {
   auto* panel = new QFrame();
   panel->setObjectName(QStringLiteral("numberPanel"));
-  panel->setMinimumWidth(340);
+  panel->setMinimumWidth(320);
   panel->setMaximumWidth(460);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(12, 12, 12, 12);
@@ -771,6 +778,12 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_mass_settings =
       次要按钮(QStringLiteral("群发设置"),
                QStringLiteral("设置 SafeW 目标群、群发格式、文本模板和自动群发开关"), panel);
+  // The SafeW push is not wired to this page yet: the buttons say so
+  // instead of doing nothing when clicked.
+  for (QPushButton* button : {m_send, m_records, m_mass_settings}) {
+    button->setEnabled(false);
+    button->setToolTip(button->text() + QStringLiteral("暂未开放：SafeW 群发尚未接入计划追号"));
+  }
   actions->addWidget(m_copy, 0, 0);
   actions->addWidget(m_add, 0, 1, 1, 2);
   actions->addWidget(m_send, 1, 0);

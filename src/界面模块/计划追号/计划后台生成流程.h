@@ -20,7 +20,8 @@ class 计划后台生成流程 : public 计划生成流程 {
                             计划后台生成队列::计时事件 timing = {});
   ~计划后台生成流程() override;
 
-  void 请求生成(PlanTrackingModule& page, const QString& 页签编号) override;
+  void 请求生成(PlanTrackingModule& page, const QString& 页签编号,
+                const std::optional<QString>& 判定期号) override;
   void 停止() override;
   // A new draw reached the page: tabs waiting after a failure try again
   // once their backoff is over.
@@ -29,9 +30,15 @@ class 计划后台生成流程 : public 计划生成流程 {
   void 作废(const QString& 页签编号) override;
 
   // The request of a tab, from its stored choices (the automatic parameters
-  // already merged into them).
+  // already merged into them): the count, period, window and candidates the
+  // controls show are the ones asked for. `开奖后换计划` asks for the light
+  // mode of a regeneration right after a draw.
   static 模板计划生成参数 生成参数(const QString& 彩种代码, const QString& 彩种名称,
-                                   const 计划页签& tab);
+                                   const 计划页签& tab, bool 开奖后换计划 = false);
+  // The draws as they stood when `基准期号` was the newest (that row first);
+  // all rows when it is empty or not among them.
+  static std::vector<桌面开奖记录行> 截至期号的开奖记录(const std::vector<桌面开奖记录行>& rows,
+                                                        const QString& 基准期号);
 
   const 计划后台生成队列& 队列() const { return *m_queue; }
 

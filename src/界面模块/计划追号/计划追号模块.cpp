@@ -2,6 +2,7 @@
 
 #include "common/后台任务.h"
 #include "common/延后执行.h"
+#include "common/时钟工具.h"
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -236,6 +238,8 @@ void PlanTrackingModule::_连接控件() {
           &PlanTrackingModule::reset_advanced_parameters_to_ai);
   connect(v.计划表格()->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &PlanTrackingModule::handle_plan_table_header_clicked);
+  connect(v.计划表格(), &QTableWidget::itemSelectionChanged, this,
+          &PlanTrackingModule::handle_plan_selection_changed);
   connect(v.计划表格(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     QTableWidget* table = m_view->计划表格();
     const int row = table->rowAt(pos.y());
@@ -253,12 +257,17 @@ void PlanTrackingModule::_连接控件() {
     menu->popup(table->viewport()->mapToGlobal(pos));
   });
   connect(v.复制号码按钮(), &QPushButton::clicked, this, [this] {
-    if (m_full_text.isEmpty()) {
-      update_status(QStringLiteral("当前没有可复制的计划号码"));
+    QString text = m_full_text.trimmed();
+    if (text.isEmpty()) {
+      text = m_view->推荐号文本框()->toPlainText().trimmed();
+    }
+    if (text.isEmpty()) {
+      update_status(QStringLiteral("当前还没有可复制的计划号码"));
       return;
     }
-    QApplication::clipboard()->setText(m_full_text);
-    update_status(QStringLiteral("已复制当前计划号码"));
+    QApplication::clipboard()->setText(text);
+    const auto groups = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    update_status(QStringLiteral("已复制完整号码包，共%1组").arg(groups.size()));
   });
   connect(v.加入返奖按钮(), &QPushButton::clicked, this,
           &PlanTrackingModule::add_current_plan_to_reward);
@@ -312,7 +321,13 @@ void PlanTrackingModule::_判定页签(int index) {
     return;
   }
   const bool visible = index == _当前页签索引();
+  const double started = 时钟::单调秒();
   const 补判结果 judged = 补判开奖记录(*tab, m_draws, m_lottery_code);
+  if (const double elapsed_ms = (时钟::单调秒() - started) * 1000.0; elapsed_ms >= 120.0) {
+    获取日志器("计划追号")
+        ->warn("计划追号补判耗时 {:.1f}ms：待判定{}期，命中开奖记录{}期，实际处理{}期", elapsed_ms,
+               judged.待判定数, judged.扫描数, judged.判定列表.size());
+  }
   if (judged.状态 == 补判状态::彩种不符) {
     // Minute games share issue formats: another lottery's draws would
     // judge this plan wrongly, so it waits for its own lottery.
@@ -325,12 +340,14 @@ void PlanTrackingModule::_判定页签(int index) {
     return;
   }
   QString ended_event;
+  QString ended_issue;
   for (const 开奖判定结果& result : judged.判定列表) {
     if (!result.报告.isEmpty() && visible) {
       update_status(result.报告);
     }
-    if (result.周期结束()) {
+    if (result.周期结束() && ended_event.isEmpty()) {
       ended_event = result.留痕事件();
+      ended_issue = result.期号;
     }
   }
   if (!ended_event.isEmpty()) {
@@ -350,7 +367,9 @@ void PlanTrackingModule::_判定页签(int index) {
     tab->当前轮次索引 = 0;
     _刷新页签自动参数(index);
     if (m_flow) {
-      m_flow->请求生成(*this, tab->页签编号);
+      // From the issue that ended the cycle: later draws are judged
+      // against the next plan once it is there.
+      m_flow->请求生成(*this, tab->页签编号, ended_issue);
     }
   }
 }
@@ -368,7 +387,7 @@ void PlanTrackingModule::_静默处理指定计划页签(const QString& 页签�
         _判定页签(index);
       } else if (m_flow && !m_draws.empty() && !m_flow->生成中(页签编号)) {
         _刷新页签自动参数(index);
-        m_flow->请求生成(*this, 页签编号);
+        m_flow->请求生成(*this, 页签编号, std::nullopt);
       }
     } catch (const std::exception& error) {
       // Shown here: the schedule only logs a failing tab and goes on.
@@ -418,7 +437,7 @@ void PlanTrackingModule::_flush_deferred_plan_table_refresh() {
   if (detail && tab->当前计划单) {
     const 标准计划单 sheet = *tab->当前计划单;
     _应用当前计划单(sheet);
-    m_view->AI状态值标签()->setText(sheet.计划状态 == QStringLiteral("正式候选")
+    m_view->AI状态值标签()->setText(tab->方案状态 == 页签方案状态::运行中
                                         ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
                                         : QStringLiteral("观察计划"));
   }
@@ -800,6 +819,8 @@ void PlanTrackingModule::handle_project_clicked(QTreeWidgetItem* item, int) {
     return;
   }
   _新建计划页签(id, t->允许星级列表.front(), false);
+  update_status(QStringLiteral("已按左侧模板新建工作页签：%1")
+                    .arg(t->名称.isEmpty() ? t->模板编号 : t->名称));
 }
 
 int PlanTrackingModule::_号码位数() const { return 获取彩种号码位数(m_lottery_code); }
@@ -1069,8 +1090,7 @@ void PlanTrackingModule::_同步页签到控件(int index) {
     _应用当前计划单(sheet);
   } else {
     _清空出号面板(QStringLiteral("等待生成"));
-    _刷新底部信息(_生成页签标题(*tab),
-                  QStringLiteral("选择星级、位置、玩法模板和风险模式后，系统会自动生成计划。"));
+    _显示待生成底部信息(*tab);
   }
   v.计划列表提示标签()->setText(_生成页签标题(*tab));
   v.参数来源标签()->hide();
@@ -1099,6 +1119,9 @@ void PlanTrackingModule::_保存当前控件到页签(std::optional<int> index_i
   m_view->计划页签控件()->setTabText(index, title);
   m_view->计划列表提示标签()->setText(title);
   m_view->参数来源标签()->hide();
+  if (index == _当前页签索引() && !tab->有计划() && !m_current_plan) {
+    _显示待生成底部信息(*tab);  // the bar names the choices now made
+  }
 }
 
 void PlanTrackingModule::_同步科学参数到控件(const 自动参数记录& merged) {
@@ -1304,7 +1327,7 @@ void PlanTrackingModule::run_auto_plan_refresh() {
   try {
     _刷新页签自动参数(index);
     if (m_flow) {
-      m_flow->请求生成(*this, tab->页签编号);
+      m_flow->请求生成(*this, tab->页签编号, std::nullopt);
     }
   } catch (const std::exception& error) {
     // A timer slot: nothing above would catch it.
@@ -1414,10 +1437,17 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   // The plan runs with the automatic parameters of this moment; storing
   // them keeps a later look at the controls from reading as a change.
   _刷新页签自动参数(index);
+  const auto kept = static_cast<std::size_t>(std::max(1, tab->参数.展示候选数));
+  if (sheets.size() > kept) {
+    sheets.resize(kept);
+  }
   tab->AI周期候选列表 = std::move(sheets);
   tab->当前计划单 = tab->AI周期候选列表.front();
   tab->方案状态 = 显示::生成计划运行状态(tab->当前计划单);
+  tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
   tab->当前轮次索引 = 0;
+  // Issues judged against the previous plan say nothing about this one.
+  tab->已判定期号列表.clear();
   tab->追号轮次列表 = 生成追号轮次(*tab->当前计划单, m_lottery_code,
                                    查找开奖日期(m_draws, tab->当前计划单->最新期号));
   m_trace->写入(QStringLiteral("自动生成计划"), &*tab->当前计划单, tab->追号轮次列表);
@@ -1426,13 +1456,19 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
       QStringLiteral("%1-%2%3").arg(plan.位置名称, plan.玩法类型).arg(plan.输出注数);
   m_view->计划页签控件()->setTabText(index, title);
   if (index == _当前页签索引() && !_should_defer_plan_table_refresh()) {
+    const bool formal = tab->方案状态 == 页签方案状态::运行中;
     m_view->计划列表提示标签()->setText(title);
+    _刷新追号周期表格(tab->计划周期历史列表);
+    QTableWidget* table = m_view->计划表格();
+    if (table->rowCount() > 0) {
+      table->selectRow(table->rowCount() - 1);
+    }
     标准计划单 sheet = plan;
     _应用当前计划单(sheet);
-    _刷新追号周期表格(tab->计划周期历史列表);
-    m_view->AI状态值标签()->setText(plan.计划状态 == QStringLiteral("正式候选")
-                                        ? QStringLiteral("已生成 %1 期方案").arg(plan.计划周期)
-                                        : QStringLiteral("观察计划"));
+    m_view->AI状态值标签()->setText(formal ? QStringLiteral("已生成 %1 期方案").arg(plan.计划周期)
+                                           : QStringLiteral("观察计划"));
+    update_status(formal ? QStringLiteral("VelquaAI已生成正式追号方案，周期表已展开")
+                         : QStringLiteral("当前未达到正式AI出号门槛，已生成观察计划用于继续复盘"));
   } else if (index == _当前页签索引()) {
     m_detail_dirty = true;  // shown once the page is in front again
   }
@@ -1451,10 +1487,46 @@ void PlanTrackingModule::生成失败(const QString& 页签编号, const QString
   if (tab->当前计划单) {
     tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
   }
+  const QString message = QStringLiteral("计划生成失败：") + error;
   if (index == _当前页签索引() && !_should_defer_plan_table_refresh()) {
+    _显示中文错误(message);
     m_view->方案状态标签()->setText(_页签状态文本(*tab));
+  } else {
+    获取日志器("计划追号")->warn("{}，页签={}", message, 页签编号);
   }
-  update_status(方案状态文本(tab->方案状态) + QStringLiteral("：") + error);
+}
+
+void PlanTrackingModule::生成已开始(const QString& 页签编号, bool 开奖后换计划) {
+  const int index = m_tabs.查找索引(页签编号);
+  计划页签* tab = m_tabs.按索引(index);
+  if (tab == nullptr) {
+    return;
+  }
+  tab->方案状态 = 开奖后换计划 ? 页签方案状态::AI后台分析中 : 页签方案状态::AI分析中;
+  if (tab->当前计划单) {
+    tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
+  }
+  if (index != _当前页签索引() || _should_defer_plan_table_refresh()) {
+    return;
+  }
+  m_view->方案状态标签()->setText(_页签状态文本(*tab));
+  m_view->AI状态值标签()->setText(开奖后换计划 ? QStringLiteral("后台分析中")
+                                               : QStringLiteral("分析中"));
+  update_status(开奖后换计划 ? QStringLiteral("本轮已完成判定，VelquaAI正在后台生成下一轮计划...")
+                             : QStringLiteral("VelquaAI正在按当前星级、位置和玩法模板出号..."));
+}
+
+void PlanTrackingModule::无法生成(const QString& 页签编号, const QString& message) {
+  const int index = m_tabs.查找索引(页签编号);
+  if (index < 0 || index != _当前页签索引() || _should_defer_plan_table_refresh()) {
+    return;
+  }
+  m_current_plan.reset();
+  _清空出号面板(QStringLiteral("等待数据"));
+  _刷新追号周期表格({});
+  m_view->show_plan_empty_state(message);
+  _刷新底部信息(QStringLiteral("%1 / 计划追号").arg(m_lottery_name), message);
+  update_status(message);
 }
 
 void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in) {
@@ -1482,7 +1554,6 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
 void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
   PlanTrackingView& v = *m_view;
   v.复制号码按钮()->setEnabled(true);
-  v.群发设置按钮()->setEnabled(true);
   const bool can_add = 计划可添加至智能投注(sheet);
   v.加入返奖按钮()->setEnabled(can_add);
   v.加入返奖按钮()->setToolTip(
@@ -1577,6 +1648,35 @@ void PlanTrackingModule::_清空出号面板(const QString& 状态) {
   _写入外接取号缓存(nullptr);
 }
 
+void PlanTrackingModule::_显示待生成底部信息(const 计划页签& tab) {
+  _刷新底部信息(_生成页签标题(tab),
+                QStringLiteral("选择星级、位置、玩法模板和风险模式后，系统会自动生成计划。"));
+  m_view->当前计划状态值()->setText(方案状态文本(页签方案状态::等待自动分析));
+  m_view->当前预测周期值()->setText(QStringLiteral("系统将自动计算出号数量、参考期数和计划周期"));
+}
+
+void PlanTrackingModule::handle_plan_selection_changed() {
+  QTableWidget* table = m_view->计划表格();
+  const QTableWidgetItem* item = table->currentItem();
+  const int row = item == nullptr ? -1 : item->row();
+  if (row < 0 || !m_current_plan || !table->selectionModel()->isRowSelected(row, {})) {
+    return;
+  }
+  const QTableWidgetItem* result = table->item(row, 3);
+  const QTableWidgetItem* deadline = table->item(row, 2);
+  const QTableWidgetItem* numbers = table->item(row, 4);
+  const 标准计划单& plan = *m_current_plan;
+  QString risk = numbers == nullptr ? QString() : numbers->data(行角色 + 3).toString();
+  if (risk.isEmpty()) risk = plan.风控提示;
+  if (risk.isEmpty()) risk = plan.AI预测分析;
+  PlanTrackingView& v = *m_view;
+  v.当前计划信息值()->setText(QStringLiteral("%1 / %2").arg(plan.彩种名称, plan.玩法名称));
+  v.当前计划状态值()->setText(QStringLiteral("查看周期：") +
+                              (result == nullptr ? QStringLiteral("-") : result->text()));
+  v.当前预测周期值()->setText(deadline == nullptr ? QStringLiteral("-") : deadline->text());
+  v.风险提示值()->setText(risk.isEmpty() ? QStringLiteral("当前方案暂无额外风险提示。") : risk);
+}
+
 void PlanTrackingModule::_刷新底部信息(const QString& 计划信息, const QString& 风险提示) {
   PlanTrackingView& v = *m_view;
   const 计划页签* tab = m_tabs.按索引(_当前页签索引());
@@ -1644,6 +1744,7 @@ void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周�
       numbers->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       numbers->setToolTip(显示::缩略文本(record.当前推荐号, 复盘提示长度));
       numbers->setData(行角色 + 2, record.当前推荐号);
+      numbers->setData(行角色 + 3, record.运行说明);
       int column = 0;
       for (QTableWidgetItem* item : {index, period, deadline, result, numbers}) {
         table->setItem(row, column++, item);

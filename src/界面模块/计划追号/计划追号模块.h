@@ -37,8 +37,13 @@ class 计划追号留痕写入器;
 class 计划生成流程 {
  public:
   virtual ~计划生成流程() = default;
-  // The automatic refresh fired for this tab (the visible one).
-  virtual void 请求生成(PlanTrackingModule& page, const QString& 页签编号) = 0;
+  // A plan for the tab. Without `判定期号` it is the tab's first plan (or
+  // one after a change of its choices): the full analysis over all draws.
+  // With it, a draw of that issue ended the tab's cycle: the next plan is
+  // made in the light mode from the draws as they stood at that issue, and
+  // newer draws are judged against it afterwards.
+  virtual void 请求生成(PlanTrackingModule& page, const QString& 页签编号,
+                        const std::optional<QString>& 判定期号) = 0;
   // The page closes: queued work is cancelled, a running one's result dropped.
   virtual void 停止() = 0;
   // The page read newer draws.
@@ -131,8 +136,17 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   // A background generation of the tab failed or came back empty: the tab
   // says so instead of "AI后台分析中" until its retry.
   void 生成失败(const QString& 页签编号, const QString& error);
+  // The generation flow started the tab's plan: the tab and, when it is the
+  // one in front, the AI label and the status line say so.
+  void 生成已开始(const QString& 页签编号, bool 开奖后换计划);
+  // No plan can be made for the tab (no draws, no template): the visible
+  // tab shows why in its empty state.
+  void 无法生成(const QString& 页签编号, const QString& message);
   const QString& 当前出号完整文本() const { return m_full_text; }
   void copy_selected_plan_table_rows();
+  // A row of the cycle table was chosen: the information bar tells that
+  // cycle's result and end.
+  void handle_plan_selection_changed();
   void handle_plan_table_header_clicked(int logical_index);
   void show_risk_mode_help();
 
@@ -214,6 +228,8 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::shared_ptr<const 计划出号展示> _出号展示(const 标准计划单& sheet);
   void _后台写入外接取号缓存(const 标准计划单* sheet, std::shared_ptr<const 计划出号展示> display);
   void _刷新底部信息(const QString& 计划信息, const QString& 风险提示);
+  // The information bar of a tab still waiting for its plan.
+  void _显示待生成底部信息(const 计划页签& tab);
   void _显示空页签();
   std::vector<int> _位置下拉索引() const;
   计划页签参数 _读取控件参数() const;

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace plan_draw_page_test {
@@ -226,6 +227,65 @@ TEST_F(计划页面开奖, 新开奖延后2400毫秒后分帧判定各页签并�
   for (const auto& entry : 留痕()) hits += entry["事件"] == "本轮命中" ? 1 : 0;
   EXPECT_EQ(hits, 3);
   EXPECT_EQ(留痕()[0]["事件"], "自动生成计划");
+}
+
+// Three draws at once, the first a hit: the next plan is made from the
+// draws as they stood at that issue and its rounds follow it, so the two
+// later draws are judged against it instead of being skipped.
+TEST_F(计划页面开奖, 三期同时开出首期命中时下一计划从命中期之后开始并补判后两期) {
+  开奖(k三分, "202607010100", "1,1,1,1,1");
+  创建();
+  std::mutex lock;
+  std::vector<计划生成请求> requests;
+  page->设置生成流程(std::make_unique<计划后台生成流程>(
+      [&](const 计划生成请求& request) {
+        std::lock_guard guard(lock);
+        requests.push_back(request);
+        return std::vector<标准计划单>{三星计划(request.参数.彩种代码, request.基准期号)};
+      },
+      [](const QString&, const nlohmann::ordered_json&) {}));
+  新页签(k三分, QStringLiteral("202607010100"));
+  刷新(彩种(k三分), QStringLiteral("202607010100"));
+  const QString first_plan = 页签(0).当前计划单->计划编号;
+
+  开奖(k三分, "202607010101", "9,9,3,4,5");
+  开奖(k三分, "202607010102", "0,0,0,0,0");
+  开奖(k三分, "202607010103", "1,1,1,1,1");
+  刷新({}, QStringLiteral("202607010103"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(80);
+        return 页签(0).有计划() && 页签(0).当前计划单->计划编号 != first_plan;
+      },
+      30000));
+  {
+    std::lock_guard guard(lock);
+    ASSERT_EQ(requests.size(), 1U);
+    const 计划生成请求& request = requests.front();
+    EXPECT_EQ(request.基准期号, u"202607010101");
+    ASSERT_FALSE(request.数据列表.empty());
+    EXPECT_EQ(request.数据列表.front().期号, u"202607010101");
+    EXPECT_TRUE(request.参数.实时轻量) << "the regeneration after a draw runs light";
+  }
+  const 计划页签& tab = 页签(0);
+  EXPECT_EQ(tab.当前计划单->最新期号, u"202607010101");
+  ASSERT_EQ(tab.追号轮次列表.size(), 3U);
+  EXPECT_EQ(tab.追号轮次列表[0].计划期号, u"202607010102");
+  EXPECT_FALSE(tab.已判定期号列表.contains(u"202607010101"))
+      << "the issues judged against the old plan were dropped with it";
+
+  // The catch-up after the new plan judges 102 and 103 against it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(120);
+        return 页签(0).已判定期号列表.contains(u"202607010103");
+      },
+      30000));
+  EXPECT_EQ(页签(0).追号轮次列表[0].命中结果, 轮次命中结果::未中);
+  EXPECT_EQ(页签(0).追号轮次列表[1].命中结果, 轮次命中结果::未中);
+  EXPECT_EQ(页签(0).追号轮次列表[2].追号状态, 轮次追号状态::进行中);
+  ASSERT_EQ(页签(0).计划周期统计历史列表.size(), 1U);
+  EXPECT_EQ(页签(0).计划周期统计历史列表.front().命中期次, 1);
 }
 
 TEST_F(计划页面开奖, 外接取号文件随当前计划变化且只在内容变化时重写) {
@@ -453,7 +513,8 @@ TEST_F(计划页面开奖, 读取开奖失败时提示原因且不处理任何�
 class 出错的生成流程 : public 计划生成流程 {
  public:
   explicit 出错的生成流程(QStringList& tried) : m_tried(tried) {}
-  void 请求生成(PlanTrackingModule&, const QString& 页签编号) override {
+  void 请求生成(PlanTrackingModule&, const QString& 页签编号,
+                const std::optional<QString>&) override {
     m_tried << 页签编号;
     throw std::runtime_error("模拟页签故障");
   }

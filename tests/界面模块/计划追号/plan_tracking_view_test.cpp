@@ -2,6 +2,7 @@
 
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
+#include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QApplication>
@@ -293,5 +294,55 @@ TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
     // At 1280 only the numbers column may need scrolling to.
     const int seen = size.width() == 1280 ? 3 : 1;
     EXPECT_LE(header->sectionViewportPosition(seen) + table->columnWidth(seen), viewport);
+  }
+}
+
+// The page area the main window leaves at 1000×700 and 1280×800 (less the
+// top bar, the work tabs and the status bar) with several cycles in the
+// review table: the basic fields take at most two rows and the
+// automatic-parameter line at most two lines; the table starts above the
+// fold (at 1280 with 更多设置 open) and every row it shows is whole; at
+// 1280 its result column is in view.
+TEST_F(PageLayout, ReviewTableIsInViewAndShowsWholeRows) {
+  计划页签* tab = page->页签集合().按索引(0);
+  for (int i = 0; i < 6; ++i) {
+    计划周期记录 row;
+    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
+    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
+    row.计划结果 = QStringLiteral("中（第2期）");
+    row.当前推荐号 = QStringLiteral("123 456");
+    tab->归档周期(row);
+  }
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
+  v().计划页签控件()->setCurrentIndex(0);
+  QTableWidget* table = v().计划表格();
+  ASSERT_EQ(table->rowCount(), 7);
+  struct Case {
+    QSize page;
+    bool advanced;
+  };
+  for (const Case& c : {Case{{1000, 700 - 147}, false}, Case{{1280, 800 - 147}, true}}) {
+    SCOPED_TRACE(c.page.width());
+    v().advanced_toggle_button()->setChecked(c.advanced);
+    显示(c.page);
+    for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+    const QRect range = v().出号范围标签()->geometry();
+    EXPECT_LE(range.height(), 2 * v().出号范围标签()->fontMetrics().lineSpacing() + 20);
+    EXPECT_LE(v().风险模式下拉()->parentWidget()->y(), v().星级下拉()->parentWidget()->y() + 80)
+        << "the basic fields take at most two rows";
+    QWidget* viewport = scroll->viewport();
+    const int table_top = table->viewport()->mapTo(viewport, QPoint(0, 0)).y();
+    EXPECT_LE(table_top + 36, viewport->height()) << "a first row shows above the fold";
+    EXPECT_EQ(table->rowHeight(0), 36);
+    const auto* guard = table->findChild<WholeRowDisplayGuard*>();
+    ASSERT_NE(guard, nullptr);
+    const int shown = table->viewport()->height() - guard->top_margin() - guard->bottom_margin();
+    EXPECT_EQ(shown % 36, 0) << "only whole rows show";
+    if (c.page.width() == 1280) {
+      const QHeaderView* header = table->horizontalHeader();
+      EXPECT_LE(header->sectionViewportPosition(3) + table->columnWidth(3),
+                table->viewport()->width())
+          << "计划结果 is in view";
+    }
   }
 }

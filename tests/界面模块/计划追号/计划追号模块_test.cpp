@@ -425,3 +425,82 @@ TEST(ChineseTextMenus, EnableOnlyWhatTheBoxAllows) {
   EXPECT_TRUE(states.at(QStringLiteral("删除")));
   EXPECT_TRUE(states.at(QStringLiteral("粘贴")));
 }
+
+// Choosing an archived row of the review table: the information bar tells
+// that cycle (its result and end); the running plan stays in the panel.
+TEST_F(PlanPageTest, ReviewRowSelectionTellsThatCycleInTheFooter) {
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
+  计划周期记录 row;
+  row.计划期间 = QStringLiteral("0001 - 0003期");
+  row.最终截止 = QStringLiteral("第2期 - 0002 - 1  2  3  4  5");
+  row.计划结果 = QStringLiteral("中（第2期）");
+  row.运行说明 = QStringLiteral("开奖标签：胆码1；命中计划号码");
+  page->页签集合().按编号(id)->归档周期(row);
+  ASSERT_TRUE(page->应用生成结果(id, {定位胆计划({2})}));
+  QTableWidget* table = v().计划表格();
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_TRUE(table->selectionModel()->isRowSelected(1, {})) << "the running cycle is chosen";
+  EXPECT_EQ(v().当前计划信息值()->text(), QStringLiteral("测试彩-定位胆定位胆-3注-3期计划"));
+
+  table->setCurrentCell(0, 1);
+  EXPECT_EQ(v().当前计划信息值()->text(), QStringLiteral("测试彩 / 定位胆"));
+  EXPECT_EQ(v().当前计划状态值()->text(), QStringLiteral("查看周期：中（第2期）"));
+  EXPECT_EQ(v().当前预测周期值()->text(), row.最终截止);
+  EXPECT_EQ(v().风险提示值()->text(), row.运行说明);
+  EXPECT_EQ(v().推荐号文本框()->toPlainText(), QStringLiteral("1 3 7"));
+}
+
+// The SafeW push is not wired yet: its buttons are disabled and say so,
+// also once a plan is shown.
+TEST_F(PlanPageTest, PushButtonsSayTheyAreNotAvailableYet) {
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
+  ASSERT_TRUE(page->应用生成结果(id, {定位胆计划({2})}));
+  for (QPushButton* button : {v().发送计划按钮(), v().发送记录按钮(), v().群发设置按钮()}) {
+    EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("暂未开放")))
+        << button->toolTip().toStdString();
+  }
+}
+
+// The status texts of the template click, the number copy and a generated
+// plan; the footer of a tab still without plan, also after a star change.
+TEST_F(PlanPageTest, ReportsOfTheTemplateClickCopyAndNewPlan) {
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("不定位胆胆码"), 3);
+  EXPECT_TRUE(statuses.contains(QStringLiteral("已按左侧模板新建工作页签：不定位胆")));
+  EXPECT_EQ(v().当前计划状态值()->text(), QStringLiteral("等待自动分析"));
+  EXPECT_EQ(v().当前预测周期值()->text(),
+            QStringLiteral("系统将自动计算出号数量、参考期数和计划周期"));
+  v().星级下拉()->setCurrentText(QStringLiteral("二星"));
+  EXPECT_EQ(v().当前计划信息值()->text(), v().计划页签控件()->tabText(当前()));
+  EXPECT_TRUE(v().当前计划信息值()->text().contains(v().位置下拉()->currentText()));
+
+  v().复制号码按钮()->setEnabled(true);
+  v().复制号码按钮()->click();
+  EXPECT_EQ(statuses.back(), QStringLiteral("当前还没有可复制的计划号码"));
+
+  const QString dan = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
+  标准计划单 observed = 定位胆计划({2});
+  observed.计划状态 = QStringLiteral("观察");
+  ASSERT_TRUE(page->应用生成结果(dan, {observed}));
+  EXPECT_EQ(statuses.back(),
+            QStringLiteral("当前未达到正式AI出号门槛，已生成观察计划用于继续复盘"));
+  EXPECT_EQ(v().AI状态值标签()->text(), QStringLiteral("观察计划"));
+  ASSERT_TRUE(page->应用生成结果(dan, {定位胆计划({2})}));
+  EXPECT_EQ(statuses.back(), QStringLiteral("VelquaAI已生成正式追号方案，周期表已展开"));
+  EXPECT_EQ(v().AI状态值标签()->text(), QStringLiteral("已生成 3 期方案"));
+  v().复制号码按钮()->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1 3 7"));
+  EXPECT_EQ(statuses.back(), QStringLiteral("已复制完整号码包，共3组"));
+  (void)id;
+}
+
+// A failed generation of the visible tab says why in its empty state; the
+// tab keeps waiting for its retry.
+TEST_F(PlanPageTest, FailedGenerationShowsTheErrorOnTheVisibleTab) {
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
+  page->生成失败(id, QStringLiteral("模拟失败"));
+  EXPECT_EQ(v().plan_empty_state_text()->text(), QStringLiteral("计划生成失败：模拟失败"));
+  EXPECT_EQ(statuses.back(), QStringLiteral("计划生成失败：模拟失败"));
+  EXPECT_EQ(v().AI状态值标签()->text(), QStringLiteral("异常"));
+  EXPECT_EQ(页签(当前()).方案状态, 页签方案状态::生成失败等待重试);
+}
