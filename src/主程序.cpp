@@ -195,7 +195,7 @@ int 启动应用(int argc, char** argv) {
   if (QWidget* lobby = window.页面容器().welcome_page()) {
     new 主程序_内部::大厅首次绘制计时(lobby, started, (时钟::单调秒() - building) * 1000.0, log);
   }
-  guard.设置唤醒动作([&window] { window.窗口控制()._显示主窗口(); });
+  guard.设置唤醒动作([&window] { window.窗口控制()._唤起主窗口(); });
   guard.开始监听();
   // The splash shows the window maximised when its three seconds are up;
   // meanwhile the AI scheduling reads every lottery's newest issue.

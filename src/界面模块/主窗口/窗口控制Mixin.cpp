@@ -199,6 +199,22 @@ void 窗口控制Mixin::_显示主窗口() {
   window->activateWindow();
 }
 
+void 窗口控制Mixin::_唤起主窗口() {
+  QWidget* window = m_parts.窗口控件();
+  if (!_当前窗口是否最大化()) {
+    _显示主窗口();
+    return;
+  }
+  // Out of the notification area or the task bar, without losing the
+  // maximised state the user left it in.
+  window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  window->showMaximized();
+  m_maximized = true;
+  _设置最大化按钮(true);
+  window->raise();
+  window->activateWindow();
+}
+
 void 窗口控制Mixin::_恢复关闭询问() {
   m_deps.清除关闭记忆();
   if (m_restore_prompt_action != nullptr) {

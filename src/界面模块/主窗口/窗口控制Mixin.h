@@ -110,6 +110,9 @@ class 窗口控制Mixin {
 
   // Back from the notification area or from behind other windows.
   void _显示主窗口();
+  // A second start: brings the window forward in the state it had, a
+  // maximised window staying maximised.
+  void _唤起主窗口();
 
  private:
   bool _当前窗口是否最大化() const;

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -142,12 +143,24 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
     _刷新K线周期信息栏();
   };
   m_menu.接到画布(*canvas);
-  // The page's cell decides the canvas height: at the smallest window the
-  // main chart shrinks so that every pane and the omission labels still show.
+  // The page's cell decides the canvas height down to the least height its
+  // cells need (plot and pane floors); below that the grid scrolls inside
+  // the page rather than squeezing ten charts into slivers.
   canvas->setMinimumSize(0, 0);
   connect(canvas, &NumberKLineGridChart::viewChanged, this, [this] { _刷新K线周期信息栏(); });
+  auto* scroll = new QScrollArea(canvas_frame);
+  scroll->setObjectName(QStringLiteral("画布滚动区"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setStyleSheet(主题配置::图表滚动区样式());
+  scroll->viewport()->setObjectName(QStringLiteral("画布视口"));
+  scroll->viewport()->setStyleSheet(
+      QStringLiteral("QWidget#画布视口 { background-color: #000000; }"));
+  scroll->setWidget(canvas);
   canvas->hide();
-  canvas_layout->addWidget(canvas, 1);
+  canvas_layout->addWidget(scroll, 1);
   // Holds the indicator bar at the bottom while the canvas is hidden.
   canvas_layout->addStretch(0);
   m_canvas = canvas;

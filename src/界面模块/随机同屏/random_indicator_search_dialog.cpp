@@ -1,6 +1,7 @@
 #include "界面模块/随机同屏/random_indicator_search_dialog.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/指标分析/页面/趋势分析样式.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -78,6 +79,7 @@ QString RandomIndicatorSearchDialog::_dialog_style() const {
            .arg(T::主色);
   s += QStringLiteral(
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }");
+  s += 趋势分析样式::_小框滚动条样式();
   s += QStringLiteral(
            "QCheckBox { color: %1; background: transparent; border: none; font-size: 12px; "
            "spacing: 6px; }"

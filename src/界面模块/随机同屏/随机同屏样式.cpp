@@ -1,6 +1,7 @@
 #include "界面模块/随机同屏/随机同屏样式.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/指标分析/页面/趋势分析样式.h"
 
 #include <QPushButton>
 
@@ -31,9 +32,10 @@ QString _随机文本框样式() {
              "QTextEdit { color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; padding: 3px; font-size: 12px; }"
              "QTextEdit:focus { border: 1px solid %5; }")
-      .arg(T::文本色, T::输入框色, T::边框亮色)
-      .arg(T::圆角小)
-      .arg(T::主色);
+             .arg(T::文本色, T::输入框色, T::边框亮色)
+             .arg(T::圆角小)
+             .arg(T::主色) +
+         趋势分析样式::_小框滚动条样式();
 }
 
 QString _随机下拉框样式() {

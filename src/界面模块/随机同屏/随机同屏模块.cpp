@@ -125,6 +125,19 @@ const 种类文本& 文本(随机任务种类 种类) {
   return texts[static_cast<std::size_t>(种类)];
 }
 
+// The bets each chart really holds: a one-star position has only ten
+// numbers however many were asked for. "10", or "8-10" when charts differ.
+QString 每张注数文本(const 随机号码包映射& 号码包, int 输入注数) {
+  if (号码包.empty()) return QString::number(输入注数);
+  auto least = 号码包.front().second.size();
+  auto most = least;
+  for (const auto& [label, numbers] : 号码包) {
+    least = std::min(least, numbers.size());
+    most = std::max(most, numbers.size());
+  }
+  return least == most ? QString::number(least) : QStringLiteral("%1-%2").arg(least).arg(most);
+}
+
 }  // namespace 随机同屏模块_文件
 
 namespace 随机同屏页_ = 随机同屏模块_文件;
@@ -784,12 +797,13 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
 
   const int charts = static_cast<int>(m_随机.号码包映射.size());
   const int bets = r.注数.value_or(m_注数->value());
+  const QString real_bets = 随机同屏页_::每张注数文本(m_随机.号码包映射, bets);
   const QString seconds = 随机同屏页_::耗时文本(r.耗时秒);
   switch (种类) {
     case 随机任务种类::普通:
       update_status(QStringLiteral("随机同屏已生成 %1 张，每张 %2 注，耗时%3秒")
                         .arg(charts)
-                        .arg(bets)
+                        .arg(real_bets)
                         .arg(seconds));
       break;
     case 随机任务种类::V字: {
@@ -806,7 +820,7 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
     case 随机任务种类::图形:
       update_status(QStringLiteral("图形搜索已生成 %1 张，每张 %2 注，最高匹配率 %3%，耗时%4秒")
                         .arg(charts)
-                        .arg(bets)
+                        .arg(real_bets)
                         .arg(QString::number(r.最高匹配率.value_or(0.0), 'f', 1))
                         .arg(seconds));
       break;
@@ -817,7 +831,7 @@ void RandomSameScreenModule::应用结果(随机任务种类 种类, const 随�
               "%7 次，耗时%8秒%9")
               .arg(charts)
               .arg(r.目标组数.value_or(m_组数->value()))
-              .arg(bets)
+              .arg(real_bets)
               .arg(随机同屏页_::K线文本(m_随机.指标K线聚合期数))
               .arg(m_随机.指标连续满足期数)
               .arg(随机同屏页_::整数(r.最高强度评分.value_or(0.0)))

@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -101,6 +104,20 @@ using namespace 顶部标签栏_文件;
   m_工作页布局->addStretch(1);
   m_工作页滚动区->setWidget(container);
   row->addWidget(m_工作页滚动区, 1);
+  m_向左滚动按钮 = 创建滚动按钮(Qt::LeftArrow);
+  m_向右滚动按钮 = 创建滚动按钮(Qt::RightArrow);
+  connect(m_向左滚动按钮, &QToolButton::clicked, this, [this] { 滚动工作页(-1); });
+  connect(m_向右滚动按钮, &QToolButton::clicked, this, [this] { 滚动工作页(1); });
+  connect(m_工作页滚动区->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { 刷新滚动按钮(); });
+  connect(m_工作页滚动区->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { 刷新滚动按钮(); });
+  auto* arrows = new QHBoxLayout();
+  arrows->setContentsMargins(0, 0, 0, 0);
+  arrows->setSpacing(2);
+  arrows->addWidget(m_向左滚动按钮);
+  arrows->addWidget(m_向右滚动按钮);
+  row->addLayout(arrows);
   m_左移按钮 = 创建控制按钮(QStringLiteral("← 左移"), 72, false);
   m_右移按钮 = 创建控制按钮(QStringLiteral("右移 →"), 72, false);
   m_关闭按钮 = 创建控制按钮(QStringLiteral("关闭 ×"), 78, true);
@@ -144,6 +161,47 @@ QPushButton* 顶部标签栏::创建工作页按钮(const QString& 名称) {
           .arg(T::圆角小)
           .arg(T::文本色, T::按钮悬停色, T::主色, T::主色浅));
   return button;
+}
+
+QToolButton* 顶部标签栏::创建滚动按钮(Qt::ArrowType 方向) {
+  using T = 主题配置;
+  auto* button = new QToolButton(this);
+  // The style draws the arrow: no font glyph to squash or miss.
+  button->setArrowType(方向);
+  button->setFixedSize(20, 30);
+  button->setAutoRepeat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolTip(方向 == Qt::LeftArrow ? QStringLiteral("向左滚动工作页签")
+                                           : QStringLiteral("向右滚动工作页签"));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { background-color: %1; border: 1px solid %2; "
+                     "border-radius: %3px; }\n"
+                     "QToolButton:hover { background-color: %4; border-color: %5; }\n"
+                     "QToolButton:disabled { background-color: %6; border-color: %2; }\n")
+          .arg(T::按钮默认色, T::边框亮色)
+          .arg(T::圆角小)
+          .arg(T::按钮悬停色, T::主色, T::输入框色));
+  button->hide();
+  return button;
+}
+
+void 顶部标签栏::滚动工作页(int 步数) {
+  if (m_工作页按钮.isEmpty() || m_工作页滚动区 == nullptr) {
+    return;
+  }
+  QScrollBar* bar = m_工作页滚动区->horizontalScrollBar();
+  const int step = m_工作页按钮.front()->width() + 工作页间距;
+  bar->setValue(bar->value() + 步数 * step);
+}
+
+void 顶部标签栏::刷新滚动按钮() {
+  const QScrollBar* bar = m_工作页滚动区->horizontalScrollBar();
+  const bool overflow = bar->maximum() > 0;
+  m_向左滚动按钮->setVisible(overflow);
+  m_向右滚动按钮->setVisible(overflow);
+  m_向左滚动按钮->setEnabled(bar->value() > bar->minimum());
+  m_向右滚动按钮->setEnabled(bar->value() < bar->maximum());
 }
 
 QPushButton* 顶部标签栏::创建控制按钮(const QString& 文本, int 宽度, bool 是否危险) {
@@ -282,9 +340,20 @@ void 顶部标签栏::适配固定标签宽度() {
 }
 
 bool 顶部标签栏::eventFilter(QObject* watched, QEvent* event) {
-  if (m_工作页滚动区 != nullptr && watched == m_工作页滚动区->viewport() &&
-      event->type() == QEvent::Resize) {
-    适配工作页宽度();
+  if (m_工作页滚动区 != nullptr && watched == m_工作页滚动区->viewport()) {
+    if (event->type() == QEvent::Resize) {
+      适配工作页宽度();
+    } else if (event->type() == QEvent::Wheel) {
+      // Either wheel direction moves the row sideways, one tab per notch,
+      // as a tab bar does.
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      const QPoint delta = wheel->angleDelta();
+      const int notch = delta.y() != 0 ? delta.y() : delta.x();
+      if (notch != 0) {
+        滚动工作页(notch > 0 ? -1 : 1);
+      }
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -309,6 +378,10 @@ void 顶部标签栏::适配工作页宽度() {
     button->setToolTip(shown == title ? QString() : title);
   }
   m_工作页布局->activate();
+  // The scroll area learns the row's new width now rather than on its next
+  // layout pass, so the scroll range and the current tab's place hold at once.
+  m_工作页滚动区->setWidgetResizable(true);
+  刷新滚动按钮();
   if (m_当前工作页索引 >= 0 && m_当前工作页索引 < count) {
     m_工作页滚动区->ensureWidgetVisible(m_工作页按钮[m_当前工作页索引], 0, 0);
   }

@@ -10,6 +10,7 @@
 class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 
 // The thirteen fixed function tabs and, below them, the row of open work
 // tabs with the move and close buttons.
@@ -57,6 +58,9 @@ class 顶部标签栏 : public QWidget {
   QPushButton* 右移按钮() const { return m_右移按钮; }
   QPushButton* 关闭按钮() const { return m_关闭按钮; }
   QScrollArea* 工作页滚动区() const { return m_工作页滚动区; }
+  // Shown while the open tabs do not fit; each moves the row by one tab.
+  QToolButton* 向左滚动按钮() const { return m_向左滚动按钮; }
+  QToolButton* 向右滚动按钮() const { return m_向右滚动按钮; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +73,10 @@ class 顶部标签栏 : public QWidget {
   // Narrows the work tabs to the room there is (labels elided, full title
   // as tooltip) and keeps the current one in view.
   void 适配工作页宽度();
+  // Moves the row by `步数` tabs (negative: towards the first).
+  void 滚动工作页(int 步数);
+  void 刷新滚动按钮();
+  QToolButton* 创建滚动按钮(Qt::ArrowType 方向);
   void 显示工作页菜单(int 索引, const QPoint& 位置);
   void 刷新控制按钮与可见性();
   QPushButton* 创建标签按钮(const QString& 名称);
@@ -90,4 +98,6 @@ class 顶部标签栏 : public QWidget {
   QPushButton* m_关闭按钮 = nullptr;
   QHBoxLayout* m_工作页布局 = nullptr;
   QScrollArea* m_工作页滚动区 = nullptr;
+  QToolButton* m_向左滚动按钮 = nullptr;
+  QToolButton* m_向右滚动按钮 = nullptr;
 };

@@ -51,9 +51,10 @@ QString 文本框样式() {
              "QTextEdit { color: %1; background-color: %2; border: 1px solid %3; "
              "border-radius: %4px; padding: 5px; font-size: 12px; }"
              "QTextEdit:focus { border-color: %5; }")
-      .arg(T::文本色, T::输入框色, T::边框亮色)
-      .arg(T::圆角小)
-      .arg(T::主色);
+             .arg(T::文本色, T::输入框色, T::边框亮色)
+             .arg(T::圆角小)
+             .arg(T::主色) +
+         趋势分析样式::_小框滚动条样式();
 }
 
 QString 下拉框样式() {
@@ -615,6 +616,8 @@ void GoldenSectionModule::_清空黄金分割出图状态() {
   出图结果().清空图表();
   if (NumberKLineGridChart* canvas = 画布()) canvas->清除图表聚焦();
   显示画布(false);
+  // The dropped charts' recommendation goes with them.
+  _更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
   _刷新K线周期信息栏();
 }
 

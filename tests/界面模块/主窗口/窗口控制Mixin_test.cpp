@@ -273,6 +273,42 @@ TEST_F(WindowControlTest, MaximiseAndRestoreKeepANormalGeometryThatFits) {
   EXPECT_LE(restored.height(), std::max(window->minimumHeight(), area.height() - 96));
 }
 
+// A second start wakes the window: a maximised window, minimised or hidden
+// meanwhile, comes back maximised; a normal one normal.
+TEST_F(WindowControlTest, ASecondStartKeepsTheMaximisedState) {
+  build(true);
+  window->showNormal();
+  QCoreApplication::processEvents();
+  control().toggle_maximize();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(control().窗口已最大化());
+  for (const bool hide : {false, true}) {
+    if (hide) {
+      window->hide();
+    } else {
+      window->showMinimized();
+    }
+    QCoreApplication::processEvents();
+    control()._唤起主窗口();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible()) << hide;
+    EXPECT_FALSE(window->isMinimized()) << hide;
+    EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized)) << hide;
+    EXPECT_TRUE(control().窗口最大化状态()) << hide;
+    EXPECT_EQ(window->顶部栏()->window_buttons()->max_btn()->toolTip(),
+              QStringLiteral("还原到普通窗口"));
+  }
+  control().toggle_maximize();
+  QCoreApplication::processEvents();
+  window->showMinimized();
+  QCoreApplication::processEvents();
+  control()._唤起主窗口();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_FALSE(window->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_FALSE(control().窗口最大化状态());
+}
+
 // The installer hand-off asks the same guard as every exit path.
 TEST_F(WindowControlTest, InstallerHandOffIsRefusedWhileAutoBettingRuns) {
   build(false);

@@ -20,10 +20,13 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -970,9 +973,11 @@ struct 窗口尺寸 {
 };
 constexpr 窗口尺寸 k窗口尺寸[] = {{1000, 700}, {1280, 800}};
 
-// At the smallest window and at 1280×800 the canvas lies inside its black
-// frame in both modes (the omission labels included), and in "K线图" every
-// enabled pane has its own area inside its chart cell, one chart or ten.
+// At the smallest window and at 1280×800 the canvas's visible part lies
+// inside its black frame in both modes, and in "K线图" every chart, one or
+// ten, keeps a main plot of 60 px and panes of 42 px each inside its cell:
+// where the page cannot give ten charts that room, the grid scrolls inside
+// the page, never sideways.
 TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
   int charts = 1;
   page->数据生成().设置计算函数(
@@ -993,29 +998,46 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       NumberKLineGridChart* canvas = page->画布();
       ASSERT_TRUE(canvas->isVisible());
       QFrame* frame = page->findChild<QFrame*>("黑色画布");
-      const QRect in_frame(canvas->mapTo(frame, QPoint(0, 0)), canvas->size());
-      EXPECT_TRUE(frame->rect().contains(in_frame));
+      auto* scroll = page->findChild<QScrollArea*>("画布滚动区");
+      ASSERT_NE(scroll, nullptr);
+      const QRect shown(scroll->mapTo(frame, QPoint(0, 0)), scroll->size());
+      EXPECT_TRUE(frame->rect().contains(shown));
       EXPECT_TRUE(
           page->rect().contains(QRect(frame->mapTo(page.get(), QPoint(0, 0)), frame->size())));
+      EXPECT_EQ(canvas->width(), scroll->viewport()->width());
+      EXPECT_GE(canvas->height(), scroll->viewport()->height());
+      EXPECT_EQ(scroll->verticalScrollBar()->isVisible(),
+                canvas->height() > scroll->viewport()->height());
       const auto areas = canvas->图表区域列表();
       ASSERT_EQ(areas.size(), static_cast<std::size_t>(n));
       for (const auto& area : areas) {
         EXPECT_TRUE(QRectF(canvas->rect()).contains(area.单元));
-        EXPECT_GE(area.主图.height(), 20.0);
+        EXPECT_GE(area.主图.height(), 60.0);
         EXPECT_TRUE(area.单元.contains(area.主图));
         ASSERT_EQ(area.副图.size(), 2u);  // MACD and ADX, on by default
+        double previous_bottom = area.主图.bottom();
         for (const QRectF& pane : area.副图) {
-          EXPECT_GE(pane.height(), 8.0);  // ten charts at 1000×700: about 11 px each
+          EXPECT_GE(pane.height(), 42.0);
           EXPECT_GT(pane.width(), 0.0);
           EXPECT_TRUE(area.单元.contains(pane));
-          EXPECT_LE(area.主图.bottom(), pane.top());
+          EXPECT_LE(previous_bottom, pane.top());
+          previous_bottom = pane.bottom();
         }
       }
+      // The last row is reachable: scrolled to the end, it is in view.
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      QApplication::processEvents();
+      const QRectF last = areas.back().单元;
+      const QRect last_in_view(canvas->mapTo(scroll->viewport(), last.topLeft().toPoint()),
+                               last.size().toSize());
+      EXPECT_TRUE(scroll->viewport()->rect().adjusted(0, 0, 1, 1).contains(last_in_view));
+      scroll->verticalScrollBar()->setValue(0);
+
       page->图形模式().遗漏图按钮()->click();
       QApplication::processEvents();
-      const QRect omission(canvas->mapTo(frame, QPoint(0, 0)), canvas->size());
-      EXPECT_TRUE(frame->rect().contains(omission));
-      EXPECT_GE(canvas->height(), 100);
+      EXPECT_TRUE(
+          frame->rect().contains(QRect(scroll->mapTo(frame, QPoint(0, 0)), scroll->size())));
+      for (const auto& area : canvas->图表区域列表()) EXPECT_GE(area.单元.height(), 180.0);
     }
   }
 }
@@ -1146,6 +1168,30 @@ TEST_F(趋势页, 周期信息栏右端不被截断) {
         << shown.toStdString() << "\n"
         << label->完整文本().toStdString();
   }
+}
+
+// A first segment wider than the row: its start stays, cut with "…", the
+// line fits its row and both its ends show.
+TEST(趋势周期信息标签, 首段过长时保留开头并以省略号结束) {
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  auto* label = new TrendPeriodInfoLabel(QString());
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(label);
+  row.resize(220, 30);
+  row.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+  const QString first =
+      QStringLiteral("胆码:0123456789 单期 [万位千位百位十位个位] 理论周期:10.000");
+  label->设置片段({QStringLiteral("<span style='color:#ffd166'>%1</span>").arg(first),
+                   QStringLiteral("当前遗漏:3期")});
+  QApplication::processEvents();
+  const QString shown = label->text();
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(first.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+  EXPECT_EQ(label->toolTip(), label->完整文本());
 }
 
 }  // namespace

@@ -177,6 +177,54 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
   EXPECT_EQ(page->并组提取().来源号码包(), r.号码包映射);
 }
 
+// One star has ten numbers: asking 50 draws charts of 10, and the status
+// says what the charts hold, not what was asked.
+TEST_F(随机同屏页, 一星五十注的状态报每张的实际注数) {
+  点星级(1);
+  page->注数输入()->setValue(50);
+  ASSERT_EQ(page->注数输入()->value(), 50);
+  随机并等待();
+  const 随机同屏选择& r = page->随机状态();
+  ASSERT_FALSE(r.号码包映射.empty());
+  for (const auto& [label, numbers] : r.号码包映射) EXPECT_EQ(numbers.size(), 10);
+  EXPECT_TRUE(std::ranges::any_of(statuses, [](const QString& t) {
+    return t.startsWith("随机同屏已生成 10 张，每张 10 注，耗时");
+  })) << statuses.join(" | ").toStdString();
+}
+
+// A new draw refreshes the charts and keeps the zoom the user chose.
+TEST_F(随机同屏页, 开奖更新后画布保留缩放) {
+  点星级(2);
+  随机并等待();
+  号码K线宫格图* canvas = page->画布();
+  ASSERT_NE(canvas, nullptr);
+  canvas->状态()._显示数量覆盖 = 120;
+  ASSERT_EQ(canvas->_当前显示数量(), 120);
+  const auto before = canvas->状态()._数据版本;
+  store.写入("trx_ffc", 生成开奖号码(1, 5, 77), 301);
+  page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->状态()._数据版本 > before; }, 30000));
+  等待空闲();
+  EXPECT_EQ(canvas->_当前显示数量(), 120);
+}
+
+// Not a check: pictures of a ten-chart grid at the page's size in a
+// 1000×700 and a 1280×800 window, for looking at (run with
+// --gtest_also_run_disabled_tests and VELQUA_SHOT_DIR set, under a display).
+TEST_F(随机同屏页, DISABLED_十图宫格截图) {
+  const QString dir = qEnvironmentVariable("VELQUA_SHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "VELQUA_SHOT_DIR not set";
+  点星级(2);
+  随机并等待();
+  page->show();
+  for (const QSize window : {QSize(1000, 700), QSize(1280, 800)}) {
+    page->resize(window.width(), window.height() - 35 - 76 - 36);
+    QTest::qWait(1500);
+    page->grab().save(
+        QStringLiteral("%1/grid-%2x%3.png").arg(dir).arg(window.width()).arg(window.height()));
+  }
+}
+
 TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   点星级(2);
   page->全位置同屏复选框()->setChecked(true);

@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,109 @@ TEST(TopBar, ManyWorkTabsNarrowAndNeverOverlap) {
   EXPECT_TRUE(tabs->工作页滚动区()->viewport()->rect().contains(shown));
   EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
             tabs->左移按钮()->geometry().left() + 1);
+}
+
+// Thirteen work tabs opened one by one at the 1000 px minimum, as a user
+// does: the newest (current) tab stays in view; the row shows its scroll
+// arrows and moves by wheel and arrows, as a tab bar does; at 1280 px all
+// thirteen fit and the arrows go.
+TEST(TopBar, ThirteenWorkTabsAtTheMinimumScrollByWheelAndArrows) {
+  Recorder r;
+  // Inside a window of the minimum width, as the main window holds it.
+  QWidget window;
+  融合顶部栏* bar = r.build().release();
+  bar->setParent(&window);
+  bar->设置标签栏可见(true);
+  const auto width_to = [&](int width) {
+    window.resize(width, bar->maximumHeight());
+    bar->setGeometry(0, 0, width, bar->maximumHeight());
+    QCoreApplication::processEvents();
+  };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  width_to(1000);
+  ASSERT_EQ(bar->width(), 1000);
+  顶部标签栏* tabs = bar->top_tab_bar();
+  QStringList titles;
+  const auto in_view = [&](int index) {
+    QWidget* viewport = tabs->工作页滚动区()->viewport();
+    QPushButton* button = tabs->work_tab_buttons()[index];
+    return viewport->rect().contains(QRect(button->mapTo(viewport, QPoint(0, 0)), button->size()));
+  };
+  for (int i = 0; i < 13; ++i) {
+    titles << QStringLiteral("趋势分析%1").arg(i + 1);
+    tabs->设置工作页签(titles, i);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(in_view(i)) << "tab " << i;
+  }
+  QScrollBar* scroll = tabs->工作页滚动区()->horizontalScrollBar();
+  ASSERT_GT(scroll->maximum(), 0);
+  EXPECT_TRUE(tabs->向左滚动按钮()->isVisible());
+  EXPECT_TRUE(tabs->向右滚动按钮()->isVisible());
+  EXPECT_TRUE(tabs->向左滚动按钮()->isEnabled());
+  EXPECT_FALSE(tabs->向右滚动按钮()->isEnabled());
+  // Arrows and row stay clear of the move buttons.
+  const QWidget* row = tabs->工作页行();
+  EXPECT_LT(tabs->向右滚动按钮()->mapTo(row, QPoint(tabs->向右滚动按钮()->width(), 0)).x(),
+            tabs->左移按钮()->geometry().left() + 1);
+  EXPECT_LT(tabs->工作页滚动区()->mapTo(row, QPoint(tabs->工作页滚动区()->width(), 0)).x(),
+            tabs->向左滚动按钮()->mapTo(row, QPoint(0, 0)).x() + 1);
+
+  // Choosing the first tab brings it back into view.
+  tabs->设置工作页签(titles, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(in_view(0));
+  EXPECT_EQ(scroll->value(), 0);
+
+  // The wheel, turned towards the user, moves the row on; away, back.
+  QWidget* viewport = tabs->工作页滚动区()->viewport();
+  const auto wheel = [&](int delta) {
+    const QPointF at(20, 10);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  };
+  wheel(-120);
+  const int after_wheel = scroll->value();
+  EXPECT_GT(after_wheel, 0);
+  wheel(120);
+  EXPECT_EQ(scroll->value(), 0);
+  EXPECT_FALSE(tabs->向左滚动按钮()->isEnabled());
+  tabs->向右滚动按钮()->click();
+  EXPECT_EQ(scroll->value(), after_wheel);
+  for (int i = 0; i < 20; ++i) tabs->向右滚动按钮()->click();
+  EXPECT_EQ(scroll->value(), scroll->maximum());
+  EXPECT_TRUE(in_view(12));
+  tabs->向左滚动按钮()->click();
+  EXPECT_LT(scroll->value(), scroll->maximum());
+
+  width_to(1280);
+  EXPECT_EQ(scroll->maximum(), 0);
+  EXPECT_FALSE(tabs->向左滚动按钮()->isVisible());
+  EXPECT_FALSE(tabs->向右滚动按钮()->isVisible());
+  for (int i = 0; i < 13; ++i) EXPECT_TRUE(in_view(i)) << i;
+}
+
+// Not a check: a picture of the top bar with thirteen work tabs at 1000 px
+// (run with --gtest_also_run_disabled_tests and VELQUA_SHOT_DIR set).
+TEST(TopBar, DISABLED_ThirteenWorkTabsPicture) {
+  const QString dir = qEnvironmentVariable("VELQUA_SHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "VELQUA_SHOT_DIR not set";
+  Recorder r;
+  auto bar = r.build();
+  bar->设置标签栏可见(true);
+  bar->resize(1000, bar->maximumHeight());
+  bar->show();
+  QStringList titles;
+  for (const char* name :
+       {"趋势分析", "冷热分析", "遗漏分析", "图表分析", "指标统计", "胆组排序", "冷热排序",
+        "遗漏排序", "数据服务状态", "开奖数据下载", "黄金分割", "计划追号", "实用工具"}) {
+    titles << QString::fromUtf8(name);
+    bar->top_tab_bar()->设置工作页签(titles, static_cast<int>(titles.size()) - 1);
+    QCoreApplication::processEvents();
+  }
+  QTest::qWait(1500);
+  bar->grab().save(dir + QStringLiteral("/tabs-1000.png"));
 }
 
 // The thirteen fixed tabs at the 1000 px minimum and at 1280 px: every label

@@ -15,11 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -286,6 +287,45 @@ TEST_F(黄金页, 最热大底后台生成并拒绝第二次) {
   EXPECT_EQ(lines.front().split(QLatin1Char(' ')).size(), 20);
   点规则(QStringLiteral("5中4"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，最热大底800注，每图640注")));
+}
+
+// A new 最热大底 drops the charts: the summary line no longer recommends
+// one of them.
+TEST_F(黄金页, 最热大底替换图后摘要不再推荐旧图) {
+  打开("pl3", 300, 3);
+  点规则(QStringLiteral("5中4"));
+  ASSERT_EQ(page->当前黄金分割().号码包映射.size(), 5u);
+  ASSERT_TRUE(wait_until([this] {
+    return page->摘要检查().摘要标签()->text() != 趋势摘要检查控制Mixin::默认摘要文本;
+  }));
+  page->黄金最热大底按钮()->click();
+  等搜索结束();
+  EXPECT_TRUE(page->当前黄金分割().号码包映射.empty());
+  EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
+  EXPECT_FALSE(page->摘要检查().推荐依据按钮()->isEnabled());
+}
+
+// The 大底 box's scroll bars are drawn dark like the panel, not as the
+// platform's white bars.
+TEST_F(黄金页, 大底框的滚动条不是白块) {
+  打开("pl3", 300, 3);
+  page->resize(1000, 553);
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  QTextEdit* box = page->黄金大底输入框();
+  QStringList lines;
+  for (int i = 0; i < 60; ++i) lines << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+  box->setPlainText(lines.join(QLatin1Char('\n')));
+  QCoreApplication::processEvents();
+  QScrollBar* bar = box->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QImage image = bar->grab().toImage();
+  int light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() > 200) ++light;
+  EXPECT_EQ(light, 0) << bar->width() << "x" << bar->height();
+  EXPECT_LE(bar->width(), 10);
 }
 
 TEST_F(黄金页, 粘贴与清空作废正在进行的搜索) {

@@ -363,15 +363,10 @@ void 趋势K线副图绘制Mixin::_绘制副图水平线(QPainter& painter, cons
 }
 
 void 趋势K线副图绘制Mixin::_绘制副图文字(QPainter& painter, const QRectF& rect,
-                                         const QString& 文本) {
+                                         const QString& 文本) const {
   QFont font(主题配置::字体族);
   font.setPointSize(7);
-  painter.setFont(font);
-  painter.setPen(QColor(QStringLiteral("#d8d8d8")));
-  const QRectF box = rect.adjusted(2, 1, -4, -2);
-  // A narrow grid pane keeps the readout's start and marks the cut.
-  const QString shown = QFontMetricsF(font).elidedText(文本, Qt::ElideRight, box.width());
-  painter.drawText(box, Qt::AlignTop | Qt::AlignLeft, shown);
+  绘制读数行(painter, rect.adjusted(2, 1, -4, -2), 文本, font, QColor(m_state.配置().K线图.底色));
 }
 
 QString 副图关闭提示文本(const QString& 指标名称) {

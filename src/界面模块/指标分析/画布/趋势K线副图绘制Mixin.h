@@ -56,7 +56,7 @@ class 趋势K线副图绘制Mixin {
   void _绘制RSI(QPainter& painter, const QRectF& rect, const 数值列表指针& closes,
                 std::optional<int> 读数索引);
   static void _绘制副图关闭提示(QPainter& painter, const QRectF& rect, const QString& 指标名称);
-  static void _绘制副图文字(QPainter& painter, const QRectF& rect, const QString& 文本);
+  void _绘制副图文字(QPainter& painter, const QRectF& rect, const QString& 文本) const;
   static void _绘制副图水平线(QPainter& painter, const QRectF& rect, double value, double 最小值,
                               double 最大值, const QColor& color);
   void _绘制MACD柱(QPainter& painter, const QRectF& rect,

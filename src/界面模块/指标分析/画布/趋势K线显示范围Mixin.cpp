@@ -131,21 +131,53 @@ std::pair<QRectF, QRectF> 趋势K线显示范围Mixin::_计算主副图区(const
   // A 60 px floor as long as the cell has it; a smaller cell shrinks main
   // chart and panes together rather than pushing the panes out of it.
   const double room = bottom - top - gap;
-  const double usable = room >= 60.0 ? room : std::max(1.0, room);
+  const double usable = room >= 主图最小高度 ? room : std::max(1.0, room);
   const auto [mainShare, subShare] = _计算主副图高度比例(panes);
   (void)subShare;
-  double mainHeight = panes == 0 ? usable : std::max(60.0, usable * mainShare);
-  double subHeight = panes == 0 ? 0.0 : std::max(42.0 * panes, usable - mainHeight);
+  // Each pane keeps 42 px, the gap between two panes not counted in.
+  const double subFloor =
+      panes == 0 ? 0.0
+                 : 副图最小高度 * panes + (panes > 1 ? 趋势K线画布状态::_副图内部固定间距 : 0.0);
+  double mainHeight = panes == 0 ? usable : std::max(主图最小高度, usable * mainShare);
+  double subHeight = panes == 0 ? 0.0 : std::max(subFloor, usable - mainHeight);
   if (panes > 0 && mainHeight + subHeight > usable) {
-    const double scale = usable / std::max(1.0, mainHeight + subHeight);
-    mainHeight *= scale;
-    subHeight *= scale;
+    if (usable >= 主图最小高度 + subFloor) {
+      // Room for both floors: the panes keep theirs, the plot the rest.
+      subHeight = subFloor;
+      mainHeight = usable - subFloor;
+    } else {
+      const double scale = usable / std::max(1.0, mainHeight + subHeight);
+      mainHeight *= scale;
+      subHeight *= scale;
+    }
   }
   const int indent = _图形向左缩进(rect);
   const QRectF plot(rect.left() + 8 + 刻度栏宽度, top, rect.width() - 16 - 刻度栏宽度 - indent,
                     mainHeight);
   const QRectF sub(rect.left() + 8, plot.bottom() + gap, rect.width() - 16 - indent, subHeight);
   return {plot, sub};
+}
+
+double 趋势K线显示范围Mixin::_最小单元高度() const {
+  if (!m_state.是K线图模式()) return 遗漏图最小单元高度;
+  const int panes = _当前副图数量();
+  // Title band, bottom margin, the plot, then the gap and the panes.
+  double height = 46 + 2 + 主图最小高度;
+  if (panes > 0) {
+    height += _主副图间距(panes) + 副图最小高度 * panes +
+              (panes > 1 ? 趋势K线画布状态::_副图内部固定间距 : 0.0);
+  }
+  return height;
+}
+
+int 趋势K线显示范围Mixin::_网格所需高度() const {
+  int rows = 1;
+  if (!m_state.是单图视图()) {
+    const int charts = m_state.k线组->empty() ? 10 : static_cast<int>(m_state.k线组->size());
+    const int shown = std::min(charts, m_state._最大同屏图数);
+    rows = 计算等分行列(shown, m_state._最大同屏图数).first;
+  }
+  return static_cast<int>(std::ceil(rows * _最小单元高度()));
 }
 
 void 趋势K线显示范围Mixin::K线窗口签名(缓存键& key, std::span<const 彩票K线> k线列表) {

@@ -54,6 +54,16 @@ class 趋势K线显示范围Mixin {
   // (plot area, sub-chart area) of a cell in "K线图" mode.
   std::pair<QRectF, QRectF> _计算主副图区(const QRectF& rect, bool 是否单图, int 刻度栏宽度) const;
 
+  // The least height a cell needs so that its plot keeps 60 px, each pane
+  // 42 px and the scale labels their room; and the least height of the
+  // whole canvas at its chart count (rows times that), which a page that
+  // cannot give it scrolls.
+  static constexpr double 主图最小高度 = 60.0;
+  static constexpr double 副图最小高度 = 42.0;
+  static constexpr double 遗漏图最小单元高度 = 180.0;
+  double _最小单元高度() const;
+  int _网格所需高度() const;
+
   // Momentum bars of the window, merged N to a bar; they start at 0 at the
   // first draw of the window.
   K线列表指针 _获取绘图K线列表(const K线窗口& 窗口);

@@ -26,6 +26,17 @@ NumberKLineGridChart::NumberKLineGridChart(QWidget* parent, bool 单图模式,
   if (配置) m_state.采用配置(std::move(配置));
   setMinimumSize(760, 560);
   setMouseTracking(true);
+  m_所需高度 = m_scene.显示范围()._网格所需高度();
+  connect(this, &NumberKLineGridChart::viewChanged, this, [this] { 刷新所需高度(); });
+}
+
+QSize NumberKLineGridChart::minimumSizeHint() const { return {0, m_所需高度}; }
+
+void NumberKLineGridChart::刷新所需高度() {
+  const int needed = m_scene.显示范围()._网格所需高度();
+  if (needed == m_所需高度) return;
+  m_所需高度 = needed;
+  updateGeometry();
 }
 
 NumberKLineGridChart::~NumberKLineGridChart() = default;
@@ -65,6 +76,7 @@ void NumberKLineGridChart::设置数据(std::shared_ptr<const 画布K线组> k�
   } else {
     后台释放(std::move(k线组));  // an equal copy: as large, and not kept
   }
+  刷新所需高度();
   update();
 }
 
@@ -90,6 +102,7 @@ void NumberKLineGridChart::清除图表聚焦() {
   m_state._鼠标位置.reset();
   m_state._十字光标启用 = false;
   m_state._显示结束偏移 = 0;
+  刷新所需高度();
   update();
 }
 
@@ -123,6 +136,7 @@ void NumberKLineGridChart::设置K线参数配置(std::shared_ptr<趋势K线参�
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = m_scene.显示范围()._限制显示结束偏移(m_state._显示结束偏移);
   清空缓存();
+  刷新所需高度();
   update();
 }
 
@@ -154,6 +168,7 @@ void NumberKLineGridChart::设置副图指标(const QString& 指标名称) {
     *enabled = true;
   }
   m_state._读数文本缓存.清空();
+  刷新所需高度();
   update();
 }
 
@@ -187,6 +202,9 @@ void NumberKLineGridChart::设置主图均线指标(const QString& 指标名称)
 }
 
 void NumberKLineGridChart::设置显示模式(趋势图形模式 显示模式) {
+  // Every refresh result sets the mode again: the same mode keeps the
+  // user's zoom and position.
+  if (m_state.显示模式 == 显示模式) return;
   m_state.显示模式 = 显示模式;
   m_state._显示数量覆盖.reset();
   m_state._显示结束偏移 = 0;

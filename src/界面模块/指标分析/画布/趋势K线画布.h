@@ -42,12 +42,17 @@ class NumberKLineGridChart : public QWidget {
   void 设置K线聚合期数(int 聚合期数);
   void 设置副图指标(const QString& 指标名称);
   void 设置主图均线指标(const QString& 指标名称);
-  // A caller's mode change: zoom and offset go back to the defaults.
+  // A real mode change puts zoom and offset back to the defaults; the same
+  // mode again changes nothing.
   void 设置显示模式(趋势图形模式 显示模式);
   // Lets go of the shared K-line lists (a closed work tab, a page reset).
   void 清空画布();
 
   int _当前显示数量() const { return m_scene.显示范围()._当前显示数量(); }
+
+  // The least height at which every cell keeps its plot and pane floors:
+  // a page that cannot give it puts the canvas in a scroll area.
+  QSize minimumSizeHint() const override;
 
   // Where a chart's parts lie at the current size: its cell, and in "K线图"
   // mode the main plot and one rectangle per enabled indicator pane.
@@ -128,6 +133,9 @@ class NumberKLineGridChart : public QWidget {
     long long 几何代 = 0;
   };
   void 清空缓存();
+  // Tells the layout when the chart count, the mode or the panes changed
+  // the height the cells need.
+  void 刷新所需高度();
   void _确保均线可见(std::vector<均线配置项>& lines, const std::vector<均线配置项>& defaults);
   画笔初值 当前画笔初值() const;
   void _采用预备结果(趋势K线预备结果 result);
@@ -143,6 +151,7 @@ class NumberKLineGridChart : public QWidget {
   // The last frame drawn, shown while the next one is prepared.
   QImage m_frame;
   后台任务组 m_tasks{this};
+  int m_所需高度 = 0;
 };
 
 using 号码K线宫格图 = NumberKLineGridChart;

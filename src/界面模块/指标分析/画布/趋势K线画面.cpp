@@ -166,6 +166,7 @@ void 趋势K线画面::_绘制K线图内容(QPainter& painter, const QRectF& rec
   const auto index = m_readouts._当前读数索引(rect, plot, static_cast<int>(bars->size()));
   m_panes._绘制副图指标(painter, sub, bars, index, closes);
   m_readouts._绘制主图固定指标读数(painter, plot, bars, index, closes);
+  m_readouts._绘制最新指标摘要(painter, plot, 原始窗口, bars, 趋势图形模式::K线图);
   const K线窗口 drawn{bars, label, 0, static_cast<int>(bars->size())};
   m_readouts._绘制十字光标和浮窗(painter, rect, plot, 原始窗口, drawn);
 }

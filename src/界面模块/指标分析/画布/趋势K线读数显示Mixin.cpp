@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace 趋势K线读数显示Mixin_文件 {
 
 template <class Values>
 QString 列表值(const Values& values, long long 索引) {
@@ -22,7 +22,9 @@ const void* 身份(const K线窗口& window) {
   return window.原始 ? static_cast<const void*>(window.原始->data() + window.起点) : nullptr;
 }
 
-}  // namespace
+}  // namespace 趋势K线读数显示Mixin_文件
+
+using namespace 趋势K线读数显示Mixin_文件;
 
 QString 趋势K线读数显示Mixin::_格式化数值(std::optional<double> value) {
   if (!value) return QStringLiteral("--");
@@ -74,13 +76,23 @@ void 趋势K线读数显示Mixin::_绘制主图固定指标读数(QPainter& pain
   if (!closes) closes = m_indicators._获取收盘价列表(绘图k线列表);
   const QString text = _生成主图指标摘要(closes, *读数索引);
   if (text.isEmpty()) return;
-  const QFont font = 读数字体();
+  绘制读数行(painter, 图区.adjusted(2, 2, -4, -2), text, 读数字体(),
+             QColor(m_state.配置().K线图.底色));
+}
+
+void 绘制读数行(QPainter& painter, const QRectF& box, const QString& 文本, const QFont& font,
+                const QColor& 底色) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const QFontMetricsF metrics(font);
+  // A narrow grid chart keeps the readout's start and marks the cut.
+  const QString shown = metrics.elidedText(文本, Qt::ElideRight, box.width());
+  const QRectF text = metrics.boundingRect(box, Qt::AlignTop | Qt::AlignLeft, shown);
+  QColor backing = 底色;
+  backing.setAlpha(235);
+  painter.fillRect(text.adjusted(-1, 0, 1, 0).intersected(box.adjusted(-1, 0, 1, 0)), backing);
   painter.setFont(font);
   painter.setPen(QColor(QStringLiteral("#d8d8d8")));
-  const QRectF box = 图区.adjusted(2, 2, -4, -2);
-  // A narrow grid chart keeps the readout's start and marks the cut.
-  painter.drawText(box, Qt::AlignTop | Qt::AlignLeft,
-                   QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+  painter.drawText(box, Qt::AlignTop | Qt::AlignLeft, shown);
 }
 
 void 趋势K线读数显示Mixin::_绘制十字光标和浮窗(QPainter& painter, const QRectF& rect,
@@ -201,6 +213,105 @@ QString 生成主图指标摘要内容(趋势K线画布状态& state, const 数�
     parts << QStringLiteral("BOLL中:") + 列表值(std::get<0>(*boll), 索引) + QStringLiteral(" 上:") +
                  列表值(std::get<1>(*boll), 索引) + QStringLiteral(" 下:") +
                  列表值(std::get<2>(*boll), 索引);
+  }
+  return parts.join(QStringLiteral("  "));
+}
+
+void 趋势K线读数显示Mixin::_副图指标摘要配置签名(缓存键& key) const {
+  const auto& c = m_state.配置();
+  key.加(c.MACD.启用).加(c.MACD.快线周期).加(c.MACD.慢线周期).加(c.MACD.信号周期);
+  key.加(m_state.技术副图指标).加(c.ADX.启用).加(c.ADX.周期);
+  key.加(c.KDJ.启用).加(c.KDJ.RSV周期).加(c.KDJ.K周期).加(c.KDJ.D周期);
+  key.加(c.RSI.启用).加(c.RSI.周期1).加(c.RSI.周期2).加(c.RSI.周期3);
+  key.加(c.CCI.启用).加(c.CCI.周期);
+  key.加(c.BIAS.启用).加(c.BIAS.短周期).加(c.BIAS.中周期).加(c.BIAS.长周期);
+}
+
+QString 趋势K线读数显示Mixin::_生成副图指标摘要(const K线列表指针& k线列表, int 索引) {
+  if (!k线列表) return {};
+  缓存键 key("副图指标摘要文本", m_state._数据版本);
+  key.加(static_cast<const void*>(k线列表.get())).加(static_cast<long long>(k线列表->size()));
+  if (!k线列表->empty()) {
+    key.加(k线列表->front().issue).加(k线列表->back().issue);
+    key.加六位(k线列表->front().close).加六位(k线列表->back().close);
+  }
+  key.加(索引);
+  _副图指标摘要配置签名(key);
+  return _获取读数文本缓存(
+      key, [&] { return 生成副图指标摘要内容(m_state, k线列表, 索引); }, k线列表);
+}
+
+QString 生成副图指标摘要内容(趋势K线画布状态& state, const K线列表指针& k线列表, int 索引) {
+  趋势K线指标备忘 indicators(state);
+  const auto& c = state.配置();
+  const auto closes = indicators.收盘价列表(k线列表);
+  const auto three = [索引](const auto& lines, const char* a, const char* b, const char* d) {
+    return QString::fromUtf8(a) + 列表值(std::get<0>(lines), 索引) + QString::fromUtf8(b) +
+           列表值(std::get<1>(lines), 索引) + QString::fromUtf8(d) +
+           列表值(std::get<2>(lines), 索引);
+  };
+  const auto slash = [索引](const auto& x, const auto& y, const auto& z) {
+    return 列表值(*x, 索引) + QStringLiteral("/") + 列表值(*y, 索引) + QStringLiteral("/") +
+           列表值(*z, 索引);
+  };
+  QStringList parts;
+  if (c.MACD.启用) {
+    const auto macd =
+        indicators.计算MACD(closes, c.MACD.快线周期, c.MACD.慢线周期, c.MACD.信号周期);
+    parts << three(*macd, "MACD DIF:", " DEA:", " BAR:");
+  }
+  const QString& name = state.技术副图指标;
+  if (name == u"ADX" && c.ADX.启用) {
+    parts << three(*indicators.计算ADX(k线列表, c.ADX.周期), "ADX:", " Up:", " Dn:");
+  } else if (name == u"KDJ" && c.KDJ.启用) {
+    parts << three(*indicators.计算KDJ(k线列表), "KDJ K:", " D:", " J:");
+  } else if (name == u"RSI" && c.RSI.启用) {
+    parts << QStringLiteral("RSI ") + slash(indicators.计算RSI(closes, c.RSI.周期1),
+                                            indicators.计算RSI(closes, c.RSI.周期2),
+                                            indicators.计算RSI(closes, c.RSI.周期3));
+  } else if (name == u"CCI" && c.CCI.启用) {
+    parts << QStringLiteral("CCI:") + 列表值(*indicators.计算CCI(k线列表, c.CCI.周期), 索引);
+  } else if (name == u"BIAS" && c.BIAS.启用) {
+    parts << QStringLiteral("BIAS ") + slash(indicators.计算BIAS(closes, c.BIAS.短周期),
+                                             indicators.计算BIAS(closes, c.BIAS.中周期),
+                                             indicators.计算BIAS(closes, c.BIAS.长周期));
+  }
+  return parts.join(QStringLiteral("  "));
+}
+
+void 趋势K线读数显示Mixin::_绘制最新指标摘要(QPainter& painter, const QRectF& 图区,
+                                             const K线窗口& 原始k线列表,
+                                             const K线列表指针& 绘图k线列表, 趋势图形模式 模式) {
+  const QString text = _生成最新指标摘要文本(原始k线列表, 绘图k线列表, 模式);
+  if (text.isEmpty()) return;
+  const QFont font = 读数字体();
+  const double line = QFontMetricsF(font).height();
+  const QRectF box = 图区.adjusted(2, 2 + line, -4, -2);
+  if (box.height() < line) return;
+  绘制读数行(painter, box, text, font, QColor(m_state.配置().K线图.底色));
+}
+
+QString 趋势K线读数显示Mixin::_生成最新指标摘要文本(const K线窗口& 原始k线列表,
+                                                    const K线列表指针& 绘图k线列表,
+                                                    趋势图形模式 模式) {
+  if (原始k线列表.empty() || !绘图k线列表 || 绘图k线列表->empty()) return {};
+  const auto& raw = 原始k线列表.片段().back();
+  QStringList parts{
+      QStringLiteral("期号:") + raw.issue,
+      QStringLiteral("号码:") + (raw.numbers.isEmpty() ? QStringLiteral("--") : raw.numbers),
+      QStringLiteral("原始:") + py_math::format_fixed(raw.close, 2)};
+  if (模式 == 趋势图形模式::K线图) {
+    const int newest = static_cast<int>(绘图k线列表->size()) - 1;
+    const double cycle = _获取当前图表理论周期(原始k线列表);
+    parts << QStringLiteral("收:") + py_math::format_fixed(绘图k线列表->back().close, 2);
+    parts << QStringLiteral("周期:") + py_math::format_fixed(cycle, 3);
+    parts << QStringLiteral("动能:+") + py_math::format_fixed(std::max(0.0, cycle - 1), 3) +
+                 QStringLiteral("/-1");
+    if (cycle > 原始k线列表.size()) parts << QStringLiteral("样本不足");
+    const QString main = _生成主图指标摘要(m_indicators._获取收盘价列表(绘图k线列表), newest);
+    if (!main.isEmpty()) parts << main;
+    const QString sub = _生成副图指标摘要(绘图k线列表, newest);
+    if (!sub.isEmpty()) parts << sub;
   }
   return parts.join(QStringLiteral("  "));
 }

@@ -111,6 +111,19 @@ QString _位置按钮样式() {
            T::按钮选中边框色);
 }
 
+QString _小框滚动条样式() {
+  return QStringLiteral(
+             "QScrollBar:vertical { width: 8px; background: %1; margin: 0px; border: none; }"
+             "QScrollBar::handle:vertical { background: %2; min-height: 20px; border-radius: 4px; }"
+             "QScrollBar:horizontal { height: 8px; background: %1; margin: 0px; border: none; }"
+             "QScrollBar::handle:horizontal { background: %2; min-width: 20px; "
+             "border-radius: 4px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+             "QAbstractScrollArea::corner { background: %1; border: none; }")
+      .arg(T::面板色, T::边框亮色);
+}
+
 QString _位置列表样式() {
   return QStringLiteral(
              "QListWidget { color: %1; background-color: %2; border: 1px solid %3; "

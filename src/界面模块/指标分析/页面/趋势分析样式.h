@@ -15,6 +15,10 @@ QString _旧式下拉框样式();
 QString _旧式标签样式();
 QString _位置按钮样式();
 QString _位置列表样式();
+// Dark, thin scroll bars (both directions and the corner between them) for
+// the small number boxes and lists of the trend pages: left to the platform
+// style they draw as white squares on the dark panels.
+QString _小框滚动条样式();
 QString _分析专区选项卡样式();
 QString _标签按钮样式();
 QString _数字按钮样式();

@@ -64,6 +64,15 @@ void TrendPeriodInfoLabel::排布() {
     shown = m_片段;
   } else {
     const int ellipsis = metrics.horizontalAdvance(分隔 + QChar(0x2026));
+    if (widths.front() + ellipsis > room) {
+      // Not even the first segment fits: its start, cut with "…", rather
+      // than a right-aligned line that loses both ends.
+      const QString first =
+          metrics.elidedText(纯文本(m_片段.front()), Qt::ElideRight, std::max(0, room - 1));
+      setTextFormat(Qt::PlainText);
+      setText(first);
+      return;
+    }
     int used = 0;
     for (qsizetype i = 0; i < m_片段.size(); ++i) {
       const int width = widths[static_cast<std::size_t>(i)];

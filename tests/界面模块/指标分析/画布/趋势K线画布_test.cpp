@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -570,6 +571,218 @@ TEST_F(画布, SmallViewsOfPaintedDataComputeAtOnceAndLargeOnesArePrepared) {
     渲染(canvas);
     EXPECT_EQ(立即渲染(canvas), 直接绘制(canvas)) << c.name;
   }
+}
+
+// The texts the canvas's charts paint, as its paint draws them.
+std::unique_ptr<文字记录设备> 绘制文字(号码K线宫格图& canvas) {
+  auto device = std::make_unique<文字记录设备>(canvas.size());
+  auto copy = canvas.状态().绘制副本();
+  趋势K线画面 scene(*copy);
+  QPainter painter(device.get());
+  scene.绘制(painter, canvas.size(),
+             {canvas.palette().color(canvas.foregroundRole()),
+              canvas.palette().brush(canvas.backgroundRole()), canvas.font()});
+  return device;
+}
+
+QString 两位(const std::optional<double>& value) {
+  return 趋势K线读数显示Mixin::_格式化数值(value);
+}
+
+// The newest-draw summary of a chart: its newest draw, momentum and cycle,
+// then the newest main and sub-chart readouts, painted below the fixed
+// readout inside the plot; the sub-chart part follows the chosen indicator.
+TEST(画布读数, TheNewestDrawSummaryIsPaintedWithTheChosenSubChartReadout) {
+  号码K线宫格图 canvas{nullptr, true, 默认配置()};
+  auto group = std::make_shared<画布K线组>();
+  group->设置(图表标签(3), 遗漏K线(200, 11));
+  canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 200, {{图表标签(3), 10.0}}, "万位", {});
+  canvas.resize(1900, 700);
+  canvas.设置主图均线指标("MA");
+  const auto& newest = group->查找(图表标签(3))->back();
+  const auto bars = canvas.绘图K线(图表标签(3));
+  ASSERT_TRUE(bars && !bars->empty());
+  auto& indicators = canvas.指标计算();
+  const auto closes = indicators._获取收盘价列表(bars);
+  const long long last = static_cast<long long>(bars->size()) - 1;
+  const auto& config = canvas.状态().配置();
+  const auto macd = indicators._计算MACD(closes, config.MACD.快线周期, config.MACD.慢线周期,
+                                         config.MACD.信号周期);
+
+  const QString head =
+      QStringLiteral("期号:%1  号码:%2  原始:%3  收:%4  周期:10.000  动能:+9.000/-1")
+          .arg(newest.issue, newest.numbers, 两位(newest.close), 两位(bars->back().close));
+  const QString macdText = QStringLiteral("MACD DIF:%1 DEA:%2 BAR:%3")
+                               .arg(两位(std::get<0>(*macd)[last]), 两位(std::get<1>(*macd)[last]),
+                                    两位(std::get<2>(*macd)[last]));
+  struct Case {
+    const char* indicator;
+    QString fragment;
+  };
+  const auto rsi = [&](int period) { return 两位((*indicators._计算RSI(closes, period))[last]); };
+  const auto bias = [&](int period) { return 两位((*indicators._计算BIAS(closes, period))[last]); };
+  const auto kdj = indicators._计算KDJ(bars);
+  const auto adx = indicators._计算ADX(bars, config.ADX.周期);
+  const std::vector<Case> cases = {
+      {"ADX", QStringLiteral("ADX:%1 Up:%2 Dn:%3")
+                  .arg(两位(std::get<0>(*adx)[last]), 两位(std::get<1>(*adx)[last]),
+                       两位(std::get<2>(*adx)[last]))},
+      {"KDJ", QStringLiteral("KDJ K:%1 D:%2 J:%3")
+                  .arg(两位(std::get<0>(*kdj)[last]), 两位(std::get<1>(*kdj)[last]),
+                       两位(std::get<2>(*kdj)[last]))},
+      {"RSI", QStringLiteral("RSI %1/%2/%3")
+                  .arg(rsi(config.RSI.周期1), rsi(config.RSI.周期2), rsi(config.RSI.周期3))},
+      {"CCI", QStringLiteral("CCI:") + 两位((*indicators._计算CCI(bars, config.CCI.周期))[last])},
+      {"BIAS",
+       QStringLiteral("BIAS %1/%2/%3")
+           .arg(bias(config.BIAS.短周期), bias(config.BIAS.中周期), bias(config.BIAS.长周期))},
+  };
+  for (const Case& c : cases) {
+    canvas.设置副图指标(c.indicator);
+    const auto texts = 绘制文字(canvas);
+    const auto summary = texts->查找(QStringLiteral("期号:"));
+    ASSERT_TRUE(summary) << c.indicator;
+    EXPECT_TRUE(summary->文本.startsWith(head)) << summary->文本.toStdString();
+    EXPECT_TRUE(summary->文本.contains(QStringLiteral("  MA"))) << summary->文本.toStdString();
+    EXPECT_TRUE(summary->文本.contains(QStringLiteral("  BOLL中:")));
+    EXPECT_TRUE(
+        summary->文本.endsWith(QStringLiteral("  ") + macdText + QStringLiteral("  ") + c.fragment))
+        << c.indicator << ": " << summary->文本.toStdString();
+    // Inside the main plot, below its fixed readout line.
+    const auto areas = canvas.图表区域列表();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_TRUE(areas[0].主图.contains(summary->位置)) << c.indicator;
+    const QRegularExpression fixedReadout(QStringLiteral("^MA\\d+:"));
+    const auto fixed = std::ranges::find_if(
+        texts->文字列表(), [&](const auto& t) { return fixedReadout.match(t.文本).hasMatch(); });
+    ASSERT_NE(fixed, texts->文字列表().end());
+    EXPECT_GT(summary->位置.y(), fixed->位置.y());
+  }
+}
+
+// A cycle longer than the draws shown says the sample is short; the
+// omission chart paints no summary of momentum.
+TEST(画布读数, ACycleLongerThanTheWindowSaysTheSampleIsShort) {
+  号码K线宫格图 canvas{nullptr, false, 默认配置()};
+  auto group = std::make_shared<画布K线组>();
+  group->设置(图表标签(0), 遗漏K线(40, 5));
+  group->设置(图表标签(1), 遗漏K线(40, 6));
+  canvas.设置完整数据上下文(group, "排列五", "号码遗漏", 40,
+                            {{图表标签(0), 50.0}, {图表标签(1), 2.0}}, "万位", {});
+  canvas.resize(1900, 700);
+  const auto texts = 绘制文字(canvas);
+  std::vector<QString> summaries;
+  for (const auto& t : texts->文字列表())
+    if (t.文本.startsWith(QStringLiteral("期号:"))) summaries.push_back(t.文本);
+  ASSERT_EQ(summaries.size(), 2u);
+  EXPECT_TRUE(summaries[0].contains(QStringLiteral("周期:50.000  动能:+49.000/-1  样本不足")))
+      << summaries[0].toStdString();
+  EXPECT_FALSE(summaries[1].contains(QStringLiteral("样本不足"))) << summaries[1].toStdString();
+
+  canvas.设置显示模式(趋势图形模式::遗漏图);
+  EXPECT_FALSE(绘制文字(canvas)->查找(QStringLiteral("期号:")));
+}
+
+// Ten charts need two rows of cells that keep a 60 px plot and 42 px per
+// pane; the canvas asks for that height, and at it every cell has them.
+TEST(画布最小高度, TenChartsAskForTheHeightThatKeepsThePlotAndPaneFloors) {
+  struct Case {
+    const char* name;
+    bool macd;
+    bool adx;
+    int height;  // the least canvas height for two rows
+    int panes;
+  };
+  // Title band 46 + bottom 2 + plot 60, then gap 14 and 42 per pane (+10
+  // between two panes).
+  for (const Case& c :
+       {Case{"MACD+ADX", true, true, 2 * 216, 2}, Case{"MACD", true, false, 2 * 164, 1},
+        Case{"none", false, false, 2 * 108, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto config = 默认配置();
+    config->MACD.启用 = c.macd;
+    config->ADX.启用 = c.adx;
+    号码K线宫格图 canvas{nullptr, false, config};
+    canvas.setMinimumSize(0, 0);
+    canvas.设置K线参数配置(config);
+    canvas.设置数据(数字组(10, 300), "排列五", "号码遗漏", 300);
+    EXPECT_EQ(canvas.minimumSizeHint().height(), c.height);
+    for (const int height : {c.height, c.height + 150}) {
+      canvas.resize(960, height);
+      const auto areas = canvas.图表区域列表();
+      ASSERT_EQ(areas.size(), 10u);
+      for (const auto& area : areas) {
+        EXPECT_GE(area.主图.height(), 60.0 - 1e-9) << height;
+        ASSERT_EQ(area.副图.size(), static_cast<std::size_t>(c.panes));
+        for (const QRectF& pane : area.副图) {
+          EXPECT_GE(pane.height(), 42.0 - 1e-9) << height;
+          EXPECT_TRUE(area.单元.contains(pane)) << height;
+        }
+      }
+    }
+  }
+  // One chart needs one row; the omission chart 180 px per row.
+  号码K线宫格图 canvas{nullptr, false, 默认配置()};
+  canvas.设置数据(数字组(3, 300), "排列五", "号码遗漏", 300);
+  EXPECT_EQ(canvas.minimumSizeHint().height(), 216);
+  canvas.设置显示模式(趋势图形模式::遗漏图);
+  EXPECT_EQ(canvas.minimumSizeHint().height(), 180);
+  canvas.设置数据(数字组(10, 300), "排列五", "号码遗漏", 300);
+  EXPECT_EQ(canvas.minimumSizeHint().height(), 360);
+}
+
+// The readouts of the ten-chart grid at 1280×800 sit on a backing of the
+// chart's ground: no coloured line or candle runs through their letters.
+TEST(画布读数, ReadoutsOfTheGridStandOnTheirOwnGround) {
+  号码K线宫格图 canvas{nullptr, false, 默认配置()};
+  canvas.设置数据(数字组(10, 300), "排列五", "号码遗漏", 300);
+  const QImage image = 渲染(canvas, 1248, 2 * 216);
+  const auto texts = 绘制文字(canvas);
+  QFont font(主题配置::字体族);
+  font.setPointSize(7);
+  const QFontMetricsF metrics(font);
+  int checked = 0;
+  for (const auto& t : texts->文字列表()) {
+    if (!t.文本.startsWith(QStringLiteral("MACD(")) && !t.文本.startsWith(QStringLiteral("ADX(")))
+      continue;
+    const QRectF box(t.位置.x(), t.位置.y() - metrics.ascent(), metrics.horizontalAdvance(t.文本),
+                     metrics.ascent());
+    for (int y = static_cast<int>(std::ceil(box.top())) + 1; y < box.bottom() - 1; ++y) {
+      for (int x = static_cast<int>(std::ceil(box.left())) + 1; x < box.right() - 1; ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                           std::min({pixel.red(), pixel.green(), pixel.blue()});
+        ASSERT_LE(spread, 30) << t.文本.toStdString() << " at " << x << "," << y;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 20);
+}
+
+// A new draw sets the same mode again and then the new data: the zoom and
+// the user's view survive it; a real mode change, a new aggregation and new
+// settings put the view back to the default.
+TEST_F(画布, ANewDrawKeepsTheZoomAndOnlyARealChangeDropsIt) {
+  const auto refresh = [&](int draws) {
+    canvas.设置显示模式(趋势图形模式::K线图);
+    canvas.设置完整数据上下文(数字组(10, draws), "排列五", "号码遗漏", draws, {}, "万位", {});
+  };
+  refresh(3000);
+  state._显示数量覆盖 = 900;
+  refresh(3001);
+  EXPECT_EQ(canvas._当前显示数量(), 900);
+  refresh(3002);
+  EXPECT_EQ(canvas._当前显示数量(), 900);
+
+  canvas.设置显示模式(趋势图形模式::遗漏图);
+  EXPECT_FALSE(state._显示数量覆盖.has_value());
+  state._显示数量覆盖 = 200;
+  canvas.设置K线参数配置(默认配置());
+  EXPECT_FALSE(state._显示数量覆盖.has_value());
+  state._显示数量覆盖 = 200;
+  canvas.设置K线聚合期数(2);
+  EXPECT_FALSE(state._显示数量覆盖.has_value());
 }
 
 TEST(按像素列精简折线, KeepsTheFirstExtremesAndLastPointOfEachColumn) {
