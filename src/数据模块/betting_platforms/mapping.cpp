@@ -33,11 +33,21 @@ struct NamedPositions {
 
 const std::vector<NamedPositions>& position_table() {
   static const std::vector<NamedPositions> table = {
-      {"万千百十个", {0, 1, 2, 3, 4}}, {"五星全位", {0, 1, 2, 3, 4}}, {"千百十个", {1, 2, 3, 4}},
-      {"万千百十", {0, 1, 2, 3}},      {"百十个", {2, 3, 4}},         {"千百十", {1, 2, 3}},
-      {"万千百", {0, 1, 2}},           {"十个", {3, 4}},              {"万千", {0, 1}},
-      {"后四", {1, 2, 3, 4}},          {"前四", {0, 1, 2, 3}},        {"后三", {2, 3, 4}},
-      {"中三", {1, 2, 3}},             {"前三", {0, 1, 2}},           {"后二", {3, 4}},
+      {"万千百十个", {0, 1, 2, 3, 4}},
+      {"五星全位", {0, 1, 2, 3, 4}},
+      {"千百十个", {1, 2, 3, 4}},
+      {"万千百十", {0, 1, 2, 3}},
+      {"百十个", {2, 3, 4}},
+      {"千百十", {1, 2, 3}},
+      {"万千百", {0, 1, 2}},
+      {"十个", {3, 4}},
+      {"万千", {0, 1}},
+      {"后四", {1, 2, 3, 4}},
+      {"前四", {0, 1, 2, 3}},
+      {"后三", {2, 3, 4}},
+      {"中三", {1, 2, 3}},
+      {"前三", {0, 1, 2}},
+      {"后二", {3, 4}},
       {"前二", {0, 1}},
   };
   return table;
@@ -105,9 +115,9 @@ QString bet_format_word(BetFormat format) {
 
 BetFormat parse_bet_format(const QString& word) {
   const QString wanted = word.trimmed().toLower();
-  for (BetFormat format : {BetFormat::PositionFixed, BetFormat::PositionSingle,
-                           BetFormat::NotPositionFixed1, BetFormat::NotPositionFixed2,
-                           BetFormat::Compound, BetFormat::Single}) {
+  for (BetFormat format :
+       {BetFormat::PositionFixed, BetFormat::PositionSingle, BetFormat::NotPositionFixed1,
+        BetFormat::NotPositionFixed2, BetFormat::Compound, BetFormat::Single}) {
     if (bet_format_word(format) == wanted) {
       return format;
     }
@@ -256,15 +266,16 @@ BetFormat detect_bet_format(const QString& play_text, const QString& numbers, in
       })) {
     return BetFormat::Single;
   }
-  if (text.contains(QStringLiteral("五星一码不定位")) || text.contains(QStringLiteral("五星二码不定位"))) {
+  if (text.contains(QStringLiteral("五星一码不定位")) ||
+      text.contains(QStringLiteral("五星二码不定位"))) {
     qint64 digit_total = 0;
     for (const QString& part : parts) {
       if (mapping::all_digits(part)) {
         digit_total += part.size();
       }
     }
-    const bool two = text.contains(QStringLiteral("二码")) || text.contains(QStringLiteral("2码")) ||
-                     digit_total == 2;
+    const bool two = text.contains(QStringLiteral("二码")) ||
+                     text.contains(QStringLiteral("2码")) || digit_total == 2;
     return two ? BetFormat::NotPositionFixed2 : BetFormat::NotPositionFixed1;
   }
   if (text.contains(QStringLiteral("单式"))) {
@@ -314,7 +325,8 @@ std::optional<QString> resolve_direct_single_rule_key(int star_level, const QStr
     return std::nullopt;
   }
   if (chosen == PositionList{1, 2, 3, 4} ||
-      (!supplied && (text.contains(QStringLiteral("后四")) || text.contains(QStringLiteral("千百十个"))))) {
+      (!supplied &&
+       (text.contains(QStringLiteral("后四")) || text.contains(QStringLiteral("千百十个"))))) {
     return QStringLiteral("single_housi");
   }
   if (chosen.size() == 4) {

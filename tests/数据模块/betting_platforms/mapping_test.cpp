@@ -22,7 +22,7 @@ TEST(BetNumberFormatsTest, CompoundGroupsAndCounts) {
       {"123,45,6,7,89", 5, "123 45 6 7 89", 12},
       {"12 3 45 6 789", 5, "12 3 45 6 789", 12},
       {"1123 9a9b", 2, "123 9", 3},
-      {"1 2 3 4", 5, "1 2 3 4", 0},  // four tokens at five stars
+      {"1 2 3 4", 5, "1 2 3 4", 0},     // four tokens at five stars
       {"1 x 3 4 5", 0, "1  3 4 5", 0},  // a group without digits; 0 stars read as 5
   };
   for (const auto& c : cases) {
