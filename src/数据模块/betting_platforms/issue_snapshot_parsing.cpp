@@ -8,7 +8,8 @@ namespace issue_snapshot_parsing {
 
 bool present(const PlatformJson& object, const char* key, const PlatformJson** value) {
   const auto it = object.find(key);
-  if (it == object.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty())) {
+  if (it == object.end() || it->is_null() ||
+      (it->is_string() && it->get_ref<const std::string&>().empty())) {
     return false;
   }
   *value = &*it;
@@ -74,18 +75,33 @@ std::optional<bool> truth(const PlatformJson& value) {
     return std::nullopt;
   }
   const QString text = QString::fromStdString(value.get<std::string>()).trimmed().toLower();
-  static const QStringList yes = {"1",    "y",       "yes", "open", "sale", "true", "selling",
-                                  QStringLiteral("可投注"), QStringLiteral("销售中")};
-  static const QStringList no = {"0",     "n",      "no",     "stop",
-                                 "close", "false",  "closed", QStringLiteral("停售"),
-                                 QStringLiteral("封盘"), QStringLiteral("不可投注")};
+  static const QStringList yes = {"1",
+                                  "y",
+                                  "yes",
+                                  "open",
+                                  "sale",
+                                  "true",
+                                  "selling",
+                                  QStringLiteral("可投注"),
+                                  QStringLiteral("销售中")};
+  static const QStringList no = {"0",
+                                 "n",
+                                 "no",
+                                 "stop",
+                                 "close",
+                                 "false",
+                                 "closed",
+                                 QStringLiteral("停售"),
+                                 QStringLiteral("封盘"),
+                                 QStringLiteral("不可投注")};
   if (yes.contains(text)) return true;
   if (no.contains(text)) return false;
   return std::nullopt;
 }
 
 std::optional<bool> sale_state(const PlatformJson& object, std::optional<qint64> remain) {
-  for (const char* key : {"sale_open", "saleOpen", "is_open", "isOpen", "open", "is_sale", "isSale"}) {
+  for (const char* key :
+       {"sale_open", "saleOpen", "is_open", "isOpen", "open", "is_sale", "isSale"}) {
     const PlatformJson* value = nullptr;
     if (present(object, key, &value)) {
       const std::optional<bool> open = truth(*value);
@@ -100,13 +116,25 @@ std::optional<bool> sale_state(const PlatformJson& object, std::optional<qint64>
       return remain ? std::optional<bool>(*remain > 0) : std::nullopt;
     }
   }
-  const QString status = first_text(object, {"status", "sale_status", "saleStatus", "state"}).toLower();
-  static const QStringList open_words = {"1",      "open",     "sale",      "true",
-                                         "normal", "selling",  "available", QStringLiteral("可投注"),
+  const QString status =
+      first_text(object, {"status", "sale_status", "saleStatus", "state"}).toLower();
+  static const QStringList open_words = {"1",
+                                         "open",
+                                         "sale",
+                                         "true",
+                                         "normal",
+                                         "selling",
+                                         "available",
+                                         QStringLiteral("可投注"),
                                          QStringLiteral("销售中")};
-  static const QStringList closed_words = {"0",       "stop",   "close",
-                                           "false",   "closed", "stopped",
-                                           QStringLiteral("停售"), QStringLiteral("封盘"),
+  static const QStringList closed_words = {"0",
+                                           "stop",
+                                           "close",
+                                           "false",
+                                           "closed",
+                                           "stopped",
+                                           QStringLiteral("停售"),
+                                           QStringLiteral("封盘"),
                                            QStringLiteral("不可投注")};
   if (open_words.contains(status)) return true;
   if (closed_words.contains(status)) return false;
@@ -161,20 +189,20 @@ PlatformIssueSnapshot parse_current_issue_snapshot(const PlatformJson& payload,
   const PlatformJson object = isp::chosen_object(payload, game_id);
   PlatformIssueSnapshot snapshot;
   snapshot.platform_id = request.platform_id;
-  snapshot.game_id = !game_id.isEmpty() ? game_id : isp::first_text(object, {"game_id", "gameId", "id"});
+  snapshot.game_id =
+      !game_id.isEmpty() ? game_id : isp::first_text(object, {"game_id", "gameId", "id"});
   snapshot.game_name = !request.game_name.isEmpty()
                            ? request.game_name
                            : isp::first_text(object, {"game_name", "gameName", "name"});
   snapshot.issue_no = isp::first_text(
       object, {"bet_no", "betNo", "issue_no", "issueNo", "issue", "expect", "period", "turnNum",
                "actionNo", "current_issue", "currentIssue", "currentNo"});
-  snapshot.close_time_text =
-      isp::first_text(object, {"close_time", "closeTime", "end_time", "endTime", "stop_time",
-                               "stopTime", "deadline", "deadline_time", "next_time", "nextTime",
-                               "封盘时间"});
+  snapshot.close_time_text = isp::first_text(
+      object, {"close_time", "closeTime", "end_time", "endTime", "stop_time", "stopTime",
+               "deadline", "deadline_time", "next_time", "nextTime", "封盘时间"});
   snapshot.server_time_text = isp::first_text(
-      object, {"server_time", "serverTime", "now_time", "nowTime", "current_time", "currentTime",
-               "time"});
+      object,
+      {"server_time", "serverTime", "now_time", "nowTime", "current_time", "currentTime", "time"});
   snapshot.remain_seconds = isp::first_integer(
       object, {"remain_seconds", "remainSeconds", "left_seconds", "leftSeconds", "leftSecond",
                "countdown", "second", "seconds", "next_second", "nextSecond", "封盘倒计时"});

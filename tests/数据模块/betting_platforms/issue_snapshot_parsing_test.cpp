@@ -65,8 +65,9 @@ TEST(IssueSnapshotParsingTest, CountdownsAndSaleStates) {
 }
 
 TEST(IssueSnapshotParsingTest, OddPayloadsGiveAnEmptyIssue) {
-  for (const char* json : {R"("plain text")", R"([1, 2, "x"])", R"({"data": null})", "null",
-                           R"({"data": {"result": {"info": {"body": {"rows": {"expect": "7"}}}}}})"}) {
+  for (const char* json :
+       {R"("plain text")", R"([1, 2, "x"])", R"({"data": null})", "null",
+        R"({"data": {"result": {"info": {"body": {"rows": {"expect": "7"}}}}}})"}) {
     const PlatformIssueSnapshot snapshot = parse(json);
     EXPECT_EQ(snapshot.issue_no, "") << json;
     EXPECT_EQ(snapshot.message, "平台返回中未识别当前可投注期号。") << json;
