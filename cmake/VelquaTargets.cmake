@@ -66,13 +66,17 @@ endfunction()
 
 # A widget-free or interface library made of every source file below `dir`.
 # Later modules only drop their .h/.cpp pair into the folder. EXCLUDE names
-# files (relative to `dir`) that another library builds.
+# files (relative to `dir`) that another library builds; EXCLUDE_DIRS names
+# subfolders that are libraries of their own.
 function(velqua_folder_library target dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h")
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources "${dir}/${excluded}")
+  endforeach()
+  foreach(excluded_dir IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${excluded_dir}/")
   endforeach()
   if(NOT sources)
     # A layer whose modules have not arrived yet still links.

@@ -101,7 +101,8 @@ int 活动任务数() { return 在途().active.load(); }
 
 int 并行宽度() { return std::max(1, QThread::idealThreadCount()); }
 
-void 并行执行(int 数量, const std::function<void(int)>& 工作, const 取消令牌& cancel) {
+void 并行执行(int 数量, const std::function<void(int)>& 工作, const 取消令牌& cancel,
+              int 最大宽度) {
   if (数量 <= 0) {
     return;
   }
@@ -140,7 +141,7 @@ void 并行执行(int 数量, const std::function<void(int)>& 工作, const 取�
   // its items, and it waits only for items a running helper already holds.
   // Helpers give way to the interface as much as the caller does.
   const bool lowered = platform::current_thread_niceness() > 0;
-  const int helpers = std::min(数量, 并行宽度()) - 1;
+  const int helpers = std::min(数量, 最大宽度 > 0 ? 最大宽度 : 并行宽度()) - 1;
   for (int h = 0; h < helpers; ++h) {
     detail::提交(
         [state, 数量, lowered, take_items = std::function<void()>(take)] {

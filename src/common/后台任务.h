@@ -142,8 +142,11 @@ QString 失败文本(const std::exception_ptr& error, const QString& 默认);
 // each writes only its own results. A cancelled token skips the items not
 // yet begun and ends in 任务已取消; the first item that throws makes the
 // others not yet begun be skipped and its exception goes on to the caller.
+//
+// `最大宽度` above 0 bounds how many items run at once for a kind of work
+// that mostly waits (line probes: 6) instead of the core count.
 void 并行执行(int 数量, const std::function<void(int)>& 工作,
-              const 取消令牌& cancel = 取消令牌::永不取消());
+              const 取消令牌& cancel = 取消令牌::永不取消(), int 最大宽度 = 0);
 // How many items 并行执行 runs at once at most (the cores).
 int 并行宽度();
 

@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -29,6 +30,7 @@ struct transfer_state {
   HTTP头列表 headers;
   bool body_too_large = false;
   bool sink_refused = false;
+  bool head_read = false;  // 只读前字节 reached
   CURL* handle = nullptr;
 };
 
@@ -41,6 +43,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     if (!state->request->正文接收(data, bytes, total > 0 ? static_cast<qint64>(total) : 0)) {
       state->sink_refused = true;
       return 0;
+    }
+    return bytes;
+  }
+  if (const qint64 head = state->request->只读前字节; head > 0) {
+    const qint64 room = head - state->body.size();
+    state->body.append(data, static_cast<qsizetype>(std::min<qint64>(room, qint64(bytes))));
+    if (state->body.size() >= head) {
+      state->head_read = true;
+      return 0;  // enough: ends the transfer
     }
     return bytes;
   }
@@ -412,14 +423,14 @@ HTTP响应 HTTP客户端::执行(const HTTP请求& request) const {
   if (code == CURLE_WRITE_ERROR && state.body_too_large) {
     throw 响应正文错误(响应正文错误::类型::压缩正文过大, QStringLiteral("body over limit"));
   }
-  if (code != CURLE_OK) {
+  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && state.head_read)) {
     raise_transfer_error(code, curl, QByteArray(detail), tls);
   }
   HTTP响应 response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.状态码);
   response.响应头 = std::move(state.headers);
   const QByteArray encoding = response.头("content-encoding").trimmed().toLower();
-  if (encoding == "gzip" || encoding == "x-gzip") {
+  if ((encoding == "gzip" || encoding == "x-gzip") && !state.head_read) {
     response.正文 = inflate_gzip(state.body, request.解压正文上限字节);
     response.已解压 = true;
   } else {

@@ -38,6 +38,9 @@ struct HTTP请求 {
   int 最大重定向次数 = 5;
   qint64 压缩正文上限字节 = 32LL * 1024 * 1024;
   qint64 解压正文上限字节 = 128LL * 1024 * 1024;
+  // Above 0: only the first bytes are read and the transfer ends there, still
+  // an answer with its status (a line probe needs no more).
+  qint64 只读前字节 = 0;
   QByteArray 用户代理;
   const std::atomic<bool>* 取消标志 = nullptr;  // set: the transfer aborts
   // Downloads: the body goes here piece by piece instead of into the

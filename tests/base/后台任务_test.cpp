@@ -229,6 +229,31 @@ TEST(后台任务并行Test, EveryItemRunsOnceAndTheFirstErrorGoesOn) {
   EXPECT_LE(ran.load(), 50);
 }
 
+TEST(后台任务并行Test, AWidthBoundsHowManyItemsRunAtOnce) {
+  // Items that mostly wait: each holds on until three run together (or a
+  // while has passed), so a fourth at once would show.
+  std::atomic<int> active{0};
+  std::atomic<int> most{0};
+  std::atomic<int> done{0};
+  后台任务::并行执行(
+      12,
+      [&](int) {
+        const int now = active.fetch_add(1) + 1;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (most.load() < 3 && waited.elapsed() < 200) {
+          QThread::yieldCurrentThread();
+        }
+        active.fetch_sub(1);
+        done.fetch_add(1);
+      },
+      取消令牌::永不取消(), 3);
+  EXPECT_EQ(done.load(), 12);
+  EXPECT_LE(most.load(), 3);
+}
+
 TEST(后台任务并行Test, CancelledTokenSkipsTheRestAndEndsCancelled) {
   // Already cancelled: nothing runs.
   {

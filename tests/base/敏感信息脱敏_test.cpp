@@ -73,3 +73,65 @@ TEST(脱敏文本Test, MasksEveryFormOfASecretField) {
 }
 
 }  // namespace
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+TEST(PayloadRedactionTest, KeysDecideBySubstringAfterTrimAndLowerCase) {
+  const struct {
+    const char* key;
+    bool sensitive;
+  } cases[] = {
+      {"monkey", true},     {"keys", true},    {"api_key", true},    {"guid", true},
+      {"valid_time", true}, {"bet_uid", true}, {"Session-Id", true}, {"  TOKEN ", true},
+      {"jwt", true},        {"sid", true},     {"auth_code", true},  {"pwd", true},
+      {"passwd", true},     {"pass", true},    {"ticket", true},     {"sign", true},
+      {"credential", true}, {"bearer", true},  {"refresh_id", true}, {"密码", true},
+      {"issue", false},     {"code", false},   {"list", false},      {"", false},
+      {"   ", false},       {"12", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_sensitive_key(QString::fromUtf8(c.key)), c.sensitive) << c.key;
+  }
+}
+
+TEST(PayloadRedactionTest, RedactValueKeepsAbsenceApart) {
+  EXPECT_EQ(redact_value(nullptr), QString());
+  EXPECT_EQ(redact_value(""), QString());
+  for (const ordered_json& value : {ordered_json(0), ordered_json(false), ordered_json::object(),
+                                    ordered_json::array(), ordered_json("x")}) {
+    EXPECT_EQ(redact_value(value), QStringLiteral("<已脱敏>")) << value.dump();
+  }
+}
+
+TEST(PayloadRedactionTest, KeepsShapeAndOrderAndReplacesNamedValues) {
+  const ordered_json input = ordered_json::parse(R"({
+    "code": 0,
+    "data": {"uid": 77, "list": [{"money": "2.00", "issue": "20240101"},
+                                 {"money": 0, "issue": "20240102"}],
+             "profile": {"token": {"nested": "x"}, "name": "n"}},
+    "12": "twelve"})");
+  const ordered_json copy = input;
+  const ordered_json out = redact_payload(input);
+  EXPECT_EQ(input, copy);  // never changes its input
+  EXPECT_EQ(
+      out.dump(),
+      R"({"code":0,"data":{"uid":"<已脱敏>","list":[{"money":"<已脱敏>","issue":"20240101"},)"
+      R"({"money":"<已脱敏>","issue":"20240102"}],"profile":{"token":"<已脱敏>","name":"n"}},)"
+      R"("12":"twelve"})");
+}
+
+TEST(PayloadRedactionTest, TextsStayUnlessTheyEchoALiveSecret) {
+  EXPECT_EQ(redact_payload("eyJhbGciOiJIUzI1NiJ9.bare"), "eyJhbGciOiJIUzI1NiJ9.bare");
+  const ordered_json input = {{"note", "live-session-value"},
+                              {"other", "plain"},
+                              {"raw_text", "<p>token=abc123 live-session-value</p>"}};
+  const ordered_json out = redact_payload(input, {"live-session-value"});
+  EXPECT_EQ(out["note"], "<已脱敏>");
+  EXPECT_EQ(out["other"], "plain");
+  // A non-JSON body is masked as text: known secrets and token=-like fields.
+  EXPECT_EQ(out["raw_text"], "<p>token=*** ***</p>");
+}
+
+}  // namespace

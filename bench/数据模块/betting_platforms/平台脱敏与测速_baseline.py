@@ -1,0 +1,94 @@
+"""Python baseline of 平台脱敏与测速_bench.cpp: the key-driven redaction of a
+1 MB order answer, and ten lines probed on a pool of 6 threads against a
+local server whose first line answers after 200 ms."""
+
+import http.server
+import json
+import threading
+import time
+import urllib.request
+from concurrent.futures import ThreadPoolExecutor
+
+KEYWORDS = ("account", "answer", "authorization", "balance", "captcha", "cookie", "email",
+            "ecode", "fingerprint", "google", "key", "mfa", "money", "otp", "password", "phone",
+            "question", "secret", "security", "session", "totp", "token", "uid", "user_id",
+            "username", "valid", "verification", "visitor", "wallet", "账号", "答案", "余额",
+            "验证码", "密码", "密钥", "令牌", "会话", "安全问题", "手机号", "邮箱", "jwt", "sid",
+            "auth", "pwd", "passwd", "pass", "ticket", "sign", "credential", "bearer", "refresh")
+
+
+def sensitive(key):
+    text = str(key).strip().lower()
+    return bool(text) and any(k in text for k in KEYWORDS)
+
+
+def redact(value, secrets):
+    if isinstance(value, dict):
+        return {str(k): ("" if v in (None, "") else "<已脱敏>") if sensitive(k) else redact(v, secrets)
+                for k, v in value.items()}
+    if isinstance(value, list):
+        return [redact(v, secrets) for v in value]
+    if isinstance(value, str) and value.strip() in secrets:
+        return "<已脱敏>"
+    return value
+
+
+def order_answer():
+    rows, i = [], 0
+    while len(json.dumps(rows)) < 1024 * 1024:
+        for _ in range(100):
+            rows.append({"id": i, "order_no": f"BP{100000000 + i}", "issue": f"20260301-{i % 1440}",
+                         "rule_id": 101, "bet_number": "0 1 2 3 4 5 6 7 8 9", "money": "2.000",
+                         "win_money": "0", "status": 1, "uid": 880001,
+                         "created_at": "2026-03-01 08:00:00"})
+            i += 1
+    return {"code": 0, "msg": "ok", "data": {"total": len(rows), "list": rows}}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if self.server.slow:
+            time.sleep(0.2)
+        body = b'{"code":0}'
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    answer = order_answer()
+    secrets = {"Bearer live-token-123", "sid=abc999"}
+    start, rounds = time.perf_counter(), 5
+    for _ in range(rounds):
+        redact(answer, secrets)
+    print(f"redact 1 MB: {(time.perf_counter() - start) / rounds * 1000:.1f} ms")
+
+    servers = []
+    for i in range(10):
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        server.slow = i == 0
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        servers.append(server)
+
+    def probe(server):
+        request = urllib.request.Request(f"http://127.0.0.1:{server.server_port}/api/app/base",
+                                         data=b"{}", method="POST")
+        with urllib.request.urlopen(request, timeout=3) as response:
+            response.read(256)
+
+    with ThreadPoolExecutor(6) as pool:
+        start = time.perf_counter()
+        for _ in range(rounds):
+            list(pool.map(probe, servers))
+    print(f"probe 10 lines: {(time.perf_counter() - start) / rounds * 1000:.1f} ms")
+    for server in servers:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,66 @@
+// redact_payload on a 1 MB order answer, and ten lines probed at once
+// against the loopback platform fake (one of them slow): the measurement
+// should take about as long as the slowest line, not the sum.
+// Python baseline: 平台脱敏与测速_baseline.py.
+
+#include "common/json_file.h"
+#include "common/敏感信息脱敏.h"
+#include "fakes/投注平台仿真.h"
+#include "数据模块/betting_platforms/platform_adapter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+PlatformJson order_answer() {
+  PlatformJson list = PlatformJson::array();
+  for (int i = 0; list.dump().size() < 1024 * 1024; ++i) {
+    for (int j = 0; j < 100; ++j, ++i) {
+      list.push_back({{"id", i},
+                      {"order_no", "BP" + std::to_string(100000000 + i)},
+                      {"issue", "20260301-" + std::to_string(i % 1440)},
+                      {"rule_id", 101},
+                      {"bet_number", "0 1 2 3 4 5 6 7 8 9"},
+                      {"money", "2.000"},
+                      {"win_money", "0"},
+                      {"status", 1},
+                      {"uid", 880001},
+                      {"created_at", "2026-03-01 08:00:00"}});
+    }
+  }
+  return {{"code", 0}, {"msg", "ok"}, {"data", {{"total", list.size()}, {"list", list}}}};
+}
+
+void BM_RedactOrderAnswer1MB(benchmark::State& state) {
+  const PlatformJson answer = order_answer();
+  const QStringList secrets = {"Bearer live-token-123", "sid=abc999"};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(redact_payload(answer, secrets));
+  }
+  state.SetBytesProcessed(state.iterations() * qint64(answer.dump().size()));
+}
+BENCHMARK(BM_RedactOrderAnswer1MB)->Unit(benchmark::kMillisecond);
+
+// Ten lines, line 0 answering after 200 ms: wall time ≈ 200 ms, not 10 × it.
+void BM_ProbeTenLinesAtOnce(benchmark::State& state) {
+  投注平台仿真 fake(10);
+  fake.设置线路模式(0, 投注平台仿真::线路模式::缓慢, 200);
+  PlatformProfile profile;
+  profile.platform_id = "blueprint";
+  for (int i = 0; i < fake.线路数(); ++i) {
+    profile.lines.push_back({QStringLiteral("l%1").arg(i),
+                             QStringLiteral("线路%1").arg(i),
+                             fake.地址(i) + "/",
+                             fake.地址(i) + "/api",
+                             {}});
+  }
+  PlatformAdapter adapter(profile);
+  LineLatencyRequest request;
+  request.force_refresh = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(adapter.measure_line_latency(request));
+  }
+}
+BENCHMARK(BM_ProbeTenLinesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,440 @@
+#include "数据模块/betting_platforms/order_status_parsing.h"
+
+#include "common/decimal.h"
+#include "common/敏感信息脱敏.h"
+
+#include <QCryptographicHash>
+
+namespace order_status_parsing {
+
+using Keys = std::initializer_list<const char*>;
+
+const Keys kOrderLists = {"list", "rows", "record", "records", "items", "bets", "orders"};
+const Keys kOrderId = {"bet_id", "order_id", "order_no", "orderNo", "id", "bill_no", "billNo"};
+const Keys kIssue = {"bet_no", "issue_no", "issue", "period", "expect", "game_cycle_value"};
+const Keys kGame = {"game_id", "gameId", "game"};
+const Keys kRule = {"rule_id", "ruleId", "rules_id", "rulesId", "rule"};
+const Keys kStatus = {"status",      "state",      "order_status", "status_text",
+                      "statusText",  "state_text", "stateText"};
+const Keys kAmount = {"money",    "amount",   "allbetmoney", "bet_money",
+                      "betMoney", "sumMoney", "bet_balance", "bet_balance_display"};
+const Keys kPayout = {"payout",       "payout_money",  "payoutMoney",   "prize",
+                      "prize_money",  "prizeMoney",    "bonus",         "bonus_money",
+                      "bonusMoney",   "award",         "award_money",   "awardMoney",
+                      "win_money",    "winMoney",      "winning_money", "winningMoney",
+                      "return_money", "returnMoney",   "back_money",    "backMoney",
+                      "result_balance", "result_balance_display"};
+const Keys kProfit = {"profit",     "profit_loss", "profitLoss",  "win_loss",
+                      "winLoss",    "net_profit",  "netProfit",   "result_money",
+                      "resultMoney", "yingkui",    "ying_kui"};
+const Keys kCancel = {"can_cancel", "canCancel", "can_reback", "canReback", "allow_cancel",
+                      "allowCancel"};
+const Keys kIdLists = {"ids", "bet_ids", "bill_ids", "orderids", "order_ids", "record_ids"};
+
+QString normal_key(const QString& key) {
+  QString out = key;
+  out.replace(QLatin1Char('-'), QLatin1Char('_'));
+  return out.toLower();
+}
+
+QString normal_key(const char* key) { return normal_key(QString::fromUtf8(key)); }
+
+bool key_in(const QString& normalised, Keys keys) {
+  for (const char* key : keys) {
+    if (normal_key(key) == normalised) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The value of the first listed name present in the item, even null or empty.
+const PlatformJson* first_present(const PlatformJson& item, Keys keys) {
+  if (!item.is_object()) {
+    return nullptr;
+  }
+  for (const char* key : keys) {
+    const QString wanted = normal_key(key);
+    for (auto it = item.begin(); it != item.end(); ++it) {
+      if (normal_key(QString::fromStdString(it.key())) == wanted) {
+        return &it.value();
+      }
+    }
+  }
+  return nullptr;
+}
+
+QString first_text(const PlatformJson& item, Keys keys) {
+  const PlatformJson* value = first_present(item, keys);
+  return value != nullptr ? json_value_text(*value).trimmed() : QString();
+}
+
+bool contains_any(const QString& text, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
+    if (text.contains(QString::fromUtf8(word))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_placeholder(const QString& text) {
+  return text.isEmpty() || text == QLatin1String("<已脱敏>") || text == QLatin1String("******") ||
+         text == QLatin1String("***") || text.contains(QStringLiteral("脱敏"));
+}
+
+std::optional<Decimal> decimal_of(const QString& text) {
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  return Decimal::try_parse(plain.trimmed());
+}
+
+QString three_decimals(const Decimal& value) {
+  return value.quantize(Decimal::parse("0.001")).to_qstring();
+}
+
+QString amount_text(const PlatformJson* value) {
+  if (value == nullptr) {
+    return QString();
+  }
+  const QString text = json_value_text(*value).trimmed();
+  if (is_placeholder(text)) {
+    return QString();
+  }
+  try {
+    if (std::optional<Decimal> number = decimal_of(text)) {
+      return three_decimals(*number);
+    }
+  } catch (const DecimalError&) {
+  }
+  return text.left(32);
+}
+
+QString profit_text(const PlatformJson* profit, const QString& amount, const QString& payout) {
+  if (QString own = amount_text(profit); !own.isEmpty()) {
+    return own;
+  }
+  if (payout.isEmpty()) {
+    return QString();
+  }
+  const std::optional<Decimal> paid = decimal_of(payout);
+  const std::optional<Decimal> staked = amount.isEmpty() ? Decimal(0) : decimal_of(amount);
+  if (!paid || !staked) {
+    return QString();
+  }
+  try {
+    return three_decimals(*paid - *staked);
+  } catch (const DecimalError&) {
+    return QString();
+  }
+}
+
+bool can_cancel(const PlatformJson& item, const QString& status, const QString& raw_status) {
+  if (is_terminal_order_status(status)) {
+    return false;
+  }
+  if (const PlatformJson* field = first_present(item, kCancel)) {
+    if (field->is_boolean()) {
+      return field->get<bool>();
+    }
+    const QString text = json_value_text(*field).trimmed().toLower();
+    static const QStringList yes = {QStringLiteral("允许"), "1", "y", "yes", "true",
+                                    QStringLiteral("可撤")};
+    static const QStringList no = {QStringLiteral("禁止"), "0", "n", "no", "false",
+                                   QStringLiteral("不可撤")};
+    if (yes.contains(text)) return true;
+    if (no.contains(text)) return false;
+  }
+  if (status == QLatin1String("confirmed") && raw_status == QLatin1String("0")) {
+    return true;
+  }
+  QStringList texts;
+  for (const PlatformJson& value : item) {
+    texts << json_value_text(value);
+  }
+  const QString all = texts.join(QLatin1Char(' ')).toLower();
+  if (contains_any(all, {"不可撤", "不能撤"})) return false;
+  return contains_any(all, {"可撤", "can cancel"});
+}
+
+const PlatformJson& unwrapped(const PlatformJson& payload) {
+  const PlatformJson* current = &payload;
+  for (const char* key : {"data", "result", "info", "body"}) {
+    if (current->is_object() && current->contains(key)) {
+      current = &(*current)[key];
+    }
+  }
+  return *current;
+}
+
+const PlatformJson* first_list(const PlatformJson& value) {
+  if (value.is_array()) {
+    return value.empty() ? nullptr : &value;
+  }
+  if (!value.is_object()) {
+    return nullptr;
+  }
+  for (const PlatformJson& member : value) {
+    if (const PlatformJson* found = first_list(member)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+const PlatformJson* order_records(const PlatformJson& payload) {
+  const PlatformJson& current = unwrapped(payload);
+  if (current.is_array()) {
+    return &current;
+  }
+  if (!current.is_object()) {
+    return nullptr;
+  }
+  for (const char* key : kOrderLists) {
+    if (const auto it = current.find(key); it != current.end() && it->is_array()) {
+      return &*it;
+    }
+  }
+  return first_list(current);
+}
+
+std::optional<qint64> whole_number(const PlatformJson& value) {
+  if (value.is_number_integer() || value.is_number_unsigned()) return value.get<qint64>();
+  if (value.is_number_float()) return qint64(value.get<double>());
+  if (value.is_string()) {
+    bool ok = false;
+    const qint64 number = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return number;
+  }
+  return std::nullopt;
+}
+
+qint64 total_of(const PlatformJson& redacted, qint64 fallback) {
+  const PlatformJson& current = unwrapped(redacted);
+  if (!current.is_object()) {
+    return fallback;
+  }
+  for (const char* key : {"total", "count", "recordsTotal"}) {
+    if (const auto it = current.find(key); it != current.end()) {
+      if (std::optional<qint64> number = whole_number(*it)) {
+        return std::max<qint64>(0, *number);
+      }
+    }
+  }
+  if (const auto page = current.find("page_data"); page != current.end() && page->is_object()) {
+    if (const auto it = page->find("total"); it != page->end()) {
+      if (std::optional<qint64> number = whole_number(*it); number && *number != 0) {
+        return std::max<qint64>(0, *number);
+      }
+    }
+  }
+  return fallback;
+}
+
+PlatformJson first_keys(const PlatformJson& object) {
+  PlatformJson keys = PlatformJson::array();
+  for (auto it = object.begin(); it != object.end() && keys.size() < 30; ++it) {
+    keys.push_back(it.key());
+  }
+  return keys;
+}
+
+PlatformJson payload_shape(const PlatformJson& payload) {
+  if (payload.is_object()) {
+    PlatformJson shape{{"type", "dict"}, {"keys", first_keys(payload)}};
+    const PlatformJson& inner = unwrapped(payload);
+    if (inner.is_object()) {
+      shape["data_keys"] = first_keys(inner);
+    } else if (inner.is_array()) {
+      shape["data_count"] = inner.size();
+    }
+    return shape;
+  }
+  if (payload.is_array()) {
+    return {{"type", "list"}, {"count", payload.size()}};
+  }
+  const bool present = !payload.is_null() && !(payload.is_string() && payload.get_ref<const std::string&>().empty());
+  return {{"type", payload.type_name()}, {"present", present}};
+}
+
+void collect(const PlatformJson& value, bool id_list, QStringList& ids) {
+  const auto accept = [&](const PlatformJson& candidate) {
+    if (!(candidate.is_string() || candidate.is_number())) return;
+    const QString text = json_value_text(candidate).trimmed();
+    if (!text.isEmpty() && !ids.contains(text)) ids << text;
+  };
+  if (value.is_object()) {
+    std::vector<const PlatformJson*> others;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const QString key = normal_key(QString::fromStdString(it.key()));
+      if (key_in(key, kOrderId)) {
+        accept(it.value());
+      } else if (key_in(key, kIdLists)) {
+        collect(it.value(), true, ids);
+      } else {
+        others.push_back(&it.value());
+      }
+    }
+    for (const PlatformJson* other : others) {
+      collect(*other, false, ids);
+    }
+  } else if (value.is_array()) {
+    for (const PlatformJson& item : value) {
+      if (id_list) accept(item);
+      collect(item, id_list, ids);
+    }
+  }
+}
+
+}  // namespace order_status_parsing
+
+namespace osp = order_status_parsing;
+
+QString normalize_platform_order_status(const PlatformJson& value) {
+  const QString text = json_value_text(value).trimmed().toLower();
+  if (text.isEmpty()) return QStringLiteral("unknown");
+  if (text == QLatin1String("0")) return QStringLiteral("confirmed");
+  if (text == QLatin1String("1") || text == QLatin1String("3") || text == QLatin1String("4")) {
+    return QStringLiteral("settled");
+  }
+  if (text == QLatin1String("2")) return QStringLiteral("cancelled");
+  // The platforms' own enumerations, exactly, before any word search.
+  static const QStringList cancelled = {"ordercancel", "orderrejected", "orderwaitreject",
+                                        "orderwaitrejectqueue"};
+  static const QStringList settled = {"orderfinishwin", "orderfinishnotwin", "orderchangedbalance"};
+  static const QStringList confirmed = {"orderwaitopen", "orderwaitapproval",
+                                        "orderwaitchangebalance", "orderwaitchangebalancequeue"};
+  if (cancelled.contains(text)) return QStringLiteral("cancelled");
+  if (settled.contains(text)) return QStringLiteral("settled");
+  if (confirmed.contains(text)) return QStringLiteral("confirmed");
+  // Pending and negated forms before the words they contain: "未结算" is not
+  // settled, "撤单失败" not cancelled; the order still stands.
+  if (osp::contains_any(text, {"未结算", "待结算", "结算中", "撤单失败", "取消失败", "不可撤",
+                               "cancel failed", "not settled", "unsettled"})) {
+    return QStringLiteral("confirmed");
+  }
+  if (osp::contains_any(text, {"撤", "cancel", "reback", "取消"})) return QStringLiteral("cancelled");
+  if (osp::contains_any(text, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"})) {
+    return QStringLiteral("settled");
+  }
+  if (osp::contains_any(text, {"失败", "拒绝", "错误", "fail", "error", "reject"})) {
+    return QStringLiteral("failed");
+  }
+  if (osp::contains_any(text, {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"})) {
+    return QStringLiteral("confirmed");
+  }
+  if (osp::contains_any(text, {"提交", "成功", "submitted", "success"})) {
+    return QStringLiteral("submitted");
+  }
+  return QStringLiteral("unknown");
+}
+
+QString normalize_platform_settlement_outcome(const PlatformJson& value) {
+  const QString text = json_value_text(value).trimmed().toLower();
+  if (text.isEmpty()) return QString();
+  static const QStringList miss = {"lose", "lost", "miss", "notwin", "orderfinishnotwin"};
+  static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
+  if (miss.contains(text)) return QStringLiteral("miss");
+  if (hit.contains(text)) return QStringLiteral("hit");
+  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"})) return QStringLiteral("miss");
+  if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
+  return QString();
+}
+
+bool is_open_order_status(const QString& status) {
+  return status == QLatin1String("unknown") || status == QLatin1String("confirmed") ||
+         status == QLatin1String("submitted");
+}
+
+bool is_terminal_order_status(const QString& status) {
+  return status == QLatin1String("failed") || status == QLatin1String("settled") ||
+         status == QLatin1String("cancelled");
+}
+
+namespace order_status_parsing {
+
+QString status_message(const QString& status) {
+  if (status == QLatin1String("submitted")) return QStringLiteral("订单已提交，等待平台进一步确认。");
+  if (status == QLatin1String("confirmed")) return QStringLiteral("订单已被平台受理，等待开奖或结算。");
+  if (status == QLatin1String("cancelled")) return QStringLiteral("订单已撤销。");
+  if (status == QLatin1String("settled")) return QStringLiteral("订单已开奖或结算。");
+  if (status == QLatin1String("failed")) return QStringLiteral("订单失败或被平台拒绝。");
+  return QStringLiteral("平台订单状态未识别，需要继续查询或人工复核。");
+}
+
+}  // namespace order_status_parsing
+
+PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payload,
+                                                      const QString& platform_id,
+                                                      const QString& source_endpoint) {
+  const PlatformJson redacted = redact_payload(payload);
+  PlatformOrderQuerySnapshot snapshot;
+  snapshot.platform_id = platform_id;
+  snapshot.source_endpoint = source_endpoint;
+  if (const PlatformJson* items = osp::order_records(payload)) {
+    for (const PlatformJson& item : *items) {
+      if (!item.is_object()) {
+        continue;
+      }
+      PlatformOrderRecordSnapshot order;
+      order.platform_id = platform_id;
+      order.platform_order_id = osp::first_text(item, osp::kOrderId);
+      order.platform_order_hint = platform_order_id_hint(order.platform_order_id);
+      order.game_id = osp::first_text(item, osp::kGame);
+      order.rule_id = osp::first_text(item, osp::kRule);
+      order.issue_no = osp::first_text(item, osp::kIssue);
+      const QString raw = osp::first_text(item, osp::kStatus);
+      order.status = normalize_platform_order_status(raw.toStdString());
+      order.raw_status_text = raw;
+      order.settlement_outcome = normalize_platform_settlement_outcome(raw.toStdString());
+      order.amount_text = osp::amount_text(osp::first_present(item, osp::kAmount));
+      order.payout_text = osp::amount_text(osp::first_present(item, osp::kPayout));
+      order.profit_text = osp::profit_text(osp::first_present(item, osp::kProfit), order.amount_text,
+                                           order.payout_text);
+      order.can_cancel = osp::can_cancel(item, order.status, raw);
+      order.message = osp::status_message(order.status);
+      order.redacted_data = {{"keys", osp::first_keys(redact_payload(item))},
+                             {"status_present", !raw.isEmpty()},
+                             {"order_id_present", !order.platform_order_id.isEmpty()},
+                             {"issue_present", !order.issue_no.isEmpty()}};
+      snapshot.records.push_back(std::move(order));
+    }
+  }
+  snapshot.total = osp::total_of(redacted, qint64(snapshot.records.size()));
+  snapshot.message = snapshot.records.empty()
+                         ? QStringLiteral("未读取到平台订单摘要。")
+                         : QStringLiteral("已读取平台订单摘要，共 %1 条。").arg(snapshot.total);
+  snapshot.redacted_data = osp::payload_shape(redacted);
+  return snapshot;
+}
+
+QStringList extract_platform_order_ids(const PlatformJson& value) {
+  QStringList ids;
+  osp::collect(value, false, ids);
+  return ids;
+}
+
+QString extract_platform_order_id(const PlatformJson& value) {
+  const QStringList ids = extract_platform_order_ids(value);
+  return ids.isEmpty() ? QString() : ids.front();
+}
+
+QString platform_order_id_digest(const QString& order_id) {
+  const QString id = order_id.trimmed();
+  if (id.isEmpty()) {
+    return QString();
+  }
+  return QString::fromLatin1(
+      QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QString platform_order_id_hint(const QString& order_id) {
+  const QString id = order_id.trimmed();
+  if (id.isEmpty()) {
+    return QString();
+  }
+  if (id.size() <= 4) {
+    return QStringLiteral("***");
+  }
+  return id.left(2) + QStringLiteral("***") + id.right(2);
+}

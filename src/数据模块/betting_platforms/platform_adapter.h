@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/取消令牌.h"
+#include "数据模块/betting_platforms/platform_lines.h"
+#include "数据模块/betting_platforms/platform_records.h"
+#include "数据模块/betting_platforms/platform_session_manager.h"
+#include "数据模块/betting_platforms/platform_transport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What every platform adapter shares: its profile and lines, the parallel
+// line probes with their 90 s cache, and the read-only request that calls
+// only whitelisted paths, on the session's line first, moving on to the next
+// line when one gives no answer or a server error. One adapter per platform
+// serves every worker thread; it keeps no state but the latency cache.
+
+struct PlatformAdapterDependencies {
+  std::shared_ptr<const HTTP客户端> http;      // none: one shared client
+  PlatformSessionManager* sessions = nullptr;  // none: the process-wide manager
+};
+
+struct LineLatencyRequest {
+  QString line_id;
+  double timeout_seconds = 3.0;
+  bool force_refresh = false;
+  std::optional<double> cache_ttl_seconds;  // none: the adapter's 90 s
+};
+
+struct PlatformReadonlyRequest {
+  QString endpoint;
+  std::optional<PlatformJson> payload;
+  QString line_id;     // empty: the best lines in turn
+  QString auth_token;  // sent as Authorization instead of the session headers
+  double timeout_seconds = 8.0;
+};
+
+// Probes of one measurement run at once, at most this many (the pool the
+// line probes of every adapter share).
+inline constexpr int kLineProbeWidth = 6;
+
+class PlatformAdapter {
+ public:
+  explicit PlatformAdapter(PlatformProfile profile, PlatformAdapterDependencies dependencies = {});
+  virtual ~PlatformAdapter();
+  PlatformAdapter(const PlatformAdapter&) = delete;
+  PlatformAdapter& operator=(const PlatformAdapter&) = delete;
+
+  static constexpr double line_latency_cache_ttl_seconds = 90.0;
+
+  const PlatformProfile& profile() const { return m_profile; }
+  const QString& platform_id() const { return m_profile.platform_id; }
+  const QString& display_name() const { return m_profile.display_name; }
+  // The HTTP method of read-only requests and of the API probe.
+  virtual QString readonly_method() const { return QStringLiteral("POST"); }
+
+  std::vector<PlatformLine> get_lines() const { return m_profile.lines; }
+  std::optional<PlatformLine> get_line(const QString& line_id = {}) const;
+  std::vector<PlatformLine> get_candidate_lines(const QString& line_id = {},
+                                                bool require_api_base = false) const;
+
+  // Never from the GUI thread: it waits for the probes.
+  std::vector<PlatformLineLatency> measure_line_latency(
+      const LineLatencyRequest& request = {}, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  void clear_line_latency_cache() const;
+  std::optional<PlatformLine> select_best_line(const QString& line_id = {},
+                                               double timeout_seconds = 3.0,
+                                               const 取消令牌& cancel = 取消令牌::永不取消()) const;
+
+  PlatformOperationResult readonly_request(const PlatformReadonlyRequest& request,
+                                           const 取消令牌& cancel = 取消令牌::永不取消()) const;
+
+ protected:
+  virtual PlatformLineLatency probe_line_latency(const PlatformLine& line, double timeout_seconds,
+                                                 const 取消令牌& cancel) const;
+  std::vector<PlatformLine> ordered_request_lines(const QString& line_id,
+                                                  double probe_timeout_seconds,
+                                                  const 取消令牌& cancel) const;
+  PlatformOperationResult readonly_request_on_line(const QString& path, const PlatformJson& payload,
+                                                   const PlatformLine& line,
+                                                   const PlatformJson& session_headers,
+                                                   const QString& auth_token,
+                                                   double timeout_seconds,
+                                                   const 取消令牌& cancel) const;
+  // Login, session re-check, submit and cancel. Raises the client's errors.
+  PlatformHttpAnswer send_json_request(const QString& url, const PlatformJson& payload,
+                                       HTTP头列表 headers, PlatformRequestRole role,
+                                       const QString& method = QStringLiteral("POST"),
+                                       double timeout_seconds = 12.0,
+                                       bool carries_credentials = true,
+                                       const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  // The body of send_json_request; a platform may compress it and add its header.
+  virtual QByteArray encode_json_request_body(const QString& url, const PlatformJson& payload,
+                                              HTTP头列表& headers) const;
+  PlatformOperationResult attach_line_metadata(PlatformOperationResult result,
+                                               const PlatformLine& line,
+                                               const QStringList& attempted_lines,
+                                               bool auto_line) const;
+  // Masks the live session values a redacted copy might still echo.
+  PlatformJson redact(const PlatformJson& value) const;
+
+  const HTTP客户端& http() const { return *m_http; }
+  PlatformSessionManager& sessions() const { return *m_sessions; }
+
+ private:
+  PlatformProfile m_profile;
+  std::shared_ptr<const HTTP客户端> m_http;
+  PlatformSessionManager* m_sessions;
+  mutable LineLatencyCache m_cache;
+};

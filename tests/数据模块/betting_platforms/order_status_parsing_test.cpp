@@ -1,0 +1,117 @@
+#include "数据模块/betting_platforms/order_status_parsing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OrderStatusParsingTest, StatusWordsAndOutcomes) {
+  const struct {
+    PlatformJson raw;
+    const char* status;
+    const char* outcome;
+  } cases[] = {
+      {"OrderFinishWin", "settled", "hit"},
+      {"orderfinishnotwin", "settled", "miss"},
+      {"OrderWaitOpen", "confirmed", ""},
+      {"OrderWaitRejectQueue", "cancelled", ""},
+      {"未中奖", "settled", "miss"},
+      {"已中奖", "settled", "hit"},
+      {"已撤单", "cancelled", ""},
+      {"待开奖", "confirmed", ""},
+      {"未开奖", "confirmed", ""},
+      {"提交成功", "submitted", ""},
+      {"系统错误", "failed", ""},
+      {nullptr, "unknown", ""},
+      {"  ", "unknown", ""},
+      {3, "settled", ""},
+      {0, "confirmed", ""},
+      {"2", "cancelled", ""},
+      // Pending and negated forms are not what the words they hold say.
+      {"未结算", "confirmed", ""},
+      {"待结算", "confirmed", ""},
+      {"结算中", "confirmed", ""},
+      {"撤单失败", "confirmed", ""},
+      {"取消失败", "confirmed", ""},
+      {"不可撤", "confirmed", ""},
+      {"whatever", "unknown", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalize_platform_order_status(c.raw), c.status) << c.raw.dump();
+    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw.dump();
+  }
+  EXPECT_TRUE(is_open_order_status("unknown"));
+  EXPECT_TRUE(is_terminal_order_status("cancelled"));
+  EXPECT_FALSE(is_terminal_order_status("confirmed"));
+}
+
+TEST(OrderStatusParsingTest, AQueryAnswerBecomesSummariesAndAShape) {
+  const PlatformJson answer = PlatformJson::parse(R"({"code": 0, "data": {"total": "12", "rows": [
+      {"bet_id": "BP20260301000123", "bet_no": "20260301-0452", "game_id": 7, "rule_id": 101,
+       "status": "OrderFinishWin", "money": "1,234.5", "win_money": "19.5", "canCancel": true,
+       "uid": 88},
+      {"order_no": "A1", "status": 0, "money": "2", "prize": "19.5"},
+      {"id": "X", "status": "待开奖", "money": "<已脱敏>", "remark": "本单不可撤"},
+      "not an object"]}})");
+  const PlatformOrderQuerySnapshot snapshot = parse_order_query_snapshot(answer, "blueprint");
+  ASSERT_EQ(snapshot.records.size(), 3u);
+  EXPECT_EQ(snapshot.total, 12);
+  EXPECT_EQ(snapshot.message, "已读取平台订单摘要，共 12 条。");
+  EXPECT_EQ(snapshot.source_endpoint, "/log/bets");
+
+  const PlatformOrderRecordSnapshot& won = snapshot.records[0];
+  EXPECT_EQ(won.platform_order_id, "BP20260301000123");
+  EXPECT_EQ(won.platform_order_hint, "BP***23");
+  EXPECT_EQ(won.issue_no, "20260301-0452");
+  EXPECT_EQ(won.game_id, "7");
+  EXPECT_EQ(won.status, "settled");
+  EXPECT_EQ(won.settlement_outcome, "hit");
+  EXPECT_EQ(won.amount_text, "1234.500");
+  EXPECT_EQ(won.payout_text, "19.500");
+  EXPECT_EQ(won.profit_text, "-1215.000");
+  EXPECT_FALSE(won.can_cancel);  // settled, whatever the item says
+  EXPECT_EQ(won.message, "订单已开奖或结算。");
+  EXPECT_EQ(won.redacted_data["order_id_present"], true);
+  EXPECT_EQ(won.redacted_data.dump().find("BP2026"), std::string::npos);
+
+  EXPECT_EQ(snapshot.records[1].profit_text, "17.500");
+  EXPECT_TRUE(snapshot.records[1].can_cancel);  // status 0 and no cancel field
+  EXPECT_EQ(snapshot.records[2].amount_text, "");
+  EXPECT_EQ(snapshot.records[2].profit_text, "");
+  EXPECT_FALSE(snapshot.records[2].can_cancel);
+
+  EXPECT_EQ(snapshot.redacted_data["type"], "dict");
+  EXPECT_EQ(snapshot.redacted_data["data_keys"], PlatformJson::array({"total", "rows"}));
+}
+
+TEST(OrderStatusParsingTest, TotalsAndOddAnswers) {
+  EXPECT_EQ(parse_order_query_snapshot(
+                PlatformJson::parse(R"({"data": {"list": [{"id": 1}], "page_data": {"total": 7}}})"),
+                "huizhong")
+                .total,
+            7);
+  EXPECT_EQ(parse_order_query_snapshot(PlatformJson::parse(R"({"data": [{"id": 1}, {"id": 2}]})"),
+                                       "huizhong")
+                .total,
+            2);
+  const PlatformOrderQuerySnapshot none = parse_order_query_snapshot("oops", "teda");
+  EXPECT_FALSE(none.has_records());
+  EXPECT_EQ(none.message, "未读取到平台订单摘要。");
+  EXPECT_EQ(none.redacted_data, (PlatformJson{{"type", "string"}, {"present", true}}));
+}
+
+TEST(OrderStatusParsingTest, OrderIdsDigestsAndHints) {
+  EXPECT_EQ(extract_platform_order_ids(PlatformJson::parse(R"({"data": {"ids": [101, "102", true]}})")),
+            (QStringList{"101", "102"}));
+  EXPECT_EQ(extract_platform_order_ids(PlatformJson::parse(
+                R"({"data": {"list": [{"bet_id": 5}, {"bet_id": 6}], "ORDER-NO": "A1"}})")),
+            (QStringList{"A1", "5", "6"}));
+  EXPECT_EQ(extract_platform_order_id(PlatformJson::object()), "");
+  EXPECT_EQ(platform_order_id_hint("abcdefgh"), "ab***gh");
+  EXPECT_EQ(platform_order_id_hint("1234"), "***");
+  EXPECT_EQ(platform_order_id_hint(" "), "");
+  EXPECT_EQ(platform_order_id_digest(" A1 "), platform_order_id_digest("A1"));
+  EXPECT_EQ(platform_order_id_digest("A1").size(), 16);
+  EXPECT_EQ(platform_order_id_digest(""), "");
+}
+
+}  // namespace
