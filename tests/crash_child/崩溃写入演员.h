@@ -3,6 +3,7 @@
 #include "common/软件设置.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_scheme.h"
+#include "数据模块/mass_send_records.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
 
@@ -40,5 +41,11 @@ nlohmann::ordered_json 策略倍数(int k);
 // package, which goes to a detail file.
 QString 投注记录编号(int k);
 betting_engine_records::BetRecord 投注记录(int k);
+
+// The mass-send store: write k is a channel configuration when k % 5 == 4
+// (token and interval from k), otherwise the send record of k.
+inline bool 群发写配置(int k) { return k % 5 == 4; }
+mass_send_records::MassSendRecord 群发记录(int k);
+mass_send_records::SafeWChannelConfig 群发配置(int k);
 
 }  // namespace 崩溃写入
