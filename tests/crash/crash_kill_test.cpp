@@ -3,7 +3,9 @@
 // intact with every reported write and no partial one, the settings files
 // whole with their old or their new content, every scheme and strategy
 // version reported saved readable, every bet record reported saved in the
-// records file with its whole number package.
+// records file with its whole number package, the mass-send document whole
+// with every reported record and the last reported configuration (its token
+// only in the credential file).
 //
 // VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
 // the seed.
@@ -14,6 +16,7 @@
 #include "support/test_runtime.h"
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
+#include "数据模块/mass_send_store.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/计划追号外接取号缓存.h"
 #include "网络数据平台/数据库管理器.h"
@@ -385,6 +388,66 @@ TEST_F(崩溃测试, 外接取号缓存成对) {
   std::printf("external cache: %d rounds, %d caught between the two writes\n", rounds(), unpaired);
   清理残留(names.文本路径());
   清理残留(names.结构路径());
+}
+
+TEST_F(崩溃测试, 群发数据存储) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_mass_send"));
+  const QString path = QDir(folder).filePath(QStringLiteral("safew_mass_send.json"));
+  const mass_send_store::MassSendStore store(path);
+  int next = 0;
+  int reported = 0;
+  int config = -1;  // the k of the last reported configuration
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"mass_send", path, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    reported += static_cast<int>(out.写入.size());
+    const int last = std::max(next - 1, out.最后);
+    if (last < 0) continue;
+    for (const QString& file : {path, store.backup_file()}) {
+      const json_file::读取结果 read = json_file::read(file);
+      if (file == path || read.状态 != json_file::读取状态::缺失) {
+        ASSERT_EQ(read.状态, json_file::读取状态::正常) << file.toStdString() << " is damaged";
+      }
+      QFile bytes(file);
+      if (bytes.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(bytes.readAll().contains("crash-token"))
+            << "a token in " << file.toStdString();
+      }
+    }
+    std::set<QString> held;
+    for (const auto& record : store.list_records(mass_send_records::MAX_MASS_SEND_RECORDS)) {
+      held.insert(record.record_id);
+    }
+    int checked = 0;
+    for (int k = last; k >= 0 && checked < mass_send_records::MAX_MASS_SEND_RECORDS - 1; --k) {
+      if (崩溃写入::群发写配置(k)) continue;
+      ++checked;
+      EXPECT_EQ(held.count(崩溃写入::群发记录(k).record_id), 1u)
+          << "reported record " << k << " is lost";
+    }
+    for (int k = last; k >= 0; --k) {
+      if (崩溃写入::群发写配置(k)) {
+        config = k;
+        break;
+      }
+    }
+    if (config >= 0) {
+      int following = config + 1;
+      while (!崩溃写入::群发写配置(following)) ++following;
+      const mass_send_records::SafeWChannelConfig now = store.load_safew_config();
+      // The token file and the document are two files: each holds the last
+      // reported value or the one of the write that was cut off.
+      EXPECT_TRUE(now.interval_ms == 崩溃写入::群发配置(config).interval_ms ||
+                  now.interval_ms == 崩溃写入::群发配置(following).interval_ms)
+          << "interval " << now.interval_ms << " after " << config;
+      EXPECT_TRUE(now.bot_token == 崩溃写入::群发配置(config).bot_token ||
+                  now.bot_token == 崩溃写入::群发配置(following).bot_token)
+          << now.bot_token.toStdString() << " after " << config;
+    }
+    next = last + 1;
+  }
+  std::printf("mass send: %d rounds, %d writes reported\n", rounds(), reported);
 }
 
 }  // namespace

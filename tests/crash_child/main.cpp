@@ -8,17 +8,22 @@
 //   crash_kill_child strategies <folder>      <first k>
 //   crash_kill_child records    <folder>      <first k>   (the betting records file)
 //   crash_kill_child external   <folder>      <first k>   (the outside-tool cache pair)
+//   crash_kill_child mass_send  <document>    <first k>   (the mass-send store)
+//   crash_kill_child hold_lock  <lock file>   <ignored>   (holds it until stdin ends)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
+#include "platform/instance_lock.h"
 #include "platform/native_crash_trace.h"
 #include "崩溃写入演员.h"
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
+#include "数据模块/mass_send_store.h"
 #include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -127,6 +132,30 @@ int 写外接取号(const QString& folder, int first) {
   }
 }
 
+int 写群发数据(const QString& document, int first) {
+  const mass_send_store::MassSendStore store(document);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    if (崩溃写入::群发写配置(k)) {
+      store.save_safew_config(崩溃写入::群发配置(k));
+    } else {
+      store.append_record(崩溃写入::群发记录(k));
+    }
+    报告("saved", k);
+  }
+}
+
+// Another program that holds the store's lock file until its input ends.
+int 占用锁(const QString& lock_file) {
+  const auto lock =
+      platform::instance_lock::try_acquire(QFile::encodeName(lock_file).toStdString());
+  if (!lock) return 2;
+  报告("ready", 0);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
+
 // A real invalid write; the undefined-behaviour check of a sanitizer build
 // would otherwise end the process before the fault reaches the handler.
 __attribute__((no_sanitize("undefined"))) void 写空指针() {
@@ -160,8 +189,8 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(
         stderr,
-        "usage: crash_kill_child draws|settings|kline|schemes|strategies|records|external PATH "
-        "FIRST\n");
+        "usage: crash_kill_child "
+        "draws|settings|kline|schemes|strategies|records|external|mass_send|hold_lock PATH FIRST\n");
     return 64;
   }
   const QString store = QString::fromLocal8Bit(argv[1]);
@@ -175,6 +204,8 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("strategies")) return 写策略(path, first);
     if (store == QLatin1String("records")) return 写投注记录(path, first);
     if (store == QLatin1String("external")) return 写外接取号(path, first);
+    if (store == QLatin1String("mass_send")) return 写群发数据(path, first);
+    if (store == QLatin1String("hold_lock")) return 占用锁(path);
     if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "crash_kill_child: %s\n", error.what());

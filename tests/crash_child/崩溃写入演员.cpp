@@ -94,4 +94,24 @@ betting_engine_records::BetRecord 投注记录(int k) {
                            {"外接取号文本", numbers.join(QLatin1Char(' ')).toStdString()}});
 }
 
+mass_send_records::MassSendRecord 群发记录(int k) {
+  mass_send_records::MassSendRecord record;
+  record.record_id = QStringLiteral("crash-record-%1").arg(k);
+  record.plan_id = QStringLiteral("P%1").arg(k);
+  record.target_chat_id = QStringLiteral("-100200");
+  record.content_preview = QStringLiteral("第%1期 计划内容").arg(k);
+  record.status = k % 3 == 0 ? mass_send_records::RecordStatus::Failed
+                             : mass_send_records::RecordStatus::Success;
+  record.error_message = k % 3 == 0 ? QStringLiteral("连接 SafeW 超时，请稍后重试。") : QString();
+  return record;
+}
+
+mass_send_records::SafeWChannelConfig 群发配置(int k) {
+  mass_send_records::SafeWChannelConfig config;
+  config.bot_token = QStringLiteral("crash-token-%1").arg(k);
+  config.target_chat_id = QStringLiteral("-100200");
+  config.interval_ms = 100 + k;
+  return config;
+}
+
 }  // namespace 崩溃写入

@@ -4,6 +4,7 @@
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/计划追号外接取号缓存.h"
+#include "数据模块/mass_send_records.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
 
@@ -45,5 +46,10 @@ betting_engine_records::BetRecord 投注记录(int k);
 // Write k of the outside-tool cache pair: plan "JH-k", its own numbers in
 // the text file and the same numbers in the structured data.
 外接取号内容 外接取号(int k);
+// The mass-send store: write k is a channel configuration when k % 5 == 4
+// (token and interval from k), otherwise the send record of k.
+inline bool 群发写配置(int k) { return k % 5 == 4; }
+mass_send_records::MassSendRecord 群发记录(int k);
+mass_send_records::SafeWChannelConfig 群发配置(int k);
 
 }  // namespace 崩溃写入

@@ -1,0 +1,156 @@
+#include "数据模块/mass_send_document.h"
+
+#include <algorithm>
+
+namespace mass_send_document_cpp {
+QString doc_text(const char* utf8) { return QString::fromUtf8(utf8); }
+}  // namespace mass_send_document_cpp
+
+namespace mass_send_document {
+
+using namespace mass_send_records;
+using namespace mass_send_document_cpp;
+
+QString text_of(const json& mapping, const char* key) {
+  if (!mapping.is_object() || !mapping.contains(key)) return {};
+  const json& value = mapping[key];
+  if (value.is_null()) return {};
+  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+  return QString::fromStdString(value.dump());
+}
+
+QString stored_status(const json& entry) {
+  const QString word = text_of(entry, "status").trimmed();
+  return word.isEmpty() ? queue_status_text(QueueStatus::Pending) : word;
+}
+
+bool among(const QString& word, const std::optional<std::vector<QueueStatus>>& statuses) {
+  if (!statuses) return true;
+  return std::any_of(statuses->begin(), statuses->end(),
+                     [&](QueueStatus status) { return queue_status_text(status) == word; });
+}
+
+json empty_document() {
+  const QString now = now_text();
+  json config = config_to_json(SafeWChannelConfig{});
+  config["bot_token"] = "";
+  return json{{"schema_version", MASS_SEND_SCHEMA_VERSION},
+              {"created_at", now.toStdString()},
+              {"updated_at", now.toStdString()},
+              {"safew_config", std::move(config)},
+              {"records", json::array()},
+              {"queue", json::array()}};
+}
+
+const json& array_or_empty(const json& document, const char* key) {
+  static const json empty = json::array();
+  return document.contains(key) && document[key].is_array() ? document[key] : empty;
+}
+
+json& array_of(json& document, const char* key) {
+  if (!document.contains(key) || !document[key].is_array()) document[key] = json::array();
+  return document[key];
+}
+
+void touch(json& document) { document["updated_at"] = now_text().toStdString(); }
+
+QString legacy_token(const json& document) {
+  return document.contains("safew_config") && document["safew_config"].is_object()
+             ? text_of(document["safew_config"], "bot_token").trimmed()
+             : QString();
+}
+
+void blank_token(json& document) {
+  if (document.contains("safew_config") && document["safew_config"].is_object()) {
+    document["safew_config"]["bot_token"] = "";
+  }
+}
+
+void trim_queue(json& document) {
+  std::vector<MassSendQueueItem> items;
+  int active = 0;
+  for (const json& entry : array_or_empty(document, "queue")) {
+    if (!entry.is_object()) continue;
+    try {
+      items.push_back(queue_item_from_json(entry));
+      active += is_active(items.back().status) ? 1 : 0;
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  int terminal_room = std::max(0, MAX_MASS_SEND_QUEUE_ITEMS - active);
+  std::vector<bool> keep(items.size(), false);
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (is_active(items[i].status)) {
+      keep[i] = true;
+    } else if (terminal_room > 0) {
+      keep[i] = true;
+      --terminal_room;
+    }
+  }
+  json queue = json::array();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!keep[i]) continue;
+    if (!is_active(items[i].status)) {
+      items[i].content = build_content_preview(items[i].content, COMPACT_QUEUE_CONTENT_LENGTH);
+      items[i].payload_json.clear();
+    }
+    queue.push_back(queue_item_to_json(items[i]));
+  }
+  document["queue"] = std::move(queue);
+}
+
+int index_of(const json& document, const QString& queue_id) {
+  const json& queue = array_or_empty(document, "queue");
+  for (std::size_t i = queue.size(); i-- > 0;) {
+    if (text_of(queue[i], "queue_id").trimmed() == queue_id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<MassSendQueueItem> modify_item(
+    json& document, const QString& queue_id, const std::vector<QueueStatus>& only_from,
+    const std::function<void(MassSendQueueItem&)>& change) {
+  if (!document.contains("queue") || !document["queue"].is_array()) {
+    throw MassSendStoreError(doc_text("没有找到可更新的队列任务。"));
+  }
+  const int index = index_of(document, queue_id);
+  if (index < 0) throw MassSendStoreError(doc_text("没有找到对应的队列任务。"));
+  json& entry = document["queue"][static_cast<std::size_t>(index)];
+  MassSendQueueItem item = queue_item_from_json(entry);
+  if (!only_from.empty() &&
+      std::find(only_from.begin(), only_from.end(), item.status) == only_from.end()) {
+    return std::nullopt;
+  }
+  change(item);
+  item.updated_at = now_text();
+  item = normalize_queue_item(std::move(item));
+  entry = queue_item_to_json(item);
+  trim_queue(document);
+  touch(document);
+  const int stored = index_of(document, item.queue_id);
+  return stored < 0 ? item
+                    : queue_item_from_json(document["queue"][static_cast<std::size_t>(stored)]);
+}
+
+void apply(const QueueItemPatch& patch, MassSendQueueItem& item) {
+  auto set = [](const auto& value, auto& field) {
+    if (value) field = *value;
+  };
+  set(patch.status, item.status);
+  set(patch.content, item.content);
+  set(patch.scheduled_at, item.scheduled_at);
+  set(patch.expires_at, item.expires_at);
+  set(patch.started_at, item.started_at);
+  set(patch.finished_at, item.finished_at);
+  set(patch.attachment_path, item.attachment_path);
+  set(patch.payload_json, item.payload_json);
+  set(patch.prepared_at, item.prepared_at);
+  set(patch.prepare_attempt_count, item.prepare_attempt_count);
+  set(patch.attempt_count, item.attempt_count);
+  set(patch.sent_record_id, item.sent_record_id);
+  set(patch.error_message, item.error_message);
+  set(patch.error_category, item.error_category);
+  set(patch.error_hint, item.error_hint);
+}
+
+}  // namespace mass_send_document

@@ -1,0 +1,672 @@
+#include "数据模块/mass_send_store.h"
+
+#include "common/json_file.h"
+#include "common/utf8.h"
+#include "common/时钟工具.h"
+#include "platform/credential_store.h"
+#include "platform/file_replace.h"
+#include "platform/instance_lock.h"
+#include "数据模块/mass_send_document.h"
+#include "数据模块/plan_push_timing_log.h"
+#include "数据模块/project_paths.h"
+#include "日志模块/日志工具.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRecursiveMutex>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace mass_send_store_cpp {
+
+using namespace mass_send_records;
+using namespace mass_send_document;
+using json = nlohmann::ordered_json;
+
+constexpr const char* logger_name = "mass_send_store";
+
+QString store_text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// One re-entrant mutex per document, shared by every store on that path.
+QRecursiveMutex& mutex_for(const QString& key) {
+  static QMutex registry_mutex;
+  static std::map<QString, std::unique_ptr<QRecursiveMutex>> registry;
+  const QMutexLocker guard(&registry_mutex);
+  std::unique_ptr<QRecursiveMutex>& slot = registry[key];
+  if (!slot) slot = std::make_unique<QRecursiveMutex>();
+  return *slot;
+}
+
+// How deep this thread is inside store operations, per document.
+std::map<QString, int>& depth() {
+  thread_local std::map<QString, int> levels;
+  return levels;
+}
+
+std::optional<QByteArray> read_bytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// Writes `bytes` to "<target>.tmp" and moves it over the target in one step.
+bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
+                  bool sync_data = true) {
+  const QString temporary = target + QStringLiteral(".tmp");
+  QFile file(temporary);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
+    if (error != nullptr) *error = file.errorString();
+    file.close();
+    QFile::remove(temporary);
+    return false;
+  }
+  file.close();
+  if (sync_data) platform::flush_file_to_disk(path_bytes(temporary));
+  std::string reason;
+  if (!platform::replace_file(path_bytes(temporary), path_bytes(target), &reason)) {
+    if (error != nullptr) *error = QString::fromStdString(reason);
+    QFile::remove(temporary);
+    return false;
+  }
+  return true;
+}
+
+void copy_times(const QString& from, const QString& to) {
+  const QFileInfo source(from);
+  QFile target(to);
+  if (!target.open(QIODevice::ReadWrite)) return;
+  target.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+}
+
+QString case_folded_key(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toCaseFolded();
+}
+
+}  // namespace mass_send_store_cpp
+
+namespace mass_send_store {
+
+using namespace mass_send_store_cpp;
+
+// The in-process mutex, then the lock file; a thread already inside an
+// operation on the same document only counts one level deeper.
+class MassSendStore::Guard {
+ public:
+  explicit Guard(const MassSendStore& store) {
+    const QFileInfo document(store.store_file());
+    QDir().mkpath(document.absolutePath());
+    const QString folder = QFileInfo(document.absolutePath()).canonicalFilePath();
+    m_key = (folder.isEmpty() ? document.absoluteFilePath()
+                              : QDir(folder).filePath(document.fileName()))
+                .toCaseFolded();
+    m_mutex = &mutex_for(m_key);
+    m_mutex->lock();
+    if (depth()[m_key]++ > 0) return;
+    try {
+      m_lock = acquire(store.lock_file(), store.m_lock_timeout_seconds);
+    } catch (...) {
+      --depth()[m_key];
+      m_mutex->unlock();
+      throw;
+    }
+  }
+  ~Guard() {
+    if (--depth()[m_key] == 0) m_lock.reset();
+    m_mutex->unlock();
+  }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  static std::unique_ptr<platform::instance_lock> acquire(const QString& path, double timeout) {
+    {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadWrite)) {
+        throw MassSendStoreError(store_text("群发数据无法保存：") + file.errorString());
+      }
+      if (file.size() == 0) file.write(QByteArray(1, '\0'));
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long long>(std::max(1.0, timeout) * 1000.0));
+    while (true) {
+      if (auto lock = platform::instance_lock::try_acquire(path_bytes(path))) return lock;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        throw MassSendStoreError(store_text("群发数据正在被另一个软件进程使用，请稍后重试。"));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  QString m_key;
+  QRecursiveMutex* m_mutex = nullptr;
+  std::unique_ptr<platform::instance_lock> m_lock;
+};
+
+MassSendStore::MassSendStore(const QString& store_file, double lock_timeout_seconds)
+    : m_store_file(store_file.trimmed().isEmpty() ? default_store_file() : store_file),
+      m_lock_timeout_seconds(std::max(1.0, lock_timeout_seconds)) {}
+
+QString MassSendStore::default_store_file() {
+  return QDir(plan_push_timing_log::默认目录()).filePath(QStringLiteral("safew_mass_send.json"));
+}
+
+QString MassSendStore::timing_log_file() const {
+  return QFileInfo(m_store_file)
+      .absoluteDir()
+      .filePath(QStringLiteral("safew_mass_send_timing.jsonl"));
+}
+
+QString MassSendStore::attachments_dir() const {
+  return QFileInfo(m_store_file).absoluteDir().filePath(QStringLiteral("attachments"));
+}
+
+json MassSendStore::read_document() const {
+  if (!QFileInfo::exists(m_store_file)) return empty_document();
+  std::optional<json> parsed;
+  if (const std::optional<QByteArray> bytes = read_bytes(m_store_file)) {
+    parsed = json_file::parse(*bytes);
+  }
+  if (!parsed) {
+    获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", m_store_file.toStdString());
+    if (const std::optional<QByteArray> backup = read_bytes(backup_file())) {
+      parsed = json_file::parse(*backup);
+    }
+  }
+  if (!parsed || !parsed->is_object()) return empty_document();
+  json document = std::move(*parsed);
+  if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
+  if (!document.contains("records")) document["records"] = json::array();
+  if (!document.contains("queue")) document["queue"] = json::array();
+  return document;
+}
+
+void MassSendStore::write_document(json document) const {
+  QDir().mkpath(QFileInfo(m_store_file).absolutePath());
+  if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
+  if (!document.contains("created_at")) document["created_at"] = now_text().toStdString();
+  // A token an older version kept here moves to the credential file first.
+  if (const QString token = legacy_token(document); !token.isEmpty()) {
+    const platform::credential_read held = platform::read_credential(path_bytes(credential_file()));
+    if (held.status != platform::credential_status::ok || held.secret.empty()) {
+      std::string secret = token.toStdString();
+      std::string error;
+      const bool kept = platform::write_credential(path_bytes(credential_file()), secret, &error);
+      platform::wipe_secret(secret);
+      if (!kept) {
+        throw MassSendStoreError(store_text("SafeW Bot Token 无法安全保存：") +
+                                 QString::fromStdString(error));
+      }
+    }
+    std::string held_secret = held.secret;
+    platform::wipe_secret(held_secret);
+  }
+  blank_token(document);
+  const QByteArray bytes = QByteArray::fromStdString(json_file::dump(document));
+
+  const QString temporary = m_store_file + QStringLiteral(".tmp");
+  {
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+      throw MassSendStoreError(store_text("群发数据无法保存：") + file.errorString());
+    }
+  }
+  platform::flush_file_to_disk(path_bytes(temporary));
+  if (QFileInfo::exists(m_store_file)) {
+    if (std::optional<QByteArray> previous = read_bytes(m_store_file)) {
+      // The backup never keeps a token either.
+      if (std::optional<json> old = json_file::parse(*previous);
+          old && old->is_object() && !legacy_token(*old).isEmpty()) {
+        blank_token(*old);
+        previous = QByteArray::fromStdString(json_file::dump(*old));
+      }
+      // A fallback only: replaced whole, but not synced to the device.
+      if (replace_with(backup_file(), *previous, nullptr, false)) {
+        copy_times(m_store_file, backup_file());
+      }
+    }
+  }
+  std::string reason;
+  if (!platform::replace_file(path_bytes(temporary), path_bytes(m_store_file), &reason)) {
+    throw MassSendStoreError(store_text("群发数据无法保存：") + QString::fromStdString(reason));
+  }
+}
+
+SafeWChannelConfig MassSendStore::load_safew_config() const {
+  const Guard guard(*this);
+  json document = read_document();
+  const json stored = document.contains("safew_config") && document["safew_config"].is_object()
+                          ? document["safew_config"]
+                          : json::object();
+  SafeWChannelConfig config = config_from_json(stored);
+  config.bot_token.clear();
+  platform::credential_read held = platform::read_credential(path_bytes(credential_file()));
+  if (held.status == platform::credential_status::ok) {
+    config.bot_token = QString::fromStdString(held.secret).trimmed();
+  } else if (held.status == platform::credential_status::unreadable) {
+    获取日志器(logger_name)->warn("SafeW Bot Token 无法读取，按未配置处理。");
+  }
+  platform::wipe_secret(held.secret);
+  if (const QString legacy = legacy_token(document); !legacy.isEmpty()) {
+    if (config.bot_token.isEmpty()) config.bot_token = legacy;
+    write_document(std::move(document));  // moves the token out of the document and its backup
+  }
+  return config;
+}
+
+SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& config) const {
+  const SafeWChannelConfig normalized = normalize_config(config);
+  const Guard guard(*this);
+  json document = read_document();
+  const std::string credential = path_bytes(credential_file());
+  if (normalized.bot_token.isEmpty()) {
+    platform::remove_credential(credential);
+  } else {
+    std::string secret = normalized.bot_token.toStdString();
+    std::string error;
+    const bool kept = platform::write_credential(credential, secret, &error);
+    platform::wipe_secret(secret);
+    if (!kept) {
+      throw MassSendStoreError(store_text("SafeW Bot Token 无法安全保存：") +
+                               QString::fromStdString(error));
+    }
+  }
+  json stored = config_to_json(normalized);
+  stored["bot_token"] = "";
+  document["safew_config"] = std::move(stored);
+  touch(document);
+  write_document(std::move(document));
+  return normalized;
+}
+
+MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const {
+  const MassSendRecord normalized = normalize_record(record);
+  const Guard guard(*this);
+  json document = read_document();
+  json& records = array_of(document, "records");
+  records.push_back(record_to_json(normalized));
+  if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
+                                                         records.size() - MAX_MASS_SEND_RECORDS));
+  }
+  touch(document);
+  write_document(std::move(document));
+  return normalized;
+}
+
+std::vector<MassSendRecord> MassSendStore::list_records(int limit) const {
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& records = array_or_empty(document, "records");
+  std::vector<MassSendRecord> listed;
+  const std::size_t wanted = static_cast<std::size_t>(std::max(1, limit));
+  for (std::size_t i = records.size(); i-- > 0 && listed.size() < wanted;) {
+    if (!records[i].is_object()) continue;
+    try {
+      listed.push_back(record_from_json(records[i]));
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  return listed;
+}
+
+bool MassSendStore::has_success_record(const QString& plan_id, const QString& target_chat_id,
+                                       const QString& content) const {
+  const QString digest = build_content_digest(content);
+  const QString plan = plan_id.trimmed();
+  const QString chat = target_chat_id.trimmed();
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& records = array_or_empty(document, "records");
+  return std::any_of(records.begin(), records.end(), [&](const json& entry) {
+    return text_of(entry, "status").trimmed() == QLatin1String("success") &&
+           text_of(entry, "plan_id").trimmed() == plan &&
+           text_of(entry, "target_chat_id").trimmed() == chat &&
+           text_of(entry, "content_digest").trimmed() == digest;
+  });
+}
+
+int MassSendStore::count_retry_records(const QString& source_record_id) const {
+  const QString id = source_record_id.trimmed();
+  if (id.isEmpty()) return 0;
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& records = array_or_empty(document, "records");
+  return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const json& entry) {
+    return text_of(entry, "retry_of_record_id").trimmed() == id;
+  }));
+}
+
+}  // namespace mass_send_store
+
+namespace mass_send_store_cpp {
+
+bool stale(const std::optional<QDateTime>& reference, const QDateTime& now, int seconds) {
+  return !reference || reference->msecsTo(now) >= static_cast<qint64>(seconds) * 1000;
+}
+
+std::optional<QDateTime> first_time(const QString& first, const QString& second) {
+  if (std::optional<QDateTime> time = parse_time(first)) return time;
+  return parse_time(second);
+}
+
+}  // namespace mass_send_store_cpp
+
+namespace mass_send_store {
+
+MassSendQueueItem MassSendStore::append_queue_item(const MassSendQueueItem& item) const {
+  const MassSendQueueItem normalized = normalize_queue_item(item);
+  const Guard guard(*this);
+  json document = read_document();
+  array_of(document, "queue").push_back(queue_item_to_json(normalized));
+  trim_queue(document);
+  touch(document);
+  write_document(std::move(document));
+  return normalized;
+}
+
+std::vector<MassSendQueueItem> MassSendStore::list_queue(
+    int limit, const std::optional<std::vector<QueueStatus>>& statuses, bool newest_first) const {
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& queue = array_or_empty(document, "queue");
+  const std::size_t wanted = static_cast<std::size_t>(std::max(1, limit));
+  std::vector<MassSendQueueItem> listed;
+  for (std::size_t n = 0; n < queue.size() && listed.size() < wanted; ++n) {
+    const json& entry = queue[newest_first ? queue.size() - 1 - n : n];
+    if (!entry.is_object() || !among(stored_status(entry), statuses)) continue;
+    try {
+      listed.push_back(queue_item_from_json(entry));
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  return listed;
+}
+
+std::optional<MassSendQueueItem> MassSendStore::get_queue_item(const QString& queue_id) const {
+  const QString id = queue_id.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  const Guard guard(*this);
+  const json document = read_document();
+  const int index = index_of(document, id);
+  if (index < 0) return std::nullopt;
+  try {
+    return queue_item_from_json(document["queue"][static_cast<std::size_t>(index)]);
+  } catch (const MassSendStoreError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<MassSendQueueItem> MassSendStore::find_queue_item(
+    const QString& plan_id, const QString& target_chat_id, const QString& content_digest,
+    const QString& send_format, const std::optional<std::vector<QueueStatus>>& statuses) const {
+  const QString plan = plan_id.trimmed();
+  const QString chat = target_chat_id.trimmed();
+  const QString digest = content_digest.trimmed();
+  const QString format = send_format.trimmed();
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& queue = array_or_empty(document, "queue");
+  for (std::size_t i = queue.size(); i-- > 0;) {
+    const json& entry = queue[i];
+    if (!entry.is_object() || !among(stored_status(entry), statuses)) continue;
+    if (text_of(entry, "plan_id").trimmed() != plan ||
+        text_of(entry, "target_chat_id").trimmed() != chat ||
+        text_of(entry, "send_format").trimmed() != format) {
+      continue;
+    }
+    const QString stored_digest = text_of(entry, "content_digest").trimmed();
+    if (!stored_digest.isEmpty() && stored_digest != digest) continue;
+    if (stored_digest.isEmpty() && build_content_digest(text_of(entry, "content")) != digest) {
+      continue;
+    }
+    try {
+      return queue_item_from_json(entry);
+    } catch (const MassSendStoreError&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<MassSendQueueItem> MassSendStore::next_due_queue_item(
+    const std::optional<QDateTime>& current_time) const {
+  const QDateTime now = current_time.value_or(时钟::本地时间());
+  const Guard guard(*this);
+  recover_stale_sending_items(now);
+  recover_stale_preparing_items(now);
+  std::vector<MassSendQueueItem> due;
+  for (MassSendQueueItem& item :
+       list_queue(500, std::vector<QueueStatus>{QueueStatus::Pending}, false)) {
+    const std::optional<QDateTime> at =
+        parse_time(item.scheduled_at.isEmpty() ? item.created_at : item.scheduled_at);
+    if (!at || *at <= now) due.push_back(std::move(item));
+  }
+  auto key = [](const MassSendQueueItem& item) {
+    return item.scheduled_at.isEmpty() ? item.created_at : item.scheduled_at;
+  };
+  std::stable_sort(due.begin(), due.end(),
+                   [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  if (due.empty()) return std::nullopt;
+  return due.front();
+}
+
+std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
+    const QString& queue_id, const QueueItemPatch& patch,
+    const std::vector<QueueStatus>& only_from) const {
+  const QString id = queue_id.trimmed();
+  if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
+  const Guard guard(*this);
+  json document = read_document();
+  std::optional<MassSendQueueItem> updated =
+      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(patch, item); });
+  if (updated) write_document(std::move(document));
+  return updated;
+}
+
+std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& queue_id) const {
+  const QString id = queue_id.trimmed();
+  if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
+  const Guard guard(*this);
+  json document = read_document();
+  std::optional<MassSendQueueItem> claimed =
+      modify_item(document, id, {QueueStatus::Pending}, [](MassSendQueueItem& item) {
+        item.status = QueueStatus::Sending;
+        item.started_at = now_text();
+        item.attempt_count += 1;
+        item.error_message.clear();
+        item.error_category.clear();
+        item.error_hint.clear();
+      });
+  if (claimed) write_document(std::move(document));
+  return claimed;
+}
+
+MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) const {
+  const Guard guard(*this);
+  const std::optional<MassSendQueueItem> current = get_queue_item(queue_id);
+  if (!current) throw MassSendStoreError(store_text("没有找到对应的队列任务。"));
+  if (current->status != QueueStatus::Pending && current->status != QueueStatus::Preparing) {
+    throw MassSendStoreError(store_text("只有待发送或准备素材中的队列任务可以取消。"));
+  }
+  json document = read_document();
+  std::optional<MassSendQueueItem> cancelled = modify_item(
+      document, queue_id.trimmed(), {QueueStatus::Pending, QueueStatus::Preparing},
+      [](MassSendQueueItem& item) {
+        item.status = QueueStatus::Cancelled;
+        item.finished_at = now_text();
+        item.error_message = store_text("用户已取消待发送任务。");
+        item.error_category = store_text("用户取消");
+        item.error_hint = store_text("如需重新发送，请重新生成计划或重新开启自动群发。");
+      });
+  write_document(std::move(document));
+  return *cancelled;
+}
+
+int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
+                                               int timeout_seconds) const {
+  const QDateTime now = current_time.value_or(时钟::本地时间());
+  const int threshold = std::max(30, timeout_seconds);
+  const Guard guard(*this);
+  json document = read_document();
+  if (!document.contains("queue") || !document["queue"].is_array()) return 0;
+  int closed = 0;
+  for (json& entry : document["queue"]) {
+    if (text_of(entry, "status").trimmed() != QLatin1String("sending")) continue;
+    try {
+      MassSendQueueItem item = queue_item_from_json(entry);
+      if (!stale(first_time(item.started_at, item.updated_at), now, threshold)) continue;
+      item.status = QueueStatus::Failed;
+      item.finished_at = time_text(now);
+      item.error_message = store_text("上次发送中断，系统已停止自动重发，请人工确认后再处理。");
+      item.error_category = store_text("发送中断");
+      item.error_hint = store_text(
+          "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
+      entry = queue_item_to_json(item);
+      ++closed;
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  if (closed > 0) {
+    touch(document);
+    write_document(std::move(document));
+  }
+  return closed;
+}
+
+int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>& current_time,
+                                                 int timeout_seconds) const {
+  const QDateTime now = current_time.value_or(时钟::本地时间());
+  const int threshold = std::max(60, timeout_seconds);
+  const Guard guard(*this);
+  json document = read_document();
+  if (!document.contains("queue") || !document["queue"].is_array()) return 0;
+  int closed = 0;
+  for (json& entry : document["queue"]) {
+    if (text_of(entry, "status").trimmed() != QLatin1String("preparing")) continue;
+    try {
+      MassSendQueueItem item = queue_item_from_json(entry);
+      if (!stale(first_time(item.updated_at, item.created_at), now, threshold)) continue;
+      item.status = QueueStatus::Failed;
+      item.finished_at = time_text(now);
+      item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
+      item.error_message = store_text("图片素材准备超时，系统已停止等待，请重新生成计划后再发送。");
+      item.error_category = store_text("素材准备超时");
+      item.error_hint = store_text(
+          "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发。");
+      entry = queue_item_to_json(item);
+      ++closed;
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  if (closed > 0) {
+    trim_queue(document);
+    touch(document);
+    write_document(std::move(document));
+  }
+  return closed;
+}
+
+QString safe_name_part(const QString& text) {
+  QString out;
+  for (const char32_t c : text.trimmed().toUcs4()) {
+    const bool kept = QChar::isLetterOrNumber(c) || c == U'-' || c == U'_';
+    const QString piece = kept ? QString::fromUcs4(&c, 1) : QStringLiteral("-");
+    if (piece == QLatin1String("-") && out.endsWith(QLatin1Char('-'))) continue;
+    out += piece;
+  }
+  while (out.startsWith(QLatin1Char('-'))) out.remove(0, 1);
+  while (out.endsWith(QLatin1Char('-'))) out.chop(1);
+  out = utf8::left_code_points(out, 80);
+  return out.isEmpty() ? QStringLiteral("item") : out;
+}
+
+QString MassSendStore::prepare_queue_attachment(const QString& source_path, const QString& plan_id,
+                                                const QString& send_format,
+                                                const QString& content_digest) const {
+  const QFileInfo source(source_path);
+  if (!source.isFile())
+    throw MassSendStoreError(store_text("群发附件文件不存在，请重新生成计划。"));
+  const Guard guard(*this);
+  const QString folder = attachments_dir();
+  QDir().mkpath(folder);
+  const QString plan =
+      plan_id.trimmed().isEmpty() ? QStringLiteral("plan") : safe_name_part(plan_id);
+  const QString format =
+      send_format.trimmed().isEmpty() ? QStringLiteral("attachment") : safe_name_part(send_format);
+  const QString digest_text =
+      content_digest.trimmed().isEmpty() ? build_content_digest(source_path) : content_digest;
+  const QString digest = utf8::left_code_points(safe_name_part(digest_text), 16);
+  const QString suffix =
+      source.suffix().isEmpty() ? QStringLiteral(".bin") : QLatin1Char('.') + source.suffix();
+  const QString target =
+      QDir(folder).filePath(plan + QLatin1Char('-') + format + QLatin1Char('-') + digest + suffix);
+  const QFileInfo target_info(target);
+  if (target_info.exists() && target_info.canonicalFilePath() == source.canonicalFilePath()) {
+    return target;
+  }
+  const std::optional<QByteArray> bytes = read_bytes(source_path);
+  if (!bytes) throw MassSendStoreError(store_text("群发附件文件不存在，请重新生成计划。"));
+  QString error;
+  if (!replace_with(target, *bytes, &error)) {
+    throw MassSendStoreError(store_text("群发附件无法保存：") + error);
+  }
+  copy_times(source_path, target);
+  return target;
+}
+
+int MassSendStore::cleanup_queue_attachments(int keep_count) const {
+  const QString folder = attachments_dir();
+  const Guard guard(*this);
+  if (!QFileInfo(folder).isDir()) return 0;
+  const json document = read_document();
+  std::set<QString> protected_paths;
+  for (const json& entry : array_or_empty(document, "queue")) {
+    const QString status = text_of(entry, "status").trimmed();
+    const QString path = text_of(entry, "attachment_path").trimmed();
+    if (!path.isEmpty() &&
+        (status == QLatin1String("pending") || status == QLatin1String("sending") ||
+         status == QLatin1String("preparing"))) {
+      protected_paths.insert(case_folded_key(path));
+    }
+  }
+  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+  std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    const qint64 ta = a.lastModified().isValid() ? a.lastModified().toMSecsSinceEpoch() : 0;
+    const qint64 tb = b.lastModified().isValid() ? b.lastModified().toMSecsSinceEpoch() : 0;
+    if (ta != tb) return ta > tb;
+    return a.fileName() > b.fileName();
+  });
+  int kept = 0;
+  int deleted = 0;
+  for (const QFileInfo& file : files) {
+    if (protected_paths.count(case_folded_key(file.absoluteFilePath())) != 0) continue;
+    if (kept < std::max(0, keep_count)) {
+      ++kept;
+      continue;
+    }
+    deleted += QFile::remove(file.absoluteFilePath()) ? 1 : 0;
+  }
+  return deleted;
+}
+
+void MassSendStore::append_timing_event(const QString& event, const json& fields) const {
+  const Guard guard(*this);
+  plan_push_timing_log::append_timing_event(event, fields, QFileInfo(m_store_file).absolutePath());
+}
+
+}  // namespace mass_send_store

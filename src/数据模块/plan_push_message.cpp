@@ -1,0 +1,298 @@
+#include "数据模块/plan_push_message.h"
+
+#include "common/utf8.h"
+#include "数据模块/plan_issue_display.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+namespace plan_push_message_cpp {
+
+using plan_push_message::群发历史行;
+using plan_push_message::群发文本模板;
+
+QString msg_text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct Template {
+  QString header;
+  QString footer;
+  QString nickname;
+  QString success;
+  QString failure;
+  QString separator;
+};
+
+Template resolve(const 群发文本模板& settings) {
+  Template out;
+  out.header = settings.header.trimmed();
+  if (out.header.isEmpty()) out.header = msg_text("善意提醒：仅做数据观察，理性参考");
+  out.footer = settings.footer.trimmed();
+  if (out.footer.isEmpty()) out.footer = msg_text("VelquaAI分析系统，致力于打造专业计划分析工具。");
+  out.nickname = settings.nickname.trimmed();
+  out.success = settings.success_text.isEmpty() ? msg_text("中") : settings.success_text;
+  out.failure = settings.failure_text.isEmpty() ? msg_text("挂") : settings.failure_text;
+  out.separator = settings.separator.value_or(QStringLiteral(" "));
+  return out;
+}
+
+QString without_spaces(QString text) { return text.remove(QLatin1Char(' ')); }
+
+QString digits_of(const QString& text) {
+  QStringList digits;
+  for (const QChar c : text) {
+    if (c.isDigit()) digits << QString(c);
+  }
+  return digits.join(QLatin1Char(' '));
+}
+
+QStringList cleaned(const QStringList& values) {
+  QStringList out;
+  for (const QString& value : values) {
+    if (const QString trimmed = value.trimmed(); !trimmed.isEmpty()) out << trimmed;
+  }
+  return out;
+}
+
+bool is_dan_plan(const QString& template_id, const QString& play_type) {
+  const QString id = template_id.trimmed();
+  return id == msg_text("不定位胆胆码") || id == msg_text("定位胆码") ||
+         id == msg_text("定位胆胆码") || play_type.contains(msg_text("定位胆"));
+}
+
+bool is_position_fixed(const QString& template_id, const QString& play_type) {
+  const QString id = template_id.trimmed();
+  return id == msg_text("定位胆码") || id == msg_text("定位胆胆码") ||
+         (play_type.contains(msg_text("定位胆")) && !play_type.contains(msg_text("不定位胆")));
+}
+
+// "胆码1胆码3胆码7": each distinct dan digit with its own prefix, ascending.
+QString dan_text(const QStringList& values, const QString& fallback) {
+  QStringList source = values;
+  if (source.isEmpty() && !fallback.trimmed().isEmpty()) source << fallback;
+  std::set<QChar> digits;
+  for (const QString& raw : source) {
+    QString value = raw.trimmed();
+    if (value.isEmpty()) continue;
+    if (const qsizetype at = value.indexOf(msg_text("胆码")); at >= 0) value = value.mid(at + 2);
+    for (const QChar c : value) {
+      if (c.isDigit()) digits.insert(QChar(u'0' + c.digitValue()));
+    }
+  }
+  QString out;
+  for (const QChar digit : digits) out += msg_text("胆码") + digit;
+  return out;
+}
+
+// "第", digits and "期", blanks allowed between.
+std::optional<QString> period_number(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("第\\s*(\\d+)\\s*期"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1);
+}
+
+QString plan_play_text(const 标准计划单& plan) {
+  if (is_position_fixed(plan.模板编号, plan.玩法类型)) {
+    return plan_push_message::format_position_fixed_play_text(plan.位置名称, plan.位置索引列表,
+                                                              plan.推荐号码列表);
+  }
+  if (const QString name = without_spaces(plan.玩法名称.trimmed()); !name.isEmpty()) return name;
+  const QString fallback = without_spaces(plan.位置名称 + plan.玩法类型);
+  return fallback.isEmpty() ? msg_text("当前玩法") : fallback;
+}
+
+QString history_play_text(const 群发历史行& row, const 标准计划单& plan) {
+  if (!row.玩法显示名称.trimmed().isEmpty()) return row.玩法显示名称.trimmed();
+  if (is_position_fixed(row.模板编号, row.玩法类型)) {
+    return plan_push_message::format_position_fixed_play_text(row.位置名称, row.位置索引列表,
+                                                              row.推荐号码列表);
+  }
+  if (const QString name = without_spaces(row.玩法名称.trimmed()); !name.isEmpty()) return name;
+  return plan_play_text(plan);
+}
+
+QString plan_numbers(const 标准计划单& plan, const Template& settings) {
+  const QStringList labels = cleaned(plan.推荐号码列表);
+  if (is_dan_plan(plan.模板编号, plan.玩法类型)) {
+    if (const QString dan = dan_text(labels, plan.推荐号码文本); !dan.isEmpty()) return dan;
+  }
+  return labels.join(settings.separator);
+}
+
+QString history_numbers(const 群发历史行& row, const Template& settings) {
+  if (is_dan_plan(row.模板编号, row.玩法类型)) {
+    const QString fallback =
+        row.推荐号码文本.trimmed().isEmpty() ? row.当前推荐号 : row.推荐号码文本;
+    if (const QString dan = dan_text(cleaned(row.推荐号码列表), fallback); !dan.isEmpty()) {
+      return dan;
+    }
+  }
+  if (const QString shown = row.展示号码文本.trimmed(); !shown.isEmpty()) return shown;
+  if (const QString joined = cleaned(row.推荐号码列表).join(settings.separator);
+      !joined.isEmpty()) {
+    return joined;
+  }
+  return row.推荐号码文本.trimmed();
+}
+
+QString period_text(const 群发历史行& row) {
+  QString period = row.计划期间.trimmed();
+  if (period.isEmpty()) return QStringLiteral("-");
+  for (const QString& dash : {msg_text(" - "), msg_text(" — "), msg_text(" – ")})
+    period.replace(dash, QStringLiteral("-"));
+  if (period.endsWith(QChar(u'期'))) period.chop(1);
+  return period;
+}
+
+QString result_word(const 群发历史行& row, const Template& settings) {
+  QString source;
+  if (row.是否命中) {
+    if (!*row.是否命中) {
+      source = msg_text("挂");
+    } else if (row.命中期次 && *row.命中期次 > 0) {
+      source = msg_text("中（第") + QString::number(*row.命中期次) + msg_text("期）");
+    } else if (const std::optional<QString> n = period_number(row.计划结果)) {
+      source = msg_text("中（第") + *n + msg_text("期）");
+    } else {
+      source = msg_text("中");
+    }
+  } else {
+    source = row.计划结果;
+  }
+  source = source.trimmed();
+  if (source.isEmpty()) return QStringLiteral("-");
+  const bool success = source == msg_text("中") || source == msg_text("命中") ||
+                       source == msg_text("成功") || source == settings.success ||
+                       source.startsWith(msg_text("中")) || source.startsWith(settings.success);
+  if (success) {
+    const std::optional<QString> n = period_number(source);
+    return n ? settings.success + msg_text(" 第") + *n + msg_text("期") : settings.success;
+  }
+  const bool failure = source == msg_text("挂") || source == msg_text("未中") ||
+                       source == msg_text("失败") || source == settings.failure ||
+                       source.startsWith(msg_text("挂")) || source.startsWith(settings.failure);
+  return failure ? settings.failure : source;
+}
+
+QString draw_text(const 群发历史行& row) {
+  for (const QString* value : {&row.开奖号码, &row.开奖号, &row.中奖号码}) {
+    if (const QString digits = digits_of(*value); !digits.isEmpty())
+      return msg_text("开奖号 ") + digits;
+  }
+  const QString closing = row.最终截止.trimmed();
+  for (const QString& dash : {msg_text(" - "), msg_text(" — "), msg_text(" – "), msg_text("-"),
+                              msg_text("—"), msg_text("–")}) {
+    const qsizetype at = closing.lastIndexOf(dash);
+    if (at < 0) continue;
+    if (const QString digits = digits_of(closing.mid(at + dash.size()).trimmed());
+        !digits.isEmpty()) {
+      return msg_text("开奖号 ") + digits;
+    }
+    break;
+  }
+  return closing.isEmpty() ? QStringLiteral("-") : closing;
+}
+
+}  // namespace plan_push_message_cpp
+
+namespace plan_push_message {
+
+using namespace plan_push_message_cpp;
+
+QString format_position_fixed_play_text(const QString& position_name,
+                                        const std::vector<int>& indices,
+                                        const QStringList& values) {
+  std::set<int> dan_digits;
+  for (const QString& raw : values) {
+    const QString value = raw.trimmed();
+    if (!value.startsWith(msg_text("胆码"))) continue;
+    const QString rest = value.mid(2);
+    bool ok = !rest.isEmpty() &&
+              std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); });
+    const int number = ok ? rest.toInt(&ok) : 0;
+    if (ok) dan_digits.insert(std::clamp(number, 0, 9));
+  }
+  const int count = dan_digits.empty() ? std::max<int>(1, static_cast<int>(values.size()))
+                                       : static_cast<int>(dan_digits.size());
+  static const QStringList words = {msg_text("一"), msg_text("二"), msg_text("三"), msg_text("四"),
+                                    msg_text("五"), msg_text("六"), msg_text("七"), msg_text("八"),
+                                    msg_text("九"), msg_text("十")};
+  const QString word = count <= 10 ? words[count - 1] : QString::number(count);
+  const QString position = without_spaces(position_name.trimmed());
+  const std::set<int> distinct(indices.begin(), indices.end());
+  const bool all_positions = distinct.size() >= 5 || position == msg_text("全位") ||
+                             position == msg_text("五星全位") || position == msg_text("定位胆");
+  const QString prefix =
+      all_positions ? msg_text("定位胆")
+                    : (position.isEmpty() ? msg_text("指定位置") : position) + msg_text("定位胆");
+  return prefix + word + msg_text("码");
+}
+
+QString format_status_text(const QString& summary) {
+  QString text = summary.simplified();
+  static const QRegularExpression pattern(QStringLiteral("错误\\d+个(，)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (match.hasMatch()) text.replace(match.capturedStart(1), 1, QLatin1Char('\n'));
+  return text;
+}
+
+QString format_history_line(const 群发历史行& row, const 标准计划单& plan,
+                            const 群发文本模板& settings) {
+  const Template resolved = resolve(settings);
+  QString play = history_play_text(row, plan);
+  if (const QString numbers = history_numbers(row, resolved); !numbers.isEmpty()) {
+    play += QLatin1Char(' ') + numbers;
+  }
+  const QString bar = msg_text("｜");
+  return period_text(row) + bar + play + bar + draw_text(row) + bar + result_word(row, resolved);
+}
+
+QString build_mass_send_preview(const 标准计划单* plan, const std::vector<群发历史行>& history_rows,
+                                const 群发文本模板& settings, const QString& current_status_text) {
+  if (plan == nullptr) return msg_text("当前暂无计划，请先生成计划。");
+  const Template resolved = resolve(settings);
+  const QString bar = msg_text("｜");
+  QStringList lines;
+  lines << resolved.header << QString();
+  const std::size_t first = history_rows.size() > static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
+                                ? history_rows.size() - MASS_SEND_HISTORY_LIMIT
+                                : 0;
+  const std::size_t written = history_rows.size() - first;
+  lines << (written == static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
+                ? msg_text("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)
+                : msg_text("近期回看："));
+  if (written == 0) {
+    lines << msg_text("暂无最近5期历史，等待自动判定。");
+  } else {
+    for (std::size_t i = first; i < history_rows.size(); ++i) {
+      lines << format_history_line(history_rows[i], *plan, settings);
+    }
+  }
+  if (const QString status = format_status_text(current_status_text); !status.isEmpty()) {
+    lines << QString() << msg_text("当前计划状态：") << status;
+  }
+  QString name = plan->彩种名称.trimmed();
+  if (name.isEmpty()) name = msg_text("当前计划");
+  if (!resolved.nickname.isEmpty() && resolved.nickname != DEFAULT_NICKNAME) {
+    name = resolved.nickname + QLatin1Char(' ') + name;
+  }
+  lines << QString() << msg_text("本期计划：")
+        << name + bar +
+               plan_issue_display::format_plan_issue_range_for_display(plan->起始期号,
+                                                                       plan->截止期号)
+        << plan_play_text(*plan) + bar + plan_numbers(*plan, resolved) << QString()
+        << resolved.footer;
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString limit_preview_text(const QString& text, int max_length) {
+  const QString trimmed = text.trimmed();
+  if (utf8::code_point_count(trimmed) <= max_length) return trimmed;
+  QString cut = utf8::left_code_points(trimmed, std::max(0, max_length));
+  while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
+  return cut + QStringLiteral("\n...");
+}
+
+}  // namespace plan_push_message

@@ -1,0 +1,442 @@
+#include "数据模块/mass_send_store.h"
+
+#include "common/json_file.h"
+#include "common/时钟工具.h"
+#include "support/test_literals.h"
+#include "support/test_runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace mass_send_store_test {
+
+using namespace mass_send_records;
+using mass_send_store::MassSendStore;
+using mass_send_store::QueueItemPatch;
+using json = nlohmann::ordered_json;
+
+QByteArray read_all(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+template <typename Call>
+QString failure(Call&& call) {
+  try {
+    call();
+  } catch (const MassSendStoreError& error) {
+    return error.消息();
+  }
+  return QStringLiteral("<no error>");
+}
+
+class 群发存储 : public ::testing::Test {
+ protected:
+  群发存储()
+      : folder(test_runtime::fresh_dir(QStringLiteral("mass_send"))),
+        path(QDir(folder).filePath(QStringLiteral("计划群发/safew_mass_send.json"))),
+        store(path, 1.0) {}
+
+  MassSendQueueItem item(const QString& id, QueueStatus status,
+                         const QString& content = q("计划")) {
+    MassSendQueueItem value;
+    value.queue_id = id;
+    value.plan_id = QStringLiteral("P1");
+    value.target_chat_id = QStringLiteral("-100200");
+    value.content = content;
+    value.status = status;
+    return value;
+  }
+  // A document with these queue entries as they would be stored.
+  void store_queue(const std::vector<MassSendQueueItem>& items) {
+    json queue = json::array();
+    for (const auto& value : items)
+      queue.push_back(queue_item_to_json(normalize_queue_item(value)));
+    write_all(path, QByteArray::fromStdString(
+                        json_file::dump({{"schema_version", 1}, {"queue", queue}})));
+  }
+  json document() const { return json_file::read(path).值; }
+
+  QString folder;
+  QString path;
+  MassSendStore store;
+};
+
+TEST_F(群发存储, 首次使用和备份) {
+  EXPECT_EQ(store.load_safew_config(), SafeWChannelConfig{});
+  EXPECT_FALSE(QFileInfo::exists(path));
+
+  SafeWChannelConfig config;
+  config.target_chat_id = QStringLiteral(" -100200 ");
+  config.interval_ms = 50;
+  store.save_safew_config(config);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_FALSE(QFileInfo::exists(store.backup_file()));
+  store.save_safew_config(config);
+  EXPECT_TRUE(QFileInfo::exists(store.backup_file()));
+  const SafeWChannelConfig read = store.load_safew_config();
+  EXPECT_EQ(read.target_chat_id, QStringLiteral("-100200"));
+  EXPECT_EQ(read.interval_ms, 100);
+  EXPECT_EQ(document()["schema_version"], 1);
+  EXPECT_FALSE(QFileInfo::exists(path + ".tmp"));
+}
+
+TEST_F(群发存储, 令牌只在凭据文件里) {
+  SafeWChannelConfig config;
+  config.bot_token = QStringLiteral(" 123456:SECRET-token ");
+  store.save_safew_config(config);
+  store.save_safew_config(config);
+  EXPECT_EQ(store.load_safew_config().bot_token, QStringLiteral("123456:SECRET-token"));
+  EXPECT_TRUE(QFileInfo::exists(store.credential_file()));
+  for (const QString& file : {path, store.backup_file()}) {
+    EXPECT_FALSE(read_all(file).contains("SECRET")) << file.toStdString();
+    EXPECT_EQ(json_file::read(file).值["safew_config"]["bot_token"], "");
+  }
+  // Another store object on the same document sees the same token.
+  EXPECT_EQ(MassSendStore(path).load_safew_config().bot_token,
+            QStringLiteral("123456:SECRET-token"));
+
+  config.bot_token.clear();
+  store.save_safew_config(config);
+  EXPECT_FALSE(QFileInfo::exists(store.credential_file()));
+  EXPECT_TRUE(store.load_safew_config().bot_token.isEmpty());
+}
+
+TEST_F(群发存储, 旧版本文档里的令牌搬走) {
+  const json old = {
+      {"schema_version", 1},
+      {"safew_config", {{"bot_token", "999:LEGACY-secret"}, {"target_chat_id", "-1"}}},
+      {"records", json::array()},
+      {"queue", json::array()}};
+  write_all(path, QByteArray::fromStdString(json_file::dump(old)));
+  write_all(store.backup_file(), QByteArray::fromStdString(json_file::dump(old)));
+  EXPECT_EQ(store.load_safew_config().bot_token, QStringLiteral("999:LEGACY-secret"));
+  EXPECT_FALSE(read_all(path).contains("LEGACY"));
+  EXPECT_FALSE(read_all(store.backup_file()).contains("LEGACY"));
+  EXPECT_EQ(store.load_safew_config().bot_token, QStringLiteral("999:LEGACY-secret"));
+  EXPECT_EQ(store.load_safew_config().target_chat_id, QStringLiteral("-1"));
+}
+
+TEST_F(群发存储, 损坏的文档从备份读) {
+  SafeWChannelConfig config;
+  config.target_chat_id = QStringLiteral("-100200");
+  store.save_safew_config(config);
+  store.save_safew_config(config);  // .bak now holds the same content
+  write_all(path, "{ broken");
+  EXPECT_EQ(store.load_safew_config().target_chat_id, QStringLiteral("-100200"));
+  MassSendRecord record;
+  record.status = RecordStatus::Success;
+  store.append_record(record);
+  EXPECT_EQ(json_file::read(path).状态, json_file::读取状态::正常);
+  EXPECT_EQ(document()["safew_config"]["target_chat_id"], "-100200");
+  EXPECT_EQ(read_all(store.backup_file()), QByteArray("{ broken"));
+
+  // A document that parses but is no object is read as empty, without the backup.
+  write_all(path, "[1]");
+  EXPECT_TRUE(store.load_safew_config().target_chat_id.isEmpty());
+}
+
+TEST_F(群发存储, 记录只追加且保留最新五百条) {
+  std::vector<json> records;
+  for (int i = 0; i < MAX_MASS_SEND_RECORDS; ++i) {
+    MassSendRecord record;
+    record.record_id = QStringLiteral("r%1").arg(i);
+    record.status = RecordStatus::Failed;
+    records.push_back(record_to_json(normalize_record(record)));
+  }
+  write_all(path, QByteArray::fromStdString(json_file::dump({{"records", records}})));
+  MassSendRecord newest;
+  newest.record_id = QStringLiteral("r500");
+  newest.plan_id = QStringLiteral(" P9 ");
+  newest.target_chat_id = QStringLiteral("-100200");
+  newest.content_digest = build_content_digest(q("第9期"));
+  newest.status = RecordStatus::Success;
+  newest.retry_of_record_id = QStringLiteral("r3");
+  store.append_record(newest);
+  const std::vector<MassSendRecord> listed = store.list_records(1000);
+  ASSERT_EQ(listed.size(), 500u);
+  EXPECT_EQ(listed.front().record_id, QStringLiteral("r500"));
+  EXPECT_EQ(listed.back().record_id, QStringLiteral("r1"));
+  EXPECT_EQ(store.list_records(0).size(), 1u);
+  EXPECT_TRUE(
+      store.has_success_record(QStringLiteral("P9"), QStringLiteral(" -100200"), q("第9期")));
+  EXPECT_FALSE(
+      store.has_success_record(QStringLiteral("P9"), QStringLiteral("-100200"), q("第8期")));
+  EXPECT_EQ(store.count_retry_records(QStringLiteral(" r3 ")), 1);
+  EXPECT_EQ(store.count_retry_records(QString()), 0);
+}
+
+TEST_F(群发存储, 队列裁剪和压缩) {
+  struct Case {
+    int active;
+    int terminal;
+    int kept_terminal;
+  };
+  for (const Case c : {Case{250, 30, 0}, Case{200, 100, 40}}) {
+    std::vector<MassSendQueueItem> items;
+    for (int i = 0; i < c.terminal; ++i) {
+      MassSendQueueItem done =
+          item(QStringLiteral("t%1").arg(i), QueueStatus::Success, QString(1000, QLatin1Char('x')));
+      done.payload_json = QStringLiteral("{\"x\":1}");
+      items.push_back(done);
+    }
+    for (int i = 0; i < c.active - 1; ++i) {
+      items.push_back(item(QStringLiteral("a%1").arg(i), QueueStatus::Pending));
+    }
+    store_queue(items);
+    store.append_queue_item(item(QStringLiteral("last"), QueueStatus::Pending));
+    const json stored = document();
+    const json& queue = stored["queue"];
+    ASSERT_EQ(static_cast<int>(queue.size()), c.active + c.kept_terminal);
+    if (c.kept_terminal > 0) {
+      EXPECT_EQ(queue[0]["queue_id"],
+                QStringLiteral("t%1").arg(c.terminal - c.kept_terminal).toStdString());
+      EXPECT_EQ(queue[0]["content"], std::string(237, 'x') + "...");
+      EXPECT_EQ(queue[0]["payload_json"], "");
+      EXPECT_EQ(queue[0]["content_digest"],
+                build_content_digest(QString(1000, QLatin1Char('x'))).toStdString());
+    }
+    EXPECT_EQ(queue.back()["queue_id"], "last");
+  }
+}
+
+TEST_F(群发存储, 中断的发送和准备按时关闭) {
+  const QDateTime now(QDate(2026, 1, 1), QTime(12, 10, 0));
+  auto at = [&](int seconds_ago) { return time_text(now.addSecs(-seconds_ago)); };
+  MassSendQueueItem young = item(QStringLiteral("young"), QueueStatus::Sending);
+  young.started_at = at(299);
+  MassSendQueueItem old = item(QStringLiteral("old"), QueueStatus::Sending);
+  old.started_at = at(300);
+  MassSendQueueItem lost = item(QStringLiteral("lost"), QueueStatus::Preparing);
+  lost.created_at = lost.updated_at = QStringLiteral("never");
+  MassSendQueueItem preparing = item(QStringLiteral("preparing"), QueueStatus::Preparing);
+  preparing.created_at = preparing.updated_at = at(59);
+  store_queue({young, old, lost, preparing});
+
+  EXPECT_EQ(store.recover_stale_sending_items(now), 1);
+  EXPECT_EQ(store.get_queue_item(QStringLiteral("young"))->status, QueueStatus::Sending);
+  const MassSendQueueItem closed = *store.get_queue_item(QStringLiteral("old"));
+  EXPECT_EQ(closed.status, QueueStatus::Failed);
+  EXPECT_EQ(closed.error_category, q("发送中断"));
+  EXPECT_EQ(closed.finished_at, time_text(now));
+  // With a 10 s time-out the floor of 30 s holds: 29 s old stays, 30 s goes.
+  EXPECT_EQ(store.recover_stale_sending_items(now.addSecs(-270), 10), 0);
+  EXPECT_EQ(store.recover_stale_sending_items(now.addSecs(-269), 10), 1);
+
+  EXPECT_EQ(store.recover_stale_preparing_items(now, 1), 1);  // 60 s floor keeps the young one
+  const MassSendQueueItem timed_out = *store.get_queue_item(QStringLiteral("lost"));
+  EXPECT_EQ(timed_out.status, QueueStatus::Failed);
+  EXPECT_EQ(timed_out.prepare_attempt_count, 1);
+  EXPECT_EQ(timed_out.error_category, q("素材准备超时"));
+  EXPECT_EQ(store.get_queue_item(QStringLiteral("preparing"))->status, QueueStatus::Preparing);
+}
+
+TEST_F(群发存储, 到期项按计划时间文本排序) {
+  const QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 5));
+  MassSendQueueItem later = item(QStringLiteral("later"), QueueStatus::Pending);
+  later.scheduled_at = QStringLiteral("2026-01-01T12:00:02.800");
+  MassSendQueueItem earlier = item(QStringLiteral("earlier"), QueueStatus::Pending);
+  earlier.scheduled_at = QStringLiteral("2026-01-01T12:00:02");
+  MassSendQueueItem future = item(QStringLiteral("future"), QueueStatus::Pending);
+  future.scheduled_at = QStringLiteral("2026-01-01T12:30:00");
+  store_queue({later, earlier, future});
+  EXPECT_EQ(store.next_due_queue_item(now)->queue_id, QStringLiteral("earlier"));
+  EXPECT_FALSE(store.next_due_queue_item(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 1))));
+
+  // No schedule and an unreadable creation time: due at once.
+  json queue = json::array({{{"queue_id", "odd"}, {"status", "pending"}, {"created_at", "??"}}});
+  write_all(path, QByteArray::fromStdString(json_file::dump({{"queue", queue}})));
+  EXPECT_EQ(store.next_due_queue_item(now)->queue_id, QStringLiteral("odd"));
+}
+
+TEST_F(群发存储, 取消和更新的规则) {
+  store_queue({item(QStringLiteral("s"), QueueStatus::Sending),
+               item(QStringLiteral("p"), QueueStatus::Preparing)});
+  EXPECT_EQ(failure([&] { store.cancel_queue_item(QStringLiteral("s")); }),
+            q("只有待发送或准备素材中的队列任务可以取消。"));
+  EXPECT_EQ(failure([&] { store.cancel_queue_item(QStringLiteral("none")); }),
+            q("没有找到对应的队列任务。"));
+  const MassSendQueueItem cancelled = store.cancel_queue_item(QStringLiteral("p"));
+  EXPECT_EQ(cancelled.status, QueueStatus::Cancelled);
+  EXPECT_EQ(cancelled.error_message, q("用户已取消待发送任务。"));
+  EXPECT_EQ(cancelled.error_category, q("用户取消"));
+
+  EXPECT_EQ(failure([&] { store.update_queue_item(QStringLiteral(" "), {}); }),
+            q("队列任务编号不能为空。"));
+  EXPECT_EQ(failure([&] { store.update_queue_item(QStringLiteral("none"), {}); }),
+            q("没有找到对应的队列任务。"));
+  QueueItemPatch patch;
+  patch.sent_record_id = QStringLiteral("r1");
+  EXPECT_EQ(store.update_queue_item(QStringLiteral("s"), patch)->sent_record_id,
+            QStringLiteral("r1"));
+
+  write_all(path, R"({"queue": {"not": "a list"}})");
+  EXPECT_EQ(failure([&] { store.update_queue_item(QStringLiteral("s"), {}); }),
+            q("没有找到可更新的队列任务。"));
+  write_all(path, R"({"queue": [{"queue_id": "x", "status": "lost"}]})");
+  EXPECT_EQ(failure([&] { store.update_queue_item(QStringLiteral("x"), {}); }),
+            q("群发队列状态无法识别。"));
+  EXPECT_FALSE(store.get_queue_item(QStringLiteral("x")));
+  EXPECT_TRUE(store.list_queue().empty());
+}
+
+TEST_F(群发存储, 认领是一步且不覆盖取消) {
+  store_queue({item(QStringLiteral("q1"), QueueStatus::Pending),
+               item(QStringLiteral("q2"), QueueStatus::Pending)});
+  const std::optional<MassSendQueueItem> claimed = store.claim_queue_item(QStringLiteral("q1"));
+  ASSERT_TRUE(claimed);
+  EXPECT_EQ(claimed->status, QueueStatus::Sending);
+  EXPECT_EQ(claimed->attempt_count, 1);
+  EXPECT_FALSE(claimed->started_at.isEmpty());
+  EXPECT_FALSE(store.claim_queue_item(QStringLiteral("q1")));  // a second sender gets nothing
+
+  store.cancel_queue_item(QStringLiteral("q2"));
+  EXPECT_FALSE(store.claim_queue_item(QStringLiteral("q2")));
+  QueueItemPatch finish;
+  finish.status = QueueStatus::Success;
+  EXPECT_FALSE(store.update_queue_item(QStringLiteral("q2"), finish, {QueueStatus::Sending}));
+  EXPECT_EQ(store.get_queue_item(QStringLiteral("q2"))->status, QueueStatus::Cancelled);
+
+  // Two threads race for each of 20 items: every item is claimed exactly once.
+  std::vector<MassSendQueueItem> items;
+  for (int i = 0; i < 20; ++i)
+    items.push_back(item(QStringLiteral("r%1").arg(i), QueueStatus::Pending));
+  store_queue(items);
+  std::atomic<int> wins{0};
+  auto sender = [&] {
+    const MassSendStore own(path);
+    for (int i = 0; i < 20; ++i) wins += own.claim_queue_item(QStringLiteral("r%1").arg(i)) ? 1 : 0;
+  };
+  std::thread a(sender);
+  std::thread b(sender);
+  a.join();
+  b.join();
+  EXPECT_EQ(wins.load(), 20);
+  for (const auto& value : store.list_queue(100)) {
+    EXPECT_EQ(value.attempt_count, 1) << value.queue_id.toStdString();
+  }
+}
+
+TEST_F(群发存储, 两个线程同时追加不丢数据) {
+  auto writer = [&](int who) {
+    const MassSendStore own(path);
+    for (int i = 0; i < 25; ++i) {
+      MassSendRecord record;
+      record.record_id = QStringLiteral("w%1-%2").arg(who).arg(i);
+      record.status = RecordStatus::Success;
+      own.append_record(record);
+      own.append_queue_item(item(QStringLiteral("w%1-%2").arg(who).arg(i), QueueStatus::Pending));
+    }
+  };
+  std::thread a(writer, 0);
+  std::thread b(writer, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(store.list_records(500).size(), 50u);
+  EXPECT_EQ(store.list_queue(500).size(), 50u);
+}
+
+TEST_F(群发存储, 另一个进程占着锁时按时放弃) {
+  MassSendRecord record;
+  record.status = RecordStatus::Success;
+  store.append_record(record);
+  const QByteArray before = read_all(path);
+
+  QProcess holder;
+  holder.start(QStringLiteral(VELQUA_CRASH_KILL_CHILD),
+               {QStringLiteral("hold_lock"), store.lock_file(), QStringLiteral("0")});
+  ASSERT_TRUE(holder.waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains("ready") && holder.waitForReadyRead(10000))
+    out += holder.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("ready")) << holder.readAllStandardError().toStdString();
+
+  EXPECT_EQ(failure([&] { store.append_record(record); }),
+            q("群发数据正在被另一个软件进程使用，请稍后重试。"));
+  EXPECT_EQ(read_all(path), before);
+
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(10000));
+  EXPECT_EQ(holder.exitCode(), 0);
+  store.append_record(record);
+  EXPECT_EQ(store.list_records(10).size(), 2u);
+}
+
+TEST_F(群发存储, 附件复制和清理) {
+  const QString source = QDir(folder).filePath(QStringLiteral("x.png"));
+  write_all(source, "png-bytes");
+  const QString copy = store.prepare_queue_attachment(source, QStringLiteral("A/B C"), q("趋势K线"),
+                                                      QStringLiteral("0123456789abcdef0123"));
+  EXPECT_EQ(copy, QDir(store.attachments_dir()).filePath(q("A-B-C-趋势K线-0123456789abcdef.png")));
+  EXPECT_EQ(read_all(copy), QByteArray("png-bytes"));
+  EXPECT_EQ(store.prepare_queue_attachment(copy, QStringLiteral("A/B C"), q("趋势K线"),
+                                           QStringLiteral("0123456789abcdef0123")),
+            copy);
+  const QString bare = QDir(folder).filePath(QStringLiteral("snapshot"));
+  write_all(bare, "x");
+  EXPECT_TRUE(store.prepare_queue_attachment(bare, QString(), QString(), QStringLiteral("ff"))
+                  .endsWith(QStringLiteral("plan-attachment-ff.bin")));
+  EXPECT_EQ(failure([&] {
+              store.prepare_queue_attachment(QDir(folder).filePath("gone.png"), "P", "文本", "d");
+            }),
+            q("群发附件文件不存在，请重新生成计划。"));
+  EXPECT_EQ(mass_send_store::safe_name_part(QStringLiteral(" --a//b__c-- ")),
+            QStringLiteral("a-b__c"));
+  EXPECT_EQ(mass_send_store::safe_name_part(QStringLiteral("///")), QStringLiteral("item"));
+}
+
+TEST_F(群发存储, 清理留下受保护的和最新的) {
+  QDir().mkpath(store.attachments_dir());
+  const QDateTime base(QDate(2026, 1, 1), QTime(0, 0));
+  std::vector<MassSendQueueItem> items;
+  for (int i = 0; i < 105; ++i) {
+    const QString file = QDir(store.attachments_dir())
+                             .filePath(QStringLiteral("f%1.png").arg(i, 3, 10, QLatin1Char('0')));
+    write_all(file, "x");
+    QFile handle(file);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    handle.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime);
+    if (i < 5) {  // the five oldest belong to active items
+      MassSendQueueItem active =
+          item(QStringLiteral("a%1").arg(i), i % 2 ? QueueStatus::Sending : QueueStatus::Pending);
+      active.attachment_path = file;
+      items.push_back(active);
+    }
+  }
+  store_queue(items);
+  EXPECT_EQ(store.cleanup_queue_attachments(80), 20);
+  const QStringList left = QDir(store.attachments_dir()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(left.size(), 85);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(left.contains(QStringLiteral("f%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+  EXPECT_FALSE(left.contains(QStringLiteral("f005.png")));
+  EXPECT_TRUE(left.contains(QStringLiteral("f025.png")));
+}
+
+TEST_F(群发存储, 时间日志写在文档旁边) {
+  store.append_timing_event(QStringLiteral(" queue_enqueued "),
+                            {{"queue_id", "q1"}, {"  ", "dropped"}, {"plan_issue", "001"}});
+  store.append_timing_event(QStringLiteral("  "), {{"queue_id", "nothing"}});
+  const QList<QByteArray> lines = read_all(store.timing_log_file()).split('\n');
+  ASSERT_EQ(lines.size(), 2);  // one line and its newline
+  const json line = json::parse(lines[0].toStdString());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : line.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"created_at", "event", "queue_id", "plan_issue"}));
+  EXPECT_EQ(line["event"], "queue_enqueued");
+}
+
+}  // namespace mass_send_store_test
