@@ -13,11 +13,6 @@ find_package(ZLIB REQUIRED)
 # libzip's CMake package on Debian points at a missing zipcmp: use pkg-config.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
-# A pyenv shim on PATH confuses pybind11's interpreter detection.
-set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python used by the script host")
-set(PYTHON_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python used by the script host")
-find_package(Python 3 REQUIRED COMPONENTS Interpreter Development.Embed)
-find_package(pybind11 CONFIG REQUIRED)
 if(VELQUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
