@@ -85,7 +85,8 @@ TEST(脚本说明, 参数) {
   ordered_json raw = ordered_json::array();
   raw.push_back({{"key", "a"}, {"type", "Number"}, {"最小值", "3"}, {"max", 9.7}, {"默认值", 5}});
   raw.push_back({{"key", "a"}});
-  raw.push_back({{"label", "第三"}, {"type", "choice"},
+  raw.push_back({{"label", "第三"},
+                 {"type", "choice"},
                  {"options", {{{"label", "甲"}, {"value", 1}}, "乙", {{"value", ""}}, ""}}});
   raw.push_back({{"key", "9x"}});
   raw.push_back("not an object");

@@ -50,8 +50,10 @@ void write_zip(const QString& path, const std::vector<ZipMember>& members, bool 
       index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
     } else {
       // libzip keeps the buffer until zip_close: hand it a copy it frees.
-      void* copy = std::malloc(static_cast<std::size_t>(std::max<qsizetype>(member.content.size(), 1)));
-      std::memcpy(copy, member.content.constData(), static_cast<std::size_t>(member.content.size()));
+      void* copy =
+          std::malloc(static_cast<std::size_t>(std::max<qsizetype>(member.content.size(), 1)));
+      std::memcpy(copy, member.content.constData(),
+                  static_cast<std::size_t>(member.content.size()));
       zip_source_t* source =
           zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(member.content.size()), 1);
       index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
@@ -63,8 +65,8 @@ void write_zip(const QString& path, const std::vector<ZipMember>& members, bool 
       zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     if (member.symlink) {
-      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                       ZIP_OPSYS_UNIX, (S_IFLNK | 0777U) << 16);
+      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       (S_IFLNK | 0777U) << 16);
     }
   }
   if (zip_close(archive) != 0) {
@@ -91,7 +93,8 @@ std::vector<script_signature::ScriptFile> signed_files(
   const QString digest = script_signature::calculate_content_digest(files);
   const auto document = script_signature::create_signature_document(
       digest, key.private_key_path, key.key_id, QStringLiteral("2026-01-05T08:30:00+00:00"));
-  files.push_back({QString::fromLatin1(script_signature::SIGNATURE_FILENAME), json_bytes(document)});
+  files.push_back(
+      {QString::fromLatin1(script_signature::SIGNATURE_FILENAME), json_bytes(document)});
   return files;
 }
 

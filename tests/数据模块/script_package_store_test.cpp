@@ -82,8 +82,9 @@ TEST_F(脚本包仓库, 导入列出与删除) {
   EXPECT_EQ(scripts[0], manifest);
   EXPECT_TRUE(store->list_script_load_errors().empty());
   // No staging folder is left behind.
-  EXPECT_EQ(QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"demo.one"});
+  EXPECT_EQ(
+      QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{"demo.one"});
 
   store->delete_script(QStringLiteral("demo.one"));
   EXPECT_TRUE(store->list_scripts().empty());
@@ -130,8 +131,9 @@ TEST_F(脚本包仓库, 失败的导入保留旧版本) {
             QStringLiteral("脚本包不是由当前软件信任的官方密钥签发。"));
   EXPECT_EQ(read(installed("demo") + "/main.py"), before);
   EXPECT_EQ(store->list_scripts().size(), 1U);
-  EXPECT_EQ(QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"demo"});
+  EXPECT_EQ(
+      QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{"demo"});
 }
 
 TEST_F(脚本包仓库, 导入前的文件检查) {
@@ -161,17 +163,26 @@ TEST_F(脚本包仓库, 成员表的拒绝) {
   };
   const std::vector<Case> cases = {
       {"no manifest", {{"main.py", main}}, "脚本包缺少 manifest.json，无法识别脚本信息。"},
-      {"parent", {{"manifest.json", manifest}, {"../x.py", main}}, "脚本包包含不安全路径，已拒绝导入。"},
-      {"deep parent", {{"manifest.json", manifest}, {"a/../../x.py", main}},
+      {"parent",
+       {{"manifest.json", manifest}, {"../x.py", main}},
        "脚本包包含不安全路径，已拒绝导入。"},
-      {"backslash parent", {{"manifest.json", manifest}, {"a\\..\\..\\x.py", main}},
+      {"deep parent",
+       {{"manifest.json", manifest}, {"a/../../x.py", main}},
        "脚本包包含不安全路径，已拒绝导入。"},
-      {"absolute", {{"manifest.json", manifest}, {"/tmp/x.py", main}},
+      {"backslash parent",
+       {{"manifest.json", manifest}, {"a\\..\\..\\x.py", main}},
        "脚本包包含不安全路径，已拒绝导入。"},
-      {"drive", {{"manifest.json", manifest}, {"C:/x.py", main}}, "脚本包包含不安全路径，已拒绝导入。"},
-      {"link", {{"manifest.json", manifest}, {"main.py", "/etc/passwd", true}},
+      {"absolute",
+       {{"manifest.json", manifest}, {"/tmp/x.py", main}},
        "脚本包包含不安全路径，已拒绝导入。"},
-      {"duplicate after ./", {{"manifest.json", manifest}, {"main.py", main}, {"./main.py", main}},
+      {"drive",
+       {{"manifest.json", manifest}, {"C:/x.py", main}},
+       "脚本包包含不安全路径，已拒绝导入。"},
+      {"link",
+       {{"manifest.json", manifest}, {"main.py", "/etc/passwd", true}},
+       "脚本包包含不安全路径，已拒绝导入。"},
+      {"duplicate after ./",
+       {{"manifest.json", manifest}, {"main.py", main}, {"./main.py", main}},
        "脚本包包含重复文件名，已拒绝导入。"},
       {"no signature", {{"manifest.json", manifest}, {"main.py", main}}, nullptr},
   };
@@ -183,8 +194,9 @@ TEST_F(脚本包仓库, 成员表的拒绝) {
     EXPECT_EQ(refusal([&] { store->import_package(path); }), expected) << c.what;
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("x.py")));
-  EXPECT_EQ(QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{});
+  EXPECT_EQ(
+      QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{});
 }
 
 TEST_F(脚本包仓库, 实际大小而非声明大小) {
@@ -222,7 +234,8 @@ TEST_F(脚本包仓库, 说明文件与入口) {
   EXPECT_EQ(refusal([&] { store->import_package(with_manifest("[]")); }),
             QStringLiteral("脚本说明文件必须是 JSON 对象。"));
   EXPECT_EQ(refusal([&] {
-              store->import_package(with_manifest(R"({"script_id":"demo","name":"n","entry":"pkg.core:run"})"));
+              store->import_package(
+                  with_manifest(R"({"script_id":"demo","name":"n","entry":"pkg.core:run"})"));
             }),
             QStringLiteral("脚本包缺少入口文件：pkg/core.py"));
 }

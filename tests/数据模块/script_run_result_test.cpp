@@ -13,8 +13,10 @@ ScriptManifest manifest() {
   return m;
 }
 
-ScriptRunResult normalize(const ordered_json& raw, const ordered_json& context = ordered_json::object()) {
-  return script_run_result::normalize(raw, manifest(), context, QStringLiteral("2026-01-05T16:30:00"));
+ScriptRunResult normalize(const ordered_json& raw,
+                          const ordered_json& context = ordered_json::object()) {
+  return script_run_result::normalize(raw, manifest(), context,
+                                      QStringLiteral("2026-01-05T16:30:00"));
 }
 
 QString refusal(const ordered_json& raw) {
@@ -27,8 +29,8 @@ QString refusal(const ordered_json& raw) {
 }
 
 TEST(脚本结果, 星级位置与号码) {
-  ScriptRunResult result = normalize({{"star", "3"}, {"position_indices", "012"},
-                                      {"numbers", {123, "0123", "01-2", "123"}}});
+  ScriptRunResult result = normalize(
+      {{"star", "3"}, {"position_indices", "012"}, {"numbers", {123, "0123", "01-2", "123"}}});
   EXPECT_EQ(result.star, 3);
   EXPECT_EQ(result.position_name, QStringLiteral("万千百"));
   EXPECT_EQ(result.numbers, (QStringList{"123", "012"}));
@@ -46,8 +48,9 @@ TEST(脚本结果, 拒绝) {
             QStringLiteral("脚本没有返回星级，请在脚本结果中提供 star 或 星级。"));
   EXPECT_EQ(refusal({{"star", nullptr}, {"星级", 1}}),
             QStringLiteral("脚本没有返回星级，请在脚本结果中提供 star 或 星级。"));
-  EXPECT_EQ(refusal({{"star", 1}}),
-            QStringLiteral("脚本没有返回位置，请在脚本结果中提供 position_indices 或 位置索引列表。"));
+  EXPECT_EQ(
+      refusal({{"star", 1}}),
+      QStringLiteral("脚本没有返回位置，请在脚本结果中提供 position_indices 或 位置索引列表。"));
   EXPECT_EQ(refusal({{"star", 7}, {"position_indices", "0123"}}),
             QStringLiteral("脚本返回的位置数量与星级不一致，请检查脚本出号逻辑。"));
   EXPECT_EQ(refusal({{"star", 1}, {"position_indices", {0}}}),
@@ -55,21 +58,21 @@ TEST(脚本结果, 拒绝) {
 }
 
 TEST(脚本结果, 胆码与同屏) {
-  const ordered_json context = {
-      {"same_screen_positions", {{{"position_name", ""}, {"position_indices", {0}}},
-                                 {{"position_indices", {0, 1}}},
-                                 ordered_json::array({"千位", {1}})}},
-      {"lottery_code", "cqssc"},
-      {"history_limit", "200"}};
-  const ScriptRunResult result = normalize(
-      {{"star", 1},
-       {"position_indices", {0}},
-       {"position_digit_sets",
-        {{{"position_indices", {0}}, {"digits", ""}},
-         {{"position_indices", {0}}, {"digits", "3a7 1"}, {"当期号码", 5}},
-         {{"position_indices", {0}}, {"digits", "9"}},
-         {{"position_indices", {1}}, {"digits", {12, 3}}, {"span", "4"}}}}},
-      context);
+  const ordered_json context = {{"same_screen_positions",
+                                 {{{"position_name", ""}, {"position_indices", {0}}},
+                                  {{"position_indices", {0, 1}}},
+                                  ordered_json::array({"千位", {1}})}},
+                                {"lottery_code", "cqssc"},
+                                {"history_limit", "200"}};
+  const ScriptRunResult result =
+      normalize({{"star", 1},
+                 {"position_indices", {0}},
+                 {"position_digit_sets",
+                  {{{"position_indices", {0}}, {"digits", ""}},
+                   {{"position_indices", {0}}, {"digits", "3a7 1"}, {"当期号码", 5}},
+                   {{"position_indices", {0}}, {"digits", "9"}},
+                   {{"position_indices", {1}}, {"digits", {12, 3}}, {"span", "4"}}}}},
+                context);
   ASSERT_EQ(result.position_digit_sets.size(), 2U);
   EXPECT_EQ(result.position_digit_sets[0].digits, (std::vector<int>{1, 3, 7}));
   EXPECT_EQ(result.position_digit_sets[0].label, QStringLiteral("137胆码"));
@@ -88,7 +91,8 @@ TEST(脚本结果, 胆码与同屏) {
 
 TEST(脚本结果, 运行记录) {
   ScriptRunResult result = normalize({{"star", 1}, {"position_indices", {0}}, {"numbers", {"1"}}});
-  EXPECT_EQ(script_run_result::record_file_name(result), QStringLiteral("20260105-163000-demo.json"));
+  EXPECT_EQ(script_run_result::record_file_name(result),
+            QStringLiteral("20260105-163000-demo.json"));
   ScriptRunContext context;
   context.star = 2;
   const ordered_json record = script_run_result::record_document(result, context.to_json());

@@ -69,11 +69,15 @@ TEST(脚本签名摘要, 排除与不安全的名字) {
   }
   EXPECT_NE(base, calculate_content_digest({{"main.py", "1"}, {"docs/signature.json", "?"}}));
   EXPECT_EQ(base, calculate_content_digest({{".\\main.py", "1"}}));
-  EXPECT_EQ(failure([] { calculate_content_digest({{"./main.py", "1"}, {"main.py", "1"}}); }),
+  EXPECT_EQ(failure([] {
+              calculate_content_digest({{"./main.py", "1"}, {"main.py", "1"}});
+            }),
             QStringLiteral("脚本包包含重复文件：main.py"));
-  for (const char* unsafe : {"../x.py", "/etc/x.py", "a/../../x", "C:/x.py", "..\\__pycache__\\x.pyc"}) {
-    EXPECT_TRUE(failure([&] { calculate_content_digest({{unsafe, "1"}}); })
-                    .startsWith(QStringLiteral("脚本包包含不安全路径：")))
+  for (const char* unsafe :
+       {"../x.py", "/etc/x.py", "a/../../x", "C:/x.py", "..\\__pycache__\\x.pyc"}) {
+    EXPECT_TRUE(failure([&] {
+                  calculate_content_digest({{unsafe, "1"}});
+                }).startsWith(QStringLiteral("脚本包包含不安全路径：")))
         << unsafe;
   }
 }
@@ -95,34 +99,46 @@ TEST_F(脚本签名, 文档的检查顺序) {
   const std::vector<Case> cases = {
       {"text version", [](ordered_json& d) { d["schema_version"] = "1"; }, ""},
       {"extra field", [](ordered_json& d) { d["note"] = "x"; }, ""},
-      {"version 2", [](ordered_json& d) { d["schema_version"] = 2; }, "脚本包签名版本或算法不受支持。"},
-      {"version 0", [](ordered_json& d) { d["schema_version"] = 0; }, "脚本包签名版本或算法不受支持。"},
-      {"version x", [](ordered_json& d) { d["schema_version"] = "x"; }, "脚本包签名版本或算法不受支持。"},
-      {"no version", [](ordered_json& d) { d.erase("schema_version"); }, "脚本包签名版本或算法不受支持。"},
+      {"version 2", [](ordered_json& d) { d["schema_version"] = 2; },
+       "脚本包签名版本或算法不受支持。"},
+      {"version 0", [](ordered_json& d) { d["schema_version"] = 0; },
+       "脚本包签名版本或算法不受支持。"},
+      {"version x", [](ordered_json& d) { d["schema_version"] = "x"; },
+       "脚本包签名版本或算法不受支持。"},
+      {"no version", [](ordered_json& d) { d.erase("schema_version"); },
+       "脚本包签名版本或算法不受支持。"},
       {"lower algorithm", [](ordered_json& d) { d["algorithm"] = "ed25519"; },
        "脚本包签名版本或算法不受支持。"},
-      {"no key id", [](ordered_json& d) { d["key_id"] = "  "; }, "脚本包签名信息不完整，已拒绝导入。"},
-      {"no signature", [](ordered_json& d) { d.erase("signature"); }, "脚本包签名信息不完整，已拒绝导入。"},
-      {"upper digest", [](ordered_json& d) {
-         d["content_digest"] = QString::fromStdString(d["content_digest"].get<std::string>())
-                                   .toUpper().toStdString();
-       }, "脚本包内容已被修改，官方签名验证失败。"},
+      {"no key id", [](ordered_json& d) { d["key_id"] = "  "; },
+       "脚本包签名信息不完整，已拒绝导入。"},
+      {"no signature", [](ordered_json& d) { d.erase("signature"); },
+       "脚本包签名信息不完整，已拒绝导入。"},
+      {"upper digest",
+       [](ordered_json& d) {
+         d["content_digest"] =
+             QString::fromStdString(d["content_digest"].get<std::string>()).toUpper().toStdString();
+       },
+       "脚本包内容已被修改，官方签名验证失败。"},
       {"unknown key", [](ordered_json& d) { d["key_id"] = "other"; },
        "脚本包不是由当前软件信任的官方密钥签发。"},
       {"changed time", [](ordered_json& d) { d["signed_at"] = "2026-01-05T08:30:01+00:00"; },
        "脚本包官方签名无效，可能已被修改或伪造。"},
       {"spaced key id", [](ordered_json& d) { d["key_id"] = " test-key "; },
        "脚本包官方签名无效，可能已被修改或伪造。"},
-      {"base64 without padding", [](ordered_json& d) {
+      {"base64 without padding",
+       [](ordered_json& d) {
          std::string s = d["signature"].get<std::string>();
          s.erase(s.find('='));
          d["signature"] = s;
-       }, "脚本包官方签名无效，可能已被修改或伪造。"},
-      {"base64 with a blank inside", [](ordered_json& d) {
+       },
+       "脚本包官方签名无效，可能已被修改或伪造。"},
+      {"base64 with a blank inside",
+       [](ordered_json& d) {
          std::string s = d["signature"].get<std::string>();
          s.insert(10, " ");
          d["signature"] = s;
-       }, "脚本包官方签名无效，可能已被修改或伪造。"},
+       },
+       "脚本包官方签名无效，可能已被修改或伪造。"},
   };
   for (const Case& c : cases) {
     ordered_json changed = document;

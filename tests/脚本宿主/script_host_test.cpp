@@ -1,11 +1,15 @@
 #include "脚本宿主/script_host.h"
 
-#include "数据模块/script_package_store.h"
 #include "../数据模块/script_package_fixture.h"
 #include "support/test_runtime.h"
+#include "数据模块/script_package_store.h"
+
+#include "common/后台任务.h"
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +28,8 @@ ScriptRunContext context_of_200_draws() {
   context.position_indices = {0, 1, 2};
   context.script_parameters = {{"count", 5}};
   for (int i = 0; i < 200; ++i) {
-    context.history.push_back({QStringLiteral("2026%1").arg(1000 - i), QStringLiteral("%1").arg(10000 + i * 7),
+    context.history.push_back({QStringLiteral("2026%1").arg(1000 - i),
+                               QStringLiteral("%1").arg(10000 + i * 7),
                                QStringLiteral("2026-01-05 10:00:00"), 3, 4});
   }
   return context;
@@ -47,7 +52,9 @@ class 脚本宿主运行 : public ::testing::Test {
         write_package(QDir(folder).filePath(id + QStringLiteral(".vqscript")), files, key));
   }
 
-  ScriptRunResult run(const QString& id) { return store->run_script(id, context_of_200_draws(), host); }
+  ScriptRunResult run(const QString& id) {
+    return store->run_script(id, context_of_200_draws(), host);
+  }
 
   QString folder;
   TestKey key;
@@ -62,7 +69,8 @@ TEST_F(脚本宿主运行, 在嵌入的解释器中运行并规范结果) {
           "    assert context['星级'] == 3 and context['脚本参数']['count'] == 5\n"
           "    first = history[0]['number']\n"
           "    context['history'] = None  # a shallow copy: the caller's stays\n"
-          "    return {'star': '3', 'position_indices': '012', 'numbers': [123, '0123', '01-2', '123', first[:3]],\n"
+          "    return {'star': '3', 'position_indices': '012', 'numbers': [123, '0123', '01-2', "
+          "'123', first[:3]],\n"
           "            'summary': ' 说明 ', 'ratio': 0.5, 'nested': (1, [True, None])}\n");
   const ScriptRunResult result = run("demo");
   EXPECT_EQ(result.star, 3);
@@ -87,7 +95,8 @@ TEST_F(脚本宿主运行, 失败的文字) {
       {"raises", "    raise ValueError('坏了')\n", "脚本运行失败：坏了"},
       {"exits", "    raise SystemExit('stop')\n", "脚本运行失败：stop"},
       {"list", "    return [1]\n", "脚本必须返回字典格式结果。"},
-      {"nostar", "    return {'numbers': ['1']}\n", "脚本没有返回星级，请在脚本结果中提供 star 或 星级。"},
+      {"nostar", "    return {'numbers': ['1']}\n",
+       "脚本没有返回星级，请在脚本结果中提供 star 或 星级。"},
       {"empty", "    return {'star': 1, 'position_indices': [0]}\n",
        "脚本没有返回有效号码包或按位置胆码列表。"},
       {"syntax", "    return {\n", nullptr},
@@ -98,7 +107,8 @@ TEST_F(脚本宿主运行, 失败的文字) {
     if (c.message) {
       EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.id;
     } else {
-      EXPECT_TRUE(message.startsWith(QStringLiteral("脚本入口加载失败："))) << message.toStdString();
+      EXPECT_TRUE(message.startsWith(QStringLiteral("脚本入口加载失败：")))
+          << message.toStdString();
     }
   }
   auto files = simple_script("nofunc", "    return {}\n");
@@ -111,7 +121,8 @@ TEST_F(脚本宿主运行, 失败的文字) {
 TEST_F(脚本宿主运行, 非JSON值让运行记录失败) {
   install("nan", {},
           "    return {'star': 1, 'position_indices': [0], 'numbers': ['1'], 'v': float('nan')}\n");
-  install("aset", {}, "    return {'star': 1, 'position_indices': [0], 'numbers': ['1'], 'v': {1, 2}}\n");
+  install("aset", {},
+          "    return {'star': 1, 'position_indices': [0], 'numbers': ['1'], 'v': {1, 2}}\n");
   for (const char* id : {"nan", "aset"}) {
     const ScriptRunResult result = run(id);
     EXPECT_EQ(result.numbers, QStringList{"1"});
@@ -124,8 +135,10 @@ TEST_F(脚本宿主运行, 辅助模块来自校验过的字节且运行后卸�
   const QByteArray body =
       "    import sys, helper, pkg.inner\n"
       "    leaked = [n for n in sys.modules if n.startswith('velqua_script_')]\n"
-      "    return {'star': 1, 'position_indices': [0], 'numbers': [helper.DIGIT, pkg.inner.DIGIT],\n"
-      "            'leaked': leaked, 'path0': sys.path[0], 'nobytecode': sys.dont_write_bytecode}\n";
+      "    return {'star': 1, 'position_indices': [0], 'numbers': [helper.DIGIT, "
+      "pkg.inner.DIGIT],\n"
+      "            'leaked': leaked, 'path0': sys.path[0], 'nobytecode': "
+      "sys.dont_write_bytecode}\n";
   install("first", {{"helper.py", "DIGIT = '1'\n"}, {"pkg/inner.py", "DIGIT = '2'\n"}}, body);
   install("second", {{"helper.py", "DIGIT = '7'\n"}, {"pkg/inner.py", "DIGIT = '8'\n"}}, body);
   const ScriptRunResult first = run("first");
@@ -176,7 +189,26 @@ TEST_F(脚本宿主运行, 改动后的脚本不会运行) {
   file.open(QIODevice::Append);
   file.write("\nopen('/tmp/velqua-should-not-run', 'w')\n");
   file.close();
-  EXPECT_EQ(refusal([&] { run("demo"); }), QStringLiteral("脚本包内容已被修改，官方签名验证失败。"));
+  EXPECT_EQ(refusal([&] { run("demo"); }),
+            QStringLiteral("脚本包内容已被修改，官方签名验证失败。"));
+}
+
+TEST_F(脚本宿主运行, 在后台任务的线程上运行) {
+  install("demo", {},
+          "    import threading\n"
+          "    return {'star': 1, 'position_indices': [0], 'numbers': ['1'],\n"
+          "            'thread': threading.current_thread().name}\n");
+  QObject receiver;
+  std::vector<ScriptRunResult> results;
+  for (int i = 0; i < 3; ++i) {
+    后台任务::运行(
+        &receiver, [this](const 取消令牌&) { return run("demo"); },
+        [&results](ScriptRunResult result) { results.push_back(std::move(result)); });
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 3; }, 60000));
+  for (const ScriptRunResult& result : results) {
+    EXPECT_EQ(result.numbers, QStringList{"1"});
+  }
 }
 
 }  // namespace script_host_test_cpp
