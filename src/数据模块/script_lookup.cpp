@@ -22,8 +22,8 @@ QString float_text(double value) {
     return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
   }
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string scientific(buffer, result.ptr);
   const auto e = scientific.find('e');
   const int exponent = std::stoi(scientific.substr(e + 1));
@@ -43,8 +43,8 @@ QString float_text(double value) {
     if (exponent < 0) {
       text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-      text = digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0') +
-             ".0";
+      text =
+          digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0') + ".0";
     } else {
       text = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
              digits.substr(static_cast<std::size_t>(exponent + 1));
@@ -198,6 +198,14 @@ QString text_form(const ordered_json& value) {
     return script_lookup_cpp::float_text(value.get<double>());
   }
   return script_lookup_cpp::repr(value);
+}
+
+std::optional<ordered_json> parse_document(const QByteArray& bytes) {
+  // The JSON reader would skip a byte-order mark; a script author's file must not carry one.
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    return std::nullopt;
+  }
+  return json_file::parse(bytes);
 }
 
 QString trimmed_text(const ordered_json* value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,8 @@ using ordered_json = nlohmann::ordered_json;
 
 // The first of `keys` present in `object`, whatever its value; null when
 // none is (or `object` is no object).
-const ordered_json* first_present(const ordered_json& object, std::initializer_list<const char*> keys);
+const ordered_json* first_present(const ordered_json& object,
+                                  std::initializer_list<const char*> keys);
 
 // Empty as Python counts it: null, false, zero, "", [] and {}.
 bool is_empty(const ordered_json& value);
@@ -31,6 +33,9 @@ std::optional<qint64> read_integer(const ordered_json& value);
 
 // The text form a value takes in a text field (Python's str()).
 QString text_form(const ordered_json& value);
+
+// A UTF-8 JSON document without a byte-order mark; no value otherwise.
+std::optional<ordered_json> parse_document(const QByteArray& bytes);
 
 // text_form, trimmed; an absent value gives an empty text.
 QString trimmed_text(const ordered_json* value);

@@ -179,9 +179,7 @@ ScriptSameScreenMode parse_script_same_screen_mode(const QString& word) {
   return ScriptSameScreenMode::单图;
 }
 
-QString ScriptManifest::display_name() const {
-  return name + QStringLiteral("  v") + version;
-}
+QString ScriptManifest::display_name() const { return name + QStringLiteral("  v") + version; }
 
 namespace script_manifest {
 

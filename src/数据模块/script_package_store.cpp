@@ -32,14 +32,6 @@ const char kInstallFailed[] = "脚本包安装失败，请检查磁盘空间和�
 
 QString local_stamp() { return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
-// A UTF-8 JSON document without a byte-order mark.
-std::optional<ordered_json> parse_document(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    return std::nullopt;
-  }
-  return json_file::parse(bytes);
-}
-
 const ScriptFile* find_file(const std::vector<ScriptFile>& files, const QString& name) {
   const auto found = std::find_if(files.begin(), files.end(),
                                   [&](const ScriptFile& file) { return file.name == name; });
@@ -152,9 +144,8 @@ void replace_installed(const QString& staged, const QString& target, const QStri
 
 ScriptPackageStore::ScriptPackageStore(std::optional<QString> installed_dir,
                                        std::optional<script_signature::TrustedKeys> keys)
-    : m_installed_dir(installed_dir.value_or(
-          QDir(project_paths::get_user_data_dir())
-              .filePath(QStringLiteral("脚本分析/已安装脚本")))),
+    : m_installed_dir(installed_dir.value_or(QDir(project_paths::get_user_data_dir())
+                                                 .filePath(QStringLiteral("脚本分析/已安装脚本")))),
       m_keys(std::move(keys)) {}
 
 QString ScriptPackageStore::records_dir() const {
@@ -178,15 +169,15 @@ ScriptPackageStore::Loaded ScriptPackageStore::load_folder(const QString& folder
   if (manifest_file == nullptr) {
     refuse("脚本说明文件不存在，请重新导入脚本包。");
   }
-  const auto manifest = parse_document(manifest_file->content);
+  const auto manifest = script_lookup::parse_document(manifest_file->content);
   if (!manifest) {
     refuse("脚本说明文件读取失败：manifest.json 不是有效的 UTF-8 JSON。");
   }
   const auto meta = json_file::read(dir.filePath(QLatin1String(kInstallMeta)));
   const QString package_hash =
-      meta.值.is_object() ? script_lookup::trimmed_text(script_lookup::first_present(
-                                 meta.值, {"package_hash"}))
-                          : QString();
+      meta.值.is_object()
+          ? script_lookup::trimmed_text(script_lookup::first_present(meta.值, {"package_hash"}))
+          : QString();
   script_signature::SignatureVerification verification;
   try {
     verification = script_signature::verify_files_signature(
@@ -194,9 +185,9 @@ ScriptPackageStore::Loaded ScriptPackageStore::load_folder(const QString& folder
   } catch (const script_signature::ScriptSignatureError& error) {
     throw ScriptPackageError(error.消息());
   }
-  return {script_manifest::build_manifest(*manifest, dir.absolutePath(), package_hash,
-                                          verification),
-          std::move(files)};
+  return {
+      script_manifest::build_manifest(*manifest, dir.absolutePath(), package_hash, verification),
+      std::move(files)};
 }
 
 ScriptPackageStore::Loaded ScriptPackageStore::load_verified(const QString& script_id) const {
@@ -231,11 +222,10 @@ std::vector<ScriptManifest> ScriptPackageStore::list_scripts() const {
     } catch (const ScriptPackageError&) {
     }
   });
-  std::stable_sort(scripts.begin(), scripts.end(),
-                   [](const ScriptManifest& a, const ScriptManifest& b) {
-                     return std::tie(a.name, a.version, a.script_id) <
-                            std::tie(b.name, b.version, b.script_id);
-                   });
+  std::stable_sort(
+      scripts.begin(), scripts.end(), [](const ScriptManifest& a, const ScriptManifest& b) {
+        return std::tie(a.name, a.version, a.script_id) < std::tie(b.name, b.version, b.script_id);
+      });
   return scripts;
 }
 
@@ -269,8 +259,8 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
   QString package_hash;
   try {
     const QByteArray bytes = read_package(package_path);
-    package_hash = QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    package_hash =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     QDir().mkpath(m_installed_dir);
     const ScriptPackageArchive archive = ScriptPackageArchive::open(bytes);
     files = checked_members(archive);
@@ -281,15 +271,17 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
   } catch (const script_signature::ScriptSignatureError& error) {
     throw ScriptPackageError(error.消息());
   }
-  const auto raw = parse_document(find_file(files, QLatin1String(manifest_name))->content);
+  const auto raw =
+      script_lookup::parse_document(find_file(files, QLatin1String(manifest_name))->content);
   if (!raw) {
     refuse("脚本说明文件格式错误，请检查 manifest.json。");
   }
   if (!raw->is_object()) {
     refuse("脚本说明文件必须是 JSON 对象。");
   }
-  const QString target = QDir(m_installed_dir).filePath(
-      script_lookup::trimmed_text(script_lookup::first_non_empty(*raw, {"script_id"})));
+  const QString target = QDir(m_installed_dir)
+                             .filePath(script_lookup::trimmed_text(
+                                 script_lookup::first_non_empty(*raw, {"script_id"})));
   manifest = script_manifest::build_manifest(*raw, target, package_hash, verification);
   const QString entry = script_manifest::split_entry(manifest.entry).member_name();
   if (find_file(files, entry) == nullptr) {
@@ -368,15 +360,15 @@ ScriptRunResult ScriptPackageStore::run_script(const QString& script_id,
 
 QString ScriptPackageStore::save_run_record(const ScriptRunResult& result,
                                             const ScriptRunContext& context) const {
-  const nlohmann::ordered_json document = script_run_result::record_document(result, context.to_json());
+  const nlohmann::ordered_json document =
+      script_run_result::record_document(result, context.to_json());
   const QDir folder(records_dir());
   const QString path = folder.filePath(script_run_result::record_file_name(result));
   QString error;
   if (!json_file::write_atomic(path, document, &error)) {
     throw 系统错误(QStringLiteral("运行记录写入失败：") + error);
   }
-  QFileInfoList records =
-      folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Time);
+  QFileInfoList records = folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Time);
   for (qsizetype i = max_run_records; i < records.size(); ++i) {
     QFile::remove(records[i].absoluteFilePath());
   }

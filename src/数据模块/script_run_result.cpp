@@ -145,8 +145,7 @@ std::vector<ScriptPosition> same_screen(const ordered_json* value, int star) {
       continue;
     }
     if (position.position_name.isEmpty()) {
-      position.position_name =
-          script_run_result::derived_position_name(position.position_indices);
+      position.position_name = script_run_result::derived_position_name(position.position_indices);
     }
     positions.push_back(std::move(position));
     if (positions.size() == 10) {
@@ -311,26 +310,26 @@ ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifes
   result.script_id = manifest.script_id;
   const ordered_json* star = first_present(raw, {"star", "星级"});
   if (star == nullptr || star->is_null()) {
-    throw ScriptPackageError(
-        QStringLiteral("脚本没有返回星级，请在脚本结果中提供 star 或 星级。"));
+    throw ScriptPackageError(QStringLiteral("脚本没有返回星级，请在脚本结果中提供 star 或 星级。"));
   }
-  result.star = static_cast<int>(std::clamp<qint64>(
-      script_lookup::read_integer(*star).value_or(1), 1, 5));
+  result.star =
+      static_cast<int>(std::clamp<qint64>(script_lookup::read_integer(*star).value_or(1), 1, 5));
   const ordered_json* indices = first_present(raw, {"position_indices", "位置索引列表"});
   if (indices == nullptr || indices->is_null()) {
-    throw ScriptPackageError(QStringLiteral(
-        "脚本没有返回位置，请在脚本结果中提供 position_indices 或 位置索引列表。"));
+    throw ScriptPackageError(
+        QStringLiteral("脚本没有返回位置，请在脚本结果中提供 position_indices 或 位置索引列表。"));
   }
   result.position_indices = index_list(*indices);
   if (static_cast<int>(result.position_indices.size()) != result.star) {
     throw ScriptPackageError(
         QStringLiteral("脚本返回的位置数量与星级不一致，请检查脚本出号逻辑。"));
   }
-  result.position_name = text_or(raw, {"position_name", "位置名称"},
-                                 derived_position_name(result.position_indices));
+  result.position_name =
+      text_or(raw, {"position_name", "位置名称"}, derived_position_name(result.position_indices));
   result.position_digit_sets = digit_sets(
       first_present(raw, {"position_digit_sets", "按位置胆码列表", "位置胆码列表"}), result.star);
-  result.numbers = numbers(first_present(raw, {"numbers", "号码包列表", "推荐号码列表"}), result.star);
+  result.numbers =
+      numbers(first_present(raw, {"numbers", "号码包列表", "推荐号码列表"}), result.star);
   if (result.numbers.isEmpty() && result.position_digit_sets.empty()) {
     throw ScriptPackageError(QStringLiteral("脚本没有返回有效号码包或按位置胆码列表。"));
   }
@@ -340,10 +339,12 @@ ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifes
   }
   result.same_screen_positions = same_screen(screen, result.star);
   result.name = text_or(raw, {"name", "脚本名称"}, manifest.name, false);
-  result.trend_type = text_or(raw, {"trend_type", "趋势类型", "玩法"}, QStringLiteral("脚本分析出图"));
+  result.trend_type =
+      text_or(raw, {"trend_type", "趋势类型", "玩法"}, QStringLiteral("脚本分析出图"));
   result.play_name = text_or(raw, {"play_name", "玩法名称", "玩法"}, manifest.name);
   result.summary = text_or(raw, {"summary", "分析说明"}, {});
-  result.risk = text_or(raw, {"risk", "风险提示"}, QStringLiteral("脚本结果仅用于数据分析，不承诺中奖。"));
+  result.risk =
+      text_or(raw, {"risk", "风险提示"}, QStringLiteral("脚本结果仅用于数据分析，不承诺中奖。"));
   result.created_at = created_at;
   result.lottery_code = text_or(context, {"lottery_code", "彩种代码"}, {}, false);
   result.lottery_name = text_or(context, {"lottery_name", "彩种名称"}, {}, false);
@@ -355,8 +356,9 @@ ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifes
 
 QString record_file_name(const ScriptRunResult& result) {
   QString stamp = result.created_at;
-  stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':')).replace(QLatin1Char('T'),
-                                                                   QLatin1Char('-'));
+  stamp.remove(QLatin1Char('-'))
+      .remove(QLatin1Char(':'))
+      .replace(QLatin1Char('T'), QLatin1Char('-'));
   return stamp + QLatin1Char('-') + result.script_id + QStringLiteral(".json");
 }
 

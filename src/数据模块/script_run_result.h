@@ -49,7 +49,7 @@ struct ScriptRunContext {
   std::vector<int> supported_stars;
   QStringList supported_lotteries;
   ScriptSameScreenMode same_screen_mode = ScriptSameScreenMode::单图;
-  std::vector<ScriptPosition> same_screen_positions;  // at most 10
+  std::vector<ScriptPosition> same_screen_positions;                            // at most 10
   nlohmann::ordered_json script_parameters = nlohmann::ordered_json::object();  // key → value
   int history_limit = 200;
   std::vector<ScriptHistoryDraw> history;  // newest first

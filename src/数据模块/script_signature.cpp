@@ -52,8 +52,8 @@ void append_big_endian(QByteArray& out, quint64 value, int bytes) {
 
 // Standard Base64, padded, nothing else: what Python's b64decode(validate=True) takes.
 std::optional<QByteArray> strict_base64(const QString& text) {
-  static const QRegularExpression shape(QStringLiteral(
-      "^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+  static const QRegularExpression shape(
+      QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
   if (!shape.match(text).hasMatch()) {
     return std::nullopt;
   }
@@ -73,11 +73,6 @@ QString text_of(const ordered_json& document, const char* key) {
     return {};
   }
   return script_lookup::text_form(*found);
-}
-
-std::optional<ordered_json> parse_document(const QByteArray& bytes) {
-  // The JSON reader refuses invalid UTF-8; a byte-order mark is no JSON either.
-  return json_file::parse(bytes);
 }
 
 bool verify_ed25519(const QByteArray& raw_public_key, const QByteArray& signature,
@@ -199,8 +194,8 @@ std::vector<ScriptFile> read_directory_files(const QString& folder, qint64 limit
   qint64 total = 0;
   // Links are neither followed nor read: what a run may load is only what
   // was read here and verified.
-  QDirIterator walk(root.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
-                                     QDir::System,
+  QDirIterator walk(root.path(),
+                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
   while (walk.hasNext()) {
     const QFileInfo entry(walk.next());
@@ -271,9 +266,8 @@ TrustedKeys load_trusted_public_keys(const std::optional<QString>& registry_path
   return keys;
 }
 
-QByteArray canonical_payload(qint64 schema_version, const QString& algorithm,
-                             const QString& key_id, const QString& signed_at,
-                             const QString& content_digest) {
+QByteArray canonical_payload(qint64 schema_version, const QString& algorithm, const QString& key_id,
+                             const QString& signed_at, const QString& content_digest) {
   nlohmann::json payload;
   payload["schema_version"] = schema_version;
   payload["algorithm"] = algorithm.toStdString();
@@ -304,8 +298,8 @@ SignatureVerification verify_signature_document(const nlohmann::ordered_json& do
   const QString signed_at = text_of(document, "signed_at");
   const QString digest = text_of(document, "content_digest");
   const QString signature = text_of(document, "signature").trimmed();
-  if (key_id.trimmed().isEmpty() || signed_at.trimmed().isEmpty() ||
-      digest.trimmed().isEmpty() || signature.isEmpty()) {
+  if (key_id.trimmed().isEmpty() || signed_at.trimmed().isEmpty() || digest.trimmed().isEmpty() ||
+      signature.isEmpty()) {
     fail("脚本包签名信息不完整，已拒绝导入。");
   }
   if (digest.trimmed() != computed_digest) {
@@ -325,8 +319,7 @@ SignatureVerification verify_signature_document(const nlohmann::ordered_json& do
   if (!raw_signature || !script_signature_cpp::verify_ed25519(*raw_key, *raw_signature, payload)) {
     fail("脚本包官方签名无效，可能已被修改或伪造。");
   }
-  return {key_id.trimmed(), signed_at.trimmed(), digest.trimmed(),
-          QString::fromUtf8(VALID_STATUS)};
+  return {key_id.trimmed(), signed_at.trimmed(), digest.trimmed(), QString::fromUtf8(VALID_STATUS)};
 }
 
 SignatureVerification verify_files_signature(const std::vector<ScriptFile>& files,
@@ -340,7 +333,7 @@ SignatureVerification verify_files_signature(const std::vector<ScriptFile>& file
     script_signature_cpp::fail(archive ? "脚本包没有官方数字签名，已拒绝导入。"
                                        : "已安装脚本缺少官方数字签名，请删除后重新导入。");
   }
-  const auto parsed = script_signature_cpp::parse_document(document->content);
+  const auto parsed = script_lookup::parse_document(document->content);
   if (!parsed) {
     script_signature_cpp::fail(archive ? "脚本包签名文件损坏，已拒绝导入。"
                                        : "已安装脚本签名文件损坏，请删除后重新导入。");
@@ -381,8 +374,7 @@ QByteArray Ed25519PrivateKey::sign(const QByteArray& message) const {
   script_signature_cpp::MdCtxPtr ctx(EVP_MD_CTX_new());
   QByteArray signature(64, Qt::Uninitialized);
   size_t length = 64;
-  if (!ctx ||
-      EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_impl->key.get()) != 1 ||
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_impl->key.get()) != 1 ||
       EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
                      reinterpret_cast<const unsigned char*>(message.constData()),
                      static_cast<size_t>(message.size())) != 1) {
@@ -412,8 +404,8 @@ Ed25519PrivateKey load_private_key(const QString& path) {
     script_signature_cpp::fail("官方脚本签名私钥无法读取，请检查密钥文件。");
   }
   const QByteArray pem = file.readAll();
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())),
-                                                &BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())), &BIO_free);
   // An encrypted key is refused, not prompted for.
   auto no_password = [](char*, int, int, void*) { return 0; };
   script_signature_cpp::PkeyPtr key(

@@ -71,17 +71,16 @@ std::vector<ScriptFile> read_directory_files(const QString& folder, qint64 limit
 TrustedKeys load_trusted_public_keys(const std::optional<QString>& registry_path = std::nullopt);
 
 // The canonical payload the signature covers, from the document's own texts.
-QByteArray canonical_payload(qint64 schema_version, const QString& algorithm,
-                             const QString& key_id, const QString& signed_at,
-                             const QString& content_digest);
+QByteArray canonical_payload(qint64 schema_version, const QString& algorithm, const QString& key_id,
+                             const QString& signed_at, const QString& content_digest);
 
-SignatureVerification verify_archive_signature(const ScriptPackageArchive& archive,
-                                               const std::optional<TrustedKeys>& keys = std::nullopt);
-SignatureVerification verify_directory_signature(const QString& folder,
-                                                 const std::optional<TrustedKeys>& keys = std::nullopt);
-SignatureVerification verify_signature_document(const nlohmann::ordered_json& document,
-                                                const QString& computed_digest,
-                                                const std::optional<TrustedKeys>& keys = std::nullopt);
+SignatureVerification verify_archive_signature(
+    const ScriptPackageArchive& archive, const std::optional<TrustedKeys>& keys = std::nullopt);
+SignatureVerification verify_directory_signature(
+    const QString& folder, const std::optional<TrustedKeys>& keys = std::nullopt);
+SignatureVerification verify_signature_document(
+    const nlohmann::ordered_json& document, const QString& computed_digest,
+    const std::optional<TrustedKeys>& keys = std::nullopt);
 
 // The two verifications over files already read (archive members or an
 // installed folder): the same checks, the messages of the one they stand for.

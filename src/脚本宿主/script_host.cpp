@@ -238,14 +238,7 @@ class FromPython {
 
   QString fault() const { return m_fault; }
 
- private:
-  void note(const QString& why) {
-    if (m_fault.isEmpty()) {
-      m_fault = why;
-    }
-  }
-
-  // UTF-8 of a text; a lone surrogate has none and is replaced.
+  // UTF-8 of a value's text form; a lone surrogate has none and is replaced.
   std::string text_of(py::handle value) {
     py::object text = py::str(value);
     Py_ssize_t size = 0;
@@ -260,6 +253,7 @@ class FromPython {
     return bytes ? std::string(py::bytes(bytes)) : std::string();
   }
 
+ private:
   // Keys as JSON writes them: texts as they are, numbers, booleans and None
   // in their JSON spelling, anything else refused.
   std::string key_text(py::handle key) {
@@ -279,6 +273,12 @@ class FromPython {
   }
 
   QString m_fault;
+
+  void note(const QString& why) {
+    if (m_fault.isEmpty()) {
+      m_fault = why;
+    }
+  }
 };
 
 std::mutex& run_lock() {
@@ -302,15 +302,15 @@ ScriptReturn PythonScriptHost::run(const ScriptExecution& execution) {
   }
   py::tuple outcome;
   try {
-    outcome = host_run_function()(execution.installed_dir.toStdString(), sources,
-                                  execution.module_name.toStdString(),
-                                  execution.entry_member.toStdString(),
-                                  execution.function_name.toStdString(),
-                                  to_python(execution.context));
+    outcome = host_run_function()(
+        execution.installed_dir.toStdString(), sources, execution.module_name.toStdString(),
+        execution.entry_member.toStdString(), execution.function_name.toStdString(),
+        to_python(execution.context));
   } catch (const py::error_already_set& error) {
     refuse(QStringLiteral("脚本运行失败：") + QString::fromUtf8(error.what()));
   }
-  const auto detail = [&outcome] { return QString::fromStdString(py::str(outcome[1])); };
+  FromPython reader;
+  const auto detail = [&] { return QString::fromStdString(reader.text_of(outcome[1])); };
   switch (static_cast<Outcome>(outcome[0].cast<int>())) {
     case Outcome::完成:
       break;
@@ -325,7 +325,6 @@ ScriptReturn PythonScriptHost::run(const ScriptExecution& execution) {
     case Outcome::不是字典:
       refuse(QStringLiteral("脚本必须返回字典格式结果。"));
   }
-  FromPython reader;
   ScriptReturn returned;
   returned.value = reader.convert(outcome[1]);
   returned.fault = reader.fault();

@@ -231,6 +231,14 @@ TEST_F(脚本包仓库, 说明文件与入口) {
             QStringLiteral("脚本说明文件格式错误，请检查 manifest.json。"));
   EXPECT_EQ(refusal([&] { store->import_package(with_manifest("\xEF\xBB\xBF{}")); }),
             QStringLiteral("脚本说明文件格式错误，请检查 manifest.json。"));
+  auto with_signature = [&](const QByteArray& document) {
+    write_zip(
+        QDir(folder).filePath("bom.vqscript"),
+        {{"manifest.json", simple_script("demo", "")[0].content}, {"signature.json", document}});
+    return QDir(folder).filePath("bom.vqscript");
+  };
+  EXPECT_EQ(refusal([&] { store->import_package(with_signature("\xEF\xBB\xBF{}")); }),
+            QStringLiteral("脚本包签名文件损坏，已拒绝导入。"));
   EXPECT_EQ(refusal([&] { store->import_package(with_manifest("[]")); }),
             QStringLiteral("脚本说明文件必须是 JSON 对象。"));
   EXPECT_EQ(refusal([&] {

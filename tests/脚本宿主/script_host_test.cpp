@@ -94,6 +94,7 @@ TEST_F(脚本宿主运行, 失败的文字) {
   const std::vector<Case> cases = {
       {"raises", "    raise ValueError('坏了')\n", "脚本运行失败：坏了"},
       {"exits", "    raise SystemExit('stop')\n", "脚本运行失败：stop"},
+      {"surrogate", "    raise ValueError('a\\ud800b')\n", "脚本运行失败：a?b"},
       {"list", "    return [1]\n", "脚本必须返回字典格式结果。"},
       {"nostar", "    return {'numbers': ['1']}\n",
        "脚本没有返回星级，请在脚本结果中提供 star 或 星级。"},
