@@ -1,4 +1,6 @@
-# Every outside library of the program, found once here.
+# Every outside library of the program, found once here; only Python and
+# pybind11 are found beside the script host in src/CMakeLists.txt, the one
+# target that needs them.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Charts Multimedia TextToSpeech Test)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)

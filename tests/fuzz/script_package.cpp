@@ -12,10 +12,12 @@
 namespace script_package_fuzz {
 
 bool only_installed(const QString& root) {
-  const QStringList entries = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList entries =
+      QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   return (entries.isEmpty() || entries == QStringList{QStringLiteral("installed")}) &&
          QDir(root + QStringLiteral("/installed"))
-             .entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+             .entryList({QStringLiteral(".*")},
+                        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
              .isEmpty();
 }
 
@@ -31,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(package, input);
   // A key nobody holds the private half of: only the checks before the
   // signature can pass.
-  const ScriptPackageStore store(QDir(root).filePath(QStringLiteral("installed")),
-                                 script_signature::TrustedKeys{
-                                     {QStringLiteral("k"), QString(QByteArray(32, 'k').toBase64())}});
+  const ScriptPackageStore store(
+      QDir(root).filePath(QStringLiteral("installed")),
+      script_signature::TrustedKeys{
+          {QStringLiteral("k"), QString(QByteArray(32, 'k').toBase64())}});
   try {
     store.import_package(package);
   } catch (const ScriptPackageError& error) {
@@ -44,16 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto value = json_file::parse(input)) {
     try {
-      const ScriptManifest manifest =
-          script_manifest::build_manifest(*value, root, QString(), {});
+      const ScriptManifest manifest = script_manifest::build_manifest(*value, root, QString(), {});
       require(script_manifest::is_valid_script_id(manifest.script_id), "an invalid id passed");
       require(manifest.parameters.size() <= 12, "more than 12 parameters");
     } catch (const ScriptPackageError&) {
     }
     try {
       ScriptManifest manifest;
-      const ScriptRunResult result =
-          script_run_result::normalize(*value, manifest, *value, QStringLiteral("2026-01-05T16:30:00"));
+      const ScriptRunResult result = script_run_result::normalize(
+          *value, manifest, *value, QStringLiteral("2026-01-05T16:30:00"));
       require(result.star >= 1 && result.star <= 5, "a star outside 1-5");
       require(static_cast<int>(result.position_indices.size()) == result.star,
               "positions and star disagree");

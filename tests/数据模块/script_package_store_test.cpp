@@ -210,6 +210,20 @@ TEST_F(脚本包仓库, 实际大小而非声明大小) {
   patch_first_declared_size(path, 3);
   EXPECT_EQ(refusal([&] { store->import_package(path); }),
             QStringLiteral("脚本包无法打开，请确认文件没有损坏。"));
+
+  // One byte of a stored member changed: its CRC-32 no longer holds.
+  write_zip(path, members, true);
+  QFile file(path);
+  file.open(QIODevice::ReadWrite);
+  QByteArray bytes = file.readAll();
+  const qsizetype at = bytes.indexOf("def run");
+  ASSERT_GT(at, 0);
+  bytes[at] = 'D';
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  EXPECT_EQ(refusal([&] { store->import_package(path); }),
+            QStringLiteral("脚本包无法打开，请确认文件没有损坏。"));
 }
 
 TEST_F(脚本包仓库, 解压总量的上限) {

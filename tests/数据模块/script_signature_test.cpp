@@ -53,6 +53,14 @@ TEST(脚本签名载荷, 规范字节) {
                 QByteArray("时间\\n\\u0001\\\"\\\\\"}"));
 }
 
+TEST(脚本签名摘要, 固定的字节格式) {
+  // Worked out independently: SHA-256 over the 20-byte prefix, then per file
+  // a 4-byte big-endian name length, the UTF-8 name, an 8-byte content
+  // length and the content, names in code-point order.
+  EXPECT_EQ(calculate_content_digest({{"b", "z"}, {"a", "xy"}, {"目录/文件.py", ""}}),
+            QStringLiteral("1c3c732f117c700c69b1b98efbdea98fd0c7af25c911323be2a68872cdc8299a"));
+}
+
 TEST(脚本签名摘要, 长度前缀与顺序) {
   const auto a = calculate_content_digest({{"a", "xy"}, {"b", "z"}});
   EXPECT_EQ(a, calculate_content_digest({{"b", "z"}, {"a", "xy"}}));
