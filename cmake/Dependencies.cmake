@@ -1,4 +1,6 @@
-# Every outside library of the program, found once here.
+# Every outside library of the program, found once here; only Python and
+# pybind11 are found beside the script host in src/CMakeLists.txt, the one
+# target that needs them.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Svg Charts Multimedia TextToSpeech Test)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
@@ -13,11 +15,6 @@ find_package(ZLIB REQUIRED)
 # libzip's CMake package on Debian points at a missing zipcmp: use pkg-config.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
-# A pyenv shim on PATH confuses pybind11's interpreter detection.
-set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python used by the script host")
-set(PYTHON_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python used by the script host")
-find_package(Python 3 REQUIRED COMPONENTS Interpreter Development.Embed)
-find_package(pybind11 CONFIG REQUIRED)
 if(VELQUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
