@@ -528,15 +528,15 @@ std::optional<VelquaAI推荐结果> VelquaAI规则评分器::生成推荐结果(
                        VelquaAI规则评分器_文件::整数读数(r.关键数据, "当前遗漏"),
                        VelquaAI规则评分器_文件::理论周期读数(r.关键数据)});
   }
-  // The requested label names a chart by its key or by its text form.
+  // The requested label must be a key of the group as it is: 7 does not name
+  // a chart keyed "7" (the text forms serve the period and bet maps only).
   const bool requested_in_group =
       args.推荐标签 && std::any_of(charts.begin(), charts.end(), [&](const auto& chart) {
-        return 图表标签文本(chart.first) == 图表标签文本(*args.推荐标签);
+        return chart.first == *args.推荐标签;
       });
-  const QString target =
-      图表标签文本(requested_in_group ? *args.推荐标签 : results.front().图表标签);
+  const VelquaAI图表标签 target = requested_in_group ? *args.推荐标签 : results.front().图表标签;
   auto chosen = std::find_if(results.begin(), results.end(),
-                             [&](const auto& r) { return 图表标签文本(r.图表标签) == target; });
+                             [&](const auto& r) { return r.图表标签 == target; });
   if (chosen == results.end()) chosen = results.begin();
   VelquaAI推荐结果 out = std::move(*chosen);
   out.排名列表 = std::move(ranking);

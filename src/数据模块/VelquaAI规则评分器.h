@@ -22,8 +22,9 @@ double 读取权重(const VelquaAI权重映射& weights, const QString& name);
 
 using VelquaAIK线组 = 有序K线组<VelquaAI图表标签>;
 
-// What one scoring pass is given besides the charts. Every look-up by label
-// tries the exact key, then the text forms, so 7 and "7" name one chart.
+// What one scoring pass is given besides the charts. The period and bet maps
+// are looked up by the exact key, then the text forms, so 7 and "7" find one
+// entry; the requested label must equal a key of the group exactly.
 struct VelquaAI评分参数 {
   std::map<VelquaAI图表标签, double> 理论周期映射;  // missing or 0: no period
   std::map<VelquaAI图表标签, long long> 单式注数映射;

@@ -281,6 +281,8 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
     std::swap(states, next);
   }
   analysis.peak_capital = context.quantize(peak, betting_core::MILLI());
+  // never exceeded (or no cap): a zero at the same quantum, "0.000"
+  if (!stopped) analysis.first_capital_stop = context.quantize(Decimal(0), betting_core::MILLI());
   analysis.worst_path = path_of(nodes, worst_node);
   const auto [found, round_no] = detect_reachable_advanced_cycle(request.rules);
   analysis.cycle_detected = found;

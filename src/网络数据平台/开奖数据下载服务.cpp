@@ -3,6 +3,7 @@
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "日志模块/日志工具.h"
+#include "日志模块/限频日志.h"
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/数据库管理器.h"
@@ -674,7 +675,10 @@ class 取消标志绑定 {
 void 开奖数据下载服务::record_failure(const 运行上下文& context, const QString& error_text) const {
   const QString message = error_text.isEmpty() ? QStringLiteral("未知错误") : error_text;
   const 开奖数据下载请求& r = context.请求;
-  获取日志器("网络数据平台.开奖数据下载服务")->warn("开奖数据下载失败：{}", message);
+  // An outage fails every round of every lottery: one line an interval,
+  // with the count of the repeats left out. The audit row is still written.
+  static 限频日志 limiter;
+  limiter.警告(获取日志器("网络数据平台.开奖数据下载服务"), "开奖数据下载失败：{}", message);
   try {
     const QString end = 数据库管理器::_当前时间文本();
     m_database->记录开奖数据下载({.彩种代码 = r.彩种代码,

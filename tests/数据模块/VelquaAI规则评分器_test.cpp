@@ -124,9 +124,11 @@ TEST(VelquaAI规则评分器, 分组排序与目标选择) {
     VelquaAI图表标签 requested;
     VelquaAI图表标签 expected;
   };
-  for (const Case& c : {Case{5, 5}, Case{QStringLiteral("空"), QStringLiteral("7")},
-                        Case{QStringLiteral("无此图"), QStringLiteral("7")},
-                        Case{7, QStringLiteral("7")}, Case{QStringLiteral("5"), 5}}) {
+  for (const Case& c :
+       {Case{5, 5}, Case{QStringLiteral("空"), QStringLiteral("7")},
+        Case{QStringLiteral("无此图"), QStringLiteral("7")}, Case{7, QStringLiteral("7")},
+        // the text "5" is no key here: the first-ranked chart
+        Case{QStringLiteral("5"), QStringLiteral("7")}}) {
     args.推荐标签 = c.requested;
     const auto r = scorer.生成推荐结果(group, args);
     ASSERT_TRUE(r);
@@ -250,7 +252,7 @@ TEST(VelquaAI规则评分器, 单图评分读取配置的布林宽度) {
   EXPECT_NE(项(before, "指标分组共振").证据列表, 项(after, "指标分组共振").证据列表);
 }
 
-TEST(VelquaAI规则评分器, 标签查找先按原键再按文本) {
+TEST(VelquaAI规则评分器, 周期与注数按文本对照而推荐标签须与键完全相同) {
   // A digit group keyed 0..9 with period and bet maps keyed "0".."9".
   VelquaAI规则评分器 scorer({}, 默认配置());
   const auto bars = 按命中模式(重复模式("0100000000", 600));
@@ -261,7 +263,7 @@ TEST(VelquaAI规则评分器, 标签查找先按原键再按文本) {
     args.理论周期映射[QString::number(digit)] = 10.0;
     args.单式注数映射[QString::number(digit)] = 2;
   }
-  args.推荐标签 = QStringLiteral("3");
+  args.推荐标签 = 3;
   const auto r = scorer.生成推荐结果(group, args);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->图表标签, VelquaAI图表标签(3));
@@ -271,6 +273,23 @@ TEST(VelquaAI规则评分器, 标签查找先按原键再按文本) {
   EXPECT_EQ(数(*r, "主评分窗口"), V(180LL));
   EXPECT_EQ(数(*r, "长期窗口"), V(480LL));
   for (const auto& row : r->排名列表) EXPECT_EQ(row.理论周期, 10.0);
+
+  // The text "3" is no key of this group: the first-ranked chart (equal
+  // scores rank in group order) is recommended.
+  args.推荐标签 = QStringLiteral("3");
+  const auto by_text = scorer.生成推荐结果(group, args);
+  ASSERT_TRUE(by_text);
+  EXPECT_EQ(by_text->图表标签, VelquaAI图表标签(0));
+
+  // And the other way round: 7 does not name a chart keyed "7".
+  VelquaAIK线组 text_keyed;
+  for (int digit = 0; digit < 10; ++digit) text_keyed.设置(QString::number(digit), bars);
+  args.推荐标签 = 7;
+  const auto by_number = scorer.生成推荐结果(text_keyed, args);
+  ASSERT_TRUE(by_number);
+  EXPECT_EQ(by_number->图表标签, VelquaAI图表标签(QStringLiteral("0")));
+  args.推荐标签 = QStringLiteral("7");
+  EXPECT_EQ(scorer.生成推荐结果(text_keyed, args)->图表标签, VelquaAI图表标签(QStringLiteral("7")));
 }
 
 TEST(VelquaAI规则评分器, 复用评分器时按名称文本判断命中规则) {

@@ -119,6 +119,15 @@ TEST(advanced_betting, 图分析) {
   EXPECT_EQ(capped.first_capital_stop_round, 4);
   EXPECT_EQ(capped.first_capital_stop.to_string(), "15.000");
   EXPECT_EQ(capped.peak_capital, Decimal(1023));  // the analysis goes on
+  // no cap, or a cap never exceeded: the stop is a zero at 0.001
+  for (const std::optional<Decimal>& cap :
+       {std::optional<Decimal>{}, std::optional(Decimal(5000))}) {
+    const auto open =
+        analyze_advanced_betting_graph({build_classic_rules(), Decimal(1), d("19.8"), 10, cap});
+    EXPECT_EQ(open.first_capital_stop_step, 0);
+    EXPECT_EQ(open.first_capital_stop.to_string(), "0.000");
+    EXPECT_EQ(open.peak_capital.to_string(), "1023.000");
+  }
 
   const auto invalid = analyze_advanced_betting_graph({AdvancedRules{}, Decimal(1), Decimal(1), 3});
   EXPECT_EQ(invalid.analyzed_states, 0);

@@ -1,5 +1,6 @@
 #include "网络数据平台/lottery_download_service.h"
 
+#include "common/时钟工具.h"
 #include "fakes/fake_central_service.h"
 #include "fakes/scripted_draw_source.h"
 #include "support/test_runtime.h"
@@ -375,6 +376,37 @@ TEST_F(下载服务, 成功运行保存所带游标而失败保留旧值) {
   EXPECT_EQ(state.最新游标, 500);  // a failed run keeps the stored cursor and issue
   EXPECT_EQ(state.最新服务器期号, "2026001");
   EXPECT_EQ(state.最新本地期号, "2026001");
+}
+
+// An outage fails every round: the log gets one line an interval with the
+// count of the repeats, while each failed run still leaves its audit row.
+TEST_F(下载服务, 断线期间失败日志每个间隔一行并计数) {
+  double now = 5000.0;
+  const 时钟::测试单调时钟 clock([&now] { return now; });
+  auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+  ring->set_pattern("%v");
+  const auto logger = 获取日志器("网络数据平台.开奖数据下载服务");
+  logger->sinks().push_back(ring);
+  source->下载失败 = true;
+  source->失败文本 = QStringLiteral("无法连接中央数据服务（断线日志测试）");
+  // 168 failures in 73 s, as two channels asking during an outage make them.
+  for (int round = 0; round < 168; ++round) {
+    error_of([&] { service->下载开奖记录({.彩种代码 = "pl3", .期数 = 5}); });
+    now += 73.0 / 168.0;
+  }
+  logger->sinks().pop_back();
+  std::vector<std::string> lines;
+  for (std::string line : ring->last_formatted()) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.find("断线日志测试") != std::string::npos) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "开奖数据下载失败：无法连接中央数据服务（断线日志测试）");
+  // Second line at 60 s: the 138 failures in between are counted, not written.
+  EXPECT_EQ(lines[1],
+            "开奖数据下载失败：无法连接中央数据服务（断线日志测试）"
+            "（此前60秒内同样的警告另有138次未重复记录）");
+  EXPECT_EQ(audit_rows(), 100u);  // the newest hundred of 168 audit rows: each run kept one
 }
 
 TEST_F(下载服务, 结果字典字段顺序) {
