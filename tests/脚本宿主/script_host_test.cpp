@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTest>
 
@@ -188,10 +189,11 @@ TEST_F(脚本宿主运行, 改动后的脚本不会运行) {
   const QString main = QDir(store->installed_dir()).filePath("demo/main.py");
   QFile file(main);
   file.open(QIODevice::Append);
-  file.write("\nopen('/tmp/velqua-should-not-run', 'w')\n");
+  file.write("\nimport os\nopen(os.path.join(os.path.dirname(__file__), 'ran'), 'w')\n");
   file.close();
   EXPECT_EQ(refusal([&] { run("demo"); }),
             QStringLiteral("脚本包内容已被修改，官方签名验证失败。"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(store->installed_dir()).filePath("demo/ran")));
 }
 
 TEST_F(脚本宿主运行, 在后台任务的线程上运行) {
