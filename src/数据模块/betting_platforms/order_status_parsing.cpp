@@ -14,21 +14,26 @@ const Keys kOrderId = {"bet_id", "order_id", "order_no", "orderNo", "id", "bill_
 const Keys kIssue = {"bet_no", "issue_no", "issue", "period", "expect", "game_cycle_value"};
 const Keys kGame = {"game_id", "gameId", "game"};
 const Keys kRule = {"rule_id", "ruleId", "rules_id", "rulesId", "rule"};
-const Keys kStatus = {"status",      "state",      "order_status", "status_text",
-                      "statusText",  "state_text", "stateText"};
+const Keys kStatus = {"status",     "state",      "order_status", "status_text",
+                      "statusText", "state_text", "stateText"};
 const Keys kAmount = {"money",    "amount",   "allbetmoney", "bet_money",
                       "betMoney", "sumMoney", "bet_balance", "bet_balance_display"};
-const Keys kPayout = {"payout",       "payout_money",  "payoutMoney",   "prize",
-                      "prize_money",  "prizeMoney",    "bonus",         "bonus_money",
-                      "bonusMoney",   "award",         "award_money",   "awardMoney",
-                      "win_money",    "winMoney",      "winning_money", "winningMoney",
-                      "return_money", "returnMoney",   "back_money",    "backMoney",
+const Keys kPayout = {"payout",         "payout_money",
+                      "payoutMoney",    "prize",
+                      "prize_money",    "prizeMoney",
+                      "bonus",          "bonus_money",
+                      "bonusMoney",     "award",
+                      "award_money",    "awardMoney",
+                      "win_money",      "winMoney",
+                      "winning_money",  "winningMoney",
+                      "return_money",   "returnMoney",
+                      "back_money",     "backMoney",
                       "result_balance", "result_balance_display"};
-const Keys kProfit = {"profit",     "profit_loss", "profitLoss",  "win_loss",
-                      "winLoss",    "net_profit",  "netProfit",   "result_money",
-                      "resultMoney", "yingkui",    "ying_kui"};
-const Keys kCancel = {"can_cancel", "canCancel", "can_reback", "canReback", "allow_cancel",
-                      "allowCancel"};
+const Keys kProfit = {"profit",      "profit_loss", "profitLoss", "win_loss",
+                      "winLoss",     "net_profit",  "netProfit",  "result_money",
+                      "resultMoney", "yingkui",     "ying_kui"};
+const Keys kCancel = {"can_cancel", "canCancel",    "can_reback",
+                      "canReback",  "allow_cancel", "allowCancel"};
 const Keys kIdLists = {"ids", "bet_ids", "bill_ids", "orderids", "order_ids", "record_ids"};
 
 QString normal_key(const QString& key) {
@@ -140,7 +145,7 @@ bool can_cancel(const PlatformJson& item, const QString& status, const QString& 
     const QString text = json_value_text(*field).trimmed().toLower();
     static const QStringList yes = {QStringLiteral("允许"), "1", "y", "yes", "true",
                                     QStringLiteral("可撤")};
-    static const QStringList no = {QStringLiteral("禁止"), "0", "n", "no", "false",
+    static const QStringList no = {QStringLiteral("禁止"),  "0", "n", "no", "false",
                                    QStringLiteral("不可撤")};
     if (yes.contains(text)) return true;
     if (no.contains(text)) return false;
@@ -203,7 +208,8 @@ std::optional<qint64> whole_number(const PlatformJson& value) {
   if (value.is_number_float()) return qint64(value.get<double>());
   if (value.is_string()) {
     bool ok = false;
-    const qint64 number = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+    const qint64 number =
+        QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
     if (ok) return number;
   }
   return std::nullopt;
@@ -253,7 +259,8 @@ PlatformJson payload_shape(const PlatformJson& payload) {
   if (payload.is_array()) {
     return {{"type", "list"}, {"count", payload.size()}};
   }
-  const bool present = !payload.is_null() && !(payload.is_string() && payload.get_ref<const std::string&>().empty());
+  const bool present =
+      !payload.is_null() && !(payload.is_string() && payload.get_ref<const std::string&>().empty());
   return {{"type", payload.type_name()}, {"present", present}};
 }
 
@@ -313,14 +320,16 @@ QString normalize_platform_order_status(const PlatformJson& value) {
                                "cancel failed", "not settled", "unsettled"})) {
     return QStringLiteral("confirmed");
   }
-  if (osp::contains_any(text, {"撤", "cancel", "reback", "取消"})) return QStringLiteral("cancelled");
+  if (osp::contains_any(text, {"撤", "cancel", "reback", "取消"}))
+    return QStringLiteral("cancelled");
   if (osp::contains_any(text, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"})) {
     return QStringLiteral("settled");
   }
   if (osp::contains_any(text, {"失败", "拒绝", "错误", "fail", "error", "reject"})) {
     return QStringLiteral("failed");
   }
-  if (osp::contains_any(text, {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"})) {
+  if (osp::contains_any(
+          text, {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"})) {
     return QStringLiteral("confirmed");
   }
   if (osp::contains_any(text, {"提交", "成功", "submitted", "success"})) {
@@ -336,7 +345,8 @@ QString normalize_platform_settlement_outcome(const PlatformJson& value) {
   static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
   if (miss.contains(text)) return QStringLiteral("miss");
   if (hit.contains(text)) return QStringLiteral("hit");
-  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"})) return QStringLiteral("miss");
+  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"}))
+    return QStringLiteral("miss");
   if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
   return QString();
 }
@@ -354,8 +364,10 @@ bool is_terminal_order_status(const QString& status) {
 namespace order_status_parsing {
 
 QString status_message(const QString& status) {
-  if (status == QLatin1String("submitted")) return QStringLiteral("订单已提交，等待平台进一步确认。");
-  if (status == QLatin1String("confirmed")) return QStringLiteral("订单已被平台受理，等待开奖或结算。");
+  if (status == QLatin1String("submitted"))
+    return QStringLiteral("订单已提交，等待平台进一步确认。");
+  if (status == QLatin1String("confirmed"))
+    return QStringLiteral("订单已被平台受理，等待开奖或结算。");
   if (status == QLatin1String("cancelled")) return QStringLiteral("订单已撤销。");
   if (status == QLatin1String("settled")) return QStringLiteral("订单已开奖或结算。");
   if (status == QLatin1String("failed")) return QStringLiteral("订单失败或被平台拒绝。");
@@ -389,8 +401,8 @@ PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payloa
       order.settlement_outcome = normalize_platform_settlement_outcome(raw.toStdString());
       order.amount_text = osp::amount_text(osp::first_present(item, osp::kAmount));
       order.payout_text = osp::amount_text(osp::first_present(item, osp::kPayout));
-      order.profit_text = osp::profit_text(osp::first_present(item, osp::kProfit), order.amount_text,
-                                           order.payout_text);
+      order.profit_text = osp::profit_text(osp::first_present(item, osp::kProfit),
+                                           order.amount_text, order.payout_text);
       order.can_cancel = osp::can_cancel(item, order.status, raw);
       order.message = osp::status_message(order.status);
       order.redacted_data = {{"keys", osp::first_keys(redact_payload(item))},

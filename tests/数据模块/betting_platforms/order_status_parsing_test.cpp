@@ -84,11 +84,12 @@ TEST(OrderStatusParsingTest, AQueryAnswerBecomesSummariesAndAShape) {
 }
 
 TEST(OrderStatusParsingTest, TotalsAndOddAnswers) {
-  EXPECT_EQ(parse_order_query_snapshot(
-                PlatformJson::parse(R"({"data": {"list": [{"id": 1}], "page_data": {"total": 7}}})"),
-                "huizhong")
-                .total,
-            7);
+  EXPECT_EQ(
+      parse_order_query_snapshot(
+          PlatformJson::parse(R"({"data": {"list": [{"id": 1}], "page_data": {"total": 7}}})"),
+          "huizhong")
+          .total,
+      7);
   EXPECT_EQ(parse_order_query_snapshot(PlatformJson::parse(R"({"data": [{"id": 1}, {"id": 2}]})"),
                                        "huizhong")
                 .total,
@@ -100,8 +101,9 @@ TEST(OrderStatusParsingTest, TotalsAndOddAnswers) {
 }
 
 TEST(OrderStatusParsingTest, OrderIdsDigestsAndHints) {
-  EXPECT_EQ(extract_platform_order_ids(PlatformJson::parse(R"({"data": {"ids": [101, "102", true]}})")),
-            (QStringList{"101", "102"}));
+  EXPECT_EQ(
+      extract_platform_order_ids(PlatformJson::parse(R"({"data": {"ids": [101, "102", true]}})")),
+      (QStringList{"101", "102"}));
   EXPECT_EQ(extract_platform_order_ids(PlatformJson::parse(
                 R"({"data": {"list": [{"bet_id": 5}, {"bet_id": 6}], "ORDER-NO": "A1"}})")),
             (QStringList{"A1", "5", "6"}));

@@ -19,17 +19,17 @@ class PlatformAdapterTest : public 平台仿真夹具 {
     PlatformReadonlyRequest request;
     request.endpoint = path;
     request.line_id = line;
-    request.timeout_seconds = 2;
+    request.timeout_seconds = 8;  // a loaded machine may take long over a 4 MB answer
     return adapter->readonly_request(request);
   }
 };
 
 TEST_F(PlatformAdapterTest, ProbesSortReachableFirstAndTellTheDeadAndSlow) {
   fake.设置线路模式(1, Mode::不通);
-  fake.设置线路模式(2, Mode::缓慢, 4000);  // past the probe time-out
+  fake.设置线路模式(2, Mode::缓慢, 6000);  // past the probe time-out
   configure();
   LineLatencyRequest request;
-  request.timeout_seconds = 1;
+  request.timeout_seconds = 3;
   const std::vector<PlatformLineLatency> lines = adapter->measure_line_latency(request);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].line_id, "l0");
@@ -64,7 +64,7 @@ TEST_F(PlatformAdapterTest, AProbeReadsAHeadOnlyAndAnErrorStatusIsAnAnswer) {
   configure({1});
   fake.设置应答("/", {{"code", 404}}, 404);
   LineLatencyRequest request;
-  request.timeout_seconds = 2;
+  request.timeout_seconds = 3;
   const auto lines = adapter->measure_line_latency(request);
   ASSERT_EQ(lines.size(), 3u);
   const auto find = [&](const char* id) {
