@@ -220,6 +220,10 @@ TEST_F(随机同屏页, DISABLED_十图宫格截图) {
   for (const QSize window : {QSize(1000, 700), QSize(1280, 800)}) {
     page->resize(window.width(), window.height() - 35 - 76 - 36);
     QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->画布()->状态().k线组->size() == 10 && page->画布()->画面已就绪(); },
+        30000));
+    QTest::qWait(500);
     page->grab().save(
         QStringLiteral("%1/grid-%2x%3.png").arg(dir).arg(window.width()).arg(window.height()));
   }

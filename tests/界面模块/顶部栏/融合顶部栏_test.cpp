@@ -344,10 +344,13 @@ TEST(TopBar, DISABLED_ThirteenWorkTabsPicture) {
   const QString dir = qEnvironmentVariable("VELQUA_SHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "VELQUA_SHOT_DIR not set";
   Recorder r;
-  auto bar = r.build();
+  QWidget window;
+  融合顶部栏* bar = r.build().release();
+  bar->setParent(&window);
   bar->设置标签栏可见(true);
-  bar->resize(1000, bar->maximumHeight());
-  bar->show();
+  window.resize(1000, bar->maximumHeight());
+  bar->setGeometry(0, 0, 1000, bar->maximumHeight());
+  window.show();
   QStringList titles;
   for (const char* name :
        {"趋势分析", "冷热分析", "遗漏分析", "图表分析", "指标统计", "胆组排序", "冷热排序",
