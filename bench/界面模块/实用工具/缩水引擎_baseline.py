@@ -4,6 +4,7 @@ five conditions (sum 15-30, span 4-8, 2 or 3 big digits, dan group 0123 hit
 once or twice counting repeats, shape AABCD or ABCDE), at most one failure."""
 
 import itertools
+import re
 import time
 
 SUMS = set(range(15, 31))
@@ -34,7 +35,31 @@ def shrink():
     return kept
 
 
+def big_base_text(count):
+    """The 大底 text of BM_大底解析去重: count numbers, the second half repeating the first."""
+    half = ["%05d" % ((i * 7919) % 100000) for i in range(count // 2)]
+    return "\n".join(half + half) + "\n"
+
+
+def parse_big_base(text, length=5):
+    """Runs of digits cut into length-digit combos, first occurrence kept."""
+    seen = {}
+    for run in re.findall(r"[0-9]+", text):
+        for at in range(0, len(run) - length + 1, length):
+            seen.setdefault(run[at:at + length], None)
+    return list(seen)
+
+
 if __name__ == "__main__":
+    for count in (1000, 10000, 30000):
+        text = big_base_text(count)
+        best = None
+        for _ in range(5):
+            start = time.perf_counter()
+            combos = parse_big_base(text)
+            elapsed = time.perf_counter() - start
+            best = elapsed if best is None else min(best, elapsed)
+        print(f"big base parse, {count} numbers: kept {len(combos)}, best of 5 {best * 1000:.2f} ms")
     best = None
     for _ in range(3):
         start = time.perf_counter()

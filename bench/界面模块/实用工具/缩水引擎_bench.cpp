@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace 缩水引擎_bench {
 
 using namespace ssc_shrinkage;
@@ -76,5 +78,33 @@ void BM_五星十万号码文本(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_五星十万号码文本)->Unit(benchmark::kMillisecond);
+
+// A 大底 as a user pastes it: N five-star numbers, one a line, each given
+// twice (the second half repeats the first), parsed and de-duplicated.
+std::string big_base_text(int count) {
+  std::string text;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count / 2; ++i) {
+      const int value = (i * 7919) % 100000;
+      for (int divisor = 10000; divisor > 0; divisor /= 10) {
+        text += static_cast<char>('0' + value / divisor % 10);
+      }
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+void BM_大底解析去重(benchmark::State& state) {
+  const std::string text = big_base_text(static_cast<int>(state.range(0)));
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    const auto combos = parse_combo_text(text, 5, false);
+    kept = combos.size();
+    benchmark::DoNotOptimize(combos.data());
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_大底解析去重)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace 缩水引擎_bench

@@ -5,16 +5,21 @@
 #include "日志模块/日志工具.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QTextToSpeech>
 #include <QUrl>
 #include <QVoice>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -93,6 +98,20 @@ class Qt提示音引擎 final : public 提示音引擎 {
   explicit Qt提示音引擎(QObject* owner) : m_owner(owner) {}
 
   void 播放音频文件(const QString& path) override {
+    // A media player built without an output, or on a backend that cannot
+    // decode the file, brings the whole program down (in its constructor or
+    // later in the render thread): refuse first, so the voice or the beep
+    // can sound instead.
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+      throw std::runtime_error("没有可用的音频输出设备");
+    }
+    if (!可解码(path)) {
+      throw std::runtime_error("媒体组件无法解码该音频格式");
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+      throw std::runtime_error(("无法打开音频文件：" + file->errorString()).toStdString());
+    }
     if (m_player == nullptr) {
       m_output = new QAudioOutput(m_owner);
       m_output->setVolume(1.0F);
@@ -105,7 +124,12 @@ class Qt提示音引擎 final : public 提示音引擎 {
                        });
     }
     m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(path));
+    // The player reads from a file we opened: a backend handed the address
+    // itself fails on a folder name outside ASCII.
+    m_player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
+    delete m_source;
+    m_source = file.release();
+    m_source->setParent(m_player);
     m_output->setVolume(1.0F);
     m_player->play();
   }
@@ -144,8 +168,26 @@ class Qt提示音引擎 final : public 提示音引擎 {
   void 蜂鸣() override { QApplication::beep(); }
 
  private:
+  // Without a file format the backend's list decides only that it decodes
+  // something at all.
+  static bool 可解码(const QString& path) {
+    const QList<QMediaFormat::FileFormat> formats =
+        QMediaFormat().supportedFileFormats(QMediaFormat::Decode);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"wav") {
+      return formats.contains(QMediaFormat::Wave);
+    }
+    if (suffix == u"mp3") {
+      return formats.contains(QMediaFormat::MP3);
+    }
+    return !formats.isEmpty();
+  }
+
   QTextToSpeech& 语音引擎() {
     if (m_speech == nullptr) {
+      if (QTextToSpeech::availableEngines().isEmpty()) {
+        throw std::runtime_error("没有可用的语音引擎");
+      }
       m_speech = new QTextToSpeech(m_owner);
       QObject::connect(m_speech, &QTextToSpeech::errorOccurred, m_owner,
                        [](QTextToSpeech::ErrorReason, const QString& text) {
@@ -160,6 +202,7 @@ class Qt提示音引擎 final : public 提示音引擎 {
   QList<QVoice> m_voices;
   QMediaPlayer* m_player = nullptr;
   QAudioOutput* m_output = nullptr;
+  QFile* m_source = nullptr;  // the file playing, owned by the player
 };
 
 }  // namespace

@@ -113,31 +113,42 @@ QStringList ShrinkageConditionTabs::tab_titles(int star_count) {
           QStringLiteral("3D拼接"),   QStringLiteral("大底条件"), QStringLiteral("大底集合")};
 }
 
-std::vector<std::pair<QString, QWidget*>> ShrinkageConditionTabs::build_tabs(int star_count) {
+void ShrinkageConditionTabs::start_star_level(int star_count) {
+  clear_registries();
   m_star_count = std::clamp(star_count, 2, 5);
+}
+
+QWidget* ShrinkageConditionTabs::build_tab(const QString& title, QWidget* parent) {
+  m_build_parent = parent;
+  QWidget* page = nullptr;
+  if (title == QStringLiteral("基础条件")) {
+    page = _create_basic_tab();
+  } else if (title == QStringLiteral("匹配条件")) {
+    page = _create_match_tab();
+  } else if (title == QStringLiteral("2D拼接")) {
+    page = _create_two_d_tab();
+  } else if (title == QStringLiteral("3D拼接")) {
+    page = _create_three_d_tab();
+  } else if (title == QStringLiteral("大底条件")) {
+    page = _create_big_condition_tab();
+  } else {
+    page = _create_big_set_tab();
+  }
+  m_build_parent = nullptr;
+  return page;
+}
+
+std::vector<std::pair<QString, QWidget*>> ShrinkageConditionTabs::build_tabs(int star_count) {
+  start_star_level(star_count);
   std::vector<std::pair<QString, QWidget*>> tabs;
   for (const QString& title : tab_titles(m_star_count)) {
-    QWidget* page = nullptr;
-    if (title == QStringLiteral("基础条件")) {
-      page = _create_basic_tab();
-    } else if (title == QStringLiteral("匹配条件")) {
-      page = _create_match_tab();
-    } else if (title == QStringLiteral("2D拼接")) {
-      page = _create_two_d_tab();
-    } else if (title == QStringLiteral("3D拼接")) {
-      page = _create_three_d_tab();
-    } else if (title == QStringLiteral("大底条件")) {
-      page = _create_big_condition_tab();
-    } else {
-      page = _create_big_set_tab();
-    }
-    tabs.emplace_back(title, page);
+    tabs.emplace_back(title, build_tab(title, nullptr));
   }
   return tabs;
 }
 
 std::pair<QScrollArea*, QVBoxLayout*> ShrinkageConditionTabs::_scroll_page() {
-  auto* scroll = new QScrollArea();
+  auto* scroll = new QScrollArea(m_build_parent);
   scroll->setObjectName(QStringLiteral("conditionScroll"));
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -103,7 +103,12 @@ class ShrinkageConditionTabs : public QObject {
   // Forgets every widget of the previous tabs (their pages are deleted by
   // the caller).
   void clear_registries();
-  // The tabs of a star level, in order, with their titles.
+  // A new star level: the registries empty, its tabs built one by one with
+  // build_tab (each registers its widgets as it is built).
+  void start_star_level(int star_count);
+  // One tab of the current level by its title, made under `parent`.
+  QWidget* build_tab(const QString& title, QWidget* parent);
+  // Every tab of a star level, in order, with their titles.
   std::vector<std::pair<QString, QWidget*>> build_tabs(int star_count);
   static QStringList tab_titles(int star_count);
 
@@ -159,6 +164,7 @@ class ShrinkageConditionTabs : public QObject {
 
   ShrinkageWorkbenchHandlers& m_handlers;
   int m_star_count = 2;
+  QWidget* m_build_parent = nullptr;  // the parent of the tab being built
   ShrinkageConditionRegistry m_registry;
   QPointer<QScrollArea> m_basic_scroll;
   QPointer<QGridLayout> m_basic_columns_grid;

@@ -3,6 +3,7 @@
 #include "common/utf8.h"
 #include "common/用户提示转换器.h"
 #include "common/错误类型.h"
+#include "界面模块/实用工具/shrinkage_matchers.h"
 #include "界面模块/实用工具/shrinkage_predicates.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/shrinkage_ui_mixin.h"
@@ -84,6 +85,45 @@ class FlagScope {
  private:
   bool& m_flag;
 };
+
+// The A/B operation over two number texts, as a result of `stars` digits.
+ssc_shrinkage::SscShrinkageResult big_set_result(const std::string& a_text,
+                                                 const std::string& b_text, int stars,
+                                                 实用工具词汇::BigSetOperation operation) {
+  const auto parse = [stars](const std::string& text) {
+    const auto combos = shrinkage_matchers::parse_combo_text(text, stars, false);
+    return std::set<std::string>(combos.begin(), combos.end());
+  };
+  const std::set<std::string> a = parse(a_text);
+  const std::set<std::string> b = parse(b_text);
+  std::vector<std::string> out;
+  const auto into = std::back_inserter(out);
+  switch (operation) {
+    case 实用工具词汇::BigSetOperation::intersection:
+      std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), into);
+      break;
+    case 实用工具词汇::BigSetOperation::union_:
+      std::set_union(a.begin(), a.end(), b.begin(), b.end(), into);
+      break;
+    case 实用工具词汇::BigSetOperation::symmetric:
+      std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), into);
+      break;
+    case 实用工具词汇::BigSetOperation::a_minus_b:
+      std::set_difference(a.begin(), a.end(), b.begin(), b.end(), into);
+      break;
+    case 实用工具词汇::BigSetOperation::b_minus_a:
+      std::set_difference(b.begin(), b.end(), a.begin(), a.end(), into);
+      break;
+  }
+  ssc_shrinkage::SscShrinkageResult result;
+  result.original_count = power_of_ten(stars);
+  result.selected_positions = 实用工具词汇::star_positions(stars);
+  for (const std::string& text : out) {  // already ascending: sets are sorted
+    result.numbers.push_back(static_cast<std::uint32_t>(std::stoul(text)));
+  }
+  result.filtered_count = static_cast<long long>(result.numbers.size());
+  return result;
+}
 
 }  // namespace shrinkage_logic_mixin_local
 
@@ -193,10 +233,11 @@ void UtilityShrinkageLogicMixin::calculate_now() {
   m_running = true;
   const QStringList names = build.names;
   // The predicates hold copies of the widget state: the run needs no widget.
+  // The number texts are parsed there too.
   m_tasks.启动(
       kTaskKind,
-      [criteria = std::move(build.criteria), engine = m_engine](const 取消令牌&) {
-        return render(engine(criteria));
+      [build = std::move(build), engine = m_engine](const 取消令牌&) {
+        return render(engine(prepare_shrinkage_criteria(build)));
       },
       [this, names](ShownResult shown) {
         m_running = false;
@@ -310,6 +351,12 @@ void UtilityShrinkageLogicMixin::set_result_mode(ShrinkageResultMode mode, bool 
   }
   if (m_current) {
     _show_result();
+  } else if (m_running) {
+    // The run makes both the direct and the group list: it shows in the
+    // mode chosen when it ends.
+    m_ui->result_label()->setText(QStringLiteral("组号结果（") + _current_result_mode_text() +
+                                  QStringLiteral("）"));
+    return;
   } else {
     _mark_shrinkage_result_pending();
   }
@@ -366,7 +413,9 @@ void UtilityShrinkageLogicMixin::handle_stake_mode_changed() {
   update_stake_label();
   if (m_current) {
     _show_result();
-  } else {
+  } else if (!m_running) {
+    // A run going is kept: the amount is worked out from the tier on show
+    // when its result arrives.
     _mark_shrinkage_result_pending();
   }
 }
@@ -533,51 +582,35 @@ void UtilityShrinkageLogicMixin::process_big_set(
     }
   }
   const int stars = m_ui->star_count();
-  const auto parse = [stars](QPlainTextEdit* editor) {
-    const auto combos =
-        shrinkage_matchers::parse_combo_text(editor->toPlainText().toStdString(), stars, false);
-    return std::set<std::string>(combos.begin(), combos.end());
-  };
-  const std::set<std::string> a = parse(m_ui->registry().big_set_a);
-  const std::set<std::string> b = parse(m_ui->registry().big_set_b);
-  std::vector<std::string> out;
-  const auto into = std::back_inserter(out);
-  switch (operation) {
-    case 实用工具词汇::BigSetOperation::intersection:
-      std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), into);
-      break;
-    case 实用工具词汇::BigSetOperation::union_:
-      std::set_union(a.begin(), a.end(), b.begin(), b.end(), into);
-      break;
-    case 实用工具词汇::BigSetOperation::symmetric:
-      std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), into);
-      break;
-    case 实用工具词汇::BigSetOperation::a_minus_b:
-      std::set_difference(a.begin(), a.end(), b.begin(), b.end(), into);
-      break;
-    case 实用工具词汇::BigSetOperation::b_minus_a:
-      std::set_difference(b.begin(), b.end(), a.begin(), a.end(), into);
-      break;
-  }
   QString name = QStringLiteral("AB交集");
   for (const auto& option : 实用工具词汇::BIG_SET_OPERATIONS) {
     if (option.operation == operation) {
       name = utf8::to_qstring(option.label);
     }
   }
-  ssc_shrinkage::SscShrinkageResult result;
-  result.original_count = power_of_ten(stars);
-  result.selected_positions = 实用工具词汇::star_positions(stars);
-  for (const std::string& text : out) {  // already ascending: sets are sorted
-    result.numbers.push_back(static_cast<std::uint32_t>(std::stoul(text)));
-  }
-  result.filtered_count = static_cast<long long>(result.numbers.size());
-  m_tasks.取消(kTaskKind);
-  m_running = false;
-  m_current = render(std::move(result));
-  m_active_names = {QStringLiteral("大底集合：") + name};
-  _show_result();
-  status(name + QStringLiteral("处理完成：%1 注，结果已显示在右侧组号结果").arg(out.size()));
+  _mark_shrinkage_result_pending(QStringLiteral("正在处理大底集合，请稍候…"));
+  m_ui->filtered_count_label()->setText(QStringLiteral("计算中"));
+  m_running = true;
+  // Only the texts are read here: parsing tens of thousands of numbers and
+  // the set operation run on the worker.
+  m_tasks.启动(
+      kTaskKind,
+      [a_text = m_ui->registry().big_set_a->toPlainText().toStdString(),
+       b_text = m_ui->registry().big_set_b->toPlainText().toStdString(), stars, operation](
+          const 取消令牌&) { return render(big_set_result(a_text, b_text, stars, operation)); },
+      [this, name](ShownResult shown) {
+        m_running = false;
+        const long long count = shown.result.filtered_count;
+        m_current = std::move(shown);
+        m_active_names = {QStringLiteral("大底集合：") + name};
+        _show_result();
+        status(name + QStringLiteral("处理完成：%1 注，结果已显示在右侧组号结果").arg(count));
+      },
+      [this](std::exception_ptr error) {
+        m_running = false;
+        m_current.reset();
+        _show_error(user_message(error));
+      });
 }
 
 void UtilityShrinkageLogicMixin::check_prize(bool silent) {

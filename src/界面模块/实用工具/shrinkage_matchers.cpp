@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace shrinkage_matchers_local {
 
@@ -389,11 +390,37 @@ std::vector<std::string> parse_combo_text(std::string_view text, int length, boo
   if (length <= 0) {
     return combos;
   }
+  // Seen combos by value (one bit each up to six digits), so a 大底 of tens
+  // of thousands of numbers is read in one pass rather than compared pairwise.
+  constexpr int kTableDigits = 6;
+  std::vector<bool> seen_values;
+  if (length <= kTableDigits) {
+    std::size_t size = 1;
+    for (int i = 0; i < length; ++i) {
+      size *= 10;
+    }
+    seen_values.assign(size, false);
+  }
+  std::unordered_set<std::string> seen_texts;
+  const auto first_time = [&](const std::string& piece) {
+    if (length > kTableDigits) {
+      return seen_texts.insert(piece).second;
+    }
+    std::size_t value = 0;
+    for (char c : piece) {
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (seen_values[value]) {
+      return false;
+    }
+    seen_values[value] = true;
+    return true;
+  };
   const auto add = [&](std::string piece) {
     if (group_sort) {
       std::sort(piece.begin(), piece.end());
     }
-    if (std::find(combos.begin(), combos.end(), piece) == combos.end()) {
+    if (first_time(piece)) {
       combos.push_back(std::move(piece));
     }
   };
@@ -413,6 +440,20 @@ std::vector<std::string> parse_combo_text(std::string_view text, int length, boo
     i = end;
   }
   return combos;
+}
+
+bool has_combo_text(std::string_view text, int length) {
+  if (length <= 0) {
+    return false;
+  }
+  std::size_t run = 0;
+  for (char c : text) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    if (run >= static_cast<std::size_t>(length)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 ComboSet::ComboSet(const std::vector<std::string>& combos, int length) {

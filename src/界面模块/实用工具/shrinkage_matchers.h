@@ -94,6 +94,8 @@ bool position_value_match(const DigitSequence& sequence, const std::vector<int>&
 // Runs of exactly `length` digits, left to right without overlap; anything
 // else separates; duplicates dropped, first kept.
 std::vector<std::string> parse_combo_text(std::string_view text, int length, bool group_sort);
+// Whether parse_combo_text would find any combo, without parsing.
+bool has_combo_text(std::string_view text, int length);
 
 // Numbers of one length as a bit set, for lookups per candidate.
 class ComboSet {

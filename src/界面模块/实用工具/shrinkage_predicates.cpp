@@ -424,17 +424,18 @@ void add_pair_metric_predicates(const ShrinkageConditionRegistry& registry, int 
   }
 }
 
+using Deferred = std::vector<std::pair<std::size_t, ShrinkageCriteriaBuild::DeferredPredicate>>;
+
 void add_join_predicates(const std::vector<JoinPanelRecord>& panels, int group_size,
                          const QString& fallback_name, int stars, Predicates& predicates,
-                         QStringList& names) {
+                         Deferred& deferred, QStringList& names) {
   for (const auto& entry : panels) {
     if (!entry.panel->is_active()) {
       continue;
     }
     const bool group_sort = entry.panel->group_checkbox()->isChecked();
-    const auto combos = parse_combo_text(entry.panel->text_edit()->toPlainText().toStdString(),
-                                         group_size, group_sort);
-    if (combos.empty()) {
+    std::string text = entry.panel->text_edit()->toPlainText().toStdString();
+    if (!has_combo_text(text, group_size)) {
       continue;
     }
     std::vector<std::vector<int>> groups;
@@ -454,17 +455,23 @@ void add_join_predicates(const std::vector<JoinPanelRecord>& panels, int group_s
         counts.push_back(c);
       }
     }
-    const auto set = std::make_shared<const ComboSet>(combos, group_size);
     const ConditionMode mode = entry.panel->mode();
-    predicates.emplace_back([set, groups, counts, group_sort, mode](const DigitSequence& s) {
-      return join_combo_match(s, groups, *set, counts, group_sort, mode);
-    });
+    deferred.emplace_back(predicates.size(),
+                          [text = std::move(text), group_size, groups, counts, group_sort,
+                           mode]() -> ConditionPredicate {
+                            const auto set = std::make_shared<const ComboSet>(
+                                parse_combo_text(text, group_size, group_sort), group_size);
+                            return [set, groups, counts, group_sort, mode](const DigitSequence& s) {
+                              return join_combo_match(s, groups, *set, counts, group_sort, mode);
+                            };
+                          });
+    predicates.emplace_back();
     names << (entry.panel->title().isEmpty() ? fallback_name : entry.panel->title());
   }
 }
 
 void add_big_condition_predicates(const ShrinkageConditionRegistry& registry, int stars,
-                                  Predicates& predicates, QStringList& names) {
+                                  Predicates& predicates, Deferred& deferred, QStringList& names) {
   int number = 0;
   for (TextRulePanel* panel : registry.big_condition_panels) {
     ++number;
@@ -472,16 +479,21 @@ void add_big_condition_predicates(const ShrinkageConditionRegistry& registry, in
       continue;
     }
     const bool group_sort = panel->group_checkbox()->isChecked();
-    const auto combos =
-        parse_combo_text(panel->text_edit()->toPlainText().toStdString(), stars, group_sort);
-    if (combos.empty()) {
+    std::string text = panel->text_edit()->toPlainText().toStdString();
+    if (!has_combo_text(text, stars)) {
       continue;
     }
-    const auto set = std::make_shared<const ComboSet>(combos, stars);
     const ConditionMode mode = panel->mode();
-    predicates.emplace_back([set, group_sort, mode](const DigitSequence& s) {
-      return combo_match(s, *set, group_sort, mode);
-    });
+    deferred.emplace_back(
+        predicates.size(),
+        [text = std::move(text), stars, group_sort, mode]() -> ConditionPredicate {
+          const auto set =
+              std::make_shared<const ComboSet>(parse_combo_text(text, stars, group_sort), stars);
+          return [set, group_sort, mode](const DigitSequence& s) {
+            return combo_match(s, *set, group_sort, mode);
+          };
+        });
+    predicates.emplace_back();
     names << QStringLiteral("大底号码%1").arg(number);
   }
 }
@@ -543,12 +555,20 @@ ShrinkageCriteriaBuild build_shrinkage_criteria(const ShrinkageConditionRegistry
   add_match_predicates(r, p, names);
   add_position_value_predicates(r, n, p, names);
   add_pair_metric_predicates(r, n, p, names);
-  add_join_predicates(r.two_d_panels, 2, QStringLiteral("2D拼接"), n, p, names);
-  add_join_predicates(r.three_d_panels, 3, QStringLiteral("3D拼接"), n, p, names);
-  add_big_condition_predicates(r, n, p, names);
+  add_join_predicates(r.two_d_panels, 2, QStringLiteral("2D拼接"), n, p, build.deferred, names);
+  add_join_predicates(r.three_d_panels, 3, QStringLiteral("3D拼接"), n, p, build.deferred, names);
+  add_big_condition_predicates(r, n, p, build.deferred, names);
 
   build.criteria.selected_positions = positions;
   build.criteria.tolerance_limit = ssc_shrinkage::RangeLimit{std::min(tolerance_a, tolerance_b),
                                                              std::max(tolerance_a, tolerance_b)};
   return build;
+}
+
+ssc_shrinkage::SscShrinkageCriteria prepare_shrinkage_criteria(ShrinkageCriteriaBuild build) {
+  for (auto& [slot, make] : build.deferred) {
+    build.criteria.condition_predicates[slot] = make();
+  }
+  build.deferred.clear();
+  return std::move(build.criteria);
 }

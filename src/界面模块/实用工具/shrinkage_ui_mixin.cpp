@@ -99,11 +99,11 @@ QString UtilityShrinkageUiMixin::_classic_shrinkage_style() {
   return build_classic_shrinkage_stylesheet();
 }
 
-QWidget* UtilityShrinkageUiMixin::_create_shrinkage_tool_page() {
+QWidget* UtilityShrinkageUiMixin::_create_shrinkage_tool_page(QWidget* parent) {
   if (m_page != nullptr) {
     return m_page;
   }
-  m_page = new QWidget();
+  m_page = new QWidget(parent);
   m_page->setObjectName(QStringLiteral("shrinkagePage"));
   auto* layout = new QVBoxLayout(m_page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -223,6 +223,8 @@ QSplitter* UtilityShrinkageUiMixin::_create_main_splitter() {
   m_condition_tabs->setObjectName(QStringLiteral("conditionTabs"));
   m_condition_tabs->setAttribute(Qt::WA_StyledBackground, true);
   m_condition_tabs->setStyleSheet(build_condition_tab_stylesheet());
+  connect(m_condition_tabs, &QTabWidget::currentChanged, this,
+          [this](int index) { _ensure_condition_tab_built(index); });
   m_splitter->addWidget(m_condition_tabs);
   m_splitter->addWidget(_create_result_panel());
   m_splitter->setSizes({840, 330});
@@ -333,6 +335,8 @@ QGridLayout* UtilityShrinkageUiMixin::_create_summary_row(QWidget* parent) {
     auto [card, value] = 数字分析组件::创建摘要卡片(parent, QString::fromUtf8(cards[i].first));
     card->setObjectName(QStringLiteral("compactSummaryCard"));
     card->setMinimumHeight(68);
+    // "100,000 注" is one figure: it keeps its line and the card its width.
+    value->setWordWrap(false);
     *cards[i].second = value;
     grid->addWidget(card, static_cast<int>(i) / 2, static_cast<int>(i) % 2);
   }
@@ -354,7 +358,7 @@ void UtilityShrinkageUiMixin::_rebuild_condition_tabs() {
   if (m_condition_tabs == nullptr) {
     return;
   }
-  m_tabs.clear_registries();
+  m_tabs.start_star_level(m_star_count);
   QWidget* bin = _get_shrinkage_disposal_bin();
   {
     const QuietScope quiet(m_condition_tabs);
@@ -369,12 +373,39 @@ void UtilityShrinkageUiMixin::_rebuild_condition_tabs() {
       page->hide();
       page->deleteLater();
     }
-    for (const auto& [title, page] : m_tabs.build_tabs(m_star_count)) {
-      m_condition_tabs->addTab(page, title);
+    // A place per tab; a tab's widgets are made when it is first shown,
+    // inside its place, so a star change builds one tab, not six.
+    for (const QString& title : ShrinkageConditionTabs::tab_titles(m_star_count)) {
+      auto* place = new QWidget(m_condition_tabs);
+      place->setObjectName(QStringLiteral("conditionTabPlace"));
+      auto* layout = new QVBoxLayout(place);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(0);
+      m_condition_tabs->addTab(place, title);
     }
     m_condition_tabs->setCurrentIndex(0);
   }
+  _ensure_condition_tab_built(0);
   schedule_layout_update();
+}
+
+void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
+  if (m_condition_tabs == nullptr || index < 0 || index >= m_condition_tabs->count()) {
+    return;
+  }
+  QWidget* place = m_condition_tabs->widget(index);
+  if (place->property("built").toBool()) {
+    return;
+  }
+  place->setProperty("built", true);
+  place->layout()->addWidget(m_tabs.build_tab(m_condition_tabs->tabText(index), place));
+  schedule_layout_update();
+}
+
+void UtilityShrinkageUiMixin::_build_all_condition_tabs() {
+  for (int i = 0; m_condition_tabs != nullptr && i < m_condition_tabs->count(); ++i) {
+    _ensure_condition_tab_built(i);
+  }
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {

@@ -36,9 +36,15 @@ class UtilityShrinkageUiMixin : public QObject {
   ~UtilityShrinkageUiMixin() override;
 
   // Builds the tool page once (header, splitter, result panel); the caller
-  // owns it. The condition tabs come with _rebuild_condition_tabs.
-  QWidget* _create_shrinkage_tool_page();
+  // owns it. The condition tabs come with _rebuild_condition_tabs. Built
+  // under its final parent, the page's widgets are styled once.
+  QWidget* _create_shrinkage_tool_page(QWidget* parent = nullptr);
+  // The tabs of the current star level; only the first is built at once,
+  // the others when first shown.
   void _rebuild_condition_tabs();
+  void _ensure_condition_tab_built(int index);
+  // Every tab of the level at once, as visiting each would.
+  void _build_all_condition_tabs();
   void set_star_count(int stars);
   int star_count() const { return m_star_count; }
   // The responsive rules, run deferred (zero-delay timer); safe to run twice.

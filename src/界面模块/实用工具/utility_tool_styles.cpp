@@ -75,6 +75,7 @@ const char* const kWorkbench = R"(
 #shrinkagePage QLabel#resultTitle { color: %主色浅%; font-size: 14px; font-weight: bold; }
 #shrinkagePage QLabel#summaryTitle { color: %次要文本色%; font-size: 12px; }
 #shrinkagePage QLabel#summaryValue { color: %文本色%; font-size: 20px; font-weight: bold; }
+#shrinkagePage QFrame#compactSummaryCard QLabel#summaryValue { font-size: 16px; }
 #shrinkagePage QFrame#conditionSection { background-color: #0c1b2a; border: 1px solid %边框色%;
   border-radius: %圆角小%px; }
 #shrinkagePage QFrame#conditionRow, #shrinkagePage QFrame#textRulePanel, #shrinkagePage QFrame#textWrapper {
@@ -138,7 +139,8 @@ const char* const kWorkbenchButtons = R"(
   font-family: "Microsoft YaHei UI"; }
 #shrinkagePage QPushButton#lightToolButton { min-height: 32px; padding: 0px 12px; font-weight: bold; }
 #shrinkagePage QPushButton#clearButton { color: %错误色%; background-color: #121820;
-  border: 1px solid %边框色%; border-radius: %圆角小%px; font-size: 12px; font-weight: bold; }
+  border: 1px solid %边框色%; border-radius: %圆角小%px; padding: 0px; font-size: 12px;
+  font-weight: bold; }
 #shrinkagePage QPushButton#clearButton:hover { background-color: %按钮悬停色%; border-color: %错误色%; }
 #shrinkagePage QPushButton#pageResetButton { color: %文本色%; background-color: #121820;
   border: 1px solid %边框亮色%; border-radius: %圆角小%px; min-height: 32px; padding: 0px 12px;
@@ -248,7 +250,8 @@ QString build_classic_shrinkage_stylesheet() {
 #shrinkagePage QPushButton:checked { color: #04131b; background-color: #42c6f3; border: 1px solid #148bc2; }
 #shrinkagePage QPushButton#modeButton[danger="true"] { color: #b83f24; background-color: #fff3ec; }
 #shrinkagePage QPushButton#applyButton { color: #1580b6; font-size: 15px; font-weight: bold; }
-#shrinkagePage QPushButton#clearButton { color: #e45d2f; font-size: 15px; font-weight: bold; }
+#shrinkagePage QPushButton#clearButton { color: #e45d2f; padding: 0px; font-size: 15px;
+  font-weight: bold; }
 #shrinkagePage QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #aeb9bf;
   background-color: #ffffff; }
 #shrinkagePage QCheckBox::indicator:checked { image: url(%勾选图标%); }

@@ -70,15 +70,42 @@ void UtilityToolsModule::init_ui() {
   row->addWidget(m_tool_stack, 1);
   main_layout->addWidget(center, 1);
 
-  _add_tool_page(QStringLiteral("shrinkage"), m_ui._create_shrinkage_tool_page());
-  _add_tool_page(QStringLiteral("probability"), _create_probability_tool_page());
-  _add_tool_page(QStringLiteral("betting"), _create_betting_tool_page());
-  m_ui._rebuild_condition_tabs();
-  m_logic._mark_shrinkage_result_pending(
-      QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
-  _switch_tool(QStringLiteral("shrinkage"));
-  m_logic.calculate_now();
-  m_probability_tool->_calculate_probability();
+  // Only the frame is built here: a work tab is made outside the window
+  // and then put into its page stack, which styles every widget of the page
+  // again. The tools come when shown, styled once where they stay.
+  for (const QString& key : {kShrinkage, kProbability, kBetting}) {
+    _add_tool_page(key);
+  }
+  _switch_tool(kShrinkage);
+}
+
+void UtilityToolsModule::showEvent(QShowEvent* event) {
+  BaseModule::showEvent(event);
+  // The frame paints first; the tool on show follows in the next turn.
+  QTimer::singleShot(0, this, [this] { _ensure_tool_built(m_current_tool); });
+}
+
+void UtilityToolsModule::_ensure_tool_built(const QString& key) {
+  const auto holder = m_tool_holders.find(key);
+  if (holder == m_tool_holders.end() || m_built_tools.contains(key)) {
+    return;
+  }
+  m_built_tools.insert(key);
+  QWidget* place = holder->second;
+  if (key == kShrinkage) {
+    place->layout()->addWidget(m_ui._create_shrinkage_tool_page(place));
+    m_ui._rebuild_condition_tabs();
+    m_logic._mark_shrinkage_result_pending(
+        QStringLiteral("请先选择缩水条件，再点击“执行缩水”。当前不会自动生成基础全包。"));
+    m_logic.calculate_now();
+    m_ui.schedule_layout_update();
+  } else if (key == kProbability) {
+    QWidget* page = m_probability_tool->_create_probability_tool_page();
+    place->layout()->addWidget(page);
+    m_probability_tool->_calculate_probability();
+  } else if (key == kBetting) {
+    place->layout()->addWidget(_create_betting_tool_page(place));
+  }
 }
 
 QFrame* UtilityToolsModule::_create_tool_navigation() {
@@ -108,8 +135,13 @@ QFrame* UtilityToolsModule::_create_tool_navigation() {
   return panel;
 }
 
-void UtilityToolsModule::_add_tool_page(const QString& key, QWidget* page) {
-  m_tool_page_indexes[key] = m_tool_stack->addWidget(page);
+void UtilityToolsModule::_add_tool_page(const QString& key) {
+  auto* place = new QWidget(m_tool_stack);
+  auto* layout = new QVBoxLayout(place);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_tool_holders[key] = place;
+  m_tool_page_indexes[key] = m_tool_stack->addWidget(place);
 }
 
 void UtilityToolsModule::_switch_tool(const QString& key) {
@@ -117,13 +149,16 @@ void UtilityToolsModule::_switch_tool(const QString& key) {
   if (index == m_tool_page_indexes.end()) {
     return;
   }
+  if (isVisible()) {
+    _ensure_tool_built(key);
+  }
   m_tool_stack->setCurrentIndex(index->second);
   for (const auto& [tool, button] : m_tool_nav_buttons) {
     button->setChecked(tool == key);
   }
   m_current_tool = key;
   update_status(QStringLiteral("已切换到") + _tool_title(key));
-  if (key == QStringLiteral("shrinkage")) {
+  if (key == kShrinkage) {
     m_ui.schedule_layout_update();
   }
 }
@@ -137,12 +172,8 @@ QString UtilityToolsModule::_tool_title(const QString& key) {
   return QStringLiteral("实用工具");
 }
 
-QWidget* UtilityToolsModule::_create_probability_tool_page() {
-  return m_probability_tool->_create_probability_tool_page();
-}
-
-QWidget* UtilityToolsModule::_create_betting_tool_page() {
-  auto* page = new QWidget();
+QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
+  auto* page = new QWidget(parent);
   page->setObjectName(QStringLiteral("calculatorPage"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -184,10 +215,11 @@ QWidget* UtilityToolsModule::_create_betting_calculator_tab(const QString& name)
 }
 
 bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
+  _ensure_tool_built(kBetting);
   if (m_betting_tabs == nullptr) {
     return false;
   }
-  _switch_tool(QStringLiteral("betting"));
+  _switch_tool(kBetting);
   QString name = tab_name.trimmed();
   if (name == QStringLiteral("M中N倍投")) {
     name = QStringLiteral("目标命中倍投");

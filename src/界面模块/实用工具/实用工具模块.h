@@ -10,10 +10,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class QFrame;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 class QStackedWidget;
 class QTabWidget;
 class UtilityProbabilityToolMixin;
@@ -40,28 +42,54 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   void _switch_tool(const QString& key);
   static QString _tool_title(const QString& key);
 
-  UtilityShrinkageUiMixin& shrinkage_ui() { return m_ui; }
-  UtilityShrinkageLogicMixin& shrinkage_logic() { return m_logic; }
+  // Each tool's widgets are built when the tool is first shown (or first
+  // asked for here), inside the page as it stands in the window.
+  UtilityShrinkageUiMixin& shrinkage_ui() {
+    _ensure_tool_built(kShrinkage);
+    return m_ui;
+  }
+  UtilityShrinkageLogicMixin& shrinkage_logic() {
+    _ensure_tool_built(kShrinkage);
+    return m_logic;
+  }
   QStackedWidget* tool_stack() const { return m_tool_stack; }
   const std::map<QString, QPushButton*>& tool_nav_buttons() const { return m_tool_nav_buttons; }
-  QTabWidget* betting_tabs() const { return m_betting_tabs; }
-  // The betting calculators' shared frame and its two groups of tabs; they
-  // exist once the page is built.
+  QTabWidget* betting_tabs() {
+    _ensure_tool_built(kBetting);
+    return m_betting_tabs;
+  }
+  // The betting calculators' shared frame and its two groups of tabs.
   UtilityBettingCommonMixin& betting_common() { return *m_betting_common; }
-  UtilityStaticBettingMixin& static_betting() { return *m_static_betting; }
-  UtilityStateBettingMixin& state_betting() { return *m_state_betting; }
-  UtilityProbabilityToolMixin& probability_tool() { return *m_probability_tool; }
+  UtilityStaticBettingMixin& static_betting() {
+    _ensure_tool_built(kBetting);
+    return *m_static_betting;
+  }
+  UtilityStateBettingMixin& state_betting() {
+    _ensure_tool_built(kBetting);
+    return *m_state_betting;
+  }
+  UtilityProbabilityToolMixin& probability_tool() {
+    _ensure_tool_built(kProbability);
+    return *m_probability_tool;
+  }
   QString current_tool() const { return m_current_tool; }
+  bool is_tool_built(const QString& key) const { return m_built_tools.contains(key); }
 
  protected:
   void init_ui() override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  inline static const QString kShrinkage = QStringLiteral("shrinkage");
+  inline static const QString kProbability = QStringLiteral("probability");
+  inline static const QString kBetting = QStringLiteral("betting");
+
   QFrame* _create_tool_navigation();
-  void _add_tool_page(const QString& key, QWidget* page);
-  QWidget* _create_probability_tool_page();
-  QWidget* _create_betting_tool_page();
+  void _add_tool_page(const QString& key);
+  // Builds a tool's widgets into its place in the tool stack, once.
+  void _ensure_tool_built(const QString& key);
+  QWidget* _create_betting_tool_page(QWidget* parent);
   QWidget* _create_betting_calculator_tab(const QString& name);
 
   UtilityShrinkageLogicMixin m_logic;
@@ -69,6 +97,8 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   QStackedWidget* m_tool_stack = nullptr;
   std::map<QString, QPushButton*> m_tool_nav_buttons;
   std::map<QString, int> m_tool_page_indexes;
+  std::map<QString, QWidget*> m_tool_holders;  // the stack's page of each tool
+  std::set<QString> m_built_tools;
   QTabWidget* m_betting_tabs = nullptr;
   std::unique_ptr<UtilityBettingCommonMixin> m_betting_common;
   std::unique_ptr<UtilityStaticBettingMixin> m_static_betting;

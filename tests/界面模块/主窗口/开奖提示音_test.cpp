@@ -2,8 +2,12 @@
 
 #include "support/test_runtime.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,64 @@ TEST(开奖提示音, 每种语音风格都有内置录音) {
   }
   EXPECT_EQ(log.files.size(), 开奖语音风格列表().size());
   EXPECT_TRUE(log.spoken.isEmpty());
+}
+
+// The shipped recordings copied below a folder named in Chinese, as the
+// packaged program's resource folder is.
+QString 中文目录里的内置录音() {
+  const QString shipped = QFileInfo(QStringLiteral(__FILE__))
+                              .absoluteDir()
+                              .filePath(QStringLiteral("../../../src/资源模块/sounds"));
+  const QString dir = QDir(test_runtime::fresh_dir(QStringLiteral("开奖提示音")))
+                          .filePath(QStringLiteral("资源模块/声音"));
+  QDir().mkpath(dir);
+  for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.wav")}, QDir::Files)) {
+    QFile::copy(QDir(shipped).filePath(name), QDir(dir).filePath(name));
+  }
+  return dir;
+}
+
+// The real Qt engines. With no audio output (CI, a server, a machine without
+// sound) no media player is built, since one ends the program there; the
+// alert falls back and the program goes on. Run under every media backend.
+TEST(开奖提示音真实引擎, 没有音频输出时不建播放器并回退) {
+  if (!QMediaDevices::audioOutputs().isEmpty()) {
+    GTEST_SKIP() << "this machine has an audio output";
+  }
+  LotteryAlertSoundPlayer player(nullptr, nullptr, 中文目录里的内置录音());
+  for (const QString& style : 开奖语音风格列表()) {
+    const 提示音结果 played = player.play_voice(style);
+    EXPECT_NE(played.second, QStringLiteral("正在播放内置") + style + QStringLiteral("开奖提示音"));
+    EXPECT_TRUE(played.first) << played.second.toStdString();
+  }
+  软件设置 settings;  // the defaults: alert on, 语音播报
+  EXPECT_TRUE(player.play_from_settings(settings).first);
+  EXPECT_TRUE(player.findChildren<QMediaPlayer*>().isEmpty());
+  QCoreApplication::processEvents();
+}
+
+// With an audio output the built-in WAV under a Chinese folder name loads.
+TEST(开奖提示音真实引擎, 有音频输出时播放中文目录下的录音) {
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    GTEST_SKIP() << "no audio output on this machine";
+  }
+  LotteryAlertSoundPlayer player(nullptr, nullptr, 中文目录里的内置录音());
+  const 提示音结果 played = player.play_voice(QStringLiteral("甜美女声"));
+  const auto players = player.findChildren<QMediaPlayer*>();
+  if (players.isEmpty()) {
+    GTEST_SKIP() << "the media backend cannot decode WAV here: " << played.second.toStdString();
+  }
+  EXPECT_EQ(played.second, QStringLiteral("正在播放内置甜美女声开奖提示音"));
+  QMediaPlayer* media = players.first();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [media] {
+        return media->error() != QMediaPlayer::NoError ||
+               media->mediaStatus() == QMediaPlayer::LoadedMedia ||
+               media->mediaStatus() == QMediaPlayer::BufferedMedia ||
+               media->mediaStatus() == QMediaPlayer::EndOfMedia;
+      },
+      10000));
+  EXPECT_EQ(media->error(), QMediaPlayer::NoError) << media->errorString().toStdString();
 }
 
 }  // namespace 开奖提示音测试_文件

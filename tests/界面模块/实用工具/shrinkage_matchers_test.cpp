@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace shrinkage_matchers;
 using ssc_shrinkage::DigitSequence;
 
@@ -179,6 +181,32 @@ TEST(缩水条件匹配, 号码文本) {
   EXPECT_EQ(parse_combo_text("21,12 9 1\n211", 2, false), (std::vector<std::string>{"21", "12"}));
   EXPECT_EQ(parse_combo_text("一二三", 2, false), (std::vector<std::string>{}));
   EXPECT_EQ(parse_combo_text("123 456", 3, false), (std::vector<std::string>{"123", "456"}));
+  // Longer than the value table: the same first-kept order.
+  EXPECT_EQ(parse_combo_text("1234567 7654321 1234567", 7, false),
+            (std::vector<std::string>{"1234567", "7654321"}));
+  EXPECT_TRUE(has_combo_text("a 1 23", 2));
+  EXPECT_FALSE(has_combo_text("1 2 3,4", 2));
+  EXPECT_FALSE(has_combo_text("12", 0));
+}
+
+// A 大底 of tens of thousands of numbers, each given twice and in a shuffled
+// order: every number once, in the order of its first occurrence.
+TEST(缩水条件匹配, 大底去重保留首次出现顺序) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 30000; ++i) {
+    const int value = (i * 7919) % 100000;  // 7919 is prime to 10^5: all distinct
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%05d", value);
+    expected.emplace_back(buffer);
+    text += buffer;
+    text += i % 2 == 0 ? ' ' : '\n';
+  }
+  const std::string twice = text + "," + text;
+  EXPECT_EQ(parse_combo_text(twice, 5, false), expected);
+  // 组选: sorted digits de-duplicate among themselves
+  const auto sorted = parse_combo_text("54321 12345 11111 13245", 5, true);
+  EXPECT_EQ(sorted, (std::vector<std::string>{"12345", "11111"}));
 }
 
 TEST(缩水条件匹配, 拼接与大底) {

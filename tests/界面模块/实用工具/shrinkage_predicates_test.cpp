@@ -21,15 +21,19 @@ class 缩水条件 : public ::testing::Test {
     ui->_rebuild_condition_tabs();
   }
 
-  const ShrinkageConditionRegistry& r() const { return ui->registry(); }
+  // Every condition tab shown once, as a user going through them would.
+  const ShrinkageConditionRegistry& r() const {
+    ui->_build_all_condition_tabs();
+    return ui->registry();
+  }
   ConditionChipRow* row(const char* key) const {
     return r().condition_rows.at(QString::fromUtf8(key));
   }
 
   // The numbers kept by the conditions on show, with the tolerance given.
   std::vector<std::string> kept(int low = 0, int high = 0) const {
-    return ssc_shrinkage::calculate_shrinkage(
-               build_shrinkage_criteria(r(), ui->star_count(), low, high).criteria)
+    return ssc_shrinkage::calculate_shrinkage(prepare_shrinkage_criteria(build_shrinkage_criteria(
+                                                  r(), ui->star_count(), low, high)))
         .combinations();
   }
   QStringList names(int low = 0, int high = 0) const {
@@ -153,6 +157,20 @@ TEST_F(缩水条件, 条件保存建立时的选择) {
   row("pos_3")->toggle_mode();
   EXPECT_EQ(ssc_shrinkage::calculate_shrinkage(build.criteria).filtered_count, 10);
   EXPECT_EQ(build.names, (QStringList{"十位"}));
+}
+
+// The number texts are read when the criteria are built and parsed later
+// (on the run's worker): an edit in between changes nothing.
+TEST_F(缩水条件, 大底文本建立时读取而在准备时解析) {
+  TextRulePanel* base = r().big_condition_panels[0];
+  base->text_edit()->setPlainText(QStringLiteral("12 34"));
+  ShrinkageCriteriaBuild build = build_shrinkage_criteria(r(), 2, 0, 0);
+  EXPECT_EQ(build.names, (QStringList{"大底号码1"}));
+  ASSERT_EQ(build.deferred.size(), 1u);
+  base->text_edit()->setPlainText(QStringLiteral("56"));
+  EXPECT_EQ(ssc_shrinkage::calculate_shrinkage(prepare_shrinkage_criteria(std::move(build)))
+                .combinations(),
+            (std::vector<std::string>{"12", "34"}));
 }
 
 TEST_F(缩水条件, 四星连号与五星形态和比例) {

@@ -55,7 +55,20 @@ class 缩水工作台 : public ::testing::Test {
     return titles;
   }
 
-  const ShrinkageConditionRegistry& registry() const { return ui->registry(); }
+  // Every condition tab shown once, as a user going through them would.
+  const ShrinkageConditionRegistry& registry() const {
+    ui->_build_all_condition_tabs();
+    return ui->registry();
+  }
+
+  // Shows every condition tab once, as a user going through them does, and
+  // comes back to the first.
+  void visit_all_tabs() {
+    for (int i = 0; i < ui->condition_tabs()->count(); ++i) {
+      ui->condition_tabs()->setCurrentIndex(i);
+    }
+    ui->condition_tabs()->setCurrentIndex(0);
+  }
 
   void set_width(int width) {
     page->resize(width, 760);
@@ -71,6 +84,31 @@ class 缩水工作台 : public ::testing::Test {
 }  // namespace shrinkage_ui_mixin_test
 
 using namespace shrinkage_ui_mixin_test;
+
+// A tab's widgets are made when it is first shown: a star change builds the
+// first tab only, and a tab once built stays as it is.
+TEST_F(缩水工作台, 页签首次显示时建立且换星级只建第一页) {
+  EXPECT_FALSE(ui->registry().condition_rows.empty());  // 基础条件 on show
+  EXPECT_EQ(ui->registry().big_set_a, nullptr);
+  EXPECT_TRUE(ui->registry().big_condition_panels.empty());
+  ui->condition_tabs()->setCurrentIndex(2);  // 大底集合
+  ASSERT_NE(ui->registry().big_set_a, nullptr);
+  QPlainTextEdit* built = ui->registry().big_set_a;
+  ui->condition_tabs()->setCurrentIndex(0);
+  ui->condition_tabs()->setCurrentIndex(2);
+  EXPECT_EQ(ui->registry().big_set_a, built);
+
+  ui->set_star_count(5);
+  EXPECT_EQ(ui->condition_tabs()->count(), 6);
+  EXPECT_FALSE(ui->registry().condition_rows.empty());
+  EXPECT_TRUE(ui->registry().match_rows.empty());
+  EXPECT_TRUE(ui->registry().two_d_panels.empty());
+  EXPECT_TRUE(ui->registry().three_d_panels.empty());
+  EXPECT_EQ(ui->registry().big_set_a, nullptr);
+  ui->condition_tabs()->setCurrentIndex(3);  // 3D拼接
+  EXPECT_FALSE(ui->registry().three_d_panels.empty());
+  EXPECT_TRUE(ui->registry().two_d_panels.empty());
+}
 
 TEST_F(缩水工作台, 开始时是二星三个页签) {
   EXPECT_EQ(tab_titles(), (QStringList{"基础条件", "大底条件", "大底集合"}));
@@ -238,6 +276,7 @@ TEST_F(缩水工作台, 大底集合与记重开关) {
 }
 
 TEST_F(缩水工作台, 宽度规则) {
+  visit_all_tabs();  // the big sets follow the width once their tab is built
   set_width(1280);
   EXPECT_EQ(ui->shrinkage_splitter()->orientation(), Qt::Horizontal);
   EXPECT_EQ(ui->result_target_width(), 330);
@@ -285,6 +324,7 @@ TEST_F(缩水工作台, 用户拖动的分栏宽度保留到方向或目标变�
 }
 
 TEST_F(缩水工作台, 很窄也能排版) {
+  visit_all_tabs();  // the big sets follow the width once their tab is built
   set_width(320);
   EXPECT_EQ(ui->shrinkage_splitter()->orientation(), Qt::Vertical);
   EXPECT_TRUE(ui->condition_tabs_builder().big_set_compact());

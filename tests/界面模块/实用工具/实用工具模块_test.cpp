@@ -1,5 +1,6 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
@@ -16,9 +17,11 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -47,7 +51,11 @@ class 实用工具页 : public ::testing::Test {
                      [this](const QString& text) { statuses << text; });
   }
 
-  UtilityShrinkageUiMixin& ui() { return page->shrinkage_ui(); }
+  // Every condition tab shown once, as a user going through them would.
+  UtilityShrinkageUiMixin& ui() {
+    page->shrinkage_ui()._build_all_condition_tabs();
+    return page->shrinkage_ui();
+  }
   UtilityShrinkageLogicMixin& logic() { return page->shrinkage_logic(); }
   ConditionChipRow* row(const char* key) {
     return ui().registry().condition_rows.at(QString::fromUtf8(key));
@@ -172,6 +180,57 @@ TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
 }
 
+// Switching 直选/组选 or the stake tier while a run computes keeps the run:
+// it makes both lists, and its result shows in the mode and tier on show.
+TEST_F(实用工具页, 运行中切换直选组选与金额档位保留运行) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  page.reset(BaseModule::create<实用工具模块>(
+      nullptr, [gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
+        gate.wait();
+        return ssc_shrinkage::calculate_shrinkage(criteria);
+      }));
+  connect_status();
+  row("span")->select_all();
+  ui().calculate_button()->click();
+  ASSERT_TRUE(logic().is_running());
+  ui().group_result_checkbox()->click();
+  ui().stake_mode_combo()->setCurrentText(QStringLiteral("1角"));
+  EXPECT_TRUE(logic().is_running());
+  EXPECT_EQ(text(ui().detail_label()), "正在执行缩水，请稍候…");
+  EXPECT_EQ(text(ui().filtered_count_label()), "计算中");
+  EXPECT_EQ(text(ui().result_label()), "组号结果（组选）");
+  release.set_value();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  ASSERT_TRUE(logic().has_result());
+  EXPECT_EQ(text(ui().filtered_count_label()), "55 组");
+  EXPECT_EQ(text(ui().amount_label()), "5.5 元");
+  EXPECT_EQ(text(ui().detail_label()), "已启用条件：跨度；当前为组选。");
+  EXPECT_EQ(statuses.count(QStringLiteral("缩水计算完成")), 1);
+}
+
+// The 大底 A/B operation parses on the worker: a 30000-number text leaves
+// the GUI thread at once and the result arrives, first occurrences kept.
+TEST_F(实用工具页, 大底集合在后台解析) {
+  ui().set_star_count(5);
+  QString a;
+  QString b;
+  for (int n = 0; n < 30000; ++n) {
+    a += QStringLiteral("%1 ").arg(n * 3, 5, 10, QLatin1Char('0'));
+    b += QStringLiteral("%1\n").arg(n * 2, 5, 10, QLatin1Char('0'));
+  }
+  const auto& r = ui().registry();
+  r.big_set_a->setPlainText(a + a);  // every number twice
+  r.big_set_b->setPlainText(b);
+  logic().process_big_set(实用工具词汇::BigSetOperation::intersection);
+  EXPECT_TRUE(logic().is_running());  // nothing parsed yet on this thread
+  EXPECT_EQ(text(ui().filtered_count_label()), "计算中");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  // multiples of 6 below 60000
+  EXPECT_EQ(text(ui().filtered_count_label()), "10,000 注");
+  EXPECT_EQ(logic().current_display_numbers().mid(0, 3), (QStringList{"00000", "00006", "00012"}));
+}
+
 TEST_F(实用工具页, 兑奖) {
   row("span")->toggle_value(QStringLiteral("1"));
   run();  // 01, 10, 12, 21, ...
@@ -208,6 +267,7 @@ TEST_F(实用工具页, 大底集合运算) {
   };
   for (const auto& [operation, numbers] : cases) {
     logic().process_big_set(operation);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
     EXPECT_EQ(logic().current_display_numbers(), numbers);
     EXPECT_EQ(text(ui().original_count_label()), "100 注");
   }
@@ -217,12 +277,14 @@ TEST_F(实用工具页, 大底集合运算) {
   EXPECT_TRUE(statuses.contains(QStringLiteral("B排除A处理完成：1 注，结果已显示在右侧组号结果")));
   r.big_set_operation_buttons.front().second->setChecked(true);
   r.big_set_start_button->click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
   EXPECT_EQ(text(ui().detail_label()), "已启用条件：大底集合：AB交集；当前为直选。");
 
   ui().set_star_count(3);
   ui().registry().big_set_a->setPlainText(QStringLiteral("12 34"));
   ui().registry().big_set_b->setPlainText(QStringLiteral("34 56"));
   logic().process_big_set(Op::union_);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
   EXPECT_TRUE(logic().current_display_numbers().isEmpty());
 }
 
@@ -434,6 +496,156 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
             << "redisplay of a 100000 result: median " << redisplay[2] << " ms, max "
             << redisplay.back() << " ms\n";
   EXPECT_EQ(ui().result_model()->rowCount(), 5000);
+}
+
+// The page in a window styled as the main window is, at a size.
+struct 主窗口样式宿主 {
+  QWidget window;
+  QStackedWidget* stack = nullptr;
+  实用工具模块* page = nullptr;
+  explicit 主窗口样式宿主(QSize size) {
+    window.setStyleSheet(主题配置::全局样式());
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    stack = new QStackedWidget(&window);
+    layout->addWidget(stack);
+    page = BaseModule::create<实用工具模块>();
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    window.resize(size);
+    window.show();
+  }
+  void settle() {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+};
+
+// Where the button's text goes once the style's padding and border are off.
+QRect 按钮文字区域(QPushButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+// The "×" clear buttons show their glyph whole (the page's padding used to
+// leave 2 px of a 24 px button: a red dot), and the summary cards keep
+// "100,000 注" on one line, at both window sizes.
+TEST(实用工具页外观, 清除按钮显示叉号且摘要卡片不折行) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    主窗口样式宿主 host(size);
+    host.page->shrinkage_ui().star_buttons().at(5)->click();
+    host.settle();
+    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
+    QTabWidget* tabs = ui.condition_tabs();
+    int seen = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      host.settle();
+      for (QPushButton* button : tabs->widget(tab)->findChildren<QPushButton*>()) {
+        if (button->objectName() != QStringLiteral("clearButton") || !button->isVisible()) {
+          continue;
+        }
+        ++seen;
+        const QRect text_area = 按钮文字区域(button);
+        const QFontMetrics metrics(button->font());
+        EXPECT_GE(text_area.width(), metrics.horizontalAdvance(button->text()))
+            << tabs->tabText(tab).toStdString() << " " << button->width() << " px";
+        EXPECT_GE(text_area.height(), metrics.ascent()) << tabs->tabText(tab).toStdString();
+      }
+    }
+    EXPECT_GT(seen, 10);
+    for (QLabel* value : {ui.original_count_label(), ui.filtered_count_label(),
+                          ui.reduction_label(), ui.amount_label()}) {
+      value->setText(QStringLiteral("100,000 注"));
+    }
+    host.settle();
+    for (QLabel* value : {ui.original_count_label(), ui.filtered_count_label(),
+                          ui.reduction_label(), ui.amount_label()}) {
+      EXPECT_GE(value->contentsRect().width(),
+                value->fontMetrics().horizontalAdvance(value->text()));
+      EXPECT_LT(value->heightForWidth(value->width()), 2 * value->fontMetrics().lineSpacing());
+    }
+  }
+}
+
+// A measurement, not a check (run with --gtest_also_run_disabled_tests):
+// the GUI thread's longest block when the page opens in a window styled as
+// the main window is (built parentless, then put into the page stack, as a
+// work tab does), and on the first switches to 五星缩水 and to the
+// calculators. Each round is a fresh page in a fresh window.
+TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面线程耗时) {
+  struct Heartbeat {
+    QElapsedTimer since_tick;
+    QTimer ticker;
+    qint64 longest = 0;
+    Heartbeat() {
+      ticker.setInterval(1);
+      QObject::connect(&ticker, &QTimer::timeout,
+                       [this] { longest = std::max(longest, since_tick.restart()); });
+      since_tick.start();
+      ticker.start();
+    }
+    qint64 settle(int ms) {
+      QTest::qWait(ms);
+      return std::max(longest, since_tick.elapsed());
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    QWidget window;
+    window.setStyleSheet(主题配置::全局样式());
+    auto* layout = new QVBoxLayout(&window);
+    auto* stack = new QStackedWidget(&window);
+    stack->addWidget(new QWidget());
+    layout->addWidget(stack);
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+
+    qint64 construct_ms = 0;
+    qint64 insert_ms = 0;
+    实用工具模块* page = nullptr;
+    Heartbeat open;
+    QTimer::singleShot(0, [&] {
+      QElapsedTimer timer;
+      timer.start();
+      page = BaseModule::create<实用工具模块>();
+      construct_ms = timer.restart();
+      stack->addWidget(page);
+      stack->setCurrentWidget(page);
+      insert_ms = timer.elapsed();
+    });
+    const qint64 open_gap = open.settle(1500);
+    ASSERT_NE(page, nullptr);
+
+    Heartbeat five;
+    QElapsedTimer timer;
+    timer.start();
+    page->shrinkage_ui().star_buttons().at(5)->click();
+    const qint64 five_click = timer.elapsed();
+    const qint64 five_gap = five.settle(800);
+
+    Heartbeat betting;
+    timer.restart();
+    page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+    const qint64 betting_click = timer.elapsed();
+    const qint64 betting_gap = betting.settle(800);
+
+    Heartbeat probability;
+    timer.restart();
+    page->tool_nav_buttons().at(QStringLiteral("probability"))->click();
+    const qint64 probability_click = timer.elapsed();
+    const qint64 probability_gap = probability.settle(800);
+
+    std::cout << "round " << round << ": construct " << construct_ms << " ms, insert " << insert_ms
+              << " ms, longest block of the open " << open_gap << " ms; 五星 click " << five_click
+              << " ms, longest " << five_gap << " ms; 倍投计算器 click " << betting_click
+              << " ms, longest " << betting_gap << " ms; 概率计算 click " << probability_click
+              << " ms, longest " << probability_gap << " ms\n";
+  }
 }
 
 TEST(实用工具页注册, 两个页面名得到同一种页面) {
