@@ -45,8 +45,9 @@ bool 是Cookie头(const QString& name) { return name.endsWith(u"cookie", Qt::Cas
 
 // "Authorization: Basic v": the scheme word stays, its credentials go.
 bool 是认证方案(const QString& name, const QString& value) {
-  static const QRegularExpression scheme(QStringLiteral("^(?:Bearer|Basic|Token|Digest|Negotiate)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression scheme(
+      QStringLiteral("^(?:Bearer|Basic|Token|Digest|Negotiate)$"),
+      QRegularExpression::CaseInsensitiveOption);
   return name.compare(u"authorization", Qt::CaseInsensitive) == 0 && scheme.match(value).hasMatch();
 }
 

@@ -37,27 +37,27 @@ class VerifiedSources(importlib.abc.MetaPathFinder, importlib.abc.Loader):
             for end in range(1, len(parts) + 1):
                 self.folders.add("/".join(parts[:end]))
 
-    def spec(self, fullname, member, package_folder=None):
+    def module_spec(self, fullname, member, package_folder=None):
         origin = os.path.join(self.root, member) if member else None
-        spec = importlib.machinery.ModuleSpec(
+        module_spec = importlib.machinery.ModuleSpec(
             fullname, self, origin=origin, loader_state=member,
             is_package=package_folder is not None)
         if package_folder is not None:
-            spec.submodule_search_locations = [os.path.join(self.root, package_folder)]
-        spec.has_location = origin is not None
-        return spec
+            module_spec.submodule_search_locations = [os.path.join(self.root, package_folder)]
+        module_spec.has_location = origin is not None
+        return module_spec
 
     def find_spec(self, fullname, path=None, target=None):
         relative = fullname.replace(".", "/")
         if relative + "/__init__.py" in self.sources:
-            return self.spec(fullname, relative + "/__init__.py", relative)
+            return self.module_spec(fullname, relative + "/__init__.py", relative)
         if relative + ".py" in self.sources:
-            return self.spec(fullname, relative + ".py")
+            return self.module_spec(fullname, relative + ".py")
         if relative in self.folders:
-            return self.spec(fullname, None, relative)
+            return self.module_spec(fullname, None, relative)
         return None
 
-    def create_module(self, spec):
+    def create_module(self, module_spec):
         return None
 
     def exec_module(self, module):
@@ -84,7 +84,7 @@ def run(root, sources, module_name, entry_member, function_name, context):
     sys.dont_write_bytecode = True
     try:
         try:
-            module = importlib.util.module_from_spec(finder.spec(module_name, entry_member))
+            module = importlib.util.module_from_spec(finder.module_spec(module_name, entry_member))
         except BaseException:
             return (LOADER, None)
         try:

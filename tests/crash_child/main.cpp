@@ -187,10 +187,10 @@ __attribute__((no_sanitize("undefined"))) void 写空指针() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(
-        stderr,
-        "usage: crash_kill_child "
-        "draws|settings|kline|schemes|strategies|records|external|mass_send|hold_lock PATH FIRST\n");
+    std::fprintf(stderr,
+                 "usage: crash_kill_child "
+                 "draws|settings|kline|schemes|strategies|records|external|mass_send|hold_lock "
+                 "PATH FIRST\n");
     return 64;
   }
   const QString store = QString::fromLocal8Bit(argv[1]);

@@ -3,8 +3,8 @@
 #include "common/软件设置.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_scheme.h"
-#include "数据模块/计划追号外接取号缓存.h"
 #include "数据模块/mass_send_records.h"
+#include "数据模块/计划追号外接取号缓存.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "网络数据平台/数据模型.h"
 

@@ -146,8 +146,8 @@ TEST(betting_scheme, 由计划单建立后读回不变) {
     json periods;
     std::int64_t expected;
   };
-  const Case cases[] = {{"0", 100},  {0, 100},     {"0.5", 100}, {0.99, 100}, {nullptr, 100},
-                        {"", 100},   {"120", 120}, {120, 120},   {7.9, 7}};
+  const Case cases[] = {{"0", 100}, {0, 100},     {"0.5", 100}, {0.99, 100}, {nullptr, 100},
+                        {"", 100},  {"120", 120}, {120, 120},   {7.9, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.periods.dump());
     const json plan = {{"计划编号", "P1"},         {"彩种代码", "tx_ffc"},

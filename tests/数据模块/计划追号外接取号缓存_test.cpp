@@ -71,11 +71,17 @@ TEST(计划追号外接取号缓存, 结构数据以摘要认出它的号码文�
     bool paired;
   };
   const 情形 cases[] = {
-      {a.文本, a.结构, true},        {b.文本, b.结构, true},       {a.文本, b.结构, false},
-      {b.文本, a.结构, false},       {none.文本, none.结构, true}, {a.文本, none.结构, false},
-      {none.文本, a.结构, false},    {empty.文本, empty.结构, true},
+      {a.文本, a.结构, true},
+      {b.文本, b.结构, true},
+      {a.文本, b.结构, false},
+      {b.文本, a.结构, false},
+      {none.文本, none.结构, true},
+      {a.文本, none.结构, false},
+      {none.文本, a.结构, false},
+      {empty.文本, empty.结构, true},
       {none.文本, empty.结构, true},  // the same empty text either way
-      {a.文本, "{\"计划编号\":\"JH-1\"}", false}, {a.文本, "not json", false},
+      {a.文本, "{\"计划编号\":\"JH-1\"}", false},
+      {a.文本, "not json", false},
       {a.文本, QByteArray(), false},
   };
   for (const 情形& c : cases) {

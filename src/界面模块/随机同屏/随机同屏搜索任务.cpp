@@ -427,14 +427,6 @@ QString 按位置筛选号码(const QString& 开奖号码,
   return 彩票分类规则计算器::按位置筛选号码(开奖号码, 位置索引列表);
 }
 
-QString 星级显示名称(int 星级) {
-  static const QStringList names{QStringLiteral("一星"), QStringLiteral("二星"),
-                                 QStringLiteral("三星"), QStringLiteral("四星"),
-                                 QStringLiteral("五星")};
-  if (星级 >= 1 && 星级 <= 5) return names[星级 - 1];
-  return QString::number(星级) + QStringLiteral("星");
-}
-
 std::vector<double> 生成随机号码包动能值列表(const std::vector<开奖数据行>& 开奖数据列表,
                                              const std::vector<int>& 位置索引列表,
                                              const QStringList& 号码包) {

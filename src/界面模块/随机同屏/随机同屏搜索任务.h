@@ -2,6 +2,7 @@
 
 #include "common/取消令牌.h"
 #include "数据模块/indicator_condition_search.h"
+#include "数据模块/号码位置.h"
 #include "数据模块/开奖数据行.h"
 #include "数据模块/彩票K线.h"
 #include "数据模块/趋势K线参数配置.h"
@@ -119,7 +120,6 @@ using 进度回调函数 = std::function<void(const 指标搜索进度&)>;
 QStringList 生成随机号码包(int 星级, int 注数, 随机数引擎& 随机 = 线程随机数引擎());
 QString 按位置筛选号码(const QString& 开奖号码,
                        const std::optional<std::vector<int>>& 位置索引列表 = std::nullopt);
-QString 星级显示名称(int 星级);
 
 // Theory-cycle momentum closes of a package over the rows (newest first),
 // oldest first.

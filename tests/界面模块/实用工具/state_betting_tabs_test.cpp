@@ -6,10 +6,10 @@
 #include "界面模块/实用工具/target_hits_betting_mixin.h"
 
 #include "betting_test_support.h"
+#include "界面模块/主题配置.h"
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/state_betting_mixin.h"
 #include "界面模块/实用工具/实用工具模块.h"
-#include "界面模块/主题配置.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +84,8 @@ TEST_F(StateTabs, 概率页的计算按钮样式与连续不中一行) {
     }
     for (QLabel* label : {tool.extreme_hit_label(), tool.extreme_miss_label()}) {
       const QFontMetrics metrics(label->font());
-      EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()))
+          << label->text().toStdString();
       EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << label->text().toStdString();
     }
   }

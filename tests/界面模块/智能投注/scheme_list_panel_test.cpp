@@ -300,8 +300,9 @@ TEST(SchemeListPanelLifetime, 显示中的面板销毁后不再调整表头勾�
     panel->refresh_schemes(schemes({"a", "b"}));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* box =
-        panel->findChild<QTableWidget*>(QStringLiteral("schemeTable"))->horizontalHeader()->findChild<QCheckBox*>();
+    auto* box = panel->findChild<QTableWidget*>(QStringLiteral("schemeTable"))
+                    ->horizontalHeader()
+                    ->findChild<QCheckBox*>();
     ASSERT_NE(box, nullptr);
     box->installEventFilter(&watcher);
     QObject::connect(panel, &QObject::destroyed, [&watcher] { watcher.panel_gone = true; });
