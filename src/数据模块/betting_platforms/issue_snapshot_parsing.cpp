@@ -126,6 +126,11 @@ std::optional<bool> sale_state(const PlatformJson& object, std::optional<qint64>
 PlatformJson chosen_object(const PlatformJson& payload, const QString& game_id) {
   const PlatformJson* current = &platform_payload_fields::unwrap_envelope(payload);
   if (current->is_object()) {
+    // One object that names another game is that game's issue, not ours.
+    const QString named = first_text(*current, {"game_id", "gameId"});
+    if (!game_id.isEmpty() && !named.isEmpty() && named != game_id) {
+      return PlatformJson::object();
+    }
     return *current;
   }
   if (!current->is_array()) {
