@@ -490,6 +490,15 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
     const Record& record, bool reject_duplicate_open) {
   return serialized([&]() -> WriteResult {
     std::vector<Record> records = load_unlocked();
+    // One record per id: a second copy would replace the first on replay,
+    // and with it an in-flight mark.
+    const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+      return r.execution_id == record.execution_id;
+    });
+    if (same != records.end()) {
+      return {false, QStringLiteral("执行账本中已经存在同一执行编号的记录，不能重复记录。"), record,
+              *same};
+    }
     if (reject_duplicate_open) {
       if (auto duplicate = find_submission_duplicate(record, records)) {
         const QString scope = record.is_real() ? QStringLiteral("已经存在执行记录")

@@ -155,6 +155,21 @@ TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
   }
 }
 
+TEST_F(LedgerTest, AnIdIsAppendedOnce) {
+  // A writer that cannot tell whether its append landed tries again; a
+  // second copy would replace the first on replay, in-flight mark and all.
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+  for (const bool reject : {true, false}) {
+    const auto again = ledger->append_record(record("a"), reject);
+    EXPECT_FALSE(again.success);
+    ASSERT_TRUE(again.duplicate_record.has_value());
+    EXPECT_EQ(again.duplicate_record->status, "submit_in_flight");
+  }
+  ASSERT_EQ(reopen()->load_records().size(), 1u);
+  EXPECT_EQ(stored("a").status, "submit_in_flight");
+}
+
 TEST_F(LedgerTest, LocalBetsAlwaysAppend) {
   betting_engine_records::BetRecord bet;
   bet.record_id = "R20260101";
