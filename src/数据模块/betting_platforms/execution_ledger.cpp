@@ -94,16 +94,16 @@ LedgerFileSignature BettingExecutionLedger::signature() const {
                    : ledger_file_signature({m_snapshot_path});
 }
 
-void BettingExecutionLedger::remember(const std::vector<Record>& records) {
-  m_cache = records;
-  m_cache_signature = signature();
-  m_persisted.clear();
-  for (const Record& record : records) m_persisted.emplace(record.execution_id, record);
+void BettingExecutionLedger::invalidate() {
+  m_loaded = false;
+  m_records.clear();
+  m_signature.clear();
+  m_dirty.clear();
+  m_deleted.clear();
 }
 
-std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::read_from_disk() {
+void BettingExecutionLedger::read_from_disk() {
   const LedgerFileSignature current = signature();
-  if (m_cache && current == m_cache_signature) return *m_cache;
   std::vector<Record> records;
   std::map<QString, std::size_t> position;
   const auto upsert = [&](Record record) {
@@ -175,70 +175,78 @@ std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::read_from_disk
   if (!deleted.empty()) {
     std::erase_if(records, [&](const Record& r) { return deleted.count(r.execution_id) > 0; });
   }
-  m_cache = records;
-  m_cache_signature = current;
-  m_persisted.clear();
-  for (const Record& record : records) m_persisted.emplace(record.execution_id, record);
+  invalidate();
+  m_records = std::move(records);
+  m_signature = current;
+  m_loaded = true;
   if (!m_startup_ids) {
     m_startup_ids.emplace();
-    for (const Record& record : records) m_startup_ids->insert(record.execution_id);
-  }
-  return records;
-}
-
-std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_unlocked() {
-  if (m_batch) return *m_batch;
-  return read_from_disk();
-}
-
-void BettingExecutionLedger::save_unlocked(std::vector<Record>& records) {
-  if (m_batch) {
-    *m_batch = records;
-    m_batch_dirty = true;
-    return;
-  }
-  if (m_journal) {
-    write_journal_delta(records);
-  } else {
-    write_full_snapshot(records);
+    for (const Record& record : m_records) m_startup_ids->insert(record.execution_id);
   }
 }
 
-void BettingExecutionLedger::write_journal_delta(std::vector<Record>& records) {
+std::vector<BettingExecutionLedgerRecord>& BettingExecutionLedger::working() {
+  // Inside a batch the list is the batch's; otherwise the files decide.
+  if (m_batch_depth > 0 && m_loaded) return m_records;
+  if (!m_loaded || signature() != m_signature) read_from_disk();
+  return m_records;
+}
+
+void BettingExecutionLedger::commit(const std::vector<QString>& changed) {
+  m_dirty.insert(changed.begin(), changed.end());
+  if (m_batch_depth > 0) return;
+  flush();
+}
+
+void BettingExecutionLedger::flush() {
+  if (m_dirty.empty() && m_deleted.empty()) return;
+  try {
+    if (m_journal) {
+      write_journal_delta();
+    } else {
+      write_full_snapshot();
+    }
+  } catch (...) {
+    // The next read comes from the disk.
+    invalidate();
+    throw;
+  }
+}
+
+void BettingExecutionLedger::write_journal_delta() {
   QByteArray lines;
-  std::set<QString> present;
-  for (const Record& record : records) {
-    if (record.execution_id.isEmpty()) continue;
-    present.insert(record.execution_id);
-    const auto known = m_persisted.find(record.execution_id);
-    if (known != m_persisted.end() && known->second == record) continue;
+  for (const Record& record : m_records) {
+    if (record.execution_id.isEmpty() || m_dirty.count(record.execution_id) == 0) continue;
     lines += el::compact(PlatformJson{{"schema_version", el::kJournalSchema},
                                       {"operation", "upsert"},
                                       {"execution_id", el::utf8(record.execution_id)},
                                       {"record", record.to_dict()}});
     lines += '\n';
   }
-  for (const auto& [id, record] : m_persisted) {
-    if (present.count(id) > 0) continue;
+  for (const QString& id : m_deleted) {
     lines += el::compact(PlatformJson{{"schema_version", el::kJournalSchema},
                                       {"operation", "delete"},
                                       {"execution_id", el::utf8(id)}});
     lines += '\n';
   }
   if (!lines.isEmpty()) append_journal_lines(m_journal_path, lines);
-  remember(records);
-  compact_if_needed(records);
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
+  compact_if_needed();
 }
 
-void BettingExecutionLedger::write_full_snapshot(const std::vector<Record>& records) {
+void BettingExecutionLedger::write_full_snapshot() {
   PlatformJson items = PlatformJson::array();
-  for (const Record& record : records) items.push_back(record.to_dict());
+  for (const Record& record : m_records) items.push_back(record.to_dict());
   const PlatformJson snapshot{{"schema_version", el::kSnapshotSchema},
                               {"updated_at", el::utf8(ledger_now_text())},
                               {"records", std::move(items)}};
   // Forced to the disk before the rename: the journal may be emptied next.
   write_ledger_file_atomically(m_snapshot_path, el::compact(snapshot));
-  remember(records);
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
 }
 
 bool BettingExecutionLedger::safe_to_archive(const Record& record) const {
@@ -254,7 +262,8 @@ bool BettingExecutionLedger::safe_to_archive(const Record& record) const {
          record_confirms_platform_write_not_sent(record);
 }
 
-void BettingExecutionLedger::compact_if_needed(std::vector<Record>& records) {
+void BettingExecutionLedger::compact_if_needed() {
+  std::vector<Record>& records = m_records;
   if (!m_archive || static_cast<int>(records.size()) <= m_trigger_limit) return;
   const int to_archive = static_cast<int>(records.size()) - m_hot_limit;
   std::vector<const Record*> archivable;
@@ -309,10 +318,10 @@ void BettingExecutionLedger::compact_if_needed(std::vector<Record>& records) {
 
   std::erase_if(records, [&](const Record& r) { return taken.count(r.execution_id) > 0; });
   // The new snapshot is on the disk before the journal is emptied.
-  write_full_snapshot(records);
+  write_full_snapshot();
   if (m_journal) write_ledger_file_atomically(m_journal_path, QByteArray());
   for (const QString& id : taken) m_startup_ids->erase(id);
-  remember(records);
+  m_signature = signature();
 }
 
 const std::set<LedgerDuplicateKey>& BettingExecutionLedger::archived_duplicate_keys() {
@@ -337,13 +346,29 @@ const std::set<LedgerDuplicateKey>& BettingExecutionLedger::archived_duplicate_k
 }
 
 std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() {
-  return serialized([&] { return load_unlocked(); });
+  return serialized([&] { return working(); });
 }
 
 void BettingExecutionLedger::save_records(const std::vector<Record>& records) {
   serialized([&] {
-    std::vector<Record> copy = records;
-    save_unlocked(copy);
+    std::vector<Record>& current = working();
+    std::map<QString, const Record*> before;
+    for (const Record& record : current) before.emplace(record.execution_id, &record);
+    std::vector<QString> changed;
+    std::set<QString> kept;
+    for (const Record& record : records) {
+      if (record.execution_id.isEmpty()) continue;
+      kept.insert(record.execution_id);
+      const auto found = before.find(record.execution_id);
+      if (found == before.end() || !(*found->second == record))
+        changed.push_back(record.execution_id);
+    }
+    for (const auto& [id, record] : before) {
+      if (kept.count(id) == 0) m_deleted.insert(id);
+    }
+    for (const QString& id : changed) m_deleted.erase(id);
+    current = records;
+    commit(changed);
   });
 }
 
@@ -379,7 +404,7 @@ std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_archived_
 std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_all_records() {
   return serialized([&] {
     std::vector<Record> all = load_archived_records();
-    const std::vector<Record> hot = load_unlocked();
+    const std::vector<Record>& hot = working();
     std::set<QString> hot_ids;
     for (const Record& record : hot) hot_ids.insert(record.execution_id);
     std::erase_if(all, [&](const Record& r) { return hot_ids.count(r.execution_id) > 0; });
@@ -390,7 +415,8 @@ std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_all_recor
 
 void BettingExecutionLedger::batch_update(const std::function<void()>& body) {
   serialized([&] {
-    if (m_batch) {
+    if (m_batch_depth > 0) {
+      // A nested scope joins the outer one; only the outermost writes.
       ++m_batch_depth;
       try {
         body();
@@ -401,41 +427,25 @@ void BettingExecutionLedger::batch_update(const std::function<void()>& body) {
       --m_batch_depth;
       return;
     }
-    m_batch = read_from_disk();
-    m_batch_dirty = false;
+    working();
     m_batch_depth = 1;
-    const auto close = [this] {
-      m_batch.reset();
-      m_batch_dirty = false;
-      m_batch_depth = 0;
-    };
     try {
       body();
     } catch (...) {
-      close();
-      m_cache.reset();
-      m_cache_signature.clear();
+      // Nothing of the batch is written; the next read comes from the disk.
+      m_batch_depth = 0;
+      invalidate();
       throw;
     }
-    std::vector<Record> records = std::move(*m_batch);
-    const bool dirty = m_batch_dirty;
-    close();
-    if (dirty) {
-      try {
-        save_unlocked(records);
-      } catch (...) {
-        m_cache.reset();
-        m_cache_signature.clear();
-        throw;
-      }
-    }
+    m_batch_depth = 0;
+    flush();
   });
 }
 
 BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     const QString& execution_id, const std::function<WriteResult(Record&, bool& write)>& change) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record> records = load_unlocked();
+    std::vector<Record>& records = working();
     const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
       return r.execution_id == execution_id;
     });
@@ -446,8 +456,8 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     if (!result.success || !write) return result;
     changed.updated_at = ledger_now_text();
     *found = changed;
-    save_unlocked(records);
-    result.record = changed;
+    commit({execution_id});
+    result.record = std::move(changed);
     return result;
   });
 }
@@ -483,13 +493,13 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submiss
 
 std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submission_duplicate(
     const Record& record) {
-  return serialized([&] { return find_submission_duplicate(record, load_unlocked()); });
+  return serialized([&] { return find_submission_duplicate(record, working()); });
 }
 
 BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
     const Record& record, bool reject_duplicate_open) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record> records = load_unlocked();
+    std::vector<Record>& records = working();
     // One record per id: a second copy would replace the first on replay,
     // and with it an in-flight mark.
     const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
@@ -509,7 +519,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
       }
     }
     records.push_back(record);
-    save_unlocked(records);
+    commit({record.execution_id});
     return el::done(QStringLiteral("执行账本草稿已记录。"), record);
   });
 }
@@ -566,7 +576,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
   }
   if (ids.isEmpty()) return el::failure(QStringLiteral("缺少需要提交的执行账本编号。"));
   return serialized([&]() -> WriteResult {
-    std::vector<Record> records = load_unlocked();
+    std::vector<Record>& records = working();
     std::vector<std::size_t> positions;
     for (const QString& id : ids) {
       const auto found = std::find_if(records.begin(), records.end(),
@@ -584,13 +594,16 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_f
       }
       positions.push_back(static_cast<std::size_t>(found - records.begin()));
     }
+    std::vector<QString> changed;
     for (const std::size_t at : positions) {
       el::mark_in_flight(records[at], static_cast<int>(positions.size()));
       records[at].updated_at = ledger_now_text();
+      changed.push_back(records[at].execution_id);
     }
-    save_unlocked(records);
+    const Record first = records[positions.front()];
+    commit(changed);
     return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(positions.size()),
-                    records[positions.front()]);
+                    first);
   });
 }
 
@@ -814,15 +827,16 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_res
 BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
   return serialized([&]() -> WriteResult {
-    std::vector<Record> records = load_unlocked();
+    std::vector<Record>& records = working();
     const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
       return r.execution_id == execution_id;
     });
     if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
-    const QString message = apply_order_query_to_record(*found, query, records);
-    found->updated_at = ledger_now_text();
-    const Record written = *found;
-    save_unlocked(records);
+    Record written = *found;
+    const QString message = apply_order_query_to_record(written, query, records);
+    written.updated_at = ledger_now_text();
+    *found = written;
+    commit({execution_id});
     return el::done(message, written);
   });
 }
@@ -849,9 +863,16 @@ BettingExecutionLedger::restore_settled_status_from_existing_summary(const QStri
 SettlementQuarantineCounts
 BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
   return serialized([&] {
-    std::vector<Record> records = load_unlocked();
+    std::vector<Record> records = working();
     const SettlementQuarantineCounts counts = quarantine_inconsistent_settlements(records);
-    if (counts.quarantined_records > 0) save_unlocked(records);
+    if (counts.quarantined_records == 0) return counts;
+    std::vector<Record>& current = working();
+    std::vector<QString> changed;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (!(records[i] == current[i])) changed.push_back(records[i].execution_id);
+    }
+    current = std::move(records);
+    commit(changed);
     return counts;
   });
 }
@@ -860,10 +881,12 @@ std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::get_record(
     const QString& execution_id) {
   const QString id = execution_id.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  for (const Record& record : load_records()) {
-    if (record.execution_id == id) return record;
-  }
-  return std::nullopt;
+  return serialized([&]() -> std::optional<Record> {
+    for (const Record& record : working()) {
+      if (record.execution_id == id) return record;
+    }
+    return std::nullopt;
+  });
 }
 
 std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_latest_record_by_summary(

@@ -138,13 +138,16 @@ class BettingExecutionLedger {
  private:
   template <typename F>
   auto serialized(F&& body);
-  std::vector<Record> load_unlocked();
-  void save_unlocked(std::vector<Record>& records);
-  std::vector<Record> read_from_disk();
-  void write_journal_delta(std::vector<Record>& records);
-  void write_full_snapshot(const std::vector<Record>& records);
-  void compact_if_needed(std::vector<Record>& records);
-  void remember(const std::vector<Record>& records);
+  // The hot records, read when the files changed (under the locks).
+  std::vector<Record>& working();
+  void read_from_disk();
+  // The changed ids are written now, or at the end of the open batch.
+  void commit(const std::vector<QString>& changed);
+  void flush();
+  void invalidate();
+  void write_journal_delta();
+  void write_full_snapshot();
+  void compact_if_needed();
   bool safe_to_archive(const Record& record) const;
   const std::set<LedgerDuplicateKey>& archived_duplicate_keys();
   LedgerFileSignature signature() const;
@@ -163,12 +166,12 @@ class BettingExecutionLedger {
   double m_lock_timeout = 15.0;
   std::shared_ptr<LedgerPathLock> m_lock;
 
-  std::optional<std::vector<Record>> m_batch;
-  bool m_batch_dirty = false;
   int m_batch_depth = 0;
-  std::optional<std::vector<Record>> m_cache;
-  LedgerFileSignature m_cache_signature;
-  std::map<QString, Record> m_persisted;
+  bool m_loaded = false;
+  std::vector<Record> m_records;
+  LedgerFileSignature m_signature;  // of the files m_records stands for
+  std::set<QString> m_dirty;        // changed since the last write
+  std::set<QString> m_deleted;
   std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
   std::optional<std::set<QString>> m_startup_ids;
 };
