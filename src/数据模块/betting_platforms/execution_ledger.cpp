@@ -50,6 +50,46 @@ std::optional<QDateTime> read_time(const QString& text) {
   return time;
 }
 
+// Records by id in ledger order: a known id is replaced in place, a new one
+// goes to the end.
+class OrderedRecords {
+ public:
+  void upsert(Record record) {
+    const auto found = m_position.find(record.execution_id);
+    if (found != m_position.end()) {
+      m_records[found->second] = std::move(record);
+      return;
+    }
+    m_position.emplace(record.execution_id, m_records.size());
+    m_records.push_back(std::move(record));
+  }
+  bool contains(const QString& id) const { return m_position.count(id) > 0; }
+  void erase(const QString& id) {
+    std::erase_if(m_records, [&](const Record& r) { return r.execution_id == id; });
+    m_position.clear();
+    for (std::size_t i = 0; i < m_records.size(); ++i) m_position[m_records[i].execution_id] = i;
+  }
+  std::vector<Record> take() { return std::move(m_records); }
+
+ private:
+  std::vector<Record> m_records;
+  std::map<QString, std::size_t> m_position;
+};
+
+// The array under `key` of every archive file matching `pattern`, in file-name
+// order; unreadable files are skipped.
+void for_each_archive_array(const QString& folder, const QString& pattern, const char* key,
+                            const std::function<void(const PlatformJson&)>& take) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+    const auto parsed = json_file::parse(read_ledger_file(dir.filePath(name)));
+    if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
+      continue;
+    }
+    take((*parsed)[key]);
+  }
+}
+
 // Every note containing `fragment` goes.
 void drop_notes(Record& record, const QString& fragment) {
   record.precheck_messages.removeIf([&](const QString& note) { return note.contains(fragment); });
@@ -104,17 +144,7 @@ void BettingExecutionLedger::invalidate() {
 
 void BettingExecutionLedger::read_from_disk() {
   const LedgerFileSignature current = signature();
-  std::vector<Record> records;
-  std::map<QString, std::size_t> position;
-  const auto upsert = [&](Record record) {
-    const auto found = position.find(record.execution_id);
-    if (found != position.end()) {
-      records[found->second] = std::move(record);
-    } else {
-      position.emplace(record.execution_id, records.size());
-      records.push_back(std::move(record));
-    }
-  };
+  el::OrderedRecords records;
   const QByteArray snapshot = read_ledger_file(m_snapshot_path);
   if (!snapshot.isEmpty()) {
     const auto parsed = json_file::parse(snapshot);
@@ -125,7 +155,7 @@ void BettingExecutionLedger::read_from_disk() {
       for (const PlatformJson& item : (*parsed)["records"]) {
         if (!item.is_object()) continue;
         Record record = Record::from_dict(item);
-        if (!record.execution_id.isEmpty()) upsert(std::move(record));
+        if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
       }
     }
   }
@@ -147,7 +177,7 @@ void BettingExecutionLedger::read_from_disk() {
         const QString id = event->contains("execution_id")
                                ? json_value_text((*event)["execution_id"]).trimmed()
                                : QString();
-        if (position.count(id) > 0) deleted.insert(id);
+        if (records.contains(id)) deleted.insert(id);
         continue;
       }
       if (!event->contains("record") || !(*event)["record"].is_object()) {
@@ -159,24 +189,17 @@ void BettingExecutionLedger::read_from_disk() {
         ++skipped;
         continue;
       }
-      if (deleted.erase(record.execution_id) > 0) {
-        // Deleted earlier in the journal: it comes back at the end.
-        const std::size_t at = position[record.execution_id];
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(at));
-        position.clear();
-        for (std::size_t i = 0; i < records.size(); ++i) position[records[i].execution_id] = i;
-      }
-      upsert(std::move(record));
+      // Deleted earlier in the journal: it comes back at the end.
+      if (deleted.erase(record.execution_id) > 0) records.erase(record.execution_id);
+      records.upsert(std::move(record));
     }
     if (skipped > 0) {
       获取日志器(el::kLogger)->warn("执行账本日志有 {} 行无法读取，已跳过。", skipped);
     }
   }
-  if (!deleted.empty()) {
-    std::erase_if(records, [&](const Record& r) { return deleted.count(r.execution_id) > 0; });
-  }
+  for (const QString& id : deleted) records.erase(id);
   invalidate();
-  m_records = std::move(records);
+  m_records = records.take();
   m_signature = current;
   m_loaded = true;
   if (!m_startup_ids) {
@@ -327,21 +350,16 @@ void BettingExecutionLedger::compact_if_needed() {
 const std::set<LedgerDuplicateKey>& BettingExecutionLedger::archived_duplicate_keys() {
   if (m_archived_keys) return *m_archived_keys;
   m_archived_keys.emplace();
-  const QDir folder(m_archive_folder);
-  for (const QString& name :
-       folder.entryList({QStringLiteral("*.keys.json")}, QDir::Files, QDir::Name)) {
-    const auto parsed = json_file::parse(read_ledger_file(folder.filePath(name)));
-    if (!parsed || !parsed->is_object() || !parsed->contains("duplicate_keys") ||
-        !(*parsed)["duplicate_keys"].is_array()) {
-      continue;
-    }
-    for (const PlatformJson& item : (*parsed)["duplicate_keys"]) {
-      if (!item.is_array() || item.size() != 6) continue;
-      LedgerDuplicateKey key;
-      for (std::size_t i = 0; i < 6; ++i) key[i] = json_value_text(item[i]);
-      m_archived_keys->insert(key);
-    }
-  }
+  el::for_each_archive_array(m_archive_folder, QStringLiteral("*.keys.json"), "duplicate_keys",
+                             [&](const PlatformJson& keys) {
+                               for (const PlatformJson& item : keys) {
+                                 if (!item.is_array() || item.size() != 6) continue;
+                                 LedgerDuplicateKey key;
+                                 for (std::size_t i = 0; i < 6; ++i)
+                                   key[i] = json_value_text(item[i]);
+                                 m_archived_keys->insert(key);
+                               }
+                             });
   return *m_archived_keys;
 }
 
@@ -374,30 +392,17 @@ void BettingExecutionLedger::save_records(const std::vector<Record>& records) {
 
 std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_archived_records() {
   return serialized([&] {
-    std::vector<Record> records;
-    std::map<QString, std::size_t> position;
-    const QDir folder(m_archive_folder);
-    for (const QString& name :
-         folder.entryList({QStringLiteral("*.records.json")}, QDir::Files, QDir::Name)) {
-      const auto parsed = json_file::parse(read_ledger_file(folder.filePath(name)));
-      if (!parsed || !parsed->is_object() || !parsed->contains("records") ||
-          !(*parsed)["records"].is_array()) {
-        continue;
-      }
-      for (const PlatformJson& item : (*parsed)["records"]) {
-        if (!item.is_object()) continue;
-        Record record = Record::from_dict(item);
-        if (record.execution_id.isEmpty()) continue;
-        const auto found = position.find(record.execution_id);
-        if (found != position.end()) {
-          records[found->second] = std::move(record);
-        } else {
-          position.emplace(record.execution_id, records.size());
-          records.push_back(std::move(record));
-        }
-      }
-    }
-    return records;
+    el::OrderedRecords records;
+    el::for_each_archive_array(m_archive_folder, QStringLiteral("*.records.json"), "records",
+                               [&](const PlatformJson& items) {
+                                 for (const PlatformJson& item : items) {
+                                   if (!item.is_object()) continue;
+                                   Record record = Record::from_dict(item);
+                                   if (!record.execution_id.isEmpty())
+                                     records.upsert(std::move(record));
+                                 }
+                               });
+    return records.take();
   });
 }
 

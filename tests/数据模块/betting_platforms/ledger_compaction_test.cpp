@@ -63,6 +63,22 @@ TEST_F(LedgerTest, CompactionArchivesTheOldestSafeRecords) {
   EXPECT_TRUE(again->append_record(record("free", "real", "prechecked", "799")).success);
 }
 
+TEST_F(LedgerTest, TheJournalIsEmptiedOnlyOnceTheNewSnapshotIsOnTheDisk) {
+  ledger->save_records(hot_records(3000, 800));
+  // The snapshot cannot be written: a folder stands where it goes.
+  ASSERT_TRUE(QDir().mkpath(ledger->snapshot_path()));
+  auto later = reopen();
+  later->load_records();
+  EXPECT_THROW(later->append_record(record("new", "real", "prechecked", "new-issue")),
+               LedgerWriteError);
+  // Nothing is lost: the journal still holds every record and the new one.
+  ASSERT_TRUE(QDir().rmdir(ledger->snapshot_path()));
+  auto after = reopen();
+  EXPECT_EQ(after->load_records().size(), 3001u);
+  EXPECT_EQ(after->load_all_records().size(), 3001u);
+  EXPECT_EQ(after->get_record("new")->status, "prechecked");
+}
+
 TEST_F(LedgerTest, FewSafeRecordsLeaveTheHotPartAboveTheLimit) {
   ledger->save_records(hot_records(3000, 5));
   auto later = reopen();
