@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +223,24 @@ TEST_F(LedgerTest, AnErrorInsideABatchWritesNothing) {
   });
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 2);
   EXPECT_EQ(stored("a").status, "submit_in_flight");
+}
+
+TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {
+  // Each thread its own ledger object on the same files: the path's lock
+  // serialises them and each sees the other's appends.
+  const auto writer = [this](int first) {
+    BettingExecutionLedger own(ledger_fixture::journal_options(folder));
+    for (int i = first; i < first + 40; ++i) {
+      ASSERT_TRUE(
+          own.append_record(record(QString::number(i), "real", "prechecked", QString::number(i)))
+              .success);
+    }
+  };
+  std::thread a(writer, 0);
+  std::thread b(writer, 1000);
+  a.join();
+  b.join();
+  EXPECT_EQ(reopen()->load_records().size(), 80u);
 }
 
 TEST_F(LedgerTest, PathsDifferingInCaseOrFormShareOneLock) {
