@@ -13,6 +13,7 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "crash_child/崩溃写入演员.h"
+#include "crash_child/账本崩溃写入.h"
 #include "support/test_runtime.h"
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
@@ -68,7 +69,7 @@ struct 子进程输出 {
   out += child.readAllStandardOutput();
 
   子进程输出 result;
-  static const QRegularExpression line(QStringLiteral("^(saved|replaced) (\\d+)$"));
+  static const QRegularExpression line(QStringLiteral("^(saved|replaced|marked) (\\d+)$"));
   for (const QByteArray& text : out.split('\n')) {
     const auto match = line.match(QString::fromUtf8(text));
     if (match.hasMatch()) {
@@ -448,6 +449,66 @@ TEST_F(崩溃测试, 群发数据存储) {
     next = last + 1;
   }
   std::printf("mass send: %d rounds, %d writes reported\n", rounds(), reported);
+}
+
+// The execution ledger: appends, merged in-flight marks and compactions cut
+// off at random. After every kill, every reported record is there (hot or
+// archived), no reported in-flight mark is lost, and every file is whole:
+// only the journal's last line may be torn.
+TEST_F(崩溃测试, 执行账本) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_ledger"));
+  std::set<int> saved;
+  std::set<int> marked;
+  int next = 0;
+  int compactions = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "ledger round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"ledger", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    for (const auto& [k, kind] : out.写入) {
+      (kind == QLatin1String("marked") ? marked : saved).insert(k);
+    }
+    next = std::max(next, out.最后 + 1);
+
+    BettingExecutionLedger ledger(账本崩溃写入::账本选项(folder));
+    const QString snapshot = ledger.snapshot_path();
+    if (QFileInfo::exists(snapshot)) {
+      EXPECT_EQ(json_file::read(snapshot).状态, json_file::读取状态::正常) << "snapshot damaged";
+    }
+    const QDir archive(ledger.archive_folder());
+    const QStringList batches = archive.entryList({QStringLiteral("*.json")}, QDir::Files);
+    compactions = std::max(compactions, static_cast<int>(batches.size()) / 2);
+    for (const QString& name : batches) {
+      EXPECT_EQ(json_file::read(archive.filePath(name)).状态, json_file::读取状态::正常)
+          << name.toStdString() << " is damaged";
+    }
+    QFile journal(ledger.journal_path());
+    if (journal.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> lines = journal.readAll().split('\n');
+      for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(json_file::parse(lines[i]).has_value()) << "journal line " << i << " is torn";
+      }
+    }
+
+    std::map<QString, BettingExecutionLedgerRecord> all;
+    for (const auto& record : ledger.load_all_records()) all[record.execution_id] = record;
+    std::set<QString> hot;
+    for (const auto& record : ledger.load_records()) {
+      EXPECT_TRUE(hot.insert(record.execution_id).second) << "a record is twice in the ledger";
+    }
+    for (const int k : saved) {
+      EXPECT_EQ(all.count(账本崩溃写入::记录编号(k)), 1u) << "reported record " << k << " is lost";
+    }
+    for (const int k : marked) {
+      for (const QString& id : 账本崩溃写入::合并编号(k)) {
+        ASSERT_EQ(all.count(id), 1u) << id.toStdString();
+        EXPECT_NE(all[id].status, QStringLiteral("prechecked"))
+            << "the in-flight mark of " << id.toStdString() << " is lost";
+      }
+    }
+  }
+  std::printf("ledger: %d rounds, %zu appends and %zu merged marks reported, %d archive batches\n",
+              rounds(), saved.size(), marked.size(), compactions);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //   crash_kill_child records    <folder>      <first k>   (the betting records file)
 //   crash_kill_child external   <folder>      <first k>   (the outside-tool cache pair)
 //   crash_kill_child mass_send  <document>    <first k>   (the mass-send store)
+//   crash_kill_child ledger     <folder>      <first k>   (the execution ledger)
 //   crash_kill_child hold_lock  <lock file>   <ignored>   (holds it until stdin ends)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
 
@@ -20,6 +21,7 @@
 #include "数据模块/mass_send_store.h"
 #include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
+#include "账本崩溃写入.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +147,23 @@ int 写群发数据(const QString& document, int first) {
   }
 }
 
+// Appends and merged in-flight marks; compaction runs as the hot part grows.
+int 写执行账本(const QString& folder, int first) {
+  BettingExecutionLedger ledger(账本崩溃写入::账本选项(folder));
+  ledger.load_records();
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    if (账本崩溃写入::是合并写入(k)) {
+      报告(账本崩溃写入::合并写入(ledger, k) ? "marked" : "skipped", k);
+      continue;
+    }
+    const auto result = ledger.append_record(账本崩溃写入::记录(k));
+    // Appended before the kill that kept it from being reported: it is there.
+    if (!result.success && !result.duplicate_record) return 2;
+    报告("saved", k);
+  }
+}
+
 // Another program that holds the store's lock file until its input ends.
 int 占用锁(const QString& lock_file) {
   const auto lock =
@@ -205,6 +224,7 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("records")) return 写投注记录(path, first);
     if (store == QLatin1String("external")) return 写外接取号(path, first);
     if (store == QLatin1String("mass_send")) return 写群发数据(path, first);
+    if (store == QLatin1String("ledger")) return 写执行账本(path, first);
     if (store == QLatin1String("hold_lock")) return 占用锁(path);
     if (store == QLatin1String("native")) 原生崩溃(path, first);
   } catch (const std::exception& error) {

@@ -1,0 +1,141 @@
+"""Baseline of 执行账本_bench.cpp: the same ledger file format in plain Python.
+
+One append checks the duplicate key over the hot records, compares every
+record's persisted form with the one last written, appends the changed ones
+as journal lines and forces them to the disk; a batch of 20 order-sync
+updates is one such write; a reload parses snapshot and journal.
+"""
+
+import json
+import os
+import tempfile
+import time
+
+HOT = 3000
+
+
+def dumps(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
+
+
+def hot_record(i, status="accepted_wait_draw"):
+    return {
+        "execution_id": "exec_20260101000000_%08x" % i, "scheme_id": "scheme-%d" % (i % 40),
+        "scheme_name": "方案%d" % (i % 40), "lottery_code": "", "platform_id": "blueprint",
+        "platform_name": "蓝图平台", "game_id": "g1", "game_name": "", "rule_id": "r1",
+        "rule_name": "", "issue_no": str(20260101000 + i), "mode": "real", "account_mode": "",
+        "account_fingerprint": "", "status": status, "zhushu": 10, "amount_text": "2",
+        "multiple": 1, "precheck_ok": False,
+        "precheck_messages": ["订单草稿预审通过。", "平台写请求即将发起，回执返回前订单状态未知。"],
+        "precheck_block_codes": [], "precheck_warning_codes": [],
+        "platform_order_hint": "ab***yz", "platform_order_digest": "0123456789abcdef",
+        "platform_order_count": 0, "platform_order_hints": [], "platform_order_digests": [],
+        "query_status": status, "can_cancel": False, "settlement_outcome": "",
+        "settlement_payout_text": "", "settlement_profit_text": "", "settlement_message": "",
+        "created_at": "2026-01-01T10:00:00", "updated_at": "2026-01-01T10:00:00",
+        "redacted_platform_summary": {
+            "issue_ready": True, "submit_in_flight": {"request_state": "returned_success"},
+            "manual_review": {"required": False, "source": "submit_attempt"}},
+    }
+
+
+def key(r):
+    return (r["platform_id"], r["scheme_id"], r["game_id"], r["rule_id"], r["issue_no"], r["mode"])
+
+
+class Ledger:
+    def __init__(self, folder):
+        self.snapshot = os.path.join(folder, "platform_execution_ledger.json")
+        self.journal = os.path.join(folder, "platform_execution_ledger.journal.jsonl")
+        self.records = []
+        self.persisted = {}
+
+    def load(self):
+        records, where = [], {}
+        with open(self.snapshot, encoding="utf-8") as handle:
+            for item in json.load(handle)["records"]:
+                where[item["execution_id"]] = len(records)
+                records.append(item)
+        if os.path.exists(self.journal):
+            with open(self.journal, encoding="utf-8") as handle:
+                for line in handle:
+                    try:
+                        event = json.loads(line)
+                    except ValueError:
+                        continue
+                    record = event.get("record")
+                    if isinstance(record, dict) and record.get("execution_id"):
+                        at = where.get(record["execution_id"])
+                        if at is None:
+                            where[record["execution_id"]] = len(records)
+                            records.append(record)
+                        else:
+                            records[at] = record
+        self.records = records
+        self.persisted = {r["execution_id"]: dumps(r) for r in records}
+        return records
+
+    def save(self):
+        lines = []
+        for r in self.records:
+            form = dumps(r)
+            if self.persisted.get(r["execution_id"]) != form:
+                lines.append(dumps({"schema_version": "smart_betting_platform_execution_ledger.journal.v1",
+                                    "operation": "upsert", "execution_id": r["execution_id"],
+                                    "record": r}) + "\n")
+                self.persisted[r["execution_id"]] = form
+        if lines:
+            with open(self.journal, "a", encoding="utf-8") as handle:
+                handle.write("".join(lines))
+                handle.flush()
+                os.fsync(handle.fileno())
+
+    def append(self, record):
+        if any(key(r) == key(record) for r in self.records):
+            return False
+        self.records.append(record)
+        self.save()
+        return True
+
+    def sync_pending(self, ids, reason):
+        wanted = set(ids)
+        for r in self.records:
+            if r["execution_id"] in wanted:
+                r["status"] = r["query_status"] = "settlement_pending"
+                r["precheck_messages"].append(reason)
+                r["updated_at"] = time.strftime("%Y-%m-%dT%H:%M:%S")
+        self.save()
+
+
+def fixture():
+    folder = tempfile.mkdtemp()
+    ledger = Ledger(folder)
+    with open(ledger.snapshot, "w", encoding="utf-8") as handle:
+        handle.write(dumps({"schema_version": "smart_betting_platform_execution_ledger.v2",
+                            "updated_at": "2026-01-01T10:00:00",
+                            "records": [hot_record(i) for i in range(HOT)]}))
+    ledger.load()
+    return ledger
+
+
+def measure(name, rounds, body):
+    start = time.perf_counter()
+    for n in range(rounds):
+        body(n)
+    print("%-22s %8.3f ms" % (name, (time.perf_counter() - start) * 1000 / rounds))
+
+
+def main():
+    ledger = fixture()
+    measure("BM_LedgerAppend", 50, lambda n: ledger.append(hot_record(HOT + n, "prechecked")))
+    ledger = fixture()
+    measure("BM_LedgerBatchUpdate", 50,
+            lambda n: ledger.sync_pending([hot_record((n * 20 + i) % HOT)["execution_id"]
+                                           for i in range(20)], "同步 %d" % n))
+    ledger = fixture()
+    ledger.sync_pending([hot_record(i)["execution_id"] for i in range(100)], "同步")
+    measure("BM_LedgerReload", 20, lambda n: Ledger(os.path.dirname(ledger.snapshot)).load())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The ledger keeps its historical status words for the files it already
+// wrote; these reduce them to eight facts about an order and the three
+// behaviours that follow: the duplicate lock, a platform query still due,
+// and whether the record is over.
+
+// The ledger's status words ("draft", "prechecked", ...), exactly as stored.
+enum class LedgerStatus {
+  Draft,
+  Prechecked,
+  Blocked,
+  SubmitInFlight,
+  Submitted,
+  AcceptedWaitDraw,
+  Confirmed,
+  SettlementPending,
+  ReceiptAmbiguous,
+  Unknown,
+  Failed,
+  Settled,
+  Cancelled,
+};
+QString ledger_status_word(LedgerStatus status);
+// Trimmed and lower-cased first; nothing for a word outside the vocabulary.
+std::optional<LedgerStatus> parse_ledger_status(const QString& word);
+// True when the (trimmed, lower-cased) word is that status.
+bool is_ledger_status(const QString& word, LedgerStatus status);
+
+// The open, terminal and confirmed terminal sets (exact words).
+bool is_open_ledger_status_word(const QString& word);
+bool is_terminal_ledger_status_word(const QString& word);
+bool is_confirmed_terminal_ledger_status_word(const QString& word);
+
+enum class PlatformExecutionFactState {
+  NotSent,
+  SubmitInFlight,
+  Accepted,
+  SettlementPending,
+  Settled,
+  ReceiptAmbiguous,
+  Failed,
+  Cancelled,
+};
+QString execution_fact_state_word(PlatformExecutionFactState state);  // "not_sent", ...
+std::optional<PlatformExecutionFactState> parse_execution_fact_state(const QString& word);
+
+struct PlatformExecutionFact {
+  PlatformExecutionFactState state = PlatformExecutionFactState::NotSent;
+  bool holds_duplicate_lock = false;
+  bool requires_platform_query = false;
+  bool terminal = false;
+  bool operator==(const PlatformExecutionFact&) const = default;
+};
+
+PlatformExecutionFactState normalize_execution_fact_state(const QString& status,
+                                                          const QString& query_status = {});
+PlatformExecutionFact build_execution_fact(const QString& status, const QString& query_status = {});

@@ -1,0 +1,936 @@
+#include "数据模块/betting_platforms/execution_ledger.h"
+
+#include "common/json_file.h"
+#include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/ledger_order_query.h"
+#include "数据模块/betting_platforms/ledger_record_changes.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
+#include "数据模块/project_paths.h"
+#include "日志模块/日志工具.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace execution_ledger {
+
+constexpr const char* kLogger = "执行账本";
+constexpr const char* kSnapshotSchema = "smart_betting_platform_execution_ledger.v2";
+constexpr const char* kJournalSchema = "smart_betting_platform_execution_ledger.journal.v1";
+constexpr const char* kArchiveSchema = "smart_betting_platform_execution_ledger.archive.v1";
+
+using Record = BettingExecutionLedgerRecord;
+using Result = BettingExecutionLedgerWriteResult;
+
+QByteArray compact(const PlatformJson& value) {
+  return QByteArray::fromStdString(
+      value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+Result failure(const QString& message, std::optional<Record> record = std::nullopt) {
+  return {false, message, std::move(record), std::nullopt};
+}
+
+Result done(const QString& message, const Record& record) { return {true, message, record, {}}; }
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+bool real(const Record& record) { return record.is_real(); }
+
+QString lowered(const QString& text) { return text.trimmed().toLower(); }
+
+std::optional<QDateTime> read_time(const QString& text) {
+  QString iso = text.trimmed();
+  if (iso.isEmpty()) return std::nullopt;
+  if (iso.size() > 10 && iso[10] == QLatin1Char(' ')) iso[10] = QLatin1Char('T');
+  QDateTime time = QDateTime::fromString(iso, Qt::ISODate);
+  if (!time.isValid()) return std::nullopt;
+  return time;
+}
+
+// Records by id in ledger order: a known id is replaced in place, a new one
+// goes to the end.
+class OrderedRecords {
+ public:
+  void upsert(Record record) {
+    const auto found = m_position.find(record.execution_id);
+    if (found != m_position.end()) {
+      m_records[found->second] = std::move(record);
+      return;
+    }
+    m_position.emplace(record.execution_id, m_records.size());
+    m_records.push_back(std::move(record));
+  }
+  bool contains(const QString& id) const { return m_position.count(id) > 0; }
+  void erase(const QString& id) {
+    std::erase_if(m_records, [&](const Record& r) { return r.execution_id == id; });
+    m_position.clear();
+    for (std::size_t i = 0; i < m_records.size(); ++i) m_position[m_records[i].execution_id] = i;
+  }
+  std::vector<Record> take() { return std::move(m_records); }
+
+ private:
+  std::vector<Record> m_records;
+  std::map<QString, std::size_t> m_position;
+};
+
+// The array under `key` of every archive file matching `pattern`, in file-name
+// order; unreadable files are skipped.
+void for_each_archive_array(const QString& folder, const QString& pattern, const char* key,
+                            const std::function<void(const PlatformJson&)>& take) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+    const auto parsed = json_file::parse(read_ledger_file(dir.filePath(name)));
+    if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
+      continue;
+    }
+    take((*parsed)[key]);
+  }
+}
+
+// Every note containing `fragment` goes.
+void drop_notes(Record& record, const QString& fragment) {
+  record.precheck_messages.removeIf([&](const QString& note) { return note.contains(fragment); });
+}
+
+}  // namespace execution_ledger
+
+namespace el = execution_ledger;
+
+QString BettingExecutionLedger::default_snapshot_path() {
+  return QDir(project_paths::get_user_data_dir())
+      .filePath(QStringLiteral("智能投注方案策略/平台执行账本/platform_execution_ledger.json"));
+}
+
+BettingExecutionLedger::BettingExecutionLedger(BettingExecutionLedgerOptions options) {
+  const bool default_path = !options.file_path.has_value();
+  m_snapshot_path = default_path ? default_snapshot_path() : *options.file_path;
+  const QFileInfo info(m_snapshot_path);
+  m_journal_path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".journal.jsonl"));
+  m_archive_folder = info.dir().filePath(QStringLiteral("archive"));
+  m_journal = options.incremental_journal.value_or(default_path);
+  m_archive = options.archive_terminal_records.value_or(default_path);
+  m_hot_limit = options.hot_record_limit <= 0 ? DEFAULT_LEDGER_HOT_RECORD_LIMIT
+                                              : std::max(10, options.hot_record_limit);
+  m_trigger_limit = options.compaction_trigger_limit <= 0 ? DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT
+                                                          : options.compaction_trigger_limit;
+  m_trigger_limit = std::max(m_trigger_limit, m_hot_limit + 10);
+  m_lock_timeout = std::max(1.0, options.lock_timeout_seconds);
+  m_lock = LedgerPathLock::for_path(m_snapshot_path);
+}
+
+BettingExecutionLedger::~BettingExecutionLedger() = default;
+
+template <typename F>
+auto BettingExecutionLedger::serialized(F&& body) {
+  const LedgerPathLock::Scope scope(*m_lock, m_lock_timeout);
+  return body();
+}
+
+LedgerFileSignature BettingExecutionLedger::signature() const {
+  return m_journal ? ledger_file_signature({m_snapshot_path, m_journal_path})
+                   : ledger_file_signature({m_snapshot_path});
+}
+
+void BettingExecutionLedger::invalidate() {
+  m_loaded = false;
+  m_records.clear();
+  m_signature.clear();
+  m_dirty.clear();
+  m_deleted.clear();
+}
+
+void BettingExecutionLedger::read_from_disk() {
+  const LedgerFileSignature current = signature();
+  el::OrderedRecords records;
+  const QByteArray snapshot = read_ledger_file(m_snapshot_path);
+  if (!snapshot.isEmpty()) {
+    const auto parsed = json_file::parse(snapshot);
+    if (!parsed || !parsed->is_object()) {
+      获取日志器(el::kLogger)
+          ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
+    } else if (parsed->contains("records") && (*parsed)["records"].is_array()) {
+      for (const PlatformJson& item : (*parsed)["records"]) {
+        if (!item.is_object()) continue;
+        Record record = Record::from_dict(item);
+        if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
+      }
+    }
+  }
+  std::set<QString> deleted;
+  if (m_journal) {
+    const QByteArray journal = read_ledger_file(m_journal_path);
+    int skipped = 0;
+    for (const QByteArray& line : journal.split('\n')) {
+      if (line.trimmed().isEmpty()) continue;
+      const auto event = json_file::parse(line);
+      if (!event || !event->is_object()) {
+        ++skipped;
+        continue;
+      }
+      const QString operation = event->contains("operation")
+                                    ? el::lowered(json_value_text((*event)["operation"]))
+                                    : QStringLiteral("upsert");
+      if (operation == QLatin1String("delete")) {
+        const QString id = event->contains("execution_id")
+                               ? json_value_text((*event)["execution_id"]).trimmed()
+                               : QString();
+        if (records.contains(id)) deleted.insert(id);
+        continue;
+      }
+      if (!event->contains("record") || !(*event)["record"].is_object()) {
+        ++skipped;
+        continue;
+      }
+      Record record = Record::from_dict((*event)["record"]);
+      if (record.execution_id.isEmpty()) {
+        ++skipped;
+        continue;
+      }
+      // Deleted earlier in the journal: it comes back at the end.
+      if (deleted.erase(record.execution_id) > 0) records.erase(record.execution_id);
+      records.upsert(std::move(record));
+    }
+    if (skipped > 0) {
+      获取日志器(el::kLogger)->warn("执行账本日志有 {} 行无法读取，已跳过。", skipped);
+    }
+  }
+  for (const QString& id : deleted) records.erase(id);
+  invalidate();
+  m_records = records.take();
+  m_signature = current;
+  m_loaded = true;
+  if (!m_startup_ids) {
+    m_startup_ids.emplace();
+    for (const Record& record : m_records) m_startup_ids->insert(record.execution_id);
+  }
+}
+
+std::vector<BettingExecutionLedgerRecord>& BettingExecutionLedger::working() {
+  // Inside a batch the list is the batch's; otherwise the files decide.
+  if (m_batch_depth > 0 && m_loaded) return m_records;
+  if (!m_loaded || signature() != m_signature) read_from_disk();
+  return m_records;
+}
+
+void BettingExecutionLedger::commit(const std::vector<QString>& changed) {
+  m_dirty.insert(changed.begin(), changed.end());
+  if (m_batch_depth > 0) return;
+  flush();
+}
+
+void BettingExecutionLedger::flush() {
+  if (m_dirty.empty() && m_deleted.empty()) return;
+  try {
+    if (m_journal) {
+      write_journal_delta();
+    } else {
+      write_full_snapshot();
+    }
+  } catch (...) {
+    // The next read comes from the disk.
+    invalidate();
+    throw;
+  }
+}
+
+void BettingExecutionLedger::write_journal_delta() {
+  QByteArray lines;
+  for (const Record& record : m_records) {
+    if (record.execution_id.isEmpty() || m_dirty.count(record.execution_id) == 0) continue;
+    lines += el::compact(PlatformJson{{"schema_version", el::kJournalSchema},
+                                      {"operation", "upsert"},
+                                      {"execution_id", el::utf8(record.execution_id)},
+                                      {"record", record.to_dict()}});
+    lines += '\n';
+  }
+  for (const QString& id : m_deleted) {
+    lines += el::compact(PlatformJson{{"schema_version", el::kJournalSchema},
+                                      {"operation", "delete"},
+                                      {"execution_id", el::utf8(id)}});
+    lines += '\n';
+  }
+  if (!lines.isEmpty()) append_journal_lines(m_journal_path, lines);
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
+  compact_if_needed();
+}
+
+void BettingExecutionLedger::write_full_snapshot() {
+  PlatformJson items = PlatformJson::array();
+  for (const Record& record : m_records) items.push_back(record.to_dict());
+  const PlatformJson snapshot{{"schema_version", el::kSnapshotSchema},
+                              {"updated_at", el::utf8(ledger_now_text())},
+                              {"records", std::move(items)}};
+  // Forced to the disk before the rename: the journal may be emptied next.
+  write_ledger_file_atomically(m_snapshot_path, el::compact(snapshot));
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
+}
+
+bool BettingExecutionLedger::safe_to_archive(const Record& record) const {
+  if (!m_startup_ids || m_startup_ids->count(record.execution_id) == 0) return false;
+  if (record.manual_review_required()) return false;
+  if (!record.is_real()) {
+    return !record.is_open() || is_ledger_status(record.status, LedgerStatus::Submitted);
+  }
+  const QString status =
+      record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
+  return is_ledger_status(status, LedgerStatus::Settled) ||
+         is_ledger_status(status, LedgerStatus::Cancelled) ||
+         record_confirms_platform_write_not_sent(record);
+}
+
+void BettingExecutionLedger::compact_if_needed() {
+  std::vector<Record>& records = m_records;
+  if (!m_archive || static_cast<int>(records.size()) <= m_trigger_limit) return;
+  const int to_archive = static_cast<int>(records.size()) - m_hot_limit;
+  std::vector<const Record*> archivable;
+  for (const Record& record : records) {
+    if (safe_to_archive(record)) archivable.push_back(&record);
+  }
+  if (to_archive <= 0 || archivable.empty()) return;
+  const auto age = [](const Record* r) {
+    return std::make_pair(!r->created_at.isEmpty() ? r->created_at : r->updated_at,
+                          r->execution_id);
+  };
+  std::stable_sort(archivable.begin(), archivable.end(),
+                   [&](const Record* a, const Record* b) { return age(a) < age(b); });
+  if (static_cast<int>(archivable.size()) > to_archive) archivable.resize(to_archive);
+
+  std::set<QString> taken;
+  QStringList ids;
+  PlatformJson archived = PlatformJson::array();
+  std::set<LedgerDuplicateKey> keys;
+  for (const Record* record : archivable) {
+    taken.insert(record->execution_id);
+    ids << record->execution_id;
+    archived.push_back(record->to_dict());
+    if (record->is_real() && !record_confirms_platform_write_not_sent(*record)) {
+      keys.insert(record->duplicate_key());
+    }
+  }
+  ids.sort();
+  const QString digest = QString::fromLatin1(
+      QCryptographicHash::hash(ids.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16));
+  const QString stem = QStringLiteral("platform_execution_ledger_archive_") +
+                       时钟::本地时间().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                       QLatin1Char('_') + digest;
+  const QDir folder(m_archive_folder);
+  PlatformJson key_items = PlatformJson::array();
+  for (const LedgerDuplicateKey& key : keys) {
+    PlatformJson item = PlatformJson::array();
+    for (const QString& part : key) item.push_back(el::utf8(part));
+    key_items.push_back(std::move(item));
+  }
+  write_ledger_file_atomically(
+      folder.filePath(stem + QStringLiteral(".records.json")),
+      el::compact(PlatformJson{{"schema_version", el::kArchiveSchema},
+                               {"archived_at", el::utf8(ledger_now_text())},
+                               {"records", std::move(archived)}}));
+  write_ledger_file_atomically(folder.filePath(stem + QStringLiteral(".keys.json")),
+                               el::compact(PlatformJson{{"schema_version", el::kArchiveSchema},
+                                                        {"duplicate_keys", key_items}}));
+  if (m_archived_keys) m_archived_keys->insert(keys.begin(), keys.end());
+
+  std::erase_if(records, [&](const Record& r) { return taken.count(r.execution_id) > 0; });
+  // The new snapshot is on the disk before the journal is emptied.
+  write_full_snapshot();
+  if (m_journal) write_ledger_file_atomically(m_journal_path, QByteArray());
+  for (const QString& id : taken) m_startup_ids->erase(id);
+  m_signature = signature();
+}
+
+const std::set<LedgerDuplicateKey>& BettingExecutionLedger::archived_duplicate_keys() {
+  if (m_archived_keys) return *m_archived_keys;
+  m_archived_keys.emplace();
+  el::for_each_archive_array(m_archive_folder, QStringLiteral("*.keys.json"), "duplicate_keys",
+                             [&](const PlatformJson& keys) {
+                               for (const PlatformJson& item : keys) {
+                                 if (!item.is_array() || item.size() != 6) continue;
+                                 LedgerDuplicateKey key;
+                                 for (std::size_t i = 0; i < 6; ++i)
+                                   key[i] = json_value_text(item[i]);
+                                 m_archived_keys->insert(key);
+                               }
+                             });
+  return *m_archived_keys;
+}
+
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_records() {
+  return serialized([&] { return working(); });
+}
+
+void BettingExecutionLedger::save_records(const std::vector<Record>& records) {
+  serialized([&] {
+    std::vector<Record>& current = working();
+    std::map<QString, const Record*> before;
+    for (const Record& record : current) before.emplace(record.execution_id, &record);
+    std::vector<QString> changed;
+    std::set<QString> kept;
+    for (const Record& record : records) {
+      if (record.execution_id.isEmpty()) continue;
+      kept.insert(record.execution_id);
+      const auto found = before.find(record.execution_id);
+      if (found == before.end() || !(*found->second == record))
+        changed.push_back(record.execution_id);
+    }
+    for (const auto& [id, record] : before) {
+      if (kept.count(id) == 0) m_deleted.insert(id);
+    }
+    for (const QString& id : changed) m_deleted.erase(id);
+    current = records;
+    commit(changed);
+  });
+}
+
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_archived_records() {
+  return serialized([&] {
+    el::OrderedRecords records;
+    el::for_each_archive_array(m_archive_folder, QStringLiteral("*.records.json"), "records",
+                               [&](const PlatformJson& items) {
+                                 for (const PlatformJson& item : items) {
+                                   if (!item.is_object()) continue;
+                                   Record record = Record::from_dict(item);
+                                   if (!record.execution_id.isEmpty())
+                                     records.upsert(std::move(record));
+                                 }
+                               });
+    return records.take();
+  });
+}
+
+std::vector<BettingExecutionLedgerRecord> BettingExecutionLedger::load_all_records() {
+  return serialized([&] {
+    std::vector<Record> all = load_archived_records();
+    const std::vector<Record>& hot = working();
+    std::set<QString> hot_ids;
+    for (const Record& record : hot) hot_ids.insert(record.execution_id);
+    std::erase_if(all, [&](const Record& r) { return hot_ids.count(r.execution_id) > 0; });
+    all.insert(all.end(), hot.begin(), hot.end());
+    return all;
+  });
+}
+
+void BettingExecutionLedger::batch_update(const std::function<void()>& body) {
+  serialized([&] {
+    if (m_batch_depth > 0) {
+      // A nested scope joins the outer one; only the outermost writes.
+      ++m_batch_depth;
+      try {
+        body();
+      } catch (...) {
+        --m_batch_depth;
+        throw;
+      }
+      --m_batch_depth;
+      return;
+    }
+    working();
+    m_batch_depth = 1;
+    try {
+      body();
+    } catch (...) {
+      // Nothing of the batch is written; the next read comes from the disk.
+      m_batch_depth = 0;
+      invalidate();
+      throw;
+    }
+    m_batch_depth = 0;
+    flush();
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
+    const QString& execution_id, const std::function<WriteResult(Record&, bool& write)>& change) {
+  return serialized([&]() -> WriteResult {
+    std::vector<Record>& records = working();
+    const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+      return r.execution_id == execution_id;
+    });
+    if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
+    Record changed = *found;
+    bool write = true;
+    WriteResult result = change(changed, write);
+    if (!result.success || !write) return result;
+    changed.updated_at = ledger_now_text();
+    *found = changed;
+    commit({execution_id});
+    result.record = std::move(changed);
+    return result;
+  });
+}
+
+std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submission_duplicate(
+    const Record& record, const std::vector<Record>& records) {
+  const bool is_real = record.is_real();
+  const LedgerDuplicateKey key = record.duplicate_key();
+  for (const Record& other : records) {
+    if (other.execution_id == record.execution_id || other.duplicate_key() != key) continue;
+    if (is_real) {
+      if (record_confirms_platform_write_not_sent(other)) continue;
+      return other;
+    }
+    if (other.is_open()) return other;
+  }
+  if (is_real && archived_duplicate_keys().count(key) > 0) {
+    Record placeholder;
+    placeholder.execution_id = QStringLiteral("archived_duplicate");
+    placeholder.scheme_id = record.scheme_id;
+    placeholder.lottery_code = record.lottery_code;
+    placeholder.platform_id = record.platform_id;
+    placeholder.game_id = record.game_id;
+    placeholder.rule_id = record.rule_id;
+    placeholder.issue_no = record.issue_no;
+    placeholder.mode = ledger_mode_word(LedgerMode::Real);
+    placeholder.status = ledger_status_word(LedgerStatus::Settled);
+    placeholder.precheck_messages = {QStringLiteral("历史归档中已存在同一期真实执行记录。")};
+    return placeholder;
+  }
+  return std::nullopt;
+}
+
+std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_submission_duplicate(
+    const Record& record) {
+  return serialized([&] { return find_submission_duplicate(record, working()); });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::append_record(
+    const Record& record, bool reject_duplicate_open) {
+  return serialized([&]() -> WriteResult {
+    std::vector<Record>& records = working();
+    // One record per id: a second copy would replace the first on replay,
+    // and with it an in-flight mark.
+    const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+      return r.execution_id == record.execution_id;
+    });
+    if (same != records.end()) {
+      return {false, QStringLiteral("执行账本中已经存在同一执行编号的记录，不能重复记录。"), record,
+              *same};
+    }
+    if (reject_duplicate_open) {
+      if (auto duplicate = find_submission_duplicate(record, records)) {
+        const QString scope = record.is_real() ? QStringLiteral("已经存在执行记录")
+                                               : QStringLiteral("已经存在未关闭执行记录");
+        return {false,
+                QStringLiteral("同一方案、平台、玩法和期号%1，不能重复进入提交链路。").arg(scope),
+                record, std::move(duplicate)};
+      }
+    }
+    records.push_back(record);
+    commit({record.execution_id});
+    return el::done(QStringLiteral("执行账本草稿已记录。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::record_local_bet(
+    const betting_engine_records::BetRecord& bet, const QString& platform_id,
+    const QString& platform_name) {
+  return append_record(
+      build_execution_ledger_record_from_bet_record(bet, platform_id, platform_name), false);
+}
+
+namespace execution_ledger {
+
+const QString& in_flight_note() {
+  static const QString note = QStringLiteral("平台写请求即将发起，回执返回前订单状态未知。");
+  return note;
+}
+
+void mark_in_flight(Record& record, std::optional<int> batch_members) {
+  record.status = record.query_status = ledger_status_word(LedgerStatus::SubmitInFlight);
+  record.can_cancel = false;
+  ledger_append_note(record, in_flight_note());
+  PlatformJson mark{{"request_state", "unknown"}, {"started_at", utf8(ledger_now_text())}};
+  if (batch_members) mark["batch_member_count"] = *batch_members;
+  record.redacted_platform_summary["submit_in_flight"] = mark;
+  ledger_set_manual_review(
+      record, false, in_flight_note(), QStringLiteral("submit_in_flight"),
+      QStringLiteral("系统已启用内部防重锁；如回执丢失将自动只读查单，当前订单绝不重复发送。"));
+}
+
+}  // namespace execution_ledger
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_in_flight(
+    const QString& execution_id) {
+  return change_record(execution_id, [](Record& record, bool&) -> WriteResult {
+    if (!record.is_real()) {
+      return el::failure(QStringLiteral("只有真实投注记录才能进入平台提交链路。"));
+    }
+    if (!is_ledger_status(record.status, LedgerStatus::Prechecked)) {
+      return el::failure(
+          QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"), record);
+    }
+    el::mark_in_flight(record, std::nullopt);
+    return el::done(QStringLiteral("真实提交已先写入防重复账本。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_submit_batch_in_flight(
+    const QStringList& execution_ids) {
+  QStringList ids;
+  for (const QString& id : execution_ids) {
+    const QString trimmed = id.trimmed();
+    if (!trimmed.isEmpty() && !ids.contains(trimmed)) ids << trimmed;
+  }
+  if (ids.isEmpty()) return el::failure(QStringLiteral("缺少需要提交的执行账本编号。"));
+  return serialized([&]() -> WriteResult {
+    std::vector<Record>& records = working();
+    std::vector<std::size_t> positions;
+    for (const QString& id : ids) {
+      const auto found = std::find_if(records.begin(), records.end(),
+                                      [&](const Record& r) { return r.execution_id == id; });
+      if (found == records.end()) {
+        return el::failure(QStringLiteral("未找到合并订单中的执行账本记录。"));
+      }
+      if (!found->is_real()) {
+        return el::failure(QStringLiteral("合并订单中存在非真实投注记录，已整批阻断。"));
+      }
+      if (!is_ledger_status(found->status, LedgerStatus::Prechecked)) {
+        return el::failure(QStringLiteral("合并订单中有方案已经进入过提交链路，必须先只读查单，"
+                                          "已整批阻断。"),
+                           *found);
+      }
+      positions.push_back(static_cast<std::size_t>(found - records.begin()));
+    }
+    std::vector<QString> changed;
+    for (const std::size_t at : positions) {
+      el::mark_in_flight(records[at], static_cast<int>(positions.size()));
+      records[at].updated_at = ledger_now_text();
+      changed.push_back(records[at].execution_id);
+    }
+    const Record first = records[positions.front()];
+    commit(changed);
+    return el::done(QStringLiteral("已为 %1 个真实方案写入防重复账本。").arg(positions.size()),
+                    first);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
+    const QString& execution_id, const SubmitAttempt& attempt) {
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    const bool sent = attempt.request_sent || attempt.success;
+    PlatformJson& summary = record.redacted_platform_summary;
+    const bool in_flight_unknown =
+        summary.contains("submit_in_flight") && summary["submit_in_flight"].is_object() &&
+        json_value_text(summary["submit_in_flight"].value("request_state", PlatformJson()))
+                .trimmed() == QLatin1String("unknown");
+    if (!sent && in_flight_unknown && !attempt.allow_in_flight_clear) {
+      return el::failure(QStringLiteral("该记录已经进入平台提交链路，不能降级为“提交前未发送”；"
+                                        "必须先只读查单。"),
+                         record);
+    }
+    if (!sent) el::drop_notes(record, QStringLiteral("平台写请求即将发起"));
+    LedgerStatus status = LedgerStatus::Blocked;
+    if (attempt.success) {
+      status = LedgerStatus::AcceptedWaitDraw;
+    } else if (sent) {
+      status = !attempt.response_received || attempt.order_acceptance_ambiguous
+                   ? LedgerStatus::ReceiptAmbiguous
+                   : LedgerStatus::Failed;
+    }
+    record.status = record.query_status = ledger_status_word(status);
+    record.can_cancel = false;
+
+    QStringList ids;
+    for (const QString& id : attempt.platform_order_ids + QStringList{attempt.platform_order_id}) {
+      const QString trimmed = id.trimmed();
+      if (!trimmed.isEmpty() && !ids.contains(trimmed)) ids << trimmed;
+    }
+    if (!ids.isEmpty()) {
+      qint64 count = ids.size();
+      if (attempt.platform_order_count_override) {
+        count = std::max(count, *attempt.platform_order_count_override);
+      } else if (attempt.redacted_summary && attempt.redacted_summary->is_object() &&
+                 attempt.redacted_summary->contains("order_count")) {
+        if (const auto n = decimal_number((*attempt.redacted_summary)["order_count"])) {
+          count = std::max<qint64>(count, n->to_int64().value_or(0));
+        }
+      }
+      record.platform_order_count = count;
+      record.platform_order_hints.clear();
+      record.platform_order_digests.clear();
+      for (const QString& id : ids) {
+        record.platform_order_hints << platform_order_id_hint(id);
+        record.platform_order_digests << platform_order_id_digest(id);
+      }
+      record.platform_order_hint = record.platform_order_hints.front();
+      record.platform_order_digest = record.platform_order_digests.front();
+    }
+    const QString message = attempt.message.trimmed();
+    const QString prefix = attempt.success ? QStringLiteral("真实提交成功：")
+                           : sent          ? QStringLiteral("真实提交未完成：")
+                                           : QStringLiteral("真实提交前未执行：");
+    if (!message.isEmpty()) ledger_append_note(record, prefix + message.left(160));
+    if (summary.contains("submit_in_flight") && summary["submit_in_flight"].is_object()) {
+      PlatformJson& mark = summary["submit_in_flight"];
+      mark["request_state"] = attempt.success ? "returned_success"
+                              : sent          ? "returned_failure"
+                                              : "blocked_before_send";
+      mark["finished_at"] = el::utf8(ledger_now_text());
+    }
+    PlatformJson caller = attempt.redacted_summary && attempt.redacted_summary->is_object()
+                              ? *attempt.redacted_summary
+                              : PlatformJson::object();
+    caller.erase("platform_order_id");
+    summary["last_submit_attempt"] =
+        PlatformJson{{"success", attempt.success},
+                     {"message", el::utf8(attempt.message.left(120))},
+                     {"platform_order_hint", el::utf8(record.platform_order_hint)},
+                     {"platform_order_digest", el::utf8(record.platform_order_digest)},
+                     {"platform_order_count", record.platform_order_count},
+                     {"request_sent", sent},
+                     {"response_received", attempt.response_received},
+                     {"order_acceptance_ambiguous", attempt.order_acceptance_ambiguous},
+                     {"updated_at", el::utf8(ledger_now_text())},
+                     {"summary", caller}};
+    QString reason;
+    QString source = QStringLiteral("submit_attempt");
+    QString hint;
+    QString done;
+    if (attempt.success) {
+      reason = QStringLiteral("平台已受理真实订单，正在等待开奖。");
+      hint = QStringLiteral("订单号完整后直接进入待开奖；开奖后系统自动核对平台实际结算。");
+      done = QStringLiteral("真实提交结果已写入执行账本。");
+    } else if (status == LedgerStatus::ReceiptAmbiguous) {
+      reason = QStringLiteral("平台写请求已发出但回执未返回，系统正在自动核单。");
+      source = QStringLiteral("receipt_ambiguous");
+      hint = QStringLiteral(
+          "同一方案同一期已锁定，系统只读查单且绝不重复发送；其它安全方案继续运行。");
+      done = QStringLiteral("真实提交失败结果已写入执行账本。");
+    } else if (sent) {
+      reason = QStringLiteral("真实提交未完成。");
+      hint = QStringLiteral(
+          "平台已明确返回本次结果；系统按失败分类决定等待、安全重试或后续期次处理。");
+      done = QStringLiteral("真实提交失败结果已写入执行账本。");
+    } else {
+      reason = QStringLiteral("真实提交前安全检查未通过，平台提交接口没有调用。");
+      source = QStringLiteral("pre_submit_blocked");
+      hint = QStringLiteral(
+          "平台提交接口未调用，不存在需要查询或撤销的订单；系统刷新期号后再处理后续期次。");
+      done = QStringLiteral("真实提交前未执行结果已写入执行账本。");
+    }
+    ledger_set_manual_review(record, false, message.isEmpty() ? reason : message, source, hint);
+    return el::done(done, record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_order_sync_pending(
+    const QString& execution_id, const QString& reason, const QString& source) {
+  return change_record(execution_id, [&](Record& record, bool& write) -> WriteResult {
+    if (!record.is_real()) return el::failure(QStringLiteral("只有真实投注记录需要平台同步。"));
+    for (const QString& word : {record.status, record.query_status}) {
+      if (is_ledger_status(word, LedgerStatus::Settled) ||
+          is_ledger_status(word, LedgerStatus::Cancelled)) {
+        write = false;
+        return el::done(QStringLiteral("订单已经确认终态，无需改写为同步等待。"), record);
+      }
+    }
+    const bool reference = record.has_order_reference();
+    record.status = record.query_status = ledger_status_word(
+        reference ? LedgerStatus::SettlementPending : LedgerStatus::ReceiptAmbiguous);
+    record.can_cancel = false;
+    const QString text = reason.trimmed().isEmpty()
+                             ? QStringLiteral("平台订单信息正在同步，请稍候。")
+                             : reason.trimmed();
+    ledger_append_note(record, text);
+    ledger_set_manual_review(
+        record, false, text, source,
+        reference
+            ? QStringLiteral(
+                  "平台已受理订单，系统将持续只读核对结算；普通同步延迟不会停止自动投注。")
+            : QStringLiteral("同一方案同一期继续保持防重锁，系统只读恢复回执且绝不重复发送。"));
+    ledger_set_last_order_query(record, false, record.status, false, text);
+    return el::done(QStringLiteral("平台订单保持自动同步等待。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::record_cancel_attempt(
+    const QString& execution_id, bool success, const QString& message,
+    const std::optional<PlatformJson>& redacted_summary) {
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    if (success) {
+      record.status = record.query_status = ledger_status_word(LedgerStatus::Cancelled);
+      record.can_cancel = false;
+    }
+    const QString text = message.trimmed();
+    if (!text.isEmpty()) {
+      ledger_append_note(
+          record, (success ? QStringLiteral("撤单成功：") : QStringLiteral("撤单未完成：")) + text);
+    }
+    PlatformJson entry{{"success", success},
+                       {"message", el::utf8(message.left(120))},
+                       {"updated_at", el::utf8(ledger_now_text())}};
+    if (redacted_summary && !redacted_summary->empty()) entry["summary"] = *redacted_summary;
+    record.redacted_platform_summary["last_cancel_attempt"] = entry;
+    if (success) {
+      ledger_set_manual_review(
+          record, false, text.isEmpty() ? QStringLiteral("平台已确认撤单。") : text,
+          QStringLiteral("cancel_attempt"), QStringLiteral("订单已撤销，不需要继续提交或撤单。"));
+    } else if (!text.isEmpty()) {
+      ledger_set_manual_review(
+          record, true, text, QStringLiteral("cancel_attempt"),
+          QStringLiteral("撤单未完成时请刷新订单状态，确认平台是否仍允许撤单。"));
+    }
+    return el::done(success ? QStringLiteral("撤单结果已写入执行账本。")
+                            : QStringLiteral("撤单尝试结果已写入执行账本。"),
+                    record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::update_status(const QString& execution_id,
+                                                                        const QString& status,
+                                                                        const QString& message) {
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    record.status = status.isEmpty() ? QStringLiteral("unknown") : status;
+    if (!message.isEmpty()) ledger_append_note(record, message);
+    if (record.status == QLatin1String("failed") || record.status == QLatin1String("unknown")) {
+      ledger_set_manual_review(
+          record, true,
+          message.isEmpty() ? QStringLiteral("执行状态为 ") + record.status + QStringLiteral("。")
+                            : message,
+          QStringLiteral("status_update"), QStringLiteral("请人工复核平台订单状态后再继续。"));
+    }
+    return el::done(QStringLiteral("执行账本状态已更新。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_required(
+    const QString& execution_id, const QString& reason, const QString& source,
+    const QString& action_hint) {
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    static const QStringList kept = {QStringLiteral("failed"), QStringLiteral("blocked"),
+                                     QStringLiteral("settled"), QStringLiteral("cancelled")};
+    if (!kept.contains(record.status)) record.status = QStringLiteral("unknown");
+    if (record.query_status.isEmpty()) record.query_status = QStringLiteral("unknown");
+    record.can_cancel = false;
+    ledger_set_manual_review(record, true, reason, source, action_hint);
+    return el::done(QStringLiteral("执行记录已标记为需要人工复核。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::mark_manual_review_resolved(
+    const QString& execution_id, const QString& reason) {
+  return change_record(execution_id, [&](Record& record, bool& write) -> WriteResult {
+    if (!record.manual_review_required()) {
+      write = false;
+      return el::done(QStringLiteral("执行记录当前不需要人工复核。"), record);
+    }
+    ledger_set_manual_review(record, false, reason,
+                             QStringLiteral("settlement_reconciliation_resolved"),
+                             QStringLiteral("三方对账已经一致，可按当前结算结果继续。"));
+    return el::done(QStringLiteral("执行记录人工复核已解除。"), record);
+  });
+}
+
+BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
+    const QString& execution_id, const PlatformOrderQuerySnapshot& query) {
+  return serialized([&]() -> WriteResult {
+    std::vector<Record>& records = working();
+    const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+      return r.execution_id == execution_id;
+    });
+    if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
+    Record written = *found;
+    const QString message = apply_order_query_to_record(written, query, records);
+    written.updated_at = ledger_now_text();
+    *found = written;
+    commit({execution_id});
+    return el::done(message, written);
+  });
+}
+
+BettingExecutionLedgerWriteResult
+BettingExecutionLedger::restore_settled_status_from_existing_summary(const QString& execution_id,
+                                                                     const QString& reason) {
+  return change_record(execution_id, [&](Record& record, bool&) -> WriteResult {
+    if (!record.is_real() || !has_stored_settlement_evidence(record)) {
+      return el::failure(QStringLiteral("账本没有足够的原有结算金额证据，不能自动恢复已结算状态。"),
+                         record);
+    }
+    record.status = record.query_status = ledger_status_word(LedgerStatus::Settled);
+    record.can_cancel = false;
+    ledger_append_note(record, reason);
+    ledger_set_manual_review(
+        record, false, reason, QStringLiteral("stored_settlement_restore"),
+        QStringLiteral("原有结算金额摘要已保留，后续短窗口查不到旧订单时不再降级终态。"));
+    ledger_set_last_order_query(record, false, record.status, false, reason);
+    return el::done(QStringLiteral("已恢复账本原有已结算终态。"), record);
+  });
+}
+
+SettlementQuarantineCounts
+BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
+  return serialized([&] {
+    std::vector<Record> records = working();
+    const SettlementQuarantineCounts counts = quarantine_inconsistent_settlements(records);
+    if (counts.quarantined_records == 0) return counts;
+    std::vector<Record>& current = working();
+    std::vector<QString> changed;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (!(records[i] == current[i])) changed.push_back(records[i].execution_id);
+    }
+    current = std::move(records);
+    commit(changed);
+    return counts;
+  });
+}
+
+std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::get_record(
+    const QString& execution_id) {
+  const QString id = execution_id.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  return serialized([&]() -> std::optional<Record> {
+    for (const Record& record : working()) {
+      if (record.execution_id == id) return record;
+    }
+    return std::nullopt;
+  });
+}
+
+std::optional<BettingExecutionLedgerRecord> BettingExecutionLedger::find_latest_record_by_summary(
+    const LedgerSummaryLookup& lookup) {
+  const QString platform = lookup.platform_id.trimmed();
+  const QString scheme_id = lookup.scheme_id.trimmed();
+  const QString scheme_name = lookup.scheme_name.trimmed();
+  const QString issue = lookup.issue_no.trimmed();
+  const QString mode = el::lowered(lookup.mode);
+  const QString amount = decimal_text(lookup.amount_text);
+  const auto after = el::read_time(lookup.created_after);
+  const auto near = el::read_time(lookup.created_near);
+  const double tolerance = std::max(0.0, lookup.created_tolerance_seconds);
+  const std::vector<Record> records = load_records();
+  std::vector<const Record*> base;
+  std::vector<const Record*> strict;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    const Record& r = *it;
+    const auto created = el::read_time(r.created_at);
+    if (after && (!created || *created <= *after)) continue;
+    if (near && (!created || std::abs(near->msecsTo(*created)) > tolerance * 1000.0)) continue;
+    if (!platform.isEmpty() && !r.platform_id.isEmpty() && r.platform_id != platform) continue;
+    if (!scheme_id.isEmpty() && r.scheme_id != scheme_id) continue;
+    if (!scheme_name.isEmpty() && !r.scheme_name.isEmpty() && r.scheme_name != scheme_name) {
+      continue;
+    }
+    if (!issue.isEmpty() && !r.issue_no.isEmpty() && r.issue_no != issue) continue;
+    if (!mode.isEmpty() && el::lowered(r.mode) != mode) continue;
+    base.push_back(&r);
+    if (!amount.isEmpty() && decimal_text(record_pricing_amount(r)) != amount) continue;
+    if (lookup.zhushu && r.zhushu != *lookup.zhushu) continue;
+    if (lookup.multiple && r.multiple != *lookup.multiple) continue;
+    strict.push_back(&r);
+  }
+  if (!strict.empty()) {
+    if (lookup.require_unique && strict.size() != 1) return std::nullopt;
+    return *strict.front();
+  }
+  if (lookup.require_unique) return std::nullopt;
+  if (!scheme_name.isEmpty() && !issue.isEmpty() && !base.empty()) return *base.front();
+  return std::nullopt;
+}

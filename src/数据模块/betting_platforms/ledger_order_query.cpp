@@ -1,0 +1,475 @@
+#include "数据模块/betting_platforms/ledger_order_query.h"
+
+#include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/ledger_record_changes.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace ledger_order_query {
+
+using Record = BettingExecutionLedgerRecord;
+using Order = PlatformOrderRecordSnapshot;
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString lowered(const QString& text) { return text.trimmed().toLower(); }
+
+bool agrees(const QString& a, const QString& b) { return a.isEmpty() || b.isEmpty() || a == b; }
+
+QStringList expected_digests(const Record& record) {
+  QStringList digests;
+  for (const QString& digest : record.platform_order_digests) {
+    if (!digest.trimmed().isEmpty()) digests << digest;
+  }
+  if (digests.isEmpty() && !record.platform_order_digest.isEmpty()) {
+    digests << record.platform_order_digest;
+  }
+  return digests;
+}
+
+std::set<QString> digests_claimed_by_others(const Record& record,
+                                            const std::vector<Record>& ledger) {
+  std::set<QString> claimed;
+  for (const Record& other : ledger) {
+    if (other.execution_id == record.execution_id) continue;
+    for (const QString& digest : expected_digests(other)) claimed.insert(digest);
+  }
+  return claimed;
+}
+
+QString confirmed_terminal_status(const Record& record) {
+  for (const QString& word : {record.status, record.query_status}) {
+    if (is_ledger_status(word, LedgerStatus::Cancelled) ||
+        is_ledger_status(word, LedgerStatus::Settled)) {
+      return lowered(word);
+    }
+  }
+  return {};
+}
+
+QString ledger_status_from_order(const QString& order_status) {
+  const QString status = lowered(order_status);
+  if (status == QLatin1String("submitted"))
+    return ledger_status_word(LedgerStatus::AcceptedWaitDraw);
+  if (status.isEmpty() || status == QLatin1String("unknown")) {
+    return ledger_status_word(LedgerStatus::SettlementPending);
+  }
+  if (status == QLatin1String("failed") || status == QLatin1String("settled") ||
+      status == QLatin1String("cancelled") || status == QLatin1String("confirmed")) {
+    return status;
+  }
+  return ledger_status_word(LedgerStatus::Unknown);
+}
+
+QString review_reason(const Order& order) {
+  QString reason;
+  if (lowered(order.status) == QLatin1String("settled")) {
+    reason = QStringLiteral("平台订单已结算。");
+  } else if (!order.payout_text.trimmed().isEmpty()) {
+    reason = QStringLiteral("返奖 ") + order.payout_text;
+  } else if (!order.profit_text.trimmed().isEmpty()) {
+    reason = QStringLiteral("盈亏 ") + order.profit_text;
+  } else if (!order.message.trimmed().isEmpty()) {
+    reason = order.message;
+  } else if (!order.raw_status_text.trimmed().isEmpty()) {
+    reason = order.raw_status_text;
+  } else if (!order.status.trimmed().isEmpty()) {
+    reason = QStringLiteral("平台状态 ") + order.status;
+  }
+  reason = ledger_collapse_whitespace(reason).left(160);
+  return reason.isEmpty() ? QStringLiteral("平台订单状态已返回，但需要继续确认最终状态。") : reason;
+}
+
+QString sum_text(const std::vector<Order>& orders, QString Order::*field) {
+  bool any = false;
+  Decimal total(0);
+  for (const Order& order : orders) {
+    const QString text = order.*field;
+    if (text.trimmed().isEmpty()) continue;
+    any = true;
+    total += decimal_value(text);
+  }
+  return any ? decimal_text(total) : QString();
+}
+
+}  // namespace ledger_order_query
+
+namespace loq = ledger_order_query;
+
+std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const std::vector<BettingExecutionLedgerRecord>& ledger) {
+  const QStringList expected = loq::expected_digests(record);
+  std::vector<const loq::Order*> candidates;
+  for (const loq::Order& order : query.records) {
+    if (loq::agrees(order.issue_no, record.issue_no) &&
+        loq::agrees(order.game_id, record.game_id) && loq::agrees(order.rule_id, record.rule_id)) {
+      candidates.push_back(&order);
+    }
+  }
+  std::map<QString, const loq::Order*> by_digest;
+  for (const loq::Order* order : candidates) {
+    if (!order->platform_order_id.trimmed().isEmpty()) {
+      by_digest[platform_order_id_digest(order->platform_order_id)] = order;
+    }
+  }
+  std::vector<loq::Order> out;
+  if (!expected.isEmpty()) {
+    // A record that knows its orders accepts only those orders.
+    for (const QString& digest : expected) {
+      const auto found = by_digest.find(digest);
+      if (found != by_digest.end()) out.push_back(*found->second);
+    }
+    return out;
+  }
+  // No digest at all: an order another record owns is never this one's.
+  const std::set<QString> claimed = loq::digests_claimed_by_others(record, ledger);
+  std::vector<const loq::Order*> free;
+  for (const loq::Order* order : candidates) {
+    const QString digest = platform_order_id_digest(order->platform_order_id);
+    if (digest.isEmpty() || claimed.count(digest) == 0) free.push_back(order);
+  }
+  const qint64 expected_count = record.platform_order_count;
+  if (expected_count > 1) {
+    if (!free.empty() && static_cast<qint64>(free.size()) <= expected_count) {
+      for (const loq::Order* order : free) out.push_back(*order);
+    }
+    return out;
+  }
+  if (free.size() == 1) out.push_back(*free.front());
+  return out;
+}
+
+std::optional<PlatformOrderRecordSnapshot> select_order_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const std::vector<BettingExecutionLedgerRecord>& ledger) {
+  std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
+  if (orders.size() != 1) return std::nullopt;
+  return orders.front();
+}
+
+std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
+    const std::vector<PlatformOrderRecordSnapshot>& orders) {
+  using loq::lowered;
+  if (orders.empty()) return std::nullopt;
+  if (orders.size() == 1) {
+    loq::Order order = orders.front();
+    if (lowered(order.status) == QLatin1String("settled") &&
+        order.payout_text.trimmed().isEmpty() && order.profit_text.trimmed().isEmpty()) {
+      order.status = QStringLiteral("confirmed");
+      order.message = QStringLiteral("平台已显示开奖，但返奖和盈亏资料尚未齐全。");
+    }
+    return order;
+  }
+  QStringList statuses;
+  for (const loq::Order& order : orders) {
+    const QString status = lowered(order.status);
+    statuses << (status.isEmpty() ? QStringLiteral("unknown") : status);
+  }
+  const auto all = [&](const char* word) {
+    return std::all_of(statuses.begin(), statuses.end(),
+                       [&](const QString& s) { return s == QLatin1String(word); });
+  };
+  const auto any = [&](const char* word) { return statuses.contains(QLatin1String(word)); };
+  const bool amounts = std::all_of(orders.begin(), orders.end(), [](const loq::Order& o) {
+    return !o.payout_text.trimmed().isEmpty() || !o.profit_text.trimmed().isEmpty();
+  });
+  QString status;
+  if (all("settled") && amounts) {
+    status = QStringLiteral("settled");
+  } else if (all("settled")) {
+    status = QStringLiteral("confirmed");
+  } else if (all("cancelled")) {
+    status = QStringLiteral("cancelled");
+  } else if (any("failed") || any("unknown")) {
+    status = QStringLiteral("unknown");
+  } else if (any("confirmed") || any("submitted")) {
+    status = QStringLiteral("confirmed");
+  } else {
+    status = QStringLiteral("unknown");
+  }
+  loq::Order combined;
+  const loq::Order& first = orders.front();
+  combined.platform_id = first.platform_id;
+  combined.platform_order_id = first.platform_order_id;
+  combined.platform_order_hint = first.platform_order_hint;
+  combined.game_id = first.game_id;
+  combined.rule_id = first.rule_id;
+  combined.issue_no = first.issue_no;
+  combined.status = status;
+  combined.raw_status_text = QStringLiteral("batch:%1").arg(orders.size());
+  if (status == QLatin1String("settled")) {
+    Decimal payouts(0);
+    bool hit = false;
+    bool all_miss = true;
+    for (const loq::Order& order : orders) {
+      payouts += decimal_value(order.payout_text);
+      const QString outcome = lowered(order.settlement_outcome);
+      hit = hit || outcome == QLatin1String("hit");
+      all_miss = all_miss && (outcome.isEmpty() || outcome == QLatin1String("miss"));
+    }
+    if (hit || payouts > Decimal::parse("0.001")) {
+      combined.settlement_outcome = QStringLiteral("hit");
+    } else if (all_miss) {
+      combined.settlement_outcome = QStringLiteral("miss");
+    }
+  }
+  combined.amount_text = loq::sum_text(orders, &loq::Order::amount_text);
+  combined.payout_text = loq::sum_text(orders, &loq::Order::payout_text);
+  combined.profit_text = loq::sum_text(orders, &loq::Order::profit_text);
+  combined.can_cancel =
+      std::all_of(orders.begin(), orders.end(), [](const loq::Order& o) { return o.can_cancel; });
+  combined.message =
+      status == QLatin1String("settled")
+          ? QStringLiteral("已按平台实际返回汇总 %1 个子订单。").arg(orders.size())
+          : QStringLiteral("平台已返回 %1 个子订单，但返奖或中挂资料尚未齐全。").arg(orders.size());
+  combined.redacted_data = PlatformJson{{"batch_order_count", orders.size()}};
+  return combined;
+}
+
+void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderRecordSnapshot& order) {
+  using loq::utf8;
+  const QString wallet_payout = decimal_text(order.payout_text);
+  const QString wallet_profit = decimal_text(order.profit_text);
+  const bool settled = loq::lowered(order.status) == QLatin1String("settled");
+  if (!settled && wallet_payout.isEmpty() && wallet_profit.isEmpty()) return;
+  QString outcome = loq::lowered(order.settlement_outcome);
+  if (outcome.isEmpty() && settled && !wallet_payout.isEmpty()) {
+    outcome = decimal_value(wallet_payout) > Decimal::parse("0.001") ? QStringLiteral("hit")
+                                                                     : QStringLiteral("miss");
+  }
+  record.settlement_outcome = outcome;
+  PlatformJson context = record.redacted_platform_summary.is_object() &&
+                                 record.redacted_platform_summary.contains("submit_context") &&
+                                 record.redacted_platform_summary["submit_context"].is_object()
+                             ? record.redacted_platform_summary["submit_context"]
+                             : PlatformJson::object();
+  const Decimal factor = decimal_number(context.value("pricing_to_wallet_factor", PlatformJson()))
+                             .value_or(Decimal(1));
+  const Decimal actual = record_actual_pricing_amount(record, context);
+  if (actual > Decimal(0)) context["actual_pricing_amount_text"] = utf8(decimal_text(actual));
+  QString payout = wallet_payout;
+  QString profit = wallet_profit;
+  if (factor > Decimal(0) && factor != Decimal(1)) {
+    if (!wallet_payout.isEmpty()) payout = decimal_text(decimal_value(wallet_payout) / factor);
+    if (!wallet_payout.isEmpty() && actual > Decimal(0)) {
+      profit = decimal_text(decimal_value(payout) - actual);
+    } else if (!wallet_profit.isEmpty()) {
+      profit = decimal_text(decimal_value(wallet_profit) / factor);
+    }
+  }
+  record.settlement_payout_text = payout;
+  record.settlement_profit_text = profit;
+  QStringList parts;
+  if (!payout.isEmpty()) parts << QStringLiteral("返奖 ") + payout;
+  if (!profit.isEmpty()) parts << QStringLiteral("盈亏 ") + profit;
+  record.settlement_message =
+      (parts.isEmpty() ? QStringLiteral("平台已结算，未返回返奖金额摘要") : parts.join("，"))
+          .left(160);
+  PlatformJson& summary = record.redacted_platform_summary;
+  summary["wallet_settlement"] = PlatformJson{
+      {"currency_label",
+       utf8(json_value_text(context.value("currency_label", PlatformJson())).left(32))},
+      {"amount", utf8(record.amount_text.left(64))},
+      {"payout", utf8(wallet_payout.left(64))},
+      {"profit", utf8(wallet_profit.left(64))},
+      {"source", "platform_order_query"}};
+  summary["submit_context"] = context;
+  summary["settlement"] = PlatformJson{{"outcome", utf8(outcome)},
+                                       {"bet_amount", utf8(decimal_text(actual))},
+                                       {"payout", utf8(payout)},
+                                       {"profit", utf8(profit)},
+                                       {"message", utf8(record.settlement_message)},
+                                       {"updated_at", utf8(ledger_now_text())}};
+}
+
+QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderQuerySnapshot& query,
+                                    const std::vector<BettingExecutionLedgerRecord>& ledger) {
+  const QString terminal = loq::confirmed_terminal_status(record);
+  const QString previous = loq::lowered(record.status);
+  const std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
+  const qint64 expected_count =
+      std::max(record.platform_order_count, qint64(record.platform_order_digests.size()));
+  const bool incomplete = expected_count > 1 && qint64(orders.size()) != expected_count;
+  const std::optional<loq::Order> combined =
+      incomplete ? std::nullopt : aggregate_query_orders(orders);
+  const QString defended = QStringLiteral("平台返回状态未覆盖原有确认终态。");
+  const QString written = QStringLiteral("平台订单查询结果已回写执行账本。");
+
+  if (!combined) {
+    record.can_cancel = false;
+    QString reason;
+    if (incomplete) {
+      reason = QStringLiteral("整批订单只匹配到 %1/%2 个子订单。")
+                   .arg(orders.size())
+                   .arg(expected_count);
+      ledger_append_note(record, reason);
+    } else {
+      reason = query.message.trimmed().isEmpty() ? QStringLiteral("订单查询未匹配到平台记录。")
+                                                 : query.message;
+      ledger_append_note(record, QStringLiteral("订单查询未匹配到平台记录。"));
+    }
+    if (!terminal.isEmpty()) {
+      record.status = record.query_status = terminal;
+      const QString text =
+          QStringLiteral("平台本次未返回可复核的历史订单，已保留原有%1终态。").arg(terminal);
+      ledger_append_note(record, text);
+      if (!record.manual_review_required()) {
+        ledger_set_manual_review(
+            record, false, text, QStringLiteral("terminal_status_preserved"),
+            QStringLiteral("平台历史窗口未返回旧订单，不影响已经确认的结算或撤单结果。"));
+      }
+      ledger_set_last_order_query(record, false, terminal, false, text);
+      return written;
+    }
+    const bool reference = record.has_order_reference();
+    LedgerStatus status = LedgerStatus::ReceiptAmbiguous;
+    if (reference) {
+      status = previous == ledger_status_word(LedgerStatus::AcceptedWaitDraw)
+                   ? LedgerStatus::AcceptedWaitDraw
+                   : LedgerStatus::SettlementPending;
+    }
+    record.status = record.query_status = ledger_status_word(status);
+    ledger_set_manual_review(
+        record, false, reason, QStringLiteral("order_query_pending"),
+        reference ? QStringLiteral("平台订单信息可能仍在同步，系统会持续只读复核；"
+                                   "普通同步延迟不会停止自动投注。")
+                  : QStringLiteral("同一方案同一期继续保持防重锁，查清回执前绝不重复发送。"));
+    ledger_set_last_order_query(record, false, record.status, false, reason);
+    return written;
+  }
+
+  const PlatformJson& review =
+      record.redacted_platform_summary.value("manual_review", PlatformJson::object());
+  const bool settlement_review_pending = record.manual_review_required() && review.is_object() &&
+                                         json_value_text(review.value("source", PlatformJson())) ==
+                                             QLatin1String("settlement_reconciliation");
+  const QString next = loq::ledger_status_from_order(combined->status);
+  if (!terminal.isEmpty() && next != terminal) {
+    record.status = record.query_status = terminal;
+    record.can_cancel = false;
+    const QString text = QStringLiteral("平台本次返回状态 %1，已保留原有%2终态。")
+                             .arg(next.isEmpty() ? QStringLiteral("unknown") : next, terminal);
+    ledger_append_note(record, text);
+    if (next != QLatin1String("unknown")) {
+      ledger_set_manual_review(
+          record, true, text, QStringLiteral("terminal_status_conflict"),
+          QStringLiteral("平台返回与原终态冲突，请只读核对订单详情；核对前不改写原结算金额。"));
+    } else if (!record.manual_review_required()) {
+      ledger_set_manual_review(record, false, text, QStringLiteral("terminal_status_preserved"),
+                               QStringLiteral("平台当前状态无法识别，原有已确认终态继续保留。"));
+    }
+    ledger_set_last_order_query(record, true, terminal, false, text);
+    return defended;
+  }
+  record.query_status = combined->status;
+  record.status = next;
+  record.can_cancel = combined->can_cancel;
+  record.platform_order_hint = combined->platform_order_hint;
+  record.platform_order_digest = platform_order_id_digest(combined->platform_order_id);
+  apply_order_settlement_summary(record, *combined);
+  const QString reason = loq::review_reason(*combined);
+  if (next == QLatin1String("unknown")) {
+    record.status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+    record.can_cancel = false;
+    ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
+                             QStringLiteral("平台订单状态仍在同步，系统会持续只读复核；"
+                                            "查清前禁止重复发送同一方案同一期。"));
+  } else if (next == QLatin1String("receipt_ambiguous") ||
+             next == QLatin1String("settlement_pending")) {
+    ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_pending"),
+                             QStringLiteral("平台订单状态或返奖资料仍在同步，系统会持续只读复核；"
+                                            "普通同步延迟不会升级为人工复核。"));
+  } else if (next == QLatin1String("failed")) {
+    ledger_set_manual_review(record, true, reason, QStringLiteral("order_query_status"),
+                             QStringLiteral("请在订单详情中继续只读刷新状态；"
+                                            "确认平台最终状态前不要重复提交同一方案同一期。"));
+  } else if (!settlement_review_pending) {
+    ledger_set_manual_review(record, false, reason, QStringLiteral("order_query_resolved"),
+                             QStringLiteral("平台订单状态已明确，异常复核已解除；"
+                                            "如需继续，请点击开启自动投注重新预审当前期。"));
+  }
+  ledger_set_last_order_query(record, true, record.status, record.can_cancel, reason);
+  return written;
+}
+
+bool has_stored_settlement_evidence(const BettingExecutionLedgerRecord& record) {
+  const PlatformJson& summary = record.redacted_platform_summary;
+  if (!summary.is_object() || !summary.contains("settlement") ||
+      !summary["settlement"].is_object()) {
+    return false;
+  }
+  const PlatformJson& settlement = summary["settlement"];
+  const auto filled = [&](const char* key) {
+    return !json_value_text(settlement.value(key, PlatformJson())).trimmed().isEmpty();
+  };
+  return !record.settlement_payout_text.trimmed().isEmpty() ||
+         !record.settlement_profit_text.trimmed().isEmpty() || filled("payout") || filled("profit");
+}
+
+SettlementQuarantineCounts quarantine_inconsistent_settlements(
+    std::vector<BettingExecutionLedgerRecord>& records) {
+  using loq::lowered;
+  SettlementQuarantineCounts counts;
+  std::map<std::pair<QString, QString>, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const loq::Record& r = records[i];
+    if (r.is_real() && !r.platform_order_digest.trimmed().isEmpty()) {
+      groups[{r.platform_id, r.platform_order_digest}].push_back(i);
+    }
+  }
+  std::set<std::size_t> conflicts;
+  for (const auto& [key, members] : groups) {
+    if (members.size() < 2) continue;
+    std::set<QStringList> shapes;
+    for (const std::size_t i : members) {
+      const loq::Record& r = records[i];
+      shapes.insert({r.issue_no, decimal_text(r.amount_text),
+                     decimal_text(r.settlement_payout_text), decimal_text(r.settlement_profit_text),
+                     lowered(r.status), lowered(r.query_status)});
+    }
+    if (shapes.size() > 1) {
+      ++counts.digest_conflict_groups;
+      conflicts.insert(members.begin(), members.end());
+    }
+  }
+  std::set<std::size_t> mismatches;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const loq::Record& r = records[i];
+    if (!r.is_real()) continue;
+    if (!is_ledger_status(r.status, LedgerStatus::Settled) &&
+        !is_ledger_status(r.query_status, LedgerStatus::Settled)) {
+      continue;
+    }
+    const auto payout = decimal_number(r.settlement_payout_text);
+    const auto profit = decimal_number(r.settlement_profit_text);
+    if (!payout || !profit || decimal_text(r.amount_text).isEmpty()) continue;
+    const Decimal stake = record_pricing_amount(r);
+    if ((*profit - (*payout - stake)).abs() > Decimal::parse("0.001")) mismatches.insert(i);
+  }
+  counts.digest_conflict_records = static_cast<int>(conflicts.size());
+  counts.amount_mismatch_records = static_cast<int>(mismatches.size());
+  std::set<std::size_t> flagged = conflicts;
+  flagged.insert(mismatches.begin(), mismatches.end());
+  counts.quarantined_records = static_cast<int>(flagged.size());
+  for (const std::size_t i : flagged) {
+    loq::Record& r = records[i];
+    const bool conflict = conflicts.count(i) > 0;
+    const QString reason =
+        conflict ? QStringLiteral(
+                       "历史账本中同一个脱敏平台订单指纹对应多套金额或期号事实，不能参与真实统计。")
+                 : QStringLiteral("历史结算记录不满足“盈亏＝返奖－投入”，不能参与真实统计。");
+    ledger_append_note(r, reason);
+    ledger_set_manual_review(
+        r, true, reason,
+        conflict ? QStringLiteral("historical_order_digest_conflict")
+                 : QStringLiteral("historical_amount_equation_audit"),
+        QStringLiteral("原始审计记录已保留；没有平台原始订单证据时禁止猜测金额改账。"));
+    r.updated_at = ledger_now_text();
+  }
+  return counts;
+}

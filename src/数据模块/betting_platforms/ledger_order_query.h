@@ -1,0 +1,56 @@
+#pragma once
+
+#include "数据模块/betting_platforms/ledger_record.h"
+#include "数据模块/betting_platforms/platform_market_records.h"
+
+#include <optional>
+#include <vector>
+
+// After a real order was sent, the platform's own order list is the only
+// truth. This matches a query to a ledger record (also a merged order the
+// platform split into child orders), combines the children into one fact and
+// writes it back: status, order hint, settlement in the scheme's pricing
+// unit, reviews. A confirmed "settled" or "cancelled" is never overwritten.
+// Pure functions over records; the ledger runs them under its locks.
+
+// The orders of the query that belong to the record, in submit order where
+// digests are known. A record that knows its digests takes exact digest
+// matches only; one without digests falls back to the orders of its issue,
+// game and rule that no other record of `ledger` claims by digest: for a
+// single order exactly one such candidate, for several at most as many as it owns.
+std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const std::vector<BettingExecutionLedgerRecord>& ledger = {});
+// The single order; none unless the selection gives exactly one.
+std::optional<PlatformOrderRecordSnapshot> select_order_for_ledger_record(
+    const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
+    const std::vector<BettingExecutionLedgerRecord>& ledger = {});
+
+// Child orders as one fact; none for no order.
+std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
+    const std::vector<PlatformOrderRecordSnapshot>& orders);
+
+// Settlement facts of the order, converted from the wallet into the pricing unit.
+void apply_order_settlement_summary(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderRecordSnapshot& order);
+
+// Writes the query back into `record` (one of `ledger`); returns the
+// operation's message. `updated_at` is left to the caller.
+QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
+                                    const PlatformOrderQuerySnapshot& query,
+                                    const std::vector<BettingExecutionLedgerRecord>& ledger = {});
+
+// A settlement mapping and at least one stored payout or profit.
+bool has_stored_settlement_evidence(const BettingExecutionLedgerRecord& record);
+
+struct SettlementQuarantineCounts {
+  int digest_conflict_groups = 0;
+  int digest_conflict_records = 0;
+  int amount_mismatch_records = 0;
+  int quarantined_records = 0;
+  bool operator==(const SettlementQuarantineCounts&) const = default;
+};
+// Flags real records whose stored settlements contradict each other or the
+// equation profit = payout − stake; changes no amount.
+SettlementQuarantineCounts quarantine_inconsistent_settlements(
+    std::vector<BettingExecutionLedgerRecord>& records);

@@ -1,0 +1,389 @@
+#include "数据模块/betting_platforms/ledger_record.h"
+
+#include "common/json_file.h"
+#include "common/时钟工具.h"
+#include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/order_preview.h"
+#include "数据模块/betting_scheme.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace ledger_record {
+
+const PlatformJson& member(const PlatformJson& object, const char* key) {
+  static const PlatformJson null_value;
+  if (!object.is_object()) return null_value;
+  const auto found = object.find(key);
+  return found == object.end() ? null_value : *found;
+}
+
+QString text_of(const PlatformJson& value) { return json_value_text(value); }
+
+bool truth(const PlatformJson& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value.get<double>() != 0.0;
+  if (value.is_string()) return !value.get<std::string>().empty();
+  if (value.is_array() || value.is_object()) return !value.empty();
+  return false;
+}
+
+std::optional<qint64> integer_of(const PlatformJson& value) {
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (value.is_number_integer() || value.is_number_unsigned()) return json_file::integer(value);
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (number != static_cast<double>(static_cast<qint64>(number))) return std::nullopt;
+    return json_file::integer(value);
+  }
+  if (value.is_string()) {
+    bool ok = false;
+    const qint64 number =
+        QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return number;
+  }
+  return std::nullopt;
+}
+
+// Counts are read leniently: unreadable or negative counts 0.
+qint64 count_of(const PlatformJson& value) {
+  if (const auto number = integer_of(value)) return std::max<qint64>(0, *number);
+  if (const auto number = decimal_number(value)) {
+    return std::max<qint64>(0, number->to_int64().value_or(0));
+  }
+  return 0;
+}
+
+QStringList texts_of(const PlatformJson& value, bool drop_blank) {
+  QStringList out;
+  if (!value.is_array()) return out;
+  for (const PlatformJson& item : value) {
+    if (item.is_null()) continue;
+    const QString text = text_of(item);
+    if (drop_blank && text.trimmed().isEmpty()) continue;
+    out << text;
+  }
+  return out;
+}
+
+void recount_orders(BettingExecutionLedgerRecord& record, const PlatformJson& stored_count) {
+  qint64 count = std::max({count_of(stored_count), qint64(record.platform_order_hints.size()),
+                           qint64(record.platform_order_digests.size())});
+  const PlatformJson& summary = record.redacted_platform_summary;
+  const PlatformJson& attempt = member(summary, "last_submit_attempt");
+  const PlatformJson& attempt_summary = member(attempt, "summary");
+  const bool merged_member = count_of(member(attempt_summary, "merged_batch_order_count")) > 1 &&
+                             count_of(member(attempt_summary, "merged_batch_member_index")) > 0;
+  if (!merged_member) {
+    for (const qint64 other :
+         {count_of(member(attempt, "platform_order_count")),
+          count_of(member(attempt_summary, "platform_order_count")),
+          count_of(member(attempt_summary, "order_count")),
+          count_of(member(attempt_summary, "returned_order_count")),
+          count_of(member(member(summary, "settlement"), "batch_order_count"))}) {
+      count = std::max(count, other);
+    }
+  }
+  record.platform_order_count = count;
+}
+
+const QStringList& legacy_block_markers() {
+  static const QStringList markers = {
+      QStringLiteral("真实提交前未读取到平台当前期号"), QStringLiteral("真实提交前连续"),
+      QStringLiteral("真实提交前读取平台当前期号失败"), QStringLiteral("平台当前期号已变化"),
+      QStringLiteral("已封盘或不可投注，本单不会提交"), QStringLiteral("距离封盘只剩")};
+  return markers;
+}
+
+// An older program stored a block before any submit as "failed"; it is a
+// block (nothing was sent), read as one on every load.
+void migrate_legacy_pre_submit_block(BettingExecutionLedgerRecord& record) {
+  if (record.status != QLatin1String("failed") || record.has_order_reference() ||
+      record.platform_order_count != 0) {
+    return;
+  }
+  PlatformJson& summary = record.redacted_platform_summary;
+  const QString last_message = text_of(member(member(summary, "last_submit_attempt"), "message"));
+  const QString joined = (record.precheck_messages + QStringList{last_message}).join("；");
+  const bool legacy = std::any_of(legacy_block_markers().begin(), legacy_block_markers().end(),
+                                  [&](const QString& marker) { return joined.contains(marker); });
+  if (!legacy) return;
+  record.status = ledger_status_word(LedgerStatus::Blocked);
+  if (record.query_status == QLatin1String("unknown")) record.query_status.clear();
+  record.precheck_messages.removeIf(
+      [](const QString& note) { return note.startsWith(QStringLiteral("需要人工复核：")); });
+  const QString safe =
+      last_message.isEmpty() ? QStringLiteral("旧版记录确认没有调用平台提交接口。") : last_message;
+  const bool noted = std::any_of(record.precheck_messages.begin(), record.precheck_messages.end(),
+                                 [](const QString& note) {
+                                   return note.contains(QStringLiteral("提交前未执行")) ||
+                                          note.contains(QStringLiteral("提交前安全阻断"));
+                                 });
+  if (!noted) record.precheck_messages << QStringLiteral("提交前未执行：") + safe.left(160);
+  if (!summary["last_submit_attempt"].is_object()) {
+    summary["last_submit_attempt"] = PlatformJson::object();
+  }
+  summary["last_submit_attempt"]["request_sent"] = false;
+  summary["manual_review"] =
+      PlatformJson{{"required", false},
+                   {"reason", ""},
+                   {"source", "legacy_pre_submit_block_migrated"},
+                   {"action_hint", "平台提交接口未调用，不存在需要查询或撤销的订单。"},
+                   {"resolved_at", ledger_now_text().toStdString()},
+                   {"last_reason", safe.left(160).toStdString()}};
+  record.can_cancel = false;
+}
+
+PlatformJson submit_context_of(const BettingExecutionLedgerRecord& record) {
+  const PlatformJson& context = member(record.redacted_platform_summary, "submit_context");
+  return context.is_object() ? context : PlatformJson::object();
+}
+
+}  // namespace ledger_record
+
+QString ledger_mode_word(LedgerMode mode) {
+  return mode == LedgerMode::Real ? QStringLiteral("real") : QStringLiteral("simulation");
+}
+
+LedgerMode parse_ledger_mode(const QString& word) {
+  return word.trimmed().toLower() == QLatin1String("real") ? LedgerMode::Real
+                                                           : LedgerMode::Simulation;
+}
+
+QString ledger_now_text() {
+  return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QString new_execution_id() {
+  const QString uuid = QUuid::createUuid().toString(QUuid::Id128).toLower();
+  return QStringLiteral("exec_") + 时钟::本地时间().toString(QStringLiteral("yyyyMMddHHmmss")) +
+         QLatin1Char('_') + uuid.left(8);
+}
+
+QString ledger_short_hint(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.size() <= 6) return trimmed;
+  return trimmed.left(3) + QStringLiteral("***") + trimmed.right(3);
+}
+
+LedgerDuplicateKey BettingExecutionLedgerRecord::duplicate_key() const {
+  return {platform_id, scheme_id, game_id, rule_id, issue_no, mode};
+}
+
+PlatformExecutionFactState BettingExecutionLedgerRecord::fact_state() const {
+  return normalize_execution_fact_state(status, query_status);
+}
+
+bool BettingExecutionLedgerRecord::manual_review_required() const {
+  const PlatformJson& review = ledger_record::member(redacted_platform_summary, "manual_review");
+  const PlatformJson& required = ledger_record::member(review, "required");
+  return required.is_boolean() && required.get<bool>();
+}
+
+bool BettingExecutionLedgerRecord::is_open() const {
+  return build_execution_fact(status, query_status).holds_duplicate_lock ||
+         manual_review_required();
+}
+
+bool BettingExecutionLedgerRecord::has_order_reference() const {
+  return !platform_order_digest.isEmpty() || !platform_order_hint.isEmpty() ||
+         !platform_order_digests.isEmpty() || !platform_order_hints.isEmpty();
+}
+
+PlatformJson BettingExecutionLedgerRecord::to_dict() const {
+  using platform_dict::text;
+  using platform_dict::texts;
+  PlatformJson out = PlatformJson::object();
+  out["execution_id"] = text(execution_id);
+  out["scheme_id"] = text(scheme_id);
+  out["scheme_name"] = text(scheme_name);
+  out["lottery_code"] = text(lottery_code);
+  out["platform_id"] = text(platform_id);
+  out["platform_name"] = text(platform_name);
+  out["game_id"] = text(game_id);
+  out["game_name"] = text(game_name);
+  out["rule_id"] = text(rule_id);
+  out["rule_name"] = text(rule_name);
+  out["issue_no"] = text(issue_no);
+  out["mode"] = text(mode);
+  out["account_mode"] = text(account_mode);
+  out["account_fingerprint"] = text(account_fingerprint.left(64));
+  out["status"] = text(status);
+  out["zhushu"] = zhushu;
+  out["amount_text"] = text(amount_text);
+  out["multiple"] = multiple;
+  out["precheck_ok"] = precheck_ok;
+  out["precheck_messages"] = texts(precheck_messages);
+  out["precheck_block_codes"] = texts(precheck_block_codes);
+  out["precheck_warning_codes"] = texts(precheck_warning_codes);
+  out["platform_order_hint"] = text(platform_order_hint);
+  out["platform_order_digest"] = text(platform_order_digest);
+  out["platform_order_count"] = platform_order_count;
+  out["platform_order_hints"] = texts(platform_order_hints);
+  out["platform_order_digests"] = texts(platform_order_digests);
+  out["query_status"] = text(query_status);
+  out["can_cancel"] = can_cancel;
+  out["settlement_outcome"] = text(settlement_outcome);
+  out["settlement_payout_text"] = text(settlement_payout_text);
+  out["settlement_profit_text"] = text(settlement_profit_text);
+  out["settlement_message"] = text(settlement_message);
+  out["created_at"] = text(created_at);
+  out["updated_at"] = text(updated_at);
+  out["redacted_platform_summary"] =
+      redacted_platform_summary.is_object() ? redacted_platform_summary : PlatformJson::object();
+  return out;
+}
+
+BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const PlatformJson& data) {
+  using namespace ledger_record;
+  BettingExecutionLedgerRecord r;
+  const auto text = [&](const char* key) { return text_of(member(data, key)); };
+  r.execution_id = text("execution_id");
+  r.scheme_id = text("scheme_id");
+  r.scheme_name = text("scheme_name");
+  r.lottery_code = text("lottery_code");
+  r.platform_id = text("platform_id");
+  r.platform_name = text("platform_name");
+  r.game_id = text("game_id");
+  r.game_name = text("game_name");
+  r.rule_id = text("rule_id");
+  r.rule_name = text("rule_name");
+  r.issue_no = text("issue_no");
+  r.mode = member(data, "mode").is_null() ? QStringLiteral("simulation") : text("mode");
+  r.account_mode = text("account_mode");
+  r.account_fingerprint = text("account_fingerprint").left(64);
+  r.status = member(data, "status").is_null() ? QStringLiteral("draft") : text("status");
+  r.zhushu = integer_of(member(data, "zhushu")).value_or(0);
+  r.amount_text = text("amount_text");
+  r.multiple = integer_of(member(data, "multiple")).value_or(1);
+  r.precheck_ok = truth(member(data, "precheck_ok"));
+  r.precheck_messages = texts_of(member(data, "precheck_messages"), false);
+  r.precheck_block_codes = texts_of(member(data, "precheck_block_codes"), false);
+  r.precheck_warning_codes = texts_of(member(data, "precheck_warning_codes"), false);
+  r.platform_order_hint = text("platform_order_hint");
+  r.platform_order_digest = text("platform_order_digest");
+  r.platform_order_hints = texts_of(member(data, "platform_order_hints"), true);
+  r.platform_order_digests = texts_of(member(data, "platform_order_digests"), true);
+  r.query_status = text("query_status");
+  r.can_cancel = truth(member(data, "can_cancel"));
+  r.settlement_outcome = text("settlement_outcome");
+  r.settlement_payout_text = text("settlement_payout_text");
+  r.settlement_profit_text = text("settlement_profit_text");
+  r.settlement_message = text("settlement_message");
+  r.created_at = text("created_at");
+  r.updated_at = text("updated_at");
+  const PlatformJson& summary = member(data, "redacted_platform_summary");
+  r.redacted_platform_summary = summary.is_object() ? summary : PlatformJson::object();
+  recount_orders(r, member(data, "platform_order_count"));
+  migrate_legacy_pre_submit_block(r);
+  return r;
+}
+
+Decimal record_actual_pricing_amount(const BettingExecutionLedgerRecord& record,
+                                     const PlatformJson& submit_context) {
+  using ledger_record::member;
+  const Decimal zero(0);
+  const Decimal actual = decimal_value(member(submit_context, "actual_pricing_amount_text"));
+  if (actual > zero) return actual;
+  const Decimal wallet = decimal_value(record.amount_text);
+  const Decimal factor =
+      decimal_number(member(submit_context, "pricing_to_wallet_factor")).value_or(Decimal(1));
+  if (wallet > zero && factor > zero) return wallet / factor;
+  const Decimal pricing = decimal_value(member(submit_context, "pricing_amount_text"));
+  if (pricing > zero) return pricing;
+  return wallet;
+}
+
+Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record) {
+  return record_actual_pricing_amount(record, ledger_record::submit_context_of(record));
+}
+
+bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record) {
+  using ledger_record::member;
+  if (!record.is_real() || !is_ledger_status(record.status, LedgerStatus::Blocked)) return false;
+  if (record.has_order_reference() || record.platform_order_count != 0) return false;
+  const PlatformJson& summary = record.redacted_platform_summary;
+  const PlatformJson& attempt = member(summary, "last_submit_attempt");
+  if (!attempt.is_object()) return false;
+  const PlatformJson& sent = member(attempt, "request_sent");
+  if (!sent.is_boolean() || sent.get<bool>()) return false;
+  const PlatformJson& ambiguous = member(attempt, "order_acceptance_ambiguous");
+  if (ambiguous.is_boolean() && ambiguous.get<bool>()) return false;
+  const PlatformJson& in_flight = member(summary, "submit_in_flight");
+  if (in_flight.is_object() &&
+      json_value_text(member(in_flight, "request_state")).trimmed().toLower() ==
+          QLatin1String("unknown")) {
+    return false;
+  }
+  return !record.manual_review_required();
+}
+
+BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
+    const PlatformOrderPreviewSnapshot& preview, const betting_scheme::BettingScheme& scheme,
+    const QString& mode) {
+  const PlatformOrderDraft& draft = preview.draft;
+  BettingExecutionLedgerRecord r;
+  r.execution_id = new_execution_id();
+  r.scheme_id = scheme.scheme_id;
+  r.scheme_name = scheme.scheme_name;
+  r.lottery_code = scheme.lottery_code;
+  r.platform_id = preview.platform_id.isEmpty() ? draft.platform_id : preview.platform_id;
+  r.platform_name = preview.platform_name.isEmpty() ? draft.platform_name : preview.platform_name;
+  r.game_id = draft.game_id;
+  r.game_name = draft.game_name;
+  if (!draft.items.empty()) {
+    r.rule_id = draft.items.front().rule_id;
+    r.rule_name = draft.items.front().rules_name;
+    r.multiple = draft.items.front().multiple == 0 ? 1 : draft.items.front().multiple;
+  }
+  r.issue_no = draft.bet_no;
+  r.mode = ledger_mode_word(parse_ledger_mode(mode));
+  r.status =
+      ledger_status_word(preview.precheck.ok ? LedgerStatus::Prechecked : LedgerStatus::Blocked);
+  r.zhushu = draft.allzhushu;
+  r.amount_text = decimal_text(draft.allbetmoney);
+  r.precheck_ok = preview.precheck.ok;
+  r.precheck_messages = preview.messages;
+  for (const PlatformPrecheckIssue& issue : preview.precheck.blocking_issues) {
+    if (!issue.code.isEmpty()) r.precheck_block_codes << issue.code;
+  }
+  for (const PlatformPrecheckIssue& issue : preview.precheck.warning_issues) {
+    if (!issue.code.isEmpty()) r.precheck_warning_codes << issue.code;
+  }
+  r.created_at = r.updated_at = ledger_now_text();
+  r.redacted_platform_summary = PlatformJson{
+      {"issue_ready", preview.issue_snapshot && preview.issue_snapshot->ready_for_preview()},
+      {"rule_catalog_ready", preview.rule_catalog && preview.rule_catalog->ready_for_preview()},
+      {"rule_count", preview.rule_catalog ? preview.rule_catalog->rules_by_id.size() : 0},
+      {"preview_generated_at", preview.generated_at.toStdString()}};
+  return r;
+}
+
+BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
+    const betting_engine_records::BetRecord& bet, const QString& platform_id,
+    const QString& platform_name) {
+  BettingExecutionLedgerRecord r;
+  r.execution_id = new_execution_id();
+  r.scheme_id = bet.scheme_id;
+  r.scheme_name = bet.scheme_name;
+  r.lottery_code = bet.lottery_code;
+  r.platform_id = platform_id.isEmpty() ? QStringLiteral("mock") : platform_id;
+  r.platform_name = platform_name.isEmpty() ? QStringLiteral("本地模拟") : platform_name;
+  r.issue_no = bet.issue_number;
+  r.mode = ledger_mode_word(LedgerMode::Simulation);
+  r.status = ledger_status_word(LedgerStatus::Submitted);
+  r.zhushu = bet.bet_count;
+  r.amount_text = decimal_text(bet.bet_amount);
+  r.multiple = bet.multiplier == 0 ? 1 : bet.multiplier;
+  r.precheck_ok = true;
+  r.precheck_messages = {QStringLiteral("本地模拟投注记录已写入执行账本。")};
+  r.created_at = r.updated_at = ledger_now_text();
+  r.redacted_platform_summary =
+      PlatformJson{{"source", "local_simulation"},
+                   {"record_id_hint", ledger_short_hint(bet.record_id).toStdString()},
+                   {"bet_content_length", bet.bet_content.size()}};
+  return r;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "数据模块/betting_platforms/execution_facts.h"
+#include "数据模块/betting_platforms/platform_records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace betting_scheme {
+struct BettingScheme;
+}
+namespace betting_engine_records {
+struct BetRecord;
+}
+struct PlatformOrderPreviewSnapshot;
+
+// One execution of the ledger: one scheme, platform, issue and attempt, from
+// the preview to settlement or cancellation. It never holds a full platform
+// order id, a raw platform answer, a password, a token or an account name:
+// only digests, hints and redacted, bounded facts in its summary.
+
+enum class LedgerMode { Simulation, Real };
+QString ledger_mode_word(LedgerMode mode);  // "simulation", "real"
+// "real" (trimmed, any case) is real; anything else simulation.
+LedgerMode parse_ledger_mode(const QString& word);
+
+// (platform, scheme, game, rule, issue, mode): the business key against a
+// second submission of one order.
+using LedgerDuplicateKey = std::array<QString, 6>;
+
+struct BettingExecutionLedgerRecord {
+  QString execution_id;
+  QString scheme_id;
+  QString scheme_name;
+  QString lottery_code;
+  QString platform_id;
+  QString platform_name;
+  QString game_id;
+  QString game_name;
+  QString rule_id;
+  QString rule_name;
+  QString issue_no;
+  QString mode = QStringLiteral("simulation");
+  QString account_mode;
+  QString account_fingerprint;
+  QString status = QStringLiteral("draft");
+  qint64 zhushu = 0;
+  QString amount_text;
+  qint64 multiple = 1;
+  bool precheck_ok = false;
+  QStringList precheck_messages;
+  QStringList precheck_block_codes;
+  QStringList precheck_warning_codes;
+  QString platform_order_hint;
+  QString platform_order_digest;
+  qint64 platform_order_count = 0;
+  QStringList platform_order_hints;
+  QStringList platform_order_digests;
+  QString query_status;
+  bool can_cancel = false;
+  QString settlement_outcome;
+  QString settlement_payout_text;
+  QString settlement_profit_text;
+  QString settlement_message;
+  QString created_at;
+  QString updated_at;
+  PlatformJson redacted_platform_summary = PlatformJson::object();
+  bool operator==(const BettingExecutionLedgerRecord&) const = default;
+
+  LedgerDuplicateKey duplicate_key() const;
+  LedgerMode ledger_mode() const { return parse_ledger_mode(mode); }
+  bool is_real() const { return ledger_mode() == LedgerMode::Real; }
+  PlatformExecutionFactState fact_state() const;
+  // Holds the duplicate lock, or waits for a manual review.
+  bool is_open() const;
+  bool manual_review_required() const;
+  // Any digest or hint, single or among the child orders.
+  bool has_order_reference() const;
+
+  // The persisted form: the 36 fields in order.
+  PlatformJson to_dict() const;
+  // Lenient; recounts the child orders and migrates an old pre-submit block.
+  static BettingExecutionLedgerRecord from_dict(const PlatformJson& data);
+};
+
+// Local time, ISO 8601 to the second with "T", no zone.
+QString ledger_now_text();
+// "exec_" + local yyyyMMddHHmmss + "_" + 8 hexadecimal digits of a random UUID.
+QString new_execution_id();
+// "" for blank, the trimmed text up to 6 characters, else "abc***xyz".
+QString ledger_short_hint(const QString& text);
+
+// The order's amount in the scheme's pricing unit (actual amount, wallet
+// amount over the factor, the pricing amount, or the wallet amount as read).
+Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record);
+Decimal record_actual_pricing_amount(const BettingExecutionLedgerRecord& record,
+                                     const PlatformJson& submit_context);
+
+// Proof that the record's platform write was never sent: a real, blocked
+// record without any order, whose last attempt says explicitly it sent
+// nothing, not ambiguous, not in flight, no review pending.
+bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record);
+
+BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(
+    const PlatformOrderPreviewSnapshot& preview, const betting_scheme::BettingScheme& scheme,
+    const QString& mode = QStringLiteral("simulation"));
+BettingExecutionLedgerRecord build_execution_ledger_record_from_bet_record(
+    const betting_engine_records::BetRecord& bet,
+    const QString& platform_id = QStringLiteral("mock"),
+    const QString& platform_name = QStringLiteral("本地模拟"));

@@ -1,0 +1,94 @@
+#include "数据模块/betting_platforms/ledger_record_changes.h"
+
+#include <QRegularExpression>
+
+namespace ledger_record_changes {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace ledger_record_changes
+
+QString ledger_collapse_whitespace(const QString& text) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
+void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& message,
+                        qsizetype max_length) {
+  const QString note = ledger_collapse_whitespace(message);
+  if (note.isEmpty()) return;
+  record.precheck_messages << note.left(max_length);
+  QStringList kept;
+  for (const QString& existing : record.precheck_messages) {
+    const QString collapsed = ledger_collapse_whitespace(existing);
+    if (!kept.contains(collapsed)) kept << collapsed;
+  }
+  record.precheck_messages = kept;
+}
+
+PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const char* key) {
+  PlatformJson& summary = record.redacted_platform_summary;
+  if (!summary.is_object()) summary = PlatformJson::object();
+  PlatformJson& entry = summary[key];
+  if (!entry.is_object()) entry = PlatformJson::object();
+  return entry;
+}
+
+void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool required,
+                              const QString& reason, const QString& source,
+                              const QString& action_hint) {
+  using ledger_record_changes::utf8;
+  const QString clean_reason = ledger_collapse_whitespace(reason);
+  const QString clean_hint = ledger_collapse_whitespace(action_hint);
+  QString clean_source = source.trimmed().left(48);
+  if (clean_source.isEmpty()) clean_source = QStringLiteral("manual_review");
+  PlatformJson& previous = ledger_summary_entry(record, "manual_review");
+  const QString previous_reason =
+      previous.contains("reason") ? json_value_text(previous["reason"]) : QString();
+  if (required) {
+    const QString kept =
+        (clean_reason.isEmpty() ? QStringLiteral("平台订单状态暂不明确。") : clean_reason)
+            .left(160);
+    previous = PlatformJson{
+        {"required", true},
+        {"reason", utf8(kept)},
+        {"source", utf8(clean_source)},
+        {"action_hint",
+         utf8((clean_hint.isEmpty() ? QStringLiteral("请人工复核平台订单状态后再继续。")
+                                    : clean_hint)
+                  .left(180))},
+        {"updated_at", utf8(ledger_now_text())}};
+    ledger_append_note(record, QStringLiteral("需要人工复核：") + kept.left(160));
+    return;
+  }
+  previous = PlatformJson{
+      {"required", false},
+      {"reason", ""},
+      {"source", utf8(clean_source)},
+      {"action_hint",
+       utf8(
+           (clean_hint.isEmpty() ? QStringLiteral("平台订单状态已明确。") : clean_hint).left(180))},
+      {"resolved_at", utf8(ledger_now_text())},
+      {"last_reason",
+       utf8((previous_reason.isEmpty() ? clean_reason : previous_reason).left(160))}};
+}
+
+void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
+                                 const QString& status, bool can_cancel, const QString& message) {
+  using ledger_record_changes::utf8;
+  PlatformJson entry{
+      {"matched", matched},
+      {"status", utf8((status.isEmpty() ? QStringLiteral("unknown") : status).left(32))},
+      {"can_cancel", can_cancel},
+      {"message", utf8(ledger_collapse_whitespace(message).left(160))},
+      {"platform_order_hint", utf8(record.platform_order_hint)},
+      {"updated_at", utf8(ledger_now_text())}};
+  if (!record.settlement_outcome.isEmpty() || !record.settlement_payout_text.isEmpty() ||
+      !record.settlement_profit_text.isEmpty()) {
+    entry["settlement"] = PlatformJson{{"outcome", utf8(record.settlement_outcome)},
+                                       {"payout", utf8(record.settlement_payout_text)},
+                                       {"profit", utf8(record.settlement_profit_text)},
+                                       {"message", utf8(record.settlement_message)}};
+  }
+  ledger_summary_entry(record, "last_order_query") = entry;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "数据模块/betting_platforms/ledger_record.h"
+
+#include <QString>
+
+// The summary entries every ledger operation maintains: the record's notes,
+// its manual review entry and the entry of its last order query. Texts from
+// platforms and callers are bounded here before they are kept.
+
+// Runs of blanks and line breaks become one blank, ends trimmed.
+QString ledger_collapse_whitespace(const QString& text);
+
+// Collapsed, cut to `max_length` and appended; then every note is collapsed
+// again and repeats dropped (the first stays). An empty note adds nothing.
+void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& message,
+                        qsizetype max_length = 180);
+
+// Replaces the whole review entry; a required review also adds the note
+// "需要人工复核：" + reason.
+void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool required,
+                              const QString& reason, const QString& source,
+                              const QString& action_hint);
+
+void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matched,
+                                 const QString& status, bool can_cancel, const QString& message);
+
+// A mapping of the summary, created when missing or not a mapping.
+PlatformJson& ledger_summary_entry(BettingExecutionLedgerRecord& record, const char* key);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "support/test_runtime.h"
+#include "数据模块/betting_platforms/execution_ledger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A ledger in a folder of its own, with the default ledger's files (journal
+// and archives), and records made by hand.
+namespace ledger_fixture {
+
+inline BettingExecutionLedgerRecord record(const QString& id, const QString& mode = "real",
+                                           const QString& status = "prechecked",
+                                           const QString& issue = "20260101001") {
+  BettingExecutionLedgerRecord r;
+  r.execution_id = id;
+  r.scheme_id = "scheme-1";
+  r.scheme_name = "方案一";
+  r.lottery_code = "txffc";
+  r.platform_id = "blueprint";
+  r.platform_name = "蓝图平台";
+  r.game_id = "g1";
+  r.rule_id = "r1";
+  r.issue_no = issue;
+  r.mode = mode;
+  r.status = status;
+  r.zhushu = 1;
+  r.amount_text = "2";
+  r.created_at = r.updated_at = "2026-01-01T10:00:00";
+  return r;
+}
+
+inline BettingExecutionLedgerOptions journal_options(const QString& folder) {
+  BettingExecutionLedgerOptions options;
+  options.file_path = QDir(folder).filePath("platform_execution_ledger.json");
+  options.incremental_journal = true;
+  options.archive_terminal_records = true;
+  options.lock_timeout_seconds = 1.0;
+  return options;
+}
+
+inline QByteArray file_bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+class LedgerTest : public ::testing::Test {
+ protected:
+  LedgerTest()
+      : folder(test_runtime::fresh_dir(QStringLiteral("ledger"))),
+        ledger(std::make_unique<BettingExecutionLedger>(journal_options(folder))) {}
+
+  // A second object on the same files, as after a restart.
+  std::unique_ptr<BettingExecutionLedger> reopen() const {
+    return std::make_unique<BettingExecutionLedger>(journal_options(folder));
+  }
+  BettingExecutionLedgerRecord stored(const QString& id) const {
+    const auto found = reopen()->get_record(id);
+    EXPECT_TRUE(found.has_value()) << id.toStdString();
+    return found.value_or(BettingExecutionLedgerRecord{});
+  }
+
+  QString folder;
+  std::unique_ptr<BettingExecutionLedger> ledger;
+};
+
+}  // namespace ledger_fixture

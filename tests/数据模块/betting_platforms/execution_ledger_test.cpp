@@ -1,0 +1,301 @@
+#include "common/json_file.h"
+#include "execution_ledger_fixture.h"
+#include "数据模块/betting_engine_records.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ledger_fixture::LedgerTest;
+using ledger_fixture::record;
+
+TEST_F(LedgerTest, ChangesGoToTheJournalAndSurviveARestart) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "20260101002")).success);
+  ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+  // The default ledger lives in its journal alone until the first compaction.
+  EXPECT_FALSE(QFileInfo::exists(ledger->snapshot_path()));
+  const QList<QByteArray> lines = ledger_fixture::file_bytes(ledger->journal_path()).split('\n');
+  ASSERT_EQ(lines.size(), 4);  // three events and the final line feed
+  const auto last = json_file::parse(lines[2]);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ((*last)["schema_version"], "smart_betting_platform_execution_ledger.journal.v1");
+  EXPECT_EQ((*last)["operation"], "upsert");
+  EXPECT_EQ((*last)["record"]["status"], "submit_in_flight");
+  EXPECT_FALSE(lines[2].contains(": ")) << "compact JSON";
+  const auto records = reopen()->load_records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].status, "submit_in_flight");
+  EXPECT_TRUE(QFileInfo::exists(ledger->snapshot_path() + ".lock"));
+  // An unchanged ledger writes nothing.
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  ledger->save_records(ledger->load_records());
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+}
+
+TEST_F(LedgerTest, AnExplicitPathKeepsAFullSnapshot) {
+  BettingExecutionLedgerOptions options;
+  options.file_path = QDir(folder).filePath("plain.json");
+  BettingExecutionLedger plain(options);
+  ASSERT_TRUE(plain.append_record(record("a")).success);
+  const auto file = json_file::read(plain.snapshot_path());
+  ASSERT_EQ(file.状态, json_file::读取状态::正常);
+  EXPECT_EQ(file.值["schema_version"], "smart_betting_platform_execution_ledger.v2");
+  EXPECT_EQ(file.值["records"][0]["execution_id"], "a");
+  EXPECT_FALSE(QFileInfo::exists(plain.journal_path()));
+}
+
+TEST_F(LedgerTest, ACorruptSnapshotAndJunkLinesLeaveTheRestOfTheJournal) {
+  const QString snapshot = ledger->snapshot_path();
+  ledger_fixture::write_bytes(snapshot, "{not json");
+  const auto upsert = [](const BettingExecutionLedgerRecord& r) {
+    return QByteArray::fromStdString(
+               PlatformJson{{"operation", "upsert"}, {"record", r.to_dict()}}.dump()) +
+           "\n";
+  };
+  QByteArray journal;
+  journal += upsert(record("a"));
+  journal += "garbage line\n";
+  journal += "[1,2]\n";
+  journal += R"({"operation":"upsert","record":"no object"})"
+             "\n";
+  journal += upsert(record("b"));
+  journal += R"({"operation":" DELETE ","execution_id":"a"})"
+             "\n";
+  journal += upsert(record("c"));
+  journal += upsert(record("a", "simulation"));  // back after its delete: at the end
+  ledger_fixture::write_bytes(ledger->journal_path(), journal);
+  const auto records = reopen()->load_records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].execution_id, "b");
+  EXPECT_EQ(records[1].execution_id, "c");
+  EXPECT_EQ(records[2].execution_id, "a");
+  EXPECT_EQ(records[2].mode, "simulation");
+}
+
+TEST_F(LedgerTest, ATornLastLineNeverSwallowsTheNextEvent) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  // A crash cut the next write short: half an event without its line feed.
+  QFile file(ledger->journal_path());
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(
+      R"({"schema_version":"smart_betting_platform_execution_ledger.journal.v1","operation":"ups)");
+  file.close();
+  auto later = reopen();
+  ASSERT_EQ(later->load_records().size(), 1u);
+  ASSERT_TRUE(later->append_record(record("b", "real", "prechecked", "2")).success);
+  const auto records = reopen()->load_records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].execution_id, "b");
+  // Every line is whole again.
+  for (const QByteArray& line : ledger_fixture::file_bytes(later->journal_path()).split('\n')) {
+    if (!line.isEmpty()) {
+      EXPECT_TRUE(json_file::parse(line).has_value()) << line.toStdString();
+    }
+  }
+
+  // A whole event that lost only its line feed is kept and ended.
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(QByteArray::fromStdString(PlatformJson{
+      {"operation", "upsert"}, {"record", record("c", "real", "prechecked", "3").to_dict()}}
+                                           .dump()));
+  file.close();
+  auto third = reopen();
+  ASSERT_TRUE(third->append_record(record("d", "real", "prechecked", "4")).success);
+  QStringList ids;
+  for (const auto& r : reopen()->load_records()) ids << r.execution_id;
+  EXPECT_EQ(ids, (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST_F(LedgerTest, DuplicateRulesOfRealAndSimulationRecords) {
+  const auto blocked_not_sent = [] {
+    auto r = record("old", "real", "blocked");
+    r.redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
+    return r;
+  };
+  const struct {
+    const char* name;
+    BettingExecutionLedgerRecord existing;
+    BettingExecutionLedgerRecord added;
+    bool accepted;
+    const char* message;
+  } cases[] = {
+      {"settled real", record("old", "real", "settled"), record("new"), false,
+       "同一方案、平台、玩法和期号已经存在执行记录，不能重复进入提交链路。"},
+      {"failed real", record("old", "real", "failed"), record("new"), false, nullptr},
+      {"cancelled real", record("old", "real", "cancelled"), record("new"), false, nullptr},
+      {"blocked real, proven unsent", blocked_not_sent(), record("new"), true, nullptr},
+      {"blocked real without attempt", record("old", "real", "blocked"), record("new"), false,
+       nullptr},
+      {"closed simulation", record("old", "simulation", "settled"), record("new", "simulation"),
+       true, nullptr},
+      {"open simulation", record("old", "simulation", "prechecked"), record("new", "simulation"),
+       false, "同一方案、平台、玩法和期号已经存在未关闭执行记录，不能重复进入提交链路。"},
+      {"modes never collide", record("old", "simulation", "prechecked"), record("new"), true,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingExecutionLedger fresh(
+        ledger_fixture::journal_options(test_runtime::fresh_dir(QStringLiteral("dup"))));
+    ASSERT_TRUE(fresh.append_record(c.existing, false).success);
+    const auto result = fresh.append_record(c.added);
+    EXPECT_EQ(result.success, c.accepted);
+    if (c.message) {
+      EXPECT_EQ(result.message, c.message);
+    }
+    if (!c.accepted) {
+      ASSERT_TRUE(result.duplicate_record.has_value());
+      EXPECT_EQ(result.duplicate_record->execution_id, "old");
+      EXPECT_EQ(fresh.load_records().size(), 1u) << "nothing stored";
+    }
+  }
+}
+
+TEST_F(LedgerTest, AnIdIsAppendedOnce) {
+  // A writer that cannot tell whether its append landed tries again; a
+  // second copy would replace the first on replay, in-flight mark and all.
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+  for (const bool reject : {true, false}) {
+    const auto again = ledger->append_record(record("a"), reject);
+    EXPECT_FALSE(again.success);
+    ASSERT_TRUE(again.duplicate_record.has_value());
+    EXPECT_EQ(again.duplicate_record->status, "submit_in_flight");
+  }
+  ASSERT_EQ(reopen()->load_records().size(), 1u);
+  EXPECT_EQ(stored("a").status, "submit_in_flight");
+}
+
+TEST_F(LedgerTest, LocalBetsAlwaysAppend) {
+  betting_engine_records::BetRecord bet;
+  bet.record_id = "R20260101";
+  bet.scheme_id = "scheme-1";
+  bet.issue_number = "1";
+  bet.bet_amount = Decimal::parse("2.000");
+  bet.bet_content = "12345";
+  ASSERT_TRUE(ledger->record_local_bet(bet).success);
+  const auto second = ledger->record_local_bet(bet);
+  ASSERT_TRUE(second.success);
+  EXPECT_EQ(second.record->status, "submitted");
+  EXPECT_EQ(second.record->amount_text, "2");
+  EXPECT_EQ(second.record->redacted_platform_summary["record_id_hint"], "R20***101");
+  EXPECT_EQ(second.record->redacted_platform_summary["bet_content_length"], 5);
+  EXPECT_EQ(ledger->load_records().size(), 2u);
+}
+
+TEST_F(LedgerTest, UnknownIdsAreRefusedWithoutAWrite) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  for (const auto& result :
+       {ledger->mark_submit_in_flight("nope"), ledger->mark_manual_review_required("nope", "x"),
+        ledger->record_cancel_attempt("nope", true),
+        ledger->update_order_query("nope", PlatformOrderQuerySnapshot{})}) {
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "未找到对应执行账本记录。");
+    EXPECT_FALSE(result.record.has_value());
+  }
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+}
+
+TEST_F(LedgerTest, AnErrorInsideABatchWritesNothing) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  EXPECT_THROW(ledger->batch_update([&] {
+    ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+  EXPECT_EQ(ledger->get_record("a")->status, "prechecked");
+
+  // Nested scopes write once, at the end of the outermost.
+  ledger->batch_update([&] {
+    ledger->batch_update([&] { ASSERT_TRUE(ledger->mark_submit_in_flight("a").success); });
+    EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+    ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "2")).success);
+    EXPECT_EQ(ledger->load_records().size(), 2u);
+  });
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 2);
+  EXPECT_EQ(stored("a").status, "submit_in_flight");
+}
+
+TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {
+  // Each thread its own ledger object on the same files: the path's lock
+  // serialises them and each sees the other's appends.
+  const auto writer = [this](int first) {
+    BettingExecutionLedger own(ledger_fixture::journal_options(folder));
+    for (int i = first; i < first + 40; ++i) {
+      ASSERT_TRUE(
+          own.append_record(record(QString::number(i), "real", "prechecked", QString::number(i)))
+              .success);
+    }
+  };
+  std::thread a(writer, 0);
+  std::thread b(writer, 1000);
+  a.join();
+  b.join();
+  EXPECT_EQ(reopen()->load_records().size(), 80u);
+}
+
+TEST_F(LedgerTest, PathsDifferingInCaseOrFormShareOneLock) {
+  const QString path = QDir(folder).filePath("Ledger.json");
+  const QString upper = QDir(folder).filePath("LEDGER.json");
+  const QString relative = QDir::current().relativeFilePath(path);
+  EXPECT_EQ(ledger_path_key(path), ledger_path_key(upper));
+  EXPECT_EQ(ledger_path_key(path), ledger_path_key(relative));
+  EXPECT_EQ(LedgerPathLock::for_path(path), LedgerPathLock::for_path(relative));
+}
+
+// Started again as its own child: holds the ledger until its input ends.
+TEST(LedgerChild, HoldsTheLedger) {
+  const QString path = qEnvironmentVariable("VELQUA_LEDGER_HOLD_PATH");
+  if (path.isEmpty()) GTEST_SKIP() << "only as the child of the lock test";
+  BettingExecutionLedgerOptions options;
+  options.file_path = path;
+  options.incremental_journal = true;
+  BettingExecutionLedger held(options);
+  held.batch_update([] {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+  });
+}
+
+TEST_F(LedgerTest, ASecondProcessHoldingTheLedgerRefusesAndChangesNothing) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VELQUA_LEDGER_HOLD_PATH", ledger->snapshot_path());
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=LedgerChild.HoldsTheLedger"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains("ready") && child.waitForReadyRead(30000))
+    out += child.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
+
+  try {
+    ledger->mark_submit_in_flight("a");
+    ADD_FAILURE() << "the ledger was not refused";
+  } catch (const LedgerBusyError& error) {
+    EXPECT_EQ(error.消息(), "真实投注执行账本正在被另一个软件进程使用，请稍后重试。");
+  }
+  EXPECT_THROW(ledger->append_record(record("b", "real", "prechecked", "2")), LedgerBusyError);
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+
+  child.closeWriteChannel();
+  ASSERT_TRUE(child.waitForFinished(30000));
+  ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+  EXPECT_EQ(stored("a").status, "submit_in_flight");
+}
+
+}  // namespace

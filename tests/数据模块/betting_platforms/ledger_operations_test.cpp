@@ -1,0 +1,329 @@
+#include "execution_ledger_fixture.h"
+#include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ledger_fixture::LedgerTest;
+using ledger_fixture::record;
+
+TEST_F(LedgerTest, InFlightMarkIsOnTheDiskWhenItReturns) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  const auto marked = ledger->mark_submit_in_flight("a");
+  ASSERT_TRUE(marked.success);
+  EXPECT_EQ(marked.message, "真实提交已先写入防重复账本。");
+  // A fresh reader of the files, as a crash right now would leave them.
+  const auto on_disk = stored("a");
+  EXPECT_EQ(on_disk.status, "submit_in_flight");
+  EXPECT_EQ(on_disk.query_status, "submit_in_flight");
+  EXPECT_EQ(on_disk.redacted_platform_summary["submit_in_flight"]["request_state"], "unknown");
+  EXPECT_TRUE(on_disk.precheck_messages.contains("平台写请求即将发起，回执返回前订单状态未知。"));
+  EXPECT_TRUE(on_disk.is_open());
+
+  const auto again = ledger->mark_submit_in_flight("a");
+  EXPECT_FALSE(again.success);
+  EXPECT_EQ(again.message, "该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。");
+  ASSERT_TRUE(ledger->append_record(record("s", "simulation", "prechecked", "9")).success);
+  const auto simulated = ledger->mark_submit_in_flight("s");
+  EXPECT_EQ(simulated.message, "只有真实投注记录才能进入平台提交链路。");
+  EXPECT_FALSE(simulated.record.has_value());
+}
+
+TEST_F(LedgerTest, BatchInFlightMarksAllOrNone) {
+  ASSERT_TRUE(ledger->append_record(record("a", "real", "prechecked", "1")).success);
+  ASSERT_TRUE(ledger->append_record(record("b", "real", "prechecked", "2")).success);
+  ASSERT_TRUE(ledger->append_record(record("c", "real", "failed", "3")).success);
+  ASSERT_TRUE(ledger->append_record(record("s", "simulation", "prechecked", "4")).success);
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  const struct {
+    QStringList ids;
+    const char* message;
+  } refused[] = {
+      {{"a", "b", "c"}, "合并订单中有方案已经进入过提交链路，必须先只读查单，已整批阻断。"},
+      {{"a", "zz"}, "未找到合并订单中的执行账本记录。"},
+      {{"a", "s"}, "合并订单中存在非真实投注记录，已整批阻断。"},
+      {{" ", ""}, "缺少需要提交的执行账本编号。"},
+  };
+  for (const auto& c : refused) {
+    const auto result = ledger->mark_submit_batch_in_flight(c.ids);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, c.message);
+  }
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+  EXPECT_EQ(stored("a").status, "prechecked");
+
+  const auto marked = ledger->mark_submit_batch_in_flight({"a", " b", "a"});
+  ASSERT_TRUE(marked.success);
+  EXPECT_EQ(marked.message, "已为 2 个真实方案写入防重复账本。");
+  for (const char* id : {"a", "b"}) {
+    const auto r = stored(id);
+    EXPECT_EQ(r.status, "submit_in_flight");
+    EXPECT_EQ(r.redacted_platform_summary["submit_in_flight"]["batch_member_count"], 2);
+  }
+}
+
+TEST_F(LedgerTest, SubmitAttemptStates) {
+  const struct {
+    bool success, sent, received, ambiguous;
+    const char* status;
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {true, false, true, false, "accepted_wait_draw", "submit_attempt",
+       "真实提交结果已写入执行账本。"},
+      {false, true, false, false, "receipt_ambiguous", "receipt_ambiguous",
+       "真实提交失败结果已写入执行账本。"},
+      {false, true, true, true, "receipt_ambiguous", "receipt_ambiguous", nullptr},
+      {false, true, true, false, "failed", "submit_attempt", nullptr},
+      {false, false, true, false, "blocked", "pre_submit_blocked",
+       "真实提交前未执行结果已写入执行账本。"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString id = QStringLiteral("x%1").arg(n);
+    ASSERT_TRUE(
+        ledger->append_record(record(id, "real", "prechecked", QString::number(n++))).success);
+    SubmitAttempt attempt;
+    attempt.success = c.success;
+    attempt.request_sent = c.sent;
+    attempt.response_received = c.received;
+    attempt.order_acceptance_ambiguous = c.ambiguous;
+    const auto result = ledger->record_submit_attempt(id, attempt);
+    ASSERT_TRUE(result.success);
+    if (c.message) {
+      EXPECT_EQ(result.message, c.message);
+    }
+    const auto r = stored(id);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.query_status, c.status);
+    EXPECT_EQ(r.redacted_platform_summary["manual_review"]["required"], false);
+    EXPECT_EQ(r.redacted_platform_summary["manual_review"]["source"], c.source);
+    EXPECT_EQ(r.redacted_platform_summary["last_submit_attempt"]["request_sent"],
+              c.success || c.sent);
+  }
+}
+
+TEST_F(LedgerTest, AnInFlightRecordCannotBeRelabelledAsNeverSent) {
+  ASSERT_TRUE(ledger->append_record(record("a")).success);
+  ASSERT_TRUE(ledger->mark_submit_in_flight("a").success);
+  SubmitAttempt unsent;
+  unsent.request_sent = false;
+  const auto refused = ledger->record_submit_attempt("a", unsent);
+  EXPECT_FALSE(refused.success);
+  EXPECT_EQ(refused.message,
+            "该记录已经进入平台提交链路，不能降级为“提交前未发送”；必须先只读查单。");
+  EXPECT_EQ(stored("a").status, "submit_in_flight");
+  EXPECT_FALSE(record_confirms_platform_write_not_sent(stored("a")));
+
+  unsent.allow_in_flight_clear = true;
+  ASSERT_TRUE(ledger->record_submit_attempt("a", unsent).success);
+  const auto r = stored("a");
+  EXPECT_EQ(r.status, "blocked");
+  EXPECT_FALSE(r.precheck_messages.contains("平台写请求即将发起，回执返回前订单状态未知。"));
+  EXPECT_EQ(r.redacted_platform_summary["submit_in_flight"]["request_state"],
+            "blocked_before_send");
+  EXPECT_TRUE(record_confirms_platform_write_not_sent(r));
+  // Now free: the same key may be prepared again.
+  EXPECT_TRUE(ledger->append_record(record("b")).success);
+}
+
+TEST_F(LedgerTest, SubmitAttemptKeepsDigestsAndHintsOnly) {
+  ASSERT_TRUE(ledger->append_record(record("a", "real", "submit_in_flight", "1")).success);
+  ASSERT_TRUE(ledger->append_record(record("b", "real", "submit_in_flight", "2")).success);
+  SubmitAttempt attempt;
+  attempt.success = true;
+  attempt.platform_order_ids = {"ORDER-AAAA-1", "ORDER-BBBB-2"};
+  attempt.platform_order_id = "ORDER-BBBB-2";
+  attempt.redacted_summary =
+      PlatformJson{{"platform_order_id", "ORDER-BBBB-2"}, {"order_count", 2}};
+  ASSERT_TRUE(ledger->record_submit_attempt("a", attempt).success);
+  const auto r = stored("a");
+  EXPECT_EQ(r.platform_order_digests, (QStringList{platform_order_id_digest("ORDER-AAAA-1"),
+                                                   platform_order_id_digest("ORDER-BBBB-2")}));
+  EXPECT_EQ(r.platform_order_hint, platform_order_id_hint("ORDER-AAAA-1"));
+  EXPECT_EQ(r.platform_order_count, 2);
+  EXPECT_FALSE(
+      r.redacted_platform_summary["last_submit_attempt"]["summary"].contains("platform_order_id"));
+  const QByteArray journal = ledger_fixture::file_bytes(ledger->journal_path());
+  EXPECT_FALSE(journal.contains("ORDER-AAAA-1"));
+  EXPECT_FALSE(journal.contains("ORDER-BBBB-2"));
+
+  SubmitAttempt one;
+  one.success = true;
+  one.platform_order_id = "ORDER-C";
+  one.platform_order_count_override = 3;
+  ASSERT_TRUE(ledger->record_submit_attempt("b", one).success);
+  EXPECT_EQ(stored("b").platform_order_count, 3);
+}
+
+TEST_F(LedgerTest, SyncDelayCancelAndReviews) {
+  ASSERT_TRUE(ledger->append_record(record("none", "real", "receipt_ambiguous", "1")).success);
+  auto with_ref = record("ref", "real", "accepted_wait_draw", "2");
+  with_ref.platform_order_digest = "abc";
+  ASSERT_TRUE(ledger->append_record(with_ref).success);
+  ASSERT_TRUE(ledger->append_record(record("done", "real", "settled", "3")).success);
+  EXPECT_EQ(ledger->mark_order_sync_pending("none", "").record->status, "receipt_ambiguous");
+  EXPECT_EQ(ledger->mark_order_sync_pending("ref", "同步中").record->status, "settlement_pending");
+  const auto settled = ledger->mark_order_sync_pending("done", "x");
+  EXPECT_EQ(settled.message, "订单已经确认终态，无需改写为同步等待。");
+  EXPECT_EQ(stored("done").status, "settled");
+
+  // A failed cancel without message leaves the review; with one it requires it.
+  const auto before = stored("ref").redacted_platform_summary["manual_review"];
+  ASSERT_TRUE(ledger->record_cancel_attempt("ref", false).success);
+  EXPECT_EQ(stored("ref").redacted_platform_summary["manual_review"], before);
+  const auto failed = ledger->record_cancel_attempt("ref", false, "平台拒绝撤单");
+  EXPECT_EQ(failed.message, "撤单尝试结果已写入执行账本。");
+  EXPECT_TRUE(stored("ref").manual_review_required());
+
+  // A settled record keeps its status; an accepted one becomes "unknown".
+  ASSERT_TRUE(ledger->mark_manual_review_required("done", "对账不一致").success);
+  EXPECT_EQ(stored("done").status, "settled");
+  EXPECT_TRUE(stored("done").manual_review_required());
+  EXPECT_TRUE(stored("done").precheck_messages.contains("需要人工复核：对账不一致"));
+  auto accepted = record("acc", "real", "accepted_wait_draw", "4");
+  ASSERT_TRUE(ledger->append_record(accepted).success);
+  ASSERT_TRUE(ledger->mark_manual_review_required("acc", "x").success);
+  EXPECT_EQ(stored("acc").status, "unknown");
+
+  const auto resolved = ledger->mark_manual_review_resolved("done");
+  EXPECT_EQ(resolved.message, "执行记录人工复核已解除。");
+  const auto review = stored("done").redacted_platform_summary["manual_review"];
+  EXPECT_EQ(review["source"], "settlement_reconciliation_resolved");
+  EXPECT_EQ(review["last_reason"], "对账不一致");
+  EXPECT_EQ(ledger->mark_manual_review_resolved("done").message, "执行记录当前不需要人工复核。");
+
+  ASSERT_TRUE(ledger->record_cancel_attempt("acc", true, "已撤").success);
+  EXPECT_EQ(stored("acc").status, "cancelled");
+}
+
+TEST_F(LedgerTest, NotesAreBoundedAndUnique) {
+  ASSERT_TRUE(ledger->append_record(record("a", "real", "accepted_wait_draw")).success);
+  const QString long_note = QString(200, QChar(u'长'));
+  ASSERT_TRUE(ledger->mark_order_sync_pending("a", long_note).success);
+  ASSERT_TRUE(ledger->mark_order_sync_pending("a", long_note).success);
+  const auto notes = stored("a").precheck_messages;
+  EXPECT_EQ(notes.count(long_note.left(180)), 1);
+}
+
+TEST(LedgerRecordProof, RecordConfirmsPlatformWriteNotSent) {
+  const auto base = [] {
+    auto r = record("a", "real", "blocked");
+    r.redacted_platform_summary["last_submit_attempt"] = {{"request_sent", false}};
+    return r;
+  };
+  EXPECT_TRUE(record_confirms_platform_write_not_sent(base()));
+  auto simulation = base();
+  simulation.mode = "simulation";
+  auto no_attempt = base();
+  no_attempt.redacted_platform_summary.erase("last_submit_attempt");
+  auto missing_flag = base();
+  missing_flag.redacted_platform_summary["last_submit_attempt"] = PlatformJson::object();
+  auto ambiguous = base();
+  ambiguous.redacted_platform_summary["last_submit_attempt"]["order_acceptance_ambiguous"] = true;
+  auto in_flight = base();
+  in_flight.redacted_platform_summary["submit_in_flight"] = {{"request_state", " Unknown "}};
+  auto reference = base();
+  reference.platform_order_hints = {"ab***cd"};
+  auto review = base();
+  review.redacted_platform_summary["manual_review"] = {{"required", true}};
+  auto failed = base();
+  failed.status = "failed";
+  for (const auto& r :
+       {simulation, no_attempt, missing_flag, ambiguous, in_flight, reference, review, failed}) {
+    EXPECT_FALSE(record_confirms_platform_write_not_sent(r)) << r.to_dict().dump();
+  }
+}
+
+TEST(LedgerRecordRead, RepairsOnLoad) {
+  auto legacy = record("a", "real", "failed");
+  legacy.query_status = "unknown";
+  legacy.precheck_messages = {"平台当前期号已变化", "需要人工复核：旧"};
+  const auto migrated = BettingExecutionLedgerRecord::from_dict(legacy.to_dict());
+  EXPECT_EQ(migrated.status, "blocked");
+  EXPECT_EQ(migrated.query_status, "");
+  EXPECT_EQ(migrated.redacted_platform_summary["last_submit_attempt"]["request_sent"], false);
+  EXPECT_EQ(migrated.redacted_platform_summary["manual_review"]["source"],
+            "legacy_pre_submit_block_migrated");
+  EXPECT_TRUE(
+      migrated.precheck_messages.contains("提交前未执行：旧版记录确认没有调用平台提交接口。"));
+  EXPECT_FALSE(migrated.precheck_messages.contains("需要人工复核：旧"));
+
+  auto counted = record("b", "real", "accepted_wait_draw");
+  counted.platform_order_count = 1;
+  counted.redacted_platform_summary["last_submit_attempt"] = {
+      {"summary", {{"returned_order_count", 3}}}};
+  EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(counted.to_dict()).platform_order_count, 3);
+  counted.redacted_platform_summary["last_submit_attempt"]["summary"]["merged_batch_order_count"] =
+      3;
+  counted.redacted_platform_summary["last_submit_attempt"]["summary"]["merged_batch_member_index"] =
+      2;
+  EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(counted.to_dict()).platform_order_count, 1);
+
+  const auto defaults = BettingExecutionLedgerRecord::from_dict({{"execution_id", "c"}});
+  EXPECT_EQ(defaults.mode, "simulation");
+  EXPECT_EQ(defaults.status, "draft");
+  EXPECT_EQ(defaults.multiple, 1);
+  const auto round_trip = BettingExecutionLedgerRecord::from_dict(counted.to_dict());
+  EXPECT_EQ(BettingExecutionLedgerRecord::from_dict(round_trip.to_dict()), round_trip);
+  EXPECT_EQ(round_trip.to_dict().size(), 36u);
+}
+
+TEST(LedgerAmounts, DecimalTexts) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"2.000", "2"},    {"1,234.500", "1234.5"},
+               {"<已脱敏>", ""},  {"已脱敏金额", ""},
+               {"***", ""},       {"", ""},
+               {"1E+2", "100"},   {"1E-7", "0.0000001"},
+               {"-0.50", "-0.5"}, {"abc", "abc"}};
+  for (const auto& c : cases) EXPECT_EQ(decimal_text(QString::fromUtf8(c.in)), c.out) << c.in;
+  EXPECT_EQ(decimal_text(QString(40, 'x')), QString(32, 'x'));
+  EXPECT_EQ(decimal_value(QStringLiteral("<已脱敏>")), Decimal(0));
+}
+
+TEST(LedgerRecordAmounts, PricingAmount) {
+  auto r = record("a");
+  r.amount_text = "72";
+  EXPECT_EQ(record_pricing_amount(r), Decimal(72));
+  r.redacted_platform_summary["submit_context"] = {{"pricing_to_wallet_factor", "7.2"}};
+  EXPECT_EQ(record_pricing_amount(r), Decimal(10));
+  r.redacted_platform_summary["submit_context"]["actual_pricing_amount_text"] = "9";
+  EXPECT_EQ(record_pricing_amount(r), Decimal(9));
+}
+
+TEST_F(LedgerTest, LatestRecordBySummary) {
+  auto first = record("a", "real", "settled", "1");
+  first.amount_text = "4";
+  auto second = record("b", "real", "settled", "1");
+  second.amount_text = "4";
+  second.execution_id = "b";
+  second.rule_id = "r2";
+  ASSERT_TRUE(ledger->append_record(first, false).success);
+  ASSERT_TRUE(ledger->append_record(second, false).success);
+  LedgerSummaryLookup lookup;
+  lookup.scheme_id = "scheme-1";
+  lookup.amount_text = "4.00";
+  EXPECT_EQ(ledger->find_latest_record_by_summary(lookup)->execution_id, "b");
+  lookup.require_unique = true;
+  EXPECT_FALSE(ledger->find_latest_record_by_summary(lookup).has_value());
+  lookup.require_unique = false;
+  lookup.amount_text = "5";
+  EXPECT_FALSE(ledger->find_latest_record_by_summary(lookup).has_value());
+  lookup.scheme_name = "方案一";
+  lookup.issue_no = "1";
+  EXPECT_EQ(ledger->find_latest_record_by_summary(lookup)->execution_id, "b");
+  lookup.require_unique = true;
+  EXPECT_FALSE(ledger->find_latest_record_by_summary(lookup).has_value());
+  LedgerSummaryLookup near;
+  near.scheme_id = "scheme-1";
+  near.created_near = "2026-01-01 10:00:04";
+  EXPECT_TRUE(ledger->find_latest_record_by_summary(near).has_value());
+  near.created_near = "2026-01-01 10:00:06";
+  EXPECT_FALSE(ledger->find_latest_record_by_summary(near).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "数据模块/betting_platforms/page_feature_matrix.h"
+#include "数据模块/betting_platforms/execution_facts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PlatformPageFeatureStatus find(const std::vector<PlatformPageFeatureStatus>& matrix,
+                               const QString& key) {
+  for (const auto& f : matrix) {
+    if (f.feature_key == key) return f;
+  }
+  ADD_FAILURE() << key.toStdString();
+  return {};
+}
+
+TEST(PageFeatureMatrix, WithoutALotteryEverythingIsGuardedOrBlocked) {
+  PlatformCatalogFacts facts{true, true, true, true, {}};
+  const auto matrix = build_platform_page_feature_matrix({"teda", "", true}, facts);
+  ASSERT_EQ(matrix.size(), 14u);
+  EXPECT_EQ(find(matrix, "immediate_bet").blocked_reason,
+            "请选择真实平台和彩种后才能尝试真实投注。");
+  EXPECT_EQ(find(matrix, "immediate_bet").state, PlatformPageFeatureState::Blocked);
+  EXPECT_EQ(find(matrix, "order_draft").state, PlatformPageFeatureState::Blocked);
+  EXPECT_EQ(find(matrix, "game_issue").state, PlatformPageFeatureState::Guarded);
+}
+
+TEST(PageFeatureMatrix, EverythingReadyStillGuardsTheRealBet) {
+  PlatformFeatureConditions c{"teda", "txffc", true, true, true, true, true, true};
+  const auto matrix = build_platform_page_feature_matrix(c, {true, true, true, true, {}});
+  const auto bet = find(matrix, "immediate_bet");
+  EXPECT_TRUE(bet.available);
+  EXPECT_EQ(bet.state, PlatformPageFeatureState::Guarded);
+  EXPECT_EQ(bet.summary(), "立即投注：受保护，提交后必须立即查询订单状态并写入执行账本。");
+  EXPECT_EQ(find(matrix, "cancel_order").state, PlatformPageFeatureState::Blocked);
+  EXPECT_FALSE(find(matrix, "cancel_order").available);
+  EXPECT_EQ(
+      summarize_platform_page_features(c, {true, true, true, true, {}})["game_issue"]["state"],
+      "readonly");
+
+  c.real_mode_requested = false;
+  EXPECT_EQ(
+      find(build_platform_page_feature_matrix(c, {true, true, true, true, {}}), "immediate_bet")
+          .blocked_reason,
+      "用户尚未选择真实投注模式。");
+}
+
+TEST(PageFeatureMatrix, NotLoggedIn) {
+  const auto matrix =
+      build_platform_page_feature_matrix({"teda", "txffc"}, {true, true, true, false, "未放行"});
+  EXPECT_EQ(find(matrix, "account_summary").summary(),
+            "会员账号与余额：受保护，登录平台后才能读取账号、余额、币种和平台当前期号。");
+  EXPECT_EQ(find(matrix, "immediate_bet").blocked_reason, "未放行");
+  EXPECT_EQ(find(matrix, "immediate_bet").next_action, "");
+}
+
+TEST(ExecutionFacts, StatusWordsToFacts) {
+  using F = PlatformExecutionFactState;
+  const struct {
+    const char* status;
+    const char* query;
+    F state;
+    bool lock, query_needed, terminal;
+  } cases[] = {
+      {"settled", "settlement_pending", F::Settled, true, false, true},
+      {"failed", "accepted_wait_draw", F::Failed, false, false, true},
+      {"prechecked", "", F::NotSent, true, false, false},
+      {"blocked", "", F::NotSent, false, false, true},
+      {"whatever", "", F::ReceiptAmbiguous, false, true, false},
+      {"", "cancelled", F::Cancelled, false, false, true},
+      {"submit_in_flight", "", F::SubmitInFlight, true, true, false},
+      {" Accepted_Wait_Draw ", "", F::Accepted, true, true, false},
+  };
+  for (const auto& c : cases) {
+    const auto fact = build_execution_fact(c.status, c.query);
+    EXPECT_EQ(fact.state, c.state) << c.status;
+    EXPECT_EQ(fact.holds_duplicate_lock, c.lock) << c.status;
+    EXPECT_EQ(fact.requires_platform_query, c.query_needed) << c.status;
+    EXPECT_EQ(fact.terminal, c.terminal) << c.status;
+  }
+  for (int i = 0; i <= static_cast<int>(LedgerStatus::Cancelled); ++i) {
+    const auto status = static_cast<LedgerStatus>(i);
+    EXPECT_EQ(parse_ledger_status(ledger_status_word(status)), status);
+  }
+  EXPECT_EQ(parse_execution_fact_state("not_sent"), F::NotSent);
+}
+
+}  // namespace
