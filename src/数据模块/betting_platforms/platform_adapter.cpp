@@ -5,6 +5,8 @@
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/platform_services.h"
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -382,5 +384,112 @@ PlatformHttpAnswer PlatformAdapter::send_json_request(const QString& url,
   request.carries_credentials = carries_credentials;
   request.body = encode_json_request_body(url, payload, headers);
   request.headers = std::move(headers);
+  // The body is ours alone once the client is done with it; zero it on
+  // every way out.
+  struct BodyWipe {
+    QByteArray& body;
+    ~BodyWipe() {
+      if (!body.isEmpty()) {
+        OPENSSL_cleanse(body.data(), std::size_t(body.size()));
+      }
+    }
+  } wipe{request.body};
   return send_platform_request(*m_http, request, cancel);
+}
+
+PlatformOperationResult PlatformAdapter::not_connected(const QString& endpoint) const {
+  return pa::failure(
+      m_profile.platform_id, endpoint,
+      QStringLiteral("%1 的平台接口尚未接入，本次不会发送任何请求。").arg(display_name()));
+}
+
+PlatformLoginReadiness PlatformAdapter::get_login_readiness(const QString& line_id) const {
+  PlatformLoginReadiness readiness;
+  readiness.platform_id = m_profile.platform_id;
+  readiness.platform_name = display_name();
+  readiness.line_id = line_id.trimmed();
+  readiness.readonly_endpoints = login_readiness_endpoints();
+  readiness.blocked_reasons << QStringLiteral("平台接口尚未接入");
+  readiness.next_actions << QStringLiteral("等待该平台适配器接入");
+  readiness.message =
+      QStringLiteral("%1 当前还不能真实登录，本次不会发送账号密码，也不会保存平台凭据。")
+          .arg(display_name());
+  return readiness;
+}
+
+PlatformOperationResult PlatformAdapter::login(PlatformLoginRequest request,
+                                               const 取消令牌&) const {
+  request.password.clear();
+  request.verification_values.clear();
+  return not_connected(QString());
+}
+
+PlatformOperationResult PlatformAdapter::switch_authenticated_session_line(
+    const PlatformLineSwitchRequest&, const 取消令牌&) const {
+  return not_connected(QString());
+}
+
+PlatformAccountSummary PlatformAdapter::get_account_summary(const QString&, const 取消令牌&) const {
+  PlatformAccountSummary summary;
+  summary.message = not_connected(QString()).message;
+  return summary;
+}
+
+PlatformIssueSnapshot PlatformAdapter::get_current_issue(const PlatformGameQuery& query,
+                                                         const 取消令牌&) const {
+  PlatformIssueSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.game_name = query.game_name;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformDrawLogSnapshot PlatformAdapter::get_recent_draw_logs(const PlatformGameQuery& query,
+                                                              const 取消令牌&) const {
+  PlatformDrawLogSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.game_name = query.game_name;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformRuleCatalogSnapshot PlatformAdapter::get_rule_catalog(const PlatformGameQuery& query,
+                                                              const 取消令牌&) const {
+  PlatformRuleCatalogSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformOrderQuerySnapshot PlatformAdapter::query_orders(const PlatformOrderQuery&,
+                                                         const 取消令牌&) const {
+  PlatformOrderQuerySnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformOperationResult PlatformAdapter::submit_order(const PlatformOrderDraft&,
+                                                      const PlatformSubmitOptions&,
+                                                      const 取消令牌&) const {
+  return not_connected(QLatin1String(platform_paths::bet_add));
+}
+
+PlatformOperationResult PlatformAdapter::cancel_order(const PlatformCancelRequest&,
+                                                      const 取消令牌&) const {
+  return not_connected(QLatin1String(platform_paths::bet_reback));
+}
+
+PlatformOrderDraft PlatformAdapter::build_order_preview(
+    const betting_scheme::BettingScheme&, const PlatformPreviewRequest& request) const {
+  PlatformOrderDraft draft;
+  draft.platform_id = m_profile.platform_id;
+  draft.platform_name = display_name();
+  draft.game_id = request.game_id;
+  draft.bet_no = request.bet_no;
+  draft.warnings << not_connected(QString()).message;
+  return draft;
 }

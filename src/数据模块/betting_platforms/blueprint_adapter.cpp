@@ -1,0 +1,100 @@
+#include "数据模块/betting_platforms/blueprint_adapter.h"
+
+#include "数据模块/betting_platforms/login_challenges.h"
+
+#include <algorithm>
+
+PlatformProfile blueprint_profile(const QString& line_config_path) {
+  PlatformProfile profile = platform_profile(QStringLiteral("blueprint"), line_config_path);
+  profile.display_name = QStringLiteral("蓝图平台");
+  profile.short_name = QStringLiteral("蓝图");
+  profile.readonly_ready = true;
+  profile.login_ready = true;
+  profile.real_submit_ready = true;
+  profile.preferred_currency_code.clear();
+  profile.notes = {
+      QStringLiteral("只读接口统一使用 POST 请求。"),
+      QStringLiteral(
+          "登录接口为 /public/login，字段 username、password、valid、source 及设备字段。"),
+      QStringLiteral("异地登录、密保问题或动态码验证都填在 valid 字段，答案只用于一次重试。"),
+      QStringLiteral(
+          "真实下单接口 /bet/add 处于有限开放，仍受产品开关、玩法登记、用户确认和账本审计约束。")};
+  return profile;
+}
+
+const std::vector<PlatformLoginChallengeQuestion>& blueprint_security_questions() {
+  static const std::vector<PlatformLoginChallengeQuestion> questions = {
+      {QStringLiteral("1"), QStringLiteral("对我影响最大的人是？"), QString()},
+      {QStringLiteral("2"), QStringLiteral("我最熟悉的好友是？"), QString()},
+      {QStringLiteral("3"), QStringLiteral("我的出生地是？"), QString()}};
+  return questions;
+}
+
+BlueprintPlatformAdapter::BlueprintPlatformAdapter(PlatformAdapterDependencies dependencies,
+                                                   const QString& line_config_path)
+    : RestPlatformAdapter(blueprint_profile(line_config_path), std::move(dependencies)) {}
+
+std::optional<PlatformLoginSpec> BlueprintPlatformAdapter::get_login_spec() const {
+  PlatformLoginSpec spec;
+  spec.endpoint = QStringLiteral("/public/login");
+  spec.method = QStringLiteral("POST");
+  spec.username_field = QStringLiteral("username");
+  spec.password_field = QStringLiteral("password");
+  spec.verification_field = QStringLiteral("valid");
+  spec.static_fields = {{"valid", ""},      {"source", 1},      {"device", ""},
+                        {"request_id", ""}, {"visitor_id", ""}, {"key", ""}};
+  spec.challenge_field_names = {QStringLiteral("valid")};
+  spec.session_check_endpoint = QStringLiteral("/user/info");
+  spec.session_check_method = QStringLiteral("POST");
+  spec.session_check_payload = PlatformJson::object();
+  spec.source_note = QStringLiteral("字段按蓝图网页登录请求核对（2026-12）。");
+  return spec;
+}
+
+PlatformLoginChallenge BlueprintPlatformAdapter::augment_login_challenge(
+    PlatformLoginChallenge challenge) const {
+  return with_joined_security_answer(std::move(challenge), blueprint_security_questions());
+}
+
+PlatformJson BlueprintPlatformAdapter::build_current_issue_payload(const QString& game_id) const {
+  return {{"id", platform_id_value(game_id)}};
+}
+
+PlatformJson BlueprintPlatformAdapter::build_open_logs_payload(const QString& game_id,
+                                                               int limit) const {
+  return {{"game_id", platform_id_value(game_id)},
+          {"page", 1},
+          {"limit", limit == 0 ? 5 : std::clamp(limit, 1, 30)}};
+}
+
+PlatformJson BlueprintPlatformAdapter::build_rules_payload(const QString& game_id) const {
+  if (game_id.trimmed().isEmpty()) {
+    return PlatformJson::object();
+  }
+  return {{"game_id", platform_id_value(game_id)}};
+}
+
+PlatformJson BlueprintPlatformAdapter::build_order_query_payload(
+    const PlatformOrderQuery& query) const {
+  const PlatformJson base = RestPlatformAdapter::build_order_query_payload(query);
+  PlatformJson body = PlatformJson::object();
+  for (auto it = base.begin(); it != base.end(); ++it) {
+    if (it.key() == "page") {
+      body["page_no"] = 1;
+    } else if (it.key() == "game_id") {
+      body["game_id"] = platform_id_value(query.game_id);
+    } else {
+      body[it.key()] = it.value();
+    }
+  }
+  for (const auto& [key, value] : {std::pair<const char*, int>{"page_size", 20},
+                                   {"status", -1},
+                                   {"isSelf", 1},
+                                   {"bet_repeat_id", 0},
+                                   {"bet_type", 0}}) {
+    if (!body.contains(key)) {
+      body[key] = value;
+    }
+  }
+  return body;
+}
