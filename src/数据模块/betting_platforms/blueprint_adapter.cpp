@@ -98,3 +98,22 @@ PlatformJson BlueprintPlatformAdapter::build_order_query_payload(
   }
   return body;
 }
+
+RestPlatformAdapter::SubmitPayload BlueprintPlatformAdapter::build_submit_payload(
+    const PlatformOrderDraft& draft, const QString& line_id, const QString&, double timeout_seconds,
+    const 取消令牌& cancel) const {
+  auto mode = read_account_mode(
+      line_id, timeout_seconds,
+      QStringLiteral("真实提交前读取蓝图账号投注模式失败，请刷新平台登录状态后再试。"),
+      QStringLiteral("真实提交前未读取到蓝图账号投注模式，本单不会提交。"), true, cancel);
+  if (auto* refused = std::get_if<PlatformOperationResult>(&mode)) {
+    return *refused;
+  }
+  const PlatformJson& payload = draft.platform_payload;
+  if (!payload.is_object() || !payload.contains("bet_numbers") ||
+      !payload["bet_numbers"].is_array() || payload["bet_numbers"].empty()) {
+    return submit_refusal(QStringLiteral("订单草稿缺少投注号码明细，不能真实提交。"));
+  }
+  return apply_platform_mode_to_submit_payload(draft, payload, std::get<PlatformJson>(mode),
+                                               mode_rules());
+}

@@ -21,6 +21,11 @@ class BlueprintPlatformAdapter : public RestPlatformAdapter {
   PlatformJson build_open_logs_payload(const QString& game_id, int limit) const override;
   PlatformJson build_rules_payload(const QString& game_id) const override;
   PlatformJson build_order_query_payload(const PlatformOrderQuery& query) const override;
+  // The account's bonus mode is read right before the write and written
+  // into every row.
+  SubmitPayload build_submit_payload(const PlatformOrderDraft& draft, const QString& line_id,
+                                     const QString& selected_currency_key, double timeout_seconds,
+                                     const 取消令牌& cancel) const override;
 };
 using 蓝图平台适配器 = BlueprintPlatformAdapter;
 

@@ -11,6 +11,20 @@
 
 namespace huizhong_adapter {
 
+const Decimal& six_places() {
+  static const Decimal quantum = Decimal::parse("0.000001");
+  return quantum;
+}
+
+const Decimal& four_places() {
+  static const Decimal quantum = Decimal::parse("0.0001");
+  return quantum;
+}
+
+bool is_five_star_single_rule(const QString& rule_id) {
+  return rule_id == QLatin1String("1078") || rule_id == QLatin1String("2078");
+}
+
 bool is_bet_add(const QString& url) {
   QString path = QUrl(url.trimmed()).path();
   while (path.endsWith(QLatin1Char('/'))) {
@@ -210,4 +224,150 @@ PlatformOrderQuerySnapshot HuizhongPlatformAdapter::query_orders(const PlatformO
           ? QStringLiteral("平台全部投注列表中未匹配到指定订单。")
           : QStringLiteral("已按平台全部投注列表精确匹配到 %1 条订单摘要。").arg(matched.total);
   return matched;
+}
+
+PlatformOrderDraft normalize_huizhong_amount_precision(PlatformOrderDraft draft) {
+  Decimal total(0);
+  for (PlatformOrderItemDraft& item : draft.items) {
+    item.unit_stake =
+        canonical_decimal(item.unit_stake.quantize(ha::six_places(), DecimalRounding::Floor));
+    const Decimal line = item.unit_stake * Decimal(std::max<qint64>(0, item.zhushu)) *
+                         Decimal(std::max<qint64>(1, item.multiple));
+    item.money = canonical_decimal(line.quantize(ha::four_places(), DecimalRounding::Floor));
+    total += item.money;
+  }
+  draft.allbetmoney = canonical_decimal(total.quantize(ha::four_places(), DecimalRounding::Floor));
+  PlatformJson payload = draft.platform_payload;
+  if (payload.is_object() && payload.contains("bet_numbers") && payload["bet_numbers"].is_array()) {
+    PlatformJson& rows = payload["bet_numbers"];
+    for (std::size_t i = 0; i < rows.size() && i < draft.items.size(); ++i) {
+      if (!rows[i].is_object()) {
+        continue;
+      }
+      const PlatformOrderItemDraft& item = draft.items[i];
+      rows[i]["money_unit"] = canonical_decimal_json(item.unit_stake);
+      rows[i]["money"] = canonical_decimal_json(item.money);
+      rows[i]["zhushu"] = item.zhushu;
+      rows[i]["multiple"] = std::max<qint64>(1, item.multiple);
+    }
+  }
+  if (payload.is_object()) {
+    payload["allbetmoney"] = canonical_decimal_json(draft.allbetmoney);
+    if (!draft.items.empty()) {
+      payload["unitNum"] = canonical_decimal_json(draft.items.front().unit_stake);
+    }
+  }
+  draft.platform_payload = std::move(payload);
+  return draft;
+}
+
+PlatformOrderDraft HuizhongPlatformAdapter::build_order_preview(
+    const betting_scheme::BettingScheme& scheme, const PlatformPreviewRequest& request) const {
+  PlatformOrderDraft draft = normalize_huizhong_amount_precision(
+      RestPlatformAdapter::build_order_preview(scheme, request));
+  const bool five_star_single =
+      std::any_of(draft.items.begin(), draft.items.end(), [](const PlatformOrderItemDraft& item) {
+        return ha::is_five_star_single_rule(item.rule_id);
+      });
+  if (draft_uses_custom_single_amount(draft) && five_star_single) {
+    draft.warnings << QStringLiteral(
+        "汇众五星自定义金额提交前会按实时赔率识别单挑订单；若平台判为单挑，最高中奖利润按 5000 "
+        "USDT 或等值货币封顶。");
+  }
+  return draft;
+}
+
+std::optional<PlatformOperationResult> HuizhongPlatformAdapter::apply_live_solo_flags(
+    const PlatformOrderDraft& draft, PlatformJson& payload, const PlatformJson& account_mode,
+    const QString& line_id, double timeout_seconds, const 取消令牌& cancel) const {
+  if (!draft_uses_custom_single_amount(draft) || draft.items.empty()) {
+    return std::nullopt;
+  }
+  PlatformJson& rows = payload["bet_numbers"];
+  std::vector<std::size_t> targets;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PlatformOrderItemDraft& item = draft.items[std::min(i, draft.items.size() - 1)];
+    if (rows[i].is_object() &&
+        ha::is_five_star_single_rule(
+            json_value_text(rows[i].value("rule_id", PlatformJson())).trimmed()) &&
+        item_uses_custom_single_amount(item)) {
+      targets.push_back(i);
+    }
+  }
+  if (targets.empty()) {
+    return std::nullopt;
+  }
+  const PlatformJson solo_check = {
+      {"solo_check", {{"source", platform_paths::rules}, {"ready", false}}}};
+  const QString game = payload.contains("game_id") && !json_value_text(payload["game_id"]).isEmpty()
+                           ? json_value_text(payload["game_id"])
+                           : draft.game_id;
+  const PlatformOperationResult read = read_on_line(
+      platform_paths::rules, build_rules_payload(game), line_id, timeout_seconds, cancel);
+  if (!read.success) {
+    return submit_refusal(
+        QStringLiteral("真实提交前读取汇众五星赔率失败，无法确认单挑标记，本单不会提交。"),
+        solo_check);
+  }
+  const PlatformJson data = payload_data(read.data);
+  for (std::size_t i : targets) {
+    const QString rule_id = json_value_text(rows[i]["rule_id"]).trimmed();
+    const std::optional<PlatformJson> rule = find_rule_payload(data, rule_id);
+    const std::optional<bool> solo =
+        rule ? calculate_live_solo_flag(*rule, rows[i], account_mode) : std::nullopt;
+    if (!solo) {
+      return submit_refusal(
+          QStringLiteral("汇众五星赔率字段不完整，无法安全确认单挑标记，本单不会提交。"),
+          solo_check);
+    }
+    rows[i]["solo"] = *solo;
+  }
+  return std::nullopt;
+}
+
+RestPlatformAdapter::SubmitPayload HuizhongPlatformAdapter::build_submit_payload(
+    const PlatformOrderDraft& draft, const QString& line_id, const QString& selected_currency_key,
+    double timeout_seconds, const 取消令牌& cancel) const {
+  auto mode = read_account_mode(
+      line_id, timeout_seconds,
+      QStringLiteral("真实提交前读取汇众账号投注模式失败，请刷新平台登录状态后再试。"),
+      QStringLiteral("真实提交前未读取到汇众账号投注模式，本单不会提交。"), false, cancel);
+  if (auto* refused = std::get_if<PlatformOperationResult>(&mode)) {
+    return *refused;
+  }
+  const PlatformJson account_mode = std::get<PlatformJson>(mode);
+  const PlatformJson& draft_payload = draft.platform_payload;
+  if (!draft_payload.is_object() || !draft_payload.contains("bet_numbers") ||
+      !draft_payload["bet_numbers"].is_array() || draft_payload["bet_numbers"].empty()) {
+    return submit_refusal(QStringLiteral("订单草稿缺少投注号码明细，不能真实提交。"));
+  }
+  PlatformJson payload =
+      apply_platform_mode_to_submit_payload(draft, draft_payload, account_mode, mode_rules());
+  if (std::optional<PlatformOperationResult> refused =
+          apply_live_solo_flags(draft, payload, account_mode, line_id, timeout_seconds, cancel)) {
+    return *refused;
+  }
+  const Decimal required = payload.contains("allbetmoney")
+                               ? json_decimal(payload["allbetmoney"]).value_or(draft.allbetmoney)
+                               : draft.allbetmoney;
+  const QString wallet = selected_currency_key.trimmed();
+  if (wallet.isEmpty()) {
+    return submit_refusal(
+        QStringLiteral("真实提交前必须明确选择汇众扣款币种，本单不会提交。"),
+        {{"submit_token", {{"source", "user_selection"}, {"selected_currency_present", false}}}});
+  }
+  const PlatformOperationResult money = read_on_line(
+      platform_paths::user_money, PlatformJson::object(), line_id, timeout_seconds, cancel);
+  const std::optional<QString> token =
+      money.success ? select_submit_token_id(money.data, required, wallet) : std::nullopt;
+  if (!token) {
+    return submit_refusal(
+        QStringLiteral("真实提交前未找到用户所选币种，或该币种余额不足本单金额，本单不会提交。"),
+        {{"submit_token",
+          {{"source", platform_paths::user_money},
+           {"present", false},
+           {"selected_currency_present", true}}}});
+  }
+  payload["token_id"] = platform_id_value(*token);
+  return payload;
 }

@@ -22,6 +22,9 @@ class HuizhongPlatformAdapter : public RestPlatformAdapter {
   PlatformOrderQuerySnapshot query_orders(
       const PlatformOrderQuery& query,
       const 取消令牌& cancel = 取消令牌::永不取消()) const override;
+  // The base draft with unit stakes cut to 6 decimals and amounts to 4.
+  PlatformOrderDraft build_order_preview(const betting_scheme::BettingScheme& scheme,
+                                         const PlatformPreviewRequest& request) const override;
 
  protected:
   PlatformLoginChallenge augment_login_challenge(PlatformLoginChallenge challenge) const override;
@@ -35,7 +38,24 @@ class HuizhongPlatformAdapter : public RestPlatformAdapter {
                                               const 取消令牌& cancel) const override;
   QByteArray encode_json_request_body(const QString& url, const PlatformJson& payload,
                                       HTTP头列表& headers) const override;
+  // The custom amount is not scaled by the bonus mode here (it changes prizes only).
+  Decimal custom_amount_platform_mode_factor(const QString&) const override { return Decimal(1); }
+  Decimal custom_amount_platform_money_quantum() const override { return Decimal::parse("0.0001"); }
+  // The account mode, the live solo flags of five-star custom orders and the
+  // token id of the wallet the user chose, read right before the write.
+  SubmitPayload build_submit_payload(const PlatformOrderDraft& draft, const QString& line_id,
+                                     const QString& selected_currency_key, double timeout_seconds,
+                                     const 取消令牌& cancel) const override;
+
+ private:
+  std::optional<PlatformOperationResult> apply_live_solo_flags(
+      const PlatformOrderDraft& draft, PlatformJson& payload, const PlatformJson& account_mode,
+      const QString& line_id, double timeout_seconds, const 取消令牌& cancel) const;
 };
+
+// Unit stakes cut to 6 decimals, each line amount computed from the cut
+// unit stake and cut to 4, the order total cut to 4; the body follows.
+PlatformOrderDraft normalize_huizhong_amount_precision(PlatformOrderDraft draft);
 using 汇众平台适配器 = HuizhongPlatformAdapter;
 
 PlatformProfile huizhong_profile(const QString& line_config_path = platform_line_config_path());

@@ -445,7 +445,7 @@ PlatformOperationResult RestSessionAdapter::switch_authenticated_session_line(
     drop_copy();
     throw;
   }
-  if (!summary.authenticated || summary.balance_text == QLatin1String("读取失败")) {
+  if (!summary.authenticated || summary.balance_text == QStringLiteral("读取失败")) {
     drop_copy();
     return outcome(false, QStringLiteral("测速最优线路没有通过登录态复验，已安全保持原线路。"),
                    {{"line_id", target.toStdString()}, {"session_verified", false}});
