@@ -1,12 +1,14 @@
 #include "数据模块/betting_platforms/rest_session_adapter.h"
 
 #include "common/取消令牌.h"
+#include "数据模块/betting_platforms/draw_log_parsing.h"
 #include "数据模块/betting_platforms/issue_snapshot_parsing.h"
 #include "数据模块/betting_platforms/login_challenges.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_services.h"
 #include "数据模块/betting_platforms/rest_account_parsing.h"
 #include "数据模块/betting_platforms/rest_login_responses.h"
+#include "数据模块/betting_platforms/rule_catalog_parsing.h"
 
 #include <QRegularExpression>
 
@@ -661,11 +663,20 @@ PlatformDrawLogSnapshot RestSessionAdapter::get_recent_draw_logs(const PlatformG
   request.auth_token = query.auth_token;
   request.timeout_seconds = query.timeout_seconds;
   const PlatformOperationResult result = readonly_request(request, cancel);
-  snapshot.message = result.message;
-  if (result.redacted_data.is_object()) {
-    snapshot.redacted_data = result.redacted_data;
+  if (!result.success) {
+    snapshot.source_endpoint = QLatin1String(platform_paths::open_logs);
+    snapshot.message = result.message;
+    if (result.redacted_data.is_object()) {
+      snapshot.redacted_data = result.redacted_data;
+    }
+    return snapshot;
   }
-  return snapshot;
+  DrawLogRequest parse;
+  parse.platform_id = platform_id();
+  parse.game_id = snapshot.game_id;
+  parse.game_name = query.game_name;
+  parse.source_endpoint = QLatin1String(platform_paths::open_logs);
+  return parse_draw_log_snapshot(result.redacted_data, parse);
 }
 
 PlatformRuleCatalogSnapshot RestSessionAdapter::get_rule_catalog(const PlatformGameQuery& query,
@@ -680,9 +691,32 @@ PlatformRuleCatalogSnapshot RestSessionAdapter::get_rule_catalog(const PlatformG
   request.auth_token = query.auth_token;
   request.timeout_seconds = query.timeout_seconds;
   const PlatformOperationResult result = readonly_request(request, cancel);
-  snapshot.message =
-      !result.message.isEmpty() ? result.message : QStringLiteral("平台玩法规则读取失败。");
-  return snapshot;
+  if (!result.success) {
+    snapshot.message =
+        !result.message.isEmpty() ? result.message : QStringLiteral("平台玩法规则读取失败。");
+    return snapshot;
+  }
+  RuleCatalogRequest parse;
+  parse.platform_id = platform_id();
+  parse.game_id = snapshot.game_id;
+  parse.source_endpoint = QLatin1String(platform_paths::rules);
+  // The account's mode names the payout ratio; the base answer holds the ratio table.
+  const PlatformOperationResult info =
+      read_on_line(platform_paths::user_info, PlatformJson::object(), query.line_id,
+                   query.timeout_seconds, cancel);
+  if (info.success) {
+    const PlatformJson data = payload_data(info.data);
+    if (data.is_object()) {
+      parse.ratio_key = json_value_text(data.value("mode", PlatformJson())).trimmed();
+    }
+  }
+  const PlatformOperationResult base =
+      read_on_line(platform_paths::app_base, PlatformJson::object(), query.line_id,
+                   query.timeout_seconds, cancel);
+  if (base.success) {
+    parse.base_payload = base.redacted_data;
+  }
+  return parse_rule_catalog_snapshot(result.redacted_data, parse);
 }
 
 PlatformOrderQuerySnapshot RestSessionAdapter::query_orders(const PlatformOrderQuery& query,
