@@ -479,7 +479,8 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   row["rule_id"] = numeric_payload_value(PlatformJson(rule_id.toStdString()));
   row["rulesName"] = format_rules_name_for_payload(rule_name, bet_format).toStdString();
   row["bet_no"] = request.bet_no.toStdString();
-  row["bet_number"] = format_bet_number_for_payload(formatted).toStdString();
+  const QString row_numbers = format_bet_number_for_payload(formatted);
+  row["bet_number"] = row_numbers.toStdString();
   row["money_unit"] = numeric_payload_value(item.unit_stake);
   row["money_unit_label"] = item.money_unit_label.toStdString();
   row["zhushu"] = count;
@@ -498,11 +499,13 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   payload["unitNum"] = numeric_payload_value(item.unit_stake);
   payload["source"] = 1;
 
+  // The rows must carry the scheme's numbers in order: the numbers split at
+  // "," equal the rows' numbers split at "," and run together.
   QStringList sent;
   for (const PlatformJson& each : payload["bet_numbers"]) {
-    sent << json_value_text(each["bet_number"]).split(QLatin1Char(','));
+    sent << json_value_text(each["bet_number"]);
   }
-  if (format_bet_number_for_payload(formatted).split(QLatin1Char(',')) != sent) {
+  if (row_numbers != sent.join(QLatin1Char(','))) {
     warnings << QStringLiteral("方案执行号码与平台订单明细不一致，已阻止提交。");
   }
 
