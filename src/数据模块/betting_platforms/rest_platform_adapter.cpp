@@ -15,14 +15,6 @@
 
 namespace rest_platform_adapter {
 
-QString base_of(const QString& url) {
-  QString out = url.trimmed();
-  while (out.endsWith(QLatin1Char('/'))) {
-    out.chop(1);
-  }
-  return out;
-}
-
 bool http_ok(int status) { return status >= 200 && status <= 299; }
 
 // A parsed body that is only the text of an answer that was not JSON.
@@ -212,7 +204,8 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
   if (!line || line->line_id != line_id || line->api_base_url.trimmed().isEmpty()) {
     return submit_refusal(QStringLiteral("当前登录线路没有可用 API 地址，不能提交真实订单。"));
   }
-  const QString url = rpa::base_of(line->api_base_url) + QLatin1String(platform_paths::bet_add);
+  const QString url =
+      without_trailing_slash(line->api_base_url) + QLatin1String(platform_paths::bet_add);
   if (std::optional<QString> refusal = credential_line_refusal(url, line->display_name)) {
     return submit_refusal(*refusal);
   }
@@ -306,7 +299,8 @@ PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRe
   if (!line || line->line_id != session.line_id || line->api_base_url.trimmed().isEmpty()) {
     return refuse(QStringLiteral("当前登录线路没有可用 API 地址，不能撤单。"));
   }
-  const QString url = rpa::base_of(line->api_base_url) + QLatin1String(platform_paths::bet_reback);
+  const QString url =
+      without_trailing_slash(line->api_base_url) + QLatin1String(platform_paths::bet_reback);
   if (std::optional<QString> insecure = credential_line_refusal(url, line->display_name)) {
     return refuse(*insecure);
   }
