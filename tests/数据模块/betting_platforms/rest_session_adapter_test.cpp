@@ -57,6 +57,19 @@ TEST_F(RestLoginTest, AutomaticLoginNamesTheChosenLine) {
   EXPECT_TRUE(body_of(requests_at("/api/public/login").at(0)).contains("tg_key"));
 }
 
+TEST_F(RestLoginTest, AutomaticLoginPassesOverALineThatDoesNotAnswer) {
+  fake.设置线路模式(0, Mode::不通);
+  configure();
+  platform_accepts_login();
+  const PlatformOperationResult result = login(*blueprint, QString());
+  ASSERT_TRUE(result.success) << result.message.toStdString();
+  EXPECT_TRUE(result.message.endsWith(" 已自动选择线路：线路1。"));
+  EXPECT_TRUE(sessions.find_authenticated_session("blueprint", "l1").authenticated);
+  for (const auto& request : requests_at("/api/public/login")) {
+    EXPECT_EQ(request.线路, 1);
+  }
+}
+
 TEST_F(RestLoginTest, AReCheckAnswering401LeavesNoSession) {
   // "success" is too short for a token, so it is a plain token only because a
   // re-check follows; the re-check says the login did not take.
