@@ -89,7 +89,7 @@ bool contains_any(const QString& text, std::initializer_list<const char*> words)
 }
 
 bool is_placeholder(const QString& text) {
-  return text.isEmpty() || text == QLatin1String("<已脱敏>") || text == QLatin1String("******") ||
+  return text.isEmpty() || text == QStringLiteral("<已脱敏>") || text == QLatin1String("******") ||
          text == QLatin1String("***") || text.contains(QStringLiteral("脱敏"));
 }
 
