@@ -168,24 +168,58 @@ QString compact_graphql_json(const PlatformJson& value) {
 }
 
 QString compress_betarr(const QStringList& numbers) {
-  PlatformJson root = PlatformJson::object();
+  // A small trie first (each node's keys in the order first seen), turned
+  // into JSON once: far cheaper than growing the JSON tree key by key.
+  struct Entry {
+    QChar key;
+    int child = -1;  // -1: a leaf holding `count`
+    qint64 count = 0;
+  };
+  std::vector<std::vector<Entry>> nodes(1);
+  const auto find = [&](int node, QChar key) -> Entry* {
+    for (Entry& entry : nodes[std::size_t(node)]) {
+      if (entry.key == key) {
+        return &entry;
+      }
+    }
+    return nullptr;
+  };
   for (const QString& number : numbers) {
     if (number.isEmpty()) {
       continue;
     }
-    PlatformJson* node = &root;
-    const QList<QChar> chars(number.begin(), number.end());
-    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
-      PlatformJson& child = (*node)[QString(chars[i]).toStdString()];
-      if (!child.is_object()) {
-        child = PlatformJson::object();
+    int node = 0;
+    for (qsizetype i = 0; i + 1 < number.size(); ++i) {
+      Entry* entry = find(node, number[i]);
+      if (entry == nullptr) {
+        nodes[std::size_t(node)].push_back({number[i], -1, 0});
+        entry = &nodes[std::size_t(node)].back();
       }
-      node = &child;
+      if (entry->child < 0) {
+        entry->child = int(nodes.size());
+        entry->count = 0;
+        nodes.emplace_back();  // may move the vectors, not the entry's node
+      }
+      node = entry->child;
     }
-    PlatformJson& leaf = (*node)[QString(chars.back()).toStdString()];
-    leaf = leaf.is_number_integer() ? leaf.get<qint64>() + 1 : 1;
+    Entry* leaf = find(node, number.back());
+    if (leaf == nullptr) {
+      nodes[std::size_t(node)].push_back({number.back(), -1, 1});
+    } else if (leaf->child < 0) {
+      ++leaf->count;
+    } else {
+      *leaf = {number.back(), -1, 1};
+    }
   }
-  return QStringLiteral("betarr:") + compact_graphql_json(root);
+  const auto to_json = [&](const auto& self, int node) -> PlatformJson {
+    PlatformJson out = PlatformJson::object();
+    for (const Entry& entry : nodes[std::size_t(node)]) {
+      out.emplace(QString(entry.key).toStdString(),
+                  entry.child < 0 ? PlatformJson(entry.count) : self(self, entry.child));
+    }
+    return out;
+  };
+  return QStringLiteral("betarr:") + compact_graphql_json(to_json(to_json, 0));
 }
 
 GraphqlBetInfoResult encode_graphql_bet_info(const QString& rule_id, const QString& bet_number) {

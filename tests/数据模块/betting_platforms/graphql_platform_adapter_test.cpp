@@ -131,6 +131,21 @@ TEST_F(GraphqlOrderTest, EveryRefusedGateSendsNoOrder) {
   EXPECT_EQ(operations(), std::vector<std::string>{"LotteryOrderRestriction"});
 }
 
+TEST_F(GraphqlOrderTest, ANonNumericGameIdSendsNothing) {
+  logged_in();
+  PlatformOrderDraft bad = draft();
+  bad.game_id = QStringLiteral("A12");
+  const PlatformOperationResult result = ruifeng->submit_order(bad, confirmed());
+  EXPECT_FALSE(result.success);
+  EXPECT_FALSE(result.message.isEmpty());
+  EXPECT_EQ(requests(), 0u);
+  PlatformOrderQuery query;
+  query.game_id = QStringLiteral("A12");
+  query.issue_no = QStringLiteral("1");
+  ruifeng->query_orders(query);
+  EXPECT_FALSE(fake.操作记录("getPersonalLotteryGameRecord")[0].变量["input"].contains("game_id"));
+}
+
 TEST_F(GraphqlOrderTest, MissingMinimumOrIssueStopsTheSubmit) {
   logged_in();
   fake.设置数据("LotteryOrderRestriction", {{"Config", json::object()}});

@@ -170,6 +170,17 @@ TEST_F(GraphqlSessionAdapterTest, NoSessionIsSavedWithoutATokenOrAVerifiedUser) 
   EXPECT_FALSE(sessions.find_authenticated_session("ruifeng").authenticated);
 }
 
+TEST_F(GraphqlSessionAdapterTest, CredentialsNeverGoOverPlainHttpToAnotherHost) {
+  configure(
+      {{"ruifeng",
+        {{"lines", {{{"line_id", "rf_direct_01"}, {"api_base_url", "http://192.0.2.10"}}}}}}});
+  const PlatformOperationResult result = login(*ruifeng, QStringLiteral("rf_direct_01"));
+  EXPECT_FALSE(result.success);
+  EXPECT_FALSE(result.message.isEmpty());
+  EXPECT_FALSE(result.message.contains("pw-Secret-77"));
+  EXPECT_FALSE(sessions.find_authenticated_session("ruifeng").authenticated);
+}
+
 TEST_F(GraphqlSessionAdapterTest, EmptyCredentialsSendNothing) {
   PlatformLoginRequest request;
   request.account_name = QStringLiteral("  ");
