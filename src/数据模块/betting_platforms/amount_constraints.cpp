@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/amount_constraints.h"
 
+#include "数据模块/betting_platforms/decimal_text.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -257,24 +259,6 @@ PlatformJson PlatformAmountAcceptanceTask::to_safe_dict() const {
   return out;
 }
 
-QString plain_amount_text(const Decimal& value) {
-  try {
-    if (value == value.to_integral(DecimalRounding::Down)) {
-      return value.quantize(Decimal(1)).to_qstring();
-    }
-    for (int places = 1; places <= -value.exponent(); ++places) {
-      const Decimal quantum = Decimal::parse(QStringLiteral("1E-%1").arg(places));
-      const Decimal reduced = value.quantize(quantum);
-      if (reduced == value) {
-        return reduced.to_qstring();
-      }
-    }
-  } catch (const DecimalError&) {
-    // Beyond the precision: the value's own text.
-  }
-  return value.to_qstring();
-}
-
 std::optional<PlatformAmountConstraintRecord> get_platform_amount_constraint(
     const QString& platform_id, const QString& lottery_code, const RealExecutionPlayQuery& play) {
   const auto resolved = amount_constraints::resolve(platform_id, lottery_code, play);
@@ -308,16 +292,16 @@ QString get_real_execution_amount_constraint_block_reason(
   const Decimal stake_value = stake.value_or(Decimal(0));
   const QString name = row.display_name.isEmpty() ? resolved.label : row.display_name;
   if (row.min_unit_stake > Decimal(0) && stake_value < row.min_unit_stake) {
-    const QString stake_text = stake ? plain_amount_text(stake_value) : unit_stake.trimmed();
+    const QString stake_text = stake ? plain_decimal_text(stake_value) : unit_stake.trimmed();
     return QStringLiteral(
                "%1 当前单注金额 %2 低于平台已观察最低单注金额 %3，请调整金额档位后再真实提交。")
-        .arg(name, stake_text, plain_amount_text(row.min_unit_stake));
+        .arg(name, stake_text, plain_decimal_text(row.min_unit_stake));
   }
   if (*order_amount < row.min_total_amount) {
     return QStringLiteral(
                "%1 本单金额 %2 低于平台已观察最低投注额 "
                "%3，请提高本单金额、倍数或号码数量后再真实提交。")
-        .arg(name, plain_amount_text(*order_amount), plain_amount_text(row.min_total_amount));
+        .arg(name, plain_decimal_text(*order_amount), plain_decimal_text(row.min_total_amount));
   }
   return QString();
 }

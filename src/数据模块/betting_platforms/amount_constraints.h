@@ -79,6 +79,3 @@ std::vector<PlatformAmountConstraintRecord> list_platform_amount_constraints(
 std::vector<PlatformAmountAcceptanceTask> list_platform_amount_acceptance_tasks(
     const QString& platform_id = QString(), const QString& lottery_code = QString(),
     bool include_registered = true, bool include_pending = true);
-
-// Whole numbers as "10", others plainly without trailing zeros ("0.05").
-QString plain_amount_text(const Decimal& value);

@@ -23,11 +23,7 @@ PlatformProfile blueprint_profile(const QString& line_config_path) {
 }
 
 const std::vector<PlatformLoginChallengeQuestion>& blueprint_security_questions() {
-  static const std::vector<PlatformLoginChallengeQuestion> questions = {
-      {QStringLiteral("1"), QStringLiteral("对我影响最大的人是？"), QString()},
-      {QStringLiteral("2"), QStringLiteral("我最熟悉的好友是？"), QString()},
-      {QStringLiteral("3"), QStringLiteral("我的出生地是？"), QString()}};
-  return questions;
+  return web_security_questions();
 }
 
 BlueprintPlatformAdapter::BlueprintPlatformAdapter(PlatformAdapterDependencies dependencies,
@@ -35,20 +31,7 @@ BlueprintPlatformAdapter::BlueprintPlatformAdapter(PlatformAdapterDependencies d
     : RestPlatformAdapter(blueprint_profile(line_config_path), std::move(dependencies)) {}
 
 std::optional<PlatformLoginSpec> BlueprintPlatformAdapter::get_login_spec() const {
-  PlatformLoginSpec spec;
-  spec.endpoint = QStringLiteral("/public/login");
-  spec.method = QStringLiteral("POST");
-  spec.username_field = QStringLiteral("username");
-  spec.password_field = QStringLiteral("password");
-  spec.verification_field = QStringLiteral("valid");
-  spec.static_fields = {{"valid", ""},      {"source", 1},      {"device", ""},
-                        {"request_id", ""}, {"visitor_id", ""}, {"key", ""}};
-  spec.challenge_field_names = {QStringLiteral("valid")};
-  spec.session_check_endpoint = QStringLiteral("/user/info");
-  spec.session_check_method = QStringLiteral("POST");
-  spec.session_check_payload = PlatformJson::object();
-  spec.source_note = QStringLiteral("字段按蓝图网页登录请求核对（2026-12）。");
-  return spec;
+  return web_login_spec({}, QStringLiteral("字段按蓝图网页登录请求核对（2026-12）。"));
 }
 
 PlatformLoginChallenge BlueprintPlatformAdapter::augment_login_challenge(
@@ -57,21 +40,16 @@ PlatformLoginChallenge BlueprintPlatformAdapter::augment_login_challenge(
 }
 
 PlatformJson BlueprintPlatformAdapter::build_current_issue_payload(const QString& game_id) const {
-  return {{"id", platform_id_value(game_id)}};
+  return web_issue_payload(game_id);
 }
 
 PlatformJson BlueprintPlatformAdapter::build_open_logs_payload(const QString& game_id,
                                                                int limit) const {
-  return {{"game_id", platform_id_value(game_id)},
-          {"page", 1},
-          {"limit", limit == 0 ? 5 : std::clamp(limit, 1, 30)}};
+  return web_open_logs_payload(game_id, limit);
 }
 
 PlatformJson BlueprintPlatformAdapter::build_rules_payload(const QString& game_id) const {
-  if (game_id.trimmed().isEmpty()) {
-    return PlatformJson::object();
-  }
-  return {{"game_id", platform_id_value(game_id)}};
+  return web_rules_payload(game_id);
 }
 
 PlatformJson BlueprintPlatformAdapter::build_order_query_payload(

@@ -1,7 +1,7 @@
 #include "数据模块/betting_platforms/graphql_platform_adapter.h"
 
 #include "common/敏感信息脱敏.h"
-#include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/decimal_text.h"
 #include "数据模块/betting_platforms/game_rule_mapping.h"
 #include "数据模块/betting_platforms/graphql_orders.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
@@ -84,7 +84,7 @@ std::pair<std::optional<Decimal>, QString> GraphqlLotteryPlatformAdapter::get_mi
   }
   return {
       amount,
-      QStringLiteral("已只读确认平台当前最低订单总额为 %1 元。").arg(plain_amount_text(amount))};
+      QStringLiteral("已只读确认平台当前最低订单总额为 %1 元。").arg(plain_decimal_text(amount))};
 }
 
 PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
@@ -140,7 +140,7 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
     return graphql_submit_refusal(
         QStringLiteral("本单金额 %1 元低于平台当前最低投注额 %2 元，请提高金额、倍数或号码数量后再"
                        "提交。")
-            .arg(plain_amount_text(draft.allbetmoney), plain_amount_text(*minimum)));
+            .arg(plain_decimal_text(draft.allbetmoney), plain_decimal_text(*minimum)));
   }
   PlatformGameQuery issue_query;
   issue_query.game_id = draft.game_id;

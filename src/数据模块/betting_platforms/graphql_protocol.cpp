@@ -1,6 +1,6 @@
 #include "数据模块/betting_platforms/graphql_protocol.h"
 
-#include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/decimal_text.h"
 
 #include <QRegularExpression>
 
@@ -262,15 +262,7 @@ std::optional<qint64> graphql_to_int(const PlatformJson& value) {
 }
 
 Decimal graphql_to_decimal(const PlatformJson& value) {
-  QString text = value.is_null() ? QStringLiteral("0") : gp::text_of(value);
-  text.remove(QLatin1Char(','));
-  text = text.trimmed();
-  static const QRegularExpression number(QStringLiteral("-?\\d+(?:\\.\\d+)?"));
-  const QRegularExpressionMatch match = number.match(text);
-  if (!match.hasMatch()) {
-    return Decimal(0);
-  }
-  return Decimal::try_parse(match.captured(0)).value_or(Decimal(0));
+  return first_decimal_number(value.is_null() ? QStringLiteral("0") : gp::text_of(value));
 }
 
 bool graphql_to_bool(const PlatformJson& value) {
@@ -297,7 +289,7 @@ QString graphql_safe_decimal_text(const PlatformJson& value) {
   if (number.is_negative() && !number.is_zero()) {
     return QString();
   }
-  return number.is_zero() ? QStringLiteral("0") : plain_amount_text(number);
+  return number.is_zero() ? QStringLiteral("0") : plain_decimal_text(number);
 }
 
 QString normalize_graphql_draw_number(const PlatformJson& value) {

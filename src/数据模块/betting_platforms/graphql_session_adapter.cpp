@@ -15,14 +15,6 @@ namespace graphql_session_adapter {
 
 const QByteArray kAccept = "application/json, text/plain, */*";
 
-QString without_trailing_slash(QString url) {
-  url = url.trimmed();
-  while (url.endsWith(QLatin1Char('/'))) {
-    url.chop(1);
-  }
-  return url;
-}
-
 QString base_address(const PlatformLine& line) {
   const QString api = without_trailing_slash(line.api_base_url);
   return !api.isEmpty() ? api : without_trailing_slash(line.web_base_url);
@@ -34,10 +26,8 @@ QString path_with(const char* operation) {
 
 PlatformOperationResult failure(const QString& platform_id, const QString& message,
                                 PlatformJson redacted = PlatformJson::object()) {
-  PlatformOperationResult result;
-  result.platform_id = platform_id;
-  result.endpoint = QLatin1String(kGraphqlPath);
-  result.message = message;
+  PlatformOperationResult result =
+      platform_failure(platform_id, QLatin1String(kGraphqlPath), message);
   result.redacted_data = std::move(redacted);
   return result;
 }
@@ -127,7 +117,7 @@ PlatformOperationResult GraphqlSessionAdapter::graphql_request_on_line(
   headers.emplace_back("Content-Type", "application/json;charset=UTF-8");
   headers.emplace_back("Accept", gsa::kAccept);
   if (!line.web_base_url.trimmed().isEmpty()) {
-    headers.emplace_back("Origin", gsa::without_trailing_slash(line.web_base_url).toUtf8());
+    headers.emplace_back("Origin", without_trailing_slash(line.web_base_url).toUtf8());
     headers.emplace_back("Referer", line.web_base_url.toUtf8());
   }
   bool with_session = false;
@@ -268,7 +258,7 @@ PlatformLineLatency GraphqlSessionAdapter::probe_line_latency(const PlatformLine
   request.headers.emplace_back("Content-Type", "application/json;charset=UTF-8");
   request.headers.emplace_back("Accept", gsa::kAccept);
   if (!line.web_base_url.trimmed().isEmpty()) {
-    request.headers.emplace_back("Origin", gsa::without_trailing_slash(line.web_base_url).toUtf8());
+    request.headers.emplace_back("Origin", without_trailing_slash(line.web_base_url).toUtf8());
     request.headers.emplace_back("Referer", line.web_base_url.toUtf8());
   }
   const auto started = std::chrono::steady_clock::now();

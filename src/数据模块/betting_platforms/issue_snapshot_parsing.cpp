@@ -1,30 +1,14 @@
 #include "数据模块/betting_platforms/issue_snapshot_parsing.h"
 
 #include "common/敏感信息脱敏.h"
+#include "数据模块/betting_platforms/platform_payload_fields.h"
 
 #include <cmath>
 
 namespace issue_snapshot_parsing {
 
-bool present(const PlatformJson& object, const char* key, const PlatformJson** value) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null() ||
-      (it->is_string() && it->get_ref<const std::string&>().empty())) {
-    return false;
-  }
-  *value = &*it;
-  return true;
-}
-
-QString first_text(const PlatformJson& object, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) {
-    const PlatformJson* value = nullptr;
-    if (present(object, key, &value)) {
-      return json_value_text(*value).trimmed();
-    }
-  }
-  return QString();
-}
+using platform_payload_fields::first_text;
+using platform_payload_fields::given;
 
 std::optional<qint64> integer_of(const PlatformJson& value) {
   if (value.is_boolean()) {
@@ -54,8 +38,7 @@ std::optional<qint64> integer_of(const PlatformJson& value) {
 std::optional<qint64> first_integer(const PlatformJson& object,
                                     std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
-    const PlatformJson* value = nullptr;
-    if (present(object, key, &value)) {
+    if (const PlatformJson* value = given(object, key)) {
       if (std::optional<qint64> number = integer_of(*value)) {
         return number;
       }
@@ -102,15 +85,13 @@ std::optional<bool> truth(const PlatformJson& value) {
 std::optional<bool> sale_state(const PlatformJson& object, std::optional<qint64> remain) {
   for (const char* key :
        {"sale_open", "saleOpen", "is_open", "isOpen", "open", "is_sale", "isSale"}) {
-    const PlatformJson* value = nullptr;
-    if (present(object, key, &value)) {
+    if (const PlatformJson* value = given(object, key)) {
       const std::optional<bool> open = truth(*value);
       return open || !remain ? open : std::optional<bool>(*remain > 0);
     }
   }
   for (const char* key : {"is_close", "isClose", "closed", "封盘"}) {
-    const PlatformJson* value = nullptr;
-    if (present(object, key, &value)) {
+    if (const PlatformJson* value = given(object, key)) {
       const std::optional<bool> closed = truth(*value);
       if (closed) return !*closed;
       return remain ? std::optional<bool>(*remain > 0) : std::nullopt;
@@ -143,20 +124,13 @@ std::optional<bool> sale_state(const PlatformJson& object, std::optional<qint64>
 
 // The issue object of the answer: unwrapped, and of a list the game's element.
 PlatformJson chosen_object(const PlatformJson& payload, const QString& game_id) {
-  const PlatformJson* current = &payload;
-  for (int depth = 0; depth < 4 && current->is_object(); ++depth) {
-    const PlatformJson* inner = nullptr;
-    for (const char* key : {"data", "result", "info", "body", "rows", "list"}) {
-      if (present(*current, key, &inner)) {
-        break;
-      }
-    }
-    if (inner == nullptr) {
-      break;
-    }
-    current = inner;
-  }
+  const PlatformJson* current = &platform_payload_fields::unwrap_envelope(payload);
   if (current->is_object()) {
+    // One object that names another game is that game's issue, not ours.
+    const QString named = first_text(*current, {"game_id", "gameId"});
+    if (!game_id.isEmpty() && !named.isEmpty() && named != game_id) {
+      return PlatformJson::object();
+    }
     return *current;
   }
   if (!current->is_array()) {

@@ -17,6 +17,7 @@ struct IssueSnapshotRequest {
 };
 
 // With a game id, a list answer gives only the element of that game: when
-// none matches, the issue stays empty (not ready), never another game's.
+// none matches, the issue stays empty (not ready), never another game's; so
+// does a single object whose game id names another game.
 PlatformIssueSnapshot parse_current_issue_snapshot(const PlatformJson& payload,
                                                    const IssueSnapshotRequest& request = {});

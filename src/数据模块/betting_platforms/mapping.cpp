@@ -89,7 +89,8 @@ qint64 binomial(qint64 n, qint64 k) {
   return result;
 }
 
-int star_level_of(int star_level) { return star_level <= 0 ? 5 : star_level; }
+// 0 (not given) reads as five stars; the callers then keep at least one.
+int star_level_of(int star_level) { return star_level == 0 ? 5 : star_level; }
 
 }  // namespace mapping
 

@@ -2,8 +2,11 @@
 
 #include "common/decimal.h"
 #include "common/敏感信息脱敏.h"
+#include "数据模块/betting_platforms/platform_payload_fields.h"
 
 #include <QCryptographicHash>
+
+#include <cmath>
 
 namespace order_status_parsing {
 
@@ -53,7 +56,9 @@ bool key_in(const QString& normalised, Keys keys) {
   return false;
 }
 
-// The value of the first listed name present in the item, even null or empty.
+// The value of the first listed name present in the item, even when empty. A
+// null is no answer: "status": null before "state_text": "已撤单" must not
+// hide the status the platform did give.
 const PlatformJson* first_present(const PlatformJson& item, Keys keys) {
   if (!item.is_object()) {
     return nullptr;
@@ -61,7 +66,7 @@ const PlatformJson* first_present(const PlatformJson& item, Keys keys) {
   for (const char* key : keys) {
     const QString wanted = normal_key(key);
     for (auto it = item.begin(); it != item.end(); ++it) {
-      if (normal_key(QString::fromStdString(it.key())) == wanted) {
+      if (!it->is_null() && normal_key(QString::fromStdString(it.key())) == wanted) {
         return &it.value();
       }
     }
@@ -165,22 +170,26 @@ bool can_cancel(const PlatformJson& item, const QString& status, const QString& 
 const PlatformJson& unwrapped(const PlatformJson& payload) {
   const PlatformJson* current = &payload;
   for (const char* key : {"data", "result", "info", "body"}) {
-    if (current->is_object() && current->contains(key)) {
-      current = &(*current)[key];
+    if (!current->is_object()) {
+      break;
+    }
+    // A null envelope is no envelope: the orders may stand beside it.
+    if (const auto it = current->find(key); it != current->end() && !it->is_null()) {
+      current = &*it;
     }
   }
   return *current;
 }
 
-const PlatformJson* first_list(const PlatformJson& value) {
+const PlatformJson* first_list(const PlatformJson& value, int depth = 0) {
   if (value.is_array()) {
     return value.empty() ? nullptr : &value;
   }
-  if (!value.is_object()) {
+  if (!value.is_object() || depth > platform_payload_fields::MAX_WALK_DEPTH) {
     return nullptr;
   }
   for (const PlatformJson& member : value) {
-    if (const PlatformJson* found = first_list(member)) {
+    if (const PlatformJson* found = first_list(member, depth + 1)) {
       return found;
     }
   }
@@ -205,7 +214,11 @@ const PlatformJson* order_records(const PlatformJson& payload) {
 
 std::optional<qint64> whole_number(const PlatformJson& value) {
   if (value.is_number_integer() || value.is_number_unsigned()) return value.get<qint64>();
-  if (value.is_number_float()) return qint64(value.get<double>());
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > 9.0e18) return std::nullopt;
+    return qint64(std::trunc(number));
+  }
   if (value.is_string()) {
     bool ok = false;
     const qint64 number =
@@ -264,7 +277,10 @@ PlatformJson payload_shape(const PlatformJson& payload) {
   return {{"type", payload.type_name()}, {"present", present}};
 }
 
-void collect(const PlatformJson& value, bool id_list, QStringList& ids) {
+void collect(const PlatformJson& value, bool id_list, QStringList& ids, int depth = 0) {
+  if (depth > platform_payload_fields::MAX_WALK_DEPTH) {
+    return;
+  }
   const auto accept = [&](const PlatformJson& candidate) {
     if (!(candidate.is_string() || candidate.is_number())) return;
     const QString text = json_value_text(candidate).trimmed();
@@ -277,18 +293,18 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids) {
       if (key_in(key, kOrderId)) {
         accept(it.value());
       } else if (key_in(key, kIdLists)) {
-        collect(it.value(), true, ids);
+        collect(it.value(), true, ids, depth + 1);
       } else {
         others.push_back(&it.value());
       }
     }
     for (const PlatformJson* other : others) {
-      collect(*other, false, ids);
+      collect(*other, false, ids, depth + 1);
     }
   } else if (value.is_array()) {
     for (const PlatformJson& item : value) {
       if (id_list) accept(item);
-      collect(item, id_list, ids);
+      collect(item, id_list, ids, depth + 1);
     }
   }
 }

@@ -14,28 +14,9 @@ namespace platform_adapter {
 
 const QByteArray kAccept = "application/json, text/plain, */*";
 
-QString without_trailing_slash(const QString& url) {
-  QString out = url.trimmed();
-  while (out.endsWith(QLatin1Char('/'))) {
-    out.chop(1);
-  }
-  return out;
-}
-
 std::shared_ptr<const HTTP客户端> shared_client() {
   static const std::shared_ptr<const HTTP客户端> client = std::make_shared<const HTTP客户端>();
   return client;
-}
-
-PlatformOperationResult failure(const QString& platform_id, const QString& path,
-                                const QString& message, int status = 0) {
-  PlatformOperationResult result;
-  result.success = false;
-  result.message = message;
-  result.platform_id = platform_id;
-  result.endpoint = path;
-  result.status_code = status;
-  return result;
 }
 
 QString header_text(const PlatformJson& headers, const char* name) {
@@ -53,6 +34,17 @@ QString header_text(const PlatformJson& headers, const char* name) {
 }  // namespace platform_adapter
 
 namespace pa = platform_adapter;
+
+PlatformOperationResult platform_failure(const QString& platform_id, const QString& endpoint,
+                                         const QString& message, int status) {
+  PlatformOperationResult result;
+  result.success = false;
+  result.message = message;
+  result.platform_id = platform_id;
+  result.endpoint = endpoint;
+  result.status_code = status;
+  return result;
+}
 
 PlatformAdapter::PlatformAdapter(PlatformProfile profile, PlatformAdapterDependencies dependencies)
     : m_profile(std::move(profile)),
@@ -86,7 +78,7 @@ PlatformLineLatency PlatformAdapter::probe_line_latency(const PlatformLine& line
   request.headers.emplace_back("Accept", pa::kAccept);
   if (!line.api_base_url.trimmed().isEmpty()) {
     request.url =
-        pa::without_trailing_slash(line.api_base_url) + QLatin1String(platform_paths::app_base);
+        without_trailing_slash(line.api_base_url) + QLatin1String(platform_paths::app_base);
     request.method = readonly_method();
     request.body = "{}";
     request.headers.emplace_back("Content-Type", "application/json");
@@ -202,7 +194,7 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     const PlatformJson& session_headers, const QString& auth_token, double timeout_seconds,
     const 取消令牌& cancel) const {
   PlatformHttpRequest request;
-  request.url = pa::without_trailing_slash(line.api_base_url) + path;
+  request.url = without_trailing_slash(line.api_base_url) + path;
   request.method = readonly_method();
   request.body = encode_platform_json(payload);
   request.role = PlatformRequestRole::Readonly;
@@ -226,7 +218,7 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
   request.carries_credentials = !cookie.isEmpty() || !authorization.isEmpty();
   if (request.carries_credentials) {
     if (std::optional<QString> refusal = credential_line_refusal(request.url, line.display_name)) {
-      return pa::failure(m_profile.platform_id, path, *refusal);
+      return platform_failure(m_profile.platform_id, path, *refusal);
     }
   }
 
@@ -237,11 +229,12 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     if (error.类别() == 网络故障类别::已取消) {
       throw 任务已取消();
     }
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("平台只读请求失败：") + platform_failure_word(error.类别()));
+    return platform_failure(
+        m_profile.platform_id, path,
+        QStringLiteral("平台只读请求失败：") + platform_failure_word(error.类别()));
   } catch (const 响应正文错误&) {
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("平台只读请求失败：") + platform_body_failure_word());
+    return platform_failure(m_profile.platform_id, path,
+                            QStringLiteral("平台只读请求失败：") + platform_body_failure_word());
   }
 
   PlatformOperationResult result;
@@ -299,13 +292,13 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
                                                           const 取消令牌& cancel) const {
   const QString path = normalize_endpoint(request.endpoint);
   if (blocked_endpoints().contains(path)) {
-    return pa::failure(
+    return platform_failure(
         m_profile.platform_id, path,
         QStringLiteral("已拦截高风险接口 %1，平台适配层不会调用真实投注或资金操作。").arg(path));
   }
   if (!readonly_endpoints().contains(path)) {
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("接口 %1 不在只读白名单内，已拒绝调用。").arg(path));
+    return platform_failure(m_profile.platform_id, path,
+                            QStringLiteral("接口 %1 不在只读白名单内，已拒绝调用。").arg(path));
   }
   const QString named = request.line_id.trimmed();
   const bool auto_line = named.isEmpty();
@@ -327,7 +320,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
     }
   }
   if (lines.empty()) {
-    return pa::failure(
+    return platform_failure(
         m_profile.platform_id, path,
         auto_line
             ? QStringLiteral("自动优选没有找到当前网络可用线路，不能发起只读请求。")
@@ -357,7 +350,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
   if (!notes.isEmpty()) {
     message += QStringLiteral(" 已尝试：") + notes.mid(0, 5).join(QStringLiteral("；"));
   }
-  PlatformOperationResult result = pa::failure(m_profile.platform_id, path, message);
+  PlatformOperationResult result = platform_failure(m_profile.platform_id, path, message);
   result.redacted_data = PlatformJson{{"attempted_lines", platform_dict::texts(attempted)}};
   return result;
 }
@@ -398,7 +391,7 @@ PlatformHttpAnswer PlatformAdapter::send_json_request(const QString& url,
 }
 
 PlatformOperationResult PlatformAdapter::not_connected(const QString& endpoint) const {
-  return pa::failure(
+  return platform_failure(
       m_profile.platform_id, endpoint,
       QStringLiteral("%1 的平台接口尚未接入，本次不会发送任何请求。").arg(display_name()));
 }

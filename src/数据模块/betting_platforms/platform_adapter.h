@@ -105,6 +105,10 @@ struct PlatformPreviewRequest {
   PlatformJson amount_factor;
 };
 
+// A failed platform call, nothing sent or nothing usable received.
+PlatformOperationResult platform_failure(const QString& platform_id, const QString& endpoint,
+                                         const QString& message, int status = 0);
+
 // Probes of one measurement run at once, at most this many (the pool the
 // line probes of every adapter share).
 inline constexpr int kLineProbeWidth = 6;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace rest_login_responses {
 
 const QStringList& message_keys() {
@@ -93,6 +95,32 @@ std::optional<QString> token_in(const PlatformJson& value, bool allow_plain) {
   return std::nullopt;
 }
 
+bool blank_json_text(const PlatformJson& value) {
+  if (value.is_null()) {
+    return true;
+  }
+  if (!value.is_string()) {
+    return false;
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// The answer without blanks around it, copied straight from the secret's
+// buffer so that no unzeroed copy is left behind.
+std::string trimmed_secret(const PlatformSecret& secret) {
+  std::string_view text = secret.view();
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && blank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && blank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
 }  // namespace rest_login_responses
 
 namespace rlr = rest_login_responses;
@@ -120,13 +148,12 @@ PlatformJson build_login_payload(const PlatformLoginSpec& spec, const QString& a
   }
   for (const auto& [key, value] : verification_values) {
     if (allowed.contains(key.trimmed())) {
-      body[key.trimmed().toStdString()] = QString::fromUtf8(value.view()).trimmed().toStdString();
+      body[key.trimmed().toStdString()] = rlr::trimmed_secret(value);
     }
   }
   if (!verification.empty() && verification_values.size() == 1 &&
-      json_value_text(body[verification]).trimmed().isEmpty()) {
-    body[verification] =
-        QString::fromUtf8(verification_values.front().second.view()).trimmed().toStdString();
+      rlr::blank_json_text(body[verification])) {
+    body[verification] = rlr::trimmed_secret(verification_values.front().second);
   }
   return body;
 }

@@ -4,8 +4,6 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_transport.h"
 
-#include <QRegularExpression>
-
 namespace rest_order_payloads {
 
 const QString& custom_mode() {
@@ -68,8 +66,13 @@ PlatformJson numeric_payload_value(const PlatformJson& value) {
 }
 
 QString format_bet_number_for_payload(const QString& bet_number) {
-  static const QRegularExpression blanks(QStringLiteral("\\s"));
-  return QString(bet_number).replace(blanks, QStringLiteral(","));
+  QString out = bet_number;
+  for (QChar& c : out) {
+    if (c.isSpace()) {
+      c = QLatin1Char(',');
+    }
+  }
+  return out;
 }
 
 QString format_rules_name_for_payload(const QString& name, const QString& bet_format) {

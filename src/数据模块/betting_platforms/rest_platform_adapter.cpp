@@ -15,14 +15,6 @@
 
 namespace rest_platform_adapter {
 
-QString base_of(const QString& url) {
-  QString out = url.trimmed();
-  while (out.endsWith(QLatin1Char('/'))) {
-    out.chop(1);
-  }
-  return out;
-}
-
 bool http_ok(int status) { return status >= 200 && status <= 299; }
 
 // A parsed body that is only the text of an answer that was not JSON.
@@ -212,7 +204,8 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
   if (!line || line->line_id != line_id || line->api_base_url.trimmed().isEmpty()) {
     return submit_refusal(QStringLiteral("当前登录线路没有可用 API 地址，不能提交真实订单。"));
   }
-  const QString url = rpa::base_of(line->api_base_url) + QLatin1String(platform_paths::bet_add);
+  const QString url =
+      without_trailing_slash(line->api_base_url) + QLatin1String(platform_paths::bet_add);
   if (std::optional<QString> refusal = credential_line_refusal(url, line->display_name)) {
     return submit_refusal(*refusal);
   }
@@ -306,7 +299,8 @@ PlatformOperationResult RestPlatformAdapter::cancel_order(const PlatformCancelRe
   if (!line || line->line_id != session.line_id || line->api_base_url.trimmed().isEmpty()) {
     return refuse(QStringLiteral("当前登录线路没有可用 API 地址，不能撤单。"));
   }
-  const QString url = rpa::base_of(line->api_base_url) + QLatin1String(platform_paths::bet_reback);
+  const QString url =
+      without_trailing_slash(line->api_base_url) + QLatin1String(platform_paths::bet_reback);
   if (std::optional<QString> insecure = credential_line_refusal(url, line->display_name)) {
     return refuse(*insecure);
   }
@@ -479,7 +473,8 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   row["rule_id"] = numeric_payload_value(PlatformJson(rule_id.toStdString()));
   row["rulesName"] = format_rules_name_for_payload(rule_name, bet_format).toStdString();
   row["bet_no"] = request.bet_no.toStdString();
-  row["bet_number"] = format_bet_number_for_payload(formatted).toStdString();
+  const QString row_numbers = format_bet_number_for_payload(formatted);
+  row["bet_number"] = row_numbers.toStdString();
   row["money_unit"] = numeric_payload_value(item.unit_stake);
   row["money_unit_label"] = item.money_unit_label.toStdString();
   row["zhushu"] = count;
@@ -498,11 +493,13 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   payload["unitNum"] = numeric_payload_value(item.unit_stake);
   payload["source"] = 1;
 
+  // The rows must carry the scheme's numbers in order: the numbers split at
+  // "," equal the rows' numbers split at "," and run together.
   QStringList sent;
   for (const PlatformJson& each : payload["bet_numbers"]) {
-    sent << json_value_text(each["bet_number"]).split(QLatin1Char(','));
+    sent << json_value_text(each["bet_number"]);
   }
-  if (format_bet_number_for_payload(formatted).split(QLatin1Char(',')) != sent) {
+  if (row_numbers != sent.join(QLatin1Char(','))) {
     warnings << QStringLiteral("方案执行号码与平台订单明细不一致，已阻止提交。");
   }
 

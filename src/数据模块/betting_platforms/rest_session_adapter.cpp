@@ -1,12 +1,14 @@
 #include "数据模块/betting_platforms/rest_session_adapter.h"
 
 #include "common/取消令牌.h"
+#include "数据模块/betting_platforms/draw_log_parsing.h"
 #include "数据模块/betting_platforms/issue_snapshot_parsing.h"
 #include "数据模块/betting_platforms/login_challenges.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_services.h"
 #include "数据模块/betting_platforms/rest_account_parsing.h"
 #include "数据模块/betting_platforms/rest_login_responses.h"
+#include "数据模块/betting_platforms/rule_catalog_parsing.h"
 
 #include <QRegularExpression>
 
@@ -15,24 +17,6 @@
 namespace rest_session_adapter {
 
 const QByteArray kAccept = "application/json, text/plain, */*";
-
-QString base_of(const QString& url) {
-  QString out = url.trimmed();
-  while (out.endsWith(QLatin1Char('/'))) {
-    out.chop(1);
-  }
-  return out;
-}
-
-PlatformOperationResult failure(const QString& platform_id, const QString& endpoint,
-                                const QString& message, int status = 0) {
-  PlatformOperationResult result;
-  result.platform_id = platform_id;
-  result.endpoint = endpoint;
-  result.message = message;
-  result.status_code = status;
-  return result;
-}
 
 bool http_ok(int status) { return status >= 200 && status <= 299; }
 
@@ -78,6 +62,76 @@ PlatformJson platform_id_value(const QString& id) {
   return PlatformJson(text.toStdString());
 }
 
+PlatformJson web_issue_payload(const QString& game_id) {
+  return {{"id", platform_id_value(game_id)}};
+}
+
+PlatformJson web_open_logs_payload(const QString& game_id, int limit) {
+  return {
+      {"game_id", platform_id_value(game_id)}, {"page", 1}, {"limit", rsa::bounded_limit(limit)}};
+}
+
+PlatformJson web_rules_payload(const QString& game_id) {
+  if (game_id.trimmed().isEmpty()) {
+    return PlatformJson::object();
+  }
+  return {{"game_id", platform_id_value(game_id)}};
+}
+
+PlatformLoginSpec web_login_spec(const std::vector<const char*>& extra_blank_fields,
+                                 const QString& source_note) {
+  PlatformLoginSpec spec;
+  spec.endpoint = QStringLiteral("/public/login");
+  spec.method = QStringLiteral("POST");
+  spec.username_field = QStringLiteral("username");
+  spec.password_field = QStringLiteral("password");
+  spec.verification_field = QStringLiteral("valid");
+  spec.static_fields = {{"valid", ""},      {"source", 1},      {"device", ""},
+                        {"request_id", ""}, {"visitor_id", ""}, {"key", ""}};
+  for (const char* field : extra_blank_fields) {
+    spec.static_fields[field] = "";
+  }
+  spec.challenge_field_names = {QStringLiteral("valid")};
+  spec.session_check_endpoint = QStringLiteral("/user/info");
+  spec.session_check_method = QStringLiteral("POST");
+  spec.session_check_payload = PlatformJson::object();
+  spec.source_note = source_note;
+  return spec;
+}
+
+const std::vector<PlatformLoginChallengeQuestion>& web_security_questions() {
+  static const std::vector<PlatformLoginChallengeQuestion> questions = {
+      {QStringLiteral("1"), QStringLiteral("对我影响最大的人是？"), QString()},
+      {QStringLiteral("2"), QStringLiteral("我最熟悉的好友是？"), QString()},
+      {QStringLiteral("3"), QStringLiteral("我的出生地是？"), QString()}};
+  return questions;
+}
+
+PlatformOrderQuerySnapshot failed_order_query(const QString& platform_id,
+                                              const PlatformOperationResult& result) {
+  PlatformOrderQuerySnapshot snapshot;
+  snapshot.platform_id = platform_id;
+  snapshot.message =
+      !result.message.isEmpty() ? result.message : QStringLiteral("平台订单查询失败。");
+  if (result.redacted_data.is_object()) {
+    snapshot.redacted_data = result.redacted_data;
+  }
+  return snapshot;
+}
+
+PlatformOperationResult RestSessionAdapter::read_for_query(const char* path,
+                                                           const PlatformJson& payload,
+                                                           const PlatformGameQuery& query,
+                                                           const 取消令牌& cancel) const {
+  PlatformReadonlyRequest request;
+  request.endpoint = QLatin1String(path);
+  request.payload = payload;
+  request.line_id = query.line_id;
+  request.auth_token = query.auth_token;
+  request.timeout_seconds = query.timeout_seconds;
+  return readonly_request(request, cancel);
+}
+
 HTTP头列表 RestSessionAdapter::request_headers(RequestKind kind, const PlatformLine& line,
                                                const PlatformJson& session_headers) const {
   HTTP头列表 headers;
@@ -86,7 +140,7 @@ HTTP头列表 RestSessionAdapter::request_headers(RequestKind kind, const Platfo
                        login_like ? "application/json;charset=UTF-8" : "application/json");
   headers.emplace_back("Accept", rsa::kAccept);
   if (kind != RequestKind::Submit && !line.web_base_url.trimmed().isEmpty()) {
-    headers.emplace_back("Origin", rsa::base_of(line.web_base_url).toUtf8());
+    headers.emplace_back("Origin", without_trailing_slash(line.web_base_url).toUtf8());
     headers.emplace_back("Referer", line.web_base_url.toUtf8());
   }
   if (session_headers.is_object()) {
@@ -167,17 +221,18 @@ PlatformOperationResult RestSessionAdapter::login(PlatformLoginRequest request,
   const QString endpoint = spec ? normalize_endpoint(spec->endpoint) : QString();
   const PlatformLoginReadiness readiness = get_login_readiness(request.line_id);
   if (!readiness.can_attempt_real_login) {
-    return rsa::failure(platform_id(), endpoint,
-                        readiness.safe_status_lines().join(QLatin1Char('\n')));
+    return platform_failure(platform_id(), endpoint,
+                            readiness.safe_status_lines().join(QLatin1Char('\n')));
   }
   if (!spec) {
-    return rsa::failure(
+    return platform_failure(
         platform_id(), endpoint,
         QStringLiteral("%1 登录规格尚未配置，本次不会发送账号密码。").arg(display_name()));
   }
   const QString account = request.account_name.trimmed();
   if (account.isEmpty() || request.password.empty()) {
-    return rsa::failure(platform_id(), endpoint, QStringLiteral("请输入平台账号和密码后再登录。"));
+    return platform_failure(platform_id(), endpoint,
+                            QStringLiteral("请输入平台账号和密码后再登录。"));
   }
   body = build_login_payload(*spec, account, request.password, request.verification_values);
   return login_with_body(*spec, account, request.line_id, body, cancel);
@@ -193,7 +248,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
   const bool auto_line = named.isEmpty();
   const std::vector<PlatformLine> lines = ordered_request_lines(named, 3.0, cancel);
   if (lines.empty()) {
-    return rsa::failure(
+    return platform_failure(
         platform_id(), endpoint,
         auto_line ? QStringLiteral("自动优选没有找到当前网络可用线路，请刷新线路测速或稍后重试。")
                   : QStringLiteral("当前线路没有可用 API 地址，不能发起平台登录。"));
@@ -202,10 +257,10 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
   QStringList notes;
   for (const PlatformLine& line : lines) {
     attempted << line.display_name;
-    const QString url = rsa::base_of(line.api_base_url) + endpoint;
+    const QString url = without_trailing_slash(line.api_base_url) + endpoint;
     if (std::optional<QString> refusal = credential_line_refusal(url, line.display_name)) {
       if (!auto_line) {
-        return attach_line_metadata(rsa::failure(platform_id(), endpoint, *refusal), line,
+        return attach_line_metadata(platform_failure(platform_id(), endpoint, *refusal), line,
                                     attempted, auto_line);
       }
       notes << QStringLiteral("%1：%2").arg(line.display_name, *refusal);
@@ -221,8 +276,9 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
       }
       if (!auto_line) {
         return attach_line_metadata(
-            rsa::failure(platform_id(), endpoint,
-                         QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
+            platform_failure(
+                platform_id(), endpoint,
+                QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
             line, attempted, auto_line);
       }
       notes << QStringLiteral("%1：%2").arg(line.display_name, platform_failure_word(error.类别()));
@@ -230,8 +286,9 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
     } catch (const 响应正文错误&) {
       if (!auto_line) {
         return attach_line_metadata(
-            rsa::failure(platform_id(), endpoint,
-                         QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
+            platform_failure(
+                platform_id(), endpoint,
+                QStringLiteral("当前线路登录请求失败：网络连接异常或平台暂时不可用。")),
             line, attempted, auto_line);
       }
       notes << QStringLiteral("%1：%2").arg(line.display_name, platform_body_failure_word());
@@ -252,7 +309,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
   if (!notes.isEmpty()) {
     message += QStringLiteral(" 已尝试：") + notes.mid(0, 5).join(QStringLiteral("；"));
   }
-  PlatformOperationResult result = rsa::failure(platform_id(), endpoint, message);
+  PlatformOperationResult result = platform_failure(platform_id(), endpoint, message);
   result.redacted_data = PlatformJson{{"attempted_lines", platform_dict::texts(attempted)}};
   return result;
 }
@@ -372,7 +429,8 @@ RestSessionAdapter::SessionCheck RestSessionAdapter::verify_login_session(
                                                                        : spec.session_check_method;
   PlatformHttpAnswer answer;
   try {
-    answer = send_json_request(rsa::base_of(line.api_base_url) + path, spec.session_check_payload,
+    answer = send_json_request(without_trailing_slash(line.api_base_url) + path,
+                               spec.session_check_payload,
                                request_headers(RequestKind::SessionCheck, line, session_headers),
                                PlatformRequestRole::SessionCheck, method, 8.0, true, cancel);
   } catch (const 网络请求错误& error) {
@@ -622,13 +680,8 @@ PlatformIssueSnapshot RestSessionAdapter::get_current_issue(const PlatformGameQu
     snapshot.message = QStringLiteral("缺少平台彩种 ID，不能读取当前期号。");
     return snapshot;
   }
-  PlatformReadonlyRequest request;
-  request.endpoint = QLatin1String(platform_paths::open_time);
-  request.payload = build_current_issue_payload(query.game_id);
-  request.line_id = query.line_id;
-  request.auth_token = query.auth_token;
-  request.timeout_seconds = query.timeout_seconds;
-  const PlatformOperationResult result = readonly_request(request, cancel);
+  const PlatformOperationResult result = read_for_query(
+      platform_paths::open_time, build_current_issue_payload(query.game_id), query, cancel);
   if (!result.success) {
     snapshot.message = result.message;
     if (result.redacted_data.is_object()) {
@@ -654,18 +707,23 @@ PlatformDrawLogSnapshot RestSessionAdapter::get_recent_draw_logs(const PlatformG
     snapshot.message = QStringLiteral("缺少平台彩种 ID，不能读取平台开奖日志。");
     return snapshot;
   }
-  PlatformReadonlyRequest request;
-  request.endpoint = QLatin1String(platform_paths::open_logs);
-  request.payload = build_open_logs_payload(query.game_id, query.limit);
-  request.line_id = query.line_id;
-  request.auth_token = query.auth_token;
-  request.timeout_seconds = query.timeout_seconds;
-  const PlatformOperationResult result = readonly_request(request, cancel);
-  snapshot.message = result.message;
-  if (result.redacted_data.is_object()) {
-    snapshot.redacted_data = result.redacted_data;
+  const PlatformOperationResult result =
+      read_for_query(platform_paths::open_logs, build_open_logs_payload(query.game_id, query.limit),
+                     query, cancel);
+  if (!result.success) {
+    snapshot.source_endpoint = QLatin1String(platform_paths::open_logs);
+    snapshot.message = result.message;
+    if (result.redacted_data.is_object()) {
+      snapshot.redacted_data = result.redacted_data;
+    }
+    return snapshot;
   }
-  return snapshot;
+  DrawLogRequest parse;
+  parse.platform_id = platform_id();
+  parse.game_id = snapshot.game_id;
+  parse.game_name = query.game_name;
+  parse.source_endpoint = QLatin1String(platform_paths::open_logs);
+  return parse_draw_log_snapshot(result.redacted_data, parse);
 }
 
 PlatformRuleCatalogSnapshot RestSessionAdapter::get_rule_catalog(const PlatformGameQuery& query,
@@ -673,16 +731,34 @@ PlatformRuleCatalogSnapshot RestSessionAdapter::get_rule_catalog(const PlatformG
   PlatformRuleCatalogSnapshot snapshot;
   snapshot.platform_id = platform_id();
   snapshot.game_id = query.game_id.trimmed();
-  PlatformReadonlyRequest request;
-  request.endpoint = QLatin1String(platform_paths::rules);
-  request.payload = build_rules_payload(query.game_id);
-  request.line_id = query.line_id;
-  request.auth_token = query.auth_token;
-  request.timeout_seconds = query.timeout_seconds;
-  const PlatformOperationResult result = readonly_request(request, cancel);
-  snapshot.message =
-      !result.message.isEmpty() ? result.message : QStringLiteral("平台玩法规则读取失败。");
-  return snapshot;
+  const PlatformOperationResult result =
+      read_for_query(platform_paths::rules, build_rules_payload(query.game_id), query, cancel);
+  if (!result.success) {
+    snapshot.message =
+        !result.message.isEmpty() ? result.message : QStringLiteral("平台玩法规则读取失败。");
+    return snapshot;
+  }
+  RuleCatalogRequest parse;
+  parse.platform_id = platform_id();
+  parse.game_id = snapshot.game_id;
+  parse.source_endpoint = QLatin1String(platform_paths::rules);
+  // The account's mode names the payout ratio; the base answer holds the ratio table.
+  const PlatformOperationResult info =
+      read_on_line(platform_paths::user_info, PlatformJson::object(), query.line_id,
+                   query.timeout_seconds, cancel);
+  if (info.success) {
+    const PlatformJson data = payload_data(info.data);
+    if (data.is_object()) {
+      parse.ratio_key = json_value_text(data.value("mode", PlatformJson())).trimmed();
+    }
+  }
+  const PlatformOperationResult base =
+      read_on_line(platform_paths::app_base, PlatformJson::object(), query.line_id,
+                   query.timeout_seconds, cancel);
+  if (base.success) {
+    parse.base_payload = base.redacted_data;
+  }
+  return parse_rule_catalog_snapshot(result.redacted_data, parse);
 }
 
 PlatformOrderQuerySnapshot RestSessionAdapter::query_orders(const PlatformOrderQuery& query,
@@ -695,14 +771,7 @@ PlatformOrderQuerySnapshot RestSessionAdapter::query_orders(const PlatformOrderQ
   request.timeout_seconds = query.timeout_seconds;
   const PlatformOperationResult result = readonly_request(request, cancel);
   if (!result.success) {
-    PlatformOrderQuerySnapshot snapshot;
-    snapshot.platform_id = platform_id();
-    snapshot.message =
-        !result.message.isEmpty() ? result.message : QStringLiteral("平台订单查询失败。");
-    if (result.redacted_data.is_object()) {
-      snapshot.redacted_data = result.redacted_data;
-    }
-    return snapshot;
+    return failed_order_query(platform_id(), result);
   }
   return parse_order_query_snapshot(result.data, platform_id(),
                                     QLatin1String(platform_paths::bets));

@@ -61,6 +61,10 @@ class RestSessionAdapter : public PlatformAdapter {
   // the session's Cookie and Authorization (all of them for a re-check).
   HTTP头列表 request_headers(RequestKind kind, const PlatformLine& line,
                              const PlatformJson& session_headers) const;
+  // A read of a game query's endpoint with its line, token and time-out.
+  PlatformOperationResult read_for_query(const char* path, const PlatformJson& payload,
+                                         const PlatformGameQuery& query,
+                                         const 取消令牌& cancel) const;
   // A read on one line with the session's headers, as a submit needs it.
   PlatformOperationResult read_on_line(const char* path, const PlatformJson& payload,
                                        const QString& line_id, double timeout_seconds,
@@ -86,3 +90,18 @@ class RestSessionAdapter : public PlatformAdapter {
 
 // "id" / "game_id" values: a decimal integer as a number, else the trimmed text.
 PlatformJson platform_id_value(const QString& id);
+
+// The read bodies both REST platforms' web front ends send: the issue by
+// "id", draw logs by "limit" (1..30, 0 as 5), rules by game, ids as numbers.
+PlatformJson web_issue_payload(const QString& game_id);
+PlatformJson web_open_logs_payload(const QString& game_id, int limit);
+PlatformJson web_rules_payload(const QString& game_id);
+// The platforms' login form: "/public/login" with "valid" for the second
+// step, blank device fields (and those given), re-checked on "/user/info".
+PlatformLoginSpec web_login_spec(const std::vector<const char*>& extra_blank_fields,
+                                 const QString& source_note);
+// The three fixed security questions both platforms ask.
+const std::vector<PlatformLoginChallengeQuestion>& web_security_questions();
+// A failed order query in the snapshot's words.
+PlatformOrderQuerySnapshot failed_order_query(const QString& platform_id,
+                                              const PlatformOperationResult& result);

@@ -118,15 +118,6 @@ TEST(AmountConstraintTest, BlockReasonsInTheirOrder) {
             "");
 }
 
-TEST(AmountConstraintTest, AmountsPrintPlainly) {
-  EXPECT_EQ(plain_amount_text(Decimal::parse("10.00")), "10");
-  EXPECT_EQ(plain_amount_text(Decimal::parse("2")), "2");
-  EXPECT_EQ(plain_amount_text(Decimal::parse("0.100")), "0.1");
-  EXPECT_EQ(plain_amount_text(Decimal::parse("0.05")), "0.05");
-  EXPECT_EQ(plain_amount_text(Decimal::parse("1E+1")), "10");
-  EXPECT_EQ(plain_amount_text(Decimal::parse("-2.50")), "-2.5");
-}
-
 TEST(AmountConstraintTest, AcceptanceListIsSortedAndFiltered) {
   const auto all = list_platform_amount_acceptance_tasks();
   EXPECT_EQ(all.size(), list_platform_amount_constraints().size());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace graphql_orders_test {
 
 using json = PlatformJson;
 
@@ -118,4 +118,4 @@ TEST(GraphqlOrders, PagingTestComparesIssuesAsNumbersOrText) {
   EXPECT_FALSE(graphql_page_may_hold_issue("20261217-200", {"20261217-100"}));
 }
 
-}  // namespace
+}  // namespace graphql_orders_test

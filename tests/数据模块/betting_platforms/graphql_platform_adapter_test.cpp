@@ -3,7 +3,7 @@
 #include "数据模块/betting_platforms/rest_platform_adapter.h"
 #include "数据模块/betting_scheme.h"
 
-namespace {
+namespace graphql_platform_adapter_test {
 
 using json = PlatformJson;
 
@@ -330,4 +330,4 @@ TEST_F(GraphqlOrderTest, CancelIsRefusedWithoutTraffic) {
   EXPECT_EQ(requests(), 0u);
 }
 
-}  // namespace
+}  // namespace graphql_platform_adapter_test

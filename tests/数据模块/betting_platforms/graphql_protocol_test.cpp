@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace graphql_protocol_test {
 
 using json = PlatformJson;
 
@@ -154,4 +154,4 @@ TEST(GraphqlProtocol, DrawNumbersBecomeCommaSeparated) {
   EXPECT_EQ(normalize_graphql_draw_number("1|"), "1|");
 }
 
-}  // namespace
+}  // namespace graphql_protocol_test

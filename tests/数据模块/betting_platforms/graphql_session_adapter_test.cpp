@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace graphql_session_adapter_test {
 
 using json = PlatformJson;
 
@@ -394,4 +394,4 @@ TEST_F(GraphqlSessionAdapterTest, ProfilesAndRegistry) {
   }
 }
 
-}  // namespace
+}  // namespace graphql_session_adapter_test

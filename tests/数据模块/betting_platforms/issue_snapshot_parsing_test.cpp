@@ -32,6 +32,16 @@ TEST(IssueSnapshotParsingTest, TheGamesElementOfAListAndNeverAnotherGames) {
   EXPECT_EQ(none.message, "平台返回中未识别当前可投注期号。");
   EXPECT_EQ(none.redacted_data, PlatformJson::object());
 
+  // One object is taken as the asked game's unless it names another game.
+  const char* single = R"({"data": {"game_id": 204, "bet_no": "20260301-0453"}})";
+  EXPECT_EQ(parse(single, "204").issue_no, "20260301-0453");
+  EXPECT_EQ(parse(single, "203").issue_no, "");
+  EXPECT_EQ(parse(R"({"data": {"id": 88, "bet_no": "20260301-0454"}})", "203").issue_no,
+            "20260301-0454");
+  // A present null is no answer.
+  EXPECT_EQ(parse(R"({"data": {"bet_no": null, "issue": "9", "game_name": null}})", "203").issue_no,
+            "9");
+
   const PlatformIssueSnapshot first = parse(answer);
   EXPECT_EQ(first.issue_no, "20260301-0001");
   EXPECT_EQ(first.game_id, "101");

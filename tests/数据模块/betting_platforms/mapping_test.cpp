@@ -24,6 +24,7 @@ TEST(BetNumberFormatsTest, CompoundGroupsAndCounts) {
       {"1123 9a9b", 2, "123 9", 3},
       {"1 2 3 4", 5, "1 2 3 4", 0},     // four tokens at five stars
       {"1 x 3 4 5", 0, "1  3 4 5", 0},  // a group without digits; 0 stars read as 5
+      {"1223", -2, "123", 3},           // below one star: one
   };
   for (const auto& c : cases) {
     EXPECT_EQ(normalize_compound_bet_number_text(c.value, c.stars), c.normalized) << c.value;

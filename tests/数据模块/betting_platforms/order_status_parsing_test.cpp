@@ -34,6 +34,12 @@ TEST(OrderStatusParsingTest, StatusWordsAndOutcomes) {
       {"取消失败", "confirmed", ""},
       {"不可撤", "confirmed", ""},
       {"whatever", "unknown", ""},
+      // The platforms' exact enumerations before the words they contain.
+      {"OrderRejected", "cancelled", ""},
+      {"OrderWaitReject", "cancelled", ""},
+      {"OrderChangedBalance", "settled", ""},
+      {"OrderWaitChangeBalanceQueue", "confirmed", ""},
+      {"OrderWaitApproval", "confirmed", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(normalize_platform_order_status(c.raw), c.status) << c.raw.dump();
@@ -98,6 +104,39 @@ TEST(OrderStatusParsingTest, TotalsAndOddAnswers) {
   EXPECT_FALSE(none.has_records());
   EXPECT_EQ(none.message, "未读取到平台订单摘要。");
   EXPECT_EQ(none.redacted_data, (PlatformJson{{"type", "string"}, {"present", true}}));
+}
+
+TEST(OrderStatusParsingTest, APresentNullIsNoAnswer) {
+  const PlatformOrderQuerySnapshot snapshot =
+      parse_order_query_snapshot(PlatformJson::parse(R"({"data": null, "list": [
+          {"bet_id": null, "id": "B7", "status": null, "state_text": "已撤单", "money": null,
+           "amount": "2", "canCancel": null, "remark": "可撤"},
+          {"id": "B8", "status": "待开奖", "canCancel": null}]})"),
+                                 "blueprint");
+  ASSERT_EQ(snapshot.records.size(), 2u);
+  const PlatformOrderRecordSnapshot& order = snapshot.records[0];
+  EXPECT_EQ(order.platform_order_id, "B7");
+  EXPECT_EQ(order.raw_status_text, "已撤单");
+  EXPECT_EQ(order.status, "cancelled");
+  EXPECT_EQ(order.amount_text, "2.000");
+  EXPECT_FALSE(order.can_cancel);
+  EXPECT_FALSE(snapshot.records[1].can_cancel);  // nothing says it may be cancelled
+  EXPECT_EQ(snapshot.total, 2);
+}
+
+TEST(OrderStatusParsingTest, OddTotalsAndDeepAnswersNeverFail) {
+  EXPECT_EQ(
+      parse_order_query_snapshot(
+          PlatformJson::parse(R"({"data": {"total": 1e300, "count": 3.9, "list": [{}]}})"), "yida")
+          .total,
+      3);
+  PlatformJson nested = PlatformJson::object();
+  for (int level = 0; level < 20000; ++level) {
+    PlatformJson outer = PlatformJson::object();
+    outer["x"] = std::move(nested);
+    nested = std::move(outer);
+  }
+  EXPECT_TRUE(extract_platform_order_ids(nested).isEmpty());
 }
 
 TEST(OrderStatusParsingTest, OrderIdsDigestsAndHints) {

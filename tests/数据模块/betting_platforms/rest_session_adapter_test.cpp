@@ -57,6 +57,19 @@ TEST_F(RestLoginTest, AutomaticLoginNamesTheChosenLine) {
   EXPECT_TRUE(body_of(requests_at("/api/public/login").at(0)).contains("tg_key"));
 }
 
+TEST_F(RestLoginTest, AutomaticLoginPassesOverALineThatDoesNotAnswer) {
+  fake.设置线路模式(0, Mode::不通);
+  configure();
+  platform_accepts_login();
+  const PlatformOperationResult result = login(*blueprint, QString());
+  ASSERT_TRUE(result.success) << result.message.toStdString();
+  EXPECT_TRUE(result.message.endsWith(" 已自动选择线路：线路1。"));
+  EXPECT_TRUE(sessions.find_authenticated_session("blueprint", "l1").authenticated);
+  for (const auto& request : requests_at("/api/public/login")) {
+    EXPECT_EQ(request.线路, 1);
+  }
+}
+
 TEST_F(RestLoginTest, AReCheckAnswering401LeavesNoSession) {
   // "success" is too short for a token, so it is a plain token only because a
   // re-check follows; the re-check says the login did not take.
@@ -225,6 +238,25 @@ TEST_F(RestLoginTest, AnswersUnderKeysNotAskedForAreDroppedUnlessThereIsOnlyOne)
   EXPECT_EQ(all_traffic().find("222"), std::string::npos);
 }
 
+TEST_F(RestLoginTest, CredentialsGoOnlyOverHttpsOffThisMachine) {
+  PlatformJson config = PlatformJson::object();
+  config["blueprint"] = {{"lines",
+                          {{{"line_id", "plain"},
+                            {"display_name", "明文线路"},
+                            {"api_base_url", "http://192.0.2.7/api"}}}}};
+  ASSERT_TRUE(json_file::write_atomic(platform_line_config_path(), config));
+  PlatformAdapterDependencies dependencies;
+  dependencies.sessions = &sessions;
+  const BlueprintPlatformAdapter plain(dependencies);
+  PlatformLoginRequest request;
+  request.account_name = "player01";
+  request.password = PlatformSecret(QStringLiteral("pw"));
+  request.line_id = "plain";
+  const PlatformOperationResult result = plain.login(std::move(request));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message, "明文线路 不是 HTTPS 地址，平台凭据只经过验证的 HTTPS 连接发送。");
+}
+
 class RestLineSwitchTest : public REST平台夹具 {
  protected:
   void SetUp() override {
@@ -386,6 +418,30 @@ TEST_F(RestQueryTest, EachPlatformWritesItsQueryBodies) {
   const PlatformIssueSnapshot blank = blueprint->get_current_issue({});
   EXPECT_EQ(blank.message, "缺少平台彩种 ID，不能读取当前期号。");
   EXPECT_EQ(blank.source_endpoint, "/game/open_time");
+}
+
+TEST_F(RestQueryTest, RulesCarryTheAccountModeAndDrawsAreParsed) {
+  platform_accepts_login();
+  ASSERT_TRUE(login(*blueprint).success);
+  fake.设置应答("/api/game/rules", PlatformJson::parse(R"({"code": 0, "data": {"1": {"groups": [
+      {"id": 1078, "full_name": "五星直选单式", "peilv": "90000"}]}}})"));
+  PlatformGameQuery query;
+  query.game_id = "203";
+  query.line_id = "l0";
+  const PlatformRuleCatalogSnapshot rules = blueprint->get_rule_catalog(query);
+  EXPECT_EQ(rules.ratio_key, "1980");
+  EXPECT_TRUE(rules.has_rule("1078"));
+  EXPECT_EQ(body_of(requests_at("/api/game/rules").back()), PlatformJson({{"game_id", 203}}));
+
+  fake.设置应答(
+      "/api/game/open_logs",
+      PlatformJson::parse(
+          R"({"code": 0, "data": {"list": [{"issue": "20261217-0001", "code": "3,5,0,1,9"}]}})"));
+  const PlatformDrawLogSnapshot draws = blueprint->get_recent_draw_logs(query);
+  ASSERT_EQ(draws.records.size(), 1u);
+  EXPECT_EQ(draws.records[0].draw_number, "3,5,0,1,9");
+  fake.设置应答("/api/game/rules", {{"code", 1}, {"msg", "无权限"}});
+  EXPECT_EQ(blueprint->get_rule_catalog(query).message, "无权限");
 }
 
 TEST_F(RestQueryTest, HuizhongPagesTheBetListUntilPastTheIssue) {
