@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace graphql_order_bench {
 
 // 10,000 distinct five-digit numbers in a scattered order, blank-separated.
 QString ten_thousand_numbers() {
@@ -51,4 +51,4 @@ void BM_BuildOrder10000(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOrder10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace graphql_order_bench
