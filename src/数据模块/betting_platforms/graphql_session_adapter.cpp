@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 
@@ -315,10 +316,16 @@ PlatformOperationResult GraphqlSessionAdapter::login(PlatformLoginRequest reques
       if (key.trimmed() != QLatin1String(name)) {
         continue;
       }
-      const QString answer =
-          QString::fromUtf8(value.view().data(), qsizetype(value.view().size())).trimmed();
-      if (!answer.isEmpty()) {
-        variables[name] = answer.toStdString();
+      // Straight from the secret's buffer: no unzeroed copy is left.
+      std::string_view answer = value.view();
+      while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.front()))) {
+        answer.remove_prefix(1);
+      }
+      while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) {
+        answer.remove_suffix(1);
+      }
+      if (!answer.empty()) {
+        variables[name] = std::string(answer);
       }
     }
   }
