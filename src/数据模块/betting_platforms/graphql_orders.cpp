@@ -211,15 +211,30 @@ QString compress_betarr(const QStringList& numbers) {
       *leaf = {number.back(), -1, 1};
     }
   }
-  const auto to_json = [&](const auto& self, int node) -> PlatformJson {
-    PlatformJson out = PlatformJson::object();
+  // Written out directly, each key escaped by the JSON library: the same
+  // compact text as dumping the tree, without building 20,000 objects.
+  std::string out = "betarr:";
+  out.reserve(std::size_t(numbers.size()) * 12);
+  const auto write = [&](const auto& self, int node) -> void {
+    out += '{';
+    bool first = true;
     for (const Entry& entry : nodes[std::size_t(node)]) {
-      out.emplace(QString(entry.key).toStdString(),
-                  entry.child < 0 ? PlatformJson(entry.count) : self(self, entry.child));
+      if (!first) {
+        out += ',';
+      }
+      first = false;
+      out += PlatformJson(QString(entry.key).toStdString()).dump(-1, ' ', false);
+      out += ':';
+      if (entry.child < 0) {
+        out += std::to_string(entry.count);
+      } else {
+        self(self, entry.child);
+      }
     }
-    return out;
+    out += '}';
   };
-  return QStringLiteral("betarr:") + compact_graphql_json(to_json(to_json, 0));
+  write(write, 0);
+  return QString::fromStdString(out);
 }
 
 GraphqlBetInfoResult encode_graphql_bet_info(const QString& rule_id, const QString& bet_number) {
