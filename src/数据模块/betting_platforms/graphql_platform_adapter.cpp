@@ -97,6 +97,11 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
     return graphql_submit_refusal(
         QStringLiteral("订单草稿所属平台和当前登录平台不一致，已阻止真实提交。"));
   }
+  // Such a draft can never become an order; say so before any lookup.
+  if (!graphql_to_int(PlatformJson(draft.game_id.trimmed().toStdString()))) {
+    return graphql_submit_refusal(
+        QStringLiteral("平台彩种 ID 不是有效数字，不能生成 GraphQL 订单。"));
+  }
   const QString lottery = resolve_lottery_by_platform_game(platform_id(), draft.game_id);
   const RealExecutionGateStatus gate =
       get_real_execution_gate_status(platform_id(), lottery, profile().real_submit_ready);

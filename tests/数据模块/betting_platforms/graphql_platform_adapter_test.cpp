@@ -137,7 +137,7 @@ TEST_F(GraphqlOrderTest, ANonNumericGameIdSendsNothing) {
   bad.game_id = QStringLiteral("A12");
   const PlatformOperationResult result = ruifeng->submit_order(bad, confirmed());
   EXPECT_FALSE(result.success);
-  EXPECT_FALSE(result.message.isEmpty());
+  EXPECT_EQ(result.message, "平台彩种 ID 不是有效数字，不能生成 GraphQL 订单。");
   EXPECT_EQ(requests(), 0u);
   PlatformOrderQuery query;
   query.game_id = QStringLiteral("A12");
