@@ -274,7 +274,11 @@ TEST_F(GraphqlSessionAdapterTest, UnusableAnswersOfAReadGetThePartsMessages) {
   fake.设置错误("CurrentLotteryIssue", json::array({"not an object"}));
   EXPECT_EQ(ruifeng->get_current_issue(query).message, "平台当前期号读取失败。");
   fake.令牌过期();
+  const std::size_t before = fake.操作次数("CurrentLotteryIssue");
   EXPECT_EQ(ruifeng->get_current_issue(query).message, "平台登录会话已失效，请重新登录。");
+  // Asked once, on the session's line only; nothing is sent again elsewhere.
+  EXPECT_EQ(fake.操作次数("CurrentLotteryIssue"), before + 1);
+  EXPECT_EQ(fake.操作记录("CurrentLotteryIssue").back().端口, 0);
 }
 
 TEST_F(GraphqlSessionAdapterTest, RecentDrawsAskForABoundedRowCount) {
