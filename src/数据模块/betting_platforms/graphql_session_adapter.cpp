@@ -60,6 +60,25 @@ std::optional<qint64> game_number(const QString& game_id) {
   return graphql_to_int(PlatformJson(game_id.trimmed().toStdString()));
 }
 
+// Fills what every game snapshot starts with; none (and the message set)
+// when the game id is not a whole number, so nothing is sent.
+template <typename Snapshot>
+std::optional<qint64> start_game_snapshot(Snapshot& snapshot, const QString& platform_id,
+                                          const PlatformGameQuery& query, const char* operation,
+                                          const QString& invalid_message) {
+  snapshot.platform_id = platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  if constexpr (requires { snapshot.game_name; }) {
+    snapshot.game_name = query.game_name;
+  }
+  snapshot.source_endpoint = path_with(operation);
+  const std::optional<qint64> game = game_number(query.game_id);
+  if (!game) {
+    snapshot.message = invalid_message;
+  }
+  return game;
+}
+
 }  // namespace graphql_session_adapter
 
 namespace gsa = graphql_session_adapter;
@@ -446,13 +465,10 @@ PlatformAccountSummary GraphqlSessionAdapter::get_account_summary(const QString&
 PlatformIssueSnapshot GraphqlSessionAdapter::get_current_issue(const PlatformGameQuery& query,
                                                                const 取消令牌& cancel) const {
   PlatformIssueSnapshot snapshot;
-  snapshot.platform_id = platform_id();
-  snapshot.game_id = query.game_id.trimmed();
-  snapshot.game_name = query.game_name;
-  snapshot.source_endpoint = gsa::path_with("CurrentLotteryIssue");
-  const std::optional<qint64> game = gsa::game_number(query.game_id);
+  const std::optional<qint64> game =
+      gsa::start_game_snapshot(snapshot, platform_id(), query, "CurrentLotteryIssue",
+                               QStringLiteral("平台彩种 ID 不是有效数字，不能读取当前期号。"));
   if (!game) {
-    snapshot.message = QStringLiteral("平台彩种 ID 不是有效数字，不能读取当前期号。");
     return snapshot;
   }
   const PlatformOperationResult read =
@@ -494,13 +510,10 @@ PlatformIssueSnapshot GraphqlSessionAdapter::get_current_issue(const PlatformGam
 PlatformDrawLogSnapshot GraphqlSessionAdapter::get_recent_draw_logs(const PlatformGameQuery& query,
                                                                     const 取消令牌& cancel) const {
   PlatformDrawLogSnapshot snapshot;
-  snapshot.platform_id = platform_id();
-  snapshot.game_id = query.game_id.trimmed();
-  snapshot.game_name = query.game_name;
-  snapshot.source_endpoint = gsa::path_with("RecentLotteryDraws");
-  const std::optional<qint64> game = gsa::game_number(query.game_id);
+  const std::optional<qint64> game =
+      gsa::start_game_snapshot(snapshot, platform_id(), query, "RecentLotteryDraws",
+                               QStringLiteral("平台彩种 ID 不是有效数字，不能读取开奖记录。"));
   if (!game) {
-    snapshot.message = QStringLiteral("平台彩种 ID 不是有效数字，不能读取开奖记录。");
     return snapshot;
   }
   const int rows = query.limit <= 0 ? 5 : std::clamp(query.limit, 1, 30);
@@ -542,12 +555,10 @@ PlatformDrawLogSnapshot GraphqlSessionAdapter::get_recent_draw_logs(const Platfo
 PlatformRuleCatalogSnapshot GraphqlSessionAdapter::get_rule_catalog(const PlatformGameQuery& query,
                                                                     const 取消令牌& cancel) const {
   PlatformRuleCatalogSnapshot catalog;
-  catalog.platform_id = platform_id();
-  catalog.game_id = query.game_id.trimmed();
-  catalog.source_endpoint = gsa::path_with("LotteryRuleCatalog");
-  const std::optional<qint64> game = gsa::game_number(query.game_id);
+  const std::optional<qint64> game =
+      gsa::start_game_snapshot(catalog, platform_id(), query, "LotteryRuleCatalog",
+                               QStringLiteral("平台彩种 ID 不是有效数字，不能读取玩法规则。"));
   if (!game) {
-    catalog.message = QStringLiteral("平台彩种 ID 不是有效数字，不能读取玩法规则。");
     return catalog;
   }
   const PlatformOperationResult read =
