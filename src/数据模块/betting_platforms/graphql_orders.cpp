@@ -223,7 +223,15 @@ QString compress_betarr(const QStringList& numbers) {
         out += ',';
       }
       first = false;
-      out += PlatformJson(QString(entry.key).toStdString()).dump(-1, ' ', false);
+      const char16_t c = entry.key.unicode();
+      if (c >= u'0' && c <= u'9') {
+        // Digits, nearly every key, need no escaping.
+        out += '"';
+        out += char(c);
+        out += '"';
+      } else {
+        out += PlatformJson(QString(entry.key).toStdString()).dump(-1, ' ', false);
+      }
       out += ':';
       if (entry.child < 0) {
         out += std::to_string(entry.count);
