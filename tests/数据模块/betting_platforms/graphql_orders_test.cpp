@@ -9,6 +9,9 @@ using json = PlatformJson;
 TEST(GraphqlOrders, BetarrKeepsInsertionOrderAndCounts) {
   EXPECT_EQ(compress_betarr({"123", "124", "123"}), R"(betarr:{"1":{"2":{"3":2,"4":1}}})");
   EXPECT_EQ(compress_betarr({"91", "19", "90"}), R"(betarr:{"9":{"1":1,"0":1},"1":{"9":1}})");
+  // Other characters are escaped as JSON keys.
+  EXPECT_EQ(compress_betarr({"a\"", "a\"", "万1"}), R"(betarr:{"a":{"\"":2},"万":{"1":1}})");
+  EXPECT_EQ(compress_betarr({}), "betarr:{}");
 }
 
 TEST(GraphqlOrders, BetInfoEncodingsByRuleFamily) {
