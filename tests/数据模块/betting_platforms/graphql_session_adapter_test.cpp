@@ -96,6 +96,29 @@ TEST_F(GraphqlSessionAdapterTest, CaptchaChallengeRoundTrip) {
   EXPECT_TRUE(logins[1].变量["captcha_id"].is_null());
 }
 
+TEST_F(GraphqlSessionAdapterTest, TwoStepRoundTripSendsTheTokenAndTheCode) {
+  fake.设置处理器("Login", [this](const GraphQL平台仿真::收到的请求& seen) {
+    if (seen.变量.value("two_step_token", json()).is_null()) {
+      return GraphQL平台仿真::应答{
+          200, {{"data", nullptr}, {"errors", {{{"message", "需要两步验证"}}}}}};
+    }
+    return GraphQL平台仿真::应答{200, {{"data", {{"info", {{"token", fake.令牌()}}}}}}};
+  });
+  const PlatformOperationResult first = login(*teda, QStringLiteral("td_direct_01"));
+  ASSERT_TRUE(first.challenge);
+  EXPECT_EQ(first.challenge->safe_field_names(), QStringList({"two_step_token"}));
+  const PlatformOperationResult second =
+      login(*teda, QStringLiteral("td_direct_01"),
+            {{QStringLiteral("two_step_token"), QStringLiteral("ts-991")},
+             {QStringLiteral("google_code"), QStringLiteral(" 123456 ")}});
+  EXPECT_TRUE(second.success) << second.message.toStdString();
+  const json sent = fake.操作记录("Login").back().变量;
+  EXPECT_EQ(sent["two_step_token"], "ts-991");
+  EXPECT_EQ(sent["google_code"], "123456");
+  EXPECT_EQ(sent["app_key"], "Tb3mRx6WqPe5");
+  EXPECT_TRUE(sessions.find_authenticated_session("teda").authenticated);
+}
+
 TEST_F(GraphqlSessionAdapterTest, SecondStepsOfEveryKindBuildTheirChallenge) {
   struct Case {
     const char* platform_message;
