@@ -242,6 +242,29 @@ TEST_F(GraphqlSessionAdapterTest, AccountSummaryReadsBalanceAndMode) {
   EXPECT_TRUE(sessions.find_authenticated_session("ruifeng").authenticated);
 }
 
+TEST_F(GraphqlSessionAdapterTest, TheSessionMovesToAnotherLineOnlyAfterItsChecks) {
+  logged_in();
+  fake.设置数据(
+      "CurrentLotteryIssue",
+      {{"LotteryGame",
+        {{"lottery_cycle_now",
+          {{"now_cycle_id", 7}, {"now_cycle_value", "0931"}, {"now_cycle_count_down", 30}}}}}});
+  PlatformLineSwitchRequest request;
+  request.source_line_id = QStringLiteral("rf_domestic_01");
+  request.target_line_id = QStringLiteral("rf_domestic_02");
+  request.required_game_id = QStringLiteral("376");
+  const PlatformOperationResult moved = ruifeng->switch_authenticated_session_line(request);
+  EXPECT_TRUE(moved.success) << moved.message.toStdString();
+  // Both checks ran on the target line with the session's token.
+  for (const char* operation : {"AccountSnapshot", "CurrentLotteryIssue"}) {
+    const auto seen = fake.操作记录(operation);
+    ASSERT_EQ(seen.size(), 1u) << operation;
+    EXPECT_EQ(seen[0].端口, 3) << operation;
+    EXPECT_EQ(seen[0].请求头.at("authorization"), fake.令牌());
+  }
+  EXPECT_EQ(sessions.find_authenticated_session("ruifeng").line_id, "rf_domestic_02");
+}
+
 TEST_F(GraphqlSessionAdapterTest, CurrentIssueBindsTheCycleId) {
   const QDateTime now = QDateTime::fromString("2026-12-17T03:00:00Z", Qt::ISODate);
   时钟::测试时钟 clock(now);
