@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/platform_registry.h"
 
 #include "数据模块/betting_platforms/blueprint_adapter.h"
+#include "数据模块/betting_platforms/graphql_platforms.h"
 #include "数据模块/betting_platforms/huizhong_adapter.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
 #include "数据模块/betting_platforms/platform_services.h"
@@ -15,9 +16,9 @@ const std::vector<std::unique_ptr<PlatformAdapter>>& adapters() {
     std::vector<std::unique_ptr<PlatformAdapter>> out;
     out.push_back(std::make_unique<BlueprintPlatformAdapter>());
     out.push_back(std::make_unique<HuizhongPlatformAdapter>());
-    for (const char* id : {"ruifeng", "yida", "teda"}) {
-      out.push_back(std::make_unique<PlatformAdapter>(platform_profile(QLatin1String(id))));
-    }
+    out.push_back(std::make_unique<RuifengPlatformAdapter>());
+    out.push_back(std::make_unique<YidaPlatformAdapter>());
+    out.push_back(std::make_unique<TedaPlatformAdapter>());
     return out;
   }();
   return all;
