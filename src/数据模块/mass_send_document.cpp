@@ -3,7 +3,43 @@
 #include <algorithm>
 
 namespace mass_send_document_cpp {
+
+using namespace mass_send_records;
+using mass_send_document::json;
+using mass_send_document::text_of;
+
 QString doc_text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The status of an entry a reader can type; nothing for one it would refuse.
+std::optional<QueueStatus> readable_status(const json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  const QString word = text_of(entry, "status").trimmed();
+  return word.isEmpty() ? std::optional(QueueStatus::Pending) : queue_status_from_text(word);
+}
+
+// Whether the fields reading fills in when blank are all stored. An entry
+// another writer left without them is normalised once in the file, so its
+// id and time stay put and its digest is taken before the content is cut.
+bool filled(const json& entry) {
+  static constexpr const char* keys[] = {"queue_id",       "channel",    "send_format",
+                                         "content_digest", "created_at", "updated_at",
+                                         "scheduled_at"};
+  return std::all_of(std::begin(keys), std::end(keys),
+                     [&](const char* key) { return !text_of(entry, key).trimmed().isEmpty(); });
+}
+
+// A finished entry keeps a short content and no render snapshot.
+void compact(json& entry) {
+  const QString content = text_of(entry, "content");
+  const QString shortened = build_content_preview(content, COMPACT_QUEUE_CONTENT_LENGTH);
+  if (shortened != content || !entry.contains("content")) {
+    entry["content"] = shortened.toStdString();
+  }
+  if (!entry.contains("payload_json") || !text_of(entry, "payload_json").isEmpty()) {
+    entry["payload_json"] = "";
+  }
+}
+
 }  // namespace mass_send_document_cpp
 
 namespace mass_send_document {
@@ -67,20 +103,21 @@ void blank_token(json& document) {
 }
 
 void trim_queue(json& document) {
-  std::vector<MassSendQueueItem> items;
+  // Entries are kept as stored and only the compacted ones are rewritten:
+  // typing every entry and back on every write was most of a write's time.
+  json& stored = array_of(document, "queue");
+  std::vector<std::optional<QueueStatus>> statuses;
+  statuses.reserve(stored.size());
   int active = 0;
-  for (const json& entry : array_or_empty(document, "queue")) {
-    if (!entry.is_object()) continue;
-    try {
-      items.push_back(queue_item_from_json(entry));
-      active += is_active(items.back().status) ? 1 : 0;
-    } catch (const MassSendStoreError&) {
-    }
+  for (const json& entry : stored) {
+    statuses.push_back(readable_status(entry));
+    active += statuses.back() && is_active(*statuses.back()) ? 1 : 0;
   }
   int terminal_room = std::max(0, MAX_MASS_SEND_QUEUE_ITEMS - active);
-  std::vector<bool> keep(items.size(), false);
-  for (std::size_t i = items.size(); i-- > 0;) {
-    if (is_active(items[i].status)) {
+  std::vector<bool> keep(stored.size(), false);
+  for (std::size_t i = stored.size(); i-- > 0;) {
+    if (!statuses[i]) continue;
+    if (is_active(*statuses[i])) {
       keep[i] = true;
     } else if (terminal_room > 0) {
       keep[i] = true;
@@ -88,15 +125,14 @@ void trim_queue(json& document) {
     }
   }
   json queue = json::array();
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  for (std::size_t i = 0; i < stored.size(); ++i) {
     if (!keep[i]) continue;
-    if (!is_active(items[i].status)) {
-      items[i].content = build_content_preview(items[i].content, COMPACT_QUEUE_CONTENT_LENGTH);
-      items[i].payload_json.clear();
-    }
-    queue.push_back(queue_item_to_json(items[i]));
+    json& entry = stored[i];
+    if (!filled(entry)) entry = queue_item_to_json(queue_item_from_json(entry));
+    if (!is_active(*statuses[i])) compact(entry);
+    queue.push_back(std::move(entry));
   }
-  document["queue"] = std::move(queue);
+  stored = std::move(queue);
 }
 
 int index_of(const json& document, const QString& queue_id) {

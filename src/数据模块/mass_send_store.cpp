@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,10 @@ std::optional<QByteArray> read_bytes(const QString& path) {
   return file.readAll();
 }
 
+std::filesystem::path file_system_path(const QString& path) {
+  return QFileInfo(path).filesystemAbsoluteFilePath();
+}
+
 // Writes `bytes` to "<target>.tmp" and moves it over the target in one step.
 bool replace_with(const QString& target, const QByteArray& bytes, QString* error,
                   bool sync_data = true) {
@@ -72,7 +77,16 @@ bool replace_with(const QString& target, const QByteArray& bytes, QString* error
     return false;
   }
   file.close();
-  if (sync_data) platform::flush_file_to_disk(path_bytes(temporary));
+  if (!sync_data) {
+    // Replaced in one step all the same, without syncing data or folder.
+    std::error_code failure;
+    std::filesystem::rename(file_system_path(temporary), file_system_path(target), failure);
+    if (!failure) return true;
+    if (error != nullptr) *error = QString::fromStdString(failure.message());
+    QFile::remove(temporary);
+    return false;
+  }
+  platform::flush_file_to_disk(path_bytes(temporary));
   std::string reason;
   if (!platform::replace_file(path_bytes(temporary), path_bytes(target), &reason)) {
     if (error != nullptr) *error = QString::fromStdString(reason);
@@ -87,6 +101,22 @@ void copy_times(const QString& from, const QString& to) {
   QFile target(to);
   if (!target.open(QIODevice::ReadWrite)) return;
   target.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+}
+
+// The backup becomes a second name of the current document, which the new
+// one then replaces: no copy of its bytes. Not synced, a fallback only (the
+// document's own replace syncs the folder both names are in). False where
+// the file system has no hard links.
+bool link_backup(const QString& document, const QString& backup) {
+  const std::filesystem::path staged = file_system_path(backup + QStringLiteral(".tmp"));
+  std::error_code failure;
+  std::filesystem::remove(staged, failure);
+  std::filesystem::create_hard_link(file_system_path(document), staged, failure);
+  if (failure) return false;
+  std::filesystem::rename(staged, file_system_path(backup), failure);
+  if (!failure) return true;
+  std::filesystem::remove(staged, failure);
+  return false;
 }
 
 QString case_folded_key(const QString& path) {
@@ -174,11 +204,15 @@ QString MassSendStore::attachments_dir() const {
   return QFileInfo(m_store_file).absoluteDir().filePath(QStringLiteral("attachments"));
 }
 
-json MassSendStore::read_document() const {
+json MassSendStore::read_document(Previous* previous) const {
   if (!QFileInfo::exists(m_store_file)) return empty_document();
   std::optional<json> parsed;
   if (const std::optional<QByteArray> bytes = read_bytes(m_store_file)) {
     parsed = json_file::parse(*bytes);
+    if (previous != nullptr) {
+      previous->read = true;
+      previous->held_token = parsed && parsed->is_object() && !legacy_token(*parsed).isEmpty();
+    }
   }
   if (!parsed) {
     获取日志器(logger_name)->warn("群发数据文件无法读取，改用备份：{}", m_store_file.toStdString());
@@ -194,7 +228,7 @@ json MassSendStore::read_document() const {
   return document;
 }
 
-void MassSendStore::write_document(json document) const {
+void MassSendStore::write_document(json document, const Previous& previous) const {
   QDir().mkpath(QFileInfo(m_store_file).absolutePath());
   if (!document.contains("schema_version")) document["schema_version"] = MASS_SEND_SCHEMA_VERSION;
   if (!document.contains("created_at")) document["created_at"] = now_text().toStdString();
@@ -215,27 +249,34 @@ void MassSendStore::write_document(json document) const {
     platform::wipe_secret(held_secret);
   }
   blank_token(document);
-  const QByteArray bytes = QByteArray::fromStdString(json_file::dump(document));
+  const std::string bytes = json_file::dump(document);
 
   const QString temporary = m_store_file + QStringLiteral(".tmp");
   {
     QFile file(temporary);
+    const auto size = static_cast<qint64>(bytes.size());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
+        file.write(bytes.data(), size) != size || !file.flush()) {
       throw MassSendStoreError(store_text("群发数据无法保存：") + file.errorString());
     }
   }
   platform::flush_file_to_disk(path_bytes(temporary));
-  if (QFileInfo::exists(m_store_file)) {
-    if (std::optional<QByteArray> previous = read_bytes(m_store_file)) {
+  // The backup is the document file as it was read under this same lock.
+  if (previous.read) {
+    if (previous.held_token) {
       // The backup never keeps a token either.
-      if (std::optional<json> old = json_file::parse(*previous);
-          old && old->is_object() && !legacy_token(*old).isEmpty()) {
-        blank_token(*old);
-        previous = QByteArray::fromStdString(json_file::dump(*old));
+      if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file)) {
+        if (std::optional<json> old = json_file::parse(*old_bytes); old && old->is_object()) {
+          blank_token(*old);
+          if (replace_with(backup_file(), QByteArray::fromStdString(json_file::dump(*old)), nullptr,
+                           false)) {
+            copy_times(m_store_file, backup_file());
+          }
+        }
       }
-      // A fallback only: replaced whole, but not synced to the device.
-      if (replace_with(backup_file(), *previous, nullptr, false)) {
+    } else if (!link_backup(m_store_file, backup_file())) {
+      if (const std::optional<QByteArray> old_bytes = read_bytes(m_store_file);
+          old_bytes && replace_with(backup_file(), *old_bytes, nullptr, false)) {
         copy_times(m_store_file, backup_file());
       }
     }
@@ -248,7 +289,8 @@ void MassSendStore::write_document(json document) const {
 
 SafeWChannelConfig MassSendStore::load_safew_config() const {
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   const json stored = document.contains("safew_config") && document["safew_config"].is_object()
                           ? document["safew_config"]
                           : json::object();
@@ -263,7 +305,8 @@ SafeWChannelConfig MassSendStore::load_safew_config() const {
   platform::wipe_secret(held.secret);
   if (const QString legacy = legacy_token(document); !legacy.isEmpty()) {
     if (config.bot_token.isEmpty()) config.bot_token = legacy;
-    write_document(std::move(document));  // moves the token out of the document and its backup
+    write_document(std::move(document),
+                   previous);  // moves the token out of the document and its backup
   }
   return config;
 }
@@ -271,7 +314,8 @@ SafeWChannelConfig MassSendStore::load_safew_config() const {
 SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& config) const {
   const SafeWChannelConfig normalized = normalize_config(config);
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   const std::string credential = path_bytes(credential_file());
   if (normalized.bot_token.isEmpty()) {
     platform::remove_credential(credential);
@@ -289,14 +333,15 @@ SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& co
   stored["bot_token"] = "";
   document["safew_config"] = std::move(stored);
   touch(document);
-  write_document(std::move(document));
+  write_document(std::move(document), previous);
   return normalized;
 }
 
 MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const {
   const MassSendRecord normalized = normalize_record(record);
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   json& records = array_of(document, "records");
   records.push_back(record_to_json(normalized));
   if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
@@ -304,7 +349,7 @@ MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const 
                                                          records.size() - MAX_MASS_SEND_RECORDS));
   }
   touch(document);
-  write_document(std::move(document));
+  write_document(std::move(document), previous);
   return normalized;
 }
 
@@ -371,11 +416,12 @@ namespace mass_send_store {
 MassSendQueueItem MassSendStore::append_queue_item(const MassSendQueueItem& item) const {
   const MassSendQueueItem normalized = normalize_queue_item(item);
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   array_of(document, "queue").push_back(queue_item_to_json(normalized));
   trim_queue(document);
   touch(document);
-  write_document(std::move(document));
+  write_document(std::move(document), previous);
   return normalized;
 }
 
@@ -471,10 +517,11 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
   const QString id = queue_id.trimmed();
   if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   std::optional<MassSendQueueItem> updated =
       modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(patch, item); });
-  if (updated) write_document(std::move(document));
+  if (updated) write_document(std::move(document), previous);
   return updated;
 }
 
@@ -482,7 +529,8 @@ std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& 
   const QString id = queue_id.trimmed();
   if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   std::optional<MassSendQueueItem> claimed =
       modify_item(document, id, {QueueStatus::Pending}, [](MassSendQueueItem& item) {
         item.status = QueueStatus::Sending;
@@ -492,7 +540,7 @@ std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& 
         item.error_category.clear();
         item.error_hint.clear();
       });
-  if (claimed) write_document(std::move(document));
+  if (claimed) write_document(std::move(document), previous);
   return claimed;
 }
 
@@ -503,7 +551,8 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
   if (current->status != QueueStatus::Pending && current->status != QueueStatus::Preparing) {
     throw MassSendStoreError(store_text("只有待发送或准备素材中的队列任务可以取消。"));
   }
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   std::optional<MassSendQueueItem> cancelled = modify_item(
       document, queue_id.trimmed(), {QueueStatus::Pending, QueueStatus::Preparing},
       [](MassSendQueueItem& item) {
@@ -513,7 +562,7 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
         item.error_category = store_text("用户取消");
         item.error_hint = store_text("如需重新发送，请重新生成计划或重新开启自动群发。");
       });
-  write_document(std::move(document));
+  write_document(std::move(document), previous);
   return *cancelled;
 }
 
@@ -522,7 +571,8 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
   const QDateTime now = current_time.value_or(时钟::本地时间());
   const int threshold = std::max(30, timeout_seconds);
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   if (!document.contains("queue") || !document["queue"].is_array()) return 0;
   int closed = 0;
   for (json& entry : document["queue"]) {
@@ -543,7 +593,7 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
   }
   if (closed > 0) {
     touch(document);
-    write_document(std::move(document));
+    write_document(std::move(document), previous);
   }
   return closed;
 }
@@ -553,7 +603,8 @@ int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>&
   const QDateTime now = current_time.value_or(时钟::本地时间());
   const int threshold = std::max(60, timeout_seconds);
   const Guard guard(*this);
-  json document = read_document();
+  Previous previous;
+  json document = read_document(&previous);
   if (!document.contains("queue") || !document["queue"].is_array()) return 0;
   int closed = 0;
   for (json& entry : document["queue"]) {
@@ -576,7 +627,7 @@ int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>&
   if (closed > 0) {
     trim_queue(document);
     touch(document);
-    write_document(std::move(document));
+    write_document(std::move(document), previous);
   }
   return closed;
 }

@@ -101,8 +101,14 @@ class MassSendStore {
 
  private:
   class Guard;
-  json read_document() const;
-  void write_document(json document) const;
+  // What a write needs to know of the document file as it was read under
+  // the same lock, so that it need not read and parse the file once more.
+  struct Previous {
+    bool read = false;        // it was there and read: it becomes the backup
+    bool held_token = false;  // a token an older version left in it
+  };
+  json read_document(Previous* previous = nullptr) const;
+  void write_document(json document, const Previous& previous) const;
 
   QString m_store_file;
   double m_lock_timeout_seconds;

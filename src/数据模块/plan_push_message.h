@@ -35,6 +35,8 @@ struct 群发历史行 {
   std::optional<bool> 是否命中;  // set when the cycle was judged again on archiving
   std::optional<qint64> 命中期次;
   QString 计划结果;
+  QString 状态;  // read when 计划结果 is empty
+  QString 期号;
   QString 开奖号码;
   QString 开奖号;
   QString 中奖号码;

@@ -149,6 +149,21 @@ TEST_F(群发存储, 损坏的文档从备份读) {
   EXPECT_TRUE(store.load_safew_config().target_chat_id.isEmpty());
 }
 
+TEST_F(群发存储, 备份是上一次写入的文档) {
+  SafeWChannelConfig config;
+  config.target_chat_id = QStringLiteral("-1");
+  store.save_safew_config(config);
+  const QByteArray first = read_all(path);
+  config.target_chat_id = QStringLiteral("-2");
+  store.save_safew_config(config);
+  EXPECT_EQ(read_all(store.backup_file()), first);
+  const QByteArray second = read_all(path);
+  store.append_record(MassSendRecord{});
+  EXPECT_EQ(read_all(store.backup_file()), second);
+  EXPECT_EQ(json_file::read(path).值["safew_config"]["target_chat_id"], "-2");
+  EXPECT_FALSE(QFileInfo::exists(store.backup_file() + ".tmp"));
+}
+
 TEST_F(群发存储, 记录只追加且保留最新五百条) {
   std::vector<json> records;
   for (int i = 0; i < MAX_MASS_SEND_RECORDS; ++i) {
@@ -211,6 +226,27 @@ TEST_F(群发存储, 队列裁剪和压缩) {
     }
     EXPECT_EQ(queue.back()["queue_id"], "last");
   }
+}
+
+TEST_F(群发存储, 别的程序写下的不完整条目只补全一次) {
+  // No id, digest or times, as a hand edit or another writer may leave them.
+  const std::string long_text(1000, 'y');
+  json queue = json::array({{{"status", "success"}, {"content", long_text}},
+                            {{"status", "pending"}, {"content", "待发"}}});
+  write_all(path, QByteArray::fromStdString(json_file::dump({{"queue", queue}})));
+  store.append_queue_item(item(QStringLiteral("new"), QueueStatus::Pending));
+  const json first = document()["queue"];
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_FALSE(first[0]["queue_id"].get<std::string>().empty());
+  EXPECT_EQ(first[0]["content_digest"],
+            build_content_digest(QString::fromStdString(long_text)).toStdString());
+  EXPECT_EQ(first[0]["content"], std::string(237, 'y') + "...");
+  EXPECT_EQ(first[1]["send_format"], send_format_text(SendFormat::Text).toStdString());
+  // A later write keeps what the first one settled.
+  store.append_queue_item(item(QStringLiteral("newer"), QueueStatus::Pending));
+  const json second = document()["queue"];
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_EQ(second[1], first[1]);
 }
 
 TEST_F(群发存储, 中断的发送和准备按时关闭) {
