@@ -14,6 +14,7 @@
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/基础架构/module_manager.h"
 #include "界面模块/实用工具/实用工具模块.h"
+#include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标分析/指标分析模块.h"
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
@@ -177,6 +178,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
     注册随机同屏页面();
     注册黄金分割页面();
     注册实用工具页面();
+    注册智能投注页面();
     注册缩水工具页面();
     注册占位功能页面();
     m_pages.初始化功能页面();
