@@ -189,7 +189,8 @@ TEST_F(EngineTest, 清空会话与重置方案) {
 }
 
 TEST_F(EngineTest, 首期倍数预览) {
-  engine.configure_global_multiplier_adjustment(true, QStringLiteral("×"), json(2));
+  engine.configure_global_multiplier_adjustment(
+      {.enabled = true, .mode = betting_engine_settings::CorrectionMode::Multiply, .factor = 2});
   SchemePtr fixed = hand_made("p");
   fixed->betting_params = json{{"fixed_multiplier", 3}};
   const auto preview = engine.preview_first_multiple(*fixed);
@@ -292,7 +293,8 @@ TEST_F(RecordFiles, 载入的记录各有编号且指标不合并) {
 
 TEST_F(RecordFiles, 绑定与撤回的保存) {
   BettingEngine real(PersistenceOptions{true, dir, false});
-  real.configure_real_settlement_provider([](const BetRecord&) { return json::object(); });
+  real.configure_real_settlement_provider(
+      [](const BetRecord&) { return betting_real_settlement::SettlementReport{}; });
   std::vector<BetRecord> bets;
   QObject::connect(&real, &BettingEngine::bet_placed,
                    [&](const BetRecord& record) { bets.push_back(record); });

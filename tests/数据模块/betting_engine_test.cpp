@@ -110,7 +110,7 @@ struct RealRun : EngineTest {
     engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
       ++settlement_calls;
       if (thrown != nullptr) throw std::runtime_error(thrown);
-      return answer;
+      return betting_real_settlement::read_settlement_report(answer);
     });
     engine.configure_real_settlement_conflict_handler(
         [this](const BettingEngine::BetRecord&, const QString& reason) {
@@ -240,8 +240,8 @@ TEST_F(EngineTest, 找不到模板时不判定并暂停方案) {
 }
 
 TEST_F(EngineTest, 回头规则重启全部方案) {
-  engine.configure_return_strategies(
-      json{{"整体亏损回头", {{"enabled", true}, {"threshold", "0.1"}}}});
+  engine.configure_return_strategies({{betting_return_rules::OVERALL_LOSS,
+                                       {.enabled = true, .threshold = Decimal::parse("0.1")}}});
   ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}));
   ASSERT_EQ(placed.size(), 2U);
   draw_and_poll("99999");
@@ -381,7 +381,7 @@ TEST_F(RealRun, 轮询中途停止后不再判定) {
   // The page's stop, delivered in a nested event loop of the settlement read.
   engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
     engine.stop(QStringLiteral("轮询中停止"));
-    return answer;
+    return betting_real_settlement::read_settlement_report(answer);
   });
   draw_and_poll("55555");
   EXPECT_EQ(stopped, QStringList{QStringLiteral("轮询中停止")});
@@ -389,8 +389,9 @@ TEST_F(RealRun, 轮询中途停止后不再判定) {
   for (const BetRecord& record : placed) EXPECT_EQ(live(record)->draw_status, DrawStatus::已退出);
   EXPECT_EQ(engine.get_scheme_state("a"), nullptr);
   // The next run starts from a clean state.
-  engine.configure_real_settlement_provider(
-      [this](const BettingEngine::BetRecord&) { return answer; });
+  engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
+    return betting_real_settlement::read_settlement_report(answer);
+  });
   ASSERT_TRUE(start({hand_made("c")}, false));
   EXPECT_EQ(placed.size(), 3U);
 }
