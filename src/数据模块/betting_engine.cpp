@@ -1220,6 +1220,7 @@ betting_cycle_numbers::RegenerationInput BettingEngine::regeneration_input(
   input.realtime = realtime;
   input.cycle = state.current_cycle;
   input.draws = m_get_latest_draw;
+  input.fast_selection = m_replay;
   const QString lottery =
       scheme.lottery_code.trimmed().isEmpty() ? m_lottery : scheme.lottery_code.trimmed();
   // The rows read at start serve a scheme's first full regeneration only: a

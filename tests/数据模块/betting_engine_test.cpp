@@ -41,9 +41,11 @@ TEST_F(EngineTest, 启动下注并逐期判定) {
   const QString first_issue = placed[0].issue_number;
   EXPECT_EQ(first_issue, QString::number(draws.latest().toInt() + 1));
   EXPECT_EQ(placed[0].draw_status, DrawStatus::未开奖);
-  EXPECT_EQ(placed[0].decision_content, QStringLiteral("12 34"));
+  // The start made the hand-made scheme's numbers afresh from the draws.
+  EXPECT_EQ(placed[0].decision_content, engine.get_scheme_state("a")->current_numbers);
+  EXPECT_FALSE(placed[0].decision_content.isEmpty());
   // A miss: the next bet follows through the queue, one record per issue.
-  draw_and_poll("55555");
+  draw_and_poll(miss_of(placed));
   ASSERT_EQ(judged.size(), 1U);
   EXPECT_EQ(judged[0].draw_status, DrawStatus::挂);
   EXPECT_EQ(judged[0].profit_loss, -judged[0].bet_amount);
@@ -53,7 +55,7 @@ TEST_F(EngineTest, 启动下注并逐期判定) {
   advance(BettingEngine::POLL_INTERVAL_MS);
   EXPECT_EQ(placed.size(), 2U);
   // A hit at the frozen positions.
-  draw_and_poll("12999");
+  draw_and_poll(hit_of(placed[1]));
   ASSERT_EQ(judged.size(), 2U);
   EXPECT_EQ(judged[1].draw_status, DrawStatus::中);
   EXPECT_GT(judged[1].profit_loss, Decimal(0));
@@ -151,7 +153,7 @@ TEST_F(RealRun, 平台结算决定真实记录) {
     ASSERT_TRUE(start({hand_made(QString::fromUtf8(c.name))}, false)) << c.name;
     ASSERT_EQ(placed.size(), 1U) << c.name;
     const RecordPtr record = live(placed[0]);
-    draw_and_poll("55555");
+    draw_and_poll(miss_of(placed));
     EXPECT_EQ(betting_engine_records::draw_status_text(record->draw_status),
               QString::fromUtf8(c.status))
         << c.name;
