@@ -187,9 +187,10 @@ void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool 
     return;
   }
   const bool stored = guarded(QStringLiteral("更新方案启用状态失败："), [&] {
-    m_store.update_scheme(
-        scheme_id,
-        betting_scheme::json{{"enabled", enabled}, {"status", enabled ? "已启用" : "已暂停"}});
+    m_store.update_scheme(scheme_id, [enabled](betting_scheme::BettingScheme& stored) {
+      stored.enabled = enabled;
+      stored.status = enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停");
+    });
   });
   if (stored) drop_cached(scheme_id);
   // A failed write still refills the list, which puts the box back.
@@ -251,7 +252,10 @@ void SmartBettingStrategyTab::on_save(const betting_scheme::BettingScheme& schem
   betting_scheme::BettingScheme stored = scheme;
   const bool saved = guarded(QStringLiteral("保存方案失败："), [&] {
     if (!stored.scheme_id.isEmpty()) {
-      m_store.update_scheme(stored.scheme_id, stored.to_dict());
+      // Every field becomes the editor's; the store stamps the time.
+      m_store.update_scheme(stored.scheme_id, [&stored](betting_scheme::BettingScheme& on_disk) {
+        on_disk = stored;
+      });
     } else {
       m_store.create_scheme(stored);
     }
