@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
 #include "common/延后执行.h"
+#include "数据模块/betting_engine_run_fixture.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/trimmed_double_spin_box.h"
@@ -477,6 +478,48 @@ TEST_F(SmartBettingPage, 关闭只停机保存一次) {
   p.cleanup();
   p.close();
   EXPECT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
+}
+
+// A real engine on its thread: the new-bet handler fails, the guard stops the
+// run, the page reports the stop and then its own text as the last word.
+TEST(SmartBettingRun, 处理异常时停止运行且提示为最后一条) {
+  using namespace betting_engine_run_fixture;
+  ScopedEnv regen{"VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0")};
+  QTemporaryDir dir;
+  SmartBettingPageDependencies deps;
+  deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
+  deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
+  deps.record_dir = dir.filePath(QStringLiteral("records"));
+  deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+  deps.dialogs = std::make_shared<DialogRecorder>();
+  auto records = std::make_shared<RecordRecorder>();
+  records->throw_on_add = true;
+  deps.records = records;
+  DrawSource draws;
+  for (int i = 0; i < 40; ++i) {
+    draws.add(QStringLiteral("%1").arg(i * 7919 % 100000, 5, 10, QLatin1Char('0')));
+  }
+  auto* page = BaseModule::create<SmartBettingModule>(deps);
+  QSignalSpy status(page, &BaseModule::status_changed);
+  const std::vector<SchemePtr> schemes{hand_made(QStringLiteral("h"), QStringLiteral("56 78"))};
+  bool started = false;
+  page->引擎().启动(
+      page,
+      [schemes, &draws](BettingEngine& engine) {
+        return engine.start(schemes, QStringLiteral("test"), true, draws.provider());
+      },
+      [&](bool ok) { started = ok; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 20000));
+  const QString guard = QStringLiteral("新增投注记录异常，自动投注已安全停止；不会自动重复提交。");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !page->自动投注运行中() && !status.isEmpty() && status.last().at(0) == guard; },
+      30000));
+  QStringList texts;
+  for (const auto& args : status) texts << args.at(0).toString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("自动投注已停止：新增投注记录异常，系统已安全停止")))
+      << texts.join(QLatin1Char('\n')).toStdString();
+  delete page;
+  ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
 }
 
 // The records of an earlier session survive a page that opens and closes.
