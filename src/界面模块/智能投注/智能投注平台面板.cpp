@@ -3,6 +3,8 @@
 #include "数据模块/betting_platforms/platform_services.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
+#include "界面模块/智能投注/智能投注控件工厂.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,12 +18,6 @@
 
 namespace 智能投注平台面板_文件 {
 
-QLabel* named_label(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
 QGridLayout* card_grid(QFrame* card) {
   auto* grid = new QGridLayout(card);
   grid->setContentsMargins(10, 9, 10, 9);
@@ -32,7 +28,7 @@ QGridLayout* card_grid(QFrame* card) {
 }
 
 QLabel* field_caption(const QString& text, QWidget* parent) {
-  QLabel* label = named_label(text, "platformFieldCaption", parent);
+  QLabel* label = smart_betting_widgets::named_label(text, "platformFieldCaption", parent);
   label->setFixedWidth(40);
   return label;
 }
@@ -42,14 +38,6 @@ QPushButton* icon_button(const QString& text, const QString& tooltip, QWidget* p
   button->setObjectName(QStringLiteral("compactIconButton"));
   button->setToolTip(tooltip);
   return button;
-}
-
-QFrame* vline(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(QStringLiteral("controlVSep"));
-  line->setFrameShape(QFrame::VLine);
-  line->setFixedWidth(1);
-  return line;
 }
 
 }  // namespace 智能投注平台面板_文件
@@ -98,11 +86,13 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   header_row->setContentsMargins(0, 0, 0, 0);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(2);
-  titles->addWidget(named_label(QStringLiteral("平台接入"), "platformCardTitle", header));
   titles->addWidget(
-      named_label(QStringLiteral("选择线路并登录投注平台账户"), "platformCardSubtitle", header));
+      smart_betting_widgets::named_label(QStringLiteral("平台接入"), "platformCardTitle", header));
+  titles->addWidget(smart_betting_widgets::named_label(QStringLiteral("选择线路并登录投注平台账户"),
+                                                       "platformCardSubtitle", header));
   header_row->addLayout(titles, 1);
-  QLabel* badge = named_label(QStringLiteral("安全连接"), "platformSecurityBadge", header);
+  QLabel* badge = smart_betting_widgets::named_label(QStringLiteral("安全连接"),
+                                                     "platformSecurityBadge", header);
   badge->setAlignment(Qt::AlignCenter);
   header_row->addWidget(badge, 0, Qt::AlignVCenter);
   layout->addWidget(header);
@@ -179,9 +169,10 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   auto* note_layout = new QVBoxLayout(note);
   note_layout->setContentsMargins(10, 8, 10, 8);
   note_layout->setSpacing(2);
-  note_layout->addWidget(named_label(QStringLiteral("登录与线路保护"), "platformTrustTitle", note));
-  m_feedback = named_label(QStringLiteral("自动检测线路状态 · 只记账号名，不保存密码"),
-                           "platformTrustDetail", note);
+  note_layout->addWidget(smart_betting_widgets::named_label(QStringLiteral("登录与线路保护"),
+                                                            "platformTrustTitle", note));
+  m_feedback = smart_betting_widgets::named_label(
+      QStringLiteral("自动检测线路状态 · 只记账号名，不保存密码"), "platformTrustDetail", note);
   m_feedback->setWordWrap(true);
   note_layout->addWidget(m_feedback);
   layout->addWidget(note);
@@ -191,7 +182,7 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
 QLabel* SmartBettingPlatformPanel::add_account_grid_row(QGridLayout* grid, int row,
                                                         const QString& caption, QWidget* value) {
   QLabel* label =
-      智能投注平台面板_文件::named_label(caption, "accountInfoLabel", value->parentWidget());
+      smart_betting_widgets::named_label(caption, "accountInfoLabel", value->parentWidget());
   label->setFixedWidth(48);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   value->setMinimumHeight(26);
@@ -213,9 +204,11 @@ QWidget* SmartBettingPlatformPanel::build_account_status() {
   header->setMinimumHeight(34);
   auto* header_row = new QHBoxLayout(header);
   header_row->setContentsMargins(0, 0, 0, 0);
-  header_row->addWidget(named_label(QStringLiteral("账户概览"), "platformCardTitle", header));
+  header_row->addWidget(
+      smart_betting_widgets::named_label(QStringLiteral("账户概览"), "platformCardTitle", header));
   header_row->addStretch(1);
-  QLabel* badge = named_label(QStringLiteral("已连接"), "platformConnectedBadge", header);
+  QLabel* badge = smart_betting_widgets::named_label(QStringLiteral("已连接"),
+                                                     "platformConnectedBadge", header);
   badge->setAlignment(Qt::AlignCenter);
   header_row->addWidget(badge);
   layout->addWidget(header);
@@ -238,7 +231,8 @@ QWidget* SmartBettingPlatformPanel::build_account_status() {
               {"封盘：", "accountInfoValue", "--", "当前期号封盘剩余时间，只作只读参考"}};
   int index = 0;
   for (const auto& row : rows) {
-    QLabel* value = named_label(QString::fromUtf8(row.text), row.name, summary);
+    QLabel* value =
+        smart_betting_widgets::named_label(QString::fromUtf8(row.text), row.name, summary);
     value->setToolTip(QString::fromUtf8(row.tooltip));
     add_account_grid_row(grid, index++, QString::fromUtf8(row.caption), value);
   }
@@ -279,7 +273,7 @@ QWidget* SmartBettingPlatformPanel::build_funding_row(QWidget* parent) {
   layout->setContentsMargins(7, 4, 7, 4);
   layout->setSpacing(6);
   const auto caption = [row](const QString& text) {
-    QLabel* label = named_label(text, "accountFundsLabel", row);
+    QLabel* label = smart_betting_widgets::named_label(text, "accountFundsLabel", row);
     label->setFixedWidth(30);
     return label;
   };
@@ -298,7 +292,7 @@ QWidget* SmartBettingPlatformPanel::build_funding_row(QWidget* parent) {
       QStringLiteral("金额按币本位、美金或人民币填写；真实提交前会按实时汇率换成所选钱包币种。"));
   layout->addWidget(caption(QStringLiteral("钱包")));
   layout->addWidget(m_wallet_combo, 1);
-  QFrame* separator = vline(row);
+  QFrame* separator = smart_betting_widgets::vertical_line(row);
   QLabel* pricing_caption = caption(QStringLiteral("计价"));
   layout->addWidget(separator);
   layout->addWidget(pricing_caption);

@@ -5,6 +5,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -30,6 +31,14 @@ QString result_word(DrawStatus status) {
 }
 
 }  // namespace 智能投注引擎事件_文件
+
+void log_slow_step(const char* action, const QElapsedTimer& started, const QString& details,
+                   double threshold_ms) {
+  const double elapsed = static_cast<double>(started.nsecsElapsed()) / 1e6;
+  if (elapsed < threshold_ms) return;
+  智能投注引擎事件_文件::事件日志()->warn("智能投注界面{}耗时 {:.1f}ms，详情={}", action, elapsed,
+                                          details.toStdString());
+}
 
 SmartBettingEngineEvents::SmartBettingEngineEvents(SmartBettingPageContext& page)
     : m_page(page), m_deferred(page.页面(), *this) {}
@@ -104,6 +113,28 @@ void SmartBettingEngineEvents::守护执行(const QString& action, const std::fu
   m_page.写状态(status);
 }
 
+void SmartBettingEngineEvents::show_record(const betting_engine_records::BetRecord& record,
+                                           const QString& status, bool added,
+                                           const char* cost_action) {
+  if (defer()) {
+    m_deferred.标记记录(record);
+    m_deferred.标记状态(status);
+    return;
+  }
+  QElapsedTimer started;
+  started.start();
+  if (added) {
+    m_page.记录视图().添加记录(record);
+  } else {
+    m_page.记录视图().更新记录(record);
+  }
+  m_page.运行视图().更新方案运行态(record.scheme_id);
+  m_page.写状态(status);
+  log_slow_step(cost_action, started,
+                QStringLiteral("方案=%1, 期号=%2").arg(record.scheme_name, record.issue_number),
+                80);
+}
+
 QString SmartBettingEngineEvents::scheme_name(const QString& scheme_id) const {
   const QString name = m_page.方案名称(scheme_id);
   return name.isEmpty() ? scheme_id.left(8) : name;
@@ -125,14 +156,7 @@ void SmartBettingEngineEvents::新增投注(betting_engine_records::BetRecord re
       record.remark = record.remark.isEmpty() ? note : record.remark + QStringLiteral("；") + note;
     }
   }
-  if (defer()) {
-    m_deferred.标记记录(record);
-    m_deferred.标记状态(status);
-    return;
-  }
-  m_page.记录视图().添加记录(record);
-  m_page.运行视图().更新方案运行态(record.scheme_id);
-  m_page.写状态(status);
+  show_record(record, status, true, "新增投注记录");
 }
 
 void SmartBettingEngineEvents::开奖判定(const betting_engine_records::BetRecord& record) {
@@ -142,27 +166,13 @@ void SmartBettingEngineEvents::开奖判定(const betting_engine_records::BetRec
       QStringLiteral("方案「%1」期号 %2 %3，盈亏 %4")
           .arg(record.scheme_name, record.issue_number, result_word(record.draw_status),
                betting_engine_records::signed_amount_text(record.profit_loss));
-  if (defer()) {
-    m_deferred.标记记录(record);
-    m_deferred.标记状态(status);
-    return;
-  }
-  m_page.记录视图().更新记录(record);
-  m_page.运行视图().更新方案运行态(record.scheme_id);
-  m_page.写状态(status);
+  show_record(record, status, false, "更新开奖记录");
 }
 
 void SmartBettingEngineEvents::记录修正(const betting_engine_records::BetRecord& record,
                                         const QString& message) {
   if (!m_page.引擎().属于当前会话(record)) return;
-  if (defer()) {
-    m_deferred.标记记录(record);
-    m_deferred.标记状态(message);
-    return;
-  }
-  m_page.记录视图().更新记录(record);
-  m_page.运行视图().更新方案运行态(record.scheme_id);
-  m_page.写状态(message);
+  show_record(record, message, false, "修正投注记录");
 }
 
 void SmartBettingEngineEvents::方案暂停(const QString& scheme_id, const QString& reason) {
@@ -244,6 +254,21 @@ void SmartBettingEngineEvents::引擎停止(const QString& reason) {
 }
 
 void SmartBettingEngineEvents::写回延后变化(const SmartBettingDeferredUpdates& updates) {
+  QElapsedTimer started;
+  started.start();
+  // Logged however the write-back ends.
+  struct CostLog {
+    const QElapsedTimer& started;
+    const SmartBettingDeferredUpdates& updates;
+    ~CostLog() {
+      log_slow_step("补刷后台界面变化", started,
+                    QStringLiteral("重建表格=%1, 刷新方案=%2, 方案数=%3")
+                        .arg(updates.record_table_dirty)
+                        .arg(updates.scheme_list_dirty)
+                        .arg(updates.scheme_ids.size()),
+                    120);
+    }
+  } cost{started, updates};
   const bool dirty =
       updates.record_table_dirty || updates.scheme_list_dirty || !updates.scheme_ids.empty();
   if (updates.record_table_dirty) {

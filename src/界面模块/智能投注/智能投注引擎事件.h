@@ -6,7 +6,13 @@
 
 #include <functional>
 
+class QElapsedTimer;
 class SmartBettingPageContext;
+
+// A write-back that took longer than its threshold goes to the log as a
+// warning, with its sizes, to find what still stalls after a draw.
+void log_slow_step(const char* action, const QElapsedTimer& started, const QString& details,
+                   double threshold_ms);
 
 // Turns the engine's reports into the page's reactions. Every handler runs
 // inside the guard: an exception stops the run safely instead of ending the
@@ -39,6 +45,10 @@ class SmartBettingEngineEvents final : public SmartBettingDeferredSink {
  private:
   bool defer() const { return !m_deferred.在前台(); }
   QString scheme_name(const QString& scheme_id) const;
+  // A new or changed record: its row, its scheme's cells and the status, or
+  // all three into the deferred store behind the tab.
+  void show_record(const betting_engine_records::BetRecord& record, const QString& status,
+                   bool added, const char* cost_action);
 
   SmartBettingPageContext& m_page;
   SmartBettingDeferredStore m_deferred;

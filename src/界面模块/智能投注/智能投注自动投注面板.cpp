@@ -3,6 +3,8 @@
 #include "界面模块/智能投注/trimmed_double_spin_box.h"
 #include "界面模块/智能投注/智能投注帮助文本.h"
 
+#include "界面模块/智能投注/智能投注控件工厂.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -37,25 +39,11 @@ ModeMetrics metrics_of(SmartBettingLayoutMode mode) {
   return {400, 6, 44, 42, 44, 96, 122};
 }
 
-QLabel* named_label(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
 QLabel* section_caption(const QString& text, QWidget* parent) {
-  QLabel* label = named_label(text, "sectionLabel", parent);
+  QLabel* label = smart_betting_widgets::named_label(text, "sectionLabel", parent);
   label->setMinimumWidth(62);
   label->setMaximumWidth(82);
   return label;
-}
-
-QFrame* vline(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(QStringLiteral("controlVSep"));
-  line->setFrameShape(QFrame::VLine);
-  line->setFixedWidth(1);
-  return line;
 }
 
 TrimmedDoubleSpinBox* money_spin(double value, int decimals, QWidget* parent) {
@@ -170,7 +158,7 @@ QFrame* SmartBettingAutoBettingPanel::build_core_band() {
   m_simulate_box->setChecked(true);
   m_simulate_box->setCursor(Qt::PointingHandCursor);
   row->addWidget(m_auto_bet_button);
-  row->addWidget(vline(m_core_band));
+  row->addWidget(smart_betting_widgets::vertical_line(m_core_band));
   row->addWidget(m_simulate_box);
   row->addStretch(1);
   return m_core_band;
@@ -183,7 +171,7 @@ QFrame* SmartBettingAutoBettingPanel::build_stop_band(QDoubleSpinBox* profit_sto
   auto* row = static_cast<QHBoxLayout*>(m_stop_band->layout());
   row->addWidget(section_caption(QStringLiteral("整轮停投"), m_stop_band));
   const auto place = [&](const QString& caption, QDoubleSpinBox* input) {
-    row->addWidget(named_label(caption, "fieldLabel", m_stop_band));
+    row->addWidget(smart_betting_widgets::named_label(caption, "fieldLabel", m_stop_band));
     if (input == nullptr) return;
     input->setParent(m_stop_band);
     input->setFixedWidth(84);
@@ -222,20 +210,21 @@ QFrame* SmartBettingAutoBettingPanel::build_extra_band() {
   row->addWidget(multiplier);
   row->addWidget(mode);
   row->addWidget(factor);
-  row->addWidget(vline(m_extra_band));
+  row->addWidget(smart_betting_widgets::vertical_line(m_extra_band));
   auto* restart = new QCheckBox(QStringLiteral("清空重开"), m_extra_band);
   restart->setObjectName(QStringLiteral("extraGroupToggle"));
   restart->setToolTip(smart_betting_help(QStringLiteral("关闭清空重开")));
   row->addWidget(restart);
   for (const char* caption : {"盈", "亏"}) {
-    row->addWidget(named_label(QString::fromUtf8(caption), "fieldLabel", m_extra_band));
+    row->addWidget(
+        smart_betting_widgets::named_label(QString::fromUtf8(caption), "fieldLabel", m_extra_band));
     TrimmedDoubleSpinBox* amount = money_spin(500.0, 3, m_extra_band);
     amount->setFixedWidth(70);
     amount->setMinimumHeight(28);
     m_restart_inputs.push_back(amount);
     row->addWidget(amount);
   }
-  row->addWidget(vline(m_extra_band));
+  row->addWidget(smart_betting_widgets::vertical_line(m_extra_band));
   auto* burst = new QCheckBox(QStringLiteral("爆底清空重开"), m_extra_band);
   burst->setObjectName(QStringLiteral("extraGroupToggle"));
   burst->setToolTip(smart_betting_help(QStringLiteral("爆底清空重开")));
@@ -263,7 +252,7 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
   QLabel* caption = section_caption(QStringLiteral("回头设置"), title_cell);
   caption->setToolTip(
       QStringLiteral("默认只启用整体盈利；可多选兼容规则，每条独立计数，同期全体回头只执行一次。"));
-  QLabel* summary = named_label({}, "returnSelectionSummary", title_cell);
+  QLabel* summary = smart_betting_widgets::named_label({}, "returnSelectionSummary", title_cell);
   summary->setWordWrap(true);
   summary->setToolTip(QStringLiteral(
       "整体、单期、事件等规则可以组合；同一期多条全体规则达标时分别计数，但只执行一次全体回头。"));
@@ -284,10 +273,10 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
       layout->setSpacing(3);
       layout->setAlignment(Qt::AlignTop);
       auto* header = new QHBoxLayout();
-      header->addWidget(named_label(group_name, "returnScopeTitle", group));
+      header->addWidget(smart_betting_widgets::named_label(group_name, "returnScopeTitle", group));
       if (group_name == QStringLiteral("单方案盈亏")) {
-        QLabel* badge =
-            named_label(QStringLiteral("自动监控全部方案"), "returnMonitorBadge", group);
+        QLabel* badge = smart_betting_widgets::named_label(QStringLiteral("自动监控全部方案"),
+                                                           "returnMonitorBadge", group);
         badge->setToolTip(
             QStringLiteral("用户无需选择方案；任意已投注方案达到条件就触发对应规则。"));
         header->addWidget(badge);
@@ -324,7 +313,7 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
       count->setMinimumHeight(28);
       row->addWidget(count);
     }
-    QLabel* runtime = named_label({}, "returnRuntimeLabel", item);
+    QLabel* runtime = smart_betting_widgets::named_label({}, "returnRuntimeLabel", item);
     runtime->setAlignment(Qt::AlignCenter);
     runtime->setToolTip(name + QStringLiteral(" 的触发次数和下一次触发条件。"));
     runtime->setMinimumWidth(78);
@@ -350,7 +339,7 @@ QFrame* SmartBettingAutoBettingPanel::build_metric_card() {
                              QStringLiteral("最大亏损"), QStringLiteral("累计下注"),
                              QStringLiteral("单期最大投注")};
   const auto centred = [this](const QString& text, const char* name, int min_width) {
-    QLabel* label = named_label(text, name, m_metric_card);
+    QLabel* label = smart_betting_widgets::named_label(text, name, m_metric_card);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(min_width);
     return label;
@@ -401,8 +390,10 @@ QFrame* SmartBettingAutoBettingPanel::build_metric_card() {
     // A caption sits against its value; the row's spacing goes between pairs.
     auto* pair = new QHBoxLayout();
     pair->setSpacing(1);
-    pair->addWidget(named_label(name + QStringLiteral("："), "runMetric", run_band));
-    QLabel* value = named_label(QString::fromUtf8(initial), "metricInlineValue", run_band);
+    pair->addWidget(
+        smart_betting_widgets::named_label(name + QStringLiteral("："), "runMetric", run_band));
+    QLabel* value = smart_betting_widgets::named_label(QString::fromUtf8(initial),
+                                                       "metricInlineValue", run_band);
     if (name == QStringLiteral("投注状态")) {
       value->setMinimumWidth(168);
       m_run_status = value;
