@@ -434,7 +434,7 @@ void SmartBettingAutoBettingPanel::apply_layout_mode(SmartBettingLayoutMode mode
   m_return_card->setFixedHeight(sizes.returns);
   const bool compact = mode != SmartBettingLayoutMode::宽屏;
   m_extra_row->setSpacing(compact ? 3 : 6);
-  m_mode_combo->setFixedWidth(compact ? 62 : 66);
+  m_mode_combo->setFixedWidth(66);
   m_factor_input->setFixedWidth(compact ? 44 : 64);
   for (QWidget* input : m_restart_inputs) input->setFixedWidth(compact ? 56 : 70);
   m_run_row->setSpacing(compact ? 6 : 12);
