@@ -383,6 +383,32 @@ TEST_F(SmartBettingPage, 计算器跳转无窗口时提示) {
                      "后，回到智能投注方案设定中点击「刷新策略」再选择。"));
 }
 
+// A top-level window that opens the calculator, as the main window does.
+struct CalculatorWindow : QWidget, BettingCalculatorOpener {
+  QStringList opened;
+  bool answer = true;
+  bool 打开投注计算器(const QString& method) override {
+    opened << method;
+    return answer;
+  }
+};
+
+TEST_F(SmartBettingPage, 计算器跳转经窗口打开) {
+  CalculatorWindow window;
+  SmartBettingModule& p = make();
+  p.setParent(&window);
+  QSignalSpy status(&p, &BaseModule::status_changed);
+  p.strategy_tab().open_betting_calculator(QStringLiteral("推波倍投"));
+  EXPECT_EQ(window.opened, QStringList{QStringLiteral("推波倍投")});
+  EXPECT_TRUE(
+      statuses(status).contains(QStringLiteral("已跳转到实用工具 / 倍投计算器 / 推波倍投")));
+  EXPECT_TRUE(dialogs->infos.isEmpty());
+  window.answer = false;
+  p.strategy_tab().open_betting_calculator(QStringLiteral("推波倍投"));
+  EXPECT_EQ(dialogs->infos.size(), 1);
+  p.setParent(nullptr);
+}
+
 BetRecord bet(const QString& scheme, int round) {
   BetRecord record;
   record.record_id = scheme + QString::number(round);
