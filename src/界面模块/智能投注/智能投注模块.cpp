@@ -282,6 +282,6 @@ void SmartBettingModule::dispose() {
 }
 
 void 注册智能投注页面() {
-  注册页面类(QStringLiteral("界面模块.智能投注"), QStringLiteral("智能投注模块"),
+  注册页面类(QStringLiteral("界面模块.智能投注"), SmartBettingModule::模块标题,
              页面工厂Of<SmartBettingModule>());
 }

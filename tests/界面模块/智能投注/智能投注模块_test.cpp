@@ -2,6 +2,7 @@
 
 #include "common/延后执行.h"
 #include "数据模块/betting_engine_run_fixture.h"
+#include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/trimmed_double_spin_box.h"
@@ -568,6 +569,23 @@ TEST_F(SmartBettingPage, 关闭页面不删除投注记录) {
     if (file.open(QIODevice::ReadOnly) && file.readAll().contains("keep-me")) kept = true;
   }
   EXPECT_TRUE(kept);
+}
+
+// The window finds the page by its name and gets the real page, not the placeholder.
+TEST(SmartBettingRegistration, 按页面名称找到智能投注页面) {
+  页面注册表::instance().reset_for_tests();
+  注册智能投注页面();
+  const auto factory =
+      页面注册表::instance().查找(QStringLiteral("界面模块.智能投注"), QStringLiteral("智能投注"));
+  ASSERT_TRUE(factory.has_value());
+  BaseModule* page = (*factory)();
+  EXPECT_NE(dynamic_cast<SmartBettingModule*>(page), nullptr);
+  EXPECT_NE(页面接口<开奖数据读取接收者>(page), nullptr);
+  EXPECT_NE(页面接口<工作页签活动感知>(page), nullptr);
+  EXPECT_NE(dynamic_cast<自动投注运行状态*>(page), nullptr);
+  delete page;
+  页面注册表::instance().reset_for_tests();
+  ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
 }
 
 TEST(SmartBettingLayout, 模式阈值) {
