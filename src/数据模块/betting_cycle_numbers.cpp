@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace betting_cycle_numbers {
 
@@ -55,6 +56,7 @@ QString or_default(const QString& value, const char* fallback) {
 
 constexpr std::size_t kRegenerationCacheLimit = 512;
 constexpr std::size_t kExecutionCacheLimit = 128;
+constexpr std::size_t kDirectValueCacheLimit = 20000;
 
 }  // namespace betting_cycle_numbers_detail
 
@@ -93,10 +95,6 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
   if (!input.draws) {
     return fallback;
   }
-  if (!plan) {
-    // Hand-made schemes keep the numbers their owner chose.
-    return fallback;
-  }
   const std::vector<int> positions = detail::positions_of(scheme);
   const std::int64_t reference = std::max<std::int64_t>(
       10, scheme.reference_period_count <= 0 ? 100 : scheme.reference_period_count);
@@ -123,6 +121,7 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
       return fallback;
     }
     const bool realtime_flag = input.realtime || scheme.plan_generation_realtime;
+    const bool fast = input.realtime && input.fast_selection;
     QString key = QStringLiteral("unified_plan_numbers_v1|%1|%2|%3|")
                       .arg(lottery, detail::recipe_id(scheme),
                            QString::number(scheme.star_level == 0 ? 1 : scheme.star_level));
@@ -136,6 +135,7 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
                     detail::or_default(scheme.runtime_annealing_mode, "关闭"))
                .arg(realtime_flag ? 1 : 0)
                .arg(plan_template->候选类型);
+    key += fast ? QStringLiteral("|fast|") : QStringLiteral("|full|");
     for (const 桌面开奖记录行& row : rows)
       key += row.期号 + QLatin1Char('=') + row.开奖号码 + QLatin1Char(';');
     {
@@ -155,7 +155,7 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
     options.退火公式权重方案 = detail::or_default(scheme.formula_weight_profile, "正式评分");
     options.运行态退火模式 = detail::or_default(scheme.runtime_annealing_mode, "关闭");
     options.实时轻量 = realtime_flag;
-    options.快速直选 = false;
+    options.快速直选 = fast && plan_template->候选类型 == QStringLiteral("直选组合");
     QStringList numbers;
     {
       QMutexLocker gate(&m_gate);
@@ -166,9 +166,13 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
     for (const QString& item : numbers) {
       if (!item.trimmed().isEmpty()) cleaned << item.trimmed();
     }
-    if (cleaned.isEmpty()) {
+    if (cleaned.isEmpty() && plan) {
       detail::logger()->error("方案 {} 统一出号引擎未生成有效号码，禁止沿用固定号码", name);
       return {};
+    }
+    if (cleaned.isEmpty()) {
+      return regenerate_locally({scheme, *plan_template, rows, positions, lottery, effective,
+                                 input.realtime, fast, input.cycle});
     }
     const QString text = cleaned.join(QLatin1Char(' '));
     {
@@ -185,6 +189,152 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
     detail::logger()->error("方案 {} 重新出号失败: {}", name, error.what());
     return fallback;
   }
+}
+
+QString CycleNumberGenerator::regenerate_locally(const LocalRequest& request) {
+  const BettingScheme& scheme = request.scheme;
+  const 计划玩法模板& plan_template = request.plan_template;
+  const QString& fallback = scheme.recommended_numbers;
+  // The window: oldest first, the last `effective` rows.
+  const std::size_t kept =
+      std::min<std::size_t>(request.rows.size(), static_cast<std::size_t>(request.effective));
+  const DrawRows window(request.rows.rend() - static_cast<std::ptrdiff_t>(kept),
+                        request.rows.rend());
+
+  QString key = QStringLiteral("local|%1|%2|%3|%4|")
+                    .arg(scheme.scheme_id, request.lottery, detail::recipe_id(scheme))
+                    .arg(scheme.star_level);
+  for (const int position : request.positions) key += QString::number(position) + QLatin1Char(',');
+  key += QStringLiteral("|%1|%2|%3|%4|%5|")
+             .arg(request.effective)
+             .arg(scheme.output_count)
+             .arg(scheme.analysis_strategy.trimmed(),
+                  request.realtime ? QStringLiteral("realtime") : QStringLiteral("full"),
+                  plan_template.候选类型);
+  for (const 桌面开奖记录行& row : window)
+    key += row.期号 + QLatin1Char('=') + row.开奖号码 + QLatin1Char(';');
+  {
+    QMutexLocker lock(&m_regeneration_cache_lock);
+    if (auto it = m_regeneration_cache.find(key); it != m_regeneration_cache.end()) {
+      return it->second;
+    }
+  }
+
+  const int selection_star = std::max(1, scheme.position_index_list.empty()
+                                             ? scheme.star_level
+                                             : static_cast<int>(scheme.position_index_list.size()));
+  const bool direct = plan_template.候选类型 == QStringLiteral("直选组合");
+  const bool fast_direct = direct && request.fast;
+  PlanCandidateSelectArgs args;
+  if (fast_direct) {
+    args.direct_space = 计划号码::直选号码全集(selection_star);
+  } else {
+    args.candidates = m_pool_generator.生成号码池(plan_template, scheme.star_level);
+    if (args.candidates.isEmpty()) return fallback;
+  }
+  QStringList direct_values;
+  for (const 桌面开奖记录行& row : window) {
+    try {
+      if (!fast_direct) {
+        QSet<QString> hits;
+        for (const QString& label : m_pool_generator.计算开奖命中标签列表(
+                 plan_template, row.开奖号码, request.positions)) {
+          hits.insert(label);
+        }
+        args.period_hit_sets.push_back(std::move(hits));
+      }
+      direct_values.append(direct_draw_value(row.开奖号码, request.positions));
+    } catch (const std::exception&) {
+      if (!fast_direct) args.period_hit_sets.emplace_back();
+    }
+  }
+  if (fast_direct ? direct_values.isEmpty() : args.period_hit_sets.empty()) return fallback;
+  if (!fast_direct) {
+    const int star =
+        request.positions.empty() ? scheme.star_level : static_cast<int>(request.positions.size());
+    args.theoretical_probabilities =
+        theoretical_probabilities(plan_template, star, args.candidates);
+  }
+  args.output_count = static_cast<int>(std::max<std::int64_t>(1, scheme.output_count));
+  args.candidate_type = plan_template.候选类型;
+  args.star = selection_star;
+  if (direct) args.direct_values = direct_values;
+  args.frequency_seconds = 0;
+  args.analysis_strategy = scheme.analysis_strategy;
+  args.enable_formula_portfolio = !request.realtime;
+  if (request.realtime) args.validation_limit_override = 40;
+  args.skip_validation_metrics = request.fast;
+  QStringList selected;
+  {
+    // The scoring engine's caches are unlocked: it runs under the gate only.
+    QMutexLocker gate(&m_gate);
+    if (!m_scoring) m_scoring = std::make_unique<PlanCandidateScoringEngine>();
+    selected = m_scoring->select(args).selected_labels;
+  }
+  if (selected.isEmpty()) return fallback;
+  const QString text = selected.join(QLatin1Char(' '));
+  {
+    QMutexLocker lock(&m_regeneration_cache_lock);
+    if (m_regeneration_cache.size() > detail::kRegenerationCacheLimit) {
+      m_regeneration_cache.clear();
+    }
+    m_regeneration_cache[key] = text;
+  }
+  detail::logger()->info(
+      "方案 {} 重新出号成功（周期{}，{}）：{}", scheme.scheme_name, request.cycle,
+      request.realtime ? QStringLiteral("实时轻量") : QStringLiteral("完整"), text);
+  return text;
+}
+
+TheoreticalProbabilities CycleNumberGenerator::theoretical_probabilities(
+    const 计划玩法模板& plan_template, int star, const QStringList& labels) {
+  const int s = std::max(1, star);
+  const QString& type = plan_template.候选类型;
+  const QString template_key = plan_template.模板编号.isEmpty() ? type : plan_template.模板编号;
+  const QString key = QStringLiteral("%1|%2|%3").arg(template_key, type).arg(s);
+  {
+    QMutexLocker lock(&m_probability_cache_lock);
+    if (auto it = m_probability_cache.find(key); it != m_probability_cache.end()) {
+      TheoreticalProbabilities answer;
+      for (const QString& label : labels) answer.insert(label, it->second.value(label, 0.0));
+      return answer;
+    }
+  }
+  TheoreticalProbabilities probabilities;
+  if (type == QStringLiteral("直选组合") || type == QStringLiteral("不定位胆胆码")) {
+    const double value =
+        type == QStringLiteral("直选组合") ? 1.0 / std::pow(10.0, s) : 1.0 - std::pow(0.9, s);
+    for (const QString& label : labels) probabilities.insert(label, value);
+  } else {
+    probabilities = 计划号码::枚举理论概率映射(type, s, labels);
+  }
+  QMutexLocker lock(&m_probability_cache_lock);
+  m_probability_cache[key] = probabilities;
+  return probabilities;
+}
+
+QString CycleNumberGenerator::direct_draw_value(const QString& draw_number,
+                                                const std::vector<int>& positions) {
+  QString key = draw_number + QLatin1Char('|');
+  for (const int position : positions) key += QString::number(position) + QLatin1Char(',');
+  {
+    QMutexLocker lock(&m_direct_value_cache_lock);
+    if (auto it = m_direct_value_cache.find(key); it != m_direct_value_cache.end()) {
+      return it->second;
+    }
+  }
+  QString digits;
+  for (const QChar c : draw_number) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+  }
+  QString value;
+  for (const int position : positions) {
+    if (position >= 0 && position < digits.size()) value.append(digits[position]);
+  }
+  QMutexLocker lock(&m_direct_value_cache_lock);
+  if (m_direct_value_cache.size() > detail::kDirectValueCacheLimit) m_direct_value_cache.clear();
+  m_direct_value_cache[key] = value;
+  return value;
 }
 
 QString CycleNumberGenerator::build_execution_numbers(const BettingScheme& scheme,

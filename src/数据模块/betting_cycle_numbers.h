@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/betting_scheme.h"
+#include "数据模块/plan_candidate_scoring.h"
 #include "数据模块/开奖数据行.h"
 #include "数据模块/计划号码池生成器.h"
 #include "数据模块/计划追号AI融合服务.h"
@@ -34,6 +35,8 @@ struct RegenerationInput {
   DrawProvider draws;
   // Rows read once at start for the scheme's lottery (full mode only).
   std::shared_ptr<const DrawRows> startup_snapshot;
+  // The offline replay's fast straight selection; used in realtime mode only.
+  bool fast_selection = false;
 };
 
 struct NumberChangeProgress {
@@ -68,13 +71,36 @@ class CycleNumberGenerator {
   int computed_count() const;
 
  private:
+  struct LocalRequest {
+    const betting_scheme::BettingScheme& scheme;
+    const 计划玩法模板& plan_template;
+    const DrawRows& rows;  // newest first
+    const std::vector<int>& positions;
+    const QString& lottery;
+    std::int64_t effective = 0;
+    bool realtime = false;
+    bool fast = false;
+    int cycle = 1;
+  };
+  // A hand-made scheme's own selection over the window when the fusion
+  // service gave nothing; the fallback when it cannot choose either.
+  QString regenerate_locally(const LocalRequest& request);
+  TheoreticalProbabilities theoretical_probabilities(const 计划玩法模板& plan_template, int star,
+                                                     const QStringList& labels);
+  QString direct_draw_value(const QString& draw_number, const std::vector<int>& positions);
+
   QMutex m_gate;
   mutable QMutex m_regeneration_cache_lock;
   std::map<QString, QString> m_regeneration_cache;
   QMutex m_execution_cache_lock;
   std::map<QString, QString> m_execution_cache;
+  QMutex m_probability_cache_lock;
+  std::map<QString, TheoreticalProbabilities> m_probability_cache;
+  QMutex m_direct_value_cache_lock;
+  std::map<QString, QString> m_direct_value_cache;
   计划追号AI融合服务 m_plan_service;
   计划号码池生成器 m_pool_generator;
+  std::unique_ptr<PlanCandidateScoringEngine> m_scoring;  // made at first need, under the gate
   std::atomic<int> m_computed{0};
 };
 

@@ -305,16 +305,17 @@ BettingEngine::~BettingEngine() { m_regeneration_token.请求取消(); }
 
 // ---- configuration -------------------------------------------------------
 
-void BettingEngine::configure_global_multiplier_adjustment(bool enabled, const QString& mode,
-                                                           const json& factor) {
-  m_correction = betting_engine_settings::MultiplierCorrection::from_values(enabled, mode, factor);
+void BettingEngine::configure_global_multiplier_adjustment(
+    const betting_engine_settings::MultiplierCorrection& correction) {
+  m_correction = correction;
+  m_correction.factor = std::max<std::int64_t>(1, m_correction.factor);
 }
 
 std::int64_t BettingEngine::calculate_execution_multiplier(std::int64_t strategy_multiplier) const {
   return m_correction.execution_multiplier(strategy_multiplier);
 }
 
-void BettingEngine::configure_return_strategies(const json& configs) {
+void BettingEngine::configure_return_strategies(const betting_return_rules::RuleConfigs& configs) {
   m_returns.configure(configs);
   emit_return_runtime();
 }
@@ -336,8 +337,8 @@ void BettingEngine::configure_real_settlement_resolved_handler(ResolvedHandler h
   m_resolved_handler = std::move(handler);
 }
 
-void BettingEngine::configure_bet_delay(const json& seconds) {
-  m_bet_delay_seconds = betting_engine_settings::bet_delay_seconds(seconds);
+void BettingEngine::configure_bet_delay(int seconds) {
+  m_bet_delay_seconds = std::clamp(seconds, 0, betting_engine_settings::MAX_BET_DELAY_SECONDS);
 }
 
 betting_return_rules::RuntimeView BettingEngine::get_return_strategy_runtime() const {
@@ -1219,6 +1220,7 @@ betting_cycle_numbers::RegenerationInput BettingEngine::regeneration_input(
   input.realtime = realtime;
   input.cycle = state.current_cycle;
   input.draws = m_get_latest_draw;
+  input.fast_selection = m_replay;
   const QString lottery =
       scheme.lottery_code.trimmed().isEmpty() ? m_lottery : scheme.lottery_code.trimmed();
   // The rows read at start serve a scheme's first full regeneration only: a

@@ -58,9 +58,9 @@ class BettingEngine : public QObject {
   using DrawRows = betting_cycle_numbers::DrawRows;
   using DrawProvider = betting_cycle_numbers::DrawProvider;
   using IssueProvider = std::function<QString(const QString& lottery_code)>;
-  // The platform's settlement of a real record (a mapping from the platform
-  // side; anything else counts as pending). May throw.
-  using SettlementProvider = std::function<betting_real_settlement::json(const BetRecord& record)>;
+  // The platform's settlement of a real record, as the platform side read it. May throw.
+  using SettlementProvider =
+      std::function<betting_real_settlement::SettlementReport(const BetRecord& record)>;
   using ConflictHandler = std::function<void(const BetRecord& record, const QString& reason)>;
   using ResolvedHandler = std::function<void(const BetRecord& record)>;
 
@@ -77,15 +77,16 @@ class BettingEngine : public QObject {
   ~BettingEngine() override;
 
   // Configuration.
-  void configure_global_multiplier_adjustment(bool enabled, const QString& mode,
-                                              const betting_scheme::json& factor);
+  void configure_global_multiplier_adjustment(
+      const betting_engine_settings::MultiplierCorrection& correction);
   std::int64_t calculate_execution_multiplier(std::int64_t strategy_multiplier) const;
-  void configure_return_strategies(const betting_scheme::json& configs);
+  void configure_return_strategies(const betting_return_rules::RuleConfigs& configs);
   void configure_return_profit_value_provider(betting_return_rules::ProfitValueProvider provider);
   void configure_real_settlement_provider(SettlementProvider provider);
   void configure_real_settlement_conflict_handler(ConflictHandler handler);
   void configure_real_settlement_resolved_handler(ResolvedHandler handler);
-  void configure_bet_delay(const betting_scheme::json& seconds);
+  // Whole seconds, held within 0..MAX_BET_DELAY_SECONDS.
+  void configure_bet_delay(int seconds);
 
   // Run control.
   bool start(const std::vector<SchemePtr>& schemes, const QString& lottery_code,
@@ -102,7 +103,7 @@ class BettingEngine : public QObject {
   // The poll (the poll timer's target).
   void poll_draws();
 
-  // Queries.
+  // Queries, on the engine's thread: the records are the engine's own.
   const EngineMetrics& get_metrics() const { return m_metrics; }
   std::vector<RecordPtr> get_bet_records(const QString& scheme_id = {}) const;
   std::vector<RecordPtr> get_pending_real_records() const;

@@ -62,29 +62,43 @@ std::optional<Decimal> settlement_decimal(const json& value) {
   return Decimal::try_parse(text);
 }
 
-RealSettlement normalize_settlement(const json& answer, const Decimal& record_amount) {
+SettlementReport read_settlement_report(const json& answer) {
   const json object = answer.is_object() ? answer : json::object();
-  QString status = detail::platform_text(object, "status").toLower();
-  if (status.isEmpty()) {
-    status = QStringLiteral("pending");
-  }
-  RealSettlement settlement;
-  settlement.status_text = status;
+  SettlementReport report;
+  const QString status = detail::platform_text(object, "status").toLower();
   if (status == QStringLiteral("cancelled")) {
+    report.state = ReportedState::Cancelled;
+  } else if (status == QStringLiteral("settled")) {
+    report.state = ReportedState::Settled;
+  }
+  report.message = detail::platform_text(object, "message");
+  report.bet_amount = settlement_decimal(betting_values::member(object, "bet_amount"));
+  report.payout = settlement_decimal(betting_values::member(object, "payout"));
+  report.profit = settlement_decimal(betting_values::member(object, "profit"));
+  report.platform_id = detail::platform_text(object, "platform_id");
+  report.payout_validation_mode = detail::platform_text(object, "payout_validation_mode");
+  report.outcome = detail::outcome_from_text(detail::platform_text(object, "outcome").toLower());
+  return report;
+}
+
+RealSettlement normalize_settlement(const SettlementReport& report, const Decimal& record_amount) {
+  RealSettlement settlement;
+  if (report.state == ReportedState::Cancelled) {
     settlement.ready = true;
     settlement.status = SettlementStatus::Cancelled;
+    settlement.status_text = QStringLiteral("cancelled");
     settlement.message = QStringLiteral("平台已确认撤单。");
     return settlement;
   }
-  if (status != QStringLiteral("settled")) {
-    const QString message = detail::platform_text(object, "message");
+  if (report.state != ReportedState::Settled) {
+    const QString message = 脱敏文本(report.message.trimmed());
+    settlement.status_text = QStringLiteral("pending");
     settlement.message = message.isEmpty() ? WAITING_MESSAGE : message;
     return settlement;
   }
-  const Decimal bet_amount =
-      settlement_decimal(betting_values::member(object, "bet_amount")).value_or(record_amount);
-  std::optional<Decimal> payout = settlement_decimal(betting_values::member(object, "payout"));
-  std::optional<Decimal> profit = settlement_decimal(betting_values::member(object, "profit"));
+  const Decimal bet_amount = report.bet_amount.value_or(record_amount);
+  std::optional<Decimal> payout = report.payout;
+  std::optional<Decimal> profit = report.profit;
   if (!payout && profit) {
     payout = *profit + bet_amount;
   }
@@ -99,17 +113,16 @@ RealSettlement normalize_settlement(const json& answer, const Decimal& record_am
   }
   settlement.ready = true;
   settlement.status = SettlementStatus::Settled;
+  settlement.status_text = QStringLiteral("settled");
   settlement.bet_amount = bet_amount;
   settlement.payout = *payout;
   settlement.profit = *profit;
-  settlement.platform_id = detail::platform_text(object, "platform_id").toLower();
-  settlement.payout_validation_mode =
-      detail::platform_text(object, "payout_validation_mode").toLower();
+  settlement.platform_id = 脱敏文本(report.platform_id.trimmed()).toLower();
+  settlement.payout_validation_mode = 脱敏文本(report.payout_validation_mode.trimmed()).toLower();
   if (settlement.payout_validation_mode.isEmpty()) {
     settlement.payout_validation_mode = QStringLiteral("platform_actual");
   }
-  settlement.outcome =
-      detail::outcome_from_text(detail::platform_text(object, "outcome").toLower());
+  settlement.outcome = report.outcome;
   settlement.message = QStringLiteral("已按平台实际结算推进真实倍投。");
   return settlement;
 }

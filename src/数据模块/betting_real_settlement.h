@@ -32,7 +32,7 @@ enum class PlatformOutcome { None, Hit, Miss };
 struct RealSettlement {
   bool ready = false;
   SettlementStatus status = SettlementStatus::Pending;
-  QString status_text;  // lower-cased ("pending", "settled_amount_pending", the provider's own …)
+  QString status_text;  // "simulation", "pending", "cancelled", "settled", "settled_amount_pending"
   QString message;
   // Settled only.
   QString platform_id;
@@ -53,13 +53,33 @@ RealSettlement no_provider_settlement();
 // The provider failed (its error is logged by type only by the caller).
 RealSettlement failed_settlement();
 
+// What the platform side reports about a real order. Its texts come from the
+// platform and are redacted and lower-cased when read.
+enum class ReportedState { Pending, Cancelled, Settled };
+struct SettlementReport {
+  ReportedState state = ReportedState::Pending;
+  QString message;  // while pending; empty: the engine's own waiting text
+  // Settled: none when the platform did not give the amount readably.
+  std::optional<Decimal> bet_amount;
+  std::optional<Decimal> payout;
+  std::optional<Decimal> profit;
+  QString platform_id;
+  QString payout_validation_mode;  // empty: "platform_actual"
+  PlatformOutcome outcome = PlatformOutcome::None;
+};
+
 // An amount from the platform: "," thousands separators removed; empty,
 // masked ("脱敏", "***") or non-numeric text gives none.
 std::optional<Decimal> settlement_decimal(const json& value);
 
-// The provider's answer; anything but an object counts as an empty one
-// (pending). `record_amount` stands in for a missing bet amount.
-RealSettlement normalize_settlement(const json& answer, const Decimal& record_amount);
+// A platform answer in its JSON form (status, message, amounts, platform_id,
+// payout_validation_mode, outcome); anything but an object, a missing or an
+// unknown status reads as pending.
+SettlementReport read_settlement_report(const json& answer);
+
+// `record_amount` stands in for a missing bet amount; a settled report
+// without a readable payout or profit stays pending.
+RealSettlement normalize_settlement(const SettlementReport& report, const Decimal& record_amount);
 
 // Empty when the settlement is consistent with the local judgement, else the
 // reason shown to the user (tolerance 0.001).

@@ -275,11 +275,12 @@ ReplayValidationResult run_betting_replay_validation(const ReplayValidationReque
   }
 
   engine->configure_bet_delay(0);
-  engine->configure_global_multiplier_adjustment(request.extra_multiplier_enabled,
-                                                 request.extra_multiplier_mode,
-                                                 request.extra_multiplier_value);
+  engine->configure_global_multiplier_adjustment(
+      betting_engine_settings::MultiplierCorrection::from_values(request.extra_multiplier_enabled,
+                                                                 request.extra_multiplier_mode,
+                                                                 request.extra_multiplier_value));
   engine->configure_return_strategies(
-      request.return_strategy_configs.is_null() ? json::object() : request.return_strategy_configs);
+      betting_return_rules::read_rule_configs(request.return_strategy_configs));
   // What the engine sees as "the latest draws": the rows up to the one being judged.
   auto visible = std::make_shared<BettingEngine::DrawRows>();
   for (const ReplayDrawRow& row : windows.warmup) visible->push_back(engine_row(row));

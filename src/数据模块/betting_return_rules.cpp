@@ -150,13 +150,22 @@ void ReturnStrategyRules::reset_rule(RuleState& rule) const {
   }
 }
 
-void ReturnStrategyRules::configure(const json& configs) {
+RuleConfigs read_rule_configs(const json& configs) {
+  RuleConfigs rules;
   const json expanded = expand_legacy_configs(configs);
-  std::vector<RuleState> rules;
   for (const auto& [key, value] : expanded.items()) {
+    const QString name = QString::fromStdString(key);
+    rules.push_back({name, normalize_config(name, value)});
+  }
+  return rules;
+}
+
+void ReturnStrategyRules::configure(const RuleConfigs& configs) {
+  std::vector<RuleState> rules;
+  for (const NamedRuleConfig& named : configs) {
     RuleState rule;
-    rule.name = QString::fromStdString(key);
-    rule.config = normalize_config(rule.name, value);
+    rule.name = named.name;
+    rule.config = named.config;
     const RuleState* old = find(rule.name);
     if (old != nullptr && old->config == rule.config) {
       rule = *old;

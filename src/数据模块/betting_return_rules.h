@@ -41,10 +41,19 @@ struct RuleConfig {
   bool operator==(const RuleConfig&) const = default;
 };
 
+// A rule by its name, in the order the page lists them.
+struct NamedRuleConfig {
+  QString name;
+  RuleConfig config;
+};
+using RuleConfigs = std::vector<NamedRuleConfig>;
+
 // The older combined rules ("整体盈亏回头" …) split into their profit and
 // loss rules; an entry already given under a new name wins.
 json expand_legacy_configs(const json& configs);
 RuleConfig normalize_config(const QString& name, const json& raw);
+// The rules of a strategy file's mapping: the older keys expanded, each entry normalised.
+RuleConfigs read_rule_configs(const json& configs);
 // A decimal read from the value's text; `fallback` when unreadable or negative.
 Decimal safe_positive_decimal(const json& value, const Decimal& fallback);
 // Rounded to 0.001 (ties to even), trailing zeros and point dropped ("0" when
@@ -113,7 +122,7 @@ class ReturnStrategyRules {
  public:
   // Installs the rules. A rule whose normalised settings did not change keeps
   // its count and levels; changed, new and dropped rules start over.
-  void configure(const json& configs);
+  void configure(const RuleConfigs& configs);
   // Counts to 0, levels back to the thresholds, evaluated issues and pending
   // bursts forgotten (start and clearing of the records).
   void reset();

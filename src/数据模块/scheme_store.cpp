@@ -161,25 +161,16 @@ QString SchemeStore::create_scheme(BettingScheme& scheme) {
   return scheme.scheme_id;
 }
 
-void SchemeStore::update_scheme(const QString& scheme_id, const json& updates) {
-  const auto stored = get_scheme(scheme_id);
+void SchemeStore::update_scheme(const QString& scheme_id, const SchemePatch& patch) {
+  auto stored = get_scheme(scheme_id);
   if (!stored) {
     throw SchemeStoreError(QStringLiteral("方案 %1 不存在，无法更新。").arg(scheme_id));
   }
-  json data = stored->to_dict();
-  if (updates.is_object()) {
-    const auto& fields = betting_scheme::field_names();
-    for (const auto& item : updates.items()) {
-      const std::string& key = item.key();
-      if (std::find_if(fields.begin(), fields.end(), [&](const char* f) { return key == f; }) !=
-          fields.end()) {
-        data[key] = item.value();
-      }
-    }
-  }
+  if (patch) patch(*stored);
+  stored->scheme_id = scheme_id;
   BettingScheme scheme;
   try {
-    scheme = BettingScheme::from_dict(data);
+    scheme = BettingScheme::from_dict(stored->to_dict());
   } catch (const 无效值错误& error) {
     throw SchemeStoreError(error.消息());
   }
@@ -231,11 +222,15 @@ int SchemeStore::clear_all_schemes() {
 int SchemeStore::next_scheme_number() const { return static_cast<int>(list_schemes().size()) + 1; }
 
 void SchemeStore::batch_update_status(const QStringList& ids, const QString& status) {
-  for (const QString& id : ids) update_scheme(id, json{{"status", status.toStdString()}});
+  for (const QString& id : ids) {
+    update_scheme(id, [&status](BettingScheme& scheme) { scheme.status = status; });
+  }
 }
 
 void SchemeStore::batch_set_enabled(const QStringList& ids, bool enabled) {
-  for (const QString& id : ids) update_scheme(id, json{{"enabled", enabled}});
+  for (const QString& id : ids) {
+    update_scheme(id, [enabled](BettingScheme& scheme) { scheme.enabled = enabled; });
+  }
 }
 
 QString SchemeStore::export_schemes(const QStringList& ids) const {

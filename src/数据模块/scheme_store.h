@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,11 @@ class SchemeStore {
   // Gives the scheme an id and creation time when it has none, stamps
   // updated_at (on the caller's object), writes the file.
   QString create_scheme(betting_scheme::BettingScheme& scheme);
-  // Sets every field the mapping names (other keys are ignored) and stamps updated_at.
-  void update_scheme(const QString& scheme_id, const betting_scheme::json& updates);
+  // A change of a stored scheme, made on the stored copy; the id stays.
+  using SchemePatch = std::function<void(betting_scheme::BettingScheme& scheme)>;
+  // Applies the patch, reads the result as a scheme file is read (the same
+  // defaults and limits) and stamps updated_at.
+  void update_scheme(const QString& scheme_id, const SchemePatch& patch);
   void delete_scheme(const QString& scheme_id);
   std::optional<betting_scheme::BettingScheme> get_scheme(const QString& scheme_id) const;
   std::vector<betting_scheme::BettingScheme> list_schemes(

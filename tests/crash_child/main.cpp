@@ -88,8 +88,9 @@ int 写方案(const QString& folder, int first) {
   for (int k = first;; ++k) {
     betting_scheme::BettingScheme scheme = 崩溃写入::方案(k);
     store.create_scheme(scheme);
-    store.update_scheme(崩溃写入::共享方案编号,
-                        {{"scheme_name", 崩溃写入::共享方案名称(k).toStdString()}});
+    store.update_scheme(崩溃写入::共享方案编号, [k](betting_scheme::BettingScheme& scheme) {
+      scheme.scheme_name = 崩溃写入::共享方案名称(k);
+    });
     报告("saved", k);
   }
 }

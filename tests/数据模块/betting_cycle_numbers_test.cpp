@@ -94,6 +94,30 @@ TEST(betting_cycle_numbers, 手工方案保留原号码) {
             QStringLiteral("00 11"));
 }
 
+TEST(betting_cycle_numbers, 手工方案在统一出号无结果时本地选号) {
+  // Position 7 lies beyond every five-digit draw: the fusion service finds no
+  // usable row, the scheme's own selection still ranks the pool.
+  BettingScheme scheme = plan_scheme();
+  scheme.source_plan_id.clear();
+  scheme.position_index_list = {0, 7};
+  const DrawRows rows = 测试开奖行::随机五位历史(60, 5);
+  for (const bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "full");
+    CycleNumberGenerator generator;
+    RegenerationInput input = with_rows(rows);
+    input.fast_selection = fast;
+    const QString local = generator.regenerate(scheme, input);
+    EXPECT_FALSE(local.isEmpty());
+    EXPECT_NE(local, scheme.recommended_numbers);
+    EXPECT_EQ(local.split(QLatin1Char(' ')).size(), 5) << local.toStdString();
+    EXPECT_EQ(generator.regenerate(scheme, input), local);  // the same window: from the cache
+    // A plan scheme never takes this path: no numbers at all.
+    BettingScheme plan = scheme;
+    plan.source_plan_id = QStringLiteral("plan-1");
+    EXPECT_EQ(generator.regenerate(plan, input), QString());
+  }
+}
+
 TEST(betting_cycle_numbers, 相同配方同一窗口只算一次) {
   CycleNumberGenerator generator;
   const DrawRows rows = 测试开奖行::随机五位历史(60, 11);

@@ -342,7 +342,9 @@ TEST_F(EnginePersistence, 平台文本中的秘密不进备注也不进记录文
     QDir(dir).removeRecursively();
     auto e = engine();
     e->configure_real_settlement_provider([form](const BetRecord&) {
-      return nlohmann::ordered_json{{"status", "pending"}, {"message", form}};
+      betting_real_settlement::SettlementReport report;
+      report.message = QString::fromUtf8(form);
+      return report;
     });
     ASSERT_TRUE(start(*e, {scheme("a")}, false));
     draws.add("55555");

@@ -216,6 +216,23 @@ class EngineTest : public ::testing::Test {
     draws.add(digits);
     advance(BettingEngine::POLL_INTERVAL_MS);
   }
+  // A draw whose first two digits are none of the records' labels (the
+  // numbers a hand-made scheme bets are made afresh from the draws too).
+  static QString miss_of(const std::vector<BetRecord>& records) {
+    for (int pair = 0; pair < 100; ++pair) {
+      const QString head = QStringLiteral("%1").arg(pair, 2, 10, QLatin1Char('0'));
+      const bool taken = std::any_of(records.begin(), records.end(), [&](const BetRecord& r) {
+        return r.decision_content.split(QLatin1Char(' ')).contains(head);
+      });
+      if (!taken) return head + QStringLiteral("999");
+    }
+    ADD_FAILURE() << "every pair is bet";
+    return {};
+  }
+  // A draw that hits the record's first label.
+  static QString hit_of(const BetRecord& record) {
+    return record.decision_content.split(QLatin1Char(' ')).front() + QStringLiteral("999");
+  }
 };
 
 }  // namespace betting_engine_run_fixture

@@ -114,12 +114,13 @@ TEST_F(EngineTest, 数学不可达时本轮归档重算) {
     scheme->betting_method = QStringLiteral("普通倍投");
     scheme->saved_strategy_id = table;
     scheme->odds_prize = Decimal(6);
+    scheme->output_count = 2;  // the package made at start keeps two bets
     scheme->math_stop = math_stop;
     schemes.push_back(scheme);
   }
   ASSERT_TRUE(start(schemes));
   ASSERT_EQ(placed.size(), 2U);
-  draw_and_poll("55555");
+  draw_and_poll(miss_of(placed));
   EXPECT_TRUE(has_reset(resets, QStringLiteral("on"), reason));
   EXPECT_FALSE(has_reset(resets, QStringLiteral("off"), reason));
   EXPECT_EQ(engine.get_scheme_state("on")->current_round, 1);
@@ -189,7 +190,8 @@ TEST_F(EngineTest, 清空会话与重置方案) {
 }
 
 TEST_F(EngineTest, 首期倍数预览) {
-  engine.configure_global_multiplier_adjustment(true, QStringLiteral("×"), json(2));
+  engine.configure_global_multiplier_adjustment(
+      {.enabled = true, .mode = betting_engine_settings::CorrectionMode::Multiply, .factor = 2});
   SchemePtr fixed = hand_made("p");
   fixed->betting_params = json{{"fixed_multiplier", 3}};
   const auto preview = engine.preview_first_multiple(*fixed);
@@ -292,7 +294,8 @@ TEST_F(RecordFiles, 载入的记录各有编号且指标不合并) {
 
 TEST_F(RecordFiles, 绑定与撤回的保存) {
   BettingEngine real(PersistenceOptions{true, dir, false});
-  real.configure_real_settlement_provider([](const BetRecord&) { return json::object(); });
+  real.configure_real_settlement_provider(
+      [](const BetRecord&) { return betting_real_settlement::SettlementReport{}; });
   std::vector<BetRecord> bets;
   QObject::connect(&real, &BettingEngine::bet_placed,
                    [&](const BetRecord& record) { bets.push_back(record); });
@@ -338,6 +341,36 @@ QString labels(std::mt19937& random, int count) {
   for (int i = 0; i < count; ++i)
     chosen << QStringLiteral("%1").arg(all[i], 2, 10, QLatin1Char('0'));
   return chosen.join(QLatin1Char(' '));
+}
+
+TEST_F(EngineTest, 手工方案按换号规则重新出号) {
+  SchemePtr every = hand_made(QStringLiteral("every"));
+  every->scheme_name = QStringLiteral("每期换号方案");
+  every->number_change_rule = QStringLiteral("每期换号");
+  SchemePtr kept = hand_made(QStringLiteral("kept"));  // 中后换号: misses keep the package
+  kept->scheme_name = QStringLiteral("中后换号方案");
+  EngineLog log;
+  ASSERT_TRUE(start({every, kept}));
+  ASSERT_EQ(placed.size(), 2U);
+  const QString kept_numbers = engine.get_scheme_state("kept")->current_numbers;
+  EXPECT_FALSE(kept_numbers.isEmpty());
+  const auto made = [&log](const char* name) {
+    return log.lines(std::string(name) + " 统一出号引擎计算成功").size();
+  };
+  const std::size_t every_at_start = made("每期换号方案");
+  const std::size_t kept_at_start = made("中后换号方案");
+  EXPECT_GE(every_at_start + kept_at_start, 1U);  // the start made the packages
+  for (int draw = 0; draw < 4; ++draw) draw_and_poll(miss_of(placed));
+  ASSERT_EQ(judged.size(), 8U);
+  // Each miss asked the first scheme for a new package over the grown window, never the second.
+  EXPECT_EQ(made("每期换号方案") - every_at_start, 4U);
+  EXPECT_EQ(made("中后换号方案"), kept_at_start);
+  EXPECT_EQ(engine.get_scheme_state("kept")->current_numbers, kept_numbers);
+  for (const BetRecord& record : placed) {
+    if (record.scheme_id == QStringLiteral("kept")) {
+      EXPECT_EQ(record.decision_content, kept_numbers);
+    }
+  }
 }
 
 TEST_F(EngineTest, 二十个方案两百期模拟运行) {
@@ -392,6 +425,7 @@ TEST_F(EngineTest, 二十个方案两百期模拟运行) {
       scheme->betting_params = method.params;
       scheme->saved_strategy_id = method.strategy;
       scheme->odds_prize = Decimal(196);
+      scheme->output_count = variant == 0 ? 30 : 60;  // the packages made afresh keep the size
       scheme->math_stop = variant == 1;
       scheme->number_change_rule =
           variant == 0 ? QStringLiteral("中后换号") : QStringLiteral("每期换号");
@@ -420,6 +454,7 @@ TEST_F(EngineTest, 二十个方案两百期模拟运行) {
 
   std::map<QString, int> judged_by_scheme;
   std::map<QString, std::set<std::int64_t>> multiples;
+  std::map<QString, std::set<QString>> packages;
   Decimal bet;
   Decimal profit;
   std::set<QString> issues;
@@ -429,6 +464,7 @@ TEST_F(EngineTest, 二十个方案两百期模拟运行) {
   for (const RecordPtr& record : records) {
     bet += record->bet_amount;
     issues.insert(record->issue_number);
+    packages[record->scheme_id].insert(record->decision_content);
     EXPECT_GT(record->multiplier, 0);
     if (!betting_engine_records::is_judged(record->draw_status)) continue;
     ++judged_by_scheme[record->scheme_id];
@@ -443,6 +479,12 @@ TEST_F(EngineTest, 二十个方案两百期模拟运行) {
     const auto* state = engine.get_scheme_state(scheme->scheme_id);
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->is_active);
+  }
+  // The schemes that change numbers every issue bet fresh packages.
+  for (const SchemePtr& scheme : schemes) {
+    if (scheme->number_change_rule == QStringLiteral("每期换号")) {
+      EXPECT_GT(packages[scheme->scheme_id].size(), 10U) << scheme->betting_method.toStdString();
+    }
   }
   // Methods that change their multiple did so.
   for (const char* changing : {"普通倍投", "高级倍投", "推波倍投", "斐波那契倍投"}) {

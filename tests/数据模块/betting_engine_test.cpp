@@ -41,9 +41,11 @@ TEST_F(EngineTest, 启动下注并逐期判定) {
   const QString first_issue = placed[0].issue_number;
   EXPECT_EQ(first_issue, QString::number(draws.latest().toInt() + 1));
   EXPECT_EQ(placed[0].draw_status, DrawStatus::未开奖);
-  EXPECT_EQ(placed[0].decision_content, QStringLiteral("12 34"));
+  // The start made the hand-made scheme's numbers afresh from the draws.
+  EXPECT_EQ(placed[0].decision_content, engine.get_scheme_state("a")->current_numbers);
+  EXPECT_FALSE(placed[0].decision_content.isEmpty());
   // A miss: the next bet follows through the queue, one record per issue.
-  draw_and_poll("55555");
+  draw_and_poll(miss_of(placed));
   ASSERT_EQ(judged.size(), 1U);
   EXPECT_EQ(judged[0].draw_status, DrawStatus::挂);
   EXPECT_EQ(judged[0].profit_loss, -judged[0].bet_amount);
@@ -53,7 +55,7 @@ TEST_F(EngineTest, 启动下注并逐期判定) {
   advance(BettingEngine::POLL_INTERVAL_MS);
   EXPECT_EQ(placed.size(), 2U);
   // A hit at the frozen positions.
-  draw_and_poll("12999");
+  draw_and_poll(hit_of(placed[1]));
   ASSERT_EQ(judged.size(), 2U);
   EXPECT_EQ(judged[1].draw_status, DrawStatus::中);
   EXPECT_GT(judged[1].profit_loss, Decimal(0));
@@ -110,7 +112,7 @@ struct RealRun : EngineTest {
     engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
       ++settlement_calls;
       if (thrown != nullptr) throw std::runtime_error(thrown);
-      return answer;
+      return betting_real_settlement::read_settlement_report(answer);
     });
     engine.configure_real_settlement_conflict_handler(
         [this](const BettingEngine::BetRecord&, const QString& reason) {
@@ -151,7 +153,7 @@ TEST_F(RealRun, 平台结算决定真实记录) {
     ASSERT_TRUE(start({hand_made(QString::fromUtf8(c.name))}, false)) << c.name;
     ASSERT_EQ(placed.size(), 1U) << c.name;
     const RecordPtr record = live(placed[0]);
-    draw_and_poll("55555");
+    draw_and_poll(miss_of(placed));
     EXPECT_EQ(betting_engine_records::draw_status_text(record->draw_status),
               QString::fromUtf8(c.status))
         << c.name;
@@ -240,8 +242,8 @@ TEST_F(EngineTest, 找不到模板时不判定并暂停方案) {
 }
 
 TEST_F(EngineTest, 回头规则重启全部方案) {
-  engine.configure_return_strategies(
-      json{{"整体亏损回头", {{"enabled", true}, {"threshold", "0.1"}}}});
+  engine.configure_return_strategies({{betting_return_rules::OVERALL_LOSS,
+                                       {.enabled = true, .threshold = Decimal::parse("0.1")}}});
   ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}));
   ASSERT_EQ(placed.size(), 2U);
   draw_and_poll("99999");
@@ -381,7 +383,7 @@ TEST_F(RealRun, 轮询中途停止后不再判定) {
   // The page's stop, delivered in a nested event loop of the settlement read.
   engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
     engine.stop(QStringLiteral("轮询中停止"));
-    return answer;
+    return betting_real_settlement::read_settlement_report(answer);
   });
   draw_and_poll("55555");
   EXPECT_EQ(stopped, QStringList{QStringLiteral("轮询中停止")});
@@ -389,8 +391,9 @@ TEST_F(RealRun, 轮询中途停止后不再判定) {
   for (const BetRecord& record : placed) EXPECT_EQ(live(record)->draw_status, DrawStatus::已退出);
   EXPECT_EQ(engine.get_scheme_state("a"), nullptr);
   // The next run starts from a clean state.
-  engine.configure_real_settlement_provider(
-      [this](const BettingEngine::BetRecord&) { return answer; });
+  engine.configure_real_settlement_provider([this](const BettingEngine::BetRecord&) {
+    return betting_real_settlement::read_settlement_report(answer);
+  });
   ASSERT_TRUE(start({hand_made("c")}, false));
   EXPECT_EQ(placed.size(), 3U);
 }

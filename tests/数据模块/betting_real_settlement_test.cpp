@@ -44,20 +44,23 @@ TEST(betting_real_settlement, 结算答复归一) {
        "已按平台实际结算推进真实倍投。"},
   };
   for (const Case& c : cases) {
-    const RealSettlement settlement = normalize_settlement(c.answer, dec("2"));
+    const RealSettlement settlement =
+        normalize_settlement(read_settlement_report(c.answer), dec("2"));
     EXPECT_EQ(settlement.status, c.status) << c.answer.dump();
     EXPECT_EQ(settlement.ready, c.ready) << c.answer.dump();
     EXPECT_EQ(settlement.message, QString::fromUtf8(c.message)) << c.answer.dump();
   }
-  const RealSettlement amount_pending = normalize_settlement(json{{"status", "settled"}}, dec("2"));
+  const RealSettlement amount_pending =
+      normalize_settlement(read_settlement_report(json{{"status", "settled"}}), dec("2"));
   EXPECT_EQ(amount_pending.status_text, QStringLiteral("settled_amount_pending"));
 
-  const RealSettlement settled = normalize_settlement(json{{"status", "settled"},
-                                                           {"payout", "0"},
-                                                           {"profit", "脱敏"},
-                                                           {"platform_id", "ABC"},
-                                                           {"outcome", "MISS"}},
-                                                      dec("2"));
+  const RealSettlement settled =
+      normalize_settlement(read_settlement_report(json{{"status", "settled"},
+                                                       {"payout", "0"},
+                                                       {"profit", "脱敏"},
+                                                       {"platform_id", "ABC"},
+                                                       {"outcome", "MISS"}}),
+                           dec("2"));
   EXPECT_EQ(settled.profit, dec("-2"));
   EXPECT_EQ(settled.bet_amount, dec("2"));
   EXPECT_EQ(settled.platform_id, QStringLiteral("abc"));
@@ -67,11 +70,25 @@ TEST(betting_real_settlement, 结算答复归一) {
 
 TEST(betting_real_settlement, 平台文本先脱敏再保存) {
   const RealSettlement settlement = normalize_settlement(
-      json{{"status", "pending"},
-           {"message", "查询 https://u:secretpw@host/x?token=abcdef1234 失败"}},
+      read_settlement_report(
+          json{{"status", "pending"},
+               {"message", "查询 https://u:secretpw@host/x?token=abcdef1234 失败"}}),
       dec("2"));
   EXPECT_FALSE(settlement.message.contains(QStringLiteral("secretpw")));
   EXPECT_FALSE(settlement.message.contains(QStringLiteral("abcdef1234")));
+
+  // A report built by the platform side directly is redacted as well.
+  SettlementReport report;
+  report.message = QStringLiteral("查询 https://u:secretpw@host/x?token=abcdef1234 失败");
+  const RealSettlement typed = normalize_settlement(report, dec("2"));
+  EXPECT_FALSE(typed.message.contains(QStringLiteral("secretpw")));
+  EXPECT_FALSE(typed.message.contains(QStringLiteral("abcdef1234")));
+  report.state = ReportedState::Settled;
+  report.profit = dec("3.5");
+  const RealSettlement settled = normalize_settlement(report, dec("2"));
+  EXPECT_TRUE(settled.ready);
+  EXPECT_EQ(settled.payout, dec("5.5"));
+  EXPECT_EQ(settled.status_text, QStringLiteral("settled"));
 }
 
 TEST(betting_real_settlement, 冲突原因) {

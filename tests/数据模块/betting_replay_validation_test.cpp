@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace betting_replay_validation_test {
 
@@ -79,13 +80,17 @@ TEST(betting_replay_validation, 一百二十行复盘一百期从第二十一行
   EXPECT_EQ(s.judged_records, 200);
   EXPECT_EQ(s.hit_count + s.miss_count, 200);
   EXPECT_EQ(s.hit_issue_count + s.miss_issue_count, 100);
-  // A hit of "12" or "34" at the first two digits, judged from the genuine row of each issue.
-  int hits = 0;
-  for (int i = 20; i < 120; ++i) {
-    const QString head = draws[static_cast<std::size_t>(i)].draw_number.left(2);
-    hits += head == "12" || head == "34" ? 1 : 0;
+  // A hit of a label at the first two digits, judged from the genuine row of
+  // each issue (the numbers are made afresh from the rows before the window).
+  std::set<QString> hit_issues;
+  for (const BetRecord& record : result.records) {
+    const QString head =
+        draws[static_cast<std::size_t>(record.issue_number.toInt() - 1001)].draw_number.left(2);
+    if (record.decision_content.split(QLatin1Char(' ')).contains(head)) {
+      hit_issues.insert(record.issue_number);
+    }
   }
-  EXPECT_EQ(s.hit_issue_count, hits);
+  EXPECT_EQ(s.hit_issue_count, static_cast<int>(hit_issues.size()));
   Decimal profit;
   Decimal bet;
   for (const BetRecord& record : result.records) {
@@ -169,12 +174,13 @@ TEST(betting_replay_validation, 无法复盘时的提示) {
 }
 
 TEST(betting_replay_validation, 账号止损止盈提前结束) {
-  // "12 34" never hits "55555": every row loses one bet.
+  // Five rows of history are too few to make numbers afresh: the scheme bets
+  // its own "12 34", which never hits "55555": every row loses one bet.
   const ReplayValidationResult free_run =
-      run_betting_replay_validation(request({scheme("a")}, rows(60, "55555"), 50));
+      run_betting_replay_validation(request({scheme("a")}, rows(60, "55555"), 55));
   ASSERT_TRUE(free_run.ok());
   const Decimal bet = free_run.records.front().bet_amount;
-  ReplayValidationRequest asked = request({scheme("a")}, rows(60, "55555"), 50);
+  ReplayValidationRequest asked = request({scheme("a")}, rows(60, "55555"), 55);
   asked.account_loss_stop = bet * Decimal(30);
   const ReplayValidationResult stopped = run_betting_replay_validation(asked);
   EXPECT_TRUE(stopped.stopped_early);
@@ -189,7 +195,7 @@ TEST(betting_replay_validation, 账号止损止盈提前结束) {
   EXPECT_EQ(stopped.summary.max_drawdown, bet * Decimal(30));
 
   // Always a hit: the profit stop of one row's profit ends at the first row.
-  ReplayValidationRequest winning = request({scheme("a")}, rows(60, "12345"), 50);
+  ReplayValidationRequest winning = request({scheme("a")}, rows(60, "12345"), 55);
   winning.account_profit_stop = d("0.01");
   const ReplayValidationResult early = run_betting_replay_validation(winning);
   EXPECT_TRUE(early.stopped_early);

@@ -46,7 +46,8 @@ TEST(betting_return_rules, 盈亏阈值逐级推进) {
   };
   for (const Case& c : cases) {
     ReturnStrategyRules rules;
-    rules.configure(json{{c.name, {{"enabled", true}, {"threshold", c.threshold}}}});
+    rules.configure(
+        read_rule_configs(json{{c.name, {{"enabled", true}, {"threshold", c.threshold}}}}));
     int issue = 1;
     int fired = 0;
     for (const auto& [observed, next] : c.steps) {
@@ -61,14 +62,16 @@ TEST(betting_return_rules, 盈亏阈值逐级推进) {
     EXPECT_EQ(fired, 2) << c.name;
   }
   ReturnStrategyRules rules;
-  rules.configure(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 100}}}});
+  rules.configure(
+      read_rule_configs(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 100}}}}));
   EXPECT_EQ(evaluate_overall(rules, 1, "130")->all_schemes_reason,
             QStringLiteral("整体盈利回头：自动投注累计盈亏盈利 130 元达到 100 元"));
 }
 
 TEST(betting_return_rules, 单期盈亏跨期推进且按本期记录求和) {
   ReturnStrategyRules rules;
-  rules.configure(json{{"单期盈利回头", {{"enabled", true}, {"threshold", "100"}}}});
+  rules.configure(
+      read_rule_configs(json{{"单期盈利回头", {{"enabled", true}, {"threshold", "100"}}}}));
   const auto first = rules.evaluate_issue(
       "1", false, {{"a", true, dec("120")}, {"b", false, dec("30")}}, Decimal(0), {}, false);
   EXPECT_EQ(first->all_schemes_reason,
@@ -84,7 +87,8 @@ TEST(betting_return_rules, 单期盈亏跨期推进且按本期记录求和) {
 TEST(betting_return_rules, 无效阈值不触发并显示横线) {
   for (const json& threshold : {json("abc"), json(-5), json("-5"), json(nullptr)}) {
     ReturnStrategyRules rules;
-    rules.configure(json{{"整体盈利回头", {{"enabled", true}, {"threshold", threshold}}}});
+    rules.configure(
+        read_rule_configs(json{{"整体盈利回头", {{"enabled", true}, {"threshold", threshold}}}}));
     EXPECT_TRUE(evaluate_overall(rules, 1, "100000")->all_schemes_reason.isEmpty());
     EXPECT_EQ(rule_view(rules.runtime_view({}), OVERALL_PROFIT)->next, QStringLiteral("--"));
   }
@@ -98,7 +102,7 @@ TEST(betting_return_rules, 旧组合规则展开且显式条目优先) {
   for (const auto& [key, value] : only_combined.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"爆底回头", "整体盈利回头", "整体亏损回头"}));
   ReturnStrategyRules rules;
-  rules.configure(only_combined);
+  rules.configure(read_rule_configs(only_combined));
   EXPECT_TRUE(rules.is_enabled(OVERALL_PROFIT));
   EXPECT_TRUE(rules.is_enabled(OVERALL_LOSS));
   EXPECT_EQ(rule_view(rules.runtime_view({}), OVERALL_LOSS)->next, QStringLiteral("100"));
@@ -112,8 +116,9 @@ TEST(betting_return_rules, 旧组合规则展开且显式条目优先) {
 
 TEST(betting_return_rules, 方案中几回头与单方案规则互斥) {
   ReturnStrategyRules rules;
-  rules.configure(json{{"方案中几回头", {{"enabled", true}, {"count", 2}}},
-                       {"单方案盈利回头", {{"enabled", true}, {"threshold", 10}}}});
+  rules.configure(
+      read_rule_configs(json{{"方案中几回头", {{"enabled", true}, {"count", 2}}},
+                             {"单方案盈利回头", {{"enabled", true}, {"threshold", 10}}}}));
   const std::vector<SchemeAtIssue> schemes = {
       {"a", "甲", dec("50")}, {"b", "乙", dec("50")}, {"c", "", dec("50")}};
   const auto evaluation = rules.evaluate_issue(
@@ -146,7 +151,7 @@ TEST(betting_return_rules, 方案中几回头与单方案规则互斥) {
 
 TEST(betting_return_rules, 每期只评估一次且等待未开奖记录) {
   ReturnStrategyRules rules;
-  rules.configure(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 1}}}});
+  rules.configure(read_rule_configs(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 1}}}}));
   EXPECT_FALSE(rules.evaluate_issue("5", true, {{"a", true, dec("9")}}, dec("9"), {}, false));
   EXPECT_FALSE(rules.evaluate_issue("5", false, {}, dec("9"), {}, false));
   EXPECT_FALSE(rules.evaluate_issue("  ", false, {{"a", true, dec("9")}}, dec("9"), {}, false));
@@ -158,7 +163,7 @@ TEST(betting_return_rules, 每期只评估一次且等待未开奖记录) {
 
 TEST(betting_return_rules, 爆底回头汇总本期原因) {
   ReturnStrategyRules rules;
-  rules.configure(json{{"爆底回头", {{"enabled", true}}}});
+  rules.configure(read_rule_configs(json{{"爆底回头", {{"enabled", true}}}}));
   rules.schedule_burst("7", QStringLiteral("方案「甲」本轮追完仍未命中，触发爆底回头"));
   rules.schedule_burst("7", QStringLiteral("方案「乙」本轮追完仍未命中，触发爆底回头"));
   EXPECT_TRUE(rules.has_scheduled_burst("7"));
@@ -175,10 +180,10 @@ TEST(betting_return_rules, 改一条规则保留其他规则的计数和档位) 
   json configs = {{"整体盈利回头", {{"enabled", true}, {"threshold", 100}}},
                   {"整体亏损回头", {{"enabled", true}, {"threshold", 50}}}};
   ReturnStrategyRules rules;
-  rules.configure(configs);
+  rules.configure(read_rule_configs(configs));
   ASSERT_FALSE(evaluate_overall(rules, 1, "130")->all_schemes_reason.isEmpty());
   configs["整体亏损回头"]["threshold"] = 80;
-  rules.configure(configs);
+  rules.configure(read_rule_configs(configs));
   EXPECT_EQ(rules.count(OVERALL_PROFIT), 1);
   EXPECT_EQ(rule_view(rules.runtime_view({}), OVERALL_PROFIT)->next, QStringLiteral("230"));
   EXPECT_EQ(rule_view(rules.runtime_view({}), OVERALL_LOSS)->next, QStringLiteral("80"));
@@ -213,7 +218,8 @@ TEST(betting_return_rules, 真实模式采用平台盈亏读数) {
   };
   for (const Case& c : cases) {
     ReturnStrategyRules rules;
-    rules.configure(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 100}}}});
+    rules.configure(
+        read_rule_configs(json{{"整体盈利回头", {{"enabled", true}, {"threshold", 100}}}}));
     std::vector<ProfitScope> scopes;
     rules.set_profit_value_provider([&](ProfitScope scope, const QString&, const QString&) {
       scopes.push_back(scope);

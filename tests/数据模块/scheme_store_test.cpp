@@ -48,7 +48,7 @@ TEST(scheme_store, 建立读取与排序) {
   BettingScheme e = named("A号", "2026-01-01T00:00:00");
   for (BettingScheme* s : {&a, &b, &c, &d, &e}) store.create_scheme(*s);
   c.created_at.clear();
-  store.update_scheme(c.scheme_id, json{{"created_at", ""}});
+  store.update_scheme(c.scheme_id, [](BettingScheme& scheme) { scheme.created_at.clear(); });
   EXPECT_EQ(names_of(store.list_schemes()),
             (QStringList{QStringLiteral("1号"), QStringLiteral("A号"), QStringLiteral("方案2"),
                          QStringLiteral("方案10"), QStringLiteral("无时间")}));
@@ -112,9 +112,16 @@ TEST(scheme_store, 更新复制删除与错误) {
   source.stop_loss = Decimal::parse("88.80");
   store.create_scheme(source);
   const QString before = store.get_scheme(source.scheme_id)->updated_at;
-  store.update_scheme(source.scheme_id, json{{"no_such_field", 1}, {"scheme_name", "改名"}});
+  store.update_scheme(source.scheme_id, [](BettingScheme& scheme) {
+    scheme.scheme_name = QStringLiteral("改名");
+    scheme.scheme_id = QStringLiteral("其他编号");  // the id stays
+    scheme.plan_period = 0;                         // read with the file's limits
+  });
   const auto updated = store.get_scheme(source.scheme_id);
   EXPECT_EQ(updated->scheme_name, QStringLiteral("改名"));
+  EXPECT_EQ(updated->scheme_id, source.scheme_id);
+  EXPECT_FALSE(store.get_scheme(QStringLiteral("其他编号")).has_value());
+  EXPECT_EQ(updated->plan_period, BettingScheme::from_dict(json{{"plan_period", 0}}).plan_period);
   EXPECT_GT(updated->updated_at, before);
 
   const QString copy_id = store.duplicate_scheme(source.scheme_id, QStringLiteral("副本"));
@@ -128,7 +135,7 @@ TEST(scheme_store, 更新复制删除与错误) {
   EXPECT_FALSE(copy->created_at.isEmpty());
 
   try {
-    store.update_scheme(QStringLiteral("missing"), json::object());
+    store.update_scheme(QStringLiteral("missing"), {});
     ADD_FAILURE();
   } catch (const SchemeStoreError& error) {
     EXPECT_EQ(error.消息(), QStringLiteral("方案 missing 不存在，无法更新。"));

@@ -19,6 +19,7 @@
 #include "界面模块/指标分析/页面/趋势页面上下文.h"
 #include "界面模块/指标统计/指标统计模块.h"
 #include "界面模块/数据服务状态/数据服务状态模块.h"
+#include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
@@ -177,6 +178,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
     注册随机同屏页面();
     注册黄金分割页面();
     注册实用工具页面();
+    注册智能投注页面();
     注册缩水工具页面();
     注册占位功能页面();
     m_pages.初始化功能页面();
@@ -233,6 +235,18 @@ BaseModule* MainWindow::_获取当前工作页签页面控件() const {
 }
 
 void MainWindow::return_to_hall() { m_tabs.return_to_hall(); }
+
+bool MainWindow::打开投注计算器(const QString& method) {
+  const QString name = QStringLiteral("实用工具");
+  m_tabs.打开指定功能工作页签(name);
+  BaseModule* page = m_tabs.状态().当前页面控件();
+  if (page == nullptr || page->module_name() != name) {
+    page =
+        m_pages.module_manager() != nullptr ? m_pages.module_manager()->get_module(name) : nullptr;
+  }
+  auto* tools = dynamic_cast<UtilityToolsModule*>(page);
+  return tools != nullptr && tools->open_betting_calculator(method);
+}
 
 std::optional<彩种历史准备记录> MainWindow::彩种历史数据准备状态(const QString& 彩种代码) const {
   if (auto record = m_draw_sync.彩种历史数据准备状态(彩种代码)) {

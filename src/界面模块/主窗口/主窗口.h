@@ -40,6 +40,7 @@ class MainWindow : public QMainWindow,
                    public TrendChartOpener,
                    public PlanChartOpener,
                    public GoldenSectionOpener,
+                   public BettingCalculatorOpener,
                    public AppExitRequest,
                    public AutoBettingExitGuard,
                    public DrawSyncWindow,
@@ -99,6 +100,8 @@ class MainWindow : public QMainWindow,
   void 打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override {
     m_tabs.打开黄金分割并接收画布数据(payload);
   }
+
+  bool 打开投注计算器(const QString& method) override;
 
   void 标记为退出() override { m_control.标记为退出(); }
   bool 自动投注运行中禁止退出() override { return m_control._自动投注运行中禁止关闭(); }

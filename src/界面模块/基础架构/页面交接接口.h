@@ -136,3 +136,13 @@ class AutoBettingExitGuard {
   virtual bool 自动投注运行中禁止退出() = 0;
 };
 using 自动投注守卫 = AutoBettingExitGuard;
+
+// The main window, reached as a page's top-level window: opens the utility
+// page's betting calculator of a method ("普通倍投", "高级倍投", "推波倍投")
+// in a work tab; false when it could not.
+class BettingCalculatorOpener {
+ public:
+  virtual ~BettingCalculatorOpener() = default;
+  virtual bool 打开投注计算器(const QString& method) = 0;
+};
+using 投注计算器打开者 = BettingCalculatorOpener;

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/scheme_method_section.h"
 
+#include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_store.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/scientific_betting_core.h"
@@ -22,6 +23,7 @@
 
 namespace scheme_method_section_cpp {
 
+using betting_strategy_dispatcher::BettingMethod;
 using json = nlohmann::ordered_json;
 namespace fields = scheme_editor_fields;
 
@@ -52,9 +54,10 @@ constexpr MethodEntry kMethods[] = {
 
 QString type_for_method(const QString& method) {
   namespace store = betting_strategy_store;
-  if (method == QStringLiteral("普通倍投")) return store::REGULAR_STRATEGY_TYPE;
-  if (method == QStringLiteral("高级倍投")) return store::ADVANCED_STRATEGY_TYPE;
-  if (method == QStringLiteral("推波倍投")) return store::PUSH_STRATEGY_TYPE;
+  const auto kind = betting_strategy_dispatcher::method_from_text(method);
+  if (kind == BettingMethod::普通倍投) return store::REGULAR_STRATEGY_TYPE;
+  if (kind == BettingMethod::高级倍投) return store::ADVANCED_STRATEGY_TYPE;
+  if (kind == BettingMethod::推波倍投) return store::PUSH_STRATEGY_TYPE;
   return {};
 }
 
@@ -235,18 +238,19 @@ SchemeMethodSection::SchemeMethodSection(QWidget* parent) : QWidget(parent) {
 
   m_stack = new QStackedWidget(this);
   for (const QString& method : BETTING_METHODS()) {
+    const auto kind = betting_strategy_dispatcher::method_from_text(method);
     QWidget* page = nullptr;
     if (scheme_money_preview::is_fixed_strategy_method(method)) {
       page = build_fixed_panel(method);
-    } else if (method == QStringLiteral("斐波那契倍投")) {
+    } else if (kind == BettingMethod::斐波那契倍投) {
       page = build_fibonacci_panel();
-    } else if (method == QStringLiteral("命中率倍投")) {
+    } else if (kind == BettingMethod::命中率倍投) {
       page = build_hit_rate_panel();
-    } else if (method == QStringLiteral("中挂倍投")) {
+    } else if (kind == BettingMethod::中挂倍投) {
       page = build_middle_recovery_panel();
-    } else if (method == QStringLiteral("目标命中倍投")) {
+    } else if (kind == BettingMethod::目标命中倍投) {
       page = build_target_hits_panel();
-    } else if (method == QStringLiteral("层进倍投")) {
+    } else if (kind == BettingMethod::层进倍投) {
       page = build_layered_panel();
     } else {
       page = build_push_wave_panel();
@@ -629,8 +633,9 @@ void SchemeMethodSection::load(const betting_scheme::BettingScheme& scheme) {
 void SchemeMethodSection::load_betting_params(const QString& method,
                                               const nlohmann::ordered_json& params) {
   using namespace scheme_method_section_cpp;
+  const auto kind = betting_strategy_dispatcher::method_from_text(method);
   const bool empty = params.is_null() || (params.is_object() && params.empty());
-  if (method == QStringLiteral("命中率倍投")) {
+  if (kind == BettingMethod::命中率倍投) {
     // A scheme without parameters runs on the defaults, so it shows them
     // rather than whatever the previously loaded scheme held.
     const json& rate =
@@ -641,7 +646,7 @@ void SchemeMethodSection::load_betting_params(const QString& method,
     m_hit_rate.custom_profit->setValue(
         empty ? 0.0 : decimal_or(given(params, {"target_profit", "custom_target_profit"}), 0));
     m_hit_rate.rate->setValue(std::clamp(percent, 1.0, 100.0));
-  } else if (method == QStringLiteral("斐波那契倍投")) {
+  } else if (kind == BettingMethod::斐波那契倍投) {
     FibonacciPanel& p = m_fibonacci;
     p.start->setValue(integer_or(given(params, {"start_index"}), 1));
     p.maximum->setValue(integer_or(given(params, {"maximum_index"}), 20));
@@ -655,16 +660,16 @@ void SchemeMethodSection::load_betting_params(const QString& method,
                                                  : QStringLiteral("前进"));
     p.hit_steps->setValue(integer_or(given(params, {"hit_steps"}), 2));
     p.miss_steps->setValue(integer_or(given(params, {"miss_steps"}), 1));
-  } else if (method == QStringLiteral("中挂倍投")) {
+  } else if (kind == BettingMethod::中挂倍投) {
     m_middle.target_mode->setCurrentText(target_mode_of(params));
     m_middle.custom_profit->setValue(
         decimal_or(given(params, {"target_profit", "custom_target_profit"}), 0));
     m_middle.lead->setValue(std::max(1, integer_or(given(params, {"required_lead_count"}), 1)));
-  } else if (method == QStringLiteral("目标命中倍投")) {
+  } else if (kind == BettingMethod::目标命中倍投) {
     m_target_hits.target->setValue(
         std::max(1, integer_or(given(params, {"target_hits", "plan_target_hits"}), 1)));
     m_target_hits.profit->setValue(decimal_or(given(params, {"target_profit"}), 0));
-  } else if (method == QStringLiteral("层进倍投")) {
+  } else if (kind == BettingMethod::层进倍投) {
     StagePanel& p = m_layered;
     p.profit->setValue(
         empty ? 0.1 : decimal_or(given(params, {"target_profit", "custom_target_profit"}), 0));
@@ -673,7 +678,7 @@ void SchemeMethodSection::load_betting_params(const QString& method,
     const json& added = present(params, {"added_groups_per_failed_stage"});
     p.added_groups->setValue(added.is_null() ? 1 : integer_or(added, 0));
     p.stages->setValue(integer_or(given(params, {"max_stage_count"}), 10));
-  } else if (method == QStringLiteral("层进推波")) {
+  } else if (kind == BettingMethod::层进推波) {
     StagePanel& p = m_push_wave;
     p.profit->setValue(
         empty ? 0.1 : decimal_or(given(params, {"target_profit", "custom_target_profit"}), 0));
@@ -686,14 +691,16 @@ void SchemeMethodSection::load_betting_params(const QString& method,
 }
 
 nlohmann::ordered_json SchemeMethodSection::collect_betting_params(const QString& method) const {
+  using betting_strategy_dispatcher::BettingMethod;
+  const auto kind = betting_strategy_dispatcher::method_from_text(method);
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
-  if (method == QStringLiteral("普通倍投")) {
+  if (kind == BettingMethod::普通倍投) {
     params["mode"] = "regular";
-  } else if (method == QStringLiteral("高级倍投")) {
+  } else if (kind == BettingMethod::高级倍投) {
     params["mode"] = "advanced";
-  } else if (method == QStringLiteral("推波倍投")) {
+  } else if (kind == BettingMethod::推波倍投) {
     params["mode"] = "push_static";
-  } else if (method == QStringLiteral("斐波那契倍投")) {
+  } else if (kind == BettingMethod::斐波那契倍投) {
     params["mode"] = "fibonacci";
     params["start_index"] = m_fibonacci.start->value();
     params["maximum_index"] = m_fibonacci.maximum->value();
@@ -701,25 +708,25 @@ nlohmann::ordered_json SchemeMethodSection::collect_betting_params(const QString
     params["hit_steps"] = m_fibonacci.hit_steps->value();
     params["miss_action"] = m_fibonacci.miss_action->currentText().toStdString();
     params["miss_steps"] = m_fibonacci.miss_steps->value();
-  } else if (method == QStringLiteral("命中率倍投")) {
+  } else if (kind == BettingMethod::命中率倍投) {
     params["mode"] = "hit_rate";
     params["target_mode"] = m_hit_rate.target_mode->currentText().toStdString();
     params["target_profit"] = m_hit_rate.custom_profit->value();
     params["expected_hit_rate"] = m_hit_rate.rate->value() / 100.0;
     params["base_multiplier"] = 1;
-  } else if (method == QStringLiteral("中挂倍投")) {
+  } else if (kind == BettingMethod::中挂倍投) {
     params["mode"] = "middle_recovery";
     params["target_mode"] = m_middle.target_mode->currentText().toStdString();
     params["target_profit"] = m_middle.custom_profit->value();
     params["required_lead_count"] = m_middle.lead->value();
     params["profit_ratio"] = 1;
     params["base_multiplier"] = 1;
-  } else if (method == QStringLiteral("目标命中倍投")) {
+  } else if (kind == BettingMethod::目标命中倍投) {
     params["mode"] = "target_hits";
     params["target_hits"] = m_target_hits.target->value();
     params["target_profit"] = m_target_hits.profit->value();
     params["base_multiplier"] = 1;
-  } else if (method == QStringLiteral("层进倍投")) {
+  } else if (kind == BettingMethod::层进倍投) {
     params["mode"] = "layered";
     params["target_mode"] = scheme_method_section_cpp::kCustomTarget.toStdString();
     params["target_profit"] = m_layered.profit->value();
@@ -728,7 +735,7 @@ nlohmann::ordered_json SchemeMethodSection::collect_betting_params(const QString
     params["added_groups_per_failed_stage"] = m_layered.added_groups->value();
     params["max_stage_count"] = m_layered.stages->value();
     params["base_multiplier"] = 1;
-  } else if (method == QStringLiteral("层进推波")) {
+  } else if (kind == BettingMethod::层进推波) {
     params["mode"] = "push_wave";
     params["target_mode"] = scheme_method_section_cpp::kCustomTarget.toStdString();
     params["target_profit"] = m_push_wave.profit->value();

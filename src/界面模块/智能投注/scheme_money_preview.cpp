@@ -181,8 +181,10 @@ scheme_money_preview::StageOutputs push_wave_outputs(const BettingScheme& scheme
 namespace scheme_money_preview {
 
 bool is_fixed_strategy_method(const QString& method) {
-  return method == QStringLiteral("普通倍投") || method == QStringLiteral("高级倍投") ||
-         method == QStringLiteral("推波倍投");
+  using betting_strategy_dispatcher::BettingMethod;
+  const auto kind = betting_strategy_dispatcher::method_from_text(method);
+  return kind == BettingMethod::普通倍投 || kind == BettingMethod::高级倍投 ||
+         kind == BettingMethod::推波倍投;
 }
 
 std::optional<QString> fixed_strategy_selection_error(const betting_scheme::BettingScheme& scheme) {
@@ -246,24 +248,25 @@ MoneyPreview compute_money_preview(
   const QString next = head + kBlank + QStringLiteral("下一期投入：%1").arg(yuan(stake)) + kBlank +
                        QStringLiteral("下一期倍数：%1").arg(times(multiple));
   const json& params = preview.betting_params;
-  const QString& method = preview.betting_method;
-  if (method == QStringLiteral("命中率倍投")) {
+  using betting_strategy_dispatcher::BettingMethod;
+  const auto kind = betting_strategy_dispatcher::method_from_text(preview.betting_method);
+  if (kind == BettingMethod::命中率倍投) {
     out.summary = next + kBlank + QStringLiteral("本轮边界：按下方风控条件重算");
     out.hit_rate = hit_rate_outputs(preview, cost);
-  } else if (method == QStringLiteral("中挂倍投")) {
+  } else if (kind == BettingMethod::中挂倍投) {
     out.summary =
         next + kBlank + QStringLiteral("本轮边界：按中挂周期、收益目标和下方风控条件重算");
     out.middle_recovery = middle_recovery_outputs(preview, cost);
-  } else if (method == QStringLiteral("目标命中倍投")) {
+  } else if (kind == BettingMethod::目标命中倍投) {
     out.summary = next + kBlank +
                   QStringLiteral("目标命中：%1 次").arg(given_integer(params, "target_hits", 1)) +
                   kBlank + QStringLiteral("无内部固定总期数");
-  } else if (method == QStringLiteral("层进倍投")) {
+  } else if (kind == BettingMethod::层进倍投) {
     out.summary = next + kBlank +
                   QStringLiteral("每组期数：%1 期").arg(given_integer(params, "stage_periods", 1)) +
                   kBlank + QStringLiteral("本轮边界：成功组和收益双达标或触发硬风控");
     out.layered = layered_outputs(preview, cost);
-  } else if (method == QStringLiteral("层进推波")) {
+  } else if (kind == BettingMethod::层进推波) {
     out.summary = next + kBlank +
                   QStringLiteral("每波期数：%1 期").arg(given_integer(params, "wave_periods", 1)) +
                   kBlank + QStringLiteral("推进：已结算返奖滚入，挂后有限重试");

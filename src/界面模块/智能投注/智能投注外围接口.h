@@ -1,0 +1,64 @@
+#pragma once
+
+#include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_return_rules.h"
+
+#include <QString>
+
+#include <vector>
+
+// The page's concerns that other work builds on: the platform session, the
+// run's start and stop, the bet record table and the metric labels. The page
+// talks to them only through these faces; until a concern is built, its
+// stand-in does nothing and answers "not logged in" and "no run".
+
+// The platform login, lines, issue pulse and real-run confirmation.
+class SmartBettingPlatformSession {
+ public:
+  virtual ~SmartBettingPlatformSession() = default;
+  virtual bool 已登录() const { return false; }
+  // The platform chosen in the platform combo (empty: none).
+  virtual QString 选中平台() const { return {}; }
+  // The real run's confirmed context no longer holds.
+  virtual void 重置真实投注确认() {}
+  virtual void 清空执行快照缓存() {}
+  // A background read-only refresh; the account summary only when asked.
+  virtual void 安排只读刷新(bool 含账户摘要) { (void)含账户摘要; }
+  // Re-syncs the draw pulse timer, with a pulse at once when asked.
+  virtual void 同步开奖脉冲(bool 立即, const QString& 原因) {
+    (void)立即;
+    (void)原因;
+  }
+  virtual void 工作页签活动变化(bool 在前台) { (void)在前台; }
+  // The prompt for a platform that does not offer the lottery.
+  virtual void 提示平台缺少彩种() {}
+  // Every pending platform result and delayed refresh is void from now on.
+  virtual void 推进运行代次() {}
+  virtual void 停止后台工作() {}
+};
+using 智能投注平台会话 = SmartBettingPlatformSession;
+
+// The record table of the dashboard.
+class SmartBettingRecordView {
+ public:
+  virtual ~SmartBettingRecordView() = default;
+  virtual void 添加记录(const betting_engine_records::BetRecord& record) { (void)record; }
+  virtual void 更新记录(const betting_engine_records::BetRecord& record) { (void)record; }
+  // The whole table from the engine's records (copies), oldest first.
+  virtual void 重建(const std::vector<betting_engine_records::BetRecord>& records) {
+    (void)records;
+  }
+  virtual void 同步清空按钮() {}
+};
+using 智能投注记录视图 = SmartBettingRecordView;
+
+// The metric labels, the scheme list's runtime cells and the return labels.
+class SmartBettingRuntimeView {
+ public:
+  virtual ~SmartBettingRuntimeView() = default;
+  virtual void 更新指标(const betting_engine_records::EngineMetrics& metrics) { (void)metrics; }
+  virtual void 更新方案运行态(const QString& scheme_id) { (void)scheme_id; }
+  virtual void 应用回头运行态(const betting_return_rules::RuntimeView& runtime) { (void)runtime; }
+  virtual void 记住停止原因(const QString& reason) { (void)reason; }
+};
+using 智能投注运行视图 = SmartBettingRuntimeView;

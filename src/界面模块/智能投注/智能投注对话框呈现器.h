@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The boxes of the smart betting page. The program shows the styled boxes; a
+// test puts a recorder in their place, since a modal box would wait for a
+// click that never comes.
+class SmartBettingDialogs {
+ public:
+  virtual ~SmartBettingDialogs() = default;
+  virtual void 警告(QWidget* parent, const QString& title, const QString& text);
+  virtual void 信息(QWidget* parent, const QString& title, const QString& text);
+  // True for "Yes".
+  virtual bool 询问(QWidget* parent, const QString& title, const QString& text);
+};
+using 智能投注对话框呈现器 = SmartBettingDialogs;

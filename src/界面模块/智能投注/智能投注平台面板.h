@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class SmartBettingSettings;
+
+// The dashboard's left panel: the login form before login, the account
+// overview after it. It also makes the two whole-run stop inputs, which the
+// auto-betting panel places; they are read from and written to the settings
+// at once. What the controls do belongs to the platform session.
+class SmartBettingPlatformPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int 紧凑高度 = 460;
+
+  SmartBettingPlatformPanel(const SmartBettingSettings& settings, QWidget* parent = nullptr);
+
+  QStackedWidget* stack() const { return m_stack; }
+  QComboBox* platform_combo() const { return m_platform_combo; }
+  QComboBox* line_combo() const { return m_line_combo; }
+  QLineEdit* account_input() const { return m_account_input; }
+  QLineEdit* password_input() const { return m_password_input; }
+  QPushButton* login_button() const { return m_login_button; }
+  QLabel* login_feedback_label() const { return m_feedback; }
+  QDoubleSpinBox* profit_stop_input() const { return m_profit_stop; }
+  QDoubleSpinBox* loss_stop_input() const { return m_loss_stop; }
+  // The platform id of the combo's item; empty when none.
+  QString selected_platform_id() const;
+  // Combo text of a platform: the short name, else the display name,
+  // trimmed, without a trailing "平台".
+  static QString platform_item_text(const QString& short_name, const QString& display_name);
+
+ private:
+  QWidget* build_login_form();
+  QWidget* build_account_status();
+  QWidget* build_funding_row(QWidget* parent);
+  QLabel* add_account_grid_row(QGridLayout* grid, int row, const QString& caption, QWidget* value);
+  QDoubleSpinBox* build_stop_input(const QString& key, const QString& tooltip);
+
+  const SmartBettingSettings& m_settings;
+  QStackedWidget* m_stack = nullptr;
+  QComboBox* m_platform_combo = nullptr;
+  QComboBox* m_line_combo = nullptr;
+  QLineEdit* m_account_input = nullptr;
+  QLineEdit* m_password_input = nullptr;
+  QCheckBox* m_remember = nullptr;
+  QPushButton* m_login_button = nullptr;
+  QLabel* m_feedback = nullptr;
+  QComboBox* m_wallet_combo = nullptr;
+  QComboBox* m_pricing_combo = nullptr;
+  QDoubleSpinBox* m_profit_stop = nullptr;
+  QDoubleSpinBox* m_loss_stop = nullptr;
+};
+using 智能投注平台面板 = SmartBettingPlatformPanel;

@@ -1,0 +1,297 @@
+#include "界面模块/智能投注/智能投注方案设定.h"
+
+#include "common/错误类型.h"
+#include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/智能投注/scheme_editor.h"
+#include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注页面上下文.h"
+
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace 智能投注方案设定_文件 {
+
+QString error_text(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+}  // namespace 智能投注方案设定_文件
+
+SmartBettingStrategyTab::SmartBettingStrategyTab(SmartBettingPageContext& page,
+                                                 std::optional<QString> scheme_root,
+                                                 std::optional<QString> strategy_root)
+    : m_page(page),
+      m_store(scheme_root),
+      m_strategy_store(strategy_root),
+      m_strategy_root(std::move(strategy_root)) {}
+
+SmartBettingStrategyTab::~SmartBettingStrategyTab() = default;
+
+QWidget* SmartBettingStrategyTab::build(QWidget* parent) {
+  auto* tab = new QWidget(parent);
+  auto* layout = new QHBoxLayout(tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_splitter = new QSplitter(Qt::Horizontal, tab);
+  m_splitter->setObjectName(QStringLiteral("schemeStrategySplitter"));
+  m_splitter->setChildrenCollapsible(false);
+  m_list = new SchemeListPanel(m_splitter);
+  m_editor = new SchemeEditor(m_splitter, m_strategy_root);
+  m_splitter->addWidget(m_list);
+  m_splitter->addWidget(m_editor);
+  m_splitter->setStretchFactor(0, 3);
+  m_splitter->setStretchFactor(1, 2);
+  m_splitter->setSizes({720, 520});
+  layout->addWidget(m_splitter);
+  QObject::connect(m_splitter, &QSplitter::splitterMoved, tab, [this] { m_user_sized = true; });
+
+  QObject::connect(m_list, &SchemeListPanel::scheme_selected, tab,
+                   [this](const QString& id) { on_selected(id); });
+  QObject::connect(m_list, &SchemeListPanel::scheme_edit_requested, tab,
+                   [this](const QString& id) { on_edit_requested(id); });
+  QObject::connect(m_list, &SchemeListPanel::scheme_enabled_changed, tab,
+                   [this](const QString& id, bool enabled) { on_enabled_changed(id, enabled); });
+  QObject::connect(m_list, &SchemeListPanel::scheme_copy_requested, tab,
+                   [this](const QString& id) { on_copy(id); });
+  QObject::connect(m_list, &SchemeListPanel::scheme_delete_requested, tab,
+                   [this](const QString& id) { on_delete(id); });
+  QObject::connect(m_list, &SchemeListPanel::schemes_clear_requested, tab, [this] { on_clear(); });
+  QObject::connect(m_editor, &SchemeEditor::save_requested, tab,
+                   [this](const betting_scheme::BettingScheme& scheme) { on_save(scheme); });
+  QObject::connect(m_editor, &SchemeEditor::cancel_requested, tab, [this] { on_cancel(); });
+  QObject::connect(m_editor, &SchemeEditor::open_betting_tool_requested, tab,
+                   [this](const QString& method) { open_betting_calculator(method); });
+  m_editor->set_refresh_strategy_callback([this] { refresh_saved_strategies(true); });
+  m_editor->set_platform_id(m_page.平台会话().选中平台());
+  return tab;
+}
+
+void SmartBettingStrategyTab::fit_splitter() {
+  if (m_splitter == nullptr || m_user_sized) return;
+  const int total = m_splitter->width() - m_splitter->handleWidth();
+  const int list_width = m_list->minimumSizeHint().width();
+  if (total >= 720 + 520) {
+    m_splitter->setSizes({720, 520});
+  } else {
+    m_splitter->setSizes({list_width, std::max(0, total - list_width)});
+  }
+}
+
+QString SmartBettingStrategyTab::copy_name(
+    const std::vector<betting_scheme::BettingScheme>& schemes) {
+  static const QRegularExpression numbered(QStringLiteral("^方案(\\d{1,9})$"));
+  std::set<long long> taken;
+  for (const auto& scheme : schemes) {
+    const auto match = numbered.match(scheme.scheme_name.trimmed());
+    if (match.hasMatch()) taken.insert(match.captured(1).toLongLong());
+  }
+  long long n = 1;
+  while (taken.count(n) > 0) ++n;
+  return QStringLiteral("方案%1").arg(n);
+}
+
+bool SmartBettingStrategyTab::guarded(const QString& failure_prefix,
+                                      const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (const std::exception& error) {
+    m_page.写状态(failure_prefix + 智能投注方案设定_文件::error_text(error));
+  }
+  return false;
+}
+
+void SmartBettingStrategyTab::refresh_scheme_list() {
+  if (m_list == nullptr) return;
+  std::vector<betting_scheme::BettingScheme> schemes;
+  if (!guarded(QStringLiteral("读取方案失败："), [&] { schemes = m_store.list_schemes(); })) {
+    return;
+  }
+  m_list->refresh_schemes(schemes);
+  refresh_saved_strategies(false);
+  set_locked(m_locked);
+  for (const auto& scheme : schemes) m_page.运行视图().更新方案运行态(scheme.scheme_id);
+}
+
+void SmartBettingStrategyTab::refresh_saved_strategies(bool update_status) {
+  std::vector<SavedStrategyRecord> records;
+  try {
+    records = saved_strategy_records(m_strategy_store.list_strategies());
+  } catch (const std::exception& error) {
+    if (m_editor != nullptr) m_editor->update_saved_strategies({});
+    if (update_status) {
+      m_page.写状态(QStringLiteral("读取已保存倍投策略失败：") +
+                    智能投注方案设定_文件::error_text(error));
+    }
+    return;
+  }
+  const auto count = records.size();
+  if (m_editor != nullptr) m_editor->update_saved_strategies(std::move(records));
+  if (update_status) {
+    m_page.写状态(QStringLiteral("已刷新已保存倍投策略，共 %1 个").arg(count));
+  }
+}
+
+void SmartBettingStrategyTab::set_locked(bool locked) {
+  m_locked = locked;
+  if (m_list != nullptr) m_list->set_configuration_locked(locked);
+  if (m_editor != nullptr) m_editor->set_auto_betting_locked(locked);
+}
+
+bool SmartBettingStrategyTab::refuse_when_locked() {
+  if (!m_locked) return false;
+  m_page.对话框().警告(
+      m_page.页面(), QStringLiteral("方案设定已锁定"),
+      QStringLiteral(
+          "自动投注正在运行中，参与运行的方案设定已切换为只读。\n\n为避免投注金额、倍投轮次"
+          "和盈亏计算发生错账，请先在「自动投注」页面关闭自动投注，再修改方案、启用状态或倍投"
+          "参数。"));
+  return true;
+}
+
+void SmartBettingStrategyTab::drop_cached(const QString& scheme_id) {
+  if (m_drop_cached) m_drop_cached(scheme_id);
+}
+
+void SmartBettingStrategyTab::on_selected(const QString& scheme_id) {
+  std::optional<betting_scheme::BettingScheme> scheme;
+  if (!guarded(QStringLiteral("读取方案失败："), [&] { scheme = m_store.get_scheme(scheme_id); }) ||
+      !scheme) {
+    return;
+  }
+  const auto& current = m_editor->current_scheme();
+  if (m_editor->is_editing() && current && current->scheme_id == scheme_id) return;
+  m_editor->load_scheme(*scheme);
+  m_editor->exit_edit_mode();
+}
+
+void SmartBettingStrategyTab::on_edit_requested(const QString& scheme_id) {
+  if (refuse_when_locked()) return;
+  std::optional<betting_scheme::BettingScheme> scheme;
+  if (!guarded(QStringLiteral("读取方案失败："), [&] { scheme = m_store.get_scheme(scheme_id); }) ||
+      !scheme) {
+    return;
+  }
+  m_editor->load_scheme(*scheme);
+  m_editor->enter_edit_mode();
+}
+
+void SmartBettingStrategyTab::on_enabled_changed(const QString& scheme_id, bool enabled) {
+  if (refuse_when_locked()) {
+    refresh_scheme_list();
+    m_list->select_scheme_by_id(scheme_id);
+    return;
+  }
+  const bool stored = guarded(QStringLiteral("更新方案启用状态失败："), [&] {
+    m_store.update_scheme(scheme_id, [enabled](betting_scheme::BettingScheme& stored) {
+      stored.enabled = enabled;
+      stored.status = enabled ? QStringLiteral("已启用") : QStringLiteral("已暂停");
+    });
+  });
+  if (stored) drop_cached(scheme_id);
+  // A failed write still refills the list, which puts the box back.
+  refresh_scheme_list();
+  m_list->select_scheme_by_id(scheme_id);
+}
+
+void SmartBettingStrategyTab::on_copy(const QString& scheme_id) {
+  if (refuse_when_locked()) return;
+  QString new_id;
+  QString new_name;
+  const bool copied = guarded(QStringLiteral("复制方案失败："), [&] {
+    new_name = copy_name(m_store.list_schemes());
+    new_id = m_store.duplicate_scheme(scheme_id, new_name);
+  });
+  if (!copied) return;
+  drop_cached({});
+  refresh_scheme_list();
+  m_list->select_scheme_by_id(new_id);
+  m_page.写状态(QStringLiteral("已复制方案，新方案名称：") + new_name);
+}
+
+void SmartBettingStrategyTab::on_delete(const QString& scheme_id) {
+  if (refuse_when_locked()) return;
+  std::optional<betting_scheme::BettingScheme> scheme;
+  guarded(QStringLiteral("读取方案失败："), [&] { scheme = m_store.get_scheme(scheme_id); });
+  const QString name = scheme ? scheme->scheme_name : scheme_id.left(8);
+  if (!m_page.对话框().询问(m_page.页面(), QStringLiteral("删除方案"),
+                            QStringLiteral("确定删除方案「%1」吗？删除后无法恢复。").arg(name))) {
+    return;
+  }
+  if (!guarded(QStringLiteral("删除方案失败："), [&] { m_store.delete_scheme(scheme_id); })) {
+    return;
+  }
+  drop_cached(scheme_id);
+  refresh_scheme_list();
+  m_page.写状态(QStringLiteral("已删除方案"));
+}
+
+void SmartBettingStrategyTab::on_clear() {
+  if (refuse_when_locked()) return;
+  if (!m_page.对话框().询问(m_page.页面(), QStringLiteral("清空方案"),
+                            QStringLiteral("确定清空全部方案吗？删除后无法恢复。"))) {
+    return;
+  }
+  int count = 0;
+  const bool cleared =
+      guarded(QStringLiteral("清空方案失败："), [&] { count = m_store.clear_all_schemes(); });
+  drop_cached({});
+  refresh_scheme_list();
+  if (cleared) m_page.写状态(QStringLiteral("已清空全部方案，共删除 %1 个").arg(count));
+}
+
+void SmartBettingStrategyTab::on_save(const betting_scheme::BettingScheme& scheme) {
+  if (refuse_when_locked()) {
+    m_editor->exit_edit_mode();
+    return;
+  }
+  betting_scheme::BettingScheme stored = scheme;
+  const bool saved = guarded(QStringLiteral("保存方案失败："), [&] {
+    if (!stored.scheme_id.isEmpty()) {
+      // Every field becomes the editor's; the store stamps the time.
+      m_store.update_scheme(stored.scheme_id, [&stored](betting_scheme::BettingScheme& on_disk) {
+        on_disk = stored;
+      });
+    } else {
+      m_store.create_scheme(stored);
+    }
+  });
+  if (!saved) return;
+  m_page.写状态(QStringLiteral("方案「%1」已保存").arg(stored.scheme_name));
+  drop_cached(stored.scheme_id);
+  refresh_scheme_list();
+  m_list->select_scheme_by_id(stored.scheme_id);
+}
+
+void SmartBettingStrategyTab::on_cancel() {
+  const auto& current = m_editor->current_scheme();
+  if (!current || current->scheme_id.isEmpty()) return;
+  std::optional<betting_scheme::BettingScheme> scheme;
+  if (!guarded(QStringLiteral("读取方案失败："),
+               [&] { scheme = m_store.get_scheme(current->scheme_id); }) ||
+      !scheme) {
+    return;
+  }
+  m_editor->load_scheme(*scheme);
+}
+
+void SmartBettingStrategyTab::open_betting_calculator(const QString& method) {
+  const QString target = method.trimmed();
+  try {
+    auto* opener = 页面接口<投注计算器打开者>(m_page.页面()->window());
+    if (opener != nullptr && opener->打开投注计算器(target)) {
+      m_page.写状态(QStringLiteral("已跳转到实用工具 / 倍投计算器 / ") + target);
+      return;
+    }
+  } catch (const std::exception&) {
+    // Every failure on the way ends in the same hint.
+  }
+  m_page.对话框().信息(m_page.页面(), QStringLiteral("需要先保存固定策略"),
+                       QStringLiteral("请打开「实用工具 / 倍投计算器 / %1」，生成并保存策略后，回到"
+                                      "智能投注方案设定中点击「刷新策略」再选择。")
+                           .arg(target));
+}

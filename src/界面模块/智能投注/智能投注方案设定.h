@@ -1,0 +1,85 @@
+#pragma once
+
+#include "数据模块/betting_scheme.h"
+#include "数据模块/betting_strategy_store.h"
+#include "数据模块/scheme_store.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSplitter;
+class QWidget;
+class SchemeEditor;
+class SchemeListPanel;
+class SmartBettingPageContext;
+
+// The strategy tab ("方案设定"): the scheme list beside the scheme editor,
+// wired to the scheme store. Selecting previews, editing and saving write
+// back, the enable box decides what a start picks up; copy, delete and clear
+// manage the set. Read-only while a run goes. Every store failure is shown
+// and leaves the list as it was.
+class SmartBettingStrategyTab {
+ public:
+  // Optional folders: the stores' default folders when none.
+  SmartBettingStrategyTab(SmartBettingPageContext& page, std::optional<QString> scheme_root,
+                          std::optional<QString> strategy_root);
+  ~SmartBettingStrategyTab();
+
+  // Builds the tab once; the splitter is the tab's only child.
+  QWidget* build(QWidget* parent);
+  SchemeListPanel* list() const { return m_list; }
+  SchemeEditor* editor() const { return m_editor; }
+  scheme_store::SchemeStore& store() { return m_store; }
+  const scheme_store::SchemeStore& store() const { return m_store; }
+
+  // Below the splitter's initial 720 + 520 px the list keeps its minimum and
+  // the editor takes the rest, until the user moves the handle.
+  void fit_splitter();
+
+  // Re-reads every scheme and the saved strategies, re-applies the lock.
+  void refresh_scheme_list();
+  // The page's saved-strategy refresh; with status it reports the count or
+  // the failure.
+  void refresh_saved_strategies(bool update_status);
+  void set_locked(bool locked);
+  bool locked() const { return m_locked; }
+  // Where a dropped scheme goes: the run's scheme cache.
+  void set_runtime_cache_drop(std::function<void(const QString& scheme_id)> drop) {
+    m_drop_cached = std::move(drop);
+  }
+
+  // The handlers of the list's and editor's signals.
+  void on_selected(const QString& scheme_id);
+  void on_edit_requested(const QString& scheme_id);
+  void on_enabled_changed(const QString& scheme_id, bool enabled);
+  void on_copy(const QString& scheme_id);
+  void on_delete(const QString& scheme_id);
+  void on_clear();
+  void on_save(const betting_scheme::BettingScheme& scheme);
+  void on_cancel();
+  void open_betting_calculator(const QString& method);
+
+  // "方案{n}" with the smallest n no stored scheme is named with.
+  static QString copy_name(const std::vector<betting_scheme::BettingScheme>& schemes);
+
+ private:
+  bool refuse_when_locked();
+  void drop_cached(const QString& scheme_id);
+  // Runs a store operation; a failure is shown as "{prefix}{error}".
+  bool guarded(const QString& failure_prefix, const std::function<void()>& operation);
+
+  SmartBettingPageContext& m_page;
+  scheme_store::SchemeStore m_store;
+  betting_strategy_store::BettingStrategyStore m_strategy_store;
+  std::optional<QString> m_strategy_root;
+  SchemeListPanel* m_list = nullptr;
+  SchemeEditor* m_editor = nullptr;
+  QSplitter* m_splitter = nullptr;
+  bool m_locked = false;
+  bool m_user_sized = false;
+  std::function<void(const QString&)> m_drop_cached;
+};
+using 智能投注方案设定 = SmartBettingStrategyTab;

@@ -1,0 +1,287 @@
+#include "界面模块/智能投注/智能投注模块.h"
+
+#include "common/延后执行.h"
+#include "数据模块/彩票开奖配置.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/智能投注/scheme_editor.h"
+#include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注平台面板.h"
+#include "界面模块/智能投注/智能投注引擎事件.h"
+#include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
+#include "界面模块/智能投注/智能投注样式.h"
+#include "界面模块/智能投注/智能投注设置.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace 智能投注模块_文件 {
+
+template <typename T>
+std::shared_ptr<T> or_default(std::shared_ptr<T> given) {
+  return given ? std::move(given) : std::make_shared<T>();
+}
+
+struct TimerSpec {
+  SmartBettingTimer which;
+  const char* name;
+  int interval_ms;
+  bool single_shot;
+};
+
+const TimerSpec kTimers[SMART_BETTING_TIMER_COUNT] = {
+    {SmartBettingTimer::账户余额, "account_balance_timer", 15000, false},
+    {SmartBettingTimer::余额事件, "platform_balance_event_timer", 600, true},
+    {SmartBettingTimer::期号倒计时, "platform_issue_countdown_timer", 1000, false},
+    {SmartBettingTimer::开奖脉冲, "platform_draw_pulse_timer", 3000, false},
+    {SmartBettingTimer::线路测速, "platform_line_latency_timer", 60000, false},
+    {SmartBettingTimer::订单状态, "platform_order_status_timer", 12000, false},
+    {SmartBettingTimer::资源监测, "runtime_resource_monitor_timer", 30000, false},
+};
+
+}  // namespace 智能投注模块_文件
+
+SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies, QWidget* parent)
+    : BaseModule(parent), m_dependencies(std::move(dependencies)) {
+  using namespace 智能投注模块_文件;
+  m_settings = std::make_unique<SmartBettingSettings>(m_dependencies.settings_file);
+  m_dialogs = or_default(m_dependencies.dialogs);
+  m_platform = or_default(m_dependencies.platform);
+  m_records = or_default(m_dependencies.records);
+  m_runtime = or_default(m_dependencies.runtime);
+  m_strategy = std::make_unique<SmartBettingStrategyTab>(*this, m_dependencies.scheme_root,
+                                                         m_dependencies.strategy_root);
+  betting_engine_persistence::PersistenceOptions persistence;
+  persistence.record_persistence_enabled = true;
+  persistence.record_dir = m_dependencies.record_dir;
+  persistence.restore_records_on_start = false;
+  m_engine = new SmartBettingEngineHost(persistence, this);
+  m_events = std::make_unique<SmartBettingEngineEvents>(*this);
+  m_events->连接引擎();
+}
+
+SmartBettingModule::~SmartBettingModule() { dispose(); }
+
+void SmartBettingModule::init_ui() {
+  set_module_name(模块标题);
+  if (status_label() != nullptr) status_label()->hide();
+  if (progress_bar() != nullptr) progress_bar()->hide();
+  setStyleSheet(smart_betting_stylesheet());
+  main_layout->setContentsMargins(6, 6, 6, 6);
+  main_layout->setSpacing(6);
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QStringLiteral("roderOzudiviTabs"));
+  m_tabs->addTab(build_dashboard_tab(), QStringLiteral("自动投注"));
+  m_tabs->addTab(m_strategy->build(m_tabs), QStringLiteral("方案设定"));
+  m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
+  main_layout->addWidget(m_tabs, 1);
+  create_timers();
+  刷新方案列表();
+  m_strategy->refresh_saved_strategies(false);
+}
+
+QWidget* SmartBettingModule::build_dashboard_tab() {
+  auto* tab = new QWidget(this);
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(6);
+  auto* top = new QHBoxLayout();
+  top->setSpacing(6);
+  m_platform_panel = new SmartBettingPlatformPanel(*m_settings, tab);
+  m_auto_panel = new SmartBettingAutoBettingPanel(m_platform_panel->profit_stop_input(),
+                                                  m_platform_panel->loss_stop_input(), tab);
+  top->addWidget(m_platform_panel, 0, Qt::AlignTop);
+  top->addWidget(m_auto_panel, 1, Qt::AlignTop);
+  layout->addLayout(top);
+  // The bet record area: its table and footer are built by the record concern.
+  auto* records = new QFrame(tab);
+  records->setObjectName(QStringLiteral("recordArea"));
+  records->setMinimumHeight(120);
+  layout->addWidget(records, 1);
+  m_platform_panel->setFixedHeight(
+      SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
+  return tab;
+}
+
+QWidget* SmartBettingModule::build_replay_tab() {
+  auto* tab = new QWidget(this);
+  tab->setObjectName(QStringLiteral("replayValidationTab"));
+  return tab;
+}
+
+void SmartBettingModule::create_timers() {
+  using namespace 智能投注模块_文件;
+  for (const TimerSpec& spec : kTimers) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(spec.name));
+    timer->setInterval(spec.interval_ms);
+    timer->setSingleShot(spec.single_shot);
+    m_timers[static_cast<std::size_t>(spec.which)] = timer;
+  }
+}
+
+QTimer* SmartBettingModule::timer(SmartBettingTimer which) const {
+  return m_timers[static_cast<std::size_t>(which)];
+}
+
+bool SmartBettingModule::自动投注运行中() const {
+  return m_engine != nullptr && m_engine->运行中();
+}
+
+void SmartBettingModule::刷新方案列表() { m_strategy->refresh_scheme_list(); }
+
+void SmartBettingModule::设置方案配置锁定(bool locked) {
+  m_locked = locked;
+  m_strategy->set_locked(locked);
+}
+
+QString SmartBettingModule::方案名称(const QString& scheme_id) const {
+  try {
+    const auto scheme = m_strategy->store().get_scheme(scheme_id);
+    return scheme ? scheme->scheme_name : QString();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void SmartBettingModule::回到模拟模式() { m_simulation = true; }
+
+void SmartBettingModule::显示自动投注已关闭() {
+  if (m_auto_panel == nullptr) return;
+  QPushButton* button = m_auto_panel->auto_bet_button();
+  const QSignalBlocker blocker(button);
+  button->setChecked(false);
+  button->setText(QStringLiteral("开启自动投注"));
+}
+
+void SmartBettingModule::take_lottery_code(const QString& code) {
+  if (code != m_lottery_code) {
+    m_platform->重置真实投注确认();
+    m_platform->清空执行快照缓存();
+  }
+  m_lottery_code = code;
+}
+
+void SmartBettingModule::update_data(const 页面刷新上下文& context) {
+  记录刷新上下文(context);
+  const QString name = context.lottery_name.trimmed();
+  if (!name.isEmpty()) m_lottery_name = name;
+  const QString code = context.lottery_type.trimmed();
+  if (!code.isEmpty()) {
+    take_lottery_code(code);
+    if (name.isEmpty()) {
+      // Cleared first, so the previous lottery's name is never kept.
+      m_lottery_name.clear();
+      m_lottery_name = 获取彩种名称(code);
+    }
+    if (m_platform->已登录()) {
+      QPointer<SmartBettingModule> self(this);
+      时钟::延后执行(this, 0, [self] {
+        if (self != nullptr && !self->m_disposing) self->m_platform->安排只读刷新(false);
+      });
+      m_platform->同步开奖脉冲(true, QStringLiteral("lottery_changed"));
+    }
+    if (isVisible()) {
+      QPointer<SmartBettingModule> self(this);
+      时钟::延后执行(this, 0, [self] {
+        if (self != nullptr && !self->m_disposing) self->m_platform->提示平台缺少彩种();
+      });
+    }
+  }
+  if (context.realtime_draw_refresh()) return;
+  刷新方案列表();
+}
+
+void SmartBettingModule::set_lottery_code(const QString& lottery_code) {
+  const QString code = lottery_code.trimmed();
+  take_lottery_code(code);
+  if (code.isEmpty()) return;
+  m_lottery_name.clear();
+  m_lottery_name = 获取彩种名称(code);
+  if (m_platform->已登录()) {
+    QPointer<SmartBettingModule> self(this);
+    时钟::延后执行(this, 0, [self] {
+      if (self != nullptr && !self->m_disposing) self->m_platform->安排只读刷新(true);
+    });
+  }
+}
+
+void SmartBettingModule::set_draw_data_callback(开奖数据回调 callback) {
+  m_draw_reader = std::move(callback);
+}
+
+void SmartBettingModule::set_work_tab_active(bool active) {
+  m_work_tab_active = active;
+  m_events->延后刷新().设置前台(active);
+  m_platform->工作页签活动变化(active);
+  if (!active) return;
+  m_platform->同步开奖脉冲(true, QStringLiteral("tab_active"));
+  m_events->延后刷新().安排写回(SmartBettingDeferredStore::前台延迟毫秒);
+}
+
+void SmartBettingModule::showEvent(QShowEvent* event) {
+  BaseModule::showEvent(event);
+  if (!自动投注运行中()) 显示自动投注已关闭();
+  if (m_events->延后刷新().有待写回()) {
+    m_events->延后刷新().写回(true);
+  } else {
+    刷新方案列表();
+  }
+  QPointer<SmartBettingModule> self(this);
+  时钟::延后执行(this, 0, [self] {
+    if (self != nullptr && !self->m_disposing) self->m_platform->提示平台缺少彩种();
+  });
+}
+
+void SmartBettingModule::resizeEvent(QResizeEvent* event) {
+  BaseModule::resizeEvent(event);
+  QPointer<SmartBettingModule> self(this);
+  时钟::延后执行(this, 0, [self] {
+    if (self != nullptr) self->apply_layout_for_size();
+  });
+}
+
+void SmartBettingModule::apply_layout_for_size() {
+  if (m_auto_panel == nullptr || m_platform_panel == nullptr) return;
+  const SmartBettingLayoutMode mode = smart_betting_layout_mode(m_auto_panel->width(), height());
+  m_auto_panel->apply_layout_mode(mode);
+  m_platform_panel->setFixedHeight(SmartBettingAutoBettingPanel::top_panel_height(mode));
+  m_strategy->fit_splitter();
+}
+
+void SmartBettingModule::closeEvent(QCloseEvent* event) {
+  dispose();
+  BaseModule::closeEvent(event);
+}
+
+void SmartBettingModule::cleanup() {
+  dispose();
+  BaseModule::cleanup();
+}
+
+void SmartBettingModule::dispose() {
+  if (m_disposing) return;
+  m_disposing = true;
+  m_events->延后刷新().设置释放中();
+  // Stops a run and saves its records; nothing here clears them.
+  m_engine->释放();
+  m_platform->推进运行代次();
+  for (QTimer* timer : m_timers) {
+    if (timer != nullptr) timer->stop();
+  }
+  m_platform->停止后台工作();
+}
+
+void 注册智能投注页面() {
+  注册页面类(QStringLiteral("界面模块.智能投注"), SmartBettingModule::模块标题,
+             页面工厂Of<SmartBettingModule>());
+}

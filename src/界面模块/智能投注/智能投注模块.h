@@ -1,0 +1,126 @@
+#pragma once
+
+#include "界面模块/基础架构/base_module.h"
+#include "界面模块/基础架构/页面交接接口.h"
+// moc reads only the class below; the betting headers hold identifiers it does not parse.
+#ifndef Q_MOC_RUN
+#include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注计时器.h"
+#include "界面模块/智能投注/智能投注页面上下文.h"
+#include "界面模块/智能投注/智能投注页面依赖.h"
+#else
+class SmartBettingPageContext {};
+struct SmartBettingPageDependencies {};
+class SmartBettingAutoBettingPanel;
+enum class SmartBettingTimer;
+#endif
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QTabWidget;
+class QTimer;
+class SmartBettingEngineEvents;
+class SmartBettingPlatformPanel;
+class SmartBettingSettings;
+class SmartBettingStrategyTab;
+
+// The work page "智能投注": the dashboard, the strategy tab and the replay
+// tab, one betting engine for the page's whole life (on a thread of its
+// own), and the concerns that hang on them. The main window loads it lazily
+// by name, once per work tab.
+class SmartBettingModule : public BaseModule,
+                           public SmartBettingPageContext,
+                           public DrawDataReaderReceiver,
+                           public WorkTabActivityAware,
+                           public AutoBettingStatus {
+  Q_OBJECT
+
+ public:
+  static inline const QString 模块标题 = QStringLiteral("智能投注");
+
+  explicit SmartBettingModule(SmartBettingPageDependencies dependencies = {},
+                              QWidget* parent = nullptr);
+  ~SmartBettingModule() override;
+
+  // Host hooks.
+  void update_data(const 页面刷新上下文& context = {}) override;
+  void set_lottery_code(const QString& lottery_code) override;
+  void set_draw_data_callback(开奖数据回调 callback) override;
+  void set_work_tab_active(bool active) override;
+  bool 自动投注运行中() const override;
+  // Stops and saves once: the engine, the timers, the platform work.
+  void cleanup() override;
+
+  const QString& current_lottery_code() const { return m_lottery_code; }
+  const QString& current_lottery_name() const { return m_lottery_name; }
+  bool has_draw_data_callback() const { return static_cast<bool>(m_draw_reader); }
+  bool work_tab_active() const { return m_work_tab_active; }
+  bool disposing() const { return m_disposing; }
+  QTimer* timer(SmartBettingTimer which) const;
+  QTabWidget* tabs() const { return m_tabs; }
+  SmartBettingAutoBettingPanel* auto_betting_panel() const { return m_auto_panel; }
+  SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
+  SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
+  SmartBettingEngineEvents& engine_events() { return *m_events; }
+  const SmartBettingSettings& settings() const { return *m_settings; }
+  // Lays the dashboard out for the panel's width and the page's height.
+  void apply_layout_for_size();
+
+  // SmartBettingPageContext.
+  QWidget* 页面() override { return this; }
+  void 写状态(const QString& text) override { update_status(text); }
+  SmartBettingDialogs& 对话框() override { return *m_dialogs; }
+  void 刷新方案列表() override;
+  void 设置方案配置锁定(bool locked) override;
+  bool 方案配置已锁定() const override { return m_locked; }
+  QString 方案名称(const QString& scheme_id) const override;
+  void 回到模拟模式() override;
+  void 显示自动投注已关闭() override;
+  SmartBettingEngineHost& 引擎() override { return *m_engine; }
+  SmartBettingPlatformSession& 平台会话() override { return *m_platform; }
+  SmartBettingRecordView& 记录视图() override { return *m_records; }
+  SmartBettingRuntimeView& 运行视图() override { return *m_runtime; }
+
+ protected:
+  void init_ui() override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* build_dashboard_tab();
+  QWidget* build_replay_tab();
+  void create_timers();
+  void dispose();
+  void take_lottery_code(const QString& code);
+
+  SmartBettingPageDependencies m_dependencies;
+  std::unique_ptr<SmartBettingSettings> m_settings;
+  std::shared_ptr<SmartBettingDialogs> m_dialogs;
+  std::shared_ptr<SmartBettingPlatformSession> m_platform;
+  std::shared_ptr<SmartBettingRecordView> m_records;
+  std::shared_ptr<SmartBettingRuntimeView> m_runtime;
+  std::unique_ptr<SmartBettingStrategyTab> m_strategy;
+  SmartBettingEngineHost* m_engine = nullptr;
+  std::unique_ptr<SmartBettingEngineEvents> m_events;
+
+  QTabWidget* m_tabs = nullptr;
+  SmartBettingPlatformPanel* m_platform_panel = nullptr;
+  SmartBettingAutoBettingPanel* m_auto_panel = nullptr;
+  std::array<QTimer*, 7> m_timers{};
+
+  开奖数据回调 m_draw_reader;
+  QString m_lottery_code;
+  QString m_lottery_name;
+  bool m_work_tab_active = true;
+  bool m_disposing = false;
+  bool m_locked = false;
+  bool m_simulation = true;
+};
+using 智能投注模块 = SmartBettingModule;
+
+// Registers the page class under "界面模块.智能投注".
+void 注册智能投注页面();

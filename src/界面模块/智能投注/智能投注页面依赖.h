@@ -1,0 +1,28 @@
+#pragma once
+
+#include "界面模块/智能投注/智能投注外围接口.h"
+#include "界面模块/智能投注/智能投注对话框呈现器.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the smart betting page is given rather than deciding itself; tests
+// replace the folders, the settings file, the boxes and the concerns that
+// reach outside services.
+struct SmartBettingPageDependencies {
+  // None: the stores' and the engine's default folders.
+  std::optional<QString> scheme_root;
+  std::optional<QString> strategy_root;
+  QString record_dir;
+  // Empty: the native settings store.
+  QString settings_file;
+  // None: the styled boxes.
+  std::shared_ptr<SmartBettingDialogs> dialogs;
+  // None: stand-ins that do nothing.
+  std::shared_ptr<SmartBettingPlatformSession> platform;
+  std::shared_ptr<SmartBettingRecordView> records;
+  std::shared_ptr<SmartBettingRuntimeView> runtime;
+};
+using 智能投注页面依赖 = SmartBettingPageDependencies;
