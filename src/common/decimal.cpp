@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxShiftDigits = 2'000'000;
 constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
 
 struct Pow10Table {
-  static constexpr int kCount = 40;
+  static constexpr int kCount = 80;
   std::array<mpz_t, kCount> values{};
   Pow10Table() {
     for (int i = 0; i < kCount; ++i) {
@@ -189,7 +189,8 @@ void scale_up(mpz_t value, std::int64_t n) {
   mpz_clear(p);
 }
 
-std::int64_t digit_count(const mpz_t value) {
+// Out of line, so that the digit count of a small value inlines.
+[[gnu::noinline]] std::int64_t digit_count(const mpz_t value) {
   if (mpz_sgn(value) == 0) return 1;
   if (u128 v = 0; get_native(value, v)) return native_digits(v);
   if (mpz_fits_ulong_p(value)) {
@@ -885,15 +886,16 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
   const bool a_larger_exponent = a.m_exponent >= b.m_exponent;
   const Decimal& high = a_larger_exponent ? a : b;
   const Decimal& low = a_larger_exponent ? b : a;
+  const std::int64_t high_digits = high.digits();
   const std::int64_t floor_exponent =
-      high.m_exponent + std::min<std::int64_t>(-1, high.digits() - m_precision - 2);
+      high.m_exponent + std::min<std::int64_t>(-1, high_digits - m_precision - 2);
   const bool low_stands_in = low.digits() + low.m_exponent - 1 < floor_exponent;
   const std::int64_t low_exponent = low_stands_in ? floor_exponent : low.m_exponent;
   Decimal result;
   result.m_exponent = low_exponent;
   if (const std::int64_t shift = high.m_exponent - low_exponent;
       !high.m_big && !low.m_big && shift <= decimal::kNativeDigits &&
-      decimal::native_digits(high.m_small) + shift <= decimal::kNativeDigits) {
+      high_digits + shift <= decimal::kNativeDigits) {
     // both below 10^38 once aligned: the sum or difference fits as well
     const decimal::u128 h = high.m_small * decimal::native_pow10(shift);
     const decimal::u128 l = low_stands_in ? 1 : low.m_small;
@@ -973,7 +975,9 @@ Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
     fix(result);
     return result;
   }
-  const std::int64_t shift = b.digits() - a.digits() + m_precision + 1;
+  const std::int64_t a_digits = a.digits();
+  const std::int64_t b_digits = b.digits();
+  const std::int64_t shift = b_digits - a_digits + m_precision + 1;
   std::int64_t exponent = a.m_exponent - b.m_exponent - shift;
   if (!a.m_big && !b.m_big) {
     decimal::u128 q = 0;
@@ -988,8 +992,6 @@ Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
     }
     // Natively while the scaled dividend or divisor stays below 10^38, else
     // on limbs on the stack; the quotient has precision + 1 or 2 digits.
-    const std::int64_t a_digits = a.digits();
-    const std::int64_t b_digits = b.digits();
     bool done = false;
     bool inexact = false;
     if (shift >= 0 ? a_digits + shift <= decimal::kNativeDigits
@@ -1176,9 +1178,11 @@ Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
   const std::int64_t adjusted = a.adjusted();
   if (adjusted > m_emax || adjusted - target + 1 > m_precision) too_many();
   const int changed = rescale(result, target, rounding.value_or(m_rounding));
-  if (!result.is_zero() && result.adjusted() > m_emax) too_many();
-  if (result.digits() > m_precision) too_many();
-  if (!result.is_zero() && result.adjusted() < m_emin) flags |= Subnormal;
+  const std::int64_t digits = result.digits();
+  const std::int64_t result_adjusted = result.m_exponent + digits - 1;
+  if (!result.is_zero() && result_adjusted > m_emax) too_many();
+  if (digits > m_precision) too_many();
+  if (!result.is_zero() && result_adjusted < m_emin) flags |= Subnormal;
   if (result.m_exponent > a.m_exponent) {
     if (changed != 0) flags |= Inexact;
     flags |= Rounded;
