@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxShiftDigits = 2'000'000;
 constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
 
 struct Pow10Table {
-  static constexpr int kCount = 40;
+  static constexpr int kCount = 80;
   std::array<mpz_t, kCount> values{};
   Pow10Table() {
     for (int i = 0; i < kCount; ++i) {
@@ -37,7 +37,6 @@ const Pow10Table& pow10_table() {
   return table;
 }
 
-#ifdef __SIZEOF_INT128__
 // Coefficients of up to 38 digits (every stake and most quotients) are
 // worked on natively; the big-number calls are for the rest.
 using u128 = unsigned __int128;
@@ -55,7 +54,11 @@ struct NativePow10 {
 };
 constexpr NativePow10 kNativePow10;
 
-u128 native_pow10(std::int64_t n) { return kNativePow10.values[static_cast<std::size_t>(n)]; }
+inline u128 native_pow10(std::int64_t n) {
+  return kNativePow10.values[static_cast<std::size_t>(n)];
+}
+// Coefficients below this are kept small.
+constexpr u128 kSmallLimit = kNativePow10.values[kNativeDigits];
 
 bool get_native(const mpz_t value, u128& out) {
   const std::size_t limbs = mpz_size(value);
@@ -79,12 +82,74 @@ void set_native(mpz_t value, u128 v) {
   mpz_limbs_finish(value, count);
 }
 
-std::int64_t native_digits(u128 v) {
-  std::int64_t n = 1;
-  while (n <= kNativeDigits && v >= native_pow10(n)) ++n;
-  return n;
+// For each bit length b, the digit count of 2^(b-1) minus one: a number of
+// that length has one or two digits more.
+struct DigitGuess {
+  std::array<std::int8_t, 129> values{};
+  constexpr DigitGuess() {
+    for (int bits = 1; bits <= 128; ++bits) {
+      const u128 lowest = static_cast<u128>(1) << (bits - 1);
+      std::int8_t digits = 0;
+      while (digits < kNativeDigits && lowest >= kNativePow10.values[digits + 1]) ++digits;
+      values[static_cast<std::size_t>(bits)] = digits;
+    }
+  }
+};
+constexpr DigitGuess kDigitGuess;
+
+inline std::int64_t native_digits(u128 v) {
+  if (v == 0) return 1;
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  const int bits =
+      high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(static_cast<std::uint64_t>(v));
+  const std::int64_t guess = kDigitGuess.values[static_cast<std::size_t>(bits)];
+  return guess + 1 + (guess < kNativeDigits && v >= native_pow10(guess + 1) ? 1 : 0);
 }
-#endif
+
+// Quotient and remainder, on 64 bits when both fit.
+void divide_native(u128 n, u128 d, u128& q, u128& r) {
+  if ((n >> 64) == 0 && (d >> 64) == 0) {
+    const auto x = static_cast<std::uint64_t>(n);
+    const auto y = static_cast<std::uint64_t>(d);
+    q = x / y;
+    r = x - static_cast<std::uint64_t>(q) * y;
+    return;
+  }
+  q = n / d;
+  r = n - q * d;
+}
+
+// floor(a · 10^shift / b) for a quotient below 10^38, on limbs on the stack;
+// false when it cannot be done so.
+bool divide_scaled(u128 a, std::int64_t shift, u128 b, u128& q, bool& inexact) {
+  if (GMP_LIMB_BITS != 64 || shift >= Pow10Table::kCount || a == 0 || b == 0) return false;
+  const mpz_srcptr power = pow10_table().values[static_cast<std::size_t>(shift)];
+  const mp_size_t pn = static_cast<mp_size_t>(mpz_size(power));
+  const mp_limb_t* pl = mpz_limbs_read(power);
+  const std::array<mp_limb_t, 2> al = {static_cast<mp_limb_t>(a), static_cast<mp_limb_t>(a >> 64)};
+  const mp_size_t an = al[1] != 0 ? 2 : 1;
+  std::array<mp_limb_t, 8> n{};
+  if (pn >= an) {
+    mpn_mul(n.data(), pl, pn, al.data(), an);
+  } else {
+    mpn_mul(n.data(), al.data(), an, pl, pn);
+  }
+  mp_size_t nn = an + pn;
+  while (nn > 0 && n[static_cast<std::size_t>(nn - 1)] == 0) --nn;
+  const std::array<mp_limb_t, 2> dl = {static_cast<mp_limb_t>(b), static_cast<mp_limb_t>(b >> 64)};
+  const mp_size_t dn = dl[1] != 0 ? 2 : 1;
+  if (nn < dn) return false;
+  std::array<mp_limb_t, 8> ql{};
+  std::array<mp_limb_t, 2> rl{};
+  mpn_tdiv_qr(ql.data(), rl.data(), 0, n.data(), nn, dl.data(), dn);
+  const mp_size_t qn = nn - dn + 1;
+  for (mp_size_t i = 2; i < qn; ++i) {
+    if (ql[static_cast<std::size_t>(i)] != 0) return false;
+  }
+  q = static_cast<u128>(ql[0]) | (qn > 1 ? static_cast<u128>(ql[1]) << 64 : 0);
+  inexact = rl[0] != 0 || (dn == 2 && rl[1] != 0);
+  return q < kSmallLimit;
+}
 
 void check_shift(std::int64_t shift) {
   if (shift > kMaxShiftDigits) {
@@ -105,7 +170,6 @@ void set_pow10(mpz_t out, std::int64_t n) {
 // value *= 10^n (n >= 0).
 void scale_up(mpz_t value, std::int64_t n) {
   if (n <= 0) return;
-#ifdef __SIZEOF_INT128__
   if (u128 v = 0; n <= kNativeDigits && get_native(value, v)) {
     const u128 p = native_pow10(n);
     if (v <= static_cast<u128>(-1) / p) {
@@ -113,7 +177,6 @@ void scale_up(mpz_t value, std::int64_t n) {
       return;
     }
   }
-#endif
   if (n < Pow10Table::kCount) {
     mpz_mul(value, value, pow10_table().values[static_cast<std::size_t>(n)]);
     return;
@@ -126,11 +189,10 @@ void scale_up(mpz_t value, std::int64_t n) {
   mpz_clear(p);
 }
 
-std::int64_t digit_count(const mpz_t value) {
+// Out of line, so that the digit count of a small value inlines.
+[[gnu::noinline]] std::int64_t digit_count(const mpz_t value) {
   if (mpz_sgn(value) == 0) return 1;
-#ifdef __SIZEOF_INT128__
   if (u128 v = 0; get_native(value, v)) return native_digits(v);
-#endif
   if (mpz_fits_ulong_p(value)) {
     unsigned long v = mpz_get_ui(value);
     std::int64_t n = 1;
@@ -181,10 +243,24 @@ int direction(DecimalRounding rounding, bool negative, int half, unsigned last) 
 // Keeps the first `keep` of the `n` digits of `value` (0 <= keep < n) in
 // `value`; returns 1 when the kept part must be incremented, -1 when digits
 // other than zeros were dropped without it, 0 when only zeros were dropped.
+// The same on a native coefficient of `n` <= 38 digits.
+int round_off_native(u128& value, std::int64_t n, std::int64_t keep, DecimalRounding rounding,
+                     bool negative) {
+  const u128 divisor = native_pow10(n - keep);
+  u128 q = 0;
+  u128 rem = 0;
+  divide_native(value, divisor, q, rem);
+  value = q;
+  if (rem == 0) return 0;
+  // rem < divisor <= 10^38, so twice it still fits
+  const u128 twice = rem * 2;
+  const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+  return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
+}
+
 int round_off(mpz_t value, std::int64_t n, std::int64_t keep, DecimalRounding rounding,
               bool negative) {
   const std::int64_t drop = n - keep;
-#ifdef __SIZEOF_INT128__
   if (drop <= 19 && mpz_size(value) <= 1 && GMP_LIMB_BITS == 64) {
     const std::uint64_t v = mpz_getlimbn(value, 0);
     const auto divisor = static_cast<std::uint64_t>(native_pow10(drop));
@@ -207,7 +283,6 @@ int round_off(mpz_t value, std::int64_t n, std::int64_t keep, DecimalRounding ro
     const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
     return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
   }
-#endif
   mpz_t divisor;
   mpz_t rem;
   mpz_init(divisor);
@@ -248,22 +323,46 @@ void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
 
 // ---- Decimal ---------------------------------------------------------------
 
-Decimal::Decimal() noexcept { mpz_init(m_coefficient); }
+// The big-number storage is set up only when a value first needs it, so a
+// small value never calls into the library.
+Decimal::Decimal() noexcept = default;
+
+void Decimal::init_storage() noexcept {
+  if (m_storage) return;
+  mpz_init(m_coefficient);
+  m_storage = true;
+}
 
 Decimal::Decimal(const Decimal& other)
-    : m_exponent(other.m_exponent), m_negative(other.m_negative) {
-  mpz_init_set(m_coefficient, other.m_coefficient);
+    : m_small(other.m_small),
+      m_exponent(other.m_exponent),
+      m_negative(other.m_negative),
+      m_big(other.m_big) {
+  if (m_big) {
+    mpz_init_set(m_coefficient, other.m_coefficient);
+    m_storage = true;
+  }
 }
 
 Decimal::Decimal(Decimal&& other) noexcept
-    : m_exponent(other.m_exponent), m_negative(other.m_negative) {
-  mpz_init(m_coefficient);
-  mpz_swap(m_coefficient, other.m_coefficient);
+    : m_small(other.m_small),
+      m_exponent(other.m_exponent),
+      m_negative(other.m_negative),
+      m_big(other.m_big) {
+  if (m_big) {
+    init_storage();
+    mpz_swap(m_coefficient, other.m_coefficient);
+  }
 }
 
 Decimal& Decimal::operator=(const Decimal& other) {
   if (this != &other) {
-    mpz_set(m_coefficient, other.m_coefficient);
+    if (other.m_big) {
+      init_storage();
+      mpz_set(m_coefficient, other.m_coefficient);
+    }
+    m_small = other.m_small;
+    m_big = other.m_big;
     m_exponent = other.m_exponent;
     m_negative = other.m_negative;
   }
@@ -271,13 +370,52 @@ Decimal& Decimal::operator=(const Decimal& other) {
 }
 
 Decimal& Decimal::operator=(Decimal&& other) noexcept {
-  mpz_swap(m_coefficient, other.m_coefficient);
+  if (other.m_big) {
+    init_storage();
+    mpz_swap(m_coefficient, other.m_coefficient);
+  }
+  m_small = other.m_small;
+  m_big = other.m_big;
   m_exponent = other.m_exponent;
   m_negative = other.m_negative;
   return *this;
 }
 
-Decimal::~Decimal() { mpz_clear(m_coefficient); }
+void Decimal::make_big() {
+  init_storage();
+  if (m_big) return;
+  decimal::set_native(m_coefficient, m_small);
+  m_big = true;
+}
+
+void Decimal::settle() noexcept {
+  if (decimal::u128 v = 0;
+      m_big && decimal::get_native(m_coefficient, v) && v < decimal::kSmallLimit) {
+    m_small = v;
+    m_big = false;
+  }
+}
+
+void Decimal::set_coefficient(unsigned __int128 value) {
+  if (value < decimal::kSmallLimit) {
+    m_small = value;
+    m_big = false;
+  } else {
+    init_storage();
+    decimal::set_native(m_coefficient, value);
+    m_big = true;
+  }
+}
+
+Decimal Decimal::big() const {
+  Decimal copy = *this;
+  copy.make_big();
+  return copy;
+}
+
+Decimal::~Decimal() {
+  if (m_storage) mpz_clear(m_coefficient);
+}
 
 void Decimal::set_integer(long long value) {
   m_negative = value < 0;
@@ -290,17 +428,13 @@ void Decimal::set_integer(long long value) {
 void Decimal::set_unsigned(unsigned long long value) {
   m_negative = false;
   m_exponent = 0;
-  if constexpr (sizeof(unsigned long) >= sizeof(unsigned long long)) {
-    mpz_set_ui(m_coefficient, static_cast<unsigned long>(value));
-  } else {
-    const std::string text = std::to_string(value);
-    mpz_set_str(m_coefficient, text.c_str(), 10);
-  }
+  m_small = value;
+  m_big = false;
 }
 
-bool Decimal::is_zero() const noexcept { return mpz_sgn(m_coefficient) == 0; }
-
-std::int64_t Decimal::digits() const noexcept { return decimal::digit_count(m_coefficient); }
+std::int64_t Decimal::digits() const noexcept {
+  return m_big ? decimal::digit_count(m_coefficient) : decimal::native_digits(m_small);
+}
 
 Decimal Decimal::parse(std::string_view text) {
   std::size_t i = 0;
@@ -361,12 +495,15 @@ Decimal Decimal::parse(std::string_view text) {
                            .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
   }
   Decimal result;
-  if (digits.size() <= 18) {
-    unsigned long long v = 0;
+  if (digits.size() <= static_cast<std::size_t>(decimal::kNativeDigits)) {
+    decimal::u128 v = 0;
     for (const char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
-    result.set_unsigned(v);
+    result.set_coefficient(v);
   } else {
+    result.init_storage();
     mpz_set_str(result.m_coefficient, digits.c_str(), 10);
+    result.m_big = true;
+    result.settle();
   }
   result.m_negative = negative;
   result.m_exponent = exponent;
@@ -433,11 +570,25 @@ Decimal Decimal::from_double(double value) {
 
 namespace decimal {
 
-std::string format(const Decimal& value, const mpz_t coefficient, bool engineering) {
+std::string big_digits(const mpz_t coefficient) {
   const std::size_t size = mpz_sizeinbase(coefficient, 10) + 2;
   std::string digits(size, '\0');
   mpz_get_str(digits.data(), 10, coefficient);
   digits.resize(std::strlen(digits.c_str()));
+  return digits;
+}
+
+std::string native_text(u128 v) {
+  std::array<char, 40> buffer{};
+  std::size_t i = buffer.size();
+  do {
+    buffer[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  } while (v != 0);
+  return std::string(buffer.data() + i, buffer.size() - i);
+}
+
+std::string format(const Decimal& value, const std::string& digits, bool engineering) {
   const auto count = static_cast<std::int64_t>(digits.size());
   const std::int64_t exponent = value.exponent();
   const std::int64_t left = exponent + count;
@@ -471,10 +622,14 @@ std::string format(const Decimal& value, const mpz_t coefficient, bool engineeri
 
 }  // namespace decimal
 
-std::string Decimal::to_string() const { return decimal::format(*this, m_coefficient, false); }
+std::string Decimal::to_string() const {
+  return decimal::format(
+      *this, m_big ? decimal::big_digits(m_coefficient) : decimal::native_text(m_small), false);
+}
 
 std::string Decimal::to_engineering_string() const {
-  return decimal::format(*this, m_coefficient, true);
+  return decimal::format(
+      *this, m_big ? decimal::big_digits(m_coefficient) : decimal::native_text(m_small), true);
 }
 
 QString Decimal::to_qstring() const { return QString::fromStdString(to_string()); }
@@ -493,6 +648,7 @@ std::optional<std::int64_t> Decimal::to_int64() const noexcept {
     if (!is_zero() && adjusted() > 18) return std::nullopt;
     DecimalContext context;
     Decimal whole = context.to_integral(*this, DecimalRounding::Down);
+    whole.make_big();
     decimal::scale_up(whole.m_coefficient, whole.m_exponent);
     if (whole.m_negative) mpz_neg(whole.m_coefficient, whole.m_coefficient);
     if (!mpz_fits_slong_p(whole.m_coefficient)) return std::nullopt;
@@ -590,6 +746,44 @@ int rescale(mpz_t coefficient, std::int64_t& value_exponent, std::int64_t expone
 
 }  // namespace decimal
 
+int DecimalContext::rescale(Decimal& value, std::int64_t exponent, DecimalRounding rounding) {
+  if (!value.m_big && value.m_small == 0) {
+    value.m_exponent = exponent;
+    return 0;
+  }
+  if (!value.m_big && value.m_exponent >= exponent) {
+    const std::int64_t up = value.m_exponent - exponent;
+    if (up <= decimal::kNativeDigits &&
+        decimal::native_digits(value.m_small) + up <= decimal::kNativeDigits) {
+      value.m_small *= decimal::native_pow10(up);
+      value.m_exponent = exponent;
+      return 0;
+    }
+  } else if (!value.m_big) {
+    const std::int64_t n = decimal::native_digits(value.m_small);
+    std::int64_t keep = n + value.m_exponent - exponent;
+    std::int64_t count = n;
+    decimal::u128 coefficient = value.m_small;
+    if (keep < 0) {
+      // far below the last kept digit: only its side of one half matters
+      coefficient = 1;
+      count = 1;
+      keep = 0;
+    }
+    const int changed =
+        decimal::round_off_native(coefficient, count, keep, rounding, value.m_negative);
+    if (changed == 1) ++coefficient;
+    value.m_small = coefficient;
+    value.m_exponent = exponent;
+    return changed;
+  }
+  value.make_big();
+  const int changed =
+      decimal::rescale(value.m_coefficient, value.m_exponent, exponent, rounding, value.m_negative);
+  value.settle();
+  return changed;
+}
+
 void DecimalContext::fix(Decimal& value) {
   using namespace decimal_flags;
   const std::int64_t tiny = etiny();
@@ -611,19 +805,38 @@ void DecimalContext::fix(Decimal& value) {
   if (value.m_exponent < exp_min) {
     std::int64_t keep = n + value.m_exponent - exp_min;
     std::int64_t count = n;
-    if (keep < 0) {
-      mpz_set_ui(value.m_coefficient, 1);
-      count = 1;
-      keep = 0;
-    }
-    const int changed =
-        decimal::round_off(value.m_coefficient, count, keep, m_rounding, value.m_negative);
-    if (changed == 1) {
-      mpz_add_ui(value.m_coefficient, value.m_coefficient, 1);
-      if (decimal::digit_count(value.m_coefficient) > m_precision) {
-        mpz_tdiv_q_ui(value.m_coefficient, value.m_coefficient, 10);
-        ++exp_min;
+    int changed = 0;
+    if (!value.m_big) {
+      decimal::u128 coefficient = value.m_small;
+      if (keep < 0) {
+        coefficient = 1;
+        count = 1;
+        keep = 0;
       }
+      changed = decimal::round_off_native(coefficient, count, keep, m_rounding, value.m_negative);
+      if (changed == 1) {
+        ++coefficient;
+        if (decimal::native_digits(coefficient) > m_precision) {
+          coefficient /= 10;
+          ++exp_min;
+        }
+      }
+      value.m_small = coefficient;
+    } else {
+      if (keep < 0) {
+        mpz_set_ui(value.m_coefficient, 1);
+        count = 1;
+        keep = 0;
+      }
+      changed = decimal::round_off(value.m_coefficient, count, keep, m_rounding, value.m_negative);
+      if (changed == 1) {
+        mpz_add_ui(value.m_coefficient, value.m_coefficient, 1);
+        if (decimal::digit_count(value.m_coefficient) > m_precision) {
+          mpz_tdiv_q_ui(value.m_coefficient, value.m_coefficient, 10);
+          ++exp_min;
+        }
+      }
+      value.settle();
     }
     if (exp_min > top) decimal::overflow();
     value.m_exponent = exp_min;
@@ -637,9 +850,10 @@ void DecimalContext::fix(Decimal& value) {
   if (subnormal) flags |= Subnormal;
   if (m_clamp && value.m_exponent > top) {
     flags |= Clamped;
-    decimal::scale_up(value.m_coefficient, value.m_exponent - top);
-    value.m_exponent = top;
+    rescale(value, top, m_rounding);  // only zeros are added
+    return;
   }
+  value.settle();
 }
 
 Decimal DecimalContext::plus(const Decimal& a) {
@@ -663,8 +877,7 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
   if (a.is_zero() || b.is_zero()) {
     Decimal result = a.is_zero() ? b : a;
     exponent = std::max(exponent, result.m_exponent - m_precision - 1);
-    decimal::rescale(result.m_coefficient, result.m_exponent, exponent, m_rounding,
-                     result.m_negative);
+    rescale(result, exponent, m_rounding);
     fix(result);
     return result;
   }
@@ -673,26 +886,48 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
   const bool a_larger_exponent = a.m_exponent >= b.m_exponent;
   const Decimal& high = a_larger_exponent ? a : b;
   const Decimal& low = a_larger_exponent ? b : a;
+  const std::int64_t high_digits = high.digits();
   const std::int64_t floor_exponent =
-      high.m_exponent + std::min<std::int64_t>(-1, high.digits() - m_precision - 2);
+      high.m_exponent + std::min<std::int64_t>(-1, high_digits - m_precision - 2);
   const bool low_stands_in = low.digits() + low.m_exponent - 1 < floor_exponent;
   const std::int64_t low_exponent = low_stands_in ? floor_exponent : low.m_exponent;
   Decimal result;
   result.m_exponent = low_exponent;
-  mpz_set(result.m_coefficient, high.m_coefficient);
+  if (const std::int64_t shift = high.m_exponent - low_exponent;
+      !high.m_big && !low.m_big && shift <= decimal::kNativeDigits &&
+      high_digits + shift <= decimal::kNativeDigits) {
+    // both below 10^38 once aligned: the sum or difference fits as well
+    const decimal::u128 h = high.m_small * decimal::native_pow10(shift);
+    const decimal::u128 l = low_stands_in ? 1 : low.m_small;
+    if (high.m_negative == low.m_negative) {
+      result.set_coefficient(h + l);
+      result.m_negative = high.m_negative;
+    } else if (h == l) {
+      result.m_negative = negative_zero;
+      result.m_exponent = exponent;
+    } else {
+      result.set_coefficient(h > l ? h - l : l - h);
+      result.m_negative = h > l ? high.m_negative : low.m_negative;
+    }
+    fix(result);
+    return result;
+  }
+  const Decimal low_big = low.big();
+  result.make_big();
+  mpz_set(result.m_coefficient, high.big().m_coefficient);
   decimal::scale_up(result.m_coefficient, high.m_exponent - low_exponent);
   if (high.m_negative == low.m_negative) {
     if (low_stands_in) {
       mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
     } else {
-      mpz_add(result.m_coefficient, result.m_coefficient, low.m_coefficient);
+      mpz_add(result.m_coefficient, result.m_coefficient, low_big.m_coefficient);
     }
     result.m_negative = high.m_negative;
   } else {
     if (low_stands_in) {
       mpz_sub_ui(result.m_coefficient, result.m_coefficient, 1);
     } else {
-      mpz_sub(result.m_coefficient, result.m_coefficient, low.m_coefficient);
+      mpz_sub(result.m_coefficient, result.m_coefficient, low_big.m_coefficient);
     }
     const int c = mpz_sgn(result.m_coefficient);
     if (c == 0) {
@@ -719,7 +954,14 @@ Decimal DecimalContext::multiply(const Decimal& a, const Decimal& b) {
   Decimal result;
   result.m_negative = a.m_negative != b.m_negative;
   result.m_exponent = a.m_exponent + b.m_exponent;
-  mpz_mul(result.m_coefficient, a.m_coefficient, b.m_coefficient);
+  if (decimal::u128 product = 0;
+      !a.m_big && !b.m_big && !__builtin_mul_overflow(a.m_small, b.m_small, &product)) {
+    result.set_coefficient(product);
+    fix(result);
+    return result;
+  }
+  result.make_big();
+  mpz_mul(result.m_coefficient, a.big().m_coefficient, b.big().m_coefficient);
   fix(result);
   return result;
 }
@@ -733,21 +975,71 @@ Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
     fix(result);
     return result;
   }
+  const std::int64_t a_digits = a.digits();
+  const std::int64_t b_digits = b.digits();
+  const std::int64_t shift = b_digits - a_digits + m_precision + 1;
+  std::int64_t exponent = a.m_exponent - b.m_exponent - shift;
+  if (!a.m_big && !b.m_big) {
+    decimal::u128 q = 0;
+    decimal::u128 r = 0;
+    decimal::divide_native(a.m_small, b.m_small, q, r);
+    if (r == 0) {
+      // b divides a's coefficient: the exact quotient at the ideal exponent
+      result.set_coefficient(q);
+      result.m_exponent = a.m_exponent - b.m_exponent;
+      fix(result);
+      return result;
+    }
+    // Natively while the scaled dividend or divisor stays below 10^38, else
+    // on limbs on the stack; the quotient has precision + 1 or 2 digits.
+    bool done = false;
+    bool inexact = false;
+    if (shift >= 0 ? a_digits + shift <= decimal::kNativeDigits
+                   : b_digits - shift <= decimal::kNativeDigits) {
+      const decimal::u128 dividend =
+          shift >= 0 ? a.m_small * decimal::native_pow10(shift) : a.m_small;
+      const decimal::u128 divisor =
+          shift >= 0 ? b.m_small : b.m_small * decimal::native_pow10(-shift);
+      decimal::divide_native(dividend, divisor, q, r);
+      inexact = r != 0;
+      done = true;
+    } else if (shift >= 0 && m_precision + 2 <= decimal::kNativeDigits) {
+      done = decimal::divide_scaled(a.m_small, shift, b.m_small, q, inexact);
+    }
+    if (done) {
+      if (inexact) {
+        // inexact: a last digit of 0 or 5 would look like an exact tie
+        if (q % 5 == 0) ++q;
+      } else {
+        // exact: as close to the ideal exponent as the zeros allow
+        const std::int64_t ideal = a.m_exponent - b.m_exponent;
+        while (exponent < ideal && q != 0 && q % 10 == 0) {
+          q /= 10;
+          ++exponent;
+        }
+      }
+      result.set_coefficient(q);
+      result.m_exponent = exponent;
+      fix(result);
+      return result;
+    }
+  }
+  const Decimal a_big = a.big();
+  const Decimal b_big = b.big();
+  result.make_big();
   // b divides a's coefficient: the exact quotient at the ideal exponent
   // (money divided by counts and by 2 mostly ends here).
-  if (mpz_divisible_p(a.m_coefficient, b.m_coefficient) != 0) {
-    mpz_divexact(result.m_coefficient, a.m_coefficient, b.m_coefficient);
+  if (mpz_divisible_p(a_big.m_coefficient, b_big.m_coefficient) != 0) {
+    mpz_divexact(result.m_coefficient, a_big.m_coefficient, b_big.m_coefficient);
     result.m_exponent = a.m_exponent - b.m_exponent;
     fix(result);
     return result;
   }
-  const std::int64_t shift = b.digits() - a.digits() + m_precision + 1;
-  std::int64_t exponent = a.m_exponent - b.m_exponent - shift;
   mpz_t divisor;
   mpz_t rem;
-  mpz_init_set(divisor, b.m_coefficient);
+  mpz_init_set(divisor, b_big.m_coefficient);
   mpz_init(rem);
-  mpz_set(result.m_coefficient, a.m_coefficient);
+  mpz_set(result.m_coefficient, a_big.m_coefficient);
   try {
     if (shift >= 0) {
       decimal::scale_up(result.m_coefficient, shift);
@@ -826,10 +1118,13 @@ Decimal DecimalContext::divide_integer(const Decimal& a, const Decimal& b) {
   if (a.is_zero() || expdiff <= -2) return result;
   if (expdiff > m_precision) decimal::quotient_too_large();
   Decimal rem;
+  rem.make_big();
+  result.make_big();
   if (!decimal::integer_division(m_precision, result.m_coefficient, rem.m_coefficient, a.m_exponent,
-                                 b.m_exponent, a.m_coefficient, b.m_coefficient)) {
+                                 b.m_exponent, a.big().m_coefficient, b.big().m_coefficient)) {
     decimal::quotient_too_large();
   }
+  result.settle();
   return result;
 }
 
@@ -845,14 +1140,17 @@ Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
   result.m_negative = a.m_negative;
   if (a.is_zero() || expdiff <= -2) {
     result = a;
-    decimal::rescale(result.m_coefficient, result.m_exponent, ideal, m_rounding, result.m_negative);
+    rescale(result, ideal, m_rounding);
     fix(result);
     return result;
   }
   if (expdiff > m_precision) decimal::quotient_too_large();
   Decimal quotient;
+  quotient.make_big();
+  result.make_big();
   if (!decimal::integer_division(m_precision, quotient.m_coefficient, result.m_coefficient,
-                                 a.m_exponent, b.m_exponent, a.m_coefficient, b.m_coefficient)) {
+                                 a.m_exponent, b.m_exponent, a.big().m_coefficient,
+                                 b.big().m_coefficient)) {
     decimal::quotient_too_large();
   }
   result.m_exponent = ideal;
@@ -879,11 +1177,12 @@ Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
   };
   const std::int64_t adjusted = a.adjusted();
   if (adjusted > m_emax || adjusted - target + 1 > m_precision) too_many();
-  const int changed = decimal::rescale(result.m_coefficient, result.m_exponent, target,
-                                       rounding.value_or(m_rounding), result.m_negative);
-  if (!result.is_zero() && result.adjusted() > m_emax) too_many();
-  if (result.digits() > m_precision) too_many();
-  if (!result.is_zero() && result.adjusted() < m_emin) flags |= Subnormal;
+  const int changed = rescale(result, target, rounding.value_or(m_rounding));
+  const std::int64_t digits = result.digits();
+  const std::int64_t result_adjusted = result.m_exponent + digits - 1;
+  if (!result.is_zero() && result_adjusted > m_emax) too_many();
+  if (digits > m_precision) too_many();
+  if (!result.is_zero() && result_adjusted < m_emin) flags |= Subnormal;
   if (result.m_exponent > a.m_exponent) {
     if (changed != 0) flags |= Inexact;
     flags |= Rounded;
@@ -901,8 +1200,7 @@ Decimal DecimalContext::to_integral(const Decimal& a, std::optional<DecimalRound
     result.m_exponent = 0;
     return result;
   }
-  const int changed = decimal::rescale(result.m_coefficient, result.m_exponent, 0,
-                                       rounding.value_or(m_rounding), result.m_negative);
+  const int changed = rescale(result, 0, rounding.value_or(m_rounding));
   if (exact) {
     if (changed != 0) flags |= Inexact;
     flags |= Rounded;
@@ -922,18 +1220,29 @@ int DecimalContext::compare(const Decimal& a, const Decimal& b) noexcept {
   const std::int64_t b_adjusted = b.adjusted();
   if (a_adjusted != b_adjusted) return a_adjusted > b_adjusted ? sign : -sign;
   // Same leading place: the exponents differ by less than the digit counts.
+  const std::int64_t shift =
+      a.m_exponent > b.m_exponent ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
+  if (!a.m_big && !b.m_big) {
+    // the shifted one gets the other's digit count, so it stays below 10^38
+    const decimal::u128 x =
+        (a.m_exponent > b.m_exponent ? a.m_small : b.m_small) * decimal::native_pow10(shift);
+    const decimal::u128 left = a.m_exponent > b.m_exponent ? x : a.m_small;
+    const decimal::u128 right = a.m_exponent > b.m_exponent ? b.m_small : x;
+    return left == right ? 0 : (left > right ? sign : -sign);
+  }
+  const Decimal a_big = a.big();
+  const Decimal b_big = b.big();
   if (a.m_exponent == b.m_exponent) {
-    const int c = mpz_cmp(a.m_coefficient, b.m_coefficient);
+    const int c = mpz_cmp(a_big.m_coefficient, b_big.m_coefficient);
     return c == 0 ? 0 : (c > 0 ? sign : -sign);
   }
   mpz_t x;
-  mpz_init_set(x, a.m_exponent > b.m_exponent ? a.m_coefficient : b.m_coefficient);
-  const std::int64_t shift =
-      a.m_exponent > b.m_exponent ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
+  mpz_init_set(x, a.m_exponent > b.m_exponent ? a_big.m_coefficient : b_big.m_coefficient);
   int c = 0;
   try {
     decimal::scale_up(x, shift);
-    c = a.m_exponent > b.m_exponent ? mpz_cmp(x, b.m_coefficient) : mpz_cmp(a.m_coefficient, x);
+    c = a.m_exponent > b.m_exponent ? mpz_cmp(x, b_big.m_coefficient)
+                                    : mpz_cmp(a_big.m_coefficient, x);
   } catch (...) {
     c = 0;
   }

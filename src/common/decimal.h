@@ -111,6 +111,8 @@ class DecimalContext {
  private:
   friend class Decimal;
   void fix(Decimal& value);
+  // The value at `exponent`, rounding when digits go; what round_off gives.
+  static int rescale(Decimal& value, std::int64_t exponent, DecimalRounding rounding);
 
   std::int64_t m_precision = 28;
   DecimalRounding m_rounding = DecimalRounding::HalfEven;
@@ -162,7 +164,7 @@ class Decimal {
   // The integer part (truncated), when it fits.
   std::optional<std::int64_t> to_int64() const noexcept;
 
-  bool is_zero() const noexcept;
+  bool is_zero() const noexcept { return m_big ? mpz_sgn(m_coefficient) == 0 : m_small == 0; }
   bool is_negative() const noexcept { return m_negative; }  // also for -0
   std::int64_t exponent() const noexcept { return m_exponent; }
   std::int64_t digits() const noexcept;  // of the coefficient; 1 for zero
@@ -197,8 +199,20 @@ class Decimal {
   friend class DecimalContext;
   void set_integer(long long value);
   void set_unsigned(unsigned long long value);
+  // The coefficient into the big-number storage, and back into the small one when it fits.
+  void init_storage() noexcept;
+  void make_big();
+  void settle() noexcept;
+  void set_coefficient(unsigned __int128 value);
+  Decimal big() const;
 
-  mpz_t m_coefficient;  // never negative
+  // Coefficients below 10^38 (every stake, amount and rate the program
+  // meets) are kept and worked on natively, without the big-number library;
+  // m_coefficient holds the others. Never negative either way.
+  unsigned __int128 m_small = 0;
+  mpz_t m_coefficient;  // set up once m_storage; holds the value while m_big
   std::int64_t m_exponent = 0;
   bool m_negative = false;
+  bool m_big = false;
+  bool m_storage = false;
 };
