@@ -1735,6 +1735,8 @@ void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周�
       auto* index = 表格项(QString::number(row + 1));
       auto* period = 表格项(record.计划期间.isEmpty() ? QStringLiteral("-") : record.计划期间);
       auto* deadline = 表格项(record.最终截止.isEmpty() ? QStringLiteral("-") : record.最终截止);
+      // Read whole here when a narrow window shortens the column.
+      deadline->setToolTip(record.最终截止);
       const QString result_text =
           record.计划结果.isEmpty() ? QStringLiteral("进行中") : record.计划结果;
       auto* result = 表格项(result_text);
