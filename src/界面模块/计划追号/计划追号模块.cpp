@@ -681,9 +681,17 @@ void PlanTrackingModule::add_current_plan_to_reward() {
     };
   }
   智能投注添加结果 result;
+  QString scheme_name;
+  QString scheme_folder;
   try {
     scheme_store::SchemeStore store(m_scheme_root);
-    result = 添加计划至智能投注(*m_current_plan, display, store, ask);
+    scheme_folder = store.root();
+    result = 添加计划至智能投注(*m_current_plan, display, store,
+                                [&](const QString& name) -> std::optional<QString> {
+                                  std::optional<QString> chosen = ask(name);
+                                  scheme_name = chosen.value_or(QString());
+                                  return chosen;
+                                });
   } catch (const std::exception& error) {
     result.结论 = 智能投注添加结论::失败;
     result.错误 = QString::fromUtf8(error.what());
@@ -705,10 +713,15 @@ void PlanTrackingModule::add_current_plan_to_reward() {
   }
   _应用当前计划单(sheet);
   update_status(QStringLiteral("计划单已添加至智能投注"));
-  _通知智能投注刷新();
+  if (_通知智能投注刷新() == 0) {
+    // No smart betting page is open to show it: say where it went.
+    update_status(QStringLiteral("方案“%1”已存入智能投注方案库（%2），打开智能投注即可配置")
+                      .arg(scheme_name, QDir::toNativeSeparators(scheme_folder)));
+  }
 }
 
-void PlanTrackingModule::_通知智能投注刷新() {
+int PlanTrackingModule::_通知智能投注刷新() {
+  int told = 0;
   try {
     for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
          ancestor = ancestor->parentWidget()) {
@@ -720,12 +733,14 @@ void PlanTrackingModule::_通知智能投注刷新() {
         auto* page = qobject_cast<BaseModule*>(stack->widget(i));
         if (page != nullptr && page != this && page->module_name() == QStringLiteral("智能投注")) {
           page->update_data();
+          ++told;
         }
       }
     }
   } catch (const std::exception& error) {
     获取日志器("计划追号")->error("通知智能投注刷新失败: {}", error.what());
   }
+  return told;
 }
 
 计划追号交接::趋势数据包结果 PlanTrackingModule::_创建当前计划趋势数据包() {

@@ -209,7 +209,8 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void _判定页签(int index);
   void _计时(const QString& event, const nlohmann::ordered_json& fields);
   QString _页签状态文本(const 计划页签& tab) const;
-  void _通知智能投注刷新();
+  // Tells the open smart betting pages to reload their schemes; how many.
+  int _通知智能投注刷新();
   void _同步星级选项(const std::vector<int>& allowed, std::optional<int> star);
   void _同步模板专属控件口径(const std::optional<计划玩法模板>& plan_template);
   void _重建位置选项();

@@ -378,7 +378,11 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   EXPECT_EQ(scheme.status, u"待配置");
   EXPECT_EQ(scheme.source_plan_id, plan.计划编号);
   EXPECT_EQ(offered, QStringList{QStringLiteral("方案1")});
-  EXPECT_EQ(statuses.last(), u"计划单已添加至智能投注");
+  EXPECT_TRUE(statuses.contains(QStringLiteral("计划单已添加至智能投注")));
+  // No smart betting page is open: the page says where the scheme went.
+  EXPECT_EQ(statuses.last(), QStringLiteral("方案“我的方案”已存入智能投注方案库（%1），"
+                                            "打开智能投注即可配置")
+                                 .arg(QDir::toNativeSeparators(store.root())));
   EXPECT_FALSE(add->isEnabled());
 
   // The same plan unmarked (as regenerated with the same id): the store refuses it.
