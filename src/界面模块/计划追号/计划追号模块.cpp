@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace 计划追号模块_cpp {
 
@@ -361,9 +362,11 @@ void PlanTrackingModule::_判定页签(int index) {
   }
   if (!ended_event.isEmpty()) {
     // The cycle is archived; the tab waits for its next plan.
-    tab->当前计划单.reset();
-    tab->AI周期候选列表.clear();
-    tab->追号轮次列表.clear();
+    计划残留 ended;
+    ended.计划单 = std::exchange(tab->当前计划单, std::nullopt);
+    ended.计划单列表 = std::exchange(tab->AI周期候选列表, {});
+    ended.轮次列表 = std::exchange(tab->追号轮次列表, {});
+    _后台释放(std::move(ended));
     tab->当前轮次索引 = 0;
     _刷新页签自动参数(index);
     if (m_flow) {
@@ -656,7 +659,11 @@ std::shared_ptr<const 计划出号展示> PlanTrackingModule::_出号展示(cons
   }
   auto display = 准备计划出号展示(sheet, m_pool);
   const 计划页签* tab = _当前页签数据();
-  m_displays.insert(tab == nullptr ? QString() : tab->页签编号, display);
+  const QString key = tab == nullptr ? QString() : tab->页签编号;
+  计划残留 replaced;
+  replaced.展示 = m_displays.take(key);
+  m_displays.insert(key, display);
+  _后台释放(std::move(replaced));
   return display;
 }
 
@@ -1446,7 +1453,9 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   if (tab == nullptr || sheets.empty()) {
     return false;
   }
+  计划残留 replaced;
   if (展示 && 展示->适用于(sheets.front())) {
+    replaced.展示 = m_displays.take(页签编号);
     m_displays.insert(页签编号, std::move(展示));
   }
   // The plan runs with the automatic parameters of this moment; storing
@@ -1456,15 +1465,16 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   if (sheets.size() > kept) {
     sheets.resize(kept);
   }
-  tab->AI周期候选列表 = std::move(sheets);
-  tab->当前计划单 = tab->AI周期候选列表.front();
+  replaced.计划单列表 = std::exchange(tab->AI周期候选列表, std::move(sheets));
+  replaced.计划单 = std::exchange(tab->当前计划单, tab->AI周期候选列表.front());
   tab->方案状态 = 显示::生成计划运行状态(tab->当前计划单);
   tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
   tab->当前轮次索引 = 0;
   // Issues judged against the previous plan say nothing about this one.
   tab->已判定期号列表.clear();
-  tab->追号轮次列表 = 生成追号轮次(*tab->当前计划单, m_lottery_code,
-                                   查找开奖日期(m_draws, tab->当前计划单->最新期号));
+  replaced.轮次列表 = std::exchange(tab->追号轮次列表,
+                                    生成追号轮次(*tab->当前计划单, m_lottery_code,
+                                                 查找开奖日期(m_draws, tab->当前计划单->最新期号)));
   m_trace->写入(QStringLiteral("自动生成计划"), &*tab->当前计划单, tab->追号轮次列表);
   const 标准计划单& plan = *tab->当前计划单;
   const QString title =
@@ -1487,9 +1497,19 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   } else if (index == _当前页签索引()) {
     m_detail_dirty = true;  // shown once the page is in front again
   }
+  _后台释放(std::move(replaced));
   // Draws that came while the plan was being made are judged next.
   _schedule_overdue_draw_plan_processing_if_needed(250);
   return true;
+}
+
+void PlanTrackingModule::_后台释放(计划残留 remains) {
+  if (!m_trace) {
+    return;
+  }
+  auto held = std::make_shared<计划残留>(std::move(remains));
+  // A closing page frees them here, as the queue no longer takes work.
+  m_trace->队列().加入([held = std::move(held)](const 取消令牌&) mutable { held.reset(); });
 }
 
 void PlanTrackingModule::生成失败(const QString& 页签编号, const QString& error) {
@@ -1556,7 +1576,8 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
     设置数值(m_view->预测周期输入(), sheet.计划周期);
   }
   _刷新出号面板(sheet);
-  m_current_plan = sheet;
+  计划残留 previous;
+  previous.计划单 = std::exchange(m_current_plan, sheet);
   if (计划页签* tab = _当前页签数据()) {
     tab->当前计划单 = sheet;
   }
@@ -1564,6 +1585,7 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
   _刷新底部信息(QStringLiteral("%1 / %2 / %3").arg(sheet.彩种名称, sheet.玩法名称, sheet.星级),
                 risk);
   _写入外接取号缓存(&sheet);
+  _后台释放(std::move(previous));
 }
 
 void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {

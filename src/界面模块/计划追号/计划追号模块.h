@@ -181,6 +181,18 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   // into the tab, and into the controls unless the tab is not the visible one.
   std::optional<自动参数记录> _刷新页签自动参数(int index);
 
+  // What a new plan or an ended cycle replaces: it may hold the last
+  // references to a large package (several lists of up to 100000 numbers).
+  struct 计划残留 {
+    std::shared_ptr<const 计划出号展示> 展示;
+    std::vector<标准计划单> 计划单列表;
+    std::optional<标准计划单> 计划单;
+    std::vector<追号轮次> 轮次列表;
+  };
+  // Frees them on the trace worker: taking so many strings apart would
+  // hold up the GUI thread.
+  void _后台释放(计划残留 remains);
+
   void _应用当前计划单(const 标准计划单& sheet);
   void _清空出号面板(const QString& 状态);
   void _设置出号号码列表(const QStringList& numbers, const QString& 默认文本 = {},
