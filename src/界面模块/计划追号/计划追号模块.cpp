@@ -6,16 +6,15 @@
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
-#include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/通用组件/scheme_name_dialog.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
-#include "界面模块/基础架构/page_registry.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/计划追号/智能投注刷新接口.h"
 #include "界面模块/计划追号/计划位置组合.h"
 #include "界面模块/计划追号/计划结果显示.h"
 #include "界面模块/通用组件/外部号码文本框.h"
@@ -35,7 +34,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -728,26 +726,14 @@ void PlanTrackingModule::add_current_plan_to_reward() {
 }
 
 int PlanTrackingModule::_通知智能投注刷新() {
-  int told = 0;
   try {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
-         ancestor = ancestor->parentWidget()) {
-      auto* stack = qobject_cast<QStackedWidget*>(ancestor);
-      if (stack == nullptr) {
-        continue;
-      }
-      for (int i = 0; i < stack->count(); ++i) {
-        auto* page = qobject_cast<BaseModule*>(stack->widget(i));
-        if (page != nullptr && page != this && page->module_name() == QStringLiteral("智能投注")) {
-          page->update_data();
-          ++told;
-        }
-      }
+    if (auto* refresher = 页面接口<智能投注刷新者>(window())) {
+      return refresher->刷新智能投注方案();
     }
   } catch (const std::exception& error) {
     获取日志器("计划追号")->error("通知智能投注刷新失败: {}", error.what());
   }
-  return told;
+  return 0;
 }
 
 计划追号交接::趋势数据包结果 PlanTrackingModule::_创建当前计划趋势数据包() {
@@ -1852,13 +1838,4 @@ void PlanTrackingModule::show_risk_mode_help() {
   auto* dialog = new RiskModeHelpDialog(m_view->风险模式下拉()->currentText(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
-}
-
-void 注册计划追号页面() {
-  注册页面类(QStringLiteral("界面模块.计划追号"), QStringLiteral("计划追号"), [] {
-    auto* page = BaseModule::create<计划追号模块>();
-    page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>());
-    page->设置生成流程(std::make_unique<计划后台生成流程>());
-    return static_cast<BaseModule*>(page);
-  });
 }

@@ -221,7 +221,8 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void _判定页签(int index);
   void _计时(const QString& event, const nlohmann::ordered_json& fields);
   QString _页签状态文本(const 计划页签& tab) const;
-  // Tells the open smart betting pages to reload their schemes; how many.
+  // Asks the window to have its smart betting pages reload their schemes;
+  // how many it told (none without such a window).
   int _通知智能投注刷新();
   void _同步星级选项(const std::vector<int>& allowed, std::optional<int> star);
   void _同步模板专属控件口径(const std::optional<计划玩法模板>& plan_template);
@@ -289,5 +290,3 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 };
 
 using 计划追号模块 = PlanTrackingModule;
-
-void 注册计划追号页面();
