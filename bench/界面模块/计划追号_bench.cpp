@@ -58,64 +58,64 @@ QString 新建页签(计划追号模块& page) {
   return {};
 }
 
-void 应用计划(benchmark::State& state, bool in_front) {
+// The page at the size a 1280×800 window leaves it, five tabs with a plan
+// each, the first in front.
+struct 五页签页面 {
   QTemporaryDir dir;
-  std::unique_ptr<计划追号模块> page(
-      BaseModule::create<计划追号模块>(nullptr, dir.filePath(QStringLiteral("report.json"))));
-  page->设置运行缓存目录(dir.filePath(QStringLiteral("cache")));
-  page->resize(1280, 653);
-  page->show();
+  std::unique_ptr<计划追号模块> page;
   计划号码池生成器 pool;
   QStringList ids;
   int serial = 0;
-  for (int i = 0; i < 5; ++i) {
-    ids << 新建页签(*page);
+
+  五页签页面()
+      : page(BaseModule::create<计划追号模块>(nullptr,
+                                              dir.filePath(QStringLiteral("report.json")))) {
+    page->设置运行缓存目录(dir.filePath(QStringLiteral("cache")));
+    page->resize(1280, 653);
+    page->show();
+    for (int i = 0; i < 5; ++i) {
+      ids << 新建页签(*page);
+      应用(ids.back());
+    }
+    page->视图().计划页签控件()->setCurrentIndex(0);
+  }
+  ~五页签页面() { page->cleanup(); }
+
+  // A new plan of its own numbers, with its display built beforehand.
+  std::pair<标准计划单, std::shared_ptr<const 计划出号展示>> 下一个计划() {
     标准计划单 plan = 五万号计划(++serial);
     auto display = 准备计划出号展示(plan, pool);
-    page->应用生成结果(ids.back(), {std::move(plan)}, std::move(display));
+    return {std::move(plan), std::move(display)};
   }
-  page->视图().计划页签控件()->setCurrentIndex(0);
-  const QString target = in_front ? ids.front() : ids.back();
-  for (int pass = 0; pass < 20; ++pass) QApplication::processEvents();
+  void 应用(const QString& id) {
+    auto [plan, display] = 下一个计划();
+    page->应用生成结果(id, {std::move(plan)}, std::move(display));
+  }
+};
+
+void 应用计划(benchmark::State& state, bool in_front) {
+  五页签页面 fixture;
+  const QString target = in_front ? fixture.ids.front() : fixture.ids.back();
   for (auto _ : state) {
     state.PauseTiming();
-    标准计划单 plan = 五万号计划(++serial);
-    auto display = 准备计划出号展示(plan, pool);
+    auto [plan, display] = fixture.下一个计划();
     // The previous plan's number box fill and frees finish first.
     for (int pass = 0; pass < 40; ++pass) QApplication::processEvents();
     state.ResumeTiming();
-    page->应用生成结果(target, {std::move(plan)}, std::move(display));
+    fixture.page->应用生成结果(target, {std::move(plan)}, std::move(display));
   }
-  page->cleanup();
 }
 
 // The turns after the plan reached the tab in front (the number box takes
 // the package in slices, the cache files and frees go to the workers): the
 // longest single turn of the event loop, in ms.
 void BM_五万号计划到前台页签后的最长一轮(benchmark::State& state) {
-  QTemporaryDir dir;
-  std::unique_ptr<计划追号模块> page(
-      BaseModule::create<计划追号模块>(nullptr, dir.filePath(QStringLiteral("report.json"))));
-  page->设置运行缓存目录(dir.filePath(QStringLiteral("cache")));
-  page->resize(1280, 653);
-  page->show();
-  计划号码池生成器 pool;
-  QStringList ids;
-  int serial = 0;
-  for (int i = 0; i < 5; ++i) {
-    ids << 新建页签(*page);
-    标准计划单 plan = 五万号计划(++serial);
-    auto display = 准备计划出号展示(plan, pool);
-    page->应用生成结果(ids.back(), {std::move(plan)}, std::move(display));
-  }
-  page->视图().计划页签控件()->setCurrentIndex(0);
+  五页签页面 fixture;
   for (int pass = 0; pass < 40; ++pass) QApplication::processEvents();
   double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    标准计划单 plan = 五万号计划(++serial);
-    auto display = 准备计划出号展示(plan, pool);
-    page->应用生成结果(ids.front(), {std::move(plan)}, std::move(display));
+    fixture.应用(fixture.ids.front());
     state.ResumeTiming();
     for (int pass = 0; pass < 40; ++pass) {
       QElapsedTimer turn;
@@ -125,7 +125,6 @@ void BM_五万号计划到前台页签后的最长一轮(benchmark::State& state
     }
   }
   state.counters["longest_turn_ms"] = longest;
-  page->cleanup();
 }
 BENCHMARK(BM_五万号计划到前台页签后的最长一轮)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -65,11 +65,32 @@ int 最小宽度(const QWidget* widget) {
   return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
 }
 
+// Arranges a part of the toolbar again whenever its host is resized, shown
+// or asked for a new layout (a label's new text asks that of its parent).
+class 宿主排布 : public QObject {
+ public:
+  explicit 宿主排布(QWidget* host) : QObject(host), m_host(host) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == m_host &&
+        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
+      调整();
+    }
+    return false;
+  }
+
+ protected:
+  virtual void 调整() = 0;
+
+  QWidget* m_host;
+};
+
 // Puts a grid's field groups row by row into as many columns as the host's
 // width allows (at most the designed number), so a narrow page wraps the
 // toolbar onto more rows instead of cutting its right side off. The host's
 // minimum width is that of one column, so the splitter can always narrow it.
-class 自适应字段网格 : public QObject {
+class 自适应字段网格 : public 宿主排布 {
  public:
   struct 字段 {
     QWidget* widget;
@@ -80,8 +101,7 @@ class 自适应字段网格 : public QObject {
   // it to an empty column after the last.
   自适应字段网格(QWidget* host, QGridLayout* grid, std::vector<字段> items, int columns,
                  int stretch_item)
-      : QObject(host),
-        m_host(host),
+      : 宿主排布(host),
         m_grid(grid),
         m_items(std::move(items)),
         m_max_columns(columns),
@@ -92,15 +112,6 @@ class 自适应字段网格 : public QObject {
 
   // The host width that holds every field in the designed rows.
   int 完整宽度() const { return 所需宽度(m_max_columns) + 边距(); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == m_host &&
-        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
-      调整();
-    }
-    return false;
-  }
 
  private:
   // Width the host's frame and layout margins take beside the grid.
@@ -124,7 +135,7 @@ class 自适应字段网格 : public QObject {
     return total;
   }
 
-  void 调整() {
+  void 调整() override {
     if (m_adjusting) {
       // A resize arrived while arranging (the new minimum can resize the
       // host at once): arrange again for the width it now has.
@@ -166,7 +177,6 @@ class 自适应字段网格 : public QObject {
     m_columns = columns;
   }
 
-  QWidget* m_host;
   QGridLayout* m_grid;
   std::vector<字段> m_items;
   int m_max_columns;
@@ -244,26 +254,16 @@ class 两行值标签 : public QLabel {
 // more than two lines (a tall narrow pill) and the toolbar's whole width
 // needs fewer, the line takes a row of its own and the state and the
 // toggle follow below it at the right.
-class 摘要行布局 : public QObject {
+class 摘要行布局 : public 宿主排布 {
  public:
   摘要行布局(QWidget* host, QGridLayout* grid, QLabel* line, QWidget* state, QWidget* toggle)
-      : QObject(host), m_host(host), m_grid(grid), m_line(line), m_state(state), m_toggle(toggle) {
-    // A new text of the line asks the host for a new layout.
+      : 宿主排布(host), m_grid(grid), m_line(line), m_state(state), m_toggle(toggle) {
     host->installEventFilter(this);
     摆放(false);
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == m_host &&
-        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
-      调整();
-    }
-    return false;
-  }
-
  private:
-  void 调整() {
+  void 调整() override {
     const QMargins margins = m_host->layout()->contentsMargins();
     const int available = m_host->contentsRect().width() - margins.left() - margins.right();
     if (available <= 0) {
@@ -303,7 +303,6 @@ class 摘要行布局 : public QObject {
     m_stacked = stacked;
   }
 
-  QWidget* m_host;
   QGridLayout* m_grid;
   QLabel* m_line;
   QWidget* m_state;

@@ -51,6 +51,22 @@ namespace plan_tracking_view_test {
   return sheet;
 }
 
+// Six archived cycles beside the running one, so the review table has more
+// rows than it can show.
+void 填充复盘(计划追号模块& page) {
+  计划页签* tab = page.页签集合().按索引(0);
+  for (int i = 0; i < 6; ++i) {
+    计划周期记录 row;
+    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
+    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
+    row.计划结果 = QStringLiteral("中（第2期）");
+    row.当前推荐号 = QStringLiteral("123 456");
+    tab->归档周期(row);
+  }
+  计划页签测试操作::新建页签(page, QStringLiteral("直选大底"), 1);
+  page.视图().计划页签控件()->setCurrentIndex(0);
+}
+
 int 最小宽度(const QWidget* widget) {
   return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
 }
@@ -313,17 +329,7 @@ TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
 // fold (at 1280 with 更多设置 open) and every row it shows is whole; at
 // 1280 its result column is in view.
 TEST_F(PageLayout, ReviewTableIsInViewAndShowsWholeRows) {
-  计划页签* tab = page->页签集合().按索引(0);
-  for (int i = 0; i < 6; ++i) {
-    计划周期记录 row;
-    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
-    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
-    row.计划结果 = QStringLiteral("中（第2期）");
-    row.当前推荐号 = QStringLiteral("123 456");
-    tab->归档周期(row);
-  }
-  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
-  v().计划页签控件()->setCurrentIndex(0);
+  填充复盘(*page);
   QTableWidget* table = v().计划表格();
   ASSERT_EQ(table->rowCount(), 7);
   struct Case {
@@ -355,26 +361,6 @@ TEST_F(PageLayout, ReviewTableIsInViewAndShowsWholeRows) {
     }
   }
 }
-
-namespace plan_tracking_view_test {
-
-// Six archived cycles beside the running one, so the review table has more
-// rows than it can show.
-void 填充复盘(计划追号模块& page) {
-  计划页签* tab = page.页签集合().按索引(0);
-  for (int i = 0; i < 6; ++i) {
-    计划周期记录 row;
-    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
-    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
-    row.计划结果 = QStringLiteral("中（第2期）");
-    row.当前推荐号 = QStringLiteral("123 456");
-    tab->归档周期(row);
-  }
-  计划页签测试操作::新建页签(page, QStringLiteral("直选大底"), 1);
-  page.视图().计划页签控件()->setCurrentIndex(0);
-}
-
-}  // namespace plan_tracking_view_test
 
 // In a page area of 1280×750 opening 更多设置 makes the page no taller:
 // the work area with the advanced fields still fits beside the result
