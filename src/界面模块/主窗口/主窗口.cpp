@@ -22,7 +22,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
-#include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划追号页面注册.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
@@ -221,6 +221,27 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::有待完成读取() const { return m_reads.有任务() || m_tabs.有待完成读取(); }
+
+int MainWindow::刷新智能投注方案() {
+  const QString name = QStringLiteral("智能投注");
+  QList<BaseModule*> told;
+  const auto tell = [&](BaseModule* page) {
+    if (page != nullptr && !told.contains(page)) {
+      page->update_data();
+      told << page;
+    }
+  };
+  if (ModuleManager* manager = 模块管理器()) {
+    tell(manager->get_module(name));
+  }
+  const 工作页签状态& tabs = m_tabs.状态();
+  for (int i = 0; i < tabs.数量(); ++i) {
+    if (m_tabs._获取功能页面名称(tabs.页面索引(i)) == name) {
+      tell(tabs.页面(i));
+    }
+  }
+  return static_cast<int>(told.size());
+}
 
 void MainWindow::显示状态消息(const QString& 文本, int 毫秒) {
   statusBar()->showMessage(文本, 毫秒);

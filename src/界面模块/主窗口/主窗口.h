@@ -16,6 +16,7 @@
 #include "界面模块/主窗口/窗口骨架Mixin.h"
 #include "界面模块/主窗口/页面容器Mixin.h"
 #include "界面模块/主窗口/顶部栏控制Mixin.h"
+#include "界面模块/计划追号/智能投注刷新接口.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -39,6 +40,7 @@ class MainWindow : public QMainWindow,
                    public MainWindowContext,
                    public TrendChartOpener,
                    public PlanChartOpener,
+                   public SmartBettingRefresher,
                    public GoldenSectionOpener,
                    public BettingCalculatorOpener,
                    public AppExitRequest,
@@ -100,6 +102,9 @@ class MainWindow : public QMainWindow,
   void 打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override {
     m_tabs.打开黄金分割并接收画布数据(payload);
   }
+  // The smart betting pages of the work tabs and the shared one reload
+  // their schemes (the plan page added one).
+  int 刷新智能投注方案() override;
 
   bool 打开投注计算器(const QString& method) override;
 

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -64,11 +65,32 @@ int 最小宽度(const QWidget* widget) {
   return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
 }
 
+// Arranges a part of the toolbar again whenever its host is resized, shown
+// or asked for a new layout (a label's new text asks that of its parent).
+class 宿主排布 : public QObject {
+ public:
+  explicit 宿主排布(QWidget* host) : QObject(host), m_host(host) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == m_host &&
+        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
+      调整();
+    }
+    return false;
+  }
+
+ protected:
+  virtual void 调整() = 0;
+
+  QWidget* m_host;
+};
+
 // Puts a grid's field groups row by row into as many columns as the host's
 // width allows (at most the designed number), so a narrow page wraps the
 // toolbar onto more rows instead of cutting its right side off. The host's
 // minimum width is that of one column, so the splitter can always narrow it.
-class 自适应字段网格 : public QObject {
+class 自适应字段网格 : public 宿主排布 {
  public:
   struct 字段 {
     QWidget* widget;
@@ -79,8 +101,7 @@ class 自适应字段网格 : public QObject {
   // it to an empty column after the last.
   自适应字段网格(QWidget* host, QGridLayout* grid, std::vector<字段> items, int columns,
                  int stretch_item)
-      : QObject(host),
-        m_host(host),
+      : 宿主排布(host),
         m_grid(grid),
         m_items(std::move(items)),
         m_max_columns(columns),
@@ -91,15 +112,6 @@ class 自适应字段网格 : public QObject {
 
   // The host width that holds every field in the designed rows.
   int 完整宽度() const { return 所需宽度(m_max_columns) + 边距(); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == m_host &&
-        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
-      调整();
-    }
-    return false;
-  }
 
  private:
   // Width the host's frame and layout margins take beside the grid.
@@ -123,7 +135,7 @@ class 自适应字段网格 : public QObject {
     return total;
   }
 
-  void 调整() {
+  void 调整() override {
     if (m_adjusting) {
       // A resize arrived while arranging (the new minimum can resize the
       // host at once): arrange again for the width it now has.
@@ -165,7 +177,6 @@ class 自适应字段网格 : public QObject {
     m_columns = columns;
   }
 
-  QWidget* m_host;
   QGridLayout* m_grid;
   std::vector<字段> m_items;
   int m_max_columns;
@@ -238,6 +249,67 @@ class 两行值标签 : public QLabel {
   int 两行高度(int width) const { return 文本高度(width, QStringLiteral("国\n国")); }
 };
 
+// The toolbar's summary row: the automatic-parameter line, the run state
+// and the 更多设置 toggle side by side; where that would wrap the line into
+// more than two lines (a tall narrow pill) and the toolbar's whole width
+// needs fewer, the line takes a row of its own and the state and the
+// toggle follow below it at the right.
+class 摘要行布局 : public 宿主排布 {
+ public:
+  摘要行布局(QWidget* host, QGridLayout* grid, QLabel* line, QWidget* state, QWidget* toggle)
+      : 宿主排布(host), m_grid(grid), m_line(line), m_state(state), m_toggle(toggle) {
+    host->installEventFilter(this);
+    摆放(false);
+  }
+
+ private:
+  void 调整() override {
+    const QMargins margins = m_host->layout()->contentsMargins();
+    const int available = m_host->contentsRect().width() - margins.left() - margins.right();
+    if (available <= 0) {
+      return;
+    }
+    const int spacing = m_grid->horizontalSpacing();
+    const auto 宽度 = [](const QWidget* widget) {
+      return std::max(widget->sizeHint().width(), 最小宽度(widget));
+    };
+    const int beside = available - 宽度(m_state) - 宽度(m_toggle) - 2 * spacing;
+    // Lines of the text at a width, from the label's height there.
+    const int line = std::max(1, m_line->fontMetrics().lineSpacing());
+    const int padding = m_line->heightForWidth(100000) - line;
+    const auto 行数 = [&](int width) {
+      return (m_line->heightForWidth(width) - padding + line / 2) / line;
+    };
+    const bool stacked = beside <= 0 || (行数(beside) > 2 && 行数(available) < 行数(beside));
+    if (stacked != m_stacked) {
+      摆放(stacked);
+    }
+  }
+
+  void 摆放(bool stacked) {
+    for (QWidget* widget : {static_cast<QWidget*>(m_line), m_state, m_toggle}) {
+      m_grid->removeWidget(widget);
+    }
+    if (stacked) {
+      m_grid->addWidget(m_line, 0, 0, 1, 3);
+      m_grid->addWidget(m_state, 1, 1);
+      m_grid->addWidget(m_toggle, 1, 2);
+    } else {
+      m_grid->addWidget(m_line, 0, 0);
+      m_grid->addWidget(m_state, 0, 1);
+      m_grid->addWidget(m_toggle, 0, 2);
+    }
+    m_grid->setColumnStretch(0, 1);
+    m_stacked = stacked;
+  }
+
+  QGridLayout* m_grid;
+  QLabel* m_line;
+  QWidget* m_state;
+  QWidget* m_toggle;
+  bool m_stacked = false;
+};
+
 constexpr const char* 工具条网格名 = "planToolbarFieldGrid";
 
 // The three columns. When the page is narrow the library and the result
@@ -301,6 +373,8 @@ PlanTrackingView::PlanTrackingView(QWidget* page, QString close_icon)
 
 QWidget* PlanTrackingView::build() {
   auto* workspace = new QWidget(m_page);
+  m_workspace = workspace;
+  workspace->installEventFilter(this);
   workspace->setObjectName(QStringLiteral("planTrackingWorkspace"));
   auto* layout = new QVBoxLayout(workspace);
   layout->setContentsMargins(12, 12, 12, 12);
@@ -451,8 +525,22 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
   }
   configure_plan_table_columns(m_plan_table);
   enable_whole_row_display(m_plan_table, 36);
+  // A table scrolled to its newest row stays there when its view gets
+  // shorter (the fold fit, a wrapped toolbar), so the running cycle is not
+  // pushed out of sight.
+  QScrollBar* rows_bar = m_plan_table->verticalScrollBar();
+  connect(rows_bar, &QScrollBar::valueChanged, this,
+          [this, rows_bar](int value) { m_table_follows_end = value == rows_bar->maximum(); });
+  connect(rows_bar, &QScrollBar::rangeChanged, this, [this, rows_bar](int, int maximum) {
+    if (m_table_follows_end) {
+      rows_bar->setValue(maximum);
+    }
+  });
   m_stack->addWidget(m_plan_table);
   layout->addWidget(m_stack, 1);
+  // Takes what the review table leaves when it ends at the page's fold.
+  layout->addStretch(0);
+  m_stack->installEventFilter(this);
 
   show_plan_empty_state(QStringLiteral("选择玩法模板后，系统会自动生成并跟踪计划。"));
   set_plan_configuration_visible(false);
@@ -577,20 +665,17 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
       m_toolbar, grid, {{m_star_group}, {position_group}, {template_group}, {risk_group}}, 4, 2);
   fields->setObjectName(QString::fromLatin1(工具条网格名));
 
-  auto* summary = new QHBoxLayout();
+  auto* summary = new QGridLayout();
+  summary->setHorizontalSpacing(8);
+  summary->setVerticalSpacing(6);
   m_range = new WrappedHeightLabel(QStringLiteral("自动计算：等待分析"), m_toolbar);
   m_range->setObjectName(QStringLiteral("planMetricPill"));
   // The automatic-parameter line and the run state can be long; they wrap
   // rather than widen the column.
   m_range->setWordWrap(true);
-  summary->addWidget(m_range, 1);
   m_status_pill = new WrappedHeightLabel(QStringLiteral("自动追踪"), m_toolbar);
   m_status_pill->setObjectName(QStringLiteral("planMetricPill"));
   m_status_pill->setWordWrap(true);
-  summary->addWidget(m_status_pill);
-  // No factor of its own: the spare width goes to the automatic-parameter
-  // line, which would otherwise wrap into a narrow column of short lines.
-  summary->addStretch();
   m_advanced_toggle = new QToolButton(m_toolbar);
   m_advanced_toggle->setObjectName(QStringLiteral("advancedToggleButton"));
   m_advanced_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -600,7 +685,9 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_advanced_toggle->setToolTip(QStringLiteral("展开分析策略、出号数量和计划周期设置"));
   connect(m_advanced_toggle, &QToolButton::toggled, this,
           &PlanTrackingView::set_advanced_parameters_visible);
-  summary->addWidget(m_advanced_toggle);
+  // The spare width goes to the automatic-parameter line, which would
+  // otherwise wrap into a narrow column of short lines.
+  new 摘要行布局(m_toolbar, summary, m_range, m_status_pill, m_advanced_toggle);
   layout->addLayout(summary);
 
   m_advanced = new QFrame(m_toolbar);
@@ -1006,6 +1093,15 @@ void PlanTrackingView::fit_plan_table_columns(QTableWidget* table) {
         widths[at] = needs[at];
       }
     }
+    if (others > width && last > 2) {
+      // Still short: the deadline gives way (its whole text is the cell's
+      // tooltip) down to its header, so the result stays in view.
+      auto& deadline = widths[2];
+      const int floor = std::min(deadline, header->sectionSizeHint(2));
+      const int given = std::min(deadline - floor, others - width);
+      deadline -= given;
+      others -= given;
+    }
     widths[static_cast<std::size_t>(last)] = std::max(numbers, width - others);
   }
   for (int column = 0; column < columns; ++column) {
@@ -1025,7 +1121,41 @@ void PlanTrackingView::schedule_responsive_table_fit() {
   });
 }
 
+void PlanTrackingView::schedule_fold_fit() {
+  if (m_fold_fit_queued) {
+    return;
+  }
+  m_fold_fit_queued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_fold_fit_queued = false;
+    fit_table_to_fold();
+  });
+}
+
+void PlanTrackingView::fit_table_to_fold() {
+  // When the page is taller than its view, the review table ends at the
+  // view's lower edge (with the page scrolled to its top): the edge would
+  // otherwise cut a row through its middle. It keeps at least its minimum.
+  const QWidget* view = m_workspace == nullptr ? nullptr : m_workspace->parentWidget();
+  int cap = QWIDGETSIZE_MAX;
+  if (view != nullptr && m_workspace->height() > view->height()) {
+    const int room = view->height() - m_stack->mapTo(m_workspace, QPoint(0, 0)).y();
+    cap = std::max(room, m_stack->minimumSizeHint().height());
+  }
+  if (m_stack->maximumHeight() != cap) {
+    m_stack->setMaximumHeight(cap);
+  }
+}
+
 bool PlanTrackingView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != nullptr && (watched == m_workspace || watched == m_stack)) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest ||
+        type == QEvent::Show) {
+      schedule_fold_fit();
+    }
+    return false;
+  }
   if (m_plan_table != nullptr && (watched == m_plan_table || watched == m_plan_table->viewport())) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {

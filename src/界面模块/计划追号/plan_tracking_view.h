@@ -140,8 +140,13 @@ class PlanTrackingView : public QObject {
   QWidget* build_field_group(const QString& title, QWidget* control, QWidget* action = nullptr);
   void close_plan_tab_from_button(QToolButton* button);
   void configure_plan_table_columns(QTableWidget* table);
+  void schedule_fold_fit();
+  void fit_table_to_fold();
 
   QWidget* m_page;
+  QWidget* m_workspace = nullptr;
+  bool m_fold_fit_queued = false;
+  bool m_table_follows_end = true;
   QString m_close_icon;
   bool m_fit_queued = false;
 

@@ -6,16 +6,15 @@
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
-#include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/通用组件/scheme_name_dialog.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/主题配置.h"
-#include "界面模块/基础架构/page_registry.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/计划追号/智能投注刷新接口.h"
 #include "界面模块/计划追号/计划位置组合.h"
 #include "界面模块/计划追号/计划结果显示.h"
 #include "界面模块/通用组件/外部号码文本框.h"
@@ -35,7 +34,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -45,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace 计划追号模块_cpp {
 
@@ -361,9 +360,11 @@ void PlanTrackingModule::_判定页签(int index) {
   }
   if (!ended_event.isEmpty()) {
     // The cycle is archived; the tab waits for its next plan.
-    tab->当前计划单.reset();
-    tab->AI周期候选列表.clear();
-    tab->追号轮次列表.clear();
+    计划残留 ended;
+    ended.计划单 = std::exchange(tab->当前计划单, std::nullopt);
+    ended.计划单列表 = std::exchange(tab->AI周期候选列表, {});
+    ended.轮次列表 = std::exchange(tab->追号轮次列表, {});
+    _后台释放(std::move(ended));
     tab->当前轮次索引 = 0;
     _刷新页签自动参数(index);
     if (m_flow) {
@@ -656,7 +657,11 @@ std::shared_ptr<const 计划出号展示> PlanTrackingModule::_出号展示(cons
   }
   auto display = 准备计划出号展示(sheet, m_pool);
   const 计划页签* tab = _当前页签数据();
-  m_displays.insert(tab == nullptr ? QString() : tab->页签编号, display);
+  const QString key = tab == nullptr ? QString() : tab->页签编号;
+  计划残留 replaced;
+  replaced.展示 = m_displays.take(key);
+  m_displays.insert(key, display);
+  _后台释放(std::move(replaced));
   return display;
 }
 
@@ -681,9 +686,17 @@ void PlanTrackingModule::add_current_plan_to_reward() {
     };
   }
   智能投注添加结果 result;
+  QString scheme_name;
+  QString scheme_folder;
   try {
     scheme_store::SchemeStore store(m_scheme_root);
-    result = 添加计划至智能投注(*m_current_plan, display, store, ask);
+    scheme_folder = store.root();
+    result = 添加计划至智能投注(*m_current_plan, display, store,
+                                [&](const QString& name) -> std::optional<QString> {
+                                  std::optional<QString> chosen = ask(name);
+                                  scheme_name = chosen.value_or(QString());
+                                  return chosen;
+                                });
   } catch (const std::exception& error) {
     result.结论 = 智能投注添加结论::失败;
     result.错误 = QString::fromUtf8(error.what());
@@ -705,27 +718,22 @@ void PlanTrackingModule::add_current_plan_to_reward() {
   }
   _应用当前计划单(sheet);
   update_status(QStringLiteral("计划单已添加至智能投注"));
-  _通知智能投注刷新();
+  if (_通知智能投注刷新() == 0) {
+    // No smart betting page is open to show it: say where it went.
+    update_status(QStringLiteral("方案“%1”已存入智能投注方案库（%2），打开智能投注即可配置")
+                      .arg(scheme_name, QDir::toNativeSeparators(scheme_folder)));
+  }
 }
 
-void PlanTrackingModule::_通知智能投注刷新() {
+int PlanTrackingModule::_通知智能投注刷新() {
   try {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
-         ancestor = ancestor->parentWidget()) {
-      auto* stack = qobject_cast<QStackedWidget*>(ancestor);
-      if (stack == nullptr) {
-        continue;
-      }
-      for (int i = 0; i < stack->count(); ++i) {
-        auto* page = qobject_cast<BaseModule*>(stack->widget(i));
-        if (page != nullptr && page != this && page->module_name() == QStringLiteral("智能投注")) {
-          page->update_data();
-        }
-      }
+    if (auto* refresher = 页面接口<智能投注刷新者>(window())) {
+      return refresher->刷新智能投注方案();
     }
   } catch (const std::exception& error) {
     获取日志器("计划追号")->error("通知智能投注刷新失败: {}", error.what());
   }
+  return 0;
 }
 
 计划追号交接::趋势数据包结果 PlanTrackingModule::_创建当前计划趋势数据包() {
@@ -1431,7 +1439,9 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   if (tab == nullptr || sheets.empty()) {
     return false;
   }
+  计划残留 replaced;
   if (展示 && 展示->适用于(sheets.front())) {
+    replaced.展示 = m_displays.take(页签编号);
     m_displays.insert(页签编号, std::move(展示));
   }
   // The plan runs with the automatic parameters of this moment; storing
@@ -1441,15 +1451,16 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   if (sheets.size() > kept) {
     sheets.resize(kept);
   }
-  tab->AI周期候选列表 = std::move(sheets);
-  tab->当前计划单 = tab->AI周期候选列表.front();
+  replaced.计划单列表 = std::exchange(tab->AI周期候选列表, std::move(sheets));
+  replaced.计划单 = std::exchange(tab->当前计划单, tab->AI周期候选列表.front());
   tab->方案状态 = 显示::生成计划运行状态(tab->当前计划单);
   tab->当前计划单->计划状态 = 方案状态文本(tab->方案状态);
   tab->当前轮次索引 = 0;
   // Issues judged against the previous plan say nothing about this one.
   tab->已判定期号列表.clear();
-  tab->追号轮次列表 = 生成追号轮次(*tab->当前计划单, m_lottery_code,
-                                   查找开奖日期(m_draws, tab->当前计划单->最新期号));
+  replaced.轮次列表 = std::exchange(tab->追号轮次列表,
+                                    生成追号轮次(*tab->当前计划单, m_lottery_code,
+                                                 查找开奖日期(m_draws, tab->当前计划单->最新期号)));
   m_trace->写入(QStringLiteral("自动生成计划"), &*tab->当前计划单, tab->追号轮次列表);
   const 标准计划单& plan = *tab->当前计划单;
   const QString title =
@@ -1472,9 +1483,19 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
   } else if (index == _当前页签索引()) {
     m_detail_dirty = true;  // shown once the page is in front again
   }
+  _后台释放(std::move(replaced));
   // Draws that came while the plan was being made are judged next.
   _schedule_overdue_draw_plan_processing_if_needed(250);
   return true;
+}
+
+void PlanTrackingModule::_后台释放(计划残留 remains) {
+  if (!m_trace) {
+    return;
+  }
+  auto held = std::make_shared<计划残留>(std::move(remains));
+  // A closing page frees them here, as the queue no longer takes work.
+  m_trace->队列().加入([held = std::move(held)](const 取消令牌&) mutable { held.reset(); });
 }
 
 void PlanTrackingModule::生成失败(const QString& 页签编号, const QString& error) {
@@ -1541,7 +1562,8 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
     设置数值(m_view->预测周期输入(), sheet.计划周期);
   }
   _刷新出号面板(sheet);
-  m_current_plan = sheet;
+  计划残留 previous;
+  previous.计划单 = std::exchange(m_current_plan, sheet);
   if (计划页签* tab = _当前页签数据()) {
     tab->当前计划单 = sheet;
   }
@@ -1549,6 +1571,7 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
   _刷新底部信息(QStringLiteral("%1 / %2 / %3").arg(sheet.彩种名称, sheet.玩法名称, sheet.星级),
                 risk);
   _写入外接取号缓存(&sheet);
+  _后台释放(std::move(previous));
 }
 
 void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
@@ -1735,6 +1758,8 @@ void PlanTrackingModule::_刷新追号周期表格(const std::vector<计划周�
       auto* index = 表格项(QString::number(row + 1));
       auto* period = 表格项(record.计划期间.isEmpty() ? QStringLiteral("-") : record.计划期间);
       auto* deadline = 表格项(record.最终截止.isEmpty() ? QStringLiteral("-") : record.最终截止);
+      // Read whole here when a narrow window shortens the column.
+      deadline->setToolTip(record.最终截止);
       const QString result_text =
           record.计划结果.isEmpty() ? QStringLiteral("进行中") : record.计划结果;
       auto* result = 表格项(result_text);
@@ -1813,13 +1838,4 @@ void PlanTrackingModule::show_risk_mode_help() {
   auto* dialog = new RiskModeHelpDialog(m_view->风险模式下拉()->currentText(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
-}
-
-void 注册计划追号页面() {
-  注册页面类(QStringLiteral("界面模块.计划追号"), QStringLiteral("计划追号"), [] {
-    auto* page = BaseModule::create<计划追号模块>();
-    page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>());
-    page->设置生成流程(std::make_unique<计划后台生成流程>());
-    return static_cast<BaseModule*>(page);
-  });
 }

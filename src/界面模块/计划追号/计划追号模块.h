@@ -181,6 +181,18 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   // into the tab, and into the controls unless the tab is not the visible one.
   std::optional<自动参数记录> _刷新页签自动参数(int index);
 
+  // What a new plan or an ended cycle replaces: it may hold the last
+  // references to a large package (several lists of up to 100000 numbers).
+  struct 计划残留 {
+    std::shared_ptr<const 计划出号展示> 展示;
+    std::vector<标准计划单> 计划单列表;
+    std::optional<标准计划单> 计划单;
+    std::vector<追号轮次> 轮次列表;
+  };
+  // Frees them on the trace worker: taking so many strings apart would
+  // hold up the GUI thread.
+  void _后台释放(计划残留 remains);
+
   void _应用当前计划单(const 标准计划单& sheet);
   void _清空出号面板(const QString& 状态);
   void _设置出号号码列表(const QStringList& numbers, const QString& 默认文本 = {},
@@ -209,7 +221,9 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void _判定页签(int index);
   void _计时(const QString& event, const nlohmann::ordered_json& fields);
   QString _页签状态文本(const 计划页签& tab) const;
-  void _通知智能投注刷新();
+  // Asks the window to have its smart betting pages reload their schemes;
+  // how many it told (none without such a window).
+  int _通知智能投注刷新();
   void _同步星级选项(const std::vector<int>& allowed, std::optional<int> star);
   void _同步模板专属控件口径(const std::optional<计划玩法模板>& plan_template);
   void _重建位置选项();
@@ -276,5 +290,3 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 };
 
 using 计划追号模块 = PlanTrackingModule;
-
-void 注册计划追号页面();

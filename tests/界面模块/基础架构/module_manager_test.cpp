@@ -16,6 +16,7 @@
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划追号页面注册.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
 #include "界面模块/遗漏排序/omission_sorting_module.h"
 #include "界面模块/黄金分割/黄金分割模块.h"

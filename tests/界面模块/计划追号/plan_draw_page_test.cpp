@@ -8,6 +8,7 @@
 #include "support/test_runtime.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
+#include "界面模块/计划追号/智能投注刷新接口.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
@@ -378,7 +379,11 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   EXPECT_EQ(scheme.status, u"待配置");
   EXPECT_EQ(scheme.source_plan_id, plan.计划编号);
   EXPECT_EQ(offered, QStringList{QStringLiteral("方案1")});
-  EXPECT_EQ(statuses.last(), u"计划单已添加至智能投注");
+  EXPECT_TRUE(statuses.contains(QStringLiteral("计划单已添加至智能投注")));
+  // No smart betting page is open: the page says where the scheme went.
+  EXPECT_EQ(statuses.last(), QStringLiteral("方案“我的方案”已存入智能投注方案库（%1），"
+                                            "打开智能投注即可配置")
+                                 .arg(QDir::toNativeSeparators(store.root())));
   EXPECT_FALSE(add->isEnabled());
 
   // The same plan unmarked (as regenerated with the same id): the store refuses it.
@@ -395,6 +400,30 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   EXPECT_EQ(store.list_schemes().size(), 1U);
   EXPECT_TRUE(statuses.isEmpty());
   EXPECT_EQ(offered.last(), u"方案2");
+}
+
+// A window with one smart betting page open: it is told, and the page
+// does not repeat where the scheme went.
+class 投注窗口 : public QWidget, public SmartBettingRefresher {
+ public:
+  int 刷新智能投注方案() override {
+    ++次数;
+    return 1;
+  }
+  int 次数 = 0;
+};
+
+TEST_F(计划页面开奖, 添加至智能投注请窗口刷新智能投注页面) {
+  创建();
+  page->设置方案命名([](const QString&) { return std::optional<QString>(QStringLiteral("甲")); });
+  const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  ASSERT_TRUE(page->应用生成结果(id, {三星计划(k三分, QStringLiteral("202607010100"))}));
+  投注窗口 window;
+  page->setParent(&window);
+  page->add_current_plan_to_reward();
+  page->setParent(nullptr);
+  EXPECT_EQ(window.次数, 1);
+  EXPECT_EQ(statuses.last(), u"计划单已添加至智能投注");
 }
 
 class 趋势窗口 : public QWidget, public PlanChartOpener {

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -48,6 +49,22 @@ namespace plan_tracking_view_test {
   sheet.风险等级 = QStringLiteral("中");
   sheet.计划状态 = QStringLiteral("正式候选");
   return sheet;
+}
+
+// Six archived cycles beside the running one, so the review table has more
+// rows than it can show.
+void 填充复盘(计划追号模块& page) {
+  计划页签* tab = page.页签集合().按索引(0);
+  for (int i = 0; i < 6; ++i) {
+    计划周期记录 row;
+    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
+    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
+    row.计划结果 = QStringLiteral("中（第2期）");
+    row.当前推荐号 = QStringLiteral("123 456");
+    tab->归档周期(row);
+  }
+  计划页签测试操作::新建页签(page, QStringLiteral("直选大底"), 1);
+  page.视图().计划页签控件()->setCurrentIndex(0);
 }
 
 int 最小宽度(const QWidget* widget) {
@@ -255,10 +272,11 @@ TEST_F(PageLayout, TemplateNameIsNotCut) {
 
 // The review table in the page area of a 1000×700 and a 1280×800 window
 // (less the top bar, the work tabs and the status bar): every period,
-// deadline and result cell shows its whole text inside the item padding,
-// and the numbers column keeps its header. What passes the view's width is
-// reached by scrolling the table; without scrolling the period column shows
-// at 1000, and every column but the numbers at 1280.
+// deadline and result cell shows its whole text inside the item padding
+// (at 1000 the deadline gives way to keep the result in view), and the
+// numbers column keeps its header. What passes the view's width is reached
+// by scrolling the table; without scrolling every column but the numbers
+// shows.
 TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
   计划周期记录 row;
   row.计划期间 = QStringLiteral("0998 - 1000期");
@@ -283,7 +301,15 @@ TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
         2 * (6 + table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1;
     for (int r = 0; r < table->rowCount(); ++r) {
       for (int column = 1; column <= 3; ++column) {
-        const QString text = table->item(r, column)->text();
+        const QTableWidgetItem* item = table->item(r, column);
+        const QString text = item->text();
+        if (column == 2 && size.width() == 1000) {
+          // The deadline gives way at the minimum window; its tooltip
+          // holds it whole.
+          EXPECT_EQ(item->toolTip(), text);
+          EXPECT_GE(table->columnWidth(column), header->sectionSizeHint(column));
+          continue;
+        }
         EXPECT_LE(table->fontMetrics().horizontalAdvance(text) + margins,
                   table->columnWidth(column))
             << r << " " << text.toStdString();
@@ -291,9 +317,8 @@ TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
     }
     EXPECT_LE(header->length(), viewport + table->horizontalScrollBar()->maximum());
     EXPECT_GE(table->columnWidth(4), header->sectionSizeHint(4));
-    // At 1280 only the numbers column may need scrolling to.
-    const int seen = size.width() == 1280 ? 3 : 1;
-    EXPECT_LE(header->sectionViewportPosition(seen) + table->columnWidth(seen), viewport);
+    // Only the numbers column may need scrolling to: 计划结果 is in view.
+    EXPECT_LE(header->sectionViewportPosition(3) + table->columnWidth(3), viewport);
   }
 }
 
@@ -304,17 +329,7 @@ TEST_F(PageLayout, ReviewTableShowsWholePeriodsAndIssues) {
 // fold (at 1280 with 更多设置 open) and every row it shows is whole; at
 // 1280 its result column is in view.
 TEST_F(PageLayout, ReviewTableIsInViewAndShowsWholeRows) {
-  计划页签* tab = page->页签集合().按索引(0);
-  for (int i = 0; i < 6; ++i) {
-    计划周期记录 row;
-    row.计划期间 = QStringLiteral("0%1 - 0%2期").arg(100 + i * 3).arg(102 + i * 3);
-    row.最终截止 = QStringLiteral("第2期 - 2026120110%1 - 1  2  3  4  5").arg(i);
-    row.计划结果 = QStringLiteral("中（第2期）");
-    row.当前推荐号 = QStringLiteral("123 456");
-    tab->归档周期(row);
-  }
-  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 1);
-  v().计划页签控件()->setCurrentIndex(0);
+  填充复盘(*page);
   QTableWidget* table = v().计划表格();
   ASSERT_EQ(table->rowCount(), 7);
   struct Case {
@@ -344,5 +359,73 @@ TEST_F(PageLayout, ReviewTableIsInViewAndShowsWholeRows) {
                 table->viewport()->width())
           << "计划结果 is in view";
     }
+  }
+}
+
+// In a page area of 1280×750 opening 更多设置 makes the page no taller:
+// the work area with the advanced fields still fits beside the result
+// column, so the page scrolls (if at all) no further than with them closed.
+TEST_F(PageLayout, AdvancedSettingsOpenMakeA1280By750PageNoTaller) {
+  填充复盘(*page);
+  显示({1280, 750});
+  const int closed = scroll->verticalScrollBar()->maximum();
+  v().advanced_toggle_button()->setChecked(true);
+  显示({1280, 750});
+  EXPECT_LE(scroll->verticalScrollBar()->maximum(), closed)
+      << "work area minimum " << v().主分割器()->widget(1)->minimumSizeHint().height()
+      << ", result column minimum " << v().主分割器()->widget(2)->minimumSizeHint().height();
+  EXPECT_TRUE(v().计划表格()->isVisible());
+}
+
+// The automatic-parameter line keeps the width of the toolbar's line at
+// the minimum page area, with 更多设置 open or closed: at most two lines,
+// never a tall narrow pill beside the run state.
+TEST_F(PageLayout, AutomaticParameterLineIsNoNarrowPillAtTheMinimumPage) {
+  for (const bool advanced : {false, true}) {
+    SCOPED_TRACE(advanced);
+    v().advanced_toggle_button()->setChecked(advanced);
+    显示({1000, 650});
+    QLabel* range = v().出号范围标签();
+    const int line = range->fontMetrics().lineSpacing();
+    EXPECT_LE(range->height(), 2 * line + 20) << range->width() << "x" << range->height();
+    EXPECT_GE(range->width(), v().plan_parameter_toolbar()->contentsRect().width() / 2)
+        << range->width() << " of " << v().plan_parameter_toolbar()->width();
+    EXPECT_GE(range->width(), 3 * range->height()) << "a line, not a pill";
+  }
+}
+
+// In the page area of a 1280×800 window with 更多设置 open the review
+// table's shown rows lie above the fold, so none is cut by the page's
+// edge; at 1000×700 its first rows are in view too, with the 计划结果
+// column inside the table's view and the page.
+TEST_F(PageLayout, ReviewTableRowsAreWholeAboveTheFold) {
+  填充复盘(*page);
+  QTableWidget* table = v().计划表格();
+  struct Case {
+    QSize page;
+    bool advanced;
+    int rows;  // whole rows at least in view
+  };
+  for (const Case& c : {Case{{1280, 800 - 147}, true, 2}, Case{{1000, 700 - 147}, false, 2}}) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 advanced %2").arg(c.page.width()).arg(c.advanced).toStdString());
+    v().advanced_toggle_button()->setChecked(c.advanced);
+    显示(c.page);
+    QWidget* fold = scroll->viewport();
+    const auto* guard = table->findChild<WholeRowDisplayGuard*>();
+    ASSERT_NE(guard, nullptr);
+    const QPoint origin = table->viewport()->mapTo(fold, QPoint(0, 0));
+    const int shown_bottom = origin.y() + table->viewport()->height() - guard->bottom_margin();
+    const int shown = table->viewport()->height() - guard->top_margin() - guard->bottom_margin();
+    EXPECT_LE(shown_bottom, fold->height()) << "the table's last shown row ends above the fold";
+    EXPECT_GE(shown / 36, c.rows) << shown;
+    // The running cycle, the newest row, is among those shown.
+    const int newest = table->rowViewportPosition(table->rowCount() - 1);
+    EXPECT_GE(newest, guard->top_margin());
+    EXPECT_LE(newest + 36, table->viewport()->height() - guard->bottom_margin());
+    const QHeaderView* header = table->horizontalHeader();
+    const int result_right = header->sectionViewportPosition(3) + table->columnWidth(3);
+    EXPECT_LE(result_right, table->viewport()->width()) << "计划结果 is in the table's view";
+    EXPECT_LE(origin.x() + result_right, fold->width()) << "and in the page's";
   }
 }
