@@ -14,6 +14,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/中央数据HTTP来源.h"
 #include "网络数据平台/开奖数据下载任务参数.h"
 #include "网络数据平台/数据模型.h"
 
@@ -672,7 +673,8 @@ TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
   for (const 用例 c : {用例{"中央数据服务连接超时", 3}, 用例{"授权失败：请求超时", 1}}) {
     plan->answer =
         [error = QString::fromUtf8(c.error)](const 开奖数据下载任务参数&) -> 开奖数据下载结果 {
-      throw std::runtime_error(error.toStdString());
+      // As the central source raises the service's own failure text.
+      throw 中央数据服务错误(error, 中央服务应答故障类别(error));
     };
     {
       std::lock_guard lock(plan->mutex);
