@@ -325,12 +325,12 @@ TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
   ASSERT_EQ(page(0)->updates.size(), plan_before + 1);
   EXPECT_EQ(page(0)->times.last(), 265);
   EXPECT_TRUE(page(0)->updates.last().defer_plan_processing);
-  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(0)->工作页签().欠开奖刷新);
   EXPECT_EQ(baselines, QList<qint64>{845});
   EXPECT_TRUE(ai_refreshes.isEmpty());  // the tab in front took the refresh itself
   EXPECT_EQ(page(1)->updates.size(), trend_before);
-  EXPECT_TRUE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
-  EXPECT_EQ(page(1)->property("_work_tab_pending_draw_lottery").toString(), k彩种);
+  EXPECT_TRUE(page(1)->工作页签().欠开奖刷新);
+  EXPECT_EQ(page(1)->工作页签().欠刷新彩种, k彩种);
 }
 
 // Requests 10 ms apart merge into one pass; a request during a pass starts a
@@ -473,13 +473,13 @@ TEST_F(开奖同步分阶段Test, 隐藏的经典页签再显示时补上新开�
   time.推进(3000);
   deliver();
   EXPECT_EQ(page(0)->updates.size(), hidden_before);
-  EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_TRUE(page(0)->工作页签().欠开奖刷新);
   tabs().on_work_tab_clicked(0);
   time.推进(3000);
   deliver();
   ASSERT_EQ(page(0)->updates.size(), hidden_before + 1);
   EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
-  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(0)->工作页签().欠开奖刷新);
 }
 
 // Without a data service: the notice once per window, a dialog that says so

@@ -210,7 +210,7 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
   BaseModule* chart = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (chart = window.工作页签控制().状态().页面(0)) != nullptr; }, 10000));
-  ASSERT_EQ(chart->property("_工作页签模块名称").toString(), QStringLiteral("图表分析"));
+  ASSERT_EQ(chart->工作页签().模块名称, QStringLiteral("图表分析"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return newest_row(chart) == issue; }, 10000))
       << "opened on " << newest_row(chart).toStdString() << ", top bar " << issue.toStdString();
   auto* chart_page = dynamic_cast<图表分析模块*>(chart);
