@@ -64,12 +64,14 @@ function(velqua_unity_batches target)
   endif()
 endfunction()
 
-# A widget-free or interface library made of every source file below `dir`.
-# Later modules only drop their .h/.cpp pair into the folder. EXCLUDE names
-# files (relative to `dir`) that another library builds; EXCLUDE_DIRS names
-# subfolders that are libraries of their own.
+# A widget-free or interface library made of the source files of `dir` and
+# of the subfolders SUBDIRS names. Later modules only drop their .h/.cpp pair
+# into one of these folders. EXCLUDE names files (relative to `dir`) that
+# another library builds; EXCLUDE_DIRS names subfolders that are libraries of
+# their own. A subfolder named in neither list stops the configuration, so
+# that a new folder is never taken in (or left out) silently.
 function(velqua_folder_library target dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXCLUDE_DIRS;SUBDIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h")
   foreach(excluded IN LISTS ARG_EXCLUDE)
@@ -77,6 +79,17 @@ function(velqua_folder_library target dir)
   endforeach()
   foreach(excluded_dir IN LISTS ARG_EXCLUDE_DIRS)
     list(FILTER sources EXCLUDE REGEX "^${dir}/${excluded_dir}/")
+  endforeach()
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative "${dir}" "${source}")
+    string(FIND "${relative}" "/" slash)
+    if(slash GREATER -1)
+      string(SUBSTRING "${relative}" 0 ${slash} subdir)
+      if(NOT subdir IN_LIST ARG_SUBDIRS)
+        message(FATAL_ERROR "${target}: the folder ${dir}/${subdir} is neither in SUBDIRS "
+                            "nor in EXCLUDE_DIRS of velqua_folder_library")
+      endif()
+    endif()
   endforeach()
   if(NOT sources)
     # A layer whose modules have not arrived yet still links.

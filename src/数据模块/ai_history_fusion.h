@@ -49,5 +49,3 @@ class AIHistoryFusionEngine {
                               bool fusion_enabled, const QString& mode,
                               bool history_sorting_enabled, double draw_interval_seconds = 0) const;
 };
-
-using 历史融合引擎 = AIHistoryFusionEngine;

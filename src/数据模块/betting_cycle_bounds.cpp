@@ -16,14 +16,6 @@ const QString& archive_suffix() {
 
 namespace detail = betting_cycle_bounds_detail;
 
-QString three_decimals(const Decimal& value) {
-  QString text = value.quantize(Decimal::parse("0.001")).to_qstring();
-  if (text == QStringLiteral("-0.000")) {
-    text = QStringLiteral("0.000");
-  }
-  return text;
-}
-
 QString unreachable_reason(const QString& betting_method) {
   static const std::map<QString, QString> texts = {
       {QStringLiteral("命中率倍投"), QStringLiteral("剩余期数已无法同时完成命中率和收益目标")},
@@ -62,26 +54,26 @@ QString cycle_boundary_reason(const betting_scheme::BettingScheme& scheme,
       }
       const Decimal need = drawdown + position.unsettled_real_exposure + principal;
       if (need > scheme.max_capital) {
-        return QStringLiteral("本轮下一期需要本金 ") + three_decimals(need) +
-               QStringLiteral(" 元，超过本轮最大本金 ") + three_decimals(scheme.max_capital) +
+        return QStringLiteral("本轮下一期需要本金 ") + 金额文本(need) +
+               QStringLiteral(" 元，超过本轮最大本金 ") + 金额文本(scheme.max_capital) +
                QStringLiteral(" 元") + detail::archive_suffix();
       }
     } else if (drawdown >= scheme.max_capital) {
-      return QStringLiteral("本轮净亏损 ") + three_decimals(drawdown) +
-             QStringLiteral(" 元达到最大本金 ") + three_decimals(scheme.max_capital) +
+      return QStringLiteral("本轮净亏损 ") + 金额文本(drawdown) +
+             QStringLiteral(" 元达到最大本金 ") + 金额文本(scheme.max_capital) +
              QStringLiteral(" 元") + detail::archive_suffix();
     }
   }
   if (scheme.stop_profit_enabled && scheme.stop_profit > zero &&
       position.cycle_profit >= scheme.stop_profit) {
-    return QStringLiteral("本轮盈利 ") + three_decimals(position.cycle_profit) +
-           QStringLiteral(" 元达到目标 ") + three_decimals(scheme.stop_profit) +
-           QStringLiteral(" 元") + detail::archive_suffix();
+    return QStringLiteral("本轮盈利 ") + 金额文本(position.cycle_profit) +
+           QStringLiteral(" 元达到目标 ") + 金额文本(scheme.stop_profit) + QStringLiteral(" 元") +
+           detail::archive_suffix();
   }
   if (scheme.stop_loss_enabled && scheme.stop_loss > zero && position.cycle_profit < zero &&
       drawdown >= scheme.stop_loss) {
-    return QStringLiteral("本轮亏损 ") + three_decimals(drawdown) + QStringLiteral(" 元达到上限 ") +
-           three_decimals(scheme.stop_loss) + QStringLiteral(" 元") + detail::archive_suffix();
+    return QStringLiteral("本轮亏损 ") + 金额文本(drawdown) + QStringLiteral(" 元达到上限 ") +
+           金额文本(scheme.stop_loss) + QStringLiteral(" 元") + detail::archive_suffix();
   }
   if (scheme.max_consecutive_miss_enabled &&
       position.consecutive_miss >= scheme.max_consecutive_miss) {

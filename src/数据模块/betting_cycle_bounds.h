@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_scheme.h"
 
 #include <QString>
@@ -48,6 +49,5 @@ bool net_cannot_cover_loss(const Decimal& single_bonus, const Decimal& base_cost
                            const std::function<std::int64_t()>& next_execution_multiple);
 
 // An amount with exactly three decimals ("12.500").
-QString three_decimals(const Decimal& value);
 
 }  // namespace betting_cycle_bounds

@@ -2,8 +2,8 @@
 
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_cycle_bounds.h"
+#include "数据模块/betting_scheme_figures.h"
 #include "数据模块/betting_strategy_dispatcher.h"
-#include "数据模块/betting_strategy_preparation.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/scientific_betting_core.h"
 
@@ -16,7 +16,7 @@ namespace betting_multiplier_advance_detail {
 using betting_engine_records::AdvancedRuntimeRule;
 using betting_strategy_dispatcher::BettingMethod;
 using scientific_betting_core::FibonacciAction;
-namespace prep = betting_strategy_preparation;
+namespace prep = betting_scheme_figures;
 
 constexpr std::int64_t kLargestFibonacciIndex = 60;
 constexpr std::int64_t kDefaultLargestIndex = 20;

@@ -32,26 +32,6 @@ RowState row_state_of(BetResult result) {
   return result == BetResult::Hit ? RowState::Hit : RowState::Miss;
 }
 
-QString calculator_stop_text(CalculatorStop stop) {
-  switch (stop) {
-    case CalculatorStop::None:
-      return {};
-    case CalculatorStop::Success:
-      return QStringLiteral("success");
-    case CalculatorStop::MaxPeriods:
-      return QStringLiteral("max_periods");
-    case CalculatorStop::MaxStages:
-      return QStringLiteral("max_stages");
-    case CalculatorStop::MaxCapital:
-      return QStringLiteral("max_capital");
-    case CalculatorStop::Unreachable:
-      return QStringLiteral("unreachable");
-    case CalculatorStop::Invalid:
-      break;
-  }
-  return QStringLiteral("invalid");
-}
-
 QString risk_state_text(RiskState state) {
   switch (state) {
     case RiskState::Neutral:
@@ -101,18 +81,6 @@ std::optional<betting_core::BettingExecution> cheapest_execution(
   }
 }
 
-namespace {
-
-// The amount at 0.001 in a context wide enough for all its digits, so that
-// long multiples still print in full.
-Decimal to_milli_exact(const Decimal& amount) {
-  const std::int64_t digits = std::max<std::int64_t>(0, amount.adjusted()) + 4;
-  DecimalContext wide(std::max<std::int64_t>(28, digits));
-  return wide.quantize(amount, betting_core::MILLI());
-}
-
-}  // namespace
-
 StopDetail capital_stop_detail(const Decimal& profit, const Decimal& next_stake,
                                const Decimal& max_capital) {
   StopDetail detail;
@@ -126,23 +94,13 @@ StopDetail capital_stop_detail(const Decimal& profit, const Decimal& next_stake,
 QString capital_stop_status(const StopDetail& detail) {
   return QStringLiteral(
              "资金停止：累计净亏损 %1 元 + 下一期实际投入 %2 元 = %3 元，超过最大本金 %4 元。")
-      .arg(grid_amount_text(detail.net_loss), grid_amount_text(detail.next_stake),
-           grid_amount_text(detail.capital_occupation), grid_amount_text(detail.max_capital));
+      .arg(金额文本(detail.net_loss), 金额文本(detail.next_stake),
+           金额文本(detail.capital_occupation), 金额文本(detail.max_capital));
 }
 
 QString highest_multiple_text(std::int64_t multiple, const QString& tier) {
   if (multiple <= 0) return QStringLiteral("-");
   return QStringLiteral("%1（%2）").arg(multiple).arg(tier);
-}
-
-QString grid_amount_text(const Decimal& amount) {
-  return QString::fromStdString(to_milli_exact(amount).to_string());
-}
-
-QString signed_amount_text(const Decimal& amount) {
-  const Decimal rounded = to_milli_exact(amount);
-  const QString text = QString::fromStdString(rounded.to_string());
-  return rounded > Decimal(0) ? u'+' + text : text;
 }
 
 Decimal ceil_places(const Decimal& value, int places) {

@@ -3,6 +3,8 @@
 #include "数据模块/betting_core.h"
 
 #include "common/decimal.h"
+#include "common/金额文本.h"
+#include "数据模块/betting_stop.h"
 
 #include <QString>
 
@@ -28,18 +30,6 @@ enum class RowState { Hit, Miss, Pending };
 // "中", "挂", "等开".
 QString row_state_text(RowState state);
 RowState row_state_of(BetResult result);
-
-enum class CalculatorStop {
-  None,
-  Success,
-  MaxPeriods,
-  MaxStages,
-  MaxCapital,
-  Unreachable,
-  Invalid
-};
-// "", "success", "max_periods", "max_stages", "max_capital", "unreachable", "invalid".
-QString calculator_stop_text(CalculatorStop stop);
 
 enum class RiskState { Neutral, Safe, Warning, Danger };
 // "neutral", "safe", "warning", "danger": the risk label's style property.
@@ -137,7 +127,7 @@ struct WorstPath {
   QString highest_tier;
   std::int64_t executed = 0;
   Decimal next_stake;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   bool simulation_limit = false;  // 500 periods without a stop and no maximum
 };
 
@@ -152,9 +142,7 @@ struct FundingAssessment {
 QString highest_multiple_text(std::int64_t multiple, const QString& tier);
 
 // Three decimals, no grouping, never in exponent form.
-QString grid_amount_text(const Decimal& amount);
 // The same with "+" before an amount above zero.
-QString signed_amount_text(const Decimal& amount);
 // Rounded up at 10^-places; 0 for a value not above 0.
 Decimal ceil_places(const Decimal& value, int places = 3);
 // A fraction as a percentage with two decimals, without "%": 0.45 → "45.00".

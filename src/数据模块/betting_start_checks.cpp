@@ -42,7 +42,7 @@ QStringList validate_scheme_for_start(const BettingScheme& scheme,
       const betting_strategy_dispatcher::StrategyDispatchResult result =
           context.dispatch ? context.dispatch(scheme) : context.dispatcher->dispatch(scheme);
       const QString method = scheme.betting_method.trimmed();
-      if (result.stop_code == QStringLiteral("invalid")) {
+      if (result.stop == BettingStop::Invalid) {
         if (method == QStringLiteral("推波倍投") || method == QStringLiteral("普通倍投") ||
             method == QStringLiteral("高级倍投")) {
           problems
@@ -67,9 +67,8 @@ QStringList validate_scheme_for_start(const BettingScheme& scheme,
         betting_strategy_dispatcher::BettingStrategyDispatcher::_get_base_cost(preview) *
         Decimal(context.correction.execution_multiplier(first));
     if (first_bet > scheme.max_capital) {
-      problems << QStringLiteral("首期投入 ") + betting_cycle_bounds::three_decimals(first_bet) +
-                      QStringLiteral(" 元已经超过最大本金 ") +
-                      betting_cycle_bounds::three_decimals(scheme.max_capital) +
+      problems << QStringLiteral("首期投入 ") + 金额文本(first_bet) +
+                      QStringLiteral(" 元已经超过最大本金 ") + 金额文本(scheme.max_capital) +
                       QStringLiteral(" 元。");
     }
   }

@@ -119,7 +119,25 @@ StrategyDispatchResult fixed_amount(const Inputs& in) {
           {},
           in.scheme.max_period,
           cost,
-          in.bonus * Decimal(multiple) - cost};
+          in.bonus * Decimal(multiple) - cost,
+          {}};
+}
+
+BettingStop stop_of(regular_betting::RegularStop stop) {
+  switch (stop) {
+    case regular_betting::RegularStop::none:
+      return BettingStop::None;
+    case regular_betting::RegularStop::max_capital:
+      return BettingStop::MaxCapital;
+    case regular_betting::RegularStop::invalid:
+      break;
+  }
+  return BettingStop::Invalid;
+}
+
+BettingStop stop_of(advanced_betting::AdvancedStop stop) {
+  return stop == advanced_betting::AdvancedStop::max_capital ? BettingStop::MaxCapital
+                                                             : BettingStop::None;
 }
 
 StrategyDispatchResult regular(const Inputs& in, const std::vector<std::int64_t>& multiples) {
@@ -134,10 +152,11 @@ StrategyDispatchResult regular(const Inputs& in, const std::vector<std::int64_t>
   StrategyDispatchResult result{in.scheme.betting_method,
                                 plan.peak_capital,
                                 as_int64(plan.highest_multiplier),
-                                regular_betting::stop_code_text(plan.stop_code),
+                                stop_of(plan.stop_code),
                                 static_cast<std::int64_t>(plan.rows.size()),
                                 in.base_cost,
-                                Decimal(0)};
+                                Decimal(0),
+                                {}};
   if (!plan.rows.empty()) {
     result.single_period_cost = plan.rows.front().current_stake;
     result.expected_profit = plan.rows.front().hit_profit;
@@ -159,11 +178,11 @@ StrategyDispatchResult advanced(const Inputs& in, const advanced_betting::Advanc
       in.scheme.betting_method,
       std::max(path.peak_capital, graph.peak_capital),
       as_int64(std::max(path.highest_multiplier, graph.highest_multiplier)),
-      graph.first_capital_stop_step > 0 ? QStringLiteral("max_capital")
-                                        : advanced_betting::stop_code_text(path.stop_code),
+      graph.first_capital_stop_step > 0 ? BettingStop::MaxCapital : stop_of(path.stop_code),
       n,
       in.base_cost,
-      Decimal(0)};
+      Decimal(0),
+      {}};
   if (!path.rows.empty()) {
     result.single_period_cost = path.rows.front().current_stake;
     result.expected_profit = path.rows.front().hit_profit;
@@ -180,14 +199,15 @@ StrategyDispatchResult static_push(const Inputs& in, const std::vector<SavedPush
                                 {},
                                 0,
                                 cost,
-                                std::max(in.bonus * first - cost, Decimal(0))};
+                                std::max(in.bonus * first - cost, Decimal(0)),
+                                {}};
   for (const auto& row : rows)
     result.highest_multiplier = std::max(result.highest_multiplier, row.multiplier);
   Decimal total(0);
   for (const auto& row : rows) {
     const Decimal next = total + in.base_cost * Decimal(row.multiplier);
     if (in.cap && next > *in.cap) {
-      result.stop_code = QStringLiteral("max_capital");
+      result.stop = BettingStop::MaxCapital;
       break;
     }
     total = next;
@@ -203,7 +223,6 @@ StrategyDispatchResult from_worst_path(const Inputs& in,
                                        const scheme_multiplier_rules::SchemeExecution& execution,
                                        const scheme_multiplier_rules::WorstPath& worst,
                                        std::optional<std::int64_t> period_limit) {
-  using scheme_multiplier_rules::WorstPathStop;
   StrategyDispatchResult result{
       in.scheme.betting_method,
       worst.peak_capital,
@@ -211,11 +230,12 @@ StrategyDispatchResult from_worst_path(const Inputs& in,
       {},
       0,
       execution.current_stake,
-      execution.payout - execution.current_stake};
-  if (worst.stop_code == WorstPathStop::Invalid || worst.stop_code == WorstPathStop::MaxCapital) {
-    result.stop_code = scheme_multiplier_rules::worst_path_stop_text(worst.stop_code);
+      execution.payout - execution.current_stake,
+      {}};
+  if (worst.stop_code == BettingStop::Invalid || worst.stop_code == BettingStop::MaxCapital) {
+    result.stop = worst.stop_code;
   }
-  if (worst.stop_code == WorstPathStop::MaxCapital || worst.executed_periods != 0) {
+  if (worst.stop_code == BettingStop::MaxCapital || worst.executed_periods != 0) {
     result.period_count = worst.executed_periods;
   } else if (period_limit.value_or(0) != 0) {
     result.period_count = *period_limit;
@@ -267,20 +287,20 @@ StrategyDispatchResult fibonacci(const Inputs& in) {
                                                        core::FibonacciAction::前进);
   const json& steps = member(in.params, "miss_steps");
   const std::int64_t limit = positive_period_limit(in.scheme).value_or(maximum);
-  StrategyDispatchResult result{in.scheme.betting_method, Decimal(0), 0, {}, 0, {}, {}};
+  StrategyDispatchResult result{in.scheme.betting_method, Decimal(0), 0, {}, 0, {}, {}, {}};
   Decimal peak(0);
   Decimal profit(0);
   std::int64_t index = start;
   for (std::int64_t period = 0; period < std::max<std::int64_t>(1, limit); ++period) {
     if (index > maximum) {
-      result.stop_code = QStringLiteral("sequence_limit");
+      result.stop = BettingStop::SequenceLimit;
       break;
     }
     const std::int64_t multiple = core::fibonacci_value(index);
     const Decimal stake = in.base_cost * Decimal(multiple);
     const Decimal capital = betting_core::capital_occupation(profit, stake);
     if (in.cap && capital > *in.cap) {
-      result.stop_code = QStringLiteral("max_capital");
+      result.stop = BettingStop::MaxCapital;
       break;
     }
     peak = std::max(peak, capital);
@@ -306,13 +326,15 @@ StrategyDispatchResult target_hits(const Inputs& in) {
   if (!execution) return StrategyDispatchResult::invalid(in.scheme.betting_method);
   const std::int64_t periods =
       positive_period_limit(in.scheme).value_or(std::max(1, config.target_hits));
-  return {core::TARGET_HITS_METHOD,
-          (execution->current_stake * Decimal(periods)).quantize(betting_core::MILLI()),
-          execution->multiplier,
-          in.cap && execution->current_stake > *in.cap ? QStringLiteral("max_capital") : QString(),
-          periods,
-          execution->current_stake,
-          std::max(execution->payout - execution->current_stake, Decimal(0))};
+  return {
+      core::TARGET_HITS_METHOD,
+      (execution->current_stake * Decimal(periods)).quantize(betting_core::MILLI()),
+      execution->multiplier,
+      in.cap && execution->current_stake > *in.cap ? BettingStop::MaxCapital : BettingStop::None,
+      periods,
+      execution->current_stake,
+      std::max(execution->payout - execution->current_stake, Decimal(0)),
+      {}};
 }
 
 StrategyDispatchResult layered(const Inputs& in) {
@@ -325,11 +347,12 @@ StrategyDispatchResult layered(const Inputs& in) {
           execution->current_stake,
           execution->multiplier,
           config.max_capital && execution->current_stake > *config.max_capital
-              ? QStringLiteral("max_capital")
-              : QString(),
+              ? BettingStop::MaxCapital
+              : BettingStop::None,
           config.stage_periods,
           execution->current_stake,
-          std::max(execution->payout - execution->current_stake, Decimal(0))};
+          std::max(execution->payout - execution->current_stake, Decimal(0)),
+          {}};
 }
 
 StrategyDispatchResult push_wave(const Inputs& in) {
@@ -343,11 +366,12 @@ StrategyDispatchResult push_wave(const Inputs& in) {
       Decimal(0),
       0,
       config.max_capital && plan->start_execution.current_stake > *config.max_capital
-          ? QStringLiteral("max_capital")
-          : QString(),
+          ? BettingStop::MaxCapital
+          : BettingStop::None,
       config.wave_periods,
       plan->start_execution.current_stake,
-      std::max(plan->wave_profit, Decimal(0))};
+      std::max(plan->wave_profit, Decimal(0)),
+      {}};
   Decimal peak(0);
   for (const auto& execution : plan->executions) {
     result.highest_multiplier = std::max(result.highest_multiplier, execution.multiplier);
@@ -388,7 +412,8 @@ const std::vector<BettingMethod>& EDITOR_METHODS() {
 }
 
 StrategyDispatchResult StrategyDispatchResult::invalid(const QString& method) {
-  return {method, Decimal(0), 0, QStringLiteral("invalid"), 0, Decimal(0), Decimal(0)};
+  return {method, Decimal(0), 0,          BettingStop::Invalid,
+          0,      Decimal(0), Decimal(0), betting_stop_text(BettingStop::Invalid)};
 }
 
 BettingStrategyDispatcher::BettingStrategyDispatcher(std::optional<QString> strategy_root)
@@ -565,13 +590,16 @@ json BettingStrategyDispatcher::saved_content(const betting_scheme::BettingSchem
 
 StrategyDispatchResult BettingStrategyDispatcher::dispatch(
     const betting_scheme::BettingScheme& scheme) const {
+  StrategyDispatchResult result;
   try {
-    return preview(scheme);
+    result = preview(scheme);
   } catch (...) {
     // a preview that cannot be computed (amounts beyond the decimal context,
     // a broken store) is an invalid configuration
-    return StrategyDispatchResult::invalid(scheme.betting_method);
+    result = StrategyDispatchResult::invalid(scheme.betting_method);
   }
+  result.stop_code = betting_stop_text(result.stop);
+  return result;
 }
 
 StrategyDispatchResult BettingStrategyDispatcher::preview(

@@ -4,6 +4,7 @@
 #include "数据模块/advanced_betting.h"
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_scheme.h"
+#include "数据模块/betting_stop.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,13 @@ struct StrategyDispatchResult {
   QString method;
   Decimal peak_capital;
   std::int64_t highest_multiplier = 0;
-  QString stop_code;  // "invalid", "max_capital", "sequence_limit" or ""
+  BettingStop stop = BettingStop::None;  // None, Invalid, MaxCapital or SequenceLimit
   std::int64_t period_count = 0;
   Decimal single_period_cost;
   Decimal expected_profit;
+  // The word of `stop` ("invalid", "max_capital", "sequence_limit" or ""),
+  // filled by dispatch for the screens that show or still read it.
+  QString stop_code;
 
   static StrategyDispatchResult invalid(const QString& method);
 };

@@ -7,10 +7,8 @@ namespace hit_rate_replay {
 namespace {
 
 using betting_replay_common::BetResult;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::note_highest;
 using betting_replay_common::percent_digits;
-using betting_replay_common::signed_amount_text;
 
 const QString& unexecutable_message() {
   static const QString text = QStringLiteral("当前参数无法换算为可执行的整数倍投注方案。");
@@ -18,7 +16,7 @@ const QString& unexecutable_message() {
 }
 
 void stop_invalid(HitRateReplay& result, const QString& message) {
-  result.stop = CalculatorStop::Invalid;
+  result.stop = BettingStop::Invalid;
   result.detail = {};
   result.detail.message = message;
   result.rows.clear();
@@ -104,20 +102,20 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
   const std::int64_t h = result.hits;
   const std::int64_t c = result.completed;
   if (c > 0 && Decimal(h) / Decimal(c) >= settings.expected_rate && result.profit >= target) {
-    result.stop = CalculatorStop::Success;
+    result.stop = BettingStop::Success;
   } else if (settings.max_periods && c >= *settings.max_periods) {
-    result.stop = CalculatorStop::MaxPeriods;
+    result.stop = BettingStop::MaxPeriods;
     result.detail.max_periods = *settings.max_periods;
   } else if (settings.unreachable_enabled() && c > 0) {
     const std::int64_t maximum = *settings.max_periods;
     const Decimal best = Decimal(h + maximum - c) / Decimal(maximum);
     if (best < settings.expected_rate) {
-      result.stop = CalculatorStop::Unreachable;
+      result.stop = BettingStop::Unreachable;
       result.detail.remaining_periods = maximum - c;
       result.detail.max_rate = best;
     }
   }
-  if (result.stop != CalculatorStop::None) return result;
+  if (result.stop != BettingStop::None) return result;
 
   const auto pending = hit_rate_execution(settings, h, c, result.profit);
   if (!pending) {
@@ -127,7 +125,7 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
   const Decimal occupation =
       betting_core::capital_occupation(result.profit, pending->current_stake);
   if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = CalculatorStop::MaxCapital;
+    result.stop = BettingStop::MaxCapital;
     result.detail = betting_replay_common::capital_stop_detail(
         result.profit, pending->current_stake, *settings.max_capital);
     return result;
@@ -147,33 +145,35 @@ HitRateReplay replay(const HitRateSettings& settings, const BetResults& results)
 }
 
 QString status_text(const HitRateSettings& settings, const HitRateReplay& replay) {
-  const QString target = grid_amount_text(settings.target_profit());
+  const QString target = 金额文本(settings.target_profit());
   const std::int64_t hits = replay.hits;
   const std::int64_t misses = replay.completed - replay.hits;
   const auto& d = replay.detail;
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return QStringLiteral(
                  "当前已达到期望命中率：中 %1 / 挂 %2；累计盈利 %3 元，已满足计划最低盈利 %4 元。")
           .arg(hits)
           .arg(misses)
-          .arg(signed_amount_text(replay.profit), target);
-    case CalculatorStop::MaxPeriods:
+          .arg(带符号金额文本(replay.profit), target);
+    case BettingStop::MaxPeriods:
       return QStringLiteral(
                  "计划失败：已执行满最大期数 %1 期，当前命中率 %2，累计盈利 %3 "
                  "元，未同时达到命中率和收益目标，请重置或修改参数重新计算。")
           .arg(d.max_periods)
-          .arg(rate_text(hits, replay.completed), signed_amount_text(replay.profit));
-    case CalculatorStop::Unreachable:
+          .arg(rate_text(hits, replay.completed), 带符号金额文本(replay.profit));
+    case BettingStop::Unreachable:
       return QStringLiteral(
                  "计划提前失败：剩余期数即使全部命中，最高命中率也只有 %1%，无法达到 %2%。")
           .arg(percent_digits(d.max_rate), percent_digits(settings.expected_rate));
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return betting_replay_common::capital_stop_status(d);
-    case CalculatorStop::Invalid:
+    case BettingStop::Invalid:
       return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
-    case CalculatorStop::None:
-    case CalculatorStop::MaxStages:
+    case BettingStop::None:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       break;
   }
   if (replay.completed > 0) {
@@ -187,7 +187,7 @@ QString status_text(const HitRateSettings& settings, const HitRateReplay& replay
         .arg(progress)
         .arg(hits)
         .arg(misses)
-        .arg(signed_amount_text(replay.profit))
+        .arg(带符号金额文本(replay.profit))
         .arg(replay.completed + 1)
         .arg(target);
   }
@@ -201,28 +201,30 @@ QString status_text(const HitRateSettings& settings, const HitRateReplay& replay
 StopMessage stop_message(const HitRateReplay& replay) {
   const auto& d = replay.detail;
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return {QStringLiteral("计划已完成"),
               QStringLiteral("命中率和收益目标均已达成，计划完成，无法再增加期次。"), false};
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       return {QStringLiteral("计划失败"),
               QStringLiteral("计划已执行满最大期数 %1 "
                              "期，但未同时达到命中率和收益目标，请重置或修改参数重新计算。")
                   .arg(d.max_periods)};
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       return {QStringLiteral("计划提前失败"),
               QStringLiteral("剩余期数即使全部命中，最高命中率也只有 "
                              "%1%，已无法达到目标，请重置或修改参数重新计算。")
                   .arg(percent_digits(d.max_rate))};
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return {QStringLiteral("资金停止"),
               QStringLiteral("累计净亏损 %1 元 + 下一期实际投入 %2 元 = %3 元，已超过最大本金 %4 "
                              "元，无法继续增加期次。")
-                  .arg(grid_amount_text(d.net_loss), grid_amount_text(d.next_stake),
-                       grid_amount_text(d.capital_occupation), grid_amount_text(d.max_capital))};
-    case CalculatorStop::Invalid:
-    case CalculatorStop::None:
-    case CalculatorStop::MaxStages:
+                  .arg(金额文本(d.net_loss), 金额文本(d.next_stake), 金额文本(d.capital_occupation),
+                       金额文本(d.max_capital))};
+    case BettingStop::Invalid:
+    case BettingStop::None:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       break;
   }
   return {QStringLiteral("无法继续"),
@@ -239,13 +241,13 @@ WorstPath simulate_worst_path(const HitRateSettings& settings,
   for (std::int64_t c = 0; c < limit; ++c) {
     const auto execution = hit_rate_execution(settings, 0, c, profit);
     if (!execution) {
-      path.stop = CalculatorStop::Invalid;
+      path.stop = BettingStop::Invalid;
       break;
     }
     path.next_stake = execution->current_stake;
     if (capital_limit &&
         betting_core::capital_occupation(profit, execution->current_stake) > *capital_limit) {
-      path.stop = CalculatorStop::MaxCapital;
+      path.stop = BettingStop::MaxCapital;
       break;
     }
     profit -= execution->current_stake;
@@ -255,16 +257,16 @@ WorstPath simulate_worst_path(const HitRateSettings& settings,
       path.highest_tier = execution->stake_name;
     }
     if (max_periods && path.executed >= *max_periods) {
-      path.stop = CalculatorStop::MaxPeriods;
+      path.stop = BettingStop::MaxPeriods;
       break;
     }
     if (unreachable &&
         Decimal(*max_periods - path.executed) / Decimal(*max_periods) < settings.expected_rate) {
-      path.stop = CalculatorStop::Unreachable;
+      path.stop = BettingStop::Unreachable;
       break;
     }
   }
-  path.simulation_limit = path.stop == CalculatorStop::None && !max_periods;
+  path.simulation_limit = path.stop == BettingStop::None && !max_periods;
   path.capital_used = std::max(Decimal(0), -profit);
   return path;
 }
@@ -284,10 +286,10 @@ FundingAssessment funding_assessment(const HitRateSettings& settings) {
   if (settings.max_periods) full_length = simulate_worst_path(settings, settings.max_periods, {});
   const WorstPath actual =
       simulate_worst_path(settings, settings.max_periods, settings.max_capital);
-  assessment.worst_capital = grid_amount_text(actual.capital_used);
+  assessment.worst_capital = 金额文本(actual.capital_used);
   assessment.highest_multiple =
       betting_replay_common::highest_multiple_text(actual.highest_multiple, actual.highest_tier);
-  const QString used = grid_amount_text(actual.capital_used);
+  const QString used = 金额文本(actual.capital_used);
   if (actual.simulation_limit) {
     assessment.label =
         QStringLiteral(
@@ -297,18 +299,18 @@ FundingAssessment funding_assessment(const HitRateSettings& settings) {
     return assessment;
   }
   switch (actual.stop) {
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       assessment.label = QStringLiteral(
                              "按全部未中的最坏路径，最大本金会在第 %1 期投注前触发；已占用 %2 "
                              "元，下一期实际投入 %3 元。")
                              .arg(actual.executed + 1)
-                             .arg(used, grid_amount_text(actual.next_stake));
+                             .arg(used, 金额文本(actual.next_stake));
       if (full_length) {
         assessment.label += QStringLiteral(" 若要执行到当前期数边界，预计需 %1 元。")
-                                .arg(grid_amount_text(full_length->capital_used));
+                                .arg(金额文本(full_length->capital_used));
       }
       break;
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       assessment.label =
           QStringLiteral(
               "按全部未中的最坏路径，第 %1 期后命中率已数学不可达；此前最高占用本金 %2 元。")
@@ -316,7 +318,7 @@ FundingAssessment funding_assessment(const HitRateSettings& settings) {
               .arg(used);
       assessment.state = RiskState::Warning;
       break;
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       assessment.label =
           QStringLiteral("按 %1 期全部未中的最坏路径测算，当前停止边界内最高占用本金 %2 元。")
               .arg(actual.executed)

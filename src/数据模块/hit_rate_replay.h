@@ -20,7 +20,6 @@ namespace hit_rate_replay {
 
 using betting_replay_common::BetResults;
 using betting_replay_common::CalculatorBasis;
-using betting_replay_common::CalculatorStop;
 using betting_replay_common::FundingAssessment;
 using betting_replay_common::RiskState;
 using betting_replay_common::RowState;
@@ -61,7 +60,7 @@ struct HitRateRow {
 
 struct HitRateReplay {
   std::vector<HitRateRow> rows;  // the recorded periods, then the pending one
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   StopDetail detail;
   std::int64_t hits = 0;
   std::int64_t completed = 0;

@@ -6,9 +6,6 @@ namespace layered_replay {
 
 namespace {
 
-using betting_replay_common::grid_amount_text;
-using betting_replay_common::signed_amount_text;
-
 const QString& unexecutable_message() {
   static const QString text = QStringLiteral("当前参数无法换算为可执行的整数倍层进方案。");
   return text;
@@ -108,7 +105,7 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
     result.peak = std::max(result.peak, occupation);
   };
   if (settings.single_profit() <= Decimal(0)) {
-    result.stop = CalculatorStop::Invalid;
+    result.stop = BettingStop::Invalid;
     result.detail.message = QStringLiteral("单倍奖金必须大于单倍投入，请检查当前参数。");
     result.target_profit = settings.target_profit(result.progress);
     return result;
@@ -118,7 +115,7 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
     ++period;
     const auto execution = layered_execution(settings, result.progress, result.profit);
     if (!execution) {
-      result.stop = CalculatorStop::Invalid;
+      result.stop = BettingStop::Invalid;
       result.detail.message = unexecutable_message();
       break;
     }
@@ -152,40 +149,40 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
     note_highest(*execution, row.capital_occupation);
     result.rows.push_back(std::move(row));
     if (result.progress.hit_count >= result.progress.target_hits && result.profit >= target) {
-      result.stop = CalculatorStop::Success;
+      result.stop = BettingStop::Success;
       break;
     }
     if (transition.stage_limit_reached) {
-      result.stop = CalculatorStop::MaxStages;
+      result.stop = BettingStop::MaxStages;
       result.detail.max_stages = settings.max_stages;
       break;
     }
   }
   result.target_profit = settings.target_profit(result.progress);
   const LayeredProgress& progress = result.progress;
-  if (result.stop == CalculatorStop::None) {
+  if (result.stop == BettingStop::None) {
     if (settings.max_periods_enabled && progress.completed_periods >= settings.max_periods) {
-      result.stop = CalculatorStop::MaxPeriods;
+      result.stop = BettingStop::MaxPeriods;
       result.detail.max_periods = settings.max_periods;
     } else if (math_unreachable(settings, progress, result.profit)) {
-      result.stop = CalculatorStop::Unreachable;
+      result.stop = BettingStop::Unreachable;
       result.detail.remaining_periods =
           std::max<std::int64_t>(0, settings.max_periods - progress.completed_periods);
       result.detail.remaining_hits = hits_needed(progress, result.profit, result.target_profit);
     }
   }
-  if (result.stop != CalculatorStop::None) return result;
+  if (result.stop != BettingStop::None) return result;
 
   const auto pending = layered_execution(settings, progress, result.profit);
   if (!pending) {
-    result.stop = CalculatorStop::Invalid;
+    result.stop = BettingStop::Invalid;
     result.detail.message = unexecutable_message();
     return result;
   }
   const Decimal occupation =
       betting_core::capital_occupation(result.profit, pending->current_stake);
   if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = CalculatorStop::MaxCapital;
+    result.stop = BettingStop::MaxCapital;
     result.detail = betting_replay_common::capital_stop_detail(
         result.profit, pending->current_stake, *settings.max_capital);
     return result;
@@ -210,37 +207,39 @@ LayeredReplay replay(const LayeredSettings& settings, const LayeredPlan& plan) {
 QString status_text(const LayeredSettings& settings, const LayeredReplay& replay) {
   const auto& p = replay.progress;
   const auto& d = replay.detail;
-  const QString target = grid_amount_text(replay.target_profit);
+  const QString target = 金额文本(replay.target_profit);
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return QStringLiteral(
                  "本轮完成：第 %1 层累计成功 %2 组，累计盈亏 %3 元，已达到收益目标 %4 "
                  "元；请重置后开始新轮。")
           .arg(p.stage)
           .arg(p.hit_count)
-          .arg(signed_amount_text(replay.profit), target);
-    case CalculatorStop::MaxStages:
+          .arg(带符号金额文本(replay.profit), target);
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       return QStringLiteral(
                  "阶段停止：第 %1 层再次整组全挂，已达到最大阶段上限，请重置后重新开始。")
           .arg(d.max_stages);
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       return QStringLiteral(
                  "期数停止：已执行满最大总期数 %1 "
                  "期，仍未同时达到命中目标和收益目标，请重置后重新开始。")
           .arg(d.max_periods);
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       return QStringLiteral(
                  "计划提前失败：剩余 %1 期至少还需成功 %2 组，数学上已经无法完成双达标。")
           .arg(d.remaining_periods)
           .arg(d.remaining_hits);
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return betting_replay_common::capital_stop_status(d);
-    case CalculatorStop::Invalid:
+    case BettingStop::Invalid:
       if (settings.single_profit() <= Decimal(0)) {
         return QStringLiteral("单倍奖金必须大于单倍投入，否则命中后无法形成有效盈利。");
       }
       return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
-    case CalculatorStop::None:
+    case BettingStop::None:
       break;
   }
   if (p.completed_periods > 0) {
@@ -270,24 +269,24 @@ LayeredWorstPath simulate_all_miss_path(const LayeredSettings& settings,
   Decimal profit = replay.profit;
   const std::int64_t cap = std::max<std::int64_t>(
       1, settings.stage_periods * settings.max_stages + settings.max_periods);
-  for (std::int64_t step = 0; step < cap && path.stop == CalculatorStop::None; ++step) {
+  for (std::int64_t step = 0; step < cap && path.stop == BettingStop::None; ++step) {
     if (settings.max_periods_enabled && progress.completed_periods >= settings.max_periods) {
-      path.stop = CalculatorStop::MaxPeriods;
+      path.stop = BettingStop::MaxPeriods;
       break;
     }
     if (math_unreachable(settings, progress, profit)) {
-      path.stop = CalculatorStop::Unreachable;
+      path.stop = BettingStop::Unreachable;
       break;
     }
     const auto execution = layered_execution(settings, progress, profit);
     if (!execution) {
-      path.stop = CalculatorStop::Invalid;
+      path.stop = BettingStop::Invalid;
       break;
     }
     path.next_stake = execution->current_stake;
     const Decimal occupation = betting_core::capital_occupation(profit, execution->current_stake);
     if (capital_limit && occupation > *capital_limit) {
-      path.stop = CalculatorStop::MaxCapital;
+      path.stop = BettingStop::MaxCapital;
       break;
     }
     profit -= execution->current_stake;
@@ -299,9 +298,9 @@ LayeredWorstPath simulate_all_miss_path(const LayeredSettings& settings,
       path.highest_multiple = execution->integer_multiplier;
       path.highest_tier = execution->stake_name;
     }
-    if (transition.stage_limit_reached) path.stop = CalculatorStop::MaxStages;
+    if (transition.stage_limit_reached) path.stop = BettingStop::MaxStages;
   }
-  path.simulation_limit = path.stop == CalculatorStop::None;
+  path.simulation_limit = path.stop == BettingStop::None;
   path.final_stage = progress.stage;
   return path;
 }
@@ -313,8 +312,8 @@ FundingAssessment funding_assessment(const LayeredSettings& settings, const Laye
     assessment.label = QStringLiteral("当前奖金不足以形成有效的层进倍投方案。");
     return assessment;
   }
-  if (replay.stop == CalculatorStop::Success) {
-    assessment.worst_capital = grid_amount_text(replay.peak);
+  if (replay.stop == BettingStop::Success) {
+    assessment.worst_capital = 金额文本(replay.peak);
     assessment.highest_multiple =
         betting_replay_common::highest_multiple_text(replay.highest_multiple, replay.highest_tier);
     assessment.label =
@@ -325,7 +324,7 @@ FundingAssessment funding_assessment(const LayeredSettings& settings, const Laye
   const LayeredWorstPath full = simulate_all_miss_path(settings, replay, std::nullopt);
   const LayeredWorstPath limited =
       settings.max_capital ? simulate_all_miss_path(settings, replay, settings.max_capital) : full;
-  const QString peak = grid_amount_text(full.peak);
+  const QString peak = 金额文本(full.peak);
   assessment.worst_capital = peak;
   assessment.highest_multiple =
       betting_replay_common::highest_multiple_text(full.highest_multiple, full.highest_tier);
@@ -337,28 +336,30 @@ FundingAssessment funding_assessment(const LayeredSettings& settings, const Laye
     return assessment;
   }
   switch (limited.stop) {
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       assessment.label = QStringLiteral(
                              "按后续全部未中的升层路径，最大本金将在未来第 %1 "
                              "期投注前触发；下一期实际投入 %2 元。")
                              .arg(limited.simulated + 1)
-                             .arg(grid_amount_text(limited.next_stake));
+                             .arg(金额文本(limited.next_stake));
       assessment.state = RiskState::Danger;
       break;
-    case CalculatorStop::MaxStages:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       assessment.label =
           QStringLiteral(
               "按后续全部未中的升层路径，将在第 %1 层触发阶段停止；预计最高资金占用 %2 元。")
               .arg(limited.final_stage)
               .arg(peak);
       break;
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       assessment.label =
           QStringLiteral("按后续全部未中路径，未来 %1 期后将数学不可达；此前最高资金占用 %2 元。")
               .arg(limited.simulated)
               .arg(peak);
       break;
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       assessment.label =
           QStringLiteral(
               "按后续全部未中路径，将在未来 %1 期后触发最大总期数；此前最高资金占用 %2 元。")

@@ -22,7 +22,6 @@ namespace layered_replay {
 using betting_replay_common::BetResult;
 using betting_replay_common::BetResults;
 using betting_replay_common::CalculatorBasis;
-using betting_replay_common::CalculatorStop;
 using betting_replay_common::FundingAssessment;
 using betting_replay_common::RowState;
 using betting_replay_common::StopDetail;
@@ -90,7 +89,7 @@ struct LayeredRow {
 
 struct LayeredReplay {
   std::vector<LayeredRow> rows;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   StopDetail detail;
   LayeredProgress progress;
   Decimal profit;
@@ -112,7 +111,7 @@ struct LayeredWorstPath {
   std::int64_t highest_multiple = 0;
   QString highest_tier;
   Decimal next_stake;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   bool simulation_limit = false;
   std::int64_t simulated = 0;
   std::int64_t final_stage = 1;

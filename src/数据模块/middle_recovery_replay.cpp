@@ -7,9 +7,7 @@ namespace middle_recovery_replay {
 namespace {
 
 using betting_replay_common::BetResult;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::note_highest;
-using betting_replay_common::signed_amount_text;
 
 const QString& unexecutable_message() {
   static const QString text = QStringLiteral("当前参数无法换算为可执行的整数倍回补方案。");
@@ -17,7 +15,7 @@ const QString& unexecutable_message() {
 }
 
 void stop_invalid(MiddleRecoveryReplay& result, const QString& message) {
-  result.stop = CalculatorStop::Invalid;
+  result.stop = BettingStop::Invalid;
   result.detail = {};
   result.detail.message = message;
 }
@@ -153,21 +151,21 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
   const Decimal ratio = plan.ratio_for(k + 1, settings.ratio);
   const Decimal current_target = settings.target_profit_for(result.target_hits, ratio);
   if (k > 0 && result.hits >= result.target_hits && result.profit >= current_target) {
-    result.stop = CalculatorStop::Success;
+    result.stop = BettingStop::Success;
   } else if (settings.max_periods && k >= *settings.max_periods) {
-    result.stop = CalculatorStop::MaxPeriods;
+    result.stop = BettingStop::MaxPeriods;
     result.detail.max_periods = *settings.max_periods;
   } else if (settings.unreachable_enabled()) {
     const std::int64_t remaining_periods = *settings.max_periods - k;
     const std::int64_t remaining_hits =
         hits_still_needed(result.target_hits, result.hits, result.profit, current_target);
     if (remaining_periods < remaining_hits) {
-      result.stop = CalculatorStop::Unreachable;
+      result.stop = BettingStop::Unreachable;
       result.detail.remaining_periods = remaining_periods;
       result.detail.remaining_hits = remaining_hits;
     }
   }
-  if (result.stop != CalculatorStop::None) {
+  if (result.stop != BettingStop::None) {
     finish_outputs(k + 1);
     return result;
   }
@@ -185,7 +183,7 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
   const Decimal occupation =
       betting_core::capital_occupation(result.profit, pending->current_stake);
   if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = CalculatorStop::MaxCapital;
+    result.stop = BettingStop::MaxCapital;
     result.detail = betting_replay_common::capital_stop_detail(
         result.profit, pending->current_stake, *settings.max_capital);
     return result;
@@ -208,33 +206,35 @@ MiddleRecoveryReplay replay(const MiddleRecoverySettings& settings,
 }
 
 QString status_text(const MiddleRecoveryReplay& replay) {
-  const QString target = grid_amount_text(replay.target_profit);
+  const QString target = 金额文本(replay.target_profit);
   const auto& d = replay.detail;
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return QStringLiteral(
                  "回补完成：已中 %1 次、已挂 %2 次，累计盈亏 %3 元，已达到收益目标 %4 "
                  "元；请重置后开始下一轮。")
           .arg(replay.hits)
           .arg(replay.misses)
-          .arg(signed_amount_text(replay.profit), target);
-    case CalculatorStop::MaxPeriods:
+          .arg(带符号金额文本(replay.profit), target);
+    case BettingStop::MaxPeriods:
       return QStringLiteral(
                  "计划失败：已执行满最大期数 %1 期，仍需再中 %2 次或累计盈利未达到 %3 "
                  "元，请重置或修改参数重新计算。")
           .arg(d.max_periods)
           .arg(replay.remaining)
           .arg(target);
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return betting_replay_common::capital_stop_status(d);
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       return QStringLiteral("计划提前失败：剩余 %1 期仍需中 %2 次，数学上已无法完成回补目标。")
           .arg(d.remaining_periods)
           .arg(d.remaining_hits);
-    case CalculatorStop::Invalid:
+    case BettingStop::Invalid:
       return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
-    case CalculatorStop::None:
-    case CalculatorStop::MaxStages:
+    case BettingStop::None:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       break;
   }
   const std::int64_t recorded = replay.hits + replay.misses;
@@ -258,32 +258,34 @@ QString status_text(const MiddleRecoveryReplay& replay) {
 StopMessage stop_message(const MiddleRecoveryReplay& replay) {
   const auto& d = replay.detail;
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return {QStringLiteral("回补已完成"),
               QStringLiteral("当前中挂回补的命中目标和收益目标均已完成，请重置后开始下一轮。"),
               false};
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       return {
           QStringLiteral("计划失败"),
           QStringLiteral(
               "计划已执行满最大期数 %1 期，但仍未同时完成命中目标和收益目标，请重置后重新开始。")
               .arg(d.max_periods)};
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return {
           QStringLiteral("资金停止"),
           QStringLiteral(
               "累计净亏损 %1 元 + 下一期实际投入 %2 元 = %3 元，已超过最大本金 %4 元，无法继续。")
-              .arg(grid_amount_text(d.net_loss), grid_amount_text(d.next_stake),
-                   grid_amount_text(d.capital_occupation), grid_amount_text(d.max_capital))};
-    case CalculatorStop::Unreachable:
+              .arg(金额文本(d.net_loss), 金额文本(d.next_stake), 金额文本(d.capital_occupation),
+                   金额文本(d.max_capital))};
+    case BettingStop::Unreachable:
       return {QStringLiteral("计划提前失败"),
               QStringLiteral(
                   "剩余 %1 期仍需中 %2 次，数学上已无法同时完成命中和收益目标，请重置后重新开始。")
                   .arg(d.remaining_periods)
                   .arg(d.remaining_hits)};
-    case CalculatorStop::Invalid:
-    case CalculatorStop::None:
-    case CalculatorStop::MaxStages:
+    case BettingStop::Invalid:
+    case BettingStop::None:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       break;
   }
   return {QStringLiteral("无法继续"),
@@ -302,13 +304,13 @@ WorstPath simulate_worst_path(const MiddleRecoverySettings& settings, std::int64
     const Decimal target = settings.target_profit_for(target_hits, settings.ratio);
     const auto execution = middle_recovery_execution(settings, target, target_hits, 0, profit);
     if (!execution) {
-      path.stop = CalculatorStop::Invalid;
+      path.stop = BettingStop::Invalid;
       break;
     }
     path.next_stake = execution->current_stake;
     if (capital_limit &&
         betting_core::capital_occupation(profit, execution->current_stake) > *capital_limit) {
-      path.stop = CalculatorStop::MaxCapital;
+      path.stop = BettingStop::MaxCapital;
       break;
     }
     profit -= execution->current_stake;
@@ -322,15 +324,15 @@ WorstPath simulate_worst_path(const MiddleRecoverySettings& settings, std::int64
         *max_periods - path.executed <
             hits_still_needed(target_hits, 0, profit,
                               settings.target_profit_for(target_hits, settings.ratio))) {
-      path.stop = CalculatorStop::Unreachable;
+      path.stop = BettingStop::Unreachable;
       break;
     }
     if (max_periods && path.executed >= *max_periods) {
-      path.stop = CalculatorStop::MaxPeriods;
+      path.stop = BettingStop::MaxPeriods;
       break;
     }
   }
-  path.simulation_limit = path.stop == CalculatorStop::None && !max_periods;
+  path.simulation_limit = path.stop == BettingStop::None && !max_periods;
   path.capital_used = std::max(Decimal(0), -profit);
   return path;
 }
@@ -355,7 +357,7 @@ FundingAssessment funding_assessment(const MiddleRecoverySettings& settings,
   }
   const WorstPath actual =
       simulate_worst_path(settings, additions, settings.max_periods, settings.max_capital);
-  const QString used = grid_amount_text(actual.capital_used);
+  const QString used = 金额文本(actual.capital_used);
   assessment.worst_capital = used;
   assessment.highest_multiple =
       betting_replay_common::highest_multiple_text(actual.highest_multiple, actual.highest_tier);
@@ -367,25 +369,25 @@ FundingAssessment funding_assessment(const MiddleRecoverySettings& settings,
     return assessment;
   }
   switch (actual.stop) {
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       assessment.label = QStringLiteral(
                              "按全部未中的最坏路径，最大本金会在第 %1 期投注前触发；已占用 %2 "
                              "元，下一期实际投入 %3 元。")
                              .arg(actual.executed + 1)
-                             .arg(used, grid_amount_text(actual.next_stake));
+                             .arg(used, 金额文本(actual.next_stake));
       if (full_length) {
         assessment.label += QStringLiteral(" 若执行到当前期数边界，预计需 %1 元。")
-                                .arg(grid_amount_text(full_length->capital_used));
+                                .arg(金额文本(full_length->capital_used));
       }
       break;
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       assessment.label =
           QStringLiteral("按全部未中的最坏路径，第 %1 期后已数学不可达；此前最高占用本金 %2 元。")
               .arg(actual.executed)
               .arg(used);
       assessment.state = betting_replay_common::RiskState::Warning;
       break;
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       assessment.label =
           QStringLiteral("按 %1 期全部未中的最坏路径测算，停止边界内最高占用本金 %2 元。")
               .arg(actual.executed)

@@ -21,7 +21,6 @@ namespace middle_recovery_replay {
 
 using betting_replay_common::BetResults;
 using betting_replay_common::CalculatorBasis;
-using betting_replay_common::CalculatorStop;
 using betting_replay_common::FundingAssessment;
 using betting_replay_common::RowState;
 using betting_replay_common::StopDetail;
@@ -86,7 +85,7 @@ struct MiddleRecoveryRow {
 
 struct MiddleRecoveryReplay {
   std::vector<MiddleRecoveryRow> rows;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   StopDetail detail;
   std::int64_t hits = 0;
   std::int64_t misses = 0;
@@ -99,7 +98,7 @@ struct MiddleRecoveryReplay {
   std::int64_t highest_multiple = 0;
   QString highest_tier;
   Decimal peak;
-  bool can_add() const { return stop == CalculatorStop::None; }
+  bool can_add() const { return stop == BettingStop::None; }
 };
 
 std::optional<betting_core::BettingExecution> middle_recovery_execution(

@@ -5,7 +5,7 @@
 
 namespace plan_play_adapter_cpp {
 
-bool is_dan(const 计划玩法模板& t) { return t.候选类型 == u"定位胆胆码"; }
+bool is_dan(const 计划玩法模板& t) { return t.候选种类() == 计划候选类型::定位胆; }
 
 bool all_digits(const QString& text) {
   return !text.isEmpty() &&
@@ -88,7 +88,8 @@ PlanPlayAdapterResult PlanPlayAdapter::build(const std::vector<桌面开奖记�
 
   const QStringList selected =
       args.selected_labels ? 计划号码::清理标签列表(*args.selected_labels) : QStringList();
-  const bool form_type = 计划追号AI融合服务::逐位形态组合候选类型().contains(t.候选类型);
+  const std::optional<计划候选类型> type = t.候选种类();
+  const bool form_type = type && 是逐位形态(*type);
   if (!selected.isEmpty()) {
     out.display_labels = (adapter_cpp::is_dan(t) || form_type)
                              ? 计划追号AI融合服务::_转换模板展示标签列表(t, selected)
@@ -158,9 +159,9 @@ double PlanPlayAdapter::_calculate_coverage_rate(
   const int position_star = positions.empty() ? star : static_cast<int>(positions.size());
   if (adapter_cpp::is_dan(t)) {
     coverage = _dan_coverage(distinct, std::max(1, static_cast<int>(positions.size())));
-  } else if (t.候选类型 == u"不定位胆胆码") {
+  } else if (t.候选种类() == 计划候选类型::不定位胆) {
     coverage = _dan_coverage(distinct, star);
-  } else if (t.候选类型 == u"直选组合") {
+  } else if (t.候选种类() == 计划候选类型::直选) {
     const auto valid = std::count_if(distinct.begin(), distinct.end(), [&](const QString& label) {
       return adapter_cpp::all_digits(label) && label.size() == star;
     });

@@ -2,7 +2,6 @@
 
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_math.h"
-#include "数据模块/push_wave_betting.h"
 
 #include <algorithm>
 #include <limits>
@@ -167,8 +166,7 @@ PushBettingPlan build_push_betting_plan(const PushPlanRequest& request) {
     const int periods = static_cast<int>(start->executions.size());
     for (int p = 1; p <= periods; ++p) {
       const auto& execution = start->executions[static_cast<std::size_t>(p - 1)];
-      const Decimal capital =
-          push_wave_betting::push_wave_capital_occupation(before, execution.current_stake);
+      const Decimal capital = push_wave_capital_occupation(before, execution.current_stake);
       if (request.max_capital && capital > *request.max_capital) {
         plan.stop_code = PushStop::max_capital;
         plan.stop_wave = wave;
@@ -211,6 +209,10 @@ PushBettingPlan build_push_betting_plan(const PushPlanRequest& request) {
     plan.generated_waves = wave;
   }
   return plan;
+}
+
+Decimal push_wave_capital_occupation(const Decimal& cumulative_profit, const Decimal& next_stake) {
+  return std::max(Decimal(0), next_stake - cumulative_profit);
 }
 
 }  // namespace push_betting

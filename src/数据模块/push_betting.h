@@ -81,6 +81,10 @@ struct PushPlanRequest {
 
 PushBettingPlan build_push_betting_plan(const PushPlanRequest& request);
 
+// What a stake that reuses the money a wave has won still needs beyond it:
+// max(0, next stake - cumulative profit).
+Decimal push_wave_capital_occupation(const Decimal& cumulative_profit, const Decimal& next_stake);
+
 // The rollover of one period: the tier whose next whole multiple at or above
 // the amount tops it up least (then the larger unit stake, then the smaller
 // multiple).

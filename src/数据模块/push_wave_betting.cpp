@@ -36,10 +36,6 @@ std::optional<Decimal> expected_wave_attempts(const Decimal& success_probability
   return Decimal(1) / p;
 }
 
-Decimal push_wave_capital_occupation(const Decimal& cumulative_profit, const Decimal& next_stake) {
-  return std::max(Decimal(0), next_stake - cumulative_profit);
-}
-
 PushWaveTransition advance_push_wave_progress(const PushWaveProgress& progress,
                                               const QString& outcome, std::int64_t push_periods,
                                               std::int64_t max_stages, bool stay_on_stage) {

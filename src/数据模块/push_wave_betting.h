@@ -44,8 +44,8 @@ using PushWavePlan = push_betting::PushWavePlan;
 Decimal push_wave_success_probability(const Decimal& hit_probability, std::int64_t push_periods);
 // 1 / p, p held to 0..1; nothing for 0.
 std::optional<Decimal> expected_wave_attempts(const Decimal& success_probability);
-// max(0, next stake - cumulative profit).
-Decimal push_wave_capital_occupation(const Decimal& cumulative_profit, const Decimal& next_stake);
+// max(0, next stake - cumulative profit); the static push table needs it too.
+using push_betting::push_wave_capital_occupation;
 // Outcomes are "中" and "挂"; any other text changes nothing.
 PushWaveTransition advance_push_wave_progress(const PushWaveProgress& progress,
                                               const QString& outcome, std::int64_t push_periods,

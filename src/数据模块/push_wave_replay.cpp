@@ -7,9 +7,7 @@ namespace push_wave_replay {
 namespace {
 
 using betting_core::BettingExecution;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RiskState;
-using betting_replay_common::signed_amount_text;
 
 const QString& unexecutable_message() {
   static const QString text = QStringLiteral("当前参数无法换算为可执行的整数倍推波方案。");
@@ -127,7 +125,7 @@ void PushWavePlan::undo_last() {
 PushWaveReplay replay(const PushWaveSettings& settings, const PushWavePlan& plan) {
   PushWaveReplay result;
   if (settings.basis.single_net() <= Decimal(0) || settings.auto_profit() <= Decimal(0)) {
-    result.stop = CalculatorStop::Invalid;
+    result.stop = BettingStop::Invalid;
     result.unprofitable = true;
     result.detail.message =
         QStringLiteral("当前奖金不足以形成有效推波，请检查注数、档位和平台赔率奖金。");
@@ -150,7 +148,7 @@ PushWaveReplay replay(const PushWaveSettings& settings, const PushWavePlan& plan
     const auto execution =
         period_execution(settings, result.progress, result.profit, result.rollover);
     if (!execution) {
-      result.stop = CalculatorStop::Invalid;
+      result.stop = BettingStop::Invalid;
       result.detail.message = unexecutable_message();
       break;
     }
@@ -184,39 +182,39 @@ PushWaveReplay replay(const PushWaveSettings& settings, const PushWavePlan& plan
     result.progress = transition.progress;
     result.rollover = mark == BetResult::Hit ? execution->payout : Decimal(0);
     if (transition.wave_completed) {
-      result.stop = CalculatorStop::Success;
+      result.stop = BettingStop::Success;
       break;
     }
     if (transition.stage_limit_reached) {
-      result.stop = CalculatorStop::MaxStages;
+      result.stop = BettingStop::MaxStages;
       result.detail.max_stages = settings.max_stages;
       break;
     }
   }
   const PushWaveProgress& progress = result.progress;
-  if (result.stop == CalculatorStop::None) {
+  if (result.stop == BettingStop::None) {
     if (settings.max_periods_enabled && progress.completed_periods >= settings.max_periods) {
-      result.stop = CalculatorStop::MaxPeriods;
+      result.stop = BettingStop::MaxPeriods;
       result.detail.max_periods = settings.max_periods;
     } else if (math_unreachable(settings, progress)) {
-      result.stop = CalculatorStop::Unreachable;
+      result.stop = BettingStop::Unreachable;
       result.detail.remaining_periods =
           std::max<std::int64_t>(0, settings.max_periods - progress.completed_periods);
       result.detail.remaining_hits = settings.push_periods - progress.wave_period + 1;
     }
   }
-  if (result.stop != CalculatorStop::None) return result;
+  if (result.stop != BettingStop::None) return result;
 
   const auto pending = period_execution(settings, progress, result.profit, result.rollover);
   if (!pending) {
-    result.stop = CalculatorStop::Invalid;
+    result.stop = BettingStop::Invalid;
     result.detail.message = unexecutable_message();
     return result;
   }
   const Decimal occupation =
       push_wave_betting::push_wave_capital_occupation(result.profit, pending->current_stake);
   if (settings.max_capital && occupation > *settings.max_capital) {
-    result.stop = CalculatorStop::MaxCapital;
+    result.stop = BettingStop::MaxCapital;
     result.detail.net_loss = result.profit;
     result.detail.next_stake = pending->current_stake;
     result.detail.capital_occupation = occupation;
@@ -246,39 +244,40 @@ PushWaveReplay replay(const PushWaveSettings& settings, const PushWavePlan& plan
 QString status_text(const PushWaveSettings& settings, const PushWaveReplay& replay) {
   const auto& p = replay.progress;
   const auto& d = replay.detail;
-  const QString target = grid_amount_text(settings.target_profit());
+  const QString target = 金额文本(settings.target_profit());
   switch (replay.stop) {
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       return QStringLiteral(
                  "本轮完成：第 %1 层成功推满 %2 期，累计盈亏 %3 元，已达到收益目标 %4 "
                  "元；请重置后开始新轮。")
           .arg(p.stage)
           .arg(settings.push_periods)
-          .arg(signed_amount_text(replay.profit), target);
-    case CalculatorStop::MaxStages:
+          .arg(带符号金额文本(replay.profit), target);
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       return QStringLiteral("阶段停止：第 %1 层推波失败，已达到最大阶段上限，请重置后重新开始。")
           .arg(d.max_stages);
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       return QStringLiteral(
                  "期数停止：已执行满最大总期数 %1 期，仍未完成整轮推波，请重置后重新开始。")
           .arg(d.max_periods);
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       return QStringLiteral(
                  "计划提前失败：剩余 %1 期，至少还需连续命中 %2 期，数学上已经无法完成本轮推波。")
           .arg(d.remaining_periods)
           .arg(d.remaining_hits);
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       return QStringLiteral(
                  "资金停止：下一期实际投入 %1 元，扣除当前可滚入盈亏后需占用本金 %2 "
                  "元，超过最大本金 %3 元。")
-          .arg(grid_amount_text(d.next_stake), grid_amount_text(d.capital_occupation),
-               grid_amount_text(d.max_capital));
-    case CalculatorStop::Invalid:
+          .arg(金额文本(d.next_stake), 金额文本(d.capital_occupation), 金额文本(d.max_capital));
+    case BettingStop::Invalid:
       if (replay.unprofitable) {
         return QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续换算下一期。");
       }
       return d.message.isEmpty() ? QStringLiteral("当前参数无法继续计算。") : d.message;
-    case CalculatorStop::None:
+    case BettingStop::None:
       break;
   }
   if (p.completed_periods > 0) {
@@ -309,25 +308,25 @@ FailurePath simulate_failure_path(const PushWaveSettings& settings, const PushWa
   const bool stay = settings.miss_strategy == MissStrategy::StayOnStage;
   const std::int64_t cap =
       std::max<std::int64_t>(1, settings.push_periods * settings.max_stages + settings.max_periods);
-  while (path.simulated < cap && path.stop == CalculatorStop::None) {
+  while (path.simulated < cap && path.stop == BettingStop::None) {
     if (settings.max_periods_enabled && progress.completed_periods >= settings.max_periods) {
-      path.stop = CalculatorStop::MaxPeriods;
+      path.stop = BettingStop::MaxPeriods;
       break;
     }
     if (math_unreachable(settings, progress)) {
-      path.stop = CalculatorStop::Unreachable;
+      path.stop = BettingStop::Unreachable;
       break;
     }
     const auto execution = period_execution(settings, progress, profit, rollover);
     if (!execution) {
-      path.stop = CalculatorStop::Invalid;
+      path.stop = BettingStop::Invalid;
       break;
     }
     path.next_stake = execution->current_stake;
     const Decimal occupation =
         push_wave_betting::push_wave_capital_occupation(profit, execution->current_stake);
     if (capital_limit && occupation > *capital_limit) {
-      path.stop = CalculatorStop::MaxCapital;
+      path.stop = BettingStop::MaxCapital;
       break;
     }
     path.peak = std::max(path.peak, occupation);
@@ -348,9 +347,9 @@ FailurePath simulate_failure_path(const PushWaveSettings& settings, const PushWa
     const auto transition = advance(settings, progress, outcome, stay);
     progress = transition.progress;
     ++path.simulated;
-    if (transition.stage_limit_reached) path.stop = CalculatorStop::MaxStages;
+    if (transition.stage_limit_reached) path.stop = BettingStop::MaxStages;
   }
-  path.simulation_limit = path.stop == CalculatorStop::None;
+  path.simulation_limit = path.stop == BettingStop::None;
   path.final_stage = progress.stage;
   return path;
 }
@@ -365,25 +364,25 @@ PushWaveFunding funding_assessment(const PushWaveSettings& settings, const PushW
   }
   FailurePath full;
   FailurePath limited;
-  if (replay.stop != CalculatorStop::None) {
+  if (replay.stop != BettingStop::None) {
     full.peak = replay.peak;
     full.highest_multiple = replay.highest_multiple;
     full.highest_tier = replay.highest_tier;
     full.highest_rollover = replay.highest_rollover;
     full.stop = replay.stop;
     full.final_stage = replay.progress.stage;
-    if (replay.stop == CalculatorStop::MaxCapital) full.next_stake = replay.detail.next_stake;
+    if (replay.stop == BettingStop::MaxCapital) full.next_stake = replay.detail.next_stake;
     limited = full;
   } else {
     full = simulate_failure_path(settings, replay, std::nullopt);
     limited =
         settings.max_capital ? simulate_failure_path(settings, replay, settings.max_capital) : full;
   }
-  const QString capital = grid_amount_text(full.peak);
+  const QString capital = 金额文本(full.peak);
   a.worst_capital = capital;
   a.highest_multiple =
       betting_replay_common::highest_multiple_text(full.highest_multiple, full.highest_tier);
-  funding.highest_rollover = grid_amount_text(full.highest_rollover);
+  funding.highest_rollover = 金额文本(full.highest_rollover);
   a.state = RiskState::Warning;
   if (limited.simulation_limit) {
     a.label = QStringLiteral("已模拟未来 %1 期保守失败路径，预计最高本金占用 %2 元。")
@@ -392,32 +391,34 @@ PushWaveFunding funding_assessment(const PushWaveSettings& settings, const PushW
     return funding;
   }
   switch (limited.stop) {
-    case CalculatorStop::MaxCapital:
+    case BettingStop::MaxCapital:
       a.label =
           QStringLiteral(
               "按每层最后一期挂的保守路径，未来第 %1 期投注前将触发最大本金；下一期投入 %2 元。")
               .arg(limited.simulated + 1)
-              .arg(grid_amount_text(limited.next_stake));
+              .arg(金额文本(limited.next_stake));
       a.state = RiskState::Danger;
       break;
-    case CalculatorStop::MaxStages:
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
       a.label =
           QStringLiteral("按每层最后一期挂的保守路径，将在第 %1 层停止；预计最高本金占用 %2 元。")
               .arg(limited.final_stage)
               .arg(capital);
       break;
-    case CalculatorStop::Unreachable:
+    case BettingStop::Unreachable:
       a.label = QStringLiteral("按保守失败路径，未来 %1 期后将数学不可达；此前最高本金占用 %2 元。")
                     .arg(limited.simulated)
                     .arg(capital);
       break;
-    case CalculatorStop::MaxPeriods:
+    case BettingStop::MaxPeriods:
       a.label =
           QStringLiteral("按保守失败路径，将在未来 %1 期后触发最大总期数；此前最高本金占用 %2 元。")
               .arg(limited.simulated)
               .arg(capital);
       break;
-    case CalculatorStop::Success:
+    case BettingStop::Success:
       a.label = QStringLiteral("本轮已完成，实际最高本金占用 %1 元。").arg(capital);
       a.state = RiskState::Safe;
       break;

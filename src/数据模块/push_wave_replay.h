@@ -23,7 +23,6 @@ namespace push_wave_replay {
 using betting_replay_common::BetResult;
 using betting_replay_common::BetResults;
 using betting_replay_common::CalculatorBasis;
-using betting_replay_common::CalculatorStop;
 using betting_replay_common::FundingAssessment;
 using betting_replay_common::RowState;
 using betting_replay_common::StopDetail;
@@ -91,7 +90,7 @@ struct PushWaveRow {
 
 struct PushWaveReplay {
   std::vector<PushWaveRow> rows;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   StopDetail detail;  // max_capital: net_loss holds the cumulative result
   bool unprofitable = false;
   PushWaveProgress progress;
@@ -113,7 +112,7 @@ struct FailurePath {
   QString highest_tier;
   Decimal highest_rollover;
   Decimal next_stake;
-  CalculatorStop stop = CalculatorStop::None;
+  BettingStop stop = BettingStop::None;
   bool simulation_limit = false;
   std::int64_t simulated = 0;
   std::int64_t final_stage = 1;

@@ -29,24 +29,6 @@ QString cycle_stop_text(CycleStop stop) {
   return {};
 }
 
-QString worst_path_stop_text(WorstPathStop stop) {
-  switch (stop) {
-    case WorstPathStop::None:
-      return {};
-    case WorstPathStop::Invalid:
-      return QStringLiteral("invalid");
-    case WorstPathStop::MaxCapital:
-      return QStringLiteral("max_capital");
-    case WorstPathStop::MaxPeriods:
-      return QStringLiteral("max_periods");
-    case WorstPathStop::Unreachable:
-      return QStringLiteral("unreachable");
-    case WorstPathStop::SimulationLimit:
-      return QStringLiteral("simulation_limit");
-  }
-  return {};
-}
-
 std::optional<SchemeExecution> execution_for_raw(const Decimal& base_cost,
                                                  const Decimal& single_bonus, const Decimal& raw,
                                                  std::int64_t minimum_multiplier) {
@@ -84,14 +66,14 @@ WorstPath simulate_all_miss_path(
   while (completed < limit) {
     const auto execution = execution_for(path.executed_periods, profit);
     if (!execution) {
-      path.stop_code = WorstPathStop::Invalid;
+      path.stop_code = BettingStop::Invalid;
       stopped = true;
       break;
     }
     next_stake = execution->current_stake;
     const Decimal occupied = std::max(Decimal(0), -profit) + execution->current_stake;
     if (limits.max_capital && occupied > *limits.max_capital) {
-      path.stop_code = WorstPathStop::MaxCapital;
+      path.stop_code = BettingStop::MaxCapital;
       stopped = true;
       break;
     }
@@ -101,17 +83,17 @@ WorstPath simulate_all_miss_path(
     ++completed;
     ++path.executed_periods;
     if (limits.max_periods && completed >= *limits.max_periods) {
-      path.stop_code = WorstPathStop::MaxPeriods;
+      path.stop_code = BettingStop::MaxPeriods;
       stopped = true;
       break;
     }
     if (unreachable_after(completed, path.executed_periods, profit)) {
-      path.stop_code = WorstPathStop::Unreachable;
+      path.stop_code = BettingStop::Unreachable;
       stopped = true;
       break;
     }
   }
-  if (!stopped && !limits.max_periods) path.stop_code = WorstPathStop::SimulationLimit;
+  if (!stopped && !limits.max_periods) path.stop_code = BettingStop::SimulationLimit;
   path.peak_capital = to_milli(peak);
   path.next_stake = to_milli(next_stake);
   return path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_stop.h"
 
 #include <QString>
 
@@ -28,16 +29,12 @@ enum class CycleStop { None, Success, MaxPeriods, Unreachable };
 // "", "success", "max_periods", "unreachable".
 QString cycle_stop_text(CycleStop stop);
 
-enum class WorstPathStop { None, Invalid, MaxCapital, MaxPeriods, Unreachable, SimulationLimit };
-// "", "invalid", "max_capital", "max_periods", "unreachable", "simulation_limit".
-QString worst_path_stop_text(WorstPathStop stop);
-
 struct WorstPath {
   Decimal peak_capital;  // 0.001
   std::int64_t highest_multiplier = 0;
   std::int64_t executed_periods = 0;
   Decimal next_stake;  // 0.001; the stake of the last execution computed
-  WorstPathStop stop_code = WorstPathStop::None;
+  BettingStop stop_code = BettingStop::None;
 };
 
 // The execution for an exact multiple `raw`: nothing when raw is not above 0

@@ -61,8 +61,7 @@ TargetHitsReplay replay(const TargetHitsSettings& settings, const BetResults& re
 
 QString risk_text(const TargetHitsReplay& replay) {
   if (!replay.next) return {};
-  QString text = QStringLiteral("下一期占用本金约 %1 元。")
-                     .arg(betting_replay_common::grid_amount_text(replay.next_occupation));
+  QString text = QStringLiteral("下一期占用本金约 %1 元。").arg(金额文本(replay.next_occupation));
   if (replay.blocked) text += QStringLiteral("已超过最大本金，不能继续试演。");
   return text;
 }

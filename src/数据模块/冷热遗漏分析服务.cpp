@@ -1,5 +1,7 @@
 #include "数据模块/冷热遗漏分析服务.h"
 
+#include "数据模块/号码位置.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -243,12 +245,7 @@ QStringList 遗漏排序方式文字列表() {
                                          遗漏排序方式::按号码);
 }
 
-const QStringList& 冷热遗漏分析服务::位置名称模板() {
-  static const QStringList names = {QStringLiteral("万位"), QStringLiteral("千位"),
-                                    QStringLiteral("百位"), QStringLiteral("十位"),
-                                    QStringLiteral("个位")};
-  return names;
-}
+const QStringList& 冷热遗漏分析服务::位置名称模板() { return 位置名称列表(); }
 
 QStringList 末位位置名称(const QStringList& 模板, const 宽松数值& 号码位数) {
   const long long requested = 号码位数.整数().value_or(1);

@@ -61,7 +61,7 @@ std::vector<PositionOption> generate_position_options(const 宽松数值& digit_
                                                       const 宽松数值& star_level) {
   const int n = static_cast<int>(std::clamp<long long>(digit_count.整数().value_or(5), 1, 5));
   const int stars = effective_star_level(star_level, n);
-  const QStringList names = POSITION_NAMES.mid(5 - n);
+  const QStringList names = 位置简称列表().mid(5 - n);
   std::vector<PositionOption> options;
   if (stars == 1) {
     for (int i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/号码位置.h"
 #include "数据模块/开奖统计服务.h"
 
 #include <QString>
@@ -15,9 +16,6 @@
 // options, the cleaned window, range texts and per-option value tables.
 namespace 号码排序 {
 
-inline const QStringList POSITION_NAMES = {QStringLiteral("万"), QStringLiteral("千"),
-                                           QStringLiteral("百"), QStringLiteral("十"),
-                                           QStringLiteral("个")};
 inline const QString 空结果摘要 = QStringLiteral("暂无可分析的真实开奖数据。");
 inline const QString 任选列 = QStringLiteral("任选");
 inline const QString 号码列 = QStringLiteral("号码");

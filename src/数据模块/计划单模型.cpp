@@ -467,3 +467,26 @@ void 标准计划单::标记已送入智能投注() { 自动投注状态 = QStri
   sheet.创建时间 = 读文本(plan, "创建时间", sheet.创建时间);
   return sheet;
 }
+
+QString 计划状态文本(计划状态类别 state) {
+  switch (state) {
+    case 计划状态类别::正式候选:
+      return QStringLiteral("正式候选");
+    case 计划状态类别::观察计划:
+      return QStringLiteral("观察计划");
+    case 计划状态类别::候选:
+      break;
+  }
+  return QStringLiteral("候选");
+}
+
+std::optional<计划状态类别> 解析计划状态(const QString& text) {
+  const QString word = text.trimmed();
+  for (const 计划状态类别 state :
+       {计划状态类别::候选, 计划状态类别::正式候选, 计划状态类别::观察计划}) {
+    if (word == 计划状态文本(state)) {
+      return state;
+    }
+  }
+  return std::nullopt;
+}

@@ -59,6 +59,13 @@ struct 智能投注契约参数 {
   std::optional<long long> 执行注数;
 };
 
+// How far a generated plan got: the templates' threshold decides between a
+// formal candidate and a plan to watch. The sheet keeps the word.
+enum class 计划状态类别 { 候选, 正式候选, 观察计划 };
+QString 计划状态文本(计划状态类别 state);
+// The value of a word above (trimmed); nothing for any other text.
+std::optional<计划状态类别> 解析计划状态(const QString& text);
+
 // The one hand-off format of a plan: shown, tracked, archived, pushed and
 // turned into a betting scheme.
 struct 标准计划单 {
@@ -104,7 +111,7 @@ struct 标准计划单 {
   QString 退火公式权重方案 = QStringLiteral("正式评分");
   QString 运行态退火模式 = QStringLiteral("关闭");
   bool 生成时实时轻量 = false;
-  QString 计划状态 = QStringLiteral("候选");
+  QString 计划状态 = 计划状态文本(计划状态类别::候选);
   bool 是否允许返奖统计 = true;
   bool 是否允许自动投注 = false;
   QString 自动投注状态 = QStringLiteral("未开启");

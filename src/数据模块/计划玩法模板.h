@@ -1,5 +1,7 @@
 #pragma once
 
+#include "数据模块/计划候选类型.h"
+
 #include <QString>
 
 #include <map>
@@ -24,6 +26,8 @@ struct 计划玩法模板 {
   bool 是否趋势模板 = false;
   int 排序 = 100;
 
+  // The value of 候选类型; nothing for a word no template uses.
+  std::optional<计划候选类型> 候选种类() const { return 解析计划候选类型(候选类型); }
   bool 支持星级(int star) const;
   // The default count for the star level, 1 without an entry, limited to the
   // pool size and never below 1.

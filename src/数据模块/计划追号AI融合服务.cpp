@@ -25,9 +25,10 @@ const QString& 胆码() {
   return prefix;
 }
 
-bool 是定位胆(const 计划玩法模板& t) { return t.候选类型 == u"定位胆胆码"; }
-bool 是逐位形态类型(const QString& type) {
-  return 计划追号AI融合服务::逐位形态组合候选类型().contains(type);
+bool 是定位胆(const 计划玩法模板& t) { return t.候选种类() == 计划候选类型::定位胆; }
+bool 是逐位形态类型(const 计划玩法模板& t) {
+  const std::optional<计划候选类型> type = t.候选种类();
+  return type && 是逐位形态(*type);
 }
 
 long long 十的幂(int n) {
@@ -90,13 +91,6 @@ namespace 融合_cpp = 计划追号AI融合服务_cpp;
 
 QString 计划生成失败文本(const std::exception& error) {
   return QStringLiteral("计划生成失败：") + QString::fromUtf8(error.what());
-}
-
-const QStringList& 计划追号AI融合服务::逐位形态组合候选类型() {
-  static const QStringList types = {QStringLiteral("大小形态"), QStringLiteral("奇偶形态"),
-                                    QStringLiteral("曲直形态"), QStringLiteral("质合形态"),
-                                    QStringLiteral("阴阳形态")};
-  return types;
 }
 
 // ---- plan generation -------------------------------------------------------
@@ -230,7 +224,7 @@ std::vector<int> 计划追号AI融合服务::_生成周期候选列表(int count
   const 计划玩法模板& t = options.模板;
   if (rows.empty() || !t.支持星级(options.星级)) return {};
   const std::vector<桌面开奖记录行> valid = _整理模板有效数据(rows, options.位置索引列表);
-  const bool fast = options.快速直选 && t.候选类型 == u"直选组合";
+  const bool fast = options.快速直选 && t.候选种类() == 计划候选类型::直选;
   const qsizetype pool_size =
       fast ? 计划号码::直选号码全集(options.星级).size() : 号码池生成器.号码池大小(t, options.星级);
   if (valid.empty() || pool_size == 0) return {};
@@ -264,7 +258,7 @@ PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const 
                                                            const QStringList& pool,
                                                            int output_count, int reference_count,
                                                            const 模板选号参数& options) {
-  const bool fast = options.快速直选 && t.候选类型 == u"直选组合";
+  const bool fast = options.快速直选 && t.候选种类() == 计划候选类型::直选;
   const bool light = options.实时轻量;
   // Oldest first; the window is the most recent reference-count rows.
   std::vector<桌面开奖记录行> window;
@@ -299,7 +293,7 @@ PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const 
     scoring_pool = pool;
   }
 
-  const bool direct = t.候选类型 == u"直选组合";
+  const bool direct = t.候选种类() == 计划候选类型::直选;
   QStringList direct_values;
   args.period_hit_sets.reserve(window.size());
   for (const 桌面开奖记录行& row : window) {
@@ -421,7 +415,7 @@ TheoreticalProbabilities 计划追号AI融合服务::_计算定位胆组合理�
 // ---- per-position forms ----------------------------------------------------
 
 bool 计划追号AI融合服务::_是否逐位形态组合模板(const 计划玩法模板& t, int star) {
-  return 融合_cpp::是逐位形态类型(t.候选类型) && star >= 1 && star <= 5;
+  return 融合_cpp::是逐位形态类型(t) && star >= 1 && star <= 5;
 }
 
 int 计划追号AI融合服务::_规范化逐位形态输出注数(const 计划玩法模板& t, int star,
@@ -552,10 +546,10 @@ TheoreticalProbabilities 计算候选理论概率映射(const 计划玩法模板
   return 融合_cpp::共享概率表(type, s, [&] {
     const QStringList full = 计划号码::号码池(type, s);
     TheoreticalProbabilities table;
-    if (type == u"直选组合") {
+    if (t.候选种类() == 计划候选类型::直选) {
       const double p = 1.0 / static_cast<double>(融合_cpp::十的幂(s));
       for (const QString& label : full) table.insert(label, p);
-    } else if (type == u"不定位胆胆码") {
+    } else if (t.候选种类() == 计划候选类型::不定位胆) {
       const double p = 1.0 - std::pow(0.9, s);
       for (const QString& label : full) table.insert(label, p);
     } else {
@@ -570,7 +564,7 @@ TheoreticalProbabilities 计算候选理论概率映射(const 计划玩法模板
 QStringList 计划追号AI融合服务::_转换模板展示标签列表(const 计划玩法模板& t,
                                                       const QStringList& labels) {
   QStringList out;
-  if (融合_cpp::是逐位形态类型(t.候选类型)) {
+  if (融合_cpp::是逐位形态类型(t)) {
     for (const QString& label : labels) {
       for (const QString& part : _拆分形态组合标签(label)) {
         if (!out.contains(part)) out.append(part);
@@ -679,10 +673,10 @@ QString 计划追号AI融合服务::_清理号码文本(const QString& draw_numb
   sheet.生成时实时轻量 = request.实时轻量;
   sheet.是否允许自动投注 = _允许自动投注(score, risk, coverage, a.选号);
   if (_达到正式AI计划门槛(score, risk, stats, coverage, period, a.选号)) {
-    sheet.计划状态 = QStringLiteral("正式候选");
+    sheet.计划状态 = 计划状态文本(计划状态类别::正式候选);
     sheet.自动投注状态 = QStringLiteral("待人工确认，未添加至智能投注");
   } else {
-    sheet.计划状态 = QStringLiteral("观察计划");
+    sheet.计划状态 = 计划状态文本(计划状态类别::观察计划);
     sheet.自动投注状态 = QStringLiteral("仅观察，未达到正式AI出号门槛");
   }
   sheet.风控提示 = _生成模板风控提示(stats, coverage, period, score, risk, a.选号);
@@ -779,11 +773,11 @@ double 计算模板单式覆盖率(const 计划玩法模板& t, int star, const 
     const int m = std::clamp(s, 1, 5);
     const double all = static_cast<double>(融合_cpp::十的幂(m));
     coverage = (all - std::pow(10.0 - k, m)) / all;
-  } else if (t.候选类型 == u"不定位胆胆码") {
+  } else if (t.候选种类() == 计划候选类型::不定位胆) {
     计划号码池生成器 pools;
     coverage = static_cast<double>(pools.计算推荐标签单式注数(t, s, cleaned)) /
                static_cast<double>(融合_cpp::十的幂(s));
-  } else if (t.候选类型 == u"直选组合") {
+  } else if (t.候选种类() == 计划候选类型::直选) {
     const auto digits_only = [&](const QString& label) {
       return label.size() == s &&
              std::all_of(label.begin(), label.end(), [](QChar ch) { return ch.isDigit(); });

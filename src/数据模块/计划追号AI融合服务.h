@@ -114,8 +114,6 @@ QString 计划生成失败文本(const std::exception& error);
 // it reads are process-wide and read-only once built.
 class 计划追号AI融合服务 {
  public:
-  static const QStringList& 逐位形态组合候选类型();
-
   std::vector<标准计划单> 按模板生成AI计划(const std::vector<桌面开奖记录行>& 数据列表,
                                            const 模板计划生成参数& 参数);
   static const std::vector<AI星级方案>& 默认星级方案列表();

@@ -22,7 +22,6 @@ class TrendRefreshCancelled : public 任务已取消 {
   QString m_message;
   QByteArray m_utf8;
 };
-using 趋势刷新已取消 = TrendRefreshCancelled;
 
 struct 趋势刷新回调 {
   std::function<void(const QString&)> 进度;

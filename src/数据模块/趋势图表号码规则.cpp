@@ -1,5 +1,6 @@
 #include "数据模块/趋势图表号码规则.h"
 
+#include "数据模块/号码位置.h"
 #include "数据模块/彩票分类规则计算器.h"
 #include "数据模块/条件包规则计算器.h"
 #include "数据模块/趋势K线参数配置.h"
@@ -11,12 +12,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-QString 口径位置名(int index) {
-  static const QStringList names = {QStringLiteral("万"), QStringLiteral("千"),
-                                    QStringLiteral("百"), QStringLiteral("十"),
-                                    QStringLiteral("个")};
-  return index >= 0 && index < names.size() ? names[index] : QString::number(index + 1);
-}
+QString 口径位置名(int index) { return 位置简称(index); }
 
 bool 号码含数字(const QString& number, int digit) { return number.contains(QChar(u'0' + digit)); }
 

@@ -136,8 +136,6 @@ class ClientDrawCollectionService {
   ClientCollectorFactory m_factory;
 };
 
-using 客户端开奖采集服务 = ClientDrawCollectionService;
-
 // Any run result as the draw sync result mapping; another value gives
 // {"运行状态": "未知", "说明": its text}.
 nlohmann::ordered_json result_to_payload(const ClientDrawCollectionResult& value);

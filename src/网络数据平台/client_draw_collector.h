@@ -32,7 +32,6 @@ class ClientDrawCollector {
   ClientDrawCollector(const ClientDrawCollector&) = default;
   ClientDrawCollector& operator=(const ClientDrawCollector&) = default;
 };
-using 客户端采集器 = ClientDrawCollector;
 // Lottery code -> a fresh collector, or none when the code has no source.
 using ClientCollectorFactory = std::function<std::unique_ptr<ClientDrawCollector>(const QString&)>;
 

@@ -193,6 +193,4 @@ class ClientDrawCollectionWorker : public QObject {
   取消令牌 m_stop;
 };
 
-using 最新开奖快车道Worker = LatestDrawFastLaneWorker;
-using 客户端开奖采集Worker = ClientDrawCollectionWorker;
 Q_DECLARE_METATYPE(LatestDrawFastLaneResult)

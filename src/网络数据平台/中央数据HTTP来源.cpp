@@ -21,7 +21,17 @@ const QString kNotObject = QStringLiteral("中央数据服务返回 JSON 顶层�
 // An answer refused for its size was cut off on the way.
 const QString kInterrupted = QStringLiteral("中央数据服务连接被网络中断，请稍后重试");
 
-[[noreturn]] void fail(const QString& message) { throw 中央数据服务错误(message); }
+[[noreturn]] void fail(const QString& message, 下载故障类别 kind) {
+  throw 中央数据服务错误(message, kind);
+}
+// The settings or the request refused before anything was sent.
+[[noreturn]] void refuse_settings(const QString& message) { fail(message, 下载故障类别::持久); }
+// The service failed or answered with something unusable: asking again later may help.
+[[noreturn]] void answer_fault(const QString& message) { fail(message, 下载故障类别::临时); }
+// A text the service sent.
+[[noreturn]] void peer_fault(const QString& message) {
+  fail(message, 中央服务应答故障类别(message));
+}
 
 QString text_of(const json& value) { return 中央记录应答::值文本(value); }
 
@@ -73,6 +83,11 @@ bool truthy(const json& value) {
   return false;
 }
 
+// Refused credentials and a missing interface stay refused; the rest may pass.
+下载故障类别 status_kind(long status) {
+  return status == 401 || status == 403 || status == 404 ? 下载故障类别::持久 : 下载故障类别::临时;
+}
+
 QString status_text(long status) {
   if (status == 401 || status == 403) {
     return QStringLiteral("中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌");
@@ -113,10 +128,10 @@ QString network_failure_text(const 网络请求错误& error) {
 json parse_body(const QByteArray& body) {
   std::optional<json> parsed = json_file::parse(body);
   if (!parsed) {
-    fail(kNotJson);
+    answer_fault(kNotJson);
   }
   if (!parsed->is_object()) {
-    fail(kNotObject);
+    answer_fault(kNotObject);
   }
   return std::move(*parsed);
 }
@@ -143,6 +158,25 @@ double clamp_positive(double value) { return std::max(0.1, value); }
 
 }  // namespace
 
+下载故障类别 中央服务应答故障类别(const QString& 文本) {
+  const QString text = 文本.trimmed().toLower();
+  if (text.isEmpty()) {
+    return 下载故障类别::持久;
+  }
+  for (const char* word : {"授权", "密钥", "账号", "接口不存在"}) {
+    if (text.contains(QString::fromUtf8(word))) {
+      return 下载故障类别::持久;
+    }
+  }
+  for (const char* word : {"中央数据服务", "网络握手中断", "无法连接", "连接超时", "超时", "ssl",
+                           "tls", "eof", "timeout"}) {
+    if (text.contains(QString::fromUtf8(word))) {
+      return 下载故障类别::临时;
+    }
+  }
+  return 下载故障类别::持久;
+}
+
 中央数据HTTP来源配置 中央数据HTTP来源配置::读取默认配置() {
   const 用户数据服务配置 user = 读取用户数据服务配置();
   中央数据HTTP来源配置 config;
@@ -159,40 +193,40 @@ bool 是否已配置中央HTTP来源() { return 是否具备中央数据下载�
       m_http(共享内置CA证书SSL上下文()) {
   const QString address = m_config.服务器地址.trimmed();
   if (address.isEmpty()) {
-    fail(QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
+    refuse_settings(QStringLiteral("官方中央数据服务暂未启用，当前无法下载开奖数据"));
   }
   // A key must never cross the network in clear; plain http is for local tests.
   if (const std::optional<QString> problem = 中央服务地址问题(address)) {
-    fail(*problem);
+    refuse_settings(*problem);
   }
   const QString key = m_config.访问密钥.trimmed();
   const QString token = m_config.访问令牌.trimmed();
   if (key.isEmpty() && token.isEmpty()) {
-    fail(QStringLiteral("未配置中央数据服务下载凭证，请设置 API 访问密钥或访问令牌"));
+    refuse_settings(QStringLiteral("未配置中央数据服务下载凭证，请设置 API 访问密钥或访问令牌"));
   }
   if (!key.isEmpty() && !is_ascii(key)) {
-    fail(QStringLiteral("中央数据 API 访问密钥只能使用英文、数字和 ASCII 符号"));
+    refuse_settings(QStringLiteral("中央数据 API 访问密钥只能使用英文、数字和 ASCII 符号"));
   }
   if (!token.isEmpty() && !is_ascii(token)) {
-    fail(QStringLiteral("用户访问令牌只能使用英文、数字和 ASCII 符号"));
+    refuse_settings(QStringLiteral("用户访问令牌只能使用英文、数字和 ASCII 符号"));
   }
   if (m_config.请求超时秒 <= 0) {
-    fail(QStringLiteral("中央数据 API 请求超时时间必须大于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 请求超时时间必须大于 0"));
   }
   if (m_config.历史请求超时秒 <= 0) {
-    fail(QStringLiteral("中央数据 API 历史请求超时时间必须大于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 历史请求超时时间必须大于 0"));
   }
   if (m_config.请求重试次数 < 0) {
-    fail(QStringLiteral("中央数据 API 请求重试次数不能小于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 请求重试次数不能小于 0"));
   }
   if (m_config.请求重试间隔秒 < 0) {
-    fail(QStringLiteral("中央数据 API 请求重试间隔不能小于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 请求重试间隔不能小于 0"));
   }
   if (m_config.单页最大条数 <= 0) {
-    fail(QStringLiteral("中央数据 API 单页最大条数必须大于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 单页最大条数必须大于 0"));
   }
   if (m_config.最大自动翻页次数 <= 0) {
-    fail(QStringLiteral("中央数据 API 最大自动翻页次数必须大于 0"));
+    refuse_settings(QStringLiteral("中央数据 API 最大自动翻页次数必须大于 0"));
   }
   m_base = address;
   while (m_base.endsWith(QLatin1Char('/'))) {
@@ -211,11 +245,14 @@ json 中央数据HTTP来源::解析响应正文(const QByteArray& body) {
   auto success = envelope.find("success");
   if (success == envelope.end() || !success->is_boolean() || !success->get<bool>()) {
     const QString message = member_text(envelope, "message");
-    fail(message.isEmpty() ? QStringLiteral("中央数据服务返回失败") : message);
+    if (message.isEmpty()) {
+      answer_fault(QStringLiteral("中央数据服务返回失败"));
+    }
+    peer_fault(message);
   }
   auto data = envelope.find("data");
   if (data == envelope.end() || !data->is_object()) {
-    fail(QStringLiteral("中央数据服务返回内容缺少 data 对象"));
+    answer_fault(QStringLiteral("中央数据服务返回内容缺少 data 对象"));
   }
   return std::move(*data);
 }
@@ -240,19 +277,22 @@ HTTP响应 中央数据HTTP来源::exchange(const QString& path, const 查询参
   try {
     response = m_http.执行(http, 重试策略{m_config.请求重试次数, m_config.请求重试间隔秒});
   } catch (const 网络请求错误& error) {
-    fail(network_failure_text(error));
+    answer_fault(network_failure_text(error));
   } catch (const 响应正文错误& error) {
-    fail(error.种类() == 响应正文错误::类型::解压失败 ? kNotJson : kInterrupted);
+    answer_fault(error.种类() == 响应正文错误::类型::解压失败 ? kNotJson : kInterrupted);
   }
   // A redirect is not followed with a key on board: it fails like an error status.
   if (response.状态码 >= 300) {
     // Error bodies are read leniently: HTML or garbage leaves the status text.
     const std::optional<json> body = json_file::parse(response.正文);
     if (body && !body->is_object()) {
-      fail(kNotObject);
+      answer_fault(kNotObject);
     }
     const QString message = body ? member_text(*body, "message") : QString();
-    fail(message.isEmpty() ? status_text(response.状态码) : HTTP客户端::脱敏(http, message));
+    if (message.isEmpty()) {
+      fail(status_text(response.状态码), status_kind(response.状态码));
+    }
+    peer_fault(HTTP客户端::脱敏(http, message));
   }
   return response;
 }
@@ -261,7 +301,8 @@ json 中央数据HTTP来源::envelope_data(const HTTP请求& http, const QByteAr
   try {
     return 解析响应正文(body);
   } catch (const 中央数据服务错误& error) {
-    fail(HTTP客户端::脱敏(http, error.消息()));  // a success=false message is the server's text
+    // A success=false message is the server's text; its kind was read before redaction.
+    fail(HTTP客户端::脱敏(http, error.消息()), error.故障类别());
   }
 }
 
@@ -365,16 +406,16 @@ std::vector<标准开奖记录> 中央数据HTTP来源::转换记录(const json&
     return out;
   }
   if (!records->is_array()) {
-    fail(QStringLiteral("中央数据服务返回的 records 不是列表"));
+    answer_fault(QStringLiteral("中央数据服务返回的 records 不是列表"));
   }
   out.reserve(records->size());
   for (const json& item : *records) {
     if (!item.is_object()) {
-      fail(QStringLiteral("中央数据服务返回了格式不正确的开奖记录"));
+      answer_fault(QStringLiteral("中央数据服务返回了格式不正确的开奖记录"));
     }
     if (auto code = item.find("lottery_code"); code != item.end()) {
       if (text_of(*code) != lottery) {
-        fail(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
+        answer_fault(QStringLiteral("中央数据服务返回了其他彩种的开奖记录"));
       }
     }
     out.push_back(中央记录应答::生成记录(
@@ -456,7 +497,7 @@ std::vector<标准开奖记录> 中央数据HTTP来源::下载标准开奖记录
     m_has_more = more != payload.end() && truthy(*more);
     return std::move(answer).取记录(req.彩种代码);
   }
-  fail(QStringLiteral("不支持的下载模式：") + 下载模式文本(mode));
+  refuse_settings(QStringLiteral("不支持的下载模式：") + 下载模式文本(mode));
 }
 
 std::vector<标准开奖记录> 中央数据HTTP来源::download_range(const 开奖数据下载请求& req) {

@@ -27,6 +27,12 @@ class 中央数据服务错误 : public 开奖数据下载错误 {
   using 开奖数据下载错误::开奖数据下载错误;
 };
 
+// What a failure text the service itself sent (its `message`) says about a
+// retry: never for a text naming 授权, 密钥, 账号 or 接口不存在; otherwise
+// temporary when it speaks of the service, a broken connection or a time-out.
+// Our own failures carry their kind from where they are raised.
+下载故障类别 中央服务应答故障类别(const QString& 文本);
+
 struct 中央数据HTTP来源配置 {
   QString 服务器地址;
   QString 访问密钥;

@@ -657,7 +657,19 @@ class 取消标志绑定 {
     }
     const QString message = 脱敏文本(QString::fromUtf8(error.what()).trimmed(), context.秘密);
     record_failure(context, message);
-    throw 开奖数据下载错误(message.isEmpty() ? QStringLiteral("未知错误") : message);
+    throw 开奖数据下载错误(message.isEmpty() ? QStringLiteral("未知错误") : message,
+                           error.可重试() ? 下载故障类别::临时 : 下载故障类别::持久);
+  } catch (const 开奖数据下载错误& error) {
+    if (cancel.已取消()) {
+      throw 任务已取消();
+    }
+    const QString raw = error.消息().trimmed();
+    const QString message = 脱敏文本(raw, context.秘密);
+    record_failure(context, message);
+    if (message != raw) {
+      throw 开奖数据下载错误(message, error.故障类别());
+    }
+    throw;
   } catch (const std::exception& error) {
     if (cancel.已取消()) {
       throw 任务已取消();

@@ -136,10 +136,20 @@ class 中央开奖数据来源 {
   virtual void 设置取消标志(const std::atomic<bool>*) {}
 };
 
-// Raised with a Chinese sentence for the user.
+// Whether a failed run may succeed when asked again a little later: the
+// central service's network faults, outages and broken answers may; refusals
+// (credentials, settings, a missing interface) and local faults do not.
+enum class 下载故障类别 { 持久, 临时 };
+
+// Raised with a Chinese sentence for the user, and the kind callers decide on.
 class 开奖数据下载错误 : public 无效值错误 {
  public:
-  using 无效值错误::无效值错误;
+  explicit 开奖数据下载错误(const QString& message, 下载故障类别 kind = 下载故障类别::持久)
+      : 无效值错误(message), m_kind(kind) {}
+  下载故障类别 故障类别() const noexcept { return m_kind; }
+
+ private:
+  下载故障类别 m_kind;
 };
 
 class 开奖数据下载服务 {

@@ -17,20 +17,20 @@ TEST(betting_replay_common, 金额文本) {
        "+123456789012345678901234567890.500"},
   };
   for (const auto& [amount, plain, signed_text] : cases) {
-    EXPECT_EQ(grid_amount_text(Decimal::parse(amount)), QString::fromUtf8(plain)) << amount;
-    EXPECT_EQ(signed_amount_text(Decimal::parse(amount)), QString::fromUtf8(signed_text)) << amount;
+    EXPECT_EQ(金额文本(Decimal::parse(amount)), QString::fromUtf8(plain)) << amount;
+    EXPECT_EQ(带符号金额文本(Decimal::parse(amount)), QString::fromUtf8(signed_text)) << amount;
   }
 }
 
 TEST(betting_replay_common, 单倍口径) {
   const auto yuan = calculator_basis(1, 5, QStringLiteral("2元"), Decimal::parse("19.8"));
-  EXPECT_EQ(grid_amount_text(yuan.base_cost), QStringLiteral("10.000"));
-  EXPECT_EQ(grid_amount_text(yuan.single_bonus), QStringLiteral("19.800"));
+  EXPECT_EQ(金额文本(yuan.base_cost), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(yuan.single_bonus), QStringLiteral("19.800"));
   const auto li = calculator_basis(1, 5, QStringLiteral("1厘"), Decimal::parse("19.8"));
-  EXPECT_EQ(grid_amount_text(li.base_cost), QStringLiteral("0.005"));
-  EXPECT_EQ(grid_amount_text(li.single_bonus), QStringLiteral("0.010"));
+  EXPECT_EQ(金额文本(li.base_cost), QStringLiteral("0.005"));
+  EXPECT_EQ(金额文本(li.single_bonus), QStringLiteral("0.010"));
   const auto unknown = calculator_basis(1, 5, QStringLiteral("3元"), Decimal::parse("19.8"));
-  EXPECT_EQ(grid_amount_text(unknown.base_cost), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(unknown.base_cost), QStringLiteral("10.000"));
 }
 
 TEST(betting_replay_common, 向上取整与百分比) {

@@ -49,6 +49,7 @@ class DispatcherTest : public ::testing::Test {
 
 void expect_invalid(const StrategyDispatchResult& result, const QString& method) {
   EXPECT_EQ(result.method, method);
+  EXPECT_EQ(result.stop, BettingStop::Invalid);
   EXPECT_EQ(result.stop_code, QStringLiteral("invalid"));
   EXPECT_EQ(result.peak_capital, Decimal(0));
   EXPECT_EQ(result.highest_multiplier, 0);
@@ -66,7 +67,7 @@ TEST_F(DispatcherTest, 普通倍投按版本预览) {
   store.save_regular_strategy(QStringLiteral("版本"), json{1, 2, 4}, true);
   pin(scheme, v1, 2);
   const auto pinned = dispatcher.dispatch(scheme);
-  EXPECT_EQ(pinned.stop_code, QString());
+  EXPECT_EQ(pinned.stop, BettingStop::None);
   EXPECT_EQ(pinned.period_count, 2);
   EXPECT_EQ(pinned.highest_multiplier, 2);
   EXPECT_EQ(pinned.peak_capital, d("0.6"));
@@ -90,7 +91,7 @@ TEST_F(DispatcherTest, 普通倍投按版本预览) {
   scheme.max_capital_enabled = true;
   scheme.max_capital = d("0.5");
   const auto capped = dispatcher.dispatch(scheme);
-  EXPECT_EQ(capped.stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(capped.stop, BettingStop::MaxCapital);
   EXPECT_EQ(capped.period_count, 1);
   EXPECT_EQ(capped.peak_capital, d("0.2"));
 }
@@ -150,7 +151,7 @@ TEST_F(DispatcherTest, 推波倍投资金上限) {
   const auto result = dispatcher.dispatch(scheme);
   EXPECT_EQ(result.period_count, 2);
   EXPECT_EQ(result.peak_capital, Decimal(30));
-  EXPECT_EQ(result.stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(result.stop, BettingStop::MaxCapital);
   EXPECT_EQ(result.highest_multiplier, 4);
   EXPECT_EQ(result.single_period_cost, Decimal(10));
   scheme.max_capital_enabled = false;
@@ -168,7 +169,7 @@ TEST_F(DispatcherTest, 高级倍投两种分析) {
   }
   pin(scheme, store.save_advanced_strategy(QStringLiteral("经典"), rules));
   const auto open = dispatcher.dispatch(scheme);
-  EXPECT_EQ(open.stop_code, QString());
+  EXPECT_EQ(open.stop, BettingStop::None);
   EXPECT_EQ(open.period_count, 5);
   EXPECT_EQ(open.highest_multiplier, 16);
   EXPECT_EQ(open.peak_capital, d("6.2"));  // 0.2 × (1 + 2 + 4 + 8 + 16)
@@ -181,7 +182,7 @@ TEST_F(DispatcherTest, 高级倍投两种分析) {
   scheme.max_period_enabled = true;
   scheme.max_period = 6;
   const auto capped = dispatcher.dispatch(scheme);
-  EXPECT_EQ(capped.stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(capped.stop, BettingStop::MaxCapital);
   EXPECT_EQ(capped.period_count, 5);
   EXPECT_EQ(capped.peak_capital, d("6.4"));  // step 6 back at rule 1 after a 6.2 loss
 }
@@ -197,7 +198,7 @@ TEST_F(DispatcherTest, 固定金额与自定义金额) {
   EXPECT_EQ(result.expected_profit, d("593.4"));
   EXPECT_EQ(result.period_count, 20);
   EXPECT_EQ(result.highest_multiplier, 3);
-  EXPECT_EQ(result.stop_code, QString());
+  EXPECT_EQ(result.stop, BettingStop::None);
 
   BettingScheme custom = scheme_with("固定金额");
   custom.star_level = 5;
@@ -215,7 +216,7 @@ TEST_F(DispatcherTest, 斐波那契预览) {
       json{{"start_index", 1}, {"maximum_index", 5}, {"miss_action", "前进"}, {"miss_steps", 1}});
   const auto open = dispatcher.dispatch(scheme);
   EXPECT_EQ(open.period_count, 5);
-  EXPECT_EQ(open.stop_code, QString());
+  EXPECT_EQ(open.stop, BettingStop::None);
   EXPECT_EQ(open.peak_capital, d("2.4"));  // 12 × 0.2
   EXPECT_EQ(open.highest_multiplier, 5);
   EXPECT_EQ(open.single_period_cost.to_string(), "0.200");
@@ -224,11 +225,11 @@ TEST_F(DispatcherTest, 斐波那契预览) {
   scheme.max_period = 10;
   const auto limited = dispatcher.dispatch(scheme);
   EXPECT_EQ(limited.period_count, 5);
-  EXPECT_EQ(limited.stop_code, QStringLiteral("sequence_limit"));
+  EXPECT_EQ(limited.stop, BettingStop::SequenceLimit);
   scheme.max_capital_enabled = true;
   scheme.max_capital = Decimal(1);
   const auto capped = dispatcher.dispatch(scheme);
-  EXPECT_EQ(capped.stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(capped.stop, BettingStop::MaxCapital);
   EXPECT_EQ(capped.period_count, 3);  // 0.2, 0.4, 0.8; the fourth needs 1.4
 
   // the engine's rules, not the calculator's: 0 steps still move one place,
@@ -241,7 +242,7 @@ TEST_F(DispatcherTest, 斐波那契预览) {
   const auto backwards = dispatcher.dispatch(engine_rules);
   EXPECT_EQ(backwards.period_count, 5);
   EXPECT_EQ(backwards.highest_multiplier, 1);
-  EXPECT_EQ(backwards.stop_code, QString());
+  EXPECT_EQ(backwards.stop, BettingStop::None);
 }
 
 TEST_F(DispatcherTest, 目标命中与旧名) {
@@ -273,7 +274,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   rate.max_period = 10;
   rate.math_stop = true;
   const auto by_rate = dispatcher.dispatch(rate);
-  EXPECT_EQ(by_rate.stop_code, QString());
+  EXPECT_EQ(by_rate.stop, BettingStop::None);
   EXPECT_EQ(by_rate.period_count, 6);
   EXPECT_EQ(by_rate.peak_capital, Decimal(160));
   EXPECT_EQ(by_rate.highest_multiplier, 3);
@@ -283,7 +284,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   rate.max_capital_enabled = true;
   rate.max_capital = Decimal(50);
   const auto rate_capped = dispatcher.dispatch(rate);
-  EXPECT_EQ(rate_capped.stop_code, QStringLiteral("max_capital"));
+  EXPECT_EQ(rate_capped.stop, BettingStop::MaxCapital);
   EXPECT_EQ(rate_capped.period_count, 2);  // 10, then 30 more: 40; the third needs 70
 
   auto middle = one_star_scheme("中挂倍投", json::object());
@@ -291,7 +292,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   middle.max_period = 10;
   middle.math_stop = true;
   const auto by_middle = dispatcher.dispatch(middle);
-  EXPECT_EQ(by_middle.stop_code, QString());
+  EXPECT_EQ(by_middle.stop, BettingStop::None);
   EXPECT_EQ(by_middle.period_count, 5);
   EXPECT_EQ(by_middle.peak_capital, Decimal(120));
   EXPECT_EQ(by_middle.highest_multiplier, 3);
@@ -300,7 +301,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   const auto layered = one_star_scheme(
       "层进倍投", json{{"stage_periods", 4}, {"target_profit", 30}, {"target_success_groups", 2}});
   const auto by_layer = dispatcher.dispatch(layered);
-  EXPECT_EQ(by_layer.stop_code, QString());
+  EXPECT_EQ(by_layer.stop, BettingStop::None);
   EXPECT_EQ(by_layer.period_count, 4);
   EXPECT_EQ(by_layer.peak_capital, Decimal(20));
   EXPECT_EQ(by_layer.highest_multiplier, 2);
@@ -310,7 +311,7 @@ TEST_F(DispatcherTest, 方案级方法的预览) {
   // the wave 20 → 30 → 50 reaches the target of 50
   auto wave = one_star_scheme("层进推波", json{{"wave_periods", 3}, {"target_profit", 50}});
   const auto by_wave = dispatcher.dispatch(wave);
-  EXPECT_EQ(by_wave.stop_code, QString());
+  EXPECT_EQ(by_wave.stop, BettingStop::None);
   EXPECT_EQ(by_wave.period_count, 3);
   EXPECT_EQ(by_wave.single_period_cost, Decimal(20));
   EXPECT_EQ(by_wave.peak_capital, Decimal(50));

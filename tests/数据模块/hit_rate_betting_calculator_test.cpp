@@ -8,7 +8,6 @@ namespace hit_rate_betting_calculator_test {
 
 using namespace hit_rate_betting_calculator;
 using json = nlohmann::ordered_json;
-using scheme_multiplier_rules::WorstPathStop;
 
 HitRateConfig scheme(std::optional<std::int64_t> max_periods = std::nullopt, bool math_stop = false,
                      std::optional<Decimal> max_capital = std::nullopt) {
@@ -36,22 +35,21 @@ TEST(hit_rate_betting_calculator, 最坏路径) {
   EXPECT_EQ(limited.highest_multiplier, 3);
   EXPECT_EQ(limited.peak_capital.to_string(), "160.000");
   EXPECT_EQ(limited.next_stake.to_string(), "30.000");
-  EXPECT_EQ(limited.stop_code, WorstPathStop::Unreachable);
-  EXPECT_EQ(scheme_multiplier_rules::worst_path_stop_text(limited.stop_code),
-            QStringLiteral("unreachable"));
+  EXPECT_EQ(limited.stop_code, BettingStop::Unreachable);
+  EXPECT_EQ(betting_stop_text(limited.stop_code), QStringLiteral("unreachable"));
 
   // without the stop switched on the limit ends the walk
   const auto to_limit = simulate_worst_path(scheme(10, false));
   EXPECT_EQ(to_limit.executed_periods, 10);
-  EXPECT_EQ(to_limit.stop_code, WorstPathStop::MaxPeriods);
+  EXPECT_EQ(to_limit.stop_code, BettingStop::MaxPeriods);
 
   const auto unlimited = simulate_worst_path(scheme());
   EXPECT_EQ(unlimited.executed_periods, 500);
-  EXPECT_EQ(unlimited.stop_code, WorstPathStop::SimulationLimit);
+  EXPECT_EQ(unlimited.stop_code, BettingStop::SimulationLimit);
 
   // the period that does not fit the capital is not counted; its stake is the next one
   const auto capped = simulate_worst_path(scheme(10, true, Decimal(100)));
-  EXPECT_EQ(capped.stop_code, WorstPathStop::MaxCapital);
+  EXPECT_EQ(capped.stop_code, BettingStop::MaxCapital);
   EXPECT_EQ(capped.executed_periods, 4);
   EXPECT_EQ(capped.peak_capital.to_string(), "100.000");
   EXPECT_EQ(capped.next_stake.to_string(), "30.000");
@@ -60,7 +58,7 @@ TEST(hit_rate_betting_calculator, 最坏路径) {
       build_hit_rate_config(json::object(), Decimal(10), Decimal(10), 10, std::nullopt, true);
   EXPECT_FALSE(calculate_hit_rate_execution(even, 0, 0, Decimal(0)).has_value());
   const auto invalid = simulate_worst_path(even);
-  EXPECT_EQ(invalid.stop_code, WorstPathStop::Invalid);
+  EXPECT_EQ(invalid.stop_code, BettingStop::Invalid);
   EXPECT_EQ(invalid.executed_periods, 0);
 }
 
@@ -157,7 +155,7 @@ TEST(hit_rate_betting_calculator, 倍数过大不给执行) {
       build_hit_rate_config(json{{"target_mode", "custom"}, {"target_profit", "1E+30"}},
                             Decimal(10), Decimal::parse("19.8"), std::nullopt, std::nullopt, false);
   EXPECT_FALSE(calculate_hit_rate_execution(config, 0, 0, Decimal(0)).has_value());
-  EXPECT_EQ(simulate_worst_path(config).stop_code, WorstPathStop::Invalid);
+  EXPECT_EQ(simulate_worst_path(config).stop_code, BettingStop::Invalid);
 }
 
 }  // namespace hit_rate_betting_calculator_test

@@ -7,7 +7,6 @@ namespace hit_rate_replay_test {
 using namespace hit_rate_replay;
 using betting_replay_common::BetResult;
 using betting_replay_common::calculator_basis;
-using betting_replay_common::grid_amount_text;
 
 constexpr BetResult H = BetResult::Hit;
 constexpr BetResult M = BetResult::Miss;
@@ -22,9 +21,9 @@ HitRateSettings defaults() {
 
 TEST(hit_rate_replay, 默认的第一期) {
   const auto settings = defaults();
-  EXPECT_EQ(grid_amount_text(settings.basis.base_cost), QStringLiteral("10.000"));
-  EXPECT_EQ(grid_amount_text(settings.basis.single_bonus), QStringLiteral("19.800"));
-  EXPECT_EQ(grid_amount_text(settings.target_profit()), QStringLiteral("9.800"));
+  EXPECT_EQ(金额文本(settings.basis.base_cost), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(settings.basis.single_bonus), QStringLiteral("19.800"));
+  EXPECT_EQ(金额文本(settings.target_profit()), QStringLiteral("9.800"));
   const auto result = replay(settings, {});
   ASSERT_EQ(result.rows.size(), 1U);
   const auto& pending = result.rows.front();
@@ -32,7 +31,7 @@ TEST(hit_rate_replay, 默认的第一期) {
   // the same stake at 2角 × 10 loses to the larger unit stake
   EXPECT_EQ(pending.execution.stake_name, QStringLiteral("2元"));
   EXPECT_EQ(pending.execution.integer_multiplier, 1);
-  EXPECT_EQ(grid_amount_text(pending.execution.current_stake), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(pending.execution.current_stake), QStringLiteral("10.000"));
   EXPECT_EQ(
       status_text(settings, result),
       QStringLiteral(
@@ -47,13 +46,13 @@ TEST(hit_rate_replay, 挂后中达成) {
   EXPECT_EQ(pending.execution.theoretical_multiplier.to_string(), "2.021");
   EXPECT_EQ(pending.execution.stake_name, QStringLiteral("1厘"));
   EXPECT_EQ(pending.execution.integer_multiplier, 4041);
-  EXPECT_EQ(grid_amount_text(pending.execution.current_stake), QStringLiteral("20.205"));
+  EXPECT_EQ(金额文本(pending.execution.current_stake), QStringLiteral("20.205"));
   EXPECT_EQ(status_text(settings, after_miss),
             QStringLiteral("已记录 1 / 20 期：中 0 / 挂 1；累计盈利 -10.000 元；第 2 "
                            "期等开，收益目标为 计划最低盈利 9.800 元。"));
 
   const auto done = replay(settings, {M, H});
-  EXPECT_EQ(done.stop, CalculatorStop::Success);
+  EXPECT_EQ(done.stop, BettingStop::Success);
   ASSERT_EQ(done.rows.size(), 2U);  // no pending row once stopped
   EXPECT_EQ(done.rows.back().payout.to_string(), "40.005900");
   EXPECT_EQ(done.profit.to_string(), "9.800900");
@@ -84,7 +83,7 @@ TEST(hit_rate_replay, 停止条件) {
     bool unreachable;
     const char* expected_rate;
     BetResults results;
-    CalculatorStop stop;
+    BettingStop stop;
     const char* status;
   };
   const Case cases[] = {
@@ -93,7 +92,7 @@ TEST(hit_rate_replay, 停止条件) {
        false,
        "0.5",
        {M, M},
-       CalculatorStop::MaxPeriods,
+       BettingStop::MaxPeriods,
        "计划失败：已执行满最大期数 2 期，当前命中率 0.00%，累计盈利 -30.205 "
        "元，未同时达到命中率和收益目标，请重置或修改参数重新计算。"},
       {"百分百一挂即不可达",
@@ -101,10 +100,10 @@ TEST(hit_rate_replay, 停止条件) {
        true,
        "1",
        {M},
-       CalculatorStop::Unreachable,
+       BettingStop::Unreachable,
        "计划提前失败：剩余期数即使全部命中，最高命中率也只有 95.00%，无法达到 100.00%。"},
-      {"不可达要求最大期数", std::nullopt, true, "1", {M}, CalculatorStop::None, nullptr},
-      {"不可达未勾选", 20, false, "1", {M}, CalculatorStop::None, nullptr},
+      {"不可达要求最大期数", std::nullopt, true, "1", {M}, BettingStop::None, nullptr},
+      {"不可达未勾选", 20, false, "1", {M}, BettingStop::None, nullptr},
   };
   for (const auto& c : cases) {
     auto settings = defaults();
@@ -116,8 +115,7 @@ TEST(hit_rate_replay, 停止条件) {
     if (c.status) {
       EXPECT_EQ(status_text(settings, result), QString::fromUtf8(c.status)) << c.name;
     }
-    EXPECT_EQ(result.rows.back().state == RowState::Pending, c.stop == CalculatorStop::None)
-        << c.name;
+    EXPECT_EQ(result.rows.back().state == RowState::Pending, c.stop == BettingStop::None) << c.name;
   }
 }
 
@@ -126,7 +124,7 @@ TEST(hit_rate_replay, 最大本金只判等开期) {
   settings.max_capital = Decimal(25);
   // after a miss the loss 10 plus the next 20.205 exceeds 25
   const auto blocked = replay(settings, {M});
-  EXPECT_EQ(blocked.stop, CalculatorStop::MaxCapital);
+  EXPECT_EQ(blocked.stop, BettingStop::MaxCapital);
   ASSERT_EQ(blocked.rows.size(), 1U);
   EXPECT_EQ(status_text(settings, blocked),
             QStringLiteral("资金停止：累计净亏损 10.000 元 + 下一期实际投入 20.205 元 = 30.205 "
@@ -135,12 +133,12 @@ TEST(hit_rate_replay, 最大本金只判等开期) {
             QStringLiteral("累计净亏损 10.000 元 + 下一期实际投入 20.205 元 = 30.205 "
                            "元，已超过最大本金 25.000 元，无法继续增加期次。"));
   settings.max_capital = Decimal(40);
-  EXPECT_EQ(replay(settings, {M}).stop, CalculatorStop::None);
+  EXPECT_EQ(replay(settings, {M}).stop, BettingStop::None);
 
   // a limit below the first stake stops before anything is recorded
   settings.max_capital = Decimal(5);
   const auto at_once = replay(settings, {});
-  EXPECT_EQ(at_once.stop, CalculatorStop::MaxCapital);
+  EXPECT_EQ(at_once.stop, BettingStop::MaxCapital);
   EXPECT_TRUE(at_once.rows.empty());
 }
 
@@ -148,7 +146,7 @@ TEST(hit_rate_replay, 奖金不足为无效) {
   auto settings = defaults();
   settings.basis = calculator_basis(1, 5, QStringLiteral("2元"), Decimal(10));
   const auto result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::Invalid);
+  EXPECT_EQ(result.stop, BettingStop::Invalid);
   EXPECT_TRUE(result.rows.empty());
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral("单倍奖金必须大于本期投注成本，否则命中后仍无法覆盖本期成本。"));

@@ -6,7 +6,6 @@ namespace layered_replay_test {
 
 using namespace layered_replay;
 using betting_replay_common::calculator_basis;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RiskState;
 
 constexpr BetResult H = BetResult::Hit;
@@ -35,7 +34,7 @@ TEST(layered_replay, 默认首期) {
   const auto& pending = result.rows[0];
   EXPECT_EQ(pending.execution.stake_name, QStringLiteral("2元"));
   EXPECT_EQ(pending.execution.integer_multiplier, 1);
-  EXPECT_EQ(grid_amount_text(pending.capital_occupation), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(pending.capital_occupation), QStringLiteral("10.000"));
   EXPECT_EQ(pending.action, QStringLiteral("等待开奖"));
   EXPECT_EQ(
       status_text(settings, result),
@@ -59,13 +58,13 @@ TEST(layered_replay, 挂后中完成) {
   EXPECT_EQ(pending.group_period, 2);
   EXPECT_EQ(pending.execution.theoretical_multiplier.to_string(), "2.021");
   EXPECT_EQ(pending.execution.integer_multiplier, 4041);
-  EXPECT_EQ(grid_amount_text(pending.cumulative_invest), QStringLiteral("30.205"));
-  EXPECT_EQ(grid_amount_text(pending.capital_occupation), QStringLiteral("30.205"));
+  EXPECT_EQ(金额文本(pending.cumulative_invest), QStringLiteral("30.205"));
+  EXPECT_EQ(金额文本(pending.capital_occupation), QStringLiteral("30.205"));
 
   const auto done = replay(settings, recorded(settings, {M, H}));
-  EXPECT_EQ(done.stop, CalculatorStop::Success);
+  EXPECT_EQ(done.stop, BettingStop::Success);
   ASSERT_EQ(done.rows.size(), 2U);
-  EXPECT_EQ(grid_amount_text(*done.rows[1].current_prize), QStringLiteral("40.006"));
+  EXPECT_EQ(金额文本(*done.rows[1].current_prize), QStringLiteral("40.006"));
   EXPECT_EQ(status_text(settings, done),
             QStringLiteral("本轮完成：第 1 层累计成功 1 组，累计盈亏 +9.801 元，已达到收益目标 "
                            "9.800 元；请重置后开始新轮。"));
@@ -82,7 +81,7 @@ TEST(layered_replay, 整组全挂升层并记住增次) {
   const auto result = replay(settings, plan);
   EXPECT_EQ(result.rows[2].action, QStringLiteral("升至第 2 阶段"));
   EXPECT_EQ(result.rows[2].target_hits, 4);
-  EXPECT_EQ(grid_amount_text(result.target_profit), QStringLiteral("39.200"));
+  EXPECT_EQ(金额文本(result.target_profit), QStringLiteral("39.200"));
   // a later change of the addition leaves the recorded rise alone
   settings.stage_addition = 2;
   EXPECT_EQ(replay(settings, plan).rows[2].target_hits, 4);
@@ -103,16 +102,16 @@ TEST(layered_replay, 停止线只判等开期) {
   settings.max_periods = 1;
   const auto stopped = replay(settings, plan);
   EXPECT_EQ(stopped.rows.size(), 2U);  // the recorded rows stay
-  EXPECT_EQ(stopped.stop, CalculatorStop::MaxPeriods);
+  EXPECT_EQ(stopped.stop, BettingStop::MaxPeriods);
   EXPECT_EQ(
       status_text(settings, stopped),
       QStringLiteral(
           "期数停止：已执行满最大总期数 1 期，仍未同时达到命中目标和收益目标，请重置后重新开始。"));
   settings.max_periods = 60;
-  EXPECT_EQ(replay(settings, plan).stop, CalculatorStop::None);
+  EXPECT_EQ(replay(settings, plan).stop, BettingStop::None);
 
   settings.max_capital = Decimal(5);
-  EXPECT_EQ(replay(settings, {}).stop, CalculatorStop::MaxCapital);
+  EXPECT_EQ(replay(settings, {}).stop, BettingStop::MaxCapital);
 }
 
 TEST(layered_replay, 目标阶段概率百分百) {
@@ -128,7 +127,7 @@ TEST(layered_replay, 奖金不足为无效) {
   auto settings = defaults();
   settings.basis = calculator_basis(1, 5, QStringLiteral("2元"), Decimal(9));
   const auto result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::Invalid);
+  EXPECT_EQ(result.stop, BettingStop::Invalid);
   EXPECT_TRUE(result.rows.empty());
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral("单倍奖金必须大于单倍投入，否则命中后无法形成有效盈利。"));

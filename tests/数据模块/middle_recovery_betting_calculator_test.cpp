@@ -8,7 +8,6 @@ namespace middle_recovery_betting_calculator_test {
 
 using namespace middle_recovery_betting_calculator;
 using json = nlohmann::ordered_json;
-using scheme_multiplier_rules::WorstPathStop;
 
 MiddleRecoveryConfig scheme(const json& params = json::object(),
                             std::optional<std::int64_t> max_periods = std::nullopt,
@@ -38,7 +37,7 @@ TEST(middle_recovery_betting_calculator, 最坏路径) {
   EXPECT_EQ(limited.executed_periods, 5);
   EXPECT_EQ(limited.highest_multiplier, 3);
   EXPECT_EQ(limited.peak_capital.to_string(), "120.000");
-  EXPECT_EQ(limited.stop_code, WorstPathStop::Unreachable);
+  EXPECT_EQ(limited.stop_code, BettingStop::Unreachable);
   const auto stop = stop_after_result(scheme(json::object(), 10, true), 0, 5, 5, Decimal(-120));
   EXPECT_EQ(stop.code, MiddleRecoveryStop::Unreachable);
   EXPECT_EQ(stop.remaining_periods, 5);
@@ -46,12 +45,12 @@ TEST(middle_recovery_betting_calculator, 最坏路径) {
 
   const auto unlimited = simulate_worst_path(scheme());
   EXPECT_EQ(unlimited.executed_periods, 500);
-  EXPECT_EQ(unlimited.stop_code, WorstPathStop::SimulationLimit);
+  EXPECT_EQ(unlimited.stop_code, BettingStop::SimulationLimit);
 
   const auto even = build_middle_recovery_config(json::object(), Decimal(10), Decimal(10), 10,
                                                  std::nullopt, false);
   EXPECT_TRUE(middle_recovery_unreachable(even, 0, 0, 0, Decimal(0)));
-  EXPECT_EQ(simulate_worst_path(even).stop_code, WorstPathStop::Invalid);
+  EXPECT_EQ(simulate_worst_path(even).stop_code, BettingStop::Invalid);
 }
 
 TEST(middle_recovery_betting_calculator, 目标与剩余命中) {

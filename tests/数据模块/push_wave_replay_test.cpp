@@ -6,9 +6,7 @@ namespace push_wave_replay_test {
 
 using namespace push_wave_replay;
 using betting_replay_common::calculator_basis;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RiskState;
-using betting_replay_common::signed_amount_text;
 
 constexpr BetResult H = BetResult::Hit;
 constexpr BetResult M = BetResult::Miss;
@@ -28,14 +26,14 @@ PushWavePlan plan_of(const BetResults& results, MissStrategy strategy = MissStra
 TEST(push_wave_replay, 默认首期与保守路径) {
   const auto settings = defaults();
   EXPECT_EQ(settings.full_wave_probability().to_string(), "0.125");
-  EXPECT_EQ(grid_amount_text(settings.auto_target()), QStringLiteral("67.620"));
+  EXPECT_EQ(金额文本(settings.auto_target()), QStringLiteral("67.620"));
   const auto result = replay(settings, {});
   ASSERT_EQ(result.rows.size(), 1U);
   const auto& pending = result.rows[0];
   EXPECT_EQ(pending.mode, ExecutionMode::StageStart);
   EXPECT_EQ(pending.execution.stake_name, QStringLiteral("2元"));
   EXPECT_EQ(pending.execution.integer_multiplier, 1);
-  EXPECT_EQ(grid_amount_text(pending.capital_occupation), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(pending.capital_occupation), QStringLiteral("10.000"));
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral(
                 "第一阶段第 1 期等开；完整 3 期推波理论成功概率 12.50%，收益目标 67.620 元。"));
@@ -52,7 +50,7 @@ TEST(push_wave_replay, 默认首期与保守路径) {
 TEST(push_wave_replay, 三连中完成) {
   const auto settings = defaults();
   const auto done = replay(settings, plan_of({H, H, H}));
-  EXPECT_EQ(done.stop, CalculatorStop::Success);
+  EXPECT_EQ(done.stop, BettingStop::Success);
   ASSERT_EQ(done.rows.size(), 3U);
   struct Expect {
     const char* tier;
@@ -65,14 +63,14 @@ TEST(push_wave_replay, 三连中完成) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(done.rows[i].execution.stake_name, QString::fromUtf8(rows[i].tier)) << i;
     EXPECT_EQ(done.rows[i].execution.integer_multiplier, rows[i].multiple) << i;
-    EXPECT_EQ(grid_amount_text(*done.rows[i].prize), QString::fromUtf8(rows[i].prize)) << i;
-    EXPECT_EQ(signed_amount_text(*done.rows[i].cumulative_profit),
+    EXPECT_EQ(金额文本(*done.rows[i].prize), QString::fromUtf8(rows[i].prize)) << i;
+    EXPECT_EQ(带符号金额文本(*done.rows[i].cumulative_profit),
               QString::fromUtf8(rows[i].cumulative))
         << i;
   }
-  EXPECT_EQ(grid_amount_text(*done.rows[2].available_rollover), QStringLiteral("39.204"));
-  EXPECT_EQ(grid_amount_text(*done.rows[2].rollover_left), QStringLiteral("0.004"));
-  EXPECT_EQ(grid_amount_text(done.rows[2].capital_occupation), QStringLiteral("9.996"));
+  EXPECT_EQ(金额文本(*done.rows[2].available_rollover), QStringLiteral("39.204"));
+  EXPECT_EQ(金额文本(*done.rows[2].rollover_left), QStringLiteral("0.004"));
+  EXPECT_EQ(金额文本(done.rows[2].capital_occupation), QStringLiteral("9.996"));
   EXPECT_EQ(done.rows[2].action, QStringLiteral("完成 3 连中"));
   EXPECT_EQ(status_text(settings, done),
             QStringLiteral("本轮完成：第 1 层成功推满 3 期，累计盈亏 +67.620 元，已达到收益目标 "
@@ -87,7 +85,7 @@ TEST(push_wave_replay, 中中挂升层) {
   const auto result = replay(settings, plan_of({H, H, M}));
   ASSERT_EQ(result.rows.size(), 4U);
   EXPECT_EQ(result.rows[2].action, QStringLiteral("升至第 2 阶段"));
-  EXPECT_EQ(signed_amount_text(*result.rows[2].cumulative_profit), QStringLiteral("-9.996"));
+  EXPECT_EQ(带符号金额文本(*result.rows[2].cumulative_profit), QStringLiteral("-9.996"));
   const auto& pending = result.rows[3];
   EXPECT_EQ(pending.stage, 2);
   EXPECT_EQ(pending.mode, ExecutionMode::StageStart);
@@ -95,8 +93,8 @@ TEST(push_wave_replay, 中中挂升层) {
             "1147.76");
   EXPECT_EQ(pending.execution.stake_name, QStringLiteral("2厘"));
   EXPECT_EQ(pending.execution.integer_multiplier, 1148);
-  EXPECT_EQ(grid_amount_text(pending.execution.current_stake), QStringLiteral("11.480"));
-  EXPECT_EQ(grid_amount_text(pending.capital_occupation), QStringLiteral("21.476"));
+  EXPECT_EQ(金额文本(pending.execution.current_stake), QStringLiteral("11.480"));
+  EXPECT_EQ(金额文本(pending.capital_occupation), QStringLiteral("21.476"));
   EXPECT_EQ(
       status_text(settings, result),
       QStringLiteral("当前第 2 层推波第 1 期等开，还需连续命中 3 期；当前策略为挂后自动升层。"));
@@ -105,9 +103,9 @@ TEST(push_wave_replay, 中中挂升层) {
 TEST(push_wave_replay, 六挂到最大阶段与踏步快照) {
   const auto settings = defaults();
   const auto stopped = replay(settings, plan_of({M, M, M, M, M, M}));
-  EXPECT_EQ(stopped.stop, CalculatorStop::MaxStages);
+  EXPECT_EQ(stopped.stop, BettingStop::MaxStages);
   EXPECT_EQ(stopped.rows.back().action, QStringLiteral("达到最大阶段"));
-  EXPECT_EQ(signed_amount_text(stopped.profit), QStringLiteral("-87.090"));
+  EXPECT_EQ(带符号金额文本(stopped.profit), QStringLiteral("-87.090"));
   EXPECT_EQ(status_text(settings, stopped),
             QStringLiteral("阶段停止：第 6 层推波失败，已达到最大阶段上限，请重置后重新开始。"));
 
@@ -123,17 +121,17 @@ TEST(push_wave_replay, 停止条件) {
   auto settings = defaults();
   settings.max_periods = 2;
   auto result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::Unreachable);
+  EXPECT_EQ(result.stop, BettingStop::Unreachable);
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral(
                 "计划提前失败：剩余 2 期，至少还需连续命中 3 期，数学上已经无法完成本轮推波。"));
   settings.unreachable_stop = false;
-  EXPECT_EQ(replay(settings, {}).stop, CalculatorStop::None);
+  EXPECT_EQ(replay(settings, {}).stop, BettingStop::None);
 
   settings = defaults();
   settings.max_capital = Decimal(5);
   result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::MaxCapital);
+  EXPECT_EQ(result.stop, BettingStop::MaxCapital);
   EXPECT_TRUE(result.rows.empty());
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral("资金停止：下一期实际投入 10.000 元，扣除当前可滚入盈亏后需占用本金 "
@@ -145,7 +143,7 @@ TEST(push_wave_replay, 停止条件) {
 
   settings.max_capital = Decimal(30);
   result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::None);
+  EXPECT_EQ(result.stop, BettingStop::None);
   const auto funding = funding_assessment(settings, result);
   EXPECT_EQ(
       funding.assessment.label,
@@ -158,7 +156,7 @@ TEST(push_wave_replay, 奖金不足为无效) {
   auto settings = defaults();
   settings.basis = calculator_basis(1, 5, QStringLiteral("2元"), Decimal(10));
   const auto result = replay(settings, {});
-  EXPECT_EQ(result.stop, CalculatorStop::Invalid);
+  EXPECT_EQ(result.stop, BettingStop::Invalid);
   EXPECT_EQ(status_text(settings, result),
             QStringLiteral("单倍奖金必须大于单倍投入，且奖金需要能够继续换算下一期。"));
   EXPECT_EQ(funding_assessment(settings, result).assessment.label,

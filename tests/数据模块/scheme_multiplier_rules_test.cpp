@@ -47,13 +47,13 @@ TEST(scheme_multiplier_rules, 无法形成倍数) {
     EXPECT_FALSE(
         hit_rate_betting_calculator::calculate_hit_rate_execution(hit_rate, 0, 0, Decimal(0)));
     EXPECT_EQ(hit_rate_betting_calculator::simulate_worst_path(hit_rate).stop_code,
-              WorstPathStop::Invalid);
+              BettingStop::Invalid);
     const auto middle = middle_recovery_betting_calculator::build_middle_recovery_config(
         params, base, bonus, 10, std::nullopt, true);
     EXPECT_FALSE(middle_recovery_betting_calculator::calculate_middle_recovery_execution(
         middle, 0, 0, Decimal(0)));
     EXPECT_EQ(middle_recovery_betting_calculator::simulate_worst_path(middle).stop_code,
-              WorstPathStop::Invalid);
+              BettingStop::Invalid);
     const auto layered =
         layered_betting_calculator::build_layered_config(params, base, bonus, std::nullopt);
     EXPECT_FALSE(layered_betting_calculator::calculate_layered_execution(layered, Decimal(0)));
@@ -69,11 +69,10 @@ TEST(scheme_multiplier_rules, 无法形成倍数) {
 }
 
 TEST(scheme_multiplier_rules, 停止代码文字) {
-  EXPECT_EQ(worst_path_stop_text(WorstPathStop::None), QString());
-  EXPECT_EQ(worst_path_stop_text(WorstPathStop::Invalid), QStringLiteral("invalid"));
-  EXPECT_EQ(worst_path_stop_text(WorstPathStop::MaxCapital), QStringLiteral("max_capital"));
-  EXPECT_EQ(worst_path_stop_text(WorstPathStop::SimulationLimit),
-            QStringLiteral("simulation_limit"));
+  EXPECT_EQ(betting_stop_text(BettingStop::None), QString());
+  EXPECT_EQ(betting_stop_text(BettingStop::Invalid), QStringLiteral("invalid"));
+  EXPECT_EQ(betting_stop_text(BettingStop::MaxCapital), QStringLiteral("max_capital"));
+  EXPECT_EQ(betting_stop_text(BettingStop::SimulationLimit), QStringLiteral("simulation_limit"));
   EXPECT_EQ(cycle_stop_text(CycleStop::Success), QStringLiteral("success"));
   EXPECT_EQ(cycle_stop_text(CycleStop::None), QString());
 }

@@ -5,7 +5,6 @@
 namespace target_hits_replay_test {
 
 using namespace target_hits_replay;
-using betting_replay_common::grid_amount_text;
 
 constexpr BetResult H = BetResult::Hit;
 constexpr BetResult M = BetResult::Miss;
@@ -18,11 +17,11 @@ TargetHitsSettings defaults() {
 
 TEST(target_hits_replay, 默认无记录) {
   const auto result = replay(defaults(), {});
-  EXPECT_EQ(grid_amount_text(result.config.base_cost), QStringLiteral("10.000"));
-  EXPECT_EQ(grid_amount_text(result.config.single_bonus), QStringLiteral("19.800"));
+  EXPECT_EQ(金额文本(result.config.base_cost), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(result.config.single_bonus), QStringLiteral("19.800"));
   ASSERT_TRUE(result.next);
   EXPECT_EQ(result.next->multiplier, 1);
-  EXPECT_EQ(grid_amount_text(result.next->current_stake), QStringLiteral("10.000"));
+  EXPECT_EQ(金额文本(result.next->current_stake), QStringLiteral("10.000"));
   EXPECT_EQ(risk_text(result), QStringLiteral("下一期占用本金约 10.000 元。"));
   EXPECT_EQ(status_text(result),
             QStringLiteral("试演只记录中挂事件，不会提交真实订单；实际执行仍受方案硬风控约束。"));
@@ -49,15 +48,14 @@ TEST(target_hits_replay, 挂挂中中的账本) {
     const auto& row = full.rows[i];
     const auto& step = steps[i];
     EXPECT_EQ(row.multiplier, step.multiplier) << i;
-    EXPECT_EQ(grid_amount_text(row.stake), QString::fromUtf8(step.stake)) << i;
-    EXPECT_EQ(grid_amount_text(row.payout), QString::fromUtf8(step.payout)) << i;
-    EXPECT_EQ(grid_amount_text(row.period_profit), QString::fromUtf8(step.period_profit)) << i;
-    EXPECT_EQ(grid_amount_text(row.cumulative_profit), QString::fromUtf8(step.cumulative)) << i;
+    EXPECT_EQ(金额文本(row.stake), QString::fromUtf8(step.stake)) << i;
+    EXPECT_EQ(金额文本(row.payout), QString::fromUtf8(step.payout)) << i;
+    EXPECT_EQ(金额文本(row.period_profit), QString::fromUtf8(step.period_profit)) << i;
+    EXPECT_EQ(金额文本(row.cumulative_profit), QString::fromUtf8(step.cumulative)) << i;
     EXPECT_EQ(row.remaining_hits, step.remaining) << i;
     const auto partial = replay(defaults(), BetResults(marks.begin(), marks.begin() + i + 1));
     if (step.next_occupation) {
-      EXPECT_EQ(grid_amount_text(partial.next_occupation), QString::fromUtf8(step.next_occupation))
-          << i;
+      EXPECT_EQ(金额文本(partial.next_occupation), QString::fromUtf8(step.next_occupation)) << i;
     } else {
       EXPECT_FALSE(partial.next);
     }

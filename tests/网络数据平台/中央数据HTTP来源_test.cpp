@@ -219,6 +219,7 @@ struct 坏应答用例 {
   std::string body;
   std::string type;
   const char* message;
+  下载故障类别 kind = 下载故障类别::临时;
 };
 
 class 坏应答 : public 中央来源, public ::testing::WithParamInterface<坏应答用例> {};
@@ -227,11 +228,39 @@ TEST_P(坏应答, 给出系统自己的错误文本) {
   const 坏应答用例& c = GetParam();
   fake.排队应答("/records/recent", {c.status, c.body, c.type});
   中央数据HTTP来源 source(config_for(fake));
-  EXPECT_EQ(error_of([&] {
-              source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
-            }),
-            QString::fromUtf8(c.message));
+  try {
+    source.下载标准开奖记录({"pl3", 开奖下载模式::最近期数, 5});
+    ADD_FAILURE() << "no error";
+  } catch (const 中央数据服务错误& error) {
+    EXPECT_EQ(error.消息(), QString::fromUtf8(c.message));
+    EXPECT_EQ(error.故障类别(), c.kind);
+  }
   EXPECT_EQ(fake.请求次数("/records/recent"), 1u);  // HTTP and format errors are never retried
+}
+
+// The service's own failure texts, read with the words that decide a retry.
+TEST(中央服务应答故障类别, 按服务文本判断是否临时) {
+  struct 用例 {
+    const char* text;
+    下载故障类别 kind;
+  };
+  const 用例 cases[] = {{"中央数据服务连接超时", 下载故障类别::临时},
+                        {"SSL handshake failed", 下载故障类别::临时},
+                        {"unexpected EOF", 下载故障类别::临时},
+                        {"TLS alert", 下载故障类别::临时},
+                        {"upstream timeout", 下载故障类别::临时},
+                        {"网络握手中断", 下载故障类别::临时},
+                        {"无法连接采集节点", 下载故障类别::临时},
+                        {"授权失败：请求超时", 下载故障类别::持久},
+                        {"密钥已过期，中央数据服务拒绝", 下载故障类别::持久},
+                        {"账号已停用", 下载故障类别::持久},
+                        {"接口不存在", 下载故障类别::持久},
+                        {"", 下载故障类别::持久},
+                        {"   ", 下载故障类别::持久},
+                        {"号码格式错误", 下载故障类别::持久}};
+  for (const 用例& c : cases) {
+    EXPECT_EQ(中央服务应答故障类别(QString::fromUtf8(c.text)), c.kind) << c.text;
+  }
 }
 
 const char* kJson = "application/json";
@@ -243,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         坏应答用例{"array", 200, "[1,2]", kJson, "中央数据服务返回 JSON 顶层不是对象"},
         坏应答用例{"fail_no_message", 200, R"({"success":false})", kJson, "中央数据服务返回失败"},
         坏应答用例{"fail_message", 200, R"({"success":false,"message":"彩种未开放"})", kJson,
-                   "彩种未开放"},
+                   "彩种未开放", 下载故障类别::持久},
         坏应答用例{"no_data", 200, R"({"success":true,"data":[]})", kJson,
                    "中央数据服务返回内容缺少 data 对象"},
         坏应答用例{"records_not_list", 200, R"({"success":true,"data":{"records":{}}})", kJson,
@@ -258,16 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"success":true,"data":{"records":[{"lottery_code":null,"issue":"2"}]}})",
                    kJson, "中央数据服务返回了其他彩种的开奖记录"},
         坏应答用例{"json_404", 404, R"({"success":false,"message":"彩种接口已下线"})", kJson,
-                   "彩种接口已下线"},
-        坏应答用例{"plain_404", 404, "", "text/plain", "中央数据服务接口不存在，请检查服务器版本"},
+                   "彩种接口已下线", 下载故障类别::持久},
+        坏应答用例{"plain_404", 404, "", "text/plain", "中央数据服务接口不存在，请检查服务器版本",
+                   下载故障类别::持久},
         坏应答用例{"html_503", 503, "<html>maintenance</html>", "text/html",
                    "中央数据服务暂时不可用，请稍后重试"},
         坏应答用例{"array_500", 500, "[]", kJson, "中央数据服务返回 JSON 顶层不是对象"},
         坏应答用例{"429", 429, "", "text/plain", "中央数据服务请求过于频繁，请稍后重试"},
         坏应答用例{"401", 401, "{}", kJson,
-                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
+                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌",
+                   下载故障类别::持久},
         坏应答用例{"403", 403, "denied", "text/plain",
-                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌"},
+                   "中央数据服务拒绝了当前配置的访问凭证，请检查 API 密钥或访问令牌",
+                   下载故障类别::持久},
         坏应答用例{"redirect", 302, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 302"},
         坏应答用例{"418", 418, "", "text/plain", "中央数据服务请求失败，HTTP 状态码 418"},
         坏应答用例{"bad_utf8", 200, "{\"success\":true,\"data\":{\"x\":\"\xff\xfe\"}}", kJson,
@@ -277,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         坏应答用例{"deep_nesting_500", 500, deep_json(60000).toStdString(), kJson,
                    "中央数据服务暂时不可用，请稍后重试"},
         坏应答用例{"key_in_401", 401, R"({"success":false,"message":"key test-key is not valid"})",
-                   kJson, "key *** is not valid"},
+                   kJson, "key *** is not valid", 下载故障类别::持久},
         坏应答用例{"key_in_failure", 200,
                    R"({"success":false,"message":"denied for https://127.0.0.1/x?token=abc123"})",
-                   kJson, "denied for https://***/x?token=***"}),
+                   kJson, "denied for https://***/x?token=***", 下载故障类别::持久}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(中央来源, 压缩正文损坏按不合法JSON失败) {

@@ -26,7 +26,7 @@ using json = nlohmann::ordered_json;
 日志器 调度日志() { return 获取日志器("主窗口.VelquaAI运行调度"); }
 
 QString 调度页面名称(const BaseModule* page) {
-  const QString tab = page->property("_工作页签模块名称").toString();
+  const QString tab = page->工作页签().模块名称;
   if (!tab.isEmpty()) {
     return tab;
   }
@@ -463,7 +463,9 @@ void VelquaAI运行调度Mixin::_刷新VelquaAI当前功能模块(const QString&
     page->update_data(context);
   }
   // Showing its work tab again must not refresh it a second time.
-  page->setProperty(工作页签数据同步Mixin::已同步属性, QStringList{彩种代码, name});
+  工作页签记账 tab = page->工作页签();
+  tab.已同步彩种上下文 = QStringList{彩种代码, name};
+  page->设置工作页签(tab);
 }
 
 void VelquaAI运行调度Mixin::完成VelquaAI当前页增量任务(const QString& 彩种代码,

@@ -167,9 +167,11 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
     }
     independent = false;
   }
-  page->setProperty("_工作页签模块索引", 页面索引);
-  page->setProperty("_工作页签模块名称", name);
-  page->setProperty("_工作页签独立实例", independent);
+  工作页签记账 tab = page->工作页签();
+  tab.模块索引 = 页面索引;
+  tab.模块名称 = name;
+  tab.独立实例 = independent;
+  page->设置工作页签(tab);
   if (name == QStringLiteral("智能投注")) {
     m_pages._inject_smart_betting_draw_callback(page);
   }
@@ -184,10 +186,12 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
 void 工作页签控制Mixin::转发页面状态(BaseModule* 页面) {
   using namespace 工作页签控制Mixin_文件;
   // A borrowed shared page comes back for every tab: connect it once.
-  if (页面->property("_工作页签状态已转发").toBool()) {
+  if (页面->工作页签().状态已转发) {
     return;
   }
-  页面->setProperty("_工作页签状态已转发", true);
+  工作页签记账 tab = 页面->工作页签();
+  tab.状态已转发 = true;
+  页面->设置工作页签(tab);
   QPointer<BaseModule> held(页面);
   QObject::connect(页面, &BaseModule::status_changed, m_parts.窗口控件(),
                    [this, held](const QString& text) {
@@ -350,7 +354,7 @@ void 工作页签控制Mixin::move_current_work_tab_right() {
 
 void 工作页签控制Mixin::_释放工作页签页面(BaseModule* 页面) {
   using namespace 工作页签控制Mixin_文件;
-  if (页面 == nullptr || !页面->property("_工作页签独立实例").toBool()) {
+  if (页面 == nullptr || !页面->工作页签().独立实例) {
     return;  // a borrowed shared page is never freed
   }
   try {
@@ -403,7 +407,9 @@ void 工作页签控制Mixin::close_work_tab_at(int index) {
           if (auto* reset = 页面接口<新工作页签重置者>(shared)) {
             reset->重置为新工作页签();
           }
-          shared->setProperty(工作页签数据同步Mixin::已同步属性, QVariant());
+          工作页签记账 tab = shared->工作页签();
+          tab.已同步彩种上下文.clear();
+          shared->设置工作页签(tab);
           页签日志()->info("{}页面已恢复为新工作页签状态", name);
         });
       }
@@ -534,8 +540,7 @@ void 工作页签控制Mixin::打开计划趋势分析并接收计划结果(cons
     }
     for (int i = 0; i < m_tabs.数量(); ++i) {
       BaseModule* page = m_tabs.页面(i);
-      if (m_tabs.页面索引(i) == trend && page != nullptr &&
-          page->property("_计划结果趋势页签").toBool()) {
+      if (m_tabs.页面索引(i) == trend && page != nullptr && page->工作页签().计划结果趋势页签) {
         m_tabs.设置当前位置(i);
         _刷新工作页签栏();
         _显示工作页签(i);
@@ -574,8 +579,7 @@ void 工作页签控制Mixin::交付计划结果(int 位置, const 趋势出图�
     m_window.显示状态消息(QStringLiteral("趋势分析页面暂时无法打开"), 3000);
     return;
   }
-  page->setProperty("_计划结果趋势页签", true);
-  page->setProperty("plan_result_trend_tab", true);
+  page->标记计划结果趋势页签();
   bool taken = false;
   if (auto* plan = 页面接口<计划追号出图接收者>(page)) {
     taken = plan->接收计划追号出图数据(数据包);

@@ -13,14 +13,17 @@
 
 namespace 工作页签数据同步Mixin_文件 {
 
-const char* const k欠刷新 = "_work_tab_pending_draw_refresh";
-// The lottery the owed refresh is for (empty: the current one).
-const char* const k欠刷新彩种 = "_work_tab_pending_draw_lottery";
-const char* const k已排队 = "_work_tab_deferred_sync_scheduled";
+// One field of a page's work-tab record changed.
+template <typename Change>
+void 改记账(BaseModule* page, Change change) {
+  工作页签记账 tab = page->工作页签();
+  change(tab);
+  page->设置工作页签(tab);
+}
 
 日志器 同步日志() { return 获取日志器("主窗口.工作页签同步"); }
 
-QString 页面名称(BaseModule* page) { return page->property("_工作页签模块名称").toString(); }
+QString 页面名称(BaseModule* page) { return page->工作页签().模块名称; }
 
 }  // namespace 工作页签数据同步Mixin_文件
 
@@ -52,9 +55,9 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
     return false;
   }
   const QStringList synced{code, context.lottery_name};
-  bool owed = 页面->property(k欠刷新).toBool();
+  bool owed = 页面->工作页签().欠开奖刷新;
   if (owed) {
-    const QString owed_code = 页面->property(k欠刷新彩种).toString();
+    const QString owed_code = 页面->工作页签().欠刷新彩种;
     if (!owed_code.isEmpty() && owed_code != code) {
       _clear_work_tab_pending_draw_refresh(页面);
       owed = false;
@@ -67,7 +70,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
       复用上一期回测 = false;
     }
   }
-  if (!强制刷新 && 页面->property(已同步属性).toStringList() == synced) {
+  if (!强制刷新 && 页面->工作页签().已同步彩种上下文 == synced) {
     return false;
   }
   if (!强制刷新 && 忙碌窗口打开()) {
@@ -92,8 +95,9 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
     }
     页面->update_data(context);
   }
-  页面->setProperty(已同步属性, synced);
-  if (owed || 页面->property(k欠刷新).toBool()) {
+  工作页签数据同步Mixin_文件::改记账(页面,
+                                     [&](工作页签记账& tab) { tab.已同步彩种上下文 = synced; });
+  if (owed || 页面->工作页签().欠开奖刷新) {
     _clear_work_tab_pending_draw_refresh(页面);
   }
   return true;
@@ -144,7 +148,8 @@ bool 工作页签数据同步Mixin::刷新后台计划页签(BaseModule* 页面)
   context.reuse_previous_backtest = false;
   context.defer_plan_processing = true;
   页面->update_data(context);
-  页面->setProperty(已同步属性, synced);
+  工作页签数据同步Mixin_文件::改记账(页面,
+                                     [&](工作页签记账& tab) { tab.已同步彩种上下文 = synced; });
   _clear_work_tab_pending_draw_refresh(页面);
   return true;
 }
@@ -155,8 +160,10 @@ void 工作页签数据同步Mixin::_mark_work_tab_pending_draw_refresh(
   if (页面 == nullptr) {
     return;
   }
-  页面->setProperty(k欠刷新, true);
-  页面->setProperty(k欠刷新彩种, 上下文 ? 上下文->lottery_type : QString());
+  工作页签数据同步Mixin_文件::改记账(页面, [&](工作页签记账& tab) {
+    tab.欠开奖刷新 = true;
+    tab.欠刷新彩种 = 上下文 ? 上下文->lottery_type : QString();
+  });
 }
 
 void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseModule* 页面) {
@@ -164,8 +171,10 @@ void 工作页签数据同步Mixin::_clear_work_tab_pending_draw_refresh(BaseMod
   if (页面 == nullptr) {
     return;
   }
-  页面->setProperty(k欠刷新, QVariant());
-  页面->setProperty(k欠刷新彩种, QVariant());
+  工作页签数据同步Mixin_文件::改记账(页面, [](工作页签记账& tab) {
+    tab.欠开奖刷新 = false;
+    tab.欠刷新彩种.clear();
+  });
 }
 
 bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refresh(
@@ -176,10 +185,10 @@ bool 工作页签数据同步Mixin::_should_defer_work_tab_sync_during_draw_refr
 void 工作页签数据同步Mixin::_schedule_deferred_work_tab_sync_after_draw_refresh(
     BaseModule* 页面, const std::optional<页面刷新上下文>& 上下文) {
   using namespace 工作页签数据同步Mixin_文件;
-  if (页面 == nullptr || 页面->property(k已排队).toBool()) {
+  if (页面 == nullptr || 页面->工作页签().同步已排队) {
     return;
   }
-  页面->setProperty(k已排队, true);
+  工作页签数据同步Mixin_文件::改记账(页面, [](工作页签记账& tab) { tab.同步已排队 = true; });
   if (上下文) {
     _mark_work_tab_pending_draw_refresh(页面, 上下文);
   }
@@ -202,7 +211,7 @@ void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_ref
   if (页面 == nullptr) {
     return;
   }
-  页面->setProperty(k已排队, QVariant());
+  工作页签数据同步Mixin_文件::改记账(页面, [](工作页签记账& tab) { tab.同步已排队 = false; });
   if (忙碌窗口打开()) {
     _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
     return;
@@ -220,7 +229,7 @@ void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_ref
 void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 页面) {
   using namespace 工作页签数据同步Mixin_文件;
   if (页面 == nullptr || 页面名称(页面) != QStringLiteral("计划追号") ||
-      页面->property(k已排队).toBool()) {
+      页面->工作页签().同步已排队) {
     return;
   }
   try {
@@ -228,7 +237,7 @@ void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 
       _schedule_deferred_work_tab_sync_after_draw_refresh(页面);
       return;
     }
-    if (!页面->property(k欠刷新).toBool() || m_tabs.当前页面控件() != 页面) {
+    if (!页面->工作页签().欠开奖刷新 || m_tabs.当前页面控件() != 页面) {
       return;
     }
     _按需同步工作页签页面数据(页面, true, true, false);
@@ -259,8 +268,9 @@ void 工作页签数据同步Mixin::_清除工作页签页面同步标记() {
     return;
   }
   for (int i = 0; i < stack->count(); ++i) {
-    if (QWidget* page = stack->widget(i)) {
-      page->setProperty(已同步属性, QVariant());
+    if (auto* page = qobject_cast<BaseModule*>(stack->widget(i))) {
+      工作页签数据同步Mixin_文件::改记账(page,
+                                         [](工作页签记账& tab) { tab.已同步彩种上下文.clear(); });
     }
   }
 }

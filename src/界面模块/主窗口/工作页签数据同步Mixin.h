@@ -17,9 +17,6 @@ class 工作页签数据同步Mixin {
  public:
   static constexpr int 延迟同步重试毫秒 = 900;
   static constexpr int 计划页签补刷新毫秒 = 120;
-  // Page property holding the lottery pair a page was last synced for;
-  // whoever refreshes or resets a page outside this concern updates it too.
-  static constexpr const char* 已同步属性 = "_工作页签已同步彩种上下文";
 
   工作页签数据同步Mixin(窗口公共接口& 窗口, 窗口部件接口& 部件, 后台计划页签接口& 后台计划页签,
                         工作页签状态& 页签, const 功能页面加载Mixin& 页面)

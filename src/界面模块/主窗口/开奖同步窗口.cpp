@@ -4,6 +4,7 @@
 #include "数据模块/数据管理器.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口上下文.h"
+#include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/draw_source_runtime_policy.h"
 #include "网络数据平台/issue_sequence.h"
 
@@ -60,23 +61,19 @@ bool 本地样本已满足(const QString& 彩种代码, qint64 本地数量, int
   return 本地数量 >= std::max(1, 目标期数);
 }
 
-bool 是否临时中央网络错误(const QString& 错误) {
-  const QString text = 错误.trimmed().toLower();
-  if (text.isEmpty()) {
-    return false;
-  }
-  for (const char* word : {"授权", "密钥", "账号", "接口不存在"}) {
-    if (text.contains(QString::fromUtf8(word))) {
-      return false;
+同步任务失败 读取同步任务失败(const std::exception_ptr& 错误, const QString& 默认文本) {
+  同步任务失败 failure{后台任务::失败文本(错误, 默认文本), false};
+  try {
+    if (错误) {
+      std::rethrow_exception(错误);
     }
+  } catch (const 开奖数据下载错误& error) {
+    failure.临时 = error.故障类别() == 下载故障类别::临时;
+  } catch (const 网络请求错误& error) {
+    failure.临时 = error.可重试();
+  } catch (...) {
   }
-  for (const char* word : {"中央数据服务", "网络握手中断", "无法连接", "连接超时", "超时", "ssl",
-                           "tls", "eof", "timeout"}) {
-    if (text.contains(QString::fromUtf8(word))) {
-      return true;
-    }
-  }
-  return false;
+  return failure;
 }
 
 bool 平台源已接管(const QString& 彩种代码) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,7 +114,14 @@ int 读取彩种开奖频率秒(const QString& 彩种代码);
 bool 是否高频彩(const QString& 彩种代码);
 // Low-frequency: local > 0; otherwise local >= target.
 bool 本地样本已满足(const QString& 彩种代码, qint64 本地数量, int 目标期数);
-bool 是否临时中央网络错误(const QString& 错误);
+// A failed history task as the sync decides on it: the text the user sees,
+// and whether it was a temporary central-service failure worth a retry (the
+// kind the download raised, never read from the text).
+struct 同步任务失败 {
+  QString 文本;
+  bool 临时 = false;
+};
+同步任务失败 读取同步任务失败(const std::exception_ptr& 错误, const QString& 默认文本);
 bool 平台源已接管(const QString& 彩种代码);
 
 // Worker-thread bookkeeping after a sync stored draws.

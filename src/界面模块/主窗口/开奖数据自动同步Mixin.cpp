@@ -484,8 +484,8 @@ void 开奖数据自动同步Mixin::启动彩种开奖自动同步(const QString
         _清理开奖自动同步线程();
       },
       [this, code, name](std::exception_ptr error) {
-        _处理开奖自动同步失败(code, name,
-                              后台任务::失败文本(error, QStringLiteral("开奖记录同步失败")));
+        _处理开奖自动同步失败(
+            code, name, 开奖同步::读取同步任务失败(error, QStringLiteral("开奖记录同步失败")));
         _清理开奖自动同步线程();
       },
       handle);
@@ -661,11 +661,12 @@ std::pair<bool, QString> 开奖数据自动同步Mixin::_更新彩种历史数�
 }
 
 void 开奖数据自动同步Mixin::_处理开奖自动同步失败(const QString& 彩种代码, const QString& 彩种名称,
-                                                  const QString& 错误) {
+                                                  const 开奖同步::同步任务失败& 失败) {
+  const QString& 错误 = 失败.文本;
   const QString note = 彩种名称 + QStringLiteral("自动同步未完成：") + 错误;
   std::optional<彩种历史准备记录> record = 彩种历史数据准备状态(彩种代码);
   if (record && record->状态 == 开奖数据自动同步Mixin_文件::k准备中) {
-    if (_安排历史数据准备网络重试(彩种代码, 彩种名称, 错误)) {
+    if (_安排历史数据准备网络重试(彩种代码, 彩种名称, 失败)) {
       return;
     }
     record->状态 = 开奖数据自动同步Mixin_文件::k失败;
@@ -676,10 +677,10 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步失败(const QStrin
     _显示开奖自动同步进度(failed);
     return;
   }
-  const bool temporary = 开奖同步::是否临时中央网络错误(错误);
+  const bool temporary = 失败.临时;
   const int target = record ? std::max(1, record->目标期数) : 自动同步默认期数;
   if (record && record->后台复核中 && temporary) {
-    if (_安排历史数据准备网络重试(彩种代码, 彩种名称, 错误)) {
+    if (_安排历史数据准备网络重试(彩种代码, 彩种名称, 失败)) {
       return;
     }
     _更新彩种数据准备页面(
@@ -708,9 +709,10 @@ void 开奖数据自动同步Mixin::_处理开奖自动同步失败(const QStrin
 
 bool 开奖数据自动同步Mixin::_安排历史数据准备网络重试(const QString& 彩种代码,
                                                       const QString& 彩种名称,
-                                                      const QString& 错误) {
+                                                      const 开奖同步::同步任务失败& 失败) {
+  const QString& 错误 = 失败.文本;
   const int used = m_retries.value(彩种代码, 0);
-  if (!开奖同步::是否临时中央网络错误(错误) || used >= 历史准备网络错误重试上限) {
+  if (!失败.临时 || used >= 历史准备网络错误重试上限) {
     return false;
   }
   const int n = used + 1;

@@ -108,9 +108,10 @@ class 开奖数据自动同步Mixin {
   std::pair<bool, QString> _更新彩种历史数据准备结果(const QString& 彩种代码,
                                                      const QString& 彩种名称,
                                                      const 开奖自动同步结果& 结果);
-  void _处理开奖自动同步失败(const QString& 彩种代码, const QString& 彩种名称, const QString& 错误);
+  void _处理开奖自动同步失败(const QString& 彩种代码, const QString& 彩种名称,
+                             const 开奖同步::同步任务失败& 失败);
   bool _安排历史数据准备网络重试(const QString& 彩种代码, const QString& 彩种名称,
-                                 const QString& 错误);
+                                 const 开奖同步::同步任务失败& 失败);
   void _标记历史底仓本地已就绪(const QString& 彩种代码, const QString& 彩种名称, qint64 本地数量,
                                const QString& 提示 = {});
   void _标记历史同步节流后本地可用(const QString& 彩种代码, const QString& 彩种名称,

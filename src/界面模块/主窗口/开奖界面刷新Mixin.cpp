@@ -14,7 +14,7 @@ namespace 开奖界面刷新Mixin_文件 {
 
 日志器 刷新日志() { return 获取日志器("主窗口.开奖刷新"); }
 
-QString 页面名称(const BaseModule* page) { return page->property("_工作页签模块名称").toString(); }
+QString 页面名称(const BaseModule* page) { return page->工作页签().模块名称; }
 
 性能详情 彩种详情(const QString& code) { return {.彩种 = code}; }
 

@@ -67,4 +67,3 @@ class SettingsDialogShell : public QDialog {
   QPushButton* m_cancel = nullptr;
   QPoint m_drag_offset;
 };
-using 设置弹窗外壳 = SettingsDialogShell;

@@ -1,5 +1,6 @@
 #include "界面模块/图表分析/图表分析模块.h"
 
+#include "数据模块/号码位置.h"
 #include "界面模块/图表分析/走势表格填充.h"
 
 #include "数据模块/彩票开奖配置.h"
@@ -52,10 +53,7 @@ const 分析项目表& ChartAnalysisModule::分析项目() {
       return out;
     };
     return 分析项目表{
-        {QStringLiteral("一星分析"),
-         group({QStringLiteral("万位"), QStringLiteral("千位"), QStringLiteral("百位"),
-                QStringLiteral("十位"), QStringLiteral("个位")},
-               one)},
+        {QStringLiteral("一星分析"), group(位置名称列表(), one)},
         {QStringLiteral("二星分析"),
          group({QStringLiteral("万千"), QStringLiteral("万百"), QStringLiteral("万十"),
                 QStringLiteral("万个"), QStringLiteral("千百"), QStringLiteral("千十"),

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +71,21 @@ Q_DECLARE_METATYPE(PageDataUpdate)
 // Release a page with deleteLater() or call cleanup() before deleting it:
 // deleteLater runs the page's own cleanup first; a plain delete can only run
 // the base cleanup (a destructor cannot reach the subclass).
+// What the window's work tabs keep about a page they hold: written by the
+// window when the page goes into a tab and as it refreshes it, read by the
+// window's concerns. The page itself only marks that it shows a plan result.
+struct 工作页签记账 {
+  int 模块索引 = -1;
+  QString 模块名称;         // the function the tab was opened for
+  bool 独立实例 = false;    // made for this tab and freed with it
+  bool 状态已转发 = false;  // its status texts reach the window
+  bool 计划结果趋势页签 = false;
+  QStringList 已同步彩种上下文;  // what the last refresh was made for
+  bool 欠开奖刷新 = false;       // new draws arrived while it was in the back
+  QString 欠刷新彩种;            // empty: the current lottery
+  bool 同步已排队 = false;       // a sync waits for a busy window to close
+};
+
 class BaseModule : public QWidget {
   Q_OBJECT
 
@@ -92,6 +108,9 @@ class BaseModule : public QWidget {
   // The page manager names a page after the page it serves.
   void set_module_name(const QString& name) { m_module_name = name; }
   const QString& module_version() const { return m_module_version; }
+  const 工作页签记账& 工作页签() const { return m_work_tab; }
+  void 设置工作页签(const 工作页签记账& 记账) { m_work_tab = 记账; }
+  void 标记计划结果趋势页签() { m_work_tab.计划结果趋势页签 = true; }
   bool is_initialized() const { return m_initialized; }
   bool is_loading() const { return m_loading; }
   QLabel* status_label() const { return m_status_label; }
@@ -146,6 +165,7 @@ class BaseModule : public QWidget {
  private:
   void 停止工作();
 
+  工作页签记账 m_work_tab;
   QString m_module_name = QStringLiteral("基础模块");
   QString m_module_version = QStringLiteral("1.0.0");
   bool m_initialized = false;

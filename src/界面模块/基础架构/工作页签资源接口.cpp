@@ -28,7 +28,7 @@ bool 页面是否趋势底座工作页签(BaseModule* page) {
       return true;
     }
   }
-  const QString name = page->property("_工作页签模块名称").toString();
+  const QString& name = page->工作页签().模块名称;
   return name == QStringLiteral("指标分析") || name == QStringLiteral("随机同屏") ||
          name == QStringLiteral("黄金分割") || name == QStringLiteral("趋势分析");
 }

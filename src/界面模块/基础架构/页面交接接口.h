@@ -102,7 +102,6 @@ class BettingEngineStateSource {
   virtual ~BettingEngineStateSource() = default;
   virtual bool is_betting_engine_running() const = 0;
 };
-using 投注引擎状态来源 = BettingEngineStateSource;
 
 // The page's interface of that kind, or nullptr.
 template <typename 接口>

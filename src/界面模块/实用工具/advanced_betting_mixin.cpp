@@ -1,7 +1,8 @@
 #include "界面模块/实用工具/advanced_betting_mixin.h"
 
 #include "界面模块/实用工具/advanced_rule_table_model.h"
-#include "界面模块/实用工具/static_betting_mixin.h"
+#include "界面模块/实用工具/betting_strategy_save_prompt.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
 #include <QCheckBox>
@@ -42,9 +43,9 @@ QString joined(const QStringList& texts) { return texts.join(QStringLiteral("；
 using namespace advanced_betting_mixin;
 
 AdvancedBettingCalculator::AdvancedBettingCalculator(UtilityBettingCommonMixin& common,
-                                                     UtilityStaticBettingMixin& aggregate,
+                                                     BettingStrategySavePrompt& save_prompt,
                                                      QObject* parent)
-    : QObject(parent), m_common(common), m_aggregate(aggregate) {}
+    : QObject(parent), m_common(common), m_save_prompt(save_prompt) {}
 
 AdvancedBettingCalculator::~AdvancedBettingCalculator() = default;
 
@@ -65,7 +66,7 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(430);
 
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
   auto* params = new QGridLayout();
   const auto block = Common::_add_parameter_block(params, 0, panel);
   m_star_combo = block.star_combo;
@@ -79,9 +80,9 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   layout->addLayout(params);
   m_amount_outputs = Common::_add_amount_outputs(layout, panel);
 
-  Common::_add_section_title(layout, QStringLiteral("规则模板"));
+  form_widgets::add_section_title(layout, QStringLiteral("规则模板"));
   auto* template_row = new QHBoxLayout();
-  auto* template_label = Common::_small_label(QStringLiteral("模板"), panel);
+  auto* template_label = form_widgets::small_label(QStringLiteral("模板"), panel);
   template_label->setFixedWidth(108);
   template_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_template_combo = new QComboBox(panel);
@@ -95,7 +96,7 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   layout->addLayout(template_row);
 
   auto* batch_row = new QHBoxLayout();
-  auto* batch_label = Common::_small_label(QStringLiteral("增删局数"), panel);
+  auto* batch_label = form_widgets::small_label(QStringLiteral("增删局数"), panel);
   batch_label->setFixedWidth(108);
   batch_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_batch_count_input = Common::_wide_spin(1, 100, 1, panel);
@@ -127,7 +128,7 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
 
 QWidget* AdvancedBettingCalculator::build_result_panel() {
   auto [panel, layout] = Common::_calculator_panel(8);
-  Common::_add_section_title(layout, QStringLiteral("高级倍投规则与风险摘要"));
+  form_widgets::add_section_title(layout, QStringLiteral("高级倍投规则与风险摘要"));
   const auto cards =
       Common::_add_summary_cards(layout,
                                  {QStringLiteral("规则局数"), QStringLiteral("最高倍数"),
@@ -273,7 +274,7 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
   m_highest_card->setText(result.highest_multiplier.is_zero()
                               ? QStringLiteral("-")
                               : Common::_format_whole(result.highest_multiplier));
-  const QString peak = Common::_format_grid_amount(result.peak_capital);
+  const QString peak = 金额文本(result.peak_capital);
   m_peak_card->setText(peak + QStringLiteral(" 元"));
   const bool capital_stop = result.stop_code == AdvancedStop::max_capital;
   if (!result.errors.isEmpty()) {
@@ -303,8 +304,8 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
   if (capital_stop) {
     message = QStringLiteral("资金停止：第 %1 局投注前需要本金 %2 元，超过最大本金 %3 元。")
                   .arg(result.stop_round)
-                  .arg(Common::_format_grid_amount(result.stop_capital))
-                  .arg(Common::_format_grid_amount(*max_capital));
+                  .arg(金额文本(result.stop_capital))
+                  .arg(金额文本(*max_capital));
     state = BettingRiskState::danger;
   } else {
     if (result.cycle_detected) {
@@ -456,11 +457,11 @@ void AdvancedBettingCalculator::_save_advanced_strategy_to_smart_betting() {
                      {"hit_jump", rule.hit_jump},
                      {"miss_jump", rule.miss_jump}});
   }
-  const UtilityStaticBettingMixin::StrategySaveTexts texts{
+  const BettingStrategySavePrompt::StrategySaveTexts texts{
       QStringLiteral("高级倍投-%1局").arg(read.rules.size()),
       betting_strategy_store::ADVANCED_STRATEGY_TYPE, QStringLiteral("已取消保存高级倍投策略。"),
       QStringLiteral("保存高级倍投策略失败")};
-  const auto saved = m_aggregate.save_betting_strategy(
+  const auto saved = m_save_prompt.save(
       texts,
       [this, &rules](const QString& name, bool overwrite) {
         return m_common.betting_strategy_store().save_advanced_strategy(name, rules, overwrite);

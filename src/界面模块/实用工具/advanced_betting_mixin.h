@@ -18,7 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QWidget;
-class UtilityStaticBettingMixin;
+class BettingStrategySavePrompt;
 
 // The 高级倍投 tab: a rule table of rounds, each with a multiple and the
 // round after a hit and after a miss. Every change checks the table and
@@ -28,8 +28,8 @@ class AdvancedBettingCalculator : public QObject {
   Q_OBJECT
 
  public:
-  AdvancedBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
-                            QObject* parent = nullptr);
+  AdvancedBettingCalculator(UtilityBettingCommonMixin& common,
+                            BettingStrategySavePrompt& save_prompt, QObject* parent = nullptr);
   ~AdvancedBettingCalculator() override;
 
   QWidget* _create_advanced_betting_tab();
@@ -84,7 +84,7 @@ class AdvancedBettingCalculator : public QObject {
   void show_status(const QString& text, BettingRiskState state);
 
   UtilityBettingCommonMixin& m_common;
-  UtilityStaticBettingMixin& m_aggregate;
+  BettingStrategySavePrompt& m_save_prompt;
   std::optional<advanced_betting::AdvancedSimulationResult> m_result;
   // Set while the tab writes the table itself, so its own writes do not recompute.
   bool advanced_rule_table_updating = false;

@@ -7,6 +7,7 @@
 #include "界面模块/实用工具/betting_help_content.h"
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/wrapped_height_label.h"
 #include "界面模块/通用组件/数字分析组件.h"
@@ -99,7 +100,7 @@ Decimal quantize_places(const Decimal& value, int places, DecimalRounding roundi
 }
 
 QLabel* fixed_label(const QString& text, int width, Qt::Alignment alignment, QWidget* parent) {
-  auto* label = UtilityBettingCommonMixin::_small_label(text, parent);
+  auto* label = form_widgets::small_label(text, parent);
   label->setFixedWidth(width);
   label->setAlignment(alignment | Qt::AlignVCenter);
   return label;
@@ -291,13 +292,13 @@ BettingTabFrame UtilityBettingCommonMixin::_tool_scroll_page() {
 QHBoxLayout* UtilityBettingCommonMixin::_create_form_row(const QString& label, QWidget* editor,
                                                          const QString& suffix) {
   auto* row = new QHBoxLayout();
-  auto* name = _small_label(label);
+  auto* name = form_widgets::small_label(label);
   name->setMinimumWidth(78);
   name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(name);
   row->addWidget(editor);
   if (!suffix.isEmpty()) {
-    auto* unit = _small_label(suffix);
+    auto* unit = form_widgets::small_label(suffix);
     unit->setMinimumWidth(24);
     unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(unit);
@@ -344,19 +345,6 @@ NextExecutionGrid UtilityBettingCommonMixin::_create_next_execution_grid() {
   return {row.grid, row.outputs[0], row.outputs[1], row.outputs[2]};
 }
 
-QLabel* UtilityBettingCommonMixin::_add_section_title(QBoxLayout* layout, const QString& title) {
-  auto* label = new QLabel(title);
-  label->setObjectName(QStringLiteral("sectionTitle"));
-  layout->addWidget(label);
-  return label;
-}
-
-QLabel* UtilityBettingCommonMixin::_small_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QStringLiteral("smallLabel"));
-  return label;
-}
-
 QPushButton* UtilityBettingCommonMixin::_light_button(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QStringLiteral("lightToolButton"));
@@ -397,7 +385,7 @@ BettingOutputRow UtilityBettingCommonMixin::_create_output_row(const QStringList
   BettingOutputRow row;
   row.grid = new QGridLayout();
   for (int column = 0; column < titles.size(); ++column) {
-    auto* title = _small_label(titles[column], parent);
+    auto* title = form_widgets::small_label(titles[column], parent);
     title->setAlignment(Qt::AlignCenter);
     row.grid->addWidget(title, 0, column, Qt::AlignCenter);
     auto* output = _readonly_calculator_output(parent);
@@ -421,10 +409,10 @@ BettingAmountOutputs UtilityBettingCommonMixin::_add_amount_outputs(QBoxLayout* 
 void UtilityBettingCommonMixin::_show_unit_amounts(const BettingAmountOutputs& outputs,
                                                    const BettingUnitAmounts& amounts,
                                                    bool clamp_profit) {
-  outputs.single_bonus->setText(_format_grid_amount(amounts.single_bonus));
-  outputs.base_cost->setText(_format_grid_amount(amounts.base_cost));
-  outputs.single_profit->setText(_format_grid_amount(
-      clamp_profit ? std::max(amounts.single_profit, Decimal(0)) : amounts.single_profit));
+  outputs.single_bonus->setText(金额文本(amounts.single_bonus));
+  outputs.base_cost->setText(金额文本(amounts.base_cost));
+  outputs.single_profit->setText(
+      金额文本(clamp_profit ? std::max(amounts.single_profit, Decimal(0)) : amounts.single_profit));
 }
 
 std::vector<QLabel*> UtilityBettingCommonMixin::_add_summary_cards(QBoxLayout* layout,
@@ -597,7 +585,7 @@ void UtilityBettingCommonMixin::_update_next_execution_outputs(
   }
   stake_output->setText(pending->stake_name);
   multiplier_output->setText(QString::number(pending->integer_multiplier));
-  invest_output->setText(_format_grid_amount(pending->current_stake) + QStringLiteral(" 元"));
+  invest_output->setText(金额文本(pending->current_stake) + QStringLiteral(" 元"));
 }
 
 // ---- messages ----
@@ -651,20 +639,6 @@ void UtilityBettingCommonMixin::_set_push_wave_label_state(QLabel* label, const 
 QString UtilityBettingCommonMixin::_mn_probability_text(double probability) {
   const double clamped = std::clamp(probability, 0.0, 1.0);
   return QString::number(clamped * 100.0, 'f', 2) + QStringLiteral("%");
-}
-
-QString UtilityBettingCommonMixin::_format_grid_amount(const Decimal& amount) {
-  Decimal rounded = quantize_places(amount, 3, DecimalRounding::HalfEven);
-  if (rounded.is_zero()) {
-    rounded = rounded.abs();  // no "-0.000"
-  }
-  return QString::fromStdString(rounded.to_string());
-}
-
-QString UtilityBettingCommonMixin::_format_signed_amount(const Decimal& amount) {
-  const QString text = _format_grid_amount(amount);
-  const bool positive = amount > Decimal(0) && text != QStringLiteral("0.000");
-  return positive ? QStringLiteral("+") + text : text;
 }
 
 QString UtilityBettingCommonMixin::_format_whole(const Decimal& value) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_strategy_store.h"
+#include "界面模块/实用工具/betting_calculator_kind.h"
 #include "界面模块/通用组件/消息弹窗.h"
 
 #include <QMessageBox>
@@ -107,12 +109,12 @@ struct BettingTabFrame {
   QVBoxLayout* layout = nullptr;
 };
 
-// What the calculator group asks of the part that builds some of its tabs:
-// the page of a tab text, or nullptr when that tab is not this part's.
+// What the calculator group asks of the part that builds some of its tabs.
 class BettingTabBuilder {
  public:
   virtual ~BettingTabBuilder() = default;
-  virtual QWidget* create_tab(const QString& tab_name) = 0;
+  // The tab of that calculator, nullptr for the ones another builder makes.
+  virtual QWidget* create_tab(BettingCalculatorKind kind) = 0;
 };
 
 // The frame every betting calculator tab shares: the control factories, the
@@ -159,8 +161,6 @@ class UtilityBettingCommonMixin : public QObject {
                                            QWidget* editor, const QString& suffix = {});
   static QHBoxLayout* _create_target_mode_row(QRadioButton* auto_radio, QRadioButton* custom_radio);
   static NextExecutionGrid _create_next_execution_grid();
-  static QLabel* _add_section_title(QBoxLayout* layout, const QString& title);
-  static QLabel* _small_label(const QString& text, QWidget* parent = nullptr);
   // A light tool button (`lightToolButton`) with the pointing-hand cursor.
   static QPushButton* _light_button(const QString& text, QWidget* parent = nullptr);
   // 中 (#ff9f78) or 挂 (#31d66b) with bold #101820 text over the light style.
@@ -231,8 +231,6 @@ class UtilityBettingCommonMixin : public QObject {
 
   // Formatting and ceilings.
   static QString _mn_probability_text(double probability);
-  static QString _format_grid_amount(const Decimal& amount);
-  static QString _format_signed_amount(const Decimal& amount);
   // A whole number (a multiple) in full digits, never in exponent form.
   static QString _format_whole(const Decimal& value);
   // A percentage (already × 100) with two decimals and "%".
@@ -266,5 +264,3 @@ class UtilityBettingCommonMixin : public QObject {
   std::unique_ptr<BettingDialogPresenter> m_dialogs;
   std::map<const QComboBox*, BonusMemory> m_bonus_memory;
 };
-
-using 倍投计算器通用 = UtilityBettingCommonMixin;

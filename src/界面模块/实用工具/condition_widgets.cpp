@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/condition_widgets.h"
 
 #include "common/utf8.h"
+#include "数据模块/号码位置.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -293,9 +294,7 @@ PositionValueRuleRow::PositionValueRuleRow(const QString& title, const std::vect
   line->addWidget(make_mode_button(48, 32, {}));
   for (int position : m_positions) {
     const QString name =
-        position >= 0 && position < 5
-            ? utf8::to_qstring(ssc_shrinkage::POSITION_NAMES[static_cast<std::size_t>(position)])
-            : QString::number(position);
+        position >= 0 && position < 5 ? 位置简称(position) : QString::number(position);
     auto* button = make_button(name + QStringLiteral("位"), QStringLiteral("conditionChip"), body,
                                48, 32, {}, true);
     connect(button, &QPushButton::clicked, this, [this, position] { toggle_position(position); });

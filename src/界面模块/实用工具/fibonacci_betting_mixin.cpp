@@ -3,6 +3,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(430);
 
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
   auto* params = new QGridLayout();
   const auto block = Common::_add_parameter_block(params, 0, panel);
   m_star_combo = block.star_combo;
@@ -83,7 +84,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
   layout->addLayout(params);
   m_amount_outputs = Common::_add_amount_outputs(layout, panel);
 
-  Common::_add_section_title(layout, QStringLiteral("斐波序列"));
+  form_widgets::add_section_title(layout, QStringLiteral("斐波序列"));
   auto* sequence = new QGridLayout();
   m_start_index_input = Common::_wide_spin(1, 60, 1, panel);
   m_max_index_input = Common::_wide_spin(1, 60, 20, panel);
@@ -93,7 +94,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
                                    QStringLiteral("格"));
   layout->addLayout(sequence);
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
+  form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
   const auto next = Common::_create_output_row(
       {QStringLiteral("下期序列"), QStringLiteral("下期倍数"), QStringLiteral("本期投入")}, 105,
       panel);
@@ -120,7 +121,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
   hint->setWordWrap(true);
   layout->addWidget(hint);
 
-  Common::_add_section_title(layout, QStringLiteral("进退规则"));
+  form_widgets::add_section_title(layout, QStringLiteral("进退规则"));
   auto* rules = new QGridLayout();
   m_hit_action_combo = action_combo(QStringLiteral("backward"), panel);
   m_hit_steps_input = Common::_wide_spin(0, 60, 2, panel);
@@ -134,7 +135,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
                                    QStringLiteral("格"));
   layout->addLayout(rules);
 
-  Common::_add_section_title(layout, QStringLiteral("资金停止"));
+  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
   auto* stops = new QGridLayout();
   m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
   m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
@@ -151,7 +152,7 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
 
 QWidget* FibonacciBettingCalculator::build_result_panel() {
   auto [panel, layout] = Common::_calculator_panel(8);
-  Common::_add_section_title(layout, QStringLiteral("斐波那契方案"));
+  form_widgets::add_section_title(layout, QStringLiteral("斐波那契方案"));
   const auto cards =
       Common::_add_summary_cards(layout,
                                  {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"),
@@ -258,12 +259,11 @@ void FibonacciBettingCalculator::fill_table() {
         {result, result_colour},
         {QString::number(row.sequence_index), {}},
         {QString::number(row.multiplier), {}},
-        {Common::_format_grid_amount(row.current_stake), {}},
-        {Common::_format_grid_amount(row.capital_needed), {}},
-        {Common::_format_grid_amount(row.payout), {}},
-        {Common::_format_signed_amount(row.period_profit), profit_colour(row.period_profit)},
-        {Common::_format_signed_amount(row.cumulative_profit),
-         profit_colour(row.cumulative_profit)},
+        {金额文本(row.current_stake), {}},
+        {金额文本(row.capital_needed), {}},
+        {金额文本(row.payout), {}},
+        {带符号金额文本(row.period_profit), profit_colour(row.period_profit)},
+        {带符号金额文本(row.cumulative_profit), profit_colour(row.cumulative_profit)},
         {QString::number(row.next_sequence_index), {}},
     };
     if (!is_recorded) {
@@ -286,18 +286,15 @@ void FibonacciBettingCalculator::update_next_execution() {
   }
   m_next_index_output->setText(QString::number(next->sequence_index));
   m_next_multiplier_output->setText(QString::number(next->multiplier));
-  m_next_invest_output->setText(Common::_format_grid_amount(next->current_stake) +
-                                QStringLiteral(" 元"));
+  m_next_invest_output->setText(金额文本(next->current_stake) + QStringLiteral(" 元"));
 }
 
 void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
-  m_peak_card->setText(has_rows
-                           ? Common::_format_grid_amount(plan.peak_capital) + QStringLiteral(" 元")
-                           : QStringLiteral("-"));
-  m_final_profit_card->setText(has_rows ? Common::_format_signed_amount(plan.final_profit) +
-                                              QStringLiteral(" 元")
+  m_peak_card->setText(has_rows ? 金额文本(plan.peak_capital) + QStringLiteral(" 元")
+                                : QStringLiteral("-"));
+  m_final_profit_card->setText(has_rows ? 带符号金额文本(plan.final_profit) + QStringLiteral(" 元")
                                         : QStringLiteral("-"));
   m_highest_card->setText(plan.highest_multiplier == 0 ? QStringLiteral("-")
                                                        : QString::number(plan.highest_multiplier));
@@ -318,7 +315,7 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
       message = (assumed ? assumed_prefix : QString()) +
                 QStringLiteral("第 %1 期投注前需要本金占用 %2 元，已超过最大本金停止线。")
                     .arg(plan.stop_period)
-                    .arg(Common::_format_grid_amount(plan.stop_capital));
+                    .arg(金额文本(plan.stop_capital));
       state = BettingRiskState::danger;
       break;
     }
@@ -363,7 +360,7 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
             .arg(next->period)
             .arg(next->sequence_index)
             .arg(next->multiplier)
-            .arg(Common::_format_grid_amount(next->current_stake)));
+            .arg(金额文本(next->current_stake)));
   } else {
     m_status_label->setText(
         QStringLiteral("已记录 %1 期结果，当前计划期数已用完；继续点击“中/挂”会自动追加下一期。")
@@ -399,7 +396,7 @@ std::pair<QString, QString> FibonacciBettingCalculator::blocked_message() const 
     case FibonacciStop::max_capital:
       return {QStringLiteral("资金停止"),
               QStringLiteral("下一期投注前需要本金占用 %1 元，已超过最大本金停止线。")
-                  .arg(Common::_format_grid_amount(m_plan->stop_capital))};
+                  .arg(金额文本(m_plan->stop_capital))};
     case FibonacciStop::max_sequence:
       return {QStringLiteral("序列停止"),
               QStringLiteral("当前结果已经触发最大序列位 %1，请重置或调整序列上限后再继续。")

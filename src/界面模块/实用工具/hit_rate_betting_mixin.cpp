@@ -3,6 +3,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +22,8 @@ namespace {
 
 using Common = UtilityBettingCommonMixin;
 using betting_replay_common::BetResult;
-using betting_replay_common::CalculatorStop;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::percent_digits;
 using betting_replay_common::RowState;
-using betting_replay_common::signed_amount_text;
 
 const QStringList& hit_rate_headers() {
   static const QStringList headers{
@@ -64,7 +62,7 @@ HitRateBettingCalculator::HitRateBettingCalculator(UtilityBettingCommonMixin& co
 HitRateBettingCalculator::~HitRateBettingCalculator() = default;
 
 QString HitRateBettingCalculator::hit_rate_stop_code() const {
-  return betting_replay_common::calculator_stop_text(m_replay.stop);
+  return betting_stop_text(m_replay.stop);
 }
 
 QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab() {
@@ -78,7 +76,7 @@ QWidget* HitRateBettingCalculator::build_input_panel() {
                                    QStringLiteral("元"));
 
   add_target_mode(layout, panel, QStringLiteral("收益目标"));
-  auto* hint = Common::_small_label(
+  auto* hint = form_widgets::small_label(
       QStringLiteral("完成条件 = 命中率达标 + 累计盈利达到目标；自动目标按当前单倍盈利计算。"),
       panel);
   hint->setObjectName(QStringLiteral("hintLabel"));
@@ -97,7 +95,7 @@ QWidget* HitRateBettingCalculator::build_input_panel() {
   layout->addLayout(target);
 
   add_next_execution(layout, panel);
-  auto* press = Common::_small_label(QStringLiteral("点击“中/挂”推进下一期"), panel);
+  auto* press = form_widgets::small_label(QStringLiteral("点击“中/挂”推进下一期"), panel);
   press->setObjectName(QStringLiteral("hintLabel"));
   layout->addWidget(press);
 
@@ -156,7 +154,7 @@ void HitRateBettingCalculator::_mark_hit_rate_betting_state(const QString& state
   const auto result = betting_replay_common::bet_result_from_text(state);
   if (!result) return;
   _calculate_hit_rate_betting();
-  if (m_replay.stop != CalculatorStop::None) {
+  if (m_replay.stop != BettingStop::None) {
     state_betting_widgets::show_stop_message(m_common, m_status_label,
                                              hit_rate_replay::stop_message(m_replay));
     return;
@@ -175,8 +173,8 @@ void HitRateBettingCalculator::_reset_hit_rate_betting_states() {
 void HitRateBettingCalculator::_calculate_hit_rate_betting() {
   if (m_table == nullptr) return;
   const auto current = settings();
-  m_single_bonus_output->setText(grid_amount_text(current.basis.single_bonus));
-  m_auto_target_output->setText(grid_amount_text(std::max(Decimal(0), current.basis.single_net())));
+  m_single_bonus_output->setText(金额文本(current.basis.single_bonus));
+  m_auto_target_output->setText(金额文本(std::max(Decimal(0), current.basis.single_net())));
   m_cards[0]->setText(percent_digits(current.expected_rate) + u'%');
   m_cards[1]->setText(UtilityShrinkageLogicMixin::_format_amount(current.basis.base_cost) +
                       QStringLiteral(" 元"));
@@ -187,7 +185,7 @@ void HitRateBettingCalculator::_calculate_hit_rate_betting() {
   state_betting_widgets::set_risk_label(m_funding_label, funding);
 
   m_replay = hit_rate_replay::replay(current, m_sequence);
-  const bool invalid = m_replay.stop == CalculatorStop::Invalid;
+  const bool invalid = m_replay.stop == BettingStop::Invalid;
   m_cards[2]->setText(
       invalid || m_replay.highest_multiple == 0
           ? QStringLiteral("-")
@@ -212,10 +210,10 @@ void HitRateBettingCalculator::fill_table() {
         {QString::number(row.period), mark(row.state, RowState::Pending),
          mark(row.state, RowState::Hit), mark(row.state, RowState::Miss), theoretical,
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
-         grid_amount_text(row.execution.current_stake), grid_amount_text(row.invested),
-         grid_amount_text(row.occupation), pending ? QString() : grid_amount_text(row.payout),
-         pending ? QString() : signed_amount_text(row.period_profit),
-         pending ? QString() : signed_amount_text(row.cumulative_profit),
+         金额文本(row.execution.current_stake), 金额文本(row.invested), 金额文本(row.occupation),
+         pending ? QString() : 金额文本(row.payout),
+         pending ? QString() : 带符号金额文本(row.period_profit),
+         pending ? QString() : 带符号金额文本(row.cumulative_profit),
          pending ? QString() : yield_text(row.cumulative_profit, row.invested),
          pending ? QString() : rate_text(row.hits, row.completed), QString::number(row.needed)}));
   }
@@ -229,5 +227,5 @@ void HitRateBettingCalculator::refresh_runtime_controls() {
        m_target_mode.auto_radio, m_target_mode.custom_radio, m_expected_input},
       recorded);
   m_custom_target_input->setEnabled(!recorded && m_target_mode.custom_radio->isChecked());
-  refresh_record_buttons(m_replay.stop == CalculatorStop::None, recorded);
+  refresh_record_buttons(m_replay.stop == BettingStop::None, recorded);
 }

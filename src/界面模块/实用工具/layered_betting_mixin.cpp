@@ -3,6 +3,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +21,7 @@ namespace layered_betting_mixin {
 namespace {
 
 using Common = UtilityBettingCommonMixin;
-using betting_replay_common::CalculatorStop;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RowState;
-using betting_replay_common::signed_amount_text;
 
 const QString LAYERED_SOURCE_TOOLTIP =
     QStringLiteral("自动估算仅适用于直选且号码互不重复的方案；其他玩法请使用自定义命中率。");
@@ -52,7 +50,7 @@ LayeredBettingCalculator::LayeredBettingCalculator(UtilityBettingCommonMixin& co
 LayeredBettingCalculator::~LayeredBettingCalculator() = default;
 
 QString LayeredBettingCalculator::layered_stop_code() const {
-  return betting_replay_common::calculator_stop_text(m_replay.stop);
+  return betting_stop_text(m_replay.stop);
 }
 
 QWidget* LayeredBettingCalculator::_create_layered_betting_tab() {
@@ -63,7 +61,7 @@ QWidget* LayeredBettingCalculator::build_input_panel() {
   const auto [panel, layout, params] = begin_input_panel(460);
   add_unit_amounts(layout, panel, 108);
 
-  Common::_add_section_title(layout, QStringLiteral("阶段规则"));
+  form_widgets::add_section_title(layout, QStringLiteral("阶段规则"));
   auto* rules = new QGridLayout();
   m_stage_periods_input = Common::_wide_spin(1, 20, 3, panel);
   m_source_combo = new QComboBox(panel);
@@ -157,7 +155,7 @@ void LayeredBettingCalculator::_mark_layered_state(const QString& state) {
   const auto result = betting_replay_common::bet_result_from_text(state);
   if (!result) return;
   _calculate_layered_betting();
-  if (m_replay.stop != CalculatorStop::None) return;
+  if (m_replay.stop != BettingStop::None) return;
   m_plan.record(*result, settings(), m_replay.progress);
   _calculate_layered_betting();
 }
@@ -187,7 +185,7 @@ void LayeredBettingCalculator::_calculate_layered_betting() {
     for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
     m_auto_target_output->setText(QStringLiteral("-"));
   } else {
-    m_auto_target_output->setText(grid_amount_text(current.auto_target(progress)));
+    m_auto_target_output->setText(金额文本(current.auto_target(progress)));
     m_cards[0]->setText(QStringLiteral("第 %1 层").arg(progress.stage));
     m_cards[1]->setText(QStringLiteral("%1 / %2").arg(progress.group).arg(progress.group_period));
     m_cards[2]->setText(
@@ -215,8 +213,8 @@ void LayeredBettingCalculator::fill_table() {
          QString::number(row.remaining_hits),
          UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
-         grid_amount_text(row.execution.current_stake), grid_amount_text(row.cumulative_invest),
-         grid_amount_text(row.capital_occupation),
+         金额文本(row.execution.current_stake), 金额文本(row.cumulative_invest),
+         金额文本(row.capital_occupation),
          state_betting_widgets::optional_amount(row.current_prize, false),
          state_betting_widgets::optional_amount(row.current_profit, true),
          state_betting_widgets::optional_amount(row.cumulative_profit, true), row.action}));
@@ -233,7 +231,7 @@ void LayeredBettingCalculator::refresh_controls() {
       recorded, {{}, {}, {}, {}, {}, LAYERED_SOURCE_TOOLTIP, {}, TARGET_STAGE_TOOLTIP});
   m_custom_rate_input->setEnabled(!recorded && m_source_combo->currentIndex() == 1);
   refresh_target_inputs(recorded);
-  const bool open = m_replay.stop == CalculatorStop::None;
+  const bool open = m_replay.stop == BettingStop::None;
   refresh_record_buttons(open, recorded);
   m_addition_input->setEnabled(open);
   state_betting_widgets::refresh_stop_lines(m_stops);

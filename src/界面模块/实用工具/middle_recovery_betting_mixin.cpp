@@ -21,10 +21,7 @@ namespace middle_recovery_betting_mixin {
 namespace {
 
 using Common = UtilityBettingCommonMixin;
-using betting_replay_common::CalculatorStop;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RowState;
-using betting_replay_common::signed_amount_text;
 
 const QStringList& middle_recovery_headers() {
   static const QStringList headers{
@@ -49,7 +46,7 @@ MiddleRecoveryBettingCalculator::MiddleRecoveryBettingCalculator(UtilityBettingC
 MiddleRecoveryBettingCalculator::~MiddleRecoveryBettingCalculator() = default;
 
 QString MiddleRecoveryBettingCalculator::middle_recovery_stop_code() const {
-  return betting_replay_common::calculator_stop_text(m_replay.stop);
+  return betting_stop_text(m_replay.stop);
 }
 
 QWidget* MiddleRecoveryBettingCalculator::_create_middle_recovery_betting_tab() {
@@ -150,7 +147,7 @@ void MiddleRecoveryBettingCalculator::_mark_middle_recovery_state(const QString&
   const auto result = betting_replay_common::bet_result_from_text(state);
   if (!result) return;
   _calculate_middle_recovery_betting();
-  if (m_replay.stop != CalculatorStop::None) {
+  if (m_replay.stop != BettingStop::None) {
     state_betting_widgets::show_stop_message(m_common, m_status_label,
                                              middle_recovery_replay::stop_message(m_replay));
     return;
@@ -161,7 +158,7 @@ void MiddleRecoveryBettingCalculator::_mark_middle_recovery_state(const QString&
 
 void MiddleRecoveryBettingCalculator::_adjust_middle_recovery_additions(int delta) {
   _calculate_middle_recovery_betting();
-  if (m_replay.stop != CalculatorStop::None) {
+  if (m_replay.stop != BettingStop::None) {
     state_betting_widgets::show_stop_message(m_common, m_status_label,
                                              middle_recovery_replay::stop_message(m_replay));
     return;
@@ -187,7 +184,7 @@ void MiddleRecoveryBettingCalculator::_calculate_middle_recovery_betting() {
   state_betting_widgets::set_risk_label(m_funding_label, funding);
 
   m_replay = middle_recovery_replay::replay(current, m_plan);
-  m_auto_target_output->setText(grid_amount_text(m_replay.auto_target));
+  m_auto_target_output->setText(金额文本(m_replay.auto_target));
   const bool unprofitable = current.single_profit() <= Decimal(0);
   if (unprofitable) {
     for (QLabel* card : m_cards) card->setText(QStringLiteral("-"));
@@ -219,10 +216,10 @@ void MiddleRecoveryBettingCalculator::fill_table() {
          QString::number(row.needed),
          UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
-         grid_amount_text(row.execution.current_stake), grid_amount_text(row.invested),
-         grid_amount_text(row.occupation), pending ? QString() : grid_amount_text(row.payout),
-         pending ? QString() : signed_amount_text(row.period_profit),
-         pending ? QString() : signed_amount_text(row.cumulative_profit),
+         金额文本(row.execution.current_stake), 金额文本(row.invested), 金额文本(row.occupation),
+         pending ? QString() : 金额文本(row.payout),
+         pending ? QString() : 带符号金额文本(row.period_profit),
+         pending ? QString() : 带符号金额文本(row.cumulative_profit),
          row.additions > 0 ? QString::number(row.additions) : QString()}));
   }
   m_model->set_rows(std::move(rows));
@@ -235,7 +232,7 @@ void MiddleRecoveryBettingCalculator::refresh_runtime_controls() {
        m_target_mode.auto_radio, m_target_mode.custom_radio},
       recorded);
   refresh_mode_controls();
-  const bool open = m_replay.stop == CalculatorStop::None;
+  const bool open = m_replay.stop == BettingStop::None;
   refresh_record_buttons(open, recorded);
   m_add_button->setEnabled(open);
   m_remove_button->setEnabled(open && m_plan.pending_additions() > 0);

@@ -2,6 +2,7 @@
 
 #include "数据模块/probability_calculator.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
 #include <QDoubleSpinBox>
@@ -35,7 +36,7 @@ struct PanelInput {
 QVBoxLayout* add_panel(QVBoxLayout* page, const QString& title, const QString& description,
                        const std::vector<PanelInput>& inputs, QWidget* calculate) {
   auto [panel, layout] = Common::_calculator_panel(10);
-  Common::_add_section_title(layout, title);
+  form_widgets::add_section_title(layout, title);
   layout->addWidget(probability_label(description, QStringLiteral("hintLabel"), panel));
   auto* row = new QHBoxLayout();
   row->setSpacing(10);

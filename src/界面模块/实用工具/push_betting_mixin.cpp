@@ -3,9 +3,10 @@
 #include "数据模块/betting_core.h"
 #include "数据模块/push_wave_betting.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/betting_strategy_save_prompt.h"
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
-#include "界面模块/实用工具/static_betting_mixin.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
 #include <QCheckBox>
@@ -62,8 +63,9 @@ push_betting::PushBettingPlan invalid_plan() {
 using namespace push_betting_mixin;
 
 PushBettingCalculator::PushBettingCalculator(UtilityBettingCommonMixin& common,
-                                             UtilityStaticBettingMixin& aggregate, QObject* parent)
-    : QObject(parent), m_common(common), m_aggregate(aggregate), m_plan(invalid_plan()) {}
+                                             BettingStrategySavePrompt& save_prompt,
+                                             QObject* parent)
+    : QObject(parent), m_common(common), m_save_prompt(save_prompt), m_plan(invalid_plan()) {}
 
 PushBettingCalculator::~PushBettingCalculator() = default;
 
@@ -81,7 +83,7 @@ QWidget* PushBettingCalculator::build_input_panel() {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(440);
 
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
   auto* params = new QGridLayout();
   const auto block = Common::_add_parameter_block(params, 0, panel);
   m_star_combo = block.star_combo;
@@ -102,7 +104,7 @@ QWidget* PushBettingCalculator::build_input_panel() {
   layout->addLayout(params);
   m_amount_outputs = Common::_add_amount_outputs(layout, panel);
 
-  Common::_add_section_title(layout, QStringLiteral("概率与收益"));
+  form_widgets::add_section_title(layout, QStringLiteral("概率与收益"));
   auto* probability = new QGridLayout();
   m_probability_source_combo = new QComboBox(panel);
   m_probability_source_combo->addItems({AUTOMATIC_SOURCE, CUSTOM_SOURCE});
@@ -138,7 +140,7 @@ QWidget* PushBettingCalculator::build_input_panel() {
   hint->setWordWrap(true);
   layout->addWidget(hint);
 
-  Common::_add_section_title(layout, QStringLiteral("资金停止"));
+  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
   auto* stops = new QGridLayout();
   m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
   m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
@@ -166,7 +168,7 @@ QWidget* PushBettingCalculator::build_input_panel() {
 
 QWidget* PushBettingCalculator::build_result_panel() {
   auto [panel, layout] = Common::_calculator_panel(8);
-  Common::_add_section_title(layout, QStringLiteral("推波倍投方案"));
+  form_widgets::add_section_title(layout, QStringLiteral("推波倍投方案"));
   const auto cards =
       Common::_add_summary_cards(layout,
                                  {QStringLiteral("完整推波概率"), QStringLiteral("已生成波数"),
@@ -277,7 +279,7 @@ void PushBettingCalculator::_calculate_push_betting() {
                         ? Common::_decimal_from_spin(m_custom_amount_input)
                         : auto_amount;
   Common::_show_unit_amounts(m_amount_outputs, amounts, true);
-  m_auto_amount_output->setText(Common::_format_grid_amount(auto_amount));
+  m_auto_amount_output->setText(金额文本(auto_amount));
   m_wave_probability_output->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
   refresh_enabled_states();
 
@@ -315,15 +317,15 @@ void PushBettingCalculator::_calculate_push_betting() {
   _update_push_betting_summary();
   m_copy_button->setEnabled(!m_plan.rows.empty());
 
-  const QString peak = Common::_format_grid_amount(m_plan.peak_capital);
+  const QString peak = 金额文本(m_plan.peak_capital);
   if (m_plan.stop_code == PushStop::max_capital) {
     const QString message = QStringLiteral(
                                 "资金停止：第 %1 波第 %2 期需要占用本金 %3 元，超过最大本金 %4 "
                                 "元；已安全生成前 %5 波。")
                                 .arg(m_plan.stop_wave)
                                 .arg(m_plan.stop_period)
-                                .arg(Common::_format_grid_amount(m_plan.stop_capital))
-                                .arg(Common::_format_grid_amount(*max_capital))
+                                .arg(金额文本(m_plan.stop_capital))
+                                .arg(金额文本(*max_capital))
                                 .arg(m_plan.generated_waves);
     Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
     m_status_label->setText(message);
@@ -349,7 +351,7 @@ void PushBettingCalculator::_calculate_push_betting() {
                           : QStringLiteral("概率仅为理论值，历史表现不代表未来结果。")),
       unlikely ? BettingRiskState::danger : BettingRiskState::warning);
   m_status_label->setText(summary + QStringLiteral("每一波完整推满并命中时，累计盈亏不低于 %1 元。")
-                                        .arg(Common::_format_grid_amount(m_target_profit)));
+                                        .arg(金额文本(m_target_profit)));
 }
 
 void PushBettingCalculator::_fill_push_betting_table() {
@@ -370,14 +372,14 @@ void PushBettingCalculator::_fill_push_betting_table() {
         {UtilityShrinkageLogicMixin::_format_amount(row.theoretical_multiplier), {}},
         {row.stake_name, {}},
         {QString::number(row.integer_multiplier), {}},
-        {Common::_format_grid_amount(row.current_stake), {}},
-        {first ? QString() : Common::_format_grid_amount(row.available_rollover), {}},
-        {first ? QString() : Common::_format_grid_amount(top_up), {}},
-        {Common::_format_grid_amount(row.cumulative_turnover), {}},
-        {Common::_format_grid_amount(row.capital_occupation), {}},
-        {Common::_format_grid_amount(row.payout), {}},
-        {Common::_format_signed_amount(row.hit_profit), {}},
-        {Common::_format_signed_amount(row.miss_profit), {}},
+        {金额文本(row.current_stake), {}},
+        {first ? QString() : 金额文本(row.available_rollover), {}},
+        {first ? QString() : 金额文本(top_up), {}},
+        {金额文本(row.cumulative_turnover), {}},
+        {金额文本(row.capital_occupation), {}},
+        {金额文本(row.payout), {}},
+        {带符号金额文本(row.hit_profit), {}},
+        {带符号金额文本(row.miss_profit), {}},
         {row.wave_period == push_periods ? QStringLiteral("本波完成；若挂则进入下一波")
                                          : QStringLiteral("命中后奖金滚入下一期"),
          {}},
@@ -393,7 +395,7 @@ void PushBettingCalculator::_update_push_betting_summary() {
   m_probability_card->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
   m_waves_card->setText(
       QStringLiteral("%1 / %2").arg(m_plan.generated_waves).arg(m_wave_count_input->value()));
-  m_peak_card->setText(Common::_format_grid_amount(m_plan.peak_capital) + QStringLiteral(" 元"));
+  m_peak_card->setText(金额文本(m_plan.peak_capital) + QStringLiteral(" 元"));
   m_highest_card->setText(
       m_plan.highest_multiplier == 0
           ? QStringLiteral("-")
@@ -441,11 +443,11 @@ void PushBettingCalculator::_save_push_strategy_to_smart_betting() {
                     {"source_stake_name", row.stake_name.toStdString()},
                     {"source_integer_multiplier", row.integer_multiplier}});
   }
-  const UtilityStaticBettingMixin::StrategySaveTexts texts{
+  const BettingStrategySavePrompt::StrategySaveTexts texts{
       QStringLiteral("推波倍投-%1波%2期").arg(m_plan.generated_waves).arg(m_plan.rows.size()),
       betting_strategy_store::PUSH_STRATEGY_TYPE, QStringLiteral("已取消保存推波倍投策略。"),
       QStringLiteral("保存推波倍投策略失败")};
-  const auto saved = m_aggregate.save_betting_strategy(
+  const auto saved = m_save_prompt.save(
       texts,
       [this, &rows](const QString& name, bool overwrite) {
         return m_common.betting_strategy_store().save_push_strategy(name, rows, overwrite);

@@ -21,7 +21,7 @@ class QSpinBox;
 class QTableView;
 class QWidget;
 class UtilityBettingCommonMixin;
-class UtilityStaticBettingMixin;
+class BettingStrategySavePrompt;
 
 // The 推波倍投 tab: the static table of the push method. Each wave rolls
 // every payout into the next period; each is assumed to miss on its last
@@ -31,7 +31,7 @@ class PushBettingCalculator : public QObject {
   Q_OBJECT
 
  public:
-  PushBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
+  PushBettingCalculator(UtilityBettingCommonMixin& common, BettingStrategySavePrompt& save_prompt,
                         QObject* parent = nullptr);
   ~PushBettingCalculator() override;
 
@@ -92,7 +92,7 @@ class PushBettingCalculator : public QObject {
   void show_status(const QString& text);
 
   UtilityBettingCommonMixin& m_common;
-  UtilityStaticBettingMixin& m_aggregate;
+  BettingStrategySavePrompt& m_save_prompt;
   push_betting::PushBettingPlan m_plan;
   Decimal m_wave_probability;
   Decimal m_target_profit;

@@ -3,6 +3,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +21,7 @@ namespace push_wave_state_mixin {
 namespace {
 
 using Common = UtilityBettingCommonMixin;
-using betting_replay_common::CalculatorStop;
-using betting_replay_common::grid_amount_text;
 using betting_replay_common::RowState;
-using betting_replay_common::signed_amount_text;
 using push_wave_replay::MissStrategy;
 
 const QString CARRIED_TOOLTIP =
@@ -54,7 +52,7 @@ PushWaveBettingCalculator::PushWaveBettingCalculator(UtilityBettingCommonMixin& 
 PushWaveBettingCalculator::~PushWaveBettingCalculator() = default;
 
 QString PushWaveBettingCalculator::push_wave_stop_code() const {
-  return betting_replay_common::calculator_stop_text(m_replay.stop);
+  return betting_stop_text(m_replay.stop);
 }
 
 QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab() {
@@ -69,7 +67,7 @@ QWidget* PushWaveBettingCalculator::build_input_panel() {
                                    QStringLiteral("元"));
   add_unit_amounts(layout, panel, 105);
 
-  Common::_add_section_title(layout, QStringLiteral("推波规则"));
+  form_widgets::add_section_title(layout, QStringLiteral("推波规则"));
   auto* rules = new QGridLayout();
   m_periods_input = Common::_wide_spin(2, 10, 3, panel);
   m_source_combo = new QComboBox(panel);
@@ -161,7 +159,7 @@ void PushWaveBettingCalculator::_mark_push_wave_state(const QString& state) {
   const auto result = betting_replay_common::bet_result_from_text(state);
   if (!result) return;
   _calculate_push_wave_betting();
-  if (m_replay.stop != CalculatorStop::None) return;
+  if (m_replay.stop != BettingStop::None) return;
   m_plan.record(*result, settings().miss_strategy);
   _calculate_push_wave_betting();
 }
@@ -178,7 +176,7 @@ void PushWaveBettingCalculator::_calculate_push_wave_betting() {
   const auto current = settings();
   show_unit_amounts(current.basis.single_bonus, current.basis.base_cost,
                     current.basis.single_net());
-  m_auto_target_output->setText(grid_amount_text(current.auto_target()));
+  m_auto_target_output->setText(金额文本(current.auto_target()));
   const Decimal full = current.full_wave_probability();
   const QString full_text = Common::_mn_probability_text(full.to_double());
   const auto attempts = push_wave_betting::expected_wave_attempts(full);
@@ -205,7 +203,7 @@ void PushWaveBettingCalculator::_calculate_push_wave_betting() {
     m_cards[1]->setText(
         QStringLiteral("%1 / %2").arg(m_replay.progress.wave_period).arg(current.push_periods));
     m_cards[2]->setText(full_text);
-    m_cards[3]->setText(signed_amount_text(m_replay.profit) + QStringLiteral(" 元"));
+    m_cards[3]->setText(带符号金额文本(m_replay.profit) + QStringLiteral(" 元"));
   }
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
@@ -228,10 +226,10 @@ void PushWaveBettingCalculator::fill_table() {
          QString::number(row.consecutive_hits), push_wave_replay::execution_mode_text(row.mode),
          UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
-         grid_amount_text(row.execution.current_stake),
+         金额文本(row.execution.current_stake),
          state_betting_widgets::optional_amount(row.available_rollover, false),
          state_betting_widgets::optional_amount(row.rollover_left, false),
-         grid_amount_text(row.cumulative_invest), grid_amount_text(row.capital_occupation),
+         金额文本(row.cumulative_invest), 金额文本(row.capital_occupation),
          state_betting_widgets::optional_amount(row.prize, false),
          state_betting_widgets::optional_amount(row.period_profit, true),
          state_betting_widgets::optional_amount(row.cumulative_profit, true), row.action}));
@@ -248,7 +246,7 @@ void PushWaveBettingCalculator::refresh_controls() {
       recorded, {{}, {}, {}, {}, CARRIED_TOOLTIP, {}, PUSH_WAVE_SOURCE_TOOLTIP});
   m_custom_rate_input->setEnabled(!recorded && m_source_combo->currentIndex() == 1);
   refresh_target_inputs(recorded);
-  const bool open = m_replay.stop == CalculatorStop::None;
+  const bool open = m_replay.stop == BettingStop::None;
   refresh_record_buttons(open, recorded);
   m_strategy_combo->setEnabled(open);
   state_betting_widgets::refresh_stop_lines(m_stops);

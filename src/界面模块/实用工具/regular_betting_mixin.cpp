@@ -2,8 +2,9 @@
 
 #include "界面模块/主题配置.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/betting_strategy_save_prompt.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/static_betting_mixin.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -44,7 +45,7 @@ QString target_text(const regular_betting::RegularBettingRow& row) {
     return Common::_format_percent(*row.target_rate * Decimal(100));
   }
   if (row.target_profit > Decimal(0)) {
-    return Common::_format_grid_amount(row.target_profit) + QStringLiteral(" 元");
+    return 金额文本(row.target_profit) + QStringLiteral(" 元");
   }
   return QStringLiteral("自由");
 }
@@ -55,9 +56,9 @@ QString target_text(const regular_betting::RegularBettingRow& row) {
 using namespace regular_betting_mixin;
 
 RegularBettingCalculator::RegularBettingCalculator(UtilityBettingCommonMixin& common,
-                                                   UtilityStaticBettingMixin& aggregate,
+                                                   BettingStrategySavePrompt& save_prompt,
                                                    QObject* parent)
-    : QObject(parent), m_common(common), m_aggregate(aggregate) {}
+    : QObject(parent), m_common(common), m_save_prompt(save_prompt) {}
 
 RegularBettingCalculator::~RegularBettingCalculator() = default;
 
@@ -75,7 +76,7 @@ QWidget* RegularBettingCalculator::build_input_panel() {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(430);
 
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
   auto* params = new QGridLayout();
   const auto block = Common::_add_parameter_block(params, 0, panel);
   m_star_combo = block.star_combo;
@@ -88,7 +89,7 @@ QWidget* RegularBettingCalculator::build_input_panel() {
   layout->addLayout(params);
   m_amount_outputs = Common::_add_amount_outputs(layout, panel);
 
-  Common::_add_section_title(layout, QStringLiteral("倍投目标"));
+  form_widgets::add_section_title(layout, QStringLiteral("倍投目标"));
   auto* modes = new QGridLayout();
   m_fixed_radio = new QRadioButton(QStringLiteral("固定利润"), panel);
   m_rate_radio = new QRadioButton(QStringLiteral("收益率"), panel);
@@ -119,7 +120,7 @@ QWidget* RegularBettingCalculator::build_input_panel() {
   Common::_add_hit_rate_form_field(targets, 4, QStringLiteral("自由倍数"), m_custom_input);
   layout->addLayout(targets);
 
-  Common::_add_section_title(layout, QStringLiteral("资金停止"));
+  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
   auto* stops = new QGridLayout();
   m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
   m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
@@ -147,7 +148,7 @@ QWidget* RegularBettingCalculator::build_input_panel() {
 
 QWidget* RegularBettingCalculator::build_result_panel() {
   auto [panel, layout] = Common::_calculator_panel(8);
-  Common::_add_section_title(layout, QStringLiteral("普通倍投方案"));
+  form_widgets::add_section_title(layout, QStringLiteral("普通倍投方案"));
   const auto cards =
       Common::_add_summary_cards(layout,
                                  {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"),
@@ -264,10 +265,10 @@ void RegularBettingCalculator::fill_table() {
     cells.cells = {
         {QString::number(row.period), {}},
         {Common::_format_whole(row.multiplier), {}},
-        {Common::_format_grid_amount(row.current_stake), {}},
-        {Common::_format_grid_amount(row.cumulative_stake), {}},
-        {Common::_format_grid_amount(row.payout), {}},
-        {Common::_format_signed_amount(row.hit_profit),
+        {金额文本(row.current_stake), {}},
+        {金额文本(row.cumulative_stake), {}},
+        {金额文本(row.payout), {}},
+        {带符号金额文本(row.hit_profit),
          row.hit_profit.is_negative() && !row.hit_profit.is_zero() ? loss : gain},
         {Common::_format_percent(row.profit_rate), {}},
         {target_text(row), {}},
@@ -281,14 +282,14 @@ void RegularBettingCalculator::fill_table() {
 void RegularBettingCalculator::_update_regular_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
-  const QString peak = Common::_format_grid_amount(plan.peak_capital);
+  const QString peak = 金额文本(plan.peak_capital);
   m_peak_card->setText(has_rows ? peak + QStringLiteral(" 元") : QStringLiteral("-"));
   m_highest_card->setText(plan.highest_multiplier.is_zero()
                               ? QStringLiteral("-")
                               : Common::_format_whole(plan.highest_multiplier));
-  m_last_profit_card->setText(
-      has_rows ? Common::_format_signed_amount(plan.rows.back().hit_profit) + QStringLiteral(" 元")
-               : QStringLiteral("-"));
+  m_last_profit_card->setText(has_rows ? 带符号金额文本(plan.rows.back().hit_profit) +
+                                             QStringLiteral(" 元")
+                                       : QStringLiteral("-"));
   m_lowest_rate_card->setText(has_rows ? Common::_format_percent(plan.lowest_profit_rate)
                                        : QStringLiteral("-"));
 
@@ -301,7 +302,7 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
     const QString message =
         QStringLiteral("第 %1 期投注前需要累计投入 %2 元，已超过最大本金停止线。")
             .arg(plan.stop_period)
-            .arg(Common::_format_grid_amount(plan.stop_capital));
+            .arg(金额文本(plan.stop_capital));
     Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
     m_status_label->setText(message);
     return;
@@ -361,11 +362,11 @@ void RegularBettingCalculator::_save_regular_strategy_to_smart_betting() {
       multipliers.push_back(Common::_format_whole(row.multiplier).toStdString());
     }
   }
-  const UtilityStaticBettingMixin::StrategySaveTexts texts{
+  const BettingStrategySavePrompt::StrategySaveTexts texts{
       QStringLiteral("普通倍投-%1期").arg(m_plan->rows.size()),
       betting_strategy_store::REGULAR_STRATEGY_TYPE, QStringLiteral("已取消保存普通倍投策略。"),
       QStringLiteral("保存普通倍投策略失败")};
-  const auto saved = m_aggregate.save_betting_strategy(
+  const auto saved = m_save_prompt.save(
       texts,
       [this, &multipliers](const QString& name, bool overwrite) {
         return m_common.betting_strategy_store().save_regular_strategy(name, multipliers,

@@ -21,7 +21,7 @@ class QSpinBox;
 class QTableView;
 class QWidget;
 class UtilityBettingCommonMixin;
-class UtilityStaticBettingMixin;
+class BettingStrategySavePrompt;
 
 // The 普通倍投 tab: the static pressure table of the doubling-up method.
 // Every input change rebuilds the whole table from period 1; the table can
@@ -30,8 +30,8 @@ class RegularBettingCalculator : public QObject {
   Q_OBJECT
 
  public:
-  RegularBettingCalculator(UtilityBettingCommonMixin& common, UtilityStaticBettingMixin& aggregate,
-                           QObject* parent = nullptr);
+  RegularBettingCalculator(UtilityBettingCommonMixin& common,
+                           BettingStrategySavePrompt& save_prompt, QObject* parent = nullptr);
   ~RegularBettingCalculator() override;
 
   // Builds the tab and computes it once.
@@ -91,7 +91,7 @@ class RegularBettingCalculator : public QObject {
   void show_status(const QString& text);
 
   UtilityBettingCommonMixin& m_common;
-  UtilityStaticBettingMixin& m_aggregate;
+  BettingStrategySavePrompt& m_save_prompt;
   std::optional<regular_betting::RegularBettingPlan> m_plan;
 
   QComboBox* m_star_combo = nullptr;

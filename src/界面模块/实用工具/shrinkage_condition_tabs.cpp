@@ -1,7 +1,8 @@
 #include "界面模块/实用工具/shrinkage_condition_tabs.h"
 
 #include "common/utf8.h"
-#include "界面模块/实用工具/shrinkage_ui_mixin.h"
+#include "数据模块/号码位置.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -43,9 +44,7 @@ QStringList numbers(int first, int last) {
   return list;
 }
 
-QString position_name(int position) {
-  return qt(ssc_shrinkage::POSITION_NAMES[static_cast<std::size_t>(position)]);
-}
+QString position_name(int position) { return 位置简称(position); }
 
 QPushButton* pointing_button(const QString& text, const QString& object_name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -190,7 +189,7 @@ QVBoxLayout* ShrinkageConditionTabs::_add_section_panel(QBoxLayout* layout, cons
   auto* inner = new QVBoxLayout(section);
   inner->setContentsMargins(3, 4, 3, 4);
   inner->setSpacing(3);
-  UtilityShrinkageUiMixin::_add_section_title(inner, title);
+  form_widgets::add_section_title(inner, title);
   layout->addWidget(section);
   return inner;
 }
@@ -458,8 +457,8 @@ QFrame* ShrinkageConditionTabs::_create_match_row(const QString& title, bool com
     record.edits.push_back(edit);
     line->addWidget(edit);
   }
-  auto* hint = UtilityShrinkageUiMixin::_small_label(
-      compact ? QStringLiteral("出") : QStringLiteral("匹配类型"), frame);
+  auto* hint =
+      form_widgets::small_label(compact ? QStringLiteral("出") : QStringLiteral("匹配类型"), frame);
   if (compact) {
     hint->setFixedWidth(16);
     hint->setAlignment(Qt::AlignCenter);
@@ -496,7 +495,7 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
     return _create_three_star_match_tab();
   }
   auto [scroll, layout] = _scroll_page();
-  UtilityShrinkageUiMixin::_add_section_title(layout, QStringLiteral("复式匹配"));
+  form_widgets::add_section_title(layout, QStringLiteral("复式匹配"));
   for (int i = 1; i <= 5; ++i) {
     layout->addWidget(_create_match_row(QStringLiteral("复式匹配%1").arg(i), false));
   }
@@ -505,7 +504,7 @@ QWidget* ShrinkageConditionTabs::_create_match_tab() {
   for (const auto& [name, metric] :
        {std::pair{QStringLiteral("跨度匹配"), PositionMetric::span},
         std::pair{QStringLiteral("和尾匹配"), PositionMetric::sum_tail}}) {
-    UtilityShrinkageUiMixin::_add_section_title(layout, name);
+    form_widgets::add_section_title(layout, name);
     for (int i = 1; i <= 5; ++i) {
       auto* row = new PositionValueRuleRow(name + QString::number(i), positions, numbers(0, 9));
       connect(row, &PositionValueRuleRow::changed, this,
@@ -552,7 +551,7 @@ QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& tit
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(4, 5, 4, 5);
   layout->setSpacing(5);
-  UtilityShrinkageUiMixin::_add_section_title(layout, title);
+  form_widgets::add_section_title(layout, title);
   for (const QString& pair_name : {QStringLiteral("任意两码"), QStringLiteral("百十"),
                                    QStringLiteral("百个"), QStringLiteral("十个")}) {
     auto* row = new ConditionChipRow(pair_name + suffix, numbers(0, 9), 10, false);
@@ -629,8 +628,7 @@ QWidget* ShrinkageConditionTabs::_create_combo_join_tab(int group_size,
             [this] { m_handlers.schedule_calculation(); });
     wrapper_layout->addWidget(record.panel);
     auto* counts = new QHBoxLayout();
-    counts->addWidget(
-        UtilityShrinkageUiMixin::_small_label(QStringLiteral("中奖位置个数"), wrapper));
+    counts->addWidget(form_widgets::small_label(QStringLiteral("中奖位置个数"), wrapper));
     const int most = std::min<int>(10, static_cast<int>(groups.size()));
     for (int count = 0; count <= most; ++count) {
       auto* button = new QPushButton(QString::number(count), wrapper);

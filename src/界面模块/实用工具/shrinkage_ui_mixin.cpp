@@ -4,6 +4,7 @@
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/utility_tool_styles.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
+#include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/数字分析组件.h"
 
@@ -65,19 +66,6 @@ UtilityShrinkageUiMixin::UtilityShrinkageUiMixin(ShrinkageWorkbenchHandlers& han
     : QObject(parent), m_handlers(handlers), m_tabs(handlers, this) {}
 
 UtilityShrinkageUiMixin::~UtilityShrinkageUiMixin() = default;
-
-QLabel* UtilityShrinkageUiMixin::_add_section_title(QBoxLayout* layout, const QString& title) {
-  auto* label = new QLabel(title);
-  label->setObjectName(QStringLiteral("sectionTitle"));
-  layout->addWidget(label);
-  return label;
-}
-
-QLabel* UtilityShrinkageUiMixin::_small_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QStringLiteral("smallLabel"));
-  return label;
-}
 
 QSpinBox* UtilityShrinkageUiMixin::_spin(int minimum, int maximum, int value, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
@@ -147,7 +135,7 @@ QFrame* UtilityShrinkageUiMixin::_create_header_panel() {
 
   auto* star_line = new QHBoxLayout();
   star_line->setSpacing(6);
-  star_line->addWidget(_small_label(QStringLiteral("缩水星级"), toolbar));
+  star_line->addWidget(form_widgets::small_label(QStringLiteral("缩水星级"), toolbar));
   for (int stars = 2; stars <= 5; ++stars) {
     auto* button = tool_button(utf8::to_qstring(实用工具词汇::star_button_text(stars)),
                                QStringLiteral("starButton"), toolbar);
@@ -170,7 +158,7 @@ QFrame* UtilityShrinkageUiMixin::_create_header_panel() {
 
   auto* parameter_line = new QHBoxLayout();
   parameter_line->setSpacing(6);
-  parameter_line->addWidget(_small_label(QStringLiteral("容错"), toolbar));
+  parameter_line->addWidget(form_widgets::small_label(QStringLiteral("容错"), toolbar));
   m_tolerance_min_input = _spin(0, 30, 0, toolbar);
   m_tolerance_min_input->setToolTip(
       QStringLiteral("允许不通过的条件条数下限；0-1 表示允许失败 0 条或 1 条"));
@@ -181,10 +169,10 @@ QFrame* UtilityShrinkageUiMixin::_create_header_panel() {
     connect(spin, &QSpinBox::valueChanged, this, [this] { m_handlers.schedule_calculation(); });
   }
   parameter_line->addWidget(m_tolerance_min_input);
-  parameter_line->addWidget(_small_label(QStringLiteral("至"), toolbar));
+  parameter_line->addWidget(form_widgets::small_label(QStringLiteral("至"), toolbar));
   parameter_line->addWidget(m_tolerance_max_input);
   parameter_line->addSpacing(8);
-  parameter_line->addWidget(_small_label(QStringLiteral("金额档位"), toolbar));
+  parameter_line->addWidget(form_widgets::small_label(QStringLiteral("金额档位"), toolbar));
   m_stake_mode_combo = new QComboBox(toolbar);
   for (const auto& option : 实用工具词汇::STAKE_OPTIONS) {
     m_stake_mode_combo->addItem(utf8::to_qstring(option.text));
@@ -192,7 +180,7 @@ QFrame* UtilityShrinkageUiMixin::_create_header_panel() {
   connect(m_stake_mode_combo, &QComboBox::currentIndexChanged, this,
           [this] { m_handlers.handle_stake_mode_changed(); });
   parameter_line->addWidget(m_stake_mode_combo);
-  parameter_line->addWidget(_small_label(QStringLiteral("单注金额"), toolbar));
+  parameter_line->addWidget(form_widgets::small_label(QStringLiteral("单注金额"), toolbar));
   m_single_stake_label = new QLabel(QStringLiteral("-"), toolbar);
   m_single_stake_label->setObjectName(QStringLiteral("stakeValue"));
   m_single_stake_label->setMinimumWidth(82);
@@ -262,7 +250,7 @@ QScrollArea* UtilityShrinkageUiMixin::_create_result_panel() {
 
   auto* mode_line = new QHBoxLayout();
   mode_line->setSpacing(8);
-  mode_line->addWidget(_small_label(QStringLiteral("结果类型"), panel));
+  mode_line->addWidget(form_widgets::small_label(QStringLiteral("结果类型"), panel));
   m_direct_result_checkbox = new QCheckBox(QStringLiteral("直选"), panel);
   m_direct_result_checkbox->setChecked(true);  // before connecting: building announces nothing
   m_group_result_checkbox = new QCheckBox(QStringLiteral("组选"), panel);

@@ -83,8 +83,6 @@ class UtilityShrinkageUiMixin : public QObject {
   QWidget* _get_shrinkage_disposal_bin();
 
   // Small builders shared with the betting calculator tabs.
-  static QLabel* _add_section_title(QBoxLayout* layout, const QString& title);
-  static QLabel* _small_label(const QString& text, QWidget* parent = nullptr);
   static QSpinBox* _spin(int minimum, int maximum, int value, QWidget* parent = nullptr);
 
   // The sheets of the style module, offered here as well.

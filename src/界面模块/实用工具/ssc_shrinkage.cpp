@@ -216,17 +216,6 @@ struct CompiledCriteria {
   RangeLimit tolerance;
 };
 
-std::string trimmed(std::string_view text) {
-  const auto is_space = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!text.empty() && is_space(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && is_space(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
-}
-
 CompiledCriteria compile(const SscShrinkageCriteria& criteria) {
   CompiledCriteria compiled;
   compiled.required = checked_mask(criteria.required_digits);
@@ -242,22 +231,16 @@ CompiledCriteria compile(const SscShrinkageCriteria& criteria) {
   }
   compiled.has_sum_tail = !criteria.sum_tail_digits.empty();
   compiled.sum_tails = checked_mask(criteria.sum_tail_digits);
-  for (const auto& name : criteria.shape_types) {
-    const std::string text = trimmed(name);
-    if (text.empty()) {
-      continue;
-    }
+  for (const ShapeName shape : criteria.shape_types) {
     compiled.has_shapes = true;
-    if (auto shape = shape_name_from_text(text)) {
-      compiled.shapes.insert(*shape);
-    }
+    compiled.shapes.insert(shape);
   }
   for (const auto& rule : criteria.group_rules) {
     if (rule.is_enabled()) {
       compiled.groups.emplace_back(checked_mask(rule.digits), rule.count_limit);
     }
   }
-  compiled.primes = prime_digits(prime_mode_from_text(criteria.prime_mode));
+  compiled.primes = prime_digits(criteria.prime_mode);
   compiled.predicates = &criteria.condition_predicates;
   compiled.tolerance = criteria.tolerance_limit;
   return compiled;
@@ -331,15 +314,14 @@ SscShrinkageCriteria normalize_criteria(const SscShrinkageCriteria& criteria) {
   for (const auto& [field, feature] : kLimitFields) {
     normal.*field = criteria.*field;
   }
-  for (const auto& name : criteria.shape_types) {
-    std::string text = trimmed(name);
-    if (!text.empty() && std::find(normal.shape_types.begin(), normal.shape_types.end(), text) ==
-                             normal.shape_types.end()) {
-      normal.shape_types.push_back(std::move(text));
+  for (const ShapeName shape : criteria.shape_types) {
+    if (std::find(normal.shape_types.begin(), normal.shape_types.end(), shape) ==
+        normal.shape_types.end()) {
+      normal.shape_types.push_back(shape);
     }
   }
   normal.group_rules = criteria.group_rules;
-  normal.prime_mode = std::string(prime_mode_text(prime_mode_from_text(criteria.prime_mode)));
+  normal.prime_mode = criteria.prime_mode;
   normal.condition_predicates = criteria.condition_predicates;
   normal.tolerance_limit = criteria.tolerance_limit;
   return normal;

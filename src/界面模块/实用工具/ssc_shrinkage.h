@@ -18,8 +18,7 @@
 namespace ssc_shrinkage {
 
 inline constexpr std::array<int, 10> DIGITS{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-// Position 0 is the leftmost digit of a five-digit draw.
-inline constexpr std::array<std::string_view, 5> POSITION_NAMES{"万", "千", "百", "十", "个"};
+// Position 0 is the leftmost digit of a five-digit draw (named in 数据模块/号码位置.h).
 inline constexpr std::array<int, 5> BIG_DIGITS{5, 6, 7, 8, 9};
 inline constexpr std::array<int, 5> SMALL_DIGITS{0, 1, 2, 3, 4};
 inline constexpr std::array<int, 5> ODD_DIGITS{1, 3, 5, 7, 9};
@@ -64,6 +63,32 @@ class DigitSequence {
   std::array<std::uint8_t, 5> m_digits{};
   std::uint8_t m_size = 0;
 };
+
+// The shape names, held as bits so a per-number test allocates nothing;
+// shape_name_text gives the system's word for each.
+enum class ShapeName : std::uint8_t {
+  all_distinct,   // 全不同
+  has_repeat,     // 重号
+  pair,           // 对子
+  no_repeat,      // 不重
+  leopard,        // 豹子
+  three_same,     // 三同
+  group_three,    // 组三
+  one_pair,       // 一对
+  group_six,      // 组六
+  straight,       // 顺子
+  half_straight,  // 半顺
+  mixed_six,      // 杂六
+  four_same,      // 四同
+  five_same,      // 五同
+  full_house,     // 三带二
+  two_pairs,      // 两对
+  has_run,        // 含连号
+  one_same,       // "1同": a single digit
+};
+inline constexpr int kShapeNameCount = 18;
+std::string_view shape_name_text(ShapeName name);
+std::optional<ShapeName> shape_name_from_text(std::string_view text);
 
 // A predicate answers true when the number passes. It may throw; the error
 // stops the run and reaches the caller.
@@ -115,9 +140,9 @@ struct SscShrinkageCriteria {
   RangeLimit road0_count_limit;
   RangeLimit road1_count_limit;
   RangeLimit road2_count_limit;
-  std::vector<std::string> shape_types;
+  std::vector<ShapeName> shape_types;  // none: no shape filter
   std::vector<DigitGroupRule> group_rules;
-  std::string prime_mode = "lottery";
+  PrimeMode prime_mode = PrimeMode::lottery;
   std::vector<ConditionPredicate> condition_predicates;
   RangeLimit tolerance_limit{0, 0};
 };
@@ -158,32 +183,6 @@ int count_consecutive_pairs(const DigitSequence& sequence);
 int max_consecutive_run(const DigitSequence& sequence);
 bool is_three_digit_straight(const DigitSequence& sequence);
 bool is_three_digit_half_straight(const DigitSequence& sequence);
-
-// The shape names, held as bits so a per-number test allocates nothing;
-// shape_name_text gives the system's word for each.
-enum class ShapeName : std::uint8_t {
-  all_distinct,   // 全不同
-  has_repeat,     // 重号
-  pair,           // 对子
-  no_repeat,      // 不重
-  leopard,        // 豹子
-  three_same,     // 三同
-  group_three,    // 组三
-  one_pair,       // 一对
-  group_six,      // 组六
-  straight,       // 顺子
-  half_straight,  // 半顺
-  mixed_six,      // 杂六
-  four_same,      // 四同
-  five_same,      // 五同
-  full_house,     // 三带二
-  two_pairs,      // 两对
-  has_run,        // 含连号
-  one_same,       // "1同": a single digit
-};
-inline constexpr int kShapeNameCount = 18;
-std::string_view shape_name_text(ShapeName name);
-std::optional<ShapeName> shape_name_from_text(std::string_view text);
 
 class ShapeNameSet {
  public:

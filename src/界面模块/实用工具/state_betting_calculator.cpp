@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/state_betting_calculator.h"
 
 #include "数据模块/betting_replay_common.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -42,7 +43,7 @@ QWidget* StateBettingCalculator::build_tab(const TabShape& shape) {
 StateBettingCalculator::InputPanel StateBettingCalculator::begin_input_panel(int minimum_width) {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(minimum_width);
-  Common::_add_section_title(layout, QStringLiteral("方案参数"));
+  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
   auto* params = new QGridLayout();
   m_block = Common::_add_parameter_block(params, 0, panel);
   layout->addLayout(params);
@@ -60,7 +61,7 @@ void StateBettingCalculator::add_unit_amounts(QVBoxLayout* layout, QWidget* pane
 
 void StateBettingCalculator::add_target_mode(QVBoxLayout* layout, QWidget* panel,
                                              const QString& title) {
-  Common::_add_section_title(layout, title);
+  form_widgets::add_section_title(layout, title);
   m_target_mode = state_betting_widgets::add_target_mode_row(layout, panel);
 }
 
@@ -82,7 +83,7 @@ void StateBettingCalculator::add_ratio_target(QVBoxLayout* layout, QWidget* pane
 void StateBettingCalculator::add_next_execution(QVBoxLayout* layout, QWidget* panel,
                                                 const QString& hit_text, const QString& miss_text,
                                                 bool coloured) {
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
+  form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
   m_next = Common::_create_next_execution_grid();
   layout->addLayout(m_next.grid);
   m_buttons =
@@ -153,10 +154,9 @@ void StateBettingCalculator::reset_records(const QString& calculator_name,
 void StateBettingCalculator::show_unit_amounts(const Decimal& single_bonus,
                                                const Decimal& base_cost,
                                                const Decimal& single_profit) {
-  using betting_replay_common::grid_amount_text;
-  m_amounts[0]->setText(grid_amount_text(single_bonus));
-  m_amounts[1]->setText(grid_amount_text(base_cost));
-  m_amounts[2]->setText(grid_amount_text(std::max(Decimal(0), single_profit)));
+  m_amounts[0]->setText(金额文本(single_bonus));
+  m_amounts[1]->setText(金额文本(base_cost));
+  m_amounts[2]->setText(金额文本(std::max(Decimal(0), single_profit)));
 }
 
 void StateBettingCalculator::refresh_record_buttons(bool open, bool recorded) {

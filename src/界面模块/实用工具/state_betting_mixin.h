@@ -23,8 +23,8 @@ class UtilityStateBettingMixin : public QObject, public BettingTabBuilder {
   explicit UtilityStateBettingMixin(UtilityBettingCommonMixin& common, QObject* parent = nullptr);
   ~UtilityStateBettingMixin() override;
 
-  // The tab of that name built by its calculator, nullptr for the others.
-  QWidget* create_tab(const QString& tab_name) override;
+  // The tab of that calculator, nullptr for the others.
+  QWidget* create_tab(BettingCalculatorKind kind) override;
 
   // Each exists once its tab is built.
   HitRateBettingCalculator* hit_rate() const { return m_hit_rate.get(); }
@@ -41,5 +41,3 @@ class UtilityStateBettingMixin : public QObject, public BettingTabBuilder {
   std::unique_ptr<LayeredBettingCalculator> m_layered;
   std::unique_ptr<PushWaveBettingCalculator> m_push_wave;
 };
-
-using 状态倍投计算器 = UtilityStateBettingMixin;

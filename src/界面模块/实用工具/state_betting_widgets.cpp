@@ -1,5 +1,7 @@
 #include "界面模块/实用工具/state_betting_widgets.h"
 
+#include "界面模块/通用组件/form_widgets.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +104,7 @@ void connect_target_mode(const TargetModeRadios& radios, QObject* receiver,
 
 StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineOptions& options) {
   using Common = UtilityBettingCommonMixin;
-  Common::_add_section_title(layout, QStringLiteral("停止条件"));
+  form_widgets::add_section_title(layout, QStringLiteral("停止条件"));
   auto* grid = new QGridLayout();
   StopLines lines;
   int row = 0;
@@ -157,7 +159,7 @@ FundingSection add_funding_section(QBoxLayout* layout, QWidget* parent,
                                    const std::vector<std::pair<QString, QString>>& outputs,
                                    const QString& start_text) {
   using Common = UtilityBettingCommonMixin;
-  Common::_add_section_title(layout, QStringLiteral("资金评估"));
+  form_widgets::add_section_title(layout, QStringLiteral("资金评估"));
   auto* grid = new QGridLayout();
   FundingSection section;
   for (const auto& [label, suffix] : outputs) {
@@ -179,7 +181,7 @@ ResultPanel build_result_panel(const QString& title, const QStringList& cards,
   ResultPanel result;
   auto [panel, layout] = Common::_calculator_panel(8);
   result.panel = panel;
-  Common::_add_section_title(layout, title);
+  form_widgets::add_section_title(layout, title);
   result.cards = Common::_add_summary_cards(layout, cards, panel);
   result.model = new BettingTableModel(headers, model_owner);
   result.table = Common::_create_result_table(result.model, widths, 430, panel);
@@ -190,7 +192,7 @@ ResultPanel build_result_panel(const QString& title, const QStringList& cards,
 }
 
 QLabel* hint_label(const QString& text, QWidget* parent) {
-  auto* label = UtilityBettingCommonMixin::_small_label(text, parent);
+  auto* label = form_widgets::small_label(text, parent);
   label->setObjectName(QStringLiteral("hintLabel"));
   label->setWordWrap(true);
   return label;
@@ -198,8 +200,7 @@ QLabel* hint_label(const QString& text, QWidget* parent) {
 
 QString optional_amount(const std::optional<Decimal>& amount, bool is_signed) {
   if (!amount) return {};
-  return is_signed ? betting_replay_common::signed_amount_text(*amount)
-                   : betting_replay_common::grid_amount_text(*amount);
+  return is_signed ? 带符号金额文本(*amount) : 金额文本(*amount);
 }
 
 QColor row_background(RowState state) {

@@ -1,7 +1,5 @@
 #include "界面模块/实用工具/static_betting_mixin.h"
 
-#include "common/用户提示转换器.h"
-
 #include "界面模块/实用工具/advanced_betting_mixin.h"
 #include "界面模块/实用工具/fibonacci_betting_mixin.h"
 #include "界面模块/实用工具/push_betting_mixin.h"
@@ -9,98 +7,25 @@
 
 UtilityStaticBettingMixin::UtilityStaticBettingMixin(UtilityBettingCommonMixin& common,
                                                      QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : QObject(parent), m_common(common), m_save_prompt(common) {}
 
 UtilityStaticBettingMixin::~UtilityStaticBettingMixin() = default;
 
-QWidget* UtilityStaticBettingMixin::create_tab(const QString& tab_name) {
-  if (tab_name == QStringLiteral("普通倍投")) {
-    m_regular = std::make_unique<RegularBettingCalculator>(m_common, *this);
-    return m_regular->_create_regular_betting_tab();
+QWidget* UtilityStaticBettingMixin::create_tab(BettingCalculatorKind kind) {
+  switch (kind) {
+    case BettingCalculatorKind::regular:
+      m_regular = std::make_unique<RegularBettingCalculator>(m_common, m_save_prompt);
+      return m_regular->_create_regular_betting_tab();
+    case BettingCalculatorKind::fibonacci:
+      m_fibonacci = std::make_unique<FibonacciBettingCalculator>(m_common);
+      return m_fibonacci->_create_fibonacci_betting_tab();
+    case BettingCalculatorKind::push:
+      m_push = std::make_unique<PushBettingCalculator>(m_common, m_save_prompt);
+      return m_push->_create_push_betting_tab();
+    case BettingCalculatorKind::advanced:
+      m_advanced = std::make_unique<AdvancedBettingCalculator>(m_common, m_save_prompt);
+      return m_advanced->_create_advanced_betting_tab();
+    default:
+      return nullptr;
   }
-  if (tab_name == QStringLiteral("斐波那契倍投")) {
-    m_fibonacci = std::make_unique<FibonacciBettingCalculator>(m_common);
-    return m_fibonacci->_create_fibonacci_betting_tab();
-  }
-  if (tab_name == QStringLiteral("推波倍投")) {
-    m_push = std::make_unique<PushBettingCalculator>(m_common, *this);
-    return m_push->_create_push_betting_tab();
-  }
-  if (tab_name == QStringLiteral("高级倍投")) {
-    m_advanced = std::make_unique<AdvancedBettingCalculator>(m_common, *this);
-    return m_advanced->_create_advanced_betting_tab();
-  }
-  return nullptr;
-}
-
-std::optional<QString> UtilityStaticBettingMixin::_prompt_betting_strategy_name(
-    const QString& default_name) {
-  const auto answer =
-      m_common.dialogs().text_input(m_common.host(), QStringLiteral("保存倍投策略"),
-                                    QStringLiteral("请输入倍投策略方案名称："), default_name);
-  if (!answer) {
-    return std::nullopt;
-  }
-  const QString name = answer->trimmed();
-  if (name.isEmpty()) {
-    m_common._styled_message(
-        QStringLiteral("保存倍投策略"),
-        QStringLiteral("策略名称不能为空，请重新保存时填写一个容易识别的名称。"), 消息类型::警告);
-    return std::nullopt;
-  }
-  return name;
-}
-
-std::optional<bool> UtilityStaticBettingMixin::_confirm_betting_strategy_overwrite(
-    const QString& strategy_name, const QString& strategy_type) {
-  if (!m_common.betting_strategy_store().strategy_exists(strategy_name, strategy_type)) {
-    return false;
-  }
-  const QString type_name = betting_strategy_store::strategy_type_name(strategy_type);
-  const auto answer = m_common._styled_message(QStringLiteral("覆盖倍投策略"),
-                                               QStringLiteral("已经存在名为“") + strategy_name +
-                                                   QStringLiteral("”的") + type_name +
-                                                   QStringLiteral("策略，是否覆盖原文件？"),
-                                               消息类型::询问, QMessageBox::Yes | QMessageBox::No);
-  if (answer == QMessageBox::Yes) {
-    return true;
-  }
-  return std::nullopt;
-}
-
-void UtilityStaticBettingMixin::_show_betting_strategy_error(const QString& title,
-                                                             const QString& message) {
-  // The store's messages are finished user texts: shown unchanged.
-  m_common._styled_message(title, message, 消息类型::警告);
-}
-
-std::optional<betting_strategy_store::SavedBettingStrategy>
-UtilityStaticBettingMixin::save_betting_strategy(const StrategySaveTexts& texts,
-                                                 const StrategySaver& saver,
-                                                 const StatusSink& status) {
-  const auto name = _prompt_betting_strategy_name(texts.default_name);
-  if (!name) {
-    status(texts.cancel_status, BettingRiskState::neutral);
-    return std::nullopt;
-  }
-  std::optional<bool> overwrite;
-  try {
-    overwrite = _confirm_betting_strategy_overwrite(*name, texts.strategy_type);
-    if (!overwrite) {
-      status(texts.cancel_status, BettingRiskState::neutral);
-      return std::nullopt;
-    }
-    return saver(*name, *overwrite);
-  } catch (const betting_strategy_store::BettingStrategyError& error) {
-    const QString message = error.消息();
-    _show_betting_strategy_error(texts.failure_title, message);
-    status(texts.failure_title + QStringLiteral("：") + message, BettingRiskState::danger);
-  } catch (const std::exception& error) {
-    // A failing disk is no validation message: shown through the user-text filter.
-    const QString message = UtilityBettingCommonMixin::_safe_user_message(
-        转为用户提示(error, QStringLiteral("当前操作没有完成，请检查输入内容后重试。")));
-    _show_betting_strategy_error(texts.failure_title, message);
-    status(texts.failure_title + QStringLiteral("：") + message, BettingRiskState::danger);
-  }
-  return std::nullopt;
 }

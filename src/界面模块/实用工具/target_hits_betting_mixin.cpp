@@ -3,6 +3,7 @@
 #include "数据模块/target_hits_replay.h"
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@ namespace {
 
 using Common = UtilityBettingCommonMixin;
 using betting_replay_common::BetResult;
-using betting_replay_common::grid_amount_text;
 
 const QStringList& target_hits_headers() {
   static const QStringList headers{QStringLiteral("期次"),         QStringLiteral("结果"),
@@ -56,7 +56,7 @@ QWidget* TargetHitsBettingCalculator::_create_target_hits_betting_tab() {
 QWidget* TargetHitsBettingCalculator::build_input_panel() {
   auto [panel, layout] = Common::_calculator_panel(7);
   panel->setMinimumWidth(380);
-  Common::_add_section_title(layout, QStringLiteral("固定计算口径"));
+  form_widgets::add_section_title(layout, QStringLiteral("固定计算口径"));
   auto* basis = new QGridLayout();
   m_block.star_combo = Common::_star_combo(panel);
   m_block.bet_count_input = Common::_wide_spin(1, 100000, 5, panel);
@@ -74,7 +74,7 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
   m_single_bonus_output = amounts.outputs[1];
   layout->addLayout(amounts.grid);
 
-  Common::_add_section_title(layout, QStringLiteral("本轮目标"));
+  form_widgets::add_section_title(layout, QStringLiteral("本轮目标"));
   auto* target = new QGridLayout();
   m_target_input = Common::_wide_spin(1, 1000, 2, panel);
   m_profit_input = Common::_money_spin(0, 1000000000, 0, panel);
@@ -83,15 +83,15 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
   Common::_add_hit_rate_form_field(target, 1, QStringLiteral("目标盈利"), m_profit_input,
                                    QStringLiteral("元"));
   layout->addLayout(target);
-  auto* hint =
-      Common::_small_label(QStringLiteral("命中可以出现在未来任意期，不要求连续，也不设置计划总期。"
-                                          "下一期倍数只把当前收益缺口分摊到剩余目标命中次数。"),
-                           panel);
+  auto* hint = form_widgets::small_label(
+      QStringLiteral("命中可以出现在未来任意期，不要求连续，也不设置计划总期。"
+                     "下一期倍数只把当前收益缺口分摊到剩余目标命中次数。"),
+      panel);
   hint->setObjectName(QStringLiteral("hintLabel"));
   hint->setWordWrap(true);
   layout->addWidget(hint);
 
-  Common::_add_section_title(layout, QStringLiteral("下一期执行"));
+  form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
   m_next = Common::_create_next_execution_grid();
   layout->addLayout(m_next.grid);
   const auto buttons = state_betting_widgets::add_record_buttons(
@@ -101,7 +101,7 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
   m_undo_button = buttons.undo;
   m_reset_button = buttons.reset;
 
-  Common::_add_section_title(layout, QStringLiteral("资金停止线"));
+  form_widgets::add_section_title(layout, QStringLiteral("资金停止线"));
   auto* stops = new QGridLayout();
   m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
   m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
@@ -119,7 +119,7 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
 
 QWidget* TargetHitsBettingCalculator::build_result_panel() {
   auto [panel, layout] = Common::_calculator_panel(8);
-  Common::_add_section_title(layout, QStringLiteral("本轮状态与事件账本"));
+  form_widgets::add_section_title(layout, QStringLiteral("本轮状态与事件账本"));
   m_cards = Common::_add_summary_cards(layout,
                                        {QStringLiteral("目标命中"), QStringLiteral("已中 / 已挂"),
                                         QStringLiteral("剩余命中"), QStringLiteral("公式累计盈亏")},
@@ -189,21 +189,21 @@ void TargetHitsBettingCalculator::_reset_target_hits_results() {
 void TargetHitsBettingCalculator::_refresh_target_hits_betting() {
   if (m_table == nullptr) return;
   const auto result = target_hits_replay::replay(settings(), m_sequence);
-  m_base_cost_output->setText(grid_amount_text(result.config.base_cost));
-  m_single_bonus_output->setText(grid_amount_text(result.config.single_bonus));
+  m_base_cost_output->setText(金额文本(result.config.base_cost));
+  m_single_bonus_output->setText(金额文本(result.config.single_bonus));
   m_cards[0]->setText(QStringLiteral("%1 次").arg(result.config.target_hits));
   m_cards[1]->setText(QStringLiteral("%1 / %2").arg(result.hits).arg(result.misses));
   m_cards[2]->setText(QStringLiteral("%1 次").arg(result.remaining_hits()));
-  m_cards[3]->setText(grid_amount_text(result.profit) + QStringLiteral(" 元"));
+  m_cards[3]->setText(金额文本(result.profit) + QStringLiteral(" 元"));
 
   std::vector<BettingTableRow> rows;
   for (const auto& row : result.rows) {
     BettingTableRow table_row;
     for (const QString& text :
          {QString::number(row.period), betting_replay_common::bet_result_text(row.result),
-          QString::number(row.multiplier), grid_amount_text(row.stake),
-          grid_amount_text(row.payout), grid_amount_text(row.period_profit),
-          grid_amount_text(row.cumulative_profit), QString::number(row.remaining_hits)}) {
+          QString::number(row.multiplier), 金额文本(row.stake), 金额文本(row.payout),
+          金额文本(row.period_profit), 金额文本(row.cumulative_profit),
+          QString::number(row.remaining_hits)}) {
       table_row.cells.push_back({text, {}});
     }
     rows.push_back(std::move(table_row));
@@ -213,8 +213,7 @@ void TargetHitsBettingCalculator::_refresh_target_hits_betting() {
   if (result.next) {
     m_next.stake_output->setText(m_block.stake_combo->currentText());
     m_next.multiplier_output->setText(QStringLiteral("%1 倍").arg(result.next->multiplier));
-    m_next.invest_output->setText(grid_amount_text(result.next->current_stake) +
-                                  QStringLiteral(" 元"));
+    m_next.invest_output->setText(金额文本(result.next->current_stake) + QStringLiteral(" 元"));
   } else {
     for (QLineEdit* output :
          {m_next.stake_output, m_next.multiplier_output, m_next.invest_output}) {

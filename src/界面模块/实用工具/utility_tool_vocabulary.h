@@ -108,9 +108,6 @@ struct 实用工具词汇 {
   }};
   static constexpr std::string_view DEFAULT_BIG_SET_OPERATION = "AB交集";
 
-  static constexpr std::array<std::string_view, 9> BETTING_TAB_NAMES{
-      "普通倍投", "斐波那契倍投", "命中率倍投", "中挂倍投", "目标命中倍投",
-      "层进倍投", "推波倍投",     "层进推波",   "高级倍投"};
   // Kept as a table; the help texts themselves are built in.
   static constexpr std::array<HelpEntry, 10> BETTING_HELP_FILES{{
       {"倍投计算器", "功能简介.txt"},

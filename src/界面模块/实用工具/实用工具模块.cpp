@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace 实用工具模块_local {
 
 QLabel* named_label(const QString& text, const QString& object_name, QWidget* parent) {
@@ -185,33 +189,30 @@ QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
   m_betting_tabs->setObjectName(QStringLiteral("bettingTabs"));
   m_betting_tabs->setAttribute(Qt::WA_StyledBackground, true);
   m_betting_tabs->setStyleSheet(build_condition_tab_stylesheet());
-  for (const auto name : BETTING_TAB_NAMES) {
-    const QString text = utf8::to_qstring(name);
-    m_betting_tabs->addTab(_create_betting_calculator_tab(text), text);
+  for (const BettingCalculatorKind kind : BETTING_CALCULATOR_KINDS) {
+    m_betting_tabs->addTab(_create_betting_calculator_tab(kind), betting_calculator_title(kind));
   }
   layout->addWidget(m_betting_tabs, 1);
   return page;
 }
 
-QWidget* UtilityToolsModule::_create_betting_calculator_tab(const QString& name) {
-  for (BettingTabBuilder* builder :
-       std::initializer_list<BettingTabBuilder*>{m_static_betting.get(), m_state_betting.get()}) {
-    if (QWidget* tab = builder->create_tab(name)) {
-      return tab;
-    }
-  }
-  // A layout-only tab: the calculator of this name is not built yet.
-  auto* tab = new QWidget();
-  auto* layout = new QVBoxLayout(tab);
-  layout->addWidget(named_label(name, QStringLiteral("sectionTitle"), tab));
-  layout->addWidget(
-      named_label(name + QStringLiteral("计算正在整理中。"), QStringLiteral("hintLabel"), tab));
-  auto* generate = new QPushButton(QStringLiteral("生成方案"), tab);
-  generate->setObjectName(QStringLiteral("lightToolButton"));
-  generate->setEnabled(false);
-  layout->addWidget(generate, 0, Qt::AlignLeft);
-  layout->addStretch(1);
-  return tab;
+QWidget* UtilityToolsModule::_create_betting_calculator_tab(BettingCalculatorKind kind) {
+  // Which part builds which calculator: the fixed tables, or the ones that
+  // follow recorded hits and misses.
+  const std::array<std::pair<BettingCalculatorKind, BettingTabBuilder*>, 9> builders{{
+      {BettingCalculatorKind::regular, m_static_betting.get()},
+      {BettingCalculatorKind::fibonacci, m_static_betting.get()},
+      {BettingCalculatorKind::hit_rate, m_state_betting.get()},
+      {BettingCalculatorKind::middle_recovery, m_state_betting.get()},
+      {BettingCalculatorKind::target_hits, m_state_betting.get()},
+      {BettingCalculatorKind::layered, m_state_betting.get()},
+      {BettingCalculatorKind::push, m_static_betting.get()},
+      {BettingCalculatorKind::push_wave, m_state_betting.get()},
+      {BettingCalculatorKind::advanced, m_static_betting.get()},
+  }};
+  const auto found = std::find_if(builders.begin(), builders.end(),
+                                  [kind](const auto& entry) { return entry.first == kind; });
+  return found->second->create_tab(kind);
 }
 
 bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
@@ -221,16 +222,9 @@ bool UtilityToolsModule::open_betting_calculator(const QString& tab_name) {
   }
   _switch_tool(kBetting);
   QString name = tab_name.trimmed();
-  if (name == QStringLiteral("M中N倍投")) {
-    name = QStringLiteral("目标命中倍投");
-  }
-  if (!name.isEmpty()) {
-    for (int i = 0; i < m_betting_tabs->count(); ++i) {
-      if (m_betting_tabs->tabText(i) == name) {
-        m_betting_tabs->setCurrentIndex(i);
-        break;
-      }
-    }
+  if (const std::optional<BettingCalculatorKind> kind = betting_calculator_from_title(name)) {
+    name = betting_calculator_title(*kind);
+    m_betting_tabs->setCurrentIndex(betting_calculator_index(*kind));
   }
   update_status(name.isEmpty() ? QStringLiteral("已打开倍投计算器")
                                : QStringLiteral("已打开倍投计算器 / ") + name);

@@ -90,7 +90,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   // Builds a tool's widgets into its place in the tool stack, once.
   void _ensure_tool_built(const QString& key);
   QWidget* _create_betting_tool_page(QWidget* parent);
-  QWidget* _create_betting_calculator_tab(const QString& name);
+  QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind);
 
   UtilityShrinkageLogicMixin m_logic;
   UtilityShrinkageUiMixin m_ui;

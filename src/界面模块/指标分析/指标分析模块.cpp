@@ -324,8 +324,7 @@ void TrendAnalysisModule::update_data(const 页面刷新上下文& context) {
 }
 
 bool TrendAnalysisModule::接收计划追号出图数据(const 趋势出图数据& 数据包) {
-  setProperty("_计划结果趋势页签", true);
-  setProperty("plan_result_trend_tab", true);
+  标记计划结果趋势页签();
   return _接收出图数据(数据包, QStringLiteral("计划追号"));
 }
 

@@ -1,6 +1,7 @@
 #include "界面模块/胆组排序/胆组排序模块.h"
 
 #include "common/软件设置.h"
+#include "数据模块/号码位置.h"
 #include "数据模块/号码排序公共.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/桌面开奖查询服务.h"
@@ -43,8 +44,8 @@ QString 趋势分析位置名称(const std::vector<int>& 位置索引列表) {
   QString names;
   int kept = 0;
   for (int index : 位置索引列表) {
-    if (index >= 0 && index < 号码排序::POSITION_NAMES.size()) {
-      names += 号码排序::POSITION_NAMES[index];
+    if (index >= 0 && index < 号码位置数) {
+      names += 位置简称(index);
       ++kept;
     }
   }

@@ -21,5 +21,3 @@ class SchemeNameDialog : public QDialog {
   QString m_name;
   QLineEdit* m_field = nullptr;
 };
-
-using 方案命名对话框 = SchemeNameDialog;

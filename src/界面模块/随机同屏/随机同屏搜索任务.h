@@ -225,7 +225,6 @@ class RandomSearchWorker : public QObject {
   随机搜索公共参数 m_params;
   std::optional<随机数引擎> m_seeded;
 };
-using 随机搜索Worker = RandomSearchWorker;
 
 class SuiJiPuTongSouSuoWorker : public RandomSearchWorker {
   Q_OBJECT

@@ -444,8 +444,7 @@ TEST_F(VelquaAI运行调度, 三期新开奖刷新当前页并移除页面更新
   EXPECT_EQ(page.刷新.front().lottery_name, 彩种显示名称(k彩种));
   EXPECT_TRUE(page.刷新.front().realtime_draw_refresh());
   EXPECT_FALSE(page.刷新.front().reuse_previous_backtest);
-  EXPECT_EQ(page.property("_工作页签已同步彩种上下文").toStringList(),
-            (QStringList{k彩种, 彩种显示名称(k彩种)}));
+  EXPECT_EQ(page.工作页签().已同步彩种上下文, (QStringList{k彩种, 彩种显示名称(k彩种)}));
   EXPECT_FALSE(队列类型().contains(QStringLiteral("当前页增量更新")));
   ASSERT_FALSE(window.messages.empty());
   const QString expected = QStringLiteral("检测到3期新开奖，当前页已优先更新");

@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, PayloadsReachTheReceivingPage) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(plan_tab->payloads[i].位置索引列表, std::vector<int>{i}) << "in the order sent";
   }
-  EXPECT_TRUE(plan_tab->property("plan_result_trend_tab").toBool());
+  EXPECT_TRUE(plan_tab->工作页签().计划结果趋势页签);
   tabs().close_work_tab_at(2);
   settle();
   click(4);
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   tabs().on_work_tab_clicked(1);
   ASSERT_EQ(page(1)->updates.size(), 2);
   EXPECT_FALSE(page(1)->updates[1].realtime_draw_refresh());
-  EXPECT_FALSE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(1)->工作页签().欠开奖刷新);
 }
 
 TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
@@ -455,11 +455,11 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   EXPECT_EQ(page(0)->updates.size(), 1);
   EXPECT_TRUE(shown(QStringLiteral("新期开奖正在刷新，当前页签稍后自动补最新数据")))
       << status->说明();
-  EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_TRUE(page(0)->工作页签().欠开奖刷新);
   now += 3.0;  // the window closes before the 900 ms retry
   ASSERT_TRUE(QTest::qWaitFor([&] { return page(0)->updates.size() == 2; }, 3000));
   EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
-  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(0)->工作页签().欠开奖刷新);
 
   // Background plan tabs are told to defer their plan work.
   EXPECT_EQ(tabs().数据同步()._刷新打开中的计划追号页签(page(0)), 1);

@@ -14,6 +14,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/中央数据HTTP来源.h"
 #include "网络数据平台/开奖数据下载任务参数.h"
 #include "网络数据平台/数据模型.h"
 
@@ -324,12 +325,12 @@ TEST_F(开奖同步分阶段Test, 一轮刷新的顺序与间隔) {
   ASSERT_EQ(page(0)->updates.size(), plan_before + 1);
   EXPECT_EQ(page(0)->times.last(), 265);
   EXPECT_TRUE(page(0)->updates.last().defer_plan_processing);
-  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(0)->工作页签().欠开奖刷新);
   EXPECT_EQ(baselines, QList<qint64>{845});
   EXPECT_TRUE(ai_refreshes.isEmpty());  // the tab in front took the refresh itself
   EXPECT_EQ(page(1)->updates.size(), trend_before);
-  EXPECT_TRUE(page(1)->property("_work_tab_pending_draw_refresh").toBool());
-  EXPECT_EQ(page(1)->property("_work_tab_pending_draw_lottery").toString(), k彩种);
+  EXPECT_TRUE(page(1)->工作页签().欠开奖刷新);
+  EXPECT_EQ(page(1)->工作页签().欠刷新彩种, k彩种);
 }
 
 // Requests 10 ms apart merge into one pass; a request during a pass starts a
@@ -472,13 +473,13 @@ TEST_F(开奖同步分阶段Test, 隐藏的经典页签再显示时补上新开�
   time.推进(3000);
   deliver();
   EXPECT_EQ(page(0)->updates.size(), hidden_before);
-  EXPECT_TRUE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_TRUE(page(0)->工作页签().欠开奖刷新);
   tabs().on_work_tab_clicked(0);
   time.推进(3000);
   deliver();
   ASSERT_EQ(page(0)->updates.size(), hidden_before + 1);
   EXPECT_TRUE(page(0)->updates.last().realtime_draw_refresh());
-  EXPECT_FALSE(page(0)->property("_work_tab_pending_draw_refresh").toBool());
+  EXPECT_FALSE(page(0)->工作页签().欠开奖刷新);
 }
 
 // Without a data service: the notice once per window, a dialog that says so
@@ -672,7 +673,8 @@ TEST_F(开奖历史通道Test, 临时网络错误重试两次后失败) {
   for (const 用例 c : {用例{"中央数据服务连接超时", 3}, 用例{"授权失败：请求超时", 1}}) {
     plan->answer =
         [error = QString::fromUtf8(c.error)](const 开奖数据下载任务参数&) -> 开奖数据下载结果 {
-      throw std::runtime_error(error.toStdString());
+      // As the central source raises the service's own failure text.
+      throw 中央数据服务错误(error, 中央服务应答故障类别(error));
     };
     {
       std::lock_guard lock(plan->mutex);

@@ -12,6 +12,7 @@
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/通用组件/开奖数据表格.h"
 #include "界面模块/顶部栏/融合顶部栏.h"
+#include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/realtime_draw_schedule.h"
 #include "网络数据平台/数据库管理器.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace 开奖数据自动同步测试_文件 {
@@ -208,7 +210,7 @@ TEST(开奖数据自动同步, 图表分析页与顶部栏同一期) {
   BaseModule* chart = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (chart = window.工作页签控制().状态().页面(0)) != nullptr; }, 10000));
-  ASSERT_EQ(chart->property("_工作页签模块名称").toString(), QStringLiteral("图表分析"));
+  ASSERT_EQ(chart->工作页签().模块名称, QStringLiteral("图表分析"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return newest_row(chart) == issue; }, 10000))
       << "opened on " << newest_row(chart).toStdString() << ", top bar " << issue.toStdString();
   auto* chart_page = dynamic_cast<图表分析模块*>(chart);
@@ -292,18 +294,49 @@ TEST(开奖数据自动同步, 快车道节奏随开奖时间表) {
   }
 }
 
+// The retry is decided on the kind of the failure the download raised; its
+// text is only shown.
 TEST(开奖数据自动同步, 临时网络错误的判断) {
   struct 用例 {
-    const char* error;
+    const char* name;
+    std::exception_ptr error;
     bool temporary;
   };
-  const 用例 cases[] = {{"中央数据服务连接超时", true}, {"SSL handshake failed", true},
-                        {"unexpected EOF", true},       {"授权失败：请求超时", false},
-                        {"接口不存在", false},          {"", false},
-                        {"号码格式错误", false}};
+  const 用例 cases[] = {
+      {"central temporary",
+       std::make_exception_ptr(中央数据服务错误(QStringLiteral("连接中央数据服务超时，请稍后重试"),
+                                                下载故障类别::临时)),
+       true},
+      {"central refused",
+       std::make_exception_ptr(
+           中央数据服务错误(QStringLiteral("授权失败：请求超时"), 下载故障类别::持久)),
+       false},
+      {"download refusal",
+       std::make_exception_ptr(开奖数据下载错误(QStringLiteral("下载期数必须大于 0"))), false},
+      {"network time-out",
+       std::make_exception_ptr(网络请求错误(网络故障类别::超时, QStringLiteral("timed out"))),
+       true},
+      {"certificate",
+       std::make_exception_ptr(
+           网络请求错误(网络故障类别::证书失败, QStringLiteral("certificate verify failed"))),
+       false},
+      // A local fault is never retried, whatever its words.
+      {"local text", std::make_exception_ptr(std::runtime_error("ssl timeout eof")), false},
+      {"none", std::exception_ptr(), false},
+  };
   for (const 用例& c : cases) {
-    EXPECT_EQ(开奖同步::是否临时中央网络错误(QString::fromUtf8(c.error)), c.temporary) << c.error;
+    const 开奖同步::同步任务失败 failure =
+        开奖同步::读取同步任务失败(c.error, QStringLiteral("开奖记录同步失败"));
+    EXPECT_EQ(failure.临时, c.temporary) << c.name;
   }
+  EXPECT_EQ(开奖同步::读取同步任务失败({}, QStringLiteral("开奖记录同步失败")).文本,
+            QStringLiteral("开奖记录同步失败"));
+  EXPECT_EQ(开奖同步::读取同步任务失败(
+                std::make_exception_ptr(中央数据服务错误(QStringLiteral(" 中央数据服务暂时不可用 "),
+                                                         下载故障类别::临时)),
+                {})
+                .文本,
+            QStringLiteral("中央数据服务暂时不可用"));
 }
 
 // Not a check: the figure for the report (run with --gtest_also_run_disabled_tests).

@@ -83,8 +83,8 @@ TEST(BettingFormatting, GridAmountsRoundHalfEvenWithoutGroupingAtAnySize) {
        "+123456789012345678901234567890123456789.012"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Common::_format_grid_amount(dec(c.amount)), c.grid) << c.amount;
-    EXPECT_EQ(Common::_format_signed_amount(dec(c.amount)), c.signed_text) << c.amount;
+    EXPECT_EQ(金额文本(dec(c.amount)), c.grid) << c.amount;
+    EXPECT_EQ(带符号金额文本(dec(c.amount)), c.signed_text) << c.amount;
   }
 }
 
@@ -166,9 +166,9 @@ TEST(BettingControls, DerivedAmountsOfTheParameterBlock) {
   for (const auto& c : cases) {
     stakes->setCurrentText(c.stake);
     const auto amounts = Common::_unit_amounts(stars.get(), bets.get(), stakes.get(), prize.get());
-    EXPECT_EQ(Common::_format_grid_amount(amounts.base_cost), c.base) << c.stake;
-    EXPECT_EQ(Common::_format_grid_amount(amounts.single_bonus), c.bonus) << c.stake;
-    EXPECT_EQ(Common::_format_grid_amount(amounts.single_profit), c.profit) << c.stake;
+    EXPECT_EQ(金额文本(amounts.base_cost), c.base) << c.stake;
+    EXPECT_EQ(金额文本(amounts.single_bonus), c.bonus) << c.stake;
+    EXPECT_EQ(金额文本(amounts.single_profit), c.profit) << c.stake;
   }
 }
 

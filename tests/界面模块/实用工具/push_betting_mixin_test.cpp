@@ -142,7 +142,7 @@ TEST_F(PushTab, CarriedLossAndCapitalStop) {
                            "已安全生成前 %4 波。")
                 .arg(stopped.stop_wave)
                 .arg(stopped.stop_period)
-                .arg(UtilityBettingCommonMixin::_format_grid_amount(stopped.stop_capital))
+                .arg(金额文本(stopped.stop_capital))
                 .arg(stopped.generated_waves));
   EXPECT_EQ(tab->push_betting_status_label()->text(), tab->push_betting_risk_label()->text());
 }

@@ -240,7 +240,7 @@ TEST_F(RegularTab, RefusedNamesAndStoreErrors) {
   script->messages.clear();
   script->inputs = {QStringLiteral("并发")};
   QString status;
-  const auto saved = page->static_betting().save_betting_strategy(
+  const auto saved = page->static_betting().save_prompt().save(
       {"普通倍投-1期", store::REGULAR_STRATEGY_TYPE, "已取消保存普通倍投策略。",
        "保存普通倍投策略失败"},
       [](const QString&, bool) -> store::SavedBettingStrategy {

@@ -180,7 +180,7 @@ TEST(缩水引擎, 结构化条件逐项过滤) {
        {"44"}},
       {"形态",
        [](auto& c) {
-         c.shape_types = {" 对子 ", "", "对子"};
+         c.shape_types = {*shape_name_from_text("对子"), ShapeName::pair};
          c.position_digits = {{3, {2}}};
        },
        {"22"}},
@@ -192,14 +192,14 @@ TEST(缩水引擎, 结构化条件逐项过滤) {
        {"95"}},
       {"质数数学",
        [](auto& c) {
-         c.prime_mode = "math";
+         c.prime_mode = prime_mode_from_text("math");
          c.prime_count_limit = {2, 2};
          c.position_digits = {{3, {1, 2}}, {4, {1, 3}}};
        },
        {"23"}},
       {"质数未知模式按彩票",
        [](auto& c) {
-         c.prime_mode = "其他";
+         c.prime_mode = prime_mode_from_text("其他");
          c.prime_count_limit = {2, 2};
          c.position_digits = {{3, {1, 2}}, {4, {1, 3}}};
        },

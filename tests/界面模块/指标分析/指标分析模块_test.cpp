@@ -891,7 +891,7 @@ TEST_F(趋势页, 外部数据包打开正确位置或拒绝且页面不变) {
     EXPECT_EQ(s().星级(), c.星级) << c.名称;
     EXPECT_EQ(s().位置名称(), QString::fromUtf8(c.位置)) << c.名称;
   }
-  EXPECT_TRUE(page->property("plan_result_trend_tab").toBool());
+  EXPECT_TRUE(page->工作页签().计划结果趋势页签);
   // The spaced number became 123, once.
   ASSERT_GE(计算.数量(), 3u);
   EXPECT_EQ(计算.第(2).选择.号码包列表.value_or(QStringList{}), QStringList{"123"});

@@ -99,6 +99,3 @@ class 大底集合窗口 : public QDialog {
   QSpinBox* m_最多 = nullptr;
   QLabel* m_状态 = nullptr;
 };
-
-using MultiBaseCard = 大底输入卡片;
-using MultiBaseDialog = 大底集合窗口;

@@ -1,5 +1,6 @@
 #include "界面模块/指标分析/选项卡/复式选项卡.h"
 
+#include "数据模块/号码位置.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/指标分析/选项卡/独胆选项卡.h"
 #include "界面模块/指标分析/选项卡/趋势输入数字行.h"
@@ -18,12 +19,7 @@
 
 namespace 复式选项卡_文件 {
 
-const QString& 位置字(int 位置) {
-  static const std::array<QString, 5> 字{QStringLiteral("万"), QStringLiteral("千"),
-                                         QStringLiteral("百"), QStringLiteral("十"),
-                                         QStringLiteral("个")};
-  return 字[static_cast<std::size_t>(位置)];
-}
+const QString& 位置字(int 位置) { return 位置简称列表()[位置]; }
 
 QString 下拉框样式() {
   return QStringLiteral(

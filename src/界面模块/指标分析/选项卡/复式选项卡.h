@@ -87,5 +87,3 @@ class 复式选项卡 : public QWidget {
   // Drops a statistics read that a newer one overtook.
   int m_统计代次 = 0;
 };
-
-using CompoundTab = 复式选项卡;

@@ -78,5 +78,3 @@ class 独胆选项卡 : public QWidget {
   QPushButton* m_胆配出图按钮 = nullptr;
   多底对话框运行器 m_多底运行器;
 };
-
-using DanDigitTab = 独胆选项卡;

@@ -60,5 +60,3 @@ class 胆拖选项卡 : public QWidget {
   QLineEdit* m_自定义输入 = nullptr;
   QCheckBox* m_记重 = nullptr;
 };
-
-using DanDragTab = 胆拖选项卡;

@@ -32,5 +32,3 @@ class 趋势输入筛选控制 {
   QPlainTextEdit* m_输入框;
   独胆选项卡* m_独胆;
 };
-
-using TrendInputFilter = 趋势输入筛选控制;

@@ -71,5 +71,3 @@ class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势�
   std::unique_ptr<趋势输入筛选控制> m_号码输入;
   QPlainTextEdit* m_号码输入框 = nullptr;
 };
-
-using TrendInputTabs = 趋势输入选项卡组;

@@ -55,5 +55,3 @@ class 趋势输入页面接口 {
   // callback runs on the GUI thread and may be dropped with the page.
   virtual void 读取最新号码(int 条数, std::function<void(std::optional<QStringList>)> 回调) = 0;
 };
-
-using TrendInputPage = 趋势输入页面接口;

@@ -84,4 +84,3 @@ class 趋势K线周期工具条 {
   QPointer<QPushButton> m_退期定位按钮;
   QPointer<QPushButton> m_退期归零按钮;
 };
-using TrendKLinePeriodToolbar = 趋势K线周期工具条;

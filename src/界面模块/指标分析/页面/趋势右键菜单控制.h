@@ -89,4 +89,3 @@ class 趋势右键菜单控制 {
   趋势右键菜单页面接口& m_page;
   std::optional<TrendStatAnalysisResult> m_最近统计;
 };
-using TrendChartMenuActions = 趋势右键菜单控制;

@@ -44,4 +44,3 @@ class 趋势图形模式控制 {
   QPointer<QPushButton> m_K线图按钮;
   QPointer<QPushButton> m_遗漏图按钮;
 };
-using TrendGraphModeControl = 趋势图形模式控制;

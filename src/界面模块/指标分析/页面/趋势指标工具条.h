@@ -75,4 +75,3 @@ class 趋势指标工具条 {
   std::map<QString, QPointer<QPushButton>> m_按钮;
   std::function<bool(TrendParameterDialog&)> m_运行参数对话框;
 };
-using TrendIndicatorToolbar = 趋势指标工具条;

@@ -31,4 +31,3 @@ class 趋势输入操作 {
   // A chart-label click on the canvas.
   virtual void 同步点击胆码图选中状态(const 图表标签& 标签) = 0;
 };
-using TrendInputActions = 趋势输入操作;

@@ -4,19 +4,13 @@
 
 namespace 趋势位置 {
 
-QString 位置索引到名称(int 位置索引) {
-  static const QStringList names{QStringLiteral("万"), QStringLiteral("千"), QStringLiteral("百"),
-                                 QStringLiteral("十"), QStringLiteral("个")};
-  if (位置索引 >= 0 && 位置索引 < names.size()) return names[位置索引];
-  return QString::number(位置索引 + 1);
-}
+QString 位置索引到名称(int 位置索引) { return 位置简称(位置索引); }
 
 std::vector<int> 解析位置索引列表(const QString& 位置名称) {
-  static const QString letters = QStringLiteral("万千百十个");
   std::vector<int> indexes;
   for (const QChar c : 位置名称) {
-    const auto index = letters.indexOf(c);
-    if (index >= 0) indexes.push_back(static_cast<int>(index));
+    const int index = 位置序号(c);
+    if (index >= 0) indexes.push_back(index);
   }
   return indexes;
 }
@@ -31,8 +25,7 @@ QString 索引列表名称(const std::vector<int>& 位置索引列表) {
 const QStringList& 星级位置列表(int 星级) {
   static const std::vector<QStringList> table{
       {},
-      {QStringLiteral("万位"), QStringLiteral("千位"), QStringLiteral("百位"),
-       QStringLiteral("十位"), QStringLiteral("个位")},
+      位置名称列表(),
       {QStringLiteral("万千"), QStringLiteral("万百"), QStringLiteral("万十"),
        QStringLiteral("万个"), QStringLiteral("千百"), QStringLiteral("千十"),
        QStringLiteral("千个"), QStringLiteral("百十"), QStringLiteral("百个"),
