@@ -85,13 +85,29 @@ void 投注平台仿真::设置线路模式(int line, 线路模式 mode, int del
 
 void 投注平台仿真::设置应答(const std::string& path, nlohmann::ordered_json body, int status) {
   std::lock_guard lock(m_mutex);
-  m_answers[path] = {status, std::move(body)};
+  m_answers[path] = {status, std::move(body), {}};
 }
 
 void 投注平台仿真::设置响应头(const std::string& path,
                               std::vector<std::pair<std::string, std::string>> headers) {
   std::lock_guard lock(m_mutex);
   m_headers[path] = std::move(headers);
+}
+
+void 投注平台仿真::设置线路应答(int line, const std::string& path, nlohmann::ordered_json body,
+                                int status) {
+  std::lock_guard lock(m_mutex);
+  m_line_answers[{line, path}] = {status, std::move(body), {}};
+}
+
+void 投注平台仿真::设置处理器(const std::string& path, 处理器 handler) {
+  std::lock_guard lock(m_mutex);
+  m_handlers[path] = std::move(handler);
+}
+
+void 投注平台仿真::设置路径故障(const std::string& path, 路径故障 fault, int delay_ms) {
+  std::lock_guard lock(m_mutex);
+  m_faults[path] = {fault, delay_ms};
 }
 
 std::vector<投注平台仿真::收到的请求> 投注平台仿真::请求记录() const {
@@ -128,16 +144,26 @@ void 投注平台仿真::handle(int line, const void* raw_request, void* raw_res
   }
   线路模式 mode;
   int delay = 0;
-  应答 answer{200, {{"code", 0}, {"msg", ""}, {"data", nlohmann::ordered_json::object()}}};
+  应答 answer{200, {{"code", 0}, {"msg", ""}, {"data", nlohmann::ordered_json::object()}}, {}};
   std::vector<std::pair<std::string, std::string>> headers;
   std::string redirect_to;
+  处理器 handler;
+  故障 fault;
   {
     std::lock_guard lock(m_mutex);
     m_seen.push_back(seen);
     mode = m_lines[std::size_t(line)]->mode;
     delay = m_lines[std::size_t(line)]->delay_ms;
-    if (const auto it = m_answers.find(req.path); it != m_answers.end()) {
+    if (const auto it = m_line_answers.find({line, req.path}); it != m_line_answers.end()) {
       answer = it->second;
+    } else if (const auto it2 = m_answers.find(req.path); it2 != m_answers.end()) {
+      answer = it2->second;
+    }
+    if (const auto it = m_handlers.find(req.path); it != m_handlers.end()) {
+      handler = it->second;
+    }
+    if (const auto it = m_faults.find(req.path); it != m_faults.end()) {
+      fault = it->second;
     }
     if (const auto it = m_headers.find(req.path); it != m_headers.end()) {
       headers = it->second;
@@ -146,8 +172,31 @@ void 投注平台仿真::handle(int line, const void* raw_request, void* raw_res
                   std::to_string(m_lines[std::size_t((line + 1) % m_lines.size())]->port) +
                   req.path;
   }
+  if (handler) {
+    answer = handler(seen);
+  }
   if (mode == 线路模式::缓慢) {
     sleep_unless_stopping(delay);
+  }
+  switch (fault.kind) {
+    case 路径故障::超时:
+      sleep_unless_stopping(fault.delay_ms);
+      break;
+    case 路径故障::断开:
+      // Headers go out, then the connection ends before the promised body.
+      res.status = 200;
+      res.set_content_provider(1000, "application/json",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return;
+    case 路径故障::HTML页面:
+      res.status = 200;
+      res.set_content("<!DOCTYPE html><html><body>维护中</body></html>", "text/html");
+      return;
+    case 路径故障::无:
+      break;
+  }
+  for (const auto& [name, value] : answer.headers) {
+    res.headers.emplace(name, value);
   }
   for (const auto& [name, value] : headers) {
     res.headers.emplace(name, value);  // repeated names stay repeated

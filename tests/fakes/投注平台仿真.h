@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,11 +16,16 @@
 // under each line's API address, answers {code, msg, data}. Every line is a
 // server of its own on 127.0.0.1; a line can be slow (answers after a delay),
 // dead (its port refuses connections), or answer with a server error, a
-// non-JSON body, an oversized body or a redirect. Every request that reached
-// any line is logged.
+// non-JSON body, an oversized body or a redirect. One path can fail on its
+// own (the connection cut mid-answer, an answer past the client's time-out,
+// an HTML page with 200), answer differently per line, or be answered by a
+// handler that reads the request (paging, a login that checks its answer).
+// Every request that reached any line is logged; a gzip body is logged
+// inflated, its wire size in the content-length header.
 class 投注平台仿真 {
  public:
   enum class 线路模式 { 正常, 缓慢, 不通, 服务错误, 非JSON, 超大正文, 重定向 };
+  enum class 路径故障 { 无, 断开, 超时, HTML页面 };
 
   struct 收到的请求 {
     int 线路 = 0;
@@ -44,15 +50,30 @@ class 投注平台仿真 {
   void 设置响应头(const std::string& path,
                   std::vector<std::pair<std::string, std::string>> headers);
 
+  struct 应答 {
+    int status = 200;
+    nlohmann::ordered_json body;
+    std::vector<std::pair<std::string, std::string>> headers;
+  };
+  using 处理器 = std::function<应答(const 收到的请求&)>;
+
+  // A line's own answer for a path, before the common one.
+  void 设置线路应答(int line, const std::string& path, nlohmann::ordered_json body,
+                    int status = 200);
+  // The path is answered by the handler (on every line).
+  void 设置处理器(const std::string& path, 处理器 handler);
+  // `delay_ms` is how long a 超时 answer waits.
+  void 设置路径故障(const std::string& path, 路径故障 fault, int delay_ms = 0);
+
   std::vector<收到的请求> 请求记录() const;
   std::size_t 请求次数(const std::string& path) const;
   void 清空请求记录();
 
  private:
   struct 线路;
-  struct 应答 {
-    int status = 200;
-    nlohmann::ordered_json body;
+  struct 故障 {
+    路径故障 kind = 路径故障::无;
+    int delay_ms = 0;
   };
   void handle(int line, const void* request, void* response);
   void sleep_unless_stopping(int ms);
@@ -61,6 +82,9 @@ class 投注平台仿真 {
   std::condition_variable m_wake;
   std::vector<std::unique_ptr<线路>> m_lines;
   std::map<std::string, 应答> m_answers;
+  std::map<std::pair<int, std::string>, 应答> m_line_answers;
+  std::map<std::string, 处理器> m_handlers;
+  std::map<std::string, 故障> m_faults;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_headers;
   std::vector<收到的请求> m_seen;
   bool m_stopping = false;

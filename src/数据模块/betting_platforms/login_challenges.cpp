@@ -312,3 +312,22 @@ std::vector<std::pair<QString, QString>> sanitize_login_verification_values(
   }
   return out;
 }
+
+PlatformLoginChallenge with_joined_security_answer(
+    PlatformLoginChallenge challenge,
+    const std::vector<PlatformLoginChallengeQuestion>& fixed_questions, const QString& separator) {
+  if (challenge.challenge_type != QLatin1String("security_question")) {
+    return challenge;
+  }
+  if (challenge.questions.empty()) {
+    challenge.questions = fixed_questions;
+    challenge.question_answer_separator = separator;
+  } else if (challenge.question_answer_separator.isEmpty()) {
+    challenge.question_answer_separator = separator;
+  }
+  challenge.question_field_name.clear();
+  for (PlatformLoginChallengeQuestion& question : challenge.questions) {
+    question.field_name.clear();
+  }
+  return challenge;
+}

@@ -40,3 +40,14 @@ ExtractedSecurityQuestions extract_security_questions_from_payload(const Platfor
 std::vector<std::pair<QString, QString>> sanitize_login_verification_values(
     const std::vector<std::pair<QString, PlatformJson>>& values,
     const PlatformLoginChallenge& challenge);
+
+// For platforms that take a security answer as one value, question id +
+// separator + answer, in their verification field: a security-question
+// challenge gets the platform's fixed questions when it came without any,
+// and the separator; questions the platform named under a key of its own
+// lose that key, so the answer is always sent in the one form the platform
+// reads. Other challenges are returned unchanged.
+PlatformLoginChallenge with_joined_security_answer(
+    PlatformLoginChallenge challenge,
+    const std::vector<PlatformLoginChallengeQuestion>& fixed_questions,
+    const QString& separator = QStringLiteral("##"));

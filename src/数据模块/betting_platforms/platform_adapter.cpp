@@ -5,6 +5,8 @@
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/platform_services.h"
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -12,28 +14,9 @@ namespace platform_adapter {
 
 const QByteArray kAccept = "application/json, text/plain, */*";
 
-QString without_trailing_slash(const QString& url) {
-  QString out = url.trimmed();
-  while (out.endsWith(QLatin1Char('/'))) {
-    out.chop(1);
-  }
-  return out;
-}
-
 std::shared_ptr<const HTTP客户端> shared_client() {
   static const std::shared_ptr<const HTTP客户端> client = std::make_shared<const HTTP客户端>();
   return client;
-}
-
-PlatformOperationResult failure(const QString& platform_id, const QString& path,
-                                const QString& message, int status = 0) {
-  PlatformOperationResult result;
-  result.success = false;
-  result.message = message;
-  result.platform_id = platform_id;
-  result.endpoint = path;
-  result.status_code = status;
-  return result;
 }
 
 QString header_text(const PlatformJson& headers, const char* name) {
@@ -51,6 +34,17 @@ QString header_text(const PlatformJson& headers, const char* name) {
 }  // namespace platform_adapter
 
 namespace pa = platform_adapter;
+
+PlatformOperationResult platform_failure(const QString& platform_id, const QString& endpoint,
+                                         const QString& message, int status) {
+  PlatformOperationResult result;
+  result.success = false;
+  result.message = message;
+  result.platform_id = platform_id;
+  result.endpoint = endpoint;
+  result.status_code = status;
+  return result;
+}
 
 PlatformAdapter::PlatformAdapter(PlatformProfile profile, PlatformAdapterDependencies dependencies)
     : m_profile(std::move(profile)),
@@ -84,7 +78,7 @@ PlatformLineLatency PlatformAdapter::probe_line_latency(const PlatformLine& line
   request.headers.emplace_back("Accept", pa::kAccept);
   if (!line.api_base_url.trimmed().isEmpty()) {
     request.url =
-        pa::without_trailing_slash(line.api_base_url) + QLatin1String(platform_paths::app_base);
+        without_trailing_slash(line.api_base_url) + QLatin1String(platform_paths::app_base);
     request.method = readonly_method();
     request.body = "{}";
     request.headers.emplace_back("Content-Type", "application/json");
@@ -200,7 +194,7 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     const PlatformJson& session_headers, const QString& auth_token, double timeout_seconds,
     const 取消令牌& cancel) const {
   PlatformHttpRequest request;
-  request.url = pa::without_trailing_slash(line.api_base_url) + path;
+  request.url = without_trailing_slash(line.api_base_url) + path;
   request.method = readonly_method();
   request.body = encode_platform_json(payload);
   request.role = PlatformRequestRole::Readonly;
@@ -224,7 +218,7 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
   request.carries_credentials = !cookie.isEmpty() || !authorization.isEmpty();
   if (request.carries_credentials) {
     if (std::optional<QString> refusal = credential_line_refusal(request.url, line.display_name)) {
-      return pa::failure(m_profile.platform_id, path, *refusal);
+      return platform_failure(m_profile.platform_id, path, *refusal);
     }
   }
 
@@ -235,11 +229,12 @@ PlatformOperationResult PlatformAdapter::readonly_request_on_line(
     if (error.类别() == 网络故障类别::已取消) {
       throw 任务已取消();
     }
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("平台只读请求失败：") + platform_failure_word(error.类别()));
+    return platform_failure(
+        m_profile.platform_id, path,
+        QStringLiteral("平台只读请求失败：") + platform_failure_word(error.类别()));
   } catch (const 响应正文错误&) {
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("平台只读请求失败：") + platform_body_failure_word());
+    return platform_failure(m_profile.platform_id, path,
+                            QStringLiteral("平台只读请求失败：") + platform_body_failure_word());
   }
 
   PlatformOperationResult result;
@@ -297,13 +292,13 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
                                                           const 取消令牌& cancel) const {
   const QString path = normalize_endpoint(request.endpoint);
   if (blocked_endpoints().contains(path)) {
-    return pa::failure(
+    return platform_failure(
         m_profile.platform_id, path,
         QStringLiteral("已拦截高风险接口 %1，平台适配层不会调用真实投注或资金操作。").arg(path));
   }
   if (!readonly_endpoints().contains(path)) {
-    return pa::failure(m_profile.platform_id, path,
-                       QStringLiteral("接口 %1 不在只读白名单内，已拒绝调用。").arg(path));
+    return platform_failure(m_profile.platform_id, path,
+                            QStringLiteral("接口 %1 不在只读白名单内，已拒绝调用。").arg(path));
   }
   const QString named = request.line_id.trimmed();
   const bool auto_line = named.isEmpty();
@@ -325,7 +320,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
     }
   }
   if (lines.empty()) {
-    return pa::failure(
+    return platform_failure(
         m_profile.platform_id, path,
         auto_line
             ? QStringLiteral("自动优选没有找到当前网络可用线路，不能发起只读请求。")
@@ -355,7 +350,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
   if (!notes.isEmpty()) {
     message += QStringLiteral(" 已尝试：") + notes.mid(0, 5).join(QStringLiteral("；"));
   }
-  PlatformOperationResult result = pa::failure(m_profile.platform_id, path, message);
+  PlatformOperationResult result = platform_failure(m_profile.platform_id, path, message);
   result.redacted_data = PlatformJson{{"attempted_lines", platform_dict::texts(attempted)}};
   return result;
 }
@@ -382,5 +377,112 @@ PlatformHttpAnswer PlatformAdapter::send_json_request(const QString& url,
   request.carries_credentials = carries_credentials;
   request.body = encode_json_request_body(url, payload, headers);
   request.headers = std::move(headers);
+  // The body is ours alone once the client is done with it; zero it on
+  // every way out.
+  struct BodyWipe {
+    QByteArray& body;
+    ~BodyWipe() {
+      if (!body.isEmpty()) {
+        OPENSSL_cleanse(body.data(), std::size_t(body.size()));
+      }
+    }
+  } wipe{request.body};
   return send_platform_request(*m_http, request, cancel);
+}
+
+PlatformOperationResult PlatformAdapter::not_connected(const QString& endpoint) const {
+  return platform_failure(
+      m_profile.platform_id, endpoint,
+      QStringLiteral("%1 的平台接口尚未接入，本次不会发送任何请求。").arg(display_name()));
+}
+
+PlatformLoginReadiness PlatformAdapter::get_login_readiness(const QString& line_id) const {
+  PlatformLoginReadiness readiness;
+  readiness.platform_id = m_profile.platform_id;
+  readiness.platform_name = display_name();
+  readiness.line_id = line_id.trimmed();
+  readiness.readonly_endpoints = login_readiness_endpoints();
+  readiness.blocked_reasons << QStringLiteral("平台接口尚未接入");
+  readiness.next_actions << QStringLiteral("等待该平台适配器接入");
+  readiness.message =
+      QStringLiteral("%1 当前还不能真实登录，本次不会发送账号密码，也不会保存平台凭据。")
+          .arg(display_name());
+  return readiness;
+}
+
+PlatformOperationResult PlatformAdapter::login(PlatformLoginRequest request,
+                                               const 取消令牌&) const {
+  request.password.clear();
+  request.verification_values.clear();
+  return not_connected(QString());
+}
+
+PlatformOperationResult PlatformAdapter::switch_authenticated_session_line(
+    const PlatformLineSwitchRequest&, const 取消令牌&) const {
+  return not_connected(QString());
+}
+
+PlatformAccountSummary PlatformAdapter::get_account_summary(const QString&, const 取消令牌&) const {
+  PlatformAccountSummary summary;
+  summary.message = not_connected(QString()).message;
+  return summary;
+}
+
+PlatformIssueSnapshot PlatformAdapter::get_current_issue(const PlatformGameQuery& query,
+                                                         const 取消令牌&) const {
+  PlatformIssueSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.game_name = query.game_name;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformDrawLogSnapshot PlatformAdapter::get_recent_draw_logs(const PlatformGameQuery& query,
+                                                              const 取消令牌&) const {
+  PlatformDrawLogSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.game_name = query.game_name;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformRuleCatalogSnapshot PlatformAdapter::get_rule_catalog(const PlatformGameQuery& query,
+                                                              const 取消令牌&) const {
+  PlatformRuleCatalogSnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.game_id = query.game_id.trimmed();
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformOrderQuerySnapshot PlatformAdapter::query_orders(const PlatformOrderQuery&,
+                                                         const 取消令牌&) const {
+  PlatformOrderQuerySnapshot snapshot;
+  snapshot.platform_id = m_profile.platform_id;
+  snapshot.message = not_connected(QString()).message;
+  return snapshot;
+}
+
+PlatformOperationResult PlatformAdapter::submit_order(const PlatformOrderDraft&,
+                                                      const PlatformSubmitOptions&,
+                                                      const 取消令牌&) const {
+  return not_connected(QLatin1String(platform_paths::bet_add));
+}
+
+PlatformOperationResult PlatformAdapter::cancel_order(const PlatformCancelRequest&,
+                                                      const 取消令牌&) const {
+  return not_connected(QLatin1String(platform_paths::bet_reback));
+}
+
+PlatformOrderDraft PlatformAdapter::build_order_preview(
+    const betting_scheme::BettingScheme&, const PlatformPreviewRequest& request) const {
+  PlatformOrderDraft draft;
+  draft.platform_id = m_profile.platform_id;
+  draft.platform_name = display_name();
+  draft.game_id = request.game_id;
+  draft.bet_no = request.bet_no;
+  draft.warnings << not_connected(QString()).message;
+  return draft;
 }

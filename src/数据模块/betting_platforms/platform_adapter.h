@@ -2,7 +2,9 @@
 
 #include "common/取消令牌.h"
 #include "数据模块/betting_platforms/platform_lines.h"
+#include "数据模块/betting_platforms/platform_market_records.h"
 #include "数据模块/betting_platforms/platform_records.h"
+#include "数据模块/betting_platforms/platform_secret.h"
 #include "数据模块/betting_platforms/platform_session_manager.h"
 #include "数据模块/betting_platforms/platform_transport.h"
 
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What every platform adapter shares: its profile and lines, the parallel
@@ -38,6 +41,73 @@ struct PlatformReadonlyRequest {
   QString auth_token;  // sent as Authorization instead of the session headers
   double timeout_seconds = 8.0;
 };
+
+namespace betting_scheme {
+struct BettingScheme;
+}
+
+// One login attempt. The password and the answers are zeroed when the
+// attempt ends, whatever its outcome.
+struct PlatformLoginRequest {
+  QString account_name;
+  PlatformSecret password;
+  QString line_id;  // empty: the best line that answers
+  // Challenge field name -> the user's answer, for this attempt only.
+  std::vector<std::pair<QString, PlatformSecret>> verification_values;
+};
+
+struct PlatformLineSwitchRequest {
+  QString source_line_id;
+  QString target_line_id;
+  QString required_game_id;  // the target must also have this game's issue ready
+  QString required_game_name;
+};
+
+struct PlatformGameQuery {
+  QString game_id;
+  QString game_name;
+  QString line_id;
+  QString auth_token;
+  int limit = 5;  // draw logs only
+  double timeout_seconds = 8.0;
+};
+
+struct PlatformOrderQuery {
+  QString game_id;
+  QString issue_no;
+  QString platform_order_id;
+  QString line_id;
+  QString auth_token;
+  double timeout_seconds = 8.0;
+};
+
+struct PlatformSubmitOptions {
+  QString line_id;
+  bool confirmed_by_user = false;
+  QString selected_currency_key;
+  double timeout_seconds = 8.0;
+};
+
+struct PlatformCancelRequest {
+  QString platform_order_id;
+  QString repeat_id;
+  bool confirmed_by_user = false;
+  double timeout_seconds = 8.0;
+};
+
+struct PlatformPreviewRequest {
+  QString game_id;
+  QString rule_id;
+  QString bet_no;
+  qint64 multiple = 1;
+  QString platform_mode;  // the account's bonus mode when known
+  // A decimal, a number or a text; null, "" and a numeric 0 count as 1.
+  PlatformJson amount_factor;
+};
+
+// A failed platform call, nothing sent or nothing usable received.
+PlatformOperationResult platform_failure(const QString& platform_id, const QString& endpoint,
+                                         const QString& message, int status = 0);
 
 // Probes of one measurement run at once, at most this many (the pool the
 // line probes of every adapter share).
@@ -74,6 +144,33 @@ class PlatformAdapter {
   PlatformOperationResult readonly_request(const PlatformReadonlyRequest& request,
                                            const 取消令牌& cancel = 取消令牌::永不取消()) const;
 
+  // The platform operations. This base answers each with a refusal that
+  // sends nothing; the REST and GraphQL adapters replace them.
+  virtual PlatformLoginReadiness get_login_readiness(const QString& line_id = {}) const;
+  virtual PlatformOperationResult login(PlatformLoginRequest request,
+                                        const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformOperationResult switch_authenticated_session_line(
+      const PlatformLineSwitchRequest& request,
+      const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformAccountSummary get_account_summary(
+      const QString& line_id = {}, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformIssueSnapshot get_current_issue(
+      const PlatformGameQuery& query, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformDrawLogSnapshot get_recent_draw_logs(
+      const PlatformGameQuery& query, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformRuleCatalogSnapshot get_rule_catalog(
+      const PlatformGameQuery& query, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformOrderQuerySnapshot query_orders(
+      const PlatformOrderQuery& query, const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformOperationResult submit_order(const PlatformOrderDraft& draft,
+                                               const PlatformSubmitOptions& options,
+                                               const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  virtual PlatformOperationResult cancel_order(const PlatformCancelRequest& request,
+                                               const 取消令牌& cancel = 取消令牌::永不取消()) const;
+  // Pure computation: never sends anything.
+  virtual PlatformOrderDraft build_order_preview(const betting_scheme::BettingScheme& scheme,
+                                                 const PlatformPreviewRequest& request) const;
+
  protected:
   virtual PlatformLineLatency probe_line_latency(const PlatformLine& line, double timeout_seconds,
                                                  const 取消令牌& cancel) const;
@@ -87,6 +184,8 @@ class PlatformAdapter {
                                                    double timeout_seconds,
                                                    const 取消令牌& cancel) const;
   // Login, session re-check, submit and cancel. Raises the client's errors.
+  // The encoded body is zeroed once the request is done: it may hold a
+  // password.
   PlatformHttpAnswer send_json_request(const QString& url, const PlatformJson& payload,
                                        HTTP头列表 headers, PlatformRequestRole role,
                                        const QString& method = QStringLiteral("POST"),
@@ -100,6 +199,7 @@ class PlatformAdapter {
                                                const PlatformLine& line,
                                                const QStringList& attempted_lines,
                                                bool auto_line) const;
+  PlatformOperationResult not_connected(const QString& endpoint) const;
   // Masks the live session values a redacted copy might still echo.
   PlatformJson redact(const PlatformJson& value) const;
 

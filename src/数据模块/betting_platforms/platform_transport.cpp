@@ -68,6 +68,14 @@ PlatformJson parse_platform_body(const QByteArray& body) {
   return PlatformJson{{"raw_text", head.toStdString()}};
 }
 
+QString without_trailing_slash(const QString& url) {
+  QString out = url.trimmed();
+  while (out.endsWith(QLatin1Char('/'))) {
+    out.chop(1);
+  }
+  return out;
+}
+
 QString normalize_endpoint(const QString& endpoint) {
   QString path = endpoint.trimmed();
   if (!path.startsWith(QLatin1Char('/'))) {

@@ -65,6 +65,8 @@ QByteArray encode_platform_json(const PlatformJson& payload);
 // UTF-8 with invalid bytes replaced; blank -> {}; not JSON -> {raw_text: first 500 characters}.
 PlatformJson parse_platform_body(const QByteArray& body);
 
+// Trimmed, without trailing "/": an address a path is appended to.
+QString without_trailing_slash(const QString& url);
 // Trimmed, a "/" in front, everything from the first "?" cut off.
 QString normalize_endpoint(const QString& endpoint);
 // The first of "code", "status", "status_code", "statusCode" present (null included).
