@@ -1,6 +1,7 @@
 #include "数据模块/betting_platforms/execution_ledger.h"
 
 #include "common/json_file.h"
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/ledger_record_changes.h"

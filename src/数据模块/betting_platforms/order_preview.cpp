@@ -1,7 +1,11 @@
 #include "数据模块/betting_platforms/order_preview.h"
 
 #include "common/时钟工具.h"
+#include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/game_rule_mapping.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/platform_adapter.h"
+#include "数据模块/betting_scheme.h"
 
 #include <algorithm>
 
@@ -193,4 +197,45 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
   if (precheck_messages.isEmpty()) precheck_messages << QStringLiteral("合并投注订单预审通过。");
   out.messages = order_preview::unique_texts(messages + precheck_messages);
   return out;
+}
+
+PlatformOrderPreviewSnapshot build_order_preview_snapshot(
+    const PlatformAdapter& adapter, const betting_scheme::BettingScheme& scheme,
+    const OrderPreviewRequest& request) {
+  const std::optional<PlatformGameMapping> game =
+      resolve_platform_game(adapter.platform_id(), scheme.lottery_code);
+  PlatformPreviewRequest draft_request;
+  draft_request.bet_no = preview_bet_issue(request.expected_issue_no, request.issue_snapshot);
+  draft_request.game_id = request.issue_snapshot ? request.issue_snapshot->game_id : QString();
+  if (draft_request.game_id.isEmpty() && game) draft_request.game_id = game->platform_game_id;
+  draft_request.rule_id = request.rule_id;
+  draft_request.multiple = request.multiple;
+  draft_request.platform_mode = request.platform_mode.trimmed();
+  if (draft_request.platform_mode.isEmpty() && request.rule_catalog) {
+    draft_request.platform_mode = request.rule_catalog->ratio_key.trimmed();
+  }
+  draft_request.amount_factor = request.amount_factor;
+  const PlatformOrderDraft draft = adapter.build_order_preview(scheme, draft_request);
+
+  OrderPreviewInputs inputs;
+  inputs.platform_id = adapter.platform_id();
+  inputs.platform_name = adapter.display_name();
+  inputs.scheme_bet_count = scheme.bet_count;
+  inputs.issue_snapshot = request.issue_snapshot;
+  inputs.rule_catalog = request.rule_catalog;
+  inputs.min_remaining_seconds = request.min_remaining_seconds;
+  if (request.enforce_amount_constraints) {
+    RealExecutionPlayQuery play;
+    play.rule_id = draft.items.empty() ? QString() : draft.items.front().rule_id;
+    play.play_name = scheme.play_name;
+    const auto constraint =
+        get_platform_amount_constraint(adapter.platform_id(), scheme.lottery_code, play);
+    // A custom-amount minimum is the editor's floor, not a gate.
+    if (constraint && !constraint->requires_custom_amount) {
+      inputs.amount_constraint =
+          PrecheckAmountConstraint{constraint->min_total_amount, constraint->min_unit_stake,
+                                   constraint->display_name, false};
+    }
+  }
+  return build_order_preview_snapshot(draft, inputs);
 }
