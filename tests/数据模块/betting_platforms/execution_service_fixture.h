@@ -53,11 +53,11 @@ class ExecutionServiceTest : public REST平台夹具 {
     fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
   }
 
-  PlatformIssueSnapshot issue_snapshot(int remain = 40) const {
+  PlatformIssueSnapshot issue_snapshot(int remain = 40, const QString& number = kIssue) const {
     PlatformIssueSnapshot issue;
     issue.platform_id = "blueprint";
     issue.game_id = "203";
-    issue.issue_no = kIssue;
+    issue.issue_no = number;
     issue.remain_seconds = remain;
     issue.sale_open = true;
     return issue;
