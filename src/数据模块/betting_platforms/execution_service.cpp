@@ -24,20 +24,6 @@ constexpr const char* kLogger = "执行服务";
 
 QString word(LedgerStatus status) { return ledger_status_word(status); }
 
-// Blank and repeated texts dropped, the first occurrence kept.
-QStringList unique_texts(const QStringList& texts) {
-  QStringList out;
-  for (const QString& text : texts) {
-    if (text.trimmed().isEmpty() || out.contains(text)) continue;
-    out << text;
-  }
-  return out;
-}
-
-QString join_reasons(const QStringList& reasons) {
-  return unique_texts(reasons).join(QStringLiteral("；"));
-}
-
 std::string cut(const QString& text, int length) { return text.left(length).toStdString(); }
 
 void apply_prepare_context(BettingExecutionLedgerRecord& record,
@@ -72,7 +58,7 @@ void apply_prepare_context(BettingExecutionLedgerRecord& record,
 void mark_record_blocked(BettingExecutionLedgerRecord& record, const QStringList& reasons) {
   record.status = word(LedgerStatus::Blocked);
   record.precheck_ok = false;
-  record.precheck_messages = unique_texts(record.precheck_messages + reasons);
+  record.precheck_messages = unique_nonblank_texts(record.precheck_messages + reasons);
   if (!record.precheck_block_codes.contains(QStringLiteral("real_gate_blocked"))) {
     record.precheck_block_codes << QStringLiteral("real_gate_blocked");
   }
@@ -265,7 +251,7 @@ BettingExecutionPrepareResult BettingExecutionService::prepare_platform_executio
       }
     }
   }
-  reasons = es::unique_texts(reasons);
+  reasons = unique_nonblank_texts(reasons);
   if (real) {
     RealExecutionPlayQuery play;
     play.rule_id = preview.draft.items.empty() ? QString() : preview.draft.items.front().rule_id;
@@ -283,7 +269,7 @@ BettingExecutionPrepareResult BettingExecutionService::prepare_platform_executio
     }
     reasons << balance_amount_block_reason(request.currency_balance_text, preview.draft.allbetmoney,
                                            result.currency_label);
-    reasons = es::unique_texts(reasons);
+    reasons = unique_nonblank_texts(reasons);
   }
   if (!reasons.isEmpty()) es::mark_record_blocked(record, reasons);
 

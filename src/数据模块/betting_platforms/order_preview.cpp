@@ -13,16 +13,6 @@ namespace order_preview {
 
 QString now_text() { return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
-// Blank and repeated texts dropped, the first occurrence kept.
-QStringList unique_texts(const QStringList& texts) {
-  QStringList out;
-  for (const QString& text : texts) {
-    if (text.trimmed().isEmpty() || out.contains(text)) continue;
-    out << text;
-  }
-  return out;
-}
-
 bool has_list(const PlatformJson& payload, const char* key) {
   return payload.is_object() && payload.contains(key) && payload[key].is_array();
 }
@@ -43,6 +33,15 @@ PlatformJson payload_number(const Decimal& amount) {
 QString multiple_text(const PlatformOrderItemDraft& item) { return QString::number(item.multiple); }
 
 }  // namespace order_preview
+
+QStringList unique_nonblank_texts(const QStringList& texts) {
+  QStringList out;
+  for (const QString& text : texts) {
+    if (text.trimmed().isEmpty() || out.contains(text)) continue;
+    out << text;
+  }
+  return out;
+}
 
 QString preview_bet_issue(const QString& expected_issue_no,
                           const std::optional<PlatformIssueSnapshot>& issue) {
@@ -146,7 +145,7 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
     same_amount_mode = same_amount_mode && draft.amount_mode == first.amount_mode;
     same_custom_amount = same_custom_amount && draft.custom_amount == first.custom_amount;
   }
-  warnings = order_preview::unique_texts(warnings);
+  warnings = unique_nonblank_texts(warnings);
 
   PlatformJson payload =
       first.platform_payload.is_object() ? first.platform_payload : PlatformJson::object();
@@ -195,7 +194,7 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
   out.generated_at = order_preview::now_text();
   QStringList precheck_messages = out.precheck.messages();
   if (precheck_messages.isEmpty()) precheck_messages << QStringLiteral("合并投注订单预审通过。");
-  out.messages = order_preview::unique_texts(messages + precheck_messages);
+  out.messages = unique_nonblank_texts(messages + precheck_messages);
   return out;
 }
 

@@ -71,6 +71,10 @@ PlatformOrderPreviewSnapshot build_order_preview_snapshot(
     const PlatformAdapter& adapter, const betting_scheme::BettingScheme& scheme,
     const OrderPreviewRequest& request = {});
 
+// Blank and repeated texts dropped, the first occurrence kept (how reasons
+// and messages of the execution chain are listed).
+QStringList unique_nonblank_texts(const QStringList& texts);
+
 // The issue the draft is for: the expected one, else the snapshot's.
 QString preview_bet_issue(const QString& expected_issue_no,
                           const std::optional<PlatformIssueSnapshot>& issue);
