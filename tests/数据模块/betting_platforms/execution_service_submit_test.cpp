@@ -278,3 +278,34 @@ TEST_F(ExecutionServiceTest, RefreshRefusesRecordsWithoutAnOrderWithoutTouchingT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutionServiceTest,
+       ASubmitWithoutQueryWaitsForTheDrawAndARefreshWithoutAdapterAsksForReview) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  const BettingExecutionSubmitResult sent =
+      service->submit_prechecked_real_order(prepared, submit_request());
+  ASSERT_TRUE(sent.success) << sent.message.toStdString();
+  EXPECT_EQ(sent.message, "真实订单已提交，正在正常等待开奖。");
+  EXPECT_FALSE(sent.query_snapshot);
+  EXPECT_EQ(fake.请求次数("/api/log/bets"), 0u);
+  const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+  EXPECT_EQ(record.status, "accepted_wait_draw");
+  // A second submit of the same prepared order is refused before the wire.
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+  EXPECT_EQ(writes(), 1u);
+
+  BettingExecutionServiceDependencies none;
+  none.find_adapter = [](const QString&) -> const PlatformAdapter* { return nullptr; };
+  none.scheduler = &scheduler;
+  BettingExecutionService orphaned(ledger, none);
+  const BettingExecutionOrderRefreshResult refreshed =
+      orphaned.refresh_real_order_status(record, "l0");
+  EXPECT_FALSE(refreshed.success);
+  EXPECT_EQ(refreshed.message, "订单状态未刷新：未找到该订单所属平台的适配器。");
+  const BettingExecutionLedgerRecord reviewed = stored(record.execution_id);
+  EXPECT_TRUE(reviewed.manual_review_required());
+}
+
+}  // namespace
