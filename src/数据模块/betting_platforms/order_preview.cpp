@@ -1,23 +1,17 @@
 #include "数据模块/betting_platforms/order_preview.h"
 
 #include "common/时钟工具.h"
+#include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/game_rule_mapping.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
+#include "数据模块/betting_platforms/platform_adapter.h"
+#include "数据模块/betting_scheme.h"
 
 #include <algorithm>
 
 namespace order_preview {
 
 QString now_text() { return 时钟::本地时间().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
-
-// Blank and repeated texts dropped, the first occurrence kept.
-QStringList unique_texts(const QStringList& texts) {
-  QStringList out;
-  for (const QString& text : texts) {
-    if (text.trimmed().isEmpty() || out.contains(text)) continue;
-    out << text;
-  }
-  return out;
-}
 
 bool has_list(const PlatformJson& payload, const char* key) {
   return payload.is_object() && payload.contains(key) && payload[key].is_array();
@@ -39,6 +33,15 @@ PlatformJson payload_number(const Decimal& amount) {
 QString multiple_text(const PlatformOrderItemDraft& item) { return QString::number(item.multiple); }
 
 }  // namespace order_preview
+
+QStringList unique_nonblank_texts(const QStringList& texts) {
+  QStringList out;
+  for (const QString& text : texts) {
+    if (text.trimmed().isEmpty() || out.contains(text)) continue;
+    out << text;
+  }
+  return out;
+}
 
 QString preview_bet_issue(const QString& expected_issue_no,
                           const std::optional<PlatformIssueSnapshot>& issue) {
@@ -142,7 +145,7 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
     same_amount_mode = same_amount_mode && draft.amount_mode == first.amount_mode;
     same_custom_amount = same_custom_amount && draft.custom_amount == first.custom_amount;
   }
-  warnings = order_preview::unique_texts(warnings);
+  warnings = unique_nonblank_texts(warnings);
 
   PlatformJson payload =
       first.platform_payload.is_object() ? first.platform_payload : PlatformJson::object();
@@ -191,6 +194,47 @@ PlatformOrderPreviewSnapshot merge_order_preview_snapshots(
   out.generated_at = order_preview::now_text();
   QStringList precheck_messages = out.precheck.messages();
   if (precheck_messages.isEmpty()) precheck_messages << QStringLiteral("合并投注订单预审通过。");
-  out.messages = order_preview::unique_texts(messages + precheck_messages);
+  out.messages = unique_nonblank_texts(messages + precheck_messages);
   return out;
+}
+
+PlatformOrderPreviewSnapshot build_order_preview_snapshot(
+    const PlatformAdapter& adapter, const betting_scheme::BettingScheme& scheme,
+    const OrderPreviewRequest& request) {
+  const std::optional<PlatformGameMapping> game =
+      resolve_platform_game(adapter.platform_id(), scheme.lottery_code);
+  PlatformPreviewRequest draft_request;
+  draft_request.bet_no = preview_bet_issue(request.expected_issue_no, request.issue_snapshot);
+  draft_request.game_id = request.issue_snapshot ? request.issue_snapshot->game_id : QString();
+  if (draft_request.game_id.isEmpty() && game) draft_request.game_id = game->platform_game_id;
+  draft_request.rule_id = request.rule_id;
+  draft_request.multiple = request.multiple;
+  draft_request.platform_mode = request.platform_mode.trimmed();
+  if (draft_request.platform_mode.isEmpty() && request.rule_catalog) {
+    draft_request.platform_mode = request.rule_catalog->ratio_key.trimmed();
+  }
+  draft_request.amount_factor = request.amount_factor;
+  const PlatformOrderDraft draft = adapter.build_order_preview(scheme, draft_request);
+
+  OrderPreviewInputs inputs;
+  inputs.platform_id = adapter.platform_id();
+  inputs.platform_name = adapter.display_name();
+  inputs.scheme_bet_count = scheme.bet_count;
+  inputs.issue_snapshot = request.issue_snapshot;
+  inputs.rule_catalog = request.rule_catalog;
+  inputs.min_remaining_seconds = request.min_remaining_seconds;
+  if (request.enforce_amount_constraints) {
+    RealExecutionPlayQuery play;
+    play.rule_id = draft.items.empty() ? QString() : draft.items.front().rule_id;
+    play.play_name = scheme.play_name;
+    const auto constraint =
+        get_platform_amount_constraint(adapter.platform_id(), scheme.lottery_code, play);
+    // A custom-amount minimum is the editor's floor, not a gate.
+    if (constraint && !constraint->requires_custom_amount) {
+      inputs.amount_constraint =
+          PrecheckAmountConstraint{constraint->min_total_amount, constraint->min_unit_stake,
+                                   constraint->display_name, false};
+    }
+  }
+  return build_order_preview_snapshot(draft, inputs);
 }

@@ -46,6 +46,35 @@ struct OrderPreviewInputs {
 PlatformOrderPreviewSnapshot build_order_preview_snapshot(const PlatformOrderDraft& draft,
                                                           const OrderPreviewInputs& inputs);
 
+class PlatformAdapter;
+namespace betting_scheme {
+struct BettingScheme;
+}
+
+// What a caller may give beside the adapter and the scheme.
+struct OrderPreviewRequest {
+  std::optional<PlatformIssueSnapshot> issue_snapshot;
+  std::optional<PlatformRuleCatalogSnapshot> rule_catalog;
+  qint64 multiple = 1;
+  qint64 min_remaining_seconds = 0;
+  QString expected_issue_no;
+  bool enforce_amount_constraints = false;
+  QString rule_id;
+  QString platform_mode;  // empty: the rule catalog's ratio key
+  // A decimal, a number or a text; null, "" and a numeric 0 count as 1.
+  PlatformJson amount_factor = 1;
+};
+// The scheme's game, issue and mode resolved on the adapter's platform, the
+// adapter's local draft and its precheck. Calls no platform; errors of the
+// draft builder pass on.
+PlatformOrderPreviewSnapshot build_order_preview_snapshot(
+    const PlatformAdapter& adapter, const betting_scheme::BettingScheme& scheme,
+    const OrderPreviewRequest& request = {});
+
+// Blank and repeated texts dropped, the first occurrence kept (how reasons
+// and messages of the execution chain are listed).
+QStringList unique_nonblank_texts(const QStringList& texts);
+
 // The issue the draft is for: the expected one, else the snapshot's.
 QString preview_bet_issue(const QString& expected_issue_no,
                           const std::optional<PlatformIssueSnapshot>& issue);

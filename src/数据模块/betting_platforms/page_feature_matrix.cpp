@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/page_feature_matrix.h"
 
+#include "数据模块/betting_platforms/real_execution_gate.h"
+
 namespace page_feature_matrix {
 
 using State = PlatformPageFeatureState;
@@ -196,4 +198,21 @@ PlatformJson summarize_platform_page_features(const PlatformFeatureConditions& c
     out[f.feature_key.toStdString()] = f.to_dict();
   }
   return out;
+}
+
+PlatformCatalogFacts platform_catalog_facts(const QString& platform_id, const QString& lottery_code,
+                                            bool platform_real_submit_ready) {
+  PlatformCatalogFacts facts;
+  const QString platform = platform_id.trimmed();
+  const QString lottery = lottery_code.trimmed();
+  if (platform.isEmpty() || lottery.isEmpty()) return facts;
+  const PlatformCapabilityRecord capability = get_platform_capability(platform, lottery);
+  const RealExecutionGateStatus gate =
+      get_real_execution_gate_status(platform, lottery, platform_real_submit_ready);
+  facts.mapped = !capability.platform_game_id.isEmpty();
+  facts.can_preview = capability.can_preview_order;
+  facts.can_simulate = capability.can_simulate;
+  facts.real_enabled = gate.enabled;
+  if (!gate.enabled) facts.real_block_reason = gate.block_reason();
+  return facts;
 }

@@ -45,6 +45,11 @@ struct PlatformCatalogFacts {
   QString real_block_reason;  // the gate's, when real execution is not enabled
 };
 
+// The facts read from the capability record and the real-execution gate,
+// with the adapter profile's real-submit switch as the caller knows it.
+PlatformCatalogFacts platform_catalog_facts(const QString& platform_id, const QString& lottery_code,
+                                            bool platform_real_submit_ready = false);
+
 struct PlatformFeatureConditions {
   QString platform_id;
   QString lottery_code;

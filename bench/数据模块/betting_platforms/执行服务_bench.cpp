@@ -1,0 +1,161 @@
+// One real order through the execution service against the loopback fake:
+// prepare (local preview, gates, ledger append), submit (final gates, issue
+// re-check, in-flight mark, the write) and the order query written back;
+// beside it the same flow's ledger work alone (append, in-flight mark,
+// attempt, query write-back), so the service's own cost shows.
+
+#include "common/json_file.h"
+#include "fakes/投注平台仿真.h"
+#include "数据模块/betting_platforms/blueprint_adapter.h"
+#include "数据模块/betting_platforms/execution_service.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
+#include "数据模块/betting_platforms/platform_request_scheduler.h"
+#include "数据模块/betting_scheme.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+betting_scheme::BettingScheme scheme_for(int i) {
+  betting_scheme::BettingScheme scheme;
+  scheme.scheme_id = QStringLiteral("bench-%1").arg(i);
+  scheme.scheme_name = scheme.scheme_id;
+  scheme.lottery_code = QStringLiteral("trx_ffc");
+  scheme.play_name = QStringLiteral("五星直选单式");
+  scheme.star_level = 5;
+  scheme.bet_count = 3;
+  scheme.execution_numbers = QStringLiteral("12345 54321 11111");
+  scheme.amount_mode = QStringLiteral("自定义金额");
+  scheme.custom_amount = Decimal(10);
+  return scheme;
+}
+
+struct Platform {
+  投注平台仿真 fake{1};
+  QTemporaryDir dir;
+  PlatformSessionManager sessions;
+  std::unique_ptr<BlueprintPlatformAdapter> adapter;
+  Platform() {
+    const std::string address = fake.地址(0).toStdString();
+    PlatformJson lines = PlatformJson::array();
+    lines.push_back({{"line_id", "l0"},
+                     {"display_name", "线路0"},
+                     {"web_base_url", address + "/"},
+                     {"api_base_url", address + "/api/"}});
+    const QString config = QDir(dir.path()).filePath("lines.json");
+    json_file::write_atomic(config, {{"blueprint", {{"default_line_id", "l0"}, {"lines", lines}}}});
+    PlatformAdapterDependencies dependencies;
+    dependencies.sessions = &sessions;
+    adapter = std::make_unique<BlueprintPlatformAdapter>(dependencies, config);
+    fake.设置应答("/api/public/login", {{"code", 0}, {"data", {{"token", "tok-0123456789"}}}});
+    fake.设置应答("/api/user/info", {{"code", 0}, {"data", {{"mode", 1980}}}});
+    fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_id", "880001"}}}});
+    PlatformLoginRequest login;
+    login.account_name = QStringLiteral("player01");
+    login.password = PlatformSecret(QStringLiteral("pw-Secret-77"));
+    login.line_id = QStringLiteral("l0");
+    adapter->login(std::move(login));
+  }
+  void issue(const std::string& number) {
+    fake.设置应答(
+        "/api/game/open_time",
+        {{"code", 0}, {"data", {{"game_id", 203}, {"bet_no", number}, {"remain_seconds", 40}}}});
+    fake.设置应答(
+        "/api/log/bets",
+        {{"code", 0},
+         {"data",
+          {{"list", {{{"id", "880001"}, {"game_id", 203}, {"bet_no", number}, {"status", 1}}}}}}});
+  }
+};
+
+std::shared_ptr<BettingExecutionLedger> fresh_ledger(const QTemporaryDir& dir, int run) {
+  BettingExecutionLedgerOptions options;
+  options.file_path = QDir(dir.path()).filePath(QStringLiteral("ledger-%1.json").arg(run));
+  options.incremental_journal = true;
+  options.archive_terminal_records = false;
+  return std::make_shared<BettingExecutionLedger>(options);
+}
+
+void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
+  Platform platform;
+  PlatformRequestScheduler scheduler;
+  int run = 0;
+  for (auto _ : state) {
+    const std::string number = "2026121" + std::to_string(7000 + run);
+    platform.issue(number);
+    BettingExecutionServiceDependencies dependencies;
+    dependencies.find_adapter = [&](const QString&) { return platform.adapter.get(); };
+    dependencies.scheduler = &scheduler;
+    dependencies.sleep = [](double) {};
+    BettingExecutionService service(fresh_ledger(platform.dir, run++), dependencies);
+    for (int i = 0; i < 100; ++i) {
+      PlatformExecutionPrepareRequest request;
+      request.platform_id = QStringLiteral("blueprint");
+      request.mode = QStringLiteral("real");
+      PlatformIssueSnapshot issue;
+      issue.platform_id = "blueprint";
+      issue.game_id = "203";
+      issue.issue_no = QString::fromStdString(number);
+      issue.remain_seconds = 40;
+      request.issue_snapshot = issue;
+      request.logged_in = request.real_mode_confirmed = true;
+      request.line_id = QStringLiteral("l0");
+      const auto prepared = service.prepare_platform_execution(scheme_for(i), request);
+      RealOrderSubmitRequest submit;
+      submit.confirmed_by_user = true;
+      submit.confirmed_max_loss = Decimal(100);
+      submit.line_id = QStringLiteral("l0");
+      submit.query_after_submit = true;
+      const auto result = service.submit_prechecked_real_order(prepared, submit);
+      if (!result.success || !result.query_snapshot) {
+        state.SkipWithError(result.message.toStdString().c_str());
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_PrepareSubmitWriteBack100Orders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LedgerAloneFor100Orders(benchmark::State& state) {
+  QTemporaryDir dir;
+  int run = 0;
+  PlatformOrderQuerySnapshot query;
+  query.platform_id = "blueprint";
+  for (auto _ : state) {
+    const auto ledger = fresh_ledger(dir, run++);
+    for (int i = 0; i < 100; ++i) {
+      BettingExecutionLedgerRecord record;
+      record.execution_id = new_execution_id();
+      record.scheme_id = QStringLiteral("bench-%1").arg(i);
+      record.platform_id = "blueprint";
+      record.game_id = "203";
+      record.rule_id = "1078";
+      record.issue_no = QStringLiteral("2026121%1").arg(7000 + run);
+      record.mode = "real";
+      record.status = "prechecked";
+      record.amount_text = "10.999";
+      ledger->append_record(record);
+      ledger->mark_submit_in_flight(record.execution_id);
+      SubmitAttempt attempt;
+      attempt.success = true;
+      attempt.platform_order_id = QStringLiteral("88%1").arg(i);
+      ledger->record_submit_attempt(record.execution_id, attempt);
+      PlatformOrderRecordSnapshot order;
+      order.platform_order_id = attempt.platform_order_id;
+      order.platform_order_hint = platform_order_id_hint(order.platform_order_id);
+      order.game_id = "203";
+      order.issue_no = record.issue_no;
+      order.status = "submitted";
+      query.records = {order};
+      benchmark::DoNotOptimize(ledger->update_order_query(record.execution_id, query));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_LedgerAloneFor100Orders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

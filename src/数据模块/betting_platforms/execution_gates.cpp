@@ -1,0 +1,52 @@
+#include "数据模块/betting_platforms/execution_gates.h"
+
+#include "数据模块/betting_platforms/ledger_amounts.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+bool is_unknown_balance_text(const QString& text) {
+  static const QStringList unread = {QStringLiteral("已登录"), QStringLiteral("未返回"),
+                                     QStringLiteral("读取失败"), QStringLiteral("--")};
+  const QString trimmed = text.trimmed();
+  return trimmed.isEmpty() || unread.contains(trimmed);
+}
+
+std::optional<Decimal> parse_balance_decimal(const QString& text) {
+  if (is_unknown_balance_text(text)) return std::nullopt;
+  static const QRegularExpression number(QStringLiteral("-?\\d+(?:\\.\\d+)?"));
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  const QRegularExpressionMatch match = number.match(plain);
+  if (!match.hasMatch()) return std::nullopt;
+  return Decimal::try_parse(match.captured(0));
+}
+
+QString three_decimal_text(const Decimal& value) {
+  return decimal_plain_text(value.quantize(Decimal::parse("0.001")), false);
+}
+
+QString balance_amount_block_reason(const QString& balance_text,
+                                    const std::optional<Decimal>& amount,
+                                    const QString& currency_label) {
+  const std::optional<Decimal> balance = parse_balance_decimal(balance_text);
+  if (!balance || !amount || *amount <= Decimal(0) || *balance >= *amount) return {};
+  const QString label =
+      currency_label.trimmed().isEmpty() ? QStringLiteral("当前币种") : currency_label.trimmed();
+  return QStringLiteral(
+             "%1余额不足，当前余额 %2 %1 小于本单预计扣款 %3 %1；本单不会提交到真实平台，"
+             "请降低金额、减少方案或切换/补足币种后再试。")
+      .arg(label, three_decimal_text(*balance), three_decimal_text(*amount));
+}
+
+QString max_loss_block_reason(const std::optional<Decimal>& max_loss,
+                              const std::optional<Decimal>& amount) {
+  if (!max_loss) return QStringLiteral("真实投注必须提供有效的最大可损失金额。");
+  if (!amount) return QStringLiteral("订单金额无法识别，不能真实提交。");
+  if (*max_loss <= Decimal(0)) return QStringLiteral("最大可损失金额必须大于 0。");
+  if (*amount > *max_loss) {
+    return QStringLiteral("本单金额 %1 已超过最大可损失 %2。")
+        .arg(decimal_plain_text(*amount, false), decimal_plain_text(*max_loss, false));
+  }
+  return {};
+}

@@ -1,0 +1,311 @@
+#include "execution_service_fixture.h"
+
+#include <QFile>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+using Fault = 投注平台仿真::路径故障;
+
+TEST_F(ExecutionServiceTest, TheInFlightMarkIsOnDiskBeforeTheWriteArrives) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  const QString id = prepared.record->execution_id;
+  QString status_seen;
+  bool journal_says_in_flight = false;
+  fake.设置处理器("/api/bet/add", [&](const 投注平台仿真::收到的请求&) {
+    // What a second reader of the files sees while the platform handles the write.
+    status_seen = stored(id).status;
+    const QByteArray journal = ledger_fixture::file_bytes(ledger->journal_path());
+    journal_says_in_flight =
+        journal.contains("\"status\":\"submit_in_flight\"") && journal.contains(id.toUtf8());
+    return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"bet_id", "880001"}}}}, {}};
+  });
+  RealOrderSubmitRequest request = submit_request();
+  request.query_after_submit = true;
+  orders_answer({"880001"});
+  const BettingExecutionSubmitResult result =
+      service->submit_prechecked_real_order(prepared, request);
+  ASSERT_TRUE(result.success) << result.message.toStdString();
+  EXPECT_EQ(writes(), 1u);
+  EXPECT_EQ(status_seen, "submit_in_flight");
+  EXPECT_TRUE(journal_says_in_flight);
+  EXPECT_EQ(result.message, "真实订单已提交，并已完成订单状态查询回写。");
+  EXPECT_FALSE(result.platform_order_hint.isEmpty());
+  EXPECT_FALSE(result.platform_order_hint.contains("880001"));
+  const BettingExecutionLedgerRecord record = stored(id);
+  EXPECT_FALSE(record.platform_order_digest.isEmpty());
+  EXPECT_NE(record.status, "submit_in_flight");
+  // The issue was re-read right before the write, on the submit's line.
+  const auto log = fake.请求记录();
+  std::vector<std::string> paths;
+  for (const auto& r : log) paths.push_back(r.路径);
+  const auto write_at = std::find(paths.begin(), paths.end(), "/api/bet/add");
+  EXPECT_NE(std::find(paths.begin(), write_at, "/api/game/open_time"), write_at);
+  EXPECT_TRUE(ledger_fixture::file_bytes(ledger->journal_path()).indexOf("880001") < 0);
+}
+
+TEST_F(ExecutionServiceTest, EveryFinalGateRefusesWithNothingSentAndNothingWritten) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  struct Case {
+    const char* name;
+    std::function<void(BettingExecutionPrepareResult&, RealOrderSubmitRequest&)> change;
+    QString reason;
+  };
+  const std::vector<Case> cases = {
+      {"simulation", [](auto& p, auto&) { p.mode = "simulation"; }, "当前不是真实投注模式。"},
+      {"not released", [](auto& p, auto&) { p.safe_to_submit_real = false; },
+       "执行准备结果未放行真实提交。"},
+      {"no record", [](auto& p, auto&) { p.record.reset(); }, "缺少执行账本记录。"},
+      {"already sent", [](auto& p, auto&) { p.record->status = "submit_in_flight"; },
+       "该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。"},
+      {"draft not ready", [](auto& p, auto&) { p.preview->draft.submit_ready = false; },
+       "平台订单草稿尚未达到可提交状态。"},
+      {"no line", [](auto&, auto& r) { r.line_id.clear(); },
+       "当前登录线路未确认，请重新登录或重新开启真实投注。"},
+      {"other line", [](auto&, auto& r) { r.line_id = "l1"; },
+       "真实投注确认后的登录线路已变化，请重新开启自动投注后再提交。"},
+      {"other wallet", [](auto&, auto& r) { r.current_currency_label = "usdt"; },
+       "真实投注确认后的币种已变化，请重新开启自动投注后再提交。"},
+      {"no wallet",
+       [](auto&, auto& r) {
+         r.current_currency_label.clear();
+         r.current_currency_key.clear();
+       },
+       "当前币种未确认，请刷新账号余额后重新开启真实投注。"},
+      {"balance unread", [](auto&, auto& r) { r.current_currency_balance_text = "读取失败"; },
+       "CNY余额尚未读取成功，不能提交真实订单。"},
+      {"not confirmed", [](auto&, auto& r) { r.confirmed_by_user = false; },
+       "真实投注必须由用户在软件内明确确认。"},
+      {"no ceiling", [](auto&, auto& r) { r.confirmed_max_loss.reset(); },
+       "真实投注必须提供有效的最大可损失金额。"},
+      {"zero ceiling", [](auto&, auto& r) { r.confirmed_max_loss = Decimal(0); },
+       "最大可损失金额必须大于 0。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingExecutionPrepareResult changed = prepared;
+    RealOrderSubmitRequest request = submit_request();
+    c.change(changed, request);
+    const BettingExecutionSubmitResult result =
+        service->submit_prechecked_real_order(changed, request);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.blocked_reason, c.reason);
+    EXPECT_EQ(result.message, "真实提交未执行：" + c.reason);
+  }
+  RealOrderSubmitRequest low = submit_request();
+  low.confirmed_max_loss = Decimal::parse("0.5");
+  EXPECT_TRUE(service->submit_prechecked_real_order(prepared, low)
+                  .blocked_reason.endsWith("已超过最大可损失 0.5。"));
+  RealOrderSubmitRequest poor = submit_request();
+  poor.current_currency_balance_text = "0.1";
+  EXPECT_TRUE(service->submit_prechecked_real_order(prepared, poor)
+                  .blocked_reason.startsWith("CNY余额不足，当前余额 0.100 CNY"));
+  EXPECT_EQ(writes(), 0u);
+  EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
+  EXPECT_EQ(stored(prepared.record->execution_id).status, "prechecked");
+}
+
+TEST_F(ExecutionServiceTest, AChangedIssueRefusesProvablyUnsentSoTheSchemeMayBePreparedAgain) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  issue_answer("20261217102", 40);
+  const BettingExecutionSubmitResult result =
+      service->submit_prechecked_real_order(prepared, submit_request());
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.blocked_reason,
+            "平台当前期号已变化：预审期号 20261217101，当前期号 20261217102，本单不会提交。");
+  EXPECT_EQ(writes(), 0u);
+  EXPECT_EQ(stored(prepared.record->execution_id).status, "blocked");
+  EXPECT_TRUE(service->prepare_platform_execution(five_star_scheme(), real_request()).success);
+}
+
+TEST_F(ExecutionServiceTest, ALostAnswerIsReceiptAmbiguousAndSettledByTheNextQueryNeverResent) {
+  for (const Fault fault : {Fault::断开, Fault::超时}) {
+    SCOPED_TRACE(int(fault));
+    fake.清空请求记录();
+    PlatformExecutionPrepareRequest prepare = real_request();
+    const QString number = fault == Fault::断开 ? kIssue : "20261217100";
+    prepare.issue_snapshot = issue_snapshot(40, number);
+    issue_answer(number.toStdString(), 40);
+    const BettingExecutionPrepareResult prepared =
+        service->prepare_platform_execution(five_star_scheme(), prepare);
+    ASSERT_TRUE(prepared.safe_to_submit_real) << prepared.blocked_reason.toStdString();
+    fake.设置路径故障("/api/bet/add", fault, 3000);
+    RealOrderSubmitRequest request = submit_request();
+    request.timeout_seconds = 1;
+    request.safe_retry_once = true;
+    const BettingExecutionSubmitResult result =
+        service->submit_prechecked_real_order(prepared, request);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "真实提交请求异常，需要先只读查单确认平台是否形成订单。");
+    EXPECT_EQ(writes(), 1u);
+    const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+    EXPECT_EQ(record.status, "receipt_ambiguous");
+    // The same prepared order cannot go out again.
+    fake.设置路径故障("/api/bet/add", Fault::无);
+    EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+    EXPECT_FALSE(service->prepare_platform_execution(five_star_scheme(), prepare).success);
+    EXPECT_EQ(writes(), 1u);
+  }
+  // The platform did take the first one: the read-only refresh finds it.
+  orders_answer({"880001"});
+  const auto records = ledger->load_records();
+  const auto ambiguous = std::find_if(records.begin(), records.end(), [](const auto& r) {
+    return r.issue_no == kIssue && r.status == "receipt_ambiguous";
+  });
+  ASSERT_NE(ambiguous, records.end());
+  const BettingExecutionOrderRefreshResult refreshed =
+      service->refresh_real_order_status(*ambiguous, "l0");
+  EXPECT_TRUE(refreshed.success) << refreshed.message.toStdString();
+  EXPECT_TRUE(refreshed.matched) << refreshed.message.toStdString();
+  EXPECT_EQ(refreshed.message, "平台订单状态已复核并回写执行账本。");
+  EXPECT_NE(stored(ambiguous->execution_id).status, "receipt_ambiguous");
+}
+
+TEST_F(ExecutionServiceTest, ARefusalIsClassifiedAndBookedFailed) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  fake.设置应答("/api/bet/add", {{"code", 1}, {"msg", "可用余额不足"}});
+  const BettingExecutionSubmitResult result =
+      service->submit_prechecked_real_order(prepared, submit_request());
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(
+      result.message,
+      "真实提交未完成：平台拒绝本单：当前币种余额不足。请切换币种、充值或降低投注金额后再试。");
+  EXPECT_EQ(writes(), 1u);
+  const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+  EXPECT_EQ(record.status, "failed");
+}
+
+TEST_F(ExecutionServiceTest, ABusyRefusalIsRetriedOnceOnlyAfterAQueryFoundNoOrder) {
+  struct Case {
+    const char* name;
+    bool allowed;
+    std::vector<std::string> orders_on_platform;
+    std::size_t writes;
+  };
+  const std::vector<Case> cases = {
+      {"not asked for", false, {}, 1},
+      {"no order found", true, {}, 2},
+      {"an order of the issue exists", true, {"880001"}, 1},
+  };
+  int issue = 110;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.清空请求记录();
+    const std::string number = "20261217" + std::to_string(++issue);
+    issue_answer(number, 40);
+    PlatformExecutionPrepareRequest prepare = real_request();
+    prepare.issue_snapshot = issue_snapshot(40, QString::fromStdString(number));
+    const BettingExecutionPrepareResult prepared =
+        service->prepare_platform_execution(five_star_scheme(), prepare);
+    ASSERT_TRUE(prepared.safe_to_submit_real) << prepared.blocked_reason.toStdString();
+    PlatformJson list = PlatformJson::array();
+    for (const auto& id : c.orders_on_platform) {
+      list.push_back({{"id", id}, {"game_id", 203}, {"bet_no", number}, {"status", 1}});
+    }
+    fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
+    fake.设置应答("/api/bet/add", {{"code", 1}, {"msg", "系统繁忙，请稍后再试"}});
+    RealOrderSubmitRequest request = submit_request();
+    request.safe_retry_once = c.allowed;
+    const BettingExecutionSubmitResult result =
+        service->submit_prechecked_real_order(prepared, request);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.retried, c.writes == 2);
+    EXPECT_EQ(writes(), c.writes);
+    // The same record throughout, closed by one recorded outcome.
+    const auto records = ledger->load_records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [&](const auto& r) { return r.issue_no.toStdString() == number; }),
+              1);
+    EXPECT_EQ(stored(prepared.record->execution_id).status, "failed");
+  }
+}
+
+TEST_F(ExecutionServiceTest, AQueueTimeOutBlocksWithNothingSent) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread holder([&] {
+    auto lease = scheduler.lease("blueprint", PlatformRequestLane::Submit);
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  const auto impatient = make_service(0.05);
+  const BettingExecutionSubmitResult result =
+      impatient->submit_prechecked_real_order(prepared, submit_request());
+  release.set_value();
+  holder.join();
+  EXPECT_FALSE(result.success);
+  EXPECT_TRUE(result.message.startsWith("真实提交未执行：")) << result.message.toStdString();
+  EXPECT_EQ(writes(), 0u);
+  EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
+  EXPECT_EQ(stored(prepared.record->execution_id).status, "blocked");
+}
+
+TEST_F(ExecutionServiceTest, CancelIsRefusedFirstWhileTheProductHasNoCancel) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  RealOrderCancelRequest request;
+  request.confirmed_by_user = true;
+  for (const auto& record :
+       {std::optional<BettingExecutionLedgerRecord>{}, std::optional(*prepared.record)}) {
+    const BettingExecutionCancelResult result =
+        service->cancel_confirmed_real_order(record, request);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "撤单未执行：当前产品已取消撤单功能，系统不会调用平台撤单接口。");
+  }
+  EXPECT_TRUE(fake.请求记录().empty() || writes() == 0u);
+  EXPECT_EQ(fake.请求次数("/api/bet/cancel"), 0u);
+}
+
+TEST_F(ExecutionServiceTest, RefreshRefusesRecordsWithoutAnOrderWithoutTouchingTheLedger) {
+  PlatformExecutionPrepareRequest request = real_request();
+  request.logged_in = false;
+  const BettingExecutionPrepareResult blocked =
+      service->prepare_platform_execution(five_star_scheme(), request);
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  const BettingExecutionOrderRefreshResult result =
+      service->refresh_real_order_status(*blocked.record, "l0");
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message, "订单状态未刷新：该记录还没有平台订单摘要。");
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+  EXPECT_EQ(fake.请求次数("/api/log/bets"), 0u);
+  BettingExecutionLedgerRecord simulated = *blocked.record;
+  simulated.mode = "simulation";
+  EXPECT_EQ(service->refresh_real_order_status(simulated).blocked_reason,
+            "模拟投注记录不需要查询平台订单状态。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecutionServiceTest,
+       ASubmitWithoutQueryWaitsForTheDrawAndARefreshWithoutAdapterAsksForReview) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  const BettingExecutionSubmitResult sent =
+      service->submit_prechecked_real_order(prepared, submit_request());
+  ASSERT_TRUE(sent.success) << sent.message.toStdString();
+  EXPECT_EQ(sent.message, "真实订单已提交，正在正常等待开奖。");
+  EXPECT_FALSE(sent.query_snapshot);
+  EXPECT_EQ(fake.请求次数("/api/log/bets"), 0u);
+  const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+  EXPECT_EQ(record.status, "accepted_wait_draw");
+  // A second submit of the same prepared order is refused before the wire.
+  EXPECT_FALSE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+  EXPECT_EQ(writes(), 1u);
+
+  BettingExecutionServiceDependencies none;
+  none.find_adapter = [](const QString&) -> const PlatformAdapter* { return nullptr; };
+  none.scheduler = &scheduler;
+  BettingExecutionService orphaned(ledger, none);
+  const BettingExecutionOrderRefreshResult refreshed =
+      orphaned.refresh_real_order_status(record, "l0");
+  EXPECT_FALSE(refreshed.success);
+  EXPECT_EQ(refreshed.message, "订单状态未刷新：未找到该订单所属平台的适配器。");
+  const BettingExecutionLedgerRecord reviewed = stored(record.execution_id);
+  EXPECT_TRUE(reviewed.manual_review_required());
+}
+
+}  // namespace
