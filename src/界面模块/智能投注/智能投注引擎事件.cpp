@@ -1,6 +1,6 @@
 #include "界面模块/智能投注/智能投注引擎事件.h"
 
-#include "数据模块/betting_cycle_bounds.h"
+#include "common/金额文本.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
@@ -141,11 +141,10 @@ QString SmartBettingEngineEvents::scheme_name(const QString& scheme_id) const {
 }
 
 void SmartBettingEngineEvents::新增投注(betting_engine_records::BetRecord record) {
-  QString status =
-      QStringLiteral("方案「%1」第 %2 轮投注 %3 元，期号 %4")
-          .arg(record.scheme_name)
-          .arg(record.round_number)
-          .arg(betting_cycle_bounds::three_decimals(record.bet_amount), record.issue_number);
+  QString status = QStringLiteral("方案「%1」第 %2 轮投注 %3 元，期号 %4")
+                       .arg(record.scheme_name)
+                       .arg(record.round_number)
+                       .arg(金额文本(record.bet_amount), record.issue_number);
   if (m_page.引擎().运行中()) {
     if (!(record.bet_amount > Decimal(0)) || record.multiplier <= 0) {
       // Watched only: judged by its numbers, nothing goes to a platform.
