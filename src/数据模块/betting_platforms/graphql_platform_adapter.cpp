@@ -115,17 +115,8 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
            {"enabled", false},
            {"blocked_reasons", platform_dict::texts(gate.blocked_reasons)}}}});
   }
-  for (const PlatformOrderItemDraft& item : draft.items) {
-    RealExecutionPlayQuery play;
-    play.rule_id = item.rule_id;
-    if (const QString reason = get_real_execution_play_block_reason(platform_id(), lottery, play);
-        !reason.isEmpty()) {
-      return graphql_submit_refusal(reason, {{"real_execution_play_gate",
-                                              {{"platform_id", platform_id().toStdString()},
-                                               {"lottery_code", lottery.toStdString()},
-                                               {"rule_id", item.rule_id.toStdString()},
-                                               {"checked_rule_count", draft.items.size()}}}});
-    }
+  if (auto refusal = play_gate_refusal(draft, lottery)) {
+    return graphql_submit_refusal(refusal->first, std::move(refusal->second));
   }
   if (!draft.submit_ready) {
     return graphql_submit_refusal(QStringLiteral("订单草稿尚未通过平台预审，已阻止真实提交。"),

@@ -105,6 +105,24 @@ ModeRules RestPlatformAdapter::mode_rules() const {
   return rules;
 }
 
+std::optional<std::pair<QString, PlatformJson>> RestPlatformAdapter::play_gate_refusal(
+    const PlatformOrderDraft& draft, const QString& lottery) const {
+  for (const PlatformOrderItemDraft& item : draft.items) {
+    RealExecutionPlayQuery play;
+    play.rule_id = item.rule_id;
+    if (const QString reason = get_real_execution_play_block_reason(platform_id(), lottery, play);
+        !reason.isEmpty()) {
+      PlatformJson data = {{"real_execution_play_gate",
+                            {{"platform_id", platform_id().toStdString()},
+                             {"lottery_code", lottery.toStdString()},
+                             {"rule_id", item.rule_id.toStdString()},
+                             {"checked_rule_count", draft.items.size()}}}};
+      return std::pair{reason, std::move(data)};
+    }
+  }
+  return std::nullopt;
+}
+
 PlatformOperationResult RestPlatformAdapter::submit_refusal(const QString& message,
                                                             PlatformJson redacted) const {
   PlatformOperationResult result;
@@ -173,17 +191,8 @@ PlatformOperationResult RestPlatformAdapter::submit_order(const PlatformOrderDra
                              {"enabled", false},
                              {"blocked_reasons", platform_dict::texts(gate.blocked_reasons)}}}});
   }
-  for (const PlatformOrderItemDraft& item : draft.items) {
-    RealExecutionPlayQuery play;
-    play.rule_id = item.rule_id;
-    if (const QString reason = get_real_execution_play_block_reason(platform_id(), lottery, play);
-        !reason.isEmpty()) {
-      return submit_refusal(reason, {{"real_execution_play_gate",
-                                      {{"platform_id", platform_id().toStdString()},
-                                       {"lottery_code", lottery.toStdString()},
-                                       {"rule_id", item.rule_id.toStdString()},
-                                       {"checked_rule_count", draft.items.size()}}}});
-    }
+  if (auto refusal = play_gate_refusal(draft, lottery)) {
+    return submit_refusal(refusal->first, std::move(refusal->second));
   }
   if (!draft.submit_ready) {
     return submit_refusal(QStringLiteral("订单草稿尚未达到可提交状态，已阻止真实提交。"),

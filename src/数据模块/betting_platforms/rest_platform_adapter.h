@@ -4,6 +4,7 @@
 #include "数据模块/betting_platforms/rest_session_adapter.h"
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 // What became of a real submit. Only a parsed business refusal is a refusal:
@@ -47,6 +48,10 @@ class RestPlatformAdapter : public RestSessionAdapter {
   virtual Decimal custom_amount_platform_money_quantum() const { return Decimal::parse("0.001"); }
   ModeRules mode_rules() const;
 
+  // The first order item whose play is not released for real money, as the
+  // refusal text and its redacted data; nothing when every item may go.
+  std::optional<std::pair<QString, PlatformJson>> play_gate_refusal(const PlatformOrderDraft& draft,
+                                                                    const QString& lottery) const;
   // A submit refusal before anything was sent.
   PlatformOperationResult submit_refusal(const QString& message,
                                          PlatformJson redacted = PlatformJson::object()) const;
