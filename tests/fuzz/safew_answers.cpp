@@ -30,8 +30,8 @@ Answer& answer() {
 // Started once and never stopped: libFuzzer ends the process itself.
 int port() {
   static const int value = [] {
-    auto* server = new httplib::Server;
-    auto* thread = new std::thread;
+    static auto* server = new httplib::Server;
+    static auto* thread = new std::thread;
     return 启动回环服务器(*server, *thread, "safew answers",
                           [](const httplib::Request&, httplib::Response& response) {
                             std::lock_guard lock(answer().mutex);
