@@ -31,10 +31,22 @@ bool secret_looking(const std::string& text) {
   return letters >= 2;
 }
 
+// Credential keys only: amounts under "money"-like keys are redacted from
+// copies too, but a reader may rightly keep them as the order's facts.
+bool credential_key(const std::string& key) {
+  const QString lowered = QString::fromStdString(key).toLower();
+  for (const char* fragment : {"token", "password", "passwd", "pwd", "secret", "session", "cookie",
+                               "jwt", "authorization"}) {
+    if (lowered.contains(QLatin1String(fragment))) return true;
+  }
+  return false;
+}
+
 void collect_secrets(const PlatformJson& value, std::vector<std::string>& secrets) {
   if (value.is_object()) {
     for (const auto& [key, child] : value.items()) {
-      if (child.is_string() && is_sensitive_key(QString::fromStdString(key)) &&
+      if (child.is_string() && credential_key(key) &&
+          is_sensitive_key(QString::fromStdString(key)) &&
           secret_looking(child.get<std::string>())) {
         secrets.push_back(child.get<std::string>());
       }
