@@ -7,8 +7,19 @@
 
 namespace issue_snapshot_parsing {
 
-using platform_payload_fields::first_text;
 using platform_payload_fields::given;
+
+// The first scalar under the keys, as text. A list or object under an issue
+// key is no issue number, and its text would carry whatever is nested in it
+// (session ids too) past the redaction into the snapshot.
+QString first_text(const PlatformJson& object, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (const PlatformJson* value = given(object, key); value && !value->is_structured()) {
+      return json_value_text(*value).trimmed();
+    }
+  }
+  return QString();
+}
 
 std::optional<qint64> integer_of(const PlatformJson& value) {
   if (value.is_boolean()) {

@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/rule_catalog_parsing.h"
 
+#include "common/decimal.h"
 #include "数据模块/betting_platforms/decimal_text.h"
 #include "数据模块/betting_platforms/platform_payload_fields.h"
 
@@ -168,7 +169,11 @@ Decimal base_prize(const QString& odds_text, const QString& ratio_text) {
   if (odds <= Decimal(0) || ratio <= Decimal(0)) {
     return Decimal(0);
   }
-  return (odds * ratio * Decimal(2)).quantize(Decimal::parse("0.000001"));
+  try {
+    return (odds * ratio * Decimal(2)).quantize(Decimal::parse("0.000001"));
+  } catch (const DecimalError&) {
+    return Decimal(0);  // odds past the precision: no prize rather than a failed catalog
+  }
 }
 
 }  // namespace rule_catalog_parsing
