@@ -131,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       orders(payload);
       break;
-    case 1:
-      require_redacted(payload, to_dict(parse_current_issue_snapshot(payload, {"blueprint", "1"})));
-      break;
+    case 1: {
+      IssueSnapshotRequest request;
+      request.platform_id = QStringLiteral("blueprint");
+      request.game_id = QStringLiteral("1");
+      require_redacted(payload, to_dict(parse_current_issue_snapshot(payload, request)));
+    } break;
     case 2: {
       RuleCatalogRequest request{"blueprint", "1"};
       request.base_payload = payload;
