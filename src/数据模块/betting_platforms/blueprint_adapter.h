@@ -6,7 +6,7 @@
 #include <vector>
 
 // The Blueprint (蓝图) platform: the REST flows with its profile, login
-// spec, security questions and request bodies. Its lines are the user's
+// form, security questions and request bodies. Its lines are the user's
 // configuration; the main web entry has no API address and is only probed.
 class BlueprintPlatformAdapter : public RestPlatformAdapter {
  public:

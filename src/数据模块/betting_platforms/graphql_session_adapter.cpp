@@ -90,26 +90,26 @@ GraphqlSessionAdapter::GraphqlSessionAdapter(PlatformProfile profile, QString ap
       m_device_id(QUuid::createUuid().toString(QUuid::Id128).toLower()) {}
 
 std::optional<PlatformLoginSpec> GraphqlSessionAdapter::get_login_spec() const {
-  PlatformLoginSpec spec;
-  spec.endpoint = QLatin1String(kGraphqlPath);
-  spec.method = QStringLiteral("POST");
-  spec.username_field = QStringLiteral("account");
-  spec.password_field = QStringLiteral("password");
-  spec.verification_field = QStringLiteral("captcha_code");
-  spec.static_fields = {{"app_key", m_app_key.toStdString()},
+  PlatformLoginSpec form;
+  form.endpoint = QLatin1String(kGraphqlPath);
+  form.method = QStringLiteral("POST");
+  form.username_field = QStringLiteral("account");
+  form.password_field = QStringLiteral("password");
+  form.verification_field = QStringLiteral("captcha_code");
+  form.static_fields = {{"app_key", m_app_key.toStdString()},
                         {"captcha_id", nullptr},
                         {"captcha_code", nullptr},
                         {"google_code", nullptr},
                         {"bank_card_real_name", nullptr},
                         {"two_step_token", nullptr}};
-  spec.challenge_field_names = {
+  form.challenge_field_names = {
       QStringLiteral("captcha_id"), QStringLiteral("captcha_code"), QStringLiteral("google_code"),
       QStringLiteral("bank_card_real_name"), QStringLiteral("two_step_token")};
-  spec.session_check_endpoint = QLatin1String(kGraphqlPath);
-  spec.session_check_method = QStringLiteral("POST");
-  spec.source_note = QStringLiteral(
+  form.session_check_endpoint = QLatin1String(kGraphqlPath);
+  form.session_check_method = QStringLiteral("POST");
+  form.source_note = QStringLiteral(
       "登录字段来自平台公开前端；登录态通过 Authorization 请求头在只读 User 查询上复验。");
-  return spec;
+  return form;
 }
 
 PlatformLoginReadiness GraphqlSessionAdapter::get_login_readiness(const QString& line_id) const {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-// The Huizhong (汇众) platform: the REST flows with its profile, login spec
+// The Huizhong (汇众) platform: the REST flows with its profile, login form
 // and security questions, the pricing unit beside the debit wallet, gzip of
 // large submit bodies, and an order query that reads the account's recent
 // bet list page by page and matches locally.

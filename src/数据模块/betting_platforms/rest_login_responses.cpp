@@ -125,26 +125,26 @@ std::string trimmed_secret(const PlatformSecret& secret) {
 
 namespace rlr = rest_login_responses;
 
-PlatformJson build_login_payload(const PlatformLoginSpec& spec, const QString& account_name,
+PlatformJson build_login_payload(const PlatformLoginSpec& form, const QString& account_name,
                                  const PlatformSecret& password,
                                  const PlatformVerificationValues& verification_values) {
   PlatformJson body = PlatformJson::object();
-  for (const PlatformJson* fields : {&spec.static_fields, &spec.optional_fields}) {
+  for (const PlatformJson* fields : {&form.static_fields, &form.optional_fields}) {
     if (fields->is_object()) {
       for (auto it = fields->begin(); it != fields->end(); ++it) {
         body[it.key()] = it.value();
       }
     }
   }
-  body[spec.username_field.toStdString()] = account_name.toStdString();
-  body[spec.password_field.toStdString()] = std::string(password.view());
-  const std::string verification = spec.verification_field.toStdString();
+  body[form.username_field.toStdString()] = account_name.toStdString();
+  body[form.password_field.toStdString()] = std::string(password.view());
+  const std::string verification = form.verification_field.toStdString();
   if (!verification.empty() && !body.contains(verification)) {
     body[verification] = "";
   }
-  QStringList allowed = spec.challenge_field_names;
-  if (!spec.verification_field.isEmpty()) {
-    allowed << spec.verification_field;
+  QStringList allowed = form.challenge_field_names;
+  if (!form.verification_field.isEmpty()) {
+    allowed << form.verification_field;
   }
   for (const auto& [key, value] : verification_values) {
     if (allowed.contains(key.trimmed())) {
@@ -306,7 +306,7 @@ bool is_success_message(const QString& raw) {
   return false;
 }
 
-QString augment_login_failure_message(const QString& message, const PlatformLoginSpec& spec) {
+QString augment_login_failure_message(const QString& message, const PlatformLoginSpec& form) {
   static const QString hint = QStringLiteral(
       "如果网页登录可以正常进入，通常说明账号本身未必有错，更可能是自动登录缺少平台设备指纹、浏览器"
       "环境或线路校验字段。");
@@ -321,7 +321,7 @@ QString augment_login_failure_message(const QString& message, const PlatformLogi
   bool present = false;
   bool all_blank = true;
   for (const char* key : {"device", "request_id", "visitor_id", "key"}) {
-    for (const PlatformJson* fields : {&spec.static_fields, &spec.optional_fields}) {
+    for (const PlatformJson* fields : {&form.static_fields, &form.optional_fields}) {
       if (!fields->is_object()) {
         continue;
       }

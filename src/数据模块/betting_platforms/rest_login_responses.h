@@ -20,7 +20,7 @@ using PlatformVerificationValues = std::vector<std::pair<QString, PlatformSecret
 
 // The login body. It holds the password: send it once, then
 // `wipe_json_strings` it; never log it.
-PlatformJson build_login_payload(const PlatformLoginSpec& spec, const QString& account_name,
+PlatformJson build_login_payload(const PlatformLoginSpec& form, const QString& account_name,
                                  const PlatformSecret& password,
                                  const PlatformVerificationValues& verification_values);
 // Zeroes every text inside the value.
@@ -33,7 +33,7 @@ bool is_success_message(const PlatformJson& value);
 bool is_success_message(const QString& text);
 // The browser-context hint for account or password failures of a platform
 // whose device fields are sent blank.
-QString augment_login_failure_message(const QString& message, const PlatformLoginSpec& spec);
+QString augment_login_failure_message(const QString& message, const PlatformLoginSpec& form);
 
 bool looks_like_login_token(const PlatformJson& value);
 bool looks_like_plain_login_token(const PlatformJson& value);

@@ -80,23 +80,23 @@ PlatformJson web_rules_payload(const QString& game_id) {
 
 PlatformLoginSpec web_login_spec(const std::vector<const char*>& extra_blank_fields,
                                  const QString& source_note) {
-  PlatformLoginSpec spec;
-  spec.endpoint = QStringLiteral("/public/login");
-  spec.method = QStringLiteral("POST");
-  spec.username_field = QStringLiteral("username");
-  spec.password_field = QStringLiteral("password");
-  spec.verification_field = QStringLiteral("valid");
-  spec.static_fields = {{"valid", ""},      {"source", 1},      {"device", ""},
+  PlatformLoginSpec form;
+  form.endpoint = QStringLiteral("/public/login");
+  form.method = QStringLiteral("POST");
+  form.username_field = QStringLiteral("username");
+  form.password_field = QStringLiteral("password");
+  form.verification_field = QStringLiteral("valid");
+  form.static_fields = {{"valid", ""},      {"source", 1},      {"device", ""},
                         {"request_id", ""}, {"visitor_id", ""}, {"key", ""}};
   for (const char* field : extra_blank_fields) {
-    spec.static_fields[field] = "";
+    form.static_fields[field] = "";
   }
-  spec.challenge_field_names = {QStringLiteral("valid")};
-  spec.session_check_endpoint = QStringLiteral("/user/info");
-  spec.session_check_method = QStringLiteral("POST");
-  spec.session_check_payload = PlatformJson::object();
-  spec.source_note = source_note;
-  return spec;
+  form.challenge_field_names = {QStringLiteral("valid")};
+  form.session_check_endpoint = QStringLiteral("/user/info");
+  form.session_check_method = QStringLiteral("POST");
+  form.session_check_payload = PlatformJson::object();
+  form.source_note = source_note;
+  return form;
 }
 
 const std::vector<PlatformLoginChallengeQuestion>& web_security_questions() {
@@ -171,7 +171,7 @@ PlatformLoginReadiness RestSessionAdapter::get_login_readiness(const QString& li
       return !l.api_base_url.trimmed().isEmpty();
     });
   }
-  const std::optional<PlatformLoginSpec> spec = get_login_spec();
+  const std::optional<PlatformLoginSpec> form = get_login_spec();
   PlatformLoginReadiness readiness;
   readiness.platform_id = platform_id();
   readiness.platform_name = display_name();
@@ -179,7 +179,7 @@ PlatformLoginReadiness RestSessionAdapter::get_login_readiness(const QString& li
   readiness.line_name = line ? line->display_name : line_id.trimmed();
   readiness.line_has_api_base = has_api;
   readiness.readonly_endpoints_ready = profile().readonly_ready && has_api;
-  readiness.login_fields_confirmed = profile().login_ready && spec.has_value();
+  readiness.login_fields_confirmed = profile().login_ready && form.has_value();
   readiness.can_attempt_real_login =
       readiness.readonly_endpoints_ready && readiness.login_fields_confirmed;
   readiness.verification_challenge_ready = true;
@@ -196,7 +196,7 @@ PlatformLoginReadiness RestSessionAdapter::get_login_readiness(const QString& li
     readiness.blocked_reasons << QStringLiteral("只读接口尚未完成复核");
     readiness.next_actions << QStringLiteral("复核规则、期号、开奖和账号摘要等只读接口");
   }
-  if (profile().login_ready && !spec) {
+  if (profile().login_ready && !form) {
     readiness.blocked_reasons << QStringLiteral("登录字段已标记复核，但缺少登录规格配置");
     readiness.next_actions << QStringLiteral("补齐登录接口、账号字段、密码字段和二次验证字段配置");
   } else if (!readiness.login_fields_confirmed) {
@@ -217,14 +217,14 @@ PlatformOperationResult RestSessionAdapter::login(PlatformLoginRequest request,
                                                   const 取消令牌& cancel) const {
   PlatformJson body = PlatformJson::object();
   const rsa::LoginWipe wipe{body, request};
-  const std::optional<PlatformLoginSpec> spec = get_login_spec();
-  const QString endpoint = spec ? normalize_endpoint(spec->endpoint) : QString();
+  const std::optional<PlatformLoginSpec> form = get_login_spec();
+  const QString endpoint = form ? normalize_endpoint(form->endpoint) : QString();
   const PlatformLoginReadiness readiness = get_login_readiness(request.line_id);
   if (!readiness.can_attempt_real_login) {
     return platform_failure(platform_id(), endpoint,
                             readiness.safe_status_lines().join(QLatin1Char('\n')));
   }
-  if (!spec) {
+  if (!form) {
     return platform_failure(
         platform_id(), endpoint,
         QStringLiteral("%1 登录规格尚未配置，本次不会发送账号密码。").arg(display_name()));
@@ -234,16 +234,16 @@ PlatformOperationResult RestSessionAdapter::login(PlatformLoginRequest request,
     return platform_failure(platform_id(), endpoint,
                             QStringLiteral("请输入平台账号和密码后再登录。"));
   }
-  body = build_login_payload(*spec, account, request.password, request.verification_values);
-  return login_with_body(*spec, account, request.line_id, body, cancel);
+  body = build_login_payload(*form, account, request.password, request.verification_values);
+  return login_with_body(*form, account, request.line_id, body, cancel);
 }
 
-PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginSpec& spec,
+PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginSpec& form,
                                                             const QString& account,
                                                             const QString& line_id,
                                                             const PlatformJson& body,
                                                             const 取消令牌& cancel) const {
-  const QString endpoint = normalize_endpoint(spec.endpoint);
+  const QString endpoint = normalize_endpoint(form.endpoint);
   const QString named = line_id.trimmed();
   const bool auto_line = named.isEmpty();
   const std::vector<PlatformLine> lines = ordered_request_lines(named, 3.0, cancel);
@@ -269,7 +269,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
     PlatformHttpAnswer answer;
     try {
       answer = send_json_request(url, body, request_headers(RequestKind::Login, line, {}),
-                                 PlatformRequestRole::Login, spec.method, 12.0, true, cancel);
+                                 PlatformRequestRole::Login, form.method, 12.0, true, cancel);
     } catch (const 网络请求错误& error) {
       if (error.类别() == 网络故障类别::已取消) {
         throw 任务已取消();
@@ -295,7 +295,7 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
       continue;
     }
     PlatformOperationResult result = attach_line_metadata(
-        build_login_result(answer, spec, line, account, cancel), line, attempted, auto_line);
+        build_login_result(answer, form, line, account, cancel), line, attempted, auto_line);
     const bool line_failure = !result.success && !result.requires_verification &&
                               (result.status_code == 0 || result.status_code >= 500);
     if (auto_line && line_failure) {
@@ -315,11 +315,11 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
 }
 
 PlatformOperationResult RestSessionAdapter::build_login_result(const PlatformHttpAnswer& answer,
-                                                               const PlatformLoginSpec& spec,
+                                                               const PlatformLoginSpec& form,
                                                                const PlatformLine& line,
                                                                const QString& account_name,
                                                                const 取消令牌& cancel) const {
-  const QString endpoint = normalize_endpoint(spec.endpoint);
+  const QString endpoint = normalize_endpoint(form.endpoint);
   const std::optional<PlatformJson> code = extract_business_code(answer.body);
   PlatformJson metadata = {{"endpoint", endpoint.toStdString()},
                            {"http_status", answer.status_code},
@@ -345,9 +345,9 @@ PlatformOperationResult RestSessionAdapter::build_login_result(const PlatformHtt
     const QString verification = extract_login_verification_message(answer.body, message);
     const ExtractedSecurityQuestions found = extract_security_questions_from_payload(answer.body);
     PlatformLoginChallengeOptions options;
-    options.field_name = spec.verification_field.isEmpty()
+    options.field_name = form.verification_field.isEmpty()
                              ? QString::fromLatin1(DEFAULT_CHALLENGE_FIELD_NAME)
-                             : spec.verification_field;
+                             : form.verification_field;
     options.questions = found.questions;
     options.question_field_name = found.question_field_name;
     PlatformOperationResult result;
@@ -364,12 +364,12 @@ PlatformOperationResult RestSessionAdapter::build_login_result(const PlatformHtt
       return challenge_result();
     }
     return fail(message.isEmpty() ? QStringLiteral("平台登录失败，请检查账号、密码或验证信息。")
-                                  : augment_login_failure_message(message, spec));
+                                  : augment_login_failure_message(message, form));
   }
   if (second_step) {
     return challenge_result();
   }
-  const bool check = !spec.session_check_endpoint.trimmed().isEmpty();
+  const bool check = !form.session_check_endpoint.trimmed().isEmpty();
   PlatformJson headers = extract_login_session_headers(answer, check);
   if (headers.empty()) {
     if (is_success_message(message)) {
@@ -382,7 +382,7 @@ PlatformOperationResult RestSessionAdapter::build_login_result(const PlatformHtt
                     : QStringLiteral("平台登录返回中没有可用会话凭据，暂不能建立登录态。"));
   }
   if (check) {
-    SessionCheck verified = verify_login_session(spec, line, headers, cancel);
+    SessionCheck verified = verify_login_session(form, line, headers, cancel);
     for (auto it = verified.metadata.begin(); it != verified.metadata.end(); ++it) {
       metadata[it.key()] = it.value();
     }
@@ -410,14 +410,14 @@ PlatformOperationResult RestSessionAdapter::build_login_result(const PlatformHtt
 }
 
 RestSessionAdapter::SessionCheck RestSessionAdapter::verify_login_session(
-    const PlatformLoginSpec& spec, const PlatformLine& line, const PlatformJson& session_headers,
+    const PlatformLoginSpec& form, const PlatformLine& line, const PlatformJson& session_headers,
     const 取消令牌& cancel) const {
   SessionCheck check;
-  if (spec.session_check_endpoint.trimmed().isEmpty()) {
+  if (form.session_check_endpoint.trimmed().isEmpty()) {
     check.passed = true;
     return check;
   }
-  const QString path = normalize_endpoint(spec.session_check_endpoint);
+  const QString path = normalize_endpoint(form.session_check_endpoint);
   check.metadata["session_check_endpoint"] = path.toStdString();
   if (!readonly_endpoints().contains(path)) {
     check.message =
@@ -425,12 +425,12 @@ RestSessionAdapter::SessionCheck RestSessionAdapter::verify_login_session(
             .arg(path);
     return check;
   }
-  const QString method = spec.session_check_method.trimmed().isEmpty() ? QStringLiteral("POST")
-                                                                       : spec.session_check_method;
+  const QString method = form.session_check_method.trimmed().isEmpty() ? QStringLiteral("POST")
+                                                                       : form.session_check_method;
   PlatformHttpAnswer answer;
   try {
     answer = send_json_request(without_trailing_slash(line.api_base_url) + path,
-                               spec.session_check_payload,
+                               form.session_check_payload,
                                request_headers(RequestKind::SessionCheck, line, session_headers),
                                PlatformRequestRole::SessionCheck, method, 8.0, true, cancel);
   } catch (const 网络请求错误& error) {

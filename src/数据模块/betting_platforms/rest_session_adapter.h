@@ -12,7 +12,7 @@
 // any credential is sent, the login with its line search, second step and
 // session re-check, the safe move of a session to another line, the account
 // summary and the read-only queries. Platforms replace only the hooks (the
-// login spec, the challenge additions, the request bodies, the pricing
+// login form, the challenge additions, the request bodies, the pricing
 // context). The login state lives in the session manager, in memory only.
 class RestSessionAdapter : public PlatformAdapter {
  public:
@@ -77,13 +77,13 @@ class RestSessionAdapter : public PlatformAdapter {
     PlatformJson metadata = PlatformJson::object();
   };
   PlatformOperationResult build_login_result(const PlatformHttpAnswer& answer,
-                                             const PlatformLoginSpec& spec,
+                                             const PlatformLoginSpec& form,
                                              const PlatformLine& line, const QString& account_name,
                                              const 取消令牌& cancel) const;
-  SessionCheck verify_login_session(const PlatformLoginSpec& spec, const PlatformLine& line,
+  SessionCheck verify_login_session(const PlatformLoginSpec& form, const PlatformLine& line,
                                     const PlatformJson& session_headers,
                                     const 取消令牌& cancel) const;
-  PlatformOperationResult login_with_body(const PlatformLoginSpec& spec, const QString& account,
+  PlatformOperationResult login_with_body(const PlatformLoginSpec& form, const QString& account,
                                           const QString& line_id, const PlatformJson& body,
                                           const 取消令牌& cancel) const;
 };

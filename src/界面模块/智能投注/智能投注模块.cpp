@@ -31,14 +31,14 @@ std::shared_ptr<T> or_default(std::shared_ptr<T> given) {
   return given ? std::move(given) : std::make_shared<T>();
 }
 
-struct TimerSpec {
+struct TimerEntry {
   SmartBettingTimer which;
   const char* name;
   int interval_ms;
   bool single_shot;
 };
 
-const TimerSpec kTimers[SMART_BETTING_TIMER_COUNT] = {
+const TimerEntry kTimers[SMART_BETTING_TIMER_COUNT] = {
     {SmartBettingTimer::账户余额, "account_balance_timer", 15000, false},
     {SmartBettingTimer::余额事件, "platform_balance_event_timer", 600, true},
     {SmartBettingTimer::期号倒计时, "platform_issue_countdown_timer", 1000, false},
@@ -120,12 +120,12 @@ QWidget* SmartBettingModule::build_replay_tab() {
 
 void SmartBettingModule::create_timers() {
   using namespace 智能投注模块_文件;
-  for (const TimerSpec& spec : kTimers) {
+  for (const TimerEntry& entry : kTimers) {
     auto* timer = new QTimer(this);
-    timer->setObjectName(QString::fromLatin1(spec.name));
-    timer->setInterval(spec.interval_ms);
-    timer->setSingleShot(spec.single_shot);
-    m_timers[static_cast<std::size_t>(spec.which)] = timer;
+    timer->setObjectName(QString::fromLatin1(entry.name));
+    timer->setInterval(entry.interval_ms);
+    timer->setSingleShot(entry.single_shot);
+    m_timers[static_cast<std::size_t>(entry.which)] = timer;
   }
 }
 

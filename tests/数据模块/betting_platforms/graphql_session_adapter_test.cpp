@@ -60,7 +60,7 @@ TEST_F(GraphqlSessionAdapterTest, AppKeyComesFromConfigurationAndCanBeOverridden
   ASSERT_TRUE(login(*yida, QStringLiteral("yd_domestic_01")).success);
   EXPECT_EQ(fake.操作记录("Login")[1].变量["app_key"], "Zz9yXw8VuT7s");
   EXPECT_EQ(yida->get_login_spec()->static_fields["app_key"], "Zz9yXw8VuT7s");
-  // What may be logged of the spec or the profile never holds the key.
+  // What may be logged of the login form or the profile never holds the key.
   const std::string logged =
       redact_payload(to_dict(*yida->get_login_spec())).dump() + to_dict(yida->profile()).dump();
   EXPECT_EQ(logged.find("Zz9yXw8VuT7s"), std::string::npos);

@@ -61,22 +61,22 @@ TEST(RestLoginResponses, AccountLabels) {
 }
 
 TEST(RestLoginResponses, TheBrowserHintOnlyForAccountFailuresWithBlankDeviceFields) {
-  const PlatformLoginSpec spec = *BlueprintPlatformAdapter().get_login_spec();
-  const QString hinted = augment_login_failure_message("密码错误", spec);
+  const PlatformLoginSpec form = *BlueprintPlatformAdapter().get_login_spec();
+  const QString hinted = augment_login_failure_message("密码错误", form);
   EXPECT_TRUE(hinted.startsWith("密码错误；如果网页登录可以正常进入"));
-  EXPECT_EQ(augment_login_failure_message(hinted, spec), hinted);  // once
-  EXPECT_EQ(augment_login_failure_message("系统维护", spec), "系统维护");
-  PlatformLoginSpec filled = spec;
+  EXPECT_EQ(augment_login_failure_message(hinted, form), hinted);  // once
+  EXPECT_EQ(augment_login_failure_message("系统维护", form), "系统维护");
+  PlatformLoginSpec filled = form;
   filled.static_fields["device"] = "d-1";
   EXPECT_EQ(augment_login_failure_message("密码错误", filled), "密码错误");
 }
 
 TEST(RestLoginResponses, TheLoginBodyAndItsWipe) {
-  const PlatformLoginSpec spec = *BlueprintPlatformAdapter().get_login_spec();
+  const PlatformLoginSpec form = *BlueprintPlatformAdapter().get_login_spec();
   const PlatformSecret password(QStringLiteral(" pw with blanks "));
   PlatformVerificationValues answers;
   answers.emplace_back(" valid ", PlatformSecret(QStringLiteral(" 1##上海 ")));
-  PlatformJson body = build_login_payload(spec, "player", password, answers);
+  PlatformJson body = build_login_payload(form, "player", password, answers);
   EXPECT_EQ(body["password"], " pw with blanks ");  // as typed
   EXPECT_EQ(body["valid"], "1##上海");
   wipe_json_strings(body);

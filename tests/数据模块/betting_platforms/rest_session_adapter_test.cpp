@@ -11,7 +11,7 @@ using Fault = 投注平台仿真::路径故障;
 
 class RestLoginTest : public REST平台夹具 {};
 
-TEST_F(RestLoginTest, NamedLineLoginSendsTheSpecBodyAndKeepsTheSessionInMemory) {
+TEST_F(RestLoginTest, NamedLineLoginSendsTheExpectedBodyAndKeepsTheSessionInMemory) {
   platform_accepts_login();
   const PlatformOperationResult result = login(*blueprint);
   ASSERT_TRUE(result.success) << result.message.toStdString();
@@ -53,7 +53,7 @@ TEST_F(RestLoginTest, AutomaticLoginNamesTheChosenLine) {
   const QString line = QString::fromStdString(result.redacted_data["line_name"].get<std::string>());
   EXPECT_TRUE(result.message.endsWith(QStringLiteral(" 已自动选择线路：%1。").arg(line)));
   EXPECT_EQ(result.redacted_data["auto_line"], true);
-  // Huizhong's spec adds tg_key.
+  // Huizhong's login form adds tg_key.
   EXPECT_TRUE(body_of(requests_at("/api/public/login").at(0)).contains("tg_key"));
 }
 
