@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <cstdint>
 
-QString 金额文本(const Decimal& 金额) {
-  // A context wide enough for the amount's whole digits: no amount is too
-  // large to be shown.
+namespace 金额文本_文件 {
+// Three decimals, half-even, in a context wide enough for the amount's whole
+// digits (no amount is too large to be shown); a zero loses its sign.
+Decimal 三位小数(const Decimal& 金额) {
   const std::int64_t digits = std::max<std::int64_t>(金额.adjusted(), 0) + 3 + 2;
   DecimalContext context(std::max<std::int64_t>(28, digits), DecimalRounding::HalfEven);
   Decimal rounded = context.quantize(金额, Decimal::parse("0.001"), DecimalRounding::HalfEven);
-  if (rounded.is_zero()) {
-    rounded = rounded.abs();
-  }
-  return QString::fromStdString(rounded.to_string());
+  return rounded.is_zero() ? rounded.abs() : rounded;
+}
+}  // namespace 金额文本_文件
+
+QString 金额文本(const Decimal& 金额) {
+  return QString::fromStdString(金额文本_文件::三位小数(金额).to_string());
 }
 
 QString 带符号金额文本(const Decimal& 金额) {
-  const QString text = 金额文本(金额);
-  return 金额 > Decimal(0) && text != QStringLiteral("0.000") ? u'+' + text : text;
+  const Decimal rounded = 金额文本_文件::三位小数(金额);
+  const QString text = QString::fromStdString(rounded.to_string());
+  return rounded > Decimal(0) ? u'+' + text : text;
 }

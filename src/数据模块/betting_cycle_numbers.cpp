@@ -155,7 +155,7 @@ QString CycleNumberGenerator::regenerate(const BettingScheme& scheme,
     options.退火公式权重方案 = detail::or_default(scheme.formula_weight_profile, "正式评分");
     options.运行态退火模式 = detail::or_default(scheme.runtime_annealing_mode, "关闭");
     options.实时轻量 = realtime_flag;
-    options.快速直选 = fast && plan_template->候选类型 == QStringLiteral("直选组合");
+    options.快速直选 = fast && plan_template->候选种类() == 计划候选类型::直选;
     QStringList numbers;
     {
       QMutexLocker gate(&m_gate);
@@ -223,7 +223,7 @@ QString CycleNumberGenerator::regenerate_locally(const LocalRequest& request) {
   const int selection_star = std::max(1, scheme.position_index_list.empty()
                                              ? scheme.star_level
                                              : static_cast<int>(scheme.position_index_list.size()));
-  const bool direct = plan_template.候选类型 == QStringLiteral("直选组合");
+  const bool direct = plan_template.候选种类() == 计划候选类型::直选;
   const bool fast_direct = direct && request.fast;
   PlanCandidateSelectArgs args;
   if (fast_direct) {
@@ -301,9 +301,10 @@ TheoreticalProbabilities CycleNumberGenerator::theoretical_probabilities(
     }
   }
   TheoreticalProbabilities probabilities;
-  if (type == QStringLiteral("直选组合") || type == QStringLiteral("不定位胆胆码")) {
+  const std::optional<计划候选类型> kind = plan_template.候选种类();
+  if (kind == 计划候选类型::直选 || kind == 计划候选类型::不定位胆) {
     const double value =
-        type == QStringLiteral("直选组合") ? 1.0 / std::pow(10.0, s) : 1.0 - std::pow(0.9, s);
+        kind == 计划候选类型::直选 ? 1.0 / std::pow(10.0, s) : 1.0 - std::pow(0.9, s);
     for (const QString& label : labels) probabilities.insert(label, value);
   } else {
     probabilities = 计划号码::枚举理论概率映射(type, s, labels);

@@ -409,6 +409,31 @@ std::optional<QDateTime> first_time(const QString& first, const QString& second)
   return parse_time(second);
 }
 
+// Marks failed the queue items in `status` whose time (`since`) is at least
+// `threshold` seconds old, `close` giving the failure's texts; entries that do
+// not read as items are left as they are. Returns how many were closed.
+int close_stale_items(
+    json& document, QueueStatus status, const QDateTime& now, int threshold,
+    const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
+    const std::function<void(MassSendQueueItem&)>& close) {
+  if (!document.contains("queue") || !document["queue"].is_array()) return 0;
+  int closed = 0;
+  for (json& entry : document["queue"]) {
+    if (queue_status_from_text(text_of(entry, "status")) != status) continue;
+    try {
+      MassSendQueueItem item = queue_item_from_json(entry);
+      if (!stale(since(item), now, threshold)) continue;
+      item.status = QueueStatus::Failed;
+      item.finished_at = time_text(now);
+      close(item);
+      entry = queue_item_to_json(item);
+      ++closed;
+    } catch (const MassSendStoreError&) {
+    }
+  }
+  return closed;
+}
+
 }  // namespace mass_send_store_cpp
 
 namespace mass_send_store {
@@ -569,28 +594,18 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
 int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
                                                int timeout_seconds) const {
   const QDateTime now = current_time.value_or(时钟::本地时间());
-  const int threshold = std::max(30, timeout_seconds);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
-  if (!document.contains("queue") || !document["queue"].is_array()) return 0;
-  int closed = 0;
-  for (json& entry : document["queue"]) {
-    if (text_of(entry, "status").trimmed() != QLatin1String("sending")) continue;
-    try {
-      MassSendQueueItem item = queue_item_from_json(entry);
-      if (!stale(first_time(item.started_at, item.updated_at), now, threshold)) continue;
-      item.status = QueueStatus::Failed;
-      item.finished_at = time_text(now);
-      item.error_message = store_text("上次发送中断，系统已停止自动重发，请人工确认后再处理。");
-      item.error_category = store_text("发送中断");
-      item.error_hint = store_text(
-          "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
-      entry = queue_item_to_json(item);
-      ++closed;
-    } catch (const MassSendStoreError&) {
-    }
-  }
+  const int closed = close_stale_items(
+      document, QueueStatus::Sending, now, std::max(30, timeout_seconds),
+      [](const MassSendQueueItem& item) { return first_time(item.started_at, item.updated_at); },
+      [](MassSendQueueItem& item) {
+        item.error_message = store_text("上次发送中断，系统已停止自动重发，请人工确认后再处理。");
+        item.error_category = store_text("发送中断");
+        item.error_hint = store_text(
+            "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
+      });
   if (closed > 0) {
     touch(document);
     write_document(std::move(document), previous);
@@ -601,29 +616,21 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
 int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>& current_time,
                                                  int timeout_seconds) const {
   const QDateTime now = current_time.value_or(时钟::本地时间());
-  const int threshold = std::max(60, timeout_seconds);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
-  if (!document.contains("queue") || !document["queue"].is_array()) return 0;
-  int closed = 0;
-  for (json& entry : document["queue"]) {
-    if (text_of(entry, "status").trimmed() != QLatin1String("preparing")) continue;
-    try {
-      MassSendQueueItem item = queue_item_from_json(entry);
-      if (!stale(first_time(item.updated_at, item.created_at), now, threshold)) continue;
-      item.status = QueueStatus::Failed;
-      item.finished_at = time_text(now);
-      item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
-      item.error_message = store_text("图片素材准备超时，系统已停止等待，请重新生成计划后再发送。");
-      item.error_category = store_text("素材准备超时");
-      item.error_hint = store_text(
-          "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发。");
-      entry = queue_item_to_json(item);
-      ++closed;
-    } catch (const MassSendStoreError&) {
-    }
-  }
+  const int closed = close_stale_items(
+      document, QueueStatus::Preparing, now, std::max(60, timeout_seconds),
+      [](const MassSendQueueItem& item) { return first_time(item.updated_at, item.created_at); },
+      [](MassSendQueueItem& item) {
+        item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
+        item.error_message =
+            store_text("图片素材准备超时，系统已停止等待，请重新生成计划后再发送。");
+        item.error_category = store_text("素材准备超时");
+        item.error_hint = store_text(
+            "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发"
+            "。");
+      });
   if (closed > 0) {
     trim_queue(document);
     touch(document);
