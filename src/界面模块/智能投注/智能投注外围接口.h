@@ -4,18 +4,61 @@
 #include "数据模块/betting_return_rules.h"
 
 #include <QString>
+#include <QtGlobal>
 
+#include <memory>
 #include <vector>
+
+class PlatformAdapter;
+class PlatformRequestScheduler;
+struct BettingExecutionLedgerRecord;
+struct PlatformAccountSummary;
 
 // The page's concerns that other work builds on: the platform session, the
 // run's start and stop, the bet record table and the metric labels. The page
 // talks to them only through these faces; until a concern is built, its
 // stand-in does nothing and answers "not logged in" and "no run".
 
+// Who the page bets as at one moment. A platform result carries the
+// snapshot its task started with and is applied only while it still equals
+// the current one; the generation moves on login, logout, a platform or line
+// change, an authenticated line switch and disposal.
+struct SmartBettingPlatformSnapshot {
+  QString platform_id;  // empty: no platform chosen
+  QString line_id;
+  QString account_fingerprint;  // empty: not logged in
+  QString masked_account;
+  quint64 generation = 0;
+  bool logged_in = false;
+  bool operator==(const SmartBettingPlatformSnapshot&) const = default;
+};
+using 智能投注平台快照 = SmartBettingPlatformSnapshot;
+
+// What the page's platform-side concerns (issue clock, draw pulse,
+// readiness, real submit, order refresh) read of the session.
+class SmartBettingPlatformAccess {
+ public:
+  virtual ~SmartBettingPlatformAccess() = default;
+  virtual SmartBettingPlatformSnapshot 当前快照() const = 0;
+  // The adapter of the current platform and line; null when there is none.
+  virtual std::shared_ptr<PlatformAdapter> 适配器() const = 0;
+  // The process-wide scheduler every platform call goes through.
+  virtual PlatformRequestScheduler& 请求调度() const = 0;
+  // The newest account summary read after login; null before the first.
+  virtual std::shared_ptr<const PlatformAccountSummary> 账户摘要() const = 0;
+  // The debit wallet and pricing unit the account page has selected.
+  virtual QString 扣款钱包() const = 0;
+  virtual QString 计价单位() const = 0;
+  bool 仍然有效(const SmartBettingPlatformSnapshot& started) const { return started == 当前快照(); }
+};
+using 智能投注平台访问 = SmartBettingPlatformAccess;
+
 // The platform login, lines, issue pulse and real-run confirmation.
 class SmartBettingPlatformSession {
  public:
   virtual ~SmartBettingPlatformSession() = default;
+  // Null until the session concern is built (the stand-in).
+  virtual SmartBettingPlatformAccess* 平台访问() { return nullptr; }
   virtual bool 已登录() const { return false; }
   // The platform chosen in the platform combo (empty: none).
   virtual QString 选中平台() const { return {}; }
@@ -49,6 +92,9 @@ class SmartBettingRecordView {
     (void)records;
   }
   virtual void 同步清空按钮() {}
+  // A prepare, submit or order query produced this ledger record: the
+  // matching row takes the platform's facts in place.
+  virtual void 更新执行记录(const BettingExecutionLedgerRecord& record) { (void)record; }
 };
 using 智能投注记录视图 = SmartBettingRecordView;
 
