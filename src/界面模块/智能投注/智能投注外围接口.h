@@ -4,11 +4,14 @@
 #include "数据模块/betting_return_rules.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class BettingEngine;
 class PlatformAdapter;
 class PlatformRequestScheduler;
 struct BettingExecutionLedgerRecord;
@@ -108,3 +111,38 @@ class SmartBettingRuntimeView {
   virtual void 记住停止原因(const QString& reason) { (void)reason; }
 };
 using 智能投注运行视图 = SmartBettingRuntimeView;
+
+// The real run's side of the page: scheme binding, the real-start
+// confirmation and each real bet's merge, prepare and submit. The stand-in
+// refuses every real start.
+class SmartBettingRealExecution {
+ public:
+  virtual ~SmartBettingRealExecution() = default;
+  // Checks a real start of these schemes and asks the user to confirm it;
+  // `done(true)` lets the start go on, `done(false)` refuses it (its reason
+  // already shown). May answer later, from a dialog.
+  virtual void 请求真实启动(const QStringList& scheme_ids, std::function<void(bool)> done) {
+    (void)scheme_ids;
+    done(false);
+  }
+  // A bet the engine placed in a real run (a copy of the engine's record).
+  virtual void 真实投注已下单(const betting_engine_records::BetRecord& record) { (void)record; }
+  // The run ended: pending merges are dropped, nothing more is sent.
+  virtual void 运行已停止(const QString& reason) { (void)reason; }
+};
+using 智能投注真实执行 = SmartBettingRealExecution;
+
+// Order status refresh and settlement of real bets: what the engine asks
+// when it judges a real record, and the stop policies' failover.
+class SmartBettingOrderSettlement {
+ public:
+  virtual ~SmartBettingOrderSettlement() = default;
+  // Configures the engine's settlement provider and handlers (called once,
+  // before a real run starts, on the engine's thread).
+  virtual void 配置引擎(BettingEngine& engine) { (void)engine; }
+  // A real run started or stopped: the refresh timers follow it.
+  virtual void 运行状态变化(bool running) { (void)running; }
+  // The platform delivered new draws: the settlement window opens.
+  virtual void 平台开奖已更新() {}
+};
+using 智能投注订单结算 = SmartBettingOrderSettlement;

@@ -58,6 +58,8 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_platform = or_default(m_dependencies.platform);
   m_records = or_default(m_dependencies.records);
   m_runtime = or_default(m_dependencies.runtime);
+  m_real = or_default(m_dependencies.real_execution);
+  m_settlement = or_default(m_dependencies.settlement);
   m_strategy = std::make_unique<SmartBettingStrategyTab>(*this, m_dependencies.scheme_root,
                                                          m_dependencies.strategy_root);
   betting_engine_persistence::PersistenceOptions persistence;

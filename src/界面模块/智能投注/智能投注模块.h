@@ -83,6 +83,8 @@ class SmartBettingModule : public BaseModule,
   SmartBettingPlatformSession& 平台会话() override { return *m_platform; }
   SmartBettingRecordView& 记录视图() override { return *m_records; }
   SmartBettingRuntimeView& 运行视图() override { return *m_runtime; }
+  SmartBettingRealExecution& 真实执行() override { return *m_real; }
+  SmartBettingOrderSettlement& 订单结算() override { return *m_settlement; }
 
  protected:
   void init_ui() override;
@@ -103,6 +105,8 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<SmartBettingPlatformSession> m_platform;
   std::shared_ptr<SmartBettingRecordView> m_records;
   std::shared_ptr<SmartBettingRuntimeView> m_runtime;
+  std::shared_ptr<SmartBettingRealExecution> m_real;
+  std::shared_ptr<SmartBettingOrderSettlement> m_settlement;
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;

@@ -35,5 +35,7 @@ class SmartBettingPageContext {
   virtual SmartBettingPlatformSession& 平台会话() = 0;
   virtual SmartBettingRecordView& 记录视图() = 0;
   virtual SmartBettingRuntimeView& 运行视图() = 0;
+  virtual SmartBettingRealExecution& 真实执行() = 0;
+  virtual SmartBettingOrderSettlement& 订单结算() = 0;
 };
 using 智能投注页面上下文 = SmartBettingPageContext;

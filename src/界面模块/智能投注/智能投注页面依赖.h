@@ -24,5 +24,7 @@ struct SmartBettingPageDependencies {
   std::shared_ptr<SmartBettingPlatformSession> platform;
   std::shared_ptr<SmartBettingRecordView> records;
   std::shared_ptr<SmartBettingRuntimeView> runtime;
+  std::shared_ptr<SmartBettingRealExecution> real_execution;
+  std::shared_ptr<SmartBettingOrderSettlement> settlement;
 };
 using 智能投注页面依赖 = SmartBettingPageDependencies;
