@@ -153,6 +153,83 @@ std::vector<PlatformAmountProbeCandidate> default_platform_amount_probe_candidat
   return out;
 }
 
+std::vector<PlatformAmountProbeCandidate> default_blueprint_amount_probe_candidates(
+    const QString& lottery_code) {
+  return default_platform_amount_probe_candidates(lottery_code);
+}
+
+std::vector<PlatformAmountProbeCandidate> amount_acceptance_probe_candidates(
+    const std::vector<PlatformAmountAcceptanceTask>& tasks) {
+  struct Row {
+    const char* play_key;
+    const char* candidate_id;
+    const char* title;
+    int star;
+    const char* numbers;
+    bool custom10;
+  };
+  static constexpr Row rows[] = {
+      {"wuxing_zhixuan_danshi", "accept_1078_wuxing_danshi_12345_custom10",
+       "待验收 五星直选单式 12345 自定义10", 5, "12345", true},
+      {"qianer_zhixuan_danshi", "accept_1029_qianer_danshi_12_2jiao", "待验收 前二直选单式 12 2角",
+       2, "12", false},
+      {"houer_zhixuan_danshi", "accept_1033_houer_danshi_12_2jiao", "待验收 后二直选单式 12 2角", 2,
+       "12", false},
+      {"qiansan_zhixuan_danshi", "accept_1015_qiansan_danshi_123_2jiao",
+       "待验收 前三直选单式 123 2角", 3, "123", false},
+      {"zhongsan_zhixuan_danshi", "accept_1093_zhongsan_danshi_123_2jiao",
+       "待验收 中三直选单式 123 2角", 3, "123", false},
+      {"housan_zhixuan_danshi", "accept_1001_housan_danshi_123_2jiao",
+       "待验收 后三直选单式 123 2角", 3, "123", false},
+      {"housi_zhixuan_danshi", "accept_1065_housi_danshi_1234_2jiao",
+       "待验收 四星直选单式 1234 2角", 4, "1234", false},
+      {"budingwei_wuxing_yima", "accept_1124_budingwei_yima_1_2jiao", "待验收 五星一码不定位 1 2角",
+       5, "1", false},
+      {"budingwei_wuxing_erma", "accept_1125_budingwei_erma_12_2jiao",
+       "待验收 五星二码不定位 12 2角", 5, "1 2", false},
+  };
+  std::vector<PlatformAmountProbeCandidate> out;
+  for (const PlatformAmountAcceptanceTask& task : tasks) {
+    if (task.registered()) continue;
+    const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) {
+      return task.play_key.trimmed() == QLatin1String(r.play_key);
+    });
+    if (row == std::end(rows)) continue;
+    PlatformAmountProbeCandidate c;
+    c.candidate_id = QLatin1String(row->candidate_id);
+    c.title = QString::fromUtf8(row->title);
+    c.lottery_code = task.lottery_code;
+    // The title without "待验收 " and its last two words (numbers and amount).
+    QStringList words = c.title.mid(QStringLiteral("待验收 ").size()).split(QLatin1Char(' '));
+    words.resize(std::max<qsizetype>(0, words.size() - 2));
+    c.play_name =
+        task.display_name.trimmed().isEmpty() ? words.join(QLatin1Char(' ')) : task.display_name;
+    c.star_level = row->star;
+    c.numbers = QString::fromUtf8(row->numbers);
+    c.bet_count = 1;
+    if (row->custom10) {
+      c.amount_mode = QStringLiteral("自定义金额");
+      c.custom_amount = Decimal(10);
+    }
+    c.note = task.next_action.trimmed().isEmpty() ? QStringLiteral("待完成平台最低额受控验收。")
+                                                  : task.next_action;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<PlatformAmountProbeCandidate> default_platform_amount_acceptance_probe_candidates(
+    const QString& platform_id, const QString& lottery_code) {
+  return amount_acceptance_probe_candidates(
+      list_platform_amount_acceptance_tasks(platform_id, lottery_code, false, true));
+}
+
+std::vector<PlatformAmountProbeCandidate> default_blueprint_amount_acceptance_probe_candidates(
+    const QString& lottery_code) {
+  return default_platform_amount_acceptance_probe_candidates(QStringLiteral("blueprint"),
+                                                             lottery_code);
+}
+
 std::vector<PlatformAmountProbeResult> build_amount_probe_results(
     const PlatformAdapter& adapter, const std::vector<PlatformAmountProbeCandidate>& candidates,
     const AmountProbeOptions& options) {

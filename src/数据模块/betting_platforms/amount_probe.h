@@ -61,6 +61,21 @@ struct PlatformAmountProbeResult {
 
 std::vector<PlatformAmountProbeCandidate> default_platform_amount_probe_candidates(
     const QString& lottery_code = QStringLiteral("trx_ffc"));
+std::vector<PlatformAmountProbeCandidate> default_blueprint_amount_probe_candidates(
+    const QString& lottery_code = QStringLiteral("trx_ffc"));
+
+struct PlatformAmountAcceptanceTask;
+// One candidate per pending minimum-amount acceptance task (registered ones
+// skipped), in the tasks' order, chosen by the task's play key; a play key
+// without a candidate gives none.
+std::vector<PlatformAmountProbeCandidate> amount_acceptance_probe_candidates(
+    const std::vector<PlatformAmountAcceptanceTask>& tasks);
+// The same over the catalog's pending tasks of the platform and lottery.
+std::vector<PlatformAmountProbeCandidate> default_platform_amount_acceptance_probe_candidates(
+    const QString& platform_id = QStringLiteral("blueprint"),
+    const QString& lottery_code = QStringLiteral("trx_ffc"));
+std::vector<PlatformAmountProbeCandidate> default_blueprint_amount_acceptance_probe_candidates(
+    const QString& lottery_code = QStringLiteral("trx_ffc"));
 
 struct AmountProbeOptions {
   std::optional<PlatformIssueSnapshot> issue_snapshot;

@@ -144,9 +144,8 @@ QString first_hint(const BettingExecutionLedgerRecord& record,
   return orders.empty() ? QString() : orders.front().platform_order_hint;
 }
 
-// The parser's sentence for an answered query that listed no order.
 bool answered_without_orders(const PlatformOrderQuerySnapshot& snapshot) {
-  return !snapshot.has_records() && snapshot.message == QStringLiteral("未读取到平台订单摘要。");
+  return snapshot.answered && !snapshot.has_records();
 }
 
 }  // namespace execution_service

@@ -399,7 +399,10 @@ PlatformOrderQuerySnapshot parse_order_query_snapshot(const PlatformJson& payloa
   PlatformOrderQuerySnapshot snapshot;
   snapshot.platform_id = platform_id;
   snapshot.source_endpoint = source_endpoint;
-  if (const PlatformJson* items = osp::order_records(payload)) {
+  const PlatformJson* items = osp::order_records(payload);
+  // Only an order list, even an empty one, says what the platform holds.
+  snapshot.answered = items != nullptr;
+  if (items != nullptr) {
     for (const PlatformJson& item : *items) {
       if (!item.is_object()) {
         continue;

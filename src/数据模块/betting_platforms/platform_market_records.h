@@ -169,6 +169,9 @@ struct PlatformOrderQuerySnapshot {
   std::vector<PlatformOrderRecordSnapshot> records;
   QString message;
   PlatformJson redacted_data = PlatformJson::object();
+  // The platform answered and its answer was read (an empty list included);
+  // false for a failed or unreadable query.
+  bool answered = false;
   bool operator==(const PlatformOrderQuerySnapshot&) const = default;
 
   bool has_records() const { return !records.empty(); }

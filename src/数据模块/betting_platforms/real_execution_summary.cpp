@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/real_execution_summary.h"
 
+#include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 
 #include <algorithm>
@@ -232,4 +233,18 @@ std::vector<BettingExecutionLedgerReportRow> build_real_execution_report_rows(
   std::stable_sort(rows.begin(), rows.end(),
                    [](const auto& a, const auto& b) { return a.time_text > b.time_text; });
   return rows;
+}
+
+BettingExecutionLedgerSummary summarize_real_execution(BettingExecutionLedger& ledger) {
+  return summarize_real_execution(ledger.load_all_records());
+}
+
+std::vector<BettingExecutionLedgerRecord> filter_real_execution_records(
+    BettingExecutionLedger& ledger, const RealExecutionRecordFilter& filter) {
+  return filter_real_execution_records(ledger.load_all_records(), filter);
+}
+
+std::vector<BettingExecutionLedgerReportRow> build_real_execution_report_rows(
+    BettingExecutionLedger& ledger) {
+  return build_real_execution_report_rows(filter_real_execution_records(ledger));
 }

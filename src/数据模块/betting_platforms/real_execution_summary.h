@@ -83,3 +83,11 @@ std::vector<BettingExecutionLedgerRecord> filter_real_execution_records(
 // Newest first.
 std::vector<BettingExecutionLedgerReportRow> build_real_execution_report_rows(
     const std::vector<BettingExecutionLedgerRecord>& records);
+
+// The same over every record of a ledger, archived and hot.
+class BettingExecutionLedger;
+BettingExecutionLedgerSummary summarize_real_execution(BettingExecutionLedger& ledger);
+std::vector<BettingExecutionLedgerRecord> filter_real_execution_records(
+    BettingExecutionLedger& ledger, const RealExecutionRecordFilter& filter = {});
+std::vector<BettingExecutionLedgerReportRow> build_real_execution_report_rows(
+    BettingExecutionLedger& ledger);

@@ -183,11 +183,14 @@ TEST_F(ExecutionServiceTest, ABusyRefusalIsRetriedOnceOnlyAfterAQueryFoundNoOrde
     bool allowed;
     std::vector<std::string> orders_on_platform;
     std::size_t writes;
+    bool answer_lists_orders = true;
   };
   const std::vector<Case> cases = {
       {"not asked for", false, {}, 1},
       {"no order found", true, {}, 2},
       {"an order of the issue exists", true, {"880001"}, 1},
+      // An answer without an order list proves nothing: no second write.
+      {"an answer without an order list", true, {}, 1, false},
   };
   int issue = 110;
   for (const Case& c : cases) {
@@ -204,7 +207,9 @@ TEST_F(ExecutionServiceTest, ABusyRefusalIsRetriedOnceOnlyAfterAQueryFoundNoOrde
     for (const auto& id : c.orders_on_platform) {
       list.push_back({{"id", id}, {"game_id", 203}, {"bet_no", number}, {"status", 1}});
     }
-    fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
+    fake.设置应答("/api/log/bets", c.answer_lists_orders
+                                       ? PlatformJson{{"code", 0}, {"data", {{"list", list}}}}
+                                       : PlatformJson{{"code", 0}, {"msg", "ok"}});
     fake.设置应答("/api/bet/add", {{"code", 1}, {"msg", "系统繁忙，请稍后再试"}});
     RealOrderSubmitRequest request = submit_request();
     request.safe_retry_once = c.allowed;

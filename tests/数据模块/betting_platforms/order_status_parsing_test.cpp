@@ -102,6 +102,12 @@ TEST(OrderStatusParsingTest, TotalsAndOddAnswers) {
             2);
   const PlatformOrderQuerySnapshot none = parse_order_query_snapshot("oops", "teda");
   EXPECT_FALSE(none.has_records());
+  EXPECT_FALSE(none.answered);  // no order list: not proof that there is no order
+  EXPECT_TRUE(parse_order_query_snapshot(PlatformJson::parse(R"({"data": {"list": []}})"), "teda")
+                  .answered);
+  EXPECT_FALSE(
+      parse_order_query_snapshot(PlatformJson::parse(R"({"code": 0, "msg": "ok"})"), "teda")
+          .answered);
   EXPECT_EQ(none.message, "未读取到平台订单摘要。");
   EXPECT_EQ(none.redacted_data, (PlatformJson{{"type", "string"}, {"present", true}}));
 }

@@ -106,3 +106,32 @@ TEST(RealExecutionSummary, FilterAndReportRows) {
 }
 
 }  // namespace
+
+namespace {
+
+class RealExecutionLedgerSummary : public ledger_fixture::LedgerTest {};
+
+TEST_F(RealExecutionLedgerSummary, TheLedgerFormsReadEveryStoredRecord) {
+  BettingExecutionLedgerRecord open = record("c", "real", "accepted_wait_draw", "103");
+  open.platform_order_digest = "d-c";
+  for (const BettingExecutionLedgerRecord& r :
+       {settled("a", "101", "5"), settled("b", "102", "-12"), open}) {
+    ASSERT_TRUE(ledger->append_record(r).success) << r.execution_id.toStdString();
+  }
+  // A reopened ledger (archives and journal alike) gives the example's figures.
+  const auto reopened = reopen();
+  const BettingExecutionLedgerSummary summary = summarize_real_execution(*reopened);
+  EXPECT_EQ(summary.real_record_count, 3);
+  EXPECT_EQ(summary.max_profit_amount, Decimal(5));
+  EXPECT_EQ(summary.max_loss_amount, Decimal(-7));
+  EXPECT_EQ(summary.open_count, 1);
+
+  RealExecutionRecordFilter filter;
+  filter.status_filter = "open";
+  const auto open_records = filter_real_execution_records(*reopened, filter);
+  ASSERT_EQ(open_records.size(), 1u);
+  EXPECT_EQ(open_records[0].execution_id, "c");
+  EXPECT_EQ(build_real_execution_report_rows(*reopened).size(), 3u);
+}
+
+}  // namespace
