@@ -2,7 +2,10 @@
 // prepare (local preview, gates, ledger append), submit (final gates, issue
 // re-check, in-flight mark, the write) and the order query written back;
 // beside it the same flow's ledger work alone (append, in-flight mark,
-// attempt, query write-back), so the service's own cost shows.
+// attempt, query write-back), so the service's own cost shows. The flow runs
+// twice: with the scheduler's pacing between one platform's requests (the
+// gaps after a submit are most of its wall time), and with those waits
+// skipped, which is the cost of the work itself.
 
 #include "common/json_file.h"
 #include "fakes/投注平台仿真.h"
@@ -14,6 +17,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -79,9 +84,28 @@ std::shared_ptr<BettingExecutionLedger> fresh_ledger(const QTemporaryDir& dir, i
   return std::make_shared<BettingExecutionLedger>(options);
 }
 
+// Real time plus every wait the scheduler asked for, skipped at once.
+class SkippedWaitClock final : public SchedulerClock {
+ public:
+  double now() const override {
+    const auto since = std::chrono::steady_clock::now() - m_start;
+    return std::chrono::duration<double>(since).count() + m_skipped;
+  }
+  void wait(std::unique_lock<std::mutex>&, std::condition_variable&,
+            double seconds) const override {
+    m_skipped += std::max(seconds, 0.001);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+  mutable double m_skipped = 0.0;
+};
+
 void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
   Platform platform;
-  PlatformRequestScheduler scheduler;
+  const bool skip_waits = state.range(0) != 0;
+  PlatformRequestScheduler scheduler({},
+                                     skip_waits ? std::make_shared<SkippedWaitClock>() : nullptr);
   int run = 0;
   for (auto _ : state) {
     const std::string number = "2026121" + std::to_string(7000 + run);
@@ -118,7 +142,12 @@ void BM_PrepareSubmitWriteBack100Orders(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_PrepareSubmitWriteBack100Orders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareSubmitWriteBack100Orders)
+    ->ArgName("waits_skipped")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_LedgerAloneFor100Orders(benchmark::State& state) {
   QTemporaryDir dir;
