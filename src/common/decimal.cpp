@@ -19,7 +19,8 @@ constexpr std::int64_t kMaxShiftDigits = 2'000'000;
 constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
 
 struct Pow10Table {
-  static constexpr int kCount = 80;
+  // Coefficients of a few hundred digits (long chase tables) stay in the table.
+  static constexpr int kCount = 400;
   std::array<mpz_t, kCount> values{};
   Pow10Table() {
     for (int i = 0; i < kCount; ++i) {

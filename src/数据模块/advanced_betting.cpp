@@ -235,6 +235,18 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   // per rule its place in `next`, -1 while unreached in this step
   std::vector<int> slot(request.rules.size(), -1);
   bool stopped = false;
+  // What a round costs and what a hit in it adds depend on the rule alone;
+  // the sums are exact at this precision, so they are made once per rule.
+  std::vector<Decimal> stakes;
+  std::vector<Decimal> hit_gains;
+  stakes.reserve(request.rules.size());
+  hit_gains.reserve(request.rules.size());
+  for (const auto& rule : request.rules) {
+    stakes.push_back(context.multiply(request.base_cost, rule.multiplier));
+    hit_gains.push_back(
+        context.subtract(context.multiply(request.single_bonus, rule.multiplier), stakes.back()));
+  }
+  const Decimal zero(0);
   for (int step = 1; step <= steps && !states.empty(); ++step) {
     next.clear();
     std::fill(slot.begin(), slot.end(), -1);
@@ -255,9 +267,10 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
     };
     for (const State& state : states) {
       ++analysis.analyzed_states;
+      const auto index = static_cast<std::size_t>(state.round_no - 1);
       const auto& rule = rule_of(request.rules, state.round_no);
-      const Decimal stake = context.multiply(request.base_cost, rule.multiplier);
-      const Decimal capital = context.add(std::max(Decimal(0), -state.profit), stake);
+      const Decimal& stake = stakes[index];
+      const Decimal capital = state.profit < zero ? context.subtract(stake, state.profit) : stake;
       if (capital > peak) {
         peak = capital;
         worst_node = state.path_node;
@@ -270,11 +283,7 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
         analysis.first_capital_stop = context.quantize(capital, betting_core::MILLI());
       }
       if (rule.hit_jump > 1) {
-        arrive(rule.hit_jump,
-               context.subtract(context.add(state.profit, context.multiply(request.single_bonus,
-                                                                           rule.multiplier)),
-                                stake),
-               state.path_node, true);
+        arrive(rule.hit_jump, context.add(state.profit, hit_gains[index]), state.path_node, true);
       }
       arrive(rule.miss_jump, context.subtract(state.profit, stake), state.path_node, false);
     }
