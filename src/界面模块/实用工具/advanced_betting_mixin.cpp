@@ -37,6 +37,28 @@ const QStringList& template_names() {
 
 QString joined(const QStringList& texts) { return texts.join(QStringLiteral("；")); }
 
+// The all-miss path merged with the two-branch analysis: the all-miss path
+// alone misses routes that mix hits and misses.
+advanced_betting::AdvancedSimulationResult risk_summary(
+    const advanced_betting::AdvancedRequest& request) {
+  auto result = advanced_betting::simulate_advanced_betting(request);
+  if (!result.errors.isEmpty()) return result;
+  const auto graph = advanced_betting::analyze_advanced_betting_graph(request);
+  if (graph.cycle_detected) {
+    result.warnings << QStringLiteral("中挂混合路径在第 %1 局形成循环。").arg(graph.cycle_round);
+  }
+  result.peak_capital = std::max(result.peak_capital, graph.peak_capital);
+  result.highest_multiplier = std::max(result.highest_multiplier, graph.highest_multiplier);
+  result.cycle_detected = graph.cycle_detected;
+  result.cycle_round = graph.cycle_round;
+  if (graph.first_capital_stop_step > 0) {
+    result.stop_code = AdvancedStop::max_capital;
+    result.stop_round = graph.first_capital_stop_round;
+    result.stop_capital = graph.first_capital_stop;
+  }
+  return result;
+}
+
 }  // namespace
 }  // namespace advanced_betting_mixin
 
@@ -221,7 +243,9 @@ void AdvancedBettingCalculator::_handle_advanced_rule_cell_changed() {
   }
 }
 
-void AdvancedBettingCalculator::_calculate_advanced_betting() {
+void AdvancedBettingCalculator::_calculate_advanced_betting() { calculate(std::nullopt); }
+
+void AdvancedBettingCalculator::calculate(std::optional<ActionStatus> then) {
   if (m_rule_model == nullptr || m_rule_table == nullptr) {
     return;
   }
@@ -231,8 +255,9 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
   m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
 
   const auto read = m_rule_model->read_rules();
+  m_result.reset();
   if (!read.errors.isEmpty()) {
-    m_result.reset();
+    m_tasks.取消全部();
     m_rule_count_card->setText(QString::number(read.rules.size()));
     m_highest_card->setText(QStringLiteral("-"));
     m_peak_card->setText(QStringLiteral("0.000 元"));
@@ -241,36 +266,31 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
     Common::_set_push_wave_label_state(
         m_status_label, QStringLiteral("规则表存在无法识别的内容，后台风险摘要已暂停。"),
         BettingRiskState::danger);
+    if (then) show_status(then->text, then->state);
     return;
   }
-  const AdvancedRules& rules = read.rules;
   std::optional<Decimal> max_capital;
   if (m_max_capital_checkbox->isChecked()) {
     max_capital = Common::_decimal_from_spin(m_max_capital_input);
   }
-  const int steps = static_cast<int>(rules.size());
-  const advanced_betting::AdvancedRequest request(rules, amounts.base_cost, amounts.single_bonus,
-                                                  steps, max_capital);
-  auto result = advanced_betting::simulate_advanced_betting(request);
-  if (result.errors.isEmpty()) {
-    // The all-miss path alone misses routes that mix hits and misses.
-    const auto graph = advanced_betting::analyze_advanced_betting_graph(request);
-    if (graph.cycle_detected) {
-      result.warnings << QStringLiteral("中挂混合路径在第 %1 局形成循环。").arg(graph.cycle_round);
-    }
-    result.peak_capital = std::max(result.peak_capital, graph.peak_capital);
-    result.highest_multiplier = std::max(result.highest_multiplier, graph.highest_multiplier);
-    result.cycle_detected = graph.cycle_detected;
-    result.cycle_round = graph.cycle_round;
-    if (graph.first_capital_stop_step > 0) {
-      result.stop_code = AdvancedStop::max_capital;
-      result.stop_round = graph.first_capital_stop_round;
-      result.stop_capital = graph.first_capital_stop;
-    }
-  }
-  m_result = result;
+  const int steps = static_cast<int>(read.rules.size());
+  // The request refers to its rules: the task keeps its own copy.
+  m_tasks.启动(
+      QStringLiteral("risk_summary"),
+      [rules = read.rules, base_cost = amounts.base_cost, bonus = amounts.single_bonus, steps,
+       max_capital](const 取消令牌&) {
+        return risk_summary({rules, base_cost, bonus, steps, max_capital});
+      },
+      [this, steps, max_capital, then](advanced_betting::AdvancedSimulationResult result) {
+        apply_result(std::move(result), steps, max_capital, then);
+      });
+}
 
-  m_rule_count_card->setText(QString::number(rules.size()));
+void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulationResult result,
+                                             int rule_count, std::optional<Decimal> max_capital,
+                                             const std::optional<ActionStatus>& then) {
+  m_result = result;
+  m_rule_count_card->setText(QString::number(rule_count));
   m_highest_card->setText(result.highest_multiplier.is_zero()
                               ? QStringLiteral("-")
                               : Common::_format_whole(result.highest_multiplier));
@@ -292,6 +312,7 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
                                        BettingRiskState::danger);
     Common::_set_push_wave_label_state(m_status_label, joined(result.errors),
                                        BettingRiskState::danger);
+    if (then) show_status(then->text, then->state);
     return;
   }
   const QString summary =
@@ -321,6 +342,7 @@ void AdvancedBettingCalculator::_calculate_advanced_betting() {
   }
   Common::_set_push_wave_label_state(m_risk_label, message, state);
   Common::_set_push_wave_label_state(m_status_label, summary + message, state);
+  if (then) show_status(then->text, then->state);
 }
 
 void AdvancedBettingCalculator::_update_advanced_batch_button_texts() {
@@ -344,11 +366,10 @@ void AdvancedBettingCalculator::_apply_advanced_template() {
   const int rows = m_rule_model->rowCount();
   const int count = rows == 0 ? 10 : std::max(1, rows);
   fill_rules(template_rules(count));
-  _calculate_advanced_betting();
-  show_status(QStringLiteral("已应用“%1”模板，并按当前 %2 局规则刷新风险摘要。")
-                  .arg(m_template_combo->currentText())
-                  .arg(count),
-              BettingRiskState::safe);
+  calculate(ActionStatus{QStringLiteral("已应用“%1”模板，并按当前 %2 局规则刷新风险摘要。")
+                             .arg(m_template_combo->currentText())
+                             .arg(count),
+                         BettingRiskState::safe});
 }
 
 void AdvancedBettingCalculator::_add_advanced_rule() {
@@ -375,13 +396,12 @@ void AdvancedBettingCalculator::_add_advanced_rule() {
     rules.push_back({round, multiple, 1, 1});
   }
   fill_rules(rules);
-  _calculate_advanced_betting();
   QString text = QStringLiteral("已新增 %1 局，当前共有 %2 局规则。").arg(added).arg(rules.size());
   const bool capped = added < wanted;
   if (capped) {
     text += QStringLiteral("为保持真实执行风控一致，最多保留 500 局。");
   }
-  show_status(text, capped ? BettingRiskState::warning : BettingRiskState::safe);
+  calculate(ActionStatus{text, capped ? BettingRiskState::warning : BettingRiskState::safe});
 }
 
 void AdvancedBettingCalculator::_delete_advanced_rule() {
@@ -407,13 +427,12 @@ void AdvancedBettingCalculator::_delete_advanced_rule() {
   }
   rules.back().miss_jump = 1;
   fill_rules(rules);
-  _calculate_advanced_betting();
   QString text = QStringLiteral("已删除 %1 局，当前保留 %2 局规则。").arg(deleted).arg(remaining);
   const bool limited = deleted < wanted;
   if (limited) {
     text += QStringLiteral("为保证规则可用，系统至少保留 1 局。");
   }
-  show_status(text, limited ? BettingRiskState::warning : BettingRiskState::safe);
+  calculate(ActionStatus{text, limited ? BettingRiskState::warning : BettingRiskState::safe});
 }
 
 void AdvancedBettingCalculator::_reset_advanced_betting_rules() {
@@ -428,9 +447,8 @@ void AdvancedBettingCalculator::_reset_advanced_betting_rules() {
     m_max_capital_input->setValue(1000);
   }
   fill_rules(advanced_betting::build_classic_rules(10));
-  _calculate_advanced_betting();
-  show_status(QStringLiteral("已重置为经典翻倍 10 局规则，基础金额参数保持不变。"),
-              BettingRiskState::safe);
+  calculate(ActionStatus{QStringLiteral("已重置为经典翻倍 10 局规则，基础金额参数保持不变。"),
+                         BettingRiskState::safe});
 }
 
 void AdvancedBettingCalculator::_save_advanced_strategy_to_smart_betting() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/后台任务.h"
 #include "数据模块/advanced_betting.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
 
@@ -34,7 +35,12 @@ class AdvancedBettingCalculator : public QObject {
 
   QWidget* _create_advanced_betting_tab();
 
+  // Checks the table at once and runs the risk summary (path and branch
+  // analysis) in the background; a newer change drops an older result. The
+  // status of the action that asked for it follows the summary.
   void _calculate_advanced_betting();
+  // True while a summary is being computed.
+  bool advanced_calculating() const { return m_tasks.有任务(); }
   void _apply_advanced_template();
   void _add_advanced_rule();
   void _delete_advanced_rule();
@@ -82,10 +88,18 @@ class AdvancedBettingCalculator : public QObject {
   void fill_rules(const advanced_betting::AdvancedRules& rules);
   advanced_betting::AdvancedRules template_rules(int count) const;
   void show_status(const QString& text, BettingRiskState state);
+  struct ActionStatus {
+    QString text;
+    BettingRiskState state = BettingRiskState::safe;
+  };
+  void calculate(std::optional<ActionStatus> then);
+  void apply_result(advanced_betting::AdvancedSimulationResult result, int rule_count,
+                    std::optional<Decimal> max_capital, const std::optional<ActionStatus>& then);
 
   UtilityBettingCommonMixin& m_common;
   BettingStrategySavePrompt& m_save_prompt;
   std::optional<advanced_betting::AdvancedSimulationResult> m_result;
+  后台任务组 m_tasks{this};
   // Set while the tab writes the table itself, so its own writes do not recompute.
   bool advanced_rule_table_updating = false;
 
