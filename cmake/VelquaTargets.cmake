@@ -33,7 +33,12 @@ endfunction()
 # The same for test code: unoptimised, with the header made the same way.
 function(velqua_test_build target)
   if(VELQUA_OPTIMIZE_TESTS)
-    velqua_fast_build(${target})
+    # Optimised test code shares velqua_base's header; the twin keeps its own.
+    if(target STREQUAL "velqua_test_pch")
+      velqua_unity_batches(${target})
+    else()
+      velqua_fast_build(${target})
+    endif()
     return()
   endif()
   target_compile_options(${target} PRIVATE -O0)
