@@ -66,10 +66,6 @@ std::optional<已存号码> 查找已存号码(Statement& find, const 标准开�
   return stored;
 }
 
-std::optional<已存号码> 查找已存号码(Connection& connection, const 标准开奖记录& record) {
-  return 查找已存号码(connection.prepare(k查找已存号码SQL), record);
-}
-
 void 执行来源更新(Connection& connection, const std::string& sql, const 标准开奖记录& record,
                   const QString& now) {
   Statement& update = connection.prepare(sql);
@@ -177,6 +173,20 @@ bool 接受写入(const 标准开奖记录& record, 批量保存上下文& conte
       connection, record.彩种代码, record.期号, stored->开奖号码, record.开奖号码, stored->来源名称,
       record.来源名称, context.now, context.conflicts);
   return 开奖保存结果::冲突;
+}
+
+// The stored numbers of a lottery by issue, read in one pass: a dry run of a
+// window of draws compares against most of them anyway.
+QHash<QString, QString> 读取彩种已存号码(Connection& connection, const QString& code) {
+  Statement& all =
+      connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
+  all.bind(1, code);
+  QHash<QString, QString> numbers;
+  while (all.step()) {
+    numbers.insert(all.text(0), all.text(1));
+  }
+  all.reset();
+  return numbers;
 }
 
 彩种配置记录 读取配置行(const Statement& s) {
@@ -357,6 +367,31 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
       [&](Connection& connection) {
         QHash<QPair<QString, QString>, QString>
             simulated;  // (code, issue) -> number of a simulated insert
+        // A lottery whose stored draws are not many more than the batch's
+        // is read once; otherwise each draw is looked up by its index.
+        QHash<QString, qsizetype> batch_sizes;
+        for (const auto& record : 记录列表) ++batch_sizes[record.彩种代码];
+        QHash<QString, std::optional<QHash<QString, QString>>> stored_by_code;
+        Statement& find = connection.prepare(k查找已存号码SQL);
+        const auto stored_number = [&](const 标准开奖记录& record) -> std::optional<QString> {
+          auto loaded = stored_by_code.find(record.彩种代码);
+          if (loaded == stored_by_code.end()) {
+            std::optional<QHash<QString, QString>> numbers;
+            const qint64 stored =
+                lottery_record_queries::count_records(connection, record.彩种代码);
+            if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
+              numbers = 读取彩种已存号码(connection, record.彩种代码);
+            }
+            loaded = stored_by_code.insert(record.彩种代码, std::move(numbers));
+          }
+          if (*loaded) {
+            const auto found = (*loaded)->constFind(record.期号);
+            if (found == (*loaded)->cend()) return std::nullopt;
+            return *found;
+          }
+          if (const auto row = 查找已存号码(find, record)) return row->开奖号码;
+          return std::nullopt;
+        };
         std::vector<开奖保存结果> outcomes;
         outcomes.reserve(记录列表.size());
         for (const auto& record : 记录列表) {
@@ -370,13 +405,13 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
             outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同 : 开奖保存结果::冲突);
             continue;
           }
-          const auto stored = 查找已存号码(connection, record);
+          const std::optional<QString> stored = stored_number(record);
           if (!stored) {
             simulated.insert(key, record.开奖号码);
             outcomes.push_back(开奖保存结果::新增);
           } else {
-            outcomes.push_back(stored->开奖号码 == record.开奖号码 ? 开奖保存结果::相同
-                                                                   : 开奖保存结果::冲突);
+            outcomes.push_back(*stored == record.开奖号码 ? 开奖保存结果::相同
+                                                          : 开奖保存结果::冲突);
           }
         }
         return outcomes;

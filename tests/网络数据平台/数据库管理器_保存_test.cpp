@@ -296,6 +296,22 @@ TEST_F(保存, 预览不写入任何内容) {
   EXPECT_THROW(manager->预览批量保存开奖记录({记录("", "a")}), 开奖数据库错误);
 }
 
+// A lottery with few stored draws is read in one pass, one with many is looked
+// up draw by draw: the dry run's answers are the same either way.
+TEST_F(保存, 预览的两种读取方式结果一样) {
+  for (const int others : {0, 60}) {
+    SCOPED_TRACE(others);
+    manager->会话([](sqlite::Connection& c) { c.exec("DELETE FROM 标准开奖记录"); });
+    std::vector<标准开奖记录> stored{记录("1", "a")};
+    for (int i = 0; i < others; ++i) stored.push_back(记录(QString::number(1000 + i), "n"));
+    manager->批量保存开奖记录(stored);
+    EXPECT_EQ(
+        文字(manager->预览批量保存开奖记录({记录("1", "b"), 记录("1", "a"), 记录("2", "x"),
+                                            记录("2", "x"), 记录("2", "y"), 记录("1000", "n")})),
+        (Outcomes{"冲突", "相同", "新增", "相同", "冲突", others > 0 ? "相同" : "新增"}));
+  }
+}
+
 TEST_F(保存, 无效记录使整批不写入) {
   try {
     manager->批量保存开奖记录(
