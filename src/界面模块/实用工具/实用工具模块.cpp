@@ -189,11 +189,42 @@ QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
   m_betting_tabs->setObjectName(QStringLiteral("bettingTabs"));
   m_betting_tabs->setAttribute(Qt::WA_StyledBackground, true);
   m_betting_tabs->setStyleSheet(build_condition_tab_stylesheet());
+  // Each calculator is built when its tab is first shown: opening the tool
+  // builds one of the nine.
   for (const BettingCalculatorKind kind : BETTING_CALCULATOR_KINDS) {
-    m_betting_tabs->addTab(_create_betting_calculator_tab(kind), betting_calculator_title(kind));
+    auto* place = new QWidget(m_betting_tabs);
+    auto* place_layout = new QVBoxLayout(place);
+    place_layout->setContentsMargins(0, 0, 0, 0);
+    place_layout->setSpacing(0);
+    m_betting_tabs->addTab(place, betting_calculator_title(kind));
   }
+  connect(m_betting_tabs, &QTabWidget::currentChanged, this,
+          [this](int index) { _ensure_betting_calculator_built(index); });
+  _ensure_betting_calculator_built(m_betting_tabs->currentIndex());
   layout->addWidget(m_betting_tabs, 1);
   return page;
+}
+
+void UtilityToolsModule::_ensure_betting_calculator_built(int index) {
+  if (m_betting_tabs == nullptr || index < 0 ||
+      index >= static_cast<int>(BETTING_CALCULATOR_KINDS.size()) ||
+      !m_built_calculators.insert(index).second) {
+    return;
+  }
+  QWidget* place = m_betting_tabs->widget(index);
+  place->layout()->addWidget(
+      _create_betting_calculator_tab(BETTING_CALCULATOR_KINDS[static_cast<std::size_t>(index)]));
+}
+
+void UtilityToolsModule::_ensure_all_betting_calculators_built() {
+  _ensure_tool_built(kBetting);
+  for (int i = 0; i < static_cast<int>(BETTING_CALCULATOR_KINDS.size()); ++i) {
+    _ensure_betting_calculator_built(i);
+  }
+}
+
+bool UtilityToolsModule::is_betting_calculator_built(BettingCalculatorKind kind) const {
+  return m_built_calculators.contains(betting_calculator_index(kind));
 }
 
 QWidget* UtilityToolsModule::_create_betting_calculator_tab(BettingCalculatorKind kind) {

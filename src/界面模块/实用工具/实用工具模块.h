@@ -60,14 +60,17 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   }
   // The betting calculators' shared frame and its two groups of tabs.
   UtilityBettingCommonMixin& betting_common() { return *m_betting_common; }
+  // A calculator is built when its tab is first shown; asking for the
+  // calculators here builds them all.
   UtilityStaticBettingMixin& static_betting() {
-    _ensure_tool_built(kBetting);
+    _ensure_all_betting_calculators_built();
     return *m_static_betting;
   }
   UtilityStateBettingMixin& state_betting() {
-    _ensure_tool_built(kBetting);
+    _ensure_all_betting_calculators_built();
     return *m_state_betting;
   }
+  bool is_betting_calculator_built(BettingCalculatorKind kind) const;
   UtilityProbabilityToolMixin& probability_tool() {
     _ensure_tool_built(kProbability);
     return *m_probability_tool;
@@ -91,6 +94,9 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   void _ensure_tool_built(const QString& key);
   QWidget* _create_betting_tool_page(QWidget* parent);
   QWidget* _create_betting_calculator_tab(BettingCalculatorKind kind);
+  // Builds the calculator of a tab of the betting tool into its place, once.
+  void _ensure_betting_calculator_built(int index);
+  void _ensure_all_betting_calculators_built();
 
   UtilityShrinkageLogicMixin m_logic;
   UtilityShrinkageUiMixin m_ui;
@@ -100,6 +106,7 @@ class UtilityToolsModule : public BaseModule, public UtilityToolVocabulary {
   std::map<QString, QWidget*> m_tool_holders;  // the stack's page of each tool
   std::set<QString> m_built_tools;
   QTabWidget* m_betting_tabs = nullptr;
+  std::set<int> m_built_calculators;
   std::unique_ptr<UtilityBettingCommonMixin> m_betting_common;
   std::unique_ptr<UtilityStaticBettingMixin> m_static_betting;
   std::unique_ptr<UtilityStateBettingMixin> m_state_betting;

@@ -270,7 +270,7 @@ TEST_F(BettingFrame, HelpDialogOfEveryKey) {
       {"层进推波", "层进推波计算器功能介绍", "层进推波方案说明"},
       {"高级倍投", "高级倍投计算器功能介绍", "高级倍投方案说明"},
   };
-  page->betting_tabs();  // the calculators are built when first opened
+  page->static_betting();  // builds every calculator (each is built when first shown)
   const QList<QPushButton*> help_buttons = page->findChildren<QPushButton*>("helpIconButton");
   for (const auto& c : cases) {
     // The help button that opens this key's dialog, one dialog a click.

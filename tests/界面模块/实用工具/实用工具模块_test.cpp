@@ -351,6 +351,21 @@ TEST_F(实用工具页, 彩种更新丢弃结果) {
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
 }
 
+TEST_F(实用工具页, 倍投计算器按页签首次显示时才建) {
+  page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
+  ASSERT_EQ(page->betting_tabs()->count(), 9);
+  EXPECT_TRUE(page->is_betting_calculator_built(BettingCalculatorKind::regular));
+  for (const BettingCalculatorKind kind :
+       {BettingCalculatorKind::fibonacci, BettingCalculatorKind::push_wave,
+        BettingCalculatorKind::advanced}) {
+    EXPECT_FALSE(page->is_betting_calculator_built(kind));
+  }
+  page->betting_tabs()->setCurrentIndex(betting_calculator_index(BettingCalculatorKind::advanced));
+  EXPECT_TRUE(page->is_betting_calculator_built(BettingCalculatorKind::advanced));
+  EXPECT_FALSE(page->is_betting_calculator_built(BettingCalculatorKind::fibonacci));
+  EXPECT_FALSE(page->betting_tabs()->currentWidget()->findChildren<QTableView*>().isEmpty());
+}
+
 TEST_F(实用工具页, 打开倍投计算器) {
   EXPECT_TRUE(page->open_betting_calculator(QStringLiteral("M中N倍投")));
   EXPECT_EQ(page->current_tool(), "betting");
