@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注平台任务.h"
 
+#include "日志模块/日志工具.h"
 #include "网络数据平台/HTTP客户端.h"
 
 #include <algorithm>
@@ -12,11 +13,22 @@ constexpr double kMeasureQueueSeconds = 15.0;
 constexpr double kSwitchQueueSeconds = 20.0;
 constexpr double kProbeSeconds = 2.0;
 
+// A wait this long in the lane's queue is logged, to find lane contention.
+constexpr qint64 kLoggedQueueWaitMs = 250;
+
 template <typename Operation>
 auto on_lane(const SmartBettingTaskEnvironment& env, const QString& platform,
              PlatformRequestLane lane, double queue_seconds, Operation operation) {
   if (env.scheduler == nullptr) return operation();
-  return env.scheduler->run(platform, lane, std::move(operation), queue_seconds);
+  auto result = env.scheduler->run(platform, lane, std::move(operation), queue_seconds);
+  const PlatformRequestSchedulerSnapshot snapshot = env.scheduler->snapshot(platform);
+  if (snapshot.last_queue_wait_ms >= kLoggedQueueWaitMs) {
+    获取日志器("智能投注")
+        ->info("智能投注平台请求已排队执行：platform={} lane={} wait_ms={} queue_peak={}",
+               platform.trimmed().toStdString(), platform_request_lane_word(lane).toStdString(),
+               snapshot.last_queue_wait_ms, snapshot.maximum_queue_depth);
+  }
+  return result;
 }
 
 // Runs one step; its failure is recorded and the task goes on.

@@ -334,7 +334,16 @@ void SmartBettingPlatformConcern::发起登录(const QString& platform, const QS
   const SmartBettingTaskStamp stamp = input->stamp;
   m_login_tasks[id] = m_sources.pool->提交<SmartBettingLoginResult>(
       this, [input, env]() { return run_platform_login(*input, env); },
-      [this](SmartBettingLoginResult result) { 登录完成(std::move(result)); },
+      [this, id](SmartBettingLoginResult result) {
+        try {
+          登录完成(std::move(result));
+        } catch (const std::exception&) {
+          获取日志器("智能投注")->error("智能投注平台登录结果处理失败：task=login request={}", id);
+          m_login_tasks.erase(id);
+          结束登录请求();
+          写状态(QStringLiteral("平台登录结果处理异常，本次未建立登录会话，请重新登录。"));
+        }
+      },
       [input, stamp](std::exception_ptr error) {
         input->password.clear();
         SmartBettingLoginResult failed;

@@ -357,15 +357,18 @@ TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线�
   ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
   wait_idle();
   const QString first = session().登录线路();
-  // The logged-in line stops answering.
+  // The logged-in line stops answering, and so does one of the others: one
+  // candidate is left, whatever the probes' timing.
+  const int spare = (line_index(first) + 2) % 3;
   fake.设置线路模式(line_index(first), 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(spare, 投注平台仿真::线路模式::不通);
 
   session().开始线路测速(SmartBettingLineReason::周期);
   wait_idle();
   EXPECT_EQ(session().登录线路(), first);  // one sample moves nothing
   EXPECT_EQ(session().候选连续次数(), 1);
   const QString candidate = session().自动切换候选();
-  EXPECT_NE(candidate, first);
+  EXPECT_EQ(candidate, QStringLiteral("l%1").arg((line_index(first) + 1) % 3));
 
   // A submit in flight: the next sample counts but nothing moves.
   real->submitting = true;
@@ -399,7 +402,7 @@ TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线�
   now += 181.0;
   session().开始线路测速(SmartBettingLineReason::周期);
   wait_idle();
-  EXPECT_NE(session().登录线路(), candidate);
+  EXPECT_EQ(session().登录线路(), first);
 }
 
 TEST_F(PlatformSessionPage, 记住账号只存平台线路和账号名) {
@@ -462,6 +465,63 @@ TEST_F(PlatformSessionPage, 两个页签登录同一平台时退出一个不结�
   delete first;
   EXPECT_EQ(SmartBettingPlatformConcern::会话引用数(&sessions, QStringLiteral("blueprint")), 0);
   EXPECT_FALSE(sessions.find_authenticated_session("blueprint").authenticated);
+}
+
+TEST_F(PlatformSessionPage, 选择平台时测速并预选最快线路没有可用线路时保持原线路) {
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  fake.设置线路模式(0, 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(2, 投注平台仿真::线路模式::不通);
+  QComboBox* platforms = panel().platform_combo();
+  Q_EMIT platforms->activated(platforms->currentIndex());
+  EXPECT_FALSE(panel().best_line_button()->isEnabled());
+  wait_idle();
+  EXPECT_TRUE(panel().best_line_button()->isEnabled());
+  EXPECT_EQ(panel().line_combo()->currentData().toString(), QStringLiteral("l1"));
+  EXPECT_TRUE(
+      panel().line_combo()->toolTip().startsWith(QStringLiteral("当前线路：线路1，延迟约 ")));
+  EXPECT_TRUE(std::any_of(statuses().begin(), statuses().end(), [](const QString& s) {
+    return s.startsWith(QStringLiteral("已测速并选择最优线路：线路1")) &&
+           s.endsWith(QStringLiteral("；2 条线路暂不可达。"));
+  }));
+  EXPECT_FALSE(session().线路由用户固定());
+
+  fake.设置线路模式(1, 投注平台仿真::线路模式::不通);
+  panel().best_line_button()->click();
+  wait_idle();
+  EXPECT_TRUE(statuses().contains(
+      QStringLiteral("当前网络没有检测到可用线路，已保持原线路，请稍后重试。")));
+  EXPECT_EQ(panel().line_combo()->currentIndex(), 0);  // 自动优选
+}
+
+TEST_F(PlatformSessionPage, 合并余额刷新与测速中的故障切换请求) {
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  type_login();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+  wait_idle();
+  const std::size_t reads = requests_at("/api/user/money").size();
+  EXPECT_TRUE(session().安排余额刷新(QStringLiteral("真实订单提交完成")));
+  EXPECT_TRUE(session().安排余额刷新(QStringLiteral("平台订单结算完成")));
+  QTimer* merged = page->timer(SmartBettingTimer::余额事件);
+  EXPECT_TRUE(merged->isActive());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !merged->isActive(); }, 20000));
+  wait_idle();
+  EXPECT_EQ(requests_at("/api/user/money").size(), reads + 1);  // one read for both
+
+  // A merged refresh scheduled before a new generation is dropped.
+  EXPECT_TRUE(session().安排余额刷新(QStringLiteral("真实订单提交完成")));
+  session().推进运行代次();
+  EXPECT_FALSE(merged->isActive());
+
+  // A failover asked while a measurement runs waits for it and then runs once.
+  int answers = 0;
+  session().开始线路测速(SmartBettingLineReason::手动);
+  ASSERT_TRUE(session().测速进行中());
+  session().请求线路故障切换([&](bool) { ++answers; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }, 20000));
+  wait_idle();
+  EXPECT_EQ(answers, 1);
 }
 
 }  // namespace 智能投注平台会话_test
