@@ -360,8 +360,8 @@ TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线�
   // The logged-in line stops answering, and so does one of the others: one
   // candidate is left, whatever the probes' timing.
   const int spare = (line_index(first) + 2) % 3;
-  fake.设置线路模式(line_index(first), 投注平台仿真::线路模式::不通);
-  fake.设置线路模式(spare, 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(line_index(first), 投注平台仿真::线路模式::断线);
+  fake.设置线路模式(spare, 投注平台仿真::线路模式::断线);
 
   session().开始线路测速(SmartBettingLineReason::周期);
   wait_idle();
@@ -392,7 +392,7 @@ TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线�
   }));
 
   // Within 180 s of that move no other automatic move is tried.
-  fake.设置线路模式(line_index(candidate), 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(line_index(candidate), 投注平台仿真::线路模式::断线);
   fake.设置线路模式(line_index(first), 投注平台仿真::线路模式::正常);
   for (int i = 0; i < 3; ++i) {
     session().开始线路测速(SmartBettingLineReason::周期);
@@ -470,8 +470,8 @@ TEST_F(PlatformSessionPage, 两个页签登录同一平台时退出一个不结�
 TEST_F(PlatformSessionPage, 选择平台时测速并预选最快线路没有可用线路时保持原线路) {
   make();
   choose_platform(QStringLiteral("blueprint"));
-  fake.设置线路模式(0, 投注平台仿真::线路模式::不通);
-  fake.设置线路模式(2, 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(0, 投注平台仿真::线路模式::断线);
+  fake.设置线路模式(2, 投注平台仿真::线路模式::断线);
   QComboBox* platforms = panel().platform_combo();
   Q_EMIT platforms->activated(platforms->currentIndex());
   EXPECT_FALSE(panel().best_line_button()->isEnabled());
@@ -486,7 +486,7 @@ TEST_F(PlatformSessionPage, 选择平台时测速并预选最快线路没有可�
   }));
   EXPECT_FALSE(session().线路由用户固定());
 
-  fake.设置线路模式(1, 投注平台仿真::线路模式::不通);
+  fake.设置线路模式(1, 投注平台仿真::线路模式::断线);
   panel().best_line_button()->click();
   wait_idle();
   EXPECT_TRUE(statuses().contains(
