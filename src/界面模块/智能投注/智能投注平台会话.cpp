@@ -213,7 +213,12 @@ void SmartBettingPlatformConcern::推进运行代次() {
   m_balance_generation = m_generation;
   if (m_timers.balance_event != nullptr) m_timers.balance_event->stop();
   同步刷新按钮();
-  m_failover_queued = false;
+  // A failover queued behind a measurement is void with the old context; its
+  // askers hear "not moved" and may ask again, never left waiting.
+  if (m_failover_queued) {
+    m_failover_queued = false;
+    故障切换结束(SmartBettingLineReason::故障切换, false);
+  }
   重置自动切换候选();
   if (m_timers.draw_pulse != nullptr) m_timers.draw_pulse->stop();
 }

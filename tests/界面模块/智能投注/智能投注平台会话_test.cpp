@@ -177,6 +177,10 @@ class PlatformSessionPage : public ::testing::Test {
         },
         20000));
   }
+  bool any_status(const std::function<bool(const QString&)>& test) const {
+    const QStringList all = statuses();
+    return std::any_of(all.begin(), all.end(), test);
+  }
   QStringList statuses() const {
     QStringList out;
     for (const auto& args : *spy) out << args.at(0).toString();
@@ -387,9 +391,8 @@ TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线�
   EXPECT_GT(session().运行代次(), generation);
   EXPECT_EQ(session().候选连续次数(), 0);
   EXPECT_TRUE(sessions.find_authenticated_session("blueprint", candidate).authenticated);
-  EXPECT_TRUE(std::any_of(statuses().begin(), statuses().end(), [](const QString& s) {
-    return s.startsWith(QStringLiteral("已安全切换到最优线路："));
-  }));
+  EXPECT_TRUE(any_status(
+      [](const QString& s) { return s.startsWith(QStringLiteral("已安全切换到最优线路：")); }));
 
   // Within 180 s of that move no other automatic move is tried.
   fake.设置线路模式(line_index(candidate), 投注平台仿真::线路模式::断线);
@@ -480,7 +483,7 @@ TEST_F(PlatformSessionPage, 选择平台时测速并预选最快线路没有可�
   EXPECT_EQ(panel().line_combo()->currentData().toString(), QStringLiteral("l1"));
   EXPECT_TRUE(
       panel().line_combo()->toolTip().startsWith(QStringLiteral("当前线路：线路1，延迟约 ")));
-  EXPECT_TRUE(std::any_of(statuses().begin(), statuses().end(), [](const QString& s) {
+  EXPECT_TRUE(any_status([](const QString& s) {
     return s.startsWith(QStringLiteral("已测速并选择最优线路：线路1")) &&
            s.endsWith(QStringLiteral("；2 条线路暂不可达。"));
   }));
