@@ -528,7 +528,6 @@ void SmartBettingPlatformConcern::显示已退出() {
 
 void SmartBettingPlatformConcern::退出登录() {
   if (m_page.引擎().运行中()) m_page.引擎().停止(QStringLiteral("用户退出平台登录"));
-  m_page.真实执行().运行已停止(QStringLiteral("用户退出平台登录"));
   m_account_name.clear();
   m_platform_id.clear();
   m_line_id.clear();
