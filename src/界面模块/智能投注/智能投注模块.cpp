@@ -5,6 +5,7 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
@@ -87,6 +88,16 @@ void SmartBettingModule::init_ui() {
   m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   main_layout->addWidget(m_tabs, 1);
   create_timers();
+  if (!m_dependencies.platform) {
+    using T = SmartBettingTimer;
+    m_platform = std::make_shared<SmartBettingPlatformConcern>(
+        *this, *m_platform_panel, *m_settings,
+        SmartBettingPlatformTimers{timer(T::账户余额), timer(T::余额事件), timer(T::线路测速),
+                                   timer(T::开奖脉冲), timer(T::订单状态)},
+        [this] { return m_lottery_code; },
+        m_dependencies.platform_sources ? *m_dependencies.platform_sources
+                                        : SmartBettingPlatformSources{});
+  }
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
 }
