@@ -16,6 +16,7 @@ class PlatformAdapter;
 class PlatformRequestScheduler;
 struct BettingExecutionLedgerRecord;
 struct PlatformAccountSummary;
+struct PlatformIssueSnapshot;
 
 // The page's concerns that other work builds on: the platform session, the
 // run's start and stop, the bet record table and the metric labels. The page
@@ -129,6 +130,9 @@ class SmartBettingRealExecution {
   virtual void 真实投注已下单(const betting_engine_records::BetRecord& record) { (void)record; }
   // The run ended: pending merges are dropped, nothing more is sent.
   virtual void 运行已停止(const QString& reason) { (void)reason; }
+  // A new issue snapshot of the platform was shown: schemes withdrawn from a
+  // closing issue bet again on it.
+  virtual void 平台期号已更新(const PlatformIssueSnapshot& snapshot) { (void)snapshot; }
 };
 using 智能投注真实执行 = SmartBettingRealExecution;
 
