@@ -3,6 +3,7 @@
 #include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "数据模块/betting_platforms/execution_gates.h"
+#include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
 #include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
@@ -85,6 +86,22 @@ QString scheme_ids_text(const std::vector<betting_engine_records::BetRecord>& re
   QStringList ids;
   for (const auto& record : records) ids << record.scheme_id;
   return ids.join(QLatin1Char(','));
+}
+
+// What the platform would debit for the scheme's first bet: the adapter's
+// own draft (pure, nothing sent), else the scheme's own figures.
+Decimal first_issue_debit(const PlatformAdapter& adapter,
+                          const betting_scheme::BettingScheme& scheme, std::int64_t multiple) {
+  try {
+    OrderPreviewRequest request;
+    request.multiple = multiple;
+    const Decimal total = build_order_preview_snapshot(adapter, scheme, request).draft.allbetmoney;
+    if (total > Decimal(0)) return total;
+  } catch (const std::exception& error) {
+    获取日志器(kLogger)->info("智能投注首期扣款估算改用方案金额：scheme={} error={}",
+                              scheme.scheme_id, QString::fromUtf8(error.what()).left(80));
+  }
+  return betting_scheme_figures::base_cost(scheme) * Decimal(multiple);
 }
 
 }  // namespace 智能投注真实执行_文件
@@ -220,7 +237,7 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   for (std::size_t i = 0; i < schemes.size(); ++i) {
     const std::int64_t multiple =
         i < multiples.size() ? std::max<std::int64_t>(1, multiples[i]) : 1;
-    estimate += betting_scheme_figures::base_cost(schemes[i]) * Decimal(multiple);
+    estimate += sexec::first_issue_debit(*adapter, schemes[i], multiple);
     ids << schemes[i].scheme_id;
   }
   QString lottery =
@@ -594,11 +611,17 @@ void SmartBettingRealExecutor::apply_submit_results(
     any_success = any_success || result.success;
     all_success = all_success && result.success;
     if (!result.success) {
-      获取日志器(sexec::kLogger)
-          ->info(i == 0 ? "智能投注平台后台真实提交未完成：platform={} issue={} reason={}"
-                        : "智能投注合并投注子方案回写未完成：platform={} issue={} reason={}",
-                 job.context.platform_id, job.order.draft.bet_no,
-                 result.blocked_reason.isEmpty() ? result.message : result.blocked_reason);
+      const QString reason =
+          result.blocked_reason.isEmpty() ? result.message : result.blocked_reason;
+      if (i == 0) {
+        获取日志器(sexec::kLogger)
+            ->info("智能投注平台后台真实提交未完成：platform={} issue={} reason={}",
+                   job.context.platform_id, job.order.draft.bet_no, reason);
+      } else {
+        获取日志器(sexec::kLogger)
+            ->info("智能投注合并投注子方案回写未完成：platform={} issue={} reason={}",
+                   job.context.platform_id, job.order.draft.bet_no, reason);
+      }
     }
   }
   if (any_success) m_page.平台会话().安排只读刷新(true);

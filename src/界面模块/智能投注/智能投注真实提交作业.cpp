@@ -3,8 +3,8 @@
 #include "数据模块/betting_platforms/execution_facts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
-#include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
+#include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
 #include "数据模块/betting_platforms/rest_platform_adapter.h"
 #include "数据模块/betting_platforms/submit_failure_advice.h"
@@ -180,12 +180,12 @@ SmartBettingSubmitOutcome in_lease(const SmartBettingSubmitJob& job,
   for (const SmartBettingSubmitMember& member : job.members) {
     ids << member.prepared.record->execution_id;
   }
-  const BettingExecutionLedgerWriteResult marked = job.ledger->mark_submit_batch_in_flight(ids);
-  if (!marked.success) {
+  const BettingExecutionLedgerWriteResult in_flight = job.ledger->mark_submit_batch_in_flight(ids);
+  if (!in_flight.success) {
     获取日志器(kLogger)->warn(
         "智能投注平台真实提交防重复账本未放行：platform={} issue={} reason={}",
-        job.context.platform_id, job.order.draft.bet_no, marked.message);
-    return ledger_refused(job, std::move(out), marked.message);
+        job.context.platform_id, job.order.draft.bet_no, in_flight.message);
+    return ledger_refused(job, std::move(out), in_flight.message);
   }
   marked = true;
   out.stage = SmartBettingSubmitStage::已发送;

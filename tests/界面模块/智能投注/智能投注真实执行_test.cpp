@@ -227,8 +227,13 @@ TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConf
   EXPECT_EQ(s.pricing_label, "币本位");
   EXPECT_EQ(s.scheme_count, 2);
   EXPECT_FALSE(s.lottery_name.isEmpty());
-  // Two schemes of 3 bets at 10 each, both starting at twice their multiple.
-  EXPECT_EQ(s.estimated_first_issue_debit, Decimal(120));
+  // What the platform's own draft would debit, both schemes at their first multiple of 2.
+  OrderPreviewRequest at_two;
+  at_two.multiple = 2;
+  const Decimal one =
+      build_order_preview_snapshot(*blueprint, scheme("s1"), at_two).draft.allbetmoney;
+  EXPECT_GT(one, Decimal(0));
+  EXPECT_EQ(s.estimated_first_issue_debit, one + one);
   EXPECT_TRUE(executor->已确认());
   EXPECT_EQ(executor->亏损上限(), Decimal(500));
   EXPECT_TRUE(fake.请求记录().empty());
@@ -285,8 +290,7 @@ TEST_F(RealExecutorTest, OneSchemesBetIsSentOnceAndItsRowWaitsForTheDraw) {
 TEST_F(RealExecutorTest, BetsOfAllSchemesOfAnIssueGoAtOnceAsOneOrderSplitBackByOwnership) {
   时钟::测试定时器 timer;
   ASSERT_TRUE(confirm({"s1", "s2"}));
-  fake.设置应答("/api/bet/add",
-                {{"code", 0}, {"data", {{"bet_ids", {"a1", "a2", "a3", "b1", "b2", "b3"}}}}});
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_ids", {"a1", "b1"}}}}});
   const BetRecord first = bet("s1");
   const BetRecord second = bet("s2");
   executor->真实投注已下单(first);
@@ -316,8 +320,7 @@ TEST_F(RealExecutorTest, AnIncompleteGroupWaitsForQuietAndNeverLongerThanTheLimi
   时钟::测试定时器 timer;
   schemes["s4"] = scheme("s4");
   ASSERT_TRUE(confirm({"s1", "s2", "s3", "s4"}));
-  fake.设置应答("/api/bet/add",
-                {{"code", 0}, {"data", {{"bet_ids", {"a1", "a2", "a3", "b1", "b2", "b3"}}}}});
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_ids", {"a1", "b1"}}}}});
   executor->真实投注已下单(bet("s1"));
   timer.推进(1100);
   executor->真实投注已下单(bet("s2"));

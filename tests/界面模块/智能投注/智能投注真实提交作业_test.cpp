@@ -82,31 +82,25 @@ TEST_F(RealSubmitJobTest, EveryMemberIsInFlightOnDiskBeforeTheWriteArrives) {
   fake.设置处理器("/api/bet/add", [&](const 投注平台仿真::收到的请求&) {
     // What a second reader of the files sees while the platform handles the write.
     seen = {stored(a.record->execution_id).status, stored(b.record->execution_id).status};
-    return 投注平台仿真::应答{
-        200,
-        {{"code", 0}, {"data", {{"bet_ids", {"70001", "70002", "70003", "70004", "70005"}}}}},
-        {}};
+    return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"bet_ids", {"70001", "70002"}}}}}, {}};
   });
   const SmartBettingSubmitJob job = job_of({a, b});
-  ASSERT_EQ(job.expected_order_count(), 5);
+  ASSERT_EQ(job.expected_order_count(), 2);
   const auto results = run(job);
   EXPECT_EQ(seen, (std::vector<QString>{"submit_in_flight", "submit_in_flight"}));
   ASSERT_EQ(results.size(), 2u);
   EXPECT_TRUE(results[0].success && results[1].success) << results[1].message.toStdString();
   EXPECT_EQ(writes(), 1u);
-  // The ids go back by ownership: three to the first scheme, two to the second.
+  // The ids go back by ownership, one request detail each.
   const BettingExecutionLedgerRecord first = stored(a.record->execution_id);
   const BettingExecutionLedgerRecord second = stored(b.record->execution_id);
-  EXPECT_EQ(first.platform_order_digests,
-            (QStringList{platform_order_id_digest("70001"), platform_order_id_digest("70002"),
-                         platform_order_id_digest("70003")}));
-  EXPECT_EQ(second.platform_order_digests,
-            (QStringList{platform_order_id_digest("70004"), platform_order_id_digest("70005")}));
-  EXPECT_EQ(first.platform_order_count, 3);
-  EXPECT_EQ(second.platform_order_count, 2);
+  EXPECT_EQ(first.platform_order_digests, QStringList{platform_order_id_digest("70001")});
+  EXPECT_EQ(second.platform_order_digests, QStringList{platform_order_id_digest("70002")});
+  EXPECT_EQ(first.status, "accepted_wait_draw");
+  EXPECT_EQ(second.status, "accepted_wait_draw");
   const PlatformJson& summary = second.redacted_platform_summary["last_submit_attempt"]["summary"];
   EXPECT_EQ(summary["merged_batch_member_index"], 2);
-  EXPECT_EQ(summary["merged_batch_order_count"], 5);
+  EXPECT_EQ(summary["merged_batch_order_count"], 2);
 }
 
 TEST_F(RealSubmitJobTest, AnIdCountThatDoesNotFitWaitsForAPerson) {
@@ -118,7 +112,7 @@ TEST_F(RealSubmitJobTest, AnIdCountThatDoesNotFitWaitsForAPerson) {
   for (const auto& result : results) {
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message,
-              "平台已受理合并订单，但子订单回执数量不一致：本次请求明细 5 条，平台返回 1 "
+              "平台已受理合并订单，但子订单回执数量不一致：本次请求明细 2 条，平台返回 1 "
               "个订单号。本批已暂停，需要人工复核。");
     const BettingExecutionLedgerRecord record = stored(result.execution_id);
     EXPECT_EQ(record.status, "unknown");
