@@ -44,7 +44,7 @@ SmartBettingRealStartDialog::SmartBettingRealStartDialog(
   setObjectName(QStringLiteral("realStartConfirmDialog"));
   setWindowTitle(QStringLiteral("确认开启真实投注"));
   setModal(true);
-  setMinimumWidth(440);
+  setMinimumWidth(480);
   setStyleSheet(样式());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 18, 20, 16);

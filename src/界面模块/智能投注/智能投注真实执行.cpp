@@ -232,18 +232,19 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   const SmartBettingPlatformSnapshot snapshot = access->当前快照();
   const sexec::WalletContext wallet = sexec::wallet_of(*access);
   const auto [pricing_key, pricing_label] = sexec::pricing_of(*access);
+  QString lottery =
+      m_dependencies.lottery_code ? m_dependencies.lottery_code().trimmed() : QString();
+  if (lottery.isEmpty()) lottery = schemes.front().lottery_code;
+
   Decimal estimate(0);
   QStringList ids;
   for (std::size_t i = 0; i < schemes.size(); ++i) {
     const std::int64_t multiple =
         i < multiples.size() ? std::max<std::int64_t>(1, multiples[i]) : 1;
+    if (!lottery.isEmpty()) schemes[i].lottery_code = lottery;
     estimate += sexec::first_issue_debit(*adapter, schemes[i], multiple);
     ids << schemes[i].scheme_id;
   }
-  QString lottery =
-      m_dependencies.lottery_code ? m_dependencies.lottery_code().trimmed() : QString();
-  if (lottery.isEmpty()) lottery = schemes.front().lottery_code;
-
   SmartBettingRealStartSummary summary;
   summary.platform_name =
       adapter->display_name().isEmpty() ? snapshot.platform_id : adapter->display_name();

@@ -131,6 +131,8 @@ namespace sprep = 智能投注真实预审_文件;
 betting_scheme::BettingScheme scheme_for_bet_record(
     const betting_scheme::BettingScheme& scheme, const betting_engine_records::BetRecord& record) {
   betting_scheme::BettingScheme copy = scheme;
+  // The run's lottery: a scheme saved for another lottery of its family was bound to it.
+  if (!record.lottery_code.trimmed().isEmpty()) copy.lottery_code = record.lottery_code.trimmed();
   if (!record.decision_template_id.isEmpty()) copy.template_id = record.decision_template_id;
   if (record.decision_star_level > 0) copy.star_level = int(record.decision_star_level);
   copy.star_level = std::max(1, copy.star_level);

@@ -158,6 +158,8 @@ class RealExecutorTest : public 真实投注平台夹具 {
   }
   void TearDown() override {
     executor.reset();
+    // No job may outlive the adapter and the fake it talks to.
+    EXPECT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 30000));
     page.reset();
     真实投注平台夹具::TearDown();
   }
