@@ -318,6 +318,22 @@ TEST_F(RealExecutorTest, BetsOfAllSchemesOfAnIssueGoAtOnceAsOneOrderSplitBackByO
   EXPECT_EQ(writes(), 1u);
 }
 
+TEST_F(RealExecutorTest, OfTwoMembersOneRefusedAtPrepareTheOtherGoesAlone) {
+  时钟::测试定时器 timer;
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  BetRecord broken = bet("s2");
+  broken.multiplier = 1000;  // far above the wallet's balance
+  executor->真实投注已下单(bet("s1"));
+  executor->真实投注已下单(broken);
+  timer.推进(0);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+  std::map<QString, QString> status;
+  for (const auto& r : ledger_records()) status[r.scheme_id] = r.status;
+  EXPECT_EQ(status["s1"], "accepted_wait_draw");
+  EXPECT_EQ(status["s2"], "blocked");
+}
+
 TEST_F(RealExecutorTest, AnIncompleteGroupWaitsForQuietAndNeverLongerThanTheLimit) {
   时钟::测试定时器 timer;
   schemes["s4"] = scheme("s4");
