@@ -16,6 +16,7 @@ class PlatformAdapter;
 class PlatformRequestScheduler;
 struct BettingExecutionLedgerRecord;
 struct PlatformAccountSummary;
+struct PlatformIssueSnapshot;
 
 // The page's concerns that other work builds on: the platform session, the
 // run's start and stop, the bet record table and the metric labels. The page
@@ -140,6 +141,9 @@ class SmartBettingRealExecution {
   // A submit task is registered, or merged bets wait to be sent: the login
   // must not move lines now and balance reads wait.
   virtual bool 有在途提交() const { return false; }
+  // A new issue snapshot of the platform was shown: schemes withdrawn from a
+  // closing issue bet again on it.
+  virtual void 平台期号已更新(const PlatformIssueSnapshot& snapshot) { (void)snapshot; }
 };
 using 智能投注真实执行 = SmartBettingRealExecution;
 

@@ -11,6 +11,7 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注样式.h"
+#include "界面模块/智能投注/智能投注真实执行.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
 #include <QCheckBox>
@@ -70,6 +71,12 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_engine = new SmartBettingEngineHost(persistence, this);
   m_events = std::make_unique<SmartBettingEngineEvents>(*this);
   m_events->连接引擎();
+  if (!m_dependencies.real_execution) {
+    SmartBettingRealExecutionDependencies real;
+    real.scheme = [this](const QString& id) { return m_strategy->store().get_scheme(id); };
+    real.lottery_code = [this] { return m_lottery_code; };
+    m_real = std::make_shared<SmartBettingRealExecutor>(*this, std::move(real));
+  }
 }
 
 SmartBettingModule::~SmartBettingModule() { dispose(); }

@@ -1,0 +1,137 @@
+#include "界面模块/智能投注/智能投注真实启动确认.h"
+
+#include "数据模块/betting_platforms/execution_gates.h"
+#include "界面模块/主题配置.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace 智能投注真实启动确认_文件 {
+
+QString 样式() {
+  return QStringLiteral(
+             "QDialog { background: %1; }"
+             "QLabel { color: %2; font-size: 13px; }"
+             "QLabel#realStartWarning { color: %3; font-weight: bold; }"
+             "QLabel#realStartError { color: %3; }"
+             "QLineEdit { background: %4; color: %2; font-size: 14px; border: 1px solid %5;"
+             " border-radius: 4px; padding: 4px 8px; }"
+             "QPushButton { min-width: 90px; font-size: 13px; padding: 6px 14px; border-radius: "
+             "4px; }"
+             "QPushButton#primaryButton { font-weight: bold; background: %6; color: %2;"
+             " border: 1px solid %7; }"
+             "QPushButton#primaryButton:disabled { color: %8; }"
+             "QPushButton#secondaryButton { background: %9; color: %2; border: 1px solid %5; }")
+      .arg(主题配置::面板色, 主题配置::文本色, 主题配置::错误色, 主题配置::输入框色,
+           主题配置::边框亮色, 主题配置::主色深, 主题配置::主色, 主题配置::次要文本色,
+           主题配置::按钮默认色);
+}
+
+QString or_dash(const QString& text) {
+  return text.trimmed().isEmpty() ? QStringLiteral("--") : text;
+}
+
+}  // namespace 智能投注真实启动确认_文件
+
+SmartBettingRealStartDialog::SmartBettingRealStartDialog(
+    const SmartBettingRealStartSummary& summary, QWidget* parent)
+    : QDialog(parent) {
+  using namespace 智能投注真实启动确认_文件;
+  setObjectName(QStringLiteral("realStartConfirmDialog"));
+  setWindowTitle(QStringLiteral("确认开启真实投注"));
+  setModal(true);
+  setMinimumWidth(480);
+  setStyleSheet(样式());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 18, 20, 16);
+  layout->setSpacing(12);
+  auto* warning = new QLabel(
+      QStringLiteral("真实投注会在下面的平台账号上真实下单并扣款，请逐项核对后再确认。"), this);
+  warning->setObjectName(QStringLiteral("realStartWarning"));
+  warning->setWordWrap(true);
+  layout->addWidget(warning);
+
+  auto* form = new QFormLayout();
+  form->setHorizontalSpacing(16);
+  form->setVerticalSpacing(8);
+  const Decimal estimate = summary.estimated_first_issue_debit;
+  const std::pair<QString, QString> rows[] = {
+      {QStringLiteral("投注平台"), or_dash(summary.platform_name)},
+      {QStringLiteral("平台账号"), or_dash(summary.masked_account)},
+      {QStringLiteral("彩种"), or_dash(summary.lottery_name)},
+      {QStringLiteral("登录线路"), or_dash(summary.line_name)},
+      {QStringLiteral("扣款钱包"),
+       QStringLiteral("%1（余额 %2）")
+           .arg(or_dash(summary.wallet_label), or_dash(summary.wallet_balance_text))},
+      {QStringLiteral("计价单位"), or_dash(summary.pricing_label)},
+      {QStringLiteral("启用方案"), QStringLiteral("%1 个").arg(summary.scheme_count)},
+      {QStringLiteral("下一期预计扣款"),
+       QStringLiteral("%1 %2").arg(three_decimal_text(estimate), or_dash(summary.wallet_label))},
+  };
+  for (const auto& [title, value] : rows) {
+    auto* label = new QLabel(value, this);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(title + QStringLiteral("："), label);
+  }
+  const Decimal prefill = estimate < kRealStartMinimumCeiling ? kRealStartMinimumCeiling : estimate;
+  m_ceiling = new QLineEdit(three_decimal_text(prefill), this);
+  m_ceiling->setObjectName(QStringLiteral("realStartCeiling"));
+  form->addRow(QStringLiteral("亏损上限："), m_ceiling);
+  layout->addLayout(form);
+  auto* hint = new QLabel(
+      QStringLiteral(
+          "任何一笔真实订单的扣款超过亏损上限时都不会提交；线路、钱包或余额在确认后变化时，"
+          "订单同样不会提交。"),
+      this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  m_error = new QLabel(this);
+  m_error->setObjectName(QStringLiteral("realStartError"));
+  m_error->setWordWrap(true);
+  m_error->hide();
+  layout->addWidget(m_error);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  cancel->setObjectName(QStringLiteral("secondaryButton"));
+  cancel->setAutoDefault(false);
+  m_confirm = new QPushButton(QStringLiteral("确认真实投注"), this);
+  m_confirm->setObjectName(QStringLiteral("primaryButton"));
+  m_confirm->setAutoDefault(false);
+  buttons->addWidget(cancel);
+  buttons->addWidget(m_confirm);
+  layout->addLayout(buttons);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_confirm, &QPushButton::clicked, this, [this] { 确认(); });
+  connect(m_ceiling, &QLineEdit::textChanged, this, [this] {
+    m_error->hide();
+    m_confirm->setEnabled(entered_ceiling().has_value());
+  });
+  cancel->setFocus();
+}
+
+std::optional<Decimal> SmartBettingRealStartDialog::entered_ceiling() const {
+  QString text = m_ceiling->text().trimmed();
+  text.remove(QLatin1Char(','));
+  const std::optional<Decimal> value = Decimal::try_parse(text);
+  if (!value || *value < kRealStartMinimumCeiling) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void SmartBettingRealStartDialog::确认() {
+  const std::optional<Decimal> ceiling = entered_ceiling();
+  if (!ceiling) {
+    m_error->setText(QStringLiteral("请填写不小于 0.001 的亏损上限。"));
+    m_error->show();
+    return;
+  }
+  m_confirmed = ceiling;
+  accept();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/decimal.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the user sees before a real run starts: who bets where, from which
+// wallet, what the first issue is expected to cost, and the loss ceiling.
+struct SmartBettingRealStartSummary {
+  QString platform_name;
+  QString masked_account;
+  QString lottery_name;
+  QString line_name;
+  QString wallet_label;
+  QString wallet_balance_text;
+  QString pricing_label;
+  int scheme_count = 0;
+  Decimal estimated_first_issue_debit;
+};
+using 真实启动确认内容 = SmartBettingRealStartSummary;
+
+// The ceiling a user confirms: at least this much.
+inline const Decimal kRealStartMinimumCeiling = Decimal::parse("0.001");
+
+// The real-start confirmation: the summary and a loss ceiling, prefilled
+// with the first issue's estimate; confirming needs a ceiling of at least
+// 0.001. No order of the run is sent with a total above it.
+class SmartBettingRealStartDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit SmartBettingRealStartDialog(const SmartBettingRealStartSummary& summary,
+                                       QWidget* parent = nullptr);
+
+  // The confirmed ceiling; none before a confirmation.
+  std::optional<Decimal> confirmed_ceiling() const { return m_confirmed; }
+  QLineEdit* ceiling_field() const { return m_ceiling; }
+  QPushButton* confirm_button() const { return m_confirm; }
+  QLabel* error_label() const { return m_error; }
+
+ private:
+  std::optional<Decimal> entered_ceiling() const;
+  void 确认();
+
+  QLineEdit* m_ceiling = nullptr;
+  QPushButton* m_confirm = nullptr;
+  QLabel* m_error = nullptr;
+  std::optional<Decimal> m_confirmed;
+};
+using 智能投注真实启动确认框 = SmartBettingRealStartDialog;

@@ -1,0 +1,137 @@
+#pragma once
+
+// moc reads only the class below; the betting headers hold identifiers it does not parse.
+#ifndef Q_MOC_RUN
+#include "common/串行后台队列.h"
+#include "界面模块/智能投注/智能投注外围接口.h"
+#include "界面模块/智能投注/智能投注真实执行引擎.h"
+#include "界面模块/智能投注/智能投注真实提交作业.h"
+#include "界面模块/智能投注/智能投注真实预审.h"
+#else
+class SmartBettingRealExecution {};
+#endif
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+class SmartBettingPageContext;
+
+struct SmartBettingRealExecutionDependencies {
+  // None: the program's ledger.
+  std::shared_ptr<BettingExecutionLedger> ledger;
+  // The stored scheme of an id; none when it is gone.
+  std::function<std::optional<betting_scheme::BettingScheme>(const QString& scheme_id)> scheme;
+  // The page's lottery code.
+  std::function<QString()> lottery_code;
+  // None: the page's engine on its thread.
+  std::shared_ptr<SmartBettingRealEngine> engine;
+  // The issue re-check's waits; none: the submit job's thread sleeps.
+  SubmitRecheckSleeper sleep;
+};
+
+// The real run's side of the page: the real-start confirmation, and each
+// real bet's way to the platform. Bets of several schemes for one issue are
+// collected (all in: at once; else 1200 ms after the last, 2600 ms after the
+// first at most) and sent as one order. Preparing, submitting and booking
+// run off the GUI thread; the ledger keeps one record per scheme, the record
+// table and the engine learn each record's outcome.
+class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecution {
+  Q_OBJECT
+
+ public:
+  using BetRecord = betting_engine_records::BetRecord;
+
+  static constexpr int 合并静默毫秒 = 1200;
+  static constexpr int 合并最长毫秒 = 2600;
+
+  SmartBettingRealExecutor(SmartBettingPageContext& page,
+                           SmartBettingRealExecutionDependencies dependencies,
+                           QObject* parent = nullptr);
+  ~SmartBettingRealExecutor() override;
+
+  void 请求真实启动(const QStringList& scheme_ids, std::function<void(bool)> done) override;
+  void 真实投注已下单(const BetRecord& record) override;
+  void 运行已停止(const QString& reason) override;
+  void 平台期号已更新(const PlatformIssueSnapshot& snapshot) override;
+
+  bool 已确认() const { return m_confirmed.has_value(); }
+  std::optional<Decimal> 亏损上限() const;
+  // The last submit result of an engine record.
+  std::optional<BettingExecutionSubmitResult> 最近提交结果(const QString& record_id) const;
+  // Nothing waits to be merged, prepared, sent or booked.
+  bool 空闲() const;
+  const std::set<QString>& 顺延方案() const { return m_deferred; }
+  BettingExecutionLedger& 账本() const { return *m_ledger; }
+
+ private:
+  struct Confirmed {
+    SmartBettingPlatformSnapshot snapshot;
+    QString lottery_code;
+    QString wallet_key;
+    QString wallet_label;
+    QString pricing_key;
+    QString pricing_label;
+    Decimal ceiling;
+    QStringList scheme_ids;
+  };
+  // (platform, line, wallet, pricing, lottery, issue)
+  using MergeKey = std::tuple<QString, QString, QString, QString, QString, QString>;
+  struct SubmitEntry {
+    SmartBettingSubmitJob job;
+    SmartBettingPlatformSnapshot started;
+  };
+
+  void refuse_start(const QString& reason, const std::function<void(bool)>& done);
+  void confirm_start(std::vector<betting_scheme::BettingScheme> schemes,
+                     std::vector<std::int64_t> multiples, std::function<void(bool)> done);
+  std::optional<betting_scheme::BettingScheme> scheme_of(const QString& scheme_id);
+
+  MergeKey merge_key(const BetRecord& record) const;
+  void queue_merged(const BetRecord& record);
+  void flush(const MergeKey& key, quint64 generation, std::optional<quint64> version);
+  void prepare(std::vector<BetRecord> records);
+  void apply_prepared(const std::vector<BetRecord>& records, const SmartBettingPrepareGroup& group,
+                      SmartBettingPrepared prepared);
+  void start_submit(std::vector<SmartBettingSubmitMember> members,
+                    PlatformOrderPreviewSnapshot order);
+  void finish_submit(quint64 id, SmartBettingSubmitOutcome outcome);
+  void finish_unreadable(quint64 id);
+  void apply_submit_results(const SmartBettingSubmitJob& job,
+                            const std::vector<BettingExecutionSubmitResult>& results,
+                            bool transient_not_sent);
+  void keep_result(const QString& record_id, const BettingExecutionSubmitResult& result);
+  // Runs `job` on the serial queue and `done` with its value back here.
+  void in_background(std::function<void()> job);
+  void status(const QString& text);
+
+  SmartBettingPageContext& m_page;
+  SmartBettingRealExecutionDependencies m_dependencies;
+  std::shared_ptr<BettingExecutionLedger> m_ledger;
+  std::shared_ptr<SmartBettingRealEngine> m_engine;
+  串行后台队列 m_queue;
+  std::optional<Confirmed> m_confirmed;
+  std::map<QString, betting_scheme::BettingScheme> m_schemes;
+
+  quint64 m_run_generation = 0;
+  std::map<MergeKey, std::vector<BetRecord>> m_pending;
+  std::set<MergeKey> m_max_wait_armed;
+  std::map<MergeKey, quint64> m_versions;
+
+  std::set<QString> m_deferred;
+  QString m_deferred_after;
+
+  quint64 m_next_submit = 0;
+  std::map<quint64, SubmitEntry> m_submits;
+  int m_background = 0;
+  std::map<QString, BettingExecutionSubmitResult> m_latest;
+};
+using 智能投注真实执行器 = SmartBettingRealExecutor;

@@ -1,0 +1,491 @@
+#include "界面模块/智能投注/智能投注真实执行.h"
+
+#include "common/后台任务.h"
+#include "common/延后执行.h"
+#include "数据模块/betting_platforms/ledger_record.h"
+#include "数据模块/betting_platforms/platform_records.h"
+#include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注真实启动确认.h"
+#include "界面模块/智能投注/智能投注页面上下文.h"
+#include "真实投注平台夹具.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <future>
+#include <map>
+
+namespace {
+
+using betting_engine_records::BetRecord;
+
+class RecordingDialogs : public SmartBettingDialogs {
+ public:
+  void 警告(QWidget*, const QString& title, const QString& text) override {
+    warnings.push_back(title + "|" + text);
+  }
+  void 信息(QWidget*, const QString&, const QString&) override {}
+  bool 询问(QWidget*, const QString&, const QString&) override { return false; }
+  std::optional<Decimal> 确认真实启动(QWidget*, const SmartBettingRealStartSummary& s) override {
+    summaries.push_back(s);
+    return answer;
+  }
+  std::vector<QString> warnings;
+  std::vector<SmartBettingRealStartSummary> summaries;
+  std::optional<Decimal> answer = Decimal(500);
+};
+
+class FakeAccess : public SmartBettingPlatformAccess {
+ public:
+  SmartBettingPlatformSnapshot 当前快照() const override { return snapshot; }
+  std::shared_ptr<PlatformAdapter> 适配器() const override { return adapter; }
+  PlatformRequestScheduler& 请求调度() const override { return *scheduler; }
+  std::shared_ptr<const PlatformAccountSummary> 账户摘要() const override { return summary; }
+  QString 扣款钱包() const override { return QStringLiteral("CNY"); }
+  QString 计价单位() const override { return {}; }
+
+  SmartBettingPlatformSnapshot snapshot;
+  std::shared_ptr<PlatformAdapter> adapter;
+  PlatformRequestScheduler* scheduler = nullptr;
+  std::shared_ptr<PlatformAccountSummary> summary;
+};
+
+class FakeSession : public SmartBettingPlatformSession {
+ public:
+  SmartBettingPlatformAccess* 平台访问() override { return &access; }
+  bool 已登录() const override { return access.snapshot.logged_in; }
+  void 安排只读刷新(bool) override { ++refreshes; }
+  FakeAccess access;
+  int refreshes = 0;
+};
+
+class FakeRecords : public SmartBettingRecordView {
+ public:
+  void 更新执行记录(const BettingExecutionLedgerRecord& record) override { rows.push_back(record); }
+  void 重建(const std::vector<BetRecord>&) override { ++rebuilds; }
+  std::vector<BettingExecutionLedgerRecord> rows;
+  int rebuilds = 0;
+};
+
+class FakeEngine : public SmartBettingRealEngine {
+ public:
+  bool 运行中() const override { return true; }
+  void 绑定执行(const QString& record_id, const QString& execution_id, const QString&,
+                const QString&) override {
+    bound[record_id] = execution_id;
+  }
+  void 改投期号(const QStringList& ids, const QString& issue, const QString& reason, bool again,
+                const std::set<QString>&) override {
+    moves.push_back({ids, issue, reason, again});
+  }
+  void 重新出号(const QStringList& ids, const QString& issue) override {
+    regenerated.push_back({ids, issue});
+  }
+  void 读取首期倍数(QObject*, const std::vector<betting_scheme::BettingScheme>& schemes,
+                    std::function<void(std::vector<std::int64_t>)> done) override {
+    done(std::vector<std::int64_t>(schemes.size(), 2));
+  }
+  void 读取记录副本(QObject*, std::function<void(std::vector<BetRecord>)> done) override {
+    done({});
+  }
+
+  struct Move {
+    QStringList ids;
+    QString issue;
+    QString reason;
+    bool again;
+  };
+  std::map<QString, QString> bound;
+  std::vector<Move> moves;
+  std::vector<std::pair<QStringList, QString>> regenerated;
+};
+
+class FakePage : public SmartBettingPageContext {
+ public:
+  explicit FakePage(std::shared_ptr<FakeSession> session) : m_session(std::move(session)) {}
+  QWidget* 页面() override { return &m_widget; }
+  void 写状态(const QString& text) override { statuses.push_back(text); }
+  SmartBettingDialogs& 对话框() override { return dialogs; }
+  void 刷新方案列表() override {}
+  void 设置方案配置锁定(bool) override {}
+  bool 方案配置已锁定() const override { return false; }
+  QString 方案名称(const QString&) const override { return {}; }
+  void 回到模拟模式() override {}
+  void 显示自动投注已关闭() override {}
+  SmartBettingEngineHost& 引擎() override { return m_host; }
+  SmartBettingPlatformSession& 平台会话() override { return *m_session; }
+  SmartBettingRecordView& 记录视图() override { return records; }
+  SmartBettingRuntimeView& 运行视图() override { return m_runtime; }
+  SmartBettingRealExecution& 真实执行() override { return m_real; }
+  SmartBettingOrderSettlement& 订单结算() override { return m_settlement; }
+
+  bool said(const QString& text) const {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+
+  RecordingDialogs dialogs;
+  FakeRecords records;
+  std::vector<QString> statuses;
+
+ private:
+  std::shared_ptr<FakeSession> m_session;
+  QWidget m_widget;
+  SmartBettingEngineHost m_host{betting_engine_persistence::PersistenceOptions{}};
+  SmartBettingRuntimeView m_runtime;
+  SmartBettingRealExecution m_real;
+  SmartBettingOrderSettlement m_settlement;
+};
+
+class RealExecutorTest : public 真实投注平台夹具 {
+ protected:
+  void SetUp() override {
+    真实投注平台夹具::SetUp();
+    session = std::make_shared<FakeSession>();
+    FakeAccess& access = session->access;
+    access.snapshot = {"blueprint", "l0", "fp-1", "pl***01", 7, true};
+    access.adapter = std::shared_ptr<PlatformAdapter>(blueprint.get(), [](PlatformAdapter*) {});
+    access.scheduler = &scheduler;
+    auto summary = std::make_shared<PlatformAccountSummary>();
+    summary->currency = "CNY";
+    summary->balance_text = "1000";
+    summary->currency_options = {{"CNY", "人民币", "CNY", true, {}}};
+    summary->authenticated = true;
+    access.summary = summary;
+    page = std::make_unique<FakePage>(session);
+    engine = std::make_shared<FakeEngine>();
+    for (const char* id : {"s1", "s2", "s3"}) schemes[id] = scheme(id);
+    executor = make_executor();
+  }
+  void TearDown() override {
+    executor.reset();
+    // No job may outlive the adapter and the fake it talks to.
+    EXPECT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 30000));
+    page.reset();
+    真实投注平台夹具::TearDown();
+  }
+
+  std::unique_ptr<SmartBettingRealExecutor> make_executor() {
+    SmartBettingRealExecutionDependencies dependencies;
+    dependencies.ledger = ledger;
+    dependencies.scheme =
+        [this](const QString& id) -> std::optional<betting_scheme::BettingScheme> {
+      const auto found = schemes.find(id);
+      if (found == schemes.end()) return std::nullopt;
+      return found->second;
+    };
+    dependencies.lottery_code = [] { return QStringLiteral("trx_ffc"); };
+    dependencies.engine = engine;
+    dependencies.sleep = [](double) {};
+    return std::make_unique<SmartBettingRealExecutor>(*page, dependencies);
+  }
+
+  bool confirm(const QStringList& ids) {
+    std::optional<bool> answer;
+    executor->请求真实启动(ids, [&](bool ok) { answer = ok; });
+    return answer.value_or(false);
+  }
+
+  static BetRecord bet(const QString& scheme_id, const QString& issue = kIssue) {
+    static int next = 0;
+    BetRecord record;
+    record.record_id = QStringLiteral("rec-%1").arg(++next);
+    record.scheme_id = scheme_id;
+    record.scheme_name = QStringLiteral("方案") + scheme_id;
+    record.lottery_code = "trx_ffc";
+    record.issue_number = issue;
+    record.bet_count = 3;
+    record.multiplier = 1;
+    record.bet_amount = Decimal(30);
+    record.bet_content = "12345 54321 11111";
+    record.bet_mode = betting_engine_records::BetMode::Real;
+    return record;
+  }
+
+  void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return executor->空闲(); }, 30000));
+  }
+
+  std::vector<BettingExecutionLedgerRecord> ledger_records() const {
+    BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
+    return reader.load_records();
+  }
+
+  std::shared_ptr<FakeSession> session;
+  std::unique_ptr<FakePage> page;
+  std::shared_ptr<FakeEngine> engine;
+  std::map<QString, betting_scheme::BettingScheme> schemes;
+  std::unique_ptr<SmartBettingRealExecutor> executor;
+};
+
+TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConfirmed) {
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  ASSERT_EQ(page->dialogs.summaries.size(), 1u);
+  const SmartBettingRealStartSummary& s = page->dialogs.summaries.front();
+  EXPECT_EQ(s.platform_name, blueprint->display_name());
+  EXPECT_EQ(s.masked_account, "pl***01");
+  EXPECT_EQ(s.line_name, "线路0");
+  EXPECT_EQ(s.wallet_label, "人民币");
+  EXPECT_EQ(s.wallet_balance_text, "1000");
+  EXPECT_EQ(s.pricing_label, "币本位");
+  EXPECT_EQ(s.scheme_count, 2);
+  EXPECT_FALSE(s.lottery_name.isEmpty());
+  // What the platform's own draft would debit, both schemes at their first multiple of 2.
+  OrderPreviewRequest at_two;
+  at_two.multiple = 2;
+  const Decimal one =
+      build_order_preview_snapshot(*blueprint, scheme("s1"), at_two).draft.allbetmoney;
+  EXPECT_GT(one, Decimal(0));
+  EXPECT_EQ(s.estimated_first_issue_debit, one + one);
+  EXPECT_TRUE(executor->已确认());
+  EXPECT_EQ(executor->亏损上限(), Decimal(500));
+  EXPECT_TRUE(fake.请求记录().empty());
+
+  page->dialogs.answer.reset();
+  EXPECT_FALSE(confirm({"s1"}));
+  EXPECT_FALSE(executor->已确认());
+}
+
+TEST_F(RealExecutorTest, AStartIsRefusedBeforeAnyDialogWhenTheSessionCannotBet) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"logged out", [&] { session->access.snapshot.logged_in = false; }},
+      {"local platform", [&] { session->access.snapshot.platform_id = "mock"; }},
+      {"no adapter", [&] { session->access.adapter.reset(); }},
+      {"balance unread", [&] { session->access.summary->balance_text = "读取失败"; }},
+      {"scheme gone", [&] { schemes.erase("s2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.change();
+    EXPECT_FALSE(confirm({"s1", "s2"}));
+    EXPECT_TRUE(page->dialogs.summaries.empty());
+    EXPECT_EQ(page->dialogs.warnings.size(), 1u);
+    EXPECT_FALSE(executor->已确认());
+  }
+}
+
+TEST_F(RealExecutorTest, OneSchemesBetIsSentOnceAndItsRowWaitsForTheDraw) {
+  ASSERT_TRUE(confirm({"s1"}));
+  const BetRecord record = bet("s1");
+  executor->真实投注已下单(record);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(engine->bound[record.record_id], records[0].execution_id);
+  const auto result = executor->最近提交结果(record.record_id);
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->success);
+  EXPECT_TRUE(page->said("真实订单已提交，正在正常等待开奖。"));
+  // The row saw the prepared record and then the accepted one.
+  ASSERT_GE(page->records.rows.size(), 2u);
+  EXPECT_EQ(page->records.rows.front().status, "prechecked");
+  EXPECT_EQ(page->records.rows.back().status, "accepted_wait_draw");
+  EXPECT_EQ(session->refreshes, 1);
+}
+
+TEST_F(RealExecutorTest, BetsOfAllSchemesOfAnIssueGoAtOnceAsOneOrderSplitBackByOwnership) {
+  时钟::测试定时器 timer;
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_ids", {"a1", "b1"}}}}});
+  const BetRecord first = bet("s1");
+  const BetRecord second = bet("s2");
+  executor->真实投注已下单(first);
+  timer.推进(500);
+  EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
+  executor->真实投注已下单(second);
+  timer.推进(0);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 2u);
+  std::map<QString, QStringList> digests;
+  for (const auto& r : records) {
+    EXPECT_EQ(r.status, "accepted_wait_draw");
+    digests[r.scheme_id] = r.platform_order_digests;
+  }
+  EXPECT_EQ(digests["s1"].front(), platform_order_id_digest("a1"));
+  EXPECT_EQ(digests["s2"].front(), platform_order_id_digest("b1"));
+  EXPECT_TRUE(page->said("合并投注已把 2 个方案作为 1 个平台订单提交并回写账本。"));
+  // The 2600 ms limit armed for the group does nothing once it has gone.
+  timer.推进(3000);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+}
+
+TEST_F(RealExecutorTest, OfTwoMembersOneRefusedAtPrepareTheOtherGoesAlone) {
+  时钟::测试定时器 timer;
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  BetRecord broken = bet("s2");
+  broken.multiplier = 1000;  // far above the wallet's balance
+  executor->真实投注已下单(bet("s1"));
+  executor->真实投注已下单(broken);
+  timer.推进(0);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+  std::map<QString, QString> status;
+  for (const auto& r : ledger_records()) status[r.scheme_id] = r.status;
+  EXPECT_EQ(status["s1"], "accepted_wait_draw");
+  EXPECT_EQ(status["s2"], "blocked");
+}
+
+TEST_F(RealExecutorTest, AnIncompleteGroupWaitsForQuietAndNeverLongerThanTheLimit) {
+  时钟::测试定时器 timer;
+  schemes["s4"] = scheme("s4");
+  ASSERT_TRUE(confirm({"s1", "s2", "s3", "s4"}));
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_ids", {"a1", "b1"}}}}});
+  executor->真实投注已下单(bet("s1"));
+  timer.推进(1100);
+  executor->真实投注已下单(bet("s2"));
+  timer.推进(1199);
+  EXPECT_FALSE(executor->空闲());
+  EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
+  timer.推进(1);  // 1200 ms after the last bet
+  settle();
+  EXPECT_EQ(writes(), 1u);
+
+  // Bets keep arriving within the quiet wait: the limit ends it 2600 ms after the first.
+  fake.清空请求记录();
+  executor->真实投注已下单(bet("s1", "20261217102"));
+  timer.推进(1000);
+  executor->真实投注已下单(bet("s2", "20261217102"));
+  timer.推进(1000);
+  executor->真实投注已下单(bet("s3", "20261217102"));
+  timer.推进(599);
+  EXPECT_EQ(fake.请求次数("/api/game/open_time"), 0u);
+  timer.推进(1);
+  settle();
+  EXPECT_GE(fake.请求次数("/api/game/open_time"), 1u);
+}
+
+TEST_F(RealExecutorTest, ARunStoppedAndStartedAgainVoidsTheOldRunsTimers) {
+  时钟::测试定时器 timer;
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  executor->真实投注已下单(bet("s1"));
+  executor->运行已停止("用户手动停止");
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  timer.推进(3000);
+  settle();
+  EXPECT_TRUE(fake.请求记录().empty());
+  EXPECT_TRUE(ledger_records().empty());
+}
+
+TEST_F(RealExecutorTest, ABetOfAnIssueThePlatformHasLeftIsQueuedAgainOnTheNewIssue) {
+  ASSERT_TRUE(confirm({"s1"}));
+  issue_answer("20261217102", 40);
+  const BetRecord record = bet("s1");
+  executor->真实投注已下单(record);
+  settle();
+  ASSERT_EQ(engine->moves.size(), 1u);
+  EXPECT_EQ(engine->moves[0].ids, QStringList{record.record_id});
+  EXPECT_EQ(engine->moves[0].issue, "20261217102");
+  EXPECT_TRUE(engine->moves[0].again);
+  EXPECT_TRUE(page->said("平台已进入 20261217102 期，1 个旧期草稿已自动重新排队。"));
+  EXPECT_TRUE(ledger_records().empty());
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(RealExecutorTest, ABetOfAClosingIssueWaitsAndItsSchemeResumesOnTheNextIssue) {
+  ASSERT_TRUE(confirm({"s1"}));
+  for (const int remain : {3, 4}) {
+    SCOPED_TRACE(remain);
+    issue_answer(kIssue, remain);
+    executor->真实投注已下单(bet("s1"));
+    settle();
+  }
+  // 3 s left with a guard of 3 s is closing; 4 s is not.
+  ASSERT_EQ(engine->moves.size(), 1u);
+  EXPECT_FALSE(engine->moves[0].again);
+  EXPECT_TRUE(page->said("20261217101 期已临近封盘，1 个方案将等待下一期自动恢复。"));
+  EXPECT_EQ(executor->顺延方案(), std::set<QString>{"s1"});
+  EXPECT_EQ(writes(), 1u);
+
+  PlatformIssueSnapshot same;
+  same.issue_no = kIssue;
+  same.sale_open = true;
+  executor->平台期号已更新(same);
+  EXPECT_TRUE(engine->regenerated.empty());
+  PlatformIssueSnapshot next = same;
+  next.issue_no = "20261217102";
+  next.remain_seconds = 50;
+  executor->平台期号已更新(next);
+  ASSERT_EQ(engine->regenerated.size(), 1u);
+  EXPECT_EQ(engine->regenerated[0].first, QStringList{"s1"});
+  EXPECT_EQ(engine->regenerated[0].second, "20261217102");
+  EXPECT_TRUE(executor->顺延方案().empty());
+}
+
+TEST_F(RealExecutorTest, ABetWhoseSchemeIsGoneIsBlockedProvablyUnsent) {
+  ASSERT_TRUE(confirm({"s1"}));
+  // A bet of a scheme neither the run nor the store knows any more.
+  executor->真实投注已下单(bet("s9"));
+  settle();
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "blocked");
+  EXPECT_TRUE(records[0].precheck_messages.join("").contains(kSchemeGoneReason));
+  EXPECT_TRUE(record_confirms_platform_write_not_sent(records[0]));
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(RealExecutorTest, TheSameOrderIsNeverSentTwiceAcrossAnswersLostAClosedPageAndARestart) {
+  ASSERT_TRUE(confirm({"s1"}));
+  // The platform holds the answer until the page is gone.
+  std::promise<void> answered;
+  std::shared_future<void> release = answered.get_future().share();
+  fake.设置处理器("/api/bet/add", [release](const 投注平台仿真::收到的请求&) {
+    release.wait();
+    return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"bet_id", "880001"}}}}, {}};
+  });
+  const BetRecord record = bet("s1");
+  executor->真实投注已下单(record);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writes() == 1u; }, 30000));
+  executor.reset();  // the page closes mid-run
+  answered.set_value();
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 30000));
+  auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "submit_in_flight");
+
+  // After a restart the engine places the same bet again: the ledger refuses it.
+  executor = make_executor();
+  ASSERT_TRUE(confirm({"s1"}));
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"data", {{"bet_id", "880002"}}}});
+  executor->真实投注已下单(record);
+  settle();
+  BetRecord again = bet("s1");
+  executor->真实投注已下单(again);
+  settle();
+  EXPECT_EQ(writes(), 1u);
+  records = ledger_records();
+  EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                          [](const auto& r) { return r.status == "submit_in_flight"; }),
+            1);
+}
+
+TEST_F(RealExecutorTest, AResultThatArrivesAfterALineSwitchWritesNothing) {
+  ASSERT_TRUE(confirm({"s1"}));
+  std::promise<void> answered;
+  std::shared_future<void> release = answered.get_future().share();
+  fake.设置处理器("/api/bet/add", [release](const 投注平台仿真::收到的请求&) {
+    release.wait();
+    return 投注平台仿真::应答{200, {{"code", 0}, {"data", {{"bet_id", "880001"}}}}, {}};
+  });
+  executor->真实投注已下单(bet("s1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writes() == 1u; }, 30000));
+  session->access.snapshot.line_id = "l1";
+  session->access.snapshot.generation = 8;
+  answered.set_value();
+  settle();
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "submit_in_flight");
+  EXPECT_EQ(writes(), 1u);
+}
+
+}  // namespace
