@@ -131,7 +131,9 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
       last_beat = now;
     });
     heartbeat.start();
+    int reached = 0;
     for (int draw = 1; complete && draw <= kDraws; ++draw) {
+      reached = draw;
       {
         std::lock_guard guard(*lock);
         rows->insert(rows->begin(), row(next++));
@@ -151,7 +153,10 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
     page.reset();
     run_until([] { return SmartBettingEngineHost::活动线程数() == 0; });
     if (!complete) {
-      state.SkipWithError("the run did not keep up with the draws");
+      const std::string why = "the run did not keep up with the draws: draw " +
+                              std::to_string(reached) + " placed " + std::to_string(placed) +
+                              " judged " + std::to_string(judged);
+      state.SkipWithError(why.c_str());
       break;
     }
   }

@@ -430,4 +430,41 @@ TEST_F(SmartBettingRunPage, 计划方案模拟三期与开奖库手算一致) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
 }
 
+// "清空重开" does what it says: at its loss amount the run stops, its records
+// are cleared and it starts again from the first round.
+TEST_F(SmartBettingRunPage, 清空重开到达亏损后清空并重新开启) {
+  add_scheme(QStringLiteral("甲"));
+  SmartBettingModule& p = make();
+  SmartBettingAutoBettingPanel* panel = p.auto_betting_panel();
+  panel->return_control(QStringLiteral("整体盈利回头"))->enable->click();
+  panel->close_restart_box()->click();
+  ASSERT_TRUE(panel->close_restart_box()->isChecked());
+  panel->close_restart_loss_spin()->setValue(1);
+  click_start();
+  ASSERT_TRUE(wait_running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; }, 30000));
+  const QString first_issue = cell(0, QStringLiteral("期数"));
+  const QStringList numbers = cell(0, QStringLiteral("投注内容")).split(QLatin1Char(' '));
+  QString miss;
+  for (int pair = 0; pair < 100 && miss.isEmpty(); ++pair) {
+    const QString head = QStringLiteral("%1").arg(pair, 2, 10, QLatin1Char('0'));
+    if (!numbers.contains(head)) miss = head + QStringLiteral("999");
+  }
+  next_draw(miss);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return said_prefix(QStringLiteral("清空重开：本地模拟盈亏 -")) && p.自动投注运行中() &&
+               table()->rowCount() == 1 &&
+               cell(0, QStringLiteral("开奖状态")) == QStringLiteral("未开奖") &&
+               cell(0, QStringLiteral("期数")) != first_issue;
+      },
+      30000))
+      << statuses.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(cell(0, QStringLiteral("轮次")), QStringLiteral("1"));
+  EXPECT_TRUE(said_prefix(QStringLiteral("自动投注已停止：清空重开：")));
+  EXPECT_TRUE(button()->isChecked());
+  button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
+}
+
 }  // namespace 智能投注运行控制_test
