@@ -8,11 +8,13 @@
 // at the end (the display limit holds them at 100).
 #include "common/金额文本.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注记录表.h"
 
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -111,12 +113,18 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
       return std::make_shared<const std::vector<桌面开奖记录行>>(
           rows->begin(), rows->begin() + std::min<std::size_t>(rows->size(), limit));
     });
+    QStringList said;
+    QObject::connect(page.get(), &BaseModule::status_changed, page.get(),
+                     [&](const QString& text) { said << text; });
     std::size_t placed = 0;
     std::size_t judged = 0;
     QObject::connect(&page->引擎(), &SmartBettingEngineHost::bet_placed, page.get(),
                      [&](const auto&) { ++placed; });
     QObject::connect(&page->引擎(), &SmartBettingEngineHost::draw_judged, page.get(),
                      [&](const auto&) { ++judged; });
+    // The whole-run stop off: the run goes the whole 200 draws.
+    page->platform_panel()->profit_stop_input()->setValue(0);
+    page->platform_panel()->loss_stop_input()->setValue(0);
     page->auto_betting_panel()->auto_bet_button()->click();
     bool complete = run_until([&] { return placed == kSchemes && page->自动投注运行中(); });
     QElapsedTimer clock;
@@ -141,7 +149,7 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
       }
       page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.poll_draws(); });
       const auto d = static_cast<std::size_t>(draw);
-      complete = run_until([&] { return judged == kSchemes * d && placed == kSchemes * (d + 1); });
+      complete = run_until([&] { return judged >= kSchemes * d && placed >= kSchemes * (d + 1); });
     }
     // The merged writes after the last draw.
     QElapsedTimer settle;
@@ -153,9 +161,10 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
     page.reset();
     run_until([] { return SmartBettingEngineHost::活动线程数() == 0; });
     if (!complete) {
-      const std::string why = "the run did not keep up with the draws: draw " +
-                              std::to_string(reached) + " placed " + std::to_string(placed) +
-                              " judged " + std::to_string(judged);
+      const std::string why =
+          "the run did not keep up with the draws: draw " + std::to_string(reached) + " placed " +
+          std::to_string(placed) + " judged " + std::to_string(judged) + " said " +
+          said.mid(std::max<qsizetype>(0, said.size() - 3)).join(" | ").toStdString();
       state.SkipWithError(why.c_str());
       break;
     }

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace 智能投注记录表_文件 {
@@ -328,6 +330,7 @@ void SmartBettingRecordTable::update_order_button() {
 
 void SmartBettingRecordTable::set_latest_first(bool latest_first, bool save) {
   if (m_table == nullptr) return;
+  write_pending_rows();
   const bool changed = latest_first != m_latest_first;
   m_latest_first = latest_first;
   if (changed) {
@@ -453,6 +456,7 @@ void SmartBettingRecordTable::flush_post_update() {
   if (m_table == nullptr || m_disposing) return;
   QElapsedTimer started;
   started.start();
+  write_pending_rows();
   apply_filter();
   schedule_scroll();
   recover_paint();
@@ -478,6 +482,7 @@ void SmartBettingRecordTable::confirm_clear() {
     同步清空按钮();
     return;
   }
+  write_pending_rows();
   const int rows = m_table->rowCount();
   const auto records = m_page.引擎().最新指标().total_records;
   if (rows == 0 && records == 0) {
@@ -542,28 +547,48 @@ void SmartBettingRecordTable::open_content(const QString& record_id) {
 void SmartBettingRecordTable::添加记录(const betting_engine_records::BetRecord& record) {
   if (m_table == nullptr) return;
   note_status(record);
-  m_table->setUpdatesEnabled(false);
-  const int row = m_latest_first ? 0 : m_table->rowCount();
-  m_table->insertRow(row);
-  m_rows->set_row(row, m_rows->row_texts(record), record.record_id);
-  trim_to_limit();
-  m_table->setUpdatesEnabled(true);
+  m_writes.push_back({true, record});
   schedule_post_update();
 }
 
 void SmartBettingRecordTable::更新记录(const betting_engine_records::BetRecord& record) {
   if (m_table == nullptr) return;
   note_status(record);
-  const int row = m_rows->find_row(record.record_id);
-  if (row < 0) return;  // trimmed away or cleared
-  m_table->setUpdatesEnabled(false);
-  m_rows->set_row(row, m_rows->row_texts(record), record.record_id);
-  m_table->setUpdatesEnabled(true);
+  // A row not written yet takes the newer record at once.
+  for (PendingWrite& write : m_writes) {
+    if (write.record.record_id == record.record_id) {
+      write.record = record;
+      schedule_post_update();
+      return;
+    }
+  }
+  m_writes.push_back({false, record});
   schedule_post_update();
+}
+
+void SmartBettingRecordTable::write_pending_rows() {
+  if (m_table == nullptr || m_writes.empty()) return;
+  std::vector<PendingWrite> writes = std::exchange(m_writes, {});
+  m_table->setUpdatesEnabled(false);
+  for (const PendingWrite& write : writes) {
+    if (write.added) {
+      const int row = m_latest_first ? 0 : m_table->rowCount();
+      m_table->insertRow(row);
+      m_rows->set_row(row, m_rows->row_texts(write.record), write.record.record_id);
+    } else {
+      const int row = m_rows->find_row(write.record.record_id);
+      // Trimmed away or cleared: nothing to write.
+      if (row >= 0) m_rows->set_row(row, m_rows->row_texts(write.record), write.record.record_id);
+    }
+  }
+  trim_to_limit();
+  m_table->setUpdatesEnabled(true);
 }
 
 void SmartBettingRecordTable::重建(const std::vector<betting_engine_records::BetRecord>& records) {
   if (m_table == nullptr) return;
+  // The records waiting to be written are among these.
+  m_writes.clear();
   m_pending.clear();
   for (const auto& record : records) note_status(record);
   std::vector<const betting_engine_records::BetRecord*> shown;
@@ -621,6 +646,7 @@ void SmartBettingRecordTable::schedule_consistency_check(int delay_ms) {
 
 void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
   if (m_table == nullptr || m_disposing) return;
+  write_pending_rows();
   const auto total = m_page.引擎().最新指标().total_records;
   if (total <= 0) {
     if (m_table->rowCount() > 0) m_table->setRowCount(0);
@@ -665,6 +691,7 @@ void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
 void SmartBettingRecordTable::更新执行记录(const BettingExecutionLedgerRecord& record) {
   if (m_ledger_listener) m_ledger_listener(record);
   if (m_rows == nullptr) return;
+  write_pending_rows();
   m_rows->remember(record);
   const int row = m_rows->find_row(record);
   if (row < 0) return;

@@ -129,12 +129,19 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   void update_order_button();
 
   void open_content(const QString& record_id);
+  // New and changed rows wait for the post-update and are written in one batch.
+  void write_pending_rows();
   void note_status(const betting_engine_records::BetRecord& record);
 
   SmartBettingPageContext& m_page;
   const SmartBettingSettings& m_settings;
   QTableWidget* m_table = nullptr;
   std::unique_ptr<SmartBettingRecordRows> m_rows;
+  struct PendingWrite {
+    bool added = false;
+    betting_engine_records::BetRecord record;
+  };
+  std::vector<PendingWrite> m_writes;
   QCheckBox* m_count_box = nullptr;
   QSpinBox* m_count_spin = nullptr;
   QComboBox* m_filter_combo = nullptr;

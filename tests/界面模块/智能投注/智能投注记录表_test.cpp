@@ -144,6 +144,9 @@ TEST_F(SmartBettingRecordTablePage, 行按完整记录编号更新且按上限�
     records.添加记录(bet(QStringLiteral("abcdef%1").arg(i, 6, 10, QLatin1Char('0')),
                          QStringLiteral("2026%1").arg(i, 3, 10, QLatin1Char('0'))));
   }
+  // Written in one batch with the post-update.
+  EXPECT_EQ(table()->rowCount(), 0);
+  time.推进(40);
   ASSERT_EQ(table()->rowCount(), 10);
   EXPECT_EQ(issues().front(), QStringLiteral("2026011"));
   EXPECT_EQ(issues().back(), QStringLiteral("2026002"));
@@ -157,6 +160,7 @@ TEST_F(SmartBettingRecordTablePage, 行按完整记录编号更新且按上限�
   twin_a.profit_loss = Decimal(-4);
   twin_a.draw_number = QStringLiteral("5 6 7 8 9");
   records.更新记录(twin_a);
+  time.推进(40);
   EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("未开奖"));
   EXPECT_EQ(cell(1, QStringLiteral("开奖状态")), QStringLiteral("挂"));
   EXPECT_EQ(cell(1, QStringLiteral("盈亏")), QStringLiteral("-4.000"));
@@ -179,6 +183,7 @@ TEST_F(SmartBettingRecordTablePage, 行按完整记录编号更新且按上限�
   records.set_latest_first(false);
   EXPECT_EQ(issues().back(), QStringLiteral("2026099"));
   records.添加记录(bet(QStringLiteral("ffffff000001"), QStringLiteral("2026100")));
+  time.推进(40);
   EXPECT_EQ(table()->rowCount(), 10);
   EXPECT_EQ(issues().back(), QStringLiteral("2026100"));
   EXPECT_FALSE(ini().value(SmartBettingRecordTable::BET_RECORD_LATEST_FIRST_SETTING).toBool());
@@ -238,6 +243,7 @@ TEST_F(SmartBettingRecordTablePage, 平台账本覆盖到匹配行) {
   real_bet.draw_status = DrawStatus::挂;
   real_bet.profit_loss = Decimal(-12);
   records.更新记录(real_bet);
+  time.推进(40);
   EXPECT_EQ(cell(0, QStringLiteral("开奖状态")), QStringLiteral("挂"));
   EXPECT_EQ(cell(0, QStringLiteral("倍数")), QStringLiteral("3"));
   EXPECT_TRUE(cell(0, QStringLiteral("备注"))
