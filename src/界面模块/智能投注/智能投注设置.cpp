@@ -68,3 +68,19 @@ void SmartBettingSettings::清除记住的登录() const {
   settings->remove(PLATFORM_LOGIN_LAST_ACCOUNT_SETTING);
   settings->sync();
 }
+
+QVariant SmartBettingSettings::值(const QString& key, const QVariant& fallback) const {
+  return open()->value(key, fallback);
+}
+
+void SmartBettingSettings::设置值(const QString& key, const QVariant& value) const {
+  auto settings = open();
+  settings->setValue(key, value);
+  settings->sync();
+}
+
+void SmartBettingSettings::移除(const QString& key) const {
+  auto settings = open();
+  settings->remove(key);
+  settings->sync();
+}

@@ -53,6 +53,10 @@ class SmartBettingSettings {
   void 保存记住的登录(const QString& platform_id, const QString& line_id,
                       const QString& account) const;
   void 清除记住的登录() const;
+  // Other remembered view options, by key; written at once.
+  QVariant 值(const QString& key, const QVariant& fallback = {}) const;
+  void 设置值(const QString& key, const QVariant& value) const;
+  void 移除(const QString& key) const;
 
   // A stored stop: a whole number clamped to 0..999999999; anything that
   // does not read as one gives 50000.
