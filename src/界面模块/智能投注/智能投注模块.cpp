@@ -5,7 +5,9 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
+#include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
@@ -87,6 +89,7 @@ void SmartBettingModule::init_ui() {
   m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   main_layout->addWidget(m_tabs, 1);
   create_timers();
+  build_platform_live();
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
 }
@@ -112,6 +115,21 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
   m_platform_panel->setFixedHeight(
       SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
   return tab;
+}
+
+void SmartBettingModule::build_platform_live() {
+  SmartBettingPlatformAccess* access = m_platform->平台访问();
+  if (access == nullptr) return;
+  SmartBettingPlatformLivePage hooks;
+  hooks.当前彩种 = [this] { return m_lottery_code; };
+  hooks.彩种名称 = [](const QString& code) { return 获取彩种名称(code); };
+  hooks.工作页签在前 = [this] { return m_work_tab_active; };
+  hooks.释放中 = [this] { return m_disposing; };
+  hooks.页面可见 = [this] { return isVisible(); };
+  hooks.方案编辑器 = [this] { return m_strategy->editor(); };
+  hooks.倒计时定时器 = timer(SmartBettingTimer::期号倒计时);
+  hooks.开奖脉冲定时器 = timer(SmartBettingTimer::开奖脉冲);
+  m_live = std::make_unique<SmartBettingPlatformLive>(*this, *access, std::move(hooks));
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
@@ -169,6 +187,7 @@ void SmartBettingModule::take_lottery_code(const QString& code) {
   if (code != m_lottery_code) {
     m_platform->重置真实投注确认();
     m_platform->清空执行快照缓存();
+    if (m_live) m_live->脉冲().清空执行快照缓存();
   }
   m_lottery_code = code;
 }
@@ -191,6 +210,7 @@ void SmartBettingModule::update_data(const 页面刷新上下文& context) {
         if (self != nullptr && !self->m_disposing) self->m_platform->安排只读刷新(false);
       });
       m_platform->同步开奖脉冲(true, QStringLiteral("lottery_changed"));
+      if (m_live) m_live->脉冲().同步定时器(true, QStringLiteral("lottery_changed"));
     }
     if (isVisible()) {
       QPointer<SmartBettingModule> self(this);
@@ -227,6 +247,7 @@ void SmartBettingModule::set_work_tab_active(bool active) {
   m_platform->工作页签活动变化(active);
   if (!active) return;
   m_platform->同步开奖脉冲(true, QStringLiteral("tab_active"));
+  if (m_live) m_live->脉冲().同步定时器(true, QStringLiteral("tab_active"));
   m_events->延后刷新().安排写回(SmartBettingDeferredStore::前台延迟毫秒);
 }
 
@@ -281,6 +302,7 @@ void SmartBettingModule::dispose() {
     if (timer != nullptr) timer->stop();
   }
   m_platform->停止后台工作();
+  if (m_live) m_live->脉冲().停止();
 }
 
 void 注册智能投注页面() {

@@ -23,6 +23,7 @@ enum class SmartBettingTimer;
 class QTabWidget;
 class QTimer;
 class SmartBettingEngineEvents;
+class SmartBettingPlatformLive;
 class SmartBettingPlatformPanel;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
@@ -65,6 +66,8 @@ class SmartBettingModule : public BaseModule,
   SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
   SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
   SmartBettingEngineEvents& engine_events() { return *m_events; }
+  // Null until the session offers its face.
+  SmartBettingPlatformLive* platform_live() const { return m_live.get(); }
   const SmartBettingSettings& settings() const { return *m_settings; }
   // Lays the dashboard out for the panel's width and the page's height.
   void apply_layout_for_size();
@@ -95,6 +98,7 @@ class SmartBettingModule : public BaseModule,
  private:
   QWidget* build_dashboard_tab();
   QWidget* build_replay_tab();
+  void build_platform_live();
   void create_timers();
   void dispose();
   void take_lottery_code(const QString& code);
@@ -110,6 +114,7 @@ class SmartBettingModule : public BaseModule,
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;
+  std::unique_ptr<SmartBettingPlatformLive> m_live;
 
   QTabWidget* m_tabs = nullptr;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;
