@@ -5,11 +5,11 @@
 
 #include <QTimeZone>
 
-namespace {
+namespace 平台接管中心补缺_test {
 
 using 中心补缺 = 开奖库测试;
 
-QStringList 文字(const std::vector<开奖保存结果>& outcomes) {
+QStringList 结果文字(const std::vector<开奖保存结果>& outcomes) {
   QStringList words;
   for (const 开奖保存结果 outcome : outcomes) words << 保存结果文本(outcome);
   return words;
@@ -25,7 +25,7 @@ TEST_F(中心补缺, 接管期间中心服务只补缺期且分歧记为冲突) 
                                    "", "", "正式", payload);
   set_platform_draw_source_override(
       {.lottery_code = "trx_ffc", .platform_id = "p1", .platform_name = "甲平台"});
-  ASSERT_EQ(文字(manager->批量保存平台开奖记录({platform_draw})), QStringList{"新增"});
+  ASSERT_EQ(结果文字(manager->批量保存平台开奖记录({platform_draw})), QStringList{"新增"});
 
   for (const 冲突处理策略 policy : {冲突处理策略::记录, 冲突处理策略::采用新数据}) {
     const std::vector<标准开奖记录> central{
@@ -33,7 +33,7 @@ TEST_F(中心补缺, 接管期间中心服务只补缺期且分歧记为冲突) 
         记录("202401010001", "2,2,2,2,2", "trx_ffc", "中央数据服务"),
         记录("202401010002", "3,3,3,3,3", "trx_ffc", "中央数据服务"),
     };
-    EXPECT_EQ(文字(manager->批量保存中心开奖记录(central, true, policy)),
+    EXPECT_EQ(结果文字(manager->批量保存中心开奖记录(central, true, policy)),
               (QStringList{"相同", "冲突", policy == 冲突处理策略::记录 ? "新增" : "相同"}));
   }
   // The platform's issue keeps its number and its source.
@@ -45,7 +45,7 @@ TEST_F(中心补缺, 接管期间中心服务只补缺期且分歧记为冲突) 
   EXPECT_EQ(查询数量("SELECT COUNT(*) FROM 数据修正记录"), 0);
 
   // Every other outside source stays out, as before.
-  EXPECT_EQ(文字(manager->批量保存开奖记录({记录("202401010003", "4,4,4,4,4")})),
+  EXPECT_EQ(结果文字(manager->批量保存开奖记录({记录("202401010003", "4,4,4,4,4")})),
             QStringList{"平台源跳过"});
   clear_draw_source_override();
 }
@@ -64,4 +64,4 @@ TEST(平台开奖落后, 超过两期才算落后) {
   EXPECT_FALSE(platform_draw_source_lags_schedule("nowhere", "1"));
 }
 
-}  // namespace
+}  // namespace 平台接管中心补缺_test

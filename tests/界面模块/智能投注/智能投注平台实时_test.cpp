@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 智能投注平台实时_test {
 
 // A session concern that offers its face.
 struct 有访问的会话 : SmartBettingPlatformSession {
@@ -74,4 +74,4 @@ TEST_F(平台实时页面, 页面用会话的访问面建起期号和脉冲) {
   EXPECT_EQ(live->期号显示()->期号文本(), "未登录");
 }
 
-}  // namespace
+}  // namespace 智能投注平台实时_test

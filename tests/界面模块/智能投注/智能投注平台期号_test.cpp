@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 智能投注平台期号_test {
 
 PlatformIssueSnapshot issue(const QString& no, std::optional<qint64> remain,
                             std::optional<bool> open = true) {
@@ -273,4 +273,4 @@ TEST_F(平台期号, 实际返奖观测校准奖金) {
       << after.source_text.toStdString();
 }
 
-}  // namespace
+}  // namespace 智能投注平台期号_test

@@ -21,7 +21,7 @@
 
 #include <mutex>
 
-namespace {
+namespace 智能投注开奖脉冲_test {
 
 // What the host window was told.
 struct 宿主记录 : PlatformDrawHost {
@@ -324,4 +324,4 @@ TEST_F(开奖脉冲, 同一期修正两次只检查一次且冲突只刷新页�
   EXPECT_EQ(engine_checks, 1);
 }
 
-}  // namespace
+}  // namespace 智能投注开奖脉冲_test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace 智能投注真实就绪_test {
 
 PlatformAccountSummary huizhong_account(const char* usdt_balance = "120.5") {
   PlatformAccountSummary summary;
@@ -448,4 +448,4 @@ TEST(缺彩种提示, 每个平台和彩种只提示一次) {
   EXPECT_FALSE(prompt.需要时提示());
 }
 
-}  // namespace
+}  // namespace 智能投注真实就绪_test
