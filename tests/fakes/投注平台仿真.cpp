@@ -178,6 +178,9 @@ void 投注平台仿真::handle(int line, const void* raw_request, void* raw_res
   if (mode == 线路模式::缓慢) {
     sleep_unless_stopping(delay);
   }
+  if (mode == 线路模式::断线) {
+    fault.kind = 路径故障::断开;
+  }
   switch (fault.kind) {
     case 路径故障::超时:
       sleep_unless_stopping(fault.delay_ms);

@@ -24,7 +24,9 @@
 // inflated, its wire size in the content-length header.
 class 投注平台仿真 {
  public:
-  enum class 线路模式 { 正常, 缓慢, 不通, 服务错误, 非JSON, 超大正文, 重定向 };
+  // 断线 acts at once on a running line (不通 only on addresses read after
+  // it is set): every answer is cut off after its headers.
+  enum class 线路模式 { 正常, 缓慢, 不通, 服务错误, 非JSON, 超大正文, 重定向, 断线 };
   enum class 路径故障 { 无, 断开, 超时, HTML页面 };
 
   struct 收到的请求 {

@@ -84,6 +84,12 @@ class SmartBettingPlatformSession {
   // Every pending platform result and delayed refresh is void from now on.
   virtual void 推进运行代次() {}
   virtual void 停止后台工作() {}
+  // The stop policies ask to move the login to a healthy line now; `done`
+  // hears whether it moved. A request that meets a running measurement
+  // runs once that one ends.
+  virtual void 请求线路故障切换(std::function<void(bool switched)> done) {
+    if (done) done(false);
+  }
 };
 using 智能投注平台会话 = SmartBettingPlatformSession;
 
@@ -132,6 +138,11 @@ class SmartBettingRealExecution {
   virtual void 真实投注已下单(const betting_engine_records::BetRecord& record) { (void)record; }
   // The run ended: pending merges are dropped, nothing more is sent.
   virtual void 运行已停止(const QString& reason) { (void)reason; }
+  // The run going now is a real one.
+  virtual bool 真实运行中() const { return false; }
+  // A submit task is registered, or merged bets wait to be sent: the login
+  // must not move lines now and balance reads wait.
+  virtual bool 有在途提交() const { return false; }
 };
 using 智能投注真实执行 = SmartBettingRealExecution;
 
@@ -147,5 +158,7 @@ class SmartBettingOrderSettlement {
   virtual void 运行状态变化(bool running) { (void)running; }
   // The platform delivered new draws: the settlement window opens.
   virtual void 平台开奖已更新() {}
+  // An order-status query is registered.
+  virtual bool 有在途查询() const { return false; }
 };
 using 智能投注订单结算 = SmartBettingOrderSettlement;

@@ -2,6 +2,7 @@
 
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
+#include "界面模块/智能投注/智能投注平台任务.h"
 #include "界面模块/智能投注/智能投注平台开奖.h"
 #include "界面模块/智能投注/智能投注平台期号.h"
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
@@ -82,6 +83,32 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   prompt_hooks.写状态 = readiness_hooks.写状态;
   prompt_hooks.警告 = readiness_hooks.警告;
   m_prompt = std::make_unique<SmartBettingMissingLotteryPrompt>(prompt_hooks);
+}
+
+void SmartBettingPlatformLive::应用会话只读结果(const SmartBettingReadonlyResult& result) {
+  const SmartBettingReadonlyInput& input = result.input;
+  if (!input.include_issue && !input.include_draw_logs && !input.include_rule_catalog) return;
+  const auto failure = [](SmartBettingTaskFailure kind) {
+    return kind == SmartBettingTaskFailure::无 ? QString() : smart_betting_task_failure_word(kind);
+  };
+  SmartBettingPlatformReadResult r;
+  r.platform_id = input.stamp.platform_id;
+  r.line_id = input.stamp.line_id;
+  r.lottery_code = input.lottery_code;
+  r.generation = input.stamp.generation;
+  r.adapter_missing = result.adapter_missing;
+  r.issue_skip = result.issue_skip == SmartBettingIssueSkip::缺少彩种 ? PlatformIssueSkip::未选彩种
+                 : result.issue_skip == SmartBettingIssueSkip::无映射 ? PlatformIssueSkip::无映射
+                                                                      : PlatformIssueSkip::无;
+  r.game_id = input.game_id;
+  r.game_name = input.game_name;
+  r.issue_snapshot = result.issue_snapshot;
+  r.issue_error_type = failure(result.issue_failure);
+  r.draw_log_snapshot = result.draw_log_snapshot;
+  r.draw_log_error_type = failure(result.draw_log_failure);
+  r.rule_catalog = result.rule_catalog;
+  r.rule_error_type = failure(result.rule_failure);
+  m_issue->应用读取结果(r);
 }
 
 SmartBettingPlatformLive::~SmartBettingPlatformLive() {

@@ -19,6 +19,7 @@ class SmartBettingPlatformIssue;
 class SmartBettingRealReadiness;
 class SmartBettingSchemePricing;
 class 数据库管理器;
+struct SmartBettingReadonlyResult;
 
 // The page's live platform side: the current issue and its countdown, the
 // draw pulse and the draws it writes, the pricing of real schemes and the
@@ -53,6 +54,9 @@ class SmartBettingPlatformLive {
   SmartBettingSchemePricing& 计价() { return *m_pricing; }
   SmartBettingRealReadiness& 就绪() { return *m_readiness; }
   SmartBettingMissingLotteryPrompt& 缺彩种提示() { return *m_prompt; }
+
+  // A current read-only refresh of the session: its issue, draws and rules.
+  void 应用会话只读结果(const SmartBettingReadonlyResult& result);
 
  private:
   SmartBettingIssueDisplay* m_display = nullptr;

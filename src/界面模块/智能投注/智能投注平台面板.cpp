@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace 智能投注平台面板_文件 {
 
 QGridLayout* card_grid(QFrame* card) {
@@ -64,6 +66,10 @@ SmartBettingPlatformPanel::SmartBettingPlatformPanel(const SmartBettingSettings&
   m_stack->addWidget(build_login_form());
   m_stack->addWidget(build_account_status());
   layout->addWidget(m_stack);
+}
+
+void SmartBettingPlatformPanel::show_account_page(bool logged_in) {
+  m_stack->setCurrentIndex(logged_in ? 1 : 0);
 }
 
 QString SmartBettingPlatformPanel::selected_platform_id() const {
@@ -125,11 +131,12 @@ QWidget* SmartBettingPlatformPanel::build_login_form() {
   m_line_combo->setToolTip(QStringLiteral("当前线路：未检测"));
   m_line_combo->setEnabled(false);
   line_row->addWidget(m_line_combo, 1);
-  line_row->addWidget(icon_button(QStringLiteral("最优"),
-                                  QStringLiteral("立即重新测速并选择延迟低、稳定性高的线路"),
-                                  line_bar));
-  line_row->addWidget(
-      icon_button(QStringLiteral("刷新"), QStringLiteral("重新获取当前平台的线路列表"), line_bar));
+  m_best_line_button = icon_button(
+      QStringLiteral("最优"), QStringLiteral("立即重新测速并选择延迟低、稳定性高的线路"), line_bar);
+  m_refresh_line_button =
+      icon_button(QStringLiteral("刷新"), QStringLiteral("重新获取当前平台的线路列表"), line_bar);
+  line_row->addWidget(m_best_line_button);
+  line_row->addWidget(m_refresh_line_button);
   grid->addWidget(field_caption(QStringLiteral("线路"), connection), 1, 0);
   grid->addWidget(line_bar, 1, 1);
   layout->addWidget(connection);
@@ -230,10 +237,12 @@ QWidget* SmartBettingPlatformPanel::build_account_status() {
               {"期号：", "accountInfoValue", "未读取", "当前登录平台返回的可投注期号"},
               {"封盘：", "accountInfoValue", "--", "当前期号封盘剩余时间，只作只读参考"}};
   int index = 0;
+  QLabel** targets[] = {&m_account_name, &m_account_balance, &m_issue, &m_deadline};
   for (const auto& row : rows) {
     QLabel* value =
         smart_betting_widgets::named_label(QString::fromUtf8(row.text), row.name, summary);
     value->setToolTip(QString::fromUtf8(row.tooltip));
+    *targets[index] = value;
     add_account_grid_row(grid, index++, QString::fromUtf8(row.caption), value);
   }
   layout->addWidget(summary);
@@ -241,16 +250,17 @@ QWidget* SmartBettingPlatformPanel::build_account_status() {
   layout->addStretch(1);
   auto* actions = new QHBoxLayout();
   actions->setSpacing(6);
-  const std::pair<const char*, const char*> buttons[] = {
-      {"隐藏", "隐藏会员账号和余额信息，期号与风控设置继续保留"},
-      {"刷新", "立即只读刷新账号余额；提交和结算完成后也会自动合并刷新"},
-      {"退出登录", ""}};
-  for (const auto& [text, tooltip] : buttons) {
+  const std::tuple<const char*, const char*, QPushButton**> buttons[] = {
+      {"隐藏", "隐藏会员账号和余额信息，期号与风控设置继续保留", &m_hide_button},
+      {"刷新", "立即只读刷新账号余额；提交和结算完成后也会自动合并刷新", &m_balance_refresh_button},
+      {"退出登录", "", &m_logout_button}};
+  for (const auto& [text, tooltip, target] : buttons) {
     auto* button = new QPushButton(QString::fromUtf8(text), page);
     button->setObjectName(QStringLiteral("accountActionButton"));
     button->setMinimumHeight(30);
     button->setToolTip(QString::fromUtf8(tooltip));
     actions->addWidget(button);
+    *target = button;
   }
   layout->addLayout(actions);
 
@@ -286,21 +296,21 @@ QWidget* SmartBettingPlatformPanel::build_funding_row(QWidget* parent) {
   m_wallet_combo = combo();
   m_wallet_combo->addItem(QStringLiteral("默认币种"), QStringLiteral("default"));
   m_pricing_combo = combo();
-  m_pricing_combo->addItem(QStringLiteral("币本位"));
+  m_pricing_combo->addItem(QStringLiteral("币本位"), QStringLiteral("__coin_base__"));
   m_pricing_combo->setEnabled(false);
   m_pricing_combo->setToolTip(
       QStringLiteral("金额按币本位、美金或人民币填写；真实提交前会按实时汇率换成所选钱包币种。"));
   layout->addWidget(caption(QStringLiteral("钱包")));
   layout->addWidget(m_wallet_combo, 1);
-  QFrame* separator = smart_betting_widgets::vertical_line(row);
-  QLabel* pricing_caption = caption(QStringLiteral("计价"));
-  layout->addWidget(separator);
-  layout->addWidget(pricing_caption);
+  m_pricing_separator = smart_betting_widgets::vertical_line(row);
+  m_pricing_caption = caption(QStringLiteral("计价"));
+  layout->addWidget(m_pricing_separator);
+  layout->addWidget(m_pricing_caption);
   layout->addWidget(m_pricing_combo, 1);
   // A separate pricing choice only where the platform converts amounts.
   const bool pricing = selected_platform_id() == QStringLiteral("huizhong");
-  separator->setVisible(pricing);
-  pricing_caption->setVisible(pricing);
+  m_pricing_separator->setVisible(pricing);
+  m_pricing_caption->setVisible(pricing);
   m_pricing_combo->setVisible(pricing);
   return row;
 }

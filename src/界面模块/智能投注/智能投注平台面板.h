@@ -32,6 +32,23 @@ class SmartBettingPlatformPanel : public QFrame {
   QLineEdit* password_input() const { return m_password_input; }
   QPushButton* login_button() const { return m_login_button; }
   QLabel* login_feedback_label() const { return m_feedback; }
+  QCheckBox* remember_account_box() const { return m_remember; }
+  QPushButton* best_line_button() const { return m_best_line_button; }
+  QPushButton* refresh_line_button() const { return m_refresh_line_button; }
+  // The account page.
+  QLabel* account_name_label() const { return m_account_name; }
+  QLabel* account_balance_label() const { return m_account_balance; }
+  QLabel* issue_label() const { return m_issue; }
+  QLabel* deadline_label() const { return m_deadline; }
+  QComboBox* currency_combo() const { return m_wallet_combo; }
+  QComboBox* pricing_currency_combo() const { return m_pricing_combo; }
+  QLabel* account_pricing_label() const { return m_pricing_caption; }
+  QFrame* account_pricing_separator() const { return m_pricing_separator; }
+  QPushButton* hide_account_button() const { return m_hide_button; }
+  QPushButton* account_balance_refresh_button() const { return m_balance_refresh_button; }
+  QPushButton* logout_button() const { return m_logout_button; }
+  // Shows the login form (0) or the account page (1).
+  void show_account_page(bool logged_in);
   QDoubleSpinBox* profit_stop_input() const { return m_profit_stop; }
   QDoubleSpinBox* loss_stop_input() const { return m_loss_stop; }
   // The platform id of the combo's item; empty when none.
@@ -56,6 +73,17 @@ class SmartBettingPlatformPanel : public QFrame {
   QCheckBox* m_remember = nullptr;
   QPushButton* m_login_button = nullptr;
   QLabel* m_feedback = nullptr;
+  QPushButton* m_best_line_button = nullptr;
+  QPushButton* m_refresh_line_button = nullptr;
+  QLabel* m_account_name = nullptr;
+  QLabel* m_account_balance = nullptr;
+  QLabel* m_issue = nullptr;
+  QLabel* m_deadline = nullptr;
+  QLabel* m_pricing_caption = nullptr;
+  QFrame* m_pricing_separator = nullptr;
+  QPushButton* m_hide_button = nullptr;
+  QPushButton* m_balance_refresh_button = nullptr;
+  QPushButton* m_logout_button = nullptr;
   QComboBox* m_wallet_combo = nullptr;
   QComboBox* m_pricing_combo = nullptr;
   QDoubleSpinBox* m_profit_stop = nullptr;

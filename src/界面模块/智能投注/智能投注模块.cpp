@@ -5,12 +5,14 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
+#include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
@@ -89,6 +91,16 @@ void SmartBettingModule::init_ui() {
   m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   main_layout->addWidget(m_tabs, 1);
   create_timers();
+  if (!m_dependencies.platform) {
+    using T = SmartBettingTimer;
+    m_platform = std::make_shared<SmartBettingPlatformConcern>(
+        *this, *m_platform_panel, *m_settings,
+        SmartBettingPlatformTimers{timer(T::账户余额), timer(T::余额事件), timer(T::线路测速),
+                                   timer(T::开奖脉冲), timer(T::订单状态)},
+        [this] { return m_lottery_code; },
+        m_dependencies.platform_sources ? *m_dependencies.platform_sources
+                                        : SmartBettingPlatformSources{});
+  }
   build_platform_live();
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
@@ -130,6 +142,14 @@ void SmartBettingModule::build_platform_live() {
   hooks.倒计时定时器 = timer(SmartBettingTimer::期号倒计时);
   hooks.开奖脉冲定时器 = timer(SmartBettingTimer::开奖脉冲);
   m_live = std::make_unique<SmartBettingPlatformLive>(*this, *access, std::move(hooks));
+  m_live->期号显示()->使用行(m_platform_panel->issue_label(), m_platform_panel->deadline_label());
+  if (auto* concern = dynamic_cast<SmartBettingPlatformConcern*>(m_platform.get())) {
+    SmartBettingPlatformLive* live = m_live.get();
+    concern->设置实时监听(
+        {[live](bool now, const QString& why) { live->脉冲().同步定时器(now, why); },
+         [live] { live->脉冲().代次已推进(); }, [live] { live->脉冲().登出后(); },
+         [live](const SmartBettingReadonlyResult& r) { live->应用会话只读结果(r); }});
+  }
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
@@ -210,7 +230,6 @@ void SmartBettingModule::update_data(const 页面刷新上下文& context) {
         if (self != nullptr && !self->m_disposing) self->m_platform->安排只读刷新(false);
       });
       m_platform->同步开奖脉冲(true, QStringLiteral("lottery_changed"));
-      if (m_live) m_live->脉冲().同步定时器(true, QStringLiteral("lottery_changed"));
     }
     if (isVisible()) {
       QPointer<SmartBettingModule> self(this);
@@ -247,7 +266,6 @@ void SmartBettingModule::set_work_tab_active(bool active) {
   m_platform->工作页签活动变化(active);
   if (!active) return;
   m_platform->同步开奖脉冲(true, QStringLiteral("tab_active"));
-  if (m_live) m_live->脉冲().同步定时器(true, QStringLiteral("tab_active"));
   m_events->延后刷新().安排写回(SmartBettingDeferredStore::前台延迟毫秒);
 }
 

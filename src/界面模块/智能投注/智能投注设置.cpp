@@ -33,3 +33,38 @@ void SmartBettingSettings::写入(const QString& key, std::int64_t value) const 
 QString SmartBettingSettings::真实统计清零时间() const {
   return open()->value(REAL_EXECUTION_METRICS_CLEARED_AT_SETTING).toString().trimmed();
 }
+
+SmartBettingSettings::RememberedLogin SmartBettingSettings::记住的登录() const {
+  auto settings = open();
+  RememberedLogin out;
+  out.remember = settings->value(PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING, false).toBool();
+  out.platform_id = settings->value(PLATFORM_LOGIN_LAST_PLATFORM_SETTING).toString().trimmed();
+  out.line_id = settings->value(PLATFORM_LOGIN_LAST_LINE_SETTING).toString().trimmed();
+  out.account = settings->value(PLATFORM_LOGIN_LAST_ACCOUNT_SETTING).toString().trimmed();
+  return out;
+}
+
+void SmartBettingSettings::保存记住标记() const {
+  auto settings = open();
+  settings->setValue(PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING, true);
+  settings->sync();
+}
+
+void SmartBettingSettings::保存记住的登录(const QString& platform_id, const QString& line_id,
+                                          const QString& account) const {
+  auto settings = open();
+  settings->setValue(PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING, true);
+  settings->setValue(PLATFORM_LOGIN_LAST_PLATFORM_SETTING, platform_id.trimmed());
+  settings->setValue(PLATFORM_LOGIN_LAST_LINE_SETTING, line_id.trimmed());
+  settings->setValue(PLATFORM_LOGIN_LAST_ACCOUNT_SETTING, account.trimmed());
+  settings->sync();
+}
+
+void SmartBettingSettings::清除记住的登录() const {
+  auto settings = open();
+  settings->setValue(PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING, false);
+  settings->remove(PLATFORM_LOGIN_LAST_PLATFORM_SETTING);
+  settings->remove(PLATFORM_LOGIN_LAST_LINE_SETTING);
+  settings->remove(PLATFORM_LOGIN_LAST_ACCOUNT_SETTING);
+  settings->sync();
+}

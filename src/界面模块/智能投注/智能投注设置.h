@@ -20,6 +20,14 @@ class SmartBettingSettings {
   static inline const QString ACCOUNT_LOSS_STOP = QStringLiteral("account_loss_stop");
   static inline const QString REAL_EXECUTION_METRICS_CLEARED_AT_SETTING =
       QStringLiteral("real_execution_metrics_cleared_at");
+  static inline const QString PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING =
+      QStringLiteral("platform_login_remember_account");
+  static inline const QString PLATFORM_LOGIN_LAST_PLATFORM_SETTING =
+      QStringLiteral("platform_login_last_platform");
+  static inline const QString PLATFORM_LOGIN_LAST_LINE_SETTING =
+      QStringLiteral("platform_login_last_line");
+  static inline const QString PLATFORM_LOGIN_LAST_ACCOUNT_SETTING =
+      QStringLiteral("platform_login_last_account");
   static constexpr std::int64_t 整轮停投默认值 = 50000;
   static constexpr std::int64_t 整轮停投上限 = 999999999;
 
@@ -32,6 +40,19 @@ class SmartBettingSettings {
   void 保存整轮止损(std::int64_t value) const { 写入(ACCOUNT_LOSS_STOP, value); }
   // Empty when never cleared.
   QString 真实统计清零时间() const;
+
+  // The remembered login: platform, line and account name, never more.
+  struct RememberedLogin {
+    bool remember = false;
+    QString platform_id;
+    QString line_id;  // empty: automatic line choice
+    QString account;
+  };
+  RememberedLogin 记住的登录() const;
+  void 保存记住标记() const;
+  void 保存记住的登录(const QString& platform_id, const QString& line_id,
+                      const QString& account) const;
+  void 清除记住的登录() const;
 
   // A stored stop: a whole number clamped to 0..999999999; anything that
   // does not read as one gives 50000.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+struct SmartBettingPlatformSources;
+
 // What the smart betting page is given rather than deciding itself; tests
 // replace the folders, the settings file, the boxes and the concerns that
 // reach outside services.
@@ -26,5 +28,8 @@ struct SmartBettingPageDependencies {
   std::shared_ptr<SmartBettingRuntimeView> runtime;
   std::shared_ptr<SmartBettingRealExecution> real_execution;
   std::shared_ptr<SmartBettingOrderSettlement> settlement;
+  // What the platform session reaches; none: the program's adapters, session
+  // table, scheduler, task pool and verification dialog.
+  std::shared_ptr<const SmartBettingPlatformSources> platform_sources;
 };
 using 智能投注页面依赖 = SmartBettingPageDependencies;
