@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-class QLabel;
 
 // The account page's two issue rows, "期号：" and "封盘：". Both rows always
 // carry the same tooltip; an empty text shows "--".
