@@ -3,7 +3,11 @@
 #include "common/json_file.h"
 #include "common/utf8.h"
 #include "common/时钟工具.h"
+#include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/realtime_draw_schedule.h"
+#include "网络数据平台/默认彩种配置.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -134,22 +138,56 @@ bool is_platform_draw_record(const 标准开奖记录& record,
   return record.来源名称.contains(QStringLiteral("平台开奖"));
 }
 
-std::pair<bool, QString> should_accept_lottery_record_write(const 标准开奖记录& record,
-                                                            开奖写入来源 provenance) {
+接管写入方式 lottery_record_write_mode(const 标准开奖记录& record, 开奖写入来源 provenance) {
   const auto takeover = get_draw_source_override(record.彩种代码);
   if (!takeover) {
-    return {true, QString()};
+    return 接管写入方式::照常写入;
   }
   if (provenance == 开奖写入来源::平台开奖日志 &&
       takeover->source_kind == PLATFORM_DRAW_SOURCE_KIND &&
       is_platform_draw_record(record, takeover)) {
+    return 接管写入方式::照常写入;
+  }
+  return provenance == 开奖写入来源::中心服务 ? 接管写入方式::只补缺期 : 接管写入方式::跳过;
+}
+
+std::pair<bool, QString> should_accept_lottery_record_write(const 标准开奖记录& record,
+                                                            开奖写入来源 provenance) {
+  if (lottery_record_write_mode(record, provenance) != 接管写入方式::跳过) {
     return {true, QString()};
+  }
+  const auto takeover = get_draw_source_override(record.彩种代码);
+  if (!takeover) {
+    return {true, QString()};  // released meanwhile
   }
   const QString platform = !takeover->platform_name.isEmpty() ? takeover->platform_name
                            : !takeover->platform_id.isEmpty() ? takeover->platform_id
                                                               : QStringLiteral("平台");
   return {false, platform + QStringLiteral("开奖源已接管") + takeover->lottery_code +
                      QStringLiteral("，非平台来源不写入本地库")};
+}
+
+bool platform_draw_source_lags_schedule(const QString& lottery_code, const QString& latest_issue,
+                                        int 允许期数) {
+  const QString code = lottery_code.trimmed();
+  const QString latest = latest_issue.trimmed();
+  if (code.isEmpty() || latest.isEmpty()) {
+    return false;
+  }
+  const auto lottery = 获取正式彩种配置(code);
+  if (!lottery || lottery->开奖频率秒 <= 0) {
+    return false;
+  }
+  const auto state = realtime_draw_schedule::read_realtime_draw_state(code, lottery->开奖频率秒);
+  if (!state.has_schedule || state.expected_issue.isEmpty()) {
+    return false;
+  }
+  const QString allowed =
+      issue_sequence::increment_issue_number(code, latest, std::max(0, 允许期数));
+  if (allowed.isEmpty()) {
+    return false;
+  }
+  return !issue_sequence::is_issue_at_or_after(code, allowed, state.expected_issue);
 }
 
 QString build_platform_draw_source_payload(const 平台来源载荷参数& 参数) {

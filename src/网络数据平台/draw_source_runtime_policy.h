@@ -34,9 +34,21 @@ struct DrawSourceRuntimeOverride {
 // that saves it, never by text the record carries: only the platform draw-log
 // sync saves through the platform entry point.
 enum class 开奖写入来源 {
-  普通来源,      // central service, public collectors, history files, anything else
+  普通来源,      // public collectors, history files, anything else
   平台开奖日志,  // the platform draw-log sync
+  中心服务,      // the central service's draw download
 };
+
+// What a takeover lets a record do. The platform may be late or skip an
+// issue: the central service still fills the issues it has not delivered,
+// but never changes a stored number; a different number is kept as a
+// pending conflict for the user to see.
+enum class 接管写入方式 {
+  照常写入,  // no takeover, or the taking platform's own record
+  只补缺期,  // new issues only; a stored one is compared, never replaced
+  跳过,      // refused under the takeover
+};
+接管写入方式 lottery_record_write_mode(const 标准开奖记录& record, 开奖写入来源 provenance);
 
 struct 平台接管参数 {
   QString lottery_code{};
@@ -77,6 +89,12 @@ struct 平台来源载荷参数 {
   QString game_name{};
   QString endpoint = QStringLiteral("/game/open_logs");
 };
+
+// Whether the platform's newest delivered issue is more than `允许期数`
+// periods behind the issue the draw schedule expects by now (its takeover
+// then stands for draws it no longer supplies). False without a schedule.
+bool platform_draw_source_lags_schedule(const QString& lottery_code, const QString& latest_issue,
+                                        int 允许期数 = 2);
 
 // The `来源载荷` text of a platform draw record: sorted keys, non-ASCII kept.
 QString build_platform_draw_source_payload(const 平台来源载荷参数& 参数);

@@ -823,7 +823,10 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
 
   // Save.
   下载保存计数 counts;
-  if (c.选项.完整窗口替换) {
+  // Under a platform takeover a window may not replace the platform's
+  // draws: it only fills the issues the platform has not delivered.
+  const bool taken_over = get_draw_source_override(lottery).has_value();
+  if (c.选项.完整窗口替换 && !taken_over) {
     verify_window(fetched, *c.选项.完整窗口替换);
     const int window = static_cast<int>(fetched.有效记录.size());
     counts = count_results(db.预览批量保存开奖记录(fetched.有效记录), true);
@@ -840,7 +843,7 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   } else {
     const bool use_new = c.选项.冲突策略 == 冲突处理策略::采用新数据;
     counts = count_results(
-        db.批量保存开奖记录(fetched.有效记录, use_new, c.选项.冲突策略, *c.cancel), false);
+        db.批量保存中心开奖记录(fetched.有效记录, use_new, c.选项.冲突策略, *c.cancel), false);
   }
   result.新增条数 = counts.新增;
   result.相同条数 = counts.相同;

@@ -111,17 +111,15 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
 
 // The takeover registry is asked once per lottery of a batch while no
 // takeover is active; a lottery under one is asked for every record.
-bool 接受写入(const 标准开奖记录& record, 批量保存上下文& context) {
+接管写入方式 写入方式(const 标准开奖记录& record, 批量保存上下文& context) {
   if (!context.未接管彩种.isEmpty() && record.彩种代码 == context.未接管彩种) {
-    return true;
+    return 接管写入方式::照常写入;
   }
-  if (!should_accept_lottery_record_write(record, context.provenance).first) {
-    return false;
-  }
-  if (!get_draw_source_override(record.彩种代码)) {
+  const 接管写入方式 mode = lottery_record_write_mode(record, context.provenance);
+  if (mode == 接管写入方式::照常写入 && !get_draw_source_override(record.彩种代码)) {
     context.未接管彩种 = record.彩种代码;
   }
-  return true;
+  return mode;
 }
 
 // The central service's number replaces the local one: conflict registered,
@@ -142,9 +140,11 @@ bool 接受写入(const 标准开奖记录& record, 批量保存上下文& conte
 // One record inside the caller's write transaction.
 开奖保存结果 保存开奖记录到连接(Connection& connection, const 标准开奖记录& record,
                                 批量保存上下文& context) {
-  if (!接受写入(record, context)) {
+  const 接管写入方式 mode = 写入方式(record, context);
+  if (mode == 接管写入方式::跳过) {
     return 开奖保存结果::平台源跳过;
   }
+  const bool fill_only = mode == 接管写入方式::只补缺期;
   确认有效(record);
   const auto stored =
       查找已存号码(context.语句(connection, context.find, k查找已存号码SQL), record);
@@ -161,12 +161,13 @@ bool 接受写入(const 标准开奖记录& record, 批量保存上下文& conte
     return 开奖保存结果::新增;
   }
   if (stored->开奖号码 == record.开奖号码) {
-    if (context.refresh_same) {
+    // The taking platform's source fields stay on its issues.
+    if (context.refresh_same && !fill_only) {
       执行来源更新(connection, LOTTERY_RECORD_SOURCE_REFRESH_SQL, record, context.now);
     }
     return 开奖保存结果::相同;
   }
-  if (context.use_new) {
+  if (context.use_new && !fill_only) {
     return 自动采用权威开奖记录(connection, record, *stored, context);
   }
   conflict_record_store::register_pending_conflict(
@@ -329,6 +330,12 @@ std::vector<开奖保存结果> 数据库管理器::批量保存平台开奖记�
     const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源,
     冲突处理策略 conflict_policy) const {
   return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::平台开奖日志);
+}
+
+std::vector<开奖保存结果> 数据库管理器::批量保存中心开奖记录(
+    const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源,
+    冲突处理策略 conflict_policy, const 取消令牌& cancel) const {
+  return 批量保存(记录列表, 相同记录是否更新来源, conflict_policy, 开奖写入来源::中心服务, cancel);
 }
 
 std::vector<开奖保存结果> 数据库管理器::批量保存(const std::vector<标准开奖记录>& records,

@@ -124,6 +124,13 @@ class 数据库管理器 {
   std::vector<开奖保存结果> 批量保存平台开奖记录(
       const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
       冲突处理策略 conflict_policy = 冲突处理策略::记录) const;
+  // The central service's download. Under a takeover it still fills issues
+  // the platform has not delivered; a stored issue is never changed by it,
+  // a different number is registered as a pending conflict.
+  std::vector<开奖保存结果> 批量保存中心开奖记录(
+      const std::vector<标准开奖记录>& 记录列表, bool 相同记录是否更新来源 = true,
+      冲突处理策略 conflict_policy = 冲突处理策略::记录,
+      const 取消令牌& cancel = 取消令牌::永不取消()) const;
   // What a batch save under "record" would give; writes nothing.
   std::vector<开奖保存结果> 预览批量保存开奖记录(const std::vector<标准开奖记录>& 记录列表,
                                                  bool 相同记录是否更新来源 = false) const;

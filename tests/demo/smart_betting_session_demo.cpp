@@ -52,6 +52,14 @@ int main(int argc, char** argv) {
   fake.设置应答("/api/app/tokens_price",
                 nlohmann::ordered_json::parse(R"({"code": 0, "data": {"16": "7.2", "15": 1}})"));
 
+  // The current issue closes in 95 s; the newest draws of 波场分分彩.
+  fake.设置应答(
+      "/api/game/open_time",
+      {{"code", 0}, {"data", {{"id", 203}, {"bet_no", "202612170721"}, {"remain_seconds", 95}}}});
+  fake.设置应答("/api/game/open_logs",
+                nlohmann::ordered_json::parse(R"({"code": 0, "data": {"list": [
+      {"issue": "202612170720", "code": "3,5,0,1,9"}, {"issue": "202612170719", "code": "1,2,3,4,5"}]}})"));
+
   PlatformSessionManager sessions;
   PlatformAdapterDependencies dependencies;
   dependencies.sessions = &sessions;
@@ -77,6 +85,7 @@ int main(int argc, char** argv) {
   deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
   deps.platform_sources = sources;
   auto* page = BaseModule::create<SmartBettingModule>(deps);
+  page->set_lottery_code(QStringLiteral("trx_ffc"));
   SmartBettingPlatformPanel* panel = page->platform_panel();
   panel->platform_combo()->setCurrentIndex(panel->platform_combo()->findData(platform));
   panel->account_input()->setText(QStringLiteral("player01"));

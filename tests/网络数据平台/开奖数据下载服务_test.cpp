@@ -183,12 +183,19 @@ TEST_F(下载服务, 全部无效与无数据与平台接管) {
   source->条目 = {draw("pl3", "2026001", "1,2,3"), draw("pl3", "2026002", "1,2,4")};
   source->按需采集.reset();
   source->数据质量.reset();
+  // The platform delivered 2026001 with another number: the server's draw
+  // of it is a conflict, its 2026002 fills the issue the platform has not.
+  const QString payload = build_platform_draw_source_payload({.platform_id = "p1"});
+  ASSERT_EQ(db->批量保存平台开奖记录({标准开奖记录("pl3", "2026001", "9,9,9", "", "测试平台开奖",
+                                                   "", "", "", "", "正式", payload)})
+                .size(),
+            1u);
   result = service->下载开奖记录({.彩种代码 = "pl3"});
-  EXPECT_EQ(result.运行状态, 下载运行状态::平台源接管);
-  EXPECT_EQ(result.跳过条数, 2);
-  EXPECT_EQ(result.说明,
-            QStringLiteral("当前彩种已由智能投注平台开奖源接管，本轮服务器数据跳过写入 2 条"));
-  EXPECT_EQ(db->统计开奖记录数量("pl3"), 0);
+  EXPECT_EQ(result.跳过条数, 0);
+  EXPECT_EQ(result.新增条数, 1);
+  EXPECT_EQ(result.冲突条数, 1);
+  EXPECT_EQ(db->统计开奖记录数量("pl3"), 2);
+  EXPECT_EQ(db->读取指定开奖记录("pl3", "2026001")->开奖号码, "9,9,9");
 }
 
 TEST_F(下载服务, 服务器最新检测) {

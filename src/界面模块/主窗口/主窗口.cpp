@@ -3,6 +3,7 @@
 #include "common/用户提示转换器.h"
 #include "数据模块/彩票开奖配置.h"
 #include "数据模块/数据管理器.h"
+#include "数据模块/桌面开奖查询服务.h"
 #include "数据模块/趋势刷新计算.h"
 #include "界面模块/主窗口/开奖数据库准备.h"
 #include "界面模块/主窗口/数据准备对话框.h"
@@ -256,6 +257,22 @@ BaseModule* MainWindow::_获取当前工作页签页面控件() const {
 }
 
 void MainWindow::return_to_hall() { m_tabs.return_to_hall(); }
+
+void MainWindow::清理彩种开奖缓存(const QString& lottery_code) {
+  if (!m_data_manager) return;
+  m_data_manager->清理彩种缓存(lottery_code);
+  if (const auto& service = m_data_manager->数据服务()) service->清理缓存(lottery_code);
+}
+
+void MainWindow::平台开奖已入库(const QString& lottery_code, const QString& latest_issue,
+                                bool play_sound) {
+  if (lottery_code.isEmpty() || 当前彩种代码() != lottery_code) return;
+  if (!latest_issue.isEmpty()) {
+    m_draw_sync.快车道()._记录开奖最新已补刷期号(lottery_code, latest_issue);
+  }
+  m_draw_sync.界面刷新()._刷新开奖自动同步后的当前页面(lottery_code, false);
+  if (play_sound) m_draw_sync.界面刷新()._播放开奖更新提示音();
+}
 
 bool MainWindow::打开投注计算器(const QString& method) {
   const QString name = QStringLiteral("实用工具");

@@ -43,6 +43,7 @@ class MainWindow : public QMainWindow,
                    public SmartBettingRefresher,
                    public GoldenSectionOpener,
                    public BettingCalculatorOpener,
+                   public PlatformDrawHost,
                    public AppExitRequest,
                    public AutoBettingExitGuard,
                    public DrawSyncWindow,
@@ -107,6 +108,11 @@ class MainWindow : public QMainWindow,
   int 刷新智能投注方案() override;
 
   bool 打开投注计算器(const QString& method) override;
+
+  // A smart betting page wrote a platform's draws.
+  void 清理彩种开奖缓存(const QString& lottery_code) override;
+  void 平台开奖已入库(const QString& lottery_code, const QString& latest_issue,
+                      bool play_sound) override;
 
   void 标记为退出() override { m_control.标记为退出(); }
   bool 自动投注运行中禁止退出() override { return m_control._自动投注运行中禁止关闭(); }

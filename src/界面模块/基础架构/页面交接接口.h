@@ -145,3 +145,18 @@ class BettingCalculatorOpener {
   virtual bool 打开投注计算器(const QString& method) = 0;
 };
 using 投注计算器打开者 = BettingCalculatorOpener;
+
+// The main window, reached as a page's top-level window: a betting
+// platform's draws of a lottery were written into the local database.
+class PlatformDrawHost {
+ public:
+  virtual ~PlatformDrawHost() = default;
+  // The window's cached draws of the lottery are read again on next use.
+  virtual void 清理彩种开奖缓存(const QString& lottery_code) = 0;
+  // Refreshes the pages (and sounds the draw alert when asked) only while
+  // the window shows that lottery; the issue counts as already refreshed
+  // for the window's own draw sync.
+  virtual void 平台开奖已入库(const QString& lottery_code, const QString& latest_issue,
+                              bool play_sound) = 0;
+};
+using 平台开奖宿主 = PlatformDrawHost;

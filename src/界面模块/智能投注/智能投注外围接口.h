@@ -53,6 +53,9 @@ class SmartBettingPlatformAccess {
   // The debit wallet and pricing unit the account page has selected.
   virtual QString 扣款钱包() const = 0;
   virtual QString 计价单位() const = 0;
+  // The logged-in account's name, for the payout observations (which keep
+  // only its fingerprint); empty when unknown.
+  virtual QString 登录账号() const { return {}; }
   bool 仍然有效(const SmartBettingPlatformSnapshot& started) const { return started == 当前快照(); }
 };
 using 智能投注平台访问 = SmartBettingPlatformAccess;

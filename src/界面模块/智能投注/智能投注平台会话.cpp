@@ -221,6 +221,7 @@ void SmartBettingPlatformConcern::推进运行代次() {
   }
   重置自动切换候选();
   if (m_timers.draw_pulse != nullptr) m_timers.draw_pulse->stop();
+  if (m_live.代次已推进) m_live.代次已推进();
 }
 
 void SmartBettingPlatformConcern::停止后台工作() {
@@ -520,6 +521,7 @@ void SmartBettingPlatformConcern::显示已退出() {
   }
   m_balance_paused_by_tab = false;
   清空执行快照缓存();
+  if (m_live.已退出) m_live.已退出();
   m_panel.issue_label()->setText(QStringLiteral("未登录"));
   m_panel.issue_label()->setToolTip(QStringLiteral("登录平台后读取当前期号。"));
   m_panel.deadline_label()->setText(QStringLiteral("--"));
@@ -669,6 +671,7 @@ void SmartBettingPlatformConcern::只读刷新完成(SmartBettingReadonlyResult 
       }
       if (result.issue_snapshot) m_issue = result.issue_snapshot;
       if (result.rule_catalog) m_rules = result.rule_catalog;
+      if (m_live.只读结果) m_live.只读结果(result);
       if (input.manual && (!input.include_account || result.account_summary)) {
         const QString message =
             result.account_summary ? result.account_summary->message.trimmed() : QString();

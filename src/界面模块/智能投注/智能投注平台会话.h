@@ -92,6 +92,18 @@ class SmartBettingPlatformConcern : public QObject,
   void 推进运行代次() override;
   void 停止后台工作() override;
   void 请求线路故障切换(std::function<void(bool switched)> done) override;
+  void 同步开奖脉冲(bool 立即, const QString& 原因) override {
+    if (m_live.同步开奖脉冲) m_live.同步开奖脉冲(立即, 原因);
+  }
+
+  // The page's issue, draw and readiness side hears what the session does.
+  struct LiveListener {
+    std::function<void(bool immediate, const QString& reason)> 同步开奖脉冲;
+    std::function<void()> 代次已推进;
+    std::function<void()> 已退出;
+    std::function<void(const SmartBettingReadonlyResult& result)> 只读结果;
+  };
+  void 设置实时监听(LiveListener listener) { m_live = std::move(listener); }
 
   // SmartBettingPlatformAccess.
   SmartBettingPlatformSnapshot 当前快照() const override;
@@ -100,6 +112,7 @@ class SmartBettingPlatformConcern : public QObject,
   std::shared_ptr<const PlatformAccountSummary> 账户摘要() const override { return m_summary; }
   QString 扣款钱包() const override { return m_account.扣款钱包(); }
   QString 计价单位() const override { return m_account.计价单位(); }
+  QString 登录账号() const override { return m_account_name; }
 
   // What the panel's controls do.
   void 登录();
@@ -197,6 +210,7 @@ class SmartBettingPlatformConcern : public QObject,
   QString m_fingerprint;
   QString m_held_platform;  // the session this page holds in the manager
   std::shared_ptr<const PlatformAccountSummary> m_summary;
+  LiveListener m_live;
   std::optional<PlatformIssueSnapshot> m_issue;
   std::optional<PlatformRuleCatalogSnapshot> m_rules;
 

@@ -7,10 +7,13 @@
 #include "界面模块/智能投注/scheme_list_panel.h"
 #include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
+#include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
+#include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
+#include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注真实执行.h"
 #include "界面模块/智能投注/智能投注记录表.h"
@@ -111,6 +114,7 @@ void SmartBettingModule::init_ui() {
         m_dependencies.platform_sources ? *m_dependencies.platform_sources
                                         : SmartBettingPlatformSources{});
   }
+  build_platform_live();
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
 }
@@ -158,6 +162,29 @@ void SmartBettingModule::wire_run_concerns() {
   m_metrics->set_metrics_listener([this](const betting_engine_records::EngineMetrics& metrics) {
     m_run_control->on_metrics(metrics);
   });
+}
+
+void SmartBettingModule::build_platform_live() {
+  SmartBettingPlatformAccess* access = m_platform->平台访问();
+  if (access == nullptr) return;
+  SmartBettingPlatformLivePage hooks;
+  hooks.当前彩种 = [this] { return m_lottery_code; };
+  hooks.彩种名称 = [](const QString& code) { return 获取彩种名称(code); };
+  hooks.工作页签在前 = [this] { return m_work_tab_active; };
+  hooks.释放中 = [this] { return m_disposing; };
+  hooks.页面可见 = [this] { return isVisible(); };
+  hooks.方案编辑器 = [this] { return m_strategy->editor(); };
+  hooks.倒计时定时器 = timer(SmartBettingTimer::期号倒计时);
+  hooks.开奖脉冲定时器 = timer(SmartBettingTimer::开奖脉冲);
+  m_live = std::make_unique<SmartBettingPlatformLive>(*this, *access, std::move(hooks));
+  m_live->期号显示()->使用行(m_platform_panel->issue_label(), m_platform_panel->deadline_label());
+  if (auto* concern = dynamic_cast<SmartBettingPlatformConcern*>(m_platform.get())) {
+    SmartBettingPlatformLive* live = m_live.get();
+    concern->设置实时监听(
+        {[live](bool now, const QString& why) { live->脉冲().同步定时器(now, why); },
+         [live] { live->脉冲().代次已推进(); }, [live] { live->脉冲().登出后(); },
+         [live](const SmartBettingReadonlyResult& r) { live->应用会话只读结果(r); }});
+  }
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
@@ -215,6 +242,7 @@ void SmartBettingModule::take_lottery_code(const QString& code) {
   if (code != m_lottery_code) {
     m_platform->重置真实投注确认();
     m_platform->清空执行快照缓存();
+    if (m_live) m_live->脉冲().清空执行快照缓存();
   }
   m_lottery_code = code;
 }
@@ -333,6 +361,7 @@ void SmartBettingModule::dispose() {
     if (timer != nullptr) timer->stop();
   }
   m_platform->停止后台工作();
+  if (m_live) m_live->脉冲().停止();
 }
 
 void 注册智能投注页面() {

@@ -27,6 +27,7 @@ class SmartBettingRecordTable;
 class SmartBettingReturnSettings;
 class SmartBettingRunControl;
 class SmartBettingRuntimeMetrics;
+class SmartBettingPlatformLive;
 class SmartBettingPlatformPanel;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
@@ -71,6 +72,8 @@ class SmartBettingModule : public BaseModule,
   SmartBettingEngineEvents& engine_events() { return *m_events; }
   SmartBettingRecordTable& record_table() { return *m_record_table; }
   SmartBettingRunControl& run_control() { return *m_run_control; }
+  // Null until the session offers its face.
+  SmartBettingPlatformLive* platform_live() const { return m_live.get(); }
   const SmartBettingSettings& settings() const { return *m_settings; }
   // Lays the dashboard out for the panel's width and the page's height.
   void apply_layout_for_size();
@@ -101,6 +104,7 @@ class SmartBettingModule : public BaseModule,
  private:
   QWidget* build_dashboard_tab();
   QWidget* build_replay_tab();
+  void build_platform_live();
   void create_timers();
   void dispose();
   void wire_run_concerns();
@@ -121,6 +125,7 @@ class SmartBettingModule : public BaseModule,
   std::unique_ptr<SmartBettingReturnSettings> m_return_settings;
   std::shared_ptr<SmartBettingRuntimeMetrics> m_metrics;
   std::unique_ptr<SmartBettingRunControl> m_run_control;
+  std::unique_ptr<SmartBettingPlatformLive> m_live;
 
   QTabWidget* m_tabs = nullptr;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;

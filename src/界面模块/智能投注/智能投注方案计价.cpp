@@ -1,0 +1,201 @@
+#include "界面模块/智能投注/智能投注方案计价.h"
+
+#include "common/错误类型.h"
+#include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/huizhong_pricing.h"
+#include "数据模块/betting_platforms/order_preview.h"
+#include "数据模块/betting_platforms/platform_adapter.h"
+#include "数据模块/betting_strategy_dispatcher.h"
+#include "界面模块/智能投注/智能投注外围接口.h"
+#include "界面模块/智能投注/智能投注平台期号.h"
+
+#include <algorithm>
+
+namespace 智能投注方案计价_文件 {
+
+const QString kHuizhong = QStringLiteral("huizhong");
+
+QString 方案名(const betting_scheme::BettingScheme& scheme) {
+  return scheme.scheme_name.trimmed().isEmpty() ? scheme.scheme_id : scheme.scheme_name;
+}
+
+QString 查找(const std::vector<std::pair<QString, QString>>& entries, const QString& key) {
+  for (const auto& [name, value] : entries) {
+    if (name.compare(key, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
+}  // namespace 智能投注方案计价_文件
+
+SmartBettingSchemePricing::SmartBettingSchemePricing(SmartBettingPlatformAccess& access,
+                                                     SmartBettingPlatformIssue& issue,
+                                                     SmartBettingPricingHooks hooks)
+    : m_access(access), m_issue(issue), m_hooks(std::move(hooks)) {}
+
+QString SmartBettingSchemePricing::当前平台() const {
+  const SmartBettingPlatformSnapshot now = m_access.当前快照();
+  if (now.logged_in && !now.platform_id.isEmpty()) return now.platform_id;
+  return m_hooks.选中平台 ? m_hooks.选中平台() : QString();
+}
+
+PlatformWalletContext SmartBettingSchemePricing::钱包() const {
+  using namespace 智能投注方案计价_文件;
+  PlatformWalletContext wallet;
+  const auto summary = m_access.账户摘要();
+  const QString key = m_access.扣款钱包().trimmed();
+  if (key.isEmpty()) {
+    if (summary && !summary->balance_text.trimmed().isEmpty())
+      wallet.balance = summary->balance_text;
+    return wallet;
+  }
+  wallet.key = key;
+  wallet.label = key;
+  wallet.code = key.toUpper();
+  if (summary) {
+    for (const PlatformCurrencyOption& option : summary->currency_options) {
+      if (option.currency_id != key) continue;
+      if (!option.display_name.trimmed().isEmpty()) wallet.label = option.display_name;
+      wallet.code = (option.code.trimmed().isEmpty() ? wallet.label : option.code).toUpper();
+      break;
+    }
+    QString balance = 查找(summary->balances_by_currency, key);
+    if (balance.isEmpty()) balance = 查找(summary->balances_by_currency, wallet.code);
+    wallet.balance = balance.isEmpty() ? QStringLiteral("--") : balance;
+  }
+  return wallet;
+}
+
+PlatformPricingContext SmartBettingSchemePricing::计价() const {
+  PlatformPricingContext pricing;
+  const QString key = m_access.计价单位().trimmed();
+  if (key.isEmpty()) return pricing;
+  pricing.key = key;
+  pricing.label = key;
+  if (const auto summary = m_access.账户摘要()) {
+    for (const PlatformPricingOption& option : summary->pricing_options) {
+      if (option.pricing_key == key && !option.display_name.trimmed().isEmpty()) {
+        pricing.label = option.display_name;
+        break;
+      }
+    }
+  }
+  return pricing;
+}
+
+bool SmartBettingSchemePricing::余额未知(const QString& balance_text) {
+  static const QStringList unknown{QString(), QStringLiteral("已登录"), QStringLiteral("未返回"),
+                                   QStringLiteral("读取失败"), QStringLiteral("--")};
+  return unknown.contains(balance_text.trimmed());
+}
+
+PlatformAmountFactor SmartBettingSchemePricing::换算因子(const QString& platform_id) const {
+  if (platform_id.trimmed() != 智能投注方案计价_文件::kHuizhong) return {Decimal(1), {}};
+  const QString wallet = m_access.扣款钱包().trimmed();
+  if (!m_access.适配器() || wallet.isEmpty() ||
+      wallet.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0) {
+    return {Decimal(0), QStringLiteral("请先明确选择汇众实际扣款钱包。")};
+  }
+  const auto summary = m_access.账户摘要();
+  const TokenPrices prices = summary ? summary->token_prices : TokenPrices{};
+  Decimal factor;
+  try {
+    factor = convert_pricing_amount(Decimal(1), wallet, 计价().key, prices);
+  } catch (const std::exception&) {
+    // Missing or unusable prices and arithmetic failures alike.
+    return {Decimal(0), QStringLiteral("汇众实时汇率尚未读取完整，请刷新账号后再开启真实投注。")};
+  }
+  if (factor <= Decimal(0)) return {Decimal(0), QStringLiteral("汇众计价换算因子必须大于 0。")};
+  return {factor, {}};
+}
+
+PlatformExecutionScheme SmartBettingSchemePricing::执行方案(
+    const QString& platform_id, const betting_scheme::BettingScheme& scheme) const {
+  Q_UNUSED(platform_id);
+  const PlatformSchemePrize live = m_issue.方案平台奖金(scheme);
+  if (live.prize <= Decimal(0)) {
+    return {scheme, QStringLiteral("方案“") + 智能投注方案计价_文件::方案名(scheme) +
+                        QStringLiteral("”尚未读取到当前登录账号的实时玩法奖金，请刷新平台账号和玩法"
+                                       "规则后再开启真实投注。")};
+  }
+  betting_scheme::BettingScheme copy = scheme;
+  copy.odds_prize = live.prize;
+  return {std::move(copy), {}};
+}
+
+std::pair<std::vector<betting_scheme::BettingScheme>, QString>
+SmartBettingSchemePricing::校准真实方案(
+    const QString& platform_id, const std::vector<betting_scheme::BettingScheme>& schemes) const {
+  std::vector<betting_scheme::BettingScheme> copies;
+  for (const auto& scheme : schemes) {
+    PlatformExecutionScheme calibrated = 执行方案(platform_id, scheme);
+    if (!calibrated.reason.isEmpty()) return {{}, calibrated.reason};
+    copies.push_back(std::move(calibrated.scheme));
+  }
+  return {std::move(copies), {}};
+}
+
+QString SmartBettingSchemePricing::计价最低额阻止原因(
+    const QString& platform_id, const betting_scheme::BettingScheme& execution_scheme,
+    const PlatformAdapter& adapter, const std::optional<PlatformIssueSnapshot>& issue,
+    const std::optional<PlatformRuleCatalogSnapshot>& catalog, qint64 multiple) const {
+  if (platform_id.trimmed() != 智能投注方案计价_文件::kHuizhong) return {};
+  if (execution_scheme.amount_mode.trimmed().startsWith(QStringLiteral("自定义"))) return {};
+  OrderPreviewRequest request;
+  request.issue_snapshot = issue;
+  request.rule_catalog = catalog;
+  request.multiple = std::max<qint64>(1, multiple);
+  request.expected_issue_no = issue ? issue->issue_no : QString();
+  request.enforce_amount_constraints = false;
+  request.amount_factor = 1;  // the amounts stay in the pricing unit
+  PlatformOrderPreviewSnapshot preview;
+  try {
+    preview = build_order_preview_snapshot(adapter, execution_scheme, request);
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  }
+  const PlatformOrderDraft& draft = preview.draft;
+  if (draft.items.empty()) return {};
+  const PlatformOrderItemDraft& first = draft.items.front();
+  return get_real_execution_amount_constraint_block_reason(
+      platform_id, execution_scheme.lottery_code, draft.allbetmoney, first.unit_stake,
+      {first.rule_id, QString(), execution_scheme.play_name}, execution_scheme.amount_mode);
+}
+
+qint64 SmartBettingSchemePricing::首期倍数(const betting_scheme::BettingScheme& scheme) const {
+  if (!m_hooks.首期倍数) return 1;
+  try {
+    return std::max<qint64>(1, m_hooks.首期倍数(scheme));
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+Decimal SmartBettingSchemePricing::首期金额(
+    const std::vector<betting_scheme::BettingScheme>& schemes) const {
+  Decimal total(0);
+  for (const auto& scheme : schemes) {
+    try {
+      total += betting_strategy_dispatcher::BettingStrategyDispatcher::_get_base_cost(scheme) *
+               Decimal(首期倍数(scheme));
+    } catch (const std::exception&) {
+      // A scheme whose cost cannot be told is left out of the estimate.
+    }
+  }
+  return total;
+}
+
+Decimal SmartBettingSchemePricing::首期钱包金额(
+    const std::vector<betting_scheme::BettingScheme>& schemes) const {
+  const PlatformAmountFactor factor = 换算因子(当前平台());
+  if (!factor.reason.isEmpty()) return Decimal(0);
+  Decimal total(0);
+  for (const auto& scheme : schemes) {
+    try {
+      total += betting_strategy_dispatcher::BettingStrategyDispatcher::_get_base_cost(scheme) *
+               Decimal(首期倍数(scheme)) * factor.factor;
+    } catch (const std::exception&) {
+    }
+  }
+  return total;
+}

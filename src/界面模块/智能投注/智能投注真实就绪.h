@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "数据模块/betting_platforms/page_feature_matrix.h"
+#include "数据模块/betting_platforms/readiness_report.h"
+#include "数据模块/betting_scheme.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class SmartBettingPlatformAccess;
+class SmartBettingPlatformIssue;
+class SmartBettingSchemePricing;
+
+// Whether real betting may go on, with the first reason that says no (empty:
+// allowed): availability whenever real mode is asked for, the start
+// pre-check of a real run, and the confirmation-context check before every
+// real preparation and submit. None of them contacts a platform. A refusal
+// never ticks the simulation box: the user switches by hand.
+
+// What a passed real start bound the run to.
+struct SmartBettingRealConfirmation {
+  bool confirmed = false;
+  Decimal max_loss = Decimal(0);
+  QString platform_id;
+  QString lottery_code;
+  QString line_id;
+  QString wallet_key;
+  QString wallet_label;
+  QString pricing_key;
+  QString pricing_label;
+};
+
+struct SmartBettingReadinessHooks {
+  std::function<QString()> 选中平台;
+  std::function<QString()> 当前彩种;
+  std::function<void(const QString& text)> 写状态;
+  std::function<void(const QString& title, const QString& text)> 警告;
+  std::function<void()> 重置真实投注确认;
+  std::function<bool()> 账本就绪;  // none: ready
+  std::function<bool()> 查单就绪;  // none: ready
+};
+
+class SmartBettingRealReadiness {
+ public:
+  SmartBettingRealReadiness(SmartBettingPlatformAccess& access, SmartBettingPlatformIssue& issue,
+                            SmartBettingSchemePricing& pricing, SmartBettingReadinessHooks hooks);
+
+  QString 可用性阻止原因(const QString& lottery_code = {});
+  // True when real betting is unavailable: the caller refuses.
+  bool 不可用时保持模拟(const QString& lottery_code, bool show_prompt);
+  QString 启动阻止原因(const QString& lottery_code,
+                       const std::vector<betting_scheme::BettingScheme>& schemes);
+  QString 上下文阻止原因(const std::optional<SmartBettingRealConfirmation>& confirmation,
+                         const QString& platform_id, const QString& lottery_code) const;
+
+  const std::map<QString, PlatformPageFeatureStatus>& 同步功能状态(
+      const QString& lottery_code = {}, bool has_order_preview = false,
+      bool real_mode_requested = false);
+  std::optional<PlatformPageFeatureStatus> 功能(const QString& feature_key,
+                                                const QString& lottery_code = {});
+  RealExecutionReadinessReport 就绪报告(const QString& lottery_code = {}) const;
+
+  void 显示不可用提示(const QString& reason);
+  // The prompt's first sentence for the reason.
+  static QString 提示摘要(const QString& reason);
+
+ private:
+  QString 平台() const;
+  QString 彩种(const QString& lottery_code) const;
+  QString 方案阻止原因(const QString& platform_id, const QString& line_id,
+                       const betting_scheme::BettingScheme& scheme) const;
+
+  SmartBettingPlatformAccess& m_access;
+  SmartBettingPlatformIssue& m_issue;
+  SmartBettingSchemePricing& m_pricing;
+  SmartBettingReadinessHooks m_hooks;
+  std::map<QString, PlatformPageFeatureStatus> m_features;
+};
+using 智能投注真实就绪 = SmartBettingRealReadiness;
