@@ -50,6 +50,10 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   issue_hooks.功能状态变化 = [this] { m_readiness->同步功能状态(); };
   issue_hooks.方案编辑器 = hooks.方案编辑器;
   issue_hooks.返奖观测 = hooks.返奖观测;
+  // Schemes held back from a closing issue bet again on the new one.
+  issue_hooks.新期号已显示 = [this, &page] {
+    if (const auto& shown = m_issue->缓存快照()) page.真实执行().平台期号已更新(*shown);
+  };
   m_issue = std::make_unique<SmartBettingPlatformIssue>(widget, access, *m_draws,
                                                         hooks.倒计时定时器, issue_hooks);
   m_issue->设置显示(m_display);
