@@ -5,7 +5,9 @@
 // version reported saved readable, every bet record reported saved in the
 // records file with its whole number package, the mass-send document whole
 // with every reported record and the last reported configuration (its token
-// only in the credential file).
+// only in the credential file), no queued item sent twice, every reported
+// payout observation counted, the execution ledger's in-flight marks, and
+// an installed script through every cut-off import.
 //
 // VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
 // the seed.
@@ -461,11 +463,10 @@ TEST_F(崩溃测试, 群发数据存储) {
   std::printf("mass send: %d rounds, %d writes reported\n", rounds(), reported);
 }
 
-// The mass-send queue: appends, claims, sends and the trims of both lists cut
-// off at random. An item is claimed once in all the rounds (a restart never
-// sends it again), a claimed item is never pending again, every reported
-// item is still there while it is unfinished, and every reported send has
-// its record.
+// The mass-send queue: appends, claims and sends cut off at random. An item
+// is claimed once in all the rounds (a restart never sends it again), a
+// claimed item is never pending again, every reported item is still there
+// while it is unfinished, and every reported send has its record.
 TEST_F(崩溃测试, 群发队列认领) {
   const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_mass_queue"));
   const QString path = QDir(folder).filePath(QStringLiteral("safew_mass_send.json"));
