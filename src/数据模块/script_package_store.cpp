@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 namespace script_package_store_cpp {
@@ -123,11 +124,13 @@ std::vector<ScriptFile> checked_members(const ScriptPackageArchive& archive) {
 }
 
 // Moves the staged folder into place. The previous install is moved aside
-// first and back again when the move fails, so a failed import leaves it
-// as it was.
+// first (into "previous/<script id>" of the staging folder) and back again
+// when the move fails, so a failed import leaves it as it was; one cut off
+// between the two moves is put back by the next recovery.
 void replace_installed(const QString& staged, const QString& target, const QString& aside) {
   const bool had_previous = QFileInfo::exists(target);
-  if (had_previous && !QDir().rename(target, aside)) {
+  if (had_previous &&
+      (!QDir().mkpath(QFileInfo(aside).absolutePath()) || !QDir().rename(target, aside))) {
     refuse(kInstallFailed);
   }
   if (!QDir().rename(staged, target)) {
@@ -136,6 +139,84 @@ void replace_installed(const QString& staged, const QString& target, const QStri
           ->error("the previous install could not be moved back from {}", aside.toStdString());
     }
     refuse(kInstallFailed);
+  }
+}
+
+const char kStagingPrefix[] = ".import-";
+
+// The staging folders of the imports this process is running; any other
+// staging folder was left by an import that was cut off.
+std::mutex g_live_mutex;
+std::set<QString> g_live_staging;
+
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// A staging folder made and counted as live in one step, so a recovery
+// running meanwhile never takes it for a leftover.
+class LiveStaging {
+ public:
+  explicit LiveStaging(const QString& installed_dir) {
+    const std::lock_guard guard(g_live_mutex);
+    m_dir.emplace(
+        QDir(installed_dir).filePath(QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX")));
+    if (m_dir->isValid()) {
+      m_path = absolute(m_dir->path());
+      g_live_staging.insert(m_path);
+    }
+  }
+  ~LiveStaging() {
+    const std::lock_guard guard(g_live_mutex);
+    m_dir.reset();
+    g_live_staging.erase(m_path);
+  }
+  LiveStaging(const LiveStaging&) = delete;
+  LiveStaging& operator=(const LiveStaging&) = delete;
+
+  bool isValid() const { return m_dir->isValid(); }
+  QString path() const { return m_dir->path(); }
+
+ private:
+  std::optional<QTemporaryDir> m_dir;
+  QString m_path;
+};
+
+// What a cut-off import left: the previous install set aside goes back when
+// nothing took its place, and the staging folder goes.
+void recover_interrupted_imports(const QString& installed_dir) {
+  const QDir root(installed_dir);
+  const QStringList leftovers =
+      root.entryList({QLatin1String(kStagingPrefix) + QLatin1Char('*')},
+                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  if (leftovers.isEmpty()) {
+    return;
+  }
+  const std::lock_guard guard(g_live_mutex);
+  for (const QString& name : leftovers) {
+    const QString staging = absolute(root.filePath(name));
+    if (g_live_staging.count(staging) != 0) {
+      continue;
+    }
+    const QDir aside(QDir(staging).filePath(QStringLiteral("previous")));
+    for (const QString& id :
+         aside.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+      const QString target = root.filePath(id);
+      if (!script_manifest::is_valid_script_id(id) || QFileInfo::exists(target)) {
+        continue;
+      }
+      if (QDir().rename(aside.filePath(id), target)) {
+        获取日志器("script_package_store")
+            ->warn("an interrupted import's previous install of {} is back", id.toStdString());
+      } else {
+        获取日志器("script_package_store")
+            ->error("the previous install of {} could not be moved back from {}", id.toStdString(),
+                    staging.toStdString());
+        continue;
+      }
+    }
+    if (!QDir(staging).removeRecursively()) {
+      获取日志器("script_package_store")
+          ->warn("an interrupted import's staging folder stays: {}", staging.toStdString());
+    }
   }
 }
 
@@ -203,6 +284,7 @@ ScriptManifest ScriptPackageStore::load_manifest(const QString& script_id) const
 void ScriptPackageStore::walk(
     const std::function<void(const QString& folder, const QString& name)>& visit) const {
   QDir().mkpath(m_installed_dir);
+  script_package_store_cpp::recover_interrupted_imports(m_installed_dir);
   const QDir root(m_installed_dir);
   QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
   std::sort(names.begin(), names.end());
@@ -261,6 +343,7 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
     package_hash =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     QDir().mkpath(m_installed_dir);
+    recover_interrupted_imports(m_installed_dir);
     const ScriptPackageArchive archive = ScriptPackageArchive::open(bytes);
     files = checked_members(archive);
     verification = script_signature::verify_files_signature(
@@ -289,7 +372,7 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
 
   // Staged below the installed-scripts folder (same file system, so the
   // final moves are renames); the temporary folder goes on every path.
-  QTemporaryDir staging(QDir(m_installed_dir).filePath(QStringLiteral(".import-XXXXXX")));
+  const LiveStaging staging(m_installed_dir);
   if (!staging.isValid()) {
     refuse(kInstallFailed);
   }
@@ -309,7 +392,9 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
   }
   // What was written is verified before it replaces anything.
   load_folder(staged);
-  replace_installed(staged, target, QDir(staging.path()).filePath(QStringLiteral("previous")));
+  replace_installed(
+      staged, target,
+      QDir(staging.path()).filePath(QStringLiteral("previous/") + manifest.script_id));
   return load_manifest(manifest.script_id);
 }
 

@@ -77,18 +77,23 @@ namespace 请求地址_detail {
 
 // libcurl decodes a percent-encoded host only after its IPv4 normalisation,
 // so "http://%32130706433/" keeps the name "2130706433", which the resolver
-// then reads as 127.0.0.1. Reading the decoded address again until it
-// settles gives the host the connection really goes to; an address that
-// does not settle is not read at all.
+// then reads as 127.0.0.1. Reading the address libcurl writes again until it
+// writes the very text it read gives the host the connection really goes
+// to, and an address text that reads back as itself; an address that does
+// not settle (a stray "%" in the host is escaped once more on every request
+// for the text) is not read at all.
 地址句柄 read_settled_url(const QByteArray& raw) {
   地址句柄 handle = read_url(raw);
-  QString host = handle ? part(handle.get(), CURLUPART_HOST) : QString();
   for (int round = 0; handle && round < 4; ++round) {
-    地址句柄 again = read_url(part(handle.get(), CURLUPART_URL).toUtf8());
-    const QString again_host = again ? part(again.get(), CURLUPART_HOST) : QString();
-    if (again && again_host == host) return handle;
+    const QString url = part(handle.get(), CURLUPART_URL);
+    地址句柄 again = read_url(url.toUtf8());
+    // Asked twice: a host that holds a "%" is escaped again on every request.
+    if (again && part(again.get(), CURLUPART_URL) == url &&
+        part(again.get(), CURLUPART_URL) == url &&
+        part(again.get(), CURLUPART_HOST) == part(handle.get(), CURLUPART_HOST)) {
+      return again;
+    }
     handle = std::move(again);
-    host = again_host;
   }
   return nullptr;
 }

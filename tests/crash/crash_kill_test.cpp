@@ -5,7 +5,9 @@
 // version reported saved readable, every bet record reported saved in the
 // records file with its whole number package, the mass-send document whole
 // with every reported record and the last reported configuration (its token
-// only in the credential file).
+// only in the credential file), no queued item sent twice, every reported
+// payout observation counted, the execution ledger's in-flight marks, and
+// an installed script through every cut-off import.
 //
 // VELQUA_CRASH_ROUNDS (default 20) sets the rounds per store, VELQUA_CRASH_SEED
 // the seed.
@@ -13,7 +15,9 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "crash_child/崩溃写入演员.h"
+#include "crash_child/脚本安装崩溃写入.h"
 #include "crash_child/账本崩溃写入.h"
+#include "crash_child/返奖观测崩溃写入.h"
 #include "support/test_runtime.h"
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_strategy_store.h"
@@ -28,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -47,8 +52,9 @@ std::uint32_t seed() {
 }
 
 struct 子进程输出 {
-  std::map<int, QString> 写入;  // k -> "saved" / "replaced", as reported
-  int 最后 = -1;                // the highest k reported
+  std::map<int, QString> 写入;                // k -> "saved" / "replaced", as reported
+  int 最后 = -1;                              // the highest k reported
+  std::vector<std::pair<QString, int>> 事件;  // every report, in order
 };
 
 // Runs the child until it is ready, lets it write for `delay_ms`, kills it.
@@ -70,10 +76,16 @@ struct 子进程输出 {
 
   子进程输出 result;
   static const QRegularExpression line(QStringLiteral("^(saved|replaced|marked) (\\d+)$"));
+  static const QRegularExpression event(QStringLiteral("^(claimed|sent) (\\d+)$"));
   for (const QByteArray& text : out.split('\n')) {
+    if (const auto match = event.match(QString::fromUtf8(text)); match.hasMatch()) {
+      result.事件.emplace_back(match.captured(1), match.captured(2).toInt());
+      continue;
+    }
     const auto match = line.match(QString::fromUtf8(text));
     if (match.hasMatch()) {
       const int k = match.captured(2).toInt();
+      result.事件.emplace_back(match.captured(1), k);
       result.写入[k] = match.captured(1);
       result.最后 = std::max(result.最后, k);
     }
@@ -449,6 +461,129 @@ TEST_F(崩溃测试, 群发数据存储) {
     next = last + 1;
   }
   std::printf("mass send: %d rounds, %d writes reported\n", rounds(), reported);
+}
+
+// The mass-send queue: appends, claims and sends cut off at random. An item
+// is claimed once in all the rounds (a restart never sends it again), a
+// claimed item is never pending again, every reported item is still there
+// while it is unfinished, and every reported send has its record.
+TEST_F(崩溃测试, 群发队列认领) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_mass_queue"));
+  const QString path = QDir(folder).filePath(QStringLiteral("safew_mass_send.json"));
+  const mass_send_store::MassSendStore store(path);
+  using mass_send_records::QueueStatus;
+  std::set<int> claimed;
+  std::set<int> sent;
+  int next = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"mass_queue", path, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    for (const auto& [kind, k] : out.事件) {
+      if (kind == QLatin1String("claimed")) {
+        EXPECT_TRUE(claimed.insert(k).second) << "item " << k << " was claimed twice";
+      } else if (kind == QLatin1String("sent")) {
+        sent.insert(k);
+      }
+    }
+    next = std::max(next, out.最后 + 1);
+    if (next == 0) continue;
+    ASSERT_EQ(json_file::read(path).状态, json_file::读取状态::正常) << "the document is damaged";
+    for (const int k : claimed) {
+      const auto item = store.get_queue_item(崩溃写入::群发队列项(k).queue_id);
+      if (item) {
+        EXPECT_NE(item->status, QueueStatus::Pending) << "claimed item " << k << " is pending";
+      }
+    }
+    for (int k = 0; k < next; ++k) {
+      if (claimed.count(k) != 0) continue;
+      // Reported and never claimed: unfinished, so never trimmed.
+      ASSERT_TRUE(store.get_queue_item(崩溃写入::群发队列项(k).queue_id).has_value())
+          << "reported item " << k << " is lost";
+    }
+    std::set<QString> records;
+    for (const auto& record : store.list_records(mass_send_records::MAX_MASS_SEND_RECORDS)) {
+      records.insert(record.record_id);
+    }
+    int checked = 0;
+    for (auto it = sent.rbegin();
+         it != sent.rend() && checked < mass_send_records::MAX_MASS_SEND_RECORDS - 1;
+         ++it, ++checked) {
+      EXPECT_EQ(records.count(QStringLiteral("crash-sent-%1").arg(*it)), 1u)
+          << "the record of send " << *it << " is lost";
+    }
+  }
+  std::printf("mass-send queue: %d rounds, %zu claims, %zu sends\n", rounds(), claimed.size(),
+              sent.size());
+}
+
+// The payout store: every reported observation counts, at most the one cut
+// off counts besides, and the fingerprint key stays the one the first write
+// made (else an account's observations would be lost with it).
+TEST_F(崩溃测试, 返奖观测存储) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_payout"));
+  const QString path = QDir(folder).filePath(QStringLiteral("返奖观测.json"));
+  std::array<qint64, 返奖观测崩溃写入::键数> counted{};
+  int next = 0;
+  int reported = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"payout", path, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    std::array<qint64, 返奖观测崩溃写入::键数> written{};
+    for (const auto& [k, kind] : out.写入) ++written[k % 返奖观测崩溃写入::键数];
+    reported += static_cast<int>(out.写入.size());
+    if (QFileInfo::exists(path)) {
+      ASSERT_EQ(json_file::read(path).状态, json_file::读取状态::正常) << "the file is damaged";
+    }
+    const PayoutObservationStore store(path, 返奖观测崩溃写入::指纹文件(path));
+    for (int j = 0; j < 返奖观测崩溃写入::键数; ++j) {
+      const auto found = store.get(返奖观测崩溃写入::键(j));
+      const qint64 now = found ? found->sample_count : 0;
+      EXPECT_GE(now, counted[j] + written[j]) << "observations of key " << j << " are lost";
+      EXPECT_LE(now, counted[j] + written[j] + 1) << "key " << j << " counts unreported writes";
+      counted[j] = now;
+    }
+    next = std::max(next, out.最后 + 1);
+  }
+  std::printf("payout store: %d rounds, %d writes reported\n", rounds(), reported);
+  清理残留(path);
+}
+
+// The script store's import: the script stays installed through every kill
+// after its first reported import, as the version last reported or the one
+// cut off, verified, with no staging folder left once the store is used.
+TEST_F(崩溃测试, 脚本安装) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_script"));
+  const auto key = 脚本安装崩溃写入::造钥匙(folder);
+  const QString installed = 脚本安装崩溃写入::安装目录(folder);
+  int next = 0;
+  int last = -1;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"script_install", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    last = std::max(last, out.最后);
+    const ScriptPackageStore store(installed, key.trusted());
+    const auto scripts = store.list_scripts();
+    EXPECT_TRUE(store.list_script_load_errors().empty());
+    EXPECT_EQ(QDir(installed).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              scripts.empty() ? QStringList{} : QStringList{脚本安装崩溃写入::脚本编号})
+        << "a staging folder stays";
+    if (last < 0) {
+      next = 0;
+      continue;
+    }
+    ASSERT_EQ(scripts.size(), 1u) << "the installed script is lost after import " << last;
+    QFile entry(QDir(installed).filePath(脚本安装崩溃写入::脚本编号 + QStringLiteral("/main.py")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray body = entry.readAll();
+    EXPECT_TRUE(body == 脚本安装崩溃写入::入口内容(last) ||
+                body == 脚本安装崩溃写入::入口内容(last + 1))
+        << "holds " << body.toStdString() << " after " << last;
+    next = last + 1;
+  }
+  std::printf("script install: %d rounds, %d imports reported\n", rounds(), last + 1);
 }
 
 // The execution ledger: appends, merged in-flight marks and compactions cut

@@ -9,6 +9,9 @@
 //   crash_kill_child records    <folder>      <first k>   (the betting records file)
 //   crash_kill_child external   <folder>      <first k>   (the outside-tool cache pair)
 //   crash_kill_child mass_send  <document>    <first k>   (the mass-send store)
+//   crash_kill_child mass_queue <document>    <first k>   (its queue: appends, claims, sends)
+//   crash_kill_child payout     <file>        <first k>   (the payout observation store)
+//   crash_kill_child script_install <folder>  <first k>   (the script store's import)
 //   crash_kill_child ledger     <folder>      <first k>   (the execution ledger)
 //   crash_kill_child hold_lock  <lock file>   <ignored>   (holds it until stdin ends)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
@@ -21,7 +24,9 @@
 #include "数据模块/mass_send_store.h"
 #include "数据模块/scheme_store.h"
 #include "网络数据平台/数据库管理器.h"
+#include "脚本安装崩溃写入.h"
 #include "账本崩溃写入.h"
+#include "返奖观测崩溃写入.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,6 +153,56 @@ int 写群发数据(const QString& document, int first) {
   }
 }
 
+// A planner and a sender on one queue: each write appends item k, then the
+// sender claims the oldest due item, records its send and closes it.
+int 写群发队列(const QString& document, int first) {
+  const mass_send_store::MassSendStore store(document);
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    // The write cut off before its report may have landed: never twice.
+    const auto appended = 崩溃写入::群发队列项(k);
+    if (k != first || !store.get_queue_item(appended.queue_id)) store.append_queue_item(appended);
+    报告("saved", k);
+    const auto due = store.next_due_queue_item();
+    if (!due) continue;
+    const int item = 崩溃写入::群发队列序号(due->queue_id);
+    if (!store.claim_queue_item(due->queue_id)) continue;
+    报告("claimed", item);
+    mass_send_records::MassSendRecord record = 崩溃写入::群发记录(item);
+    record.record_id = QStringLiteral("crash-sent-%1").arg(item);
+    record.status = mass_send_records::RecordStatus::Success;
+    store.append_record(record);
+    mass_send_store::QueueItemPatch patch;
+    patch.status = mass_send_records::QueueStatus::Success;
+    patch.sent_record_id = record.record_id;
+    if (store.update_queue_item(due->queue_id, patch, {mass_send_records::QueueStatus::Sending})) {
+      报告("sent", item);
+    }
+  }
+}
+
+int 写返奖观测(const QString& file, int first) {
+  PayoutObservationStore store(file, 返奖观测崩溃写入::指纹文件(file));
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    store.record(返奖观测崩溃写入::键(k), QStringLiteral("2"), 返奖观测崩溃写入::返奖(k));
+    报告("saved", k);
+  }
+}
+
+// Imports the one script again and again; the parent made the key.
+int 写脚本安装(const QString& folder, int first) {
+  const auto key = 脚本安装崩溃写入::钥匙(folder);
+  const ScriptPackageStore store(脚本安装崩溃写入::安装目录(folder), key.trusted());
+  const QString package = QDir(folder).filePath(QStringLiteral("incoming.vqscript"));
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    script_package_fixture::write_package(package, 脚本安装崩溃写入::文件(k), key);
+    store.import_package(package);
+    报告("saved", k);
+  }
+}
+
 // Appends and merged in-flight marks; compaction runs as the hot part grows.
 int 写执行账本(const QString& folder, int first) {
   BettingExecutionLedger ledger(账本崩溃写入::账本选项(folder));
@@ -209,7 +264,8 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr,
                  "usage: crash_kill_child "
-                 "draws|settings|kline|schemes|strategies|records|external|mass_send|hold_lock "
+                 "draws|settings|kline|schemes|strategies|records|external|mass_send|mass_queue|"
+                 "payout|script_install|ledger|hold_lock|native "
                  "PATH FIRST\n");
     return 64;
   }
@@ -225,6 +281,9 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("records")) return 写投注记录(path, first);
     if (store == QLatin1String("external")) return 写外接取号(path, first);
     if (store == QLatin1String("mass_send")) return 写群发数据(path, first);
+    if (store == QLatin1String("mass_queue")) return 写群发队列(path, first);
+    if (store == QLatin1String("payout")) return 写返奖观测(path, first);
+    if (store == QLatin1String("script_install")) return 写脚本安装(path, first);
     if (store == QLatin1String("ledger")) return 写执行账本(path, first);
     if (store == QLatin1String("hold_lock")) return 占用锁(path);
     if (store == QLatin1String("native")) 原生崩溃(path, first);

@@ -114,4 +114,19 @@ mass_send_records::SafeWChannelConfig 群发配置(int k) {
   return config;
 }
 
+mass_send_records::MassSendQueueItem 群发队列项(int k) {
+  mass_send_records::MassSendQueueItem item;
+  item.queue_id = QStringLiteral("crash-queue-%1").arg(k);
+  item.channel = QStringLiteral("safew");
+  item.plan_id = QStringLiteral("Q%1").arg(k);
+  item.target_chat_id = QStringLiteral("-100200");
+  item.content = QStringLiteral("第%1期 计划内容").arg(k);
+  item.content_digest = mass_send_records::build_content_digest(item.content);
+  return item;
+}
+
+int 群发队列序号(const QString& queue_id) {
+  return queue_id.mid(QStringLiteral("crash-queue-").size()).toInt();
+}
+
 }  // namespace 崩溃写入

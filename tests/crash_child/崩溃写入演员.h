@@ -51,5 +51,8 @@ betting_engine_records::BetRecord 投注记录(int k);
 inline bool 群发写配置(int k) { return k % 5 == 4; }
 mass_send_records::MassSendRecord 群发记录(int k);
 mass_send_records::SafeWChannelConfig 群发配置(int k);
+// Queue item k (pending, due now) and the k back from its id.
+mass_send_records::MassSendQueueItem 群发队列项(int k);
+int 群发队列序号(const QString& queue_id);
 
 }  // namespace 崩溃写入

@@ -136,6 +136,35 @@ TEST_F(脚本包仓库, 失败的导入保留旧版本) {
       QStringList{"demo"});
 }
 
+// An import cut off between its two moves leaves the previous install in
+// its staging folder and nothing under the script's name: the next listing
+// or import puts it back, and no staging folder of a finished import stays.
+TEST_F(脚本包仓库, 中断的导入之后旧安装仍在) {
+  store->import_package(package(simple_script("demo", "    return {'v': 1}\n")));
+  const QByteArray before = read(installed("demo") + "/main.py");
+  const QDir root(store->installed_dir());
+  ASSERT_TRUE(root.mkpath(QStringLiteral(".import-Ab12Cd/previous")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral(".import-Ab12Cd/demo")));
+  ASSERT_TRUE(QDir().rename(installed("demo"),
+                            root.filePath(QStringLiteral(".import-Ab12Cd/previous/demo"))));
+  ASSERT_TRUE(root.mkpath(QStringLiteral(".import-Zz99Yy/other")));
+
+  const auto listed = store->list_scripts();
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed.front().script_id, QStringLiteral("demo"));
+  EXPECT_EQ(read(installed("demo") + "/main.py"), before);
+  EXPECT_EQ(root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"demo"});
+
+  // The same through an import of another script; an install that is there
+  // is never replaced by the copy set aside.
+  ASSERT_TRUE(root.mkpath(QStringLiteral(".import-Qq11Ww/previous/demo")));
+  write(root.filePath(QStringLiteral(".import-Qq11Ww/previous/demo/main.py")), "stale");
+  store->import_package(package(simple_script("demo.two", "    return {}\n"), "b.vqscript"));
+  EXPECT_EQ(read(installed("demo") + "/main.py"), before);
+  EXPECT_EQ(root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"demo", "demo.two"}));
+}
+
 TEST_F(脚本包仓库, 导入前的文件检查) {
   EXPECT_EQ(refusal([&] { store->import_package(QDir(folder).filePath("none.vqscript")); }),
             QStringLiteral("脚本包文件不存在，请重新选择。"));

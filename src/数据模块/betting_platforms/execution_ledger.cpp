@@ -682,7 +682,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
     caller.erase("platform_order_id");
     summary["last_submit_attempt"] =
         PlatformJson{{"success", attempt.success},
-                     {"message", el::utf8(attempt.message.left(120))},
+                     {"message", el::utf8(ledger_kept_text(attempt.message).left(120))},
                      {"platform_order_hint", el::utf8(record.platform_order_hint)},
                      {"platform_order_digest", el::utf8(record.platform_order_digest)},
                      {"platform_order_count", record.platform_order_count},

@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/ledger_record_changes.h"
 
+#include "common/敏感信息脱敏.h"
+
 #include <QRegularExpression>
 
 namespace ledger_record_changes {
@@ -13,9 +15,11 @@ QString ledger_collapse_whitespace(const QString& text) {
   return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
 }
 
+QString ledger_kept_text(const QString& text) { return ledger_collapse_whitespace(脱敏文本(text)); }
+
 void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& message,
                         qsizetype max_length) {
-  const QString note = ledger_collapse_whitespace(message);
+  const QString note = ledger_kept_text(message);
   if (note.isEmpty()) return;
   record.precheck_messages << note.left(max_length);
   QStringList kept;
@@ -38,7 +42,7 @@ void ledger_set_manual_review(BettingExecutionLedgerRecord& record, bool require
                               const QString& reason, const QString& source,
                               const QString& action_hint) {
   using ledger_record_changes::utf8;
-  const QString clean_reason = ledger_collapse_whitespace(reason);
+  const QString clean_reason = ledger_kept_text(reason);
   const QString clean_hint = ledger_collapse_whitespace(action_hint);
   QString clean_source = source.trimmed().left(48);
   if (clean_source.isEmpty()) clean_source = QStringLiteral("manual_review");
@@ -80,7 +84,7 @@ void ledger_set_last_order_query(BettingExecutionLedgerRecord& record, bool matc
       {"matched", matched},
       {"status", utf8((status.isEmpty() ? QStringLiteral("unknown") : status).left(32))},
       {"can_cancel", can_cancel},
-      {"message", utf8(ledger_collapse_whitespace(message).left(160))},
+      {"message", utf8(ledger_kept_text(message).left(160))},
       {"platform_order_hint", utf8(record.platform_order_hint)},
       {"updated_at", utf8(ledger_now_text())}};
   if (!record.settlement_outcome.isEmpty() || !record.settlement_payout_text.isEmpty() ||

@@ -10,8 +10,12 @@
 
 // Runs of blanks and line breaks become one blank, ends trimmed.
 QString ledger_collapse_whitespace(const QString& text);
+// A platform's or a caller's text as the ledger keeps it: through the one
+// redaction step, then collapsed. Notes, review reasons and query messages
+// all pass it.
+QString ledger_kept_text(const QString& text);
 
-// Collapsed, cut to `max_length` and appended; then every note is collapsed
+// Redacted and collapsed, cut to `max_length` and appended; then every note is collapsed
 // again and repeats dropped (the first stays). An empty note adds nothing.
 void ledger_append_note(BettingExecutionLedgerRecord& record, const QString& message,
                         qsizetype max_length = 180);

@@ -243,3 +243,66 @@ TEST_F(LedgerTest, StoredSettlementsRestoredAndAudited) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every written form of a secret a platform's text may carry.
+const char* const kCanaryForms[] = {
+    "TOKEN = 'Canary77'",
+    R"({\"token\":\"Canary77\"})",
+    R"({"password": "Zq9 Canary77"})",
+    "令牌：Canary77",
+    "密码：Canary77",
+    "access_token%3DCanary77",
+    "Authorization: Basic Canary77",
+    "Authorization: Token Canary77",
+    "Cookie: lang=zh; session=Canary77",
+    "session=Canary77",
+};
+
+// Everything the ledger keeps on disk, as bytes.
+QByteArray ledger_files(const QString& folder) {
+  QByteArray all;
+  const QDir dir(folder);
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+    all += ledger_fixture::file_bytes(info.absoluteFilePath());
+  }
+  return all;
+}
+
+}  // namespace
+
+// A platform's own text reaches the ledger's notes, its last submit attempt,
+// its order query and review summaries: each passes the redaction step
+// first, so no form of a secret reaches the ledger's files or its records.
+TEST(LedgerRedaction, PlatformTextNeverKeepsASecret) {
+  for (const char* form : kCanaryForms) {
+    SCOPED_TRACE(form);
+    const QString text = QStringLiteral("平台提示 ") + QString::fromUtf8(form);
+    const QString folder = test_runtime::fresh_dir(QStringLiteral("ledger_redaction"));
+    BettingExecutionLedger ledger(ledger_fixture::journal_options(folder));
+    for (const QString& id : {QStringLiteral("ok"), QStringLiteral("refused")}) {
+      // One real record per scheme and issue.
+      const QString issue = id == QLatin1String("ok") ? "20260101001" : "20260101002";
+      ASSERT_TRUE(ledger.append_record(record(id, "real", "prechecked", issue)).success);
+      ASSERT_TRUE(ledger.mark_submit_in_flight(id).success);
+      SubmitAttempt attempt;
+      attempt.success = id == QLatin1String("ok");
+      attempt.message = text;
+      attempt.platform_order_id = attempt.success ? QStringLiteral("O-1") : QString();
+      ASSERT_TRUE(ledger.record_submit_attempt(id, attempt).success);
+    }
+    PlatformOrderQuerySnapshot unmatched = query({});
+    unmatched.message = text;
+    ASSERT_TRUE(ledger.update_order_query("refused", unmatched).success);
+
+    EXPECT_FALSE(ledger_files(folder).contains("Canary77"));
+    BettingExecutionLedger reopened(ledger_fixture::journal_options(folder));
+    for (const auto& kept : reopened.load_records()) {
+      EXPECT_FALSE(kept.precheck_messages.join('\n').contains(QStringLiteral("Canary77")))
+          << kept.execution_id.toStdString();
+      EXPECT_FALSE(kept.redacted_platform_summary.dump().find("Canary77") != std::string::npos)
+          << kept.execution_id.toStdString();
+    }
+  }
+}
