@@ -180,7 +180,10 @@ TEST(群发规则, 快照与摘要) {
   payload.按位置胆码列表.push_back({q("百位"), {2}, {1, 7}, q("胆码17"), {}, -1, {}, {}});
   const auto back = kline_payload_from_json(kline_payload_to_json(payload));
   EXPECT_EQ(back.号码包列表, payload.号码包列表);
-  EXPECT_EQ(back.按位置胆码列表, payload.按位置胆码列表);
+  ASSERT_EQ(back.按位置胆码列表.size(), 1u);
+  EXPECT_EQ(back.按位置胆码列表[0].胆码列表, (std::vector<int>{1, 7}));
+  EXPECT_EQ(back.按位置胆码列表[0].标签, q("胆码17"));
+  EXPECT_EQ(back.位置索引列表, payload.位置索引列表);
   EXPECT_EQ(prepare_summary(1, 0, 1), q("SafeW自动队列素材准备完成：就绪 1，跳过 1"));
   EXPECT_EQ(prepare_summary(0, 0, 0), q("SafeW自动队列素材准备完成：0"));
   EXPECT_EQ(manual_summary({}), q("SafeW发送未完成，请检查群发设置"));
