@@ -93,7 +93,7 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   const ScopedEnv no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes"));
   QString latest = realtime_draw_schedule::read_realtime_draw_state(k彩种, 60).expected_issue;
   QStringList history;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     latest = issue_sequence::increment_issue_number(k彩种, latest, -1);
     history.prepend(latest);
   }
