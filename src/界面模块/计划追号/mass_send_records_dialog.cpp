@@ -47,8 +47,9 @@ QString rd_error_of(const std::exception_ptr& error) {
 QString rd_sheet() {
   return 主题配置::弹窗外框样式() + 主题配置::填充样式(QStringLiteral(R"(
 QDialog { font-family: %字体%; }
-QFrame#recordsHeader, QWidget#recordsPage { background: %输入框色%; border: 1px solid %边框色%;
-  border-radius: 8px; }
+QFrame#recordsHeader { background: %输入框色%; border: 1px solid %边框色%; border-radius: 8px; }
+QTabWidget::pane { background: %面板色%; border: 1px solid %边框色%; border-radius: 8px; }
+QWidget#recordsPage { background: %面板色%; }
 QLabel { color: %次要文本色%; background: transparent; border: none; }
 QLabel#recordsTitle { color: %文本色%; font-size: 17px; font-weight: bold; }
 QLabel#recordsSummary { color: %主色浅%; background: %面板色%; border-radius: 6px;
@@ -174,6 +175,7 @@ MassSendRecordsDialog::~MassSendRecordsDialog() = default;
 
 QWidget* MassSendRecordsDialog::build_records_tab() {
   auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* tools = new QHBoxLayout();
   m_record_status = rd_combo(page, {{rd_t("全部状态"), {}},
@@ -220,6 +222,7 @@ QWidget* MassSendRecordsDialog::build_records_tab() {
 
 QWidget* MassSendRecordsDialog::build_queue_tab() {
   auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* filters = new QHBoxLayout();
   m_queue_status = rd_combo(page, {{rd_t("全部状态"), {}},
@@ -276,6 +279,7 @@ QWidget* MassSendRecordsDialog::build_queue_tab() {
 
 QWidget* MassSendRecordsDialog::build_diagnosis_tab() {
   auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* filters = new QHBoxLayout();
   m_diag_source = rd_combo(page, {{rd_t("全部来源"), {}},
