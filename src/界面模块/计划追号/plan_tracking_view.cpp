@@ -835,20 +835,20 @@ QFrame* PlanTrackingView::build_result_panel() {
   auto* bar = new QHBoxLayout(m_safew_bar);
   bar->setContentsMargins(8, 6, 8, 6);
   bar->setSpacing(8);
-  auto* safew_state =
+  m_safew_state =
       标签(QStringLiteral("手动确认"), QStringLiteral("massSendRuntimeStatus"), m_safew_bar);
-  safew_state->setAlignment(Qt::AlignCenter);
-  safew_state->setMinimumWidth(70);
-  bar->addWidget(safew_state);
-  auto* safew_detail = 标签(QStringLiteral("SafeW 自动群发关闭"),
-                            QStringLiteral("massSendRuntimeDetail"), m_safew_bar);
-  safew_detail->setWordWrap(true);
-  bar->addWidget(safew_detail, 1);
-  auto* resume = new QPushButton(QStringLiteral("恢复队列"), m_safew_bar);
-  resume->setObjectName(QStringLiteral("runtimeResumeButton"));
-  resume->setToolTip(QStringLiteral("确认本次软件运行继续处理上次保留的 SafeW 自动队列"));
-  resume->hide();
-  bar->addWidget(resume);
+  m_safew_state->setAlignment(Qt::AlignCenter);
+  m_safew_state->setMinimumWidth(70);
+  bar->addWidget(m_safew_state);
+  m_safew_detail = 标签(QStringLiteral("SafeW 自动群发关闭"),
+                        QStringLiteral("massSendRuntimeDetail"), m_safew_bar);
+  m_safew_detail->setWordWrap(true);
+  bar->addWidget(m_safew_detail, 1);
+  m_safew_resume = new QPushButton(QStringLiteral("恢复队列"), m_safew_bar);
+  m_safew_resume->setObjectName(QStringLiteral("runtimeResumeButton"));
+  m_safew_resume->setToolTip(QStringLiteral("确认本次软件运行继续处理上次保留的 SafeW 自动队列"));
+  m_safew_resume->hide();
+  bar->addWidget(m_safew_resume);
   layout->addWidget(m_safew_bar);
 
   auto* actions = new QGridLayout();
@@ -865,12 +865,8 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_mass_settings =
       次要按钮(QStringLiteral("群发设置"),
                QStringLiteral("设置 SafeW 目标群、群发格式、文本模板和自动群发开关"), panel);
-  // The SafeW push is not wired to this page yet: the buttons say so
-  // instead of doing nothing when clicked.
-  for (QPushButton* button : {m_send, m_records, m_mass_settings}) {
-    button->setEnabled(false);
-    button->setToolTip(button->text() + QStringLiteral("暂未开放：SafeW 群发尚未接入计划追号"));
-  }
+  // Enabled by plan push once it knows whether there is a plan to send.
+  m_send->setEnabled(false);
   actions->addWidget(m_copy, 0, 0);
   actions->addWidget(m_add, 0, 1, 1, 2);
   actions->addWidget(m_send, 1, 0);

@@ -110,6 +110,9 @@ class PlanTrackingView : public QObject {
   QPushButton* 号码下一页按钮() const { return m_next_page; }
   QTableWidget* 出号统计表() const { return m_stats; }
   QFrame* safew_runtime_bar() const { return m_safew_bar; }
+  QLabel* safew_runtime_status_label() const { return m_safew_state; }
+  QLabel* safew_runtime_detail_label() const { return m_safew_detail; }
+  QPushButton* safew_runtime_resume_button() const { return m_safew_resume; }
   QPushButton* 复制号码按钮() const { return m_copy; }
   QPushButton* 加入返奖按钮() const { return m_add; }
   QPushButton* 发送计划按钮() const { return m_send; }
@@ -195,6 +198,9 @@ class PlanTrackingView : public QObject {
   QPushButton* m_next_page = nullptr;
   QTableWidget* m_stats = nullptr;
   QFrame* m_safew_bar = nullptr;
+  QLabel* m_safew_state = nullptr;
+  QLabel* m_safew_detail = nullptr;
+  QPushButton* m_safew_resume = nullptr;
   QPushButton* m_copy = nullptr;
   QPushButton* m_add = nullptr;
   QPushButton* m_send = nullptr;

@@ -6,6 +6,7 @@
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/scheme_store.h"
 #include "日志模块/日志工具.h"
+#include "界面模块/计划追号/plan_push_auto_queue.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/通用组件/scheme_name_dialog.h"
@@ -143,6 +144,48 @@ class PlanTrackingModule::开奖处理宿主 : public 计划开奖处理调度::
   PlanTrackingModule& m_page;
 };
 
+class PlanTrackingModule::群发宿主 : public 计划群发页面 {
+ public:
+  explicit 群发宿主(PlanTrackingModule& page) : m_page(page) {}
+  const 标准计划单* 当前计划() const override {
+    return m_page.m_current_plan ? &*m_page.m_current_plan : nullptr;
+  }
+  计划页签* 当前页签() override { return m_page._当前页签数据(); }
+  计划页签* 页签(const QString& id) override { return m_page.m_tabs.按编号(id); }
+  bool 任一页签自动群发() const override {
+    const auto& tabs = m_page.m_tabs.全部();
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [](const 计划页签& tab) { return tab.群发设置.auto_send_enabled; });
+  }
+  QString 状态摘要(const 计划页签& tab) const override { return m_page._页签状态文本(tab); }
+  计划追号交接::趋势数据包结果 趋势数据包(const QString& id) override {
+    const 计划页签* current = m_page._当前页签数据();
+    if (current != nullptr && (id.isEmpty() || current->页签编号 == id)) {
+      return m_page._创建当前计划趋势数据包();
+    }
+    const 计划页签* tab = m_page.m_tabs.按编号(id);
+    if (tab == nullptr || !tab->当前计划单) {
+      return {{}, QStringLiteral("当前还没有可出图的计划结果")};
+    }
+    return 计划追号交接::创建当前计划趋势数据包(*tab->当前计划单, tab,
+                                                m_page._出号展示(*tab->当前计划单)->展示号码列表,
+                                                {}, m_page.m_lottery_code, m_page.m_lottery_name);
+  }
+  const std::vector<桌面开奖记录行>& 开奖记录() const override { return m_page.m_draws; }
+  QString 最新期号() const override { return m_page.最新期号(); }
+  QString 彩种代码() const override { return m_page.m_lottery_code; }
+  QString 彩种名称() const override { return m_page.m_lottery_name; }
+  int 开奖频率秒() const override {
+    return m_page.m_window_policy.resolve_frequency_seconds(m_page.m_lottery_code,
+                                                            m_page.m_lottery_name);
+  }
+  void 报告(const QString& text) override { m_page.update_status(text); }
+  QWidget* 对话框父窗口() override { return &m_page; }
+
+ private:
+  PlanTrackingModule& m_page;
+};
+
 PlanTrackingModule::PlanTrackingModule(QWidget* parent, QString report_path, QString close_icon)
     : BaseModule(parent),
       m_report_path(std::move(report_path)),
@@ -187,6 +230,24 @@ void PlanTrackingModule::init_ui() {
   m_cache = std::make_shared<计划追号外接取号缓存>();
   // Outside tools must never read an earlier run's numbers as current.
   _写入外接取号缓存(nullptr);
+  m_push_host = std::make_unique<群发宿主>(*this);
+  设置群发依赖(std::move(m_push_dependencies));
+}
+
+void PlanTrackingModule::设置群发依赖(计划群发依赖 dependencies) {
+  m_push_dependencies = dependencies;
+  if (!m_push_host) {
+    return;  // made once the page is built
+  }
+  if (m_push) m_push->stop();
+  PlanTrackingView& v = *m_view;
+  m_push = std::make_unique<PlanPushController>(
+      *m_push_host,
+      计划群发控件{v.发送计划按钮(), v.发送记录按钮(), v.群发设置按钮(), v.safew_runtime_bar(),
+                   v.safew_runtime_status_label(), v.safew_runtime_detail_label(),
+                   v.safew_runtime_resume_button()},
+      std::move(dependencies));
+  m_push->start();
 }
 
 void PlanTrackingModule::_连接控件() {
@@ -528,6 +589,7 @@ void PlanTrackingModule::set_work_tab_active(bool active) {
 }
 
 void PlanTrackingModule::cleanup() {
+  if (m_push) m_push->stop();
   if (m_auto_refresh != nullptr) {
     m_auto_refresh->stop();
   }
@@ -1102,6 +1164,7 @@ void PlanTrackingModule::_同步页签到控件(int index) {
   }
   v.计划列表提示标签()->setText(_生成页签标题(*tab));
   v.参数来源标签()->hide();
+  if (m_push) m_push->refresh_send_button();
 }
 
 void PlanTrackingModule::_保存当前控件到页签(std::optional<int> index_in) {
@@ -1484,6 +1547,14 @@ bool PlanTrackingModule::应用生成结果(const QString& 页签编号, std::ve
     m_detail_dirty = true;  // shown once the page is in front again
   }
   _后台释放(std::move(replaced));
+  if (tab->方案状态 == 页签方案状态::运行中 && m_push) {
+    // A moment later, so the page has shown the plan before it is pushed.
+    QPointer<PlanTrackingModule> self(this);
+    时钟::延后执行(this, 360, [self, 页签编号] {
+      if (self && self->m_push) self->m_push->auto_queue().enqueue(页签编号);
+    });
+  }
+  if (index == _当前页签索引() && m_push) m_push->refresh_send_button();
   // Draws that came while the plan was being made are judged next.
   _schedule_overdue_draw_plan_processing_if_needed(250);
   return true;
@@ -1572,6 +1643,7 @@ void PlanTrackingModule::_应用当前计划单(const 标准计划单& sheet_in)
                 risk);
   _写入外接取号缓存(&sheet);
   _后台释放(std::move(previous));
+  if (m_push) m_push->redraw();
 }
 
 void PlanTrackingModule::_刷新出号面板(标准计划单& sheet) {
@@ -1669,6 +1741,7 @@ void PlanTrackingModule::_清空出号面板(const QString& 状态) {
     v.出号统计表()->setItem(row, 1, 表格项(rows[static_cast<std::size_t>(row)].second));
   }
   _写入外接取号缓存(nullptr);
+  if (m_push) m_push->redraw();
 }
 
 void PlanTrackingModule::_显示待生成底部信息(const 计划页签& tab) {

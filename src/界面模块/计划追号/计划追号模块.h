@@ -10,6 +10,7 @@
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/基础架构/页面交接接口.h"
 #include "界面模块/计划追号/plan_draw_schedule.h"
+#include "界面模块/计划追号/plan_push_controller.h"
 #include "界面模块/计划追号/plan_tracking_science_mixin.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划出号展示.h"
@@ -101,6 +102,10 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   void 设置计时事件(计划开奖处理调度::计时事件 timing);
   const 计划开奖处理调度& 开奖处理调度() const { return *m_schedule; }
   const 计划追号外接取号缓存& 外接取号缓存() const { return *m_cache; }
+  // Plan push's store, client and dialogs (tests set them); the push
+  // controller is made again with them.
+  void 设置群发依赖(计划群发依赖 dependencies);
+  PlanPushController& 群发控制() { return *m_push; }
   // Cache writes on the trace worker that have not reported back yet.
   int 外接取号缓存待写入数() const { return m_cache_writes_pending; }
 
@@ -159,6 +164,7 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
 
  private:
   class 开奖处理宿主;
+  class 群发宿主;
 
   // Tabs.
   QString _新建计划页签(const QString& 模板编号 = QStringLiteral("直选大底"), int 星级 = 1,
@@ -265,6 +271,9 @@ class PlanTrackingModule : public BaseModule, public WorkTabActivityAware {
   std::shared_ptr<const 桌面开奖查询服务> m_draw_service;
   quint64 m_draw_read = 0;
   std::unique_ptr<开奖处理宿主> m_schedule_host;
+  std::unique_ptr<群发宿主> m_push_host;
+  std::unique_ptr<PlanPushController> m_push;
+  计划群发依赖 m_push_dependencies;
   std::unique_ptr<计划开奖处理调度> m_schedule;
   计划开奖处理调度::计时事件 m_timing;
   std::unique_ptr<计划追号留痕写入器> m_trace;

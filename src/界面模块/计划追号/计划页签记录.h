@@ -158,6 +158,28 @@ struct 计划页签自动参数 {
   bool operator==(const 计划页签自动参数&) const = default;
 };
 
+// What a tab chooses of plan push for itself; the channel (token, chat,
+// pause, retries, timing) is shared and stays in the mass-send store. A new
+// or copied tab sends manually; until its settings are saved it uses the
+// stored formats and texts.
+struct 计划页签群发设置 {
+  struct 自有设置 {
+    bool text_enabled = true;
+    bool image_enabled = false;
+    bool trend_enabled = false;
+    QString nickname;
+    QString success_text;
+    QString failure_text;
+    QString separator;
+    QString header;
+    QString footer;
+    bool operator==(const 自有设置&) const = default;
+  };
+  bool auto_send_enabled = false;
+  std::optional<自有设置> own;
+  bool operator==(const 计划页签群发设置&) const = default;
+};
+
 struct 计划页签 {
   static inline const QString 默认停止规则 = QStringLiteral("命中即停，周期结束自动生成新计划");
   static constexpr int 周期历史展示上限 = 60;
@@ -178,7 +200,7 @@ struct 计划页签 {
   int 当前轮次索引 = 0;
   QString 停止规则 = 默认停止规则;
   QStringList 已判定期号列表;
-  bool 自动群发 = false;
+  计划页签群发设置 群发设置;
 
   // "TAB" and 8 upper-case hex digits of a fresh UUID.
   static QString 生成页签编号();

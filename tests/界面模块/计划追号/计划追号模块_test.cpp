@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace 计划追号模块_test {
@@ -450,16 +452,17 @@ TEST_F(PlanPageTest, ReviewRowSelectionTellsThatCycleInTheFooter) {
   EXPECT_EQ(v().推荐号文本框()->toPlainText(), QStringLiteral("1 3 7"));
 }
 
-// The SafeW push is not wired yet: its buttons are disabled and say so,
-// also once a plan is shown.
-TEST_F(PlanPageTest, PushButtonsSayTheyAreNotAvailableYet) {
+// The push buttons are live: the records and settings always, the send
+// button once there is a plan to send.
+TEST_F(PlanPageTest, PushButtonsFollowThePlan) {
+  EXPECT_TRUE(v().发送记录按钮()->isEnabled());
+  EXPECT_TRUE(v().群发设置按钮()->isEnabled());
   const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("定位胆胆码"), 1);
+  EXPECT_FALSE(v().发送计划按钮()->isEnabled()) << "no plan yet";
   ASSERT_TRUE(page->应用生成结果(id, {定位胆计划({2})}));
-  for (QPushButton* button : {v().发送计划按钮(), v().发送记录按钮(), v().群发设置按钮()}) {
-    EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("暂未开放")))
-        << button->toolTip().toStdString();
-  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v().发送计划按钮()->isEnabled(); }, 15000));
+  EXPECT_EQ(v().发送计划按钮()->text(), QStringLiteral("发送计划"));
+  EXPECT_EQ(v().safew_runtime_status_label()->text(), QStringLiteral("手动确认"));
 }
 
 // The status texts of the template click, the number copy and a generated
