@@ -5,6 +5,8 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注复盘输入.h"
+#include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
@@ -115,9 +117,9 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
-  auto* tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("replayValidationTab"));
-  return tab;
+  m_replay_inputs = std::make_unique<SmartBettingPageReplayInputs>(*this);
+  m_replay = new SmartBettingReplayTab(*m_replay_inputs, this);
+  return m_replay->build(this);
 }
 
 void SmartBettingModule::create_timers() {
@@ -274,6 +276,7 @@ void SmartBettingModule::dispose() {
   if (m_disposing) return;
   m_disposing = true;
   m_events->延后刷新().设置释放中();
+  if (m_replay != nullptr) m_replay->stop_all();
   // Stops a run and saves its records; nothing here clears them.
   m_engine->释放();
   m_platform->推进运行代次();

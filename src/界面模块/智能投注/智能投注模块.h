@@ -23,7 +23,9 @@ enum class SmartBettingTimer;
 class QTabWidget;
 class QTimer;
 class SmartBettingEngineEvents;
+class SmartBettingPageReplayInputs;
 class SmartBettingPlatformPanel;
+class SmartBettingReplayTab;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
 
@@ -57,6 +59,7 @@ class SmartBettingModule : public BaseModule,
   const QString& current_lottery_code() const { return m_lottery_code; }
   const QString& current_lottery_name() const { return m_lottery_name; }
   bool has_draw_data_callback() const { return static_cast<bool>(m_draw_reader); }
+  const 开奖数据回调& draw_data_callback() const { return m_draw_reader; }
   bool work_tab_active() const { return m_work_tab_active; }
   bool disposing() const { return m_disposing; }
   QTimer* timer(SmartBettingTimer which) const;
@@ -64,6 +67,7 @@ class SmartBettingModule : public BaseModule,
   SmartBettingAutoBettingPanel* auto_betting_panel() const { return m_auto_panel; }
   SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
   SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
+  SmartBettingReplayTab* replay_tab() const { return m_replay; }
   SmartBettingEngineEvents& engine_events() { return *m_events; }
   const SmartBettingSettings& settings() const { return *m_settings; }
   // Lays the dashboard out for the panel's width and the page's height.
@@ -110,6 +114,8 @@ class SmartBettingModule : public BaseModule,
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;
+  std::unique_ptr<SmartBettingPageReplayInputs> m_replay_inputs;
+  SmartBettingReplayTab* m_replay = nullptr;
 
   QTabWidget* m_tabs = nullptr;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;

@@ -33,3 +33,7 @@ void SmartBettingSettings::写入(const QString& key, std::int64_t value) const 
 QString SmartBettingSettings::真实统计清零时间() const {
   return open()->value(REAL_EXECUTION_METRICS_CLEARED_AT_SETTING).toString().trimmed();
 }
+
+QVariant SmartBettingSettings::复盘验证期数() const {
+  return open()->value(REPLAY_VALIDATION_PERIOD_SETTING);
+}
