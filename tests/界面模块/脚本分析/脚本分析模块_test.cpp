@@ -238,6 +238,9 @@ TEST_F(脚本分析页, 导入运行复制并出图) {
 
 TEST_F(脚本分析页, 三位彩种与只支持四五星的脚本) {
   打开(nullptr, "pl3");
+  // The refresh reached the embedded view too.
+  EXPECT_EQ(page->趋势视图()->彩种代码(), QStringLiteral("pl3"));
+  EXPECT_EQ(page->彩种名称(), QStringLiteral("pl3"));
   EXPECT_FALSE(面板()->星级按钮(4)->isEnabled());
   面板()->星级按钮(2)->click();
   EXPECT_EQ(面板()->位置列表()->count(), 3);
