@@ -1,8 +1,8 @@
 // Speed of the betting engine's record files and of the offline replay:
 // one save of 10^4 records, every tenth a large package of 2000 numbers kept
 // in its detail file (written by the first save, unchanged afterwards, as
-// in a running session); a replay of 1000 draws with 5 hand-made schemes
-// (two-star direct, fixed amount) after 50 rows of history.
+// in a running session); replays of 1000 and 3000 draws with 5 hand-made
+// schemes (two-star direct, fixed amount) after 50 rows of history.
 #include "数据模块/betting_record_persistence.h"
 #include "数据模块/betting_replay_validation.h"
 
@@ -95,6 +95,6 @@ void BM_replay(benchmark::State& state) {
     benchmark::DoNotOptimize(result.summary.total_records);
   }
 }
-BENCHMARK(BM_replay)->Args({1000, 5})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_replay)->Args({1000, 5})->Args({3000, 5})->Unit(benchmark::kMillisecond);
 
 }  // namespace 投注记录与复盘_bench

@@ -282,8 +282,9 @@ class FromPython {
 };
 
 std::mutex& run_lock() {
-  static std::mutex lock;
-  return lock;
+  // Never destroyed: a script may still hold it while the program exits.
+  static std::mutex* lock = new std::mutex();
+  return *lock;
 }
 
 }  // namespace script_host_cpp

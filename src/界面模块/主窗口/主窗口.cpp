@@ -23,6 +23,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
+#include "界面模块/脚本分析/脚本分析模块.h"
 #include "界面模块/计划追号/计划追号页面注册.h"
 #include "界面模块/通用组件/消息弹窗.h"
 #include "界面模块/通用组件/返奖统计.h"
@@ -181,6 +182,7 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
     注册实用工具页面();
     注册智能投注页面();
     注册缩水工具页面();
+    注册脚本分析页面();
     注册占位功能页面();
     m_pages.初始化功能页面();
     step("setup_timers");

@@ -8,6 +8,8 @@
 #include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注平台实时.h"
+#include "界面模块/智能投注/智能投注复盘输入.h"
+#include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
@@ -188,9 +190,9 @@ void SmartBettingModule::build_platform_live() {
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
-  auto* tab = new QWidget(this);
-  tab->setObjectName(QStringLiteral("replayValidationTab"));
-  return tab;
+  m_replay_inputs = std::make_unique<SmartBettingPageReplayInputs>(*this);
+  m_replay = new SmartBettingReplayTab(*m_replay_inputs, this);
+  return m_replay->build(this);
 }
 
 void SmartBettingModule::create_timers() {
@@ -354,6 +356,7 @@ void SmartBettingModule::dispose() {
   m_events->延后刷新().设置释放中();
   m_record_table->set_disposing();
   if (m_metrics != nullptr) m_metrics->set_disposing();
+  if (m_replay != nullptr) m_replay->stop_all();
   // Stops a run and saves its records; nothing here clears them.
   m_engine->释放();
   m_platform->推进运行代次();

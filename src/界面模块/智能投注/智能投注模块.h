@@ -28,7 +28,9 @@ class SmartBettingReturnSettings;
 class SmartBettingRunControl;
 class SmartBettingRuntimeMetrics;
 class SmartBettingPlatformLive;
+class SmartBettingPageReplayInputs;
 class SmartBettingPlatformPanel;
+class SmartBettingReplayTab;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
 
@@ -62,6 +64,7 @@ class SmartBettingModule : public BaseModule,
   const QString& current_lottery_code() const { return m_lottery_code; }
   const QString& current_lottery_name() const { return m_lottery_name; }
   bool has_draw_data_callback() const { return static_cast<bool>(m_draw_reader); }
+  const 开奖数据回调& draw_data_callback() const { return m_draw_reader; }
   bool work_tab_active() const { return m_work_tab_active; }
   bool disposing() const { return m_disposing; }
   QTimer* timer(SmartBettingTimer which) const;
@@ -69,6 +72,7 @@ class SmartBettingModule : public BaseModule,
   SmartBettingAutoBettingPanel* auto_betting_panel() const { return m_auto_panel; }
   SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
   SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
+  SmartBettingReplayTab* replay_tab() const { return m_replay; }
   SmartBettingEngineEvents& engine_events() { return *m_events; }
   SmartBettingRecordTable& record_table() { return *m_record_table; }
   SmartBettingRunControl& run_control() { return *m_run_control; }
@@ -126,6 +130,8 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<SmartBettingRuntimeMetrics> m_metrics;
   std::unique_ptr<SmartBettingRunControl> m_run_control;
   std::unique_ptr<SmartBettingPlatformLive> m_live;
+  std::unique_ptr<SmartBettingPageReplayInputs> m_replay_inputs;
+  SmartBettingReplayTab* m_replay = nullptr;
 
   QTabWidget* m_tabs = nullptr;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;

@@ -84,3 +84,7 @@ void SmartBettingSettings::移除(const QString& key) const {
   settings->remove(key);
   settings->sync();
 }
+
+QVariant SmartBettingSettings::复盘验证期数() const {
+  return open()->value(REPLAY_VALIDATION_PERIOD_SETTING);
+}

@@ -18,6 +18,8 @@ class SmartBettingSettings {
 
   static inline const QString ACCOUNT_PROFIT_STOP = QStringLiteral("account_profit_stop");
   static inline const QString ACCOUNT_LOSS_STOP = QStringLiteral("account_loss_stop");
+  static inline const QString REPLAY_VALIDATION_PERIOD_SETTING =
+      QStringLiteral("replay_validation_periods");
   static inline const QString REAL_EXECUTION_METRICS_CLEARED_AT_SETTING =
       QStringLiteral("real_execution_metrics_cleared_at");
   static inline const QString PLATFORM_LOGIN_REMEMBER_ACCOUNT_SETTING =
@@ -38,6 +40,11 @@ class SmartBettingSettings {
   std::int64_t 整轮止损() const { return 读取整轮停投(ACCOUNT_LOSS_STOP); }
   void 保存整轮止盈(std::int64_t value) const { 写入(ACCOUNT_PROFIT_STOP, value); }
   void 保存整轮止损(std::int64_t value) const { 写入(ACCOUNT_LOSS_STOP, value); }
+  // The replay tab's last period count as stored (read by the tab's rule).
+  QVariant 复盘验证期数() const;
+  void 保存复盘验证期数(std::int64_t periods) const {
+    写入(REPLAY_VALIDATION_PERIOD_SETTING, periods);
+  }
   // Empty when never cleared.
   QString 真实统计清零时间() const;
 

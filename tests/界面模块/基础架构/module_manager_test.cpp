@@ -15,6 +15,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 #include "界面模块/胆组排序/胆组排序模块.h"
+#include "界面模块/脚本分析/脚本分析模块.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划追号页面注册.h"
 #include "界面模块/遗漏分析/遗漏分析模块.h"
@@ -295,6 +296,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
   注册黄金分割页面();
   注册计划追号页面();
   注册智能投注页面();
+  注册脚本分析页面();
   {
     ModuleManager manager;
     ASSERT_TRUE(QDir(manager.discovery_root()).exists(QStringLiteral("数据服务状态")))
@@ -310,7 +312,7 @@ TEST(ModuleDiscovery, FindsTheRegisteredPagesInTheRealTree) {
         QStringLiteral("遗漏分析"), QStringLiteral("遗漏排序"),     QStringLiteral("胆组排序"),
         QStringLiteral("指标分析"), QStringLiteral("实用工具"),     QStringLiteral("缩水工具"),
         QStringLiteral("随机同屏"), QStringLiteral("黄金分割"),     QStringLiteral("计划追号"),
-        QStringLiteral("智能投注")};
+        QStringLiteral("智能投注"), QStringLiteral("脚本分析")};
     expected.sort();
     EXPECT_EQ(found, expected);
     manager.cleanup();

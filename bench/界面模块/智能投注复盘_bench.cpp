@@ -1,0 +1,106 @@
+// The replay tab's run of 5 hand-made schemes over 3000 periods (after 180
+// rows of warm-up), started by its button and waited for on the GUI thread:
+// the wall time of the run and the longest the GUI thread's event loop went
+// without a turn meanwhile (a 5 ms timer's largest gap).
+#include "界面模块/智能投注/智能投注复盘输入.h"
+#include "界面模块/智能投注/智能投注复盘页.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace 智能投注复盘_bench {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+betting_scheme::BettingScheme scheme(int index) {
+  betting_scheme::BettingScheme s;
+  s.scheme_id = QStringLiteral("s%1").arg(index);
+  s.scheme_name = s.scheme_id;
+  s.enabled = true;
+  s.status = QStringLiteral("已启用");
+  s.lottery_code = QStringLiteral("bench");
+  s.template_id = QStringLiteral("直选大底");
+  s.star_level = 2;
+  s.position_index_list = {0, 1};
+  s.recommended_numbers = QStringLiteral("%1 %2")
+                              .arg(index * 11 % 100, 2, 10, QLatin1Char('0'))
+                              .arg(index * 37 % 100, 2, 10, QLatin1Char('0'));
+  s.execution_numbers = s.recommended_numbers;
+  s.bet_count = 2;
+  s.betting_method = QStringLiteral("固定金额");
+  s.number_change_rule = QStringLiteral("中后换号");
+  return s;
+}
+
+class 基准输入 final : public SmartBettingReplayInputs {
+ public:
+  explicit 基准输入(int periods) {
+    auto rows = std::make_shared<std::vector<开奖数据行>>();
+    for (int issue = periods + 180 - 1; issue >= 0; --issue) {
+      QString digits;
+      for (int d = 0; d < 5; ++d) digits += QString::number((issue * (d + 3) + d * 7) % 10);
+      rows->push_back({QString::number(100000 + issue), digits, {}, 0, 0});
+    }
+    m_rows = rows;
+    for (int i = 0; i < 5; ++i) m_schemes.push_back(scheme(i));
+  }
+  QString lottery_code() const override { return QStringLiteral("bench"); }
+  QString lottery_name() const override { return QStringLiteral("bench"); }
+  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override { return m_schemes; }
+  DrawReader draw_reader() const override {
+    return [rows = m_rows](const QString&, int) { return rows; };
+  }
+  Decimal account_profit_stop() const override { return Decimal(0); }
+  Decimal account_loss_stop() const override { return Decimal(0); }
+  QVariant stored_periods() const override { return 3000; }
+  void store_periods(int) override {}
+  void write_status(const QString&) override {}
+
+ private:
+  开奖数据行列表 m_rows;
+  std::vector<betting_scheme::BettingScheme> m_schemes;
+};
+
+void BM_复盘页五方案三千期(benchmark::State& state) {
+  application();
+  基准输入 inputs(3000);
+  SmartBettingReplayTab tab(inputs);
+  std::unique_ptr<QWidget> widget(tab.build(nullptr));
+  tab.period_spin()->setValue(3000);
+  qint64 longest_gap = 0;
+  for (auto _ : state) {
+    QElapsedTimer since_tick;
+    since_tick.start();
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    ticker.start();
+    tab.start_button()->click();
+    since_tick.restart();
+    while (tab.running()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticker.stop();
+    if (!tab.last_result() || !tab.last_result()->ok()) state.SkipWithError("replay refused");
+  }
+  state.counters["最长界面停顿_ms"] = static_cast<double>(longest_gap);
+}
+BENCHMARK(BM_复盘页五方案三千期)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace 智能投注复盘_bench

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "数据模块/betting_scheme.h"
+#include "数据模块/开奖数据行.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class SmartBettingModule;
+
+// What the replay tab takes from the page when a run starts: the lottery,
+// the enabled schemes bound to it, the draw reader and the run settings.
+class SmartBettingReplayInputs {
+ public:
+  using json = betting_scheme::json;
+  // Reads the draw store: background threads only.
+  using DrawReader = std::function<开奖数据行列表(const QString& lottery_code, int limit)>;
+  struct Binding {
+    std::vector<betting_scheme::BettingScheme> schemes;
+    QString error;  // the refusal; the schemes are then empty
+  };
+  struct GlobalMultiplier {
+    bool enabled = false;
+    QString mode = QStringLiteral("×");
+    json value = 1;
+  };
+
+  virtual ~SmartBettingReplayInputs() = default;
+  virtual QString lottery_code() const = 0;
+  virtual QString lottery_name() const = 0;
+  // The stored schemes that are enabled and "已启用" or "已保存", in store order.
+  virtual std::vector<betting_scheme::BettingScheme> enabled_schemes() const = 0;
+  // Copies of the schemes for the lottery, as the run start binds them.
+  virtual Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
+                               const QString& lottery_code) const {
+    (void)lottery_code;
+    return {std::move(schemes), {}};
+  }
+  // Empty when the page has no reader.
+  virtual DrawReader draw_reader() const = 0;
+  virtual json return_strategy_configs() const { return json::object(); }
+  virtual GlobalMultiplier global_multiplier() const { return {}; }
+  virtual Decimal account_profit_stop() const = 0;
+  virtual Decimal account_loss_stop() const = 0;
+  virtual QVariant stored_periods() const = 0;
+  virtual void store_periods(int periods) = 0;
+  virtual void write_status(const QString& text) = 0;
+};
+
+// The inputs as the smart betting page holds them.
+class SmartBettingPageReplayInputs final : public SmartBettingReplayInputs {
+ public:
+  explicit SmartBettingPageReplayInputs(SmartBettingModule& page) : m_page(page) {}
+
+  QString lottery_code() const override;
+  QString lottery_name() const override;
+  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override;
+  DrawReader draw_reader() const override;
+  Decimal account_profit_stop() const override;
+  Decimal account_loss_stop() const override;
+  QVariant stored_periods() const override;
+  void store_periods(int periods) override;
+  void write_status(const QString& text) override;
+
+ private:
+  SmartBettingModule& m_page;
+};

@@ -1,0 +1,313 @@
+#include "界面模块/智能投注/智能投注复盘页.h"
+
+#include "common/后台任务.h"
+#include "数据模块/betting_engine_fixture.h"
+#include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/智能投注复盘曲线.h"
+#include "界面模块/智能投注/智能投注复盘输入.h"
+#include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注模块.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+namespace 智能投注复盘页_test {
+
+using betting_scheme::BettingScheme;
+
+// Draws newest first, as the page's reader hands them out; the reader may
+// wait at a gate or fail.
+class 输入假件 final : public SmartBettingReplayInputs {
+ public:
+  QString lottery_code() const override { return code; }
+  QString lottery_name() const override { return QStringLiteral("测试彩"); }
+  std::vector<BettingScheme> enabled_schemes() const override { return schemes; }
+  DrawReader draw_reader() const override {
+    return [this](const QString& lottery, int limit) {
+      asked_limit = limit;
+      asked_code = lottery;
+      {
+        std::unique_lock lock(mutex);
+        waiting = true;
+        opened.wait_for(lock, std::chrono::seconds(20), [this] { return open; });
+      }
+      if (fail) throw std::runtime_error("读取失败");
+      auto rows = std::make_shared<std::vector<开奖数据行>>();
+      for (int i = draws - 1; i >= 0; --i) {
+        QString digits;
+        for (int k = 0; k < 5; ++k) digits += QString::number((i * (k + 3) + k * 7) % 10);
+        rows->push_back({QString::number(100000 + i), digits, {}, 0, 0});
+      }
+      return 开奖数据行列表(rows);
+    };
+  }
+  Decimal account_profit_stop() const override { return Decimal(0); }
+  Decimal account_loss_stop() const override { return Decimal(0); }
+  QVariant stored_periods() const override { return stored; }
+  void store_periods(int periods) override { stored = periods; }
+  void write_status(const QString& text) override { statuses << text; }
+
+  void 开闸() {
+    std::lock_guard lock(mutex);
+    open = true;
+    opened.notify_all();
+  }
+  bool 在等() {
+    std::lock_guard lock(mutex);
+    return waiting;
+  }
+
+  QString code = QStringLiteral("test");
+  std::vector<BettingScheme> schemes;
+  int draws = 600;
+  QVariant stored;
+  QStringList statuses;
+  std::atomic<bool> fail = false;
+  mutable std::atomic<int> asked_limit = 0;
+  mutable QString asked_code;
+  mutable std::mutex mutex;
+  mutable std::condition_variable opened;
+  mutable bool open = true;
+  mutable bool waiting = false;
+};
+
+class 复盘页 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BettingScheme a = betting_engine_fixture::fixed_scheme("a");
+    a.lottery_code = QStringLiteral("test");
+    BettingScheme b = betting_engine_fixture::fixed_scheme("b");
+    b.lottery_code = QStringLiteral("test");
+    b.reference_period_count = 170;
+    inputs.schemes = {a, b};
+  }
+  void TearDown() override {
+    tab.reset();
+    inputs.开闸();
+    ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  }
+  void 建() {
+    tab = std::make_unique<SmartBettingReplayTab>(inputs);
+    widget.reset(tab->build(nullptr));
+  }
+  void 等完() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->running(); }, 20000));
+  }
+
+  输入假件 inputs;
+  std::unique_ptr<SmartBettingReplayTab> tab;
+  std::unique_ptr<QWidget> widget;
+};
+
+TEST_F(复盘页, 期数框读取存值并在开始时保存) {
+  inputs.stored = 20000;
+  建();
+  EXPECT_EQ(tab->period_spin()->value(), 9820);
+  EXPECT_EQ(tab->period_spin()->maximum(), 9820);
+  EXPECT_EQ(tab->period_spin()->singleStep(), 10);
+  tab->period_spin()->setValue(300);
+  tab->start_button()->click();
+  等完();
+  EXPECT_EQ(inputs.stored, 300);
+  EXPECT_EQ(inputs.asked_limit, 480);
+  EXPECT_EQ(inputs.asked_code, "test");
+}
+
+TEST_F(复盘页, 完成后显示摘要曲线和明细) {
+  inputs.stored = 300;
+  建();
+  EXPECT_EQ(tab->status_label()->text(), "不会登录平台，不会投注，不会撤单。");
+  tab->start_button()->click();
+  EXPECT_TRUE(inputs.statuses.contains("复盘验证已在后台开始。"));
+  等完();
+  ASSERT_TRUE(tab->last_result().has_value());
+  ASSERT_TRUE(tab->last_result()->ok()) << tab->last_result()->issues.join("\n").toStdString();
+  EXPECT_TRUE(
+      tab->summary_label()->text().startsWith("彩种：测试彩；验证最近 300/300 期；方案 2 个"))
+      << tab->summary_label()->text().toStdString();
+  EXPECT_EQ(tab->status_label()->text(), "复盘验证完成。");
+  EXPECT_TRUE(inputs.statuses.contains("复盘验证完成。"));
+  EXPECT_EQ(tab->table()->rowCount(), 500);
+  EXPECT_EQ(tab->table()->item(0, 0)->text(), tab->last_result()->records.back().issue_number);
+  EXPECT_EQ(tab->profit_curve()->points().size(), 301u);
+  EXPECT_TRUE(tab->profit_curve()->has_summary());
+  EXPECT_EQ(tab->start_button()->text(), "开始验证");
+  EXPECT_TRUE(tab->period_spin()->isEnabled());
+}
+
+TEST_F(复盘页, 运行中再点是取消并给出部分结果) {
+  inputs.open = false;
+  建();
+  tab->start_button()->click();
+  EXPECT_EQ(tab->start_button()->text(), "取消验证");
+  EXPECT_FALSE(tab->period_spin()->isEnabled());
+  EXPECT_EQ(tab->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return inputs.在等(); }));
+  tab->start_button()->click();
+  EXPECT_EQ(tab->status_label()->text(), "正在取消复盘验证，请稍候。");
+  EXPECT_FALSE(tab->start_button()->isEnabled());
+  inputs.开闸();
+  等完();
+  EXPECT_EQ(tab->status_label()->text(), "复盘验证已取消。");
+  EXPECT_TRUE(tab->summary_label()->text().contains("复盘验证已取消。"));
+  EXPECT_TRUE(tab->start_button()->isEnabled());
+  EXPECT_FALSE(tab->profit_curve()->has_summary());
+}
+
+TEST_F(复盘页, 没有方案或读取失败都回到空闲) {
+  inputs.schemes.clear();
+  建();
+  tab->start_button()->click();
+  等完();
+  EXPECT_EQ(tab->summary_label()->text(), betting_replay_validation::NO_SCHEME_TEXT);
+  EXPECT_EQ(tab->status_label()->text(), "复盘验证未生成有效结果，请按提示补齐方案或开奖记录。");
+  SetUp();
+  inputs.fail = true;
+  tab->start_button()->click();
+  等完();
+  EXPECT_EQ(tab->summary_label()->text(), "复盘验证失败：内部计算异常，请查看运行日志。");
+  EXPECT_EQ(tab->status_label()->text(), "复盘验证未生成有效结果，请按提示补齐方案或开奖记录。");
+  EXPECT_EQ(tab->start_button()->text(), "开始验证");
+}
+
+TEST_F(复盘页, 停止后不再应用结果) {
+  inputs.open = false;
+  建();
+  tab->start_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return inputs.在等(); }));
+  tab->stop_all();
+  inputs.开闸();
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  QTest::qWait(20);
+  EXPECT_FALSE(tab->last_result().has_value());
+  EXPECT_EQ(tab->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
+}
+
+TEST(复盘曲线, 悬停从第一点起且远处不显示) {
+  ReplayProfitCurveWidget curve;
+  curve.resize(800, 400);
+  betting_replay_validation::ReplayValidationResult result;
+  for (int i = 0; i < 5; ++i) {
+    betting_engine_records::BetRecord record;
+    record.issue_number = QString::number(10 + i);
+    record.profit_loss = Decimal(i % 2 == 0 ? 3 : -1);
+    record.draw_status = betting_engine_records::DrawStatus::中;
+    result.records.push_back(record);
+  }
+  curve.set_result(&result);
+  ASSERT_EQ(curve.points().size(), 6u);
+  const QRectF plot = curve.plot_rect();
+  EXPECT_EQ(curve.hover_index_at(QPointF(plot.left(), plot.center().y())), 1);
+  EXPECT_EQ(curve.hover_index_at(QPointF(plot.right(), plot.center().y())), 5);
+  EXPECT_FALSE(curve.hover_index_at(QPointF(plot.right(), plot.bottom() + 40)).has_value());
+  EXPECT_EQ(curve.hover_text(2), "期号：11\n当期盈亏：-1.00\n累计盈亏：+2.00");
+  EXPECT_TRUE(curve.hover_text(0).isEmpty());
+  QTest::mouseMove(&curve, plot.center().toPoint());
+  curve.set_result(nullptr);
+  EXPECT_TRUE(curve.points().empty());
+  EXPECT_FALSE(curve.hover_index().has_value());
+}
+
+struct 静默对话框 : SmartBettingDialogs {
+  void 警告(QWidget*, const QString&, const QString&) override {}
+  void 信息(QWidget*, const QString&, const QString&) override {}
+  bool 询问(QWidget*, const QString&, const QString&) override { return false; }
+};
+
+// The gate of a page's draw reader, shared with the pool thread.
+struct 读取闸门 {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = true;
+  bool entered = false;
+};
+
+TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后不再应用) {
+  QTemporaryDir dir;
+  SmartBettingPageDependencies deps;
+  deps.scheme_root = dir.filePath("schemes");
+  deps.strategy_root = dir.filePath("strategies");
+  deps.record_dir = dir.filePath("records");
+  deps.settings_file = dir.filePath("settings.ini");
+  deps.dialogs = std::make_shared<静默对话框>();
+  BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
+  scheme.lottery_code = QStringLiteral("trx_ffc");
+  scheme.status = QStringLiteral("已保存");
+  BettingScheme off = betting_engine_fixture::fixed_scheme("p2");
+  off.enabled = false;
+  scheme_store::SchemeStore store(*deps.scheme_root);
+  store.create_scheme(scheme);
+  store.create_scheme(off);
+
+  auto* page = BaseModule::create<SmartBettingModule>(deps);
+  page->set_lottery_code(QStringLiteral("trx_ffc"));
+  auto gate = std::make_shared<读取闸门>();
+  page->set_draw_data_callback([gate](const QString&, int limit) {
+    {
+      std::unique_lock lock(gate->mutex);
+      gate->entered = true;
+      gate->changed.notify_all();
+      gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    }
+    auto rows = std::make_shared<std::vector<开奖数据行>>();
+    for (int i = limit - 1; i >= 0; --i) {
+      rows->push_back(
+          {QString::number(5000 + i), QString::number(10000 + i * 7919 % 90000), {}, 0, 0});
+    }
+    return 开奖数据行列表(rows);
+  });
+  SmartBettingReplayTab* replay = page->replay_tab();
+  ASSERT_NE(replay, nullptr);
+  EXPECT_EQ(page->tabs()->widget(2), replay->tab());
+  EXPECT_EQ(replay->period_spin()->value(), 300);
+  replay->period_spin()->setValue(100);
+  replay->start_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !replay->running(); }, 20000));
+  ASSERT_TRUE(replay->last_result().has_value());
+  EXPECT_TRUE(replay->last_result()->ok()) << replay->last_result()->issues.join("").toStdString();
+  EXPECT_EQ(replay->last_result()->summary.scheme_count, 1);
+  EXPECT_TRUE(replay->summary_label()->text().startsWith("彩种：波场分分彩；验证最近 100/100 期"))
+      << replay->summary_label()->text().toStdString();
+  EXPECT_EQ(QSettings(deps.settings_file, QSettings::IniFormat)
+                .value("replay_validation_periods")
+                .toInt(),
+            100);
+
+  // Closing the page while a run reads: nothing it delivers applies.
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = false;
+    gate->entered = false;
+  }
+  replay->start_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    std::lock_guard lock(gate->mutex);
+    return gate->entered;
+  }));
+  page->cleanup();
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+    gate->changed.notify_all();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  QTest::qWait(20);
+  EXPECT_EQ(replay->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
+  delete page;
+  ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
+}
+
+}  // namespace 智能投注复盘页_test
