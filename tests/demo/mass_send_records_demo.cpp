@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     r.plan_id = QStringLiteral("JH20261201%1").arg(100 + n);
     r.target_chat_id = QStringLiteral("-100200300");
     r.target_chat_name = QString::fromUtf8("计划观察群");
-    r.content_preview = QString::fromUtf8("善意提醒：仅做数据观察，理性参考 百十个 直选大底 第%1期计划").arg(n);
+    r.content_preview =
+        QString::fromUtf8("善意提醒：仅做数据观察，理性参考 百十个 直选大底 第%1期计划").arg(n);
     r.error_message = QString::fromUtf8(s.error);
     r.created_at = QStringLiteral("2026-12-01T10:%1:00").arg(10 + n);
     if (s.status == RecordStatus::Success) {
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     q.send_format = QString::fromUtf8(i == 1 ? "图片计划" : i == 2 ? "趋势K线" : "文本");
     q.content = QString::fromUtf8("VelquaAI 百十个 直选大底 计划 %1").arg(i);
     q.content_digest = mass_send_records::build_content_digest(q.content);
-    q.status = i == 3 ? mass_send_records::QueueStatus::Failed
+    q.status = i == 3   ? mass_send_records::QueueStatus::Failed
                : i == 2 ? mass_send_records::QueueStatus::Preparing
                         : mass_send_records::QueueStatus::Pending;
     if (i == 3) q.error_message = QStringLiteral("Forbidden: bot was kicked from the group chat");

@@ -26,8 +26,9 @@ namespace {
   for (int d = 0; d < 5; ++d) digits << QString::number((n * 7 + d * 3 + n / 7) % 10);
   return {QStringLiteral("cqssc"), QStringLiteral("20261201%1").arg(n, 3, 10, QChar(u'0')),
           digits.join(u','),
-          QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(1200LL * n).toString(
-              QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+          QDateTime(QDate(2026, 12, 1), QTime(0, 0))
+              .addSecs(1200LL * n)
+              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
           QStringLiteral("演示")};
 }
 
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
   {
     scheme_store::SchemeStore store(*deps.scheme_root);
-    const char* const names[] = {"万千双码", "百十追号", "个位稳胆", "前二轮换", "后二冷号", "中段均衡"};
+    const char* const names[] = {"万千双码", "百十追号", "个位稳胆",
+                                 "前二轮换", "后二冷号", "中段均衡"};
     for (int i = 0; i < 6; ++i) {
       betting_scheme::BettingScheme s;
       s.scheme_name = QString::fromUtf8(names[i]);
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
   feed.setInterval(2000);
   QObject::connect(&feed, &QTimer::timeout, page, [&] {
     manager->批量保存开奖记录({draw(next++)});
-    page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
+    page->引擎().在引擎线程执行(
+        [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
   });
   feed.start();
   const int code = app.exec();

@@ -11,7 +11,7 @@ namespace 智能投注记录列_文件 {
 
 struct Entry {
   const char* header;
-  ColumnSpec spec;
+  ColumnSizing sizing;
   int maximum;  // 0: three times the default, at least the minimum
 };
 
@@ -54,25 +54,25 @@ const QStringList& headers() {
   return list;
 }
 
-ColumnSpec spec_of(const QString& header) {
+ColumnSizing sizing_of(const QString& header) {
   const auto* entry = 智能投注记录列_文件::find(header);
-  return entry == nullptr ? ColumnSpec{88, 56, 1} : entry->spec;
+  return entry == nullptr ? ColumnSizing{88, 56, 1} : entry->sizing;
 }
 
 int maximum_width_of(const QString& header) {
   const auto* entry = 智能投注记录列_文件::find(header);
   if (entry != nullptr && entry->maximum > 0) return entry->maximum;
-  const ColumnSpec spec = spec_of(header);
-  return std::max(spec.default_width * 3, spec.minimum_width);
+  const ColumnSizing sizing = sizing_of(header);
+  return std::max(sizing.default_width * 3, sizing.minimum_width);
 }
 
 int normalize_width(const QString& header, int width) {
-  return std::clamp(width, spec_of(header).minimum_width, maximum_width_of(header));
+  return std::clamp(width, sizing_of(header).minimum_width, maximum_width_of(header));
 }
 
 std::vector<int> default_widths(const QStringList& list) {
   std::vector<int> widths;
-  for (const QString& header : list) widths.push_back(spec_of(header).default_width);
+  for (const QString& header : list) widths.push_back(sizing_of(header).default_width);
   return widths;
 }
 
@@ -80,7 +80,7 @@ QString serialize_widths(const QStringList& list, const std::vector<int>& widths
   QStringList items;
   for (int i = 0; i < list.size(); ++i) {
     const int width =
-        i < static_cast<int>(widths.size()) ? widths[i] : spec_of(list[i]).default_width;
+        i < static_cast<int>(widths.size()) ? widths[i] : sizing_of(list[i]).default_width;
     items << QStringLiteral("%1=%2").arg(list[i]).arg(width);
   }
   return items.join(QLatin1Char('|'));
@@ -101,7 +101,7 @@ std::optional<std::vector<int>> parse_widths(const QStringList& list, const QStr
   for (const QString& header : list) {
     const auto it = found.find(header);
     widths.push_back(
-        normalize_width(header, it == found.end() ? spec_of(header).default_width : it->second));
+        normalize_width(header, it == found.end() ? sizing_of(header).default_width : it->second));
   }
   return widths;
 }
@@ -112,7 +112,7 @@ void expand_widths(std::vector<int>& widths, const QStringList& list,
   if (extra <= 0 || visible.empty()) return;
   std::vector<std::pair<int, int>> weighted;  // column, weight
   for (int column : visible) {
-    const int weight = spec_of(list.value(column)).weight;
+    const int weight = sizing_of(list.value(column)).weight;
     if (weight > 0) weighted.emplace_back(column, weight);
   }
   if (weighted.empty()) weighted.emplace_back(visible.back(), 1);
@@ -132,11 +132,11 @@ void shrink_widths(std::vector<int>& widths, const QStringList& list,
                    const std::vector<int>& visible, int overflow) {
   std::vector<int> order = visible;
   const auto slack = [&](int column) {
-    return widths[column] - spec_of(list.value(column)).minimum_width;
+    return widths[column] - sizing_of(list.value(column)).minimum_width;
   };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const int wa = spec_of(list.value(a)).weight;
-    const int wb = spec_of(list.value(b)).weight;
+    const int wa = sizing_of(list.value(a)).weight;
+    const int wb = sizing_of(list.value(b)).weight;
     if (wa != wb) return wa > wb;
     return slack(a) > slack(b);
   });

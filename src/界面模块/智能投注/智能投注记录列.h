@@ -17,7 +17,7 @@ namespace smart_betting_record_columns {
 inline constexpr int BET_RECORD_COLUMN_LAYOUT_VERSION = 6;
 inline constexpr int 行高 = 42;
 
-struct ColumnSpec {
+struct ColumnSizing {
   int default_width;
   int minimum_width;
   int weight;
@@ -26,7 +26,7 @@ struct ColumnSpec {
 // The 17 headers in column order.
 const QStringList& headers();
 // By header text; a header not in the table takes (88, 56, 1).
-ColumnSpec spec_of(const QString& header);
+ColumnSizing sizing_of(const QString& header);
 int maximum_width_of(const QString& header);
 int normalize_width(const QString& header, int width);
 std::vector<int> default_widths(const QStringList& headers);

@@ -269,7 +269,8 @@ void SmartBettingRecordTable::fit_columns_to_view() {
   if (visible.empty()) return;
   std::vector<int> targets = m_preferred.empty() ? cols::default_widths(headers) : m_preferred;
   while (targets.size() < static_cast<std::size_t>(m_table->columnCount())) {
-    targets.push_back(cols::spec_of(headers.value(static_cast<int>(targets.size()))).default_width);
+    targets.push_back(
+        cols::sizing_of(headers.value(static_cast<int>(targets.size()))).default_width);
   }
   const int viewport = m_table->viewport()->width();
   if (viewport <= 0) {
@@ -278,7 +279,8 @@ void SmartBettingRecordTable::fit_columns_to_view() {
   }
   int sum = 0;
   for (int column : visible) {
-    targets[column] = std::max(targets[column], cols::spec_of(headers.value(column)).minimum_width);
+    targets[column] =
+        std::max(targets[column], cols::sizing_of(headers.value(column)).minimum_width);
     sum += targets[column];
   }
   if (sum > viewport) {

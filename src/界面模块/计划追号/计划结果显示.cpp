@@ -273,7 +273,7 @@ QString 生成当前计划文本(const 标准计划单& sheet, const 计划页�
     return 页签方案状态::等待自动分析;
   }
   return 解析计划状态(sheet->计划状态) == 计划状态类别::正式候选 ? 页签方案状态::运行中
-                                                               : 页签方案状态::观察中;
+                                                                 : 页签方案状态::观察中;
 }
 
 QString 计划结果颜色(const QString& result) {

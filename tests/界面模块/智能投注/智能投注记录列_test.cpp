@@ -25,7 +25,7 @@ TEST(SmartBettingRecordColumns, 默认宽度合计与两例自动适配) {
   int sum = 0, minimum = 0;
   for (int column : visible_columns()) {
     sum += defaults[column];
-    minimum += cols::spec_of(cols::headers()[column]).minimum_width;
+    minimum += cols::sizing_of(cols::headers()[column]).minimum_width;
   }
   EXPECT_EQ(sum, 1834);
   EXPECT_EQ(minimum, 1554);
@@ -52,7 +52,7 @@ TEST(SmartBettingRecordColumns, 默认宽度合计与两例自动适配) {
   auto tight = defaults;
   cols::shrink_widths(tight, cols::headers(), visible_columns(), 1834 - 1000);
   for (int column : visible_columns()) {
-    EXPECT_EQ(tight[column], cols::spec_of(cols::headers()[column]).minimum_width);
+    EXPECT_EQ(tight[column], cols::sizing_of(cols::headers()[column]).minimum_width);
   }
 }
 
@@ -70,7 +70,7 @@ TEST(SmartBettingRecordColumns, 记住的列宽读取跳过坏项并钳制) {
   EXPECT_EQ(width_of(*parsed, QStringLiteral("投注内容")), 210);
   EXPECT_FALSE(cols::parse_widths(cols::headers(), QStringLiteral("坏|也坏")).has_value());
   EXPECT_FALSE(cols::parse_widths(cols::headers(), QString()).has_value());
-  EXPECT_EQ(cols::spec_of(QStringLiteral("未知列")).default_width, 88);
+  EXPECT_EQ(cols::sizing_of(QStringLiteral("未知列")).default_width, 88);
   EXPECT_EQ(cols::maximum_width_of(QStringLiteral("注数")), 180);
 }
 
