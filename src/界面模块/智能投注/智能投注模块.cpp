@@ -11,6 +11,8 @@
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注设置.h"
+#include "界面模块/智能投注/智能投注订单结算.h"
+#include "数据模块/scheme_store.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,7 +61,24 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_records = or_default(m_dependencies.records);
   m_runtime = or_default(m_dependencies.runtime);
   m_real = or_default(m_dependencies.real_execution);
-  m_settlement = or_default(m_dependencies.settlement);
+  m_settlement = m_dependencies.settlement;
+  if (!m_settlement) {
+    SmartBettingSettlementDependencies settlement;
+    settlement.ledger = m_dependencies.execution_ledger;
+    settlement.settings_file = m_dependencies.settings_file;
+    settlement.真实运行中 = [this] { return 自动投注运行中() && !m_simulation; };
+    settlement.工作页签在前 = [this] { return m_work_tab_active; };
+    settlement.释放中 = [this] { return m_disposing; };
+    settlement.方案金额模式 = [root = m_dependencies.scheme_root](const QString& id) {
+      try {
+        const auto scheme = scheme_store::SchemeStore(root).get_scheme(id);
+        return scheme ? scheme->amount_mode : QString();
+      } catch (const std::exception&) {
+        return QString();
+      }
+    };
+    m_settlement = std::make_shared<SmartBettingSettlementConcern>(*this, std::move(settlement));
+  }
   m_strategy = std::make_unique<SmartBettingStrategyTab>(*this, m_dependencies.scheme_root,
                                                          m_dependencies.strategy_root);
   betting_engine_persistence::PersistenceOptions persistence;
@@ -67,6 +86,8 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   persistence.record_dir = m_dependencies.record_dir;
   persistence.restore_records_on_start = false;
   m_engine = new SmartBettingEngineHost(persistence, this);
+  m_engine->在引擎线程执行(
+      [settlement = m_settlement](BettingEngine& engine) { settlement->配置引擎(engine); });
   m_events = std::make_unique<SmartBettingEngineEvents>(*this);
   m_events->连接引擎();
 }

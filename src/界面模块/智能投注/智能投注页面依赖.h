@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class BettingExecutionLedger;
+
 #include <memory>
 #include <optional>
 
@@ -26,5 +28,7 @@ struct SmartBettingPageDependencies {
   std::shared_ptr<SmartBettingRuntimeView> runtime;
   std::shared_ptr<SmartBettingRealExecution> real_execution;
   std::shared_ptr<SmartBettingOrderSettlement> settlement;
+  // None: the execution ledger's default file (read by the settlement concern).
+  std::shared_ptr<BettingExecutionLedger> execution_ledger;
 };
 using 智能投注页面依赖 = SmartBettingPageDependencies;
