@@ -57,22 +57,26 @@ QString smart_betting_detail_dialog_style() {
       "QPushButton:disabled { color: %次要文本色%; }"));
 }
 
+LaptopDialogGeometry laptop_dialog_geometry(const QSize& available, const QSize& preferred,
+                                            const QSize& minimum) {
+  const int width = std::min(preferred.width(), std::max(minimum.width(), available.width() * 86 / 100));
+  const int height =
+      std::min(preferred.height(), std::max(minimum.height(), available.height() * 82 / 100));
+  return {QSize(width, height),
+          QSize(std::min(minimum.width(), width), std::min(minimum.height(), height))};
+}
+
 void apply_laptop_dialog_geometry(QDialog* dialog, int preferred_width, int preferred_height,
                                   int minimum_width, int minimum_height, QScreen* fallback) {
   QScreen* screen = dialog->screen();
   if (screen == nullptr) screen = fallback;
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  int width = preferred_width;
-  int height = preferred_height;
+  LaptopDialogGeometry geometry{QSize(preferred_width, preferred_height), QSize(minimum_width, minimum_height)};
   if (screen != nullptr) {
-    const QRect available = screen->availableGeometry();
-    width = std::min(preferred_width, std::max(minimum_width, int(available.width() * 86 / 100)));
-    height = std::min(preferred_height, std::max(minimum_height, int(available.height() * 82 / 100)));
-    minimum_width = std::min(minimum_width, width);
-    minimum_height = std::min(minimum_height, height);
+    geometry = laptop_dialog_geometry(screen->availableGeometry().size(), geometry.size, geometry.minimum);
   }
-  dialog->setMinimumSize(minimum_width, minimum_height);
-  dialog->resize(width, height);
+  dialog->setMinimumSize(geometry.minimum);
+  dialog->resize(geometry.size);
   dialog->setSizeGripEnabled(true);
 }
 

@@ -3,6 +3,7 @@
 #include "界面模块/智能投注/智能投注订单详情文本.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,15 @@ class QScreen;
 
 // The shared sheet of the detail dialogs, from the theme.
 QString smart_betting_detail_dialog_style();
-// The preferred size within 86 % x 82 % of the available area, the minimums
-// lowered where they do not fit; a size grip.
+struct LaptopDialogGeometry {
+  QSize size;
+  QSize minimum;
+};
+// The preferred size within 86 % x 82 % of the available area (but never
+// below the minimum), the minimums lowered to the chosen size.
+LaptopDialogGeometry laptop_dialog_geometry(const QSize& available, const QSize& preferred,
+                                            const QSize& minimum);
+// The same for the dialog's screen; a size grip.
 void apply_laptop_dialog_geometry(QDialog* dialog, int preferred_width, int preferred_height,
                                   int minimum_width, int minimum_height, QScreen* fallback = nullptr);
 QTextEdit* build_detail_text_edit(const QString& object_name, const QString& text, QWidget* parent);
