@@ -32,8 +32,10 @@ const char* word(投注平台订单簿::状态 status) {
 }  // namespace 投注平台订单簿_文件
 
 投注平台订单簿::投注平台订单簿(投注平台仿真& fake, const Decimal& balance) : m_start(balance) {
-  fake.设置处理器("/api/bet/add", [this](const 投注平台仿真::收到的请求& request) { return submit(request); });
-  fake.设置处理器("/api/log/bets", [this](const 投注平台仿真::收到的请求& request) { return query(request); });
+  fake.设置处理器("/api/bet/add",
+                  [this](const 投注平台仿真::收到的请求& request) { return submit(request); });
+  fake.设置处理器("/api/log/bets",
+                  [this](const 投注平台仿真::收到的请求& request) { return query(request); });
 }
 
 投注平台仿真::应答 投注平台订单簿::submit(const 投注平台仿真::收到的请求& request) {
@@ -53,8 +55,10 @@ const char* word(投注平台订单簿::状态 status) {
 投注平台仿真::应答 投注平台订单簿::query(const 投注平台仿真::收到的请求& request) {
   using namespace 投注平台订单簿_文件;
   const json body = json::parse(request.正文, nullptr, false);
-  const std::string game = body.is_object() ? text_of(body.value("game_id", json())) : std::string();
-  const std::string issue = body.is_object() ? text_of(body.value("bet_no", json())) : std::string();
+  const std::string game =
+      body.is_object() ? text_of(body.value("game_id", json())) : std::string();
+  const std::string issue =
+      body.is_object() ? text_of(body.value("bet_no", json())) : std::string();
   std::function<void()> hook;
   {
     const std::lock_guard guard(m_mutex);
@@ -65,8 +69,11 @@ const char* word(投注平台订单簿::状态 status) {
   m_queries.push_back({game, issue});
   json list = json::array();
   for (const 订单& order : m_orders) {
-    if ((!game.empty() && order.game_id != game) || (!issue.empty() && order.issue != issue)) continue;
-    json item = {{"id", order.id}, {"game_id", order.game_id}, {"bet_no", order.issue},
+    if ((!game.empty() && order.game_id != game) || (!issue.empty() && order.issue != issue))
+      continue;
+    json item = {{"id", order.id},
+                 {"game_id", order.game_id},
+                 {"bet_no", order.issue},
                  {"status", word(order.status)}};
     const bool settled = order.status == 状态::中奖 || order.status == 状态::未中;
     if (m_masked) {
@@ -115,7 +122,8 @@ void 投注平台订单簿::设置脱敏(bool masked) {
   m_masked = masked;
 }
 
-std::string 投注平台订单簿::加入订单(const std::string& game_id, const std::string& issue, const Decimal& money) {
+std::string 投注平台订单簿::加入订单(const std::string& game_id, const std::string& issue,
+                                     const Decimal& money) {
   const std::lock_guard guard(m_mutex);
   订单 order{std::to_string(m_next++), game_id, issue, money, 状态::待开奖, Decimal(0)};
   m_orders.push_back(order);

@@ -36,8 +36,8 @@ bool contains_any(const QString& text, const QStringList& markers) {
   return false;
 }
 
-const BettingExecutionLedgerRecord* ledger_record_of(const BettingExecutionPrepareResult* prepared,
-                                                     const BettingExecutionSubmitResult* submitted) {
+const BettingExecutionLedgerRecord* ledger_record_of(
+    const BettingExecutionPrepareResult* prepared, const BettingExecutionSubmitResult* submitted) {
   if (submitted != nullptr && submitted->record) return &*submitted->record;
   if (prepared != nullptr && prepared->record) return &*prepared->record;
   return nullptr;
@@ -67,22 +67,29 @@ bool stopping_category(SubmitFailureCategory category) {
 }  // namespace 智能投注停止策略_文件
 
 const QStringList& transient_pre_submit_issue_markers() {
-  static const QStringList markers = {
-      QStringLiteral("未读取到平台当前期号"), QStringLiteral("平台当前期号已变化"),
-      QStringLiteral("当前期号连续"),         QStringLiteral("期号读取失败"),
-      QStringLiteral("距离封盘只剩"),         QStringLiteral("已进入安全保护区"),
-      QStringLiteral("已封盘或不可投注"),     QStringLiteral("人工审核"),
-      QStringLiteral("人工审查"),             QStringLiteral("系统维护"),
-      QStringLiteral("维护中"),               QStringLiteral("平台繁忙"),
-      QStringLiteral("网络"),                 QStringLiteral("线路"),
-      QStringLiteral("超时"),                 QStringLiteral("连接失败")};
+  static const QStringList markers = {QStringLiteral("未读取到平台当前期号"),
+                                      QStringLiteral("平台当前期号已变化"),
+                                      QStringLiteral("当前期号连续"),
+                                      QStringLiteral("期号读取失败"),
+                                      QStringLiteral("距离封盘只剩"),
+                                      QStringLiteral("已进入安全保护区"),
+                                      QStringLiteral("已封盘或不可投注"),
+                                      QStringLiteral("人工审核"),
+                                      QStringLiteral("人工审查"),
+                                      QStringLiteral("系统维护"),
+                                      QStringLiteral("维护中"),
+                                      QStringLiteral("平台繁忙"),
+                                      QStringLiteral("网络"),
+                                      QStringLiteral("线路"),
+                                      QStringLiteral("超时"),
+                                      QStringLiteral("连接失败")};
   return markers;
 }
 
 const QStringList& unrecoverable_real_context_markers() {
   static const QStringList markers = {
-      QStringLiteral("真实投注确认已失效"),   QStringLiteral("确认后的平台已变化"),
-      QStringLiteral("确认后的彩种已变化"),   QStringLiteral("当前登录线路未确认"),
+      QStringLiteral("真实投注确认已失效"),     QStringLiteral("确认后的平台已变化"),
+      QStringLiteral("确认后的彩种已变化"),     QStringLiteral("当前登录线路未确认"),
       QStringLiteral("确认后的登录线路已变化"), QStringLiteral("确认后的币种已变化"),
       QStringLiteral("确认后的计价方式已变化")};
   return markers;
@@ -90,26 +97,29 @@ const QStringList& unrecoverable_real_context_markers() {
 
 bool is_insufficient_balance_failure_text(const QString& text) {
   using namespace 智能投注停止策略_文件;
-  return contains_any(collapse(text).toLower(),
-                      {QStringLiteral("余额不足"), QStringLiteral("余额不够"), QStringLiteral("可用余额不足"),
-                       QStringLiteral("资金不足"), QStringLiteral("insufficient balance"),
-                       QStringLiteral("not enough balance")});
+  return contains_any(
+      collapse(text).toLower(),
+      {QStringLiteral("余额不足"), QStringLiteral("余额不够"), QStringLiteral("可用余额不足"),
+       QStringLiteral("资金不足"), QStringLiteral("insufficient balance"),
+       QStringLiteral("not enough balance")});
 }
 
 bool is_network_like_failure_text(const QString& text) {
   using namespace 智能投注停止策略_文件;
   return contains_any(
       text.toLower(),
-      {QStringLiteral("网络"), QStringLiteral("线路"), QStringLiteral("超时"), QStringLiteral("timeout"),
-       QStringLiteral("timed out"), QStringLiteral("connection"), QStringLiteral("连接"),
-       QStringLiteral("oserror"), QStringLiteral("握手"), QStringLiteral("未读取到平台当前期号"),
-       QStringLiteral("当前期号连续"), QStringLiteral("期号读取失败")});
+      {QStringLiteral("网络"), QStringLiteral("线路"), QStringLiteral("超时"),
+       QStringLiteral("timeout"), QStringLiteral("timed out"), QStringLiteral("connection"),
+       QStringLiteral("连接"), QStringLiteral("oserror"), QStringLiteral("握手"),
+       QStringLiteral("未读取到平台当前期号"), QStringLiteral("当前期号连续"),
+       QStringLiteral("期号读取失败")});
 }
 
 bool is_near_close_failure_text(const QString& text) {
   using namespace 智能投注停止策略_文件;
-  return contains_any(text.toLower(), {QStringLiteral("距离封盘只剩"), QStringLiteral("已进入安全保护区"),
-                                       QStringLiteral("临近封盘")});
+  return contains_any(text.toLower(),
+                      {QStringLiteral("距离封盘只剩"), QStringLiteral("已进入安全保护区"),
+                       QStringLiteral("临近封盘")});
 }
 
 bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* prepared,
@@ -165,7 +175,8 @@ QString execution_failure_reason(const BettingExecutionPrepareResult* prepared,
     return submitted->blocked_reason.trimmed().isEmpty() ? submitted->message.trimmed()
                                                          : submitted->blocked_reason.trimmed();
   }
-  if (prepared != nullptr && (!prepared->success || !prepared->blocked_reason.trimmed().isEmpty())) {
+  if (prepared != nullptr &&
+      (!prepared->success || !prepared->blocked_reason.trimmed().isEmpty())) {
     return prepared->blocked_reason.trimmed().isEmpty() ? prepared->message.trimmed()
                                                         : prepared->blocked_reason.trimmed();
   }
@@ -177,7 +188,8 @@ ExecutionFailureClass classify_execution_failure(const BettingExecutionPrepareRe
   using namespace 智能投注停止策略_文件;
   const QString reason = execution_failure_reason(prepared, submitted);
   if (reason.isEmpty()) return ExecutionFailureClass::None;
-  if (is_insufficient_balance_failure_text(reason)) return ExecutionFailureClass::InsufficientBalance;
+  if (is_insufficient_balance_failure_text(reason))
+    return ExecutionFailureClass::InsufficientBalance;
   if (contains_any(reason, unrecoverable_real_context_markers()))
     return ExecutionFailureClass::UnrecoverableContext;
   const SubmitFailureCategory category = classify_real_submit_failure(reason).category;
@@ -217,9 +229,9 @@ void SmartBettingStopPolicy::withdraw(const std::vector<betting_engine_records::
 
 void SmartBettingStopPolicy::resync_table() {
   SmartBettingRecordView* view = &m_page.记录视图();
-  m_page.引擎().读取记录副本(m_page.页面(), [view](std::vector<betting_engine_records::BetRecord> records) {
-    view->重建(records);
-  });
+  m_page.引擎().读取记录副本(
+      m_page.页面(),
+      [view](std::vector<betting_engine_records::BetRecord> records) { view->重建(records); });
 }
 
 void SmartBettingStopPolicy::stop_run(const QString& engine_reason) {
@@ -247,7 +259,8 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
   }
   if (is_insufficient_balance_failure_text(reason)) return 余额不足停止(reason, mine, proof);
   if (延后短时问题(record, prepared, submitted, reason)) return false;
-  if (contains_any(reason, unrecoverable_real_context_markers())) return 不可恢复停止(reason, mine, proof);
+  if (contains_any(reason, unrecoverable_real_context_markers()))
+    return 不可恢复停止(reason, mine, proof);
   const PlatformSubmitFailureAdvice advice = classify_real_submit_failure(reason);
   if (stopping_category(advice.category)) {
     std::vector<betting_engine_records::BetRecord> withdrawn = mine;
@@ -255,7 +268,8 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
         submitted == nullptr && prepare_not_safe(prepared)) {
       withdrawn = {record};
     }
-    return 不可恢复停止(advice.user_message.isEmpty() ? reason : advice.user_message, withdrawn, proof);
+    return 不可恢复停止(advice.user_message.isEmpty() ? reason : advice.user_message, withdrawn,
+                        proof);
   }
   const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
   if ((ledger != nullptr && uncertain_status(status_of(*ledger))) ||
@@ -265,8 +279,9 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
     return false;
   }
   if (is_network_like_failure_text(reason)) {
-    请求换线(prepared != nullptr && prepared->record ? prepared->record->execution_id
-                                                     : (ledger != nullptr ? ledger->execution_id : QString()),
+    请求换线(prepared != nullptr && prepared->record
+                 ? prepared->record->execution_id
+                 : (ledger != nullptr ? ledger->execution_id : QString()),
              QStringLiteral("submit"));
   }
   隔离订单(reason);
@@ -282,7 +297,8 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
   if ((submitted != nullptr && submitted->success) || m_page.引擎().已释放()) return false;
   const QString clean = collapse(reason);
   const SubmitFailureCategory category = classify_real_submit_failure(clean).category;
-  if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance) return false;
+  if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
+    return false;
   const bool transient = category == SubmitFailureCategory::IssueClosed ||
                          category == SubmitFailureCategory::NetworkError ||
                          category == SubmitFailureCategory::IssueMismatch ||
@@ -326,10 +342,9 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
       if (candidate && candidate->record_id == record_id) own.push_back(candidate);
     }
     if (own.empty()) return;
-    engine.retarget_unsubmitted_real_records(own, target,
-                                             QStringLiteral("平台提交前状态短暂不可用，自动重排"), retry,
-                                             retry ? SmartBettingStopPolicy::TRANSIENT_RETRY_DELAY_MS : 0,
-                                             proof);
+    engine.retarget_unsubmitted_real_records(
+        own, target, QStringLiteral("平台提交前状态短暂不可用，自动重排"), retry,
+        retry ? SmartBettingStopPolicy::TRANSIENT_RETRY_DELAY_MS : 0, proof);
   });
   m_page.真实执行().丢弃提交结果(record.record_id);
   resync_table();
@@ -337,25 +352,31 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
     m_page.真实执行().延后方案(record.scheme_id, current);
     if (is_network_like_failure_text(clean)) 请求换线(execution_id, QStringLiteral("submit"));
   }
-  m_page.写状态(retry ? QStringLiteral("平台提交前出现短时波动，本单确认未发出；正在自动重试当前期，后续期不会停机。")
-                      : QStringLiteral("本单确认未发出，当前期已不可安全提交；系统继续运行并自动衔接下一可投期。"));
-  智能投注停止策略_文件::logger()->info("智能投注真实提交短时问题已处理：platform={} issue={} current={} scheme={} retry={}",
-                 access != nullptr ? access->当前快照().platform_id : QString(), record.issue_number,
-                 current, record.scheme_id, retry);
+  m_page.写状态(
+      retry ? QStringLiteral(
+                  "平台提交前出现短时波动，本单确认未发出；正在自动重试当前期，后续期不会停机。")
+            : QStringLiteral(
+                  "本单确认未发出，当前期已不可安全提交；系统继续运行并自动衔接下一可投期。"));
+  智能投注停止策略_文件::logger()->info(
+      "智能投注真实提交短时问题已处理：platform={} issue={} current={} scheme={} retry={}",
+      access != nullptr ? access->当前快照().platform_id : QString(), record.issue_number, current,
+      record.scheme_id, retry);
   return true;
 }
 
 bool SmartBettingStopPolicy::隔离订单(const QString& reason) {
   if (!real_run() || m_page.引擎().已释放()) return false;
-  m_page.写状态(QStringLiteral("本期订单回执正在后台只读核对，同方案同一期不会重复发送；自动投注主循环继续衔接后续新期。"));
-  const QString shown = reason.trimmed().isEmpty() ? QStringLiteral("平台订单状态尚未确认") : reason.trimmed();
+  m_page.写状态(QStringLiteral(
+      "本期订单回执正在后台只读核对，同方案同一期不会重复发送；自动投注主循环继续衔接后续新期。"));
+  const QString shown =
+      reason.trimmed().isEmpty() ? QStringLiteral("平台订单状态尚未确认") : reason.trimmed();
   智能投注停止策略_文件::logger()->info("智能投注真实订单隔离核对：reason={}", shown.left(160));
   return false;
 }
 
-bool SmartBettingStopPolicy::不可恢复停止(const QString& reason,
-                                          const std::vector<betting_engine_records::BetRecord>& records,
-                                          const std::set<QString>& proof_ids) {
+bool SmartBettingStopPolicy::不可恢复停止(
+    const QString& reason, const std::vector<betting_engine_records::BetRecord>& records,
+    const std::set<QString>& proof_ids) {
   using namespace 智能投注停止策略_文件;
   if (!real_run()) return false;
   QString clean = collapse(reason);
@@ -369,9 +390,9 @@ bool SmartBettingStopPolicy::不可恢复停止(const QString& reason,
   return true;
 }
 
-bool SmartBettingStopPolicy::余额不足停止(const QString&,
-                                          const std::vector<betting_engine_records::BetRecord>& records,
-                                          const std::set<QString>& proof_ids) {
+bool SmartBettingStopPolicy::余额不足停止(
+    const QString&, const std::vector<betting_engine_records::BetRecord>& records,
+    const std::set<QString>& proof_ids) {
   if (!real_run()) return false;
   智能投注停止策略_文件::logger()->warn("实际扣款钱包余额不足，真实自动投注停止");
   if (!records.empty()) {
@@ -381,7 +402,8 @@ bool SmartBettingStopPolicy::余额不足停止(const QString&,
   }
   stop_run(QStringLiteral("实际扣款钱包余额不足"));
   const QString status = QStringLiteral(
-      "实际扣款钱包余额不足，自动投注已停止；请补足所选钱包余额或降低方案金额后，重新确认并手动开启。");
+      "实际扣款钱包余额不足，自动投注已停止；请补足所选钱包余额或降低方案金额后，重新确认并手动开启"
+      "。");
   m_page.写状态(status);
   SmartBettingPageContext* page = &m_page;
   QPointer<QWidget> widget(m_page.页面());
@@ -389,8 +411,9 @@ bool SmartBettingStopPolicy::余额不足停止(const QString&,
     if (widget == nullptr) return;
     page->对话框().警告(
         widget, QStringLiteral("真实投注未启动"),
-        QStringLiteral("当前真实投注预审未通过，真实投注未启动。当前只可以进行模拟投注。\n\n"
-                       "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“开启自动投注”。"));
+        QStringLiteral(
+            "当前真实投注预审未通过，真实投注未启动。当前只可以进行模拟投注。\n\n"
+            "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“开启自动投注”。"));
     page->写状态(status);
   });
   return true;
@@ -401,22 +424,26 @@ bool SmartBettingStopPolicy::订单复核策略(const BettingExecutionOrderRefre
   const QString execution_id = result.record ? result.record->execution_id : result.execution_id;
   if (!result.success) {
     QString reason = !result.blocked_reason.trimmed().isEmpty() ? result.blocked_reason.trimmed()
-                     : !result.message.trimmed().isEmpty()      ? result.message.trimmed()
-                                                                : QStringLiteral("平台订单状态复核失败。");
-    if (is_network_like_failure_text(reason)) 请求换线(execution_id, QStringLiteral("order_refresh"));
+                     : !result.message.trimmed().isEmpty()
+                         ? result.message.trimmed()
+                         : QStringLiteral("平台订单状态复核失败。");
+    if (is_network_like_failure_text(reason))
+      请求换线(execution_id, QStringLiteral("order_refresh"));
     隔离订单(reason);
     recheck_soon();
     return false;
   }
   if (!result.record) return false;
-  const QString status = (result.record->query_status.trimmed().isEmpty() ? result.record->status
-                                                                          : result.record->query_status)
-                             .trimmed()
-                             .toLower();
+  const QString status =
+      (result.record->query_status.trimmed().isEmpty() ? result.record->status
+                                                       : result.record->query_status)
+          .trimmed()
+          .toLower();
   if (status == QLatin1String("unknown")) {
     隔离订单(QStringLiteral("平台订单状态暂未识别"));
   } else if (status == QLatin1String("failed")) {
-    const QString reason = !result.blocked_reason.trimmed().isEmpty() ? result.blocked_reason.trimmed()
+    const QString reason = !result.blocked_reason.trimmed().isEmpty()
+                               ? result.blocked_reason.trimmed()
                            : !result.message.trimmed().isEmpty()
                                ? result.message.trimmed()
                                : QStringLiteral("平台订单状态复核为平台执行失败，需要人工确认。");
@@ -430,7 +457,8 @@ void SmartBettingStopPolicy::请求换线(const QString& execution_id, const QSt
   if (m_failover_pending || m_failover_attempted.count(execution_id) > 0) return;
   m_failover_attempted.insert(execution_id);
   m_failover_pending = true;
-  m_page.写状态(QStringLiteral("检测到平台线路异常，正在后台快速换线并核对当期订单；确认订单状态前不会重复提交。"));
+  m_page.写状态(QStringLiteral(
+      "检测到平台线路异常，正在后台快速换线并核对当期订单；确认订单状态前不会重复提交。"));
   智能投注停止策略_文件::logger()->info("智能投注请求线路故障切换：source={}", source);
   SmartBettingPlatformSession& session = m_page.平台会话();
   if (session.线路测速进行中()) {
@@ -453,9 +481,11 @@ void SmartBettingStopPolicy::换线测速结束(const QString& reason, bool swit
   if (!real_run()) return;
   if (m_hooks.扫描过期) m_hooks.扫描过期();
   if (m_hooks.安排订单复核) m_hooks.安排订单复核(FAILOVER_RECHECK_DELAY_MS);
-  m_page.写状态(QStringLiteral("平台线路异常处理完成（%1），正在只读核对当期订单；未确认平台订单状态前不会重复提交。")
-                    .arg(switched ? QStringLiteral("已切换到业务检查通过的新线路")
-                                  : QStringLiteral("暂未找到可安全切换的备用线路")));
+  m_page.写状态(
+      QStringLiteral(
+          "平台线路异常处理完成（%1），正在只读核对当期订单；未确认平台订单状态前不会重复提交。")
+          .arg(switched ? QStringLiteral("已切换到业务检查通过的新线路")
+                        : QStringLiteral("暂未找到可安全切换的备用线路")));
 }
 
 void SmartBettingStopPolicy::运行代次推进() {

@@ -37,14 +37,14 @@ bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* pre
 
 // The class of a failure, the first that applies.
 enum class ExecutionFailureClass {
-  None,                 // no reason: nothing to do
-  InsufficientBalance,  // stop
-  TransientPreSubmit,   // retry or defer, when the deferral takes it
-  UnrecoverableContext, // stop
-  PlatformRejection,    // play, amount, minimum, duplicate or login: stop
-  OrderUncertain,       // unknown, in flight, ambiguous, manual review: isolate
-  NetworkLike,          // isolate and fail over
-  Other,                // isolate
+  None,                  // no reason: nothing to do
+  InsufficientBalance,   // stop
+  TransientPreSubmit,    // retry or defer, when the deferral takes it
+  UnrecoverableContext,  // stop
+  PlatformRejection,     // play, amount, minimum, duplicate or login: stop
+  OrderUncertain,        // unknown, in flight, ambiguous, manual review: isolate
+  NetworkLike,           // isolate and fail over
+  Other,                 // isolate
 };
 QString execution_failure_class_word(ExecutionFailureClass value);
 
@@ -79,9 +79,11 @@ class SmartBettingStopPolicy {
                     const BettingExecutionPrepareResult* prepared,
                     const BettingExecutionSubmitResult* submitted, const QString& reason);
   // `proof_ids`: execution ids the ledger proves were never sent.
-  bool 余额不足停止(const QString& reason, const std::vector<betting_engine_records::BetRecord>& withdraw,
+  bool 余额不足停止(const QString& reason,
+                    const std::vector<betting_engine_records::BetRecord>& withdraw,
                     const std::set<QString>& proof_ids = {});
-  bool 不可恢复停止(const QString& reason, const std::vector<betting_engine_records::BetRecord>& withdraw,
+  bool 不可恢复停止(const QString& reason,
+                    const std::vector<betting_engine_records::BetRecord>& withdraw,
                     const std::set<QString>& proof_ids = {});
   bool 隔离订单(const QString& reason);
   void 请求换线(const QString& execution_id, const QString& source);
@@ -95,8 +97,8 @@ class SmartBettingStopPolicy {
 
  private:
   bool real_run() const;
-  void withdraw(const std::vector<betting_engine_records::BetRecord>& records, const QString& reason,
-                const std::set<QString>& proof_ids);
+  void withdraw(const std::vector<betting_engine_records::BetRecord>& records,
+                const QString& reason, const std::set<QString>& proof_ids);
   void resync_table();
   void stop_run(const QString& engine_reason);
   void recheck_soon();

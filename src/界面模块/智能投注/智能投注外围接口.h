@@ -204,5 +204,7 @@ class SmartBettingOrderSettlement {
   }
   // The "..." of a content cell.
   virtual void 显示投注内容(const QString& content) { (void)content; }
+  // The user cleared the statistics: the real figures start afresh from now.
+  virtual void 真实统计已清空() {}
 };
 using 智能投注订单结算 = SmartBettingOrderSettlement;

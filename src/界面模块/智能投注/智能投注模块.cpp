@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
 #include "common/延后执行.h"
+#include "数据模块/scheme_store.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
@@ -10,9 +11,8 @@
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注样式.h"
-#include "界面模块/智能投注/智能投注设置.h"
 #include "界面模块/智能投注/智能投注订单结算.h"
-#include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/智能投注设置.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,8 +86,10 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   persistence.record_dir = m_dependencies.record_dir;
   persistence.restore_records_on_start = false;
   m_engine = new SmartBettingEngineHost(persistence, this);
-  m_engine->在引擎线程执行(
-      [settlement = m_settlement](BettingEngine& engine) { settlement->配置引擎(engine); });
+  m_engine->在引擎线程执行([settlement = std::weak_ptr<SmartBettingOrderSettlement>(m_settlement)](
+                               BettingEngine& engine) {
+    if (const auto live = settlement.lock()) live->配置引擎(engine);
+  });
   m_events = std::make_unique<SmartBettingEngineEvents>(*this);
   m_events->连接引擎();
 }

@@ -31,7 +31,8 @@ const QString kSettlementReconciliation = QStringLiteral("settlement_reconciliat
 
 std::optional<Decimal> readable(const QString& text) {
   const QString clean = text.trimmed().remove(QLatin1Char(','));
-  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) || clean.contains(QLatin1String("***")))
+  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) ||
+      clean.contains(QLatin1String("***")))
     return std::nullopt;
   return Decimal::try_parse(clean);
 }
@@ -87,9 +88,10 @@ betting_real_settlement::SettlementReport settlement_report_of(
   report.platform_id = answer.platform_id;
   report.payout_validation_mode = answer.payout_validation_mode;
   const QString outcome = answer.outcome.trimmed().toLower();
-  report.outcome = outcome == QLatin1String("hit")    ? betting_real_settlement::PlatformOutcome::Hit
-                   : outcome == QLatin1String("miss") ? betting_real_settlement::PlatformOutcome::Miss
-                                                      : betting_real_settlement::PlatformOutcome::None;
+  report.outcome = outcome == QLatin1String("hit") ? betting_real_settlement::PlatformOutcome::Hit
+                   : outcome == QLatin1String("miss")
+                       ? betting_real_settlement::PlatformOutcome::Miss
+                       : betting_real_settlement::PlatformOutcome::None;
   return report;
 }
 
@@ -145,11 +147,10 @@ SmartBettingRealSettlement::SmartBettingRealSettlement(
     : m_ledger(std::move(ledger)), m_settings_file(std::move(settings_file)) {
   using namespace 智能投注真实结算_文件;
   if (!m_ledger) m_ledger = std::make_shared<BettingExecutionLedger>();
-  m_shared.cleared_at =
-      open_settings(m_settings_file)
-          ->value(SmartBettingSettings::REAL_EXECUTION_METRICS_CLEARED_AT_SETTING)
-          .toString()
-          .trimmed();
+  m_shared.cleared_at = open_settings(m_settings_file)
+                            ->value(SmartBettingSettings::REAL_EXECUTION_METRICS_CLEARED_AT_SETTING)
+                            .toString()
+                            .trimmed();
 }
 
 SmartBettingRealSettlement::Shared SmartBettingRealSettlement::copy() const {
@@ -213,11 +214,13 @@ bool SmartBettingRealSettlement::in_period(const Shared& shared,
   return created && *created > *cutoff;
 }
 
-bool SmartBettingRealSettlement::记录在当前会话时段(const BettingExecutionLedgerRecord& record) const {
+bool SmartBettingRealSettlement::记录在当前会话时段(
+    const BettingExecutionLedgerRecord& record) const {
   return in_period(copy(), record);
 }
 
-bool SmartBettingRealSettlement::属于当前登录会话(const BettingExecutionLedgerRecord& record) const {
+bool SmartBettingRealSettlement::属于当前登录会话(
+    const BettingExecutionLedgerRecord& record) const {
   const Shared shared = copy();
   if (!shared.login.logged_in) return false;
   return record.platform_id.trimmed() == shared.login.platform_id && record.is_real() &&
@@ -254,7 +257,9 @@ QString SmartBettingRealSettlement::等待说明(const QString& issue) const {
   const auto it = shared.windows.find(issue.trimmed());
   if (it == shared.windows.end()) return WAIT_MESSAGE;
   const qint64 elapsed = std::max<qint64>(0, qint64(std::floor(时钟::单调秒() - it->second)));
-  return QStringLiteral("平台正在出账，Velqua已等待 %1 秒并进行秒级复核；平台实际返奖返回前，真实倍投不会推进。")
+  return QStringLiteral(
+             "平台正在出账，Velqua已等待 %1 "
+             "秒并进行秒级复核；平台实际返奖返回前，真实倍投不会推进。")
       .arg(elapsed);
 }
 
@@ -263,7 +268,8 @@ bool SmartBettingRealSettlement::bind(BettingEngine* engine,
                                       const BettingExecutionLedgerRecord& record,
                                       const QString& fingerprint) {
   if (engine == nullptr) return false;
-  const std::optional<BettingExecutionLedgerRecord> stored = m_ledger->get_record(record.execution_id);
+  const std::optional<BettingExecutionLedgerRecord> stored =
+      m_ledger->get_record(record.execution_id);
   if (!stored) return false;
   for (const BettingEngine::RecordPtr& own : engine->get_bet_records()) {
     if (own && own->record_id == bet.record_id) {
@@ -290,7 +296,8 @@ std::optional<BettingExecutionLedgerRecord> SmartBettingRealSettlement::执行�
   if (!bound.isEmpty()) record = m_ledger->get_record(bound);
   const QString expected =
       bet.platform_id.trimmed().isEmpty() ? shared.login.platform_id : bet.platform_id.trimmed();
-  const std::optional<QDateTime> bet_time = betting_real_settlement::parse_record_bet_time(bet.bet_time);
+  const std::optional<QDateTime> bet_time =
+      betting_real_settlement::parse_record_bet_time(bet.bet_time);
   bool claimed = false;
   if (!record) {
     if (!bet_time) return std::nullopt;
@@ -337,7 +344,8 @@ SmartBettingSettlementAnswer SmartBettingRealSettlement::结算答复(
     return answer;
   }
   const PlatformJson& review = member(record->redacted_platform_summary, "manual_review");
-  if (record->manual_review_required() && text_of(member(review, "source")) != kSettlementReconciliation) {
+  if (record->manual_review_required() &&
+      text_of(member(review, "source")) != kSettlementReconciliation) {
     const QString reason = text_of(member(review, "reason"));
     answer.kind = SettlementAnswerKind::ManualReview;
     answer.status = QStringLiteral("manual_review");
@@ -385,7 +393,8 @@ void SmartBettingRealSettlement::标记结算冲突(BettingEngine* engine,
   const auto record = 执行记录(engine, bet);
   if (!record) return;
   m_ledger->mark_manual_review_required(
-      record->execution_id, reason.trimmed().isEmpty() ? QStringLiteral("真实结算复核不一致。") : reason,
+      record->execution_id,
+      reason.trimmed().isEmpty() ? QStringLiteral("真实结算复核不一致。") : reason,
       智能投注真实结算_文件::kSettlementReconciliation,
       QStringLiteral("请核对本笔下注号码、开奖号和平台订单返奖；确认前不要继续真实投注。"));
   标记指标过期();
@@ -416,7 +425,7 @@ std::optional<betting_return_rules::ProfitReading> SmartBettingRealSettlement::�
       const auto summary = 汇总().scheme_summary(scheme_id);
       reading.value = summary ? summary->profit_amount.to_qstring() : QStringLiteral("0");
       const QString name = summary ? summary->scheme_name.trimmed() : QString();
-      const QString shown = !name.isEmpty()                ? name
+      const QString shown = !name.isEmpty()                  ? name
                             : !scheme_id.trimmed().isEmpty() ? scheme_id.trimmed().left(8)
                                                              : QStringLiteral("当前方案");
       reading.label = QStringLiteral("方案「%1」平台累计真实盈亏").arg(shown);
@@ -450,7 +459,9 @@ void SmartBettingRealSettlement::配置引擎(BettingEngine& engine) {
         self->标记结算冲突(target, bet, reason);
       });
   engine.configure_real_settlement_resolved_handler(
-      [self, target](const betting_engine_records::BetRecord& bet) { self->标记结算解除(target, bet); });
+      [self, target](const betting_engine_records::BetRecord& bet) {
+        self->标记结算解除(target, bet);
+      });
   engine.configure_return_profit_value_provider(
       [self](betting_return_rules::ProfitScope scope, const QString& issue, const QString& scheme) {
         return self->回头盈亏(scope, issue, scheme);

@@ -42,7 +42,8 @@ enum class SettlementAnswerKind {
   SettledAmountPending,  // settled, neither payout nor profit known
   Settled,
 };
-// "pending", "manual_review", "cancelled", the record's status, "settled_amount_pending", "settled".
+// "pending", "manual_review", "cancelled", the record's status, "settled_amount_pending",
+// "settled".
 QString settlement_answer_kind_word(SettlementAnswerKind kind);
 
 struct SmartBettingSettlementAnswer {
@@ -101,16 +102,15 @@ class SmartBettingRealSettlement : public std::enable_shared_from_this<SmartBett
   QString 等待说明(const QString& issue) const;
 
   // The engine's thread (the record is the engine's own).
-  std::optional<BettingExecutionLedgerRecord> 执行记录(BettingEngine* engine,
-                                                        const betting_engine_records::BetRecord& bet);
+  std::optional<BettingExecutionLedgerRecord> 执行记录(
+      BettingEngine* engine, const betting_engine_records::BetRecord& bet);
   SmartBettingSettlementAnswer 结算答复(BettingEngine* engine,
                                         const betting_engine_records::BetRecord& bet);
   void 标记结算冲突(BettingEngine* engine, const betting_engine_records::BetRecord& bet,
                     const QString& reason);
   void 标记结算解除(BettingEngine* engine, const betting_engine_records::BetRecord& bet);
-  std::optional<betting_return_rules::ProfitReading> 回头盈亏(betting_return_rules::ProfitScope scope,
-                                                              const QString& issue,
-                                                              const QString& scheme_id);
+  std::optional<betting_return_rules::ProfitReading> 回头盈亏(
+      betting_return_rules::ProfitScope scope, const QString& issue, const QString& scheme_id);
   // Gives the engine the four hooks; they keep this object (made by make_shared) alive.
   void 配置引擎(BettingEngine& engine);
 

@@ -28,10 +28,9 @@ bool terminal_change(const QString& status) {
 
 }  // namespace 智能投注订单复核_文件
 
-SmartBettingOrderRefresh::SmartBettingOrderRefresh(SmartBettingPageContext& page,
-                                                   std::shared_ptr<SmartBettingRealSettlement> settlement,
-                                                   std::function<std::shared_ptr<PayoutObservationStore>()> payout_store,
-                                                   Hooks hooks)
+SmartBettingOrderRefresh::SmartBettingOrderRefresh(
+    SmartBettingPageContext& page, std::shared_ptr<SmartBettingRealSettlement> settlement,
+    std::function<std::shared_ptr<PayoutObservationStore>()> payout_store, Hooks hooks)
     : m_page(page),
       m_settlement_owner(std::move(settlement)),
       m_settlement(*m_settlement_owner),
@@ -57,9 +56,7 @@ bool SmartBettingOrderRefresh::logged_in(SmartBettingPlatformSnapshot* snapshot)
          id != QLatin1String("mock");
 }
 
-bool SmartBettingOrderRefresh::disposing() const {
-  return m_hooks.释放中 && m_hooks.释放中();
-}
+bool SmartBettingOrderRefresh::disposing() const { return m_hooks.释放中 && m_hooks.释放中(); }
 
 void SmartBettingOrderRefresh::follow_generation() {
   SmartBettingPlatformAccess* platform = access();
@@ -115,9 +112,11 @@ void SmartBettingOrderRefresh::安排刷新(int delay_ms, const QString& target_
   const quint64 generation = m_generation;
   const QString issue = target_issue.trimmed();
   std::weak_ptr<bool> alive = m_alive;
-  时钟::延后执行(m_page.页面(), std::max(0, delay_ms), [this, alive, generation, issue, queue_if_busy] {
-    if (const auto live = alive.lock(); live && *live) run_scheduled(generation, issue, queue_if_busy);
-  });
+  时钟::延后执行(m_page.页面(), std::max(0, delay_ms),
+                 [this, alive, generation, issue, queue_if_busy] {
+                   if (const auto live = alive.lock(); live && *live)
+                     run_scheduled(generation, issue, queue_if_busy);
+                 });
 }
 
 void SmartBettingOrderRefresh::run_scheduled(quint64 generation, const QString& issue,
@@ -138,8 +137,9 @@ void SmartBettingOrderRefresh::打开结算窗口(const QString& given) {
   if (issue.isEmpty() || disposing() || !logged_in()) return;
   if (m_windows.count(issue) > 0) return;
   if (int(m_windows.size()) >= MAX_SETTLEMENT_WINDOWS) {
-    const auto earliest = std::min_element(m_windows.begin(), m_windows.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto earliest =
+        std::min_element(m_windows.begin(), m_windows.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     m_pending_issues.erase(earliest->first);
     m_windows.erase(earliest);
   }
@@ -149,7 +149,8 @@ void SmartBettingOrderRefresh::打开结算窗口(const QString& given) {
 }
 
 void SmartBettingOrderRefresh::排出待复核(int delay_ms) {
-  if (disposing() || m_in_progress || m_page.真实执行().提交任务进行中() || m_pending_issues.empty())
+  if (disposing() || m_in_progress || m_page.真实执行().提交任务进行中() ||
+      m_pending_issues.empty())
     return;
   // One issue at a time, in text order; the job closes a window it finds empty.
   const QString issue = *m_pending_issues.begin();
@@ -165,8 +166,8 @@ std::vector<QString> SmartBettingOrderRefresh::结算窗口() const {
 
 void SmartBettingOrderRefresh::publish_windows() { m_settlement.设置结算窗口(m_windows); }
 
-OrderStatusJobInput SmartBettingOrderRefresh::job_input(const SmartBettingPlatformSnapshot& snapshot,
-                                                        const QString& issue) const {
+OrderStatusJobInput SmartBettingOrderRefresh::job_input(
+    const SmartBettingPlatformSnapshot& snapshot, const QString& issue) const {
   SmartBettingPlatformAccess* platform = access();
   OrderStatusJobInput input;
   input.ledger = m_settlement.ledger_ptr();
@@ -207,7 +208,9 @@ void SmartBettingOrderRefresh::start_job(bool manual, const QString& target_issu
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(
       m_page.页面(),
-      [input = std::move(input)](const 取消令牌& token) { return run_order_status_job(input, token); },
+      [input = std::move(input)](const 取消令牌& token) {
+        return run_order_status_job(input, token);
+      },
       [this, alive, job](OrderStatusJobResult result) {
         if (const auto live = alive.lock(); live && *live) finish_job(job, std::move(result));
       },
@@ -221,19 +224,22 @@ void SmartBettingOrderRefresh::job_failed(const Job& job) {
   if (job.request_id != m_request_id) return;
   m_in_progress = false;
   ++m_finished_jobs;
-  智能投注订单复核_文件::logger()->warn("智能投注平台订单自动复核任务异常结束：platform={}", job.started.platform_id);
+  智能投注订单复核_文件::logger()->warn("智能投注平台订单自动复核任务异常结束：platform={}",
+                                        job.started.platform_id);
   同步定时器();
   排出待复核();
 }
 
 bool SmartBettingOrderRefresh::close_window_if_done(const QString& issue,
-                                                    const std::set<QString>& open_issues, bool log) {
+                                                    const std::set<QString>& open_issues,
+                                                    bool log) {
   const auto it = m_windows.find(issue);
   if (it == m_windows.end() || open_issues.count(issue) > 0) return false;
   if (log) {
     const qint64 elapsed = qint64(std::floor((时钟::单调秒() - it->second) * 1000.0));
-    智能投注订单复核_文件::logger()->info("平台结算加速复核完成：platform={} issue={} elapsed_ms={}",
-                   access() != nullptr ? access()->当前快照().platform_id : QString(), issue, elapsed);
+    智能投注订单复核_文件::logger()->info(
+        "平台结算加速复核完成：platform={} issue={} elapsed_ms={}",
+        access() != nullptr ? access()->当前快照().platform_id : QString(), issue, elapsed);
   }
   m_windows.erase(it);
   publish_windows();
@@ -272,10 +278,11 @@ void SmartBettingOrderRefresh::finish_job(const Job& job, OrderStatusJobResult r
     issues.insert(record.issue_no.trimmed());
     if (entry.payout_observed) m_observed.insert(record.execution_id);
     if (!entry.result.success) {
-      智能投注订单复核_文件::logger()->info("智能投注平台订单自动复核未完成：platform={} issue={} reason={}",
-                     record.platform_id, record.issue_no,
-                     entry.result.blocked_reason.isEmpty() ? entry.result.message
-                                                           : entry.result.blocked_reason);
+      智能投注订单复核_文件::logger()->info(
+          "智能投注平台订单自动复核未完成：platform={} issue={} reason={}", record.platform_id,
+          record.issue_no,
+          entry.result.blocked_reason.isEmpty() ? entry.result.message
+                                                : entry.result.blocked_reason);
       if (entry.in_current_session && m_hooks.本会话结果) m_hooks.本会话结果(entry);
       continue;
     }
@@ -309,14 +316,16 @@ void SmartBettingOrderRefresh::finish_job(const Job& job, OrderStatusJobResult r
     std::weak_ptr<bool> alive = m_alive;
     时钟::延后执行(m_page.页面(), 80, [page, alive] {
       if (const auto live = alive.lock(); !live || !*live) return;
-      page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
+      page->引擎().在引擎线程执行(
+          [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
     });
   }
   if (settlements > 0) m_page.平台会话().安排只读刷新(true);
   排出待复核();
 }
 
-void SmartBettingOrderRefresh::remember_scan(const std::vector<BettingExecutionLedgerRecord>& open) {
+void SmartBettingOrderRefresh::remember_scan(
+    const std::vector<BettingExecutionLedgerRecord>& open) {
   m_has_open = !open.empty();
   m_checked = 时钟::单调秒();
   m_cache_dirty = false;
@@ -366,8 +375,11 @@ void SmartBettingOrderRefresh::同步定时器() {
   m_scanning = true;
   const quint64 request = ++m_scan_request;
   const quint64 generation = m_generation;
-  OpenRecordScope scope{snapshot.platform_id.trimmed(), snapshot.account_fingerprint, {},
-                        std::numeric_limits<int>::max(), 时钟::本地时间()};
+  OpenRecordScope scope{snapshot.platform_id.trimmed(),
+                        snapshot.account_fingerprint,
+                        {},
+                        std::numeric_limits<int>::max(),
+                        时钟::本地时间()};
   std::shared_ptr<BettingExecutionLedger> ledger = m_settlement.ledger_ptr();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(
@@ -401,12 +413,13 @@ void SmartBettingOrderRefresh::apply_timer() {
 void SmartBettingOrderRefresh::arm_timer() {
   const quint64 arm = ++m_timer_arm;
   std::weak_ptr<bool> alive = m_alive;
-  时钟::延后执行(m_page.页面(), std::max(MIN_REFRESH_DELAY_MS, m_timer_interval_ms), [this, alive, arm] {
-    if (const auto live = alive.lock(); !live || !*live) return;
-    if (arm != m_timer_arm || !m_timer_active) return;
-    刷新未结订单(false);
-    if (arm == m_timer_arm && m_timer_active) arm_timer();
-  });
+  时钟::延后执行(m_page.页面(), std::max(MIN_REFRESH_DELAY_MS, m_timer_interval_ms),
+                 [this, alive, arm] {
+                   if (const auto live = alive.lock(); !live || !*live) return;
+                   if (arm != m_timer_arm || !m_timer_active) return;
+                   刷新未结订单(false);
+                   if (arm == m_timer_arm && m_timer_active) arm_timer();
+                 });
 }
 
 void SmartBettingOrderRefresh::标记扫描过期() {

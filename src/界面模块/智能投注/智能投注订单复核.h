@@ -61,7 +61,8 @@ class SmartBettingOrderRefresh {
   void 停止();
 
   // A job's input for the snapshot (also the detail dialog's one-record refresh).
-  OrderStatusJobInput 任务输入(const SmartBettingPlatformSnapshot& snapshot, const QString& issue) const {
+  OrderStatusJobInput 任务输入(const SmartBettingPlatformSnapshot& snapshot,
+                               const QString& issue) const {
     return job_input(snapshot, issue);
   }
   // Execution ids whose payout was observed (the detail refresh adds its own).
@@ -98,7 +99,8 @@ class SmartBettingOrderRefresh {
   void arm_timer();
   int adaptive_interval(const std::vector<BettingExecutionLedgerRecord>& records) const;
   void publish_windows();
-  OrderStatusJobInput job_input(const SmartBettingPlatformSnapshot& snapshot, const QString& issue) const;
+  OrderStatusJobInput job_input(const SmartBettingPlatformSnapshot& snapshot,
+                                const QString& issue) const;
 
   SmartBettingPageContext& m_page;
   std::shared_ptr<SmartBettingRealSettlement> m_settlement_owner;

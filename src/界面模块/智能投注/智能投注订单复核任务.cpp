@@ -1,11 +1,11 @@
 #include "界面模块/智能投注/智能投注订单复核任务.h"
 
+#include "common/时钟工具.h"
 #include "数据模块/betting_platforms/execution_facts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/payout_observation_store.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
 #include "数据模块/betting_platforms/platform_request_scheduler.h"
-#include "common/时钟工具.h"
 #include "日志模块/日志工具.h"
 
 #include <algorithm>
@@ -47,7 +47,8 @@ bool amount_missing(const QString& text) {
 
 std::optional<Decimal> decimal_of(const QString& text) {
   const QString clean = text.trimmed().remove(QLatin1Char(','));
-  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) || clean.contains(QLatin1String("***")))
+  if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) ||
+      clean.contains(QLatin1String("***")))
     return std::nullopt;
   return Decimal::try_parse(clean);
 }
@@ -60,7 +61,8 @@ QString error_type_of(const std::exception& error) {
 }
 
 qint64 expected_order_count(const BettingExecutionLedgerRecord& record) {
-  return std::max({qint64{1}, record.platform_order_count, qint64(record.platform_order_digests.size())});
+  return std::max(
+      {qint64{1}, record.platform_order_count, qint64(record.platform_order_digests.size())});
 }
 
 BettingExecutionOrderRefreshResult base_result(const BettingExecutionLedgerRecord& record) {
@@ -75,11 +77,13 @@ BettingExecutionOrderRefreshResult base_result(const BettingExecutionLedgerRecor
 
 std::optional<QDateTime> record_last_change_time(const BettingExecutionLedgerRecord& record) {
   using namespace 智能投注订单复核任务_文件;
-  const QString text = record.updated_at.trimmed().isEmpty() ? record.created_at : record.updated_at;
+  const QString text =
+      record.updated_at.trimmed().isEmpty() ? record.created_at : record.updated_at;
   return read_local_time(text);
 }
 
-bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
+bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
+                                   const QDateTime& now) {
   using namespace 智能投注订单复核任务_文件;
   if (!record.is_real() || record.has_order_reference()) return false;
   const QString status = lower(record.status);
@@ -118,7 +122,8 @@ bool closed_status(const QString& status) {
 
 // The open-record test without the scope's platform, account and issue.
 bool is_open_for_refresh(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
-  if (!record.is_real() || record.game_id.trimmed().isEmpty() || record.issue_no.trimmed().isEmpty())
+  if (!record.is_real() || record.game_id.trimmed().isEmpty() ||
+      record.issue_no.trimmed().isEmpty())
     return false;
   const bool recovery = record_needs_receipt_recovery(record, now);
   const bool requery = record_needs_amount_requery(record);
@@ -203,11 +208,11 @@ BettingExecutionOrderRefreshResult apply_order_status_entry(
       return fail(QStringLiteral("未找到该订单所属平台的适配器。"),
                   QStringLiteral("订单状态未刷新：未找到该订单所属平台的适配器。"));
     case OrderQueryFailure::QueryError:
-      logger()->warn(
-          "智能投注平台订单状态后台复核失败：platform={} game={} issue={} error_type={}",
-          record.platform_id, record.game_id, record.issue_no, error_type);
+      logger()->warn("智能投注平台订单状态后台复核失败：platform={} game={} issue={} error_type={}",
+                     record.platform_id, record.game_id, record.issue_no, error_type);
       take(ledger.mark_order_sync_pending(
-          record.execution_id, QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
+          record.execution_id,
+          QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
           QStringLiteral("order_refresh_exception")));
       return fail(QStringLiteral("平台订单暂时无法查询，正在自动恢复。"),
                   QStringLiteral("平台订单暂时无法查询，系统将持续自动复核。"));
@@ -216,7 +221,8 @@ BettingExecutionOrderRefreshResult apply_order_status_entry(
       take(ledger.mark_manual_review_required(
           record.execution_id, reason, QStringLiteral("order_refresh_invalid_snapshot"),
           QStringLiteral("请稍后重试订单状态刷新；如果仍失败，请切换线路后复核。")));
-      return fail(reason, QStringLiteral("订单状态未刷新：平台订单查询结果格式异常，需要人工复核。"));
+      return fail(reason,
+                  QStringLiteral("订单状态未刷新：平台订单查询结果格式异常，需要人工复核。"));
     }
     case OrderQueryFailure::None:
       break;
@@ -256,7 +262,8 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
       context.already_observed.count(record.execution_id) > 0) {
     return false;
   }
-  const QString status = record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
+  const QString status =
+      record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
   if (!record.is_real() || !is_word(status, LedgerStatus::Settled) ||
       lower(record.settlement_outcome) != QLatin1String("hit") || record.zhushu != 1) {
     return false;
@@ -265,11 +272,13 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
   const QString record_mode = record.account_mode.trimmed();
   const QString login_mode = context.account_mode.trimmed();
   if (!record_mode.isEmpty() && !login_mode.isEmpty() && record_mode != login_mode) return false;
-  const QString amount_mode = context.amount_mode_of ? context.amount_mode_of(record.scheme_id) : QString();
+  const QString amount_mode =
+      context.amount_mode_of ? context.amount_mode_of(record.scheme_id) : QString();
   if (amount_mode.trimmed().isEmpty()) return false;
   const Decimal multiple(std::max<qint64>(1, record.multiple));
   const QString wallet_payout =
-      json_value_text(member(member(record.redacted_platform_summary, "wallet_settlement"), "payout"))
+      json_value_text(
+          member(member(record.redacted_platform_summary, "wallet_settlement"), "payout"))
           .trimmed();
   const std::optional<Decimal> payout =
       decimal_of(wallet_payout.isEmpty() ? record.settlement_payout_text : wallet_payout);
@@ -298,7 +307,8 @@ bool record_payout_observation(const BettingExecutionLedgerRecord& record,
   return true;
 }
 
-OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input, const 取消令牌& cancel) {
+OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
+                                          const 取消令牌& cancel) {
   using namespace 智能投注订单复核任务_文件;
   OrderStatusJobResult out;
   BettingExecutionLedger& ledger = *input.ledger;
@@ -320,8 +330,7 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input, cons
           continue;
         if (!record_unresolved_too_long(record, now)) continue;
         ledger.mark_manual_review_required(
-            record.execution_id,
-            QStringLiteral("平台订单超过 24 小时仍未确认结算，已转人工复核。"),
+            record.execution_id, QStringLiteral("平台订单超过 24 小时仍未确认结算，已转人工复核。"),
             QStringLiteral("order_refresh_unresolved"),
             QStringLiteral("请登录平台核对该订单的最终状态，确认后再继续真实投注。"));
         ++out.moved_to_review;
@@ -392,8 +401,9 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input, cons
         entry.old_status = records[i].status;
         entry.failure = per_record[i].failure;
         entry.error_type = per_record[i].error_type;
-        entry.result = apply_order_status_entry(ledger, records[i], per_record[i].failure,
-                                                per_record[i].error_type, per_record[i].snapshot, all);
+        entry.result =
+            apply_order_status_entry(ledger, records[i], per_record[i].failure,
+                                     per_record[i].error_type, per_record[i].snapshot, all);
         const BettingExecutionLedgerRecord& now_record = entry.result.record.value_or(records[i]);
         entry.in_current_session = input.in_current_session && input.in_current_session(now_record);
         out.entries.push_back(std::move(entry));

@@ -37,7 +37,8 @@ inline constexpr qint64 ORDER_UNRESOLVED_REVIEW_SECONDS = 24 * 3600;
 std::optional<QDateTime> record_last_change_time(const BettingExecutionLedgerRecord& record);
 // A real order whose write may have gone out but left no reference, changed
 // within the last 24 hours.
-bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record, const QDateTime& now);
+bool record_needs_receipt_recovery(const BettingExecutionLedgerRecord& record,
+                                   const QDateTime& now);
 // Settled, but its payout and profit are missing or masked.
 bool record_needs_amount_requery(const BettingExecutionLedgerRecord& record);
 // An order with a reference, not settled with amounts, cancelled or failed,
@@ -73,7 +74,7 @@ struct OrderStatusEntry {
 struct PayoutObservationContext {
   // The store, opened on first use off the GUI thread; none: nothing is observed.
   std::function<std::shared_ptr<PayoutObservationStore>()> store;
-  QString account;                          // the login's account text
+  QString account;  // the login's account text
   QString account_mode;
   // Called on the job's thread: it must own what it reads.
   std::function<QString(const QString& scheme_id)> amount_mode_of;

@@ -30,10 +30,11 @@ std::optional<qint64> whole_number(const QString& text) {
 
 }  // namespace 智能投注订单结算_文件
 
-SmartBettingSettlementConcern::SmartBettingSettlementConcern(SmartBettingPageContext& page,
-                                                             SmartBettingSettlementDependencies dependencies)
+SmartBettingSettlementConcern::SmartBettingSettlementConcern(
+    SmartBettingPageContext& page, SmartBettingSettlementDependencies dependencies)
     : m_page(page), m_dependencies(std::move(dependencies)) {
-  m_settlement = std::make_shared<SmartBettingRealSettlement>(m_dependencies.ledger, m_dependencies.settings_file);
+  m_settlement = std::make_shared<SmartBettingRealSettlement>(m_dependencies.ledger,
+                                                              m_dependencies.settings_file);
   // The store reads its file when made: that happens on the first job's thread.
   struct LazyStore {
     std::once_flag once;
@@ -43,15 +44,19 @@ SmartBettingSettlementConcern::SmartBettingSettlementConcern(SmartBettingPageCon
   auto lazy = std::make_shared<LazyStore>();
   lazy->path = m_dependencies.payout_observation_file;
   auto store = [lazy]() -> std::shared_ptr<PayoutObservationStore> {
-    std::call_once(lazy->once, [&] { lazy->store = std::make_shared<PayoutObservationStore>(lazy->path); });
+    std::call_once(lazy->once,
+                   [&] { lazy->store = std::make_shared<PayoutObservationStore>(lazy->path); });
     return lazy->store;
   };
   SmartBettingOrderRefresh::Hooks hooks;
   hooks.释放中 = [this] { return m_stopped || (m_dependencies.释放中 && m_dependencies.释放中()); };
   hooks.工作页签在前 = m_dependencies.工作页签在前;
   hooks.方案金额模式 = m_dependencies.方案金额模式;
-  hooks.本会话结果 = [this](const OrderStatusEntry& entry) { m_policy->订单复核策略(entry.result); };
-  m_refresh = std::make_unique<SmartBettingOrderRefresh>(page, m_settlement, std::move(store), std::move(hooks));
+  hooks.本会话结果 = [this](const OrderStatusEntry& entry) {
+    m_policy->订单复核策略(entry.result);
+  };
+  m_refresh = std::make_unique<SmartBettingOrderRefresh>(page, m_settlement, std::move(store),
+                                                         std::move(hooks));
   SmartBettingStopPolicy::Hooks policy;
   policy.真实运行中 = m_dependencies.真实运行中;
   policy.扫描过期 = [this] { m_refresh->标记扫描过期(); };
@@ -92,6 +97,7 @@ void SmartBettingSettlementConcern::follow_login() {
   if (login.logged_in && (!m_seen_login || login.platform_id != m_seen_platform ||
                           login.account_fingerprint != m_seen_account)) {
     m_settlement->开始统计会话();
+    publish_metrics();
   }
   m_seen_login = login.logged_in;
   m_seen_platform = login.platform_id;
@@ -103,7 +109,9 @@ void SmartBettingSettlementConcern::follow_login() {
   m_refresh->同步定时器();
 }
 
-void SmartBettingSettlementConcern::配置引擎(BettingEngine& engine) { m_settlement->配置引擎(engine); }
+void SmartBettingSettlementConcern::配置引擎(BettingEngine& engine) {
+  m_settlement->配置引擎(engine);
+}
 
 void SmartBettingSettlementConcern::运行状态变化(bool) {
   follow_login();
@@ -124,8 +132,11 @@ void SmartBettingSettlementConcern::平台开奖已更新() {
   const std::optional<PlatformIssueSnapshot> current = access->最新期号快照();
   const QString selling = current ? current->issue_no.trimmed() : QString();
   // Without the drawn issue: every open issue other than the one on sale gets its window.
-  OpenRecordScope scope{snapshot.platform_id.trimmed(), snapshot.account_fingerprint, {},
-                        ORDER_STATUS_REFRESH_LIMIT, 时钟::本地时间()};
+  OpenRecordScope scope{snapshot.platform_id.trimmed(),
+                        snapshot.account_fingerprint,
+                        {},
+                        ORDER_STATUS_REFRESH_LIMIT,
+                        时钟::本地时间()};
   std::shared_ptr<BettingExecutionLedger> ledger = m_settlement->ledger_ptr();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(
@@ -139,7 +150,8 @@ void SmartBettingSettlementConcern::平台开奖已更新() {
           if (record.issue_no.trimmed() != selling) issues.insert(record.issue_no.trimmed());
         }
         int opened = 0;
-        for (auto it = issues.rbegin(); it != issues.rend() && opened < SmartBettingOrderRefresh::MAX_SETTLEMENT_WINDOWS;
+        for (auto it = issues.rbegin();
+             it != issues.rend() && opened < SmartBettingOrderRefresh::MAX_SETTLEMENT_WINDOWS;
              ++it, ++opened) {
           m_refresh->打开结算窗口(*it);
         }
@@ -162,12 +174,15 @@ void SmartBettingSettlementConcern::线路测速结束(const QString& reason, bo
   m_policy->换线测速结束(reason, switched);
 }
 
-void SmartBettingSettlementConcern::挂接记录菜单(QTableWidget* table, std::function<QString(int row)> full_content) {
+void SmartBettingSettlementConcern::挂接记录菜单(QTableWidget* table,
+                                                 std::function<QString(int row)> full_content) {
   m_table = table;
   std::weak_ptr<bool> alive = m_alive;
-  SmartBettingRecordMenu::挂接(table, std::move(full_content), [this, alive](SmartBettingRowContext context) {
-    if (const auto live = alive.lock(); live && *live) 显示订单详情(std::move(context));
-  });
+  SmartBettingRecordMenu::挂接(table, std::move(full_content),
+                               [this, alive](SmartBettingRowContext context) {
+                                 if (const auto live = alive.lock(); live && *live)
+                                   显示订单详情(std::move(context));
+                               });
 }
 
 void SmartBettingSettlementConcern::显示投注内容(const QString& content) {
@@ -176,6 +191,23 @@ void SmartBettingSettlementConcern::显示投注内容(const QString& content) {
       content, [page] { page->写状态(QStringLiteral("投注内容已复制。")); }, m_page.页面());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
+}
+
+void SmartBettingSettlementConcern::真实统计已清空() {
+  m_settlement->标记统计已清空();
+  m_refresh->标记扫描过期();
+  publish_metrics();
+}
+
+void SmartBettingSettlementConcern::publish_metrics() {
+  std::shared_ptr<SmartBettingRealSettlement> settlement = m_settlement;
+  std::weak_ptr<bool> alive = m_alive;
+  后台任务::运行(
+      m_page.页面(), [settlement](const 取消令牌&) { return settlement->汇总(); },
+      [this, alive](BettingExecutionLedgerSummary summary) {
+        if (const auto live = alive.lock(); live && *live && !m_stopped)
+          m_page.运行视图().更新真实执行指标(summary);
+      });
 }
 
 SmartBettingOrderLoginView SmartBettingSettlementConcern::登录视图() const {
@@ -187,7 +219,9 @@ SmartBettingOrderLoginView SmartBettingSettlementConcern::登录视图() const {
   view.platform_id = snapshot.platform_id.trimmed();
   const bool adapter = access->适配器() != nullptr;
   const QString current = view.platform_id;
-  view.has_adapter = [adapter, current](const QString& platform) { return adapter && platform == current; };
+  view.has_adapter = [adapter, current](const QString& platform) {
+    return adapter && platform == current;
+  };
   return view;
 }
 
@@ -202,7 +236,8 @@ void SmartBettingSettlementConcern::显示订单详情(SmartBettingRowContext co
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(
       m_page.页面(),
-      [settlement, context, cutoff, platform](const 取消令牌&) -> std::optional<BettingExecutionLedgerRecord> {
+      [settlement, context, cutoff,
+       platform](const 取消令牌&) -> std::optional<BettingExecutionLedgerRecord> {
         BettingExecutionLedger& ledger = settlement->ledger();
         const QString id = context.value(QStringLiteral("执行编号")).trimmed();
         if (!id.isEmpty()) {
@@ -241,7 +276,8 @@ void SmartBettingSettlementConcern::显示订单详情(SmartBettingRowContext co
 
 void SmartBettingSettlementConcern::detail_refresh_failed(SmartBettingOrderDetailDialog* dialog,
                                                           const QString& message) {
-  if (dialog != nullptr) dialog->复位刷新按钮(order_refresh_block_reason(m_detail_record, 登录视图()));
+  if (dialog != nullptr)
+    dialog->复位刷新按钮(order_refresh_block_reason(m_detail_record, 登录视图()));
   m_page.写状态(message);
   m_page.对话框().警告(m_page.页面(), QStringLiteral("订单状态未刷新"), message);
 }
@@ -251,7 +287,8 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
   if (m_stopped || !block.isEmpty() || !m_detail_record || access == nullptr) {
     // Nothing goes to the platform from here: the reason is the answer.
-    detail_refresh_failed(dialog, block.isEmpty() ? QStringLiteral("未找到执行账本记录，订单状态未刷新。") : block);
+    detail_refresh_failed(
+        dialog, block.isEmpty() ? QStringLiteral("未找到执行账本记录，订单状态未刷新。") : block);
     return;
   }
   const SmartBettingPlatformSnapshot snapshot = access->当前快照();
@@ -269,7 +306,8 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
         SmartBettingPlatformAccess* now = m_page.平台会话().平台访问();
         if (now == nullptr || !now->仍然有效(snapshot)) {
           m_page.写状态(QStringLiteral("订单状态刷新结果已失效，请确认当前平台和线路后重试。"));
-          if (target != nullptr) target->复位刷新按钮(order_refresh_block_reason(m_detail_record, 登录视图()));
+          if (target != nullptr)
+            target->复位刷新按钮(order_refresh_block_reason(m_detail_record, 登录视图()));
           return;
         }
         if (result.entries.empty()) {
@@ -287,10 +325,13 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
         QString message;
         if (refreshed.success) {
           if (refreshed.matched) {
-            message = QStringLiteral("订单状态已刷新：%1。").arg(ledger_status_text(refreshed.record->query_status, QStringLiteral("未查询")));
+            message = QStringLiteral("订单状态已刷新：%1。")
+                          .arg(ledger_status_text(refreshed.record->query_status,
+                                                  QStringLiteral("未查询")));
           } else {
-            message = !refreshed.message.isEmpty() ? refreshed.message
-                                                   : QStringLiteral("平台返回了订单列表，但没有匹配到本机执行账本记录。");
+            message = !refreshed.message.isEmpty()
+                          ? refreshed.message
+                          : QStringLiteral("平台返回了订单列表，但没有匹配到本机执行账本记录。");
           }
         } else {
           message = !refreshed.message.isEmpty()          ? refreshed.message
@@ -307,7 +348,8 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
           target->复位刷新按钮(order_refresh_block_reason(m_detail_record, 登录视图()));
         }
         m_page.写状态(message);
-        if (!refreshed.success) m_page.对话框().警告(m_page.页面(), QStringLiteral("订单状态未刷新"), message);
+        if (!refreshed.success)
+          m_page.对话框().警告(m_page.页面(), QStringLiteral("订单状态未刷新"), message);
       },
       [this, alive, request, target](std::exception_ptr) {
         if (const auto live = alive.lock(); !live || !*live || m_stopped) return;
@@ -324,9 +366,9 @@ void SmartBettingSettlementConcern::处理撤单请求(const SmartBettingRowCont
     return;
   }
   if (!reason.isEmpty()) {
-    m_page.对话框().警告(
-        m_page.页面(), QStringLiteral("暂不能撤单"),
-        reason + QStringLiteral("\n\n只有真实投注、未开奖、平台订单号已识别且平台查询确认可撤的订单，才会开放撤单。"));
+    m_page.对话框().警告(m_page.页面(), QStringLiteral("暂不能撤单"),
+                         reason + QStringLiteral("\n\n只有真实投注、未开奖、平台订单号已识别且平台"
+                                                 "查询确认可撤的订单，才会开放撤单。"));
     m_page.写状态(QStringLiteral("撤单未执行：") + reason);
     return;
   }

@@ -22,9 +22,9 @@ class SmartBettingStopPolicy;
 
 // What the settlement concern is given rather than deciding itself.
 struct SmartBettingSettlementDependencies {
-  std::shared_ptr<BettingExecutionLedger> ledger;       // none: the default ledger file
-  QString payout_observation_file;  // empty: the default file (opened on first use)
-  QString settings_file;                                 // empty: the native store
+  std::shared_ptr<BettingExecutionLedger> ledger;  // none: the default ledger file
+  QString payout_observation_file;                 // empty: the default file (opened on first use)
+  QString settings_file;                           // empty: the native store
   std::function<bool()> 真实运行中;
   std::function<bool()> 工作页签在前;
   std::function<bool()> 释放中;
@@ -39,7 +39,8 @@ struct SmartBettingSettlementDependencies {
 // the stop policies and failover, and the record table's order detail.
 class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
  public:
-  SmartBettingSettlementConcern(SmartBettingPageContext& page, SmartBettingSettlementDependencies dependencies);
+  SmartBettingSettlementConcern(SmartBettingPageContext& page,
+                                SmartBettingSettlementDependencies dependencies);
   ~SmartBettingSettlementConcern() override;
 
   void 配置引擎(BettingEngine& engine) override;
@@ -55,6 +56,7 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   void 线路测速结束(const QString& reason, bool switched) override;
   void 挂接记录菜单(QTableWidget* table, std::function<QString(int row)> full_content) override;
   void 显示投注内容(const QString& content) override;
+  void 真实统计已清空() override;
 
   // The order detail of a row: its ledger record is looked up in the
   // background, then the dialog opens.
@@ -74,6 +76,7 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
  private:
   void follow_login();
   void arm_follow();
+  void publish_metrics();
   void detail_refresh(SmartBettingOrderDetailDialog* dialog);
   void detail_refresh_failed(SmartBettingOrderDetailDialog* dialog, const QString& message);
 

@@ -59,7 +59,8 @@ QString smart_betting_detail_dialog_style() {
 
 LaptopDialogGeometry laptop_dialog_geometry(const QSize& available, const QSize& preferred,
                                             const QSize& minimum) {
-  const int width = std::min(preferred.width(), std::max(minimum.width(), available.width() * 86 / 100));
+  const int width =
+      std::min(preferred.width(), std::max(minimum.width(), available.width() * 86 / 100));
   const int height =
       std::min(preferred.height(), std::max(minimum.height(), available.height() * 82 / 100));
   return {QSize(width, height),
@@ -71,16 +72,19 @@ void apply_laptop_dialog_geometry(QDialog* dialog, int preferred_width, int pref
   QScreen* screen = dialog->screen();
   if (screen == nullptr) screen = fallback;
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  LaptopDialogGeometry geometry{QSize(preferred_width, preferred_height), QSize(minimum_width, minimum_height)};
+  LaptopDialogGeometry geometry{QSize(preferred_width, preferred_height),
+                                QSize(minimum_width, minimum_height)};
   if (screen != nullptr) {
-    geometry = laptop_dialog_geometry(screen->availableGeometry().size(), geometry.size, geometry.minimum);
+    geometry =
+        laptop_dialog_geometry(screen->availableGeometry().size(), geometry.size, geometry.minimum);
   }
   dialog->setMinimumSize(geometry.minimum);
   dialog->resize(geometry.size);
   dialog->setSizeGripEnabled(true);
 }
 
-QTextEdit* build_detail_text_edit(const QString& object_name, const QString& text, QWidget* parent) {
+QTextEdit* build_detail_text_edit(const QString& object_name, const QString& text,
+                                  QWidget* parent) {
   auto* edit = new QTextEdit(parent);
   edit->setObjectName(object_name);
   edit->setReadOnly(true);
@@ -113,7 +117,8 @@ SmartBettingOrderDetailDialog::SmartBettingOrderDetailDialog(SmartBettingRowCont
     显示刷新中();
     if (m_refresh) m_refresh(this);
   });
-  apply_laptop_dialog_geometry(this, 600, 460, 430, 300, parent != nullptr ? parent->screen() : nullptr);
+  apply_laptop_dialog_geometry(this, 600, 460, 430, 300,
+                               parent != nullptr ? parent->screen() : nullptr);
 }
 
 void SmartBettingOrderDetailDialog::显示上下文(const SmartBettingRowContext& context) {
@@ -133,8 +138,8 @@ void SmartBettingOrderDetailDialog::显示刷新中() {
   m_refresh_button->setToolTip(QStringLiteral("正在后台只读刷新平台订单状态，请稍候。"));
 }
 
-SmartBettingContentDialog::SmartBettingContentDialog(const QString& content, std::function<void()> copied,
-                                                     QWidget* parent)
+SmartBettingContentDialog::SmartBettingContentDialog(const QString& content,
+                                                     std::function<void()> copied, QWidget* parent)
     : QDialog(parent) {
   using namespace 智能投注订单详情_文件;
   m_text = content.trimmed().isEmpty() ? QStringLiteral("无投注内容") : content.trimmed();
@@ -143,7 +148,8 @@ SmartBettingContentDialog::SmartBettingContentDialog(const QString& content, std
   setStyleSheet(smart_betting_detail_dialog_style());
   setModal(true);
   QVBoxLayout* layout = dialog_layout(this);
-  layout->addWidget(build_detail_text_edit(QStringLiteral("betContentDetailText"), m_text, this), 1);
+  layout->addWidget(build_detail_text_edit(QStringLiteral("betContentDetailText"), m_text, this),
+                    1);
   auto* buttons = new QHBoxLayout();
   auto* copy = new QPushButton(QStringLiteral("复制"), this);
   copy->setObjectName(QStringLiteral("compactActionButton"));
@@ -158,13 +164,14 @@ SmartBettingContentDialog::SmartBettingContentDialog(const QString& content, std
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_text);
     if (copied) copied();
   });
-  apply_laptop_dialog_geometry(this, 560, 420, 400, 280, parent != nullptr ? parent->screen() : nullptr);
+  apply_laptop_dialog_geometry(this, 560, 420, 400, 280,
+                               parent != nullptr ? parent->screen() : nullptr);
 }
 
 QStringList SmartBettingRecordMenu::菜单项() { return {QStringLiteral("查看订单详情")}; }
 
-SmartBettingRowContext SmartBettingRecordMenu::行上下文(QTableWidget* table, int row,
-                                                         const std::function<QString(int row)>& full_content) {
+SmartBettingRowContext SmartBettingRecordMenu::行上下文(
+    QTableWidget* table, int row, const std::function<QString(int row)>& full_content) {
   using namespace 智能投注订单详情_文件;
   SmartBettingRowContext context;
   if (table == nullptr || row < 0 || row >= table->rowCount()) return context;
@@ -183,21 +190,22 @@ void SmartBettingRecordMenu::挂接(QTableWidget* table, std::function<QString(i
                                   std::function<void(SmartBettingRowContext)> open) {
   if (table == nullptr) return;
   table->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(table, &QWidget::customContextMenuRequested, table,
-                   [table, full_content = std::move(full_content), open = std::move(open)](const QPoint& pos) {
-                     QTableWidgetItem* item = table->itemAt(pos);
-                     if (item == nullptr) return;
-                     table->selectRow(item->row());
-                     SmartBettingRowContext context = 行上下文(table, item->row(), full_content);
-                     if (context.empty()) return;
-                     QMenu menu(table);
-                     menu.setObjectName(QStringLiteral("betRecordContextMenu"));
-                     menu.setStyleSheet(主题配置::菜单样式(1, 主题配置::圆角小));
-                     for (const QString& label : 菜单项()) menu.addAction(label);
-                     const QAction* chosen = menu.exec(table->viewport()->mapToGlobal(pos));
-                     if (chosen != nullptr && chosen->text() == QStringLiteral("查看订单详情") && open)
-                       open(std::move(context));
-                   });
+  QObject::connect(
+      table, &QWidget::customContextMenuRequested, table,
+      [table, full_content = std::move(full_content), open = std::move(open)](const QPoint& pos) {
+        QTableWidgetItem* item = table->itemAt(pos);
+        if (item == nullptr) return;
+        table->selectRow(item->row());
+        SmartBettingRowContext context = 行上下文(table, item->row(), full_content);
+        if (context.empty()) return;
+        QMenu menu(table);
+        menu.setObjectName(QStringLiteral("betRecordContextMenu"));
+        menu.setStyleSheet(主题配置::菜单样式(1, 主题配置::圆角小));
+        for (const QString& label : 菜单项()) menu.addAction(label);
+        const QAction* chosen = menu.exec(table->viewport()->mapToGlobal(pos));
+        if (chosen != nullptr && chosen->text() == QStringLiteral("查看订单详情") && open)
+          open(std::move(context));
+      });
 }
 
 void SmartBettingRecordMenu::标记已撤单(QTableWidget* table, const SmartBettingRowContext& context,
@@ -216,7 +224,8 @@ void SmartBettingRecordMenu::标记已撤单(QTableWidget* table, const SmartBet
   QTableWidgetItem* note = remark_column >= 0 ? table->item(row, remark_column) : nullptr;
   if (note != nullptr && !remark.trimmed().isEmpty()) {
     const QString old = cell_full_text(table, row, remark_column).trimmed();
-    const QString text = old.isEmpty() ? remark.trimmed() : old + QStringLiteral("；") + remark.trimmed();
+    const QString text =
+        old.isEmpty() ? remark.trimmed() : old + QStringLiteral("；") + remark.trimmed();
     note->setText(text);
     note->setData(Qt::UserRole, text);
   }

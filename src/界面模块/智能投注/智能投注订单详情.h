@@ -30,12 +30,14 @@ LaptopDialogGeometry laptop_dialog_geometry(const QSize& available, const QSize&
                                             const QSize& minimum);
 // The same for the dialog's screen; a size grip.
 void apply_laptop_dialog_geometry(QDialog* dialog, int preferred_width, int preferred_height,
-                                  int minimum_width, int minimum_height, QScreen* fallback = nullptr);
+                                  int minimum_width, int minimum_height,
+                                  QScreen* fallback = nullptr);
 QTextEdit* build_detail_text_edit(const QString& object_name, const QString& text, QWidget* parent);
 
 class SmartBettingOrderDetailDialog : public QDialog {
  public:
-  static inline const QString REFRESH_TOOLTIP = QStringLiteral("只读查询平台订单状态并回写本机执行账本");
+  static inline const QString REFRESH_TOOLTIP =
+      QStringLiteral("只读查询平台订单状态并回写本机执行账本");
 
   SmartBettingOrderDetailDialog(SmartBettingRowContext context, QWidget* parent);
 

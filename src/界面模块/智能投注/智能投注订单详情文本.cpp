@@ -33,11 +33,11 @@ bool has_order_digest_or_hint(const BettingExecutionLedgerRecord& record) {
 // Keys written from the ledger; the optional ones go when their value is empty.
 const QStringList& ledger_keys() {
   static const QStringList keys = {
-      QStringLiteral("执行编号"),   QStringLiteral("投注模式"),     QStringLiteral("平台"),
-      QStringLiteral("平台彩种"),   QStringLiteral("平台玩法"),     QStringLiteral("平台规则ID"),
-      QStringLiteral("平台订单"),   QStringLiteral("账本状态"),     QStringLiteral("平台订单状态"),
-      QStringLiteral("结算说明"),   QStringLiteral("平台返奖"),     QStringLiteral("平台盈亏"),
-      QStringLiteral("人工复核"),   QStringLiteral("预审结果"),     QStringLiteral("预审说明"),
+      QStringLiteral("执行编号"),     QStringLiteral("投注模式"),    QStringLiteral("平台"),
+      QStringLiteral("平台彩种"),     QStringLiteral("平台玩法"),    QStringLiteral("平台规则ID"),
+      QStringLiteral("平台订单"),     QStringLiteral("账本状态"),    QStringLiteral("平台订单状态"),
+      QStringLiteral("结算说明"),     QStringLiteral("平台返奖"),    QStringLiteral("平台盈亏"),
+      QStringLiteral("人工复核"),     QStringLiteral("预审结果"),    QStringLiteral("预审说明"),
       QStringLiteral("账本创建时间"), QStringLiteral("账本更新时间")};
   return keys;
 }
@@ -59,7 +59,8 @@ QString SmartBettingRowContext::value(const QString& key) const {
 }
 
 bool SmartBettingRowContext::has(const QString& key) const {
-  return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first == key; });
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [&](const auto& e) { return e.first == key; });
 }
 
 void SmartBettingRowContext::set(const QString& key, const QString& value) {
@@ -173,7 +174,8 @@ QString ledger_manual_review_summary(const BettingExecutionLedgerRecord& record)
     const QString hint = text_of(member(review, "action_hint"));
     if (!hint.isEmpty()) parts << hint.left(120);
     const QString source = text_of(member(review, "source"));
-    if ((source == QLatin1String("order_query_resolved") || hint.contains(QStringLiteral("复核已解除"))) &&
+    if ((source == QLatin1String("order_query_resolved") ||
+         hint.contains(QStringLiteral("复核已解除"))) &&
         !hint.contains(QStringLiteral("开启自动投注"))) {
       parts << QStringLiteral("如需继续，请点击「开启自动投注」重新预审当前期。");
     }
@@ -190,7 +192,8 @@ std::pair<QString, QStringList> split_betting_progress_notes(const QString& rema
   for (const QString& part : remark.split(QStringLiteral("；"))) {
     const QString clean = part.trimmed();
     if (clean.isEmpty()) continue;
-    if (clean.startsWith(QStringLiteral("本期执行：")) || clean.startsWith(QStringLiteral("下期推进："))) {
+    if (clean.startsWith(QStringLiteral("本期执行：")) ||
+        clean.startsWith(QStringLiteral("下期推进："))) {
       notes << clean;
     } else {
       others << clean;
@@ -203,18 +206,23 @@ void apply_execution_record_to_context(SmartBettingRowContext& context,
                                        const BettingExecutionLedgerRecord& record,
                                        const QString& refresh_message) {
   using namespace 智能投注订单详情文本_文件;
-  auto first = [](const QString& a, const QString& b) { return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed(); };
+  auto first = [](const QString& a, const QString& b) {
+    return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed();
+  };
   const std::vector<std::pair<QString, QString>> values = {
       {QStringLiteral("执行编号"), record.execution_id},
-      {QStringLiteral("投注模式"), record.is_real() ? QStringLiteral("真实投注") : QStringLiteral("模拟投注")},
+      {QStringLiteral("投注模式"),
+       record.is_real() ? QStringLiteral("真实投注") : QStringLiteral("模拟投注")},
       {QStringLiteral("平台"), first(record.platform_name, record.platform_id)},
       {QStringLiteral("平台彩种"), first(record.game_name, record.game_id)},
       {QStringLiteral("平台玩法"), first(record.rule_name, record.rule_id)},
       {QStringLiteral("平台规则ID"), record.rule_id.trimmed()},
-      {QStringLiteral("平台订单"), record.platform_order_hint.trimmed().isEmpty() ? QStringLiteral("--")
-                                                                              : record.platform_order_hint.trimmed()},
+      {QStringLiteral("平台订单"), record.platform_order_hint.trimmed().isEmpty()
+                                       ? QStringLiteral("--")
+                                       : record.platform_order_hint.trimmed()},
       {QStringLiteral("账本状态"), ledger_status_text(record.status)},
-      {QStringLiteral("平台订单状态"), ledger_status_text(record.query_status, QStringLiteral("未查询"))},
+      {QStringLiteral("平台订单状态"),
+       ledger_status_text(record.query_status, QStringLiteral("未查询"))},
       {QStringLiteral("结算说明"), ledger_settlement_summary(record)},
       {QStringLiteral("平台返奖"), record.settlement_payout_text.trimmed()},
       {QStringLiteral("平台盈亏"), record.settlement_profit_text.trimmed()},
@@ -231,7 +239,8 @@ void apply_execution_record_to_context(SmartBettingRowContext& context,
       context.set(key, value);
     }
   }
-  if (!refresh_message.trimmed().isEmpty()) context.set(QStringLiteral("最近状态刷新"), refresh_message.trimmed());
+  if (!refresh_message.trimmed().isEmpty())
+    context.set(QStringLiteral("最近状态刷新"), refresh_message.trimmed());
 }
 
 QString format_bet_record_detail_text(const SmartBettingRowContext& context) {
@@ -241,8 +250,8 @@ QString format_bet_record_detail_text(const SmartBettingRowContext& context) {
   };
   const auto [remark, notes] = split_betting_progress_notes(context.value(QStringLiteral("备注")));
   lines << QStringLiteral("订单摘要");
-  for (const char* key : {"序号", "时间", "期数", "方案", "玩法", "注数", "倍数", "轮次", "投注金额", "盈亏",
-                          "方案盈亏", "连挂", "连中", "开奖号码", "开奖状态"}) {
+  for (const char* key : {"序号", "时间", "期数", "方案", "玩法", "注数", "倍数", "轮次",
+                          "投注金额", "盈亏", "方案盈亏", "连挂", "连中", "开奖号码", "开奖状态"}) {
     field(QString::fromUtf8(key), context.value(QString::fromUtf8(key)));
   }
   field(QStringLiteral("备注"), remark);
@@ -250,18 +259,21 @@ QString format_bet_record_detail_text(const SmartBettingRowContext& context) {
     lines << QString() << QStringLiteral("倍投推进说明");
     lines += notes;
   }
-  static const char* ledger[] = {"执行编号", "投注模式", "平台",     "平台彩种",   "平台玩法",
-                                 "平台规则ID", "账本状态", "平台订单", "平台订单状态", "平台返奖",
-                                 "平台盈亏", "结算说明", "人工复核", "预审结果",   "预审说明",
-                                 "最近状态刷新", "账本创建时间", "账本更新时间"};
+  static const char* ledger[] = {
+      "执行编号", "投注模式", "平台",         "平台彩种",     "平台玩法",     "平台规则ID",
+      "账本状态", "平台订单", "平台订单状态", "平台返奖",     "平台盈亏",     "结算说明",
+      "人工复核", "预审结果", "预审说明",     "最近状态刷新", "账本创建时间", "账本更新时间"};
   bool any = false;
-  for (const char* key : ledger) any = any || !context.value(QString::fromUtf8(key)).trimmed().isEmpty();
+  for (const char* key : ledger)
+    any = any || !context.value(QString::fromUtf8(key)).trimmed().isEmpty();
   if (any) {
     lines << QString() << QStringLiteral("执行账本");
-    for (const char* key : ledger) field(QString::fromUtf8(key), context.value(QString::fromUtf8(key)));
+    for (const char* key : ledger)
+      field(QString::fromUtf8(key), context.value(QString::fromUtf8(key)));
   }
   const QString content = context.value(QStringLiteral("完整投注内容")).trimmed();
-  lines << QString() << QStringLiteral("投注内容") << (content.isEmpty() ? QStringLiteral("无投注内容") : content);
+  lines << QString() << QStringLiteral("投注内容")
+        << (content.isEmpty() ? QStringLiteral("无投注内容") : content);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -299,15 +311,18 @@ QString order_cancel_block_reason(const SmartBettingRowContext& context,
   if (!is_user_order_cancel_enabled())
     return QStringLiteral("当前产品已取消撤单功能；订单提交后只保留状态查询、结算同步和审计。");
   if (!record) return QStringLiteral("当前记录还没有进入平台执行账本，暂不能撤单。");
-  if (!record->is_real()) return QStringLiteral("这是一条模拟投注记录，不会提交到平台，所以不能撤单。");
+  if (!record->is_real())
+    return QStringLiteral("这是一条模拟投注记录，不会提交到平台，所以不能撤单。");
   const QString status = record->status.trimmed().toLower();
   const bool reference = has_order_digest_or_hint(*record);
   if (status == QLatin1String("blocked") && !reference)
     return QStringLiteral("本单在提交前没有发出平台请求，因此没有订单需要撤销。");
   if (status == QLatin1String("failed") && !reference)
-    return QStringLiteral("本单没有取得平台订单号，当前没有可撤订单；如平台请求曾发出，请先只读复核状态。");
-  static const QStringList done = {QStringLiteral("安全阻断"), QStringLiteral("中"),     QStringLiteral("挂"),
-                                   QStringLiteral("已撤单"),   QStringLiteral("未提交"), QStringLiteral("提交失败"),
+    return QStringLiteral(
+        "本单没有取得平台订单号，当前没有可撤订单；如平台请求曾发出，请先只读复核状态。");
+  static const QStringList done = {QStringLiteral("安全阻断"),  QStringLiteral("中"),
+                                   QStringLiteral("挂"),        QStringLiteral("已撤单"),
+                                   QStringLiteral("未提交"),    QStringLiteral("提交失败"),
                                    QStringLiteral("平台已结算")};
   if (done.contains(context.value(QStringLiteral("开奖状态")).trimmed()))
     return QStringLiteral("该订单已经开奖、结算或撤销，不能再撤单。");
@@ -321,7 +336,8 @@ QString order_cancel_block_reason(const SmartBettingRowContext& context,
     if (word == QLatin1String("settled") || word == QLatin1String("cancelled"))
       return QStringLiteral("该订单已经撤销、开奖或结算，不能再撤单。");
   }
-  if (!record->can_cancel) return QStringLiteral("平台订单查询尚未确认该订单可撤，请先完成订单状态复查。");
+  if (!record->can_cancel)
+    return QStringLiteral("平台订单查询尚未确认该订单可撤，请先完成订单状态复查。");
   if (!login.logged_in || login.platform_id.trimmed().isEmpty())
     return QStringLiteral("请先登录对应平台，再撤销真实订单。");
   if (login.platform_id.trimmed() != record->platform_id.trimmed())

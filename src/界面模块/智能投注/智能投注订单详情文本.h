@@ -34,7 +34,8 @@ using 智能投注行上下文 = SmartBettingRowContext;
 // The ledger status word of a status; `empty_text` for an empty one.
 QString ledger_status_text(const QString& status, const QString& empty_text = QStringLiteral("--"));
 QString ledger_settlement_summary(const BettingExecutionLedgerRecord& record);
-QString compact_detail_messages(const QStringList& messages, int max_count = 6, int max_length = 360);
+QString compact_detail_messages(const QStringList& messages, int max_count = 6,
+                                int max_length = 360);
 QString ledger_precheck_text(const BettingExecutionLedgerRecord& record);
 QString ledger_manual_review_summary(const BettingExecutionLedgerRecord& record);
 // (the remark without its progress notes, the notes in order)

@@ -27,10 +27,13 @@ class StopPolicy : public SettlementTest {
     record.status = status;
     if (reference) record.platform_order_hint = QStringLiteral("88***01");
     record.redacted_platform_summary["last_submit_attempt"] = {
-        {"request_sent", sent}, {"response_received", answered}, {"order_acceptance_ambiguous", ambiguous}};
+        {"request_sent", sent},
+        {"response_received", answered},
+        {"order_acceptance_ambiguous", ambiguous}};
     return record;
   }
-  BettingExecutionSubmitResult failed_submit(const QString& reason, const BettingExecutionLedgerRecord& record) const {
+  BettingExecutionSubmitResult failed_submit(const QString& reason,
+                                             const BettingExecutionLedgerRecord& record) const {
     BettingExecutionSubmitResult submit;
     submit.success = false;
     submit.blocked_reason = reason;
@@ -46,7 +49,8 @@ class StopPolicy : public SettlementTest {
     prepared.record = record;
     return prepared;
   }
-  bool run(const BettingExecutionPrepareResult& prepared, const BettingExecutionSubmitResult* submit) {
+  bool run(const BettingExecutionPrepareResult& prepared,
+           const BettingExecutionSubmitResult* submit) {
     return concern->执行失败策略(bet, &prepared, submit);
   }
   // The current issue on sale with the seconds left.
@@ -99,20 +103,28 @@ TEST_F(StopPolicy, 各失败类别的处理) {
     bool deferred;
   };
   const Case cases[] = {
-      {"near close, not sent", QStringLiteral("距离封盘只剩 2 秒，本单不提交"), ledger_record("blocked", false, false),
-       false, false, QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true},
-      {"busy, not sent, time left", QStringLiteral("平台繁忙，请稍后再试"), ledger_record("blocked", false, false),
-       false, false, QStringLiteral("正在自动重试当前期"), 0, false},
-      {"context gone", QStringLiteral("真实投注确认已失效，请重新确认"), ledger_record("blocked", false, false), false,
-       true, QStringLiteral("自动投注已停止：真实投注确认已失效，请重新确认 请处理后重新预审并手动开启。"), 0, false},
+      {"near close, not sent", QStringLiteral("距离封盘只剩 2 秒，本单不提交"),
+       ledger_record("blocked", false, false), false, false,
+       QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true},
+      {"busy, not sent, time left", QStringLiteral("平台繁忙，请稍后再试"),
+       ledger_record("blocked", false, false), false, false, QStringLiteral("正在自动重试当前期"),
+       0, false},
+      {"context gone", QStringLiteral("真实投注确认已失效，请重新确认"),
+       ledger_record("blocked", false, false), false, true,
+       QStringLiteral(
+           "自动投注已停止：真实投注确认已失效，请重新确认 请处理后重新预审并手动开启。"),
+       0, false},
       {"play refused", QStringLiteral("玩法错误"), ledger_record("failed", true, true), true, true,
        QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
-      {"receipt unknown", QStringLiteral("提交超时，回执未知"), ledger_record("receipt_ambiguous", true, false, true),
-       true, false, QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
-      {"network, order exists", QStringLiteral("网络连接中断"), ledger_record("failed", true, true, false, true), true,
-       false, QStringLiteral("检测到平台线路异常"), 1, false},
-      {"anything else", QStringLiteral("平台返回了奇怪的答复"), ledger_record("failed", true, true, false, true), true,
-       false, QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
+      {"receipt unknown", QStringLiteral("提交超时，回执未知"),
+       ledger_record("receipt_ambiguous", true, false, true), true, false,
+       QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
+      {"network, order exists", QStringLiteral("网络连接中断"),
+       ledger_record("failed", true, true, false, true), true, false,
+       QStringLiteral("检测到平台线路异常"), 1, false},
+      {"anything else", QStringLiteral("平台返回了奇怪的答复"),
+       ledger_record("failed", true, true, false, true), true, false,
+       QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
   };
   on_sale(10);
   for (const Case& item : cases) {
@@ -126,7 +138,8 @@ TEST_F(StopPolicy, 各失败类别的处理) {
     const auto submit = failed_submit(item.reason, item.record);
     EXPECT_EQ(run(prepared, item.with_submit ? &submit : nullptr), item.stops) << item.name;
     EXPECT_EQ(stopped(), item.stops) << item.name;
-    EXPECT_TRUE(page.said(item.status)) << item.name << ": " << page.statuses.join("|").toStdString();
+    EXPECT_TRUE(page.said(item.status))
+        << item.name << ": " << page.statuses.join("|").toStdString();
     EXPECT_EQ(page.session.failover_starts, item.failovers) << item.name;
     EXPECT_EQ(!page.real.deferred.isEmpty(), item.deferred) << item.name;
   }
@@ -198,18 +211,45 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
     bool proven;
   };
   const Case cases[] = {
-      {"refused before sending", "blocked", {{"last_submit_attempt", {{"request_sent", false}}}}, false, true, true},
-      {"sent and refused", "failed", {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
-       false, true, true},
-      {"sent, no answer", "failed", {{"last_submit_attempt", {{"request_sent", true}, {"response_received", false}}}},
-       false, true, false},
-      {"ambiguous", "failed",
+      {"refused before sending",
+       "blocked",
+       {{"last_submit_attempt", {{"request_sent", false}}}},
+       false,
+       true,
+       true},
+      {"sent and refused",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
+       false,
+       true,
+       true},
+      {"sent, no answer",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", false}}}},
+       false,
+       true,
+       false},
+      {"ambiguous",
+       "failed",
        {{"last_submit_attempt",
-         {{"request_sent", true}, {"response_received", true}, {"order_acceptance_ambiguous", true}}}},
-       false, true, false},
-      {"in flight unknown", "blocked", {{"submit_in_flight", {{"request_state", "unknown"}}}}, false, false, false},
-      {"has a hint", "failed", {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}}, true,
-       true, false},
+         {{"request_sent", true},
+          {"response_received", true},
+          {"order_acceptance_ambiguous", true}}}},
+       false,
+       true,
+       false},
+      {"in flight unknown",
+       "blocked",
+       {{"submit_in_flight", {{"request_state", "unknown"}}}},
+       false,
+       false,
+       false},
+      {"has a hint",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
+       true,
+       true,
+       false},
       {"prechecked, not submitted", "prechecked", PlatformJson::object(), false, false, true},
   };
   for (const Case& item : cases) {
@@ -222,7 +262,8 @@ TEST(StopPolicyEvidence, 无平台订单的证明) {
     prepared.record = record;
     BettingExecutionSubmitResult submit;
     submit.record = record;
-    EXPECT_EQ(failure_confirms_no_platform_order(&prepared, item.with_submit ? &submit : nullptr), item.proven)
+    EXPECT_EQ(failure_confirms_no_platform_order(&prepared, item.with_submit ? &submit : nullptr),
+              item.proven)
         << item.name;
   }
 }

@@ -1,9 +1,11 @@
 #include "智能投注订单结算夹具.h"
 
 #include "common/json_file.h"
+#include "support/test_runtime.h"
+
+#include <QSettings>
 #include "数据模块/betting_engine_run_fixture.h"
 #include "数据模块/betting_strategy_store.h"
-#include "support/test_runtime.h"
 
 namespace 智能投注真实结算_test {
 
@@ -36,9 +38,12 @@ class RealSettlement : public SettlementTest {
   void SetUp() override {
     SettlementTest::SetUp();
     concern->配置引擎(engine);
-    QObject::connect(&engine, &BettingEngine::bet_placed, [this](const BetRecord& r) { placed.push_back(r); });
-    QObject::connect(&engine, &BettingEngine::draw_judged, [this](const BetRecord& r) { judged.push_back(r); });
-    for (const char* digits : {"12345", "67890", "13579", "24680", "11223", "99887"}) draws.add(digits);
+    QObject::connect(&engine, &BettingEngine::bet_placed,
+                     [this](const BetRecord& r) { placed.push_back(r); });
+    QObject::connect(&engine, &BettingEngine::draw_judged,
+                     [this](const BetRecord& r) { judged.push_back(r); });
+    for (const char* digits : {"12345", "67890", "13579", "24680", "11223", "99887"})
+      draws.add(digits);
   }
   void TearDown() override {
     engine.stop();
@@ -48,7 +53,8 @@ class RealSettlement : public SettlementTest {
   static QString strategy(const nlohmann::ordered_json& multiples) {
     const auto saved = betting_strategy_store::BettingStrategyStore().save_regular_strategy(
         QStringLiteral("翻倍"), multiples, true);
-    return QString::fromStdString(json_file::read(saved.file_path).值.value("strategy_id", std::string()));
+    return QString::fromStdString(
+        json_file::read(saved.file_path).值.value("strategy_id", std::string()));
   }
   BettingEngine::SchemePtr doubling(const QString& id) {
     auto scheme = hand_made(id);
@@ -74,7 +80,8 @@ class RealSettlement : public SettlementTest {
       record.zhushu = bet.bet_count;
       record.multiple = bet.multiplier;
       store({record});
-      ASSERT_TRUE(engine.bind_platform_execution(live(bet), record.execution_id, "blueprint", kFingerprint));
+      ASSERT_TRUE(engine.bind_platform_execution(live(bet), record.execution_id, "blueprint",
+                                                 kFingerprint));
       bound[bet.record_id] = record.execution_id;
     }
   }
@@ -112,7 +119,8 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   };
   auto review = [](const char* source) {
     return [source](BettingExecutionLedgerRecord& r) {
-      r.redacted_platform_summary["manual_review"] = {{"required", true}, {"reason", "平台适配器不可用"}, {"source", source}};
+      r.redacted_platform_summary["manual_review"] = {
+          {"required", true}, {"reason", "平台适配器不可用"}, {"source", source}};
     };
   };
   auto settled = [](const QString& payout, const QString& profit) {
@@ -139,9 +147,14 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
        QStringLiteral("平台已显示开奖，但中挂、返奖和盈亏尚未返回完整，真实倍投暂不推进。")},
       {"masked payout", settled(QStringLiteral("<已脱敏>"), {}), SettlementAnswerKind::Settled, {}},
       {"profit only", settled({}, QStringLiteral("-10")), SettlementAnswerKind::Settled, {}},
-      {"reconciliation review", review("settlement_reconciliation"), SettlementAnswerKind::Settled, {}},
-      {"cancelled", [](BettingExecutionLedgerRecord& r) { r.query_status = QStringLiteral("cancelled"); },
-       SettlementAnswerKind::Cancelled, {}},
+      {"reconciliation review",
+       review("settlement_reconciliation"),
+       SettlementAnswerKind::Settled,
+       {}},
+      {"cancelled",
+       [](BettingExecutionLedgerRecord& r) { r.query_status = QStringLiteral("cancelled"); },
+       SettlementAnswerKind::Cancelled,
+       {}},
   };
   for (const Case& item : cases) {
     const SmartBettingSettlementAnswer answer = with(item.edit);
@@ -155,9 +168,12 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   EXPECT_EQ(masked.state, betting_real_settlement::ReportedState::Settled);
   EXPECT_FALSE(masked.payout.has_value());
   // An open settlement window names its seconds.
-  with([](BettingExecutionLedgerRecord& r) { r.status = r.query_status = QStringLiteral("accepted_wait_draw"); });
+  with([](BettingExecutionLedgerRecord& r) {
+    r.status = r.query_status = QStringLiteral("accepted_wait_draw");
+  });
   concern->订单复核().打开结算窗口(bet->issue_number);
-  EXPECT_TRUE(bridge.结算答复(&engine, *bet).message.startsWith(QStringLiteral("平台正在出账，Velqua已等待 ")));
+  EXPECT_TRUE(bridge.结算答复(&engine, *bet)
+                  .message.startsWith(QStringLiteral("平台正在出账，Velqua已等待 ")));
 }
 
 TEST_F(RealSettlement, 别的账号的记录不交给引擎) {
@@ -170,7 +186,8 @@ TEST_F(RealSettlement, 别的账号的记录不交给引擎) {
   all.front().settlement_profit_text = QStringLiteral("5");
   ledger->save_records(all);
   EXPECT_EQ(concern->真实结算().结算答复(&engine, *bet).kind, SettlementAnswerKind::Settled);
-  access.change([](SmartBettingPlatformSnapshot& s) { s.account_fingerprint = QStringLiteral("fp-other"); });
+  access.change(
+      [](SmartBettingPlatformSnapshot& s) { s.account_fingerprint = QStringLiteral("fp-other"); });
   concern->运行状态变化(true);
   EXPECT_EQ(concern->真实结算().结算答复(&engine, *bet).kind, SettlementAnswerKind::Pending);
 }
@@ -185,12 +202,42 @@ TEST_F(RealSettlement, 结算冲突转人工复核且解除后恢复) {
   bridge.标记结算冲突(&engine, *bet, {});
   const auto flagged = stored(id);
   ASSERT_TRUE(flagged.manual_review_required());
-  EXPECT_EQ(flagged.redacted_platform_summary["manual_review"]["source"], "settlement_reconciliation");
+  EXPECT_EQ(flagged.redacted_platform_summary["manual_review"]["source"],
+            "settlement_reconciliation");
   EXPECT_EQ(flagged.redacted_platform_summary["manual_review"]["reason"], "真实结算复核不一致。");
   EXPECT_NE(bridge.结算答复(&engine, *bet).kind, SettlementAnswerKind::ManualReview)
       << "a reconciliation review is checked again at every draw";
   bridge.标记结算解除(&engine, *bet);
   EXPECT_FALSE(stored(id).manual_review_required());
+}
+
+TEST_F(RealSettlement, 清空统计后只计之后的记录) {
+  auto settle_record = [](BettingExecutionLedgerRecord record, const QString& profit) {
+    record.status = record.query_status = QStringLiteral("settled");
+    record.settlement_outcome = QStringLiteral("miss");
+    record.settlement_payout_text = QStringLiteral("0");
+    record.settlement_profit_text = profit;
+    return record;
+  };
+  store({settle_record(real_order("20261217901"), "-10")});
+  EXPECT_EQ(concern->真实结算().汇总().profit_amount, Decimal(-10));
+  // Cleared three seconds on: a record of that very second counts as earlier.
+  const QDateTime cleared = QDateTime::currentDateTime().addSecs(3);
+  {
+    const 时钟::测试时钟 clock(cleared.toUTC());
+    concern->真实统计已清空();
+  }
+  settle();
+  store({settle_record(
+      real_order("20261217902", kFingerprint, cleared.toString(Qt::ISODate).left(19)), "-20")});
+  EXPECT_EQ(concern->真实结算().汇总().real_record_count, 0);
+  store({settle_record(real_order("20261217903", kFingerprint, later(5)), "-30")});
+  concern->订单扫描过期();
+  EXPECT_EQ(concern->真实结算().汇总().profit_amount, Decimal(-30));
+  ASSERT_TRUE(page.runtime.summary.has_value());
+  QSettings settings(QDir(dir.path()).filePath("settings.ini"), QSettings::IniFormat);
+  EXPECT_FALSE(
+      settings.value(QStringLiteral("real_execution_metrics_cleared_at")).toString().isEmpty());
 }
 
 TEST_F(RealSettlement, 真实运行多期中挂全部结算且盈亏等于平台余额变化) {
@@ -213,14 +260,16 @@ TEST_F(RealSettlement, 真实运行多期中挂全部结算且盈亏等于平台
     draws.add(digits);
     for (const BetRecord& bet : bets) {
       const bool won = bet.decision_content.split(' ').contains(digits.left(2));
-      book->设置状态(order_ids[bound[bet.record_id]], won ? 投注平台订单簿::状态::中奖 : 投注平台订单簿::状态::未中,
+      book->设置状态(order_ids[bound[bet.record_id]],
+                     won ? 投注平台订单簿::状态::中奖 : 投注平台订单簿::状态::未中,
                      won ? bet.bet_amount * Decimal(20) / Decimal(2) : Decimal(0));
     }
     concern->平台期号已开奖(issue);
     advance(3000);  // the settlement window's queries
     advance(BettingEngine::POLL_INTERVAL_MS);
     for (const BetRecord& bet : bets) {
-      EXPECT_EQ(stored(bound[bet.record_id]).status, QStringLiteral("settled")) << issue.toStdString();
+      EXPECT_EQ(stored(bound[bet.record_id]).status, QStringLiteral("settled"))
+          << issue.toStdString();
     }
   }
   submit_new_bets();

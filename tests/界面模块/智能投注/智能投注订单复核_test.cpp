@@ -18,7 +18,8 @@ class OrderRefresh : public SettlementTest {
 class FailingAdapter : public BlueprintPlatformAdapter {
  public:
   using BlueprintPlatformAdapter::BlueprintPlatformAdapter;
-  PlatformOrderQuerySnapshot query_orders(const PlatformOrderQuery&, const 取消令牌&) const override {
+  PlatformOrderQuerySnapshot query_orders(const PlatformOrderQuery&,
+                                          const 取消令牌&) const override {
     throw std::runtime_error("connection reset");
   }
 };
@@ -27,7 +28,8 @@ class FailingAdapter : public BlueprintPlatformAdapter {
 class StrayAdapter : public BlueprintPlatformAdapter {
  public:
   using BlueprintPlatformAdapter::BlueprintPlatformAdapter;
-  PlatformOrderQuerySnapshot query_orders(const PlatformOrderQuery&, const 取消令牌&) const override {
+  PlatformOrderQuerySnapshot query_orders(const PlatformOrderQuery&,
+                                          const 取消令牌&) const override {
     PlatformOrderQuerySnapshot snapshot;
     snapshot.platform_id = QStringLiteral("huizhong");
     return snapshot;
@@ -40,7 +42,8 @@ TEST_F(OrderRefresh, 每个彩种期号只查一次且走结算通道且只查�
   for (int i = 0; i < 30; ++i) {
     records.push_back(real_order(QStringLiteral("2026121700%1").arg(i / 10 + 1)));
   }
-  for (int i = 0; i < 3; ++i) records.push_back(real_order(QStringLiteral("20261217009"), "fp-other"));
+  for (int i = 0; i < 3; ++i)
+    records.push_back(real_order(QStringLiteral("20261217009"), "fp-other"));
   store(records);
   QStringList lanes;
   std::mutex lanes_lock;
@@ -54,9 +57,15 @@ TEST_F(OrderRefresh, 每个彩种期号只查一次且走结算通道且只查�
   settle();
 
   // The 24 newest are the last 24 of this account: issues 3, 2 and the last four of 1.
-  EXPECT_EQ(queries_of("2026121700" "3"), 1);
-  EXPECT_EQ(queries_of("2026121700" "2"), 1);
-  EXPECT_EQ(queries_of("2026121700" "1"), 1);
+  EXPECT_EQ(queries_of("2026121700"
+                       "3"),
+            1);
+  EXPECT_EQ(queries_of("2026121700"
+                       "2"),
+            1);
+  EXPECT_EQ(queries_of("2026121700"
+                       "1"),
+            1);
   EXPECT_EQ(queries_of("20261217009"), 0) << "another account's orders are not scanned";
   EXPECT_EQ(lanes, QStringList(3, QStringLiteral("settlement")));
   EXPECT_EQ(page.records.written.size(), 24U);
@@ -143,15 +152,17 @@ TEST_F(OrderRefresh, 缺少适配器或答非所问转人工复核) {
     settle();
     const auto after = stored(record.execution_id);
     EXPECT_TRUE(after.manual_review_required()) << item.name;
-    EXPECT_EQ(QString::fromStdString(after.redacted_platform_summary["manual_review"]["reason"].get<std::string>()),
+    EXPECT_EQ(QString::fromStdString(
+                  after.redacted_platform_summary["manual_review"]["reason"].get<std::string>()),
               item.reason)
         << item.name;
   }
 }
 
 TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫描) {
-  const QString old_time =
-      QDateTime::currentDateTime().addSecs(-25 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  const QString old_time = QDateTime::currentDateTime()
+                               .addSecs(-25 * 3600)
+                               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   const auto stale = real_order("20261216001", kFingerprint, old_time);
   const auto fresh = real_order("20261217001");
   // Receipt recovery: no reference, in flight, changed 23 h and 25 h ago.

@@ -69,7 +69,9 @@ struct Session : SmartBettingPlatformSession {
   SmartBettingPlatformAccess* 平台访问() override { return access; }
   bool 已登录() const override { return access != nullptr && access->当前快照().logged_in; }
   void 重置真实投注确认() override { calls << QStringLiteral("reset"); }
-  void 安排只读刷新(bool summary) override { calls << (summary ? QStringLiteral("balance") : QStringLiteral("refresh")); }
+  void 安排只读刷新(bool summary) override {
+    calls << (summary ? QStringLiteral("balance") : QStringLiteral("refresh"));
+  }
   bool 开始故障换线测速() override {
     ++failover_starts;
     measuring = true;
@@ -81,7 +83,9 @@ struct Session : SmartBettingPlatformSession {
 struct Records : SmartBettingRecordView {
   std::vector<BettingExecutionLedgerRecord> written;
   int rebuilds = 0;
-  void 更新执行记录(const BettingExecutionLedgerRecord& record) override { written.push_back(record); }
+  void 更新执行记录(const BettingExecutionLedgerRecord& record) override {
+    written.push_back(record);
+  }
   void 重建(const std::vector<betting_engine_records::BetRecord>&) override { ++rebuilds; }
 };
 
@@ -98,12 +102,16 @@ struct Real : SmartBettingRealExecution {
   void 运行已停止(const QString& reason) override { stopped << reason; }
   bool 提交任务进行中() const override { return busy; }
   void 丢弃提交结果(const QString& id) override { dropped << id; }
-  void 延后方案(const QString& scheme, const QString& after) override { deferred << scheme + "@" + after; }
+  void 延后方案(const QString& scheme, const QString& after) override {
+    deferred << scheme + "@" + after;
+  }
 };
 
 struct Dialogs : SmartBettingDialogs {
   QStringList warnings;
-  void 警告(QWidget*, const QString& title, const QString& text) override { warnings << title + "|" + text; }
+  void 警告(QWidget*, const QString& title, const QString& text) override {
+    warnings << title + "|" + text;
+  }
   void 信息(QWidget*, const QString&, const QString&) override {}
   bool 询问(QWidget*, const QString&, const QString&) override { return false; }
 };
@@ -139,7 +147,8 @@ class Page : public SmartBettingPageContext {
   SmartBettingRealExecution& 真实执行() override { return real; }
   SmartBettingOrderSettlement& 订单结算() override { return stand_in; }
   bool said(const QString& part) const {
-    return std::any_of(statuses.begin(), statuses.end(), [&](const QString& s) { return s.contains(part); });
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [&](const QString& s) { return s.contains(part); });
   }
 };
 
@@ -160,8 +169,12 @@ class SettlementTest : public REST平台夹具 {
     access.summary = std::make_shared<PlatformAccountSummary>();
     access.summary->account_name = QStringLiteral("player01");
     access.summary->account_mode_text = QStringLiteral("1980");
-    access.snapshot = {QStringLiteral("blueprint"), QStringLiteral("l0"), kFingerprint,
-                       QStringLiteral("pla***01"), 1, true};
+    access.snapshot = {QStringLiteral("blueprint"),
+                       QStringLiteral("l0"),
+                       kFingerprint,
+                       QStringLiteral("pla***01"),
+                       1,
+                       true};
     page.session.access = &access;
     ledger = std::make_shared<BettingExecutionLedger>(ledger_options());
     make_concern();
@@ -220,8 +233,10 @@ class SettlementTest : public REST平台夹具 {
   }
 
   // A real order of the issue on the platform, its record in the ledger ("accepted_wait_draw").
-  BettingExecutionLedgerRecord real_order(const QString& issue, const QString& fingerprint = kFingerprint,
-                                          const QString& created_at = {}, const QString& money = "10") {
+  BettingExecutionLedgerRecord real_order(const QString& issue,
+                                          const QString& fingerprint = kFingerprint,
+                                          const QString& created_at = {},
+                                          const QString& money = "10") {
     const std::string id = book->加入订单("203", issue.toStdString(), Decimal::parse(money));
     BettingExecutionLedgerRecord record;
     record.execution_id = new_execution_id();
@@ -254,14 +269,17 @@ class SettlementTest : public REST平台夹具 {
   }
   // Ledger times are whole seconds: an order of the test comes a second after the login.
   static QString later(int seconds = 1) {
-    return QDateTime::currentDateTime().addSecs(seconds).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return QDateTime::currentDateTime().addSecs(seconds).toString(
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   }
   void store(const std::vector<BettingExecutionLedgerRecord>& records) {
     std::vector<BettingExecutionLedgerRecord> all = ledger->load_records();
     all.insert(all.end(), records.begin(), records.end());
     ledger->save_records(all);
   }
-  BettingExecutionLedgerRecord stored(const QString& id) { return ledger->get_record(id).value_or(BettingExecutionLedgerRecord{}); }
+  BettingExecutionLedgerRecord stored(const QString& id) {
+    return ledger->get_record(id).value_or(BettingExecutionLedgerRecord{});
+  }
   int queries_of(const std::string& issue) const {
     int count = 0;
     for (const auto& q : book->查询记录()) count += q.issue == issue ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 namespace 智能投注订单详情_test {
@@ -29,8 +30,10 @@ TEST(OrderDetailText, 刷新阻断原因按顺序) {
   const SmartBettingOrderLoginView in{true, QStringLiteral("blueprint"), adapter_for};
   const SmartBettingOrderLoginView out{false, {}, adapter_for};
   const SmartBettingOrderLoginView other{true, QStringLiteral("huizhong"), adapter_for};
-  const SmartBettingOrderLoginView no_adapter{true, QStringLiteral("blueprint"), [](const QString&) { return false; }};
-  auto without = [](BettingExecutionLedgerRecord record, QString BettingExecutionLedgerRecord::*field) {
+  const SmartBettingOrderLoginView no_adapter{true, QStringLiteral("blueprint"),
+                                              [](const QString&) { return false; }};
+  auto without = [](BettingExecutionLedgerRecord record,
+                    QString BettingExecutionLedgerRecord::*field) {
     record.*field = QString();
     return record;
   };
@@ -41,10 +44,12 @@ TEST(OrderDetailText, 刷新阻断原因按顺序) {
     QString reason;
   };
   const Case cases[] = {
-      {std::nullopt, in, QStringLiteral("当前记录还没有进入平台执行账本，暂不能刷新平台订单状态。")},
+      {std::nullopt, in,
+       QStringLiteral("当前记录还没有进入平台执行账本，暂不能刷新平台订单状态。")},
       {ledger_of("simulation", "settled", false), in,
        QStringLiteral("这是一条模拟投注记录，不会提交到平台，不需要刷新平台订单状态。")},
-      {ledger_of("real", "blocked", false), in, QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。")},
+      {ledger_of("real", "blocked", false), in,
+       QStringLiteral("该记录还没有平台订单摘要，暂不能查询平台订单状态。")},
       {without(real, &BettingExecutionLedgerRecord::platform_id), in,
        QStringLiteral("执行账本没有平台标识，暂不能刷新平台订单状态。")},
       {without(real, &BettingExecutionLedgerRecord::game_id), in,
@@ -70,7 +75,8 @@ TEST(OrderDetailText, 详情文本分出倍投推进说明和执行账本) {
   record.query_status = QStringLiteral("settled");
   record.settlement_payout_text = QStringLiteral("95");
   record.settlement_profit_text = QStringLiteral("85");
-  apply_execution_record_to_context(context, record, QStringLiteral("订单状态已刷新：已开奖或已结算。"));
+  apply_execution_record_to_context(context, record,
+                                    QStringLiteral("订单状态已刷新：已开奖或已结算。"));
   const QString text = format_bet_record_detail_text(context);
   EXPECT_TRUE(text.contains(QStringLiteral("备注：手工备注\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("倍投推进说明\n本期执行：第2轮\n下期推进：第3轮")));
@@ -98,14 +104,22 @@ class OrderDetail : public SettlementTest {
   void SetUp() override {
     SettlementTest::SetUp();
     table.setColumnCount(10);
-    table.setHorizontalHeaderLabels({"序号", "时间", "期数", "方案", "玩法", "注数", "倍数", "投注金额", "开奖状态", "备注"});
+    table.setHorizontalHeaderLabels(
+        {"序号", "时间", "期数", "方案", "玩法", "注数", "倍数", "投注金额", "开奖状态", "备注"});
   }
   void add_row(const BettingExecutionLedgerRecord& record, const QString& remark = {}) {
     const int row = table.rowCount();
     table.insertRow(row);
-    const QStringList cells = {QString::number(row + 1), "10:00:00", record.issue_no, record.scheme_name, "五星直选单式",
-                               QString::number(record.zhushu), QString::number(record.multiple), record.amount_text,
-                               "未开奖", remark};
+    const QStringList cells = {QString::number(row + 1),
+                               "10:00:00",
+                               record.issue_no,
+                               record.scheme_name,
+                               "五星直选单式",
+                               QString::number(record.zhushu),
+                               QString::number(record.multiple),
+                               record.amount_text,
+                               "未开奖",
+                               remark};
     for (int column = 0; column < cells.size(); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setData(Qt::UserRole, cells[column]);
@@ -113,7 +127,8 @@ class OrderDetail : public SettlementTest {
     }
   }
   SmartBettingOrderDetailDialog* open_row(int row) {
-    concern->显示订单详情(SmartBettingRecordMenu::行上下文(&table, row, [](int) { return QStringLiteral("12345 54321"); }));
+    concern->显示订单详情(SmartBettingRecordMenu::行上下文(
+        &table, row, [](int) { return QStringLiteral("12345 54321"); }));
     settle();
     return concern->当前详情对话框();
   }
@@ -147,8 +162,15 @@ TEST_F(OrderDetail, 详情显示账本并在后台只读刷新) {
   EXPECT_EQ(dialog->刷新按钮()->text(), QStringLiteral("刷新状态"));
   EXPECT_TRUE(page.dialogs.warnings.isEmpty());
 
+  // A look at the dialog as the user sees it, when asked (a grab, or held on a real screen).
   if (const QByteArray out = qgetenv("VELQUA_DETAIL_SCREENSHOT"); !out.isEmpty()) {
     dialog->grab().save(QString::fromLocal8Bit(out));
+  }
+  if (const int hold = qEnvironmentVariableIntValue("VELQUA_DETAIL_HOLD_MS"); hold > 0) {
+    page.widget.resize(1000, 600);
+    page.widget.show();
+    dialog->raise();
+    QTest::qWait(hold);
   }
 }
 
@@ -206,7 +228,8 @@ TEST_F(OrderDetail, 标记撤单只改表内的行) {
 
 TEST_F(OrderDetail, 空投注内容显示并复制占位文字) {
   concern->显示投注内容(QStringLiteral("   "));
-  auto* dialog = page.widget.findChild<SmartBettingContentDialog*>(QStringLiteral("betContentDetailDialog"));
+  auto* dialog =
+      page.widget.findChild<SmartBettingContentDialog*>(QStringLiteral("betContentDetailDialog"));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->findChild<QTextEdit*>(QStringLiteral("betContentDetailText"))->toPlainText(),
             QStringLiteral("无投注内容"));
