@@ -41,10 +41,6 @@ std::optional<QDateTime> read_local_time(const QString& text) {
 
 QString masked_or_empty(const QString& text) { return text.trimmed(); }
 
-bool amount_missing(const QString& text) {
-  return masked_or_empty(text).isEmpty() || text.contains(QStringLiteral("脱敏"));
-}
-
 std::optional<Decimal> decimal_of(const QString& text) {
   const QString clean = text.trimmed().remove(QLatin1Char(','));
   if (clean.isEmpty() || clean.contains(QStringLiteral("脱敏")) ||
