@@ -103,7 +103,7 @@ void SmartBettingEngineEvents::守护执行(const QString& action, const std::fu
       事件日志()->error("智能投注引擎回调异常后的{}失败：{}", what, error.what());
     }
   };
-  if (stop_engine && m_page.引擎().运行中()) {
+  if (stop_engine && run_active()) {
     m_safe_stop_status = status;
     step("停机清理", [&] { m_page.引擎().停止(action + QStringLiteral("异常，系统已安全停止")); });
   }
@@ -140,12 +140,20 @@ QString SmartBettingEngineEvents::scheme_name(const QString& scheme_id) const {
   return name.isEmpty() ? scheme_id.left(8) : name;
 }
 
+bool SmartBettingEngineEvents::run_active() const {
+  return m_page.引擎().运行中() || (m_run != nullptr && m_run->运行进行中());
+}
+
 void SmartBettingEngineEvents::新增投注(betting_engine_records::BetRecord record) {
   QString status = QStringLiteral("方案「%1」第 %2 轮投注 %3 元，期号 %4")
                        .arg(record.scheme_name)
                        .arg(record.round_number)
                        .arg(金额文本(record.bet_amount), record.issue_number);
-  if (m_page.引擎().运行中()) {
+  if (run_active()) {
+    if (real_run() && record.bet_amount > Decimal(0) && record.multiplier > 0) {
+      // The platform path runs whether the tab is in front or behind.
+      m_page.真实执行().真实投注已下单(record);
+    }
     if (!(record.bet_amount > Decimal(0)) || record.multiplier <= 0) {
       // Watched only: judged by its numbers, nothing goes to a platform.
       status = QStringLiteral("方案「%1」第 %2 轮 0 倍观望，本期不下注。")
@@ -184,7 +192,7 @@ void SmartBettingEngineEvents::方案暂停(const QString& scheme_id, const QStr
     return;
   }
   m_page.运行视图().更新方案运行态(id);
-  if (!m_page.引擎().运行中()) {
+  if (!run_active()) {
     m_page.对话框().警告(
         m_page.页面(), QStringLiteral("方案已暂停"),
         QStringLiteral("方案「%1」当前配置无法继续执行，系统已停止该方案继续下注。\n\n触发原因：%2"
@@ -228,6 +236,8 @@ void SmartBettingEngineEvents::引擎停止(const QString& reason) {
   QString remembered = QString(reason).replace(blanks, QStringLiteral(" ")).trimmed();
   if (remembered.isEmpty()) remembered = QStringLiteral("自动投注已停止");
   m_page.运行视图().记住停止原因(remembered);
+  m_page.真实执行().运行已停止(remembered);
+  m_page.订单结算().运行状态变化(false);
   m_page.设置方案配置锁定(false);
   m_page.记录视图().同步清空按钮();
   m_page.回到模拟模式();

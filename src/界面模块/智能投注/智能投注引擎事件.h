@@ -14,6 +14,16 @@ class SmartBettingPageContext;
 void log_slow_step(const char* action, const QElapsedTimer& started, const QString& details,
                    double threshold_ms);
 
+// What the run concern says of the run in progress: one is active from the
+// moment its start is asked of the engine (bets arrive while it starts).
+class SmartBettingRunState {
+ public:
+  virtual ~SmartBettingRunState() = default;
+  virtual bool 运行进行中() const = 0;
+  virtual bool 真实运行() const = 0;
+};
+using 智能投注运行状态 = SmartBettingRunState;
+
 // Turns the engine's reports into the page's reactions. Every handler runs
 // inside the guard: an exception stops the run safely instead of ending the
 // program. Behind the tab the handlers write no widget; what they would show
@@ -25,6 +35,8 @@ class SmartBettingEngineEvents final : public SmartBettingDeferredSink {
   // Connects the engine host's eight signals through the guard.
   void 连接引擎();
   SmartBettingDeferredStore& 延后刷新() { return m_deferred; }
+  // Without one, a run is what the engine host says.
+  void 设置运行状态(const SmartBettingRunState* run) { m_run = run; }
 
   // Runs `handler`; an exception is logged and, with `stop_engine`, stops the
   // run and leaves the page in simulation with the switch off.
@@ -50,7 +62,11 @@ class SmartBettingEngineEvents final : public SmartBettingDeferredSink {
   void show_record(const betting_engine_records::BetRecord& record, const QString& status,
                    bool added, const char* cost_action);
 
+  bool run_active() const;
+  bool real_run() const { return m_run != nullptr && m_run->真实运行(); }
+
   SmartBettingPageContext& m_page;
+  const SmartBettingRunState* m_run = nullptr;
   SmartBettingDeferredStore m_deferred;
   // The guard's text, written again after the stop it caused is reported,
   // so that it is the last word.

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <utility>
 
 namespace 智能投注引擎宿主_文件 {
 
@@ -80,10 +81,18 @@ void SmartBettingEngineHost::读取记录副本(QObject* context,
 void SmartBettingEngineHost::启动(QObject* context, std::function<bool(BettingEngine&)> start,
                                   std::function<void(bool)> done) {
   QPointer<SmartBettingEngineHost> self(this);
-  读取<bool>(context, std::move(start), [self, done = std::move(done)](bool started) {
-    if (self != nullptr && started) self->m_running = true;
-    if (done) done(started);
-  });
+  // Whether it still runs is read there too: a run can stop while placing
+  // its first bets, and that stop is reported before this answer.
+  读取<std::pair<bool, bool>>(
+      context,
+      [start = std::move(start)](BettingEngine& engine) {
+        const bool started = start(engine);
+        return std::make_pair(started, started && engine.is_running());
+      },
+      [self, done = std::move(done)](std::pair<bool, bool> answer) {
+        if (self != nullptr && answer.second) self->m_running = true;
+        if (done) done(answer.first);
+      });
 }
 
 void SmartBettingEngineHost::停止(const QString& reason) {

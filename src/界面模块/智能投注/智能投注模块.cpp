@@ -6,13 +6,17 @@
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注订单结算.h"
+#include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注设置.h"
+#include "界面模块/智能投注/智能投注运行指标.h"
+#include "界面模块/智能投注/智能投注运行控制.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,7 +62,8 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_settings = std::make_unique<SmartBettingSettings>(m_dependencies.settings_file);
   m_dialogs = or_default(m_dependencies.dialogs);
   m_platform = or_default(m_dependencies.platform);
-  m_records = or_default(m_dependencies.records);
+  m_record_table = std::make_shared<SmartBettingRecordTable>(*this, *m_settings);
+  m_records = m_dependencies.records ? m_dependencies.records : m_record_table;
   m_runtime = or_default(m_dependencies.runtime);
   m_real = or_default(m_dependencies.real_execution);
   m_settlement = m_dependencies.settlement;
@@ -109,6 +114,7 @@ void SmartBettingModule::init_ui() {
   m_tabs->addTab(m_strategy->build(m_tabs), QStringLiteral("方案设定"));
   m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   main_layout->addWidget(m_tabs, 1);
+  wire_run_concerns();
   create_timers();
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
@@ -127,14 +133,39 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
   top->addWidget(m_platform_panel, 0, Qt::AlignTop);
   top->addWidget(m_auto_panel, 1, Qt::AlignTop);
   layout->addLayout(top);
-  // The bet record area: its table and footer are built by the record concern.
-  auto* records = new QFrame(tab);
-  records->setObjectName(QStringLiteral("recordArea"));
+  QFrame* records = m_record_table->build(tab);
   records->setMinimumHeight(120);
   layout->addWidget(records, 1);
   m_platform_panel->setFixedHeight(
       SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
   return tab;
+}
+
+void SmartBettingModule::wire_run_concerns() {
+  m_record_table->set_replay_opener([this] { m_tabs->setCurrentIndex(2); });
+  m_settlement->挂接记录菜单(m_record_table->table(), {});
+  m_record_table->set_content_opener(
+      [this](const QString&, const QString& content) { m_settlement->显示投注内容(content); });
+  m_return_settings = std::make_unique<SmartBettingReturnSettings>(*this, *m_auto_panel);
+  m_metrics = std::make_shared<SmartBettingRuntimeMetrics>(
+      *this, *m_auto_panel, m_platform_panel->profit_stop_input(),
+      m_platform_panel->loss_stop_input(), *m_record_table, *m_return_settings,
+      [this] { return m_strategy->list(); });
+  if (!m_dependencies.runtime) m_runtime = m_metrics;
+  m_record_table->set_ledger_listener(
+      [this](const BettingExecutionLedgerRecord& record) { m_metrics->跟踪平台进度(record); });
+  SmartBettingRunControl::Sources sources;
+  sources.store = [this]() -> scheme_store::SchemeStore& { return m_strategy->store(); };
+  sources.lottery_code = [this] { return m_lottery_code; };
+  sources.lottery_name = [this] { return m_lottery_name; };
+  sources.draw_reader = [this] { return m_draw_reader; };
+  m_run_control = std::make_unique<SmartBettingRunControl>(
+      *this, *m_auto_panel, *m_return_settings, *m_metrics, *m_record_table, std::move(sources));
+  m_events->设置运行状态(m_run_control.get());
+  m_metrics->set_run_state(m_run_control.get());
+  m_metrics->set_metrics_listener([this](const betting_engine_records::EngineMetrics& metrics) {
+    m_run_control->on_metrics(metrics);
+  });
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
@@ -251,16 +282,20 @@ void SmartBettingModule::set_work_tab_active(bool active) {
   if (!active) return;
   m_platform->同步开奖脉冲(true, QStringLiteral("tab_active"));
   m_events->延后刷新().安排写回(SmartBettingDeferredStore::前台延迟毫秒);
+  m_record_table->schedule_consistency_check(160);
 }
 
 void SmartBettingModule::showEvent(QShowEvent* event) {
   BaseModule::showEvent(event);
-  if (!自动投注运行中()) 显示自动投注已关闭();
+  if (m_run_control != nullptr) {
+    m_run_control->show_running(自动投注运行中() || m_run_control->运行进行中());
+  }
   if (m_events->延后刷新().有待写回()) {
     m_events->延后刷新().写回(true);
   } else {
     刷新方案列表();
   }
+  m_record_table->schedule_consistency_check(80);
   QPointer<SmartBettingModule> self(this);
   时钟::延后执行(this, 0, [self] {
     if (self != nullptr && !self->m_disposing) self->m_platform->提示平台缺少彩种();
@@ -297,6 +332,8 @@ void SmartBettingModule::dispose() {
   if (m_disposing) return;
   m_disposing = true;
   m_events->延后刷新().设置释放中();
+  m_record_table->set_disposing();
+  if (m_metrics != nullptr) m_metrics->set_disposing();
   // Stops a run and saves its records; nothing here clears them.
   m_engine->释放();
   m_platform->推进运行代次();

@@ -23,6 +23,10 @@ enum class SmartBettingTimer;
 class QTabWidget;
 class QTimer;
 class SmartBettingEngineEvents;
+class SmartBettingRecordTable;
+class SmartBettingReturnSettings;
+class SmartBettingRunControl;
+class SmartBettingRuntimeMetrics;
 class SmartBettingPlatformPanel;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
@@ -65,6 +69,8 @@ class SmartBettingModule : public BaseModule,
   SmartBettingPlatformPanel* platform_panel() const { return m_platform_panel; }
   SmartBettingStrategyTab& strategy_tab() { return *m_strategy; }
   SmartBettingEngineEvents& engine_events() { return *m_events; }
+  SmartBettingRecordTable& record_table() { return *m_record_table; }
+  SmartBettingRunControl& run_control() { return *m_run_control; }
   const SmartBettingSettings& settings() const { return *m_settings; }
   // Lays the dashboard out for the panel's width and the page's height.
   void apply_layout_for_size();
@@ -97,6 +103,7 @@ class SmartBettingModule : public BaseModule,
   QWidget* build_replay_tab();
   void create_timers();
   void dispose();
+  void wire_run_concerns();
   void take_lottery_code(const QString& code);
 
   SmartBettingPageDependencies m_dependencies;
@@ -110,6 +117,10 @@ class SmartBettingModule : public BaseModule,
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;
+  std::shared_ptr<SmartBettingRecordTable> m_record_table;
+  std::unique_ptr<SmartBettingReturnSettings> m_return_settings;
+  std::shared_ptr<SmartBettingRuntimeMetrics> m_metrics;
+  std::unique_ptr<SmartBettingRunControl> m_run_control;
 
   QTabWidget* m_tabs = nullptr;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;

@@ -207,6 +207,7 @@ QFrame* SmartBettingAutoBettingPanel::build_extra_band() {
   factor->setMinimumHeight(28);
   m_mode_combo = mode;
   m_factor_input = factor;
+  m_multiplier_box = multiplier;
   row->addWidget(multiplier);
   row->addWidget(mode);
   row->addWidget(factor);
@@ -214,6 +215,7 @@ QFrame* SmartBettingAutoBettingPanel::build_extra_band() {
   auto* restart = new QCheckBox(QStringLiteral("清空重开"), m_extra_band);
   restart->setObjectName(QStringLiteral("extraGroupToggle"));
   restart->setToolTip(smart_betting_help(QStringLiteral("关闭清空重开")));
+  m_restart_box = restart;
   row->addWidget(restart);
   for (const char* caption : {"盈", "亏"}) {
     row->addWidget(
@@ -228,6 +230,7 @@ QFrame* SmartBettingAutoBettingPanel::build_extra_band() {
   auto* burst = new QCheckBox(QStringLiteral("爆底清空重开"), m_extra_band);
   burst->setObjectName(QStringLiteral("extraGroupToggle"));
   burst->setToolTip(smart_betting_help(QStringLiteral("爆底清空重开")));
+  m_burst_box = burst;
   row->addWidget(burst);
   row->addStretch(1);
   return m_extra_band;
@@ -254,6 +257,7 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
       QStringLiteral("默认只启用整体盈利；可多选兼容规则，每条独立计数，同期全体回头只执行一次。"));
   QLabel* summary = smart_betting_widgets::named_label({}, "returnSelectionSummary", title_cell);
   summary->setWordWrap(true);
+  m_return_summary = summary;
   summary->setToolTip(QStringLiteral(
       "整体、单期、事件等规则可以组合；同一期多条全体规则达标时分别计数，但只执行一次全体回头。"));
   title_layout->addWidget(caption);
@@ -297,12 +301,15 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
     box->setToolTip(name + QStringLiteral("：独立启用并记录本规则回头次数。"));
     box->setChecked(entry.enabled);
     row->addWidget(box);
+    ReturnControls controls;
+    controls.enable = box;
     if (entry.kind == ReturnDefault::Threshold) {
       TrimmedDoubleSpinBox* spin = money_spin(entry.value, 3, item);
       spin->setFixedWidth(68);
       spin->setMinimumHeight(28);
       spin->setToolTip(QStringLiteral("本规则的首次触发金额；触发后显示新的下次阈值。"));
       row->addWidget(spin);
+      controls.threshold = spin;
     } else if (entry.kind == ReturnDefault::Count) {
       auto* count = new QSpinBox(item);
       count->setRange(1, 10);
@@ -312,12 +319,15 @@ QFrame* SmartBettingAutoBettingPanel::build_return_card() {
       count->setFixedWidth(42);
       count->setMinimumHeight(28);
       row->addWidget(count);
+      controls.count = count;
     }
     QLabel* runtime = smart_betting_widgets::named_label({}, "returnRuntimeLabel", item);
     runtime->setAlignment(Qt::AlignCenter);
     runtime->setToolTip(name + QStringLiteral(" 的触发次数和下一次触发条件。"));
     runtime->setMinimumWidth(78);
     row->addWidget(runtime, 1);
+    controls.runtime = runtime;
+    m_return_controls.emplace_back(name, controls);
     group->layout()->addWidget(item);
   }
   return m_return_card;
@@ -413,6 +423,14 @@ QFrame* SmartBettingAutoBettingPanel::build_metric_card() {
 void SmartBettingAutoBettingPanel::register_metric(const QString& title, QLabel* label) {
   m_metric_labels[title] = label;
   for (const QString& alias : legacy_metric_titles(title)) m_metric_labels[alias] = label;
+}
+
+const SmartBettingAutoBettingPanel::ReturnControls* SmartBettingAutoBettingPanel::return_control(
+    const QString& name) const {
+  for (const auto& [key, controls] : m_return_controls) {
+    if (key == name) return &controls;
+  }
+  return nullptr;
 }
 
 QLabel* SmartBettingAutoBettingPanel::metric_label(const QString& title) const {

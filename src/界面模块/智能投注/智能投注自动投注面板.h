@@ -11,6 +11,7 @@ enum class SmartBettingLayoutMode;
 #include <QString>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -50,6 +51,26 @@ class SmartBettingAutoBettingPanel : public QFrame {
 
   QPushButton* auto_bet_button() const { return m_auto_bet_button; }
   QCheckBox* simulate_box() const { return m_simulate_box; }
+  // The extra settings and the return strategies' controls, by strategy name.
+  struct ReturnControls {
+    QCheckBox* enable = nullptr;
+    QDoubleSpinBox* threshold = nullptr;  // the six amount strategies
+    QSpinBox* count = nullptr;            // 方案中几回头
+    QLabel* runtime = nullptr;
+  };
+  QCheckBox* multiplier_box() const { return m_multiplier_box; }
+  QComboBox* multiplier_mode_combo() const { return m_mode_combo; }
+  QDoubleSpinBox* multiplier_factor_spin() const { return m_factor_input; }
+  QCheckBox* close_restart_box() const { return m_restart_box; }
+  QDoubleSpinBox* close_restart_profit_spin() const { return m_restart_inputs.at(0); }
+  QDoubleSpinBox* close_restart_loss_spin() const { return m_restart_inputs.at(1); }
+  QCheckBox* burst_restart_box() const { return m_burst_box; }
+  QLabel* return_summary_label() const { return m_return_summary; }
+  // In display order.
+  const std::vector<std::pair<QString, ReturnControls>>& return_controls() const {
+    return m_return_controls;
+  }
+  const ReturnControls* return_control(const QString& name) const;
   // The value label of a metric title or one of its legacy aliases.
   QLabel* metric_label(const QString& title) const;
   // The legacy aliases of a metric title.
@@ -78,9 +99,14 @@ class SmartBettingAutoBettingPanel : public QFrame {
   // Narrower in the compact modes, so that the bands fit a 1000 px window.
   QHBoxLayout* m_extra_row = nullptr;
   QHBoxLayout* m_run_row = nullptr;
-  QWidget* m_mode_combo = nullptr;
-  QWidget* m_factor_input = nullptr;
-  std::vector<QWidget*> m_restart_inputs;
+  QComboBox* m_mode_combo = nullptr;
+  QDoubleSpinBox* m_factor_input = nullptr;
+  std::vector<QDoubleSpinBox*> m_restart_inputs;
+  QCheckBox* m_multiplier_box = nullptr;
+  QCheckBox* m_restart_box = nullptr;
+  QCheckBox* m_burst_box = nullptr;
+  QLabel* m_return_summary = nullptr;
+  std::vector<std::pair<QString, ReturnControls>> m_return_controls;
   QLabel* m_run_status = nullptr;
   QPushButton* m_auto_bet_button = nullptr;
   QCheckBox* m_simulate_box = nullptr;

@@ -33,3 +33,19 @@ void SmartBettingSettings::写入(const QString& key, std::int64_t value) const 
 QString SmartBettingSettings::真实统计清零时间() const {
   return open()->value(REAL_EXECUTION_METRICS_CLEARED_AT_SETTING).toString().trimmed();
 }
+
+QVariant SmartBettingSettings::值(const QString& key, const QVariant& fallback) const {
+  return open()->value(key, fallback);
+}
+
+void SmartBettingSettings::设置值(const QString& key, const QVariant& value) const {
+  auto settings = open();
+  settings->setValue(key, value);
+  settings->sync();
+}
+
+void SmartBettingSettings::移除(const QString& key) const {
+  auto settings = open();
+  settings->remove(key);
+  settings->sync();
+}

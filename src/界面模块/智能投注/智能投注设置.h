@@ -33,6 +33,11 @@ class SmartBettingSettings {
   // Empty when never cleared.
   QString 真实统计清零时间() const;
 
+  // Other remembered view options, by key; written at once.
+  QVariant 值(const QString& key, const QVariant& fallback = {}) const;
+  void 设置值(const QString& key, const QVariant& value) const;
+  void 移除(const QString& key) const;
+
   // A stored stop: a whole number clamped to 0..999999999; anything that
   // does not read as one gives 50000.
   static std::int64_t 解析整轮停投值(const QVariant& stored);

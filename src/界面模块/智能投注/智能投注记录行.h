@@ -1,0 +1,59 @@
+#pragma once
+
+#include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_platforms/ledger_record.h"
+#include "界面模块/智能投注/智能投注执行叠加.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+class QTableWidget;
+
+// The rows of the bet record table: the engine's texts of a record with the
+// newest real ledger record of its bet laid over them, the content cell
+// with its "..." button, the colours of its status, and the platform's
+// facts written into a row in place. The 序号 cell keeps the engine's full
+// record id, by which a row is found.
+class SmartBettingRecordRows {
+ public:
+  using Texts = QStringList;
+  // The item role holding the engine's full record id in the 序号 cell.
+  static constexpr int RECORD_ID_ROLE = Qt::UserRole + 1;
+
+  explicit SmartBettingRecordRows(QTableWidget* table);
+  // What a click on a row's "..." asks for (with the full record id).
+  void set_content_handler(std::function<void(const QString& record_id)> handler) {
+    m_on_content = std::move(handler);
+  }
+
+  // The first column with that header; -1 when none.
+  int column(const QString& header) const;
+  Texts row_texts(const betting_engine_records::BetRecord& record) const;
+  void set_row(int row, const Texts& texts, const QString& record_id);
+  void style_row(int row, const Texts& texts);
+  // Stored data first, else the text; empty for a missing cell.
+  Texts current_texts(int row) const;
+  QString cell_text(int row, const QString& header) const;
+  int find_row(const QString& record_id) const;
+
+  // A real ledger record, for the rows written from now on.
+  void remember(const BettingExecutionLedgerRecord& record);
+  // The first row from the top that belongs to the ledger record; -1 when none.
+  int find_row(const BettingExecutionLedgerRecord& record) const;
+  // Count, multiple, amount, status label, remark and terminal status in place.
+  void apply_ledger(int row, const BettingExecutionLedgerRecord& record);
+
+ private:
+  bool row_matches(int row, const BettingExecutionLedgerRecord& record) const;
+  void set_cell(int row, const QString& header, const QString& text, const QString& tooltip = {});
+  void set_content_widget(int row, int column, const QString& display, const QString& record_id);
+
+  QTableWidget* m_table;
+  // The newest real ledger record by full and by summary key.
+  std::map<smart_betting_execution_overlay::MatchKey, BettingExecutionLedgerRecord> m_ledger;
+  std::function<void(const QString&)> m_on_content;
+};
+using 智能投注记录行 = SmartBettingRecordRows;
