@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace 智能投注停止策略_文件 {
 

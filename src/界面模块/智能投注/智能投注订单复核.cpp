@@ -12,6 +12,8 @@
 #include "界面模块/智能投注/智能投注真实结算.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

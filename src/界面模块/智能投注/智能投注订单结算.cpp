@@ -15,6 +15,7 @@
 
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWidget>
 
 #include <algorithm>
 #include <mutex>
