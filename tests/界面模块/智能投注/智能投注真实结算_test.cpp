@@ -220,6 +220,7 @@ TEST_F(RealSettlement, 清空统计后只计之后的记录) {
     return record;
   };
   store({settle_record(real_order("20261217901"), "-10")});
+  concern->订单扫描过期();  // a ledger change of the page drops the cached figures
   EXPECT_EQ(concern->真实结算().汇总().profit_amount, Decimal(-10));
   // Cleared three seconds on: a record of that very second counts as earlier.
   const QDateTime cleared = QDateTime::currentDateTime().addSecs(3);
