@@ -1,6 +1,8 @@
 #pragma once
 
 #include "数据模块/betting_engine_records.h"
+#include "数据模块/betting_platforms/platform_market_records.h"
+#include "数据模块/betting_platforms/real_execution_summary.h"
 #include "数据模块/betting_return_rules.h"
 
 #include <QString>
@@ -9,12 +11,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BettingEngine;
+class QTableWidget;
 class PlatformAdapter;
 class PlatformRequestScheduler;
 struct BettingExecutionLedgerRecord;
+struct BettingExecutionPrepareResult;
+struct BettingExecutionSubmitResult;
 struct PlatformAccountSummary;
 struct PlatformIssueSnapshot;
 
@@ -56,6 +62,10 @@ class SmartBettingPlatformAccess {
   // The logged-in account's name, for the payout observations (which keep
   // only its fingerprint); empty when unknown.
   virtual QString 登录账号() const { return {}; }
+  // The newest issue snapshot of the logged-in platform and the seconds left
+  // of its sale by the page's countdown; none when unknown.
+  virtual std::optional<PlatformIssueSnapshot> 最新期号快照() const { return std::nullopt; }
+  virtual std::optional<qint64> 当前期剩余秒() const { return std::nullopt; }
   bool 仍然有效(const SmartBettingPlatformSnapshot& started) const { return started == 当前快照(); }
 };
 using 智能投注平台访问 = SmartBettingPlatformAccess;
@@ -91,6 +101,11 @@ class SmartBettingPlatformSession {
   virtual void 请求线路故障切换(std::function<void(bool switched)> done) {
     if (done) done(false);
   }
+  // A line measurement that may move a real run to a better line (reason
+  // "failover"); false when none could start. Its end is reported to
+  // SmartBettingOrderSettlement::线路测速结束.
+  virtual bool 开始故障换线测速() { return false; }
+  virtual bool 线路测速进行中() const { return false; }
 };
 using 智能投注平台会话 = SmartBettingPlatformSession;
 
@@ -119,6 +134,8 @@ class SmartBettingRuntimeView {
   virtual void 更新方案运行态(const QString& scheme_id) { (void)scheme_id; }
   virtual void 应用回头运行态(const betting_return_rules::RuntimeView& runtime) { (void)runtime; }
   virtual void 记住停止原因(const QString& reason) { (void)reason; }
+  // The ledger's real figures of the current login session since the last clear.
+  virtual void 更新真实执行指标(const BettingExecutionLedgerSummary& summary) { (void)summary; }
 };
 using 智能投注运行视图 = SmartBettingRuntimeView;
 
@@ -147,6 +164,15 @@ class SmartBettingRealExecution {
   // A new issue snapshot of the platform was shown: schemes withdrawn from a
   // closing issue bet again on it.
   virtual void 平台期号已更新(const PlatformIssueSnapshot& snapshot) { (void)snapshot; }
+  // A submit job is registered: order queries wait until it is cleaned up.
+  virtual bool 提交任务进行中() const { return false; }
+  // The record's submit result is void (it was withdrawn from the engine).
+  virtual void 丢弃提交结果(const QString& record_id) { (void)record_id; }
+  // The scheme bets again once the platform shows an issue after `after_issue`.
+  virtual void 延后方案(const QString& scheme_id, const QString& after_issue) {
+    (void)scheme_id;
+    (void)after_issue;
+  }
 };
 using 智能投注真实执行 = SmartBettingRealExecution;
 
@@ -164,5 +190,41 @@ class SmartBettingOrderSettlement {
   virtual void 平台开奖已更新() {}
   // An order-status query is registered.
   virtual bool 有在途查询() const { return false; }
+  // The same with the latest drawn issue: that issue's window opens.
+  virtual void 平台期号已开奖(const QString& issue) {
+    (void)issue;
+    平台开奖已更新();
+  }
+  // A refused preparation or a failed or unclear submit of a real run; true
+  // when the run was stopped. Either result may be null.
+  virtual bool 执行失败策略(const betting_engine_records::BetRecord& record,
+                            const BettingExecutionPrepareResult* prepared,
+                            const BettingExecutionSubmitResult* submitted) {
+    (void)record;
+    (void)prepared;
+    (void)submitted;
+    return false;
+  }
+  // A submit, cancel or prepare changed the ledger: the open-order scan is stale.
+  virtual void 订单扫描过期() {}
+  // One read-only order query of the open orders after the delay.
+  virtual void 安排订单复核(int delay_ms) { (void)delay_ms; }
+  // The last submit job was cleaned up: queued order queries may go.
+  virtual void 提交任务已结束() {}
+  // A line measurement ended (its reason, whether the page now stands on a checked line).
+  virtual void 线路测速结束(const QString& reason, bool switched) {
+    (void)reason;
+    (void)switched;
+  }
+  // The record table's right-click menu and its order detail; `full_content`
+  // gives a row's whole bet content.
+  virtual void 挂接记录菜单(QTableWidget* table, std::function<QString(int row)> full_content) {
+    (void)table;
+    (void)full_content;
+  }
+  // The "..." of a content cell.
+  virtual void 显示投注内容(const QString& content) { (void)content; }
+  // The user cleared the statistics: the real figures start afresh from now.
+  virtual void 真实统计已清空() {}
 };
 using 智能投注订单结算 = SmartBettingOrderSettlement;

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
 #include "common/延后执行.h"
+#include "数据模块/scheme_store.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
@@ -18,6 +19,7 @@
 #include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注真实执行.h"
+#include "界面模块/智能投注/智能投注订单结算.h"
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注设置.h"
 #include "界面模块/智能投注/智能投注运行指标.h"
@@ -71,7 +73,24 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_records = m_dependencies.records ? m_dependencies.records : m_record_table;
   m_runtime = or_default(m_dependencies.runtime);
   m_real = or_default(m_dependencies.real_execution);
-  m_settlement = or_default(m_dependencies.settlement);
+  m_settlement = m_dependencies.settlement;
+  if (!m_settlement) {
+    SmartBettingSettlementDependencies settlement;
+    settlement.ledger = m_dependencies.execution_ledger;
+    settlement.settings_file = m_dependencies.settings_file;
+    settlement.真实运行中 = [this] { return 自动投注运行中() && !m_simulation; };
+    settlement.工作页签在前 = [this] { return m_work_tab_active; };
+    settlement.释放中 = [this] { return m_disposing; };
+    settlement.方案金额模式 = [root = m_dependencies.scheme_root](const QString& id) {
+      try {
+        const auto scheme = scheme_store::SchemeStore(root).get_scheme(id);
+        return scheme ? scheme->amount_mode : QString();
+      } catch (const std::exception&) {
+        return QString();
+      }
+    };
+    m_settlement = std::make_shared<SmartBettingSettlementConcern>(*this, std::move(settlement));
+  }
   m_strategy = std::make_unique<SmartBettingStrategyTab>(*this, m_dependencies.scheme_root,
                                                          m_dependencies.strategy_root);
   betting_engine_persistence::PersistenceOptions persistence;
@@ -79,6 +98,10 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   persistence.record_dir = m_dependencies.record_dir;
   persistence.restore_records_on_start = false;
   m_engine = new SmartBettingEngineHost(persistence, this);
+  m_engine->在引擎线程执行([settlement = std::weak_ptr<SmartBettingOrderSettlement>(m_settlement)](
+                               BettingEngine& engine) {
+    if (const auto live = settlement.lock()) live->配置引擎(engine);
+  });
   m_events = std::make_unique<SmartBettingEngineEvents>(*this);
   m_events->连接引擎();
   if (!m_dependencies.real_execution) {
@@ -144,6 +167,9 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
 
 void SmartBettingModule::wire_run_concerns() {
   m_record_table->set_replay_opener([this] { m_tabs->setCurrentIndex(2); });
+  m_settlement->挂接记录菜单(m_record_table->table(), {});
+  m_record_table->set_content_opener(
+      [this](const QString&, const QString& content) { m_settlement->显示投注内容(content); });
   m_return_settings = std::make_unique<SmartBettingReturnSettings>(*this, *m_auto_panel);
   m_metrics = std::make_shared<SmartBettingRuntimeMetrics>(
       *this, *m_auto_panel, m_platform_panel->profit_stop_input(),

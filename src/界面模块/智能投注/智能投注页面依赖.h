@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class BettingExecutionLedger;
+
 #include <memory>
 #include <optional>
 
@@ -31,5 +33,7 @@ struct SmartBettingPageDependencies {
   // What the platform session reaches; none: the program's adapters, session
   // table, scheduler, task pool and verification dialog.
   std::shared_ptr<const SmartBettingPlatformSources> platform_sources;
+  // None: the execution ledger's default file (read by the settlement concern).
+  std::shared_ptr<BettingExecutionLedger> execution_ledger;
 };
 using 智能投注页面依赖 = SmartBettingPageDependencies;

@@ -1,0 +1,496 @@
+#include "界面模块/智能投注/智能投注停止策略.h"
+
+#include "common/延后执行.h"
+#include "数据模块/betting_engine.h"
+#include "数据模块/betting_platforms/platform_request_scheduler.h"
+#include "数据模块/betting_platforms/submit_failure_advice.h"
+#include "日志模块/日志工具.h"
+#include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注页面上下文.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace 智能投注停止策略_文件 {
+
+日志器 logger() { return 获取日志器("智能投注"); }
+
+const PlatformJson& member(const PlatformJson& value, const char* key) {
+  static const PlatformJson null;
+  if (!value.is_object()) return null;
+  const auto it = value.find(key);
+  return it == value.end() ? null : *it;
+}
+
+bool flag(const PlatformJson& value) { return value.is_boolean() && value.get<bool>(); }
+
+QString collapse(const QString& text) {
+  static const QRegularExpression spaces(QStringLiteral("\\s+"));
+  return QString(text).replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
+bool contains_any(const QString& text, const QStringList& markers) {
+  for (const QString& marker : markers) {
+    if (text.contains(marker)) return true;
+  }
+  return false;
+}
+
+const BettingExecutionLedgerRecord* ledger_record_of(
+    const BettingExecutionPrepareResult* prepared, const BettingExecutionSubmitResult* submitted) {
+  if (submitted != nullptr && submitted->record) return &*submitted->record;
+  if (prepared != nullptr && prepared->record) return &*prepared->record;
+  return nullptr;
+}
+
+bool prepare_not_safe(const BettingExecutionPrepareResult* prepared) {
+  return prepared == nullptr || !prepared->safe_to_submit_real;
+}
+
+QString status_of(const BettingExecutionLedgerRecord& record) {
+  return record.status.trimmed().toLower();
+}
+
+bool uncertain_status(const QString& status) {
+  return status == QLatin1String("unknown") || status == QLatin1String("submit_in_flight") ||
+         status == QLatin1String("receipt_ambiguous");
+}
+
+bool stopping_category(SubmitFailureCategory category) {
+  return category == SubmitFailureCategory::PlayInvalid ||
+         category == SubmitFailureCategory::AmountInvalid ||
+         category == SubmitFailureCategory::AmountTooLow ||
+         category == SubmitFailureCategory::DuplicateOrder ||
+         category == SubmitFailureCategory::SessionInvalid;
+}
+
+}  // namespace 智能投注停止策略_文件
+
+const QStringList& transient_pre_submit_issue_markers() {
+  static const QStringList markers = {QStringLiteral("未读取到平台当前期号"),
+                                      QStringLiteral("平台当前期号已变化"),
+                                      QStringLiteral("当前期号连续"),
+                                      QStringLiteral("期号读取失败"),
+                                      QStringLiteral("距离封盘只剩"),
+                                      QStringLiteral("已进入安全保护区"),
+                                      QStringLiteral("已封盘或不可投注"),
+                                      QStringLiteral("人工审核"),
+                                      QStringLiteral("人工审查"),
+                                      QStringLiteral("系统维护"),
+                                      QStringLiteral("维护中"),
+                                      QStringLiteral("平台繁忙"),
+                                      QStringLiteral("网络"),
+                                      QStringLiteral("线路"),
+                                      QStringLiteral("超时"),
+                                      QStringLiteral("连接失败")};
+  return markers;
+}
+
+const QStringList& unrecoverable_real_context_markers() {
+  static const QStringList markers = {
+      QStringLiteral("真实投注确认已失效"),     QStringLiteral("确认后的平台已变化"),
+      QStringLiteral("确认后的彩种已变化"),     QStringLiteral("当前登录线路未确认"),
+      QStringLiteral("确认后的登录线路已变化"), QStringLiteral("确认后的币种已变化"),
+      QStringLiteral("确认后的计价方式已变化")};
+  return markers;
+}
+
+bool is_insufficient_balance_failure_text(const QString& text) {
+  using namespace 智能投注停止策略_文件;
+  return contains_any(
+      collapse(text).toLower(),
+      {QStringLiteral("余额不足"), QStringLiteral("余额不够"), QStringLiteral("可用余额不足"),
+       QStringLiteral("资金不足"), QStringLiteral("insufficient balance"),
+       QStringLiteral("not enough balance")});
+}
+
+bool is_network_like_failure_text(const QString& text) {
+  using namespace 智能投注停止策略_文件;
+  return contains_any(
+      text.toLower(),
+      {QStringLiteral("网络"), QStringLiteral("线路"), QStringLiteral("超时"),
+       QStringLiteral("timeout"), QStringLiteral("timed out"), QStringLiteral("connection"),
+       QStringLiteral("连接"), QStringLiteral("oserror"), QStringLiteral("握手"),
+       QStringLiteral("未读取到平台当前期号"), QStringLiteral("当前期号连续"),
+       QStringLiteral("期号读取失败")});
+}
+
+bool is_near_close_failure_text(const QString& text) {
+  using namespace 智能投注停止策略_文件;
+  return contains_any(text.toLower(),
+                      {QStringLiteral("距离封盘只剩"), QStringLiteral("已进入安全保护区"),
+                       QStringLiteral("临近封盘")});
+}
+
+bool failure_confirms_no_platform_order(const BettingExecutionPrepareResult* prepared,
+                                        const BettingExecutionSubmitResult* submitted) {
+  using namespace 智能投注停止策略_文件;
+  const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
+  if (record == nullptr) return submitted == nullptr && prepare_not_safe(prepared);
+  if (record->has_order_reference() || record->platform_order_count > 0) return false;
+  const PlatformJson& summary = record->redacted_platform_summary;
+  const PlatformJson& in_flight = member(summary, "submit_in_flight");
+  if (json_value_text(member(in_flight, "request_state")).trimmed() == QLatin1String("unknown"))
+    return false;
+  const QString status = status_of(*record);
+  if (submitted == nullptr) {
+    return (status == QLatin1String("draft") || status == QLatin1String("blocked") ||
+            status == QLatin1String("prechecked")) &&
+           prepare_not_safe(prepared);
+  }
+  const PlatformJson& attempt = member(summary, "last_submit_attempt");
+  if (!attempt.is_object()) return status == QLatin1String("blocked");
+  if (flag(member(attempt, "order_acceptance_ambiguous")) || uncertain_status(status)) return false;
+  const bool sent = flag(member(attempt, "request_sent"));
+  const bool answered = flag(member(attempt, "response_received"));
+  return (!sent && status == QLatin1String("blocked")) ||
+         (sent && answered && status == QLatin1String("failed"));
+}
+
+QString execution_failure_class_word(ExecutionFailureClass value) {
+  switch (value) {
+    case ExecutionFailureClass::None:
+      return QStringLiteral("none");
+    case ExecutionFailureClass::InsufficientBalance:
+      return QStringLiteral("insufficient_balance");
+    case ExecutionFailureClass::TransientPreSubmit:
+      return QStringLiteral("transient_pre_submit");
+    case ExecutionFailureClass::UnrecoverableContext:
+      return QStringLiteral("unrecoverable_context");
+    case ExecutionFailureClass::PlatformRejection:
+      return QStringLiteral("platform_rejection");
+    case ExecutionFailureClass::OrderUncertain:
+      return QStringLiteral("order_uncertain");
+    case ExecutionFailureClass::NetworkLike:
+      return QStringLiteral("network_like");
+    case ExecutionFailureClass::Other:
+      return QStringLiteral("other");
+  }
+  return QStringLiteral("other");
+}
+
+QString execution_failure_reason(const BettingExecutionPrepareResult* prepared,
+                                 const BettingExecutionSubmitResult* submitted) {
+  if (submitted != nullptr && !submitted->success) {
+    return submitted->blocked_reason.trimmed().isEmpty() ? submitted->message.trimmed()
+                                                         : submitted->blocked_reason.trimmed();
+  }
+  if (prepared != nullptr &&
+      (!prepared->success || !prepared->blocked_reason.trimmed().isEmpty())) {
+    return prepared->blocked_reason.trimmed().isEmpty() ? prepared->message.trimmed()
+                                                        : prepared->blocked_reason.trimmed();
+  }
+  return {};
+}
+
+ExecutionFailureClass classify_execution_failure(const BettingExecutionPrepareResult* prepared,
+                                                 const BettingExecutionSubmitResult* submitted) {
+  using namespace 智能投注停止策略_文件;
+  const QString reason = execution_failure_reason(prepared, submitted);
+  if (reason.isEmpty()) return ExecutionFailureClass::None;
+  if (is_insufficient_balance_failure_text(reason))
+    return ExecutionFailureClass::InsufficientBalance;
+  if (contains_any(reason, unrecoverable_real_context_markers()))
+    return ExecutionFailureClass::UnrecoverableContext;
+  const SubmitFailureCategory category = classify_real_submit_failure(reason).category;
+  if (stopping_category(category)) return ExecutionFailureClass::PlatformRejection;
+  const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
+  if ((record != nullptr && uncertain_status(status_of(*record))) ||
+      category == SubmitFailureCategory::ManualReviewPending) {
+    return ExecutionFailureClass::OrderUncertain;
+  }
+  if (is_network_like_failure_text(reason)) return ExecutionFailureClass::NetworkLike;
+  return ExecutionFailureClass::Other;
+}
+
+SmartBettingStopPolicy::SmartBettingStopPolicy(SmartBettingPageContext& page, Hooks hooks)
+    : m_page(page), m_hooks(std::move(hooks)) {}
+
+bool SmartBettingStopPolicy::real_run() const { return m_hooks.真实运行中 && m_hooks.真实运行中(); }
+
+void SmartBettingStopPolicy::recheck_soon() {
+  if (m_hooks.扫描过期) m_hooks.扫描过期();
+  if (m_hooks.安排订单复核) m_hooks.安排订单复核(ORDER_RECHECK_DELAY_MS);
+}
+
+void SmartBettingStopPolicy::withdraw(const std::vector<betting_engine_records::BetRecord>& records,
+                                      const QString& reason, const std::set<QString>& proof_ids) {
+  if (records.empty()) return;
+  QStringList ids;
+  for (const auto& record : records) ids << record.record_id;
+  m_page.引擎().在引擎线程执行([ids, reason, proof_ids](BettingEngine& engine) {
+    std::vector<BettingEngine::RecordPtr> own;
+    for (const BettingEngine::RecordPtr& record : engine.get_bet_records()) {
+      if (record && ids.contains(record->record_id)) own.push_back(record);
+    }
+    if (!own.empty()) engine.discard_unsubmitted_real_records(own, reason, proof_ids);
+  });
+}
+
+void SmartBettingStopPolicy::resync_table() {
+  SmartBettingRecordView* view = &m_page.记录视图();
+  m_page.引擎().读取记录副本(
+      m_page.页面(),
+      [view](std::vector<betting_engine_records::BetRecord> records) { view->重建(records); });
+}
+
+void SmartBettingStopPolicy::stop_run(const QString& engine_reason) {
+  if (m_page.引擎().运行中()) m_page.引擎().停止(engine_reason);
+  m_page.回到模拟模式();
+  m_page.真实执行().运行已停止(engine_reason);
+  m_page.平台会话().重置真实投注确认();
+  m_page.显示自动投注已关闭();
+}
+
+bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecord& record,
+                                      const BettingExecutionPrepareResult* prepared,
+                                      const BettingExecutionSubmitResult* submitted) {
+  using namespace 智能投注停止策略_文件;
+  if (!real_run()) return false;
+  const QString reason = execution_failure_reason(prepared, submitted);
+  if (reason.isEmpty()) return false;
+  const bool no_order = failure_confirms_no_platform_order(prepared, submitted);
+  std::vector<betting_engine_records::BetRecord> mine;
+  std::set<QString> proof;
+  if (no_order) {
+    mine.push_back(record);
+    if (const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted))
+      proof.insert(ledger->execution_id);
+  }
+  if (is_insufficient_balance_failure_text(reason)) return 余额不足停止(reason, mine, proof);
+  if (延后短时问题(record, prepared, submitted, reason)) return false;
+  if (contains_any(reason, unrecoverable_real_context_markers()))
+    return 不可恢复停止(reason, mine, proof);
+  const PlatformSubmitFailureAdvice advice = classify_real_submit_failure(reason);
+  if (stopping_category(advice.category)) {
+    std::vector<betting_engine_records::BetRecord> withdrawn = mine;
+    if (withdrawn.empty() && advice.category == SubmitFailureCategory::DuplicateOrder &&
+        submitted == nullptr && prepare_not_safe(prepared)) {
+      withdrawn = {record};
+    }
+    return 不可恢复停止(advice.user_message.isEmpty() ? reason : advice.user_message, withdrawn,
+                        proof);
+  }
+  const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
+  if ((ledger != nullptr && uncertain_status(status_of(*ledger))) ||
+      advice.category == SubmitFailureCategory::ManualReviewPending) {
+    隔离订单(reason);
+    recheck_soon();
+    return false;
+  }
+  if (is_network_like_failure_text(reason)) {
+    请求换线(prepared != nullptr && prepared->record
+                 ? prepared->record->execution_id
+                 : (ledger != nullptr ? ledger->execution_id : QString()),
+             QStringLiteral("submit"));
+  }
+  隔离订单(reason);
+  recheck_soon();
+  return false;
+}
+
+bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::BetRecord& record,
+                                          const BettingExecutionPrepareResult* prepared,
+                                          const BettingExecutionSubmitResult* submitted,
+                                          const QString& reason) {
+  using namespace 智能投注停止策略_文件;
+  if ((submitted != nullptr && submitted->success) || m_page.引擎().已释放()) return false;
+  const QString clean = collapse(reason);
+  const SubmitFailureCategory category = classify_real_submit_failure(clean).category;
+  if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
+    return false;
+  const bool transient = category == SubmitFailureCategory::IssueClosed ||
+                         category == SubmitFailureCategory::NetworkError ||
+                         category == SubmitFailureCategory::IssueMismatch ||
+                         category == SubmitFailureCategory::TemporaryUnavailable ||
+                         contains_any(clean, transient_pre_submit_issue_markers());
+  if (!transient) return false;
+  const BettingExecutionLedgerRecord* ledger = ledger_record_of(prepared, submitted);
+  if (ledger != nullptr) {
+    const QString status = status_of(*ledger);
+    if (status != QLatin1String("draft") && status != QLatin1String("failed") &&
+        status != QLatin1String("blocked") && status != QLatin1String("prechecked")) {
+      return false;
+    }
+    if (ledger->has_order_reference()) return false;
+  }
+  if (!failure_confirms_no_platform_order(prepared, submitted)) return false;
+
+  // Retry the current issue only while it is still safely open.
+  SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
+  const std::optional<PlatformIssueSnapshot> issue =
+      access != nullptr ? access->最新期号快照() : std::nullopt;
+  const QString current = issue ? issue->issue_no.trimmed() : QString();
+  bool retry = !is_near_close_failure_text(clean) && !current.isEmpty() &&
+               record.issue_number.trimmed() == current && issue->ready_for_preview() &&
+               issue->sale_open.value_or(true);
+  if (retry && access != nullptr) {
+    std::optional<qint64> remaining = access->当前期剩余秒();
+    if (!remaining) remaining = issue->remain_seconds;
+    const int guard = access->请求调度().recommended_submit_guard_seconds(
+        access->当前快照().platform_id.trimmed());
+    if (remaining && *remaining <= guard) retry = false;
+  }
+  const QString execution_id = ledger != nullptr ? ledger->execution_id : QString();
+  std::set<QString> proof;
+  if (!execution_id.isEmpty()) proof.insert(execution_id);
+  const QString record_id = record.record_id;
+  const QString target = retry ? current : record.issue_number;
+  m_page.引擎().在引擎线程执行([record_id, target, retry, proof](BettingEngine& engine) {
+    std::vector<BettingEngine::RecordPtr> own;
+    for (const BettingEngine::RecordPtr& candidate : engine.get_bet_records()) {
+      if (candidate && candidate->record_id == record_id) own.push_back(candidate);
+    }
+    if (own.empty()) return;
+    engine.retarget_unsubmitted_real_records(
+        own, target, QStringLiteral("平台提交前状态短暂不可用，自动重排"), retry,
+        retry ? SmartBettingStopPolicy::TRANSIENT_RETRY_DELAY_MS : 0, proof);
+  });
+  m_page.真实执行().丢弃提交结果(record.record_id);
+  resync_table();
+  if (!retry) {
+    m_page.真实执行().延后方案(record.scheme_id, current);
+    if (is_network_like_failure_text(clean)) 请求换线(execution_id, QStringLiteral("submit"));
+  }
+  m_page.写状态(
+      retry ? QStringLiteral(
+                  "平台提交前出现短时波动，本单确认未发出；正在自动重试当前期，后续期不会停机。")
+            : QStringLiteral(
+                  "本单确认未发出，当前期已不可安全提交；系统继续运行并自动衔接下一可投期。"));
+  智能投注停止策略_文件::logger()->info(
+      "智能投注真实提交短时问题已处理：platform={} issue={} current={} scheme={} retry={}",
+      access != nullptr ? access->当前快照().platform_id : QString(), record.issue_number, current,
+      record.scheme_id, retry);
+  return true;
+}
+
+bool SmartBettingStopPolicy::隔离订单(const QString& reason) {
+  if (!real_run() || m_page.引擎().已释放()) return false;
+  m_page.写状态(QStringLiteral(
+      "本期订单回执正在后台只读核对，同方案同一期不会重复发送；自动投注主循环继续衔接后续新期。"));
+  const QString shown =
+      reason.trimmed().isEmpty() ? QStringLiteral("平台订单状态尚未确认") : reason.trimmed();
+  智能投注停止策略_文件::logger()->info("智能投注真实订单隔离核对：reason={}", shown.left(160));
+  return false;
+}
+
+bool SmartBettingStopPolicy::不可恢复停止(
+    const QString& reason, const std::vector<betting_engine_records::BetRecord>& records,
+    const std::set<QString>& proof_ids) {
+  using namespace 智能投注停止策略_文件;
+  if (!real_run()) return false;
+  QString clean = collapse(reason);
+  if (clean.isEmpty()) clean = QStringLiteral("真实投注条件已经失效");
+  if (!records.empty()) {
+    withdraw(records, clean + QStringLiteral("，平台未形成订单"), proof_ids);
+    resync_table();
+  }
+  stop_run(clean);
+  m_page.写状态(QStringLiteral("自动投注已停止：%1 请处理后重新预审并手动开启。").arg(clean));
+  return true;
+}
+
+bool SmartBettingStopPolicy::余额不足停止(
+    const QString&, const std::vector<betting_engine_records::BetRecord>& records,
+    const std::set<QString>& proof_ids) {
+  if (!real_run()) return false;
+  智能投注停止策略_文件::logger()->warn("实际扣款钱包余额不足，真实自动投注停止");
+  if (!records.empty()) {
+    withdraw(records, QStringLiteral("实际扣款钱包余额不足，平台写接口未调用"), proof_ids);
+    for (const auto& record : records) m_page.真实执行().丢弃提交结果(record.record_id);
+    resync_table();
+  }
+  stop_run(QStringLiteral("实际扣款钱包余额不足"));
+  const QString status = QStringLiteral(
+      "实际扣款钱包余额不足，自动投注已停止；请补足所选钱包余额或降低方案金额后，重新确认并手动开启"
+      "。");
+  m_page.写状态(status);
+  SmartBettingPageContext* page = &m_page;
+  QPointer<QWidget> widget(m_page.页面());
+  时钟::延后执行(m_page.页面(), 0, [page, widget, status] {
+    if (widget == nullptr) return;
+    page->对话框().警告(
+        widget, QStringLiteral("真实投注未启动"),
+        QStringLiteral(
+            "当前真实投注预审未通过，真实投注未启动。当前只可以进行模拟投注。\n\n"
+            "系统不会自动改为模拟投注。如需模拟，请主动勾选“模拟投注”，再点击“开启自动投注”。"));
+    page->写状态(status);
+  });
+  return true;
+}
+
+bool SmartBettingStopPolicy::订单复核策略(const BettingExecutionOrderRefreshResult& result) {
+  if (!real_run()) return false;
+  const QString execution_id = result.record ? result.record->execution_id : result.execution_id;
+  if (!result.success) {
+    QString reason = !result.blocked_reason.trimmed().isEmpty() ? result.blocked_reason.trimmed()
+                     : !result.message.trimmed().isEmpty()
+                         ? result.message.trimmed()
+                         : QStringLiteral("平台订单状态复核失败。");
+    if (is_network_like_failure_text(reason))
+      请求换线(execution_id, QStringLiteral("order_refresh"));
+    隔离订单(reason);
+    recheck_soon();
+    return false;
+  }
+  if (!result.record) return false;
+  const QString status =
+      (result.record->query_status.trimmed().isEmpty() ? result.record->status
+                                                       : result.record->query_status)
+          .trimmed()
+          .toLower();
+  if (status == QLatin1String("unknown")) {
+    隔离订单(QStringLiteral("平台订单状态暂未识别"));
+  } else if (status == QLatin1String("failed")) {
+    const QString reason = !result.blocked_reason.trimmed().isEmpty()
+                               ? result.blocked_reason.trimmed()
+                           : !result.message.trimmed().isEmpty()
+                               ? result.message.trimmed()
+                               : QStringLiteral("平台订单状态复核为平台执行失败，需要人工确认。");
+    隔离订单(reason);
+  }
+  return false;
+}
+
+void SmartBettingStopPolicy::请求换线(const QString& execution_id, const QString& source) {
+  if (!real_run()) return;
+  if (m_failover_pending || m_failover_attempted.count(execution_id) > 0) return;
+  m_failover_attempted.insert(execution_id);
+  m_failover_pending = true;
+  m_page.写状态(QStringLiteral(
+      "检测到平台线路异常，正在后台快速换线并核对当期订单；确认订单状态前不会重复提交。"));
+  智能投注停止策略_文件::logger()->info("智能投注请求线路故障切换：source={}", source);
+  SmartBettingPlatformSession& session = m_page.平台会话();
+  if (session.线路测速进行中()) {
+    // Another measurement runs: ours follows it instead of being lost.
+    m_failover_queued = true;
+    return;
+  }
+  if (!session.开始故障换线测速()) m_failover_queued = true;
+}
+
+void SmartBettingStopPolicy::换线测速结束(const QString& reason, bool switched) {
+  if (reason.trimmed() != QLatin1String("failover")) {
+    if (m_failover_queued && m_failover_pending && real_run()) {
+      m_failover_queued = !m_page.平台会话().开始故障换线测速();
+    }
+    return;
+  }
+  m_failover_pending = false;
+  m_failover_queued = false;
+  if (!real_run()) return;
+  if (m_hooks.扫描过期) m_hooks.扫描过期();
+  if (m_hooks.安排订单复核) m_hooks.安排订单复核(FAILOVER_RECHECK_DELAY_MS);
+  m_page.写状态(
+      QStringLiteral(
+          "平台线路异常处理完成（%1），正在只读核对当期订单；未确认平台订单状态前不会重复提交。")
+          .arg(switched ? QStringLiteral("已切换到业务检查通过的新线路")
+                        : QStringLiteral("暂未找到可安全切换的备用线路")));
+}
+
+void SmartBettingStopPolicy::运行代次推进() {
+  m_failover_pending = false;
+  m_failover_queued = false;
+  m_failover_attempted.clear();
+}

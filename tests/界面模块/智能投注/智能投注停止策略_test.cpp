@@ -1,0 +1,271 @@
+#include "智能投注订单结算夹具.h"
+
+namespace 智能投注停止策略_test {
+
+using namespace 订单结算夹具;
+using betting_engine_records::BetRecord;
+
+class StopPolicy : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    real_run = true;
+    bet.record_id = QStringLiteral("rec-1");
+    bet.scheme_id = QStringLiteral("s-1");
+    bet.issue_number = QStringLiteral("20261217101");
+  }
+
+  // A ledger record of the bet as the execution service leaves it.
+  BettingExecutionLedgerRecord ledger_record(const QString& status, bool sent, bool answered,
+                                             bool ambiguous = false, bool reference = false) const {
+    BettingExecutionLedgerRecord record;
+    record.execution_id = QStringLiteral("exec-1");
+    record.scheme_id = bet.scheme_id;
+    record.platform_id = QStringLiteral("blueprint");
+    record.issue_no = bet.issue_number;
+    record.mode = QStringLiteral("real");
+    record.status = status;
+    if (reference) record.platform_order_hint = QStringLiteral("88***01");
+    record.redacted_platform_summary["last_submit_attempt"] = {
+        {"request_sent", sent},
+        {"response_received", answered},
+        {"order_acceptance_ambiguous", ambiguous}};
+    return record;
+  }
+  BettingExecutionSubmitResult failed_submit(const QString& reason,
+                                             const BettingExecutionLedgerRecord& record) const {
+    BettingExecutionSubmitResult submit;
+    submit.success = false;
+    submit.blocked_reason = reason;
+    submit.record = record;
+    return submit;
+  }
+  BettingExecutionPrepareResult prepared_for(const BettingExecutionLedgerRecord& record,
+                                             const QString& refused = {}) const {
+    BettingExecutionPrepareResult prepared;
+    prepared.success = refused.isEmpty();
+    prepared.blocked_reason = refused;
+    prepared.safe_to_submit_real = refused.isEmpty();
+    prepared.record = record;
+    return prepared;
+  }
+  bool run(const BettingExecutionPrepareResult& prepared,
+           const BettingExecutionSubmitResult* submit) {
+    return concern->执行失败策略(bet, &prepared, submit);
+  }
+  // The current issue on sale with the seconds left.
+  void on_sale(qint64 remaining) {
+    PlatformIssueSnapshot issue;
+    issue.platform_id = QStringLiteral("blueprint");
+    issue.game_id = QStringLiteral("203");
+    issue.issue_no = bet.issue_number;
+    issue.remain_seconds = remaining;
+    issue.sale_open = true;
+    access.issue = issue;
+    access.remaining = remaining;
+  }
+  bool stopped() const { return page.to_simulation > 0 && page.switch_off > 0; }
+
+  BetRecord bet;
+};
+
+TEST_F(StopPolicy, 已发出并明确失败的余额不足撤回记录并停机) {
+  const auto record = ledger_record("failed", true, true);
+  const auto submit = failed_submit(QStringLiteral("可用余额不足"), record);
+  EXPECT_TRUE(run(prepared_for(record), &submit));
+  EXPECT_TRUE(stopped());
+  EXPECT_EQ(page.real.dropped, QStringList{"rec-1"}) << "withdrawn: no order exists";
+  EXPECT_TRUE(page.said(QStringLiteral("实际扣款钱包余额不足，自动投注已停止")));
+  EXPECT_TRUE(page.session.calls.contains(QStringLiteral("reset")));
+  advance(0);
+  ASSERT_EQ(page.dialogs.warnings.size(), 1);
+  EXPECT_TRUE(page.dialogs.warnings.front().startsWith(QStringLiteral("真实投注未启动|")));
+  EXPECT_TRUE(page.statuses.back().startsWith(QStringLiteral("实际扣款钱包余额不足")));
+}
+
+TEST_F(StopPolicy, 回执不明的余额不足停机但保留记录) {
+  const auto record = ledger_record("receipt_ambiguous", true, false, true);
+  const auto submit = failed_submit(QStringLiteral("余额不足"), record);
+  EXPECT_TRUE(run(prepared_for(record), &submit));
+  EXPECT_TRUE(stopped());
+  EXPECT_TRUE(page.real.dropped.isEmpty()) << "an order may exist: never withdrawn";
+}
+
+TEST_F(StopPolicy, 各失败类别的处理) {
+  struct Case {
+    const char* name;
+    QString reason;
+    BettingExecutionLedgerRecord record;
+    bool with_submit;
+    bool stops;
+    QString status;
+    int failovers;
+    bool deferred;
+  };
+  const Case cases[] = {
+      {"near close, not sent", QStringLiteral("距离封盘只剩 2 秒，本单不提交"),
+       ledger_record("blocked", false, false), false, false,
+       QStringLiteral("本单确认未发出，当前期已不可安全提交"), 0, true},
+      {"busy, not sent, time left", QStringLiteral("平台繁忙，请稍后再试"),
+       ledger_record("blocked", false, false), false, false, QStringLiteral("正在自动重试当前期"),
+       0, false},
+      {"context gone", QStringLiteral("真实投注确认已失效，请重新确认"),
+       ledger_record("blocked", false, false), false, true,
+       QStringLiteral(
+           "自动投注已停止：真实投注确认已失效，请重新确认 请处理后重新预审并手动开启。"),
+       0, false},
+      {"play refused", QStringLiteral("玩法错误"), ledger_record("failed", true, true), true, true,
+       QStringLiteral("自动投注已停止：平台拒绝本单：玩法"), 0, false},
+      {"receipt unknown", QStringLiteral("提交超时，回执未知"),
+       ledger_record("receipt_ambiguous", true, false, true), true, false,
+       QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
+      {"network, order exists", QStringLiteral("网络连接中断"),
+       ledger_record("failed", true, true, false, true), true, false,
+       QStringLiteral("检测到平台线路异常"), 1, false},
+      {"anything else", QStringLiteral("平台返回了奇怪的答复"),
+       ledger_record("failed", true, true, false, true), true, false,
+       QStringLiteral("本期订单回执正在后台只读核对"), 0, false},
+  };
+  on_sale(10);
+  for (const Case& item : cases) {
+    page.statuses.clear();
+    page.to_simulation = page.switch_off = 0;
+    page.real.deferred.clear();
+    page.session.failover_starts = 0;
+    page.session.measuring = false;
+    concern->停止策略().运行代次推进();
+    const auto prepared = prepared_for(item.record, item.with_submit ? QString() : item.reason);
+    const auto submit = failed_submit(item.reason, item.record);
+    EXPECT_EQ(run(prepared, item.with_submit ? &submit : nullptr), item.stops) << item.name;
+    EXPECT_EQ(stopped(), item.stops) << item.name;
+    EXPECT_TRUE(page.said(item.status))
+        << item.name << ": " << page.statuses.join("|").toStdString();
+    EXPECT_EQ(page.session.failover_starts, item.failovers) << item.name;
+    EXPECT_EQ(!page.real.deferred.isEmpty(), item.deferred) << item.name;
+  }
+}
+
+TEST_F(StopPolicy, 回执不明时一秒半后只读复查) {
+  const auto order = real_order(bet.issue_number);
+  store({order});
+  auto record = order;
+  record.status = QStringLiteral("receipt_ambiguous");
+  const auto submit = failed_submit(QStringLiteral("提交超时"), record);
+  const int before = queries_of(bet.issue_number.toStdString());
+  EXPECT_FALSE(run(prepared_for(record), &submit));
+  advance(1400);
+  EXPECT_EQ(queries_of(bet.issue_number.toStdString()), before);
+  advance(200);
+  EXPECT_EQ(queries_of(bet.issue_number.toStdString()), before + 1);
+  EXPECT_EQ(page.session.failover_starts, 0);
+}
+
+TEST_F(StopPolicy, 同一执行只换线一次且换线请求遇到测速时排队) {
+  const auto record = ledger_record("failed", true, true, false, true);
+  const auto submit = failed_submit(QStringLiteral("线路连接失败"), record);
+  page.session.measuring = true;  // the periodic measurement runs
+  run(prepared_for(record), &submit);
+  EXPECT_EQ(page.session.failover_starts, 0);
+  EXPECT_TRUE(concern->停止策略().换线已排队());
+  run(prepared_for(record), &submit);
+  // The running measurement ends: the queued failover starts then, once.
+  page.session.measuring = false;
+  concern->线路测速结束(QStringLiteral("timer"), false);
+  EXPECT_EQ(page.session.failover_starts, 1);
+  concern->线路测速结束(QStringLiteral("timer"), false);
+  EXPECT_EQ(page.session.failover_starts, 1);
+  concern->线路测速结束(QStringLiteral("failover"), true);
+  EXPECT_FALSE(concern->停止策略().换线进行中());
+  EXPECT_TRUE(page.said(QStringLiteral("平台线路异常处理完成（已切换到业务检查通过的新线路）")));
+  // The same execution never fails over twice.
+  run(prepared_for(record), &submit);
+  EXPECT_EQ(page.session.failover_starts, 1);
+}
+
+TEST_F(StopPolicy, 订单复核失败只隔离从不停机) {
+  BettingExecutionOrderRefreshResult result;
+  result.success = true;
+  result.record = ledger_record("failed", true, true, false, true);
+  result.record->query_status = QStringLiteral("failed");
+  EXPECT_FALSE(concern->停止策略().订单复核策略(result));
+  EXPECT_FALSE(stopped());
+  EXPECT_TRUE(page.said(QStringLiteral("本期订单回执正在后台只读核对")));
+}
+
+TEST_F(StopPolicy, 模拟运行中什么都不做) {
+  real_run = false;
+  const auto record = ledger_record("failed", true, true);
+  const auto submit = failed_submit(QStringLiteral("余额不足"), record);
+  EXPECT_FALSE(run(prepared_for(record), &submit));
+  EXPECT_FALSE(stopped());
+  EXPECT_TRUE(page.statuses.isEmpty());
+}
+
+TEST(StopPolicyEvidence, 无平台订单的证明) {
+  struct Case {
+    const char* name;
+    QString status;
+    PlatformJson summary;
+    bool reference;
+    bool with_submit;
+    bool proven;
+  };
+  const Case cases[] = {
+      {"refused before sending",
+       "blocked",
+       {{"last_submit_attempt", {{"request_sent", false}}}},
+       false,
+       true,
+       true},
+      {"sent and refused",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
+       false,
+       true,
+       true},
+      {"sent, no answer",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", false}}}},
+       false,
+       true,
+       false},
+      {"ambiguous",
+       "failed",
+       {{"last_submit_attempt",
+         {{"request_sent", true},
+          {"response_received", true},
+          {"order_acceptance_ambiguous", true}}}},
+       false,
+       true,
+       false},
+      {"in flight unknown",
+       "blocked",
+       {{"submit_in_flight", {{"request_state", "unknown"}}}},
+       false,
+       false,
+       false},
+      {"has a hint",
+       "failed",
+       {{"last_submit_attempt", {{"request_sent", true}, {"response_received", true}}}},
+       true,
+       true,
+       false},
+      {"prechecked, not submitted", "prechecked", PlatformJson::object(), false, false, true},
+  };
+  for (const Case& item : cases) {
+    BettingExecutionLedgerRecord record;
+    record.mode = QStringLiteral("real");
+    record.status = item.status;
+    record.redacted_platform_summary = item.summary;
+    if (item.reference) record.platform_order_hint = QStringLiteral("88***01");
+    BettingExecutionPrepareResult prepared;
+    prepared.record = record;
+    BettingExecutionSubmitResult submit;
+    submit.record = record;
+    EXPECT_EQ(failure_confirms_no_platform_order(&prepared, item.with_submit ? &submit : nullptr),
+              item.proven)
+        << item.name;
+  }
+}
+
+}  // namespace 智能投注停止策略_test
