@@ -32,7 +32,14 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
     page.引擎().在引擎线程执行(
         [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
   };
-  draw_hooks.结算快窗 = [&page](const QString&) { page.订单结算().平台开奖已更新(); };
+  // The drawn issue's settlement window opens; without it, every open issue's.
+  draw_hooks.结算快窗 = [&page](const QString& latest_issue) {
+    if (latest_issue.trimmed().isEmpty()) {
+      page.订单结算().平台开奖已更新();
+    } else {
+      page.订单结算().平台期号已开奖(latest_issue.trimmed());
+    }
+  };
   draw_hooks.写状态 = [&page](const QString& text) { page.写状态(text); };
   draw_hooks.数据库 = hooks.数据库;
   m_draws = std::make_unique<SmartBettingPlatformDraws>(widget, draw_hooks);

@@ -502,6 +502,8 @@ void SmartBettingRecordTable::confirm_clear() {
   m_table->setRowCount(0);
   m_pending.clear();
   m_page.引擎().在引擎线程执行([](BettingEngine& engine) { engine.clear_records(true); });
+  // The real figures start afresh and the old orders leave the order scan.
+  m_page.订单结算().真实统计已清空();
   m_page.刷新方案列表();
   m_page.写状态(
       QStringLiteral(
