@@ -23,3 +23,9 @@ QString 带符号金额文本(const Decimal& 金额) {
   const QString text = QString::fromStdString(rounded.to_string());
   return rounded > Decimal(0) ? u'+' + text : text;
 }
+
+bool 是脱敏金额文本(const QString& 文本) {
+  const QString trimmed = 文本.trimmed();
+  return trimmed == QStringLiteral("<已脱敏>") || trimmed == QStringLiteral("******") ||
+         trimmed == QStringLiteral("***") || trimmed.contains(QStringLiteral("脱敏"));
+}

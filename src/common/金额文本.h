@@ -9,3 +9,6 @@
 QString 金额文本(const Decimal& 金额);
 // The same with "+" before an amount above 0 ("+1.500", "-2.000", "0.000").
 QString 带符号金额文本(const Decimal& 金额);
+// A platform's masked amount ("<已脱敏>", "***", "******", or any text that
+// says 脱敏), trimmed: it stands for an amount that was not shown.
+bool 是脱敏金额文本(const QString& 文本);

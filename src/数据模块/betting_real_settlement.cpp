@@ -1,6 +1,7 @@
 #include "数据模块/betting_real_settlement.h"
 
 #include "common/敏感信息脱敏.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_values.h"
 
 #include <algorithm>
@@ -54,9 +55,7 @@ std::optional<Decimal> settlement_decimal(const json& value) {
                                    : betting_values::to_text(value);
   text = text.trimmed();
   text.remove(QLatin1Char(','));
-  if (text.isEmpty() || text.contains(QStringLiteral("脱敏")) ||
-      text == QStringLiteral("<已脱敏>") || text == QStringLiteral("***") ||
-      text == QStringLiteral("******") || value.is_boolean()) {
+  if (text.isEmpty() || 是脱敏金额文本(text) || value.is_boolean()) {
     return std::nullopt;
   }
   return Decimal::try_parse(text);

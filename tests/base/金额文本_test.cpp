@@ -21,3 +21,12 @@ TEST(金额文本, 三位小数半偶且无负零) {
         << c.amount;
   }
 }
+
+TEST(脱敏金额文本, 平台遮住的金额都认得出) {
+  for (const char* masked : {"<已脱敏>", " *** ", "******", "金额已脱敏"}) {
+    EXPECT_TRUE(是脱敏金额文本(QString::fromUtf8(masked))) << masked;
+  }
+  for (const char* shown : {"", "0", "12.5", "**", "-"}) {
+    EXPECT_FALSE(是脱敏金额文本(QString::fromUtf8(shown))) << shown;
+  }
+}

@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/amount_probe.h"
 
+#include "数据模块/betting_core.h"
 #include "数据模块/betting_platforms/amount_constraints.h"
 #include "数据模块/betting_platforms/ledger_amounts.h"
 #include "数据模块/betting_platforms/mapping.h"
@@ -263,7 +264,7 @@ std::vector<PlatformAmountProbeResult> build_amount_probe_results(
     std::optional<PlatformAmountConstraintRecord> constraint =
         get_platform_amount_constraint(adapter.platform_id(), c.lottery_code, play);
     if (constraint && constraint->requires_custom_amount &&
-        c.amount_mode != QStringLiteral("自定义金额")) {
+        !betting_core::is_custom_amount_mode(c.amount_mode)) {
       constraint.reset();
     }
     std::optional<PlatformAmountAcceptanceTask> task;

@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/ledger_amounts.h"
 
+#include "common/金额文本.h"
+
 namespace ledger_amounts {
 
 // Moves the point of "digits" (no sign, no point) by `exponent` places.
@@ -55,11 +57,7 @@ QString decimal_plain_text(const Decimal& value, bool trim) {
   return (negative && !zero ? QStringLiteral("-") : QString()) + plain;
 }
 
-bool is_redacted_amount_text(const QString& text) {
-  const QString trimmed = text.trimmed();
-  return trimmed == QStringLiteral("<已脱敏>") || trimmed == QStringLiteral("******") ||
-         trimmed == QStringLiteral("***") || trimmed.contains(QStringLiteral("脱敏"));
-}
+bool is_redacted_amount_text(const QString& text) { return 是脱敏金额文本(text); }
 
 std::optional<Decimal> decimal_number(const QString& value) {
   const QString trimmed = value.trimmed();

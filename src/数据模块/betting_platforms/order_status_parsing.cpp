@@ -2,6 +2,7 @@
 
 #include "common/decimal.h"
 #include "common/敏感信息脱敏.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/platform_payload_fields.h"
 
 #include <QCryptographicHash>
@@ -88,10 +89,7 @@ bool contains_any(const QString& text, std::initializer_list<const char*> words)
   return false;
 }
 
-bool is_placeholder(const QString& text) {
-  return text.isEmpty() || text == QStringLiteral("<已脱敏>") || text == QLatin1String("******") ||
-         text == QLatin1String("***") || text.contains(QStringLiteral("脱敏"));
-}
+bool is_placeholder(const QString& text) { return text.isEmpty() || 是脱敏金额文本(text); }
 
 std::optional<Decimal> decimal_of(const QString& text) {
   QString plain = text;

@@ -75,9 +75,9 @@ QString format_bet_number_for_payload(const QString& bet_number) {
   return out;
 }
 
-QString format_rules_name_for_payload(const QString& name, const QString& bet_format) {
+QString format_rules_name_for_payload(const QString& name, BetFormat bet_format) {
   const QString trimmed = name.trimmed();
-  if (trimmed == QStringLiteral("五星直选复式") && bet_format == QLatin1String("compound")) {
+  if (trimmed == QStringLiteral("五星直选复式") && bet_format == BetFormat::Compound) {
     return QStringLiteral("五星直选_直选复式");
   }
   return trimmed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platforms/mapping.h"
 #include "数据模块/betting_platforms/platform_market_records.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 PlatformJson numeric_payload_value(const PlatformJson& value);
 PlatformJson numeric_payload_value(const Decimal& value);
 QString format_bet_number_for_payload(const QString& bet_number);
-QString format_rules_name_for_payload(const QString& name, const QString& bet_format);
+QString format_rules_name_for_payload(const QString& name, BetFormat bet_format);
 
 struct OrderItemAmount {
   Decimal unit_stake;

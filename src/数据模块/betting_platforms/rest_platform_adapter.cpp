@@ -455,7 +455,7 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   item.custom_amount = scheme.custom_amount * factor;
 
   QStringList warnings;
-  if (amount_mode == betting_core::CUSTOM_AMOUNT_MODE && scheme.star_level != 5) {
+  if (betting_core::is_custom_amount_mode(amount_mode) && scheme.star_level != 5) {
     warnings << QStringLiteral("自定义金额暂仅开放五星方案；其他星级请使用预设元角分厘金额。");
   }
   if (!game && request.game_id.trimmed().isEmpty()) {
@@ -480,7 +480,7 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
                               : numeric_payload_value(PlatformJson(platform_mode.toStdString()));
   PlatformJson row = PlatformJson::object();
   row["rule_id"] = numeric_payload_value(PlatformJson(rule_id.toStdString()));
-  row["rulesName"] = format_rules_name_for_payload(rule_name, bet_format).toStdString();
+  row["rulesName"] = format_rules_name_for_payload(rule_name, format).toStdString();
   row["bet_no"] = request.bet_no.toStdString();
   const QString row_numbers = format_bet_number_for_payload(formatted);
   row["bet_number"] = row_numbers.toStdString();
