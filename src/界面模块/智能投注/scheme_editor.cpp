@@ -362,13 +362,21 @@ void SchemeEditor::connect_preview_signals() {
     refresh_money_preview();
   });
   connect(m_period, &QSpinBox::valueChanged, this, preview);
+  // The live prize depends on the amount (the observed payouts are kept per
+  // amount mode and unit stake), so it follows the amount while editing.
+  const auto prize_follows = [this] {
+    if (!m_loading && m_current_scheme) Q_EMIT platform_prize_wanted();
+  };
   connect(m_tier, &QComboBox::currentIndexChanged, this, preview);
+  connect(m_tier, &QComboBox::currentIndexChanged, this, prize_follows);
   connect(m_custom_amount, &QDoubleSpinBox::valueChanged, this, preview);
+  connect(m_custom_amount, &QDoubleSpinBox::valueChanged, this, prize_follows);
   connect(m_prize, &QDoubleSpinBox::valueChanged, this, preview);
   for (QRadioButton* radio : {m_preset_radio, m_custom_radio}) {
-    connect(radio, &QRadioButton::toggled, this, [this] {
+    connect(radio, &QRadioButton::toggled, this, [this, prize_follows](bool checked) {
       on_amount_mode_changed();
       refresh_money_preview();
+      if (checked) prize_follows();
     });
   }
   for (QCheckBox* box : {m_max_period_box, m_max_capital_box, m_stop_profit_box, m_stop_loss_box,
@@ -677,6 +685,7 @@ void SchemeEditor::load_scheme(const betting_scheme::BettingScheme& scheme) {
   sync_risk_controls_enabled();
   m_loading = false;
   refresh_money_preview();
+  Q_EMIT platform_prize_wanted();
 }
 
 void SchemeEditor::write_money_fields(betting_scheme::BettingScheme& scheme) const {

@@ -90,6 +90,9 @@ class SchemeEditor : public QWidget {
   // positive number, or while the user is typing a prize.
   bool apply_platform_base_prize(const QString& prize, const QString& source_text = {});
   bool apply_platform_base_prize(const Decimal& prize, const QString& source_text = {});
+  // The loaded scheme as the controls now set it: what the live prize is
+  // looked up for while the user edits.
+  betting_scheme::BettingScheme edited_scheme() const { return build_preview_scheme(); }
 
   void update_saved_strategies(std::vector<SavedStrategyRecord> records);
   // Every call adds one more receiver of "刷新策略".
@@ -104,6 +107,9 @@ class SchemeEditor : public QWidget {
   void save_requested(const betting_scheme::BettingScheme& scheme);
   void cancel_requested();
   void open_betting_tool_requested(const QString& method);
+  // A scheme was loaded, or its amount changed while editing: the account's
+  // live prize should be looked up again for edited_scheme().
+  void platform_prize_wanted();
 
  private:
   enum class Mode { ReadOnly, Editing, Locked };

@@ -1,6 +1,8 @@
 #include "界面模块/智能投注/智能投注复盘输入.h"
 
+#include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
+#include "界面模块/智能投注/智能投注方案绑定.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注设置.h"
@@ -33,8 +35,27 @@ std::vector<betting_scheme::BettingScheme> SmartBettingPageReplayInputs::enabled
   return out;
 }
 
+SmartBettingReplayInputs::Binding SmartBettingPageReplayInputs::bind_schemes(
+    std::vector<betting_scheme::BettingScheme> schemes, const QString& lottery_code) const {
+  SchemeBindingResult bound =
+      bind_schemes_to_runtime_lottery(schemes, lottery_code, SchemeBindingPurpose::复盘验证);
+  return {std::move(bound.copies), bound.error};
+}
+
 SmartBettingReplayInputs::DrawReader SmartBettingPageReplayInputs::draw_reader() const {
   return m_page.draw_data_callback();
+}
+
+betting_return_rules::RuleConfigs SmartBettingPageReplayInputs::return_strategy_configs() const {
+  const SmartBettingReturnSettings* settings = m_page.return_settings();
+  return settings != nullptr ? settings->rule_configs() : betting_return_rules::RuleConfigs{};
+}
+
+betting_engine_settings::MultiplierCorrection SmartBettingPageReplayInputs::global_multiplier()
+    const {
+  const SmartBettingReturnSettings* settings = m_page.return_settings();
+  return settings != nullptr ? settings->correction()
+                             : betting_engine_settings::MultiplierCorrection{};
 }
 
 Decimal SmartBettingPageReplayInputs::account_profit_stop() const {

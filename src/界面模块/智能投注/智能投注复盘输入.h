@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_engine_settings.h"
+#include "数据模块/betting_return_rules.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/开奖数据行.h"
 
@@ -23,11 +25,6 @@ class SmartBettingReplayInputs {
     std::vector<betting_scheme::BettingScheme> schemes;
     QString error;  // the refusal; the schemes are then empty
   };
-  struct GlobalMultiplier {
-    bool enabled = false;
-    QString mode = QStringLiteral("×");
-    json value = 1;
-  };
 
   virtual ~SmartBettingReplayInputs() = default;
   virtual QString lottery_code() const = 0;
@@ -42,8 +39,9 @@ class SmartBettingReplayInputs {
   }
   // Empty when the page has no reader.
   virtual DrawReader draw_reader() const = 0;
-  virtual json return_strategy_configs() const { return json::object(); }
-  virtual GlobalMultiplier global_multiplier() const { return {}; }
+  // The run's return strategies and global correction as they stand now.
+  virtual betting_return_rules::RuleConfigs return_strategy_configs() const { return {}; }
+  virtual betting_engine_settings::MultiplierCorrection global_multiplier() const { return {}; }
   virtual Decimal account_profit_stop() const = 0;
   virtual Decimal account_loss_stop() const = 0;
   virtual QVariant stored_periods() const = 0;
@@ -59,7 +57,12 @@ class SmartBettingPageReplayInputs final : public SmartBettingReplayInputs {
   QString lottery_code() const override;
   QString lottery_name() const override;
   std::vector<betting_scheme::BettingScheme> enabled_schemes() const override;
+  // Copies bound to the replayed lottery, as a run start binds them.
+  Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
+                       const QString& lottery_code) const override;
   DrawReader draw_reader() const override;
+  betting_return_rules::RuleConfigs return_strategy_configs() const override;
+  betting_engine_settings::MultiplierCorrection global_multiplier() const override;
   Decimal account_profit_stop() const override;
   Decimal account_loss_stop() const override;
   QVariant stored_periods() const override;

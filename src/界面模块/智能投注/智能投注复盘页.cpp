@@ -29,6 +29,18 @@ const QString 开始文字 = QStringLiteral("开始验证");
 const QString 取消文字 = QStringLiteral("取消验证");
 const QString 失败文字 = QStringLiteral("复盘验证失败：内部计算异常，请查看运行日志。");
 
+// The replay reads the strategy file's mapping: one entry per rule, in the
+// configured order (the return text lists them so).
+rv::json 回头配置(const betting_return_rules::RuleConfigs& configs) {
+  rv::json out = rv::json::object();
+  for (const auto& [name, config] : configs) {
+    out[name.toStdString()] = {{"enabled", config.enabled},
+                               {"threshold", config.threshold.to_qstring().toStdString()},
+                               {"count", config.count}};
+  }
+  return out;
+}
+
 }  // namespace 智能投注复盘页_文件
 
 SmartBettingReplayTab::SmartBettingReplayTab(SmartBettingReplayInputs& inputs, QObject* parent)
@@ -131,11 +143,11 @@ SmartBettingReplayTab::Prepared SmartBettingReplayTab::prepare(int periods) cons
     }
   }
   request.periods = std::max(1, periods);
-  request.return_strategy_configs = m_inputs.return_strategy_configs();
-  const auto multiplier = m_inputs.global_multiplier();
+  request.return_strategy_configs = 回头配置(m_inputs.return_strategy_configs());
+  const betting_engine_settings::MultiplierCorrection multiplier = m_inputs.global_multiplier();
   request.extra_multiplier_enabled = multiplier.enabled;
-  request.extra_multiplier_mode = multiplier.mode.isEmpty() ? QStringLiteral("×") : multiplier.mode;
-  request.extra_multiplier_value = multiplier.value;
+  request.extra_multiplier_mode = multiplier.mode_text();
+  request.extra_multiplier_value = multiplier.factor;
   request.account_profit_stop = m_inputs.account_profit_stop();
   request.account_loss_stop = m_inputs.account_loss_stop();
   prepared.fetch_limit = 文本::开奖读取条数(request.schemes, periods);

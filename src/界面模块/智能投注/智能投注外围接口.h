@@ -90,8 +90,6 @@ class SmartBettingPlatformSession {
     (void)原因;
   }
   virtual void 工作页签活动变化(bool 在前台) { (void)在前台; }
-  // The prompt for a platform that does not offer the lottery.
-  virtual void 提示平台缺少彩种() {}
   // Every pending platform result and delayed refresh is void from now on.
   virtual void 推进运行代次() {}
   virtual void 停止后台工作() {}

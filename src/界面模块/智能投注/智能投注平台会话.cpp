@@ -220,7 +220,7 @@ void SmartBettingPlatformConcern::推进运行代次() {
     故障切换结束(SmartBettingLineReason::故障切换, false);
   }
   重置自动切换候选();
-  if (m_timers.draw_pulse != nullptr) m_timers.draw_pulse->stop();
+  // The pulse owns its timer and the issue rows: it hears the move and stops.
   if (m_live.代次已推进) m_live.代次已推进();
 }
 
@@ -515,16 +515,12 @@ void SmartBettingPlatformConcern::显示已登录() {
 
 void SmartBettingPlatformConcern::显示已退出() {
   推进运行代次();
-  for (QTimer* timer :
-       {m_timers.balance, m_timers.draw_pulse, m_timers.line_latency, m_timers.order_status}) {
+  for (QTimer* timer : {m_timers.balance, m_timers.line_latency, m_timers.order_status}) {
     if (timer != nullptr) timer->stop();
   }
   m_balance_paused_by_tab = false;
   清空执行快照缓存();
-  if (m_live.已退出) m_live.已退出();
-  m_panel.issue_label()->setText(QStringLiteral("未登录"));
-  m_panel.issue_label()->setToolTip(QStringLiteral("登录平台后读取当前期号。"));
-  m_panel.deadline_label()->setText(QStringLiteral("--"));
+  if (m_live.已退出) m_live.已退出();  // the pulse stops and shows "未登录"
   m_panel.show_account_page(false);
 }
 
@@ -658,9 +654,7 @@ void SmartBettingPlatformConcern::只读刷新完成(SmartBettingReadonlyResult 
       m_account.设置余额显示(QStringLiteral("读取失败"),
                              QStringLiteral("当前平台适配器不存在，无法读取账号余额。"));
       清空执行快照缓存();
-      m_panel.issue_label()->setText(QStringLiteral("读取失败"));
-      m_panel.issue_label()->setToolTip(QStringLiteral("当前平台适配器不存在，不能读取期号。"));
-      m_panel.deadline_label()->setText(QStringLiteral("--"));
+      if (m_live.只读结果) m_live.只读结果(result);  // the issue rows say why
       if (input.manual) 写状态(QStringLiteral("当前平台适配器不存在，无法刷新账号余额。"));
     } else {
       if (input.include_account && result.account_summary) {

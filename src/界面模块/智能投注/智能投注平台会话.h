@@ -49,7 +49,6 @@ struct SmartBettingPlatformTimers {
   QTimer* balance = nullptr;
   QTimer* balance_event = nullptr;
   QTimer* line_latency = nullptr;
-  QTimer* draw_pulse = nullptr;
   QTimer* order_status = nullptr;
 };
 
@@ -88,7 +87,6 @@ class SmartBettingPlatformConcern : public QObject,
   void 清空执行快照缓存() override;
   void 安排只读刷新(bool 含账户摘要) override;
   void 工作页签活动变化(bool 在前台) override;
-  void 提示平台缺少彩种() override;
   void 推进运行代次() override;
   void 停止后台工作() override;
   void 请求线路故障切换(std::function<void(bool switched)> done) override;
@@ -102,6 +100,9 @@ class SmartBettingPlatformConcern : public QObject,
     std::function<void()> 代次已推进;
     std::function<void()> 已退出;
     std::function<void(const SmartBettingReadonlyResult& result)> 只读结果;
+    std::function<void()> 平台已变化;
+    // The issue as the countdown holds it now; none: the last read's.
+    std::function<std::optional<PlatformIssueSnapshot>()> 当前期号;
   };
   void 设置实时监听(LiveListener listener) { m_live = std::move(listener); }
 
@@ -236,6 +237,5 @@ class SmartBettingPlatformConcern : public QObject,
   std::optional<double> m_last_auto_switch;
   std::vector<std::function<void(bool)>> m_failover_waiters;
   bool m_failover_queued = false;
-  std::optional<std::pair<QString, QString>> m_last_missing_prompt;
 };
 using 智能投注平台会话实现 = SmartBettingPlatformConcern;

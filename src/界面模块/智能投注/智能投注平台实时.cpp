@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注平台实时.h"
 
 #include "界面模块/基础架构/页面交接接口.h"
+#include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注平台任务.h"
 #include "界面模块/智能投注/智能投注平台开奖.h"
@@ -64,6 +65,12 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   m_issue = std::make_unique<SmartBettingPlatformIssue>(widget, access, *m_draws,
                                                         hooks.倒计时定时器, issue_hooks);
   m_issue->设置显示(m_display);
+  // Select, edit and cancel load a scheme into the editor; the account's live
+  // prize then replaces the saved one and follows the amount being edited.
+  if (SchemeEditor* editor = hooks.方案编辑器 ? hooks.方案编辑器() : nullptr) {
+    m_editor_prize = QObject::connect(editor, &SchemeEditor::platform_prize_wanted, editor,
+                                      [this] { m_issue->刷新编辑器奖金(); });
+  }
 
   SmartBettingPulseHooks pulse_hooks;
   pulse_hooks.当前彩种 = hooks.当前彩种;
@@ -72,8 +79,14 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
   m_pulse = std::make_unique<SmartBettingDrawPulse>(widget, access, *m_issue, *m_draws,
                                                     hooks.开奖脉冲定时器, pulse_hooks);
 
-  m_pricing = std::make_unique<SmartBettingSchemePricing>(access, *m_issue,
-                                                          SmartBettingPricingHooks{selected, {}});
+  // The first multiple of a real estimate is the one the engine would bet.
+  const auto first_multiple = [correction =
+                                   hooks.倍数修正](const betting_scheme::BettingScheme& s) {
+    return SmartBettingSchemePricing::引擎首期倍数(
+        s, correction ? correction() : betting_engine_settings::MultiplierCorrection{});
+  };
+  m_pricing = std::make_unique<SmartBettingSchemePricing>(
+      access, *m_issue, SmartBettingPricingHooks{selected, first_multiple});
 
   SmartBettingReadinessHooks readiness_hooks;
   readiness_hooks.选中平台 = selected;
@@ -98,7 +111,11 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
 
 void SmartBettingPlatformLive::应用会话只读结果(const SmartBettingReadonlyResult& result) {
   const SmartBettingReadonlyInput& input = result.input;
-  if (!input.include_issue && !input.include_draw_logs && !input.include_rule_catalog) return;
+  // A missing adapter is shown on the issue rows whatever the refresh read.
+  if (!result.adapter_missing && !input.include_issue && !input.include_draw_logs &&
+      !input.include_rule_catalog) {
+    return;
+  }
   const auto failure = [](SmartBettingTaskFailure kind) {
     return kind == SmartBettingTaskFailure::无 ? QString() : smart_betting_task_failure_word(kind);
   };
@@ -123,5 +140,6 @@ void SmartBettingPlatformLive::应用会话只读结果(const SmartBettingReadon
 }
 
 SmartBettingPlatformLive::~SmartBettingPlatformLive() {
+  QObject::disconnect(m_editor_prize);
   if (m_pulse) m_pulse->停止();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "数据模块/betting_engine_settings.h"
+
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -36,6 +39,8 @@ struct SmartBettingPlatformLivePage {
   QTimer* 倒计时定时器 = nullptr;
   QTimer* 开奖脉冲定时器 = nullptr;
   PayoutObservationStore* 返奖观测 = nullptr;
+  // The global multiple correction a start would hand the engine; none: off.
+  std::function<betting_engine_settings::MultiplierCorrection()> 倍数修正;
   // None: the default draw database.
   std::function<std::shared_ptr<const 数据库管理器>()> 数据库;
 };
@@ -66,5 +71,6 @@ class SmartBettingPlatformLive {
   std::unique_ptr<SmartBettingSchemePricing> m_pricing;
   std::unique_ptr<SmartBettingRealReadiness> m_readiness;
   std::unique_ptr<SmartBettingMissingLotteryPrompt> m_prompt;
+  QMetaObject::Connection m_editor_prize;
 };
 using 智能投注平台实时 = SmartBettingPlatformLive;

@@ -81,7 +81,7 @@ std::optional<PlatformDrawLogSyncResult> SmartBettingPlatformIssue::应用读取
   const QString line_id = r.line_id;
   const QString lottery = r.lottery_code;
   if (r.adapter_missing) {
-    清空();
+    清空并显示(QStringLiteral("读取失败"), QStringLiteral("当前平台适配器不存在，不能读取期号。"));
     m_draws.释放(lottery);
     return std::nullopt;
   }
@@ -352,5 +352,6 @@ void SmartBettingPlatformIssue::应用奖金到编辑器(const betting_scheme::B
 
 void SmartBettingPlatformIssue::刷新编辑器奖金() {
   SchemeEditor* editor = m_hooks.方案编辑器 ? m_hooks.方案编辑器() : nullptr;
-  if (editor != nullptr && editor->current_scheme()) 应用奖金到编辑器(*editor->current_scheme());
+  // The scheme as the user is editing it: its amount decides the observed payout.
+  if (editor != nullptr && editor->current_scheme()) 应用奖金到编辑器(editor->edited_scheme());
 }

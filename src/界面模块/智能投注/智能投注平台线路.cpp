@@ -87,7 +87,9 @@ void SmartBettingPlatformConcern::平台已变化() {
   if (页面() != nullptr && 页面()->isVisible()) {
     QPointer<SmartBettingPlatformConcern> self(this);
     时钟::延后执行(this, 0, [self] {
-      if (self != nullptr && !self->m_disposing) self->提示平台缺少彩种();
+      if (self != nullptr && !self->m_disposing && self->m_live.平台已变化) {
+        self->m_live.平台已变化();
+      }
     });
   }
 }
@@ -159,11 +161,13 @@ bool SmartBettingPlatformConcern::自动切换安全() const {
   s.last_auto_switch = m_last_auto_switch;
   s.now = 时钟::单调秒();
   s.real_run = m_page.引擎().运行中() && m_page.真实执行().真实运行中();
-  if (m_issue) {
+  // The counted-down issue, not the last full read's remaining seconds.
+  const std::optional<PlatformIssueSnapshot> issue = m_live.当前期号 ? m_live.当前期号() : m_issue;
+  if (issue) {
     s.issue_of_logged_platform =
-        m_issue->platform_id.isEmpty() || m_issue->platform_id == m_platform_id;
-    s.sale_open = m_issue->sale_open;
-    s.remain_seconds = m_issue->remain_seconds;
+        issue->platform_id.isEmpty() || issue->platform_id == m_platform_id;
+    s.sale_open = issue->sale_open;
+    s.remain_seconds = issue->remain_seconds;
   }
   s.submit_guard_seconds = m_sources.scheduler->recommended_submit_guard_seconds(m_platform_id);
   return smart_betting_auto_line_switch_is_safe(s);
@@ -408,42 +412,4 @@ QString SmartBettingPlatformConcern::平台范围提示(const QString& platform_
 
 void SmartBettingPlatformConcern::更新平台范围提示() {
   m_panel.platform_combo()->setToolTip(平台范围提示(选中平台()));
-}
-
-void SmartBettingPlatformConcern::提示平台缺少彩种() {
-  using namespace 智能投注平台线路_文件;
-  const QString platform = 选中平台();
-  const QString lottery = m_current_lottery ? m_current_lottery().trimmed() : QString();
-  if (platform.isEmpty() || lottery.isEmpty()) return;
-  const auto scope = list_platform_lottery_scope(platform);
-  if (scope.empty()) return;
-  const bool in_scope = is_platform_lottery_in_scope(platform, lottery);
-  if (in_scope && m_sources.capability(platform, lottery).can_preview_order) {
-    m_last_missing_prompt.reset();
-    return;
-  }
-  const std::pair<QString, QString> key{platform, lottery};
-  if (m_last_missing_prompt == key) return;
-  if (页面() == nullptr || !页面()->isVisible()) return;
-  m_last_missing_prompt = key;
-  const QString name = platform_name(m_sources.adapter(platform), platform);
-  QStringList available;
-  for (const PlatformLotteryScopeItem& item : scope) {
-    if (m_sources.capability(platform, item.lottery_code).can_preview_order) {
-      available << item.display_name;
-    }
-  }
-  const QString names =
-      available.isEmpty() ? QStringLiteral("暂无已确认彩种") : available.join(QStringLiteral("、"));
-  const QString reason =
-      in_scope ? QStringLiteral("该彩种虽然在产品接入目标中，但平台当前目录未开放或尚未提供，")
-               : QStringLiteral("该彩种不在当前平台智能投注范围内，");
-  写状态(name + QStringLiteral("没有当前彩种，真实投注未启动；当前只可以进行模拟投注。"));
-  警告(QStringLiteral("当前平台没有该彩种"),
-       name + QStringLiteral("当前不能使用“") + 获取彩种名称(lottery) + QStringLiteral("”。\n\n") +
-           reason + QStringLiteral("该平台当前可用彩种：") + names + QStringLiteral("。\n\n") +
-           QStringLiteral(
-               "当前平台或订单条件未通过真实预审，真实投注未启动，当前只可以进行模拟投注。"
-               "\n\n系统不会自动改为模拟投注；如需模拟，请主动勾选“模拟投注”后重新开启。"
-               "您也可以返回彩种大厅，选择该平台支持的彩种。"));
 }

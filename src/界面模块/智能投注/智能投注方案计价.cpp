@@ -6,6 +6,7 @@
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
 #include "数据模块/betting_strategy_dispatcher.h"
+#include "数据模块/betting_strategy_preparation.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注平台期号.h"
 
@@ -166,6 +167,28 @@ qint64 SmartBettingSchemePricing::首期倍数(const betting_scheme::BettingSche
   if (!m_hooks.首期倍数) return 1;
   try {
     return std::max<qint64>(1, m_hooks.首期倍数(scheme));
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+qint64 SmartBettingSchemePricing::引擎首期倍数(
+    const betting_scheme::BettingScheme& scheme,
+    const betting_engine_settings::MultiplierCorrection& correction) {
+  namespace prep = betting_strategy_preparation;
+  try {
+    // The runtime state a start builds, as the engine fills it.
+    betting_scheme::BettingScheme copy = scheme;
+    betting_engine_records::SchemeRuntimeState state;
+    state.scheme_id = copy.scheme_id.trimmed();
+    state.position_indices = prep::infer_position_indices(copy);
+    state.template_id = copy.template_id;
+    state.star_level = copy.star_level;
+    state.plan_period = copy.plan_period;
+    state.current_numbers = copy.recommended_numbers;
+    static const prep::StrategyPreparation preparation;
+    preparation.prepare_strategy_table(copy, state);
+    return std::max<qint64>(1, correction.execution_multiplier(state.current_multiplier));
   } catch (const std::exception&) {
     return 1;
   }

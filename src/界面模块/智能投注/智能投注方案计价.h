@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_engine_settings.h"
 #include "数据模块/betting_scheme.h"
 
 #include <QString>
@@ -76,6 +77,12 @@ class SmartBettingSchemePricing {
                              qint64 multiple) const;
 
   qint64 首期倍数(const betting_scheme::BettingScheme& scheme) const;
+  // What the engine bets first for the scheme at a start: its money
+  // management prepared on a copy (the scheme stays as it is) and the global
+  // correction the start hands the engine; at least 1, and 1 on any failure.
+  // A table method reads its saved strategy.
+  static qint64 引擎首期倍数(const betting_scheme::BettingScheme& scheme,
+                             const betting_engine_settings::MultiplierCorrection& correction);
   Decimal 首期金额(const std::vector<betting_scheme::BettingScheme>& schemes) const;
   Decimal 首期钱包金额(const std::vector<betting_scheme::BettingScheme>& schemes) const;
 

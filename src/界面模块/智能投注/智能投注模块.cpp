@@ -11,6 +11,7 @@
 #include "界面模块/智能投注/智能投注复盘页.h"
 #include "界面模块/智能投注/智能投注平台会话.h"
 #include "界面模块/智能投注/智能投注平台实时.h"
+#include "界面模块/智能投注/智能投注平台期号.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
@@ -19,6 +20,7 @@
 #include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注样式.h"
 #include "界面模块/智能投注/智能投注真实执行.h"
+#include "界面模块/智能投注/智能投注缺彩种提示.h"
 #include "界面模块/智能投注/智能投注订单结算.h"
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注设置.h"
@@ -134,7 +136,7 @@ void SmartBettingModule::init_ui() {
     m_platform = std::make_shared<SmartBettingPlatformConcern>(
         *this, *m_platform_panel, *m_settings,
         SmartBettingPlatformTimers{timer(T::账户余额), timer(T::余额事件), timer(T::线路测速),
-                                   timer(T::开奖脉冲), timer(T::订单状态)},
+                                   timer(T::订单状态)},
         [this] { return m_lottery_code; },
         m_dependencies.platform_sources ? *m_dependencies.platform_sources
                                         : SmartBettingPlatformSources{});
@@ -204,6 +206,10 @@ void SmartBettingModule::build_platform_live() {
   hooks.方案编辑器 = [this] { return m_strategy->editor(); };
   hooks.倒计时定时器 = timer(SmartBettingTimer::期号倒计时);
   hooks.开奖脉冲定时器 = timer(SmartBettingTimer::开奖脉冲);
+  hooks.倍数修正 = [this] {
+    return m_return_settings ? m_return_settings->correction()
+                             : betting_engine_settings::MultiplierCorrection{};
+  };
   m_live = std::make_unique<SmartBettingPlatformLive>(*this, *access, std::move(hooks));
   m_live->期号显示()->使用行(m_platform_panel->issue_label(), m_platform_panel->deadline_label());
   if (auto* concern = dynamic_cast<SmartBettingPlatformConcern*>(m_platform.get())) {
@@ -211,7 +217,8 @@ void SmartBettingModule::build_platform_live() {
     concern->设置实时监听(
         {[live](bool now, const QString& why) { live->脉冲().同步定时器(now, why); },
          [live] { live->脉冲().代次已推进(); }, [live] { live->脉冲().登出后(); },
-         [live](const SmartBettingReadonlyResult& r) { live->应用会话只读结果(r); }});
+         [live](const SmartBettingReadonlyResult& r) { live->应用会话只读结果(r); },
+         [live] { live->缺彩种提示().需要时提示(); }, [live] { return live->期号().缓存快照(); }});
   }
 }
 
@@ -297,7 +304,7 @@ void SmartBettingModule::update_data(const 页面刷新上下文& context) {
     if (isVisible()) {
       QPointer<SmartBettingModule> self(this);
       时钟::延后执行(this, 0, [self] {
-        if (self != nullptr && !self->m_disposing) self->m_platform->提示平台缺少彩种();
+        if (self != nullptr && !self->m_disposing) self->提示平台缺少彩种();
       });
     }
   }
@@ -346,8 +353,12 @@ void SmartBettingModule::showEvent(QShowEvent* event) {
   m_record_table->schedule_consistency_check(80);
   QPointer<SmartBettingModule> self(this);
   时钟::延后执行(this, 0, [self] {
-    if (self != nullptr && !self->m_disposing) self->m_platform->提示平台缺少彩种();
+    if (self != nullptr && !self->m_disposing) self->提示平台缺少彩种();
   });
+}
+
+void SmartBettingModule::提示平台缺少彩种() {
+  if (m_live) m_live->缺彩种提示().需要时提示();
 }
 
 void SmartBettingModule::resizeEvent(QResizeEvent* event) {

@@ -76,6 +76,8 @@ class SmartBettingModule : public BaseModule,
   SmartBettingEngineEvents& engine_events() { return *m_events; }
   SmartBettingRecordTable& record_table() { return *m_record_table; }
   SmartBettingRunControl& run_control() { return *m_run_control; }
+  // The run's return strategies and global correction as the panel sets them.
+  const SmartBettingReturnSettings* return_settings() const { return m_return_settings.get(); }
   // Null until the session offers its face.
   SmartBettingPlatformLive* platform_live() const { return m_live.get(); }
   const SmartBettingSettings& settings() const { return *m_settings; }
@@ -113,6 +115,8 @@ class SmartBettingModule : public BaseModule,
   void dispose();
   void wire_run_concerns();
   void take_lottery_code(const QString& code);
+  // Once per (platform, lottery) while the page lives.
+  void 提示平台缺少彩种();
 
   SmartBettingPageDependencies m_dependencies;
   std::unique_ptr<SmartBettingSettings> m_settings;

@@ -3,11 +3,17 @@
 #include "common/后台任务.h"
 #include "数据模块/betting_engine_fixture.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注复盘曲线.h"
 #include "界面模块/智能投注/智能投注复盘输入.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注自动投注面板.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -183,6 +189,36 @@ TEST_F(复盘页, 没有方案或读取失败都回到空闲) {
   EXPECT_EQ(tab->start_button()->text(), "开始验证");
 }
 
+TEST_F(复盘页, 没有彩种或开奖都给出原因并回到空闲) {
+  struct 用例 {
+    const char* code;
+    bool schemes;
+    int draws;
+    QString summary;
+  };
+  const 用例 cases[] = {
+      {"", false, 600, betting_replay_validation::EMPTY_LOTTERY_TEXT},
+      {"test", true, 0, betting_replay_validation::NO_DRAWS_TEXT},
+  };
+  const auto kept = inputs.schemes;
+  for (const 用例& c : cases) {
+    SCOPED_TRACE(c.code);
+    inputs.code = QString::fromUtf8(c.code);
+    inputs.schemes = c.schemes ? kept : std::vector<BettingScheme>{};
+    inputs.draws = c.draws;
+    建();
+    tab->start_button()->click();
+    等完();
+    ASSERT_TRUE(tab->last_result().has_value());
+    EXPECT_TRUE(tab->summary_label()->text().contains(c.summary))
+        << tab->summary_label()->text().toStdString();
+    EXPECT_EQ(tab->status_label()->text(), "复盘验证未生成有效结果，请按提示补齐方案或开奖记录。");
+    EXPECT_EQ(tab->table()->rowCount(), 0);
+    EXPECT_FALSE(tab->profit_curve()->has_summary());
+    EXPECT_EQ(tab->start_button()->text(), "开始验证");
+  }
+}
+
 TEST_F(复盘页, 停止后不再应用结果) {
   inputs.open = false;
   建();
@@ -308,6 +344,114 @@ TEST(复盘页接线, 页面第三页签读页面的方案和开奖且关页后�
   EXPECT_EQ(replay->summary_label()->text(), "复盘验证已转入后台执行，界面可以继续响应。");
   delete page;
   ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
+}
+
+// A page over a small draw history: one fixed-amount scheme of the page's
+// lottery and one whose lottery is unknown, which the replay refuses to bind.
+class 复盘页按运行设置 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    deps.scheme_root = dir.filePath("schemes");
+    deps.strategy_root = dir.filePath("strategies");
+    deps.record_dir = dir.filePath("records");
+    deps.settings_file = dir.filePath("settings.ini");
+    deps.dialogs = std::make_shared<静默对话框>();
+    BettingScheme scheme = betting_engine_fixture::fixed_scheme("p1");
+    scheme.lottery_code = QStringLiteral("trx_ffc");
+    scheme.status = QStringLiteral("已保存");
+    scheme_store::SchemeStore(*deps.scheme_root).create_scheme(scheme);
+    page = BaseModule::create<SmartBettingModule>(deps);
+    page->set_lottery_code(QStringLiteral("trx_ffc"));
+    // Newest first, every draw the same.
+    page->set_draw_data_callback([](const QString&, int limit) {
+      auto rows = std::make_shared<std::vector<开奖数据行>>();
+      for (int i = limit - 1; i >= 0; --i) {
+        rows->push_back({QString::number(7000 + i), QStringLiteral("90000"), {}, 0, 0});
+      }
+      return 开奖数据行列表(rows);
+    });
+    page->replay_tab()->period_spin()->setValue(20);
+  }
+  void TearDown() override {
+    delete page;
+    ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
+  }
+  betting_replay_validation::ReplayValidationResult 复盘() {
+    SmartBettingReplayTab* replay = page->replay_tab();
+    replay->start_button()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !replay->running(); }, 20000));
+    return replay->last_result().value_or(betting_replay_validation::ReplayValidationResult{});
+  }
+
+  QTemporaryDir dir;
+  SmartBettingPageDependencies deps;
+  SmartBettingModule* page = nullptr;
+};
+
+TEST_F(复盘页按运行设置, 全局倍数和回头按面板当前值参与复盘) {
+  SmartBettingAutoBettingPanel* panel = page->auto_betting_panel();
+  for (const auto& [name, controls] : panel->return_controls()) {
+    if (controls.enable->isChecked()) controls.enable->click();
+  }
+  const auto summary = [this] { return page->replay_tab()->summary_label()->text(); };
+  // By hand: every draw is 90000, so the scheme's numbers are 90 and every
+  // issue hits; one note of 2角 costs 0.2 and pays 1980 / 10 = 198.
+  const auto plain = 复盘();
+  ASSERT_TRUE(plain.ok()) << plain.issues.join("").toStdString();
+  ASSERT_EQ(plain.records.size(), 20u);
+  for (const auto& record : plain.records) {
+    EXPECT_EQ(record.draw_status, betting_engine_records::DrawStatus::中);
+    EXPECT_EQ(record.multiplier, 1);
+    EXPECT_EQ(record.bet_amount, Decimal::parse("0.2"));
+    EXPECT_EQ(record.profit_loss, Decimal::parse("197.8"));
+  }
+  EXPECT_TRUE(summary().contains("；投入 4.00，盈亏 +3956.00；")) << summary().toStdString();
+  EXPECT_TRUE(summary().endsWith("；回头 0 次")) << summary().toStdString();
+
+  // 整体盈利回头 at 500: it fires when the running profit reaches its level,
+  // and the next level is that profit plus 500. Issues 3, 6, 9, 12, 15 and
+  // 18 (593.4, 1186.8, 1780.2, 2373.6, 2967.0, 3560.4) fire: 6 times.
+  const auto* overall = panel->return_control(betting_return_rules::OVERALL_PROFIT);
+  ASSERT_NE(overall, nullptr);
+  overall->enable->click();
+  overall->threshold->setValue(500);
+  const auto returned = 复盘();
+  ASSERT_TRUE(returned.ok());
+  EXPECT_TRUE(summary().contains("；投入 4.00，盈亏 +3956.00；")) << summary().toStdString();
+  EXPECT_TRUE(summary().endsWith("；回头 整体盈利回头6次")) << summary().toStdString();
+
+  // ×3: each bet 0.6 winning 593.4, more than the 500 step, so it fires every issue.
+  panel->multiplier_box()->click();
+  panel->multiplier_mode_combo()->setCurrentText(QStringLiteral("×"));
+  panel->multiplier_factor_spin()->setValue(3);
+  const auto tripled = 复盘();
+  ASSERT_TRUE(tripled.ok());
+  ASSERT_EQ(tripled.records.size(), plain.records.size());
+  for (std::size_t i = 0; i < tripled.records.size(); ++i) {
+    const auto& record = tripled.records[i];
+    EXPECT_EQ(record.issue_number, plain.records[i].issue_number);
+    EXPECT_EQ(record.multiplier, 3);
+    EXPECT_EQ(record.bet_amount, Decimal::parse("0.6"));
+    EXPECT_EQ(record.profit_loss, Decimal::parse("593.4"));
+  }
+  EXPECT_TRUE(summary().contains("；投入 12.00，盈亏 +11868.00；")) << summary().toStdString();
+  EXPECT_TRUE(summary().endsWith("；回头 整体盈利回头20次")) << summary().toStdString();
+}
+
+TEST_F(复盘页按运行设置, 只复盘能绑定到当前彩种的方案) {
+  BettingScheme stray = betting_engine_fixture::fixed_scheme("p9");
+  stray.lottery_code = QStringLiteral("nowhere");
+  stray.status = QStringLiteral("已保存");
+  page->strategy_tab().store().create_scheme(stray);
+  const auto refused = 复盘();
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.records.empty());
+  EXPECT_TRUE(page->replay_tab()->summary_label()->text().contains(
+      "方案“方案p9”的来源彩种资料已失效，无法确认是否能用于波场分分彩；请重新生成该方案。"))
+      << page->replay_tab()->summary_label()->text().toStdString();
+  EXPECT_EQ(page->replay_tab()->status_label()->text(),
+            "复盘验证未生成有效结果，请按提示补齐方案或开奖记录。");
 }
 
 }  // namespace 智能投注复盘页_test

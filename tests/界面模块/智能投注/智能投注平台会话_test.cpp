@@ -352,6 +352,34 @@ TEST_F(PlatformSessionPage, 表单与读取的错误输入) {
   wait_idle();
   EXPECT_EQ(panel().account_balance_label()->text(), QStringLiteral("读取失败"));
   EXPECT_TRUE(statuses().contains(QStringLiteral("当前平台适配器不存在，无法刷新账号余额。")));
+  // The issue rows are the issue clock's to write: it says why.
+  EXPECT_EQ(panel().issue_label()->text(), QStringLiteral("读取失败"));
+  EXPECT_EQ(panel().issue_label()->toolTip(),
+            QStringLiteral("当前平台适配器不存在，不能读取期号。"));
+  EXPECT_EQ(panel().deadline_label()->text(), QStringLiteral("--"));
+  EXPECT_EQ(panel().deadline_label()->toolTip(), panel().issue_label()->toolTip());
+}
+
+TEST_F(PlatformSessionPage, 开奖脉冲定时器只由脉冲启停) {
+  make();
+  page->set_lottery_code(QStringLiteral("trx_ffc"));
+  QTimer* pulse = page->timer(SmartBettingTimer::开奖脉冲);
+  choose_platform(QStringLiteral("blueprint"));
+  EXPECT_FALSE(pulse->isActive());
+  type_login();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+  wait_idle();
+  EXPECT_TRUE(pulse->isActive());
+  // A generation move stops it; the next synchronisation starts it again.
+  session().推进运行代次();
+  EXPECT_FALSE(pulse->isActive());
+  session().同步开奖脉冲(false, QStringLiteral("tab_active"));
+  EXPECT_TRUE(pulse->isActive());
+  panel().logout_button()->click();
+  EXPECT_FALSE(pulse->isActive());
+  EXPECT_EQ(panel().issue_label()->text(), QStringLiteral("未登录"));
+  EXPECT_EQ(panel().issue_label()->toolTip(), QStringLiteral("登录平台后读取当前期号。"));
+  EXPECT_EQ(panel().deadline_label()->text(), QStringLiteral("--"));
 }
 
 TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线路) {
