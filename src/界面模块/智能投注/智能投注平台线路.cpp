@@ -25,17 +25,6 @@ QString ms_text(std::optional<qint64> ms) {
   return QString::number(ms ? std::max<qint64>(0, *ms) : 0);
 }
 
-QString platform_name(const PlatformAdapter* adapter, const QString& platform_id) {
-  QString name;
-  if (adapter != nullptr) {
-    name = adapter->profile().short_name.trimmed();
-    if (name.isEmpty()) name = adapter->display_name().trimmed();
-  }
-  if (name.isEmpty()) name = platform_id;
-  if (name.endsWith(QStringLiteral("平台"))) name.chop(2);
-  return name;
-}
-
 }  // namespace 智能投注平台线路_文件
 
 // ---------------------------------------------------------------- the rule
