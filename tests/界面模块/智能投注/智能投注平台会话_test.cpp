@@ -1,4 +1,9 @@
 #include "界面模块/智能投注/智能投注平台会话.h"
+#include "数据模块/betting_engine.h"
+#include "数据模块/betting_engine_fixture.h"
+#include "界面模块/智能投注/智能投注平台实时.h"
+#include "界面模块/智能投注/智能投注平台期号.h"
+#include "界面模块/智能投注/智能投注开奖脉冲.h"
 
 #include "common/json_file.h"
 #include "common/时钟工具.h"
@@ -45,7 +50,9 @@ struct Dialogs : SmartBettingDialogs {
 
 struct RealExecution : SmartBettingRealExecution {
   bool submitting = false;
+  bool real_run = false;
   bool 有在途提交() const override { return submitting; }
+  bool 真实运行中() const override { return real_run; }
 };
 
 // A login answer the fake holds until the test lets it go.
@@ -380,6 +387,49 @@ TEST_F(PlatformSessionPage, 开奖脉冲定时器只由脉冲启停) {
   EXPECT_EQ(panel().issue_label()->text(), QStringLiteral("未登录"));
   EXPECT_EQ(panel().issue_label()->toolTip(), QStringLiteral("登录平台后读取当前期号。"));
   EXPECT_EQ(panel().deadline_label()->text(), QStringLiteral("--"));
+}
+
+TEST_F(PlatformSessionPage, 真实运行时自动切换看倒计时后的剩余秒数) {
+  fake.设置应答(
+      "/api/game/open_time",
+      {{"code", 0}, {"data", {{"id", 203}, {"bet_no", "202612170721"}, {"remain_seconds", 100}}}});
+  make();
+  page->set_lottery_code(QStringLiteral("trx_ffc"));
+  choose_platform(QStringLiteral("blueprint"));
+  type_login();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+  wait_idle();
+  SmartBettingPlatformLive* live = page->platform_live();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return live->期号().缓存快照().has_value(); }, 20000));
+  // No fresh read from here on: only the countdown moves the issue.
+  page->timer(SmartBettingTimer::开奖脉冲)->stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !live->脉冲().进行中(); }, 20000));
+
+  // A run going, taken for a real one.
+  real->real_run = true;
+  std::optional<bool> started;
+  page->引擎().启动(
+      page,
+      [](BettingEngine& engine) {
+        auto scheme = std::make_shared<betting_scheme::BettingScheme>(
+            betting_engine_fixture::fixed_scheme(QStringLiteral("s1")));
+        scheme->lottery_code = QStringLiteral("trx_ffc");
+        return engine.start({scheme}, QStringLiteral("trx_ffc"), true,
+                            [](const QString&, int) { return BettingEngine::DrawRows{}; });
+      },
+      [&](bool ok) { started = ok; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }, 20000));
+  ASSERT_TRUE(*started);
+  EXPECT_TRUE(session().自动切换安全());  // 100 s left
+
+  // 95 s later the countdown says 5 s, though the last full read said 100.
+  now += 95.0;
+  live->期号().倒计时一秒();
+  ASSERT_EQ(live->期号().缓存快照()->remain_seconds, 5);
+  EXPECT_EQ(session().缓存期号()->remain_seconds, 100);
+  EXPECT_FALSE(session().自动切换安全());
+  page->引擎().停止(QStringLiteral("测试结束"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->引擎().运行中(); }, 20000));
 }
 
 TEST_F(PlatformSessionPage, 两次一致的测速且安全时才自动切换线路) {
