@@ -195,6 +195,9 @@ TEST_F(平台实时页面, 方案编辑器显示账号实时奖金并随编辑�
   EXPECT_EQ(prize->value(), 1980.0);
   EXPECT_TRUE(prize->toolTip().endsWith(QStringLiteral("当前使用方案保存的返奖口径。")));
   page->strategy_tab().on_cancel();
+  // The adapter's session table goes with this scope.
+  delete page;
+  page = nullptr;
 }
 
 struct 记下的对话框 : SmartBettingDialogs {
