@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace 智能投注平台线路_文件 {
 
@@ -233,6 +234,9 @@ void SmartBettingPlatformConcern::测速结束清理(quint64 request_id) {
   m_line_tasks.erase(request_id);
   if (!m_line_tasks.empty()) return;
   m_panel.best_line_button()->setEnabled(true);
+  // Every measurement's end reaches the stop policies (a failover may wait for it).
+  if (const auto ended = std::exchange(m_line_end, std::nullopt); ended && !m_disposing)
+    m_page.订单结算().线路测速结束(ended->first, ended->second);
   if (m_failover_queued && !m_disposing) {
     // Queued once: it runs now, and never stays pending.
     m_failover_queued = false;
@@ -249,7 +253,15 @@ void SmartBettingPlatformConcern::请求线路故障切换(std::function<void(bo
   开始线路测速(SmartBettingLineReason::故障切换, true);
 }
 
+bool SmartBettingPlatformConcern::开始故障换线测速() {
+  if (m_disposing || !已登录()) return false;
+  // Started now, or right after the measurement under way.
+  开始线路测速(SmartBettingLineReason::故障切换, true);
+  return true;
+}
+
 void SmartBettingPlatformConcern::故障切换结束(SmartBettingLineReason reason, bool switched) {
+  if (m_line_end) m_line_end->second = switched;
   if (reason != SmartBettingLineReason::故障切换) return;
   auto waiters = std::move(m_failover_waiters);
   m_failover_waiters.clear();
@@ -276,6 +288,7 @@ void SmartBettingPlatformConcern::记录自动切换样本(const SmartBettingLin
 void SmartBettingPlatformConcern::测速完成(SmartBettingLineResult r) {
   using namespace 智能投注平台线路_文件;
   const SmartBettingLineInput& in = r.input;
+  m_line_end = std::make_pair(smart_betting_line_reason_word(in.reason), false);
   if (in.stamp.request_id != m_line_request || in.stamp.generation != m_generation ||
       in.stamp.platform_id != 选中平台()) {
     return;
@@ -360,6 +373,8 @@ void SmartBettingPlatformConcern::应用已切换线路(const SmartBettingLineRe
   if (!keep_confirmation) 重置真实投注确认();
   推进运行代次();
   m_line_id = r.best_line_id;
+  // The confirmed real run moves to the checked line with the login.
+  if (keep_confirmation) m_page.真实执行().确认线路已迁移();
   选中线路ById(r.best_line_id);
   m_panel.line_combo()->setToolTip(QStringLiteral("当前线路：%1，延迟约 %2 ms")
                                        .arg(r.best_line_name, ms_text(r.best_latency_ms)));
