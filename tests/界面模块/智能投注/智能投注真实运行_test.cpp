@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,16 +166,19 @@ class RealRunPage : public ::testing::Test {
   }
 
   // Moves virtual time on and lets the threads answer until `done` holds.
+  // The engine's thread keeps real time: where the page's waits race it
+  // (the merge window), virtual time goes no faster than real time.
   bool pump(const std::function<bool()>& done, int limit_ms = 60000) {
     QElapsedTimer guard;
     guard.start();
     while (!done()) {
       if (guard.elapsed() > limit_ms) return false;
-      timer.推进(100);
+      timer.推进(step_ms);
       QTest::qWait(5);
     }
     return true;
   }
+  int step_ms = 100;
 
   QString add_scheme(const QString& name, const QString& numbers) {
     betting_scheme::BettingScheme scheme;
@@ -278,10 +282,46 @@ class RealRunPage : public ::testing::Test {
                        [](const auto& r) { return r.status == QStringLiteral("settled"); });
   }
 
-  // The platform draws the issue (its orders win or lose), the local draw
-  // database gets the same draw, and the next issue goes on sale.
-  void draw(int n, const QString& digits, bool hit) {
-    book->开奖(issue(n).toStdString(), hit, kOdds);
+  // The numbers each request detail of the issue's write bet, in order.
+  std::vector<QStringList> bet_numbers_of(const QString& of_issue) const {
+    std::vector<QStringList> out;
+    for (const auto& request : fake.请求记录()) {
+      if (request.路径 != "/api/bet/add") continue;
+      const Json body = Json::parse(request.正文, nullptr, false);
+      if (!body.is_object() || body.value("bet_no", std::string()) != of_issue.toStdString())
+        continue;
+      out.clear();
+      for (const Json& row : body.value("bet_numbers", Json::array())) {
+        out.push_back(
+            QString::fromStdString(row.value("bet_number", std::string()))
+                .split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts));
+      }
+    }
+    return out;
+  }
+
+  // The platform draws the issue: with `hit` the first scheme's first number
+  // comes out, else a number nobody bet. Each order wins or loses by its own
+  // numbers, the local draw database gets the same draw, and the next issue
+  // goes on sale.
+  void draw(int n, bool hit) {
+    const std::vector<QStringList> rows = bet_numbers_of(issue(n));
+    ASSERT_FALSE(rows.empty());
+    QString digits =
+        hit && !rows.front().isEmpty() ? rows.front().front() : QStringLiteral("00000");
+    const auto bet = [&](const QString& number) {
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](const QStringList& row) { return row.contains(number); });
+    };
+    while (!hit && bet(digits))
+      digits = QStringLiteral("%1").arg(digits.toInt() + 1, 5, 10, QLatin1Char('0'));
+    const auto orders = orders_of(issue(n));
+    ASSERT_EQ(orders.size(), rows.size());
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      const bool won = rows[i].contains(digits);
+      book->设置状态(orders[i].id, won ? 投注平台订单簿::状态::中奖 : 投注平台订单簿::状态::未中,
+                     won ? orders[i].money * kOdds : Decimal(0));
+    }
     QStringList spaced;
     for (const QChar c : digits) spaced << QString(c);
     {
@@ -336,26 +376,32 @@ TEST_F(RealRunPage, OneSchemeOverSeveralIssuesSettlesEveryOrderAndTheTotalsMatch
   start_real(QStringLiteral("200"));
   EXPECT_EQ(boxes->confirmations, 1);
 
-  // Wins and losses in turn; the answer of the third issue's write is lost.
-  const std::vector<std::pair<QString, bool>> outcomes = {
-      {QStringLiteral("12345"), true},
-      {QStringLiteral("67890"), false},
-      {QStringLiteral("54321"), true},
-      {QStringLiteral("98765"), false},
-  };
+  // Wins and losses in turn.
+  const std::vector<bool> outcomes = {true, false, true, false};
+  const std::size_t lost = 2;
   for (std::size_t k = 0; k < outcomes.size(); ++k) {
     SCOPED_TRACE(k);
     const int n = 41 + int(k);
-    if (k == 2) fake.设置路径故障("/api/bet/add", 投注平台仿真::路径故障::断开);
     ASSERT_TRUE(pump([&] { return !orders_of(issue(n)).empty(); }))
         << statuses.join("\n").toStdString();
-    fake.设置路径故障("/api/bet/add", 投注平台仿真::路径故障::无);
+    if (k == lost) {
+      // The platform took the order but its answer never came: the run goes
+      // on and the order is found by the read-only query, never sent again.
+      fake.设置路径故障("/api/bet/add", 投注平台仿真::路径故障::无);
+      EXPECT_TRUE(pump([&] {
+        return statuses.contains(
+            QStringLiteral("本期订单回执正在后台只读核对，同方案同一期不会重复发送；自动投注主循环"
+                           "继续衔接后续新期。"));
+      })) << statuses.join("\n").toStdString();
+    }
     // The write's answer booked (or lost and found again by the order query).
     ASSERT_TRUE(pump([&] {
       const auto records = ledger_of(issue(n));
       return records.size() == 1 && records[0].has_order_reference();
     })) << statuses.join("\n").toStdString();
-    draw(n, outcomes[k].first, outcomes[k].second);
+    // The next issue's write loses its answer.
+    if (k + 1 == lost) fake.设置路径故障("/api/bet/add", 投注平台仿真::路径故障::断开);
+    draw(n, outcomes[k]);
     ASSERT_TRUE(pump([&] { return all_settled(issue(n), 1); }))
         << statuses.join("\n").toStdString();
   }
@@ -381,11 +427,9 @@ TEST_F(RealRunPage, TwoSchemesOfAnIssueGoAsOneMergedOrderAndSettleApart) {
   open_page();
   log_in();
   start_real(QStringLiteral("300"));
+  step_ms = 5;
 
-  const std::vector<std::pair<QString, bool>> outcomes = {
-      {QStringLiteral("12345"), true},
-      {QStringLiteral("67890"), false},
-  };
+  const std::vector<bool> outcomes = {true, false};
   for (std::size_t k = 0; k < outcomes.size(); ++k) {
     SCOPED_TRACE(k);
     const int n = 41 + int(k);
@@ -397,7 +441,7 @@ TEST_F(RealRunPage, TwoSchemesOfAnIssueGoAsOneMergedOrderAndSettleApart) {
              });
     })) << statuses.join("\n").toStdString();
     EXPECT_EQ(orders_of(issue(n)).size(), 2u);
-    draw(n, outcomes[k].first, outcomes[k].second);
+    draw(n, outcomes[k]);
     ASSERT_TRUE(pump([&] { return all_settled(issue(n), 2); }))
         << statuses.join("\n").toStdString();
   }
@@ -422,7 +466,7 @@ TEST_F(RealRunPage, TheWholeRunLossStopEndsARealRunAndNothingNewLeaves) {
     const auto records = ledger_of(issue(41));
     return records.size() == 1 && records[0].has_order_reference();
   })) << statuses.join("\n").toStdString();
-  draw(41, QStringLiteral("67890"), false);
+  draw(41, false);
   ASSERT_TRUE(pump([&] { return all_settled(issue(41), 1); }));
   // The settled loss reaches the figures and stops the run: no order for the next issue.
   ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); })) << statuses.join("\n").toStdString();
