@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -196,8 +197,33 @@ int main(int argc, char** argv) {
       std::lock_guard lock(mutex);
       n = on_sale;
     }
-    const QString digits = (round++ % 2 == 0) ? QStringLiteral("12345") : digits_of(n);
-    book.开奖(issue(n).toStdString(), round % 2 == 1, Decimal::parse("9.5"));
+    // What each request detail of the issue's write bet, in order.
+    std::vector<QStringList> rows;
+    for (const auto& request : fake.请求记录()) {
+      if (request.路径 != "/api/bet/add") continue;
+      const Json body = Json::parse(request.正文, nullptr, false);
+      if (!body.is_object() || body.value("bet_no", std::string()) != issue(n).toStdString())
+        continue;
+      rows.clear();
+      for (const Json& row : body.value("bet_numbers", Json::array())) {
+        rows.push_back(
+            QString::fromStdString(row.value("bet_number", std::string()))
+                .split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts));
+      }
+    }
+    // Wins and losses in turn: a win draws the first scheme's first number.
+    const bool hit = round++ % 2 == 0;
+    QString digits = digits_of(n);
+    if (hit && !rows.empty() && !rows.front().isEmpty()) digits = rows.front().front();
+    std::vector<投注平台订单簿::订单> orders;
+    for (const auto& order : book.订单列表()) {
+      if (order.issue == issue(n).toStdString()) orders.push_back(order);
+    }
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      const bool won = i < rows.size() && rows[i].contains(digits);
+      book.设置状态(orders[i].id, won ? 投注平台订单簿::状态::中奖 : 投注平台订单簿::状态::未中,
+                    won ? orders[i].money * Decimal::parse("9.5") : Decimal(0));
+    }
     {
       std::lock_guard lock(mutex);
       QStringList spaced;
