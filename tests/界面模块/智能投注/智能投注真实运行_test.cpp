@@ -480,3 +480,27 @@ TEST_F(RealRunPage, TheWholeRunLossStopEndsARealRunAndNothingNewLeaves) {
 }
 
 }  // namespace 智能投注真实运行_test
+
+namespace 智能投注真实运行_test {
+
+TEST_F(RealRunPage, TheSessionAnswersTheIssueThePageShowsWithItsCountdown) {
+  double now = 1000.0;
+  时钟::测试单调时钟 monotonic([&] { return now; });
+  open_page();
+  log_in();
+  auto& session = dynamic_cast<SmartBettingPlatformConcern&>(page->平台会话());
+  ASSERT_TRUE(pump([&] {
+    const auto shown = session.最新期号快照();
+    return shown && shown->issue_no == issue(41);
+  }));
+  EXPECT_EQ(session.最新期号快照()->platform_id, QStringLiteral("blueprint"));
+  ASSERT_EQ(session.当前期剩余秒(), std::optional<qint64>(50));
+  // The page's countdown, not the last read, tells what is left now.
+  now += 7;
+  EXPECT_EQ(session.当前期剩余秒(), std::optional<qint64>(43));
+  session.退出登录();
+  EXPECT_FALSE(session.最新期号快照().has_value());
+  EXPECT_FALSE(session.当前期剩余秒().has_value());
+}
+
+}  // namespace 智能投注真实运行_test
