@@ -405,6 +405,8 @@ TEST_F(RealPolicyTest, AStoppedRunSendsNothingThatStillWaitsForTheSubmitLane) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].status, "blocked");
   EXPECT_TRUE(record_confirms_platform_write_not_sent(records[0]));
+  EXPECT_NE(records[0].redacted_platform_summary.dump().find("run_stopped"), std::string::npos)
+      << records[0].redacted_platform_summary.dump();
 }
 
 }  // namespace 真实执行策略_test
