@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace 投注平台订单簿_文件 {
 
 using json = nlohmann::ordered_json;
@@ -42,14 +44,37 @@ const char* word(投注平台订单簿::状态 status) {
   using namespace 投注平台订单簿_文件;
   const json body = json::parse(request.正文, nullptr, false);
   if (!body.is_object()) return {400, json{{"code", 1}, {"msg", "bad body"}}, {}};
-  订单 order;
-  order.game_id = text_of(body.value("game_id", json()));
-  order.issue = text_of(body.value("bet_no", json()));
-  order.money = Decimal::try_parse(text_of(body.value("allbetmoney", json()))).value_or(Decimal(0));
+  const std::string game = text_of(body.value("game_id", json()));
+  const std::string issue = text_of(body.value("bet_no", json()));
+  const Decimal total =
+      Decimal::try_parse(text_of(body.value("allbetmoney", json()))).value_or(Decimal(0));
+  // One platform order per request detail (a merged order names several).
+  const json rows = body.value("bet_numbers", json::array());
+  const std::size_t count = rows.is_array() && rows.size() > 1 ? rows.size() : 1;
   const std::lock_guard guard(m_mutex);
-  order.id = std::to_string(m_next++);
-  m_orders.push_back(order);
-  return {200, json{{"code", 0}, {"msg", ""}, {"data", {{"bet_id", order.id}}}}, {}};
+  json ids = json::array();
+  Decimal left = total;
+  for (std::size_t i = 0; i < count; ++i) {
+    订单 order;
+    order.game_id = game;
+    order.issue = issue;
+    if (count == 1) {
+      order.money = total;
+    } else {
+      const std::optional<Decimal> own = rows[i].is_object()
+                                             ? Decimal::try_parse(text_of(rows[i].value("money", json())))
+                                             : std::nullopt;
+      order.money = i + 1 == count ? left : own.value_or(Decimal(0));
+      left = left - order.money;
+    }
+    order.id = std::to_string(m_next++);
+    ids.push_back(order.id);
+    m_orders.push_back(order);
+  }
+  if (count == 1) {
+    return {200, json{{"code", 0}, {"msg", ""}, {"data", {{"bet_id", ids.front()}}}}, {}};
+  }
+  return {200, json{{"code", 0}, {"msg", ""}, {"data", {{"bet_ids", ids}}}}, {}};
 }
 
 投注平台仿真::应答 投注平台订单簿::query(const 投注平台仿真::收到的请求& request) {

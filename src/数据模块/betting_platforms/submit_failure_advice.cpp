@@ -169,8 +169,7 @@ QString generic_user_message(const QString& message) {
       hint.startsWith(QStringLiteral("真实提交"))) {
     return hint;
   }
-  const QString tail =
-      QStringLiteral("请先查看订单详情并刷新平台状态，确认没有形成订单前不要重复提交。");
+  const QString& tail = kUnrecognisedRefusalAdvice;
   if (hint.isEmpty()) return QStringLiteral("平台拒绝本单：暂未识别到明确原因。") + tail;
   return QStringLiteral("平台拒绝本单：%1。").arg(hint) + tail;
 }

@@ -46,6 +46,11 @@ struct PlatformSubmitFailureAdvice {
   PlatformJson to_redacted_summary() const;
 };
 
+// The advice that follows a refusal no rule names. It is our own sentence,
+// never the platform's: a policy that classifies a refusal again leaves it out.
+inline const QString kUnrecognisedRefusalAdvice =
+    QStringLiteral("请先查看订单详情并刷新平台状态，确认没有形成订单前不要重复提交。");
+
 // `message` and `redacted_data` may be any JSON value (absent: null).
 PlatformSubmitFailureAdvice classify_real_submit_failure(const PlatformJson& message,
                                                          const PlatformJson& redacted_data = {});

@@ -57,6 +57,14 @@ bool uncertain_status(const QString& status) {
          status == QLatin1String("receipt_ambiguous");
 }
 
+// The class of a refusal comes from the platform's words: our advice after
+// an unrecognised refusal says "不要重复提交", which is no duplicate order.
+PlatformSubmitFailureAdvice classify(const QString& reason) {
+  QString words = reason;
+  words.remove(kUnrecognisedRefusalAdvice);
+  return classify_real_submit_failure(words);
+}
+
 bool stopping_category(SubmitFailureCategory category) {
   return category == SubmitFailureCategory::PlayInvalid ||
          category == SubmitFailureCategory::AmountInvalid ||
@@ -193,7 +201,7 @@ ExecutionFailureClass classify_execution_failure(const BettingExecutionPrepareRe
     return ExecutionFailureClass::InsufficientBalance;
   if (contains_any(reason, unrecoverable_real_context_markers()))
     return ExecutionFailureClass::UnrecoverableContext;
-  const SubmitFailureCategory category = classify_real_submit_failure(reason).category;
+  const SubmitFailureCategory category = classify(reason).category;
   if (stopping_category(category)) return ExecutionFailureClass::PlatformRejection;
   const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
   if ((record != nullptr && uncertain_status(status_of(*record))) ||
@@ -259,10 +267,12 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
       proof.insert(ledger->execution_id);
   }
   if (is_insufficient_balance_failure_text(reason)) return 余额不足停止(reason, mine, proof);
-  if (延后短时问题(record, prepared, submitted, reason)) return false;
+  // A confirmation that no longer holds is refused again on every retry (its
+  // texts name the line, which reads as a passing fault): it stops first.
   if (contains_any(reason, unrecoverable_real_context_markers()))
     return 不可恢复停止(reason, mine, proof);
-  const PlatformSubmitFailureAdvice advice = classify_real_submit_failure(reason);
+  if (延后短时问题(record, prepared, submitted, reason)) return false;
+  const PlatformSubmitFailureAdvice advice = classify(reason);
   if (stopping_category(advice.category)) {
     std::vector<betting_engine_records::BetRecord> withdrawn = mine;
     if (withdrawn.empty() && advice.category == SubmitFailureCategory::DuplicateOrder &&
@@ -297,7 +307,7 @@ bool SmartBettingStopPolicy::延后短时问题(const betting_engine_records::Be
   using namespace 智能投注停止策略_文件;
   if ((submitted != nullptr && submitted->success) || m_page.引擎().已释放()) return false;
   const QString clean = collapse(reason);
-  const SubmitFailureCategory category = classify_real_submit_failure(clean).category;
+  const SubmitFailureCategory category = classify(clean).category;
   if (stopping_category(category) || category == SubmitFailureCategory::InsufficientBalance)
     return false;
   const bool transient = category == SubmitFailureCategory::IssueClosed ||

@@ -166,6 +166,9 @@ class SmartBettingRealExecution {
   virtual bool 提交任务进行中() const { return false; }
   // The record's submit result is void (it was withdrawn from the engine).
   virtual void 丢弃提交结果(const QString& record_id) { (void)record_id; }
+  // A failover or automatic line move kept the run's confirmation: it now
+  // stands on the login's new line.
+  virtual void 确认线路已迁移() {}
   // The scheme bets again once the platform shows an issue after `after_issue`.
   virtual void 延后方案(const QString& scheme_id, const QString& after_issue) {
     (void)scheme_id;

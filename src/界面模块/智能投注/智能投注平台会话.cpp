@@ -157,6 +157,26 @@ QString SmartBettingPlatformConcern::选中线路() const {
   return m_panel.line_combo()->currentData().toString().trimmed();
 }
 
+std::optional<PlatformIssueSnapshot> SmartBettingPlatformConcern::最新期号快照() const {
+  if (!已登录()) return std::nullopt;
+  std::optional<PlatformIssueSnapshot> issue = m_live.期号快照 ? m_live.期号快照() : m_issue;
+  if (!issue && m_live.期号快照) issue = m_issue;
+  // Only an issue of the logged-in platform counts.
+  if (!issue || issue->issue_no.trimmed().isEmpty()) return std::nullopt;
+  if (!issue->platform_id.trimmed().isEmpty() && issue->platform_id.trimmed() != m_platform_id)
+    return std::nullopt;
+  return issue;
+}
+
+std::optional<qint64> SmartBettingPlatformConcern::当前期剩余秒() const {
+  const std::optional<PlatformIssueSnapshot> issue = 最新期号快照();
+  if (!issue) return std::nullopt;
+  if (m_live.剩余秒) {
+    if (const std::optional<qint64> left = m_live.剩余秒()) return left;
+  }
+  return issue->remain_seconds;
+}
+
 SmartBettingPlatformSnapshot SmartBettingPlatformConcern::当前快照() const {
   SmartBettingPlatformSnapshot snapshot;
   snapshot.generation = m_generation;

@@ -90,6 +90,8 @@ class SmartBettingPlatformConcern : public QObject,
   void 推进运行代次() override;
   void 停止后台工作() override;
   void 请求线路故障切换(std::function<void(bool switched)> done) override;
+  bool 开始故障换线测速() override;
+  bool 线路测速进行中() const override { return 测速进行中(); }
   void 同步开奖脉冲(bool 立即, const QString& 原因) override {
     if (m_live.同步开奖脉冲) m_live.同步开奖脉冲(立即, 原因);
   }
@@ -101,8 +103,10 @@ class SmartBettingPlatformConcern : public QObject,
     std::function<void()> 已退出;
     std::function<void(const SmartBettingReadonlyResult& result)> 只读结果;
     std::function<void()> 平台已变化;
-    // The issue as the countdown holds it now; none: the last read's.
-    std::function<std::optional<PlatformIssueSnapshot>()> 当前期号;
+    // The issue the page shows (its countdown's seconds left); none: the
+    // session's own last read is answered.
+    std::function<std::optional<PlatformIssueSnapshot>()> 期号快照;
+    std::function<std::optional<qint64>()> 剩余秒;
   };
   void 设置实时监听(LiveListener listener) { m_live = std::move(listener); }
 
@@ -114,6 +118,8 @@ class SmartBettingPlatformConcern : public QObject,
   QString 扣款钱包() const override { return m_account.扣款钱包(); }
   QString 计价单位() const override { return m_account.计价单位(); }
   QString 登录账号() const override { return m_account_name; }
+  std::optional<PlatformIssueSnapshot> 最新期号快照() const override;
+  std::optional<qint64> 当前期剩余秒() const override;
 
   // What the panel's controls do.
   void 登录();
@@ -236,6 +242,8 @@ class SmartBettingPlatformConcern : public QObject,
   SmartBettingAutoLineCandidate m_candidate;
   std::optional<double> m_last_auto_switch;
   std::vector<std::function<void(bool)>> m_failover_waiters;
+  // The measurement that ends: its reason word, whether the login moved.
+  std::optional<std::pair<QString, bool>> m_line_end;
   bool m_failover_queued = false;
 };
 using 智能投注平台会话实现 = SmartBettingPlatformConcern;

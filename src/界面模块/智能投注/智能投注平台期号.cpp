@@ -207,6 +207,14 @@ void SmartBettingPlatformIssue::显示读取失败() {
   显示文本(issue, 剩余时间文本(s), tooltip.join(QLatin1Char('\n')));
 }
 
+std::optional<qint64> SmartBettingPlatformIssue::当前剩余秒() const {
+  if (!m_snapshot) return std::nullopt;
+  if (!m_base_remain) return m_snapshot->remain_seconds;
+  const qint64 elapsed =
+      std::max<qint64>(0, static_cast<qint64>(std::floor(时钟::单调秒() - m_received_monotonic)));
+  return std::max<qint64>(0, *m_base_remain - elapsed);
+}
+
 void SmartBettingPlatformIssue::开始倒计时(const PlatformIssueSnapshot& snapshot) {
   m_close_refresh_key.clear();
   if (!snapshot.remain_seconds || 智能投注平台期号_文件::已封盘(snapshot)) {

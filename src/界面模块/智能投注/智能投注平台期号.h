@@ -82,6 +82,8 @@ class SmartBettingPlatformIssue {
   bool 有缓存快照(const PlatformIssueKey& key) const;
   const std::optional<PlatformIssueSnapshot>& 缓存快照() const { return m_snapshot; }
   const PlatformIssueKey& 快照键() const { return m_key; }
+  // The sale's seconds left now by the local countdown; none when unknown.
+  std::optional<qint64> 当前剩余秒() const;
   const std::optional<PlatformRuleCatalogSnapshot>& 玩法目录() const { return m_catalog; }
   const PlatformRuleKey& 玩法键() const { return m_rule_key; }
   PlatformRuleKey 玩法缓存键(const QString& platform_id, const QString& line_id,

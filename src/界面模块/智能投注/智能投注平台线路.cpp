@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace 智能投注平台线路_文件 {
 
@@ -151,12 +152,15 @@ bool SmartBettingPlatformConcern::自动切换安全() const {
   s.now = 时钟::单调秒();
   s.real_run = m_page.引擎().运行中() && m_page.真实执行().真实运行中();
   // The counted-down issue, not the last full read's remaining seconds.
-  const std::optional<PlatformIssueSnapshot> issue = m_live.当前期号 ? m_live.当前期号() : m_issue;
+  const std::optional<PlatformIssueSnapshot> issue = m_live.期号快照 ? m_live.期号快照() : m_issue;
   if (issue) {
     s.issue_of_logged_platform =
         issue->platform_id.isEmpty() || issue->platform_id == m_platform_id;
     s.sale_open = issue->sale_open;
     s.remain_seconds = issue->remain_seconds;
+    if (m_live.剩余秒) {
+      if (const std::optional<qint64> left = m_live.剩余秒()) s.remain_seconds = *left;
+    }
   }
   s.submit_guard_seconds = m_sources.scheduler->recommended_submit_guard_seconds(m_platform_id);
   return smart_betting_auto_line_switch_is_safe(s);
@@ -226,6 +230,9 @@ void SmartBettingPlatformConcern::测速结束清理(quint64 request_id) {
   m_line_tasks.erase(request_id);
   if (!m_line_tasks.empty()) return;
   m_panel.best_line_button()->setEnabled(true);
+  // Every measurement's end reaches the stop policies (a failover may wait for it).
+  if (const auto ended = std::exchange(m_line_end, std::nullopt); ended && !m_disposing)
+    m_page.订单结算().线路测速结束(ended->first, ended->second);
   if (m_failover_queued && !m_disposing) {
     // Queued once: it runs now, and never stays pending.
     m_failover_queued = false;
@@ -242,7 +249,15 @@ void SmartBettingPlatformConcern::请求线路故障切换(std::function<void(bo
   开始线路测速(SmartBettingLineReason::故障切换, true);
 }
 
+bool SmartBettingPlatformConcern::开始故障换线测速() {
+  if (m_disposing || !已登录()) return false;
+  // Started now, or right after the measurement under way.
+  开始线路测速(SmartBettingLineReason::故障切换, true);
+  return true;
+}
+
 void SmartBettingPlatformConcern::故障切换结束(SmartBettingLineReason reason, bool switched) {
+  if (m_line_end) m_line_end->second = switched;
   if (reason != SmartBettingLineReason::故障切换) return;
   auto waiters = std::move(m_failover_waiters);
   m_failover_waiters.clear();
@@ -269,6 +284,7 @@ void SmartBettingPlatformConcern::记录自动切换样本(const SmartBettingLin
 void SmartBettingPlatformConcern::测速完成(SmartBettingLineResult r) {
   using namespace 智能投注平台线路_文件;
   const SmartBettingLineInput& in = r.input;
+  m_line_end = std::make_pair(smart_betting_line_reason_word(in.reason), false);
   if (in.stamp.request_id != m_line_request || in.stamp.generation != m_generation ||
       in.stamp.platform_id != 选中平台()) {
     return;
@@ -353,6 +369,8 @@ void SmartBettingPlatformConcern::应用已切换线路(const SmartBettingLineRe
   if (!keep_confirmation) 重置真实投注确认();
   推进运行代次();
   m_line_id = r.best_line_id;
+  // The confirmed real run moves to the checked line with the login.
+  if (keep_confirmation) m_page.真实执行().确认线路已迁移();
   选中线路ById(r.best_line_id);
   m_panel.line_combo()->setToolTip(QStringLiteral("当前线路：%1，延迟约 %2 ms")
                                        .arg(r.best_line_name, ms_text(r.best_latency_ms)));

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
 #include "common/延后执行.h"
+#include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/基础架构/page_registry.h"
@@ -76,11 +77,16 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_runtime = or_default(m_dependencies.runtime);
   m_real = or_default(m_dependencies.real_execution);
   m_settlement = m_dependencies.settlement;
+  // One ledger object for the page: the submit side and the order refresh
+  // must see each other's writes at once.
+  const std::shared_ptr<BettingExecutionLedger> ledger =
+      m_dependencies.execution_ledger ? m_dependencies.execution_ledger
+                                      : std::make_shared<BettingExecutionLedger>();
   if (!m_settlement) {
     SmartBettingSettlementDependencies settlement;
-    settlement.ledger = m_dependencies.execution_ledger;
+    settlement.ledger = ledger;
     settlement.settings_file = m_dependencies.settings_file;
-    settlement.真实运行中 = [this] { return 自动投注运行中() && !m_simulation; };
+    settlement.真实运行中 = [this] { return m_real != nullptr && m_real->真实运行中(); };
     settlement.工作页签在前 = [this] { return m_work_tab_active; };
     settlement.释放中 = [this] { return m_disposing; };
     settlement.方案金额模式 = [root = m_dependencies.scheme_root](const QString& id) {
@@ -108,7 +114,11 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   m_events->连接引擎();
   if (!m_dependencies.real_execution) {
     SmartBettingRealExecutionDependencies real;
-    real.scheme = [this](const QString& id) { return m_strategy->store().get_scheme(id); };
+    real.ledger = ledger;
+    // Read on background threads: a store of its own per read.
+    real.scheme = [root = m_dependencies.scheme_root](const QString& id) {
+      return scheme_store::SchemeStore(root).get_scheme(id);
+    };
     real.lottery_code = [this] { return m_lottery_code; };
     m_real = std::make_shared<SmartBettingRealExecutor>(*this, std::move(real));
   }
@@ -218,7 +228,14 @@ void SmartBettingModule::build_platform_live() {
         {[live](bool now, const QString& why) { live->脉冲().同步定时器(now, why); },
          [live] { live->脉冲().代次已推进(); }, [live] { live->脉冲().登出后(); },
          [live](const SmartBettingReadonlyResult& r) { live->应用会话只读结果(r); },
-         [live] { live->缺彩种提示().需要时提示(); }, [live] { return live->期号().缓存快照(); }});
+         [live] { live->缺彩种提示().需要时提示(); },
+         [live]() -> std::optional<PlatformIssueSnapshot> {
+           std::optional<PlatformIssueSnapshot> shown = live->期号().缓存快照();
+           if (shown && shown->platform_id.isEmpty())
+             shown->platform_id = live->期号().快照键().platform_id;
+           return shown;
+         },
+         [live] { return live->期号().当前剩余秒(); }});
   }
 }
 

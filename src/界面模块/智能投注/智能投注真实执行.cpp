@@ -20,6 +20,28 @@ namespace 智能投注真实执行_文件 {
 
 constexpr const char* kLogger = "智能投注";
 
+using SchemeSource =
+    std::function<std::optional<betting_scheme::BettingScheme>(const QString& scheme_id)>;
+
+// Background thread: the stored schemes of the ids (none for one that is gone).
+std::vector<std::optional<betting_scheme::BettingScheme>> read_schemes(const SchemeSource& source,
+                                                                       const QStringList& ids) {
+  std::vector<std::optional<betting_scheme::BettingScheme>> out;
+  for (const QString& id : ids) {
+    std::optional<betting_scheme::BettingScheme> scheme;
+    if (source) {
+      try {
+        scheme = source(id.trimmed());
+      } catch (const std::exception& error) {
+        获取日志器(kLogger)->warn("智能投注读取方案失败：scheme={} error={}", id,
+                                  QString::fromUtf8(error.what()).left(80));
+      }
+    }
+    out.push_back(std::move(scheme));
+  }
+  return out;
+}
+
 struct WalletContext {
   QString key;
   QString label;
@@ -166,21 +188,11 @@ void SmartBettingRealExecutor::refuse_start(const QString& reason,
   if (done) done(false);
 }
 
-std::optional<betting_scheme::BettingScheme> SmartBettingRealExecutor::scheme_of(
-    const QString& scheme_id) {
-  const QString id = scheme_id.trimmed();
-  if (const auto found = m_schemes.find(id); found != m_schemes.end()) return found->second;
-  if (!m_dependencies.scheme) return std::nullopt;
-  std::optional<betting_scheme::BettingScheme> scheme;
-  try {
-    scheme = m_dependencies.scheme(id);
-  } catch (const std::exception& error) {
-    获取日志器(sexec::kLogger)
-        ->warn("智能投注读取方案失败：scheme={} error={}", id,
-               QString::fromUtf8(error.what()).left(80));
-  }
-  if (scheme) m_schemes[id] = *scheme;
-  return scheme;
+std::optional<betting_scheme::BettingScheme> SmartBettingRealExecutor::known_scheme(
+    const QString& scheme_id) const {
+  const auto found = m_schemes.find(scheme_id.trimmed());
+  if (found == m_schemes.end()) return std::nullopt;
+  return found->second;
 }
 
 void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
@@ -196,16 +208,40 @@ void SmartBettingRealExecutor::请求真实启动(const QStringList& scheme_ids,
     return refuse_start(QStringLiteral("请先登录投注平台，再开启真实投注。"), done);
   }
   if (!access->适配器()) return refuse_start(QStringLiteral("未找到投注平台适配器。"), done);
-  std::vector<betting_scheme::BettingScheme> schemes;
-  for (const QString& id : scheme_ids) {
-    std::optional<betting_scheme::BettingScheme> scheme = scheme_of(id);
-    if (!scheme) {
-      return refuse_start(
-          QStringLiteral("方案“%1”已不存在或无法读取，请刷新方案列表后再试。").arg(id), done);
-    }
-    schemes.push_back(std::move(*scheme));
+  if (scheme_ids.isEmpty()) return refuse_start(QStringLiteral("当前没有已启用的投注方案。"), done);
+  // The store is a file: read off the GUI thread, the start goes on here.
+  const quint64 generation = m_run_generation;
+  QPointer<SmartBettingRealExecutor> self(this);
+  后台任务::运行(
+      this,
+      [source = m_dependencies.scheme, scheme_ids](const 取消令牌&) {
+        return sexec::read_schemes(source, scheme_ids);
+      },
+      [self, generation, scheme_ids, done](SchemeLookup found) {
+        if (self != nullptr && generation == self->m_run_generation)
+          self->schemes_read(scheme_ids, std::move(found), done);
+      },
+      [self, generation, done](std::exception_ptr) {
+        if (self != nullptr && generation == self->m_run_generation)
+          self->refuse_start(QStringLiteral("方案读取失败，请刷新方案列表后再试。"), done);
+      });
+}
+
+void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, SchemeLookup found,
+                                            std::function<void(bool)> done) {
+  SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
+  if (access == nullptr || !access->当前快照().logged_in || !access->适配器()) {
+    return refuse_start(QStringLiteral("平台登录状态已变化，请重新登录后再开启真实投注。"), done);
   }
-  if (schemes.empty()) return refuse_start(QStringLiteral("当前没有已启用的投注方案。"), done);
+  std::vector<betting_scheme::BettingScheme> schemes;
+  for (qsizetype i = 0; i < scheme_ids.size(); ++i) {
+    if (std::size_t(i) >= found.size() || !found[std::size_t(i)]) {
+      return refuse_start(
+          QStringLiteral("方案“%1”已不存在或无法读取，请刷新方案列表后再试。").arg(scheme_ids[i]),
+          done);
+    }
+    schemes.push_back(std::move(*found[std::size_t(i)]));
+  }
   const sexec::WalletContext wallet = sexec::wallet_of(*access);
   if (is_unknown_balance_text(wallet.balance)) {
     return refuse_start(
@@ -276,6 +312,8 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   confirmed.ceiling = std::max(*ceiling, kRealStartMinimumCeiling);
   confirmed.scheme_ids = ids;
   m_confirmed = confirmed;
+  m_run_live->store(false);
+  m_run_live = std::make_shared<std::atomic<bool>>(true);
   m_latest.clear();
   for (const betting_scheme::BettingScheme& scheme : schemes) m_schemes[scheme.scheme_id] = scheme;
   status(
@@ -289,6 +327,8 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
 void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   (void)reason;
   ++m_run_generation;
+  // What waits for the submit lane sends nothing now; what went out settles by query.
+  m_run_live->store(false);
   m_pending.clear();
   m_max_wait_armed.clear();
   m_versions.clear();
@@ -415,15 +455,23 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
     return;
   }
   for (const BetRecord& record : records) {
-    group.members.push_back({record, scheme_of(record.scheme_id)});
+    group.members.push_back({record, known_scheme(record.scheme_id)});
   }
   后台任务::投递目标 receiver(this);
   QPointer<SmartBettingRealExecutor> self(this);
-  in_background([group, records, receiver, self] {
+  const quint64 generation = m_run_generation;
+  in_background([given = std::move(group), records, receiver, self, generation,
+                 source = m_dependencies.scheme] {
     try {
+      SmartBettingPrepareGroup group = given;
+      // A scheme the run has no copy of is looked up in the store here.
+      for (SmartBettingPrepareMember& member : group.members) {
+        if (!member.scheme)
+          member.scheme = sexec::read_schemes(source, {member.record.scheme_id}).front();
+      }
       SmartBettingPrepared prepared = 预审投注组(group);
-      receiver([self, group, records, prepared = std::move(prepared)]() mutable {
-        if (self != nullptr) self->apply_prepared(records, group, std::move(prepared));
+      receiver([self, group, records, generation, prepared = std::move(prepared)]() mutable {
+        if (self != nullptr) self->apply_prepared(records, group, std::move(prepared), generation);
       });
     } catch (const std::exception& error) {
       // Nothing was sent: preparing never calls a platform write.
@@ -441,13 +489,16 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
 
 void SmartBettingRealExecutor::apply_prepared(const std::vector<BetRecord>& records,
                                               const SmartBettingPrepareGroup& group,
-                                              SmartBettingPrepared prepared) {
+                                              SmartBettingPrepared prepared, quint64 generation) {
+  // The run stopped meanwhile: nothing of it leaves; its records stay unsent.
+  const bool current = generation == m_run_generation && m_confirmed.has_value();
   QStringList ids;
   QStringList schemes;
   for (const BetRecord& record : records) {
     ids << record.record_id;
     schemes << record.scheme_id;
   }
+  if (!current && prepared.decision != SmartBettingPrepareDecision::已预审) return;
   if (prepared.decision == SmartBettingPrepareDecision::平台已换期) {
     m_engine->改投期号(ids, prepared.platform_issue,
                        QStringLiteral("合并订单预审前发现平台期号已前进"), true, {});
@@ -494,13 +545,32 @@ void SmartBettingRealExecutor::apply_prepared(const std::vector<BetRecord>& reco
     keep_result(record_id, result);
     last_message = result.message;
   }
-  if (!prepared.order || prepared.submit_members.empty()) {
-    if (!last_message.isEmpty()) status(last_message);
+  m_page.订单结算().订单扫描过期();
+  if (!last_message.isEmpty() && (!prepared.order || prepared.submit_members.empty()))
+    status(last_message);
+  // Every refusal goes to the stop policies; a stop voids the rest.
+  for (std::size_t i = 0; current && i < records.size() && i < prepared.results.size(); ++i) {
+    const std::optional<BettingExecutionPrepareResult>& result = prepared.results[i];
+    if (!result) continue;
+    const auto blocked =
+        std::find_if(prepared.blocked.begin(), prepared.blocked.end(),
+                     [&](const auto& entry) { return entry.first == records[i].record_id; });
+    if (blocked != prepared.blocked.end()) {
+      run_policies(records[i], &*result, &blocked->second);
+    } else if (!result->success || !result->blocked_reason.trimmed().isEmpty()) {
+      run_policies(records[i], &*result, nullptr);
+    }
+  }
+  if (!prepared.order || prepared.submit_members.empty()) return;
+  if (generation != m_run_generation || !m_confirmed) {
+    获取日志器(sexec::kLogger)
+        ->info("智能投注运行已停止，预审通过的订单不再提交：platform={} schemes={}",
+               group.platform_id, sexec::scheme_ids_text(records));
     return;
   }
   const qsizetype count = qsizetype(prepared.submit_members.size());
   const Decimal total = prepared.order->draft.allbetmoney;
-  start_submit(std::move(prepared.submit_members), std::move(*prepared.order));
+  start_submit(std::move(prepared.submit_members), std::move(*prepared.order), records);
   if (count > 1) {
     status(QStringLiteral(
                "合并投注已把 %1 个方案打包为 1 个平台订单，实际扣款 %2 %3，真实提交转入后台。")
@@ -514,9 +584,22 @@ void SmartBettingRealExecutor::apply_prepared(const std::vector<BetRecord>& reco
 }
 
 void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember> members,
-                                            PlatformOrderPreviewSnapshot order) {
+                                            PlatformOrderPreviewSnapshot order,
+                                            const std::vector<BetRecord>& records) {
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
   SubmitEntry entry;
+  for (const SmartBettingSubmitMember& member : members) {
+    const auto own = std::find_if(records.begin(), records.end(), [&](const BetRecord& r) {
+      return r.record_id == member.bet_record_id;
+    });
+    BetRecord record;
+    if (own != records.end()) {
+      record = *own;
+    } else {
+      record.record_id = member.bet_record_id;
+    }
+    entry.records.push_back(std::move(record));
+  }
   entry.job.members = std::move(members);
   entry.job.order = std::move(order);
   entry.job.ledger = m_ledger;
@@ -525,6 +608,7 @@ void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember
   context.platform_id = entry.job.members.front().prepared.platform_id;
   context.confirmed_by_user = m_confirmed.has_value();
   if (m_confirmed) context.loss_ceiling = m_confirmed->ceiling;
+  context.run_live = m_run_live;
   if (access != nullptr) {
     entry.started = access->当前快照();
     entry.job.adapter = access->适配器();
@@ -553,10 +637,11 @@ void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember
 void SmartBettingRealExecutor::finish_submit(quint64 id, SmartBettingSubmitOutcome outcome) {
   const auto found = m_submits.find(id);
   if (found == m_submits.end()) return;
-  const SubmitEntry entry = std::move(found->second);
+  SubmitEntry entry = std::move(found->second);
   m_submits.erase(found);
   if (outcome.stage != SmartBettingSubmitStage::已发送) {
-    apply_submit_results(entry.job, outcome.not_sent_results, outcome.transient_not_sent);
+    apply_submit_results(entry, outcome.not_sent_results, outcome.transient_not_sent);
+    submit_done();
     return;
   }
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
@@ -568,14 +653,21 @@ void SmartBettingRealExecutor::finish_submit(quint64 id, SmartBettingSubmitOutco
                entry.job.context.platform_id, entry.job.order.draft.bet_no);
     status(
         QStringLiteral("平台登录或线路已变化，本单提交结果交由订单状态查询复核，不会重复提交。"));
+    m_page.订单结算().订单扫描过期();
+    m_page.订单结算().安排订单复核(1500);
+    submit_done();
     return;
   }
+  ++m_write_backs;
   后台任务::投递目标 receiver(this);
   QPointer<SmartBettingRealExecutor> self(this);
-  in_background([job = entry.job, outcome = std::move(outcome), receiver, self] {
-    std::vector<BettingExecutionSubmitResult> results = 写回真实提交结果(job, outcome);
-    receiver([self, job, results = std::move(results)] {
-      if (self != nullptr) self->apply_submit_results(job, results, false);
+  in_background([entry, outcome = std::move(outcome), receiver, self] {
+    std::vector<BettingExecutionSubmitResult> results = 写回真实提交结果(entry.job, outcome);
+    receiver([self, entry, results = std::move(results)] {
+      if (self == nullptr) return;
+      --self->m_write_backs;
+      self->apply_submit_results(entry, results, false);
+      self->submit_done();
     });
   });
 }
@@ -583,16 +675,31 @@ void SmartBettingRealExecutor::finish_submit(quint64 id, SmartBettingSubmitOutco
 void SmartBettingRealExecutor::finish_unreadable(quint64 id) {
   const auto found = m_submits.find(id);
   if (found == m_submits.end()) return;
-  const SubmitEntry entry = std::move(found->second);
+  SubmitEntry entry = std::move(found->second);
   m_submits.erase(found);
+  ++m_write_backs;
   后台任务::投递目标 receiver(this);
   QPointer<SmartBettingRealExecutor> self(this);
-  in_background([job = entry.job, receiver, self] {
-    std::vector<BettingExecutionSubmitResult> results = 写回无法读取的提交结果(job);
-    receiver([self, job, results = std::move(results)] {
-      if (self != nullptr) self->apply_submit_results(job, results, false);
+  in_background([entry, receiver, self] {
+    std::vector<BettingExecutionSubmitResult> results = 写回无法读取的提交结果(entry.job);
+    receiver([self, entry, results = std::move(results)] {
+      if (self == nullptr) return;
+      --self->m_write_backs;
+      self->apply_submit_results(entry, results, false);
+      self->submit_done();
     });
   });
+}
+
+void SmartBettingRealExecutor::submit_done() {
+  if (m_submits.empty() && m_write_backs == 0) m_page.订单结算().提交任务已结束();
+}
+
+void SmartBettingRealExecutor::run_policies(const BetRecord& record,
+                                            const BettingExecutionPrepareResult* prepared,
+                                            const BettingExecutionSubmitResult* submitted) {
+  if (!真实运行中()) return;
+  m_page.订单结算().执行失败策略(record, prepared, submitted);
 }
 
 void SmartBettingRealExecutor::keep_result(const QString& record_id,
@@ -602,8 +709,9 @@ void SmartBettingRealExecutor::keep_result(const QString& record_id,
 }
 
 void SmartBettingRealExecutor::apply_submit_results(
-    const SmartBettingSubmitJob& job, const std::vector<BettingExecutionSubmitResult>& results,
+    const SubmitEntry& entry, const std::vector<BettingExecutionSubmitResult>& results,
     bool transient_not_sent) {
+  const SmartBettingSubmitJob& job = entry.job;
   bool any_success = false;
   bool all_success = !results.empty();
   for (std::size_t i = 0; i < results.size() && i < job.members.size(); ++i) {
@@ -625,6 +733,7 @@ void SmartBettingRealExecutor::apply_submit_results(
       }
     }
   }
+  m_page.订单结算().订单扫描过期();
   if (any_success) m_page.平台会话().安排只读刷新(true);
   if (results.empty()) return;
   if (job.members.size() == 1) {
@@ -640,6 +749,48 @@ void SmartBettingRealExecutor::apply_submit_results(
         QStringLiteral("平台已受理合并订单，但子订单回执复核未全部通过；本批方案已暂停，确认平台订"
                        "单前不要重复提交。"));
   }
+  // Every failed or unclear member goes to the stop policies; a stop voids the rest.
+  for (std::size_t i = 0; i < results.size() && i < job.members.size(); ++i) {
+    if (results[i].success) continue;
+    const BetRecord& record = i < entry.records.size() ? entry.records[i] : BetRecord{};
+    run_policies(record, &job.members[i].prepared, &results[i]);
+  }
+}
+
+void SmartBettingRealExecutor::确认线路已迁移() {
+  SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
+  if (!m_confirmed || access == nullptr) return;
+  const SmartBettingPlatformSnapshot now = access->当前快照();
+  // Only the line moves; another account or platform is no part of the confirmation.
+  if (!now.logged_in || now.platform_id != m_confirmed->snapshot.platform_id ||
+      now.account_fingerprint != m_confirmed->snapshot.account_fingerprint) {
+    return;
+  }
+  获取日志器(sexec::kLogger)
+      ->info("智能投注真实投注确认随线路迁移：platform={} line={}->{}", now.platform_id,
+             m_confirmed->snapshot.line_id, now.line_id);
+  m_confirmed->snapshot = now;
+}
+
+bool SmartBettingRealExecutor::真实运行中() const {
+  return m_confirmed.has_value() && m_engine->运行中();
+}
+
+bool SmartBettingRealExecutor::有在途提交() const {
+  return !m_pending.empty() || 提交任务进行中();
+}
+
+bool SmartBettingRealExecutor::提交任务进行中() const {
+  return !m_submits.empty() || m_write_backs > 0;
+}
+
+void SmartBettingRealExecutor::丢弃提交结果(const QString& record_id) { m_latest.erase(record_id); }
+
+void SmartBettingRealExecutor::延后方案(const QString& scheme_id, const QString& after_issue) {
+  const QString id = scheme_id.trimmed();
+  if (id.isEmpty() || !m_confirmed) return;
+  m_deferred.insert(id);
+  m_deferred_after = after_issue.trimmed();
 }
 
 void SmartBettingRealExecutor::平台期号已更新(const PlatformIssueSnapshot& snapshot) {

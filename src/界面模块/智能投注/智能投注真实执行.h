@@ -15,6 +15,7 @@ class SmartBettingRealExecution {};
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,12 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   void 真实投注已下单(const BetRecord& record) override;
   void 运行已停止(const QString& reason) override;
   void 平台期号已更新(const PlatformIssueSnapshot& snapshot) override;
+  bool 真实运行中() const override;
+  bool 有在途提交() const override;
+  bool 提交任务进行中() const override;
+  void 丢弃提交结果(const QString& record_id) override;
+  void 延后方案(const QString& scheme_id, const QString& after_issue) override;
+  void 确认线路已迁移() override;
 
   bool 已确认() const { return m_confirmed.has_value(); }
   std::optional<Decimal> 亏损上限() const;
@@ -88,26 +95,37 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   struct SubmitEntry {
     SmartBettingSubmitJob job;
     SmartBettingPlatformSnapshot started;
+    std::vector<BetRecord> records;  // in member order
   };
+  using SchemeLookup = std::vector<std::optional<betting_scheme::BettingScheme>>;
 
   void refuse_start(const QString& reason, const std::function<void(bool)>& done);
+  void schemes_read(const QStringList& scheme_ids, SchemeLookup found,
+                    std::function<void(bool)> done);
   void confirm_start(std::vector<betting_scheme::BettingScheme> schemes,
                      std::vector<std::int64_t> multiples, std::function<void(bool)> done);
-  std::optional<betting_scheme::BettingScheme> scheme_of(const QString& scheme_id);
+  // The run's copy of a scheme; none when the run does not know it (the
+  // store is read off the GUI thread by the caller).
+  std::optional<betting_scheme::BettingScheme> known_scheme(const QString& scheme_id) const;
 
   MergeKey merge_key(const BetRecord& record) const;
   void queue_merged(const BetRecord& record);
   void flush(const MergeKey& key, quint64 generation, std::optional<quint64> version);
   void prepare(std::vector<BetRecord> records);
   void apply_prepared(const std::vector<BetRecord>& records, const SmartBettingPrepareGroup& group,
-                      SmartBettingPrepared prepared);
+                      SmartBettingPrepared prepared, quint64 generation);
   void start_submit(std::vector<SmartBettingSubmitMember> members,
-                    PlatformOrderPreviewSnapshot order);
+                    PlatformOrderPreviewSnapshot order, const std::vector<BetRecord>& records);
   void finish_submit(quint64 id, SmartBettingSubmitOutcome outcome);
   void finish_unreadable(quint64 id);
-  void apply_submit_results(const SmartBettingSubmitJob& job,
+  void apply_submit_results(const SubmitEntry& entry,
                             const std::vector<BettingExecutionSubmitResult>& results,
                             bool transient_not_sent);
+  // A submit job and its write-back are over: queued order queries may go.
+  void submit_done();
+  // Each failed or unclear result goes to the stop policies.
+  void run_policies(const BetRecord& record, const BettingExecutionPrepareResult* prepared,
+                    const BettingExecutionSubmitResult* submitted);
   void keep_result(const QString& record_id, const BettingExecutionSubmitResult& result);
   // Runs `job` on the serial queue and `done` with its value back here.
   void in_background(std::function<void()> job);
@@ -131,7 +149,10 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
 
   quint64 m_next_submit = 0;
   std::map<quint64, SubmitEntry> m_submits;
+  int m_write_backs = 0;
   int m_background = 0;
+  // Live while the confirmed run goes on; jobs of a stopped run send nothing.
+  std::shared_ptr<std::atomic<bool>> m_run_live = std::make_shared<std::atomic<bool>>(false);
   std::map<QString, BettingExecutionSubmitResult> m_latest;
 };
 using 智能投注真实执行器 = SmartBettingRealExecutor;

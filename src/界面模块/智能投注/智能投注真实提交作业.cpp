@@ -20,6 +20,7 @@ constexpr const char* kLogger = "智能投注";
 const QString kQueueBusy =
     QStringLiteral("平台请求队列繁忙，本单确认尚未调用平台写接口；系统将重新核对期号后再处理。");
 const QString kLaneError = QStringLiteral("真实提交请求异常，请检查线路或稍后复核。");
+const QString kRunStopped = QStringLiteral("自动投注已停止，本单未提交到真实平台。");
 const QString kInvalidResult = QStringLiteral("真实提交结果格式异常，需要人工复核。");
 
 QString error_type_name(const std::exception& error) {
@@ -146,6 +147,10 @@ SmartBettingSubmitOutcome in_lease(const SmartBettingSubmitJob& job,
     return ledger_refused(job, std::move(out), reason);
   }
 
+  if (job.context.run_live && !job.context.run_live->load()) {
+    return not_sent(job, std::move(out), kRunStopped,
+                    PlatformJson{{"pre_submit_gate", "run_stopped"}});
+  }
   // The final money gates, right before the write: the order's total within
   // the confirmed ceiling, the line, wallet and balance as confirmed.
   RealOrderSubmitRequest gates;

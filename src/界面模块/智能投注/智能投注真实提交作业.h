@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +43,8 @@ struct SmartBettingSubmitContext {
   std::optional<Decimal> loss_ceiling;  // confirmed for the run
   bool confirmed_by_user = false;
   double timeout_seconds = 8.0;
+  // Cleared when the run stops: a job still waiting for the lane sends nothing.
+  std::shared_ptr<const std::atomic<bool>> run_live;
 };
 
 struct SmartBettingSubmitJob {

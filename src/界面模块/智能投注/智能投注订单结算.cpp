@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace 智能投注订单结算_文件 {
 
@@ -165,7 +166,12 @@ bool SmartBettingSettlementConcern::执行失败策略(const betting_engine_reco
   return m_policy->执行策略(record, prepared, submitted);
 }
 
-void SmartBettingSettlementConcern::订单扫描过期() { m_refresh->标记扫描过期(); }
+void SmartBettingSettlementConcern::订单扫描过期() {
+  m_refresh->标记扫描过期();
+  // The ledger moved: the real figures follow (and with them the whole-run stop).
+  m_settlement->标记指标过期();
+  publish_metrics();
+}
 
 void SmartBettingSettlementConcern::安排订单复核(int delay_ms) { m_refresh->安排刷新(delay_ms); }
 
@@ -201,14 +207,31 @@ void SmartBettingSettlementConcern::真实统计已清空() {
 }
 
 void SmartBettingSettlementConcern::publish_metrics() {
+  if (m_stopped) return;
+  // One summary at a time; a request meanwhile reads once more after it.
+  if (m_publishing) {
+    m_publish_again = true;
+    return;
+  }
+  m_publishing = true;
   std::shared_ptr<SmartBettingRealSettlement> settlement = m_settlement;
   std::weak_ptr<bool> alive = m_alive;
+  const auto finished = [this, alive] {
+    if (const auto live = alive.lock(); !live || !*live) return false;
+    m_publishing = false;
+    if (std::exchange(m_publish_again, false)) {
+      m_settlement->标记指标过期();
+      publish_metrics();
+      return false;
+    }
+    return !m_stopped;
+  };
   后台任务::运行(
       m_page.页面(), [settlement](const 取消令牌&) { return settlement->汇总(); },
-      [this, alive](BettingExecutionLedgerSummary summary) {
-        if (const auto live = alive.lock(); live && *live && !m_stopped)
-          m_page.运行视图().更新真实执行指标(summary);
-      });
+      [this, finished](BettingExecutionLedgerSummary summary) {
+        if (finished()) m_page.运行视图().更新真实执行指标(summary);
+      },
+      [finished](std::exception_ptr) { finished(); });
 }
 
 SmartBettingOrderLoginView SmartBettingSettlementConcern::登录视图() const {

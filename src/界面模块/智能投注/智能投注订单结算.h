@@ -87,6 +87,8 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   std::unique_ptr<SmartBettingStopPolicy> m_policy;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   bool m_stopped = false;
+  bool m_publishing = false;
+  bool m_publish_again = false;
 
   // The login last seen.
   quint64 m_generation = 0;

@@ -221,25 +221,52 @@ bool SmartBettingRuntimeMetrics::enforce_profit_loss_stop(
     const QString& source, const betting_engine_records::EngineMetrics& metrics) {
   using namespace 智能投注运行指标_文件;
   if (!run_active()) return false;
-  // The real row's figures come from the execution ledger's summary, which
-  // this view does not hold; a real run is stopped by its own stop policies.
-  if (real_run()) return false;
-  const Decimal current = metrics.simulate_profit;
+  // A real run counts what the platform settled (the ledger's summary).
+  const bool real = real_run();
+  const Decimal current = real ? m_real_profit : metrics.simulate_profit;
+  const QString mode = real ? QStringLiteral("真实") : QStringLiteral("模拟");
+  const QString basis = real ? QStringLiteral("平台累计真实盈亏") : QStringLiteral("本地模拟盈亏");
   const Decimal profit_limit = spin_amount(m_profit_stop);
   const Decimal loss_limit = spin_amount(m_loss_stop);
   QString reason;
   if (profit_limit > Decimal(0) && current >= profit_limit) {
-    reason = QStringLiteral("模拟止盈触发：本地模拟盈亏 %1 元，已达到止盈 %2 元。")
-                 .arg(two_decimals(current, false), two_decimals(profit_limit, false));
+    reason = QStringLiteral("%1止盈触发：%2 %3 元，已达到止盈 %4 元。")
+                 .arg(mode, basis, two_decimals(current, false), two_decimals(profit_limit, false));
   } else if (loss_limit > Decimal(0) && current <= -loss_limit) {
-    reason = QStringLiteral("模拟止损触发：本地模拟盈亏 %1 元，已达到亏损上限 %2 元。")
-                 .arg(two_decimals(current, false), two_decimals(loss_limit, false));
+    reason = QStringLiteral("%1止损触发：%2 %3 元，已达到亏损上限 %4 元。")
+                 .arg(mode, basis, two_decimals(current, false), two_decimals(loss_limit, false));
   }
   if (reason.isEmpty()) return false;
   if (!source.isEmpty()) reason += QStringLiteral(" 来源：%1。").arg(source);
   指标日志()->warn("智能投注账号级止盈止损触发：{}", reason.toStdString());
   m_page.引擎().停止(reason);
   return true;
+}
+
+void SmartBettingRuntimeMetrics::更新真实执行指标(const BettingExecutionLedgerSummary& s) {
+  if (m_disposing) return;
+  const auto text = [](const Decimal& value) { return value.to_qstring(); };
+  update_money(QStringLiteral("真实盈亏"), text(s.profit_amount),
+               QStringLiteral("当前平台登录会话统计起点以来，平台已结算订单的累计真实盈亏。"), true);
+  update_money(QStringLiteral("真实最大盈利"), text(s.max_profit_amount),
+               peak_tooltip(QStringLiteral("真实累计盈亏历史最高点"), s.max_profit_amount,
+                            s.max_profit_issue),
+               true);
+  update_money(QStringLiteral("真实最大亏损"), text(s.max_loss_amount),
+               peak_tooltip(QStringLiteral("真实累计盈亏历史最低点"), s.max_loss_amount,
+                            s.max_loss_issue),
+               true);
+  update_money(QStringLiteral("真实投注"), text(s.bet_amount),
+               QStringLiteral("当前统计起点以来，平台已受理且金额归属可信的真实订单累计投入；已撤单"
+                              "不计累计投入。"),
+               false);
+  update_money(
+      QStringLiteral("真实单期最大投注"), text(s.max_issue_bet_amount),
+      peak_tooltip(QStringLiteral("同一期全部真实方案合计投注峰值（已撤单仍反映当时资金占用）"),
+                   s.max_issue_bet_amount, s.max_issue_bet_issue),
+      false);
+  m_real_profit = s.profit_amount;
+  enforce_profit_loss_stop(QStringLiteral("平台回写"), {});
 }
 
 void SmartBettingRuntimeMetrics::跟踪平台进度(const BettingExecutionLedgerRecord& record) {

@@ -44,6 +44,7 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
   void 更新方案运行态(const QString& scheme_id) override;
   void 应用回头运行态(const betting_return_rules::RuntimeView& runtime) override;
   void 记住停止原因(const QString& reason) override;
+  void 更新真实执行指标(const BettingExecutionLedgerSummary& summary) override;
 
   // A new run: no stop reason, no platform progress.
   void 开始新运行();
@@ -90,6 +91,7 @@ class SmartBettingRuntimeMetrics final : public SmartBettingRuntimeView {
   bool m_queued = false;
   bool m_disposing = false;
   QString m_stop_reason;
+  Decimal m_real_profit = Decimal(0);  // of the last real summary
   // Progress key → (issue, status word) of the run's real orders.
   std::map<QString, std::pair<QString, QString>> m_progress;
 };

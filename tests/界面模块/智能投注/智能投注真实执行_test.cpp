@@ -179,9 +179,11 @@ class RealExecutorTest : public 真实投注平台夹具 {
     return std::make_unique<SmartBettingRealExecutor>(*page, dependencies);
   }
 
+  // The schemes are read in the background; the answer comes back here.
   bool confirm(const QStringList& ids) {
     std::optional<bool> answer;
     executor->请求真实启动(ids, [&](bool ok) { answer = ok; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
     return answer.value_or(false);
   }
 
