@@ -55,7 +55,8 @@ QVariant BettingTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant BettingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) {
+  // A narrow column wraps or shortens its title; the tip always has it whole.
+  if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && orientation == Qt::Horizontal)) {
     return {};
   }
   if (orientation == Qt::Horizontal) {
