@@ -39,6 +39,7 @@ QVariant BettingTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole:  // a cell narrowed by hand is still read whole
       return column < row.cells.size() ? QVariant(row.cells[column].text) : QVariant();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

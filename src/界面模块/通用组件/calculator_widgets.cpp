@@ -104,7 +104,6 @@ class ColumnFitter : public QObject {
     const QAbstractItemModel* model = m_table->model();
     const int columns = model->columnCount();
     QHeaderView* header = m_table->horizontalHeader();
-    const QFontMetrics cell_metrics(m_table->font());
     QFont title_font = header->font();
     title_font.setBold(true);  // the style sheet's section font
     const QFontMetrics title_metrics(title_font);
@@ -120,13 +119,10 @@ class ColumnFitter : public QObject {
       title_width[c] = title_metrics.horizontalAdvance(title) + kTitlePadding;
       const int half_title = (title_metrics.horizontalAdvance(title) + 1) / 2 +
                              title_metrics.averageCharWidth() + kTitlePadding;
-      int content = 0;
-      for (int row = 0; row < model->rowCount(); ++row) {
-        content = std::max(content, cell_metrics.horizontalAdvance(
-                                        model->data(model->index(row, column)).toString()));
-      }
+      // What the view needs for the column's cells, in the font and padding it paints with.
+      const int content = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column);
       designed[c] = c < m_widths.size() ? m_widths[c] : header->defaultSectionSize();
-      needed[c] = std::max({header->minimumSectionSize(), half_title, content + kCellPadding});
+      needed[c] = std::max({header->minimumSectionSize(), half_title, content});
       designed[c] = std::max(designed[c], needed[c]);
       designed_sum += designed[c];
       needed_sum += needed[c];
@@ -165,7 +161,6 @@ class ColumnFitter : public QObject {
  private:
   static constexpr int kHeaderHeight = 38;
   static constexpr int kTitlePadding = 14;  // the header's padding and border
-  static constexpr int kCellPadding = 16;   // the cell's padding and grid line
   QTableView* m_table;
   std::vector<int> m_widths;
   bool m_fitting = false;

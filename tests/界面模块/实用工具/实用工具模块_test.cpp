@@ -705,17 +705,11 @@ QRect 区域(const QWidget* widget, const QWidget* within) {
   return QRect(widget->mapTo(within, QPoint(0, 0)), widget->size());
 }
 
-// Whether the column shows every cell of its model whole.
+// Whether the column shows every cell of its model whole: as wide as the
+// view itself says its cells need.
 bool 单元格完整(const QTableView* table, int column) {
-  const QFontMetrics metrics(table->font());
-  const QAbstractItemModel* model = table->model();
-  for (int row = 0; row < model->rowCount(); ++row) {
-    const QString text = model->data(model->index(row, column)).toString();
-    if (metrics.horizontalAdvance(text) + 12 > table->columnWidth(column)) {
-      return false;
-    }
-  }
-  return true;
+  return table->columnWidth(column) >=
+         static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
 }
 
 }  // namespace 实用工具模块_test
