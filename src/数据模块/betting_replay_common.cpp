@@ -113,4 +113,70 @@ QString percent_digits(const Decimal& fraction) {
       (fraction * Decimal(100)).quantize(Decimal::parse("0.01")).to_string());
 }
 
+namespace {
+
+QString filled(QString text, const WorstPathEnd& end) {
+  text.replace(QStringLiteral("{next_period}"), QString::number(end.periods + 1));
+  text.replace(QStringLiteral("{periods}"), QString::number(end.periods));
+  text.replace(QStringLiteral("{capital}"), 金额文本(end.capital));
+  text.replace(QStringLiteral("{next}"), 金额文本(end.next_stake));
+  text.replace(QStringLiteral("{stage}"), QString::number(end.final_stage));
+  if (end.full_capital) {
+    text.replace(QStringLiteral("{full}"), 金额文本(*end.full_capital));
+  }
+  return text;
+}
+
+}  // namespace
+
+WorstPathEnd worst_path_end(const WorstPath& path, const std::optional<WorstPath>& full_length) {
+  WorstPathEnd end{path.stop, path.simulation_limit, path.executed, path.capital_used,
+                   path.next_stake};
+  if (full_length) end.full_capital = full_length->capital_used;
+  return end;
+}
+
+void report_worst_path(FundingAssessment& assessment, const WorstPathEnd& end,
+                       const WorstPathWords& words) {
+  const auto say = [&](const WorstPathLine& line) {
+    assessment.label = filled(line.text, end);
+    assessment.state = line.state;
+  };
+  if (end.simulation_limit) {
+    say(words.simulation_limit);
+    return;
+  }
+  switch (end.stop) {
+    case BettingStop::MaxCapital:
+      say(words.max_capital);
+      if (end.full_capital && !words.max_capital_full.isEmpty()) {
+        assessment.label += filled(words.max_capital_full, end);
+      }
+      return;
+    case BettingStop::MaxStages:
+    case BettingStop::SimulationLimit:
+    case BettingStop::SequenceLimit:
+      if (words.max_stages) {
+        say(*words.max_stages);
+        return;
+      }
+      break;
+    case BettingStop::Unreachable:
+      say(words.unreachable);
+      return;
+    case BettingStop::MaxPeriods:
+      say(words.max_periods);
+      return;
+    case BettingStop::Success:
+      if (words.success) {
+        say(*words.success);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  say(words.otherwise);
+}
+
 }  // namespace betting_replay_common

@@ -138,6 +138,47 @@ struct FundingAssessment {
   QString label;
   RiskState state = RiskState::Neutral;
 };
+// One sentence of a worst-path report and the look it gives the funding
+// label. In the text {periods} is the path's period count, {next_period}
+// the number of the period after it, {capital} the path's capital figure,
+// {next} the blocked period's stake, {stage} the last stage, {full} the
+// capital of the path run to its period limit.
+struct WorstPathLine {
+  QString text;
+  RiskState state = RiskState::Warning;
+};
+
+// What a calculator says of the path on which every further period misses:
+// a sentence for each way the path ends.
+struct WorstPathWords {
+  WorstPathLine simulation_limit;  // no stop before the simulation's end
+  WorstPathLine max_capital;
+  QString max_capital_full;                 // added after max_capital when {full} is known
+  std::optional<WorstPathLine> max_stages;  // also the simulation and sequence limits
+  WorstPathLine unreachable;
+  WorstPathLine max_periods;
+  std::optional<WorstPathLine> success;
+  WorstPathLine otherwise;
+};
+
+// Where such a path ended.
+struct WorstPathEnd {
+  BettingStop stop = BettingStop::None;
+  bool simulation_limit = false;
+  std::int64_t periods = 0;
+  Decimal capital;
+  Decimal next_stake;
+  std::int64_t final_stage = 1;
+  std::optional<Decimal> full_capital;
+};
+
+// The end of an all-miss path; the full-length path's loss when there is one.
+WorstPathEnd worst_path_end(const WorstPath& path, const std::optional<WorstPath>& full_length);
+
+// The funding label and its look for the path's end, in the calculator's words.
+void report_worst_path(FundingAssessment& assessment, const WorstPathEnd& end,
+                       const WorstPathWords& words);
+
 // "{multiple}（{tier}）", or "-" while the multiple is 0.
 QString highest_multiple_text(std::int64_t multiple, const QString& tier);
 

@@ -328,49 +328,31 @@ FundingAssessment funding_assessment(const LayeredSettings& settings, const Laye
   assessment.worst_capital = peak;
   assessment.highest_multiple =
       betting_replay_common::highest_multiple_text(full.highest_multiple, full.highest_tier);
-  assessment.state = RiskState::Warning;
-  if (limited.simulation_limit) {
-    assessment.label = QStringLiteral("已模拟未来 %1 期全挂路径，预计最高资金占用 %2 元。")
-                           .arg(limited.simulated)
-                           .arg(peak);
-    return assessment;
-  }
-  switch (limited.stop) {
-    case BettingStop::MaxCapital:
-      assessment.label = QStringLiteral(
-                             "按后续全部未中的升层路径，最大本金将在未来第 %1 "
-                             "期投注前触发；下一期实际投入 %2 元。")
-                             .arg(limited.simulated + 1)
-                             .arg(金额文本(limited.next_stake));
-      assessment.state = RiskState::Danger;
-      break;
-    case BettingStop::MaxStages:
-    case BettingStop::SimulationLimit:
-    case BettingStop::SequenceLimit:
-      assessment.label =
-          QStringLiteral(
-              "按后续全部未中的升层路径，将在第 %1 层触发阶段停止；预计最高资金占用 %2 元。")
-              .arg(limited.final_stage)
-              .arg(peak);
-      break;
-    case BettingStop::Unreachable:
-      assessment.label =
-          QStringLiteral("按后续全部未中路径，未来 %1 期后将数学不可达；此前最高资金占用 %2 元。")
-              .arg(limited.simulated)
-              .arg(peak);
-      break;
-    case BettingStop::MaxPeriods:
-      assessment.label =
-          QStringLiteral(
-              "按后续全部未中路径，将在未来 %1 期后触发最大总期数；此前最高资金占用 %2 元。")
-              .arg(limited.simulated)
-              .arg(peak);
-      break;
-    default:
-      assessment.label = QStringLiteral("当前参数无法生成完整的全挂升层资金路径。");
-      assessment.state = RiskState::Danger;
-      break;
-  }
+  static const betting_replay_common::WorstPathWords words{
+      {QStringLiteral("已模拟未来 {periods} 期全挂路径，预计最高资金占用 {capital} 元。"),
+       RiskState::Warning},
+      {QStringLiteral("按后续全部未中的升层路径，最大本金将在未来第 {next_period} "
+                      "期投注前触发；下一期实际投入 {next} 元。"),
+       RiskState::Danger},
+      {},
+      betting_replay_common::WorstPathLine{
+          QStringLiteral("按后续全部未中的升层路径，将在第 {stage} "
+                         "层触发阶段停止；预计最高资金占用 {capital} 元。"),
+          RiskState::Warning},
+      {QStringLiteral("按后续全部未中路径，未来 {periods} 期后将数学不可达；此前最高资金占用 "
+                      "{capital} 元。"),
+       RiskState::Warning},
+      {QStringLiteral("按后续全部未中路径，将在未来 {periods} "
+                      "期后触发最大总期数；此前最高资金占用 {capital} 元。"),
+       RiskState::Warning},
+      std::nullopt,
+      {QStringLiteral("当前参数无法生成完整的全挂升层资金路径。"), RiskState::Danger},
+  };
+  betting_replay_common::report_worst_path(
+      assessment,
+      {limited.stop, limited.simulation_limit, limited.simulated, full.peak, limited.next_stake,
+       limited.final_stage, std::nullopt},
+      words);
   return assessment;
 }
 

@@ -361,43 +361,27 @@ FundingAssessment funding_assessment(const MiddleRecoverySettings& settings,
   assessment.worst_capital = used;
   assessment.highest_multiple =
       betting_replay_common::highest_multiple_text(actual.highest_multiple, actual.highest_tier);
-  if (actual.simulation_limit) {
-    assessment.label =
-        QStringLiteral("已连续模拟 %1 期仍未触发最大本金停止，建议同时设置最大期数，形成明确边界。")
-            .arg(actual.executed);
-    assessment.state = betting_replay_common::RiskState::Warning;
-    return assessment;
-  }
-  switch (actual.stop) {
-    case BettingStop::MaxCapital:
-      assessment.label = QStringLiteral(
-                             "按全部未中的最坏路径，最大本金会在第 %1 期投注前触发；已占用 %2 "
-                             "元，下一期实际投入 %3 元。")
-                             .arg(actual.executed + 1)
-                             .arg(used, 金额文本(actual.next_stake));
-      if (full_length) {
-        assessment.label += QStringLiteral(" 若执行到当前期数边界，预计需 %1 元。")
-                                .arg(金额文本(full_length->capital_used));
-      }
-      break;
-    case BettingStop::Unreachable:
-      assessment.label =
-          QStringLiteral("按全部未中的最坏路径，第 %1 期后已数学不可达；此前最高占用本金 %2 元。")
-              .arg(actual.executed)
-              .arg(used);
-      assessment.state = betting_replay_common::RiskState::Warning;
-      break;
-    case BettingStop::MaxPeriods:
-      assessment.label =
-          QStringLiteral("按 %1 期全部未中的最坏路径测算，停止边界内最高占用本金 %2 元。")
-              .arg(actual.executed)
-              .arg(used);
-      assessment.state = betting_replay_common::RiskState::Warning;
-      break;
-    default:
-      assessment.label = QStringLiteral("当前参数无法生成完整的最坏路径评估。");
-      break;
-  }
+  using betting_replay_common::RiskState;
+  static const betting_replay_common::WorstPathWords words{
+      {QStringLiteral("已连续模拟 {periods} 期仍未触发最大本金停止，建议同时设置最大期数，"
+                      "形成明确边界。"),
+       RiskState::Warning},
+      {QStringLiteral("按全部未中的最坏路径，最大本金会在第 {next_period} 期投注前触发；已占用 "
+                      "{capital} 元，下一期实际投入 {next} 元。"),
+       RiskState::Danger},
+      QStringLiteral(" 若执行到当前期数边界，预计需 {full} 元。"),
+      std::nullopt,
+      {QStringLiteral("按全部未中的最坏路径，第 {periods} 期后已数学不可达；此前最高占用本金 "
+                      "{capital} 元。"),
+       RiskState::Warning},
+      {QStringLiteral(
+           "按 {periods} 期全部未中的最坏路径测算，停止边界内最高占用本金 {capital} 元。"),
+       RiskState::Warning},
+      std::nullopt,
+      {QStringLiteral("当前参数无法生成完整的最坏路径评估。"), RiskState::Danger},
+  };
+  betting_replay_common::report_worst_path(
+      assessment, betting_replay_common::worst_path_end(actual, full_length), words);
   return assessment;
 }
 

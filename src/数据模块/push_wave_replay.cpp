@@ -383,50 +383,32 @@ PushWaveFunding funding_assessment(const PushWaveSettings& settings, const PushW
   a.highest_multiple =
       betting_replay_common::highest_multiple_text(full.highest_multiple, full.highest_tier);
   funding.highest_rollover = 金额文本(full.highest_rollover);
-  a.state = RiskState::Warning;
-  if (limited.simulation_limit) {
-    a.label = QStringLiteral("已模拟未来 %1 期保守失败路径，预计最高本金占用 %2 元。")
-                  .arg(limited.simulated)
-                  .arg(capital);
-    return funding;
-  }
-  switch (limited.stop) {
-    case BettingStop::MaxCapital:
-      a.label =
-          QStringLiteral(
-              "按每层最后一期挂的保守路径，未来第 %1 期投注前将触发最大本金；下一期投入 %2 元。")
-              .arg(limited.simulated + 1)
-              .arg(金额文本(limited.next_stake));
-      a.state = RiskState::Danger;
-      break;
-    case BettingStop::MaxStages:
-    case BettingStop::SimulationLimit:
-    case BettingStop::SequenceLimit:
-      a.label =
-          QStringLiteral("按每层最后一期挂的保守路径，将在第 %1 层停止；预计最高本金占用 %2 元。")
-              .arg(limited.final_stage)
-              .arg(capital);
-      break;
-    case BettingStop::Unreachable:
-      a.label = QStringLiteral("按保守失败路径，未来 %1 期后将数学不可达；此前最高本金占用 %2 元。")
-                    .arg(limited.simulated)
-                    .arg(capital);
-      break;
-    case BettingStop::MaxPeriods:
-      a.label =
-          QStringLiteral("按保守失败路径，将在未来 %1 期后触发最大总期数；此前最高本金占用 %2 元。")
-              .arg(limited.simulated)
-              .arg(capital);
-      break;
-    case BettingStop::Success:
-      a.label = QStringLiteral("本轮已完成，实际最高本金占用 %1 元。").arg(capital);
-      a.state = RiskState::Safe;
-      break;
-    default:
-      a.label = QStringLiteral("当前参数无法生成完整的推波资金路径。");
-      a.state = RiskState::Danger;
-      break;
-  }
+  static const betting_replay_common::WorstPathWords words{
+      {QStringLiteral("已模拟未来 {periods} 期保守失败路径，预计最高本金占用 {capital} 元。"),
+       RiskState::Warning},
+      {QStringLiteral("按每层最后一期挂的保守路径，未来第 {next_period} "
+                      "期投注前将触发最大本金；下一期投入 {next} 元。"),
+       RiskState::Danger},
+      {},
+      betting_replay_common::WorstPathLine{
+          QStringLiteral("按每层最后一期挂的保守路径，将在第 {stage} 层停止；预计最高本金占用 "
+                         "{capital} 元。"),
+          RiskState::Warning},
+      {QStringLiteral("按保守失败路径，未来 {periods} 期后将数学不可达；此前最高本金占用 "
+                      "{capital} 元。"),
+       RiskState::Warning},
+      {QStringLiteral("按保守失败路径，将在未来 {periods} 期后触发最大总期数；此前最高本金占用 "
+                      "{capital} 元。"),
+       RiskState::Warning},
+      betting_replay_common::WorstPathLine{
+          QStringLiteral("本轮已完成，实际最高本金占用 {capital} 元。"), RiskState::Safe},
+      {QStringLiteral("当前参数无法生成完整的推波资金路径。"), RiskState::Danger},
+  };
+  betting_replay_common::report_worst_path(
+      a,
+      {limited.stop, limited.simulation_limit, limited.simulated, full.peak, limited.next_stake,
+       limited.final_stage, std::nullopt},
+      words);
   return funding;
 }
 

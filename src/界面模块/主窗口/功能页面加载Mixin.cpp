@@ -1,4 +1,5 @@
 #include "界面模块/主窗口/功能页面加载Mixin.h"
+#include "界面模块/主窗口/功能页面种类.h"
 
 #include "common/用户提示转换器.h"
 #include "数据模块/数据管理器.h"
@@ -17,9 +18,7 @@ namespace {
 
 日志器 加载日志() { return 获取日志器("主窗口.功能页面"); }
 
-QString 占位标题(const QString& name) {
-  return name == QStringLiteral("指标分析") ? QStringLiteral("趋势分析") : name;
-}
+QString 占位标题(const QString& name) { return 功能页面显示名称(name); }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void 功能页面加载Mixin::加载单个功能页面(const QString& 名称) {
       return;
     }
     m_fixed.insert(名称, page);
-    if (名称 == QStringLiteral("智能投注")) {
+    if (功能页面种类从名称(名称) == 功能页面种类::智能投注) {
       _inject_smart_betting_draw_callback(page);
     }
     加载日志()->info("{}模块加载成功", 名称);

@@ -1,4 +1,5 @@
 #include "界面模块/主窗口/工作页签控制Mixin.h"
+#include "界面模块/主窗口/功能页面种类.h"
 
 #include "common/用户提示转换器.h"
 #include "数据模块/开奖统计服务.h"
@@ -84,7 +85,7 @@ QString 工作页签控制Mixin::_获取功能页签显示名称(int 页面索�
     return header->top_tab_bar()->标签名称列表()[页面索引];
   }
   const QString name = _获取功能页面名称(页面索引);
-  return name == QStringLiteral("指标分析") ? QStringLiteral("趋势分析") : name;
+  return 功能页面显示名称(name);
 }
 
 BaseModule* 工作页签控制Mixin::_获取当前工作页签页面控件() const {
@@ -95,7 +96,7 @@ BaseModule* 工作页签控制Mixin::_获取工作页签页面控件(int 位置)
 
 void 工作页签控制Mixin::_当前彩种历史数据允许打开功能(int 页面索引, 打开回调 决定) {
   const QString name = _获取功能页面名称(页面索引);
-  if (name == QStringLiteral("数据服务状态") || name == QStringLiteral("实用工具")) {
+  if (功能页面无需开奖历史(功能页面种类从名称(name))) {
     决定(true);
     return;
   }
@@ -172,7 +173,7 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
   tab.模块名称 = name;
   tab.独立实例 = independent;
   page->设置工作页签(tab);
-  if (name == QStringLiteral("智能投注")) {
+  if (功能页面种类从名称(name) == 功能页面种类::智能投注) {
     m_pages._inject_smart_betting_draw_callback(page);
   }
   转发页面状态(page);

@@ -1,4 +1,5 @@
 #include "界面模块/主窗口/工作页签数据同步Mixin.h"
+#include "界面模块/主窗口/功能页面种类.h"
 
 #include "界面模块/主窗口/PerformanceGuardMixin.h"
 #include "界面模块/主窗口/功能页面加载Mixin.h"
@@ -24,6 +25,10 @@ void 改记账(BaseModule* page, Change change) {
 日志器 同步日志() { return 获取日志器("主窗口.工作页签同步"); }
 
 QString 页面名称(BaseModule* page) { return page->工作页签().模块名称; }
+
+bool 是计划页面(BaseModule* page) {
+  return 功能页面种类从名称(页面名称(page)) == 功能页面种类::计划追号;
+}
 
 }  // namespace 工作页签数据同步Mixin_文件
 
@@ -81,7 +86,7 @@ bool 工作页签数据同步Mixin::_按需同步工作页签页面数据(BaseMo
   if (实时开奖刷新) {
     context.reason = 页面刷新原因::实时开奖刷新;
     context.reuse_previous_backtest = 复用上一期回测;
-    context.defer_plan_processing = 页面名称(页面) == QStringLiteral("计划追号");
+    context.defer_plan_processing = 是计划页面(页面);
   }
   const QString name = 页面名称(页面);
   {
@@ -119,7 +124,7 @@ int 工作页签数据同步Mixin::_刷新打开中的计划追号页签(BaseMod
   }
   QList<BaseModule*> pages;
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
-    if (page != nullptr && page != 排除页面 && 页面名称(page) == QStringLiteral("计划追号")) {
+    if (page != nullptr && page != 排除页面 && 是计划页面(page)) {
       pages << page.data();
     }
   }
@@ -228,8 +233,7 @@ void 工作页签数据同步Mixin::_retry_deferred_work_tab_sync_after_draw_ref
 
 void 工作页签数据同步Mixin::_补刷新待开奖计划页签(BaseModule* 页面) {
   using namespace 工作页签数据同步Mixin_文件;
-  if (页面 == nullptr || 页面名称(页面) != QStringLiteral("计划追号") ||
-      页面->工作页签().同步已排队) {
+  if (页面 == nullptr || !是计划页面(页面) || 页面->工作页签().同步已排队) {
     return;
   }
   try {

@@ -1,4 +1,5 @@
 #include "界面模块/主窗口/开奖界面刷新Mixin.h"
+#include "界面模块/主窗口/功能页面种类.h"
 
 #include "common/软件设置.h"
 #include "数据模块/数据管理器.h"
@@ -15,6 +16,10 @@ namespace 开奖界面刷新Mixin_文件 {
 日志器 刷新日志() { return 获取日志器("主窗口.开奖刷新"); }
 
 QString 页面名称(const BaseModule* page) { return page->工作页签().模块名称; }
+
+bool 是计划页面(const BaseModule* page) {
+  return 功能页面种类从名称(页面名称(page)) == 功能页面种类::计划追号;
+}
 
 性能详情 彩种详情(const QString& code) { return {.彩种 = code}; }
 
@@ -158,7 +163,7 @@ void 开奖界面刷新Mixin::当前页阶段(const 刷新请求& 请求, int �
   }
   m_plan_pages.clear();
   for (BaseModule* page : m_window.打开的工作页签页面()) {
-    if (page != nullptr && 开奖界面刷新Mixin_文件::页面名称(page) == QStringLiteral("计划追号") &&
+    if (page != nullptr && 开奖界面刷新Mixin_文件::是计划页面(page) &&
         !(refreshed && page == current)) {
       m_plan_pages << QPointer<BaseModule>(page);
       m_window.标记页签待开奖刷新(page);
@@ -223,7 +228,7 @@ void 开奖界面刷新Mixin::_同步执行开奖界面刷新(const 刷新请求
         guard, QStringLiteral("同步开奖当前页刷新"), details, 120,
         [&] { return m_window.刷新当前工作页签(请求.复用上一期回测); });
     for (BaseModule* page : m_window.打开的工作页签页面()) {
-      if (page != nullptr && 开奖界面刷新Mixin_文件::页面名称(page) == QStringLiteral("计划追号") &&
+      if (page != nullptr && 开奖界面刷新Mixin_文件::是计划页面(page) &&
           !(refreshed && page == current)) {
         m_window.刷新后台页签(page);
       }
@@ -311,8 +316,7 @@ bool 开奖界面刷新Mixin::_是否趋势底座工作页签(const BaseModule* 
     return false;
   }
   const QString name = 开奖界面刷新Mixin_文件::页面名称(页面);
-  if (name == QStringLiteral("指标分析") || name == QStringLiteral("脚本分析") ||
-      name == QStringLiteral("趋势分析")) {
+  if (功能页面基于趋势底座(功能页面种类从名称(name))) {
     return true;
   }
   if (!name.isEmpty()) {
@@ -406,8 +410,7 @@ int 开奖界面刷新Mixin::_标记后台趋势页签待开奖刷新(BaseModule
   // Plan tabs are brought up to date in the background instead.
   int marked = 0;
   for (BaseModule* page : m_window.打开的工作页签页面()) {
-    if (page != nullptr && page != 排除页面 &&
-        开奖界面刷新Mixin_文件::页面名称(page) != QStringLiteral("计划追号")) {
+    if (page != nullptr && page != 排除页面 && !开奖界面刷新Mixin_文件::是计划页面(page)) {
       m_window.标记页签待开奖刷新(page);
       ++marked;
     }

@@ -96,13 +96,6 @@ class WorkTabActivityAware {
 };
 using 工作页签活动感知 = WorkTabActivityAware;
 
-// A page whose betting engine may run; exit is refused while it does.
-class BettingEngineStateSource {
- public:
-  virtual ~BettingEngineStateSource() = default;
-  virtual bool is_betting_engine_running() const = 0;
-};
-
 // The page's interface of that kind, or nullptr.
 template <typename 接口>
 接口* 页面接口(QWidget* page) {

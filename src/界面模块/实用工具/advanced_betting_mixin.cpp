@@ -2,6 +2,7 @@
 
 #include "界面模块/实用工具/advanced_rule_table_model.h"
 #include "界面模块/实用工具/betting_strategy_save_prompt.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
@@ -67,40 +68,24 @@ using namespace advanced_betting_mixin;
 AdvancedBettingCalculator::AdvancedBettingCalculator(UtilityBettingCommonMixin& common,
                                                      BettingStrategySavePrompt& save_prompt,
                                                      QObject* parent)
-    : QObject(parent), m_common(common), m_save_prompt(save_prompt) {}
+    : FixedTableBettingCalculator(common, parent), m_save_prompt(save_prompt) {}
 
 AdvancedBettingCalculator::~AdvancedBettingCalculator() = default;
 
 QWidget* AdvancedBettingCalculator::_create_advanced_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame =
-      m_common._create_calculator_tab(QStringLiteral("高级倍投（自定义跳转）"),
-                                      QStringLiteral("高级倍投"), input, result, 440, 980);
+  return build_tab(
+      {QStringLiteral("高级倍投（自定义跳转）"), QStringLiteral("高级倍投"), 440, 980});
+}
+
+void AdvancedBettingCalculator::prepare() {
   fill_rules(advanced_betting::build_classic_rules(10));
-  connect_inputs();
   _update_advanced_batch_button_texts();
-  _calculate_advanced_betting();
-  return frame.page;
 }
 
 QWidget* AdvancedBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(430);
-
-  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  const auto block = Common::_add_parameter_block(params, 0, panel);
-  m_star_combo = block.star_combo;
-  m_bet_count_input = block.bet_count_input;
-  m_stake_combo = block.stake_combo;
-  m_bonus_input = block.bonus_input;
-  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
-  Common::_add_hit_rate_checkbox_field(params, 4, m_max_capital_checkbox, m_max_capital_input,
-                                       QStringLiteral("元"));
-  layout->addLayout(params);
-  m_amount_outputs = Common::_add_amount_outputs(layout, panel);
+  const auto [panel, layout, params] = begin_input_panel(430);
+  add_capital_stop(params, 4, panel);
+  add_amount_outputs(layout, panel);
 
   form_widgets::add_section_title(layout, QStringLiteral("规则模板"));
   auto* template_row = new QHBoxLayout();
@@ -110,7 +95,7 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   m_template_combo = new QComboBox(panel);
   m_template_combo->addItems(template_names());
   m_template_combo->setFixedWidth(174);
-  m_apply_template_button = Common::_light_button(QStringLiteral("应用模板"), panel);
+  m_apply_template_button = calculator_widgets::light_button(QStringLiteral("应用模板"), panel);
   template_row->addWidget(template_label);
   template_row->addWidget(m_template_combo);
   template_row->addWidget(m_apply_template_button);
@@ -121,10 +106,10 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   auto* batch_label = form_widgets::small_label(QStringLiteral("增删局数"), panel);
   batch_label->setFixedWidth(108);
   batch_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_batch_count_input = Common::_wide_spin(1, 100, 1, panel);
+  m_batch_count_input = calculator_widgets::wide_spin(1, 100, 1, panel);
   m_batch_count_input->setFixedWidth(64);
-  m_add_button = Common::_light_button(QStringLiteral("新增 1 局"), panel);
-  m_delete_button = Common::_light_button(QStringLiteral("删除 1 局"), panel);
+  m_add_button = calculator_widgets::light_button(QStringLiteral("新增 1 局"), panel);
+  m_delete_button = calculator_widgets::light_button(QStringLiteral("删除 1 局"), panel);
   batch_row->addWidget(batch_label);
   batch_row->addWidget(m_batch_count_input);
   batch_row->addWidget(m_add_button);
@@ -133,33 +118,30 @@ QWidget* AdvancedBettingCalculator::build_input_panel() {
   layout->addLayout(batch_row);
 
   auto* actions = new QHBoxLayout();
-  m_calculate_button = Common::_light_button(QStringLiteral("生成倍投"), panel);
-  m_reset_button = Common::_light_button(QStringLiteral("重置规则"), panel);
+  m_calculate_button = calculator_widgets::light_button(QStringLiteral("生成倍投"), panel);
+  m_reset_button = calculator_widgets::light_button(QStringLiteral("重置规则"), panel);
   actions->addWidget(m_calculate_button);
   actions->addWidget(m_reset_button);
   layout->addLayout(actions);
-  m_save_button = Common::_light_button(QStringLiteral("保存到智能投注方案策略"), panel);
+  m_save_button = calculator_widgets::light_button(QStringLiteral("保存到智能投注方案策略"), panel);
   m_save_button->setToolTip(QStringLiteral("只保存高级倍投规则表，不保存星级、金额和启用状态"));
   layout->addWidget(m_save_button);
-  m_risk_label =
-      Common::_create_risk_label(QStringLiteral("自定义每一局的倍数、中后跳转和挂后跳转。"), panel);
+  m_risk_label = calculator_widgets::risk_label(
+      QStringLiteral("自定义每一局的倍数、中后跳转和挂后跳转。"), panel);
   layout->addWidget(m_risk_label);
   layout->addStretch(1);
   return panel;
 }
 
 QWidget* AdvancedBettingCalculator::build_result_panel() {
-  auto [panel, layout] = Common::_calculator_panel(8);
+  auto [panel, layout] = calculator_widgets::calculator_panel(8);
   form_widgets::add_section_title(layout, QStringLiteral("高级倍投规则与风险摘要"));
-  const auto cards =
-      Common::_add_summary_cards(layout,
-                                 {QStringLiteral("规则局数"), QStringLiteral("最高倍数"),
-                                  QStringLiteral("最高本金"), QStringLiteral("循环风险")},
-                                 panel);
-  m_rule_count_card = cards[0];
-  m_highest_card = cards[1];
-  m_peak_card = cards[2];
-  m_cycle_card = cards[3];
+  const auto cards = calculator_widgets::add_summary_cards(
+      layout,
+      {QStringLiteral("规则局数"), QStringLiteral("最高倍数"), QStringLiteral("最高本金"),
+       QStringLiteral("循环风险")},
+      panel);
+  m_cards = cards;
 
   m_rule_model = new AdvancedRuleTableModel(this);
   m_rule_table = new QTableView(panel);
@@ -179,21 +161,21 @@ QWidget* AdvancedBettingCalculator::build_result_panel() {
   layout->addWidget(m_rule_table, 1);
 
   m_status_label =
-      Common::_create_risk_label(QStringLiteral("高级倍投风险摘要会显示在这里。"), panel);
+      calculator_widgets::risk_label(QStringLiteral("高级倍投风险摘要会显示在这里。"), panel);
   layout->addWidget(m_status_label);
   return panel;
 }
 
 void AdvancedBettingCalculator::connect_inputs() {
   const auto recompute = [this] { _calculate_advanced_betting(); };
-  connect(m_bet_count_input, &QSpinBox::valueChanged, this, recompute);
-  for (QDoubleSpinBox* spin : {m_bonus_input, m_max_capital_input}) {
+  connect(m_block.bet_count_input, &QSpinBox::valueChanged, this, recompute);
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_max_capital_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
-  connect(m_stake_combo, &QComboBox::currentIndexChanged, this, recompute);
+  connect(m_block.stake_combo, &QComboBox::currentIndexChanged, this, recompute);
   connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
-  connect(m_star_combo, &QComboBox::currentIndexChanged, this,
+  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_advanced_star_changed(); });
   connect(m_rule_model, &QAbstractItemModel::dataChanged, this,
           [this] { _handle_advanced_rule_cell_changed(); });
@@ -228,14 +210,11 @@ AdvancedRules AdvancedBettingCalculator::template_rules(int count) const {
 }
 
 void AdvancedBettingCalculator::show_status(const QString& text, BettingRiskState state) {
-  Common::_set_push_wave_label_state(m_status_label, text, state);
+  calculator_widgets::set_label_state(m_status_label, text, state);
   m_common.update_status(text);
 }
 
-void AdvancedBettingCalculator::_handle_advanced_star_changed() {
-  m_common._sync_bonus_input_for_star(m_star_combo, m_bonus_input);
-  _calculate_advanced_betting();
-}
+void AdvancedBettingCalculator::_handle_advanced_star_changed() { star_changed(); }
 
 void AdvancedBettingCalculator::_handle_advanced_rule_cell_changed() {
   if (!advanced_rule_table_updating) {
@@ -249,30 +228,26 @@ void AdvancedBettingCalculator::calculate(std::optional<ActionStatus> then) {
   if (m_rule_model == nullptr || m_rule_table == nullptr) {
     return;
   }
-  const auto amounts =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
-  Common::_show_unit_amounts(m_amount_outputs, amounts, true);
+  const auto amounts = show_unit_amounts(true);
   m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
 
   const auto read = m_rule_model->read_rules();
   m_result.reset();
   if (!read.errors.isEmpty()) {
     m_tasks.取消全部();
-    m_rule_count_card->setText(QString::number(read.rules.size()));
-    m_highest_card->setText(QStringLiteral("-"));
-    m_peak_card->setText(QStringLiteral("0.000 元"));
-    m_cycle_card->setText(QStringLiteral("规则错误"));
-    Common::_set_push_wave_label_state(m_risk_label, joined(read.errors), BettingRiskState::danger);
-    Common::_set_push_wave_label_state(
+    m_cards[0]->setText(QString::number(read.rules.size()));
+    m_cards[1]->setText(QStringLiteral("-"));
+    m_cards[2]->setText(QStringLiteral("0.000 元"));
+    m_cards[3]->setText(QStringLiteral("规则错误"));
+    calculator_widgets::set_label_state(m_risk_label, joined(read.errors),
+                                        BettingRiskState::danger);
+    calculator_widgets::set_label_state(
         m_status_label, QStringLiteral("规则表存在无法识别的内容，后台风险摘要已暂停。"),
         BettingRiskState::danger);
     if (then) show_status(then->text, then->state);
     return;
   }
-  std::optional<Decimal> max_capital;
-  if (m_max_capital_checkbox->isChecked()) {
-    max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
+  const std::optional<Decimal> max_capital = capital_limit();
   const int steps = static_cast<int>(read.rules.size());
   // The request refers to its rules: the task keeps its own copy.
   m_tasks.启动(
@@ -290,28 +265,28 @@ void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulatio
                                              int rule_count, std::optional<Decimal> max_capital,
                                              const std::optional<ActionStatus>& then) {
   m_result = result;
-  m_rule_count_card->setText(QString::number(rule_count));
-  m_highest_card->setText(result.highest_multiplier.is_zero()
-                              ? QStringLiteral("-")
-                              : Common::_format_whole(result.highest_multiplier));
+  m_cards[0]->setText(QString::number(rule_count));
+  m_cards[1]->setText(result.highest_multiplier.is_zero()
+                          ? QStringLiteral("-")
+                          : calculator_format::whole_text(result.highest_multiplier));
   const QString peak = 金额文本(result.peak_capital);
-  m_peak_card->setText(peak + QStringLiteral(" 元"));
+  m_cards[2]->setText(peak + QStringLiteral(" 元"));
   const bool capital_stop = result.stop_code == AdvancedStop::max_capital;
   if (!result.errors.isEmpty()) {
-    m_cycle_card->setText(QStringLiteral("规则错误"));
+    m_cards[3]->setText(QStringLiteral("规则错误"));
   } else if (capital_stop) {
-    m_cycle_card->setText(QStringLiteral("资金停止"));
+    m_cards[3]->setText(QStringLiteral("资金停止"));
   } else if (result.cycle_detected) {
-    m_cycle_card->setText(QStringLiteral("回到第 %1 局").arg(result.cycle_round));
+    m_cards[3]->setText(QStringLiteral("回到第 %1 局").arg(result.cycle_round));
   } else {
-    m_cycle_card->setText(QStringLiteral("未触发"));
+    m_cards[3]->setText(QStringLiteral("未触发"));
   }
 
   if (!result.errors.isEmpty()) {
-    Common::_set_push_wave_label_state(m_risk_label, joined(result.errors),
-                                       BettingRiskState::danger);
-    Common::_set_push_wave_label_state(m_status_label, joined(result.errors),
-                                       BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_risk_label, joined(result.errors),
+                                        BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_status_label, joined(result.errors),
+                                        BettingRiskState::danger);
     if (then) show_status(then->text, then->state);
     return;
   }
@@ -319,7 +294,7 @@ void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulatio
       QStringLiteral("后台按中挂双分支压力测算 %1 期；最高本金占用 %2 元；最高倍数 %3 倍。")
           .arg(result.rows.size())
           .arg(peak)
-          .arg(Common::_format_whole(result.highest_multiplier));
+          .arg(calculator_format::whole_text(result.highest_multiplier));
   QString message;
   BettingRiskState state = BettingRiskState::safe;
   if (capital_stop) {
@@ -340,8 +315,8 @@ void AdvancedBettingCalculator::apply_result(advanced_betting::AdvancedSimulatio
     }
     message += joined(result.warnings);
   }
-  Common::_set_push_wave_label_state(m_risk_label, message, state);
-  Common::_set_push_wave_label_state(m_status_label, summary + message, state);
+  calculator_widgets::set_label_state(m_risk_label, message, state);
+  calculator_widgets::set_label_state(m_status_label, summary + message, state);
   if (then) show_status(then->text, then->state);
 }
 
@@ -468,7 +443,7 @@ void AdvancedBettingCalculator::_save_advanced_strategy_to_smart_betting() {
     if (const auto whole = rule.multiplier.to_int64()) {
       multiple = *whole;
     } else {
-      multiple = Common::_format_whole(rule.multiplier).toStdString();
+      multiple = calculator_format::whole_text(rule.multiplier).toStdString();
     }
     rules.push_back({{"round_no", rule.round_no},
                      {"multiplier", multiple},

@@ -2,7 +2,7 @@
 
 #include "common/后台任务.h"
 #include "数据模块/advanced_betting.h"
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/fixed_table_calculator.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +25,7 @@ class BettingStrategySavePrompt;
 // round after a hit and after a miss. Every change checks the table and
 // merges the all-miss path with the two-branch analysis into one risk
 // summary; the table can be saved as a strategy.
-class AdvancedBettingCalculator : public QObject {
+class AdvancedBettingCalculator : public FixedTableBettingCalculator {
   Q_OBJECT
 
  public:
@@ -57,10 +57,10 @@ class AdvancedBettingCalculator : public QObject {
   }
   AdvancedRuleTableModel* advanced_rule_model() const { return m_rule_model; }
   QTableView* advanced_rule_table() const { return m_rule_table; }
-  QComboBox* advanced_star_combo() const { return m_star_combo; }
-  QSpinBox* advanced_bet_count_input() const { return m_bet_count_input; }
-  QComboBox* advanced_stake_combo() const { return m_stake_combo; }
-  QDoubleSpinBox* advanced_bonus_input() const { return m_bonus_input; }
+  QComboBox* advanced_star_combo() const { return m_block.star_combo; }
+  QSpinBox* advanced_bet_count_input() const { return m_block.bet_count_input; }
+  QComboBox* advanced_stake_combo() const { return m_block.stake_combo; }
+  QDoubleSpinBox* advanced_bonus_input() const { return m_block.bonus_input; }
   QCheckBox* advanced_max_capital_checkbox() const { return m_max_capital_checkbox; }
   QDoubleSpinBox* advanced_max_capital_input() const { return m_max_capital_input; }
   QLineEdit* advanced_single_bonus_output() const { return m_amount_outputs.single_bonus; }
@@ -76,15 +76,18 @@ class AdvancedBettingCalculator : public QObject {
   QPushButton* advanced_save_button() const { return m_save_button; }
   QLabel* advanced_risk_label() const { return m_risk_label; }
   QLabel* advanced_status_label() const { return m_status_label; }
-  QLabel* advanced_rule_count_card() const { return m_rule_count_card; }
-  QLabel* advanced_highest_multiplier_card() const { return m_highest_card; }
-  QLabel* advanced_peak_capital_card() const { return m_peak_card; }
-  QLabel* advanced_cycle_card() const { return m_cycle_card; }
+  QLabel* advanced_rule_count_card() const { return m_cards[0]; }
+  QLabel* advanced_highest_multiplier_card() const { return m_cards[1]; }
+  QLabel* advanced_peak_capital_card() const { return m_cards[2]; }
+  QLabel* advanced_cycle_card() const { return m_cards[3]; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_advanced_betting(); }
+  // The classic rules of 10 rounds and the batch buttons' texts.
+  void prepare() override;
   void fill_rules(const advanced_betting::AdvancedRules& rules);
   advanced_betting::AdvancedRules template_rules(int count) const;
   void show_status(const QString& text, BettingRiskState state);
@@ -96,20 +99,12 @@ class AdvancedBettingCalculator : public QObject {
   void apply_result(advanced_betting::AdvancedSimulationResult result, int rule_count,
                     std::optional<Decimal> max_capital, const std::optional<ActionStatus>& then);
 
-  UtilityBettingCommonMixin& m_common;
   BettingStrategySavePrompt& m_save_prompt;
   std::optional<advanced_betting::AdvancedSimulationResult> m_result;
   后台任务组 m_tasks{this};
   // Set while the tab writes the table itself, so its own writes do not recompute.
   bool advanced_rule_table_updating = false;
 
-  QComboBox* m_star_combo = nullptr;
-  QSpinBox* m_bet_count_input = nullptr;
-  QComboBox* m_stake_combo = nullptr;
-  QDoubleSpinBox* m_bonus_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
-  BettingAmountOutputs m_amount_outputs;
   QComboBox* m_template_combo = nullptr;
   QPushButton* m_apply_template_button = nullptr;
   QSpinBox* m_batch_count_input = nullptr;
@@ -119,11 +114,6 @@ class AdvancedBettingCalculator : public QObject {
   QPushButton* m_reset_button = nullptr;
   QPushButton* m_save_button = nullptr;
   QLabel* m_risk_label = nullptr;
-  QLabel* m_status_label = nullptr;
-  QLabel* m_rule_count_card = nullptr;
-  QLabel* m_highest_card = nullptr;
-  QLabel* m_peak_card = nullptr;
-  QLabel* m_cycle_card = nullptr;
   AdvancedRuleTableModel* m_rule_model = nullptr;
   QTableView* m_rule_table = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/advanced_rule_table_model.h"
 
 #include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/通用组件/calculator_format.h"
 
 #include <QRegularExpression>
 
@@ -42,7 +43,7 @@ void AdvancedRuleTableModel::set_rules(const advanced_betting::AdvancedRules& ru
   m_cells.clear();
   m_cells.reserve(rules.size());
   for (const auto& rule : rules) {
-    m_cells.push_back({UtilityBettingCommonMixin::_format_whole(rule.multiplier),
+    m_cells.push_back({calculator_format::whole_text(rule.multiplier),
                        QString::number(rule.hit_jump), QString::number(rule.miss_jump)});
   }
   endResetModel();

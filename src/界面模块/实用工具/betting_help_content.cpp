@@ -1,5 +1,8 @@
 #include "界面模块/实用工具/betting_help_content.h"
 
+#include "common/utf8.h"
+#include "界面模块/实用工具/utility_tool_vocabulary.h"
+
 #include <QStringView>
 
 #include <array>
@@ -184,6 +187,23 @@ QString builtin_betting_help_text(const QString& help_key) {
 QString get_betting_help_text(const QString& help_key, const QString& fallback) {
   const QString text = builtin_betting_help_text(help_key);
   return text.isEmpty() ? fallback : text;
+}
+
+QString help_title(const QString& help_key) {
+  const QString key = help_key.trimmed();
+  return key == QStringLiteral("倍投计算器") ? QStringLiteral("倍投计算器功能介绍")
+                                             : key + QStringLiteral("计算器功能介绍");
+}
+
+QString help_text(const QString& help_key) {
+  const QString key = help_key.trimmed();
+  QString fallback = DEFAULT_HELP_FALLBACK;
+  for (const auto& entry : 实用工具词汇::BETTING_HELP_FALLBACKS) {
+    if (utf8::to_qstring(entry.key) == key) {
+      fallback = utf8::to_qstring(entry.text);
+    }
+  }
+  return get_betting_help_text(key, fallback);
 }
 
 }  // namespace betting_help_content

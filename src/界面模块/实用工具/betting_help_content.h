@@ -16,4 +16,10 @@ inline const QString DEFAULT_HELP_FALLBACK = QStringLiteral("当前倍投说明�
 QString get_betting_help_text(const QString& help_key,
                               const QString& fallback = DEFAULT_HELP_FALLBACK);
 
+// The help dialog's title of a key: "倍投计算器功能介绍", else "{key}计算器功能介绍".
+QString help_title(const QString& help_key);
+// The text the help dialog shows for a key: the built-in text, else the
+// key's fallback of the tool vocabulary, else the default.
+QString help_text(const QString& help_key);
+
 }  // namespace betting_help_content

@@ -1,6 +1,7 @@
 #include "界面模块/实用工具/betting_strategy_save_prompt.h"
 
 #include "common/用户提示转换器.h"
+#include "界面模块/通用组件/calculator_format.h"
 
 std::optional<QString> BettingStrategySavePrompt::prompt_name(const QString& default_name) {
   const auto answer =
@@ -62,7 +63,7 @@ std::optional<betting_strategy_store::SavedBettingStrategy> BettingStrategySaveP
     status(texts.failure_title + QStringLiteral("：") + message, BettingRiskState::danger);
   } catch (const std::exception& error) {
     // A failing disk is no validation message: shown through the user-text filter.
-    const QString message = UtilityBettingCommonMixin::_safe_user_message(
+    const QString message = calculator_format::safe_user_message(
         转为用户提示(error, QStringLiteral("当前操作没有完成，请检查输入内容后重试。")));
     show_error(texts.failure_title, message);
     status(texts.failure_title + QStringLiteral("：") + message, BettingRiskState::danger);

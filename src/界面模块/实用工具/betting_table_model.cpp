@@ -39,6 +39,7 @@ QVariant BettingTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole:  // a cell narrowed by hand is still read whole
       return column < row.cells.size() ? QVariant(row.cells[column].text) : QVariant();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
@@ -55,7 +56,8 @@ QVariant BettingTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant BettingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) {
+  // A narrow column wraps or shortens its title; the tip always has it whole.
+  if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && orientation == Qt::Horizontal)) {
     return {};
   }
   if (orientation == Qt::Horizontal) {

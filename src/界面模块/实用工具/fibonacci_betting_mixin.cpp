@@ -3,6 +3,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
@@ -52,50 +53,34 @@ using namespace fibonacci_betting_mixin;
 
 FibonacciBettingCalculator::FibonacciBettingCalculator(UtilityBettingCommonMixin& common,
                                                        QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : FixedTableBettingCalculator(common, parent) {}
 
 FibonacciBettingCalculator::~FibonacciBettingCalculator() = default;
 
 QWidget* FibonacciBettingCalculator::_create_fibonacci_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame =
-      m_common._create_calculator_tab(QStringLiteral("斐波那契倍投计算器"),
-                                      QStringLiteral("斐波那契倍投"), input, result, 440, 960);
-  connect_inputs();
-  _calculate_fibonacci_betting();
-  return frame.page;
+  return build_tab(
+      {QStringLiteral("斐波那契倍投计算器"), QStringLiteral("斐波那契倍投"), 440, 960});
 }
 
 QWidget* FibonacciBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(430);
-
-  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  const auto block = Common::_add_parameter_block(params, 0, panel);
-  m_star_combo = block.star_combo;
-  m_bet_count_input = block.bet_count_input;
-  m_stake_combo = block.stake_combo;
-  m_bonus_input = block.bonus_input;
-  m_periods_input = Common::_wide_spin(1, MAX_PLAN_PERIODS, 12, panel);
-  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("计划期数"), m_periods_input,
-                                   QStringLiteral("期"));
-  layout->addLayout(params);
-  m_amount_outputs = Common::_add_amount_outputs(layout, panel);
+  const auto [panel, layout, params] = begin_input_panel(430);
+  m_periods_input = calculator_widgets::wide_spin(1, MAX_PLAN_PERIODS, 12, panel);
+  calculator_widgets::add_form_field(params, 4, QStringLiteral("计划期数"), m_periods_input,
+                                     QStringLiteral("期"));
+  add_amount_outputs(layout, panel);
 
   form_widgets::add_section_title(layout, QStringLiteral("斐波序列"));
   auto* sequence = new QGridLayout();
-  m_start_index_input = Common::_wide_spin(1, 60, 1, panel);
-  m_max_index_input = Common::_wide_spin(1, 60, 20, panel);
-  Common::_add_hit_rate_form_field(sequence, 0, QStringLiteral("起始序号"), m_start_index_input,
-                                   QStringLiteral("格"));
-  Common::_add_hit_rate_form_field(sequence, 1, QStringLiteral("最大序列位"), m_max_index_input,
-                                   QStringLiteral("格"));
+  m_start_index_input = calculator_widgets::wide_spin(1, 60, 1, panel);
+  m_max_index_input = calculator_widgets::wide_spin(1, 60, 20, panel);
+  calculator_widgets::add_form_field(sequence, 0, QStringLiteral("起始序号"), m_start_index_input,
+                                     QStringLiteral("格"));
+  calculator_widgets::add_form_field(sequence, 1, QStringLiteral("最大序列位"), m_max_index_input,
+                                     QStringLiteral("格"));
   layout->addLayout(sequence);
 
   form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
-  const auto next = Common::_create_output_row(
+  const auto next = calculator_widgets::output_row(
       {QStringLiteral("下期序列"), QStringLiteral("下期倍数"), QStringLiteral("本期投入")}, 105,
       panel);
   m_next_index_output = next.outputs[0];
@@ -103,46 +88,37 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
   m_next_invest_output = next.outputs[2];
   layout->addLayout(next.grid);
   auto* buttons = new QHBoxLayout();
-  m_hit_button = Common::_result_mark_button(QStringLiteral("中"), panel);
-  m_miss_button = Common::_result_mark_button(QStringLiteral("挂"), panel);
-  m_undo_button = Common::_light_button(QStringLiteral("撤销"), panel);
+  m_hit_button = calculator_widgets::result_mark_button(QStringLiteral("中"), panel);
+  m_miss_button = calculator_widgets::result_mark_button(QStringLiteral("挂"), panel);
+  m_undo_button = calculator_widgets::light_button(QStringLiteral("撤销"), panel);
   m_undo_button->setToolTip(QStringLiteral("撤销最近一次中或挂"));
-  m_reset_button = Common::_light_button(QStringLiteral("重置"), panel);
+  m_reset_button = calculator_widgets::light_button(QStringLiteral("重置"), panel);
   m_reset_button->setToolTip(QStringLiteral("清空当前已记录的中挂结果"));
   for (QPushButton* button : {m_hit_button, m_miss_button, m_undo_button, m_reset_button}) {
     buttons->addWidget(button);
   }
   layout->addLayout(buttons);
-  auto* hint = new QLabel(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral(
           "默认按未来连续挂测算；点击“中/挂”后，已发生期数显示真实结果，后续继续显示“测挂”。"),
-      panel);
-  hint->setObjectName(QStringLiteral("hintLabel"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+      panel));
 
   form_widgets::add_section_title(layout, QStringLiteral("进退规则"));
   auto* rules = new QGridLayout();
   m_hit_action_combo = action_combo(QStringLiteral("backward"), panel);
-  m_hit_steps_input = Common::_wide_spin(0, 60, 2, panel);
+  m_hit_steps_input = calculator_widgets::wide_spin(0, 60, 2, panel);
   m_miss_action_combo = action_combo(QStringLiteral("forward"), panel);
-  m_miss_steps_input = Common::_wide_spin(0, 60, 1, panel);
-  Common::_add_hit_rate_form_field(rules, 0, QStringLiteral("中后动作"), m_hit_action_combo);
-  Common::_add_hit_rate_form_field(rules, 1, QStringLiteral("中后步数"), m_hit_steps_input,
-                                   QStringLiteral("格"));
-  Common::_add_hit_rate_form_field(rules, 2, QStringLiteral("挂后动作"), m_miss_action_combo);
-  Common::_add_hit_rate_form_field(rules, 3, QStringLiteral("挂后步数"), m_miss_steps_input,
-                                   QStringLiteral("格"));
+  m_miss_steps_input = calculator_widgets::wide_spin(0, 60, 1, panel);
+  calculator_widgets::add_form_field(rules, 0, QStringLiteral("中后动作"), m_hit_action_combo);
+  calculator_widgets::add_form_field(rules, 1, QStringLiteral("中后步数"), m_hit_steps_input,
+                                     QStringLiteral("格"));
+  calculator_widgets::add_form_field(rules, 2, QStringLiteral("挂后动作"), m_miss_action_combo);
+  calculator_widgets::add_form_field(rules, 3, QStringLiteral("挂后步数"), m_miss_steps_input,
+                                     QStringLiteral("格"));
   layout->addLayout(rules);
 
-  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
-  auto* stops = new QGridLayout();
-  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
-  Common::_add_hit_rate_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
-                                       QStringLiteral("元"));
-  layout->addLayout(stops);
-  m_risk_label = Common::_create_risk_label(
+  add_capital_stop_section(layout, panel);
+  m_risk_label = calculator_widgets::risk_label(
       QStringLiteral("斐波那契倍投按中后和挂后的进退规则移动序列位置，仅用于资金压力测算。"),
       panel);
   layout->addWidget(m_risk_label);
@@ -151,46 +127,33 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
 }
 
 QWidget* FibonacciBettingCalculator::build_result_panel() {
-  auto [panel, layout] = Common::_calculator_panel(8);
-  form_widgets::add_section_title(layout, QStringLiteral("斐波那契方案"));
-  const auto cards =
-      Common::_add_summary_cards(layout,
-                                 {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"),
-                                  QStringLiteral("末期累计盈亏"), QStringLiteral("停止状态")},
-                                 panel);
-  m_peak_card = cards[0];
-  m_highest_card = cards[1];
-  m_final_profit_card = cards[2];
-  m_stop_card = cards[3];
-  m_model = new BettingTableModel(
-      {QStringLiteral("期号"), QStringLiteral("结果"), QStringLiteral("序列位"),
-       QStringLiteral("倍数"), QStringLiteral("当期投入"), QStringLiteral("本金占用"),
-       QStringLiteral("命中奖金"), QStringLiteral("本期盈亏"), QStringLiteral("累计盈亏"),
-       QStringLiteral("下期序列")},
-      this);
-  m_table =
-      Common::_create_result_table(m_model, {64, 64, 72, 72, 96, 96, 96, 96, 96, 82}, 460, panel);
-  layout->addWidget(m_table, 1);
-  m_status_label =
-      Common::_create_status_label(QStringLiteral("斐波那契倍投方案会显示在这里。"), panel);
-  layout->addWidget(m_status_label);
-  return panel;
+  return build_result(
+      {QStringLiteral("斐波那契方案"),
+       {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"), QStringLiteral("末期累计盈亏"),
+        QStringLiteral("停止状态")},
+       {QStringLiteral("期号"), QStringLiteral("结果"), QStringLiteral("序列位"),
+        QStringLiteral("倍数"), QStringLiteral("当期投入"), QStringLiteral("本金占用"),
+        QStringLiteral("命中奖金"), QStringLiteral("本期盈亏"), QStringLiteral("累计盈亏"),
+        QStringLiteral("下期序列")},
+       {64, 64, 72, 72, 96, 96, 96, 96, 96, 82},
+       QStringLiteral("斐波那契倍投方案会显示在这里。"),
+       460});
 }
 
 void FibonacciBettingCalculator::connect_inputs() {
   const auto recompute = [this] { _calculate_fibonacci_betting(); };
-  for (QSpinBox* spin : {m_bet_count_input, m_periods_input, m_start_index_input, m_max_index_input,
-                         m_hit_steps_input, m_miss_steps_input}) {
+  for (QSpinBox* spin : {m_block.bet_count_input, m_periods_input, m_start_index_input,
+                         m_max_index_input, m_hit_steps_input, m_miss_steps_input}) {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
-  for (QDoubleSpinBox* spin : {m_bonus_input, m_max_capital_input}) {
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_max_capital_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
-  for (QComboBox* combo : {m_stake_combo, m_hit_action_combo, m_miss_action_combo}) {
+  for (QComboBox* combo : {m_block.stake_combo, m_hit_action_combo, m_miss_action_combo}) {
     connect(combo, &QComboBox::currentIndexChanged, this, recompute);
   }
   connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
-  connect(m_star_combo, &QComboBox::currentIndexChanged, this,
+  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_fibonacci_star_changed(); });
   connect(m_hit_button, &QPushButton::clicked, this,
           [this] { _mark_fibonacci_result(QStringLiteral("中")); });
@@ -200,10 +163,7 @@ void FibonacciBettingCalculator::connect_inputs() {
   connect(m_reset_button, &QPushButton::clicked, this, [this] { _reset_fibonacci_results(); });
 }
 
-void FibonacciBettingCalculator::_handle_fibonacci_star_changed() {
-  m_common._sync_bonus_input_for_star(m_star_combo, m_bonus_input);
-  _calculate_fibonacci_betting();
-}
+void FibonacciBettingCalculator::_handle_fibonacci_star_changed() { star_changed(); }
 
 void FibonacciBettingCalculator::refresh_rule_inputs() {
   m_hit_steps_input->setEnabled(moves_by_steps(m_hit_action_combo));
@@ -215,9 +175,7 @@ void FibonacciBettingCalculator::_calculate_fibonacci_betting() {
   if (m_table == nullptr) {
     return;
   }
-  const auto amounts =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
-  Common::_show_unit_amounts(m_amount_outputs, amounts, false);
+  const auto amounts = show_unit_amounts(false);
   refresh_rule_inputs();
 
   fibonacci_betting::FibonacciPlanRequest request;
@@ -231,9 +189,7 @@ void FibonacciBettingCalculator::_calculate_fibonacci_betting() {
   request.hit_steps = m_hit_steps_input->value();
   request.miss_action = m_miss_action_combo->currentData().toString();
   request.miss_steps = m_miss_steps_input->value();
-  if (m_max_capital_checkbox->isChecked()) {
-    request.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
+  request.max_capital = capital_limit();
   m_plan = fibonacci_betting::build_fibonacci_betting_plan(request);
   fill_table();
   update_next_execution();
@@ -292,12 +248,12 @@ void FibonacciBettingCalculator::update_next_execution() {
 void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
-  m_peak_card->setText(has_rows ? 金额文本(plan.peak_capital) + QStringLiteral(" 元")
-                                : QStringLiteral("-"));
-  m_final_profit_card->setText(has_rows ? 带符号金额文本(plan.final_profit) + QStringLiteral(" 元")
-                                        : QStringLiteral("-"));
-  m_highest_card->setText(plan.highest_multiplier == 0 ? QStringLiteral("-")
-                                                       : QString::number(plan.highest_multiplier));
+  m_cards[0]->setText(has_rows ? 金额文本(plan.peak_capital) + QStringLiteral(" 元")
+                               : QStringLiteral("-"));
+  m_cards[2]->setText(has_rows ? 带符号金额文本(plan.final_profit) + QStringLiteral(" 元")
+                               : QStringLiteral("-"));
+  m_cards[1]->setText(plan.highest_multiplier == 0 ? QStringLiteral("-")
+                                                   : QString::number(plan.highest_multiplier));
   const int recorded = plan.actual_result_count;
   const QString assumed_prefix = QStringLiteral("按后续测挂路径，");
   QString card;
@@ -333,18 +289,18 @@ void FibonacciBettingCalculator::_update_fibonacci_betting_summary() {
       card = QStringLiteral("未触发");
       break;
   }
-  m_stop_card->setText(card);
+  m_cards[3]->setText(card);
   if (plan.stop_code != FibonacciStop::none) {
-    Common::_set_push_wave_label_state(m_risk_label, message, state);
+    calculator_widgets::set_label_state(m_risk_label, message, state);
     m_status_label->setText(message);
     return;
   }
   if (plan.highest_multiplier >= 1000) {
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label, QStringLiteral("斐波序列后段倍数已经很高，建议结合最大本金停止线谨慎观察。"),
         BettingRiskState::warning);
   } else {
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("资金表已自动刷新。斐波那契只会放慢倍数增长，不代表未来一定回本。"),
         BettingRiskState::safe);
@@ -424,7 +380,7 @@ void FibonacciBettingCalculator::_mark_fibonacci_result(const QString& state) {
   _calculate_fibonacci_betting();
   if (_fibonacci_plan_blocks_next() || m_results.size() >= MAX_PLAN_PERIODS) {
     const auto [title, text] = blocked_message();
-    m_status_label->setText(Common::_safe_user_message(text));
+    m_status_label->setText(calculator_format::safe_user_message(text));
     m_common._show_chinese_message(title, text, 消息类型::警告);
     return;
   }

@@ -2,7 +2,7 @@
 
 #include "数据模块/fibonacci_betting.h"
 
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/fixed_table_calculator.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +26,7 @@ class UtilityBettingCommonMixin;
 // after each hit and miss. Results are recorded by hand; every later period
 // is shown as an assumed miss, and every change replays the recorded
 // results from period 1.
-class FibonacciBettingCalculator : public QObject {
+class FibonacciBettingCalculator : public FixedTableBettingCalculator {
   Q_OBJECT
 
  public:
@@ -45,10 +45,10 @@ class FibonacciBettingCalculator : public QObject {
   const std::optional<fibonacci_betting::FibonacciBettingPlan>& fibonacci_current_plan() const {
     return m_plan;
   }
-  QComboBox* fibonacci_star_combo() const { return m_star_combo; }
-  QSpinBox* fibonacci_bet_count_input() const { return m_bet_count_input; }
-  QComboBox* fibonacci_stake_combo() const { return m_stake_combo; }
-  QDoubleSpinBox* fibonacci_bonus_input() const { return m_bonus_input; }
+  QComboBox* fibonacci_star_combo() const { return m_block.star_combo; }
+  QSpinBox* fibonacci_bet_count_input() const { return m_block.bet_count_input; }
+  QComboBox* fibonacci_stake_combo() const { return m_block.stake_combo; }
+  QDoubleSpinBox* fibonacci_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* fibonacci_periods_input() const { return m_periods_input; }
   QLineEdit* fibonacci_single_bonus_output() const { return m_amount_outputs.single_bonus; }
   QLineEdit* fibonacci_base_cost_output() const { return m_amount_outputs.base_cost; }
@@ -70,10 +70,10 @@ class FibonacciBettingCalculator : public QObject {
   QDoubleSpinBox* fibonacci_max_capital_input() const { return m_max_capital_input; }
   QLabel* fibonacci_risk_label() const { return m_risk_label; }
   QLabel* fibonacci_status_label() const { return m_status_label; }
-  QLabel* fibonacci_peak_capital_label() const { return m_peak_card; }
-  QLabel* fibonacci_highest_multiplier_label() const { return m_highest_card; }
-  QLabel* fibonacci_final_profit_label() const { return m_final_profit_card; }
-  QLabel* fibonacci_stop_state_label() const { return m_stop_card; }
+  QLabel* fibonacci_peak_capital_label() const { return m_cards[0]; }
+  QLabel* fibonacci_highest_multiplier_label() const { return m_cards[1]; }
+  QLabel* fibonacci_final_profit_label() const { return m_cards[2]; }
+  QLabel* fibonacci_stop_state_label() const { return m_cards[3]; }
   QTableView* fibonacci_result_table() const { return m_table; }
   BettingTableModel* fibonacci_result_model() const { return m_model; }
 
@@ -83,9 +83,10 @@ class FibonacciBettingCalculator : public QObject {
   void _reset_fibonacci_results();
   void _handle_fibonacci_star_changed();
   bool _fibonacci_plan_blocks_next() const;
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_fibonacci_betting(); }
   void refresh_rule_inputs();
   void fill_table();
   void update_next_execution();
@@ -96,16 +97,10 @@ class FibonacciBettingCalculator : public QObject {
   // Raises 计划期数 so that a pending period follows the recorded ones.
   void extend_periods_past_results();
 
-  UtilityBettingCommonMixin& m_common;
   QStringList m_results;
   std::optional<fibonacci_betting::FibonacciBettingPlan> m_plan;
 
-  QComboBox* m_star_combo = nullptr;
-  QSpinBox* m_bet_count_input = nullptr;
-  QComboBox* m_stake_combo = nullptr;
-  QDoubleSpinBox* m_bonus_input = nullptr;
   QSpinBox* m_periods_input = nullptr;
-  BettingAmountOutputs m_amount_outputs;
   QSpinBox* m_start_index_input = nullptr;
   QSpinBox* m_max_index_input = nullptr;
   QLineEdit* m_next_index_output = nullptr;
@@ -119,16 +114,7 @@ class FibonacciBettingCalculator : public QObject {
   QSpinBox* m_hit_steps_input = nullptr;
   QComboBox* m_miss_action_combo = nullptr;
   QSpinBox* m_miss_steps_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
   QLabel* m_risk_label = nullptr;
-  QLabel* m_status_label = nullptr;
-  QLabel* m_peak_card = nullptr;
-  QLabel* m_highest_card = nullptr;
-  QLabel* m_final_profit_card = nullptr;
-  QLabel* m_stop_card = nullptr;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
 };
 
 using 斐波那契倍投计算器 = FibonacciBettingCalculator;

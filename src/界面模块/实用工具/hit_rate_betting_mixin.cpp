@@ -71,27 +71,24 @@ QWidget* HitRateBettingCalculator::_create_hit_rate_betting_tab() {
 
 QWidget* HitRateBettingCalculator::build_input_panel() {
   const auto [panel, layout, params] = begin_input_panel(420);
-  m_single_bonus_output = Common::_readonly_calculator_output(panel);
-  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("命中返奖"), m_single_bonus_output,
-                                   QStringLiteral("元"));
+  m_single_bonus_output = calculator_widgets::readonly_output(panel);
+  calculator_widgets::add_form_field(params, 4, QStringLiteral("命中返奖"), m_single_bonus_output,
+                                     QStringLiteral("元"));
 
   add_target_mode(layout, panel, QStringLiteral("收益目标"));
-  auto* hint = form_widgets::small_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("完成条件 = 命中率达标 + 累计盈利达到目标；自动目标按当前单倍盈利计算。"),
-      panel);
-  hint->setObjectName(QStringLiteral("hintLabel"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+      panel));
   auto* target = new QGridLayout();
-  m_auto_target_output = Common::_readonly_calculator_output(panel);
-  m_custom_target_input = Common::_money_spin(0, 100000000, 0.1, panel);
-  m_expected_input = Common::_percent_spin(50, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标金额"), m_auto_target_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自定义金额"), m_custom_target_input,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("期望命中率"), m_expected_input,
-                                   QStringLiteral("%"));
+  m_auto_target_output = calculator_widgets::readonly_output(panel);
+  m_custom_target_input = calculator_widgets::money_spin(0, 100000000, 0.1, panel);
+  m_expected_input = calculator_widgets::percent_spin(50, panel);
+  calculator_widgets::add_form_field(target, 0, QStringLiteral("自动目标金额"),
+                                     m_auto_target_output, QStringLiteral("元"));
+  calculator_widgets::add_form_field(target, 1, QStringLiteral("自定义金额"), m_custom_target_input,
+                                     QStringLiteral("元"));
+  calculator_widgets::add_form_field(target, 2, QStringLiteral("期望命中率"), m_expected_input,
+                                     QStringLiteral("%"));
   layout->addLayout(target);
 
   add_next_execution(layout, panel);
@@ -138,7 +135,7 @@ hit_rate_replay::HitRateSettings HitRateBettingCalculator::settings() const {
   settings.target_mode = custom_target_mode() ? hit_rate_replay::TargetMode::Custom
                                               : hit_rate_replay::TargetMode::Auto;
   settings.custom_target = custom_target();
-  settings.expected_rate = Common::_decimal_from_spin(m_expected_input) / Decimal(100);
+  settings.expected_rate = calculator_widgets::decimal_from_spin(m_expected_input) / Decimal(100);
   settings.max_periods = period_limit();
   settings.max_capital = capital_limit();
   settings.unreachable_stop = unreachable_stop();

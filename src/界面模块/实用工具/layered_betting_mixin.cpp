@@ -3,6 +3,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
@@ -63,44 +64,44 @@ QWidget* LayeredBettingCalculator::build_input_panel() {
 
   form_widgets::add_section_title(layout, QStringLiteral("阶段规则"));
   auto* rules = new QGridLayout();
-  m_stage_periods_input = Common::_wide_spin(1, 20, 3, panel);
+  m_stage_periods_input = calculator_widgets::wide_spin(1, 20, 3, panel);
   m_source_combo = new QComboBox(panel);
   m_source_combo->addItems({QStringLiteral("按直选号码空间估算"), QStringLiteral("自定义命中率")});
   m_source_combo->setToolTip(LAYERED_SOURCE_TOOLTIP);
-  m_custom_rate_input = Common::_percent_spin(50, panel);
-  m_target_stage_input = Common::_percent_spin(85, panel);
+  m_custom_rate_input = calculator_widgets::percent_spin(50, panel);
+  m_target_stage_input = calculator_widgets::percent_spin(85, panel);
   m_target_stage_input->setToolTip(TARGET_STAGE_TOOLTIP);
-  m_stage_probability_output = Common::_readonly_calculator_output(panel);
-  m_recommended_output = Common::_readonly_calculator_output(panel);
-  m_addition_input = Common::_wide_spin(1, 20, 4, panel);
+  m_stage_probability_output = calculator_widgets::readonly_output(panel);
+  m_recommended_output = calculator_widgets::readonly_output(panel);
+  m_addition_input = calculator_widgets::wide_spin(1, 20, 4, panel);
   m_addition_input->setToolTip(
       QStringLiteral("当前组全部未中并升层时，为下一阶段增加的回补命中次数；通常建议 3 至 5 次。"));
-  Common::_add_hit_rate_form_field(rules, 0, QStringLiteral("每组追期"), m_stage_periods_input,
-                                   QStringLiteral("期"));
-  Common::_add_hit_rate_form_field(rules, 1, QStringLiteral("概率来源"), m_source_combo);
-  Common::_add_hit_rate_form_field(rules, 2, QStringLiteral("自定义命中率"), m_custom_rate_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(rules, 3, QStringLiteral("目标阶段概率"), m_target_stage_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(rules, 4, QStringLiteral("实际阶段概率"),
-                                   m_stage_probability_output);
-  Common::_add_hit_rate_form_field(rules, 5, QStringLiteral("建议追期"), m_recommended_output);
-  Common::_add_hit_rate_form_field(rules, 6, QStringLiteral("下一层增加中次"), m_addition_input,
-                                   QStringLiteral("次"));
+  calculator_widgets::add_form_field(rules, 0, QStringLiteral("每组追期"), m_stage_periods_input,
+                                     QStringLiteral("期"));
+  calculator_widgets::add_form_field(rules, 1, QStringLiteral("概率来源"), m_source_combo);
+  calculator_widgets::add_form_field(rules, 2, QStringLiteral("自定义命中率"), m_custom_rate_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(rules, 3, QStringLiteral("目标阶段概率"), m_target_stage_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(rules, 4, QStringLiteral("实际阶段概率"),
+                                     m_stage_probability_output);
+  calculator_widgets::add_form_field(rules, 5, QStringLiteral("建议追期"), m_recommended_output);
+  calculator_widgets::add_form_field(rules, 6, QStringLiteral("下一层增加中次"), m_addition_input,
+                                     QStringLiteral("次"));
   layout->addLayout(rules);
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("一组在设定追期内任意一期命中即算组成功；整组全部未中才进入下一阶段。目标阶段"
                      "概率只用于计算建议追期，是否采用由用户决定。"),
       panel));
 
   add_target_mode(layout, panel, QStringLiteral("收益目标"));
   add_ratio_target(layout, panel, 9.8);
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("完成条件 = 回补命中次数达标 + 累计盈利达到收益目标。"), panel));
 
   add_next_execution(layout, panel);
   m_buttons.undo->setToolTip({});
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("点击“中/挂”推进；整组全挂自动升层，触发停止后重置开始新轮"), panel));
 
   add_stop_lines(layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
@@ -144,9 +145,9 @@ layered_replay::LayeredSettings LayeredBettingCalculator::settings() const {
   settings.probability_source = m_source_combo->currentIndex() == 1
                                     ? layered_replay::ProbabilitySource::Custom
                                     : layered_replay::ProbabilitySource::NumberSpace;
-  settings.custom_rate = Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
+  settings.custom_rate = calculator_widgets::decimal_from_spin(m_custom_rate_input) / Decimal(100);
   settings.target_stage_probability =
-      Common::_decimal_from_spin(m_target_stage_input) / Decimal(100);
+      calculator_widgets::decimal_from_spin(m_target_stage_input) / Decimal(100);
   settings.stage_addition = m_addition_input->value();
   return settings;
 }
@@ -172,7 +173,7 @@ void LayeredBettingCalculator::_calculate_layered_betting() {
   const auto current = settings();
   show_unit_amounts(current.basis.single_bonus, current.basis.base_cost, current.single_profit());
   const QString stage_probability =
-      Common::_mn_probability_text(current.stage_probability().to_double());
+      calculator_format::probability_text(current.stage_probability().to_double());
   m_stage_probability_output->setText(stage_probability);
   const auto recommended = current.recommended_periods();
   m_recommended_output->setText(recommended ? QStringLiteral("%1 期").arg(*recommended)

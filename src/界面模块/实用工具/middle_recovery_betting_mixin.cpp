@@ -61,19 +61,19 @@ QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
   add_ratio_target(layout, panel, 9.8);
   m_ratio_input->setRange(0, 100);
   m_ratio_input->setSingleStep(5);
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral(
           "完成条件 = 命中目标达标 + 累计盈利达到收益目标；自动目标按目标中次和比例计算。"),
       panel));
-  const auto progress = Common::_create_output_row(
+  const auto progress = calculator_widgets::output_row(
       {QStringLiteral("目标中次"), QStringLiteral("手动增次"), QStringLiteral("剩余需中")}, 105,
       panel);
   m_progress = progress.outputs;
   layout->addLayout(progress.grid);
   auto* additions = new QHBoxLayout();
-  m_add_button = Common::_light_button(QStringLiteral("增加 1 次"), panel);
+  m_add_button = calculator_widgets::light_button(QStringLiteral("增加 1 次"), panel);
   m_add_button->setToolTip(QStringLiteral("把本轮目标中次增加 1 次，用更长战线降低下一期倍数压力"));
-  m_remove_button = Common::_light_button(QStringLiteral("撤销本期增次"), panel);
+  m_remove_button = calculator_widgets::light_button(QStringLiteral("撤销本期增次"), panel);
   m_remove_button->setToolTip(QStringLiteral("只撤销当前待开奖期之前增加的次数"));
   additions->addWidget(m_add_button);
   additions->addWidget(m_remove_button);
@@ -81,7 +81,7 @@ QWidget* MiddleRecoveryBettingCalculator::build_input_panel() {
   layout->addLayout(additions);
 
   add_next_execution(layout, panel);
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("点击“中/挂”推进下一期；倍数过高时可增加回补次数"), panel));
 
   add_stop_lines(layout, panel, {QStringLiteral("最大期数"), 500, 20, false, true});

@@ -35,13 +35,13 @@ struct PanelInput {
 // A panel: title, description, one row of three fields and 计算.
 QVBoxLayout* add_panel(QVBoxLayout* page, const QString& title, const QString& description,
                        const std::vector<PanelInput>& inputs, QWidget* calculate) {
-  auto [panel, layout] = Common::_calculator_panel(10);
+  auto [panel, layout] = calculator_widgets::calculator_panel(10);
   form_widgets::add_section_title(layout, title);
   layout->addWidget(probability_label(description, QStringLiteral("hintLabel"), panel));
   auto* row = new QHBoxLayout();
   row->setSpacing(10);
   for (const auto& input : inputs) {
-    row->addLayout(Common::_create_form_row(input.label, input.editor, input.suffix));
+    row->addLayout(calculator_widgets::form_row(input.label, input.editor, input.suffix));
   }
   row->addWidget(calculate);
   row->addStretch(1);
@@ -70,7 +70,7 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
   outer->addWidget(m_common._create_tool_header(
       QStringLiteral("概率计算器"),
       QStringLiteral("按总注数、投注注数和期数测算计划成功率、临界期数和理论极限。")));
-  const BettingTabFrame scroll = Common::_tool_scroll_page();
+  const BettingTabFrame scroll = calculator_widgets::tool_scroll_page();
   outer->addWidget(scroll.page, 1);
 
   const auto button = [this, page] {
@@ -83,9 +83,9 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
     return calculate;
   };
 
-  m_plan_total = Common::_wide_spin(1, 100000000, 100, page);
-  m_plan_bet = Common::_wide_spin(0, 100000000, 50, page);
-  m_plan_period = Common::_wide_spin(1, 100000, 3, page);
+  m_plan_total = calculator_widgets::wide_spin(1, 100000000, 100, page);
+  m_plan_bet = calculator_widgets::wide_spin(0, 100000000, 50, page);
+  m_plan_period = calculator_widgets::wide_spin(1, 100000, 3, page);
   auto* plan = add_panel(scroll.layout, QStringLiteral("计划成功率"),
                          QStringLiteral("计算一定注数在计划期数内至少命中 1 次的理论概率。"),
                          {{QStringLiteral("总注数"), m_plan_total, QStringLiteral("注")},
@@ -99,9 +99,9 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
   plan->addWidget(m_plan_result);
   plan->addWidget(m_plan_note);
 
-  m_critical_total = Common::_wide_spin(1, 100000000, 100, page);
-  m_critical_bet = Common::_wide_spin(0, 100000000, 50, page);
-  m_critical_target = Common::_percent_spin(50, page);
+  m_critical_total = calculator_widgets::wide_spin(1, 100000000, 100, page);
+  m_critical_bet = calculator_widgets::wide_spin(0, 100000000, 50, page);
+  m_critical_target = calculator_widgets::percent_spin(50, page);
   auto* critical = add_panel(scroll.layout, QStringLiteral("临界期数"),
                              QStringLiteral("计算一定注数达到目标成功率至少需要多少期。"),
                              {{QStringLiteral("总注数"), m_critical_total, QStringLiteral("注")},
@@ -115,9 +115,9 @@ QWidget* UtilityProbabilityToolMixin::_create_probability_tool_page() {
   critical->addWidget(m_critical_result);
   critical->addWidget(m_critical_note);
 
-  m_extreme_total = Common::_wide_spin(1, 100000000, 100, page);
-  m_extreme_bet = Common::_wide_spin(0, 100000000, 30, page);
-  m_extreme_period = Common::_wide_spin(2, 1000000, 100, page);
+  m_extreme_total = calculator_widgets::wide_spin(1, 100000000, 100, page);
+  m_extreme_bet = calculator_widgets::wide_spin(0, 100000000, 30, page);
+  m_extreme_period = calculator_widgets::wide_spin(2, 1000000, 100, page);
   auto* extreme = add_panel(scroll.layout, QStringLiteral("极限理论概率"),
                             QStringLiteral("估算指定期数内的理论最大连中和最大连续不中。"),
                             {{QStringLiteral("总注数"), m_extreme_total, QStringLiteral("注")},

@@ -6,6 +6,7 @@
 #include "界面模块/实用工具/betting_strategy_save_prompt.h"
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
@@ -65,144 +66,110 @@ using namespace push_betting_mixin;
 PushBettingCalculator::PushBettingCalculator(UtilityBettingCommonMixin& common,
                                              BettingStrategySavePrompt& save_prompt,
                                              QObject* parent)
-    : QObject(parent), m_common(common), m_save_prompt(save_prompt), m_plan(invalid_plan()) {}
+    : FixedTableBettingCalculator(common, parent),
+      m_save_prompt(save_prompt),
+      m_plan(invalid_plan()) {}
 
 PushBettingCalculator::~PushBettingCalculator() = default;
 
 QWidget* PushBettingCalculator::_create_push_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("推波倍投计算器"), QStringLiteral("推波倍投"), input, result, 450, 960);
-  connect_inputs();
-  _calculate_push_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("推波倍投计算器"), QStringLiteral("推波倍投"), 450, 960});
 }
 
 QWidget* PushBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(440);
-
-  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  const auto block = Common::_add_parameter_block(params, 0, panel);
-  m_star_combo = block.star_combo;
-  m_bet_count_input = block.bet_count_input;
-  m_stake_combo = block.stake_combo;
-  m_bonus_input = block.bonus_input;
-  m_periods_input = Common::_wide_spin(2, 10, 2, panel);
-  m_wave_count_input = Common::_wide_spin(1, 200, 10, panel);
-  m_initial_loss_input = Common::_money_spin(0, 1000000000, 0, panel);
+  const auto [panel, layout, params] = begin_input_panel(440);
+  m_periods_input = calculator_widgets::wide_spin(2, 10, 2, panel);
+  m_wave_count_input = calculator_widgets::wide_spin(1, 200, 10, panel);
+  m_initial_loss_input = calculator_widgets::money_spin(0, 1000000000, 0, panel);
   m_initial_loss_input->setToolTip(
       QStringLiteral("需要把其它方案的旧亏损一起纳入本次推波计划时填写。"));
-  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("推波期数"), m_periods_input,
-                                   QStringLiteral("期"));
-  Common::_add_hit_rate_form_field(params, 5, QStringLiteral("计划波数"), m_wave_count_input,
-                                   QStringLiteral("波"));
-  Common::_add_hit_rate_form_field(params, 6, QStringLiteral("带入前期亏损"), m_initial_loss_input,
-                                   QStringLiteral("元"));
-  layout->addLayout(params);
-  m_amount_outputs = Common::_add_amount_outputs(layout, panel);
+  calculator_widgets::add_form_field(params, 4, QStringLiteral("推波期数"), m_periods_input,
+                                     QStringLiteral("期"));
+  calculator_widgets::add_form_field(params, 5, QStringLiteral("计划波数"), m_wave_count_input,
+                                     QStringLiteral("波"));
+  calculator_widgets::add_form_field(params, 6, QStringLiteral("带入前期亏损"),
+                                     m_initial_loss_input, QStringLiteral("元"));
+  add_amount_outputs(layout, panel);
 
   form_widgets::add_section_title(layout, QStringLiteral("概率与收益"));
   auto* probability = new QGridLayout();
   m_probability_source_combo = new QComboBox(panel);
   m_probability_source_combo->addItems({AUTOMATIC_SOURCE, CUSTOM_SOURCE});
-  m_custom_rate_input = Common::_percent_spin(50, panel);
-  m_wave_probability_output = Common::_readonly_calculator_output(panel);
-  Common::_add_hit_rate_form_field(probability, 0, QStringLiteral("概率来源"),
-                                   m_probability_source_combo);
-  Common::_add_hit_rate_form_field(probability, 1, QStringLiteral("自定义命中率"),
-                                   m_custom_rate_input, QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(probability, 2, QStringLiteral("完整推波概率"),
-                                   m_wave_probability_output);
+  m_custom_rate_input = calculator_widgets::percent_spin(50, panel);
+  m_wave_probability_output = calculator_widgets::readonly_output(panel);
+  calculator_widgets::add_form_field(probability, 0, QStringLiteral("概率来源"),
+                                     m_probability_source_combo);
+  calculator_widgets::add_form_field(probability, 1, QStringLiteral("自定义命中率"),
+                                     m_custom_rate_input, QStringLiteral("%"));
+  calculator_widgets::add_form_field(probability, 2, QStringLiteral("完整推波概率"),
+                                     m_wave_probability_output);
   layout->addLayout(probability);
   m_auto_target_radio = new QRadioButton(QStringLiteral("自动目标"), panel);
   m_custom_target_radio = new QRadioButton(QStringLiteral("自定义目标"), panel);
   m_auto_target_radio->setChecked(true);
-  layout->addLayout(Common::_create_target_mode_row(m_auto_target_radio, m_custom_target_radio));
+  layout->addLayout(
+      calculator_widgets::target_mode_row(m_auto_target_radio, m_custom_target_radio));
   auto* targets = new QGridLayout();
-  m_auto_ratio_input = Common::_percent_spin(100, panel);
-  m_auto_amount_output = Common::_readonly_calculator_output(panel);
-  m_custom_amount_input = Common::_money_spin(0, 1000000000, 1, panel);
-  Common::_add_hit_rate_form_field(targets, 0, QStringLiteral("自动目标比例"), m_auto_ratio_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(targets, 1, QStringLiteral("自动目标金额"), m_auto_amount_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(targets, 2, QStringLiteral("自定义金额"), m_custom_amount_input,
-                                   QStringLiteral("元"));
+  m_auto_ratio_input = calculator_widgets::percent_spin(100, panel);
+  m_auto_amount_output = calculator_widgets::readonly_output(panel);
+  m_custom_amount_input = calculator_widgets::money_spin(0, 1000000000, 1, panel);
+  calculator_widgets::add_form_field(targets, 0, QStringLiteral("自动目标比例"), m_auto_ratio_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(targets, 1, QStringLiteral("自动目标金额"),
+                                     m_auto_amount_output, QStringLiteral("元"));
+  calculator_widgets::add_form_field(targets, 2, QStringLiteral("自定义金额"),
+                                     m_custom_amount_input, QStringLiteral("元"));
   layout->addLayout(targets);
-  auto* hint = new QLabel(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral(
           "每波默认按最后一期挂计算下一波压力；自动目标为第一波按当前档位完整推满后的净盈利。"),
-      panel);
-  hint->setObjectName(QStringLiteral("hintLabel"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+      panel));
 
-  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
-  auto* stops = new QGridLayout();
-  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
-  Common::_add_hit_rate_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
-                                       QStringLiteral("元"));
-  layout->addLayout(stops);
+  add_capital_stop_section(layout, panel);
   auto* buttons = new QGridLayout();
-  m_calculate_button = Common::_light_button(QStringLiteral("生成/刷新方案"), panel);
-  m_copy_button = Common::_light_button(QStringLiteral("复制方案"), panel);
-  m_save_button = Common::_light_button(QStringLiteral("保存到智能投注方案策略"), panel);
+  m_calculate_button = calculator_widgets::light_button(QStringLiteral("生成/刷新方案"), panel);
+  m_copy_button = calculator_widgets::light_button(QStringLiteral("复制方案"), panel);
+  m_save_button = calculator_widgets::light_button(QStringLiteral("保存到智能投注方案策略"), panel);
   m_save_button->setToolTip(
       QStringLiteral("只保存推波倍投执行行和折算倍数，不保存星级、金额和启用状态"));
-  m_reset_button = Common::_light_button(QStringLiteral("恢复默认"), panel);
+  m_reset_button = calculator_widgets::light_button(QStringLiteral("恢复默认"), panel);
   buttons->addWidget(m_calculate_button, 0, 0);
   buttons->addWidget(m_copy_button, 0, 1);
   buttons->addWidget(m_save_button, 1, 0);
   buttons->addWidget(m_reset_button, 1, 1);
   layout->addLayout(buttons);
   m_risk_label =
-      Common::_create_risk_label(QStringLiteral("推波概率和资金风险会显示在这里。"), panel);
+      calculator_widgets::risk_label(QStringLiteral("推波概率和资金风险会显示在这里。"), panel);
   layout->addWidget(m_risk_label);
   layout->addStretch(1);
   return panel;
 }
 
 QWidget* PushBettingCalculator::build_result_panel() {
-  auto [panel, layout] = Common::_calculator_panel(8);
-  form_widgets::add_section_title(layout, QStringLiteral("推波倍投方案"));
-  const auto cards =
-      Common::_add_summary_cards(layout,
-                                 {QStringLiteral("完整推波概率"), QStringLiteral("已生成波数"),
-                                  QStringLiteral("最高本金占用"), QStringLiteral("最高实际倍数")},
-                                 panel);
-  m_probability_card = cards[0];
-  m_waves_card = cards[1];
-  m_peak_card = cards[2];
-  m_highest_card = cards[3];
-  m_model = new BettingTableModel(push_table_headers(), this);
-  m_table = Common::_create_result_table(
-      m_model, {64, 64, 72, 88, 88, 88, 82, 96, 96, 96, 96, 96, 96, 96, 96, 200}, 430, panel);
-  layout->addWidget(m_table, 1);
-  m_status_label =
-      Common::_create_status_label(QStringLiteral("推波倍投方案会显示在这里。"), panel);
-  layout->addWidget(m_status_label);
-  return panel;
+  return build_result({QStringLiteral("推波倍投方案"),
+                       {QStringLiteral("完整推波概率"), QStringLiteral("已生成波数"),
+                        QStringLiteral("最高本金占用"), QStringLiteral("最高实际倍数")},
+                       push_table_headers(),
+                       {64, 64, 72, 88, 88, 88, 82, 96, 96, 96, 96, 96, 96, 96, 96, 200},
+                       QStringLiteral("推波倍投方案会显示在这里。"),
+                       430});
 }
 
 void PushBettingCalculator::connect_inputs() {
   const auto recompute = [this] { _calculate_push_betting(); };
-  for (QSpinBox* spin : {m_bet_count_input, m_periods_input, m_wave_count_input}) {
+  for (QSpinBox* spin : {m_block.bet_count_input, m_periods_input, m_wave_count_input}) {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
-  for (QDoubleSpinBox* spin : {m_bonus_input, m_initial_loss_input, m_custom_rate_input,
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_initial_loss_input, m_custom_rate_input,
                                m_auto_ratio_input, m_custom_amount_input, m_max_capital_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
-  for (QComboBox* combo : {m_stake_combo, m_probability_source_combo}) {
+  for (QComboBox* combo : {m_block.stake_combo, m_probability_source_combo}) {
     connect(combo, &QComboBox::currentIndexChanged, this, recompute);
   }
   connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
-  connect(m_star_combo, &QComboBox::currentIndexChanged, this,
+  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_push_betting_star_changed(); });
   for (QRadioButton* radio : {m_auto_target_radio, m_custom_target_radio}) {
     connect(radio, &QRadioButton::toggled, this,
@@ -214,10 +181,7 @@ void PushBettingCalculator::connect_inputs() {
   connect(m_reset_button, &QPushButton::clicked, this, [this] { _reset_push_betting(); });
 }
 
-void PushBettingCalculator::_handle_push_betting_star_changed() {
-  m_common._sync_bonus_input_for_star(m_star_combo, m_bonus_input);
-  _calculate_push_betting();
-}
+void PushBettingCalculator::_handle_push_betting_star_changed() { star_changed(); }
 
 void PushBettingCalculator::_handle_push_betting_profit_mode_changed(bool checked) {
   // Both radios toggle on a switch; only the one that became checked recomputes.
@@ -235,20 +199,21 @@ void PushBettingCalculator::refresh_enabled_states() {
 
 Decimal PushBettingCalculator::hit_probability() const {
   if (m_probability_source_combo->currentText() == CUSTOM_SOURCE) {
-    return Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
+    return calculator_widgets::decimal_from_spin(m_custom_rate_input) / Decimal(100);
   }
-  return betting_core::automatic_hit_probability(Common::_star_combo_value(m_star_combo),
-                                                 m_bet_count_input->value());
+  return betting_core::automatic_hit_probability(betting_parameters::star_value(m_block.star_combo),
+                                                 m_block.bet_count_input->value());
 }
 
 Decimal PushBettingCalculator::_push_betting_auto_profit() const {
-  const auto amounts =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
+  const auto amounts = betting_parameters::unit_amounts(m_block.star_combo, m_block.bet_count_input,
+                                                        m_block.stake_combo, m_block.bonus_input);
   const push_betting::PushPlanRequest request{
       betting_core::STAKE_OPTIONS(),
-      betting_core::normalize_odds_prize_for_star(Common::_decimal_from_spin(m_bonus_input),
-                                                  Common::_star_combo_value(m_star_combo)),
-      m_bet_count_input->value(),
+      betting_core::normalize_odds_prize_for_star(
+          calculator_widgets::decimal_from_spin(m_block.bonus_input),
+          betting_parameters::star_value(m_block.star_combo)),
+      m_block.bet_count_input->value(),
       m_periods_input->value(),
       1,
       amounts.base_cost,
@@ -267,27 +232,28 @@ void PushBettingCalculator::_calculate_push_betting() {
     return;
   }
   ++m_recompute_count;
-  const auto amounts =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
+  const auto amounts = betting_parameters::unit_amounts(m_block.star_combo, m_block.bet_count_input,
+                                                        m_block.stake_combo, m_block.bonus_input);
   m_wave_probability =
       push_wave_betting::push_wave_success_probability(hit_probability(), m_periods_input->value());
   const Decimal auto_profit = _push_betting_auto_profit();
   const Decimal auto_amount =
-      (auto_profit * Common::_decimal_from_spin(m_auto_ratio_input) / Decimal(100))
+      (auto_profit * calculator_widgets::decimal_from_spin(m_auto_ratio_input) / Decimal(100))
           .quantize(payout_quantum());
   m_target_profit = m_custom_target_radio->isChecked()
-                        ? Common::_decimal_from_spin(m_custom_amount_input)
+                        ? calculator_widgets::decimal_from_spin(m_custom_amount_input)
                         : auto_amount;
-  Common::_show_unit_amounts(m_amount_outputs, amounts, true);
+  betting_parameters::show_unit_amounts(m_amount_outputs, amounts, true);
   m_auto_amount_output->setText(金额文本(auto_amount));
-  m_wave_probability_output->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
+  m_wave_probability_output->setText(
+      calculator_format::probability_text(m_wave_probability.to_double()));
   refresh_enabled_states();
 
   if (amounts.single_profit <= Decimal(0) || auto_profit <= Decimal(0)) {
     m_plan = invalid_plan();
     m_model->set_rows({});
     _update_push_betting_summary();
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("当前奖金不足以形成有效推波，请检查星级、注数、档位和平台赔率奖金。"),
         BettingRiskState::danger);
@@ -297,20 +263,18 @@ void PushBettingCalculator::_calculate_push_betting() {
     return;
   }
 
-  std::optional<Decimal> max_capital;
-  if (m_max_capital_checkbox->isChecked()) {
-    max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
+  const std::optional<Decimal> max_capital = capital_limit();
   const push_betting::PushPlanRequest request{
       betting_core::STAKE_OPTIONS(),
-      betting_core::normalize_odds_prize_for_star(Common::_decimal_from_spin(m_bonus_input),
-                                                  Common::_star_combo_value(m_star_combo)),
-      m_bet_count_input->value(),
+      betting_core::normalize_odds_prize_for_star(
+          calculator_widgets::decimal_from_spin(m_block.bonus_input),
+          betting_parameters::star_value(m_block.star_combo)),
+      m_block.bet_count_input->value(),
       m_periods_input->value(),
       m_wave_count_input->value(),
       amounts.base_cost,
       m_target_profit,
-      Common::_decimal_from_spin(m_initial_loss_input),
+      calculator_widgets::decimal_from_spin(m_initial_loss_input),
       max_capital};
   m_plan = push_betting::build_push_betting_plan(request);
   _fill_push_betting_table();
@@ -327,7 +291,7 @@ void PushBettingCalculator::_calculate_push_betting() {
                                 .arg(金额文本(m_plan.stop_capital))
                                 .arg(金额文本(*max_capital))
                                 .arg(m_plan.generated_waves);
-    Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
     m_status_label->setText(message);
     return;
   }
@@ -335,7 +299,7 @@ void PushBettingCalculator::_calculate_push_betting() {
     const QString message =
         QStringLiteral("第 %1 波无法生成满足收益目标的整数倍方案，请减少波数、推波期数或收益目标。")
             .arg(m_plan.stop_wave);
-    Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
     m_status_label->setText(message);
     return;
   }
@@ -345,7 +309,7 @@ void PushBettingCalculator::_calculate_push_betting() {
           .arg(m_plan.rows.size())
           .arg(peak);
   const bool unlikely = m_wave_probability < Decimal::parse("0.2");
-  Common::_set_push_wave_label_state(
+  calculator_widgets::set_label_state(
       m_risk_label,
       summary + (unlikely ? QStringLiteral("完整推波概率偏低，请优先降低推波期数或提高方案命中率。")
                           : QStringLiteral("概率仅为理论值，历史表现不代表未来结果。")),
@@ -392,19 +356,14 @@ void PushBettingCalculator::_fill_push_betting_table() {
 }
 
 void PushBettingCalculator::_update_push_betting_summary() {
-  m_probability_card->setText(Common::_mn_probability_text(m_wave_probability.to_double()));
-  m_waves_card->setText(
+  m_cards[0]->setText(calculator_format::probability_text(m_wave_probability.to_double()));
+  m_cards[1]->setText(
       QStringLiteral("%1 / %2").arg(m_plan.generated_waves).arg(m_wave_count_input->value()));
-  m_peak_card->setText(金额文本(m_plan.peak_capital) + QStringLiteral(" 元"));
-  m_highest_card->setText(
+  m_cards[2]->setText(金额文本(m_plan.peak_capital) + QStringLiteral(" 元"));
+  m_cards[3]->setText(
       m_plan.highest_multiplier == 0
           ? QStringLiteral("-")
           : QStringLiteral("%1（%2）").arg(m_plan.highest_multiplier).arg(m_plan.highest_stake));
-}
-
-void PushBettingCalculator::show_status(const QString& text) {
-  m_status_label->setText(text);
-  m_common.update_status(text);
 }
 
 void PushBettingCalculator::_copy_push_betting_plan() {
@@ -427,13 +386,15 @@ void PushBettingCalculator::_save_push_strategy_to_smart_betting() {
     return;
   }
   const Decimal base_cost =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input)
+      betting_parameters::unit_amounts(m_block.star_combo, m_block.bet_count_input,
+                                       m_block.stake_combo, m_block.bonus_input)
           .base_cost;
   betting_strategy_store::json rows = betting_strategy_store::json::array();
   for (const auto& row : m_plan.rows) {
     std::int64_t multiple = 1;
     if (base_cost > Decimal(0) && row.current_stake > Decimal(0)) {
-      multiple = std::max<std::int64_t>(1, Common::_ceil_decimal(row.current_stake / base_cost));
+      multiple =
+          std::max<std::int64_t>(1, calculator_format::ceil_whole(row.current_stake / base_cost));
     }
     rows.push_back({{"sequence", row.sequence},
                     {"wave", row.wave},
@@ -462,9 +423,9 @@ void PushBettingCalculator::_save_push_strategy_to_smart_betting() {
 }
 
 void PushBettingCalculator::_reset_push_betting() {
-  m_common._reset_bonus_input_for_star(m_star_combo, m_bonus_input);
-  m_bet_count_input->setValue(5);
-  m_stake_combo->setCurrentIndex(0);
+  m_common._reset_bonus_input_for_star(m_block.star_combo, m_block.bonus_input);
+  m_block.bet_count_input->setValue(5);
+  m_block.stake_combo->setCurrentIndex(0);
   m_periods_input->setValue(2);
   m_wave_count_input->setValue(10);
   m_initial_loss_input->setValue(0);

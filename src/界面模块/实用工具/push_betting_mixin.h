@@ -2,7 +2,7 @@
 
 #include "数据模块/push_betting.h"
 
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/fixed_table_calculator.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +27,7 @@ class BettingStrategySavePrompt;
 // every payout into the next period; each is assumed to miss on its last
 // period, so the next wave must win back everything lost and still reach
 // the target. The table can be copied as text and saved as a strategy.
-class PushBettingCalculator : public QObject {
+class PushBettingCalculator : public FixedTableBettingCalculator {
   Q_OBJECT
 
  public:
@@ -47,10 +47,10 @@ class PushBettingCalculator : public QObject {
   Decimal _push_betting_auto_profit() const;
 
   const push_betting::PushBettingPlan& push_betting_current_plan() const { return m_plan; }
-  QComboBox* push_betting_star_combo() const { return m_star_combo; }
-  QSpinBox* push_betting_bet_count_input() const { return m_bet_count_input; }
-  QComboBox* push_betting_stake_combo() const { return m_stake_combo; }
-  QDoubleSpinBox* push_betting_bonus_input() const { return m_bonus_input; }
+  QComboBox* push_betting_star_combo() const { return m_block.star_combo; }
+  QSpinBox* push_betting_bet_count_input() const { return m_block.bet_count_input; }
+  QComboBox* push_betting_stake_combo() const { return m_block.stake_combo; }
+  QDoubleSpinBox* push_betting_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* push_betting_periods_input() const { return m_periods_input; }
   QSpinBox* push_betting_wave_count_input() const { return m_wave_count_input; }
   QDoubleSpinBox* push_betting_initial_loss_input() const { return m_initial_loss_input; }
@@ -73,39 +73,33 @@ class PushBettingCalculator : public QObject {
   QPushButton* push_betting_reset_button() const { return m_reset_button; }
   QLabel* push_betting_risk_label() const { return m_risk_label; }
   QLabel* push_betting_status_label() const { return m_status_label; }
-  QLabel* push_betting_probability_card() const { return m_probability_card; }
-  QLabel* push_betting_waves_card() const { return m_waves_card; }
-  QLabel* push_betting_peak_capital_card() const { return m_peak_card; }
-  QLabel* push_betting_highest_multiplier_card() const { return m_highest_card; }
+  QLabel* push_betting_probability_card() const { return m_cards[0]; }
+  QLabel* push_betting_waves_card() const { return m_cards[1]; }
+  QLabel* push_betting_peak_capital_card() const { return m_cards[2]; }
+  QLabel* push_betting_highest_multiplier_card() const { return m_cards[3]; }
   QTableView* push_betting_result_table() const { return m_table; }
   BettingTableModel* push_betting_result_model() const { return m_model; }
   int recompute_count() const { return m_recompute_count; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_push_betting(); }
   void refresh_enabled_states();
   Decimal hit_probability() const;
   void _fill_push_betting_table();
   void _update_push_betting_summary();
-  void show_status(const QString& text);
 
-  UtilityBettingCommonMixin& m_common;
   BettingStrategySavePrompt& m_save_prompt;
   push_betting::PushBettingPlan m_plan;
   Decimal m_wave_probability;
   Decimal m_target_profit;
   int m_recompute_count = 0;
 
-  QComboBox* m_star_combo = nullptr;
-  QSpinBox* m_bet_count_input = nullptr;
-  QComboBox* m_stake_combo = nullptr;
-  QDoubleSpinBox* m_bonus_input = nullptr;
   QSpinBox* m_periods_input = nullptr;
   QSpinBox* m_wave_count_input = nullptr;
   QDoubleSpinBox* m_initial_loss_input = nullptr;
-  BettingAmountOutputs m_amount_outputs;
   QComboBox* m_probability_source_combo = nullptr;
   QDoubleSpinBox* m_custom_rate_input = nullptr;
   QLineEdit* m_wave_probability_output = nullptr;
@@ -114,20 +108,11 @@ class PushBettingCalculator : public QObject {
   QDoubleSpinBox* m_auto_ratio_input = nullptr;
   QLineEdit* m_auto_amount_output = nullptr;
   QDoubleSpinBox* m_custom_amount_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
   QPushButton* m_calculate_button = nullptr;
   QPushButton* m_copy_button = nullptr;
   QPushButton* m_save_button = nullptr;
   QPushButton* m_reset_button = nullptr;
   QLabel* m_risk_label = nullptr;
-  QLabel* m_status_label = nullptr;
-  QLabel* m_probability_card = nullptr;
-  QLabel* m_waves_card = nullptr;
-  QLabel* m_peak_card = nullptr;
-  QLabel* m_highest_card = nullptr;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
 };
 
 using 推波倍投计算器 = PushBettingCalculator;

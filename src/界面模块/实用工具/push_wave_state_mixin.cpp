@@ -3,6 +3,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
@@ -61,50 +62,49 @@ QWidget* PushWaveBettingCalculator::_create_push_wave_betting_tab() {
 
 QWidget* PushWaveBettingCalculator::build_input_panel() {
   const auto [panel, layout, params] = begin_input_panel(470);
-  m_carried_loss_input = Common::_money_spin(0, 1000000000, 0, panel);
+  m_carried_loss_input = calculator_widgets::money_spin(0, 1000000000, 0, panel);
   m_carried_loss_input->setToolTip(CARRIED_TOOLTIP);
-  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("带入前期亏损"), m_carried_loss_input,
-                                   QStringLiteral("元"));
+  calculator_widgets::add_form_field(params, 4, QStringLiteral("带入前期亏损"),
+                                     m_carried_loss_input, QStringLiteral("元"));
   add_unit_amounts(layout, panel, 105);
 
   form_widgets::add_section_title(layout, QStringLiteral("推波规则"));
   auto* rules = new QGridLayout();
-  m_periods_input = Common::_wide_spin(2, 10, 3, panel);
+  m_periods_input = calculator_widgets::wide_spin(2, 10, 3, panel);
   m_source_combo = new QComboBox(panel);
   m_source_combo->addItems({QStringLiteral("按直选号码空间估算"), QStringLiteral("自定义命中率")});
   m_source_combo->setToolTip(PUSH_WAVE_SOURCE_TOOLTIP);
-  m_custom_rate_input = Common::_percent_spin(50, panel);
+  m_custom_rate_input = calculator_widgets::percent_spin(50, panel);
   m_strategy_combo = new QComboBox(panel);
   m_strategy_combo->addItems({push_wave_replay::miss_strategy_text(MissStrategy::RaiseStage),
                               push_wave_replay::miss_strategy_text(MissStrategy::StayOnStage)});
   m_strategy_combo->setToolTip(
       QStringLiteral("自动升层用于标准层进推波；当前层踏步可减缓资金增长，并按期次快照记录。"));
-  for (int i = 0; i < 3; ++i) m_probability.push_back(Common::_readonly_calculator_output(panel));
-  Common::_add_hit_rate_form_field(rules, 0, QStringLiteral("推波期数"), m_periods_input,
-                                   QStringLiteral("期"));
-  Common::_add_hit_rate_form_field(rules, 1, QStringLiteral("概率来源"), m_source_combo);
-  Common::_add_hit_rate_form_field(rules, 2, QStringLiteral("自定义命中率"), m_custom_rate_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(rules, 3, QStringLiteral("单期命中率"), m_probability[0]);
-  Common::_add_hit_rate_form_field(rules, 4, QStringLiteral("完整推波概率"), m_probability[1]);
-  Common::_add_hit_rate_form_field(rules, 5, QStringLiteral("理论平均尝试"), m_probability[2],
-                                   QStringLiteral("轮"));
-  Common::_add_hit_rate_form_field(rules, 6, QStringLiteral("本次挂后策略"), m_strategy_combo);
+  for (int i = 0; i < 3; ++i) m_probability.push_back(calculator_widgets::readonly_output(panel));
+  calculator_widgets::add_form_field(rules, 0, QStringLiteral("推波期数"), m_periods_input,
+                                     QStringLiteral("期"));
+  calculator_widgets::add_form_field(rules, 1, QStringLiteral("概率来源"), m_source_combo);
+  calculator_widgets::add_form_field(rules, 2, QStringLiteral("自定义命中率"), m_custom_rate_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(rules, 3, QStringLiteral("单期命中率"), m_probability[0]);
+  calculator_widgets::add_form_field(rules, 4, QStringLiteral("完整推波概率"), m_probability[1]);
+  calculator_widgets::add_form_field(rules, 5, QStringLiteral("理论平均尝试"), m_probability[2],
+                                     QStringLiteral("轮"));
+  calculator_widgets::add_form_field(rules, 6, QStringLiteral("本次挂后策略"), m_strategy_combo);
   layout->addLayout(rules);
   m_probability_label =
-      Common::_create_risk_label(QStringLiteral("完整推波概率和风险提示会显示在这里。"), panel);
+      calculator_widgets::risk_label(QStringLiteral("完整推波概率和风险提示会显示在这里。"), panel);
   layout->addWidget(m_probability_label);
 
   add_target_mode(layout, panel, QStringLiteral("收益目标"));
   add_ratio_target(layout, panel, 10);
-  layout->addWidget(state_betting_widgets::hint_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("自动目标按第一阶段 1 倍完整推波后的净盈利计算；带入亏损会另外回补。"),
       panel));
 
   add_next_execution(layout, panel);
   m_buttons.undo->setToolTip({});
-  layout->addWidget(
-      state_betting_widgets::hint_label(QStringLiteral("点击“中/挂”推进下一期"), panel));
+  layout->addWidget(calculator_widgets::hint_label(QStringLiteral("点击“中/挂”推进下一期"), panel));
 
   add_stop_lines(layout, panel, {QStringLiteral("最大总期数"), 1000, 60, true, true});
   add_funding(layout, panel,
@@ -144,12 +144,12 @@ void PushWaveBettingCalculator::connect_inputs() {
 push_wave_replay::PushWaveSettings PushWaveBettingCalculator::settings() const {
   push_wave_replay::PushWaveSettings settings;
   read_staged_settings(settings);
-  settings.carried_loss = Common::_decimal_from_spin(m_carried_loss_input);
+  settings.carried_loss = calculator_widgets::decimal_from_spin(m_carried_loss_input);
   settings.push_periods = m_periods_input->value();
   settings.probability_source = m_source_combo->currentIndex() == 1
                                     ? push_wave_replay::ProbabilitySource::Custom
                                     : push_wave_replay::ProbabilitySource::NumberSpace;
-  settings.custom_rate = Common::_decimal_from_spin(m_custom_rate_input) / Decimal(100);
+  settings.custom_rate = calculator_widgets::decimal_from_spin(m_custom_rate_input) / Decimal(100);
   settings.miss_strategy =
       m_strategy_combo->currentIndex() == 1 ? MissStrategy::StayOnStage : MissStrategy::RaiseStage;
   return settings;
@@ -178,18 +178,19 @@ void PushWaveBettingCalculator::_calculate_push_wave_betting() {
                     current.basis.single_net());
   m_auto_target_output->setText(金额文本(current.auto_target()));
   const Decimal full = current.full_wave_probability();
-  const QString full_text = Common::_mn_probability_text(full.to_double());
+  const QString full_text = calculator_format::probability_text(full.to_double());
   const auto attempts = push_wave_betting::expected_wave_attempts(full);
   const QString attempts_text =
       attempts ? UtilityShrinkageLogicMixin::_format_amount(*attempts) : QStringLiteral("-");
-  m_probability[0]->setText(Common::_mn_probability_text(current.hit_probability().to_double()));
+  m_probability[0]->setText(
+      calculator_format::probability_text(current.hit_probability().to_double()));
   m_probability[1]->setText(full_text);
   m_probability[2]->setText(attempts_text);
   const BettingRiskState probability_state = full < Decimal::parse("0.2") ? BettingRiskState::danger
                                              : full < Decimal::parse("0.4")
                                                  ? BettingRiskState::warning
                                                  : BettingRiskState::safe;
-  Common::_set_push_wave_label_state(
+  calculator_widgets::set_label_state(
       m_probability_label,
       QStringLiteral("完整推波理论成功概率 %1，理论平均约需尝试 %2 轮；历史表现不代表未来结果。")
           .arg(full_text, attempts_text),

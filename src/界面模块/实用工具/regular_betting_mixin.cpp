@@ -4,6 +4,7 @@
 #include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/betting_strategy_save_prompt.h"
 #include "界面模块/实用工具/betting_table_model.h"
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ const QStringList& regular_table_headers() {
 
 QString target_text(const regular_betting::RegularBettingRow& row) {
   if (row.target_rate) {
-    return Common::_format_percent(*row.target_rate * Decimal(100));
+    return calculator_format::percent_text(*row.target_rate * Decimal(100));
   }
   if (row.target_profit > Decimal(0)) {
     return 金额文本(row.target_profit) + QStringLiteral(" 元");
@@ -58,36 +59,20 @@ using namespace regular_betting_mixin;
 RegularBettingCalculator::RegularBettingCalculator(UtilityBettingCommonMixin& common,
                                                    BettingStrategySavePrompt& save_prompt,
                                                    QObject* parent)
-    : QObject(parent), m_common(common), m_save_prompt(save_prompt) {}
+    : FixedTableBettingCalculator(common, parent), m_save_prompt(save_prompt) {}
 
 RegularBettingCalculator::~RegularBettingCalculator() = default;
 
 QWidget* RegularBettingCalculator::_create_regular_betting_tab() {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(
-      QStringLiteral("普通倍投计算器"), QStringLiteral("普通倍投"), input, result, 440, 960);
-  connect_inputs();
-  _calculate_regular_betting();
-  return frame.page;
+  return build_tab({QStringLiteral("普通倍投计算器"), QStringLiteral("普通倍投"), 440, 960});
 }
 
 QWidget* RegularBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(430);
-
-  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  const auto block = Common::_add_parameter_block(params, 0, panel);
-  m_star_combo = block.star_combo;
-  m_bet_count_input = block.bet_count_input;
-  m_stake_combo = block.stake_combo;
-  m_bonus_input = block.bonus_input;
-  m_periods_input = Common::_wide_spin(1, 500, 10, panel);
-  Common::_add_hit_rate_form_field(params, 4, QStringLiteral("计划期数"), m_periods_input,
-                                   QStringLiteral("期"));
-  layout->addLayout(params);
-  m_amount_outputs = Common::_add_amount_outputs(layout, panel);
+  const auto [panel, layout, params] = begin_input_panel(430);
+  m_periods_input = calculator_widgets::wide_spin(1, 500, 10, panel);
+  calculator_widgets::add_form_field(params, 4, QStringLiteral("计划期数"), m_periods_input,
+                                     QStringLiteral("期"));
+  add_amount_outputs(layout, panel);
 
   form_widgets::add_section_title(layout, QStringLiteral("倍投目标"));
   auto* modes = new QGridLayout();
@@ -103,43 +88,37 @@ QWidget* RegularBettingCalculator::build_input_panel() {
   layout->addLayout(modes);
 
   auto* targets = new QGridLayout();
-  m_fixed_profit_input = Common::_money_spin(0, 1000000000, 1, panel);
-  m_profit_rate_input = Common::_percent_spin(1, panel);
-  m_ladder_start_input = Common::_money_spin(0, 1000000000, 1, panel);
-  m_ladder_step_input = Common::_money_spin(0, 1000000000, 1, panel);
+  m_fixed_profit_input = calculator_widgets::money_spin(0, 1000000000, 1, panel);
+  m_profit_rate_input = calculator_widgets::percent_spin(1, panel);
+  m_ladder_start_input = calculator_widgets::money_spin(0, 1000000000, 1, panel);
+  m_ladder_step_input = calculator_widgets::money_spin(0, 1000000000, 1, panel);
   m_custom_input = new QLineEdit(DEFAULT_CUSTOM_MULTIPLIERS, panel);
   m_custom_input->setPlaceholderText(QStringLiteral("例如 1,2,4,8,17"));
-  Common::_add_hit_rate_form_field(targets, 0, QStringLiteral("固定利润"), m_fixed_profit_input,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(targets, 1, QStringLiteral("目标收益率"), m_profit_rate_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(targets, 2, QStringLiteral("阶梯起步"), m_ladder_start_input,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(targets, 3, QStringLiteral("每期递增"), m_ladder_step_input,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(targets, 4, QStringLiteral("自由倍数"), m_custom_input);
+  calculator_widgets::add_form_field(targets, 0, QStringLiteral("固定利润"), m_fixed_profit_input,
+                                     QStringLiteral("元"));
+  calculator_widgets::add_form_field(targets, 1, QStringLiteral("目标收益率"), m_profit_rate_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(targets, 2, QStringLiteral("阶梯起步"), m_ladder_start_input,
+                                     QStringLiteral("元"));
+  calculator_widgets::add_form_field(targets, 3, QStringLiteral("每期递增"), m_ladder_step_input,
+                                     QStringLiteral("元"));
+  calculator_widgets::add_form_field(targets, 4, QStringLiteral("自由倍数"), m_custom_input);
   layout->addLayout(targets);
 
-  form_widgets::add_section_title(layout, QStringLiteral("资金停止"));
-  auto* stops = new QGridLayout();
-  m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
-  Common::_add_hit_rate_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
-                                       QStringLiteral("元"));
-  layout->addLayout(stops);
+  add_capital_stop_section(layout, panel);
 
   auto* buttons = new QHBoxLayout();
-  m_calculate_button = Common::_light_button(QStringLiteral("生成/刷新方案"), panel);
-  m_copy_button = Common::_light_button(QStringLiteral("复制倍数"), panel);
-  m_reset_button = Common::_light_button(QStringLiteral("恢复默认"), panel);
+  m_calculate_button = calculator_widgets::light_button(QStringLiteral("生成/刷新方案"), panel);
+  m_copy_button = calculator_widgets::light_button(QStringLiteral("复制倍数"), panel);
+  m_reset_button = calculator_widgets::light_button(QStringLiteral("恢复默认"), panel);
   buttons->addWidget(m_calculate_button);
   buttons->addWidget(m_copy_button);
   buttons->addWidget(m_reset_button);
   layout->addLayout(buttons);
-  m_save_button = Common::_light_button(QStringLiteral("保存到智能投注方案策略"), panel);
+  m_save_button = calculator_widgets::light_button(QStringLiteral("保存到智能投注方案策略"), panel);
   m_save_button->setToolTip(QStringLiteral("只保存普通倍投倍数序列，不保存星级、金额和启用状态"));
   layout->addWidget(m_save_button);
-  m_risk_label = Common::_create_risk_label(
+  m_risk_label = calculator_widgets::risk_label(
       QStringLiteral("普通倍投按连续挂到当前期后命中一次来计算利润和收益率。"), panel);
   layout->addWidget(m_risk_label);
   layout->addStretch(1);
@@ -147,41 +126,29 @@ QWidget* RegularBettingCalculator::build_input_panel() {
 }
 
 QWidget* RegularBettingCalculator::build_result_panel() {
-  auto [panel, layout] = Common::_calculator_panel(8);
-  form_widgets::add_section_title(layout, QStringLiteral("普通倍投方案"));
-  const auto cards =
-      Common::_add_summary_cards(layout,
-                                 {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"),
-                                  QStringLiteral("末期命中利润"), QStringLiteral("最低收益率")},
-                                 panel);
-  m_peak_card = cards[0];
-  m_highest_card = cards[1];
-  m_last_profit_card = cards[2];
-  m_lowest_rate_card = cards[3];
-  m_model = new BettingTableModel(regular_table_headers(), this);
-  m_table =
-      Common::_create_result_table(m_model, {64, 72, 96, 96, 96, 96, 82, 110, 190}, 460, panel);
-  layout->addWidget(m_table, 1);
-  m_status_label =
-      Common::_create_status_label(QStringLiteral("普通倍投方案会显示在这里。"), panel);
-  layout->addWidget(m_status_label);
-  return panel;
+  return build_result({QStringLiteral("普通倍投方案"),
+                       {QStringLiteral("最高本金占用"), QStringLiteral("最高倍数"),
+                        QStringLiteral("末期命中利润"), QStringLiteral("最低收益率")},
+                       regular_table_headers(),
+                       {64, 72, 96, 96, 96, 96, 82, 110, 190},
+                       QStringLiteral("普通倍投方案会显示在这里。"),
+                       460});
 }
 
 void RegularBettingCalculator::connect_inputs() {
   const auto recompute = [this] { _calculate_regular_betting(); };
-  for (QSpinBox* spin : {m_bet_count_input, m_periods_input}) {
+  for (QSpinBox* spin : {m_block.bet_count_input, m_periods_input}) {
     connect(spin, &QSpinBox::valueChanged, this, recompute);
   }
-  for (QDoubleSpinBox* spin : {m_bonus_input, m_fixed_profit_input, m_profit_rate_input,
+  for (QDoubleSpinBox* spin : {m_block.bonus_input, m_fixed_profit_input, m_profit_rate_input,
                                m_ladder_start_input, m_ladder_step_input, m_max_capital_input}) {
     connect(spin, &QDoubleSpinBox::valueChanged, this, recompute);
   }
-  connect(m_stake_combo, &QComboBox::currentIndexChanged, this, recompute);
+  connect(m_block.stake_combo, &QComboBox::currentIndexChanged, this, recompute);
   connect(m_custom_input, &QLineEdit::textChanged, this, recompute);
   connect(m_max_capital_checkbox, &QCheckBox::toggled, this, recompute);
   connect(m_calculate_button, &QPushButton::clicked, this, recompute);
-  connect(m_star_combo, &QComboBox::currentIndexChanged, this,
+  connect(m_block.star_combo, &QComboBox::currentIndexChanged, this,
           [this] { _handle_regular_star_changed(); });
   for (QRadioButton* radio : {m_fixed_radio, m_rate_radio, m_ladder_radio, m_custom_radio}) {
     connect(radio, &QRadioButton::toggled, this, [this] { _handle_regular_mode_changed(); });
@@ -215,10 +182,7 @@ void RegularBettingCalculator::refresh_target_inputs() {
   m_max_capital_input->setEnabled(m_max_capital_checkbox->isChecked());
 }
 
-void RegularBettingCalculator::_handle_regular_star_changed() {
-  m_common._sync_bonus_input_for_star(m_star_combo, m_bonus_input);
-  _calculate_regular_betting();
-}
+void RegularBettingCalculator::_handle_regular_star_changed() { star_changed(); }
 
 void RegularBettingCalculator::_handle_regular_mode_changed() {
   if (m_table == nullptr) {
@@ -232,9 +196,7 @@ void RegularBettingCalculator::_calculate_regular_betting() {
   if (m_table == nullptr) {
     return;
   }
-  const auto amounts =
-      Common::_unit_amounts(m_star_combo, m_bet_count_input, m_stake_combo, m_bonus_input);
-  Common::_show_unit_amounts(m_amount_outputs, amounts, false);
+  const auto amounts = show_unit_amounts(false);
   refresh_target_inputs();
 
   regular_betting::RegularPlanRequest request;
@@ -242,14 +204,12 @@ void RegularBettingCalculator::_calculate_regular_betting() {
   request.single_bonus = amounts.single_bonus;
   request.periods = m_periods_input->value();
   request.target_mode = regular_target_mode();
-  request.fixed_profit = Common::_decimal_from_spin(m_fixed_profit_input);
-  request.profit_rate = Common::_decimal_from_spin(m_profit_rate_input) / Decimal(100);
-  request.ladder_start_profit = Common::_decimal_from_spin(m_ladder_start_input);
-  request.ladder_step_profit = Common::_decimal_from_spin(m_ladder_step_input);
+  request.fixed_profit = calculator_widgets::decimal_from_spin(m_fixed_profit_input);
+  request.profit_rate = calculator_widgets::decimal_from_spin(m_profit_rate_input) / Decimal(100);
+  request.ladder_start_profit = calculator_widgets::decimal_from_spin(m_ladder_start_input);
+  request.ladder_step_profit = calculator_widgets::decimal_from_spin(m_ladder_step_input);
   request.custom_multipliers = regular_betting::parse_multiplier_sequence(m_custom_input->text());
-  if (m_max_capital_checkbox->isChecked()) {
-    request.max_capital = Common::_decimal_from_spin(m_max_capital_input);
-  }
+  request.max_capital = capital_limit();
   m_plan = regular_betting::build_regular_betting_plan(request);
   fill_table();
   _update_regular_betting_summary();
@@ -264,13 +224,13 @@ void RegularBettingCalculator::fill_table() {
     BettingTableRow cells;
     cells.cells = {
         {QString::number(row.period), {}},
-        {Common::_format_whole(row.multiplier), {}},
+        {calculator_format::whole_text(row.multiplier), {}},
         {金额文本(row.current_stake), {}},
         {金额文本(row.cumulative_stake), {}},
         {金额文本(row.payout), {}},
         {带符号金额文本(row.hit_profit),
          row.hit_profit.is_negative() && !row.hit_profit.is_zero() ? loss : gain},
-        {Common::_format_percent(row.profit_rate), {}},
+        {calculator_format::percent_text(row.profit_rate), {}},
         {target_text(row), {}},
         {ROW_NOTE, {}},
     };
@@ -283,18 +243,17 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
   const auto& plan = *m_plan;
   const bool has_rows = !plan.rows.empty();
   const QString peak = 金额文本(plan.peak_capital);
-  m_peak_card->setText(has_rows ? peak + QStringLiteral(" 元") : QStringLiteral("-"));
-  m_highest_card->setText(plan.highest_multiplier.is_zero()
-                              ? QStringLiteral("-")
-                              : Common::_format_whole(plan.highest_multiplier));
-  m_last_profit_card->setText(has_rows ? 带符号金额文本(plan.rows.back().hit_profit) +
-                                             QStringLiteral(" 元")
-                                       : QStringLiteral("-"));
-  m_lowest_rate_card->setText(has_rows ? Common::_format_percent(plan.lowest_profit_rate)
-                                       : QStringLiteral("-"));
+  m_cards[0]->setText(has_rows ? peak + QStringLiteral(" 元") : QStringLiteral("-"));
+  m_cards[1]->setText(plan.highest_multiplier.is_zero()
+                          ? QStringLiteral("-")
+                          : calculator_format::whole_text(plan.highest_multiplier));
+  m_cards[2]->setText(has_rows ? 带符号金额文本(plan.rows.back().hit_profit) + QStringLiteral(" 元")
+                               : QStringLiteral("-"));
+  m_cards[3]->setText(has_rows ? calculator_format::percent_text(plan.lowest_profit_rate)
+                               : QStringLiteral("-"));
 
   if (plan.stop_code == regular_betting::RegularStop::invalid) {
-    Common::_set_push_wave_label_state(m_risk_label, plan.error_message, BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_risk_label, plan.error_message, BettingRiskState::danger);
     m_status_label->setText(plan.error_message);
     return;
   }
@@ -303,24 +262,24 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
         QStringLiteral("第 %1 期投注前需要累计投入 %2 元，已超过最大本金停止线。")
             .arg(plan.stop_period)
             .arg(金额文本(plan.stop_capital));
-    Common::_set_push_wave_label_state(m_risk_label, message, BettingRiskState::danger);
+    calculator_widgets::set_label_state(m_risk_label, message, BettingRiskState::danger);
     m_status_label->setText(message);
     return;
   }
   const bool losing = std::any_of(plan.rows.begin(), plan.rows.end(),
                                   [](const auto& row) { return row.hit_profit < Decimal(0); });
   if (losing) {
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("当前倍数序列存在命中后仍亏损的期次，请检查自由倍数或奖金口径。"),
         BettingRiskState::warning);
   } else if (plan.highest_multiplier >= Decimal(1000)) {
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("后段倍数已经很高，实际投注可能受到平台限额和本金承受能力限制。"),
         BettingRiskState::warning);
   } else {
-    Common::_set_push_wave_label_state(
+    calculator_widgets::set_label_state(
         m_risk_label,
         QStringLiteral("方案已生成。普通倍投只做连续挂压力测算，不代表未来一定回本。"),
         BettingRiskState::safe);
@@ -330,11 +289,6 @@ void RegularBettingCalculator::_update_regular_betting_summary() {
                               .arg(peak));
 }
 
-void RegularBettingCalculator::show_status(const QString& text) {
-  m_status_label->setText(text);
-  m_common.update_status(text);
-}
-
 void RegularBettingCalculator::_copy_regular_betting_plan() {
   if (!m_plan || m_plan->rows.empty()) {
     show_status(QStringLiteral("当前没有可复制的普通倍投倍数。"));
@@ -342,7 +296,7 @@ void RegularBettingCalculator::_copy_regular_betting_plan() {
   }
   QStringList multiples;
   for (const auto& row : m_plan->rows) {
-    multiples << Common::_format_whole(row.multiplier);
+    multiples << calculator_format::whole_text(row.multiplier);
   }
   const QString text = multiples.join(u',');
   QGuiApplication::clipboard()->setText(text);
@@ -359,7 +313,7 @@ void RegularBettingCalculator::_save_regular_strategy_to_smart_betting() {
     if (const auto whole = row.multiplier.to_int64()) {
       multipliers.push_back(*whole);
     } else {
-      multipliers.push_back(Common::_format_whole(row.multiplier).toStdString());
+      multipliers.push_back(calculator_format::whole_text(row.multiplier).toStdString());
     }
   }
   const BettingStrategySavePrompt::StrategySaveTexts texts{
@@ -383,9 +337,9 @@ void RegularBettingCalculator::_save_regular_strategy_to_smart_betting() {
 }
 
 void RegularBettingCalculator::_reset_regular_betting() {
-  m_common._reset_bonus_input_for_star(m_star_combo, m_bonus_input);
-  m_bet_count_input->setValue(5);
-  m_stake_combo->setCurrentIndex(0);
+  m_common._reset_bonus_input_for_star(m_block.star_combo, m_block.bonus_input);
+  m_block.bet_count_input->setValue(5);
+  m_block.stake_combo->setCurrentIndex(0);
   m_periods_input->setValue(10);
   m_rate_radio->setChecked(true);
   m_fixed_profit_input->setValue(1);

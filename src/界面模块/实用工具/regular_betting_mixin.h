@@ -2,7 +2,7 @@
 
 #include "数据模块/regular_betting.h"
 
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/fixed_table_calculator.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +26,7 @@ class BettingStrategySavePrompt;
 // The 普通倍投 tab: the static pressure table of the doubling-up method.
 // Every input change rebuilds the whole table from period 1; the table can
 // be copied as a multiple sequence and its multiples saved as a strategy.
-class RegularBettingCalculator : public QObject {
+class RegularBettingCalculator : public FixedTableBettingCalculator {
   Q_OBJECT
 
  public:
@@ -49,10 +49,10 @@ class RegularBettingCalculator : public QObject {
   const std::optional<regular_betting::RegularBettingPlan>& regular_current_plan() const {
     return m_plan;
   }
-  QComboBox* regular_star_combo() const { return m_star_combo; }
-  QSpinBox* regular_bet_count_input() const { return m_bet_count_input; }
-  QComboBox* regular_stake_combo() const { return m_stake_combo; }
-  QDoubleSpinBox* regular_bonus_input() const { return m_bonus_input; }
+  QComboBox* regular_star_combo() const { return m_block.star_combo; }
+  QSpinBox* regular_bet_count_input() const { return m_block.bet_count_input; }
+  QComboBox* regular_stake_combo() const { return m_block.stake_combo; }
+  QDoubleSpinBox* regular_bonus_input() const { return m_block.bonus_input; }
   QSpinBox* regular_periods_input() const { return m_periods_input; }
   QLineEdit* regular_single_bonus_output() const { return m_amount_outputs.single_bonus; }
   QLineEdit* regular_base_cost_output() const { return m_amount_outputs.base_cost; }
@@ -74,32 +74,26 @@ class RegularBettingCalculator : public QObject {
   QPushButton* regular_save_button() const { return m_save_button; }
   QLabel* regular_risk_label() const { return m_risk_label; }
   QLabel* regular_status_label() const { return m_status_label; }
-  QLabel* regular_peak_capital_label() const { return m_peak_card; }
-  QLabel* regular_highest_multiplier_label() const { return m_highest_card; }
-  QLabel* regular_last_profit_label() const { return m_last_profit_card; }
-  QLabel* regular_lowest_rate_label() const { return m_lowest_rate_card; }
+  QLabel* regular_peak_capital_label() const { return m_cards[0]; }
+  QLabel* regular_highest_multiplier_label() const { return m_cards[1]; }
+  QLabel* regular_last_profit_label() const { return m_cards[2]; }
+  QLabel* regular_lowest_rate_label() const { return m_cards[3]; }
   QTableView* regular_result_table() const { return m_table; }
   BettingTableModel* regular_result_model() const { return m_model; }
 
  private:
-  QWidget* build_input_panel();
-  QWidget* build_result_panel();
-  void connect_inputs();
+  QWidget* build_input_panel() override;
+  QWidget* build_result_panel() override;
+  void connect_inputs() override;
+  void recalculate() override { _calculate_regular_betting(); }
   void refresh_target_inputs();
   void fill_table();
   void _update_regular_betting_summary();
-  void show_status(const QString& text);
 
-  UtilityBettingCommonMixin& m_common;
   BettingStrategySavePrompt& m_save_prompt;
   std::optional<regular_betting::RegularBettingPlan> m_plan;
 
-  QComboBox* m_star_combo = nullptr;
-  QSpinBox* m_bet_count_input = nullptr;
-  QComboBox* m_stake_combo = nullptr;
-  QDoubleSpinBox* m_bonus_input = nullptr;
   QSpinBox* m_periods_input = nullptr;
-  BettingAmountOutputs m_amount_outputs;
   QRadioButton* m_fixed_radio = nullptr;
   QRadioButton* m_rate_radio = nullptr;
   QRadioButton* m_ladder_radio = nullptr;
@@ -109,20 +103,11 @@ class RegularBettingCalculator : public QObject {
   QDoubleSpinBox* m_ladder_start_input = nullptr;
   QDoubleSpinBox* m_ladder_step_input = nullptr;
   QLineEdit* m_custom_input = nullptr;
-  QCheckBox* m_max_capital_checkbox = nullptr;
-  QDoubleSpinBox* m_max_capital_input = nullptr;
   QPushButton* m_calculate_button = nullptr;
   QPushButton* m_copy_button = nullptr;
   QPushButton* m_reset_button = nullptr;
   QPushButton* m_save_button = nullptr;
   QLabel* m_risk_label = nullptr;
-  QLabel* m_status_label = nullptr;
-  QLabel* m_peak_card = nullptr;
-  QLabel* m_highest_card = nullptr;
-  QLabel* m_last_profit_card = nullptr;
-  QLabel* m_lowest_rate_card = nullptr;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
 };
 
 using 普通倍投计算器 = RegularBettingCalculator;

@@ -26,32 +26,12 @@ using Common = UtilityBettingCommonMixin;
 using namespace state_betting_calculator;
 
 StateBettingCalculator::StateBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent)
-    : QObject(parent), m_common(common) {}
+    : BettingCalculatorTab(common, parent) {}
 
 StateBettingCalculator::~StateBettingCalculator() = default;
 
-QWidget* StateBettingCalculator::build_tab(const TabShape& shape) {
-  QWidget* input = build_input_panel();
-  QWidget* result = build_result_panel();
-  const auto frame = m_common._create_calculator_tab(shape.title, shape.help_key, input, result,
-                                                     shape.input_width, shape.result_width);
-  connect_inputs();
-  recalculate();
-  return frame.page;
-}
-
-StateBettingCalculator::InputPanel StateBettingCalculator::begin_input_panel(int minimum_width) {
-  auto [panel, layout] = Common::_calculator_panel(7);
-  panel->setMinimumWidth(minimum_width);
-  form_widgets::add_section_title(layout, QStringLiteral("方案参数"));
-  auto* params = new QGridLayout();
-  m_block = Common::_add_parameter_block(params, 0, panel);
-  layout->addLayout(params);
-  return {panel, layout, params};
-}
-
 void StateBettingCalculator::add_unit_amounts(QVBoxLayout* layout, QWidget* panel, int width) {
-  const auto amounts = Common::_create_output_row(
+  const auto amounts = calculator_widgets::output_row(
       {QStringLiteral("命中返奖（元）"), QStringLiteral("单倍投入（元）"),
        QStringLiteral("单倍盈利（元）")},
       width, panel);
@@ -68,15 +48,15 @@ void StateBettingCalculator::add_target_mode(QVBoxLayout* layout, QWidget* panel
 void StateBettingCalculator::add_ratio_target(QVBoxLayout* layout, QWidget* panel,
                                               double custom_default) {
   auto* target = new QGridLayout();
-  m_ratio_input = Common::_percent_spin(100, panel);
-  m_auto_target_output = Common::_readonly_calculator_output(panel);
-  m_custom_target_input = Common::_money_spin(0, 1000000000, custom_default, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
-                                   QStringLiteral("%"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("自动目标金额"), m_auto_target_output,
-                                   QStringLiteral("元"));
-  Common::_add_hit_rate_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
-                                   QStringLiteral("元"));
+  m_ratio_input = calculator_widgets::percent_spin(100, panel);
+  m_auto_target_output = calculator_widgets::readonly_output(panel);
+  m_custom_target_input = calculator_widgets::money_spin(0, 1000000000, custom_default, panel);
+  calculator_widgets::add_form_field(target, 0, QStringLiteral("自动目标比例"), m_ratio_input,
+                                     QStringLiteral("%"));
+  calculator_widgets::add_form_field(target, 1, QStringLiteral("自动目标金额"),
+                                     m_auto_target_output, QStringLiteral("元"));
+  calculator_widgets::add_form_field(target, 2, QStringLiteral("自定义金额"), m_custom_target_input,
+                                     QStringLiteral("元"));
   layout->addLayout(target);
 }
 
@@ -84,7 +64,7 @@ void StateBettingCalculator::add_next_execution(QVBoxLayout* layout, QWidget* pa
                                                 const QString& hit_text, const QString& miss_text,
                                                 bool coloured) {
   form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
+  m_next = calculator_widgets::next_execution_grid();
   layout->addLayout(m_next.grid);
   m_buttons =
       state_betting_widgets::add_record_buttons(layout, panel, hit_text, miss_text, coloured);
@@ -102,16 +82,6 @@ void StateBettingCalculator::add_funding(QVBoxLayout* layout, QWidget* panel,
       state_betting_widgets::add_funding_section(layout, panel, outputs, start_text);
   m_funding = funding.outputs;
   m_funding_label = funding.label;
-}
-
-QWidget* StateBettingCalculator::build_result(const ResultShape& shape) {
-  const auto result = state_betting_widgets::build_result_panel(
-      shape.title, shape.cards, shape.headers, shape.widths, shape.status_text, this);
-  m_cards = result.cards;
-  m_model = result.model;
-  m_table = result.table;
-  m_status_label = result.status;
-  return result.panel;
 }
 
 void StateBettingCalculator::connect_stops_and_records(
@@ -177,11 +147,11 @@ bool StateBettingCalculator::custom_target_mode() const {
 }
 
 Decimal StateBettingCalculator::target_ratio() const {
-  return Common::_decimal_from_spin(m_ratio_input) / Decimal(100);
+  return calculator_widgets::decimal_from_spin(m_ratio_input) / Decimal(100);
 }
 
 Decimal StateBettingCalculator::custom_target() const {
-  return Common::_decimal_from_spin(m_custom_target_input);
+  return calculator_widgets::decimal_from_spin(m_custom_target_input);
 }
 
 std::optional<int> StateBettingCalculator::period_limit() const {
@@ -199,7 +169,7 @@ int StateBettingCalculator::period_limit_value() const {
 
 std::optional<Decimal> StateBettingCalculator::capital_limit() const {
   if (!m_stops.max_capital->isChecked()) return std::nullopt;
-  return Common::_decimal_from_spin(m_stops.max_capital_input);
+  return calculator_widgets::decimal_from_spin(m_stops.max_capital_input);
 }
 
 bool StateBettingCalculator::unreachable_stop() const { return m_stops.unreachable->isChecked(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
-#include "界面模块/实用工具/betting_common_mixin.h"
+#include "界面模块/实用工具/betting_calculator_tab.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
 
 #include <QObject>
@@ -28,56 +28,22 @@ class QVBoxLayout;
 class QWidget;
 
 // What a calculator that follows hits and misses recorded by hand shares
-// with the others of its kind: the tab's shape, the 方案参数 prelude, the
-// target, next-execution, stop and funding sections, the result panel, and
-// undoing or resetting the record. Each calculator adds only its own rules,
+// with the others of its kind: the target, next-execution, stop and funding
+// sections, and undoing or resetting the record. Each calculator adds only its own rules,
 // settings and replay.
-class StateBettingCalculator : public QObject {
+class StateBettingCalculator : public BettingCalculatorTab {
   Q_OBJECT
 
  public:
   ~StateBettingCalculator() override;
 
  protected:
-  // The page header's title and help entry, the splitter's start widths.
-  struct TabShape {
-    QString title;
-    QString help_key;
-    int input_width = 0;
-    int result_width = 0;
-  };
-  // A started input panel: its layout and the 方案参数 grid (already in
-  // the layout) that holds the common parameter block in rows 0 … 3.
-  struct InputPanel {
-    QWidget* panel = nullptr;
-    QVBoxLayout* layout = nullptr;
-    QGridLayout* params = nullptr;
-  };
-  // The result panel's title, cards, table and start text.
-  struct ResultShape {
-    QString title;
-    QStringList cards;
-    QStringList headers;
-    std::vector<int> widths;
-    QString status_text;
-  };
-
   explicit StateBettingCalculator(UtilityBettingCommonMixin& common, QObject* parent);
 
-  // Builds both panels inside the shared frame, wires the inputs and shows
-  // the first result; the tab's page.
-  QWidget* build_tab(const TabShape& shape);
-
-  virtual QWidget* build_input_panel() = 0;
-  virtual QWidget* build_result_panel() = 0;
-  virtual void connect_inputs() = 0;
-  virtual void recalculate() = 0;
   virtual bool has_records() const = 0;
   virtual void drop_last_record() = 0;
   virtual void clear_records() = 0;
 
-  // A calculator panel of that minimum width, opened by 方案参数.
-  InputPanel begin_input_panel(int minimum_width);
   // 命中返奖 / 单倍投入 / 单倍盈利 outputs of that width.
   void add_unit_amounts(QVBoxLayout* layout, QWidget* panel, int width);
   // The section title and the 自动目标 / 自定义目标 radios.
@@ -94,7 +60,6 @@ class StateBettingCalculator : public QObject {
   void add_funding(QVBoxLayout* layout, QWidget* panel,
                    const std::vector<std::pair<QString, QString>>& outputs,
                    const QString& start_text);
-  QWidget* build_result(const ResultShape& shape);
 
   // A change of a stop line recalculates; the record buttons mark, undo the
   // last record and reset.
@@ -146,8 +111,6 @@ class StateBettingCalculator : public QObject {
     settings.unreachable_stop = unreachable_stop();
   }
 
-  UtilityBettingCommonMixin& m_common;
-  BettingParameterBlock m_block;
   std::vector<QLineEdit*> m_amounts;
   state_betting_widgets::TargetModeRadios m_target_mode;
   QDoubleSpinBox* m_ratio_input = nullptr;
@@ -158,8 +121,4 @@ class StateBettingCalculator : public QObject {
   state_betting_widgets::StopLines m_stops;
   std::vector<QLineEdit*> m_funding;
   QLabel* m_funding_label = nullptr;
-  std::vector<QLabel*> m_cards;
-  BettingTableModel* m_model = nullptr;
-  QTableView* m_table = nullptr;
-  QLabel* m_status_label = nullptr;
 };

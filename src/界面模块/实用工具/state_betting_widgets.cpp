@@ -1,5 +1,6 @@
 #include "界面模块/实用工具/state_betting_widgets.h"
 
+#include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 
 #include <QButtonGroup>
@@ -25,17 +26,17 @@ RecordButtons add_record_buttons(QBoxLayout* layout, QWidget* parent, const QStr
                                  const QString& miss_text, bool coloured) {
   RecordButtons buttons;
   if (coloured) {
-    buttons.hit = UtilityBettingCommonMixin::_result_mark_button(QStringLiteral("中"), parent);
-    buttons.miss = UtilityBettingCommonMixin::_result_mark_button(QStringLiteral("挂"), parent);
+    buttons.hit = calculator_widgets::result_mark_button(QStringLiteral("中"), parent);
+    buttons.miss = calculator_widgets::result_mark_button(QStringLiteral("挂"), parent);
     buttons.hit->setText(hit_text);
     buttons.miss->setText(miss_text);
   } else {
-    buttons.hit = UtilityBettingCommonMixin::_light_button(hit_text, parent);
-    buttons.miss = UtilityBettingCommonMixin::_light_button(miss_text, parent);
+    buttons.hit = calculator_widgets::light_button(hit_text, parent);
+    buttons.miss = calculator_widgets::light_button(miss_text, parent);
   }
-  buttons.undo = UtilityBettingCommonMixin::_light_button(QStringLiteral("撤销"), parent);
+  buttons.undo = calculator_widgets::light_button(QStringLiteral("撤销"), parent);
   if (coloured) buttons.undo->setToolTip(QStringLiteral("撤销最近一次中或挂"));
-  buttons.reset = UtilityBettingCommonMixin::_light_button(QStringLiteral("重置"), parent);
+  buttons.reset = calculator_widgets::light_button(QStringLiteral("重置"), parent);
   auto* row = new QHBoxLayout();
   for (QPushButton* button : {buttons.hit, buttons.miss, buttons.undo, buttons.reset}) {
     row->addWidget(button);
@@ -57,9 +58,8 @@ void connect_record_buttons(const RecordButtons& buttons, QObject* receiver,
 
 betting_replay_common::CalculatorBasis basis_of(const BettingParameterBlock& block) {
   return betting_replay_common::calculator_basis(
-      UtilityBettingCommonMixin::_star_combo_value(block.star_combo),
-      block.bet_count_input->value(), block.stake_combo->currentText(),
-      UtilityBettingCommonMixin::_decimal_from_spin(block.bonus_input));
+      betting_parameters::star_value(block.star_combo), block.bet_count_input->value(),
+      block.stake_combo->currentText(), calculator_widgets::decimal_from_spin(block.bonus_input));
 }
 
 void connect_parameter_block(UtilityBettingCommonMixin& common, const BettingParameterBlock& block,
@@ -81,8 +81,7 @@ TargetModeRadios add_target_mode_row(QBoxLayout* layout, QWidget* parent) {
   group->addButton(radios.auto_radio);
   group->addButton(radios.custom_radio);
   radios.auto_radio->setChecked(true);
-  layout->addLayout(
-      UtilityBettingCommonMixin::_create_target_mode_row(radios.auto_radio, radios.custom_radio));
+  layout->addLayout(calculator_widgets::target_mode_row(radios.auto_radio, radios.custom_radio));
   return radios;
 }
 
@@ -109,24 +108,24 @@ StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineOpti
   StopLines lines;
   int row = 0;
   if (options.with_stages) {
-    lines.max_stages = Common::_wide_spin(1, 20, 6, parent);
-    Common::_add_hit_rate_form_field(grid, row++, QStringLiteral("最大阶段"), lines.max_stages,
-                                     QStringLiteral("层"));
+    lines.max_stages = calculator_widgets::wide_spin(1, 20, 6, parent);
+    calculator_widgets::add_form_field(grid, row++, QStringLiteral("最大阶段"), lines.max_stages,
+                                       QStringLiteral("层"));
   }
   lines.max_periods = new QCheckBox(options.periods_label, parent);
   lines.max_periods->setChecked(true);
   lines.max_periods_input =
-      Common::_wide_spin(1, options.periods_maximum, options.periods_default, parent);
+      calculator_widgets::wide_spin(1, options.periods_maximum, options.periods_default, parent);
   lines.max_capital = new QCheckBox(QStringLiteral("最大本金"), parent);
-  lines.max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, parent);
+  lines.max_capital_input = calculator_widgets::money_spin(0.001, 1000000000, 1000, parent);
   lines.unreachable = new QCheckBox(QStringLiteral("数学不可达时提前停止"), parent);
   lines.unreachable->setChecked(options.unreachable_checked);
   lines.unreachable->setToolTip(QStringLiteral("仅在启用") + options.periods_label +
                                 QStringLiteral("后可用。"));
-  Common::_add_hit_rate_checkbox_field(grid, row++, lines.max_periods, lines.max_periods_input,
-                                       QStringLiteral("期"));
-  Common::_add_hit_rate_checkbox_field(grid, row++, lines.max_capital, lines.max_capital_input,
-                                       QStringLiteral("元"));
+  calculator_widgets::add_checkbox_field(grid, row++, lines.max_periods, lines.max_periods_input,
+                                         QStringLiteral("期"));
+  calculator_widgets::add_checkbox_field(grid, row++, lines.max_capital, lines.max_capital_input,
+                                         QStringLiteral("元"));
   grid->addWidget(lines.unreachable, row, 1, 1, 2);
   layout->addLayout(grid);
   refresh_stop_lines(lines);
@@ -163,39 +162,15 @@ FundingSection add_funding_section(QBoxLayout* layout, QWidget* parent,
   auto* grid = new QGridLayout();
   FundingSection section;
   for (const auto& [label, suffix] : outputs) {
-    auto* output = Common::_readonly_calculator_output(parent);
-    Common::_add_hit_rate_form_field(grid, static_cast<int>(section.outputs.size()), label, output,
-                                     suffix);
+    auto* output = calculator_widgets::readonly_output(parent);
+    calculator_widgets::add_form_field(grid, static_cast<int>(section.outputs.size()), label,
+                                       output, suffix);
     section.outputs.push_back(output);
   }
   layout->addLayout(grid);
-  section.label = Common::_create_risk_label(start_text, parent);
+  section.label = calculator_widgets::risk_label(start_text, parent);
   layout->addWidget(section.label);
   return section;
-}
-
-ResultPanel build_result_panel(const QString& title, const QStringList& cards,
-                               const QStringList& headers, const std::vector<int>& widths,
-                               const QString& status_text, QObject* model_owner) {
-  using Common = UtilityBettingCommonMixin;
-  ResultPanel result;
-  auto [panel, layout] = Common::_calculator_panel(8);
-  result.panel = panel;
-  form_widgets::add_section_title(layout, title);
-  result.cards = Common::_add_summary_cards(layout, cards, panel);
-  result.model = new BettingTableModel(headers, model_owner);
-  result.table = Common::_create_result_table(result.model, widths, 430, panel);
-  layout->addWidget(result.table, 1);
-  result.status = Common::_create_status_label(status_text, panel);
-  layout->addWidget(result.status);
-  return result;
-}
-
-QLabel* hint_label(const QString& text, QWidget* parent) {
-  auto* label = form_widgets::small_label(text, parent);
-  label->setObjectName(QStringLiteral("hintLabel"));
-  label->setWordWrap(true);
-  return label;
 }
 
 QString optional_amount(const std::optional<Decimal>& amount, bool is_signed) {
@@ -230,8 +205,7 @@ BettingRiskState risk_state(RiskState state) {
 }
 
 void set_risk_label(QLabel* label, const betting_replay_common::FundingAssessment& assessment) {
-  UtilityBettingCommonMixin::_set_push_wave_label_state(label, assessment.label,
-                                                        risk_state(assessment.state));
+  calculator_widgets::set_label_state(label, assessment.label, risk_state(assessment.state));
 }
 
 void lock_plan_controls(const std::vector<QWidget*>& controls, bool locked,
@@ -264,7 +238,7 @@ BettingTableRow table_row(RowState state, const QStringList& texts) {
 
 void show_stop_message(UtilityBettingCommonMixin& common, QLabel* status,
                        const betting_replay_common::StopMessage& message) {
-  const QString text = UtilityBettingCommonMixin::_safe_user_message(message.text);
+  const QString text = calculator_format::safe_user_message(message.text);
   status->setText(text);
   common._show_chinese_message(message.title, text,
                                message.warning ? 消息类型::警告 : 消息类型::信息);

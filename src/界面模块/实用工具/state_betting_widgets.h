@@ -99,20 +99,6 @@ FundingSection add_funding_section(QBoxLayout* layout, QWidget* parent,
                                    const std::vector<std::pair<QString, QString>>& outputs,
                                    const QString& start_text);
 
-// The right-hand side: title, four cards, the table and the status line.
-struct ResultPanel {
-  QWidget* panel = nullptr;
-  std::vector<QLabel*> cards;
-  BettingTableModel* model = nullptr;
-  QTableView* table = nullptr;
-  QLabel* status = nullptr;
-};
-ResultPanel build_result_panel(const QString& title, const QStringList& cards,
-                               const QStringList& headers, const std::vector<int>& widths,
-                               const QString& status_text, QObject* model_owner);
-
-// A word-wrapped hint line (`hintLabel`).
-QLabel* hint_label(const QString& text, QWidget* parent);
 // An optional amount as three decimals (signed when asked), empty when absent.
 QString optional_amount(const std::optional<Decimal>& amount, bool is_signed);
 
@@ -140,8 +126,7 @@ void show_next_execution(const NextExecutionGrid& grid, const std::vector<Row>& 
     next.push_back({betting_replay_common::row_state_text(row.state), row.execution.stake_name,
                     row.execution.integer_multiplier, row.execution.current_stake});
   }
-  UtilityBettingCommonMixin::_update_next_execution_outputs(
-      grid.stake_output, grid.multiplier_output, grid.invest_output, next);
+  calculator_widgets::show_next_execution(grid, next);
 }
 
 // One table row in the colours of its state.

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,21 +53,21 @@ QWidget* TargetHitsBettingCalculator::_create_target_hits_betting_tab() {
 }
 
 QWidget* TargetHitsBettingCalculator::build_input_panel() {
-  auto [panel, layout] = Common::_calculator_panel(7);
+  auto [panel, layout] = calculator_widgets::calculator_panel(7);
   panel->setMinimumWidth(380);
   form_widgets::add_section_title(layout, QStringLiteral("固定计算口径"));
   auto* basis = new QGridLayout();
-  m_block.star_combo = Common::_star_combo(panel);
-  m_block.bet_count_input = Common::_wide_spin(1, 100000, 5, panel);
-  m_block.stake_combo = Common::_stake_combo(panel);
-  m_block.bonus_input = Common::_money_spin(0.001, 1000000000, 19.8, panel);
-  Common::_add_hit_rate_form_field(basis, 0, QStringLiteral("星级"), m_block.star_combo);
-  Common::_add_hit_rate_form_field(basis, 1, QStringLiteral("固定投注注数"),
-                                   m_block.bet_count_input, QStringLiteral("注"));
-  Common::_add_hit_rate_form_field(basis, 2, QStringLiteral("固定金额档位"), m_block.stake_combo);
-  Common::_add_hit_rate_form_field(basis, 3, QStringLiteral("赔率"), m_block.bonus_input);
+  m_block.star_combo = betting_parameters::star_combo(panel);
+  m_block.bet_count_input = calculator_widgets::wide_spin(1, 100000, 5, panel);
+  m_block.stake_combo = betting_parameters::stake_combo(panel);
+  m_block.bonus_input = calculator_widgets::money_spin(0.001, 1000000000, 19.8, panel);
+  calculator_widgets::add_form_field(basis, 0, QStringLiteral("星级"), m_block.star_combo);
+  calculator_widgets::add_form_field(basis, 1, QStringLiteral("固定投注注数"),
+                                     m_block.bet_count_input, QStringLiteral("注"));
+  calculator_widgets::add_form_field(basis, 2, QStringLiteral("固定金额档位"), m_block.stake_combo);
+  calculator_widgets::add_form_field(basis, 3, QStringLiteral("赔率"), m_block.bonus_input);
   layout->addLayout(basis);
-  const auto amounts = Common::_create_output_row(
+  const auto amounts = calculator_widgets::output_row(
       {QStringLiteral("单倍投入"), QStringLiteral("命中返奖")}, 126, panel);
   m_base_cost_output = amounts.outputs[0];
   m_single_bonus_output = amounts.outputs[1];
@@ -76,23 +75,20 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
 
   form_widgets::add_section_title(layout, QStringLiteral("本轮目标"));
   auto* target = new QGridLayout();
-  m_target_input = Common::_wide_spin(1, 1000, 2, panel);
-  m_profit_input = Common::_money_spin(0, 1000000000, 0, panel);
-  Common::_add_hit_rate_form_field(target, 0, QStringLiteral("累计目标命中"), m_target_input,
-                                   QStringLiteral("次"));
-  Common::_add_hit_rate_form_field(target, 1, QStringLiteral("目标盈利"), m_profit_input,
-                                   QStringLiteral("元"));
+  m_target_input = calculator_widgets::wide_spin(1, 1000, 2, panel);
+  m_profit_input = calculator_widgets::money_spin(0, 1000000000, 0, panel);
+  calculator_widgets::add_form_field(target, 0, QStringLiteral("累计目标命中"), m_target_input,
+                                     QStringLiteral("次"));
+  calculator_widgets::add_form_field(target, 1, QStringLiteral("目标盈利"), m_profit_input,
+                                     QStringLiteral("元"));
   layout->addLayout(target);
-  auto* hint = form_widgets::small_label(
+  layout->addWidget(calculator_widgets::hint_label(
       QStringLiteral("命中可以出现在未来任意期，不要求连续，也不设置计划总期。"
                      "下一期倍数只把当前收益缺口分摊到剩余目标命中次数。"),
-      panel);
-  hint->setObjectName(QStringLiteral("hintLabel"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+      panel));
 
   form_widgets::add_section_title(layout, QStringLiteral("下一期执行"));
-  m_next = Common::_create_next_execution_grid();
+  m_next = calculator_widgets::next_execution_grid();
   layout->addLayout(m_next.grid);
   const auto buttons = state_betting_widgets::add_record_buttons(
       layout, panel, QStringLiteral("本期中"), QStringLiteral("本期挂"), false);
@@ -104,9 +100,9 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
   form_widgets::add_section_title(layout, QStringLiteral("资金停止线"));
   auto* stops = new QGridLayout();
   m_max_capital_checkbox = new QCheckBox(QStringLiteral("最大本金"), panel);
-  m_max_capital_input = Common::_money_spin(0.001, 1000000000, 1000, panel);
-  Common::_add_hit_rate_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
-                                       QStringLiteral("元"));
+  m_max_capital_input = calculator_widgets::money_spin(0.001, 1000000000, 1000, panel);
+  calculator_widgets::add_checkbox_field(stops, 0, m_max_capital_checkbox, m_max_capital_input,
+                                         QStringLiteral("元"));
   layout->addLayout(stops);
   m_risk_label = new QLabel(panel);
   m_risk_label->setObjectName(QStringLiteral("fundingRiskLabel"));
@@ -118,17 +114,18 @@ QWidget* TargetHitsBettingCalculator::build_input_panel() {
 }
 
 QWidget* TargetHitsBettingCalculator::build_result_panel() {
-  auto [panel, layout] = Common::_calculator_panel(8);
+  auto [panel, layout] = calculator_widgets::calculator_panel(8);
   form_widgets::add_section_title(layout, QStringLiteral("本轮状态与事件账本"));
-  m_cards = Common::_add_summary_cards(layout,
-                                       {QStringLiteral("目标命中"), QStringLiteral("已中 / 已挂"),
-                                        QStringLiteral("剩余命中"), QStringLiteral("公式累计盈亏")},
-                                       panel);
+  m_cards = calculator_widgets::add_summary_cards(
+      layout,
+      {QStringLiteral("目标命中"), QStringLiteral("已中 / 已挂"), QStringLiteral("剩余命中"),
+       QStringLiteral("公式累计盈亏")},
+      panel);
   m_model = new BettingTableModel(target_hits_headers(), this);
-  m_table = Common::_create_result_table(m_model, {}, 430, panel);
-  m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  m_table =
+      calculator_widgets::result_table(m_model, {64, 64, 82, 96, 96, 110, 110, 110}, 430, panel);
   layout->addWidget(m_table, 1);
-  m_status_label = Common::_create_status_label(QString(), panel);
+  m_status_label = calculator_widgets::status_label(QString(), panel);
   layout->addWidget(m_status_label);
   return panel;
 }
@@ -157,14 +154,14 @@ void TargetHitsBettingCalculator::connect_inputs() {
 
 target_hits_replay::TargetHitsSettings TargetHitsBettingCalculator::settings() const {
   target_hits_replay::TargetHitsSettings settings;
-  settings.star_level = Common::_star_combo_value(m_block.star_combo);
+  settings.star_level = betting_parameters::star_value(m_block.star_combo);
   settings.bet_count = m_block.bet_count_input->value();
   settings.stake_name = m_block.stake_combo->currentText();
-  settings.odds = Common::_decimal_from_spin(m_block.bonus_input);
+  settings.odds = calculator_widgets::decimal_from_spin(m_block.bonus_input);
   settings.target_hits = m_target_input->value();
-  settings.target_profit = Common::_decimal_from_spin(m_profit_input);
+  settings.target_profit = calculator_widgets::decimal_from_spin(m_profit_input);
   if (m_max_capital_checkbox->isChecked()) {
-    settings.max_capital = Common::_decimal_from_spin(m_max_capital_input);
+    settings.max_capital = calculator_widgets::decimal_from_spin(m_max_capital_input);
   }
   return settings;
 }

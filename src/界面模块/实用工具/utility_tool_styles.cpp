@@ -218,6 +218,11 @@ QTabBar::tab { color: %次要文本色%; background-color: #121820; border: 1px 
 QTabBar::tab:hover { color: %文本色%; background-color: #18212b; border-color: %边框亮色%; }
 QTabBar::tab:selected { color: %文本色%; background-color: #1d3a4a; border: 2px solid %主色浅%;
   font-weight: bold; }
+QTabBar::scroller { width: 60px; }
+QTabBar QToolButton { color: %文本色%; background-color: #18212b; border: 1px solid %边框亮色%;
+  border-radius: 3px; min-width: 24px; }
+QTabBar QToolButton:hover { background-color: #1d3a4a; border-color: %主色浅%; }
+QTabBar QToolButton:disabled { color: %次要文本色%; background-color: #121820; }
 )"));
 }
 

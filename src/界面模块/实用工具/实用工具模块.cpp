@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -189,6 +190,11 @@ QWidget* UtilityToolsModule::_create_betting_tool_page(QWidget* parent) {
   m_betting_tabs->setObjectName(QStringLiteral("bettingTabs"));
   m_betting_tabs->setAttribute(Qt::WA_StyledBackground, true);
   m_betting_tabs->setStyleSheet(build_condition_tab_stylesheet());
+  // Nine tabs are wider than a narrow window: they keep their names and the
+  // row scrolls by its arrows.
+  m_betting_tabs->tabBar()->setUsesScrollButtons(true);
+  m_betting_tabs->tabBar()->setElideMode(Qt::ElideNone);
+  m_betting_tabs->tabBar()->setExpanding(false);
   // Each calculator is built when its tab is first shown: opening the tool
   // builds one of the nine.
   for (const BettingCalculatorKind kind : BETTING_CALCULATOR_KINDS) {

@@ -1,5 +1,7 @@
 #include "界面模块/智能投注/scheme_editor_fields.h"
 
+#include "界面模块/通用组件/form_widgets.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -68,7 +70,7 @@ QLineEdit* output_field(int minimum_width, QWidget* parent) {
 Decimal decimal_of(const QDoubleSpinBox* field) { return Decimal::from_double(field->value()); }
 
 QLabel* caption(const QString& text, QWidget* parent) {
-  return named_label(text, "smallLabel", false, parent);
+  return form_widgets::small_label(text, parent);
 }
 QLabel* note(const QString& text, QWidget* parent) {
   return named_label(text, "warningNote", true, parent);

@@ -3,6 +3,7 @@
 #include "betting_test_support.h"
 #include "界面模块/实用工具/betting_help_content.h"
 #include "界面模块/实用工具/实用工具模块.h"
+#include "界面模块/通用组件/calculator_format.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,11 +90,11 @@ TEST(BettingFormatting, GridAmountsRoundHalfEvenWithoutGroupingAtAnySize) {
 }
 
 TEST(BettingFormatting, CeilingsAndExpectedRatePeriods) {
-  EXPECT_EQ(Common::_ceil_decimal(dec("2.0001")), 3);
-  EXPECT_EQ(Common::_ceil_decimal(dec("-1.5")), 0);
-  EXPECT_EQ(Common::_ceil_decimal_places(dec("1.0001")), dec("1.001"));
-  EXPECT_EQ(Common::_ceil_decimal_places(dec("1.2341"), 2), dec("1.24"));
-  EXPECT_EQ(Common::_ceil_decimal_places(dec("-3")), dec("0"));
+  EXPECT_EQ(calculator_format::ceil_whole(dec("2.0001")), 3);
+  EXPECT_EQ(calculator_format::ceil_whole(dec("-1.5")), 0);
+  EXPECT_EQ(calculator_format::ceil_places(dec("1.0001")), dec("1.001"));
+  EXPECT_EQ(calculator_format::ceil_places(dec("1.2341"), 2), dec("1.24"));
+  EXPECT_EQ(calculator_format::ceil_places(dec("-3")), dec("0"));
   const struct {
     int hits;
     int completed;
@@ -104,55 +105,56 @@ TEST(BettingFormatting, CeilingsAndExpectedRatePeriods) {
       {3, 5, "1", 2},   {1, 4, "0", 0},   {1, 3, "0.5", 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Common::_remaining_periods_to_expected_rate(c.hits, c.completed, dec(c.rate)),
+    EXPECT_EQ(calculator_format::remaining_periods_to_rate(c.hits, c.completed, dec(c.rate)),
               c.expected)
         << c.hits << "/" << c.completed << " at " << c.rate;
   }
-  EXPECT_EQ(Common::_mn_probability_text(0.857), "85.70%");
-  EXPECT_EQ(Common::_mn_probability_text(1.5), "100.00%");
-  EXPECT_EQ(Common::_mn_probability_text(-0.1), "0.00%");
+  EXPECT_EQ(calculator_format::probability_text(0.857), "85.70%");
+  EXPECT_EQ(calculator_format::probability_text(1.5), "100.00%");
+  EXPECT_EQ(calculator_format::probability_text(-0.1), "0.00%");
 }
 
 TEST(BettingControls, SpinValuesGoThroughTheirShortestText) {
-  std::unique_ptr<QDoubleSpinBox> spin(Common::_money_spin(0, 1000, 0));
+  std::unique_ptr<QDoubleSpinBox> spin(calculator_widgets::money_spin(0, 1000, 0));
   spin->setValue(19.8);
-  EXPECT_EQ(Common::_decimal_from_spin(spin.get()), dec("19.8"));
-  EXPECT_EQ(Common::_decimal_from_spin(spin.get()).to_string(), "19.800");
+  EXPECT_EQ(calculator_widgets::decimal_from_spin(spin.get()), dec("19.8"));
+  EXPECT_EQ(calculator_widgets::decimal_from_spin(spin.get()).to_string(), "19.800");
   spin->setValue(0.1 + 0.2);  // 0.30000000000000004 as a double
-  EXPECT_EQ(Common::_decimal_from_spin(spin.get()).to_string(), "0.300");
+  EXPECT_EQ(calculator_widgets::decimal_from_spin(spin.get()).to_string(), "0.300");
 }
 
 TEST(BettingControls, StarAndStakeCombosReadTheirValues) {
-  std::unique_ptr<QComboBox> stars(Common::_star_combo());
+  std::unique_ptr<QComboBox> stars(betting_parameters::star_combo());
   ASSERT_EQ(stars->count(), 5);
   EXPECT_EQ(stars->currentText(), "一星");
-  EXPECT_EQ(Common::_star_combo_value(nullptr), 1);
+  EXPECT_EQ(betting_parameters::star_value(nullptr), 1);
   stars->setCurrentIndex(3);
-  EXPECT_EQ(Common::_star_combo_value(stars.get()), 4);
+  EXPECT_EQ(betting_parameters::star_value(stars.get()), 4);
 
   QComboBox plain;  // no item data: the text decides
   plain.addItems({"三星", "5星", "9", "很多"});
   const int expected[] = {3, 5, 5, 1};
   for (int i = 0; i < plain.count(); ++i) {
     plain.setCurrentIndex(i);
-    EXPECT_EQ(Common::_star_combo_value(&plain), expected[i]) << plain.currentText().toStdString();
+    EXPECT_EQ(betting_parameters::star_value(&plain), expected[i])
+        << plain.currentText().toStdString();
   }
 
-  std::unique_ptr<QComboBox> stakes(Common::_stake_combo());
+  std::unique_ptr<QComboBox> stakes(betting_parameters::stake_combo());
   ASSERT_EQ(stakes->count(), 8);
   EXPECT_EQ(stakes->itemText(3), "2厘");
   stakes->setCurrentText("1厘");
-  EXPECT_EQ(Common::_stake_amount_from_combo(stakes.get()), dec("0.001"));
+  EXPECT_EQ(betting_parameters::unit_stake(stakes.get()), dec("0.001"));
   QComboBox unknown;
   unknown.addItem("5元");
-  EXPECT_EQ(Common::_stake_amount_from_combo(&unknown), dec("2"));
+  EXPECT_EQ(betting_parameters::unit_stake(&unknown), dec("2"));
 }
 
 TEST(BettingControls, DerivedAmountsOfTheParameterBlock) {
-  std::unique_ptr<QComboBox> stars(Common::_star_combo());
-  std::unique_ptr<QComboBox> stakes(Common::_stake_combo());
-  std::unique_ptr<QSpinBox> bets(Common::_wide_spin(1, 100000, 5));
-  std::unique_ptr<QDoubleSpinBox> prize(Common::_money_spin(0.001, 1000000000, 19.8));
+  std::unique_ptr<QComboBox> stars(betting_parameters::star_combo());
+  std::unique_ptr<QComboBox> stakes(betting_parameters::stake_combo());
+  std::unique_ptr<QSpinBox> bets(calculator_widgets::wide_spin(1, 100000, 5));
+  std::unique_ptr<QDoubleSpinBox> prize(calculator_widgets::money_spin(0.001, 1000000000, 19.8));
   const struct {
     const char* stake;
     const char* base;
@@ -165,7 +167,8 @@ TEST(BettingControls, DerivedAmountsOfTheParameterBlock) {
   };
   for (const auto& c : cases) {
     stakes->setCurrentText(c.stake);
-    const auto amounts = Common::_unit_amounts(stars.get(), bets.get(), stakes.get(), prize.get());
+    const auto amounts =
+        betting_parameters::unit_amounts(stars.get(), bets.get(), stakes.get(), prize.get());
     EXPECT_EQ(金额文本(amounts.base_cost), c.base) << c.stake;
     EXPECT_EQ(金额文本(amounts.single_bonus), c.bonus) << c.stake;
     EXPECT_EQ(金额文本(amounts.single_profit), c.profit) << c.stake;
@@ -173,10 +176,11 @@ TEST(BettingControls, DerivedAmountsOfTheParameterBlock) {
 }
 
 TEST_F(BettingFrame, PrizeMemoryIsPerComboAndSetsThePrizeSilently) {
-  std::unique_ptr<QComboBox> stars(Common::_star_combo());
-  std::unique_ptr<QComboBox> other_stars(Common::_star_combo());
-  std::unique_ptr<QDoubleSpinBox> prize(Common::_money_spin(0.001, 1000000000, 19.8));
-  std::unique_ptr<QDoubleSpinBox> other_prize(Common::_money_spin(0.001, 1000000000, 19.8));
+  std::unique_ptr<QComboBox> stars(betting_parameters::star_combo());
+  std::unique_ptr<QComboBox> other_stars(betting_parameters::star_combo());
+  std::unique_ptr<QDoubleSpinBox> prize(calculator_widgets::money_spin(0.001, 1000000000, 19.8));
+  std::unique_ptr<QDoubleSpinBox> other_prize(
+      calculator_widgets::money_spin(0.001, 1000000000, 19.8));
   QSignalSpy changes(prize.get(), &QDoubleSpinBox::valueChanged);
   auto select = [this](QComboBox* combo, QDoubleSpinBox* field, int index) {
     combo->setCurrentIndex(index);
@@ -207,12 +211,11 @@ TEST_F(BettingFrame, PrizeMemoryIsPerComboAndSetsThePrizeSilently) {
 }
 
 TEST(BettingControls, NextExecutionShowsTheLastPendingRow) {
-  auto grid = Common::_create_next_execution_grid();
+  auto grid = calculator_widgets::next_execution_grid();
   QWidget holder;
   holder.setLayout(grid.grid);
   auto show = [&](const std::vector<NextExecutionRow>& rows) {
-    Common::_update_next_execution_outputs(grid.stake_output, grid.multiplier_output,
-                                           grid.invest_output, rows);
+    calculator_widgets::show_next_execution(grid, rows);
     return grid.stake_output->text() + u'|' + grid.multiplier_output->text() + u'|' +
            grid.invest_output->text();
   };
@@ -224,10 +227,10 @@ TEST(BettingControls, NextExecutionShowsTheLastPendingRow) {
 }
 
 TEST(BettingControls, RiskLabelStates) {
-  std::unique_ptr<QLabel> label(Common::_create_risk_label("起始"));
+  std::unique_ptr<QLabel> label(calculator_widgets::risk_label("起始"));
   EXPECT_EQ(label->objectName(), "fundingRiskLabel");
   EXPECT_EQ(label->property("state").toString(), "neutral");
-  Common::_set_push_wave_label_state(label.get(), "危险", BettingRiskState::danger);
+  calculator_widgets::set_label_state(label.get(), "危险", BettingRiskState::danger);
   EXPECT_EQ(label->text(), "危险");
   EXPECT_EQ(label->property("state").toString(), "danger");
 }
@@ -295,7 +298,7 @@ TEST_F(BettingFrame, HelpDialogOfEveryKey) {
     }
     EXPECT_EQ(shown.size, QSize(760, 620));
   }
-  EXPECT_EQ(Common::_read_betting_help_text(" 普通倍投 ").section(u'\n', 0, 0), "普通倍投方案说明");
+  EXPECT_EQ(betting_help_content::help_text(" 普通倍投 ").section(u'\n', 0, 0), "普通倍投方案说明");
   EXPECT_EQ(betting_help_content::get_betting_help_text("没有的键"), "当前倍投说明正在整理中。");
   EXPECT_EQ(betting_help_content::get_betting_help_text("没有的键", "备用"), "备用");
 }

@@ -4,6 +4,7 @@
 #include "界面模块/实用工具/betting_table_model.h"
 #include "界面模块/实用工具/static_betting_mixin.h"
 #include "界面模块/实用工具/实用工具模块.h"
+#include "界面模块/通用组件/calculator_format.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,8 +164,7 @@ TEST_F(PushTab, SavesRowsWithMultiplesOfTheBaseCost) {
   const auto& plan = tab->push_betting_current_plan();
   ASSERT_EQ(saved["rows"].size(), plan.rows.size());
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-    const auto expected =
-        UtilityBettingCommonMixin::_ceil_decimal(plan.rows[i].current_stake / Decimal(10));
+    const auto expected = calculator_format::ceil_whole(plan.rows[i].current_stake / Decimal(10));
     EXPECT_EQ(saved["rows"][i]["multiplier"].get<std::int64_t>(),
               std::max<std::int64_t>(1, expected));
     EXPECT_EQ(saved["multipliers"][i], saved["rows"][i]["multiplier"]);

@@ -9,18 +9,23 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QElapsedTimer>
@@ -674,5 +679,137 @@ TEST(实用工具页注册, 两个页面名得到同一种页面) {
     std::unique_ptr<BaseModule> page((*factory)());
     ASSERT_NE(dynamic_cast<实用工具模块*>(page.get()), nullptr);
     EXPECT_EQ(page->module_name(), "实用工具");
+  }
+}
+
+namespace 实用工具模块_test {
+
+// The calculator tool shown in the styled window at a size, every tab built.
+struct 倍投计算器宿主 : 主窗口样式宿主 {
+  explicit 倍投计算器宿主(QSize size) : 主窗口样式宿主(size) {
+    settle();
+    page->open_betting_calculator();
+    tabs = page->betting_tabs();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      settle();
+    }
+    tabs->setCurrentIndex(0);
+    settle();
+  }
+  QTabWidget* tabs = nullptr;
+};
+
+// The rectangle of a widget in the coordinates of another it lies in.
+QRect 区域(const QWidget* widget, const QWidget* within) {
+  return QRect(widget->mapTo(within, QPoint(0, 0)), widget->size());
+}
+
+// Whether the column shows every cell of its model whole: as wide as the
+// view itself says its cells need.
+bool 单元格完整(const QTableView* table, int column) {
+  return table->columnWidth(column) >=
+         static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
+}
+
+}  // namespace 实用工具模块_test
+
+// Nine tabs are wider than the tool at 1000 px: the row shows scroll
+// arrows, and every tab, once chosen, lies whole inside the row beside them.
+TEST(倍投计算器外观, 九个页签在窄窗口都能经箭头到达) {
+  for (const int width : {1000, 1140, 1280}) {
+    SCOPED_TRACE(width);
+    倍投计算器宿主 host(QSize(width, 700));
+    QTabBar* bar = host.tabs->tabBar();
+    int needed = 0;
+    for (int tab = 0; tab < bar->count(); ++tab) needed += bar->tabRect(tab).width();
+    std::vector<QRect> arrows;
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->isVisible()) arrows.push_back(区域(button, bar));
+    }
+    if (needed > bar->width()) {
+      ASSERT_EQ(arrows.size(), 2u);
+      for (const QRect& arrow : arrows) {
+        EXPECT_GE(arrow.width(), 20);
+        EXPECT_TRUE(bar->rect().contains(arrow))
+            << arrow.x() << "," << arrow.y() << " " << arrow.width() << "x" << arrow.height()
+            << " in " << bar->width() << "x" << bar->height();
+      }
+    }
+    for (int tab = 0; tab < bar->count(); ++tab) {
+      host.tabs->setCurrentIndex(tab);
+      host.settle();
+      const QRect shown = bar->tabRect(tab);
+      EXPECT_TRUE(bar->rect().contains(shown)) << tab;
+      for (const QRect& arrow : arrows) EXPECT_FALSE(arrow.intersects(shown)) << tab;
+    }
+  }
+}
+
+// 目标命中倍投's long titles are read whole at both sizes: on one line where
+// the column is wide enough, else on two lines of a header tall enough.
+TEST(倍投计算器外观, 目标命中倍投的表头完整显示) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    倍投计算器宿主 host(size);
+    host.tabs->setCurrentIndex(betting_calculator_index(BettingCalculatorKind::target_hits));
+    host.settle();
+    auto* table =
+        host.tabs->currentWidget()->findChild<QTableView*>(QStringLiteral("calculatorResultTable"));
+    ASSERT_NE(table, nullptr);
+    QHeaderView* header = table->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_LE(header->length(), table->viewport()->width());
+    for (const char* title : {"本期公式盈亏", "累计公式盈亏", "剩余目标命中"}) {
+      int column = -1;
+      for (int i = 0; i < header->count(); ++i) {
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(title)) {
+          column = i;
+        }
+      }
+      ASSERT_GE(column, 0) << title;
+      const int room = header->sectionSize(column) - 12;
+      const QRect wrapped = metrics.boundingRect(
+          QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(title));
+      EXPECT_LE(wrapped.width(), room) << title;
+      EXPECT_LE(wrapped.height(), header->height() - 10) << title;
+      EXPECT_NE(header->defaultAlignment().toInt() & Qt::TextWordWrap, 0);
+      EXPECT_EQ(table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                QString::fromUtf8(title));
+    }
+  }
+}
+
+// At 1000×700 the result goes below the inputs with the tool's full width;
+// a table of up to ten columns then fits without sideways scrolling, and no
+// table, at either size, is narrower in a column than that column's cells.
+TEST(倍投计算器外观, 结果表在最小窗口内完整) {
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    倍投计算器宿主 host(size);
+    for (int tab = 0; tab < host.tabs->count(); ++tab) {
+      SCOPED_TRACE(host.tabs->tabText(tab).toStdString());
+      host.tabs->setCurrentIndex(tab);
+      host.settle();
+      auto* splitter = host.tabs->currentWidget()->findChild<QSplitter*>();
+      ASSERT_NE(splitter, nullptr);
+      EXPECT_EQ(splitter->orientation(), size.width() == 1000 ? Qt::Vertical : Qt::Horizontal);
+      const auto tables = host.tabs->currentWidget()->findChildren<QTableView*>(
+          QStringLiteral("calculatorResultTable"));
+      ASSERT_FALSE(tables.isEmpty());
+      for (QTableView* table : tables) {
+        QHeaderView* header = table->horizontalHeader();
+        if (size.width() == 1000 && header->count() <= 10) {
+          EXPECT_LE(header->length(), table->viewport()->width());
+          EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+        }
+        if (header->sectionResizeMode(0) == QHeaderView::Stretch) continue;  // the rule editor
+        for (int column = 0; column < header->count(); ++column) {
+          EXPECT_TRUE(单元格完整(table, column)) << column;
+        }
+      }
+    }
   }
 }
