@@ -727,8 +727,10 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   page->顶部控制区().星级按钮(2)->click();
   点击操作("和值大小");
   ASSERT_TRUE(r().有图表());
-  const auto& menu = page->画布()->状态().图表右键菜单回调;
-  ASSERT_TRUE(menu);
+  NumberKLineGridChart* canvas = page->画布();
+  const auto menu = [canvas](const QString& action, const 图表标签& label) {
+    Q_EMIT canvas->chartActionTriggered(action, label);
+  };
   const auto labels = r().K线组()->键列表();
   ASSERT_FALSE(labels.empty());
   const 图表标签 chart(图表标签文本(labels.front()));

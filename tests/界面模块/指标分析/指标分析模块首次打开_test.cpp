@@ -154,7 +154,7 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
   if (seconds <= 0) GTEST_SKIP() << "VELQUA_SHOT_SECONDS not set";
   ScopedEnv no_child("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
   测试开奖库 store(QStringLiteral("trend_picture"));
-  store.写入(k彩种, 生成开奖号码(3000, 5));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
   页面注册表::instance().reset_for_tests();
   auto window = std::make_unique<MainWindow>(
       std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>()));

@@ -136,7 +136,7 @@ void 趋势输入选项卡组::设置画布聚焦标签(const QString& 标签) {
   if (画布 == nullptr) return;
   bool 是数 = false;
   const long long 数 = 标签.toLongLong(&是数);
-  画布->状态().聚焦图表标签 = 是数 ? 图表标签(数) : 图表标签(标签);
+  画布->设置聚焦图表标签(是数 ? 图表标签(数) : 图表标签(标签));
 }
 
 趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.选择().输出(); }
