@@ -55,7 +55,12 @@ void set_checked_quietly(QPushButton* button, bool checked) {
 
 using namespace condition_widgets_local;
 
+// A widget not polished yet takes its properties at its first polish; doing
+// it now as well would style it twice.
 void repolish(QWidget* widget) {
+  if (!widget->testAttribute(Qt::WA_WState_Polished)) {
+    return;
+  }
   widget->style()->unpolish(widget);
   widget->style()->polish(widget);
   widget->update();
@@ -134,9 +139,45 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
   lines->setContentsMargins(0, 0, 0, 0);
   lines->setSpacing(2);
 
+  // A folded row makes its chips when first unfolded: most stay folded,
+  // and a five-star tab would otherwise build hundreds of hidden buttons.
+  if (m_expanded) {
+    build_chips();
+  }
+  if (m_collapsible) {
+    auto* summary_line = new QHBoxLayout();
+    summary_line->setSpacing(3);
+    summary_line->addWidget(mode_button());
+    summary_line->addWidget(m_summary_label, 1);
+    summary_line->addWidget(m_toggle_button);
+    summary_line->addWidget(m_select_all_button);
+    summary_line->addWidget(m_clear_button);
+    body_layout->addLayout(summary_line);
+  } else {
+    m_summary_label->hide();
+    m_toggle_button->hide();
+  }
+  body_layout->addWidget(m_chip_container);
+
+  connect(m_select_all_button, &QPushButton::clicked, this, [this] { select_all(); });
+  connect(m_clear_button, &QPushButton::clicked, this, [this] { clear(); });
+  connect(m_toggle_button, &QPushButton::clicked, this, [this] { toggle_expanded(); });
+  refresh_summary();
+  update_mode_style();
+  refresh_state_style();
+}
+
+void ConditionChipRow::build_chips() {
+  if (m_chips_built) {
+    return;
+  }
+  m_chips_built = true;
+  constexpr int kHeight = 28;
+  auto* lines = static_cast<QVBoxLayout*>(m_chip_container->layout());
   for (const QString& value : m_values) {
     auto* chip = make_button(value, QStringLiteral("conditionChip"), m_chip_container,
                              _chip_width(value), kHeight, {}, true);
+    chip->setChecked(m_selected.contains(value));
     connect(chip, &QPushButton::clicked, this, [this, value] { toggle_value(value); });
     m_chips.emplace(value, chip);
   }
@@ -165,27 +206,6 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
     line->addStretch(1);
     lines->addLayout(line);
   }
-  if (m_collapsible) {
-    auto* summary_line = new QHBoxLayout();
-    summary_line->setSpacing(3);
-    summary_line->addWidget(mode_button());
-    summary_line->addWidget(m_summary_label, 1);
-    summary_line->addWidget(m_toggle_button);
-    summary_line->addWidget(m_select_all_button);
-    summary_line->addWidget(m_clear_button);
-    body_layout->addLayout(summary_line);
-  } else {
-    m_summary_label->hide();
-    m_toggle_button->hide();
-  }
-  body_layout->addWidget(m_chip_container);
-
-  connect(m_select_all_button, &QPushButton::clicked, this, [this] { select_all(); });
-  connect(m_clear_button, &QPushButton::clicked, this, [this] { clear(); });
-  connect(m_toggle_button, &QPushButton::clicked, this, [this] { toggle_expanded(); });
-  refresh_summary();
-  update_mode_style();
-  refresh_state_style();
 }
 
 int ConditionChipRow::_chip_width(const QString& text) {
@@ -201,8 +221,7 @@ int ConditionChipRow::_chip_width(const QString& text) {
 }
 
 void ConditionChipRow::toggle_value(const QString& value) {
-  const auto chip = m_chips.find(value);
-  if (chip == m_chips.end()) {
+  if (!m_values.contains(value)) {
     return;
   }
   if (m_selected.contains(value)) {
@@ -210,7 +229,9 @@ void ConditionChipRow::toggle_value(const QString& value) {
   } else {
     m_selected.insert(value);
   }
-  set_checked_quietly(chip->second, m_selected.contains(value));
+  if (const auto chip = m_chips.find(value); chip != m_chips.end()) {
+    set_checked_quietly(chip->second, m_selected.contains(value));
+  }
   notify_changed();
 }
 
@@ -237,6 +258,9 @@ void ConditionChipRow::toggle_expanded() {
     return;
   }
   m_expanded = !m_expanded;
+  if (m_expanded) {
+    build_chips();
+  }
   refresh_summary();
 }
 

@@ -67,6 +67,7 @@ class ConditionChipRow : public ConditionWidgetBase {
   bool is_collapsible() const { return m_collapsible; }
   bool is_expanded() const { return m_expanded; }
   const QSet<QString>& selected_values() const { return m_selected; }
+  // A folded row has its chips only once it was first unfolded.
   const std::map<QString, QPushButton*>& chip_buttons() const { return m_chips; }
   QPushButton* select_all_button() const { return m_select_all_button; }
   QPushButton* clear_button() const { return m_clear_button; }
@@ -89,11 +90,13 @@ class ConditionChipRow : public ConditionWidgetBase {
 
  private:
   void refresh_summary();
+  void build_chips();
 
   QStringList m_values;
   int m_columns;
   bool m_collapsible;
   bool m_expanded;
+  bool m_chips_built = false;
   QSet<QString> m_selected;
   std::map<QString, QPushButton*> m_chips;
   QPushButton* m_select_all_button = nullptr;

@@ -363,6 +363,8 @@ void UtilityShrinkageUiMixin::_rebuild_condition_tabs() {
     }
     // A place per tab; a tab's widgets are made when it is first shown,
     // inside its place, so a star change builds one tab, not six.
+    m_built_tabs.assign(
+        static_cast<std::size_t>(ShrinkageConditionTabs::tab_titles(m_star_count).size()), false);
     for (const QString& title : ShrinkageConditionTabs::tab_titles(m_star_count)) {
       auto* place = new QWidget(m_condition_tabs);
       place->setObjectName(QStringLiteral("conditionTabPlace"));
@@ -381,11 +383,12 @@ void UtilityShrinkageUiMixin::_ensure_condition_tab_built(int index) {
   if (m_condition_tabs == nullptr || index < 0 || index >= m_condition_tabs->count()) {
     return;
   }
-  QWidget* place = m_condition_tabs->widget(index);
-  if (place->property("built").toBool()) {
+  const auto slot = static_cast<std::size_t>(index);
+  if (slot >= m_built_tabs.size() || m_built_tabs[slot]) {
     return;
   }
-  place->setProperty("built", true);
+  m_built_tabs[slot] = true;
+  QWidget* place = m_condition_tabs->widget(index);
   place->layout()->addWidget(m_tabs.build_tab(m_condition_tabs->tabText(index), place));
   schedule_layout_update();
 }

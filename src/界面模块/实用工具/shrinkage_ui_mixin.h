@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class QBoxLayout;
 class QCheckBox;
@@ -104,6 +105,8 @@ class UtilityShrinkageUiMixin : public QObject {
   ShrinkageWorkbenchHandlers& m_handlers;
   ShrinkageConditionTabs m_tabs;
   int m_star_count = 2;
+  // Which tabs of the current level have their widgets made.
+  std::vector<bool> m_built_tabs;
   int m_result_target_width = 330;
 
   QPointer<QWidget> m_page;

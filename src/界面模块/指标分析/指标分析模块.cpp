@@ -138,10 +138,10 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas->setObjectName(QStringLiteral("宫格图"));
   canvas->设置K线聚合期数(m_period.K线聚合期数());
   canvas->设置显示模式(m_modes.当前图形模式());
-  canvas->状态().图表标签单击回调 = [this](const 图表标签& label) {
+  connect(canvas, &NumberKLineGridChart::chartClicked, this, [this](const 图表标签& label) {
     if (m_输入操作 != nullptr) m_输入操作->同步点击胆码图选中状态(label);
     _刷新K线周期信息栏();
-  };
+  });
   m_menu.接到画布(*canvas);
   // The page's cell decides the canvas height down to the least height its
   // cells need (plot and pane floors); below that the grid scrolls inside

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,7 +15,8 @@ namespace 随机同屏图形搜索对话框_文件 {
 QString 对话框样式() {
   using T = 主题配置;
   return QStringLiteral(
-             "QDialog { background-color: %1; color: %2; }"
+             "QDialog#图形搜索对话框 { background-color: %1; color: %2; border: 1px solid %5; "
+             "border-radius: %6px; }"
              "QLabel { color: %3; background: transparent; border: none; font-size: 12px; }"
              "QPlainTextEdit, QSpinBox { color: %2; background-color: %4; border: 1px solid %5; "
              "border-radius: %6px; padding: 4px; font-size: 12px; }"
@@ -38,6 +40,15 @@ QString 开始按钮样式() {
       .arg(T::按钮悬停色, T::主色);
 }
 
+QString 关闭按钮样式() {
+  using T = 主题配置;
+  return QStringLiteral(
+             "QPushButton { background: transparent; border: none; color: %1; padding: 0px; "
+             "font-size: 16px; font-weight: bold; border-radius: 6px; }"
+             "QPushButton:hover { background-color: %2; color: white; border: none; }")
+      .arg(T::文本色, T::错误色);
+}
+
 QSpinBox* 数字框(int 最小, int 最大, int 初值, int 宽度) {
   auto* box = new QSpinBox;
   box->setRange(最小, 最大);
@@ -51,12 +62,31 @@ QSpinBox* 数字框(int 最小, int 最大, int 初值, int 宽度) {
 
 RandomPatternSearchDialog::RandomPatternSearchDialog(QWidget* parent) : QDialog(parent) {
   using namespace 随机同屏图形搜索对话框_文件;
+  // Framed by the program, as its other boxes are, not by the window manager.
+  setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+  setObjectName(QStringLiteral("图形搜索对话框"));
+  setAttribute(Qt::WA_StyledBackground, true);
   setWindowTitle(QStringLiteral("图形搜索"));
   setMinimumWidth(430);
   setStyleSheet(对话框样式());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->setSpacing(9);
+
+  auto* title_line = new QHBoxLayout;
+  title_line->setContentsMargins(0, 0, 0, 0);
+  m_title_label = new QLabel(windowTitle());
+  m_title_label->setObjectName(QStringLiteral("图形搜索标题"));
+  m_title_label->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 14px; font-weight: 700;").arg(主题配置::文本色));
+  title_line->addWidget(m_title_label, 1);
+  m_close_button = new QPushButton(QStringLiteral("×"));
+  m_close_button->setFixedSize(28, 28);
+  m_close_button->setCursor(Qt::PointingHandCursor);
+  m_close_button->setStyleSheet(关闭按钮样式());
+  connect(m_close_button, &QPushButton::clicked, this, &QDialog::reject);
+  title_line->addWidget(m_close_button);
+  layout->addLayout(title_line);
   auto* intro = new QLabel(QStringLiteral("1 表示命中，0 表示未中，其它字符表示忽略并随机补齐。"));
   intro->setWordWrap(true);
   layout->addWidget(intro);
@@ -105,6 +135,20 @@ RandomPatternSearchDialog::RandomPatternSearchDialog(QWidget* parent) : QDialog(
   buttons->addWidget(cancel);
   buttons->addWidget(start);
   layout->addLayout(buttons);
+}
+
+void RandomPatternSearchDialog::mousePressEvent(QMouseEvent* event) {
+  m_drag_offset = event->button() == Qt::LeftButton
+                      ? event->globalPosition().toPoint() - frameGeometry().topLeft()
+                      : QPoint();
+  QDialog::mousePressEvent(event);
+}
+
+void RandomPatternSearchDialog::mouseMoveEvent(QMouseEvent* event) {
+  if ((event->buttons() & Qt::LeftButton) != 0 && !m_drag_offset.isNull()) {
+    move(event->globalPosition().toPoint() - m_drag_offset);
+  }
+  QDialog::mouseMoveEvent(event);
 }
 
 void RandomPatternSearchDialog::fill_zero_pattern() {

@@ -151,8 +151,8 @@ void GoldenSectionModule::init_ui() {
   TrendAnalysisModule::init_ui();
   set_module_name(模块标题);
   if (NumberKLineGridChart* canvas = 画布()) {
-    canvas->状态()._最大同屏图数 = _最大同屏图数;
-    canvas->状态().右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
+    canvas->设置最大同屏图数(_最大同屏图数);
+    canvas->设置右键菜单隐藏动作({QStringLiteral("黄金分割")});
   }
   同步黄金页面外观();
 }

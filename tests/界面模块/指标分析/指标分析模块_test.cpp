@@ -727,8 +727,10 @@ TEST_F(趋势页, 右键动作经画布回调作用于真实出图) {
   page->顶部控制区().星级按钮(2)->click();
   点击操作("和值大小");
   ASSERT_TRUE(r().有图表());
-  const auto& menu = page->画布()->状态().图表右键菜单回调;
-  ASSERT_TRUE(menu);
+  NumberKLineGridChart* canvas = page->画布();
+  const auto menu = [canvas](const QString& action, const 图表标签& label) {
+    Q_EMIT canvas->chartActionTriggered(action, label);
+  };
   const auto labels = r().K线组()->键列表();
   ASSERT_FALSE(labels.empty());
   const 图表标签 chart(图表标签文本(labels.front()));
@@ -966,12 +968,12 @@ TEST_F(趋势页, 周期信息栏转义数据文本) {
 
 // The page's area of a window: the window less the title bar (35), the tab
 // rows (76) and the status bar (36).
-struct 窗口尺寸 {
+struct 趋势窗口尺寸 {
   int 宽;
   int 高;
   QSize 页面() const { return {宽, 高 - 35 - 76 - 36}; }
 };
-constexpr 窗口尺寸 k窗口尺寸[] = {{1000, 700}, {1280, 800}};
+constexpr 趋势窗口尺寸 k窗口尺寸[] = {{1000, 700}, {1280, 800}};
 
 // At the smallest window and at 1280×800 the canvas's visible part lies
 // inside its black frame in both modes, and in "K线图" every chart, one or
@@ -986,7 +988,7 @@ TEST_F(趋势页, 最小窗口下每个副图都在图格内可见) {
       });
   page->show();
   page->顶部控制区().星级按钮(1)->click();
-  for (const 窗口尺寸& size : k窗口尺寸) {
+  for (const 趋势窗口尺寸& size : k窗口尺寸) {
     for (const int n : {1, 10}) {
       SCOPED_TRACE(
           QStringLiteral("%1x%2, %3 charts").arg(size.宽).arg(size.高).arg(n).toStdString());
@@ -1082,7 +1084,7 @@ TEST_F(趋势页, 星级和位置列表在选择区边距之内) {
   page->show();
   QWidget* area = page->findChild<QWidget*>(QStringLiteral("趋势顶部选择区"));
   ASSERT_NE(area, nullptr);
-  for (const 窗口尺寸& size : k窗口尺寸) {
+  for (const 趋势窗口尺寸& size : k窗口尺寸) {
     SCOPED_TRACE(size.宽);
     page->resize(size.页面());
     QApplication::processEvents();
@@ -1109,7 +1111,7 @@ TEST_F(趋势页, 胆拖和大底选项卡的控件不被裁切) {
   page->顶部控制区().星级按钮(2)->click();
   QTabWidget* tabs = page->顶部控制区().分析选项卡();
   QWidget* area = page->顶部控制区().顶部参数区();
-  for (const 窗口尺寸& size : k窗口尺寸) {
+  for (const 趋势窗口尺寸& size : k窗口尺寸) {
     for (const char* name : {"胆拖", "大底"}) {
       SCOPED_TRACE(QStringLiteral("%1 %2").arg(size.宽).arg(name).toStdString());
       page->resize(size.页面());
@@ -1152,7 +1154,7 @@ TEST_F(趋势页, 周期信息栏右端不被截断) {
   点击操作("大");
   TrendPeriodInfoLabel* label = page->摘要检查().周期信息标签();
   QFrame* bar = page->findChild<QFrame*>("K线周期工具条");
-  for (const 窗口尺寸& size : k窗口尺寸) {
+  for (const 趋势窗口尺寸& size : k窗口尺寸) {
     SCOPED_TRACE(size.宽);
     page->resize(size.页面());
     QApplication::processEvents();

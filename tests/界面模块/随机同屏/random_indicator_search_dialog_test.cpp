@@ -2,6 +2,9 @@
 
 #include "界面模块/随机同屏/随机同屏图形搜索对话框.h"
 
+#include "界面模块/主题配置.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,50 @@ TEST(图形搜索对话框, 快捷输入范围和原样返回) {
   const 图形搜索设置 settings = dialog.get_settings();
   EXPECT_EQ(settings.pattern, "1, 1 0x");
   EXPECT_EQ(settings.match_rate, 100);
+}
+
+// Over a window styled as the main window, at both window sizes: the box has
+// no window-manager frame (the program's own title line with "×" instead),
+// lies inside the window, its "×" shows whole and closes it as 取消 does,
+// and a drag on the box moves it.
+TEST(图形搜索对话框, 自带标题栏而无窗口管理器边框) {
+  for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    QWidget window;
+    window.setStyleSheet(主题配置::全局样式());
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RandomPatternSearchDialog dialog(&window);
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.title_label()->isVisible());
+    EXPECT_EQ(dialog.title_label()->text(), "图形搜索");
+    EXPECT_GE(dialog.width(), 430);
+    EXPECT_LE(dialog.height(), size.height());
+    QPushButton* close = dialog.close_button();
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_GE(close->contentsRect().width(), close->fontMetrics().horizontalAdvance(close->text()));
+
+    const QPoint before = dialog.pos();
+    const QPoint grip = dialog.title_label()->mapTo(&dialog, QPoint(4, 4));
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                     QPointF(dialog.mapToGlobal(grip + QPoint(30, 20))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, grip + QPoint(30, 20));
+    EXPECT_EQ(dialog.pos(), before + QPoint(30, 20));
+
+    close->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Rejected);
+  }
 }
 
 }  // namespace random_indicator_search_dialog_test

@@ -114,7 +114,7 @@ class 黄金页 : public ::testing::Test {
   }
   // A chart's right-click action, as the canvas hands it to the page.
   void 右键(const QString& action, const QString& label) {
-    page->画布()->状态().图表右键菜单回调(action, 图表标签(label));
+    Q_EMIT page->画布()->chartActionTriggered(action, 图表标签(label));
   }
   // The bets the chart's statistics count.
   long long 统计注数(const QString& label) {

@@ -30,11 +30,7 @@ bool 趋势K线交互控制Mixin::有数据(const 图表标签& label) const {
   return lines && !lines->empty();
 }
 
-void 趋势K线交互控制Mixin::通知单击(const 图表标签& label) {
-  // A copy: the page may replace its callback from inside it.
-  const auto callback = m_state.图表标签单击回调;
-  if (callback) callback(label);
-}
+void 趋势K线交互控制Mixin::通知单击(const 图表标签& label) { m_notify.图表已单击(label); }
 
 bool 趋势K线交互控制Mixin::按下(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
@@ -158,8 +154,7 @@ std::optional<图表标签> 趋势K线交互控制Mixin::_获取右键图表标�
 
 void 趋势K线交互控制Mixin::_触发图表右键菜单动作(const QString& 动作名称,
                                                  const 图表标签& 图表标签值) {
-  const auto callback = m_state.图表右键菜单回调;
-  if (callback) callback(动作名称, 图表标签值);
+  m_notify.图表菜单动作(动作名称, 图表标签值);
 }
 
 std::unique_ptr<QMenu> 趋势K线交互控制Mixin::_创建图表右键菜单(const 图表标签& 图表标签值) {

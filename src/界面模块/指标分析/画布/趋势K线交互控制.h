@@ -18,10 +18,20 @@ class QWidget;
 // with the crosshair on (or switches the crosshair in single-chart view), a
 // left drag moves the view by whole bars, the wheel zooms and a right click
 // opens the chart menu. Called from the widget's event handlers.
+// What a click or a menu entry on a chart tells the canvas, which hands it
+// on to its owner.
+class 趋势K线交互通知 {
+ public:
+  virtual ~趋势K线交互通知() = default;
+  virtual void 图表已单击(const 图表标签& 标签) = 0;
+  virtual void 图表菜单动作(const QString& 动作名称, const 图表标签& 标签) = 0;
+};
+
 class 趋势K线交互控制Mixin {
  public:
-  趋势K线交互控制Mixin(QWidget& 画布, 趋势K线画布状态& 状态, 趋势K线显示范围Mixin& 范围)
-      : m_canvas(画布), m_state(状态), m_range(范围) {}
+  趋势K线交互控制Mixin(QWidget& 画布, 趋势K线交互通知& 通知, 趋势K线画布状态& 状态,
+                       趋势K线显示范围Mixin& 范围)
+      : m_canvas(画布), m_notify(通知), m_state(状态), m_range(范围) {}
 
   // Each returns true when the event is handled and not passed on.
   bool 按下(QMouseEvent* event);
@@ -44,6 +54,7 @@ class 趋势K线交互控制Mixin {
   void 通知单击(const 图表标签& label);
 
   QWidget& m_canvas;
+  趋势K线交互通知& m_notify;
   趋势K线画布状态& m_state;
   趋势K线显示范围Mixin& m_range;
 };

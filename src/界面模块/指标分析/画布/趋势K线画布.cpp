@@ -97,6 +97,16 @@ void NumberKLineGridChart::设置完整数据上下文(std::shared_ptr<const 画
   设置数据(std::move(k线组), 彩种名称, 指标名称, 期数);
 }
 
+void NumberKLineGridChart::设置聚焦图表标签(std::optional<图表标签> 标签) {
+  m_state.聚焦图表标签 = std::move(标签);
+}
+
+void NumberKLineGridChart::设置最大同屏图数(int 数量) { m_state._最大同屏图数 = 数量; }
+
+void NumberKLineGridChart::设置右键菜单隐藏动作(std::set<QString> 动作名称) {
+  m_state.右键菜单隐藏动作集合 = std::move(动作名称);
+}
+
 void NumberKLineGridChart::清除图表聚焦() {
   m_state.聚焦图表标签.reset();
   m_state._鼠标位置.reset();

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 // The trend K-line canvas: up to ten small charts of one analysis in a grid,
 // or one chart filling the widget, drawn as momentum candles ("K线图") or as
@@ -17,7 +18,7 @@
 // New data, and a view of many bars, are first painted on the pool into a
 // copy of the state; until its caches arrive the canvas shows its previous
 // frame, then paints from them.
-class NumberKLineGridChart : public QWidget {
+class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   Q_OBJECT
 
  public:
@@ -33,6 +34,12 @@ class NumberKLineGridChart : public QWidget {
                           std::optional<图表标签> 推荐图表标签 = std::nullopt,
                           const 图表映射<画布图表口径>& 图表口径映射 = {});
   void 清除图表聚焦();
+  // One chart alone (nullopt: the grid), as a double click or a 独胆 digit chooses.
+  void 设置聚焦图表标签(std::optional<图表标签> 标签);
+  // A page that shows fewer charts at once than the trend page's ten.
+  void 设置最大同屏图数(int 数量);
+  // Context-menu entries a page does not offer.
+  void 设置右键菜单隐藏动作(std::set<QString> 动作名称);
   void 设置选中图表标签(std::optional<图表标签> 图表标签值);
   void 设置理论周期映射(const 图表映射<double>& 理论周期映射);
   void 设置标题上下文(const QString& 位置名称, const 图表映射<long long>& 单式注数映射,
@@ -116,6 +123,10 @@ class NumberKLineGridChart : public QWidget {
   void viewChanged();
   // The prepared caches of the current view arrived; the next paint draws it.
   void prepared();
+  // A click selected a chart (its label); the page's readouts follow it.
+  void chartClicked(const ChartLabel& label);
+  // An entry of a chart's context menu was chosen for that chart.
+  void chartActionTriggered(const QString& action, const ChartLabel& label);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -127,6 +138,10 @@ class NumberKLineGridChart : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void 图表已单击(const 图表标签& 标签) override { Q_EMIT chartClicked(标签); }
+  void 图表菜单动作(const QString& 动作名称, const 图表标签& 标签) override {
+    Q_EMIT chartActionTriggered(动作名称, 标签);
+  }
   struct 就绪状态 {
     趋势K线画面键 键;
     long long 指标代 = 0;
@@ -143,7 +158,7 @@ class NumberKLineGridChart : public QWidget {
 
   趋势K线画布状态 m_state;
   趋势K线画面 m_scene{m_state};
-  趋势K线交互控制Mixin m_interaction{*this, m_state, m_scene.显示范围()};
+  趋势K线交互控制Mixin m_interaction{*this, *this, m_state, m_scene.显示范围()};
   // The view whose lines and shapes the caches hold, with the caches'
   // generations then; and the view being prepared on the pool.
   std::optional<就绪状态> m_ready;

@@ -37,6 +37,9 @@ class 图表标签 {
   std::variant<long long, QString> m_value;
 };
 
+// moc reads signal types by name and takes ASCII names only.
+using ChartLabel = 图表标签;
+
 bool 标签文本相同(const std::optional<图表标签>& a, const 图表标签& b);
 
 using 画布K线组 = 有序K线组<图表标签>;
@@ -98,8 +101,6 @@ struct 趋势K线画布状态 {
   std::optional<QPointF> _拖动起点;
   int _拖动起始结束偏移 = 0;
 
-  std::function<void(const 图表标签&)> 图表标签单击回调;
-  std::function<void(const QString&, const 图表标签&)> 图表右键菜单回调;
   std::set<QString> 右键菜单隐藏动作集合;
 
   bool 是单图视图() const { return 单图模式 || 聚焦图表标签.has_value(); }

@@ -13,7 +13,9 @@ class 独胆选项卡;
 // package, or as dan digits when it holds no complete number.
 class 趋势输入筛选控制 {
  public:
+  // 独胆 may come later (nullptr until its tab is built: no digit chosen).
   趋势输入筛选控制(趋势输入页面接口& 页面, QPlainTextEdit* 号码输入框, 独胆选项卡* 独胆);
+  void 设置独胆(独胆选项卡* 独胆) { m_独胆 = 独胆; }
 
   // "出图" of the box.
   void 号码输入出图();

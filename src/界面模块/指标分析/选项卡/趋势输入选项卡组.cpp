@@ -11,6 +11,7 @@
 
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -23,40 +24,89 @@ void 放入页(QWidget* 页, QWidget* 部件) {
 趋势输入选项卡组::趋势输入选项卡组(TrendPageContext& 页面,
                                    std::shared_ptr<const 桌面开奖查询服务> 数据服务,
                                    const 趋势输入选项卡页& 页)
-    : m_页面(页面), m_数据服务(std::move(数据服务)) {
-  m_独胆 = new 独胆选项卡(*this, 页.独胆);
-  m_胆拖 = new 胆拖选项卡(*this, 页.胆拖);
-  m_复式 = new 复式选项卡(*this, 页.复式);
-  放入页(页.独胆, m_独胆);
-  放入页(页.胆拖, m_胆拖);
-  放入页(页.复式, m_复式);
-  m_号码输入 = std::make_unique<趋势输入筛选控制>(*this, 页.号码输入框, m_独胆);
+    : m_页面(页面), m_页(页), m_数据服务(std::move(数据服务)) {
+  m_号码输入 = std::make_unique<趋势输入筛选控制>(*this, 页.号码输入框, nullptr);
   m_号码输入框 = 页.号码输入框;
+  if (页.选项卡 != nullptr) {
+    QObject::connect(页.选项卡, &QTabWidget::currentChanged, 页.选项卡,
+                     [this](int index) { 页面显示(index); });
+  }
 }
 
 趋势输入选项卡组::~趋势输入选项卡组() = default;
 
-void 趋势输入选项卡组::释放独胆胆码() { m_独胆->释放胆码(); }
-
-void 趋势输入选项卡组::同步星级卡片显示(bool 是否一星) {
-  m_独胆->同步星级显示(是否一星 ? 1 : 当前星级());
-  m_复式->同步复式位置行显示();
+void 趋势输入选项卡组::页面显示(int 索引) {
+  const QWidget* page = m_页.选项卡->widget(索引);
+  if (page == nullptr) return;
+  if (page == m_页.独胆) 独胆();
+  if (page == m_页.胆拖) 胆拖();
+  if (page == m_页.复式) 复式();
 }
 
-void 趋势输入选项卡组::同步复式位置行显示() { m_复式->同步复式位置行显示(); }
-void 趋势输入选项卡组::刷新复式数字统计() { m_复式->刷新复式数字统计(); }
+bool 趋势输入选项卡组::已建(const QWidget* 选项卡页) const {
+  if (选项卡页 == nullptr) return false;
+  if (选项卡页 == m_页.独胆) return m_独胆 != nullptr;
+  if (选项卡页 == m_页.胆拖) return m_胆拖 != nullptr;
+  if (选项卡页 == m_页.复式) return m_复式 != nullptr;
+  return false;
+}
+
+独胆选项卡* 趋势输入选项卡组::独胆() {
+  if (m_独胆 == nullptr) {
+    m_独胆 = new 独胆选项卡(*this, m_页.独胆);
+    放入页(m_页.独胆, m_独胆);
+    m_号码输入->设置独胆(m_独胆);
+    const int star = 当前星级();
+    if (star > 0) m_独胆->同步星级显示(star);
+  }
+  return m_独胆;
+}
+
+胆拖选项卡* 趋势输入选项卡组::胆拖() {
+  if (m_胆拖 == nullptr) {
+    m_胆拖 = new 胆拖选项卡(*this, m_页.胆拖);
+    放入页(m_页.胆拖, m_胆拖);
+  }
+  return m_胆拖;
+}
+
+复式选项卡* 趋势输入选项卡组::复式() {
+  if (m_复式 == nullptr) {
+    m_复式 = new 复式选项卡(*this, m_页.复式);
+    放入页(m_页.复式, m_复式);
+    if (当前星级() > 0) m_复式->同步复式位置行显示();
+    m_复式->刷新复式数字统计();
+  }
+  return m_复式;
+}
+
+void 趋势输入选项卡组::释放独胆胆码() {
+  if (m_独胆 != nullptr) m_独胆->释放胆码();
+}
+
+void 趋势输入选项卡组::同步星级卡片显示(bool 是否一星) {
+  if (m_独胆 != nullptr) m_独胆->同步星级显示(是否一星 ? 1 : 当前星级());
+  if (m_复式 != nullptr) m_复式->同步复式位置行显示();
+}
+
+void 趋势输入选项卡组::同步复式位置行显示() {
+  if (m_复式 != nullptr) m_复式->同步复式位置行显示();
+}
+void 趋势输入选项卡组::刷新复式数字统计() {
+  if (m_复式 != nullptr) m_复式->刷新复式数字统计();
+}
 
 void 趋势输入选项卡组::清空输入控件() {
-  m_胆拖->重置();
-  m_复式->重置();
-  m_独胆->重置();
+  if (m_胆拖 != nullptr) m_胆拖->重置();
+  if (m_复式 != nullptr) m_复式->重置();
+  if (m_独胆 != nullptr) m_独胆->重置();
 }
 
 void 趋势输入选项卡组::清空号码输入() { m_号码输入->清空号码输入(); }
 void 趋势输入选项卡组::号码输入出图() { m_号码输入->号码输入出图(); }
 
 void 趋势输入选项卡组::多底出图() {
-  m_独胆->多底出图(m_号码输入框 != nullptr ? m_号码输入框->toPlainText() : QString());
+  独胆()->多底出图(m_号码输入框 != nullptr ? m_号码输入框->toPlainText() : QString());
 }
 
 void 趋势输入选项卡组::设置号码包出图状态(const 号码包出图参数& 参数) {
@@ -64,7 +114,12 @@ void 趋势输入选项卡组::设置号码包出图状态(const 号码包出图
 }
 
 void 趋势输入选项卡组::同步点击胆码图选中状态(const 图表标签& 标签) {
-  m_独胆->同步点击胆码图选中状态(标签.文本());
+  // A 独胆 chart comes from the 独胆 tab; other charts only refresh the line.
+  if (m_独胆 == nullptr && !当前选择().趋势类型.contains(QStringLiteral("独胆"))) {
+    m_页面._刷新K线周期信息栏();
+    return;
+  }
+  独胆()->同步点击胆码图选中状态(标签.文本());
 }
 
 int 趋势输入选项卡组::当前星级() const { return m_页面.选择().星级(); }
@@ -81,7 +136,7 @@ void 趋势输入选项卡组::设置画布聚焦标签(const QString& 标签) {
   if (画布 == nullptr) return;
   bool 是数 = false;
   const long long 数 = 标签.toLongLong(&是数);
-  画布->状态().聚焦图表标签 = 是数 ? 图表标签(数) : 图表标签(标签);
+  画布->设置聚焦图表标签(是数 ? 图表标签(数) : 图表标签(标签));
 }
 
 趋势选择 趋势输入选项卡组::当前选择() const { return m_页面.选择().输出(); }

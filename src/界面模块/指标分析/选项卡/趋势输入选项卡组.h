@@ -15,8 +15,10 @@ class 趋势输入筛选控制;
 class QPlainTextEdit;
 
 // Puts the 独胆, 胆拖 and 复式 tabs and the number box handlers into the
-// trend page: builds them into the page's empty tab pages and answers the
-// page's input operations.
+// trend page: builds each into its empty tab page when the page is first
+// shown or first needed (an open page builds none of them), and answers the
+// page's input operations; an operation on a tab not built yet has nothing
+// to change, and a tab built later starts from the page's current star.
 class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势输入操作 {
  public:
   // The tabs go into `页` (pages without a layout stay empty).
@@ -24,10 +26,12 @@ class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势�
                    const 趋势输入选项卡页& 页);
   ~趋势输入选项卡组() override;
 
-  独胆选项卡* 独胆() const { return m_独胆; }
-  胆拖选项卡* 胆拖() const { return m_胆拖; }
-  复式选项卡* 复式() const { return m_复式; }
-  趋势输入筛选控制& 号码输入() const { return *m_号码输入; }
+  // Each tab, built now when it was not yet.
+  独胆选项卡* 独胆();
+  胆拖选项卡* 胆拖();
+  复式选项卡* 复式();
+  bool 已建(const QWidget* 选项卡页) const;
+  趋势输入筛选控制& 号码输入() { return *m_号码输入; }
 
   int 当前星级() const override;
   std::vector<int> 当前位置索引列表() const override;
@@ -63,7 +67,10 @@ class 趋势输入选项卡组 : public 趋势输入页面接口, public 趋势�
   void 同步点击胆码图选中状态(const 图表标签& 标签) override;
 
  private:
+  void 页面显示(int 索引);
+
   TrendPageContext& m_页面;
+  趋势输入选项卡页 m_页;
   std::shared_ptr<const 桌面开奖查询服务> m_数据服务;
   独胆选项卡* m_独胆 = nullptr;
   胆拖选项卡* m_胆拖 = nullptr;

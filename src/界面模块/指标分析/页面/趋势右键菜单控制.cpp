@@ -49,9 +49,10 @@ void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) 
 }  // namespace 趋势右键菜单控制_文件
 
 void 趋势右键菜单控制::接到画布(NumberKLineGridChart& 画布) {
-  画布.状态().图表右键菜单回调 = [this](const QString& action, const 图表标签& label) {
-    _处理趋势图右键菜单动作(action, 趋势右键菜单控制_文件::动作标签(label));
-  };
+  QObject::connect(&画布, &NumberKLineGridChart::chartActionTriggered, &画布,
+                   [this](const QString& action, const 图表标签& label) {
+                     _处理趋势图右键菜单动作(action, 趋势右键菜单控制_文件::动作标签(label));
+                   });
 }
 
 void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString& 动作名称,

@@ -14,8 +14,10 @@ QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 
   button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   button->setFixedWidth(30);
   button->setStyleSheet(
+      // No padding: the window's button padding would leave 8 of the 30 px
+      // to the vertical text and squeeze its glyphs.
       QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                     " font-size: 12px; font-weight: bold; }"
+                     " padding: 0px; font-size: 12px; font-weight: bold; }"
                      "QPushButton:hover { color: %4; background: %5; border-color: %6; }"
                      "QPushButton:checked { color: %4; background: %7; border-color: %8; }")
           .arg(主题配置::次要文本色, 主题配置::按钮默认色, 主题配置::边框色, 主题配置::文本色,

@@ -206,7 +206,7 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
     page_layout->setSpacing(4);
     return page;
   };
-  m_输入选项卡页 = {empty_page(), empty_page(), empty_page()};
+  m_输入选项卡页 = {tabs, empty_page(), empty_page(), empty_page()};
   const std::vector<QWidget*> pages{common_page,         shape_page,          m_输入选项卡页.独胆,
                                     m_输入选项卡页.胆拖, m_输入选项卡页.复式, _创建大底页()};
   for (int i = 0; i < 选项卡名称.size(); ++i) {

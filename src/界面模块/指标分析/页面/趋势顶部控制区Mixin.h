@@ -18,8 +18,10 @@ class QTabWidget;
 class QWidget;
 
 // What the top area builds for the input tabs: the empty pages (vertical
-// layout each) the 独胆, 胆拖 and 复式 tabs fill, and the 大底 tab's number box.
+// layout each) the 独胆, 胆拖 and 复式 tabs fill, the 大底 tab's number box,
+// and the tab widget that shows them (so a page is filled when first shown).
 struct 趋势输入选项卡页 {
+  QTabWidget* 选项卡 = nullptr;
   QWidget* 独胆 = nullptr;
   QWidget* 胆拖 = nullptr;
   QWidget* 复式 = nullptr;

@@ -56,7 +56,8 @@ class 画布交互 : public ::testing::Test {
 
 TEST_F(画布交互, AClickWithinFourPixelsSelectsTheChartAndFivePixelsDoesNot) {
   加载(10, 300);
-  state.图表标签单击回调 = [this](const 图表标签& label) { clicked.push_back(label.文本()); };
+  QObject::connect(&canvas, &号码K线宫格图::chartClicked,
+                   [this](const 图表标签& label) { clicked.push_back(label.文本()); });
   const QPoint third = 格中心(2);
   QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, third);
   QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, third + QPoint(5, 0));
@@ -71,7 +72,8 @@ TEST_F(画布交互, AClickWithinFourPixelsSelectsTheChartAndFivePixelsDoesNot) 
 
 TEST_F(画布交互, ADoubleClickSelectsThenFocusesWithTheCrosshairAtFortyFivePercent) {
   加载(10, 300);
-  state.图表标签单击回调 = [this](const 图表标签& label) { clicked.push_back(label.文本()); };
+  QObject::connect(&canvas, &号码K线宫格图::chartClicked,
+                   [this](const 图表标签& label) { clicked.push_back(label.文本()); });
   双击(格中心(4));
   EXPECT_EQ(clicked, (std::vector<QString>{QStringLiteral("4"), QStringLiteral("4")}));
   ASSERT_TRUE(state.聚焦图表标签.has_value());
@@ -124,7 +126,8 @@ TEST_F(画布交互, DraggingMovesWholeBarsRoundingHalvesToEven) {
 
 TEST_F(画布交互, ADragThatReturnsToItsStartCountsAsAClick) {
   加载(10, 3000);
-  state.图表标签单击回调 = [this](const 图表标签& label) { clicked.push_back(label.文本()); };
+  QObject::connect(&canvas, &号码K线宫格图::chartClicked,
+                   [this](const 图表标签& label) { clicked.push_back(label.文本()); });
   const QPointF start = 格中心(0);
   发送(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
   发送(QEvent::MouseMove, start + QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
@@ -181,15 +184,16 @@ QStringList 菜单项(QMenu* menu) {
 // "统计分析" entry; nothing when no menu opens.
 std::optional<QString> 菜单所指图表(号码K线宫格图& canvas, QPoint at) {
   std::optional<QString> chart;
-  canvas.状态().图表右键菜单回调 = [&](const QString&, const 图表标签& label) {
-    chart = label.文本();
-  };
+  const QMetaObject::Connection noted =
+      QObject::connect(&canvas, &号码K线宫格图::chartActionTriggered,
+                       [&](const QString&, const 图表标签& label) { chart = label.文本(); });
   右键(canvas, at, [](QMenu* menu) {
     if (!menu) return;
     for (QAction* action : menu->actions()) {
       if (action->text() == QStringLiteral("统计分析")) action->trigger();
     }
   });
+  QObject::disconnect(noted);
   return chart;
 }
 
@@ -197,9 +201,10 @@ TEST_F(画布交互, TheChartMenuHonoursTheHiddenSetAndReportsTheChosenAction) {
   加载(10, 300);
   state.右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
   std::vector<std::pair<QString, QString>> chosen;
-  state.图表右键菜单回调 = [&](const QString& action, const 图表标签& label) {
-    chosen.emplace_back(action, label.文本());
-  };
+  QObject::connect(&canvas, &号码K线宫格图::chartActionTriggered,
+                   [&](const QString& action, const 图表标签& label) {
+                     chosen.emplace_back(action, label.文本());
+                   });
   QStringList texts;
   bool planDisabled = false;
   右键(canvas, 格中心(5), [&](QMenu* menu) {

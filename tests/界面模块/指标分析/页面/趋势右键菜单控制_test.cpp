@@ -93,7 +93,7 @@ class 右键动作 : public ::testing::Test {
   }
   // A right click on a chart of the canvas chose this action.
   void 右键(const QString& action, const 图表标签& label) {
-    canvas.状态().图表右键菜单回调(action, label);
+    Q_EMIT canvas.chartActionTriggered(action, label);
   }
   假趋势页面 page;
   趋势右键菜单控制 actions{page};
