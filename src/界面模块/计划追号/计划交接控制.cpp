@@ -11,7 +11,6 @@
 #include "界面模块/计划追号/计划结果面板控制.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/通用组件/scheme_name_dialog.h"
-#include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QDir>
 #include <QPointer>
@@ -70,9 +69,9 @@ class 计划交接控制::群发宿主 : public 计划群发页面 {
 
 void 计划交接控制::连接控件() {
   PlanTrackingView& v = m_ctx.视图();
-  connect(v.加入返奖按钮(), &QPushButton::clicked, this, &计划交接控制::add_current_plan_to_reward);
-  connect(v.趋势分析按钮(), &QPushButton::clicked, this,
-          &计划交接控制::open_current_plan_trend_chart);
+  connect(&v, &PlanTrackingView::add_to_smart_betting_requested, this,
+          &计划交接控制::add_current_plan_to_reward);
+  connect(&v, &PlanTrackingView::trend_chart_requested, this, &计划交接控制::open_current_plan_trend_chart);
 }
 
 void 计划交接控制::设置群发依赖(计划群发依赖 dependencies) {
@@ -270,8 +269,7 @@ int 计划交接控制::通知智能投注刷新() {
   const QString& full = m_ctx.结果().当前出号完整文本();
   return 计划追号交接::创建当前计划趋势数据包(
       *current, m_ctx.当前页签数据(), m_ctx.结果().出号展示(*current)->展示号码列表,
-      full.isEmpty() ? m_ctx.视图().推荐号文本框()->toPlainText() : full, m_ctx.当前彩种代码(),
-      m_ctx.当前彩种名称());
+      full.isEmpty() ? m_ctx.视图().号码文本() : full, m_ctx.当前彩种代码(), m_ctx.当前彩种名称());
 }
 
 void 计划交接控制::open_current_plan_trend_chart() {

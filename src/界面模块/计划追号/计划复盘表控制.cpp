@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
 
@@ -139,12 +138,11 @@ void 计划复盘表控制::handle_plan_selection_changed() {
   QString risk = numbers == nullptr ? QString() : numbers->data(行角色 + 3).toString();
   if (risk.isEmpty()) risk = plan.风控提示;
   if (risk.isEmpty()) risk = plan.AI预测分析;
-  PlanTrackingView& v = m_ctx.视图();
-  v.当前计划信息值()->setText(QStringLiteral("%1 / %2").arg(plan.彩种名称, plan.玩法名称));
-  v.当前计划状态值()->setText(QStringLiteral("查看周期：") +
-                              (result == nullptr ? QStringLiteral("-") : result->text()));
-  v.当前预测周期值()->setText(deadline == nullptr ? QStringLiteral("-") : deadline->text());
-  v.风险提示值()->setText(risk.isEmpty() ? QStringLiteral("当前方案暂无额外风险提示。") : risk);
+  m_ctx.视图().显示底部信息(
+      {QStringLiteral("%1 / %2").arg(plan.彩种名称, plan.玩法名称),
+       QStringLiteral("查看周期：") + (result == nullptr ? QStringLiteral("-") : result->text()),
+       deadline == nullptr ? QStringLiteral("-") : deadline->text(),
+       risk.isEmpty() ? QStringLiteral("当前方案暂无额外风险提示。") : risk});
 }
 
 void 计划复盘表控制::handle_plan_table_header_clicked(int logical_index) {

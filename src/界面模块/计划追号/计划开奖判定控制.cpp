@@ -12,7 +12,6 @@
 #include "界面模块/计划追号/计划自动参数控制.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 
-#include <QLabel>
 #include <QSet>
 
 #include <utility>
@@ -80,16 +79,15 @@ void 计划开奖判定控制::设置开奖记录(std::vector<桌面开奖记录
   }
   m_draws = std::move(rows);
   if (!m_draws.empty()) {
-    PlanTrackingView& v = m_ctx.视图();
-    v.最新期号值标签()->setText(m_draws.front().期号);
     QStringList digits;
     for (QChar c : m_draws.front().开奖号码) {
       if (c.isDigit()) {
         digits.append(QString(c));
       }
     }
-    v.开奖号码值标签()->setText(digits.isEmpty() ? QStringLiteral("待更新")
-                                                 : digits.join(QStringLiteral("  ")));
+    m_ctx.视图().显示最新开奖(m_draws.front().期号, digits.isEmpty()
+                                                        ? QStringLiteral("待更新")
+                                                        : digits.join(QStringLiteral("  ")));
   }
 }
 

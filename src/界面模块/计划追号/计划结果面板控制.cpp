@@ -3,7 +3,6 @@
 #include "common/延后执行.h"
 #include "数据模块/计划智能投注交接.h"
 #include "日志模块/日志工具.h"
-#include "界面模块/主题配置.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划交接控制.h"
 #include "界面模块/计划追号/计划周期判定.h"
@@ -14,14 +13,10 @@
 #include "界面模块/计划追号/计划自动参数控制.h"
 #include "界面模块/计划追号/计划追号留痕存储.h"
 #include "界面模块/计划追号/计划页签控制.h"
-#include "界面模块/通用组件/外部号码文本框.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
 
 #include <utility>
 
@@ -48,13 +43,13 @@ using namespace 计划结果面板控制_cpp;
     : m_ctx(上下文), m_pool(pool) {}
 
 void 计划结果面板控制::连接控件() {
-  connect(m_ctx.视图().复制号码按钮(), &QPushButton::clicked, this, &计划结果面板控制::复制号码);
+  connect(&m_ctx.视图(), &PlanTrackingView::copy_numbers_requested, this, &计划结果面板控制::复制号码);
 }
 
 void 计划结果面板控制::复制号码() {
   QString text = m_full_text.trimmed();
   if (text.isEmpty()) {
-    text = m_ctx.视图().推荐号文本框()->toPlainText().trimmed();
+    text = m_ctx.视图().号码文本().trimmed();
   }
   if (text.isEmpty()) {
     m_ctx.更新状态(QStringLiteral("当前还没有可复制的计划号码"));
@@ -67,7 +62,7 @@ void 计划结果面板控制::复制号码() {
 
 void 计划结果面板控制::显示页签(const 计划页签& tab) {
   m_current_plan = tab.当前计划单;
-  m_ctx.视图().方案状态标签()->setText(m_ctx.页签状态文本(tab));
+  m_ctx.视图().显示方案状态(m_ctx.页签状态文本(tab));
   m_ctx.复盘表().刷新(tab.计划周期历史列表);
   if (m_current_plan) {
     标准计划单 sheet = *m_current_plan;
@@ -82,7 +77,7 @@ void 计划结果面板控制::参数已变更(const 计划页签& tab) {
   m_current_plan.reset();
   m_ctx.复盘表().刷新({});
   清空出号面板(QStringLiteral("参数已变更"));
-  m_ctx.视图().方案状态标签()->setText(方案状态文本(tab.方案状态));
+  m_ctx.视图().显示方案状态(方案状态文本(tab.方案状态));
 }
 
 void 计划结果面板控制::显示无页签() {
@@ -92,20 +87,19 @@ void 计划结果面板控制::显示无页签() {
   m_ctx.复盘表().刷新({});
   v.show_plan_empty_state(
       QStringLiteral("当前没有运行中的计划，请从左侧玩法模板选择需要运行的计划。"));
-  v.当前计划信息值()->setText(QStringLiteral("暂无运行计划"));
-  v.当前计划状态值()->setText(显示::生成当前计划状态摘要(计划绩效{}));
-  v.当前预测周期值()->setText(QStringLiteral("-"));
-  v.风险提示值()->setText(QStringLiteral("计划页签已经关闭，后续开奖不会继续统计该计划。"));
+  v.显示底部信息({QStringLiteral("暂无运行计划"), 显示::生成当前计划状态摘要(计划绩效{}),
+                  QStringLiteral("-"),
+                  QStringLiteral("计划页签已经关闭，后续开奖不会继续统计该计划。")});
 }
 
 void 计划结果面板控制::显示页签状态(const 计划页签& tab) {
-  m_ctx.视图().方案状态标签()->setText(m_ctx.页签状态文本(tab));
+  m_ctx.视图().显示方案状态(m_ctx.页签状态文本(tab));
 }
 
 void 计划结果面板控制::显示AI状态(const 计划页签& tab, const 标准计划单& sheet) {
-  m_ctx.视图().AI状态值标签()->setText(tab.方案状态 == 页签方案状态::运行中
-                                           ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
-                                           : QStringLiteral("观察计划"));
+  m_ctx.视图().显示AI状态(tab.方案状态 == 页签方案状态::运行中
+                              ? QStringLiteral("已生成 %1 期方案").arg(sheet.计划周期)
+                              : QStringLiteral("观察计划"));
 }
 
 void 计划结果面板控制::安排延后刷新() {
@@ -195,7 +189,7 @@ bool 计划结果面板控制::应用生成结果(const QString& 页签编号, s
   const bool visible = index == m_ctx.当前页签索引();
   if (visible && !m_ctx.延后显示()) {
     const bool formal = tab->方案状态 == 页签方案状态::运行中;
-    m_ctx.视图().计划列表提示标签()->setText(title);
+    m_ctx.视图().显示列表提示(title);
     m_ctx.复盘表().刷新(tab->计划周期历史列表);
     m_ctx.复盘表().选中末行();
     标准计划单 sheet = plan;
@@ -249,8 +243,7 @@ void 计划结果面板控制::生成已开始(const QString& 页签编号, bool
     return;
   }
   显示页签状态(*tab);
-  m_ctx.视图().AI状态值标签()->setText(开奖后换计划 ? QStringLiteral("后台分析中")
-                                                    : QStringLiteral("分析中"));
+  m_ctx.视图().显示AI状态(开奖后换计划 ? QStringLiteral("后台分析中") : QStringLiteral("分析中"));
   m_ctx.更新状态(开奖后换计划 ? QStringLiteral("本轮已完成判定，VelquaAI正在后台生成下一轮计划...")
                               : QStringLiteral("VelquaAI正在按当前星级、位置和玩法模板出号..."));
 }
@@ -275,7 +268,7 @@ void 计划结果面板控制::应用当前计划单(const 标准计划单& shee
     tab->参数.计划周期 = sheet.计划周期;
     status = m_ctx.页签状态文本(*tab);
   }
-  m_ctx.视图().方案状态标签()->setText(status);
+  m_ctx.视图().显示方案状态(status);
   m_ctx.参数().显示计划周期(sheet.计划周期);
   刷新出号面板(sheet);
   计划残留 previous;
@@ -291,113 +284,77 @@ void 计划结果面板控制::应用当前计划单(const 标准计划单& shee
   m_ctx.交接().重绘群发();
 }
 
-void 计划结果面板控制::显示指标行(const std::vector<std::pair<QString, QString>>& rows) {
-  QTableWidget* table = m_ctx.视图().出号统计表();
-  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    const auto& [name, value] = rows[static_cast<std::size_t>(row)];
-    table->setItem(row, 0, 计划复盘表控制::表格项(name));
-    table->setItem(row, 1, 计划复盘表控制::表格项(value));
-  }
-}
-
 void 计划结果面板控制::刷新出号面板(标准计划单& sheet) {
   PlanTrackingView& v = m_ctx.视图();
-  v.复制号码按钮()->setEnabled(true);
   const bool can_add = 计划可添加至智能投注(sheet);
-  v.加入返奖按钮()->setEnabled(can_add);
-  v.加入返奖按钮()->setToolTip(
-      can_add ? QStringLiteral("把当前计划的出号逻辑添加至智能投注，创建为方案")
-              : QStringLiteral("当前计划缺少可传递的出号逻辑，不能添加至智能投注"));
   const std::shared_ptr<const 计划出号展示> display = 出号展示(sheet);
   display->整理(sheet);
   const QStringList& numbers = display->展示号码列表;
   显示出号文本(numbers.isEmpty() ? sheet.取号文本().trimmed() : display->展示号码文本);
-  v.趋势分析按钮()->setEnabled(!numbers.isEmpty());
+  v.设置出号操作(true, can_add,
+                 can_add ? QStringLiteral("把当前计划的出号逻辑添加至智能投注，创建为方案")
+                         : QStringLiteral("当前计划缺少可传递的出号逻辑，不能添加至智能投注"),
+                 !numbers.isEmpty());
   const 计划页签* tab = m_ctx.当前页签数据();
-  v.出号状态标签()->setText(tab == nullptr ? QStringLiteral("等待自动分析")
-                                           : m_ctx.页签状态文本(*tab));
+  v.显示出号状态(tab == nullptr ? QStringLiteral("等待自动分析") : m_ctx.页签状态文本(*tab));
   const long long groups = !numbers.isEmpty()    ? numbers.size()
                            : sheet.输出注数 != 0 ? sheet.输出注数
                                                  : sheet.推荐号码列表.size();
-  v.组号数量标签()->setText(QStringLiteral("组号：%1组").arg(groups));
+  v.显示组号(QStringLiteral("组号：%1组").arg(groups));
   QString title = QStringLiteral("%1 %2 %3").arg(sheet.星级, sheet.位置名称, sheet.玩法类型);
   if (numbers.size() > 显示::大号码包提示阈值) {
     title += 显示::号码较多提示;
   }
-  v.出号标题标签()->setText(title);
+  v.显示出号标题(title);
   const 计划绩效 performance = tab == nullptr ? 计划绩效{} : tab->计算绩效();
-  显示指标行(显示::生成计划指标行(sheet, display->输出候选文本, performance));
+  v.显示指标行(显示::生成计划指标行(sheet, display->输出候选文本, performance));
 }
 
 void 计划结果面板控制::显示出号文本(const QString& text) {
-  // Laying out a large package is the box's costly part: the same text
-  // again (a tab reloaded, a plan marked) keeps the box as it is.
-  const bool unchanged = !m_box_text.isEmpty() && m_box_text == text;
   m_full_text = text;
-  m_box_text = text;
-  PlanTrackingView& v = m_ctx.视图();
-  for (QWidget* widget :
-       {static_cast<QWidget*>(v.号码上一页按钮()), static_cast<QWidget*>(v.号码页码标签()),
-        static_cast<QWidget*>(v.号码下一页按钮())}) {
-    widget->hide();
-  }
-  v.号码上一页按钮()->setEnabled(false);
-  v.号码下一页按钮()->setEnabled(false);
-  if (text.isEmpty()) {
-    v.推荐号文本框()->clear();
-    v.号码页码标签()->setText(QStringLiteral("0 / 0"));
-    return;
-  }
-  // The whole package in one call: outside tools read the box as it stands.
-  if (!unchanged) {
-    v.推荐号文本框()->setPlainText(text);
-  }
-  v.号码页码标签()->setText(QStringLiteral("1 / 1"));
+  m_ctx.视图().显示号码(text);
 }
 
 void 计划结果面板控制::清空出号面板(const QString& 状态) {
   PlanTrackingView& v = m_ctx.视图();
   m_full_text.clear();
-  m_box_text.clear();
-  v.推荐号文本框()->clear();
-  v.出号状态标签()->setText(状态);
-  v.组号数量标签()->setText(QStringLiteral("组号：--"));
-  v.号码页码标签()->setText(QStringLiteral("0 / 0"));
-  v.号码页码标签()->hide();
-  for (QPushButton* button : {v.号码上一页按钮(), v.号码下一页按钮()}) {
-    button->hide();
-    button->setEnabled(false);
-  }
-  v.出号标题标签()->setText(QStringLiteral("当前激活页签号码"));
-  for (QPushButton* button : {v.复制号码按钮(), v.加入返奖按钮(), v.趋势分析按钮()}) {
-    button->setEnabled(false);
-  }
-  显示指标行(显示::空计划指标行());
+  v.显示号码({});
+  v.显示出号状态(状态);
+  v.显示组号(QStringLiteral("组号：--"));
+  v.显示出号标题(QStringLiteral("当前激活页签号码"));
+  v.设置出号操作(false, false, {}, false);
+  v.显示指标行(显示::空计划指标行());
   m_ctx.交接().写入外接取号缓存(nullptr);
   m_ctx.交接().重绘群发();
 }
 
 void 计划结果面板控制::显示待生成底部信息(const 计划页签& tab) {
-  刷新底部信息(计划页签控制::生成标题(tab),
+  PlanTrackingView::底部信息 info =
+      底部信息(计划页签控制::生成标题(tab),
                QStringLiteral("选择星级、位置、玩法模板和风险模式后，系统会自动生成计划。"));
-  m_ctx.视图().当前计划状态值()->setText(方案状态文本(页签方案状态::等待自动分析));
-  m_ctx.视图().当前预测周期值()->setText(
-      QStringLiteral("系统将自动计算出号数量、参考期数和计划周期"));
+  info.计划状态 = 方案状态文本(页签方案状态::等待自动分析);
+  info.预测周期 = QStringLiteral("系统将自动计算出号数量、参考期数和计划周期");
+  m_ctx.视图().显示底部信息(info);
 }
 
 void 计划结果面板控制::刷新底部信息(const QString& 计划信息, const QString& 风险提示) {
-  PlanTrackingView& v = m_ctx.视图();
+  m_ctx.视图().显示底部信息(底部信息(计划信息, 风险提示));
+}
+
+PlanTrackingView::底部信息 计划结果面板控制::底部信息(const QString& 计划信息,
+                                                      const QString& 风险提示) {
   const 计划页签* tab = m_ctx.当前页签数据();
   const 计划绩效 performance = tab == nullptr ? 计划绩效{} : tab->计算绩效();
   const QString info = m_current_plan ? 显示::生成当前计划信息摘要(*m_current_plan) : QString();
-  v.当前计划信息值()->setText(info.isEmpty() ? 计划信息 : info);
-  v.当前计划状态值()->setText(显示::生成当前计划状态摘要(performance));
-  v.当前预测周期值()->setText(显示::生成当前预测周期文本(tab, m_current_plan));
+  PlanTrackingView::底部信息 shown;
+  shown.计划信息 = info.isEmpty() ? 计划信息 : info;
+  shown.计划状态 = 显示::生成当前计划状态摘要(performance);
+  shown.预测周期 = 显示::生成当前预测周期文本(tab, m_current_plan);
   const QString fallback =
       风险提示.isEmpty() ? QStringLiteral("当前方案暂无额外风险提示。") : 风险提示;
+  shown.风险提示 = fallback;
   if (!m_current_plan) {
-    v.风险提示值()->setText(fallback);
-    return;
+    return shown;
   }
   计划质量摘要参数 options;
   options.运行表现 = 运行表现(performance);
@@ -407,12 +364,15 @@ void 计划结果面板控制::刷新底部信息(const QString& 计划信息, c
     options.附加理由 = QStringList{QStringLiteral("覆盖") + coverage};
   }
   const QString summary = m_current_plan->生成质量摘要(options).summary_text;
-  v.风险提示值()->setText(summary.isEmpty() ? fallback : summary);
+  if (!summary.isEmpty()) {
+    shown.风险提示 = summary;
+  }
+  return shown;
 }
 
 void 计划结果面板控制::显示中文错误(const QString& message) {
   m_current_plan.reset();
-  m_ctx.视图().AI状态值标签()->setText(QStringLiteral("异常"));
+  m_ctx.视图().显示AI状态(QStringLiteral("异常"));
   清空出号面板(QStringLiteral("生成失败"));
   m_ctx.视图().show_plan_empty_state(message);
   刷新底部信息(QStringLiteral("%1 / 计划追号").arg(m_ctx.当前彩种名称()), message);

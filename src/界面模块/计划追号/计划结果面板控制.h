@@ -1,5 +1,6 @@
 #pragma once
 
+#include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划追号页面上下文.h"
 
 #include <QHash>
@@ -67,16 +68,15 @@ class 计划结果面板控制 : public QObject {
   // The box shows `text` (one call; nothing when it already does).
   void 显示出号文本(const QString& text);
   void 清空出号面板(const QString& 状态);
-  void 显示指标行(const std::vector<std::pair<QString, QString>>& rows);
   void 刷新底部信息(const QString& 计划信息, const QString& 风险提示);
+  // The information bar's four cards for the visible tab.
+  PlanTrackingView::底部信息 底部信息(const QString& 计划信息, const QString& 风险提示);
   void 显示AI状态(const 计划页签& tab, const 标准计划单& sheet);
 
   计划追号页面上下文& m_ctx;
   计划号码池生成器& m_pool;
   std::optional<标准计划单> m_current_plan;
   QString m_full_text;
-  // What the box holds, so the same package is not laid out again.
-  QString m_box_text;
   QHash<QString, std::shared_ptr<const 计划出号展示>> m_displays;  // by tab id
   bool m_table_dirty = false;
   bool m_detail_dirty = false;

@@ -11,7 +11,6 @@
 #include "界面模块/计划追号/计划页签控制.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -312,8 +311,7 @@ void 计划自动参数控制::保存到页签(std::optional<int> index_in) {
   }
   const QString title = 计划页签控制::生成标题(*tab);
   m_ctx.页签().设置标题(index, title);
-  m_ctx.视图().计划列表提示标签()->setText(title);
-  m_ctx.视图().参数来源标签()->hide();
+  m_ctx.视图().显示列表提示(title);
   if (visible && !tab->有计划() && !m_ctx.结果().当前计划()) {
     m_ctx.结果().显示待生成底部信息(*tab);  // the bar names the choices now made
   }
@@ -372,9 +370,8 @@ void 计划自动参数控制::同步输出数量默认值() {
   }
   同步科学参数到控件(merged);
   if (!m_ctx.开奖判定().静默中()) {
-    v.出号范围标签()->setText(merged.摘要);
+    v.显示参数摘要(merged.摘要);
   }
-  v.参数来源标签()->hide();
 }
 
 std::optional<自动参数记录> 计划自动参数控制::刷新页签自动参数(int index) {
@@ -407,7 +404,7 @@ std::optional<自动参数记录> 计划自动参数控制::刷新页签自动�
   tab->自动参数 = merged.页签自动参数();
   if (!m_ctx.开奖判定().静默中() && index == m_ctx.当前页签索引()) {
     同步科学参数到控件(merged);
-    m_ctx.视图().出号范围标签()->setText(merged.摘要);
+    m_ctx.视图().显示参数摘要(merged.摘要);
   }
   return merged;
 }

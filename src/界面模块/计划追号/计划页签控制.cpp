@@ -10,7 +10,6 @@
 #include "界面模块/计划追号/计划自动参数控制.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QTabBar>
@@ -80,7 +79,7 @@ void 计划页签控制::重建计划库() {
     ++placed;
   }
   tree->expandAll();
-  m_ctx.视图().计划库状态标签()->setText(QStringLiteral("%1模板").arg(placed));
+  m_ctx.视图().显示计划库数量(placed);
 }
 
 void 计划页签控制::handle_project_clicked(QTreeWidgetItem* item, int) {
@@ -170,8 +169,7 @@ void 计划页签控制::显示页签(int index) {
   }
   m_ctx.参数().载入页签(*tab);
   m_ctx.结果().显示页签(*tab);
-  m_ctx.视图().计划列表提示标签()->setText(生成标题(*tab));
-  m_ctx.视图().参数来源标签()->hide();
+  m_ctx.视图().显示列表提示(生成标题(*tab));
   m_ctx.交接().刷新发送按钮();
 }
 
