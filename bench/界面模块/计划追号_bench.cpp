@@ -49,7 +49,7 @@ QString 新建页签(计划追号模块& page) {
     QTreeWidgetItem* category = tree->topLevelItem(i);
     for (int j = 0; j < category->childCount(); ++j) {
       if (category->child(j)->text(0) == u"直选大底") {
-        page.handle_project_clicked(category->child(j), 0);
+        page.页签控制().handle_project_clicked(category->child(j), 0);
         const 计划页签* tab = page.页签集合().按索引(page.页签集合().数量() - 1);
         return tab == nullptr ? QString() : tab->页签编号;
       }

@@ -1,5 +1,7 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 
+#include "界面模块/主题配置.h"
+#include "界面模块/计划追号/plan_tracking_layouts.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
 #include "界面模块/通用组件/table_view_utils.h"
 #include "界面模块/通用组件/wrapped_height_label.h"
@@ -61,312 +63,10 @@ QComboBox* 下拉(const QStringList& items, QWidget* parent) {
   return combo;
 }
 
-int 最小宽度(const QWidget* widget) {
-  return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
-}
-
-// Arranges a part of the toolbar again whenever its host is resized, shown
-// or asked for a new layout (a label's new text asks that of its parent).
-class 宿主排布 : public QObject {
- public:
-  explicit 宿主排布(QWidget* host) : QObject(host), m_host(host) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == m_host &&
-        (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest)) {
-      调整();
-    }
-    return false;
-  }
-
- protected:
-  virtual void 调整() = 0;
-
-  QWidget* m_host;
-};
-
-// Puts a grid's field groups row by row into as many columns as the host's
-// width allows (at most the designed number), so a narrow page wraps the
-// toolbar onto more rows instead of cutting its right side off. The host's
-// minimum width is that of one column, so the splitter can always narrow it.
-class 自适应字段网格 : public 宿主排布 {
- public:
-  struct 字段 {
-    QWidget* widget;
-    Qt::Alignment alignment = {};
-  };
-
-  // `stretch_item` is the item whose column takes the spare width; -1 gives
-  // it to an empty column after the last.
-  自适应字段网格(QWidget* host, QGridLayout* grid, std::vector<字段> items, int columns,
-                 int stretch_item)
-      : 宿主排布(host),
-        m_grid(grid),
-        m_items(std::move(items)),
-        m_max_columns(columns),
-        m_stretch_item(stretch_item) {
-    host->installEventFilter(this);
-    摆放(m_max_columns);
-  }
-
-  // The host width that holds every field in the designed rows.
-  int 完整宽度() const { return 所需宽度(m_max_columns) + 边距(); }
-
- private:
-  // Width the host's frame and layout margins take beside the grid.
-  int 边距() const {
-    const QMargins margins = m_host->layout()->contentsMargins();
-    return m_host->width() - m_host->contentsRect().width() + margins.left() + margins.right();
-  }
-
-  int 所需宽度(int columns) const {
-    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-      if (!m_items[i].widget->isHidden()) {
-        int& width = widths[i % static_cast<std::size_t>(columns)];
-        width = std::max(width, 最小宽度(m_items[i].widget));
-      }
-    }
-    int total = m_grid->horizontalSpacing() * (columns - 1);
-    for (int width : widths) {
-      total += width;
-    }
-    return total;
-  }
-
-  void 调整() override {
-    if (m_adjusting) {
-      // A resize arrived while arranging (the new minimum can resize the
-      // host at once): arrange again for the width it now has.
-      m_again = true;
-      return;
-    }
-    m_adjusting = true;
-    do {
-      m_again = false;
-      const int margins = 边距();
-      const int minimum = 所需宽度(1) + margins;
-      if (m_host->minimumWidth() != minimum) {
-        m_host->setMinimumWidth(minimum);
-      }
-      const int available = m_host->width() - margins;
-      int columns = m_max_columns;
-      while (columns > 1 && 所需宽度(columns) > available) {
-        --columns;
-      }
-      if (columns != m_columns) {
-        摆放(columns);
-      }
-    } while (m_again);
-    m_adjusting = false;
-  }
-
-  void 摆放(int columns) {
-    for (const 字段& item : m_items) {
-      m_grid->removeWidget(item.widget);
-    }
-    for (int column = 0; column <= m_max_columns; ++column) {
-      m_grid->setColumnStretch(column, 0);
-    }
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-      const int index = static_cast<int>(i);
-      m_grid->addWidget(m_items[i].widget, index / columns, index % columns, m_items[i].alignment);
-    }
-    m_grid->setColumnStretch(m_stretch_item >= 0 ? m_stretch_item % columns : columns, 1);
-    m_columns = columns;
-  }
-
-  QGridLayout* m_grid;
-  std::vector<字段> m_items;
-  int m_max_columns;
-  int m_stretch_item;
-  int m_columns = 0;
-  bool m_adjusting = false;
-  bool m_again = false;
-};
-
-// A value of the information bar: wrapped, but at most two lines, the
-// second ending in "…" when the text goes on; the whole text is its tooltip.
-// Long quality summaries would otherwise make the page scroll.
-class 两行值标签 : public QLabel {
- public:
-  using QLabel::QLabel;
-
-  int heightForWidth(int width) const override {
-    const QMargins margins = contentsMargins();
-    return std::min(QLabel::heightForWidth(width),
-                    两行高度(width) + margins.top() + margins.bottom());
-  }
-
-  QSize sizeHint() const override {
-    const QSize size = QLabel::sizeHint();
-    return {size.width(), std::min(size.height(), heightForWidth(size.width()))};
-  }
-
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::ToolTip) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-      return true;
-    }
-    return QLabel::event(event);
-  }
-
-  void paintEvent(QPaintEvent* /*event*/) override {
-    const QRect area = contentsRect();
-    const int limit = 两行高度(area.width());
-    const auto 放得下 = [&](const QString& candidate) {
-      return 文本高度(area.width(), candidate) <= limit;
-    };
-    QString shown = text();
-    if (!放得下(shown)) {
-      int low = 0;
-      int high = static_cast<int>(shown.size());
-      while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (放得下(text().left(middle) + u'…')) {
-          low = middle;
-        } else {
-          high = middle - 1;
-        }
-      }
-      shown = text().left(low) + u'…';
-    }
-    QPainter painter(this);
-    style()->drawItemText(&painter, area, static_cast<int>(alignment()) | Qt::TextWordWrap,
-                          palette(), isEnabled(), shown, foregroundRole());
-  }
-
- private:
-  int 文本高度(int width, const QString& text) const {
-    return fontMetrics()
-        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text)
-        .height();
-  }
-  // Two lines of the page's Chinese text, whose fallback font may be taller
-  // than the label's own.
-  int 两行高度(int width) const { return 文本高度(width, QStringLiteral("国\n国")); }
-};
-
-// The toolbar's summary row: the automatic-parameter line, the run state
-// and the 更多设置 toggle side by side; where that would wrap the line into
-// more than two lines (a tall narrow pill) and the toolbar's whole width
-// needs fewer, the line takes a row of its own and the state and the
-// toggle follow below it at the right.
-class 摘要行布局 : public 宿主排布 {
- public:
-  摘要行布局(QWidget* host, QGridLayout* grid, QLabel* line, QWidget* state, QWidget* toggle)
-      : 宿主排布(host), m_grid(grid), m_line(line), m_state(state), m_toggle(toggle) {
-    host->installEventFilter(this);
-    摆放(false);
-  }
-
- private:
-  void 调整() override {
-    const QMargins margins = m_host->layout()->contentsMargins();
-    const int available = m_host->contentsRect().width() - margins.left() - margins.right();
-    if (available <= 0) {
-      return;
-    }
-    const int spacing = m_grid->horizontalSpacing();
-    const auto 宽度 = [](const QWidget* widget) {
-      return std::max(widget->sizeHint().width(), 最小宽度(widget));
-    };
-    const int beside = available - 宽度(m_state) - 宽度(m_toggle) - 2 * spacing;
-    // Lines of the text at a width, from the label's height there.
-    const int line = std::max(1, m_line->fontMetrics().lineSpacing());
-    const int padding = m_line->heightForWidth(100000) - line;
-    const auto 行数 = [&](int width) {
-      return (m_line->heightForWidth(width) - padding + line / 2) / line;
-    };
-    const bool stacked = beside <= 0 || (行数(beside) > 2 && 行数(available) < 行数(beside));
-    if (stacked != m_stacked) {
-      摆放(stacked);
-    }
-  }
-
-  void 摆放(bool stacked) {
-    for (QWidget* widget : {static_cast<QWidget*>(m_line), m_state, m_toggle}) {
-      m_grid->removeWidget(widget);
-    }
-    if (stacked) {
-      m_grid->addWidget(m_line, 0, 0, 1, 3);
-      m_grid->addWidget(m_state, 1, 1);
-      m_grid->addWidget(m_toggle, 1, 2);
-    } else {
-      m_grid->addWidget(m_line, 0, 0);
-      m_grid->addWidget(m_state, 0, 1);
-      m_grid->addWidget(m_toggle, 0, 2);
-    }
-    m_grid->setColumnStretch(0, 1);
-    m_stacked = stacked;
-  }
-
-  QGridLayout* m_grid;
-  QLabel* m_line;
-  QWidget* m_state;
-  QWidget* m_toggle;
-  bool m_stacked = false;
-};
-
-constexpr const char* 工具条网格名 = "planToolbarFieldGrid";
-
-// The three columns. When the page is narrow the library and the result
-// column give way, down to their minimum widths, before the work area's
-// toolbar has to wrap; and the page's preferred height is the columns'
-// minimum, so a tall number box never makes the page scroll on its own.
-class 工作区分割器 : public QSplitter {
- public:
-  工作区分割器() : QSplitter(Qt::Horizontal) {}
-
-  QSize sizeHint() const override {
-    return {QSplitter::sizeHint().width(), minimumSizeHint().height()};
-  }
-
-  // Moves width from the side columns to the work area until its toolbar
-  // holds one row, or the side columns are at their minimum.
-  void 让出宽度() {
-    QList<int> sizes = this->sizes();
-    if (sizes.size() != 3) {
-      return;
-    }
-    QWidget* work = widget(1);
-    const auto* toolbar = work->findChild<QFrame*>(QStringLiteral("parameterToolbar"));
-    const auto* grid = toolbar == nullptr
-                           ? nullptr
-                           : static_cast<const 自适应字段网格*>(toolbar->findChild<QObject*>(
-                                 QString::fromLatin1(工具条网格名), Qt::FindDirectChildrenOnly));
-    if (grid == nullptr || toolbar->isHidden()) {
-      return;
-    }
-    int deficit = grid->完整宽度() + work->width() - toolbar->width() - sizes[1];
-    bool changed = false;
-    for (int side : {2, 0}) {
-      const int spare = sizes[side] - 最小宽度(widget(side));
-      const int taken = std::clamp(deficit, 0, std::max(0, spare));
-      if (taken > 0) {
-        sizes[side] -= taken;
-        sizes[1] += taken;
-        deficit -= taken;
-        changed = true;
-      }
-    }
-    if (changed) {
-      setSizes(sizes);
-    }
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QSplitter::resizeEvent(event);
-    让出宽度();
-  }
-};
-
 }  // namespace plan_tracking_view
 
 using namespace plan_tracking_view;
+using namespace plan_tracking_layouts;
 
 PlanTrackingView::PlanTrackingView(QWidget* page, QString close_icon)
     : QObject(page), m_page(page), m_close_icon(std::move(close_icon)) {}
@@ -385,32 +85,6 @@ QWidget* PlanTrackingView::build() {
   return workspace;
 }
 
-QFrame* PlanTrackingView::build_top_info_card(const QString& title, QLabel* value) {
-  auto* card = new QFrame();
-  card->setObjectName(QStringLiteral("drawInfoCard"));
-  auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(12, 7, 12, 7);
-  layout->setSpacing(3);
-  layout->addWidget(标签(title, QStringLiteral("cardCaption"), card));
-  value->setObjectName(QStringLiteral("drawInfoValue"));
-  value->setWordWrap(true);
-  layout->addWidget(value);
-  return card;
-}
-
-QFrame* PlanTrackingView::build_info_card(const QString& title, QLabel* value) {
-  auto* card = new QFrame();
-  card->setObjectName(QStringLiteral("infoCard"));
-  auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(10, 6, 10, 6);
-  layout->setSpacing(3);
-  layout->addWidget(标签(title, QStringLiteral("cardCaption"), card));
-  value->setObjectName(QStringLiteral("infoValue"));
-  value->setWordWrap(true);
-  layout->addWidget(value);
-  return card;
-}
-
 QFrame* PlanTrackingView::build_top_draw_panel() {
   auto* panel = new QFrame();
   panel->setObjectName(QStringLiteral("topDrawPanel"));
@@ -421,10 +95,18 @@ QFrame* PlanTrackingView::build_top_draw_panel() {
   m_issue = new QLabel(QStringLiteral("待更新"));
   m_draw = new QLabel(QStringLiteral("待更新"));
   m_ai_state = new QLabel(QStringLiteral("等待分析"));
-  layout->addWidget(build_top_info_card(QStringLiteral("当前彩种"), m_lottery), 1);
-  layout->addWidget(build_top_info_card(QStringLiteral("最新期号"), m_issue), 1);
-  layout->addWidget(build_top_info_card(QStringLiteral("开奖号码"), m_draw), 2);
-  layout->addWidget(build_top_info_card(QStringLiteral("AI状态"), m_ai_state), 1);
+  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
+                             {12, 7, 12, 7}, QStringLiteral("当前彩种"), m_lottery),
+                    1);
+  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
+                             {12, 7, 12, 7}, QStringLiteral("最新期号"), m_issue),
+                    1);
+  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
+                             {12, 7, 12, 7}, QStringLiteral("开奖号码"), m_draw),
+                    2);
+  layout->addWidget(信息卡片(QStringLiteral("drawInfoCard"), QStringLiteral("drawInfoValue"),
+                             {12, 7, 12, 7}, QStringLiteral("AI状态"), m_ai_state),
+                    1);
   return panel;
 }
 
@@ -566,59 +248,6 @@ QFrame* PlanTrackingView::build_empty_state_panel() {
   return m_empty_panel;
 }
 
-QWidget* PlanTrackingView::build_field_group(const QString& title, QWidget* control,
-                                             QWidget* action) {
-  auto* group = new QWidget();
-  group->setObjectName(QStringLiteral("fieldGroup"));
-  group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  if (control->maximumWidth() < 160000) {
-    group->setMaximumWidth(control->maximumWidth() + 4);
-  }
-  auto* layout = new QVBoxLayout(group);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(4);
-  auto* label = 标签(title, QStringLiteral("parameterLabel"), group);
-  if (action != nullptr) {
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    row->addWidget(label);
-    row->addWidget(action);
-    row->addStretch(1);
-    layout->addLayout(row);
-  } else {
-    layout->addWidget(label);
-  }
-  layout->addWidget(control);
-  return group;
-}
-
-QSpinBox* PlanTrackingView::build_number_input(int minimum, int maximum, int value, int width,
-                                               QWidget* parent) {
-  auto* box = new QSpinBox(parent);
-  box->setRange(minimum, maximum);
-  box->setValue(value);
-  box->setMinimumWidth(width);
-  box->setMaximumWidth(width + 24);
-  box->setMinimumHeight(36);
-  box->setAccelerated(true);
-  box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  box->setAlignment(Qt::AlignCenter);
-  return box;
-}
-
-void PlanTrackingView::set_spin_box_locked(QSpinBox* box, bool locked) {
-  if (box == nullptr) {
-    return;
-  }
-  box->setReadOnly(locked);
-  box->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-  box->setProperty("locked", locked ? QStringLiteral("true") : QStringLiteral("false"));
-  box->style()->unpolish(box);
-  box->style()->polish(box);
-  box->update();
-}
-
 QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_toolbar = new QFrame();
   m_toolbar->setObjectName(QStringLiteral("parameterToolbar"));
@@ -633,13 +262,13 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
                  QStringLiteral("四星"), QStringLiteral("五星")},
                 m_toolbar);
   m_star->setToolTip(QStringLiteral("选择计划分析星级"));
-  m_star_group = build_field_group(QStringLiteral("星级"), m_star);
+  m_star_group = 字段组(QStringLiteral("星级"), m_star);
   m_position = new QComboBox(m_toolbar);
   m_position->setMinimumWidth(126);
   m_position->setMinimumContentsLength(6);
   m_position->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
-  QWidget* position_group = build_field_group(QStringLiteral("位置"), m_position);
+  QWidget* position_group = 字段组(QStringLiteral("位置"), m_position);
   m_template = new QComboBox(m_toolbar);
   // At least as wide as its longest template name, so the chosen one is
   // never cut: the toolbar wraps its fields instead.
@@ -650,7 +279,7 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   connect(m_template->model(), &QAbstractItemModel::rowsInserted, m_template, fit_template_names);
   connect(m_template->model(), &QAbstractItemModel::modelReset, m_template, fit_template_names);
   m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
-  QWidget* template_group = build_field_group(QStringLiteral("玩法模板"), m_template);
+  QWidget* template_group = 字段组(QStringLiteral("玩法模板"), m_template);
   m_risk =
       下拉({QStringLiteral("均衡"), QStringLiteral("稳健"), QStringLiteral("进取")}, m_toolbar);
   m_risk->setToolTip(QStringLiteral("只修正 AI 推荐计划周期；分析窗口由参数策略控制"));
@@ -659,7 +288,7 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_risk_help->setAccessibleName(QStringLiteral("风险模式说明"));
   m_risk_help->setToolTip(QStringLiteral("查看稳健、均衡、进取三种风险模式说明"));
   m_risk_help->setFixedSize(22, 22);
-  QWidget* risk_group = build_field_group(QStringLiteral("风险模式"), m_risk, m_risk_help);
+  QWidget* risk_group = 字段组(QStringLiteral("风险模式"), m_risk, m_risk_help);
   layout->addLayout(grid);
   auto* fields = new 自适应字段网格(
       m_toolbar, grid, {{m_star_group}, {position_group}, {template_group}, {risk_group}}, 4, 2);
@@ -703,23 +332,23 @@ QFrame* PlanTrackingView::build_parameter_toolbar() {
   m_strategy->setMaximumWidth(148);
   m_strategy->setToolTip(
       QStringLiteral("选择候选评分使用的历史窗口和权重；与风险模式、目标覆盖率相互独立"));
-  QWidget* strategy_group = build_field_group(QStringLiteral("参数策略"), m_strategy);
+  QWidget* strategy_group = 字段组(QStringLiteral("参数策略"), m_strategy);
   m_output_mode = 下拉({QStringLiteral("AI推荐数量"), QStringLiteral("手动设置")}, m_advanced);
   m_output_mode->setMinimumHeight(36);
   m_output_mode->setMaximumWidth(142);
-  QWidget* output_mode_group = build_field_group(QStringLiteral("出号模式"), m_output_mode);
+  QWidget* output_mode_group = 字段组(QStringLiteral("出号模式"), m_output_mode);
   m_ratio = build_number_input(10, 80, 50, 96, m_advanced);
   m_ratio->setToolTip(QStringLiteral("目标单式覆盖比例；不定位胆会先换算成展开后的单式比例"));
-  QWidget* ratio_group = build_field_group(QStringLiteral("目标覆盖率%"), m_ratio);
+  QWidget* ratio_group = 字段组(QStringLiteral("目标覆盖率%"), m_ratio);
   m_output_count = build_number_input(1, 200000, 5, 112, m_advanced);
-  QWidget* output_count_group = build_field_group(QStringLiteral("输出数量"), m_output_count);
+  QWidget* output_count_group = 字段组(QStringLiteral("输出数量"), m_output_count);
   m_period_mode = 下拉({QStringLiteral("AI推荐周期"), QStringLiteral("手动设置")}, m_advanced);
   m_period_mode->setMinimumHeight(36);
   m_period_mode->setMaximumWidth(176);
-  QWidget* period_mode_group = build_field_group(QStringLiteral("周期模式"), m_period_mode);
+  QWidget* period_mode_group = 字段组(QStringLiteral("周期模式"), m_period_mode);
   m_period = build_number_input(1, 30, 3, 96, m_advanced);
   set_spin_box_locked(m_period, true);
-  QWidget* period_group = build_field_group(QStringLiteral("计划期数"), m_period);
+  QWidget* period_group = 字段组(QStringLiteral("计划期数"), m_period);
   m_reset_ai = 次要按钮(QStringLiteral("恢复AI推荐"),
                         QStringLiteral("恢复多窗均衡、AI出号数量和AI计划周期"), m_advanced);
   m_reset_ai->setMinimumHeight(34);
@@ -763,6 +392,7 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_trend->setMinimumSize(34, 26);
   m_trend->setEnabled(false);
   m_trend->setToolTip(QStringLiteral("用当前计划结果打开或切换唯一的趋势分析页签"));
+  connect(m_trend, &QPushButton::clicked, this, &PlanTrackingView::trend_chart_requested);
   title_row->addWidget(m_trend);
   m_group_count = new WrappedHeightLabel(QStringLiteral("组号：--"), panel);
   m_group_count->setObjectName(QStringLiteral("panelBadge"));
@@ -865,6 +495,8 @@ QFrame* PlanTrackingView::build_result_panel() {
   m_mass_settings =
       次要按钮(QStringLiteral("群发设置"),
                QStringLiteral("设置 SafeW 目标群、群发格式、文本模板和自动群发开关"), panel);
+  connect(m_copy, &QPushButton::clicked, this, &PlanTrackingView::copy_numbers_requested);
+  connect(m_add, &QPushButton::clicked, this, &PlanTrackingView::add_to_smart_betting_requested);
   // Enabled by plan push once it knows whether there is a plan to send.
   m_send->setEnabled(false);
   actions->addWidget(m_copy, 0, 0);
@@ -899,7 +531,9 @@ QFrame* PlanTrackingView::build_bottom_info_bar() {
       {QStringLiteral("当前方案风险"), m_risk_text, 4}};
   for (int column = 0; column < static_cast<int>(cards.size()); ++column) {
     const auto& [title, value, stretch] = cards[static_cast<std::size_t>(column)];
-    grid->addWidget(build_info_card(title, value), 0, column);
+    grid->addWidget(信息卡片(QStringLiteral("infoCard"), QStringLiteral("infoValue"),
+                             {10, 6, 10, 6}, title, value),
+                    0, column);
     grid->setColumnStretch(column, stretch);
   }
   m_disclaimer = 标签(底部固定风险提示, QStringLiteral("fixedDisclaimer"), bar);
@@ -1030,80 +664,15 @@ void PlanTrackingView::configure_plan_table_columns(QTableWidget* table) {
   fit_plan_table_columns(table);
 }
 
+QSpinBox* PlanTrackingView::build_number_input(int minimum, int maximum, int value, int width,
+                                               QWidget* parent) {
+  return 数字输入框(minimum, maximum, value, width, parent);
+}
+
+void PlanTrackingView::set_spin_box_locked(QSpinBox* box, bool locked) { 锁定数字框(box, locked); }
+
 void PlanTrackingView::fit_plan_table_columns(QTableWidget* table) {
-  if (table == nullptr) {
-    return;
-  }
-  const QVariantList ratios = table->property("responsiveColumnRatios").toList();
-  const int columns = table->columnCount();
-  if (columns <= 1 || ratios.size() != columns - 1) {
-    return;
-  }
-  std::vector<int> shares;
-  int sum = 0;
-  for (const QVariant& ratio : ratios) {
-    shares.push_back(std::max(0, ratio.toInt()));
-    sum += shares.back();
-  }
-  const int width = table->viewport()->width() - 1;
-  if (sum <= 0 || width <= 0) {
-    return;
-  }
-  QHeaderView* header = table->horizontalHeader();
-  // The minimum section size would otherwise widen the narrow columns.
-  header->setMinimumSectionSize(1);
-  const int first = std::min(PLAN_TABLE_INDEX_WIDTH, width);
-  const int rest = width - first;
-  const int last = columns - 1;
-  std::vector<int> widths(static_cast<std::size_t>(columns));
-  widths[0] = std::max(1, first);
-  int given = 0;
-  for (int column = 1; column < last; ++column) {
-    const int share = static_cast<int>(py_math::round_half_even(
-        static_cast<double>(rest) * shares[static_cast<std::size_t>(column - 1)] / sum));
-    widths[static_cast<std::size_t>(column)] = std::max(1, share);
-    given += share;
-  }
-  widths[static_cast<std::size_t>(last)] = std::max(1, rest - given);
-  // The period, deadline and result cells read whole: what they lack comes
-  // out of the numbers column, which is shortened anyway (full text in its
-  // tooltip), down to the width of its header; past that the table scrolls
-  // sideways rather than cut an issue.
-  if (table->rowCount() > 0) {
-    std::vector<int> needs(widths.size(), 0);
-    int others = widths[0];
-    for (int column = 1; column < last; ++column) {
-      const auto at = static_cast<std::size_t>(column);
-      // The wider of its cells and its header; the section is set below.
-      table->resizeColumnToContents(column);
-      needs[at] = header->sectionSize(column);
-      widths[at] = std::max(widths[at], needs[at]);
-      others += widths[at];
-    }
-    const int numbers = header->sectionSizeHint(last);
-    if (others + numbers > width) {
-      // Short of room: each text column keeps only what it needs.
-      for (int column = 1; column < last; ++column) {
-        const auto at = static_cast<std::size_t>(column);
-        others -= widths[at] - needs[at];
-        widths[at] = needs[at];
-      }
-    }
-    if (others > width && last > 2) {
-      // Still short: the deadline gives way (its whole text is the cell's
-      // tooltip) down to its header, so the result stays in view.
-      auto& deadline = widths[2];
-      const int floor = std::min(deadline, header->sectionSizeHint(2));
-      const int given = std::min(deadline - floor, others - width);
-      deadline -= given;
-      others -= given;
-    }
-    widths[static_cast<std::size_t>(last)] = std::max(numbers, width - others);
-  }
-  for (int column = 0; column < columns; ++column) {
-    header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
-  }
-  header->viewport()->update();
+  plan_tracking_layouts::fit_plan_table_columns(table, PLAN_TABLE_INDEX_WIDTH);
 }
 
 void PlanTrackingView::schedule_responsive_table_fit() {
@@ -1168,3 +737,84 @@ bool PlanTrackingView::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+void PlanTrackingView::显示彩种(const QString& name) { m_lottery->setText(name); }
+
+void PlanTrackingView::显示最新开奖(const QString& issue, const QString& digits) {
+  m_issue->setText(issue);
+  m_draw->setText(digits);
+}
+
+void PlanTrackingView::显示AI状态(const QString& text) { m_ai_state->setText(text); }
+
+void PlanTrackingView::显示计划库数量(int templates) {
+  m_library_badge->setText(QStringLiteral("%1模板").arg(templates));
+}
+
+void PlanTrackingView::显示列表提示(const QString& text) { m_list_hint->setText(text); }
+
+void PlanTrackingView::显示方案状态(const QString& text) { m_status_pill->setText(text); }
+
+void PlanTrackingView::显示参数摘要(const QString& text) { m_range->setText(text); }
+
+void PlanTrackingView::显示底部信息(const 底部信息& info) {
+  m_info->setText(info.计划信息);
+  m_state->setText(info.计划状态);
+  m_forecast->setText(info.预测周期);
+  m_risk_text->setText(info.风险提示);
+}
+
+void PlanTrackingView::显示出号状态(const QString& text) { m_output_state->setText(text); }
+
+void PlanTrackingView::显示组号(const QString& text) { m_group_count->setText(text); }
+
+void PlanTrackingView::显示出号标题(const QString& text) { m_output_title->setText(text); }
+
+void PlanTrackingView::显示指标行(const std::vector<std::pair<QString, QString>>& rows) {
+  const auto cell = [](const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setForeground(QColor(主题配置::文本色));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+  };
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const auto& [name, value] = rows[static_cast<std::size_t>(row)];
+    m_stats->setItem(row, 0, cell(name));
+    m_stats->setItem(row, 1, cell(value));
+  }
+}
+
+void PlanTrackingView::设置出号操作(bool copy, bool add, const QString& add_tip, bool chart) {
+  m_copy->setEnabled(copy);
+  m_add->setEnabled(add);
+  if (!add_tip.isEmpty()) {
+    m_add->setToolTip(add_tip);
+  }
+  m_trend->setEnabled(chart);
+}
+
+void PlanTrackingView::显示号码(const QString& text) {
+  // Laying out a large package is the box's costly part: the same text
+  // again (a tab reloaded, a plan marked) keeps the box as it is.
+  const bool unchanged = !m_box_text.isEmpty() && m_box_text == text;
+  m_box_text = text;
+  for (QWidget* widget : {static_cast<QWidget*>(m_prev_page), static_cast<QWidget*>(m_page_label),
+                          static_cast<QWidget*>(m_next_page)}) {
+    widget->hide();
+  }
+  m_prev_page->setEnabled(false);
+  m_next_page->setEnabled(false);
+  if (text.isEmpty()) {
+    m_numbers->clear();
+    m_page_label->setText(QStringLiteral("0 / 0"));
+    return;
+  }
+  // The whole package in one call: outside tools read the box as it stands.
+  if (!unchanged) {
+    m_numbers->setPlainText(text);
+  }
+  m_page_label->setText(QStringLiteral("1 / 1"));
+}
+
+QString PlanTrackingView::号码文本() const { return m_numbers->toPlainText(); }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -62,6 +63,32 @@ class PlanTrackingView : public QObject {
   bool close_plan_tab_at_position(const QPoint& point);
   QString tab_id_at(int index) const;
   void schedule_responsive_table_fit();
+
+  // What the page shows there; the widgets stay the view's.
+  struct 底部信息 {
+    QString 计划信息;
+    QString 计划状态;
+    QString 预测周期;
+    QString 风险提示;
+  };
+  void 显示彩种(const QString& name);
+  void 显示最新开奖(const QString& issue, const QString& digits);
+  void 显示AI状态(const QString& text);
+  void 显示计划库数量(int templates);
+  void 显示列表提示(const QString& text);
+  void 显示方案状态(const QString& text);
+  void 显示参数摘要(const QString& text);
+  void 显示底部信息(const 底部信息& info);
+  // The result panel: its badges, title and metric rows, which of
+  // 复制号码, 添加至智能投注 (with its tooltip) and "图" can be used, and the
+  // number box (a package it already shows is not laid out again).
+  void 显示出号状态(const QString& text);
+  void 显示组号(const QString& text);
+  void 显示出号标题(const QString& text);
+  void 显示指标行(const std::vector<std::pair<QString, QString>>& rows);
+  void 设置出号操作(bool copy, bool add, const QString& add_tip, bool chart);
+  void 显示号码(const QString& text);
+  QString 号码文本() const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,6 +155,10 @@ class PlanTrackingView : public QObject {
   // A close button or the close area of a tab was clicked; the id goes
   // first so a tab moved meanwhile is still the one closed.
   void close_tab_requested(const QString& tab_id, int index);
+  // The result panel's buttons.
+  void copy_numbers_requested();
+  void add_to_smart_betting_requested();
+  void trend_chart_requested();
 
  private:
   QFrame* build_top_draw_panel();
@@ -138,9 +169,6 @@ class PlanTrackingView : public QObject {
   QFrame* build_parameter_toolbar();
   QFrame* build_result_panel();
   QFrame* build_empty_state_panel();
-  QFrame* build_top_info_card(const QString& title, QLabel* value);
-  QFrame* build_info_card(const QString& title, QLabel* value);
-  QWidget* build_field_group(const QString& title, QWidget* control, QWidget* action = nullptr);
   void close_plan_tab_from_button(QToolButton* button);
   void configure_plan_table_columns(QTableWidget* table);
   void schedule_fold_fit();
@@ -152,6 +180,8 @@ class PlanTrackingView : public QObject {
   bool m_table_follows_end = true;
   QString m_close_icon;
   bool m_fit_queued = false;
+  // The package the number box holds.
+  QString m_box_text;
 
   QLabel* m_lottery = nullptr;
   QLabel* m_issue = nullptr;

@@ -167,7 +167,7 @@ TEST_F(群发中心, 筛选与摘要) {
   dialog->record_keyword()->setText(q("不存在的群"));
   EXPECT_EQ(dialog->records_table()->rowCount(), 0);
   EXPECT_EQ(dialog->records_hint()->text(), q("当前筛选条件下没有记录。"));
-  dialog->export_records();
+  dialog->actions().export_records();
   EXPECT_EQ(dialog->records_hint()->text(), q("当前没有可导出的发送记录。"));
   EXPECT_TRUE(dialog->last_export_path().isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(群发中心, 导出CSV与复制) {
   evil.plan_id = QStringLiteral("@evil");
   channel.store.append_record(evil);
   auto dialog = open();
-  dialog->export_records();
+  dialog->actions().export_records();
   ASSERT_FALSE(dialog->last_export_path().isEmpty());
   EXPECT_TRUE(QFileInfo(dialog->last_export_path()).fileName().startsWith("safew-send-records-"));
   QFile file(dialog->last_export_path());
@@ -192,10 +192,10 @@ TEST_F(群发中心, 导出CSV与复制) {
   EXPECT_TRUE(lines[1].contains(QStringLiteral(",'@evil,")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral("'=cmd|' /C calc'!A0"))) << lines[1].toStdString();
 
-  dialog->copy_record();
+  dialog->actions().copy_record();
   EXPECT_EQ(dialog->records_hint()->text(), q("请先选中一条发送记录。"));
   select(dialog->records_table(), 0);
-  dialog->copy_record();
+  dialog->actions().copy_record();
   EXPECT_EQ(dialog->records_hint()->text(), q("已复制选中发送记录。"));
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
       q("发送时间：2026-06-24T10:00:00\n状态：失败\n")));
@@ -208,7 +208,7 @@ TEST_F(群发中心, 失败文本重试经后台发送) {
   channel.store.append_record(failed);
   auto dialog = open();
   select(dialog->records_table(), 0);
-  dialog->retry_record();
+  dialog->actions().retry_record();
   wait(*dialog);
   ASSERT_EQ(confirms.size(), 1u);
   EXPECT_EQ(confirms[0].send_summary, q("文本重试"));
@@ -243,16 +243,16 @@ TEST_F(群发中心, 重试的拒绝与图片重发) {
     return -1;
   };
   select(dialog->records_table(), row_of(QStringLiteral("OK")));
-  dialog->retry_record();
+  dialog->actions().retry_record();
   EXPECT_EQ(dialog->records_hint()->text(),
             q("只有失败记录可以重试，成功或已跳过记录不会重复发送。"));
   select(dialog->records_table(), row_of(QStringLiteral("FULL")));
-  dialog->retry_record();
+  dialog->actions().retry_record();
   wait(*dialog);
   EXPECT_EQ(dialog->records_hint()->text(),
             q("这条失败记录已达到最多重试次数（3/3），不会继续发送。"));
   select(dialog->records_table(), row_of(QStringLiteral("IMG")));
-  dialog->retry_record();
+  dialog->actions().retry_record();
   wait(*dialog);
   ASSERT_EQ(media.size(), 1u);
   EXPECT_EQ(media[0].source, QStringLiteral("IMG"));
@@ -289,26 +289,26 @@ TEST_F(群发中心, 队列取消立即发送和暂停) {
     return -1;
   };
   select(table, row_of(q("准备中")));
-  dialog->send_queue_item_now();
+  dialog->actions().send_queue_item_now();
   EXPECT_EQ(dialog->queue_hint()->text(), q("图片素材还在准备中，生成完成后才能立即发送。"));
   select(table, row_of(q("失败的")));
-  dialog->cancel_queue_item();
+  dialog->actions().cancel_queue_item();
   EXPECT_EQ(dialog->queue_hint()->text(),
             q("只有待发送或准备素材中的队列任务可以取消，已完成或失败任务不再改状态。"));
   select(table, row_of(q("准备中")));
-  dialog->cancel_queue_item();
+  dialog->actions().cancel_queue_item();
   wait(*dialog);
   EXPECT_EQ(dialog->queue_hint()->text(), q("已取消选中的队列任务。"));
 
   select(table, row_of(q("待发一")));
-  dialog->send_queue_item_now();
+  dialog->actions().send_queue_item_now();
   wait(*dialog);
   EXPECT_EQ(dialog->queue_hint()->text(), q("选中队列任务发送成功，已写入发送记录。"));
   ASSERT_EQ(channel.发送请求().size(), 1u);
   EXPECT_EQ(文本字段(channel.发送请求()[0], "text"), q("待发一"));
 
   EXPECT_EQ(dialog->pause_button()->text(), q("暂停群发"));
-  dialog->toggle_pause();
+  dialog->actions().toggle_pause();
   wait(*dialog);
   EXPECT_EQ(dialog->pause_button()->text(), q("恢复群发"));
   EXPECT_EQ(state_changes, 1);
@@ -324,11 +324,11 @@ TEST_F(群发中心, 诊断查看相关回到记录页) {
   ASSERT_EQ(dialog->diagnosis_table()->rowCount(), 1);
   const QString category = dialog->diagnosis_table()->item(0, 0)->text();
   select(dialog->diagnosis_table(), 0);
-  dialog->show_related();
+  dialog->actions().show_related();
   EXPECT_EQ(dialog->tabs()->currentIndex(), 0);
   EXPECT_EQ(dialog->record_keyword()->text(), category);
   EXPECT_EQ(dialog->records_hint()->text(), q("已定位失败类型：") + category);
-  dialog->export_diagnosis();
+  dialog->actions().export_diagnosis();
   EXPECT_TRUE(
       QFileInfo(dialog->last_export_path()).fileName().startsWith("safew-failure-diagnosis-"));
 }

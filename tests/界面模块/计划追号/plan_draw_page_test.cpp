@@ -102,11 +102,11 @@ class 计划页面开奖 : public ::testing::Test {
     QObject::connect(page, &BaseModule::status_changed,
                      [this](const QString& text) { statuses << text; });
     page->设置运行缓存目录(缓存目录());
-    page->设置方案存储目录(dir.filePath(QStringLiteral("schemes")));
+    page->交接().设置方案存储目录(dir.filePath(QStringLiteral("schemes")));
     const auto timing = [this](const QString& event, const nlohmann::ordered_json& fields) {
       events.push_back({event, fields});
     };
-    page->设置计时事件(timing);
+    page->开奖判定().设置计时事件(timing);
     page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>(创建本地开奖记录读取源()));
     page->设置生成流程(std::make_unique<计划后台生成流程>(
         [this](const 计划生成请求& request) {
@@ -361,7 +361,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   创建();
   std::optional<QString> answer = QStringLiteral("我的方案");
   QStringList offered;
-  page->设置方案命名([&](const QString& name) {
+  page->交接().设置方案命名([&](const QString& name) {
     offered << name;
     return answer;
   });
@@ -388,7 +388,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
 
   // The same plan unmarked (as regenerated with the same id): the store refuses it.
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
-  page->add_current_plan_to_reward();
+  page->交接().add_current_plan_to_reward();
   EXPECT_EQ(statuses.last(), u"添加至智能投注失败：该计划已添加至智能投注，请勿重复添加");
   EXPECT_EQ(store.list_schemes().size(), 1U);
 
@@ -396,7 +396,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   ASSERT_TRUE(page->应用生成结果(id, {三星计划(k三分, QStringLiteral("202607010100"))}));
   answer.reset();
   statuses.clear();
-  page->add_current_plan_to_reward();
+  page->交接().add_current_plan_to_reward();
   EXPECT_EQ(store.list_schemes().size(), 1U);
   EXPECT_TRUE(statuses.isEmpty());
   EXPECT_EQ(offered.last(), u"方案2");
@@ -415,12 +415,13 @@ class 投注窗口 : public QWidget, public SmartBettingRefresher {
 
 TEST_F(计划页面开奖, 添加至智能投注请窗口刷新智能投注页面) {
   创建();
-  page->设置方案命名([](const QString&) { return std::optional<QString>(QStringLiteral("甲")); });
+  page->交接().设置方案命名(
+      [](const QString&) { return std::optional<QString>(QStringLiteral("甲")); });
   const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   ASSERT_TRUE(page->应用生成结果(id, {三星计划(k三分, QStringLiteral("202607010100"))}));
   投注窗口 window;
   page->setParent(&window);
-  page->add_current_plan_to_reward();
+  page->交接().add_current_plan_to_reward();
   page->setParent(nullptr);
   EXPECT_EQ(window.次数, 1);
   EXPECT_EQ(statuses.last(), u"计划单已添加至智能投注");
@@ -439,7 +440,7 @@ TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗�
       id, {三星计划(k三分, QStringLiteral("202607010100"),
                     {QStringLiteral("345"), QStringLiteral("012"), QStringLiteral("345")})}));
 
-  page->open_current_plan_trend_chart();
+  page->交接().open_current_plan_trend_chart();
   EXPECT_EQ(statuses.last(), u"当前窗口暂时无法打开趋势分析图");
 
   趋势窗口 window;
@@ -493,7 +494,7 @@ TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且�
   创建();
   const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 5);
   ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010100"), 2000)}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->交接().外接取号缓存待写入数() == 0; }, 30000));
   const QByteArray text = 读(QStringLiteral("计划追号_当前推荐号.txt"));
   EXPECT_TRUE(text.startsWith("00000 00002 00004 ")) << text.left(20).toStdString();
   EXPECT_EQ(text.size(), 2000 * 6 - 1);
@@ -507,7 +508,7 @@ TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且�
   // written after it, never before.
   ASSERT_TRUE(page->应用生成结果(id, {五星计划(QStringLiteral("202607010101"), 1500)}));
   计划页签测试操作::关闭页签(*page, id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page->外接取号缓存待写入数() == 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->交接().外接取号缓存待写入数() == 0; }, 30000));
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.txt")), QByteArray());
   EXPECT_EQ(读(QStringLiteral("计划追号_当前推荐号.json")), QByteArray(R"({"状态":"无计划"})"));
 }
@@ -593,7 +594,7 @@ TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘�
     }
   }
   ASSERT_NE(item, nullptr);
-  page->handle_project_clicked(item, 0);
+  page->页签控制().handle_project_clicked(item, 0);
   ASSERT_EQ(page->页签集合().数量(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -662,7 +663,7 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   page->resize(1280, 800);
   page->show();
   page->设置运行缓存目录(dir.filePath(QStringLiteral("cache")));
-  page->设置计时事件([](const QString&, const nlohmann::ordered_json&) {});
+  page->开奖判定().设置计时事件([](const QString&, const nlohmann::ordered_json&) {});
   page->设置开奖数据服务(std::make_shared<const 桌面开奖查询服务>(创建本地开奖记录读取源()));
   page->设置生成流程(std::make_unique<计划后台生成流程>(
       [&](const 计划生成请求& request) { return std::vector<标准计划单>{big(request.基准期号)}; },

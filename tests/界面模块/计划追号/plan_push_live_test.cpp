@@ -132,7 +132,7 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   计划页签* tab = page->页签集合().按编号(id);
   ASSERT_NE(tab, nullptr);
   tab->群发设置 = plan_push_support::tab_settings_from(config);
-  page->群发控制().set_session_confirmed(true);
+  page->交接().群发控制().set_session_confirmed(true);
   ASSERT_TRUE(page->应用生成结果(id, {下一计划(latest, QStringLiteral("JH-LIVE-1"))}));
   const QString first = plan_push_message::build_mass_send_preview(
                             &*tab->当前计划单, {}, plan_push_support::text_template(config),

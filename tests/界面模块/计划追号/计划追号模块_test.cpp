@@ -127,7 +127,7 @@ TEST_F(PlanPageTest, TemplateClickMakesTabWithAnAllowedStar) {
   QTreeWidget* tree = v().项目树();
   QTreeWidgetItem* dan = tree->topLevelItem(0)->child(1);
   ASSERT_EQ(dan->text(0), QStringLiteral("不定位胆"));
-  page->handle_project_clicked(dan, 0);
+  page->页签控制().handle_project_clicked(dan, 0);
   ASSERT_EQ(page->页签集合().数量(), 1);
   EXPECT_EQ(页签(0).参数.模板编号, QStringLiteral("不定位胆胆码"));
   EXPECT_EQ(页签(0).参数.星级, 2);
@@ -227,8 +227,8 @@ TEST_F(PlanPageTest, MovedTabsAreClosedById) {
   EXPECT_EQ(page->页签集合().编号列表(), QStringList({c}));
 
   for (int index : {-1, 1, 7}) {
-    page->handle_tab_close_requested(index);
-    page->handle_tab_changed(index);
+    page->页签控制().handle_tab_close_requested(index);
+    page->页签控制().handle_tab_changed(index);
   }
   Q_EMIT v().close_tab_requested(QString(), -1);  // a button that names no tab
   EXPECT_EQ(page->页签集合().数量(), 1);
@@ -281,8 +281,8 @@ TEST_F(PlanPageTest, ResultPanelShowsPositionalDanPlan) {
   }
   const 计划页签& shown = 页签(当前());
   ASSERT_TRUE(shown.当前计划单.has_value());
-  const QString copy =
-      计划结果显示::生成当前计划文本(*shown.当前计划单, &shown, page->当前出号完整文本());
+  const QString copy = 计划结果显示::生成当前计划文本(*shown.当前计划单, &shown,
+                                                      page->结果面板().当前出号完整文本());
   EXPECT_EQ(copy.split(u'\n').size(), 9);
   EXPECT_TRUE(copy.contains(QStringLiteral("方案状态：运行中")));
 }
@@ -307,7 +307,7 @@ TEST_F(PlanPageTest, WholeLargePackageGoesIntoTheBoxAtOnce) {
   const QString text = v().推荐号文本框()->toPlainText();
   EXPECT_EQ(text.size(), 100000 * 6 - 1);
   EXPECT_TRUE(text.startsWith(QStringLiteral("00000 00001 ")));
-  EXPECT_EQ(page->当前出号完整文本(), text);
+  EXPECT_EQ(page->结果面板().当前出号完整文本(), text);
   EXPECT_TRUE(v().号码页码标签()->isHidden());
 }
 
@@ -342,13 +342,13 @@ TEST_F(PlanPageTest, CopyingReviewRowsPutsFullNumbers) {
   ASSERT_EQ(table->rowCount(), 1);
   EXPECT_EQ(table->item(0, 4)->text(), QString(160, u'1') + QStringLiteral("..."));
 
-  page->copy_selected_plan_table_rows();
+  page->复盘表().copy_selected_plan_table_rows();
   EXPECT_TRUE(statuses.contains(QStringLiteral("请先选择要复制的计划复盘记录")));
-  page->handle_plan_table_header_clicked(2);
+  page->复盘表().handle_plan_table_header_clicked(2);
   EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
-  page->handle_plan_table_header_clicked(0);
+  page->复盘表().handle_plan_table_header_clicked(0);
   EXPECT_TRUE(statuses.contains(QStringLiteral("已全选计划复盘表，共 1 行")));
-  page->copy_selected_plan_table_rows();
+  page->复盘表().copy_selected_plan_table_rows();
   EXPECT_EQ(
       QApplication::clipboard()->text(),
       QStringLiteral(

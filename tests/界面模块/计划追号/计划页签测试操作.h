@@ -37,7 +37,7 @@ inline QString 新建页签(计划追号模块& page, const QString& 模板编�
   if (item == nullptr) {
     return {};
   }
-  page.handle_project_clicked(item, 0);
+  page.页签控制().handle_project_clicked(item, 0);
   QComboBox* stars = page.视图().星级下拉();
   const QString text = 计划结果显示::数字到星级文本(星级);
   if (stars->findText(text) >= 0 && stars->currentText() != text) {
