@@ -464,11 +464,18 @@ void EngineDrawJudge::apply_return_strategies_for_issue(const QString& issue,
   if (!evaluation) return;
   const QString next_issue =
       m_hooks.next_issue_after(next_issue_base.isEmpty() ? issue : next_issue_base);
+  // The note changes records already handed out as judged: they go out
+  // again as updated records (with the note as the message), never as a
+  // second judgement.
+  std::vector<std::pair<RecordPtr, QString>> noted;
   auto note_records = [&](const QString& reason, const QString& only_scheme) {
     const QString note = QStringLiteral("回头重算：") + reason;
     for (const RecordPtr& record : issue_records) {
       if (!only_scheme.isEmpty() && record->scheme_id != only_scheme) continue;
-      record->remark = support::append_note(record->remark, note);
+      const QString remark = support::append_note(record->remark, note);
+      if (remark == record->remark) continue;
+      record->remark = remark;
+      noted.emplace_back(record, note);
     }
   };
   if (!evaluation->all_schemes_reason.isEmpty()) {
@@ -490,10 +497,9 @@ void EngineDrawJudge::apply_return_strategies_for_issue(const QString& issue,
     }
   }
   m_hooks.return_runtime_changed();
-  if (!evaluation->all_schemes_reason.isEmpty() || !evaluation->scheme_actions.empty()) {
+  if (!evaluation->all_schemes_reason.isEmpty() || !evaluation->scheme_actions.empty())
     m_hooks.schedule_save();
-    for (const RecordPtr& record : issue_records) m_hooks.judged(*record);
-  }
+  for (const auto& [record, note] : noted) m_hooks.updated(*record, note);
 }
 
 int EngineDrawJudge::recover_stale_real_pending(const QString& latest_issue,
