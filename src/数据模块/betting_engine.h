@@ -181,7 +181,10 @@ class BettingEngine : public QObject {
  Q_SIGNALS:
   // Records go out as copies: a receiver on another thread (the page) keeps
   // what it was given while the engine goes on changing its own record.
-  // record_id names the engine's record in later calls.
+  // record_id names the engine's record in later calls. draw_judged goes
+  // once per record, when it gets its result; every other change to a record
+  // (a settlement wait, a corrected issue, a return strategy's note on a
+  // judged record) is record_updated.
   void bet_placed(const BettingEngine::BetRecord& record);
   void draw_judged(const BettingEngine::BetRecord& record);
   void scheme_cycle_reset(const QString& scheme_id, const QString& reason);
