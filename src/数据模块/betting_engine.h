@@ -5,10 +5,16 @@
 #include "common/取消令牌.h"
 #include "数据模块/betting_bet_queue.h"
 #include "数据模块/betting_cycle_numbers.h"
+#include "数据模块/betting_engine_cycles.h"
+#include "数据模块/betting_engine_judging.h"
 #include "数据模块/betting_engine_metrics.h"
 #include "数据模块/betting_engine_persistence.h"
+#include "数据模块/betting_engine_placement.h"
+#include "数据模块/betting_engine_poll.h"
+#include "数据模块/betting_engine_record_book.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_engine_settings.h"
+#include "数据模块/betting_engine_support.h"
 #include "数据模块/betting_real_settlement.h"
 #include "数据模块/betting_return_rules.h"
 #include "数据模块/betting_scheme.h"
@@ -45,7 +51,9 @@ class EngineRecordPersistence;
 // chase and places the next bets through the spread-out queue. The engine
 // lives on one thread (the page gives it its own worker thread); every call
 // and every timer of it runs there, and only number regeneration runs on the
-// background tasks, its result coming back queued.
+// background tasks, its result coming back queued. The engine holds the run
+// (its schemes and their states), the poll and the record files; its parts
+// are the record book, the number cycles, the judging and the placement.
 class BettingEngine : public QObject {
   Q_OBJECT
 
@@ -59,15 +67,16 @@ class BettingEngine : public QObject {
   using DrawProvider = betting_cycle_numbers::DrawProvider;
   using IssueProvider = std::function<QString(const QString& lottery_code)>;
   // The platform's settlement of a real record, as the platform side read it. May throw.
-  using SettlementProvider =
-      std::function<betting_real_settlement::SettlementReport(const BetRecord& record)>;
-  using ConflictHandler = std::function<void(const BetRecord& record, const QString& reason)>;
-  using ResolvedHandler = std::function<void(const BetRecord& record)>;
+  using SettlementProvider = betting_engine_judging::EngineDrawJudge::SettlementProvider;
+  using ConflictHandler = betting_engine_judging::EngineDrawJudge::ConflictHandler;
+  using ResolvedHandler = betting_engine_judging::EngineDrawJudge::ResolvedHandler;
 
-  static constexpr int POLL_DRAW_LIMIT = 60;
-  static constexpr int POLL_INTERVAL_MS = 5000;
-  static constexpr double STALE_REAL_RECOVERY_INTERVAL_SECONDS = 15.0;
-  static constexpr double STALE_REAL_DRAW_RETRY_SECONDS = 300.0;
+  static constexpr int POLL_DRAW_LIMIT = betting_engine_support::POLL_DRAW_LIMIT;
+  static constexpr int POLL_INTERVAL_MS = betting_engine_poll::POLL_INTERVAL_MS;
+  static constexpr double STALE_REAL_RECOVERY_INTERVAL_SECONDS =
+      betting_engine_judging::STALE_REAL_RECOVERY_INTERVAL_SECONDS;
+  static constexpr double STALE_REAL_DRAW_RETRY_SECONDS =
+      betting_engine_judging::STALE_REAL_DRAW_RETRY_SECONDS;
 
   explicit BettingEngine(QObject* parent = nullptr);
   // With persistence on the session's records, their long contents and the
@@ -172,7 +181,10 @@ class BettingEngine : public QObject {
  Q_SIGNALS:
   // Records go out as copies: a receiver on another thread (the page) keeps
   // what it was given while the engine goes on changing its own record.
-  // record_id names the engine's record in later calls.
+  // record_id names the engine's record in later calls. draw_judged goes
+  // once per record, when it gets its result; every other change to a record
+  // (a settlement wait, a corrected issue, a return strategy's note on a
+  // judged record) is record_updated.
   void bet_placed(const BettingEngine::BetRecord& record);
   void draw_judged(const BettingEngine::BetRecord& record);
   void scheme_cycle_reset(const QString& scheme_id, const QString& reason);
@@ -183,22 +195,12 @@ class BettingEngine : public QObject {
   void record_updated(const BettingEngine::BetRecord& record, const QString& message);
 
  private:
-  struct CycleNumbersResult {
-    QString scheme_id;
-    QString token;
-    QString new_numbers;
-    QString generation_error;
-    QString target_issue;
-    QString execution_numbers;
-    std::int64_t execution_count = 0;
-  };
+  using CycleNumbersResult = betting_engine_cycles::CycleNumbersResult;
 
   // Lifecycle.
   void detach_previous_run_pending_records();
   // The session's records, their indexes, the states and the metrics index.
   void drop_session_records();
-  void arm_poll_timer();
-  void run_immediate_draw_check_later(int delay_ms);
   void update_metrics(bool force = false);
   void emit_return_runtime();
   QString next_issue_after(const QString& issue, const QString& lottery = {}) const;
@@ -208,145 +210,43 @@ class BettingEngine : public QObject {
   void schedule_records_save(int delay_ms = betting_engine_persistence::DEFAULT_SAVE_DELAY_MS);
   bool load_latest_records_into_memory(bool on_request);
   void replace_loaded_records(std::vector<RecordPtr> records);
-  void rebuild_record_indexes_from_records();
   std::set<QString> restore_runtime_checkpoint();
 
-  // Records and indexes.
-  void index_record(const RecordPtr& record);
-  void unindex_record(const RecordPtr& record, const QString& issue);
-  void unindex_pending(const RecordPtr& record);
-  std::vector<RecordPtr> pending_records(const QString& scheme_id, const QString& issue = {});
-  bool has_pending_issue(const QString& issue);
-  bool pending_blocks_new_issue(const QString& scheme_id);
-  bool key_recorded(const betting_bet_queue::BetKey& key) const;
-  void withdraw_record(const RecordPtr& record);
-  bool may_withdraw(const RecordPtr& record, const std::set<QString>& proof) const;
-
-  // Placement.
-  RecordPtr schedule_or_place_bet(const SchemePtr& scheme, const QString& issue_number);
-  void run_delayed_bet(const QString& scheme_id, const QString& issue_number);
-  QString resolve_current_bet_issue(const QString& issue_number, const QString& scheme_name);
-  bool issue_already_drawn(const QString& issue_number);
+  // The run's schemes.
   SchemePtr cached_scheme(const QString& scheme_id) const;
   SchemeRuntimeState* state_of(const QString& scheme_id);
+  SchemeRuntimeState& adopt_scheme_state(const SchemePtr& scheme);
   bool scheme_may_bet(const QString& scheme_id);
-
-  // Numbers and cycles.
-  SchemeRuntimeState init_scheme_state(betting_scheme::BettingScheme& scheme);
-  betting_cycle_numbers::RegenerationInput regeneration_input(
-      const betting_scheme::BettingScheme& scheme, const SchemeRuntimeState& state, bool realtime);
-  QString regenerate_now(const betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
-                         bool realtime);
-  void apply_cycle_numbers(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
-                           const QString& numbers, const QString& execution_text = {},
-                           std::int64_t execution_count = 0);
-  void reset_cycle_runtime(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
-                           bool preserve_pending = false);
-  void reset_betting_round_runtime(betting_scheme::BettingScheme& scheme,
-                                   SchemeRuntimeState& state);
-  void start_new_cycle(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
-                       bool async_regenerate, const QString& next_issue);
-  void refresh_current_cycle_numbers(betting_scheme::BettingScheme& scheme,
-                                     SchemeRuntimeState& state, const QString& next_issue);
-  void restart_scheme_cycle(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state,
-                            const QString& reason, bool async_regenerate,
-                            const QString& next_issue);
-  void schedule_cycle_number_regeneration(const betting_scheme::BettingScheme& scheme,
-                                          SchemeRuntimeState& state, const QString& next_issue,
-                                          bool realtime);
-  void queue_regeneration_retry(const betting_scheme::BettingScheme& scheme,
-                                SchemeRuntimeState& state, const QString& next_issue,
-                                const QString& reason);
-  void submit_regeneration(const std::shared_ptr<const betting_scheme::BettingScheme>& copy,
-                           const betting_cycle_numbers::RegenerationInput& input,
-                           const CycleNumbersResult& base, const QString& fallback,
-                           long long generation, const 取消令牌& cancel);
-  void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
-  bool regenerate_for_replay(betting_scheme::BettingScheme& scheme, SchemeRuntimeState& state);
-  void on_cycle_numbers_ready(const CycleNumbersResult& result);
+  void pause_scheme(const QString& scheme_id, SchemeRuntimeState& state, const QString& reason);
 
   // Poll.
-  struct PollTiming;
-  void run_poll_steps(const DrawRows& rows, PollTiming& timing);
-  void count_poll_error(const char* repeated_error);
-  void finish_poll();
   void release_run_state();
-  bool keep_if_cached(const QString& scheme_id, SchemeRuntimeState& state);
-  int correct_pending_daily_period_issues();
-
-  // Judging.
-  QString decision_labels(const BetRecord& record, const betting_scheme::BettingScheme& scheme,
-                          const SchemeRuntimeState& state) const;
-  void check_draw_for_scheme(const QString& scheme_id, const DrawRows& rows,
-                             const QString& latest_issue);
-  betting_real_settlement::RealSettlement settlement_for(const BetRecord& record);
-  void handle_settlement_conflict(const RecordPtr& record, const QString& reason,
-                                  const QString& draw_number);
-  void pause_scheme(const QString& scheme_id, SchemeRuntimeState& state, const QString& reason);
-  QString cycle_boundary_reason(const betting_scheme::BettingScheme& scheme,
-                                const SchemeRuntimeState& state,
-                                const std::optional<Decimal>& next_bet_amount) const;
-  void check_risk_control(const QString& scheme_id);
-  int recover_stale_real_pending_records(const QString& latest_issue, const DrawRows& recent_rows,
-                                         bool force);
-  void apply_return_strategies_for_issue(const QString& issue, const QString& next_issue_base);
-  bool is_judged(const QString& scheme_id, const QString& issue) const;
-  void mark_judged(const QString& scheme_id, const QString& issue);
+  void dispatch_cycle_numbers_ready(const CycleNumbersResult& result);
 
   // Run.
   bool m_running = false;
   bool m_is_simulate = true;
   QString m_lottery;
   DrawProvider m_get_latest_draw;
-  IssueProvider m_get_current_bet_issue;
-  int m_bet_delay_seconds = 0;
   long long m_generation = 0;
   std::vector<QString> m_state_order;
   std::map<QString, SchemeRuntimeState> m_states;
   std::map<QString, SchemePtr> m_scheme_cache;
-  std::map<QString, std::shared_ptr<const DrawRows>> m_startup_snapshots;
-  std::set<QString> m_snapshot_served;        // schemes whose first full regeneration had them
   std::map<QString, QDateTime> m_draw_times;  // Beijing draw time of recently read issues
+  QString m_real_pause_reason;
 
-  // Records of the session and their indexes.
-  std::vector<RecordPtr> m_records;
-  std::set<betting_bet_queue::BetKey> m_record_keys;
-  std::map<QString, std::vector<RecordPtr>> m_records_by_issue;
-  std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
-  std::map<QString, std::deque<QString>> m_judged_issues;
-  Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
-
+  betting_engine_record_book::EngineRecordBook m_book;
   betting_bet_queue::BetQueue m_queue;
   EngineMetrics m_metrics;
   betting_engine_metrics::EngineMetricsIndex m_metrics_index;
-  betting_engine_settings::MultiplierCorrection m_correction;
   betting_return_rules::ReturnStrategyRules m_returns;
+  betting_engine_cycles::EngineCycles m_cycles;
+  betting_engine_judging::EngineDrawJudge m_judge;
+  betting_engine_placement::EnginePlacement m_placement;
 
-  SettlementProvider m_settlement_provider;
-  ConflictHandler m_conflict_handler;
-  ResolvedHandler m_resolved_handler;
-  QString m_real_pause_reason;
-
-  // Set while a poll runs: a poll, a start, a regeneration result or a queued
-  // bet arriving meanwhile (a nested event loop of a provider) never runs
-  // inside it; results and bets wait for its end, a stop frees the run's
-  // state only then.
-  bool m_poll_running = false;
-  bool m_release_after_poll = false;
-  std::vector<CycleNumbersResult> m_results_after_poll;
-  std::vector<std::pair<QString, QString>> m_tasks_after_poll;
-  bool m_immediate_pending = false;
-  long long m_poll_epoch = 0;
-  double m_last_poll_finished = -1.0;
-  int m_consecutive_poll_errors = 0;
-  double m_last_stale_recovery = -1.0;
-  std::map<betting_bet_queue::BetKey, double> m_stale_draw_retry;
+  betting_engine_poll::EnginePoll m_poll;
 
   std::unique_ptr<betting_engine_persistence::EngineRecordPersistence> m_persistence;
   bool m_replay = false;
   int m_replay_skipped_bets = 0;
-
-  // Shared with the regeneration tasks (which may outlive a run).
-  std::shared_ptr<betting_cycle_numbers::CycleNumberGenerator> m_numbers;
-  取消令牌 m_regeneration_token;
 };

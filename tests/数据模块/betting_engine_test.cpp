@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace betting_engine_test {
@@ -255,6 +256,41 @@ TEST_F(EngineTest, 回头规则重启全部方案) {
   EXPECT_EQ(restarted, 2);
   EXPECT_TRUE(live(placed[0])->remark.contains(QStringLiteral("回头重算：整体亏损回头")));
   EXPECT_EQ(engine.get_return_strategy_runtime()[0].count, 1);
+}
+
+TEST_F(EngineTest, 每条记录只判定一次回头备注作为记录更新) {
+  engine.configure_return_strategies({{betting_return_rules::OVERALL_LOSS,
+                                       {.enabled = true, .threshold = Decimal::parse("0.1")}}});
+  std::vector<std::pair<QString, QString>> updates;
+  QObject::connect(&engine, &BettingEngine::record_updated,
+                   [&](const BetRecord& r, const QString& message) {
+                     updates.emplace_back(r.record_id, message);
+                   });
+  ASSERT_TRUE(start({hand_made("a"), hand_made("b", "56 78")}));
+  ASSERT_EQ(placed.size(), 2U);
+  const std::set<QString> first{placed[0].record_id, placed[1].record_id};
+  // Both miss: the loss rule restarts both schemes and notes both records.
+  draw_and_poll("99999");
+  ASSERT_EQ(judged.size(), 2U);
+  EXPECT_EQ((std::set<QString>{judged[0].record_id, judged[1].record_id}), first);
+  std::set<QString> noted;
+  for (const auto& [id, message] : updates) {
+    if (message.startsWith(QStringLiteral("回头重算：整体亏损回头"))) noted.insert(id);
+  }
+  EXPECT_EQ(noted, first);
+  for (const QString& id : first) {
+    for (const RecordPtr& record : engine.get_bet_records()) {
+      if (record->record_id == id) {
+        EXPECT_TRUE(record->remark.contains(QStringLiteral("回头重算：整体亏损回头")));
+      }
+    }
+  }
+  // Later draws: one judgement per placed record, never more.
+  for (int round = 0; round < 3; ++round) draw_and_poll(miss_of(placed));
+  std::map<QString, int> times;
+  for (const BetRecord& record : judged) ++times[record.record_id];
+  for (const auto& [id, count] : times) EXPECT_EQ(count, 1) << id.toStdString();
+  EXPECT_EQ(judged.size(), placed.size() - 2U);
 }
 
 TEST_F(EngineTest, 队列每批三个方案) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "数据模块/betting_platforms/execution_ledger_store.h"
 #include "数据模块/betting_platforms/ledger_files.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/ledger_record.h"
@@ -15,26 +16,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-// The durable audit of every smart-betting execution and the last guard
-// against sending one order twice. The default ledger appends each change to
-// a journal that reaches the disk before the call returns; a snapshot and
-// immutable archive batches (with the duplicate keys of archived real orders)
-// are written only when the hot records are compacted. Every read-modify-write
-// holds the path's re-entrant lock and the ".lock" file's byte, so threads,
-// ledger objects of one file and second running copies never interleave.
-
-inline constexpr int DEFAULT_LEDGER_HOT_RECORD_LIMIT = 2500;
-inline constexpr int DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT = 3000;
-
-struct BettingExecutionLedgerOptions {
-  std::optional<QString> file_path;              // none: the default snapshot path
-  std::optional<bool> incremental_journal;       // none: on for the default path only
-  std::optional<bool> archive_terminal_records;  // none: on for the default path only
-  int hot_record_limit = 0;                      // 0: 2500; at least 10
-  int compaction_trigger_limit = 0;              // 0: 3000; at least the hot limit + 10
-  double lock_timeout_seconds = 15.0;            // at least 1
-};
 
 struct BettingExecutionLedgerWriteResult {
   bool success = false;
@@ -71,6 +52,11 @@ struct LedgerSummaryLookup {
   bool require_unique = false;
 };
 
+// The durable audit of every smart-betting execution and the last guard
+// against sending one order twice: its operations (drafts, in-flight marks,
+// submit and cancel attempts, order queries, reviews) over the records its
+// store keeps (ExecutionLedgerStore: journal, snapshot, batches, archive).
+
 class BettingExecutionLedger {
  public:
   using Record = BettingExecutionLedgerRecord;
@@ -83,9 +69,9 @@ class BettingExecutionLedger {
   BettingExecutionLedger& operator=(const BettingExecutionLedger&) = delete;
 
   static QString default_snapshot_path();
-  const QString& snapshot_path() const { return m_snapshot_path; }
-  const QString& journal_path() const { return m_journal_path; }
-  const QString& archive_folder() const { return m_archive_folder; }
+  const QString& snapshot_path() const;
+  const QString& journal_path() const;
+  const QString& archive_folder() const;
 
   // Storage. Errors of the store (LedgerBusyError, LedgerWriteError) pass on.
   std::vector<Record> load_records();
@@ -138,40 +124,13 @@ class BettingExecutionLedger {
  private:
   template <typename F>
   auto serialized(F&& body);
-  // The hot records, read when the files changed (under the locks).
+  // Inside `serialized`: the store's hot records, and their write.
   std::vector<Record>& working();
-  void read_from_disk();
-  // The changed ids are written now, or at the end of the open batch.
   void commit(const std::vector<QString>& changed);
-  void flush();
-  void invalidate();
-  void write_journal_delta();
-  void write_full_snapshot();
-  void compact_if_needed();
-  bool safe_to_archive(const Record& record) const;
-  const std::set<LedgerDuplicateKey>& archived_duplicate_keys();
-  LedgerFileSignature signature() const;
   // Finds the record, applies `change` (which returns the result) and saves
   // when the result says so.
   WriteResult change_record(const QString& execution_id,
                             const std::function<WriteResult(Record&, bool& write)>& change);
 
-  QString m_snapshot_path;
-  QString m_journal_path;
-  QString m_archive_folder;
-  bool m_journal = false;
-  bool m_archive = false;
-  int m_hot_limit = DEFAULT_LEDGER_HOT_RECORD_LIMIT;
-  int m_trigger_limit = DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT;
-  double m_lock_timeout = 15.0;
-  std::shared_ptr<LedgerPathLock> m_lock;
-
-  int m_batch_depth = 0;
-  bool m_loaded = false;
-  std::vector<Record> m_records;
-  LedgerFileSignature m_signature;  // of the files m_records stands for
-  std::set<QString> m_dirty;        // changed since the last write
-  std::set<QString> m_deleted;
-  std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
-  std::optional<std::set<QString>> m_startup_ids;
+  std::unique_ptr<ExecutionLedgerStore> m_store;
 };

@@ -1,0 +1,212 @@
+#include "数据模块/betting_engine_record_book.h"
+
+#include "数据模块/betting_engine_support.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace betting_engine_record_book_file {
+
+constexpr std::size_t kJudgedIssueLimit = 2000;
+
+void remove_identity(std::vector<betting_engine_record_book::RecordPtr>& list,
+                     const betting_engine_record_book::RecordPtr& record) {
+  auto it = std::find(list.begin(), list.end(), record);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace betting_engine_record_book_file
+
+namespace betting_engine_record_book {
+
+namespace file = betting_engine_record_book_file;
+using betting_engine_support::kHit;
+using betting_engine_support::kMiss;
+using betting_engine_support::kPending;
+
+std::vector<RecordPtr> EngineRecordBook::records_of(const QString& scheme_id) const {
+  if (scheme_id.isEmpty()) return m_records;
+  std::vector<RecordPtr> result;
+  for (const RecordPtr& record : m_records) {
+    if (record->scheme_id == scheme_id) result.push_back(record);
+  }
+  return result;
+}
+
+bool EngineRecordBook::contains(const RecordPtr& record) const {
+  return std::find(m_records.begin(), m_records.end(), record) != m_records.end();
+}
+
+void EngineRecordBook::add(const RecordPtr& record) {
+  m_records.push_back(record);
+  index(record);
+}
+
+void EngineRecordBook::remove(const RecordPtr& record) {
+  unindex(record, record->issue_number.trimmed());
+  file::remove_identity(m_records, record);
+}
+
+void EngineRecordBook::replace(std::vector<RecordPtr> records) {
+  m_records = std::move(records);
+  m_keys.clear();
+  m_by_issue.clear();
+  m_pending.clear();
+  m_judged_profit_total = Decimal(0);
+  for (const RecordPtr& record : m_records) {
+    index(record);
+    if (record->draw_status == kHit || record->draw_status == kMiss) {
+      m_judged_profit_total += record->profit_loss;
+    }
+  }
+}
+
+void EngineRecordBook::clear() {
+  m_records.clear();
+  m_keys.clear();
+  m_by_issue.clear();
+  m_pending.clear();
+  m_judged_profit_total = Decimal(0);
+  m_judged_issues.clear();
+}
+
+void EngineRecordBook::index(const RecordPtr& record) {
+  const auto key = betting_bet_queue::bet_key(record->scheme_id, record->issue_number);
+  if (!key) return;
+  m_keys.insert(*key);
+  auto& by_issue = m_by_issue[key->second];
+  if (std::find(by_issue.begin(), by_issue.end(), record) == by_issue.end())
+    by_issue.push_back(record);
+  if (record->draw_status == kPending) {
+    auto& list = m_pending[key->first][key->second];
+    if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
+  }
+}
+
+void EngineRecordBook::unindex_pending(const RecordPtr& record) {
+  for (auto scheme_it = m_pending.begin(); scheme_it != m_pending.end();) {
+    for (auto issue_it = scheme_it->second.begin(); issue_it != scheme_it->second.end();) {
+      file::remove_identity(issue_it->second, record);
+      issue_it = issue_it->second.empty() ? scheme_it->second.erase(issue_it) : std::next(issue_it);
+    }
+    scheme_it = scheme_it->second.empty() ? m_pending.erase(scheme_it) : std::next(scheme_it);
+  }
+}
+
+void EngineRecordBook::unindex(const RecordPtr& record, const QString& issue) {
+  const auto key = betting_bet_queue::bet_key(record->scheme_id, issue);
+  if (key) {
+    m_keys.erase(*key);
+    if (auto it = m_by_issue.find(key->second); it != m_by_issue.end()) {
+      file::remove_identity(it->second, record);
+      if (it->second.empty()) m_by_issue.erase(it);
+    }
+  }
+  unindex_pending(record);
+}
+
+std::vector<RecordPtr> EngineRecordBook::pending(const QString& scheme_id, const QString& issue) {
+  std::vector<RecordPtr> answer;
+  auto scheme_it = m_pending.find(scheme_id.trimmed());
+  if (scheme_it == m_pending.end()) return answer;
+  std::vector<RecordPtr> moved;
+  for (auto issue_it = scheme_it->second.begin(); issue_it != scheme_it->second.end();) {
+    if (!issue.isEmpty() && issue_it->first != issue.trimmed()) {
+      ++issue_it;
+      continue;
+    }
+    std::vector<RecordPtr> kept;
+    for (const RecordPtr& record : issue_it->second) {
+      if (record->draw_status != kPending) continue;
+      if (record->issue_number.trimmed() == issue_it->first) {
+        kept.push_back(record);
+      } else if (!record->issue_number.trimmed().isEmpty()) {
+        moved.push_back(record);
+      }
+    }
+    answer.insert(answer.end(), kept.begin(), kept.end());
+    issue_it->second = kept;
+    issue_it = kept.empty() ? scheme_it->second.erase(issue_it) : std::next(issue_it);
+  }
+  if (scheme_it->second.empty()) m_pending.erase(scheme_it);
+  for (const RecordPtr& record : moved) index(record);
+  return answer;
+}
+
+bool EngineRecordBook::has_pending_issue(const QString& issue) {
+  std::vector<QString> schemes;
+  for (const auto& [id, issues] : m_pending) schemes.push_back(id);
+  for (const QString& id : schemes) {
+    if (!pending(id, issue).empty()) return true;
+  }
+  return false;
+}
+
+std::vector<RecordPtr> EngineRecordBook::all_pending() const {
+  std::vector<RecordPtr> result;
+  for (const auto& [id, issues] : m_pending) {
+    for (const auto& [issue, records] : issues)
+      result.insert(result.end(), records.begin(), records.end());
+  }
+  return result;
+}
+
+std::vector<RecordPtr> EngineRecordBook::pending_real() const {
+  std::vector<RecordPtr> result;
+  for (const RecordPtr& record : all_pending()) {
+    if (betting_engine_support::is_real(*record) && record->draw_status == kPending)
+      result.push_back(record);
+  }
+  return result;
+}
+
+std::size_t EngineRecordBook::pending_count() const {
+  std::size_t count = 0;
+  for (const auto& [id, issues] : m_pending) {
+    for (const auto& [issue, records] : issues) count += records.size();
+  }
+  return count;
+}
+
+Decimal EngineRecordBook::unsettled_real_exposure(const QString& scheme_id) const {
+  Decimal exposure;
+  auto it = m_pending.find(scheme_id.trimmed());
+  if (it == m_pending.end()) return exposure;
+  for (const auto& [issue, records] : it->second) {
+    for (const RecordPtr& record : records) {
+      if (record->draw_status == kPending && betting_engine_support::is_real(*record) &&
+          record->bet_amount > Decimal(0) && record->multiplier > 0) {
+        exposure += record->bet_amount;
+      }
+    }
+  }
+  return exposure;
+}
+
+std::vector<RecordPtr> EngineRecordBook::take_pending() {
+  std::vector<RecordPtr> taken;
+  for (const RecordPtr& record : all_pending()) {
+    if (record->draw_status == kPending) taken.push_back(record);
+  }
+  m_pending.clear();
+  return taken;
+}
+
+std::vector<RecordPtr> EngineRecordBook::at_issue(const QString& issue) const {
+  auto it = m_by_issue.find(issue);
+  return it == m_by_issue.end() ? std::vector<RecordPtr>{} : it->second;
+}
+
+bool EngineRecordBook::is_judged(const QString& scheme_id, const QString& issue) const {
+  auto it = m_judged_issues.find(scheme_id);
+  return it != m_judged_issues.end() &&
+         std::find(it->second.begin(), it->second.end(), issue) != it->second.end();
+}
+
+void EngineRecordBook::mark_judged(const QString& scheme_id, const QString& issue) {
+  auto& queue = m_judged_issues[scheme_id];
+  queue.push_back(issue);
+  while (queue.size() > file::kJudgedIssueLimit) queue.pop_front();
+}
+
+}  // namespace betting_engine_record_book

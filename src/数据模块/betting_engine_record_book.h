@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "数据模块/betting_bet_queue.h"
+#include "数据模块/betting_engine_records.h"
+
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The betting engine's records of the session, in bet order, and what it
+// looks them up by: the (scheme, issue) keys taken, the records of each
+// issue, the undrawn ones by scheme and issue, the issues each scheme has
+// judged in this run and the profit over every judged record. The records
+// are shared with the engine's callers on its thread: a record changed in
+// place (a judgement, a corrected issue) is re-indexed through this book.
+namespace betting_engine_record_book {
+
+using betting_engine_records::BetRecord;
+using RecordPtr = std::shared_ptr<BetRecord>;
+
+class EngineRecordBook {
+ public:
+  const std::vector<RecordPtr>& records() const { return m_records; }
+  std::vector<RecordPtr> records_of(const QString& scheme_id) const;
+  bool contains(const RecordPtr& record) const;
+  bool recorded(const betting_bet_queue::BetKey& key) const { return m_keys.count(key) > 0; }
+  std::size_t size() const { return m_records.size(); }
+
+  // A new record at the end, indexed.
+  void add(const RecordPtr& record);
+  // The record out of the session and every index (under its current issue).
+  void remove(const RecordPtr& record);
+  // The session's records replaced by loaded ones, the indexes and the judged profit rebuilt.
+  void replace(std::vector<RecordPtr> records);
+  // Records, indexes, judged issues and profit emptied.
+  void clear();
+
+  // Indexes of a record whose issue or status changed.
+  void index(const RecordPtr& record);
+  void unindex(const RecordPtr& record, const QString& issue);
+  void unindex_pending(const RecordPtr& record);
+
+  // The undrawn records of a scheme (of one issue when given). Records that
+  // are no longer undrawn leave the index; a record whose issue changed is
+  // indexed under its new one.
+  std::vector<RecordPtr> pending(const QString& scheme_id, const QString& issue = {});
+  bool has_pending(const QString& scheme_id) { return !pending(scheme_id).empty(); }
+  bool has_pending_issue(const QString& issue);
+  std::vector<RecordPtr> all_pending() const;
+  std::vector<RecordPtr> pending_real() const;
+  std::size_t pending_count() const;
+  // The amount of a scheme's undrawn real bets.
+  Decimal unsettled_real_exposure(const QString& scheme_id) const;
+  // The undrawn records leave the index and are handed back (a run ended).
+  std::vector<RecordPtr> take_pending();
+  std::vector<RecordPtr> at_issue(const QString& issue) const;
+
+  bool is_judged(const QString& scheme_id, const QString& issue) const;
+  void mark_judged(const QString& scheme_id, const QString& issue);
+  void forget_judged() { m_judged_issues.clear(); }
+  const Decimal& judged_profit_total() const { return m_judged_profit_total; }
+  void add_judged_profit(const Decimal& profit) { m_judged_profit_total += profit; }
+
+ private:
+  std::vector<RecordPtr> m_records;
+  std::set<betting_bet_queue::BetKey> m_keys;
+  std::map<QString, std::vector<RecordPtr>> m_by_issue;
+  std::map<QString, std::map<QString, std::vector<RecordPtr>>> m_pending;
+  std::map<QString, std::deque<QString>> m_judged_issues;
+  Decimal m_judged_profit_total;  // over every record of the session judged 中 or 挂
+};
+
+}  // namespace betting_engine_record_book

@@ -1,0 +1,411 @@
+#include "数据模块/betting_platforms/execution_ledger_store.h"
+
+#include "common/json_file.h"
+#include "common/时钟工具.h"
+#include "数据模块/project_paths.h"
+#include "日志模块/日志工具.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+namespace execution_ledger_store_file {
+
+using Record = BettingExecutionLedgerRecord;
+
+constexpr const char* kLogger = "执行账本";
+constexpr const char* kSnapshotSchema = "smart_betting_platform_execution_ledger.v2";
+constexpr const char* kJournalSchema = "smart_betting_platform_execution_ledger.journal.v1";
+constexpr const char* kArchiveSchema = "smart_betting_platform_execution_ledger.archive.v1";
+
+QByteArray compact(const PlatformJson& value) {
+  return QByteArray::fromStdString(
+      value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+QString lowered(const QString& text) { return text.trimmed().toLower(); }
+
+// Records by id in ledger order: a known id is replaced in place, a new one
+// goes to the end.
+class OrderedRecords {
+ public:
+  void upsert(Record record) {
+    const auto found = m_position.find(record.execution_id);
+    if (found != m_position.end()) {
+      m_records[found->second] = std::move(record);
+      return;
+    }
+    m_position.emplace(record.execution_id, m_records.size());
+    m_records.push_back(std::move(record));
+  }
+  bool contains(const QString& id) const { return m_position.count(id) > 0; }
+  void erase(const QString& id) {
+    std::erase_if(m_records, [&](const Record& r) { return r.execution_id == id; });
+    m_position.clear();
+    for (std::size_t i = 0; i < m_records.size(); ++i) m_position[m_records[i].execution_id] = i;
+  }
+  std::vector<Record> take() { return std::move(m_records); }
+
+ private:
+  std::vector<Record> m_records;
+  std::map<QString, std::size_t> m_position;
+};
+
+// The array under `key` of every archive file matching `pattern`, in file-name
+// order; unreadable files are skipped.
+void for_each_archive_array(const QString& folder, const QString& pattern, const char* key,
+                            const std::function<void(const PlatformJson&)>& take) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+    const auto parsed = json_file::parse(read_ledger_file(dir.filePath(name)));
+    if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
+      continue;
+    }
+    take((*parsed)[key]);
+  }
+}
+
+}  // namespace execution_ledger_store_file
+
+namespace els = execution_ledger_store_file;
+
+QString ExecutionLedgerStore::default_snapshot_path() {
+  return QDir(project_paths::get_user_data_dir())
+      .filePath(QStringLiteral("智能投注方案策略/平台执行账本/platform_execution_ledger.json"));
+}
+
+ExecutionLedgerStore::ExecutionLedgerStore(const BettingExecutionLedgerOptions& options) {
+  const bool default_path = !options.file_path.has_value();
+  m_snapshot_path = default_path ? default_snapshot_path() : *options.file_path;
+  const QFileInfo info(m_snapshot_path);
+  m_journal_path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".journal.jsonl"));
+  m_archive_folder = info.dir().filePath(QStringLiteral("archive"));
+  m_journal = options.incremental_journal.value_or(default_path);
+  m_archive = options.archive_terminal_records.value_or(default_path);
+  m_hot_limit = options.hot_record_limit <= 0 ? DEFAULT_LEDGER_HOT_RECORD_LIMIT
+                                              : std::max(10, options.hot_record_limit);
+  m_trigger_limit = options.compaction_trigger_limit <= 0 ? DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT
+                                                          : options.compaction_trigger_limit;
+  m_trigger_limit = std::max(m_trigger_limit, m_hot_limit + 10);
+  m_lock_timeout = std::max(1.0, options.lock_timeout_seconds);
+  m_lock = LedgerPathLock::for_path(m_snapshot_path);
+}
+
+LedgerFileSignature ExecutionLedgerStore::signature() const {
+  return m_journal ? ledger_file_signature({m_snapshot_path, m_journal_path})
+                   : ledger_file_signature({m_snapshot_path});
+}
+
+void ExecutionLedgerStore::invalidate() {
+  m_loaded = false;
+  m_records.clear();
+  m_signature.clear();
+  m_dirty.clear();
+  m_deleted.clear();
+}
+
+void ExecutionLedgerStore::read_from_disk() {
+  const LedgerFileSignature current = signature();
+  els::OrderedRecords records;
+  const QByteArray snapshot = read_ledger_file(m_snapshot_path);
+  if (!snapshot.isEmpty()) {
+    const auto parsed = json_file::parse(snapshot);
+    if (!parsed || !parsed->is_object()) {
+      获取日志器(els::kLogger)
+          ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
+    } else if (parsed->contains("records") && (*parsed)["records"].is_array()) {
+      for (const PlatformJson& item : (*parsed)["records"]) {
+        if (!item.is_object()) continue;
+        Record record = Record::from_dict(item);
+        if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
+      }
+    }
+  }
+  std::set<QString> deleted;
+  if (m_journal) {
+    const QByteArray journal = read_ledger_file(m_journal_path);
+    int skipped = 0;
+    for (const QByteArray& line : journal.split('\n')) {
+      if (line.trimmed().isEmpty()) continue;
+      const auto event = json_file::parse(line);
+      if (!event || !event->is_object()) {
+        ++skipped;
+        continue;
+      }
+      const QString operation = event->contains("operation")
+                                    ? els::lowered(json_value_text((*event)["operation"]))
+                                    : QStringLiteral("upsert");
+      if (operation == QLatin1String("delete")) {
+        const QString id = event->contains("execution_id")
+                               ? json_value_text((*event)["execution_id"]).trimmed()
+                               : QString();
+        if (records.contains(id)) deleted.insert(id);
+        continue;
+      }
+      if (!event->contains("record") || !(*event)["record"].is_object()) {
+        ++skipped;
+        continue;
+      }
+      Record record = Record::from_dict((*event)["record"]);
+      if (record.execution_id.isEmpty()) {
+        ++skipped;
+        continue;
+      }
+      // Deleted earlier in the journal: it comes back at the end.
+      if (deleted.erase(record.execution_id) > 0) records.erase(record.execution_id);
+      records.upsert(std::move(record));
+    }
+    if (skipped > 0) {
+      获取日志器(els::kLogger)->warn("执行账本日志有 {} 行无法读取，已跳过。", skipped);
+    }
+  }
+  for (const QString& id : deleted) records.erase(id);
+  invalidate();
+  m_records = records.take();
+  m_signature = current;
+  m_loaded = true;
+  if (!m_startup_ids) {
+    m_startup_ids.emplace();
+    for (const Record& record : m_records) m_startup_ids->insert(record.execution_id);
+  }
+}
+
+std::vector<ExecutionLedgerStore::Record>& ExecutionLedgerStore::working() {
+  // Inside a batch the list is the batch's; otherwise the files decide.
+  if (m_batch_depth > 0 && m_loaded) return m_records;
+  if (!m_loaded || signature() != m_signature) read_from_disk();
+  return m_records;
+}
+
+void ExecutionLedgerStore::commit(const std::vector<QString>& changed) {
+  m_dirty.insert(changed.begin(), changed.end());
+  if (m_batch_depth > 0) return;
+  flush();
+}
+
+void ExecutionLedgerStore::flush() {
+  if (m_dirty.empty() && m_deleted.empty()) return;
+  try {
+    if (m_journal) {
+      write_journal_delta();
+    } else {
+      write_full_snapshot();
+    }
+  } catch (...) {
+    // The next read comes from the disk.
+    invalidate();
+    throw;
+  }
+}
+
+void ExecutionLedgerStore::write_journal_delta() {
+  QByteArray lines;
+  for (const Record& record : m_records) {
+    if (record.execution_id.isEmpty() || m_dirty.count(record.execution_id) == 0) continue;
+    lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
+                                       {"operation", "upsert"},
+                                       {"execution_id", els::utf8(record.execution_id)},
+                                       {"record", record.to_dict()}});
+    lines += '\n';
+  }
+  for (const QString& id : m_deleted) {
+    lines += els::compact(PlatformJson{{"schema_version", els::kJournalSchema},
+                                       {"operation", "delete"},
+                                       {"execution_id", els::utf8(id)}});
+    lines += '\n';
+  }
+  if (!lines.isEmpty()) append_journal_lines(m_journal_path, lines);
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
+  compact_if_needed();
+}
+
+void ExecutionLedgerStore::write_full_snapshot() {
+  PlatformJson items = PlatformJson::array();
+  for (const Record& record : m_records) items.push_back(record.to_dict());
+  const PlatformJson snapshot{{"schema_version", els::kSnapshotSchema},
+                              {"updated_at", els::utf8(ledger_now_text())},
+                              {"records", std::move(items)}};
+  // Forced to the disk before the rename: the journal may be emptied next.
+  write_ledger_file_atomically(m_snapshot_path, els::compact(snapshot));
+  m_dirty.clear();
+  m_deleted.clear();
+  m_signature = signature();
+}
+
+bool ExecutionLedgerStore::safe_to_archive(const Record& record) const {
+  if (!m_startup_ids || m_startup_ids->count(record.execution_id) == 0) return false;
+  if (record.manual_review_required()) return false;
+  if (!record.is_real()) {
+    return !record.is_open() || is_ledger_status(record.status, LedgerStatus::Submitted);
+  }
+  const QString status =
+      record.query_status.trimmed().isEmpty() ? record.status : record.query_status;
+  return is_ledger_status(status, LedgerStatus::Settled) ||
+         is_ledger_status(status, LedgerStatus::Cancelled) ||
+         record_confirms_platform_write_not_sent(record);
+}
+
+void ExecutionLedgerStore::compact_if_needed() {
+  std::vector<Record>& records = m_records;
+  if (!m_archive || static_cast<int>(records.size()) <= m_trigger_limit) return;
+  const int to_archive = static_cast<int>(records.size()) - m_hot_limit;
+  std::vector<const Record*> archivable;
+  for (const Record& record : records) {
+    if (safe_to_archive(record)) archivable.push_back(&record);
+  }
+  if (to_archive <= 0 || archivable.empty()) return;
+  const auto age = [](const Record* r) {
+    return std::make_pair(!r->created_at.isEmpty() ? r->created_at : r->updated_at,
+                          r->execution_id);
+  };
+  std::stable_sort(archivable.begin(), archivable.end(),
+                   [&](const Record* a, const Record* b) { return age(a) < age(b); });
+  if (static_cast<int>(archivable.size()) > to_archive) archivable.resize(to_archive);
+
+  std::set<QString> taken;
+  QStringList ids;
+  PlatformJson archived = PlatformJson::array();
+  std::set<LedgerDuplicateKey> keys;
+  for (const Record* record : archivable) {
+    taken.insert(record->execution_id);
+    ids << record->execution_id;
+    archived.push_back(record->to_dict());
+    if (record->is_real() && !record_confirms_platform_write_not_sent(*record)) {
+      keys.insert(record->duplicate_key());
+    }
+  }
+  ids.sort();
+  const QString digest = QString::fromLatin1(
+      QCryptographicHash::hash(ids.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16));
+  const QString stem = QStringLiteral("platform_execution_ledger_archive_") +
+                       时钟::本地时间().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                       QLatin1Char('_') + digest;
+  const QDir folder(m_archive_folder);
+  PlatformJson key_items = PlatformJson::array();
+  for (const LedgerDuplicateKey& key : keys) {
+    PlatformJson item = PlatformJson::array();
+    for (const QString& part : key) item.push_back(els::utf8(part));
+    key_items.push_back(std::move(item));
+  }
+  write_ledger_file_atomically(
+      folder.filePath(stem + QStringLiteral(".records.json")),
+      els::compact(PlatformJson{{"schema_version", els::kArchiveSchema},
+                                {"archived_at", els::utf8(ledger_now_text())},
+                                {"records", std::move(archived)}}));
+  write_ledger_file_atomically(folder.filePath(stem + QStringLiteral(".keys.json")),
+                               els::compact(PlatformJson{{"schema_version", els::kArchiveSchema},
+                                                         {"duplicate_keys", key_items}}));
+  if (m_archived_keys) m_archived_keys->insert(keys.begin(), keys.end());
+
+  std::erase_if(records, [&](const Record& r) { return taken.count(r.execution_id) > 0; });
+  // The new snapshot is on the disk before the journal is emptied.
+  write_full_snapshot();
+  if (m_journal) write_ledger_file_atomically(m_journal_path, QByteArray());
+  for (const QString& id : taken) m_startup_ids->erase(id);
+  m_signature = signature();
+}
+
+const std::set<LedgerDuplicateKey>& ExecutionLedgerStore::archived_duplicate_keys() {
+  if (m_archived_keys) return *m_archived_keys;
+  m_archived_keys.emplace();
+  els::for_each_archive_array(m_archive_folder, QStringLiteral("*.keys.json"), "duplicate_keys",
+                              [&](const PlatformJson& keys) {
+                                for (const PlatformJson& item : keys) {
+                                  if (!item.is_array() || item.size() != 6) continue;
+                                  LedgerDuplicateKey key;
+                                  for (std::size_t i = 0; i < 6; ++i)
+                                    key[i] = json_value_text(item[i]);
+                                  m_archived_keys->insert(key);
+                                }
+                              });
+  return *m_archived_keys;
+}
+
+void ExecutionLedgerStore::save_all(const std::vector<Record>& records) {
+  serialized([&] {
+    std::vector<Record>& current = working();
+    std::map<QString, const Record*> before;
+    for (const Record& record : current) before.emplace(record.execution_id, &record);
+    std::vector<QString> changed;
+    std::set<QString> kept;
+    for (const Record& record : records) {
+      if (record.execution_id.isEmpty()) continue;
+      kept.insert(record.execution_id);
+      const auto found = before.find(record.execution_id);
+      if (found == before.end() || !(*found->second == record))
+        changed.push_back(record.execution_id);
+    }
+    for (const auto& [id, record] : before) {
+      if (kept.count(id) == 0) m_deleted.insert(id);
+    }
+    for (const QString& id : changed) m_deleted.erase(id);
+    current = records;
+    commit(changed);
+  });
+}
+
+std::vector<ExecutionLedgerStore::Record> ExecutionLedgerStore::load_archived() {
+  return serialized([&] {
+    els::OrderedRecords records;
+    els::for_each_archive_array(m_archive_folder, QStringLiteral("*.records.json"), "records",
+                                [&](const PlatformJson& items) {
+                                  for (const PlatformJson& item : items) {
+                                    if (!item.is_object()) continue;
+                                    Record record = Record::from_dict(item);
+                                    if (!record.execution_id.isEmpty())
+                                      records.upsert(std::move(record));
+                                  }
+                                });
+    return records.take();
+  });
+}
+
+std::vector<ExecutionLedgerStore::Record> ExecutionLedgerStore::load_all() {
+  return serialized([&] {
+    std::vector<Record> all = load_archived();
+    const std::vector<Record>& hot = working();
+    std::set<QString> hot_ids;
+    for (const Record& record : hot) hot_ids.insert(record.execution_id);
+    std::erase_if(all, [&](const Record& r) { return hot_ids.count(r.execution_id) > 0; });
+    all.insert(all.end(), hot.begin(), hot.end());
+    return all;
+  });
+}
+
+void ExecutionLedgerStore::batch(const std::function<void()>& body) {
+  serialized([&] {
+    if (m_batch_depth > 0) {
+      // A nested scope joins the outer one; only the outermost writes.
+      ++m_batch_depth;
+      try {
+        body();
+      } catch (...) {
+        --m_batch_depth;
+        throw;
+      }
+      --m_batch_depth;
+      return;
+    }
+    working();
+    m_batch_depth = 1;
+    try {
+      body();
+    } catch (...) {
+      // Nothing of the batch is written; the next read comes from the disk.
+      m_batch_depth = 0;
+      invalidate();
+      throw;
+    }
+    m_batch_depth = 0;
+    flush();
+  });
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "数据模块/betting_platforms/ledger_files.h"
+#include "数据模块/betting_platforms/ledger_record.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+inline constexpr int DEFAULT_LEDGER_HOT_RECORD_LIMIT = 2500;
+inline constexpr int DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT = 3000;
+
+struct BettingExecutionLedgerOptions {
+  std::optional<QString> file_path;              // none: the default snapshot path
+  std::optional<bool> incremental_journal;       // none: on for the default path only
+  std::optional<bool> archive_terminal_records;  // none: on for the default path only
+  int hot_record_limit = 0;                      // 0: 2500; at least 10
+  int compaction_trigger_limit = 0;              // 0: 3000; at least the hot limit + 10
+  double lock_timeout_seconds = 15.0;            // at least 1
+};
+
+// Where the execution ledger keeps its records: the hot records (a snapshot
+// and, for the default ledger, a journal of changes that reaches the disk
+// before a change returns), batches that write once at their end, and the
+// compaction that moves old closed records into immutable archive batches
+// with the duplicate keys of archived real orders. Every read-modify-write
+// runs inside `serialized` (the path's re-entrant lock and the ".lock"
+// file's byte), so threads, ledger objects of one file and second running
+// copies never interleave.
+class ExecutionLedgerStore {
+ public:
+  using Record = BettingExecutionLedgerRecord;
+
+  explicit ExecutionLedgerStore(const BettingExecutionLedgerOptions& options);
+  ExecutionLedgerStore(const ExecutionLedgerStore&) = delete;
+  ExecutionLedgerStore& operator=(const ExecutionLedgerStore&) = delete;
+
+  static QString default_snapshot_path();
+
+  const QString& snapshot_path() const { return m_snapshot_path; }
+  const QString& journal_path() const { return m_journal_path; }
+  const QString& archive_folder() const { return m_archive_folder; }
+
+  template <typename F>
+  auto serialized(F&& body) {
+    const LedgerPathLock::Scope scope(*m_lock, m_lock_timeout);
+    return body();
+  }
+  // Inside `serialized`: the hot records, read again when the files changed.
+  std::vector<Record>& working();
+  // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
+  void commit(const std::vector<QString>& changed);
+
+  // The hot records replaced: changed ones written, missing ones deleted.
+  void save_all(const std::vector<Record>& records);
+  std::vector<Record> load_archived();
+  // Archived records first, each id once (a hot record wins).
+  std::vector<Record> load_all();
+  // Changes inside `body` are written once, at the end of the outermost
+  // batch; a batch that throws writes nothing.
+  void batch(const std::function<void()>& body);
+  const std::set<LedgerDuplicateKey>& archived_duplicate_keys();
+
+ private:
+  void read_from_disk();
+  void flush();
+  void invalidate();
+  void write_journal_delta();
+  void write_full_snapshot();
+  void compact_if_needed();
+  bool safe_to_archive(const Record& record) const;
+  LedgerFileSignature signature() const;
+
+  QString m_snapshot_path;
+  QString m_journal_path;
+  QString m_archive_folder;
+  bool m_journal = false;
+  bool m_archive = false;
+  int m_hot_limit = DEFAULT_LEDGER_HOT_RECORD_LIMIT;
+  int m_trigger_limit = DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT;
+  double m_lock_timeout = 15.0;
+  std::shared_ptr<LedgerPathLock> m_lock;
+
+  int m_batch_depth = 0;
+  bool m_loaded = false;
+  std::vector<Record> m_records;
+  LedgerFileSignature m_signature;  // of the files m_records stands for
+  std::set<QString> m_dirty;        // changed since the last write
+  std::set<QString> m_deleted;
+  std::optional<std::set<LedgerDuplicateKey>> m_archived_keys;
+  std::optional<std::set<QString>> m_startup_ids;
+};
