@@ -130,8 +130,12 @@ QString filled(QString text, const WorstPathEnd& end) {
 }  // namespace
 
 WorstPathEnd worst_path_end(const WorstPath& path, const std::optional<WorstPath>& full_length) {
-  WorstPathEnd end{path.stop, path.simulation_limit, path.executed, path.capital_used,
-                   path.next_stake};
+  WorstPathEnd end;
+  end.stop = path.stop;
+  end.simulation_limit = path.simulation_limit;
+  end.periods = path.executed;
+  end.capital = path.capital_used;
+  end.next_stake = path.next_stake;
   if (full_length) end.full_capital = full_length->capital_used;
   return end;
 }

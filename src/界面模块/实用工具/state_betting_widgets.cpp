@@ -102,7 +102,6 @@ void connect_target_mode(const TargetModeRadios& radios, QObject* receiver,
 }
 
 StopLines add_stop_lines(QBoxLayout* layout, QWidget* parent, const StopLineOptions& options) {
-  using Common = UtilityBettingCommonMixin;
   form_widgets::add_section_title(layout, QStringLiteral("停止条件"));
   auto* grid = new QGridLayout();
   StopLines lines;
@@ -157,7 +156,6 @@ void connect_stop_lines(const StopLines& lines, QObject* receiver,
 FundingSection add_funding_section(QBoxLayout* layout, QWidget* parent,
                                    const std::vector<std::pair<QString, QString>>& outputs,
                                    const QString& start_text) {
-  using Common = UtilityBettingCommonMixin;
   form_widgets::add_section_title(layout, QStringLiteral("资金评估"));
   auto* grid = new QGridLayout();
   FundingSection section;

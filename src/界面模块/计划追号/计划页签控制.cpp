@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/计划页签控制.h"
 
+#include "数据模块/彩票开奖配置.h"
 #include "数据模块/计划玩法模板.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/计划追号/plan_tracking_science_mixin.h"
