@@ -28,6 +28,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -473,6 +474,29 @@ TEST_F(SmartBettingRunPage, 清空重开到达亏损后清空并重新开启) {
   EXPECT_TRUE(button()->isChecked());
   button()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
+}
+
+// An engine that refuses the start (here one already running, started
+// behind the page's back) shows its text and leaves the switch off.
+TEST_F(SmartBettingRunPage, 引擎拒绝启动时提示并关掉开关) {
+  const QString id = add_scheme(QStringLiteral("甲"));
+  SmartBettingModule& p = make();
+  const auto scheme =
+      std::make_shared<BettingScheme>(*scheme_store::SchemeStore(*deps.scheme_root).get_scheme(id));
+  auto started = std::make_shared<std::atomic<bool>>(false);
+  p.引擎().在引擎线程执行([scheme, started](BettingEngine& engine) {
+    *started = engine.start({scheme}, kLottery, true,
+                            [](const QString&, int) { return BettingEngine::DrawRows{}; });
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started->load(); }, 20000));
+  click_start();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return boxes->titles.contains(QStringLiteral("启动失败")); }, 30000))
+      << boxes->titles.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(boxes->texts.contains(QStringLiteral("投注引擎启动失败，请检查方案配置是否正确。")));
+  EXPECT_FALSE(button()->isChecked());
+  EXPECT_EQ(button()->text(), QStringLiteral("开启自动投注"));
+  EXPECT_FALSE(p.方案配置已锁定());
 }
 
 // Not a check: the figures for a report, in an optimised test build (run
