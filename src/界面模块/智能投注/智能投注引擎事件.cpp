@@ -135,9 +135,19 @@ void SmartBettingEngineEvents::show_record(const betting_engine_records::BetReco
                 80);
 }
 
-QString SmartBettingEngineEvents::scheme_name(const QString& scheme_id) const {
+QString SmartBettingEngineEvents::scheme_name(const QString& scheme_id) {
+  // A return rule resets every scheme at once: the names come from the
+  // records already seen, the store (a file each) only for one never seen.
+  const auto known = m_names.find(scheme_id);
+  if (known != m_names.end()) return known->second;
   const QString name = m_page.方案名称(scheme_id);
+  if (!name.isEmpty()) m_names[scheme_id] = name;
   return name.isEmpty() ? scheme_id.left(8) : name;
+}
+
+void SmartBettingEngineEvents::remember_name(const betting_engine_records::BetRecord& record) {
+  const QString id = record.scheme_id.trimmed();
+  if (!id.isEmpty() && !record.scheme_name.isEmpty()) m_names[id] = record.scheme_name;
 }
 
 bool SmartBettingEngineEvents::run_active() const {
@@ -145,6 +155,7 @@ bool SmartBettingEngineEvents::run_active() const {
 }
 
 void SmartBettingEngineEvents::新增投注(betting_engine_records::BetRecord record) {
+  remember_name(record);
   QString status = QStringLiteral("方案「%1」第 %2 轮投注 %3 元，期号 %4")
                        .arg(record.scheme_name)
                        .arg(record.round_number)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QElapsedTimer;
 class SmartBettingPageContext;
@@ -56,7 +57,8 @@ class SmartBettingEngineEvents final : public SmartBettingDeferredSink {
 
  private:
   bool defer() const { return !m_deferred.在前台(); }
-  QString scheme_name(const QString& scheme_id) const;
+  QString scheme_name(const QString& scheme_id);
+  void remember_name(const betting_engine_records::BetRecord& record);
   // A new or changed record: its row, its scheme's cells and the status, or
   // all three into the deferred store behind the tab.
   void show_record(const betting_engine_records::BetRecord& record, const QString& status,
@@ -68,6 +70,8 @@ class SmartBettingEngineEvents final : public SmartBettingDeferredSink {
   SmartBettingPageContext& m_page;
   const SmartBettingRunState* m_run = nullptr;
   SmartBettingDeferredStore m_deferred;
+  // Scheme id → name, as the engine's records last gave it.
+  std::map<QString, QString> m_names;
   // The guard's text, written again after the stop it caused is reported,
   // so that it is the last word.
   QString m_safe_stop_status;

@@ -32,13 +32,20 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace 智能投注模块_文件 {
 
@@ -161,20 +168,67 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(6);
-  auto* top = new QHBoxLayout();
+  m_dashboard_split = new QSplitter(Qt::Vertical, tab);
+  m_dashboard_split->setObjectName(QStringLiteral("dashboardSplitter"));
+  m_dashboard_split->setChildrenCollapsible(false);
+  m_dashboard_split->setHandleWidth(6);
+  m_top_scroll = new QScrollArea(m_dashboard_split);
+  m_top_scroll->setObjectName(QStringLiteral("dashboardTopScroll"));
+  m_top_scroll->setFrameShape(QFrame::NoFrame);
+  m_top_scroll->setWidgetResizable(true);
+  m_top_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The start switch stays in sight however far the pane is dragged up.
+  m_top_scroll->setMinimumHeight(56);
+  auto* top_area = new QWidget(m_top_scroll);
+  top_area->setObjectName(QStringLiteral("dashboardTopArea"));
+  auto* top = new QHBoxLayout(top_area);
+  top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(6);
-  m_platform_panel = new SmartBettingPlatformPanel(*m_settings, tab);
+  m_platform_panel = new SmartBettingPlatformPanel(*m_settings, top_area);
   m_auto_panel = new SmartBettingAutoBettingPanel(m_platform_panel->profit_stop_input(),
-                                                  m_platform_panel->loss_stop_input(), tab);
+                                                  m_platform_panel->loss_stop_input(), top_area);
   top->addWidget(m_platform_panel, 0, Qt::AlignTop);
   top->addWidget(m_auto_panel, 1, Qt::AlignTop);
-  layout->addLayout(top);
-  QFrame* records = m_record_table->build(tab);
+  m_top_scroll->setWidget(top_area);
+  QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
-  layout->addWidget(records, 1);
+  m_dashboard_split->addWidget(m_top_scroll);
+  m_dashboard_split->addWidget(records);
+  m_dashboard_split->setStretchFactor(0, 0);
+  m_dashboard_split->setStretchFactor(1, 1);
+  connect(m_dashboard_split, &QSplitter::splitterMoved, this,
+          [this] { m_user_top_height = m_dashboard_split->sizes().value(0); });
+  layout->addWidget(m_dashboard_split, 1);
   m_platform_panel->setFixedHeight(
       SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
+  m_top_scroll->setMaximumHeight(
+      SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
   return tab;
+}
+
+void SmartBettingModule::fit_dashboard_split() {
+  if (m_dashboard_split == nullptr || m_top_scroll == nullptr) return;
+  const int room = m_dashboard_split->height() - m_dashboard_split->handleWidth();
+  if (room <= 0) return;
+  const int full = m_top_scroll->maximumHeight();
+  // The table keeps its header, whole rows and footer; the top panels take
+  // what is left, all of it when it is enough, and scroll otherwise.
+  QTableWidget* table = m_record_table->table();
+  // What the record area takes besides the rows (header, frames, scroll
+  // bar, footer): as laid out once it is, else as its parts ask.
+  QFrame* area = m_record_table->area();
+  const int around = table->viewport()->height() > 0
+                         ? area->height() - table->viewport()->height()
+                         : table->horizontalHeader()->sizeHint().height() +
+                               2 * table->frameWidth() + 2 * area->frameWidth() +
+                               table->horizontalScrollBar()->sizeHint().height() +
+                               m_record_table->footer_height() + 4;
+  const int table_room = around + 记录表保底行数 * table->verticalHeader()->defaultSectionSize();
+  const int least = m_top_scroll->minimumHeight();
+  int upper = m_user_top_height ? *m_user_top_height : room - table_room;
+  upper = std::min({full, room - area->minimumHeight(), upper});
+  upper = std::max(least, upper);
+  m_dashboard_split->setSizes({upper, room - upper});
 }
 
 void SmartBettingModule::wire_run_concerns() {
@@ -388,9 +442,16 @@ void SmartBettingModule::resizeEvent(QResizeEvent* event) {
 
 void SmartBettingModule::apply_layout_for_size() {
   if (m_auto_panel == nullptr || m_platform_panel == nullptr) return;
-  const SmartBettingLayoutMode mode = smart_betting_layout_mode(m_auto_panel->width(), height());
+  // The panel's width as if no scroll bar took its share: the mode must not
+  // flip because the one it chose needs a scroll bar.
+  const QScrollBar* bar = m_top_scroll->verticalScrollBar();
+  const int width = m_auto_panel->width() + (bar->isVisible() ? bar->width() : 0);
+  const SmartBettingLayoutMode mode = smart_betting_layout_mode(width, height());
   m_auto_panel->apply_layout_mode(mode);
-  m_platform_panel->setFixedHeight(SmartBettingAutoBettingPanel::top_panel_height(mode));
+  const int panels = SmartBettingAutoBettingPanel::top_panel_height(mode);
+  m_platform_panel->setFixedHeight(panels);
+  m_top_scroll->setMaximumHeight(panels);
+  fit_dashboard_split();
   m_strategy->fit_splitter();
 }
 

@@ -19,7 +19,10 @@ enum class SmartBettingTimer;
 
 #include <array>
 #include <memory>
+#include <optional>
 
+class QScrollArea;
+class QSplitter;
 class QTabWidget;
 class QTimer;
 class SmartBettingEngineEvents;
@@ -83,6 +86,11 @@ class SmartBettingModule : public BaseModule,
   const SmartBettingSettings& settings() const { return *m_settings; }
   // Lays the dashboard out for the panel's width and the page's height.
   void apply_layout_for_size();
+  // The record table's height in the dashboard when the page has room:
+  // the header, this many whole rows and the footer.
+  static constexpr int 记录表保底行数 = 5;
+  QSplitter* dashboard_splitter() const { return m_dashboard_split; }
+  QScrollArea* top_scroll_area() const { return m_top_scroll; }
 
   // SmartBettingPageContext.
   QWidget* 页面() override { return this; }
@@ -117,6 +125,7 @@ class SmartBettingModule : public BaseModule,
   void take_lottery_code(const QString& code);
   // Once per (platform, lottery) while the page lives.
   void 提示平台缺少彩种();
+  void fit_dashboard_split();
 
   SmartBettingPageDependencies m_dependencies;
   std::unique_ptr<SmartBettingSettings> m_settings;
@@ -138,6 +147,12 @@ class SmartBettingModule : public BaseModule,
   SmartBettingReplayTab* m_replay = nullptr;
 
   QTabWidget* m_tabs = nullptr;
+  // The top panels scroll inside the upper pane of the dashboard's splitter,
+  // so that a low window leaves the record table its rows.
+  QSplitter* m_dashboard_split = nullptr;
+  QScrollArea* m_top_scroll = nullptr;
+  // The user's height for the upper pane once the handle was dragged.
+  std::optional<int> m_user_top_height;
   SmartBettingPlatformPanel* m_platform_panel = nullptr;
   SmartBettingAutoBettingPanel* m_auto_panel = nullptr;
   std::array<QTimer*, 7> m_timers{};

@@ -11,9 +11,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace 智能投注自动投注面板_文件 {
 
@@ -76,6 +80,34 @@ const ReturnDefault kReturnDefaults[] = {
     {"单期盈亏", "单期亏损回头", "亏损", false, 1000.0, ReturnDefault::Threshold},
     {"事件回头", "方案中几回头", "方案中几", false, 1, ReturnDefault::Count},
     {"事件回头", "爆底回头", "爆底", false, 0, ReturnDefault::None},
+};
+
+// The run status value: the run line gives it what the other values leave,
+// and a text longer than that ends in "…" (the tooltip tells the whole
+// stage). text() stays the whole text.
+class StatusValueLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize sizeHint() const override { return with_width(fontMetrics().horizontalAdvance(text())); }
+  QSize minimumSizeHint() const override {
+    return with_width(std::min(minimumWidth(), fontMetrics().horizontalAdvance(text())));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
+                          shown, foregroundRole());
+  }
+
+ private:
+  QSize with_width(int text_width) const {
+    const QMargins m = contentsMargins();
+    return {text_width + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+  }
 };
 
 }  // namespace 智能投注自动投注面板_文件
@@ -402,20 +434,23 @@ QFrame* SmartBettingAutoBettingPanel::build_metric_card() {
     pair->setSpacing(1);
     pair->addWidget(
         smart_betting_widgets::named_label(name + QStringLiteral("："), "runMetric", run_band));
-    QLabel* value = smart_betting_widgets::named_label(QString::fromUtf8(initial),
-                                                       "metricInlineValue", run_band);
-    if (name == QStringLiteral("投注状态")) {
+    const bool status = name == QStringLiteral("投注状态");
+    QLabel* value = status ? new StatusValueLabel(QString::fromUtf8(initial), run_band)
+                           : smart_betting_widgets::named_label(QString::fromUtf8(initial),
+                                                                "metricInlineValue", run_band);
+    if (status) {
+      value->setObjectName(QStringLiteral("metricInlineValue"));
+      value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
       value->setMinimumWidth(168);
       m_run_status = value;
       value->setToolTip(
           QStringLiteral("自动投注尚未开启。开启后这里会显示准备、提交、等待开奖、结"
                          "算同步、安全暂停等当前阶段。"));
     }
-    pair->addWidget(value);
-    run->addLayout(pair);
+    pair->addWidget(value, status ? 1 : 0);
+    run->addLayout(pair, status ? 1 : 0);
     register_metric(name, value);
   }
-  run->addStretch(1);
   layout->addWidget(run_band);
   return m_metric_card;
 }

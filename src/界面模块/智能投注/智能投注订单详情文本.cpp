@@ -79,75 +79,6 @@ void SmartBettingRowContext::remove(const QString& key) {
                   m_entries.end());
 }
 
-QString ledger_status_text(const QString& status, const QString& empty_text) {
-  const QString word = status.trimmed().toLower();
-  if (word.isEmpty()) return empty_text;
-  static const std::vector<std::pair<QString, QString>> words = {
-      {QStringLiteral("draft"), QStringLiteral("草稿待预审")},
-      {QStringLiteral("prechecked"), QStringLiteral("预审通过，未真实提交")},
-      {QStringLiteral("blocked"), QStringLiteral("提交前未执行")},
-      {QStringLiteral("submit_in_flight"), QStringLiteral("正在提交，已启用防重")},
-      {QStringLiteral("accepted_wait_draw"), QStringLiteral("平台已受理，等待开奖")},
-      {QStringLiteral("settlement_pending"), QStringLiteral("平台结算同步中")},
-      {QStringLiteral("receipt_ambiguous"), QStringLiteral("回执恢复中，禁止重复发送")},
-      {QStringLiteral("submitted"), QStringLiteral("平台已受理，等待开奖")},
-      {QStringLiteral("confirmed"), QStringLiteral("平台已受理，未开奖")},
-      {QStringLiteral("unknown"), QStringLiteral("平台状态未知")},
-      {QStringLiteral("failed"), QStringLiteral("平台执行失败")},
-      {QStringLiteral("cancelled"), QStringLiteral("平台已撤单")},
-      {QStringLiteral("settled"), QStringLiteral("已开奖或已结算")}};
-  for (const auto& [key, text] : words) {
-    if (key == word) return text;
-  }
-  return QStringLiteral("未知状态：") + word;
-}
-
-QString ledger_settlement_summary(const BettingExecutionLedgerRecord& record) {
-  if (!record.settlement_message.trimmed().isEmpty()) return record.settlement_message.trimmed();
-  QStringList parts;
-  if (!record.settlement_payout_text.trimmed().isEmpty())
-    parts << QStringLiteral("返奖 ") + record.settlement_payout_text.trimmed();
-  if (!record.settlement_profit_text.trimmed().isEmpty())
-    parts << QStringLiteral("盈亏 ") + record.settlement_profit_text.trimmed();
-  if (!parts.isEmpty()) return parts.join(QStringLiteral("，"));
-  const bool settled = record.status.trimmed().toLower() == QLatin1String("settled") ||
-                       record.query_status.trimmed().toLower() == QLatin1String("settled");
-  return settled ? QStringLiteral("平台已结算，暂未返回返奖金额摘要") : QString();
-}
-
-QString compact_detail_messages(const QStringList& messages, int max_count, int max_length) {
-  using namespace 智能投注订单详情文本_文件;
-  QStringList seen;
-  for (const QString& message : messages) {
-    const QString clean = collapse(message);
-    if (!clean.isEmpty() && !seen.contains(clean)) seen << clean;
-  }
-  static const QStringList urgent = {
-      QStringLiteral("提交前未执行"), QStringLiteral("提交前安全阻断"), QStringLiteral("不会提交"),
-      QStringLiteral("未通过"),       QStringLiteral("已阻止"),         QStringLiteral("失败"),
-      QStringLiteral("异常"),         QStringLiteral("需要人工复核")};
-  QStringList front;
-  QStringList back;
-  for (const QString& message : seen) {
-    const bool hot = std::any_of(urgent.begin(), urgent.end(),
-                                 [&](const QString& marker) { return message.contains(marker); });
-    (hot ? front : back) << message;
-  }
-  QStringList ordered = front + back;
-  if (ordered.size() > max_count) {
-    const qsizetype left = ordered.size() - max_count;
-    ordered = ordered.mid(0, max_count);
-    ordered << QStringLiteral("其余 %1 条已折叠").arg(left);
-  }
-  QString joined = ordered.join(QStringLiteral("；"));
-  if (joined.size() > max_length) {
-    joined = joined.left(std::max(0, max_length - 3));
-    while (joined.endsWith(QLatin1Char(' '))) joined.chop(1);
-    joined += QStringLiteral("...");
-  }
-  return joined;
-}
-
 QString ledger_precheck_text(const BettingExecutionLedgerRecord& record) {
   if (record.precheck_ok) return QStringLiteral("通过");
   if (!record.precheck_block_codes.isEmpty()) return QStringLiteral("未通过，存在阻断项");
@@ -223,7 +154,7 @@ void apply_execution_record_to_context(SmartBettingRowContext& context,
       {QStringLiteral("账本状态"), ledger_status_text(record.status)},
       {QStringLiteral("平台订单状态"),
        ledger_status_text(record.query_status, QStringLiteral("未查询"))},
-      {QStringLiteral("结算说明"), ledger_settlement_summary(record)},
+      {QStringLiteral("结算说明"), smart_betting_execution_overlay::settlement_summary(record)},
       {QStringLiteral("平台返奖"), record.settlement_payout_text.trimmed()},
       {QStringLiteral("平台盈亏"), record.settlement_profit_text.trimmed()},
       {QStringLiteral("人工复核"), ledger_manual_review_summary(record)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "数据模块/betting_platforms/ledger_record.h"
+#include "界面模块/智能投注/智能投注执行叠加.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,11 +32,10 @@ class SmartBettingRowContext {
 };
 using 智能投注行上下文 = SmartBettingRowContext;
 
-// The ledger status word of a status; `empty_text` for an empty one.
-QString ledger_status_text(const QString& status, const QString& empty_text = QStringLiteral("--"));
-QString ledger_settlement_summary(const BettingExecutionLedgerRecord& record);
-QString compact_detail_messages(const QStringList& messages, int max_count = 6,
-                                int max_length = 360);
+// The ledger's words are the row overlay's, so that the row and its detail
+// never say two things.
+using smart_betting_execution_overlay::compact_detail_messages;
+using smart_betting_execution_overlay::ledger_status_text;
 QString ledger_precheck_text(const BettingExecutionLedgerRecord& record);
 QString ledger_manual_review_summary(const BettingExecutionLedgerRecord& record);
 // (the remark without its progress notes, the notes in order)

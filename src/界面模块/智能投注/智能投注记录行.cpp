@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <memory>
+
 namespace 智能投注记录行_文件 {
 
 namespace cols = smart_betting_record_columns;
@@ -20,6 +22,23 @@ const QString kRemark = QStringLiteral("备注");
 bool judged_or_cancelled(const QString& status) {
   const QString s = status.trimmed();
   return s == QStringLiteral("中") || s == QStringLiteral("挂") || s == QStringLiteral("已撤单");
+}
+
+// The content cell widget's record, text and colours, to keep it when they stay.
+const char* const kWidgetRecord = "recordId";
+const char* const kWidgetText = "displayText";
+const char* const kWidgetColors = "rowColors";
+
+// The roles a row's item carries: two items with the same values look the same.
+bool same_look(const QTableWidgetItem& a, const QTableWidgetItem& b) {
+  for (const int role :
+       {static_cast<int>(Qt::DisplayRole), static_cast<int>(Qt::UserRole),
+        SmartBettingRecordRows::RECORD_ID_ROLE, static_cast<int>(Qt::ForegroundRole),
+        static_cast<int>(Qt::BackgroundRole), static_cast<int>(Qt::FontRole),
+        static_cast<int>(Qt::ToolTipRole), static_cast<int>(Qt::TextAlignmentRole)}) {
+    if (a.data(role) != b.data(role)) return false;
+  }
+  return true;
 }
 
 QTableWidgetItem* centred(const QString& text, const QString& data) {
@@ -44,6 +63,8 @@ SmartBettingRecordRows::Texts SmartBettingRecordRows::row_texts(
     const betting_engine_records::BetRecord& record) const {
   using namespace 智能投注记录行_文件;
   Texts texts = record.to_table_row();
+  // A simulated run has no ledger records to lay over its rows.
+  if (m_ledger.empty()) return texts;
   const auto full =
       overlay::record_key(record.scheme_id, record.scheme_name, record.issue_number,
                           texts.value(column(QStringLiteral("投注金额"))),
@@ -76,21 +97,66 @@ SmartBettingRecordRows::Texts SmartBettingRecordRows::row_texts(
 void SmartBettingRecordRows::set_row(int row, const Texts& texts, const QString& record_id) {
   using namespace 智能投注记录行_文件;
   const int content = column(kContent);
+  const QString status = texts.value(column(kStatus));
   for (int i = 0; i < texts.size() && i < m_table->columnCount(); ++i) {
-    const QString display = i == content ? cols::content_display_text(texts[i]) : texts[i];
-    if (i == content) m_table->removeCellWidget(row, i);
-    QTableWidgetItem* item = centred(display, i == content ? display : texts[i]);
-    if (i == 0) item->setData(RECORD_ID_ROLE, record_id);
-    m_table->setItem(row, i, item);
-    if (i == content && display != texts[i]) set_content_widget(row, i, display, record_id);
+    QTableWidgetItem* wanted = make_item(i, texts, record_id);
+    const QTableWidgetItem* shown = m_table->item(row, i);
+    if (shown != nullptr && same_look(*shown, *wanted)) {
+      delete wanted;
+    } else {
+      m_table->setItem(row, i, wanted);
+    }
+    if (i != content) continue;
+    const QString display = cols::content_display_text(texts[i]);
+    QWidget* cell = m_table->cellWidget(row, i);
+    if (display == texts[i]) {
+      if (cell != nullptr) m_table->removeCellWidget(row, i);
+    } else if (cell != nullptr && cell->property(kWidgetRecord).toString() == record_id &&
+               cell->property(kWidgetText).toString() == display) {
+      style_content_widget(cell, status);
+    } else {
+      if (cell != nullptr) m_table->removeCellWidget(row, i);
+      set_content_widget(row, i, display, record_id, status);
+    }
   }
-  style_row(row, texts);
+}
+
+QTableWidgetItem* SmartBettingRecordRows::make_item(int index, const Texts& texts,
+                                                    const QString& record_id) const {
+  using namespace 智能投注记录行_文件;
+  const int content = column(kContent);
+  const QString& full = texts[index];
+  const QString display = index == content ? cols::content_display_text(full) : full;
+  QTableWidgetItem* item = centred(display, display == full || index != content ? full : display);
+  if (index == 0) item->setData(RECORD_ID_ROLE, record_id);
+  const auto colors = cols::status_colors(texts.value(column(kStatus)));
+  item->setForeground(colors.text);
+  if (index == content) {
+    item->setToolTip(display != full ? QStringLiteral("投注内容较长，点击详情查看完整号码包。")
+                                     : display);
+  } else {
+    item->setBackground(colors.background);
+    item->setToolTip(full.isEmpty() ? display : full);
+  }
+  if (index == column(QStringLiteral("方案")) || index == column(kStatus)) {
+    QFont font;
+    font.setBold(true);
+    item->setFont(font);
+    item->setForeground(colors.accent);
+  }
+  if (index == column(QStringLiteral("盈亏")) || index == column(QStringLiteral("方案盈亏"))) {
+    if (const auto color = cols::profit_color(display)) item->setForeground(*color);
+  }
+  return item;
 }
 
 void SmartBettingRecordRows::set_content_widget(int row, int column_index, const QString& display,
-                                                const QString& record_id) {
+                                                const QString& record_id, const QString& status) {
+  using namespace 智能投注记录行_文件;
   auto* cell = new QWidget(m_table);
   cell->setObjectName(QStringLiteral("betContentCellWidget"));
+  cell->setProperty(kWidgetRecord, record_id);
+  cell->setProperty(kWidgetText, display);
   auto* layout = new QHBoxLayout(cell);
   layout->setContentsMargins(8, 4, 6, 4);
   layout->setSpacing(6);
@@ -108,54 +174,46 @@ void SmartBettingRecordRows::set_content_widget(int row, int column_index, const
   QObject::connect(button, &QPushButton::clicked, m_table, [this, record_id] {
     if (m_on_content) m_on_content(record_id);
   });
+  style_content_widget(cell, status);
   m_table->setCellWidget(row, column_index, cell);
+}
+
+void SmartBettingRecordRows::style_content_widget(QWidget* cell, const QString& status) const {
+  using namespace 智能投注记录行_文件;
+  // A style sheet costs a repolish of the cell: set only when the colours change.
+  const auto colors = cols::status_colors(status);
+  const QString key = colors.background.name() + colors.text.name() + colors.accent.name();
+  if (cell->property(kWidgetColors).toString() == key) return;
+  cell->setProperty(kWidgetColors, key);
+  cell->setStyleSheet(
+      QStringLiteral(
+          "#betContentCellWidget { background: %1; border: none; }"
+          "#betContentCellLabel { color: %2; background: transparent; border: none; "
+          "font-weight: 600; }"
+          "#betContentDetailButton { color: %3; background: rgba(255, 255, 255, 0.06); "
+          "border: 1px solid %3; border-radius: 3px; padding: 0px; font-size: 11px; "
+          "font-weight: bold; }"
+          "#betContentDetailButton:hover { color: #e6edf7; background: rgba(255, 255, 255, "
+          "0.14); }")
+          .arg(colors.background.name(), colors.text.name(), colors.accent.name()));
 }
 
 void SmartBettingRecordRows::style_row(int row, const Texts& texts) {
   using namespace 智能投注记录行_文件;
-  const int status_col = column(kStatus);
   const int content_col = column(kContent);
-  const auto colors = cols::status_colors(texts.value(status_col));
-  for (int i = 0; i < m_table->columnCount(); ++i) {
+  for (int i = 0; i < m_table->columnCount() && i < texts.size(); ++i) {
     QTableWidgetItem* item = m_table->item(row, i);
     if (item == nullptr) continue;
-    item->setForeground(colors.text);
-    if (i != content_col) item->setBackground(colors.background);
-    if (i == content_col) {
-      const QString full = texts.value(i);
-      item->setToolTip(cols::content_display_text(full) != full
-                           ? QStringLiteral("投注内容较长，点击详情查看完整号码包。")
-                           : item->text());
-    } else {
-      const QString data = item->data(Qt::UserRole).toString();
-      item->setToolTip(data.isEmpty() ? item->text() : data);
-    }
-  }
-  for (const QString& header : {QStringLiteral("方案"), kStatus}) {
-    if (QTableWidgetItem* item = m_table->item(row, column(header))) {
-      QFont font = item->font();
-      font.setBold(true);
-      item->setFont(font);
-      item->setForeground(colors.accent);
-    }
-  }
-  for (const QString& header : {QStringLiteral("盈亏"), QStringLiteral("方案盈亏")}) {
-    if (QTableWidgetItem* item = m_table->item(row, column(header))) {
-      if (const auto color = cols::profit_color(item->text())) item->setForeground(*color);
+    std::unique_ptr<QTableWidgetItem> wanted(make_item(i, texts, QString()));
+    for (const int role :
+         {static_cast<int>(Qt::ForegroundRole), static_cast<int>(Qt::BackgroundRole),
+          static_cast<int>(Qt::FontRole), static_cast<int>(Qt::ToolTipRole)}) {
+      const QVariant value = wanted->data(role);
+      if (item->data(role) != value) item->setData(role, value);
     }
   }
   if (QWidget* cell = m_table->cellWidget(row, content_col)) {
-    cell->setStyleSheet(
-        QStringLiteral(
-            "#betContentCellWidget { background: %1; border: none; }"
-            "#betContentCellLabel { color: %2; background: transparent; border: none; "
-            "font-weight: 600; }"
-            "#betContentDetailButton { color: %3; background: rgba(255, 255, 255, 0.06); "
-            "border: 1px solid %3; border-radius: 3px; padding: 0px; font-size: 11px; "
-            "font-weight: bold; }"
-            "#betContentDetailButton:hover { color: #e6edf7; background: rgba(255, 255, 255, "
-            "0.14); }")
-            .arg(colors.background.name(), colors.text.name(), colors.accent.name()));
+    style_content_widget(cell, texts.value(column(kStatus)));
   }
 }
 
@@ -233,11 +291,25 @@ int SmartBettingRecordRows::find_row(const BettingExecutionLedgerRecord& record)
 
 int SmartBettingRecordRows::column(const QString& header) const {
   if (m_table == nullptr) return -1;
-  for (int i = 0; i < m_table->columnCount(); ++i) {
+  const auto cached = m_columns.constFind(header);
+  if (cached != m_columns.cend()) return *cached;
+  int found = -1;
+  for (int i = 0; i < m_table->columnCount() && found < 0; ++i) {
     const QTableWidgetItem* item = m_table->horizontalHeaderItem(i);
-    if (item != nullptr && item->text().trimmed() == header) return i;
+    if (item != nullptr && item->text().trimmed() == header) found = i;
   }
-  return -1;
+  m_columns.insert(header, found);
+  return found;
+}
+
+QHash<QString, int> SmartBettingRecordRows::row_index() const {
+  QHash<QString, int> rows;
+  rows.reserve(m_table->rowCount());
+  for (int row = 0; row < m_table->rowCount(); ++row) {
+    const QTableWidgetItem* first = m_table->item(row, 0);
+    if (first != nullptr) rows.insert(first->data(RECORD_ID_ROLE).toString(), row);
+  }
+  return rows;
 }
 
 void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerRecord& record) {
@@ -246,8 +318,7 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
   if (record.multiple > 0) set_cell(row, QStringLiteral("倍数"), QString::number(record.multiple));
   const QString actual = overlay::actual_pricing_amount_text(record);
   if (!actual.isEmpty()) {
-    set_cell(row, QStringLiteral("投注金额"), overlay::format_amount_for_table(actual),
-             overlay::amount_tooltip(record));
+    set_cell(row, QStringLiteral("投注金额"), overlay::format_amount_for_table(actual));
   }
   const QString label = overlay::status_label(record);
   const QString shown = cell_text(row, kStatus);
@@ -276,6 +347,12 @@ void SmartBettingRecordRows::apply_ledger(int row, const BettingExecutionLedgerR
     set_cell(row, kStatus, QStringLiteral("已撤单"));
   }
   style_row(row, current_texts(row));
+  // After the restyle, which gives every cell its text as tooltip.
+  if (!actual.isEmpty()) {
+    if (QTableWidgetItem* amount = m_table->item(row, column(QStringLiteral("投注金额")))) {
+      amount->setToolTip(overlay::amount_tooltip(record));
+    }
+  }
   if (platform == QLatin1String("settled") && !judged_or_cancelled(now)) {
     const bool complete = cell_text(row, kStatus) == QStringLiteral("平台已结算");
     m_table->item(row, column(kStatus))

@@ -4,6 +4,7 @@
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "界面模块/智能投注/智能投注执行叠加.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <map>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 // The rows of the bet record table: the engine's texts of a record with the
 // newest real ledger record of its bet laid over them, the content cell
@@ -32,12 +34,17 @@ class SmartBettingRecordRows {
   // The first column with that header; -1 when none.
   int column(const QString& header) const;
   Texts row_texts(const betting_engine_records::BetRecord& record) const;
+  // Writes the row; a cell that already shows the same text, data and look
+  // is left as it is, so that a record written again costs the view nothing.
   void set_row(int row, const Texts& texts, const QString& record_id);
+  // Restyles the cells in place (after the platform's facts changed some).
   void style_row(int row, const Texts& texts);
   // Stored data first, else the text; empty for a missing cell.
   Texts current_texts(int row) const;
   QString cell_text(int row, const QString& header) const;
   int find_row(const QString& record_id) const;
+  // Every row's record id → its row, from one pass over the table.
+  QHash<QString, int> row_index() const;
 
   // A real ledger record, for the rows written from now on.
   void remember(const BettingExecutionLedgerRecord& record);
@@ -49,9 +56,16 @@ class SmartBettingRecordRows {
  private:
   bool row_matches(int row, const BettingExecutionLedgerRecord& record) const;
   void set_cell(int row, const QString& header, const QString& text, const QString& tooltip = {});
-  void set_content_widget(int row, int column, const QString& display, const QString& record_id);
+  // A cell's item with its text, data and colours, made before it joins the
+  // table so that it reaches the view as one change.
+  QTableWidgetItem* make_item(int column, const Texts& texts, const QString& record_id) const;
+  void set_content_widget(int row, int column, const QString& display, const QString& record_id,
+                          const QString& status);
+  void style_content_widget(QWidget* cell, const QString& status) const;
 
   QTableWidget* m_table;
+  // Header text → column, filled on first use (the headers never change).
+  mutable QHash<QString, int> m_columns;
   // The newest real ledger record by full and by summary key.
   std::map<smart_betting_execution_overlay::MatchKey, BettingExecutionLedgerRecord> m_ledger;
   std::function<void(const QString&)> m_on_content;

@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,7 @@ namespace cols = smart_betting_record_columns;
 日志器 表格日志() { return 获取日志器("智能投注"); }
 
 const QString kStatus = QStringLiteral("开奖状态");
+const QString kMetricsCheck = QStringLiteral("指标刷新后对账");
 
 }  // namespace 智能投注记录表_文件
 
@@ -51,6 +53,7 @@ SmartBettingRecordTable::~SmartBettingRecordTable() = default;
 QFrame* SmartBettingRecordTable::build(QWidget* parent) {
   using namespace 智能投注记录表_文件;
   auto* area = new QFrame(parent);
+  m_area = area;
   area->setObjectName(QStringLiteral("recordArea"));
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +73,8 @@ QFrame* SmartBettingRecordTable::build(QWidget* parent) {
   m_rows->set_content_handler([this](const QString& record_id) { open_content(record_id); });
   configure_columns();
   layout->addWidget(m_table, 1);
-  layout->addWidget(build_footer(area));
+  m_footer = build_footer(area);
+  layout->addWidget(m_footer);
 
   m_latest_first = m_settings.值(BET_RECORD_LATEST_FIRST_SETTING, true).toBool();
   m_compact = m_settings.值(COMPACT_VIEW_SETTING, false).toBool();
@@ -80,6 +84,12 @@ QFrame* SmartBettingRecordTable::build(QWidget* parent) {
   set_status_filter(m_settings.值(BET_RECORD_STATUS_FILTER_SETTING).toString(), false, true);
   同步清空按钮();
   return area;
+}
+
+int SmartBettingRecordTable::footer_height() const {
+  if (m_footer == nullptr) return 0;
+  return std::clamp(m_footer->sizeHint().height(), m_footer->minimumHeight(),
+                    m_footer->maximumHeight());
 }
 
 QWidget* SmartBettingRecordTable::build_footer(QWidget* parent) {
@@ -387,9 +397,9 @@ void SmartBettingRecordTable::update_display_limit(bool save) {
 void SmartBettingRecordTable::trim_to_limit() {
   if (!display_limit_enabled()) return;
   const int limit = display_count();
-  while (m_table->rowCount() > limit) {
-    m_table->removeRow(m_latest_first ? m_table->rowCount() - 1 : 0);
-  }
+  const int excess = m_table->rowCount() - limit;
+  // The oldest shown rows, in one removal.
+  if (excess > 0) m_table->model()->removeRows(m_latest_first ? limit : 0, excess);
 }
 
 void SmartBettingRecordTable::set_status_filter(const QString& status, bool save, bool silent) {
@@ -458,7 +468,16 @@ void SmartBettingRecordTable::flush_post_update() {
   if (m_table == nullptr || m_disposing) return;
   QElapsedTimer started;
   started.start();
-  write_pending_rows();
+  // A draw brings a row write per scheme: they go in slices, the event loop
+  // running between them, so that 50 schemes never hold the window up.
+  write_pending_rows(写入批量);
+  if (!m_writes.empty()) {
+    m_post_update_queued = true;
+    QPointer<SmartBettingRecordTable> self(this);
+    时钟::延后执行(m_table, 0, [self] {
+      if (self != nullptr) self->flush_post_update();
+    });
+  }
   apply_filter();
   schedule_scroll();
   recover_paint();
@@ -512,14 +531,14 @@ void SmartBettingRecordTable::confirm_clear() {
           .arg(0));
 }
 
-int SmartBettingRecordTable::pending_count() const {
-  int count = 0;
-  for (const auto& [id, pending] : m_pending) count += pending ? 1 : 0;
-  return count;
-}
+int SmartBettingRecordTable::pending_count() const { return static_cast<int>(m_pending.size()); }
 
 void SmartBettingRecordTable::note_status(const betting_engine_records::BetRecord& record) {
-  m_pending[record.record_id] = record.is_pending();
+  if (record.is_pending()) {
+    m_pending.insert(record.record_id);
+  } else {
+    m_pending.erase(record.record_id);
+  }
 }
 
 // Rows.
@@ -570,35 +589,70 @@ void SmartBettingRecordTable::更新记录(const betting_engine_records::BetReco
   schedule_post_update();
 }
 
-void SmartBettingRecordTable::write_pending_rows() {
+void SmartBettingRecordTable::write_pending_rows(std::size_t at_most) {
   if (m_table == nullptr || m_writes.empty()) return;
-  std::vector<PendingWrite> writes = std::exchange(m_writes, {});
+  std::vector<PendingWrite> writes;
+  if (m_writes.size() <= at_most) {
+    writes = std::exchange(m_writes, {});
+  } else {
+    const auto end = m_writes.begin() + static_cast<std::ptrdiff_t>(at_most);
+    writes.assign(std::make_move_iterator(m_writes.begin()), std::make_move_iterator(end));
+    m_writes.erase(m_writes.begin(), end);
+  }
+  const QHash<QString, int> shown = m_rows->row_index();
+  // New records in arrival order; one written twice keeps its newest copy.
+  std::vector<const betting_engine_records::BetRecord*> added;
+  QHash<QString, std::size_t> added_at;
   m_table->setUpdatesEnabled(false);
   for (const PendingWrite& write : writes) {
-    if (write.added) {
-      const int row = m_latest_first ? 0 : m_table->rowCount();
-      m_table->insertRow(row);
-      m_rows->set_row(row, m_rows->row_texts(write.record), write.record.record_id);
-    } else {
-      const int row = m_rows->find_row(write.record.record_id);
-      // Trimmed away or cleared: nothing to write.
-      if (row >= 0) m_rows->set_row(row, m_rows->row_texts(write.record), write.record.record_id);
+    const QString& id = write.record.record_id;
+    if (const auto row = shown.constFind(id); row != shown.cend()) {
+      m_rows->set_row(*row, m_rows->row_texts(write.record), id);
+    } else if (const auto at = added_at.constFind(id); at != added_at.cend()) {
+      added[*at] = &write.record;
+    } else if (write.added) {
+      added_at.insert(id, added.size());
+      added.push_back(&write.record);
     }
+    // Otherwise trimmed away or cleared: nothing to write.
   }
+  insert_rows(added);
   trim_to_limit();
   m_table->setUpdatesEnabled(true);
 }
 
+void SmartBettingRecordTable::insert_rows(
+    std::vector<const betting_engine_records::BetRecord*> records) {
+  if (records.empty()) return;
+  // Only the newest that the display limit keeps are written at all.
+  if (display_limit_enabled() && static_cast<int>(records.size()) > display_count()) {
+    records.erase(records.begin(), records.end() - display_count());
+  }
+  const int count = static_cast<int>(records.size());
+  const int first = m_latest_first ? 0 : m_table->rowCount();
+  // One insertion for the batch: the view lays its rows out once.
+  m_table->model()->insertRows(first, count);
+  for (int i = 0; i < count; ++i) {
+    const betting_engine_records::BetRecord& record = *records[m_latest_first ? count - 1 - i : i];
+    m_rows->set_row(first + i, m_rows->row_texts(record), record.record_id);
+  }
+}
+
 void SmartBettingRecordTable::重建(const std::vector<betting_engine_records::BetRecord>& records) {
   if (m_table == nullptr) return;
-  // The records waiting to be written are among these.
-  m_writes.clear();
   m_pending.clear();
   for (const auto& record : records) note_status(record);
   std::vector<const betting_engine_records::BetRecord*> shown;
   for (const auto& record : records) {
     if (!record.hidden_from_display) shown.push_back(&record);
   }
+  fill_rows(std::move(shown));
+}
+
+void SmartBettingRecordTable::fill_rows(
+    std::vector<const betting_engine_records::BetRecord*> shown) {
+  // The records waiting to be written are among these.
+  m_writes.clear();
   if (display_limit_enabled() && static_cast<int>(shown.size()) > display_count()) {
     shown.erase(shown.begin(), shown.end() - display_count());
   }
@@ -623,16 +677,28 @@ void SmartBettingRecordTable::重建(const std::vector<betting_engine_records::B
 void SmartBettingRecordTable::recover_paint() {
   if (m_table == nullptr) return;
   QHeaderView* header = m_table->horizontalHeader();
-  m_table->setVisible(true);
+  // Only a repair asks the layouts again: after every batch write that would
+  // lay the whole page out anew.
+  bool repaired = false;
+  if (m_table->isHidden()) {
+    m_table->setVisible(true);
+    repaired = true;
+  }
   for (QWidget* widget : {static_cast<QWidget*>(m_table), m_table->viewport(),
                           static_cast<QWidget*>(header), header->viewport()}) {
+    if (widget->updatesEnabled()) continue;
     widget->setUpdatesEnabled(true);
+    repaired = true;
   }
-  header->setVisible(true);
+  if (header->isHidden()) {
+    header->setVisible(true);
+    repaired = true;
+  }
   if (m_table->verticalHeader()->defaultSectionSize() <= 0) {
     m_table->verticalHeader()->setDefaultSectionSize(smart_betting_record_columns::行高);
+    repaired = true;
   }
-  m_table->updateGeometry();
+  if (repaired) m_table->updateGeometry();
   m_table->viewport()->update();
   header->viewport()->update();
 }
@@ -644,21 +710,14 @@ void SmartBettingRecordTable::schedule_consistency_check(int delay_ms) {
   时钟::延后执行(m_table, std::max(0, delay_ms), [self] {
     if (self == nullptr) return;
     self->m_check_queued = false;
-    self->ensure_matches_engine(QStringLiteral("指标刷新后对账"));
+    self->ensure_matches_engine(智能投注记录表_文件::kMetricsCheck);
   });
 }
 
-void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
-  if (m_table == nullptr || m_disposing) return;
-  write_pending_rows();
-  const auto total = m_page.引擎().最新指标().total_records;
-  if (total <= 0) {
-    if (m_table->rowCount() > 0) m_table->setRowCount(0);
-    return;
-  }
+bool SmartBettingRecordTable::shows_wrongly(std::int64_t records) const {
   const int expected = display_limit_enabled()
-                           ? static_cast<int>(std::min<std::int64_t>(total, display_count()))
-                           : static_cast<int>(total);
+                           ? static_cast<int>(std::min<std::int64_t>(records, display_count()))
+                           : static_cast<int>(records);
   bool any_visible_column = false;
   for (int i = 0; i < m_table->columnCount(); ++i)
     any_visible_column |= !m_table->isColumnHidden(i);
@@ -672,11 +731,63 @@ void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
     return row < 0 || row >= m_table->rowCount() ||
            m_rows->cell_text(row, QStringLiteral("期数")).isEmpty();
   };
-  const bool rebuild = m_table->rowCount() != expected || !m_table->updatesEnabled() ||
-                       !m_table->viewport()->updatesEnabled() || m_table->isHidden() ||
-                       m_table->horizontalHeader()->isHidden() || !any_visible_column ||
-                       hidden_row || blank_issue(0) || blank_issue(m_table->rowCount() - 1);
-  if (!rebuild) return;
+  return m_table->rowCount() != expected || !m_table->updatesEnabled() ||
+         !m_table->viewport()->updatesEnabled() || m_table->isHidden() ||
+         m_table->horizontalHeader()->isHidden() || (expected > 0 && !any_visible_column) ||
+         hidden_row || (expected > 0 && (blank_issue(0) || blank_issue(m_table->rowCount() - 1)));
+}
+
+void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
+  if (m_table == nullptr || m_disposing) return;
+  if (reason == 智能投注记录表_文件::kMetricsCheck && !m_writes.empty()) {
+    // Rows still on their way: the check looks again once they are written.
+    schedule_consistency_check();
+    return;
+  }
+  write_pending_rows();
+  const auto total = m_page.引擎().最新指标().total_records;
+  if (total <= 0) {
+    if (m_table->rowCount() > 0) m_table->setRowCount(0);
+    return;
+  }
+  if (!shows_wrongly(total)) return;
+  // The engine's metrics run ahead of its new-record signals, so a count
+  // that differs may only be a row on its way. The engine's own answer
+  // arrives after every record it reported before it: only a table that is
+  // still wrong then is rebuilt, from the rows it can show.
+  const int limit = display_limit_enabled() ? display_count() : -1;
+  QPointer<SmartBettingRecordTable> self(this);
+  m_page.引擎().读取<RecordSnapshot>(
+      m_table,
+      [limit](BettingEngine& engine) {
+        RecordSnapshot snapshot;
+        const auto& records = engine.get_bet_records();
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+          if (!*it) continue;
+          if ((*it)->is_pending()) snapshot.pending.push_back((*it)->record_id);
+          if ((*it)->hidden_from_display) continue;
+          ++snapshot.shown_total;
+          if (limit < 0 || static_cast<int>(snapshot.shown.size()) < limit) {
+            snapshot.shown.push_back(**it);
+          }
+        }
+        std::reverse(snapshot.shown.begin(), snapshot.shown.end());
+        return snapshot;
+      },
+      [self, reason](RecordSnapshot snapshot) {
+        if (self != nullptr) self->rebuild_if_still_wrong(reason, snapshot);
+      });
+}
+
+void SmartBettingRecordTable::rebuild_if_still_wrong(const QString& reason,
+                                                     const RecordSnapshot& snapshot) {
+  if (m_table == nullptr || m_disposing) return;
+  write_pending_rows();
+  if (!shows_wrongly(static_cast<std::int64_t>(snapshot.shown_total))) return;
+  const int expected =
+      display_limit_enabled()
+          ? static_cast<int>(std::min<std::size_t>(snapshot.shown_total, display_count()))
+          : static_cast<int>(snapshot.shown_total);
   int visible_rows = 0;
   for (int row = 0; row < m_table->rowCount(); ++row)
     visible_rows += m_table->isRowHidden(row) ? 0 : 1;
@@ -686,8 +797,11 @@ void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
       "表头可见={}",
       (reason.isEmpty() ? QStringLiteral("未说明") : reason).toStdString(), m_table->rowCount(),
       expected, visible_rows, m_table->updatesEnabled(), !m_table->horizontalHeader()->isHidden());
-  m_page.引擎().读取记录副本(m_table,
-                             [this](std::vector<betting_engine_records::BetRecord> r) { 重建(r); });
+  m_pending = std::set<QString>(snapshot.pending.begin(), snapshot.pending.end());
+  std::vector<const betting_engine_records::BetRecord*> shown;
+  shown.reserve(snapshot.shown.size());
+  for (const auto& record : snapshot.shown) shown.push_back(&record);
+  fill_rows(std::move(shown));
 }
 
 // The platform's facts of a real bet.

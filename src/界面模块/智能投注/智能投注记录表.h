@@ -12,9 +12,10 @@ class SmartBettingRecordView {};
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QCheckBox;
@@ -59,6 +60,9 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   // Builds the area once (reading the view options).
   QFrame* build(QWidget* parent);
   QTableWidget* table() const { return m_table; }
+  QFrame* area() const { return m_area; }
+  // The footer bar's height as laid out (46 to 52).
+  int footer_height() const;
   QCheckBox* display_count_box() const { return m_count_box; }
   QSpinBox* display_count_spin() const { return m_count_spin; }
   QComboBox* filter_combo() const { return m_filter_combo; }
@@ -130,12 +134,30 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
 
   void open_content(const QString& record_id);
   // New and changed rows wait for the post-update and are written in one batch.
-  void write_pending_rows();
+  void write_pending_rows(std::size_t at_most = SIZE_MAX);
+  // Rows written per turn of the event loop by the merged post-update.
+  static constexpr std::size_t 写入批量 = 40;
+  // New records (oldest first) as rows on the latest side, in one insertion.
+  void insert_rows(std::vector<const betting_engine_records::BetRecord*> records);
+  // The table emptied and filled with these records (oldest first), up to the limit.
+  void fill_rows(std::vector<const betting_engine_records::BetRecord*> shown);
   void note_status(const betting_engine_records::BetRecord& record);
+  // What the consistency check reads of the engine: the newest records the
+  // table can show (oldest first), how many it could show, the pending ids.
+  struct RecordSnapshot {
+    std::vector<betting_engine_records::BetRecord> shown;
+    std::size_t shown_total = 0;
+    std::vector<QString> pending;
+  };
+  // Whether the table fails to show `records` records as it should.
+  bool shows_wrongly(std::int64_t records) const;
+  void rebuild_if_still_wrong(const QString& reason, const RecordSnapshot& snapshot);
 
   SmartBettingPageContext& m_page;
   const SmartBettingSettings& m_settings;
+  QFrame* m_area = nullptr;
   QTableWidget* m_table = nullptr;
+  QWidget* m_footer = nullptr;
   std::unique_ptr<SmartBettingRecordRows> m_rows;
   struct PendingWrite {
     bool added = false;
@@ -161,8 +183,8 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   bool m_post_update_queued = false;
   bool m_check_queued = false;
   bool m_disposing = false;
-  // The draw status of every record of the session the table was given.
-  std::map<QString, bool> m_pending;
+  // The records of the session the table was given that still wait for a draw.
+  std::set<QString> m_pending;
   std::function<void(const QString&, const QString&)> m_content_opener;
   std::function<void()> m_replay_opener;
   std::function<void(const BettingExecutionLedgerRecord&)> m_ledger_listener;

@@ -420,8 +420,10 @@ void SmartBettingRuntimeMetrics::refresh_status(
   if (label == nullptr) return;
   const StatusContent content = status_content(metrics.value_or(m_page.引擎().最新指标()));
   if (label->text() != content.text) label->setText(content.text);
-  label->setToolTip(content.tooltip);
-  label->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(content.color));
+  if (label->toolTip() != content.tooltip) label->setToolTip(content.tooltip);
+  // A style sheet repolishes the label: only when the colour changes.
+  const QString style = QStringLiteral("color: %1; font-weight: 700;").arg(content.color);
+  if (label->styleSheet() != style) label->setStyleSheet(style);
 }
 
 void SmartBettingRuntimeMetrics::refresh_scheme_cells(const std::set<QString>& ids) {

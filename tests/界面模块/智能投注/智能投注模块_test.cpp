@@ -10,15 +10,22 @@
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
+#include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -644,6 +651,60 @@ TEST_F(SmartBettingPage, 最小窗口下无遮挡) {
   time.推进(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(p.auto_betting_panel()->return_grid_rebuilds(), rebuilds);
+}
+
+// In the main window the page gets the window less 147 px (top bar, work
+// tabs, status bar). At both window sizes the record table keeps its header
+// and several whole rows below the top panels, which scroll in their pane
+// when they do not fit; a dragged handle is kept; the run status stays
+// inside its panel and ends in "…" when it is too long, the whole stage in
+// the tooltip and in text().
+TEST_F(SmartBettingPage, 两种窗口尺寸下记录表保有整行) {
+  SmartBettingModule& p = make();
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  QTableWidget* records = p.record_table().table();
+  QLabel* status = p.auto_betting_panel()->metric_label(QStringLiteral("投注状态"));
+  const QString long_status = QStringLiteral(
+      "真实｜核对回执（12笔）｜平台回执尚未完全确认，只读查单恢复中，禁止重复发送同一期订单");
+  status->setText(long_status);
+  for (const QSize window : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(window.width());
+    p.resize(window.width(), window.height() - 147);
+    time.推进(0);
+    QCoreApplication::processEvents();
+    const int rows =
+        records->viewport()->height() / records->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, SmartBettingModule::记录表保底行数)
+        << records->viewport()->height() << " area " << p.record_table().area()->height()
+        << " table " << records->height() << " header " << records->horizontalHeader()->height()
+        << " split " << p.dashboard_splitter()->sizes().value(0) << "/"
+        << p.dashboard_splitter()->sizes().value(1) << " footer "
+        << p.record_table().footer_height();
+    EXPECT_TRUE(records->horizontalHeader()->isVisible());
+    // The top panels lie in their pane, which scrolls to show the rest.
+    QScrollArea* top = p.top_scroll_area();
+    EXPECT_LT(top->viewport()->height(), p.auto_betting_panel()->height());
+    EXPECT_TRUE(top->verticalScrollBar()->isVisible());
+    EXPECT_GE(top->height(), top->minimumHeight());
+    // The start switch is in sight at the top of the pane.
+    QPushButton* start = p.auto_betting_panel()->auto_bet_button();
+    const QRect start_rect(start->mapTo(top->viewport(), QPoint(0, 0)), start->size());
+    EXPECT_TRUE(top->viewport()->rect().contains(start_rect));
+    const QRect status_rect(status->mapTo(p.auto_betting_panel(), QPoint(0, 0)), status->size());
+    EXPECT_TRUE(p.auto_betting_panel()->rect().contains(status_rect));
+    EXPECT_LT(status->width(), status->fontMetrics().horizontalAdvance(long_status));
+    EXPECT_EQ(status->text(), long_status);
+  }
+  // The user's drag is kept through a resize, within what the pane may take.
+  QSplitter* split = p.dashboard_splitter();
+  const int total = split->sizes().value(0) + split->sizes().value(1);
+  split->setSizes({80, total - 80});
+  Q_EMIT split->splitterMoved(80, 1);
+  p.resize(1010, 560);
+  time.推进(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(split->sizes().value(0), 80);
 }
 
 }  // namespace 智能投注模块_test
