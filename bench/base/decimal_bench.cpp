@@ -16,14 +16,18 @@ const Decimal kMicro = Decimal::parse("0.000001");
 void BM_Decimal加法(benchmark::State& state) {
   Decimal total = Decimal::parse("98765.432");
   for (auto _ : state) {
+    // The sum is inline: without this the compiler could work it out once.
+    benchmark::DoNotOptimize(total);
     benchmark::DoNotOptimize(total + kStake);
   }
 }
 BENCHMARK(BM_Decimal加法);
 
 void BM_Decimal乘法(benchmark::State& state) {
+  Decimal stake = kStake;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kStake * kMultiple);
+    benchmark::DoNotOptimize(stake);
+    benchmark::DoNotOptimize(stake * kMultiple);
   }
 }
 BENCHMARK(BM_Decimal乘法);

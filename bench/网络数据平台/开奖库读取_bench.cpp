@@ -1,14 +1,19 @@
 // Newest-first reads as the fast-lane watchdog (1 row, every second) and
 // history preparation (10000 rows) make them. 开奖库读取_bench.py beside
-// this file runs the same queries with Python's sqlite3.
+// this file runs the same queries with Python's sqlite3; BM_最新优先读取_原生C
+// is the floor: the same connection set-up, transaction and statements on
+// the SQLite C API, the texts kept as the UTF-8 SQLite hands out.
 #include "网络数据平台/数据库管理器.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -62,6 +67,68 @@ void BM_最新优先读取_单语句(benchmark::State& state) {
   }
 }
 
+struct 原生行 {
+  sqlite3_int64 id = 0;
+  std::array<std::string, 13> texts;
+};
+
+void 原生读取(sqlite3_stmt* statement, std::vector<原生行>& rows) {
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    原生行& row = rows.emplace_back();
+    row.id = sqlite3_column_int64(statement, 0);
+    for (int i = 0; i < 13; ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i + 1));
+      row.texts[static_cast<std::size_t>(i)].assign(
+          text != nullptr ? text : "",
+          static_cast<std::size_t>(sqlite3_column_bytes(statement, i + 1)));
+    }
+  }
+  sqlite3_reset(statement);
+}
+
+std::vector<原生行> 原生C最新优先(const QString& path, sqlite3_int64 limit) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                  nullptr);
+  sqlite3_busy_timeout(db, 30000);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  std::vector<原生行> rows;
+  sqlite3_stmt* timed = nullptr;
+  sqlite3_prepare_v2(db, lottery_record_queries::newest_first_timed_sql().c_str(), -1, &timed,
+                     nullptr);
+  sqlite3_bind_text(timed, 1, "trx_ffc", -1, SQLITE_STATIC);
+  sqlite3_bind_int64(timed, 2, limit);
+  原生读取(timed, rows);
+  sqlite3_finalize(timed);
+  if (static_cast<sqlite3_int64>(rows.size()) < limit) {
+    sqlite3_stmt* untimed = nullptr;
+    sqlite3_prepare_v2(db, lottery_record_queries::newest_first_untimed_sql().c_str(), -1, &untimed,
+                       nullptr);
+    sqlite3_bind_text(untimed, 1, "trx_ffc", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(untimed, 2, limit - static_cast<sqlite3_int64>(rows.size()));
+    原生读取(untimed, rows);
+    sqlite3_finalize(untimed);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return rows;
+}
+
+void BM_最新优先读取_原生C(benchmark::State& state) {
+  const auto& manager = 数据库(static_cast<int>(state.range(0)));
+  const qint64 limit = state.range(1);
+  if (原生C最新优先(manager.数据库路径(), limit).size() !=
+      manager.读取开奖记录("trx_ffc", limit).size()) {
+    state.SkipWithError("the floor reads other rows");
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(原生C最新优先(manager.数据库路径(), limit));
+  }
+}
+
 void 规模(benchmark::internal::Benchmark* bench) {
   for (const int rows : {10000, 300000}) {
     for (const int limit : {1, 10000}) {
@@ -74,4 +141,5 @@ void 规模(benchmark::internal::Benchmark* bench) {
 }  // namespace
 
 BENCHMARK(BM_最新优先读取)->Apply(规模);
+BENCHMARK(BM_最新优先读取_原生C)->Apply(规模);
 BENCHMARK(BM_最新优先读取_单语句)->Apply(规模);

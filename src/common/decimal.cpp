@@ -41,25 +41,11 @@ const Pow10Table& pow10_table() {
 // Coefficients of up to 38 digits (every stake and most quotients) are
 // worked on natively; the big-number calls are for the rest.
 using u128 = unsigned __int128;
-constexpr int kNativeDigits = 38;
+constexpr int kNativeDigits = decimal_native::kDigits;
 
-struct NativePow10 {
-  std::array<u128, kNativeDigits + 1> values{};
-  constexpr NativePow10() {
-    u128 v = 1;
-    for (int i = 0; i <= kNativeDigits; ++i) {
-      values[static_cast<std::size_t>(i)] = v;
-      v *= 10;
-    }
-  }
-};
-constexpr NativePow10 kNativePow10;
-
-inline u128 native_pow10(std::int64_t n) {
-  return kNativePow10.values[static_cast<std::size_t>(n)];
-}
+inline u128 native_pow10(std::int64_t n) { return decimal_native::pow10(n); }
 // Coefficients below this are kept small.
-constexpr u128 kSmallLimit = kNativePow10.values[kNativeDigits];
+constexpr u128 kSmallLimit = decimal_native::pow10(kNativeDigits);
 
 bool get_native(const mpz_t value, u128& out) {
   const std::size_t limbs = mpz_size(value);
@@ -91,7 +77,7 @@ struct DigitGuess {
     for (int bits = 1; bits <= 128; ++bits) {
       const u128 lowest = static_cast<u128>(1) << (bits - 1);
       std::int8_t digits = 0;
-      while (digits < kNativeDigits && lowest >= kNativePow10.values[digits + 1]) ++digits;
+      while (digits < kNativeDigits && lowest >= decimal_native::pow10(digits + 1)) ++digits;
       values[static_cast<std::size_t>(bits)] = digits;
     }
   }
@@ -108,7 +94,7 @@ inline std::int64_t native_digits(u128 v) {
 }
 
 // Quotient and remainder, on 64 bits when both fit.
-void divide_native(u128 n, u128 d, u128& q, u128& r) {
+inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
   if ((n >> 64) == 0 && (d >> 64) == 0) {
     const auto x = static_cast<std::uint64_t>(n);
     const auto y = static_cast<std::uint64_t>(d);
@@ -219,7 +205,7 @@ void scale_up(mpz_t value, std::int64_t n) {
 
 // Which way a dropped, non-zero tail goes: `half` compares it with one half
 // of a unit of the last kept digit, `last` is that digit.
-int direction(DecimalRounding rounding, bool negative, int half, unsigned last) {
+inline int direction(DecimalRounding rounding, bool negative, int half, unsigned last) {
   switch (rounding) {
     case DecimalRounding::Down:
       return -1;
@@ -326,61 +312,6 @@ void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
 
 // The big-number storage is set up only when a value first needs it, so a
 // small value never calls into the library.
-Decimal::Decimal() noexcept = default;
-
-void Decimal::init_storage() noexcept {
-  if (m_storage) return;
-  mpz_init(m_coefficient);
-  m_storage = true;
-}
-
-Decimal::Decimal(const Decimal& other)
-    : m_small(other.m_small),
-      m_exponent(other.m_exponent),
-      m_negative(other.m_negative),
-      m_big(other.m_big) {
-  if (m_big) {
-    mpz_init_set(m_coefficient, other.m_coefficient);
-    m_storage = true;
-  }
-}
-
-Decimal::Decimal(Decimal&& other) noexcept
-    : m_small(other.m_small),
-      m_exponent(other.m_exponent),
-      m_negative(other.m_negative),
-      m_big(other.m_big) {
-  if (m_big) {
-    init_storage();
-    mpz_swap(m_coefficient, other.m_coefficient);
-  }
-}
-
-Decimal& Decimal::operator=(const Decimal& other) {
-  if (this != &other) {
-    if (other.m_big) {
-      init_storage();
-      mpz_set(m_coefficient, other.m_coefficient);
-    }
-    m_small = other.m_small;
-    m_big = other.m_big;
-    m_exponent = other.m_exponent;
-    m_negative = other.m_negative;
-  }
-  return *this;
-}
-
-Decimal& Decimal::operator=(Decimal&& other) noexcept {
-  if (other.m_big) {
-    init_storage();
-    mpz_swap(m_coefficient, other.m_coefficient);
-  }
-  m_small = other.m_small;
-  m_big = other.m_big;
-  m_exponent = other.m_exponent;
-  m_negative = other.m_negative;
-  return *this;
-}
 
 void Decimal::make_big() {
   init_storage();
@@ -412,10 +343,6 @@ Decimal Decimal::big() const {
   Decimal copy = *this;
   copy.make_big();
   return copy;
-}
-
-Decimal::~Decimal() {
-  if (m_storage) mpz_clear(m_coefficient);
 }
 
 void Decimal::set_integer(long long value) {
@@ -672,27 +599,17 @@ Decimal Decimal::operator-() const {
   return result;
 }
 
-Decimal Decimal::quantize(const Decimal& exponent_of, DecimalRounding rounding) const {
-  DecimalContext context;
-  return context.quantize(*this, exponent_of, rounding);
-}
-
 Decimal Decimal::to_integral(DecimalRounding rounding) const {
   DecimalContext context;
   return context.to_integral(*this, rounding);
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
+Decimal Decimal::context_sum(const Decimal& a, const Decimal& b, bool subtract) {
   DecimalContext context;
-  return context.add(a, b);
+  return subtract ? context.subtract(a, b) : context.add(a, b);
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) {
-  DecimalContext context;
-  return context.subtract(a, b);
-}
-
-Decimal operator*(const Decimal& a, const Decimal& b) {
+Decimal Decimal::context_product(const Decimal& a, const Decimal& b) {
   DecimalContext context;
   return context.multiply(a, b);
 }
@@ -785,8 +702,18 @@ int DecimalContext::rescale(Decimal& value, std::int64_t exponent, DecimalRoundi
   return changed;
 }
 
+inline bool DecimalContext::keeps(unsigned __int128 coefficient,
+                                  std::int64_t exponent) const noexcept {
+  // At or above emin no digit count can make the value subnormal, and at or
+  // below etop none can overflow or need clamping.
+  return m_precision <= decimal::kNativeDigits &&
+         coefficient < decimal::native_pow10(m_precision) && exponent >= m_emin &&
+         exponent <= etop();
+}
+
 void DecimalContext::fix(Decimal& value) {
   using namespace decimal_flags;
+  if (!value.m_big && keeps(value.m_small, value.m_exponent)) return;
   const std::int64_t tiny = etiny();
   const std::int64_t top = etop();
   if (value.is_zero()) {
@@ -866,8 +793,16 @@ Decimal DecimalContext::plus(const Decimal& a) {
 Decimal DecimalContext::from_text(std::string_view text) { return plus(Decimal::parse(text)); }
 
 Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
-  std::int64_t exponent = std::min(a.m_exponent, b.m_exponent);
   const bool negative_zero = m_rounding == DecimalRounding::Floor && a.m_negative != b.m_negative;
+  // The usual money sum: exact within the precision, so nothing rounds and
+  // no digit count is needed. A zero operand aligns the same way as below.
+  decimal::u128 coefficient = 0;
+  bool negative = false;
+  if (Decimal::native_sum(a, b, false, negative_zero, coefficient, negative) &&
+      keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
+    return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+  }
+  std::int64_t exponent = std::min(a.m_exponent, b.m_exponent);
   if (a.is_zero() && b.is_zero()) {
     Decimal result;
     result.m_negative = (a.m_negative && b.m_negative) || negative_zero;
@@ -1159,13 +1094,97 @@ Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
   return result;
 }
 
+namespace decimal {
+
+struct NativeQuantize {
+  u128 coefficient = 0;
+  unsigned flags = 0;
+  bool done = false;
+};
+
+// A native value to an exponent in the normal range (the caller checks it)
+// of a context of at most 38 digits: one multiply or one division by a
+// power of ten, and the result stands as it is; not done when the result
+// would need more digits than the precision (or the division is not native).
+inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negative,
+                                      std::int64_t target, DecimalRounding mode,
+                                      std::int64_t precision) {
+  using namespace decimal_flags;
+  if (exponent >= target) {
+    const std::int64_t up = exponent - target;
+    if (up <= precision && v < native_pow10(precision - up)) return {v * native_pow10(up), 0, true};
+    return {};
+  }
+  const std::int64_t drop = target - exponent;
+  if (drop > kNativeDigits) return {};
+  const u128 divisor = native_pow10(drop);
+  u128 q = 0;
+  u128 rem = 0;
+  unsigned last = 0;
+  if ((v >> 64) == 0 && drop <= 19) {
+    const auto x = static_cast<std::uint64_t>(v);
+    const auto y = static_cast<std::uint64_t>(divisor);
+    const std::uint64_t q64 = x / y;
+    q = q64;
+    rem = x - q64 * y;
+    last = static_cast<unsigned>(q64 % 10);
+  } else {
+    q = v / divisor;
+    rem = v - q * divisor;
+    last = static_cast<unsigned>(q % 10);
+  }
+  // A value below a tenth of the divisor leaves a remainder under one half
+  // either way, as when only its side of one half is looked at.
+  if (rem != 0) {
+    const u128 twice = rem * 2;
+    const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    if (direction(mode, negative, half, last) == 1) ++q;
+  }
+  if (q >= native_pow10(precision)) return {};
+  return {q, v == 0 ? 0U : (rem != 0 ? Inexact | Rounded : Rounded), true};
+}
+
+}  // namespace decimal
+
+Decimal Decimal::quantize(const Decimal& exponent_of, DecimalRounding rounding) const {
+  const std::int64_t target = exponent_of.m_exponent;
+  if (!m_big && target >= -DecimalContext::kDefaultEmax &&
+      target <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1) {
+    if (const auto native = decimal::quantize_native(m_small, m_exponent, m_negative, target,
+                                                     rounding, DecimalContext::kDefaultPrecision);
+        native.done) {
+      return Decimal(native.coefficient, target, m_negative);
+    }
+  }
+  DecimalContext context;
+  return context.quantize_to(*this, target, rounding);
+}
+
 Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
                                  std::optional<DecimalRounding> rounding) {
+  return quantize_to(a, exponent_of.m_exponent, rounding.value_or(m_rounding));
+}
+
+Decimal DecimalContext::quantize_to(const Decimal& a, std::int64_t target, DecimalRounding mode) {
   using namespace decimal_flags;
-  const std::int64_t target = exponent_of.m_exponent;
   if (target < etiny() || target > m_emax) {
     throw DecimalError(DecimalFailure::InvalidOperation, QStringLiteral("保留位数超出范围。"));
   }
+  if (!a.m_big && m_precision <= decimal::kNativeDigits && target >= m_emin && target <= etop()) {
+    if (const auto native = decimal::quantize_native(a.m_small, a.m_exponent, a.m_negative, target,
+                                                     mode, m_precision);
+        native.done) {
+      flags |= native.flags;
+      return Decimal(native.coefficient, target, a.m_negative);
+    }
+  }
+  return quantize_rest(a, target, mode);
+}
+
+// Out of line, so that the short road above keeps its values in registers.
+[[gnu::noinline]] Decimal DecimalContext::quantize_rest(const Decimal& a, std::int64_t target,
+                                                        DecimalRounding mode) {
+  using namespace decimal_flags;
   Decimal result = a;
   if (a.is_zero()) {
     result.m_exponent = target;
@@ -1178,7 +1197,7 @@ Decimal DecimalContext::quantize(const Decimal& a, const Decimal& exponent_of,
   };
   const std::int64_t adjusted = a.adjusted();
   if (adjusted > m_emax || adjusted - target + 1 > m_precision) too_many();
-  const int changed = rescale(result, target, rounding.value_or(m_rounding));
+  const int changed = rescale(result, target, mode);
   const std::int64_t digits = result.digits();
   const std::int64_t result_adjusted = result.m_exponent + digits - 1;
   if (!result.is_zero() && result_adjusted > m_emax) too_many();

@@ -6,6 +6,7 @@
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -50,6 +51,24 @@ class DecimalError : public 无效值错误 {
 
 class Decimal;
 
+// Powers of ten of the native coefficients (below 10^38), for the inline
+// sums and products of everyday amounts.
+namespace decimal_native {
+inline constexpr int kDigits = 38;
+struct Pow10Table {
+  unsigned __int128 values[kDigits + 1];
+  constexpr Pow10Table() : values{} {
+    unsigned __int128 v = 1;
+    for (int i = 0; i <= kDigits; ++i) {
+      values[i] = v;
+      v *= 10;
+    }
+  }
+};
+inline constexpr Pow10Table kPow10{};
+inline constexpr unsigned __int128 pow10(std::int64_t n) { return kPow10.values[n]; }
+}  // namespace decimal_native
+
 // Conditions an operation met that are not errors (they accumulate in
 // DecimalContext::flags until cleared).
 namespace decimal_flags {
@@ -66,6 +85,8 @@ class DecimalContext {
  public:
   static constexpr std::int64_t kMaxPrecision = 999'999'999;
   static constexpr std::int64_t kMaxExponent = 999'999'999'999'999'999;
+  static constexpr std::int64_t kDefaultPrecision = 28;
+  static constexpr std::int64_t kDefaultEmax = 999'999;
 
   DecimalContext() = default;
   // Throws DecimalError (InvalidOperation) for limits outside the range above.
@@ -110,20 +131,27 @@ class DecimalContext {
 
  private:
   friend class Decimal;
+  // True when a native coefficient at this exponent is already a result of
+  // this context as it stands: within the precision and the normal range.
+  bool keeps(unsigned __int128 coefficient, std::int64_t exponent) const noexcept;
   void fix(Decimal& value);
+  // quantize with the rounding spelled out (an optional passed by value
+  // would be rebuilt in memory on every call).
+  Decimal quantize_to(const Decimal& a, std::int64_t target, DecimalRounding rounding);
+  Decimal quantize_rest(const Decimal& a, std::int64_t target, DecimalRounding rounding);
   // The value at `exponent`, rounding when digits go; what round_off gives.
   static int rescale(Decimal& value, std::int64_t exponent, DecimalRounding rounding);
 
-  std::int64_t m_precision = 28;
+  std::int64_t m_precision = kDefaultPrecision;
   DecimalRounding m_rounding = DecimalRounding::HalfEven;
-  std::int64_t m_emax = 999'999;
-  std::int64_t m_emin = -999'999;
+  std::int64_t m_emax = kDefaultEmax;
+  std::int64_t m_emin = -kDefaultEmax;
   bool m_clamp = false;
 };
 
 class Decimal {
  public:
-  Decimal() noexcept;  // 0
+  Decimal() noexcept = default;  // 0
   template <std::integral T>
   requires(!std::same_as<T, bool>) Decimal(T value)
       : Decimal() {  // NOLINT: integers read as decimals everywhere
@@ -133,11 +161,54 @@ class Decimal {
       set_unsigned(static_cast<unsigned long long>(value));
     }
   }
-  Decimal(const Decimal& other);
-  Decimal(Decimal&& other) noexcept;
-  Decimal& operator=(const Decimal& other);
-  Decimal& operator=(Decimal&& other) noexcept;
-  ~Decimal();
+  // Inline: a native value is copied without a call.
+  Decimal(const Decimal& other)
+      : m_small(other.m_small),
+        m_exponent(other.m_exponent),
+        m_negative(other.m_negative),
+        m_big(other.m_big) {
+    if (m_big) {
+      mpz_init_set(m_coefficient, other.m_coefficient);
+      m_storage = true;
+    }
+  }
+  Decimal(Decimal&& other) noexcept
+      : m_small(other.m_small),
+        m_exponent(other.m_exponent),
+        m_negative(other.m_negative),
+        m_big(other.m_big) {
+    if (m_big) {
+      init_storage();
+      mpz_swap(m_coefficient, other.m_coefficient);
+    }
+  }
+  Decimal& operator=(const Decimal& other) {
+    if (this != &other) {
+      if (other.m_big) {
+        init_storage();
+        mpz_set(m_coefficient, other.m_coefficient);
+      }
+      m_small = other.m_small;
+      m_big = other.m_big;
+      m_exponent = other.m_exponent;
+      m_negative = other.m_negative;
+    }
+    return *this;
+  }
+  Decimal& operator=(Decimal&& other) noexcept {
+    if (other.m_big) {
+      init_storage();
+      mpz_swap(m_coefficient, other.m_coefficient);
+    }
+    m_small = other.m_small;
+    m_big = other.m_big;
+    m_exponent = other.m_exponent;
+    m_negative = other.m_negative;
+    return *this;
+  }
+  ~Decimal() {
+    if (m_storage) mpz_clear(m_coefficient);
+  }
 
   // The exact number the text writes: an optional sign, digits with an
   // optional point, an optional exponent ("1.5E-3"). Blanks, "NaN" and
@@ -177,9 +248,34 @@ class Decimal {
   Decimal abs() const;
   Decimal operator-() const;
 
-  friend Decimal operator+(const Decimal& a, const Decimal& b);
-  friend Decimal operator-(const Decimal& a, const Decimal& b);
-  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  // Exact native results within 28 digits and the normal range come out
+  // inline; the rest goes through the default context.
+  friend Decimal operator+(const Decimal& a, const Decimal& b) {
+    unsigned __int128 coefficient = 0;
+    bool negative = false;
+    if (native_sum(a, b, false, false, coefficient, negative) &&
+        default_keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
+      return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+    }
+    return context_sum(a, b, false);
+  }
+  friend Decimal operator-(const Decimal& a, const Decimal& b) {
+    unsigned __int128 coefficient = 0;
+    bool negative = false;
+    if (native_sum(a, b, true, false, coefficient, negative) &&
+        default_keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
+      return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+    }
+    return context_sum(a, b, true);
+  }
+  friend Decimal operator*(const Decimal& a, const Decimal& b) {
+    unsigned __int128 product = 0;
+    if (!a.m_big && !b.m_big && !__builtin_mul_overflow(a.m_small, b.m_small, &product) &&
+        default_keeps(product, a.m_exponent + b.m_exponent)) {
+      return Decimal(product, a.m_exponent + b.m_exponent, a.m_negative != b.m_negative);
+    }
+    return context_product(a, b);
+  }
   friend Decimal operator/(const Decimal& a, const Decimal& b);
   Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
   Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
@@ -200,11 +296,56 @@ class Decimal {
   void set_integer(long long value);
   void set_unsigned(unsigned long long value);
   // The coefficient into the big-number storage, and back into the small one when it fits.
-  void init_storage() noexcept;
+  void init_storage() noexcept {
+    if (m_storage) return;
+    mpz_init(m_coefficient);
+    m_storage = true;
+  }
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);
   Decimal big() const;
+
+  Decimal(unsigned __int128 coefficient, std::int64_t exponent, bool negative) noexcept
+      : m_small(coefficient), m_exponent(exponent), m_negative(negative) {}
+  // a + b (a - b when `subtract`) exactly, at the smaller exponent, when both
+  // are native and the aligned terms stay below 10^38; `negative_zero` is
+  // the sign of an exact zero from opposite signs.
+  static bool native_sum(const Decimal& a, const Decimal& b, bool subtract, bool negative_zero,
+                         unsigned __int128& coefficient, bool& negative) noexcept {
+    if (a.m_big || b.m_big) return false;
+    const bool b_negative = b.m_negative != subtract;
+    const bool a_high = a.m_exponent >= b.m_exponent;
+    const unsigned __int128 high = a_high ? a.m_small : b.m_small;
+    const unsigned __int128 low = a_high ? b.m_small : a.m_small;
+    const bool high_negative = a_high ? a.m_negative : b_negative;
+    const bool low_negative = a_high ? b_negative : a.m_negative;
+    const std::int64_t shift = a_high ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
+    if (shift > decimal_native::kDigits ||
+        high >= decimal_native::pow10(decimal_native::kDigits - shift)) {
+      return false;
+    }
+    const unsigned __int128 h = high * decimal_native::pow10(shift);
+    if (high_negative == low_negative) {
+      coefficient = h + low;
+      negative = high_negative;
+    } else if (h != low) {
+      coefficient = h > low ? h - low : low - h;
+      negative = h > low ? high_negative : low_negative;
+    } else {
+      coefficient = 0;
+      negative = negative_zero;
+    }
+    return true;
+  }
+  // A native result the default context leaves as it is.
+  static bool default_keeps(unsigned __int128 coefficient, std::int64_t exponent) noexcept {
+    return coefficient < decimal_native::pow10(DecimalContext::kDefaultPrecision) &&
+           exponent >= -DecimalContext::kDefaultEmax &&
+           exponent <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1;
+  }
+  static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
+  static Decimal context_product(const Decimal& a, const Decimal& b);
 
   // Coefficients below 10^38 (every stake, amount and rate the program
   // meets) are kept and worked on natively, without the big-number library;

@@ -1,5 +1,6 @@
 #include "common/py_math.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +33,18 @@ double floor_mod(double a, double b) {
 }
 
 static std::string fixed_text(double value, int digits, bool plus = false) {
-  // glibc prints the exact binary value rounded in the current mode
-  // (to nearest, ties to even), which is what round() and format() give.
-  const char* pattern = plus ? "%+.*f" : "%.*f";
-  const int size = std::snprintf(nullptr, 0, pattern, digits, value);
-  std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), pattern, digits, value);
-  return std::string(buffer.data());
+  // The exact binary value rounded to nearest, ties to even: what glibc's
+  // "%.*f" prints (and so what round() and format() give), without printf.
+  const int precision = digits < 0 ? 6 : digits;
+  std::string text(static_cast<std::size_t>(precision) + 330, '\0');
+  char* begin = text.data();
+  if (plus && !std::signbit(value)) {
+    *begin++ = '+';
+  }
+  const auto result =
+      std::to_chars(begin, text.data() + text.size(), value, std::chars_format::fixed, precision);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  return text;
 }
 
 double round_half_even(double value, int digits) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace VelquaAI规则维度 {
 
@@ -13,7 +14,14 @@ using py_math::format_percent;
 
 namespace VelquaAI规则评分维度_文件 {
 
-QString 文(const char* text) { return QString::fromUtf8(text); }
+// Every text here is one of this file's literals: each is decoded once per
+// thread and shared after, instead of on every score.
+const QString& 文(const char* text) {
+  thread_local std::unordered_map<const char*, QString> decoded;
+  const auto [found, added] = decoded.try_emplace(text);
+  if (added) found->second = QString::fromUtf8(text);
+  return found->second;
+}
 
 维度结果 结果(double raw, const char* tendency, const char* sentence, QStringList evidence = {}) {
   return {raw, 文(tendency), 文(sentence), std::move(evidence)};

@@ -168,26 +168,48 @@ QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
   std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&stream, &inflateEnd);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
   stream.avail_in = static_cast<uInt>(input.size());
+  // Inflated straight into the result. A gzip body ends with its length
+  // (modulo 4 GiB): only a hint for the first size, so a false one costs at
+  // most 16 MiB before the real output has to grow it.
+  qint64 hint = 65536;
+  if (input.size() >= 18 && static_cast<unsigned char>(input[0]) == 0x1f &&
+      static_cast<unsigned char>(input[1]) == 0x8b) {
+    const auto* tail = reinterpret_cast<const unsigned char*>(input.constData() + input.size() - 4);
+    const qint64 stated = static_cast<qint64>(tail[0]) | (static_cast<qint64>(tail[1]) << 8) |
+                          (static_cast<qint64>(tail[2]) << 16) |
+                          (static_cast<qint64>(tail[3]) << 24);
+    hint = std::clamp<qint64>(stated + 1, hint, qint64{16} << 20);
+  }
   QByteArray output;
-  char chunk[65536];
+  output.resize(static_cast<qsizetype>(std::min(hint, limit + 1)));
+  qint64 produced = 0;
   int status = Z_OK;
   while (status != Z_STREAM_END) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk);
-    stream.avail_out = sizeof chunk;
+    if (produced == output.size()) {
+      if (produced > limit) {
+        throw 响应正文错误(响应正文错误::类型::解压正文过大,
+                           QStringLiteral("inflated body over limit"));
+      }
+      output.resize(static_cast<qsizetype>(std::min(produced * 2, limit + 1)));
+    }
+    const auto room = static_cast<uInt>(std::min<qint64>(output.size() - produced, 1 << 30));
+    stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+    stream.avail_out = room;
     status = inflate(&stream, Z_NO_FLUSH);
     if (status != Z_OK && status != Z_STREAM_END) {
       throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("gzip data corrupt"));
     }
-    const qsizetype produced = static_cast<qsizetype>(sizeof chunk - stream.avail_out);
-    if (output.size() + produced > limit) {
+    const qint64 step = room - stream.avail_out;
+    produced += step;
+    if (produced > limit) {
       throw 响应正文错误(响应正文错误::类型::解压正文过大,
                          QStringLiteral("inflated body over limit"));
     }
-    output.append(chunk, produced);
-    if (status == Z_OK && produced == 0 && stream.avail_in == 0) {
+    if (status == Z_OK && step == 0 && stream.avail_in == 0) {
       throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("gzip data truncated"));
     }
   }
+  output.truncate(static_cast<qsizetype>(produced));
   return output;
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/utf8.h"
 
+#include <algorithm>
+
 using sqlite::Connection;
 using sqlite::Statement;
 
@@ -27,8 +29,9 @@ const std::string& select_prefix() {
 const std::string kIssueTail = "CAST(REPLACE(期号, '-', '') AS INTEGER) DESC, 期号 DESC, id DESC";
 
 std::vector<已存开奖记录> rows(Statement& statement, std::vector<已存开奖记录> into = {}) {
+  lottery_record_store::开奖行读取器 reader;
   while (statement.step()) {
-    into.push_back(lottery_record_store::read_row(statement));
+    into.push_back(reader.read(statement));
   }
   statement.reset();
   return into;
@@ -57,6 +60,20 @@ const std::string& newest_first_sql() {
   return sql;
 }
 
+const std::string& newest_first_timed_sql() {
+  static const std::string sql = select_prefix() +
+                                 "WHERE 彩种代码 = ?1 AND 开奖时间 > '' ORDER BY 开奖时间 DESC, " +
+                                 kIssueTail + " LIMIT ?2";
+  return sql;
+}
+
+const std::string& newest_first_untimed_sql() {
+  static const std::string sql = select_prefix() +
+                                 "WHERE 彩种代码 = ?1 AND 开奖时间 = '' ORDER BY " + kIssueTail +
+                                 " LIMIT ?2";
+  return sql;
+}
+
 std::vector<已存开奖记录> newest_first(Connection& connection, const QString& code, qint64 limit) {
   if (limit == 0) {
     return {};
@@ -65,17 +82,15 @@ std::vector<已存开奖记录> newest_first(Connection& connection, const QStri
   // SQLite, which would then sort the lottery's whole history for one row.
   // Timed rows come first in that order, so reading them through the index
   // and topping up with untimed rows gives the same list.
-  Statement& timed = connection.prepare(
-      select_prefix() + "WHERE 彩种代码 = ?1 AND 开奖时间 > '' ORDER BY 开奖时间 DESC, " +
-      kIssueTail + " LIMIT ?2");
+  Statement& timed = connection.prepare(newest_first_timed_sql());
   timed.bind(1, code).bind(2, limit);
-  std::vector<已存开奖记录> result = rows(timed);
+  std::vector<已存开奖记录> result;
+  result.reserve(static_cast<std::size_t>(std::clamp<qint64>(limit, 0, 1 << 16)));
+  result = rows(timed, std::move(result));
   if (limit > 0 && static_cast<qint64>(result.size()) >= limit) {
     return result;
   }
-  Statement& untimed =
-      connection.prepare(select_prefix() + "WHERE 彩种代码 = ?1 AND 开奖时间 = '' ORDER BY " +
-                         kIssueTail + " LIMIT ?2");
+  Statement& untimed = connection.prepare(newest_first_untimed_sql());
   untimed.bind(1, code).bind(2, limit < 0 ? limit : limit - static_cast<qint64>(result.size()));
   return rows(untimed, std::move(result));
 }
@@ -140,8 +155,9 @@ std::vector<开奖变更记录> changes_after(Connection& connection, qint64 cur
     select.bind(3, code);
   }
   std::vector<开奖变更记录> changes;
+  lottery_record_store::开奖行读取器 reader;
   while (select.step()) {
-    changes.push_back({select.int64(0), select.text(1), lottery_record_store::read_row(select, 2)});
+    changes.push_back({select.int64(0), select.text(1), reader.read(select, 2)});
   }
   select.reset();
   return changes;

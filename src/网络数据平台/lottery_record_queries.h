@@ -36,6 +36,9 @@ std::vector<已存开奖记录> newest_first(sqlite::Connection& connection, con
 
 // The one-statement form of the same order, for checks and comparisons.
 const std::string& newest_first_sql();
+// The two parts newest_first runs: timed draws (?1 code, ?2 limit), then untimed ones.
+const std::string& newest_first_timed_sql();
+const std::string& newest_first_untimed_sql();
 
 // With a cut-off of ASCII digits: issue as an integer at most (or below) it,
 // by that integer descending. Any other cut-off: issue text at most (or

@@ -114,10 +114,36 @@ void bind_texts(sqlite::Statement& statement, const QStringList& values) {
   return row;
 }
 
+const QString& 开奖行读取器::text(const sqlite::Statement& statement, int index, 列& column) {
+  const std::string_view bytes = statement.bytes(index);
+  const bool null = bytes.data() == nullptr;
+  if (!column.read || null != column.null || bytes != column.bytes) {
+    column.read = true;
+    column.null = null;
+    column.bytes.assign(bytes);
+    column.text = statement.text(index);
+  }
+  return column.text;
+}
+
+已存开奖记录 开奖行读取器::read(const sqlite::Statement& s, int first) {
+  已存开奖记录 row;
+  row.id = s.int64(first);
+  QString* const fields[] = {&row.彩种代码, &row.期号,     &row.开奖号码, &row.开奖时间,
+                             &row.来源名称, &row.来源期号, &row.格林期号, &row.区块编号,
+                             &row.原始哈希, &row.数据状态, &row.来源载荷, &row.创建时间,
+                             &row.更新时间};
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    *fields[i] = text(s, first + 1 + static_cast<int>(i), m_columns[i]);
+  }
+  return row;
+}
+
 std::vector<已存开奖记录> rows_to_dicts(sqlite::Statement& statement) {
   std::vector<已存开奖记录> rows;
+  开奖行读取器 reader;
   while (statement.step()) {
-    rows.push_back(read_row(statement));
+    rows.push_back(reader.read(statement));
   }
   statement.reset();
   return rows;

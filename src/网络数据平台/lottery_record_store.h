@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <string>
 #include <vector>
 
 // The one place that spells out the columns of a stored draw.
@@ -76,6 +78,24 @@ void bind_texts(sqlite::Statement& statement, const QStringList& values);
 // The current row of a statement that selected LOTTERY_RECORD_SELECT_SQL
 // starting at column `first`.
 已存开奖记录 read_row(const sqlite::Statement& statement, int first = 0);
+
+// The same over the rows of one read: a text that repeats the previous
+// row's (the lottery, the source, the status, the batch's times) shares that
+// row's string instead of being decoded and allocated again.
+class 开奖行读取器 {
+ public:
+  已存开奖记录 read(const sqlite::Statement& statement, int first = 0);
+
+ private:
+  struct 列 {
+    bool read = false;
+    bool null = false;
+    std::string bytes;
+    QString text;
+  };
+  const QString& text(const sqlite::Statement& statement, int index, 列& column);
+  std::array<列, 13> m_columns;
+};
 // Every remaining row of the statement (which is reset afterwards).
 std::vector<已存开奖记录> rows_to_dicts(sqlite::Statement& statement);
 

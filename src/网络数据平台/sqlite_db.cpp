@@ -51,6 +51,7 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db) {
     fail(db, rc, QStringLiteral("SQL 语句准备失败"));
   }
   m_bound.resize(static_cast<std::size_t>(std::max(0, sqlite3_bind_parameter_count(m_stmt))));
+  m_bound_from.resize(m_bound.size());
 }
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
@@ -65,13 +66,21 @@ Statement& Statement::bind(int index, const QString& value) {
   // again, so SQLite need not copy it. Text that is not valid UTF-16 (a lone
   // surrogate) is stored as toUtf8() has always written it.
   std::string& bytes = m_bound[static_cast<std::size_t>(index - 1)];
-  bytes.resize(static_cast<std::size_t>(value.size()) * 3);
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  char* end = encoder.appendToBuffer(bytes.data(), value);
-  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
-  if (encoder.hasError()) {
-    const QByteArray legacy = value.toUtf8();
-    bytes.assign(legacy.constData(), static_cast<std::size_t>(legacy.size()));
+  QString& from = m_bound_from[static_cast<std::size_t>(index - 1)];
+  // The same heap block (never raw data, whose owner may rewrite it) that
+  // the buffer holds already.
+  const bool same = value.isSharedWith(from) && value.constData() == from.constData() &&
+                    value.size() == from.size();
+  if (!same) {
+    bytes.resize(static_cast<std::size_t>(value.size()) * 3);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* end = encoder.appendToBuffer(bytes.data(), value);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    if (encoder.hasError()) {
+      const QByteArray legacy = value.toUtf8();
+      bytes.assign(legacy.constData(), static_cast<std::size_t>(legacy.size()));
+    }
+    from = value;
   }
   const int rc =
       sqlite3_bind_text(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
@@ -136,6 +145,14 @@ QString Statement::text(int index) const {
     return QString();
   }
   return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, index));
+}
+
+std::string_view Statement::bytes(int index) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+  if (data == nullptr) {
+    return {};
+  }
+  return {data, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index))};
 }
 
 std::int64_t Statement::int64(int index) const {

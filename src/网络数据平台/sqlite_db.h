@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,9 @@ class Statement {
   QString column_name(int index) const;
   bool is_null(int index) const;
   QString text(int index) const;
+  // The column's UTF-8 bytes as SQLite holds them, valid until the next
+  // step or reset.
+  std::string_view bytes(int index) const;
   std::int64_t int64(int index) const;
 
   sqlite3_stmt* raw() const { return m_stmt; }
@@ -78,6 +82,10 @@ class Statement {
   // One UTF-8 buffer per parameter, kept across resets: a loop that binds
   // the same statement again reuses their memory instead of allocating.
   std::vector<std::string> m_bound;
+  // The text each buffer was encoded from. Held, so its characters cannot
+  // change; binding that same string again (a batch's time, code, source)
+  // reuses the buffer without encoding it again.
+  std::vector<QString> m_bound_from;
 };
 
 struct 打开选项 {

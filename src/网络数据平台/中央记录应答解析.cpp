@@ -136,16 +136,23 @@ class 字段文本缓存 {
   if (values[0] && *values[0] != lottery) {
     throw 放弃{};  // the full parse words the refusal
   }
-  return 生成记录(
-      [&](const char* key) -> std::optional<QString> {
-        for (std::size_t i = 0; i < kFields.size(); ++i) {
-          if (kFields[i] == key) {
-            return values[i];
-          }
-        }
-        return std::nullopt;
-      },
-      lottery);
+  // 生成记录 on the array by position, the texts moved rather than copied.
+  const auto field = [&](std::size_t index, const QString& fallback = {}) -> QString {
+    std::optional<QString>& value = values[index];
+    return value && !value->isEmpty() ? std::move(*value) : fallback;
+  };
+  QString issue = field(1);
+  QString source_issue = values[5] ? field(5) : issue;
+  QString numbers = field(2);
+  QString open_time = field(3);
+  QString source = field(4, 默认来源名称文本());
+  QString greenwich = field(6);
+  QString block = field(7);
+  QString hash = field(8);
+  QString status = field(9, QStringLiteral("正式"));
+  return 标准开奖记录(lottery, std::move(issue), std::move(numbers), std::move(open_time),
+                      std::move(source), std::move(source_issue), std::move(greenwich),
+                      std::move(block), std::move(hash), std::move(status), 载荷说明文本());
 }
 
 void read_records(dom::array records, const QString& lottery, 快速结果& out) {

@@ -207,6 +207,129 @@ TEST(Decimal, 错误由调用方看到) {
   for (const auto& c : cases) EXPECT_EQ(failure_of(c.action), c.failure) << c.what;
 }
 
+// Sums and quantizations of native values that need no rounding skip the
+// general steps: at every edge of that shortcut (carries across 10^18, 2^64,
+// 10^28 and 10^38, signed zeros, ties, the ends of the exponent range) the
+// results and flags are the reference arithmetic's.
+TEST(Decimal, 原生快速路径的边界) {
+  using namespace decimal_flags;
+  const DecimalContext standard;
+  const DecimalContext narrow(5, DecimalRounding::HalfEven, 10, -10);
+  const DecimalContext narrow_clamped(5, DecimalRounding::HalfEven, 10, -10, true);
+  const DecimalContext floor(28, DecimalRounding::Floor);
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* sum;  // nullptr: refused
+    unsigned flags;
+    const DecimalContext* context;
+  };
+  const Case sums[] = {
+      {"999999999999999999", "1", "1000000000000000000", 0, &standard},
+      {"-999999999999999999", "-1", "-1000000000000000000", 0, &standard},
+      {"1000000000000000000", "-1", "999999999999999999", 0, &standard},
+      {"18446744073709551615", "1", "18446744073709551616", 0, &standard},
+      {"9999999999999999999999999999", "1", "1.000000000000000000000000000E+28", Rounded,
+       &standard},
+      {"9999999999999999999999999999", "0.1", "9999999999999999999999999999", Rounded | Inexact,
+       &standard},
+      {"999999999999999999999999999.9", "0.1", "1000000000000000000000000000", Rounded, &standard},
+      {"99999999999999999999999999999999999999", "1", "1.000000000000000000000000000E+38", Rounded,
+       &standard},
+      {"0.000000000000000001", "999999999999999999", "999999999999999999.0000000000",
+       Rounded | Inexact, &standard},
+      {"1E+38", "1", "1.000000000000000000000000000E+38", Rounded | Inexact, &standard},
+      {"1", "1E-40", "1.000000000000000000000000000", Rounded | Inexact, &standard},
+      {"98765.432", "1234.567", "99999.999", 0, &standard},
+      {"1.5", "-1.5", "0.0", 0, &standard},
+      {"0.1", "-0.10", "0.00", 0, &standard},
+      {"-0.001", "0.001", "0.000", 0, &standard},
+      {"-0", "0", "0", 0, &standard},
+      {"-0", "-0", "-0", 0, &standard},
+      {"-0.00", "0.0", "0.00", 0, &standard},
+      {"1.5", "-1.5", "-0.0", 0, &floor},
+      {"-0", "0", "-0", 0, &floor},
+      {"0E-30", "12.5", "12.50000000000000000000000000", Rounded, &standard},
+      {"12.5", "0E+5", "12.5", 0, &standard},
+      {"1E+7", "0", "1.0000E+7", Rounded, &narrow},
+      {"1E+6", "0E+6", "1E+6", 0, &narrow},
+      {"12E+5", "3E+5", "1.5E+6", 0, &narrow},
+      {"1E+7", "1E+7", "2E+7", 0, &narrow},
+      {"1E+7", "1E+7", "2.0E+7", Clamped, &narrow_clamped},
+      {"1E-10", "2E-10", "3E-10", 0, &narrow},
+      {"1E-11", "1E-11", "2E-11", Subnormal, &narrow},
+      {"1.2345E-10", "1E-14", "1.2346E-10", 0, &narrow},
+      {"1.2345E-10", "1.5E-14", "1.2346E-10", Rounded | Inexact, &narrow},
+      {"99999E+6", "1E+6", nullptr, 0, &narrow},
+  };
+  for (const Case& c : sums) {
+    SCOPED_TRACE(std::string(c.a) + " + " + c.b);
+    DecimalContext context = *c.context;
+    if (c.sum == nullptr) {
+      EXPECT_THROW(context.add(d(c.a), d(c.b)), DecimalError);
+      continue;
+    }
+    EXPECT_EQ(context.add(d(c.a), d(c.b)).to_string(), c.sum);
+    EXPECT_EQ(context.flags, c.flags);
+    context.flags = 0;
+    EXPECT_EQ(context.add(d(c.b), d(c.a)).to_string(), c.sum);
+  }
+  struct Quantize {
+    const char* a;
+    const char* exponent_of;
+    DecimalRounding rounding;
+    const char* result;  // nullptr: refused
+    unsigned flags;
+    const DecimalContext* context;
+  };
+  constexpr auto even = DecimalRounding::HalfEven;
+  const Quantize quantizations[] = {
+      {"2.5", "1", even, "2", Rounded | Inexact, &standard},
+      {"3.5", "1", even, "4", Rounded | Inexact, &standard},
+      {"-2.5", "1", even, "-2", Rounded | Inexact, &standard},
+      {"0.0025", "0.001", even, "0.002", Rounded | Inexact, &standard},
+      {"0.0035", "0.001", even, "0.004", Rounded | Inexact, &standard},
+      {"0.0020", "0.001", even, "0.002", Rounded, &standard},
+      {"0.0005", "0.001", even, "0.000", Rounded | Inexact, &standard},
+      {"0.00049999", "0.001", even, "0.000", Rounded | Inexact, &standard},
+      {"-0.0004", "0.001", even, "-0.000", Rounded | Inexact, &standard},
+      {"0.0015", "0.001", even, "0.002", Rounded | Inexact, &standard},
+      {"999999999999999999.5", "1", even, "1000000000000000000", Rounded | Inexact, &standard},
+      {"999999999999999998.5", "1", even, "999999999999999998", Rounded | Inexact, &standard},
+      {"12345678901234567890.5", "1", even, "12345678901234567890", Rounded | Inexact, &standard},
+      {"9999999999999999999999999998.5", "1", even, "9999999999999999999999999998",
+       Rounded | Inexact, &standard},
+      {"9999999999999999999999999999.5", "1", even, nullptr, 0, &standard},
+      {"1", "0.000000000000000000000000001", even, "1.000000000000000000000000000", 0, &standard},
+      {"10", "0.000000000000000000000000001", even, nullptr, 0, &standard},
+      {"0.0000000000000000000000000000000000000000005", "1", DecimalRounding::Up, "1",
+       Rounded | Inexact, &standard},
+      {"0.5", "1", DecimalRounding::HalfDown, "0", Rounded | Inexact, &standard},
+      {"0.51", "1", DecimalRounding::HalfDown, "1", Rounded | Inexact, &standard},
+      {"-0.5", "1", DecimalRounding::Floor, "-1", Rounded | Inexact, &standard},
+      {"0.05", "0.1", DecimalRounding::ZeroFiveUp, "0.1", Rounded | Inexact, &standard},
+      {"-0", "0.001", even, "-0.000", 0, &standard},
+      {"0E-50", "1", even, "0", 0, &standard},
+      {"5", "0.01", even, "5.00", 0, &standard},
+      {"45678.98765", "0.001", even, "45678.988", Rounded | Inexact, &standard},
+      {"1.5", "1E+6", even, "0E+6", Rounded | Inexact, &narrow},
+      {"15E+5", "1E+6", even, "2E+6", Rounded | Inexact, &narrow},
+      {"0.5E-10", "1E-10", even, "0E-10", Rounded | Inexact, &narrow},
+      {"1.23", "1E-11", even, nullptr, 0, &narrow},
+      {"1", "1E-10", even, nullptr, 0, &narrow},
+  };
+  for (const Quantize& c : quantizations) {
+    SCOPED_TRACE(std::string(c.a) + " to " + c.exponent_of);
+    DecimalContext context = *c.context;
+    if (c.result == nullptr) {
+      EXPECT_THROW(context.quantize(d(c.a), d(c.exponent_of), c.rounding), DecimalError);
+      continue;
+    }
+    EXPECT_EQ(context.quantize(d(c.a), d(c.exponent_of), c.rounding).to_string(), c.result);
+    EXPECT_EQ(context.flags, c.flags);
+  }
+}
+
 // Far-apart exponents and a raised precision cost no giant numbers.
 TEST(Decimal, 巨大指数不分配巨大数字) {
   DecimalContext wide(28, DecimalRounding::HalfEven, DecimalContext::kMaxExponent,

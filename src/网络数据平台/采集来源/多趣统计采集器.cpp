@@ -364,6 +364,7 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
   const bool daily = issue_sequence::is_daily_period_lottery_code(code);
   const auto lottery = 获取正式彩种配置(code);
   const std::string id = request_id(响应);
+  const json id_value = id;
   std::vector<标准开奖记录> records;
   records.reserve(draws->size());
   for (const json& draw : *draws) {
@@ -399,7 +400,7 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
     }
     标准开奖记录 record(code, issue, numbers, open_time, m_config.来源名称, bet_no, gmt_bet_no,
                         成员文本(draw, "block").trimmed(), 成员文本(draw, "hash").trimmed());
-    record.来源载荷 = 紧凑JSON(json{{"请求编号", id}, {"记录", draw}});
+    record.来源载荷 = 紧凑JSON对象({{"请求编号", &id_value}, {"记录", &draw}});
     校验记录(record, QStringLiteral("开奖记录字段不完整："));
     records.push_back(std::move(record));
   }

@@ -268,7 +268,7 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
     标准开奖记录 record(rule.彩种代码, issue, digits,
                         time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rule.来源名称,
                         time->toString(QStringLiteral("yyyyMMddHHmm")));
-    record.来源载荷 = 紧凑JSON(json{{"响应记录", element}, {"规则", rule_json}});
+    record.来源载荷 = 紧凑JSON对象({{"响应记录", &element}, {"规则", &rule_json}});
     records.push_back(std::move(record));
   }
   std::stable_sort(records.begin(), records.end(),

@@ -113,8 +113,8 @@ QString digits_of(const QString& text, int count) {
   return digits.size() < count ? QString() : 逗号连接(QStringView(digits).left(count));
 }
 
-json payload_of(const json& draw, const char* tag) {
-  return json{{"响应记录", draw}, {"接口", tag}};
+QString payload_of(const json& draw, const json& tag) {
+  return 紧凑JSON对象({{"响应记录", &draw}, {"接口", &tag}});
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
   标准开奖记录 record(彩种代码.trimmed(), issue, digits,
                       官方采集::规范开奖时间(成员文本(*draw, "lotteryDrawTime")), m_config.来源名称,
                       issue);
-  record.来源载荷 = 紧凑JSON(payload_of(*draw, game->tag));
+  record.来源载荷 = payload_of(*draw, json(game->tag));
   校验记录(record, QStringLiteral("体彩官方记录字段不完整："));
   return {std::move(record)};
 }
@@ -256,6 +256,7 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
     抛出(采集错误种类::空数据, QStringLiteral("福彩官方接口没有返回开奖记录"));
   }
   const QString code = 彩种代码.trimmed();
+  const json tag = "cwl_fc3d";
   std::vector<标准开奖记录> records;
   records.reserve(result->size());
   for (const json& entry : *result) {
@@ -272,7 +273,7 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
         code, issue, digits,
         官方采集::规范开奖时间(首个非空成员(entry, {"date", "openTime", "drawTime", "drawDate"})),
         m_config.来源名称, issue);
-    record.来源载荷 = 紧凑JSON(payload_of(entry, "cwl_fc3d"));
+    record.来源载荷 = payload_of(entry, tag);
     校验记录(record, QStringLiteral("福彩官方记录字段不完整："));
     records.push_back(std::move(record));
   }

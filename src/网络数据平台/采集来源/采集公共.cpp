@@ -167,6 +167,20 @@ QString 紧凑JSON(const json& 值) {
   return QString::fromStdString(值.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员) {
+  std::string text = "{";
+  for (const auto& [key, value] : 成员) {
+    if (text.size() > 1) {
+      text += ',';
+    }
+    text += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    text += ':';
+    text += value->dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  text += '}';
+  return QString::fromStdString(text);
+}
+
 int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
 
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {

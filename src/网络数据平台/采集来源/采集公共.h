@@ -76,6 +76,9 @@ std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数);
 QString 逗号连接(QStringView 数字);
 // Compact JSON text: no blanks, non-ASCII as it is.
 QString 紧凑JSON(const json& 值);
+// 紧凑JSON of the object {key: value, ...} with these members in this order
+// (distinct keys), written without first copying the values into one.
+QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员);
 int 限制条数(int 条数, int 最小, int 最大);
 
 // "数据解析失败" with the prefix and the record's problems joined by "；".
