@@ -61,9 +61,9 @@ const char* word(投注平台订单簿::状态 status) {
     if (count == 1) {
       order.money = total;
     } else {
-      const std::optional<Decimal> own = rows[i].is_object()
-                                             ? Decimal::try_parse(text_of(rows[i].value("money", json())))
-                                             : std::nullopt;
+      const std::optional<Decimal> own =
+          rows[i].is_object() ? Decimal::try_parse(text_of(rows[i].value("money", json())))
+                              : std::nullopt;
       order.money = i + 1 == count ? left : own.value_or(Decimal(0));
       left = left - order.money;
     }

@@ -776,9 +776,7 @@ bool SmartBettingRealExecutor::真实运行中() const {
   return m_confirmed.has_value() && m_engine->运行中();
 }
 
-bool SmartBettingRealExecutor::有在途提交() const {
-  return !m_pending.empty() || 提交任务进行中();
-}
+bool SmartBettingRealExecutor::有在途提交() const { return !m_pending.empty() || 提交任务进行中(); }
 
 bool SmartBettingRealExecutor::提交任务进行中() const {
   return !m_submits.empty() || m_write_backs > 0;

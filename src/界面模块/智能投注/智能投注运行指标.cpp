@@ -247,15 +247,16 @@ void SmartBettingRuntimeMetrics::更新真实执行指标(const BettingExecution
   if (m_disposing) return;
   const auto text = [](const Decimal& value) { return value.to_qstring(); };
   update_money(QStringLiteral("真实盈亏"), text(s.profit_amount),
-               QStringLiteral("当前平台登录会话统计起点以来，平台已结算订单的累计真实盈亏。"), true);
+               QStringLiteral("当前平台登录会话统计起点以来，平台已结算订单的累计真实盈亏。"),
+               true);
   update_money(QStringLiteral("真实最大盈利"), text(s.max_profit_amount),
                peak_tooltip(QStringLiteral("真实累计盈亏历史最高点"), s.max_profit_amount,
                             s.max_profit_issue),
                true);
-  update_money(QStringLiteral("真实最大亏损"), text(s.max_loss_amount),
-               peak_tooltip(QStringLiteral("真实累计盈亏历史最低点"), s.max_loss_amount,
-                            s.max_loss_issue),
-               true);
+  update_money(
+      QStringLiteral("真实最大亏损"), text(s.max_loss_amount),
+      peak_tooltip(QStringLiteral("真实累计盈亏历史最低点"), s.max_loss_amount, s.max_loss_issue),
+      true);
   update_money(QStringLiteral("真实投注"), text(s.bet_amount),
                QStringLiteral("当前统计起点以来，平台已受理且金额归属可信的真实订单累计投入；已撤单"
                               "不计累计投入。"),

@@ -71,7 +71,8 @@ void 计划交接控制::连接控件() {
   PlanTrackingView& v = m_ctx.视图();
   connect(&v, &PlanTrackingView::add_to_smart_betting_requested, this,
           &计划交接控制::add_current_plan_to_reward);
-  connect(&v, &PlanTrackingView::trend_chart_requested, this, &计划交接控制::open_current_plan_trend_chart);
+  connect(&v, &PlanTrackingView::trend_chart_requested, this,
+          &计划交接控制::open_current_plan_trend_chart);
 }
 
 void 计划交接控制::设置群发依赖(计划群发依赖 dependencies) {

@@ -43,7 +43,8 @@ using namespace 计划结果面板控制_cpp;
     : m_ctx(上下文), m_pool(pool) {}
 
 void 计划结果面板控制::连接控件() {
-  connect(&m_ctx.视图(), &PlanTrackingView::copy_numbers_requested, this, &计划结果面板控制::复制号码);
+  connect(&m_ctx.视图(), &PlanTrackingView::copy_numbers_requested, this,
+          &计划结果面板控制::复制号码);
 }
 
 void 计划结果面板控制::复制号码() {
