@@ -341,7 +341,7 @@ SmartBettingRealExecutor::MergeKey SmartBettingRealExecutor::merge_key(
     const BetRecord& record) const {
   QString lottery = record.lottery_code.trimmed();
   if (lottery.isEmpty() && m_confirmed) lottery = m_confirmed->lottery_code;
-  const Confirmed empty;
+  const Confirmed empty{};
   const Confirmed& c = m_confirmed ? *m_confirmed : empty;
   return {c.snapshot.platform_id,
           c.snapshot.line_id,
