@@ -370,6 +370,15 @@ inline bool DecimalContext::keeps(unsigned __int128 coefficient,
 void DecimalContext::fix(Decimal& value) {
   using namespace decimal_flags;
   if (!value.m_big && keeps(value.m_small, value.m_exponent)) return;
+  // A big coefficient whose bit length alone keeps it within the precision
+  // (1234/4096 is just above log10(2)) stands as it is in the normal range,
+  // without counting its digits.
+  if (value.m_big && value.m_exponent >= m_emin && value.m_exponent <= etop() &&
+      static_cast<std::int64_t>(mpz_sizeinbase(value.m_coefficient, 2)) * 1234 / 4096 + 1 <=
+          m_precision) {
+    value.settle();
+    return;
+  }
   const std::int64_t tiny = etiny();
   const std::int64_t top = etop();
   if (value.is_zero()) {
@@ -490,33 +499,24 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
     fix(result);
     return result;
   }
-  const Decimal low_big = low.big();
+  // a big operand is read where it is, without a copy
+  const auto big_of = [](const Decimal& value, Decimal& scratch) -> mpz_srcptr {
+    if (value.m_big) return value.m_coefficient;
+    scratch = value;
+    scratch.make_big();
+    return scratch.m_coefficient;
+  };
+  Decimal low_scratch;
+  Decimal high_scratch;
   result.make_big();
-  mpz_set(result.m_coefficient, high.big().m_coefficient);
-  decimal::scale_up(result.m_coefficient, high.m_exponent - low_exponent);
-  if (high.m_negative == low.m_negative) {
-    if (low_stands_in) {
-      mpz_add_ui(result.m_coefficient, result.m_coefficient, 1);
-    } else {
-      mpz_add(result.m_coefficient, result.m_coefficient, low_big.m_coefficient);
-    }
-    result.m_negative = high.m_negative;
+  const int c = decimal::signed_sum(
+      result.m_coefficient, big_of(high, high_scratch), high.m_exponent - low_exponent,
+      low_stands_in ? nullptr : big_of(low, low_scratch), high.m_negative != low.m_negative);
+  if (c == 0) {
+    result.m_negative = negative_zero;
+    result.m_exponent = exponent;
   } else {
-    if (low_stands_in) {
-      mpz_sub_ui(result.m_coefficient, result.m_coefficient, 1);
-    } else {
-      mpz_sub(result.m_coefficient, result.m_coefficient, low_big.m_coefficient);
-    }
-    const int c = mpz_sgn(result.m_coefficient);
-    if (c == 0) {
-      result.m_negative = negative_zero;
-      result.m_exponent = exponent;
-    } else if (c > 0) {
-      result.m_negative = high.m_negative;
-    } else {
-      mpz_neg(result.m_coefficient, result.m_coefficient);
-      result.m_negative = low.m_negative;
-    }
+    result.m_negative = c > 0 ? high.m_negative : low.m_negative;
   }
   fix(result);
   return result;
@@ -769,28 +769,20 @@ int DecimalContext::compare(const Decimal& a, const Decimal& b) noexcept {
   const std::int64_t b_adjusted = b.adjusted();
   if (a_adjusted != b_adjusted) return a_adjusted > b_adjusted ? sign : -sign;
   // Same leading place: the exponents differ by less than the digit counts.
-  const std::int64_t shift =
-      a.m_exponent > b.m_exponent ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
   if (!a.m_big && !b.m_big) {
     const int c = decimal::compare_aligned(a.m_small, a.m_exponent, b.m_small, b.m_exponent);
     return c * sign;
   }
-  const Decimal a_big = a.big();
-  const Decimal b_big = b.big();
-  if (a.m_exponent == b.m_exponent) {
-    const int c = mpz_cmp(a_big.m_coefficient, b_big.m_coefficient);
-    return c == 0 ? 0 : (c > 0 ? sign : -sign);
-  }
-  mpz_t x;
-  mpz_init_set(x, a.m_exponent > b.m_exponent ? a_big.m_coefficient : b_big.m_coefficient);
-  int c = 0;
-  try {
-    decimal::scale_up(x, shift);
-    c = a.m_exponent > b.m_exponent ? mpz_cmp(x, b_big.m_coefficient)
-                                    : mpz_cmp(a_big.m_coefficient, x);
-  } catch (...) {
-    c = 0;
-  }
-  mpz_clear(x);
+  // a big operand is read where it is, without a copy
+  const auto big_of = [](const Decimal& value, Decimal& scratch) -> mpz_srcptr {
+    if (value.m_big) return value.m_coefficient;
+    scratch = value;
+    scratch.make_big();
+    return scratch.m_coefficient;
+  };
+  Decimal a_scratch;
+  Decimal b_scratch;
+  const int c = decimal::compare_scaled(big_of(a, a_scratch), a.m_exponent, big_of(b, b_scratch),
+                                        b.m_exponent);
   return c == 0 ? 0 : (c > 0 ? sign : -sign);
 }

@@ -227,4 +227,41 @@ bool integer_division(std::int64_t precision, mpz_t quotient, mpz_t remainder,
   return mpz_sgn(quotient) == 0 || digit_count(quotient) <= precision;
 }
 
+int signed_sum(mpz_t result, mpz_srcptr high, std::int64_t shift, mpz_srcptr low, bool opposite) {
+  mpz_set(result, high);
+  scale_up(result, shift);
+  if (!opposite) {
+    if (low == nullptr) {
+      mpz_add_ui(result, result, 1);
+    } else {
+      mpz_add(result, result, low);
+    }
+    return 1;
+  }
+  if (low == nullptr) {
+    mpz_sub_ui(result, result, 1);
+  } else {
+    mpz_sub(result, result, low);
+  }
+  const int c = mpz_sgn(result);
+  if (c < 0) mpz_neg(result, result);
+  return c;
+}
+
+int compare_scaled(mpz_srcptr a, std::int64_t a_exponent, mpz_srcptr b,
+                   std::int64_t b_exponent) noexcept {
+  if (a_exponent == b_exponent) return mpz_cmp(a, b);
+  mpz_t x;
+  mpz_init_set(x, a_exponent > b_exponent ? a : b);
+  int c = 0;
+  try {
+    scale_up(x, a_exponent > b_exponent ? a_exponent - b_exponent : b_exponent - a_exponent);
+    c = a_exponent > b_exponent ? mpz_cmp(x, b) : mpz_cmp(a, x);
+  } catch (...) {
+    c = 0;
+  }
+  mpz_clear(x);
+  return c;
+}
+
 }  // namespace decimal_big

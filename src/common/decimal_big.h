@@ -48,6 +48,14 @@ int rescale(mpz_t coefficient, std::int64_t& value_exponent, std::int64_t expone
 bool integer_division(std::int64_t precision, mpz_t quotient, mpz_t remainder,
                       std::int64_t a_exponent, std::int64_t b_exponent, const mpz_t a_coefficient,
                       const mpz_t b_coefficient);
+// result = high · 10^shift + low, or minus it when `opposite` signs (low
+// null: a single unit); returns 1 when the sum has high's sign, -1 when it
+// has low's (result is then its magnitude), 0 for an exact zero.
+int signed_sum(mpz_t result, mpz_srcptr high, std::int64_t shift, mpz_srcptr low, bool opposite);
+// -1, 0 or 1 for a · 10^a_exponent against b · 10^b_exponent; 0 when the
+// alignment would be refused as too large.
+int compare_scaled(mpz_srcptr a, std::int64_t a_exponent, mpz_srcptr b,
+                   std::int64_t b_exponent) noexcept;
 // The decimal digits of a coefficient.
 std::string big_digits(const mpz_t coefficient);
 
