@@ -83,12 +83,14 @@ inline int direction(DecimalRounding rounding, bool negative, int half, unsigned
 // 38) in `value`; returns 1 when the kept part must be incremented, -1 when
 // digits other than zeros were dropped without it, 0 when only zeros were
 // dropped.
-int round_off_native(u128& value, std::int64_t n, std::int64_t keep, DecimalRounding rounding,
-                     bool negative) {
+inline int round_off_native(u128& value, std::int64_t n, std::int64_t keep,
+                            DecimalRounding rounding, bool negative) {
   const u128 divisor = native_pow10(n - keep);
   u128 q = 0;
-  u128 rem = 0;
-  divide_native(value, divisor, q, rem);
+  u128 rem = value;
+  // keeping none of the digits leaves all of them as the remainder; the
+  // division would be the widest of all
+  if (keep > 0) divide_native(value, divisor, q, rem);
   value = q;
   if (rem == 0) return 0;
   // rem < divisor <= 10^38, so twice it still fits
