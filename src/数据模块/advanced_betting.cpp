@@ -227,7 +227,11 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   const int steps = std::max(1, request.max_steps);
   DecimalContext context(
       working_precision(request.rules, request.base_cost, request.single_bonus, steps));
+  // one node per kept state: at most one per rule and step, reserved up to a
+  // bound so that the search does not grow it page by page
   std::vector<PathNode> nodes;
+  nodes.reserve(static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(request.rules.size()) * steps, 1 << 20)));
   std::int64_t worst_node = -1;
   Decimal peak(0);
   std::vector<State> states{State{1, Decimal(0), -1}};
@@ -249,20 +253,19 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   const Decimal zero(0);
   for (int step = 1; step <= steps && !states.empty(); ++step) {
     next.clear();
-    std::fill(slot.begin(), slot.end(), -1);
     const auto arrive = [&](int target, Decimal profit, std::int64_t parent, bool hit) {
       int& place = slot[static_cast<std::size_t>(target - 1)];
       if (place >= 0 && !(profit < next[static_cast<std::size_t>(place)].profit)) return;
-      nodes.push_back({parent, hit});
-      const auto node = static_cast<std::int64_t>(nodes.size()) - 1;
       if (place < 0) {
+        nodes.push_back({parent, hit});
         place = static_cast<int>(next.size());
-        next.push_back({target, std::move(profit), node});
+        next.push_back({target, std::move(profit), static_cast<std::int64_t>(nodes.size()) - 1});
       } else {
-        // the worse profit replaces it, the order of first arrival stays
+        // the worse profit replaces it, the order of first arrival stays; no
+        // state has grown from the replaced node yet, so it is reused
         auto& kept = next[static_cast<std::size_t>(place)];
         kept.profit = std::move(profit);
-        kept.path_node = node;
+        nodes[static_cast<std::size_t>(kept.path_node)] = {parent, hit};
       }
     };
     for (const State& state : states) {
@@ -287,6 +290,8 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
       }
       arrive(rule.miss_jump, context.subtract(state.profit, stake), state.path_node, false);
     }
+    // only the rules reached in this step have a place to forget
+    for (const State& reached : next) slot[static_cast<std::size_t>(reached.round_no - 1)] = -1;
     std::swap(states, next);
   }
   analysis.peak_capital = context.quantize(peak, betting_core::MILLI());

@@ -9,6 +9,7 @@
 #include "数据模块/betting_issue_numbering.h"
 #include "数据模块/betting_multiplier_advance.h"
 #include "数据模块/betting_return_rules.h"
+#include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
 #include "数据模块/计划玩法模板.h"
 
@@ -19,7 +20,14 @@
 
 namespace betting_engine_judging_file {
 
+using betting_engine_records::DrawStatus;
 using betting_scheme::BettingScheme;
+using betting_strategy_dispatcher::BettingMethod;
+
+// The word a judged record's progress note uses for its result.
+QString result_word(DrawStatus result) {
+  return result == DrawStatus::中 ? QStringLiteral("命中") : QStringLiteral("未中");
+}
 
 Decimal actual_single_bonus(const BettingScheme& scheme) {
   return betting_strategy_preparation::single_bonus(scheme);
@@ -32,8 +40,9 @@ std::pair<Decimal, Decimal> formula_settlement(const BettingScheme& scheme, std:
 }
 
 QString progress_note(const BettingScheme& scheme,
-                      const betting_engine_records::SchemeRuntimeState& state,
-                      const QString& result, bool finished, bool refreshed, bool burst_pending) {
+                      const betting_engine_records::SchemeRuntimeState& state, DrawStatus judged,
+                      bool finished, bool refreshed, bool burst_pending) {
+  const QString result = result_word(judged);
   const QString method =
       scheme.betting_method.isEmpty() ? QStringLiteral("倍投") : scheme.betting_method;
   const std::int64_t round = state.current_round;
@@ -48,7 +57,7 @@ QString progress_note(const BettingScheme& scheme,
            QStringLiteral("从第%1轮，%2倍重新开始").arg(round).arg(multiple);
   }
   return QStringLiteral("下期推进：") + method + result + QStringLiteral("后") +
-         (result == QStringLiteral("命中") ? QStringLiteral("继续") : QStringLiteral("进入")) +
+         (judged == DrawStatus::中 ? QStringLiteral("继续") : QStringLiteral("进入")) +
          QStringLiteral("第%1轮，%2倍").arg(round).arg(multiple) +
          (refreshed ? QStringLiteral("，已换号但未清倍投档位") : QString());
 }
@@ -68,11 +77,12 @@ void count_result(const BettingScheme& scheme, betting_engine_records::SchemeRun
   }
   state.max_consecutive_hit = std::max(state.max_consecutive_hit, state.consecutive_hit);
   state.max_consecutive_miss = std::max(state.max_consecutive_miss, state.consecutive_miss);
-  if (scheme.betting_method == QStringLiteral("命中率倍投")) {
+  const auto method = betting_strategy_dispatcher::method_from_text(scheme.betting_method);
+  if (method == BettingMethod::命中率倍投) {
     if (hit) state.hit_rate_hit_count += 1;
     state.hit_rate_completed += 1;
     state.hit_rate_cycle_profit += strategy_profit;
-  } else if (scheme.betting_method == QStringLiteral("中挂倍投")) {
+  } else if (method == BettingMethod::中挂倍投) {
     if (hit) {
       state.middle_hit_count += 1;
     } else {
@@ -365,7 +375,8 @@ void EngineDrawJudge::judge_scheme(const QString& scheme_id, const DrawRows& row
           {state->consecutive_miss, state->consecutive_hit, state->cycle_miss_count,
            state->cycle_hit_count},
           hit);
-      const QString status = hit ? QStringLiteral("命中") : QStringLiteral("未中");
+      const auto status =
+          hit ? betting_engine_records::DrawStatus::中 : betting_engine_records::DrawStatus::挂;
       bool burst = false;
       if (finished) {
         record.remark = hit ? QStringLiteral("命中，本轮结束") : QStringLiteral("未中，本轮追完");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace advanced_betting_test {
 
 using namespace advanced_betting;
@@ -155,6 +158,57 @@ TEST(advanced_betting, 图分析的状态顺序与并列) {
   const auto kept = analyze_advanced_betting_graph({worse, Decimal(1), d("19.8"), 2});
   EXPECT_EQ(kept.worst_path, QStringList{MISS_MARK});
   EXPECT_EQ(kept.peak_capital, Decimal(2));
+}
+
+// Every hit/miss mix of a few steps walked one by one: the worst capital the
+// search reports, and the capital its worst path leads to, are the largest
+// any mix needs (hits that go back to rule 1 end the cycle and are not
+// followed).
+TEST(advanced_betting, 图分析与逐条枚举一致) {
+  const Decimal base(1);
+  const Decimal bonus = d("19.8");
+  struct Case {
+    const char* what;
+    AdvancedRules rules;
+    int steps;
+  };
+  const Case cases[] = {
+      {"缓慢回退", build_step_back_rules(6), 9},
+      {"经典翻倍", build_classic_rules(5), 8},
+      {"平层", build_flat_step_rules(6), 9},
+      {"中跳两档", {rule(1, 1, 3, 2), rule(2, 2, 4, 3), rule(3, 3, 2, 4), rule(4, 5, 2, 1)}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto capital_of = [&](int round_no, const Decimal& profit) {
+      const Decimal stake = base * c.rules[static_cast<std::size_t>(round_no - 1)].multiplier;
+      return std::max(Decimal(0), -profit) + stake;
+    };
+    Decimal worst(0);
+    const std::function<void(int, int, Decimal)> walk = [&](int step, int round_no,
+                                                            Decimal profit) {
+      worst = std::max(worst, capital_of(round_no, profit));
+      if (step == c.steps) return;
+      const auto& r = c.rules[static_cast<std::size_t>(round_no - 1)];
+      const Decimal stake = base * r.multiplier;
+      if (r.hit_jump > 1) walk(step + 1, r.hit_jump, profit + bonus * r.multiplier - stake);
+      walk(step + 1, r.miss_jump, profit - stake);
+    };
+    walk(1, 1, Decimal(0));
+    const auto graph = analyze_advanced_betting_graph({c.rules, base, bonus, c.steps});
+    EXPECT_EQ(graph.peak_capital, worst);
+    int round_no = 1;
+    Decimal profit(0);
+    for (const QString& outcome : graph.worst_path) {
+      const auto& r = c.rules[static_cast<std::size_t>(round_no - 1)];
+      const Decimal stake = base * r.multiplier;
+      const bool hit = outcome == HIT_MARK;
+      profit = hit ? profit + bonus * r.multiplier - stake : profit - stake;
+      round_no = hit ? r.hit_jump : r.miss_jump;
+    }
+    EXPECT_LT(graph.worst_path.size(), c.steps);
+    EXPECT_EQ(capital_of(round_no, profit), worst);
+  }
 }
 
 TEST(advanced_betting, 循环检测) {

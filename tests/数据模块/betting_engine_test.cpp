@@ -569,4 +569,59 @@ TEST_F(EngineTest, 启动出号不在调用线程) {
   }
 }
 
+// The method of a scheme decides which of its own counters a judged result
+// moves, and the progress note names the result of the issue judged.
+TEST_F(EngineTest, 判定按倍投方式计数并写明结果) {
+  struct Case {
+    const char* method;
+    json params;
+    std::int64_t hit_rate_completed;  // after one miss
+    std::int64_t middle_completed;
+  };
+  const Case cases[] = {
+      {"命中率倍投", json{{"expected_hit_rate", 40}}, 1, 0},
+      {"中挂倍投", json::object(), 0, 1},
+      {"固定金额", json{{"fixed_multiplier", 1}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    BettingEngine local;
+    std::vector<BetRecord> bets;
+    std::vector<BetRecord> results;
+    QObject::connect(&local, &BettingEngine::bet_placed,
+                     [&](const BetRecord& r) { bets.push_back(r); });
+    QObject::connect(&local, &BettingEngine::draw_judged,
+                     [&](const BetRecord& r) { results.push_back(r); });
+    SchemePtr scheme = hand_made("s");
+    scheme->betting_method = QString::fromUtf8(c.method);
+    scheme->betting_params = c.params;
+    scheme->odds_prize = Decimal(196);
+    ASSERT_TRUE(local.start({scheme}, QStringLiteral("test"), true, draws.provider()));
+    settle();
+    ASSERT_EQ(bets.size(), 1U);
+    draws.add(miss_of(bets));
+    advance(BettingEngine::POLL_INTERVAL_MS);
+    ASSERT_EQ(bets.size(), 2U);
+    const auto* state = local.get_scheme_state("s");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->hit_rate_completed, c.hit_rate_completed);
+    EXPECT_EQ(state->hit_rate_hit_count, 0);
+    EXPECT_EQ(state->middle_completed, c.middle_completed);
+    EXPECT_EQ(state->middle_miss_count, c.middle_completed);
+    EXPECT_EQ(state->middle_hit_count, 0);
+    draws.add(hit_of(bets[1]));
+    advance(BettingEngine::POLL_INTERVAL_MS);
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_EQ(results[0].draw_status, DrawStatus::挂);
+    EXPECT_EQ(results[1].draw_status, DrawStatus::中);
+    const QString note = QStringLiteral("下期推进：") + QString::fromUtf8(c.method);
+    EXPECT_TRUE(results[0].remark.contains(note + QStringLiteral("未中后进入第")))
+        << results[0].remark.toStdString();
+    EXPECT_TRUE(results[1].remark.contains(note + QStringLiteral("命中后")))
+        << results[1].remark.toStdString();
+    local.stop();
+    settle();
+  }
+}
+
 }  // namespace betting_engine_test

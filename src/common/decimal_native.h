@@ -1,0 +1,283 @@
+#pragma once
+
+#include "common/decimal.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The native fast path of Decimal: coefficients below 10^38 (every stake,
+// amount and rate the program meets) worked on as unsigned 128-bit integers,
+// without the big-number library. Inline, so that the arithmetic's short
+// roads keep their values in registers.
+namespace decimal_native {
+
+using u128 = unsigned __int128;
+inline constexpr int kNativeDigits = kDigits;
+inline constexpr u128 native_pow10(std::int64_t n) { return pow10(n); }
+// Coefficients below this are kept small.
+inline constexpr u128 kSmallLimit = pow10(kDigits);
+
+// For each bit length b, the digit count of 2^(b-1) minus one: a number of
+// that length has one or two digits more.
+struct DigitGuess {
+  std::array<std::int8_t, 129> values{};
+  constexpr DigitGuess() {
+    for (int bits = 1; bits <= 128; ++bits) {
+      const u128 lowest = static_cast<u128>(1) << (bits - 1);
+      std::int8_t digits = 0;
+      while (digits < kNativeDigits && lowest >= decimal_native::pow10(digits + 1)) ++digits;
+      values[static_cast<std::size_t>(bits)] = digits;
+    }
+  }
+};
+inline constexpr DigitGuess kDigitGuess;
+
+inline std::int64_t native_digits(u128 v) {
+  if (v == 0) return 1;
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  const int bits =
+      high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(static_cast<std::uint64_t>(v));
+  const std::int64_t guess = kDigitGuess.values[static_cast<std::size_t>(bits)];
+  return guess + 1 + (guess < kNativeDigits && v >= native_pow10(guess + 1) ? 1 : 0);
+}
+
+// Quotient and remainder, on 64 bits when both fit.
+inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
+  if ((n >> 64) == 0 && (d >> 64) == 0) {
+    const auto x = static_cast<std::uint64_t>(n);
+    const auto y = static_cast<std::uint64_t>(d);
+    q = x / y;
+    r = x - static_cast<std::uint64_t>(q) * y;
+    return;
+  }
+  q = n / d;
+  r = n - q * d;
+}
+
+// Which way a dropped, non-zero tail goes: `half` compares it with one half
+// of a unit of the last kept digit, `last` is that digit.
+inline int direction(DecimalRounding rounding, bool negative, int half, unsigned last) {
+  switch (rounding) {
+    case DecimalRounding::Down:
+      return -1;
+    case DecimalRounding::Up:
+      return 1;
+    case DecimalRounding::Ceiling:
+      return negative ? -1 : 1;
+    case DecimalRounding::Floor:
+      return negative ? 1 : -1;
+    case DecimalRounding::HalfUp:
+      return half >= 0 ? 1 : -1;
+    case DecimalRounding::HalfDown:
+      return half > 0 ? 1 : -1;
+    case DecimalRounding::HalfEven:
+      return half > 0 || (half == 0 && last % 2 == 1) ? 1 : -1;
+    case DecimalRounding::ZeroFiveUp:
+      return last == 0 || last == 5 ? 1 : -1;
+  }
+  return -1;
+}
+
+// Keeps the first `keep` of the `n` digits of `value` (0 <= keep < n, n <=
+// 38) in `value`; returns 1 when the kept part must be incremented, -1 when
+// digits other than zeros were dropped without it, 0 when only zeros were
+// dropped.
+inline int round_off_native(u128& value, std::int64_t n, std::int64_t keep,
+                            DecimalRounding rounding, bool negative) {
+  const u128 divisor = native_pow10(n - keep);
+  u128 q = 0;
+  u128 rem = value;
+  // keeping none of the digits leaves all of them as the remainder; the
+  // division would be the widest of all
+  if (keep > 0) divide_native(value, divisor, q, rem);
+  value = q;
+  if (rem == 0) return 0;
+  // rem < divisor <= 10^38, so twice it still fits
+  const u128 twice = rem * 2;
+  const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+  return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
+}
+
+// The magnitude and sign of h + l with their signs (the sum stays below
+// 2^128); false for an exact zero.
+inline bool signed_sum(u128 h, bool h_negative, u128 l, bool l_negative, u128& magnitude,
+                       bool& negative) {
+  if (h_negative == l_negative) {
+    magnitude = h + l;
+    negative = h_negative;
+    return true;
+  }
+  if (h == l) return false;
+  magnitude = h > l ? h - l : l - h;
+  negative = h > l ? h_negative : l_negative;
+  return true;
+}
+
+// -1, 0 or 1 for a against b, two coefficients with the same leading place
+// (the exponents differ by less than the digit counts).
+inline int compare_aligned(u128 a, std::int64_t a_exponent, u128 b, std::int64_t b_exponent) {
+  // the shifted one gets the other's digit count, so it stays below 10^38
+  const bool a_higher = a_exponent > b_exponent;
+  const u128 x = (a_higher ? a : b) *
+                 native_pow10(a_higher ? a_exponent - b_exponent : b_exponent - a_exponent);
+  const u128 left = a_higher ? x : a;
+  const u128 right = a_higher ? b : x;
+  return left == right ? 0 : (left > right ? 1 : -1);
+}
+
+// The coefficient `v` (not zero) at `exponent` rescaled to `target`,
+// rounding when digits go: the new coefficient and what round_off_native
+// returns (0 when nothing non-zero went); not done when scaling up would
+// reach 10^38.
+struct NativeRescale {
+  u128 coefficient = 0;
+  int changed = 0;
+  bool done = false;
+};
+inline NativeRescale rescale_native(u128 v, std::int64_t exponent, std::int64_t target,
+                                    DecimalRounding rounding, bool negative) {
+  if (exponent >= target) {
+    const std::int64_t up = exponent - target;
+    if (up <= kNativeDigits && native_digits(v) + up <= kNativeDigits) {
+      return {v * native_pow10(up), 0, true};
+    }
+    return {};
+  }
+  const std::int64_t n = native_digits(v);
+  std::int64_t keep = n + exponent - target;
+  std::int64_t count = n;
+  if (keep < 0) {
+    // far below the last kept digit: only its side of one half matters
+    v = 1;
+    count = 1;
+    keep = 0;
+  }
+  const int changed = round_off_native(v, count, keep, rounding, negative);
+  if (changed == 1) ++v;
+  return {v, changed, true};
+}
+
+// The first `keep` of the `n` digits of `coefficient` (keep < n; a negative
+// `keep` is far below the last kept digit) rounded to `precision` digits;
+// a carry into one digit more moves `exponent` up by one. Returns what
+// round_off_native returns.
+inline int round_to_precision_native(u128& coefficient, std::int64_t n, std::int64_t keep,
+                                     std::int64_t precision, DecimalRounding rounding,
+                                     bool negative, std::int64_t& exponent) {
+  if (keep < 0) {
+    coefficient = 1;
+    n = 1;
+    keep = 0;
+  }
+  const int changed = round_off_native(coefficient, n, keep, rounding, negative);
+  if (changed == 1) {
+    ++coefficient;
+    if (native_digits(coefficient) > precision) {
+      coefficient /= 10;
+      ++exponent;
+    }
+  }
+  return changed;
+}
+
+struct NativeQuantize {
+  u128 coefficient = 0;
+  unsigned flags = 0;
+  bool done = false;
+};
+
+// A native value to an exponent in the normal range (the caller checks it)
+// of a context of at most 38 digits: one multiply or one division by a
+// power of ten, and the result stands as it is; not done when the result
+// would need more digits than the precision (or the division is not native).
+inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negative,
+                                      std::int64_t target, DecimalRounding mode,
+                                      std::int64_t precision) {
+  using namespace decimal_flags;
+  if (exponent >= target) {
+    const std::int64_t up = exponent - target;
+    if (up <= precision && v < native_pow10(precision - up)) return {v * native_pow10(up), 0, true};
+    return {};
+  }
+  const std::int64_t drop = target - exponent;
+  if (drop > kNativeDigits) return {};
+  const u128 divisor = native_pow10(drop);
+  u128 q = 0;
+  u128 rem = 0;
+  unsigned last = 0;
+  if ((v >> 64) == 0 && drop <= 19) {
+    const auto x = static_cast<std::uint64_t>(v);
+    const auto y = static_cast<std::uint64_t>(divisor);
+    const std::uint64_t q64 = x / y;
+    q = q64;
+    rem = x - q64 * y;
+    last = static_cast<unsigned>(q64 % 10);
+  } else {
+    q = v / divisor;
+    rem = v - q * divisor;
+    last = static_cast<unsigned>(q % 10);
+  }
+  // A value below a tenth of the divisor leaves a remainder under one half
+  // either way, as when only its side of one half is looked at.
+  if (rem != 0) {
+    const u128 twice = rem * 2;
+    const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    if (direction(mode, negative, half, last) == 1) ++q;
+  }
+  if (q >= native_pow10(precision)) return {};
+  return {q, v == 0 ? 0U : (rem != 0 ? Inexact | Rounded : Rounded), true};
+}
+
+// floor(a · 10^shift / b) for a quotient below 10^38, on limbs on the stack;
+// false when it cannot be done so.
+bool divide_scaled(u128 a, std::int64_t shift, u128 b, u128& q, bool& inexact);
+
+// a / b for coefficients a of `a_digits` and b of `b_digits` digits, to
+// `precision` digits (at most 36): the quotient of precision + 1 or 2 digits
+// at its exponent relative to `ideal` (a's exponent minus b's). An inexact
+// quotient ending in 0 or 5 gets one more unit, so that it never looks like
+// an exact tie; an exact one comes as close to `ideal` as its zeros allow.
+// Not done when neither the native nor the stack-limb division can do it.
+struct NativeQuotient {
+  u128 coefficient = 0;
+  std::int64_t exponent = 0;
+  bool done = false;
+};
+inline NativeQuotient divide_coefficients(u128 a, std::int64_t a_digits, u128 b,
+                                          std::int64_t b_digits, std::int64_t ideal,
+                                          std::int64_t precision) {
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(a, b, q, r);
+  // b divides a: the exact quotient at the ideal exponent
+  if (r == 0) return {q, ideal, true};
+  const std::int64_t shift = b_digits - a_digits + precision + 1;
+  std::int64_t exponent = ideal - shift;
+  // Natively while the scaled dividend or divisor stays below 10^38, else
+  // on limbs on the stack; the quotient has precision + 1 or 2 digits.
+  bool inexact = false;
+  if (shift >= 0 ? a_digits + shift <= kNativeDigits : b_digits - shift <= kNativeDigits) {
+    const u128 dividend = shift >= 0 ? a * native_pow10(shift) : a;
+    const u128 divisor = shift >= 0 ? b : b * native_pow10(-shift);
+    divide_native(dividend, divisor, q, r);
+    inexact = r != 0;
+  } else if (!(shift >= 0 && precision + 2 <= kNativeDigits &&
+               divide_scaled(a, shift, b, q, inexact))) {
+    return {};
+  }
+  if (inexact) {
+    if (q % 5 == 0) ++q;
+  } else {
+    while (exponent < ideal && q != 0 && q % 10 == 0) {
+      q /= 10;
+      ++exponent;
+    }
+  }
+  return {q, exponent, true};
+}
+
+// The decimal digits of a coefficient.
+std::string native_text(u128 v);
+
+}  // namespace decimal_native
