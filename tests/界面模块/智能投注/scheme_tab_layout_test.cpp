@@ -1,12 +1,17 @@
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案设定.h"
+#include "界面模块/智能投注/智能投注模块.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +47,48 @@ TEST(SchemeTabLayout, 底栏始终可见) {
       auto* scroll = editor->findChild<QScrollArea*>();
       EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     }
+  }
+}
+
+// The scheme setting tab in the page, at the size the main window leaves the
+// page (the window less 147): the editor's column fits without sideways
+// scrolling, its cards are not cut, and the list keeps its table.
+TEST(SchemeTabLayout, 页面中的编辑列不横向滚动) {
+  for (const QSize window : {QSize(1280, 800), QSize(1000, 700)}) {
+    SCOPED_TRACE(window.width());
+    QTemporaryDir dir;
+    SmartBettingPageDependencies deps;
+    deps.scheme_root = dir.filePath(QStringLiteral("schemes"));
+    deps.strategy_root = dir.filePath(QStringLiteral("strategies"));
+    deps.record_dir = dir.filePath(QStringLiteral("records"));
+    deps.settings_file = dir.filePath(QStringLiteral("settings.ini"));
+    std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
+    page->resize(window.width(), window.height() - 147);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    page->tabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    SchemeEditor* editor = page->strategy_tab().editor();
+    auto* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible() && editor->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+        << "editor " << editor->width() << " content min "
+        << scroll->widget()->minimumSizeHint().width() << " viewport "
+        << scroll->viewport()->width();
+    // Every field of the editor lies inside the visible column.
+    const QRect column(QPoint(0, 0), scroll->viewport()->size());
+    for (QWidget* field : scroll->widget()->findChildren<QWidget*>()) {
+      if (!field->isVisible() || field->width() == 0) continue;
+      const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+      EXPECT_LE(shown.right(), column.right()) << field->metaObject()->className() << " "
+                                               << field->objectName().toStdString();
+    }
+    SchemeListPanel* list = page->strategy_tab().list();
+    EXPECT_GE(list->width(), list->minimumSizeHint().width());
+    page.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SmartBettingEngineHost::活动线程数() == 0; }, 20000));
   }
 }
 
