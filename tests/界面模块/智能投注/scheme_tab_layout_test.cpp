@@ -82,8 +82,8 @@ TEST(SchemeTabLayout, 页面中的编辑列不横向滚动) {
     for (QWidget* field : scroll->widget()->findChildren<QWidget*>()) {
       if (!field->isVisible() || field->width() == 0) continue;
       const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
-      EXPECT_LE(shown.right(), column.right()) << field->metaObject()->className() << " "
-                                               << field->objectName().toStdString();
+      EXPECT_LE(shown.right(), column.right())
+          << field->metaObject()->className() << " " << field->objectName().toStdString();
     }
     SchemeListPanel* list = page->strategy_tab().list();
     EXPECT_GE(list->width(), list->minimumSizeHint().width());
