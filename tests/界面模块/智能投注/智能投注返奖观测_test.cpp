@@ -6,6 +6,7 @@
 #include "界面模块/智能投注/智能投注订单结算夹具.h"
 
 #include <QDoubleSpinBox>
+#include <QTest>
 #include <QTimer>
 
 namespace 智能投注返奖观测_test {
@@ -147,6 +148,23 @@ TEST_F(PayoutCorrection, 另一账号登录后不用前一账号的观测) {
   const PlatformSchemePrize other = live->期号().方案平台奖金(two_yuan_scheme());
   EXPECT_EQ(other.prize, Decimal(1960));
   EXPECT_EQ(other.source_text, kCatalogSource);
+}
+
+TEST_F(PayoutCorrection, ShownForALook) {
+  const int seconds = qEnvironmentVariableIntValue("VELQUA_LOOK_SECONDS");
+  if (seconds <= 0) GTEST_SKIP() << "only for a screenshot";
+  read_catalog();
+  editor->load_scheme(two_yuan_scheme());
+  BettingExecutionLedgerRecord order = real_order("20261217801", kFingerprint, {}, "2");
+  store({order});
+  book->开奖("20261217801", true, Decimal(970));
+  ASSERT_TRUE(concern->订单复核().刷新未结订单());
+  settle();
+  editor->resize(460, 640);
+  editor->show();
+  // The prize's hint as the user sees it on hovering.
+  if (QDoubleSpinBox* prize = prize_box(*editor)) prize->setFocus();
+  QTest::qWait(seconds * 1000);
 }
 
 }  // namespace 智能投注返奖观测_test
