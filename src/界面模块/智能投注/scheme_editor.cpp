@@ -363,8 +363,7 @@ void SchemeEditor::connect_preview_signals() {
     refresh_money_preview();
   });
   connect(m_period, &QSpinBox::valueChanged, this, preview);
-  // The live prize depends on the amount (the observed payouts are kept per
-  // amount mode and unit stake), so it follows the amount while editing.
+  // The live prize follows the amount: payouts are observed per amount and stake.
   const auto prize_follows = [this] {
     if (!m_loading && m_current_scheme) Q_EMIT platform_prize_wanted();
   };
