@@ -232,3 +232,33 @@ std::optional<PayoutObservation> PayoutObservationStore::get(
   }
   return std::nullopt;
 }
+
+std::vector<PayoutObservation> PayoutObservationStore::observations_of(
+    const QString& platform_id, const QString& account) const {
+  const QString platform = platform_id.trimmed();
+  const QStringList fingerprints = account_fingerprint_candidates(account, m_fingerprint_key_file);
+  std::vector<PayoutObservation> found;
+  const std::lock_guard guard(m_mutex);
+  for (const QString& fingerprint : fingerprints) {
+    for (const PayoutObservation& o : m_observations) {
+      if (o.platform_id == platform && o.account_fingerprint == fingerprint) found.push_back(o);
+    }
+  }
+  return found;
+}
+
+std::optional<PayoutObservation> PayoutObservationStore::find(
+    const std::vector<PayoutObservation>& observations, const PayoutObservationKey& key) {
+  const QString amount_mode = key.amount_mode.trimmed();
+  if (pos::is_custom(amount_mode) && decimal_text(key.unit_stake).isEmpty()) return std::nullopt;
+  for (const PayoutObservation& o : observations) {
+    const QString wanted =
+        pos::key_of(o.platform_id, key.account_mode.trimmed(), o.account_fingerprint,
+                    key.game_id.trimmed(), key.rule_id.trimmed(), amount_mode, key.unit_stake);
+    if (pos::key_of(o.platform_id, o.account_mode, o.account_fingerprint, o.game_id, o.rule_id,
+                    o.amount_mode, o.unit_stake) == wanted) {
+      return o;
+    }
+  }
+  return std::nullopt;
+}

@@ -67,6 +67,14 @@ class PayoutObservationStore {
                            const QString& per_win_payout, const QString& per_win_payout_max = {});
   // Also finds observations stored under an account's older fingerprint.
   std::optional<PayoutObservation> get(const PayoutObservationKey& key) const;
+  // Every observation of one login (platform and account), those under the
+  // account's current fingerprint first: what `find` needs for any key of it.
+  std::vector<PayoutObservation> observations_of(const QString& platform_id,
+                                                 const QString& account) const;
+  // The first of one login's observations under the key, as `get` would
+  // answer it; the key's platform and account are not compared again.
+  static std::optional<PayoutObservation> find(const std::vector<PayoutObservation>& observations,
+                                               const PayoutObservationKey& key);
 
  private:
   QString key_text(const PayoutObservation& observation) const;

@@ -150,7 +150,7 @@ SchemeEditor::SchemeEditor(QWidget* parent, std::optional<QString> strategy_root
   scroll->setStyleSheet(主题配置::图表滚动区样式());
   m_content = new QWidget();
   auto* content = new QVBoxLayout(m_content);
-  content->setContentsMargins(8, 8, 8, 4);
+  content->setContentsMargins(6, 8, 6, 4);
   content->setSpacing(8);
   content->addWidget(build_overview_card(m_content));
   content->addWidget(build_strategy_card(m_content));
@@ -180,7 +180,7 @@ QFrame* SchemeEditor::build_overview_card(QWidget* parent) {
   const fields::Card card = fields::card(QStringLiteral("方案概览"), {}, parent);
   QFrame* frame = card.frame;
   card.layout->addWidget(fields::sub_header(QStringLiteral("基础信息"), frame));
-  QGridLayout* basics = fields::grid(10, 8, {{1, 2}, {3, 1}, {5, 1}});
+  QGridLayout* basics = fields::grid(8, 8, {{1, 2}, {3, 1}, {5, 1}});
   m_name = new QLineEdit(frame);
   m_name->setPlaceholderText(QStringLiteral("例如：万位5码3期"));
   m_source = read_only_field(frame, QStringLiteral("计划追号"));
@@ -195,25 +195,25 @@ QFrame* SchemeEditor::build_overview_card(QWidget* parent) {
 
   card.layout->addWidget(fields::divider(frame));
   card.layout->addWidget(fields::sub_header(QStringLiteral("投注内容"), frame));
-  QGridLayout* content = fields::grid(10, 8, {{1, 1}, {3, 1}});
+  QGridLayout* content = fields::grid(8, 8, {{1, 1}, {3, 1}});
   m_play = read_only_field(frame);
   m_star = read_only_field(frame);
   m_bet_count = read_only_field(frame);
-  m_analysis_strategy = fields::choice_field(ANALYSIS_STRATEGIES(), 8, frame);
+  m_analysis_strategy = fields::choice_field(ANALYSIS_STRATEGIES(), 4, frame);
   m_analysis_strategy->setToolTip(QStringLiteral("选择计划出号菜谱使用的历史窗口和评分偏好"));
-  m_rule = fields::choice_field(betting_scheme::NUMBER_CHANGE_RULE_OPTIONS(), 8, frame);
+  m_rule = fields::choice_field(betting_scheme::NUMBER_CHANGE_RULE_OPTIONS(), 4, frame);
   m_rule->setToolTip(QStringLiteral("决定智能投注运行中什么时候重新生成号码"));
   m_rule->setCurrentText(betting_scheme::DEFAULT_NUMBER_CHANGE_RULE);
   m_period_stack = new QStackedWidget(frame);
   m_period_placeholder = read_only_field(m_period_stack);
   m_period_placeholder->setToolTip(QStringLiteral("当前换号规则不需要设置 N 期。"));
   m_period_placeholder->setEnabled(false);
-  m_period =
-      fields::whole_field(1, betting_scheme::MAX_BETTING_PERIOD_COUNT, 3, 82, m_period_stack);
+  m_period = fields::whole_field(1, betting_scheme::MAX_BETTING_PERIOD_COUNT, 3,
+                                 fields::kCountWidth, m_period_stack);
   m_period->setSuffix(QStringLiteral(" 期"));
   m_period_stack->addWidget(m_period_placeholder);
   m_period_stack->addWidget(m_period);
-  fields::expand_from(m_period_stack, 82);
+  fields::expand_from(m_period_stack, fields::kCountWidth);
   content->addWidget(fields::caption(QStringLiteral("玩法"), frame), 0, 0);
   content->addWidget(m_play, 0, 1);
   content->addWidget(fields::caption(QStringLiteral("星级"), frame), 0, 2);
@@ -236,15 +236,15 @@ QFrame* SchemeEditor::build_strategy_card(QWidget* parent) {
       QStringLiteral("投注策略"), QStringLiteral("金额模式和倍投方式决定每期投注多少。"), parent);
   QFrame* frame = card.frame;
   card.layout->addWidget(fields::sub_header(QStringLiteral("金额设置"), frame));
-  QGridLayout* amounts = fields::grid(10, 8, {{2, 1}, {5, 1}});
+  QGridLayout* amounts = fields::grid(8, 8, {{2, 1}, {5, 1}});
   // One parent, so the two radios exclude each other.
   m_preset_radio = new QRadioButton(QStringLiteral("预设金额"), frame);
   m_preset_radio->setObjectName(QStringLiteral("amountModeRadio"));
   m_custom_radio = new QRadioButton(QStringLiteral("自定义金额"), frame);
   m_custom_radio->setObjectName(QStringLiteral("amountModeRadio"));
   m_preset_radio->setChecked(true);
-  m_tier = fields::choice_field(AMOUNT_MODES(), 8, frame);
-  fields::expand_from(m_tier, 104);
+  m_tier = fields::choice_field(AMOUNT_MODES(), 4, frame);
+  fields::expand_from(m_tier, fields::kFieldWidth);
   m_tier->setCurrentText(kDefaultTier);
   m_custom_amount = fields::decimal_field(0.001, 100000, 0.2, fields::kFieldWidth, 3,
                                           QStringLiteral(" 元"), frame);
@@ -286,11 +286,12 @@ QFrame* SchemeEditor::build_risk_card(QWidget* parent) {
       QStringLiteral("触发后只结束当前这一轮并重新开始；整轮总停手请用账号面板的止盈/亏损。"),
       parent);
   QFrame* frame = card.frame;
-  QGridLayout* risks = fields::grid(10, 8, {{2, 1}, {5, 1}});
+  QGridLayout* risks = fields::grid(6, 8, {{2, 1}, {5, 1}});
   m_max_period_box =
       risk_box(QStringLiteral("本轮最大期数"),
                QStringLiteral("本轮最多追投期数；触发后本轮倍投归档并重新开始。"), frame);
-  m_max_period = fields::whole_field(1, betting_scheme::MAX_BETTING_PERIOD_COUNT, 20, 82, frame);
+  m_max_period = fields::whole_field(1, betting_scheme::MAX_BETTING_PERIOD_COUNT, 20,
+                                     fields::kCountWidth, frame);
   m_max_capital_box =
       risk_box(QStringLiteral("本轮最大本金"),
                QStringLiteral("本轮最大投入本金；触发后本轮倍投归档并重新开始。"), frame);
@@ -307,7 +308,7 @@ QFrame* SchemeEditor::build_risk_card(QWidget* parent) {
       fields::decimal_field(0, 10000000, 300, fields::kFieldWidth, 3, QStringLiteral(" 元"), frame);
   m_miss_box = risk_box(QStringLiteral("本轮连挂重算"),
                         QStringLiteral("本轮连续未中达到次数后归档重算。"), frame);
-  m_max_miss = fields::whole_field(0, 200, 5, 82, frame);
+  m_max_miss = fields::whole_field(0, 200, 5, fields::kCountWidth, frame);
   m_math_stop = risk_box(QStringLiteral("本轮数学不可达重算"),
                          QStringLiteral("本轮倍投在数学上已无法回本时归档重算。"), frame);
   for (QCheckBox* box :
@@ -362,8 +363,7 @@ void SchemeEditor::connect_preview_signals() {
     refresh_money_preview();
   });
   connect(m_period, &QSpinBox::valueChanged, this, preview);
-  // The live prize depends on the amount (the observed payouts are kept per
-  // amount mode and unit stake), so it follows the amount while editing.
+  // The live prize follows the amount: payouts are observed per amount and stake.
   const auto prize_follows = [this] {
     if (!m_loading && m_current_scheme) Q_EMIT platform_prize_wanted();
   };

@@ -24,8 +24,11 @@ class QWidget;
 // read-only centred outputs and the card pieces the page's style sheet names.
 namespace scheme_editor_fields {
 
-// The minimum width of a field that has no smaller one of its own.
-inline constexpr int kFieldWidth = 120;
+// The minimum width of a field that has no smaller one of its own: room
+// for "10000.000 元"; fields grow with the editor from there.
+inline constexpr int kFieldWidth = 88;
+// The same for a whole number of periods or times.
+inline constexpr int kCountWidth = 64;
 
 // Grows horizontally from `minimum_width`, fixed in height.
 void expand_from(QWidget* field, int minimum_width);

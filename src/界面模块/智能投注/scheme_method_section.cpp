@@ -108,10 +108,8 @@ void set_combo_text_if_offered(QComboBox* combo, const QString& text) {
 }
 
 QGridLayout* panel_grid(QWidget* page) {
-  auto* layout = fields::grid(12, 8, {{1, 3}, {3, 3}});
+  auto* layout = fields::grid(8, 8, {{1, 3}, {3, 3}});
   layout->setContentsMargins(0, 4, 0, 4);
-  layout->setColumnMinimumWidth(0, 74);
-  layout->setColumnMinimumWidth(2, 86);
   page->setLayout(layout);
   return layout;
 }
@@ -220,13 +218,12 @@ SchemeMethodSection::SchemeMethodSection(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
 
-  auto* rows = fields::grid(12, 8, {{1, 3}, {2, 3}, {3, 0}});
-  rows->setColumnMinimumWidth(0, 74);
+  auto* rows = fields::grid(8, 8, {{1, 3}, {2, 3}, {3, 0}});
   m_method_combo = fields::choice_field(BETTING_METHODS(), 8, this);
   rows->addWidget(fields::caption(QStringLiteral("倍投方式"), this), 0, 0);
   rows->addWidget(m_method_combo, 0, 1, 1, 3);
   m_strategy_caption = fields::caption(QStringLiteral("固定策略"), this);
-  m_strategy_combo = fields::choice_field({}, 12, this);
+  m_strategy_combo = fields::choice_field({}, 8, this);
   m_strategy_combo->addItem(kNoStrategy);
   m_refresh_button = new QPushButton(QStringLiteral("刷新策略"), this);
   m_refresh_button->setObjectName(QStringLiteral("secondaryButton"));
@@ -291,7 +288,6 @@ QWidget* SchemeMethodSection::build_fixed_panel(const QString& method) {
       page);
   panel.button = new QPushButton(QStringLiteral("去%1计算器设置").arg(method), page);
   panel.button->setObjectName(QStringLiteral("secondaryButton"));
-  panel.button->setMinimumWidth(150);
   grid->addWidget(panel.note, 0, 0, 1, 3);
   grid->addWidget(panel.button, 0, 3);
   connect(panel.button, &QPushButton::clicked, this,

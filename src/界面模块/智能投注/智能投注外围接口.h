@@ -23,6 +23,7 @@ struct BettingExecutionPrepareResult;
 struct BettingExecutionSubmitResult;
 struct PlatformAccountSummary;
 struct PlatformIssueSnapshot;
+class SmartBettingPayoutObservations;
 
 // The page's concerns that other work builds on: the platform session, the
 // run's start and stop, the bet record table and the metric labels. The page
@@ -227,5 +228,7 @@ class SmartBettingOrderSettlement {
   virtual void 显示投注内容(const QString& content) { (void)content; }
   // The user cleared the statistics: the real figures start afresh from now.
   virtual void 真实统计已清空() {}
+  // The payouts observed by settled hits, as the page may read them; none: not kept.
+  virtual std::shared_ptr<SmartBettingPayoutObservations> 返奖观测() { return nullptr; }
 };
 using 智能投注订单结算 = SmartBettingOrderSettlement;

@@ -12,6 +12,7 @@
 #include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注真实就绪.h"
 #include "界面模块/智能投注/智能投注缺彩种提示.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
 #include <QWidget>
@@ -71,6 +72,9 @@ SmartBettingPlatformLive::SmartBettingPlatformLive(SmartBettingPageContext& page
     m_editor_prize = QObject::connect(editor, &SchemeEditor::platform_prize_wanted, editor,
                                       [this] { m_issue->刷新编辑器奖金(); });
   }
+  // A newly read observation corrects the prize the editor shows.
+  m_observations = hooks.返奖观测;
+  if (m_observations) m_observations->设置变化处理([this] { m_issue->刷新编辑器奖金(); });
 
   SmartBettingPulseHooks pulse_hooks;
   pulse_hooks.当前彩种 = hooks.当前彩种;
@@ -141,5 +145,6 @@ void SmartBettingPlatformLive::应用会话只读结果(const SmartBettingReadon
 
 SmartBettingPlatformLive::~SmartBettingPlatformLive() {
   QObject::disconnect(m_editor_prize);
+  if (m_observations) m_observations->设置变化处理({});
   if (m_pulse) m_pulse->停止();
 }

@@ -10,11 +10,11 @@
 
 class QTimer;
 class QWidget;
-class PayoutObservationStore;
 class SchemeEditor;
 class SmartBettingDrawPulse;
 class SmartBettingIssueDisplay;
 class SmartBettingMissingLotteryPrompt;
+class SmartBettingPayoutObservations;
 class SmartBettingPageContext;
 class SmartBettingPlatformAccess;
 class SmartBettingPlatformDraws;
@@ -38,7 +38,8 @@ struct SmartBettingPlatformLivePage {
   std::function<bool()> 平台写入忙;  // none: never
   QTimer* 倒计时定时器 = nullptr;
   QTimer* 开奖脉冲定时器 = nullptr;
-  PayoutObservationStore* 返奖观测 = nullptr;
+  // The login's observed payouts (the settlement concern's); none: the catalog's prize alone.
+  std::shared_ptr<SmartBettingPayoutObservations> 返奖观测;
   // The global multiple correction a start would hand the engine; none: off.
   std::function<betting_engine_settings::MultiplierCorrection()> 倍数修正;
   // None: the default draw database.
@@ -72,5 +73,6 @@ class SmartBettingPlatformLive {
   std::unique_ptr<SmartBettingRealReadiness> m_readiness;
   std::unique_ptr<SmartBettingMissingLotteryPrompt> m_prompt;
   QMetaObject::Connection m_editor_prize;
+  std::shared_ptr<SmartBettingPayoutObservations> m_observations;
 };
 using 智能投注平台实时 = SmartBettingPlatformLive;

@@ -2,7 +2,6 @@
 
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
-#include "数据模块/betting_platforms/payout_observation_store.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
 #include "数据模块/betting_scheme.h"
@@ -11,6 +10,7 @@
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注平台开奖.h"
 #include "界面模块/智能投注/智能投注期号显示.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 
 #include <QTimer>
 
@@ -113,6 +113,8 @@ std::optional<PlatformDrawLogSyncResult> SmartBettingPlatformIssue::应用读取
     if (r.rule_catalog) {
       m_catalog = r.rule_catalog;
       m_rule_key = 玩法缓存键(platform_id, line_id, r.game_id);
+      // The login's observed payouts follow in the background and refresh the prize again.
+      if (m_hooks.返奖观测) m_hooks.返奖观测->读取(platform_id, m_access.登录账号());
       刷新编辑器奖金();
     } else if (!r.rule_error_type.isEmpty()) {
       期号日志()->warn("后台刷新平台玩法规则缓存失败：platform={} game_id={} error={}", platform_id,
@@ -315,7 +317,7 @@ PlatformSchemePrize SmartBettingPlatformIssue::方案平台奖金(
   if (prize <= Decimal(0)) return {};
   QString note;
   const QString account = m_access.登录账号();
-  if (m_hooks.返奖观测 != nullptr && !account.isEmpty()) {
+  if (m_hooks.返奖观测 && !account.isEmpty()) {
     try {
       const auto summary = m_access.账户摘要();
       PayoutObservationKey key;
@@ -326,7 +328,7 @@ PlatformSchemePrize SmartBettingPlatformIssue::方案平台奖金(
       key.rule_id = rule_id;
       key.amount_mode = scheme.amount_mode;
       key.unit_stake = draft.items.front().unit_stake.to_qstring();
-      if (const auto seen = m_hooks.返奖观测->get(key)) {
+      if (const auto seen = m_hooks.返奖观测->查找(key)) {
         const Decimal effective = seen->effective_2yuan_prize();
         if (effective > Decimal(0)) {
           prize = effective;

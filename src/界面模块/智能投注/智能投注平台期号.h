@@ -8,12 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
-class PayoutObservationStore;
 class SchemeEditor;
 class SmartBettingIssueDisplay;
+class SmartBettingPayoutObservations;
 class SmartBettingPlatformAccess;
 class SmartBettingPlatformDraws;
 namespace betting_scheme {
@@ -37,7 +38,8 @@ struct SmartBettingIssueHooks {
   // A new issue arrived: deferred real bets may go on.
   std::function<void()> 新期号已显示;
   std::function<SchemeEditor*()> 方案编辑器;
-  PayoutObservationStore* 返奖观测 = nullptr;
+  // The login's observed payouts, which correct the catalog's prize; none: uncorrected.
+  std::shared_ptr<SmartBettingPayoutObservations> 返奖观测;
 };
 
 struct PlatformIssueKey {

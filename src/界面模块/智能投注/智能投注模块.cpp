@@ -268,6 +268,7 @@ void SmartBettingModule::build_platform_live() {
   hooks.释放中 = [this] { return m_disposing; };
   hooks.页面可见 = [this] { return isVisible(); };
   hooks.方案编辑器 = [this] { return m_strategy->editor(); };
+  hooks.返奖观测 = m_settlement->返奖观测();
   hooks.倒计时定时器 = timer(SmartBettingTimer::期号倒计时);
   hooks.开奖脉冲定时器 = timer(SmartBettingTimer::开奖脉冲);
   hooks.倍数修正 = [this] {
@@ -334,7 +335,9 @@ QString SmartBettingModule::方案名称(const QString& scheme_id) const {
   }
 }
 
-void SmartBettingModule::回到模拟模式() { m_simulation = true; }
+// The mode is the simulation box, left as the user set it: a real run needs
+// a new confirmation, which the callers reset.
+void SmartBettingModule::回到模拟模式() {}
 
 void SmartBettingModule::显示自动投注已关闭() {
   if (m_auto_panel == nullptr) return;

@@ -163,7 +163,6 @@ class SmartBettingModule : public BaseModule,
   bool m_work_tab_active = true;
   bool m_disposing = false;
   bool m_locked = false;
-  bool m_simulation = true;
 };
 using 智能投注模块 = SmartBettingModule;
 

@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace 智能投注真实就绪_文件 {
 
 const QString kMock = QStringLiteral("mock");
@@ -161,7 +163,8 @@ RealExecutionReadinessReport SmartBettingRealReadiness::就绪报告(
 }
 
 QString SmartBettingRealReadiness::启动阻止原因(
-    const QString& lottery_code, const std::vector<betting_scheme::BettingScheme>& schemes) {
+    const QString& lottery_code, const std::vector<betting_scheme::BettingScheme>& schemes,
+    const std::vector<qint64>& first_multiples) {
   using namespace 智能投注真实就绪_文件;
   const QString platform = 平台();
   if (!真实平台(platform)) return QStringLiteral("请先选择并登录真实平台，才能开启真实投注。");
@@ -193,15 +196,18 @@ QString SmartBettingRealReadiness::启动阻止原因(
     return report.summary().isEmpty() ? QStringLiteral("真实执行验收清单未通过。")
                                       : report.summary();
   }
-  for (const auto& scheme : schemes) {
-    const QString reason = 方案阻止原因(platform, now.line_id, scheme);
+  for (std::size_t i = 0; i < schemes.size(); ++i) {
+    const qint64 multiple =
+        i < first_multiples.size() ? std::max<qint64>(1, first_multiples[i]) : 1;
+    const QString reason = 方案阻止原因(platform, now.line_id, schemes[i], multiple);
     if (!reason.isEmpty()) return reason;
   }
   return {};
 }
 
 QString SmartBettingRealReadiness::方案阻止原因(const QString& platform, const QString& line,
-                                                const betting_scheme::BettingScheme& scheme) const {
+                                                const betting_scheme::BettingScheme& scheme,
+                                                qint64 multiple) const {
   using namespace 智能投注真实就绪_文件;
   const QString lottery = scheme.lottery_code.trimmed();
   const QString game_id = get_platform_capability(platform, lottery).platform_game_id.trimmed();
@@ -217,7 +223,6 @@ QString SmartBettingRealReadiness::方案阻止原因(const QString& platform, c
   if (!execution.reason.isEmpty()) return execution.reason;
   const PlatformAmountFactor factor = m_pricing.换算因子(platform);
   if (!factor.reason.isEmpty()) return factor.reason;
-  const qint64 multiple = m_pricing.首期倍数(scheme);
   OrderPreviewRequest request;
   request.issue_snapshot = issue;
   request.rule_catalog = catalog;

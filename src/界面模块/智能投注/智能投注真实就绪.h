@@ -53,8 +53,11 @@ class SmartBettingRealReadiness {
   QString 可用性阻止原因(const QString& lottery_code = {});
   // True when real betting is unavailable: the caller refuses.
   bool 不可用时保持模拟(const QString& lottery_code, bool show_prompt);
+  // `first_multiples[i]` is what the engine bets first for `schemes[i]`,
+  // worked out off the GUI thread by the caller; a missing one counts as 1.
   QString 启动阻止原因(const QString& lottery_code,
-                       const std::vector<betting_scheme::BettingScheme>& schemes);
+                       const std::vector<betting_scheme::BettingScheme>& schemes,
+                       const std::vector<qint64>& first_multiples);
   QString 上下文阻止原因(const std::optional<SmartBettingRealConfirmation>& confirmation,
                          const QString& platform_id, const QString& lottery_code) const;
 
@@ -73,7 +76,7 @@ class SmartBettingRealReadiness {
   QString 平台() const;
   QString 彩种(const QString& lottery_code) const;
   QString 方案阻止原因(const QString& platform_id, const QString& line_id,
-                       const betting_scheme::BettingScheme& scheme) const;
+                       const betting_scheme::BettingScheme& scheme, qint64 multiple) const;
 
   SmartBettingPlatformAccess& m_access;
   SmartBettingPlatformIssue& m_issue;

@@ -1,7 +1,6 @@
 #include "界面模块/智能投注/智能投注真实执行.h"
 
 #include "common/后台任务.h"
-#include "common/延后执行.h"
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
@@ -140,7 +139,8 @@ SmartBettingRealExecutor::SmartBettingRealExecutor(
                                      : std::make_shared<BettingExecutionLedger>()),
       m_engine(m_dependencies.engine ? m_dependencies.engine
                                      : std::make_shared<SmartBettingHostRealEngine>(page.引擎())),
-      m_queue(QStringLiteral("智能投注真实执行")) {}
+      m_queue(QStringLiteral("智能投注真实执行")),
+      m_merge(this, [this](std::vector<BetRecord> records) { prepare(std::move(records)); }) {}
 
 SmartBettingRealExecutor::~SmartBettingRealExecutor() {
   // Waiting jobs are dropped; a running one ends on its own and its result
@@ -161,7 +161,7 @@ std::optional<BettingExecutionSubmitResult> SmartBettingRealExecutor::最近提�
 }
 
 bool SmartBettingRealExecutor::空闲() const {
-  return m_pending.empty() && m_submits.empty() && m_background == 0;
+  return m_merge.空() && m_submits.empty() && m_background == 0;
 }
 
 void SmartBettingRealExecutor::status(const QString& text) { m_page.写状态(text); }
@@ -329,16 +329,13 @@ void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   ++m_run_generation;
   // What waits for the submit lane sends nothing now; what went out settles by query.
   m_run_live->store(false);
-  m_pending.clear();
-  m_max_wait_armed.clear();
-  m_versions.clear();
+  m_merge.清空();
   m_deferred.clear();
   m_deferred_after.clear();
   m_confirmed.reset();
 }
 
-SmartBettingRealExecutor::MergeKey SmartBettingRealExecutor::merge_key(
-    const BetRecord& record) const {
+SmartBettingRealMergeQueue::Key SmartBettingRealExecutor::merge_key(const BetRecord& record) const {
   QString lottery = record.lottery_code.trimmed();
   if (lottery.isEmpty() && m_confirmed) lottery = m_confirmed->lottery_code;
   const Confirmed empty{};
@@ -356,55 +353,10 @@ void SmartBettingRealExecutor::真实投注已下单(const BetRecord& record) {
   const bool merging =
       m_confirmed && m_confirmed->scheme_ids.size() > 1 && !record.issue_number.trimmed().isEmpty();
   if (merging) {
-    queue_merged(record);
+    m_merge.加入(merge_key(record), record, m_confirmed->scheme_ids);
     return;
   }
   prepare({record});
-}
-
-void SmartBettingRealExecutor::queue_merged(const BetRecord& record) {
-  const MergeKey key = merge_key(record);
-  std::vector<BetRecord>& records = m_pending[key];
-  const bool known = std::any_of(records.begin(), records.end(), [&](const BetRecord& r) {
-    return r.record_id == record.record_id;
-  });
-  if (!known) records.push_back(record);
-  const quint64 version = ++m_versions[key];
-  const quint64 generation = m_run_generation;
-  QPointer<SmartBettingRealExecutor> self(this);
-  if (m_max_wait_armed.insert(key).second) {
-    时钟::延后执行(this, 合并最长毫秒, [self, key, generation] {
-      if (self != nullptr) self->flush(key, generation, std::nullopt);
-    });
-  }
-  std::set<QString> present;
-  for (const BetRecord& r : records) present.insert(r.scheme_id.trimmed());
-  bool complete = !m_confirmed->scheme_ids.isEmpty();
-  for (const QString& id : m_confirmed->scheme_ids)
-    complete = complete && present.count(id.trimmed());
-  if (complete) {
-    时钟::延后执行(this, 0, [self, key, generation] {
-      if (self != nullptr) self->flush(key, generation, std::nullopt);
-    });
-    return;
-  }
-  时钟::延后执行(this, 合并静默毫秒, [self, key, generation, version] {
-    if (self != nullptr) self->flush(key, generation, version);
-  });
-}
-
-void SmartBettingRealExecutor::flush(const MergeKey& key, quint64 generation,
-                                     std::optional<quint64> version) {
-  if (generation != m_run_generation) return;
-  const auto current = m_versions.find(key);
-  if (version && (current == m_versions.end() || current->second != *version)) return;
-  m_max_wait_armed.erase(key);
-  m_versions.erase(key);
-  auto found = m_pending.find(key);
-  if (found == m_pending.end()) return;
-  std::vector<BetRecord> records = std::move(found->second);
-  m_pending.erase(found);
-  if (!records.empty()) prepare(std::move(records));
 }
 
 void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
@@ -776,7 +728,7 @@ bool SmartBettingRealExecutor::真实运行中() const {
   return m_confirmed.has_value() && m_engine->运行中();
 }
 
-bool SmartBettingRealExecutor::有在途提交() const { return !m_pending.empty() || 提交任务进行中(); }
+bool SmartBettingRealExecutor::有在途提交() const { return !m_merge.空() || 提交任务进行中(); }
 
 bool SmartBettingRealExecutor::提交任务进行中() const {
   return !m_submits.empty() || m_write_backs > 0;

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "common/串行后台队列.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
+#include "界面模块/智能投注/智能投注真实合并队列.h"
 #include "界面模块/智能投注/智能投注真实执行引擎.h"
 #include "界面模块/智能投注/智能投注真实提交作业.h"
 #include "界面模块/智能投注/智能投注真实预审.h"
@@ -21,7 +22,6 @@ class SmartBettingRealExecution {};
 #include <memory>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <vector>
 
 class SmartBettingPageContext;
@@ -51,8 +51,8 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
  public:
   using BetRecord = betting_engine_records::BetRecord;
 
-  static constexpr int 合并静默毫秒 = 1200;
-  static constexpr int 合并最长毫秒 = 2600;
+  static constexpr int 合并静默毫秒 = SmartBettingRealMergeQueue::合并静默毫秒;
+  static constexpr int 合并最长毫秒 = SmartBettingRealMergeQueue::合并最长毫秒;
 
   SmartBettingRealExecutor(SmartBettingPageContext& page,
                            SmartBettingRealExecutionDependencies dependencies,
@@ -90,8 +90,6 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
     Decimal ceiling;
     QStringList scheme_ids;
   };
-  // (platform, line, wallet, pricing, lottery, issue)
-  using MergeKey = std::tuple<QString, QString, QString, QString, QString, QString>;
   struct SubmitEntry {
     SmartBettingSubmitJob job;
     SmartBettingPlatformSnapshot started;
@@ -108,9 +106,7 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   // store is read off the GUI thread by the caller).
   std::optional<betting_scheme::BettingScheme> known_scheme(const QString& scheme_id) const;
 
-  MergeKey merge_key(const BetRecord& record) const;
-  void queue_merged(const BetRecord& record);
-  void flush(const MergeKey& key, quint64 generation, std::optional<quint64> version);
+  SmartBettingRealMergeQueue::Key merge_key(const BetRecord& record) const;
   void prepare(std::vector<BetRecord> records);
   void apply_prepared(const std::vector<BetRecord>& records, const SmartBettingPrepareGroup& group,
                       SmartBettingPrepared prepared, quint64 generation);
@@ -136,13 +132,11 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   std::shared_ptr<BettingExecutionLedger> m_ledger;
   std::shared_ptr<SmartBettingRealEngine> m_engine;
   串行后台队列 m_queue;
+  SmartBettingRealMergeQueue m_merge;
   std::optional<Confirmed> m_confirmed;
   std::map<QString, betting_scheme::BettingScheme> m_schemes;
 
   quint64 m_run_generation = 0;
-  std::map<MergeKey, std::vector<BetRecord>> m_pending;
-  std::set<MergeKey> m_max_wait_armed;
-  std::map<MergeKey, quint64> m_versions;
 
   std::set<QString> m_deferred;
   QString m_deferred_after;

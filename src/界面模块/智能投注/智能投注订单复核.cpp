@@ -185,8 +185,10 @@ OrderStatusJobInput SmartBettingOrderRefresh::job_input(
   };
   input.payout.store = m_payout_store;
   if (platform != nullptr) {
+    // The login's own account, as the prize lookup reads it: the summary
+    // names the account only masked, which two accounts may share.
+    input.payout.account = platform->登录账号();
     if (const auto summary = platform->账户摘要()) {
-      input.payout.account = summary->account_name;
       input.payout.account_mode = summary->account_mode_text;
     }
   }

@@ -11,6 +11,7 @@
 #include "界面模块/智能投注/智能投注真实结算.h"
 #include "界面模块/智能投注/智能投注订单复核.h"
 #include "界面模块/智能投注/智能投注订单详情.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
 #include <QPushButton>
@@ -50,11 +51,14 @@ SmartBettingSettlementConcern::SmartBettingSettlementConcern(
                    [&] { lazy->store = std::make_shared<PayoutObservationStore>(lazy->path); });
     return lazy->store;
   };
+  m_observations = std::make_shared<SmartBettingPayoutObservations>(page.页面(), store);
   SmartBettingOrderRefresh::Hooks hooks;
   hooks.释放中 = [this] { return m_stopped || (m_dependencies.释放中 && m_dependencies.释放中()); };
   hooks.工作页签在前 = m_dependencies.工作页签在前;
   hooks.方案金额模式 = m_dependencies.方案金额模式;
   hooks.本会话结果 = [this](const OrderStatusEntry& entry) {
+    // A new observation corrects the account's live prize.
+    if (entry.payout_observed) m_observations->重新读取();
     m_policy->订单复核策略(entry.result);
   };
   m_refresh = std::make_unique<SmartBettingOrderRefresh>(page, m_settlement, std::move(store),
@@ -344,7 +348,10 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
           return;
         }
         m_refresh->标记扫描过期();
-        if (entry.payout_observed) m_refresh->记住返奖观测(entry.result.execution_id);
+        if (entry.payout_observed) {
+          m_refresh->记住返奖观测(entry.result.execution_id);
+          m_observations->重新读取();
+        }
         const BettingExecutionOrderRefreshResult& refreshed = entry.result;
         QString message;
         if (refreshed.success) {

@@ -57,6 +57,7 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   void 挂接记录菜单(QTableWidget* table, std::function<QString(int row)> full_content) override;
   void 显示投注内容(const QString& content) override;
   void 真实统计已清空() override;
+  std::shared_ptr<SmartBettingPayoutObservations> 返奖观测() override { return m_observations; }
 
   // The order detail of a row: its ledger record is looked up in the
   // background, then the dialog opens.
@@ -85,6 +86,7 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   std::shared_ptr<SmartBettingRealSettlement> m_settlement;
   std::unique_ptr<SmartBettingOrderRefresh> m_refresh;
   std::unique_ptr<SmartBettingStopPolicy> m_policy;
+  std::shared_ptr<SmartBettingPayoutObservations> m_observations;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   bool m_stopped = false;
   bool m_publishing = false;

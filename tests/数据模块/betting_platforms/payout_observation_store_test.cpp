@@ -124,6 +124,54 @@ TEST_F(PayoutObservationTest, FingerprintsAreKeyedAndOldOnesStillMatch) {
   EXPECT_EQ(next.account_fingerprint, fingerprint);
 }
 
+// One login's copy answers every key as the store itself does: the older
+// fingerprint, a custom stake, another mode, rule or account.
+TEST_F(PayoutObservationTest, OneLoginsCopyAnswersAsTheStore) {
+  const json_file::ordered_json old{
+      {"format", "velqua_payout_observation.v1"},
+      {"saved_at", "2026-01-01T00:00:00"},
+      {"observations",
+       {{{"platform_id", "teda"},
+         {"account_mode", "Enum0"},
+         {"account_fingerprint", legacy_account_fingerprint("alice").toStdString()},
+         {"game_id", "g1"},
+         {"rule_id", "r2"},
+         {"amount_mode", "2元"},
+         {"unit_stake", "2"},
+         {"per_win_payout", "19.1"},
+         {"per_win_payout_max", "19.1"},
+         {"sample_count", 2},
+         {"updated_at", "2026-01-01T00:00:00"}}}}};
+  ASSERT_TRUE(json_file::write_atomic(path, old));
+  auto s = store();
+  s.record(key(), "2", "19.5");
+  s.record(key("alice", CUSTOM_AMOUNT_MODE_TEXT, "0.5"), "0.5", "4.8");
+  s.record(key("bob"), "2", "18");
+  s.record({"yida", "01", "alice", "g1", "r1", "2元", {}}, "2", "17");
+  const std::vector<PayoutObservation> alice = s.observations_of(" teda ", "alice");
+  ASSERT_EQ(alice.size(), 3u) << "neither bob's nor another platform's";
+  EXPECT_EQ(alice.back().rule_id, "r2") << "the current fingerprint first";
+  const PayoutObservationKey keys[] = {
+      key(),
+      key("alice", "2角"),
+      key("alice", CUSTOM_AMOUNT_MODE_TEXT, "0.5"),
+      key("alice", CUSTOM_AMOUNT_MODE_TEXT, "0.500"),
+      key("alice", CUSTOM_AMOUNT_MODE_TEXT, "1"),
+      key("alice", CUSTOM_AMOUNT_MODE_TEXT),
+      {"teda", "Enum0", "alice", "g1", "r2", "2元", {}},
+      {"teda", "Enum2", "alice", "g1", "r1", "2元", {}},
+      {"teda", "Enum0", "alice", "g2", "r1", "2元", {}},
+  };
+  for (const PayoutObservationKey& k : keys) {
+    SCOPED_TRACE((k.rule_id + "|" + k.account_mode + "|" + k.amount_mode + "|" + k.unit_stake)
+                     .toStdString());
+    EXPECT_EQ(PayoutObservationStore::find(alice, k), s.get(k));
+  }
+  EXPECT_EQ(PayoutObservationStore::find(alice, keys[0])->per_win_payout, "19.5");
+  EXPECT_EQ(PayoutObservationStore::find(alice, keys[6])->sample_count, 2);
+  EXPECT_TRUE(s.observations_of("teda", "").empty());
+}
+
 TEST_F(PayoutObservationTest, UnreadableFilesGiveAnEmptyStore) {
   for (const QByteArray& content : {QByteArray("[1,2]"), QByteArray("{broken"), QByteArray("{}")}) {
     QFile file(path);

@@ -7,7 +7,9 @@
 #include "界面模块/智能投注/平台访问替身.h"
 #include "界面模块/智能投注/智能投注平台开奖.h"
 #include "界面模块/智能投注/智能投注期号显示.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,7 +60,7 @@ class 平台期号 : public REST平台夹具 {
     hooks.收盘可快刷 = [this] { return tab_active; };
     hooks.收盘快刷 = [this] { ++fast_pulses; };
     hooks.新期号已显示 = [this] { ++resumed; };
-    hooks.返奖观测 = &payouts;
+    hooks.返奖观测 = observations;
     clock = std::make_unique<SmartBettingPlatformIssue>(&page, access, *draws, &timer, hooks);
     clock->设置显示(&display);
   }
@@ -82,6 +84,14 @@ class 平台期号 : public REST平台夹具 {
   平台访问替身 access;
   PayoutObservationStore payouts{test_runtime::fresh_dir("payouts") + "/payout.json",
                                  test_runtime::fresh_dir("fpkey") + "/key"};
+  std::shared_ptr<SmartBettingPayoutObservations> observations =
+      std::make_shared<SmartBettingPayoutObservations>(&page, [this] {
+        return std::shared_ptr<PayoutObservationStore>(&payouts, [](auto*) {});
+      });
+  int observation_reads = 0;
+  void 等读完() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !observations->读取中(); }, 10000));
+  }
   std::unique_ptr<SmartBettingPlatformDraws> draws;
   std::unique_ptr<SmartBettingPlatformIssue> clock;
   bool tab_active = true;
@@ -242,9 +252,11 @@ TEST_F(平台期号, 玩法目录只属于读取它的账号) {
 }
 
 TEST_F(平台期号, 实际返奖观测校准奖金) {
+  observations->设置变化处理([this] { ++observation_reads; });
   SmartBettingPlatformReadResult r = 结果(issue("202612170720", 30));
   r.rule_catalog = catalog("1960");
   clock->应用读取结果(r);
+  等读完();
   const betting_scheme::BettingScheme scheme = five_star_scheme("自定义金额", "10");
   PlatformSchemePrize before = clock->方案平台奖金(scheme);
   ASSERT_EQ(before.prize, Decimal::parse("1960"));
@@ -263,6 +275,12 @@ TEST_F(平台期号, 实际返奖观测校准奖金) {
   payouts.record(key, stake, (Decimal::parse(stake) * Decimal(970)).to_qstring(),
                  (Decimal::parse(stake) * Decimal(975)).to_qstring());
   payouts.record(key, stake, (Decimal::parse(stake) * Decimal(975)).to_qstring());
+  // The page answers from its copy: nothing changes until the copy is read again.
+  EXPECT_EQ(clock->方案平台奖金(scheme).prize, Decimal(1960));
+  const int reads = observation_reads;
+  observations->重新读取();
+  等读完();
+  EXPECT_EQ(observation_reads, reads + 1);
   const PlatformSchemePrize after = clock->方案平台奖金(scheme);
   const auto seen = payouts.get(key);
   ASSERT_TRUE(seen.has_value());
@@ -271,6 +289,23 @@ TEST_F(平台期号, 实际返奖观测校准奖金) {
       QStringLiteral("（已按当前账号实际返奖观测校准 2 次，单注 %1~%2 元）")
           .arg(seen->per_win_min().to_qstring(), seen->per_win_max().to_qstring())))
       << after.source_text.toStdString();
+  // Another stake of the custom amount has no observation of its own.
+  EXPECT_EQ(clock->方案平台奖金(five_star_scheme("自定义金额", "20")).prize, Decimal(1960));
+  // The same read again changes nothing and refreshes nothing.
+  observations->重新读取();
+  等读完();
+  EXPECT_EQ(observation_reads, reads + 1);
+
+  // Another account on the same platform and game: its own (empty) observations.
+  access.account = QStringLiteral("player02");
+  EXPECT_EQ(clock->方案平台奖金(scheme).prize, Decimal(1960)) << "never another login's copy";
+  clock->应用读取结果(r);
+  等读完();
+  EXPECT_EQ(clock->方案平台奖金(scheme).prize, Decimal(1960));
+  access.account = QStringLiteral("player01");
+  clock->应用读取结果(r);
+  等读完();
+  EXPECT_EQ(clock->方案平台奖金(scheme).prize, Decimal(1940));
 }
 
 }  // namespace 智能投注平台期号_test

@@ -41,8 +41,15 @@ class 真实就绪 : public REST平台夹具 {
     issue_hooks.选中平台 = [this] { return selected; };
     clock =
         std::make_unique<SmartBettingPlatformIssue>(&page, access, *draws, nullptr, issue_hooks);
+    // The pre-checks are handed the first multiples; working one out here
+    // would run the engine's money management on the GUI thread.
     pricing = std::make_unique<SmartBettingSchemePricing>(
-        access, *clock, SmartBettingPricingHooks{[this] { return selected; }, {}});
+        access, *clock,
+        SmartBettingPricingHooks{[this] { return selected; },
+                                 [this](const betting_scheme::BettingScheme&) {
+                                   ++first_multiple_lookups;
+                                   return qint64(1);
+                                 }});
     SmartBettingReadinessHooks hooks;
     hooks.选中平台 = [this] { return selected; };
     hooks.当前彩种 = [this] { return lottery; };
@@ -93,6 +100,7 @@ class 真实就绪 : public REST平台夹具 {
   QStringList statuses;
   QStringList boxes;
   int resets = 0;
+  int first_multiple_lookups = 0;
 };
 
 TEST_F(真实就绪, 可用性按顺序给出第一条原因) {
@@ -280,8 +288,9 @@ TEST_F(真实就绪, 启动预审按顺序给出第一条原因) {
     lottery = QStringLiteral("trx_3fc");
     scheme.lottery_code = QStringLiteral("trx_3fc");
     c.arrange();
-    EXPECT_EQ(readiness->启动阻止原因(lottery, {scheme}), c.reason());
+    EXPECT_EQ(readiness->启动阻止原因(lottery, {scheme}, {3}), c.reason());
   }
+  EXPECT_EQ(first_multiple_lookups, 0);
 }
 
 TEST_F(真实就绪, 确认上下文按顺序给出第一条原因) {

@@ -53,6 +53,8 @@ struct Access : SmartBettingPlatformAccess {
   QString 计价单位() const override { return QStringLiteral("CNY"); }
   std::optional<PlatformIssueSnapshot> 最新期号快照() const override { return issue; }
   std::optional<qint64> 当前期剩余秒() const override { return remaining; }
+  QString 登录账号() const override { return account; }
+  QString account = QStringLiteral("player01");
   // A line switch, a logout or another account: a new generation.
   void change(const std::function<void(SmartBettingPlatformSnapshot&)>& edit) {
     std::lock_guard guard(lock);
@@ -167,7 +169,8 @@ class SettlementTest : public REST平台夹具 {
     access.adapter = adapter;
     access.scheduler = &scheduler;
     access.summary = std::make_shared<PlatformAccountSummary>();
-    access.summary->account_name = QStringLiteral("player01");
+    // The platform names the account only masked.
+    access.summary->account_name = QStringLiteral("pla***01");
     access.summary->account_mode_text = QStringLiteral("1980");
     access.snapshot = {QStringLiteral("blueprint"),
                        QStringLiteral("l0"),
