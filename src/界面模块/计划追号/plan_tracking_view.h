@@ -29,8 +29,11 @@ struct 计划玩法模板;
 
 // Every widget of the plan tracking page: the draw strip, the template
 // library, the plan work area with its toolbar and review table, the result
-// panel and the information bar. Creation, layout and show/hide switches
-// only; what the controls mean belongs to the page, which connects them.
+// panel and the information bar. The page's concerns meet it through
+// operations (show this, put that tab in front) and the signals of what the
+// user did; what the controls mean belongs to them. The widgets stay the
+// view's: only the review table and the push bar are handed to the concern
+// that runs them, and the tests' probe reads the rest.
 class PlanTrackingView : public QObject {
   Q_OBJECT
 
