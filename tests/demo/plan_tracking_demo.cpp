@@ -7,6 +7,7 @@
 // `cycles` archived cycles fill the review table.
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划后台生成流程.h"
+#include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 #include "网络数据平台/数据库管理器.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
       tab->归档周期(row);
     }
   }
-  page->视图().advanced_toggle_button()->setChecked(advanced);
+  PlanTrackingViewProbe(page->视图()).advanced_toggle_button()->setChecked(advanced);
   page->update_data(
       {.lottery_type = QStringLiteral("cqssc"), .lottery_name = QStringLiteral("重庆时时彩")});
   page->resize(width, height - 147);

@@ -2,8 +2,10 @@
 
 #include "common/py_math.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -152,4 +154,24 @@ void plan_tracking_layouts::锁定数字框(QSpinBox* box, bool locked) {
   box->style()->unpolish(box);
   box->style()->polish(box);
   box->update();
+}
+
+QLabel* plan_tracking_layouts::标签(const QString& text, const QString& name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* plan_tracking_layouts::次要按钮(const QString& text, const QString& tip,
+                                             QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QStringLiteral("secondaryActionButton"));
+  button->setToolTip(tip);
+  return button;
+}
+
+QComboBox* plan_tracking_layouts::下拉(const QStringList& items, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->addItems(items);
+  return combo;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QStringList>
 #include <QStyle>
 #include <QToolTip>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+class QComboBox;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -341,5 +344,9 @@ QWidget* 字段组(const QString& title, QWidget* control, QWidget* action = nul
 QSpinBox* 数字输入框(int minimum, int maximum, int value, int width, QWidget* parent);
 // Read-only without buttons when locked; the style shows it at once.
 void 锁定数字框(QSpinBox* box, bool locked);
+QLabel* 标签(const QString& text, const QString& name, QWidget* parent);
+// A secondary action button with its tooltip.
+QPushButton* 次要按钮(const QString& text, const QString& tip, QWidget* parent);
+QComboBox* 下拉(const QStringList& items, QWidget* parent);
 
 }  // namespace plan_tracking_layouts

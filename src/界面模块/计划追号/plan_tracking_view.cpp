@@ -1,6 +1,9 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 
+#include "数据模块/计划玩法模板.h"
 #include "界面模块/主题配置.h"
+#include "界面模块/计划追号/plan_parameter_form.h"
+#include "界面模块/计划追号/plan_push_controller.h"
 #include "界面模块/计划追号/plan_tracking_layouts.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
 #include "界面模块/通用组件/table_view_utils.h"
@@ -19,6 +22,8 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -43,25 +48,8 @@
 namespace plan_tracking_view {
 
 constexpr const char* 页签编号属性 = "plan_tab_id";
-
-QLabel* 标签(const QString& text, const QString& name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
-}
-
-QPushButton* 次要按钮(const QString& text, const QString& tip, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QStringLiteral("secondaryActionButton"));
-  button->setToolTip(tip);
-  return button;
-}
-
-QComboBox* 下拉(const QStringList& items, QWidget* parent) {
-  auto* combo = new QComboBox(parent);
-  combo->addItems(items);
-  return combo;
-}
+constexpr int 类型角色 = Qt::UserRole;
+constexpr int 编号角色 = Qt::UserRole + 1;
 
 }  // namespace plan_tracking_view
 
@@ -150,6 +138,11 @@ QFrame* PlanTrackingView::build_plan_library_panel() {
   m_tree->setRootIsDecorated(true);
   m_tree->setAlternatingRowColors(true);
   m_tree->setUniformRowHeights(true);
+  connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    if (item != nullptr && item->data(0, 类型角色).toString() == QStringLiteral("模板")) {
+      Q_EMIT template_chosen(item->data(0, 编号角色).toString());
+    }
+  });
   layout->addWidget(m_tree, 1);
   return panel;
 }
@@ -177,9 +170,21 @@ QFrame* PlanTrackingView::build_plan_list_panel() {
   m_tab_bar = m_tabs->tabBar();
   m_tab_bar->setContextMenuPolicy(Qt::CustomContextMenu);
   m_tab_bar->installEventFilter(this);
+  connect(m_tabs, &QTabWidget::currentChanged, this, &PlanTrackingView::tab_changed);
+  connect(m_tabs, &QTabWidget::tabCloseRequested, this, &PlanTrackingView::tab_close_clicked);
+  connect(m_tab_bar, &QTabBar::tabMoved, this, [this] { Q_EMIT tab_moved(); });
+  connect(m_tab_bar, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const int index = m_tab_bar->tabAt(pos);
+    if (index < 0) {
+      return;
+    }
+    m_tabs->setCurrentIndex(index);
+    Q_EMIT tab_menu_requested(index, m_tab_bar->mapToGlobal(pos));
+  });
   layout->addWidget(m_tabs);
 
-  layout->addWidget(build_parameter_toolbar());
+  m_form = new PlanParameterForm(this);
+  layout->addWidget(m_form->build());
 
   m_stack = new QStackedWidget(panel);
   m_stack->setObjectName(QStringLiteral("planContentStack"));
@@ -246,132 +251,6 @@ QFrame* PlanTrackingView::build_empty_state_panel() {
   layout->addWidget(m_empty_text);
   layout->addStretch(1);
   return m_empty_panel;
-}
-
-QFrame* PlanTrackingView::build_parameter_toolbar() {
-  m_toolbar = new QFrame();
-  m_toolbar->setObjectName(QStringLiteral("parameterToolbar"));
-  auto* layout = new QVBoxLayout(m_toolbar);
-  layout->setContentsMargins(10, 8, 10, 8);
-  layout->setSpacing(8);
-
-  auto* grid = new QGridLayout();
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(6);
-  m_star = 下拉({QStringLiteral("一星"), QStringLiteral("二星"), QStringLiteral("三星"),
-                 QStringLiteral("四星"), QStringLiteral("五星")},
-                m_toolbar);
-  m_star->setToolTip(QStringLiteral("选择计划分析星级"));
-  m_star_group = 字段组(QStringLiteral("星级"), m_star);
-  m_position = new QComboBox(m_toolbar);
-  m_position->setMinimumWidth(126);
-  m_position->setMinimumContentsLength(6);
-  m_position->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  m_position->setToolTip(QStringLiteral("选择参与计划分析的位置组合"));
-  QWidget* position_group = 字段组(QStringLiteral("位置"), m_position);
-  m_template = new QComboBox(m_toolbar);
-  // At least as wide as its longest template name, so the chosen one is
-  // never cut: the toolbar wraps its fields instead.
-  m_template->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  const auto fit_template_names = [this] {
-    m_template->setMinimumWidth(m_template->sizeHint().width());
-  };
-  connect(m_template->model(), &QAbstractItemModel::rowsInserted, m_template, fit_template_names);
-  connect(m_template->model(), &QAbstractItemModel::modelReset, m_template, fit_template_names);
-  m_template->setToolTip(QStringLiteral("选择号码或趋势玩法模板"));
-  QWidget* template_group = 字段组(QStringLiteral("玩法模板"), m_template);
-  m_risk =
-      下拉({QStringLiteral("均衡"), QStringLiteral("稳健"), QStringLiteral("进取")}, m_toolbar);
-  m_risk->setToolTip(QStringLiteral("只修正 AI 推荐计划周期；分析窗口由参数策略控制"));
-  m_risk_help = new QPushButton(QStringLiteral("?"), m_toolbar);
-  m_risk_help->setObjectName(QStringLiteral("helpIconButton"));
-  m_risk_help->setAccessibleName(QStringLiteral("风险模式说明"));
-  m_risk_help->setToolTip(QStringLiteral("查看稳健、均衡、进取三种风险模式说明"));
-  m_risk_help->setFixedSize(22, 22);
-  QWidget* risk_group = 字段组(QStringLiteral("风险模式"), m_risk, m_risk_help);
-  layout->addLayout(grid);
-  auto* fields = new 自适应字段网格(
-      m_toolbar, grid, {{m_star_group}, {position_group}, {template_group}, {risk_group}}, 4, 2);
-  fields->setObjectName(QString::fromLatin1(工具条网格名));
-
-  auto* summary = new QGridLayout();
-  summary->setHorizontalSpacing(8);
-  summary->setVerticalSpacing(6);
-  m_range = new WrappedHeightLabel(QStringLiteral("自动计算：等待分析"), m_toolbar);
-  m_range->setObjectName(QStringLiteral("planMetricPill"));
-  // The automatic-parameter line and the run state can be long; they wrap
-  // rather than widen the column.
-  m_range->setWordWrap(true);
-  m_status_pill = new WrappedHeightLabel(QStringLiteral("自动追踪"), m_toolbar);
-  m_status_pill->setObjectName(QStringLiteral("planMetricPill"));
-  m_status_pill->setWordWrap(true);
-  m_advanced_toggle = new QToolButton(m_toolbar);
-  m_advanced_toggle->setObjectName(QStringLiteral("advancedToggleButton"));
-  m_advanced_toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  m_advanced_toggle->setText(QStringLiteral("更多设置"));
-  m_advanced_toggle->setMinimumWidth(92);
-  m_advanced_toggle->setCheckable(true);
-  m_advanced_toggle->setToolTip(QStringLiteral("展开分析策略、出号数量和计划周期设置"));
-  connect(m_advanced_toggle, &QToolButton::toggled, this,
-          &PlanTrackingView::set_advanced_parameters_visible);
-  // The spare width goes to the automatic-parameter line, which would
-  // otherwise wrap into a narrow column of short lines.
-  new 摘要行布局(m_toolbar, summary, m_range, m_status_pill, m_advanced_toggle);
-  layout->addLayout(summary);
-
-  m_advanced = new QFrame(m_toolbar);
-  m_advanced->setObjectName(QStringLiteral("advancedParameters"));
-  auto* advanced = new QGridLayout(m_advanced);
-  advanced->setContentsMargins(0, 8, 0, 0);
-  advanced->setHorizontalSpacing(8);
-  advanced->setVerticalSpacing(7);
-  m_strategy =
-      下拉({QStringLiteral("多窗均衡"), QStringLiteral("长期稳态"), QStringLiteral("近期响应")},
-           m_advanced);
-  m_strategy->setMinimumHeight(36);
-  m_strategy->setMaximumWidth(148);
-  m_strategy->setToolTip(
-      QStringLiteral("选择候选评分使用的历史窗口和权重；与风险模式、目标覆盖率相互独立"));
-  QWidget* strategy_group = 字段组(QStringLiteral("参数策略"), m_strategy);
-  m_output_mode = 下拉({QStringLiteral("AI推荐数量"), QStringLiteral("手动设置")}, m_advanced);
-  m_output_mode->setMinimumHeight(36);
-  m_output_mode->setMaximumWidth(142);
-  QWidget* output_mode_group = 字段组(QStringLiteral("出号模式"), m_output_mode);
-  m_ratio = build_number_input(10, 80, 50, 96, m_advanced);
-  m_ratio->setToolTip(QStringLiteral("目标单式覆盖比例；不定位胆会先换算成展开后的单式比例"));
-  QWidget* ratio_group = 字段组(QStringLiteral("目标覆盖率%"), m_ratio);
-  m_output_count = build_number_input(1, 200000, 5, 112, m_advanced);
-  QWidget* output_count_group = 字段组(QStringLiteral("输出数量"), m_output_count);
-  m_period_mode = 下拉({QStringLiteral("AI推荐周期"), QStringLiteral("手动设置")}, m_advanced);
-  m_period_mode->setMinimumHeight(36);
-  m_period_mode->setMaximumWidth(176);
-  QWidget* period_mode_group = 字段组(QStringLiteral("周期模式"), m_period_mode);
-  m_period = build_number_input(1, 30, 3, 96, m_advanced);
-  set_spin_box_locked(m_period, true);
-  QWidget* period_group = 字段组(QStringLiteral("计划期数"), m_period);
-  m_reset_ai = 次要按钮(QStringLiteral("恢复AI推荐"),
-                        QStringLiteral("恢复多窗均衡、AI出号数量和AI计划周期"), m_advanced);
-  m_reset_ai->setMinimumHeight(34);
-  new 自适应字段网格(m_advanced, advanced,
-                     {{strategy_group},
-                      {output_mode_group},
-                      {ratio_group},
-                      {output_count_group},
-                      {period_mode_group},
-                      {period_group},
-                      {m_reset_ai, Qt::AlignBottom}},
-                     4, -1);
-  m_advanced->hide();
-  layout->addWidget(m_advanced);
-
-  // Held values only, placed in no layout.
-  m_reference = build_number_input(8, 1000, 80, 112, m_toolbar);
-  m_reference->hide();
-  m_candidates = build_number_input(1, 20, 8, 96, m_toolbar);
-  m_candidates->hide();
-  m_source_hint = 标签(QString(), QStringLiteral("parameterSourceHint"), m_toolbar);
-  m_source_hint->hide();
-  return m_toolbar;
 }
 
 QFrame* PlanTrackingView::build_result_panel() {
@@ -544,23 +423,13 @@ QFrame* PlanTrackingView::build_bottom_info_bar() {
 
 void PlanTrackingView::set_plan_configuration_visible(bool visible) {
   m_tabs->setVisible(visible);
-  m_toolbar->setVisible(visible);
+  m_form->设置可见(visible);
   if (visible) {
     static_cast<工作区分割器*>(m_splitter)->让出宽度();
   }
   if (!visible) {
     m_list_hint->setText(QStringLiteral("等待选择玩法模板"));
-    const QSignalBlocker blocker(m_advanced_toggle);
-    m_advanced_toggle->setChecked(false);
-    set_advanced_parameters_visible(false);
   }
-}
-
-void PlanTrackingView::set_advanced_parameters_visible(bool visible) {
-  m_advanced->setVisible(visible);
-  m_advanced_toggle->setText(visible ? QStringLiteral("收起设置") : QStringLiteral("更多设置"));
-  m_advanced_toggle->setToolTip(visible ? QStringLiteral("收起分析策略、出号数量和计划周期设置")
-                                        : QStringLiteral("展开分析策略、出号数量和计划周期设置"));
 }
 
 void PlanTrackingView::show_plan_empty_state(const QString& message) {
@@ -579,6 +448,71 @@ QWidget* PlanTrackingView::create_tab_page(const QString& tab_id) const {
   page->setProperty(页签编号属性, tab_id);
   return page;
 }
+
+计划群发控件 PlanTrackingView::群发控件() const {
+  return {m_send,        m_records,      m_mass_settings, m_safew_bar,
+          m_safew_state, m_safew_detail, m_safew_resume};
+}
+
+void PlanTrackingView::显示计划库(const QStringList& categories,
+                                  const std::vector<计划玩法模板>& templates) {
+  m_tree->clear();
+  QMap<QString, QTreeWidgetItem*> parents;
+  for (const QString& category : categories) {
+    auto* item = new QTreeWidgetItem(m_tree, {category, QStringLiteral("模板")});
+    item->setData(0, 类型角色, QStringLiteral("大分类"));
+    item->setForeground(1, QColor(主题配置::主色浅));
+    parents.insert(category, item);
+  }
+  int placed = 0;
+  for (const 计划玩法模板& t : templates) {
+    QTreeWidgetItem* parent = parents.value(t.分类);
+    if (parent == nullptr) {
+      continue;
+    }
+    auto* child = new QTreeWidgetItem(
+        parent, {t.名称, t.是否趋势模板 ? QStringLiteral("趋势") : QStringLiteral("号码")});
+    child->setData(0, 类型角色, QStringLiteral("模板"));
+    child->setData(0, 编号角色, t.模板编号);
+    child->setToolTip(0, t.说明);
+    child->setForeground(1, QColor(t.是否趋势模板 ? 主题配置::警告色 : 主题配置::成功色));
+    ++placed;
+  }
+  m_tree->expandAll();
+  显示计划库数量(placed);
+}
+
+int PlanTrackingView::添加页签(const QString& tab_id, const QString& title) {
+  const QSignalBlocker blocker(m_tabs);
+  const int index = m_tabs->addTab(create_tab_page(tab_id), title);
+  install_plan_tab_close_button(index);
+  m_tabs->setCurrentIndex(index);
+  return index;
+}
+
+void PlanTrackingView::移除页签(int index) {
+  QWidget* page = m_tabs->widget(index);
+  m_tabs->removeTab(index);
+  delete page;
+}
+
+void PlanTrackingView::设置页签标题(int index, const QString& title) {
+  m_tabs->setTabText(index, title);
+}
+
+int PlanTrackingView::当前页签() const { return m_tabs->currentIndex(); }
+
+int PlanTrackingView::页签数量() const { return m_tabs->count(); }
+
+QStringList PlanTrackingView::页签编号列表() const {
+  QStringList ids;
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    ids.append(tab_id_at(i));
+  }
+  return ids;
+}
+
+QMenu* PlanTrackingView::新建页签菜单() { return new QMenu(m_tab_bar); }
 
 QString PlanTrackingView::tab_id_at(int index) const {
   const QWidget* page = m_tabs->widget(index);
@@ -664,13 +598,6 @@ void PlanTrackingView::configure_plan_table_columns(QTableWidget* table) {
   fit_plan_table_columns(table);
 }
 
-QSpinBox* PlanTrackingView::build_number_input(int minimum, int maximum, int value, int width,
-                                               QWidget* parent) {
-  return 数字输入框(minimum, maximum, value, width, parent);
-}
-
-void PlanTrackingView::set_spin_box_locked(QSpinBox* box, bool locked) { 锁定数字框(box, locked); }
-
 void PlanTrackingView::fit_plan_table_columns(QTableWidget* table) {
   plan_tracking_layouts::fit_plan_table_columns(table, PLAN_TABLE_INDEX_WIDTH);
 }
@@ -753,9 +680,9 @@ void PlanTrackingView::显示计划库数量(int templates) {
 
 void PlanTrackingView::显示列表提示(const QString& text) { m_list_hint->setText(text); }
 
-void PlanTrackingView::显示方案状态(const QString& text) { m_status_pill->setText(text); }
+void PlanTrackingView::显示方案状态(const QString& text) { m_form->显示方案状态(text); }
 
-void PlanTrackingView::显示参数摘要(const QString& text) { m_range->setText(text); }
+void PlanTrackingView::显示参数摘要(const QString& text) { m_form->显示参数摘要(text); }
 
 void PlanTrackingView::显示底部信息(const 底部信息& info) {
   m_info->setText(info.计划信息);

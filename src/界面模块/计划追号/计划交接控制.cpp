@@ -77,13 +77,8 @@ void 计划交接控制::连接控件() {
 
 void 计划交接控制::设置群发依赖(计划群发依赖 dependencies) {
   停止群发();
-  PlanTrackingView& v = m_ctx.视图();
-  m_push = std::make_unique<PlanPushController>(
-      *m_push_host,
-      计划群发控件{v.发送计划按钮(), v.发送记录按钮(), v.群发设置按钮(), v.safew_runtime_bar(),
-                   v.safew_runtime_status_label(), v.safew_runtime_detail_label(),
-                   v.safew_runtime_resume_button()},
-      std::move(dependencies));
+  m_push = std::make_unique<PlanPushController>(*m_push_host, m_ctx.视图().群发控件(),
+                                                std::move(dependencies));
   m_push->start();
 }
 

@@ -30,7 +30,8 @@ QString 单行(QString text) {
 
 using namespace 计划复盘表控制_cpp;
 
-计划复盘表控制::计划复盘表控制(计划追号页面上下文& 上下文) : m_ctx(上下文) {}
+计划复盘表控制::计划复盘表控制(计划追号页面上下文& 上下文, QTableWidget& table)
+    : m_ctx(上下文), m_table(table) {}
 
 QTableWidgetItem* 计划复盘表控制::表格项(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -41,7 +42,7 @@ QTableWidgetItem* 计划复盘表控制::表格项(const QString& text) {
 }
 
 void 计划复盘表控制::连接控件() {
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &计划复盘表控制::handle_plan_table_header_clicked);
   connect(table, &QTableWidget::itemSelectionChanged, this,
@@ -50,7 +51,7 @@ void 计划复盘表控制::连接控件() {
 }
 
 void 计划复盘表控制::右键菜单(const QPoint& pos) {
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   const int row = table->rowAt(pos.y());
   if (row >= 0 && !table->selectionModel()->isRowSelected(row, QModelIndex())) {
     table->clearSelection();
@@ -77,7 +78,7 @@ void 计划复盘表控制::刷新(const std::vector<计划周期记录>& archiv
     rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表));
   }
   PlanTrackingView& v = m_ctx.视图();
-  QTableWidget* table = v.计划表格();
+  QTableWidget* table = &m_table;
   const int previous = table->rowCount();
   {
     const QSignalBlocker blocker(table);
@@ -117,14 +118,14 @@ void 计划复盘表控制::刷新(const std::vector<计划周期记录>& archiv
 }
 
 void 计划复盘表控制::选中末行() {
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   if (table->rowCount() > 0) {
     table->selectRow(table->rowCount() - 1);
   }
 }
 
 void 计划复盘表控制::handle_plan_selection_changed() {
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   const QTableWidgetItem* item = table->currentItem();
   const int row = item == nullptr ? -1 : item->row();
   const std::optional<标准计划单>& current = m_ctx.结果().当前计划();
@@ -149,7 +150,7 @@ void 计划复盘表控制::handle_plan_table_header_clicked(int logical_index) 
   if (logical_index != 0) {
     return;
   }
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   if (table->rowCount() == 0) {
     m_ctx.更新状态(QStringLiteral("当前计划复盘表没有可选择的内容"));
     return;
@@ -160,7 +161,7 @@ void 计划复盘表控制::handle_plan_table_header_clicked(int logical_index) 
 }
 
 void 计划复盘表控制::copy_selected_plan_table_rows() {
-  QTableWidget* table = m_ctx.视图().计划表格();
+  QTableWidget* table = &m_table;
   QList<int> rows;
   for (const QModelIndex& index : table->selectionModel()->selectedRows()) {
     rows.append(index.row());

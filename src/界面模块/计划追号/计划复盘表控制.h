@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QTableWidget;
 class QTableWidgetItem;
 
 // The cycle review table of the visible tab: its rows (archived cycles and
@@ -17,7 +18,8 @@ class 计划复盘表控制 : public QObject {
   static constexpr int 复盘单元格长度 = 160;
   static constexpr int 复盘提示长度 = 600;
 
-  explicit 计划复盘表控制(计划追号页面上下文& 上下文);
+  // The table is the view's; this concern fills it and follows its selection.
+  计划复盘表控制(计划追号页面上下文& 上下文, QTableWidget& table);
 
   void 连接控件();
   // Archived cycles of the visible tab; its running cycle follows them.
@@ -37,4 +39,5 @@ class 计划复盘表控制 : public QObject {
   void 右键菜单(const QPoint& pos);
 
   计划追号页面上下文& m_ctx;
+  QTableWidget& m_table;
 };

@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/计划自动参数控制.h"
 
 #include "数据模块/彩票开奖配置.h"
+#include "界面模块/计划追号/plan_parameter_form.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划位置组合.h"
@@ -10,10 +11,6 @@
 #include "界面模块/计划追号/计划结果面板控制.h"
 #include "界面模块/计划追号/计划页签控制.h"
 
-#include <QComboBox>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,34 +32,7 @@ class 同步范围 {
   bool m_previous;
 };
 
-std::vector<int> 读取索引(const QVariant& data) {
-  std::vector<int> indices;
-  for (const QVariant& value : data.toList()) {
-    indices.push_back(value.toInt());
-  }
-  return indices;
-}
-
-QVariantList 写入索引(const std::vector<int>& indices) {
-  QVariantList list;
-  for (int index : indices) {
-    list.append(index);
-  }
-  return list;
-}
-
-void 选择文本(QComboBox* combo, const QString& text) {
-  const QSignalBlocker blocker(combo);
-  const int index = combo->findText(text);
-  if (index >= 0) {
-    combo->setCurrentIndex(index);
-  }
-}
-
-void 设置数值(QSpinBox* box, int value) {
-  const QSignalBlocker blocker(box);
-  box->setValue(value);
-}
+using 数值 = PlanParameterForm::数值;
 
 }  // namespace 计划自动参数控制_cpp
 
@@ -82,39 +52,38 @@ using namespace 计划自动参数控制_cpp;
 计划自动参数控制::~计划自动参数控制() = default;
 
 void 计划自动参数控制::连接控件() {
-  PlanTrackingView& v = m_ctx.视图();
-  connect(v.星级下拉(), &QComboBox::currentTextChanged, this,
-          &计划自动参数控制::handle_star_changed);
-  connect(v.位置下拉(), &QComboBox::currentIndexChanged, this, [this] { 参数已变更(true); });
-  connect(v.玩法模板下拉(), &QComboBox::currentTextChanged, this,
+  PlanParameterForm& f = 表单();
+  connect(&f, &PlanParameterForm::star_changed, this, &计划自动参数控制::handle_star_changed);
+  connect(&f, &PlanParameterForm::position_changed, this, [this] { 参数已变更(true); });
+  connect(&f, &PlanParameterForm::template_changed, this,
           &计划自动参数控制::handle_template_changed);
-  connect(v.风险模式下拉(), &QComboBox::currentTextChanged, this, [this] { 参数已变更(true); });
-  connect(v.风险模式帮助按钮(), &QPushButton::clicked, this,
+  connect(&f, &PlanParameterForm::risk_changed, this, [this] { 参数已变更(true); });
+  connect(&f, &PlanParameterForm::risk_help_requested, this,
           &计划自动参数控制::show_risk_mode_help);
-  connect(v.参数策略下拉(), &QComboBox::currentTextChanged, this,
+  connect(&f, &PlanParameterForm::strategy_changed, this,
           &计划自动参数控制::handle_parameter_strategy_changed);
-  connect(v.出号数量方式下拉(), &QComboBox::currentTextChanged, this,
+  connect(&f, &PlanParameterForm::output_mode_changed, this,
           &计划自动参数控制::handle_output_mode_changed);
-  connect(v.周期方式下拉(), &QComboBox::currentTextChanged, this,
+  connect(&f, &PlanParameterForm::period_mode_changed, this,
           &计划自动参数控制::handle_period_mode_changed);
-  connect(v.AI推荐比例输入(), &QSpinBox::valueChanged, this, [this] { 参数已变更(true); });
+  connect(&f, &PlanParameterForm::ratio_changed, this, [this] { 参数已变更(true); });
   // The count and the period are the user's own numbers: no defaults follow.
-  for (QSpinBox* box : {v.出号数量输入(), v.预测周期输入()}) {
-    connect(box, &QSpinBox::valueChanged, this, [this] { 参数已变更(false); });
-  }
-  connect(v.恢复AI参数按钮(), &QPushButton::clicked, this,
+  connect(&f, &PlanParameterForm::user_number_changed, this, [this] { 参数已变更(false); });
+  connect(&f, &PlanParameterForm::reset_ai_requested, this,
           &计划自动参数控制::reset_advanced_parameters_to_ai);
 }
 
+PlanParameterForm& 计划自动参数控制::表单() const { return m_ctx.视图().参数表单(); }
+
 int 计划自动参数控制::当前星级数字() const {
-  return 显示::星级文本到数字(m_ctx.视图().星级下拉()->currentText()).value_or(1);
+  return 显示::星级文本到数字(表单().读取().星级文本).value_or(1);
 }
 
 std::optional<计划玩法模板> 计划自动参数控制::当前模板() const {
-  QComboBox* combo = m_ctx.视图().玩法模板下拉();
-  QString id = combo->currentData().toString();
+  const PlanParameterForm::设置 s = 表单().读取();
+  QString id = s.模板编号;
   if (id.isEmpty()) {
-    id = combo->currentText().isEmpty() ? QStringLiteral("直选大底") : combo->currentText();
+    id = s.模板文本.isEmpty() ? QStringLiteral("直选大底") : s.模板文本;
   }
   return 查找计划玩法模板(id, 当前星级数字());
 }
@@ -139,17 +108,7 @@ void 计划自动参数控制::同步星级选项(const std::vector<int>& allowe
   for (int value : allowed) {
     texts.append(显示::数字到星级文本(value));
   }
-  QComboBox* combo = m_ctx.视图().星级下拉();
-  const QSignalBlocker blocker(combo);
-  QStringList current;
-  for (int i = 0; i < combo->count(); ++i) {
-    current.append(combo->itemText(i));
-  }
-  if (current != texts) {
-    combo->clear();
-    combo->addItems(texts);
-  }
-  combo->setCurrentText(显示::数字到星级文本(chosen));
+  表单().设置星级选项(texts, 显示::数字到星级文本(chosen));
 }
 
 void 计划自动参数控制::同步模板专属控件口径(const std::optional<计划玩法模板>& t) {
@@ -158,66 +117,39 @@ void 计划自动参数控制::同步模板专属控件口径(const std::optiona
   }
   同步星级选项(t->允许星级列表, 当前星级数字());
   const bool positional = t->候选类型 == 计划位置组合::定位胆候选类型;
-  m_ctx.视图().星级字段组()->setVisible(!positional);
-  QSpinBox* ratio = m_ctx.视图().AI推荐比例输入();
-  const QSignalBlocker blocker(ratio);
-  ratio->setRange(10, PlanTrackingScienceMixin::AI推荐比例上限(&*t));
-  ratio->setSingleStep(positional ? 10 : 1);
-  ratio->setToolTip(
+  表单().设置星级可见(!positional);
+  表单().设置比例口径(
+      PlanTrackingScienceMixin::AI推荐比例上限(&*t), positional ? 10 : 1,
       positional ? QStringLiteral("单位置按 10% 一个胆码换算；全位置按五星位置空间反推胆码数量")
                  : QStringLiteral("目标单式覆盖比例；不定位胆会先换算成展开后的单式比例"));
 }
 
-std::vector<int> 计划自动参数控制::位置下拉索引() const {
-  return 读取索引(m_ctx.视图().位置下拉()->currentData());
-}
+std::vector<int> 计划自动参数控制::位置下拉索引() const { return 表单().读取().位置索引列表; }
 
 void 计划自动参数控制::重建位置选项() {
   const std::vector<int> remembered = 位置下拉索引();
-  QComboBox* combo = m_ctx.视图().位置下拉();
-  {
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const auto& [name, indices] : 计划位置组合::生成列表(
-             当前星级数字(), 当前模板(), 获取彩种号码位数(m_ctx.当前彩种代码()))) {
-      combo->addItem(name, 写入索引(indices));
-    }
-  }
+  表单().设置位置选项(
+      计划位置组合::生成列表(当前星级数字(), 当前模板(), 获取彩种号码位数(m_ctx.当前彩种代码())));
   if (!remembered.empty()) {
     设置位置选项(remembered);
   }
 }
 
-void 计划自动参数控制::设置位置选项(const std::vector<int>& indices) {
-  QComboBox* combo = m_ctx.视图().位置下拉();
-  for (int i = 0; i < combo->count(); ++i) {
-    if (读取索引(combo->itemData(i)) == indices) {
-      const QSignalBlocker blocker(combo);
-      combo->setCurrentIndex(i);
-      return;
-    }
-  }
-}
+void 计划自动参数控制::设置位置选项(const std::vector<int>& indices) { 表单().选择位置(indices); }
 
 void 计划自动参数控制::重建模板选项() {
-  QComboBox* combo = m_ctx.视图().玩法模板下拉();
-  const QString remembered = combo->currentData().toString();
-  {
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const 计划玩法模板& t : 获取星级可用模板列表(当前星级数字())) {
-      combo->addItem(t.名称 + QStringLiteral(" · ") + t.分类, t.模板编号);
-    }
+  const QString remembered = 表单().读取().模板编号;
+  std::vector<std::pair<QString, QString>> options;
+  for (const 计划玩法模板& t : 获取星级可用模板列表(当前星级数字())) {
+    options.emplace_back(t.名称 + QStringLiteral(" · ") + t.分类, t.模板编号);
   }
+  表单().设置模板选项(options);
   设置模板选项(remembered);
 }
 
 void 计划自动参数控制::设置模板选项(const QString& 模板编号) {
   const QString id = 模板编号.isEmpty() ? QStringLiteral("直选大底") : 模板编号;
-  QComboBox* combo = m_ctx.视图().玩法模板下拉();
-  const QSignalBlocker blocker(combo);
-  const int index = combo->findData(id);
-  combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+  表单().选择模板(id);
 }
 
 自动参数环境 计划自动参数控制::参数环境() const {
@@ -230,29 +162,27 @@ void 计划自动参数控制::设置模板选项(const QString& 模板编号) {
 }
 
 计划页签参数 计划自动参数控制::读取控件参数() const {
-  const PlanTrackingView& v = m_ctx.视图();
+  const PlanParameterForm::设置 s = 表单().读取();
   计划页签参数 p;
   const std::optional<计划玩法模板> t = 当前模板();
   p.星级 = t && t->候选类型 == 计划位置组合::定位胆候选类型 ? 1 : 当前星级数字();
-  const std::vector<int> indices = 位置下拉索引();
-  p.位置名称 =
-      v.位置下拉()->currentText().isEmpty() ? QStringLiteral("个位") : v.位置下拉()->currentText();
-  p.位置索引列表 = indices.empty() ? std::vector<int>{0} : indices;
+  p.位置名称 = s.位置名称.isEmpty() ? QStringLiteral("个位") : s.位置名称;
+  p.位置索引列表 = s.位置索引列表.empty() ? std::vector<int>{0} : s.位置索引列表;
   p.模板编号 = t ? t->模板编号 : QStringLiteral("直选大底");
-  p.策略 = 读取参数策略(v.参数策略下拉()->currentText());
-  p.风险 = 读取风险模式(v.风险模式下拉()->currentText());
-  p.出号数量模式 = 读取出号数量方式(v.出号数量方式下拉()->currentText());
-  p.AI推荐比例 = v.AI推荐比例输入()->value();
-  p.出号数量 = v.出号数量输入()->value();
-  p.周期方式 = 读取计划周期方式(v.周期方式下拉()->currentText());
-  p.计划周期 = v.预测周期输入()->value();
-  p.参考期数 = v.参考期数输入()->value();
-  p.展示候选数 = v.展示候选输入()->value();
+  p.策略 = s.策略;
+  p.风险 = s.风险;
+  p.出号数量模式 = s.出号数量模式;
+  p.AI推荐比例 = s.AI推荐比例;
+  p.出号数量 = s.出号数量;
+  p.周期方式 = s.周期方式;
+  p.计划周期 = s.计划周期;
+  p.参考期数 = s.参考期数;
+  p.展示候选数 = s.展示候选数;
   return p;
 }
 
 void 计划自动参数控制::载入页签(计划页签& tab) {
-  PlanTrackingView& v = m_ctx.视图();
+  PlanParameterForm& f = 表单();
   const 同步范围 guard(m_syncing);
   const QString id = tab.参数.模板编号.isEmpty() ? QStringLiteral("直选大底") : tab.参数.模板编号;
   std::optional<计划玩法模板> t = 查找计划玩法模板(id, tab.参数.星级);
@@ -268,23 +198,20 @@ void 计划自动参数控制::载入页签(计划页签& tab) {
   同步模板专属控件口径(当前模板());
   重建位置选项();
   设置位置选项(tab.参数.位置索引列表.empty() ? std::vector<int>{0} : tab.参数.位置索引列表);
-  选择文本(v.参数策略下拉(), 参数策略文本(tab.参数.策略));
-  选择文本(v.风险模式下拉(), 风险模式文本(tab.参数.风险));
-  选择文本(v.出号数量方式下拉(), 出号数量方式文本(tab.参数.出号数量模式));
-  设置数值(v.AI推荐比例输入(),
-           PlanTrackingScienceMixin::规范化AI推荐比例(t ? &*t : nullptr, tab.参数.AI推荐比例));
+  f.选择策略(tab.参数.策略);
+  f.选择风险(tab.参数.风险);
+  f.选择出号数量方式(tab.参数.出号数量模式);
+  f.设置数值(数值::AI推荐比例,
+             PlanTrackingScienceMixin::规范化AI推荐比例(t ? &*t : nullptr, tab.参数.AI推荐比例));
   if (const std::optional<计划玩法模板> current = 当前模板()) {
-    const QSignalBlocker blocker(v.出号数量输入());
-    v.出号数量输入()->setMaximum(
-        std::max<int>(1, static_cast<int>(m_pool.号码池大小(*current, 当前星级数字()))));
+    f.设置出号上限(std::max<int>(1, static_cast<int>(m_pool.号码池大小(*current, 当前星级数字()))));
   }
-  设置数值(v.出号数量输入(), std::max(1, tab.参数.出号数量));
-  选择文本(v.周期方式下拉(), 计划周期方式文本(tab.参数.周期方式));
-  PlanTrackingView::set_spin_box_locked(v.预测周期输入(),
-                                        tab.参数.周期方式 != 计划周期方式::手动设置);
-  设置数值(v.预测周期输入(), std::max(1, tab.参数.计划周期));
-  设置数值(v.参考期数输入(), std::max(8, tab.参数.参考期数));
-  设置数值(v.展示候选输入(), std::max(1, tab.参数.展示候选数));
+  f.设置数值(数值::出号数量, std::max(1, tab.参数.出号数量));
+  f.选择周期方式(tab.参数.周期方式);
+  f.锁定(数值::计划周期, tab.参数.周期方式 != 计划周期方式::手动设置);
+  f.设置数值(数值::计划周期, std::max(1, tab.参数.计划周期));
+  f.设置数值(数值::参考期数, std::max(8, tab.参数.参考期数));
+  f.设置数值(数值::展示候选数, std::max(1, tab.参数.展示候选数));
   同步输出数量默认值();
 }
 
@@ -318,32 +245,20 @@ void 计划自动参数控制::保存到页签(std::optional<int> index_in) {
 }
 
 void 计划自动参数控制::同步科学参数到控件(const 自动参数记录& merged) {
-  PlanTrackingView& v = m_ctx.视图();
-  {
-    const QSignalBlocker b1(v.出号数量方式下拉());
-    const QSignalBlocker b2(v.AI推荐比例输入());
-    const QSignalBlocker b3(v.周期方式下拉());
-    const QSignalBlocker b4(v.出号数量输入());
-    const QSignalBlocker b5(v.预测周期输入());
-    const QSignalBlocker b6(v.参考期数输入());
-    const QSignalBlocker b7(v.展示候选输入());
-    同步模板专属控件口径(当前模板());
-    v.出号数量方式下拉()->setCurrentText(出号数量方式文本(merged.出号数量模式));
-    v.AI推荐比例输入()->setValue(merged.AI推荐比例);
-    v.周期方式下拉()->setCurrentText(计划周期方式文本(merged.周期方式));
-    v.出号数量输入()->setValue(std::max(1, merged.出号数量));
-    v.预测周期输入()->setValue(std::max(1, merged.计划周期));
-    v.参考期数输入()->setValue(std::max(8, merged.参考期数));
-    v.展示候选输入()->setValue(std::max(1, merged.展示候选数));
-  }
-  PlanTrackingView::set_spin_box_locked(v.AI推荐比例输入(),
-                                        merged.出号数量模式 != 出号数量方式::AI推荐数量);
-  PlanTrackingView::set_spin_box_locked(v.出号数量输入(),
-                                        merged.出号数量模式 != 出号数量方式::手动设置);
-  PlanTrackingView::set_spin_box_locked(v.预测周期输入(),
-                                        merged.周期方式 != 计划周期方式::手动设置);
-  PlanTrackingView::set_spin_box_locked(v.参考期数输入(), true);
-  PlanTrackingView::set_spin_box_locked(v.展示候选输入(), true);
+  PlanParameterForm& f = 表单();
+  同步模板专属控件口径(当前模板());
+  f.选择出号数量方式(merged.出号数量模式);
+  f.设置数值(数值::AI推荐比例, merged.AI推荐比例);
+  f.选择周期方式(merged.周期方式);
+  f.设置数值(数值::出号数量, std::max(1, merged.出号数量));
+  f.设置数值(数值::计划周期, std::max(1, merged.计划周期));
+  f.设置数值(数值::参考期数, std::max(8, merged.参考期数));
+  f.设置数值(数值::展示候选数, std::max(1, merged.展示候选数));
+  f.锁定(数值::AI推荐比例, merged.出号数量模式 != 出号数量方式::AI推荐数量);
+  f.锁定(数值::出号数量, merged.出号数量模式 != 出号数量方式::手动设置);
+  f.锁定(数值::计划周期, merged.周期方式 != 计划周期方式::手动设置);
+  f.锁定(数值::参考期数, true);
+  f.锁定(数值::展示候选数, true);
 }
 
 void 计划自动参数控制::同步输出数量默认值() {
@@ -362,15 +277,10 @@ void 计划自动参数控制::同步输出数量默认值() {
   const 自动参数记录 automatic = m_science->计算科学自动参数(*t, coverage_star, params.风险,
                                                              params.AI推荐比例, params.策略, env);
   const 自动参数记录 merged = m_science->合并科学参数与用户设置(params, automatic, t, env);
-  PlanTrackingView& v = m_ctx.视图();
-  {
-    const QSignalBlocker blocker(v.出号数量输入());
-    v.出号数量输入()->setMaximum(
-        static_cast<int>(std::clamp<long long>(merged.总候选注数, 1, 1000000)));
-  }
+  表单().设置出号上限(static_cast<int>(std::clamp<long long>(merged.总候选注数, 1, 1000000)));
   同步科学参数到控件(merged);
   if (!m_ctx.开奖判定().静默中()) {
-    v.显示参数摘要(merged.摘要);
+    m_ctx.视图().显示参数摘要(merged.摘要);
   }
 }
 
@@ -410,9 +320,8 @@ std::optional<自动参数记录> 计划自动参数控制::刷新页签自动�
 }
 
 void 计划自动参数控制::显示计划周期(int 计划周期) {
-  QSpinBox* box = m_ctx.视图().预测周期输入();
-  if (box->value() != 计划周期) {
-    设置数值(box, 计划周期);
+  if (表单().读取().计划周期 != 计划周期) {
+    表单().设置数值(数值::计划周期, 计划周期);
   }
 }
 
@@ -452,9 +361,8 @@ void 计划自动参数控制::handle_period_mode_changed() {
   if (m_syncing) {
     return;
   }
-  PlanTrackingView& v = m_ctx.视图();
-  const 计划周期方式 mode = 读取计划周期方式(v.周期方式下拉()->currentText());
-  PlanTrackingView::set_spin_box_locked(v.预测周期输入(), mode != 计划周期方式::手动设置);
+  const 计划周期方式 mode = 表单().读取().周期方式;
+  表单().锁定(数值::计划周期, mode != 计划周期方式::手动设置);
   if (mode == 计划周期方式::AI推荐周期) {
     同步输出数量默认值();
   }
@@ -466,7 +374,7 @@ void 计划自动参数控制::handle_parameter_strategy_changed() {
   if (m_syncing) {
     return;
   }
-  应用参数策略预设(m_ctx.视图().参数策略下拉()->currentText());
+  应用参数策略预设(参数策略文本(表单().读取().策略));
 }
 
 void 计划自动参数控制::参数已变更(bool 同步默认值) {
@@ -486,7 +394,7 @@ void 计划自动参数控制::应用参数策略预设(const QString& name) {
   }
   {
     const 同步范围 guard(m_syncing);
-    选择文本(m_ctx.视图().参数策略下拉(), 参数策略文本(读取参数策略(name)));
+    表单().选择策略(读取参数策略(name));
   }
   同步输出数量默认值();
   保存到页签(std::nullopt);
@@ -497,14 +405,14 @@ void 计划自动参数控制::reset_advanced_parameters_to_ai() {
   if (m_ctx.当前页签数据() == nullptr) {
     return;
   }
-  PlanTrackingView& v = m_ctx.视图();
+  PlanParameterForm& f = 表单();
   {
     const 同步范围 guard(m_syncing);
-    选择文本(v.参数策略下拉(), 参数策略文本(参数策略::多窗均衡));
-    选择文本(v.出号数量方式下拉(), 出号数量方式文本(出号数量方式::AI推荐数量));
-    选择文本(v.周期方式下拉(), 计划周期方式文本(计划周期方式::AI推荐周期));
-    PlanTrackingView::set_spin_box_locked(v.预测周期输入(), true);
-    PlanTrackingView::set_spin_box_locked(v.出号数量输入(), true);
+    f.选择策略(参数策略::多窗均衡);
+    f.选择出号数量方式(出号数量方式::AI推荐数量);
+    f.选择周期方式(计划周期方式::AI推荐周期);
+    f.锁定(数值::计划周期, true);
+    f.锁定(数值::出号数量, true);
   }
   同步输出数量默认值();
   保存到页签(std::nullopt);
@@ -540,7 +448,7 @@ void 计划自动参数控制::run_auto_plan_refresh() {
 }
 
 void 计划自动参数控制::show_risk_mode_help() {
-  auto* dialog = new RiskModeHelpDialog(m_ctx.视图().风险模式下拉()->currentText(), m_ctx.页面());
+  auto* dialog = new RiskModeHelpDialog(风险模式文本(表单().读取().风险), m_ctx.页面());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class PlanParameterForm;
 class QTimer;
 class 计划号码池生成器;
 class 计划追号AI融合服务;
@@ -53,6 +54,7 @@ class 计划自动参数控制 : public QObject {
   void show_risk_mode_help();
 
  private:
+  PlanParameterForm& 表单() const;
   // A choice changed; the defaults follow unless the box was the count or
   // the period the user types.
   void 参数已变更(bool 同步默认值);

@@ -115,7 +115,7 @@ void PlanTrackingModule::init_ui() {
   m_tab_control = std::make_unique<计划页签控制>(*m_context);
   m_parameters = std::make_unique<计划自动参数控制>(*m_context, m_pool, m_fusion, m_report_path);
   m_result = std::make_unique<计划结果面板控制>(*m_context, m_pool);
-  m_review = std::make_unique<计划复盘表控制>(*m_context);
+  m_review = std::make_unique<计划复盘表控制>(*m_context, m_view->复盘表());
   m_judging = std::make_unique<计划开奖判定控制>(*m_context);
   m_handoffs = std::make_unique<计划交接控制>(*m_context);
   m_tab_control->重建计划库();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -29,6 +30,12 @@ ordered_json 条目JSON(const 计划追号留痕存储::条目& entry) {
   return item;
 }
 
+template <typename 文件>
+bool 与上次写入相同(const QString& path, const 文件& written) {
+  const QFileInfo now(path);
+  return now.exists() && now.size() == written.大小 && now.lastModified() == written.修改时间;
+}
+
 }  // namespace 计划追号留痕存储_cpp
 
 QString 计划追号留痕存储::默认路径() {
@@ -41,28 +48,73 @@ QString 计划追号留痕存储::默认路径() {
 
 bool 计划追号留痕存储::写入(const 条目& entry) {
   using namespace 计划追号留痕存储_cpp;
-  ordered_json item = 条目JSON(entry);
+  const std::string item =
+      条目JSON(entry).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
   std::lock_guard guard(m_lock);
-  ordered_json list = ordered_json::array();
-  const json_file::读取结果 read = json_file::read(m_path);
-  if (read.状态 == json_file::读取状态::正常) {
-    if (read.值.is_array()) list = read.值;
-  } else if (read.状态 == json_file::读取状态::损坏) {
-    const QString backup = m_path + QStringLiteral(".corrupt");
-    if (!QFile::exists(backup)) QFile::copy(m_path, backup);
-    日志()->warn("自动留痕文件已损坏，已备份后重建：{}", m_path);
+  // A large plan makes every entry hundreds of kilobytes. The file as this
+  // store last wrote it is "[" entries joined by "," "]", and the entries'
+  // lengths are known: the kept ones are copied over as bytes, and the
+  // file is parsed only when someone else changed it.
+  std::vector<qint64> lengths;
+  QByteArray kept;
+  bool reused = false;
+  if (m_kept && 与上次写入相同(m_path, *m_kept)) {
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray old = file.readAll();
+      if (old.size() == m_kept->大小) {
+        const std::size_t count =
+            std::min(m_kept->条目长度.size(), static_cast<std::size_t>(保留条数 - 1));
+        qint64 span = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+          span += m_kept->条目长度[i] + (i > 0 ? 1 : 0);
+          lengths.push_back(m_kept->条目长度[i]);
+        }
+        kept = old.mid(1, span);
+        reused = true;
+      }
+    }
   }
-  list.insert(list.begin(), std::move(item));
-  if (list.size() > static_cast<std::size_t>(保留条数)) {
-    list.erase(list.begin() + 保留条数, list.end());
+  if (!reused) {
+    lengths.clear();
+    const json_file::读取结果 read = json_file::read(m_path);
+    if (read.状态 == json_file::读取状态::正常) {
+      if (read.值.is_array()) {
+        for (const ordered_json& old : read.值) {
+          if (lengths.size() + 1 >= static_cast<std::size_t>(保留条数)) break;
+          const std::string text = old.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+          if (!lengths.empty()) kept.append(',');
+          kept.append(text.data(), static_cast<qsizetype>(text.size()));
+          lengths.push_back(static_cast<qint64>(text.size()));
+        }
+      }
+    } else if (read.状态 == json_file::读取状态::损坏) {
+      const QString backup = m_path + QStringLiteral(".corrupt");
+      if (!QFile::exists(backup)) QFile::copy(m_path, backup);
+      日志()->warn("自动留痕文件已损坏，已备份后重建：{}", m_path);
+    }
   }
-  const std::string text = list.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(item.size()) + kept.size() + 3);
+  bytes.append('[');
+  bytes.append(item.data(), static_cast<qsizetype>(item.size()));
+  if (!lengths.empty()) {
+    bytes.append(',');
+    bytes.append(kept);
+  }
+  bytes.append(']');
+  kept.clear();
   QString error;
-  if (!json_file::write_bytes_atomic(
-          m_path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error)) {
+  if (!json_file::write_bytes_atomic(m_path, bytes, &error)) {
+    m_kept.reset();
     日志()->warn("自动留痕后台写入失败：{}", error);
     return false;
   }
+  lengths.insert(lengths.begin(), static_cast<qint64>(item.size()));
+  m_kept = 已写文件{std::move(lengths), 0, {}};
+  const QFileInfo after(m_path);
+  m_kept->大小 = after.size();
+  m_kept->修改时间 = after.lastModified();
   return true;
 }
 

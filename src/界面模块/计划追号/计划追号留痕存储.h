@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The plan trace "计划追号_自动留痕.json" in the runtime cache folder: a
@@ -37,8 +38,17 @@ class 计划追号留痕存储 {
   bool 写入(const 条目& entry);
 
  private:
+  // The file as this store last wrote it: its entries' lengths in bytes,
+  // newest first, and the file's size and time then.
+  struct 已写文件 {
+    std::vector<qint64> 条目长度;
+    qint64 大小 = -1;
+    QDateTime 修改时间;
+  };
+
   QString m_path;
   std::mutex m_lock;
+  std::optional<已写文件> m_kept;
 };
 
 // The page's trace writer: entries taken on the GUI thread go to the page's

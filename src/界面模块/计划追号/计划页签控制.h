@@ -7,7 +7,6 @@
 #include <QStringList>
 
 class QMenu;
-class QTreeWidgetItem;
 
 // The plan tabs and the template library: opening a tab from a template,
 // switching, moving and closing tabs. It owns which tab was in front last,
@@ -24,10 +23,10 @@ class 计划页签控制 : public QObject {
   void 重建计划库();
 
   // A template of the library was clicked: a tab of it at its first star.
-  void handle_project_clicked(QTreeWidgetItem* item, int column);
+  void handle_template_chosen(const QString& template_id);
   void handle_tab_changed(int index);
   void handle_tab_close_requested(int index);
-  void handle_plan_tab_moved(int from, int to);
+  void handle_plan_tab_moved();
 
   // A new tab of the template, in front; its id.
   QString 新建(const QString& 模板编号 = QStringLiteral("直选大底"), int 星级 = 1,

@@ -1,6 +1,7 @@
 // The plan page's road through new draws: the staged schedule, the trace,
 // the outside-tool files and the hand-offs, seen from the page's face with
 // a real draw database that the tests append draws to.
+#include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
 
 #include "common/json_file.h"
@@ -369,7 +370,7 @@ TEST_F(计划页面开奖, 添加至智能投注命名后建待配置方案拒�
   const QString id = 计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
   const 标准计划单 plan = 三星计划(k三分, QStringLiteral("202607010100"));
   ASSERT_TRUE(page->应用生成结果(id, {plan}));
-  QPushButton* add = page->视图().加入返奖按钮();
+  QPushButton* add = PlanTrackingViewProbe(page->视图()).加入返奖按钮();
   ASSERT_TRUE(add->isEnabled());
 
   add->click();
@@ -445,7 +446,7 @@ TEST_F(计划页面开奖, 图按钮把当前计划的趋势数据包交给窗�
 
   趋势窗口 window;
   page->setParent(&window);
-  page->视图().趋势分析按钮()->click();
+  PlanTrackingViewProbe(page->视图()).趋势分析按钮()->click();
   page->setParent(nullptr);
   ASSERT_EQ(window.收到.size(), 1);
   const 趋势出图数据& payload = window.收到.front();
@@ -469,7 +470,7 @@ TEST_F(计划页面开奖, 切换彩种后计划暂停不按其他彩种开奖�
   刷新(彩种(k分分), QStringLiteral("202608010101"));
   EXPECT_EQ(页签(0).追号轮次列表.front().命中结果, 轮次命中结果::待开奖);
   EXPECT_TRUE(页签(0).计划周期统计历史列表.empty());
-  EXPECT_EQ(page->视图().方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
+  EXPECT_EQ(PlanTrackingViewProbe(page->视图()).方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
   EXPECT_TRUE(statuses.contains(u"当前计划属于哈希3分彩，已暂停判定；切回哈希3分彩后继续跟踪"));
 
   开奖(k三分, "202608010101", "0,0,0,0,0");
@@ -477,7 +478,7 @@ TEST_F(计划页面开奖, 切换彩种后计划暂停不按其他彩种开奖�
   刷新(彩种(k三分), QStringLiteral("202608010102"));
   EXPECT_EQ(页签(0).追号轮次列表[0].命中结果, 轮次命中结果::未中);
   EXPECT_EQ(页签(0).追号轮次列表[1].命中结果, 轮次命中结果::未中);
-  EXPECT_NE(page->视图().方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
+  EXPECT_NE(PlanTrackingViewProbe(page->视图()).方案状态标签()->text(), u"已暂停（哈希3分彩计划）");
 }
 
 TEST_F(计划页面开奖, 读取开奖为空时提示且不处理) {
@@ -502,7 +503,7 @@ TEST_F(计划页面开奖, 大号码包的外接取号文件在后台写入且�
   ASSERT_TRUE(structured);
   EXPECT_EQ((*structured)["展示号码列表"].size(), 2000U);
   EXPECT_EQ((*structured)["方案状态"], "运行中");
-  EXPECT_EQ(page->视图().推荐号文本框()->toPlainText().size(), 2000 * 6 - 1);
+  EXPECT_EQ(PlanTrackingViewProbe(page->视图()).推荐号文本框()->toPlainText().size(), 2000 * 6 - 1);
 
   // A second large plan, then the tab closed at once: the no-plan state is
   // written after it, never before.
@@ -585,7 +586,7 @@ TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘�
   开奖(k三分, "202607010100", "1,1,1,1,1");
   创建();
   刷新(彩种(k三分), QStringLiteral("202607010100"));
-  PlanTrackingView& v = page->视图();
+  PlanTrackingViewProbe v(page->视图());
   QTreeWidgetItem* item = nullptr;
   for (int i = 0; i < v.项目树()->topLevelItemCount() && item == nullptr; ++i) {
     QTreeWidgetItem* category = v.项目树()->topLevelItem(i);
@@ -594,7 +595,7 @@ TEST_F(计划页面开奖, 点击模板后生成的计划在结果区和复盘�
     }
   }
   ASSERT_NE(item, nullptr);
-  page->页签控制().handle_project_clicked(item, 0);
+  Q_EMIT PlanTrackingViewProbe(page->视图()).项目树()->itemClicked(item, 0);
   ASSERT_EQ(page->页签集合().数量(), 1);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

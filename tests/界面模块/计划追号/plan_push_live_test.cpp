@@ -9,6 +9,7 @@
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
 #include "界面模块/计划追号/plan_push_support.h"
 #include "界面模块/计划追号/plan_push_test_support.h"
+#include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 #include "网络数据平台/issue_sequence.h"
@@ -136,7 +137,7 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   ASSERT_TRUE(page->应用生成结果(id, {下一计划(latest, QStringLiteral("JH-LIVE-1"))}));
   const QString first = plan_push_message::build_mass_send_preview(
                             &*tab->当前计划单, {}, plan_push_support::text_template(config),
-                            page->视图().方案状态标签()->text().trimmed())
+                            PlanTrackingViewProbe(page->视图()).方案状态标签()->text().trimmed())
                             .trimmed();
   ASSERT_TRUE(QTest::qWaitFor([&] { return channel.发送请求().size() == 2; }, 30000));
 
@@ -152,7 +153,7 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   const auto requests = channel.发送请求();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(generator->requests, 1);
-  const QString status = page->视图().方案状态标签()->text().trimmed();
+  const QString status = PlanTrackingViewProbe(page->视图()).方案状态标签()->text().trimmed();
   const QString expected =
       plan_push_message::build_mass_send_preview(
           &*tab->当前计划单, plan_push_support::history_rows(tab->计划周期历史列表),

@@ -1,4 +1,5 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
+#include "界面模块/计划追号/计划视图探针.h"
 
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
@@ -64,7 +65,7 @@ void 填充复盘(计划追号模块& page) {
     tab->归档周期(row);
   }
   计划页签测试操作::新建页签(page, QStringLiteral("直选大底"), 1);
-  page.视图().计划页签控件()->setCurrentIndex(0);
+  PlanTrackingViewProbe(page.视图()).计划页签控件()->setCurrentIndex(0);
 }
 
 int 最小宽度(const QWidget* widget) {
@@ -91,7 +92,7 @@ class PageLayout : public ::testing::Test {
     delete page;
   }
 
-  PlanTrackingView& v() { return page->视图(); }
+  PlanTrackingViewProbe v() { return PlanTrackingViewProbe(page->视图()); }
 
   void 显示(QSize size) {
     page->resize(size);

@@ -1,4 +1,5 @@
 #include "界面模块/计划追号/计划后台生成流程.h"
+#include "界面模块/计划追号/计划视图探针.h"
 
 #include "数据模块/开奖记录读取源假件.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
@@ -71,7 +72,7 @@ TEST_F(页面环境, 没有开奖时不生成) {
   // The tab's own refresh finds nothing to work from and says what to do.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return page->视图().plan_empty_state_text()->text() ==
+        return PlanTrackingViewProbe(page->视图()).plan_empty_state_text()->text() ==
                u"当前彩种暂无本地开奖数据，同步开奖后即可生成计划。";
       },
       60000));
@@ -93,7 +94,7 @@ TEST_F(页面环境, 生成失败时显示并等下一期重试) {
   EXPECT_EQ(generated, 1);
   // The tab no longer claims to be generating.
   EXPECT_EQ(首个页签()->方案状态, 页签方案状态::生成失败等待重试);
-  EXPECT_EQ(page->视图().方案状态标签()->text(), u"生成失败，等待重试");
+  EXPECT_EQ(PlanTrackingViewProbe(page->视图()).方案状态标签()->text(), u"生成失败，等待重试");
 }
 
 TEST_F(页面环境, 新开奖判定当前计划并在周期结束后换新计划) {
@@ -197,7 +198,7 @@ TEST_P(真实生成, 计划与控件和AI推荐行一致) {
     return service.按模板生成AI计划(request.数据列表, request.参数);
   });
   计划页签测试操作::新建页签(*page, QString::fromUtf8(c.模板), c.星级);
-  PlanTrackingView& v = page->视图();
+  PlanTrackingViewProbe v(page->视图());
   if (c.数量方式 == 出号数量方式::手动设置) {
     v.出号数量方式下拉()->setCurrentText(QStringLiteral("手动设置"));
     v.出号数量输入()->setValue(3);

@@ -1,4 +1,5 @@
 #include "界面模块/计划追号/计划追号模块.h"
+#include "界面模块/计划追号/计划视图探针.h"
 
 #include "数据模块/彩票开奖配置.h"
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
@@ -91,7 +92,7 @@ class PlanPageTest : public ::testing::Test {
     }
   }
 
-  PlanTrackingView& v() { return page->视图(); }
+  PlanTrackingViewProbe v() { return PlanTrackingViewProbe(page->视图()); }
   int 当前() { return v().计划页签控件()->currentIndex(); }
   const 计划页签& 页签(int index) { return *page->页签集合().按索引(index); }
 
@@ -127,7 +128,7 @@ TEST_F(PlanPageTest, TemplateClickMakesTabWithAnAllowedStar) {
   QTreeWidget* tree = v().项目树();
   QTreeWidgetItem* dan = tree->topLevelItem(0)->child(1);
   ASSERT_EQ(dan->text(0), QStringLiteral("不定位胆"));
-  page->页签控制().handle_project_clicked(dan, 0);
+  Q_EMIT PlanTrackingViewProbe(page->视图()).项目树()->itemClicked(dan, 0);
   ASSERT_EQ(page->页签集合().数量(), 1);
   EXPECT_EQ(页签(0).参数.模板编号, QStringLiteral("不定位胆胆码"));
   EXPECT_EQ(页签(0).参数.星级, 2);
@@ -230,7 +231,7 @@ TEST_F(PlanPageTest, MovedTabsAreClosedById) {
     page->页签控制().handle_tab_close_requested(index);
     page->页签控制().handle_tab_changed(index);
   }
-  Q_EMIT v().close_tab_requested(QString(), -1);  // a button that names no tab
+  Q_EMIT v().视图().close_tab_requested(QString(), -1);  // a button that names no tab
   EXPECT_EQ(page->页签集合().数量(), 1);
 
   计划页签测试操作::关闭页签(*page, c);

@@ -58,6 +58,46 @@ TEST(计划追号留痕存储, 新条目在前只留一百二十条且紧凑保�
   EXPECT_EQ((*list)[0]["追号轮次列表"].size(), 3U);
 }
 
+// The entries this store wrote are carried over as bytes; a file changed
+// by someone else in between is read again, whatever its length.
+TEST(计划追号留痕存储, 别处改过的文件重新读取) {
+  const QString path = test_runtime::fresh_dir("trace_outside") + "/计划追号_自动留痕.json";
+  计划追号留痕存储 store(path);
+  ASSERT_TRUE(store.写入(条目("甲")));
+  ASSERT_TRUE(store.写入(条目("乙")));
+  struct 用例 {
+    QByteArray 别处写入;  // empty: an empty array as long as the file it replaces
+    std::vector<std::string> 期望事件;
+  };
+  const 用例 cases[] = {
+      {"[{\"事件\":\"外\"}]", {"丙", "外"}},
+      {"[]", {"丙"}},
+      {QByteArray(), {"丙"}},
+  };
+  for (const auto& c : cases) {
+    const QByteArray same_length = QByteArray(读(path).size() - 2, ' ').prepend('[').append(']');
+    写(path, c.别处写入.isEmpty() ? same_length : c.别处写入);
+    {
+      // Another writer's time, whatever the clock's granularity.
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+                                   QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(store.写入(条目("丙")));
+    const auto list = json_file::parse(读(path));
+    ASSERT_TRUE(list && list->is_array());
+    std::vector<std::string> events;
+    for (const auto& item : *list) events.push_back(item["事件"].get<std::string>());
+    EXPECT_EQ(events, c.期望事件) << c.别处写入.left(40).toStdString();
+    ASSERT_TRUE(store.写入(条目("丁")));
+    const auto again = json_file::parse(读(path));
+    ASSERT_TRUE(again && again->size() == c.期望事件.size() + 1);
+    EXPECT_EQ((*again)[0]["事件"], "丁");
+    EXPECT_EQ((*again)[1]["事件"], "丙");
+  }
+}
+
 TEST(计划追号留痕存储, 损坏文件只备份一次其他JSON值直接替换) {
   const QString dir = test_runtime::fresh_dir("trace_corrupt");
   const QString path = dir + "/计划追号_自动留痕.json";
