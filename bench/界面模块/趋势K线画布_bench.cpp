@@ -60,8 +60,8 @@ struct 画布夹具 {
     platform::keep_freed_heap_for_reuse();  // as main sets it
     canvas.resize(1248, 700);
     canvas.设置显示模式(模式);
-    canvas.状态()._显示数量覆盖 = 显示数量;
-    if (聚焦) canvas.状态().聚焦图表标签 = 图表标签(0);
+    canvas.设置显示数量(显示数量);
+    if (聚焦) canvas.设置聚焦图表标签(图表标签(0));
     加载();
   }
   void 加载(std::shared_ptr<const 画布K线组> group = 十图组()) {
@@ -70,7 +70,7 @@ struct 画布夹具 {
     const auto focus = canvas.状态().聚焦图表标签;
     canvas.设置完整数据上下文(std::move(group), "排列五", "号码遗漏", 10000, cycles, "万位", {},
                               图表标签(3));
-    canvas.状态().聚焦图表标签 = focus;
+    canvas.设置聚焦图表标签(focus);
   }
   void 等待就绪() {
     canvas.预备画面();
@@ -148,7 +148,7 @@ void BM_拖动一步(benchmark::State& state) {
   f.绘制();
   int step = 0;
   for (auto _ : state) {
-    f.canvas.状态()._显示结束偏移 = (++step % 2) * 3;
+    f.canvas.设置显示结束偏移((++step % 2) * 3);
     f.绘制();
   }
 }
@@ -157,13 +157,11 @@ BENCHMARK(BM_拖动一步)->Apply(模式参数);
 // The crosshair moves by a few pixels over the grid, and in the focused chart.
 void BM_十字光标移动(benchmark::State& state) {
   画布夹具 f(趋势图形模式::K线图, state.range(0) == 1);
-  auto& view = f.canvas.状态();
-  view._十字光标启用 = true;
-  view._鼠标位置 = QPointF(600, 200);
+  f.canvas.设置十字光标(QPointF(600, 200));
   f.绘制();
   int step = 0;
   for (auto _ : state) {
-    view._鼠标位置 = QPointF(400 + (++step % 200) * 3, 200);
+    f.canvas.设置十字光标(QPointF(400 + (++step % 200) * 3, 200));
     f.绘制();
   }
 }
@@ -174,7 +172,7 @@ void BM_全量首次绘制(benchmark::State& state) {
   画布夹具 f(趋势图形模式::K线图, false, 10000);
   for (auto _ : state) {
     f.canvas.清空画布();
-    f.canvas.状态()._显示数量覆盖 = 10000;
+    f.canvas.设置显示数量(10000);
     f.加载();
     f.绘制();
   }

@@ -500,7 +500,7 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
   int star = 0;
   QString position = QStringLiteral("--");
   QString trend_name = name;
-  if (const auto* context = dynamic_cast<const TrendPageContext*>(page)) {
+  if (const auto* context = dynamic_cast<const 趋势页面数据接口*>(page)) {
     const 趋势页面选择& s = context->选择();
     star = s.星级();
     if (!s.位置名称().isEmpty()) {
@@ -517,7 +517,7 @@ QString VelquaAI运行调度Mixin::_获取当前VelquaAI玩法标识() const {
 
 std::shared_ptr<const 趋势刷新快照> VelquaAI运行调度Mixin::_创建VelquaAI后台任务快照() const {
   using namespace VelquaAI运行调度Mixin_文件;
-  const auto* page = dynamic_cast<const TrendPageContext*>(m_window.VelquaAI当前页面());
+  const auto* page = dynamic_cast<const 趋势页面上下文*>(m_window.VelquaAI当前页面());
   if (page == nullptr || !page->选择().操作区已选择()) {
     return nullptr;
   }

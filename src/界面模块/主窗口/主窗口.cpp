@@ -514,7 +514,7 @@ void MainWindow::标记页签待开奖刷新(BaseModule* 页面) {
 }
 
 QString MainWindow::页面显示最新期号(BaseModule* 页面) const {
-  const auto* trend = dynamic_cast<const TrendPageContext*>(页面);
+  const auto* trend = dynamic_cast<const 趋势页面数据接口*>(页面);
   if (trend == nullptr || !trend->出图结果().K线组()) {
     return {};
   }

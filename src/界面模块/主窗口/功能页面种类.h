@@ -33,3 +33,6 @@ QString 功能页面显示名称(const QString& 名称);
 bool 功能页面无需开奖历史(功能页面种类 种类);
 // A page built on the trend page's K-line base.
 bool 功能页面基于趋势底座(功能页面种类 种类);
+// A page that holds the trend canvas and its K-line groups (the trend page
+// and the pages built on its widget).
+bool 功能页面持有趋势画布(功能页面种类 种类);

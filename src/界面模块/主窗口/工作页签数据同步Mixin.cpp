@@ -30,6 +30,11 @@ bool 是计划页面(BaseModule* page) {
   return 功能页面种类从名称(页面名称(page)) == 功能页面种类::计划追号;
 }
 
+// Holds K-line groups worth freeing: the page says so, else its kind does.
+bool 持有趋势重型数据(BaseModule* page) {
+  return 页面是否趋势底座工作页签(page) || 功能页面持有趋势画布(功能页面种类从名称(页面名称(page)));
+}
+
 }  // namespace 工作页签数据同步Mixin_文件
 
 QString 功能页面名称(const QStringList& 页面列表, int 页面索引) {
@@ -285,7 +290,7 @@ int 工作页签数据同步Mixin::_清理隐藏工作页签重型数据(const Q
   const 页面刷新上下文 context = 彩种上下文(m_window.当前彩种代码());
   int count = 0;
   for (const QPointer<BaseModule>& page : m_tabs.页面列表()) {
-    if (page == nullptr || page == current || !页面是否趋势底座工作页签(page)) {
+    if (page == nullptr || page == current || !持有趋势重型数据(page)) {
       continue;
     }
     try {

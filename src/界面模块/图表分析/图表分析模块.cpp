@@ -21,14 +21,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace 图表分析模块_文件 {
 
 const QString k走势任务 = QStringLiteral("走势");
 
-const QStringList& 分析类型列表() {
-  static const QStringList types{QStringLiteral("综合分析"), QStringLiteral("指标分析"),
-                                 QStringLiteral("形态分析")};
-  return types;
+constexpr std::array<走势分析类型, 3> k分析类型{走势分析类型::综合分析, 走势分析类型::指标分析,
+                                                走势分析类型::形态分析};
+
+QStringList 分析类型列表() {
+  QStringList words;
+  for (const 走势分析类型 type : k分析类型) words << 走势分析类型文字(type);
+  return words;
 }
 
 QLabel* 文字(const QString& text, const QString& style, QWidget* parent) {
@@ -39,6 +44,18 @@ QLabel* 文字(const QString& text, const QString& style, QWidget* parent) {
 }
 
 }  // namespace 图表分析模块_文件
+
+QString 走势分析类型文字(走势分析类型 类型) {
+  switch (类型) {
+    case 走势分析类型::指标分析:
+      return QStringLiteral("指标分析");
+    case 走势分析类型::形态分析:
+      return QStringLiteral("形态分析");
+    case 走势分析类型::综合分析:
+      break;
+  }
+  return QStringLiteral("综合分析");
+}
 
 const 分析项目表& ChartAnalysisModule::分析项目() {
   using namespace 图表分析模块_文件;
@@ -200,16 +217,18 @@ void ChartAnalysisModule::init_ui() {
 分析项目解析 ChartAnalysisModule::解析项目名称(const QString& 项目名称, int 号码位数) {
   using namespace 图表分析模块_文件;
   分析项目解析 out;
-  for (const QString& type : 分析类型列表()) {
-    if (项目名称.endsWith(type)) {
+  QString word;
+  for (const 走势分析类型 type : k分析类型) {
+    word = 走势分析类型文字(type);
+    if (项目名称.endsWith(word)) {
       out.分析类型 = type;
       break;
     }
   }
-  if (out.分析类型.isEmpty()) {
+  if (!out.分析类型) {
     return {};
   }
-  out.位置名称 = 项目名称.left(项目名称.size() - out.分析类型.size());
+  out.位置名称 = 项目名称.left(项目名称.size() - word.size());
   QString chars = out.位置名称;
   while (chars.endsWith(u'位')) {
     chars.chop(1);
@@ -259,11 +278,11 @@ int ChartAnalysisModule::_获取当前彩种最大星级() const {
 
 QString ChartAnalysisModule::_描述文本(int 期数) const {
   QString items;
-  if (m_当前分析类型 == QStringLiteral("综合分析")) {
+  if (m_当前分析类型 == 走势分析类型::综合分析) {
     items = QStringLiteral("综合项：号码分布") +
             (m_当前星级 == 1 ? QStringLiteral("、012路、大小、单双、质合、阴阳、曲直、振幅")
                              : QStringLiteral("、大小比、奇偶比、质合比、阴阳比、曲直比"));
-  } else if (m_当前分析类型 == QStringLiteral("指标分析")) {
+  } else if (m_当前分析类型 == 走势分析类型::指标分析) {
     items = QStringLiteral("指标项：号码分布、跨度、和尾、和值、振幅");
   } else {
     items = QStringLiteral("形态项：号码分布") +
@@ -282,7 +301,7 @@ void ChartAnalysisModule::_刷新当前项目() {
   using namespace 图表分析模块_文件;
   const 分析项目解析 parsed =
       解析项目名称(m_当前项目名称.value_or(QString()), _获取当前彩种最大星级());
-  if (parsed.分析类型.isEmpty()) {
+  if (!parsed.分析类型) {
     return;
   }
   m_当前位置名称 = parsed.位置名称;
@@ -302,18 +321,18 @@ void ChartAnalysisModule::_刷新当前项目() {
         }
         const auto shown = static_cast<std::size_t>(count);
         const std::vector<走势显示行> prepared =
-            parsed.分析类型 == QStringLiteral("形态分析")
+            parsed.分析类型 == 走势分析类型::形态分析
                 ? 走势数据整理::整理形态显示数据(*rows, parsed.位置索引列表, shown)
                 : 走势数据整理::整理指标显示数据(*rows, parsed.位置索引列表, shown);
         走势分区列表 partitions =
-            parsed.分析类型 == QStringLiteral("综合分析")
+            parsed.分析类型 == 走势分析类型::综合分析
                 ? 走势数据整理::生成综合走势分区列表(parsed.位置名称, parsed.星级)
-            : parsed.分析类型 == QStringLiteral("指标分析")
+            : parsed.分析类型 == 走势分析类型::指标分析
                 ? 走势数据整理::生成指标走势分区列表(parsed.位置名称, parsed.星级)
                 : 走势数据整理::生成形态走势分区列表(parsed.位置名称, parsed.星级);
         return 构建走势表格模型(prepared, std::move(partitions), parsed.位置名称);
       },
-      [this, type = parsed.分析类型](走势表格模型 model) {
+      [this, type = 走势分析类型文字(*parsed.分析类型)](走势表格模型 model) {
         m_图表空态->hide();
         m_图表空态说明->hide();
         m_五星指标表格->show();
@@ -353,7 +372,7 @@ void ChartAnalysisModule::_同步彩种可用分析分组() {
   if (!m_当前项目名称) {
     return;
   }
-  if (m_当前星级 > digits || 解析项目名称(*m_当前项目名称, digits).分析类型.isEmpty()) {
+  if (m_当前星级 > digits || !解析项目名称(*m_当前项目名称, digits).分析类型) {
     _重置分析选择状态();
   }
 }
@@ -363,7 +382,7 @@ void ChartAnalysisModule::_重置分析选择状态() {
   worker_thread.取消(k走势任务);
   m_分析列表->清空当前项目();
   m_当前位置名称.clear();
-  m_当前分析类型.clear();
+  m_当前分析类型.reset();
   m_当前位置索引列表.clear();
   m_当前星级 = 0;
   m_当前分组名称.reset();

@@ -20,10 +20,15 @@ class QWidget;
 class DrawDataTable;
 class 桌面开奖查询服务;
 
-// The result of parsing an item name such as 万千形态分析.
+// What an item's table shows; the words end the item names ("万千形态分析").
+enum class 走势分析类型 { 综合分析, 指标分析, 形态分析 };
+QString 走势分析类型文字(走势分析类型 类型);
+
+// The result of parsing an item name such as 万千形态分析; no type for a
+// name that is no item.
 struct 分析项目解析 {
   QString 位置名称;
-  QString 分析类型;
+  std::optional<走势分析类型> 分析类型;
   std::vector<int> 位置索引列表;
   int 星级 = 0;
 };
@@ -88,7 +93,7 @@ class ChartAnalysisModule : public BaseModule {
   std::optional<QString> m_当前分组名称;
   std::optional<QString> m_当前项目名称;
   QString m_当前位置名称;
-  QString m_当前分析类型;
+  std::optional<走势分析类型> m_当前分析类型;
   std::vector<int> m_当前位置索引列表;
   int m_当前星级 = 0;
   走势分区列表 m_当前走势分区列表;

@@ -20,15 +20,6 @@ void 释放页面重型数据(BaseModule* page) {
 }
 
 bool 页面是否趋势底座工作页签(BaseModule* page) {
-  if (page == nullptr) {
-    return false;
-  }
-  if (工作页签资源接口* resources = 工作页签资源(page)) {
-    if (resources->是否趋势底座工作页签()) {
-      return true;
-    }
-  }
-  const QString& name = page->工作页签().模块名称;
-  return name == QStringLiteral("指标分析") || name == QStringLiteral("随机同屏") ||
-         name == QStringLiteral("黄金分割") || name == QStringLiteral("趋势分析");
+  const 工作页签资源接口* resources = 工作页签资源(page);
+  return resources != nullptr && resources->是否趋势底座工作页签();
 }

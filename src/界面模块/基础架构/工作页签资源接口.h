@@ -26,5 +26,5 @@ using 工作页签资源接口 = WorkTabResources;
 工作页签资源接口* 工作页签资源(BaseModule* page);
 // Releases the heavy data of a page that offers it; errors are logged and skipped.
 void 释放页面重型数据(BaseModule* page);
-// Trend-based tab: the interface says so, else the page name does.
+// Trend-based tab, as the page's interface says (false without one).
 bool 页面是否趋势底座工作页签(BaseModule* page);

@@ -63,7 +63,7 @@ class TrendAnalysisModule : public BaseModule,
   void 释放工作页签重型数据() override;
   bool 是否趋势底座工作页签() const override { return true; }
 
-  // TrendPageContext.
+  // The page's faces (TrendPageContext).
   const QString& 彩种代码() const override { return m_彩种代码; }
   const QString& 彩种名称() const override { return m_彩种名称; }
   std::shared_ptr<趋势K线参数配置> K线参数配置() const override {
@@ -157,7 +157,6 @@ class TrendAnalysisModule : public BaseModule,
   const 趋势注数映射& _当前单式注数映射() const override { return 出图结果().单式注数映射(); }
   彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  QString _模块标题() const override { return module_name(); }
   void _显示画布() override { 显示画布(true); }
   bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
   void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
@@ -184,11 +183,12 @@ class TrendAnalysisModule : public BaseModule,
   QString m_彩种名称;
   NumberKLineGridChart* m_canvas = nullptr;
   std::shared_ptr<const 桌面开奖查询服务> m_service;
-  趋势顶部控制区Mixin m_top{*this};
+  // Each concern is given the faces of the page it uses.
+  趋势顶部控制区Mixin m_top{*this, *this, *this};
   趋势选择控制Mixin m_selection{*this};
-  趋势操作分类控制Mixin m_operations{*this};
-  趋势数据生成控制Mixin m_refresh{*this, m_依赖.运行方式};
-  趋势摘要检查控制Mixin m_summary{*this};
+  趋势操作分类控制Mixin m_operations{*this, *this, *this, *this};
+  趋势数据生成控制Mixin m_refresh{*this, *this, *this, *this, m_依赖.运行方式};
+  趋势摘要检查控制Mixin m_summary{*this, *this, *this, *this};
   趋势K线周期工具条 m_period{*this};
   趋势图形模式控制 m_modes{*this};
   趋势指标工具条 m_indicators{*this};

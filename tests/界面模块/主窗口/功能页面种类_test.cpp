@@ -39,4 +39,12 @@ TEST(功能页面种类, ShownNamesAndWhatThePagesNeed) {
   EXPECT_TRUE(功能页面基于趋势底座(功能页面种类::脚本分析));
   EXPECT_FALSE(功能页面基于趋势底座(功能页面种类::随机同屏));
   EXPECT_FALSE(功能页面基于趋势底座(功能页面种类::其他));
+  for (const 功能页面种类 kind :
+       {功能页面种类::指标分析, 功能页面种类::随机同屏, 功能页面种类::黄金分割}) {
+    EXPECT_TRUE(功能页面持有趋势画布(kind));
+  }
+  for (const 功能页面种类 kind :
+       {功能页面种类::脚本分析, 功能页面种类::计划追号, 功能页面种类::其他}) {
+    EXPECT_FALSE(功能页面持有趋势画布(kind));
+  }
 }

@@ -106,6 +106,16 @@ TEST_F(图表页, 三位彩种按百十个取位并隐藏缺位项目) {
   EXPECT_TRUE(list->位置按钮("三星分析", "千百十")->isHidden());
   const 分析项目解析 parsed = 图表分析模块::解析项目名称("百十个综合分析", 3);
   EXPECT_EQ(parsed.位置索引列表, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(parsed.分析类型, 走势分析类型::综合分析);
+  const std::pair<const char*, std::optional<走势分析类型>> names[] = {
+      {"万千形态分析", 走势分析类型::形态分析},
+      {"百十个指标分析", 走势分析类型::指标分析},
+      {"万千分析", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, type] : names) {
+    EXPECT_EQ(图表分析模块::解析项目名称(QString::fromUtf8(name), 5).分析类型, type) << name;
+  }
   选择("三星分析", "百十个综合分析");
   EXPECT_EQ(page->五星指标数据表格()->rowCount(), 40);
   // The newest pl3 draw's digits, as they were written.

@@ -198,7 +198,7 @@ TEST_F(随机同屏页, 开奖更新后画布保留缩放) {
   随机并等待();
   号码K线宫格图* canvas = page->画布();
   ASSERT_NE(canvas, nullptr);
-  canvas->状态()._显示数量覆盖 = 120;
+  canvas->设置显示数量(120);
   ASSERT_EQ(canvas->_当前显示数量(), 120);
   const auto before = canvas->状态()._数据版本;
   store.写入("trx_ffc", 生成开奖号码(1, 5, 77), 301);

@@ -1,6 +1,7 @@
 #include "界面模块/指标分析/画布/趋势K线交互控制.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/指标分析/画布/趋势图表动作.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,14 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// The menu entries the page may hide, in menu order.
-const QStringList& 可隐藏动作() {
-  static const QStringList actions{QStringLiteral("提取号码（直选）"),
-                                   QStringLiteral("提取号码（组选）"), QStringLiteral("反集"),
-                                   QStringLiteral("黄金分割")};
-  return actions;
-}
 
 constexpr double 单击容差 = 4.0;
 
@@ -166,11 +159,12 @@ std::unique_ptr<QMenu> 趋势K线交互控制Mixin::_创建图表右键菜单(co
     QObject::connect(menu->addAction(name), &QAction::triggered, &m_canvas,
                      [this, name, 图表标签值] { _触发图表右键菜单动作(name, 图表标签值); });
   };
-  for (const QString& name : 可隐藏动作()) {
+  for (const 趋势图表动作 action : 可隐藏趋势图表动作) {
+    const QString name = 趋势图表动作文字(action);
     if (!m_state.右键菜单隐藏动作集合.count(name)) add(name);
   }
   menu->addSeparator();
-  add(QStringLiteral("统计分析"));
+  add(趋势图表动作文字(趋势图表动作::统计分析));
   menu->addAction(QStringLiteral("计划发布"))->setEnabled(false);
   return menu;
 }

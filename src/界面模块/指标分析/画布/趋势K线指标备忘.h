@@ -18,7 +18,7 @@ class 趋势K线指标备忘 {
   using MACD三线 = std::shared_ptr<
       const std::tuple<std::vector<double>, std::vector<double>, std::vector<double>>>;
 
-  explicit 趋势K线指标备忘(趋势K线画布状态& 状态) : m_state(状态) {}
+  explicit 趋势K线指标备忘(const 趋势K线画布状态& 状态) : m_state(状态) {}
 
   template <class T, class F>
   std::shared_ptr<const T> 获取(const 缓存键& key, F&& 计算,
@@ -48,5 +48,5 @@ class 趋势K线指标备忘 {
   缓存键 值键(const char* tag, const 数值列表指针& values);
   缓存键 K线键(const char* tag, const K线列表指针& k线列表);
 
-  趋势K线画布状态& m_state;
+  const 趋势K线画布状态& m_state;
 };

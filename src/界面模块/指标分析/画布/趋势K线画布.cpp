@@ -222,6 +222,30 @@ void NumberKLineGridChart::设置显示模式(趋势图形模式 显示模式) {
   Q_EMIT viewChanged();
 }
 
+void NumberKLineGridChart::设置显示数量(std::optional<int> 数量) {
+  m_state._显示数量覆盖 = 数量;
+  update();
+}
+
+void NumberKLineGridChart::设置显示结束偏移(int 偏移) {
+  m_state._显示结束偏移 = 偏移;
+  update();
+}
+
+void NumberKLineGridChart::设置十字光标(std::optional<QPointF> 位置) {
+  m_state._十字光标启用 = 位置.has_value();
+  m_state._鼠标位置 = 位置;
+  update();
+}
+
+void NumberKLineGridChart::修改K线参数配置(const std::function<void(趋势K线参数配置&)>& 修改) {
+  修改(m_state.可改配置());
+  m_state.采用配置(m_state.K线参数配置);
+  清空缓存();
+  刷新所需高度();
+  update();
+}
+
 void NumberKLineGridChart::清空画布() {
   设置数据(nullptr, m_state.彩种名称, m_state.指标名称, 0);
   设置理论周期映射({});

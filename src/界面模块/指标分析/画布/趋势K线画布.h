@@ -5,8 +5,10 @@
 #include "界面模块/指标分析/画布/趋势K线画面.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -54,6 +56,16 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   void 设置显示模式(趋势图形模式 显示模式);
   // Lets go of the shared K-line lists (a closed work tab, a page reset).
   void 清空画布();
+  // The view as a zoom and a drag leave it: bars shown (nullopt: the
+  // default count) and bars hidden at the newest end. Caches stay.
+  void 设置显示数量(std::optional<int> 数量);
+  void 设置显示结束偏移(int 偏移);
+  // The crosshair at a point of the widget; nullopt switches it off.
+  void 设置十字光标(std::optional<QPointF> 位置);
+  // Changes the held settings record in place (the indicator bar's
+  // switches): its overlay and pane names are taken again and every cache
+  // is dropped.
+  void 修改K线参数配置(const std::function<void(趋势K线参数配置&)>& 修改);
 
   int _当前显示数量() const { return m_scene.显示范围()._当前显示数量(); }
 
@@ -91,9 +103,8 @@ class NumberKLineGridChart : public QWidget, private 趋势K线交互通知 {
   };
   缓存计数 缓存统计() const;
 
-  // Fields callers write directly (focus, chart limit, callbacks) and the
-  // interaction's view state.
-  趋势K线画布状态& 状态() { return m_state; }
+  // What the canvas shows and holds, to read; it changes only through the
+  // operations above.
   const 趋势K线画布状态& 状态() const { return m_state; }
   趋势K线指标计算Mixin& 指标计算() { return m_scene.指标计算(); }
   趋势K线显示范围Mixin& 显示范围() { return m_scene.显示范围(); }

@@ -54,8 +54,9 @@ using K线列表指针 = std::shared_ptr<const 彩票K线列表>;
 using 数值列表指针 = std::shared_ptr<const std::vector<double>>;
 
 // Everything the canvas's concerns share. The canvas's own lives inside the
-// widget and is touched only on the GUI thread; a 绘制副本 of it is painted
-// on the pool.
+// widget, is changed only by the canvas's operations and is touched only on
+// the GUI thread (pages and tests read it through the canvas's const face);
+// a 绘制副本 of it is painted on the pool.
 struct 趋势K线画布状态 {
   static constexpr int _默认K线根数 = 400;
   static constexpr int _默认遗漏图显示期数 = 120;
@@ -89,12 +90,13 @@ struct 趋势K线画布状态 {
   std::vector<std::pair<图表标签, QRectF>> _图表矩形缓存;
   std::optional<QPointF> _鼠标位置;
   bool _十字光标启用 = false;
-  趋势K线缓存表 _指标缓存{240};
-  趋势K线缓存表 _读数文本缓存{160};
+  // Caches of values derived from the fields above: a reader fills them.
+  mutable 趋势K线缓存表 _指标缓存{240};
+  mutable 趋势K线缓存表 _读数文本缓存{160};
   // Pixel geometry of the main charts (axis, candles, polylines, scale
   // items), apart from the indicator cache so that ten charts' shapes never
   // push the indicator lines out of it.
-  趋势K线缓存表 _几何缓存{960};
+  mutable 趋势K线缓存表 _几何缓存{960};
   long long _数据版本 = 0;
   std::optional<int> _显示数量覆盖;
   int _显示结束偏移 = 0;

@@ -185,7 +185,7 @@ QString 趋势K线读数显示Mixin::_生成主图指标摘要(const 数值列�
       key, [&] { return 生成主图指标摘要内容(m_state, closes, 索引); }, closes);
 }
 
-QString 生成主图指标摘要内容(趋势K线画布状态& state, const 数值列表指针& closes, int 索引) {
+QString 生成主图指标摘要内容(const 趋势K线画布状态& state, const 数值列表指针& closes, int 索引) {
   趋势K线指标备忘 indicators(state);
   const auto& config = state.配置();
   QStringList parts;
@@ -241,7 +241,7 @@ QString 趋势K线读数显示Mixin::_生成副图指标摘要(const K线列表�
       key, [&] { return 生成副图指标摘要内容(m_state, k线列表, 索引); }, k线列表);
 }
 
-QString 生成副图指标摘要内容(趋势K线画布状态& state, const K线列表指针& k线列表, int 索引) {
+QString 生成副图指标摘要内容(const 趋势K线画布状态& state, const K线列表指针& k线列表, int 索引) {
   趋势K线指标备忘 indicators(state);
   const auto& c = state.配置();
   const auto closes = indicators.收盘价列表(k线列表);

@@ -21,10 +21,10 @@ QRectF 数据浮窗矩形(const QRectF& rect, double 宽度, double 高度);
 QStringList 生成数据浮窗文本(int 索引, const K线窗口& 绘图k线列表);
 // The fixed main-overlay readout at bar `索引`: the first enabled line of the
 // overlay (MA, EMA or BBI) and BOLL, from the state's settings.
-QString 生成主图指标摘要内容(趋势K线画布状态& state, const 数值列表指针& closes, int 索引);
+QString 生成主图指标摘要内容(const 趋势K线画布状态& state, const 数值列表指针& closes, int 索引);
 // The sub-chart readout at bar `索引`: MACD, then the chosen technical
 // indicator, each when switched on.
-QString 生成副图指标摘要内容(趋势K线画布状态& state, const K线列表指针& k线列表, int 索引);
+QString 生成副图指标摘要内容(const 趋势K线画布状态& state, const K线列表指针& k线列表, int 索引);
 // The theory cycle of a run of bars: that of the held chart it belongs to,
 // otherwise bars per hit (1 for no bars).
 double 图表理论周期(const 趋势K线画布状态& state, std::span<const 彩票K线> k线列表);

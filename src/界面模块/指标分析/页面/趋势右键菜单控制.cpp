@@ -49,6 +49,7 @@ void 放回页面状态(趋势刷新快照& to, const 趋势刷新快照& from) 
 }  // namespace 趋势右键菜单控制_文件
 
 void 趋势右键菜单控制::接到画布(NumberKLineGridChart& 画布) {
+  m_canvas = &画布;
   QObject::connect(&画布, &NumberKLineGridChart::chartActionTriggered, &画布,
                    [this](const QString& action, const 图表标签& label) {
                      _处理趋势图右键菜单动作(action, 趋势右键菜单控制_文件::动作标签(label));
@@ -57,19 +58,33 @@ void 趋势右键菜单控制::接到画布(NumberKLineGridChart& 画布) {
 
 void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString& 动作名称,
                                                const VelquaAI图表标签& 标签) {
-  if (动作名称 == QStringLiteral("提取号码（直选）")) {
-    _提取趋势图号码(标签, QStringLiteral("直选"));
-  } else if (动作名称 == QStringLiteral("提取号码（组选）")) {
-    _提取趋势图号码(标签, QStringLiteral("组选"));
-  } else if (动作名称 == QStringLiteral("反集")) {
-    _生成趋势图反集(标签);
-  } else if (动作名称 == QStringLiteral("黄金分割")) {
-    _从趋势图打开黄金分割(标签);
-  } else if (动作名称 == QStringLiteral("统计分析")) {
-    _打开趋势图统计分析(标签);
-  } else {
+  const std::optional<趋势图表动作> action = 解析趋势图表动作(动作名称);
+  if (!action) {
     m_page.update_status(动作名称 + QStringLiteral("功能暂未开放"));
+    return;
   }
+  switch (*action) {
+    case 趋势图表动作::提取直选号码:
+      _提取趋势图号码(标签, QStringLiteral("直选"));
+      return;
+    case 趋势图表动作::提取组选号码:
+      _提取趋势图号码(标签, QStringLiteral("组选"));
+      return;
+    case 趋势图表动作::反集:
+      _生成趋势图反集(标签);
+      return;
+    case 趋势图表动作::黄金分割:
+      _从趋势图打开黄金分割(标签);
+      return;
+    case 趋势图表动作::统计分析:
+      _打开趋势图统计分析(标签);
+      return;
+  }
+}
+
+bool 趋势右键菜单控制::_画布隐藏动作(趋势图表动作 动作) const {
+  return m_canvas != nullptr &&
+         m_canvas->状态().右键菜单隐藏动作集合.contains(趋势图表动作文字(动作));
 }
 
 图表号码环境 趋势右键菜单控制::号码环境() const {
@@ -353,7 +368,9 @@ void 趋势右键菜单控制::按原图口径重建选择(const 图表口径& �
 }
 
 void 趋势右键菜单控制::_从趋势图打开黄金分割(const VelquaAI图表标签& 标签) {
-  if (m_page._模块标题() == QStringLiteral("黄金分割")) {
+  // A page that hides the entry (the golden-section page itself) does not
+  // hand its charts on to that page.
+  if (_画布隐藏动作(趋势图表动作::黄金分割)) {
     m_page.update_status(QStringLiteral("黄金分割页内不重复提供黄金分割入口"));
     return;
   }

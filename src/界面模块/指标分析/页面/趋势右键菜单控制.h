@@ -4,7 +4,9 @@
 #include "数据模块/趋势刷新记录.h"
 #include "数据模块/趋势图表号码规则.h"
 #include "界面模块/基础架构/页面交接数据.h"
+#include "界面模块/指标分析/画布/趋势图表动作.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -34,7 +36,6 @@ class 趋势右键菜单页面接口 {
   virtual 彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const = 0;
   // Effective bets of a chart; throws on charts it cannot count.
   virtual long long _当前有效注数(const VelquaAI图表标签& 标签) const = 0;
-  virtual QString _模块标题() const = 0;
 
   virtual void _退出画布单图聚焦() = 0;
   virtual void _恢复单位置选择(const QString& 位置名称) = 0;
@@ -71,6 +72,7 @@ class 趋势右键菜单控制 {
   void _还原反集原图(const VelquaAI图表标签& 标签);
   void _从趋势图打开黄金分割(const VelquaAI图表标签& 标签);
   void _打开趋势图统计分析(const VelquaAI图表标签& 标签);
+  bool _画布隐藏动作(趋势图表动作 动作) const;
 
   图表口径 _获取图表口径(const VelquaAI图表标签& 标签) const;
   QStringList _获取图表真实号码包列表(const VelquaAI图表标签& 标签, int 位置数量) const;
@@ -87,5 +89,6 @@ class 趋势右键菜单控制 {
   void 按原图口径重建选择(const 图表口径& 反集口径);
 
   趋势右键菜单页面接口& m_page;
+  QPointer<NumberKLineGridChart> m_canvas;
   std::optional<TrendStatAnalysisResult> m_最近统计;
 };

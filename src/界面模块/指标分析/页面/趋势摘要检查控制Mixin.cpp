@@ -58,7 +58,7 @@ QString 信息片段(const QString& 标题, const QString& 值, const QString& �
 
 QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
   using T = 主题配置;
-  auto* bar = new QFrame(m_ctx.页面());
+  auto* bar = new QFrame(m_部件.页面());
   bar->setObjectName(QStringLiteral("趋势数据摘要栏"));
   bar->setFixedHeight(52);
   bar->setStyleSheet(QStringLiteral("QFrame#趋势数据摘要栏 { background-color: %1; border: none; "
@@ -78,7 +78,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
       QStringLiteral("QLabel { color: %1; font-size: 12px; line-height: 18px; background: "
                      "transparent; border: none; }")
           .arg(T::次要文本色));
-  label->设置按下处理([this] { m_ctx._打开VelquaAI推荐详情(); });
+  label->设置按下处理([this] { m_摘要._打开VelquaAI推荐详情(); });
   layout->addWidget(label, 1);
   auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"));
   button->setObjectName(QStringLiteral("查看推荐依据按钮"));
@@ -87,7 +87,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
   button->setCursor(Qt::PointingHandCursor);
   button->setEnabled(false);
   button->setStyleSheet(趋势分析样式::_推荐依据按钮样式());
-  QObject::connect(button, &QPushButton::clicked, bar, [this] { m_ctx._打开VelquaAI推荐详情(); });
+  QObject::connect(button, &QPushButton::clicked, bar, [this] { m_摘要._打开VelquaAI推荐详情(); });
   layout->addWidget(button);
   m_摘要标签 = label;
   m_推荐依据按钮 = button;
@@ -105,9 +105,9 @@ void 趋势摘要检查控制Mixin::显示失败(const QString& 文本) {
 }
 
 std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计算上下文() const {
-  const 趋势出图结果& r = m_ctx.出图结果();
-  auto context = std::make_unique<趋势刷新计算上下文>(m_ctx._创建趋势刷新快照(
-      m_ctx._获取期数(), QStringLiteral("号码遗漏"), m_ctx.选择().输出().趋势类型));
+  const 趋势出图结果& r = m_数据.出图结果();
+  auto context = std::make_unique<趋势刷新计算上下文>(m_刷新._创建趋势刷新快照(
+      m_数据._获取期数(), QStringLiteral("号码遗漏"), m_数据.选择().输出().趋势类型));
   context->当前单式注数映射 = r.单式注数映射();
   context->当前理论周期映射 = r.理论周期映射();
   if (r.图表口径() != nullptr) context->当前图表口径映射 = *r.图表口径();
@@ -119,14 +119,14 @@ std::unique_ptr<趋势刷新计算上下文> 趋势摘要检查控制Mixin::计�
 }
 
 std::optional<VelquaAI权重映射> 趋势摘要检查控制Mixin::VelquaAI玩法适配正式权重() const {
-  const 趋势出图结果& r = m_ctx.出图结果();
+  const 趋势出图结果& r = m_数据.出图结果();
   if (!r.有图表()) return std::nullopt;
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
   return context->_应用VelquaAI玩法适配权重(*r.K线组(), context->当前走势名称())
       .second.正式权重映射;
 }
 
-void 趋势摘要检查控制Mixin::清除VelquaAI推荐状态() { m_ctx.出图结果().清除推荐状态(); }
+void 趋势摘要检查控制Mixin::清除VelquaAI推荐状态() { m_数据.出图结果().清除推荐状态(); }
 
 bool 趋势摘要检查控制Mixin::设置趋势数据摘要(const QString& 文本) {
   QLabel* label = m_摘要标签;
@@ -141,7 +141,7 @@ void 趋势摘要检查控制Mixin::_设置推荐依据按钮状态(bool 启用)
 }
 
 void 趋势摘要检查控制Mixin::显示推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐) {
-  m_ctx.出图结果().显示推荐(std::move(推荐));
+  m_数据.出图结果().显示推荐(std::move(推荐));
 }
 
 void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, const QString& 最新期号,
@@ -149,8 +149,8 @@ void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, con
                                               std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) {
   QLabel* label = m_摘要标签;
   if (label == nullptr) return;
-  if (!m_ctx.选择().操作区已选择() || 样本数 <= 0) {
-    m_ctx.出图结果().隐藏推荐();
+  if (!m_数据.选择().操作区已选择() || 样本数 <= 0) {
+    m_数据.出图结果().隐藏推荐();
     _设置推荐依据按钮状态(false);
     label->setText(默认摘要文本);
     return;
@@ -158,12 +158,12 @@ void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, con
   QString text;
   if (预计算推荐) {
     显示推荐(std::move(预计算推荐));
-    text = m_ctx.出图结果().推荐结果()->生成摘要文本();
+    text = m_数据.出图结果().推荐结果()->生成摘要文本();
   } else {
     text = _生成VelquaAI分析文本(样本数, 最新期号, k线组);
   }
-  _设置推荐依据按钮状态(m_ctx.出图结果().推荐结果() != nullptr);
-  if (const int rollback = m_ctx.当前退期期数(); rollback > 0) {
+  _设置推荐依据按钮状态(m_数据.出图结果().推荐结果() != nullptr);
+  if (const int rollback = m_数据.当前退期期数(); rollback > 0) {
     text = QStringLiteral("【历史复盘：截止 %1，已退 %2 期】 ").arg(最新期号).arg(rollback) + text;
   }
   // Plain text: issue numbers and targets come from data, never markup.
@@ -173,7 +173,7 @@ void 趋势摘要检查控制Mixin::_更新趋势数据摘要(int 样本数, con
 
 std::shared_ptr<const VelquaAI推荐结果> 趋势摘要检查控制Mixin::计算完整推荐(
     const QString& 最新期号) {
-  const 趋势出图结果& r = m_ctx.出图结果();
+  const 趋势出图结果& r = m_数据.出图结果();
   if (!r.有图表()) return nullptr;
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
   std::optional<VelquaAI推荐结果> result = context->_生成VelquaAI推荐结果(最新期号, *r.K线组());
@@ -207,14 +207,14 @@ QString 趋势摘要检查控制Mixin::_生成VelquaAI分析文本(
 
 后台任务组& 趋势摘要检查控制Mixin::重算任务() {
   if (!m_recompute) {
-    m_recompute = std::make_unique<后台任务组>(m_ctx.页面());
+    m_recompute = std::make_unique<后台任务组>(m_部件.页面());
   }
   return *m_recompute;
 }
 
 bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
   // A copy: the recommendation state is cleared below, the group stays.
-  std::shared_ptr<const VelquaAIK线组> group = m_ctx.出图结果().K线组();
+  std::shared_ptr<const VelquaAIK线组> group = m_数据.出图结果().K线组();
   if (!group || group->empty()) return false;
   清除VelquaAI推荐状态();
   QString newest = QStringLiteral("--");
@@ -236,7 +236,7 @@ bool 趋势摘要检查控制Mixin::_重新计算VelquaAI当前推荐() {
       },
       [this, group](std::shared_ptr<const VelquaAI推荐结果> result) {
         // Charts drawn meanwhile bring their own recommendation.
-        if (m_ctx.出图结果().K线组() != group) return;
+        if (m_数据.出图结果().K线组() != group) return;
         应用重算推荐(std::move(result));
       },
       [this](std::exception_ptr error) {
@@ -258,9 +258,9 @@ void 趋势摘要检查控制Mixin::应用重算推荐(std::shared_ptr<const Vel
   显示推荐(result);
   _设置推荐依据按钮状态(true);
   设置趋势数据摘要(result->生成摘要文本());
-  if (NumberKLineGridChart* canvas = m_ctx.画布()) {
+  if (NumberKLineGridChart* canvas = m_部件.画布()) {
     图表映射<long long> bets;
-    for (const auto& [label, count] : m_ctx.出图结果().单式注数映射()) {
+    for (const auto& [label, count] : m_数据.出图结果().单式注数映射()) {
       if (const int* n = std::get_if<int>(&label)) {
         bets[图表标签(*n)] = count;
       } else {
@@ -271,7 +271,7 @@ void 趋势摘要检查控制Mixin::应用重算推荐(std::shared_ptr<const Vel
     const 图表标签 canvas_pick = std::holds_alternative<int>(pick)
                                      ? 图表标签(std::get<int>(pick))
                                      : 图表标签(std::get<QString>(pick));
-    const QString& position = m_ctx.选择().位置名称();
+    const QString& position = m_数据.选择().位置名称();
     canvas->设置标题上下文(position.isEmpty() ? QStringLiteral("--") : position, bets, canvas_pick,
                            canvas->状态().图表口径映射);
   }
@@ -279,24 +279,24 @@ void 趋势摘要检查控制Mixin::应用重算推荐(std::shared_ptr<const Vel
 }
 
 void 趋势摘要检查控制Mixin::_打开VelquaAI推荐详情() {
-  std::shared_ptr<const VelquaAI推荐结果> shown = m_ctx.出图结果().推荐结果();
-  if (!shown && m_ctx.出图结果().有图表()) {
+  std::shared_ptr<const VelquaAI推荐结果> shown = m_数据.出图结果().推荐结果();
+  if (!shown && m_数据.出图结果().有图表()) {
     shown = 计算完整推荐(QStringLiteral("--"));
     if (shown) 显示推荐(shown);
   }
   if (!shown) {
-    m_ctx.显示警告(QStringLiteral("VelquaAI分析"),
-                   QStringLiteral("请先选择星级、位置和走势，生成推荐图后再查看详情。"));
+    m_部件.显示警告(QStringLiteral("VelquaAI分析"),
+                    QStringLiteral("请先选择星级、位置和走势，生成推荐图后再查看详情。"));
     return;
   }
-  m_ctx.对话框().打开推荐详情(m_ctx.页面(), *shown);
+  m_部件.对话框().打开推荐详情(m_部件.页面(), *shown);
 }
 
 std::optional<VelquaAI图表标签> 趋势摘要检查控制Mixin::_获取周期信息目标标签() const {
-  const 趋势出图结果& r = m_ctx.出图结果();
+  const 趋势出图结果& r = m_数据.出图结果();
   if (!r.K线组()) return std::nullopt;
   std::vector<QString> candidates;
-  if (const NumberKLineGridChart* canvas = m_ctx.画布()) {
+  if (const NumberKLineGridChart* canvas = m_部件.画布()) {
     if (canvas->状态().聚焦图表标签) candidates.push_back(canvas->状态().聚焦图表标签->文本());
     if (canvas->状态().选中图表标签) candidates.push_back(canvas->状态().选中图表标签->文本());
   }
@@ -311,7 +311,7 @@ std::optional<VelquaAI图表标签> 趋势摘要检查控制Mixin::_获取周期
 }
 
 QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
-  const 趋势出图结果& r = m_ctx.出图结果();
+  const 趋势出图结果& r = m_数据.出图结果();
   if (!r.有图表()) {
     return {QStringLiteral("选择走势后显示理论周期、注数和遗漏信息")};
   }
@@ -324,21 +324,21 @@ QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   }
   const long long history = static_cast<long long>(bars->size());
   long long shown = history;
-  if (const NumberKLineGridChart* canvas = m_ctx.画布()) {
+  if (const NumberKLineGridChart* canvas = m_部件.画布()) {
     shown = std::min<long long>(history, canvas->_当前显示数量());
   }
-  const int period_count = m_ctx.K线聚合期数();
+  const int period_count = m_数据.K线聚合期数();
   const long long aggregation = std::max(1, period_count);
   const long long candles = std::max<long long>(1, (shown + aggregation - 1) / aggregation);
   std::unique_ptr<趋势刷新计算上下文> context = 计算上下文();
   const long long longest = 趋势刷新计算上下文::_计算历史最大遗漏期数(*bars);
   const long long current = 趋势刷新计算上下文::_计算当前遗漏期数(*bars);
   const long long bets = context->_当前有效注数(target);
-  const QString trend = 摘要趋势名称(m_ctx.选择().输出(), QStringLiteral("趋势K线"));
+  const QString trend = 摘要趋势名称(m_数据.选择().输出(), QStringLiteral("趋势K线"));
   const 图表口径* scope =
       r.图表口径() != nullptr ? 按标签查找口径(*r.图表口径(), *target) : nullptr;
   QString position = scope != nullptr ? scope->位置名称 : QString();
-  if (position.isEmpty()) position = m_ctx.选择().位置名称();
+  if (position.isEmpty()) position = m_数据.选择().位置名称();
   if (position.isEmpty()) position = QStringLiteral("--");
   const QString target_name = context->_格式化推荐目标(*target, scope);
   const bool ai_pick = r.推荐图表标签() && 图表标签文本(*r.推荐图表标签()) == 图表标签文本(*target);
@@ -348,7 +348,7 @@ QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   QStringList segments;
   segments << 信息片段({}, QStringLiteral("%1 %2 [%3]").arg(trend, period_name, position),
                        QStringLiteral("#4ea3ff"));
-  if (const int rollback = m_ctx.当前退期期数(); rollback > 0) {
+  if (const int rollback = m_数据.当前退期期数(); rollback > 0) {
     segments << 信息片段(QStringLiteral("复盘退期"), QString::number(rollback),
                          QStringLiteral("#ff9f1a"));
   }
@@ -375,7 +375,7 @@ void 趋势摘要检查控制Mixin::_刷新K线周期信息栏() {
 
 QString 趋势摘要检查控制Mixin::_生成理论周期摘要(int 样本数) const {
   std::vector<double> periods;
-  for (const auto& [label, period] : m_ctx.出图结果().理论周期映射()) {
+  for (const auto& [label, period] : m_数据.出图结果().理论周期映射()) {
     if (std::isfinite(period) && period != 0.0) periods.push_back(period);
   }
   if (periods.empty()) return QStringLiteral("理论周期 --");

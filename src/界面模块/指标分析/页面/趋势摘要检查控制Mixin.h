@@ -23,7 +23,9 @@ class 趋势摘要检查控制Mixin {
   static inline const QString 默认摘要文本 =
       QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。");
 
-  explicit 趋势摘要检查控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+  趋势摘要检查控制Mixin(趋势页面数据接口& 数据, 趋势页面部件接口& 部件, 趋势页面刷新接口& 刷新,
+                        趋势页面摘要接口& 摘要)
+      : m_数据(数据), m_部件(部件), m_刷新(刷新), m_摘要(摘要) {}
 
   // The summary bar below the top area: the summary text and the
   // "recommendation basis" button.
@@ -68,7 +70,10 @@ class 趋势摘要检查控制Mixin {
   void 应用重算推荐(std::shared_ptr<const VelquaAI推荐结果> 推荐);
   后台任务组& 重算任务();
 
-  趋势页面上下文& m_ctx;
+  趋势页面数据接口& m_数据;
+  趋势页面部件接口& m_部件;
+  趋势页面刷新接口& m_刷新;
+  趋势页面摘要接口& m_摘要;
   std::unique_ptr<后台任务组> m_recompute;
   QLabel* m_摘要标签 = nullptr;
   QPushButton* m_推荐依据按钮 = nullptr;

@@ -132,11 +132,11 @@ const QStringList& 趋势操作分类控制Mixin::_获取一星全形态列表()
 }
 
 void 趋势操作分类控制Mixin::_退出画布单图聚焦() {
-  if (NumberKLineGridChart* canvas = m_ctx.画布()) canvas->清除图表聚焦();
+  if (NumberKLineGridChart* canvas = m_部件.画布()) canvas->清除图表聚焦();
 }
 
 void 趋势操作分类控制Mixin::取消独胆胆码勾选() {
-  if (趋势输入操作* 输入 = m_ctx.输入操作()) 输入->释放独胆胆码();
+  if (趋势输入操作* 输入 = m_部件.输入操作()) 输入->释放独胆胆码();
 }
 
 void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目名称) {
@@ -159,56 +159,56 @@ void 趋势操作分类控制Mixin::_选择操作区项目(const QString& 项目
   }
   const 分类 rule = _解析操作区分类(项目名称);
   if (rule.名称.isEmpty()) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"),
-                   QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
+    m_部件.显示警告(QStringLiteral("趋势分析"),
+                    QStringLiteral("当前星级不支持这个趋势入口，请切换到二星及以上再使用。"));
     return;
   }
   趋势选择 output =
       趋势选择::新输出(项目名称.isEmpty() ? 趋势出图方式文字(趋势出图方式::频率K线) : 项目名称);
   output.分类名称 = rule.名称;
   output.分类列表 = rule.标签;
-  m_ctx.选择().设置输出(std::move(output));
-  m_ctx.出图结果().清空图表口径映射();
+  m_数据.选择().设置输出(std::move(output));
+  m_数据.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
-  const int star = m_ctx.选择().星级();
-  if (star == 1 || star == 2) m_ctx._恢复默认单位置();
-  if (!m_ctx.选择().位置名称().isEmpty()) {
-    m_ctx.显示画布(true);
-    m_ctx._刷新趋势图();
+  const int star = m_数据.选择().星级();
+  if (star == 1 || star == 2) m_选择操作._恢复默认单位置();
+  if (!m_数据.选择().位置名称().isEmpty()) {
+    m_部件.显示画布(true);
+    m_刷新._刷新趋势图();
   }
 }
 
 void 趋势操作分类控制Mixin::_select_danma_same_screen() {
-  m_ctx._恢复默认单位置();
-  if (m_ctx.选择().位置名称().isEmpty()) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"),
-                   QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
+  m_选择操作._恢复默认单位置();
+  if (m_数据.选择().位置名称().isEmpty()) {
+    m_部件.显示警告(QStringLiteral("趋势分析"),
+                    QStringLiteral("请先选择星级和位置，再查看胆码同屏"));
     return;
   }
-  m_ctx.选择().开始输出(QStringLiteral("胆码同屏"));
-  m_ctx.出图结果().清空图表口径映射();
+  m_数据.选择().开始输出(QStringLiteral("胆码同屏"));
+  m_数据.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
-  m_ctx.显示画布(true);
-  m_ctx._刷新趋势图();
+  m_部件.显示画布(true);
+  m_刷新._刷新趋势图();
 }
 
 void 趋势操作分类控制Mixin::_选择对码同屏() {
   趋势选择 output = 趋势选择::新输出(QStringLiteral("对码同屏"));
-  output.同屏位置列表 = m_ctx.选择().输出().同屏位置列表;
+  output.同屏位置列表 = m_数据.选择().输出().同屏位置列表;
   output.号码集合映射 = _生成对码映射();
   output.号码集合对象类型 = QStringLiteral("对码");
   output.号码集合匹配模式 = 集合匹配模式::任一;
-  m_ctx.选择().设置输出(std::move(output));
-  m_ctx.出图结果().清空图表口径映射();
-  if (m_ctx.选择().位置索引列表().empty()) m_ctx._恢复默认单位置();
-  if (!m_ctx.选择().位置名称().isEmpty()) {
-    m_ctx.显示画布(true);
-    m_ctx._刷新趋势图();
+  m_数据.选择().设置输出(std::move(output));
+  m_数据.出图结果().清空图表口径映射();
+  if (m_数据.选择().位置索引列表().empty()) m_选择操作._恢复默认单位置();
+  if (!m_数据.选择().位置名称().isEmpty()) {
+    m_部件.显示画布(true);
+    m_刷新._刷新趋势图();
   }
 }
 
 std::vector<同屏位置项> 趋势操作分类控制Mixin::_获取星级全位置列表(int 星级) const {
-  const int digits = m_ctx._获取当前彩种最大星级();
+  const int digits = m_数据._获取当前彩种最大星级();
   std::vector<同屏位置项> out;
   for (const QString& name : 趋势位置::星级位置列表(星级)) {
     std::vector<int> indexes = 趋势位置::解析位置索引列表(name);
@@ -220,7 +220,7 @@ std::vector<同屏位置项> 趋势操作分类控制Mixin::_获取星级全位�
 }
 
 bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星级) const {
-  const 趋势选择& s = m_ctx.选择().输出();
+  const 趋势选择& s = m_数据.选择().输出();
   if (s.分类名称.isEmpty() || !s.分类列表 || s.分类列表->isEmpty()) return false;
   switch (星级) {
     case 1:
@@ -238,7 +238,7 @@ bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星�
 }
 
 趋势操作分类控制Mixin::全位置分类 趋势操作分类控制Mixin::_获取全位置同屏分类(int 星级) const {
-  const 趋势选择& s = m_ctx.选择().输出();
+  const 趋势选择& s = m_数据.选择().输出();
   if (_当前分类适合全位置同屏(星级)) {
     QString display = s.趋势类型.isEmpty() ? s.分类列表->first() : s.趋势类型;
     if (display.endsWith(QStringLiteral("全位置同屏"))) display.chop(5);
@@ -255,15 +255,15 @@ bool 趋势操作分类控制Mixin::_当前分类适合全位置同屏(int 星�
 
 void 趋势操作分类控制Mixin::_选择全位置同屏() {
   _退出画布单图聚焦();
-  const int star = m_ctx.选择().星级();
+  const int star = m_数据.选择().星级();
   if (star < 1 || star > 4) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全位置同屏只支持一星到四星形态"));
+    m_部件.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全位置同屏只支持一星到四星形态"));
     return;
   }
   const 全位置分类 choice = _获取全位置同屏分类(star);
   std::vector<同屏位置项> positions = _获取星级全位置列表(star);
   if (positions.empty()) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("当前星级没有可用于同屏的位置"));
+    m_部件.显示警告(QStringLiteral("趋势分析"), QStringLiteral("当前星级没有可用于同屏的位置"));
     return;
   }
   QStringList names;
@@ -272,27 +272,27 @@ void 趋势操作分类控制Mixin::_选择全位置同屏() {
     names << p.位置名称;
     union_indexes.insert(p.位置索引列表.begin(), p.位置索引列表.end());
   }
-  m_ctx.顶部控制区().选中位置(names);
+  m_部件.顶部控制区().选中位置(names);
   if (positions.size() > 10) positions.resize(10);
-  m_ctx.选择().设置位置(趋势位置::星级显示名称(star) + QStringLiteral("全位置"),
-                        std::vector<int>(union_indexes.begin(), union_indexes.end()));
+  m_数据.选择().设置位置(趋势位置::星级显示名称(star) + QStringLiteral("全位置"),
+                         std::vector<int>(union_indexes.begin(), union_indexes.end()));
   趋势选择 output = 趋势选择::新输出(choice.显示名称 + QStringLiteral("全位置同屏"));
   output.同屏位置列表 = std::move(positions);
   output.分类名称 = choice.规则.名称;
   output.分类列表 = choice.规则.标签;
-  m_ctx.选择().设置输出(std::move(output));
-  m_ctx.出图结果().清空图表口径映射();
-  m_ctx.显示画布(true);
-  m_ctx._刷新趋势图();
+  m_数据.选择().设置输出(std::move(output));
+  m_数据.出图结果().清空图表口径映射();
+  m_部件.显示画布(true);
+  m_刷新._刷新趋势图();
 }
 
 QString 趋势操作分类控制Mixin::_获取一星全形态当前位置名称() const {
-  const 趋势页面选择& s = m_ctx.选择();
+  const 趋势页面选择& s = m_数据.选择();
   QStringList candidates;
-  const QStringList selected = m_ctx.顶部控制区().已选位置();
+  const QStringList selected = m_部件.顶部控制区().已选位置();
   if (selected.size() == 1) candidates << selected.first();
   candidates << s.默认位置名称() << s.位置名称();
-  const QStringList items = m_ctx.顶部控制区().位置列表项();
+  const QStringList items = m_部件.顶部控制区().位置列表项();
   if (!items.isEmpty()) candidates << items.first();
   const QStringList& one_star = 趋势位置::星级位置列表(1);
   for (const QString& name : candidates) {
@@ -303,26 +303,26 @@ QString 趋势操作分类控制Mixin::_获取一星全形态当前位置名称(
 
 void 趋势操作分类控制Mixin::_选择全形态同屏() {
   _退出画布单图聚焦();
-  if (m_ctx.选择().星级() != 1) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全形态同屏只支持一星单个位置"));
+  if (m_数据.选择().星级() != 1) {
+    m_部件.显示警告(QStringLiteral("趋势分析"), QStringLiteral("全形态同屏只支持一星单个位置"));
     return;
   }
   const QString name = _获取一星全形态当前位置名称();
   if (name.isEmpty()) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"),
-                   QStringLiteral("请先选择一个一星位置，再查看全形态同屏"));
+    m_部件.显示警告(QStringLiteral("趋势分析"),
+                    QStringLiteral("请先选择一个一星位置，再查看全形态同屏"));
     return;
   }
-  m_ctx._恢复单位置选择(name);
-  趋势页面选择& s = m_ctx.选择();
+  m_选择操作._恢复单位置选择(name);
+  趋势页面选择& s = m_数据.选择();
   s.设置位置(name, 趋势位置::解析位置索引列表(name));
   s.设置默认位置名称(name);
   趋势选择 output = 趋势选择::新输出(QStringLiteral("全形态同屏"));
   output.分类名称 = QStringLiteral("一星形态");
   output.分类列表 = _获取一星全形态列表();
   s.设置输出(std::move(output));
-  m_ctx.出图结果().清空图表口径映射();
+  m_数据.出图结果().清空图表口径映射();
   取消独胆胆码勾选();
-  m_ctx.显示画布(true);
-  m_ctx._刷新趋势图();
+  m_部件.显示画布(true);
+  m_刷新._刷新趋势图();
 }

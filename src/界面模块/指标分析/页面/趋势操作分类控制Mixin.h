@@ -22,12 +22,14 @@ class 趋势操作分类控制Mixin {
     分类 规则;
   };
 
-  explicit 趋势操作分类控制Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+  趋势操作分类控制Mixin(趋势页面数据接口& 数据, 趋势页面部件接口& 部件, 趋势页面刷新接口& 刷新,
+                        趋势页面选择接口& 选择)
+      : m_数据(数据), m_部件(部件), m_刷新(刷新), m_选择操作(选择) {}
 
   // The classification of a button text at a star; empty name when none.
   static 分类 _解析操作区分类(const QString& 项目名称, int 星级);
   分类 _解析操作区分类(const QString& 项目名称) const {
-    return _解析操作区分类(项目名称, m_ctx.选择().星级());
+    return _解析操作区分类(项目名称, m_数据.选择().星级());
   }
 
   void _选择操作区项目(const QString& 项目名称);
@@ -50,5 +52,8 @@ class 趋势操作分类控制Mixin {
   bool _当前分类适合全位置同屏(int 星级) const;
   void 取消独胆胆码勾选();
 
-  趋势页面上下文& m_ctx;
+  趋势页面数据接口& m_数据;
+  趋势页面部件接口& m_部件;
+  趋势页面刷新接口& m_刷新;
+  趋势页面选择接口& m_选择操作;
 };

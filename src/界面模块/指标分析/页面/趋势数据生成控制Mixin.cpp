@@ -185,8 +185,13 @@ struct 趋势数据生成控制Mixin::任务结局 {
   return data;
 }
 
-趋势数据生成控制Mixin::趋势数据生成控制Mixin(趋势页面上下文& 上下文, 趋势刷新运行方式 运行方式)
-    : m_ctx(上下文),
+趋势数据生成控制Mixin::趋势数据生成控制Mixin(趋势页面数据接口& 数据, 趋势页面部件接口& 部件,
+                                             趋势页面刷新接口& 刷新, 趋势页面摘要接口& 摘要,
+                                             趋势刷新运行方式 运行方式)
+    : m_数据(数据),
+      m_部件(部件),
+      m_刷新(刷新),
+      m_摘要(摘要),
       m_计算([](long long n, const 趋势刷新快照& snapshot, const 取消令牌& cancel,
                 const 趋势刷新回调& callbacks) {
         return 生成趋势刷新结果(n, snapshot, cancel, callbacks);
@@ -196,7 +201,7 @@ struct 趋势数据生成控制Mixin::任务结局 {
 趋势数据生成控制Mixin::~趋势数据生成控制Mixin() { 停止全部(); }
 
 后台任务组& 趋势数据生成控制Mixin::任务组() {
-  if (!m_任务组) m_任务组 = std::make_unique<后台任务组>(m_ctx.页面());
+  if (!m_任务组) m_任务组 = std::make_unique<后台任务组>(m_部件.页面());
   return *m_任务组;
 }
 
@@ -211,21 +216,21 @@ void 趋势数据生成控制Mixin::停止全部() {
 
 趋势刷新快照 趋势数据生成控制Mixin::_创建趋势刷新快照(int 期数, const QString& 计算指标名称,
                                                       const QString& 显示指标名称) const {
-  const 趋势页面选择& s = m_ctx.选择();
+  const 趋势页面选择& s = m_数据.选择();
   趋势刷新快照 snap;
   snap.期数 = 期数;
   snap.计算指标名称 = 计算指标名称;
   snap.显示指标名称 = 显示指标名称;
   snap.最大同屏图数 = 10;
-  snap.彩种代码 = m_ctx.彩种代码();
-  snap.彩种名称 = m_ctx.彩种名称();
+  snap.彩种代码 = m_数据.彩种代码();
+  snap.彩种名称 = m_数据.彩种名称();
   snap.位置名称 = s.位置名称();
   snap.位置索引列表 = s.位置索引列表();
   snap.星级 = s.星级();
   snap.选择 = s.输出();
-  snap.退期期数 = std::max(0, m_ctx.当前退期期数());
+  snap.退期期数 = std::max(0, m_数据.当前退期期数());
   // A copy: the worker never shares the page's settings object.
-  if (const auto settings = m_ctx.K线参数配置()) {
+  if (const auto settings = m_数据.K线参数配置()) {
     snap.K线参数配置 = std::make_shared<const 趋势K线参数配置>(*settings);
   }
   // Part of the finished-result cache key: a weight change made anywhere
@@ -235,7 +240,7 @@ void 趋势数据生成控制Mixin::停止全部() {
 }
 
 void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) {
-  const 趋势页面选择& s = m_ctx.选择();
+  const 趋势页面选择& s = m_数据.选择();
   if (s.位置名称().isEmpty()) {
     _清空趋势出图结果(false);
     return;
@@ -248,7 +253,7 @@ void 趋势数据生成控制Mixin::_刷新趋势图(bool 跳过防抖, bool 实
                                                                       : QStringLiteral("号码遗漏");
   const QString display = s.输出().趋势类型.isEmpty() ? metric : s.输出().趋势类型;
   // Through the page, so a page built on this one adds its own fields.
-  趋势刷新快照 snap = m_ctx._创建趋势刷新快照(m_ctx._获取期数(), metric, display);
+  趋势刷新快照 snap = m_刷新._创建趋势刷新快照(m_数据._获取期数(), metric, display);
   if (实时开奖刷新) {
     snap.实时开奖刷新 = true;
     if (复用上一期历史回测 && m_结果.历史回测结果()) {
@@ -276,11 +281,11 @@ void 趋势数据生成控制Mixin::防抖(趋势刷新快照 快照) {
   }
   const int number = ++m_防抖编号;
   m_防抖快照 = std::move(快照);
-  m_ctx.更新状态文本(QStringLiteral("已记录最新玩法，正在准备生成趋势图..."));
-  QTimer::singleShot(_趋势刷新防抖延迟毫秒, m_ctx.页面(), [this, number] {
+  m_部件.更新状态文本(QStringLiteral("已记录最新玩法，正在准备生成趋势图..."));
+  QTimer::singleShot(_趋势刷新防抖延迟毫秒, m_部件.页面(), [this, number] {
     if (number != m_防抖编号) return;
     std::optional<趋势刷新快照> snap = std::exchange(m_防抖快照, std::nullopt);
-    if (snap && m_ctx.选择().操作区已选择()) 启动(std::move(*snap));
+    if (snap && m_数据.选择().操作区已选择()) 启动(std::move(*snap));
   });
 }
 
@@ -288,7 +293,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   if (m_运行中) {
     m_待执行快照 = std::move(快照);
     m_计算取消.请求取消();
-    m_ctx.更新状态文本(QStringLiteral("趋势图正在后台生成，已取消旧计算，正在切换到最新操作..."));
+    m_部件.更新状态文本(QStringLiteral("趋势图正在后台生成，已取消旧计算，正在切换到最新操作..."));
     return;
   }
   const long long number = ++m_任务编号;
@@ -296,7 +301,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   m_计算取消 = 取消令牌();
   m_运行中 = true;
   ++m_已启动计算数;
-  const 后台任务::投递目标 page(m_ctx.页面());
+  const 后台任务::投递目标 page(m_部件.页面());
   auto quick = [this, page, number](std::shared_ptr<const 趋势刷新应用数据> data) {
     page([this, number, data]() mutable {
       快速结果(number, data);
@@ -305,13 +310,13 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
   };
   auto progress = [this, page, number](const QString& text) {
     page([this, number, text] {
-      if (m_运行中 && number == m_任务编号) m_ctx.更新状态文本(text);
+      if (m_运行中 && number == m_任务编号) m_部件.更新状态文本(text);
     });
   };
   // What the canvas shows now: a result with the same lists hands back this
   // group (the quick and the full result of one run carry the same lists).
   std::shared_ptr<const 画布K线组> shown;
-  if (NumberKLineGridChart* canvas = m_ctx.画布()) shown = canvas->状态().k线组;
+  if (NumberKLineGridChart* canvas = m_部件.画布()) shown = canvas->状态().k线组;
   auto task = [compute = m_计算, snap = std::move(快照), cancel = m_计算取消, quick, progress,
                shown](const 取消令牌&) mutable -> 任务结局 {
     趋势刷新回调 callbacks;
@@ -337,7 +342,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
       return {任务结局::类型::失败, nullptr};
     }
   };
-  m_ctx.更新状态文本(QStringLiteral("正在后台生成趋势图，界面可继续操作..."));
+  m_部件.更新状态文本(QStringLiteral("正在后台生成趋势图，界面可继续操作..."));
   任务组().启动(任务类型, std::move(task), [this, number](任务结局 outcome) {
     完成(number, outcome);
     // A result not applied (stale, failed) dies on the pool too.
@@ -346,7 +351,7 @@ void 趋势数据生成控制Mixin::启动(趋势刷新快照 快照) {
 }
 
 bool 趋势数据生成控制Mixin::可应用(long long 任务编号) const {
-  return 任务编号 == m_任务编号 && !m_待执行快照 && m_ctx.选择().操作区已选择();
+  return 任务编号 == m_任务编号 && !m_待执行快照 && m_数据.选择().操作区已选择();
 }
 
 void 趋势数据生成控制Mixin::快速结果(long long 任务编号,
@@ -362,13 +367,13 @@ void 趋势数据生成控制Mixin::完成(long long 任务编号, const 任务�
     _应用趋势刷新结果(*结局.数据);
   } else if (结局.类型值 == 任务结局::类型::失败 && !m_待执行快照) {
     const QString text = QStringLiteral("趋势图生成失败，请调整条件后重试；详细原因已写入运行日志");
-    m_ctx.更新状态文本(text);
+    m_部件.更新状态文本(text);
     // The status label is hidden: the failure also shows in the summary bar.
-    m_ctx.显示摘要失败(text);
+    m_摘要.显示摘要失败(text);
   }
   m_运行中 = false;
   std::optional<趋势刷新快照> parked = std::exchange(m_待执行快照, std::nullopt);
-  if (parked && m_ctx.选择().操作区已选择()) 启动(std::move(*parked));
+  if (parked && m_数据.选择().操作区已选择()) 启动(std::move(*parked));
 }
 
 void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
@@ -379,7 +384,7 @@ void 趋势数据生成控制Mixin::_取消待执行趋势刷新() {
 }
 
 QString 趋势数据生成控制Mixin::_生成VelquaAI预测玩法标识() const {
-  const 趋势页面选择& s = m_ctx.选择();
+  const 趋势页面选择& s = m_数据.选择();
   QString play = m_结果.玩法适配档案() ? m_结果.玩法适配档案()->玩法类型 : QString();
   if (play.isEmpty()) play = QStringLiteral("未识别");
   const QString position = s.位置名称().isEmpty() ? QStringLiteral("--") : s.位置名称();
@@ -392,18 +397,18 @@ void 趋势数据生成控制Mixin::_清空趋势出图结果(bool 隐藏画布)
   // The lists die on the pool, not here.
   后台释放(m_结果.K线组());
   m_结果.清空();
-  m_ctx._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
-  m_ctx._刷新K线周期信息栏();
-  if (隐藏画布) m_ctx.显示画布(false);
+  m_摘要._更新趋势数据摘要(0, QStringLiteral("--"), nullptr, nullptr);
+  m_摘要._刷新K线周期信息栏();
+  if (隐藏画布) m_部件.显示画布(false);
 }
 
 void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新应用数据& 数据) {
-  const 趋势页面选择& s = m_ctx.选择();
+  const 趋势页面选择& s = m_数据.选择();
   const 趋势刷新结果& r = 数据.结果;
   if (r.是否错误()) {
-    m_ctx._退回已应用退期();
-    m_ctx.更新状态文本(r.错误提示);
-    m_ctx.显示摘要失败(QStringLiteral("VelquaAI分析：") + r.错误提示);
+    m_刷新._退回已应用退期();
+    m_部件.更新状态文本(r.错误提示);
+    m_摘要.显示摘要失败(QStringLiteral("VelquaAI分析：") + r.错误提示);
     return;
   }
   const int rows = r.开奖数据列表 ? static_cast<int>(r.开奖数据列表->size()) : 0;
@@ -412,7 +417,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   const QString display = !r.显示指标名称.isEmpty() ? r.显示指标名称
                           : !trend.isEmpty()        ? trend
                                                     : QStringLiteral("号码遗漏");
-  m_ctx._确认退期结果(rollback);
+  m_刷新._确认退期结果(rollback);
 
   // The previous result's lists are let go of on the pool after the canvas
   // has taken the new ones: freeing 100000 K-lines here blocks the page.
@@ -423,17 +428,17 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   const bool quick = r.结果阶段 == QStringLiteral("快速推荐");
   const bool real = !quick && rollback == 0;
 
-  if (NumberKLineGridChart* canvas = m_ctx.画布()) {
-    canvas->设置显示模式(m_ctx.当前图形模式());
+  if (NumberKLineGridChart* canvas = m_部件.画布()) {
+    canvas->设置显示模式(m_数据.当前图形模式());
     canvas->设置完整数据上下文(数据.画布组 ? 数据.画布组 : std::make_shared<const 画布K线组>(),
-                               m_ctx.彩种名称(), display, rows, 数据.理论周期, s.位置名称(),
+                               m_数据.彩种名称(), display, rows, 数据.理论周期, s.位置名称(),
                                数据.单式注数, 数据.推荐标签, 数据.口径);
   }
   后台释放(std::move(previous));
-  m_ctx._更新趋势数据摘要(rows, newest, m_结果.K线组(), r.推荐结果);
-  m_ctx._刷新K线周期信息栏();
+  m_摘要._更新趋势数据摘要(rows, newest, m_结果.K线组(), r.推荐结果);
+  m_摘要._刷新K线周期信息栏();
 
-  QString status = m_ctx.彩种名称() + s.位置名称() + s.输出().趋势类型 +
+  QString status = m_数据.彩种名称() + s.位置名称() + s.输出().趋势类型 +
                    QStringLiteral("已生成，当前") + QString::number(m_结果.K线组()->size()) +
                    QStringLiteral("图");
   if (r.是否截断) status += QStringLiteral("，已按最多10图显示");
@@ -444,13 +449,13 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
       (r.结果缓存状态 == QStringLiteral("命中") ? QStringLiteral("，已复用快速缓存") : QString()) +
       (quick ? QStringLiteral("，VelquaAI历史融合后台补齐中") : QString());
   if (!real) {
-    m_ctx.更新状态文本(status + tail);
+    m_部件.更新状态文本(status + tail);
     return;
   }
   // Settlement and registration read and write the archive file: off the GUI
   // thread on a real platform; the status gains the settlement text after.
-  预测成绩输入 input{m_ctx.彩种代码(),
-                     m_ctx.彩种名称(),
+  预测成绩输入 input{m_数据.彩种代码(),
+                     m_数据.彩种名称(),
                      _生成VelquaAI预测玩法标识(),
                      s.输出().趋势类型,
                      s.位置名称(),
@@ -459,10 +464,10 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
   if (!后台模式()) {
     const QString settled = 结算预测成绩(input);
     登记当前预测(input);
-    m_ctx.更新状态文本(status + settled + tail);
+    m_部件.更新状态文本(status + settled + tail);
     return;
   }
-  m_ctx.更新状态文本(status + tail);
+  m_部件.更新状态文本(status + tail);
   const long long number = m_任务编号;
   任务组().启动(
       成绩任务类型,
@@ -472,6 +477,7 @@ void 趋势数据生成控制Mixin::_应用趋势刷新结果(const 趋势刷新
         return settled;
       },
       [this, status, tail, number](const QString& settled) {
-        if (number == m_任务编号 && !settled.isEmpty()) m_ctx.更新状态文本(status + settled + tail);
+        if (number == m_任务编号 && !settled.isEmpty())
+          m_部件.更新状态文本(status + settled + tail);
       });
 }

@@ -15,13 +15,16 @@ class QWidget;
 class 趋势顶部控制区Mixin;
 struct 趋势K线参数配置;
 
-// What the trend page gives each of its concern objects: the lottery, the
-// concerns' own objects they share (the selection, the applied result, the
-// top area, the canvas), the input tabs' operations, and the shared
-// operations. The page implements it; tests may implement it over a bare widget.
-class TrendPageContext {
+// The trend page gives each of its concern objects only the faces it uses:
+// the page's data (lottery, settings, the selection and the applied result),
+// its widgets and messages, the refresh engine, the selection operations and
+// the summary bar. The page implements them all; tests may implement them
+// over a bare widget.
+
+// The lottery, its K-line settings and the state the concerns share.
+class 趋势页面数据接口 {
  public:
-  virtual ~TrendPageContext() = default;
+  virtual ~趋势页面数据接口() = default;
 
   // The page's lottery and its K-line settings (the indicator bar's).
   virtual const QString& 彩种代码() const = 0;
@@ -33,26 +36,42 @@ class TrendPageContext {
   // The refresh concern's last applied result.
   virtual 趋势出图结果& 出图结果() = 0;
   virtual const 趋势出图结果& 出图结果() const = 0;
+  // The period bar's candlestick period and roll-back.
+  virtual int K线聚合期数() const = 0;
+  virtual int 当前退期期数() const = 0;
+  virtual int _获取当前彩种最大星级() const = 0;
+  virtual int _获取期数() const = 0;
+  // The mode buttons' choice, which the canvas shows after a refresh.
+  virtual 趋势图形模式 当前图形模式() const = 0;
+};
+
+// The page's widgets, where its boxes go and its status texts.
+class 趋势页面部件接口 {
+ public:
+  virtual ~趋势页面部件接口() = default;
+
   // The star buttons, the position list and the operation grids.
   virtual 趋势顶部控制区Mixin& 顶部控制区() = 0;
   // The chart canvas; nullptr until the workspace is built.
   virtual NumberKLineGridChart* 画布() const = 0;
-  // The period bar's candlestick period and roll-back.
-  virtual int K线聚合期数() const = 0;
-  virtual int 当前退期期数() const = 0;
+  virtual void 显示画布(bool 可见) = 0;
   // The input tabs' side; nullptr when the page was built without them.
   virtual 趋势输入操作* 输入操作() = 0;
   // The page widget: parent of dialogs and timers.
   virtual QWidget* 页面() = 0;
   // Where its boxes and modal windows go.
   virtual 趋势对话框呈现器& 对话框() = 0;
-
   // A status text (status bar, framework signal); the page's own label is hidden.
   virtual void 更新状态文本(const QString& 文本) = 0;
   // A refusal the user must act on: the status text and the styled warning.
   virtual void 显示警告(const QString& 标题, const QString& 文本) = 0;
+};
 
-  // Refresh engine.
+// The refresh engine.
+class 趋势页面刷新接口 {
+ public:
+  virtual ~趋势页面刷新接口() = default;
+
   virtual void _刷新趋势图(bool 跳过防抖, bool 实时开奖刷新, bool 复用上一期历史回测) = 0;
   void _刷新趋势图() { _刷新趋势图(false, false, false); }
   virtual void _取消待执行趋势刷新() = 0;
@@ -63,8 +82,13 @@ class TrendPageContext {
   // roll-back, an error puts the last applied one back.
   virtual void _确认退期结果(int 退期) = 0;
   virtual void _退回已应用退期() = 0;
+};
 
-  // Selection.
+// Stars, positions and operations as the user chooses them.
+class 趋势页面选择接口 {
+ public:
+  virtual ~趋势页面选择接口() = default;
+
   virtual void _退出画布单图聚焦() = 0;
   virtual void _恢复默认单位置() = 0;
   virtual void _恢复单位置选择(const QString& 位置名称) = 0;
@@ -72,14 +96,21 @@ class TrendPageContext {
   virtual void _选择控制区位置(const QString& 位置名称) = 0;
   virtual void _切换星级(int 星级) = 0;
   virtual void _选择操作区项目(const QString& 项目名称) = 0;
-  virtual int _获取当前彩种最大星级() const = 0;
-  virtual int _获取期数() const = 0;
-  // The mode buttons' choice, which the canvas shows after a refresh.
-  virtual 趋势图形模式 当前图形模式() const = 0;
-  virtual void 显示画布(bool 可见) = 0;
   virtual void _同步星级分析卡片显示(int 星级) = 0;
 
-  // AI summary bar and period information line.
+  // Pages built on the trend page. Each default keeps the trend page's own
+  // behaviour.
+  // First thing on a star click, before the star's buttons are rebuilt.
+  virtual void _星级切换前(int 星级) { (void)星级; }
+  // After the selection reset (star switch, fewer lottery digits).
+  virtual void _趋势选择状态已重置() {}
+};
+
+// The AI summary bar and the period information line.
+class 趋势页面摘要接口 {
+ public:
+  virtual ~趋势页面摘要接口() = default;
+
   virtual void _更新趋势数据摘要(int 样本数, const QString& 最新期号,
                                  std::shared_ptr<const VelquaAIK线组> k线组,
                                  std::shared_ptr<const VelquaAI推荐结果> 预计算推荐) = 0;
@@ -88,12 +119,16 @@ class TrendPageContext {
   virtual void _打开VelquaAI推荐详情() = 0;
   // A failed refresh in the summary bar (the page's status label is hidden).
   virtual void 显示摘要失败(const QString& 文本) = 0;
+};
 
-  // Pages built on the trend page. Each default keeps the trend page's own
-  // behaviour.
-  // First thing on a star click, before the star's buttons are rebuilt.
-  virtual void _星级切换前(int 星级) { (void)星级; }
-  // After the selection reset (star switch, fewer lottery digits).
-  virtual void _趋势选择状态已重置() {}
+// The whole page, for the concerns that reach all of it (the selection and
+// the input tabs) and for the window, which reads the selection and result.
+class TrendPageContext : public 趋势页面数据接口,
+                         public 趋势页面部件接口,
+                         public 趋势页面刷新接口,
+                         public 趋势页面选择接口,
+                         public 趋势页面摘要接口 {
+ public:
+  using 趋势页面刷新接口::_刷新趋势图;
 };
 using 趋势页面上下文 = TrendPageContext;

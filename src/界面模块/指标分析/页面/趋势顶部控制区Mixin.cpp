@@ -22,7 +22,7 @@ using T = 主题配置;
 
 // Input-tab work, when the page has the tabs.
 template <typename F>
-void 让输入(趋势页面上下文& 页面, F 动作) {
+void 让输入(趋势页面部件接口& 页面, F 动作) {
   if (趋势输入操作* 输入 = 页面.输入操作()) 动作(*输入);
 }
 
@@ -31,7 +31,7 @@ void 让输入(趋势页面上下文& 页面, F 动作) {
 QFrame* 趋势顶部控制区Mixin::_创建顶部控制区() { return _创建顶部控制区(nullptr); }
 
 QFrame* 趋势顶部控制区Mixin::_创建顶部控制区(QFrame* 参数区) {
-  auto* frame = new QFrame(m_ctx.页面());
+  auto* frame = new QFrame(m_部件.页面());
   frame->setObjectName(QStringLiteral("趋势顶部控制区"));
   frame->setFixedHeight(TREND_TOP_CONTROL_HEIGHT);
   frame->setStyleSheet(
@@ -93,7 +93,7 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
     m_星级按钮列表[star] = button;
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, column,
-                     [this, star] { m_ctx._切换星级(star); });
+                     [this, star] { m_选择操作._切换星级(star); });
   }
   layout->addStretch();
   return column;
@@ -107,7 +107,7 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏() {
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list->setStyleSheet(趋势分析样式::_位置列表样式());
   QObject::connect(list, &QListWidget::itemClicked, list,
-                   [this](QListWidgetItem* item) { m_ctx._选择控制区位置(item->text()); });
+                   [this](QListWidgetItem* item) { m_选择操作._选择控制区位置(item->text()); });
   m_位置列表 = list;
   return list;
 }
@@ -163,15 +163,15 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
   };
   make(QStringLiteral("粘贴"), [box] { box->insertPlainText(QApplication::clipboard()->text()); });
   make(QStringLiteral("清空"), [this, box] {
-    if (趋势输入操作* 输入 = m_ctx.输入操作()) {
+    if (趋势输入操作* 输入 = m_部件.输入操作()) {
       输入->清空号码输入();
     } else {
       box->clear();
     }
   });
-  make(QStringLiteral("多底"), [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.多底出图(); }); });
+  make(QStringLiteral("多底"), [this] { 让输入(m_部件, [](趋势输入操作& i) { i.多底出图(); }); });
   make(QStringLiteral("出图"),
-       [this] { 让输入(m_ctx, [](趋势输入操作& i) { i.号码输入出图(); }); });
+       [this] { 让输入(m_部件, [](趋势输入操作& i) { i.号码输入出图(); }); });
   layout->addLayout(column);
   layout->addStretch();
   return page;
@@ -239,7 +239,7 @@ void 趋势顶部控制区Mixin::_设置分析选项卡可见(const QString& 名
 }
 
 void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
-  if (星级 < 0) 星级 = m_ctx.选择().星级();
+  if (星级 < 0) 星级 = m_数据.选择().星级();
   const bool one_star = 星级 == 1;
   if (m_分析选项卡 != nullptr) {
     const int first = 分析选项卡索引(QStringLiteral("常用"));
@@ -254,7 +254,7 @@ void 趋势顶部控制区Mixin::_同步星级分析卡片显示(int 星级) {
     _设置分析选项卡可见(QStringLiteral("形态"), !one_star);
     _设置分析选项卡可见(QStringLiteral("胆拖"), !one_star);
   }
-  让输入(m_ctx, [one_star](趋势输入操作& i) { i.同步星级卡片显示(one_star); });
+  让输入(m_部件, [one_star](趋势输入操作& i) { i.同步星级卡片显示(one_star); });
 }
 
 std::vector<int> 趋势顶部控制区Mixin::_获取按钮列表选中数字(
@@ -270,19 +270,19 @@ std::vector<int> 趋势顶部控制区Mixin::_获取按钮列表选中数字(
 }
 
 bool 趋势顶部控制区Mixin::_确保趋势出图位置() {
-  if (m_ctx.选择().位置索引列表().empty()) {
-    m_ctx._恢复默认单位置();
+  if (m_数据.选择().位置索引列表().empty()) {
+    m_选择操作._恢复默认单位置();
   }
-  if (m_ctx.选择().位置索引列表().empty()) {
-    m_ctx.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
+  if (m_数据.选择().位置索引列表().empty()) {
+    m_部件.显示警告(QStringLiteral("趋势分析"), QStringLiteral("请先选择星级和位置"));
     return false;
   }
-  让输入(m_ctx, [](趋势输入操作& i) { i.同步复式位置行显示(); });
+  让输入(m_部件, [](趋势输入操作& i) { i.同步复式位置行显示(); });
   return true;
 }
 
 void 趋势顶部控制区Mixin::_清空胆拖复式选择() {
-  让输入(m_ctx, [](趋势输入操作& i) { i.清空输入控件(); });
+  让输入(m_部件, [](趋势输入操作& i) { i.清空输入控件(); });
 }
 
 QPushButton* 趋势顶部控制区Mixin::星级按钮(int 星级) const {
@@ -372,7 +372,7 @@ void 趋势顶部控制区Mixin::填充操作按钮网格(QGridLayout* 网格, c
     button->setStyleSheet(趋势分析样式::_旧式按钮样式());
     button->setProperty("同屏按钮", 同屏按钮集合.contains(text));
     QObject::connect(button, &QPushButton::clicked, button,
-                     [this, text] { m_ctx._选择操作区项目(text); });
+                     [this, text] { m_选择操作._选择操作区项目(text); });
     网格->addWidget(button, i % 2, i / 2);
   }
 }

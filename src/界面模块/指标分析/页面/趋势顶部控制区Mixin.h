@@ -40,7 +40,8 @@ class 趋势顶部控制区Mixin {
                                              QStringLiteral("独胆"), QStringLiteral("胆拖"),
                                              QStringLiteral("复式"), QStringLiteral("大底")};
 
-  explicit 趋势顶部控制区Mixin(趋势页面上下文& 上下文) : m_ctx(上下文) {}
+  趋势顶部控制区Mixin(趋势页面数据接口& 数据, 趋势页面部件接口& 部件, 趋势页面选择接口& 选择)
+      : m_数据(数据), m_部件(部件), m_选择操作(选择) {}
 
   QFrame* _创建顶部控制区();
   // With a page's own parameter area in place of the tabs (nullptr: the tabs).
@@ -100,7 +101,9 @@ class 趋势顶部控制区Mixin {
   void 填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
                         const std::set<QString>& 同屏按钮集合);
 
-  趋势页面上下文& m_ctx;
+  趋势页面数据接口& m_数据;
+  趋势页面部件接口& m_部件;
+  趋势页面选择接口& m_选择操作;
   QTabWidget* m_分析选项卡 = nullptr;
   std::map<QString, int> m_分析选项卡索引;
   趋势输入选项卡页 m_输入选项卡页;

@@ -50,7 +50,7 @@ class 画布交互 : public ::testing::Test {
   }
 
   号码K线宫格图 canvas{nullptr, false, 默认配置()};
-  趋势K线画布状态& state = canvas.状态();
+  const 趋势K线画布状态& state = canvas.状态();
   std::vector<QString> clicked;
 };
 
@@ -142,13 +142,13 @@ TEST_F(画布交互, TheWheelZoomsByFactorsWithinThirtyAndTheAvailableCount) {
   加载(1, 3000);
   滚动(120);
   EXPECT_EQ(canvas._当前显示数量(), 340);
-  state._显示数量覆盖 = 400;
+  canvas.设置显示数量(400);
   滚动(-120);
   EXPECT_EQ(canvas._当前显示数量(), 473);
-  state._显示数量覆盖 = 30;
+  canvas.设置显示数量(30);
   滚动(120);
   EXPECT_EQ(canvas._当前显示数量(), 30);
-  state._显示数量覆盖 = 2900;
+  canvas.设置显示数量(2900);
   滚动(-120);
   EXPECT_EQ(canvas._当前显示数量(), 3000);
 
@@ -199,7 +199,7 @@ std::optional<QString> 菜单所指图表(号码K线宫格图& canvas, QPoint at
 
 TEST_F(画布交互, TheChartMenuHonoursTheHiddenSetAndReportsTheChosenAction) {
   加载(10, 300);
-  state.右键菜单隐藏动作集合 = {QStringLiteral("黄金分割")};
+  canvas.设置右键菜单隐藏动作({QStringLiteral("黄金分割")});
   std::vector<std::pair<QString, QString>> chosen;
   QObject::connect(&canvas, &号码K线宫格图::chartActionTriggered,
                    [&](const QString& action, const 图表标签& label) {
@@ -233,7 +233,7 @@ TEST_F(画布交互, AOneChartGroupGetsTheMenuEvenWithoutBars) {
   EXPECT_EQ(*chart, QStringLiteral("组"));
 
   加载(2, 300);
-  state.聚焦图表标签 = 图表标签(1);
+  canvas.设置聚焦图表标签(图表标签(1));
   EXPECT_EQ(菜单所指图表(canvas, QPoint(5, 5)), QStringLiteral("1"));
 }
 

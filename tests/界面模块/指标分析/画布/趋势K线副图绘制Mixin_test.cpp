@@ -25,11 +25,10 @@ class 副图 : public ::testing::Test {
   }
 
   号码K线宫格图 canvas{nullptr, false, 默认配置()};
-  趋势K线画布状态& state = canvas.状态();
+  const 趋势K线画布状态& state = canvas.状态();
 };
 
 TEST_F(副图, ThePaneListFollowsTheSwitches) {
-  auto& config = state.可改配置();
   struct Case {
     bool macd;
     const char* technical;
@@ -39,9 +38,11 @@ TEST_F(副图, ThePaneListFollowsTheSwitches) {
   for (const Case& c : {Case{true, "KDJ", true, {"MACD", "KDJ"}}, Case{false, "RSI", true, {"RSI"}},
                         Case{true, "KDJ", false, {"MACD"}}, Case{true, "VOL", true, {"MACD"}},
                         Case{false, "", true, {}}}) {
-    config.MACD.启用 = c.macd;
-    config.KDJ.启用 = config.RSI.启用 = c.enabled;
-    state.技术副图指标 = QString::fromUtf8(c.technical);
+    canvas.修改K线参数配置([&](趋势K线参数配置& config) {
+      config.MACD.启用 = c.macd;
+      config.KDJ.启用 = config.RSI.启用 = c.enabled;
+      config.技术副图指标 = QString::fromUtf8(c.technical);
+    });
     EXPECT_EQ(当前副图指标列表(state.配置(), state.技术副图指标), c.expected) << c.technical;
     // The canvas sized the area for the same panes.
     EXPECT_EQ(canvas.图表区域列表().front().副图.size(),
@@ -75,9 +76,9 @@ TEST_F(副图, ASwitchedOffIndicatorSaysSoAndMacdDrawsNothing) {
   EXPECT_EQ(副图关闭提示文本(QStringLiteral("KDJ")), QStringLiteral("KDJ 已在参数设置中关闭"));
   QImage blank(400, 120, QImage::Format_ARGB32);
   blank.fill(Qt::black);
-  state.可改配置().MACD.启用 = false;
+  canvas.修改K线参数配置([](趋势K线参数配置& config) { config.MACD.启用 = false; });
   EXPECT_EQ(画单个("MACD"), blank);
-  state.可改配置().KDJ.启用 = false;
+  canvas.修改K线参数配置([](趋势K线参数配置& config) { config.KDJ.启用 = false; });
   EXPECT_NE(画单个("KDJ"), blank);
 }
 
@@ -98,17 +99,16 @@ TEST_F(副图, LinesAndBarsStayInsideTheirPane) {
 }
 
 TEST_F(副图, PanesRecomputeNothingWhenTheCrosshairMoves) {
-  state._十字光标启用 = true;
   for (const char* name : {"KDJ", "RSI", "CCI", "BIAS"}) {
     canvas.设置副图指标(QString::fromUtf8(name));
-    state._鼠标位置 = QPointF(300, 500);
+    canvas.设置十字光标(QPointF(300, 500));
     canvas.resize(1000, 700);
     ASSERT_TRUE(等待画面(canvas));
     QImage image(1000, 700, QImage::Format_ARGB32);
     canvas.render(&image);
     const long long indicators = canvas.缓存统计().指标计算次数;
     const long long shapes = canvas.缓存统计().几何计算次数;
-    state._鼠标位置 = QPointF(600, 500);
+    canvas.设置十字光标(QPointF(600, 500));
     canvas.render(&image);
     EXPECT_EQ(canvas.缓存统计().指标计算次数, indicators) << name;
     EXPECT_EQ(canvas.缓存统计().几何计算次数, shapes) << name;

@@ -12,7 +12,7 @@ using namespace 画布测试;
 class 指标缓存 : public ::testing::Test {
  protected:
   号码K线宫格图 canvas{nullptr, false, 默认配置()};
-  趋势K线画布状态& state = canvas.状态();
+  const 趋势K线画布状态& state = canvas.状态();
   // The memo over the canvas's own indicator cache.
   趋势K线指标备忘 cache{state};
 };
@@ -49,7 +49,7 @@ TEST_F(指标缓存, EqualListsShareTheIndicatorButNotTheIdentityEntries) {
 TEST_F(指标缓存, KdjFollowsTheSettingsPeriodWithoutTheCallerPassingIt) {
   const auto lines = std::make_shared<const 彩票K线列表>(遗漏K线(60, 4));
   const auto before = cache.计算KDJ(lines);
-  state.可改配置().KDJ.RSV周期 = 5;
+  canvas.修改K线参数配置([](趋势K线参数配置& config) { config.KDJ.RSV周期 = 5; });
   const auto after = cache.计算KDJ(lines);
   EXPECT_NE(before, after);
   EXPECT_EQ(*after, 技术指标计算器::计算KDJ(*lines, 5, 3, 3));

@@ -33,7 +33,6 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
     if (有效注数出错) throw std::invalid_argument("bad");
     return 有效注数;
   }
-  QString _模块标题() const override { return 标题; }
   void _退出画布单图聚焦() override { ++退出聚焦次数; }
   void _恢复单位置选择(const QString& name) override { 单位置选择.append(name); }
   void _显示画布() override {}
@@ -56,7 +55,6 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
   VelquaAIK线组 k线组;
   long long 有效注数 = 0;
   bool 有效注数出错 = false;
-  QString 标题 = QStringLiteral("指标分析");
   bool 有黄金入口 = true;
   int 退出聚焦次数 = 0;
   int 刷新次数 = 0;
@@ -242,7 +240,8 @@ TEST_F(右键动作, 黄金分割的交接与拒绝) {
   page.有黄金入口 = false;
   右键(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("主窗口暂时无法打开黄金分割页。"));
-  page.标题 = QStringLiteral("黄金分割");
+  // The golden-section page hides the entry and is not handed its own charts.
+  canvas.设置右键菜单隐藏动作({QStringLiteral("黄金分割")});
   右键(QStringLiteral("黄金分割"), QStringLiteral("R"));
   EXPECT_EQ(page.状态, QStringLiteral("黄金分割页内不重复提供黄金分割入口"));
 }

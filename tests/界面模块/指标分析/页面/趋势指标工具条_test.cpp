@@ -171,8 +171,8 @@ TEST(图形模式, 切换模式时才重置缩放) {
   趋势图形模式控制 modes{page};
   std::unique_ptr<QWidget> strip(modes._创建图形模式按钮栏());
   strip->show();
-  page.画布->状态()._显示数量覆盖 = 50;
-  page.画布->状态()._显示结束偏移 = 7;
+  page.画布->设置显示数量(50);
+  page.画布->设置显示结束偏移(7);
   QTest::mouseClick(modes.K线图按钮(), Qt::LeftButton);
   EXPECT_EQ(page.画布->状态()._显示数量覆盖, 50);
   EXPECT_EQ(page.状态, QStringLiteral("已切换到K线图"));
