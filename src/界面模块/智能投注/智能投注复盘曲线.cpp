@@ -206,7 +206,7 @@ std::vector<ReplayProfitCurveWidget::MarkerTag> ReplayProfitCurveWidget::marker_
       rows.push_back(other.box.top() - 高 - 间隔);
       rows.push_back(other.box.bottom() + 间隔);
     }
-    const auto free = [&placed](const QRectF& box) {
+    const auto clear_of_others = [&placed](const QRectF& box) {
       return std::none_of(placed.begin(), placed.end(), [&box](const MarkerTag& t) {
         return t.box.adjusted(-1, -1, 1, 1).intersects(box);
       });
@@ -215,7 +215,7 @@ std::vector<ReplayProfitCurveWidget::MarkerTag> ReplayProfitCurveWidget::marker_
     for (std::size_t r = 0; r < rows.size() && !chosen; ++r) {
       for (std::size_t c = 0; c < columns.size() && !chosen; ++c) {
         const QRectF box(inside_x(columns[c]), inside_y(rows[r]), width, 高);
-        if (free(box)) chosen = box;
+        if (clear_of_others(box)) chosen = box;
       }
     }
     // A plot too small for every tag apart: the first try, as before.

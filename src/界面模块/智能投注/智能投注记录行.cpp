@@ -132,9 +132,9 @@ const SmartBettingRecordRows::LookColumns& SmartBettingRecordRows::look_columns(
   return *m_look_columns;
 }
 
-QTableWidgetItem* SmartBettingRecordRows::make_item(int index, const Texts& texts,
-                                                    const QString& record_id,
-                                                    const cols::RowColors& colors) const {
+QTableWidgetItem* SmartBettingRecordRows::make_item(
+    int index, const Texts& texts, const QString& record_id,
+    const smart_betting_record_columns::RowColors& colors) const {
   using namespace 智能投注记录行_文件;
   const LookColumns& look = look_columns();
   const QString& full = texts[index];
