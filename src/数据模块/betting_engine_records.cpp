@@ -3,7 +3,6 @@
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_values.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -159,15 +158,28 @@ QString BetRecord::content_preview(const QString& content, std::int64_t bet_coun
 QString table_time_text(const QString& bet_time) {
   const QString trimmed = bet_time.trimmed();
   if (trimmed.isEmpty()) return {};
-  QString spaced = trimmed;
-  spaced.replace(QLatin1Char('T'), QLatin1Char(' '));
-  const QStringList pieces =
-      spaced.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
-    const QString clock = it->section(QLatin1Char('.'), 0, 0);
-    if (clock.size() >= 8 && clock.at(2) == QLatin1Char(':') && clock.at(5) == QLatin1Char(':')) {
-      return clock.left(8);
+  // Pieces split at 'T' and blanks, read from the last: one row per bet, so
+  // no regular expression and no list of pieces.
+  const auto separator = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'T' || (u >= 9 && u <= 13);
+  };
+  const QStringView text(trimmed);
+  qsizetype end = text.size();
+  while (end > 0) {
+    while (end > 0 && separator(text[end - 1])) --end;
+    qsizetype start = end;
+    while (start > 0 && !separator(text[start - 1])) --start;
+    if (start < end) {
+      QStringView clock = text.sliced(start, end - start);
+      if (const qsizetype dot = clock.indexOf(QLatin1Char('.')); dot >= 0) {
+        clock = clock.first(dot);
+      }
+      if (clock.size() >= 8 && clock[2] == QLatin1Char(':') && clock[5] == QLatin1Char(':')) {
+        return clock.first(8).toString();
+      }
     }
+    end = start;
   }
   if (trimmed.size() >= 19 &&
       (trimmed.at(10) == QLatin1Char('T') || trimmed.at(10) == QLatin1Char(' '))) {

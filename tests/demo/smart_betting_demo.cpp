@@ -6,6 +6,7 @@
 // into a draw database in a temporary folder, six schemes are enabled, the
 // run starts by itself and a new draw arrives every two seconds.
 #include "common/金额文本.h"
+#include "demo_window_size.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/桌面开奖查询服务.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
@@ -37,8 +38,10 @@ namespace {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1280;
-  const int height = args.size() > 2 ? args[2].toInt() : 800;
+  // At most the screen's free area, as the main window opens.
+  const QRect window_area = demo_window_size::窗口区域(args);
+  const int width = window_area.width();
+  const int height = window_area.height();
   qputenv("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", "0");
 
   QTemporaryDir dir;
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
   }
   auto* page = BaseModule::create<SmartBettingModule>(deps);
   page->resize(width, height - 147);
+  page->move(window_area.topLeft());
   page->set_lottery_code(QStringLiteral("cqssc"));
   auto service = std::make_shared<const 桌面开奖查询服务>();
   page->set_draw_data_callback([service](const QString& code, int limit) {

@@ -4,6 +4,7 @@
 // The account is a stand-in logged in to blueprint; its play-rule catalog
 // (rule 1078 at 1960 for 2 yuan) is handed to the page as a read result
 // would be. The prize field's hint, with its source, is shown as a tooltip.
+#include "demo_window_size.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/主题配置.h"
@@ -37,8 +38,10 @@ struct StandInSession : SmartBettingPlatformSession {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1280;
-  const int height = args.size() > 2 ? args[2].toInt() : 800;
+  // At most the screen's free area, as the main window opens.
+  const QRect window_area = demo_window_size::窗口区域(args);
+  const int width = window_area.width();
+  const int height = window_area.height();
 
   QTemporaryDir dir;
   qputenv("VELQUA_RUNTIME_ROOT", dir.path().toUtf8());
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   page->platform_live()->期号().应用读取结果(read);
 
   window.resize(width, height - 147);
+  window.move(window_area.topLeft());
   window.show();
   page->tabs()->setCurrentIndex(1);
   page->strategy_tab().list()->select_scheme_by_id(id);

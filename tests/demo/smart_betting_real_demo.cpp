@@ -7,6 +7,7 @@
 // the issue on sale (wins and losses in turn), the local draw database gets
 // the same draw and the next issue goes on sale.
 #include "common/json_file.h"
+#include "demo_window_size.h"
 #include "fakes/投注平台仿真.h"
 #include "fakes/投注平台订单簿.h"
 #include "数据模块/betting_engine.h"
@@ -72,8 +73,10 @@ int main(int argc, char** argv) {
   using namespace smart_betting_real_demo;
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1280;
-  const int height = args.size() > 2 ? args[2].toInt() : 800;
+  // At most the screen's free area, as the main window opens.
+  const QRect window_area = demo_window_size::窗口区域(args);
+  const int width = window_area.width();
+  const int height = window_area.height();
   const int scheme_count = args.size() > 3 ? std::max(1, args[3].toInt()) : 2;
   qputenv("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", "0");
 
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
   }
   auto* page = BaseModule::create<SmartBettingModule>(deps);
   page->resize(width, height - 147);
+  page->move(window_area.topLeft());
   page->set_lottery_code(QStringLiteral("trx_ffc"));
   auto service = std::make_shared<const 桌面开奖查询服务>();
   page->set_draw_data_callback([service](const QString& code, int limit) {

@@ -4,6 +4,7 @@
 // The page gets the size the main window leaves it (the window less 147).
 // Five two-star schemes of trx_ffc in a temporary folder; the draws are
 // made up and handed over through the page's draw reader.
+#include "demo_window_size.h"
 #include "数据模块/scheme_store.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/智能投注/智能投注复盘页.h"
@@ -20,8 +21,10 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1280;
-  const int height = args.size() > 2 ? args[2].toInt() : 800;
+  // At most the screen's free area, as the main window opens.
+  const QRect window_area = demo_window_size::窗口区域(args);
+  const int width = window_area.width();
+  const int height = window_area.height();
   const int periods = args.size() > 3 ? args[3].toInt() : 600;
 
   QTemporaryDir dir;
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     return 开奖数据行列表(rows);
   });
   window.resize(width, height - 147);
+  window.move(window_area.topLeft());
   window.show();
   page->tabs()->setCurrentIndex(2);
   page->replay_tab()->period_spin()->setValue(periods);

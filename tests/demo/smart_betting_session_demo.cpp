@@ -4,6 +4,7 @@
 // The fake's three lines are written into a line configuration in a
 // temporary folder; the page logs in with "自动优选" as a user would.
 #include "common/json_file.h"
+#include "demo_window_size.h"
 #include "fakes/投注平台仿真.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/huizhong_adapter.h"
@@ -22,8 +23,10 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1280;
-  const int height = args.size() > 2 ? args[2].toInt() : 800;
+  // At most the screen's free area, as the main window opens.
+  const QRect window_area = demo_window_size::窗口区域(args);
+  const int width = window_area.width();
+  const int height = window_area.height();
   const QString platform = args.size() > 3 ? args[3] : QStringLiteral("huizhong");
 
   QTemporaryDir dir;
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
   panel->password_input()->setText(QStringLiteral("pw-demo"));
   panel->login_button()->click();
   page->resize(width, height - 147);
+  page->move(window_area.topLeft());
   page->show();
   const int code = app.exec();
   page->cleanup();

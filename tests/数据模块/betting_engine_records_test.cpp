@@ -69,6 +69,10 @@ TEST(betting_engine_records, 时间与连挂格式) {
       {"", ""},
       {"2026-12-13T2057xx25abc", "2057xx25"},
       {"昨天", "昨天"},
+      {"20:57:25 2026-12-13", "20:57:25"},
+      {"2026-12-13\t 08:01:02x  ", "08:01:02"},
+      {"2026-12-13T20:57:25.5 周日", "20:57:25"},
+      {"2026-12-13  20:5", "2026-12-13  20:5"},
   };
   for (const auto& [text, cell] : times) {
     EXPECT_EQ(table_time_text(QString::fromUtf8(text)), QString::fromUtf8(cell)) << text;

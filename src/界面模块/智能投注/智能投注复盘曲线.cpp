@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace 智能投注复盘曲线_文件 {
 
@@ -137,6 +138,93 @@ void ReplayProfitCurveWidget::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
+QFont ReplayProfitCurveWidget::title_font() const {
+  QFont title = font();
+  title.setBold(true);
+  title.setPointSize(std::max(10, font().pointSize()));
+  return title;
+}
+
+QFont ReplayProfitCurveWidget::tag_font() const {
+  QFont sub = font();
+  sub.setBold(false);
+  sub.setPointSize(std::max(8, title_font().pointSize() - 1));
+  return sub;
+}
+
+std::vector<ReplayProfitCurveWidget::MarkerTag> ReplayProfitCurveWidget::marker_tags() const {
+  using namespace 智能投注复盘曲线_文件;
+  const int n = static_cast<int>(m_points.size());
+  if (n == 0) return {};
+  const auto first_extreme = [&](bool highest) {
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+      const Decimal& v = m_points[static_cast<std::size_t>(i)].second;
+      const Decimal& b = m_points[static_cast<std::size_t>(best)].second;
+      if (highest ? v > b : v < b) best = i;
+    }
+    return best;
+  };
+  const bool gaining = !m_points.back().second.is_negative() || m_points.back().second.is_zero();
+  // The current tag first: it keeps its place, the others give way.
+  const std::vector<std::tuple<QString, int, QColor>> wanted{
+      {QStringLiteral("当前"), n - 1, gaining ? 盈利色 : 亏损色},
+      {QStringLiteral("峰值"), first_extreme(true), 盈利色},
+      {QStringLiteral("低点"), first_extreme(false), 亏损色}};
+  const QRectF plot = plot_rect();
+  const QFontMetricsF metrics(tag_font());
+  constexpr double 高 = 20;
+  constexpr double 间隔 = 4;
+  std::vector<MarkerTag> placed;
+  for (const auto& [label, index, color] : wanted) {
+    const bool marked =
+        std::any_of(placed.begin(), placed.end(),
+                    [index = index](const MarkerTag& t) { return t.index == index; });
+    if (marked) continue;
+    MarkerTag tag;
+    tag.index = index;
+    tag.color = color;
+    tag.point = QPointF(map_x(index), map_y(m_points[static_cast<std::size_t>(index)].second));
+    tag.text = label + QStringLiteral(" ") +
+               文本::曲线金额(m_points[static_cast<std::size_t>(index)].second);
+    const double width = std::min(std::max(76.0, metrics.horizontalAdvance(tag.text) + 16),
+                                  std::max(76.0, plot.width()));
+    const auto inside_x = [&](double x) {
+      return std::clamp(x, plot.left(), std::max(plot.left(), plot.right() - width));
+    };
+    const auto inside_y = [&](double y) {
+      return std::clamp(y, plot.top(), std::max(plot.top(), plot.bottom() - 高));
+    };
+    const double above = tag.point.y() - 28;
+    const double below = tag.point.y() + 10;
+    std::vector<double> rows =
+        above > plot.top() ? std::vector<double>{above, below} : std::vector<double>{below, above};
+    std::vector<double> columns{tag.point.x() - width / 2};
+    for (const MarkerTag& other : placed) {
+      columns.push_back(other.box.left() - width - 间隔);
+      columns.push_back(other.box.right() + 间隔);
+      rows.push_back(other.box.top() - 高 - 间隔);
+      rows.push_back(other.box.bottom() + 间隔);
+    }
+    const auto clear_of_others = [&placed](const QRectF& box) {
+      return std::none_of(placed.begin(), placed.end(), [&box](const MarkerTag& t) {
+        return t.box.adjusted(-1, -1, 1, 1).intersects(box);
+      });
+    };
+    std::optional<QRectF> chosen;
+    for (std::size_t r = 0; r < rows.size() && !chosen; ++r) {
+      for (std::size_t c = 0; c < columns.size() && !chosen; ++c) {
+        const QRectF box(inside_x(columns[c]), inside_y(rows[r]), width, 高);
+        if (clear_of_others(box)) chosen = box;
+      }
+    }
+    // A plot too small for every tag apart: the first try, as before.
+    tag.box = chosen.value_or(QRectF(inside_x(columns.front()), inside_y(rows.front()), width, 高));
+    placed.push_back(tag);
+  }
+  return placed;
+}
+
 void ReplayProfitCurveWidget::paintEvent(QPaintEvent*) {
   using namespace 智能投注复盘曲线_文件;
   QPainter painter(this);
@@ -149,16 +237,10 @@ void ReplayProfitCurveWidget::paintEvent(QPaintEvent*) {
   painter.setBrush(background);
   painter.drawRoundedRect(r, 7, 7);
 
-  QFont title_font = font();
-  title_font.setBold(true);
-  title_font.setPointSize(std::max(10, font().pointSize()));
-  painter.setFont(title_font);
+  painter.setFont(title_font());
   painter.setPen(标题色);
   painter.drawText(QPointF(16, 25), QStringLiteral("盈亏曲线"));
-  QFont sub_font = font();
-  sub_font.setBold(false);
-  sub_font.setPointSize(std::max(8, title_font.pointSize() - 1));
-  painter.setFont(sub_font);
+  painter.setFont(tag_font());
   painter.setPen(次要色);
   painter.drawText(QPointF(92, 25), QStringLiteral("按期合并所有方案盈亏，展示累计资金走势"));
 
@@ -236,46 +318,16 @@ void ReplayProfitCurveWidget::paintEvent(QPaintEvent*) {
   painter.drawPath(line);
 
   // Markers: peak, low, current.
-  const auto first_extreme = [&](bool highest) {
-    int best = 0;
-    for (int i = 1; i < n; ++i) {
-      const Decimal& v = m_points[static_cast<std::size_t>(i)].second;
-      const Decimal& b = m_points[static_cast<std::size_t>(best)].second;
-      if (highest ? v > b : v < b) best = i;
-    }
-    return best;
-  };
-  struct 标记 {
-    QString label;
-    int index;
-    QColor color;
-  };
-  const std::vector<标记> markers{{QStringLiteral("峰值"), first_extreme(true), 盈利色},
-                                  {QStringLiteral("低点"), first_extreme(false), 亏损色},
-                                  {QStringLiteral("当前"), n - 1, gaining ? 盈利色 : 亏损色}};
-  std::vector<int> marked;
-  for (const 标记& marker : markers) {
-    const bool current = marker.label == QStringLiteral("当前");
-    if (!current && std::find(marked.begin(), marked.end(), marker.index) != marked.end()) {
-      continue;
-    }
-    marked.push_back(marker.index);
-    const QPointF p(map_x(marker.index), y_of(m_values[static_cast<std::size_t>(marker.index)]));
+  painter.setFont(tag_font());
+  for (const MarkerTag& marker : marker_tags()) {
     painter.setPen(QPen(描边色, 1.5));
     painter.setBrush(marker.color);
-    painter.drawEllipse(p, 5, 5);
-    const QString tag = marker.label + QStringLiteral(" ") +
-                        文本::曲线金额(m_points[static_cast<std::size_t>(marker.index)].second);
-    const double width = std::min(150.0, std::max(76.0, 8.0 * tag.size()));
-    double x = std::max(p.x() - width / 2, plot.left());
-    x = std::min(x, plot.right() - width);
-    const double y = p.y() - 28 > plot.top() ? p.y() - 28 : p.y() + 10;
-    const QRectF box(x, y, width, 20);
+    painter.drawEllipse(marker.point, 5, 5);
     painter.setPen(QPen(marker.color, 1));
     painter.setBrush(QColor(5, 24, 38, 220));
-    painter.drawRoundedRect(box, 4, 4);
+    painter.drawRoundedRect(marker.box, 4, 4);
     painter.setPen(标题色);
-    painter.drawText(box, Qt::AlignCenter, tag);
+    painter.drawText(marker.box, Qt::AlignCenter, marker.text);
   }
 
   // The hover card.

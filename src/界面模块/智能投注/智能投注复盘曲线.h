@@ -6,6 +6,8 @@
 #include "数据模块/betting_replay_validation.h"
 #endif
 
+#include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -42,6 +44,17 @@ class ReplayProfitCurveWidget : public QWidget {
   double map_x(int index) const;
   double map_y(const Decimal& value) const;
 
+  // A marker with its tag as painted: the current one where it belongs,
+  // peak and low moved aside when they would cover a tag already placed.
+  struct MarkerTag {
+    QString text;  // "峰值 +3.00"
+    int index = 0;
+    QPointF point;
+    QRectF box;
+    QColor color;
+  };
+  std::vector<MarkerTag> marker_tags() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +63,8 @@ class ReplayProfitCurveWidget : public QWidget {
  private:
   void clear_hover();
   std::pair<double, double> value_range() const;
+  QFont title_font() const;
+  QFont tag_font() const;
 
   std::vector<std::pair<QString, Decimal>> m_points;
   std::vector<double> m_values;  // the amounts as drawn

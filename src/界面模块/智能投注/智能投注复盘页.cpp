@@ -105,6 +105,12 @@ QWidget* SmartBettingReplayTab::build(QWidget* parent) {
   m_table->setProperty("preserveColumnWidths", true);
   m_table->setMinimumHeight(220);
   m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // 备注 takes the width the other columns leave, its long texts elided
+  // (the whole text is the tooltip): the table never scrolls sideways.
+  m_table->setWordWrap(false);
+  m_table->setTextElideMode(Qt::ElideRight);
+  m_table->horizontalHeader()->setMinimumSectionSize(40);
+  m_table->horizontalHeader()->setSectionResizeMode(明细表列数 - 1, QHeaderView::Stretch);
   splitter->addWidget(m_curve);
   splitter->addWidget(m_table);
   splitter->setStretchFactor(0, 2);
@@ -287,6 +293,7 @@ void SmartBettingReplayTab::fill_table(
     for (int c = 0; c < cells.size() && c < 明细表列数; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       item->setTextAlignment(Qt::AlignCenter);
+      if (c == 明细表列数 - 1) item->setToolTip(cells[c]);
       m_table->setItem(r, c, item);
     }
   }

@@ -96,17 +96,18 @@ SmartBettingRecordRows::Texts SmartBettingRecordRows::row_texts(
 
 void SmartBettingRecordRows::set_row(int row, const Texts& texts, const QString& record_id) {
   using namespace 智能投注记录行_文件;
-  const int content = column(kContent);
-  const QString status = texts.value(column(kStatus));
+  const LookColumns& look = look_columns();
+  const QString status = texts.value(look.status);
+  const auto colors = cols::status_colors(status);
   for (int i = 0; i < texts.size() && i < m_table->columnCount(); ++i) {
-    QTableWidgetItem* wanted = make_item(i, texts, record_id);
+    QTableWidgetItem* wanted = make_item(i, texts, record_id, colors);
     const QTableWidgetItem* shown = m_table->item(row, i);
     if (shown != nullptr && same_look(*shown, *wanted)) {
       delete wanted;
     } else {
       m_table->setItem(row, i, wanted);
     }
-    if (i != content) continue;
+    if (i != look.content) continue;
     const QString display = cols::content_display_text(texts[i]);
     QWidget* cell = m_table->cellWidget(row, i);
     if (display == texts[i]) {
@@ -121,30 +122,41 @@ void SmartBettingRecordRows::set_row(int row, const Texts& texts, const QString&
   }
 }
 
-QTableWidgetItem* SmartBettingRecordRows::make_item(int index, const Texts& texts,
-                                                    const QString& record_id) const {
+const SmartBettingRecordRows::LookColumns& SmartBettingRecordRows::look_columns() const {
   using namespace 智能投注记录行_文件;
-  const int content = column(kContent);
+  if (!m_look_columns) {
+    m_look_columns =
+        LookColumns{column(kContent), column(kStatus), column(QStringLiteral("方案")),
+                    column(QStringLiteral("盈亏")), column(QStringLiteral("方案盈亏"))};
+  }
+  return *m_look_columns;
+}
+
+QTableWidgetItem* SmartBettingRecordRows::make_item(
+    int index, const Texts& texts, const QString& record_id,
+    const smart_betting_record_columns::RowColors& colors) const {
+  using namespace 智能投注记录行_文件;
+  const LookColumns& look = look_columns();
   const QString& full = texts[index];
-  const QString display = index == content ? cols::content_display_text(full) : full;
-  QTableWidgetItem* item = centred(display, display == full || index != content ? full : display);
+  const QString display = index == look.content ? cols::content_display_text(full) : full;
+  QTableWidgetItem* item =
+      centred(display, display == full || index != look.content ? full : display);
   if (index == 0) item->setData(RECORD_ID_ROLE, record_id);
-  const auto colors = cols::status_colors(texts.value(column(kStatus)));
   item->setForeground(colors.text);
-  if (index == content) {
+  if (index == look.content) {
     item->setToolTip(display != full ? QStringLiteral("投注内容较长，点击详情查看完整号码包。")
                                      : display);
   } else {
     item->setBackground(colors.background);
     item->setToolTip(full.isEmpty() ? display : full);
   }
-  if (index == column(QStringLiteral("方案")) || index == column(kStatus)) {
-    QFont font;
-    font.setBold(true);
-    item->setFont(font);
+  if (index == look.scheme || index == look.status) {
+    QFont bold;
+    bold.setBold(true);
+    item->setFont(bold);
     item->setForeground(colors.accent);
   }
-  if (index == column(QStringLiteral("盈亏")) || index == column(QStringLiteral("方案盈亏"))) {
+  if (index == look.profit || index == look.scheme_profit) {
     if (const auto color = cols::profit_color(display)) item->setForeground(*color);
   }
   return item;
@@ -201,10 +213,11 @@ void SmartBettingRecordRows::style_content_widget(QWidget* cell, const QString& 
 void SmartBettingRecordRows::style_row(int row, const Texts& texts) {
   using namespace 智能投注记录行_文件;
   const int content_col = column(kContent);
+  const auto colors = cols::status_colors(texts.value(column(kStatus)));
   for (int i = 0; i < m_table->columnCount() && i < texts.size(); ++i) {
     QTableWidgetItem* item = m_table->item(row, i);
     if (item == nullptr) continue;
-    std::unique_ptr<QTableWidgetItem> wanted(make_item(i, texts, QString()));
+    std::unique_ptr<QTableWidgetItem> wanted(make_item(i, texts, QString(), colors));
     for (const int role :
          {static_cast<int>(Qt::ForegroundRole), static_cast<int>(Qt::BackgroundRole),
           static_cast<int>(Qt::FontRole), static_cast<int>(Qt::ToolTipRole)}) {

@@ -3,6 +3,7 @@
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "界面模块/智能投注/智能投注执行叠加.h"
+#include "界面模块/智能投注/智能投注记录列.h"
 
 #include <QHash>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -56,9 +58,20 @@ class SmartBettingRecordRows {
  private:
   bool row_matches(int row, const BettingExecutionLedgerRecord& record) const;
   void set_cell(int row, const QString& header, const QString& text, const QString& tooltip = {});
-  // A cell's item with its text, data and colours, made before it joins the
-  // table so that it reaches the view as one change.
-  QTableWidgetItem* make_item(int column, const Texts& texts, const QString& record_id) const;
+  // The columns a row's look depends on, found once (the headers never change).
+  struct LookColumns {
+    int content = -1;
+    int status = -1;
+    int scheme = -1;
+    int profit = -1;
+    int scheme_profit = -1;
+  };
+  const LookColumns& look_columns() const;
+  // A cell's item with its text, data and colours (the row's, found once
+  // per row), made before it joins the table so that it reaches the view as
+  // one change.
+  QTableWidgetItem* make_item(int column, const Texts& texts, const QString& record_id,
+                              const smart_betting_record_columns::RowColors& colors) const;
   void set_content_widget(int row, int column, const QString& display, const QString& record_id,
                           const QString& status);
   void style_content_widget(QWidget* cell, const QString& status) const;
@@ -66,6 +79,7 @@ class SmartBettingRecordRows {
   QTableWidget* m_table;
   // Header text → column, filled on first use (the headers never change).
   mutable QHash<QString, int> m_columns;
+  mutable std::optional<LookColumns> m_look_columns;
   // The newest real ledger record by full and by summary key.
   std::map<smart_betting_execution_overlay::MatchKey, BettingExecutionLedgerRecord> m_ledger;
   std::function<void(const QString&)> m_on_content;

@@ -70,6 +70,7 @@ QFrame* SmartBettingRecordTable::build(QWidget* parent) {
   m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   enable_whole_row_display(m_table, cols::行高);
   m_rows = std::make_unique<SmartBettingRecordRows>(m_table);
+  m_writer = std::make_unique<SmartBettingRecordWriter>(m_table, *m_rows);
   m_rows->set_content_handler([this](const QString& record_id) { open_content(record_id); });
   configure_columns();
   layout->addWidget(m_table, 1);
@@ -389,17 +390,13 @@ void SmartBettingRecordTable::update_display_limit(bool save) {
     m_settings.设置值(BET_RECORD_DISPLAY_COUNT_ENABLED_SETTING, display_limit_enabled());
     m_settings.设置值(BET_RECORD_DISPLAY_COUNT_SETTING, m_count_spin->value());
   }
-  trim_to_limit();
+  m_writer->trim(placement());
   apply_filter();
   schedule_scroll();
 }
 
-void SmartBettingRecordTable::trim_to_limit() {
-  if (!display_limit_enabled()) return;
-  const int limit = display_count();
-  const int excess = m_table->rowCount() - limit;
-  // The oldest shown rows, in one removal.
-  if (excess > 0) m_table->model()->removeRows(m_latest_first ? limit : 0, excess);
+SmartBettingRecordWriter::Placement SmartBettingRecordTable::placement() const {
+  return {m_latest_first, display_limit_enabled() ? display_count() : -1};
 }
 
 void SmartBettingRecordTable::set_status_filter(const QString& status, bool save, bool silent) {
@@ -471,7 +468,7 @@ void SmartBettingRecordTable::flush_post_update() {
   // A draw brings a row write per scheme: they go in slices, the event loop
   // running between them, so that 50 schemes never hold the window up.
   write_pending_rows(写入批量);
-  if (!m_writes.empty()) {
+  if (!m_writer->idle()) {
     m_post_update_queued = true;
     QPointer<SmartBettingRecordTable> self(this);
     时钟::延后执行(m_table, 0, [self] {
@@ -570,72 +567,20 @@ void SmartBettingRecordTable::open_content(const QString& record_id) {
 void SmartBettingRecordTable::添加记录(const betting_engine_records::BetRecord& record) {
   if (m_table == nullptr) return;
   note_status(record);
-  m_writes.push_back({true, record});
+  m_writer->add(record);
   schedule_post_update();
 }
 
 void SmartBettingRecordTable::更新记录(const betting_engine_records::BetRecord& record) {
   if (m_table == nullptr) return;
   note_status(record);
-  // A row not written yet takes the newer record at once.
-  for (PendingWrite& write : m_writes) {
-    if (write.record.record_id == record.record_id) {
-      write.record = record;
-      schedule_post_update();
-      return;
-    }
-  }
-  m_writes.push_back({false, record});
+  m_writer->update(record);
   schedule_post_update();
 }
 
 void SmartBettingRecordTable::write_pending_rows(std::size_t at_most) {
-  if (m_table == nullptr || m_writes.empty()) return;
-  std::vector<PendingWrite> writes;
-  if (m_writes.size() <= at_most) {
-    writes = std::exchange(m_writes, {});
-  } else {
-    const auto end = m_writes.begin() + static_cast<std::ptrdiff_t>(at_most);
-    writes.assign(std::make_move_iterator(m_writes.begin()), std::make_move_iterator(end));
-    m_writes.erase(m_writes.begin(), end);
-  }
-  const QHash<QString, int> shown = m_rows->row_index();
-  // New records in arrival order; one written twice keeps its newest copy.
-  std::vector<const betting_engine_records::BetRecord*> added;
-  QHash<QString, std::size_t> added_at;
-  m_table->setUpdatesEnabled(false);
-  for (const PendingWrite& write : writes) {
-    const QString& id = write.record.record_id;
-    if (const auto row = shown.constFind(id); row != shown.cend()) {
-      m_rows->set_row(*row, m_rows->row_texts(write.record), id);
-    } else if (const auto at = added_at.constFind(id); at != added_at.cend()) {
-      added[*at] = &write.record;
-    } else if (write.added) {
-      added_at.insert(id, added.size());
-      added.push_back(&write.record);
-    }
-    // Otherwise trimmed away or cleared: nothing to write.
-  }
-  insert_rows(added);
-  trim_to_limit();
-  m_table->setUpdatesEnabled(true);
-}
-
-void SmartBettingRecordTable::insert_rows(
-    std::vector<const betting_engine_records::BetRecord*> records) {
-  if (records.empty()) return;
-  // Only the newest that the display limit keeps are written at all.
-  if (display_limit_enabled() && static_cast<int>(records.size()) > display_count()) {
-    records.erase(records.begin(), records.end() - display_count());
-  }
-  const int count = static_cast<int>(records.size());
-  const int first = m_latest_first ? 0 : m_table->rowCount();
-  // One insertion for the batch: the view lays its rows out once.
-  m_table->model()->insertRows(first, count);
-  for (int i = 0; i < count; ++i) {
-    const betting_engine_records::BetRecord& record = *records[m_latest_first ? count - 1 - i : i];
-    m_rows->set_row(first + i, m_rows->row_texts(record), record.record_id);
-  }
+  if (m_table == nullptr || m_writer == nullptr) return;
+  m_writer->write(placement(), at_most);
 }
 
 void SmartBettingRecordTable::重建(const std::vector<betting_engine_records::BetRecord>& records) {
@@ -651,18 +596,8 @@ void SmartBettingRecordTable::重建(const std::vector<betting_engine_records::B
 
 void SmartBettingRecordTable::fill_rows(
     std::vector<const betting_engine_records::BetRecord*> shown) {
-  // The records waiting to be written are among these.
-  m_writes.clear();
-  if (display_limit_enabled() && static_cast<int>(shown.size()) > display_count()) {
-    shown.erase(shown.begin(), shown.end() - display_count());
-  }
-  if (m_latest_first) std::reverse(shown.begin(), shown.end());
   m_table->setUpdatesEnabled(false);
-  m_table->setRowCount(0);
-  m_table->setRowCount(static_cast<int>(shown.size()));
-  for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
-    m_rows->set_row(row, m_rows->row_texts(*shown[row]), shown[row]->record_id);
-  }
+  m_writer->fill(std::move(shown), placement());
   m_filter_hidden_rows = m_filter != QStringLiteral("全部");
   if (m_filter == QStringLiteral("全部")) {
     for (int row = 0; row < m_table->rowCount(); ++row) m_table->setRowHidden(row, false);
@@ -698,7 +633,10 @@ void SmartBettingRecordTable::recover_paint() {
     m_table->verticalHeader()->setDefaultSectionSize(smart_betting_record_columns::行高);
     repaired = true;
   }
-  if (repaired) m_table->updateGeometry();
+  // The rows written ask for their own repaint: the whole table is painted
+  // again only after a repair.
+  if (!repaired) return;
+  m_table->updateGeometry();
   m_table->viewport()->update();
   header->viewport()->update();
 }
@@ -739,7 +677,7 @@ bool SmartBettingRecordTable::shows_wrongly(std::int64_t records) const {
 
 void SmartBettingRecordTable::ensure_matches_engine(const QString& reason) {
   if (m_table == nullptr || m_disposing) return;
-  if (reason == 智能投注记录表_文件::kMetricsCheck && !m_writes.empty()) {
+  if (reason == 智能投注记录表_文件::kMetricsCheck && !m_writer->idle()) {
     // Rows still on their way: the check looks again once they are written.
     schedule_consistency_check();
     return;

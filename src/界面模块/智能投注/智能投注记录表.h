@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注记录行.h"
+#include "界面模块/智能投注/智能投注记录表写入.h"
 #else
 class SmartBettingRecordView {};
 #endif
@@ -127,18 +128,17 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   void schedule_post_update();
   void flush_post_update();
   void apply_filter();
-  void trim_to_limit();
+  // Where the writer puts rows and how many it keeps.
+  SmartBettingRecordWriter::Placement placement() const;
   void reverse_rows();
   void apply_hidden_columns();
   void update_order_button();
 
   void open_content(const QString& record_id);
-  // New and changed rows wait for the post-update and are written in one batch.
+  // New and changed rows wait for the post-update and are written in slices.
   void write_pending_rows(std::size_t at_most = SIZE_MAX);
   // Rows written per turn of the event loop by the merged post-update.
   static constexpr std::size_t 写入批量 = 40;
-  // New records (oldest first) as rows on the latest side, in one insertion.
-  void insert_rows(std::vector<const betting_engine_records::BetRecord*> records);
   // The table emptied and filled with these records (oldest first), up to the limit.
   void fill_rows(std::vector<const betting_engine_records::BetRecord*> shown);
   void note_status(const betting_engine_records::BetRecord& record);
@@ -159,11 +159,7 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   QTableWidget* m_table = nullptr;
   QWidget* m_footer = nullptr;
   std::unique_ptr<SmartBettingRecordRows> m_rows;
-  struct PendingWrite {
-    bool added = false;
-    betting_engine_records::BetRecord record;
-  };
-  std::vector<PendingWrite> m_writes;
+  std::unique_ptr<SmartBettingRecordWriter> m_writer;
   QCheckBox* m_count_box = nullptr;
   QSpinBox* m_count_spin = nullptr;
   QComboBox* m_filter_combo = nullptr;

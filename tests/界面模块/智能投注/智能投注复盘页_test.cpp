@@ -11,11 +11,13 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -255,6 +257,86 @@ TEST(复盘曲线, 悬停从第一点起且远处不显示) {
   curve.set_result(nullptr);
   EXPECT_TRUE(curve.points().empty());
   EXPECT_FALSE(curve.hover_index().has_value());
+}
+
+// The peak, low and current tags never cover one another and stay in the
+// plot, at the tab's width in a 1280×800 and in a 1000×700 window, for
+// curves whose peak or low sits right beside the current point.
+TEST(复盘曲线, 峰值低点和当前标记互不遮挡) {
+  struct 用例 {
+    const char* name;
+    std::vector<int> steps;
+  };
+  const 用例 cases[] = {
+      {"峰值紧挨当前", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1}},
+      {"低点紧挨当前", {-2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, -2, 1}},
+      {"峰值低点当前挤在末尾", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, -9, 3}},
+      {"当前就是峰值", {1, 2, -1, 3}},
+  };
+  for (const QSize size : {QSize(980, 300), QSize(1260, 320), QSize(560, 240)}) {
+    for (const 用例& c : cases) {
+      ReplayProfitCurveWidget curve;
+      curve.resize(size);
+      betting_replay_validation::ReplayValidationResult result;
+      for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        betting_engine_records::BetRecord record;
+        record.issue_number = QString::number(1000 + i);
+        record.profit_loss = Decimal(c.steps[i]);
+        record.draw_status = betting_engine_records::DrawStatus::中;
+        result.records.push_back(record);
+      }
+      curve.set_result(&result);
+      const auto tags = curve.marker_tags();
+      const QRectF plot = curve.plot_rect();
+      ASSERT_GE(tags.size(), 2u) << c.name;
+      EXPECT_TRUE(tags.front().text.startsWith("当前")) << c.name;
+      for (std::size_t a = 0; a < tags.size(); ++a) {
+        const QRectF& box = tags[a].box;
+        EXPECT_GE(box.left(), plot.left()) << c.name;
+        EXPECT_LE(box.right(), plot.right() + 0.5) << c.name;
+        EXPECT_GE(box.top(), plot.top()) << c.name;
+        EXPECT_LE(box.bottom(), plot.bottom() + 0.5) << c.name;
+        for (std::size_t b = a + 1; b < tags.size(); ++b) {
+          EXPECT_FALSE(box.intersects(tags[b].box))
+              << c.name << " " << size.width() << ": " << tags[a].text.toStdString() << " / "
+              << tags[b].text.toStdString();
+        }
+      }
+    }
+  }
+}
+
+// The detail table fills the tab's width without a sideways scroll, 备注
+// taking what the other columns leave (its full text as the tooltip), in a
+// 1280×800 and in a 1000×700 window.
+TEST_F(复盘页, 明细表不横向滚动且备注占余下宽度) {
+  inputs.stored = 300;
+  建();
+  for (const QSize size : {QSize(1260, 620), QSize(980, 520)}) {
+    widget->resize(size);
+    widget->show();
+    tab->start_button()->click();
+    等完();
+    ASSERT_TRUE(tab->last_result().has_value() && tab->last_result()->ok());
+    QTableWidget* table = tab->table();
+    ASSERT_GT(table->rowCount(), 0);
+    QApplication::processEvents();
+    const int remark = SmartBettingReplayTab::明细表列数 - 1;
+    int used = 0;
+    for (int c = 0; c < table->columnCount(); ++c) used += table->columnWidth(c);
+    EXPECT_LE(used, table->viewport()->width()) << size.width();
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << size.width();
+    EXPECT_GE(table->columnWidth(remark), 150) << size.width();
+    bool long_remark = false;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QTableWidgetItem* item = table->item(r, remark);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->toolTip(), item->text());
+      long_remark |= table->fontMetrics().horizontalAdvance(item->text()) > 150;
+    }
+    EXPECT_TRUE(long_remark) << "the replay's remarks are long enough to matter";
+  }
 }
 
 struct 静默对话框 : SmartBettingDialogs {
