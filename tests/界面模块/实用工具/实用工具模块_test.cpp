@@ -612,6 +612,11 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
       QTest::qWait(ms);
       return std::max(longest, since_tick.elapsed());
     }
+    // What came after a synchronous step is measured from its end.
+    void restart() {
+      longest = 0;
+      since_tick.restart();
+    }
   };
   for (int round = 0; round < 4; ++round) {
     QWidget window;
@@ -646,6 +651,7 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
     timer.start();
     page->shrinkage_ui().star_buttons().at(5)->click();
     const qint64 five_click = timer.elapsed();
+    five.restart();
     const qint64 five_gap = five.settle(800);
 
     Heartbeat betting;
@@ -662,7 +668,7 @@ TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面�
 
     std::cout << "round " << round << ": construct " << construct_ms << " ms, insert " << insert_ms
               << " ms, longest block of the open " << open_gap << " ms; 五星 click " << five_click
-              << " ms, longest " << five_gap << " ms; 倍投计算器 click " << betting_click
+              << " ms, longest after it " << five_gap << " ms; 倍投计算器 click " << betting_click
               << " ms, longest " << betting_gap << " ms; 概率计算 click " << probability_click
               << " ms, longest " << probability_gap << " ms\n";
   }
