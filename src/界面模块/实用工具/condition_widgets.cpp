@@ -125,7 +125,8 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
                                   : std::max<int>(1, static_cast<int>((m_values.size() + m_columns -
                                                                        1) /
                                                                       m_columns));
-  setMinimumHeight(4 + lines * 28 + (lines - 1) * 2);
+  row->addItem(new QSpacerItem(0, 4 + lines * 28 + (lines - 1) * 2, QSizePolicy::Minimum,
+                               QSizePolicy::Fixed));
   refresh_state_style();
 }
 
@@ -134,8 +135,8 @@ void ConditionChipRow::build_contents() {
     return;
   }
   m_contents_built = true;
-  setMinimumHeight(0);
   auto* row = static_cast<QHBoxLayout*>(layout());
+  delete row->takeAt(0);  // the place holder, if any
   row->addWidget(make_title_cell(title(), 78, this));
   auto* body = new QWidget(this);
   body->setObjectName(QStringLiteral("conditionBody"));
