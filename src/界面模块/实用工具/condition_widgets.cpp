@@ -83,6 +83,9 @@ void ConditionWidgetBase::toggle_mode() {
 }
 
 void ConditionWidgetBase::update_mode_style() {
+  if (m_mode_button == nullptr) {
+    return;
+  }
   const bool exclude = m_mode == ConditionMode::exclude;
   m_mode_button->setText(exclude ? QStringLiteral("杀码") : QStringLiteral("定码"));
   m_mode_button->setProperty("danger", exclude);
@@ -101,7 +104,7 @@ void ConditionWidgetBase::notify_changed() {
 }
 
 ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& values, int columns,
-                                   bool collapsed, QWidget* parent)
+                                   bool collapsed, QWidget* parent, ChipRowContents contents)
     : ConditionWidgetBase(title, parent),
       m_values(values),
       m_columns(std::max(1, columns)),
@@ -111,7 +114,30 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(make_title_cell(title, 78, this));
+  if (contents == ChipRowContents::now) {
+    build_contents();
+    return;
+  }
+  // The height the contents will take, so the rows below do not move when
+  // they come: the body's margins around one line (folded) or every line
+  // of chips.
+  const int lines = m_collapsible ? 1
+                                  : std::max<int>(1, static_cast<int>((m_values.size() + m_columns -
+                                                                       1) /
+                                                                      m_columns));
+  row->addItem(new QSpacerItem(0, 4 + lines * 28 + (lines - 1) * 2, QSizePolicy::Minimum,
+                               QSizePolicy::Fixed));
+  refresh_state_style();
+}
+
+void ConditionChipRow::build_contents() {
+  if (m_contents_built) {
+    return;
+  }
+  m_contents_built = true;
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  delete row->takeAt(0);  // the place holder, if any
+  row->addWidget(make_title_cell(title(), 78, this));
   auto* body = new QWidget(this);
   body->setObjectName(QStringLiteral("conditionBody"));
   auto* body_layout = new QVBoxLayout(body);
@@ -168,7 +194,7 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
 }
 
 void ConditionChipRow::build_chips() {
-  if (m_chips_built) {
+  if (m_chips_built || !m_contents_built) {
     return;
   }
   m_chips_built = true;
@@ -280,7 +306,7 @@ void ConditionChipRow::notify_changed() {
 }
 
 void ConditionChipRow::refresh_summary() {
-  if (!m_collapsible) {
+  if (!m_collapsible || !m_contents_built) {
     return;
   }
   m_chip_container->setVisible(m_expanded);

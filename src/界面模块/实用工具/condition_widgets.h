@@ -54,13 +54,25 @@ class ConditionWidgetBase : public QFrame {
   QPushButton* m_mode_button = nullptr;
 };
 
+// When a chip row makes its widgets: at once, or when its owner calls
+// build_contents (a tab of many rows spreads the work over several turns of
+// the event loop; the row's state works either way).
+enum class ChipRowContents { now, later };
+
 // One condition whose choices are a fixed list of value chips.
 class ConditionChipRow : public ConditionWidgetBase {
   Q_OBJECT
 
  public:
   ConditionChipRow(const QString& title, const QStringList& values, int columns = 10,
-                   bool collapsed = false, QWidget* parent = nullptr);
+                   bool collapsed = false, QWidget* parent = nullptr,
+                   ChipRowContents contents = ChipRowContents::now);
+
+  // Makes the title, buttons and (unfolded) chips; idempotent. Before it the
+  // row holds its final height, empty, and the getters of its widgets give
+  // null.
+  void build_contents();
+  bool contents_built() const { return m_contents_built; }
 
   const QStringList& values() const { return m_values; }
   int columns() const { return m_columns; }
@@ -96,6 +108,7 @@ class ConditionChipRow : public ConditionWidgetBase {
   int m_columns;
   bool m_collapsible;
   bool m_expanded;
+  bool m_contents_built = false;
   bool m_chips_built = false;
   QSet<QString> m_selected;
   std::map<QString, QPushButton*> m_chips;

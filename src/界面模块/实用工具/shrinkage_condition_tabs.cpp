@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,6 +92,8 @@ ShrinkageConditionTabs::ShrinkageConditionTabs(ShrinkageWorkbenchHandlers& handl
 
 void ShrinkageConditionTabs::clear_registries() {
   m_registry = ShrinkageConditionRegistry{};
+  m_pending_rows.clear();
+  m_next_pending_row = 0;
   m_basic_scroll = nullptr;
   m_basic_columns_grid = nullptr;
   m_basic_left_panel = nullptr;
@@ -143,7 +146,56 @@ std::vector<std::pair<QString, QWidget*>> ShrinkageConditionTabs::build_tabs(int
   for (const QString& title : tab_titles(m_star_count)) {
     tabs.emplace_back(title, build_tab(title, nullptr));
   }
+  build_pending_rows();
   return tabs;
+}
+
+ConditionChipRow* ShrinkageConditionTabs::_new_chip_row(const QString& title,
+                                                        const QStringList& values, int columns,
+                                                        bool folded) {
+  auto* row = new ConditionChipRow(title, values, columns, folded, nullptr, ChipRowContents::later);
+  m_pending_rows.emplace_back(row);
+  _schedule_row_step();
+  return row;
+}
+
+void ShrinkageConditionTabs::_schedule_row_step() {
+  if (m_row_step_scheduled) {
+    return;
+  }
+  m_row_step_scheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_row_step_scheduled = false;
+    _build_row_step();
+  });
+}
+
+void ShrinkageConditionTabs::_build_row_step() {
+  // A handful of rows is a few milliseconds even on a busy machine.
+  constexpr std::size_t kRowsPerTurn = 4;
+  std::size_t built = 0;
+  while (m_next_pending_row < m_pending_rows.size() && built < kRowsPerTurn) {
+    if (ConditionChipRow* row = m_pending_rows[m_next_pending_row++]) {
+      row->build_contents();
+      ++built;
+    }
+  }
+  if (m_next_pending_row < m_pending_rows.size()) {
+    _schedule_row_step();
+  } else {
+    m_pending_rows.clear();
+    m_next_pending_row = 0;
+  }
+}
+
+void ShrinkageConditionTabs::build_pending_rows() {
+  for (; m_next_pending_row < m_pending_rows.size(); ++m_next_pending_row) {
+    if (ConditionChipRow* row = m_pending_rows[m_next_pending_row]) {
+      row->build_contents();
+    }
+  }
+  m_pending_rows.clear();
+  m_next_pending_row = 0;
 }
 
 std::pair<QScrollArea*, QVBoxLayout*> ShrinkageConditionTabs::_scroll_page() {
@@ -209,7 +261,7 @@ ConditionChipRow* ShrinkageConditionTabs::_add_chip_row(QBoxLayout* layout, cons
                                                         std::optional<int> position, int columns,
                                                         std::optional<bool> folded) {
   const QString registry_key = position ? key + u'_' + QString::number(*position) : key;
-  auto* row = new ConditionChipRow(title, values, columns, folded.value_or(values.size() > 24));
+  auto* row = _new_chip_row(title, values, columns, folded.value_or(values.size() > 24));
   connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
   m_registry.condition_rows[registry_key] = row;
   layout->addWidget(row);
@@ -554,7 +606,7 @@ QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& tit
   form_widgets::add_section_title(layout, title);
   for (const QString& pair_name : {QStringLiteral("任意两码"), QStringLiteral("百十"),
                                    QStringLiteral("百个"), QStringLiteral("十个")}) {
-    auto* row = new ConditionChipRow(pair_name + suffix, numbers(0, 9), 10, false);
+    auto* row = _new_chip_row(pair_name + suffix, numbers(0, 9), 10, false);
     connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
     m_registry.pair_rows.push_back({row, metric, pair_name});
     layout->addWidget(row);

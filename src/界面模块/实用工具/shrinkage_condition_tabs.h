@@ -111,6 +111,10 @@ class ShrinkageConditionTabs : public QObject {
   // Every tab of a star level, in order, with their titles.
   std::vector<std::pair<QString, QWidget*>> build_tabs(int star_count);
   static QStringList tab_titles(int star_count);
+  // A built tab's chip rows make their widgets a few per turn of the event
+  // loop, in display order, so no turn blocks long; this makes the rest now.
+  void build_pending_rows();
+  bool has_pending_rows() const { return !m_pending_rows.empty(); }
 
   // Basic tab columns (one below 880 px) and the big-set grids (stacked
   // below 620 px) for the width left to the conditions. Idempotent.
@@ -143,6 +147,10 @@ class ShrinkageConditionTabs : public QObject {
   QFrame* _create_three_star_pair_panel(const QString& title, const QString& suffix,
                                         shrinkage_matchers::PairMetric metric);
   QWidget* _create_combo_join_tab(int group_size, std::vector<JoinPanelRecord>& registry);
+  ConditionChipRow* _new_chip_row(const QString& title, const QStringList& values, int columns,
+                                  bool folded);
+  void _schedule_row_step();
+  void _build_row_step();
   ConditionChipRow* _add_chip_row(QBoxLayout* layout, const QString& title,
                                   const QStringList& values, const QString& key,
                                   std::optional<int> position = std::nullopt, int columns = 10,
@@ -166,6 +174,9 @@ class ShrinkageConditionTabs : public QObject {
   int m_star_count = 2;
   QWidget* m_build_parent = nullptr;  // the parent of the tab being built
   ShrinkageConditionRegistry m_registry;
+  std::vector<QPointer<ConditionChipRow>> m_pending_rows;  // display order
+  std::size_t m_next_pending_row = 0;
+  bool m_row_step_scheduled = false;
   QPointer<QScrollArea> m_basic_scroll;
   QPointer<QGridLayout> m_basic_columns_grid;
   QPointer<QFrame> m_basic_left_panel;

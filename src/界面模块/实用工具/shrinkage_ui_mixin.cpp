@@ -331,34 +331,20 @@ QGridLayout* UtilityShrinkageUiMixin::_create_summary_row(QWidget* parent) {
   return grid;
 }
 
-QWidget* UtilityShrinkageUiMixin::_get_shrinkage_disposal_bin() {
-  if (m_disposal_bin == nullptr) {
-    QWidget* parent = m_page != nullptr ? m_page.data() : m_condition_tabs;
-    m_disposal_bin = new QWidget(parent);
-    m_disposal_bin->setObjectName(QStringLiteral("shrinkageDisposalBin"));
-    m_disposal_bin->setAttribute(Qt::WA_DontShowOnScreen, true);
-    m_disposal_bin->hide();
-  }
-  return m_disposal_bin;
-}
-
 void UtilityShrinkageUiMixin::_rebuild_condition_tabs() {
   if (m_condition_tabs == nullptr) {
     return;
   }
   m_tabs.start_star_level(m_star_count);
-  QWidget* bin = _get_shrinkage_disposal_bin();
   {
     const QuietScope quiet(m_condition_tabs);
     while (m_condition_tabs->count() > 0) {
       QWidget* page = m_condition_tabs->widget(0);
       page->setUpdatesEnabled(false);
       page->hide();
+      // It stays, hidden, in the tab widget's stack until deleted: moving it
+      // to another parent would style every one of its widgets once more.
       m_condition_tabs->removeTab(0);
-      // Parked in a hidden parent, so it never shows as a window of its own
-      // before it is deleted.
-      page->setParent(bin);
-      page->hide();
       page->deleteLater();
     }
     // A place per tab; a tab's widgets are made when it is first shown,
@@ -397,6 +383,7 @@ void UtilityShrinkageUiMixin::_build_all_condition_tabs() {
   for (int i = 0; m_condition_tabs != nullptr && i < m_condition_tabs->count(); ++i) {
     _ensure_condition_tab_built(i);
   }
+  m_tabs.build_pending_rows();
 }
 
 void UtilityShrinkageUiMixin::on_star_button_clicked(int stars) {

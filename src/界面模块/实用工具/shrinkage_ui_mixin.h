@@ -44,7 +44,8 @@ class UtilityShrinkageUiMixin : public QObject {
   // the others when first shown.
   void _rebuild_condition_tabs();
   void _ensure_condition_tab_built(int index);
-  // Every tab of the level at once, as visiting each would.
+  // Every tab of the level at once, as visiting each would, with every
+  // row's widgets made.
   void _build_all_condition_tabs();
   void set_star_count(int stars);
   int star_count() const { return m_star_count; }
@@ -81,7 +82,6 @@ class UtilityShrinkageUiMixin : public QObject {
   QPushButton* prize_button() const { return m_prize_button; }
   QLabel* prize_status_label() const { return m_prize_status_label; }
   int result_target_width() const { return m_result_target_width; }
-  QWidget* _get_shrinkage_disposal_bin();
 
   // Small builders shared with the betting calculator tabs.
   static QSpinBox* _spin(int minimum, int maximum, int value, QWidget* parent = nullptr);
@@ -135,5 +135,4 @@ class UtilityShrinkageUiMixin : public QObject {
   QLineEdit* m_prize_number_input = nullptr;
   QPushButton* m_prize_button = nullptr;
   QLabel* m_prize_status_label = nullptr;
-  QPointer<QWidget> m_disposal_bin;
 };

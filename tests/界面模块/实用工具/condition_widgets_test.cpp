@@ -230,3 +230,58 @@ TEST(条件控件, 样式随状态立即变化) {
   EXPECT_FALSE(build_utility_tools_stylesheet().contains(u'%'));
   EXPECT_FALSE(build_condition_tab_stylesheet().contains(u'%'));
 }
+
+// A row whose widgets come later keeps its state meanwhile, shows it once
+// they come, and stands at its final height before, so the rows below do
+// not move: unfolded rows of one and of several chip lines, a folded row.
+TEST(条件控件, 稍后建成的行先占最终高度并保留状态) {
+  struct Case {
+    const char* name;
+    QStringList values;
+    int columns;
+    bool folded;
+  };
+  const std::vector<Case> cases{
+      {"一行数字", digits(), 10, false},
+      {"七列和值", many_values(46), 7, false},
+      {"折叠行", many_values(243), 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget page;
+    page.setObjectName(QStringLiteral("shrinkagePage"));
+    page.setStyleSheet(build_utility_tools_stylesheet());
+    auto* layout = new QVBoxLayout(&page);
+    auto* later = new ConditionChipRow(QStringLiteral("和值"), c.values, c.columns, c.folded,
+                                       &page, ChipRowContents::later);
+    auto* now = new ConditionChipRow(QStringLiteral("和值"), c.values, c.columns, c.folded, &page);
+    layout->addWidget(later);
+    layout->addWidget(now);
+    layout->addStretch(1);
+    page.resize(900, 1200);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(later->contents_built());
+    EXPECT_EQ(later->mode_button(), nullptr);
+    EXPECT_EQ(later->height(), now->height());
+
+    later->toggle_value(c.values[1]);
+    later->toggle_mode();
+    EXPECT_TRUE(later->is_active());
+    EXPECT_EQ(later->selected(), QStringList{c.values[1]});
+    later->build_contents();
+    later->build_contents();
+    QApplication::processEvents();
+    EXPECT_TRUE(later->contents_built());
+    EXPECT_EQ(later->height(), now->height());
+    EXPECT_EQ(later->mode_button()->text(), "杀码");
+    if (c.folded) {
+      EXPECT_TRUE(later->chip_buttons().empty());
+      EXPECT_EQ(later->summary_label()->text(), c.values[1]);
+    } else {
+      EXPECT_EQ(later->chip_buttons().size(), static_cast<std::size_t>(c.values.size()));
+      EXPECT_TRUE(later->chip_buttons().at(c.values[1])->isChecked());
+      EXPECT_FALSE(later->chip_buttons().at(c.values[0])->isChecked());
+    }
+  }
+}

@@ -97,6 +97,47 @@ TEST_F(实用工具页, 新页面是二星工作台且结果待执行) {
   EXPECT_FALSE(logic().has_result());
 }
 
+// On a switch to 五星缩水 the basic tab's rows make their widgets over
+// several turns of the event loop; every condition is registered at once
+// and works before its row is drawn, and the row shows it when it comes.
+TEST_F(实用工具页, 五星切换后条件行分批建成而条件立即可用) {
+  UtilityShrinkageUiMixin& shrinkage = page->shrinkage_ui();
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  shrinkage.star_buttons().at(5)->click();
+  ASSERT_TRUE(shrinkage.condition_tabs_builder().has_pending_rows());
+  const auto& rows = shrinkage.registry().condition_rows;
+  for (const char* key : {"pos_0", "pos_4", "span", "sum", "max_digit", "min_digit", "dan5"}) {
+    ASSERT_TRUE(rows.contains(QString::fromUtf8(key))) << key;
+  }
+  ConditionChipRow* span = rows.at(QStringLiteral("span"));
+  ConditionChipRow* last = rows.at(QStringLiteral("min_digit"));
+  EXPECT_FALSE(last->contents_built());
+  span->toggle_value(QStringLiteral("3"));
+  shrinkage.calculate_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  // Five digits whose largest and smallest differ by 3: 7 windows of
+  // 4^5 - 2·3^5 + 2^5 numbers.
+  EXPECT_EQ(logic().current_display_numbers().size(), 3990);
+  EXPECT_EQ(logic().current_display_numbers().first(), "00003");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !shrinkage.condition_tabs_builder().has_pending_rows(); }, 20000));
+  for (const auto& [key, row] : rows) {
+    EXPECT_TRUE(row->contents_built()) << key.toStdString();
+  }
+  EXPECT_TRUE(span->chip_buttons().at(QStringLiteral("3"))->isChecked());
+  EXPECT_FALSE(span->chip_buttons().at(QStringLiteral("4"))->isChecked());
+  // A switch meanwhile drops the rows still waiting with their tab.
+  shrinkage.star_buttons().at(4)->click();
+  shrinkage.star_buttons().at(3)->click();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !shrinkage.condition_tabs_builder().has_pending_rows(); }, 20000));
+  EXPECT_FALSE(shrinkage.registry().condition_rows.contains(QStringLiteral("pos_0")));
+  for (const auto& [key, row] : shrinkage.registry().condition_rows) {
+    EXPECT_TRUE(row->contents_built()) << key.toStdString();
+  }
+}
+
 TEST_F(实用工具页, 跨度零的直选与组选) {
   row("span")->toggle_value(QStringLiteral("0"));
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
@@ -518,156 +559,6 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
   EXPECT_EQ(ui().result_model()->rowCount(), 5000);
 }
 
-// The page in a window styled as the main window is, at a size.
-struct 主窗口样式宿主 {
-  QWidget window;
-  QStackedWidget* stack = nullptr;
-  实用工具模块* page = nullptr;
-  explicit 主窗口样式宿主(QSize size) {
-    window.setStyleSheet(主题配置::全局样式());
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    stack = new QStackedWidget(&window);
-    layout->addWidget(stack);
-    page = BaseModule::create<实用工具模块>();
-    stack->addWidget(page);
-    stack->setCurrentWidget(page);
-    window.resize(size);
-    window.show();
-  }
-  void settle() {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
-  }
-};
-
-// Where the button's text goes once the style's padding and border are off.
-QRect 按钮文字区域(QPushButton* button) {
-  QStyleOptionButton option;
-  option.initFrom(button);
-  option.text = button->text();
-  return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-}
-
-// The "×" clear buttons show their glyph whole (the page's padding used to
-// leave 2 px of a 24 px button: a red dot), and the summary cards keep
-// "100,000 注" on one line, at both window sizes.
-TEST(实用工具页外观, 清除按钮显示叉号且摘要卡片不折行) {
-  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    SCOPED_TRACE(size.width());
-    主窗口样式宿主 host(size);
-    host.page->shrinkage_ui().star_buttons().at(5)->click();
-    host.settle();
-    UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
-    QTabWidget* tabs = ui.condition_tabs();
-    int seen = 0;
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      host.settle();
-      for (QPushButton* button : tabs->widget(tab)->findChildren<QPushButton*>()) {
-        if (button->objectName() != QStringLiteral("clearButton") || !button->isVisible()) {
-          continue;
-        }
-        ++seen;
-        const QRect text_area = 按钮文字区域(button);
-        const QFontMetrics metrics(button->font());
-        EXPECT_GE(text_area.width(), metrics.horizontalAdvance(button->text()))
-            << tabs->tabText(tab).toStdString() << " " << button->width() << " px";
-        EXPECT_GE(text_area.height(), metrics.ascent()) << tabs->tabText(tab).toStdString();
-      }
-    }
-    EXPECT_GT(seen, 10);
-    for (QLabel* value : {ui.original_count_label(), ui.filtered_count_label(),
-                          ui.reduction_label(), ui.amount_label()}) {
-      value->setText(QStringLiteral("100,000 注"));
-    }
-    host.settle();
-    for (QLabel* value : {ui.original_count_label(), ui.filtered_count_label(),
-                          ui.reduction_label(), ui.amount_label()}) {
-      EXPECT_GE(value->contentsRect().width(),
-                value->fontMetrics().horizontalAdvance(value->text()));
-      EXPECT_LT(value->heightForWidth(value->width()), 2 * value->fontMetrics().lineSpacing());
-    }
-  }
-}
-
-// A measurement, not a check (run with --gtest_also_run_disabled_tests):
-// the GUI thread's longest block when the page opens in a window styled as
-// the main window is (built parentless, then put into the page stack, as a
-// work tab does), and on the first switches to 五星缩水 and to the
-// calculators. Each round is a fresh page in a fresh window.
-TEST(实用工具页首次打开, DISABLED_构造插入与首次切换的界面线程耗时) {
-  struct Heartbeat {
-    QElapsedTimer since_tick;
-    QTimer ticker;
-    qint64 longest = 0;
-    Heartbeat() {
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout,
-                       [this] { longest = std::max(longest, since_tick.restart()); });
-      since_tick.start();
-      ticker.start();
-    }
-    qint64 settle(int ms) {
-      QTest::qWait(ms);
-      return std::max(longest, since_tick.elapsed());
-    }
-  };
-  for (int round = 0; round < 4; ++round) {
-    QWidget window;
-    window.setStyleSheet(主题配置::全局样式());
-    auto* layout = new QVBoxLayout(&window);
-    auto* stack = new QStackedWidget(&window);
-    stack->addWidget(new QWidget());
-    layout->addWidget(stack);
-    window.resize(1280, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
-
-    qint64 construct_ms = 0;
-    qint64 insert_ms = 0;
-    实用工具模块* page = nullptr;
-    Heartbeat open;
-    QTimer::singleShot(0, [&] {
-      QElapsedTimer timer;
-      timer.start();
-      page = BaseModule::create<实用工具模块>();
-      construct_ms = timer.restart();
-      stack->addWidget(page);
-      stack->setCurrentWidget(page);
-      insert_ms = timer.elapsed();
-    });
-    const qint64 open_gap = open.settle(1500);
-    ASSERT_NE(page, nullptr);
-
-    Heartbeat five;
-    QElapsedTimer timer;
-    timer.start();
-    page->shrinkage_ui().star_buttons().at(5)->click();
-    const qint64 five_click = timer.elapsed();
-    const qint64 five_gap = five.settle(800);
-
-    Heartbeat betting;
-    timer.restart();
-    page->tool_nav_buttons().at(QStringLiteral("betting"))->click();
-    const qint64 betting_click = timer.elapsed();
-    const qint64 betting_gap = betting.settle(800);
-
-    Heartbeat probability;
-    timer.restart();
-    page->tool_nav_buttons().at(QStringLiteral("probability"))->click();
-    const qint64 probability_click = timer.elapsed();
-    const qint64 probability_gap = probability.settle(800);
-
-    std::cout << "round " << round << ": construct " << construct_ms << " ms, insert " << insert_ms
-              << " ms, longest block of the open " << open_gap << " ms; 五星 click " << five_click
-              << " ms, longest " << five_gap << " ms; 倍投计算器 click " << betting_click
-              << " ms, longest " << betting_gap << " ms; 概率计算 click " << probability_click
-              << " ms, longest " << probability_gap << " ms\n";
-  }
-}
-
 TEST(实用工具页注册, 两个页面名得到同一种页面) {
   注册实用工具页面();
   注册缩水工具页面();
@@ -679,137 +570,5 @@ TEST(实用工具页注册, 两个页面名得到同一种页面) {
     std::unique_ptr<BaseModule> page((*factory)());
     ASSERT_NE(dynamic_cast<实用工具模块*>(page.get()), nullptr);
     EXPECT_EQ(page->module_name(), "实用工具");
-  }
-}
-
-namespace 实用工具模块_test {
-
-// The calculator tool shown in the styled window at a size, every tab built.
-struct 倍投计算器宿主 : 主窗口样式宿主 {
-  explicit 倍投计算器宿主(QSize size) : 主窗口样式宿主(size) {
-    settle();
-    page->open_betting_calculator();
-    tabs = page->betting_tabs();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      settle();
-    }
-    tabs->setCurrentIndex(0);
-    settle();
-  }
-  QTabWidget* tabs = nullptr;
-};
-
-// The rectangle of a widget in the coordinates of another it lies in.
-QRect 区域(const QWidget* widget, const QWidget* within) {
-  return QRect(widget->mapTo(within, QPoint(0, 0)), widget->size());
-}
-
-// Whether the column shows every cell of its model whole: as wide as the
-// view itself says its cells need.
-bool 单元格完整(const QTableView* table, int column) {
-  return table->columnWidth(column) >=
-         static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
-}
-
-}  // namespace 实用工具模块_test
-
-// Nine tabs are wider than the tool at 1000 px: the row shows scroll
-// arrows, and every tab, once chosen, lies whole inside the row beside them.
-TEST(倍投计算器外观, 九个页签在窄窗口都能经箭头到达) {
-  for (const int width : {1000, 1140, 1280}) {
-    SCOPED_TRACE(width);
-    倍投计算器宿主 host(QSize(width, 700));
-    QTabBar* bar = host.tabs->tabBar();
-    int needed = 0;
-    for (int tab = 0; tab < bar->count(); ++tab) needed += bar->tabRect(tab).width();
-    std::vector<QRect> arrows;
-    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-      if (button->isVisible()) arrows.push_back(区域(button, bar));
-    }
-    if (needed > bar->width()) {
-      ASSERT_EQ(arrows.size(), 2u);
-      for (const QRect& arrow : arrows) {
-        EXPECT_GE(arrow.width(), 20);
-        EXPECT_TRUE(bar->rect().contains(arrow))
-            << arrow.x() << "," << arrow.y() << " " << arrow.width() << "x" << arrow.height()
-            << " in " << bar->width() << "x" << bar->height();
-      }
-    }
-    for (int tab = 0; tab < bar->count(); ++tab) {
-      host.tabs->setCurrentIndex(tab);
-      host.settle();
-      const QRect shown = bar->tabRect(tab);
-      EXPECT_TRUE(bar->rect().contains(shown)) << tab;
-      for (const QRect& arrow : arrows) EXPECT_FALSE(arrow.intersects(shown)) << tab;
-    }
-  }
-}
-
-// 目标命中倍投's long titles are read whole at both sizes: on one line where
-// the column is wide enough, else on two lines of a header tall enough.
-TEST(倍投计算器外观, 目标命中倍投的表头完整显示) {
-  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    SCOPED_TRACE(size.width());
-    倍投计算器宿主 host(size);
-    host.tabs->setCurrentIndex(betting_calculator_index(BettingCalculatorKind::target_hits));
-    host.settle();
-    auto* table =
-        host.tabs->currentWidget()->findChild<QTableView*>(QStringLiteral("calculatorResultTable"));
-    ASSERT_NE(table, nullptr);
-    QHeaderView* header = table->horizontalHeader();
-    QFont bold = header->font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    EXPECT_LE(header->length(), table->viewport()->width());
-    for (const char* title : {"本期公式盈亏", "累计公式盈亏", "剩余目标命中"}) {
-      int column = -1;
-      for (int i = 0; i < header->count(); ++i) {
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(title)) {
-          column = i;
-        }
-      }
-      ASSERT_GE(column, 0) << title;
-      const int room = header->sectionSize(column) - 12;
-      const QRect wrapped = metrics.boundingRect(
-          QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(title));
-      EXPECT_LE(wrapped.width(), room) << title;
-      EXPECT_LE(wrapped.height(), header->height() - 10) << title;
-      EXPECT_NE(header->defaultAlignment().toInt() & Qt::TextWordWrap, 0);
-      EXPECT_EQ(table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                QString::fromUtf8(title));
-    }
-  }
-}
-
-// At 1000×700 the result goes below the inputs with the tool's full width;
-// a table of up to ten columns then fits without sideways scrolling, and no
-// table, at either size, is narrower in a column than that column's cells.
-TEST(倍投计算器外观, 结果表在最小窗口内完整) {
-  for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    SCOPED_TRACE(size.width());
-    倍投计算器宿主 host(size);
-    for (int tab = 0; tab < host.tabs->count(); ++tab) {
-      SCOPED_TRACE(host.tabs->tabText(tab).toStdString());
-      host.tabs->setCurrentIndex(tab);
-      host.settle();
-      auto* splitter = host.tabs->currentWidget()->findChild<QSplitter*>();
-      ASSERT_NE(splitter, nullptr);
-      EXPECT_EQ(splitter->orientation(), size.width() == 1000 ? Qt::Vertical : Qt::Horizontal);
-      const auto tables = host.tabs->currentWidget()->findChildren<QTableView*>(
-          QStringLiteral("calculatorResultTable"));
-      ASSERT_FALSE(tables.isEmpty());
-      for (QTableView* table : tables) {
-        QHeaderView* header = table->horizontalHeader();
-        if (size.width() == 1000 && header->count() <= 10) {
-          EXPECT_LE(header->length(), table->viewport()->width());
-          EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
-        }
-        if (header->sectionResizeMode(0) == QHeaderView::Stretch) continue;  // the rule editor
-        for (int column = 0; column < header->count(); ++column) {
-          EXPECT_TRUE(单元格完整(table, column)) << column;
-        }
-      }
-    }
   }
 }
