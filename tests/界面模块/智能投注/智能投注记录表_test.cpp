@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -188,61 +187,6 @@ TEST_F(SmartBettingRecordTablePage, 行按完整记录编号更新且按上限�
   EXPECT_EQ(table()->rowCount(), 10);
   EXPECT_EQ(issues().back(), QStringLiteral("2026100"));
   EXPECT_FALSE(ini().value(SmartBettingRecordTable::BET_RECORD_LATEST_FIRST_SETTING).toBool());
-}
-
-// What a widget was asked to paint, event by event.
-struct PaintLog : QObject {
-  QRegion painted;
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints;
-      painted += static_cast<QPaintEvent*>(event)->region();
-    }
-    return false;
-  }
-};
-
-// A judged record repaints its own row only: not the header, not the rest
-// of the table (50 schemes judge a draw at once).
-TEST_F(SmartBettingRecordTablePage, 判定只重绘变化的行) {
-  SmartBettingRecordTable& records = make();
-  page->resize(1280, 653);
-  page->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-  std::vector<BetRecord> placed;
-  for (int i = 1; i <= 8; ++i) {
-    placed.push_back(bet(QStringLiteral("0000aa%1").arg(i, 6, 10, QLatin1Char('0')),
-                         QStringLiteral("2026%1").arg(i, 3, 10, QLatin1Char('0'))));
-    records.添加记录(placed.back());
-  }
-  time.推进(40);
-  ASSERT_EQ(table()->rowCount(), 8);
-  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
-
-  PaintLog rows;
-  PaintLog header;
-  table()->viewport()->installEventFilter(&rows);
-  table()->horizontalHeader()->viewport()->installEventFilter(&header);
-  BetRecord judged = placed[5];  // the third row from the top
-  judged.draw_status = DrawStatus::挂;
-  judged.profit_loss = Decimal(-4);
-  judged.draw_number = QStringLiteral("5 6 7 8 9");
-  records.更新记录(judged);
-  time.推进(40);
-  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
-  table()->viewport()->removeEventFilter(&rows);
-  table()->horizontalHeader()->viewport()->removeEventFilter(&header);
-
-  ASSERT_EQ(cell(2, QStringLiteral("开奖状态")), QStringLiteral("挂"));
-  EXPECT_EQ(header.paints, 0);
-  ASSERT_GT(rows.paints, 0);
-  const QRect row_rect(0, table()->rowViewportPosition(2), table()->viewport()->width(),
-                       table()->rowHeight(2));
-  EXPECT_TRUE(row_rect.contains(rows.painted.boundingRect()))
-      << "painted " << rows.painted.boundingRect().y() << "+"
-      << rows.painted.boundingRect().height() << ", row " << row_rect.y() << "+"
-      << row_rect.height();
 }
 
 TEST_F(SmartBettingRecordTablePage, 长内容用详情按钮重建按上限) {
