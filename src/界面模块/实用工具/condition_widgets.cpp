@@ -121,10 +121,10 @@ ConditionChipRow::ConditionChipRow(const QString& title, const QStringList& valu
   // The height the contents will take, so the rows below do not move when
   // they come: the body's margins around one line (folded) or every line
   // of chips.
-  const int lines = m_collapsible ? 1
-                                  : std::max<int>(1, static_cast<int>((m_values.size() + m_columns -
-                                                                       1) /
-                                                                      m_columns));
+  const int lines =
+      m_collapsible
+          ? 1
+          : std::max<int>(1, static_cast<int>((m_values.size() + m_columns - 1) / m_columns));
   row->addItem(new QSpacerItem(0, 4 + lines * 28 + (lines - 1) * 2, QSizePolicy::Minimum,
                                QSizePolicy::Fixed));
   refresh_state_style();

@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,19 +87,12 @@ using namespace shrinkage_condition_tabs_local;
 
 ShrinkageConditionTabs::ShrinkageConditionTabs(ShrinkageWorkbenchHandlers& handlers,
                                                QObject* parent)
-    : QObject(parent), m_handlers(handlers) {}
+    : QObject(parent), m_handlers(handlers), m_pacer(this) {}
 
 void ShrinkageConditionTabs::clear_registries() {
   m_registry = ShrinkageConditionRegistry{};
-  m_pending_rows.clear();
-  m_next_pending_row = 0;
-  m_basic_scroll = nullptr;
-  m_basic_columns_grid = nullptr;
-  m_basic_left_panel = nullptr;
-  m_basic_right_panel = nullptr;
-  m_big_set_grid = nullptr;
-  m_big_set_operation_grid = nullptr;
-  m_compact_big_set = false;
+  m_pacer.forget();
+  m_layout.forget();
 }
 
 QStringList ShrinkageConditionTabs::tab_titles(int star_count) {
@@ -150,53 +142,7 @@ std::vector<std::pair<QString, QWidget*>> ShrinkageConditionTabs::build_tabs(int
   return tabs;
 }
 
-ConditionChipRow* ShrinkageConditionTabs::_new_chip_row(const QString& title,
-                                                        const QStringList& values, int columns,
-                                                        bool folded) {
-  auto* row = new ConditionChipRow(title, values, columns, folded, nullptr, ChipRowContents::later);
-  m_pending_rows.emplace_back(row);
-  _schedule_row_step();
-  return row;
-}
-
-void ShrinkageConditionTabs::_schedule_row_step() {
-  if (m_row_step_scheduled) {
-    return;
-  }
-  m_row_step_scheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    m_row_step_scheduled = false;
-    _build_row_step();
-  });
-}
-
-void ShrinkageConditionTabs::_build_row_step() {
-  // A handful of rows is a few milliseconds even on a busy machine.
-  constexpr std::size_t kRowsPerTurn = 4;
-  std::size_t built = 0;
-  while (m_next_pending_row < m_pending_rows.size() && built < kRowsPerTurn) {
-    if (ConditionChipRow* row = m_pending_rows[m_next_pending_row++]) {
-      row->build_contents();
-      ++built;
-    }
-  }
-  if (m_next_pending_row < m_pending_rows.size()) {
-    _schedule_row_step();
-  } else {
-    m_pending_rows.clear();
-    m_next_pending_row = 0;
-  }
-}
-
-void ShrinkageConditionTabs::build_pending_rows() {
-  for (; m_next_pending_row < m_pending_rows.size(); ++m_next_pending_row) {
-    if (ConditionChipRow* row = m_pending_rows[m_next_pending_row]) {
-      row->build_contents();
-    }
-  }
-  m_pending_rows.clear();
-  m_next_pending_row = 0;
-}
+void ShrinkageConditionTabs::build_pending_rows() { m_pacer.finish(); }
 
 std::pair<QScrollArea*, QVBoxLayout*> ShrinkageConditionTabs::_scroll_page() {
   auto* scroll = new QScrollArea(m_build_parent);
@@ -261,7 +207,7 @@ ConditionChipRow* ShrinkageConditionTabs::_add_chip_row(QBoxLayout* layout, cons
                                                         std::optional<int> position, int columns,
                                                         std::optional<bool> folded) {
   const QString registry_key = position ? key + u'_' + QString::number(*position) : key;
-  auto* row = _new_chip_row(title, values, columns, folded.value_or(values.size() > 24));
+  auto* row = m_pacer.make_row(title, values, columns, folded.value_or(values.size() > 24));
   connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
   m_registry.condition_rows[registry_key] = row;
   layout->addWidget(row);
@@ -282,11 +228,7 @@ ShrinkageConditionTabs::BasicTabFrame ShrinkageConditionTabs::_basic_tab_frame()
   auto [right, right_layout] = _condition_column();
   grid->addWidget(left, 0, 0);
   grid->addWidget(right, 0, 1);
-  m_basic_scroll = scroll;
-  m_basic_columns_grid = grid;
-  m_basic_left_panel = left;
-  m_basic_right_panel = right;
-  m_compact_basic_columns = false;
+  m_layout.set_basic_columns(scroll, grid, left, right);
   return {scroll, page_layout, left_layout, right_layout};
 }
 
@@ -606,7 +548,7 @@ QFrame* ShrinkageConditionTabs::_create_three_star_pair_panel(const QString& tit
   form_widgets::add_section_title(layout, title);
   for (const QString& pair_name : {QStringLiteral("任意两码"), QStringLiteral("百十"),
                                    QStringLiteral("百个"), QStringLiteral("十个")}) {
-    auto* row = _new_chip_row(pair_name + suffix, numbers(0, 9), 10, false);
+    auto* row = m_pacer.make_row(pair_name + suffix, numbers(0, 9), 10, false);
     connect(row, &ConditionChipRow::changed, this, [this] { m_handlers.schedule_calculation(); });
     m_registry.pair_rows.push_back({row, metric, pair_name});
     layout->addWidget(row);
@@ -805,101 +747,12 @@ QWidget* ShrinkageConditionTabs::_create_big_set_tab() {
   operation_grid->addWidget(m_registry.big_set_start_button, 0, 5);
   operation_grid->setColumnStretch(5, 1);
   layout->addWidget(operations);
-  m_big_set_grid = grid;
-  m_big_set_operation_grid = operation_grid;
-  m_compact_big_set = false;
+  std::vector<QRadioButton*> radios;
+  for (const auto& [operation, radio] : m_registry.big_set_operation_buttons) {
+    radios.push_back(radio);
+  }
+  m_layout.set_big_set(grid, operation_grid,
+                       {m_registry.big_set_panels[0], m_registry.big_set_panels[1]},
+                       std::move(radios), m_registry.big_set_start_button);
   return scroll;
-}
-
-void ShrinkageConditionTabs::apply_condition_width(int width) {
-  _update_big_set_layout(width);
-  if (m_basic_columns_grid == nullptr || m_basic_left_panel == nullptr ||
-      m_basic_right_panel == nullptr) {
-    return;
-  }
-  const bool compact = width < 880;
-  if (compact == m_compact_basic_columns) {
-    return;
-  }
-  QGridLayout* grid = m_basic_columns_grid;
-  grid->removeWidget(m_basic_left_panel);
-  grid->removeWidget(m_basic_right_panel);
-  grid->addWidget(m_basic_left_panel, 0, 0);
-  if (compact) {
-    grid->setHorizontalSpacing(0);
-    grid->addWidget(m_basic_right_panel, 1, 0);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 0);
-    grid->setColumnMinimumWidth(1, 0);
-  } else {
-    grid->setHorizontalSpacing(10);
-    grid->addWidget(m_basic_right_panel, 0, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-  }
-  m_compact_basic_columns = compact;
-  if (m_basic_scroll != nullptr && m_basic_scroll->widget() != nullptr) {
-    QWidget* content = m_basic_scroll->widget();
-    content->adjustSize();
-    const int natural = content->sizeHint().width();
-    const int viewport = m_basic_scroll->viewport()->width();
-    content->resize(compact ? viewport : std::max(viewport, natural), content->height());
-  }
-}
-
-void ShrinkageConditionTabs::_update_big_set_layout(int width) {
-  if (m_big_set_grid == nullptr || m_registry.big_set_panels.size() != 2 ||
-      m_big_set_operation_grid == nullptr) {
-    return;
-  }
-  const bool compact = width < 620;
-  if (compact == m_compact_big_set) {
-    return;
-  }
-  QGridLayout* grid = m_big_set_grid;
-  QFrame* a = m_registry.big_set_panels[0];
-  QFrame* b = m_registry.big_set_panels[1];
-  grid->removeWidget(a);
-  grid->removeWidget(b);
-  if (compact) {
-    grid->addWidget(a, 0, 0, 1, 2);
-    grid->addWidget(b, 1, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 0);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 1);
-  } else {
-    grid->addWidget(a, 0, 0);
-    grid->addWidget(b, 0, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 0);
-  }
-  QGridLayout* operations = m_big_set_operation_grid;
-  for (const auto& [operation, radio] : m_registry.big_set_operation_buttons) {
-    operations->removeWidget(radio);
-  }
-  operations->removeWidget(m_registry.big_set_start_button);
-  int i = 0;
-  for (const auto& [operation, radio] : m_registry.big_set_operation_buttons) {
-    if (compact) {
-      operations->addWidget(radio, i / 3, i % 3);
-    } else {
-      operations->addWidget(radio, 0, i);
-    }
-    ++i;
-  }
-  if (compact) {
-    operations->addWidget(m_registry.big_set_start_button, 1, 2);
-    for (int c = 0; c < 6; ++c) {
-      operations->setColumnStretch(c, c < 3 ? 1 : 0);
-    }
-  } else {
-    operations->addWidget(m_registry.big_set_start_button, 0, 5);
-    for (int c = 0; c < 6; ++c) {
-      operations->setColumnStretch(c, c == 5 ? 1 : 0);
-    }
-  }
-  m_compact_big_set = compact;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "界面模块/实用工具/condition_row_pacer.h"
 #include "界面模块/实用工具/condition_widgets.h"
+#include "界面模块/实用工具/shrinkage_condition_layout.h"
 #include "界面模块/实用工具/shrinkage_matchers.h"
 #include "界面模块/实用工具/shrinkage_workbench_handlers.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
@@ -114,17 +116,16 @@ class ShrinkageConditionTabs : public QObject {
   // A built tab's chip rows make their widgets a few per turn of the event
   // loop, in display order, so no turn blocks long; this makes the rest now.
   void build_pending_rows();
-  bool has_pending_rows() const { return !m_pending_rows.empty(); }
+  bool has_pending_rows() const { return m_pacer.has_pending(); }
 
   // Basic tab columns (one below 880 px) and the big-set grids (stacked
   // below 620 px) for the width left to the conditions. Idempotent.
-  void apply_condition_width(int width);
-  void _update_big_set_layout(int width);
-  bool basic_columns_compact() const { return m_compact_basic_columns; }
-  bool big_set_compact() const { return m_compact_big_set; }
-  QScrollArea* basic_scroll() const { return m_basic_scroll; }
-  QFrame* basic_left_panel() const { return m_basic_left_panel; }
-  QFrame* basic_right_panel() const { return m_basic_right_panel; }
+  void apply_condition_width(int width) { m_layout.apply(width); }
+  bool basic_columns_compact() const { return m_layout.basic_columns_compact(); }
+  bool big_set_compact() const { return m_layout.big_set_compact(); }
+  QScrollArea* basic_scroll() const { return m_layout.basic_scroll(); }
+  QFrame* basic_left_panel() const { return m_layout.basic_left_panel(); }
+  QFrame* basic_right_panel() const { return m_layout.basic_right_panel(); }
 
   // Repeat mode reads 记重 (danger false) or 不记重 (danger true).
   void _set_dan_group_repeat_mode(QPushButton* button, bool repeat, bool announce = true);
@@ -147,10 +148,6 @@ class ShrinkageConditionTabs : public QObject {
   QFrame* _create_three_star_pair_panel(const QString& title, const QString& suffix,
                                         shrinkage_matchers::PairMetric metric);
   QWidget* _create_combo_join_tab(int group_size, std::vector<JoinPanelRecord>& registry);
-  ConditionChipRow* _new_chip_row(const QString& title, const QStringList& values, int columns,
-                                  bool folded);
-  void _schedule_row_step();
-  void _build_row_step();
   ConditionChipRow* _add_chip_row(QBoxLayout* layout, const QString& title,
                                   const QStringList& values, const QString& key,
                                   std::optional<int> position = std::nullopt, int columns = 10,
@@ -174,15 +171,6 @@ class ShrinkageConditionTabs : public QObject {
   int m_star_count = 2;
   QWidget* m_build_parent = nullptr;  // the parent of the tab being built
   ShrinkageConditionRegistry m_registry;
-  std::vector<QPointer<ConditionChipRow>> m_pending_rows;  // display order
-  std::size_t m_next_pending_row = 0;
-  bool m_row_step_scheduled = false;
-  QPointer<QScrollArea> m_basic_scroll;
-  QPointer<QGridLayout> m_basic_columns_grid;
-  QPointer<QFrame> m_basic_left_panel;
-  QPointer<QFrame> m_basic_right_panel;
-  bool m_compact_basic_columns = false;
-  QPointer<QGridLayout> m_big_set_grid;
-  QPointer<QGridLayout> m_big_set_operation_grid;
-  bool m_compact_big_set = false;
+  ConditionRowPacer m_pacer;
+  ShrinkageConditionLayout m_layout;
 };

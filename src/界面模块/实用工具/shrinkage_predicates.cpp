@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "界面模块/实用工具/shrinkage_matchers.h"
+#include "界面模块/实用工具/ssc_shrinkage_text.h"
 #include "界面模块/实用工具/utility_tool_vocabulary.h"
 
 #include <QCheckBox>

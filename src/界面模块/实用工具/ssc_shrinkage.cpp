@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 
 namespace ssc_shrinkage_local {
@@ -412,71 +411,6 @@ std::vector<std::uint32_t> generate_product_strings(const std::vector<Digits>& a
   return numbers;
 }
 
-bool is_space_at(std::string_view text, std::size_t i, std::size_t* width) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) {
-    *width = 1;
-    return true;
-  }
-  if (text.substr(i, 3) == "\u3000") {
-    *width = 3;
-    return true;
-  }
-  return false;
-}
-
-std::size_t skip_spaces(std::string_view text, std::size_t i) {
-  std::size_t width = 0;
-  while (i < text.size() && is_space_at(text, i, &width)) {
-    i += width;
-  }
-  return i;
-}
-
-bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
-
-// Length of a range separator at `i`, or 0.
-std::size_t range_separator(std::string_view text, std::size_t i) {
-  if (i >= text.size()) {
-    return 0;
-  }
-  if (text[i] == '-' || text[i] == '~') {
-    return 1;
-  }
-  if (text.substr(i, 3) == "至" || text.substr(i, 3) == "到") {
-    return 3;
-  }
-  return 0;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-// A whole number with an optional sign, as Python's int() reads one.
-std::optional<long long> whole_number(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') {
-      return std::nullopt;
-    }
-  }
-  if (text.empty() || (text.size() == 1 && text.front() == '-')) {
-    return std::nullopt;
-  }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 constexpr std::array<std::string_view, kShapeNameCount> kShapeTexts{
     "全不同", "重号", "对子", "不重", "豹子", "三同",   "组三", "一对",   "组六",
     "顺子",   "半顺", "杂六", "四同", "五同", "三带二", "两对", "含连号", "1同"};
@@ -545,119 +479,6 @@ std::vector<std::string> SscShrinkageResult::combinations() const {
 }
 
 Digits normalize_digits(const std::vector<int>& digits) { return digits_of(checked_mask(digits)); }
-
-Digits parse_digit_text(std::string_view text, PrimeMode prime_mode) {
-  struct Keyword {
-    std::string_view word;
-    DigitMask digits;
-  };
-  const DigitMask primes = prime_digits(prime_mode);
-  const std::array<Keyword, 16> keywords{{
-      {"全", kAllDigits},
-      {"全部", kAllDigits},
-      {"大", kBig},
-      {"小", kSmall},
-      {"单", kOdd},
-      {"奇", kOdd},
-      {"双", kEven},
-      {"偶", kEven},
-      {"质", primes},
-      {"合", static_cast<DigitMask>(kAllDigits & ~primes)},
-      {"0路", kRoads[0]},
-      {"零路", kRoads[0]},
-      {"1路", kRoads[1]},
-      {"一路", kRoads[1]},
-      {"2路", kRoads[2]},
-      {"二路", kRoads[2]},
-  }};
-  DigitMask found = 0;
-  for (const auto& [word, digits] : keywords) {
-    if (text.find(word) != std::string_view::npos) {
-      found |= digits;
-    }
-  }
-  // Ranges, left to right without overlap: a digit, a separator, a digit.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!is_digit_char(text[i])) {
-      continue;
-    }
-    std::size_t j = skip_spaces(text, i + 1);
-    const std::size_t separator = range_separator(text, j);
-    if (separator == 0) {
-      continue;
-    }
-    j = skip_spaces(text, j + separator);
-    if (j < text.size() && is_digit_char(text[j])) {
-      const int a = text[i] - '0';
-      const int b = text[j] - '0';
-      for (int d = std::min(a, b); d <= std::max(a, b); ++d) {
-        found = static_cast<DigitMask>(found | (1u << d));
-      }
-      i = j;
-    }
-  }
-  for (char c : text) {
-    if (is_digit_char(c)) {
-      found = static_cast<DigitMask>(found | (1u << (c - '0')));
-    }
-  }
-  return digits_of(found);
-}
-
-RangeLimit parse_range_text(std::string_view text, std::string_view field_name) {
-  const std::string message = std::string(field_name) + "请输入整数或范围，例如 3-8";
-  std::string value(text);
-  value = replace_all(value, "，", ",");
-  value = replace_all(value, "～", "-");
-  value = replace_all(value, "至", "-");
-  value = replace_all(value, "到", "-");
-  std::string compact;
-  for (std::size_t i = 0; i < value.size();) {
-    std::size_t width = 0;
-    if (is_space_at(value, i, &width)) {
-      i += width;
-    } else {
-      compact.push_back(value[i++]);
-    }
-  }
-  if (compact.empty()) {
-    return {};
-  }
-  std::string_view low;
-  std::string_view high;
-  const std::string_view all(compact);
-  if (const auto comma = all.find(','); comma != std::string_view::npos) {
-    low = all.substr(0, comma);
-    high = all.substr(comma + 1);
-  } else if (const auto hyphen = all.find('-'); hyphen != std::string_view::npos) {
-    // "-8" is at most 8, "3-" at least 3.
-    low = all.substr(0, hyphen);
-    high = all.substr(hyphen + 1);
-  } else {
-    const auto n = whole_number(all);
-    if (!n) {
-      throw ShrinkageInputError(message);
-    }
-    return RangeLimit{*n, *n};
-  }
-  RangeLimit limit;
-  if (!low.empty()) {
-    limit.minimum = whole_number(low);
-    if (!limit.minimum) {
-      throw ShrinkageInputError(message);
-    }
-  }
-  if (!high.empty()) {
-    limit.maximum = whole_number(high);
-    if (!limit.maximum) {
-      throw ShrinkageInputError(message);
-    }
-  }
-  if (limit.minimum && limit.maximum && *limit.minimum > *limit.maximum) {
-    std::swap(limit.minimum, limit.maximum);
-  }
-  return limit;
-}
 
 SscShrinkageResult calculate_shrinkage(const SscShrinkageCriteria& criteria) {
   const SscShrinkageCriteria normal = normalize_criteria(criteria);

@@ -170,9 +170,6 @@ struct SscShrinkageResult {
 std::string number_text(std::uint32_t value, int width);
 
 Digits normalize_digits(const std::vector<int>& digits);
-// Never fails: keywords, ranges and digits anywhere in the text.
-Digits parse_digit_text(std::string_view text, PrimeMode prime_mode = PrimeMode::lottery);
-RangeLimit parse_range_text(std::string_view text, std::string_view field_name = "范围");
 SscShrinkageResult calculate_shrinkage(const SscShrinkageCriteria& criteria);
 // Tests one number; the criteria's digit fields are read as given (the run
 // normalises them once before testing every number).

@@ -8,6 +8,7 @@
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势分析样式.h"
 #include "界面模块/通用组件/外部号码文本框.h"
+#include "界面模块/黄金分割/黄金分割参数面板.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,79 +33,8 @@
 
 namespace 黄金分割页 {
 
-using T = 主题配置;
-
 const QString 搜索任务类型 = QStringLiteral("黄金大底搜索");
 const QString 自动优选任务类型 = QStringLiteral("黄金自动优选");
-
-QString 面板样式(const QString& 名称) {
-  return QStringLiteral(
-             "QFrame#%1 { background-color: %2; border: 1px solid %3; "
-             "border-radius: %4px; }")
-      .arg(名称, T::面板色, T::边框色)
-      .arg(T::圆角小);
-}
-
-QString 文本框样式() {
-  return QStringLiteral(
-             "QTextEdit { color: %1; background-color: %2; border: 1px solid %3; "
-             "border-radius: %4px; padding: 5px; font-size: 12px; }"
-             "QTextEdit:focus { border-color: %5; }")
-             .arg(T::文本色, T::输入框色, T::边框亮色)
-             .arg(T::圆角小)
-             .arg(T::主色) +
-         趋势分析样式::_小框滚动条样式();
-}
-
-QString 下拉框样式() {
-  return QStringLiteral(
-             "QComboBox { color: %1; background-color: %2; border: 1px solid %3; "
-             "border-radius: %4px; padding: 0 6px; font-size: 12px; }"
-             "QComboBox:focus { border-color: %5; }"
-             "QComboBox QAbstractItemView { color: %1; background-color: %6; "
-             "selection-background-color: %5; }")
-      .arg(T::文本色, T::输入框色, T::边框亮色)
-      .arg(T::圆角小)
-      .arg(T::主色, T::面板色);
-}
-
-QString 数字输入框样式() {
-  return QStringLiteral(
-             "QLineEdit { color: %1; background-color: %2; border: 1px solid %3; "
-             "border-radius: %4px; padding: 0 4px; font-size: 12px; }"
-             "QLineEdit:focus { border-color: %5; }")
-      .arg(T::文本色, T::输入框色, T::边框亮色)
-      .arg(T::圆角小)
-      .arg(T::主色);
-}
-
-// The plain button look, with the ticked rule standing out; narrower side
-// padding so "10中9" fits its 48 px.
-QString 规则按钮样式() {
-  return 趋势分析样式::_旧式按钮样式() +
-         QStringLiteral(
-             "QPushButton { padding: 2px 4px; }"
-             "QPushButton:checked { color: %1; background-color: %2; "
-             "border-color: %3; }")
-             .arg(T::文本色, T::按钮选中色, T::按钮选中边框色);
-}
-
-// A fixed-size panel in the page's panel look.
-QFrame* 面板(const QString& 名称, int 宽, int 高) {
-  auto* panel = new QFrame;
-  panel->setObjectName(名称);
-  panel->setFixedSize(宽, 高);
-  panel->setStyleSheet(面板样式(名称));
-  return panel;
-}
-
-QPushButton* 按钮(const QString& 文本, int 宽, int 高, const QString& 样式) {
-  auto* button = new QPushButton(文本);
-  button->setFixedSize(宽, 高);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(样式);
-  return button;
-}
 
 // The shortest decimal text with at least one decimal (0.25, 1.0).
 QString 秒数文本(double 秒) {
@@ -168,15 +97,7 @@ void GoldenSectionModule::同步黄金页面外观() {
 QFrame* GoldenSectionModule::_创建顶部参数区() {
   auto* frame = new 黄金顶部参数区;
   frame->setObjectName(QStringLiteral("黄金分割顶部参数区"));
-  frame->setStyleSheet(
-      QStringLiteral("QFrame#黄金分割顶部参数区 { background-color: %1; border: 1px solid %2; "
-                     "border-top-left-radius: 0px; border-bottom-left-radius: 0px; "
-                     "border-top-right-radius: %3px; border-bottom-right-radius: %3px; }"
-                     "QLabel { color: %4; background: transparent; border: none; "
-                     "font-size: 12px; }")
-          .arg(页::T::顶部栏色, 页::T::边框色)
-          .arg(页::T::圆角小)
-          .arg(页::T::次要文本色));
+  frame->setStyleSheet(黄金分割参数面板::顶部参数区样式());
   auto* layout = new QHBoxLayout(frame);
   layout->setContentsMargins(黄金面板尺寸::行左右边距, 黄金面板尺寸::行上下边距,
                              黄金面板尺寸::行左右边距, 黄金面板尺寸::行上下边距);
@@ -201,140 +122,55 @@ void GoldenSectionModule::_选择黄金面板布局(int 行宽度) {
 }
 
 QFrame* GoldenSectionModule::_创建规则面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割规则面板"), 黄金面板尺寸::宽版.规则面板宽,
-                           黄金面板尺寸::面板高);
-  m_面板部件.规则面板 = panel;
-  auto* layout = new QHBoxLayout(panel);
-  layout->setContentsMargins(10, 10, 10, 10);
-  layout->setSpacing(10);
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(8);
-  grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_面板部件.规则网格 = grid;
-  const auto& rules = 黄金分割规则列表();
-  for (int i = 0; i < static_cast<int>(rules.size()); ++i) {
-    const QString text = QStringLiteral("%1中%2")
-                             .arg(rules[static_cast<size_t>(i)].first)
-                             .arg(rules[static_cast<size_t>(i)].second);
-    QPushButton* button =
-        页::按钮(text, 黄金面板尺寸::规则按钮宽, 黄金面板尺寸::规则按钮高, 页::规则按钮样式());
-    button->setCheckable(true);
+  黄金分割参数面板::规则面板部件 部件 = 黄金分割参数面板::创建规则面板();
+  m_面板部件.规则面板 = 部件.面板;
+  m_面板部件.规则网格 = 部件.规则网格;
+  for (const auto& [text, button] : 部件.规则按钮) {
     connect(button, &QPushButton::clicked, this, [this, text] { _应用黄金分割规则出图(text); });
-    const int columns = 黄金面板尺寸::宽版.规则列数;
-    grid->addWidget(button, i / columns, i % columns);
     m_规则按钮[text] = button;
     m_面板部件.规则按钮.push_back(button);
   }
-  layout->addLayout(grid);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(5);
-  auto* moves = new QHBoxLayout;
-  moves->setSpacing(5);
-  for (const QString& text : {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|<")}) {
-    QPushButton* button = 页::按钮(text, 24, 24, 趋势分析样式::_旧式按钮样式());
-    button->setStyleSheet(趋势分析样式::_旧式按钮样式() +
-                          QStringLiteral("QPushButton { padding: 0px; }"));
-    if (text == QStringLiteral("|<")) {
-      connect(button, &QPushButton::clicked, this, [this] { _重置黄金分割起点(); });
-    } else {
-      const int steps = text == QStringLiteral("<") ? -1 : 1;
-      connect(button, &QPushButton::clicked, this, [this, steps] { _移动黄金分割起点(steps); });
-    }
-    moves->addWidget(button);
-    m_起点按钮[text] = button;
-  }
-  moves->addStretch();
-  column->addLayout(moves);
-  m_反集 = new QCheckBox(QStringLiteral("反集"));
-  m_反集->setStyleSheet(趋势分析样式::_复选框样式());
-  column->addWidget(m_反集);
-  m_自动优选 = new QCheckBox(QStringLiteral("自动优选"));
-  m_自动优选->setChecked(true);
-  m_自动优选->setToolTip(QStringLiteral("点击 M中N 时，根据最近开奖自动选择分割起点"));
-  m_自动优选->setStyleSheet(趋势分析样式::_复选框样式());
-  column->addWidget(m_自动优选);
-  m_提取框 = new QComboBox;
-  m_提取框->setFixedSize(96, 28);
-  m_提取框->addItems(
-      {QStringLiteral("号码提取"), QStringLiteral("直选提取"), QStringLiteral("组选提取")});
-  m_提取框->setStyleSheet(页::下拉框样式());
+  m_起点按钮 = 部件.起点按钮;
+  connect(m_起点按钮.at(QStringLiteral("<")), &QPushButton::clicked, this,
+          [this] { _移动黄金分割起点(-1); });
+  connect(m_起点按钮.at(QStringLiteral(">")), &QPushButton::clicked, this,
+          [this] { _移动黄金分割起点(1); });
+  connect(m_起点按钮.at(QStringLiteral("|<")), &QPushButton::clicked, this,
+          [this] { _重置黄金分割起点(); });
+  m_反集 = 部件.反集;
+  m_自动优选 = 部件.自动优选;
+  m_提取框 = 部件.提取框;
   connect(m_提取框, &QComboBox::currentIndexChanged, this,
           [this](int index) { _处理黄金号码提取选择(index); });
-  column->addWidget(m_提取框);
-  column->addStretch();
-  layout->addLayout(column);
   _设置黄金规则选中状态(m_规则);
-  return panel;
+  return 部件.面板;
 }
 
 QFrame* GoldenSectionModule::_创建大底面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割大底面板"), 黄金面板尺寸::宽版.大底面板宽,
-                           黄金面板尺寸::面板高);
-  m_面板部件.大底面板 = panel;
-  auto* layout = new QHBoxLayout(panel);
-  layout->setContentsMargins(10, 8, 10, 8);
-  layout->setSpacing(8);
-  auto* inputs = new QVBoxLayout;
-  inputs->setSpacing(4);
-  m_注数标签 = new QLabel(QStringLiteral("大底 0 注"));
-  inputs->addWidget(m_注数标签);
-  m_大底框 = new ExternalNumberTextEdit;
-  m_大底框->setObjectName(QStringLiteral("externalNumberHandleBox"));
-  m_大底框->setAccessibleName(QStringLiteral("黄金分割外接取号大底号码区"));
-  m_大底框->setFixedSize(黄金面板尺寸::宽版.大底框宽, 黄金面板尺寸::大底框高);
-  m_面板部件.大底框 = m_大底框;
-  m_大底框->setAcceptRichText(false);
-  m_大底框->setPlaceholderText(QStringLiteral("最热大底号码"));
-  m_大底框->setLineWrapMode(QTextEdit::WidgetWidth);
-  m_大底框->setStyleSheet(页::文本框样式());
+  黄金分割参数面板::大底面板部件 部件 = 黄金分割参数面板::创建大底面板();
+  m_面板部件.大底面板 = 部件.面板;
+  m_面板部件.大底框 = 部件.大底框;
+  m_注数标签 = 部件.注数标签;
+  m_大底框 = 部件.大底框;
   connect(m_大底框, &QTextEdit::textChanged, this, [this] { _处理黄金大底文本变化(); });
-  inputs->addWidget(m_大底框);
-  layout->addLayout(inputs);
-  auto* actions = new QVBoxLayout;
-  actions->setSpacing(8);
-  QPushButton* paste = 页::按钮(QStringLiteral("粘贴大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
-  connect(paste, &QPushButton::clicked, this, [this] { _粘贴黄金大底(); });
-  QPushButton* clear = 页::按钮(QStringLiteral("清空大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
-  connect(clear, &QPushButton::clicked, this, [this] { _清空黄金大底(); });
-  actions->addWidget(paste);
-  actions->addWidget(clear);
-  actions->addStretch();
-  layout->addLayout(actions);
-  return panel;
+  connect(部件.粘贴, &QPushButton::clicked, this, [this] { _粘贴黄金大底(); });
+  connect(部件.清空, &QPushButton::clicked, this, [this] { _清空黄金大底(); });
+  return 部件.面板;
 }
 
 QFrame* GoldenSectionModule::_创建搜索面板() {
-  QFrame* panel = 页::面板(QStringLiteral("黄金分割搜索面板"), 黄金面板尺寸::宽版.搜索面板宽,
-                           黄金面板尺寸::面板高);
-  m_面板部件.搜索面板 = panel;
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(10, 10, 10, 10);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(8);
-  m_最热按钮 = 页::按钮(QStringLiteral("最热大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
+  黄金分割参数面板::搜索面板部件 部件 =
+      黄金分割参数面板::创建搜索面板(计算黄金默认搜索注数(_当前黄金位置数量()));
+  m_面板部件.搜索面板 = 部件.面板;
+  m_最热按钮 = 部件.最热按钮;
+  m_注数输入 = 部件.注数输入;
+  m_胆码按钮 = 部件.胆码按钮;
+  m_胆码输入 = 部件.胆码输入;
   connect(m_最热按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(false); });
-  m_注数输入 = new QLineEdit(QString::number(计算黄金默认搜索注数(_当前黄金位置数量())));
-  m_注数输入->setValidator(new QIntValidator(1, 黄金搜索注数上限, m_注数输入));
-  m_注数输入->setFixedSize(86, 26);
-  m_注数输入->setAlignment(Qt::AlignCenter);
-  m_注数输入->setStyleSheet(页::数字输入框样式());
   // Only typing marks the count as the user's: texts the page sets do not.
   connect(m_注数输入, &QLineEdit::textEdited, this, [this] { m_搜索注数用户已修改 = true; });
-  grid->addWidget(m_最热按钮, 0, 0);
-  grid->addWidget(new QLabel(QStringLiteral("注数:")), 0, 1);
-  grid->addWidget(m_注数输入, 0, 2);
-  m_胆码按钮 = 页::按钮(QStringLiteral("胆码大底"), 82, 32, 趋势分析样式::_旧式按钮样式());
   connect(m_胆码按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(true); });
-  m_胆码输入 = new QLineEdit;
-  m_胆码输入->setFixedSize(86, 26);
-  m_胆码输入->setPlaceholderText(QStringLiteral("123=23"));
-  m_胆码输入->setStyleSheet(趋势分析样式::_旧式输入框样式());
-  grid->addWidget(m_胆码按钮, 1, 0);
-  grid->addWidget(new QLabel(QStringLiteral("胆码:")), 1, 1);
-  grid->addWidget(m_胆码输入, 1, 2);
-  return panel;
+  return 部件.面板;
 }
 
 QPushButton* GoldenSectionModule::黄金规则按钮(const QString& 规则) const {

@@ -252,8 +252,8 @@ TEST(条件控件, 稍后建成的行先占最终高度并保留状态) {
     page.setObjectName(QStringLiteral("shrinkagePage"));
     page.setStyleSheet(build_utility_tools_stylesheet());
     auto* layout = new QVBoxLayout(&page);
-    auto* later = new ConditionChipRow(QStringLiteral("和值"), c.values, c.columns, c.folded,
-                                       &page, ChipRowContents::later);
+    auto* later = new ConditionChipRow(QStringLiteral("和值"), c.values, c.columns, c.folded, &page,
+                                       ChipRowContents::later);
     auto* now = new ConditionChipRow(QStringLiteral("和值"), c.values, c.columns, c.folded, &page);
     layout->addWidget(later);
     layout->addWidget(now);

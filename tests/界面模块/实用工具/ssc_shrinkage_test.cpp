@@ -1,4 +1,5 @@
 #include "界面模块/实用工具/ssc_shrinkage.h"
+#include "界面模块/实用工具/ssc_shrinkage_text.h"
 
 #include <gtest/gtest.h>
 

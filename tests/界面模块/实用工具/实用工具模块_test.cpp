@@ -3,6 +3,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
+#include "界面模块/实用工具/ssc_shrinkage_text.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
 
 #include <QApplication>

@@ -91,7 +91,6 @@ bool 单元格完整(const QTableView* table, int column) {
          static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
 }
 
-
 // Nine tabs are wider than the tool at 1000 px: the row shows scroll
 // arrows, and every tab, once chosen, lies whole inside the row beside them.
 
