@@ -113,7 +113,9 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  auto* ruler = new QWidget;
+  // Each part is made inside its parent: a widget reparented later takes its
+  // whole subtree through the style sheets again.
+  auto* ruler = new QWidget(area);
   ruler->setObjectName(QStringLiteral("左侧图形标尺"));
   ruler->setAttribute(Qt::WA_StyledBackground, true);
   ruler->setFixedWidth(30);
@@ -125,7 +127,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   ruler_layout->addWidget(m_modes._创建图形模式按钮栏(), 1);
   layout->addWidget(ruler);
 
-  auto* canvas_frame = new QFrame;
+  auto* canvas_frame = new QFrame(area);
   canvas_frame->setObjectName(QStringLiteral("黑色画布"));
   canvas_frame->setStyleSheet(QStringLiteral("background-color: #000000; border: none;"));
   auto* canvas_layout = new QVBoxLayout(canvas_frame);
@@ -165,7 +167,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas_layout->addStretch(0);
   m_canvas = canvas;
 
-  auto* indicator = new QWidget;
+  auto* indicator = new QWidget(canvas_frame);
   indicator->setObjectName(QStringLiteral("副图指标栏槽"));
   auto* indicator_layout = new QVBoxLayout(indicator);
   indicator_layout->setContentsMargins(0, 0, 0, 0);
