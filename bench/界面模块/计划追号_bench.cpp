@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -44,18 +43,9 @@ namespace 计划追号_bench {
 }
 
 QString 新建页签(计划追号模块& page) {
-  QTreeWidget* tree = page.视图().项目树();
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* category = tree->topLevelItem(i);
-    for (int j = 0; j < category->childCount(); ++j) {
-      if (category->child(j)->text(0) == u"直选大底") {
-        page.页签控制().handle_project_clicked(category->child(j), 0);
-        const 计划页签* tab = page.页签集合().按索引(page.页签集合().数量() - 1);
-        return tab == nullptr ? QString() : tab->页签编号;
-      }
-    }
-  }
-  return {};
+  page.页签控制().handle_template_chosen(QStringLiteral("直选大底"));
+  const 计划页签* tab = page.页签集合().按索引(page.页签集合().数量() - 1);
+  return tab == nullptr ? QString() : tab->页签编号;
 }
 
 // The page at the size a 1280×800 window leaves it, five tabs with a plan
@@ -77,7 +67,7 @@ struct 五页签页面 {
       ids << 新建页签(*page);
       应用(ids.back());
     }
-    page->视图().计划页签控件()->setCurrentIndex(0);
+    page->视图().选中页签(0);
   }
   ~五页签页面() { page->cleanup(); }
 

@@ -496,6 +496,8 @@ void PlanTrackingView::移除页签(int index) {
   delete page;
 }
 
+void PlanTrackingView::选中页签(int index) { m_tabs->setCurrentIndex(index); }
+
 void PlanTrackingView::设置页签标题(int index, const QString& title) {
   m_tabs->setTabText(index, title);
 }

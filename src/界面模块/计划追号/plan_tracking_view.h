@@ -75,6 +75,8 @@ class PlanTrackingView : public QObject {
   // tab_changed; its index.
   int 添加页签(const QString& tab_id, const QString& title);
   void 移除页签(int index);
+  // As the user's choice of a tab: tab_changed follows.
+  void 选中页签(int index);
   void 设置页签标题(int index, const QString& title);
   int 当前页签() const;
   int 页签数量() const;
