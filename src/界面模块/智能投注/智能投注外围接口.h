@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/decimal.h"
 #include "数据模块/betting_engine_records.h"
 #include "数据模块/betting_platforms/platform_market_records.h"
 #include "数据模块/betting_platforms/real_execution_summary.h"
@@ -150,6 +151,12 @@ class SmartBettingRealExecution {
   virtual void 请求真实启动(const QStringList& scheme_ids, std::function<void(bool)> done) {
     (void)scheme_ids;
     done(false);
+  }
+  // The confirmed start's prize of a scheme: the login's live one. None
+  // outside a confirmed start.
+  virtual std::optional<Decimal> 确认的实时奖金(const QString& scheme_id) const {
+    (void)scheme_id;
+    return std::nullopt;
   }
   // A bet the engine placed in a real run (a copy of the engine's record).
   virtual void 真实投注已下单(const betting_engine_records::BetRecord& record) { (void)record; }

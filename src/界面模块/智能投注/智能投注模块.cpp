@@ -17,6 +17,7 @@
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注期号显示.h"
 #include "界面模块/智能投注/智能投注样式.h"
@@ -127,6 +128,14 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
       return scheme_store::SchemeStore(root).get_scheme(id);
     };
     real.lottery_code = [this] { return m_lottery_code; };
+    real.live_prize = [this](const QString& platform_id,
+                             const std::vector<betting_scheme::BettingScheme>& schemes) {
+      if (!m_live) {
+        return std::pair{std::vector<betting_scheme::BettingScheme>{},
+                         QStringLiteral("平台会话尚未就绪，请先登录投注平台。")};
+      }
+      return m_live->计价().校准真实方案(platform_id, schemes);
+    };
     m_real = std::make_shared<SmartBettingRealExecutor>(*this, std::move(real));
   }
 }

@@ -242,6 +242,11 @@ void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, Schem
     }
     schemes.push_back(std::move(*found[std::size_t(i)]));
   }
+  if (m_dependencies.live_prize) {
+    auto [live, reason] = m_dependencies.live_prize(access->当前快照().platform_id, schemes);
+    if (!reason.isEmpty()) return refuse_start(reason, done);
+    schemes = std::move(live);
+  }
   const sexec::WalletContext wallet = sexec::wallet_of(*access);
   if (is_unknown_balance_text(wallet.balance)) {
     return refuse_start(
@@ -320,6 +325,13 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
       QStringLiteral("真实投注已确认：亏损上限 %1 %2，下一期预计扣款 %3 %2。")
           .arg(three_decimal_text(confirmed.ceiling), wallet.label, three_decimal_text(estimate)));
   if (done) done(true);
+}
+
+std::optional<Decimal> SmartBettingRealExecutor::确认的实时奖金(const QString& scheme_id) const {
+  if (!m_confirmed) return std::nullopt;
+  const auto found = m_schemes.find(scheme_id);
+  if (found == m_schemes.end()) return std::nullopt;
+  return found->second.odds_prize;
 }
 
 // ---- Bets of the run --------------------------------------------------------

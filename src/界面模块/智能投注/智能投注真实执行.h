@@ -37,6 +37,12 @@ struct SmartBettingRealExecutionDependencies {
   std::shared_ptr<SmartBettingRealEngine> engine;
   // The issue re-check's waits; none: the submit job's thread sleeps.
   SubmitRecheckSleeper sleep;
+  // Copies of the schemes carrying the login's live prize, or the reason one
+  // has none. A real run never bets on a scheme's saved prize; none: the
+  // schemes as stored (stand-in platforms of tests).
+  std::function<std::pair<std::vector<betting_scheme::BettingScheme>, QString>(
+      const QString& platform_id, const std::vector<betting_scheme::BettingScheme>& schemes)>
+      live_prize;
 };
 
 // The real run's side of the page: the real-start confirmation, and each
@@ -60,6 +66,7 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   ~SmartBettingRealExecutor() override;
 
   void 请求真实启动(const QStringList& scheme_ids, std::function<void(bool)> done) override;
+  std::optional<Decimal> 确认的实时奖金(const QString& scheme_id) const override;
   void 真实投注已下单(const BetRecord& record) override;
   void 运行已停止(const QString& reason) override;
   void 平台期号已更新(const PlatformIssueSnapshot& snapshot) override;

@@ -316,7 +316,13 @@ void SmartBettingRunControl::continue_start(
       refuse();
       return;
     }
-    launch(false, copies, target, preview);
+    // The engine sizes real bets on the login's live prize, never the saved one.
+    std::vector<betting_scheme::BettingScheme> live = copies;
+    for (auto& scheme : live) {
+      if (const auto prize = m_page.真实执行().确认的实时奖金(scheme.scheme_id.trimmed()))
+        scheme.odds_prize = *prize;
+    }
+    launch(false, live, target, preview);
   });
 }
 

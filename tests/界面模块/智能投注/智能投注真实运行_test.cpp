@@ -19,8 +19,10 @@
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/基础架构/base_module.h"
 #include "界面模块/智能投注/智能投注平台会话.h"
+#include "界面模块/智能投注/智能投注平台实时.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
@@ -101,6 +103,9 @@ class RealRunPage : public ::testing::Test {
     });
     fake.设置应答("/api/app/base",
                   Json::parse(R"({"code": 0, "data": {"tokens": {"15": "CNY"}}})"));
+    // The account's play prizes: a real run bets on these, never on a scheme's saved prize.
+    fake.设置应答("/api/game/rules", Json::parse(R"({"code": 0, "data": {"1": {"groups": [
+        {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "discount": "1"}]}}})"));
     fake.设置处理器("/api/game/open_time", [this](const 投注平台仿真::收到的请求&) {
       std::lock_guard lock(issues.mutex);
       return 投注平台仿真::应答{
@@ -419,6 +424,32 @@ TEST_F(RealRunPage, OneSchemeOverSeveralIssuesSettlesEveryOrderAndTheTotalsMatch
 
   page->auto_betting_panel()->auto_bet_button()->click();
   ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); }));
+}
+
+TEST_F(RealRunPage, ARealRunBetsOnTheLoginsLivePrizeNeverTheSavedOne) {
+  const QString id = add_scheme(QStringLiteral("旧奖金方案"), QStringLiteral("12345"));
+  // An earlier login's or a catalogue's prize.
+  scheme_store::SchemeStore(*deps.scheme_root)
+      .update_scheme(
+          id, [](betting_scheme::BettingScheme& scheme) { scheme.odds_prize = Decimal(1700); });
+  open_page();
+  log_in();
+  auto saved = scheme_store::SchemeStore(*deps.scheme_root).get_scheme(id);
+  ASSERT_TRUE(saved);
+  const auto live = page->platform_live()->计价().执行方案(QStringLiteral("blueprint"), *saved);
+  ASSERT_TRUE(live.reason.isEmpty()) << live.reason.toStdString();
+  ASSERT_NE(live.scheme.odds_prize, Decimal(1700));
+
+  start_real(QStringLiteral("200"));
+  const auto prize = page->真实执行().确认的实时奖金(id);
+  ASSERT_TRUE(prize);
+  EXPECT_EQ(*prize, live.scheme.odds_prize);
+  // The stored scheme keeps what the user saved.
+  EXPECT_EQ(scheme_store::SchemeStore(*deps.scheme_root).get_scheme(id)->odds_prize, Decimal(1700));
+
+  page->auto_betting_panel()->auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); }));
+  EXPECT_FALSE(page->真实执行().确认的实时奖金(id));
 }
 
 TEST_F(RealRunPage, TwoSchemesOfAnIssueGoAsOneMergedOrderAndSettleApart) {
