@@ -10,6 +10,7 @@
 #include "数据模块/betting_engine_record_book.h"
 #include "数据模块/betting_engine_support.h"
 #include "数据模块/betting_issue_acceptance.h"
+#include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ Decimal actual_base_cost(const BettingScheme& scheme) {
 
 std::int64_t record_round_number(const BettingScheme& scheme,
                                  const betting_engine_records::SchemeRuntimeState& state) {
-  if (scheme.betting_method == QStringLiteral("高级倍投") && !state.advanced_rules.empty()) {
+  if (betting_strategy_dispatcher::method_from_text(scheme.betting_method) ==
+          betting_strategy_dispatcher::BettingMethod::高级倍投 &&
+      !state.advanced_rules.empty()) {
     return state.advanced_current_round;
   }
   return state.current_round <= 0 ? 1 : state.current_round;

@@ -191,8 +191,9 @@ QString get_betting_help_text(const QString& help_key, const QString& fallback) 
 
 QString help_title(const QString& help_key) {
   const QString key = help_key.trimmed();
-  return key == QStringLiteral("倍投计算器") ? QStringLiteral("倍投计算器功能介绍")
-                                             : key + QStringLiteral("计算器功能介绍");
+  // A key that already names a calculator does not get the word twice.
+  return key +
+         (key.endsWith(u"计算器") ? QStringLiteral("功能介绍") : QStringLiteral("计算器功能介绍"));
 }
 
 QString help_text(const QString& help_key) {

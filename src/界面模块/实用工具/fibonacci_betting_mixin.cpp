@@ -88,8 +88,9 @@ QWidget* FibonacciBettingCalculator::build_input_panel() {
   m_next_invest_output = next.outputs[2];
   layout->addLayout(next.grid);
   auto* buttons = new QHBoxLayout();
-  m_hit_button = calculator_widgets::result_mark_button(QStringLiteral("中"), panel);
-  m_miss_button = calculator_widgets::result_mark_button(QStringLiteral("挂"), panel);
+  m_hit_button = calculator_widgets::result_mark_button(calculator_widgets::ResultMark::Hit, panel);
+  m_miss_button =
+      calculator_widgets::result_mark_button(calculator_widgets::ResultMark::Miss, panel);
   m_undo_button = calculator_widgets::light_button(QStringLiteral("撤销"), panel);
   m_undo_button->setToolTip(QStringLiteral("撤销最近一次中或挂"));
   m_reset_button = calculator_widgets::light_button(QStringLiteral("重置"), panel);

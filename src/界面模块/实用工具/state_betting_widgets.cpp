@@ -26,8 +26,10 @@ RecordButtons add_record_buttons(QBoxLayout* layout, QWidget* parent, const QStr
                                  const QString& miss_text, bool coloured) {
   RecordButtons buttons;
   if (coloured) {
-    buttons.hit = calculator_widgets::result_mark_button(QStringLiteral("中"), parent);
-    buttons.miss = calculator_widgets::result_mark_button(QStringLiteral("挂"), parent);
+    buttons.hit =
+        calculator_widgets::result_mark_button(calculator_widgets::ResultMark::Hit, parent);
+    buttons.miss =
+        calculator_widgets::result_mark_button(calculator_widgets::ResultMark::Miss, parent);
     buttons.hit->setText(hit_text);
     buttons.miss->setText(miss_text);
   } else {

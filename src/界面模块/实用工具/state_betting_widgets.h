@@ -123,7 +123,7 @@ void show_next_execution(const NextExecutionGrid& grid, const std::vector<Row>& 
   std::vector<NextExecutionRow> next;
   next.reserve(rows.size());
   for (const Row& row : rows) {
-    next.push_back({betting_replay_common::row_state_text(row.state), row.execution.stake_name,
+    next.push_back({row.state == betting_replay_common::RowState::Pending, row.execution.stake_name,
                     row.execution.integer_multiplier, row.execution.current_stake});
   }
   calculator_widgets::show_next_execution(grid, next);

@@ -424,17 +424,21 @@ QFrame* SmartBettingAutoBettingPanel::build_metric_card() {
   m_run_row = run;
   QLabel* run_head = centred(QStringLiteral("运行状态"), "financialMetricMode", 74);
   run->addWidget(run_head);
-  const std::pair<const char*, const char*> run_metrics[] = {
-      {"最大连中", "0"}, {"最大连挂", "0"}, {"准确率", "0%"},
-      {"投注期数", "0"}, {"投注记录", "0"}, {"投注状态", "未运行｜等待开启"}};
-  for (const auto& [title, initial] : run_metrics) {
+  struct RunMetric {
+    const char* title;
+    const char* initial;
+    bool status;  // the run's stage: a wide, eliding value
+  };
+  const RunMetric run_metrics[] = {
+      {"最大连中", "0", false}, {"最大连挂", "0", false}, {"准确率", "0%", false},
+      {"投注期数", "0", false}, {"投注记录", "0", false}, {"投注状态", "未运行｜等待开启", true}};
+  for (const auto& [title, initial, status] : run_metrics) {
     const QString name = QString::fromUtf8(title);
     // A caption sits against its value; the row's spacing goes between pairs.
     auto* pair = new QHBoxLayout();
     pair->setSpacing(1);
     pair->addWidget(
         smart_betting_widgets::named_label(name + QStringLiteral("："), "runMetric", run_band));
-    const bool status = name == QStringLiteral("投注状态");
     QLabel* value = status ? new StatusValueLabel(QString::fromUtf8(initial), run_band)
                            : smart_betting_widgets::named_label(QString::fromUtf8(initial),
                                                                 "metricInlineValue", run_band);

@@ -49,6 +49,8 @@ namespace plan_tracking_view {
 
 constexpr const char* 页签编号属性 = "plan_tab_id";
 constexpr int 类型角色 = Qt::UserRole;
+// What a library row is: only a template row opens a plan.
+enum class 库项种类 { 大分类 = 1, 模板 = 2 };
 constexpr int 编号角色 = Qt::UserRole + 1;
 
 }  // namespace plan_tracking_view
@@ -139,7 +141,7 @@ QFrame* PlanTrackingView::build_plan_library_panel() {
   m_tree->setAlternatingRowColors(true);
   m_tree->setUniformRowHeights(true);
   connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-    if (item != nullptr && item->data(0, 类型角色).toString() == QStringLiteral("模板")) {
+    if (item != nullptr && item->data(0, 类型角色).toInt() == int(库项种类::模板)) {
       Q_EMIT template_chosen(item->data(0, 编号角色).toString());
     }
   });
@@ -460,7 +462,7 @@ void PlanTrackingView::显示计划库(const QStringList& categories,
   QMap<QString, QTreeWidgetItem*> parents;
   for (const QString& category : categories) {
     auto* item = new QTreeWidgetItem(m_tree, {category, QStringLiteral("模板")});
-    item->setData(0, 类型角色, QStringLiteral("大分类"));
+    item->setData(0, 类型角色, int(库项种类::大分类));
     item->setForeground(1, QColor(主题配置::主色浅));
     parents.insert(category, item);
   }
@@ -472,7 +474,7 @@ void PlanTrackingView::显示计划库(const QStringList& categories,
     }
     auto* child = new QTreeWidgetItem(
         parent, {t.名称, t.是否趋势模板 ? QStringLiteral("趋势") : QStringLiteral("号码")});
-    child->setData(0, 类型角色, QStringLiteral("模板"));
+    child->setData(0, 类型角色, int(库项种类::模板));
     child->setData(0, 编号角色, t.模板编号);
     child->setToolTip(0, t.说明);
     child->setForeground(1, QColor(t.是否趋势模板 ? 主题配置::警告色 : 主题配置::成功色));

@@ -361,7 +361,7 @@ PlanTrackingView::底部信息 计划结果面板控制::底部信息(const QStr
   options.运行表现 = 运行表现(performance);
   options.已加入智能投注 = false;
   const QString coverage = 出号展示(*m_current_plan)->输出候选文本;
-  if (!coverage.isEmpty() && coverage != QStringLiteral("-")) {
+  if (!coverage.isEmpty()) {
     options.附加理由 = QStringList{QStringLiteral("覆盖") + coverage};
   }
   const QString summary = m_current_plan->生成质量摘要(options).summary_text;

@@ -253,10 +253,10 @@ QPushButton* light_button(const QString& text, QWidget* parent) {
   return button;
 }
 
-QPushButton* result_mark_button(const QString& state, QWidget* parent) {
-  auto* button = light_button(state, parent);
-  const QString background =
-      state == QStringLiteral("中") ? QStringLiteral("#ff9f78") : QStringLiteral("#31d66b");
+QPushButton* result_mark_button(ResultMark mark, QWidget* parent) {
+  const bool hit = mark == ResultMark::Hit;
+  auto* button = light_button(hit ? QStringLiteral("中") : QStringLiteral("挂"), parent);
+  const QString background = hit ? QStringLiteral("#ff9f78") : QStringLiteral("#31d66b");
   button->setStyleSheet(数字分析组件::轻量工具按钮样式() +
                         QStringLiteral("QPushButton { background-color: %1; color: #101820;"
                                        " font-weight: bold; }")
@@ -348,9 +348,8 @@ NextExecutionGrid next_execution_grid() {
 }
 
 void show_next_execution(const NextExecutionGrid& grid, const std::vector<NextExecutionRow>& rows) {
-  const auto pending = std::find_if(rows.rbegin(), rows.rend(), [](const NextExecutionRow& row) {
-    return row.state == QStringLiteral("等开");
-  });
+  const auto pending = std::find_if(rows.rbegin(), rows.rend(),
+                                    [](const NextExecutionRow& row) { return row.pending; });
   if (pending == rows.rend()) {
     grid.stake_output->setText(QStringLiteral("-"));
     grid.multiplier_output->setText(QStringLiteral("-"));

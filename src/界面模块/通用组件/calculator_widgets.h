@@ -32,7 +32,7 @@ QString betting_risk_state_text(BettingRiskState state);
 
 // What the next-execution summary reads of a state-driven calculator's row.
 struct NextExecutionRow {
-  QString state;  // "中", "挂", "等开" (the pending period), …
+  bool pending = false;  // the period still waits for its draw
   QString stake_name;
   std::int64_t integer_multiplier = 0;
   Decimal current_stake;
@@ -77,7 +77,9 @@ QLineEdit* readonly_output(QWidget* parent = nullptr);
 // A light tool button (`lightToolButton`) with the pointing-hand cursor.
 QPushButton* light_button(const QString& text, QWidget* parent = nullptr);
 // 中 (#ff9f78) or 挂 (#31d66b) with bold #101820 text over the light style.
-QPushButton* result_mark_button(const QString& state, QWidget* parent = nullptr);
+// The 中 / 挂 marking buttons of the state calculators.
+enum class ResultMark { Hit, Miss };
+QPushButton* result_mark_button(ResultMark mark, QWidget* parent = nullptr);
 
 // A scroll page (`toolScroll`) whose content grows to its minimum size.
 BettingTabFrame tool_scroll_page();

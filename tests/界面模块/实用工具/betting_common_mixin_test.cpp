@@ -219,10 +219,10 @@ TEST(BettingControls, NextExecutionShowsTheLastPendingRow) {
     return grid.stake_output->text() + u'|' + grid.multiplier_output->text() + u'|' +
            grid.invest_output->text();
   };
-  EXPECT_EQ(show({{"中", "2元", 3, dec("30")}, {"挂", "2角", 1, dec("1")}}), "-|-|-");
-  EXPECT_EQ(show({{"等开", "2元", 3, dec("30")},
-                  {"中", "2元", 4, dec("40")},
-                  {"等开", "2角", 7, dec("7.0005")}}),
+  EXPECT_EQ(show({{false, "2元", 3, dec("30")}, {false, "2角", 1, dec("1")}}), "-|-|-");
+  EXPECT_EQ(show({{true, "2元", 3, dec("30")},
+                  {false, "2元", 4, dec("40")},
+                  {true, "2角", 7, dec("7.0005")}}),
             "2角|7|7.000 元");
 }
 
