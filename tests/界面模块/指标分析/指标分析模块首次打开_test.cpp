@@ -21,28 +21,68 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace 指标分析模块首次打开测试_文件 {
 
 const QString k彩种 = QStringLiteral("trx_ffc");
 
-// The longest gap between 1 ms beats of the GUI thread since it was made.
+// The GUI thread's own CPU time (user and kernel) in milliseconds: under a
+// loaded machine a turn's wall time says little, its CPU time holds.
+double 界面线程CPU毫秒() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The gaps between 1 ms beats of the GUI thread since it was made: each gap
+// is one or more event-loop turns, with the wall and CPU time they took.
 struct 心跳 {
+  struct 间隔 {
+    qint64 wall = 0;
+    double cpu = 0;
+  };
   QElapsedTimer since_tick;
   QTimer ticker;
-  qint64 longest = 0;
+  double last_cpu = 界面线程CPU毫秒();
+  std::vector<间隔> gaps;
   心跳() {
     ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [this] { longest = std::max(longest, since_tick.restart()); });
+    QObject::connect(&ticker, &QTimer::timeout, [this] { 记一拍(); });
     since_tick.start();
     ticker.start();
   }
-  qint64 等待(int ms) {
+  void 记一拍() {
+    const double cpu = 界面线程CPU毫秒();
+    gaps.push_back({since_tick.restart(), cpu - last_cpu});
+    last_cpu = cpu;
+  }
+  // "longest 48 ms (cpu 40), most cpu 41 ms (wall 45); 3 gaps >= 25 ms cpu"
+  std::string 等待(int ms) {
     QTest::qWait(ms);
-    return std::max(longest, since_tick.elapsed());
+    记一拍();
+    间隔 longest, busiest;
+    int over = 0;
+    for (const 间隔& gap : gaps) {
+      if (gap.wall > longest.wall) longest = gap;
+      if (gap.cpu > busiest.cpu) busiest = gap;
+      if (gap.cpu >= 25.0) ++over;
+    }
+    return QStringLiteral("longest %1 ms (cpu %2), most cpu %3 ms (wall %4); %5 gaps >= 25 ms cpu")
+        .arg(longest.wall)
+        .arg(longest.cpu, 0, 'f', 1)
+        .arg(busiest.cpu, 0, 'f', 1)
+        .arg(busiest.wall)
+        .arg(over)
+        .toStdString();
   }
 };
 
@@ -77,18 +117,17 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
     const qint64 opened = timer.elapsed();
-    const qint64 open_gap = open.等待(1500);
+    const std::string open_gap = open.等待(1500);
     auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
 
     心跳 star;
     timer.restart();
     page->顶部控制区().星级按钮(2)->click();
     const qint64 star_click = timer.elapsed();
-    const qint64 star_gap = star.等待(2500);
+    const std::string star_gap = star.等待(2500);
 
-    std::cout << "round " << round << ": open " << opened << " ms, longest block of the open "
-              << open_gap << " ms; first 二星 click " << star_click << " ms, longest " << star_gap
-              << " ms\n";
+    std::cout << "round " << round << ": open " << opened << " ms, " << open_gap
+              << "\n         first 二星 click " << star_click << " ms, " << star_gap << "\n";
     page->cleanup();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -115,32 +154,46 @@ TEST(趋势页首次打开, DISABLED_构造插入显示与首次数据的界面�
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(50);
 
-    qint64 construct_ms = 0;
-    qint64 insert_ms = 0;
-    qint64 show_ms = 0;
-    qint64 data_ms = 0;
+    // Wall and GUI-thread CPU of each step.
+    struct 步 {
+      const char* name;
+      qint64 wall = 0;
+      double cpu = 0;
+    };
+    std::vector<步> steps;
     指标分析模块* page = nullptr;
     心跳 open;
     QTimer::singleShot(0, [&] {
       QElapsedTimer timer;
+      double cpu = 界面线程CPU毫秒();
+      const auto done = [&](const char* name) {
+        const double now = 界面线程CPU毫秒();
+        steps.push_back({name, timer.restart(), now - cpu});
+        cpu = now;
+      };
       timer.start();
       趋势页面依赖 deps = 测试趋势页依赖(store.查询服务());
       deps.运行方式 = 趋势刷新运行方式::后台任务;
       page = BaseModule::create<指标分析模块>(nullptr, deps);
-      construct_ms = timer.restart();
+      done("construct");
       stack->addWidget(page);
-      insert_ms = timer.restart();
+      done("insert");
       stack->setCurrentWidget(page);
       QApplication::sendPostedEvents();
-      show_ms = timer.restart();
+      done("show");
       page->update_data({.lottery_type = k彩种, .lottery_name = QStringLiteral("波场分分彩")});
-      data_ms = timer.elapsed();
+      done("first data");
+      window.repaint();
+      done("first paint");
     });
-    const qint64 open_gap = open.等待(1500);
+    const std::string open_gap = open.等待(1500);
     ASSERT_NE(page, nullptr);
-    std::cout << "round " << round << ": construct " << construct_ms << " ms, insert " << insert_ms
-              << " ms, show " << show_ms << " ms, first data " << data_ms
-              << " ms, longest block of the open " << open_gap << " ms\n";
+    std::cout << "round " << round << ":";
+    for (const 步& step : steps) {
+      std::cout << " " << step.name << " " << step.wall << " ms (cpu "
+                << QString::number(step.cpu, 'f', 1).toStdString() << "),";
+    }
+    std::cout << "\n         " << open_gap << "\n";
     page->cleanup();
   }
 }
