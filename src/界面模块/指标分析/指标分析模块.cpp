@@ -124,7 +124,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   auto* ruler_layout = new QVBoxLayout(ruler);
   ruler_layout->setContentsMargins(0, 0, 0, 0);
   ruler_layout->setSpacing(0);
-  ruler_layout->addWidget(m_modes._创建图形模式按钮栏(), 1);
+  ruler_layout->addWidget(m_modes._创建图形模式按钮栏(ruler), 1);
   layout->addWidget(ruler);
 
   auto* canvas_frame = new QFrame(area);
@@ -134,7 +134,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   canvas_layout->setContentsMargins(0, 0, 0, 0);
   canvas_layout->setSpacing(0);
 
-  canvas_layout->addWidget(m_period._创建K线周期工具条(m_summary.创建周期信息标签()));
+  canvas_layout->addWidget(m_period._创建K线周期工具条(m_summary.创建周期信息标签(), canvas_frame));
 
   auto* canvas = new NumberKLineGridChart(canvas_frame, false, m_indicators.K线参数配置());
   canvas->setObjectName(QStringLiteral("宫格图"));
@@ -172,7 +172,7 @@ QWidget* TrendAnalysisModule::_创建图形工作区() {
   auto* indicator_layout = new QVBoxLayout(indicator);
   indicator_layout->setContentsMargins(0, 0, 0, 0);
   indicator_layout->setSpacing(0);
-  indicator_layout->addWidget(m_indicators._创建副图指标栏());
+  indicator_layout->addWidget(m_indicators._创建副图指标栏(indicator));
   canvas_layout->addWidget(indicator);
 
   layout->addWidget(canvas_frame, 1);

@@ -21,9 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,14 +34,13 @@ namespace 指标分析模块首次打开测试_文件 {
 const QString k彩种 = QStringLiteral("trx_ffc");
 
 // The GUI thread's own CPU time (user and kernel) in milliseconds: under a
-// loaded machine a turn's wall time says little, its CPU time holds.
+// loaded machine a turn's wall time says little, its CPU time holds. The
+// thread clock is the scheduler's exact figure; getrusage(RUSAGE_THREAD)
+// reports the same time in whole ticks.
 double 界面线程CPU毫秒() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-  };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The gaps between 1 ms beats of the GUI thread since it was made: each gap
@@ -86,6 +86,23 @@ struct 心跳 {
   }
 };
 
+// With VELQUA_PERF_MARKS set, the monotonic time of a moment, to cut a
+// profile taken with `perf record -k CLOCK_MONOTONIC` to the open.
+void 标记(const char* 名称) {
+  if (!qEnvironmentVariableIsSet("VELQUA_PERF_MARKS")) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::cout << "mark " << 名称 << " " << now.tv_sec << "." << std::setfill('0') << std::setw(9)
+            << now.tv_nsec << "\n";
+}
+
+// Rounds per measurement (VELQUA_ROUNDS, 4 by default); the first is the
+// one a user meets, the later ones show what stays once caches are warm.
+int 轮数() {
+  const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
+  return rounds > 0 ? rounds : 4;
+}
+
 }  // namespace 指标分析模块首次打开测试_文件
 
 using namespace 指标分析模块首次打开测试_文件;
@@ -98,7 +115,7 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
   ScopedEnv no_child("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
   测试开奖库 store(QStringLiteral("trend_first_open"));
   store.写入(k彩种, 生成开奖号码(10000, 5));
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 轮数(); ++round) {
     页面注册表::instance().reset_for_tests();
     auto window = std::make_unique<MainWindow>(
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>()));
@@ -113,18 +130,22 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
     心跳 open;
     QElapsedTimer timer;
     timer.start();
+    标记("open");
     window->工作页签控制().on_tab_clicked(1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
     const qint64 opened = timer.elapsed();
     const std::string open_gap = open.等待(1500);
+    标记("opened");
     auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
 
     心跳 star;
     timer.restart();
+    标记("star");
     page->顶部控制区().星级按钮(2)->click();
     const qint64 star_click = timer.elapsed();
     const std::string star_gap = star.等待(2500);
+    标记("starred");
 
     std::cout << "round " << round << ": open " << opened << " ms, " << open_gap
               << "\n         first 二星 click " << star_click << " ms, " << star_gap << "\n";
@@ -142,7 +163,7 @@ TEST(趋势页首次打开, DISABLED_构造插入显示与首次数据的界面�
   ScopedEnv no_child("VELQUA_DISABLE_AI_BACKTEST_PROCESS", QStringLiteral("1"));
   测试开奖库 store(QStringLiteral("trend_first_open_steps"));
   store.写入(k彩种, 生成开奖号码(10000, 5));
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 轮数(); ++round) {
     QWidget window;
     window.setStyleSheet(主题配置::全局样式());
     auto* layout = new QVBoxLayout(&window);

@@ -61,8 +61,8 @@ QString 趋势K线周期工具条::周期名称(int 期数) {
   return 期数 <= 1 ? QStringLiteral("单期") : QString::number(期数) + QStringLiteral("期");
 }
 
-QPushButton* 趋势K线周期工具条::_创建K线周期按钮(const QString& 文本) {
-  auto* button = new QPushButton(文本);
+QPushButton* 趋势K线周期工具条::_创建K线周期按钮(const QString& 文本, QWidget* 父部件) {
+  auto* button = new QPushButton(文本, 父部件);
   button->setCheckable(true);
   button->setFixedSize(44, 26);
   button->setCursor(Qt::PointingHandCursor);
@@ -70,16 +70,16 @@ QPushButton* 趋势K线周期工具条::_创建K线周期按钮(const QString& �
   return button;
 }
 
-QPushButton* 趋势K线周期工具条::_创建退期操作按钮(const QString& 文本, int 宽度) {
-  auto* button = new QPushButton(文本);
+QPushButton* 趋势K线周期工具条::_创建退期操作按钮(const QString& 文本, int 宽度, QWidget* 父部件) {
+  auto* button = new QPushButton(文本, 父部件);
   button->setFixedSize(宽度, 26);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(退期按钮样式());
   return button;
 }
 
-QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLabel* 信息标签) {
-  auto* bar = new QFrame;
+QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLabel* 信息标签, QWidget* 父部件) {
+  auto* bar = new QFrame(父部件);
   bar->setObjectName(QStringLiteral("K线周期工具条"));
   bar->setFixedHeight(48);
   bar->setStyleSheet(QStringLiteral("QFrame#K线周期工具条 { background: %1; border: none;"
@@ -92,7 +92,7 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
   m_周期按钮组 = new QButtonGroup(bar);
   m_周期按钮组->setExclusive(true);
   for (const int period : {1, 3, 5}) {
-    QPushButton* button = _创建K线周期按钮(周期名称(period));
+    QPushButton* button = _创建K线周期按钮(周期名称(period), bar);
     button->setObjectName(QStringLiteral("K线周期按钮%1").arg(period));
     m_周期按钮组->addButton(button, period);
     m_周期按钮[period] = button;
@@ -101,7 +101,7 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
     row->addWidget(button);
   }
 
-  m_自定义周期输入 = new QLineEdit;
+  m_自定义周期输入 = new QLineEdit(bar);
   m_自定义周期输入->setObjectName(QStringLiteral("自定义周期输入"));
   m_自定义周期输入->setPlaceholderText(QStringLiteral("自定义"));
   m_自定义周期输入->setFixedSize(78, 26);
@@ -109,7 +109,7 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
   m_自定义周期输入->setStyleSheet(周期输入样式("0 6px"));
   row->addWidget(m_自定义周期输入);
 
-  m_自定义周期应用按钮 = new QPushButton(QStringLiteral("应用"));
+  m_自定义周期应用按钮 = new QPushButton(QStringLiteral("应用"), bar);
   m_自定义周期应用按钮->setObjectName(QStringLiteral("自定义周期应用按钮"));
   m_自定义周期应用按钮->setCheckable(true);
   m_自定义周期应用按钮->setFixedSize(64, 26);
@@ -119,12 +119,12 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
                    [this] { _应用自定义K线周期(); });
   row->addWidget(m_自定义周期应用按钮);
 
-  auto* separator = new QFrame;
+  auto* separator = new QFrame(bar);
   separator->setFixedSize(1, 22);
   separator->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(主题::边框色));
   row->addWidget(separator);
 
-  auto* label = new QLabel(QStringLiteral("退期"));
+  auto* label = new QLabel(QStringLiteral("退期"), bar);
   label->setToolTip(QStringLiteral(
       "历史复盘：退期后会截掉最新 N 期，再重新计算走势图、遗漏、指标和VelquaAI推荐。"));
   // Transparent: the black workspace style would otherwise fill the label.
@@ -132,13 +132,13 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
       QStringLiteral("color: %1; background: transparent; font-size: 12px;").arg(主题::次要文本色));
   row->addWidget(label);
 
-  m_退期后退按钮 = _创建退期操作按钮(QStringLiteral("◀"), 28);
+  m_退期后退按钮 = _创建退期操作按钮(QStringLiteral("◀"), 28, bar);
   m_退期后退按钮->setObjectName(QStringLiteral("退期后退按钮"));
   m_退期后退按钮->setToolTip(QStringLiteral("向历史方向后退 1 期"));
   QObject::connect(m_退期后退按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(1); });
   row->addWidget(m_退期后退按钮);
 
-  m_退期输入 = new QLineEdit(QStringLiteral("0"));
+  m_退期输入 = new QLineEdit(QStringLiteral("0"), bar);
   m_退期输入->setObjectName(QStringLiteral("退期输入"));
   m_退期输入->setAlignment(Qt::AlignCenter);
   m_退期输入->setFixedSize(58, 26);
@@ -149,19 +149,19 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
   QObject::connect(m_退期输入, &QLineEdit::returnPressed, bar, [this] { _应用退期期数(); });
   row->addWidget(m_退期输入);
 
-  m_退期前进按钮 = _创建退期操作按钮(QStringLiteral("▶"), 28);
+  m_退期前进按钮 = _创建退期操作按钮(QStringLiteral("▶"), 28, bar);
   m_退期前进按钮->setObjectName(QStringLiteral("退期前进按钮"));
   m_退期前进按钮->setToolTip(QStringLiteral("向最新一期方向前进 1 期"));
   QObject::connect(m_退期前进按钮, &QPushButton::clicked, bar, [this] { _调整退期期数(-1); });
   row->addWidget(m_退期前进按钮);
 
-  m_退期定位按钮 = _创建退期操作按钮(QStringLiteral("定位"), 44);
+  m_退期定位按钮 = _创建退期操作按钮(QStringLiteral("定位"), 44, bar);
   m_退期定位按钮->setObjectName(QStringLiteral("退期定位按钮"));
   m_退期定位按钮->setToolTip(QStringLiteral("按输入的退期期数进入历史复盘"));
   QObject::connect(m_退期定位按钮, &QPushButton::clicked, bar, [this] { _应用退期期数(); });
   row->addWidget(m_退期定位按钮);
 
-  m_退期归零按钮 = _创建退期操作按钮(QStringLiteral("归零"), 44);
+  m_退期归零按钮 = _创建退期操作按钮(QStringLiteral("归零"), 44, bar);
   m_退期归零按钮->setObjectName(QStringLiteral("退期归零按钮"));
   m_退期归零按钮->setToolTip(QStringLiteral("退出历史复盘，立即回到最新一期"));
   QObject::connect(m_退期归零按钮, &QPushButton::clicked, bar, [this] { _设置退期期数(0); });

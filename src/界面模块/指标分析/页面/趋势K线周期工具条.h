@@ -40,8 +40,10 @@ class 趋势K线周期工具条 {
  public:
   explicit 趋势K线周期工具条(趋势K线周期工具条页面接口& 页面) : m_page(页面) {}
 
-  // The information line (the summary's) goes at the end of the row.
-  QFrame* _创建K线周期工具条(TrendPeriodInfoLabel* 信息标签 = nullptr);
+  // The information line (the summary's) goes at the end of the row. Made
+  // inside 父部件 when given: a styled part put in a parent later takes its
+  // subtree through the style sheets again.
+  QFrame* _创建K线周期工具条(TrendPeriodInfoLabel* 信息标签 = nullptr, QWidget* 父部件 = nullptr);
   static QString 周期名称(int 期数);
   void _同步退期控件状态();
   // The result application's side: an applied result confirms its roll-back,
@@ -65,8 +67,8 @@ class 趋势K线周期工具条 {
   void _应用退期期数();
   void _调整退期期数(int 变化);
   void _设置退期期数(int 退期);
-  QPushButton* _创建K线周期按钮(const QString& 文本);
-  QPushButton* _创建退期操作按钮(const QString& 文本, int 宽度);
+  QPushButton* _创建K线周期按钮(const QString& 文本, QWidget* 父部件);
+  QPushButton* _创建退期操作按钮(const QString& 文本, int 宽度, QWidget* 父部件);
   void 采用新周期(int 原期数);
 
   趋势K线周期工具条页面接口& m_page;

@@ -7,13 +7,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 文本, 趋势图形模式 模式) {
-  auto* button = new QPushButton(文本);
+QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 文本, 趋势图形模式 模式,
+                                                 QWidget* 父部件) {
+  auto* button = new QPushButton(文本, 父部件);
   button->setCheckable(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   button->setFixedWidth(30);
-  button->setStyleSheet(
+  QObject::connect(button, &QPushButton::clicked, button, [this, 模式] { _切换图形模式(模式); });
+  return button;
+}
+
+QWidget* 趋势图形模式控制::_创建图形模式按钮栏(QWidget* 父部件) {
+  auto* strip = new QWidget(父部件);
+  strip->setFixedWidth(30);
+  // The buttons' one sheet, held by the strip (it matches only them).
+  strip->setStyleSheet(
       // No padding: the window's button padding would leave 8 of the 30 px
       // to the vertical text and squeeze its glyphs.
       QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
@@ -23,18 +32,11 @@ QPushButton* 趋势图形模式控制::_创建图形模式按钮(const QString& 
           .arg(主题配置::次要文本色, 主题配置::按钮默认色, 主题配置::边框色, 主题配置::文本色,
                主题配置::按钮悬停色, 主题配置::主色, 主题配置::按钮选中色,
                主题配置::按钮选中边框色));
-  QObject::connect(button, &QPushButton::clicked, button, [this, 模式] { _切换图形模式(模式); });
-  return button;
-}
-
-QWidget* 趋势图形模式控制::_创建图形模式按钮栏() {
-  auto* strip = new QWidget;
-  strip->setFixedWidth(30);
   auto* column = new QVBoxLayout(strip);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_K线图按钮 = _创建图形模式按钮(QStringLiteral("K\n线\n图"), 趋势图形模式::K线图);
-  m_遗漏图按钮 = _创建图形模式按钮(QStringLiteral("遗\n漏\n图"), 趋势图形模式::遗漏图);
+  m_K线图按钮 = _创建图形模式按钮(QStringLiteral("K\n线\n图"), 趋势图形模式::K线图, strip);
+  m_遗漏图按钮 = _创建图形模式按钮(QStringLiteral("遗\n漏\n图"), 趋势图形模式::遗漏图, strip);
   column->addWidget(m_K线图按钮, 1);
   column->addWidget(m_遗漏图按钮, 1);
   设置模式(m_模式);

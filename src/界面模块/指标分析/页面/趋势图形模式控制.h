@@ -25,8 +25,9 @@ class 趋势图形模式控制 {
  public:
   explicit 趋势图形模式控制(趋势图形模式页面接口& 页面) : m_page(页面) {}
 
-  // The 30-pixel strip holding both buttons, each half its height.
-  QWidget* _创建图形模式按钮栏();
+  // The 30-pixel strip holding both buttons, each half its height; made
+  // inside 父部件 when given (see the period bar).
+  QWidget* _创建图形模式按钮栏(QWidget* 父部件 = nullptr);
   // A new work tab: back to the K-line chart without a status text.
   void 重置() { 设置模式(趋势图形模式::K线图); }
 
@@ -35,7 +36,7 @@ class 趋势图形模式控制 {
   QPushButton* 遗漏图按钮() const { return m_遗漏图按钮; }
 
  private:
-  QPushButton* _创建图形模式按钮(const QString& 文本, 趋势图形模式 模式);
+  QPushButton* _创建图形模式按钮(const QString& 文本, 趋势图形模式 模式, QWidget* 父部件);
   void _切换图形模式(趋势图形模式 模式);
   void 设置模式(趋势图形模式 模式);
 

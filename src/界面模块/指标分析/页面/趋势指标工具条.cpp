@@ -94,31 +94,44 @@ QString 趋势指标工具条::_生成指标工具按钮样式(const QString& �
            T::按钮选中色, T::按钮选中边框色);
 }
 
-QPushButton* 趋势指标工具条::_创建指标工具按钮(const QString& 指标名称) {
-  auto* button = new QPushButton(指标名称);
+QPushButton* 趋势指标工具条::_创建指标工具按钮(const QString& 指标名称, QWidget* 父部件) {
+  auto* button = new QPushButton(指标名称, 父部件);
   const bool plain =
       指标名称 == QStringLiteral("恢复默认") || 指标名称 == QStringLiteral("参数设置");
   button->setCheckable(!plain);
   button->setFixedSize(plain ? 70 : 48, 22);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(_生成指标工具按钮样式(指标名称));
+  // Its look comes from the bar's one sheet (the coloured ones by name).
+  button->setObjectName(QStringLiteral("副图指标按钮") + 指标名称);
   QObject::connect(button, &QPushButton::clicked, button,
                    [this, 指标名称](bool checked) { _处理指标工具按钮(指标名称, checked); });
   return button;
 }
 
-QFrame* 趋势指标工具条::_创建副图指标栏() {
-  auto* bar = new QFrame;
+QFrame* 趋势指标工具条::_创建副图指标栏(QWidget* 父部件) {
+  auto* bar = new QFrame(父部件);
   bar->setObjectName(QStringLiteral("副图指标栏"));
   bar->setFixedHeight(30);
-  bar->setStyleSheet(QStringLiteral("QFrame#副图指标栏 { background: %1; border: none;"
-                                    " border-top: 1px solid %2; border-bottom: 1px solid %3; }")
-                         .arg(主题配置::顶部栏色, 主题配置::按钮选中边框色, 主题配置::边框色));
+  // One sheet for the bar and its buttons, parsed once rather than per
+  // button: the plain look for all, the coloured ones by object name (their
+  // rules outrank the plain ones as their own sheets did).
+  QString sheet = QStringLiteral(
+                      "QFrame#副图指标栏 { background: %1; border: none;"
+                      " border-top: 1px solid %2; border-bottom: 1px solid %3; }")
+                      .arg(主题配置::顶部栏色, 主题配置::按钮选中边框色, 主题配置::边框色);
+  sheet += _生成指标工具按钮样式(QString());
+  static const QStringList coloured{QStringLiteral("恢复默认"), QStringLiteral("参数设置"),
+                                    QStringLiteral("无指标")};
+  for (const QString& name : coloured) {
+    sheet += _生成指标工具按钮样式(name).replace(QStringLiteral("QPushButton"),
+                                                 QStringLiteral("QPushButton#副图指标按钮") + name);
+  }
+  bar->setStyleSheet(sheet);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(2);
   for (const QString& name : 按钮名称列表()) {
-    QPushButton* button = _创建指标工具按钮(name);
+    QPushButton* button = _创建指标工具按钮(name, bar);
     m_按钮[name] = button;
     row->addWidget(button);
   }

@@ -35,7 +35,8 @@ class 趋势指标工具条 {
  public:
   explicit 趋势指标工具条(趋势指标工具条页面接口& 页面);
 
-  QFrame* _创建副图指标栏();
+  // Made inside 父部件 when given (see the period bar).
+  QFrame* _创建副图指标栏(QWidget* 父部件 = nullptr);
   void _同步指标工具按钮();
   // The mirrors of the record the page reads.
   void _更新指标镜像();
@@ -55,7 +56,7 @@ class 趋势指标工具条 {
   void 设置参数对话框运行器(std::function<bool(TrendParameterDialog&)> 运行器);
 
  private:
-  QPushButton* _创建指标工具按钮(const QString& 指标名称);
+  QPushButton* _创建指标工具按钮(const QString& 指标名称, QWidget* 父部件);
   static QString _生成指标工具按钮样式(const QString& 指标名称);
   void _处理指标工具按钮(const QString& 指标名称, bool 选中);
   void _切换主图工具指标(const QString& 指标名称, bool 选中);

@@ -68,7 +68,8 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
   layout->setContentsMargins(14, 0, 14, 0);
   layout->setSpacing(8);
   auto* label = new 趋势摘要检查控制::可点击标签(
-      QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。"));
+      QStringLiteral("VelquaAI分析：请选择星级、位置和走势，系统会显示推荐、推荐理由和预测分析。"),
+      bar);
   label->setObjectName(QStringLiteral("趋势数据摘要标签"));
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setWordWrap(true);
@@ -80,7 +81,7 @@ QFrame* 趋势摘要检查控制Mixin::_创建趋势数据摘要栏() {
           .arg(T::次要文本色));
   label->设置按下处理([this] { m_摘要._打开VelquaAI推荐详情(); });
   layout->addWidget(label, 1);
-  auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"));
+  auto* button = new QPushButton(QStringLiteral("查看推荐依据  >"), bar);
   button->setObjectName(QStringLiteral("查看推荐依据按钮"));
   button->setToolTip(QStringLiteral("查看规则评分、历史修正、最终排序和风险依据"));
   button->setFixedSize(142, 34);

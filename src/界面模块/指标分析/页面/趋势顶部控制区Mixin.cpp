@@ -43,18 +43,18 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部控制区(QFrame* 参数区) {
   layout->setContentsMargins(8, 5, 10, 6);
   layout->setSpacing(0);
   m_控制区框 = frame;
-  layout->addWidget(_创建顶部选择区());
+  layout->addWidget(_创建顶部选择区(frame));
   if (参数区 != nullptr) {
     m_参数区 = 参数区;
     layout->addWidget(参数区, 1);
   } else {
-    layout->addWidget(_创建顶部参数区(), 1);
+    layout->addWidget(_创建顶部参数区(frame), 1);
   }
   return frame;
 }
 
-QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
-  auto* area = new QFrame;
+QFrame* 趋势顶部控制区Mixin::_创建顶部选择区(QWidget* 父部件) {
+  auto* area = new QFrame(父部件);
   area->setObjectName(QStringLiteral("趋势顶部选择区"));
   area->setFixedWidth(152);
   area->setStyleSheet(QStringLiteral("QFrame#趋势顶部选择区 { background-color: %1; "
@@ -69,26 +69,27 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部选择区() {
   // The star column is 4 px wider than its buttons already; a wider gap
   // would push the 88 px list into the 152 px area's right margin.
   layout->setSpacing(1);
-  layout->addWidget(_创建顶部星级栏());
-  layout->addWidget(_创建顶部位置栏(), 1);
+  layout->addWidget(_创建顶部星级栏(area));
+  layout->addWidget(_创建顶部位置栏(area), 1);
   return area;
 }
 
-QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
-  auto* column = new QWidget;
+QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏(QWidget* 父部件) {
+  auto* column = new QWidget(父部件);
   column->setFixedWidth(48);
-  column->setStyleSheet(QStringLiteral("background: transparent;"));
+  // The star buttons' sheet is the column's, parsed once for all five.
+  column->setStyleSheet(QStringLiteral("* { background: transparent; }") +
+                        趋势分析样式::_旧式星级按钮样式());
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
   m_星级按钮组 = new QButtonGroup(column);
   m_星级按钮组->setExclusive(true);
   for (int star = 1; star <= 5; ++star) {
-    auto* button = new QPushButton(趋势位置::星级显示名称(star));
+    auto* button = new QPushButton(趋势位置::星级显示名称(star), column);
     button->setCheckable(true);
     button->setFixedSize(44, 23);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(趋势分析样式::_旧式星级按钮样式());
     m_星级按钮组->addButton(button, star);
     m_星级按钮列表[star] = button;
     layout->addWidget(button);
@@ -99,8 +100,8 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部星级栏() {
   return column;
 }
 
-QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏() {
-  auto* list = new QListWidget;
+QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏(QWidget* 父部件) {
+  auto* list = new QListWidget(父部件);
   list->setFixedSize(88, 143);
   list->setSelectionMode(QAbstractItemView::MultiSelection);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -112,9 +113,11 @@ QWidget* 趋势顶部控制区Mixin::_创建顶部位置栏() {
   return list;
 }
 
-QWidget* 趋势顶部控制区Mixin::_创建按钮网格页(QGridLayout*& 网格) {
-  auto* page = new QWidget;
-  page->setStyleSheet(QStringLiteral("background: transparent;"));
+// The grid's buttons take their look from the page's sheet: one parse for
+// the page instead of one per button.
+void 趋势顶部控制区Mixin::_填充按钮网格页(QWidget* page, QGridLayout*& 网格) {
+  page->setStyleSheet(QStringLiteral("* { background: transparent; }") +
+                      趋势分析样式::_旧式按钮样式());
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);
@@ -124,16 +127,15 @@ QWidget* 趋势顶部控制区Mixin::_创建按钮网格页(QGridLayout*& 网格
   网格->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addLayout(网格);
   layout->addStretch();
-  return page;
 }
 
-QWidget* 趋势顶部控制区Mixin::_创建大底页() {
-  auto* page = new QWidget;
-  page->setStyleSheet(QStringLiteral("background: transparent;"));
+void 趋势顶部控制区Mixin::_填充大底页(QWidget* page) {
+  page->setStyleSheet(QStringLiteral("* { background: transparent; }") +
+                      趋势分析样式::_旧式按钮样式());
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);
-  auto* box = new QPlainTextEdit;
+  auto* box = new QPlainTextEdit(page);
   // The fixed control area leaves the tab page about 132 px below its top
   // margin: the box fills that height, up to 143 px, and the buttons beside
   // it narrow their height alike rather than being clipped at the bottom.
@@ -152,11 +154,10 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
   auto* column = new QVBoxLayout;
   column->setSpacing(5);
   auto make = [&](const QString& text, std::function<void()> action) {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(text, page);
     button->setFixedWidth(60);
     button->setMaximumHeight(32);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    button->setStyleSheet(趋势分析样式::_旧式按钮样式());
     QObject::connect(button, &QPushButton::clicked, page, std::move(action));
     column->addWidget(button);
     return button;
@@ -174,11 +175,10 @@ QWidget* 趋势顶部控制区Mixin::_创建大底页() {
        [this] { 让输入(m_部件, [](趋势输入操作& i) { i.号码输入出图(); }); });
   layout->addLayout(column);
   layout->addStretch();
-  return page;
 }
 
-QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
-  auto* area = new QFrame;
+QFrame* 趋势顶部控制区Mixin::_创建顶部参数区(QWidget* 父部件) {
+  auto* area = new QFrame(父部件);
   area->setObjectName(QStringLiteral("趋势顶部参数区"));
   area->setStyleSheet(QStringLiteral("QFrame#趋势顶部参数区 { background-color: %1; "
                                      "border: 1px solid %2; border-top-left-radius: 0px; "
@@ -189,29 +189,31 @@ QFrame* 趋势顶部控制区Mixin::_创建顶部参数区() {
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(8, 5, 8, 6);
   layout->setSpacing(3);
-  auto* tabs = new QTabWidget;
+  auto* tabs = new QTabWidget(area);
   tabs->setDocumentMode(true);
   tabs->setStyleSheet(趋势分析样式::_分析专区选项卡样式());
   layout->addWidget(tabs);
   m_分析选项卡 = tabs;
 
-  QWidget* common_page = _创建按钮网格页(m_常用按钮网格);
-  QWidget* shape_page = _创建按钮网格页(m_形态按钮网格);
-  // The 独胆, 胆拖 and 复式 pages are filled by their own modules.
-  auto empty_page = [] {
+  // Each page goes into the tabs empty and unstyled, and is styled and
+  // filled there. The 独胆, 胆拖 and 复式 pages are filled by their own
+  // modules.
+  std::vector<QWidget*> pages;
+  for (int i = 0; i < 选项卡名称.size(); ++i) {
     auto* page = new QWidget;
+    m_分析选项卡索引[选项卡名称[i]] = tabs->addTab(page, 选项卡名称[i]);
+    pages.push_back(page);
+  }
+  _填充按钮网格页(pages[0], m_常用按钮网格);
+  _填充按钮网格页(pages[1], m_形态按钮网格);
+  for (QWidget* page : {pages[2], pages[3], pages[4]}) {
     page->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* page_layout = new QVBoxLayout(page);
     page_layout->setContentsMargins(0, 4, 0, 0);
     page_layout->setSpacing(4);
-    return page;
-  };
-  m_输入选项卡页 = {tabs, empty_page(), empty_page(), empty_page()};
-  const std::vector<QWidget*> pages{common_page,         shape_page,          m_输入选项卡页.独胆,
-                                    m_输入选项卡页.胆拖, m_输入选项卡页.复式, _创建大底页()};
-  for (int i = 0; i < 选项卡名称.size(); ++i) {
-    m_分析选项卡索引[选项卡名称[i]] = tabs->addTab(pages[static_cast<size_t>(i)], 选项卡名称[i]);
   }
+  m_输入选项卡页 = {tabs, pages[2], pages[3], pages[4]};
+  _填充大底页(pages[5]);
   m_参数区 = area;
   return area;
 }
@@ -364,12 +366,13 @@ void 趋势顶部控制区Mixin::填充操作按钮网格(QGridLayout* 网格, c
                                            const std::set<QString>& 同屏按钮集合) {
   if (网格 == nullptr) return;
   趋势顶部控制区::清空布局控件(网格);
+  // Made inside the grid's page, whose sheet styles them.
+  QWidget* page = 网格->parentWidget();
   for (int i = 0; i < 按钮文本列表.size(); ++i) {
     const QString text = 按钮文本列表[i];
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(text, page);
     button->setFixedSize(趋势顶部控制区::操作按钮宽度(text), 24);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(趋势分析样式::_旧式按钮样式());
     button->setProperty("同屏按钮", 同屏按钮集合.contains(text));
     QObject::connect(button, &QPushButton::clicked, button,
                      [this, text] { m_选择操作._选择操作区项目(text); });

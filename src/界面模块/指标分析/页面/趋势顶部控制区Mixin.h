@@ -92,12 +92,15 @@ class 趋势顶部控制区Mixin {
   QFrame* 顶部参数区() const { return m_参数区; }
 
  private:
-  QFrame* _创建顶部选择区();
-  QWidget* _创建顶部星级栏();
-  QWidget* _创建顶部位置栏();
-  QFrame* _创建顶部参数区();
-  QWidget* _创建按钮网格页(QGridLayout*& 网格);
-  QWidget* _创建大底页();
+  // Each part is made inside its parent, and a parent's sheet is set before
+  // its children are made: a styled widget put into a parent later takes its
+  // whole subtree through the style sheets again.
+  QFrame* _创建顶部选择区(QWidget* 父部件);
+  QWidget* _创建顶部星级栏(QWidget* 父部件);
+  QWidget* _创建顶部位置栏(QWidget* 父部件);
+  QFrame* _创建顶部参数区(QWidget* 父部件);
+  void _填充按钮网格页(QWidget* 页, QGridLayout*& 网格);
+  void _填充大底页(QWidget* 页);
   void 填充操作按钮网格(QGridLayout* 网格, const QStringList& 按钮文本列表,
                         const std::set<QString>& 同屏按钮集合);
 
