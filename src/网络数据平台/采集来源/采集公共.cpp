@@ -3,6 +3,7 @@
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
+#include "网络数据平台/中央记录应答解析.h"
 #include "网络数据平台/请求地址.h"
 
 #include <QStringDecoder>
@@ -92,6 +93,12 @@ QString 按声明字符集解码(const HTTP响应& response) {
 }
 
 json 解析JSON(const QByteArray& 正文) {
+  // The fast reader takes what it reads exactly as the full parse; the rest
+  // (and every failure text) is the full parse's.
+  if (std::optional<json> fast = 快速JSON::解析(
+          std::string_view(正文.constData(), static_cast<std::size_t>(正文.size())))) {
+    return std::move(*fast);
+  }
   if (std::optional<json> parsed = json_file::parse(正文)) {
     return std::move(*parsed);
   }
