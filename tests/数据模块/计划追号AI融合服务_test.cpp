@@ -532,8 +532,10 @@ TEST(计划AI融合服务, 历史表现按区块重放与直接读号一致) {
   const auto rows = 历史(60, 7);
   const std::vector<int> positions{2, 3, 4};
   const auto drawn = [&](int place) {  // place 0 is the oldest row
-    QString digits = rows[rows.size() - 1 - static_cast<std::size_t>(place)].开奖号码;
-    digits.remove(QLatin1Char(','));
+    QString digits;
+    for (const QChar ch : rows[rows.size() - 1 - static_cast<std::size_t>(place)].开奖号码) {
+      if (ch.isDigit()) digits.append(ch);
+    }
     return digits.mid(2, 3);
   };
   QStringList often;
