@@ -359,7 +359,7 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
         抛出(采集错误种类::数据解析失败,
              QStringLiteral("河内开奖时间格式异常：") + 脱敏文本(draw.open_time.trimmed()));
       }
-      const QString shown = time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const QString shown = 标准时间文本(*time);
       const int minute = time->time().hour() * 60 + time->time().minute();
       if (minute % rule.interval_minutes != 0) {
         抛出(采集错误种类::数据解析失败, rule.display_name + QStringLiteral(" 开奖时间不在 ") +

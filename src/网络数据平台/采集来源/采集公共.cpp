@@ -190,6 +190,27 @@ QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json
 
 int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
 
+QString 标准时间文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime time = 时间.time();
+  if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
+    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  char16_t text[] = u"0000-00-00 00:00:00";
+  const auto put = [&](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) {
+      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    }
+  };
+  put(0, date.year(), 4);
+  put(5, date.month(), 2);
+  put(8, date.day(), 2);
+  put(11, time.hour(), 2);
+  put(14, time.minute(), 2);
+  put(17, time.second(), 2);
+  return QString::fromUtf16(text, 19);
+}
+
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
   const QStringList problems = 记录.校验();
   if (!problems.isEmpty()) {
