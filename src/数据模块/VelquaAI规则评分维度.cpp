@@ -3,6 +3,8 @@
 #include "common/py_math.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -31,6 +33,27 @@ long long 末端连续(命中序列 hits, char value) {
   long long run = 0;
   for (auto it = hits.rbegin(); it != hits.rend() && *it == value; ++it) ++run;
   return run;
+}
+
+// "{:.Nf}" ("{:+.Nf}") of the value appended in place: the evidence lines of
+// every chart are built on each score, so without a temporary per number.
+void 追加定点(QString& out, double value, int digits, bool plus = false) {
+  char buffer[400];
+  char* begin = buffer;
+  if (plus && !std::signbit(value)) *begin++ = '+';
+  const auto [end, error] =
+      std::to_chars(begin, std::end(buffer), value, std::chars_format::fixed, digits);
+  if (!std::isfinite(value) || error != std::errc{}) {
+    out += format_fixed(value, digits, plus);
+    return;
+  }
+  out.append(QLatin1StringView(buffer, end - buffer));
+}
+
+void 追加整数(QString& out, long long value) {
+  char buffer[24];
+  const auto end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
+  out.append(QLatin1StringView(buffer, end - buffer));
 }
 
 double 单期概率(double P) { return std::clamp(1.0 / std::max(P, 1.000001), 0.000001, 0.999999); }
@@ -220,9 +243,11 @@ double 总体标准差(std::span<const double> values) {
                                            "样本或理论周期不足，多周期一致性按中性处理。");
   }
   const double p1 = VelquaAI规则评分维度_文件::单期概率(P);
-  std::vector<double> scores, deviations;
+  std::array<double, 3> scores{}, deviations{};
   QStringList evidence;
+  evidence.reserve(4);
   const long long length = static_cast<long long>(hits.size());
+  std::size_t step_index = 0;
   for (const int s : {1, 3, 5}) {
     const long long groups = (length + s - 1) / s;
     const long long g = std::min(
@@ -242,11 +267,20 @@ double 总体标准差(std::span<const double> values) {
     const double ps = 1 - std::pow(1 - p1, s);
     const double ref = static_cast<double>(g) * ps;
     const double dv = (static_cast<double>(h) - ref) / std::max(1.0, ref);
-    scores.push_back(std::clamp(50 + dv * 32, 25.0, 88.0));
-    deviations.push_back(dv);
-    evidence.append(VelquaAI规则评分维度_文件::文("%1期聚合：命中%2，参考").arg(s).arg(h) +
-                    format_fixed(ref, 1) + VelquaAI规则评分维度_文件::文("，热偏差") +
-                    format_percent(dv, 0, true));
+    scores[step_index] = std::clamp(50 + dv * 32, 25.0, 88.0);
+    deviations[step_index++] = dv;
+    // "%1期聚合：命中%2，参考" + "{:.1f}" + "，热偏差" + "{:+.0%}"
+    QString line;
+    line.reserve(40);
+    VelquaAI规则评分维度_文件::追加整数(line, s);
+    line += VelquaAI规则评分维度_文件::文("期聚合：命中");
+    VelquaAI规则评分维度_文件::追加整数(line, h);
+    line += VelquaAI规则评分维度_文件::文("，参考");
+    VelquaAI规则评分维度_文件::追加定点(line, ref, 1);
+    line += VelquaAI规则评分维度_文件::文("，热偏差");
+    VelquaAI规则评分维度_文件::追加定点(line, dv * 100.0, 0, true);
+    line += u'%';
+    evidence.append(std::move(line));
   }
   const double spread = 总体标准差(scores);
   const double raw = 均值(scores) - std::min(18.0, spread * 0.6);
@@ -264,7 +298,9 @@ double 总体标准差(std::span<const double> values) {
   } else {
     out = VelquaAI规则评分维度_文件::结果(raw, "基本一致", "多周期结论没有明显冲突。");
   }
-  evidence.append(VelquaAI规则评分维度_文件::文("周期分歧 ") + format_fixed(spread, 1));
+  QString last = VelquaAI规则评分维度_文件::文("周期分歧 ");
+  VelquaAI规则评分维度_文件::追加定点(last, spread, 1);
+  evidence.append(std::move(last));
   out.证据列表 = std::move(evidence);
   return out;
 }

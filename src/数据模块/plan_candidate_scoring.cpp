@@ -120,7 +120,7 @@ QString PlanCandidateScoringEngine::_validation_name(const QString& base_name,
 PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
     const QStringList& selected, std::vector<CandidateScore> ranked_scores, int samples,
     double hit_rate, double baseline_rate, const QString& validation_name,
-    const QString& strategy_name) {
+    const QString& strategy_name, std::optional<double> selected_average) {
   const int n = samples;
   const double excess = n > 0 ? hit_rate - baseline_rate : 0.0;
   const double se =
@@ -140,7 +140,9 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
     level = QStringLiteral("无明显优势");
 
   double average = 0.0;
-  if (!selected.isEmpty() && !ranked_scores.empty()) {
+  if (selected_average) {
+    average = *selected_average;
+  } else if (!selected.isEmpty() && !ranked_scores.empty()) {
     QHash<QString, double> by_label;
     by_label.reserve(static_cast<qsizetype>(ranked_scores.size()));
     for (auto it = ranked_scores.rbegin(); it != ranked_scores.rend(); ++it) {

@@ -207,11 +207,14 @@ class PlanCandidateScoringEngine {
                                               bool direct);
   static bool _is_high_frequency(int frequency_seconds);
   static QString _validation_name(const QString& base_name, int frequency_seconds);
+  // `selected_average`, when given, is the mean score of `selected` as the
+  // caller knows it (saving the label look-up over a large ranking).
   static PlanCandidateSelection _build_selection(const QStringList& selected,
                                                  std::vector<CandidateScore> ranked_scores,
                                                  int samples, double hit_rate, double baseline_rate,
                                                  const QString& validation_name,
-                                                 const QString& strategy_name);
+                                                 const QString& strategy_name,
+                                                 std::optional<double> selected_average = {});
   static PlanCandidateSelection _empty_selection();
 
   // Direct (straight-number) path.

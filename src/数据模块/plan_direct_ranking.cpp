@@ -377,9 +377,16 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_direct(
   }
   if (!ranked) ranked = _rank_direct_candidates_full(candidate_at, pool_size, star, layers);
   QStringList selected;
-  for (std::size_t i = 0; i < std::min(ranked->size(), static_cast<std::size_t>(count)); ++i) {
+  // A label's score depends on its digits alone, so the first score of each
+  // selected label is its own: the mean is summed in place, in label order.
+  double total = 0.0;
+  const std::size_t chosen = std::min(ranked->size(), static_cast<std::size_t>(count));
+  selected.reserve(static_cast<qsizetype>(chosen));
+  for (std::size_t i = 0; i < chosen; ++i) {
     selected.append((*ranked)[i].label);
+    total += (*ranked)[i].score;
   }
+  const double average = chosen > 0 ? total / static_cast<double>(chosen) : 0.0;
   const double coverage =
       static_cast<double>(count) / static_cast<double>(std::max<qsizetype>(1, pool_size));
   WalkForwardResult validation{0, 0.0, pcs::clamp(coverage, 0.0, 0.98)};
@@ -391,5 +398,5 @@ PlanCandidateSelection PlanCandidateScoringEngine::_select_direct(
       selected, std::move(*ranked), validation.samples, validation.hit_rate,
       validation.baseline_rate,
       _validation_name(QStringLiteral("位置层滚动验证"), args.frequency_seconds),
-      QStringLiteral("多证据评分"));
+      QStringLiteral("多证据评分"), average);
 }

@@ -32,7 +32,8 @@ namespace 融合_cpp = 计划AI候选池;
   const int coverage_star =
       融合_cpp::是定位胆(t) ? static_cast<int>(positions.size()) : request.星级;
   const double coverage =
-      _计算模板单式覆盖率(t, coverage_star, a.推荐号码, a.输出注数, a.总候选注数);
+      a.单式覆盖率 ? *a.单式覆盖率
+                   : _计算模板单式覆盖率(t, coverage_star, a.推荐号码, a.输出注数, a.总候选注数);
   double score =
       _计算模板AI评分(stats, a.输出注数, a.总候选注数, period, coverage, request.推荐计划周期);
   QString risk = _判断模板风险等级(stats, coverage, period);
@@ -58,7 +59,7 @@ namespace 融合_cpp = 计划AI候选池;
   sheet.位置名称 = request.位置名称;
   sheet.星级 = _星级转文本(request.星级);
   sheet.推荐号码列表 = a.推荐号码;
-  sheet.推荐号码文本 = a.推荐号码.join(u' ');
+  sheet.推荐号码文本 = a.推荐号码文本 ? *a.推荐号码文本 : a.推荐号码.join(u' ');
   sheet.计划周期 = period;
   sheet.计划周期来源 = a.计划周期来源;
   sheet.参考期数 = a.参考期数;
@@ -126,19 +127,34 @@ namespace 融合_cpp = 计划AI候选池;
                               const std::vector<int>& positions, const QStringList& labels,
                               int reference_count, int plan_period) {
   const 计划号码池生成器 pools;
-  const QSet<QString> wanted(labels.begin(), labels.end());
   const int period = std::max(1, plan_period);
   const int start = std::max(1, reference_count);
   const int n = static_cast<int>(rows.size());
+  // The hit labels of the replayed rows, and those of them among `labels`:
+  // a large label list is read once instead of being made a set.
+  std::vector<QStringList> row_labels;
+  QSet<QString> drawn;
+  for (int block = start; block + period <= n; block += period) {
+    for (int i = block; i < block + period; ++i) {
+      const auto& row = rows[static_cast<std::size_t>(n - 1 - i)];
+      row_labels.push_back(pools.计算开奖命中标签列表(t, row.开奖号码, positions));
+      for (const QString& label : row_labels.back()) drawn.insert(label);
+    }
+  }
+  QSet<QString> wanted;
+  if (!drawn.isEmpty()) {
+    for (const QString& label : labels) {
+      if (drawn.contains(label)) wanted.insert(label);
+    }
+  }
   模板历史表现 stats;
   int hit_run = 0;
   int miss_run = 0;
-  // Rows oldest first: place i is rows[n - 1 - i].
+  // Rows oldest first: place i is rows[n - 1 - i], the (i - start)-th read above.
   for (int block = start; block + period <= n; block += period) {
     bool hit = false;
     for (int i = block; i < block + period && !hit; ++i) {
-      const auto& row = rows[static_cast<std::size_t>(n - 1 - i)];
-      for (const QString& label : pools.计算开奖命中标签列表(t, row.开奖号码, positions)) {
+      for (const QString& label : row_labels[static_cast<std::size_t>(i - start)]) {
         if (wanted.contains(label)) {
           hit = true;
           break;

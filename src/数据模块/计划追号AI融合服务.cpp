@@ -65,14 +65,26 @@ std::vector<标准计划单> 计划追号AI融合服务::按模板生成AI计划
   options.退火公式权重方案 = request.退火公式权重方案;
   options.运行态退火模式 = request.运行态退火模式;
   options.实时轻量 = request.实时轻量;
-  const 模板选号结果 chosen = 计算模板推荐号码(valid, options);
+  模板选号结果 chosen = 计算模板推荐号码(valid, options);
   if (chosen.号码列表.isEmpty()) return {};
 
+  // The sheets read the selection's verdict, never its per-candidate scores
+  // (the whole pool's): one light copy for every period. The coverage and the
+  // number text do not depend on the period either.
+  std::optional<PlanCandidateSelection> verdict = std::move(chosen.选号);
+  if (verdict) verdict->candidate_scores = {};
+  const int coverage_star =
+      融合_cpp::是定位胆(t) ? static_cast<int>(positions.size()) : request.星级;
+  const double coverage =
+      _计算模板单式覆盖率(t, coverage_star, chosen.号码列表, output_count, pool_size);
+  const QString numbers_text = chosen.号码列表.join(u' ');
   std::vector<标准计划单> sheets;
   for (const int period : periods) {
     计划单创建参数 sheet;
     sheet.推荐号码 = chosen.号码列表;
-    sheet.选号 = chosen.选号;
+    sheet.推荐号码文本 = numbers_text;
+    sheet.单式覆盖率 = coverage;
+    sheet.选号 = verdict;
     sheet.总候选注数 = pool_size;
     sheet.输出注数 = output_count;
     sheet.计划周期 = std::max(1, period);
@@ -253,12 +265,16 @@ PlanCandidateSelection 计划追号AI融合服务::_按模板推荐号码(const 
     args.direct_space = 计划号码::直选号码全集(options.星级);
   } else {
     args.candidates = scoring_pool;
-    args.theoretical_probabilities = _计算候选理论概率映射(t, position_star, scoring_pool);
   }
   args.output_count = scoring_count;
   args.candidate_type = _scoring_candidate_type(t, positions);
   args.star = position_star;
   if (direct) args.direct_values = direct_values;
+  // The straight ranking works on position layers and never reads the table.
+  const bool straight = direct && args.candidate_type == u"直选组合" && !direct_values.isEmpty();
+  if (!fast && !straight) {
+    args.theoretical_probabilities = _计算候选理论概率映射(t, position_star, scoring_pool);
+  }
   args.frequency_seconds = options.开奖频率秒;
   args.analysis_strategy = options.参数策略;
   args.enable_formula_portfolio = !light;

@@ -179,6 +179,9 @@ class 计划追号AI融合服务 {
   // Sheet creation and grading.
   struct 计划单创建参数 {
     QStringList 推荐号码;
+    // 推荐号码 joined and its single-bet coverage, when the caller has them.
+    std::optional<QString> 推荐号码文本;
+    std::optional<double> 单式覆盖率;
     std::optional<PlanCandidateSelection> 选号;
     long long 总候选注数 = 0;
     int 输出注数 = 1;

@@ -76,6 +76,19 @@ json to_json(dom::element value) {
   throw 放弃{};
 }
 
+// "-0" is a signed integer to the full parse and the plain zero to the fast
+// one: text that may hold it (a "-0" not going on as a number) is left to
+// the full parse. Dates inside strings ("2026-06-07") go on with a digit.
+void 拒绝负零(std::string_view text) {
+  for (std::size_t at = text.find("-0"); at != std::string_view::npos;
+       at = text.find("-0", at + 2)) {
+    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    if (!(next >= '0' && next <= '9') && next != '.' && next != 'e' && next != 'E') {
+      throw 放弃{};
+    }
+  }
+}
+
 // The field text of a value, the same as 值文本 of its full parse.
 QString text_of(dom::element value) {
   switch (value.type()) {
@@ -187,6 +200,7 @@ dom::parser& thread_parser() {
 }
 
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
+  拒绝负零(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
   const simdjson::padded_string padded(body.constData(), static_cast<std::size_t>(body.size()));
   // The whole body is validated here (trailing text included), so what the
   // full parse refuses is refused too.
@@ -233,3 +247,19 @@ std::optional<快速结果> 快速解析(const QByteArray& body, const QString& 
 }
 
 }  // namespace 中央记录应答
+
+namespace 快速JSON {
+
+std::optional<json> 解析(std::string_view text) {
+  try {
+    中央记录应答::拒绝负零(text);
+    const simdjson::padded_string padded(text.data(), text.size());
+    return 中央记录应答::to_json(中央记录应答::take(中央记录应答::thread_parser().parse(padded)));
+  } catch (const 中央记录应答::放弃&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace 快速JSON

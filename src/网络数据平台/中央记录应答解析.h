@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The large answers of the central API (record lists) read with an
@@ -63,3 +64,11 @@ struct 快速结果 {
 std::optional<快速结果> 快速解析(const QByteArray& body, const QString& lottery);
 
 }  // namespace 中央记录应答
+
+// The whole text read by the fast parser into the value the full parse
+// (json_file::parse) gives, member order and number kinds alike; no value for
+// anything it does not take on (malformed text, numbers past 64 bits, "-0",
+// deep nesting), which the full parse then decides.
+namespace 快速JSON {
+std::optional<nlohmann::ordered_json> 解析(std::string_view text);
+}  // namespace 快速JSON

@@ -178,11 +178,13 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
 
 // The stored numbers of a lottery by issue, read in one pass: a dry run of a
 // window of draws compares against most of them anyway.
-QHash<QString, QString> 读取彩种已存号码(Connection& connection, const QString& code) {
+QHash<QString, QString> 读取彩种已存号码(Connection& connection, const QString& code,
+                                         qint64 stored) {
   Statement& all =
       connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
   all.bind(1, code);
   QHash<QString, QString> numbers;
+  numbers.reserve(static_cast<qsizetype>(stored));  // no rehash while the rows come in
   while (all.step()) {
     numbers.insert(all.text(0), all.text(1));
   }
@@ -387,7 +389,7 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
             const qint64 stored =
                 lottery_record_queries::count_records(connection, record.彩种代码);
             if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
-              numbers = 读取彩种已存号码(connection, record.彩种代码);
+              numbers = 读取彩种已存号码(connection, record.彩种代码, stored);
             }
             loaded = stored_by_code.insert(record.彩种代码, std::move(numbers));
           }

@@ -525,4 +525,79 @@ TEST(批量定位计划, 每个位置每个方案一张计划单且按评分排�
   EXPECT_TRUE(service.生成AI候选计划({}, request).empty());
 }
 
+// The replayed blocks against the drawn values read straight from the rows:
+// a label list with duplicates, an empty label and misses; periods that do
+// and do not divide the window; a reference that leaves no block.
+TEST(计划AI融合服务, 历史表现按区块重放与直接读号一致) {
+  const auto rows = 历史(60, 7);
+  const std::vector<int> positions{2, 3, 4};
+  const auto drawn = [&](int place) {  // place 0 is the oldest row
+    QString digits;
+    for (const QChar ch : rows[rows.size() - 1 - static_cast<std::size_t>(place)].开奖号码) {
+      if (ch.isDigit()) digits.append(ch);
+    }
+    return digits.mid(2, 3);
+  };
+  QStringList often;
+  for (int place = 0; place < 60; place += 4) often.append(drawn(place));
+  const QStringList lists[] = {often, often + often + QStringList{QString(), "abc"},
+                               QStringList{"999", "000"}, QStringList{}};
+  for (const QStringList& labels : lists) {
+    const QSet<QString> wanted(labels.begin(), labels.end());
+    for (const int reference : {10, 59, 60}) {
+      for (const int period : {1, 3, 7}) {
+        std::string blocks;
+        for (int block = reference; block + period <= 60; block += period) {
+          bool hit = false;
+          for (int i = block; i < block + period; ++i) hit = hit || wanted.contains(drawn(i));
+          blocks += hit ? '1' : '0';
+        }
+        const auto st =
+            统计模板历史表现(rows, 模板("直选大底"), positions, labels, reference, period);
+        const auto expected = 表现(blocks.c_str());
+        EXPECT_EQ(st.已完成周期, expected.已完成周期) << reference << '/' << period;
+        EXPECT_EQ(st.命中周期, expected.命中周期) << reference << '/' << period;
+        EXPECT_EQ(st.最大连中, expected.最大连中) << reference << '/' << period;
+        EXPECT_EQ(st.最大连挂, expected.最大连挂) << reference << '/' << period;
+        EXPECT_EQ(st.当前连中, expected.当前连中) << reference << '/' << period;
+        EXPECT_EQ(st.当前连挂, expected.当前连挂) << reference << '/' << period;
+      }
+    }
+  }
+}
+
+// The sheets of one generation share the selection's verdict: the same as a
+// selection made alone, and a mean score that is the selected labels' own.
+TEST(计划AI融合服务, 直选计划单的选号结论与单独选号相同) {
+  const auto rows = 历史(400, 11);
+  auto request = 请求("直选大底", 3, {2, 3, 4});
+  request.出号数量模式 = 出号数量方式::手动设置;
+  request.手动出号数量 = QStringLiteral("120");
+  request.参考期数 = 300;
+  Service service;
+  const auto sheets = service.按模板生成AI计划(rows, request);
+  ASSERT_FALSE(sheets.empty());
+  auto options = 选号("直选大底", 3, {2, 3, 4}, 120);
+  options.参考期数 = 300;
+  const auto alone = Service().计算模板推荐号码(rows, options);
+  ASSERT_TRUE(alone.选号);
+  double total = 0.0;
+  QHash<QString, double> scores;
+  for (const auto& s : alone.选号->candidate_scores) scores.insert(s.label, s.score);
+  for (const QString& label : alone.选号->selected_labels) total += scores.value(label);
+  const auto& selection = *alone.选号;
+  const auto rebuilt = PlanCandidateScoringEngine::_build_selection(
+      selection.selected_labels, selection.candidate_scores, selection.validation_samples,
+      selection.validation_hit_rate, selection.baseline_hit_rate, "位置层滚动验证", "多证据评分");
+  EXPECT_DOUBLE_EQ(selection.quality_score, rebuilt.quality_score);
+  EXPECT_GT(total, 0.0);
+  for (const auto& sheet : sheets) {
+    EXPECT_EQ(sheet.推荐号码列表, alone.号码列表);
+    EXPECT_EQ(sheet.推荐号码文本, alone.号码列表.join(u' '));
+    EXPECT_EQ(sheet.选号可信度, selection.confidence_level);
+    EXPECT_EQ(sheet.滚动验证样本数, selection.validation_samples);
+    EXPECT_DOUBLE_EQ(sheet.滚动验证命中率, selection.validation_hit_rate);
+  }
+}
+
 }  // namespace 计划追号AI融合服务_test

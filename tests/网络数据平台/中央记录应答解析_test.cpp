@@ -1,5 +1,6 @@
 #include "网络数据平台/中央记录应答解析.h"
 
+#include "common/json_file.h"
 #include "网络数据平台/中央数据HTTP来源.h"
 
 #include <gtest/gtest.h>
@@ -93,3 +94,92 @@ TEST(中央记录应答, 快速路径只接下全部属于本彩种的成功应�
 }
 
 }  // namespace
+
+namespace {
+
+// The same value with the same kind at every level (0u and 0 compare equal
+// as values, but a caller reading is_number_unsigned sees the difference).
+bool same_kinds(const json& a, const json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    auto x = a.begin();
+    for (auto y = b.begin(); y != b.end(); ++x, ++y) {
+      if (x.key() != y.key() || !same_kinds(*x, *y)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!same_kinds(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  return a.dump() == b.dump();
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+}  // namespace
+
+// Whatever the fast reader gives is what the full parse gives, member order
+// and number kinds included; what it leaves (malformed text among it) the
+// full parse decides. The ordinary answers take the fast path.
+TEST(快速JSON, 与整树解析给出相同的值或不给值) {
+  struct Case {
+    std::string text;
+    bool fast;  // the fast reader is expected to take it
+  };
+  const Case cases[] = {
+      {R"({"state":0,"message":"查询成功","result":[{"code":"2026150000","red":"1,2,3"}]})", true},
+      {R"([{"onlinetime":"2026-06-07 00:01:00","onlinenumber":123456789}])", true},
+      {R"({"a":1,"b":-2,"c":18446744073709551615,"d":9223372036854775808,"e":1.5})", true},
+      {R"({"f":1e2,"g":-0.0,"h":1.0,"i":0,"j":-9223372036854775808,"k":true,"l":null})", true},
+      {R"({"k":1,"k":2,"m":3})", true},  // a later duplicate replaces in place
+      {R"({"s":"\u4e2d\u6587\n\t\"\\\/","t":"\ud83d\ude00","u":"a\u0000b"})", true},
+      {R"(  "text"  )", true},
+      {"123", true},
+      {" \r\n\t{} ", true},
+      {nested(256), true},
+      {R"({"date":"2026-06-07","n":-0.5,"m":-0e1,"p":-0E2})", true},
+      {R"({"k":-01})", false},
+      {"-0", false},  // a signed zero to the full parse
+      {"[-0]", false},
+      {R"({"text":"a-0 b"})", false},
+      {R"({"n":-0})", false},
+      {"18446744073709551616", false},
+      {"-9223372036854775809", false},
+      {"1e400", false},
+      {nested(257), false},
+      {"\xEF\xBB\xBF{\"bom\":1}", false},
+      {"", false},
+      {"   ", false},
+      {R"({"a":1,})", false},
+      {R"({"a":1} x)", false},
+      {R"({"a":1}{"b":2})", false},
+      {R"({"a":01})", false},
+      {R"({"a":.5})", false},
+      {R"({"a":1.})", false},
+      {R"({'a':1})", false},
+      {R"({"a":NaN})", false},
+      {R"({"a":"\ud800"})", false},
+      {R"({"a":"\udc00x"})", false},
+      {R"({"a":"\x"})", false},
+      {"{\"a\":\"tab\there\"}", false},
+      {"{\"a\":\"\xC3\x28\"}", false},
+      {"{\"a\":\"\xED\xA0\x80\"}", false},
+      {"{\"a\":\"\xF4\x90\x80\x80\"}", false},
+      {R"({"a":[1,2)", false},
+      {R"(tru)", false},
+      {R"([1,,2])", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<json> full = json_file::parse(std::string_view(c.text));
+    const std::optional<json> fast = 快速JSON::解析(c.text);
+    EXPECT_EQ(fast.has_value(), c.fast) << c.text.substr(0, 60);
+    if (fast) {
+      ASSERT_TRUE(full.has_value()) << c.text.substr(0, 60);
+      EXPECT_TRUE(same_kinds(*fast, *full))
+          << c.text.substr(0, 60) << " fast " << fast->dump() << " full " << full->dump();
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include <libxml/HTMLparser.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 using json = nlohmann::ordered_json;
@@ -184,14 +185,38 @@ void on_text(void* context, const xmlChar* text, int length) {
 }
 void ignore_message(void*, const char*, ...) {}
 
+// The fields of "ddd-dd-dd"-like text (widths given, ASCII digits, one
+// separator) made into a value; a default value for any other text.
+template <std::size_t N, typename Make>
+auto fixed_fields(QStringView text, char16_t separator, std::array<int, N> widths, Make make)
+    -> decltype(make(std::array<int, N>{})) {
+  std::array<int, N> values{};
+  qsizetype at = 0;
+  for (std::size_t field = 0; field < N; ++field) {
+    if (field > 0 && (at >= text.size() || text[at++] != separator)) return {};
+    for (int i = 0; i < widths[field]; ++i, ++at) {
+      if (at >= text.size() || text[at] < u'0' || text[at] > u'9') return {};
+      values[field] = values[field] * 10 + (text[at].unicode() - u'0');
+    }
+  }
+  if (at != text.size()) return {};
+  return make(values);
+}
+
 std::optional<QDateTime> parse_open_time(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.size() < 19) return std::nullopt;
   const QString day = trimmed.left(10);
   const QString clock = trimmed.mid(10).trimmed();
   if (!trimmed.at(10).isSpace() || clock.size() != 8) return std::nullopt;
-  const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
-  const QTime time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+  // Plain ASCII fields are read directly (Qt's format parse is slow); a
+  // value they give no valid date or time for is left to Qt to judge.
+  QDate date =
+      fixed_fields<3>(day, u'-', {4, 2, 2}, [](auto v) { return QDate(v[0], v[1], v[2]); });
+  if (!date.isValid()) date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+  QTime time =
+      fixed_fields<3>(clock, u':', {2, 2, 2}, [](auto v) { return QTime(v[0], v[1], v[2]); });
+  if (!time.isValid()) time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   // The page's own clock, unchanged; UTC only keeps Qt from shifting it.
   return QDateTime(date, time, Qt::UTC);
@@ -316,21 +341,25 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
   if (pages == response.end() || !pages->is_array() || pages->empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网没有返回开奖页面"));
   }
-  std::vector<标准开奖记录> records;
+  // Pages hold far more draws than are kept: the payloads are written only
+  // for the draws that survive the newest-first cut.
+  struct 样本 {
+    标准开奖记录 record;
+    HanoiRawDrawRecord draw;
+  };
+  std::vector<样本> samples;
   std::set<QString> seen;
-  const std::string page_path = rule.page_path.toStdString();
   for (const json& page : *pages) {
     if (!page.is_object()) continue;
     const auto html = page.find("html");
     if (html == page.end() || !html->is_string()) continue;
-    for (const HanoiRawDrawRecord& draw :
-         parse_hanoi_history_page(html->get_ref<const std::string&>())) {
+    for (HanoiRawDrawRecord& draw : parse_hanoi_history_page(html->get_ref<const std::string&>())) {
       const auto time = parse_open_time(draw.open_time);
       if (!time) {
         抛出(采集错误种类::数据解析失败,
              QStringLiteral("河内开奖时间格式异常：") + 脱敏文本(draw.open_time.trimmed()));
       }
-      const QString shown = time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const QString shown = 标准时间文本(*time);
       const int minute = time->time().hour() * 60 + time->time().minute();
       if (minute % rule.interval_minutes != 0) {
         抛出(采集错误种类::数据解析失败, rule.display_name + QStringLiteral(" 开奖时间不在 ") +
@@ -343,26 +372,34 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
           day.toString(QStringLiteral("yyyyMMdd")) +
           QString::number(period).rightJustified(rule.issue_width, QLatin1Char('0'));
       if (!seen.insert(issue).second) continue;
-      json digits = json::array();
-      for (const QString& ball : draw.digits) digits.push_back(ball.toStdString());
       标准开奖记录 record(rule.lottery_code, issue, draw.digits.join(QLatin1Char(',')), shown,
                           m_config.source_name, draw.source_issue);
-      record.来源载荷 = 紧凑JSON(json{{"source_issue", draw.source_issue.toStdString()},
-                                      {"open_time", draw.open_time.toStdString()},
-                                      {"digits", std::move(digits)},
-                                      {"page", page_path}});
       校验记录(record, QStringLiteral("河内开奖记录字段不完整："));
-      records.push_back(std::move(record));
+      samples.push_back({std::move(record), std::move(draw)});
     }
   }
-  if (records.empty()) {
+  if (samples.empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const 标准开奖记录& a, const 标准开奖记录& b) {
-                     return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
-                   });
-  records.resize(std::min<std::size_t>(records.size(), 限制条数(count, 1, 300)));
+  std::stable_sort(samples.begin(), samples.end(), [](const 样本& x, const 样本& y) {
+    const 标准开奖记录& a = x.record;
+    const 标准开奖记录& b = y.record;
+    return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
+  });
+  samples.resize(std::min<std::size_t>(samples.size(), 限制条数(count, 1, 300)));
+  const std::string page_path = rule.page_path.toStdString();
+  std::vector<标准开奖记录> records;
+  records.reserve(samples.size());
+  for (样本& sample : samples) {
+    const HanoiRawDrawRecord& draw = sample.draw;
+    json digits = json::array();
+    for (const QString& ball : draw.digits) digits.push_back(ball.toStdString());
+    sample.record.来源载荷 = 紧凑JSON(json{{"source_issue", draw.source_issue.toStdString()},
+                                           {"open_time", draw.open_time.toStdString()},
+                                           {"digits", std::move(digits)},
+                                           {"page", page_path}});
+    records.push_back(std::move(sample.record));
+  }
   return records;
 }
 

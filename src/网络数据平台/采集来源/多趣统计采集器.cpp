@@ -374,7 +374,7 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
     const QString issue = first.isEmpty() ? (daily ? bet_no : gmt_bet_no) : first;
     QString open_time = 成员文本(draw, "openTime");
     if (const auto shown = issue_sequence::daily_period_issue_to_display_datetime(code, issue)) {
-      open_time = shown->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      open_time = 标准时间文本(*shown);
     }
     const QString raw = 成员文本(draw, "openNumber").trimmed();
     const QString digits = 提取数字(raw);

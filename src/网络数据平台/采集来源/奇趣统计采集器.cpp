@@ -242,9 +242,15 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
   if (elements->empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("奇趣统计返回成功，但没有在线人数记录"));
   }
-  const json rule_json = rule_object(rule);
-  std::vector<标准开奖记录> records;
-  records.reserve(elements->size());
+  // Answers hold far more samples than are kept: the texts and payloads are
+  // written only for the samples that survive the newest-first cut.
+  struct 样本 {
+    标准开奖记录 record;
+    QDateTime time;
+    const json* element;
+  };
+  std::vector<样本> samples;
+  samples.reserve(elements->size());
   for (const json& element : *elements) {
     if (!element.is_object()) {
       continue;
@@ -265,19 +271,26 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
     const auto count = element.find("onlinenumber");
     const QString digits = 奇趣采集::在线人数转号码(
         count == element.end() ? QString() : 值文本(*count), rule.号码位数);
-    标准开奖记录 record(rule.彩种代码, issue, digits,
-                        time->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rule.来源名称,
-                        time->toString(QStringLiteral("yyyyMMddHHmm")));
-    record.来源载荷 = 紧凑JSON对象({{"响应记录", &element}, {"规则", &rule_json}});
-    records.push_back(std::move(record));
+    samples.push_back(
+        {标准开奖记录(rule.彩种代码, issue, digits, {}, rule.来源名称), *time, &element});
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const 标准开奖记录& a, const 标准开奖记录& b) { return a.期号 > b.期号; });
-  if (records.empty()) {
+  std::stable_sort(samples.begin(), samples.end(),
+                   [](const 样本& a, const 样本& b) { return a.record.期号 > b.record.期号; });
+  if (samples.empty()) {
     抛出(采集错误种类::数据解析失败,
          QStringLiteral("奇趣统计返回内容中没有符合当前彩种间隔的开奖记录"));
   }
-  records.resize(std::min<std::size_t>(records.size(), 限制条数(条数, 1, 300)));
+  samples.resize(std::min<std::size_t>(samples.size(), 限制条数(条数, 1, 300)));
+  const json rule_json = rule_object(rule);
+  std::vector<标准开奖记录> records;
+  records.reserve(samples.size());
+  for (样本& sample : samples) {
+    标准开奖记录& record = sample.record;
+    record.开奖时间 = 标准时间文本(sample.time);
+    record.来源期号 = sample.time.toString(QStringLiteral("yyyyMMddHHmm"));
+    record.来源载荷 = 紧凑JSON对象({{"响应记录", sample.element}, {"规则", &rule_json}});
+    records.push_back(std::move(record));
+  }
   return records;
 }
 

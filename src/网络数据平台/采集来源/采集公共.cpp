@@ -3,6 +3,7 @@
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
+#include "网络数据平台/中央记录应答解析.h"
 #include "网络数据平台/请求地址.h"
 
 #include <QStringDecoder>
@@ -92,6 +93,12 @@ QString 按声明字符集解码(const HTTP响应& response) {
 }
 
 json 解析JSON(const QByteArray& 正文) {
+  // The fast reader takes what it reads exactly as the full parse; the rest
+  // (and every failure text) is the full parse's.
+  if (std::optional<json> fast = 快速JSON::解析(
+          std::string_view(正文.constData(), static_cast<std::size_t>(正文.size())))) {
+    return std::move(*fast);
+  }
   if (std::optional<json> parsed = json_file::parse(正文)) {
     return std::move(*parsed);
   }
@@ -182,6 +189,27 @@ QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json
 }
 
 int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
+
+QString 标准时间文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime time = 时间.time();
+  if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
+    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  char16_t text[] = u"0000-00-00 00:00:00";
+  const auto put = [&](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) {
+      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    }
+  };
+  put(0, date.year(), 4);
+  put(5, date.month(), 2);
+  put(8, date.day(), 2);
+  put(11, time.hour(), 2);
+  put(14, time.minute(), 2);
+  put(17, time.second(), 2);
+  return QString::fromUtf16(text, 19);
+}
 
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
   const QStringList problems = 记录.校验();

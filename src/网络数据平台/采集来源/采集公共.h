@@ -5,6 +5,7 @@
 #include "网络数据平台/数据模型.h"
 #include "网络数据平台/采集异常.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,9 @@ QString 紧凑JSON(const json& 值);
 // (distinct keys), written without first copying the values into one.
 QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员);
 int 限制条数(int 条数, int 最小, int 最大);
+// toString("yyyy-MM-dd HH:mm:ss") of the value, written directly for the
+// years 1 to 9999 (Qt's format parse is slow on a thousand records).
+QString 标准时间文本(const QDateTime& 时间);
 
 // "数据解析失败" with the prefix and the record's problems joined by "；".
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀);

@@ -181,6 +181,47 @@ TEST_F(河内采集器测试, 转换的期号规则与失败) {
             QStringLiteral("配置缺失：尚未配置河内开奖网彩种规则：hanoi_3fc"));
 }
 
+// The page's times are read field by field; what is no valid date or time
+// fails as before, and the newest draws kept after the cut carry their payloads.
+TEST_F(河内采集器测试, 开奖时间逐项读取与截取后的载荷) {
+  const HanoiVietlottoCollector c = collector();
+  auto response = [](const std::vector<页面开奖>& draws) {
+    return json{{"pages", {json{{"url", "u"}, {"html", page_of(draws)}}}}};
+  };
+  struct Case {
+    const char* time;
+    const char* shown;  // nullptr: a format error
+  };
+  for (const Case& k :
+       {Case{"2024-02-29 23:59:00", "2024-02-29 23:59:00"}, Case{"2026-02-29 10:00:00", nullptr},
+        Case{"2026-04-31 10:00:00", nullptr}, Case{"2026-00-10 10:00:00", nullptr},
+        Case{"0000-01-01 10:00:00", nullptr}, Case{"2026-06-07 24:00:00", nullptr},
+        Case{"2026-06-07 23:60:00", nullptr}, Case{"2026-06-07 23:59:60", nullptr}}) {
+    const auto read = [&] {
+      return c.response_to_records(QStringLiteral("hanoi_ffc"), response({{"7", k.time}}));
+    };
+    if (k.shown) {
+      EXPECT_EQ(read().at(0).开奖时间, QString::fromUtf8(k.shown)) << k.time;
+    } else {
+      EXPECT_EQ(消息(捕获采集异常(read)),
+                QStringLiteral("数据解析失败：河内开奖时间格式异常：") + QString::fromUtf8(k.time))
+          << k.time;
+    }
+  }
+  const auto kept = c.response_to_records(QStringLiteral("hanoi_ffc"),
+                                          response({{"1", "2026-06-07 10:01:00", "11111"},
+                                                    {"2", "2026-06-07 10:03:00", "22222"},
+                                                    {"3", "2026-06-07 10:02:00", "33333"}}),
+                                          2);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_EQ(kept[0].来源期号, QStringLiteral("2"));
+  EXPECT_EQ(kept[1].来源期号, QStringLiteral("3"));
+  EXPECT_EQ(kept[0].来源载荷,
+            QStringLiteral(R"({"source_issue":"2","open_time":"2026-06-07 10:03:00",)"
+                           R"("digits":["2","2","2","2","2"],"page":"/analy_ffc.php"})"));
+  EXPECT_EQ(kept[1].开奖号码, QStringLiteral("3,3,3,3,3"));
+}
+
 TEST_F(河内采集器测试, 页面按声明的字符集解码) {
   const std::string latin1 =
       "<div class='item'><span class='time'>Ng\xE0y 2026-06-07 17:45:00</span>"

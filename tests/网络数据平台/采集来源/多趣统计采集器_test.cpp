@@ -232,3 +232,23 @@ TEST(多趣脱敏地址, 任意大小写的key都被掩码) {
 }
 
 }  // namespace 多趣统计采集器测试_文件
+
+// The draw times are written field by field: the same text as Qt's format,
+// from the first year to the last, in UTC and local time; the rest is Qt's.
+TEST(采集公共时间文本, 与Qt格式化相同) {
+  const QDateTime cases[] = {
+      QDateTime(QDate(2026, 6, 7), QTime(0, 0), Qt::UTC),
+      QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+      QDateTime(QDate(2024, 2, 29), QTime(9, 5, 7), Qt::LocalTime),
+      QDateTime(QDate(1, 1, 1), QTime(1, 2, 3), Qt::UTC),
+      QDateTime(QDate(999, 3, 4), QTime(12, 0), Qt::UTC),
+      QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+      QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+      QDateTime(QDate(-5, 1, 1), QTime(0, 0), Qt::UTC),
+      QDateTime(),
+  };
+  for (const QDateTime& value : cases) {
+    EXPECT_EQ(采集公共::标准时间文本(value), value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        << value.toString(Qt::ISODate).toStdString();
+  }
+}
