@@ -27,11 +27,19 @@ struct 计划出号展示 {
   QStringList 展示号码列表;  // the numbers of the box
   QString 展示号码文本;      // the display numbers joined by one space
   QString 输出候选文本;
+  // 取号文本() of the labels as given and in display order: joining a
+  // large package takes a millisecond or more, and the rounds, the review
+  // rows and the archive each want it.
+  QString 原始取号文本;
+  QString 整理取号文本;
 
   // Built from this sheet's labels (as given or already in display order).
   bool 适用于(const 标准计划单& sheet) const;
   // Puts the sheet's labels in display order.
   void 整理(标准计划单& sheet) const;
+  // The sheet's 取号文本(): the one built here when the sheet holds this
+  // display's labels themselves (not only equal ones), else built now.
+  QString 取号文本(const 标准计划单& sheet) const;
 };
 
 // Any thread, with a pool of the caller's own (its expansion cache is not

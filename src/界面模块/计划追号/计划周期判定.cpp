@@ -76,10 +76,15 @@ std::optional<bool> 年期号在前(const QString& code, const QString& a, const
 }
 
 // The fields an archived and a running cycle row both take from the plan.
-void 填写计划字段(计划周期记录& row, const 标准计划单& plan) {
+// An empty `numbers` is built from the plan (an empty plan's is empty too).
+QString 取号文本(const 标准计划单& plan, const QString& numbers) {
+  return numbers.isEmpty() ? plan.取号文本() : numbers;
+}
+
+void 填写计划字段(计划周期记录& row, const 标准计划单& plan, const QString& numbers) {
   using namespace 计划追号周期判定_cpp;
   row.计划期间 = 格式化计划期间(plan);
-  row.当前推荐号 = plan.取号文本();
+  row.当前推荐号 = 取号文本(plan, numbers);
   row.推荐号码列表 = plan.推荐号码列表;
   row.推荐号码文本 = plan.推荐号码文本.isEmpty() ? row.当前推荐号 : plan.推荐号码文本;
   row.组号数量 = 计划组号数量(plan);
@@ -226,11 +231,11 @@ std::optional<QDate> 查找开奖日期(const std::vector<桌面开奖记录行>
 }
 
 std::vector<追号轮次> 生成追号轮次(const 标准计划单& plan, const QString& lottery_code,
-                                   std::optional<QDate> base_draw_date) {
+                                   std::optional<QDate> base_draw_date, const QString& given) {
   using namespace 计划追号周期判定_cpp;
   const QString code = plan.彩种代码.isEmpty() ? lottery_code : plan.彩种代码;
   const int period = std::max(1, plan.计划周期);
-  const QString numbers = plan.取号文本();
+  const QString numbers = 取号文本(plan, given);
   const QString quality = QString::number(std::nearbyint(plan.AI评分), 'f', 0);
   std::vector<追号轮次> rounds;
   rounds.reserve(static_cast<std::size_t>(period));
@@ -299,7 +304,8 @@ void 设置状态(计划页签& tab, 页签方案状态 status) {
 
 // One round's judgement; `never_drawn` closes a round whose issue never came.
 开奖判定结果 判定轮次(计划页签& tab, const QString& issue_in, const QString& drawn_in,
-                      bool user_asked, const QStringList& display_numbers, bool never_drawn) {
+                      bool user_asked, const QStringList& display_numbers, bool never_drawn,
+                      const QString& numbers = {}) {
   using namespace 计划追号周期判定_cpp;
   开奖判定结果 result;
   const QString issue = issue_in.trimmed();
@@ -309,7 +315,9 @@ void 设置状态(计划页签& tab, 页签方案状态 status) {
     return result;
   }
   const 标准计划单& plan = *tab.当前计划单;
-  if (tab.追号轮次列表.empty()) tab.追号轮次列表 = 生成追号轮次(plan, plan.彩种代码);
+  if (tab.追号轮次列表.empty()) {
+    tab.追号轮次列表 = 生成追号轮次(plan, plan.彩种代码, std::nullopt, numbers);
+  }
   auto& rounds = tab.追号轮次列表;
   const auto found = std::find_if(rounds.begin(), rounds.end(),
                                   [&](const 追号轮次& r) { return r.计划期号 == issue; });
@@ -347,14 +355,14 @@ void 设置状态(计划页签& tab, 页签方案状态 status) {
     result.结论 = 判定结论::命中;
     设置状态(tab, 页签方案状态::本轮命中自动换计划);
     result.报告 = QStringLiteral("%1 自动判定命中，正在后台生成下一轮计划").arg(issue);
-    归档计划周期(tab, true, display_numbers);
+    归档计划周期(tab, true, display_numbers, numbers);
   } else if (index + 1 == rounds.size()) {
     found->追号状态 = 轮次追号状态::周期结束;
     result.结论 = 判定结论::周期结束未中;
     设置状态(tab, 页签方案状态::周期结束自动换计划);
     result.报告 =
         QStringLiteral("%1 自动判定未中，本轮周期结束，正在后台生成下一轮计划").arg(issue);
-    归档计划周期(tab, false, display_numbers);
+    归档计划周期(tab, false, display_numbers, numbers);
   } else {
     found->追号状态 = 轮次追号状态::已判定;
     追号轮次& next = rounds[index + 1];
@@ -400,7 +408,8 @@ QStringList 收集待判定期号(const 计划页签& tab) {
 }
 
 补判结果 补判开奖记录(计划页签& tab, const std::vector<桌面开奖记录行>& rows,
-                      const QString& draw_lottery_code, const QStringList& display_numbers) {
+                      const QString& draw_lottery_code, const QStringList& display_numbers,
+                      const QString& numbers) {
   using namespace 计划追号周期判定_cpp;
   补判结果 result;
   if (!tab.当前计划单) {
@@ -418,7 +427,7 @@ QStringList 收集待判定期号(const 计划页签& tab) {
   const QString code = tab.当前计划单->彩种代码;
   const auto base_date = 查找开奖日期(rows, tab.当前计划单->最新期号);
   if (tab.追号轮次列表.empty()) {
-    tab.追号轮次列表 = 生成追号轮次(*tab.当前计划单, code, base_date);
+    tab.追号轮次列表 = 生成追号轮次(*tab.当前计划单, code, base_date, numbers);
   }
   修正计划期号边界(tab, base_date);
   const QStringList pending = 收集待判定期号(tab);
@@ -439,14 +448,14 @@ QStringList 收集待判定期号(const 计划页签& tab) {
         continue;
       }
       if (年期号在前(code, round.计划期号, issue).value_or(false)) {
-        auto closed =
-            判定轮次(tab, round.计划期号, QStringLiteral("-"), false, display_numbers, true);
+        auto closed = 判定轮次(tab, round.计划期号, QStringLiteral("-"), false, display_numbers,
+                               true, numbers);
         if (closed.结论 != 判定结论::未判定) result.判定列表.push_back(std::move(closed));
       }
     }
     if (!wanted.contains(issue)) continue;
     ++result.扫描数;
-    auto judged = 判定轮次(tab, issue, row->开奖号码, false, display_numbers, false);
+    auto judged = 判定轮次(tab, issue, row->开奖号码, false, display_numbers, false, numbers);
     if (judged.结论 != 判定结论::未判定) result.判定列表.push_back(std::move(judged));
     if (result.扫描数 >= result.待判定数) break;
   }
@@ -488,7 +497,8 @@ bool 存在已开奖待补判(const 计划页签& tab, const QSet<QString>& draw
   return review;
 }
 
-bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& display_numbers) {
+bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& display_numbers,
+                  const QString& numbers) {
   using namespace 计划追号周期判定_cpp;
   if (!tab.当前计划单) return false;
   const 标准计划单& plan = *tab.当前计划单;
@@ -507,7 +517,7 @@ bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& di
                             : (plan.截止期号.isEmpty() ? QStringLiteral("-") : plan.截止期号);
   const bool drawn = done && 轮次已开奖(*done);
   计划周期记录 row;
-  填写计划字段(row, plan);
+  填写计划字段(row, plan, numbers);
   row.最终截止 = QStringLiteral("第%1期 - %2").arg(order).arg(issue);
   if (drawn) row.最终截止 += QStringLiteral(" - ") + done->开奖号码;
   row.是否命中 = review.命中;
@@ -552,10 +562,11 @@ QString 格式化计划期间(const 标准计划单& plan) {
   return QStringLiteral("%1 - %2期").arg(短期号(plan.起始期号), 短期号(plan.截止期号));
 }
 
-计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds) {
+计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds,
+                                const QString& numbers) {
   using namespace 计划追号周期判定_cpp;
   计划周期记录 row;
-  填写计划字段(row, plan);
+  填写计划字段(row, plan, numbers);
   row.是否当前 = true;
   const std::optional<追号轮次> shown = 查找当前展示轮次(rounds);
   const auto hit = std::find_if(rounds.begin(), rounds.end(), [](const 追号轮次& round) {

@@ -48,8 +48,12 @@ struct 命中判定 {
 };
 命中判定 判定计划命中(const 标准计划单& plan, const QString& drawn_numbers);
 
+// `numbers`, when given, is the plan's 取号文本() built beforehand (a large
+// package's is built with its display, off the GUI thread); the functions
+// below take it the same way.
 std::vector<追号轮次> 生成追号轮次(const 标准计划单& plan, const QString& lottery_code,
-                                   std::optional<QDate> base_draw_date = std::nullopt);
+                                   std::optional<QDate> base_draw_date = std::nullopt,
+                                   const QString& numbers = {});
 
 // Repairs the tab's plan and rounds whose issues ran past a day's last
 // period or a year's end; true when anything changed (logged).
@@ -86,7 +90,8 @@ struct 补判结果 {
 // Judges the drawn pending issues oldest first. `rows` are newest first,
 // of `draw_lottery_code`; a plan of another lottery is never judged.
 补判结果 补判开奖记录(计划页签& tab, const std::vector<桌面开奖记录行>& rows,
-                      const QString& draw_lottery_code, const QStringList& display_numbers = {});
+                      const QString& draw_lottery_code, const QStringList& display_numbers = {},
+                      const QString& numbers = {});
 
 // Whether one of the tab's pending issues is among the drawn ones (of the
 // plan's own lottery).
@@ -102,7 +107,8 @@ struct 周期复核 {
 周期复核 复核计划周期(const 标准计划单& plan, const std::vector<追号轮次>& rounds);
 
 // Archives the tab's ended cycle once per plan id; false when it already was.
-bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& display_numbers = {});
+bool 归档计划周期(计划页签& tab, bool given_hit, const QStringList& display_numbers = {},
+                  const QString& numbers = {});
 
 // The round the current-cycle row shows, or none.
 std::optional<追号轮次> 查找当前展示轮次(const std::vector<追号轮次>& rounds);
@@ -112,4 +118,5 @@ QString 格式化计划期间(const 标准计划单& plan);
 // The running cycle's row of the cycle table (是否当前), shown after the
 // archived rows while the tab has a plan: without it a fresh plan would
 // leave the table saying it is still being prepared.
-计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds);
+计划周期记录 生成当前周期展示行(const 标准计划单& plan, const std::vector<追号轮次>& rounds,
+                                const QString& numbers = {});

@@ -75,7 +75,8 @@ void 计划复盘表控制::刷新(const std::vector<计划周期记录>& archiv
   // The running cycle follows the archived ones.
   std::vector<计划周期记录> rows = archived;
   if (const 计划页签* tab = m_ctx.当前页签数据(); tab != nullptr && tab->当前计划单) {
-    rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表));
+    rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表,
+                                      m_ctx.结果().取号文本(*tab->当前计划单)));
   }
   PlanTrackingView& v = m_ctx.视图();
   QTableWidget* table = &m_table;

@@ -159,7 +159,8 @@ void 计划开奖判定控制::判定页签(int index) {
   }
   const bool visible = index == m_ctx.当前页签索引();
   const double started = 时钟::单调秒();
-  const 补判结果 judged = 补判开奖记录(*tab, m_draws, m_ctx.当前彩种代码());
+  const 补判结果 judged = 补判开奖记录(*tab, m_draws, m_ctx.当前彩种代码(), {},
+                                       m_ctx.结果().取号文本(*tab->当前计划单));
   if (const double elapsed_ms = (时钟::单调秒() - started) * 1000.0; elapsed_ms >= 120.0) {
     获取日志器("计划追号")
         ->warn("计划追号补判耗时 {:.1f}ms：待判定{}期，命中开奖记录{}期，实际处理{}期", elapsed_ms,

@@ -152,6 +152,15 @@ std::shared_ptr<const 计划出号展示> 计划结果面板控制::出号展示
 
 void 计划结果面板控制::移除展示(const QString& 页签编号) { m_displays.remove(页签编号); }
 
+QString 计划结果面板控制::取号文本(const 标准计划单& sheet) const {
+  for (const auto& display : m_displays) {
+    if (display->适用于(sheet)) {
+      return display->取号文本(sheet);
+    }
+  }
+  return sheet.取号文本();
+}
+
 bool 计划结果面板控制::应用生成结果(const QString& 页签编号, std::vector<标准计划单> sheets,
                                     std::shared_ptr<const 计划出号展示> 展示) {
   const int index = m_ctx.页签集合().查找索引(页签编号);
@@ -178,10 +187,10 @@ bool 计划结果面板控制::应用生成结果(const QString& 页签编号, s
   tab->当前轮次索引 = 0;
   // Issues judged against the previous plan say nothing about this one.
   tab->已判定期号列表.clear();
-  replaced.轮次列表 =
-      std::exchange(tab->追号轮次列表,
-                    生成追号轮次(*tab->当前计划单, m_ctx.当前彩种代码(),
-                                 查找开奖日期(m_ctx.开奖记录列表(), tab->当前计划单->最新期号)));
+  replaced.轮次列表 = std::exchange(
+      tab->追号轮次列表, 生成追号轮次(*tab->当前计划单, m_ctx.当前彩种代码(),
+                                      查找开奖日期(m_ctx.开奖记录列表(), tab->当前计划单->最新期号),
+                                      取号文本(*tab->当前计划单)));
   m_ctx.留痕().写入(QStringLiteral("自动生成计划"), &*tab->当前计划单, tab->追号轮次列表);
   const 标准计划单& plan = *tab->当前计划单;
   const QString title =

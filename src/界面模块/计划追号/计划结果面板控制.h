@@ -54,6 +54,9 @@ class 计划结果面板控制 : public QObject {
   // built now.
   std::shared_ptr<const 计划出号展示> 出号展示(const 标准计划单& sheet);
   void 移除展示(const QString& 页签编号);
+  // The sheet's 取号文本(): from a display the page holds for it, else
+  // built now (no display is built for it).
+  QString 取号文本(const 标准计划单& sheet) const;
 
   // The review table was not redrawn while the page showed nothing.
   void 标记表格待刷新() { m_table_dirty = true; }

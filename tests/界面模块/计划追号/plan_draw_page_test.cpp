@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <time.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <future>
@@ -695,16 +697,43 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   线程时间 last_time = thread_time();
   qint64 longest = 0;
   线程时间 longest_time;
+  // The costliest gaps, with their monotonic bounds to find them in a
+  // profile recorded with `perf record -k mono`.
+  struct 间隔 {
+    double cpu = 0;
+    qint64 wall = 0;
+    timespec from{}, to{};
+  };
+  std::vector<间隔> costly;
+  // On a virtual machine the thread's time also counts the host's steal,
+  // so a profile's samples per gap are the truer figure: every gap of 8 ms
+  // or more goes to this file when asked for.
+  const QByteArray gaps_path = qgetenv("VELQUA_HEARTBEAT_GAPS");
+  FILE* gaps = gaps_path.isEmpty() ? nullptr : std::fopen(gaps_path.constData(), "w");
+  timespec last_mono{};
+  clock_gettime(CLOCK_MONOTONIC, &last_mono);
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
     const 线程时间 time = thread_time();
+    timespec mono{};
+    clock_gettime(CLOCK_MONOTONIC, &mono);
     longest = std::max(longest, now - last);
     const 线程时间 spent{time.user - last_time.user, time.kernel - last_time.kernel};
     if (spent.user + spent.kernel > longest_time.user + longest_time.kernel) longest_time = spent;
+    if (gaps != nullptr && now - last >= 8) {
+      std::fprintf(gaps, "%ld.%09ld %ld.%09ld %.1f\n", static_cast<long>(last_mono.tv_sec),
+                   last_mono.tv_nsec, static_cast<long>(mono.tv_sec), mono.tv_nsec,
+                   spent.user + spent.kernel);
+    }
+    costly.push_back({spent.user + spent.kernel, now - last, last_mono, mono});
+    std::sort(costly.begin(), costly.end(),
+              [](const 间隔& a, const 间隔& b) { return a.cpu > b.cpu; });
+    if (costly.size() > 8) costly.pop_back();
     last = now;
     last_time = time;
+    last_mono = mono;
   });
   beat.start();
   for (int n = 1; n <= 50; ++n) {
@@ -718,10 +747,18 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     QTest::qWait(3300);
   }
   beat.stop();
+  if (gaps != nullptr) std::fclose(gaps);
   std::printf(
       "longest GUI block over 50 draws, 5 tabs: %lld ms wall; most GUI-thread CPU between two "
       "beats: %.1f ms user + %.1f ms kernel\n",
       static_cast<long long>(longest), longest_time.user, longest_time.kernel);
+  const auto seconds = [](const timespec& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  for (const 间隔& gap : costly) {
+    std::printf("  gap %.1f ms GUI CPU, %lld ms wall, monotonic %.6f..%.6f\n", gap.cpu,
+                static_cast<long long>(gap.wall), seconds(gap.from), seconds(gap.to));
+  }
   page->cleanup();
   delete page;
 }
