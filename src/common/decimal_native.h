@@ -74,7 +74,8 @@ inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
       r = low - static_cast<std::uint64_t>(q) * y;
       return;
     }
-    const std::uint64_t q_high = n_high / y;
+    // a quotient below 2^64 needs only the second division
+    const std::uint64_t q_high = n_high < y ? 0 : n_high / y;
     std::uint64_t rem = 0;
     const std::uint64_t q_low = divide_2by1(n_high - q_high * y, low, y, rem);
     q = (static_cast<u128>(q_high) << 64) | q_low;
