@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace decimal {
 
@@ -69,21 +70,6 @@ Decimal Decimal::big() const {
   Decimal copy = *this;
   copy.make_big();
   return copy;
-}
-
-void Decimal::set_integer(long long value) {
-  m_negative = value < 0;
-  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                                 : static_cast<unsigned long long>(value);
-  set_unsigned(magnitude);
-  m_negative = value < 0;
-}
-
-void Decimal::set_unsigned(unsigned long long value) {
-  m_negative = false;
-  m_exponent = 0;
-  m_small = value;
-  m_big = false;
 }
 
 std::int64_t Decimal::digits() const noexcept {
@@ -445,41 +431,82 @@ Decimal DecimalContext::plus(const Decimal& a) {
 Decimal DecimalContext::from_text(std::string_view text) { return plus(Decimal::parse(text)); }
 
 Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
-  const bool negative_zero = m_rounding == DecimalRounding::Floor && a.m_negative != b.m_negative;
+  Decimal result;
+  add_into(result, a, b, false);
+  return result;
+}
+
+Decimal DecimalContext::subtract(const Decimal& a, const Decimal& b) {
+  Decimal result;
+  add_into(result, a, b, true);
+  return result;
+}
+
+void DecimalContext::add(Decimal& result, const Decimal& a, const Decimal& b) {
+  if (&result == &a || &result == &b) {
+    result = add(a, b);
+    return;
+  }
+  add_into(result, a, b, false);
+}
+
+void DecimalContext::subtract(Decimal& result, const Decimal& a, const Decimal& b) {
+  if (&result == &a || &result == &b) {
+    result = subtract(a, b);
+    return;
+  }
+  add_into(result, a, b, true);
+}
+
+// `result` keeps its big-number storage from one sum to the next; b counts
+// with the opposite sign when `negate_b`.
+void DecimalContext::add_into(Decimal& result, const Decimal& a, const Decimal& b, bool negate_b) {
+  const bool b_negative = b.m_negative != negate_b;
+  const bool negative_zero = m_rounding == DecimalRounding::Floor && a.m_negative != b_negative;
   // The usual money sum: exact within the precision, so nothing rounds and
   // no digit count is needed. A zero operand aligns the same way as below.
   decimal::u128 coefficient = 0;
   bool negative = false;
-  if (Decimal::native_sum(a, b, false, negative_zero, coefficient, negative) &&
+  if (Decimal::native_sum(a, b, negate_b, negative_zero, coefficient, negative) &&
       keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
-    return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+    result.m_small = coefficient;
+    result.m_big = false;
+    result.m_exponent = std::min(a.m_exponent, b.m_exponent);
+    result.m_negative = negative;
+    return;
   }
   std::int64_t exponent = std::min(a.m_exponent, b.m_exponent);
   if (a.is_zero() && b.is_zero()) {
-    Decimal result;
-    result.m_negative = (a.m_negative && b.m_negative) || negative_zero;
+    result = Decimal();
+    result.m_negative = (a.m_negative && b_negative) || negative_zero;
     result.m_exponent = exponent;
     fix(result);
-    return result;
+    return;
   }
   if (a.is_zero() || b.is_zero()) {
-    Decimal result = a.is_zero() ? b : a;
+    result = a.is_zero() ? b : a;
+    if (a.is_zero()) result.m_negative = b_negative;
     exponent = std::max(exponent, result.m_exponent - m_precision - 1);
     rescale(result, exponent, m_rounding);
     fix(result);
-    return result;
+    return;
   }
   // Align the operands; a far smaller one only decides which way the larger
   // rounds, so it stands in as a single unit just below the precision.
   const bool a_larger_exponent = a.m_exponent >= b.m_exponent;
   const Decimal& high = a_larger_exponent ? a : b;
   const Decimal& low = a_larger_exponent ? b : a;
-  const std::int64_t high_digits = high.digits();
+  const bool high_negative = a_larger_exponent ? a.m_negative : b_negative;
+  const bool low_negative = a_larger_exponent ? b_negative : a.m_negative;
+  // The floor is at most one below high's exponent, and low reaches at
+  // least its own: exponents that close (amounts at one quantum) need no
+  // digit count of a long coefficient.
+  const bool far_apart = high.m_exponent - low.m_exponent > 1;
+  const std::int64_t high_digits = far_apart || !high.m_big ? high.digits() : 0;
   const std::int64_t floor_exponent =
       high.m_exponent + std::min<std::int64_t>(-1, high_digits - m_precision - 2);
-  const bool low_stands_in = low.digits() + low.m_exponent - 1 < floor_exponent;
+  const bool low_stands_in = far_apart && low.digits() + low.m_exponent - 1 < floor_exponent;
   const std::int64_t low_exponent = low_stands_in ? floor_exponent : low.m_exponent;
-  Decimal result;
   result.m_exponent = low_exponent;
   if (const std::int64_t shift = high.m_exponent - low_exponent;
       !high.m_big && !low.m_big && shift <= decimal::kNativeDigits &&
@@ -487,17 +514,19 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
     // both below 10^38 once aligned: the sum or difference fits as well
     decimal::u128 magnitude = 0;
     bool negative_sum = false;
-    if (decimal::signed_sum(high.m_small * decimal::native_pow10(shift), high.m_negative,
-                            low_stands_in ? 1 : low.m_small, low.m_negative, magnitude,
+    if (decimal::signed_sum(high.m_small * decimal::native_pow10(shift), high_negative,
+                            low_stands_in ? 1 : low.m_small, low_negative, magnitude,
                             negative_sum)) {
       result.set_coefficient(magnitude);
       result.m_negative = negative_sum;
     } else {
+      result.m_small = 0;
+      result.m_big = false;
       result.m_negative = negative_zero;
       result.m_exponent = exponent;
     }
     fix(result);
-    return result;
+    return;
   }
   // a big operand is read where it is, without a copy
   const auto big_of = [](const Decimal& value, Decimal& scratch) -> mpz_srcptr {
@@ -508,24 +537,19 @@ Decimal DecimalContext::add(const Decimal& a, const Decimal& b) {
   };
   Decimal low_scratch;
   Decimal high_scratch;
-  result.make_big();
+  // the sum overwrites whatever the storage held
+  result.init_storage();
+  result.m_big = true;
   const int c = decimal::signed_sum(
       result.m_coefficient, big_of(high, high_scratch), high.m_exponent - low_exponent,
-      low_stands_in ? nullptr : big_of(low, low_scratch), high.m_negative != low.m_negative);
+      low_stands_in ? nullptr : big_of(low, low_scratch), high_negative != low_negative);
   if (c == 0) {
     result.m_negative = negative_zero;
     result.m_exponent = exponent;
   } else {
-    result.m_negative = c > 0 ? high.m_negative : low.m_negative;
+    result.m_negative = c > 0 ? high_negative : low_negative;
   }
   fix(result);
-  return result;
-}
-
-Decimal DecimalContext::subtract(const Decimal& a, const Decimal& b) {
-  Decimal negated = b;
-  negated.m_negative = !b.m_negative;
-  return add(a, negated);
 }
 
 Decimal DecimalContext::multiply(const Decimal& a, const Decimal& b) {
@@ -539,7 +563,18 @@ Decimal DecimalContext::multiply(const Decimal& a, const Decimal& b) {
     return result;
   }
   result.make_big();
-  mpz_mul(result.m_coefficient, a.big().m_coefficient, b.big().m_coefficient);
+  // a big operand is read where it is; a one-limb one multiplies on its own
+  const auto fits_limb = [](const Decimal& value) {
+    return !value.m_big && value.m_small <= std::numeric_limits<unsigned long>::max();
+  };
+  if (a.m_big && fits_limb(b)) {
+    mpz_mul_ui(result.m_coefficient, a.m_coefficient, static_cast<unsigned long>(b.m_small));
+  } else if (b.m_big && fits_limb(a)) {
+    mpz_mul_ui(result.m_coefficient, b.m_coefficient, static_cast<unsigned long>(a.m_small));
+  } else {
+    mpz_mul(result.m_coefficient, a.m_big ? a.m_coefficient : a.big().m_coefficient,
+            b.m_big ? b.m_coefficient : b.big().m_coefficient);
+  }
   fix(result);
   return result;
 }
@@ -557,6 +592,18 @@ Decimal DecimalContext::divide(const Decimal& a, const Decimal& b) {
   const std::int64_t b_digits = b.digits();
   const std::int64_t shift = b_digits - a_digits + m_precision + 1;
   std::int64_t exponent = a.m_exponent - b.m_exponent - shift;
+  if (!a.m_big && !b.m_big && m_precision <= decimal::kNativeDigits) {
+    // rounded once, from the remainder, when the result is normal as it is
+    if (const auto native = decimal::divide_rounded(a.m_small, a_digits, b.m_small, b_digits,
+                                                    a.m_exponent - b.m_exponent, m_precision,
+                                                    m_rounding, result.m_negative);
+        native.done && keeps(native.coefficient, native.exponent)) {
+      if (native.inexact) flags |= decimal_flags::Inexact | decimal_flags::Rounded;
+      result.m_small = native.coefficient;
+      result.m_exponent = native.exponent;
+      return result;
+    }
+  }
   if (!a.m_big && !b.m_big) {
     if (const auto native = decimal::divide_coefficients(a.m_small, a_digits, b.m_small, b_digits,
                                                          a.m_exponent - b.m_exponent, m_precision);
@@ -765,6 +812,22 @@ int DecimalContext::compare(const Decimal& a, const Decimal& b) noexcept {
   if (b_zero) return a.m_negative ? -1 : 1;
   if (a.m_negative != b.m_negative) return a.m_negative ? -1 : 1;
   const int sign = a.m_negative ? -1 : 1;
+  if (a.m_exponent == b.m_exponent) {
+    // aligned already: the coefficients decide, without counting digits
+    decimal::u128 a_native = a.m_small;
+    decimal::u128 b_native = b.m_small;
+    const bool a_fits = !a.m_big || decimal::get_native(a.m_coefficient, a_native);
+    const bool b_fits = !b.m_big || decimal::get_native(b.m_coefficient, b_native);
+    int c = 0;
+    if (a_fits && b_fits) {
+      c = a_native == b_native ? 0 : (a_native > b_native ? 1 : -1);
+    } else if (a_fits != b_fits) {
+      c = a_fits ? -1 : 1;
+    } else {
+      c = mpz_cmp(a.m_coefficient, b.m_coefficient);
+    }
+    return c == 0 ? 0 : (c > 0 ? sign : -sign);
+  }
   const std::int64_t a_adjusted = a.adjusted();
   const std::int64_t b_adjusted = b.adjusted();
   if (a_adjusted != b_adjusted) return a_adjusted > b_adjusted ? sign : -sign;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Exact decimal numbers for money: a sign, a coefficient of any size and a
 // power-of-ten exponent, with the General Decimal Arithmetic rules (the
@@ -107,6 +108,10 @@ class DecimalContext {
 
   Decimal add(const Decimal& a, const Decimal& b);
   Decimal subtract(const Decimal& a, const Decimal& b);
+  // The same into `result`, whose big-number storage is reused: a loop of
+  // long sums allocates nothing once its values have their size.
+  void add(Decimal& result, const Decimal& a, const Decimal& b);
+  void subtract(Decimal& result, const Decimal& a, const Decimal& b);
   Decimal multiply(const Decimal& a, const Decimal& b);
   Decimal divide(const Decimal& a, const Decimal& b);
   // The integer part of a / b (truncated), and a minus that multiple of b.
@@ -135,6 +140,8 @@ class DecimalContext {
   // this context as it stands: within the precision and the normal range.
   bool keeps(unsigned __int128 coefficient, std::int64_t exponent) const noexcept;
   void fix(Decimal& value);
+  // a + b (a - b when `negate_b`) into `result`, which is neither of them.
+  void add_into(Decimal& result, const Decimal& a, const Decimal& b, bool negate_b);
   // quantize with the rounding spelled out (an optional passed by value
   // would be rebuilt in memory on every call).
   Decimal quantize_to(const Decimal& a, std::int64_t target, DecimalRounding rounding);
@@ -208,6 +215,15 @@ class Decimal {
   }
   ~Decimal() {
     if (m_storage) mpz_clear(m_coefficient);
+  }
+  // Storage and all: neither value allocates or copies digits.
+  friend void swap(Decimal& a, Decimal& b) noexcept {
+    std::swap(a.m_small, b.m_small);
+    std::swap(a.m_coefficient[0], b.m_coefficient[0]);
+    std::swap(a.m_exponent, b.m_exponent);
+    std::swap(a.m_negative, b.m_negative);
+    std::swap(a.m_big, b.m_big);
+    std::swap(a.m_storage, b.m_storage);
   }
 
   // The exact number the text writes: an optional sign, digits with an
@@ -283,18 +299,28 @@ class Decimal {
   Decimal& operator/=(const Decimal& other) { return *this = *this / other; }
 
   friend bool operator==(const Decimal& a, const Decimal& b) noexcept {
-    return DecimalContext::compare(a, b) == 0;
+    return compare_inline(a, b) == 0;
   }
   friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) noexcept {
-    const int c = DecimalContext::compare(a, b);
+    const int c = compare_inline(a, b);
     return c < 0 ? std::weak_ordering::less
                  : (c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
   }
 
  private:
   friend class DecimalContext;
-  void set_integer(long long value);
-  void set_unsigned(unsigned long long value);
+  // Inline: Decimal(0) and Decimal(1) cost no call.
+  void set_integer(long long value) noexcept {
+    set_unsigned(value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                           : static_cast<unsigned long long>(value));
+    m_negative = value < 0;
+  }
+  void set_unsigned(unsigned long long value) noexcept {
+    m_negative = false;
+    m_exponent = 0;
+    m_small = value;
+    m_big = false;
+  }
   // The coefficient into the big-number storage, and back into the small one when it fits.
   void init_storage() noexcept {
     if (m_storage) return;
@@ -343,6 +369,16 @@ class Decimal {
     return coefficient < decimal_native::pow10(DecimalContext::kDefaultPrecision) &&
            exponent >= -DecimalContext::kDefaultEmax &&
            exponent <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1;
+  }
+  // Amounts at one exponent (the usual case) compare by their coefficients
+  // without a call; -0 is 0.
+  static int compare_inline(const Decimal& a, const Decimal& b) noexcept {
+    if (a.m_big || b.m_big || a.m_exponent != b.m_exponent) return DecimalContext::compare(a, b);
+    const bool a_negative = a.m_negative && a.m_small != 0;
+    const bool b_negative = b.m_negative && b.m_small != 0;
+    if (a_negative != b_negative) return a_negative ? -1 : 1;
+    const int c = a.m_small == b.m_small ? 0 : (a.m_small > b.m_small ? 1 : -1);
+    return a_negative ? -c : c;
   }
   static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
   static Decimal context_product(const Decimal& a, const Decimal& b);

@@ -42,17 +42,156 @@ inline std::int64_t native_digits(u128 v) {
   return guess + 1 + (guess < kNativeDigits && v >= native_pow10(guess + 1) ? 1 : 0);
 }
 
-// Quotient and remainder, on 64 bits when both fit.
+// (hi·2^64 + lo) / d and the remainder, for hi < d: one hardware division.
+inline std::uint64_t divide_2by1(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                 std::uint64_t& r) {
+#if defined(__x86_64__)
+  std::uint64_t q = 0;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(lo), "1"(hi), "rm"(d) : "cc");
+  return q;
+#else
+  const u128 n = (static_cast<u128>(hi) << 64) | lo;
+  const auto q = static_cast<std::uint64_t>(n / d);
+  r = static_cast<std::uint64_t>(n - static_cast<u128>(q) * d);
+  return q;
+#endif
+}
+
+// Quotient and remainder: on 64 bits when both fit, with two hardware
+// divisions for a divisor below 2^64 (every power of ten to 10^19).
 inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
-  if ((n >> 64) == 0 && (d >> 64) == 0) {
-    const auto x = static_cast<std::uint64_t>(n);
-    const auto y = static_cast<std::uint64_t>(d);
-    q = x / y;
-    r = x - static_cast<std::uint64_t>(q) * y;
+  const auto n_high = static_cast<std::uint64_t>(n >> 64);
+  if (n < d) {
+    q = 0;
+    r = n;
     return;
   }
-  q = n / d;
-  r = n - q * d;
+  if ((d >> 64) == 0) {
+    const auto y = static_cast<std::uint64_t>(d);
+    const auto low = static_cast<std::uint64_t>(n);
+    if (n_high == 0) {
+      q = low / y;
+      r = low - static_cast<std::uint64_t>(q) * y;
+      return;
+    }
+    // a quotient below 2^64 needs only the second division
+    const std::uint64_t q_high = n_high < y ? 0 : n_high / y;
+    std::uint64_t rem = 0;
+    const std::uint64_t q_low = divide_2by1(n_high - q_high * y, low, y, rem);
+    q = (static_cast<u128>(q_high) << 64) | q_low;
+    r = rem;
+    return;
+  }
+  // d ≥ 2^64, so the quotient fits 64 bits: one hardware division of n / 2
+  // by d's normalised top digit, one short of the quotient or exact
+  const int shift = __builtin_clzll(static_cast<std::uint64_t>(d >> 64));
+  const auto top = static_cast<std::uint64_t>((d << shift) >> 64);
+  const u128 half = n >> 1;
+  std::uint64_t ignored = 0;
+  const std::uint64_t estimate = divide_2by1(static_cast<std::uint64_t>(half >> 64),
+                                             static_cast<std::uint64_t>(half), top, ignored);
+  u128 guess = (static_cast<u128>(estimate) << shift) >> 63;
+  if (guess != 0) --guess;
+  r = n - guess * d;
+  if (r >= d) {
+    ++guess;
+    r -= d;
+  }
+  q = guess;
+}
+
+// The last decimal digit (2^64 leaves 6 modulo 10).
+inline unsigned last_digit(u128 v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  const auto low = static_cast<std::uint64_t>(v);
+  return static_cast<unsigned>(((high % 10) * 6 + low % 10) % 10);
+}
+
+// Up to `most` trailing zeros off `v` (not zero): sixteen, four, then one
+// at a time, so that a long run costs few divisions. Returns how many went.
+inline std::int64_t strip_zeros(u128& v, std::int64_t most) {
+  std::int64_t stripped = 0;
+  for (const int step : {16, 4, 1}) {
+    while (stripped + step <= most) {
+      u128 q = 0;
+      u128 r = 0;
+      divide_native(v, native_pow10(step), q, r);
+      if (r != 0) break;
+      v = q;
+      stripped += step;
+    }
+  }
+  return stripped;
+}
+
+// The 256-bit product of two 128-bit values, as its high and low halves.
+inline void multiply_wide(u128 a, u128 b, u128& high, u128& low) {
+  const auto a0 = static_cast<std::uint64_t>(a);
+  const auto a1 = static_cast<std::uint64_t>(a >> 64);
+  const auto b0 = static_cast<std::uint64_t>(b);
+  const auto b1 = static_cast<std::uint64_t>(b >> 64);
+  const u128 p00 = static_cast<u128>(a0) * b0;
+  const u128 p01 = static_cast<u128>(a0) * b1;
+  const u128 p10 = static_cast<u128>(a1) * b0;
+  const u128 p11 = static_cast<u128>(a1) * b1;
+  const u128 middle =
+      (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+  low = (middle << 64) | static_cast<std::uint64_t>(p00);
+  high = p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+}
+
+// (high·2^128 + low) / d and the remainder, for high < d (the quotient
+// fits 128 bits): long division on 64-bit digits, each estimated with one
+// hardware division and corrected at most twice.
+inline void divide_wide(u128 high, u128 low, u128 d, u128& q, u128& r) {
+  const auto d_high = static_cast<std::uint64_t>(d >> 64);
+  if (d_high == 0) {
+    // high < d < 2^64: three digits by one
+    const auto y = static_cast<std::uint64_t>(d);
+    std::uint64_t rem = 0;
+    const std::uint64_t q1 = divide_2by1(static_cast<std::uint64_t>(high),
+                                         static_cast<std::uint64_t>(low >> 64), y, rem);
+    const std::uint64_t q0 = divide_2by1(rem, static_cast<std::uint64_t>(low), y, rem);
+    q = (static_cast<u128>(q1) << 64) | q0;
+    r = rem;
+    return;
+  }
+  const int shift = __builtin_clzll(d_high);
+  const u128 v = d << shift;
+  const auto v1 = static_cast<std::uint64_t>(v >> 64);
+  const auto v0 = static_cast<std::uint64_t>(v);
+  // high < d, so nothing is shifted out of the top
+  u128 top = shift == 0 ? high : (high << shift) | (low >> (128 - shift));
+  const u128 bottom = low << shift;
+  // one quotient digit of (top·2^64 + next) by v, top < v; top becomes the remainder
+  const auto digit = [v, v1, v0](u128& top, std::uint64_t next) {
+    const auto u2 = static_cast<std::uint64_t>(top >> 64);
+    const auto u1 = static_cast<std::uint64_t>(top);
+    std::uint64_t guess = ~std::uint64_t{0};
+    if (u2 < v1) {
+      std::uint64_t ignored = 0;
+      guess = divide_2by1(u2, u1, v1, ignored);
+    }
+    // guess · v as three digits
+    const u128 p0 = static_cast<u128>(guess) * v0;
+    const u128 p1 = static_cast<u128>(guess) * v1;
+    const u128 middle = (p0 >> 64) + static_cast<std::uint64_t>(p1);
+    std::uint64_t t2 =
+        static_cast<std::uint64_t>(p1 >> 64) + static_cast<std::uint64_t>(middle >> 64);
+    u128 t10 = (middle << 64) | static_cast<std::uint64_t>(p0);
+    const u128 n10 = (static_cast<u128>(u1) << 64) | next;
+    while (t2 > u2 || (t2 == u2 && t10 > n10)) {
+      --guess;
+      t2 -= t10 < v ? 1 : 0;
+      t10 -= v;
+    }
+    top = n10 - t10;  // below v, so the low 128 bits are all of it
+    return guess;
+  };
+  const std::uint64_t q1 = digit(top, static_cast<std::uint64_t>(bottom >> 64));
+  const std::uint64_t q0 = digit(top, static_cast<std::uint64_t>(bottom));
+  q = (static_cast<u128>(q1) << 64) | q0;
+  r = top >> shift;
 }
 
 // Which way a dropped, non-zero tail goes: `half` compares it with one half
@@ -96,7 +235,7 @@ inline int round_off_native(u128& value, std::int64_t n, std::int64_t keep,
   // rem < divisor <= 10^38, so twice it still fits
   const u128 twice = rem * 2;
   const int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
-  return direction(rounding, negative, half, static_cast<unsigned>(q % 10));
+  return direction(rounding, negative, half, last_digit(q));
 }
 
 // The magnitude and sign of h + l with their signs (the sum stays below
@@ -214,9 +353,8 @@ inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negati
     rem = x - q64 * y;
     last = static_cast<unsigned>(q64 % 10);
   } else {
-    q = v / divisor;
-    rem = v - q * divisor;
-    last = static_cast<unsigned>(q % 10);
+    divide_native(v, divisor, q, rem);
+    last = last_digit(q);
   }
   // A value below a tenth of the divisor leaves a remainder under one half
   // either way, as when only its side of one half is looked at.
@@ -268,13 +406,76 @@ inline NativeQuotient divide_coefficients(u128 a, std::int64_t a_digits, u128 b,
   }
   if (inexact) {
     if (q % 5 == 0) ++q;
-  } else {
-    while (exponent < ideal && q != 0 && q % 10 == 0) {
-      q /= 10;
-      ++exponent;
-    }
+  } else if (q != 0 && exponent < ideal) {
+    exponent += strip_zeros(q, ideal - exponent);
   }
   return {q, exponent, true};
+}
+
+// a / b for non-zero coefficients a of `a_digits` and b of `b_digits`
+// digits, correctly rounded to `precision` digits (at most 38) by the
+// remainder of one division of exactly that many digits: the quotient at
+// its exponent relative to `ideal` (a's exponent minus b's), an exact one as
+// close to `ideal` as its zeros allow. Not done when the quotient has more
+// whole digits than the precision.
+struct NativeDivision {
+  u128 coefficient = 0;
+  std::int64_t exponent = 0;
+  bool inexact = false;
+  bool done = false;
+};
+inline NativeDivision divide_rounded(u128 a, std::int64_t a_digits, u128 b, std::int64_t b_digits,
+                                     std::int64_t ideal, std::int64_t precision,
+                                     DecimalRounding rounding, bool negative) {
+  const u128 limit = native_pow10(precision);
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(a, b, q, r);
+  if (r == 0) {
+    if (q < limit) return {q, ideal, false, true};
+    return {};
+  }
+  // k more digits from the remainder make `precision` in all
+  std::int64_t k = 0;
+  if (q == 0) {
+    // a < b, so a's digits moved up to b's stay below 10^38
+    k = precision + b_digits - a_digits - (a * native_pow10(b_digits - a_digits) >= b ? 1 : 0);
+  } else {
+    const std::int64_t whole = native_digits(q);
+    if (whole > precision) return {};
+    k = precision - whole;
+  }
+  if (k > 0) {
+    // r · 10^k < b · 10^precision < 10^76
+    u128 high = 0;
+    u128 low = 0;
+    if (k <= kNativeDigits) {
+      multiply_wide(r, native_pow10(k), high, low);
+    } else {
+      // r < 10^a_digits and k - 38 < precision + b_digits - a_digits - 38
+      multiply_wide(r * native_pow10(k - kNativeDigits), native_pow10(kNativeDigits), high, low);
+    }
+    u128 q1 = 0;
+    if (high == 0) {
+      divide_native(low, b, q1, r);
+    } else {
+      divide_wide(high, low, b, q1, r);
+    }
+    q = q * native_pow10(k) + q1;
+  }
+  std::int64_t exponent = ideal - k;
+  if (r == 0) {
+    exponent += strip_zeros(q, ideal - exponent);
+    return {q, exponent, false, true};
+  }
+  // r < b < 10^38, so twice it still fits
+  const u128 twice = r * 2;
+  const int half = twice < b ? -1 : (twice == b ? 0 : 1);
+  if (direction(rounding, negative, half, last_digit(q)) == 1 && ++q == limit) {
+    q = native_pow10(precision - 1);
+    ++exponent;
+  }
+  return {q, exponent, true, true};
 }
 
 // The decimal digits of a coefficient.

@@ -138,9 +138,22 @@ QStringList validate_rules(const AdvancedRules& rules) {
 std::int64_t working_precision(const AdvancedRules& rules, const Decimal& base_cost,
                                const Decimal& single_bonus, int max_steps) {
   using namespace advanced_betting_detail;
-  std::int64_t multiple_digits = 1;
+  // The digits grow with the size: those of the largest multiple alone,
+  // counted once (a negative one, refused elsewhere, is copied to compare).
+  const Decimal* largest = nullptr;
+  std::optional<Decimal> largest_magnitude;
   for (const auto& rule : rules) {
-    multiple_digits = std::max(multiple_digits, integer_digits(rule.multiplier.abs()));
+    const Decimal& m = rule.multiplier;
+    if (m.is_negative()) {
+      if (!largest_magnitude || m.abs() > *largest_magnitude) largest_magnitude = m.abs();
+    } else if (largest == nullptr || m > *largest) {
+      largest = &m;
+    }
+  }
+  std::int64_t multiple_digits = 1;
+  if (largest != nullptr) multiple_digits = integer_digits(*largest);
+  if (largest_magnitude) {
+    multiple_digits = std::max(multiple_digits, integer_digits(*largest_magnitude));
   }
   std::int64_t input_digits = 1;
   for (const Decimal* value : {&base_cost, &single_bonus}) {
@@ -238,6 +251,7 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   std::vector<State> next;
   // per rule its place in `next`, -1 while unreached in this step
   std::vector<int> slot(request.rules.size(), -1);
+  std::vector<bool> seen(request.rules.size(), false);
   bool stopped = false;
   // What a round costs and what a hit in it adds depend on the rule alone;
   // the sums are exact at this precision, so they are made once per rule.
@@ -251,48 +265,74 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
         context.subtract(context.multiply(request.single_bonus, rule.multiplier), stakes.back()));
   }
   const Decimal zero(0);
-  for (int step = 1; step <= steps && !states.empty(); ++step) {
-    next.clear();
-    const auto arrive = [&](int target, Decimal profit, std::int64_t parent, bool hit) {
+  // The states of a step and of the next keep their values' storage from
+  // step to step, and the sums are made into scratch values: the search
+  // allocates nothing once its numbers have their length.
+  std::size_t state_count = 1;
+  std::size_t next_count = 0;
+  Decimal capital_scratch;
+  Decimal candidate;
+  for (int step = 1; step <= steps && state_count > 0; ++step) {
+    next_count = 0;
+    // `candidate` holds the profit that arrives at `target`
+    const auto arrive = [&](int target, std::int64_t parent, bool hit) {
       int& place = slot[static_cast<std::size_t>(target - 1)];
-      if (place >= 0 && !(profit < next[static_cast<std::size_t>(place)].profit)) return;
+      if (place >= 0 && !(candidate < next[static_cast<std::size_t>(place)].profit)) return;
       if (place < 0) {
         nodes.push_back({parent, hit});
-        place = static_cast<int>(next.size());
-        next.push_back({target, std::move(profit), static_cast<std::int64_t>(nodes.size()) - 1});
+        place = static_cast<int>(next_count);
+        if (next_count == next.size()) next.emplace_back();
+        State& added = next[next_count++];
+        added.round_no = target;
+        swap(added.profit, candidate);
+        added.path_node = static_cast<std::int64_t>(nodes.size()) - 1;
       } else {
         // the worse profit replaces it, the order of first arrival stays; no
         // state has grown from the replaced node yet, so it is reused
         auto& kept = next[static_cast<std::size_t>(place)];
-        kept.profit = std::move(profit);
+        swap(kept.profit, candidate);
         nodes[static_cast<std::size_t>(kept.path_node)] = {parent, hit};
       }
     };
-    for (const State& state : states) {
+    for (std::size_t i = 0; i < state_count; ++i) {
+      const State& state = states[i];
       ++analysis.analyzed_states;
       const auto index = static_cast<std::size_t>(state.round_no - 1);
       const auto& rule = rule_of(request.rules, state.round_no);
       const Decimal& stake = stakes[index];
-      const Decimal capital = state.profit < zero ? context.subtract(stake, state.profit) : stake;
-      if (capital > peak) {
-        peak = capital;
+      const Decimal* capital = &stake;
+      if (state.profit < zero) {
+        context.subtract(capital_scratch, stake, state.profit);
+        capital = &capital_scratch;
+      }
+      if (*capital > peak) {
+        peak = *capital;
         worst_node = state.path_node;
       }
-      analysis.highest_multiplier = std::max(analysis.highest_multiplier, rule.multiplier);
-      if (request.max_capital && !stopped && capital > *request.max_capital) {
+      // the highest only grows, so a rule seen before cannot raise it
+      if (!seen[index]) {
+        seen[index] = true;
+        analysis.highest_multiplier = std::max(analysis.highest_multiplier, rule.multiplier);
+      }
+      if (request.max_capital && !stopped && *capital > *request.max_capital) {
         stopped = true;
         analysis.first_capital_stop_step = step;
         analysis.first_capital_stop_round = state.round_no;
-        analysis.first_capital_stop = context.quantize(capital, betting_core::MILLI());
+        analysis.first_capital_stop = context.quantize(*capital, betting_core::MILLI());
       }
       if (rule.hit_jump > 1) {
-        arrive(rule.hit_jump, context.add(state.profit, hit_gains[index]), state.path_node, true);
+        context.add(candidate, state.profit, hit_gains[index]);
+        arrive(rule.hit_jump, state.path_node, true);
       }
-      arrive(rule.miss_jump, context.subtract(state.profit, stake), state.path_node, false);
+      context.subtract(candidate, state.profit, stake);
+      arrive(rule.miss_jump, state.path_node, false);
     }
     // only the rules reached in this step have a place to forget
-    for (const State& reached : next) slot[static_cast<std::size_t>(reached.round_no - 1)] = -1;
+    for (std::size_t i = 0; i < next_count; ++i) {
+      slot[static_cast<std::size_t>(next[i].round_no - 1)] = -1;
+    }
     std::swap(states, next);
+    state_count = next_count;
   }
   analysis.peak_capital = context.quantize(peak, betting_core::MILLI());
   // never exceeded (or no cap): a zero at the same quantum, "0.000"

@@ -9,7 +9,16 @@ namespace regular_betting {
 namespace regular_betting_detail {
 
 Decimal whole_at_least_one(const Decimal& value) {
-  return std::max(Decimal(1), value.to_integral(DecimalRounding::Ceiling));
+  static const Decimal one(1);
+  return std::max(one, value.to_integral(DecimalRounding::Ceiling));
+}
+
+// The multiple that wins back `prior` and `target` at `unit_profit` a
+// multiple (above 0).
+Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
+                            const Decimal& target) {
+  static const Decimal zero(0);
+  return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
 }
 
 RegularBettingPlan invalid_plan(const QString& message) {
@@ -54,8 +63,7 @@ std::optional<Decimal> multiplier_for_profit(const Decimal& prior_stake, const D
                                              const Decimal& bonus, const Decimal& target) {
   const Decimal unit_profit = bonus - base_cost;
   if (unit_profit <= Decimal(0)) return std::nullopt;
-  return regular_betting_detail::whole_at_least_one((prior_stake + std::max(Decimal(0), target)) /
-                                                    unit_profit);
+  return regular_betting_detail::multiple_for_profit(prior_stake, unit_profit, target);
 }
 
 std::optional<Decimal> multiplier_for_rate(const Decimal& prior_stake, const Decimal& base_cost,
@@ -67,8 +75,9 @@ std::optional<Decimal> multiplier_for_rate(const Decimal& prior_stake, const Dec
 }
 
 Decimal safe_rate(const Decimal& profit, const Decimal& cumulative_stake) {
+  static const Decimal hundred(100);
   if (cumulative_stake <= Decimal(0)) return Decimal(0);
-  return (profit / cumulative_stake * Decimal(100)).quantize(betting_core::MICRO());
+  return (profit / cumulative_stake * hundred).quantize(betting_core::MICRO());
 }
 
 RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request) {
@@ -80,7 +89,16 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     return invalid_plan(BONUS_TOO_LOW_MESSAGE);
   }
   RegularBettingPlan plan;
+  const Decimal& milli = betting_core::MILLI();
   Decimal prior(0);
+  // the same each period (made in the first, where a failure stops the
+  // table); no multiple reaches a profit without it
+  std::optional<Decimal> unit_profit;
+  const auto profit_multiple = [&](const Decimal& target) -> std::optional<Decimal> {
+    if (!unit_profit) unit_profit = bonus - base;
+    if (!(*unit_profit > Decimal(0))) return std::nullopt;
+    return multiple_for_profit(prior, *unit_profit, target);
+  };
   bool any_row = false;
   const int periods = std::max(1, request.periods);
   plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
@@ -92,7 +110,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
           target = request.fixed_profit;
-          multiple = multiplier_for_profit(prior, base, bonus, target);
+          multiple = profit_multiple(target);
           break;
         case RegularTargetMode::profit_rate:
           rate = request.profit_rate;
@@ -100,7 +118,7 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         case RegularTargetMode::ladder_profit:
           target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          multiple = multiplier_for_profit(prior, base, bonus, target);
+          multiple = profit_multiple(target);
           break;
         case RegularTargetMode::custom: {
           const auto& given = request.custom_multipliers;
@@ -111,8 +129,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         }
       }
       if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
-      Decimal stake = (base * *multiple).quantize(betting_core::MILLI());
-      Decimal cumulative = (prior + stake).quantize(betting_core::MILLI());
+      Decimal stake = (base * *multiple).quantize(milli);
+      Decimal cumulative = (prior + stake).quantize(milli);
       if (request.max_capital && cumulative > *request.max_capital) {
         plan.peak_capital = prior;
         plan.stop_code = RegularStop::max_capital;
@@ -125,8 +143,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
       row.multiplier = std::move(*multiple);
       row.current_stake = std::move(stake);
       row.cumulative_stake = cumulative;
-      row.payout = (bonus * row.multiplier).quantize(betting_core::MILLI());
-      row.hit_profit = (row.payout - cumulative).quantize(betting_core::MILLI());
+      row.payout = (bonus * row.multiplier).quantize(milli);
+      row.hit_profit = (row.payout - cumulative).quantize(milli);
       row.profit_rate = safe_rate(row.hit_profit, cumulative);
       row.target_profit = std::move(target);
       row.target_rate = std::move(rate);

@@ -1,4 +1,5 @@
 #include "common/decimal.h"
+#include "common/decimal_native.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,200 @@ TEST(Decimal, 原生快速路径的边界) {
     }
     EXPECT_EQ(context.quantize(d(c.a), d(c.exponent_of), c.rounding).to_string(), c.result);
     EXPECT_EQ(context.flags, c.flags);
+  }
+}
+
+// A native quotient is rounded once, from the remainder of a division of
+// exactly the precision's digits: across 10^18, 2^63, 2^64, 10^28 and just
+// below 10^38, with every rounding mode and its ties, exact quotients that
+// keep the ideal exponent and results at the ends of the range, the digits
+// and flags are those of Python's decimal module.
+TEST(Decimal, 原生除法一次舍入) {
+  using namespace decimal_flags;
+  struct Division {
+    const char* a;
+    const char* b;
+    std::int64_t precision;
+    DecimalRounding rounding;
+    const char* quotient;
+    unsigned flags;
+  };
+  const Division divisions[] = {
+      {"1", "3", 28, DecimalRounding::HalfEven, "0.3333333333333333333333333333",
+       Inexact | Rounded},
+      {"2", "3", 28, DecimalRounding::HalfEven, "0.6666666666666666666666666667",
+       Inexact | Rounded},
+      {"-2", "3", 28, DecimalRounding::HalfEven, "-0.6666666666666666666666666667",
+       Inexact | Rounded},
+      {"1", "4", 28, DecimalRounding::HalfEven, "0.25", 0},
+      {"10", "2", 28, DecimalRounding::HalfEven, "5", 0},
+      {"1.20", "2", 28, DecimalRounding::HalfEven, "0.60", 0},
+      {"1000000000000000000", "3", 28, DecimalRounding::HalfEven, "333333333333333333.3333333333",
+       Inexact | Rounded},
+      {"9223372036854775808", "7", 28, DecimalRounding::HalfEven, "1317624576693539401.142857143",
+       Inexact | Rounded},
+      {"18446744073709551616", "3", 28, DecimalRounding::HalfEven, "6148914691236517205.333333333",
+       Inexact | Rounded},
+      {"18446744073709551615", "18446744073709551616", 28, DecimalRounding::HalfEven,
+       "0.9999999999999999999457898914", Inexact | Rounded},
+      {"10000000000000000000000000000", "3", 28, DecimalRounding::HalfEven,
+       "3333333333333333333333333333", Inexact | Rounded},
+      {"99999999999999999999999999999999999999", "7", 28, DecimalRounding::HalfEven,
+       "1.428571428571428571428571429E+37", Inexact | Rounded},
+      {"99999999999999999999999999999999999999", "99999999999999999999999999999999999998", 28,
+       DecimalRounding::HalfEven, "1.000000000000000000000000000", Inexact | Rounded},
+      {"1", "99999999999999999999999999999999999999", 28, DecimalRounding::HalfEven,
+       "1.000000000000000000000000000E-38", Inexact | Rounded},
+      {"1", "99999999999999999999999999999999999999", 38, DecimalRounding::HalfEven,
+       "1.0000000000000000000000000000000000000E-38", Inexact | Rounded},
+      {"7", "99999999999999999999999999999999999999", 38, DecimalRounding::Up,
+       "7.0000000000000000000000000000000000001E-38", Inexact | Rounded},
+      {"12345", "24691358024691358024691358024691", 28, DecimalRounding::HalfEven,
+       "4.999725000000000000000000000E-28", Inexact | Rounded},
+      {"10.123", "2446932374108219657276828.000", 28, DecimalRounding::HalfEven,
+       "4.137016660989378644266203212E-24", Inexact | Rounded},
+      {"1", "8", 2, DecimalRounding::HalfEven, "0.12", Inexact | Rounded},
+      {"3", "8", 2, DecimalRounding::HalfEven, "0.38", Inexact | Rounded},
+      {"5", "8", 2, DecimalRounding::HalfEven, "0.62", Inexact | Rounded},
+      {"-5", "8", 2, DecimalRounding::HalfEven, "-0.62", Inexact | Rounded},
+      {"1", "8", 2, DecimalRounding::HalfUp, "0.13", Inexact | Rounded},
+      {"-1", "8", 2, DecimalRounding::HalfUp, "-0.13", Inexact | Rounded},
+      {"1", "8", 2, DecimalRounding::HalfDown, "0.12", Inexact | Rounded},
+      {"3", "8", 2, DecimalRounding::HalfDown, "0.37", Inexact | Rounded},
+      {"1", "3", 2, DecimalRounding::Down, "0.33", Inexact | Rounded},
+      {"-1", "3", 2, DecimalRounding::Down, "-0.33", Inexact | Rounded},
+      {"1", "3", 2, DecimalRounding::Up, "0.34", Inexact | Rounded},
+      {"-1", "3", 2, DecimalRounding::Up, "-0.34", Inexact | Rounded},
+      {"1", "3", 2, DecimalRounding::Floor, "0.33", Inexact | Rounded},
+      {"-1", "3", 2, DecimalRounding::Floor, "-0.34", Inexact | Rounded},
+      {"1", "3", 2, DecimalRounding::Ceiling, "0.34", Inexact | Rounded},
+      {"-1", "3", 2, DecimalRounding::Ceiling, "-0.33", Inexact | Rounded},
+      {"1", "3", 2, DecimalRounding::ZeroFiveUp, "0.33", Inexact | Rounded},
+      {"1", "6", 1, DecimalRounding::ZeroFiveUp, "0.1", Inexact | Rounded},
+      {"2", "3", 1, DecimalRounding::ZeroFiveUp, "0.6", Inexact | Rounded},
+      {"51", "100.1", 1, DecimalRounding::ZeroFiveUp, "0.6", Inexact | Rounded},
+      {"999", "1000.1", 2, DecimalRounding::HalfEven, "1.0", Inexact | Rounded},
+      {"99.95", "100", 3, DecimalRounding::HalfEven, "1.00", Inexact | Rounded},
+      {"9.995", "1", 3, DecimalRounding::HalfUp, "10.0", Inexact | Rounded},
+      {"-9.995", "1", 3, DecimalRounding::Floor, "-10.0", Inexact | Rounded},
+      {"1E+10", "3", 28, DecimalRounding::HalfEven, "3333333333.333333333333333333",
+       Inexact | Rounded},
+      {"1E-10", "3E+5", 28, DecimalRounding::HalfEven, "3.333333333333333333333333333E-16",
+       Inexact | Rounded},
+      {"123456789012345678901234567890", "1", 28, DecimalRounding::HalfEven,
+       "1.234567890123456789012345679E+29", Inexact | Rounded},
+      {"12345678901234567890123456789", "10", 28, DecimalRounding::HalfEven,
+       "1234567890123456789012345679", Inexact | Rounded},
+      {"1", "1E-999990", 28, DecimalRounding::HalfEven, "1E+999990", 0},
+      {"1", "3E+999990", 28, DecimalRounding::HalfEven, "3.333333333333333333333333333E-999991",
+       Inexact | Rounded},
+      {"1E-999999", "3", 28, DecimalRounding::HalfEven, "3.33333333333333333333333333E-1000000",
+       Inexact | Rounded | Subnormal | Underflow},
+      {"4", "2E+999999", 28, DecimalRounding::HalfEven, "2E-999999", 0},
+      {"1", "7", 38, DecimalRounding::HalfEven, "0.14285714285714285714285714285714285714",
+       Inexact | Rounded},
+      {"99999999999999999999999999999999999999", "3", 38, DecimalRounding::HalfEven,
+       "33333333333333333333333333333333333333", 0},
+      {"2", "3", 38, DecimalRounding::Ceiling, "0.66666666666666666666666666666666666667",
+       Inexact | Rounded},
+      {"340282366920938463463374607431768211455", "7", 28, DecimalRounding::HalfEven,
+       "4.861176670299120906619637249E+37", Inexact | Rounded},
+  };
+  for (const Division& c : divisions) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    DecimalContext context(c.precision, c.rounding);
+    EXPECT_EQ(context.divide(d(c.a), d(c.b)).to_string(), c.quotient);
+    EXPECT_EQ(context.flags, c.flags);
+  }
+}
+
+// The wide division under the native quotients against the big-number
+// library, on random operands of every limb length.
+TEST(Decimal, 原生宽除法与大数库一致) {
+  using decimal_native::u128;
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto random128 = [&](int bits) {
+    u128 v = (static_cast<u128>(next()) << 64) | next();
+    if (bits < 128) v &= (static_cast<u128>(1) << bits) - 1;
+    return v;
+  };
+  const auto to_mpz = [](mpz_t out, u128 v) {
+    mpz_set_ui(out, static_cast<unsigned long>(v >> 64));
+    mpz_mul_2exp(out, out, 64);
+    mpz_add_ui(out, out, static_cast<unsigned long>(static_cast<std::uint64_t>(v)));
+  };
+  mpz_t n, dv, q, r, expected_q, expected_r;
+  for (auto* z : {n, dv, q, r, expected_q, expected_r}) mpz_init(z);
+  for (int i = 0; i < 20000; ++i) {
+    const int d_bits = 1 + static_cast<int>(next() % 128);
+    u128 d = random128(d_bits) | (static_cast<u128>(1) << (d_bits - 1));
+    // high < d, so that the quotient fits 128 bits
+    const u128 high = random128(128) % d;
+    const u128 low = random128(1 + static_cast<int>(next() % 128));
+    u128 quotient = 0;
+    u128 remainder = 0;
+    decimal_native::divide_wide(high, low, d, quotient, remainder);
+    to_mpz(n, high);
+    mpz_mul_2exp(n, n, 128);
+    to_mpz(r, low);
+    mpz_add(n, n, r);
+    to_mpz(dv, d);
+    mpz_tdiv_qr(expected_q, expected_r, n, dv);
+    to_mpz(q, quotient);
+    to_mpz(r, remainder);
+    ASSERT_EQ(mpz_cmp(q, expected_q), 0) << i;
+    ASSERT_EQ(mpz_cmp(r, expected_r), 0) << i;
+    u128 nq = 0;
+    u128 nr = 0;
+    decimal_native::divide_native(low, d, nq, nr);
+    ASSERT_TRUE(nq == low / d && nr == low % d) << i;
+    u128 product_high = 0;
+    u128 product_low = 0;
+    decimal_native::multiply_wide(low, d, product_high, product_low);
+    to_mpz(n, low);
+    mpz_mul(n, n, dv);
+    to_mpz(q, product_high);
+    mpz_mul_2exp(q, q, 128);
+    to_mpz(r, product_low);
+    mpz_add(q, q, r);
+    ASSERT_EQ(mpz_cmp(q, n), 0) << i;
+  }
+  for (auto* z : {n, dv, q, r, expected_q, expected_r}) mpz_clear(z);
+}
+
+// Values at one exponent compare by their coefficients, native or not.
+TEST(Decimal, 同指数比较) {
+  struct Order {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Order orders[] = {
+      {"100000000000000000000000000000000000000", "99999999999999999999999999999999999999", 1},
+      {"-100000000000000000000000000000000000000", "99999999999999999999999999999999999999", -1},
+      {"-100000000000000000000000000000000000000", "-99999999999999999999999999999999999999", -1},
+      {"1000000000000000000000000000000000000000.1", "1000000000000000000000000000000000000000.2",
+       -1},
+      {"340282366920938463463374607431768211456", "340282366920938463463374607431768211455", 1},
+      {"18446744073709551616.000", "18446744073709551615.999", 1},
+      {"-0.00", "0.00", 0},
+      {"-0.00", "0.01", -1},
+      {"-0.01", "-0.00", -1},
+      {"-0.02", "-0.01", -1},
+      {"12.30", "12.30", 0},
+  };
+  for (const Order& c : orders) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(DecimalContext::compare(d(c.a), d(c.b)), c.expected);
+    EXPECT_EQ(DecimalContext::compare(d(c.b), d(c.a)), -c.expected);
+    EXPECT_EQ(d(c.a) == d(c.b), c.expected == 0);
+    EXPECT_EQ(d(c.a) < d(c.b), c.expected < 0);
   }
 }
 

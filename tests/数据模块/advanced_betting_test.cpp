@@ -160,6 +160,41 @@ TEST(advanced_betting, 图分析的状态顺序与并列) {
   EXPECT_EQ(kept.peak_capital, Decimal(2));
 }
 
+// The step-back table, whose states keep every rule reached and whose
+// profits cross 10^38 on the way: the figures of the same search on
+// Python's decimal module.
+TEST(advanced_betting, 缓慢回退图分析与参考一致) {
+  struct Case {
+    int rules;
+    int steps;
+    const char* base;
+    const char* bonus;
+    const char* peak;
+    const char* highest;
+    std::int64_t states;
+    qsizetype path_length;
+  };
+  const Case cases[] = {
+      {40, 60, "0.2", "198", "219902535270.000", "549755813888", 801, 59},
+      {120, 120, "0.2", "198", "265845599156983174580761412056068915.000",
+       "664613997892457936451903530140172288", 3601, 119},
+      {120, 150, "2", "19.8", "2658455991569831745807614122708172796.000",
+       "664613997892457936451903530140172288", 5401, 149},
+      {130, 130, "0.002", "1.98", "2722258935367507707706996859454145691.646",
+       "680564733841876926926749214863536422912", 4226, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules);
+    const auto graph = analyze_advanced_betting_graph(
+        {build_step_back_rules(c.rules), d(c.base), d(c.bonus), c.steps});
+    EXPECT_EQ(graph.peak_capital.to_string(), c.peak);
+    EXPECT_EQ(graph.highest_multiplier.to_string(), c.highest);
+    EXPECT_EQ(graph.analyzed_states, c.states);
+    EXPECT_EQ(graph.worst_path.size(), c.path_length);
+    EXPECT_FALSE(graph.worst_path.contains(HIT_MARK));
+  }
+}
+
 // Every hit/miss mix of a few steps walked one by one: the worst capital the
 // search reports, and the capital its worst path leads to, are the largest
 // any mix needs (hits that go back to rule 1 end the cycle and are not
