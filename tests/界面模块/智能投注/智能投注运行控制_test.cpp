@@ -597,19 +597,6 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
     last = now;
     last_cpu = cpu;
   });
-  struct Counter : QObject {
-    std::map<QString, int> paints, layouts;
-    bool eventFilter(QObject* o, QEvent* e) override {
-      const auto name = [o] {
-        return QString::fromLatin1(o->metaObject()->className()) + "/" + o->objectName() + "/" +
-               (o->parent() ? o->parent()->objectName() : QString());
-      };
-      if (e->type() == QEvent::Paint) paints[name()]++;
-      if (e->type() == QEvent::LayoutRequest) layouts[name()]++;
-      return false;
-    }
-  } counter;
-  qApp->installEventFilter(&counter);
   beat.start();
   for (int draw = 1; draw <= kDraws; ++draw) {
     {
@@ -625,9 +612,6 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   }
   QTest::qWait(300);
   beat.stop();
-  qApp->removeEventFilter(&counter);
-  for (auto& [k, v] : counter.paints) std::printf("paint %5d %s\n", v, qPrintable(k));
-  for (auto& [k, v] : counter.layouts) std::printf("layout %5d %s\n", v, qPrintable(k));
   std::printf(
       "50 schemes, 200 draws: longest GUI-thread gap between 5 ms beats %lld ms, gaps >= 50 ms "
       "%d, most GUI-thread CPU within one gap %.1f ms, gaps with >= 12 ms of it %d, GUI-thread "
