@@ -254,8 +254,21 @@ bool SmartBettingRecordTable::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
       schedule_auto_fit();
     }
+    if (watched == m_table && (type == QEvent::Polish || type == QEvent::StyleChange)) {
+      keep_viewport_opaque();
+    }
   }
   return QObject::eventFilter(watched, event);
+}
+
+void SmartBettingRecordTable::keep_viewport_opaque() {
+  // The style sheet turns the viewport's own fill off, so every repaint of
+  // the rows painted the page, the tabs, the splitter and the frames beneath
+  // them too. Filled with its own opaque base colour (what the sheet paints
+  // there anyway) it covers them, and only the rows are painted again.
+  QWidget* viewport = m_table->viewport();
+  const QBrush base = viewport->palette().brush(viewport->backgroundRole());
+  if (base.style() == Qt::SolidPattern && base.isOpaque()) viewport->setAutoFillBackground(true);
 }
 
 void SmartBettingRecordTable::schedule_auto_fit() {

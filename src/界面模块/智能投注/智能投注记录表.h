@@ -121,6 +121,7 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   QWidget* build_footer(QWidget* parent);
   QWidget* build_stepper(QSpinBox* spin, QWidget* parent);
   void configure_columns();
+  void keep_viewport_opaque();
   void on_section_resized(int column, int old_size, int new_size);
   void resize_sections(const std::vector<int>& widths);
   void schedule_auto_fit();

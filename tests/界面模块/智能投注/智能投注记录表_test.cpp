@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -187,6 +188,121 @@ TEST_F(SmartBettingRecordTablePage, 行按完整记录编号更新且按上限�
   EXPECT_EQ(table()->rowCount(), 10);
   EXPECT_EQ(issues().back(), QStringLiteral("2026100"));
   EXPECT_FALSE(ini().value(SmartBettingRecordTable::BET_RECORD_LATEST_FIRST_SETTING).toBool());
+}
+
+// What a widget was asked to paint, event by event.
+struct PaintLog : QObject {
+  explicit PaintLog(QWidget* widget) : widget(widget) { widget->installEventFilter(this); }
+  ~PaintLog() override { widget->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+  QWidget* widget;
+  QRegion painted;
+  int paints = 0;
+};
+
+// What the page has queued, done now: its virtual-time tasks and its layouts,
+// level by level (a page just shown lays out one level per turn), then its
+// pending repaints, all painted at once: a window painting one pixel of
+// `into` paints everything it has waiting with it.
+void settle(时钟::测试定时器& time, QWidget* into) {
+  struct Layouts : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+      seen |= event->type() == QEvent::LayoutRequest;
+      return false;
+    }
+  } layouts;
+  qApp->installEventFilter(&layouts);
+  for (int turn = 0; turn < 200; ++turn) {
+    layouts.seen = false;
+    time.推进(0);
+    QCoreApplication::sendPostedEvents();
+    if (!layouts.seen && turn >= 2) break;
+  }
+  qApp->removeEventFilter(&layouts);
+  into->repaint(QRect(0, 0, 1, 1));
+}
+
+class SmartBettingRecordTablePaint : public SmartBettingRecordTablePage {
+ protected:
+  // The page in front at 1280×653 with `count` rows written and settled.
+  SmartBettingRecordTable& shown_with(int count) {
+    SmartBettingRecordTable& records = make();
+    page->resize(1280, 653);
+    page->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
+    for (int i = 1; i <= count; ++i) {
+      placed.push_back(bet(QStringLiteral("0000aa%1").arg(i, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("2026%1").arg(i, 3, 10, QLatin1Char('0'))));
+      records.添加记录(placed.back());
+    }
+    time.推进(40);
+    EXPECT_EQ(table()->rowCount(), count);
+    settle(time, table()->viewport());
+    return records;
+  }
+  std::vector<BetRecord> placed;
+};
+
+// A judged record repaints its own row only: not the header, not the rest
+// of the table (50 schemes judge a draw at once), and not when the money
+// grid above changes in the same turn.
+TEST_F(SmartBettingRecordTablePaint, 判定只重绘变化的行) {
+  SmartBettingRecordTable& records = shown_with(8);
+  PaintLog rows(table()->viewport());
+  PaintLog header(table()->horizontalHeader()->viewport());
+  BetRecord judged = placed[5];  // the third row from the top
+  judged.draw_status = DrawStatus::挂;
+  judged.profit_loss = Decimal(-4);
+  judged.draw_number = QStringLiteral("5 6 7 8 9");
+  records.更新记录(judged);
+  auto* metrics = dynamic_cast<SmartBettingRuntimeMetrics*>(&page->运行视图());
+  ASSERT_NE(metrics, nullptr);
+  metrics->update_money(QStringLiteral("模拟盈亏"), QStringLiteral("-4"), QStringLiteral("t"),
+                        true);
+  time.推进(40);
+  settle(time, table()->viewport());
+
+  ASSERT_EQ(cell(2, QStringLiteral("开奖状态")), QStringLiteral("挂"));
+  EXPECT_EQ(page->auto_betting_panel()->metric_label(QStringLiteral("模拟盈亏"))->text(),
+            QStringLiteral("-4.00"));
+  EXPECT_EQ(header.paints, 0);
+  ASSERT_GT(rows.paints, 0);
+  const QRect row_rect(0, table()->rowViewportPosition(2), table()->viewport()->width(),
+                       table()->rowHeight(2));
+  // Less the pixel the settling painted.
+  const QRect painted = (rows.painted - QRegion(0, 0, 1, 1)).boundingRect();
+  EXPECT_TRUE(row_rect.contains(painted)) << "painted " << painted.y() << "+" << painted.height()
+                                          << ", row " << row_rect.y() << "+" << row_rect.height();
+}
+
+// A new row moves every row below it, so the rows are painted again; what
+// lies beneath them (the table's frame, the record area, the splitter, the
+// page) is covered by them and is not.
+TEST_F(SmartBettingRecordTablePaint, 新行只重绘表格行不重绘下面的页面) {
+  SmartBettingRecordTable& records = shown_with(8);
+  PaintLog rows(table()->viewport());
+  PaintLog frame(table());
+  PaintLog area(records.area());
+  PaintLog splitter(records.area()->parentWidget());
+  PaintLog whole(page);
+  records.添加记录(bet(QStringLiteral("0000bb000001"), QStringLiteral("2026100")));
+  time.推进(40);
+  settle(time, table()->viewport());
+
+  ASSERT_EQ(table()->rowCount(), 9);
+  EXPECT_EQ(cell(0, QStringLiteral("期数")), QStringLiteral("2026100"));
+  EXPECT_GT(rows.paints, 0);
+  EXPECT_EQ(frame.paints, 0);
+  EXPECT_EQ(area.paints, 0);
+  EXPECT_EQ(splitter.paints, 0);
+  EXPECT_EQ(whole.paints, 0);
 }
 
 TEST_F(SmartBettingRecordTablePage, 长内容用详情按钮重建按上限) {

@@ -583,6 +583,8 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   qint64 longest = 0;
   double longest_cpu = 0;
   int blocks = 0;
+  int heavy = 0;
+  const double started_cpu = last_cpu;
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
@@ -591,6 +593,7 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
     longest = std::max(longest, now - last);
     longest_cpu = std::max(longest_cpu, cpu - last_cpu);
     if (now - last >= 50) ++blocks;
+    if (cpu - last_cpu >= 12) ++heavy;
     last = now;
     last_cpu = cpu;
   });
@@ -611,8 +614,9 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   beat.stop();
   std::printf(
       "50 schemes, 200 draws: longest GUI-thread gap between 5 ms beats %lld ms, gaps >= 50 ms "
-      "%d, most GUI-thread CPU within one gap %.1f ms, table rows %d\n",
-      static_cast<long long>(longest), blocks, longest_cpu,
+      "%d, most GUI-thread CPU within one gap %.1f ms, gaps with >= 12 ms of it %d, GUI-thread "
+      "CPU in all %.0f ms, table rows %d\n",
+      static_cast<long long>(longest), blocks, longest_cpu, heavy, thread_ms() - started_cpu,
       page->record_table().table()->rowCount());
   page->cleanup();
   page.reset();
