@@ -2,9 +2,12 @@
 
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_engine_run_fixture.h"
+#include "数据模块/betting_platforms/platform_catalog.h"
+#include "数据模块/betting_return_rules.h"
 #include "数据模块/计划智能投注交接.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
+#include "界面模块/智能投注/智能投注回头设置.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
@@ -136,6 +139,25 @@ class SmartBettingRunPage : public ::testing::Test {
     draws.写入(kLottery, {digits}, ++m_next_issue);
     page->引擎().在引擎线程执行(
         [](BettingEngine& engine) { engine.trigger_immediate_draw_check(); });
+  }
+  // A draw that hits the row's first number, and one that hits none of them.
+  QString hit_of(int row) const {
+    return cell(row, QStringLiteral("投注内容")).split(QLatin1Char(' ')).front() +
+           QStringLiteral("999");
+  }
+  QString miss_of(int row) const {
+    const QStringList numbers = cell(row, QStringLiteral("投注内容")).split(QLatin1Char(' '));
+    for (int pair = 0; pair < 100; ++pair) {
+      const QString head = QStringLiteral("%1").arg(pair, 2, 10, QLatin1Char('0'));
+      if (!numbers.contains(head)) return head + QStringLiteral("999");
+    }
+    return {};
+  }
+  int row_of(const QString& issue) const {
+    for (int row = 0; row < table()->rowCount(); ++row) {
+      if (cell(row, QStringLiteral("期数")) == issue) return row;
+    }
+    return -1;
   }
   QString cell(int row, const QString& header) const {
     for (int c = 0; c < table()->columnCount(); ++c) {
@@ -474,6 +496,166 @@ TEST_F(SmartBettingRunPage, 清空重开到达亏损后清空并重新开启) {
   EXPECT_TRUE(button()->isChecked());
   button()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
+}
+
+// "爆底清空重开" at the end of a chase: the miss that exhausts it stops the
+// run, clears the records and starts again at round 1 on a new issue; the
+// misses before it change nothing. A one-issue chase runs out at its first miss.
+struct BurstCase {
+  const char* rule;
+  int periods;
+};
+class SmartBettingBurstRestart : public SmartBettingRunPage,
+                                 public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(SmartBettingBurstRestart, 追完仍未命中时清空并重新开启) {
+  const BurstCase c = GetParam();
+  add_scheme(QStringLiteral("甲"), QStringLiteral("12 34"), [&](BettingScheme& s) {
+    s.number_change_rule = QString::fromUtf8(c.rule);
+    s.number_change_periods = c.periods;
+    s.plan_period = c.periods;
+  });
+  SmartBettingModule& p = make();
+  p.auto_betting_panel()->burst_restart_box()->click();
+  ASSERT_TRUE(p.auto_betting_panel()->burst_restart_box()->isChecked());
+  click_start();
+  ASSERT_TRUE(wait_running());
+  QStringList drawn;
+  for (int round = 1; round <= c.periods; ++round) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return table()->rowCount() == round &&
+                 cell(0, QStringLiteral("开奖状态")) == QStringLiteral("未开奖");
+        },
+        30000))
+        << round << statuses.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(cell(0, QStringLiteral("轮次")), QString::number(round));
+    EXPECT_FALSE(said_prefix(QStringLiteral("爆底清空重开：")));
+    drawn << cell(0, QStringLiteral("期数"));
+    next_draw(miss_of(0));
+  }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return said(QStringLiteral("爆底清空重开：方案「甲」本轮追完仍未命中；"
+                                   "已清空投注记录并重新开启模拟投注。")) &&
+               p.自动投注运行中() && table()->rowCount() == 1 &&
+               cell(0, QStringLiteral("开奖状态")) == QStringLiteral("未开奖") &&
+               !drawn.contains(cell(0, QStringLiteral("期数")));
+      },
+      30000))
+      << statuses.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(cell(0, QStringLiteral("轮次")), QStringLiteral("1"));
+  EXPECT_TRUE(said_prefix(QStringLiteral("自动投注已停止：爆底清空重开：")));
+  EXPECT_TRUE(button()->isChecked());
+  EXPECT_EQ(button()->text(), QStringLiteral("关闭模拟投注"));
+  button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(追号期数, SmartBettingBurstRestart,
+                         ::testing::Values(BurstCase{"中后换号", 2}, BurstCase{"挂后换号", 1}));
+
+// Each return rule's label counts its own triggers: a losing issue moves
+// the loss rule only, a winning one the profit rule and "方案中几回头"; an
+// amount rule's next level moves on by its threshold from what it saw.
+TEST_F(SmartBettingRunPage, 回头标签各自计数触发) {
+  namespace rules = betting_return_rules;
+  add_scheme(QStringLiteral("甲"));
+  SmartBettingModule& p = make();
+  SmartBettingAutoBettingPanel* panel = p.auto_betting_panel();
+  const auto label = [&](const QString& name) {
+    return panel->return_control(name)->runtime->text();
+  };
+  const auto next = [](const Decimal& level) {
+    return SmartBettingReturnSettings::format_number_short(level);
+  };
+  ASSERT_TRUE(panel->return_control(rules::OVERALL_PROFIT)->enable->isChecked());
+  panel->return_control(rules::OVERALL_LOSS)->enable->click();
+  panel->return_control(rules::OVERALL_LOSS)->threshold->setValue(1);
+  panel->return_control(rules::SCHEME_HIT_COUNT)->enable->click();
+  const QString profit_before = QStringLiteral("次数 0 / 下次 0.01");
+  const QString hits_before = QStringLiteral("次数 0 / 本期 0/1");
+  EXPECT_EQ(label(rules::OVERALL_PROFIT), profit_before);
+  EXPECT_EQ(label(rules::OVERALL_LOSS), QStringLiteral("次数 0 / 下次 1"));
+  EXPECT_EQ(label(rules::SCHEME_HIT_COUNT), hits_before);
+  click_start();
+  ASSERT_TRUE(wait_running());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table()->rowCount() == 1; }, 30000));
+  const Decimal stake = Decimal::parse(cell(0, QStringLiteral("投注金额")));
+  ASSERT_GE(stake, Decimal(1));
+  next_draw(miss_of(0));
+  const QString loss_after = QStringLiteral("次数 1 / 下次 ") + next(stake + Decimal(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return label(rules::OVERALL_LOSS) == loss_after; }, 30000))
+      << label(rules::OVERALL_LOSS).toStdString();
+  EXPECT_EQ(label(rules::OVERALL_PROFIT), profit_before);
+  EXPECT_EQ(label(rules::SCHEME_HIT_COUNT), hits_before);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return table()->rowCount() == 2 &&
+               cell(0, QStringLiteral("开奖状态")) == QStringLiteral("未开奖");
+      },
+      30000));
+  const QString issue = cell(0, QStringLiteral("期数"));
+  next_draw(hit_of(0));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const int row = row_of(issue);
+        return row >= 0 && cell(row, QStringLiteral("开奖状态")) == QStringLiteral("中");
+      },
+      30000));
+  const Decimal overall = Decimal::parse(cell(row_of(issue), QStringLiteral("方案盈亏")));
+  ASSERT_GT(overall, Decimal(0));
+  const QString profit_after =
+      QStringLiteral("次数 1 / 下次 ") + next(overall + Decimal::parse("0.01"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return label(rules::OVERALL_PROFIT) == profit_after &&
+               label(rules::SCHEME_HIT_COUNT) == QStringLiteral("次数 1 / 本期 1/1");
+      },
+      30000))
+      << label(rules::OVERALL_PROFIT).toStdString() << " | "
+      << label(rules::SCHEME_HIT_COUNT).toStdString();
+  EXPECT_EQ(label(rules::OVERALL_LOSS), loss_after);
+  button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !p.自动投注运行中(); }, 20000));
+}
+
+// A scheme that cannot be bound to the page's lottery is refused before the
+// engine and the real side are asked, in either mode: its text, the switch off.
+TEST_F(SmartBettingRunPage, 方案绑定失败时提示并关掉开关) {
+  const auto lottery = get_standard_lottery(kLottery);
+  ASSERT_TRUE(lottery);
+  add_scheme(QStringLiteral("越位"), QStringLiteral("12 34"), [&](BettingScheme& s) {
+    s.position_index_list = {0, lottery->digit_count};
+  });
+  const QString text =
+      QStringLiteral("方案“越位”包含超出%1号码位数的位置，请重新选择位置后再开启自动投注。")
+          .arg(lottery->display_name);
+  SmartBettingModule& p = make();
+  const struct {
+    bool simulate;
+    QString title;
+  } cases[] = {{true, QStringLiteral("方案与当前彩种不兼容")},
+               {false, QStringLiteral("真实投注暂不可用")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    boxes->titles.clear();
+    boxes->texts.clear();
+    if (p.auto_betting_panel()->simulate_box()->isChecked() != c.simulate) {
+      p.auto_betting_panel()->simulate_box()->click();
+    }
+    click_start();
+    ASSERT_EQ(boxes->titles, QStringList{c.title});
+    EXPECT_EQ(boxes->texts, QStringList{text});
+    EXPECT_TRUE(said(QStringLiteral("自动投注未开启：") + text));
+    EXPECT_FALSE(button()->isChecked());
+    EXPECT_EQ(button()->text(), QStringLiteral("开启自动投注"));
+    EXPECT_FALSE(p.自动投注运行中());
+    EXPECT_TRUE(real->asked.isEmpty());
+  }
+  EXPECT_EQ(table()->rowCount(), 0);
 }
 
 // An engine that refuses the start (here one already running, started
