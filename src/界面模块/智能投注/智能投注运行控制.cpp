@@ -449,11 +449,22 @@ void SmartBettingRunControl::on_judged(const betting_engine_records::BetRecord& 
   const auto& clear = m_returns.clear_restart();
   if (m_phase != Phase::运行中 || !m_simulate_run || !clear.burst_enabled || m_restart_pending)
     return;
-  // The engine marks the miss that exhausts a chase, whatever its length: a
-  // one-issue chase runs out at its first miss, with no round to fall back from.
-  if (record.draw_status != betting_engine_records::DrawStatus::挂 ||
-      !record.remark.startsWith(QStringLiteral("未中，本轮追完")))
-    return;
-  clear_and_restart(
-      QStringLiteral("爆底清空重开：方案「%1」本轮追完仍未命中；").arg(record.scheme_name));
+  if (record.draw_status != betting_engine_records::DrawStatus::挂) return;
+  // A miss after which the chase is back at its first round: it ran out. A
+  // one-issue chase runs out at its first miss, so the round it was placed in
+  // says nothing; the engine's state after the judging does.
+  const QString scheme_id = record.scheme_id;
+  const QString name = record.scheme_name;
+  const quint64 generation = m_generation;
+  QPointer<QWidget> page(m_page.页面());
+  m_page.引擎().读取<bool>(
+      m_page.页面(),
+      [scheme_id](BettingEngine& engine) {
+        const auto* state = engine.get_scheme_state(scheme_id);
+        return state != nullptr && state->current_round <= 1;
+      },
+      [this, page, generation, name](bool burst) {
+        if (page == nullptr || !burst || generation != m_generation) return;
+        clear_and_restart(QStringLiteral("爆底清空重开：方案「%1」本轮追完仍未命中；").arg(name));
+      });
 }
