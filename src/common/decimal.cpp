@@ -15,9 +15,6 @@ namespace decimal {
 using namespace decimal_native;
 using namespace decimal_big;
 
-// Parsed exponents stay within this, so exponent sums never overflow.
-constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
-
 void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
   if (!b.is_zero()) return;
   if (a.is_zero()) {
@@ -28,12 +25,6 @@ void refuse_zero_divisor(const Decimal& a, const Decimal& b) {
 
 [[noreturn]] void overflow() {
   throw DecimalError(DecimalFailure::Overflow, QStringLiteral("数值超出可表示的范围。"));
-}
-
-[[noreturn]] void unparsable(std::string_view text) {
-  throw DecimalError(DecimalFailure::Unparsable,
-                     QStringLiteral("无法识别的数值：%1")
-                         .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 }  // namespace decimal
@@ -75,186 +66,6 @@ Decimal Decimal::big() const {
 std::int64_t Decimal::digits() const noexcept {
   return m_big ? decimal::digit_count(m_coefficient) : decimal::native_digits(m_small);
 }
-
-Decimal Decimal::parse(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  std::string digits;
-  digits.reserve(n);
-  std::int64_t fraction = 0;
-  bool seen_point = false;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-      if (seen_point) ++fraction;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits.empty()) decimal::unparsable(text);
-  std::int64_t exponent = 0;
-  if (i < n) {
-    if (text[i] != 'e' && text[i] != 'E') decimal::unparsable(text);
-    ++i;
-    bool exponent_negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
-      ++i;
-    }
-    if (i >= n) decimal::unparsable(text);
-    bool too_large = false;
-    for (; i < n; ++i) {
-      const char c = text[i];
-      if (c < '0' || c > '9') decimal::unparsable(text);
-      // Checked before the multiply so that it cannot overflow.
-      if (exponent > decimal::kMaxParsedExponent / 10) {
-        too_large = true;
-      } else {
-        exponent = exponent * 10 + (c - '0');
-      }
-    }
-    if (too_large) {
-      throw DecimalError(DecimalFailure::TooLarge,
-                         QStringLiteral("数值的指数过大：%1")
-                             .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
-  exponent -= fraction;
-  if (exponent > decimal::kMaxParsedExponent || exponent < -decimal::kMaxParsedExponent) {
-    throw DecimalError(DecimalFailure::TooLarge,
-                       QStringLiteral("数值的指数过大：%1")
-                           .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
-  }
-  Decimal result;
-  if (digits.size() <= static_cast<std::size_t>(decimal::kNativeDigits)) {
-    decimal::u128 v = 0;
-    for (const char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
-    result.set_coefficient(v);
-  } else {
-    result.init_storage();
-    mpz_set_str(result.m_coefficient, digits.c_str(), 10);
-    result.m_big = true;
-    result.settle();
-  }
-  result.m_negative = negative;
-  result.m_exponent = exponent;
-  return result;
-}
-
-Decimal Decimal::parse(const QString& text) { return parse(std::string_view(text.toStdString())); }
-
-std::optional<Decimal> Decimal::try_parse(std::string_view text) noexcept {
-  try {
-    return parse(text);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<Decimal> Decimal::try_parse(const QString& text) noexcept {
-  try {
-    return parse(text);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-Decimal Decimal::from_double(double value) {
-  if (!std::isfinite(value)) decimal::unparsable("nan/inf");
-  // The shortest digits that read back as the same double, placed the way
-  // the usual "repr" of a double places them.
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::scientific);
-  std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  bool negative = false;
-  if (!sci.empty() && sci.front() == '-') {
-    negative = true;
-    sci.remove_prefix(1);
-  }
-  const std::size_t e = sci.find('e');
-  std::string digits;
-  for (const char c : sci.substr(0, e)) {
-    if (c != '.') digits.push_back(c);
-  }
-  int exp10 = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
-  const int point = exp10 + 1;  // digits before the point
-  std::string text = negative ? "-" : "";
-  if (point > -4 && point <= 16) {
-    const auto count = static_cast<int>(digits.size());
-    if (point <= 0) {
-      text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-    } else if (point >= count) {
-      text += digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
-    } else {
-      text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
-              digits.substr(static_cast<std::size_t>(point));
-    }
-  } else {
-    text += digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
-    text += "E" + std::to_string(exp10);
-  }
-  return parse(text);
-}
-
-namespace decimal {
-
-std::string format(const Decimal& value, const std::string& digits, bool engineering) {
-  const auto count = static_cast<std::int64_t>(digits.size());
-  const std::int64_t exponent = value.exponent();
-  const std::int64_t left = exponent + count;
-  std::int64_t point = 0;
-  if (exponent <= 0 && left > -6) {
-    point = left;
-  } else if (!engineering) {
-    point = 1;
-  } else if (value.is_zero()) {
-    // floor modulo, as for negative left digit counts
-    point = (((left + 1) % 3) + 3) % 3 - 1;
-  } else {
-    point = (((left - 1) % 3) + 3) % 3 + 1;
-  }
-  std::string text = value.is_negative() ? "-" : "";
-  if (point <= 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  } else if (point >= count) {
-    text += digits + std::string(static_cast<std::size_t>(point - count), '0');
-  } else {
-    text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
-            digits.substr(static_cast<std::size_t>(point));
-  }
-  if (left != point) {
-    const std::int64_t shown = left - point;
-    text += shown >= 0 ? "E+" : "E-";
-    text += std::to_string(shown >= 0 ? shown : -shown);
-  }
-  return text;
-}
-
-}  // namespace decimal
-
-std::string Decimal::to_string() const {
-  return decimal::format(
-      *this, m_big ? decimal::big_digits(m_coefficient) : decimal::native_text(m_small), false);
-}
-
-std::string Decimal::to_engineering_string() const {
-  return decimal::format(
-      *this, m_big ? decimal::big_digits(m_coefficient) : decimal::native_text(m_small), true);
-}
-
-QString Decimal::to_qstring() const { return QString::fromStdString(to_string()); }
 
 double Decimal::to_double() const noexcept {
   try {
