@@ -46,14 +46,18 @@ json to_json(dom::element value) {
   switch (value.type()) {
     case dom::element_type::OBJECT: {
       json out = json::object();
-      for (dom::key_value_pair member : dom::object(take(value.get_object()))) {
+      const dom::object object = take(value.get_object());
+      out.get_ref<json::object_t&>().reserve(object.size());
+      for (dom::key_value_pair member : object) {
         out[std::string(member.key)] = to_json(member.value);
       }
       return out;
     }
     case dom::element_type::ARRAY: {
       json out = json::array();
-      for (dom::element item : dom::array(take(value.get_array()))) {
+      const dom::array array = take(value.get_array());
+      out.get_ref<json::array_t&>().reserve(array.size());
+      for (dom::element item : array) {
         out.push_back(to_json(item));
       }
       return out;

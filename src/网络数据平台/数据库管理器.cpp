@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 using namespace lottery_record_store;
 using sqlite::Connection;
@@ -31,7 +35,19 @@ qint64 delete_orphan_rows(Connection& connection, const char* table, const QStri
   return connection.changes();
 }
 
+// 标准开奖记录::校验 finds nothing, told without building its list.
+bool 无校验问题(const 标准开奖记录& r) {
+  const auto filled = [](const QString& text) {
+    return !text.isEmpty() && (!text.front().isSpace() || !QStringView(text).trimmed().isEmpty());
+  };
+  return filled(r.彩种代码) && filled(r.期号) && filled(r.开奖号码) && filled(r.来源名称) &&
+         (r.数据状态 == u"正式" || r.数据状态 == u"待确认" || r.数据状态 == u"已修正");
+}
+
 void 确认有效(const 标准开奖记录& record) {
+  if (无校验问题(record)) {
+    return;
+  }
   const QStringList problems = record.校验();
   if (!problems.isEmpty()) {
     throw 开奖数据库错误(problems.join(QStringLiteral("；")));
@@ -176,21 +192,70 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
   return 开奖保存结果::冲突;
 }
 
-// The stored numbers of a lottery by issue, read in one pass: a dry run of a
-// window of draws compares against most of them anyway.
-QHash<QString, QString> 读取彩种已存号码(Connection& connection, const QString& code,
-                                         qint64 stored) {
-  Statement& all =
-      connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
-  all.bind(1, code);
-  QHash<QString, QString> numbers;
-  numbers.reserve(static_cast<qsizetype>(stored));  // no rehash while the rows come in
-  while (all.step()) {
-    numbers.insert(all.text(0), all.text(1));
+// The UTF-8 of a text; false for text that is not valid UTF-16 (a lone
+// surrogate), which equals no text read from the database.
+bool 编码UTF8(const QString& text, std::string& out) {
+  out.resize(static_cast<std::size_t>(text.size()));
+  std::size_t at = 0;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) break;
+    out[at++] = static_cast<char>(c.unicode());
   }
-  all.reset();
-  return numbers;
+  if (at == out.size()) {
+    return true;  // plain ASCII
+  }
+  out.resize(static_cast<std::size_t>(text.size()) * 3);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  char* end = encoder.appendToBuffer(out.data(), text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return !encoder.hasError();
 }
+
+// The stored numbers of a lottery by issue, read in one pass: a dry run of a
+// window of draws compares against most of them anyway. The texts stay the
+// UTF-8 SQLite hands out; one that is not plain ASCII is kept as its decoded
+// text encodes again, so equal bytes mean equal decoded texts.
+class 已存号码表 {
+ public:
+  已存号码表(Connection& connection, const QString& code, qint64 stored) {
+    Statement& all =
+        connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
+    all.bind(1, code);
+    m_numbers.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
+    while (all.step()) {
+      m_numbers.insert_or_assign(canonical(all.bytes(0)), canonical(all.bytes(1)));
+    }
+    all.reset();
+  }
+
+  enum class 比较 { 无记录, 相同, 不同 };
+
+  // How the record's numbers compare with the ones stored for its issue.
+  比较 对比(const 标准开奖记录& record) {
+    if (!编码UTF8(record.期号, m_key)) {
+      return 比较::无记录;
+    }
+    const auto found = m_numbers.find(m_key);
+    if (found == m_numbers.end()) {
+      return 比较::无记录;
+    }
+    return 编码UTF8(record.开奖号码, m_key) && m_key == found->second ? 比较::相同 : 比较::不同;
+  }
+
+ private:
+  static std::string canonical(std::string_view bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+      return std::string(bytes);
+    }
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+        .toUtf8()
+        .toStdString();
+  }
+
+  std::unordered_map<std::string, std::string> m_numbers;
+  std::string m_key;
+};
 
 彩种配置记录 读取配置行(const Statement& s) {
   彩种配置记录 row;
@@ -379,48 +444,75 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
         // A lottery whose stored draws are not many more than the batch's
         // is read once; otherwise each draw is looked up by its index.
         QHash<QString, qsizetype> batch_sizes;
-        for (const auto& record : 记录列表) ++batch_sizes[record.彩种代码];
-        QHash<QString, std::optional<QHash<QString, QString>>> stored_by_code;
+        for (std::size_t i = 0; i < 记录列表.size();) {
+          std::size_t end = i + 1;
+          while (end < 记录列表.size() && 记录列表[end].彩种代码 == 记录列表[i].彩种代码) ++end;
+          batch_sizes[记录列表[i].彩种代码] += static_cast<qsizetype>(end - i);
+          i = end;
+        }
+        QHash<QString, std::shared_ptr<已存号码表>> stored_by_code;
+        // The lottery of the record before, and its table (null: by index).
+        QString last_code;
+        已存号码表* last_table = nullptr;
         Statement& find = connection.prepare(k查找已存号码SQL);
-        const auto stored_number = [&](const 标准开奖记录& record) -> std::optional<QString> {
-          auto loaded = stored_by_code.find(record.彩种代码);
-          if (loaded == stored_by_code.end()) {
-            std::optional<QHash<QString, QString>> numbers;
-            const qint64 stored =
-                lottery_record_queries::count_records(connection, record.彩种代码);
-            if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
-              numbers = 读取彩种已存号码(connection, record.彩种代码, stored);
+        const auto compare = [&](const 标准开奖记录& record) -> 已存号码表::比较 {
+          if (last_code.isNull() || last_code != record.彩种代码) {
+            auto loaded = stored_by_code.find(record.彩种代码);
+            if (loaded == stored_by_code.end()) {
+              std::shared_ptr<已存号码表> table;
+              const qint64 stored =
+                  lottery_record_queries::count_records(connection, record.彩种代码);
+              if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
+                table = std::make_shared<已存号码表>(connection, record.彩种代码, stored);
+              }
+              loaded = stored_by_code.insert(record.彩种代码, std::move(table));
             }
-            loaded = stored_by_code.insert(record.彩种代码, std::move(numbers));
+            last_code = loaded.key();
+            last_table = loaded.value().get();
           }
-          if (*loaded) {
-            const auto found = (*loaded)->constFind(record.期号);
-            if (found == (*loaded)->cend()) return std::nullopt;
-            return *found;
+          if (last_table != nullptr) {
+            return last_table->对比(record);
           }
-          if (const auto row = 查找已存号码(find, record)) return row->开奖号码;
-          return std::nullopt;
+          if (const auto row = 查找已存号码(find, record)) {
+            return row->开奖号码 == record.开奖号码 ? 已存号码表::比较::相同
+                                                    : 已存号码表::比较::不同;
+          }
+          return 已存号码表::比较::无记录;
         };
+        // Lotteries found without a takeover; one under a takeover is asked for every record.
+        QString 未接管彩种;
         std::vector<开奖保存结果> outcomes;
         outcomes.reserve(记录列表.size());
         for (const auto& record : 记录列表) {
-          if (!should_accept_lottery_record_write(record).first) {
-            outcomes.push_back(开奖保存结果::平台源跳过);
-            continue;
+          if (未接管彩种.isEmpty() || record.彩种代码 != 未接管彩种) {
+            if (!should_accept_lottery_record_write(record).first) {
+              outcomes.push_back(开奖保存结果::平台源跳过);
+              continue;
+            }
+            if (!get_draw_source_override(record.彩种代码)) {
+              未接管彩种 = record.彩种代码;
+            }
           }
           确认有效(record);
           const QPair<QString, QString> key{record.彩种代码, record.期号};
-          if (const auto found = simulated.constFind(key); found != simulated.cend()) {
-            outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同 : 开奖保存结果::冲突);
-            continue;
+          if (!simulated.isEmpty()) {
+            if (const auto found = simulated.constFind(key); found != simulated.cend()) {
+              outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同
+                                                           : 开奖保存结果::冲突);
+              continue;
+            }
           }
-          const std::optional<QString> stored = stored_number(record);
-          if (!stored) {
-            simulated.insert(key, record.开奖号码);
-            outcomes.push_back(开奖保存结果::新增);
-          } else {
-            outcomes.push_back(*stored == record.开奖号码 ? 开奖保存结果::相同
-                                                          : 开奖保存结果::冲突);
+          switch (compare(record)) {
+            case 已存号码表::比较::无记录:
+              simulated.insert(key, record.开奖号码);
+              outcomes.push_back(开奖保存结果::新增);
+              break;
+            case 已存号码表::比较::相同:
+              outcomes.push_back(开奖保存结果::相同);
+              break;
+            case 已存号码表::比较::不同:
+              outcomes.push_back(开奖保存结果::冲突);
+              break;
           }
         }
         return outcomes;

@@ -8,7 +8,10 @@
 
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <charconv>
 
 namespace 采集公共 {
 
@@ -170,19 +173,135 @@ QString 逗号连接(QStringView 数字) {
   return out;
 }
 
+namespace {
+
+// A string as dump() writes it: valid UTF-8 needs only the ASCII escapes;
+// anything else (invalid bytes under the handler's rule) is dump()'s own.
+void 写紧凑字符串(std::string& out, const std::string& text, json::error_handler_t handler) {
+  const bool ascii = std::all_of(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  if (!ascii && !simdjson::validate_utf8(text.data(), text.size())) {
+    out += json(text).dump(-1, ' ', false, handler);
+    return;
+  }
+  out += '"';
+  std::size_t plain = 0;
+  const auto flush = [&](std::size_t end) { out.append(text, plain, end - plain); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
+    }
+    flush(i);
+    plain = i + 1;
+    switch (byte) {
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+      }
+    }
+  }
+  flush(text.size());
+  out += '"';
+}
+
+void 写紧凑值(std::string& out, const json& value, json::error_handler_t handler) {
+  switch (value.type()) {
+    case json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        写紧凑字符串(out, key, handler);
+        out += ':';
+        写紧凑值(out, member, handler);
+      }
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const json& item : value) {
+        if (!first) out += ',';
+        first = false;
+        写紧凑值(out, item, handler);
+      }
+      out += ']';
+      return;
+    }
+    case json::value_t::string:
+      写紧凑字符串(out, value.get_ref<const std::string&>(), handler);
+      return;
+    case json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case json::value_t::null:
+      out += "null";
+      return;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: {
+      char digits[24];
+      const auto written =
+          value.is_number_unsigned()
+              ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
+              : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
+      out.append(digits, written.ptr);
+      return;
+    }
+    default:  // floats, binary, discarded: dump()'s own forms
+      out += value.dump(-1, ' ', false, handler);
+  }
+}
+
+}  // namespace
+
+std::string 紧凑JSON文本(const json& 值, json::error_handler_t 错误处理) {
+  std::string text;
+  text.reserve(256);
+  写紧凑值(text, 值, 错误处理);
+  return text;
+}
+
 QString 紧凑JSON(const json& 值) {
-  return QString::fromStdString(值.dump(-1, ' ', false, json::error_handler_t::replace));
+  return QString::fromStdString(紧凑JSON文本(值, json::error_handler_t::replace));
 }
 
 QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员) {
-  std::string text = "{";
+  std::string text;
+  text.reserve(256);
+  text += '{';
   for (const auto& [key, value] : 成员) {
     if (text.size() > 1) {
       text += ',';
     }
-    text += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    写紧凑字符串(text, key, json::error_handler_t::replace);
     text += ':';
-    text += value->dump(-1, ' ', false, json::error_handler_t::replace);
+    写紧凑值(text, *value, json::error_handler_t::replace);
   }
   text += '}';
   return QString::fromStdString(text);

@@ -75,7 +75,11 @@ QString 提取数字(const QString& 文本);
 std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数);
 // Digits joined by "," without blanks.
 QString 逗号连接(QStringView 数字);
-// Compact JSON text: no blanks, non-ASCII as it is.
+// Compact JSON text: no blanks, non-ASCII as it is; byte for byte dump(-1)
+// under the given handler for invalid UTF-8, written without its per-byte
+// decoder where the strings are valid.
+std::string 紧凑JSON文本(const json& 值,
+                         json::error_handler_t 错误处理 = json::error_handler_t::strict);
 QString 紧凑JSON(const json& 值);
 // 紧凑JSON of the object {key: value, ...} with these members in this order
 // (distinct keys), written without first copying the values into one.
