@@ -239,10 +239,27 @@ class 已存号码表 {
     if (found == m_numbers.end()) {
       return 比较::无记录;
     }
-    return 编码UTF8(record.开奖号码, m_key) && m_key == found->second ? 比较::相同 : 比较::不同;
+    return 同文(found->second, record.开奖号码) ? 比较::相同 : 比较::不同;
   }
 
  private:
+  // Whether the text encodes to the stored bytes; ASCII is compared in place.
+  bool 同文(const std::string& stored, const QString& text) {
+    if (static_cast<std::size_t>(text.size()) == stored.size()) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+          return 编码UTF8(text, m_key) && m_key == stored;
+        }
+        if (c != static_cast<unsigned char>(stored[static_cast<std::size_t>(i)])) {
+          return false;  // the bytes before it are the text's own ASCII
+        }
+      }
+      return true;
+    }
+    return 编码UTF8(text, m_key) && m_key == stored;
+  }
+
   static std::string canonical(std::string_view bytes) {
     if (std::all_of(bytes.begin(), bytes.end(),
                     [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
