@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -192,25 +191,6 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
   return 开奖保存结果::冲突;
 }
 
-// The UTF-8 of a text; false for text that is not valid UTF-16 (a lone
-// surrogate), which equals no text read from the database.
-bool 编码UTF8(const QString& text, std::string& out) {
-  out.resize(static_cast<std::size_t>(text.size()));
-  std::size_t at = 0;
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x80) break;
-    out[at++] = static_cast<char>(c.unicode());
-  }
-  if (at == out.size()) {
-    return true;  // plain ASCII
-  }
-  out.resize(static_cast<std::size_t>(text.size()) * 3);
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  char* end = encoder.appendToBuffer(out.data(), text);
-  out.resize(static_cast<std::size_t>(end - out.data()));
-  return !encoder.hasError();
-}
-
 // The stored numbers of a lottery by issue, read in one pass: a dry run of a
 // window of draws compares against most of them anyway. The texts stay the
 // UTF-8 SQLite hands out; one that is not plain ASCII is kept as its decoded
@@ -232,7 +212,7 @@ class 已存号码表 {
 
   // How the record's numbers compare with the ones stored for its issue.
   比较 对比(const 标准开奖记录& record) {
-    if (!编码UTF8(record.期号, m_key)) {
+    if (!sqlite::编码UTF8(record.期号, m_key)) {
       return 比较::无记录;
     }
     const auto found = m_numbers.find(m_key);
@@ -249,7 +229,7 @@ class 已存号码表 {
       for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-          return 编码UTF8(text, m_key) && m_key == stored;
+          return sqlite::编码UTF8(text, m_key) && m_key == stored;
         }
         if (c != static_cast<unsigned char>(stored[static_cast<std::size_t>(i)])) {
           return false;  // the bytes before it are the text's own ASCII
@@ -257,7 +237,7 @@ class 已存号码表 {
       }
       return true;
     }
-    return 编码UTF8(text, m_key) && m_key == stored;
+    return sqlite::编码UTF8(text, m_key) && m_key == stored;
   }
 
   static std::string canonical(std::string_view bytes) {

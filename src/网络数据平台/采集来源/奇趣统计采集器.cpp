@@ -287,7 +287,7 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
   for (样本& sample : samples) {
     标准开奖记录& record = sample.record;
     record.开奖时间 = 标准时间文本(sample.time);
-    record.来源期号 = sample.time.toString(QStringLiteral("yyyyMMddHHmm"));
+    record.来源期号 = 数字分钟文本(sample.time);
     record.来源载荷 = 紧凑JSON对象({{"响应记录", sample.element}, {"规则", &rule_json}});
     records.push_back(std::move(record));
   }

@@ -330,6 +330,44 @@ QString 标准时间文本(const QDateTime& 时间) {
   return QString::fromUtf16(text, 19);
 }
 
+namespace {
+
+// The digits of the day, and of the clock's hour and minute when given.
+QString 日期数字(const QDate& date, const QTime* clock) {
+  char16_t text[12];
+  const auto put = [&](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) {
+      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    }
+  };
+  put(0, date.year(), 4);
+  put(4, date.month(), 2);
+  put(6, date.day(), 2);
+  if (clock == nullptr) {
+    return QString::fromUtf16(text, 8);
+  }
+  put(8, clock->hour(), 2);
+  put(10, clock->minute(), 2);
+  return QString::fromUtf16(text, 12);
+}
+
+bool 四位年份(const QDate& date) {
+  return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+}  // namespace
+
+QString 数字日期文本(const QDate& 日期) {
+  return 四位年份(日期) ? 日期数字(日期, nullptr) : 日期.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString 数字分钟文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime clock = 时间.time();
+  return 四位年份(date) && clock.isValid() ? 日期数字(date, &clock)
+                                           : 时间.toString(QStringLiteral("yyyyMMddHHmm"));
+}
+
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
   const QStringList problems = 记录.校验();
   if (!problems.isEmpty()) {

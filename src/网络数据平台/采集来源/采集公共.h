@@ -88,6 +88,10 @@ int 限制条数(int 条数, int 最小, int 最大);
 // toString("yyyy-MM-dd HH:mm:ss") of the value, written directly for the
 // years 1 to 9999 (Qt's format parse is slow on a thousand records).
 QString 标准时间文本(const QDateTime& 时间);
+// toString("yyyyMMdd") of the day and toString("yyyyMMddHHmm") of the
+// time, written directly for the years 1 to 9999.
+QString 数字日期文本(const QDate& 日期);
+QString 数字分钟文本(const QDateTime& 时间);
 
 // "数据解析失败" with the prefix and the record's problems joined by "；".
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀);

@@ -92,4 +92,18 @@ TEST(采集公共, 官方开奖时间与Qt格式解析一致) {
   }
 }
 
+// Issue and source-issue digits written directly are Qt's format text, for
+// the years written directly and past them.
+TEST(采集公共, 数字日期与Qt格式一致) {
+  for (const QDate& day : {QDate(2026, 6, 7), QDate(1, 1, 1), QDate(999, 12, 31),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 4), QDate()}) {
+    EXPECT_EQ(采集公共::数字日期文本(day), day.toString(QStringLiteral("yyyyMMdd")))
+        << day.toJulianDay();
+    for (const QTime& clock : {QTime(0, 0), QTime(23, 59, 59), QTime(9, 5)}) {
+      const QDateTime time(day, clock, Qt::UTC);
+      EXPECT_EQ(采集公共::数字分钟文本(time), time.toString(QStringLiteral("yyyyMMddHHmm")));
+    }
+  }
+}
+
 }  // namespace 采集公共测试_文件
