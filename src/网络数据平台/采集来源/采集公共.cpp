@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace 采集公共 {
@@ -309,63 +310,62 @@ QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json
 
 int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
 
-QString 标准时间文本(const QDateTime& 时间) {
-  const QDate date = 时间.date();
-  const QTime time = 时间.time();
-  if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
-    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  }
-  char16_t text[] = u"0000-00-00 00:00:00";
-  const auto put = [&](int at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) {
-      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
-    }
-  };
-  put(0, date.year(), 4);
-  put(5, date.month(), 2);
-  put(8, date.day(), 2);
-  put(11, time.hour(), 2);
-  put(14, time.minute(), 2);
-  put(17, time.second(), 2);
-  return QString::fromUtf16(text, 19);
-}
-
 namespace {
-
-// The digits of the day, and of the clock's hour and minute when given.
-QString 日期数字(const QDate& date, const QTime* clock) {
-  char16_t text[12];
-  const auto put = [&](int at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) {
-      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
-    }
-  };
-  put(0, date.year(), 4);
-  put(4, date.month(), 2);
-  put(6, date.day(), 2);
-  if (clock == nullptr) {
-    return QString::fromUtf16(text, 8);
-  }
-  put(8, clock->hour(), 2);
-  put(10, clock->minute(), 2);
-  return QString::fromUtf16(text, 12);
-}
 
 bool 四位年份(const QDate& date) {
   return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
 
+// The fields of a time as zero-padded digits at their places: {place, value, width}.
+QString 数字字段(char16_t* text, qsizetype size, std::initializer_list<std::array<int, 3>> fields) {
+  for (const auto& [at, number, width] : fields) {
+    int value = number;
+    for (int i = width - 1; i >= 0; --i, value /= 10) {
+      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    }
+  }
+  return QString::fromUtf16(text, size);
+}
+
 }  // namespace
 
+QString 标准时间文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime time = 时间.time();
+  if (!四位年份(date) || !time.isValid()) {
+    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  char16_t text[] = u"0000-00-00 00:00:00";
+  return 数字字段(text, 19,
+                  {{0, date.year(), 4},
+                   {5, date.month(), 2},
+                   {8, date.day(), 2},
+                   {11, time.hour(), 2},
+                   {14, time.minute(), 2},
+                   {17, time.second(), 2}});
+}
+
 QString 数字日期文本(const QDate& 日期) {
-  return 四位年份(日期) ? 日期数字(日期, nullptr) : 日期.toString(QStringLiteral("yyyyMMdd"));
+  if (!四位年份(日期)) {
+    return 日期.toString(QStringLiteral("yyyyMMdd"));
+  }
+  char16_t text[8];
+  return 数字字段(text, 8, {{0, 日期.year(), 4}, {4, 日期.month(), 2}, {6, 日期.day(), 2}});
 }
 
 QString 数字分钟文本(const QDateTime& 时间) {
   const QDate date = 时间.date();
   const QTime clock = 时间.time();
-  return 四位年份(date) && clock.isValid() ? 日期数字(date, &clock)
-                                           : 时间.toString(QStringLiteral("yyyyMMddHHmm"));
+  if (!四位年份(date) || !clock.isValid()) {
+    return 时间.toString(QStringLiteral("yyyyMMddHHmm"));
+  }
+  char16_t text[12];
+  return 数字字段(text, 12,
+                  {{0, date.year(), 4},
+                   {4, date.month(), 2},
+                   {6, date.day(), 2},
+                   {8, clock.hour(), 2},
+                   {10, clock.minute(), 2}});
 }
 
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {
