@@ -203,7 +203,12 @@ class 已存号码表 {
     all.bind(1, code);
     m_numbers.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
     while (all.step()) {
-      m_numbers.insert_or_assign(canonical(all.bytes(0)), canonical(all.bytes(1)));
+      const std::string_view issue = all.bytes(0), numbers = all.bytes(1);
+      if (ascii(issue) && ascii(numbers)) {
+        m_numbers.insert_or_assign(std::string(issue), std::string(numbers));
+      } else {
+        m_numbers.insert_or_assign(canonical(issue), canonical(numbers));
+      }
     }
     all.reset();
   }
@@ -240,9 +245,13 @@ class 已存号码表 {
     return sqlite::编码UTF8(text, m_key) && m_key == stored;
   }
 
+  static bool ascii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  }
+
   static std::string canonical(std::string_view bytes) {
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+    if (ascii(bytes)) {
       return std::string(bytes);
     }
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
@@ -491,9 +500,9 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
             }
           }
           确认有效(record);
-          const QPair<QString, QString> key{record.彩种代码, record.期号};
+          const auto key = [&] { return QPair<QString, QString>{record.彩种代码, record.期号}; };
           if (!simulated.isEmpty()) {
-            if (const auto found = simulated.constFind(key); found != simulated.cend()) {
+            if (const auto found = simulated.constFind(key()); found != simulated.cend()) {
               outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同
                                                            : 开奖保存结果::冲突);
               continue;
@@ -501,7 +510,7 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
           }
           switch (compare(record)) {
             case 已存号码表::比较::无记录:
-              simulated.insert(key, record.开奖号码);
+              simulated.insert(key(), record.开奖号码);
               outcomes.push_back(开奖保存结果::新增);
               break;
             case 已存号码表::比较::相同:

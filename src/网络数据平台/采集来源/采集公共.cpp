@@ -179,6 +179,17 @@ namespace {
 // A string as dump() writes it: valid UTF-8 needs only the ASCII escapes;
 // anything else (invalid bytes under the handler's rule) is dump()'s own.
 void 写紧凑字符串(std::string& out, const std::string& text, json::error_handler_t handler) {
+  // Most texts are plain: no byte to escape and none past ASCII.
+  const auto special = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\';
+  };
+  if (std::none_of(text.begin(), text.end(), special)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
   const bool ascii = std::all_of(
       text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
   if (!ascii && !simdjson::validate_utf8(text.data(), text.size())) {
