@@ -118,6 +118,12 @@ QString 值文本(const json& 值) {
   if (值.is_string()) {
     return QString::fromStdString(值.get_ref<const std::string&>());
   }
+  if (值.is_number_unsigned()) {
+    return QString::number(值.get<std::uint64_t>());  // dump()'s digits
+  }
+  if (值.is_number_integer()) {
+    return QString::number(值.get<std::int64_t>());
+  }
   if (值.is_number() || 值.is_boolean()) {
     return QString::fromStdString(值.dump());
   }
