@@ -9,10 +9,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 using namespace lottery_record_store;
 using sqlite::Connection;
@@ -201,13 +202,16 @@ class 已存号码表 {
     Statement& all =
         connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
     all.bind(1, code);
-    m_numbers.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
+    // Slots for twice the rows, a power of two: short probes, no regrowth
+    // while the rows come in (it doubles only past a wrong count).
+    m_rows.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
+    resize_slots(static_cast<std::size_t>(std::max<qint64>(8, stored)) * 2);
     while (all.step()) {
       const std::string_view issue = all.bytes(0), numbers = all.bytes(1);
       if (ascii(issue) && ascii(numbers)) {
-        m_numbers.insert_or_assign(std::string(issue), std::string(numbers));
+        put(std::string(issue), std::string(numbers));
       } else {
-        m_numbers.insert_or_assign(canonical(issue), canonical(numbers));
+        put(canonical(issue), canonical(numbers));
       }
     }
     all.reset();
@@ -220,14 +224,49 @@ class 已存号码表 {
     if (!sqlite::编码UTF8(record.期号, m_key)) {
       return 比较::无记录;
     }
-    const auto found = m_numbers.find(m_key);
-    if (found == m_numbers.end()) {
+    const std::uint32_t found = m_slots[slot_of(m_key)];
+    if (found == 0) {
       return 比较::无记录;
     }
-    return 同文(found->second, record.开奖号码) ? 比较::相同 : 比较::不同;
+    return 同文(m_rows[found - 1].second, record.开奖号码) ? 比较::相同 : 比较::不同;
   }
 
  private:
+  // The rows in the order read, found through an open-addressed table of
+  // their places (0: empty): a look-up touches one small slot and the row.
+  std::size_t slot_of(const std::string& key) const {
+    std::size_t at = std::hash<std::string_view>{}(key) & (m_slots.size() - 1);
+    while (m_slots[at] != 0 && m_rows[m_slots[at] - 1].first != key) {
+      at = (at + 1) & (m_slots.size() - 1);
+    }
+    return at;
+  }
+
+  // A later row of the same issue replaces the earlier one's numbers.
+  void put(std::string issue, std::string numbers) {
+    const std::size_t at = slot_of(issue);
+    if (m_slots[at] != 0) {
+      m_rows[m_slots[at] - 1].second = std::move(numbers);
+      return;
+    }
+    m_rows.emplace_back(std::move(issue), std::move(numbers));
+    m_slots[at] = static_cast<std::uint32_t>(m_rows.size());
+    if (m_rows.size() * 2 > m_slots.size()) {
+      resize_slots(m_slots.size() * 2);
+    }
+  }
+
+  void resize_slots(std::size_t wanted) {
+    std::size_t size = 16;
+    while (size < wanted) size *= 2;
+    m_slots.assign(size, 0);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+      std::size_t at = std::hash<std::string_view>{}(m_rows[i].first) & (size - 1);
+      while (m_slots[at] != 0) at = (at + 1) & (size - 1);
+      m_slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
   // Whether the text encodes to the stored bytes; ASCII is compared in place.
   bool 同文(const std::string& stored, const QString& text) {
     if (static_cast<std::size_t>(text.size()) == stored.size()) {
@@ -259,7 +298,8 @@ class 已存号码表 {
         .toStdString();
   }
 
-  std::unordered_map<std::string, std::string> m_numbers;
+  std::vector<std::pair<std::string, std::string>> m_rows;
+  std::vector<std::uint32_t> m_slots;
   std::string m_key;
 };
 
