@@ -40,6 +40,14 @@ void fail(sqlite3* db, int code, const QString& what) {
   throw error;
 }
 
+bool 编码UTF8(const QString& text, std::string& out) {
+  out.resize(static_cast<std::size_t>(text.size()) * 3);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  char* end = encoder.appendToBuffer(out.data(), text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return !encoder.hasError();
+}
+
 // ---- Statement ----
 
 Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db) {
@@ -72,11 +80,7 @@ Statement& Statement::bind(int index, const QString& value) {
   const bool same = value.isSharedWith(from) && value.constData() == from.constData() &&
                     value.size() == from.size();
   if (!same) {
-    bytes.resize(static_cast<std::size_t>(value.size()) * 3);
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    char* end = encoder.appendToBuffer(bytes.data(), value);
-    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
-    if (encoder.hasError()) {
+    if (!编码UTF8(value, bytes)) {
       const QByteArray legacy = value.toUtf8();
       bytes.assign(legacy.constData(), static_cast<std::size_t>(legacy.size()));
     }

@@ -42,6 +42,11 @@ class 存储错误 : public 系统错误 {
 // Throws 存储错误 for a failed result code, naming what was attempted.
 [[noreturn]] void fail(sqlite3* db, int code, const QString& what);
 
+// The text's UTF-8 into `out`; false for text
+// that is not valid UTF-16 (a lone surrogate), whose bytes are then the
+// encoder's replacement.
+bool 编码UTF8(const QString& text, std::string& out);
+
 // A prepared statement. Binding indexes start at 1, column indexes at 0.
 class Statement {
  public:

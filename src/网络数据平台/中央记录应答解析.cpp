@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -46,14 +47,18 @@ json to_json(dom::element value) {
   switch (value.type()) {
     case dom::element_type::OBJECT: {
       json out = json::object();
-      for (dom::key_value_pair member : dom::object(take(value.get_object()))) {
+      const dom::object object = take(value.get_object());
+      out.get_ref<json::object_t&>().reserve(object.size());
+      for (dom::key_value_pair member : object) {
         out[std::string(member.key)] = to_json(member.value);
       }
       return out;
     }
     case dom::element_type::ARRAY: {
       json out = json::array();
-      for (dom::element item : dom::array(take(value.get_array()))) {
+      const dom::array array = take(value.get_array());
+      out.get_ref<json::array_t&>().reserve(array.size());
+      for (dom::element item : array) {
         out.push_back(to_json(item));
       }
       return out;
@@ -90,12 +95,26 @@ void 拒绝负零(std::string_view text) {
 }
 
 // The field text of a value, the same as 值文本 of its full parse.
+// QString::fromUtf8(text).trimmed(), plain ASCII widened directly (Qt's
+// blanks below 128 are the space and \t to \r).
+QString trimmed_text(std::string_view text) {
+  if (!std::all_of(text.begin(), text.end(),
+                   [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+  }
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* to = reinterpret_cast<char16_t*>(out.data());
+  for (const char c : text) *to++ = static_cast<char16_t>(c);
+  return out;
+}
+
 QString text_of(dom::element value) {
   switch (value.type()) {
-    case dom::element_type::STRING: {
-      const std::string_view text = take(value.get_string());
-      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-    }
+    case dom::element_type::STRING:
+      return trimmed_text(take(value.get_string()));
     case dom::element_type::NULL_VALUE:
       return {};
     case dom::element_type::BOOL:
@@ -135,13 +154,24 @@ class 字段文本缓存 {
   std::array<std::pair<std::string_view, QString>, kFields.size()> m_last;
 };
 
-标准开奖记录 read_record(dom::object item, const QString& lottery, 字段文本缓存& cache) {
+// The field each member position held in the record before: record lists
+// repeat one key order, so a member's key is first compared with that one.
+using 字段位置 = std::array<std::size_t, 16>;
+
+标准开奖记录 read_record(dom::object item, const QString& lottery, 字段文本缓存& cache,
+                         字段位置& expected) {
   std::array<std::optional<QString>, kFields.size()> values;
+  std::size_t position = 0;
   for (dom::key_value_pair member : item) {
-    std::size_t index = 0;
-    while (index < kFields.size() && kFields[index] != member.key) {
-      ++index;
+    std::size_t index = position < expected.size() ? expected[position] : kFields.size();
+    if (index >= kFields.size() || kFields[index] != member.key) {
+      index = 0;
+      while (index < kFields.size() && kFields[index] != member.key) {
+        ++index;
+      }
+      if (position < expected.size()) expected[position] = index;
     }
+    ++position;
     if (index < kFields.size()) {
       values[index] = cache.text(index, member.value);
     }
@@ -170,6 +200,8 @@ class 字段文本缓存 {
 
 void read_records(dom::array records, const QString& lottery, 快速结果& out) {
   字段文本缓存 cache;
+  字段位置 expected;
+  expected.fill(kFields.size());
   out.记录.reserve(records.size());
   out.数据["records"] = json::array();
   for (dom::element item : records) {
@@ -180,7 +212,7 @@ void read_records(dom::array records, const QString& lottery, 快速结果& out)
       // The first record also stays as JSON for the latest issue the payload names.
       out.数据["records"].push_back(to_json(item));
     }
-    out.记录.push_back(read_record(take(item.get_object()), lottery, cache));
+    out.记录.push_back(read_record(take(item.get_object()), lottery, cache, expected));
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }

@@ -9,7 +9,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 using namespace lottery_record_store;
 using sqlite::Connection;
@@ -31,7 +35,19 @@ qint64 delete_orphan_rows(Connection& connection, const char* table, const QStri
   return connection.changes();
 }
 
+// 标准开奖记录::校验 finds nothing, told without building its list.
+bool 无校验问题(const 标准开奖记录& r) {
+  const auto filled = [](const QString& text) {
+    return !text.isEmpty() && (!text.front().isSpace() || !QStringView(text).trimmed().isEmpty());
+  };
+  return filled(r.彩种代码) && filled(r.期号) && filled(r.开奖号码) && filled(r.来源名称) &&
+         (r.数据状态 == u"正式" || r.数据状态 == u"待确认" || r.数据状态 == u"已修正");
+}
+
 void 确认有效(const 标准开奖记录& record) {
+  if (无校验问题(record)) {
+    return;
+  }
   const QStringList problems = record.校验();
   if (!problems.isEmpty()) {
     throw 开奖数据库错误(problems.join(QStringLiteral("；")));
@@ -177,20 +193,115 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
 }
 
 // The stored numbers of a lottery by issue, read in one pass: a dry run of a
-// window of draws compares against most of them anyway.
-QHash<QString, QString> 读取彩种已存号码(Connection& connection, const QString& code,
-                                         qint64 stored) {
-  Statement& all =
-      connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
-  all.bind(1, code);
-  QHash<QString, QString> numbers;
-  numbers.reserve(static_cast<qsizetype>(stored));  // no rehash while the rows come in
-  while (all.step()) {
-    numbers.insert(all.text(0), all.text(1));
+// window of draws compares against most of them anyway. The texts stay the
+// UTF-8 SQLite hands out; one that is not plain ASCII is kept as its decoded
+// text encodes again, so equal bytes mean equal decoded texts.
+class 已存号码表 {
+ public:
+  已存号码表(Connection& connection, const QString& code, qint64 stored) {
+    Statement& all =
+        connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
+    all.bind(1, code);
+    // Slots for twice the rows, a power of two: short probes, no regrowth
+    // while the rows come in (it doubles only past a wrong count).
+    m_rows.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
+    resize_slots(static_cast<std::size_t>(std::max<qint64>(8, stored)) * 2);
+    while (all.step()) {
+      const std::string_view issue = all.bytes(0), numbers = all.bytes(1);
+      if (ascii(issue) && ascii(numbers)) {
+        put(std::string(issue), std::string(numbers));
+      } else {
+        put(canonical(issue), canonical(numbers));
+      }
+    }
+    all.reset();
   }
-  all.reset();
-  return numbers;
-}
+
+  enum class 比较 { 无记录, 相同, 不同 };
+
+  // How the record's numbers compare with the ones stored for its issue.
+  比较 对比(const 标准开奖记录& record) {
+    if (!sqlite::编码UTF8(record.期号, m_key)) {
+      return 比较::无记录;
+    }
+    const std::uint32_t found = m_slots[slot_of(m_key)];
+    if (found == 0) {
+      return 比较::无记录;
+    }
+    return 同文(m_rows[found - 1].second, record.开奖号码) ? 比较::相同 : 比较::不同;
+  }
+
+ private:
+  // The rows in the order read, found through an open-addressed table of
+  // their places (0: empty): a look-up touches one small slot and the row.
+  std::size_t slot_of(const std::string& key) const {
+    std::size_t at = std::hash<std::string_view>{}(key) & (m_slots.size() - 1);
+    while (m_slots[at] != 0 && m_rows[m_slots[at] - 1].first != key) {
+      at = (at + 1) & (m_slots.size() - 1);
+    }
+    return at;
+  }
+
+  // A later row of the same issue replaces the earlier one's numbers.
+  void put(std::string issue, std::string numbers) {
+    const std::size_t at = slot_of(issue);
+    if (m_slots[at] != 0) {
+      m_rows[m_slots[at] - 1].second = std::move(numbers);
+      return;
+    }
+    m_rows.emplace_back(std::move(issue), std::move(numbers));
+    m_slots[at] = static_cast<std::uint32_t>(m_rows.size());
+    if (m_rows.size() * 2 > m_slots.size()) {
+      resize_slots(m_slots.size() * 2);
+    }
+  }
+
+  void resize_slots(std::size_t wanted) {
+    std::size_t size = 16;
+    while (size < wanted) size *= 2;
+    m_slots.assign(size, 0);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+      std::size_t at = std::hash<std::string_view>{}(m_rows[i].first) & (size - 1);
+      while (m_slots[at] != 0) at = (at + 1) & (size - 1);
+      m_slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // Whether the text encodes to the stored bytes; ASCII is compared in place.
+  bool 同文(const std::string& stored, const QString& text) {
+    if (static_cast<std::size_t>(text.size()) == stored.size()) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+          return sqlite::编码UTF8(text, m_key) && m_key == stored;
+        }
+        if (c != static_cast<unsigned char>(stored[static_cast<std::size_t>(i)])) {
+          return false;  // the bytes before it are the text's own ASCII
+        }
+      }
+      return true;
+    }
+    return sqlite::编码UTF8(text, m_key) && m_key == stored;
+  }
+
+  static bool ascii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  }
+
+  static std::string canonical(std::string_view bytes) {
+    if (ascii(bytes)) {
+      return std::string(bytes);
+    }
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+        .toUtf8()
+        .toStdString();
+  }
+
+  std::vector<std::pair<std::string, std::string>> m_rows;
+  std::vector<std::uint32_t> m_slots;
+  std::string m_key;
+};
 
 彩种配置记录 读取配置行(const Statement& s) {
   彩种配置记录 row;
@@ -379,48 +490,75 @@ std::vector<开奖保存结果> 数据库管理器::预览批量保存开奖记�
         // A lottery whose stored draws are not many more than the batch's
         // is read once; otherwise each draw is looked up by its index.
         QHash<QString, qsizetype> batch_sizes;
-        for (const auto& record : 记录列表) ++batch_sizes[record.彩种代码];
-        QHash<QString, std::optional<QHash<QString, QString>>> stored_by_code;
+        for (std::size_t i = 0; i < 记录列表.size();) {
+          std::size_t end = i + 1;
+          while (end < 记录列表.size() && 记录列表[end].彩种代码 == 记录列表[i].彩种代码) ++end;
+          batch_sizes[记录列表[i].彩种代码] += static_cast<qsizetype>(end - i);
+          i = end;
+        }
+        QHash<QString, std::shared_ptr<已存号码表>> stored_by_code;
+        // The lottery of the record before, and its table (null: by index).
+        QString last_code;
+        已存号码表* last_table = nullptr;
         Statement& find = connection.prepare(k查找已存号码SQL);
-        const auto stored_number = [&](const 标准开奖记录& record) -> std::optional<QString> {
-          auto loaded = stored_by_code.find(record.彩种代码);
-          if (loaded == stored_by_code.end()) {
-            std::optional<QHash<QString, QString>> numbers;
-            const qint64 stored =
-                lottery_record_queries::count_records(connection, record.彩种代码);
-            if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
-              numbers = 读取彩种已存号码(connection, record.彩种代码, stored);
+        const auto compare = [&](const 标准开奖记录& record) -> 已存号码表::比较 {
+          if (last_code.isNull() || last_code != record.彩种代码) {
+            auto loaded = stored_by_code.find(record.彩种代码);
+            if (loaded == stored_by_code.end()) {
+              std::shared_ptr<已存号码表> table;
+              const qint64 stored =
+                  lottery_record_queries::count_records(connection, record.彩种代码);
+              if (stored <= 4 * batch_sizes.value(record.彩种代码)) {
+                table = std::make_shared<已存号码表>(connection, record.彩种代码, stored);
+              }
+              loaded = stored_by_code.insert(record.彩种代码, std::move(table));
             }
-            loaded = stored_by_code.insert(record.彩种代码, std::move(numbers));
+            last_code = loaded.key();
+            last_table = loaded.value().get();
           }
-          if (*loaded) {
-            const auto found = (*loaded)->constFind(record.期号);
-            if (found == (*loaded)->cend()) return std::nullopt;
-            return *found;
+          if (last_table != nullptr) {
+            return last_table->对比(record);
           }
-          if (const auto row = 查找已存号码(find, record)) return row->开奖号码;
-          return std::nullopt;
+          if (const auto row = 查找已存号码(find, record)) {
+            return row->开奖号码 == record.开奖号码 ? 已存号码表::比较::相同
+                                                    : 已存号码表::比较::不同;
+          }
+          return 已存号码表::比较::无记录;
         };
+        // Lotteries found without a takeover; one under a takeover is asked for every record.
+        QString 未接管彩种;
         std::vector<开奖保存结果> outcomes;
         outcomes.reserve(记录列表.size());
         for (const auto& record : 记录列表) {
-          if (!should_accept_lottery_record_write(record).first) {
-            outcomes.push_back(开奖保存结果::平台源跳过);
-            continue;
+          if (未接管彩种.isEmpty() || record.彩种代码 != 未接管彩种) {
+            if (!should_accept_lottery_record_write(record).first) {
+              outcomes.push_back(开奖保存结果::平台源跳过);
+              continue;
+            }
+            if (!get_draw_source_override(record.彩种代码)) {
+              未接管彩种 = record.彩种代码;
+            }
           }
           确认有效(record);
-          const QPair<QString, QString> key{record.彩种代码, record.期号};
-          if (const auto found = simulated.constFind(key); found != simulated.cend()) {
-            outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同 : 开奖保存结果::冲突);
-            continue;
+          const auto key = [&] { return QPair<QString, QString>{record.彩种代码, record.期号}; };
+          if (!simulated.isEmpty()) {
+            if (const auto found = simulated.constFind(key()); found != simulated.cend()) {
+              outcomes.push_back(*found == record.开奖号码 ? 开奖保存结果::相同
+                                                           : 开奖保存结果::冲突);
+              continue;
+            }
           }
-          const std::optional<QString> stored = stored_number(record);
-          if (!stored) {
-            simulated.insert(key, record.开奖号码);
-            outcomes.push_back(开奖保存结果::新增);
-          } else {
-            outcomes.push_back(*stored == record.开奖号码 ? 开奖保存结果::相同
-                                                          : 开奖保存结果::冲突);
+          switch (compare(record)) {
+            case 已存号码表::比较::无记录:
+              simulated.insert(key(), record.开奖号码);
+              outcomes.push_back(开奖保存结果::新增);
+              break;
+            case 已存号码表::比较::相同:
+              outcomes.push_back(开奖保存结果::相同);
+              break;
+            case 已存号码表::比较::不同:
+              outcomes.push_back(开奖保存结果::冲突);
+              break;
           }
         }
         return outcomes;

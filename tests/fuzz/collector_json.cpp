@@ -1,6 +1,7 @@
 // A public collector's JSON answer (the first byte picks the collector, the
-// rest is the body): only the collector's own error escapes, and every record
-// it returns is valid and of the lottery asked for.
+// rest is the body): only the collector's own error escapes, every record it
+// returns is valid and of the lottery asked for, and the compact writer of
+// payloads gives dump()'s bytes for the body.
 
 #include "fuzz/support/fuzz_support.h"
 #include "网络数据平台/采集异常.h"
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<标准开奖记录> records;
   try {
     const nlohmann::ordered_json body = 采集公共::解析JSON(bytes(data + 1, size - 1));
+    constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
+    require(采集公共::紧凑JSON文本(body, replace) == body.dump(-1, ' ', false, replace),
+            "the compact writer differs from dump()");
     switch (which) {
       case 0:
         records = duoqu.响应转记录(code, body);

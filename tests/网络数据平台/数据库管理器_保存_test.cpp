@@ -312,6 +312,33 @@ TEST_F(保存, 预览的两种读取方式结果一样) {
   }
 }
 
+// The dry run compares texts as the database's rows decode: non-ASCII issues
+// and numbers, a record text that is not valid UTF-16, and stored bytes that
+// are not UTF-8, which the one-pass read takes as U+FFFD (the look-up by
+// index matches the issue's bytes).
+TEST_F(保存, 预览按解码后的文字比较) {
+  const QString bad_issue = QStringLiteral("x") + QChar(0xFFFD);
+  const QString lone = QStringLiteral("1") + QChar(0xD800);
+  for (const int others : {0, 60}) {
+    SCOPED_TRACE(others);
+    manager->会话([](sqlite::Connection& c) { c.exec("DELETE FROM 标准开奖记录"); });
+    std::vector<标准开奖记录> stored{记录("期一", "一,二"), 记录("raw", "n"), 记录("2", "9")};
+    for (int i = 0; i < others; ++i) stored.push_back(记录(QString::number(1000 + i), "n"));
+    manager->批量保存开奖记录(stored);
+    manager->会话([](sqlite::Connection& c) {
+      c.exec(
+          "UPDATE 标准开奖记录 SET 期号 = CAST(X'78FF' AS TEXT), 开奖号码 = "
+          "CAST(X'312CFE' AS TEXT) WHERE 期号 = 'raw'");
+    });
+    EXPECT_EQ(
+        文字(manager->预览批量保存开奖记录(
+            {记录("期一", "一,二"), 记录("期一", "一,三"), 记录("期二", "一,二"),
+             记录(bad_issue, QStringLiteral("1,") + QChar(0xFFFD)), 记录(bad_issue, "1,"),
+             记录("2", lone), 记录(lone, "9")})),
+        (Outcomes{"相同", "冲突", "新增", others > 0 ? "新增" : "相同", "冲突", "冲突", "新增"}));
+  }
+}
+
 TEST_F(保存, 无效记录使整批不写入) {
   try {
     manager->批量保存开奖记录(

@@ -368,9 +368,8 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
       }
       const QDate day = minute == 0 ? time->date().addDays(-1) : time->date();
       const int period = minute == 0 ? rule.periods_per_day : minute / rule.interval_minutes;
-      const QString issue =
-          day.toString(QStringLiteral("yyyyMMdd")) +
-          QString::number(period).rightJustified(rule.issue_width, QLatin1Char('0'));
+      const QString issue = 数字日期文本(day) + QString::number(period).rightJustified(
+                                                    rule.issue_width, QLatin1Char('0'));
       if (!seen.insert(issue).second) continue;
       标准开奖记录 record(rule.lottery_code, issue, draw.digits.join(QLatin1Char(',')), shown,
                           m_config.source_name, draw.source_issue);

@@ -4,11 +4,13 @@
 #include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/默认彩种配置.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 using json = nlohmann::ordered_json;
 using namespace 采集公共;
@@ -76,8 +78,8 @@ QString find_date(const QString& text) {
 }
 
 // The draw list of an answer: `data` as a list, or the first list inside a
-// `data` object; object elements only.
-std::optional<json> draw_list(const json& answer) {
+// `data` object; object elements only, as pointers into the answer.
+std::optional<std::vector<const json*>> draw_list(const json& answer) {
   if (!answer.is_object()) return std::nullopt;
   const auto data = answer.find("data");
   if (data == answer.end()) return std::nullopt;
@@ -94,9 +96,10 @@ std::optional<json> draw_list(const json& answer) {
     }
   }
   if (list == nullptr) return std::nullopt;
-  json out = json::array();
+  std::vector<const json*> out;
+  out.reserve(list->size());
   for (const json& element : *list) {
-    if (element.is_object()) out.push_back(element);
+    if (element.is_object()) out.push_back(&element);
   }
   return out;
 }
@@ -115,7 +118,8 @@ filtered_answer filter_to_date(const json& answer, const QString& requested) {
   }
   json kept = json::array();
   std::set<QString> other_dates;
-  for (const json& draw : *draws) {
+  for (const json* draw_pointer : *draws) {
+    const json& draw = *draw_pointer;
     QString date;
     for (const char* key : {"openTime", "betNo", "gmtBetNo"}) {
       date = find_date(成员文本(draw, key));
@@ -145,8 +149,22 @@ filtered_answer filter_to_date(const json& answer, const QString& requested) {
 // Fingerprint of one answer, so the records of one read can be told apart
 // without storing the whole answer in every record.
 std::string request_id(const json& answer) {
-  const QByteArray text = QByteArray::fromStdString(answer.dump());
-  return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+  const std::string text = 紧凑JSON文本(answer);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  // Fetched once: an implicit fetch looks the algorithm up on every call.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  if (sha256 == nullptr ||
+      EVP_Digest(text.data(), text.size(), digest, &size, sha256, nullptr) != 1) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (unsigned int i = 0; i < 8; ++i) {
+    id += kHex[digest[i] >> 4];
+    id += kHex[digest[i] & 0xf];
+  }
+  return id;
 }
 
 }  // namespace
@@ -367,7 +385,8 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
   const json id_value = id;
   std::vector<标准开奖记录> records;
   records.reserve(draws->size());
-  for (const json& draw : *draws) {
+  for (const json* draw_pointer : *draws) {
+    const json& draw = *draw_pointer;
     const QString bet_no = 成员文本(draw, "betNo").trimmed();
     const QString gmt_bet_no = 成员文本(draw, "gmtBetNo").trimmed();
     const QString& first = daily ? gmt_bet_no : bet_no;

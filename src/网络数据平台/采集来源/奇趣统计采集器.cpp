@@ -7,6 +7,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 
 using json = nlohmann::ordered_json;
 using namespace 采集公共;
@@ -139,19 +141,38 @@ QStringList split_lines(QString text) {
 namespace 奇趣采集 {
 
 QString 在线人数转号码(const QString& 人数文本, int 号码位数) {
+  const int n = std::max(1, 号码位数);
+  if (n == 5) {
+    // The digit sum's last digit, then the last four digits (zeros before
+    // fewer), comma separated: one pass, one text.
+    int sum = 0;
+    bool any = false;
+    std::array<char16_t, 4> tail{u'0', u'0', u'0', u'0'};
+    for (const QChar c : 人数文本) {
+      if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        sum += c.unicode() - '0';
+        any = true;
+        std::rotate(tail.begin(), tail.begin() + 1, tail.end());
+        tail[3] = c.unicode();
+      }
+    }
+    if (!any) {
+      抛出(采集错误种类::数据解析失败, QStringLiteral("奇趣统计记录缺少在线人数"));
+    }
+    const char16_t text[] = {static_cast<char16_t>(u'0' + sum % 10),
+                             u',',
+                             tail[0],
+                             u',',
+                             tail[1],
+                             u',',
+                             tail[2],
+                             u',',
+                             tail[3]};
+    return QString::fromUtf16(text, 9);
+  }
   const QString digits = 提取数字(人数文本);
   if (digits.isEmpty()) {
     抛出(采集错误种类::数据解析失败, QStringLiteral("奇趣统计记录缺少在线人数"));
-  }
-  const int n = std::max(1, 号码位数);
-  if (n == 5) {
-    int sum = 0;
-    for (const QChar c : digits) {
-      sum += c.unicode() - '0';
-    }
-    const QString tail =
-        digits.size() >= 4 ? digits.right(4) : digits.rightJustified(4, QLatin1Char('0'));
-    return 逗号连接(QString(QChar('0' + sum % 10)) + tail);
   }
   const QString tail =
       digits.size() >= n ? digits.right(n) : digits.rightJustified(n, QLatin1Char('0'));
@@ -274,20 +295,25 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
     samples.push_back(
         {标准开奖记录(rule.彩种代码, issue, digits, {}, rule.来源名称), *time, &element});
   }
-  std::stable_sort(samples.begin(), samples.end(),
-                   [](const 样本& a, const 样本& b) { return a.record.期号 > b.record.期号; });
   if (samples.empty()) {
     抛出(采集错误种类::数据解析失败,
          QStringLiteral("奇趣统计返回内容中没有符合当前彩种间隔的开奖记录"));
   }
-  samples.resize(std::min<std::size_t>(samples.size(), 限制条数(条数, 1, 300)));
+  // Newest first, sorted by place rather than moving the records around.
+  std::vector<std::size_t> order(samples.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return samples[a].record.期号 > samples[b].record.期号;
+  });
+  order.resize(std::min<std::size_t>(order.size(), 限制条数(条数, 1, 300)));
   const json rule_json = rule_object(rule);
   std::vector<标准开奖记录> records;
-  records.reserve(samples.size());
-  for (样本& sample : samples) {
+  records.reserve(order.size());
+  for (const std::size_t place : order) {
+    样本& sample = samples[place];
     标准开奖记录& record = sample.record;
     record.开奖时间 = 标准时间文本(sample.time);
-    record.来源期号 = sample.time.toString(QStringLiteral("yyyyMMddHHmm"));
+    record.来源期号 = 数字分钟文本(sample.time);
     record.来源载荷 = 紧凑JSON对象({{"响应记录", sample.element}, {"规则", &rule_json}});
     records.push_back(std::move(record));
   }

@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 using json = nlohmann::ordered_json;
 using namespace 采集公共;
@@ -117,6 +119,47 @@ QString payload_of(const json& draw, const json& tag) {
   return 紧凑JSON对象({{"响应记录", &draw}, {"接口", &tag}});
 }
 
+// The numbers of "dddd?dd?dd" from `at`, ASCII digits and the given
+// separator; no value for any other text.
+std::optional<std::array<int, 3>> three_fields(QStringView text, qsizetype at, char16_t separator,
+                                               std::array<int, 3> widths) {
+  std::array<int, 3> values{};
+  for (std::size_t field = 0; field < 3; ++field) {
+    if (field > 0 && text[at++] != separator) return std::nullopt;
+    for (int i = 0; i < widths[field]; ++i, ++at) {
+      if (text[at] < u'0' || text[at] > u'9') return std::nullopt;
+      values[field] = values[field] * 10 + (text[at].unicode() - u'0');
+    }
+  }
+  return values;
+}
+
+// A plain day of these years is valid to Qt's format parse whenever QDate
+// takes it; every other text is Qt's to judge (its parse is slow on a
+// thousand records).
+std::optional<QDate> plain_day(QStringView text) {
+  const auto day = three_fields(text, 0, u'-', {4, 2, 2});
+  if (!day || (*day)[0] < 1900 || (*day)[0] > 2999) return std::nullopt;
+  const QDate date((*day)[0], (*day)[1], (*day)[2]);
+  return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// What QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss").isValid() says, for 19 characters.
+bool is_date_time(const QString& text) {
+  if (const auto date = plain_day(text); date && text[10] == u' ') {
+    if (const auto clock = three_fields(text, 11, u':', {2, 2, 2})) {
+      const QTime time((*clock)[0], (*clock)[1], (*clock)[2]);
+      if (time.isValid() && QDateTime(*date, time).isValid()) return true;
+    }
+  }
+  return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+}
+
+// What QDate::fromString(text, "yyyy-MM-dd").isValid() says, for 10 characters.
+bool is_day(const QString& text) {
+  return plain_day(text) || QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
 }  // namespace
 
 namespace 官方采集 {
@@ -127,12 +170,11 @@ QString 规范开奖时间(const QString& 文本) {
     return {};
   }
   const QString head = text.left(19);
-  if (head.size() == 19 &&
-      QDateTime::fromString(head, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) {
+  if (head.size() == 19 && is_date_time(head)) {
     return head;
   }
   const QString day = text.left(10);
-  if (day.size() == 10 && QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid()) {
+  if (day.size() == 10 && is_day(day)) {
     return day;
   }
   return head;

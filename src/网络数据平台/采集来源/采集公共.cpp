@@ -8,7 +8,11 @@
 
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace 采集公共 {
 
@@ -114,6 +118,12 @@ QString 值文本(const json& 值) {
   if (值.is_string()) {
     return QString::fromStdString(值.get_ref<const std::string&>());
   }
+  if (值.is_number_unsigned()) {
+    return QString::number(值.get<std::uint64_t>());  // dump()'s digits
+  }
+  if (值.is_number_integer()) {
+    return QString::number(值.get<std::int64_t>());
+  }
   if (值.is_number() || 值.is_boolean()) {
     return QString::fromStdString(值.dump());
   }
@@ -170,19 +180,146 @@ QString 逗号连接(QStringView 数字) {
   return out;
 }
 
+namespace {
+
+// A string as dump() writes it: valid UTF-8 needs only the ASCII escapes;
+// anything else (invalid bytes under the handler's rule) is dump()'s own.
+void 写紧凑字符串(std::string& out, const std::string& text, json::error_handler_t handler) {
+  // Most texts are plain: no byte to escape and none past ASCII.
+  const auto special = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\';
+  };
+  if (std::none_of(text.begin(), text.end(), special)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  const bool ascii = std::all_of(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  if (!ascii && !simdjson::validate_utf8(text.data(), text.size())) {
+    out += json(text).dump(-1, ' ', false, handler);
+    return;
+  }
+  out += '"';
+  std::size_t plain = 0;
+  const auto flush = [&](std::size_t end) { out.append(text, plain, end - plain); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
+    }
+    flush(i);
+    plain = i + 1;
+    switch (byte) {
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+      }
+    }
+  }
+  flush(text.size());
+  out += '"';
+}
+
+void 写紧凑值(std::string& out, const json& value, json::error_handler_t handler) {
+  switch (value.type()) {
+    case json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        写紧凑字符串(out, key, handler);
+        out += ':';
+        写紧凑值(out, member, handler);
+      }
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const json& item : value) {
+        if (!first) out += ',';
+        first = false;
+        写紧凑值(out, item, handler);
+      }
+      out += ']';
+      return;
+    }
+    case json::value_t::string:
+      写紧凑字符串(out, value.get_ref<const std::string&>(), handler);
+      return;
+    case json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case json::value_t::null:
+      out += "null";
+      return;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: {
+      char digits[24];
+      const auto written =
+          value.is_number_unsigned()
+              ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
+              : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
+      out.append(digits, written.ptr);
+      return;
+    }
+    default:  // floats, binary, discarded: dump()'s own forms
+      out += value.dump(-1, ' ', false, handler);
+  }
+}
+
+}  // namespace
+
+std::string 紧凑JSON文本(const json& 值, json::error_handler_t 错误处理) {
+  std::string text;
+  text.reserve(256);
+  写紧凑值(text, 值, 错误处理);
+  return text;
+}
+
 QString 紧凑JSON(const json& 值) {
-  return QString::fromStdString(值.dump(-1, ' ', false, json::error_handler_t::replace));
+  return QString::fromStdString(紧凑JSON文本(值, json::error_handler_t::replace));
 }
 
 QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员) {
-  std::string text = "{";
+  std::string text;
+  text.reserve(256);
+  text += '{';
   for (const auto& [key, value] : 成员) {
     if (text.size() > 1) {
       text += ',';
     }
-    text += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    写紧凑字符串(text, key, json::error_handler_t::replace);
     text += ':';
-    text += value->dump(-1, ' ', false, json::error_handler_t::replace);
+    写紧凑值(text, *value, json::error_handler_t::replace);
   }
   text += '}';
   return QString::fromStdString(text);
@@ -190,25 +327,62 @@ QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json
 
 int 限制条数(int 条数, int 最小, int 最大) { return std::clamp(条数, 最小, 最大); }
 
-QString 标准时间文本(const QDateTime& 时间) {
-  const QDate date = 时间.date();
-  const QTime time = 时间.time();
-  if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
-    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  }
-  char16_t text[] = u"0000-00-00 00:00:00";
-  const auto put = [&](int at, int value, int width) {
+namespace {
+
+bool 四位年份(const QDate& date) {
+  return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+// The fields of a time as zero-padded digits at their places: {place, value, width}.
+QString 数字字段(char16_t* text, qsizetype size, std::initializer_list<std::array<int, 3>> fields) {
+  for (const auto& [at, number, width] : fields) {
+    int value = number;
     for (int i = width - 1; i >= 0; --i, value /= 10) {
       text[at + i] = static_cast<char16_t>(u'0' + value % 10);
     }
-  };
-  put(0, date.year(), 4);
-  put(5, date.month(), 2);
-  put(8, date.day(), 2);
-  put(11, time.hour(), 2);
-  put(14, time.minute(), 2);
-  put(17, time.second(), 2);
-  return QString::fromUtf16(text, 19);
+  }
+  return QString::fromUtf16(text, size);
+}
+
+}  // namespace
+
+QString 标准时间文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime time = 时间.time();
+  if (!四位年份(date) || !time.isValid()) {
+    return 时间.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  char16_t text[] = u"0000-00-00 00:00:00";
+  return 数字字段(text, 19,
+                  {{0, date.year(), 4},
+                   {5, date.month(), 2},
+                   {8, date.day(), 2},
+                   {11, time.hour(), 2},
+                   {14, time.minute(), 2},
+                   {17, time.second(), 2}});
+}
+
+QString 数字日期文本(const QDate& 日期) {
+  if (!四位年份(日期)) {
+    return 日期.toString(QStringLiteral("yyyyMMdd"));
+  }
+  char16_t text[8];
+  return 数字字段(text, 8, {{0, 日期.year(), 4}, {4, 日期.month(), 2}, {6, 日期.day(), 2}});
+}
+
+QString 数字分钟文本(const QDateTime& 时间) {
+  const QDate date = 时间.date();
+  const QTime clock = 时间.time();
+  if (!四位年份(date) || !clock.isValid()) {
+    return 时间.toString(QStringLiteral("yyyyMMddHHmm"));
+  }
+  char16_t text[12];
+  return 数字字段(text, 12,
+                  {{0, date.year(), 4},
+                   {4, date.month(), 2},
+                   {6, date.day(), 2},
+                   {8, clock.hour(), 2},
+                   {10, clock.minute(), 2}});
 }
 
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀) {

@@ -75,7 +75,11 @@ QString 提取数字(const QString& 文本);
 std::optional<QString> 哈希末位号码(const QString& 哈希, int 位数);
 // Digits joined by "," without blanks.
 QString 逗号连接(QStringView 数字);
-// Compact JSON text: no blanks, non-ASCII as it is.
+// Compact JSON text: no blanks, non-ASCII as it is; byte for byte dump(-1)
+// under the given handler for invalid UTF-8, written without its per-byte
+// decoder where the strings are valid.
+std::string 紧凑JSON文本(const json& 值,
+                         json::error_handler_t 错误处理 = json::error_handler_t::strict);
 QString 紧凑JSON(const json& 值);
 // 紧凑JSON of the object {key: value, ...} with these members in this order
 // (distinct keys), written without first copying the values into one.
@@ -84,6 +88,10 @@ int 限制条数(int 条数, int 最小, int 最大);
 // toString("yyyy-MM-dd HH:mm:ss") of the value, written directly for the
 // years 1 to 9999 (Qt's format parse is slow on a thousand records).
 QString 标准时间文本(const QDateTime& 时间);
+// toString("yyyyMMdd") of the day and toString("yyyyMMddHHmm") of the
+// time, written directly for the years 1 to 9999.
+QString 数字日期文本(const QDate& 日期);
+QString 数字分钟文本(const QDateTime& 时间);
 
 // "数据解析失败" with the prefix and the record's problems joined by "；".
 void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀);
