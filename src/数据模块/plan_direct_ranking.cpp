@@ -99,6 +99,62 @@ bool ranked_before(const Ranked& a, const Ranked& b) {
   return a.score != b.score ? a.score > b.score : a.value < b.value;
 }
 
+// A ranked candidate and its place among the valid ones.
+struct Placed {
+  Ranked rank;
+  std::size_t place;
+};
+
+unsigned bits_for(unsigned long long value) {
+  return value == 0 ? 0U : 64U - static_cast<unsigned>(__builtin_clzll(value));
+}
+
+// Highest score first, then the smaller number, then the earlier place:
+// the order a stable sort by score and number gives. When the three fit
+// one 64-bit key (scores relative to the highest, numbers and places of
+// the usual pool do), the keys are sorted instead of the records.
+void sort_ranked(std::vector<Placed>& items) {
+  if (items.empty()) return;
+  long long lowest = items.front().rank.score;
+  long long highest = lowest;
+  long long largest = 0;
+  bool plain = true;
+  for (const Placed& p : items) {
+    lowest = std::min(lowest, p.rank.score);
+    highest = std::max(highest, p.rank.score);
+    largest = std::max(largest, p.rank.value);
+    plain = plain && p.rank.value >= 0;
+  }
+  const unsigned score_bits =
+      bits_for(static_cast<unsigned long long>(highest) - static_cast<unsigned long long>(lowest));
+  const unsigned value_bits = bits_for(static_cast<unsigned long long>(largest));
+  const unsigned place_bits = bits_for(items.size() - 1);
+  if (!plain || score_bits + value_bits + place_bits > 64) {
+    std::sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+      if (a.rank.score != b.rank.score || a.rank.value != b.rank.value)
+        return ranked_before(a.rank, b.rank);
+      return a.place < b.place;
+    });
+    return;
+  }
+  std::vector<unsigned long long> keys;
+  keys.reserve(items.size());
+  for (const Placed& p : items) {
+    const auto below_highest = static_cast<unsigned long long>(highest - p.rank.score);
+    keys.push_back((below_highest << value_bits << place_bits) |
+                   (static_cast<unsigned long long>(p.rank.value) << place_bits) | p.place);
+  }
+  std::sort(keys.begin(), keys.end());
+  const unsigned long long place_mask = place_bits == 0 ? 0ULL : (~0ULL >> (64 - place_bits));
+  std::vector<Placed> sorted;
+  sorted.reserve(items.size());
+  for (const unsigned long long key : keys) {
+    const auto place = static_cast<std::size_t>(key & place_mask);
+    sorted.push_back(items[place]);
+  }
+  items = std::move(sorted);
+}
+
 }  // namespace plan_direct_ranking_cpp
 
 namespace pdr = plan_direct_ranking_cpp;
@@ -183,35 +239,44 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_rank_direct_candidates_
   const int n = std::max(1, star);
   const pdr::IntegerLayers integer = pdr::integer_layers(layers);
   const pdr::DirectScale scale = pdr::direct_scale(n);
-  std::vector<std::pair<pdr::Ranked, QString>> scored;
+  // The ranking sorts small records, each with its place in the pool as
+  // the last key (what a stable sort keeps); the labels stay where they are
+  // until they move into the answer.
+  std::vector<pdr::Placed> scored;
+  std::vector<QString> labels;
   scored.reserve(static_cast<std::size_t>(pool_size));
+  labels.reserve(static_cast<std::size_t>(pool_size));
   for (qsizetype i = 0; i < pool_size; ++i) {
     QString label = candidate_at(i);
     if (!plan_direct_ranking::valid_value(label, n)) continue;
+    // read through a const view: indexing the label itself would copy the
+    // text it shares with the pool
+    const QChar* digits = label.constData();
     long long z = scale.constant;
     long long value = 0;
     for (int p = 0; p < n; ++p) {
-      const int d = label[p].unicode() - u'0';
+      const int d = digits[p].unicode() - u'0';
       z +=
           scale.unary * integer.positions[static_cast<std::size_t>(p)][static_cast<std::size_t>(d)];
       if (p > 0) {
-        const int previous = label[p - 1].unicode() - u'0';
+        const int previous = digits[p - 1].unicode() - u'0';
         z += scale.pair * integer.pairs[static_cast<std::size_t>(p - 1)]
                                        [static_cast<std::size_t>(previous * 10 + d)];
       }
       value = value * 10 + d;
     }
-    scored.push_back({{pdr::rounded_thousandths(z, scale), value}, std::move(label)});
+    scored.push_back({{pdr::rounded_thousandths(z, scale), value}, labels.size()});
+    labels.push_back(std::move(label));
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
-    return pdr::ranked_before(a.first, b.first);
-  });
-  std::vector<CandidateScore> out;
-  out.reserve(scored.size());
-  const double baseline = 1.0 / std::pow(10.0, n);
-  for (const auto& [rank, label] : scored) {
-    out.push_back(
-        _build_direct_candidate_score(label, static_cast<double>(rank.score) / 1000.0, baseline));
+  pdr::sort_ranked(scored);
+  std::vector<CandidateScore> out(scored.size());
+  const double baseline = pcs::round_to(1.0 / std::pow(10.0, n), 8);
+  for (std::size_t i = 0; i < scored.size(); ++i) {
+    // what _build_direct_candidate_score makes, with the label moved
+    CandidateScore& entry = out[i];
+    entry.label = std::move(labels[scored[i].place]);
+    entry.score = pcs::round_to(static_cast<double>(scored[i].rank.score) / 1000.0, 3);
+    entry.baseline_rate = baseline;
   }
   return out;
 }

@@ -5,8 +5,11 @@
 
 #include "网络数据平台/issue_sequence.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace 计划单评级 {
 
@@ -14,6 +17,47 @@ int 风险序(const QString& risk) {
   if (risk == u"低") return 0;
   if (risk == u"高") return 2;
   return 1;
+}
+
+// Straight numbers of up to this many digits are told apart by a bitmap.
+constexpr int kDirectBitmapDigits = 7;
+
+bool ascii_digits(const QString& label, int star) {
+  return label.size() == star &&
+         std::all_of(label.begin(), label.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+// How many different labels, trimmed, are numbers of `star` digits (any
+// digit characters): what de-duplicating the trimmed list and counting those
+// gives, with the plain ASCII ones (every generated number) marked in a
+// bitmap instead of hashed.
+qsizetype distinct_direct_numbers(const QStringList& labels, int star) {
+  std::vector<bool> seen(static_cast<std::size_t>(计划AI候选池::十的幂(star)), false);
+  qsizetype count = 0;
+  QSet<QString> others;
+  const auto mark = [&](const QString& label) {
+    long long value = 0;
+    for (const QChar ch : label) value = value * 10 + (ch.unicode() - u'0');
+    const auto index = static_cast<std::size_t>(value);
+    if (!seen[index]) {
+      seen[index] = true;
+      ++count;
+    }
+  };
+  for (const QString& label : labels) {
+    if (ascii_digits(label, star)) {
+      mark(label);
+      continue;
+    }
+    const QString trimmed = label.trimmed();
+    if (ascii_digits(trimmed, star)) {
+      mark(trimmed);
+    } else if (trimmed.size() == star &&
+               std::all_of(trimmed.begin(), trimmed.end(), [](QChar ch) { return ch.isDigit(); })) {
+      others.insert(trimmed);
+    }
+  }
+  return count + others.size();
 }
 
 }  // namespace 计划单评级
@@ -190,6 +234,12 @@ double 计算模板单式覆盖率(const 计划玩法模板& t, int star, const 
                           int output_count, long long total) {
   using Service = 计划追号AI融合服务;
   const int s = std::max(1, star);
+  if (t.候选种类() == 计划候选类型::直选 && !Service::_是否逐位形态组合模板(t, s) &&
+      s <= 计划单评级::kDirectBitmapDigits) {
+    const auto count = 计划单评级::distinct_direct_numbers(labels, s);
+    return 融合_cpp::clamp(static_cast<double>(count) / static_cast<double>(融合_cpp::十的幂(s)),
+                           0.0, 1.0);
+  }
   QStringList cleaned = 计划号码::清理标签列表(labels);
   if (Service::_是否逐位形态组合模板(t, s)) {
     QStringList parts;
