@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <queue>
 
@@ -109,12 +110,14 @@ unsigned bits_for(unsigned long long value) {
   return value == 0 ? 0U : 64U - static_cast<unsigned>(__builtin_clzll(value));
 }
 
-// Highest score first, then the smaller number, then the earlier place:
-// the order a stable sort by score and number gives. When the three fit
-// one 64-bit key (scores relative to the highest, numbers and places of
-// the usual pool do), the keys are sorted instead of the records.
-void sort_ranked(std::vector<Placed>& items) {
-  if (items.empty()) return;
+// The places of `items` in rank order: highest score first, then the
+// smaller number, then the earlier place (the order a stable sort by score
+// and number gives). When the three fit one 64-bit key (scores relative to
+// the highest, numbers and places of the usual pool do), the keys are
+// sorted instead of the records.
+std::vector<std::uint64_t> ranked_places(const std::vector<Placed>& items) {
+  std::vector<std::uint64_t> order;
+  if (items.empty()) return order;
   long long lowest = items.front().rank.score;
   long long highest = lowest;
   long long largest = 0;
@@ -129,30 +132,28 @@ void sort_ranked(std::vector<Placed>& items) {
       bits_for(static_cast<unsigned long long>(highest) - static_cast<unsigned long long>(lowest));
   const unsigned value_bits = bits_for(static_cast<unsigned long long>(largest));
   const unsigned place_bits = bits_for(items.size() - 1);
+  order.reserve(items.size());
   if (!plain || score_bits + value_bits + place_bits > 64) {
-    std::sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+    for (const Placed& p : items) order.push_back(p.place);
+    std::sort(order.begin(), order.end(), [&items](std::uint64_t x, std::uint64_t y) {
+      const Placed& a = items[static_cast<std::size_t>(x)];
+      const Placed& b = items[static_cast<std::size_t>(y)];
       if (a.rank.score != b.rank.score || a.rank.value != b.rank.value)
         return ranked_before(a.rank, b.rank);
       return a.place < b.place;
     });
-    return;
+    return order;
   }
-  std::vector<unsigned long long> keys;
-  keys.reserve(items.size());
   for (const Placed& p : items) {
-    const auto below_highest = static_cast<unsigned long long>(highest - p.rank.score);
-    keys.push_back((below_highest << value_bits << place_bits) |
-                   (static_cast<unsigned long long>(p.rank.value) << place_bits) | p.place);
+    const auto below_highest = static_cast<std::uint64_t>(highest - p.rank.score);
+    order.push_back((below_highest << value_bits << place_bits) |
+                    (static_cast<std::uint64_t>(p.rank.value) << place_bits) | p.place);
   }
-  std::sort(keys.begin(), keys.end());
-  const unsigned long long place_mask = place_bits == 0 ? 0ULL : (~0ULL >> (64 - place_bits));
-  std::vector<Placed> sorted;
-  sorted.reserve(items.size());
-  for (const unsigned long long key : keys) {
-    const auto place = static_cast<std::size_t>(key & place_mask);
-    sorted.push_back(items[place]);
-  }
-  items = std::move(sorted);
+  std::sort(order.begin(), order.end());
+  // the keys become the places they end in
+  const std::uint64_t place_mask = place_bits == 0 ? 0ULL : (~0ULL >> (64 - place_bits));
+  for (std::uint64_t& key : order) key &= place_mask;
+  return order;
 }
 
 }  // namespace plan_direct_ranking_cpp
@@ -268,15 +269,14 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_rank_direct_candidates_
     scored.push_back({{pdr::rounded_thousandths(z, scale), value}, labels.size()});
     labels.push_back(std::move(label));
   }
-  pdr::sort_ranked(scored);
-  std::vector<CandidateScore> out(scored.size());
+  std::vector<CandidateScore> out;
+  out.reserve(scored.size());
   const double baseline = pcs::round_to(1.0 / std::pow(10.0, n), 8);
-  for (std::size_t i = 0; i < scored.size(); ++i) {
+  for (const std::uint64_t place : pdr::ranked_places(scored)) {
     // what _build_direct_candidate_score makes, with the label moved
-    CandidateScore& entry = out[i];
-    entry.label = std::move(labels[scored[i].place]);
-    entry.score = pcs::round_to(static_cast<double>(scored[i].rank.score) / 1000.0, 3);
-    entry.baseline_rate = baseline;
+    const auto i = static_cast<std::size_t>(place);
+    out.push_back({std::move(labels[i]),
+                   pcs::round_to(static_cast<double>(scored[i].rank.score) / 1000.0, 3), baseline});
   }
   return out;
 }

@@ -27,6 +27,38 @@ bool ascii_digits(const QString& label, int star) {
          std::all_of(label.begin(), label.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
+// The drawn labels that are among `labels`. Drawn straight numbers of one
+// length (the usual case) are looked up in a bitmap of the labels' numbers
+// instead of hashing every label.
+QSet<QString> drawn_among(const QSet<QString>& drawn, const QStringList& labels) {
+  QSet<QString> out;
+  if (drawn.isEmpty()) return out;
+  const int length = static_cast<int>(drawn.begin()->size());
+  const bool numbers = length >= 1 && length <= kDirectBitmapDigits &&
+                       std::all_of(drawn.begin(), drawn.end(), [length](const QString& label) {
+                         return ascii_digits(label, length);
+                       });
+  if (!numbers) {
+    for (const QString& label : labels) {
+      if (drawn.contains(label)) out.insert(label);
+    }
+    return out;
+  }
+  const auto value_of = [](const QString& label) {
+    std::size_t value = 0;
+    for (const QChar ch : label) value = value * 10 + static_cast<std::size_t>(ch.unicode() - u'0');
+    return value;
+  };
+  std::vector<bool> listed(static_cast<std::size_t>(计划AI候选池::十的幂(length)), false);
+  for (const QString& label : labels) {
+    if (ascii_digits(label, length)) listed[value_of(label)] = true;
+  }
+  for (const QString& label : drawn) {
+    if (listed[value_of(label)]) out.insert(label);
+  }
+  return out;
+}
+
 // How many different labels, trimmed, are numbers of `star` digits (any
 // digit characters): what de-duplicating the trimmed list and counting those
 // gives, with the plain ASCII ones (every generated number) marked in a
@@ -185,12 +217,7 @@ namespace 融合_cpp = 计划AI候选池;
       for (const QString& label : row_labels.back()) drawn.insert(label);
     }
   }
-  QSet<QString> wanted;
-  if (!drawn.isEmpty()) {
-    for (const QString& label : labels) {
-      if (drawn.contains(label)) wanted.insert(label);
-    }
-  }
+  const QSet<QString> wanted = 计划单评级::drawn_among(drawn, labels);
   模板历史表现 stats;
   int hit_run = 0;
   int miss_run = 0;

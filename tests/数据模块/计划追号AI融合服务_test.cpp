@@ -551,8 +551,10 @@ TEST(计划AI融合服务, 历史表现按区块重放与直接读号一致) {
   };
   QStringList often;
   for (int place = 0; place < 60; place += 4) often.append(drawn(place));
+  // a label with a blank or another length is not the number drawn
+  const QStringList padded{" " + often[0], often[1] + " ", "0" + often[2], often[3]};
   const QStringList lists[] = {often, often + often + QStringList{QString(), "abc"},
-                               QStringList{"999", "000"}, QStringList{}};
+                               QStringList{"999", "000"}, QStringList{}, padded};
   for (const QStringList& labels : lists) {
     const QSet<QString> wanted(labels.begin(), labels.end());
     for (const int reference : {10, 59, 60}) {
