@@ -120,6 +120,12 @@ Decimal Decimal::context_product(const Decimal& a, const Decimal& b) {
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {
+  if (!a.m_big && !b.m_big) {
+    if (const auto native = decimal::default_quotient({a.m_small, a.m_exponent, a.m_negative},
+                                                      {b.m_small, b.m_exponent, b.m_negative})) {
+      return Decimal(native->coefficient, native->exponent, native->negative);
+    }
+  }
   DecimalContext context;
   return context.divide(a, b);
 }
@@ -535,12 +541,10 @@ Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
 
 Decimal Decimal::quantize(const Decimal& exponent_of, DecimalRounding rounding) const {
   const std::int64_t target = exponent_of.m_exponent;
-  if (!m_big && target >= -DecimalContext::kDefaultEmax &&
-      target <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1) {
-    if (const auto native = decimal::quantize_native(m_small, m_exponent, m_negative, target,
-                                                     rounding, DecimalContext::kDefaultPrecision);
-        native.done) {
-      return Decimal(native.coefficient, target, m_negative);
+  if (!m_big) {
+    if (const auto native =
+            decimal::default_quantize({m_small, m_exponent, m_negative}, target, rounding)) {
+      return Decimal(native->coefficient, target, m_negative);
     }
   }
   DecimalContext context;

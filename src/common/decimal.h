@@ -68,6 +68,34 @@ struct Pow10Table {
 };
 inline constexpr Pow10Table kPow10{};
 inline constexpr unsigned __int128 pow10(std::int64_t n) { return kPow10.values[n]; }
+
+// a + b for coefficients with their exponents and signs, exactly, at the
+// smaller exponent, when the aligned terms stay below 10^38; `negative_zero`
+// is the sign of an exact zero from opposite signs.
+inline bool aligned_sum(unsigned __int128 a, std::int64_t a_exponent, bool a_negative,
+                        unsigned __int128 b, std::int64_t b_exponent, bool b_negative,
+                        bool negative_zero, unsigned __int128& coefficient,
+                        bool& negative) noexcept {
+  const bool a_high = a_exponent >= b_exponent;
+  const unsigned __int128 high = a_high ? a : b;
+  const unsigned __int128 low = a_high ? b : a;
+  const bool high_negative = a_high ? a_negative : b_negative;
+  const bool low_negative = a_high ? b_negative : a_negative;
+  const std::int64_t shift = a_high ? a_exponent - b_exponent : b_exponent - a_exponent;
+  if (shift > kDigits || high >= pow10(kDigits - shift)) return false;
+  const unsigned __int128 h = high * pow10(shift);
+  if (high_negative == low_negative) {
+    coefficient = h + low;
+    negative = high_negative;
+  } else if (h != low) {
+    coefficient = h > low ? h - low : low - h;
+    negative = h > low ? high_negative : low_negative;
+  } else {
+    coefficient = 0;
+    negative = negative_zero;
+  }
+  return true;
+}
 }  // namespace decimal_native
 
 // Conditions an operation met that are not errors (they accumulate in
@@ -155,6 +183,16 @@ class DecimalContext {
   std::int64_t m_emin = -kDefaultEmax;
   bool m_clamp = false;
 };
+
+namespace decimal_native {
+// A native result the default context leaves as it is: within its 28 digits
+// and its normal range.
+inline bool default_keeps(unsigned __int128 coefficient, std::int64_t exponent) noexcept {
+  return coefficient < pow10(DecimalContext::kDefaultPrecision) &&
+         exponent >= -DecimalContext::kDefaultEmax &&
+         exponent <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1;
+}
+}  // namespace decimal_native
 
 class Decimal {
  public:
@@ -257,6 +295,30 @@ class Decimal {
   std::int64_t digits() const noexcept;  // of the coefficient; 1 for zero
   std::int64_t adjusted() const noexcept { return m_exponent + digits() - 1; }
 
+  // A value whose coefficient is below 10^38 (every stake, amount and rate
+  // the program meets) as its coefficient, exponent and sign, for
+  // fixed-width fast paths inside a computation; nothing for the others,
+  // which take the decimal operations.
+  struct Native {
+    unsigned __int128 coefficient = 0;
+    std::int64_t exponent = 0;
+    bool negative = false;
+  };
+  std::optional<Native> native() const noexcept {
+    if (m_big) return std::nullopt;
+    return Native{m_small, m_exponent, m_negative};
+  }
+  static Decimal from_native(const Native& value) {
+    if (value.coefficient < decimal_native::pow10(decimal_native::kDigits)) {
+      return Decimal(value.coefficient, value.exponent, value.negative);
+    }
+    Decimal result;
+    result.set_coefficient(value.coefficient);
+    result.m_exponent = value.exponent;
+    result.m_negative = value.negative;
+    return result;
+  }
+
   // In the default context (28 digits, ties to even).
   Decimal quantize(const Decimal& exponent_of,
                    DecimalRounding rounding = DecimalRounding::HalfEven) const;
@@ -340,35 +402,13 @@ class Decimal {
   static bool native_sum(const Decimal& a, const Decimal& b, bool subtract, bool negative_zero,
                          unsigned __int128& coefficient, bool& negative) noexcept {
     if (a.m_big || b.m_big) return false;
-    const bool b_negative = b.m_negative != subtract;
-    const bool a_high = a.m_exponent >= b.m_exponent;
-    const unsigned __int128 high = a_high ? a.m_small : b.m_small;
-    const unsigned __int128 low = a_high ? b.m_small : a.m_small;
-    const bool high_negative = a_high ? a.m_negative : b_negative;
-    const bool low_negative = a_high ? b_negative : a.m_negative;
-    const std::int64_t shift = a_high ? a.m_exponent - b.m_exponent : b.m_exponent - a.m_exponent;
-    if (shift > decimal_native::kDigits ||
-        high >= decimal_native::pow10(decimal_native::kDigits - shift)) {
-      return false;
-    }
-    const unsigned __int128 h = high * decimal_native::pow10(shift);
-    if (high_negative == low_negative) {
-      coefficient = h + low;
-      negative = high_negative;
-    } else if (h != low) {
-      coefficient = h > low ? h - low : low - h;
-      negative = h > low ? high_negative : low_negative;
-    } else {
-      coefficient = 0;
-      negative = negative_zero;
-    }
-    return true;
+    return decimal_native::aligned_sum(a.m_small, a.m_exponent, a.m_negative, b.m_small,
+                                       b.m_exponent, b.m_negative != subtract, negative_zero,
+                                       coefficient, negative);
   }
   // A native result the default context leaves as it is.
   static bool default_keeps(unsigned __int128 coefficient, std::int64_t exponent) noexcept {
-    return coefficient < decimal_native::pow10(DecimalContext::kDefaultPrecision) &&
-           exponent >= -DecimalContext::kDefaultEmax &&
-           exponent <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1;
+    return decimal_native::default_keeps(coefficient, exponent);
   }
   // Amounts at one exponent (the usual case) compare by their coefficients
   // without a call; -0 is 0.

@@ -228,6 +228,18 @@ bool integer_division(std::int64_t precision, mpz_t quotient, mpz_t remainder,
 }
 
 int signed_sum(mpz_t result, mpz_srcptr high, std::int64_t shift, mpz_srcptr low, bool opposite) {
+  if (shift == 0 && low != nullptr) {
+    // aligned already (amounts at one quantum): one call writes the result,
+    // without first copying `high` into it
+    if (!opposite) {
+      mpz_add(result, high, low);
+      return 1;
+    }
+    mpz_sub(result, high, low);
+    const int c = mpz_sgn(result);
+    if (c < 0) mpz_neg(result, result);
+    return c;
+  }
   mpz_set(result, high);
   scale_up(result, shift);
   if (!opposite) {

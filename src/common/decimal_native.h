@@ -2,8 +2,10 @@
 
 #include "common/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The native fast path of Decimal: coefficients below 10^38 (every stake,
@@ -58,8 +60,10 @@ inline std::uint64_t divide_2by1(std::uint64_t hi, std::uint64_t lo, std::uint64
 }
 
 // Quotient and remainder: on 64 bits when both fit, with two hardware
-// divisions for a divisor below 2^64 (every power of ten to 10^19).
-inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
+// divisions for a divisor below 2^64 (every power of ten to 10^19). Always
+// inline: the halves of a result written through memory by a call would be
+// read back as one 128-bit value, which the processor cannot forward.
+[[gnu::always_inline]] inline void divide_native(u128 n, u128 d, u128& q, u128& r) {
   const auto n_high = static_cast<std::uint64_t>(n >> 64);
   if (n < d) {
     q = 0;
@@ -340,7 +344,14 @@ inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negati
     return {};
   }
   const std::int64_t drop = target - exponent;
-  if (drop > kNativeDigits) return {};
+  if (drop > kNativeDigits) {
+    // every digit lies below a tenth of the result's unit: only the side of
+    // one half decides, as when rescaling
+    if (v == 0) return {0, 0, true};
+    const u128 q = direction(mode, negative, -1, 0) == 1 ? 1 : 0;
+    if (q >= native_pow10(precision)) return {};
+    return {q, Inexact | Rounded, true};
+  }
   const u128 divisor = native_pow10(drop);
   u128 q = 0;
   u128 rem = 0;
@@ -480,5 +491,108 @@ inline NativeDivision divide_rounded(u128 a, std::int64_t a_digits, u128 b, std:
 
 // The decimal digits of a coefficient.
 std::string native_text(u128 v);
+
+// ---- the default context's operations on native values --------------------
+// Each gives what the operation of Decimal gives for these operands, on the
+// roads where the result stands without more work; nothing where it would
+// take another road (a long coefficient, more rounding, an error), which the
+// caller leaves to Decimal.
+
+using Native = Decimal::Native;
+inline constexpr std::int64_t kDefaultPrecision = DecimalContext::kDefaultPrecision;
+
+// a + b, or a - b: exact within 28 digits (the inline operators).
+inline std::optional<Native> default_sum(const Native& a, const Native& b, bool subtract) {
+  Native r;
+  if (!aligned_sum(a.coefficient, a.exponent, a.negative, b.coefficient, b.exponent,
+                   b.negative != subtract, false, r.coefficient, r.negative)) {
+    return std::nullopt;
+  }
+  r.exponent = std::min(a.exponent, b.exponent);
+  if (!default_keeps(r.coefficient, r.exponent)) return std::nullopt;
+  return r;
+}
+
+// a × b: exact within 28 digits (the inline operator).
+inline std::optional<Native> default_product(const Native& a, const Native& b) {
+  Native r;
+  if (__builtin_mul_overflow(a.coefficient, b.coefficient, &r.coefficient)) return std::nullopt;
+  r.exponent = a.exponent + b.exponent;
+  r.negative = a.negative != b.negative;
+  if (!default_keeps(r.coefficient, r.exponent)) return std::nullopt;
+  return r;
+}
+
+// Decimal::quantize to the exponent `target`.
+inline std::optional<Native> default_quantize(const Native& a, std::int64_t target,
+                                              DecimalRounding rounding) {
+  if (target < -DecimalContext::kDefaultEmax ||
+      target > DecimalContext::kDefaultEmax - kDefaultPrecision + 1) {
+    return std::nullopt;
+  }
+  const auto q =
+      quantize_native(a.coefficient, a.exponent, a.negative, target, rounding, kDefaultPrecision);
+  if (!q.done) return std::nullopt;
+  return Native{q.coefficient, target, a.negative};
+}
+
+// a / b, rounded once to 28 digits with ties to even (operator/).
+inline std::optional<Native> default_quotient(const Native& a, const Native& b) {
+  if (a.coefficient == 0 || b.coefficient == 0) return std::nullopt;
+  const bool negative = a.negative != b.negative;
+  const auto q = divide_rounded(a.coefficient, native_digits(a.coefficient), b.coefficient,
+                                native_digits(b.coefficient), a.exponent - b.exponent,
+                                kDefaultPrecision, DecimalRounding::HalfEven, negative);
+  if (!q.done || !default_keeps(q.coefficient, q.exponent)) return std::nullopt;
+  return Native{q.coefficient, q.exponent, negative};
+}
+
+// (a / b).to_integral(Ceiling) for a and b above 0, with one division of
+// the aligned coefficients instead of a 28-digit quotient: that quotient
+// rounds (ties to even) before the ceiling, so a tail of at most half a unit
+// of its last digit leaves the whole part as it is. Only where the quotient
+// is native, its whole part has few enough digits and the result comes at
+// exponent 0 (an exact quotient keeps an ideal exponent above 0, a's minus
+// b's).
+inline std::optional<u128> default_quotient_ceiling(const Native& a, const Native& b) {
+  constexpr std::int64_t kExponentBound = DecimalContext::kDefaultEmax / 2;
+  if (a.coefficient == 0 || b.coefficient == 0 || a.negative || b.negative ||
+      a.exponent < -kExponentBound || a.exponent > kExponentBound || b.exponent < -kExponentBound ||
+      b.exponent > kExponentBound) {
+    return std::nullopt;
+  }
+  // the coefficients aligned: b's moved up to a's exponent, or a's to b's
+  const std::int64_t shift = b.exponent - a.exponent;
+  const std::int64_t up = shift < 0 ? -shift : shift;
+  const u128 moved = shift < 0 ? a.coefficient : b.coefficient;
+  if (up > kNativeDigits || native_digits(moved) + up > kNativeDigits) return std::nullopt;
+  const u128 dividend = shift < 0 ? a.coefficient * native_pow10(up) : a.coefficient;
+  const u128 divisor = shift < 0 ? b.coefficient : b.coefficient * native_pow10(up);
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(dividend, divisor, q, r);
+  const std::int64_t whole = q == 0 ? 0 : native_digits(q);
+  if (whole + up >= kDefaultPrecision) return std::nullopt;
+  if (r == 0) {
+    // exact: a whole number at the ideal exponent, which stays when above 0
+    if (shift < 0) return std::nullopt;
+    return q;
+  }
+  if (q == 0) return 1;  // 28 digits of a fraction never round to 0
+  // rounds to q when 2r / divisor is at most a unit of the quotient's last
+  // digit, 10^-(28 - whole); a tie goes to the even digit 0
+  u128 twice = 0;
+  if (__builtin_mul_overflow(r, 2 * native_pow10(kDefaultPrecision - whole), &twice)) return q + 1;
+  return twice <= divisor ? q : q + 1;
+}
+
+// Decimal::to_integral.
+inline Native default_to_integral(const Native& a, DecimalRounding rounding) {
+  if (a.exponent >= 0) return a;
+  if (a.coefficient == 0) return Native{0, 0, a.negative};
+  // scaling down is always native
+  const auto r = rescale_native(a.coefficient, a.exponent, 0, rounding, a.negative);
+  return Native{r.coefficient, 0, a.negative};
+}
 
 }  // namespace decimal_native

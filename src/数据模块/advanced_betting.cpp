@@ -26,17 +26,28 @@ AdvancedRules build_rules(int count, int exponent_divisor, bool step_back) {
   AdvancedRules rules;
   rules.reserve(static_cast<std::size_t>(n));
   // The multiples are 2^k with k rising: each doubles the one before, exact
-  // (a context wide enough for its digits), instead of every 2^k anew.
-  Decimal power(1);
+  // (a context wide enough for its digits), instead of every 2^k anew. The
+  // sum is made straight into the new rule, so a long multiple's digits are
+  // allocated once, where they stay.
   int exponent = 0;
   for (int i = 1; i <= n; ++i) {
     const int wanted = (i - 1) / exponent_divisor;
-    while (exponent < wanted) {
+    AdvancedBettingRule& rule = rules.emplace_back();
+    rule.round_no = i;
+    rule.hit_jump = step_back ? std::max(1, i - 1) : 1;
+    rule.miss_jump = i == n ? 1 : i + 1;
+    if (i == 1) {
+      rule.multiplier = Decimal(1);
+    } else if (exponent == wanted) {
+      rule.multiplier = rules[static_cast<std::size_t>(i - 2)].multiplier;
+    } else {
+      // the exponent rises by one at most from rule to rule; the rules are
+      // reserved, so the one before stays where it is
+      const Decimal& before = rules[static_cast<std::size_t>(i - 2)].multiplier;
       ++exponent;
       DecimalContext context(std::max<std::int64_t>(28, exponent / 3 + 10));
-      power = context.add(power, power);
+      context.add(rule.multiplier, before, before);
     }
-    rules.push_back({i, power, step_back ? std::max(1, i - 1) : 1, i == n ? 1 : i + 1});
   }
   return rules;
 }
@@ -254,15 +265,19 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   std::vector<bool> seen(request.rules.size(), false);
   bool stopped = false;
   // What a round costs and what a hit in it adds depend on the rule alone;
-  // the sums are exact at this precision, so they are made once per rule.
+  // the sums are exact at this precision, so they are made once per rule. A
+  // hit back to rule 1 ends the cycle and is never followed, so its gain is
+  // never read (the classic table's rules all jump there).
   std::vector<Decimal> stakes;
-  std::vector<Decimal> hit_gains;
+  std::vector<Decimal> hit_gains(request.rules.size());
   stakes.reserve(request.rules.size());
-  hit_gains.reserve(request.rules.size());
-  for (const auto& rule : request.rules) {
+  for (std::size_t i = 0; i < request.rules.size(); ++i) {
+    const auto& rule = request.rules[i];
     stakes.push_back(context.multiply(request.base_cost, rule.multiplier));
-    hit_gains.push_back(
-        context.subtract(context.multiply(request.single_bonus, rule.multiplier), stakes.back()));
+    if (rule.hit_jump > 1) {
+      hit_gains[i] =
+          context.subtract(context.multiply(request.single_bonus, rule.multiplier), stakes.back());
+    }
   }
   const Decimal zero(0);
   // The states of a step and of the next keep their values' storage from

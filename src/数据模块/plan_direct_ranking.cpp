@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <queue>
 
@@ -99,6 +100,62 @@ bool ranked_before(const Ranked& a, const Ranked& b) {
   return a.score != b.score ? a.score > b.score : a.value < b.value;
 }
 
+// A ranked candidate and its place among the valid ones.
+struct Placed {
+  Ranked rank;
+  std::size_t place;
+};
+
+unsigned bits_for(unsigned long long value) {
+  return value == 0 ? 0U : 64U - static_cast<unsigned>(__builtin_clzll(value));
+}
+
+// The places of `items` in rank order: highest score first, then the
+// smaller number, then the earlier place (the order a stable sort by score
+// and number gives). When the three fit one 64-bit key (scores relative to
+// the highest, numbers and places of the usual pool do), the keys are
+// sorted instead of the records.
+std::vector<std::uint64_t> ranked_places(const std::vector<Placed>& items) {
+  std::vector<std::uint64_t> order;
+  if (items.empty()) return order;
+  long long lowest = items.front().rank.score;
+  long long highest = lowest;
+  long long largest = 0;
+  bool plain = true;
+  for (const Placed& p : items) {
+    lowest = std::min(lowest, p.rank.score);
+    highest = std::max(highest, p.rank.score);
+    largest = std::max(largest, p.rank.value);
+    plain = plain && p.rank.value >= 0;
+  }
+  const unsigned score_bits =
+      bits_for(static_cast<unsigned long long>(highest) - static_cast<unsigned long long>(lowest));
+  const unsigned value_bits = bits_for(static_cast<unsigned long long>(largest));
+  const unsigned place_bits = bits_for(items.size() - 1);
+  order.reserve(items.size());
+  if (!plain || score_bits + value_bits + place_bits > 64) {
+    for (const Placed& p : items) order.push_back(p.place);
+    std::sort(order.begin(), order.end(), [&items](std::uint64_t x, std::uint64_t y) {
+      const Placed& a = items[static_cast<std::size_t>(x)];
+      const Placed& b = items[static_cast<std::size_t>(y)];
+      if (a.rank.score != b.rank.score || a.rank.value != b.rank.value)
+        return ranked_before(a.rank, b.rank);
+      return a.place < b.place;
+    });
+    return order;
+  }
+  for (const Placed& p : items) {
+    const auto below_highest = static_cast<std::uint64_t>(highest - p.rank.score);
+    order.push_back((below_highest << value_bits << place_bits) |
+                    (static_cast<std::uint64_t>(p.rank.value) << place_bits) | p.place);
+  }
+  std::sort(order.begin(), order.end());
+  // the keys become the places they end in
+  const std::uint64_t place_mask = place_bits == 0 ? 0ULL : (~0ULL >> (64 - place_bits));
+  for (std::uint64_t& key : order) key &= place_mask;
+  return order;
+}
+
 }  // namespace plan_direct_ranking_cpp
 
 namespace pdr = plan_direct_ranking_cpp;
@@ -183,35 +240,43 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_rank_direct_candidates_
   const int n = std::max(1, star);
   const pdr::IntegerLayers integer = pdr::integer_layers(layers);
   const pdr::DirectScale scale = pdr::direct_scale(n);
-  std::vector<std::pair<pdr::Ranked, QString>> scored;
+  // The ranking sorts small records, each with its place in the pool as
+  // the last key (what a stable sort keeps); the labels stay where they are
+  // until they move into the answer.
+  std::vector<pdr::Placed> scored;
+  std::vector<QString> labels;
   scored.reserve(static_cast<std::size_t>(pool_size));
+  labels.reserve(static_cast<std::size_t>(pool_size));
   for (qsizetype i = 0; i < pool_size; ++i) {
     QString label = candidate_at(i);
     if (!plan_direct_ranking::valid_value(label, n)) continue;
+    // read through a const view: indexing the label itself would copy the
+    // text it shares with the pool
+    const QChar* digits = label.constData();
     long long z = scale.constant;
     long long value = 0;
     for (int p = 0; p < n; ++p) {
-      const int d = label[p].unicode() - u'0';
+      const int d = digits[p].unicode() - u'0';
       z +=
           scale.unary * integer.positions[static_cast<std::size_t>(p)][static_cast<std::size_t>(d)];
       if (p > 0) {
-        const int previous = label[p - 1].unicode() - u'0';
+        const int previous = digits[p - 1].unicode() - u'0';
         z += scale.pair * integer.pairs[static_cast<std::size_t>(p - 1)]
                                        [static_cast<std::size_t>(previous * 10 + d)];
       }
       value = value * 10 + d;
     }
-    scored.push_back({{pdr::rounded_thousandths(z, scale), value}, std::move(label)});
+    scored.push_back({{pdr::rounded_thousandths(z, scale), value}, labels.size()});
+    labels.push_back(std::move(label));
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
-    return pdr::ranked_before(a.first, b.first);
-  });
   std::vector<CandidateScore> out;
   out.reserve(scored.size());
-  const double baseline = 1.0 / std::pow(10.0, n);
-  for (const auto& [rank, label] : scored) {
-    out.push_back(
-        _build_direct_candidate_score(label, static_cast<double>(rank.score) / 1000.0, baseline));
+  const double baseline = pcs::round_to(1.0 / std::pow(10.0, n), 8);
+  for (const std::uint64_t place : pdr::ranked_places(scored)) {
+    // what _build_direct_candidate_score makes, with the label moved
+    const auto i = static_cast<std::size_t>(place);
+    out.push_back({std::move(labels[i]),
+                   pcs::round_to(static_cast<double>(scored[i].rank.score) / 1000.0, 3), baseline});
   }
   return out;
 }

@@ -135,6 +135,11 @@ std::optional<FormulaStrategyReview> PlanCandidateScoringEngine::_build_formula_
 namespace plan_formula_replay {
 
 QStringList text_labels(const QStringList& candidates) {
+  // the usual pool has no empty label: shared as it is, without a copy
+  if (std::none_of(candidates.begin(), candidates.end(),
+                   [](const QString& label) { return label.isEmpty(); })) {
+    return candidates;
+  }
   QStringList out;
   for (const QString& label : candidates) {
     if (!label.isEmpty()) out.append(label);

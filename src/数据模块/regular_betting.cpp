@@ -2,11 +2,16 @@
 
 #include "数据模块/betting_core.h"
 
+#include "common/decimal_native.h"
+
 #include <algorithm>
 
 namespace regular_betting {
 
 namespace regular_betting_detail {
+
+// Wide enough for a default-context quotient times 100.
+constexpr std::int64_t kExactProductDigits = DecimalContext::kDefaultPrecision + 2;
 
 Decimal whole_at_least_one(const Decimal& value) {
   static const Decimal one(1);
@@ -19,6 +24,67 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
                             const Decimal& target) {
   static const Decimal zero(0);
   return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
+}
+
+// The row of a profit target on fixed-width integers: each step is the
+// default context's operation on native values (common/decimal_native.h),
+// so the figures are the ones the decimal operations give; nothing as soon
+// as one step would leave that road (long coefficients, a zero quotient, an
+// error), and the row is then made with the decimal operations. Fills the
+// row's multiple, stakes, payout, profit and rate, or leaves it as it is.
+bool native_profit_row(const Decimal& prior_value, const Decimal& target,
+                       const Decimal::Native& unit, const Decimal::Native& base,
+                       const Decimal::Native& bonus, RegularBettingRow& row) {
+  using namespace decimal_native;
+  const std::int64_t milli = betting_core::MILLI().exponent();
+  const std::int64_t micro = betting_core::MICRO().exponent();
+  const auto prior = prior_value.native();
+  const auto wanted = target.native();
+  if (!prior || !wanted) return false;
+  // max(0, target): the target when above 0, else the integer 0
+  const Native floor_zero{0, 0, false};
+  const Native& reach = wanted->coefficient != 0 && !wanted->negative ? *wanted : floor_zero;
+  const auto sum = default_sum(*prior, reach, false);
+  if (!sum) return false;
+  // whole_at_least_one: the ceiling of the quotient, and 1 where that is
+  // not above 1
+  const auto whole = default_quotient_ceiling(*sum, unit);
+  if (!whole) return false;
+  const Native multiple{*whole > 1 ? *whole : 1, 0, false};
+  const auto at_milli = [milli](const std::optional<Native>& value) -> std::optional<Native> {
+    if (!value) return std::nullopt;
+    return default_quantize(*value, milli, DecimalRounding::HalfEven);
+  };
+  const auto stake = at_milli(default_product(base, multiple));
+  if (!stake) return false;
+  const auto cumulative = at_milli(default_sum(*prior, *stake, false));
+  if (!cumulative) return false;
+  const auto payout = at_milli(default_product(bonus, multiple));
+  if (!payout) return false;
+  const auto hit = at_milli(default_sum(*payout, *cumulative, true));
+  if (!hit) return false;
+  // safe_rate: 0 for a stake not above 0, else the quotient times 100
+  // (exact) to the micro-unit
+  Native rate{0, 0, false};
+  if (cumulative->coefficient != 0 && !cumulative->negative) {
+    const auto ratio = default_quotient(*hit, *cumulative);
+    if (!ratio || ratio->exponent < -DecimalContext::kDefaultEmax ||
+        ratio->exponent > DecimalContext::kDefaultEmax - kExactProductDigits + 1) {
+      return false;
+    }
+    const auto rounded =
+        default_quantize({ratio->coefficient * 100, ratio->exponent, ratio->negative}, micro,
+                         DecimalRounding::HalfEven);
+    if (!rounded) return false;
+    rate = *rounded;
+  }
+  row.multiplier = Decimal::from_native(multiple);
+  row.current_stake = Decimal::from_native(*stake);
+  row.cumulative_stake = Decimal::from_native(*cumulative);
+  row.payout = Decimal::from_native(*payout);
+  row.hit_profit = Decimal::from_native(*hit);
+  row.profit_rate = Decimal::from_native(rate);
+  return true;
 }
 
 RegularBettingPlan invalid_plan(const QString& message) {
@@ -77,7 +143,12 @@ std::optional<Decimal> multiplier_for_rate(const Decimal& prior_stake, const Dec
 Decimal safe_rate(const Decimal& profit, const Decimal& cumulative_stake) {
   static const Decimal hundred(100);
   if (cumulative_stake <= Decimal(0)) return Decimal(0);
-  return (profit / cumulative_stake * hundred).quantize(betting_core::MICRO());
+  // Times 100 only moves the point: a quotient of at most 28 digits gains two
+  // zeros, which the 28-digit product would drop again without rounding. The
+  // product is made exactly, so the value quantized is the same, without
+  // rounding a 30-digit coefficient back.
+  DecimalContext exact(regular_betting_detail::kExactProductDigits);
+  return exact.multiply(profit / cumulative_stake, hundred).quantize(betting_core::MICRO());
 }
 
 RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request) {
@@ -99,6 +170,17 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     if (!(*unit_profit > Decimal(0))) return std::nullopt;
     return multiple_for_profit(prior, *unit_profit, target);
   };
+  // The inputs of the native rows, when they have native coefficients.
+  const auto base_native = base.native();
+  const auto bonus_native = bonus.native();
+  std::optional<Decimal::Native> unit_native;
+  const auto profit_row = [&](const Decimal& target, RegularBettingRow& row) {
+    if (!unit_profit) unit_profit = bonus - base;
+    if (!(*unit_profit > Decimal(0)) || !base_native || !bonus_native) return false;
+    if (!unit_native) unit_native = unit_profit->native();
+    if (!unit_native) return false;
+    return native_profit_row(prior, target, *unit_native, *base_native, *bonus_native, row);
+  };
   bool any_row = false;
   const int periods = std::max(1, request.periods);
   plan.rows.reserve(static_cast<std::size_t>(std::min(periods, 1000)));
@@ -106,11 +188,15 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     Decimal target(0);
     std::optional<Decimal> rate;
     std::optional<Decimal> multiple;
+    // made in its place; a period that stops the table takes it out again
+    RegularBettingRow& row = plan.rows.emplace_back();
+    bool native = false;
     try {
       switch (request.target_mode) {
         case RegularTargetMode::fixed_profit:
           target = request.fixed_profit;
-          multiple = profit_multiple(target);
+          native = profit_row(target, row);
+          if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::profit_rate:
           rate = request.profit_rate;
@@ -118,7 +204,8 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         case RegularTargetMode::ladder_profit:
           target = request.ladder_start_profit + request.ladder_step_profit * Decimal(k - 1);
-          multiple = profit_multiple(target);
+          native = profit_row(target, row);
+          if (!native) multiple = profit_multiple(target);
           break;
         case RegularTargetMode::custom: {
           const auto& given = request.custom_multipliers;
@@ -128,24 +215,29 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
           break;
         }
       }
-      if (!multiple || *multiple <= Decimal(0)) return unreachable(std::move(plan), prior, k);
-      Decimal stake = (base * *multiple).quantize(milli);
-      Decimal cumulative = (prior + stake).quantize(milli);
-      if (request.max_capital && cumulative > *request.max_capital) {
+      if (!native) {
+        if (!multiple || *multiple <= Decimal(0)) {
+          plan.rows.pop_back();
+          return unreachable(std::move(plan), prior, k);
+        }
+        row.current_stake = (base * *multiple).quantize(milli);
+        row.cumulative_stake = (prior + row.current_stake).quantize(milli);
+      }
+      if (request.max_capital && row.cumulative_stake > *request.max_capital) {
         plan.peak_capital = prior;
         plan.stop_code = RegularStop::max_capital;
         plan.stop_period = k;
-        plan.stop_capital = cumulative;
+        plan.stop_capital = std::move(row.cumulative_stake);
+        plan.rows.pop_back();
         return plan;
       }
-      RegularBettingRow row;
+      if (!native) {
+        row.multiplier = std::move(*multiple);
+        row.payout = (bonus * row.multiplier).quantize(milli);
+        row.hit_profit = (row.payout - row.cumulative_stake).quantize(milli);
+        row.profit_rate = safe_rate(row.hit_profit, row.cumulative_stake);
+      }
       row.period = k;
-      row.multiplier = std::move(*multiple);
-      row.current_stake = std::move(stake);
-      row.cumulative_stake = cumulative;
-      row.payout = (bonus * row.multiplier).quantize(milli);
-      row.hit_profit = (row.payout - cumulative).quantize(milli);
-      row.profit_rate = safe_rate(row.hit_profit, cumulative);
       row.target_profit = std::move(target);
       row.target_rate = std::move(rate);
       if (!any_row || row.profit_rate < plan.lowest_profit_rate) {
@@ -155,10 +247,10 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
         plan.highest_multiplier = row.multiplier;
       }
       any_row = true;
-      plan.rows.push_back(std::move(row));
-      prior = std::move(cumulative);
+      prior = row.cumulative_stake;
     } catch (const DecimalError&) {
       // a stake that no longer fits the 28-digit context is out of reach too
+      plan.rows.pop_back();
       return unreachable(std::move(plan), prior, k);
     }
   }

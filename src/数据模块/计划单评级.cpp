@@ -5,8 +5,11 @@
 
 #include "网络数据平台/issue_sequence.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace 计划单评级 {
 
@@ -14,6 +17,79 @@ int 风险序(const QString& risk) {
   if (risk == u"低") return 0;
   if (risk == u"高") return 2;
   return 1;
+}
+
+// Straight numbers of up to this many digits are told apart by a bitmap.
+constexpr int kDirectBitmapDigits = 7;
+
+bool ascii_digits(const QString& label, int star) {
+  return label.size() == star &&
+         std::all_of(label.begin(), label.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+// The drawn labels that are among `labels`. Drawn straight numbers of one
+// length (the usual case) are looked up in a bitmap of the labels' numbers
+// instead of hashing every label.
+QSet<QString> drawn_among(const QSet<QString>& drawn, const QStringList& labels) {
+  QSet<QString> out;
+  if (drawn.isEmpty()) return out;
+  const int length = static_cast<int>(drawn.begin()->size());
+  const bool numbers = length >= 1 && length <= kDirectBitmapDigits &&
+                       std::all_of(drawn.begin(), drawn.end(), [length](const QString& label) {
+                         return ascii_digits(label, length);
+                       });
+  if (!numbers) {
+    for (const QString& label : labels) {
+      if (drawn.contains(label)) out.insert(label);
+    }
+    return out;
+  }
+  const auto value_of = [](const QString& label) {
+    std::size_t value = 0;
+    for (const QChar ch : label) value = value * 10 + static_cast<std::size_t>(ch.unicode() - u'0');
+    return value;
+  };
+  std::vector<bool> listed(static_cast<std::size_t>(计划AI候选池::十的幂(length)), false);
+  for (const QString& label : labels) {
+    if (ascii_digits(label, length)) listed[value_of(label)] = true;
+  }
+  for (const QString& label : drawn) {
+    if (listed[value_of(label)]) out.insert(label);
+  }
+  return out;
+}
+
+// How many different labels, trimmed, are numbers of `star` digits (any
+// digit characters): what de-duplicating the trimmed list and counting those
+// gives, with the plain ASCII ones (every generated number) marked in a
+// bitmap instead of hashed.
+qsizetype distinct_direct_numbers(const QStringList& labels, int star) {
+  std::vector<bool> seen(static_cast<std::size_t>(计划AI候选池::十的幂(star)), false);
+  qsizetype count = 0;
+  QSet<QString> others;
+  const auto mark = [&](const QString& label) {
+    long long value = 0;
+    for (const QChar ch : label) value = value * 10 + (ch.unicode() - u'0');
+    const auto index = static_cast<std::size_t>(value);
+    if (!seen[index]) {
+      seen[index] = true;
+      ++count;
+    }
+  };
+  for (const QString& label : labels) {
+    if (ascii_digits(label, star)) {
+      mark(label);
+      continue;
+    }
+    const QString trimmed = label.trimmed();
+    if (ascii_digits(trimmed, star)) {
+      mark(trimmed);
+    } else if (trimmed.size() == star &&
+               std::all_of(trimmed.begin(), trimmed.end(), [](QChar ch) { return ch.isDigit(); })) {
+      others.insert(trimmed);
+    }
+  }
+  return count + others.size();
 }
 
 }  // namespace 计划单评级
@@ -141,12 +217,7 @@ namespace 融合_cpp = 计划AI候选池;
       for (const QString& label : row_labels.back()) drawn.insert(label);
     }
   }
-  QSet<QString> wanted;
-  if (!drawn.isEmpty()) {
-    for (const QString& label : labels) {
-      if (drawn.contains(label)) wanted.insert(label);
-    }
-  }
+  const QSet<QString> wanted = 计划单评级::drawn_among(drawn, labels);
   模板历史表现 stats;
   int hit_run = 0;
   int miss_run = 0;
@@ -190,6 +261,12 @@ double 计算模板单式覆盖率(const 计划玩法模板& t, int star, const 
                           int output_count, long long total) {
   using Service = 计划追号AI融合服务;
   const int s = std::max(1, star);
+  if (t.候选种类() == 计划候选类型::直选 && !Service::_是否逐位形态组合模板(t, s) &&
+      s <= 计划单评级::kDirectBitmapDigits) {
+    const auto count = 计划单评级::distinct_direct_numbers(labels, s);
+    return 融合_cpp::clamp(static_cast<double>(count) / static_cast<double>(融合_cpp::十的幂(s)),
+                           0.0, 1.0);
+  }
   QStringList cleaned = 计划号码::清理标签列表(labels);
   if (Service::_是否逐位形态组合模板(t, s)) {
     QStringList parts;

@@ -14,6 +14,17 @@ Decimal d(const char* text) { return Decimal::parse(text); }
 
 const Decimal kMicro = d("0.000001");
 
+// A small xorshift generator: the same random operands on every run.
+struct XorShift {
+  std::uint64_t state;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+
 // The money rules the betting code applies, in decimal.
 struct MoneyCase {
   const char* what;
@@ -165,6 +176,200 @@ TEST(Decimal, 原生与大数边界) {
     Decimal assigned = b;
     assigned = moved;
     EXPECT_EQ(assigned.to_string(), a.to_string());
+  }
+}
+
+// Long coefficients at one exponent add and subtract in one step of the
+// big-number library: the sign of a difference, an exact zero (negative only
+// when rounding to the floor), a carry and a borrow across a limb, and a sum
+// that still rounds to the precision; the figures are Python's decimal module.
+TEST(Decimal, 同指数的长系数加减) {
+  struct Case {
+    std::int64_t precision;
+    DecimalRounding rounding;
+    const char* a;
+    const char* b;
+    const char* sum;
+    const char* difference;
+  };
+  const Case cases[] = {
+      {60, DecimalRounding::HalfEven, "123456789012345678901234567890123456789012345.67",
+       "987654321098765432109876543210987654321098765.43",
+       "1111111110111111111011111111101111111110111111.10",
+       "-864197532086419753208641975320864197532086419.76"},
+      {60, DecimalRounding::HalfEven, "-123456789012345678901234567890123456789012345.67",
+       "987654321098765432109876543210987654321098765.43",
+       "864197532086419753208641975320864197532086419.76",
+       "-1111111110111111111011111111101111111110111111.10"},
+      {60, DecimalRounding::HalfEven, "123456789012345678901234567890123456789012345.67",
+       "123456789012345678901234567890123456789012345.67",
+       "246913578024691357802469135780246913578024691.34", "0.00"},
+      {60, DecimalRounding::Floor, "123456789012345678901234567890123456789012345.67",
+       "123456789012345678901234567890123456789012345.67",
+       "246913578024691357802469135780246913578024691.34", "-0.00"},
+      {60, DecimalRounding::HalfEven, "340282366920938463463374607431768211455",
+       "340282366920938463463374607431768211457", "680564733841876926926749214863536422912", "-2"},
+      {60, DecimalRounding::HalfEven, "18446744073709551615999999999999999999999", "1",
+       "18446744073709551616000000000000000000000", "18446744073709551615999999999999999999998"},
+      {40, DecimalRounding::HalfEven, "99999999999999999999999999999999999999999",
+       "99999999999999999999999999999999999999999", "2.000000000000000000000000000000000000000E+41",
+       "0"},
+      {40, DecimalRounding::HalfEven, "-0.99999999999999999999999999999999999999999",
+       "0.00000000000000000000000000000000000000005", "-0.9999999999999999999999999999999999999999",
+       "-1.000000000000000000000000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    DecimalContext context(c.precision, c.rounding);
+    const Decimal a = d(c.a);
+    const Decimal b = d(c.b);
+    EXPECT_EQ(context.add(a, b).to_string(), c.sum);
+    EXPECT_EQ(context.subtract(a, b).to_string(), c.difference);
+    // into a value that already holds long digits, as the loops reuse them
+    Decimal into = d("-98765432109876543210987654321098765432109876543210");
+    context.subtract(into, a, b);
+    EXPECT_EQ(into.to_string(), c.difference);
+    context.add(into, a, b);
+    EXPECT_EQ(into.to_string(), c.sum);
+  }
+}
+
+// The ceiling of a quotient from one division: where the 28-digit quotient
+// rounds its tail away first (ties to even) and where it cannot; the
+// figures are Python's decimal module.
+TEST(Decimal, 商的上取整一次除法) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* ceiling;  // nullptr: left to the decimal operations
+  };
+  const Case cases[] = {
+      {"27000000000000000000000000022", "9000000000000000000000000007", "3"},  // tail < ½ unit
+      {"6000000000000000000000000001", "2000000000000000000000000000", "3"},   // a tie, to even
+      {"8000000000000000000000000001", "2000000000000000000000000000", "4"},   // a tie, to even
+      {"6000000000000000000000000002", "2000000000000000000000000000", "4"},
+      {"5999999999999999999999999998", "1999999999999999999999999999", "4"},
+      {"10.200", "197.8", "1"},
+      {"0.001", "7", "1"},
+      {"12", "4", "3"},
+      {"12.0", "0.4", "30"},
+      {"1", "3", "1"},
+      {"1E+1", "3", "4"},                              // the ideal exponent is above 0
+      {"2E+1", "1", nullptr},                          // exact, so it keeps that exponent
+      {"1", "0", nullptr},                             // refused by the division
+      {"0", "3", nullptr},                             // an exact zero keeps its exponent
+      {"-7", "2", nullptr},                            // not below 0 either
+      {"1000000000000000000000000000", "1", nullptr},  // 28 whole digits
+      {"0.1", "3", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const auto got = decimal_native::default_quotient_ceiling(*d(c.a).native(), *d(c.b).native());
+    if (c.ceiling == nullptr) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(Decimal::from_native({*got, 0, false}).to_string(), c.ceiling);
+    EXPECT_EQ((d(c.a) / d(c.b)).to_integral(DecimalRounding::Ceiling).to_string(), c.ceiling);
+  }
+}
+
+// The default context's operations on native values give what Decimal's
+// operations give, coefficient, exponent and sign, wherever they give
+// anything: random amounts of up to 30 digits at exponents -8 to 2, of
+// either sign, with zeros, against the operations of a context that takes
+// its own roads.
+TEST(Decimal, 原生默认上下文运算与十进制一致) {
+  using decimal_native::u128;
+  XorShift next{0x2545F4914F6CDD1DULL};
+  const auto random_value = [&] {
+    const int digits = static_cast<int>(next() % 31);
+    u128 coefficient = 0;
+    for (int i = 0; i < digits; ++i) coefficient = coefficient * 10 + next() % 10;
+    // runs of nines and of zeros make carries and ties
+    if (next() % 4 == 0) coefficient = decimal_native::pow10(digits) - 1;
+    if (next() % 5 == 0) coefficient *= 1000;
+    return Decimal::Native{coefficient % decimal_native::pow10(30),
+                           static_cast<std::int64_t>(next() % 11) - 8, next() % 3 == 0};
+  };
+  const auto same = [](const std::optional<Decimal::Native>& native, const Decimal& value) {
+    return native && Decimal::from_native(*native).to_string() == value.to_string() &&
+           Decimal::from_native(*native).is_negative() == value.is_negative();
+  };
+  const DecimalRounding modes[] = {DecimalRounding::HalfEven, DecimalRounding::HalfUp,
+                                   DecimalRounding::Down, DecimalRounding::Ceiling,
+                                   DecimalRounding::Floor};
+  int checked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto a = random_value();
+    const auto b = random_value();
+    const Decimal x = Decimal::from_native(a);
+    const Decimal y = Decimal::from_native(b);
+    SCOPED_TRACE(x.to_string() + " " + y.to_string());
+    DecimalContext context;
+    if (const auto sum = decimal_native::default_sum(a, b, false)) {
+      ASSERT_TRUE(same(sum, context.add(x, y)));
+      ++checked;
+    }
+    if (const auto difference = decimal_native::default_sum(a, b, true)) {
+      ASSERT_TRUE(same(difference, context.subtract(x, y)));
+    }
+    if (const auto product = decimal_native::default_product(a, b)) {
+      ASSERT_TRUE(same(product, context.multiply(x, y)));
+    }
+    if (const auto quotient = decimal_native::default_quotient(a, b)) {
+      ASSERT_TRUE(same(quotient, context.divide(x, y)));
+      ++checked;
+    }
+    const std::int64_t target = static_cast<std::int64_t>(next() % 9) - 6;
+    const DecimalRounding mode = modes[next() % 5];
+    if (const auto q = decimal_native::default_quantize(a, target, mode)) {
+      ASSERT_TRUE(same(q, context.quantize(x, Decimal::from_native({1, target, false}), mode)));
+    }
+    ASSERT_TRUE(same(decimal_native::default_to_integral(a, mode), context.to_integral(x, mode)));
+    if (const auto ceiling =
+            decimal_native::default_quotient_ceiling({a.coefficient, a.exponent, false}, b)) {
+      const Decimal expected =
+          context.to_integral(context.divide(x.abs(), y), DecimalRounding::Ceiling);
+      ASSERT_EQ(Decimal::from_native({*ceiling, 0, false}).to_string(), expected.to_string());
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
+// A value whose digits all lie more than 38 places below the quantum: only
+// the rounding's side of one half decides; the figures are Python's.
+TEST(Decimal, 远低于量子的值取整) {
+  struct Case {
+    const char* value;
+    DecimalRounding rounding;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"1.23456789012345678901234567890E-20", DecimalRounding::HalfEven, "0.000000"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::HalfUp, "0.000000"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::Down, "0.000000"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::Up, "0.000001"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::Ceiling, "0.000001"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::Floor, "0.000000"},
+      {"1.23456789012345678901234567890E-20", DecimalRounding::ZeroFiveUp, "0.000001"},
+      {"-9.99999999999999999999999999999E-40", DecimalRounding::HalfEven, "-0.000000"},
+      {"-9.99999999999999999999999999999E-40", DecimalRounding::Up, "-0.000001"},
+      {"-9.99999999999999999999999999999E-40", DecimalRounding::Ceiling, "-0.000000"},
+      {"-9.99999999999999999999999999999E-40", DecimalRounding::Floor, "-0.000001"},
+      {"-9.99999999999999999999999999999E-40", DecimalRounding::ZeroFiveUp, "-0.000001"},
+      {"0E-50", DecimalRounding::Up, "0.000000"},
+      {"-0E-60", DecimalRounding::Floor, "-0.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(d(c.value).quantize(kMicro, c.rounding).to_string(), c.result);
+    DecimalContext context;
+    EXPECT_EQ(context.quantize(d(c.value), kMicro, c.rounding).to_string(), c.result);
+    const bool inexact = !d(c.value).is_zero();
+    EXPECT_EQ((context.flags & decimal_flags::Inexact) != 0, inexact);
   }
 }
 
@@ -439,13 +644,7 @@ TEST(Decimal, 原生除法一次舍入) {
 // library, on random operands of every limb length.
 TEST(Decimal, 原生宽除法与大数库一致) {
   using decimal_native::u128;
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x9E3779B97F4A7C15ULL};
   const auto random128 = [&](int bits) {
     u128 v = (static_cast<u128>(next()) << 64) | next();
     if (bits < 128) v &= (static_cast<u128>(1) << bits) - 1;

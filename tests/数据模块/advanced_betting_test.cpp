@@ -40,6 +40,38 @@ TEST(advanced_betting, 模板) {
   EXPECT_EQ(build_classic_rules(500).back().multiplier, exact_power_of_two(499));
 }
 
+// Each long multiple is the exact power of two of its rule, a whole number
+// at exponent 0, wherever it crosses from the native coefficients into the
+// big ones, and a repeated one (the flat steps) is its own copy.
+TEST(advanced_betting, 五百局模板的倍数) {
+  struct Case {
+    const char* name;
+    AdvancedRules rules;
+    int divisor;  // rule i has 2^((i - 1) / divisor)
+  };
+  const Case cases[] = {{"经典", build_classic_rules(500), 1},
+                        {"缓慢回退", build_step_back_rules(500), 1},
+                        {"平步", build_flat_step_rules(500), 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.rules.size(), 500U);
+    DecimalContext wide(400);
+    Decimal expected(1);
+    for (int i = 1; i <= 500; ++i) {
+      if (i > 1 && (i - 1) % c.divisor == 0) expected = wide.multiply(expected, Decimal(2));
+      const auto& r = c.rules[static_cast<std::size_t>(i - 1)];
+      ASSERT_EQ(r.multiplier.to_string(), expected.to_string()) << "rule " << i;
+      EXPECT_EQ(r.round_no, i);
+      EXPECT_EQ(r.miss_jump, i == 500 ? 1 : i + 1);
+    }
+  }
+  // the rules own their values: changing one leaves its neighbours
+  auto flat = build_flat_step_rules(500);
+  flat[401].multiplier = Decimal(0);
+  EXPECT_EQ(flat[400].multiplier, exact_power_of_two(200));
+  EXPECT_EQ(flat[402].multiplier, exact_power_of_two(201));
+}
+
 TEST(advanced_betting, 规则校验) {
   EXPECT_EQ(validate_rules({}), QStringList{QStringLiteral("至少需要保留 1 局规则。")});
   EXPECT_EQ(validate_rules({rule(1, 1, 1, 2), rule(3, 2, 1, 1)}),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -354,6 +355,44 @@ TEST(直选评分, 快速排序等于完整排序) {
     for (int i = 0; i < output; ++i) {
       ASSERT_EQ((*fast)[static_cast<std::size_t>(i)], full[static_cast<std::size_t>(i)])
           << "round " << round << " star " << star << " place " << i;
+    }
+  }
+}
+
+// The full ranking orders by score, then by number, whatever order the pool
+// comes in; a repeated number keeps every copy and anything that is not a
+// number of the star's digits is left out. Few distinct scores make many
+// ties.
+TEST(直选评分, 完整排序与池的次序无关) {
+  std::mt19937 random(4242);
+  for (const int distinct : {1, 3, 400}) {
+    const int star = 3;
+    const auto layers = 随机层(random, star, distinct);
+    QStringList pool = 计划号码::直选号码全集(star).全部();
+    pool << "007"
+         << "999"
+         << "007"
+         << "12a"
+         << "12"
+         << "0070";
+    QStringList shuffled = pool;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const auto rank = [&](const QStringList& labels) {
+      return Engine::_rank_direct_candidates_full([&](qsizetype i) { return labels[i]; },
+                                                  labels.size(), star, layers);
+    };
+    const auto ordered = rank(pool);
+    ASSERT_EQ(ordered.size(), 1003U);
+    EXPECT_EQ(rank(shuffled), ordered) << distinct;
+    EXPECT_EQ(std::count_if(ordered.begin(), ordered.end(),
+                            [](const CandidateScore& s) { return s.label == u"007"; }),
+              3);
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+      const auto& a = ordered[i - 1];
+      const auto& b = ordered[i];
+      ASSERT_TRUE(a.score > b.score || (a.score == b.score && a.label <= b.label))
+          << distinct << " place " << i;
+      ASSERT_DOUBLE_EQ(b.baseline_rate, 0.001);
     }
   }
 }

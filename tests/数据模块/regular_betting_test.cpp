@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 namespace regular_betting_test {
 
 using namespace regular_betting;
@@ -136,6 +141,160 @@ TEST(regular_betting, 倍数序列解析) {
   EXPECT_TRUE(parse_multiplier_sequence(QStringLiteral("1 2 3")).empty());
   EXPECT_TRUE(parse_multiplier_sequence(QStringLiteral("2.5,-1")).empty());
   EXPECT_EQ(safe_rate(Decimal(5), Decimal(0)), Decimal(0));
+}
+
+// profit ÷ stake × 100 to the micro-unit, as the decimal module of Python
+// computes it at 28 digits: the quotient rounds first, so a tail beyond its
+// 28 digits can make a tie of the last place or undo one; 28 digits of the
+// quantized rate are the most there is.
+TEST(regular_betting, 收益率与逐步舍入的参考一致) {
+  struct Case {
+    const char* profit;
+    const char* stake;
+    const char* rate;  // nullptr: InvalidOperation
+  };
+  const Case cases[] = {
+      {"98.000", "0.200", "49000.000000"},
+      {"1", "3", "33.333333"},
+      {"2", "3", "66.666667"},
+      {"-1", "3", "-33.333333"},
+      {"-2", "0.300", "-666.666667"},
+      {"1", "7", "14.285714"},
+      {"0", "7.000", "0.000000"},
+      {"-0", "5", "-0.000000"},
+      {"-8.5", "2446932374108219657276828.000", "-0.000000"},
+      {"2446932374108219657276828.000", "2446932374108219657276828.000", "100.000000"},
+      // ties of the last place: to even
+      {"0.000000005", "1", "0.000000"},
+      {"0.000000015", "1", "0.000002"},
+      {"-0.000000015", "1", "-0.000002"},
+      {"0.0000025", "1", "0.000250"},
+      // a tail past the quotient's 28 digits: kept, or rounded into a tie
+      {"0.000000005000000000000000000000000001", "1", "0.000001"},
+      {"0.000000004999999999999999999999999999", "1", "0.000000"},
+      {"0.000000025000000000000000000000000001", "1", "0.000002"},
+      {"99999999999999999999.999", "1", "9999999999999999999999.900000"},
+      {"9999999999999999999999.999", "1", nullptr},
+      {"123456789012345678901234567", "3", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.profit) + " / " + c.stake);
+    if (c.rate == nullptr) {
+      try {
+        (void)safe_rate(d(c.profit), d(c.stake));
+        ADD_FAILURE() << "no error";
+      } catch (const DecimalError& error) {
+        EXPECT_EQ(error.failure(), DecimalFailure::InvalidOperation);
+      }
+      continue;
+    }
+    EXPECT_EQ(safe_rate(d(c.profit), d(c.stake)).to_string(), c.rate);
+  }
+}
+
+// The table of a profit target step by step with the decimal operators, as
+// written out in the method's formulas: each figure's value and its
+// exponent, and where the table stops.
+struct ReferenceTable {
+  std::vector<std::array<std::string, 6>> rows;  // multiple, stake, cumulative, payout, hit, rate
+  std::string peak;
+  int stop_period = 0;
+};
+
+ReferenceTable reference_table(const RegularPlanRequest& r) {
+  const Decimal milli = d("0.001");
+  const Decimal micro = d("0.000001");
+  ReferenceTable table;
+  Decimal prior(0);
+  const Decimal unit = r.single_bonus - r.base_cost;
+  for (int k = 1; k <= r.periods; ++k) {
+    try {
+      const Decimal target = r.target_mode == RegularTargetMode::ladder_profit
+                                 ? r.ladder_start_profit + r.ladder_step_profit * Decimal(k - 1)
+                                 : r.fixed_profit;
+      const Decimal wanted = std::max(Decimal(0), target);
+      const Decimal multiple =
+          std::max(Decimal(1), ((prior + wanted) / unit).to_integral(DecimalRounding::Ceiling));
+      const Decimal stake = (r.base_cost * multiple).quantize(milli);
+      const Decimal cumulative = (prior + stake).quantize(milli);
+      if (r.max_capital && cumulative > *r.max_capital) {
+        table.stop_period = k;
+        break;
+      }
+      const Decimal payout = (r.single_bonus * multiple).quantize(milli);
+      const Decimal hit = (payout - cumulative).quantize(milli);
+      const Decimal rate =
+          cumulative <= Decimal(0) ? Decimal(0) : (hit / cumulative * Decimal(100)).quantize(micro);
+      table.rows.push_back({multiple.to_string(), stake.to_string(), cumulative.to_string(),
+                            payout.to_string(), hit.to_string(), rate.to_string()});
+      prior = cumulative;
+    } catch (const DecimalError&) {
+      table.stop_period = k;
+      break;
+    }
+  }
+  table.peak = prior.to_string();
+  return table;
+}
+
+// The rows of a profit target are made on fixed-width integers wherever the
+// values allow: they must be the decimal operators' figures, digit for digit
+// and exponent for exponent, also where a step leaves that road (a zero
+// first sum, stakes past 28 digits, more decimals than the milli-unit, a
+// target below zero or written with a positive exponent, a whole number
+// with an exponent above 0, a cap).
+TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
+  struct Case {
+    const char* base;
+    const char* bonus;
+    const char* target;
+    int periods;
+    RegularTargetMode mode = RegularTargetMode::fixed_profit;
+    const char* step = "0";
+    const char* cap = nullptr;
+  };
+  const Case cases[] = {
+      {"0.2", "198", "10", 500},
+      {"2", "19.8", "10", 500},
+      {"2", "19.8", "0", 30},
+      {"2", "19.8", "-5", 30},
+      {"0.0025", "0.0195", "0.0105", 80},
+      {"0.002", "0.0195", "0.0005", 80},
+      {"1.5", "1.7", "3.333", 60},
+      {"2", "2.001", "10", 50},
+      {"1E+1", "3E+1", "1E+2", 40},
+      {"2", "19.8", "1E+1", 40},
+      {"0.02", "1.96", "0.5", 120, RegularTargetMode::ladder_profit, "0.25"},
+      {"2", "19.8", "-3", 60, RegularTargetMode::ladder_profit, "0.7"},
+      {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "5000"},
+      {"0.2", "0.3", "99999999999999999999999", 5},
+      {"3", "7", "0.000000000000000000000000000001", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " " + c.bonus + " " + c.target);
+    RegularPlanRequest r;
+    r.base_cost = d(c.base);
+    r.single_bonus = d(c.bonus);
+    r.periods = c.periods;
+    r.target_mode = c.mode;
+    r.fixed_profit = d(c.target);
+    r.ladder_start_profit = d(c.target);
+    r.ladder_step_profit = d(c.step);
+    if (c.cap != nullptr) r.max_capital = d(c.cap);
+    const auto plan = build_regular_betting_plan(r);
+    const auto expected = reference_table(r);
+    ASSERT_EQ(plan.rows.size(), expected.rows.size());
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+      const auto& row = plan.rows[i];
+      const std::array<std::string, 6> got = {
+          row.multiplier.to_string(),       row.current_stake.to_string(),
+          row.cumulative_stake.to_string(), row.payout.to_string(),
+          row.hit_profit.to_string(),       row.profit_rate.to_string()};
+      ASSERT_EQ(got, expected.rows[i]) << "period " << i + 1;
+    }
+    EXPECT_EQ(plan.peak_capital.to_string(), expected.peak);
+    EXPECT_EQ(plan.stop_period, expected.stop_period);
+  }
 }
 
 }  // namespace regular_betting_test

@@ -445,6 +445,17 @@ TEST(计划质量评分, 覆盖率) {
   EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("和值大小"), 2, {"大"}, 1, 2), 0.45);
   EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("大小形态"), 2, {"大大+小小"}, 1, 4), 0.5);
   EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("直选大底"), 3, {}, 3, 1000), 0.0);
+  // Trimmed and de-duplicated before counting; other digit characters count
+  // as digits, apart from the ASCII ones.
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("直选大底"), 3,
+                                      {" 123", "123 ", "123", "１２３", " １２３", "1234", "", " ",
+                                       "12", "099", "099"},
+                                      3, 1000),
+                   0.003);
+  QStringList half;
+  for (int i = 0; i < 100000; i += 2) half << QString::number(i).rightJustified(5, u'0');
+  half << half.front() << QStringLiteral("99999");
+  EXPECT_DOUBLE_EQ(计算模板单式覆盖率(模板("直选大底"), 5, half, 50000, 100000), 0.50001);
 }
 
 TEST(计划质量评分, 期号与文本) {
@@ -540,8 +551,10 @@ TEST(计划AI融合服务, 历史表现按区块重放与直接读号一致) {
   };
   QStringList often;
   for (int place = 0; place < 60; place += 4) often.append(drawn(place));
+  // a label with a blank or another length is not the number drawn
+  const QStringList padded{" " + often[0], often[1] + " ", "0" + often[2], often[3]};
   const QStringList lists[] = {often, often + often + QStringList{QString(), "abc"},
-                               QStringList{"999", "000"}, QStringList{}};
+                               QStringList{"999", "000"}, QStringList{}, padded};
   for (const QStringList& labels : lists) {
     const QSet<QString> wanted(labels.begin(), labels.end());
     for (const int reference : {10, 59, 60}) {
