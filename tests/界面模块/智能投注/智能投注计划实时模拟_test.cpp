@@ -3,13 +3,12 @@
 // makes a plan and "添加至智能投注" stores it as a scheme, the open smart
 // betting page picks it up, and a simulated run over the next draws is
 // checked row by row against the draw database by hand.
-#include "fakes/fake_central_service.h"
-#include "support/test_runtime.h"
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_scheme.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/数据管理器.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/实时开奖窗口.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
 #include "界面模块/主窗口/数据准备对话框.h"
@@ -21,8 +20,6 @@
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/计划追号/计划视图探针.h"
 #include "界面模块/计划追号/计划追号模块.h"
-#include "网络数据平台/issue_sequence.h"
-#include "网络数据平台/realtime_draw_schedule.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,23 +37,7 @@
 
 namespace 智能投注计划实时模拟_test {
 
-const QString k彩种 = QStringLiteral("trx_ffc");
-
-// History draws carry the last five digits of their issue.
-void 发布(中央数据服务仿真& fake, const QString& issue, QString digits = {}) {
-  if (digits.isEmpty()) digits = issue.right(5);
-  QStringList parts;
-  for (const QChar c : digits) parts << QString(c);
-  fake.添加记录(k彩种.toStdString(), issue.toStdString(), parts.join(',').toStdString());
-}
-
-template <class Page>
-Page* 页签页面(MainWindow& window) {
-  for (int i = 0; i < window.页签状态().数量(); ++i) {
-    if (auto* page = dynamic_cast<Page*>(window.工作页签控制().状态().页面(i))) return page;
-  }
-  return nullptr;
-}
+const QString k彩种 = 实时开奖环境::k彩种;
 
 // Clicks the work tab that shows `page`.
 void 切换到(MainWindow& window, const BaseModule* page) {
@@ -131,26 +112,10 @@ QString 位置号码(const QString& digits, const std::vector<int>& positions) {
 }
 
 TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中逐期模拟与开奖库手算一致) {
-  中央数据服务仿真 fake(中央数据服务仿真::证书模式::明文HTTP);
-  const ScopedEnv database(
-      "VELQUA_DATA_PLATFORM_DB_PATH",
-      test_runtime::fresh_dir(QStringLiteral("smart_plan_live")) + "/lottery_data.sqlite3");
-  const ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
-  const ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
-  const ScopedEnv no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes"));
+  实时开奖环境 live(QStringLiteral("smart_plan_live"));
   const ScopedEnv regen("VELQUA_SMART_BETTING_REGEN_DELAY_SECONDS", QStringLiteral("0"));
-  QString latest = realtime_draw_schedule::read_realtime_draw_state(k彩种, 60).expected_issue;
-  QStringList history;
-  for (int i = 0; i < 10000; ++i) {
-    latest = issue_sequence::increment_issue_number(k彩种, latest, -1);
-    history.prepend(latest);
-  }
-  for (const QString& issue : history) 发布(fake, issue);
-
-  MainWindow::可替换部件 parts;
-  parts.窗口控制.结束程序 = [] {};
-  parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
-  MainWindow window(nullptr, nullptr, parts);
+  const QStringList& history = live.历史期号();
+  MainWindow window(nullptr, nullptr, 实时开奖环境::窗口部件());
   const int shot_seconds = qEnvironmentVariableIntValue("VELQUA_SHOT_SECONDS");
   if (shot_seconds > 0) {
     window.showMaximized();
@@ -159,13 +124,7 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
     window.show();
   }
   弹窗收集 boxes;
-  window.switch_lottery(k彩种);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto state = window.彩种历史数据准备状态(k彩种);
-        return state && state->状态 == 历史准备阶段::已完成;
-      },
-      60000));
+  ASSERT_TRUE(实时开奖环境::准备彩种(window));
   // The user leaves the preparation box with its button once it allows it.
   if (QWidget* dialog = window.页面容器().数据准备对话框(); dialog && dialog->isVisible()) {
     auto* done = dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"));
@@ -177,11 +136,12 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
   window.工作页签控制().打开指定功能工作页签(QStringLiteral("智能投注"));
   SmartBettingModule* betting = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (betting = 页签页面<SmartBettingModule>(window)) != nullptr; }, 20000));
+      [&] { return (betting = 实时开奖环境::页签页面<SmartBettingModule>(window)) != nullptr; },
+      20000));
   window.工作页签控制().打开指定功能工作页签(QStringLiteral("计划追号"));
   计划追号模块* plans = nullptr;
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return (plans = 页签页面<计划追号模块>(window)) != nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (plans = 实时开奖环境::页签页面<计划追号模块>(window)) != nullptr; }, 20000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return plans->最新期号() == history.back(); }, 20000));
 
   // The page's own generator makes the plan; the user names the scheme.
@@ -250,7 +210,7 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
       digits[scheme.position_index_list[i]] = pick.at(static_cast<qsizetype>(i));
     }
     published[issue] = digits;
-    发布(fake, issue, digits);
+    live.发布(issue, digits);
     window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k彩种, {}, true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

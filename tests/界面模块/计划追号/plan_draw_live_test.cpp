@@ -1,14 +1,12 @@
 // The plan page inside the running program: the window syncs draws from
 // the loopback central service, and an open plan tab judges each new one.
-#include "fakes/fake_central_service.h"
-#include "support/test_runtime.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/实时开奖窗口.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "网络数据平台/issue_sequence.h"
-#include "网络数据平台/realtime_draw_schedule.h"
 
 #include <QTest>
 #include "界面模块/计划追号/计划页签测试操作.h"
@@ -17,56 +15,18 @@
 
 namespace plan_draw_live_test {
 
-const QString k彩种 = QStringLiteral("trx_ffc");
-
-// Every draw's digits are the last five of its issue.
-void 发布(中央数据服务仿真& fake, const QString& issue) {
-  QStringList digits;
-  for (const QChar c : issue.right(5)) digits << QString(c);
-  fake.添加记录(k彩种.toStdString(), issue.toStdString(), digits.join(',').toStdString());
-}
-
-计划追号模块* 计划页(MainWindow& window) {
-  for (int i = 0; i < window.页签状态().数量(); ++i) {
-    if (auto* page = dynamic_cast<计划追号模块*>(window.工作页签控制().状态().页面(i))) {
-      return page;
-    }
-  }
-  return nullptr;
-}
+const QString k彩种 = 实时开奖环境::k彩种;
 
 TEST(计划追号实时开奖, 打开的计划页签逐期判定新开奖) {
-  中央数据服务仿真 fake(中央数据服务仿真::证书模式::明文HTTP);
-  const ScopedEnv database(
-      "VELQUA_DATA_PLATFORM_DB_PATH",
-      test_runtime::fresh_dir(QStringLiteral("plan_live")) + "/lottery_data.sqlite3");
-  const ScopedEnv url("VELQUA_CENTRAL_API_URL", fake.地址());
-  const ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
-  const ScopedEnv no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes"));
-  QString latest = realtime_draw_schedule::read_realtime_draw_state(k彩种, 60).expected_issue;
-  QStringList history;
-  for (int i = 0; i < 10000; ++i) {
-    latest = issue_sequence::increment_issue_number(k彩种, latest, -1);
-    history.prepend(latest);
-  }
-  for (const QString& issue : history) 发布(fake, issue);
-  latest = history.back();
-
-  MainWindow::可替换部件 parts;
-  parts.窗口控制.结束程序 = [] {};
-  parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
-  MainWindow window(nullptr, nullptr, parts);
+  实时开奖环境 live(QStringLiteral("plan_live"));
+  QString latest = live.历史期号().back();
+  MainWindow window(nullptr, nullptr, 实时开奖环境::窗口部件());
   window.show();
-  window.switch_lottery(k彩种);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto state = window.彩种历史数据准备状态(k彩种);
-        return state && state->状态 == 历史准备阶段::已完成;
-      },
-      60000));
+  ASSERT_TRUE(实时开奖环境::准备彩种(window));
   window.工作页签控制().打开指定功能工作页签(QStringLiteral("计划追号"));
   计划追号模块* page = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = 计划页(window)) != nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (page = 实时开奖环境::页签页面<计划追号模块>(window)) != nullptr; }, 20000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 20000));
 
   // A plan whose numbers none of the next draws carry, so every round is judged.
@@ -86,7 +46,7 @@ TEST(计划追号实时开奖, 打开的计划页签逐期判定新开奖) {
   const 计划页签* tab = page->页签集合().按编号(id);
   for (int round = 0; round < 2; ++round) {
     latest = issue_sequence::increment_issue_number(k彩种, latest, 1);
-    发布(fake, latest);
+    live.发布(latest);
     window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k彩种, {}, true);
     // The deferred pass waits 2400 ms so the window's own refresh comes first.
     ASSERT_TRUE(QTest::qWaitFor(

@@ -1,10 +1,9 @@
 // Plan push inside the running program: the window syncs draws from the
 // loopback central service, a hit ends the tab's cycle, the tab's next plan
 // is generated and pushed automatically to the loopback SafeW Bot API, once.
-#include "fakes/fake_central_service.h"
-#include "support/test_runtime.h"
 #include "数据模块/plan_push_message.h"
 #include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/实时开奖窗口.h"
 #include "界面模块/主窗口/工作页签控制Mixin.h"
 #include "界面模块/主窗口/开奖数据自动同步Mixin.h"
 #include "界面模块/计划追号/plan_push_support.h"
@@ -13,7 +12,6 @@
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 #include "网络数据平台/issue_sequence.h"
-#include "网络数据平台/realtime_draw_schedule.h"
 
 #include <QLabel>
 #include <QMetaObject>
@@ -25,22 +23,7 @@ namespace plan_push_live_test {
 
 using namespace plan_push_test_support;
 
-const QString k彩种 = QStringLiteral("trx_ffc");
-
-void 发布(中央数据服务仿真& fake, const QString& issue) {
-  QStringList digits;
-  for (const QChar c : issue.right(5)) digits << QString(c);
-  fake.添加记录(k彩种.toStdString(), issue.toStdString(), digits.join(',').toStdString());
-}
-
-计划追号模块* 计划页(MainWindow& window) {
-  for (int i = 0; i < window.页签状态().数量(); ++i) {
-    if (auto* page = dynamic_cast<计划追号模块*>(window.工作页签控制().状态().页面(i))) {
-      return page;
-    }
-  }
-  return nullptr;
-}
+const QString k彩种 = 实时开奖环境::k彩种;
 
 // A plan of 直选大底 三星 after `latest` whose numbers hit the next draw
 // (each draw's digits are the last five of its issue).
@@ -84,22 +67,9 @@ class 即时生成流程 : public 计划生成流程 {
 };
 
 TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
-  中央数据服务仿真 central(中央数据服务仿真::证书模式::明文HTTP);
+  实时开奖环境 live(QStringLiteral("plan_push_live"));
   测试通道 channel;
-  const ScopedEnv database(
-      "VELQUA_DATA_PLATFORM_DB_PATH",
-      test_runtime::fresh_dir(QStringLiteral("plan_push_live")) + "/lottery_data.sqlite3");
-  const ScopedEnv url("VELQUA_CENTRAL_API_URL", central.地址());
-  const ScopedEnv key("VELQUA_CENTRAL_API_KEY", QStringLiteral("test-key"));
-  const ScopedEnv no_public("VELQUA_DISABLE_TRX_CLIENT_FAST_LANE", QStringLiteral("yes"));
-  QString latest = realtime_draw_schedule::read_realtime_draw_state(k彩种, 60).expected_issue;
-  QStringList history;
-  for (int i = 0; i < 10000; ++i) {
-    latest = issue_sequence::increment_issue_number(k彩种, latest, -1);
-    history.prepend(latest);
-  }
-  for (const QString& issue : history) 发布(central, issue);
-  latest = history.back();
+  QString latest = live.历史期号().back();
 
   mass_send_records::SafeWChannelConfig config = channel.配置(true);
   config.image_enabled = true;
@@ -107,21 +77,13 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   config.interval_ms = 100;
   channel.保存(config);
 
-  MainWindow::可替换部件 parts;
-  parts.窗口控制.结束程序 = [] {};
-  parts.窗口控制.读取关闭记忆 = [] { return QStringLiteral("exit"); };
-  MainWindow window(nullptr, nullptr, parts);
+  MainWindow window(nullptr, nullptr, 实时开奖环境::窗口部件());
   window.show();
-  window.switch_lottery(k彩种);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto state = window.彩种历史数据准备状态(k彩种);
-        return state && state->状态 == 历史准备阶段::已完成;
-      },
-      60000));
+  ASSERT_TRUE(实时开奖环境::准备彩种(window));
   window.工作页签控制().打开指定功能工作页签(QStringLiteral("计划追号"));
   计划追号模块* page = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = 计划页(window)) != nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (page = 实时开奖环境::页签页面<计划追号模块>(window)) != nullptr; }, 20000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->最新期号() == latest; }, 20000));
   auto dialogs = std::make_shared<应答对话框>();
   page->设置群发依赖(channel.依赖(dialogs));
@@ -142,7 +104,7 @@ TEST(计划群发实时, 新开奖后下一计划自动推送一次) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return channel.发送请求().size() == 2; }, 30000));
 
   const QString drawn = issue_sequence::increment_issue_number(k彩种, latest, 1);
-  发布(central, drawn);
+  live.发布(drawn);
   window.开奖数据自动同步().快车道().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return tab->当前计划单 && tab->当前计划单->计划编号 == QStringLiteral("JH-LIVE-2"); },
