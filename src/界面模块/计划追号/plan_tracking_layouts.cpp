@@ -148,9 +148,14 @@ void plan_tracking_layouts::锁定数字框(QSpinBox* box, bool locked) {
   if (box == nullptr) {
     return;
   }
+  const QString state = locked ? QStringLiteral("true") : QStringLiteral("false");
+  // Every new plan locks the boxes again; polishing anew is what costs.
+  if (box->isReadOnly() == locked && box->property("locked").toString() == state) {
+    return;
+  }
   box->setReadOnly(locked);
   box->setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-  box->setProperty("locked", locked ? QStringLiteral("true") : QStringLiteral("false"));
+  box->setProperty("locked", state);
   box->style()->unpolish(box);
   box->style()->polish(box);
   box->update();

@@ -160,9 +160,19 @@ class 两行值标签 : public QLabel {
   using QLabel::QLabel;
 
   int heightForWidth(int width) const override {
+    // A layout pass asks every width several times and each answer lays
+    // the text out: the last one is kept until text, font or margins change.
     const QMargins margins = contentsMargins();
-    return std::min(QLabel::heightForWidth(width),
-                    两行高度(width) + margins.top() + margins.bottom());
+    if (width != m_height_width || text() != m_height_text || margins != m_height_margins ||
+        wordWrap() != m_height_wrap) {
+      m_height = std::min(QLabel::heightForWidth(width),
+                          两行高度(width) + margins.top() + margins.bottom());
+      m_height_width = width;
+      m_height_text = text();
+      m_height_margins = margins;
+      m_height_wrap = wordWrap();
+    }
+    return m_height;
   }
 
   QSize sizeHint() const override {
@@ -177,6 +187,13 @@ class 两行值标签 : public QLabel {
       return true;
     }
     return QLabel::event(event);
+  }
+
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      m_height_width = -1;
+    }
+    QLabel::changeEvent(event);
   }
 
   void paintEvent(QPaintEvent* /*event*/) override {
@@ -213,6 +230,12 @@ class 两行值标签 : public QLabel {
   // Two lines of the page's Chinese text, whose fallback font may be taller
   // than the label's own.
   int 两行高度(int width) const { return 文本高度(width, QStringLiteral("国\n国")); }
+
+  mutable int m_height_width = -1;
+  mutable QString m_height_text;
+  mutable QMargins m_height_margins;
+  mutable bool m_height_wrap = false;
+  mutable int m_height = 0;
 };
 
 // The toolbar's summary row: the automatic-parameter line, the run state

@@ -501,7 +501,11 @@ void PlanTrackingView::移除页签(int index) {
 void PlanTrackingView::选中页签(int index) { m_tabs->setCurrentIndex(index); }
 
 void PlanTrackingView::设置页签标题(int index, const QString& title) {
-  m_tabs->setTabText(index, title);
+  // Every new plan names its tab again, mostly alike: the bar lays out all
+  // its tabs anew on each change.
+  if (m_tabs->tabText(index) != title) {
+    m_tabs->setTabText(index, title);
+  }
 }
 
 int PlanTrackingView::当前页签() const { return m_tabs->currentIndex(); }

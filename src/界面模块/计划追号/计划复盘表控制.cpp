@@ -26,6 +26,27 @@ QString 单行(QString text) {
   return text;
 }
 
+// Whether two cells show and carry the same.
+bool 相同单元格(const QTableWidgetItem& a, const QTableWidgetItem& b) {
+  if (a.flags() != b.flags()) return false;
+  for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::ForegroundRole),
+                         int(Qt::TextAlignmentRole), 行角色 + 2, 行角色 + 3}) {
+    if (a.data(role) != b.data(role)) return false;
+  }
+  return true;
+}
+
+// A cell that changed replaces the old one; an unchanged cell keeps its
+// item, so archived rows are not repainted on every draw.
+void 放入单元格(QTableWidget& table, int row, int column, QTableWidgetItem* item) {
+  const QTableWidgetItem* old = table.item(row, column);
+  if (old != nullptr && 相同单元格(*old, *item)) {
+    delete item;
+    return;
+  }
+  table.setItem(row, column, item);
+}
+
 }  // namespace 计划复盘表控制_cpp
 
 using namespace 计划复盘表控制_cpp;
@@ -103,7 +124,7 @@ void 计划复盘表控制::刷新(const std::vector<计划周期记录>& archiv
       numbers->setData(行角色 + 3, record.运行说明);
       int column = 0;
       for (QTableWidgetItem* item : {index, period, deadline, result, numbers}) {
-        table->setItem(row, column++, item);
+        放入单元格(*table, row, column++, item);
       }
     }
   }

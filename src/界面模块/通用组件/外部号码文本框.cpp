@@ -20,7 +20,7 @@ namespace {
 // Below this a single paragraph lays out quickly enough.
 constexpr qsizetype k按行显示最短长度 = 4096;
 // Characters of rows laid out per turn of the event loop (a few ms).
-constexpr qsizetype k每次填充字符数 = 24000;
+constexpr qsizetype k每次填充字符数 = 8000;
 
 // Where the slice from `from` ends: after the row break past `from + size`.
 qsizetype 切片结束(const QString& rows, qsizetype from, qsizetype size) {

@@ -707,11 +707,12 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   std::vector<间隔> costly;
   // On a virtual machine the thread's time also counts the host's steal,
   // so a profile's samples per gap are the truer figure: every gap of 8 ms
-  // or more goes to this file when asked for.
+  // or more goes to this file when asked for, with the draw it fell in.
   const QByteArray gaps_path = qgetenv("VELQUA_HEARTBEAT_GAPS");
   FILE* gaps = gaps_path.isEmpty() ? nullptr : std::fopen(gaps_path.constData(), "w");
   timespec last_mono{};
   clock_gettime(CLOCK_MONOTONIC, &last_mono);
+  int drawing = 0;  // the draw whose processing the gaps fall in
   QTimer beat;
   beat.setInterval(5);
   QObject::connect(&beat, &QTimer::timeout, [&] {
@@ -723,9 +724,9 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
     const 线程时间 spent{time.user - last_time.user, time.kernel - last_time.kernel};
     if (spent.user + spent.kernel > longest_time.user + longest_time.kernel) longest_time = spent;
     if (gaps != nullptr && now - last >= 8) {
-      std::fprintf(gaps, "%ld.%09ld %ld.%09ld %.1f\n", static_cast<long>(last_mono.tv_sec),
+      std::fprintf(gaps, "%ld.%09ld %ld.%09ld %.1f %d\n", static_cast<long>(last_mono.tv_sec),
                    last_mono.tv_nsec, static_cast<long>(mono.tv_sec), mono.tv_nsec,
-                   spent.user + spent.kernel);
+                   spent.user + spent.kernel, drawing);
     }
     costly.push_back({spent.user + spent.kernel, now - last, last_mono, mono});
     std::sort(costly.begin(), costly.end(),
@@ -737,6 +738,7 @@ TEST(计划页面心跳, DISABLED_五个页签五十期新开奖的最长阻塞)
   });
   beat.start();
   for (int n = 1; n <= 50; ++n) {
+    drawing = n;
     auto stored = std::async(std::launch::async, [&] { draw(n); });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },

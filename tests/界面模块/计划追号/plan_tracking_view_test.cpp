@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划视图探针.h"
 
+#include "界面模块/计划追号/plan_tracking_layouts.h"
 #include "界面模块/计划追号/计划追号模块.h"
 #include "界面模块/计划追号/计划页签测试操作.h"
 #include "界面模块/通用组件/table_view_utils.h"
@@ -428,5 +429,33 @@ TEST_F(PageLayout, ReviewTableRowsAreWholeAboveTheFold) {
     const int result_right = header->sectionViewportPosition(3) + table->columnWidth(3);
     EXPECT_LE(result_right, table->viewport()->width()) << "计划结果 is in the table's view";
     EXPECT_LE(origin.x() + result_right, fold->width()) << "and in the page's";
+  }
+}
+
+// An information bar value keeps its height for a width between layout
+// passes: after its text or the width changed it answers as a fresh label.
+TEST_F(PageLayout, InformationBarValueHeightFollowsItsTextAndWidth) {
+  显示({1280, 800 - 147});
+  QLabel* value = v().风险提示值();
+  const int width = value->width();
+  const QString long_text = QStringLiteral("长文本，").repeated(60);
+  const QString two_lines = QStringLiteral("长文本，").repeated(6);
+  struct Case {
+    QString text;
+    int width;
+  };
+  int previous = -1;
+  for (const Case& c :
+       {Case{QStringLiteral("短"), width}, Case{long_text, width},
+        Case{QStringLiteral("短"), width}, Case{two_lines, width}, Case{two_lines, width * 4}}) {
+    value->setText(c.text);
+    plan_tracking_layouts::两行值标签 fresh(c.text);
+    fresh.setWordWrap(true);
+    fresh.setFont(value->font());
+    fresh.setContentsMargins(value->contentsMargins());
+    const int height = value->heightForWidth(c.width);
+    EXPECT_EQ(height, fresh.heightForWidth(c.width)) << c.width;
+    EXPECT_NE(height, previous) << "each case changes the height";
+    previous = height;
   }
 }

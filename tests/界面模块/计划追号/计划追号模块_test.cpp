@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace 计划追号模块_test {
 
 QStringList 下拉文本(const QComboBox* combo) {
@@ -355,6 +358,63 @@ TEST_F(PlanPageTest, CopyingReviewRowsPutsFullNumbers) {
       QStringLiteral(
           "序号\t计划期间\t最终截止\t计划结果\t当前推荐号\n1\t0001 - 0003期\t-\t中（第2期）\t") +
           QString(200, u'1') + QStringLiteral(" 2"));
+}
+
+// The review table keeps the cells a refresh leaves alike, so a draw does
+// not repaint every archived row; a cell alike in text but not in tooltip or
+// full numbers still takes the other tab's, and a tab shows only its rows.
+TEST_F(PlanPageTest, ReviewTableShowsEachTabWholeAndKeepsUnchangedRows) {
+  const auto archived = [](const QString& numbers, const QString& rule) {
+    计划周期记录 row;
+    row.计划期间 = QStringLiteral("0101 - 0103期");
+    row.最终截止 = QStringLiteral("第2期 - 0102 - 1  2  3  4  5");
+    row.计划结果 = QStringLiteral("中（第2期）");
+    row.命中规则 = rule;
+    row.当前推荐号 = numbers;
+    row.运行说明 = rule + QStringLiteral("说明");
+    return row;
+  };
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  计划页签测试操作::新建页签(*page, QStringLiteral("直选大底"), 3);
+  计划周期记录 missed = archived(QStringLiteral("345 678"), QStringLiteral("甲"));
+  missed.计划结果 = QStringLiteral("挂");
+  page->页签集合().按索引(0)->计划周期历史列表 = {
+      archived(QStringLiteral("123 456"), QStringLiteral("甲")), missed};
+  page->页签集合().按索引(1)->计划周期历史列表 = {
+      archived(QStringLiteral("789"), QStringLiteral("乙"))};
+  QTableWidget* table = v().计划表格();
+  using 单元格 = std::tuple<QString, QString, QString, QString, QString>;
+  const auto cells = [&] {
+    std::vector<单元格> shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        shown.emplace_back(item->text(), item->toolTip(), item->foreground().color().name(),
+                           item->data(Qt::UserRole + 2).toString(),
+                           item->data(Qt::UserRole + 3).toString());
+      }
+    }
+    return shown;
+  };
+  v().计划页签控件()->setCurrentIndex(0);
+  ASSERT_EQ(table->rowCount(), 2);
+  const std::vector<单元格> first = cells();
+  EXPECT_EQ(table->item(1, 3)->text(), u"挂");
+  const QTableWidgetItem* kept = table->item(0, 4);
+  page->复盘表().刷新(页签(0).计划周期历史列表);
+  EXPECT_EQ(table->item(0, 4), kept);
+  EXPECT_EQ(cells(), first);
+
+  v().计划页签控件()->setCurrentIndex(1);
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(table->item(0, 3)->text(), u"中（第2期）");
+  EXPECT_EQ(table->item(0, 3)->toolTip(), u"乙");
+  EXPECT_EQ(table->item(0, 4)->text(), u"789");
+  EXPECT_EQ(table->item(0, 4)->data(Qt::UserRole + 2).toString(), u"789");
+  EXPECT_EQ(table->item(0, 4)->data(Qt::UserRole + 3).toString(), u"乙说明");
+
+  v().计划页签控件()->setCurrentIndex(0);
+  EXPECT_EQ(cells(), first);
 }
 
 TEST_F(PlanPageTest, MissingCloseIconLeavesAWorkingButton) {
