@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/计划追号留痕存储.h"
 
 #include "common/json_file.h"
+#include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "数据模块/project_paths.h"
 #include "日志模块/日志工具.h"
@@ -47,41 +48,68 @@ QString 计划追号留痕存储::默认路径() {
 计划追号留痕存储::计划追号留痕存储(QString path) : m_path(std::move(path)) {}
 
 bool 计划追号留痕存储::写入(const 条目& entry) {
+  return 写入({std::shared_ptr<const 条目>(&entry, [](const 条目*) {})});
+}
+
+bool 计划追号留痕存储::写入(const std::vector<std::shared_ptr<const 条目>>& arrived) {
   using namespace 计划追号留痕存储_cpp;
-  const std::string item =
-      条目JSON(entry).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  // Newest first, as the file holds them; more than the file keeps drops the oldest.
+  std::vector<std::string> items;
+  for (auto it = arrived.rbegin(); it != arrived.rend() && items.size() < 保留条数; ++it) {
+    items.push_back(条目JSON(**it).dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+  }
+  if (items.empty()) return true;
+  const auto room = static_cast<std::size_t>(保留条数) - items.size();
   std::lock_guard guard(m_lock);
   // A large plan makes every entry hundreds of kilobytes. The file as this
   // store last wrote it is "[" entries joined by "," "]", and the entries'
   // lengths are known: the kept ones are copied over as bytes, and the
   // file is parsed only when someone else changed it.
   std::vector<qint64> lengths;
-  QByteArray kept;
+  QByteArray bytes;
+  // "[" and the new entries, with room for `rest` more bytes.
+  const auto begin = [&](qsizetype rest) {
+    qsizetype total = rest + 3;
+    for (const std::string& item : items) total += static_cast<qsizetype>(item.size()) + 1;
+    bytes.reserve(total);
+    bytes.append('[');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) bytes.append(',');
+      bytes.append(items[i].data(), static_cast<qsizetype>(items[i].size()));
+    }
+  };
   bool reused = false;
   if (m_kept && 与上次写入相同(m_path, *m_kept)) {
     QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray old = file.readAll();
-      if (old.size() == m_kept->大小) {
-        const std::size_t count =
-            std::min(m_kept->条目长度.size(), static_cast<std::size_t>(保留条数 - 1));
-        qint64 span = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-          span += m_kept->条目长度[i] + (i > 0 ? 1 : 0);
-          lengths.push_back(m_kept->条目长度[i]);
-        }
-        kept = old.mid(1, span);
-        reused = true;
+    if (file.open(QIODevice::ReadOnly) && file.size() == m_kept->大小) {
+      const std::size_t count = std::min(m_kept->条目长度.size(), room);
+      qint64 span = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        span += m_kept->条目长度[i] + (i > 0 ? 1 : 0);
+        lengths.push_back(m_kept->条目长度[i]);
+      }
+      // The kept entries are read straight behind the new ones.
+      begin(static_cast<qsizetype>(span));
+      reused = true;
+      if (span > 0) {
+        bytes.append(',');
+        const qsizetype at = bytes.size();
+        bytes.resize(at + static_cast<qsizetype>(span));
+        reused = file.seek(1) && file.read(bytes.data() + at, span) == span;
+      }
+      if (!reused) {
+        bytes.clear();
+        lengths.clear();
       }
     }
   }
   if (!reused) {
-    lengths.clear();
+    QByteArray kept;
     const json_file::读取结果 read = json_file::read(m_path);
     if (read.状态 == json_file::读取状态::正常) {
       if (read.值.is_array()) {
         for (const ordered_json& old : read.值) {
-          if (lengths.size() + 1 >= static_cast<std::size_t>(保留条数)) break;
+          if (lengths.size() >= room) break;
           const std::string text = old.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
           if (!lengths.empty()) kept.append(',');
           kept.append(text.data(), static_cast<qsizetype>(text.size()));
@@ -93,24 +121,24 @@ bool 计划追号留痕存储::写入(const 条目& entry) {
       if (!QFile::exists(backup)) QFile::copy(m_path, backup);
       日志()->warn("自动留痕文件已损坏，已备份后重建：{}", m_path);
     }
-  }
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(item.size()) + kept.size() + 3);
-  bytes.append('[');
-  bytes.append(item.data(), static_cast<qsizetype>(item.size()));
-  if (!lengths.empty()) {
-    bytes.append(',');
-    bytes.append(kept);
+    begin(kept.size());
+    if (!lengths.empty()) {
+      bytes.append(',');
+      bytes.append(kept);
+    }
   }
   bytes.append(']');
-  kept.clear();
   QString error;
   if (!json_file::write_bytes_atomic(m_path, bytes, &error)) {
     m_kept.reset();
     日志()->warn("自动留痕后台写入失败：{}", error);
     return false;
   }
-  lengths.insert(lengths.begin(), static_cast<qint64>(item.size()));
+  std::vector<qint64> written;
+  written.reserve(items.size() + lengths.size());
+  for (const std::string& item : items) written.push_back(static_cast<qint64>(item.size()));
+  written.insert(written.end(), lengths.begin(), lengths.end());
+  lengths = std::move(written);
   m_kept = 已写文件{std::move(lengths), 0, {}};
   const QFileInfo after(m_path);
   m_kept->大小 = after.size();
@@ -125,17 +153,33 @@ void 计划追号留痕写入器::写入(const QString& event, const 标准计�
                               const std::vector<追号轮次>& rounds) {
   using namespace 计划追号留痕存储_cpp;
   if (plan == nullptr) return;
+  if (m_queue.已关闭()) return;
   auto entry = std::make_shared<计划追号留痕存储::条目>();
   entry->事件 = event.trimmed();
   entry->计划单 = *plan;
   entry->追号轮次列表 = rounds;
-  m_queue.加入([store = m_store, entry](const 取消令牌&) {
-    entry->记录时间 = 时钟::本地时间();
+  m_pending.push_back(std::move(entry));
+  // A large plan makes the file a hundred megabytes: the events of one draw
+  // (every tab's judgement and next plan) go out together in one write.
+  if (m_pending.size() == 1) 时钟::延后执行(m_context.get(), 合并毫秒, [this] { 提交(); });
+}
+
+void 计划追号留痕写入器::提交() {
+  using namespace 计划追号留痕存储_cpp;
+  std::vector<std::shared_ptr<计划追号留痕存储::条目>> batch = std::exchange(m_pending, {});
+  if (batch.empty()) return;
+  m_queue.加入([store = m_store, batch = std::move(batch)](const 取消令牌&) {
+    const QDateTime now = 时钟::本地时间();
+    std::vector<std::shared_ptr<const 计划追号留痕存储::条目>> entries;
+    for (const auto& entry : batch) {
+      entry->记录时间 = now;
+      entries.push_back(entry);
+    }
     QElapsedTimer timer;
     timer.start();
-    store->写入(*entry);
+    store->写入(entries);
     if (const auto ms = timer.nsecsElapsed() / 1e6; ms >= 300.0) {
-      日志()->warn("自动留痕后台写入耗时 {:.1f}ms：事件={}", ms, entry->事件);
+      日志()->warn("自动留痕后台写入耗时 {:.1f}ms：事件={}", ms, entries.back()->事件);
     }
   });
 }

@@ -5,8 +5,10 @@
 #include "界面模块/计划追号/计划周期判定.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,6 +38,8 @@ class 计划追号留痕存储 {
   // Read, insert at the front, keep 120, replace the file. Any thread;
   // writes of one store never overlap. False (and logged) on failure.
   bool 写入(const 条目& entry);
+  // The same for entries in the order they arrived, in one replacement.
+  bool 写入(const std::vector<std::shared_ptr<const 条目>>& arrived);
 
  private:
   // The file as this store last wrote it: its entries' lengths in bytes,
@@ -51,8 +55,9 @@ class 计划追号留痕存储 {
   std::optional<已写文件> m_kept;
 };
 
-// The page's trace writer: entries taken on the GUI thread go to the page's
-// single "plan-auto-trace" worker, which stamps and writes them in order.
+// The page's trace writer: entries taken on the GUI thread are gathered for
+// 合并毫秒 and go to the page's single "plan-auto-trace" worker together,
+// which stamps and writes them in order in one replacement of the file.
 // After 关闭 new entries are dropped without a message.
 class 计划追号留痕写入器 {
  public:
@@ -63,9 +68,18 @@ class 计划追号留痕写入器 {
   void 写入(const QString& event, const 标准计划单* plan, const std::vector<追号轮次>& rounds);
   // The worker, shared with the background writes of the outside-tool cache.
   串行后台队列& 队列() { return m_queue; }
-  void 关闭() { m_queue.关闭(); }
+  // What is still gathering goes to the worker first, as a waiting write.
+  void 关闭() {
+    提交();
+    m_queue.关闭();
+  }
 
  private:
+  static constexpr int 合并毫秒 = 1500;
+  void 提交();
+
   std::shared_ptr<计划追号留痕存储> m_store;
+  std::vector<std::shared_ptr<计划追号留痕存储::条目>> m_pending;  // GUI thread only
+  std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
   串行后台队列 m_queue{QStringLiteral("plan-auto-trace")};
 };

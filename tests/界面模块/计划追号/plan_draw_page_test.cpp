@@ -226,7 +226,13 @@ TEST_F(计划页面开奖, 新开奖延后2400毫秒后分帧判定各页签并�
   EXPECT_EQ(事件名().count(u"plan_generation_finished"), 3);
 
   // Trace, newest first: each tab's first plan, its hit, its next plan.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return 留痕().size() == 9; }, 30000));
+  // Trace entries gather for a moment of virtual time before their write.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(100);
+        return 留痕().size() == 9;
+      },
+      30000));
   int hits = 0;
   for (const auto& entry : 留痕()) hits += entry["事件"] == "本轮命中" ? 1 : 0;
   EXPECT_EQ(hits, 3);
@@ -353,7 +359,12 @@ TEST_F(计划页面开奖, 损坏的留痕文件备份一次后重建) {
   }
   创建();
   新页签(k三分, QStringLiteral("202607010100"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return 留痕().size() == 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        time.推进(100);
+        return 留痕().size() == 1;
+      },
+      30000));
   EXPECT_EQ(留痕()[0]["事件"], "自动生成计划");
   QFile backup(path + QStringLiteral(".corrupt"));
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));

@@ -58,6 +58,51 @@ TEST(计划追号留痕存储, 新条目在前只留一百二十条且紧凑保�
   EXPECT_EQ((*list)[0]["追号轮次列表"].size(), 3U);
 }
 
+// Entries that queued up behind a running write go out in one replacement:
+// newest first, the 120 cap counted over the batch and the kept entries,
+// whether the kept ones are carried over as bytes or read again.
+TEST(计划追号留痕存储, 一次写入多条按到达顺序新条目在前) {
+  struct 用例 {
+    int 已有;
+    int 本批;
+    bool 别处改过;
+  };
+  for (const 用例 c : {用例{0, 3, false}, 用例{118, 3, false}, 用例{118, 3, true},
+                       用例{5, 125, false}, 用例{2, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.已有 << "+" << c.本批 << (c.别处改过 ? " outside" : ""));
+    const QString path = test_runtime::fresh_dir("trace_batch") + "/计划追号_自动留痕.json";
+    计划追号留痕存储 store(path);
+    for (int i = 0; i < c.已有; ++i) ASSERT_TRUE(store.写入(条目("旧" + QString::number(i))));
+    if (c.别处改过) 写(path, 读(path) + " ");
+    std::vector<std::shared_ptr<const 计划追号留痕存储::条目>> batch;
+    for (int i = 0; i < c.本批; ++i) {
+      batch.push_back(std::make_shared<计划追号留痕存储::条目>(条目("新" + QString::number(i))));
+    }
+    ASSERT_TRUE(store.写入(batch));
+    const auto list = json_file::parse(读(path));
+    ASSERT_TRUE(list && list->is_array());
+    std::vector<std::string> expected;
+    for (int i = c.本批 - 1; i >= 0 && expected.size() < 120; --i) {
+      expected.push_back("新" + std::to_string(i));
+    }
+    for (int i = c.已有 - 1; i >= 0 && expected.size() < 120; --i) {
+      expected.push_back("旧" + std::to_string(i));
+    }
+    std::vector<std::string> events;
+    for (const auto& item : *list) events.push_back(item["事件"].get<std::string>());
+    EXPECT_EQ(events, expected);
+    // The next single write still carries the batch over intact.
+    ASSERT_TRUE(store.写入(条目("再")));
+    const auto again = json_file::parse(读(path));
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0]["事件"], "再");
+    EXPECT_EQ(again->size(), std::min<std::size_t>(120, expected.size() + 1));
+    if (!expected.empty()) {
+      EXPECT_EQ((*again)[1]["事件"], expected.front());
+    }
+  }
+}
+
 // The entries this store wrote are carried over as bytes; a file changed
 // by someone else in between is read again, whatever its length.
 TEST(计划追号留痕存储, 别处改过的文件重新读取) {
