@@ -3,6 +3,7 @@
 #include "common/时钟工具.h"
 #include "网络数据平台/conflict_record_store.h"
 #include "网络数据平台/database_schema.h"
+#include "网络数据平台/已存号码表.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -191,117 +192,6 @@ void 绑定新增记录(Statement& insert, const 标准开奖记录& r, const QS
       record.来源名称, context.now, context.conflicts);
   return 开奖保存结果::冲突;
 }
-
-// The stored numbers of a lottery by issue, read in one pass: a dry run of a
-// window of draws compares against most of them anyway. The texts stay the
-// UTF-8 SQLite hands out; one that is not plain ASCII is kept as its decoded
-// text encodes again, so equal bytes mean equal decoded texts.
-class 已存号码表 {
- public:
-  已存号码表(Connection& connection, const QString& code, qint64 stored) {
-    Statement& all =
-        connection.prepare("SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1");
-    all.bind(1, code);
-    // Slots for twice the rows, a power of two: short probes, no regrowth
-    // while the rows come in (it doubles only past a wrong count).
-    m_rows.reserve(static_cast<std::size_t>(std::max<qint64>(0, stored)));
-    resize_slots(static_cast<std::size_t>(std::max<qint64>(8, stored)) * 2);
-    while (all.step()) {
-      const std::string_view issue = all.bytes(0), numbers = all.bytes(1);
-      if (ascii(issue) && ascii(numbers)) {
-        put(std::string(issue), std::string(numbers));
-      } else {
-        put(canonical(issue), canonical(numbers));
-      }
-    }
-    all.reset();
-  }
-
-  enum class 比较 { 无记录, 相同, 不同 };
-
-  // How the record's numbers compare with the ones stored for its issue.
-  比较 对比(const 标准开奖记录& record) {
-    if (!sqlite::编码UTF8(record.期号, m_key)) {
-      return 比较::无记录;
-    }
-    const std::uint32_t found = m_slots[slot_of(m_key)];
-    if (found == 0) {
-      return 比较::无记录;
-    }
-    return 同文(m_rows[found - 1].second, record.开奖号码) ? 比较::相同 : 比较::不同;
-  }
-
- private:
-  // The rows in the order read, found through an open-addressed table of
-  // their places (0: empty): a look-up touches one small slot and the row.
-  std::size_t slot_of(const std::string& key) const {
-    std::size_t at = std::hash<std::string_view>{}(key) & (m_slots.size() - 1);
-    while (m_slots[at] != 0 && m_rows[m_slots[at] - 1].first != key) {
-      at = (at + 1) & (m_slots.size() - 1);
-    }
-    return at;
-  }
-
-  // A later row of the same issue replaces the earlier one's numbers.
-  void put(std::string issue, std::string numbers) {
-    const std::size_t at = slot_of(issue);
-    if (m_slots[at] != 0) {
-      m_rows[m_slots[at] - 1].second = std::move(numbers);
-      return;
-    }
-    m_rows.emplace_back(std::move(issue), std::move(numbers));
-    m_slots[at] = static_cast<std::uint32_t>(m_rows.size());
-    if (m_rows.size() * 2 > m_slots.size()) {
-      resize_slots(m_slots.size() * 2);
-    }
-  }
-
-  void resize_slots(std::size_t wanted) {
-    std::size_t size = 16;
-    while (size < wanted) size *= 2;
-    m_slots.assign(size, 0);
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-      std::size_t at = std::hash<std::string_view>{}(m_rows[i].first) & (size - 1);
-      while (m_slots[at] != 0) at = (at + 1) & (size - 1);
-      m_slots[at] = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-
-  // Whether the text encodes to the stored bytes; ASCII is compared in place.
-  bool 同文(const std::string& stored, const QString& text) {
-    if (static_cast<std::size_t>(text.size()) == stored.size()) {
-      for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-          return sqlite::编码UTF8(text, m_key) && m_key == stored;
-        }
-        if (c != static_cast<unsigned char>(stored[static_cast<std::size_t>(i)])) {
-          return false;  // the bytes before it are the text's own ASCII
-        }
-      }
-      return true;
-    }
-    return sqlite::编码UTF8(text, m_key) && m_key == stored;
-  }
-
-  static bool ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-  }
-
-  static std::string canonical(std::string_view bytes) {
-    if (ascii(bytes)) {
-      return std::string(bytes);
-    }
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
-        .toUtf8()
-        .toStdString();
-  }
-
-  std::vector<std::pair<std::string, std::string>> m_rows;
-  std::vector<std::uint32_t> m_slots;
-  std::string m_key;
-};
 
 彩种配置记录 读取配置行(const Statement& s) {
   彩种配置记录 row;
