@@ -8,6 +8,7 @@
 // at the end (the display limit holds them at 100).
 #include "common/金额文本.h"
 #include "数据模块/scheme_store.h"
+#include "界面模块/智能投注/五十方案运行夹具.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
@@ -36,33 +37,6 @@ struct QuietBoxes : SmartBettingDialogs {
   void 信息(QWidget*, const QString&, const QString&) override {}
   bool 询问(QWidget*, const QString&, const QString&) override { return true; }
 };
-
-BettingScheme scheme(int index) {
-  BettingScheme s;
-  s.scheme_name = QStringLiteral("方案%1").arg(index);
-  s.lottery_code = QStringLiteral("bench");
-  s.enabled = true;
-  s.status = QStringLiteral("已启用");
-  s.template_id = QStringLiteral("直选大底");
-  s.star_level = 2;
-  s.position_index_list = {0, 1};
-  s.recommended_numbers = QStringLiteral("%1 %2")
-                              .arg(index % 100, 2, 10, QLatin1Char('0'))
-                              .arg((index * 7) % 100, 2, 10, QLatin1Char('0'));
-  s.execution_numbers = s.recommended_numbers;
-  s.bet_count = 2;
-  s.betting_method = QStringLiteral("固定金额");
-  return s;
-}
-
-桌面开奖记录行 row(int issue) {
-  桌面开奖记录行 r;
-  r.期号 = QString::number(issue);
-  QStringList digits;
-  for (int d = 0; d < 5; ++d) digits << QString::number((issue * (d + 3) + d) % 10);
-  r.开奖号码 = digits.join(QLatin1Char(' '));
-  return r;
-}
 
 bool run_until(const std::function<bool()>& done) {
   QElapsedTimer guard;
@@ -96,14 +70,14 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
     {
       scheme_store::SchemeStore store(*deps.scheme_root);
       for (int i = 0; i < kSchemes; ++i) {
-        BettingScheme s = scheme(i);
+        BettingScheme s = 五十方案运行夹具::方案(i, QStringLiteral("bench"));
         store.create_scheme(s);
       }
     }
     auto lock = std::make_shared<std::mutex>();
     auto rows = std::make_shared<std::vector<桌面开奖记录行>>();
     int next = 100000;
-    for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), row(next++));
+    for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
     std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
     page->resize(1280, 800);
     page->show();
@@ -144,7 +118,7 @@ void BM_页面模拟50方案200期(benchmark::State& state) {
       reached = draw;
       {
         std::lock_guard guard(*lock);
-        rows->insert(rows->begin(), row(next++));
+        rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
         rows->pop_back();
       }
       page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.poll_draws(); });

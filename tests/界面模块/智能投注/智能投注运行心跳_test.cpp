@@ -3,6 +3,7 @@
 #include "support/test_runtime.h"
 #include "数据模块/scheme_store.h"
 #include "数据模块/开奖数据行.h"
+#include "界面模块/智能投注/五十方案运行夹具.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
@@ -51,35 +52,15 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   {
     scheme_store::SchemeStore store(*deps.scheme_root);
     for (int i = 0; i < kSchemes; ++i) {
-      BettingScheme s;
-      s.scheme_name = QStringLiteral("方案%1").arg(i);
-      s.lottery_code = QStringLiteral("heartbeat");
-      s.enabled = true;
-      s.status = QStringLiteral("已启用");
-      s.template_id = QStringLiteral("直选大底");
-      s.star_level = 2;
-      s.position_index_list = {0, 1};
-      s.recommended_numbers = QStringLiteral("%1 %2")
-                                  .arg(i % 100, 2, 10, QLatin1Char('0'))
-                                  .arg((i * 7) % 100, 2, 10, QLatin1Char('0'));
-      s.execution_numbers = s.recommended_numbers;
-      s.bet_count = 2;
-      s.betting_method = QStringLiteral("固定金额");
+      BettingScheme s = 五十方案运行夹具::方案(i, QStringLiteral("heartbeat"));
       store.create_scheme(s);
     }
   }
-  const auto row = [](int issue) {
-    桌面开奖记录行 r;
-    r.期号 = QString::number(issue);
-    QStringList digits;
-    for (int d = 0; d < 5; ++d) digits << QString::number((issue * (d + 3) + d) % 10);
-    r.开奖号码 = digits.join(QLatin1Char(' '));
-    return r;
-  };
+
   auto lock = std::make_shared<std::mutex>();
   auto rows = std::make_shared<std::vector<桌面开奖记录行>>();
   int next = 100000;
-  for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), row(next++));
+  for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
   std::unique_ptr<SmartBettingModule> page(BaseModule::create<SmartBettingModule>(deps));
   page->resize(1280, 800 - 147);
   page->show();
@@ -133,7 +114,7 @@ TEST(SmartBettingRunHeartbeat, DISABLED_五十方案二百期的界面最长阻�
   for (int draw = 1; draw <= kDraws; ++draw) {
     {
       std::lock_guard guard(*lock);
-      rows->insert(rows->begin(), row(next++));
+      rows->insert(rows->begin(), 五十方案运行夹具::开奖行(next++));
       rows->pop_back();
     }
     page->引擎().在引擎线程执行([](BettingEngine& engine) { engine.poll_draws(); });

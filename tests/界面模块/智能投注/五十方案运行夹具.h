@@ -1,0 +1,42 @@
+#pragma once
+
+#include "数据模块/betting_scheme.h"
+#include "数据模块/开奖数据行.h"
+
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+
+// The many-scheme simulated run that the page's heartbeat measurement and
+// its benchmark both drive: two-star schemes at a fixed stake with numbers
+// spread by their index, and draws whose digits follow from their issue.
+namespace 五十方案运行夹具 {
+
+inline betting_scheme::BettingScheme 方案(int index, const QString& lottery) {
+  betting_scheme::BettingScheme s;
+  s.scheme_name = QStringLiteral("方案%1").arg(index);
+  s.lottery_code = lottery;
+  s.enabled = true;
+  s.status = QStringLiteral("已启用");
+  s.template_id = QStringLiteral("直选大底");
+  s.star_level = 2;
+  s.position_index_list = {0, 1};
+  s.recommended_numbers = QStringLiteral("%1 %2")
+                              .arg(index % 100, 2, 10, QLatin1Char('0'))
+                              .arg((index * 7) % 100, 2, 10, QLatin1Char('0'));
+  s.execution_numbers = s.recommended_numbers;
+  s.bet_count = 2;
+  s.betting_method = QStringLiteral("固定金额");
+  return s;
+}
+
+inline 桌面开奖记录行 开奖行(int issue) {
+  桌面开奖记录行 r;
+  r.期号 = QString::number(issue);
+  QStringList digits;
+  for (int d = 0; d < 5; ++d) digits << QString::number((issue * (d + 3) + d) % 10);
+  r.开奖号码 = digits.join(QLatin1Char(' '));
+  return r;
+}
+
+}  // namespace 五十方案运行夹具
