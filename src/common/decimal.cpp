@@ -539,7 +539,17 @@ Decimal DecimalContext::remainder(const Decimal& a, const Decimal& b) {
   return result;
 }
 
-Decimal Decimal::quantize(const Decimal& exponent_of, DecimalRounding rounding) const {
+Decimal Decimal::mixed_sum(const Decimal& a, const Decimal& b) {
+  unsigned __int128 coefficient = 0;
+  bool negative = false;
+  if (native_sum(a, b, false, false, coefficient, negative) &&
+      default_keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
+    return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+  }
+  return context_sum(a, b, false);
+}
+
+Decimal Decimal::quantize_general(const Decimal& exponent_of, DecimalRounding rounding) const {
   const std::int64_t target = exponent_of.m_exponent;
   if (!m_big) {
     if (const auto native =

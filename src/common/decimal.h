@@ -69,6 +69,24 @@ struct Pow10Table {
 inline constexpr Pow10Table kPow10{};
 inline constexpr unsigned __int128 pow10(std::int64_t n) { return kPow10.values[n]; }
 
+// x / 10^n for n in 1..19 by a multiply with ceil(2^128 / 10^n) instead of a
+// hardware division, which costs several times as much: the reciprocal's
+// excess times x stays below 2^-64 < 10^-n, so the floor is exact.
+struct Pow10Reciprocals {
+  unsigned __int128 values[20];
+  constexpr Pow10Reciprocals() : values{} {
+    for (int n = 1; n <= 19; ++n) values[n] = ~static_cast<unsigned __int128>(0) / pow10(n) + 1;
+  }
+};
+inline constexpr Pow10Reciprocals kPow10Reciprocals{};
+inline std::uint64_t divide_by_pow10(std::uint64_t x, std::int64_t n) noexcept {
+  const unsigned __int128 m = kPow10Reciprocals.values[n];
+  const unsigned __int128 low = static_cast<unsigned __int128>(x) * static_cast<std::uint64_t>(m);
+  const unsigned __int128 high =
+      static_cast<unsigned __int128>(x) * static_cast<std::uint64_t>(m >> 64);
+  return static_cast<std::uint64_t>((high + (low >> 64)) >> 64);
+}
+
 // a + b for coefficients with their exponents and signs, exactly, at the
 // smaller exponent, when the aligned terms stay below 10^38; `negative_zero`
 // is the sign of an exact zero from opposite signs.
@@ -82,8 +100,13 @@ inline bool aligned_sum(unsigned __int128 a, std::int64_t a_exponent, bool a_neg
   const bool high_negative = a_high ? a_negative : b_negative;
   const bool low_negative = a_high ? b_negative : a_negative;
   const std::int64_t shift = a_high ? a_exponent - b_exponent : b_exponent - a_exponent;
-  if (shift > kDigits || high >= pow10(kDigits - shift)) return false;
-  const unsigned __int128 h = high * pow10(shift);
+  // at one exponent (the usual case) both terms are below 10^38 and need no
+  // alignment
+  unsigned __int128 h = high;
+  if (shift != 0) {
+    if (shift > kDigits || high >= pow10(kDigits - shift)) return false;
+    h = high * pow10(shift);
+  }
   if (high_negative == low_negative) {
     coefficient = h + low;
     negative = high_negative;
@@ -319,9 +342,33 @@ class Decimal {
     return result;
   }
 
-  // In the default context (28 digits, ties to even).
+  // In the default context (28 digits, ties to even). Amounts below 2^64 to
+  // ties to even are rounded inline, with a multiply in place of a division.
   Decimal quantize(const Decimal& exponent_of,
-                   DecimalRounding rounding = DecimalRounding::HalfEven) const;
+                   DecimalRounding rounding = DecimalRounding::HalfEven) const {
+    const std::int64_t target = exponent_of.m_exponent;
+    if (!m_big && rounding == DecimalRounding::HalfEven && (m_small >> 64) == 0 &&
+        target >= -DecimalContext::kDefaultEmax &&
+        target <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1) {
+      const auto value = static_cast<std::uint64_t>(m_small);
+      if (m_exponent >= target) {
+        const std::int64_t up = m_exponent - target;
+        if (up <= DecimalContext::kDefaultPrecision &&
+            m_small < decimal_native::pow10(DecimalContext::kDefaultPrecision - up)) {
+          return Decimal(m_small * decimal_native::pow10(up), target, m_negative);
+        }
+      } else if (target - m_exponent <= 19) {
+        const std::int64_t drop = target - m_exponent;
+        const auto divisor = static_cast<std::uint64_t>(decimal_native::pow10(drop));
+        std::uint64_t q = decimal_native::divide_by_pow10(value, drop);
+        const std::uint64_t rest = value - q * divisor;
+        // q < 2^64 / 10, so even rounded up it keeps within 28 digits
+        if (rest > divisor - rest || (rest == divisor - rest && (q & 1U) != 0)) ++q;
+        return Decimal(q, target, m_negative);
+      }
+    }
+    return quantize_general(exponent_of, rounding);
+  }
   Decimal to_integral(DecimalRounding rounding = DecimalRounding::HalfEven) const;
   Decimal abs() const;
   Decimal operator-() const;
@@ -329,13 +376,13 @@ class Decimal {
   // Exact native results within 28 digits and the normal range come out
   // inline; the rest goes through the default context.
   friend Decimal operator+(const Decimal& a, const Decimal& b) {
-    unsigned __int128 coefficient = 0;
-    bool negative = false;
-    if (native_sum(a, b, false, false, coefficient, negative) &&
-        default_keeps(coefficient, std::min(a.m_exponent, b.m_exponent))) {
-      return Decimal(coefficient, std::min(a.m_exponent, b.m_exponent), negative);
+    // amounts of one sign at one exponent, the running totals' usual case,
+    // take the fewest steps: below 10^38 each, their sum cannot overflow
+    if (!(a.m_big | b.m_big) && a.m_exponent == b.m_exponent && a.m_negative == b.m_negative) {
+      const unsigned __int128 sum = a.m_small + b.m_small;
+      if (default_keeps(sum, a.m_exponent)) return Decimal(sum, a.m_exponent, a.m_negative);
     }
-    return context_sum(a, b, false);
+    return mixed_sum(a, b);
   }
   friend Decimal operator-(const Decimal& a, const Decimal& b) {
     unsigned __int128 coefficient = 0;
@@ -421,6 +468,9 @@ class Decimal {
     return a_negative ? -c : c;
   }
   static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
+  // a + b of any other kind: natively where exact, else in the default context
+  static Decimal mixed_sum(const Decimal& a, const Decimal& b);
+  Decimal quantize_general(const Decimal& exponent_of, DecimalRounding rounding) const;
   static Decimal context_product(const Decimal& a, const Decimal& b);
 
   // Coefficients below 10^38 (every stake, amount and rate the program

@@ -359,7 +359,7 @@ inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negati
   if ((v >> 64) == 0 && drop <= 19) {
     const auto x = static_cast<std::uint64_t>(v);
     const auto y = static_cast<std::uint64_t>(divisor);
-    const std::uint64_t q64 = x / y;
+    const std::uint64_t q64 = divide_by_pow10(x, drop);
     q = q64;
     rem = x - q64 * y;
     last = static_cast<unsigned>(q64 % 10);

@@ -339,6 +339,70 @@ TEST(Decimal, 原生默认上下文运算与十进制一致) {
   EXPECT_GT(checked, 10000);
 }
 
+// The inline roads of quantize (amounts below 2^64, ties to even) and of a
+// sum at one exponent give what the context's own operations give: the
+// reciprocal division against the hardware one at every power of ten and
+// at the edges of 64 bits, then random amounts, ties and 28-digit edges.
+TEST(Decimal, 内联保留位数与同指数加法与上下文一致) {
+  XorShift next{0x9E3779B97F4A7C15ULL};
+  for (std::int64_t n = 1; n <= 19; ++n) {
+    const auto divisor = static_cast<std::uint64_t>(decimal_native::pow10(n));
+    for (const std::uint64_t x :
+         {std::uint64_t{0}, std::uint64_t{1}, divisor - 1, divisor, divisor + 1,
+          divisor * (std::numeric_limits<std::uint64_t>::max() / divisor),
+          divisor * (std::numeric_limits<std::uint64_t>::max() / divisor) - 1,
+          std::numeric_limits<std::uint64_t>::max(), next(), next() >> 20}) {
+      ASSERT_EQ(decimal_native::divide_by_pow10(x, n), x / divisor) << x << " / 10^" << n;
+    }
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint64_t x = next() >> (next() % 64);
+      ASSERT_EQ(decimal_native::divide_by_pow10(x, n), x / divisor) << x << " / 10^" << n;
+    }
+  }
+  const auto random_value = [&] {
+    std::uint64_t coefficient = next() >> (next() % 64);
+    // exact halves and runs of nines make ties and carries
+    if (next() % 4 == 0) coefficient = coefficient / 10 * 10 + 5;
+    if (next() % 5 == 0)
+      coefficient = static_cast<std::uint64_t>(decimal_native::pow10(next() % 20)) - 1;
+    return Decimal::from_native(
+        {coefficient, static_cast<std::int64_t>(next() % 25) - 20, next() % 3 == 0});
+  };
+  DecimalContext context;
+  for (int i = 0; i < 20000; ++i) {
+    const Decimal x = random_value();
+    const Decimal quantum =
+        Decimal::from_native({1, static_cast<std::int64_t>(next() % 31) - 22, false});
+    SCOPED_TRACE(x.to_string() + " to " + quantum.to_string());
+    // the value's text with its sign, or the error either side raised
+    const auto outcome = [](const std::function<Decimal()>& operation) {
+      try {
+        const Decimal value = operation();
+        return value.to_string() + (value.is_negative() ? " -" : " +");
+      } catch (const DecimalError& error) {
+        return "error " + std::to_string(static_cast<int>(error.failure()));
+      }
+    };
+    ASSERT_EQ(outcome([&] { return x.quantize(quantum); }),
+              outcome([&] { return context.quantize(x, quantum, DecimalRounding::HalfEven); }));
+    const Decimal y = random_value();
+    const Decimal same_exponent =
+        Decimal::from_native({y.native()->coefficient, x.exponent(), x.is_negative()});
+    for (const Decimal& other : {y, same_exponent}) {
+      const Decimal sum = x + other;
+      const Decimal reference = context.add(x, other);
+      ASSERT_EQ(sum.to_string(), reference.to_string()) << "+ " << other.to_string();
+      ASSERT_EQ(sum.is_negative(), reference.is_negative());
+    }
+  }
+  // sums at one exponent across the 28-digit edge round as the context does
+  const Decimal nines = Decimal::from_native({decimal_native::pow10(28) - 1, -3, false});
+  for (const std::int64_t add : {0, 1, 5, 15, 1000}) {
+    const Decimal other = Decimal::from_native({static_cast<unsigned>(add), -3, false});
+    EXPECT_EQ((nines + other).to_string(), context.add(nines, other).to_string());
+  }
+}
+
 // A value whose digits all lie more than 38 places below the quantum: only
 // the rounding's side of one half decides; the figures are Python's.
 TEST(Decimal, 远低于量子的值取整) {
