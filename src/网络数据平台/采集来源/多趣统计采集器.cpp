@@ -183,10 +183,8 @@ template <typename Text>
   const QString gmt_bet_no = text("gmtBetNo").trimmed();
   const QString& first = daily ? gmt_bet_no : bet_no;
   const QString issue = first.isEmpty() ? (daily ? bet_no : gmt_bet_no) : first;
-  QString open_time = text("openTime");
-  if (const auto shown = issue_sequence::daily_period_issue_to_display_datetime(code, issue)) {
-    open_time = 标准时间文本(*shown);
-  }
+  const auto shown = issue_sequence::daily_period_issue_to_display_datetime(code, issue);
+  const QString open_time = shown ? 标准时间文本(*shown) : text("openTime");
   const QString raw = text("openNumber").trimmed();
   const QString digits = 提取数字(raw);
   QString numbers;

@@ -346,14 +346,6 @@ QString fast_digits(快速::dom::element value, int count) {
   return {};
 }
 
-QString welfare_payload(std::string_view entry_text) {
-  std::string text = R"({"响应记录":)";
-  text.reserve(entry_text.size() + 32);
-  text += entry_text;
-  text += R"(,"接口":"cwl_fc3d"})";
-  return QString::fromStdString(text);
-}
-
 // 响应转记录 of the full parse's value for an answer it turns into records;
 // 放弃 for everything else (a refusal, no usable entry, a repeated key),
 // which the full path then words.
@@ -398,9 +390,10 @@ std::vector<标准开奖记录> fast_welfare_records(快速::dom::element root, 
     const auto time = 首个非空值(entry, {"date", "openTime", "drawTime", "drawDate"});
     标准开奖记录 record(code, issue, digits, time ? fast_draw_time(*time) : QString(), source,
                         issue);
-    payload.clear();
+    payload.assign(R"({"响应记录":)");
     写紧凑对象(payload, entry);
-    record.来源载荷 = welfare_payload(payload);
+    payload += R"(,"接口":"cwl_fc3d"})";
+    record.来源载荷 = QString::fromStdString(payload);
     if (!record.校验().isEmpty()) throw 放弃{};
     records.push_back(std::move(record));
   }

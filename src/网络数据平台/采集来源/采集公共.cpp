@@ -472,6 +472,19 @@ void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀)
 
 namespace 快速 {
 
+namespace {
+
+// Keys are short: compared inline rather than through memcmp.
+bool 同键(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 dom::object 对象(dom::element 值) {
   const dom::object object = 取(值.get_object());
   // A repeated key is one member to the full parse: left to it. Objects of
@@ -488,7 +501,7 @@ dom::object 对象(dom::element 值) {
     }
     const std::string_view key = member.key;
     for (std::size_t i = 0; i < count; ++i) {
-      if (keys[i].size() == key.size() && keys[i] == key) throw 放弃{};
+      if (同键(keys[i], key)) throw 放弃{};
     }
     keys[count++] = key;
   }
@@ -497,7 +510,7 @@ dom::object 对象(dom::element 值) {
 
 std::optional<dom::element> 成员(dom::object 对象, std::string_view 键) {
   for (dom::key_value_pair member : 对象) {
-    if (member.key == 键) return member.value;
+    if (同键(member.key, 键)) return member.value;
   }
   return std::nullopt;
 }
