@@ -1,6 +1,7 @@
 #include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
 
 #include "common/敏感信息脱敏.h"
+#include "网络数据平台/采集来源/采集快速读取.h"
 
 #include <QDateTime>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <set>
 
 using json = nlohmann::ordered_json;
@@ -404,23 +406,35 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::records_of(
   if (samples.empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
   }
-  std::stable_sort(samples.begin(), samples.end(), [](const 样本& x, const 样本& y) {
-    const 标准开奖记录& a = x.record;
-    const 标准开奖记录& b = y.record;
+  // Newest first, sorted by place rather than moving the samples around.
+  std::vector<std::size_t> order(samples.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    const 标准开奖记录& a = samples[x].record;
+    const 标准开奖记录& b = samples[y].record;
     return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
   });
-  samples.resize(std::min<std::size_t>(samples.size(), 限制条数(count, 1, 300)));
+  order.resize(std::min<std::size_t>(order.size(), 限制条数(count, 1, 300)));
   const std::string page_path = rule.page_path.toStdString();
   std::vector<标准开奖记录> records;
-  records.reserve(samples.size());
-  for (样本& sample : samples) {
+  records.reserve(order.size());
+  std::string payload;
+  for (const std::size_t place : order) {
+    样本& sample = samples[place];
     const HanoiRawDrawRecord& draw = sample.draw;
-    json digits = json::array();
-    for (const QString& ball : draw.digits) digits.push_back(ball.toStdString());
-    sample.record.来源载荷 = 紧凑JSON(json{{"source_issue", draw.source_issue.toStdString()},
-                                           {"open_time", draw.open_time.toStdString()},
-                                           {"digits", std::move(digits)},
-                                           {"page", page_path}});
+    payload.assign(R"({"source_issue":)");
+    快速::写紧凑字符串(payload, draw.source_issue.toStdString());
+    payload += R"(,"open_time":)";
+    快速::写紧凑字符串(payload, draw.open_time.toStdString());
+    payload += R"(,"digits":[)";
+    for (qsizetype i = 0; i < draw.digits.size(); ++i) {
+      if (i > 0) payload += ',';
+      快速::写紧凑字符串(payload, draw.digits[i].toStdString());
+    }
+    payload += R"(],"page":)";
+    快速::写紧凑字符串(payload, page_path);
+    payload += '}';
+    sample.record.来源载荷 = QString::fromStdString(payload);
     records.push_back(std::move(sample.record));
   }
   return records;
