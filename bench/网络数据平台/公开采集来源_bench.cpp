@@ -88,7 +88,7 @@ void BM_福彩官方1000期(benchmark::State& state) {
   const QByteArray body = welfare_body();
   const 福彩3D官方采集器 collector;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(collector.响应转记录(采集公共::解析JSON(body)));
+    benchmark::DoNotOptimize(collector.正文转记录(采集公共::JSON正文(body)));
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
@@ -98,7 +98,7 @@ void BM_奇趣统计1000期(benchmark::State& state) {
   const 奇趣统计采集器 collector;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        collector.响应转记录(QStringLiteral("qiqu_qq_ffc"), 采集公共::解析JSON(body), 300));
+        collector.正文转记录(QStringLiteral("qiqu_qq_ffc"), 采集公共::JSON正文(body), 300));
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
@@ -108,7 +108,7 @@ void BM_多趣统计1000期(benchmark::State& state) {
   const 多趣统计采集器 collector;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        collector.响应转记录(QStringLiteral("trx_ffc"), 采集公共::解析JSON(body)));
+        collector.正文转记录(QStringLiteral("trx_ffc"), 采集公共::JSON正文(body)));
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
 }

@@ -282,6 +282,25 @@ std::optional<快速结果> 快速解析(const QByteArray& body, const QString& 
 
 namespace 快速JSON {
 
+json 从快速值(const simdjson::dom::element& value) { return 中央记录应答::to_json(value); }
+
+bool 可能有负零(std::string_view text) {
+  try {
+    中央记录应答::拒绝负零(text);
+    return false;
+  } catch (const 中央记录应答::放弃&) {
+    return true;
+  }
+}
+
+simdjson::dom::parser* 线程解析器() noexcept {
+  try {
+    return &中央记录应答::thread_parser();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 std::optional<json> 解析(std::string_view text) {
   try {
     中央记录应答::拒绝负零(text);

@@ -65,10 +65,22 @@ std::optional<快速结果> 快速解析(const QByteArray& body, const QString& 
 
 }  // namespace 中央记录应答
 
+namespace simdjson::dom {
+class element;
+class parser;
+}  // namespace simdjson::dom
+
 // The whole text read by the fast parser into the value the full parse
 // (json_file::parse) gives, member order and number kinds alike; no value for
 // anything it does not take on (malformed text, numbers past 64 bits, "-0",
 // deep nesting), which the full parse then decides.
 namespace 快速JSON {
 std::optional<nlohmann::ordered_json> 解析(std::string_view text);
+// Building blocks for readers of their own: what 解析 gives for a value the
+// fast parser read; whether the text may hold a "-0", which only the full
+// parse reads as a signed integer; this thread's fast parser, no deeper than
+// the full parse (null when it could not be set up).
+nlohmann::ordered_json 从快速值(const simdjson::dom::element& value);
+bool 可能有负零(std::string_view text);
+simdjson::dom::parser* 线程解析器() noexcept;
 }  // namespace 快速JSON

@@ -1,7 +1,8 @@
 // A public collector's JSON answer (the first byte picks the collector, the
 // rest is the body): only the collector's own error escapes, every record it
-// returns is valid and of the lottery asked for, and the compact writer of
-// payloads gives dump()'s bytes for the body.
+// returns is valid and of the lottery asked for, the compact writer of
+// payloads gives dump()'s bytes for the body, and reading the body straight
+// into records gives what the full parse and 响应转记录 give, failures alike.
 
 #include "fuzz/support/fuzz_support.h"
 #include "网络数据平台/采集异常.h"
@@ -9,6 +10,7 @@
 #include "网络数据平台/采集来源/奇趣统计采集器.h"
 #include "网络数据平台/采集来源/官方福体彩采集器.h"
 #include "网络数据平台/采集来源/采集公共.h"
+#include "网络数据平台/采集来源/采集结果文本.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuzz_support;
@@ -24,9 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const QString codes[] = {QStringLiteral("trx_ffc"), QStringLiteral("qiqu_tx_ffc"),
                                   QStringLiteral("pl3"), QStringLiteral("fc3d")};
   const QString& code = codes[which];
+  const QByteArray text = bytes(data + 1, size - 1);
+  if (which != 2) {
+    const auto straight = 采集结果文本([&] {
+      const 采集公共::JSON正文 body(text);
+      return which == 0   ? duoqu.正文转记录(code, body)
+             : which == 1 ? qiqu.正文转记录(code, body)
+                          : welfare.正文转记录(body, code);
+    });
+    const auto full = 采集结果文本([&] {
+      const nlohmann::ordered_json body = 采集公共::解析JSON(text);
+      return which == 0   ? duoqu.响应转记录(code, body)
+             : which == 1 ? qiqu.响应转记录(code, body)
+                          : welfare.响应转记录(body, code);
+    });
+    require(straight == full, "reading the body straight differs from the full parse");
+  }
   std::vector<标准开奖记录> records;
   try {
-    const nlohmann::ordered_json body = 采集公共::解析JSON(bytes(data + 1, size - 1));
+    const nlohmann::ordered_json body = 采集公共::解析JSON(text);
     constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
     require(采集公共::紧凑JSON文本(body, replace) == body.dump(-1, ' ', false, replace),
             "the compact writer differs from dump()");

@@ -1,6 +1,7 @@
 #include "网络数据平台/采集来源/hanoi_vietlotto_collector.h"
 
 #include "common/敏感信息脱敏.h"
+#include "网络数据平台/采集来源/采集快速读取.h"
 
 #include <QDateTime>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <set>
 
 using json = nlohmann::ordered_json;
@@ -288,27 +290,32 @@ std::string HanoiVietlottoCollector::fetch_page(const QString& url, const 取消
   }
 }
 
-采集响应 HanoiVietlottoCollector::read_latest_draw_response(const QString& lottery_code, int count,
-                                                            const 取消令牌& token) const {
-  const HanoiLotteryRule& rule = find_rule(lottery_code);
-  const int target = 限制条数(count, 1, 300);
-  const QString first_url = page_url(rule);
-  要求安全地址(first_url, QStringLiteral("河内开奖网"));
-
+// The pages read, each with the draws found on it, in reading order.
+struct HanoiVietlottoCollector::read_pages_result {
   json pages = json::array();
+  std::vector<std::vector<HanoiRawDrawRecord>> draws;
+  QString first_url;
+};
+
+HanoiVietlottoCollector::read_pages_result HanoiVietlottoCollector::read_pages(
+    const HanoiLotteryRule& rule, int count, bool keep_html, const 取消令牌& token) const {
+  const int target = 限制条数(count, 1, 300);
+  read_pages_result out;
+  out.first_url = page_url(rule);
+  要求安全地址(out.first_url, QStringLiteral("河内开奖网"));
+
   std::set<QString> fetched;
-  auto add_page = [&](const QString& url) {
+  auto add_page = [&](const QString& url) -> const std::vector<HanoiRawDrawRecord>& {
     std::string html = fetch_page(url, token);
-    auto draws = parse_hanoi_history_page(html);
+    out.draws.push_back(parse_hanoi_history_page(html));
     fetched.insert(url);
-    pages.push_back(json{{"url", url.toStdString()}, {"html", std::move(html)}});
-    return draws;
+    if (keep_html) out.pages.push_back(json{{"url", url.toStdString()}, {"html", std::move(html)}});
+    return out.draws.back();
   };
 
-  const auto first = add_page(first_url);
-  std::size_t parsed = first.size();
+  std::size_t parsed = add_page(out.first_url).size();
   std::optional<QDateTime> next_hour;
-  for (const HanoiRawDrawRecord& draw : first) {
+  for (const HanoiRawDrawRecord& draw : out.draws.front()) {
     const auto time = parse_open_time(draw.open_time);
     if (time && (!next_hour || *time > *next_hour)) next_hour = time;
   }
@@ -324,6 +331,15 @@ std::string HanoiVietlottoCollector::fetch_page(const QString& url, const 取消
     }
     next_hour = next_hour->addSecs(-3600);
   }
+  return out;
+}
+
+采集响应 HanoiVietlottoCollector::read_latest_draw_response(const QString& lottery_code, int count,
+                                                            const 取消令牌& token) const {
+  const HanoiLotteryRule& rule = find_rule(lottery_code);
+  read_pages_result read = read_pages(rule, count, true, token);
+  json pages = std::move(read.pages);
+  const QString first_url = read.first_url;
   json response{{"source_name", m_config.source_name.toStdString()},
                 {"lottery_code", rule.lottery_code.toStdString()},
                 {"pages", std::move(pages)}};
@@ -341,6 +357,19 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
   if (pages == response.end() || !pages->is_array() || pages->empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网没有返回开奖页面"));
   }
+  std::vector<std::vector<HanoiRawDrawRecord>> draws;
+  for (const json& page : *pages) {
+    if (!page.is_object()) continue;
+    const auto html = page.find("html");
+    if (html == page.end() || !html->is_string()) continue;
+    draws.push_back(parse_hanoi_history_page(html->get_ref<const std::string&>()));
+  }
+  return records_of(rule, std::move(draws), count);
+}
+
+std::vector<标准开奖记录> HanoiVietlottoCollector::records_of(
+    const HanoiLotteryRule& rule, std::vector<std::vector<HanoiRawDrawRecord>> pages,
+    int count) const {
   // Pages hold far more draws than are kept: the payloads are written only
   // for the draws that survive the newest-first cut.
   struct 样本 {
@@ -349,11 +378,8 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
   };
   std::vector<样本> samples;
   std::set<QString> seen;
-  for (const json& page : *pages) {
-    if (!page.is_object()) continue;
-    const auto html = page.find("html");
-    if (html == page.end() || !html->is_string()) continue;
-    for (HanoiRawDrawRecord& draw : parse_hanoi_history_page(html->get_ref<const std::string&>())) {
+  for (std::vector<HanoiRawDrawRecord>& page : pages) {
+    for (HanoiRawDrawRecord& draw : page) {
       const auto time = parse_open_time(draw.open_time);
       if (!time) {
         抛出(采集错误种类::数据解析失败,
@@ -380,23 +406,35 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
   if (samples.empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网页面中没有可解析的开奖记录"));
   }
-  std::stable_sort(samples.begin(), samples.end(), [](const 样本& x, const 样本& y) {
-    const 标准开奖记录& a = x.record;
-    const 标准开奖记录& b = y.record;
+  // Newest first, sorted by place rather than moving the samples around.
+  std::vector<std::size_t> order(samples.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    const 标准开奖记录& a = samples[x].record;
+    const 标准开奖记录& b = samples[y].record;
     return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
   });
-  samples.resize(std::min<std::size_t>(samples.size(), 限制条数(count, 1, 300)));
+  order.resize(std::min<std::size_t>(order.size(), 限制条数(count, 1, 300)));
   const std::string page_path = rule.page_path.toStdString();
   std::vector<标准开奖记录> records;
-  records.reserve(samples.size());
-  for (样本& sample : samples) {
+  records.reserve(order.size());
+  std::string payload;
+  for (const std::size_t place : order) {
+    样本& sample = samples[place];
     const HanoiRawDrawRecord& draw = sample.draw;
-    json digits = json::array();
-    for (const QString& ball : draw.digits) digits.push_back(ball.toStdString());
-    sample.record.来源载荷 = 紧凑JSON(json{{"source_issue", draw.source_issue.toStdString()},
-                                           {"open_time", draw.open_time.toStdString()},
-                                           {"digits", std::move(digits)},
-                                           {"page", page_path}});
+    payload.assign(R"({"source_issue":)");
+    快速::写紧凑字符串(payload, draw.source_issue.toStdString());
+    payload += R"(,"open_time":)";
+    快速::写紧凑字符串(payload, draw.open_time.toStdString());
+    payload += R"(,"digits":[)";
+    for (qsizetype i = 0; i < draw.digits.size(); ++i) {
+      if (i > 0) payload += ',';
+      快速::写紧凑字符串(payload, draw.digits[i].toStdString());
+    }
+    payload += R"(],"page":)";
+    快速::写紧凑字符串(payload, page_path);
+    payload += '}';
+    sample.record.来源载荷 = QString::fromStdString(payload);
     records.push_back(std::move(sample.record));
   }
   return records;
@@ -405,6 +443,13 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
 std::vector<标准开奖记录> HanoiVietlottoCollector::read_latest_draws(const QString& lottery_code,
                                                                      int count,
                                                                      const 取消令牌& token) const {
-  const 采集响应 response = read_latest_draw_response(lottery_code, count, token);
-  return response_to_records(lottery_code, response.响应, count);
+  const HanoiLotteryRule& rule = find_rule(lottery_code);
+  return records_of(rule, read_pages(rule, count, false, token).draws, count);
+}
+
+客户端采集读数 HanoiVietlottoCollector::collect(const QString& lottery_code, int count) {
+  const HanoiLotteryRule& rule = find_rule(lottery_code);
+  read_pages_result read = read_pages(rule, count, false, 取消令牌::永不取消());
+  return {records_of(rule, std::move(read.draws), count), get_source_name(lottery_code),
+          脱敏文本(read.first_url)};
 }

@@ -43,10 +43,9 @@ class HanoiVietlottoCollector : public ClientDrawCollector {
       : m_config(std::move(config)) {}
 
   QString get_source_name(const QString& lottery_code) const;
-  // The client collection service's one call.
-  客户端采集读数 collect(const QString& lottery_code, int count) override {
-    return 按英文接口采集(*this, lottery_code, count);
-  }
+  // The client collection service's one call: read_latest_draw_response and
+  // response_to_records, each page read once.
+  客户端采集读数 collect(const QString& lottery_code, int count) override;
   // {"source_name", "lottery_code", "pages": [{"url", "html"}]} and the first
   // page's address; at most the latest page and 24 earlier hours.
   采集响应 read_latest_draw_response(const QString& lottery_code, int count = 30,
@@ -63,7 +62,14 @@ class HanoiVietlottoCollector : public ClientDrawCollector {
   QString page_url(const HanoiLotteryRule& rule, const std::optional<QDateTime>& hour = {}) const;
 
  private:
+  struct read_pages_result;
+
   std::string fetch_page(const QString& url, const 取消令牌& token) const;
+  read_pages_result read_pages(const HanoiLotteryRule& rule, int count, bool keep_html,
+                               const 取消令牌& token) const;
+  std::vector<标准开奖记录> records_of(const HanoiLotteryRule& rule,
+                                       std::vector<std::vector<HanoiRawDrawRecord>> pages,
+                                       int count) const;
 
   HanoiVietlottoConfig m_config;
 };

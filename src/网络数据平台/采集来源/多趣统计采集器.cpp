@@ -2,6 +2,7 @@
 
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/采集来源/采集快速读取.h"
 #include "网络数据平台/默认彩种配置.h"
 
 #include <QRegularExpression>
@@ -33,8 +34,8 @@ QString 去掉末尾斜杠(QString line) {
 
 // Every request of this API: JSON content type, credentials on board, so the
 // client sends it over https only and never follows a redirect.
-json call(const QString& url, 请求方法 method, const 查询参数列表& query, const json* body,
-          const QByteArray& authorization, double timeout, const 取消令牌& token) {
+JSON正文 call_body(const QString& url, 请求方法 method, const 查询参数列表& query, const json* body,
+                   const QByteArray& authorization, double timeout, const 取消令牌& token) {
   HTTP请求 request;
   request.方法 = method;
   request.地址 = url;
@@ -51,7 +52,12 @@ json call(const QString& url, 请求方法 method, const 查询参数列表& que
     request.请求头.emplace_back("Authorization", authorization);
   }
   要求安全地址(url, QStringLiteral("多趣统计"));
-  return 解析JSON(发送并检查状态(request, token).正文);
+  return JSON正文(发送并检查状态(request, token).正文);
+}
+
+json call(const QString& url, 请求方法 method, const 查询参数列表& query, const json* body,
+          const QByteArray& authorization, double timeout, const 取消令牌& token) {
+  return call_body(url, method, query, body, authorization, timeout, token).取出值();
 }
 
 // One date in a text: four digits, then two and two, each pair optionally
@@ -148,8 +154,7 @@ filtered_answer filter_to_date(const json& answer, const QString& requested) {
 
 // Fingerprint of one answer, so the records of one read can be told apart
 // without storing the whole answer in every record.
-std::string request_id(const json& answer) {
-  const std::string text = 紧凑JSON文本(answer);
+std::string request_id_of_text(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   // Fetched once: an implicit fetch looks the algorithm up on every call.
@@ -165,6 +170,46 @@ std::string request_id(const json& answer) {
     id += kHex[digest[i] & 0xf];
   }
   return id;
+}
+
+std::string request_id(const json& answer) { return request_id_of_text(紧凑JSON文本(answer)); }
+
+// One draw of an answer, from its members' texts (`text(key)`, 成员文本's
+// rule); a draw without its digits raises "数据解析失败".
+template <typename Text>
+标准开奖记录 draw_record(Text&& text, const QString& code, bool daily,
+                         const std::optional<正式彩种配置项>& lottery, const QString& source) {
+  const QString bet_no = text("betNo").trimmed();
+  const QString gmt_bet_no = text("gmtBetNo").trimmed();
+  const QString& first = daily ? gmt_bet_no : bet_no;
+  const QString issue = first.isEmpty() ? (daily ? bet_no : gmt_bet_no) : first;
+  const auto shown = issue_sequence::daily_period_issue_to_display_datetime(code, issue);
+  const QString open_time = shown ? 标准时间文本(*shown) : text("openTime");
+  const QString raw = text("openNumber").trimmed();
+  const QString digits = 提取数字(raw);
+  QString numbers;
+  if (digits.isEmpty()) {
+    // A row without a single digit is not drawn yet (or broken): never an official record.
+    抛出(采集错误种类::数据解析失败,
+         QStringLiteral("开奖记录字段不完整：开奖号码没有数字：") + 脱敏文本(raw));
+  } else if (!lottery) {
+    numbers = 逗号连接(digits);
+  } else {
+    const int n = std::max(1, lottery->号码位数);
+    if (digits.size() == n) {
+      numbers = 逗号连接(digits);
+    } else if (code == QStringLiteral("pl3") && digits.size() >= 5) {
+      numbers = 逗号连接(QStringView(digits).left(3));
+    } else {
+      抛出(采集错误种类::数据解析失败,
+           lottery->彩种名称 + QStringLiteral("需要") + QString::number(n) +
+               QStringLiteral("位开奖号码，但多趣返回") + QString::number(digits.size()) +
+               QStringLiteral("位：") + 脱敏文本(raw));
+    }
+  }
+  标准开奖记录 record(code, issue, numbers, open_time, source, bet_no, gmt_bet_no,
+                      text("block").trimmed(), text("hash").trimmed());
+  return record;
 }
 
 }  // namespace
@@ -273,6 +318,12 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
 
 采集响应 多趣统计采集器::read_both_lines(const 查询参数列表& query, const QString& key,
                                          const 取消令牌& token) const {
+  采集正文 read = read_both_lines_body(query, key, token);
+  return {std::move(read.正文).取出值(), std::move(read.请求地址)};
+}
+
+采集正文 多趣统计采集器::read_both_lines_body(const 查询参数列表& query, const QString& key,
+                                              const 取消令牌& token) const {
   const QStringList secrets = secrets_of({key});
   std::vector<采集异常> failures;
   for (const QString& line : {m_config.主线路, m_config.备用线路}) {
@@ -281,7 +332,8 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
     shown.地址 = url;
     shown.查询参数 = query;
     try {
-      json answer = call(url, 请求方法::GET, query, nullptr, {}, m_config.请求超时秒, token);
+      JSON正文 answer =
+          call_body(url, 请求方法::GET, query, nullptr, {}, m_config.请求超时秒, token);
       return {std::move(answer), 脱敏地址(完整地址(shown))};
     } catch (const 任务已取消&) {
       throw;
@@ -296,12 +348,19 @@ json 多趣统计采集器::读取彩种列表(const 取消令牌& 令牌) const
                  std::make_exception_ptr(failures[1]));
 }
 
+namespace {
+
+查询参数列表 latest_query(const QString& code, const QString& key, int count) {
+  return {{QStringLiteral("code"), code.trimmed()},
+          {QStringLiteral("limit"), QString::number(限制条数(count, 1, 30))},
+          {QStringLiteral("key"), key}};
+}
+
+}  // namespace
+
 采集响应 多趣统计采集器::读取最新开奖响应(const QString& 彩种代码, const QString& 接口密钥,
                                           int 条数, const 取消令牌& 令牌) const {
-  return read_both_lines({{QStringLiteral("code"), 彩种代码.trimmed()},
-                          {QStringLiteral("limit"), QString::number(限制条数(条数, 1, 30))},
-                          {QStringLiteral("key"), 接口密钥}},
-                         接口密钥, 令牌);
+  return read_both_lines(latest_query(彩种代码, 接口密钥, 条数), 接口密钥, 令牌);
 }
 
 采集响应 多趣统计采集器::读取指定日期开奖响应(const QString& 彩种代码, const QString& 接口密钥,
@@ -387,38 +446,8 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
   records.reserve(draws->size());
   for (const json* draw_pointer : *draws) {
     const json& draw = *draw_pointer;
-    const QString bet_no = 成员文本(draw, "betNo").trimmed();
-    const QString gmt_bet_no = 成员文本(draw, "gmtBetNo").trimmed();
-    const QString& first = daily ? gmt_bet_no : bet_no;
-    const QString issue = first.isEmpty() ? (daily ? bet_no : gmt_bet_no) : first;
-    QString open_time = 成员文本(draw, "openTime");
-    if (const auto shown = issue_sequence::daily_period_issue_to_display_datetime(code, issue)) {
-      open_time = 标准时间文本(*shown);
-    }
-    const QString raw = 成员文本(draw, "openNumber").trimmed();
-    const QString digits = 提取数字(raw);
-    QString numbers;
-    if (digits.isEmpty()) {
-      // A row without a single digit is not drawn yet (or broken): never an official record.
-      抛出(采集错误种类::数据解析失败,
-           QStringLiteral("开奖记录字段不完整：开奖号码没有数字：") + 脱敏文本(raw));
-    } else if (!lottery) {
-      numbers = 逗号连接(digits);
-    } else {
-      const int n = std::max(1, lottery->号码位数);
-      if (digits.size() == n) {
-        numbers = 逗号连接(digits);
-      } else if (code == QStringLiteral("pl3") && digits.size() >= 5) {
-        numbers = 逗号连接(QStringView(digits).left(3));
-      } else {
-        抛出(采集错误种类::数据解析失败,
-             lottery->彩种名称 + QStringLiteral("需要") + QString::number(n) +
-                 QStringLiteral("位开奖号码，但多趣返回") + QString::number(digits.size()) +
-                 QStringLiteral("位：") + 脱敏文本(raw));
-      }
-    }
-    标准开奖记录 record(code, issue, numbers, open_time, m_config.来源名称, bet_no, gmt_bet_no,
-                        成员文本(draw, "block").trimmed(), 成员文本(draw, "hash").trimmed());
+    标准开奖记录 record = draw_record([&](const char* key) { return 成员文本(draw, key); }, code,
+                                      daily, lottery, m_config.来源名称);
     record.来源载荷 = 紧凑JSON对象({{"请求编号", &id_value}, {"记录", &draw}});
     校验记录(record, QStringLiteral("开奖记录字段不完整："));
     records.push_back(std::move(record));
@@ -426,10 +455,149 @@ std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QSt
   return records;
 }
 
+namespace {
+
+using 片段 = std::pair<std::size_t, std::size_t>;
+
+void write_list(快速::紧凑写出& out, 快速::dom::array list, std::vector<片段>& pieces) {
+  out.字('[');
+  for (快速::dom::element element : list) {
+    if (!pieces.empty()) out.字(',');
+    const std::size_t begin = out.位置();
+    out.值(element);
+    pieces.emplace_back(begin, out.位置() - begin);
+  }
+  out.字(']');
+}
+
+// 紧凑JSON文本 of the answer, with the place of each element of its draw list
+// (`list_key` inside "data", or "data" itself when empty), so the records'
+// payloads copy their draw's text rather than writing it again.
+std::string whole_text(快速::dom::object answer, std::string_view list_key,
+                       std::vector<片段>& pieces) {
+  using namespace 快速;
+  std::string text;
+  {
+    紧凑写出 out(text);
+    out.字('{');
+    bool first = true;
+    for (dom::key_value_pair member : answer) {
+      if (!first) out.字(',');
+      first = false;
+      out.串(member.key);
+      out.字(':');
+      if (member.key != "data") {
+        out.值(member.value);
+      } else if (list_key.empty()) {
+        write_list(out, 取(member.value.get_array()), pieces);
+      } else {
+        out.字('{');
+        bool first_inner = true;
+        for (dom::key_value_pair inner : 对象(member.value)) {
+          if (!first_inner) out.字(',');
+          first_inner = false;
+          out.串(inner.key);
+          out.字(':');
+          if (inner.key == list_key) {
+            write_list(out, 取(inner.value.get_array()), pieces);
+          } else {
+            out.值(inner.value);
+          }
+        }
+        out.字('}');
+      }
+    }
+    out.字('}');
+  }
+  return text;
+}
+
+// 响应转记录 of the full parse's value for an answer it turns into records;
+// 放弃 for everything else (a refusal, no draws, a repeated key anywhere, as
+// the request number covers the whole answer); a draw it refuses raises what
+// the full path raises.
+std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, const QString& lottery_code,
+                                             const QString& source) {
+  using namespace 快速;
+  const dom::object answer = 对象(root);
+  if (成员文本(answer, "info").trimmed() != QStringLiteral("success")) throw 放弃{};
+  const auto data = 成员(answer, "data");
+  if (!data) throw 放弃{};
+  std::optional<dom::array> list;
+  std::string_view list_key;
+  if (data->is_array()) {
+    list = 取(data->get_array());
+  } else if (data->is_object()) {
+    const dom::object holder = 对象(*data);
+    for (const char* key : {"list", "records", "rows", "items", "data", "result"}) {
+      const auto it = 成员(holder, key);
+      if (it && it->is_array()) {
+        list = 取(it->get_array());
+        list_key = key;
+        break;
+      }
+    }
+  }
+  if (!list) throw 放弃{};
+  std::vector<片段> pieces;
+  pieces.reserve(list->size());
+  const std::string whole = whole_text(answer, list_key, pieces);
+  std::vector<std::pair<dom::object, 片段>> draws;
+  draws.reserve(pieces.size());
+  std::size_t place = 0;
+  for (dom::element element : *list) {
+    if (element.is_object()) draws.emplace_back(取(element.get_object()), pieces[place]);
+    ++place;
+  }
+  if (draws.empty()) throw 放弃{};
+  const QString code = lottery_code.trimmed();
+  const bool daily = issue_sequence::is_daily_period_lottery_code(code);
+  const auto lottery = 获取正式彩种配置(code);
+  const std::string prefix = R"({"请求编号":")" + request_id_of_text(whole) + R"(","记录":)";
+  std::vector<标准开奖记录> records;
+  records.reserve(draws.size());
+  std::string payload;
+  for (const auto& [draw, piece] : draws) {
+    标准开奖记录 record = draw_record([&](const char* key) { return 成员文本(draw, key); }, code,
+                                      daily, lottery, source);
+    payload.assign(prefix);
+    payload.append(whole, piece.first, piece.second);
+    payload += '}';
+    record.来源载荷 = QString::fromStdString(payload);
+    if (!record.校验().isEmpty()) throw 放弃{};
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+}  // namespace
+
+std::optional<std::vector<标准开奖记录>> 多趣统计采集器::快速转记录(const QString& 彩种代码,
+                                                                    const JSON正文& 正文) const {
+  if (const 快速::dom::element* root = 正文.快速根()) {
+    try {
+      return fast_duoqu_records(*root, 彩种代码, m_config.来源名称);
+    } catch (const 快速::放弃&) {
+    } catch (const 采集异常&) {
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<标准开奖记录> 多趣统计采集器::正文转记录(const QString& 彩种代码,
+                                                     const JSON正文& 正文) const {
+  if (std::optional<std::vector<标准开奖记录>> records = 快速转记录(彩种代码, 正文)) {
+    return std::move(*records);
+  }
+  return 响应转记录(彩种代码, 正文.值());
+}
+
 std::vector<标准开奖记录> 多趣统计采集器::读取最新开奖(const QString& 彩种代码,
                                                        const QString& 接口密钥, int 条数,
                                                        const 取消令牌& 令牌) const {
-  return 响应转记录(彩种代码, 读取最新开奖响应(彩种代码, 接口密钥, 条数, 令牌).响应);
+  const 采集正文 read =
+      read_both_lines_body(latest_query(彩种代码, 接口密钥, 条数), 接口密钥, 令牌);
+  return 正文转记录(彩种代码, read.正文);
 }
 
 std::vector<标准开奖记录> 多趣统计采集器::读取指定日期开奖(const QString& 彩种代码,

@@ -38,6 +38,13 @@ class 多趣统计采集器 {
   // The answer's draws in its order.
   std::vector<标准开奖记录> 响应转记录(const QString& 彩种代码,
                                        const nlohmann::ordered_json& 响应) const;
+  // 响应转记录 of the body's value, read straight from the body where it can.
+  std::vector<标准开奖记录> 正文转记录(const QString& 彩种代码,
+                                       const 采集公共::JSON正文& 正文) const;
+  // The records read straight from the body; no value where the reading is
+  // left to 响应转记录 (failures, repeated keys, text only the full parse took).
+  std::optional<std::vector<标准开奖记录>> 快速转记录(const QString& 彩种代码,
+                                                      const 采集公共::JSON正文& 正文) const;
   std::vector<标准开奖记录> 读取最新开奖(const QString& 彩种代码, const QString& 接口密钥,
                                          int 条数 = 30,
                                          const 取消令牌& 令牌 = 取消令牌::永不取消()) const;
@@ -54,6 +61,8 @@ class 多趣统计采集器 {
  private:
   采集响应 read_both_lines(const 查询参数列表& query, const QString& key,
                            const 取消令牌& token) const;
+  采集公共::采集正文 read_both_lines_body(const 查询参数列表& query, const QString& key,
+                                          const 取消令牌& token) const;
 
   多趣统计配置 m_config;
 };

@@ -3,6 +3,7 @@
 #include "common/敏感信息脱敏.h"
 #include "日志模块/日志工具.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/采集来源/采集快速读取.h"
 
 #include <QDateTime>
 
@@ -220,6 +221,11 @@ QStringList 奇趣统计采集器::线路池() const {
 采集响应 奇趣统计采集器::读取最新开奖响应(const QString& 彩种代码, int 条数,
                                           const 取消令牌& 令牌) const {
   Q_UNUSED(条数);
+  采集正文 read = read_latest_body(彩种代码, 令牌);
+  return {std::move(read.正文).取出值(), std::move(read.请求地址)};
+}
+
+采集正文 奇趣统计采集器::read_latest_body(const QString& 彩种代码, const 取消令牌& 令牌) const {
   const 奇趣彩种规则& rule = 查找奇趣规则(彩种代码);
   std::vector<采集异常> failures;
   const QStringList pool = 线路池();
@@ -232,8 +238,8 @@ QStringList 奇趣统计采集器::线路池() const {
     try {
       要求安全地址(request.地址, QStringLiteral("奇趣统计线路"));
       const HTTP响应 response = 发送并检查状态(request, 令牌);
-      json body = 解析JSON(response.正文);
-      if (!body.is_array() && !body.is_object()) {
+      JSON正文 body(response.正文);
+      if (!body.是数组() && !body.是对象()) {
         抛出(采集错误种类::返回格式错误,
              QStringLiteral("奇趣统计返回内容不是可识别的开奖记录列表"));
       }
@@ -320,13 +326,126 @@ std::vector<标准开奖记录> 奇趣统计采集器::响应转记录(const QSt
   return records;
 }
 
+namespace {
+
+// parse_sample_time of the sample's time text, read from its bytes when they
+// are short plain ASCII.
+std::optional<QDateTime> fast_sample_time(快速::dom::object element) {
+  using namespace 快速;
+  const auto value = 首个非空值(element, {"onlinetime", "time", "datetime", "date"});
+  if (!value) return std::nullopt;
+  if (value->is_string()) {
+    const auto text = ASCII修剪(取(value->get_string()));
+    char16_t wide[32];
+    if (text && text->size() <= std::size(wide) &&
+        std::all_of(text->begin(), text->end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      std::copy(text->begin(), text->end(), wide);
+      return parse_sample_time(QStringView(wide, static_cast<qsizetype>(text->size())));
+    }
+  }
+  return parse_sample_time(值文本(*value).trimmed());
+}
+
+// 响应转记录 of the full parse's value for an answer it turns into records;
+// 放弃 for everything else (a repeated key, no list, no usable sample), which
+// the full path then words.
+std::vector<标准开奖记录> fast_qiqu_records(快速::dom::element root, const 奇趣彩种规则& rule,
+                                            int count) {
+  using namespace 快速;
+  std::optional<dom::array> elements;
+  if (root.is_array()) {
+    elements = 取(root.get_array());
+  } else {
+    const dom::object answer = 对象(root);
+    for (const char* key : {"data", "rows", "list", "result"}) {
+      const auto list = 成员(answer, key);
+      if (list && list->is_array()) {
+        elements = 取(list->get_array());
+        break;
+      }
+    }
+  }
+  if (!elements) throw 放弃{};
+  struct 样本 {
+    标准开奖记录 record;
+    QDateTime time;
+    dom::object element;
+  };
+  std::vector<样本> samples;
+  samples.reserve(elements->size());
+  for (dom::element item : *elements) {
+    if (!item.is_object()) continue;
+    const dom::object element = 对象(item);
+    const auto time = fast_sample_time(element);
+    if (!time) continue;
+    const int minute = time->time().minute();
+    if (rule.采样间隔分钟 > 1 && minute % rule.采样间隔分钟 != 0) continue;
+    const QString issue = issue_sequence::format_qiqu_daily_period_issue(rule.彩种代码, *time);
+    if (issue.isEmpty()) continue;
+    const auto online = 成员(element, "onlinenumber");
+    const QString digits =
+        奇趣采集::在线人数转号码(online ? 值文本(*online) : QString(), rule.号码位数);
+    samples.push_back(
+        {标准开奖记录(rule.彩种代码, issue, digits, {}, rule.来源名称), *time, element});
+  }
+  if (samples.empty()) throw 放弃{};
+  std::vector<std::size_t> order(samples.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return samples[a].record.期号 > samples[b].record.期号;
+  });
+  order.resize(std::min<std::size_t>(order.size(), 限制条数(count, 1, 300)));
+  const std::string rule_text = 紧凑JSON文本(rule_object(rule), json::error_handler_t::replace);
+  std::vector<标准开奖记录> records;
+  records.reserve(order.size());
+  std::string payload;
+  for (const std::size_t place : order) {
+    样本& sample = samples[place];
+    标准开奖记录& record = sample.record;
+    record.开奖时间 = 标准时间文本(sample.time);
+    record.来源期号 = 数字分钟文本(sample.time);
+    payload.assign(R"({"响应记录":)");
+    写紧凑对象(payload, sample.element);
+    payload += R"(,"规则":)";
+    payload += rule_text;
+    payload += '}';
+    record.来源载荷 = QString::fromStdString(payload);
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+}  // namespace
+
+std::optional<std::vector<标准开奖记录>> 奇趣统计采集器::快速转记录(const QString& 彩种代码,
+                                                                    const JSON正文& 正文,
+                                                                    int 条数) const {
+  if (const 快速::dom::element* root = 正文.快速根()) {
+    try {
+      return fast_qiqu_records(*root, 查找奇趣规则(彩种代码), 条数);
+    } catch (const 快速::放弃&) {
+    } catch (const 采集异常&) {
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<标准开奖记录> 奇趣统计采集器::正文转记录(const QString& 彩种代码, const JSON正文& 正文,
+                                                     int 条数) const {
+  if (std::optional<std::vector<标准开奖记录>> records = 快速转记录(彩种代码, 正文, 条数)) {
+    return std::move(*records);
+  }
+  return 响应转记录(彩种代码, 正文.值(), 条数);
+}
+
 std::vector<标准开奖记录> 奇趣统计采集器::读取最新开奖(const QString& 彩种代码, int 条数,
                                                        const 取消令牌& 令牌) const {
-  const 采集响应 response = 读取最新开奖响应(彩种代码, 条数, 令牌);
-  return 响应转记录(彩种代码, response.响应, 条数);
+  const 采集正文 read = read_latest_body(彩种代码, 令牌);
+  return 正文转记录(彩种代码, read.正文, 条数);
 }
 
 客户端采集读数 奇趣统计采集器::collect(const QString& code, int count) {
-  const 采集响应 read = 读取最新开奖响应(code, count);
-  return {响应转记录(code, read.响应, count), 获取来源名称(code), read.请求地址};
+  const 采集正文 read = read_latest_body(code, 取消令牌::永不取消());
+  return {正文转记录(code, read.正文, count), 获取来源名称(code), read.请求地址};
 }

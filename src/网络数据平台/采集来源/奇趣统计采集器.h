@@ -44,6 +44,14 @@ class 奇趣统计采集器 : public ClientDrawCollector {
   // Newest first, at most `条数` held to 1..300.
   std::vector<标准开奖记录> 响应转记录(const QString& 彩种代码, const nlohmann::ordered_json& 响应,
                                        int 条数 = 30) const;
+  // 响应转记录 of the body's value, read straight from the body where it can.
+  std::vector<标准开奖记录> 正文转记录(const QString& 彩种代码, const 采集公共::JSON正文& 正文,
+                                       int 条数 = 30) const;
+  // The records read straight from the body; no value where the reading is
+  // left to 响应转记录 (failures, repeated keys, text only the full parse took).
+  std::optional<std::vector<标准开奖记录>> 快速转记录(const QString& 彩种代码,
+                                                      const 采集公共::JSON正文& 正文,
+                                                      int 条数 = 30) const;
   std::vector<标准开奖记录> 读取最新开奖(const QString& 彩种代码, int 条数 = 30,
                                          const 取消令牌& 令牌 = 取消令牌::永不取消()) const;
 
@@ -53,6 +61,8 @@ class 奇趣统计采集器 : public ClientDrawCollector {
   QStringList 线路池() const;
 
  private:
+  采集公共::采集正文 read_latest_body(const QString& code, const 取消令牌& token) const;
+
   奇趣统计配置 m_config;
 };
 

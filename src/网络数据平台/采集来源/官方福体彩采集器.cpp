@@ -1,6 +1,7 @@
 #include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include "common/敏感信息脱敏.h"
+#include "网络数据平台/采集来源/采集快速读取.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -55,7 +56,7 @@ bool may_follow(const QUrl& from, const QUrl& to) {
 
 // GET with the official collectors' redirect rule (at most 3 hops, followed by
 // hand) and their checks of the body. `prefix` is "体彩官方接口" or "福彩官方接口".
-采集响应 official_get(HTTP请求 request, const QString& prefix, const 取消令牌& token) {
+采集正文 official_get_body(HTTP请求 request, const QString& prefix, const 取消令牌& token) {
   要求安全地址(request.地址, prefix);
   for (int hops = 0;; ++hops) {
     if (hops > 3) {
@@ -97,17 +98,22 @@ bool may_follow(const QUrl& from, const QUrl& to) {
            prefix + QStringLiteral("返回网页而不是 JSON，可能被跳转或限制访问：") +
                脱敏文本(address));
     }
-    json body;
+    std::optional<JSON正文> body;
     try {
-      body = 解析JSON(response.正文);
+      body.emplace(response.正文);
     } catch (...) {
       throw 转换为采集异常(std::current_exception());
     }
-    if (!body.is_object()) {
+    if (!body->是对象()) {
       抛出(采集错误种类::返回格式错误, prefix + QStringLiteral("返回内容不是 JSON 对象"));
     }
-    return {std::move(body), 脱敏文本(address)};
+    return {std::move(*body), 脱敏文本(address)};
   }
+}
+
+采集响应 official_get(HTTP请求 request, const QString& prefix, const 取消令牌& token) {
+  采集正文 read = official_get_body(std::move(request), prefix, token);
+  return {std::move(read.正文).取出值(), std::move(read.请求地址)};
 }
 
 QString digits_of(const QString& text, int count) {
@@ -144,15 +150,22 @@ std::optional<QDate> plain_day(QStringView text) {
   return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// What QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss").isValid() says, for 19 characters.
-bool is_date_time(const QString& text) {
+// True when the plain fields of 19 characters read a valid date and time;
+// false leaves it to Qt.
+bool plain_date_time(QStringView text) {
   if (const auto date = plain_day(text); date && text[10] == u' ') {
     if (const auto clock = three_fields(text, 11, u':', {2, 2, 2})) {
       const QTime time((*clock)[0], (*clock)[1], (*clock)[2]);
       if (time.isValid() && QDateTime(*date, time).isValid()) return true;
     }
   }
-  return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+  return false;
+}
+
+// What QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss").isValid() says, for 19 characters.
+bool is_date_time(const QString& text) {
+  return plain_date_time(text) ||
+         QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
 }
 
 // What QDate::fromString(text, "yyyy-MM-dd").isValid() says, for 10 characters.
@@ -260,10 +273,12 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
   return {std::move(record)};
 }
 
-采集响应 福彩3D官方采集器::读取福彩3D页响应(int 页码, int 每页条数, const 取消令牌& 令牌) const {
+namespace {
+
+HTTP请求 welfare_request(const 福彩3D官方配置& config, int page, int size) {
   HTTP请求 request =
-      浏览器GET(m_config.接口地址, m_config.请求超时秒, "application/json,text/plain,*/*",
-                "zh-CN,zh;q=0.9", m_config.来源页地址);
+      浏览器GET(config.接口地址, config.请求超时秒, "application/json,text/plain,*/*",
+                "zh-CN,zh;q=0.9", config.来源页地址);
   const QString empty;
   request.查询参数 = {{QStringLiteral("name"), QStringLiteral("3d")},
                       {QStringLiteral("issueCount"), empty},
@@ -271,11 +286,145 @@ std::vector<标准开奖记录> 体彩官方采集器::响应转记录(const jso
                       {QStringLiteral("issueEnd"), empty},
                       {QStringLiteral("dayStart"), empty},
                       {QStringLiteral("dayEnd"), empty},
-                      {QStringLiteral("pageNo"), QString::number(std::max(1, 页码))},
-                      {QStringLiteral("pageSize"), QString::number(限制条数(每页条数, 1, 100))},
+                      {QStringLiteral("pageNo"), QString::number(std::max(1, page))},
+                      {QStringLiteral("pageSize"), QString::number(限制条数(size, 1, 100))},
                       {QStringLiteral("week"), empty},
                       {QStringLiteral("systemType"), QStringLiteral("PC")}};
-  return official_get(std::move(request), QStringLiteral("福彩官方接口"), 令牌);
+  return request;
+}
+
+// The UTF-16 length of valid UTF-8.
+qsizetype utf16_length(std::string_view text) {
+  qsizetype length = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    length += (byte & 0xc0) != 0x80 ? 1 : 0;
+    length += byte >= 0xf0 ? 1 : 0;
+  }
+  return length;
+}
+
+// 规范开奖时间 of the value's text, read from its bytes where they are
+// plain; anything else is the text's to judge.
+QString fast_draw_time(快速::dom::element value) {
+  using namespace 快速;
+  std::optional<std::string_view> text;
+  if (value.is_string()) text = ASCII修剪(取(value.get_string()));
+  if (text) {
+    const std::size_t ascii = static_cast<std::size_t>(
+        std::find_if(text->begin(), text->end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+        text->begin());
+    char16_t wide[19];
+    const auto widen = [&](std::size_t n) {
+      std::copy_n(text->begin(), n, wide);
+      return QStringView(wide, static_cast<qsizetype>(n));
+    };
+    if (ascii >= 19) {
+      if (const QStringView head = widen(19); plain_date_time(head)) return head.toString();
+    } else if (utf16_length(*text) < 19 && ascii >= 10) {
+      if (const QStringView day = widen(10); plain_day(day)) return day.toString();
+    }
+  }
+  return 官方采集::规范开奖时间(值文本(value).trimmed());
+}
+
+// digits_of of the value's text: the digits of a string are its ASCII digit
+// bytes (no other byte of UTF-8 is one).
+QString fast_digits(快速::dom::element value, int count) {
+  if (!value.is_string()) return digits_of(快速::值文本(value), count);
+  const std::string_view text = 快速::取(value.get_string());
+  QString out(2 * count - 1, Qt::Uninitialized);
+  char16_t* to = reinterpret_cast<char16_t*>(out.data());
+  int found = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (found > 0) *to++ = u',';
+    *to++ = static_cast<char16_t>(c);
+    if (++found == count) return out;
+  }
+  return {};
+}
+
+// 响应转记录 of the full parse's value for an answer it turns into records;
+// 放弃 for everything else (a refusal, no usable entry, a repeated key),
+// which the full path then words.
+std::vector<标准开奖记录> fast_welfare_records(快速::dom::element root, const QString& code,
+                                               const QString& source) {
+  using namespace 快速;
+  const dom::object answer = 对象(root);
+  if (const auto state = 成员(answer, "state")) {
+    bool ok = false;
+    switch (state->type()) {
+      case dom::element_type::INT64:
+        ok = 取(state->get_int64()) == 0;
+        break;
+      case dom::element_type::UINT64:
+        ok = 取(state->get_uint64()) == 0;
+        break;
+      case dom::element_type::DOUBLE:
+        ok = 取(state->get_double()) == 0.0;
+        break;
+      case dom::element_type::STRING:
+        ok = 取(state->get_string()) == "0";
+        break;
+      default:
+        break;
+    }
+    if (!ok) throw 放弃{};
+  }
+  const auto result = 成员(answer, "result");
+  if (!result || !result->is_array()) throw 放弃{};
+  const dom::array entries = 取(result->get_array());
+  std::vector<标准开奖记录> records;
+  records.reserve(entries.size());
+  std::string payload;
+  for (dom::element item : entries) {
+    if (!item.is_object()) continue;
+    const dom::object entry = 对象(item);
+    const QString issue = 首个非空成员(entry, {"code", "issue", "expect"});
+    const auto numbers =
+        首个非空值(entry, {"red", "redCode", "number", "openCode", "openNumber", "drawCode"});
+    const QString digits = numbers ? fast_digits(*numbers, 3) : QString();
+    if (issue.isEmpty() || digits.isEmpty()) continue;
+    const auto time = 首个非空值(entry, {"date", "openTime", "drawTime", "drawDate"});
+    标准开奖记录 record(code, issue, digits, time ? fast_draw_time(*time) : QString(), source,
+                        issue);
+    payload.assign(R"({"响应记录":)");
+    写紧凑对象(payload, entry);
+    payload += R"(,"接口":"cwl_fc3d"})";
+    record.来源载荷 = QString::fromStdString(payload);
+    if (!record.校验().isEmpty()) throw 放弃{};
+    records.push_back(std::move(record));
+  }
+  if (records.empty()) throw 放弃{};
+  return records;
+}
+
+}  // namespace
+
+采集响应 福彩3D官方采集器::读取福彩3D页响应(int 页码, int 每页条数, const 取消令牌& 令牌) const {
+  return official_get(welfare_request(m_config, 页码, 每页条数), QStringLiteral("福彩官方接口"),
+                      令牌);
+}
+
+std::optional<std::vector<标准开奖记录>> 福彩3D官方采集器::快速转记录(
+    const JSON正文& 正文, const QString& 彩种代码) const {
+  if (const 快速::dom::element* root = 正文.快速根()) {
+    try {
+      return fast_welfare_records(*root, 彩种代码.trimmed(), m_config.来源名称);
+    } catch (const 快速::放弃&) {
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<标准开奖记录> 福彩3D官方采集器::正文转记录(const JSON正文& 正文,
+                                                       const QString& 彩种代码) const {
+  if (std::optional<std::vector<标准开奖记录>> records = 快速转记录(正文, 彩种代码)) {
+    return std::move(*records);
+  }
+  return 响应转记录(正文.值(), 彩种代码);
 }
 
 std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const json& 响应,
@@ -331,6 +480,7 @@ std::vector<标准开奖记录> 福彩3D官方采集器::响应转记录(const j
 }
 
 客户端采集读数 福彩3D官方采集器::collect(const QString& code, int count) {
-  const 采集响应 read = 读取福彩3D页响应(1, count);
-  return {响应转记录(read.响应, code), 配置().来源名称, read.请求地址};
+  const 采集正文 read = official_get_body(welfare_request(m_config, 1, count),
+                                          QStringLiteral("福彩官方接口"), 取消令牌::永不取消());
+  return {正文转记录(read.正文, code), 配置().来源名称, read.请求地址};
 }

@@ -58,6 +58,13 @@ class 福彩3D官方采集器 : public ClientDrawCollector {
   // The page's usable entries in the source's order.
   std::vector<标准开奖记录> 响应转记录(const nlohmann::ordered_json& 响应,
                                        const QString& 彩种代码 = QStringLiteral("fc3d")) const;
+  // 响应转记录 of the body's value, read straight from the body where it can.
+  std::vector<标准开奖记录> 正文转记录(const 采集公共::JSON正文& 正文,
+                                       const QString& 彩种代码 = QStringLiteral("fc3d")) const;
+  // The records read straight from the body; no value where the reading is
+  // left to 响应转记录 (failures, repeated keys, text only the full parse took).
+  std::optional<std::vector<标准开奖记录>> 快速转记录(const 采集公共::JSON正文& 正文,
+                                                      const QString& 彩种代码) const;
 
   const 福彩3D官方配置& 配置() const { return m_config; }
 

@@ -1,5 +1,7 @@
 #include "网络数据平台/采集来源/采集公共.h"
 
+#include "网络数据平台/采集来源/采集快速读取.h"
+
 #include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/ssl_context_utils.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace 采集公共 {
 
@@ -96,6 +100,17 @@ QString 按声明字符集解码(const HTTP响应& response) {
   return utf8.decode(response.正文);
 }
 
+namespace {
+
+json 完整解析(const QByteArray& 正文) {
+  if (std::optional<json> parsed = json_file::parse(正文)) {
+    return std::move(*parsed);
+  }
+  throw json::parse_error::create(101, 0, "body is not valid JSON or nested too deeply", nullptr);
+}
+
+}  // namespace
+
 json 解析JSON(const QByteArray& 正文) {
   // The fast reader takes what it reads exactly as the full parse; the rest
   // (and every failure text) is the full parse's.
@@ -103,11 +118,67 @@ json 解析JSON(const QByteArray& 正文) {
           std::string_view(正文.constData(), static_cast<std::size_t>(正文.size())))) {
     return std::move(*fast);
   }
-  if (std::optional<json> parsed = json_file::parse(正文)) {
-    return std::move(*parsed);
-  }
-  throw json::parse_error::create(101, 0, "body is not valid JSON or nested too deeply", nullptr);
+  return 完整解析(正文);
 }
+
+namespace {
+
+// The tape of the last body read on this thread, kept for the next one: a
+// thousand-draw answer's tape is large enough that a fresh one per read
+// costs page faults.
+thread_local std::unique_ptr<simdjson::dom::document> 备用文档;
+
+}  // namespace
+
+struct JSON正文::内部 {
+  内部() : 文档(备用文档 ? std::move(备用文档) : std::make_unique<simdjson::dom::document>()) {}
+  ~内部() {
+    if (!备用文档) 备用文档 = std::move(文档);
+  }
+  内部(const 内部&) = delete;
+  内部& operator=(const 内部&) = delete;
+
+  std::unique_ptr<simdjson::dom::document> 文档;
+  std::optional<simdjson::dom::element> 根;
+  mutable std::optional<json> 值;
+};
+
+JSON正文::JSON正文(const QByteArray& 正文) : m(std::make_unique<内部>()) {
+  const std::string_view text(正文.constData(), static_cast<std::size_t>(正文.size()));
+  simdjson::dom::parser* parser = 快速JSON::线程解析器();
+  if (parser != nullptr && !快速JSON::可能有负零(text)) {
+    simdjson::dom::element root;
+    if (parser->parse_into_document(*m->文档, text.data(), text.size()).get(root) ==
+        simdjson::SUCCESS) {
+      m->根 = root;
+      return;
+    }
+  }
+  m->值 = 完整解析(正文);
+}
+
+JSON正文::~JSON正文() = default;
+JSON正文::JSON正文(JSON正文&&) noexcept = default;
+JSON正文& JSON正文::operator=(JSON正文&&) noexcept = default;
+
+const simdjson::dom::element* JSON正文::快速根() const { return m->根 ? &*m->根 : nullptr; }
+
+const json& JSON正文::值() const {
+  if (!m->值) {
+    // The same conversion as 解析JSON's fast reader.
+    m->值 = 快速JSON::从快速值(*m->根);
+  }
+  return *m->值;
+}
+
+json JSON正文::取出值() && {
+  值();
+  return std::move(*m->值);
+}
+
+bool JSON正文::是对象() const { return m->根 ? m->根->is_object() : m->值->is_object(); }
+
+bool JSON正文::是数组() const { return m->根 ? m->根->is_array() : m->值->is_array(); }
 
 QString 完整地址(const HTTP请求& 请求) {
   const QByteArray query = HTTP客户端::编码查询(请求.查询参数);
@@ -182,15 +253,22 @@ QString 逗号连接(QStringView 数字) {
 
 namespace {
 
+// Most texts are plain: no byte to escape and none past ASCII. No early
+// exit, so the check runs over whole words.
+bool 全是平常字节(std::string_view text) {
+  bool special = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    special |= (byte < 0x20) | (byte >= 0x80) | (byte == '"') | (byte == '\\');
+  }
+  return !special;
+}
+
 // A string as dump() writes it: valid UTF-8 needs only the ASCII escapes;
 // anything else (invalid bytes under the handler's rule) is dump()'s own.
-void 写紧凑字符串(std::string& out, const std::string& text, json::error_handler_t handler) {
+void 写紧凑字符串(std::string& out, std::string_view text, json::error_handler_t handler) {
   // Most texts are plain: no byte to escape and none past ASCII.
-  const auto special = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\';
-  };
-  if (std::none_of(text.begin(), text.end(), special)) {
+  if (全是平常字节(text)) {
     out += '"';
     out += text;
     out += '"';
@@ -199,7 +277,7 @@ void 写紧凑字符串(std::string& out, const std::string& text, json::error_h
   const bool ascii = std::all_of(
       text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
   if (!ascii && !simdjson::validate_utf8(text.data(), text.size())) {
-    out += json(text).dump(-1, ' ', false, handler);
+    out += json(std::string(text)).dump(-1, ' ', false, handler);
     return;
   }
   out += '"';
@@ -391,5 +469,226 @@ void 校验记录(const 标准开奖记录& 记录, const QString& 问题前缀)
     抛出(采集错误种类::数据解析失败, 问题前缀 + problems.join(QStringLiteral("；")));
   }
 }
+
+namespace 快速 {
+
+namespace {
+
+// Keys are short: compared inline rather than through memcmp.
+bool 同键(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+dom::object 对象(dom::element 值) {
+  const dom::object object = 取(值.get_object());
+  // A repeated key is one member to the full parse: left to it. Objects of
+  // answers are small; the keys are compared pairwise, length first.
+  std::array<std::string_view, 24> keys;
+  std::size_t count = 0;
+  for (dom::key_value_pair member : object) {
+    if (count == keys.size()) {
+      std::vector<std::string_view> all;
+      for (dom::key_value_pair each : object) all.push_back(each.key);
+      std::sort(all.begin(), all.end());
+      if (std::adjacent_find(all.begin(), all.end()) != all.end()) throw 放弃{};
+      return object;
+    }
+    const std::string_view key = member.key;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (同键(keys[i], key)) throw 放弃{};
+    }
+    keys[count++] = key;
+  }
+  return object;
+}
+
+std::optional<dom::element> 成员(dom::object 对象, std::string_view 键) {
+  for (dom::key_value_pair member : 对象) {
+    if (同键(member.key, 键)) return member.value;
+  }
+  return std::nullopt;
+}
+
+QString 值文本(dom::element 值) {
+  switch (值.type()) {
+    case dom::element_type::STRING: {
+      const std::string_view text = 取(值.get_string());
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case dom::element_type::INT64:
+      return QString::number(取(值.get_int64()));
+    case dom::element_type::UINT64:
+      return QString::number(取(值.get_uint64()));
+    case dom::element_type::DOUBLE:
+      return QString::fromStdString(json(取(值.get_double())).dump());
+    case dom::element_type::BOOL:
+      return 取(值.get_bool()) ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+      return {};
+  }
+}
+
+QString 成员文本(dom::object 对象, std::string_view 键) {
+  const std::optional<dom::element> value = 成员(对象, 键);
+  return value ? 值文本(*value) : QString();
+}
+
+QString 首个非空成员(dom::object 对象, std::initializer_list<std::string_view> 键列表) {
+  const std::optional<dom::element> value = 首个非空值(对象, 键列表);
+  return value ? 值文本(*value).trimmed() : QString();
+}
+
+namespace {
+
+// Qt's blanks below 128: the space and \t to \r.
+bool ASCII空白(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether 值文本 of the value is empty once trimmed, without building it
+// where the bytes decide.
+bool 修剪后为空(dom::element value) {
+  switch (value.type()) {
+    case dom::element_type::STRING: {
+      const std::string_view text = 取(value.get_string());
+      bool wide = false;
+      for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          wide = true;
+        } else if (!ASCII空白(c)) {
+          return false;
+        }
+      }
+      return !wide || 值文本(value).trimmed().isEmpty();
+    }
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64:
+    case dom::element_type::DOUBLE:
+    case dom::element_type::BOOL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::optional<dom::element> 首个非空值(dom::object 对象,
+                                       std::initializer_list<std::string_view> 键列表) {
+  for (const std::string_view key : 键列表) {
+    const std::optional<dom::element> value = 成员(对象, key);
+    if (value && !修剪后为空(*value)) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> ASCII修剪(std::string_view 文本) {
+  while (!文本.empty() && ASCII空白(文本.front())) 文本.remove_prefix(1);
+  while (!文本.empty() && ASCII空白(文本.back())) 文本.remove_suffix(1);
+  if (!文本.empty() && (static_cast<unsigned char>(文本.front()) >= 0x80 ||
+                        static_cast<unsigned char>(文本.back()) >= 0x80)) {
+    return std::nullopt;
+  }
+  return 文本;
+}
+
+char* 紧凑写出::留(std::size_t n) {
+  if (m_out.size() - m_used < n) {
+    m_out.resize(std::max(m_out.size() * 2, m_used + n + 512));
+  }
+  char* at = m_out.data() + m_used;
+  m_used += n;
+  return at;
+}
+
+void 紧凑写出::段(std::string_view text) { std::memcpy(留(text.size()), text.data(), text.size()); }
+
+void 紧凑写出::串(std::string_view text) {
+  // The fast parser's strings are valid UTF-8, written as they are.
+  bool escape = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    escape |= (byte < 0x20) | (byte == '"') | (byte == '\\');
+  }
+  if (escape) {
+    // Texts that need escapes go through the string writer.
+    m_out.resize(m_used);
+    采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
+    m_used = m_out.size();
+    return;
+  }
+  char* at = 留(text.size() + 2);
+  at[0] = '"';
+  std::memcpy(at + 1, text.data(), text.size());
+  at[text.size() + 1] = '"';
+}
+
+void 紧凑写出::对象(dom::object object) {
+  字('{');
+  bool first = true;
+  for (dom::key_value_pair member : object) {
+    if (!first) 字(',');
+    first = false;
+    串(member.key);
+    字(':');
+    值(member.value);
+  }
+  字('}');
+}
+
+void 紧凑写出::值(dom::element value) {
+  switch (value.type()) {
+    case dom::element_type::OBJECT:
+      对象(快速::对象(value));
+      return;
+    case dom::element_type::ARRAY: {
+      字('[');
+      bool first = true;
+      for (dom::element item : 取(value.get_array())) {
+        if (!first) 字(',');
+        first = false;
+        值(item);
+      }
+      字(']');
+      return;
+    }
+    case dom::element_type::STRING:
+      串(取(value.get_string()));
+      return;
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64: {
+      constexpr std::size_t kRoom = 24;
+      char* at = 留(kRoom);
+      const auto written = value.type() == dom::element_type::UINT64
+                               ? std::to_chars(at, at + kRoom, 取(value.get_uint64()))
+                               : std::to_chars(at, at + kRoom, 取(value.get_int64()));
+      m_used -= static_cast<std::size_t>(at + kRoom - written.ptr);
+      return;
+    }
+    case dom::element_type::DOUBLE:
+      段(json(取(value.get_double())).dump());
+      return;
+    case dom::element_type::BOOL:
+      段(取(value.get_bool()) ? "true" : "false");
+      return;
+    case dom::element_type::NULL_VALUE:
+      段("null");
+      return;
+  }
+}
+
+void 写紧凑字符串(std::string& out, std::string_view 文本) { 紧凑写出(out).串(文本); }
+
+void 写紧凑对象(std::string& out, dom::object 对象) { 紧凑写出(out).对象(对象); }
+
+void 写紧凑值(std::string& out, dom::element 值) { 紧凑写出(out).值(值); }
+
+}  // namespace 快速
 
 }  // namespace 采集公共

@@ -11,7 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
+#include <string_view>
+
+namespace simdjson::dom {
+class element;
+}  // namespace simdjson::dom
 
 // What every public draw collector shares: the raw answer with its address,
 // the request conventions and the small text rules of record building.
@@ -59,6 +65,36 @@ QString 按声明字符集解码(const HTTP响应& 响应);
 // The body as JSON; broken text raises the JSON library's parse error, which
 // the conversion turns into "返回格式错误".
 json 解析JSON(const QByteArray& 正文);
+
+// A body parsed once for the collectors that read it straight into records:
+// by the fast parser where it reads the body exactly as the full parse does
+// (then the full value is built only if asked for), else by the full parse.
+class JSON正文 {
+ public:
+  // Throws what 解析JSON throws.
+  explicit JSON正文(const QByteArray& 正文);
+  ~JSON正文();
+  JSON正文(JSON正文&&) noexcept;
+  JSON正文& operator=(JSON正文&&) noexcept;
+
+  // The fast parser's root; null when only the full parse took the body.
+  const simdjson::dom::element* 快速根() const;
+  // What 解析JSON gives for the body.
+  const json& 值() const;
+  json 取出值() &&;
+  bool 是对象() const;
+  bool 是数组() const;
+
+ private:
+  struct 内部;
+  std::unique_ptr<内部> m;
+};
+
+// A raw answer parsed once, and the address that gave it.
+struct 采集正文 {
+  JSON正文 正文;
+  QString 请求地址;
+};
 
 // The address with its form-encoded query, as the request sent it.
 QString 完整地址(const HTTP请求& 请求);

@@ -118,6 +118,13 @@ TEST_F(河内采集器测试, 按小时向前翻页直到够数) {
   EXPECT_EQ(records.back().期号, QStringLiteral("20260607186"));
   for (std::size_t i = 1; i < records.size(); ++i)
     EXPECT_GT(records[i - 1].开奖时间, records[i].开奖时间);
+
+  // The collection call reads each page once and gives the same.
+  const 客户端采集读数 collected = collector().collect(QStringLiteral("hanoi_5fc"), 30);
+  EXPECT_TRUE(collected.记录 == records);
+  EXPECT_EQ(collected.来源名称, QStringLiteral("河内开奖网"));
+  EXPECT_EQ(collected.请求地址, read.请求地址);
+  EXPECT_EQ(fake.请求记录().size(), 6u);
 }
 
 TEST_F(河内采集器测试, 最多回看二十四小时) {

@@ -1,0 +1,77 @@
+#pragma once
+
+// Inside the collectors only (no public header includes simdjson): the rules
+// of 采集公共 on the fast parser's values. A reader meets anything the full
+// parse would hold differently (a repeated key, which it keeps once) by
+// throwing 放弃; the collector then takes its full path, which also words
+// every failure.
+
+#include "网络数据平台/采集来源/采集公共.h"
+
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+namespace 采集公共::快速 {
+
+namespace dom = simdjson::dom;
+
+struct 放弃 {};
+
+template <typename T>
+T 取(simdjson::simdjson_result<T> result) {
+  T value;
+  if (std::move(result).get(value) != simdjson::SUCCESS) {
+    throw 放弃{};
+  }
+  return value;
+}
+
+// The object, its keys checked to be distinct; 放弃 for a non-object.
+dom::object 对象(dom::element 值);
+// The member's value; no value when absent.
+std::optional<dom::element> 成员(dom::object 对象, std::string_view 键);
+// 采集公共::值文本 / 成员文本 / 首个非空成员 of the full parse's value.
+QString 值文本(dom::element 值);
+QString 成员文本(dom::object 对象, std::string_view 键);
+QString 首个非空成员(dom::object 对象, std::initializer_list<std::string_view> 键列表);
+// The value 首个非空成员 takes its text from; no value when it gives none.
+std::optional<dom::element> 首个非空值(dom::object 对象,
+                                       std::initializer_list<std::string_view> 键列表);
+// The string with Qt's blanks trimmed when both its ends are ASCII after
+// trimming the ASCII ones; no value otherwise (a Unicode blank may end it).
+std::optional<std::string_view> ASCII修剪(std::string_view 文本);
+// Appends 紧凑JSON文本 of the full parse's values to a string, through a
+// pointer into room grown ahead, so the many short writes cost no call each.
+// The string holds its exact text again once the writer is gone.
+class 紧凑写出 {
+ public:
+  explicit 紧凑写出(std::string& out) : m_out(out), m_used(out.size()) {}
+  ~紧凑写出() { m_out.resize(m_used); }
+  紧凑写出(const 紧凑写出&) = delete;
+  紧凑写出& operator=(const 紧凑写出&) = delete;
+
+  void 值(dom::element value);
+  // An object 对象() has already checked.
+  void 对象(dom::object object);
+  void 串(std::string_view text);
+  void 段(std::string_view raw);
+  void 字(char c) { *留(1) = c; }
+  std::size_t 位置() const { return m_used; }
+
+ private:
+  char* 留(std::size_t n);
+
+  std::string& m_out;
+  std::size_t m_used;
+};
+
+// 紧凑JSON文本 of the full parse's value, appended; 写紧凑对象 for an object
+// 对象() has already checked.
+void 写紧凑值(std::string& out, dom::element 值);
+void 写紧凑对象(std::string& out, dom::object 对象);
+// A JSON string, as 紧凑JSON文本 writes it, appended.
+void 写紧凑字符串(std::string& out, std::string_view 文本);
+
+}  // namespace 采集公共::快速
