@@ -151,19 +151,26 @@ inline bool blank(char16_t unit) {
   return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
 }
 
+bool ascii8(const unsigned char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, 8);
+  return (bytes & 0x8080808080808080ULL) == 0;
+}
+
+void widen8(const unsigned char* at, char16_t* to) {
+#if defined(__SSE2__)
+  const __m128i wide =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), wide);
+#else
+  for (int i = 0; i < 8; ++i) to[i] = at[i];
+#endif
+}
+
 // Widens the plain ASCII at the start of [at, end), eight bytes at a time.
 void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
-  while (end - at >= 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at, 8);
-    if ((bytes & 0x8080808080808080ULL) != 0) return;
-#if defined(__SSE2__)
-    const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
-                                           _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), wide);
-#else
-    for (int i = 0; i < 8; ++i) to[i] = at[i];
-#endif
+  while (end - at >= 8 && ascii8(at)) {
+    widen8(at, to);
     at += 8;
     to += 8;
   }
@@ -183,6 +190,12 @@ bool decode_utf8(std::string_view text, char16_t*& to) {
     return value;
   };
   widen_ascii(at, end, to);
+  if (const auto rest = end - at; rest > 0 && rest < 8 && text.size() >= 8 && ascii8(end - 8)) {
+    // Plain ASCII throughout: the last eight bytes, overlapping those done.
+    widen8(end - 8, to - (8 - rest));
+    to += rest;
+    return true;
+  }
   while (at != end) {
     const unsigned char lead = *at++;
     if (lead < 0x80) {
@@ -291,7 +304,14 @@ void read_record(dom::object item, const QString& lottery,
                  标准开奖记录& record) {
   // Per field: its string (when its bit is in `strings`) or the text of
   // another kind of value (its bit in `others`, the text in `other_texts`).
-  std::array<std::string_view, kFields.size()> utf8;
+  struct 片段 {
+    const char* data;
+    std::size_t size;
+  };
+  std::array<片段, kFields.size()> pieces;  // read only where `strings` has the bit
+  const auto utf8 = [&](std::size_t index) {
+    return std::string_view(pieces[index].data, pieces[index].size);
+  };
   unsigned strings = 0, others = 0;
   std::vector<std::pair<std::size_t, QString>> other_texts;
   std::size_t position = 0;
@@ -311,8 +331,9 @@ void read_record(dom::object item, const QString& lottery,
     if (member.value.type() == dom::element_type::STRING) {
       strings |= bit;
       others &= ~bit;
-      utf8[index] = take(member.value.get_string());
-      room += static_cast<qsizetype>(utf8[index].size()) + 1;  // a later duplicate over-counts
+      const std::string_view text = take(member.value.get_string());
+      pieces[index] = {text.data(), text.size()};
+      room += static_cast<qsizetype>(text.size()) + 1;  // a later duplicate over-counts
     } else {
       strings &= ~bit;
       others |= bit;
@@ -323,7 +344,7 @@ void read_record(dom::object item, const QString& lottery,
   const auto is_string = [&](std::size_t index) { return (strings >> index) & 1U; };
   记录文本块 block(room);
   const auto text = [&](std::size_t index) -> QString {
-    if (is_string(index)) return block.text(utf8[index]);
+    if (is_string(index)) return block.text(utf8(index));
     // The last value of a key counts, as in the full parse.
     for (auto it = other_texts.rbegin(); it != other_texts.rend(); ++it) {
       if (it->first == index) return it->second;
@@ -331,7 +352,7 @@ void read_record(dom::object item, const QString& lottery,
     return {};
   };
   if (present(彩种)) {
-    const bool same = is_string(彩种) && lottery_utf8 && utf8[彩种] == *lottery_utf8;
+    const bool same = is_string(彩种) && lottery_utf8 && utf8(彩种) == *lottery_utf8;
     if (!same && text(彩种) != lottery) {
       throw 放弃{};  // the full parse words the refusal
     }
@@ -347,7 +368,7 @@ void read_record(dom::object item, const QString& lottery,
   field(号码, record.开奖号码);
   field(时间, record.开奖时间);
   record.来源名称 = 默认来源名称文本();
-  if (!is_string(来源) || !same_utf8(utf8[来源], 默认来源名称)) {
+  if (!is_string(来源) || !same_utf8(utf8(来源), 默认来源名称)) {
     field(来源, record.来源名称);
   }
   if (!present(来源期号)) {
@@ -359,7 +380,7 @@ void read_record(dom::object item, const QString& lottery,
   field(区块, record.区块编号);
   field(哈希, record.原始哈希);
   // The default record holds "正式" already; the common statuses stay that one text.
-  if (!is_string(状态) || !same_utf8(utf8[状态], "正式")) {
+  if (!is_string(状态) || !same_utf8(utf8(状态), "正式")) {
     field(状态, record.数据状态);
   }
   record.来源载荷 = 载荷说明文本();

@@ -61,6 +61,8 @@ TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
       // texts: escapes, non-ASCII with Unicode blanks, a surrogate pair, blanks only, empty
       R"({"success":true,"data":{"records":[{"issue":"\u0031\n","numbers":"\t1,2\"3\\","open_time":"\u3000 2026-01-01\u00a0","source_name":"\u2028中央\u2029","raw_hash":"😀x\ud83d\ude00","block_number":"\u2000\u200a","greenwich_issue":" ","data_status":""}]}})",
       R"({"success":true,"data":{"records":[{"issue":"1","source_name":"中央数据服务","data_status":"正式"},{"issue":"2","source_name":" 中央数据服务","data_status":"正式 "},{"issue":"3","source_name":"中央数据服务X","data_status":"待确认"},{"issue":"4","data_status":"\u6b63\u5f0f"}]}})",
+      // ASCII lengths around eight and sixteen bytes, non-ASCII before, within and after
+      R"({"success":true,"data":{"records":[{"issue":"12345678","numbers":"1234567890123456","open_time":"123456789","raw_hash":"1234567中","block_number":"中12345678","greenwich_issue":"1234567890123456x","source_name":"12345678中12345678 ","data_status":"\t1234567"}]}})",
       // byte order marks: the full parse drops one at the start of a text
       R"({"success":true,"data":{"records":[{"issue":"\ufeff1","numbers":"\ufeff\ufeff2","source_name":"\ufeff中央数据服务","raw_hash":"a\ufeff","data_status":"\ufeff"}]}})",
       // source_issue empty, null, blank, absent, a number
