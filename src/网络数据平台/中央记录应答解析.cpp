@@ -227,30 +227,31 @@ bool decode_utf8(std::string_view text, char16_t*& to) {
 
 bool same_utf8(std::string_view raw, const char* text) { return raw == std::string_view(text); }
 
-// The string texts of one record laid out in one block of UTF-16, each
-// with its terminator, so a record costs one allocation instead of one per
-// field. The block's count of references is kept by plain loads and stores
-// while only this thread holds its strings; each string is an ordinary
-// QString on the block, which a change detaches as with any shared string.
+// The string texts of a run of records laid out in blocks of UTF-16, each
+// text with its terminator, so some thirty records cost one allocation
+// instead of one per field (a text kept alone keeps its 8 KiB block). A
+// block's count of references is kept by plain loads and stores while only
+// this thread holds its strings; each string is an ordinary QString on the
+// block, which a change detaches as with any shared string.
 class 记录文本块 {
  public:
-  explicit 记录文本块(qsizetype capacity) {
+  记录文本块() = default;
+  ~记录文本块() { release(); }
+  记录文本块(const 记录文本块&) = delete;
+  记录文本块& operator=(const 记录文本块&) = delete;
+
+  // Room for `units` more UTF-16 units, a new block sized for as many again
+  // for each record still to come.
+  void reserve(qsizetype units, qsizetype records_to_come) {
+    if (m_end - m_next >= units) return;
+    release();
+    const qsizetype capacity =
+        std::max(units, std::min<qsizetype>(4096, units * (records_to_come + 1)));
     std::tie(m_data, m_begin) = QTypedArrayData<char16_t>::allocate(capacity);
     if (m_data == nullptr) throw std::bad_alloc();
     m_next = m_begin;
     m_end = m_begin + capacity;
   }
-  // Lets go of the block's own reference, made at the allocation.
-  ~记录文本块() {
-    const int count = m_data->ref_.loadRelaxed();
-    if (count == 1) {
-      QTypedArrayData<char16_t>::deallocate(m_data);
-    } else {
-      m_data->ref_.storeRelaxed(count - 1);
-    }
-  }
-  记录文本块(const 记录文本块&) = delete;
-  记录文本块& operator=(const 记录文本块&) = delete;
 
   // QString::fromUtf8(utf8).trimmed(), a leading byte order mark dropped as there.
   QString text(std::string_view utf8) {
@@ -281,6 +282,19 @@ class 记录文本块 {
     return QString(QString::DataPointer(m_data, text, size));
   }
 
+  // Lets go of the block's own reference, made at the allocation.
+  void release() {
+    if (m_data == nullptr) return;
+    const int count = m_data->ref_.loadRelaxed();
+    if (count == 1) {
+      QTypedArrayData<char16_t>::deallocate(m_data);
+    } else {
+      m_data->ref_.storeRelaxed(count - 1);
+    }
+    m_data = nullptr;
+    m_begin = m_next = m_end = nullptr;
+  }
+
   QTypedArrayData<char16_t>* m_data = nullptr;
   char16_t* m_begin = nullptr;
   char16_t* m_next = nullptr;
@@ -301,7 +315,7 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
 
 void read_record(dom::object item, const QString& lottery,
                  const std::optional<std::string>& lottery_utf8, 字段位置& expected,
-                 标准开奖记录& record) {
+                 记录文本块& block, qsizetype records_to_come, 标准开奖记录& record) {
   // Per field: its string (when its bit is in `strings`) or the text of
   // another kind of value (its bit in `others`, the text in `other_texts`).
   struct 片段 {
@@ -342,7 +356,7 @@ void read_record(dom::object item, const QString& lottery,
   }
   const auto present = [&](std::size_t index) { return ((strings | others) >> index) & 1U; };
   const auto is_string = [&](std::size_t index) { return (strings >> index) & 1U; };
-  记录文本块 block(room);
+  block.reserve(room, records_to_come);
   const auto text = [&](std::size_t index) -> QString {
     if (is_string(index)) return block.text(utf8(index));
     // The last value of a key counts, as in the full parse.
@@ -390,7 +404,9 @@ void read_records(dom::array records, const QString& lottery, 快速结果& out)
   字段位置 expected;
   expected.fill(kFields.size());
   const std::optional<std::string> lottery_utf8 = plain_utf8(lottery);
-  out.记录.reserve(records.size());
+  记录文本块 block;
+  const auto count = static_cast<qsizetype>(records.size());
+  out.记录.reserve(static_cast<std::size_t>(count));
   out.数据["records"] = json::array();
   for (dom::element item : records) {
     if (item.type() != dom::element_type::OBJECT) {
@@ -400,7 +416,9 @@ void read_records(dom::array records, const QString& lottery, 快速结果& out)
       // The first record also stays as JSON for the latest issue the payload names.
       out.数据["records"].push_back(to_json(item));
     }
-    read_record(take(item.get_object()), lottery, lottery_utf8, expected, out.记录.emplace_back());
+    const auto records_to_come = count - static_cast<qsizetype>(out.记录.size()) - 1;
+    read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, records_to_come,
+                out.记录.emplace_back());
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }
