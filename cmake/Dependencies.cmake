@@ -15,6 +15,8 @@ find_package(ZLIB REQUIRED)
 # libzip's CMake package on Debian points at a missing zipcmp: use pkg-config.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
+# The CRC of inflated gzip bodies.
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(VELQUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <curl/curl.h>
+#include <libdeflate.h>
 #include <openssl/x509.h>
 #include <zlib.h>
 
@@ -160,6 +161,20 @@ bool contains(const QByteArray& text, const char* needle) {
   raise_with_phrase(网络故障类别::其他, "transfer failed", generic);
 }
 
+// The gzip trailer just read (CRC-32 and length modulo 4 GiB, little-endian)
+// against the inflated body.
+bool trailer_matches(const Bytef* after_trailer, const char* body, qint64 size) {
+  const Bytef* trailer = after_trailer - 8;
+  const auto word = [&](int at) {
+    return static_cast<std::uint32_t>(trailer[at]) |
+           (static_cast<std::uint32_t>(trailer[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(trailer[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(trailer[at + 3]) << 24);
+  };
+  const std::uint32_t crc = libdeflate_crc32(0, body, static_cast<std::size_t>(size));
+  return word(0) == crc && word(4) == static_cast<std::uint32_t>(size & 0xffffffff);
+}
+
 QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
   z_stream stream{};
   if (inflateInit2(&stream, 15 + 32) != Z_OK) {  // gzip or zlib header
@@ -168,12 +183,17 @@ QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
   std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&stream, &inflateEnd);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
   stream.avail_in = static_cast<uInt>(input.size());
+  // A gzip member without a header check has its CRC and length checked
+  // here, over the whole body at once, with a faster CRC than zlib's.
+  const bool gzip = input.size() >= 4 && static_cast<unsigned char>(input[0]) == 0x1f &&
+                    static_cast<unsigned char>(input[1]) == 0x8b;
+  const bool own_check = gzip && (static_cast<unsigned char>(input[3]) & 0x02) == 0 &&
+                         inflateValidate(&stream, 0) == Z_OK;
   // Inflated straight into the result. A gzip body ends with its length
   // (modulo 4 GiB): only a hint for the first size, so a false one costs at
   // most 16 MiB before the real output has to grow it.
   qint64 hint = 65536;
-  if (input.size() >= 18 && static_cast<unsigned char>(input[0]) == 0x1f &&
-      static_cast<unsigned char>(input[1]) == 0x8b) {
+  if (input.size() >= 18 && gzip) {
     const auto* tail = reinterpret_cast<const unsigned char*>(input.constData() + input.size() - 4);
     const qint64 stated = static_cast<qint64>(tail[0]) | (static_cast<qint64>(tail[1]) << 8) |
                           (static_cast<qint64>(tail[2]) << 16) |
@@ -181,6 +201,8 @@ QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
     hint = std::clamp<qint64>(stated + 1, hint, qint64{16} << 20);
   }
   QByteArray output;
+  // Spare room behind the body lets a JSON reader parse it in place.
+  output.reserve(static_cast<qsizetype>(std::min(hint, limit + 1) + 64));
   output.resize(static_cast<qsizetype>(std::min(hint, limit + 1)));
   qint64 produced = 0;
   int status = Z_OK;
@@ -196,10 +218,14 @@ QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
     stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     stream.avail_out = room;
     status = inflate(&stream, Z_NO_FLUSH);
+    const qint64 step = room - stream.avail_out;
+    if (status == Z_STREAM_END && own_check &&
+        !trailer_matches(stream.next_in, output.constData(), produced + step)) {
+      status = Z_DATA_ERROR;  // where zlib's own check would have stopped
+    }
     if (status != Z_OK && status != Z_STREAM_END) {
       throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("gzip data corrupt"));
     }
-    const qint64 step = room - stream.avail_out;
     produced += step;
     if (produced > limit) {
       throw 响应正文错误(响应正文错误::类型::解压正文过大,

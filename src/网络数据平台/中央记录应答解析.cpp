@@ -4,9 +4,17 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 using json = nlohmann::ordered_json;
 
@@ -95,26 +103,12 @@ void 拒绝负零(std::string_view text) {
 }
 
 // The field text of a value, the same as 值文本 of its full parse.
-// QString::fromUtf8(text).trimmed(), plain ASCII widened directly (Qt's
-// blanks below 128 are the space and \t to \r).
-QString trimmed_text(std::string_view text) {
-  if (!std::all_of(text.begin(), text.end(),
-                   [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-  }
-  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  char16_t* to = reinterpret_cast<char16_t*>(out.data());
-  for (const char c : text) *to++ = static_cast<char16_t>(c);
-  return out;
-}
-
 QString text_of(dom::element value) {
   switch (value.type()) {
-    case dom::element_type::STRING:
-      return trimmed_text(take(value.get_string()));
+    case dom::element_type::STRING: {
+      const std::string_view text = take(value.get_string());
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    }
     case dom::element_type::NULL_VALUE:
       return {};
     case dom::element_type::BOOL:
@@ -131,40 +125,214 @@ QString text_of(dom::element value) {
 constexpr std::array<std::string_view, 10> kFields = {
     "lottery_code", "issue",           "numbers",      "open_time", "source_name",
     "source_issue", "greenwich_issue", "block_number", "raw_hash",  "data_status"};
+enum 字段 : std::size_t { 彩种, 期号, 号码, 时间, 来源, 来源期号, 格林期号, 区块, 哈希, 状态 };
 
-// Record lists repeat most field texts (lottery, source, status, often the
-// time): a text equal to the one before shares its string instead of a new one.
-class 字段文本缓存 {
+// A key compared by at most two overlapping words (record keys are short).
+bool same_key(std::string_view key, std::string_view name) {
+  const std::size_t size = key.size();
+  if (size != name.size()) return false;
+  if (size < 8 || size > 16) return key == name;
+  std::uint64_t a[2], b[2];
+  std::memcpy(&a[0], key.data(), 8);
+  std::memcpy(&a[1], key.data() + size - 8, 8);
+  std::memcpy(&b[0], name.data(), 8);
+  std::memcpy(&b[1], name.data() + size - 8, 8);
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+}
+
+// QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
+// (Qt's blanks are \t to \r, the separators and U+0085; none lies between
+// U+0100 and U+167F or above U+3000).
+[[gnu::noinline]] bool wide_blank(char16_t unit) {
+  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
+  return QChar::isSpace(unit);
+}
+inline bool blank(char16_t unit) {
+  return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
+}
+
+bool ascii8(const unsigned char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, 8);
+  return (bytes & 0x8080808080808080ULL) == 0;
+}
+
+void widen8(const unsigned char* at, char16_t* to) {
+#if defined(__SSE2__)
+  const __m128i wide =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), wide);
+#else
+  for (int i = 0; i < 8; ++i) to[i] = at[i];
+#endif
+}
+
+// Widens the plain ASCII at the start of [at, end), eight bytes at a time.
+void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
+  while (end - at >= 8 && ascii8(at)) {
+    widen8(at, to);
+    at += 8;
+    to += 8;
+  }
+}
+
+// Decodes UTF-8 the parser validated; false for anything else, which the
+// caller then converts through QString::fromUtf8.
+bool decode_utf8(std::string_view text, char16_t*& to) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  const auto continuation = [&](int count, char32_t value) -> std::optional<char32_t> {
+    if (end - at < count) return std::nullopt;
+    for (int i = 0; i < count; ++i, ++at) {
+      if ((*at & 0xC0) != 0x80) return std::nullopt;
+      value = (value << 6) | (*at & 0x3F);
+    }
+    return value;
+  };
+  widen_ascii(at, end, to);
+  if (const auto rest = end - at; rest > 0 && rest < 8 && text.size() >= 8 && ascii8(end - 8)) {
+    // Plain ASCII throughout: the last eight bytes, overlapping those done.
+    widen8(end - 8, to - (8 - rest));
+    to += rest;
+    return true;
+  }
+  while (at != end) {
+    const unsigned char lead = *at++;
+    if (lead < 0x80) {
+      *to++ = lead;
+      continue;
+    }
+    std::optional<char32_t> code;
+    if ((lead & 0xE0) == 0xC0) {
+      code = continuation(1, lead & 0x1F);
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = continuation(2, lead & 0x0F);
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = continuation(3, lead & 0x07);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    if (!code || *code < least[length] || (*code >= 0xD800 && *code < 0xE000) || *code > 0x10FFFF) {
+      return false;
+    }
+    if (*code >= 0x10000) {
+      *to++ = static_cast<char16_t>(0xD7C0 + (*code >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 | (*code & 0x3FF));
+    } else {
+      *to++ = static_cast<char16_t>(*code);
+    }
+  }
+  return true;
+}
+
+bool same_utf8(std::string_view raw, const char* text) { return raw == std::string_view(text); }
+
+// The string texts of a run of records laid out in blocks of UTF-16, each
+// text with its terminator, so some thirty records cost one allocation
+// instead of one per field (a text kept alone keeps its 8 KiB block). A
+// block's count of references is kept by plain loads and stores while only
+// this thread holds its strings; each string is an ordinary QString on the
+// block, which a change detaches as with any shared string.
+class 记录文本块 {
  public:
-  QString text(std::size_t field, dom::element value) {
-    if (value.type() != dom::element_type::STRING) {
-      return text_of(value);
+  记录文本块() = default;
+  ~记录文本块() { release(); }
+  记录文本块(const 记录文本块&) = delete;
+  记录文本块& operator=(const 记录文本块&) = delete;
+
+  // Room for `units` more UTF-16 units, a new block sized for as many again
+  // for each record still to come.
+  void reserve(qsizetype units, qsizetype records_to_come) {
+    if (m_end - m_next >= units) return;
+    release();
+    const qsizetype capacity =
+        std::max(units, std::min<qsizetype>(4096, units * (records_to_come + 1)));
+    std::tie(m_data, m_begin) = QTypedArrayData<char16_t>::allocate(capacity);
+    if (m_data == nullptr) throw std::bad_alloc();
+    m_next = m_begin;
+    m_end = m_begin + capacity;
+  }
+
+  // QString::fromUtf8(utf8).trimmed(), a leading byte order mark dropped as there.
+  QString text(std::string_view utf8) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    char16_t* const begin = m_next;
+    char16_t* end = begin;
+    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
+      return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed();
     }
-    const std::string_view raw = take(value.get_string());
-    auto& [last_raw, last_text] = m_last[field];
-    if (!last_text.isNull() && raw == last_raw) {
-      return last_text;
-    }
-    last_raw = raw;
-    last_text = text_of(value);
-    return last_text;
+    char16_t* first = begin;
+    while (first != end && blank(*first)) ++first;
+    while (end != first && blank(end[-1])) --end;
+    if (first == end) return {};
+    *end = u'\0';
+    m_next = end + 1;
+    return on_block(first, end - first);
+  }
+  // A copy of a text, on the block when the text is on it.
+  QString copy(const QString& text) {
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+    if (text.isEmpty() || data < m_begin || data >= m_end) return text;
+    return on_block(const_cast<char16_t*>(data), text.size());
   }
 
  private:
-  std::array<std::pair<std::string_view, QString>, kFields.size()> m_last;
+  QString on_block(char16_t* text, qsizetype size) {
+    m_data->ref_.storeRelaxed(m_data->ref_.loadRelaxed() + 1);
+    return QString(QString::DataPointer(m_data, text, size));
+  }
+
+  // Lets go of the block's own reference, made at the allocation.
+  void release() {
+    if (m_data == nullptr) return;
+    const int count = m_data->ref_.loadRelaxed();
+    if (count == 1) {
+      QTypedArrayData<char16_t>::deallocate(m_data);
+    } else {
+      m_data->ref_.storeRelaxed(count - 1);
+    }
+    m_data = nullptr;
+    m_begin = m_next = m_end = nullptr;
+  }
+
+  QTypedArrayData<char16_t>* m_data = nullptr;
+  char16_t* m_begin = nullptr;
+  char16_t* m_next = nullptr;
+  char16_t* m_end = nullptr;
 };
 
 // The field each member position held in the record before: record lists
 // repeat one key order, so a member's key is first compared with that one.
 using 字段位置 = std::array<std::size_t, 16>;
 
-标准开奖记录 read_record(dom::object item, const QString& lottery, 字段文本缓存& cache,
-                         字段位置& expected) {
-  std::array<std::optional<QString>, kFields.size()> values;
+// The lottery as the UTF-8 a record's lottery_code holds when it is the
+// same text: none when trimming or a round trip could tell them apart.
+std::optional<std::string> plain_utf8(const QString& lottery) {
+  std::string utf8 = lottery.toStdString();
+  if (lottery.trimmed() != lottery || QString::fromStdString(utf8) != lottery) return std::nullopt;
+  return utf8;
+}
+
+void read_record(dom::object item, const QString& lottery,
+                 const std::optional<std::string>& lottery_utf8, 字段位置& expected,
+                 记录文本块& block, qsizetype records_to_come, 标准开奖记录& record) {
+  // Per field: its string (when its bit is in `strings`) or the text of
+  // another kind of value (its bit in `others`, the text in `other_texts`).
+  struct 片段 {
+    const char* data;
+    std::size_t size;
+  };
+  std::array<片段, kFields.size()> pieces;  // read only where `strings` has the bit
+  const auto utf8 = [&](std::size_t index) {
+    return std::string_view(pieces[index].data, pieces[index].size);
+  };
+  unsigned strings = 0, others = 0;
+  std::vector<std::pair<std::size_t, QString>> other_texts;
   std::size_t position = 0;
+  qsizetype room = 0;
   for (dom::key_value_pair member : item) {
     std::size_t index = position < expected.size() ? expected[position] : kFields.size();
-    if (index >= kFields.size() || kFields[index] != member.key) {
+    if (index >= kFields.size() || !same_key(member.key, kFields[index])) {
       index = 0;
       while (index < kFields.size() && kFields[index] != member.key) {
         ++index;
@@ -172,37 +340,73 @@ using 字段位置 = std::array<std::size_t, 16>;
       if (position < expected.size()) expected[position] = index;
     }
     ++position;
-    if (index < kFields.size()) {
-      values[index] = cache.text(index, member.value);
+    if (index >= kFields.size()) continue;
+    const unsigned bit = 1U << index;
+    if (member.value.type() == dom::element_type::STRING) {
+      strings |= bit;
+      others &= ~bit;
+      const std::string_view text = take(member.value.get_string());
+      pieces[index] = {text.data(), text.size()};
+      room += static_cast<qsizetype>(text.size()) + 1;  // a later duplicate over-counts
+    } else {
+      strings &= ~bit;
+      others |= bit;
+      other_texts.emplace_back(index, text_of(member.value));
     }
   }
-  if (values[0] && *values[0] != lottery) {
-    throw 放弃{};  // the full parse words the refusal
-  }
-  // 生成记录 on the array by position, the texts moved rather than copied.
-  const auto field = [&](std::size_t index, const QString& fallback = {}) -> QString {
-    std::optional<QString>& value = values[index];
-    return value && !value->isEmpty() ? std::move(*value) : fallback;
+  const auto present = [&](std::size_t index) { return ((strings | others) >> index) & 1U; };
+  const auto is_string = [&](std::size_t index) { return (strings >> index) & 1U; };
+  block.reserve(room, records_to_come);
+  const auto text = [&](std::size_t index) -> QString {
+    if (is_string(index)) return block.text(utf8(index));
+    // The last value of a key counts, as in the full parse.
+    for (auto it = other_texts.rbegin(); it != other_texts.rend(); ++it) {
+      if (it->first == index) return it->second;
+    }
+    return {};
   };
-  QString issue = field(1);
-  QString source_issue = values[5] ? field(5) : issue;
-  QString numbers = field(2);
-  QString open_time = field(3);
-  QString source = field(4, 默认来源名称文本());
-  QString greenwich = field(6);
-  QString block = field(7);
-  QString hash = field(8);
-  QString status = field(9, QStringLiteral("正式"));
-  return 标准开奖记录(lottery, std::move(issue), std::move(numbers), std::move(open_time),
-                      std::move(source), std::move(source_issue), std::move(greenwich),
-                      std::move(block), std::move(hash), std::move(status), 载荷说明文本());
+  if (present(彩种)) {
+    const bool same = is_string(彩种) && lottery_utf8 && utf8(彩种) == *lottery_utf8;
+    if (!same && text(彩种) != lottery) {
+      throw 放弃{};  // the full parse words the refusal
+    }
+  }
+  // 生成记录 by position: an absent or empty field takes its default.
+  const auto field = [&](std::size_t index, QString& to) {
+    if (present(index)) {
+      if (QString value = text(index); !value.isEmpty()) to = std::move(value);
+    }
+  };
+  record.彩种代码 = lottery;
+  field(期号, record.期号);
+  field(号码, record.开奖号码);
+  field(时间, record.开奖时间);
+  record.来源名称 = 默认来源名称文本();
+  if (!is_string(来源) || !same_utf8(utf8(来源), 默认来源名称)) {
+    field(来源, record.来源名称);
+  }
+  if (!present(来源期号)) {
+    record.来源期号 = block.copy(record.期号);
+  } else {
+    field(来源期号, record.来源期号);
+  }
+  field(格林期号, record.格林期号);
+  field(区块, record.区块编号);
+  field(哈希, record.原始哈希);
+  // The default record holds "正式" already; the common statuses stay that one text.
+  if (!is_string(状态) || !same_utf8(utf8(状态), "正式")) {
+    field(状态, record.数据状态);
+  }
+  record.来源载荷 = 载荷说明文本();
 }
 
 void read_records(dom::array records, const QString& lottery, 快速结果& out) {
-  字段文本缓存 cache;
   字段位置 expected;
   expected.fill(kFields.size());
-  out.记录.reserve(records.size());
+  const std::optional<std::string> lottery_utf8 = plain_utf8(lottery);
+  记录文本块 block;
+  const auto count = static_cast<qsizetype>(records.size());
+  out.记录.reserve(static_cast<std::size_t>(count));
   out.数据["records"] = json::array();
   for (dom::element item : records) {
     if (item.type() != dom::element_type::OBJECT) {
@@ -212,7 +416,9 @@ void read_records(dom::array records, const QString& lottery, 快速结果& out)
       // The first record also stays as JSON for the latest issue the payload names.
       out.数据["records"].push_back(to_json(item));
     }
-    out.记录.push_back(read_record(take(item.get_object()), lottery, cache, expected));
+    const auto records_to_come = count - static_cast<qsizetype>(out.记录.size()) - 1;
+    read_record(take(item.get_object()), lottery, lottery_utf8, expected, block, records_to_come,
+                out.记录.emplace_back());
   }
   out.记录数 = static_cast<qint64>(out.记录.size());
 }
@@ -233,10 +439,18 @@ dom::parser& thread_parser() {
 
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
   拒绝负零(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-  const simdjson::padded_string padded(body.constData(), static_cast<std::size_t>(body.size()));
   // The whole body is validated here (trailing text included), so what the
-  // full parse refuses is refused too.
-  const dom::element whole = take(thread_parser().parse(padded));
+  // full parse refuses is refused too. A body with room behind it (as the
+  // inflated ones have) is read in place.
+  const auto size = static_cast<std::size_t>(body.size());
+  std::optional<simdjson::padded_string> padded;
+  if (body.capacity() - body.size() < static_cast<qsizetype>(simdjson::SIMDJSON_PADDING)) {
+    padded.emplace(body.constData(), size);
+  }
+  const dom::element whole =
+      padded ? take(thread_parser().parse(*padded))
+             : take(thread_parser().parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
+                                          size, false));
   快速结果 out;
   bool success = false, has_data = false, has_records = false;
   for (dom::key_value_pair member : dom::object(take(whole.get_object()))) {

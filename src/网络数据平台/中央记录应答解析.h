@@ -22,13 +22,13 @@ namespace 中央记录应答 {
 inline constexpr const char* 默认来源名称 = "中央数据服务";
 inline constexpr const char* 载荷说明 = "中央 HTTP API 下载";
 
-// Shared texts, so ten thousand records hold one copy of each.
+// Static texts: ten thousand records share them without counting references.
 inline const QString& 默认来源名称文本() {
-  static const QString text = QString::fromUtf8(默认来源名称);
+  static const QString text = QStringLiteral("中央数据服务");
   return text;
 }
 inline const QString& 载荷说明文本() {
-  static const QString text = QString::fromUtf8(载荷说明);
+  static const QString text = QStringLiteral("中央 HTTP API 下载");
   return text;
 }
 

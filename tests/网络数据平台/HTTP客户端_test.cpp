@@ -3,8 +3,12 @@
 #include "fakes/fake_central_service.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace HTTP客户端测试_文件 {
 
@@ -278,3 +282,142 @@ TEST(HTTP客户端, 是否重试只看故障类别不看原因文字) {
 }
 
 }  // namespace HTTP客户端测试_文件
+
+namespace HTTP客户端测试_解压 {
+
+// zlib inflating with its own CRC and length checks, in the steps the client
+// takes: the inflated text, or the client's failure text.
+QString zlib_outcome(const QByteArray& body, qint64 limit, QByteArray& out) {
+  z_stream stream{};
+  inflateInit2(&stream, 15 + 32);
+  out = QByteArray(static_cast<qsizetype>(limit + 1), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+  stream.avail_in = static_cast<uInt>(body.size());
+  qint64 produced = 0;
+  QString failure;
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    stream.avail_out = static_cast<uInt>(out.size() - produced);
+    const uInt room = stream.avail_out;
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const qint64 step = room - stream.avail_out;
+    if (status != Z_OK && status != Z_STREAM_END) {
+      failure = QStringLiteral("gzip data corrupt");
+      break;
+    }
+    produced += step;
+    if (produced > limit) {
+      failure = QStringLiteral("inflated body over limit");
+      break;
+    }
+    if (status == Z_STREAM_END) break;
+    if (step == 0 && stream.avail_in == 0) {
+      failure = QStringLiteral("gzip data truncated");
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  out.truncate(static_cast<qsizetype>(produced));
+  return failure;
+}
+
+QString client_outcome(const QByteArray& body, qint64 limit, QByteArray& out) {
+  try {
+    out = HTTP客户端::解压gzip(body, limit);
+    return {};
+  } catch (const 响应正文错误& error) {
+    out.clear();
+    return QString::fromUtf8(error.what());
+  }
+}
+
+// gzip with an optional file name and header CRC, or the zlib format.
+QByteArray compress(const QByteArray& text, bool name, bool header_crc, bool zlib_format = false) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlib_format ? 15 : 15 + 16, 8,
+               Z_DEFAULT_STRATEGY);
+  gz_header header{};
+  char file_name[] = "records.json";
+  if (!zlib_format) {
+    header.name = name ? reinterpret_cast<Bytef*>(file_name) : Z_NULL;
+    header.hcrc = header_crc ? 1 : 0;
+    deflateSetHeader(&stream, &header);
+  }
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, text.size()) + 64), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.truncate(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return out;
+}
+
+void expect_same(const QByteArray& body, qint64 limit, const std::string& label) {
+  QByteArray expected, got;
+  const QString expected_failure = zlib_outcome(body, limit, expected);
+  EXPECT_EQ(client_outcome(body, limit, got), expected_failure) << label;
+  if (expected_failure.isEmpty()) {
+    EXPECT_EQ(got, expected) << label;
+  }
+}
+
+// The CRC and length of a plain gzip member are checked outside zlib: every
+// body, intact or damaged anywhere, inflates or fails as with zlib's own checks.
+TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
+  QByteArray text;
+  for (int i = 0; i < 300; ++i)
+    text += "{\"issue\":\"2026" + QByteArray::number(i * 7919 % 1000) + "\"},";
+  const QByteArray plain = compress(text, false, false);
+  const qint64 size = text.size();
+  struct Case {
+    std::string label;
+    QByteArray body;
+    qint64 limit;
+  };
+  std::vector<Case> cases = {
+      {"plain", plain, 1 << 20},
+      {"file name", compress(text, true, false), 1 << 20},
+      {"header crc", compress(text, true, true), 1 << 20},
+      {"zlib format", compress(text, false, false, true), 1 << 20},
+      {"empty text", compress({}, false, false), 1 << 20},
+      {"exactly at the limit", plain, size},
+      {"one byte over the limit", plain, size - 1},
+      {"trailing bytes", plain + "garbage", 1 << 20},
+      {"two members", plain + compress("second", false, false), 1 << 20},
+      {"not gzip", "not gzip at all", 1 << 20},
+      {"empty", {}, 1 << 20},
+  };
+  for (int cut = 1; cut <= 12; ++cut) {
+    cases.push_back({"cut " + std::to_string(cut), plain.left(plain.size() - cut), 1 << 20});
+  }
+  cases.push_back({"cut to the header", plain.left(10), 1 << 20});
+  const QByteArray header_crc = compress(text, true, true);
+  for (int at : {4, 5, 9, 12}) {  // flags, time, system, name: the header CRC catches them
+    QByteArray broken = header_crc;
+    broken[at] = static_cast<char>(broken[at] ^ 0x01);
+    cases.push_back({"header byte " + std::to_string(at), broken, 1 << 20});
+  }
+  for (qsizetype from_end = 1; from_end <= 8; ++from_end) {  // CRC, then length
+    QByteArray broken = plain;
+    broken[plain.size() - from_end] = static_cast<char>(broken[plain.size() - from_end] ^ 0x10);
+    cases.push_back({"trailer byte " + std::to_string(from_end), broken, 1 << 20});
+    cases.push_back({"trailer byte over the limit " + std::to_string(from_end), broken, size - 1});
+  }
+  for (const Case& c : cases) expect_same(c.body, c.limit, c.label);
+
+  std::mt19937 random(96);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray broken = round % 2 ? plain : header_crc;
+    const int changes = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < changes; ++i) {
+      const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(broken.size()));
+      broken[at] = static_cast<char>(broken[at] ^ (1 << (random() % 8)));
+    }
+    const qint64 limit = round % 5 == 0 ? size - 1 : 1 << 20;
+    expect_same(broken, limit, "mutation round " + std::to_string(round));
+  }
+}
+
+}  // namespace HTTP客户端测试_解压

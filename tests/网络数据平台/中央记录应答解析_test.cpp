@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -52,6 +54,24 @@ TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
       R"({"success":true,"data":{"records":[]}})",
       R"({"success":true,"data":{"server_latest_issue":"9"}})",
       R"({"success":true,"data":{"records":[{"issue":"1","block_number":123456789012345678901234}]}})",
+      // keys out of order, unknown keys between, a record changing the order
+      R"({"success":true,"data":{"records":[{"issue":"1","x":1,"numbers":"1,2,3","open_time":"t"},{"numbers":"4,5,6","open_tim":"u","issue":"2","raw_hashh":"h","issue_":"3"},{"raw_hash":"h","x":[{"issue":"9"}],"issue":"3"}]}})",
+      // duplicate keys (the last counts), a string after a number and back
+      R"({"success":true,"data":{"records":[{"issue":"1","issue":2,"numbers":3,"numbers":" 4 ","raw_hash":null,"raw_hash":"h"}]}})",
+      // texts: escapes, non-ASCII with Unicode blanks, a surrogate pair, blanks only, empty
+      R"({"success":true,"data":{"records":[{"issue":"\u0031\n","numbers":"\t1,2\"3\\","open_time":"\u3000 2026-01-01\u00a0","source_name":"\u2028中央\u2029","raw_hash":"😀x\ud83d\ude00","block_number":"\u2000\u200a","greenwich_issue":" ","data_status":""}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1","source_name":"中央数据服务","data_status":"正式"},{"issue":"2","source_name":" 中央数据服务","data_status":"正式 "},{"issue":"3","source_name":"中央数据服务X","data_status":"待确认"},{"issue":"4","data_status":"\u6b63\u5f0f"}]}})",
+      // ASCII lengths around eight and sixteen bytes, non-ASCII before, within and after
+      R"({"success":true,"data":{"records":[{"issue":"12345678","numbers":"1234567890123456","open_time":"123456789","raw_hash":"1234567中","block_number":"中12345678","greenwich_issue":"1234567890123456x","source_name":"12345678中12345678 ","data_status":"\t1234567"}]}})",
+      // byte order marks: the full parse drops one at the start of a text
+      R"({"success":true,"data":{"records":[{"issue":"\ufeff1","numbers":"\ufeff\ufeff2","source_name":"\ufeff中央数据服务","raw_hash":"a\ufeff","data_status":"\ufeff"}]}})",
+      // source_issue empty, null, blank, absent, a number
+      R"({"success":true,"data":{"records":[{"issue":"1","source_issue":""},{"issue":"2","source_issue":null},{"issue":"3","source_issue":"  "},{"issue":" 4 "},{"issue":"5","source_issue":55},{"source_issue":"6"}]}})",
+      // the lottery written with blanks, an escape, as a number, and the same text of another case
+      R"({"success":true,"data":{"records":[{"lottery_code":" pl3 ","issue":"1"},{"lottery_code":"\u0070l3","issue":"2"},{"lottery_code":"pl3","issue":"3"}]}})",
+      R"({"success":true,"data":{"records":[{"lottery_code":3,"issue":"1"}]}})",
+      R"({"success":true,"data":{"records":[{"lottery_code":"PL3","issue":"1"}]}})",
+      R"({"success":true,"data":{"records":[{"lottery_code":"pl3\u3000","issue":"1"},{"lottery_code":"pl3\u0000","issue":"2"}]}})",
       // refusals and broken answers
       R"({"success":false,"message":"彩种未开放"})",
       R"({"success":"yes","data":{}})",
@@ -78,6 +98,67 @@ TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
     const QByteArray body(text);
     EXPECT_EQ(by_record_reader(body, "pl3"), by_full_parse(body, "pl3")) << text;
   }
+}
+
+// Every UTF-16 unit around a text and as a text, one record per unit, read
+// as the full parse reads a string: QString::fromUtf8 (which drops a leading
+// byte order mark), then trimmed.
+TEST(中央记录应答, 每个字符的首尾空白与整树解析相同) {
+  std::string body = R"({"success":true,"data":{"records":[)";
+  std::vector<std::pair<QString, QString>> expected;
+  const auto as_full_parse = [](const QString& text) {
+    return QString::fromUtf8(text.toUtf8()).trimmed();
+  };
+  for (char16_t unit = 1; unit != 0; ++unit) {
+    if (unit >= 0xD800 && unit < 0xE000) continue;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+    if (unit > 1) body += ',';
+    body += R"({"issue":")" + std::string(escape) + "1" + escape + R"(","numbers":")" + escape +
+            R"("})";
+    const QString around = QChar(unit) + QStringLiteral("1") + QChar(unit);
+    expected.emplace_back(as_full_parse(around), as_full_parse(QString(QChar(unit))));
+  }
+  body += "]}}";
+  const auto answer = 中央数据HTTP来源::解析记录应答(QByteArray::fromStdString(body), "pl3");
+  ASSERT_TRUE(answer.记录);
+  ASSERT_EQ(answer.记录->size(), expected.size());
+  int differences = 0;
+  for (std::size_t i = 0; i < expected.size() && differences < 5; ++i) {
+    const 标准开奖记录& record = (*answer.记录)[i];
+    const auto& [issue, numbers] = expected[i];
+    if (record.期号 != issue || record.开奖号码 != numbers) {
+      ++differences;
+      ADD_FAILURE() << "record " << i << ": " << record.期号.toStdString() << " / "
+                    << record.开奖号码.toStdString() << " against " << issue.toStdString() << " / "
+                    << numbers.toStdString();
+    }
+  }
+}
+
+// The texts of one record share one block; each stays a value of its own.
+TEST(中央记录应答, 同一记录的文本各自独立) {
+  const QByteArray body(
+      R"({"success":true,"data":{"records":[{"issue":"2026001","numbers":"1,2,3","open_time":"2026-01-01 10:00:00","raw_hash":"abc"}]}})");
+  auto answer = 中央数据HTTP来源::解析记录应答(body, "pl3");
+  ASSERT_TRUE(answer.记录);
+  std::vector<标准开奖记录> records = std::move(answer).取记录("pl3");
+  ASSERT_EQ(records.size(), 1u);
+  标准开奖记录 copy = records[0];
+  records[0].期号.append(u'9');
+  records[0].开奖号码[0] = u'7';
+  EXPECT_EQ(records[0].期号, "20260019");
+  EXPECT_EQ(records[0].来源期号, "2026001");
+  EXPECT_EQ(records[0].开奖号码, "7,2,3");
+  EXPECT_EQ(copy.开奖号码, "1,2,3");
+  EXPECT_EQ(copy.开奖时间, "2026-01-01 10:00:00");
+  QString hash = copy.原始哈希;
+  records.clear();
+  copy = {};
+  // The last string on the block may now grow in place.
+  hash.append(QStringLiteral("def"));
+  EXPECT_EQ(hash, "abcdef");
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(hash.utf16())), "abcdef");
 }
 
 TEST(中央记录应答, 快速路径只接下全部属于本彩种的成功应答) {
