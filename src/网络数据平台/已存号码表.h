@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The stored numbers of a lottery by issue, read in one pass: a dry run of a
@@ -25,16 +24,29 @@ class 已存号码表 {
   比较 对比(const 标准开奖记录& record);
 
  private:
-  // The rows in the order read, found through an open-addressed table of
-  // their places (0: empty): a look-up touches one small slot and the row.
-  std::size_t slot_of(const std::string& key) const;
+  // Where a row's issue and numbers stand in m_bytes.
+  struct 行 {
+    std::uint32_t issue_at = 0, issue_size = 0, numbers_at = 0, numbers_size = 0;
+  };
+  std::string_view issue_of(const 行& row) const {
+    return std::string_view(m_bytes).substr(row.issue_at, row.issue_size);
+  }
+  std::string_view numbers_of(const 行& row) const {
+    return std::string_view(m_bytes).substr(row.numbers_at, row.numbers_size);
+  }
+  // The slot holding the issue's row, or the empty one where its probe ends.
+  std::size_t slot_of(std::string_view issue) const;
   // A later row of the same issue replaces the earlier one's numbers.
-  void put(std::string issue, std::string numbers);
+  void put(std::string_view issue, std::string_view numbers);
+  std::uint32_t append(std::string_view bytes);
   void resize_slots(std::size_t wanted);
   // Whether the text encodes to the stored bytes; ASCII is compared in place.
-  bool 同文(const std::string& stored, const QString& text);
+  bool 同文(std::string_view stored, const QString& text);
 
-  std::vector<std::pair<std::string, std::string>> m_rows;
+  std::string m_bytes;  // the rows' issues and numbers, one after another
+  std::vector<行> m_rows;
+  // An open-addressed table of the rows' places (0: empty, else row + 1):
+  // a look-up touches one small slot and the row's bytes.
   std::vector<std::uint32_t> m_slots;
   std::string m_key;
 };

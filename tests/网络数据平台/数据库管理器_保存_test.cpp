@@ -2,6 +2,9 @@
 
 #include "网络数据平台/conflict_record_store.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -336,6 +339,54 @@ TEST_F(保存, 预览按解码后的文字比较) {
              记录(bad_issue, QStringLiteral("1,") + QChar(0xFFFD)), 记录(bad_issue, "1,"),
              记录("2", lone), 记录(lone, "9")})),
         (Outcomes{"相同", "冲突", "新增", others > 0 ? "新增" : "相同", "冲突", "冲突", "新增"}));
+  }
+}
+
+// Either way of reading, the dry run answers as the stored rows and the
+// batch's own earlier records say, lottery by lottery: issues of other
+// lengths, non-ASCII issues and numbers, the same issue in another lottery,
+// a lottery with nothing stored, repeats within the batch.
+TEST_F(保存, 预览与按行推算的结果一样) {
+  const std::vector<标准开奖记录> batch{记录("1", "a"),
+                                        记录("12", "a"),
+                                        记录("期一", "一,二"),
+                                        记录("7", "x", "hash_ffc"),
+                                        记录("1", "b", "hash_ffc"),
+                                        记录("123", "a"),
+                                        记录("期一", "一,三"),
+                                        记录("1", "a", "bnb_ffc"),
+                                        记录("01", "a"),
+                                        记录("7", "y", "hash_ffc"),
+                                        记录("1", "a", "bnb_ffc"),
+                                        记录("1", "b"),
+                                        记录("期二", "二"),
+                                        记录("期二", "三")};
+  for (const int others : {0, 60}) {
+    SCOPED_TRACE(others);
+    manager->会话([](sqlite::Connection& c) { c.exec("DELETE FROM 标准开奖记录"); });
+    std::vector<标准开奖记录> stored{记录("1", "a"), 记录("12", "b"), 记录("期一", "一,二"),
+                                     记录("1", "a", "hash_ffc"), 记录("7", "y", "hash_ffc")};
+    for (int i = 0; i < others; ++i) stored.push_back(记录(QString::number(1000 + i), "n"));
+    manager->批量保存开奖记录(stored);
+
+    QHash<QPair<QString, QString>, QString> known;  // the stored rows, then the batch's new ones
+    for (const QString code : {"trx_ffc", "hash_ffc", "bnb_ffc"}) {
+      for (const 已存开奖记录& row : manager->读取开奖记录(code, -1)) {
+        known.insert({code, row.期号}, row.开奖号码);
+      }
+    }
+    Outcomes expected;
+    for (const auto& record : batch) {
+      const auto found = known.constFind({record.彩种代码, record.期号});
+      if (found == known.cend()) {
+        known.insert({record.彩种代码, record.期号}, record.开奖号码);
+        expected.push_back("新增");
+      } else {
+        expected.push_back(*found == record.开奖号码 ? "相同" : "冲突");
+      }
+    }
+    EXPECT_EQ(文字(manager->预览批量保存开奖记录(batch)), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), "新增"), 4);
   }
 }
 
