@@ -54,42 +54,59 @@ void BM_一万期试存(benchmark::State& state) {
 }
 BENCHMARK(BM_一万期试存)->Unit(benchmark::kMillisecond);
 
-// The dry run's SQL in plain sqlite3 calls on one open connection: the
-// lottery's count and stored rows read in a read transaction, each incoming
-// draw compared with them. What the dry run costs where SQLite is the limit.
-void BM_一万期试存_原生C(benchmark::State& state) {
+// The dry run's SQL in plain sqlite3 calls: the lottery's count and stored
+// rows read in a read transaction, each incoming draw compared with them.
+// What the dry run costs where SQLite is the limit.
+struct 原生试存 {
   QTemporaryDir dir;
-  const QString path = dir.path() + "/d.sqlite3";
-  {
-    数据库管理器 db(std::nullopt, path);
-    db.初始化数据库();
-    db.批量保存开奖记录(window(10000, 0));
-  }
+  QString path = dir.path() + "/d.sqlite3";
   std::vector<std::pair<std::string, std::string>> incoming;
-  for (const auto& record : window(10000, 1)) {
-    incoming.emplace_back(record.期号.toStdString(), record.开奖号码.toStdString());
+
+  原生试存() {
+    {
+      数据库管理器 db(std::nullopt, path);
+      db.初始化数据库();
+      db.批量保存开奖记录(window(10000, 0));
+    }
+    for (const auto& record : window(10000, 1)) {
+      incoming.emplace_back(record.期号.toStdString(), record.开奖号码.toStdString());
+    }
   }
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                  nullptr);
-  sqlite3_stmt* count = nullptr;
-  sqlite3_stmt* rows = nullptr;
-  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM 标准开奖记录 WHERE 彩种代码 = ?1", -1, &count,
-                     nullptr);
-  sqlite3_prepare_v2(db, "SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1", -1, &rows,
-                     nullptr);
-  for (auto _ : state) {
+  sqlite3* open() const {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    return db;
+  }
+  struct Statements {
+    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    explicit Statements(sqlite3* db) {
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM 标准开奖记录 WHERE 彩种代码 = ?1", -1, &count,
+                         nullptr);
+      sqlite3_prepare_v2(db, "SELECT 期号, 开奖号码 FROM 标准开奖记录 WHERE 彩种代码 = ?1", -1,
+                         &rows, nullptr);
+    }
+    ~Statements() {
+      sqlite3_finalize(count);
+      sqlite3_finalize(rows);
+    }
+  };
+  // One dry run on an open connection.
+  std::vector<int> run(sqlite3* db, const Statements& statements) const {
+    sqlite3_stmt* count = statements.count;
+    sqlite3_stmt* rows = statements.rows;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_bind_text(count, 1, "hash_ffc", -1, SQLITE_STATIC);
     sqlite3_step(count);
     benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
-    sqlite3_reset(count);
     sqlite3_bind_text(rows, 1, "hash_ffc", -1, SQLITE_STATIC);
     std::unordered_map<std::string, std::string> stored;
     while (sqlite3_step(rows) == SQLITE_ROW) {
       stored.emplace(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
                      reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
     }
+    sqlite3_reset(count);
     sqlite3_reset(rows);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     std::vector<int> outcomes;
@@ -98,14 +115,42 @@ void BM_一万期试存_原生C(benchmark::State& state) {
       const auto found = stored.find(issue);
       outcomes.push_back(found == stored.end() ? 0 : found->second == numbers ? 1 : 2);
     }
-    benchmark::DoNotOptimize(outcomes);
+    return outcomes;
   }
-  sqlite3_finalize(count);
-  sqlite3_finalize(rows);
+};
+
+// On one connection kept open: SQLite's cache stays warm between runs.
+void BM_一万期试存_原生C(benchmark::State& state) {
+  const 原生试存 fixture;
+  sqlite3* db = fixture.open();
+  {
+    const 原生试存::Statements statements(db);
+    for (auto _ : state) benchmark::DoNotOptimize(fixture.run(db, statements));
+  }
   sqlite3_close_v2(db);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_一万期试存_原生C)->Unit(benchmark::kMillisecond);
+
+// A connection per run, with the manager's pragmas, as every operation of the
+// database manager opens its own: the cache starts cold and the WAL files are
+// made and removed again.
+void BM_一万期试存_原生C_每次连接(benchmark::State& state) {
+  const 原生试存 fixture;
+  for (auto _ : state) {
+    sqlite3* db = fixture.open();
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    {
+      const 原生试存::Statements statements(db);
+      benchmark::DoNotOptimize(fixture.run(db, statements));
+    }
+    sqlite3_close_v2(db);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_一万期试存_原生C_每次连接)->Unit(benchmark::kMillisecond);
 
 void BM_一万期完整窗口替换(benchmark::State& state) {
   QTemporaryDir dir;
