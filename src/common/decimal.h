@@ -10,6 +10,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -207,21 +208,15 @@ class Decimal {
     }
   }
   // Inline: a native value is copied without a call.
-  Decimal(const Decimal& other)
-      : m_small(other.m_small),
-        m_exponent(other.m_exponent),
-        m_negative(other.m_negative),
-        m_big(other.m_big) {
+  Decimal(const Decimal& other) {
+    set_fields(fields_of(other));
     if (m_big) {
       mpz_init_set(m_coefficient, other.m_coefficient);
       m_storage = true;
     }
   }
-  Decimal(Decimal&& other) noexcept
-      : m_small(other.m_small),
-        m_exponent(other.m_exponent),
-        m_negative(other.m_negative),
-        m_big(other.m_big) {
+  Decimal(Decimal&& other) noexcept {
+    set_fields(fields_of(other));
     if (m_big) {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
@@ -233,10 +228,7 @@ class Decimal {
         init_storage();
         mpz_set(m_coefficient, other.m_coefficient);
       }
-      m_small = other.m_small;
-      m_big = other.m_big;
-      m_exponent = other.m_exponent;
-      m_negative = other.m_negative;
+      set_fields(fields_of(other));
     }
     return *this;
   }
@@ -245,10 +237,7 @@ class Decimal {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
     }
-    m_small = other.m_small;
-    m_big = other.m_big;
-    m_exponent = other.m_exponent;
-    m_negative = other.m_negative;
+    set_fields(fields_of(other));
     return *this;
   }
   ~Decimal() {
@@ -256,11 +245,10 @@ class Decimal {
   }
   // Storage and all: neither value allocates or copies digits.
   friend void swap(Decimal& a, Decimal& b) noexcept {
-    std::swap(a.m_small, b.m_small);
+    const Fields a_fields = fields_of(a);
+    a.set_fields(fields_of(b));
+    b.set_fields(a_fields);
     std::swap(a.m_coefficient[0], b.m_coefficient[0]);
-    std::swap(a.m_exponent, b.m_exponent);
-    std::swap(a.m_negative, b.m_negative);
-    std::swap(a.m_big, b.m_big);
     std::swap(a.m_storage, b.m_storage);
   }
 
@@ -312,11 +300,7 @@ class Decimal {
     if (value.coefficient < decimal_native::pow10(decimal_native::kDigits)) {
       return Decimal(value.coefficient, value.exponent, value.negative);
     }
-    Decimal result;
-    result.set_coefficient(value.coefficient);
-    result.m_exponent = value.exponent;
-    result.m_negative = value.negative;
-    return result;
+    return from_long_native(value);
   }
 
   // In the default context (28 digits, ties to even).
@@ -389,6 +373,9 @@ class Decimal {
     mpz_init(m_coefficient);
     m_storage = true;
   }
+  // from_native of a coefficient of 38 digits, out of line so that the
+  // short road inlines.
+  static Decimal from_long_native(const Native& value);
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);
@@ -419,6 +406,35 @@ class Decimal {
     if (a_negative != b_negative) return a_negative ? -1 : 1;
     const int c = a.m_small == b.m_small ? 0 : (a.m_small > b.m_small ? 1 : -1);
     return a_negative ? -c : c;
+  }
+  // The value's coefficient, exponent and sign, each read on its own into a
+  // general register. A value just made was written field by field, and
+  // the one wide load over several fields that a plain copy compiles to
+  // would wait for all those stores to reach the cache instead of taking
+  // each from its store.
+  struct Fields {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    bool big = false;
+  };
+  static Fields fields_of(const Decimal& value) noexcept {
+    Fields f;
+    std::memcpy(&f.low, &value.m_small, sizeof f.low);
+    std::memcpy(&f.high, reinterpret_cast<const char*>(&value.m_small) + sizeof f.low,
+                sizeof f.high);
+    f.exponent = value.m_exponent;
+    f.negative = value.m_negative;
+    f.big = value.m_big;
+    __asm__("" : "+r"(f.low), "+r"(f.high), "+r"(f.exponent), "+r"(f.negative), "+r"(f.big));
+    return f;
+  }
+  void set_fields(const Fields& f) noexcept {
+    m_small = (static_cast<unsigned __int128>(f.high) << 64) | f.low;
+    m_exponent = f.exponent;
+    m_negative = f.negative;
+    m_big = f.big;
   }
   static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
   static Decimal context_product(const Decimal& a, const Decimal& b);
