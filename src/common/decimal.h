@@ -209,14 +209,14 @@ class Decimal {
   }
   // Inline: a native value is copied without a call.
   Decimal(const Decimal& other) {
-    set_fields(fields_of(other));
+    copy_fields(*this, other);
     if (m_big) {
       mpz_init_set(m_coefficient, other.m_coefficient);
       m_storage = true;
     }
   }
   Decimal(Decimal&& other) noexcept {
-    set_fields(fields_of(other));
+    copy_fields(*this, other);
     if (m_big) {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
@@ -228,7 +228,7 @@ class Decimal {
         init_storage();
         mpz_set(m_coefficient, other.m_coefficient);
       }
-      set_fields(fields_of(other));
+      copy_fields(*this, other);
     }
     return *this;
   }
@@ -237,7 +237,7 @@ class Decimal {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
     }
-    set_fields(fields_of(other));
+    copy_fields(*this, other);
     return *this;
   }
   ~Decimal() {
@@ -245,9 +245,10 @@ class Decimal {
   }
   // Storage and all: neither value allocates or copies digits.
   friend void swap(Decimal& a, Decimal& b) noexcept {
-    const Fields a_fields = fields_of(a);
-    a.set_fields(fields_of(b));
-    b.set_fields(a_fields);
+    Decimal fields;
+    copy_fields(fields, a);
+    copy_fields(a, b);
+    copy_fields(b, fields);
     std::swap(a.m_coefficient[0], b.m_coefficient[0]);
     std::swap(a.m_storage, b.m_storage);
   }
@@ -407,34 +408,24 @@ class Decimal {
     const int c = a.m_small == b.m_small ? 0 : (a.m_small > b.m_small ? 1 : -1);
     return a_negative ? -c : c;
   }
-  // The value's coefficient, exponent and sign, each read on its own into a
-  // general register. A value just made was written field by field, and
-  // the one wide load over several fields that a plain copy compiles to
+  // `from`'s coefficient, exponent and sign into `to`, each read on its own
+  // into a general register. A value just made was written field by field,
+  // and the one wide load over several fields that a plain copy compiles to
   // would wait for all those stores to reach the cache instead of taking
   // each from its store.
-  struct Fields {
+  static void copy_fields(Decimal& to, const Decimal& from) noexcept {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
-    std::int64_t exponent = 0;
-    bool negative = false;
-    bool big = false;
-  };
-  static Fields fields_of(const Decimal& value) noexcept {
-    Fields f;
-    std::memcpy(&f.low, &value.m_small, sizeof f.low);
-    std::memcpy(&f.high, reinterpret_cast<const char*>(&value.m_small) + sizeof f.low,
-                sizeof f.high);
-    f.exponent = value.m_exponent;
-    f.negative = value.m_negative;
-    f.big = value.m_big;
-    __asm__("" : "+r"(f.low), "+r"(f.high), "+r"(f.exponent), "+r"(f.negative), "+r"(f.big));
-    return f;
-  }
-  void set_fields(const Fields& f) noexcept {
-    m_small = (static_cast<unsigned __int128>(f.high) << 64) | f.low;
-    m_exponent = f.exponent;
-    m_negative = f.negative;
-    m_big = f.big;
+    std::memcpy(&low, &from.m_small, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&from.m_small) + sizeof low, sizeof high);
+    std::int64_t exponent = from.m_exponent;
+    bool negative = from.m_negative;
+    bool big = from.m_big;
+    __asm__("" : "+r"(low), "+r"(high), "+r"(exponent), "+r"(negative), "+r"(big));
+    to.m_small = (static_cast<unsigned __int128>(high) << 64) | low;
+    to.m_exponent = exponent;
+    to.m_negative = negative;
+    to.m_big = big;
   }
   static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
   static Decimal context_product(const Decimal& a, const Decimal& b);
