@@ -57,6 +57,14 @@ void Decimal::set_coefficient(unsigned __int128 value) {
   }
 }
 
+Decimal Decimal::from_long_native(const Native& value) {
+  Decimal result;
+  result.set_coefficient(value.coefficient);
+  result.m_exponent = value.exponent;
+  result.m_negative = value.negative;
+  return result;
+}
+
 Decimal Decimal::big() const {
   Decimal copy = *this;
   copy.make_big();

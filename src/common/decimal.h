@@ -10,6 +10,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,21 +231,15 @@ class Decimal {
     }
   }
   // Inline: a native value is copied without a call.
-  Decimal(const Decimal& other)
-      : m_small(other.m_small),
-        m_exponent(other.m_exponent),
-        m_negative(other.m_negative),
-        m_big(other.m_big) {
+  Decimal(const Decimal& other) {
+    copy_fields(*this, other);
     if (m_big) {
       mpz_init_set(m_coefficient, other.m_coefficient);
       m_storage = true;
     }
   }
-  Decimal(Decimal&& other) noexcept
-      : m_small(other.m_small),
-        m_exponent(other.m_exponent),
-        m_negative(other.m_negative),
-        m_big(other.m_big) {
+  Decimal(Decimal&& other) noexcept {
+    copy_fields(*this, other);
     if (m_big) {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
@@ -256,10 +251,7 @@ class Decimal {
         init_storage();
         mpz_set(m_coefficient, other.m_coefficient);
       }
-      m_small = other.m_small;
-      m_big = other.m_big;
-      m_exponent = other.m_exponent;
-      m_negative = other.m_negative;
+      copy_fields(*this, other);
     }
     return *this;
   }
@@ -268,10 +260,7 @@ class Decimal {
       init_storage();
       mpz_swap(m_coefficient, other.m_coefficient);
     }
-    m_small = other.m_small;
-    m_big = other.m_big;
-    m_exponent = other.m_exponent;
-    m_negative = other.m_negative;
+    copy_fields(*this, other);
     return *this;
   }
   ~Decimal() {
@@ -279,11 +268,11 @@ class Decimal {
   }
   // Storage and all: neither value allocates or copies digits.
   friend void swap(Decimal& a, Decimal& b) noexcept {
-    std::swap(a.m_small, b.m_small);
+    Decimal fields;
+    copy_fields(fields, a);
+    copy_fields(a, b);
+    copy_fields(b, fields);
     std::swap(a.m_coefficient[0], b.m_coefficient[0]);
-    std::swap(a.m_exponent, b.m_exponent);
-    std::swap(a.m_negative, b.m_negative);
-    std::swap(a.m_big, b.m_big);
     std::swap(a.m_storage, b.m_storage);
   }
 
@@ -335,11 +324,7 @@ class Decimal {
     if (value.coefficient < decimal_native::pow10(decimal_native::kDigits)) {
       return Decimal(value.coefficient, value.exponent, value.negative);
     }
-    Decimal result;
-    result.set_coefficient(value.coefficient);
-    result.m_exponent = value.exponent;
-    result.m_negative = value.negative;
-    return result;
+    return from_long_native(value);
   }
 
   // In the default context (28 digits, ties to even). Amounts below 2^64 to
@@ -436,6 +421,9 @@ class Decimal {
     mpz_init(m_coefficient);
     m_storage = true;
   }
+  // from_native of a coefficient of 38 digits, out of line so that the
+  // short road inlines.
+  static Decimal from_long_native(const Native& value);
   void make_big();
   void settle() noexcept;
   void set_coefficient(unsigned __int128 value);
@@ -466,6 +454,25 @@ class Decimal {
     if (a_negative != b_negative) return a_negative ? -1 : 1;
     const int c = a.m_small == b.m_small ? 0 : (a.m_small > b.m_small ? 1 : -1);
     return a_negative ? -c : c;
+  }
+  // `from`'s coefficient, exponent and sign into `to`, each read on its own
+  // into a general register. A value just made was written field by field,
+  // and the one wide load over several fields that a plain copy compiles to
+  // would wait for all those stores to reach the cache instead of taking
+  // each from its store.
+  static void copy_fields(Decimal& to, const Decimal& from) noexcept {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, &from.m_small, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&from.m_small) + sizeof low, sizeof high);
+    std::int64_t exponent = from.m_exponent;
+    bool negative = from.m_negative;
+    bool big = from.m_big;
+    __asm__("" : "+r"(low), "+r"(high), "+r"(exponent), "+r"(negative), "+r"(big));
+    to.m_small = (static_cast<unsigned __int128>(high) << 64) | low;
+    to.m_exponent = exponent;
+    to.m_negative = negative;
+    to.m_big = big;
   }
   static Decimal context_sum(const Decimal& a, const Decimal& b, bool subtract);
   // a + b of any other kind: natively where exact, else in the default context

@@ -28,8 +28,13 @@ AdvancedRules build_rules(int count, int exponent_divisor, bool step_back) {
   // The multiples are 2^k with k rising: each doubles the one before, exact
   // (a context wide enough for its digits), instead of every 2^k anew. The
   // sum is made straight into the new rule, so a long multiple's digits are
-  // allocated once, where they stay.
+  // allocated once, where they stay. Two contexts: the default precision for
+  // the short multiples (their sums stay on the native road) and one that
+  // fits the longest.
   int exponent = 0;
+  DecimalContext narrow;
+  DecimalContext wide(std::max<std::int64_t>(DecimalContext::kDefaultPrecision,
+                                             (n - 1) / exponent_divisor / 3 + 10));
   for (int i = 1; i <= n; ++i) {
     const int wanted = (i - 1) / exponent_divisor;
     AdvancedBettingRule& rule = rules.emplace_back();
@@ -45,8 +50,8 @@ AdvancedRules build_rules(int count, int exponent_divisor, bool step_back) {
       // reserved, so the one before stays where it is
       const Decimal& before = rules[static_cast<std::size_t>(i - 2)].multiplier;
       ++exponent;
-      DecimalContext context(std::max<std::int64_t>(28, exponent / 3 + 10));
-      context.add(rule.multiplier, before, before);
+      (exponent / 3 + 10 <= DecimalContext::kDefaultPrecision ? narrow : wide)
+          .add(rule.multiplier, before, before);
     }
   }
   return rules;
@@ -60,11 +65,13 @@ const AdvancedBettingRule& rule_of(const AdvancedRules& rules, int round_no) {
   return rules[static_cast<std::size_t>(round_no - 1)];
 }
 
-// One state of the graph walk: a rule, the worst profit that reaches it and
-// the last node of the outcomes that led there.
+// One state of the graph walk: a rule, the worst loss (minus the profit)
+// that reaches it and the last node of the outcomes that led there. A miss
+// after a loss adds the stake to it, which is the capital the round ties
+// up, so the two are one sum.
 struct State {
   int round_no = 1;
-  Decimal profit;
+  Decimal loss;
   std::int64_t path_node = -1;
 };
 
@@ -76,10 +83,14 @@ struct PathNode {
 };
 
 QStringList path_of(const std::vector<PathNode>& nodes, std::int64_t node) {
-  QStringList path;
+  // walked from the end, written from the start
+  std::vector<bool> hits;
   for (; node >= 0; node = nodes[static_cast<std::size_t>(node)].parent) {
-    path.prepend(nodes[static_cast<std::size_t>(node)].hit ? HIT_MARK : MISS_MARK);
+    hits.push_back(nodes[static_cast<std::size_t>(node)].hit);
   }
+  QStringList path;
+  path.reserve(static_cast<qsizetype>(hits.size()));
+  for (auto it = hits.rbegin(); it != hits.rend(); ++it) path.append(*it ? HIT_MARK : MISS_MARK);
   return path;
 }
 
@@ -133,7 +144,7 @@ QStringList validate_rules(const AdvancedRules& rules) {
     }
   }
   for (const auto& rule : rules) {
-    if (rule.multiplier < Decimal(0)) {
+    if (rule.multiplier.is_negative() && !rule.multiplier.is_zero()) {
       errors << QStringLiteral("第 %1 局倍数不能小于 0；0 表示观望不下注。").arg(rule.round_no);
     }
     if (rule.hit_jump < 1 || rule.hit_jump > n) {
@@ -251,11 +262,18 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   const int steps = std::max(1, request.max_steps);
   DecimalContext context(
       working_precision(request.rules, request.base_cost, request.single_bonus, steps));
+  // Hits back to rule 1 are not followed, so without a rule that hits
+  // elsewhere every step keeps one state.
+  const bool branching =
+      std::any_of(request.rules.begin(), request.rules.end(),
+                  [](const AdvancedBettingRule& rule) { return rule.hit_jump > 1; });
   // one node per kept state: at most one per rule and step, reserved up to a
   // bound so that the search does not grow it page by page
   std::vector<PathNode> nodes;
   nodes.reserve(static_cast<std::size_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(request.rules.size()) * steps, 1 << 20)));
+      branching
+          ? std::min<std::int64_t>(static_cast<std::int64_t>(request.rules.size()) * steps, 1 << 20)
+          : steps));
   std::int64_t worst_node = -1;
   Decimal peak(0);
   std::vector<State> states{State{1, Decimal(0), -1}};
@@ -264,12 +282,14 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   std::vector<int> slot(request.rules.size(), -1);
   std::vector<bool> seen(request.rules.size(), false);
   bool stopped = false;
+  // the highest multiple so far, copied out once the search is done
+  const Decimal* highest = &analysis.highest_multiplier;
   // What a round costs and what a hit in it adds depend on the rule alone;
   // the sums are exact at this precision, so they are made once per rule. A
   // hit back to rule 1 ends the cycle and is never followed, so its gain is
   // never read (the classic table's rules all jump there).
   std::vector<Decimal> stakes;
-  std::vector<Decimal> hit_gains(request.rules.size());
+  std::vector<Decimal> hit_gains(branching ? request.rules.size() : 0);
   stakes.reserve(request.rules.size());
   for (std::size_t i = 0; i < request.rules.size(); ++i) {
     const auto& rule = request.rules[i];
@@ -279,7 +299,6 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
           context.subtract(context.multiply(request.single_bonus, rule.multiplier), stakes.back());
     }
   }
-  const Decimal zero(0);
   // The states of a step and of the next keep their values' storage from
   // step to step, and the sums are made into scratch values: the search
   // allocates nothing once its numbers have their length.
@@ -289,23 +308,23 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
   Decimal candidate;
   for (int step = 1; step <= steps && state_count > 0; ++step) {
     next_count = 0;
-    // `candidate` holds the profit that arrives at `target`
+    // `candidate` holds the loss that arrives at `target`
     const auto arrive = [&](int target, std::int64_t parent, bool hit) {
       int& place = slot[static_cast<std::size_t>(target - 1)];
-      if (place >= 0 && !(candidate < next[static_cast<std::size_t>(place)].profit)) return;
+      if (place >= 0 && !(next[static_cast<std::size_t>(place)].loss < candidate)) return;
       if (place < 0) {
         nodes.push_back({parent, hit});
         place = static_cast<int>(next_count);
         if (next_count == next.size()) next.emplace_back();
         State& added = next[next_count++];
         added.round_no = target;
-        swap(added.profit, candidate);
+        swap(added.loss, candidate);
         added.path_node = static_cast<std::int64_t>(nodes.size()) - 1;
       } else {
-        // the worse profit replaces it, the order of first arrival stays; no
+        // the larger loss replaces it, the order of first arrival stays; no
         // state has grown from the replaced node yet, so it is reused
         auto& kept = next[static_cast<std::size_t>(place)];
-        swap(kept.profit, candidate);
+        swap(kept.loss, candidate);
         nodes[static_cast<std::size_t>(kept.path_node)] = {parent, hit};
       }
     };
@@ -316,8 +335,9 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
       const auto& rule = rule_of(request.rules, state.round_no);
       const Decimal& stake = stakes[index];
       const Decimal* capital = &stake;
-      if (state.profit < zero) {
-        context.subtract(capital_scratch, stake, state.profit);
+      const bool in_loss = !state.loss.is_negative() && !state.loss.is_zero();
+      if (in_loss) {
+        context.add(capital_scratch, stake, state.loss);
         capital = &capital_scratch;
       }
       if (*capital > peak) {
@@ -327,7 +347,7 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
       // the highest only grows, so a rule seen before cannot raise it
       if (!seen[index]) {
         seen[index] = true;
-        analysis.highest_multiplier = std::max(analysis.highest_multiplier, rule.multiplier);
+        if (*highest < rule.multiplier) highest = &rule.multiplier;
       }
       if (request.max_capital && !stopped && *capital > *request.max_capital) {
         stopped = true;
@@ -336,10 +356,14 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
         analysis.first_capital_stop = context.quantize(*capital, betting_core::MILLI());
       }
       if (rule.hit_jump > 1) {
-        context.add(candidate, state.profit, hit_gains[index]);
+        context.subtract(candidate, state.loss, hit_gains[index]);
         arrive(rule.hit_jump, state.path_node, true);
       }
-      context.subtract(candidate, state.profit, stake);
+      if (in_loss) {
+        swap(candidate, capital_scratch);
+      } else {
+        context.add(candidate, stake, state.loss);
+      }
       arrive(rule.miss_jump, state.path_node, false);
     }
     // only the rules reached in this step have a place to forget
@@ -349,6 +373,7 @@ AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& requ
     std::swap(states, next);
     state_count = next_count;
   }
+  analysis.highest_multiplier = *highest;
   analysis.peak_capital = context.quantize(peak, betting_core::MILLI());
   // never exceeded (or no cap): a zero at the same quantum, "0.000"
   if (!stopped) analysis.first_capital_stop = context.quantize(Decimal(0), betting_core::MILLI());

@@ -26,21 +26,81 @@ Decimal multiple_for_profit(const Decimal& prior, const Decimal& unit_profit,
   return whole_at_least_one((prior + std::max(zero, target)) / unit_profit);
 }
 
-// The row of a profit target on fixed-width integers: each step is the
-// default context's operation on native values (common/decimal_native.h),
-// so the figures are the ones the decimal operations give; nothing as soon
-// as one step would leave that road (long coefficients, a zero quotient, an
-// error), and the row is then made with the decimal operations. Fills the
+// safe_rate on native values (`stake` above 0) with one division: the
+// micro-units of profit ÷ stake × 100, rounded half to even. The decimal
+// path rounds the quotient to 28 digits first, which gives the same figure
+// unless that rounding can land on the half of a micro-unit; there, as for
+// quotients of 27 whole digits or more and long operands, nothing comes
+// back.
+std::optional<Decimal::Native> native_rate(const Decimal::Native& profit,
+                                           const Decimal::Native& stake) {
+  using namespace decimal_native;
+  constexpr std::int64_t kRateDigits = 8;  // times 100, in micro-units
+  const std::int64_t micro = betting_core::MICRO().exponent();
+  const bool negative = profit.negative != stake.negative;
+  if (profit.coefficient == 0) return Decimal::Native{0, micro, negative};
+  const std::int64_t shift = profit.exponent - stake.exponent + kRateDigits;
+  if (shift > kNativeDigits || shift < -kNativeDigits) return std::nullopt;
+  u128 dividend = profit.coefficient;
+  u128 divisor = stake.coefficient;
+  if (__builtin_mul_overflow(shift >= 0 ? dividend : divisor,
+                             native_pow10(shift >= 0 ? shift : -shift),
+                             shift >= 0 ? &dividend : &divisor) ||
+      divisor >= native_pow10(kNativeDigits)) {
+    return std::nullopt;
+  }
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(dividend, divisor, q, r);
+  if (q >= native_pow10(kDefaultPrecision - 1)) return std::nullopt;
+  if (r != 0) {
+    // the 28-digit quotient's last place is 10^(whole - 28) micro-units
+    const u128 twice = r * 2;
+    const u128 gap = twice > divisor ? twice - divisor : divisor - twice;
+    const std::int64_t whole = q == 0 ? 0 : native_digits(q);
+    u128 scaled = 0;
+    if (!__builtin_mul_overflow(gap, native_pow10(kDefaultPrecision - whole), &scaled) &&
+        scaled <= divisor) {
+      return std::nullopt;
+    }
+    if (twice > divisor) ++q;
+  }
+  return Decimal::Native{q, micro, negative};
+}
+
+// An amount in thousandths when that is exact and within 28 digits, as a
+// product quantized to the milli-unit stands.
+std::optional<decimal_native::u128> in_milli(const Decimal::Native& value) {
+  using namespace decimal_native;
+  const std::int64_t up = value.exponent - betting_core::MILLI().exponent();
+  u128 scaled = 0;
+  if (value.negative || up < 0 || up > kDefaultPrecision ||
+      __builtin_mul_overflow(value.coefficient, native_pow10(up), &scaled) ||
+      scaled >= native_pow10(kDefaultPrecision)) {
+    return std::nullopt;
+  }
+  return scaled;
+}
+
+// The row of a profit target on fixed-width integers: the multiple by the
+// default context's sum and quotient on native values
+// (common/decimal_native.h), the stakes and payout in thousandths, which
+// is what the products quantized to the milli-unit give while they stay
+// within 28 digits, so the figures are the decimal operations' ones.
+// Nothing as soon as one step would leave that road (long coefficients, a
+// zero quotient, an error), and the row is then made with the decimal
+// operations. `base` and `bonus` are in thousandths and above 0. Fills the
 // row's multiple, stakes, payout, profit and rate, or leaves it as it is.
 bool native_profit_row(const Decimal& prior_value, const Decimal& target,
-                       const Decimal::Native& unit, const Decimal::Native& base,
-                       const Decimal::Native& bonus, RegularBettingRow& row) {
+                       const Decimal::Native& unit, decimal_native::u128 base,
+                       decimal_native::u128 bonus, RegularBettingRow& row) {
   using namespace decimal_native;
   const std::int64_t milli = betting_core::MILLI().exponent();
-  const std::int64_t micro = betting_core::MICRO().exponent();
   const auto prior = prior_value.native();
   const auto wanted = target.native();
   if (!prior || !wanted) return false;
+  const auto prior_milli = in_milli(*prior);
+  if (!prior_milli) return false;
   // max(0, target): the target when above 0, else the integer 0
   const Native floor_zero{0, 0, false};
   const Native& reach = wanted->coefficient != 0 && !wanted->negative ? *wanted : floor_zero;
@@ -50,40 +110,28 @@ bool native_profit_row(const Decimal& prior_value, const Decimal& target,
   // not above 1
   const auto whole = default_quotient_ceiling(*sum, unit);
   if (!whole) return false;
-  const Native multiple{*whole > 1 ? *whole : 1, 0, false};
-  const auto at_milli = [milli](const std::optional<Native>& value) -> std::optional<Native> {
-    if (!value) return std::nullopt;
-    return default_quantize(*value, milli, DecimalRounding::HalfEven);
-  };
-  const auto stake = at_milli(default_product(base, multiple));
-  if (!stake) return false;
-  const auto cumulative = at_milli(default_sum(*prior, *stake, false));
-  if (!cumulative) return false;
-  const auto payout = at_milli(default_product(bonus, multiple));
-  if (!payout) return false;
-  const auto hit = at_milli(default_sum(*payout, *cumulative, true));
-  if (!hit) return false;
-  // safe_rate: 0 for a stake not above 0, else the quotient times 100
-  // (exact) to the micro-unit
-  Native rate{0, 0, false};
-  if (cumulative->coefficient != 0 && !cumulative->negative) {
-    const auto ratio = default_quotient(*hit, *cumulative);
-    if (!ratio || ratio->exponent < -DecimalContext::kDefaultEmax ||
-        ratio->exponent > DecimalContext::kDefaultEmax - kExactProductDigits + 1) {
-      return false;
-    }
-    const auto rounded =
-        default_quantize({ratio->coefficient * 100, ratio->exponent, ratio->negative}, micro,
-                         DecimalRounding::HalfEven);
-    if (!rounded) return false;
-    rate = *rounded;
+  const u128 multiple = *whole > 1 ? *whole : 1;
+  const u128 limit = native_pow10(kDefaultPrecision);
+  u128 stake = 0;
+  u128 payout = 0;
+  if (__builtin_mul_overflow(base, multiple, &stake) || stake >= limit ||
+      __builtin_mul_overflow(bonus, multiple, &payout) || payout >= limit) {
+    return false;
   }
-  row.multiplier = Decimal::from_native(multiple);
-  row.current_stake = Decimal::from_native(*stake);
-  row.cumulative_stake = Decimal::from_native(*cumulative);
-  row.payout = Decimal::from_native(*payout);
-  row.hit_profit = Decimal::from_native(*hit);
-  row.profit_rate = Decimal::from_native(rate);
+  const u128 cumulative = *prior_milli + stake;
+  if (cumulative >= limit) return false;
+  // an exact zero from opposite signs is +0
+  const Native hit{payout >= cumulative ? payout - cumulative : cumulative - payout, milli,
+                   payout < cumulative};
+  // safe_rate: the stake is above 0
+  const auto rate = native_rate(hit, {cumulative, milli, false});
+  if (!rate) return false;
+  row.multiplier = Decimal::from_native({multiple, 0, false});
+  row.current_stake = Decimal::from_native({stake, milli, false});
+  row.cumulative_stake = Decimal::from_native({cumulative, milli, false});
+  row.payout = Decimal::from_native({payout, milli, false});
+  row.hit_profit = Decimal::from_native(hit);
+  row.profit_rate = Decimal::from_native(*rate);
   return true;
 }
 
@@ -143,6 +191,12 @@ std::optional<Decimal> multiplier_for_rate(const Decimal& prior_stake, const Dec
 Decimal safe_rate(const Decimal& profit, const Decimal& cumulative_stake) {
   static const Decimal hundred(100);
   if (cumulative_stake <= Decimal(0)) return Decimal(0);
+  if (const auto profit_native = profit.native(), stake_native = cumulative_stake.native();
+      profit_native && stake_native) {
+    if (const auto rate = regular_betting_detail::native_rate(*profit_native, *stake_native)) {
+      return Decimal::from_native(*rate);
+    }
+  }
   // Times 100 only moves the point: a quotient of at most 28 digits gains two
   // zeros, which the 28-digit product would drop again without rounding. The
   // product is made exactly, so the value quantized is the same, without
@@ -170,16 +224,22 @@ RegularBettingPlan build_regular_betting_plan(const RegularPlanRequest& request)
     if (!(*unit_profit > Decimal(0))) return std::nullopt;
     return multiple_for_profit(prior, *unit_profit, target);
   };
-  // The inputs of the native rows, when they have native coefficients.
-  const auto base_native = base.native();
-  const auto bonus_native = bonus.native();
+  // The inputs of the native rows in thousandths, when they have native
+  // coefficients of at most three decimals, and the unit profit once it is
+  // made and above 0.
+  const auto base_milli = base.native() ? in_milli(*base.native()) : std::nullopt;
+  const auto bonus_milli = bonus.native() ? in_milli(*bonus.native()) : std::nullopt;
   std::optional<Decimal::Native> unit_native;
+  bool unit_checked = false;
   const auto profit_row = [&](const Decimal& target, RegularBettingRow& row) {
-    if (!unit_profit) unit_profit = bonus - base;
-    if (!(*unit_profit > Decimal(0)) || !base_native || !bonus_native) return false;
-    if (!unit_native) unit_native = unit_profit->native();
+    if (!base_milli || !bonus_milli) return false;
+    if (!unit_checked) {
+      unit_checked = true;
+      if (!unit_profit) unit_profit = bonus - base;
+      if (*unit_profit > Decimal(0)) unit_native = unit_profit->native();
+    }
     if (!unit_native) return false;
-    return native_profit_row(prior, target, *unit_native, *base_native, *bonus_native, row);
+    return native_profit_row(prior, target, *unit_native, *base_milli, *bonus_milli, row);
   };
   bool any_row = false;
   const int periods = std::max(1, request.periods);

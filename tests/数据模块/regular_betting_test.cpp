@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,66 @@ TEST(regular_betting, 收益率与逐步舍入的参考一致) {
   }
 }
 
+// safe_rate takes one division where the figures allow it. It must give
+// what the decimal operators give, which round the quotient to 28 digits
+// before the micro-unit: also where that first rounding lands on half a
+// micro-unit (a profit of k + 1/2 micro-units of rate and a tail just
+// inside or outside the quotient's last place), for long operands and
+// far-apart exponents, and the same error where the rate has too many
+// digits.
+TEST(regular_betting, 收益率一次除法与十进制运算一致) {
+  const Decimal micro = d("0.000001");
+  const auto outcome = [](const auto& make) -> std::string {
+    try {
+      return make().to_string();
+    } catch (const DecimalError& error) {
+      return "error " + std::to_string(static_cast<int>(error.failure()));
+    }
+  };
+  const auto check = [&](const Decimal& profit, const Decimal& stake) {
+    EXPECT_EQ(outcome([&] { return safe_rate(profit, stake); }),
+              outcome([&] { return (profit / stake * Decimal(100)).quantize(micro); }))
+        << profit.to_string() << " / " << stake.to_string();
+  };
+  DecimalContext wide(90);
+  const Decimal per_micro = d("1E-8");  // a micro-unit of rate is stake × 10^-8
+  for (const char* stake_text : {"0.001", "0.003", "7", "2.5", "123456.789", "98765432109.877"}) {
+    const Decimal stake = d(stake_text);
+    for (const char* k_text : {"0", "1", "2", "7", "1234566", "98765432109876543210"}) {
+      const Decimal half =
+          wide.multiply(wide.multiply(wide.add(d(k_text), d("0.5")), stake), per_micro);
+      // the quotient's last place is 10^(digits of k - 28) micro-units
+      for (int place = -40; place <= -4; ++place) {
+        const Decimal tail = wide.multiply(
+            wide.multiply(d(("1E" + std::to_string(place)).c_str()), stake), per_micro);
+        for (const Decimal& profit :
+             {wide.add(half, tail), wide.subtract(half, tail), wide.subtract(tail, half)}) {
+          check(profit, stake);
+        }
+      }
+      check(half, stake);
+    }
+  }
+  // spread figures: coefficients of 1 to 38 digits, exponents -12 to 3
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  const auto spread = [&] {
+    std::string digits = std::to_string(next() % 9 + 1);
+    const auto length = static_cast<int>(next() % 38);
+    while (static_cast<int>(digits.size()) <= length) digits += std::to_string(next() % 10);
+    digits += "E" + std::to_string(static_cast<int>(next() % 16) - 12);
+    return d(digits.c_str());
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const Decimal stake = spread();
+    const Decimal profit = spread();
+    check(i % 2 == 0 ? profit : -profit, stake);
+  }
+}
+
 // The table of a profit target step by step with the decimal operators, as
 // written out in the method's formulas: each figure's value and its
 // exponent, and where the table stops.
@@ -269,6 +330,9 @@ TEST(regular_betting, 定额收益表与十进制逐步计算一致) {
       {"2", "19.8", "10", 60, RegularTargetMode::fixed_profit, "0", "5000"},
       {"0.2", "0.3", "99999999999999999999999", 5},
       {"3", "7", "0.000000000000000000000000000001", 20},
+      // stakes in thousandths pass 28 digits on the way
+      {"2000", "19800", "10", 500},
+      {"0.002", "0.0198", "0.01", 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " " + c.bonus + " " + c.target);
