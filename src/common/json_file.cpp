@@ -16,23 +16,46 @@
 
 namespace json_file {
 
+namespace {
+
+// Whether the text opens arrays and objects more than `limit` deep outside
+// its strings: for JSON text exactly the nesting the parser would build.
+// Told before parsing, because the library's callback parser, which could
+// tell it while reading, looks through the parent for dropped values after
+// every object, so a long list of objects took quadratic time.
+bool nested_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (depth >= limit) return true;
+      ++depth;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<ordered_json> parse(std::string_view text) {
   // The parser itself does not recurse, but copying, comparing and dumping
-  // the value do: a deep value is dropped while it is read.
-  bool too_deep = false;
-  auto limit = [&too_deep](int depth, ordered_json::parse_event_t event, ordered_json&) {
-    if ((event == ordered_json::parse_event_t::object_start ||
-         event == ordered_json::parse_event_t::array_start) &&
-        depth >= 最大嵌套深度) {
-      too_deep = true;
-      return false;
-    }
-    return true;
-  };
-  ordered_json value = ordered_json::parse(text.begin(), text.end(), limit, false);
-  if (too_deep || value.is_discarded()) {
-    return std::nullopt;
-  }
+  // the value do: a deep value is not read at all.
+  if (nested_deeper_than(text, 最大嵌套深度)) return std::nullopt;
+  ordered_json value = ordered_json::parse(text.begin(), text.end(), nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
   return value;
 }
 

@@ -104,6 +104,28 @@ TEST(json_file, 嵌套过深的文本按损坏处理) {
   EXPECT_EQ((*parsed)["b"], 1);
   EXPECT_FALSE(json_file::parse(deep_json(256)).has_value());
   EXPECT_FALSE(json_file::parse(QByteArray(300, '[') + QByteArray(300, ']')).has_value());
+  // brackets and escaped quotes inside strings are not nesting: 256 levels
+  // with the innermost object's strings full of them still read
+  const QByteArray brackets = QByteArray(R"({"s": "[[{{\"[", "t": ["\\"], "u": "]}]"})");
+  const QByteArray inside = QByteArray("{\"a\": ") + QByteArray(253, '[') + brackets +
+                            QByteArray(253, ']') + QByteArray(", \"b\": 1}");
+  const auto read_inside = json_file::parse(inside);
+  ASSERT_TRUE(read_inside.has_value());
+  const auto* innermost = &(*read_inside)["a"];
+  for (int i = 0; i < 253; ++i) innermost = &(*innermost)[0];
+  EXPECT_EQ((*innermost)["s"], "[[{{\"[");
+  EXPECT_EQ((*innermost)["t"][0], "\\");
+  // a quote escaped at the end of a string ends nothing: the text is broken
+  EXPECT_FALSE(json_file::parse(QByteArray(R"(["a\"])")).has_value());
+  // a long list of objects reads whole, each in its place
+  QByteArray list = "[";
+  for (int i = 0; i < 20000; ++i)
+    list += (i > 0 ? ",{\"i\":" : "{\"i\":") + QByteArray::number(i) + "}";
+  list += "]";
+  const auto many = json_file::parse(list);
+  ASSERT_TRUE(many.has_value());
+  ASSERT_EQ(many->size(), 20000U);
+  EXPECT_EQ((*many)[19999]["i"], 19999);
 
   // 60000 levels used to overflow the stack of every reader.
   const QString path =
