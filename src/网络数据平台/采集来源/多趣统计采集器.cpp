@@ -557,7 +557,9 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
   std::vector<标准开奖记录> records;
   records.reserve(draws.size());
   std::string payload;
-  for (const auto& [draw, piece] : draws) {
+  for (const auto& entry : draws) {
+    const auto& draw = entry.first;
+    const auto& piece = entry.second;
     标准开奖记录 record = draw_record([&](const char* key) { return 成员文本(draw, key); }, code,
                                       daily, lottery, source);
     payload.assign(prefix);
