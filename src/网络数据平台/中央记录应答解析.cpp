@@ -177,7 +177,9 @@ void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& 
 }
 
 // Decodes UTF-8 the parser validated; false for anything else, which the
-// caller then converts through QString::fromUtf8.
+// caller then converts through QString::fromUtf8. Qt's decoder writing into
+// the block (QStringDecoder::appendToBuffer) made a 10,000-record answer
+// about 35 % slower on these short texts.
 bool decode_utf8(std::string_view text, char16_t*& to) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = at + text.size();

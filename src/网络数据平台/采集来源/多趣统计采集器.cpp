@@ -18,6 +18,9 @@ using namespace 采集公共;
 
 namespace {
 
+// The answer's "info" on success, the one word the wire gives for it.
+const QString k成功应答 = QStringLiteral("success");
+
 QStringList secrets_of(std::initializer_list<QString> values) {
   QStringList out;
   for (const QString& value : values) {
@@ -428,7 +431,7 @@ namespace {
 std::vector<标准开奖记录> 多趣统计采集器::响应转记录(const QString& 彩种代码,
                                                      const json& 响应) const {
   const QString info = 成员文本(响应, "info").trimmed();
-  if (info != QStringLiteral("success")) {
+  if (info != k成功应答) {
     抛出(采集错误种类::来源返回失败, info.isEmpty()
                                          ? QStringLiteral("来源未返回成功状态")
                                          : QStringLiteral("读取开奖失败：") + 脱敏文本(info));
@@ -520,7 +523,7 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
                                              const QString& source) {
   using namespace 快速;
   const dom::object answer = 对象(root);
-  if (成员文本(answer, "info").trimmed() != QStringLiteral("success")) throw 放弃{};
+  if (成员文本(answer, "info").trimmed() != k成功应答) throw 放弃{};
   const auto data = 成员(answer, "data");
   if (!data) throw 放弃{};
   std::optional<dom::array> list;
