@@ -16,6 +16,11 @@ double floor_mod(double a, double b);
 // round(x, digits): the binary value rounded, exact ties to even.
 double round_half_even(double value, int digits = 0);
 
+// format_fixed's text of a finite value written from `out`, which has room
+// for kFixedRoom characters and max(digits, 6) more; returns where it ends.
+inline constexpr int kFixedRoom = 330;
+char* write_fixed(char* out, double value, int digits, bool plus = false);
+
 // "{:.Nf}" ("{:+.Nf}" with `plus`): fixed notation with `digits` decimals of
 // the binary value; a plus sign for zero and above when asked.
 QString format_fixed(double value, int digits, bool plus = false);

@@ -38,15 +38,12 @@ long long 末端连续(命中序列 hits, char value) {
 // "{:.Nf}" ("{:+.Nf}") of the value appended in place: the evidence lines of
 // every chart are built on each score, so without a temporary per number.
 void 追加定点(QString& out, double value, int digits, bool plus = false) {
-  char buffer[400];
-  char* begin = buffer;
-  if (plus && !std::signbit(value)) *begin++ = '+';
-  const auto [end, error] =
-      std::to_chars(begin, std::end(buffer), value, std::chars_format::fixed, digits);
-  if (!std::isfinite(value) || error != std::errc{}) {
+  if (!std::isfinite(value) || digits > 6) {
     out += format_fixed(value, digits, plus);
     return;
   }
+  char buffer[py_math::kFixedRoom + 6];
+  const char* end = py_math::write_fixed(buffer, value, digits, plus);
   out.append(QLatin1StringView(buffer, end - buffer));
 }
 
