@@ -11,6 +11,8 @@
 #include <array>
 #include <numeric>
 #include <set>
+#include <type_traits>
+#include <unordered_set>
 
 using json = nlohmann::ordered_json;
 using namespace 采集公共;
@@ -46,9 +48,23 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-bool has_class(const xmlChar** attributes, std::string_view wanted) {
+// xmlStrcasecmp(name, lower) == 0 for a lower-case ASCII `lower`: libxml2
+// folds ASCII letters only.
+bool same_name(const xmlChar* name, std::string_view lower) {
+  for (const char c : lower) {
+    const xmlChar n = *name++;
+    if ((n >= 'A' && n <= 'Z' ? n + ('a' - 'A') : n) != static_cast<unsigned char>(c)) return false;
+  }
+  return *name == 0;
+}
+
+// The classes of a start tag that the page's rules look at, as bits.
+constexpr unsigned kItem = 1, kTime = 2, kDate = 4, kBall = 8;
+
+unsigned classes_of(const xmlChar** attributes) {
+  unsigned found = 0;
   for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
-    if (xmlStrcasecmp(a[0], BAD_CAST "class") != 0 || a[1] == nullptr) {
+    if (!same_name(a[0], "class") || a[1] == nullptr) {
       continue;
     }
     std::string_view list(reinterpret_cast<const char*>(a[1]));
@@ -56,13 +72,20 @@ bool has_class(const xmlChar** attributes, std::string_view wanted) {
       while (!list.empty() && is_blank(list.front())) list.remove_prefix(1);
       std::size_t end = 0;
       while (end < list.size() && !is_blank(list[end])) ++end;
-      if (list.substr(0, end) == wanted) {
-        return true;
+      const std::string_view name = list.substr(0, end);
+      if (name == "item") {
+        found |= kItem;
+      } else if (name == "time") {
+        found |= kTime;
+      } else if (name == "date") {
+        found |= kDate;
+      } else if (name == "ball") {
+        found |= kBall;
       }
       list.remove_prefix(end);
     }
   }
-  return false;
+  return found;
 }
 
 // "yyyy-MM-dd<blanks>HH:mm:ss" somewhere in the text; the first match.
@@ -93,7 +116,7 @@ std::string_view find_date_time(std::string_view text) {
 struct page_parser {
   enum class field { none, time, issue, ball };
 
-  std::vector<HanoiRawDrawRecord> draws;
+  std::vector<HanoiPageDraw> draws;
   std::string pending;
   bool in_draw = false;
   int depth = 0;
@@ -101,7 +124,8 @@ struct page_parser {
   int field_depth = 0;
   int ball_area_depth = 0;  // 0: no ball area open
   std::string time_text, issue_text;
-  QStringList balls;
+  std::string balls;  // joined by ","
+  int ball_count = 0;
 
   static void append_joined(std::string& target, std::string_view piece) {
     if (!target.empty()) target += ' ';
@@ -121,7 +145,8 @@ struct page_parser {
           break;
         case field::ball:
           if (std::all_of(text.begin(), text.end(), is_digit)) {
-            balls.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+            if (ball_count++ > 0) balls += ',';
+            balls.append(text);
           }
           break;
         case field::none:
@@ -133,8 +158,9 @@ struct page_parser {
 
   void start(const xmlChar* name, const xmlChar** attributes) {
     flush_text();
+    const unsigned classes = classes_of(attributes);
     if (!in_draw) {
-      if (has_class(attributes, "item")) {
+      if (classes & kItem) {
         in_draw = true;
         depth = 1;
         open_field = field::none;
@@ -142,19 +168,20 @@ struct page_parser {
         time_text.clear();
         issue_text.clear();
         balls.clear();
+        ball_count = 0;
       }
       return;
     }
     ++depth;
-    if (has_class(attributes, "time")) {
+    if (classes & kTime) {
       open_field = field::time;
       field_depth = depth;
-    } else if (has_class(attributes, "date")) {
+    } else if (classes & kDate) {
       open_field = field::issue;
       field_depth = depth;
-    } else if (has_class(attributes, "ball")) {
+    } else if (classes & kBall) {
       ball_area_depth = depth;
-    } else if (ball_area_depth > 0 && xmlStrcasecmp(name, BAD_CAST "em") == 0) {
+    } else if (ball_area_depth > 0 && same_name(name, "em")) {
       open_field = field::ball;
       field_depth = depth;
     }
@@ -169,10 +196,8 @@ struct page_parser {
     in_draw = false;
     const std::string_view found = find_date_time(time_text);
     const std::string_view issue = trim(issue_text);
-    if (!found.empty() && !issue.empty() && balls.size() == 5) {
-      draws.push_back({QString::fromUtf8(issue.data(), static_cast<qsizetype>(issue.size())),
-                       QString::fromLatin1(found.data(), static_cast<qsizetype>(found.size())),
-                       balls});
+    if (!found.empty() && !issue.empty() && ball_count == 5) {
+      draws.push_back({std::string(issue), std::string(found), balls});
     }
   }
 };
@@ -187,46 +212,13 @@ void on_text(void* context, const xmlChar* text, int length) {
 }
 void ignore_message(void*, const char*, ...) {}
 
-// The fields of "ddd-dd-dd"-like text (widths given, ASCII digits, one
-// separator) made into a value; a default value for any other text.
-template <std::size_t N, typename Make>
-auto fixed_fields(QStringView text, char16_t separator, std::array<int, N> widths, Make make)
-    -> decltype(make(std::array<int, N>{})) {
-  std::array<int, N> values{};
-  qsizetype at = 0;
-  for (std::size_t field = 0; field < N; ++field) {
-    if (field > 0 && (at >= text.size() || text[at++] != separator)) return {};
-    for (int i = 0; i < widths[field]; ++i, ++at) {
-      if (at >= text.size() || text[at] < u'0' || text[at] > u'9') return {};
-      values[field] = values[field] * 10 + (text[at].unicode() - u'0');
-    }
-  }
-  if (at != text.size()) return {};
-  return make(values);
-}
+// How the page is handed to the push parser: in pieces of at most 1 MiB, the
+// parse closed with the last piece, or (as pages were first read) by an empty
+// piece after it; the open-ended pieces make the parser look ahead for each
+// tag and text before it reads them.
+enum class closing { with_last_piece, after_last_piece };
 
-std::optional<QDateTime> parse_open_time(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.size() < 19) return std::nullopt;
-  const QString day = trimmed.left(10);
-  const QString clock = trimmed.mid(10).trimmed();
-  if (!trimmed.at(10).isSpace() || clock.size() != 8) return std::nullopt;
-  // Plain ASCII fields are read directly (Qt's format parse is slow); a
-  // value they give no valid date or time for is left to Qt to judge.
-  QDate date =
-      fixed_fields<3>(day, u'-', {4, 2, 2}, [](auto v) { return QDate(v[0], v[1], v[2]); });
-  if (!date.isValid()) date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
-  QTime time =
-      fixed_fields<3>(clock, u':', {2, 2, 2}, [](auto v) { return QTime(v[0], v[1], v[2]); });
-  if (!time.isValid()) time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  // The page's own clock, unchanged; UTC only keeps Qt from shifting it.
-  return QDateTime(date, time, Qt::UTC);
-}
-
-}  // namespace
-
-std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) {
+std::vector<HanoiPageDraw> read_page(std::string_view html, closing close) {
   if (html.empty()) return {};
   // libxml2's global set-up is not safe to race from two collector threads.
   static const bool initialised = (xmlInitParser(), true);
@@ -244,14 +236,126 @@ std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) 
   if (context == nullptr) return {};
   htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                   HTML_PARSE_NONET | HTML_PARSE_NOBLANKS);
-  constexpr std::size_t kChunk = 1 << 20;
-  for (std::size_t at = 0; at < html.size(); at += kChunk) {
-    const std::size_t size = std::min(kChunk, html.size() - at);
-    htmlParseChunk(context, html.data() + at, static_cast<int>(size), 0);
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t at = 0; at < html.size(); at += kPiece) {
+    const std::size_t size = std::min(kPiece, html.size() - at);
+    const bool last = at + size == html.size();
+    htmlParseChunk(context, html.data() + at, static_cast<int>(size),
+                   last && close == closing::with_last_piece ? 1 : 0);
   }
-  htmlParseChunk(context, nullptr, 0, 1);
+  if (close == closing::after_last_piece) htmlParseChunk(context, nullptr, 0, 1);
   htmlFreeParserCtxt(context);
   return std::move(parser.draws);
+}
+
+// 数字日期文本(day) followed by the period zero-padded to `width`; written
+// at once for the years 1 to 9999.
+QString issue_text(const QDate& day, int period, int width) {
+  int year = 0, month = 0, date = 0;
+  day.getDate(&year, &month, &date);
+  if (!day.isValid() || year < 1 || year > 9999 || period < 0 || width > 12) {
+    return 数字日期文本(day) + QString::number(period).rightJustified(width, QLatin1Char('0'));
+  }
+  std::array<char16_t, 24> text{};
+  std::size_t size = 0;
+  const auto put = [&](int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) {
+      text[size + static_cast<std::size_t>(i)] = static_cast<char16_t>(u'0' + value % 10);
+    }
+    size += static_cast<std::size_t>(digits);
+  };
+  put(year, 4);
+  put(month, 2);
+  put(date, 2);
+  int digits = 1;
+  for (int rest = period / 10; rest > 0; rest /= 10) ++digits;
+  put(period, std::max(width, digits));
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(size));
+}
+
+std::vector<HanoiRawDrawRecord> raw_records_of(const std::vector<HanoiPageDraw>& draws) {
+  std::vector<HanoiRawDrawRecord> out;
+  out.reserve(draws.size());
+  for (const HanoiPageDraw& draw : draws) {
+    out.push_back(
+        {QString::fromUtf8(draw.source_issue.data(),
+                           static_cast<qsizetype>(draw.source_issue.size())),
+         QString::fromLatin1(draw.open_time.data(), static_cast<qsizetype>(draw.open_time.size())),
+         QString::fromLatin1(draw.digits.data(), static_cast<qsizetype>(draw.digits.size()))
+             .split(QLatin1Char(','))});
+  }
+  return out;
+}
+
+// The fields of "ddd-dd-dd"-like text (widths given, ASCII digits, one
+// separator) made into a value; a default value for any other text.
+template <std::size_t N, typename Text, typename Make>
+auto fixed_fields(Text text, char16_t separator, std::array<int, N> widths, Make make)
+    -> decltype(make(std::array<int, N>{})) {
+  std::array<int, N> values{};
+  const auto unit = [&](std::size_t i) -> char16_t {
+    if constexpr (std::is_same_v<Text, QStringView>) {
+      return text[static_cast<qsizetype>(i)].unicode();
+    } else {
+      return static_cast<unsigned char>(text[i]);
+    }
+  };
+  std::size_t at = 0;
+  const auto size = static_cast<std::size_t>(text.size());
+  for (std::size_t field = 0; field < N; ++field) {
+    if (field > 0 && (at >= size || unit(at++) != separator)) return {};
+    for (int i = 0; i < widths[field]; ++i, ++at) {
+      if (at >= size) return {};
+      const char16_t c = unit(at);
+      if (c < u'0' || c > u'9') return {};
+      values[field] = values[field] * 10 + (c - u'0');
+    }
+  }
+  if (at != size) return {};
+  return make(values);
+}
+
+std::optional<QDateTime> parse_open_time(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.size() < 19) return std::nullopt;
+  const QString day = trimmed.left(10);
+  const QString clock = trimmed.mid(10).trimmed();
+  if (!trimmed.at(10).isSpace() || clock.size() != 8) return std::nullopt;
+  // Plain ASCII fields are read directly (Qt's format parse is slow); a
+  // value they give no valid date or time for is left to Qt to judge.
+  QDate date = fixed_fields<3>(QStringView(day), u'-', {4, 2, 2},
+                               [](auto v) { return QDate(v[0], v[1], v[2]); });
+  if (!date.isValid()) date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+  QTime time = fixed_fields<3>(QStringView(clock), u':', {2, 2, 2},
+                               [](auto v) { return QTime(v[0], v[1], v[2]); });
+  if (!time.isValid()) time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  // The page's own clock, unchanged; UTC only keeps Qt from shifting it.
+  return QDateTime(date, time, Qt::UTC);
+}
+
+// The same for a time as the page reader found it ("yyyy-MM-dd", blanks,
+// "HH:mm:ss"): read in place, and through the text form only where a field
+// names no valid date or time.
+std::optional<QDateTime> parse_open_time(std::string_view found) {
+  if (found.size() >= 19 && is_blank(found[10])) {
+    const QDate date = fixed_fields<3>(found.substr(0, 10), u'-', {4, 2, 2},
+                                       [](auto v) { return QDate(v[0], v[1], v[2]); });
+    const QTime time = fixed_fields<3>(trim(found.substr(10)), u':', {2, 2, 2},
+                                       [](auto v) { return QTime(v[0], v[1], v[2]); });
+    if (date.isValid() && time.isValid()) return QDateTime(date, time, Qt::UTC);
+  }
+  return parse_open_time(QString::fromLatin1(found.data(), static_cast<qsizetype>(found.size())));
+}
+
+}  // namespace
+
+std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html) {
+  return raw_records_of(read_page(html, closing::with_last_piece));
+}
+
+std::vector<HanoiRawDrawRecord> parse_hanoi_history_page_closed_after(std::string_view html) {
+  return raw_records_of(read_page(html, closing::after_last_piece));
 }
 
 QString HanoiVietlottoCollector::get_source_name(const QString& lottery_code) const {
@@ -293,7 +397,7 @@ std::string HanoiVietlottoCollector::fetch_page(const QString& url, const 取消
 // The pages read, each with the draws found on it, in reading order.
 struct HanoiVietlottoCollector::read_pages_result {
   json pages = json::array();
-  std::vector<std::vector<HanoiRawDrawRecord>> draws;
+  std::vector<std::vector<HanoiPageDraw>> draws;
   QString first_url;
 };
 
@@ -305,9 +409,9 @@ HanoiVietlottoCollector::read_pages_result HanoiVietlottoCollector::read_pages(
   要求安全地址(out.first_url, QStringLiteral("河内开奖网"));
 
   std::set<QString> fetched;
-  auto add_page = [&](const QString& url) -> const std::vector<HanoiRawDrawRecord>& {
+  auto add_page = [&](const QString& url) -> const std::vector<HanoiPageDraw>& {
     std::string html = fetch_page(url, token);
-    out.draws.push_back(parse_hanoi_history_page(html));
+    out.draws.push_back(read_page(html, closing::with_last_piece));
     fetched.insert(url);
     if (keep_html) out.pages.push_back(json{{"url", url.toStdString()}, {"html", std::move(html)}});
     return out.draws.back();
@@ -315,7 +419,7 @@ HanoiVietlottoCollector::read_pages_result HanoiVietlottoCollector::read_pages(
 
   std::size_t parsed = add_page(out.first_url).size();
   std::optional<QDateTime> next_hour;
-  for (const HanoiRawDrawRecord& draw : out.draws.front()) {
+  for (const HanoiPageDraw& draw : out.draws.front()) {
     const auto time = parse_open_time(draw.open_time);
     if (time && (!next_hour || *time > *next_hour)) next_hour = time;
   }
@@ -357,50 +461,60 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::response_to_records(con
   if (pages == response.end() || !pages->is_array() || pages->empty()) {
     抛出(采集错误种类::空数据, QStringLiteral("河内开奖网没有返回开奖页面"));
   }
-  std::vector<std::vector<HanoiRawDrawRecord>> draws;
+  std::vector<std::vector<HanoiPageDraw>> draws;
   for (const json& page : *pages) {
     if (!page.is_object()) continue;
     const auto html = page.find("html");
     if (html == page.end() || !html->is_string()) continue;
-    draws.push_back(parse_hanoi_history_page(html->get_ref<const std::string&>()));
+    draws.push_back(read_page(html->get_ref<const std::string&>(), closing::with_last_piece));
   }
   return records_of(rule, std::move(draws), count);
 }
 
 std::vector<标准开奖记录> HanoiVietlottoCollector::records_of(
-    const HanoiLotteryRule& rule, std::vector<std::vector<HanoiRawDrawRecord>> pages,
-    int count) const {
+    const HanoiLotteryRule& rule, std::vector<std::vector<HanoiPageDraw>> pages, int count) const {
   // Pages hold far more draws than are kept: the payloads are written only
   // for the draws that survive the newest-first cut.
   struct 样本 {
     标准开奖记录 record;
-    HanoiRawDrawRecord draw;
+    const HanoiPageDraw* draw;
+    std::int64_t second;  // orders as the record's "yyyy-MM-dd HH:mm:ss" text
   };
   std::vector<样本> samples;
-  std::set<QString> seen;
-  for (std::vector<HanoiRawDrawRecord>& page : pages) {
-    for (HanoiRawDrawRecord& draw : page) {
+  // (day, period) names an issue text one to one.
+  std::unordered_set<std::int64_t> seen;
+  for (const std::vector<HanoiPageDraw>& page : pages) {
+    for (const HanoiPageDraw& draw : page) {
       const auto time = parse_open_time(draw.open_time);
       if (!time) {
         抛出(采集错误种类::数据解析失败,
-             QStringLiteral("河内开奖时间格式异常：") + 脱敏文本(draw.open_time.trimmed()));
+             QStringLiteral("河内开奖时间格式异常：") +
+                 脱敏文本(QString::fromLatin1(draw.open_time.data(),
+                                              static_cast<qsizetype>(draw.open_time.size()))
+                              .trimmed()));
       }
+      const QDate date = time->date();
+      const QTime clock = time->time();
       const QString shown = 标准时间文本(*time);
-      const int minute = time->time().hour() * 60 + time->time().minute();
+      const int minute = clock.hour() * 60 + clock.minute();
       if (minute % rule.interval_minutes != 0) {
         抛出(采集错误种类::数据解析失败, rule.display_name + QStringLiteral(" 开奖时间不在 ") +
                                              QString::number(rule.interval_minutes) +
                                              QStringLiteral(" 分钟开奖点：") + shown);
       }
-      const QDate day = minute == 0 ? time->date().addDays(-1) : time->date();
+      const QDate day = minute == 0 ? date.addDays(-1) : date;
       const int period = minute == 0 ? rule.periods_per_day : minute / rule.interval_minutes;
-      const QString issue = 数字日期文本(day) + QString::number(period).rightJustified(
-                                                    rule.issue_width, QLatin1Char('0'));
-      if (!seen.insert(issue).second) continue;
-      标准开奖记录 record(rule.lottery_code, issue, draw.digits.join(QLatin1Char(',')), shown,
-                          m_config.source_name, draw.source_issue);
+      if (!seen.insert(day.toJulianDay() * 10000 + period).second) continue;
+      const QString issue = issue_text(day, period, rule.issue_width);
+      标准开奖记录 record(
+          rule.lottery_code, issue,
+          QString::fromLatin1(draw.digits.data(), static_cast<qsizetype>(draw.digits.size())),
+          shown, m_config.source_name,
+          QString::fromUtf8(draw.source_issue.data(),
+                            static_cast<qsizetype>(draw.source_issue.size())));
       校验记录(record, QStringLiteral("河内开奖记录字段不完整："));
-      samples.push_back({std::move(record), std::move(draw)});
+      samples.push_back({std::move(record), &draw,
+                         date.toJulianDay() * 86400 + clock.msecsSinceStartOfDay() / 1000});
     }
   }
   if (samples.empty()) {
@@ -410,9 +524,9 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::records_of(
   std::vector<std::size_t> order(samples.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    const 标准开奖记录& a = samples[x].record;
-    const 标准开奖记录& b = samples[y].record;
-    return a.开奖时间 != b.开奖时间 ? a.开奖时间 > b.开奖时间 : a.期号 > b.期号;
+    const 样本& a = samples[x];
+    const 样本& b = samples[y];
+    return a.second != b.second ? a.second > b.second : a.record.期号 > b.record.期号;
   });
   order.resize(std::min<std::size_t>(order.size(), 限制条数(count, 1, 300)));
   const std::string page_path = rule.page_path.toStdString();
@@ -421,15 +535,19 @@ std::vector<标准开奖记录> HanoiVietlottoCollector::records_of(
   std::string payload;
   for (const std::size_t place : order) {
     样本& sample = samples[place];
-    const HanoiRawDrawRecord& draw = sample.draw;
+    const HanoiPageDraw& draw = *sample.draw;
     payload.assign(R"({"source_issue":)");
-    快速::写紧凑字符串(payload, draw.source_issue.toStdString());
+    快速::写紧凑字符串(payload, sample.record.来源期号.toStdString());
     payload += R"(,"open_time":)";
-    快速::写紧凑字符串(payload, draw.open_time.toStdString());
+    快速::写紧凑字符串(payload, draw.open_time);
     payload += R"(,"digits":[)";
-    for (qsizetype i = 0; i < draw.digits.size(); ++i) {
-      if (i > 0) payload += ',';
-      快速::写紧凑字符串(payload, draw.digits[i].toStdString());
+    // The balls are ASCII digits joined by ",".
+    std::string_view balls = draw.digits;
+    for (bool first = true; !balls.empty(); first = false) {
+      const std::size_t comma = std::min(balls.find(','), balls.size());
+      if (!first) payload += ',';
+      快速::写紧凑字符串(payload, balls.substr(0, comma));
+      balls.remove_prefix(std::min(comma + 1, balls.size()));
     }
     payload += R"(],"page":)";
     快速::写紧凑字符串(payload, page_path);

@@ -36,6 +36,16 @@ struct HanoiRawDrawRecord {
 // The draws of one history page (UTF-8 HTML), in page order: every element
 // whose class list holds "item" with a time, an issue and exactly five balls.
 std::vector<HanoiRawDrawRecord> parse_hanoi_history_page(std::string_view html);
+// The same reading with the parse closed by an empty piece after the page,
+// as pages were first read; kept to show that both drivings agree.
+std::vector<HanoiRawDrawRecord> parse_hanoi_history_page_closed_after(std::string_view html);
+
+// A draw as the page reader keeps it: the page's bytes, balls joined by ",".
+struct HanoiPageDraw {
+  std::string source_issue;
+  std::string open_time;
+  std::string digits;
+};
 
 class HanoiVietlottoCollector : public ClientDrawCollector {
  public:
@@ -68,7 +78,7 @@ class HanoiVietlottoCollector : public ClientDrawCollector {
   read_pages_result read_pages(const HanoiLotteryRule& rule, int count, bool keep_html,
                                const 取消令牌& token) const;
   std::vector<标准开奖记录> records_of(const HanoiLotteryRule& rule,
-                                       std::vector<std::vector<HanoiRawDrawRecord>> pages,
+                                       std::vector<std::vector<HanoiPageDraw>> pages,
                                        int count) const;
 
   HanoiVietlottoConfig m_config;

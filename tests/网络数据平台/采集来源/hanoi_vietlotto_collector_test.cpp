@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <random>
+
 namespace hanoi_vietlotto_collector测试_文件 {
 
 using json = nlohmann::ordered_json;
@@ -77,6 +79,122 @@ TEST(河内页面解析, 按项目类名和层级取开奖) {
   EXPECT_EQ(draws[0].digits, (QStringList{"1", "2", "3", "4", "5"}));
   EXPECT_TRUE(parse_hanoi_history_page("").empty());
   EXPECT_TRUE(parse_hanoi_history_page("<<<>>> not html at all &&&").empty());
+}
+
+// The draws as one text each, for comparing two readings of a page.
+std::vector<std::string> draw_texts(const std::vector<HanoiRawDrawRecord>& draws) {
+  std::vector<std::string> out;
+  for (const HanoiRawDrawRecord& d : draws) {
+    out.push_back((d.source_issue + u'|' + d.open_time + u'|' + d.digits.join(u',')).toStdString());
+  }
+  return out;
+}
+
+// A page of `count` well-formed draws a minute apart, in the site's own words.
+std::string entity_page(int count) {
+  std::string html =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><div class=\"list\">";
+  const QDateTime first(QDate(2026, 6, 7), QTime(0, 1), Qt::UTC);
+  for (int i = 0; i < count; ++i) {
+    html += "<div class=\"row item\"><p class=\"time\">Ng&agrave;y m&#7903; th&#432;&#7903;ng: " +
+            first.addSecs(60LL * i).toString("yyyy-MM-dd HH:mm:ss").toStdString() +
+            " (gi&#7901; H&agrave; N&#7897;i)</p><p class=\"date\">K&#7923; " +
+            std::to_string(900000 + i) + "</p><div class=\"ball\">";
+    for (int k = 0; k < 5; ++k) html += "<em>" + std::to_string((i + k) % 10) + "</em>";
+    html += "</div></div>";
+  }
+  return html + "</div></body></html>";
+}
+
+// Closing the parse with the page's last piece reads what the empty closing
+// piece after it read: malformed, cut, re-encoded and many-piece pages alike.
+TEST(河内页面解析, 以末块收尾与其后空块收尾读出相同开奖) {
+  const std::string draw =
+      "<div class=item><span class=time>2026-06-07 17:45:00</span><span class=date>K 7</span>"
+      "<div class=ball><em>1</em><em>2</em><em>3</em><em>4</em><em>5</em></div></div>";
+  const std::string big = entity_page(10000);  // three 1 MiB pieces
+  ASSERT_GT(big.size(), 2u << 20);
+  struct Case {
+    const char* name;
+    std::string html;
+    std::size_t draws;  // as the empty closing piece read it
+  };
+  const std::vector<Case> cases = {
+      {"entities", entity_page(30), 30},
+      {"bare draw", draw, 1},
+      {"empty", "", 0},
+      {"blank", " \n\t ", 0},
+      {"not html", "<<<>>> not html at all &&&", 0},
+      {"text after the last tag", draw + "2026-06-07 17:46:00 tail", 1},
+      {"cut inside a tag", draw + "<div class=\"item\"><p class=\"ti", 1},
+      {"cut inside an entity", draw + "<div class=item><span class=time>Ng&agr", 1},
+      {"unclosed comment", draw + "<!-- " + draw, 1},
+      {"unclosed script", draw + "<script>if (a < b) " + draw, 1},
+      {"malformed nesting",
+       "<div class=item><p class=time>2026-06-07 17:45:00<div class=date>7</p>"
+       "<div class=ball><em>1<em>2</em>3</em><em>4</em><em>5</div></em><em>6</em></div>",
+       0},
+      {"unclosed draw",
+       "<div class=item><span class=time>2026-06-07 17:45:00<span class=date>8"
+       "<div class=ball><em>1<em>2<em>3<em>4<em>5",
+       1},
+      {"latin-1 declared", "<meta charset=\"iso-8859-1\">" + draw + "<p>K\xe1\xbb\xb3</p>" + draw,
+       2},
+      {"windows-1252 declared",
+       "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">"
+       "<div class=item><span class=time>2026-06-07 17:45:00</span><span class=date>K\xe1\xbb\xb3 "
+       "7</span><div class=ball><em>1</em><em>2</em><em>3</em><em>4</em><em>5</em></div></div>",
+       1},
+      {"invalid UTF-8", "\xff\xfe" + draw + "\xc3" + draw, 2},
+      {"many pieces", big, 10000},
+      {"cut at a piece border", big.substr(0, (1u << 20) + 17), 4227},
+  };
+  for (const Case& c : cases) {
+    const auto before = parse_hanoi_history_page_closed_after(c.html);
+    EXPECT_EQ(draw_texts(parse_hanoi_history_page(c.html)), draw_texts(before)) << c.name;
+    EXPECT_EQ(before.size(), c.draws) << c.name;
+  }
+
+  // Pages broken at random places, a fixed sequence of them.
+  const char* const pieces[] = {"<div class='row item'>",
+                                "<p class=\"time\">",
+                                "<em>",
+                                "</em>",
+                                "</div>",
+                                "<span class=date>",
+                                "&agrave;",
+                                "&#7903;",
+                                "&",
+                                "<",
+                                "<!--",
+                                "-->",
+                                "<script>",
+                                "</script>",
+                                "<body class=item>",
+                                "<meta charset=windows-1252>",
+                                "\xc3",
+                                "2026-06-07 00:05:00 ",
+                                "<table><tr><td class=ball>",
+                                "</p>",
+                                "<br/>",
+                                "\n"};
+  std::mt19937 random(20260607);
+  int with_draws = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string html = entity_page(12);
+    for (int k = 1 + static_cast<int>(random() % 12); k > 0; --k) {
+      const std::size_t at = random() % (html.size() + 1);
+      if (random() % 3 == 0) {
+        html.erase(at, random() % 16);
+      } else {
+        html.insert(at, pieces[random() % std::size(pieces)]);
+      }
+    }
+    const auto before = parse_hanoi_history_page_closed_after(html);
+    with_draws += before.empty() ? 0 : 1;
+    ASSERT_EQ(draw_texts(parse_hanoi_history_page(html)), draw_texts(before)) << html;
+  }
+  EXPECT_GT(with_draws, 200);
 }
 
 TEST_F(河内采集器测试, 按小时向前翻页直到够数) {
@@ -227,6 +345,55 @@ TEST_F(河内采集器测试, 开奖时间逐项读取与截取后的载荷) {
             QStringLiteral(R"({"source_issue":"2","open_time":"2026-06-07 10:03:00",)"
                            R"("digits":["2","2","2","2","2"],"page":"/analy_ffc.php"})"));
   EXPECT_EQ(kept[1].开奖号码, QStringLiteral("3,3,3,3,3"));
+}
+
+// Issues are the day and the period within it; the balls are written as the
+// page gives them, and draws that name one issue are kept once.
+TEST_F(河内采集器测试, 期号号码与同期去重) {
+  const HanoiVietlottoCollector c = collector();
+  auto records = [&](const char* code, const std::vector<页面开奖>& draws) {
+    return c.response_to_records(QString::fromLatin1(code),
+                                 json{{"pages", {json{{"url", "u"}, {"html", page_of(draws)}}}}},
+                                 300);
+  };
+  struct Case {
+    const char* code;
+    const char* time;
+    QString issue;
+  };
+  for (const Case& k : {Case{"hanoi_ffc", "2026-06-07 00:01:00", "202606070001"},
+                        Case{"hanoi_ffc", "2026-06-07 17:45:30", "202606071065"},
+                        Case{"hanoi_ffc", "2026-01-01 00:00:00", "202512311440"},
+                        Case{"hanoi_ffc", "9999-12-31 23:59:00", "999912311439"},
+                        Case{"hanoi_5fc", "2026-06-07 00:05:00", "20260607001"},
+                        Case{"hanoi_5fc", "2026-06-08 00:00:00", "20260607288"},
+                        // The day before year 1 is year -1: Qt writes it.
+                        Case{"hanoi_ffc", "0001-01-01 00:00:00", "-000112311440"}}) {
+    const auto read = records(k.code, {{"7", k.time}});
+    ASSERT_EQ(read.size(), 1u) << k.time;
+    EXPECT_EQ(read[0].期号, k.issue) << k.time;
+    EXPECT_EQ(read[0].开奖时间, QString::fromLatin1(k.time)) << k.time;
+  }
+
+  const auto kept = records("hanoi_ffc", {{"a", "2026-06-07 17:45:30", "12345"},
+                                          {"b", "2026-06-07 17:45:00", "99999"},
+                                          {"c", "2026-06-07 17:44:59", "34567"}});
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].来源期号, QStringLiteral("a"));
+  EXPECT_EQ(kept[1].来源期号, QStringLiteral("c"));
+  EXPECT_EQ(kept[1].期号, QStringLiteral("202606071064"));
+
+  const std::string wide =
+      "<div class=item><span class=time>2026-06-07 10:00:00</span><span class=date>K&#7923; "
+      "9</span><div class=ball><em>12</em><em> 3 </em><em>045</em><em>6</em><em>7</em></div></div>";
+  const auto read = c.response_to_records(
+      QStringLiteral("hanoi_ffc"), json{{"pages", {json{{"url", "u"}, {"html", wide}}}}}, 300);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].开奖号码, QStringLiteral("12,3,045,6,7"));
+  EXPECT_EQ(read[0].来源期号, QStringLiteral("Kỳ 9"));
+  EXPECT_EQ(read[0].来源载荷,
+            QStringLiteral(R"({"source_issue":"Kỳ 9","open_time":"2026-06-07 10:00:00",)"
+                           R"("digits":["12","3","045","6","7"],"page":"/analy_ffc.php"})"));
 }
 
 TEST_F(河内采集器测试, 页面按声明的字符集解码) {
