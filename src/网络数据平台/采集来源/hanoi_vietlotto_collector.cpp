@@ -234,8 +234,10 @@ std::vector<HanoiPageDraw> read_page(std::string_view html, closing close) {
   htmlParserCtxtPtr context =
       htmlCreatePushParserCtxt(&sax, &parser, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
   if (context == nullptr) return {};
+  // The page arrives here as UTF-8, already decoded by its declared charset:
+  // a <meta> charset must not make the parser decode it a second time.
   htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                  HTML_PARSE_NONET | HTML_PARSE_NOBLANKS);
+                                  HTML_PARSE_NONET | HTML_PARSE_NOBLANKS | HTML_PARSE_IGNORE_ENC);
   constexpr std::size_t kPiece = 1 << 20;
   for (std::size_t at = 0; at < html.size(); at += kPiece) {
     const std::size_t size = std::min(kPiece, html.size() - at);

@@ -396,17 +396,42 @@ TEST_F(河内采集器测试, 期号号码与同期去重) {
                            R"("digits":["12","3","045","6","7"],"page":"/analy_ffc.php"})"));
 }
 
+// The answer's charset decodes the page once: a <meta> naming the same or
+// another charset does not decode the text a second time.
 TEST_F(河内采集器测试, 页面按声明的字符集解码) {
-  const std::string latin1 =
-      "<div class='item'><span class='time'>Ng\xE0y 2026-06-07 17:45:00</span>"
-      "<span class='date'>K\xEC 7</span><div class='ball'><em>1</em><em>2</em>"
-      "<em>3</em><em>4</em><em>5</em></div></div>";
-  fake.设置处理("/analy_ffc.php", [&](const 仿真::收到的请求& request) {
-    return request.查询.empty() ? 仿真::HTML应答(latin1, "iso-8859-1") : 仿真::HTML应答("");
-  });
-  const auto records = collector().read_latest_draws(QStringLiteral("hanoi_ffc"), 1);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].来源期号, QStringLiteral("Kì 7"));
+  const auto page = [](const std::string& head, const std::string& issue) {
+    return head +
+           "<div class='item'><span class='time'>Ng\xE0y 2026-06-07 17:45:00</span>"
+           "<span class='date'>" +
+           issue +
+           "</span><div class='ball'><em>1</em><em>2</em>"
+           "<em>3</em><em>4</em><em>5</em></div></div>";
+  };
+  const struct {
+    const char* name;
+    std::string body;
+    std::string charset;
+    QString issue;
+  } cases[] = {
+      {"latin-1 by the answer", page("", "K\xEC 7"), "iso-8859-1", QStringLiteral("Kì 7")},
+      {"latin-1 by the answer and the page", page("<meta charset=\"iso-8859-1\">", "K\xEC 7"),
+       "iso-8859-1", QStringLiteral("Kì 7")},
+      {"windows-1252 by both, http-equiv",
+       page("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">",
+            "K\xEC 7"),
+       "windows-1252", QStringLiteral("Kì 7")},
+      {"UTF-8 by the answer, another by the page",
+       page("<meta charset=windows-1252>", "K\xE1\xBB\xB3 7"), "utf-8", QStringLiteral("Kỳ 7")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置处理("/analy_ffc.php", [&](const 仿真::收到的请求& request) {
+      return request.查询.empty() ? 仿真::HTML应答(c.body, c.charset) : 仿真::HTML应答("");
+    });
+    const auto records = collector().read_latest_draws(QStringLiteral("hanoi_ffc"), 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].来源期号, c.issue);
+  }
 }
 
 }  // namespace hanoi_vietlotto_collector测试_文件
