@@ -25,6 +25,15 @@ std::int64_t decimal_digits(std::int64_t value) {
   return digits;
 }
 
+// a > b for values not below 0; long coefficients at one exponent (a
+// doubling table's multiples) compare straight on their integers.
+bool above(const Decimal& a, const Decimal& b) {
+  const mpz_srcptr x = a.big_coefficient();
+  const mpz_srcptr y = b.big_coefficient();
+  if (x != nullptr && y != nullptr && a.exponent() == b.exponent()) return mpz_cmp(x, y) > 0;
+  return a > b;
+}
+
 AdvancedRules build_rules(int count, int exponent_divisor, bool step_back) {
   const int n = std::max(1, count);
   AdvancedRules rules;
@@ -65,7 +74,7 @@ bool amounts_usable(const Decimal& base_cost, const Decimal& bonus) {
   return base_cost > Decimal(0) && bonus > Decimal(0);
 }
 
-const AdvancedBettingRule& rule_of(const AdvancedRules& rules, int round_no) {
+inline const AdvancedBettingRule& rule_of(const AdvancedRules& rules, int round_no) {
   return rules[static_cast<std::size_t>(round_no - 1)];
 }
 
@@ -88,14 +97,19 @@ struct PathNode {
 };
 
 QStringList path_of(const std::vector<PathNode>& nodes, std::int64_t node) {
-  // walked from the end, written from the start
-  std::vector<bool> hits;
-  for (; node >= 0; node = nodes[static_cast<std::size_t>(node)].parent) {
-    hits.push_back(nodes[static_cast<std::size_t>(node)].hit);
+  // walked from the end, written from the start: every mark a miss at first
+  // (filled in one go), the hits put in on the second walk
+  const auto parent_of = [&](std::int64_t at) {
+    return nodes[static_cast<std::size_t>(at)].parent;
+  };
+  qsizetype length = 0;
+  for (std::int64_t at = node; at >= 0; at = parent_of(at)) ++length;
+  QStringList path(length, MISS_MARK);
+  QString* mark = path.data() + length;
+  for (std::int64_t at = node; at >= 0; at = parent_of(at)) {
+    --mark;
+    if (nodes[static_cast<std::size_t>(at)].hit) *mark = HIT_MARK;
   }
-  QStringList path;
-  path.reserve(static_cast<qsizetype>(hits.size()));
-  for (auto it = hits.rbegin(); it != hits.rend(); ++it) path.append(*it ? HIT_MARK : MISS_MARK);
   return path;
 }
 
@@ -203,7 +217,12 @@ class LimbAmounts {
     mpn_sub_n(result, a, b, m_width);
   }
   bool positive(const mp_limb_t* value) const {
-    return !negative(value) && !mpn_zero_p(value, m_width);
+    if (negative(value)) return false;
+    // a loss's lowest limb is seldom 0, its highest often
+    for (std::size_t i = 0; i < m_width; ++i) {
+      if (value[i] != 0) return true;
+    }
+    return false;
   }
   bool less(const mp_limb_t* a, const mp_limb_t* b) const {
     const bool a_negative = negative(a);
@@ -242,7 +261,7 @@ class LimbAmounts {
   DecimalContext* m_context = nullptr;
   std::int64_t m_exponent = 0;
   std::size_t m_width = 1;
-  std::vector<mp_limb_t> m_table;  // the stakes, then the hit gains
+  std::unique_ptr<mp_limb_t[]> m_table;  // the stakes, then the hit gains
   std::vector<mp_limb_t*> m_stakes;
   std::vector<mp_limb_t*> m_hit_gains;
   std::vector<mp_limb_t> m_cap;  // the largest integer not above the cap
@@ -269,8 +288,21 @@ mpz_srcptr coefficient_of(const Decimal& value, mp_limb_t (&space)[2], mpz_t vie
   return mpz_roinit_n(view, space, 2);
 }
 
-std::int64_t bit_length(std::uint64_t value) {
+inline std::int64_t bit_length(std::uint64_t value) {
   return value == 0 ? 0 : 64 - __builtin_clzll(value);
+}
+
+// The bit length of a decimal's coefficient (0 for zero).
+inline std::int64_t coefficient_bits(const Decimal& value) {
+  if (const mpz_srcptr big = value.big_coefficient()) {
+    const std::size_t size = mpz_size(big);
+    if (size == 0) return 0;
+    return static_cast<std::int64_t>(size - 1) * GMP_NUMB_BITS +
+           bit_length(mpz_getlimbn(big, static_cast<mp_size_t>(size - 1)));
+  }
+  const unsigned __int128 native = value.native()->coefficient;
+  const auto high = static_cast<std::uint64_t>(native >> 64);
+  return high != 0 ? 64 + bit_length(high) : bit_length(static_cast<std::uint64_t>(native));
 }
 
 std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, int steps,
@@ -312,6 +344,7 @@ std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, 
   Integer stake_factor;
   Integer payout_factor;
   Integer both;
+  std::int64_t both_bits = 0;
   std::int64_t factor_exponent = 0;
   bool factored = false;
   const auto factor_for = [&](std::int64_t multiple_exponent) {
@@ -325,17 +358,14 @@ std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, 
                   static_cast<unsigned long>(bonus.exponent() + multiple_exponent - exponent));
     mpz_mul(payout_factor.value, payout_factor.value, bonus_coefficient);
     mpz_add(both.value, stake_factor.value, payout_factor.value);
+    both_bits = static_cast<std::int64_t>(mpz_sizeinbase(both.value, 2));
   };
   // Every stake and payout is below 2^widest; a loss grows by one of them a
   // step.
   std::int64_t widest = 0;
-  mp_limb_t space[2];
-  mpz_t view;
   for (const auto& rule : rules) {
     factor_for(rule.multiplier.exponent());
-    widest = std::max(widest, static_cast<std::int64_t>(
-                                  mpz_sizeinbase(coefficient_of(rule.multiplier, space, view), 2) +
-                                  mpz_sizeinbase(both.value, 2)));
+    widest = std::max(widest, coefficient_bits(rule.multiplier) + both_bits);
   }
   const std::int64_t bits = widest + bit_length(static_cast<std::uint64_t>(steps) + 1);
   // digits of a number below 2^bits (1234/4096 is just above log10(2))
@@ -353,32 +383,37 @@ std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, 
   const auto width = static_cast<std::size_t>(bits / GMP_NUMB_BITS + 1);
   amounts.m_width = width;
   const std::size_t count = rules.size();
-  amounts.m_table.assign(width * count * (branching ? 2 : 1), 0);
+  amounts.m_table =
+      std::make_unique_for_overwrite<mp_limb_t[]>(width * count * (branching ? 2 : 1));
   amounts.m_stakes.resize(count);
   if (branching) amounts.m_hit_gains.resize(count);
   Integer product;
-  // multiple · factor into the `width` limbs at `out`, below 2^(bits - 1)
+  mp_limb_t space[2];
+  mpz_t view;
+  // multiple · factor into the `width` limbs at `out` (below 2^(bits - 1),
+  // so it fits), the limbs above it zeroed
   const auto multiply = [&](mp_limb_t* out, mpz_srcptr multiple, mpz_srcptr factor) {
-    const auto size = static_cast<std::size_t>(mpz_size(multiple));
-    if (size == 0) return;
-    if (mpz_size(factor) == 1) {
+    auto size = static_cast<std::size_t>(mpz_size(multiple));
+    if (size != 0 && mpz_size(factor) == 1) {
       const mp_limb_t carry = mpn_mul_1(out, mpz_limbs_read(multiple), static_cast<mp_size_t>(size),
                                         mpz_getlimbn(factor, 0));
-      if (size < width) out[size] = carry;
-      return;
+      if (size < width) out[size++] = carry;
+    } else if (size != 0) {
+      mpz_mul(product.value, multiple, factor);
+      size = mpz_size(product.value);
+      std::copy_n(mpz_limbs_read(product.value), size, out);
     }
-    mpz_mul(product.value, multiple, factor);
-    std::copy_n(mpz_limbs_read(product.value), mpz_size(product.value), out);
+    std::fill(out + size, out + width, mp_limb_t{0});
   };
   for (std::size_t i = 0; i < count; ++i) {
     const auto& rule = rules[i];
     factor_for(rule.multiplier.exponent());
     const mpz_srcptr multiple = coefficient_of(rule.multiplier, space, view);
-    mp_limb_t* stake = amounts.m_table.data() + i * width;
+    mp_limb_t* stake = amounts.m_table.get() + i * width;
     amounts.m_stakes[i] = stake;
     multiply(stake, multiple, stake_factor.value);
     if (branching && rule.hit_jump > 1) {
-      mp_limb_t* gain = amounts.m_table.data() + (count + i) * width;
+      mp_limb_t* gain = amounts.m_table.get() + (count + i) * width;
       amounts.m_hit_gains[i] = gain;
       multiply(gain, multiple, payout_factor.value);
       mpn_sub_n(gain, gain, stake, static_cast<mp_size_t>(width));
@@ -458,7 +493,8 @@ void walk(const AdvancedRequest& request, int steps, bool branching, DecimalCont
   for (int step = 1; step <= steps && state_count > 0; ++step) {
     next_count = 0;
     // `candidate` holds the loss that arrives at `target`
-    const auto arrive = [&](int target, std::int64_t parent, bool hit) {
+    const auto arrive = [&](int target, std::int64_t parent, bool hit)
+        __attribute__((always_inline)) {
       int& place = slot[static_cast<std::size_t>(target - 1)];
       if (place >= 0 && !amounts.less(next[static_cast<std::size_t>(place)].loss, candidate)) {
         return;
@@ -624,7 +660,7 @@ std::int64_t working_precision(const AdvancedRules& rules, const Decimal& base_c
     const Decimal& m = rule.multiplier;
     if (m.is_negative()) {
       if (!largest_magnitude || m.abs() > *largest_magnitude) largest_magnitude = m.abs();
-    } else if (largest == nullptr || m > *largest) {
+    } else if (largest == nullptr || above(m, *largest)) {
       largest = &m;
     }
   }
