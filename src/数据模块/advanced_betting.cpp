@@ -308,8 +308,9 @@ inline std::int64_t coefficient_bits(const Decimal& value) {
 std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, int steps,
                                                 DecimalContext& context, bool branching) {
   static_assert(GMP_NUMB_BITS == 64 && GMP_NAIL_BITS == 0);
-  // Exponents within these bounds keep every shift below short, and the
-  // widths a few thousand digits; anything beyond takes the decimal walk.
+  // Exponents within these bounds keep every power of ten short and the
+  // widths within a few thousand digits; anything beyond takes the decimal
+  // walk.
   constexpr std::int64_t kExponentBound = 1'000'000;
   constexpr std::int64_t kMaxShift = 4'000;
   constexpr std::int64_t kMaxBits = 1 << 15;
@@ -453,7 +454,7 @@ std::optional<LimbAmounts> LimbAmounts::prepare(const AdvancedRequest& request, 
         std::copy_n(mpz_limbs_read(whole.value), mpz_size(whole.value), amounts.m_cap.begin());
       }
     }
-    // (below 10^exponent: a floor of 0)
+    // a cap below 10^exponent has the floor 0 it was given
   }
   return amounts;
 }

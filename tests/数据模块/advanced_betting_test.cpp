@@ -304,6 +304,7 @@ TEST(advanced_betting, 整数图分析与十进制一致) {
   const AdvancedRules watched{{1, d("-0"), 2, 2}, {2, Decimal(0), 3, 3}, {3, Decimal(3), 1, 2}};
   const AdvancedRules mixed_exponents{
       {1, d("5.0"), 2, 2}, {2, d("3E+2"), 3, 1}, {3, d("0.25"), 1, 4}, {4, d("12"), 3, 1}};
+  // a 300-digit multiple beside 10^300 rounded to 28 digits (exponent 273)
   const Decimal nines = d(std::string(300, '9').c_str());
   const AdvancedRules long_multiples{{1, nines, 2, 2}, {2, nines + Decimal(1), 1, 1}};
   struct Case {
