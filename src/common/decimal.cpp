@@ -65,6 +65,20 @@ Decimal Decimal::from_long_native(const Native& value) {
   return result;
 }
 
+Decimal Decimal::from_coefficient(mpz_srcptr coefficient, std::int64_t exponent, bool negative) {
+  Decimal result;
+  result.m_exponent = exponent;
+  result.m_negative = negative;
+  if (decimal::u128 v = 0; decimal::get_native(coefficient, v) && v < decimal::kSmallLimit) {
+    result.m_small = v;
+  } else {
+    result.init_storage();
+    mpz_abs(result.m_coefficient, coefficient);
+    result.m_big = true;
+  }
+  return result;
+}
+
 Decimal Decimal::big() const {
   Decimal copy = *this;
   copy.make_big();

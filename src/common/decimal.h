@@ -326,6 +326,11 @@ class Decimal {
     }
     return from_long_native(value);
   }
+  // The same for the longer coefficients: read where they are (null for a
+  // native value), and a value made from any coefficient's magnitude, for a
+  // computation that keeps its long amounts as integers at one exponent.
+  mpz_srcptr big_coefficient() const noexcept { return m_big ? m_coefficient : nullptr; }
+  static Decimal from_coefficient(mpz_srcptr coefficient, std::int64_t exponent, bool negative);
 
   // In the default context (28 digits, ties to even). Amounts below 2^64 to
   // ties to even are rounded inline, with a multiply in place of a division.

@@ -109,6 +109,12 @@ struct AdvancedRequest {
 
 AdvancedSimulationResult simulate_advanced_betting(const AdvancedRequest& request);
 AdvancedGraphAnalysis analyze_advanced_betting_graph(const AdvancedRequest& request);
+// The analysis keeps its amounts as integers at one exponent when their
+// digits provably stay within the working precision (every sum is exact
+// then), and decimals otherwise. Both are open to the tests: the decimal
+// walk for any request, and whether a request takes the integers.
+AdvancedGraphAnalysis analyze_advanced_betting_graph_in_decimals(const AdvancedRequest& request);
+bool integer_graph_analysis_fits(const AdvancedRequest& request);
 
 // Depth-first from rule 1, misses first, hits back to rule 1 not followed:
 // (found, the rule met again on the current walk).

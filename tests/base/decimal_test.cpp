@@ -170,6 +170,36 @@ TEST(Decimal, 原生与大数边界) {
   }
 }
 
+// A coefficient read as a GMP integer and a value made from one: the same
+// text and sign either side of 10^38, and a short one made native again, so
+// that it takes the native roads.
+TEST(Decimal, 大数系数读写) {
+  for (const char* text : {"-1234.5678", "99999999999999999999999999999999999999",
+                           "-1.00000000000000000000000000000000000000E+40", "0E-3",
+                           "340282366920938463463374607431768211456.001"}) {
+    SCOPED_TRACE(text);
+    const Decimal value = d(text);
+    mpz_t coefficient;
+    mpz_init(coefficient);
+    if (const mpz_srcptr big = value.big_coefficient()) {
+      EXPECT_FALSE(value.native());
+      mpz_set(coefficient, big);
+    } else {
+      const unsigned __int128 native = value.native()->coefficient;
+      mpz_set_ui(coefficient, static_cast<unsigned long>(native >> 64));
+      mpz_mul_2exp(coefficient, coefficient, 64);
+      mpz_add_ui(coefficient, coefficient, static_cast<unsigned long>(native));
+    }
+    // the magnitude counts, whatever the integer's sign
+    if (value.is_negative()) mpz_neg(coefficient, coefficient);
+    const Decimal made =
+        Decimal::from_coefficient(coefficient, value.exponent(), value.is_negative());
+    EXPECT_EQ(made.to_string(), value.to_string());
+    EXPECT_EQ(made.native().has_value(), value.big_coefficient() == nullptr);
+    mpz_clear(coefficient);
+  }
+}
+
 // Long coefficients at one exponent add and subtract in one step of the
 // big-number library: the sign of a difference, an exact zero (negative only
 // when rounding to the floor), a carry and a borrow across a limb, and a sum

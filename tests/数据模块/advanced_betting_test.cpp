@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
 
 namespace advanced_betting_test {
 
@@ -276,6 +278,139 @@ TEST(advanced_betting, 图分析与逐条枚举一致) {
     EXPECT_LT(graph.worst_path.size(), c.steps);
     EXPECT_EQ(capital_of(round_no, profit), worst);
   }
+}
+
+// Every figure of an analysis on one line, so that two compare at once.
+std::string figures(const AdvancedGraphAnalysis& graph) {
+  return QStringLiteral("峰值 %1 最高倍数 %2 状态 %3 止损 %4/%5/%6 循环 %7/%8 路径 %9")
+      .arg(graph.peak_capital.to_qstring(), graph.highest_multiplier.to_qstring())
+      .arg(graph.analyzed_states)
+      .arg(graph.first_capital_stop_step)
+      .arg(graph.first_capital_stop_round)
+      .arg(graph.first_capital_stop.to_qstring())
+      .arg(graph.cycle_detected ? 1 : 0)
+      .arg(graph.cycle_round)
+      .arg(graph.worst_path.join(QString()))
+      .toStdString();
+}
+
+// The analysis keeps its amounts as integers where they provably stay within
+// the working precision: the same figures as the decimal walk, texts and
+// signs of zero included, on the templates, amounts with more decimals,
+// watched rules, mixed exponents and caps on either side of a capital; and
+// the decimal walk for what does not fit.
+TEST(advanced_betting, 整数图分析与十进制一致) {
+  const auto classic = build_classic_rules(500);
+  const AdvancedRules watched{{1, d("-0"), 2, 2}, {2, Decimal(0), 3, 3}, {3, Decimal(3), 1, 2}};
+  const AdvancedRules mixed_exponents{
+      {1, d("5.0"), 2, 2}, {2, d("3E+2"), 3, 1}, {3, d("0.25"), 1, 4}, {4, d("12"), 3, 1}};
+  // a 300-digit multiple beside 10^300 rounded to 28 digits (exponent 273)
+  const Decimal nines = d(std::string(300, '9').c_str());
+  const AdvancedRules long_multiples{{1, nines, 2, 2}, {2, nines + Decimal(1), 1, 1}};
+  struct Case {
+    const char* what;
+    const AdvancedRules& rules;
+    const char* base;
+    const char* bonus;
+    int steps;
+    std::optional<Decimal> cap;
+    bool integers;
+  };
+  const auto classic_10 = build_classic_rules();
+  const auto step_back_120 = build_step_back_rules(120);
+  const auto step_back_40 = build_step_back_rules(40);
+  const auto flat_60 = build_flat_step_rules(60);
+  const AdvancedRules far_multiple{{1, d("1E+5000"), 1, 1}};
+  // one rule missed over and over: the loss grows 500 stakes past one limb
+  const AdvancedRules one_rule{{1, exact_power_of_two(59), 1, 1}};
+  const AdvancedRules none;
+  const Case cases[] = {
+      {"经典五百", classic, "0.2", "198", 500, std::nullopt, true},
+      {"经典五百多位小数", classic, "0.123456789", "1987.654321", 500, d("1E+100"), true},
+      {"缓慢回退", step_back_120, "2", "19.8", 150, std::nullopt, true},
+      {"缓慢回退封顶", step_back_40, "0.2", "198", 60, d("1000.0005"), true},
+      {"平层负零封顶", flat_60, "0.02", "1.98", 80, d("-0"), true},
+      {"观望负零", watched, "1", "19.8", 6, d("-1"), true},
+      {"观望零封顶", watched, "1", "19.8", 6, Decimal(0), true},
+      {"指数不一", mixed_exponents, "0.2", "198", 12, d("7.5"), true},
+      {"三百位倍数", long_multiples, "0.5", "1.9", 7, nines, true},
+      {"封顶等于资金", classic_10, "1", "19.8", 10, d("15"), true},
+      {"封顶差一厘", classic_10, "1", "19.8", 10, d("14.999"), true},
+      {"封顶更细", classic_10, "1", "19.8", 10, d("14.99999999999999999999999"), true},
+      {"封顶极大", classic_10, "1", "19.8", 10, d("1E+999999"), true},
+      {"封顶极小", classic_10, "1", "19.8", 10, d("1E-999999"), true},
+      {"步数为零", classic_10, "1", "19.8", 0, std::nullopt, true},
+      {"一局长挂", one_rule, "1", "1", 500, std::nullopt, true},
+      {"倍数指数过大", far_multiple, "1", "1", 5, std::nullopt, false},
+      // the hit gains need more digits than the precision: the decimals round
+      {"投入与返奖相距太远", step_back_40, "1E-20", "1E+20", 40, std::nullopt, false},
+      {"无规则", none, "1", "1", 3, std::nullopt, false},
+      {"投入为负", classic_10, "-1", "2", 5, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AdvancedRequest request(c.rules, d(c.base), d(c.bonus), c.steps, c.cap);
+    EXPECT_EQ(integer_graph_analysis_fits(request), c.integers);
+    EXPECT_EQ(figures(analyze_advanced_betting_graph(request)),
+              figures(analyze_advanced_betting_graph_in_decimals(request)));
+  }
+  // the signs of a watched rule's zero stake carry through to the stop
+  const auto stop = analyze_advanced_betting_graph({watched, Decimal(1), d("19.8"), 6, d("-1")});
+  EXPECT_EQ(stop.first_capital_stop.to_string(), "-0.000");
+}
+
+// Random tables, amounts and caps: multiples around the limb boundaries
+// (2^63, 2^64, 2^127 …), zeros of either sign, exponents of either sign,
+// jumps anywhere.
+TEST(advanced_betting, 整数图分析随机与十进制一致) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto amount = [&] {
+    return d((std::to_string(pick(1, 99999)) + "E" + std::to_string(pick(-6, 2))).c_str());
+  };
+  const auto multiple = [&]() -> Decimal {
+    switch (pick(0, 5)) {
+      case 0:
+        return d(pick(0, 1) == 0 ? "0" : "-0");
+      case 1:
+        return Decimal(pick(1, 20));
+      case 2:
+        return d((std::to_string(pick(1, 50)) + "E" + std::to_string(pick(-2, 3))).c_str());
+      default: {
+        static constexpr int kBoundaries[] = {63, 64, 127, 128, 191, 192, 255, 256};
+        const int bits = kBoundaries[pick(0, 7)] + pick(-2, 1);
+        DecimalContext wide(400);
+        return wide.subtract(exact_power_of_two(bits), Decimal(pick(0, 1)));
+      }
+    }
+  };
+  int integers = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int n = pick(1, 9);
+    AdvancedRules rules;
+    for (int i = 1; i <= n; ++i) rules.push_back({i, multiple(), pick(1, n), pick(1, n)});
+    std::optional<Decimal> cap;
+    switch (pick(0, 3)) {
+      case 0:
+        break;
+      case 1:
+        cap = amount();
+        break;
+      case 2:
+        cap = -amount();
+        break;
+      default:
+        cap = amount() * exact_power_of_two(pick(60, 200));
+    }
+    const AdvancedRequest request(rules, amount(), amount(), pick(0, 24), cap);
+    SCOPED_TRACE(round);
+    integers += integer_graph_analysis_fits(request) ? 1 : 0;
+    ASSERT_EQ(figures(analyze_advanced_betting_graph(request)),
+              figures(analyze_advanced_betting_graph_in_decimals(request)));
+  }
+  EXPECT_GT(integers, 350);
 }
 
 TEST(advanced_betting, 循环检测) {
