@@ -2,6 +2,7 @@
 
 #include "common/敏感信息脱敏.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/记录文本块.h"
 #include "网络数据平台/采集来源/采集快速读取.h"
 #include "网络数据平台/默认彩种配置.h"
 
@@ -10,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <stdexcept>
 
@@ -177,6 +179,14 @@ std::string request_id_of_text(const std::string& text) {
 
 std::string request_id(const json& answer) { return request_id_of_text(紧凑JSON文本(answer)); }
 
+// How many of a draw's `found` digits (at least one) its record keeps: all
+// of them for a game of no table or of that many digits, pl3's first three
+// of five or more; none for any other count, which the draw is refused for.
+qsizetype kept_digits(qsizetype found, bool pl3, const std::optional<正式彩种配置项>& lottery) {
+  if (!lottery || found == std::max(1, lottery->号码位数)) return found;
+  return pl3 && found >= 5 ? 3 : 0;
+}
+
 // One draw of an answer, from its members' texts (`text(key)`, 成员文本's
 // rule); a draw without its digits raises "数据解析失败".
 template <typename Text>
@@ -190,26 +200,20 @@ template <typename Text>
   const QString open_time = shown ? 标准时间文本(*shown) : text("openTime");
   const QString raw = text("openNumber").trimmed();
   const QString digits = 提取数字(raw);
-  QString numbers;
   if (digits.isEmpty()) {
     // A row without a single digit is not drawn yet (or broken): never an official record.
     抛出(采集错误种类::数据解析失败,
          QStringLiteral("开奖记录字段不完整：开奖号码没有数字：") + 脱敏文本(raw));
-  } else if (!lottery) {
-    numbers = 逗号连接(digits);
-  } else {
-    const int n = std::max(1, lottery->号码位数);
-    if (digits.size() == n) {
-      numbers = 逗号连接(digits);
-    } else if (code == QStringLiteral("pl3") && digits.size() >= 5) {
-      numbers = 逗号连接(QStringView(digits).left(3));
-    } else {
-      抛出(采集错误种类::数据解析失败,
-           lottery->彩种名称 + QStringLiteral("需要") + QString::number(n) +
-               QStringLiteral("位开奖号码，但多趣返回") + QString::number(digits.size()) +
-               QStringLiteral("位：") + 脱敏文本(raw));
-    }
   }
+  const qsizetype kept = kept_digits(digits.size(), code == QStringLiteral("pl3"), lottery);
+  if (kept == 0) {
+    抛出(采集错误种类::数据解析失败, lottery->彩种名称 + QStringLiteral("需要") +
+                                         QString::number(std::max(1, lottery->号码位数)) +
+                                         QStringLiteral("位开奖号码，但多趣返回") +
+                                         QString::number(digits.size()) + QStringLiteral("位：") +
+                                         脱敏文本(raw));
+  }
+  const QString numbers = 逗号连接(QStringView(digits).left(kept));
   标准开奖记录 record(code, issue, numbers, open_time, source, bet_no, gmt_bet_no,
                       text("block").trimmed(), text("hash").trimmed());
   return record;
@@ -477,11 +481,11 @@ void write_list(快速::紧凑写出& out, 快速::dom::array list, std::vector<
 // (`list_key` inside "data", or "data" itself when empty), so the records'
 // payloads copy their draw's text rather than writing it again.
 std::string whole_text(快速::dom::object answer, std::string_view list_key,
-                       std::vector<片段>& pieces) {
+                       std::vector<片段>& pieces, bool plain_strings) {
   using namespace 快速;
   std::string text;
   {
-    紧凑写出 out(text);
+    紧凑写出 out(text, plain_strings);
     out.字('{');
     bool first = true;
     for (dom::key_value_pair member : answer) {
@@ -515,12 +519,225 @@ std::string whole_text(快速::dom::object answer, std::string_view list_key,
   return text;
 }
 
+using 记录文本::记录文本块;
+
+// The members a draw's record is read from.
+struct draw_members {
+  std::optional<快速::dom::element> bet_no, gmt_bet_no, open_number, open_time, block, hash;
+};
+
+// One pass over a draw whose keys 对象() found distinct.
+draw_members members_of(快速::dom::object draw) {
+  draw_members out;
+  for (快速::dom::key_value_pair member : draw) {
+    const std::string_view key = member.key;
+    std::optional<快速::dom::element>* slot = nullptr;
+    if (key == "betNo") {
+      slot = &out.bet_no;
+    } else if (key == "gmtBetNo") {
+      slot = &out.gmt_bet_no;
+    } else if (key == "openNumber") {
+      slot = &out.open_number;
+    } else if (key == "openTime") {
+      slot = &out.open_time;
+    } else if (key == "block") {
+      slot = &out.block;
+    } else if (key == "hash") {
+      slot = &out.hash;
+    }
+    if (slot != nullptr) *slot = member.value;
+  }
+  return out;
+}
+
+// UTF-16 units a member's text takes on the block at most, terminator included.
+qsizetype room_for(const std::optional<快速::dom::element>& value) {
+  if (!value) return 0;
+  if (value->is_string()) return static_cast<qsizetype>(快速::取(value->get_string()).size()) + 1;
+  return 25;  // a 64-bit integer's digits; other values are not put on the block
+}
+
+// 成员文本 of the member (trimmed when asked), its text on the block.
+QString member_text(记录文本块& block, const std::optional<快速::dom::element>& value, bool trim) {
+  using namespace 快速;
+  if (!value) return {};
+  switch (value->type()) {
+    case dom::element_type::STRING: {
+      const std::string_view text = 取(value->get_string());
+      return trim ? block.text(text) : block.text(text, false);
+    }
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64: {
+      char digits[24];
+      const auto written =
+          value->type() == dom::element_type::UINT64
+              ? std::to_chars(digits, digits + sizeof digits, 取(value->get_uint64()))
+              : std::to_chars(digits, digits + sizeof digits, 取(value->get_int64()));
+      char16_t* const begin = block.next();
+      return block.take(std::copy(digits, written.ptr, begin));
+    }
+    default: {
+      QString text = 值文本(*value);
+      return trim ? std::move(text).trimmed() : text;
+    }
+  }
+}
+
+// The ASCII digits of the draw's "openNumber" text (the only digits
+// 提取数字 finds in UTF-8, whose other bytes are all past ASCII).
+void digits_of(const std::optional<快速::dom::element>& value, std::string& digits) {
+  digits.clear();
+  if (!value) return;
+  if (value->is_string()) {
+    for (const char c : 快速::取(value->get_string())) {
+      if (c >= '0' && c <= '9') digits += c;
+    }
+    return;
+  }
+  for (const QChar c : 提取数字(快速::值文本(*value))) digits += static_cast<char>(c.unicode());
+}
+
+constexpr int kSecondsPerDay = 86400;
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
+}
+
+enum class 显示时间 { 无, 已写, 另算 };
+
+// 标准时间文本 of daily_period_issue_to_display_datetime(code, issue) under
+// the code's rule, written to `to` (19 units) straight from the trimmed
+// issue's digits; 另算 for the last period of 9999-12-31, whose time leaves
+// the four-digit years (left to those functions).
+显示时间 write_display_time(QStringView issue, const issue_sequence::DailyPeriodRule& rule,
+                            char16_t* to) {
+  if (issue.size() != 8 + rule.period_width || rule.periods_per_day <= 0 ||
+      kSecondsPerDay % rule.periods_per_day != 0) {
+    return 显示时间::无;
+  }
+  int value[3] = {0, 0, 0};
+  int period = 0;
+  for (qsizetype i = 0; i < issue.size(); ++i) {
+    const char16_t c = issue[i].unicode();
+    if (c < u'0' || c > u'9') return 显示时间::无;
+    int& part = i < 4 ? value[0] : i < 6 ? value[1] : i < 8 ? value[2] : period;
+    part = part * 10 + (c - u'0');
+  }
+  int year = value[0], month = value[1], day = value[2];
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) ||
+      period < 1 || period > rule.periods_per_day) {
+    return 显示时间::无;
+  }
+  int seconds = period * (kSecondsPerDay / rule.periods_per_day);
+  if (period == rule.periods_per_day) {
+    seconds = 0;
+    if (++day > days_in_month(year, month)) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        if (++year > 9999) return 显示时间::另算;
+      }
+    }
+  }
+  const auto put = [&](int at, int number, int width) {
+    for (int i = width - 1; i >= 0; --i, number /= 10) {
+      to[at + i] = static_cast<char16_t>(u'0' + number % 10);
+    }
+  };
+  put(0, year, 4);
+  to[4] = u'-';
+  put(5, month, 2);
+  to[7] = u'-';
+  put(8, day, 2);
+  to[10] = u' ';
+  put(11, seconds / 3600, 2);
+  to[13] = u':';
+  put(14, seconds / 60 % 60, 2);
+  to[16] = u':';
+  put(17, seconds % 60, 2);
+  return 显示时间::已写;
+}
+
+// What the full path reads for the answer, the shared parts of its records
+// looked up once.
+struct answer_rules {
+  QString code;
+  std::optional<issue_sequence::DailyPeriodRule> daily;
+  std::optional<正式彩种配置项> lottery;
+  bool pl3 = false;
+  QString source;
+  QString payload_prefix;  // {"请求编号":"…","记录":
+};
+
+// draw_record of the full path, then the record's payload, its texts on the
+// block; 放弃 for what that path refuses or 校验 finds wanting.
+void read_draw(快速::dom::object draw, std::string_view piece, const answer_rules& rules,
+               记录文本块& block, qsizetype records_to_come, std::string& digits,
+               标准开奖记录& record) {
+  const draw_members members = members_of(draw);
+  digits_of(members.open_number, digits);
+  const auto found = static_cast<qsizetype>(digits.size());
+  const qsizetype kept = found == 0 ? 0 : kept_digits(found, rules.pl3, rules.lottery);
+  if (kept == 0) throw 快速::放弃{};
+  const qsizetype room = room_for(members.bet_no) + room_for(members.gmt_bet_no) +
+                         room_for(members.open_time) + room_for(members.block) +
+                         room_for(members.hash) + 2 * kept + 20 + rules.payload_prefix.size() +
+                         static_cast<qsizetype>(piece.size()) + 2;
+  block.reserve(room, records_to_come);
+
+  record.来源期号 = member_text(block, members.bet_no, true);
+  record.格林期号 = member_text(block, members.gmt_bet_no, true);
+  const QString& first = rules.daily ? record.格林期号 : record.来源期号;
+  const QString& second = rules.daily ? record.来源期号 : record.格林期号;
+  record.期号 = block.copy(first.isEmpty() ? second : first);
+  if (record.期号.isEmpty()) throw 快速::放弃{};
+
+  显示时间 shown = 显示时间::无;
+  if (rules.daily) {
+    char16_t* const begin = block.next();
+    shown = write_display_time(record.期号, *rules.daily, begin);
+    if (shown == 显示时间::已写) record.开奖时间 = block.take(begin + 19);
+  }
+  if (shown == 显示时间::另算) {
+    const auto time =
+        issue_sequence::daily_period_issue_to_display_datetime(rules.code, record.期号);
+    record.开奖时间 = time ? 标准时间文本(*time) : member_text(block, members.open_time, false);
+  } else if (shown == 显示时间::无) {
+    record.开奖时间 = member_text(block, members.open_time, false);
+  }
+
+  char16_t* to = block.next();
+  for (qsizetype i = 0; i < kept; ++i) {
+    if (i > 0) *to++ = u',';
+    *to++ = static_cast<char16_t>(digits[static_cast<std::size_t>(i)]);
+  }
+  record.开奖号码 = block.take(to);
+
+  record.彩种代码 = rules.code;
+  record.来源名称 = rules.source;
+  record.区块编号 = member_text(block, members.block, true);
+  record.原始哈希 = member_text(block, members.hash, true);
+
+  to = block.next();
+  const auto* prefix = reinterpret_cast<const char16_t*>(rules.payload_prefix.constData());
+  to = std::copy(prefix, prefix + rules.payload_prefix.size(), to);
+  if (记录文本::decode_utf8(piece, to)) {
+    *to++ = u'}';
+    record.来源载荷 = block.take(to);
+  } else {
+    record.来源载荷 =
+        rules.payload_prefix + QString::fromUtf8(piece.data(), piece.size()) + QLatin1Char('}');
+  }
+}
+
 // 响应转记录 of the full parse's value for an answer it turns into records;
 // 放弃 for everything else (a refusal, no draws, a repeated key anywhere, as
-// the request number covers the whole answer); a draw it refuses raises what
-// the full path raises.
+// the request number covers the whole answer, a draw it refuses).
 std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, const QString& lottery_code,
-                                             const QString& source) {
+                                             const QString& source, bool plain_strings) {
   using namespace 快速;
   const dom::object answer = 对象(root);
   if (成员文本(answer, "info").trimmed() != k成功应答) throw 放弃{};
@@ -544,7 +761,7 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
   if (!list) throw 放弃{};
   std::vector<片段> pieces;
   pieces.reserve(list->size());
-  const std::string whole = whole_text(answer, list_key, pieces);
+  const std::string whole = whole_text(answer, list_key, pieces, plain_strings);
   std::vector<std::pair<dom::object, 片段>> draws;
   draws.reserve(pieces.size());
   std::size_t place = 0;
@@ -553,24 +770,23 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
     ++place;
   }
   if (draws.empty()) throw 放弃{};
-  const QString code = lottery_code.trimmed();
-  const bool daily = issue_sequence::is_daily_period_lottery_code(code);
-  const auto lottery = 获取正式彩种配置(code);
-  const std::string prefix = R"({"请求编号":")" + request_id_of_text(whole) + R"(","记录":)";
-  std::vector<标准开奖记录> records;
-  records.reserve(draws.size());
-  std::string payload;
-  for (const auto& entry : draws) {
-    const auto& draw = entry.first;
-    const auto& piece = entry.second;
-    标准开奖记录 record = draw_record([&](const char* key) { return 成员文本(draw, key); }, code,
-                                      daily, lottery, source);
-    payload.assign(prefix);
-    payload.append(whole, piece.first, piece.second);
-    payload += '}';
-    record.来源载荷 = QString::fromStdString(payload);
-    if (!record.校验().isEmpty()) throw 放弃{};
-    records.push_back(std::move(record));
+  answer_rules rules;
+  rules.code = lottery_code.trimmed();
+  rules.source = source;
+  // 校验 of every record asks these of the shared texts.
+  if (rules.code.isEmpty() || rules.source.trimmed().isEmpty()) throw 放弃{};
+  rules.daily = issue_sequence::get_daily_period_issue_rule(rules.code);
+  rules.lottery = 获取正式彩种配置(rules.code);
+  rules.pl3 = rules.code == QStringLiteral("pl3");
+  rules.payload_prefix =
+      QString::fromStdString(R"({"请求编号":")" + request_id_of_text(whole) + R"(","记录":)");
+  std::vector<标准开奖记录> records(draws.size());
+  记录文本块 block;
+  std::string digits;
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const auto& [draw, piece] = draws[i];
+    read_draw(draw, std::string_view(whole).substr(piece.first, piece.second), rules, block,
+              static_cast<qsizetype>(draws.size() - i - 1), digits, records[i]);
   }
   return records;
 }
@@ -581,7 +797,7 @@ std::optional<std::vector<标准开奖记录>> 多趣统计采集器::快速转�
                                                                     const JSON正文& 正文) const {
   if (const 快速::dom::element* root = 正文.快速根()) {
     try {
-      return fast_duoqu_records(*root, 彩种代码, m_config.来源名称);
+      return fast_duoqu_records(*root, 彩种代码, m_config.来源名称, 正文.无转义());
     } catch (const 快速::放弃&) {
     } catch (const 采集异常&) {
     }

@@ -141,6 +141,7 @@ struct JSON正文::内部 {
   std::unique_ptr<simdjson::dom::document> 文档;
   std::optional<simdjson::dom::element> 根;
   mutable std::optional<json> 值;
+  QByteArray 原文;
 };
 
 JSON正文::JSON正文(const QByteArray& 正文) : m(std::make_unique<内部>()) {
@@ -151,6 +152,7 @@ JSON正文::JSON正文(const QByteArray& 正文) : m(std::make_unique<内部>())
     if (parser->parse_into_document(*m->文档, text.data(), text.size()).get(root) ==
         simdjson::SUCCESS) {
       m->根 = root;
+      m->原文 = 正文;
       return;
     }
   }
@@ -162,6 +164,11 @@ JSON正文::JSON正文(JSON正文&&) noexcept = default;
 JSON正文& JSON正文::operator=(JSON正文&&) noexcept = default;
 
 const simdjson::dom::element* JSON正文::快速根() const { return m->根 ? &*m->根 : nullptr; }
+
+bool JSON正文::无转义() const {
+  const auto size = static_cast<std::size_t>(m->原文.size());
+  return m->根 && std::memchr(m->原文.constData(), '\\', size) == nullptr;
+}
 
 const json& JSON正文::值() const {
   if (!m->值) {
@@ -598,30 +605,26 @@ std::optional<std::string_view> ASCII修剪(std::string_view 文本) {
   return 文本;
 }
 
-char* 紧凑写出::留(std::size_t n) {
-  if (m_out.size() - m_used < n) {
-    m_out.resize(std::max(m_out.size() * 2, m_used + n + 512));
-  }
-  char* at = m_out.data() + m_used;
-  m_used += n;
-  return at;
-}
+void 紧凑写出::扩(std::size_t n) { m_out.resize(std::max(m_out.size() * 2, m_used + n + 512)); }
 
 void 紧凑写出::段(std::string_view text) { std::memcpy(留(text.size()), text.data(), text.size()); }
 
+void 紧凑写出::转义串(std::string_view text) {
+  m_out.resize(m_used);
+  采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
+  m_used = m_out.size();
+}
+
 void 紧凑写出::串(std::string_view text) {
   // The fast parser's strings are valid UTF-8, written as they are.
-  bool escape = false;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    escape |= (byte < 0x20) | (byte == '"') | (byte == '\\');
-  }
-  if (escape) {
+  if (!m_plain) {
+    bool escape = false;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      escape |= (byte < 0x20) | (byte == '"') | (byte == '\\');
+    }
     // Texts that need escapes go through the string writer.
-    m_out.resize(m_used);
-    采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
-    m_used = m_out.size();
-    return;
+    if (escape) return 转义串(text);
   }
   char* at = 留(text.size() + 2);
   at[0] = '"';

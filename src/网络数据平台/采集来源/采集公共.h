@@ -79,6 +79,8 @@ class JSON正文 {
 
   // The fast parser's root; null when only the full parse took the body.
   const simdjson::dom::element* 快速根() const;
+  // Whether the body holds no backslash, so none of its strings needs an escape.
+  bool 无转义() const;
   // What 解析JSON gives for the body.
   const json& 值() const;
   json 取出值() &&;

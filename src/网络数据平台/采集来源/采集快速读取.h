@@ -44,10 +44,14 @@ std::optional<dom::element> 首个非空值(dom::object 对象,
 std::optional<std::string_view> ASCII修剪(std::string_view 文本);
 // Appends 紧凑JSON文本 of the full parse's values to a string, through a
 // pointer into room grown ahead, so the many short writes cost no call each.
-// The string holds its exact text again once the writer is gone.
+// The string holds its exact text again once the writer is gone. Where the
+// body held no backslash (JSON正文::无转义), no string of it needs an escape
+// (the parser refuses raw control characters) and strings are copied as
+// they are.
 class 紧凑写出 {
  public:
-  explicit 紧凑写出(std::string& out) : m_out(out), m_used(out.size()) {}
+  explicit 紧凑写出(std::string& out, bool 无转义 = false)
+      : m_out(out), m_used(out.size()), m_plain(无转义) {}
   ~紧凑写出() { m_out.resize(m_used); }
   紧凑写出(const 紧凑写出&) = delete;
   紧凑写出& operator=(const 紧凑写出&) = delete;
@@ -61,10 +65,18 @@ class 紧凑写出 {
   std::size_t 位置() const { return m_used; }
 
  private:
-  char* 留(std::size_t n);
+  char* 留(std::size_t n) {
+    if (m_out.size() - m_used < n) 扩(n);
+    char* at = m_out.data() + m_used;
+    m_used += n;
+    return at;
+  }
+  void 扩(std::size_t n);
+  void 转义串(std::string_view text);
 
   std::string& m_out;
   std::size_t m_used;
+  bool m_plain;
 };
 
 // 紧凑JSON文本 of the full parse's value, appended; 写紧凑对象 for an object
