@@ -466,26 +466,27 @@ namespace {
 
 using 片段 = std::pair<std::size_t, std::size_t>;
 
-void write_list(快速::紧凑写出& out, 快速::dom::array list, std::vector<片段>& pieces) {
-  out.字('[');
-  for (快速::dom::element element : list) {
-    if (!pieces.empty()) out.字(',');
-    const std::size_t begin = out.位置();
-    out.值(element);
-    pieces.emplace_back(begin, out.位置() - begin);
-  }
-  out.字(']');
-}
-
-// 紧凑JSON文本 of the answer, with the place of each element of its draw list
-// (`list_key` inside "data", or "data" itself when empty), so the records'
-// payloads copy their draw's text rather than writing it again.
-std::string whole_text(快速::dom::object answer, std::string_view list_key,
-                       std::vector<片段>& pieces, bool plain_strings) {
+// 紧凑JSON文本 of the answer, each element of its draw list (`list_key`
+// inside "data", or "data" itself when empty) written by `element(value,
+// out)`, so a draw's record can be read while its text is written.
+template <typename Element>
+std::string whole_text(快速::dom::object answer, std::string_view list_key, bool plain_strings,
+                       std::size_t size_hint, Element&& element) {
   using namespace 快速;
   std::string text;
+  text.reserve(size_hint);
   {
     紧凑写出 out(text, plain_strings);
+    const auto write_list = [&](dom::array list) {
+      out.字('[');
+      bool first = true;
+      for (dom::element item : list) {
+        if (!first) out.字(',');
+        first = false;
+        element(item, out);
+      }
+      out.字(']');
+    };
     out.字('{');
     bool first = true;
     for (dom::key_value_pair member : answer) {
@@ -496,7 +497,7 @@ std::string whole_text(快速::dom::object answer, std::string_view list_key,
       if (member.key != "data") {
         out.值(member.value);
       } else if (list_key.empty()) {
-        write_list(out, 取(member.value.get_array()), pieces);
+        write_list(取(member.value.get_array()));
       } else {
         out.字('{');
         bool first_inner = true;
@@ -506,7 +507,7 @@ std::string whole_text(快速::dom::object answer, std::string_view list_key,
           out.串(inner.key);
           out.字(':');
           if (inner.key == list_key) {
-            write_list(out, 取(inner.value.get_array()), pieces);
+            write_list(取(inner.value.get_array()));
           } else {
             out.值(inner.value);
           }
@@ -523,49 +524,48 @@ using 记录文本::记录文本块;
 
 // The members a draw's record is read from.
 struct draw_members {
-  std::optional<快速::dom::element> bet_no, gmt_bet_no, open_number, open_time, block, hash;
+  enum 键 { 来源期号, 格林期号, 号码, 时间, 区块, 哈希, 键数 };
+  快速::dom::element values[键数];
+  unsigned present = 0;
+  // UTF-16 units their texts take on the block at most, terminators included.
+  qsizetype room = 0;
+
+  void take(std::string_view key, const 快速::dom::element& value) {
+    键 slot;
+    if (key == "betNo") {
+      slot = 来源期号;
+    } else if (key == "gmtBetNo") {
+      slot = 格林期号;
+    } else if (key == "openTime") {
+      slot = 时间;
+    } else if (key == "block") {
+      slot = 区块;
+    } else if (key == "hash") {
+      slot = 哈希;
+    } else if (key == "openNumber") {
+      slot = 号码;
+    } else {
+      return;
+    }
+    values[slot] = value;
+    present |= 1U << slot;
+    if (slot == 号码) return;
+    // A 64-bit integer's digits; other values are not put on the block.
+    room +=
+        value.is_string() ? static_cast<qsizetype>(快速::取(value.get_string()).size()) + 1 : 25;
+  }
+  const 快速::dom::element* operator[](键 slot) const {
+    return (present >> slot) & 1U ? &values[slot] : nullptr;
+  }
 };
 
-// One pass over a draw whose keys 对象() found distinct.
-draw_members members_of(快速::dom::object draw) {
-  draw_members out;
-  for (快速::dom::key_value_pair member : draw) {
-    const std::string_view key = member.key;
-    std::optional<快速::dom::element>* slot = nullptr;
-    if (key == "betNo") {
-      slot = &out.bet_no;
-    } else if (key == "gmtBetNo") {
-      slot = &out.gmt_bet_no;
-    } else if (key == "openNumber") {
-      slot = &out.open_number;
-    } else if (key == "openTime") {
-      slot = &out.open_time;
-    } else if (key == "block") {
-      slot = &out.block;
-    } else if (key == "hash") {
-      slot = &out.hash;
-    }
-    if (slot != nullptr) *slot = member.value;
-  }
-  return out;
-}
-
-// UTF-16 units a member's text takes on the block at most, terminator included.
-qsizetype room_for(const std::optional<快速::dom::element>& value) {
-  if (!value) return 0;
-  if (value->is_string()) return static_cast<qsizetype>(快速::取(value->get_string()).size()) + 1;
-  return 25;  // a 64-bit integer's digits; other values are not put on the block
-}
-
 // 成员文本 of the member (trimmed when asked), its text on the block.
-QString member_text(记录文本块& block, const std::optional<快速::dom::element>& value, bool trim) {
+QString member_text(记录文本块& block, const 快速::dom::element* value, bool trim) {
   using namespace 快速;
   if (!value) return {};
   switch (value->type()) {
-    case dom::element_type::STRING: {
-      const std::string_view text = 取(value->get_string());
-      return trim ? block.text(text) : block.text(text, false);
-    }
+    case dom::element_type::STRING:
+      return block.text(取(value->get_string()), trim);
     case dom::element_type::INT64:
     case dom::element_type::UINT64: {
       char digits[24];
@@ -585,13 +585,18 @@ QString member_text(记录文本块& block, const std::optional<快速::dom::ele
 
 // The ASCII digits of the draw's "openNumber" text (the only digits
 // 提取数字 finds in UTF-8, whose other bytes are all past ASCII).
-void digits_of(const std::optional<快速::dom::element>& value, std::string& digits) {
+void digits_of(const 快速::dom::element* value, std::string& digits) {
   digits.clear();
   if (!value) return;
   if (value->is_string()) {
-    for (const char c : 快速::取(value->get_string())) {
-      if (c >= '0' && c <= '9') digits += c;
+    const std::string_view text = 快速::取(value->get_string());
+    digits.resize(text.size());
+    std::size_t found = 0;
+    for (const char c : text) {
+      digits[found] = c;
+      found += c >= '0' && c <= '9' ? 1 : 0;
     }
+    digits.resize(found);
     return;
   }
   for (const QChar c : 提取数字(快速::值文本(*value))) digits += static_cast<char>(c.unicode());
@@ -669,27 +674,20 @@ struct answer_rules {
   std::optional<正式彩种配置项> lottery;
   bool pl3 = false;
   QString source;
-  QString payload_prefix;  // {"请求编号":"…","记录":
 };
 
-// draw_record of the full path, then the record's payload, its texts on the
-// block; 放弃 for what that path refuses or 校验 finds wanting.
-void read_draw(快速::dom::object draw, std::string_view piece, const answer_rules& rules,
-               记录文本块& block, qsizetype records_to_come, std::string& digits,
-               标准开奖记录& record) {
-  const draw_members members = members_of(draw);
-  digits_of(members.open_number, digits);
+// draw_record of the full path but for the payload, its texts on the block;
+// 放弃 for what that path refuses or 校验 finds wanting.
+void read_draw(const draw_members& members, const answer_rules& rules, 记录文本块& block,
+               qsizetype records_to_come, std::string& digits, 标准开奖记录& record) {
+  digits_of(members[draw_members::号码], digits);
   const auto found = static_cast<qsizetype>(digits.size());
   const qsizetype kept = found == 0 ? 0 : kept_digits(found, rules.pl3, rules.lottery);
   if (kept == 0) throw 快速::放弃{};
-  const qsizetype room = room_for(members.bet_no) + room_for(members.gmt_bet_no) +
-                         room_for(members.open_time) + room_for(members.block) +
-                         room_for(members.hash) + 2 * kept + 20 + rules.payload_prefix.size() +
-                         static_cast<qsizetype>(piece.size()) + 2;
-  block.reserve(room, records_to_come);
+  block.reserve(members.room + 2 * kept + 20, records_to_come);
 
-  record.来源期号 = member_text(block, members.bet_no, true);
-  record.格林期号 = member_text(block, members.gmt_bet_no, true);
+  record.来源期号 = member_text(block, members[draw_members::来源期号], true);
+  record.格林期号 = member_text(block, members[draw_members::格林期号], true);
   const QString& first = rules.daily ? record.格林期号 : record.来源期号;
   const QString& second = rules.daily ? record.来源期号 : record.格林期号;
   record.期号 = block.copy(first.isEmpty() ? second : first);
@@ -704,9 +702,10 @@ void read_draw(快速::dom::object draw, std::string_view piece, const answer_ru
   if (shown == 显示时间::另算) {
     const auto time =
         issue_sequence::daily_period_issue_to_display_datetime(rules.code, record.期号);
-    record.开奖时间 = time ? 标准时间文本(*time) : member_text(block, members.open_time, false);
+    record.开奖时间 =
+        time ? 标准时间文本(*time) : member_text(block, members[draw_members::时间], false);
   } else if (shown == 显示时间::无) {
-    record.开奖时间 = member_text(block, members.open_time, false);
+    record.开奖时间 = member_text(block, members[draw_members::时间], false);
   }
 
   char16_t* to = block.next();
@@ -718,26 +717,31 @@ void read_draw(快速::dom::object draw, std::string_view piece, const answer_ru
 
   record.彩种代码 = rules.code;
   record.来源名称 = rules.source;
-  record.区块编号 = member_text(block, members.block, true);
-  record.原始哈希 = member_text(block, members.hash, true);
+  record.区块编号 = member_text(block, members[draw_members::区块], true);
+  record.原始哈希 = member_text(block, members[draw_members::哈希], true);
+}
 
-  to = block.next();
-  const auto* prefix = reinterpret_cast<const char16_t*>(rules.payload_prefix.constData());
-  to = std::copy(prefix, prefix + rules.payload_prefix.size(), to);
-  if (记录文本::decode_utf8(piece, to)) {
-    *to++ = u'}';
-    record.来源载荷 = block.take(to);
-  } else {
-    record.来源载荷 =
-        rules.payload_prefix + QString::fromUtf8(piece.data(), piece.size()) + QLatin1Char('}');
+// The payload {"请求编号":…,"记录":draw} of the prefix's UTF-16 and the draw's
+// compact text, on the block.
+QString payload_text(const QString& prefix, std::string_view draw, 记录文本块& block,
+                     qsizetype records_to_come) {
+  block.reserve(prefix.size() + static_cast<qsizetype>(draw.size()) + 2, records_to_come);
+  const auto* units = reinterpret_cast<const char16_t*>(prefix.constData());
+  char16_t* to = std::copy(units, units + prefix.size(), block.next());
+  if (!记录文本::decode_utf8(draw, to)) {
+    return prefix + QString::fromUtf8(draw.data(), static_cast<qsizetype>(draw.size())) +
+           QLatin1Char('}');
   }
+  *to++ = u'}';
+  return block.take(to);
 }
 
 // 响应转记录 of the full parse's value for an answer it turns into records;
 // 放弃 for everything else (a refusal, no draws, a repeated key anywhere, as
 // the request number covers the whole answer, a draw it refuses).
 std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, const QString& lottery_code,
-                                             const QString& source, bool plain_strings) {
+                                             const QString& source, bool plain_strings,
+                                             std::size_t size_hint) {
   using namespace 快速;
   const dom::object answer = 对象(root);
   if (成员文本(answer, "info").trimmed() != k成功应答) throw 放弃{};
@@ -759,17 +763,6 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
     }
   }
   if (!list) throw 放弃{};
-  std::vector<片段> pieces;
-  pieces.reserve(list->size());
-  const std::string whole = whole_text(answer, list_key, pieces, plain_strings);
-  std::vector<std::pair<dom::object, 片段>> draws;
-  draws.reserve(pieces.size());
-  std::size_t place = 0;
-  for (dom::element element : *list) {
-    if (element.is_object()) draws.emplace_back(取(element.get_object()), pieces[place]);
-    ++place;
-  }
-  if (draws.empty()) throw 放弃{};
   answer_rules rules;
   rules.code = lottery_code.trimmed();
   rules.source = source;
@@ -778,15 +771,36 @@ std::vector<标准开奖记录> fast_duoqu_records(快速::dom::element root, co
   rules.daily = issue_sequence::get_daily_period_issue_rule(rules.code);
   rules.lottery = 获取正式彩种配置(rules.code);
   rules.pl3 = rules.code == QStringLiteral("pl3");
-  rules.payload_prefix =
-      QString::fromStdString(R"({"请求编号":")" + request_id_of_text(whole) + R"(","记录":)");
-  std::vector<标准开奖记录> records(draws.size());
+
+  // The records but for their payloads, read as the answer's text is written.
+  const auto elements = static_cast<qsizetype>(list->size());
+  std::vector<标准开奖记录> records;
+  records.reserve(static_cast<std::size_t>(elements));
+  std::vector<片段> pieces;
+  pieces.reserve(static_cast<std::size_t>(elements));
   记录文本块 block;
   std::string digits;
-  for (std::size_t i = 0; i < draws.size(); ++i) {
-    const auto& [draw, piece] = draws[i];
-    read_draw(draw, std::string_view(whole).substr(piece.first, piece.second), rules, block,
-              static_cast<qsizetype>(draws.size() - i - 1), digits, records[i]);
+  qsizetype place = 0;
+  const std::string whole = whole_text(
+      answer, list_key, plain_strings, size_hint, [&](dom::element element, 紧凑写出& out) {
+        ++place;
+        if (!element.is_object()) return out.值(element);
+        draw_members members;
+        const std::size_t begin = out.位置();
+        out.对象(快速::对象(element), [&](std::string_view key, const dom::element& value) {
+          members.take(key, value);
+        });
+        pieces.emplace_back(begin, out.位置() - begin);
+        read_draw(members, rules, block, elements - place, digits, records.emplace_back());
+      });
+  if (records.empty()) throw 放弃{};
+
+  const QString prefix =
+      QString::fromStdString(R"({"请求编号":")" + request_id_of_text(whole) + R"(","记录":)");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].来源载荷 =
+        payload_text(prefix, std::string_view(whole).substr(pieces[i].first, pieces[i].second),
+                     block, static_cast<qsizetype>(records.size() - i - 1));
   }
   return records;
 }
@@ -797,7 +811,8 @@ std::optional<std::vector<标准开奖记录>> 多趣统计采集器::快速转�
                                                                     const JSON正文& 正文) const {
   if (const 快速::dom::element* root = 正文.快速根()) {
     try {
-      return fast_duoqu_records(*root, 彩种代码, m_config.来源名称, 正文.无转义());
+      return fast_duoqu_records(*root, 彩种代码, m_config.来源名称, 正文.无转义(),
+                                正文.原文().size());
     } catch (const 快速::放弃&) {
     } catch (const 采集异常&) {
     }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -164,6 +165,10 @@ JSON正文::JSON正文(JSON正文&&) noexcept = default;
 JSON正文& JSON正文::operator=(JSON正文&&) noexcept = default;
 
 const simdjson::dom::element* JSON正文::快速根() const { return m->根 ? &*m->根 : nullptr; }
+
+std::string_view JSON正文::原文() const {
+  return {m->原文.constData(), static_cast<std::size_t>(m->原文.size())};
+}
 
 bool JSON正文::无转义() const {
   const auto size = static_cast<std::size_t>(m->原文.size());
@@ -495,11 +500,17 @@ bool 同键(std::string_view a, std::string_view b) {
 dom::object 对象(dom::element 值) {
   const dom::object object = 取(值.get_object());
   // A repeated key is one member to the full parse: left to it. Objects of
-  // answers are small; the keys are compared pairwise, length first.
-  std::array<std::string_view, 24> keys;
+  // answers are small; the keys are compared pairwise, length first. The
+  // room is left uncleared: clearing it cost more than the comparisons.
+  struct 键 {
+    const char* data;
+    std::size_t size;
+  };
+  constexpr std::size_t kRoom = 24;
+  键 keys[kRoom];
   std::size_t count = 0;
   for (dom::key_value_pair member : object) {
-    if (count == keys.size()) {
+    if (count == kRoom) {
       std::vector<std::string_view> all;
       for (dom::key_value_pair each : object) all.push_back(each.key);
       std::sort(all.begin(), all.end());
@@ -508,9 +519,9 @@ dom::object 对象(dom::element 值) {
     }
     const std::string_view key = member.key;
     for (std::size_t i = 0; i < count; ++i) {
-      if (同键(keys[i], key)) throw 放弃{};
+      if (同键(std::string_view(keys[i].data, keys[i].size), key)) throw 放弃{};
     }
-    keys[count++] = key;
+    keys[count++] = {key.data(), key.size()};
   }
   return object;
 }
@@ -605,7 +616,36 @@ std::optional<std::string_view> ASCII修剪(std::string_view 文本) {
   return 文本;
 }
 
-void 紧凑写出::扩(std::size_t n) { m_out.resize(std::max(m_out.size() * 2, m_used + n + 512)); }
+namespace {
+
+// Keys and most values are short: copied by two overlapping words rather
+// than through a call to memcpy.
+inline void 复制(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
+void 紧凑写出::扩(std::size_t n) {
+  // Room reserved ahead is taken whole, so it is cleared only once.
+  m_out.resize(std::max({m_out.capacity(), m_out.size() * 2, m_used + n + 512}));
+}
 
 void 紧凑写出::段(std::string_view text) { std::memcpy(留(text.size()), text.data(), text.size()); }
 
@@ -628,21 +668,12 @@ void 紧凑写出::串(std::string_view text) {
   }
   char* at = 留(text.size() + 2);
   at[0] = '"';
-  std::memcpy(at + 1, text.data(), text.size());
+  复制(at + 1, text.data(), text.size());
   at[text.size() + 1] = '"';
 }
 
 void 紧凑写出::对象(dom::object object) {
-  字('{');
-  bool first = true;
-  for (dom::key_value_pair member : object) {
-    if (!first) 字(',');
-    first = false;
-    串(member.key);
-    字(':');
-    值(member.value);
-  }
-  字('}');
+  对象(object, [](std::string_view, dom::element) {});
 }
 
 void 紧凑写出::值(dom::element value) {

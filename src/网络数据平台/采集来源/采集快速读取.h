@@ -57,8 +57,23 @@ class 紧凑写出 {
   紧凑写出& operator=(const 紧凑写出&) = delete;
 
   void 值(dom::element value);
-  // An object 对象() has already checked.
+  // An object 对象() has already checked; `each(key, value)` is told of
+  // every member once it is written.
   void 对象(dom::object object);
+  template <typename Each>
+  void 对象(dom::object object, Each&& each) {
+    字('{');
+    bool first = true;
+    for (dom::key_value_pair member : object) {
+      if (!first) 字(',');
+      first = false;
+      串(member.key);
+      字(':');
+      值(member.value);
+      each(member.key, member.value);
+    }
+    字('}');
+  }
   void 串(std::string_view text);
   void 段(std::string_view raw);
   void 字(char c) { *留(1) = c; }
