@@ -522,10 +522,17 @@ std::string whole_text(快速::dom::object answer, std::string_view list_key, bo
 
 using 记录文本::记录文本块;
 
+// A member a record is read from: its value, and its text when a string.
+struct draw_member {
+  快速::dom::element value;
+  std::string_view text;
+  bool string = false;
+};
+
 // The members a draw's record is read from.
 struct draw_members {
   enum 键 { 来源期号, 格林期号, 号码, 时间, 区块, 哈希, 键数 };
-  快速::dom::element values[键数];
+  draw_member values[键数];
   unsigned present = 0;
   // UTF-16 units their texts take on the block at most, terminators included.
   qsizetype room = 0;
@@ -547,37 +554,38 @@ struct draw_members {
     } else {
       return;
     }
-    values[slot] = value;
+    draw_member& member = values[slot];
+    member.value = value;
+    member.string = value.is_string();
+    if (member.string) member.text = 快速::取(value.get_string());
     present |= 1U << slot;
-    if (slot == 号码) return;
     // A 64-bit integer's digits; other values are not put on the block.
-    room +=
-        value.is_string() ? static_cast<qsizetype>(快速::取(value.get_string()).size()) + 1 : 25;
+    if (slot != 号码) room += member.string ? static_cast<qsizetype>(member.text.size()) + 1 : 25;
   }
-  const 快速::dom::element* operator[](键 slot) const {
+  const draw_member* operator[](键 slot) const {
     return (present >> slot) & 1U ? &values[slot] : nullptr;
   }
 };
 
 // 成员文本 of the member (trimmed when asked), its text on the block.
-QString member_text(记录文本块& block, const 快速::dom::element* value, bool trim) {
+QString member_text(记录文本块& block, const draw_member* member, bool trim) {
   using namespace 快速;
-  if (!value) return {};
-  switch (value->type()) {
-    case dom::element_type::STRING:
-      return block.text(取(value->get_string()), trim);
+  if (!member) return {};
+  if (member->string) return block.text(member->text, trim);
+  const dom::element& value = member->value;
+  switch (value.type()) {
     case dom::element_type::INT64:
     case dom::element_type::UINT64: {
       char digits[24];
       const auto written =
-          value->type() == dom::element_type::UINT64
-              ? std::to_chars(digits, digits + sizeof digits, 取(value->get_uint64()))
-              : std::to_chars(digits, digits + sizeof digits, 取(value->get_int64()));
+          value.type() == dom::element_type::UINT64
+              ? std::to_chars(digits, digits + sizeof digits, 取(value.get_uint64()))
+              : std::to_chars(digits, digits + sizeof digits, 取(value.get_int64()));
       char16_t* const begin = block.next();
       return block.take(std::copy(digits, written.ptr, begin));
     }
     default: {
-      QString text = 值文本(*value);
+      QString text = 值文本(value);
       return trim ? std::move(text).trimmed() : text;
     }
   }
@@ -585,11 +593,11 @@ QString member_text(记录文本块& block, const 快速::dom::element* value, b
 
 // The ASCII digits of the draw's "openNumber" text (the only digits
 // 提取数字 finds in UTF-8, whose other bytes are all past ASCII).
-void digits_of(const 快速::dom::element* value, std::string& digits) {
+void digits_of(const draw_member* member, std::string& digits) {
   digits.clear();
-  if (!value) return;
-  if (value->is_string()) {
-    const std::string_view text = 快速::取(value->get_string());
+  if (!member) return;
+  if (member->string) {
+    const std::string_view text = member->text;
     digits.resize(text.size());
     std::size_t found = 0;
     for (const char c : text) {
@@ -599,7 +607,9 @@ void digits_of(const 快速::dom::element* value, std::string& digits) {
     digits.resize(found);
     return;
   }
-  for (const QChar c : 提取数字(快速::值文本(*value))) digits += static_cast<char>(c.unicode());
+  for (const QChar c : 提取数字(快速::值文本(member->value))) {
+    digits += static_cast<char>(c.unicode());
+  }
 }
 
 constexpr int kSecondsPerDay = 86400;
