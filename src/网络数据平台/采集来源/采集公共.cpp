@@ -616,32 +616,6 @@ std::optional<std::string_view> ASCII修剪(std::string_view 文本) {
   return 文本;
 }
 
-namespace {
-
-// Keys and most values are short: copied by two overlapping words rather
-// than through a call to memcpy.
-inline void 复制(char* to, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
-
-}  // namespace
-
 void 紧凑写出::扩(std::size_t n) {
   // Room reserved ahead is taken whole, so it is cleared only once.
   m_out.resize(std::max({m_out.capacity(), m_out.size() * 2, m_used + n + 512}));
@@ -649,22 +623,19 @@ void 紧凑写出::扩(std::size_t n) {
 
 void 紧凑写出::段(std::string_view text) { std::memcpy(留(text.size()), text.data(), text.size()); }
 
-void 紧凑写出::转义串(std::string_view text) {
-  m_out.resize(m_used);
-  采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
-  m_used = m_out.size();
-}
-
-void 紧凑写出::串(std::string_view text) {
+void 紧凑写出::检查串(std::string_view text) {
   // The fast parser's strings are valid UTF-8, written as they are.
-  if (!m_plain) {
-    bool escape = false;
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      escape |= (byte < 0x20) | (byte == '"') | (byte == '\\');
-    }
+  bool escape = false;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    escape |= (byte < 0x20) | (byte == '"') | (byte == '\\');
+  }
+  if (escape) {
     // Texts that need escapes go through the string writer.
-    if (escape) return 转义串(text);
+    m_out.resize(m_used);
+    采集公共::写紧凑字符串(m_out, text, json::error_handler_t::strict);
+    m_used = m_out.size();
+    return;
   }
   char* at = 留(text.size() + 2);
   at[0] = '"';

@@ -10,6 +10,8 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,7 +76,13 @@ class 紧凑写出 {
     }
     字('}');
   }
-  void 串(std::string_view text);
+  void 串(std::string_view text) {
+    if (!m_plain) return 检查串(text);
+    char* at = 留(text.size() + 2);
+    at[0] = '"';
+    复制(at + 1, text.data(), text.size());
+    at[text.size() + 1] = '"';
+  }
   void 段(std::string_view raw);
   void 字(char c) { *留(1) = c; }
   std::size_t 位置() const { return m_used; }
@@ -87,7 +95,29 @@ class 紧凑写出 {
     return at;
   }
   void 扩(std::size_t n);
-  void 转义串(std::string_view text);
+  // 串 of a text that may need escapes.
+  void 检查串(std::string_view text);
+  // Keys and most values are short: copied by two overlapping words rather
+  // than through a call to memcpy.
+  static void 复制(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
 
   std::string& m_out;
   std::size_t m_used;
