@@ -1,12 +1,9 @@
 #include "网络数据平台/中央记录应答解析.h"
 
 #include "common/json_file.h"
+#include "网络数据平台/记录文本块.h"
 
 #include <simdjson.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -39,6 +36,7 @@ namespace {
 struct 放弃 {};
 
 namespace dom = simdjson::dom;
+using 记录文本::记录文本块;
 
 template <typename T>
 T take(simdjson::simdjson_result<T> result) {
@@ -140,168 +138,7 @@ bool same_key(std::string_view key, std::string_view name) {
   return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
 }
 
-// QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
-// (Qt's blanks are \t to \r, the separators and U+0085; none lies between
-// U+0100 and U+167F or above U+3000).
-[[gnu::noinline]] bool wide_blank(char16_t unit) {
-  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
-  return QChar::isSpace(unit);
-}
-inline bool blank(char16_t unit) {
-  return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
-}
-
-bool ascii8(const unsigned char* at) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, at, 8);
-  return (bytes & 0x8080808080808080ULL) == 0;
-}
-
-void widen8(const unsigned char* at, char16_t* to) {
-#if defined(__SSE2__)
-  const __m128i wide =
-      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), wide);
-#else
-  for (int i = 0; i < 8; ++i) to[i] = at[i];
-#endif
-}
-
-// Widens the plain ASCII at the start of [at, end), eight bytes at a time.
-void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
-  while (end - at >= 8 && ascii8(at)) {
-    widen8(at, to);
-    at += 8;
-    to += 8;
-  }
-}
-
-// Decodes UTF-8 the parser validated; false for anything else, which the
-// caller then converts through QString::fromUtf8. Qt's decoder writing into
-// the block (QStringDecoder::appendToBuffer) made a 10,000-record answer
-// about 35 % slower on these short texts.
-bool decode_utf8(std::string_view text, char16_t*& to) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = at + text.size();
-  const auto continuation = [&](int count, char32_t value) -> std::optional<char32_t> {
-    if (end - at < count) return std::nullopt;
-    for (int i = 0; i < count; ++i, ++at) {
-      if ((*at & 0xC0) != 0x80) return std::nullopt;
-      value = (value << 6) | (*at & 0x3F);
-    }
-    return value;
-  };
-  widen_ascii(at, end, to);
-  if (const auto rest = end - at; rest > 0 && rest < 8 && text.size() >= 8 && ascii8(end - 8)) {
-    // Plain ASCII throughout: the last eight bytes, overlapping those done.
-    widen8(end - 8, to - (8 - rest));
-    to += rest;
-    return true;
-  }
-  while (at != end) {
-    const unsigned char lead = *at++;
-    if (lead < 0x80) {
-      *to++ = lead;
-      continue;
-    }
-    std::optional<char32_t> code;
-    if ((lead & 0xE0) == 0xC0) {
-      code = continuation(1, lead & 0x1F);
-    } else if ((lead & 0xF0) == 0xE0) {
-      code = continuation(2, lead & 0x0F);
-    } else if ((lead & 0xF8) == 0xF0) {
-      code = continuation(3, lead & 0x07);
-    }
-    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    if (!code || *code < least[length] || (*code >= 0xD800 && *code < 0xE000) || *code > 0x10FFFF) {
-      return false;
-    }
-    if (*code >= 0x10000) {
-      *to++ = static_cast<char16_t>(0xD7C0 + (*code >> 10));
-      *to++ = static_cast<char16_t>(0xDC00 | (*code & 0x3FF));
-    } else {
-      *to++ = static_cast<char16_t>(*code);
-    }
-  }
-  return true;
-}
-
 bool same_utf8(std::string_view raw, const char* text) { return raw == std::string_view(text); }
-
-// The string texts of a run of records laid out in blocks of UTF-16, each
-// text with its terminator, so some thirty records cost one allocation
-// instead of one per field (a text kept alone keeps its 8 KiB block). A
-// block's count of references is kept by plain loads and stores while only
-// this thread holds its strings; each string is an ordinary QString on the
-// block, which a change detaches as with any shared string.
-class 记录文本块 {
- public:
-  记录文本块() = default;
-  ~记录文本块() { release(); }
-  记录文本块(const 记录文本块&) = delete;
-  记录文本块& operator=(const 记录文本块&) = delete;
-
-  // Room for `units` more UTF-16 units, a new block sized for as many again
-  // for each record still to come.
-  void reserve(qsizetype units, qsizetype records_to_come) {
-    if (m_end - m_next >= units) return;
-    release();
-    const qsizetype capacity =
-        std::max(units, std::min<qsizetype>(4096, units * (records_to_come + 1)));
-    std::tie(m_data, m_begin) = QTypedArrayData<char16_t>::allocate(capacity);
-    if (m_data == nullptr) throw std::bad_alloc();
-    m_next = m_begin;
-    m_end = m_begin + capacity;
-  }
-
-  // QString::fromUtf8(utf8).trimmed(), a leading byte order mark dropped as there.
-  QString text(std::string_view utf8) {
-    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
-    char16_t* const begin = m_next;
-    char16_t* end = begin;
-    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
-      return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed();
-    }
-    char16_t* first = begin;
-    while (first != end && blank(*first)) ++first;
-    while (end != first && blank(end[-1])) --end;
-    if (first == end) return {};
-    *end = u'\0';
-    m_next = end + 1;
-    return on_block(first, end - first);
-  }
-  // A copy of a text, on the block when the text is on it.
-  QString copy(const QString& text) {
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
-    if (text.isEmpty() || data < m_begin || data >= m_end) return text;
-    return on_block(const_cast<char16_t*>(data), text.size());
-  }
-
- private:
-  QString on_block(char16_t* text, qsizetype size) {
-    m_data->ref_.storeRelaxed(m_data->ref_.loadRelaxed() + 1);
-    return QString(QString::DataPointer(m_data, text, size));
-  }
-
-  // Lets go of the block's own reference, made at the allocation.
-  void release() {
-    if (m_data == nullptr) return;
-    const int count = m_data->ref_.loadRelaxed();
-    if (count == 1) {
-      QTypedArrayData<char16_t>::deallocate(m_data);
-    } else {
-      m_data->ref_.storeRelaxed(count - 1);
-    }
-    m_data = nullptr;
-    m_begin = m_next = m_end = nullptr;
-  }
-
-  QTypedArrayData<char16_t>* m_data = nullptr;
-  char16_t* m_begin = nullptr;
-  char16_t* m_next = nullptr;
-  char16_t* m_end = nullptr;
-};
 
 // The field each member position held in the record before: record lists
 // repeat one key order, so a member's key is first compared with that one.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -141,6 +142,7 @@ struct JSON正文::内部 {
   std::unique_ptr<simdjson::dom::document> 文档;
   std::optional<simdjson::dom::element> 根;
   mutable std::optional<json> 值;
+  QByteArray 原文;
 };
 
 JSON正文::JSON正文(const QByteArray& 正文) : m(std::make_unique<内部>()) {
@@ -151,6 +153,7 @@ JSON正文::JSON正文(const QByteArray& 正文) : m(std::make_unique<内部>())
     if (parser->parse_into_document(*m->文档, text.data(), text.size()).get(root) ==
         simdjson::SUCCESS) {
       m->根 = root;
+      m->原文 = 正文;
       return;
     }
   }
@@ -162,6 +165,15 @@ JSON正文::JSON正文(JSON正文&&) noexcept = default;
 JSON正文& JSON正文::operator=(JSON正文&&) noexcept = default;
 
 const simdjson::dom::element* JSON正文::快速根() const { return m->根 ? &*m->根 : nullptr; }
+
+std::string_view JSON正文::原文() const {
+  return {m->原文.constData(), static_cast<std::size_t>(m->原文.size())};
+}
+
+bool JSON正文::无转义() const {
+  const auto size = static_cast<std::size_t>(m->原文.size());
+  return m->根 && std::memchr(m->原文.constData(), '\\', size) == nullptr;
+}
 
 const json& JSON正文::值() const {
   if (!m->值) {
@@ -488,11 +500,17 @@ bool 同键(std::string_view a, std::string_view b) {
 dom::object 对象(dom::element 值) {
   const dom::object object = 取(值.get_object());
   // A repeated key is one member to the full parse: left to it. Objects of
-  // answers are small; the keys are compared pairwise, length first.
-  std::array<std::string_view, 24> keys;
+  // answers are small; the keys are compared pairwise, length first. The
+  // room is left uncleared: clearing it cost more than the comparisons.
+  struct 键 {
+    const char* data;
+    std::size_t size;
+  };
+  constexpr std::size_t kRoom = 24;
+  键 keys[kRoom];
   std::size_t count = 0;
   for (dom::key_value_pair member : object) {
-    if (count == keys.size()) {
+    if (count == kRoom) {
       std::vector<std::string_view> all;
       for (dom::key_value_pair each : object) all.push_back(each.key);
       std::sort(all.begin(), all.end());
@@ -501,9 +519,9 @@ dom::object 对象(dom::element 值) {
     }
     const std::string_view key = member.key;
     for (std::size_t i = 0; i < count; ++i) {
-      if (同键(keys[i], key)) throw 放弃{};
+      if (同键(std::string_view(keys[i].data, keys[i].size), key)) throw 放弃{};
     }
-    keys[count++] = key;
+    keys[count++] = {key.data(), key.size()};
   }
   return object;
 }
@@ -598,18 +616,14 @@ std::optional<std::string_view> ASCII修剪(std::string_view 文本) {
   return 文本;
 }
 
-char* 紧凑写出::留(std::size_t n) {
-  if (m_out.size() - m_used < n) {
-    m_out.resize(std::max(m_out.size() * 2, m_used + n + 512));
-  }
-  char* at = m_out.data() + m_used;
-  m_used += n;
-  return at;
+void 紧凑写出::扩(std::size_t n) {
+  // Room reserved ahead is taken whole, so it is cleared only once.
+  m_out.resize(std::max({m_out.capacity(), m_out.size() * 2, m_used + n + 512}));
 }
 
 void 紧凑写出::段(std::string_view text) { std::memcpy(留(text.size()), text.data(), text.size()); }
 
-void 紧凑写出::串(std::string_view text) {
+void 紧凑写出::检查串(std::string_view text) {
   // The fast parser's strings are valid UTF-8, written as they are.
   bool escape = false;
   for (const char c : text) {
@@ -625,21 +639,12 @@ void 紧凑写出::串(std::string_view text) {
   }
   char* at = 留(text.size() + 2);
   at[0] = '"';
-  std::memcpy(at + 1, text.data(), text.size());
+  复制(at + 1, text.data(), text.size());
   at[text.size() + 1] = '"';
 }
 
 void 紧凑写出::对象(dom::object object) {
-  字('{');
-  bool first = true;
-  for (dom::key_value_pair member : object) {
-    if (!first) 字(',');
-    first = false;
-    串(member.key);
-    字(':');
-    值(member.value);
-  }
-  字('}');
+  对象(object, [](std::string_view, dom::element) {});
 }
 
 void 紧凑写出::值(dom::element value) {

@@ -79,6 +79,10 @@ class JSON正文 {
 
   // The fast parser's root; null when only the full parse took the body.
   const simdjson::dom::element* 快速根() const;
+  // The body the fast parser took (empty when it did not), and whether it
+  // holds no backslash, so none of its strings needs an escape.
+  std::string_view 原文() const;
+  bool 无转义() const;
   // What 解析JSON gives for the body.
   const json& 值() const;
   json 取出值() &&;

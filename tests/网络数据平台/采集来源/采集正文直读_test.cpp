@@ -1,6 +1,7 @@
 // The collectors read a body straight into records (正文转记录); the result
 // must be exactly what the full parse and 响应转记录 give: every field, every
 // payload byte, every failure kind and text, on plain and awkward bodies.
+#include "网络数据平台/issue_sequence.h"
 #include "网络数据平台/采集来源/多趣统计采集器.h"
 #include "网络数据平台/采集来源/奇趣统计采集器.h"
 #include "网络数据平台/采集来源/官方福体彩采集器.h"
@@ -8,6 +9,7 @@
 #include "采集测试工具.h"
 #include "采集结果文本.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,9 +186,43 @@ TEST(采集正文直读, 多趣与完整读法逐字节相同) {
        R"({"info":"success","data":[)" + draw("1", "202606070001", "1,2,3") + "]}", false},
       {"repeated key far from the draws",
        R"({"info":"success","x":{"a":1,"a":2},"data":[)" + two + "]}", false},
+      // Texts past ASCII, trimmed by Qt's blanks, a byte order mark Qt's
+      // decoder drops, written raw (no escape anywhere) or escaped.
+      {"texts past ASCII, raw",
+       "{\"info\":\"success\",\"data\":[{\"betNo\":\"\u3000 期50000000 \xc2\xa0\","
+       "\"gmtBetNo\":\" 202606070002\u2003\",\"openNumber\":\"\u3000１2,3;4 5 6\u3000\","
+       "\"openTime\":\"\xEF\xBB\xBF 2026年6月7日 \",\"block\":\" 区块 \",\"hash\":\"0x😀\"}]}",
+       true},
+      {"texts past ASCII, escaped",
+       R"({"info":"success","data":[{"betNo":"\u00a0 50000000\u2028","gmtBetNo":"\ufeff202606070002",)"
+       R"("openNumber":"\u0661 1,2,3,4,5","openTime":"\ufeff\t2026-06-07\n","block":"\"q\"",)"
+       R"("hash":"\ud83d\ude00 \u0085"},{"be\u0074No":"5","gmtBetNo":"202606070003",)"
+       R"("openNumber":"1\/2\/3\/4\/5"}]})",
+       true},
+      {"numbers as JSON numbers",
+       R"({"info":"success","data":[{"betNo":50000000,"gmtBetNo":202606070004,)"
+       R"("openNumber":12345,"openTime":20260607,"block":-5,"hash":18446744073709551615},)"
+       R"({"betNo":202606070005,"gmtBetNo":null,"openNumber":"12345","block":1.5,"hash":true},)"
+       R"({"betNo":"202606070006","gmtBetNo":[],"openNumber":1.2345e3,"block":false,)"
+       R"("hash":{"a":1}}]})",
+       true},
+      {"the day's last draw and issues of no time",
+       R"({"info":"success","data":[)" + draw("1", "202606071440", "12345") + "," +
+           draw("2", "202612311440", "12345") + "," + draw("3", "202802281440", "12345") + "," +
+           draw("4", "999912311440", "12345") + "," + draw("5", "202606070000", "12345") + "," +
+           draw("6", "202606071441", "12345") + "," + draw("7", "202602290001", "12345") + "," +
+           draw("8", "20260607001", "12345") + "," + draw("9", "２０２６06070001", "12345") + "," +
+           draw("10", "000006070001", "12345") + "," + draw("11", "000101010001", "12345") + "]}",
+       true},
+      {"an issue blank to the end",
+       R"({"info":"success","data":[{"betNo":" \u3000","gmtBetNo":"","openNumber":"12345"}]})",
+       false},
+      {"a raw control character",
+       "{\"info\":\"success\",\"data\":[" + draw("1", "202606070001", "1,2,3,4,\t5") + "]}", false},
   };
-  // pl3 takes the first three of five digits; a game of no table takes any count.
-  for (const char* code : {"trx_ffc", "pl3", "no_such_game"}) {
+  // pl3 takes the first three of five digits; a game of no table takes any
+  // count; the other daily games cut the day into other periods.
+  for (const char* code : {"trx_ffc", "pl3", "no_such_game", "trx_30s", "trx_3fc"}) {
     const QString lottery = QString::fromUtf8(code);
     比较(
         cases, [&](const json& value) { return collector.响应转记录(lottery, value); },
@@ -195,6 +231,46 @@ TEST(采集正文直读, 多趣与完整读法逐字节相同) {
           return collector.快速转记录(lottery, body).has_value();
         })
                                              : 直读法());
+  }
+}
+
+// Every daily game's issues over a grid of dates and periods, valid and not
+// (leap days, the last period that opens the next day, year 1 and 9999):
+// the straight reading writes each draw's time as the full path's time
+// functions do.
+TEST(采集正文直读, 多趣每个日期与期的开奖时间与完整读法相同) {
+  const 多趣统计采集器 collector;
+  for (const char* code : {"trx_30s", "trx_ffc", "trx_3fc", "trx_5fc"}) {
+    const QString lottery = QString::fromUtf8(code);
+    const auto rule = issue_sequence::get_daily_period_issue_rule(lottery);
+    ASSERT_TRUE(rule) << code;
+    std::string body = R"({"info":"success","data":[)";
+    int count = 0;
+    for (const int year : {1, 4, 100, 400, 1900, 2000, 2024, 2026, 2100, 9999}) {
+      for (const int month : {0, 1, 2, 3, 12, 13}) {
+        for (const int day : {0, 1, 28, 29, 30, 31, 32}) {
+          for (const int period : {0, 1, 2, 7, rule->periods_per_day - 1, rule->periods_per_day,
+                                   rule->periods_per_day + 1}) {
+            char issue[24];
+            std::snprintf(issue, sizeof issue, "%04d%02d%02d%0*d", year, month, day,
+                          rule->period_width, period);
+            body += (count++ > 0 ? R"(,{"gmtBetNo":")" : R"({"gmtBetNo":")") + std::string(issue) +
+                    R"(","openNumber":"12345","openTime":"x"})";
+          }
+        }
+      }
+    }
+    body += "]}";
+    const QByteArray bytes = QByteArray::fromStdString(body);
+    const 采集公共::JSON正文 read(bytes);
+    ASSERT_TRUE(collector.快速转记录(lottery, read).has_value()) << code;
+    const auto got = 采集结果文本([&] { return collector.正文转记录(lottery, read); });
+    const auto expected =
+        采集结果文本([&] { return collector.响应转记录(lottery, 采集公共::解析JSON(bytes)); });
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(count)) << code;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i], expected[i]) << code;
+    }
   }
 }
 

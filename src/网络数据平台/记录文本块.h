@@ -1,0 +1,198 @@
+#pragma once
+
+// Inside the readers of large answers only: the texts of a run of records
+// written straight from the parser's UTF-8 into shared blocks of UTF-16.
+
+#include <QString>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace 记录文本 {
+
+// QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
+// (Qt's blanks are \t to \r, the separators and U+0085; none lies between
+// U+0100 and U+167F or above U+3000).
+[[gnu::noinline]] inline bool wide_blank(char16_t unit) {
+  if (unit > 0xFF && (unit < 0x1680 || unit > 0x3000)) return false;
+  return QChar::isSpace(unit);
+}
+inline bool blank(char16_t unit) {
+  return unit < 0x80 ? unit == ' ' || (unit >= '\t' && unit <= '\r') : wide_blank(unit);
+}
+
+inline bool ascii8(const unsigned char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, 8);
+  return (bytes & 0x8080808080808080ULL) == 0;
+}
+
+inline void widen8(const unsigned char* at, char16_t* to) {
+#if defined(__SSE2__)
+  const __m128i wide =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), wide);
+#else
+  for (int i = 0; i < 8; ++i) to[i] = at[i];
+#endif
+}
+
+// Widens the plain ASCII at the start of [at, end), eight bytes at a time.
+inline void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
+  while (end - at >= 8 && ascii8(at)) {
+    widen8(at, to);
+    at += 8;
+    to += 8;
+  }
+}
+
+// Decodes UTF-8 the parser validated into `to` (as many units as bytes at
+// most); false for anything else, which the caller then converts through
+// QString::fromUtf8. Qt's decoder writing into a block
+// (QStringDecoder::appendToBuffer) made a 10,000-record answer about 35 %
+// slower on these short texts.
+inline bool decode_utf8(std::string_view text, char16_t*& to) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  const auto continuation = [&](int count, char32_t value) -> std::optional<char32_t> {
+    if (end - at < count) return std::nullopt;
+    for (int i = 0; i < count; ++i, ++at) {
+      if ((*at & 0xC0) != 0x80) return std::nullopt;
+      value = (value << 6) | (*at & 0x3F);
+    }
+    return value;
+  };
+  widen_ascii(at, end, to);
+  if (const auto rest = end - at; rest > 0 && rest < 8 && text.size() >= 8 && ascii8(end - 8)) {
+    // Plain ASCII throughout: the last eight bytes, overlapping those done.
+    widen8(end - 8, to - (8 - rest));
+    to += rest;
+    return true;
+  }
+  while (at != end) {
+    const unsigned char lead = *at++;
+    if (lead < 0x80) {
+      *to++ = lead;
+      continue;
+    }
+    std::optional<char32_t> code;
+    if ((lead & 0xE0) == 0xC0) {
+      code = continuation(1, lead & 0x1F);
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = continuation(2, lead & 0x0F);
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = continuation(3, lead & 0x07);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    if (!code || *code < least[length] || (*code >= 0xD800 && *code < 0xE000) || *code > 0x10FFFF) {
+      return false;
+    }
+    if (*code >= 0x10000) {
+      *to++ = static_cast<char16_t>(0xD7C0 + (*code >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 | (*code & 0x3FF));
+    } else {
+      *to++ = static_cast<char16_t>(*code);
+    }
+  }
+  return true;
+}
+
+// The string texts of a run of records laid out in blocks of UTF-16, each
+// text with its terminator, so some thirty records cost one allocation
+// instead of one per field (a text kept alone keeps its 8 KiB block). A
+// block's count of references is kept by plain loads and stores while only
+// this thread holds its strings; each string is an ordinary QString on the
+// block, which a change detaches as with any shared string.
+class 记录文本块 {
+ public:
+  记录文本块() = default;
+  ~记录文本块() { release(); }
+  记录文本块(const 记录文本块&) = delete;
+  记录文本块& operator=(const 记录文本块&) = delete;
+
+  // Room for `units` more UTF-16 units, a new block sized for as many again
+  // for each record still to come.
+  void reserve(qsizetype units, qsizetype records_to_come) {
+    if (m_end - m_next >= units) return;
+    release();
+    const qsizetype capacity =
+        std::max(units, std::min<qsizetype>(4096, units * (records_to_come + 1)));
+    std::tie(m_data, m_begin) = QTypedArrayData<char16_t>::allocate(capacity);
+    if (m_data == nullptr) throw std::bad_alloc();
+    m_next = m_begin;
+    m_end = m_begin + capacity;
+  }
+
+  // QString::fromUtf8(utf8).trimmed() (untrimmed if not `trim`), a leading
+  // byte order mark dropped as there.
+  QString text(std::string_view utf8, bool trim = true) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    char16_t* const begin = m_next;
+    char16_t* end = begin;
+    if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
+      QString whole = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      return trim ? std::move(whole).trimmed() : whole;
+    }
+    char16_t* first = begin;
+    while (trim && first != end && blank(*first)) ++first;
+    while (trim && end != first && blank(end[-1])) --end;
+    if (first == end) return {};
+    *end = u'\0';
+    m_next = end + 1;
+    return on_block(first, end - first);
+  }
+  // A copy of a text, on the block when the text is on it.
+  QString copy(const QString& text) {
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+    if (text.isEmpty() || data < m_begin || data >= m_end) return text;
+    return on_block(const_cast<char16_t*>(data), text.size());
+  }
+
+  // For texts written in place: where the room reserved begins, and the text
+  // written from there up to `end` (room for its terminator included).
+  char16_t* next() const { return m_next; }
+  QString take(char16_t* end) {
+    char16_t* const begin = m_next;
+    if (end == begin) return {};
+    *end = u'\0';
+    m_next = end + 1;
+    return on_block(begin, end - begin);
+  }
+
+ private:
+  QString on_block(char16_t* text, qsizetype size) {
+    m_data->ref_.storeRelaxed(m_data->ref_.loadRelaxed() + 1);
+    return QString(QString::DataPointer(m_data, text, size));
+  }
+
+  // Lets go of the block's own reference, made at the allocation.
+  void release() {
+    if (m_data == nullptr) return;
+    const int count = m_data->ref_.loadRelaxed();
+    if (count == 1) {
+      QTypedArrayData<char16_t>::deallocate(m_data);
+    } else {
+      m_data->ref_.storeRelaxed(count - 1);
+    }
+    m_data = nullptr;
+    m_begin = m_next = m_end = nullptr;
+  }
+
+  QTypedArrayData<char16_t>* m_data = nullptr;
+  char16_t* m_begin = nullptr;
+  char16_t* m_next = nullptr;
+  char16_t* m_end = nullptr;
+};
+
+}  // namespace 记录文本
