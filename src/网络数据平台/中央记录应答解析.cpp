@@ -93,12 +93,39 @@ json to_json(dom::element value) {
 // one: text that may hold it (a "-0" not going on as a number) is left to
 // the full parse. Dates inside strings ("2026-06-07") go on with a digit.
 void 拒绝负零(std::string_view text) {
-  for (std::size_t at = text.find("-0"); at != std::string_view::npos;
-       at = text.find("-0", at + 2)) {
+  const auto check = [&](std::size_t at) {
     const char next = at + 2 < text.size() ? text[at + 2] : ' ';
     if (!(next >= '0' && next <= '9') && next != '.' && next != 'e' && next != 'E') {
       throw 放弃{};
     }
+  };
+  std::size_t from = 0;
+#if defined(__SSE2__)
+  // Sixty-four places a step: the dashes of every date made a byte search
+  // stop twice a record.
+  const __m128i minus = _mm_set1_epi8('-');
+  const __m128i zero = _mm_set1_epi8('0');
+  const auto pairs = [&](std::size_t at) {
+    const auto* here = reinterpret_cast<const __m128i*>(text.data() + at);
+    const auto* after = reinterpret_cast<const __m128i*>(text.data() + at + 1);
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(here), minus),
+                         _mm_cmpeq_epi8(_mm_loadu_si128(after), zero));
+  };
+  for (; from + 65 <= text.size(); from += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(pairs(from), pairs(from + 16)),
+                                     _mm_or_si128(pairs(from + 32), pairs(from + 48)));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    for (std::size_t part = from; part < from + 64; part += 16) {
+      for (auto found = static_cast<unsigned>(_mm_movemask_epi8(pairs(part))); found != 0;
+           found &= found - 1) {
+        check(part + static_cast<unsigned>(__builtin_ctz(found)));
+      }
+    }
+  }
+#endif
+  for (std::size_t at = text.find("-0", from); at != std::string_view::npos;
+       at = text.find("-0", at + 2)) {
+    check(at);
   }
 }
 
@@ -127,17 +154,23 @@ constexpr std::array<std::string_view, 10> kFields = {
     "source_issue", "greenwich_issue", "block_number", "raw_hash",  "data_status"};
 enum 字段 : std::size_t { 彩种, 期号, 号码, 时间, 来源, 来源期号, 格林期号, 区块, 哈希, 状态 };
 
-// A key compared by at most two overlapping words (record keys are short).
-bool same_key(std::string_view key, std::string_view name) {
-  const std::size_t size = key.size();
-  if (size != name.size()) return false;
-  if (size < 8 || size > 16) return key == name;
-  std::uint64_t a[2], b[2];
-  std::memcpy(&a[0], key.data(), 8);
-  std::memcpy(&a[1], key.data() + size - 8, 8);
-  std::memcpy(&b[0], name.data(), 8);
-  std::memcpy(&b[1], name.data() + size - 8, 8);
-  return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+// Texts compared by two overlapping words when short (record keys and
+// lottery codes are), without a call.
+template <typename Word>
+bool same_words(const char* a, const char* b, std::size_t size) {
+  Word x[2], y[2];
+  std::memcpy(&x[0], a, sizeof(Word));
+  std::memcpy(&x[1], a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&y[0], b, sizeof(Word));
+  std::memcpy(&y[1], b + size - sizeof(Word), sizeof(Word));
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size >= 8 && size <= 16) return same_words<std::uint64_t>(a.data(), b.data(), size);
+  if (size >= 4 && size < 8) return same_words<std::uint32_t>(a.data(), b.data(), size);
+  return a == b;
 }
 
 // QChar::isSpace on one UTF-16 unit, which is what QString::trimmed removes
@@ -167,8 +200,19 @@ void widen8(const unsigned char* at, char16_t* to) {
 #endif
 }
 
-// Widens the plain ASCII at the start of [at, end), eight bytes at a time.
+// Widens the plain ASCII at the start of [at, end), sixteen or eight bytes at a time.
 void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
+#if defined(__SSE2__)
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
+                     _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    at += 16;
+    to += 16;
+  }
+#endif
   while (end - at >= 8 && ascii8(at)) {
     widen8(at, to);
     at += 8;
@@ -204,6 +248,16 @@ bool decode_utf8(std::string_view text, char16_t*& to) {
       *to++ = lead;
       continue;
     }
+    // The three bytes of a Chinese character, checked as below.
+    if ((lead & 0xF0) == 0xE0 && end - at >= 2 && (at[0] & 0xC0) == 0x80 &&
+        (at[1] & 0xC0) == 0x80) {
+      const auto code =
+          static_cast<char16_t>(((lead & 0x0F) << 12) | ((at[0] & 0x3F) << 6) | (at[1] & 0x3F));
+      if (code < 0x800 || (code >= 0xD800 && code < 0xE000)) return false;
+      *to++ = code;
+      at += 2;
+      continue;
+    }
     std::optional<char32_t> code;
     if ((lead & 0xE0) == 0xC0) {
       code = continuation(1, lead & 0x1F);
@@ -226,8 +280,6 @@ bool decode_utf8(std::string_view text, char16_t*& to) {
   }
   return true;
 }
-
-bool same_utf8(std::string_view raw, const char* text) { return raw == std::string_view(text); }
 
 // The string texts of a run of records laid out in blocks of UTF-16, each
 // text with its terminator, so some thirty records cost one allocation
@@ -257,7 +309,7 @@ class 记录文本块 {
 
   // QString::fromUtf8(utf8).trimmed(), a leading byte order mark dropped as there.
   QString text(std::string_view utf8) {
-    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
     char16_t* const begin = m_next;
     char16_t* end = begin;
     if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
@@ -315,9 +367,10 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
   return utf8;
 }
 
-void read_record(dom::object item, const QString& lottery,
-                 const std::optional<std::string>& lottery_utf8, 字段位置& expected,
-                 记录文本块& block, qsizetype records_to_come, 标准开奖记录& record) {
+[[gnu::flatten]] void read_record(dom::object item, const QString& lottery,
+                                  const std::optional<std::string>& lottery_utf8,
+                                  字段位置& expected, 记录文本块& block, qsizetype records_to_come,
+                                  标准开奖记录& record) {
   // Per field: its string (when its bit is in `strings`) or the text of
   // another kind of value (its bit in `others`, the text in `other_texts`).
   struct 片段 {
@@ -334,7 +387,7 @@ void read_record(dom::object item, const QString& lottery,
   qsizetype room = 0;
   for (dom::key_value_pair member : item) {
     std::size_t index = position < expected.size() ? expected[position] : kFields.size();
-    if (index >= kFields.size() || !same_key(member.key, kFields[index])) {
+    if (index >= kFields.size() || !same_text(member.key, kFields[index])) {
       index = 0;
       while (index < kFields.size() && kFields[index] != member.key) {
         ++index;
@@ -368,7 +421,7 @@ void read_record(dom::object item, const QString& lottery,
     return {};
   };
   if (present(彩种)) {
-    const bool same = is_string(彩种) && lottery_utf8 && utf8(彩种) == *lottery_utf8;
+    const bool same = is_string(彩种) && lottery_utf8 && same_text(utf8(彩种), *lottery_utf8);
     if (!same && text(彩种) != lottery) {
       throw 放弃{};  // the full parse words the refusal
     }
@@ -384,7 +437,7 @@ void read_record(dom::object item, const QString& lottery,
   field(号码, record.开奖号码);
   field(时间, record.开奖时间);
   record.来源名称 = 默认来源名称文本();
-  if (!is_string(来源) || !same_utf8(utf8(来源), 默认来源名称)) {
+  if (!is_string(来源) || !same_text(utf8(来源), 默认来源名称)) {
     field(来源, record.来源名称);
   }
   if (!present(来源期号)) {
@@ -396,7 +449,7 @@ void read_record(dom::object item, const QString& lottery,
   field(区块, record.区块编号);
   field(哈希, record.原始哈希);
   // The default record holds "正式" already; the common statuses stay that one text.
-  if (!is_string(状态) || !same_utf8(utf8(状态), "正式")) {
+  if (!is_string(状态) || !same_text(utf8(状态), "正式")) {
     field(状态, record.数据状态);
   }
   record.来源载荷 = 载荷说明文本();
@@ -439,8 +492,24 @@ dom::parser& thread_parser() {
   return parser;
 }
 
+// Whether a parsed document holds an integer zero, which is what "-0" parses
+// to: without one the text holds no "-0" number and needs no search. Read off
+// the parser's tape, where a number takes a second slot for its value.
+bool has_integer_zero(const dom::document& document) {
+  const std::uint64_t* tape = document.tape.get();
+  constexpr std::uint64_t payload = (std::uint64_t{1} << 56) - 1;
+  const std::uint64_t end = tape[0] & payload;  // the root names the slot past its end
+  for (std::uint64_t at = 1; at < end; ++at) {
+    const auto type = static_cast<char>(tape[at] >> 56);
+    if (type == 'l' || type == 'u' || type == 'd') {
+      if (type != 'd' && tape[at + 1] == 0) return true;
+      ++at;
+    }
+  }
+  return false;
+}
+
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
-  拒绝负零(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
   // The whole body is validated here (trailing text included), so what the
   // full parse refuses is refused too. A body with room behind it (as the
   // inflated ones have) is read in place.
@@ -453,6 +522,7 @@ dom::parser& thread_parser() {
       padded ? take(thread_parser().parse(*padded))
              : take(thread_parser().parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
                                           size, false));
+  if (has_integer_zero(thread_parser().doc)) 拒绝负零(std::string_view(body.constData(), size));
   快速结果 out;
   bool success = false, has_data = false, has_records = false;
   for (dom::key_value_pair member : dom::object(take(whole.get_object()))) {
