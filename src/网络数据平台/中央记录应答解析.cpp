@@ -93,39 +93,12 @@ json to_json(dom::element value) {
 // one: text that may hold it (a "-0" not going on as a number) is left to
 // the full parse. Dates inside strings ("2026-06-07") go on with a digit.
 void 拒绝负零(std::string_view text) {
-  const auto check = [&](std::size_t at) {
+  for (std::size_t at = text.find("-0"); at != std::string_view::npos;
+       at = text.find("-0", at + 2)) {
     const char next = at + 2 < text.size() ? text[at + 2] : ' ';
     if (!(next >= '0' && next <= '9') && next != '.' && next != 'e' && next != 'E') {
       throw 放弃{};
     }
-  };
-  std::size_t from = 0;
-#if defined(__SSE2__)
-  // Sixty-four places a step: the dashes of every date made a byte search
-  // stop twice a record.
-  const __m128i minus = _mm_set1_epi8('-');
-  const __m128i zero = _mm_set1_epi8('0');
-  const auto pairs = [&](std::size_t at) {
-    const auto* here = reinterpret_cast<const __m128i*>(text.data() + at);
-    const auto* after = reinterpret_cast<const __m128i*>(text.data() + at + 1);
-    return _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(here), minus),
-                         _mm_cmpeq_epi8(_mm_loadu_si128(after), zero));
-  };
-  for (; from + 65 <= text.size(); from += 64) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(pairs(from), pairs(from + 16)),
-                                     _mm_or_si128(pairs(from + 32), pairs(from + 48)));
-    if (_mm_movemask_epi8(any) == 0) continue;
-    for (std::size_t part = from; part < from + 64; part += 16) {
-      for (auto found = static_cast<unsigned>(_mm_movemask_epi8(pairs(part))); found != 0;
-           found &= found - 1) {
-        check(part + static_cast<unsigned>(__builtin_ctz(found)));
-      }
-    }
-  }
-#endif
-  for (std::size_t at = text.find("-0", from); at != std::string_view::npos;
-       at = text.find("-0", at + 2)) {
-    check(at);
   }
 }
 
@@ -494,16 +467,16 @@ dom::parser& thread_parser() {
 
 // Whether a parsed document holds an integer zero, which is what "-0" parses
 // to: without one the text holds no "-0" number and needs no search. Read off
-// the parser's tape, where a number takes a second slot for its value.
+// the parser's tape, where every entry names its kind in its top byte and a
+// number's value takes the slot after it: a slot of all zeros can only be a
+// value, of the kind the slot before names.
 bool has_integer_zero(const dom::document& document) {
   const std::uint64_t* tape = document.tape.get();
-  constexpr std::uint64_t payload = (std::uint64_t{1} << 56) - 1;
-  const std::uint64_t end = tape[0] & payload;  // the root names the slot past its end
+  const std::uint64_t end = tape[0] & ((std::uint64_t{1} << 56) - 1);  // past the closing root
   for (std::uint64_t at = 1; at < end; ++at) {
-    const auto type = static_cast<char>(tape[at] >> 56);
-    if (type == 'l' || type == 'u' || type == 'd') {
-      if (type != 'd' && tape[at + 1] == 0) return true;
-      ++at;
+    if (tape[at] == 0) {
+      const auto kind = static_cast<char>(tape[at - 1] >> 56);
+      if (kind == 'l' || kind == 'u') return true;
     }
   }
   return false;
