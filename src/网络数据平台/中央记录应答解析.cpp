@@ -103,7 +103,7 @@ void 拒绝负零(std::string_view text) {
 }
 
 // The field text of a value, the same as 值文本 of its full parse.
-QString text_of(dom::element value) {
+[[gnu::noinline]] QString text_of(dom::element value) {
   switch (value.type()) {
     case dom::element_type::STRING: {
       const std::string_view text = take(value.get_string());
@@ -254,6 +254,12 @@ bool decode_utf8(std::string_view text, char16_t*& to) {
   return true;
 }
 
+// A text Qt decodes and trims: one past the block's room or not the UTF-8 the
+// decoder above takes.
+[[gnu::noinline]] QString decoded_apart(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed();
+}
+
 // The string texts of a run of records laid out in blocks of UTF-16, each
 // text with its terminator, so some thirty records cost one allocation
 // instead of one per field (a text kept alone keeps its 8 KiB block). A
@@ -286,7 +292,7 @@ class 记录文本块 {
     char16_t* const begin = m_next;
     char16_t* end = begin;
     if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
-      return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed();
+      return decoded_apart(utf8);
     }
     char16_t* first = begin;
     while (first != end && blank(*first)) ++first;
