@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -175,7 +176,43 @@ bool trailer_matches(const Bytef* after_trailer, const char* body, qint64 size) 
   return word(0) == crc && word(4) == static_cast<std::uint32_t>(size & 0xffffffff);
 }
 
+// A gzip member inflated whole by libdeflate, about twice zlib's speed, into
+// room its trailer's length names: none for anything it does not inflate
+// there (which zlib then words). Taken only without a header CRC, which
+// libdeflate skips unchecked, and for a length under the limit and under what
+// the compressed bytes can inflate to (1032 to 1), so a false one costs no
+// more. libdeflate also reads a few codes deflate reserves and zlib
+// refuses; such a member is taken only when its CRC and length hold.
+std::optional<QByteArray> inflate_whole_member(const QByteArray& input, qint64 limit) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.constData());
+  if (input.size() < 18 || bytes[0] != 0x1f || bytes[1] != 0x8b || (bytes[3] & 0x02) != 0) {
+    return std::nullopt;
+  }
+  const unsigned char* tail = bytes + input.size() - 4;
+  const qint64 stated = static_cast<qint64>(tail[0]) | (static_cast<qint64>(tail[1]) << 8) |
+                        (static_cast<qint64>(tail[2]) << 16) | (static_cast<qint64>(tail[3]) << 24);
+  if (stated > limit || stated > qint64{1032} * input.size()) return std::nullopt;
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  if (!inflater) return std::nullopt;
+  QByteArray output;
+  // Spare room behind the body lets a JSON reader parse it in place.
+  output.reserve(static_cast<qsizetype>(stated + 64));
+  output.resize(static_cast<qsizetype>(stated));
+  std::size_t used = 0, produced = 0;
+  if (libdeflate_gzip_decompress_ex(inflater.get(), bytes, static_cast<std::size_t>(input.size()),
+                                    output.data(), static_cast<std::size_t>(stated), &used,
+                                    &produced) != LIBDEFLATE_SUCCESS) {
+    return std::nullopt;
+  }
+  output.truncate(static_cast<qsizetype>(produced));  // less when more follows the member
+  return output;
+}
+
 QByteArray inflate_gzip(const QByteArray& input, qint64 limit) {
+  if (std::optional<QByteArray> whole = inflate_whole_member(input, limit)) {
+    return *std::move(whole);
+  }
   z_stream stream{};
   if (inflateInit2(&stream, 15 + 32) != Z_OK) {  // gzip or zlib header
     throw 响应正文错误(响应正文错误::类型::解压失败, QStringLiteral("inflateInit2"));

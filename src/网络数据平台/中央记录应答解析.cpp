@@ -101,7 +101,7 @@ void 拒绝负零(std::string_view text) {
 }
 
 // The field text of a value, the same as 值文本 of its full parse.
-QString text_of(dom::element value) {
+[[gnu::noinline]] QString text_of(dom::element value) {
   switch (value.type()) {
     case dom::element_type::STRING: {
       const std::string_view text = take(value.get_string());
@@ -125,20 +125,24 @@ constexpr std::array<std::string_view, 10> kFields = {
     "source_issue", "greenwich_issue", "block_number", "raw_hash",  "data_status"};
 enum 字段 : std::size_t { 彩种, 期号, 号码, 时间, 来源, 来源期号, 格林期号, 区块, 哈希, 状态 };
 
-// A key compared by at most two overlapping words (record keys are short).
-bool same_key(std::string_view key, std::string_view name) {
-  const std::size_t size = key.size();
-  if (size != name.size()) return false;
-  if (size < 8 || size > 16) return key == name;
-  std::uint64_t a[2], b[2];
-  std::memcpy(&a[0], key.data(), 8);
-  std::memcpy(&a[1], key.data() + size - 8, 8);
-  std::memcpy(&b[0], name.data(), 8);
-  std::memcpy(&b[1], name.data() + size - 8, 8);
-  return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+// Texts compared by two overlapping words when short (record keys and
+// lottery codes are), without a call.
+template <typename Word>
+bool same_words(const char* a, const char* b, std::size_t size) {
+  Word x[2], y[2];
+  std::memcpy(&x[0], a, sizeof(Word));
+  std::memcpy(&x[1], a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&y[0], b, sizeof(Word));
+  std::memcpy(&y[1], b + size - sizeof(Word), sizeof(Word));
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
 }
-
-bool same_utf8(std::string_view raw, const char* text) { return raw == std::string_view(text); }
+[[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size >= 8 && size <= 16) return same_words<std::uint64_t>(a.data(), b.data(), size);
+  if (size >= 4 && size < 8) return same_words<std::uint32_t>(a.data(), b.data(), size);
+  return a == b;
+}
 
 // The field each member position held in the record before: record lists
 // repeat one key order, so a member's key is first compared with that one.
@@ -152,9 +156,10 @@ std::optional<std::string> plain_utf8(const QString& lottery) {
   return utf8;
 }
 
-void read_record(dom::object item, const QString& lottery,
-                 const std::optional<std::string>& lottery_utf8, 字段位置& expected,
-                 记录文本块& block, qsizetype records_to_come, 标准开奖记录& record) {
+[[gnu::flatten]] void read_record(dom::object item, const QString& lottery,
+                                  const std::optional<std::string>& lottery_utf8,
+                                  字段位置& expected, 记录文本块& block, qsizetype records_to_come,
+                                  标准开奖记录& record) {
   // Per field: its string (when its bit is in `strings`) or the text of
   // another kind of value (its bit in `others`, the text in `other_texts`).
   struct 片段 {
@@ -171,7 +176,7 @@ void read_record(dom::object item, const QString& lottery,
   qsizetype room = 0;
   for (dom::key_value_pair member : item) {
     std::size_t index = position < expected.size() ? expected[position] : kFields.size();
-    if (index >= kFields.size() || !same_key(member.key, kFields[index])) {
+    if (index >= kFields.size() || !same_text(member.key, kFields[index])) {
       index = 0;
       while (index < kFields.size() && kFields[index] != member.key) {
         ++index;
@@ -205,7 +210,7 @@ void read_record(dom::object item, const QString& lottery,
     return {};
   };
   if (present(彩种)) {
-    const bool same = is_string(彩种) && lottery_utf8 && utf8(彩种) == *lottery_utf8;
+    const bool same = is_string(彩种) && lottery_utf8 && same_text(utf8(彩种), *lottery_utf8);
     if (!same && text(彩种) != lottery) {
       throw 放弃{};  // the full parse words the refusal
     }
@@ -221,7 +226,7 @@ void read_record(dom::object item, const QString& lottery,
   field(号码, record.开奖号码);
   field(时间, record.开奖时间);
   record.来源名称 = 默认来源名称文本();
-  if (!is_string(来源) || !same_utf8(utf8(来源), 默认来源名称)) {
+  if (!is_string(来源) || !same_text(utf8(来源), 默认来源名称)) {
     field(来源, record.来源名称);
   }
   if (!present(来源期号)) {
@@ -233,7 +238,7 @@ void read_record(dom::object item, const QString& lottery,
   field(区块, record.区块编号);
   field(哈希, record.原始哈希);
   // The default record holds "正式" already; the common statuses stay that one text.
-  if (!is_string(状态) || !same_utf8(utf8(状态), "正式")) {
+  if (!is_string(状态) || !same_text(utf8(状态), "正式")) {
     field(状态, record.数据状态);
   }
   record.来源载荷 = 载荷说明文本();
@@ -276,8 +281,24 @@ dom::parser& thread_parser() {
   return parser;
 }
 
+// Whether a parsed document holds an integer zero, which is what "-0" parses
+// to: without one the text holds no "-0" number and needs no search. Read off
+// the parser's tape, where every entry names its kind in its top byte and a
+// number's value takes the slot after it: a slot of all zeros can only be a
+// value, of the kind the slot before names.
+bool has_integer_zero(const dom::document& document) {
+  const std::uint64_t* tape = document.tape.get();
+  const std::uint64_t end = tape[0] & ((std::uint64_t{1} << 56) - 1);  // past the closing root
+  for (std::uint64_t at = 1; at < end; ++at) {
+    if (tape[at] == 0) {
+      const auto kind = static_cast<char>(tape[at - 1] >> 56);
+      if (kind == 'l' || kind == 'u') return true;
+    }
+  }
+  return false;
+}
+
 快速结果 read_envelope(const QByteArray& body, const QString& lottery) {
-  拒绝负零(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
   // The whole body is validated here (trailing text included), so what the
   // full parse refuses is refused too. A body with room behind it (as the
   // inflated ones have) is read in place.
@@ -290,6 +311,7 @@ dom::parser& thread_parser() {
       padded ? take(thread_parser().parse(*padded))
              : take(thread_parser().parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
                                           size, false));
+  if (has_integer_zero(thread_parser().doc)) 拒绝负零(std::string_view(body.constData(), size));
   快速结果 out;
   bool success = false, has_data = false, has_records = false;
   for (dom::key_value_pair member : dom::object(take(whole.get_object()))) {

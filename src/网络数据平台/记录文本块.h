@@ -47,8 +47,19 @@ inline void widen8(const unsigned char* at, char16_t* to) {
 #endif
 }
 
-// Widens the plain ASCII at the start of [at, end), eight bytes at a time.
+// Widens the plain ASCII at the start of [at, end), sixteen or eight bytes at a time.
 inline void widen_ascii(const unsigned char*& at, const unsigned char* end, char16_t*& to) {
+#if defined(__SSE2__)
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
+                     _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    at += 16;
+    to += 16;
+  }
+#endif
   while (end - at >= 8 && ascii8(at)) {
     widen8(at, to);
     at += 8;
@@ -85,6 +96,16 @@ inline bool decode_utf8(std::string_view text, char16_t*& to) {
       *to++ = lead;
       continue;
     }
+    // The three bytes of a Chinese character, checked as below.
+    if ((lead & 0xF0) == 0xE0 && end - at >= 2 && (at[0] & 0xC0) == 0x80 &&
+        (at[1] & 0xC0) == 0x80) {
+      const auto code =
+          static_cast<char16_t>(((lead & 0x0F) << 12) | ((at[0] & 0x3F) << 6) | (at[1] & 0x3F));
+      if (code < 0x800 || (code >= 0xD800 && code < 0xE000)) return false;
+      *to++ = code;
+      at += 2;
+      continue;
+    }
     std::optional<char32_t> code;
     if ((lead & 0xE0) == 0xC0) {
       code = continuation(1, lead & 0x1F);
@@ -106,6 +127,13 @@ inline bool decode_utf8(std::string_view text, char16_t*& to) {
     }
   }
   return true;
+}
+
+// A text Qt decodes (and trims): one past the block's room or not the UTF-8
+// the decoder above takes.
+[[gnu::noinline]] inline QString decoded_apart(std::string_view utf8, bool trim) {
+  QString whole = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return trim ? std::move(whole).trimmed() : whole;
 }
 
 // The string texts of a run of records laid out in blocks of UTF-16, each
@@ -137,12 +165,11 @@ class 记录文本块 {
   // QString::fromUtf8(utf8).trimmed() (untrimmed if not `trim`), a leading
   // byte order mark dropped as there.
   QString text(std::string_view utf8, bool trim = true) {
-    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
     char16_t* const begin = m_next;
     char16_t* end = begin;
     if (static_cast<qsizetype>(utf8.size()) >= m_end - begin || !decode_utf8(utf8, end)) {
-      QString whole = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-      return trim ? std::move(whole).trimmed() : whole;
+      return decoded_apart(utf8, trim);
     }
     char16_t* first = begin;
     while (trim && first != end && blank(*first)) ++first;

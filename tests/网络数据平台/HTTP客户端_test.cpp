@@ -331,16 +331,30 @@ QString client_outcome(const QByteArray& body, qint64 limit, QByteArray& out) {
   }
 }
 
-// gzip with an optional file name and header CRC, or the zlib format.
-QByteArray compress(const QByteArray& text, bool name, bool header_crc, bool zlib_format = false) {
+struct 头 {
+  bool name = false;
+  bool header_crc = false;
+  bool extra_and_comment = false;
+  bool zlib_format = false;
+};
+
+// gzip with the header fields asked for, or the zlib format.
+QByteArray compress(const QByteArray& text, 头 head = {}) {
   z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlib_format ? 15 : 15 + 16, 8,
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, head.zlib_format ? 15 : 15 + 16, 8,
                Z_DEFAULT_STRATEGY);
   gz_header header{};
   char file_name[] = "records.json";
-  if (!zlib_format) {
-    header.name = name ? reinterpret_cast<Bytef*>(file_name) : Z_NULL;
-    header.hcrc = header_crc ? 1 : 0;
+  char comment[] = "draws";
+  unsigned char extra[] = {'V', 'q', 3, 0, 1, 2, 3};
+  if (!head.zlib_format) {
+    header.name = head.name ? reinterpret_cast<Bytef*>(file_name) : Z_NULL;
+    header.hcrc = head.header_crc ? 1 : 0;
+    if (head.extra_and_comment) {
+      header.extra = extra;
+      header.extra_len = sizeof extra;
+      header.comment = reinterpret_cast<Bytef*>(comment);
+    }
     deflateSetHeader(&stream, &header);
   }
   QByteArray out(static_cast<qsizetype>(deflateBound(&stream, text.size()) + 64), '\0');
@@ -354,6 +368,17 @@ QByteArray compress(const QByteArray& text, bool name, bool header_crc, bool zli
   return out;
 }
 
+QByteArray little_endian(quint32 value) {
+  QByteArray out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+  return out;
+}
+
+// The body with its trailer's length replaced.
+QByteArray stating_length(QByteArray body, quint32 length) {
+  return body.replace(body.size() - 4, 4, little_endian(length));
+}
+
 void expect_same(const QByteArray& body, qint64 limit, const std::string& label) {
   QByteArray expected, got;
   const QString expected_failure = zlib_outcome(body, limit, expected);
@@ -363,14 +388,17 @@ void expect_same(const QByteArray& body, qint64 limit, const std::string& label)
   }
 }
 
-// The CRC and length of a plain gzip member are checked outside zlib: every
-// body, intact or damaged anywhere, inflates or fails as with zlib's own checks.
+// A plain gzip member is inflated whole in room sized by its trailer's
+// length, anything else as before: every body, intact or damaged anywhere,
+// with a true or false length, inflates or fails as with zlib's own checks.
 TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
   QByteArray text;
   for (int i = 0; i < 300; ++i)
     text += "{\"issue\":\"2026" + QByteArray::number(i * 7919 % 1000) + "\"},";
-  const QByteArray plain = compress(text, false, false);
+  const QByteArray plain = compress(text);
   const qint64 size = text.size();
+  const auto length = static_cast<quint32>(size);
+  const QByteArray extra_and_comment = compress(text, {.extra_and_comment = true});
   struct Case {
     std::string label;
     QByteArray body;
@@ -378,14 +406,27 @@ TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
   };
   std::vector<Case> cases = {
       {"plain", plain, 1 << 20},
-      {"file name", compress(text, true, false), 1 << 20},
-      {"header crc", compress(text, true, true), 1 << 20},
-      {"zlib format", compress(text, false, false, true), 1 << 20},
-      {"empty text", compress({}, false, false), 1 << 20},
+      {"file name", compress(text, {.name = true}), 1 << 20},
+      {"header crc", compress(text, {.name = true, .header_crc = true}), 1 << 20},
+      {"extra field and comment", extra_and_comment, 1 << 20},
+      {"zlib format", compress(text, {.zlib_format = true}), 1 << 20},
+      {"empty text", compress({}), 1 << 20},
+      {"empty text, no room", compress({}), 0},
       {"exactly at the limit", plain, size},
       {"one byte over the limit", plain, size - 1},
+      {"length one short", stating_length(plain, length - 1), 1 << 20},
+      {"length one long", stating_length(plain, length + 1), 1 << 20},
+      {"length zero", stating_length(plain, 0), 1 << 20},
+      {"length under the limit, body over it", stating_length(plain, length - 10), size - 1},
+      {"length over the limit, body under it", stating_length(plain, 1 << 21), 1 << 20},
+      {"length past what the bytes can hold", stating_length(compress({}), 30000), 1 << 20},
       {"trailing bytes", plain + "garbage", 1 << 20},
-      {"two members", plain + compress("second", false, false), 1 << 20},
+      {"trailing bytes reading as the length", plain + little_endian(length), 1 << 20},
+      {"trailing bytes reading as a shorter length", plain + little_endian(length - 1), 1 << 20},
+      {"two members", plain + compress("second"), 1 << 20},
+      {"a short member before a long one", compress("first") + plain, 1 << 20},
+      {"reserved header flag", QByteArray(plain).replace(3, 1, "\x20"), 1 << 20},
+      {"not deflate", QByteArray(plain).replace(2, 1, "\x07"), 1 << 20},
       {"not gzip", "not gzip at all", 1 << 20},
       {"empty", {}, 1 << 20},
   };
@@ -393,7 +434,11 @@ TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
     cases.push_back({"cut " + std::to_string(cut), plain.left(plain.size() - cut), 1 << 20});
   }
   cases.push_back({"cut to the header", plain.left(10), 1 << 20});
-  const QByteArray header_crc = compress(text, true, true);
+  for (int at : {12, 16, 20, 24}) {  // inside the extra field, the comment, just after
+    cases.push_back({"extra and comment cut to " + std::to_string(at),
+                     extra_and_comment.left(at) + plain.right(8), 1 << 20});
+  }
+  const QByteArray header_crc = compress(text, {.name = true, .header_crc = true});
   for (int at : {4, 5, 9, 12}) {  // flags, time, system, name: the header CRC catches them
     QByteArray broken = header_crc;
     broken[at] = static_cast<char>(broken[at] ^ 0x01);
@@ -408,8 +453,9 @@ TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
   for (const Case& c : cases) expect_same(c.body, c.limit, c.label);
 
   std::mt19937 random(96);
-  for (int round = 0; round < 3000; ++round) {
-    QByteArray broken = round % 2 ? plain : header_crc;
+  const QByteArray bodies[] = {plain, header_crc, extra_and_comment};
+  for (int round = 0; round < 4500; ++round) {
+    QByteArray broken = bodies[round % 3];
     const int changes = 1 + static_cast<int>(random() % 3);
     for (int i = 0; i < changes; ++i) {
       const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(broken.size()));
@@ -417,6 +463,62 @@ TEST(HTTP客户端, 解压gzip与zlib自身校验的结果相同) {
     }
     const qint64 limit = round % 5 == 0 ? size - 1 : 1 << 20;
     expect_same(broken, limit, "mutation round " + std::to_string(round));
+  }
+}
+
+// Deflate bits, first bit lowest; Huffman codes go most significant bit first.
+struct 比特流 {
+  QByteArray bytes;
+  int used = 0;
+  void put(unsigned value, int count) {
+    for (int i = 0; i < count; ++i) bit((value >> i) & 1U);
+  }
+  void code(unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i) bit((value >> i) & 1U);
+  }
+  void bit(unsigned value) {
+    if (used % 8 == 0) bytes += '\0';
+    bytes[bytes.size() - 1] = static_cast<char>(bytes.back() | (value << (used % 8)));
+    ++used;
+  }
+  // A literal/length symbol of the fixed code.
+  void fixed(unsigned symbol) {
+    if (symbol < 144)
+      code(0x30 + symbol, 8);
+    else if (symbol < 256)
+      code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+      code(symbol - 256, 7);
+    else
+      code(0xC0 + symbol - 280, 8);
+  }
+};
+
+// zlib refuses the two length codes deflate reserves, which libdeflate reads
+// as the longest length: such a member inflates only when its CRC and length
+// are those of what it then inflates to, and fails as with zlib otherwise.
+TEST(HTTP客户端, 解压gzip读保留长度码只在CRC与长度相符时) {
+  for (unsigned reserved : {286U, 287U}) {
+    比特流 stream;
+    stream.put(1, 1);  // the last block
+    stream.put(1, 2);  // fixed codes
+    stream.fixed('a');
+    stream.fixed(reserved);
+    stream.code(0, 5);  // distance 1
+    stream.fixed(256);
+    const QByteArray read(259, 'a');
+    const QByteArray head("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    const auto crc = static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef*>(read.constData()), static_cast<uInt>(read.size())));
+    const QByteArray consistent = head + stream.bytes + little_endian(crc) + little_endian(259);
+    QByteArray expected, got;
+    ASSERT_EQ(zlib_outcome(consistent, 1 << 20, expected), QStringLiteral("gzip data corrupt"));
+    EXPECT_EQ(client_outcome(consistent, 1 << 20, got), QString()) << reserved;
+    EXPECT_EQ(got, read) << reserved;
+    expect_same(stating_length(consistent, 258), 1 << 20, "length short");
+    expect_same(head + stream.bytes + little_endian(crc ^ 1) + little_endian(259), 1 << 20,
+                "crc wrong");
+    expect_same(consistent, 258, "over the limit");
   }
 }
 

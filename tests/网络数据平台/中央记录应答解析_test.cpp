@@ -63,6 +63,9 @@ TEST(中央记录应答, 与整树解析给出相同记录与失败文本) {
       R"({"success":true,"data":{"records":[{"issue":"1","source_name":"中央数据服务","data_status":"正式"},{"issue":"2","source_name":" 中央数据服务","data_status":"正式 "},{"issue":"3","source_name":"中央数据服务X","data_status":"待确认"},{"issue":"4","data_status":"\u6b63\u5f0f"}]}})",
       // ASCII lengths around eight and sixteen bytes, non-ASCII before, within and after
       R"({"success":true,"data":{"records":[{"issue":"12345678","numbers":"1234567890123456","open_time":"123456789","raw_hash":"1234567中","block_number":"中12345678","greenwich_issue":"1234567890123456x","source_name":"12345678中12345678 ","data_status":"\t1234567"}]}})",
+      // "-0" within texts, a number zero beside them
+      R"({"success":true,"data":{"records":[{"issue":"-0","numbers":"1-0","raw_hash":"a-0 b","block_number":0}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"-0","numbers":"-0x"}]}})",
       // byte order marks: the full parse drops one at the start of a text
       R"({"success":true,"data":{"records":[{"issue":"\ufeff1","numbers":"\ufeff\ufeff2","source_name":"\ufeff中央数据服务","raw_hash":"a\ufeff","data_status":"\ufeff"}]}})",
       // source_issue empty, null, blank, absent, a number
@@ -172,6 +175,33 @@ TEST(中央记录应答, 快速路径只接下全部属于本彩种的成功应�
   EXPECT_FALSE(中央记录应答::快速解析(R"({"success":false})", "pl3"));
   EXPECT_FALSE(中央记录应答::快速解析(
       R"({"success":true,"data":{"records":[{"lottery_code":"fc3d","issue":"1"}]}})", "pl3"));
+}
+
+// "-0" is a signed integer to the full parse: an answer holding it as a number
+// anywhere, after numbers whose value slots look like other kinds, is left to
+// the full parse; the same answer with "0" is read fast, and so is a "-0"
+// within a text where no number is zero.
+TEST(中央记录应答, 负零数值不论在哪都交给整树解析) {
+  const char* bodies[] = {
+      R"({"success":true,"data":{"records":[{"issue":"1","block_number":%s}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1","x":%s}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1","x":[7782220156096217088,%s]}]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1","x":[1e216,%s]}]}})",
+      R"({"success":true,"data":{"records":[{"x":[18446744073709551615,"a",1.5,{"y":%s}]}]}})",
+      R"({"success":true,"data":{"records":[],"server_latest_cursor":%s}})",
+      R"({"message":%s,"success":true,"data":{"records":[]}})",
+      R"({"success":true,"data":{"records":[{"issue":"1"}]},"z":[true,null,%s]})",
+  };
+  for (const char* body : bodies) {
+    for (const char* zero : {"-0", "0"}) {
+      char text[512];
+      std::snprintf(text, sizeof text, body, zero);
+      EXPECT_EQ(中央记录应答::快速解析(QByteArray(text), "pl3").has_value(), zero[0] == '0')
+          << text;
+    }
+  }
+  EXPECT_TRUE(
+      中央记录应答::快速解析(R"({"success":true,"data":{"records":[{"issue":"-0"}]}})", "pl3"));
 }
 
 }  // namespace
