@@ -15,8 +15,9 @@ find_package(ZLIB REQUIRED)
 # libzip's CMake package on Debian points at a missing zipcmp: use pkg-config.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
-# The CRC of inflated gzip bodies: zlib's own CRC-32 took about 40 % of inflating a
-# 10,000-draw answer, libdeflate's takes a fraction of it.
+# Inflating gzip bodies: zlib's own CRC-32 took about 40 % of inflating a 10,000-draw
+# answer, libdeflate's takes a fraction of it; a plain single member is inflated whole
+# by libdeflate (about a third faster), zlib taking everything else and every failure.
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(VELQUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
