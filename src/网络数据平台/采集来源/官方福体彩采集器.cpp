@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 using json = nlohmann::ordered_json;
@@ -308,6 +309,35 @@ qsizetype utf16_length(std::string_view text) {
 
 using 记录文本::记录文本块;
 
+// Whether a key of the literal's size is the literal: compared as fixed
+// words rather than through memcmp.
+template <std::size_t N>
+bool is(std::string_view key, const char (&literal)[N]) {
+  return std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// plain_day of ten ASCII bytes, read from them straight: within these years
+// QDate takes exactly the days of the Gregorian months.
+bool plain_day_bytes(const char* at) {
+  int fields[3] = {0, 0, 0};
+  constexpr int kEnds[3] = {4, 7, 10};
+  int field = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (i == kEnds[field]) {
+      if (at[i] != '-') return false;
+      ++field;
+      continue;
+    }
+    if (at[i] < '0' || at[i] > '9') return false;
+    fields[field] = fields[field] * 10 + (at[i] - '0');
+  }
+  const int year = fields[0], month = fields[1], day = fields[2];
+  if (year < 1900 || year > 2999 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // The members an entry's record is read from, each text fetched once.
 struct entry_members {
   // The keys of 响应转记录, each group in its order of preference.
@@ -340,52 +370,52 @@ struct entry_members {
     键 slot;
     switch (key.size()) {
       case 3:
-        if (key != "red") return;
+        if (!is(key, "red")) return;
         slot = red;
         break;
       case 4:
-        if (key == "code") {
+        if (is(key, "code")) {
           slot = code;
-        } else if (key == "date") {
+        } else if (is(key, "date")) {
           slot = date;
         } else {
           return;
         }
         break;
       case 5:
-        if (key != "issue") return;
+        if (!is(key, "issue")) return;
         slot = issue;
         break;
       case 6:
-        if (key == "expect") {
+        if (is(key, "expect")) {
           slot = expect;
-        } else if (key == "number") {
+        } else if (is(key, "number")) {
           slot = number;
         } else {
           return;
         }
         break;
       case 7:
-        if (key != "redCode") return;
+        if (!is(key, "redCode")) return;
         slot = redCode;
         break;
       case 8:
-        if (key == "openCode") {
+        if (is(key, "openCode")) {
           slot = openCode;
-        } else if (key == "openTime") {
+        } else if (is(key, "openTime")) {
           slot = openTime;
-        } else if (key == "drawTime") {
+        } else if (is(key, "drawTime")) {
           slot = drawTime;
-        } else if (key == "drawCode") {
+        } else if (is(key, "drawCode")) {
           slot = drawCode;
-        } else if (key == "drawDate") {
+        } else if (is(key, "drawDate")) {
           slot = drawDate;
         } else {
           return;
         }
         break;
       case 10:
-        if (key != "openNumber") return;
+        if (!is(key, "openNumber")) return;
         slot = openNumber;
         break;
       default:
@@ -508,9 +538,12 @@ QString draw_time(const entry_members& members, 记录文本块& block) {
       return QStringView(wide, static_cast<qsizetype>(n));
     };
     if (ascii >= 19) {
-      if (plain_date_time(widen(19))) return block.take(wide + 19);
-    } else if (utf16_length(*text) < 19 && ascii >= 10) {
-      if (plain_day(widen(10))) return block.take(wide + 10);
+      if (plain_day_bytes(text->data()) && plain_date_time(widen(19))) {
+        return block.take(wide + 19);
+      }
+    } else if (ascii >= 10 && plain_day_bytes(text->data()) && utf16_length(*text) < 19) {
+      widen(10);
+      return block.take(wide + 10);
     }
   }
   return 官方采集::规范开奖时间(快速::值文本(members.values[slot]).trimmed());
