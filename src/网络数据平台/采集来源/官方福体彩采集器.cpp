@@ -319,23 +319,21 @@ bool is(std::string_view key, const char (&literal)[N]) {
 // plain_day of ten ASCII bytes, read from them straight: within these years
 // QDate takes exactly the days of the Gregorian months.
 bool plain_day_bytes(const char* at) {
-  int fields[3] = {0, 0, 0};
-  constexpr int kEnds[3] = {4, 7, 10};
-  int field = 0;
-  for (int i = 0; i < 10; ++i) {
-    if (i == kEnds[field]) {
-      if (at[i] != '-') return false;
-      ++field;
-      continue;
-    }
-    if (at[i] < '0' || at[i] > '9') return false;
-    fields[field] = fields[field] * 10 + (at[i] - '0');
+  if (at[4] != '-' || at[7] != '-') return false;
+  unsigned digits[10];
+  unsigned wrong = 0;
+  for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    digits[i] = static_cast<unsigned char>(at[i]) - unsigned{'0'};
+    wrong |= digits[i] > 9 ? 1U : 0U;
   }
-  const int year = fields[0], month = fields[1], day = fields[2];
+  if (wrong != 0) return false;
+  const unsigned year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const unsigned month = digits[5] * 10 + digits[6];
+  const unsigned day = digits[8] * 10 + digits[9];
   if (year < 1900 || year > 2999 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day <= kDays[month - 1]) return true;
+  return month == 2 && day == 29 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 // The members an entry's record is read from, each text fetched once.
