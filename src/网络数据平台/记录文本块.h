@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -178,6 +179,13 @@ class 记录文本块 {
     *end = u'\0';
     m_next = end + 1;
     return on_block(first, end - first);
+  }
+  // QString::number of an integer (room for 25 units).
+  template <typename Integer>
+  QString number(Integer value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return take(std::copy(digits, written.ptr, m_next));
   }
   // A copy of a text, on the block when the text is on it.
   QString copy(const QString& text) {

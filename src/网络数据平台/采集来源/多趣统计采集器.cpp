@@ -576,13 +576,8 @@ QString member_text(记录文本块& block, const draw_member* member, bool trim
   switch (value.type()) {
     case dom::element_type::INT64:
     case dom::element_type::UINT64: {
-      char digits[24];
-      const auto written =
-          value.type() == dom::element_type::UINT64
-              ? std::to_chars(digits, digits + sizeof digits, 取(value.get_uint64()))
-              : std::to_chars(digits, digits + sizeof digits, 取(value.get_int64()));
-      char16_t* const begin = block.next();
-      return block.take(std::copy(digits, written.ptr, begin));
+      return value.type() == dom::element_type::UINT64 ? block.number(取(value.get_uint64()))
+                                                       : block.number(取(value.get_int64()));
     }
     default: {
       QString text = 值文本(value);

@@ -1,6 +1,7 @@
 #include "网络数据平台/采集来源/官方福体彩采集器.h"
 
 #include "common/敏感信息脱敏.h"
+#include "网络数据平台/记录文本块.h"
 #include "网络数据平台/采集来源/采集快速读取.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 using json = nlohmann::ordered_json;
@@ -304,53 +307,266 @@ qsizetype utf16_length(std::string_view text) {
   return length;
 }
 
-// 规范开奖时间 of the value's text, read from its bytes where they are
-// plain; anything else is the text's to judge.
-QString fast_draw_time(快速::dom::element value) {
+using 记录文本::记录文本块;
+
+// Whether a key of the literal's size is the literal: compared as fixed
+// words rather than through memcmp.
+template <std::size_t N>
+bool is(std::string_view key, const char (&literal)[N]) {
+  return std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// plain_day of ten ASCII bytes, read from them straight: within these years
+// QDate takes exactly the days of the Gregorian months.
+bool plain_day_bytes(const char* at) {
+  if (at[4] != '-' || at[7] != '-') return false;
+  unsigned digits[10];
+  unsigned wrong = 0;
+  for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    digits[i] = static_cast<unsigned char>(at[i]) - unsigned{'0'};
+    wrong |= digits[i] > 9 ? 1U : 0U;
+  }
+  if (wrong != 0) return false;
+  const unsigned year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const unsigned month = digits[5] * 10 + digits[6];
+  const unsigned day = digits[8] * 10 + digits[9];
+  if (year < 1900 || year > 2999 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day <= kDays[month - 1]) return true;
+  return month == 2 && day == 29 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// The members an entry's record is read from, each text fetched once.
+struct entry_members {
+  // The keys of 响应转记录, each group in its order of preference.
+  enum 键 {
+    code,
+    issue,
+    expect,
+    red,
+    redCode,
+    number,
+    openCode,
+    openNumber,
+    drawCode,
+    date,
+    openTime,
+    drawTime,
+    drawDate,
+    键数
+  };
+  static constexpr 键 kIssue = code, kDigits = red, kTime = date;
+
+  快速::dom::element values[键数];
+  std::string_view texts[键数];
+  unsigned present = 0;
+  unsigned strings = 0;
+  // UTF-16 units their texts take on the block at most, terminators included.
+  qsizetype room = 0;
+
+  void take(std::string_view key, const 快速::dom::element& value) {
+    键 slot;
+    switch (key.size()) {
+      case 3:
+        if (!is(key, "red")) return;
+        slot = red;
+        break;
+      case 4:
+        if (is(key, "code")) {
+          slot = code;
+        } else if (is(key, "date")) {
+          slot = date;
+        } else {
+          return;
+        }
+        break;
+      case 5:
+        if (!is(key, "issue")) return;
+        slot = issue;
+        break;
+      case 6:
+        if (is(key, "expect")) {
+          slot = expect;
+        } else if (is(key, "number")) {
+          slot = number;
+        } else {
+          return;
+        }
+        break;
+      case 7:
+        if (!is(key, "redCode")) return;
+        slot = redCode;
+        break;
+      case 8:
+        if (is(key, "openCode")) {
+          slot = openCode;
+        } else if (is(key, "openTime")) {
+          slot = openTime;
+        } else if (is(key, "drawTime")) {
+          slot = drawTime;
+        } else if (is(key, "drawCode")) {
+          slot = drawCode;
+        } else if (is(key, "drawDate")) {
+          slot = drawDate;
+        } else {
+          return;
+        }
+        break;
+      case 10:
+        if (!is(key, "openNumber")) return;
+        slot = openNumber;
+        break;
+      default:
+        return;
+    }
+    values[slot] = value;
+    present |= 1U << slot;
+    if (value.is_string()) {
+      texts[slot] = 快速::取(value.get_string());
+      strings |= 1U << slot;
+      if (slot < kDigits) room += static_cast<qsizetype>(texts[slot].size()) + 1;
+    } else if (slot < kDigits) {
+      room += 25;  // a 64-bit integer's digits
+    }
+  }
+  bool has(int slot) const { return (present >> slot) & 1U; }
+  bool string(int slot) const { return (strings >> slot) & 1U; }
+};
+
+// Whether 值文本 of a string is empty once trimmed; the bytes decide unless
+// only blanks and non-ASCII are there.
+bool blank_text(std::string_view text) {
+  bool wide = false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      wide = true;
+    } else if (c != ' ' && (c < '\t' || c > '\r')) {
+      return false;
+    }
+  }
+  return !wide ||
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().isEmpty();
+}
+
+// Whether 值文本 of a value other than a string is empty once trimmed.
+bool blank_value(快速::dom::element value) {
+  switch (value.type()) {
+    case 快速::dom::element_type::INT64:
+    case 快速::dom::element_type::UINT64:
+    case 快速::dom::element_type::DOUBLE:
+    case 快速::dom::element_type::BOOL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The first of the group's members (from `first` up to `end`) whose text is
+// not empty once trimmed, as 首个非空成员 takes it; -1 for none.
+int first_filled(const entry_members& members, int first, int end) {
+  for (int slot = first; slot < end; ++slot) {
+    if (!members.has(slot)) continue;
+    if (members.string(slot) ? !blank_text(members.texts[slot])
+                             : !blank_value(members.values[slot])) {
+      return slot;
+    }
+  }
+  return -1;
+}
+
+// 首个非空成员 of the issue keys, on the block.
+QString issue_of(const entry_members& members, 记录文本块& block) {
   using namespace 快速;
-  std::optional<std::string_view> text;
-  if (value.is_string()) text = ASCII修剪(取(value.get_string()));
+  for (int slot = entry_members::kIssue; slot < entry_members::kDigits; ++slot) {
+    if (!members.has(slot)) continue;
+    if (members.string(slot)) {
+      if (QString text = block.text(members.texts[slot]); !text.isEmpty()) return text;
+      continue;
+    }
+    const dom::element value = members.values[slot];
+    switch (value.type()) {
+      case dom::element_type::INT64:
+      case dom::element_type::UINT64: {
+        return value.type() == dom::element_type::UINT64 ? block.number(取(value.get_uint64()))
+                                                         : block.number(取(value.get_int64()));
+      }
+      case dom::element_type::DOUBLE:
+      case dom::element_type::BOOL:
+        return 值文本(value).trimmed();
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+// digits_of of the first filled number member, on the block: the digits of
+// a string are its ASCII digit bytes (no other byte of UTF-8 is one).
+QString digits_text(const entry_members& members, 记录文本块& block, int count) {
+  const int slot = first_filled(members, entry_members::kDigits, entry_members::kTime);
+  if (slot < 0) return {};
+  if (!members.string(slot)) return digits_of(快速::值文本(members.values[slot]), count);
+  char16_t* const begin = block.next();
+  char16_t* to = begin;
+  int found = 0;
+  for (const char c : members.texts[slot]) {
+    if (c < '0' || c > '9') continue;
+    if (found > 0) *to++ = u',';
+    *to++ = static_cast<char16_t>(c);
+    if (++found == count) return block.take(to);
+  }
+  return {};
+}
+
+// 规范开奖时间 of the first filled time member, written on the block from
+// its bytes where they are plain; anything else is the text's to judge.
+QString draw_time(const entry_members& members, 记录文本块& block) {
+  const int slot = first_filled(members, entry_members::kTime, entry_members::键数);
+  if (slot < 0) return {};
+  const std::optional<std::string_view> text =
+      members.string(slot) ? 快速::ASCII修剪(members.texts[slot]) : std::nullopt;
   if (text) {
     const std::size_t ascii = static_cast<std::size_t>(
         std::find_if(text->begin(), text->end(),
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
         text->begin());
-    char16_t wide[19];
+    char16_t* const wide = block.next();
     const auto widen = [&](std::size_t n) {
       std::copy_n(text->begin(), n, wide);
       return QStringView(wide, static_cast<qsizetype>(n));
     };
     if (ascii >= 19) {
-      if (const QStringView head = widen(19); plain_date_time(head)) return head.toString();
-    } else if (utf16_length(*text) < 19 && ascii >= 10) {
-      if (const QStringView day = widen(10); plain_day(day)) return day.toString();
+      if (plain_day_bytes(text->data()) && plain_date_time(widen(19))) {
+        return block.take(wide + 19);
+      }
+    } else if (ascii >= 10 && plain_day_bytes(text->data()) && utf16_length(*text) < 19) {
+      widen(10);
+      return block.take(wide + 10);
     }
   }
-  return 官方采集::规范开奖时间(值文本(value).trimmed());
+  return 官方采集::规范开奖时间(快速::值文本(members.values[slot]).trimmed());
 }
 
-// digits_of of the value's text: the digits of a string are its ASCII digit
-// bytes (no other byte of UTF-8 is one).
-QString fast_digits(快速::dom::element value, int count) {
-  if (!value.is_string()) return digits_of(快速::值文本(value), count);
-  const std::string_view text = 快速::取(value.get_string());
-  QString out(2 * count - 1, Qt::Uninitialized);
-  char16_t* to = reinterpret_cast<char16_t*>(out.data());
-  int found = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') continue;
-    if (found > 0) *to++ = u',';
-    *to++ = static_cast<char16_t>(c);
-    if (++found == count) return out;
+constexpr std::u16string_view kPayloadHead = u"{\"响应记录\":";
+constexpr std::u16string_view kPayloadTail = u",\"接口\":\"cwl_fc3d\"}";
+
+// payload_of the entry, from its compact text, on the block.
+QString payload_text(std::string_view entry, 记录文本块& block) {
+  char16_t* to = std::copy(kPayloadHead.begin(), kPayloadHead.end(), block.next());
+  if (!记录文本::decode_utf8(entry, to)) {
+    return QString::fromUtf16(kPayloadHead.data(), static_cast<qsizetype>(kPayloadHead.size())) +
+           QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())) +
+           QString::fromUtf16(kPayloadTail.data(), static_cast<qsizetype>(kPayloadTail.size()));
   }
-  return {};
+  return block.take(std::copy(kPayloadTail.begin(), kPayloadTail.end(), to));
 }
 
 // 响应转记录 of the full parse's value for an answer it turns into records;
-// 放弃 for everything else (a refusal, no usable entry, a repeated key),
-// which the full path then words.
+// 放弃 for everything else (a refusal, no usable entry, a repeated key, a
+// record 校验 would refuse), which the full path then words. Each entry's
+// record is read while its payload text is written.
 std::vector<标准开奖记录> fast_welfare_records(快速::dom::element root, const QString& code,
-                                               const QString& source) {
+                                               const QString& source, bool plain_strings) {
   using namespace 快速;
   const dom::object answer = 对象(root);
   if (const auto state = 成员(answer, "state")) {
@@ -375,27 +591,41 @@ std::vector<标准开奖记录> fast_welfare_records(快速::dom::element root, 
   }
   const auto result = 成员(answer, "result");
   if (!result || !result->is_array()) throw 放弃{};
+  // 校验 of every record asks these of the shared texts; the issue is
+  // trimmed and not empty, the digits never empty, the state "正式".
+  if (code.isEmpty() || source.trimmed().isEmpty()) throw 放弃{};
   const dom::array entries = 取(result->get_array());
+  const auto count = static_cast<qsizetype>(entries.size());
   std::vector<标准开奖记录> records;
   records.reserve(entries.size());
-  std::string payload;
+  记录文本块 block;
+  std::string text;
+  qsizetype place = 0;
   for (dom::element item : entries) {
+    ++place;
     if (!item.is_object()) continue;
-    const dom::object entry = 对象(item);
-    const QString issue = 首个非空成员(entry, {"code", "issue", "expect"});
-    const auto numbers =
-        首个非空值(entry, {"red", "redCode", "number", "openCode", "openNumber", "drawCode"});
-    const QString digits = numbers ? fast_digits(*numbers, 3) : QString();
-    if (issue.isEmpty() || digits.isEmpty()) continue;
-    const auto time = 首个非空值(entry, {"date", "openTime", "drawTime", "drawDate"});
-    标准开奖记录 record(code, issue, digits, time ? fast_draw_time(*time) : QString(), source,
-                        issue);
-    payload.assign(R"({"响应记录":)");
-    写紧凑对象(payload, entry);
-    payload += R"(,"接口":"cwl_fc3d"})";
-    record.来源载荷 = QString::fromStdString(payload);
-    if (!record.校验().isEmpty()) throw 放弃{};
-    records.push_back(std::move(record));
+    entry_members members;
+    text.clear();
+    {
+      紧凑写出 out(text, plain_strings);
+      out.对象(对象(item),
+               [&](std::string_view key, const dom::element& value) { members.take(key, value); });
+    }
+    block.reserve(members.room + 8 + 20 + static_cast<qsizetype>(kPayloadHead.size()) +
+                      static_cast<qsizetype>(text.size() + kPayloadTail.size()) + 1,
+                  count - place);
+    QString issue = issue_of(members, block);
+    if (issue.isEmpty()) continue;
+    QString digits = digits_text(members, block, 3);
+    if (digits.isEmpty()) continue;
+    标准开奖记录& record = records.emplace_back();
+    record.开奖时间 = draw_time(members, block);
+    record.来源载荷 = payload_text(text, block);
+    record.来源期号 = block.copy(issue);
+    record.期号 = std::move(issue);
+    record.开奖号码 = std::move(digits);
+    record.彩种代码 = code;
+    record.来源名称 = source;
   }
   if (records.empty()) throw 放弃{};
   return records;
@@ -412,7 +642,7 @@ std::optional<std::vector<标准开奖记录>> 福彩3D官方采集器::快速�
     const JSON正文& 正文, const QString& 彩种代码) const {
   if (const 快速::dom::element* root = 正文.快速根()) {
     try {
-      return fast_welfare_records(*root, 彩种代码.trimmed(), m_config.来源名称);
+      return fast_welfare_records(*root, 彩种代码.trimmed(), m_config.来源名称, 正文.无转义());
     } catch (const 快速::放弃&) {
     }
   }

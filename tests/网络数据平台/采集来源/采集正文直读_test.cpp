@@ -83,6 +83,49 @@ TEST(采集正文直读, 福彩与完整读法逐字节相同) {
       // A time that reads as no date leaves the record invalid.
       {"a wide digit inside",
        entry(R"j({"code":"6","red":"666","date":"2026-06-0７ 21:15:00 (五)"})j"), false},
+      {"non-ASCII and escaped texts, wide blanks trimmed",
+       entry(R"j({"code":"\u00a0期2026150\u3000","red":"红3蓝8 1","date":"2026-06-07(五)",)j"
+             R"("memo":"开奖\"公告\"\\"},{"code":"\ufeff2026149","red":"4\t5\n6"},)"
+             R"({"code":"\u3000\u2029","issue":" 2026148 ","red":"789"},)"
+             R"({"code":"2026147","red":" \u3000 ","redCode":"３２1","number":"654"},)"
+             R"({"code":"2026146","red":"𝟘12０34"})"),
+       true},
+      // The first filled number member decides: too few digits there drops
+      // the entry rather than trying the next key.
+      {"a draw with too few digits",
+       entry(R"({"code":"1","red":"1 2","redCode":"456"},{"code":"2","red":"1２3"},)"
+             R"({"code":"3","red":"","redCode":null,"number":"0,0,9"})"),
+       true},
+      {"numbers given as JSON numbers",
+       entry(R"({"code":2026150,"red":381},{"code":-7,"red":18446744073709551615},)"
+             R"({"code":1.5,"red":12.5},{"code":true,"red":"123","date":20260607},)"
+             R"({"code":false,"red":false,"openCode":"456"},{"code":null,"issue":[],)"
+             R"("expect":9223372036854775807,"red":-123,"date":1.0},{"code":"9","red":12})"),
+       true},
+      {"dates with and without the weekday",
+       entry(R"({"code":"1","red":"111","date":"2026-06-07"},)"
+             R"j({"code":"2","red":"222","date":"2026-06-07(星期日)"},)j"
+             R"j({"code":"3","red":"333","date":"2026-06-07 21:15:00(日)"},)j"
+             R"j({"code":"4","red":"444","date":"2026-06-07(日) 21:15:00"},)j"
+             R"({"code":"5","red":"555","date":" \t2026-06-07 21:15:00\n "},)"
+             R"({"code":"6","red":"666","date":"","openTime":"2026-06-06 20:00:00"},)"
+             R"({"code":"7","red":"777","date":null,"drawTime":" ","drawDate":"2026-06-05"},)"
+             R"({"code":"8","red":"888","date":"2026-6-7"},)"
+             R"({"code":"9","red":"999","date":"2026-06-07 21:15"},)"
+             R"({"code":"10","red":"000","date":"2024-02-29 23:59:59.999"},)"
+             R"({"code":"11","red":"101","date":"五 2026-06-07"},)"
+             R"({"code":"12","red":"121","date":"2026-06-07\u3000"},)"
+             R"j({"code":"13","red":"131","date":"2024-02-29(四)"},)j"
+             R"j({"code":"14","red":"141","date":"2100-02-29(一)"},)j"
+             R"j({"code":"15","red":"151","date":"2000-02-29(二)"},)j"
+             R"j({"code":"16","red":"161","date":"2026-04-31(五)"},)j"
+             R"j({"code":"17","red":"171","date":"2026-00-10(六)"},)j"
+             R"j({"code":"18","red":"181","date":"2026-13-01(日)"},)j"
+             R"j({"code":"19","red":"191","date":"2026-06-00(一)"},)j"
+             R"j({"code":"20","red":"201","date":"2999-12-31(二)"},)j"
+             R"j({"code":"21","red":"211","date":"3000-01-01(三)"},)j"
+             R"j({"code":"22","red":"221","date":"2026-06+07(四)"})j"),
+       true},
       {"state as text or float", R"({"state":"0","result":[{"code":"1","red":"123"}]})", true},
       {"state zero float", R"({"state":-0.0,"result":[{"code":"1","red":"123"}]})", true},
       {"no state", R"({"result":[{"code":"1","red":"123"}]})", true},
@@ -110,6 +153,30 @@ TEST(采集正文直读, 福彩与完整读法逐字节相同) {
       [&](const 采集公共::JSON正文& body) {
         return collector.快速转记录(body, QStringLiteral("fc3d")).has_value();
       });
+}
+
+// The collector serves other codes and sources by name; a blank one makes
+// every record invalid, which only the full path words.
+TEST(采集正文直读, 福彩各彩种与来源名同完整读法) {
+  const std::string body =
+      R"j({"state":0,"result":[{"code":"2026150","red":"3,8,1","date":"2026-06-07(五)"}]})j";
+  for (const QString& source :
+       {QStringLiteral("福彩官方数据"), QStringLiteral(" 地方 "), QStringLiteral(" \u3000")}) {
+    福彩3D官方配置 config;
+    config.来源名称 = source;
+    const 福彩3D官方采集器 collector(config);
+    for (const QString& code : {QStringLiteral("fc3d"), QStringLiteral(" ssq "),
+                                QStringLiteral("kl8"), QString(), QStringLiteral(" \t")}) {
+      const bool valid = !code.trimmed().isEmpty() && !source.trimmed().isEmpty();
+      比较(
+          {{"code and source", body, valid}},
+          [&](const json& value) { return collector.响应转记录(value, code); },
+          [&](const 采集公共::JSON正文& read) { return collector.正文转记录(read, code); },
+          [&](const 采集公共::JSON正文& read) {
+            return collector.快速转记录(read, code).has_value();
+          });
+    }
+  }
 }
 
 TEST(采集正文直读, 奇趣与完整读法逐字节相同) {
