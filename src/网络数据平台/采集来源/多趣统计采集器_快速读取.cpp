@@ -9,7 +9,6 @@
 #include "网络数据平台/采集来源/采集快速读取.h"
 #include "网络数据平台/默认彩种配置.h"
 
-
 using namespace 采集公共;
 using namespace 多趣读取;
 
