@@ -222,12 +222,8 @@ TEST_F(ExecutionServiceTest, AStatusWordThatDoesNotCloseTheOrderKeepsTheRecordOp
   for (const char* word : {"NOT_SETTLED", "cancel_rejected", "撤单审核中", "zzz_state"}) {
     SCOPED_TRACE(word);
     const std::string number = "20261217" + std::to_string(++issue);
-    issue_answer(number, 40);
-    PlatformExecutionPrepareRequest prepare = real_request();
-    prepare.issue_snapshot = issue_snapshot(40, QString::fromStdString(number));
-    const BettingExecutionPrepareResult prepared =
-        service->prepare_platform_execution(five_star_scheme(), prepare);
-    ASSERT_TRUE(prepared.safe_to_submit_real) << prepared.blocked_reason.toStdString();
+    const BettingExecutionPrepareResult prepared = prepare_real_for_issue(number);
+    ASSERT_TRUE(prepared.safe_to_submit_real);
     const std::string order = "88" + std::to_string(issue);
     fake.设置应答("/api/bet/add", {{"code", 0}, {"msg", ""}, {"data", {{"bet_id", order}}}});
     ASSERT_TRUE(service->submit_prechecked_real_order(prepared, submit_request()).success);
