@@ -544,7 +544,12 @@ BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
     std::vector<Record>& current = working();
     std::vector<QString> changed;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!(records[i] == current[i])) changed.push_back(records[i].execution_id);
+      // Flagged again at a later start: nothing new to write.
+      if (el::only_stamps_moved(current[i], records[i])) {
+        records[i] = current[i];
+      } else {
+        changed.push_back(records[i].execution_id);
+      }
     }
     current = std::move(records);
     commit(changed);
