@@ -322,8 +322,8 @@ struct StatusRule {
 // The first rule that applies decides. The platforms' codes and own
 // enumerations come first; then the negated and pending forms, because they
 // hold the very words the later rules look for: "unpaid" is not paid,
-// "撤单中" and "cancel_rejected" are not cancelled, "结算失败" is not
-// settled. Such an order still stands and stays open.
+// "撤单中", "可撤" and "cancel_rejected" are not cancelled, "结算失败" is
+// not settled. Such an order still stands and stays open.
 const std::vector<StatusRule>& status_rules() {
   static const std::vector<StatusRule> rules = {
       {true, {"0"}, "confirmed"},
@@ -342,13 +342,13 @@ const std::vector<StatusRule>& status_rules() {
         "unfinished", "not finished", "unpaid", "not paid", "settle fail", "settlement fail"},
        "confirmed"},
       {false,
-       {"撤单失败",       "撤销失败",     "取消失败",       "撤单中",        "撤销中",
-        "取消中",         "撤单审核",     "撤单申请",       "申请撤单",      "申请撤销",
-        "申请取消",       "待撤单",       "撤单被拒",       "拒绝撤单",      "撤单拒绝",
-        "不可撤",         "不能撤",       "cancel fail",    "cancel reject", "cancel refus",
-        "cancel deni",    "cancel pend",  "pending cancel", "cancelling",    "canceling",
-        "cancel request", "cancel apply", "cancel review",  "cancel audit",  "reback fail",
-        "reback reject",  "reback pend"},
+       {"撤单失败",       "撤销失败",      "取消失败",     "撤单中",         "撤销中",
+        "取消中",         "撤单审核",      "撤单申请",     "申请撤单",       "申请撤销",
+        "申请取消",       "待撤单",        "撤单被拒",     "拒绝撤单",       "撤单拒绝",
+        "可撤",           "不能撤",        "cancelable",   "cancellable",    "can cancel",
+        "cancel fail",    "cancel reject", "cancel refus", "cancel deni",    "cancel pend",
+        "pending cancel", "cancelling",    "canceling",    "cancel request", "cancel apply",
+        "cancel review",  "cancel audit",  "reback fail",  "reback reject",  "reback pend"},
        "confirmed"},
       {false, {"撤", "cancel", "reback", "取消"}, "cancelled"},
       {false, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"}, "settled"},

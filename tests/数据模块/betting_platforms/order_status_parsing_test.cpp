@@ -73,6 +73,7 @@ TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
       {"撤单审核中", "confirmed"},      {"申请撤单", "confirmed"},
       {"撤单失败", "confirmed"},        {"取消失败", "confirmed"},
       {"reback_failed", "confirmed"},   {"reback", "cancelled"},
+      {"可撤单", "confirmed"},          {"Cancellable", "confirmed"},
       {"REJECTED", "failed"},           {"zzz_state", "unknown"},
   };
   for (const auto& c : cases) {
