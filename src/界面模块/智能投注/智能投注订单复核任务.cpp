@@ -123,9 +123,19 @@ bool is_open_for_refresh(const BettingExecutionLedgerRecord& record, const QDate
 
 namespace 智能投注订单复核任务_文件 {
 
-// A referenced open order past its day: a person settles it, not the loop.
+// An open order past its day: a person settles it, not the loop. Also a
+// write whose receipt never came and that no order query matched within a
+// day of its last change: nothing else would ever look at it again.
 bool past_its_day(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
-  if (!record.has_order_reference() || !is_open_for_refresh(record, now)) return false;
+  if (!record.has_order_reference()) {
+    if (!record.is_real() || (!is_word(record.status, LedgerStatus::ReceiptAmbiguous) &&
+                              !is_word(record.status, LedgerStatus::SubmitInFlight))) {
+      return false;
+    }
+    const std::optional<QDateTime> changed = record_last_change_time(record);
+    return changed && changed->secsTo(now) > ORDER_UNRESOLVED_REVIEW_SECONDS;
+  }
+  if (!is_open_for_refresh(record, now)) return false;
   const std::optional<QDateTime> created = read_local_time(record.created_at);
   return created && created->secsTo(now) > ORDER_UNRESOLVED_REVIEW_SECONDS;
 }
