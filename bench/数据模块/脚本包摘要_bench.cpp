@@ -12,7 +12,8 @@ std::vector<script_signature::ScriptFile> package_files() {
   std::vector<script_signature::ScriptFile> files;
   for (int i = 0; i < 40; ++i) {
     QByteArray content(256 * 1024, Qt::Uninitialized);
-    for (qsizetype b = 0; b < content.size(); ++b) content[b] = static_cast<char>((b * 31 + i) & 0x7f);
+    for (qsizetype b = 0; b < content.size(); ++b)
+      content[b] = static_cast<char>((b * 31 + i) & 0x7f);
     files.push_back({QStringLiteral("lib/模块%1.py").arg(i, 2, 10, QLatin1Char('0')), content});
   }
   return files;
