@@ -313,6 +313,13 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids, int dept
   }
 }
 
+// The words are looked for with "_" and "-" read as blanks, so that
+// NOT_SETTLED and not-settled are the "not settled" they spell.
+QString spaced_words(QString text) {
+  return text.replace(QLatin1Char('_'), QLatin1Char(' '))
+      .replace(QLatin1Char('-'), QLatin1Char(' '));
+}
+
 struct StatusRule {
   bool exact;  // the whole text, else any word inside it
   QStringList words;
@@ -368,10 +375,7 @@ namespace osp = order_status_parsing;
 QString normalize_platform_order_status(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QStringLiteral("unknown");
-  // The words are looked for with "_" and "-" read as blanks, so that
-  // NOT_SETTLED and not-settled are the "not settled" they spell.
-  QString words = text;
-  words.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' '));
+  const QString words = osp::spaced_words(text);
   for (const osp::StatusRule& rule : osp::status_rules()) {
     const bool hit = rule.exact ? rule.words.contains(text)
                                 : std::any_of(rule.words.begin(), rule.words.end(),
@@ -384,11 +388,15 @@ QString normalize_platform_order_status(const PlatformJson& value) {
 QString normalize_platform_settlement_outcome(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QString();
-  static const QStringList miss = {"lose", "lost", "miss", "notwin", "orderfinishnotwin"};
+  const QString words = osp::spaced_words(text);
+  static const QStringList miss = {"lose",    "lost",    "miss",   "notwin",
+                                   "not win", "not won", "no win", "orderfinishnotwin"};
   static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
-  if (miss.contains(text)) return QStringLiteral("miss");
-  if (hit.contains(text)) return QStringLiteral("hit");
-  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"}))
+  if (miss.contains(words) || miss.contains(text)) return QStringLiteral("miss");
+  if (hit.contains(words)) return QStringLiteral("hit");
+  // Every negation before the words it holds: "不中奖" is no win.
+  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖", "不中", "没中", "不命中",
+                               "没命中", "没有中奖", "没有命中", "没有获奖"}))
     return QStringLiteral("miss");
   if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
   return QString();

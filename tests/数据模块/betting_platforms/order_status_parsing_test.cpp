@@ -85,6 +85,21 @@ TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
   }
 }
 
+// The outcome likewise: a negated win is a miss, never a hit.
+TEST(OrderStatusParsingTest, ANegatedWinIsAMiss) {
+  const struct {
+    const char* raw;
+    const char* outcome;
+  } cases[] = {
+      {"不中奖", "miss"},  {"没中奖", "miss"},  {"没有中奖", "miss"}, {"不命中", "miss"},
+      {"NOT_WIN", "miss"}, {"not-won", "miss"}, {"中奖", "hit"},      {"WIN", "hit"},
+      {"命中", "hit"},     {"待开奖", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw;
+  }
+}
+
 TEST(OrderStatusParsingTest, AQueryAnswerBecomesSummariesAndAShape) {
   const PlatformJson answer = PlatformJson::parse(R"({"code": 0, "data": {"total": "12", "rows": [
       {"bet_id": "BP20260301000123", "bet_no": "20260301-0452", "game_id": 7, "rule_id": 101,
