@@ -4,7 +4,7 @@
 #include "common/时钟工具.h"
 #include "数据模块/plan_push_message.h"
 #include "界面模块/计划追号/plan_image_card.h"
-#include "界面模块/计划追号/plan_push_controller.h"
+#include "界面模块/计划追号/plan_push_faces.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
 #include <QPointer>
@@ -160,8 +160,8 @@ struct 已绘制 {
 
 using namespace plan_push_auto_queue_cpp;
 
-PlanPushAutoQueue::PlanPushAutoQueue(PlanPushController& controller)
-    : QObject(&controller), m_controller(controller) {}
+PlanPushAutoQueue::PlanPushAutoQueue(PlanPushQueueHost& controller, QObject* parent)
+    : QObject(parent), m_controller(controller) {}
 
 PlanPushAutoQueue::~PlanPushAutoQueue() = default;
 
