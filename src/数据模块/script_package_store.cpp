@@ -346,8 +346,7 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
   QString package_hash;
   try {
     const QByteArray bytes = read_package(package_path);
-    package_hash =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    package_hash = script_signature::sha256_hex(bytes);
     QDir().mkpath(m_installed_dir);
     recover_interrupted_imports(m_installed_dir);
     std::optional<ScriptPackageArchive> archive;

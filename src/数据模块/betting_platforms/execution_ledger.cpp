@@ -37,6 +37,29 @@ void drop_notes(Record& record, const QString& fragment) {
   record.precheck_messages.removeIf([&](const QString& note) { return note.contains(fragment); });
 }
 
+// A persisted form without its time stamps (every "..._at" key, at any depth).
+PlatformJson without_stamps(PlatformJson value) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end();) {
+      if (it.key().ends_with("_at")) {
+        it = value.erase(it);
+      } else {
+        *it = without_stamps(std::move(*it));
+        ++it;
+      }
+    }
+  } else if (value.is_array()) {
+    for (PlatformJson& item : value) item = without_stamps(std::move(item));
+  }
+  return value;
+}
+
+// A change that only moved time stamps changes nothing: the record stays as
+// it was and nothing is written, so a repeated update leaves the files alone.
+bool only_stamps_moved(const Record& before, const Record& after) {
+  return before == after || without_stamps(before.to_dict()) == without_stamps(after.to_dict());
+}
+
 }  // namespace execution_ledger
 
 namespace el = execution_ledger;
@@ -101,6 +124,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::change_record(
     bool write = true;
     WriteResult result = change(changed, write);
     if (!result.success || !write) return result;
+    if (el::only_stamps_moved(*found, changed)) {
+      result.record = *found;
+      return result;
+    }
     changed.updated_at = ledger_now_text();
     *found = changed;
     commit({execution_id});
@@ -481,6 +508,7 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::update_order_query(
     if (found == records.end()) return el::failure(QStringLiteral("未找到对应执行账本记录。"));
     Record written = *found;
     const QString message = apply_order_query_to_record(written, query, records);
+    if (el::only_stamps_moved(*found, written)) return el::done(message, *found);
     written.updated_at = ledger_now_text();
     *found = written;
     commit({execution_id});
@@ -516,7 +544,12 @@ BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
     std::vector<Record>& current = working();
     std::vector<QString> changed;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!(records[i] == current[i])) changed.push_back(records[i].execution_id);
+      // Flagged again at a later start: nothing new to write.
+      if (el::only_stamps_moved(current[i], records[i])) {
+        records[i] = current[i];
+      } else {
+        changed.push_back(records[i].execution_id);
+      }
     }
     current = std::move(records);
     commit(changed);

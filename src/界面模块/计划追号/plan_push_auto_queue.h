@@ -47,7 +47,7 @@ class PlanPushAutoQueue : public QObject {
   // Whether a preparation runs or was just started (the caller waits).
   bool start_prepare(const std::vector<mass_send_records::MassSendQueueItem>& preparing);
   void prepare_from_store();
-  void finish_prepare(std::vector<plan_push_worker::预备素材> items, const QString& request_id);
+  void finish_prepare(plan_push_worker::绘制批次 batch, const QString& request_id);
   void schedule(int delay_ms, bool restart);
   void stop_timer();
   void after_refresh(const plan_push_worker::队列概况& state);

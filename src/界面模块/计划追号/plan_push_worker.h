@@ -111,6 +111,18 @@ struct 预备素材 {
 std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& items,
                                     const plan_kline_snapshot::趋势计算& compute);
 
+// The picture of a prepared item painted into an image and saved as PNG, or
+// the reason there is none (in the item's error). Any thread.
+struct 已绘制素材 {
+  预备素材 item;
+  QString file;
+};
+std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const QString& folder);
+struct 绘制批次 {
+  std::vector<已绘制素材> items;
+  double paint_ms = 0.0;  // preparing and painting
+};
+
 // The K-line data of a manual send or a media retry.
 struct K线预备结果 {
   std::optional<plan_kline_snapshot::计划K线预备数据> prepared;

@@ -5,10 +5,15 @@
 #include "数据模块/plan_push_message.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +368,43 @@ TEST_F(手动发送, 图片计划重发后台发送并计入重试) {
   EXPECT_EQ(outcome->result->record.retry_of_record_id, QStringLiteral("R9"));
   EXPECT_EQ(outcome->result->record.retry_index, 1);
   EXPECT_EQ(outcome->result->record.plan_id, QStringLiteral("JH-TEST-1"));
+}
+
+// A picture of a media retry is painted and saved by the background task:
+// the PNG appears while this (GUI) thread runs no event at all, so no
+// callback on it can have made the file.
+TEST_F(手动发送, 重发图片在后台绘制并保存) {
+  configure(channel.配置());
+  const QString folder = channel.依赖(dialogs).image_folder;
+  for (const char* format : {"图片计划", "趋势K线"}) {
+    QDir(folder).removeRecursively();
+    dialogs->sends.clear();
+    mass_send_records::MassSendRecord record;
+    record.record_id = QStringLiteral("R-%1").arg(QString::fromUtf8(format));
+    record.send_format = q(format);
+    record.status = mass_send_records::RecordStatus::Failed;
+    std::optional<媒体重发结果> outcome;
+    controller->retry_mass_send_media_record(record, record.record_id, 0,
+                                             [&](媒体重发结果 r) { outcome = r; });
+    QElapsedTimer waited;
+    waited.start();
+    QStringList pictures;
+    while (pictures.isEmpty() && waited.elapsed() < 30000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    }
+    ASSERT_EQ(pictures.size(), 1) << format;
+    EXPECT_FALSE(outcome.has_value()) << format;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000)) << format;
+    EXPECT_EQ(outcome->outcome, 媒体重发结果::结果::已发送) << format;
+    ASSERT_EQ(dialogs->sends.size(), 1u) << format;
+    ASSERT_TRUE(dialogs->sends[0].image_attachments.has_value()) << format;
+    ASSERT_EQ(dialogs->sends[0].image_attachments->size(), 1u) << format;
+    EXPECT_EQ(QFileInfo(dialogs->sends[0].image_attachments->front().first).fileName(),
+              pictures.front())
+        << format;
+  }
+  EXPECT_EQ(channel.发送请求().size(), 2u);
 }
 
 }  // namespace plan_push_controller_test
