@@ -338,19 +338,7 @@ SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& co
 }
 
 MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const {
-  const MassSendRecord normalized = normalize_record(record);
-  const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  json& records = array_of(document, "records");
-  records.push_back(record_to_json(normalized));
-  if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
-                                                         records.size() - MAX_MASS_SEND_RECORDS));
-  }
-  touch(document);
-  write_document(std::move(document), previous);
-  return normalized;
+  return store_record(record, false);
 }
 
 std::vector<MassSendRecord> MassSendStore::list_records(int limit) const {
@@ -386,21 +374,30 @@ bool MassSendStore::has_success_record(const QString& plan_id, const QString& ta
 }
 
 MassSendRecord MassSendStore::finish_record(const MassSendRecord& record) const {
+  // Pushed out by newer records meanwhile, it is appended: the outcome still counts.
+  return store_record(record, true);
+}
+
+MassSendRecord MassSendStore::store_record(const MassSendRecord& record, bool in_place) const {
   const MassSendRecord normalized = normalize_record(record);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
   json& records = array_of(document, "records");
-  const auto stored = std::find_if(records.begin(), records.end(), [&](const json& entry) {
-    return text_of(entry, "record_id").trimmed() == normalized.record_id;
-  });
+  const auto stored = in_place ? std::find_if(records.begin(), records.end(),
+                                              [&](const json& entry) {
+                                                return text_of(entry, "record_id").trimmed() ==
+                                                       normalized.record_id;
+                                              })
+                               : records.end();
   if (stored != records.end()) {
     *stored = record_to_json(normalized);
-  } else {  // pushed out by newer records meanwhile: the outcome still counts
+  } else {
     records.push_back(record_to_json(normalized));
-    if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
-      records.erase(records.begin());
-    }
+  }
+  if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
+                                                         records.size() - MAX_MASS_SEND_RECORDS));
   }
   touch(document);
   write_document(std::move(document), previous);
