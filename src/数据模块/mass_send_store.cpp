@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/utf8.h"
+#include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 #include "platform/credential_store.h"
 #include "platform/file_replace.h"
@@ -37,6 +38,23 @@ constexpr const char* logger_name = "mass_send_store";
 QString store_text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// An outside failure text enters the document without the token in any of
+// its forms, whichever sender wrote it: the records centre, its CSV and the
+// backup show only what the document holds.
+QString without_token(const QString& credential_file, const QString& text) {
+  if (text.trimmed().isEmpty()) return text;
+  platform::credential_read held = platform::read_credential(path_bytes(credential_file));
+  if (held.status != platform::credential_status::ok || held.secret.empty()) {
+    platform::wipe_secret(held.secret);
+    return text;
+  }
+  QString token = QString::fromStdString(held.secret).trimmed();
+  platform::wipe_secret(held.secret);
+  const QString kept = 脱敏文本(text, {token});
+  token.fill(QChar(u'\0'));
+  return kept;
+}
 
 // One re-entrant mutex per document, shared by every store on that path.
 QRecursiveMutex& mutex_for(const QString& key) {
@@ -379,7 +397,8 @@ MassSendRecord MassSendStore::finish_record(const MassSendRecord& record) const 
 }
 
 MassSendRecord MassSendStore::store_record(const MassSendRecord& record, bool in_place) const {
-  const MassSendRecord normalized = normalize_record(record);
+  MassSendRecord normalized = normalize_record(record);
+  normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
@@ -481,7 +500,8 @@ int close_stale_items(
 namespace mass_send_store {
 
 MassSendQueueItem MassSendStore::append_queue_item(const MassSendQueueItem& item) const {
-  const MassSendQueueItem normalized = normalize_queue_item(item);
+  MassSendQueueItem normalized = normalize_queue_item(item);
+  normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
@@ -586,8 +606,12 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
+  QueueItemPatch kept = patch;
+  if (kept.error_message) {
+    kept.error_message = without_token(credential_file(), *kept.error_message);
+  }
   std::optional<MassSendQueueItem> updated =
-      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(patch, item); });
+      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(kept, item); });
   if (updated) write_document(std::move(document), previous);
   return updated;
 }

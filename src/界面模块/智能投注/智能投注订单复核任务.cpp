@@ -353,11 +353,24 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
   }
   // The store writes a file of its own: not while the ledger's lock is held.
   PayoutObservationContext payout = input.payout;
+  bool recorded = false;
   for (OrderStatusEntry& entry : out.entries) {
     if (!entry.result.success || !entry.result.matched || !entry.result.record) continue;
     entry.payout_observed =
         record_payout_observation(*entry.result.record, payout, entry.in_current_session);
     if (entry.payout_observed) payout.already_observed.insert(entry.result.execution_id);
+    recorded = recorded || entry.payout_observed;
+  }
+  if (recorded) {
+    try {
+      if (const std::shared_ptr<PayoutObservationStore> store = payout.store()) {
+        out.observations = OrderStatusJobResult::ObservedPayouts{
+            input.platform_id, payout.account,
+            store->observations_of(input.platform_id, payout.account)};
+      }
+    } catch (const std::exception& error) {
+      logger()->warn("读取返奖观测失败：error_type={}", error_type_of(error));
+    }
   }
   for (const BettingExecutionLedgerRecord& record : out.open_after) {
     out.open_issues_after.insert(record.issue_no.trimmed());
