@@ -2,7 +2,8 @@
 """Baseline of 脚本包摘要_bench.cpp: the package digest over the same 40
 files of 256 KiB, names sorted by their UTF-8 bytes, each framed by its
 4-byte name length and 8-byte content length after the domain prefix.
-Prints the median milliseconds and the digest."""
+Prints the median CPU milliseconds (process time, as the benchmark's CPU
+column) and the start of the digest, which the benchmark shows as its label."""
 
 import hashlib
 import statistics
@@ -33,7 +34,7 @@ if __name__ == "__main__":
     files = package_files()
     times = []
     for _ in range(30):
-        start = time.perf_counter()
+        start = time.process_time()
         value = digest(files)
-        times.append((time.perf_counter() - start) * 1000)
-    print(f"脚本包摘要十兆: {statistics.median(times):.2f} ms  {value}")
+        times.append((time.process_time() - start) * 1000)
+    print(f"脚本包摘要十兆: {statistics.median(times):.2f} ms  {value[:16]}")

@@ -21,9 +21,12 @@ std::vector<script_signature::ScriptFile> package_files() {
 
 void BM_脚本包摘要十兆(benchmark::State& state) {
   const std::vector<script_signature::ScriptFile> files = package_files();
+  QString digest;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(script_signature::calculate_content_digest(files));
+    digest = script_signature::calculate_content_digest(files);
+    benchmark::DoNotOptimize(digest);
   }
+  state.SetLabel(digest.left(16).toStdString());
   state.SetBytesProcessed(state.iterations() * 40 * 256 * 1024);
 }
 BENCHMARK(BM_脚本包摘要十兆)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "common/decimal_big.h"
 #include "common/decimal_native.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -36,6 +37,7 @@ Decimal Decimal::parse(std::string_view text) {
   // The digits go straight into the native coefficient; only a longer
   // mantissa is gathered again as text for the big one.
   const std::size_t mantissa = i;
+  std::uint64_t head = 0;
   decimal_text::u128 native = 0;
   std::size_t count = 0;
   std::int64_t fraction = 0;
@@ -43,7 +45,11 @@ Decimal Decimal::parse(std::string_view text) {
   for (; i < n; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      if (count < static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+      // 64-bit steps for the first 19 digits (every amount), 128-bit ones after.
+      if (count < 19) {
+        head = head * 10 + static_cast<unsigned>(c - '0');
+      } else if (count < static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+        if (count == 19) native = head;
         native = native * 10 + static_cast<unsigned>(c - '0');
       }
       ++count;
@@ -92,7 +98,7 @@ Decimal Decimal::parse(std::string_view text) {
   }
   Decimal result;
   if (count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
-    result.set_coefficient(native);
+    result.set_coefficient(count <= 19 ? decimal_text::u128(head) : native);
   } else {
     std::string digits;
     digits.reserve(count);
@@ -218,21 +224,22 @@ std::string Decimal::to_string() const {
     const auto count = static_cast<std::int64_t>(end - first);
     const std::int64_t point = m_exponent + count;
     if (point > -6) {
-      std::string text;
-      text.reserve(static_cast<std::size_t>(count + (point <= 0 ? 3 - point : 2)));
-      if (m_negative) text.push_back('-');
+      char text[48];
+      char* out = text;
+      if (m_negative) *out++ = '-';
       if (point <= 0) {
-        text.append("0.");
-        text.append(static_cast<std::size_t>(-point), '0');
-        text.append(first, end);
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -point, '0');
+        out = std::copy(first, end, out);
       } else if (point >= count) {
-        text.append(first, end);
+        out = std::copy(first, end, out);
       } else {
-        text.append(first, first + point);
-        text.push_back('.');
-        text.append(first + point, end);
+        out = std::copy(first, first + point, out);
+        *out++ = '.';
+        out = std::copy(first + point, end, out);
       }
-      return text;
+      return std::string(text, out);
     }
   }
   return decimal_text::format(

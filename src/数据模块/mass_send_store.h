@@ -60,6 +60,12 @@ class MassSendStore {
   bool has_success_record(const QString& plan_id, const QString& target_chat_id,
                           const QString& content) const;
   int count_retry_records(const QString& source_record_id) const;
+  // The outcome of a record appended as sending, in its place (appended
+  // again when newer records have pushed it out).
+  MassSendRecord finish_record(const MassSendRecord& record) const;
+  // A send of this plan to this chat is still sending or its answer was lost
+  // (the newest record of some format says so): it may already be there.
+  bool has_unknown_outcome(const QString& plan_id, const QString& target_chat_id) const;
 
   // Queue.
   MassSendQueueItem append_queue_item(const MassSendQueueItem& item) const;
@@ -109,6 +115,9 @@ class MassSendStore {
   };
   json read_document(Previous* previous = nullptr) const;
   void write_document(json document, const Previous& previous) const;
+  // Replaces the stored record of the same id when in_place finds one, else
+  // appends it; the oldest records go beyond MAX_MASS_SEND_RECORDS.
+  MassSendRecord store_record(const MassSendRecord& record, bool in_place) const;
 
   QString m_store_file;
   double m_lock_timeout_seconds;

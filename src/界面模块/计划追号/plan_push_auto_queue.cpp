@@ -3,7 +3,7 @@
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "数据模块/plan_push_message.h"
-#include "界面模块/计划追号/plan_push_controller.h"
+#include "界面模块/计划追号/plan_push_faces.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
 #include <QPointer>
@@ -153,8 +153,8 @@ struct 素材结果 {
 
 using namespace plan_push_auto_queue_cpp;
 
-PlanPushAutoQueue::PlanPushAutoQueue(PlanPushController& controller)
-    : QObject(&controller), m_controller(controller) {}
+PlanPushAutoQueue::PlanPushAutoQueue(PlanPushQueueHost& controller, QObject* parent)
+    : QObject(parent), m_controller(controller) {}
 
 PlanPushAutoQueue::~PlanPushAutoQueue() = default;
 

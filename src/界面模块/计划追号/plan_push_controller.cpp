@@ -56,6 +56,11 @@ std::optional<QString> pc_paint_card(const 标准计划单& plan,
   return plan_image_card::build_plan_image_card(input, folder);
 }
 
+// The plan id its records carry (the service's own default for none).
+QString pc_plan_id(const 标准计划单& plan) {
+  return plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划") : plan.计划编号.trimmed();
+}
+
 // A K-line prepared, painted and saved, all off the GUI thread.
 struct K线图片 {
   QString prepare_error;  // the preparation's own text
@@ -96,29 +101,6 @@ QString pc_error_of(const std::exception_ptr& error) {
 
 using namespace plan_push_controller_cpp;
 
-bool 计划群发对话框::确认发送(QWidget* parent, const SafeW发送确认内容& content) {
-  SafeWSendConfirmDialog dialog(content, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool 计划群发对话框::确认恢复(QWidget* parent, const QString& target, int count, int overdue) {
-  SafeWAutoResumeConfirmDialog dialog(target, count, overdue, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-std::optional<MassSendSettings> 计划群发对话框::编辑设置(QWidget* parent,
-                                                         MassSendSettingsInput input) {
-  MassSendSettingsDialog dialog(std::move(input), parent);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.get_settings();
-}
-
-int 计划群发对话框::打开记录中心(QWidget* parent, MassSendRecordsDependencies dependencies) {
-  MassSendRecordsDialog dialog(std::move(dependencies), parent);
-  dialog.exec();
-  return static_cast<int>(dialog.records().size());
-}
-
 // What a manual send carries from the click to its worker.
 struct PlanPushController::手动发送 {
   标准计划单 plan;
@@ -143,7 +125,7 @@ PlanPushController::PlanPushController(计划群发页面& page, 计划群发控
                                        : std::make_shared<计划群发对话框>()),
       m_channel{m_dependencies.store_file, m_dependencies.http} {
   if (!m_dependencies.trend) m_dependencies.trend = plan_kline_snapshot::默认趋势计算;
-  m_queue = std::make_unique<PlanPushAutoQueue>(*this);
+  m_queue = std::make_unique<PlanPushAutoQueue>(*this, this);
   if (m_widgets.send) {
     connect(m_widgets.send, &QPushButton::clicked, this, [this] { send_current_plan_to_safew(); });
   }
@@ -313,7 +295,7 @@ void PlanPushController::send_current_plan_to_safew() {
   redraw();
   // The card is painted and saved off the GUI thread, beside the saving.
   struct 保存与卡片 {
-    SafeWChannelConfig saved;
+    plan_push_worker::手动发送前提 before;
     std::optional<QString> card;
     QString card_failure;
   };
@@ -322,7 +304,8 @@ void PlanPushController::send_current_plan_to_safew() {
       [channel = m_channel, tab_settings = send->tab, any_auto, send_plan = send->plan, rows,
        settings, folder = m_dependencies.image_folder](const 取消令牌&) {
         保存与卡片 out;
-        out.saved = plan_push_worker::persist_config(channel, tab_settings, any_auto);
+        out.before = plan_push_worker::prepare_manual_send(channel, tab_settings, any_auto,
+                                                           pc_plan_id(send_plan));
         if (!settings.image_enabled) return out;
         try {
           out.card = pc_paint_card(send_plan, rows, settings, folder);
@@ -342,7 +325,7 @@ void PlanPushController::send_current_plan_to_safew() {
           return;
         }
         send->card = std::move(ready.card);
-        continue_manual_send(send, std::move(ready.saved));
+        continue_manual_send(send, std::move(ready.before));
       },
       [this](std::exception_ptr error) {
         m_manual_starting = false;
@@ -352,10 +335,18 @@ void PlanPushController::send_current_plan_to_safew() {
 }
 
 void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send,
-                                              SafeWChannelConfig saved) {
+                                              plan_push_worker::手动发送前提 before) {
+  const SafeWChannelConfig saved = before.saved;
   remember(saved);
   if (!support::channel_ready(saved)) {
     m_page.报告(pc_t("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id"));
+    redraw();
+    return;
+  }
+  if (before.answer_unknown &&
+      !m_dialogs->确认再次发送(m_page.对话框父窗口(),
+                               pc_t("上次发送结果未知，可能已经发出，确定再次发送？"))) {
+    m_page.报告(pc_t("SafeW发送已取消"));
     redraw();
     return;
   }
@@ -369,14 +360,14 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
   std::vector<SafeW附件> attachments;
   if (send->card) attachments.emplace_back(*send->card, pc_t("图片计划"));
   content.image_attachments = attachments;
+  if (send->trend) content.later_images << pc_t("趋势K线图");  // drawn after the confirmation
   content.send_summary = send->summary;
   if (!m_dialogs->确认发送(m_page.对话框父窗口(), content)) {
     m_page.报告(pc_t("SafeW发送已取消"));
     redraw();
     return;
   }
-  const QString plan_id =
-      send->plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划") : send->plan.计划编号.trimmed();
+  const QString plan_id = pc_plan_id(send->plan);
   auto task = [&](const QString& content_text, const QString& attachment) {
     MassSendTask one;
     one.plan_id = plan_id;
@@ -438,8 +429,7 @@ void PlanPushController::start_manual_prepare(std::shared_ptr<手动发送> send
           return;
         }
         MassSendTask task;
-        task.plan_id = send->plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划")
-                                                               : send->plan.计划编号.trimmed();
+        task.plan_id = pc_plan_id(send->plan);
         task.content = pc_t("VelquaAI 趋势K线图");
         task.target_chat_id = send->config.target_chat_id;
         task.target_chat_name = send->config.target_chat_name;
@@ -586,7 +576,14 @@ void PlanPushController::open_mass_send_records() {
   dependencies.confirm = [dialogs = m_dialogs](QWidget* parent, const SafeW发送确认内容& content) {
     return dialogs->确认发送(parent, content);
   };
-  const int count = m_dialogs->打开记录中心(m_page.对话框父窗口(), std::move(dependencies));
+  int count = 0;
+  try {
+    count = m_dialogs->打开记录中心(m_page.对话框父窗口(), std::move(dependencies));
+  } catch (const std::exception&) {
+    if (!self) return;
+    m_page.报告(pc_t("SafeW发送记录打开失败：") + pc_error_of(std::current_exception()));
+    return;
+  }
   if (!self) return;
   m_queue->refresh_schedule();
   refresh_runtime_hint();

@@ -75,6 +75,14 @@ SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群�
       plan_push_support::persisted_config(stored, tab, any_tab_auto, active));
 }
 
+手动发送前提 prepare_manual_send(const 通道& channel, const 计划页签群发设置& tab,
+                                 bool any_tab_auto, const QString& plan_id) {
+  手动发送前提 out;
+  out.saved = persist_config(channel, tab, any_tab_auto);
+  out.answer_unknown = channel.store()->has_unknown_outcome(plan_id, out.saved.target_chat_id);
+  return out;
+}
+
 清理结果 run_cleanup(const 通道& channel) {
   清理结果 result;
   try {

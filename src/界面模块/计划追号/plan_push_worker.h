@@ -51,6 +51,16 @@ struct 队列概况 {
 SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群发设置& tab,
                                   bool any_tab_auto);
 
+// What a manual send learns before it asks the user: the saved
+// configuration, and whether an earlier send of this plan to its chat may
+// have gone out without an answer.
+struct 手动发送前提 {
+  SafeWChannelConfig saved;
+  bool answer_unknown = false;
+};
+手动发送前提 prepare_manual_send(const 通道& channel, const 计划页签群发设置& tab,
+                                 bool any_tab_auto, const QString& plan_id);
+
 struct 清理结果 {
   int queue_attachments = 0;
   int runtime_files = 0;
