@@ -36,6 +36,7 @@ QString msr_or(const QString& value, const QString& fallback) {
 }
 
 struct Rule {
+  mass_send_records::MassSendErrorKind kind;
   const char* category;
   std::vector<const char*> words;
   const char* hint;
@@ -43,37 +44,47 @@ struct Rule {
 
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
-      {"计划已过期",
+      {mass_send_records::MassSendErrorKind::expired,
+       "计划已过期",
        {"过期", "已开奖", "有效时间", "旧计划"},
        "系统已跳过过期计划，避免把已开奖或已经错过时机的计划补发到群里。"},
-      {"发送中断",
+      {mass_send_records::MassSendErrorKind::interrupted,
+       "发送中断",
        {"发送中断", "人工确认", "停止自动重发"},
        "请先确认目标群是否已经收到该计划，再决定是否人工重发，避免重复刷屏。"},
-      {"重复发送保护",
+      {mass_send_records::MassSendErrorKind::duplicate,
+       "重复发送保护",
        {"重复", "已发送过", "成功发送过相同", "相同内容", "相同图片"},
        "系统已拦截重复内容；如确实需要再次发送，请确认计划内容已经变化后再操作。"},
-      {"群发已暂停",
+      {mass_send_records::MassSendErrorKind::paused,
+       "群发已暂停",
        {"全局暂停", "暂停群发", "send_paused"},
        "请在 SafeW 群发设置中关闭“暂停群发”后再发送。"},
-      {"Bot Token无效",
+      {mass_send_records::MassSendErrorKind::token_invalid,
+       "Bot Token无效",
        {"bot_token_invalid", "invalid token", "token invalid", "unauthorized", "401", "令牌无效",
         "token无效"},
        "请重新检查 SafeW Bot Token，必要时通过 BotFather 重新生成并保存。"},
-      {"机器人权限不足",
+      {mass_send_records::MassSendErrorKind::no_permission,
+       "机器人权限不足",
        {"forbidden", "not enough rights", "permission", "blocked", "没有权限", "无权限", "无权",
         "群权限", "被限制", "无法读取消息"},
        "请确认机器人已在目标群内，并具备发送消息和图片的权限。"},
-      {"目标会话错误",
+      {mass_send_records::MassSendErrorKind::wrong_chat,
+       "目标会话错误",
        {"chat not found", "chat_id", "peer_id_invalid", "会话", "目标群", "目标会话", "not found"},
        "请重新通过“获取最近会话”选择目标群，避免手填 chat_id 错误。"},
-      {"图片文件异常",
+      {mass_send_records::MassSendErrorKind::image_file,
+       "图片文件异常",
        {"图片文件不存在", "file not found", "no such file", "无法读取图片", "图片计划生成失败",
         "趋势k线图生成失败", "素材准备失败", "素材准备超时", "素材生成失败", "生成本地 png"},
        "请重新打开群发设置生成图片计划或趋势图后再发送。"},
-      {"图片上传失败",
+      {mass_send_records::MassSendErrorKind::image_upload,
+       "图片上传失败",
        {"sendphoto", "photo", "multipart", "图片发送失败", "图片上传", "上传失败", "send_photo"},
        "请确认 SafeW 支持本机图片上传，并检查机器人图片发送权限。"},
-      {"网络连接异常",
+      {mass_send_records::MassSendErrorKind::network,
+       "网络连接异常",
        {"timeout", "timed out", "connection", "network", "reset", "dns", "连接", "超时", "网络"},
        "请检查网络、SafeW 接口地址和代理环境，稍后再试。"},
   };
@@ -245,6 +256,24 @@ json config_to_json(const SafeWChannelConfig& c) {
               {"footer", c.footer.toStdString()}};
 }
 
+MassSendErrorDiagnosis diagnosis_of(MassSendErrorKind kind) {
+  for (const Rule& rule : rules()) {
+    if (rule.kind == kind) return {msr_text(rule.category), msr_text(rule.hint)};
+  }
+  return {msr_text("未归类失败"),
+          msr_text("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
+}
+
+MassSendErrorKind classify_mass_send_text(const QString& text) {
+  const QString lower = text.trimmed().toLower();
+  for (const Rule& rule : rules()) {
+    for (const char* word : rule.words) {
+      if (lower.contains(msr_text(word))) return rule.kind;
+    }
+  }
+  return MassSendErrorKind::unclassified;
+}
+
 MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
                                                 const QString& status_text) {
   const QString status = status_text.trimmed();
@@ -254,17 +283,13 @@ MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
       (message.isEmpty() && status != QLatin1String("skipped"))) {
     return {};
   }
-  const QString lower = message.toLower();
-  for (const Rule& rule : rules()) {
-    bool match = QLatin1String(rule.category) == QLatin1String("重复发送保护") &&
-                 status == QLatin1String("skipped");
-    for (const char* word : rule.words) {
-      match = match || lower.contains(msr_text(word));
-    }
-    if (match) return {msr_text(rule.category), msr_text(rule.hint)};
+  const MassSendErrorKind kind = classify_mass_send_text(message);
+  // The rules before the duplicate one (expired, interrupted) still win.
+  if (status == QLatin1String("skipped") && kind != MassSendErrorKind::expired &&
+      kind != MassSendErrorKind::interrupted) {
+    return diagnosis_of(MassSendErrorKind::duplicate);
   }
-  return {msr_text("未归类失败"),
-          msr_text("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
+  return diagnosis_of(kind);
 }
 
 QString build_content_digest(const QString& content) {

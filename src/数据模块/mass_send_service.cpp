@@ -33,15 +33,17 @@ void refuse_on_gui_thread() {
 
 void check_channel(const SafeWChannelConfig& config, bool with_chat) {
   if (config.bot_token.trimmed().isEmpty())
-    throw MassSendError(svc_text("请先填写 SafeW Bot Token。"));
+    throw MassSendError(svc_text("请先填写 SafeW Bot Token。"), MassSendErrorKind::token_invalid);
   if (with_chat && config.target_chat_id.trimmed().isEmpty()) {
-    throw MassSendError(svc_text("请先填写 SafeW 目标群或会话 chat_id。"));
+    throw MassSendError(svc_text("请先填写 SafeW 目标群或会话 chat_id。"),
+                        MassSendErrorKind::wrong_chat);
   }
 }
 
 void check_pause(const SafeWChannelConfig& config) {
   if (config.send_paused) {
-    throw MassSendError(svc_text("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
+    throw MassSendError(svc_text("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"),
+                        MassSendErrorKind::paused);
   }
 }
 
@@ -52,7 +54,9 @@ MassSendTask normalized_task(const MassSendTask& task, const SafeWChannelConfig&
   out.target_chat_id =
       (task.target_chat_id.trimmed().isEmpty() ? config.target_chat_id : task.target_chat_id)
           .trimmed();
-  if (out.target_chat_id.isEmpty()) throw MassSendError(svc_text("SafeW 目标群或会话不能为空。"));
+  if (out.target_chat_id.isEmpty()) {
+    throw MassSendError(svc_text("SafeW 目标群或会话不能为空。"), MassSendErrorKind::wrong_chat);
+  }
   out.plan_id = task.plan_id.trimmed();
   if (out.plan_id.isEmpty()) out.plan_id = svc_text("未关联计划");
   out.target_chat_name =
@@ -65,9 +69,35 @@ MassSendTask normalized_task(const MassSendTask& task, const SafeWChannelConfig&
   return out;
 }
 
+// The record's kind of a SafeW failure: what the client knew, SafeW's own
+// description read only for a refusal without a code of its own.
+MassSendErrorKind kind_of(const safew_bot_client::SafeWApiError& error) {
+  using safew_bot_client::SafeWFailure;
+  switch (error.failure()) {
+    case SafeWFailure::missing_image:
+      return MassSendErrorKind::image_file;
+    case SafeWFailure::timeout:
+    case SafeWFailure::unreachable:
+      return MassSendErrorKind::network;
+    case SafeWFailure::token_rejected:
+      return MassSendErrorKind::token_invalid;
+    case SafeWFailure::not_found:
+      return MassSendErrorKind::wrong_chat;
+    case SafeWFailure::refused:
+      return classify_mass_send_text(error.peer_description());
+    case SafeWFailure::invalid_request:
+    case SafeWFailure::rate_limited:
+    case SafeWFailure::server_error:
+    case SafeWFailure::bad_answer:
+      break;
+  }
+  return MassSendErrorKind::unclassified;
+}
+
 void require_image(const QString& path) {
   if (!QFileInfo(path).isFile()) {
-    throw MassSendError(svc_text("图片文件不存在，请重新打开群发设置生成预览。"));
+    throw MassSendError(svc_text("图片文件不存在，请重新打开群发设置生成预览。"),
+                        MassSendErrorKind::image_file);
   }
 }
 
@@ -206,7 +236,7 @@ QString MassSendService::test_safew_connection(
   try {
     reply = client_for(config, m_http, m_cancel)->get_me();
   } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息());
+    throw MassSendError(error.消息(), kind_of(error));
   }
   QString name;
   if (reply.result.is_object()) {
@@ -229,7 +259,7 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
   try {
     reply = client_for(config, m_http, m_cancel)->get_updates(-std::max(1, limit), limit, 0);
   } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息());
+    throw MassSendError(error.消息(), kind_of(error));
   }
   if (!reply.result.is_array()) {
     throw MassSendError(svc_text("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
@@ -248,10 +278,10 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
   return chats;
 }
 
-MassSendRecord MassSendService::write_record(const MassSendTask& task,
-                                             mass_send_records::RecordStatus status,
-                                             const QString& error_message, const QString& sent_at,
-                                             const QString& message_id) const {
+MassSendRecord MassSendService::write_record(
+    const MassSendTask& task, mass_send_records::RecordStatus status, const QString& error_message,
+    std::optional<mass_send_records::MassSendErrorKind> kind, const QString& sent_at,
+    const QString& message_id) const {
   using namespace mass_send_service_cpp;
   MassSendRecord record;
   record.channel = task.channel;
@@ -264,10 +294,11 @@ MassSendRecord MassSendService::write_record(const MassSendTask& task,
   record.created_at = now_text();
   record.sent_at = sent_at;
   record.error_message = error_message;
-  const MassSendErrorDiagnosis diagnosis =
-      classify_mass_send_error(error_message, record_status_text(status));
-  record.error_category = diagnosis.category;
-  record.error_hint = diagnosis.hint;
+  if (kind) {
+    const MassSendErrorDiagnosis diagnosis = diagnosis_of(*kind);
+    record.error_category = diagnosis.category;
+    record.error_hint = diagnosis.hint;
+  }
   record.safe_w_message_id = message_id;
   record.send_format = task_send_format(task);
   if (record.send_format == send_format_text(SendFormat::Text)) record.retry_content = task.content;
@@ -305,7 +336,9 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
       m_store->has_success_record(task.plan_id, task.target_chat_id, record_task.content)) {
     const QString message = photo ? svc_text("同一计划已向该 SafeW 会话成功发送过相同图片。")
                                   : svc_text("同一计划已向该 SafeW 会话成功发送过相同内容。");
-    return {false, message, write_record(record_task, RecordStatus::Skipped, message)};
+    return {
+        false, message,
+        write_record(record_task, RecordStatus::Skipped, message, MassSendErrorKind::duplicate)};
   }
   safew_bot_client::SafeWRequestResult reply;
   try {
@@ -313,12 +346,13 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
     reply = photo ? client->send_photo_file(task.target_chat_id, task.attachment_path, task.content)
                   : client->send_message(task.target_chat_id, task.content);
   } catch (const safew_bot_client::SafeWApiError& error) {
-    return {false, error.消息(), write_record(record_task, RecordStatus::Failed, error.消息())};
+    return {false, error.消息(),
+            write_record(record_task, RecordStatus::Failed, error.消息(), kind_of(error))};
   }
   QString message_id = field(reply.result, "message_id");
   if (message_id.isEmpty()) message_id = field(reply.result, "id");
   const MassSendRecord record =
-      write_record(record_task, RecordStatus::Success, {}, now_text(), message_id);
+      write_record(record_task, RecordStatus::Success, {}, std::nullopt, now_text(), message_id);
   return {true, photo ? svc_text("SafeW 图片发送成功。") : svc_text("SafeW 消息发送成功。"),
           record};
 }
@@ -431,8 +465,8 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
     if (!m_store->update_queue_item(item.queue_id, skip, {QueueStatus::Pending})) {
       return {false, taken, m_store->get_queue_item(item.queue_id), {}};
     }
-    const MassSendRecord record =
-        write_record(normalized_task(task, config), RecordStatus::Skipped, message);
+    const MassSendRecord record = write_record(normalized_task(task, config), RecordStatus::Skipped,
+                                               message, MassSendErrorKind::expired);
     mass_send_store::QueueItemPatch link;
     link.sent_record_id = record.record_id;
     link.error_category = record.error_category;
@@ -451,6 +485,12 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
   event("queue_send_started",
         {{"plan_issue", item.plan_issue.toStdString()}, {"attempt_count", claimed->attempt_count}});
 
+  const auto unexpected = [&](const std::exception& error, MassSendErrorKind kind) {
+    const QString text = redacted(config, QString::fromUtf8(error.what()));
+    return MassSendResult{
+        false, text,
+        write_record(task, RecordStatus::Failed, svc_text("SafeW 队列发送失败：") + text, kind)};
+  };
   MassSendResult result;
   try {
     result = item.send_format == send_format_text(SendFormat::Text)
@@ -459,13 +499,16 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
   } catch (const mass_send_records::MassSendStoreError&) {
     throw;  // the item stays "sending" until the stale recovery closes it
   } catch (const MassSendError& error) {
-    result = {false, error.消息(), write_record(task, RecordStatus::Failed, error.消息())};
+    result = {false, error.消息(),
+              write_record(task, RecordStatus::Failed, error.消息(), error.kind())};
   } catch (const safew_bot_client::SafeWApiError& error) {
-    result = {false, error.消息(), write_record(task, RecordStatus::Failed, error.消息())};
+    result = {false, error.消息(),
+              write_record(task, RecordStatus::Failed, error.消息(), kind_of(error))};
+  } catch (const 网络请求错误& error) {
+    // A reply broken off midway: the connection's failure.
+    result = unexpected(error, MassSendErrorKind::network);
   } catch (const std::exception& error) {
-    const QString text = redacted(config, QString::fromUtf8(error.what()));
-    result = {false, text,
-              write_record(task, RecordStatus::Failed, svc_text("SafeW 队列发送失败：") + text)};
+    result = unexpected(error, MassSendErrorKind::unclassified);
   }
 
   mass_send_store::QueueItemPatch finish;

@@ -104,6 +104,20 @@ QString friendly_error_text(std::optional<qint64> status_code, const QString& de
   return client_text("SafeW 接口调用失败，请检查 Bot Token、chat_id 和网络状态。");
 }
 
+// An error answer or a refused call: its kind from the code, SafeW's own text kept.
+SafeWApiError refusal(std::optional<qint64> status_code, const QString& description) {
+  SafeWFailure failure = SafeWFailure::refused;
+  if (status_code) {
+    const qint64 code = *status_code;
+    if (code == 401 || code == 403) failure = SafeWFailure::token_rejected;
+    if (code == 404) failure = SafeWFailure::not_found;
+    if (code == 429) failure = SafeWFailure::rate_limited;
+    if (code >= 500) failure = SafeWFailure::server_error;
+  }
+  return SafeWApiError(failure, friendly_error_text(status_code, description), status_code,
+                       description.trimmed());
+}
+
 QString normalize_api_root(const QString& api_root) {
   QString root = api_root.trimmed();
   while (root.endsWith(QLatin1Char('/'))) root.chop(1);
@@ -126,9 +140,11 @@ SafeWBotClient::SafeWBotClient(const QString& bot_token, const QString& api_root
       m_timeout_seconds(std::max(1.0, timeout_seconds)),
       m_http(http ? std::move(http) : std::make_shared<const HTTP客户端>()),
       m_cancel(cancel) {
-  if (m_token.isEmpty()) throw SafeWApiError(client_text("SafeW Bot Token 不能为空。"));
+  if (m_token.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("SafeW Bot Token 不能为空。"));
   const std::optional<TokenPathStyle> style = token_path_style_from_text(token_path_style);
-  if (!style) throw SafeWApiError(client_text("SafeW 接口兼容模式无法识别。"));
+  if (!style)
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("SafeW 接口兼容模式无法识别。"));
   m_style = *style;
 }
 
@@ -169,9 +185,11 @@ SafeWRequestResult SafeWBotClient::send_message(const QString& chat_id, const QS
                                                 const std::optional<QString>& parse_mode,
                                                 bool disable_notification) const {
   const QString body = message.trimmed();
-  if (body.isEmpty()) throw SafeWApiError(client_text("发送内容不能为空。"));
+  if (body.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("发送内容不能为空。"));
   const QString chat = chat_id.trimmed();
-  if (chat.isEmpty()) throw SafeWApiError(client_text("SafeW 目标会话不能为空。"));
+  if (chat.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("SafeW 目标会话不能为空。"));
   json payload = json::object();
   payload["chat_id"] = chat.toStdString();
   payload["text"] = body.toStdString();
@@ -184,11 +202,12 @@ SafeWRequestResult SafeWBotClient::send_photo_file(const QString& chat_id,
                                                    const QString& photo_path,
                                                    const QString& caption) const {
   const QString chat = chat_id.trimmed();
-  if (chat.isEmpty()) throw SafeWApiError(client_text("SafeW 目标会话不能为空。"));
+  if (chat.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("SafeW 目标会话不能为空。"));
   const QString missing = client_text("要发送的趋势图文件不存在，请重新生成后再试。");
-  if (!QFileInfo(photo_path).isFile()) throw SafeWApiError(missing);
+  if (!QFileInfo(photo_path).isFile()) throw SafeWApiError(SafeWFailure::missing_image, missing);
   QFile file(photo_path);
-  if (!file.open(QIODevice::ReadOnly)) throw SafeWApiError(missing);
+  if (!file.open(QIODevice::ReadOnly)) throw SafeWApiError(SafeWFailure::missing_image, missing);
   const QByteArray bytes = file.readAll();
   file.close();
 
@@ -223,20 +242,24 @@ SafeWRequestResult SafeWBotClient::request(const QString& method, const json& pa
 SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArray& body,
                                         const QByteArray& content_type) const {
   const QString method = method_in.trimmed();
-  if (method.isEmpty()) throw SafeWApiError(client_text("SafeW 接口方法不能为空。"));
+  if (method.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, client_text("SafeW 接口方法不能为空。"));
   const QString lower_root = m_api_root.toLower();
   if (!lower_root.startsWith(QLatin1String("http://")) &&
       !lower_root.startsWith(QLatin1String("https://"))) {
-    throw SafeWApiError(client_text("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
+    throw SafeWApiError(SafeWFailure::invalid_request,
+                        client_text("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
   }
   // The token travels in the path: plain http would show it to every hop.
   switch (判定请求地址(m_api_root)) {
     case 地址判定::可用:
       break;
     case 地址判定::明文非本机:
-      throw SafeWApiError(client_text("SafeW 接口地址必须使用 https://，http:// 只能连接本机。"));
+      throw SafeWApiError(SafeWFailure::invalid_request,
+                          client_text("SafeW 接口地址必须使用 https://，http:// 只能连接本机。"));
     default:
-      throw SafeWApiError(client_text("SafeW 接口地址无法识别，请检查接口地址。"));
+      throw SafeWApiError(SafeWFailure::invalid_request,
+                          client_text("SafeW 接口地址无法识别，请检查接口地址。"));
   }
 
   HTTP请求 request;
@@ -259,13 +282,13 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
   } catch (const 网络请求错误& error) {
     switch (error.类别()) {
       case 网络故障类别::超时:
-        throw SafeWApiError(client_text("连接 SafeW 超时，请稍后重试。"));
+        throw SafeWApiError(SafeWFailure::timeout, client_text("连接 SafeW 超时，请稍后重试。"));
       case 网络故障类别::名称解析:
       case 网络故障类别::连接失败:
       case 网络故障类别::证书失败:
       case 网络故障类别::TLS中断:
       case 网络故障类别::不安全请求:
-        throw SafeWApiError(connection_failed());
+        throw SafeWApiError(SafeWFailure::unreachable, connection_failed());
       default:
         throw;  // a reply broken off midway: the caller decides (its text names no host)
     }
@@ -281,11 +304,17 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
         description = description_of((*parsed)["message"]);
       }
     }
-    throw SafeWApiError(friendly_error_text(response.状态码, redact(description)), response.状态码);
+    throw refusal(response.状态码, redact(description));
   }
   const std::optional<json> parsed = json_file::parse(response.正文);
-  if (!parsed) throw SafeWApiError(client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"));
-  if (!parsed->is_object()) throw SafeWApiError(client_text("SafeW 返回格式异常，结果不是对象。"));
+  if (!parsed) {
+    throw SafeWApiError(SafeWFailure::bad_answer,
+                        client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"));
+  }
+  if (!parsed->is_object()) {
+    throw SafeWApiError(SafeWFailure::bad_answer,
+                        client_text("SafeW 返回格式异常，结果不是对象。"));
+  }
 
   SafeWRequestResult result;
   result.ok = betting_values::truthy(parsed->value("ok", json()));
@@ -294,8 +323,7 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
   result.error_code = error_code_of(parsed->value("error_code", json()));
   result.raw = *parsed;
   if (!result.ok) {
-    throw SafeWApiError(friendly_error_text(result.error_code, result.description),
-                        result.error_code);
+    throw refusal(result.error_code, result.description);
   }
   return result;
 }

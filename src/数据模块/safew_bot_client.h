@@ -33,17 +33,40 @@ enum class TokenPathStyle { Direct, BotPrefix };
 QString token_path_style_text(TokenPathStyle style);  // "token", "bot_token"
 std::optional<TokenPathStyle> token_path_style_from_text(const QString& text);
 
+// What went wrong, as the client knows it where it happens.
+enum class SafeWFailure {
+  invalid_request,  // a local check: an empty field, an address that cannot be used
+  missing_image,    // the image to send cannot be read
+  timeout,
+  unreachable,     // no connection (name, connection, certificate, TLS)
+  token_rejected,  // 401 / 403
+  not_found,       // 404
+  rate_limited,    // 429
+  server_error,    // 5xx
+  refused,         // any other refusal; `peer_description` says why
+  bad_answer,      // not JSON, or not an object
+};
+
 // The message is for the user as it stands; `status_code` is the HTTP status
 // of an error answer, the envelope's error_code of a refused call, and
-// nothing for local checks and failed connections. Never holds the token.
+// nothing for local checks and failed connections; `peer_description` is
+// SafeW's own text of a refusal (redacted). Never holds the token.
 class SafeWApiError : public 无效值错误 {
  public:
-  explicit SafeWApiError(const QString& message, std::optional<qint64> status_code = std::nullopt)
-      : 无效值错误(message), m_status_code(status_code) {}
+  SafeWApiError(SafeWFailure failure, const QString& message,
+                std::optional<qint64> status_code = std::nullopt, QString peer_description = {})
+      : 无效值错误(message),
+        m_failure(failure),
+        m_status_code(status_code),
+        m_peer_description(std::move(peer_description)) {}
+  SafeWFailure failure() const { return m_failure; }
   std::optional<qint64> status_code() const { return m_status_code; }
+  const QString& peer_description() const { return m_peer_description; }
 
  private:
+  SafeWFailure m_failure;
   std::optional<qint64> m_status_code;
+  QString m_peer_description;
 };
 
 struct SafeWRequestResult {

@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/mapping.h"
 
+#include "数据模块/号码位置.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -19,11 +21,6 @@ const QRegularExpression& label_separators() {
 
 QStringList tokens(const QString& value, const QRegularExpression& separators) {
   return value.split(separators, Qt::SkipEmptyParts);
-}
-
-const QString& position_names() {
-  static const QString names = QStringLiteral("万千百十个");
-  return names;
 }
 
 struct NamedPositions {
@@ -144,7 +141,7 @@ QString normalize_position_single_bet_number_text(const QString& value,
                                                   const PositionList& positions) {
   QString names;
   for (int position : normalize_position_indexes(positions)) {
-    names += mapping::position_names()[position];
+    names += 位置简称(position);
   }
   const QString numbers = normalize_bet_number_text(value);
   if (names.isEmpty() || numbers.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/plan_push_worker.h"
 
+#include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "日志模块/日志工具.h"
@@ -169,7 +170,7 @@ std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& it
         ready.error = pw_t("素材准备失败：队列缺少素材快照，请重新生成计划。");
       } else {
         nlohmann::ordered_json snapshot =
-            nlohmann::ordered_json::parse(item.payload_json.toStdString(), nullptr, false);
+            json_file::parse(item.payload_json.toUtf8()).value_or(nlohmann::ordered_json());
         if (!snapshot.is_object()) {
           ready.error = pw_t("素材准备失败：队列素材快照格式异常。");
         } else {
