@@ -77,6 +77,9 @@ MassSendErrorKind kind_of(const safew_bot_client::SafeWApiError& error) {
     case SafeWFailure::missing_image:
       return MassSendErrorKind::image_file;
     case SafeWFailure::timeout:
+    case SafeWFailure::stream_broken:
+    case SafeWFailure::bad_answer:
+      return MassSendErrorKind::answer_unknown;
     case SafeWFailure::unreachable:
       return MassSendErrorKind::network;
     case SafeWFailure::token_rejected:
@@ -88,7 +91,6 @@ MassSendErrorKind kind_of(const safew_bot_client::SafeWApiError& error) {
     case SafeWFailure::invalid_request:
     case SafeWFailure::rate_limited:
     case SafeWFailure::server_error:
-    case SafeWFailure::bad_answer:
       break;
   }
   return MassSendErrorKind::unclassified;
@@ -116,6 +118,13 @@ QString redacted(const SafeWChannelConfig& config, const QString& text) {
   } catch (const safew_bot_client::SafeWApiError&) {
     return 脱敏文本(text, {config.bot_token.trimmed()});
   }
+}
+
+// The record's words for a send whose answer never came: SafeW may have
+// posted it, so the user looks before sending again.
+QString answer_lost_text(const QString& cause) {
+  return svc_text("已发送，结果未知：") + cause +
+         svc_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
 }
 
 QString text_of(const json& value) {
@@ -340,21 +349,49 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
         false, message,
         write_record(record_task, RecordStatus::Skipped, message, MassSendErrorKind::duplicate)};
   }
-  safew_bot_client::SafeWRequestResult reply;
+  std::unique_ptr<safew_bot_client::SafeWBotClient> client;
   try {
-    const auto client = client_for(config, m_http, m_cancel);
-    reply = photo ? client->send_photo_file(task.target_chat_id, task.attachment_path, task.content)
-                  : client->send_message(task.target_chat_id, task.content);
+    client = client_for(config, m_http, m_cancel);
   } catch (const safew_bot_client::SafeWApiError& error) {
     return {false, error.消息(),
             write_record(record_task, RecordStatus::Failed, error.消息(), kind_of(error))};
   }
+  // On disk before the request leaves: a crash or a lost answer leaves a
+  // record that says the message may be there.
+  MassSendRecord record = write_record(record_task, RecordStatus::Sending, {}, std::nullopt);
+  const auto finish = [&](RecordStatus status, const QString& error,
+                          std::optional<MassSendErrorKind> kind, const QString& sent_at = {},
+                          const QString& message_id = {}) {
+    record.status = status;
+    record.error_message = error;
+    record.sent_at = sent_at;
+    record.safe_w_message_id = message_id;
+    const MassSendErrorDiagnosis diagnosis = kind ? diagnosis_of(*kind) : MassSendErrorDiagnosis{};
+    record.error_category = diagnosis.category;
+    record.error_hint = diagnosis.hint;
+    return m_store->finish_record(record);
+  };
+  safew_bot_client::SafeWRequestResult reply;
+  try {
+    reply = photo ? client->send_photo_file(task.target_chat_id, task.attachment_path, task.content)
+                  : client->send_message(task.target_chat_id, task.content);
+  } catch (const safew_bot_client::SafeWApiError& error) {
+    if (error.kind() == safew_bot_client::SafeWFailureKind::AnswerLost) {
+      const QString message = answer_lost_text(error.消息());
+      return {false, message,
+              finish(RecordStatus::Unknown, message, MassSendErrorKind::answer_unknown)};
+    }
+    return {false, error.消息(), finish(RecordStatus::Failed, error.消息(), kind_of(error))};
+  } catch (const 网络请求错误&) {
+    // Broken off after the request went out (the client leaves these to us).
+    const QString message = answer_lost_text(svc_text("SafeW 连接在回复前中断。"));
+    return {false, message,
+            finish(RecordStatus::Unknown, message, MassSendErrorKind::answer_unknown)};
+  }
   QString message_id = field(reply.result, "message_id");
   if (message_id.isEmpty()) message_id = field(reply.result, "id");
-  const MassSendRecord record =
-      write_record(record_task, RecordStatus::Success, {}, std::nullopt, now_text(), message_id);
   return {true, photo ? svc_text("SafeW 图片发送成功。") : svc_text("SafeW 消息发送成功。"),
-          record};
+          finish(RecordStatus::Success, {}, std::nullopt, now_text(), message_id)};
 }
 
 MassSendQueueItem MassSendService::enqueue_safew_task(
@@ -504,9 +541,6 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
   } catch (const safew_bot_client::SafeWApiError& error) {
     result = {false, error.消息(),
               write_record(task, RecordStatus::Failed, error.消息(), kind_of(error))};
-  } catch (const 网络请求错误& error) {
-    // A reply broken off midway: the connection's failure.
-    result = unexpected(error, MassSendErrorKind::network);
   } catch (const std::exception& error) {
     result = unexpected(error, MassSendErrorKind::unclassified);
   }

@@ -283,10 +283,11 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
     switch (error.类别()) {
       case 网络故障类别::超时:
         throw SafeWApiError(SafeWFailure::timeout, client_text("连接 SafeW 超时，请稍后重试。"));
+      case 网络故障类别::TLS中断:  // the stream may have ended after the request went out
+        throw SafeWApiError(SafeWFailure::stream_broken, connection_failed());
       case 网络故障类别::名称解析:
       case 网络故障类别::连接失败:
       case 网络故障类别::证书失败:
-      case 网络故障类别::TLS中断:
       case 网络故障类别::不安全请求:
         throw SafeWApiError(SafeWFailure::unreachable, connection_failed());
       default:
@@ -307,6 +308,7 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
     throw refusal(response.状态码, redact(description));
   }
   const std::optional<json> parsed = json_file::parse(response.正文);
+  // SafeW took the request and said something we cannot read: no proof it was refused.
   if (!parsed) {
     throw SafeWApiError(SafeWFailure::bad_answer,
                         client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"));

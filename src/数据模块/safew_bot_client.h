@@ -27,6 +27,8 @@ inline constexpr const char* DEFAULT_SAFEW_API_ROOT = "https://api.safew.org";
 inline constexpr const char* TOKEN_PATH_STYLE_DIRECT = "token";
 inline constexpr const char* TOKEN_PATH_STYLE_BOT_PREFIX = "bot_token";
 inline constexpr double DEFAULT_TIMEOUT_SECONDS = 8.0;
+// The longest text SafeW takes in one message, in characters.
+inline constexpr int MAX_MESSAGE_TEXT_LENGTH = 4096;
 
 // How the token stands in the path: as it is, or behind "bot".
 enum class TokenPathStyle { Direct, BotPrefix };
@@ -37,15 +39,21 @@ std::optional<TokenPathStyle> token_path_style_from_text(const QString& text);
 enum class SafeWFailure {
   invalid_request,  // a local check: an empty field, an address that cannot be used
   missing_image,    // the image to send cannot be read
-  timeout,
-  unreachable,     // no connection (name, connection, certificate, TLS)
-  token_rejected,  // 401 / 403
-  not_found,       // 404
-  rate_limited,    // 429
-  server_error,    // 5xx
-  refused,         // any other refusal; `peer_description` says why
-  bad_answer,      // not JSON, or not an object
+  timeout,          // the answer did not come in time
+  stream_broken,    // the connection broke after the request may have gone out
+  unreachable,      // no connection (name, connection, certificate)
+  token_rejected,   // 401 / 403
+  not_found,        // 404
+  rate_limited,     // 429
+  server_error,     // 5xx
+  refused,          // any other refusal; `peer_description` says why
+  bad_answer,       // SafeW answered something that cannot be read
 };
+
+// Whether SafeW may have taken the request: refused (a local check, a
+// connection never made, SafeW's own refusal) or the answer was lost (timed
+// out, the stream broken, a reply that cannot be read).
+enum class SafeWFailureKind { Refused, AnswerLost };
 
 // The message is for the user as it stands; `status_code` is the HTTP status
 // of an error answer, the envelope's error_code of a refused call, and
@@ -60,6 +68,12 @@ class SafeWApiError : public 无效值错误 {
         m_status_code(status_code),
         m_peer_description(std::move(peer_description)) {}
   SafeWFailure failure() const { return m_failure; }
+  SafeWFailureKind kind() const {
+    return m_failure == SafeWFailure::timeout || m_failure == SafeWFailure::stream_broken ||
+                   m_failure == SafeWFailure::bad_answer
+               ? SafeWFailureKind::AnswerLost
+               : SafeWFailureKind::Refused;
+  }
   std::optional<qint64> status_code() const { return m_status_code; }
   const QString& peer_description() const { return m_peer_description; }
 

@@ -301,29 +301,30 @@ TEST_F(群发服务, 队列失败按失败处的种类归类) {
   const struct {
     const char* name;
     std::function<void()> arrange;
+    RecordStatus status;
     const char* category;
     int sends;
   } cases[] = {
       {"no token", [&] { set([](SafeWChannelConfig& c) { c.bot_token.clear(); }); },
-       "Bot Token无效", 0},
+       RecordStatus::Failed, "Bot Token无效", 0},
       {"refused with SafeW's words",
        [&] {
          fake.排队应答(
              {200, R"({"ok":false,"error_code":400,"description":"Bad Request: chat not found"})"});
        },
-       "目标会话错误", 1},
+       RecordStatus::Failed, "目标会话错误", 1},
       {"server failure",
        [&] {
          fake.排队应答({502, R"({"ok":false})"});
        },
-       "未归类失败", 1},
+       RecordStatus::Failed, "未归类失败", 1},
       {"answer cut midway",
        [&] {
          仿真::脚本应答 cut{200, R"({"ok":true,"result":{"message_id":7}})"};
          cut.中途断开 = true;
          fake.排队应答(cut);
        },
-       "网络连接异常", 1},
+       RecordStatus::Unknown, "发送结果未知", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,6 +336,7 @@ TEST_F(群发服务, 队列失败按失败处的种类归类) {
     ASSERT_TRUE(result.processed && result.queue_item);
     EXPECT_EQ(result.queue_item->status, QueueStatus::Failed);
     EXPECT_EQ(result.queue_item->error_category, q(c.category));
+    EXPECT_EQ(store->list_records(1).front().status, c.status);
     EXPECT_EQ(store->list_records(1).front().error_category, q(c.category));
     EXPECT_EQ(sends(), c.sends);
     set([](SafeWChannelConfig& config) { config.bot_token = QStringLiteral("123456:TEST-token"); });

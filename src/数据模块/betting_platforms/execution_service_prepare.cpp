@@ -173,7 +173,7 @@ BettingExecutionPrepareResult prepare_execution_locally(
       result.success = true;
       result.record = write.duplicate_record ? *write.duplicate_record : record;
       result.message =
-          QStringLiteral("平台执行账本已有开放记录；Velqua模拟可继续。") + write.message;
+          QStringLiteral("平台执行账本已有开放记录；Velqua模拟仍可继续。") + write.message;
     }
     return result;
   }

@@ -7,6 +7,7 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/real_execution_gate.h"
 #include "数据模块/betting_platforms/release_gates.h"
+#include "数据模块/betting_platforms/submit_failure_advice.h"
 
 #include <QSet>
 
@@ -34,6 +35,31 @@ bool unreadable_body(const PlatformHttpAnswer& answer) {
     return true;
   }
   return answer.body.empty() || (answer.body.size() == 1 && answer.body.contains("raw_text"));
+}
+
+// What became of a write that left. Only a refusal the platform spelt out
+// (an error list with HTTP 2xx and no order named) is a refusal, and only a
+// result object that is not empty an acceptance; anything else may have
+// written orders: a lost line, any status outside 2xx (with or without
+// errors), a body that is not the answer, ids beside an error list.
+PlatformSubmitOutcome submit_outcome(bool network_lost, int status,
+                                     const PlatformHttpAnswer& answer, bool has_error,
+                                     qsizetype ids) {
+  if (network_lost || status < 200 || status > 299) {
+    return PlatformSubmitOutcome::AnswerUnknown;
+  }
+  if (has_error) {
+    return ids > 0 ? PlatformSubmitOutcome::AnswerUnknown : PlatformSubmitOutcome::Refused;
+  }
+  const PlatformJson& data = graphql_member(answer.body, "data");
+  if (unreadable_body(answer) || !data.is_object()) {
+    return PlatformSubmitOutcome::AnswerUnknown;
+  }
+  const PlatformJson& accepted = graphql_member(data, "AddLotteryOrders");
+  if (accepted.is_object() && !accepted.empty()) {
+    return PlatformSubmitOutcome::Accepted;
+  }
+  return ids > 0 ? PlatformSubmitOutcome::AnswerUnknown : PlatformSubmitOutcome::Refused;
 }
 
 }  // namespace graphql_platform_adapter
@@ -172,73 +198,81 @@ PlatformOperationResult GraphqlLotteryPlatformAdapter::submit_order(
   result.platform_id = platform_id();
   result.endpoint = gpa::path_with("AddLotteryOrders");
   result.status_code = sent.status_code;
-  PlatformJson redacted = {{"operation_name", "AddLotteryOrders"},
-                           {"order_count", build.orders.size()},
-                           {"order_id_present", false},
-                           {"returned_order_count", 0},
-                           {"message_present", false}};
-  const auto finish = [&](PlatformSubmitOutcome outcome) {
-    redacted["http_status"] = sent.status_code;
-    redacted["submit_outcome"] = platform_submit_outcome_word(outcome).toStdString();
-    result.redacted_data = std::move(redacted);
-    return result;
-  };
   const bool network_lost =
       graphql_member(sent.redacted_data, "network_error") == PlatformJson(true);
   const std::optional<GraphqlError> error =
       network_lost ? std::nullopt : extract_graphql_error(answer.body);
-  if (error) {
-    // The platform's own words and code decide how the refusal is treated
-    // (maintenance, review, balance): keep them, masked.
-    const QString own = 脱敏文本(error->message, sessions().live_secret_values()).left(200);
-    const GraphqlErrorClass kind =
-        classify_graphql_error(error->code, error->message, QStringLiteral("AddLotteryOrders"))
-            .kind;
-    // A dead session or a barred network is the user's to act on, in our words.
-    const bool ours =
-        kind == GraphqlErrorClass::SessionExpired || kind == GraphqlErrorClass::RegionRefused;
-    result.message = ours || own.isEmpty() ? sent.message : own;
-    redacted["graphql_error_code"] = error->code.toStdString();
-    redacted["message_present"] = !own.isEmpty();
-    return finish(PlatformSubmitOutcome::Refused);
-  }
-  const int status = sent.status_code;
-  if (network_lost || status == 408 || status >= 500 ||
-      (status >= 200 && status <= 299 &&
-       (gpa::unreadable_body(answer) || !graphql_member(answer.body, "data").is_object()))) {
-    result.message =
-        (network_lost ? sent.message
-                      : QStringLiteral("平台返回格式无法识别（HTTP %1）。").arg(status)) +
-        QStringLiteral(
-            "真实订单可能已经发出，是否受理未知，请先查询订单确认，不要重复"
-            "提交。");
-    return finish(PlatformSubmitOutcome::AnswerUnknown);
-  }
-  if (!sent.success) {
-    result.message = sent.message;
-    return finish(PlatformSubmitOutcome::Refused);
-  }
-  const PlatformJson& accepted = graphql_member(sent.data, "AddLotteryOrders");
-  const PlatformJson object = accepted.is_object() ? accepted : PlatformJson::object();
-  QStringList ids = extract_platform_order_ids(object);
+  // The orders an answer names count even beside an error list: a partly
+  // taken batch holds real orders.
+  const PlatformJson& data = graphql_member(answer.body, "data");
+  const PlatformJson& accepted = graphql_member(data, "AddLotteryOrders");
+  QStringList ids = extract_platform_order_ids(accepted);
   if (ids.isEmpty()) {
-    if (const QString single = extract_platform_order_id(object); !single.isEmpty()) {
+    if (const QString single = extract_platform_order_id(accepted); !single.isEmpty()) {
       ids << single;
     }
   }
-  const QString platform_message = json_value_text(graphql_member(object, "message")).trimmed();
-  redacted["order_id_present"] = !ids.isEmpty();
-  redacted["returned_order_count"] = ids.size();
-  redacted["message_present"] = !platform_message.isEmpty();
-  result.success = !object.empty();
-  if (result.success) {
-    result.data = sent.data;
-    result.message =
-        !platform_message.isEmpty() ? platform_message : QStringLiteral("平台已受理订单。");
-    return finish(PlatformSubmitOutcome::Accepted);
+  const QString platform_message = json_value_text(graphql_member(accepted, "message")).trimmed();
+  const PlatformSubmitOutcome outcome =
+      gpa::submit_outcome(network_lost, sent.status_code, answer, error.has_value(), ids.size());
+  PlatformJson redacted = {{"operation_name", "AddLotteryOrders"},
+                           {"order_count", build.orders.size()},
+                           {"order_id_present", !ids.isEmpty()},
+                           {"returned_order_count", ids.size()},
+                           {"message_present", !platform_message.isEmpty()},
+                           {"http_status", sent.status_code}};
+  if (error) {
+    redacted["graphql_error_code"] = error->code.toStdString();
   }
-  result.message = QStringLiteral("平台没有受理订单。");
-  return finish(PlatformSubmitOutcome::Refused);
+  const auto finish = [&] {
+    redacted["submit_outcome"] = platform_submit_outcome_word(outcome).toStdString();
+    result.redacted_data = std::move(redacted);
+    return result;
+  };
+  switch (outcome) {
+    case PlatformSubmitOutcome::AnswerUnknown: {
+      const int status = sent.status_code;
+      const bool http_ok = status >= 200 && status <= 299;
+      result.message =
+          (network_lost ? sent.message
+           : !http_ok   ? QStringLiteral("平台返回 HTTP %1。").arg(status)
+           : error ? QStringLiteral("平台返回了错误说明，同时给出了 %1 个订单号。").arg(ids.size())
+                   : QStringLiteral("平台返回格式无法识别（HTTP %1）。").arg(status)) +
+          QStringLiteral("真实订单可能已经发出，是否受理未知，请先查询订单确认，不要重复提交。");
+      if (!ids.isEmpty()) {
+        result.data = data;  // the ids the order query settles
+      }
+      return finish();
+    }
+    case PlatformSubmitOutcome::Refused:
+      if (error) {
+        // The platform's own words and code decide how the refusal is
+        // treated (maintenance, review, balance): keep them, masked.
+        const QString own = 脱敏文本(error->message, sessions().live_secret_values()).left(200);
+        const GraphqlErrorClass kind =
+            classify_graphql_error(error->code, error->message, QStringLiteral("AddLotteryOrders"))
+                .kind;
+        // A dead session or a barred network is the user's to act on, in our words.
+        const bool ours =
+            kind == GraphqlErrorClass::SessionExpired || kind == GraphqlErrorClass::RegionRefused;
+        result.message = ours || own.isEmpty() ? sent.message : own;
+        redacted["message_present"] = !own.isEmpty();
+        if (kind == GraphqlErrorClass::SessionExpired) {
+          state_submit_failure_category(redacted, SubmitFailureCategory::SessionInvalid);
+        }
+      } else {
+        result.message = QStringLiteral("平台没有受理订单。");
+      }
+      return finish();
+    case PlatformSubmitOutcome::Accepted:
+    case PlatformSubmitOutcome::NotSent:
+      break;
+  }
+  result.success = true;
+  result.data = data;
+  result.message =
+      !platform_message.isEmpty() ? platform_message : QStringLiteral("平台已受理订单。");
+  return finish();
 }
 
 PlatformOrderQuerySnapshot GraphqlLotteryPlatformAdapter::query_orders(
@@ -303,12 +337,16 @@ PlatformOrderQuerySnapshot GraphqlLotteryPlatformAdapter::query_orders(
         break;
       }
       const PlatformOperationResult next = read_page(page);
-      if (!next.success) {
-        paging_error =
-            !next.message.isEmpty() ? next.message : QStringLiteral("平台历史订单翻页查询失败。");
+      PlatformOrderQuerySnapshot read =
+          parse_order_query_snapshot(page_of(next), platform_id(), endpoint);
+      if (!next.success || !read.answered) {
+        // A page without its order list is as unread as a failed one.
+        paging_error = !next.message.isEmpty() && !next.success
+                           ? next.message
+                           : QStringLiteral("平台历史订单翻页查询失败。");
         break;
       }
-      previous = parse_order_query_snapshot(page_of(next), platform_id(), endpoint).records;
+      previous = std::move(read.records);
       snapshot.records.insert(snapshot.records.end(), previous.begin(), previous.end());
       ++scanned;
     }
@@ -345,6 +383,11 @@ PlatformOrderQuerySnapshot GraphqlLotteryPlatformAdapter::query_orders(
                                  : QStringLiteral("平台没有查询到匹配的订单摘要。");
   if (!snapshot.redacted_data.is_object()) {
     snapshot.redacted_data = PlatformJson::object();
+  }
+  // A scan that broke off or stopped at its bound has not seen every order
+  // the platform may hold for the target: it proves no absence.
+  if (!paging_error.isEmpty() || truncated) {
+    snapshot.answered = false;
   }
   snapshot.redacted_data["query_ready"] = true;
   snapshot.redacted_data["query_success"] = paging_error.isEmpty();

@@ -144,9 +144,15 @@ PlatformOrderQuerySnapshot HuizhongPlatformAdapter::query_orders(const PlatformO
     return RestPlatformAdapter::query_orders(plain, cancel);
   }
   // The platform ignores filters and answers newest first, 20 a page: read
-  // pages until the target is found or the list is past its issue.
+  // pages until the target is found or the list is past its issue. Only
+  // orders of the asked game tell how far back the list is: another
+  // lottery counts its issues its own way.
   PlatformOrderQuerySnapshot matched;
   std::vector<PlatformOrderRecordSnapshot> records;
+  // Read to the end, or to a page past the target: the scan proves what it
+  // did not find.
+  bool complete = false;
+  bool broke_off = false;
   for (int page = 1; page <= order_query_page_limit; ++page) {
     PlatformReadonlyRequest request;
     request.endpoint = QLatin1String(platform_paths::bets);
@@ -157,43 +163,53 @@ PlatformOrderQuerySnapshot HuizhongPlatformAdapter::query_orders(const PlatformO
     request.auth_token = query.auth_token;
     request.timeout_seconds = query.timeout_seconds;
     const PlatformOperationResult result = readonly_request(request, cancel);
-    if (!result.success) {
-      if (page == 1) {
-        return failed_order_query(platform_id(), result);
-      }
-      break;  // what earlier pages held still counts
+    if (!result.success && page == 1) {
+      return failed_order_query(platform_id(), result);
     }
     PlatformOrderQuerySnapshot snapshot =
         parse_order_query_snapshot(result.data, platform_id(), QLatin1String(platform_paths::bets));
     if (page == 1) {
       matched = snapshot;
     }
+    if (!result.success || !snapshot.answered) {
+      // A page that failed or held no order list: what it would have shown
+      // is unknown.
+      broke_off = page > 1;
+      break;
+    }
     bool past_issue = false;
     bool found_order = false;
     for (const PlatformOrderRecordSnapshot& record : snapshot.records) {
-      const bool match = (game.isEmpty() || record.game_id.trimmed() == game) &&
-                         (issue.isEmpty() || record.issue_no.trimmed() == issue) &&
+      const bool same_game = game.isEmpty() || record.game_id.trimmed() == game;
+      const bool match = same_game && (issue.isEmpty() || record.issue_no.trimmed() == issue) &&
                          (order.isEmpty() || record.platform_order_id.trimmed() == order);
       if (match) {
         records.push_back(record);
         found_order = found_order || !order.isEmpty();
       }
-      if (!issue.isEmpty() && !record.issue_no.trimmed().isEmpty() &&
+      if (same_game && !issue.isEmpty() && !record.issue_no.trimmed().isEmpty() &&
           ha::issue_before(record.issue_no.trimmed(), issue)) {
         past_issue = true;
       }
     }
     const bool last_page = snapshot.records.size() < 20;
     if (found_order || past_issue || last_page || (issue.isEmpty() && order.isEmpty())) {
+      complete = true;
       break;
     }
   }
+  const bool page_one_read = matched.answered;
+  matched.answered = complete;
   matched.records = std::move(records);
   matched.total = qint64(matched.records.size());
-  matched.message =
-      matched.records.empty()
-          ? QStringLiteral("平台全部投注列表中未匹配到指定订单。")
-          : QStringLiteral("已按平台全部投注列表精确匹配到 %1 条订单摘要。").arg(matched.total);
+  if (!matched.records.empty()) {
+    matched.message =
+        QStringLiteral("已按平台全部投注列表精确匹配到 %1 条订单摘要。").arg(matched.total);
+  } else if (broke_off) {
+    matched.message = QStringLiteral("平台投注列表翻页查询未完成，暂时不能确认目标订单状态。");
+  } else if (page_one_read) {
+    matched.message = QStringLiteral("平台全部投注列表中未匹配到指定订单。");
+  }
   return matched;
 }
 

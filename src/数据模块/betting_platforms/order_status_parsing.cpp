@@ -7,7 +7,9 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace order_status_parsing {
 
@@ -284,6 +286,11 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids, int dept
     const QString text = json_value_text(candidate).trimmed();
     if (!text.isEmpty() && !ids.contains(text)) ids << text;
   };
+  if (id_list && !value.is_object() && !value.is_array()) {
+    // "bill_ids": "X" is a list of one.
+    accept(value);
+    return;
+  }
   if (value.is_object()) {
     std::vector<const PlatformJson*> others;
     for (auto it = value.begin(); it != value.end(); ++it) {
@@ -301,10 +308,64 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids, int dept
     }
   } else if (value.is_array()) {
     for (const PlatformJson& item : value) {
-      if (id_list) accept(item);
       collect(item, id_list, ids, depth + 1);
     }
   }
+}
+
+// The words are looked for with "_" and "-" read as blanks, so that
+// NOT_SETTLED and not-settled are the "not settled" they spell.
+QString spaced_words(QString text) {
+  return text.replace(QLatin1Char('_'), QLatin1Char(' '))
+      .replace(QLatin1Char('-'), QLatin1Char(' '));
+}
+
+struct StatusRule {
+  bool exact;  // the whole text, else any word inside it
+  QStringList words;
+  const char* status;
+};
+
+// The first rule that applies decides. The platforms' codes and own
+// enumerations come first; then the negated and pending forms, because they
+// hold the very words the later rules look for: "unpaid" is not paid,
+// "撤单中", "可撤" and "cancel_rejected" are not cancelled, "结算失败" is
+// not settled. Such an order still stands and stays open.
+const std::vector<StatusRule>& status_rules() {
+  static const std::vector<StatusRule> rules = {
+      {true, {"0"}, "confirmed"},
+      {true, {"1", "3", "4"}, "settled"},
+      {true, {"2"}, "cancelled"},
+      {true,
+       {"ordercancel", "orderrejected", "orderwaitreject", "orderwaitrejectqueue"},
+       "cancelled"},
+      {true, {"orderfinishwin", "orderfinishnotwin", "orderchangedbalance"}, "settled"},
+      {true,
+       {"orderwaitopen", "orderwaitapproval", "orderwaitchangebalance",
+        "orderwaitchangebalancequeue"},
+       "confirmed"},
+      {false,
+       {"未结算", "待结算", "结算中", "结算失败", "not settled", "unsettled", "notsettled",
+        "unfinished", "not finished", "unpaid", "not paid", "settle fail", "settlement fail"},
+       "confirmed"},
+      {false,
+       {"撤单失败",       "撤销失败",      "取消失败",     "撤单中",         "撤销中",
+        "取消中",         "撤单审核",      "撤单申请",     "申请撤单",       "申请撤销",
+        "申请取消",       "待撤单",        "撤单被拒",     "拒绝撤单",       "撤单拒绝",
+        "可撤",           "不能撤",        "cancelable",   "cancellable",    "can cancel",
+        "cancel fail",    "cancel reject", "cancel refus", "cancel deni",    "cancel pend",
+        "pending cancel", "cancelling",    "canceling",    "cancel request", "cancel apply",
+        "cancel review",  "cancel audit",  "reback fail",  "reback reject",  "reback pend"},
+       "confirmed"},
+      {false, {"撤", "cancel", "reback", "取消"}, "cancelled"},
+      {false, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"}, "settled"},
+      {false, {"失败", "拒绝", "错误", "fail", "error", "reject"}, "failed"},
+      {false,
+       {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"},
+       "confirmed"},
+      {false, {"提交", "成功", "submitted", "success"}, "submitted"},
+  };
+  return rules;
 }
 
 }  // namespace order_status_parsing
@@ -314,40 +375,12 @@ namespace osp = order_status_parsing;
 QString normalize_platform_order_status(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QStringLiteral("unknown");
-  if (text == QLatin1String("0")) return QStringLiteral("confirmed");
-  if (text == QLatin1String("1") || text == QLatin1String("3") || text == QLatin1String("4")) {
-    return QStringLiteral("settled");
-  }
-  if (text == QLatin1String("2")) return QStringLiteral("cancelled");
-  // The platforms' own enumerations, exactly, before any word search.
-  static const QStringList cancelled = {"ordercancel", "orderrejected", "orderwaitreject",
-                                        "orderwaitrejectqueue"};
-  static const QStringList settled = {"orderfinishwin", "orderfinishnotwin", "orderchangedbalance"};
-  static const QStringList confirmed = {"orderwaitopen", "orderwaitapproval",
-                                        "orderwaitchangebalance", "orderwaitchangebalancequeue"};
-  if (cancelled.contains(text)) return QStringLiteral("cancelled");
-  if (settled.contains(text)) return QStringLiteral("settled");
-  if (confirmed.contains(text)) return QStringLiteral("confirmed");
-  // Pending and negated forms before the words they contain: "未结算" is not
-  // settled, "撤单失败" not cancelled; the order still stands.
-  if (osp::contains_any(text, {"未结算", "待结算", "结算中", "撤单失败", "取消失败", "不可撤",
-                               "cancel failed", "not settled", "unsettled"})) {
-    return QStringLiteral("confirmed");
-  }
-  if (osp::contains_any(text, {"撤", "cancel", "reback", "取消"}))
-    return QStringLiteral("cancelled");
-  if (osp::contains_any(text, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"})) {
-    return QStringLiteral("settled");
-  }
-  if (osp::contains_any(text, {"失败", "拒绝", "错误", "fail", "error", "reject"})) {
-    return QStringLiteral("failed");
-  }
-  if (osp::contains_any(
-          text, {"待开奖", "未开奖", "已受理", "已确认", "pending", "waiting", "accepted"})) {
-    return QStringLiteral("confirmed");
-  }
-  if (osp::contains_any(text, {"提交", "成功", "submitted", "success"})) {
-    return QStringLiteral("submitted");
+  const QString words = osp::spaced_words(text);
+  for (const osp::StatusRule& rule : osp::status_rules()) {
+    const bool hit = rule.exact ? rule.words.contains(text)
+                                : std::any_of(rule.words.begin(), rule.words.end(),
+                                              [&](const QString& w) { return words.contains(w); });
+    if (hit) return QLatin1String(rule.status);
   }
   return QStringLiteral("unknown");
 }
@@ -355,11 +388,15 @@ QString normalize_platform_order_status(const PlatformJson& value) {
 QString normalize_platform_settlement_outcome(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QString();
-  static const QStringList miss = {"lose", "lost", "miss", "notwin", "orderfinishnotwin"};
+  const QString words = osp::spaced_words(text);
+  static const QStringList miss = {"lose",    "lost",    "miss",   "notwin",
+                                   "not win", "not won", "no win", "orderfinishnotwin"};
   static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
-  if (miss.contains(text)) return QStringLiteral("miss");
-  if (hit.contains(text)) return QStringLiteral("hit");
-  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"}))
+  if (miss.contains(words) || miss.contains(text)) return QStringLiteral("miss");
+  if (hit.contains(words)) return QStringLiteral("hit");
+  // Every negation before the words it holds: "不中奖" is no win.
+  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖", "不中", "没中", "不命中",
+                               "没命中", "没有中奖", "没有命中", "没有获奖"}))
     return QStringLiteral("miss");
   if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
   return QString();

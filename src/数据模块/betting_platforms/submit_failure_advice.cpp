@@ -170,8 +170,31 @@ QString generic_user_message(const QString& message) {
     return hint;
   }
   const QString& tail = kUnrecognisedRefusalAdvice;
+  // The hint's own full stop ends the sentence once.
+  while (!hint.isEmpty() && QStringLiteral("。.！!；;，,").contains(hint.back())) hint.chop(1);
   if (hint.isEmpty()) return QStringLiteral("平台拒绝本单：暂未识别到明确原因。") + tail;
   return QStringLiteral("平台拒绝本单：%1。").arg(hint) + tail;
+}
+
+constexpr const char* kStatedCategoryKey = "platform_failure_category";
+
+PlatformSubmitFailureAdvice advice_of(const Rule& rule) {
+  return {rule.category, QString::fromUtf8(rule.user_message), QString::fromUtf8(rule.action_hint),
+          rule.policy, rule.safe_retry};
+}
+
+// The class an adapter stated, when it names one of the rules.
+const Rule* stated_rule(const PlatformJson& redacted_data) {
+  if (!redacted_data.is_object()) return nullptr;
+  const auto it = redacted_data.find(kStatedCategoryKey);
+  if (it == redacted_data.end() || !it->is_string()) return nullptr;
+  const std::optional<Category> category =
+      parse_submit_failure_category(QString::fromStdString(it->get<std::string>()));
+  if (!category) return nullptr;
+  for (const Rule& rule : rules()) {
+    if (rule.category == *category) return &rule;
+  }
+  return nullptr;
 }
 
 }  // namespace submit_failure_advice
@@ -225,6 +248,7 @@ PlatformJson PlatformSubmitFailureAdvice::to_redacted_summary() const {
 PlatformSubmitFailureAdvice classify_real_submit_failure(const PlatformJson& message,
                                                          const PlatformJson& redacted_data) {
   namespace sfa = submit_failure_advice;
+  if (const sfa::Rule* stated = sfa::stated_rule(redacted_data)) return sfa::advice_of(*stated);
   const QString text = sfa::message_text(message);
   QStringList parts;
   if (!text.isEmpty()) parts << text;
@@ -233,8 +257,7 @@ PlatformSubmitFailureAdvice classify_real_submit_failure(const PlatformJson& mes
   for (const auto& rule : sfa::rules()) {
     for (const char* keyword : rule.keywords) {
       if (haystack.contains(QString::fromUtf8(keyword).toCaseFolded())) {
-        return {rule.category, QString::fromUtf8(rule.user_message),
-                QString::fromUtf8(rule.action_hint), rule.policy, rule.safe_retry};
+        return sfa::advice_of(rule);
       }
     }
   }
@@ -247,4 +270,10 @@ PlatformSubmitFailureAdvice classify_real_submit_failure(const QString& message,
                                                          const PlatformJson& redacted_data) {
   return classify_real_submit_failure(
       message.isEmpty() ? PlatformJson() : PlatformJson(message.toStdString()), redacted_data);
+}
+
+void state_submit_failure_category(PlatformJson& redacted_data, SubmitFailureCategory category) {
+  if (!redacted_data.is_object()) redacted_data = PlatformJson::object();
+  redacted_data[submit_failure_advice::kStatedCategoryKey] =
+      submit_failure_category_word(category).toStdString();
 }

@@ -51,6 +51,11 @@ struct PlatformSubmitFailureAdvice {
 inline const QString kUnrecognisedRefusalAdvice =
     QStringLiteral("请先查看订单详情并刷新平台状态，确认没有形成订单前不要重复提交。");
 
+// An adapter that knows what its refusal means (a session it saw die, in its
+// own words) says so in the refusal's redacted data; the class is then taken
+// as said, never searched for in the message.
+void state_submit_failure_category(PlatformJson& redacted_data, SubmitFailureCategory category);
+
 // `message` and `redacted_data` may be any JSON value (absent: null).
 PlatformSubmitFailureAdvice classify_real_submit_failure(const PlatformJson& message,
                                                          const PlatformJson& redacted_data = {});

@@ -1,10 +1,12 @@
 #include "common/json_file.h"
+#include "common/时钟工具.h"
 #include "execution_ledger_fixture.h"
 #include "数据模块/betting_engine_records.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,55 @@ TEST_F(LedgerTest, ChangesGoToTheJournalAndSurviveARestart) {
   const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
   ledger->save_records(ledger->load_records());
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+}
+
+// Each change, made twice: the first appends the record once, the second
+// finds nothing to change and leaves the files and the record's time alone.
+TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
+  PlatformOrderQuerySnapshot query;
+  query.platform_id = "blueprint";
+  query.answered = true;
+  PlatformOrderRecordSnapshot order;
+  order.platform_order_id = "880001";
+  order.issue_no = "20260101001";
+  order.status = "confirmed";
+  order.raw_status_text = "0";
+  query.records = {order};
+  query.total = 1;
+  using Change = std::function<BettingExecutionLedgerWriteResult(BettingExecutionLedger&)>;
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"status", [](auto& l) { return l.update_status("a", "confirmed", "平台已受理。"); }},
+      {"failed status", [](auto& l) { return l.update_status("b", "failed", "平台订单失败。"); }},
+      {"manual review",
+       [](auto& l) {
+         return l.mark_manual_review_required("c", "需要核对。", "test", "请核对。");
+       }},
+      {"order query", [&](auto& l) { return l.update_order_query("d", query); }},
+  };
+  for (const char* id : {"a", "b", "c", "d"}) {
+    ASSERT_TRUE(ledger->append_record(record(id, "real", "accepted_wait_draw"), false).success);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype lines = ledger_fixture::file_bytes(ledger->journal_path()).count('\n');
+    const BettingExecutionLedgerWriteResult first = c.change(*ledger);
+    ASSERT_TRUE(first.success) << first.message.toStdString();
+    EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), lines + 1);
+    const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+    const 时钟::测试时钟 later(QDateTime::currentDateTimeUtc().addSecs(3600));
+    const BettingExecutionLedgerWriteResult again = c.change(*ledger);
+    EXPECT_TRUE(again.success);
+    EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
+    ASSERT_TRUE(again.record && first.record);
+    EXPECT_EQ(*again.record, *first.record);
+  }
+  // A real change still goes to the disk.
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  ASSERT_TRUE(ledger->update_status("a", "unknown", "").success);
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), before.count('\n') + 1);
 }
 
 TEST_F(LedgerTest, AnExplicitPathKeepsAFullSnapshot) {

@@ -109,6 +109,24 @@ TEST_F(ExecutionServiceTest, ASecondRealPrepareOfTheSameOrderIsRefusedAndNotStor
   EXPECT_EQ(ledger->load_records().size(), 1u);
 }
 
+TEST_F(ExecutionServiceTest, ASecondSimulatedPrepareOfAnOpenOrderLetsTheSimulationGoOn) {
+  PlatformExecutionPrepareRequest request = real_request();
+  request.mode = "simulation";
+  const BettingExecutionPrepareResult first =
+      service->prepare_platform_execution(five_star_scheme(), request);
+  ASSERT_TRUE(first.record);
+  const BettingExecutionPrepareResult second =
+      service->prepare_platform_execution(five_star_scheme(), request);
+  EXPECT_TRUE(second.success);
+  EXPECT_TRUE(second.safe_to_continue_simulation);
+  ASSERT_TRUE(second.ledger_write);
+  EXPECT_EQ(second.message,
+            "平台执行账本已有开放记录；Velqua模拟仍可继续。" + second.ledger_write->message);
+  ASSERT_TRUE(second.record);
+  EXPECT_EQ(second.record->execution_id, first.record->execution_id);
+  EXPECT_EQ(ledger->load_records().size(), 1u);
+}
+
 TEST_F(ExecutionServiceTest, ASimulatedFailedPreviewIsStoredBlockedAndSimulationGoesOn) {
   PlatformExecutionPrepareRequest request = real_request();
   request.mode = "simulation";

@@ -1,7 +1,13 @@
 #include "GraphQL平台夹具.h"
+#include "execution_ledger_fixture.h"
 
+#include "数据模块/betting_platforms/execution_service.h"
+#include "数据模块/betting_platforms/order_status_parsing.h"
+#include "数据模块/betting_platforms/platform_request_scheduler.h"
 #include "数据模块/betting_platforms/rest_platform_adapter.h"
 #include "数据模块/betting_scheme.h"
+
+#include <QTemporaryDir>
 
 namespace graphql_platform_adapter_test {
 
@@ -189,19 +195,93 @@ TEST_F(GraphqlOrderTest, AWriteWithoutAUsableAnswerIsAnswerUnknown) {
 
 TEST_F(GraphqlOrderTest, ARefusalKeepsThePlatformsOwnMessageAndCode) {
   logged_in();
-  for (const int status : {200, 503}) {
-    fake.设置错误("AddLotteryOrders",
-                  {{{"message", "系统维护中，请稍后再试"}, {"error_code", "30001"}}}, status);
-    const PlatformOperationResult result = ruifeng->submit_order(draft(), confirmed());
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.message, "系统维护中，请稍后再试") << status;
-    EXPECT_EQ(result.redacted_data["graphql_error_code"], "30001");
-    EXPECT_EQ(platform_submit_outcome(result), PlatformSubmitOutcome::Refused);
-  }
+  fake.设置错误("AddLotteryOrders",
+                {{{"message", "系统维护中，请稍后再试"}, {"error_code", "30001"}}});
+  const PlatformOperationResult result = ruifeng->submit_order(draft(), confirmed());
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message, "系统维护中，请稍后再试");
+  EXPECT_EQ(result.redacted_data["graphql_error_code"], "30001");
+  EXPECT_EQ(platform_submit_outcome(result), PlatformSubmitOutcome::Refused);
   fake.令牌过期();
   const PlatformOperationResult expired = ruifeng->submit_order(draft(), confirmed());
   EXPECT_EQ(expired.message, "平台登录会话已失效，请重新登录。");
-  EXPECT_EQ(fake.操作次数("AddLotteryOrders"), 2u);
+  EXPECT_EQ(fake.操作次数("AddLotteryOrders"), 1u);
+}
+
+// What the answer to the write proves, by its status, its error list and the
+// orders it names beside them.
+TEST_F(GraphqlOrderTest, OnlyASpeltOutRefusalWithoutOrdersIsARefusal) {
+  logged_in();
+  const json busy = json::array({{{"message", "系统维护中，请稍后再试"}, {"error_code", "30001"}}});
+  const json partly = {{"AddLotteryOrders", {{"order_ids", {"Y1", "Y2"}}}}};
+  struct Case {
+    const char* name;
+    int status;
+    json body;
+    PlatformSubmitOutcome outcome;
+    QStringList ids_kept;
+  };
+  const std::vector<Case> cases = {
+      {"errors at 200",
+       200,
+       {{"data", nullptr}, {"errors", busy}},
+       PlatformSubmitOutcome::Refused,
+       {}},
+      {"errors at 500",
+       500,
+       {{"data", nullptr}, {"errors", busy}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {}},
+      {"errors at 504",
+       504,
+       {{"data", nullptr}, {"errors", busy}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {}},
+      {"a partly taken batch",
+       200,
+       {{"data", partly}, {"errors", busy}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {"Y1", "Y2"}},
+      {"orders at 502",
+       502,
+       {{"data", partly}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {"Y1", "Y2"}},
+      {"a gateway's 403",
+       403,
+       {{"message", "forbidden"}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {}},
+      {"orders as a bare list",
+       200,
+       {{"data", {{"AddLotteryOrders", {{{"id", "Z9"}}}}}}},
+       PlatformSubmitOutcome::AnswerUnknown,
+       {"Z9"}},
+      {"no result and no error",
+       200,
+       {{"data", {{"AddLotteryOrders", nullptr}}}},
+       PlatformSubmitOutcome::Refused,
+       {}},
+      {"accepted", 200, {{"data", partly}}, PlatformSubmitOutcome::Accepted, {"Y1", "Y2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置处理器("AddLotteryOrders", [&c](const GraphQL平台仿真::收到的请求&) {
+      return GraphQL平台仿真::应答{c.status, c.body};
+    });
+    fake.清空请求记录();
+    const PlatformOperationResult result = ruifeng->submit_order(draft(), confirmed());
+    EXPECT_EQ(platform_submit_outcome(result), c.outcome);
+    EXPECT_EQ(result.success, c.outcome == PlatformSubmitOutcome::Accepted);
+    EXPECT_EQ(extract_platform_order_ids(result.data), c.ids_kept);
+    EXPECT_EQ(result.redacted_data["returned_order_count"], c.ids_kept.size());
+    if (c.outcome == PlatformSubmitOutcome::AnswerUnknown) {
+      EXPECT_TRUE(result.message.contains("是否受理未知")) << result.message.toStdString();
+    }
+    // The ids stay in memory only.
+    EXPECT_EQ(result.redacted_data.dump().find("Y1"), std::string::npos);
+    EXPECT_EQ(fake.操作次数("AddLotteryOrders"), 1u);
+  }
 }
 
 TEST_F(GraphqlOrderTest, PreviewBuildsTheOrdersWithoutACycle) {
@@ -319,6 +399,70 @@ TEST_F(GraphqlOrderTest, HistoryPagingErrorIsReported) {
   EXPECT_EQ(snapshot.redacted_data["query_success"], false);
 }
 
+// Only a scan that read every page it needed shows that the platform holds
+// no order of the issue; one that broke off or stopped at its bound does not.
+TEST_F(GraphqlOrderTest, AnUnfinishedHistoryScanIsNoAnswer) {
+  logged_in();
+  const auto page_of = [](int page, int pages, const std::string& first_issue) {
+    json records = json::array();
+    for (int i = 0; i < 2; ++i) {
+      records.push_back(
+          {{"id", "P" + std::to_string(page * 10 + i)},
+           {"game_id", 376},
+           {"game_cycle_value", std::to_string(std::stoi(first_issue) - page * 2 - i)},
+           {"order_status", "Wait"}});
+    }
+    return json{{"data",
+                 {{"User",
+                   {{"personal_lottery_game_record_page",
+                     {{"record", records}, {"page_data", {{"pages", pages}}}}}}}}}};
+  };
+  struct Case {
+    const char* name;
+    int pages;
+    std::function<GraphQL平台仿真::应答(int page)> later_page;
+    bool answered;
+  };
+  const std::vector<Case> cases = {
+      {"a later page fails", 3,
+       [](int) {
+         return GraphQL平台仿真::应答{500, {{"message", "down"}}};
+       },
+       false},
+      {"a later page without its list", 3,
+       [](int) {
+         return GraphQL平台仿真::应答{
+             200, {{"data", {{"User", {{"personal_lottery_game_record_page", nullptr}}}}}}};
+       },
+       false},
+      {"the scan reaches its bound", 12,
+       [&](int page) {
+         return GraphQL平台仿真::应答{200, page_of(page, 12, "5000")};
+       },
+       false},
+      {"the scan passes the issue", 3,
+       [&](int page) {
+         return GraphQL平台仿真::应答{200, page_of(page, 3, "1000")};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置处理器("getPersonalLotteryGameRecord", [&](const GraphQL平台仿真::收到的请求& seen) {
+      const int page = seen.变量["input"]["page"].get<int>();
+      return page == 1
+                 ? GraphQL平台仿真::应答{200, page_of(1, c.pages, c.pages == 12 ? "5000" : "1000")}
+                 : c.later_page(page);
+    });
+    PlatformOrderQuery query;
+    query.game_id = QStringLiteral("376");
+    query.issue_no = QStringLiteral("990");
+    const PlatformOrderQuerySnapshot snapshot = ruifeng->query_orders(query);
+    EXPECT_TRUE(snapshot.records.empty());
+    EXPECT_EQ(snapshot.answered, c.answered) << snapshot.message.toStdString();
+  }
+}
+
 TEST_F(GraphqlOrderTest, CancelIsRefusedWithoutTraffic) {
   logged_in();
   PlatformCancelRequest request;
@@ -328,6 +472,123 @@ TEST_F(GraphqlOrderTest, CancelIsRefusedWithoutTraffic) {
   EXPECT_FALSE(result.success);
   EXPECT_EQ(result.message, "当前产品已取消撤单功能，系统不会调用平台撤单接口。");
   EXPECT_EQ(requests(), 0u);
+}
+
+// The real submit of a prepared ruifeng order through the execution service,
+// and what the ledger on disk then holds.
+class GraphqlServiceSubmitTest : public GraphqlOrderTest {
+ protected:
+  void SetUp() override {
+    GraphqlOrderTest::SetUp();
+    ledger = std::make_shared<BettingExecutionLedger>(ledger_fixture::journal_options(dir.path()));
+    BettingExecutionServiceDependencies dependencies;
+    dependencies.find_adapter = [this](const QString& id) -> const PlatformAdapter* {
+      return id == "ruifeng" ? ruifeng.get() : nullptr;
+    };
+    dependencies.scheduler = &scheduler;
+    dependencies.sleep = [](double) {};
+    service = std::make_unique<BettingExecutionService>(ledger, dependencies);
+    logged_in();
+  }
+
+  BettingExecutionPrepareResult prepared(const QString& id) {
+    BettingExecutionLedgerRecord record =
+        ledger_fixture::record(id, "real", "prechecked", "20261217-0931");
+    record.platform_id = "ruifeng";
+    record.game_id = "376";
+    record.rule_id = "22";
+    record.amount_text = "4";
+    EXPECT_TRUE(ledger->append_record(record, false).success);
+    BettingExecutionPrepareResult out;
+    out.success = true;
+    out.mode = "real";
+    out.platform_id = "ruifeng";
+    out.safe_to_submit_real = true;
+    out.record = record;
+    PlatformOrderPreviewSnapshot preview;
+    preview.draft = draft();
+    out.preview = preview;
+    out.line_id = "rf_domestic_01";
+    out.currency_key = out.currency_label = "CNY";
+    out.currency_balance_known = true;
+    return out;
+  }
+
+  static RealOrderSubmitRequest request() {
+    RealOrderSubmitRequest out;
+    out.confirmed_by_user = true;
+    out.confirmed_max_loss = Decimal(100);
+    out.line_id = "rf_domestic_01";
+    out.current_currency_key = out.current_currency_label = "CNY";
+    out.current_currency_balance_text = "1000";
+    return out;
+  }
+
+  BettingExecutionLedgerRecord stored(const QString& id) {
+    return BettingExecutionLedger(ledger_fixture::journal_options(dir.path()))
+        .get_record(id)
+        .value_or(BettingExecutionLedgerRecord{});
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<BettingExecutionLedger> ledger;
+  PlatformRequestScheduler scheduler;
+  std::unique_ptr<BettingExecutionService> service;
+};
+
+TEST_F(GraphqlServiceSubmitTest, TheLedgerBooksWhatTheAnswerToTheWriteProves) {
+  const json busy = json::array({{{"message", "系统维护中，请稍后再试"}, {"error_code", "30001"}}});
+  const json expired = json::array({{{"message", "token expired"}, {"error_code", "10004"}}});
+  struct Case {
+    const char* name;
+    int status;
+    json body;
+    const char* ledger_status;
+    const char* category;  // of a booked refusal
+  };
+  const std::vector<Case> cases = {
+      {"the session dies at the write",
+       200,
+       {{"data", nullptr}, {"errors", expired}},
+       "failed",
+       "session_invalid"},
+      {"maintenance",
+       200,
+       {{"data", nullptr}, {"errors", busy}},
+       "failed",
+       "temporary_unavailable"},
+      {"errors at 503", 503, {{"data", nullptr}, {"errors", busy}}, "receipt_ambiguous", ""},
+      {"a partly taken batch",
+       200,
+       {{"data", {{"AddLotteryOrders", {{"order_ids", {"Y1"}}}}}}, {"errors", busy}},
+       "receipt_ambiguous",
+       ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.设置处理器("AddLotteryOrders", [&c](const GraphQL平台仿真::收到的请求&) {
+      return GraphQL平台仿真::应答{c.status, c.body};
+    });
+    fake.清空请求记录();
+    const QString id = QStringLiteral("gql-%1").arg(++n);
+    const BettingExecutionSubmitResult result =
+        service->submit_prechecked_real_order(prepared(id), request());
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(fake.操作次数("AddLotteryOrders"), 1u);
+    const BettingExecutionLedgerRecord record = stored(id);
+    EXPECT_EQ(record.status, c.ledger_status);
+    const json attempt = record.redacted_platform_summary["last_submit_attempt"];
+    EXPECT_EQ(attempt["request_sent"], true);
+    if (*c.category != '\0') {
+      EXPECT_EQ(attempt["summary"]["platform_failure_category"], c.category);
+    }
+    // Every sentence the user reads ends once.
+    EXPECT_FALSE(result.message.contains("。。")) << result.message.toStdString();
+    EXPECT_EQ(record.to_dict().dump().find("。。"), std::string::npos);
+  }
+  const json session = stored("gql-1").redacted_platform_summary["last_submit_attempt"];
+  EXPECT_EQ(session["message"], "平台拒绝本单：登录状态已失效。请重新登录平台后再开启自动投注。");
 }
 
 }  // namespace graphql_platform_adapter_test

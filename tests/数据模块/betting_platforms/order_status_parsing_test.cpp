@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
+#include "execution_service_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,54 @@ TEST(OrderStatusParsingTest, StatusWordsAndOutcomes) {
   EXPECT_TRUE(is_open_order_status("unknown"));
   EXPECT_TRUE(is_terminal_order_status("cancelled"));
   EXPECT_FALSE(is_terminal_order_status("confirmed"));
+}
+
+// A negated or pending form holds the very word that would close the order
+// ("unpaid" holds "paid", "撤单中" holds "撤"); it is read before that word
+// and leaves the order open. Each row's positive twin shows the word itself
+// still closes it.
+TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
+  const struct {
+    const char* raw;
+    const char* status;
+  } cases[] = {
+      {"NOT_SETTLED", "confirmed"},     {"settled", "settled"},
+      {"not-settled", "confirmed"},     {"Unsettled", "confirmed"},
+      {"unfinished", "confirmed"},      {"finished", "settled"},
+      {"UNPAID", "confirmed"},          {"PAID", "settled"},
+      {"结算失败", "confirmed"},        {"已结算", "settled"},
+      {"结算中", "confirmed"},          {"未结算", "confirmed"},
+      {"CANCEL_FAILED", "confirmed"},   {"CANCELLED", "cancelled"},
+      {"cancel_rejected", "confirmed"}, {"cancel-pending", "confirmed"},
+      {"撤单中", "confirmed"},          {"已撤单", "cancelled"},
+      {"撤单审核中", "confirmed"},      {"申请撤单", "confirmed"},
+      {"撤单失败", "confirmed"},        {"取消失败", "confirmed"},
+      {"reback_failed", "confirmed"},   {"reback", "cancelled"},
+      {"可撤单", "confirmed"},          {"Cancellable", "confirmed"},
+      {"REJECTED", "failed"},           {"zzz_state", "unknown"},
+  };
+  for (const auto& c : cases) {
+    const QString status = normalize_platform_order_status(c.raw);
+    EXPECT_EQ(status, c.status) << c.raw;
+    const bool closing = QString(c.status) == "settled" || QString(c.status) == "cancelled" ||
+                         QString(c.status) == "failed";
+    EXPECT_EQ(is_open_order_status(status), !closing) << c.raw;
+  }
+}
+
+// The outcome likewise: a negated win is a miss, never a hit.
+TEST(OrderStatusParsingTest, ANegatedWinIsAMiss) {
+  const struct {
+    const char* raw;
+    const char* outcome;
+  } cases[] = {
+      {"不中奖", "miss"},  {"没中奖", "miss"},  {"没有中奖", "miss"}, {"不命中", "miss"},
+      {"NOT_WIN", "miss"}, {"not-won", "miss"}, {"中奖", "hit"},      {"WIN", "hit"},
+      {"命中", "hit"},     {"待开奖", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw;
+  }
 }
 
 TEST(OrderStatusParsingTest, AQueryAnswerBecomesSummariesAndAShape) {
@@ -153,12 +203,70 @@ TEST(OrderStatusParsingTest, OrderIdsDigestsAndHints) {
                 R"({"data": {"list": [{"bet_id": 5}, {"bet_id": 6}], "ORDER-NO": "A1"}})")),
             (QStringList{"A1", "5", "6"}));
   EXPECT_EQ(extract_platform_order_id(PlatformJson::object()), "");
+  // An id list of one scalar is that one id.
+  const struct {
+    const char* answer;
+    QStringList ids;
+  } lists[] = {
+      {R"({"bill_ids": "X"})", {"X"}},
+      {R"({"data": {"ORDER-IDS": 77}})", {"77"}},
+      {R"({"data": {"ids": " "}, "order_no": "A1"})", {"A1"}},
+      {R"({"ids": true})", {}},
+      {R"({"msg": "ok", "data": "B7"})", {}},
+      {R"({"bet_ids": ["A", ["B", "A"]], "record_ids": "C"})", {"A", "B", "C"}},
+  };
+  for (const auto& c : lists) {
+    EXPECT_EQ(extract_platform_order_ids(PlatformJson::parse(c.answer)), c.ids) << c.answer;
+  }
   EXPECT_EQ(platform_order_id_hint("abcdefgh"), "ab***gh");
   EXPECT_EQ(platform_order_id_hint("1234"), "***");
   EXPECT_EQ(platform_order_id_hint(" "), "");
   EXPECT_EQ(platform_order_id_digest(" A1 "), platform_order_id_digest("A1"));
   EXPECT_EQ(platform_order_id_digest("A1").size(), 16);
   EXPECT_EQ(platform_order_id_digest(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The platform's word for an order, through the query of the order and its
+// write-back into the ledger: a word that does not close the order keeps the
+// record open, waiting for the next query.
+TEST_F(ExecutionServiceTest, AStatusWordThatDoesNotCloseTheOrderKeepsTheRecordOpen) {
+  int issue = 200;
+  for (const char* word : {"NOT_SETTLED", "cancel_rejected", "撤单审核中", "zzz_state"}) {
+    SCOPED_TRACE(word);
+    const std::string number = "20261217" + std::to_string(++issue);
+    const BettingExecutionPrepareResult prepared = prepare_real_for_issue(number);
+    ASSERT_TRUE(prepared.safe_to_submit_real);
+    const std::string order = "88" + std::to_string(issue);
+    fake.设置应答("/api/bet/add", {{"code", 0}, {"msg", ""}, {"data", {{"bet_id", order}}}});
+    ASSERT_TRUE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+    fake.设置应答(
+        "/api/log/bets",
+        {{"code", 0},
+         {"data",
+          {{"list", {{{"id", order}, {"game_id", 203}, {"bet_no", number}, {"status", word}}}}}}});
+    const BettingExecutionLedgerRecord sent = stored(prepared.record->execution_id);
+    service->refresh_real_order_status(sent, "l0");
+    const BettingExecutionLedgerRecord refreshed = stored(prepared.record->execution_id);
+    EXPECT_TRUE(refreshed.is_open()) << refreshed.status.toStdString();
+    EXPECT_NE(refreshed.status, "settled");
+    EXPECT_NE(refreshed.status, "cancelled");
+    EXPECT_FALSE(refreshed.query_status == "settled" || refreshed.query_status == "cancelled")
+        << refreshed.query_status.toStdString();
+  }
+}
+
+// An answer whose id list is a single value is an order the ledger knows.
+TEST_F(ExecutionServiceTest, AnIdListOfOneValueIsBookedAsTheOrder) {
+  const BettingExecutionPrepareResult prepared = prepare_real();
+  fake.设置应答("/api/bet/add", {{"code", 0}, {"msg", ""}, {"data", {{"bill_ids", "BL-99001"}}}});
+  ASSERT_TRUE(service->submit_prechecked_real_order(prepared, submit_request()).success);
+  const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+  EXPECT_EQ(record.platform_order_digest, platform_order_id_digest("BL-99001"));
+  EXPECT_EQ(record.platform_order_count, 1);
 }
 
 }  // namespace

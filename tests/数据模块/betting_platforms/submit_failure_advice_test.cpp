@@ -67,12 +67,32 @@ TEST(SubmitFailureAdvice, AnUnknownRefusalShowsItsCleanTextOrTheGenericSentence)
   EXPECT_EQ(classify_real_submit_failure(QString()).user_message,
             "平台拒绝本单：暂未识别到明确原因。" + tail);
   EXPECT_EQ(classify_real_submit_failure(QString("真实提交被拒")).user_message, "真实提交被拒");
+  // A text that ends its own sentence is not ended twice.
+  EXPECT_EQ(classify_real_submit_failure(QString("奇怪的错误。")).user_message,
+            "平台拒绝本单：奇怪的错误。" + tail);
   const PlatformSubmitFailureAdvice unknown = classify_real_submit_failure(QString("x"));
   EXPECT_EQ(unknown.action_hint, "查看订单详情并刷新平台状态，必要时切换线路后重新预审。");
   EXPECT_EQ(unknown.to_redacted_summary(),
             PlatformJson::parse(R"({"platform_failure_category": "unknown",
       "platform_failure_action_hint": "查看订单详情并刷新平台状态，必要时切换线路后重新预审。",
       "platform_failure_stop_policy": "failure", "safe_retry_after_confirmed_rejection": false})"));
+}
+
+// A class the adapter stated wins over any word of the message; a word that
+// names no class leaves the search to the message.
+TEST(SubmitFailureAdvice, AStatedClassIsTakenAsStated) {
+  PlatformJson stated = {{"operation_name", "AddLotteryOrders"}};
+  state_submit_failure_category(stated, SubmitFailureCategory::SessionInvalid);
+  const PlatformSubmitFailureAdvice session =
+      classify_real_submit_failure(QString("平台登录会话已失效，请稍后再试。"), stated);
+  EXPECT_EQ(session.category, SubmitFailureCategory::SessionInvalid);
+  EXPECT_EQ(session.user_message, "平台拒绝本单：登录状态已失效。请重新登录平台后再开启自动投注。");
+  EXPECT_FALSE(session.safe_retry_after_confirmed_rejection);
+  for (const char* word : {"unknown", "nope"}) {
+    const PlatformSubmitFailureAdvice searched = classify_real_submit_failure(
+        QString("系统维护中"), PlatformJson{{"platform_failure_category", word}});
+    EXPECT_EQ(searched.category, SubmitFailureCategory::TemporaryUnavailable) << word;
+  }
 }
 
 TEST(SubmitFailureAdvice, WordsParseBack) {
