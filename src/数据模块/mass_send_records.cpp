@@ -15,8 +15,6 @@ namespace mass_send_records_cpp {
 
 using mass_send_records::json;
 
-QString msr_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A stored value as text: texts as they are, numbers and booleans as JSON
 // writes them, null and absent as empty.
 QString msr_text_of(const json& mapping, const char* key) {
@@ -128,7 +126,7 @@ QString queue_status_text(QueueStatus status) {
   return QString::fromLatin1(queue_words[static_cast<std::size_t>(status)].stored);
 }
 QString queue_status_label(QueueStatus status) {
-  return msr_text(queue_words[static_cast<std::size_t>(status)].shown);
+  return QString::fromUtf8(queue_words[static_cast<std::size_t>(status)].shown);
 }
 std::optional<QueueStatus> queue_status_from_text(const QString& text) {
   const QString word = text.trimmed();
@@ -146,7 +144,7 @@ QString record_status_text(RecordStatus status) {
   return QString::fromLatin1(record_words[static_cast<std::size_t>(status)].stored);
 }
 QString record_status_label(RecordStatus status) {
-  return msr_text(record_words[static_cast<std::size_t>(status)].shown);
+  return QString::fromUtf8(record_words[static_cast<std::size_t>(status)].shown);
 }
 std::optional<RecordStatus> record_status_from_text(const QString& text) {
   const QString word = text.trimmed();
@@ -157,12 +155,12 @@ std::optional<RecordStatus> record_status_from_text(const QString& text) {
 }
 
 QString send_format_text(SendFormat format) {
-  return msr_text(format_words[static_cast<std::size_t>(format)]);
+  return QString::fromUtf8(format_words[static_cast<std::size_t>(format)]);
 }
 std::optional<SendFormat> send_format_from_text(const QString& text) {
   const QString word = text.trimmed();
   for (std::size_t i = 0; i < format_words.size(); ++i) {
-    if (word == msr_text(format_words[i])) return static_cast<SendFormat>(i);
+    if (word == QString::fromUtf8(format_words[i])) return static_cast<SendFormat>(i);
   }
   return std::nullopt;
 }
@@ -220,7 +218,7 @@ SafeWChannelConfig normalize_config(const SafeWChannelConfig& config) {
   c.api_root = safew_bot_client::normalize_api_root(config.api_root);
   const QString lower = c.api_root.toLower();
   if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://"))) {
-    throw MassSendStoreError(msr_text("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
+    throw MassSendStoreError(QStringLiteral("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
   }
   c.token_path_style = msr_or(config.token_path_style.trimmed(), defaults.token_path_style);
   c.target_chat_id = config.target_chat_id.trimmed();
@@ -262,21 +260,21 @@ json config_to_json(const SafeWChannelConfig& c) {
 
 MassSendErrorDiagnosis diagnosis_of(MassSendErrorKind kind) {
   if (kind == MassSendErrorKind::answer_unknown) {
-    return {msr_text("发送结果未知"),
-            msr_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。")};
+    return {QStringLiteral("发送结果未知"),
+            QStringLiteral("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。")};
   }
   for (const Rule& rule : rules()) {
-    if (rule.kind == kind) return {msr_text(rule.category), msr_text(rule.hint)};
+    if (rule.kind == kind) return {QString::fromUtf8(rule.category), QString::fromUtf8(rule.hint)};
   }
-  return {msr_text("未归类失败"),
-          msr_text("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
+  return {QStringLiteral("未归类失败"),
+          QStringLiteral("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
 }
 
 MassSendErrorKind classify_mass_send_text(const QString& text) {
   const QString lower = text.trimmed().toLower();
   for (const Rule& rule : rules()) {
     for (const char* word : rule.words) {
-      if (lower.contains(msr_text(word))) return rule.kind;
+      if (lower.contains(QString::fromUtf8(word))) return rule.kind;
     }
   }
   return MassSendErrorKind::unclassified;
@@ -354,7 +352,7 @@ MassSendRecord normalize_record(MassSendRecord r) {
 
 MassSendRecord record_from_json(const json& m) {
   const std::optional<RecordStatus> status = record_status_from_text(msr_text_of(m, "status"));
-  if (!m.is_object() || !status) throw MassSendStoreError(msr_text("群发记录状态无法识别。"));
+  if (!m.is_object() || !status) throw MassSendStoreError(QStringLiteral("群发记录状态无法识别。"));
   MassSendRecord r;
   r.record_id = msr_text_of(m, "record_id");
   r.channel = msr_text_of(m, "channel");
@@ -426,7 +424,7 @@ MassSendQueueItem queue_item_from_json(const json& m) {
   const QString word = msr_text_of(m, "status").trimmed();
   const std::optional<QueueStatus> status =
       word.isEmpty() ? std::optional(QueueStatus::Pending) : queue_status_from_text(word);
-  if (!m.is_object() || !status) throw MassSendStoreError(msr_text("群发队列状态无法识别。"));
+  if (!m.is_object() || !status) throw MassSendStoreError(QStringLiteral("群发队列状态无法识别。"));
   MassSendQueueItem q;
   q.queue_id = msr_text_of(m, "queue_id");
   q.channel = msr_text_of(m, "channel");

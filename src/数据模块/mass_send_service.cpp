@@ -21,28 +21,27 @@ using mass_send_service::MassSendError;
 using mass_send_service::MassSendTask;
 using json = nlohmann::ordered_json;
 
-QString svc_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The GUI thread never waits on SafeW.
 void refuse_on_gui_thread() {
   const QCoreApplication* app = QCoreApplication::instance();
   if (app != nullptr && QThread::currentThread() == app->thread()) {
-    throw MassSendError(svc_text("SafeW 请求不能在界面线程上等待，请在后台任务中发送。"));
+    throw MassSendError(QStringLiteral("SafeW 请求不能在界面线程上等待，请在后台任务中发送。"));
   }
 }
 
 void check_channel(const SafeWChannelConfig& config, bool with_chat) {
   if (config.bot_token.trimmed().isEmpty())
-    throw MassSendError(svc_text("请先填写 SafeW Bot Token。"), MassSendErrorKind::token_invalid);
+    throw MassSendError(QStringLiteral("请先填写 SafeW Bot Token。"),
+                        MassSendErrorKind::token_invalid);
   if (with_chat && config.target_chat_id.trimmed().isEmpty()) {
-    throw MassSendError(svc_text("请先填写 SafeW 目标群或会话 chat_id。"),
+    throw MassSendError(QStringLiteral("请先填写 SafeW 目标群或会话 chat_id。"),
                         MassSendErrorKind::wrong_chat);
   }
 }
 
 void check_pause(const SafeWChannelConfig& config) {
   if (config.send_paused) {
-    throw MassSendError(svc_text("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"),
+    throw MassSendError(QStringLiteral("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"),
                         MassSendErrorKind::paused);
   }
 }
@@ -50,15 +49,16 @@ void check_pause(const SafeWChannelConfig& config) {
 MassSendTask normalized_task(const MassSendTask& task, const SafeWChannelConfig& config) {
   MassSendTask out = task;
   out.content = task.content.trimmed();
-  if (out.content.isEmpty()) throw MassSendError(svc_text("群发内容不能为空。"));
+  if (out.content.isEmpty()) throw MassSendError(QStringLiteral("群发内容不能为空。"));
   out.target_chat_id =
       (task.target_chat_id.trimmed().isEmpty() ? config.target_chat_id : task.target_chat_id)
           .trimmed();
   if (out.target_chat_id.isEmpty()) {
-    throw MassSendError(svc_text("SafeW 目标群或会话不能为空。"), MassSendErrorKind::wrong_chat);
+    throw MassSendError(QStringLiteral("SafeW 目标群或会话不能为空。"),
+                        MassSendErrorKind::wrong_chat);
   }
   out.plan_id = task.plan_id.trimmed();
-  if (out.plan_id.isEmpty()) out.plan_id = svc_text("未关联计划");
+  if (out.plan_id.isEmpty()) out.plan_id = QStringLiteral("未关联计划");
   out.target_chat_name =
       (task.target_chat_name.trimmed().isEmpty() ? config.target_chat_name : task.target_chat_name)
           .trimmed();
@@ -98,7 +98,7 @@ MassSendErrorKind kind_of(const safew_bot_client::SafeWApiError& error) {
 
 void require_image(const QString& path) {
   if (!QFileInfo(path).isFile()) {
-    throw MassSendError(svc_text("图片文件不存在，请重新打开群发设置生成预览。"),
+    throw MassSendError(QStringLiteral("图片文件不存在，请重新打开群发设置生成预览。"),
                         MassSendErrorKind::image_file);
   }
 }
@@ -123,8 +123,8 @@ QString redacted(const SafeWChannelConfig& config, const QString& text) {
 // The record's words for a send whose answer never came: SafeW may have
 // posted it, so the user looks before sending again.
 QString answer_lost_text(const QString& cause) {
-  return svc_text("已发送，结果未知：") + cause +
-         svc_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
+  return QStringLiteral("已发送，结果未知：") + cause +
+         QStringLiteral("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
 }
 
 QString text_of(const json& value) {
@@ -138,11 +138,11 @@ QString field(const json& object, const char* key) {
 }
 
 QString chat_type_name(const QString& type) {
-  if (type == QLatin1String("private")) return svc_text("私聊");
+  if (type == QLatin1String("private")) return QStringLiteral("私聊");
   if (type == QLatin1String("group") || type == QLatin1String("supergroup"))
-    return svc_text("群聊");
-  if (type == QLatin1String("channel")) return svc_text("频道");
-  return svc_text("会话");
+    return QStringLiteral("群聊");
+  if (type == QLatin1String("channel")) return QStringLiteral("频道");
+  return QStringLiteral("会话");
 }
 
 const json* chat_of(const json& update) {
@@ -174,7 +174,7 @@ QString chat_title(const json& chat) {
   const QString username = field(chat, "username");
   if (!name.isEmpty() && !username.isEmpty()) return name + QStringLiteral(" (@") + username + ')';
   if (!username.isEmpty()) return QStringLiteral("@") + username;
-  return name.isEmpty() ? svc_text("未命名会话") : name;
+  return name.isEmpty() ? QStringLiteral("未命名会话") : name;
 }
 
 MassSendTask task_of(const MassSendQueueItem& item) {
@@ -254,8 +254,8 @@ QString MassSendService::test_safew_connection(
       if (!name.isEmpty()) break;
     }
   }
-  if (name.isEmpty()) name = svc_text("未命名机器人");
-  return svc_text("SafeW 机器人连接成功：") + name;
+  if (name.isEmpty()) name = QStringLiteral("未命名机器人");
+  return QStringLiteral("SafeW 机器人连接成功：") + name;
 }
 
 std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
@@ -271,7 +271,7 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
     throw MassSendError(error.消息(), kind_of(error));
   }
   if (!reply.result.is_array()) {
-    throw MassSendError(svc_text("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
+    throw MassSendError(QStringLiteral("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
   }
   std::vector<SafeWRecentChat> chats;
   std::set<QString> seen;
@@ -343,8 +343,8 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
   }
   if (!allow_duplicate &&
       m_store->has_success_record(task.plan_id, task.target_chat_id, record_task.content)) {
-    const QString message = photo ? svc_text("同一计划已向该 SafeW 会话成功发送过相同图片。")
-                                  : svc_text("同一计划已向该 SafeW 会话成功发送过相同内容。");
+    const QString message = photo ? QStringLiteral("同一计划已向该 SafeW 会话成功发送过相同图片。")
+                                  : QStringLiteral("同一计划已向该 SafeW 会话成功发送过相同内容。");
     return {
         false, message,
         write_record(record_task, RecordStatus::Skipped, message, MassSendErrorKind::duplicate)};
@@ -384,13 +384,14 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
     return {false, error.消息(), finish(RecordStatus::Failed, error.消息(), kind_of(error))};
   } catch (const 网络请求错误&) {
     // Broken off after the request went out (the client leaves these to us).
-    const QString message = answer_lost_text(svc_text("SafeW 连接在回复前中断。"));
+    const QString message = answer_lost_text(QStringLiteral("SafeW 连接在回复前中断。"));
     return {false, message,
             finish(RecordStatus::Unknown, message, MassSendErrorKind::answer_unknown)};
   }
   QString message_id = field(reply.result, "message_id");
   if (message_id.isEmpty()) message_id = field(reply.result, "id");
-  return {true, photo ? svc_text("SafeW 图片发送成功。") : svc_text("SafeW 消息发送成功。"),
+  return {true,
+          photo ? QStringLiteral("SafeW 图片发送成功。") : QStringLiteral("SafeW 消息发送成功。"),
           finish(RecordStatus::Success, {}, std::nullopt, now_text(), message_id)};
 }
 
@@ -458,9 +459,10 @@ MassSendQueueProcessResult MassSendService::process_due_safew_queue_item(
     const std::optional<SafeWChannelConfig>& given) const {
   using namespace mass_send_service_cpp;
   const SafeWChannelConfig config = config_or_stored(given);
-  if (config.send_paused) return {false, svc_text("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
+  if (config.send_paused)
+    return {false, QStringLiteral("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
   const std::optional<MassSendQueueItem> item = m_store->next_due_queue_item();
-  if (!item) return {false, svc_text("当前没有到期的 SafeW 队列任务。"), {}, {}};
+  if (!item) return {false, QStringLiteral("当前没有到期的 SafeW 队列任务。"), {}, {}};
   return handle_item(*item, config);
 }
 
@@ -468,11 +470,12 @@ MassSendQueueProcessResult MassSendService::process_safew_queue_item(
     const QString& queue_id, const std::optional<SafeWChannelConfig>& given) const {
   using namespace mass_send_service_cpp;
   const SafeWChannelConfig config = config_or_stored(given);
-  if (config.send_paused) return {false, svc_text("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
+  if (config.send_paused)
+    return {false, QStringLiteral("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
   const std::optional<MassSendQueueItem> item = m_store->get_queue_item(queue_id);
-  if (!item) return {false, svc_text("没有找到对应的 SafeW 队列任务。"), {}, {}};
+  if (!item) return {false, QStringLiteral("没有找到对应的 SafeW 队列任务。"), {}, {}};
   if (item->status != QueueStatus::Pending) {
-    return {false, svc_text("只有待发送队列任务可以立即发送。"), item, {}};
+    return {false, QStringLiteral("只有待发送队列任务可以立即发送。"), item, {}};
   }
   return handle_item(*item, config);
 }
@@ -481,7 +484,7 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
                                                         const SafeWChannelConfig& config) const {
   using namespace mass_send_service_cpp;
   refuse_on_gui_thread();
-  const QString taken = svc_text("队列任务已被其他发送任务处理。");
+  const QString taken = QStringLiteral("队列任务已被其他发送任务处理。");
   const MassSendTask task = task_of(item);
   auto event = [&](const char* name, json fields) {
     json all = {{"queue_id", item.queue_id.toStdString()},
@@ -493,7 +496,8 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
 
   const std::optional<QDateTime> expires = parse_time(item.expires_at);
   if (!item.expires_at.trimmed().isEmpty() && expires && 时钟::本地时间() >= *expires) {
-    const QString message = svc_text("队列任务已超过计划有效时间，系统已跳过，避免补发旧计划。");
+    const QString message =
+        QStringLiteral("队列任务已超过计划有效时间，系统已跳过，避免补发旧计划。");
     mass_send_store::QueueItemPatch skip;
     skip.status = QueueStatus::Skipped;
     skip.finished_at = now_text();
@@ -524,9 +528,9 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
 
   const auto unexpected = [&](const std::exception& error, MassSendErrorKind kind) {
     const QString text = redacted(config, QString::fromUtf8(error.what()));
-    return MassSendResult{
-        false, text,
-        write_record(task, RecordStatus::Failed, svc_text("SafeW 队列发送失败：") + text, kind)};
+    return MassSendResult{false, text,
+                          write_record(task, RecordStatus::Failed,
+                                       QStringLiteral("SafeW 队列发送失败：") + text, kind)};
   };
   MassSendResult result;
   try {
