@@ -120,12 +120,12 @@ int _run_ai_history_backtest_snapshot_pool_worker(子进程通道& channel) {
         reply["payload"] = json{{"message", "ready"}};
       } else if (command == "health") {
         json reasons = json::array();
-        for (const QString& r : _prune_snapshot_worker_cache(&cache))
+        for (const QString& r : prune_snapshot_worker_cache(&cache))
           reasons.push_back(r.toStdString());
         reply["status"] = "health";
         reply["payload"] = json{{"status", "healthy"},
                                 {"message", "常驻回测进程正常"},
-                                {"cache_summary", _snapshot_worker_cache_summary(&cache)},
+                                {"cache_summary", snapshot_worker_cache_summary(&cache)},
                                 {"cleanup_reasons", reasons}};
       } else if (command == "run" && message->contains("request") &&
                  (*message)["request"].is_object()) {

@@ -318,7 +318,7 @@ void SnapshotWorkerCache::clear(const QString& reason) {
 
 void SnapshotWorkerCache::touch() { last_access_monotonic = 时钟::单调秒(); }
 
-QStringList _prune_snapshot_worker_cache(SnapshotWorkerCache* cache) {
+QStringList prune_snapshot_worker_cache(SnapshotWorkerCache* cache) {
   if (!cache || (!cache->draw_rows && !cache->kline_group)) return {};
   const double limit = 读取回测缓存空闲秒();
   if (limit < 0) return {};
@@ -334,7 +334,7 @@ QStringList _prune_snapshot_worker_cache(SnapshotWorkerCache* cache) {
   return {reason};
 }
 
-json _snapshot_worker_cache_summary(const SnapshotWorkerCache* cache) {
+json snapshot_worker_cache_summary(const SnapshotWorkerCache* cache) {
   if (!cache) return json{{"enabled", false}};
   const double idle =
       cache->last_access_monotonic == 0.0 ? 0.0 : 时钟::单调秒() - cache->last_access_monotonic;
@@ -383,13 +383,13 @@ VelquaAI回测参数 生成图组回测参数(const 趋势刷新计算上下文&
   快照回测答复 answer;
   QString draw_state = QStringLiteral("未使用");
   QString kline_state = QStringLiteral("未使用");
-  const QStringList cleanup = _prune_snapshot_worker_cache(cache);
+  const QStringList cleanup = prune_snapshot_worker_cache(cache);
   auto finish = [&] {
     answer.task_summary =
         json{{"draw_cache", draw_state.toStdString()}, {"kline_cache", kline_state.toStdString()}};
     if (cache) {
       cache->touch();
-      json lifecycle = _snapshot_worker_cache_summary(cache);
+      json lifecycle = snapshot_worker_cache_summary(cache);
       json reasons = json::array();
       for (const QString& r : cleanup) reasons.push_back(r.toStdString());
       lifecycle["cleanup_reasons"] = reasons;

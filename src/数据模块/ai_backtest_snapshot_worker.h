@@ -63,8 +63,8 @@ struct 快照回测答复 {
     std::shared_ptr<const 开奖记录读取源> source = nullptr);
 
 // Empties a cache idle past its limit; the reason, or nothing.
-QStringList _prune_snapshot_worker_cache(SnapshotWorkerCache* cache);
-nlohmann::ordered_json _snapshot_worker_cache_summary(const SnapshotWorkerCache* cache);
+QStringList prune_snapshot_worker_cache(SnapshotWorkerCache* cache);
+nlohmann::ordered_json snapshot_worker_cache_summary(const SnapshotWorkerCache* cache);
 
 // Limits, read from the environment at each use.
 double 读取回测缓存空闲秒();

@@ -158,7 +158,7 @@ QString strategy_type_name(const QString& type) {
 QString canonical_text(const json& content) {
   // nlohmann::json keeps its keys in a std::map: byte order of UTF-8 is
   // code-point order. Its escapes are the short forms and lowercase \u00xx.
-  const nlohmann::json sorted = nlohmann::json::parse(content.dump());
+  const nlohmann::json sorted(content);
   return QString::fromStdString(
       sorted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -8,8 +8,6 @@ using namespace mass_send_records;
 using mass_send_document::json;
 using mass_send_document::text_of;
 
-QString doc_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The status of an entry a reader can type; nothing for one it would refuse.
 std::optional<QueueStatus> readable_status(const json& entry) {
   if (!entry.is_object()) return std::nullopt;
@@ -147,10 +145,10 @@ std::optional<MassSendQueueItem> modify_item(
     json& document, const QString& queue_id, const std::vector<QueueStatus>& only_from,
     const std::function<void(MassSendQueueItem&)>& change) {
   if (!document.contains("queue") || !document["queue"].is_array()) {
-    throw MassSendStoreError(doc_text("没有找到可更新的队列任务。"));
+    throw MassSendStoreError(QStringLiteral("没有找到可更新的队列任务。"));
   }
   const int index = index_of(document, queue_id);
-  if (index < 0) throw MassSendStoreError(doc_text("没有找到对应的队列任务。"));
+  if (index < 0) throw MassSendStoreError(QStringLiteral("没有找到对应的队列任务。"));
   json& entry = document["queue"][static_cast<std::size_t>(index)];
   MassSendQueueItem item = queue_item_from_json(entry);
   if (!only_from.empty() &&

@@ -15,8 +15,6 @@ namespace mass_send_records_cpp {
 
 using mass_send_records::json;
 
-QString msr_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A stored value as text: texts as they are, numbers and booleans as JSON
 // writes them, null and absent as empty.
 QString msr_text_of(const json& mapping, const char* key) {
@@ -36,6 +34,7 @@ QString msr_or(const QString& value, const QString& fallback) {
 }
 
 struct Rule {
+  mass_send_records::MassSendErrorKind kind;
   const char* category;
   std::vector<const char*> words;
   const char* hint;
@@ -43,37 +42,47 @@ struct Rule {
 
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = {
-      {"计划已过期",
+      {mass_send_records::MassSendErrorKind::expired,
+       "计划已过期",
        {"过期", "已开奖", "有效时间", "旧计划"},
        "系统已跳过过期计划，避免把已开奖或已经错过时机的计划补发到群里。"},
-      {"发送中断",
+      {mass_send_records::MassSendErrorKind::interrupted,
+       "发送中断",
        {"发送中断", "人工确认", "停止自动重发"},
        "请先确认目标群是否已经收到该计划，再决定是否人工重发，避免重复刷屏。"},
-      {"重复发送保护",
+      {mass_send_records::MassSendErrorKind::duplicate,
+       "重复发送保护",
        {"重复", "已发送过", "成功发送过相同", "相同内容", "相同图片"},
        "系统已拦截重复内容；如确实需要再次发送，请确认计划内容已经变化后再操作。"},
-      {"群发已暂停",
+      {mass_send_records::MassSendErrorKind::paused,
+       "群发已暂停",
        {"全局暂停", "暂停群发", "send_paused"},
        "请在 SafeW 群发设置中关闭“暂停群发”后再发送。"},
-      {"Bot Token无效",
+      {mass_send_records::MassSendErrorKind::token_invalid,
+       "Bot Token无效",
        {"bot_token_invalid", "invalid token", "token invalid", "unauthorized", "401", "令牌无效",
         "token无效"},
        "请重新检查 SafeW Bot Token，必要时通过 BotFather 重新生成并保存。"},
-      {"机器人权限不足",
+      {mass_send_records::MassSendErrorKind::no_permission,
+       "机器人权限不足",
        {"forbidden", "not enough rights", "permission", "blocked", "没有权限", "无权限", "无权",
         "群权限", "被限制", "无法读取消息"},
        "请确认机器人已在目标群内，并具备发送消息和图片的权限。"},
-      {"目标会话错误",
+      {mass_send_records::MassSendErrorKind::wrong_chat,
+       "目标会话错误",
        {"chat not found", "chat_id", "peer_id_invalid", "会话", "目标群", "目标会话", "not found"},
        "请重新通过“获取最近会话”选择目标群，避免手填 chat_id 错误。"},
-      {"图片文件异常",
+      {mass_send_records::MassSendErrorKind::image_file,
+       "图片文件异常",
        {"图片文件不存在", "file not found", "no such file", "无法读取图片", "图片计划生成失败",
         "趋势k线图生成失败", "素材准备失败", "素材准备超时", "素材生成失败", "生成本地 png"},
        "请重新打开群发设置生成图片计划或趋势图后再发送。"},
-      {"图片上传失败",
+      {mass_send_records::MassSendErrorKind::image_upload,
+       "图片上传失败",
        {"sendphoto", "photo", "multipart", "图片发送失败", "图片上传", "上传失败", "send_photo"},
        "请确认 SafeW 支持本机图片上传，并检查机器人图片发送权限。"},
-      {"网络连接异常",
+      {mass_send_records::MassSendErrorKind::network,
+       "网络连接异常",
        {"timeout", "timed out", "connection", "network", "reset", "dns", "连接", "超时", "网络"},
        "请检查网络、SafeW 接口地址和代理环境，稍后再试。"},
   };
@@ -117,7 +126,7 @@ QString queue_status_text(QueueStatus status) {
   return QString::fromLatin1(queue_words[static_cast<std::size_t>(status)].stored);
 }
 QString queue_status_label(QueueStatus status) {
-  return msr_text(queue_words[static_cast<std::size_t>(status)].shown);
+  return QString::fromUtf8(queue_words[static_cast<std::size_t>(status)].shown);
 }
 std::optional<QueueStatus> queue_status_from_text(const QString& text) {
   const QString word = text.trimmed();
@@ -135,7 +144,7 @@ QString record_status_text(RecordStatus status) {
   return QString::fromLatin1(record_words[static_cast<std::size_t>(status)].stored);
 }
 QString record_status_label(RecordStatus status) {
-  return msr_text(record_words[static_cast<std::size_t>(status)].shown);
+  return QString::fromUtf8(record_words[static_cast<std::size_t>(status)].shown);
 }
 std::optional<RecordStatus> record_status_from_text(const QString& text) {
   const QString word = text.trimmed();
@@ -146,12 +155,12 @@ std::optional<RecordStatus> record_status_from_text(const QString& text) {
 }
 
 QString send_format_text(SendFormat format) {
-  return msr_text(format_words[static_cast<std::size_t>(format)]);
+  return QString::fromUtf8(format_words[static_cast<std::size_t>(format)]);
 }
 std::optional<SendFormat> send_format_from_text(const QString& text) {
   const QString word = text.trimmed();
   for (std::size_t i = 0; i < format_words.size(); ++i) {
-    if (word == msr_text(format_words[i])) return static_cast<SendFormat>(i);
+    if (word == QString::fromUtf8(format_words[i])) return static_cast<SendFormat>(i);
   }
   return std::nullopt;
 }
@@ -209,7 +218,7 @@ SafeWChannelConfig normalize_config(const SafeWChannelConfig& config) {
   c.api_root = safew_bot_client::normalize_api_root(config.api_root);
   const QString lower = c.api_root.toLower();
   if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://"))) {
-    throw MassSendStoreError(msr_text("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
+    throw MassSendStoreError(QStringLiteral("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
   }
   c.token_path_style = msr_or(config.token_path_style.trimmed(), defaults.token_path_style);
   c.target_chat_id = config.target_chat_id.trimmed();
@@ -249,30 +258,45 @@ json config_to_json(const SafeWChannelConfig& c) {
               {"footer", c.footer.toStdString()}};
 }
 
+MassSendErrorDiagnosis diagnosis_of(MassSendErrorKind kind) {
+  if (kind == MassSendErrorKind::answer_unknown) {
+    return {QStringLiteral("发送结果未知"),
+            QStringLiteral("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。")};
+  }
+  for (const Rule& rule : rules()) {
+    if (rule.kind == kind) return {QString::fromUtf8(rule.category), QString::fromUtf8(rule.hint)};
+  }
+  return {QStringLiteral("未归类失败"),
+          QStringLiteral("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
+}
+
+MassSendErrorKind classify_mass_send_text(const QString& text) {
+  const QString lower = text.trimmed().toLower();
+  for (const Rule& rule : rules()) {
+    for (const char* word : rule.words) {
+      if (lower.contains(QString::fromUtf8(word))) return rule.kind;
+    }
+  }
+  return MassSendErrorKind::unclassified;
+}
+
 MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
                                                 const QString& status_text) {
   const QString status = status_text.trimmed();
   const QString message = error_message.trimmed();
-  if (status == QLatin1String("unknown")) {
-    return {msr_text("发送结果未知"),
-            msr_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。")};
-  }
+  if (status == QLatin1String("unknown")) return diagnosis_of(MassSendErrorKind::answer_unknown);
   if (status == QLatin1String("pending") || status == QLatin1String("success") ||
       status == QLatin1String("preparing") || status == QLatin1String("sending") ||
       (message.isEmpty() && status != QLatin1String("skipped"))) {
     return {};
   }
-  const QString lower = message.toLower();
-  for (const Rule& rule : rules()) {
-    bool match = QLatin1String(rule.category) == QLatin1String("重复发送保护") &&
-                 status == QLatin1String("skipped");
-    for (const char* word : rule.words) {
-      match = match || lower.contains(msr_text(word));
-    }
-    if (match) return {msr_text(rule.category), msr_text(rule.hint)};
+  const MassSendErrorKind kind = classify_mass_send_text(message);
+  // The rules before the duplicate one (expired, interrupted) still win.
+  if (status == QLatin1String("skipped") && kind != MassSendErrorKind::expired &&
+      kind != MassSendErrorKind::interrupted) {
+    return diagnosis_of(MassSendErrorKind::duplicate);
   }
-  return {msr_text("未归类失败"),
-          msr_text("请复制记录详情给开发者，并保留发送时间、目标群、计划编号和失败原因。")};
+  return diagnosis_of(kind);
 }
 
 QString build_content_digest(const QString& content) {
@@ -328,7 +352,7 @@ MassSendRecord normalize_record(MassSendRecord r) {
 
 MassSendRecord record_from_json(const json& m) {
   const std::optional<RecordStatus> status = record_status_from_text(msr_text_of(m, "status"));
-  if (!m.is_object() || !status) throw MassSendStoreError(msr_text("群发记录状态无法识别。"));
+  if (!m.is_object() || !status) throw MassSendStoreError(QStringLiteral("群发记录状态无法识别。"));
   MassSendRecord r;
   r.record_id = msr_text_of(m, "record_id");
   r.channel = msr_text_of(m, "channel");
@@ -400,7 +424,7 @@ MassSendQueueItem queue_item_from_json(const json& m) {
   const QString word = msr_text_of(m, "status").trimmed();
   const std::optional<QueueStatus> status =
       word.isEmpty() ? std::optional(QueueStatus::Pending) : queue_status_from_text(word);
-  if (!m.is_object() || !status) throw MassSendStoreError(msr_text("群发队列状态无法识别。"));
+  if (!m.is_object() || !status) throw MassSendStoreError(QStringLiteral("群发队列状态无法识别。"));
   MassSendQueueItem q;
   q.queue_id = msr_text_of(m, "queue_id");
   q.channel = msr_text_of(m, "channel");

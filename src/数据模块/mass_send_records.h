@@ -93,9 +93,32 @@ struct MassSendErrorDiagnosis {
   bool operator==(const MassSendErrorDiagnosis&) const = default;
 };
 
+// Why a send failed or was skipped, decided where it is caught.
+enum class MassSendErrorKind {
+  expired,
+  interrupted,
+  duplicate,
+  paused,
+  token_invalid,
+  no_permission,
+  wrong_chat,
+  image_file,
+  image_upload,
+  network,
+  answer_unknown,  // the request may have gone out, its answer was lost
+  unclassified,
+};
+// The category stored and shown for the kind, and its hint.
+MassSendErrorDiagnosis diagnosis_of(MassSendErrorKind kind);
+
+// The kind a text names: SafeW's own description of a refusal, or the
+// message of a record an older version stored without its category. The
+// first rule whose words the text holds; unclassified for none.
+MassSendErrorKind classify_mass_send_text(const QString& text);
 // Empty for pending, sending, success and preparing, and for an empty
-// message unless skipped; "发送结果未知" for unknown; otherwise the first rule
-// whose words the message holds.
+// message unless skipped; "发送结果未知" for unknown; a skipped one is a
+// duplicate unless the message says expired; otherwise the diagnosis of
+// classify_mass_send_text. For stored records only.
 MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
                                                 const QString& status = {});
 

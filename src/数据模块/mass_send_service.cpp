@@ -21,40 +21,44 @@ using mass_send_service::MassSendError;
 using mass_send_service::MassSendTask;
 using json = nlohmann::ordered_json;
 
-QString svc_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The GUI thread never waits on SafeW.
 void refuse_on_gui_thread() {
   const QCoreApplication* app = QCoreApplication::instance();
   if (app != nullptr && QThread::currentThread() == app->thread()) {
-    throw MassSendError(svc_text("SafeW 请求不能在界面线程上等待，请在后台任务中发送。"));
+    throw MassSendError(QStringLiteral("SafeW 请求不能在界面线程上等待，请在后台任务中发送。"));
   }
 }
 
 void check_channel(const SafeWChannelConfig& config, bool with_chat) {
   if (config.bot_token.trimmed().isEmpty())
-    throw MassSendError(svc_text("请先填写 SafeW Bot Token。"));
+    throw MassSendError(QStringLiteral("请先填写 SafeW Bot Token。"),
+                        MassSendErrorKind::token_invalid);
   if (with_chat && config.target_chat_id.trimmed().isEmpty()) {
-    throw MassSendError(svc_text("请先填写 SafeW 目标群或会话 chat_id。"));
+    throw MassSendError(QStringLiteral("请先填写 SafeW 目标群或会话 chat_id。"),
+                        MassSendErrorKind::wrong_chat);
   }
 }
 
 void check_pause(const SafeWChannelConfig& config) {
   if (config.send_paused) {
-    throw MassSendError(svc_text("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
+    throw MassSendError(QStringLiteral("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"),
+                        MassSendErrorKind::paused);
   }
 }
 
 MassSendTask normalized_task(const MassSendTask& task, const SafeWChannelConfig& config) {
   MassSendTask out = task;
   out.content = task.content.trimmed();
-  if (out.content.isEmpty()) throw MassSendError(svc_text("群发内容不能为空。"));
+  if (out.content.isEmpty()) throw MassSendError(QStringLiteral("群发内容不能为空。"));
   out.target_chat_id =
       (task.target_chat_id.trimmed().isEmpty() ? config.target_chat_id : task.target_chat_id)
           .trimmed();
-  if (out.target_chat_id.isEmpty()) throw MassSendError(svc_text("SafeW 目标群或会话不能为空。"));
+  if (out.target_chat_id.isEmpty()) {
+    throw MassSendError(QStringLiteral("SafeW 目标群或会话不能为空。"),
+                        MassSendErrorKind::wrong_chat);
+  }
   out.plan_id = task.plan_id.trimmed();
-  if (out.plan_id.isEmpty()) out.plan_id = svc_text("未关联计划");
+  if (out.plan_id.isEmpty()) out.plan_id = QStringLiteral("未关联计划");
   out.target_chat_name =
       (task.target_chat_name.trimmed().isEmpty() ? config.target_chat_name : task.target_chat_name)
           .trimmed();
@@ -65,9 +69,37 @@ MassSendTask normalized_task(const MassSendTask& task, const SafeWChannelConfig&
   return out;
 }
 
+// The record's kind of a SafeW failure: what the client knew, SafeW's own
+// description read only for a refusal without a code of its own.
+MassSendErrorKind kind_of(const safew_bot_client::SafeWApiError& error) {
+  using safew_bot_client::SafeWFailure;
+  switch (error.failure()) {
+    case SafeWFailure::missing_image:
+      return MassSendErrorKind::image_file;
+    case SafeWFailure::timeout:
+    case SafeWFailure::stream_broken:
+    case SafeWFailure::bad_answer:
+      return MassSendErrorKind::answer_unknown;
+    case SafeWFailure::unreachable:
+      return MassSendErrorKind::network;
+    case SafeWFailure::token_rejected:
+      return MassSendErrorKind::token_invalid;
+    case SafeWFailure::not_found:
+      return MassSendErrorKind::wrong_chat;
+    case SafeWFailure::refused:
+      return classify_mass_send_text(error.peer_description());
+    case SafeWFailure::invalid_request:
+    case SafeWFailure::rate_limited:
+    case SafeWFailure::server_error:
+      break;
+  }
+  return MassSendErrorKind::unclassified;
+}
+
 void require_image(const QString& path) {
   if (!QFileInfo(path).isFile()) {
-    throw MassSendError(svc_text("图片文件不存在，请重新打开群发设置生成预览。"));
+    throw MassSendError(QStringLiteral("图片文件不存在，请重新打开群发设置生成预览。"),
+                        MassSendErrorKind::image_file);
   }
 }
 
@@ -91,8 +123,8 @@ QString redacted(const SafeWChannelConfig& config, const QString& text) {
 // The record's words for a send whose answer never came: SafeW may have
 // posted it, so the user looks before sending again.
 QString answer_lost_text(const QString& cause) {
-  return svc_text("已发送，结果未知：") + cause +
-         svc_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
+  return QStringLiteral("已发送，结果未知：") + cause +
+         QStringLiteral("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
 }
 
 QString text_of(const json& value) {
@@ -106,11 +138,11 @@ QString field(const json& object, const char* key) {
 }
 
 QString chat_type_name(const QString& type) {
-  if (type == QLatin1String("private")) return svc_text("私聊");
+  if (type == QLatin1String("private")) return QStringLiteral("私聊");
   if (type == QLatin1String("group") || type == QLatin1String("supergroup"))
-    return svc_text("群聊");
-  if (type == QLatin1String("channel")) return svc_text("频道");
-  return svc_text("会话");
+    return QStringLiteral("群聊");
+  if (type == QLatin1String("channel")) return QStringLiteral("频道");
+  return QStringLiteral("会话");
 }
 
 const json* chat_of(const json& update) {
@@ -142,7 +174,7 @@ QString chat_title(const json& chat) {
   const QString username = field(chat, "username");
   if (!name.isEmpty() && !username.isEmpty()) return name + QStringLiteral(" (@") + username + ')';
   if (!username.isEmpty()) return QStringLiteral("@") + username;
-  return name.isEmpty() ? svc_text("未命名会话") : name;
+  return name.isEmpty() ? QStringLiteral("未命名会话") : name;
 }
 
 MassSendTask task_of(const MassSendQueueItem& item) {
@@ -156,14 +188,15 @@ MassSendTask task_of(const MassSendQueueItem& item) {
   return task;
 }
 
-// The outcome fields of a record, with the category and hint that go with them.
+// The outcome fields of a record, with the category and hint of the failure
+// kind known where it failed.
 void set_outcome(MassSendRecord& record, mass_send_records::RecordStatus status,
-                 const QString& error, const QString& sent_at, const QString& message_id) {
+                 const QString& error, std::optional<MassSendErrorKind> kind,
+                 const QString& sent_at, const QString& message_id) {
   record.status = status;
   record.sent_at = sent_at;
   record.error_message = error;
-  const MassSendErrorDiagnosis diagnosis =
-      classify_mass_send_error(error, record_status_text(status));
+  const MassSendErrorDiagnosis diagnosis = kind ? diagnosis_of(*kind) : MassSendErrorDiagnosis{};
   record.error_category = diagnosis.category;
   record.error_hint = diagnosis.hint;
   record.safe_w_message_id = message_id;
@@ -226,7 +259,7 @@ QString MassSendService::test_safew_connection(
   try {
     reply = client_for(config, m_http, m_cancel)->get_me();
   } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息());
+    throw MassSendError(error.消息(), kind_of(error));
   }
   QString name;
   if (reply.result.is_object()) {
@@ -235,8 +268,8 @@ QString MassSendService::test_safew_connection(
       if (!name.isEmpty()) break;
     }
   }
-  if (name.isEmpty()) name = svc_text("未命名机器人");
-  return svc_text("SafeW 机器人连接成功：") + name;
+  if (name.isEmpty()) name = QStringLiteral("未命名机器人");
+  return QStringLiteral("SafeW 机器人连接成功：") + name;
 }
 
 std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
@@ -249,10 +282,10 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
   try {
     reply = client_for(config, m_http, m_cancel)->get_updates(-std::max(1, limit), limit, 0);
   } catch (const safew_bot_client::SafeWApiError& error) {
-    throw MassSendError(error.消息());
+    throw MassSendError(error.消息(), kind_of(error));
   }
   if (!reply.result.is_array()) {
-    throw MassSendError(svc_text("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
+    throw MassSendError(QStringLiteral("SafeW 最近消息返回格式异常，暂时无法读取会话。"));
   }
   std::vector<SafeWRecentChat> chats;
   std::set<QString> seen;
@@ -268,10 +301,10 @@ std::vector<SafeWRecentChat> MassSendService::fetch_safew_recent_chats(
   return chats;
 }
 
-MassSendRecord MassSendService::write_record(const MassSendTask& task,
-                                             mass_send_records::RecordStatus status,
-                                             const QString& error_message, const QString& sent_at,
-                                             const QString& message_id) const {
+MassSendRecord MassSendService::write_record(
+    const MassSendTask& task, mass_send_records::RecordStatus status, const QString& error_message,
+    std::optional<mass_send_records::MassSendErrorKind> kind, const QString& sent_at,
+    const QString& message_id) const {
   using namespace mass_send_service_cpp;
   MassSendRecord record;
   record.channel = task.channel;
@@ -281,7 +314,7 @@ MassSendRecord MassSendService::write_record(const MassSendTask& task,
   record.content_digest = build_content_digest(task.content);
   record.content_preview = build_content_preview(task.content);
   record.created_at = now_text();
-  set_outcome(record, status, error_message, sent_at, message_id);
+  set_outcome(record, status, error_message, kind, sent_at, message_id);
   record.send_format = task_send_format(task);
   if (record.send_format == send_format_text(SendFormat::Text)) record.retry_content = task.content;
   record.attachment_path = task.attachment_path;
@@ -316,22 +349,26 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
   }
   if (!allow_duplicate &&
       m_store->has_success_record(task.plan_id, task.target_chat_id, record_task.content)) {
-    const QString message = photo ? svc_text("同一计划已向该 SafeW 会话成功发送过相同图片。")
-                                  : svc_text("同一计划已向该 SafeW 会话成功发送过相同内容。");
-    return {false, message, write_record(record_task, RecordStatus::Skipped, message)};
+    const QString message = photo ? QStringLiteral("同一计划已向该 SafeW 会话成功发送过相同图片。")
+                                  : QStringLiteral("同一计划已向该 SafeW 会话成功发送过相同内容。");
+    return {
+        false, message,
+        write_record(record_task, RecordStatus::Skipped, message, MassSendErrorKind::duplicate)};
   }
   std::unique_ptr<safew_bot_client::SafeWBotClient> client;
   try {
     client = client_for(config, m_http, m_cancel);
   } catch (const safew_bot_client::SafeWApiError& error) {
-    return {false, error.消息(), write_record(record_task, RecordStatus::Failed, error.消息())};
+    return {false, error.消息(),
+            write_record(record_task, RecordStatus::Failed, error.消息(), kind_of(error))};
   }
   // On disk before the request leaves: a crash or a lost answer leaves a
   // record that says the message may be there.
-  MassSendRecord record = write_record(record_task, RecordStatus::Sending, {});
-  const auto finish = [&](RecordStatus status, const QString& error, const QString& sent_at = {},
+  MassSendRecord record = write_record(record_task, RecordStatus::Sending, {}, std::nullopt);
+  const auto finish = [&](RecordStatus status, const QString& error,
+                          std::optional<MassSendErrorKind> kind, const QString& sent_at = {},
                           const QString& message_id = {}) {
-    set_outcome(record, status, error, sent_at, message_id);
+    set_outcome(record, status, error, kind, sent_at, message_id);
     return m_store->finish_record(record);
   };
   safew_bot_client::SafeWRequestResult reply;
@@ -341,18 +378,21 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
   } catch (const safew_bot_client::SafeWApiError& error) {
     if (error.kind() == safew_bot_client::SafeWFailureKind::AnswerLost) {
       const QString message = answer_lost_text(error.消息());
-      return {false, message, finish(RecordStatus::Unknown, message)};
+      return {false, message,
+              finish(RecordStatus::Unknown, message, MassSendErrorKind::answer_unknown)};
     }
-    return {false, error.消息(), finish(RecordStatus::Failed, error.消息())};
+    return {false, error.消息(), finish(RecordStatus::Failed, error.消息(), kind_of(error))};
   } catch (const 网络请求错误&) {
     // Broken off after the request went out (the client leaves these to us).
-    const QString message = answer_lost_text(svc_text("SafeW 连接在回复前中断。"));
-    return {false, message, finish(RecordStatus::Unknown, message)};
+    const QString message = answer_lost_text(QStringLiteral("SafeW 连接在回复前中断。"));
+    return {false, message,
+            finish(RecordStatus::Unknown, message, MassSendErrorKind::answer_unknown)};
   }
   QString message_id = field(reply.result, "message_id");
   if (message_id.isEmpty()) message_id = field(reply.result, "id");
-  return {true, photo ? svc_text("SafeW 图片发送成功。") : svc_text("SafeW 消息发送成功。"),
-          finish(RecordStatus::Success, {}, now_text(), message_id)};
+  return {true,
+          photo ? QStringLiteral("SafeW 图片发送成功。") : QStringLiteral("SafeW 消息发送成功。"),
+          finish(RecordStatus::Success, {}, std::nullopt, now_text(), message_id)};
 }
 
 MassSendQueueItem MassSendService::enqueue_safew_task(
@@ -419,9 +459,10 @@ MassSendQueueProcessResult MassSendService::process_due_safew_queue_item(
     const std::optional<SafeWChannelConfig>& given) const {
   using namespace mass_send_service_cpp;
   const SafeWChannelConfig config = config_or_stored(given);
-  if (config.send_paused) return {false, svc_text("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
+  if (config.send_paused)
+    return {false, QStringLiteral("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
   const std::optional<MassSendQueueItem> item = m_store->next_due_queue_item();
-  if (!item) return {false, svc_text("当前没有到期的 SafeW 队列任务。"), {}, {}};
+  if (!item) return {false, QStringLiteral("当前没有到期的 SafeW 队列任务。"), {}, {}};
   return handle_item(*item, config);
 }
 
@@ -429,11 +470,12 @@ MassSendQueueProcessResult MassSendService::process_safew_queue_item(
     const QString& queue_id, const std::optional<SafeWChannelConfig>& given) const {
   using namespace mass_send_service_cpp;
   const SafeWChannelConfig config = config_or_stored(given);
-  if (config.send_paused) return {false, svc_text("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
+  if (config.send_paused)
+    return {false, QStringLiteral("SafeW 群发已暂停，队列保持待发送。"), {}, {}};
   const std::optional<MassSendQueueItem> item = m_store->get_queue_item(queue_id);
-  if (!item) return {false, svc_text("没有找到对应的 SafeW 队列任务。"), {}, {}};
+  if (!item) return {false, QStringLiteral("没有找到对应的 SafeW 队列任务。"), {}, {}};
   if (item->status != QueueStatus::Pending) {
-    return {false, svc_text("只有待发送队列任务可以立即发送。"), item, {}};
+    return {false, QStringLiteral("只有待发送队列任务可以立即发送。"), item, {}};
   }
   return handle_item(*item, config);
 }
@@ -442,7 +484,7 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
                                                         const SafeWChannelConfig& config) const {
   using namespace mass_send_service_cpp;
   refuse_on_gui_thread();
-  const QString taken = svc_text("队列任务已被其他发送任务处理。");
+  const QString taken = QStringLiteral("队列任务已被其他发送任务处理。");
   const MassSendTask task = task_of(item);
   auto event = [&](const char* name, json fields) {
     json all = {{"queue_id", item.queue_id.toStdString()},
@@ -454,7 +496,8 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
 
   const std::optional<QDateTime> expires = parse_time(item.expires_at);
   if (!item.expires_at.trimmed().isEmpty() && expires && 时钟::本地时间() >= *expires) {
-    const QString message = svc_text("队列任务已超过计划有效时间，系统已跳过，避免补发旧计划。");
+    const QString message =
+        QStringLiteral("队列任务已超过计划有效时间，系统已跳过，避免补发旧计划。");
     mass_send_store::QueueItemPatch skip;
     skip.status = QueueStatus::Skipped;
     skip.finished_at = now_text();
@@ -463,8 +506,8 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
     if (!m_store->update_queue_item(item.queue_id, skip, {QueueStatus::Pending})) {
       return {false, taken, m_store->get_queue_item(item.queue_id), {}};
     }
-    const MassSendRecord record =
-        write_record(normalized_task(task, config), RecordStatus::Skipped, message);
+    const MassSendRecord record = write_record(normalized_task(task, config), RecordStatus::Skipped,
+                                               message, MassSendErrorKind::expired);
     mass_send_store::QueueItemPatch link;
     link.sent_record_id = record.record_id;
     link.error_category = record.error_category;
@@ -483,6 +526,12 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
   event("queue_send_started",
         {{"plan_issue", item.plan_issue.toStdString()}, {"attempt_count", claimed->attempt_count}});
 
+  const auto unexpected = [&](const std::exception& error, MassSendErrorKind kind) {
+    const QString text = redacted(config, QString::fromUtf8(error.what()));
+    return MassSendResult{false, text,
+                          write_record(task, RecordStatus::Failed,
+                                       QStringLiteral("SafeW 队列发送失败：") + text, kind)};
+  };
   MassSendResult result;
   try {
     result = item.send_format == send_format_text(SendFormat::Text)
@@ -491,13 +540,13 @@ MassSendQueueProcessResult MassSendService::handle_item(const MassSendQueueItem&
   } catch (const mass_send_records::MassSendStoreError&) {
     throw;  // the item stays "sending" until the stale recovery closes it
   } catch (const MassSendError& error) {
-    result = {false, error.消息(), write_record(task, RecordStatus::Failed, error.消息())};
+    result = {false, error.消息(),
+              write_record(task, RecordStatus::Failed, error.消息(), error.kind())};
   } catch (const safew_bot_client::SafeWApiError& error) {
-    result = {false, error.消息(), write_record(task, RecordStatus::Failed, error.消息())};
+    result = {false, error.消息(),
+              write_record(task, RecordStatus::Failed, error.消息(), kind_of(error))};
   } catch (const std::exception& error) {
-    const QString text = redacted(config, QString::fromUtf8(error.what()));
-    result = {false, text,
-              write_record(task, RecordStatus::Failed, svc_text("SafeW 队列发送失败：") + text)};
+    result = unexpected(error, MassSendErrorKind::unclassified);
   }
 
   mass_send_store::QueueItemPatch finish;

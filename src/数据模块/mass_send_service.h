@@ -27,9 +27,17 @@ using mass_send_records::MassSendRecord;
 using mass_send_records::QueueStatus;
 using mass_send_records::SafeWChannelConfig;
 
+// A refusal of the service's own, with the kind its record is filed under.
 class MassSendError : public 无效值错误 {
  public:
-  using 无效值错误::无效值错误;
+  explicit MassSendError(const QString& message,
+                         mass_send_records::MassSendErrorKind kind =
+                             mass_send_records::MassSendErrorKind::unclassified)
+      : 无效值错误(message), m_kind(kind) {}
+  mass_send_records::MassSendErrorKind kind() const { return m_kind; }
+
+ private:
+  mass_send_records::MassSendErrorKind m_kind;
 };
 
 struct MassSendTask {
@@ -120,9 +128,11 @@ class MassSendService {
   SafeWChannelConfig config_or_stored(const std::optional<SafeWChannelConfig>& config) const;
   MassSendResult send(const MassSendTask& task, const SafeWChannelConfig& config,
                       bool allow_duplicate, bool photo) const;
+  // A failed or skipped send is filed under its kind; a success has none.
   MassSendRecord write_record(const MassSendTask& task, mass_send_records::RecordStatus status,
-                              const QString& error_message, const QString& sent_at = {},
-                              const QString& message_id = {}) const;
+                              const QString& error_message,
+                              std::optional<mass_send_records::MassSendErrorKind> kind,
+                              const QString& sent_at = {}, const QString& message_id = {}) const;
   MassSendQueueProcessResult handle_item(const MassSendQueueItem& item,
                                          const SafeWChannelConfig& config) const;
 

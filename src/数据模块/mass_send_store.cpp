@@ -1,12 +1,12 @@
 #include "数据模块/mass_send_store.h"
 
 #include "common/json_file.h"
+#include "common/store_lock.h"
 #include "common/utf8.h"
 #include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 #include "platform/credential_store.h"
 #include "platform/file_replace.h"
-#include "platform/instance_lock.h"
 #include "数据模块/mass_send_document.h"
 #include "数据模块/plan_push_timing_log.h"
 #include "数据模块/project_paths.h"
@@ -15,17 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QRecursiveMutex>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
-#include <thread>
 
 namespace mass_send_store_cpp {
 
@@ -34,8 +29,6 @@ using namespace mass_send_document;
 using json = nlohmann::ordered_json;
 
 constexpr const char* logger_name = "mass_send_store";
-
-QString store_text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -54,22 +47,6 @@ QString without_token(const QString& credential_file, const QString& text) {
   const QString kept = 脱敏文本(text, {token});
   token.fill(QChar(u'\0'));
   return kept;
-}
-
-// One re-entrant mutex per document, shared by every store on that path.
-QRecursiveMutex& mutex_for(const QString& key) {
-  static QMutex registry_mutex;
-  static std::map<QString, std::unique_ptr<QRecursiveMutex>> registry;
-  const QMutexLocker guard(&registry_mutex);
-  std::unique_ptr<QRecursiveMutex>& slot = registry[key];
-  if (!slot) slot = std::make_unique<QRecursiveMutex>();
-  return *slot;
-}
-
-// How deep this thread is inside store operations, per document.
-std::map<QString, int>& depth() {
-  thread_local std::map<QString, int> levels;
-  return levels;
 }
 
 std::optional<QByteArray> read_bytes(const QString& path) {
@@ -149,59 +126,33 @@ namespace mass_send_store {
 
 using namespace mass_send_store_cpp;
 
-// The in-process mutex, then the lock file; a thread already inside an
-// operation on the same document only counts one level deeper.
+// The document's store lock, its failures in plan push's words; a thread
+// already inside an operation on the same document only counts one level deeper.
 class MassSendStore::Guard {
  public:
-  explicit Guard(const MassSendStore& store) {
-    const QFileInfo document(store.store_file());
-    QDir().mkpath(document.absolutePath());
-    const QString folder = QFileInfo(document.absolutePath()).canonicalFilePath();
-    m_key = (folder.isEmpty() ? document.absoluteFilePath()
-                              : QDir(folder).filePath(document.fileName()))
-                .toCaseFolded();
-    m_mutex = &mutex_for(m_key);
-    m_mutex->lock();
-    if (depth()[m_key]++ > 0) return;
-    try {
-      m_lock = acquire(store.lock_file(), store.m_lock_timeout_seconds);
-    } catch (...) {
-      --depth()[m_key];
-      m_mutex->unlock();
-      throw;
-    }
-  }
-  ~Guard() {
-    if (--depth()[m_key] == 0) m_lock.reset();
-    m_mutex->unlock();
-  }
-  Guard(const Guard&) = delete;
-  Guard& operator=(const Guard&) = delete;
+  explicit Guard(const MassSendStore& store)
+      : m_lock(lock_of(store)), m_scope(take(*m_lock, store.m_lock_timeout_seconds)) {}
 
  private:
-  static std::unique_ptr<platform::instance_lock> acquire(const QString& path, double timeout) {
-    {
-      QFile file(path);
-      if (!file.open(QIODevice::ReadWrite)) {
-        throw MassSendStoreError(store_text("群发数据无法保存：") + file.errorString());
+  static std::shared_ptr<StorePathLock> lock_of(const MassSendStore& store) {
+    // The folder first, so the document's key is its resolved path from the
+    // first operation on.
+    QDir().mkpath(QFileInfo(store.store_file()).absolutePath());
+    return StorePathLock::for_path(store.store_file());
+  }
+  static StorePathLock::Scope take(StorePathLock& lock, double timeout) {
+    try {
+      return StorePathLock::Scope(lock, timeout);
+    } catch (const StoreLockError& error) {
+      if (error.kind() == StoreLockFailure::busy) {
+        throw MassSendStoreError(QStringLiteral("群发数据正在被另一个软件进程使用，请稍后重试。"));
       }
-      if (file.size() == 0) file.write(QByteArray(1, '\0'));
-    }
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::milliseconds(static_cast<long long>(std::max(1.0, timeout) * 1000.0));
-    while (true) {
-      if (auto lock = platform::instance_lock::try_acquire(path_bytes(path))) return lock;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        throw MassSendStoreError(store_text("群发数据正在被另一个软件进程使用，请稍后重试。"));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + error.消息());
     }
   }
 
-  QString m_key;
-  QRecursiveMutex* m_mutex = nullptr;
-  std::unique_ptr<platform::instance_lock> m_lock;
+  std::shared_ptr<StorePathLock> m_lock;
+  StorePathLock::Scope m_scope;
 };
 
 MassSendStore::MassSendStore(const QString& store_file, double lock_timeout_seconds)
@@ -259,7 +210,7 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
       const bool kept = platform::write_credential(path_bytes(credential_file()), secret, &error);
       platform::wipe_secret(secret);
       if (!kept) {
-        throw MassSendStoreError(store_text("SafeW Bot Token 无法安全保存：") +
+        throw MassSendStoreError(QStringLiteral("SafeW Bot Token 无法安全保存：") +
                                  QString::fromStdString(error));
       }
     }
@@ -275,7 +226,7 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
     const auto size = static_cast<qint64>(bytes.size());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), size) != size || !file.flush()) {
-      throw MassSendStoreError(store_text("群发数据无法保存：") + file.errorString());
+      throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + file.errorString());
     }
   }
   platform::flush_file_to_disk(path_bytes(temporary));
@@ -301,7 +252,7 @@ void MassSendStore::write_document(json document, const Previous& previous) cons
   }
   std::string reason;
   if (!platform::replace_file(path_bytes(temporary), path_bytes(m_store_file), &reason)) {
-    throw MassSendStoreError(store_text("群发数据无法保存：") + QString::fromStdString(reason));
+    throw MassSendStoreError(QStringLiteral("群发数据无法保存：") + QString::fromStdString(reason));
   }
 }
 
@@ -343,7 +294,7 @@ SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& co
     const bool kept = platform::write_credential(credential, secret, &error);
     platform::wipe_secret(secret);
     if (!kept) {
-      throw MassSendStoreError(store_text("SafeW Bot Token 无法安全保存：") +
+      throw MassSendStoreError(QStringLiteral("SafeW Bot Token 无法安全保存：") +
                                QString::fromStdString(error));
     }
   }
@@ -602,7 +553,7 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
     const QString& queue_id, const QueueItemPatch& patch,
     const std::vector<QueueStatus>& only_from) const {
   const QString id = queue_id.trimmed();
-  if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
+  if (id.isEmpty()) throw MassSendStoreError(QStringLiteral("队列任务编号不能为空。"));
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
@@ -618,7 +569,7 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
 
 std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& queue_id) const {
   const QString id = queue_id.trimmed();
-  if (id.isEmpty()) throw MassSendStoreError(store_text("队列任务编号不能为空。"));
+  if (id.isEmpty()) throw MassSendStoreError(QStringLiteral("队列任务编号不能为空。"));
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
@@ -638,9 +589,9 @@ std::optional<MassSendQueueItem> MassSendStore::claim_queue_item(const QString& 
 MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) const {
   const Guard guard(*this);
   const std::optional<MassSendQueueItem> current = get_queue_item(queue_id);
-  if (!current) throw MassSendStoreError(store_text("没有找到对应的队列任务。"));
+  if (!current) throw MassSendStoreError(QStringLiteral("没有找到对应的队列任务。"));
   if (current->status != QueueStatus::Pending && current->status != QueueStatus::Preparing) {
-    throw MassSendStoreError(store_text("只有待发送或准备素材中的队列任务可以取消。"));
+    throw MassSendStoreError(QStringLiteral("只有待发送或准备素材中的队列任务可以取消。"));
   }
   Previous previous;
   json document = read_document(&previous);
@@ -649,9 +600,9 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
       [](MassSendQueueItem& item) {
         item.status = QueueStatus::Cancelled;
         item.finished_at = now_text();
-        item.error_message = store_text("用户已取消待发送任务。");
-        item.error_category = store_text("用户取消");
-        item.error_hint = store_text("如需重新发送，请重新生成计划或重新开启自动群发。");
+        item.error_message = QStringLiteral("用户已取消待发送任务。");
+        item.error_category = QStringLiteral("用户取消");
+        item.error_hint = QStringLiteral("如需重新发送，请重新生成计划或重新开启自动群发。");
       });
   write_document(std::move(document), previous);
   return *cancelled;
@@ -667,9 +618,10 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
       document, QueueStatus::Sending, now, std::max(30, timeout_seconds),
       [](const MassSendQueueItem& item) { return first_time(item.started_at, item.updated_at); },
       [](MassSendQueueItem& item) {
-        item.error_message = store_text("上次发送中断，系统已停止自动重发，请人工确认后再处理。");
-        item.error_category = store_text("发送中断");
-        item.error_hint = store_text(
+        item.error_message =
+            QStringLiteral("上次发送中断，系统已停止自动重发，请人工确认后再处理。");
+        item.error_category = QStringLiteral("发送中断");
+        item.error_hint = QStringLiteral(
             "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
       });
   if (closed > 0) {
@@ -691,9 +643,9 @@ int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>&
       [](MassSendQueueItem& item) {
         item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
         item.error_message =
-            store_text("图片素材准备超时，系统已停止等待，请重新生成计划后再发送。");
-        item.error_category = store_text("素材准备超时");
-        item.error_hint = store_text(
+            QStringLiteral("图片素材准备超时，系统已停止等待，请重新生成计划后再发送。");
+        item.error_category = QStringLiteral("素材准备超时");
+        item.error_hint = QStringLiteral(
             "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发"
             "。");
       });
@@ -724,7 +676,7 @@ QString MassSendStore::prepare_queue_attachment(const QString& source_path, cons
                                                 const QString& content_digest) const {
   const QFileInfo source(source_path);
   if (!source.isFile())
-    throw MassSendStoreError(store_text("群发附件文件不存在，请重新生成计划。"));
+    throw MassSendStoreError(QStringLiteral("群发附件文件不存在，请重新生成计划。"));
   const Guard guard(*this);
   const QString folder = attachments_dir();
   QDir().mkpath(folder);
@@ -744,10 +696,10 @@ QString MassSendStore::prepare_queue_attachment(const QString& source_path, cons
     return target;
   }
   const std::optional<QByteArray> bytes = read_bytes(source_path);
-  if (!bytes) throw MassSendStoreError(store_text("群发附件文件不存在，请重新生成计划。"));
+  if (!bytes) throw MassSendStoreError(QStringLiteral("群发附件文件不存在，请重新生成计划。"));
   QString error;
   if (!replace_with(target, *bytes, &error)) {
-    throw MassSendStoreError(store_text("群发附件无法保存：") + error);
+    throw MassSendStoreError(QStringLiteral("群发附件无法保存：") + error);
   }
   copy_times(source_path, target);
   return target;

@@ -15,10 +15,10 @@
 // ("计划群发/safew_mass_send.json" of the user data folder): the SafeW
 // channel configuration, the send records and the automatic queue; beside it
 // the timing log, private copies of queued images and the bot token's
-// credential file. Every operation is one whole read-modify-write under a
-// mutex per document path and an exclusive lock on "<document>.lock", so
-// threads of this program and a second running copy never interleave. The
-// document is replaced in one step, its previous version kept as ".bak".
+// credential file. Every operation is one whole read-modify-write under the
+// one store lock of the document (common/store_lock.h), so threads of this
+// program and a second running copy never interleave. The document is
+// replaced in one step, its previous version kept as ".bak".
 // Constructing a store touches no file. Any thread but the GUI thread.
 namespace mass_send_store {
 

@@ -1,10 +1,8 @@
 #include "数据模块/plan_candidate_scoring.h"
 
-#include "数据模块/plan_evidence_statistics.h"
-#include "数据模块/plan_formula_replay.h"
+#include "数据模块/plan_score_figures.h"
 
 #include "common/py_math.h"
-#include "common/时钟工具.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +11,7 @@
 #include <numeric>
 #include <queue>
 
-namespace pcs = plan_evidence_statistics;
-namespace pfr = plan_formula_replay;
+namespace psf = plan_score_figures;
 
 // ---- the generic path -----------------------------------------------------
 
@@ -26,7 +23,7 @@ std::vector<CandidateScore> PlanCandidateScoringEngine::_score_generic_candidate
   HitSeries series(history.size());
   for (const QString& label : candidates) {
     for (std::size_t d = 0; d < history.size(); ++d) series[d] = history[d].contains(label) ? 1 : 0;
-    const double b = pcs::clamp(probabilities.value(label, 0.0), 0.000001, 0.98);
+    const double b = psf::clamp(probabilities.value(label, 0.0), 0.000001, 0.98);
     scores.push_back(_score_binary_sequence(label, series, b, analysis_strategy));
   }
   std::stable_sort(scores.begin(), scores.end(),
@@ -85,7 +82,7 @@ double PlanCandidateScoringEngine::_selection_baseline(
   }
   double total = 0.0;
   for (const QString& label : distinct) total += probabilities.value(label, 0.0);
-  return pcs::clamp(total, 0.0, 0.98);
+  return psf::clamp(total, 0.0, 0.98);
 }
 
 int PlanCandidateScoringEngine::_validation_limit(bool direct, int frequency_seconds,
@@ -126,7 +123,7 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
   const double se =
       std::sqrt(std::max(0.000001, baseline_rate * (1.0 - baseline_rate) / std::max(1, n)));
   const double z = n > 0 ? excess / se : 0.0;
-  const int hit_count = n > 0 ? std::clamp(pcs::round_int(hit_rate * n), 0, n) : 0;
+  const int hit_count = n > 0 ? std::clamp(psf::round_int(hit_rate * n), 0, n) : 0;
   const double lower = n > 0 ? _wilson_lower_bound(hit_count, n, 1.28) : 0.0;
   const double lower_excess = lower - baseline_rate;
   QString level;
@@ -159,9 +156,9 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
     average = total / static_cast<double>(size);
   }
   const double lower_score = n > 0 ? lower_excess / se : -1.0;
-  const double validation_score = pcs::clamp(50.0 + 7.0 * z + 5.0 * lower_score, 15.0, 90.0);
+  const double validation_score = psf::clamp(50.0 + 7.0 * z + 5.0 * lower_score, 15.0, 90.0);
   const double quality =
-      pcs::round_to(pcs::clamp(0.62 * average + 0.38 * validation_score, 0.0, 96.0), 1);
+      psf::round_to(psf::clamp(0.62 * average + 0.38 * validation_score, 0.0, 96.0), 1);
 
   PlanCandidateSelection out;
   out.selected_labels = selected;
@@ -169,9 +166,9 @@ PlanCandidateSelection PlanCandidateScoringEngine::_build_selection(
   out.quality_score = quality;
   out.confidence_level = level;
   out.validation_samples = n;
-  out.validation_hit_rate = pcs::round_to(hit_rate, 8);
-  out.baseline_hit_rate = pcs::round_to(baseline_rate, 8);
-  out.excess_hit_rate = pcs::round_to(excess, 8);
+  out.validation_hit_rate = psf::round_to(hit_rate, 8);
+  out.baseline_hit_rate = psf::round_to(baseline_rate, 8);
+  out.excess_hit_rate = psf::round_to(excess, 8);
   out.strategy_name = strategy_name;
   if (n > 0) {
     const QString shown = level == u"样本不足" ? QStringLiteral("观察") : level;
@@ -194,273 +191,5 @@ PlanCandidateSelection PlanCandidateScoringEngine::_empty_selection() {
   PlanCandidateSelection out;
   out.confidence_level = QStringLiteral("样本不足");
   out.explanation = QStringLiteral("当前没有可评分候选。");
-  return out;
-}
-
-// ---- selection ------------------------------------------------------------
-
-PlanCandidateSelection PlanCandidateScoringEngine::select(const PlanCandidateSelectArgs& args) {
-  const QString strategy = _normalize_strategy(args.analysis_strategy);
-  const int wanted = args.output_count == 0 ? 1 : args.output_count;
-  const bool direct =
-      args.candidate_type == u"直选组合" && args.direct_values && !args.direct_values->isEmpty();
-  if (direct && args.skip_validation_metrics) {
-    // The pool is used as given: it may be the whole space, never built.
-    const qsizetype size = args.direct_space ? args.direct_space->size() : args.candidates.size();
-    if (size == 0) return _empty_selection();
-    const int count = static_cast<int>(std::clamp<qsizetype>(wanted, 1, size));
-    return _select_direct(args, count, std::max(1, args.star), strategy);
-  }
-  QStringList labels =
-      pfr::text_labels(args.direct_space ? args.direct_space->全部() : args.candidates);
-  if (labels.isEmpty()) return _empty_selection();
-  const int count =
-      static_cast<int>(std::max<qsizetype>(1, std::min<qsizetype>(labels.size(), wanted)));
-  if (direct) {
-    PlanCandidateSelectArgs materialised = args;
-    materialised.direct_space.reset();
-    materialised.candidates = labels;
-    return _select_direct(materialised, count, std::max(1, args.star), strategy);
-  }
-  return _select_generic(args, labels, count, strategy);
-}
-
-PlanCandidateSelection PlanCandidateScoringEngine::_select_generic(
-    const PlanCandidateSelectArgs& args, const QStringList& labels, int count,
-    const QString& strategy) {
-  const auto& history = args.period_hit_sets;
-  const auto& probabilities = args.theoretical_probabilities;
-  std::vector<CandidateScore> scores =
-      _score_generic_candidates(history, labels, probabilities, strategy);
-  QStringList ranked;
-  for (const auto& s : scores) ranked.append(s.label);
-  const int total = static_cast<int>(history.size());
-  const QStringList guarded =
-      _apply_latest_hit_guard(ranked, history, total, count, probabilities, args.candidate_type);
-  if (guarded != ranked) scores = _sort_scores_by_rank(std::move(scores), guarded);
-  QStringList selected = guarded.mid(0, count);
-
-  const bool has_weights = args.formal_formula_weights && !args.formal_formula_weights->empty();
-  const bool formula_window = labels.size() >= 3 && labels.size() <= 20;
-  int samples = 0;
-  double hit_rate = 0.0;
-  double baseline = 0.0;
-  std::optional<GenericReplay> replay;
-  std::optional<std::pair<int, int>> bounds = _formula_validation_bounds(
-      total, args.frequency_seconds, strategy, args.validation_limit_override);
-  const bool skip = args.skip_validation_metrics && !has_weights &&
-                    !args.enable_formula_portfolio && !args.enable_runtime_annealing_shadow;
-  // Formula work implies validation, so the replay exists whenever it runs.
-  if (!skip)
-    replay.emplace(history, labels, probabilities, args.candidate_type, args.star, strategy);
-  if (!skip && bounds) {
-    const auto run =
-        replay->replay([&](int length) { return replay->rank(0, length); }, bounds->first, count);
-    samples = static_cast<int>(run.hits.size());
-    hit_rate = static_cast<double>(pcs::count_hits(run.hits)) / samples;
-    baseline = std::accumulate(run.baselines.begin(), run.baselines.end(), 0.0) / samples;
-  }
-  if (samples == 0)
-    baseline = _selection_baseline(selected, probabilities, args.candidate_type, args.star);
-
-  QString strategy_name = QStringLiteral("多证据评分");
-  std::optional<FormulaPortfolioResult> adopted;
-  if (has_weights && formula_window && bounds) {
-    adopted =
-        _evaluate_formal_formula_fusion(*replay, bounds->first, count, *args.formal_formula_weights,
-                                        args.formal_formula_profile_name);
-  }
-  if (!adopted && args.enable_formula_portfolio && formula_window && bounds) {
-    adopted =
-        _evaluate_formula_portfolio(*replay, bounds->first, count, samples, hit_rate, baseline);
-  }
-  if (adopted) {
-    selected = adopted->selected_labels;
-    samples = adopted->samples;
-    hit_rate = adopted->hit_rate;
-    baseline = adopted->baseline_rate;
-    scores = _sort_scores_by_rank(std::move(scores), adopted->ranked_labels);
-    strategy_name = adopted->strategy_name;
-  }
-  std::optional<PlanRuntimeAnnealingShadowResult> shadow;
-  if (args.enable_runtime_annealing_shadow) {
-    shadow = runtime_annealing_shadow(*replay, args, count, selected, samples, hit_rate, baseline,
-                                      args.runtime_annealing_time_budget_ms);
-  }
-  PlanCandidateSelection result = _build_selection(
-      selected, std::move(scores), samples, hit_rate, baseline,
-      _validation_name(QStringLiteral("逐期滚动验证"), args.frequency_seconds), strategy_name);
-  result.runtime_annealing_shadow = std::move(shadow);
-  return result;
-}
-
-std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_formula_portfolio(
-    GenericReplay& replay, int first_cut, int count, int default_samples, double default_hit_rate,
-    double default_baseline) {
-  if (replay.labels().size() < 3 || replay.labels().size() > 20 || count <= 0) return std::nullopt;
-  const double default_lower =
-      default_samples > 0 ? _wilson_lower_bound(pcs::round_int(default_hit_rate * default_samples),
-                                                default_samples, 1.28)
-                          : 0.0;
-  const double penalty = 0.006 * std::log2(13.0);
-  std::optional<FormulaPortfolioResult> best;
-  const QStringList& names = formula_strategies();
-  for (int s = 0; s < names.size(); ++s) {
-    const auto run =
-        replay.replay([&](int length) { return replay.rank(s, length); }, first_cut, count);
-    const int n = static_cast<int>(run.hits.size());
-    if (n == 0) continue;
-    const double h = static_cast<double>(pcs::count_hits(run.hits)) / n;
-    const double b = std::accumulate(run.baselines.begin(), run.baselines.end(), 0.0) / n;
-    const double lower = _wilson_lower_bound(pcs::round_int(h * n), n, 1.28);
-    const double score = lower - b + 0.35 * (h - b) - penalty;
-    if (best && !(score > best->selection_score)) continue;
-    FormulaPortfolioResult result;
-    result.strategy_name = names[s];
-    result.ranked_labels = run.final_ranking;
-    result.selected_labels = run.final_ranking.mid(0, count);
-    result.samples = n;
-    result.hit_rate = h;
-    result.baseline_rate = b;
-    result.lower_bound = lower;
-    result.selection_score = score;
-    best = std::move(result);
-  }
-  if (!best || best->strategy_name == names.front()) return std::nullopt;
-  const double default_score =
-      default_lower - default_baseline + 0.35 * (default_hit_rate - default_baseline);
-  const bool beats =
-      best->selection_score > default_score + 0.006 || best->hit_rate > default_hit_rate + 0.025;
-  const bool sound = best->lower_bound >= 0.9 * best->baseline_rate;
-  if (beats && sound) return best;
-  return std::nullopt;
-}
-
-std::optional<FormulaPortfolioResult> PlanCandidateScoringEngine::_evaluate_formal_formula_fusion(
-    GenericReplay& replay, int first_cut, int count, const FormulaWeights& weights,
-    const QString& profile_name) {
-  if (replay.labels().size() < 3 || replay.labels().size() > 20 || count <= 0) return std::nullopt;
-  const FormulaWeights normalized = _normalize_formula_weights(weights);
-  const auto run = replay.replay(
-      [&](int length) { return replay.fused(normalized, length, nullptr); }, first_cut, count);
-  const QString trimmed = profile_name.trimmed();
-  const QString name =
-      QStringLiteral("退火公式融合:") + (trimmed.isEmpty() ? QStringLiteral("正式画像") : trimmed);
-  const auto review =
-      _build_formula_strategy_review(name, run.final_ranking, count, run.hits, run.baselines);
-  if (!review) return std::nullopt;
-  FormulaPortfolioResult result;
-  result.strategy_name = review->strategy_name;
-  result.selected_labels = review->selected_labels;
-  result.ranked_labels = review->ranked_labels;
-  result.samples = review->samples;
-  result.hit_rate = review->hit_rate;
-  result.baseline_rate = review->baseline_rate;
-  result.lower_bound = review->lower_bound;
-  result.selection_score = review->selection_score;
-  return result;
-}
-
-// ---- the runtime annealing shadow -----------------------------------------
-
-PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::_evaluate_runtime_annealing_shadow(
-    const PlanCandidateSelectArgs& args, const QStringList& current_selected, int current_samples,
-    double current_hit_rate, double current_baseline_rate, int time_budget_ms) {
-  const QStringList labels = pfr::text_labels(args.candidates);
-  GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
-                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
-  return runtime_annealing_shadow(replay, args, args.output_count, current_selected,
-                                  current_samples, current_hit_rate, current_baseline_rate,
-                                  time_budget_ms);
-}
-
-std::optional<RuntimeAnnealingProfileReview>
-PlanCandidateScoringEngine::_evaluate_runtime_annealing_profile(
-    const PlanCandidateSelectArgs& args, const QString& profile_name,
-    const FormulaWeights& formula_weights) {
-  const QStringList labels = pfr::text_labels(args.candidates);
-  GenericReplay replay(args.period_hit_sets, labels, args.theoretical_probabilities,
-                       args.candidate_type, args.star, _normalize_strategy(args.analysis_strategy));
-  return runtime_annealing_profile(replay, args, args.output_count, profile_name, formula_weights);
-}
-
-PlanRuntimeAnnealingShadowResult PlanCandidateScoringEngine::runtime_annealing_shadow(
-    GenericReplay& replay, const PlanCandidateSelectArgs& args, int count,
-    const QStringList& current_selected, int current_samples, double current_hit_rate,
-    double current_baseline_rate, int time_budget_ms) {
-  const int budget = std::clamp(time_budget_ms == 0 ? 220 : time_budget_ms, 60, 300);
-  const double started = 时钟::单调秒();
-  const auto spent_ms = [&] { return std::max(0.0, (时钟::单调秒() - started) * 1000.0); };
-  const double lower = _wilson_lower_bound(pcs::round_int(current_hit_rate * current_samples),
-                                           current_samples, 1.28);
-  const QStringList& profiles = runtime_annealing_profiles();
-  const int candidate_count = static_cast<int>(replay.labels().size());
-  std::vector<RuntimeAnnealingProfileReview> reviews;
-  QStringList tried;
-  if (candidate_count >= 3 && candidate_count <= 20 && count > 0) {
-    // A profile once started runs to its end: the clock is read before each.
-    for (const QString& name : profiles) {
-      if (spent_ms() >= budget) break;
-      const auto weights = get_formula_weight_profile(name);
-      if (!weights) continue;
-      tried.append(name);
-      if (auto review = runtime_annealing_profile(replay, args, count, name, *weights)) {
-        reviews.push_back(std::move(*review));
-      }
-    }
-  }
-  const double elapsed = spent_ms();
-  const double baseline = _selection_baseline(current_selected, args.theoretical_probabilities,
-                                              args.candidate_type, args.star);
-  const PlanRuntimeAnnealingArbiter arbiter;
-  PlanRuntimeAnnealingArbiter::ChooseArgs choice;
-  choice.state_context =
-      arbiter.build_state_context(current_selected, args.period_hit_sets, replay.labels(), baseline,
-                                  current_samples, pcs::round_to(lower, 6));
-  choice.formula_selected_labels = current_selected;
-  choice.candidate_count = candidate_count;
-  choice.output_count = count;
-  choice.time_budget_ms = budget;
-  choice.elapsed_ms = elapsed;
-  choice.timed_out = elapsed >= budget && tried.size() < profiles.size();
-  choice.current_samples = current_samples;
-  choice.current_hit_rate = pcs::round_to(current_hit_rate, 6);
-  choice.current_baseline_rate = pcs::round_to(current_baseline_rate, 6);
-  choice.current_wilson_lower_bound = pcs::round_to(lower, 6);
-  choice.reviews = std::move(reviews);
-  choice.tried_profiles = tried;
-  return arbiter.choose(choice);
-}
-
-std::optional<RuntimeAnnealingProfileReview> PlanCandidateScoringEngine::runtime_annealing_profile(
-    GenericReplay& replay, const PlanCandidateSelectArgs& args, int count,
-    const QString& profile_name, const FormulaWeights& formula_weights) {
-  const auto bounds = _formula_validation_bounds(replay.total(), args.frequency_seconds,
-                                                 args.analysis_strategy, 50);
-  if (!bounds) return std::nullopt;
-  const FormulaWeights weights = _normalize_formula_weights(formula_weights);
-  const auto run = replay.replay([&](int length) { return replay.fused(weights, length, nullptr); },
-                                 bounds->first, count);
-  const auto review =
-      _build_formula_strategy_review(QStringLiteral("运行态退火:") + profile_name,
-                                     run.final_ranking, count, run.hits, run.baselines);
-  if (!review) return std::nullopt;
-  RuntimeAnnealingProfileReview out;
-  out.profile_name = profile_name;
-  out.selected_labels = review->selected_labels;
-  out.ranked_labels = review->ranked_labels;
-  out.samples = review->samples;
-  out.hit_rate = review->hit_rate;
-  out.baseline_rate = review->baseline_rate;
-  out.wilson_lower_bound = review->lower_bound;
-  out.excess_rate = review->excess_rate;
-  out.max_miss_streak = review->max_miss_streak;
-  out.recent_hit_rate = review->recent_hit_rate;
-  out.theory_cycle = review->theory_cycle;
-  out.cycle_hit_rate = review->cycle_hit_rate;
-  out.cycle_baseline_rate = review->cycle_baseline_rate;
-  out.cycle_excess_rate = review->cycle_excess_rate;
-  out.over_cycle_miss_count = review->over_cycle_miss_count;
-  out.selection_score = review->selection_score;
   return out;
 }

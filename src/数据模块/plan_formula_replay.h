@@ -2,7 +2,8 @@
 
 // The replay of ranking rules over one pool and history: the formula
 // strategies' metrics and sort keys, and every prefix's scores, metrics and
-// rankings kept for a walk-forward evaluation.
+// rankings kept for a walk-forward evaluation. The engine's selection and
+// runtime annealing, which walk that replay, are defined beside it.
 
 #include "数据模块/plan_candidate_scoring.h"
 #include "数据模块/plan_evidence_statistics.h"

@@ -13,8 +13,6 @@ namespace plan_push_message_cpp {
 using plan_push_message::群发历史行;
 using plan_push_message::群发文本模板;
 
-QString msg_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 struct Template {
   QString header;
   QString footer;
@@ -27,12 +25,13 @@ struct Template {
 Template resolve(const 群发文本模板& settings) {
   Template out;
   out.header = settings.header.trimmed();
-  if (out.header.isEmpty()) out.header = msg_text("善意提醒：仅做数据观察，理性参考");
+  if (out.header.isEmpty()) out.header = QStringLiteral("善意提醒：仅做数据观察，理性参考");
   out.footer = settings.footer.trimmed();
-  if (out.footer.isEmpty()) out.footer = msg_text("VelquaAI分析系统，致力于打造专业计划分析工具。");
+  if (out.footer.isEmpty())
+    out.footer = QStringLiteral("VelquaAI分析系统，致力于打造专业计划分析工具。");
   out.nickname = settings.nickname.trimmed();
-  out.success = settings.success_text.isEmpty() ? msg_text("中") : settings.success_text;
-  out.failure = settings.failure_text.isEmpty() ? msg_text("挂") : settings.failure_text;
+  out.success = settings.success_text.isEmpty() ? QStringLiteral("中") : settings.success_text;
+  out.failure = settings.failure_text.isEmpty() ? QStringLiteral("挂") : settings.failure_text;
   out.separator = settings.separator.value_or(QStringLiteral(" "));
   return out;
 }
@@ -57,14 +56,15 @@ QStringList cleaned(const QStringList& values) {
 
 bool is_dan_plan(const QString& template_id, const QString& play_type) {
   const QString id = template_id.trimmed();
-  return id == msg_text("不定位胆胆码") || id == msg_text("定位胆码") ||
-         id == msg_text("定位胆胆码") || play_type.contains(msg_text("定位胆"));
+  return id == QStringLiteral("不定位胆胆码") || id == QStringLiteral("定位胆码") ||
+         id == QStringLiteral("定位胆胆码") || play_type.contains(QStringLiteral("定位胆"));
 }
 
 bool is_position_fixed(const QString& template_id, const QString& play_type) {
   const QString id = template_id.trimmed();
-  return id == msg_text("定位胆码") || id == msg_text("定位胆胆码") ||
-         (play_type.contains(msg_text("定位胆")) && !play_type.contains(msg_text("不定位胆")));
+  return id == QStringLiteral("定位胆码") || id == QStringLiteral("定位胆胆码") ||
+         (play_type.contains(QStringLiteral("定位胆")) &&
+          !play_type.contains(QStringLiteral("不定位胆")));
 }
 
 // "胆码1胆码3胆码7": each distinct dan digit with its own prefix, ascending.
@@ -75,13 +75,14 @@ QString dan_text(const QStringList& values, const QString& fallback) {
   for (const QString& raw : source) {
     QString value = raw.trimmed();
     if (value.isEmpty()) continue;
-    if (const qsizetype at = value.indexOf(msg_text("胆码")); at >= 0) value = value.mid(at + 2);
+    if (const qsizetype at = value.indexOf(QStringLiteral("胆码")); at >= 0)
+      value = value.mid(at + 2);
     for (const QChar c : value) {
       if (c.isDigit()) digits.insert(QChar(u'0' + c.digitValue()));
     }
   }
   QString out;
-  for (const QChar digit : digits) out += msg_text("胆码") + digit;
+  for (const QChar digit : digits) out += QStringLiteral("胆码") + digit;
   return out;
 }
 
@@ -100,7 +101,7 @@ QString plan_play_text(const 标准计划单& plan) {
   }
   if (const QString name = without_spaces(plan.玩法名称.trimmed()); !name.isEmpty()) return name;
   const QString fallback = without_spaces(plan.位置名称 + plan.玩法类型);
-  return fallback.isEmpty() ? msg_text("当前玩法") : fallback;
+  return fallback.isEmpty() ? QStringLiteral("当前玩法") : fallback;
 }
 
 QString history_play_text(const 群发历史行& row, const 标准计划单& plan) {
@@ -140,7 +141,7 @@ QString history_numbers(const 群发历史行& row, const Template& settings) {
 QString period_text(const 群发历史行& row) {
   QString period = row.计划期间.trimmed();
   if (period.isEmpty()) return QStringLiteral("-");
-  for (const QString& dash : {msg_text(" - "), msg_text(" — "), msg_text(" – ")})
+  for (const QString& dash : {QStringLiteral(" - "), QStringLiteral(" — "), QStringLiteral(" – ")})
     period.replace(dash, QStringLiteral("-"));
   if (period.endsWith(QChar(u'期'))) period.chop(1);
   return period;
@@ -150,45 +151,48 @@ QString result_word(const 群发历史行& row, const Template& settings) {
   QString source;
   if (row.是否命中) {
     if (!*row.是否命中) {
-      source = msg_text("挂");
+      source = QStringLiteral("挂");
     } else if (row.命中期次 && *row.命中期次 > 0) {
-      source = msg_text("中（第") + QString::number(*row.命中期次) + msg_text("期）");
+      source = QStringLiteral("中（第") + QString::number(*row.命中期次) + QStringLiteral("期）");
     } else if (const std::optional<QString> n = period_number(row.计划结果)) {
-      source = msg_text("中（第") + *n + msg_text("期）");
+      source = QStringLiteral("中（第") + *n + QStringLiteral("期）");
     } else {
-      source = msg_text("中");
+      source = QStringLiteral("中");
     }
   } else {
     source = row.计划结果;
   }
   source = source.trimmed();
   if (source.isEmpty()) return QStringLiteral("-");
-  const bool success = source == msg_text("中") || source == msg_text("命中") ||
-                       source == msg_text("成功") || source == settings.success ||
-                       source.startsWith(msg_text("中")) || source.startsWith(settings.success);
+  const bool success = source == QStringLiteral("中") || source == QStringLiteral("命中") ||
+                       source == QStringLiteral("成功") || source == settings.success ||
+                       source.startsWith(QStringLiteral("中")) ||
+                       source.startsWith(settings.success);
   if (success) {
     const std::optional<QString> n = period_number(source);
-    return n ? settings.success + msg_text(" 第") + *n + msg_text("期") : settings.success;
+    return n ? settings.success + QStringLiteral(" 第") + *n + QStringLiteral("期")
+             : settings.success;
   }
-  const bool failure = source == msg_text("挂") || source == msg_text("未中") ||
-                       source == msg_text("失败") || source == settings.failure ||
-                       source.startsWith(msg_text("挂")) || source.startsWith(settings.failure);
+  const bool failure = source == QStringLiteral("挂") || source == QStringLiteral("未中") ||
+                       source == QStringLiteral("失败") || source == settings.failure ||
+                       source.startsWith(QStringLiteral("挂")) ||
+                       source.startsWith(settings.failure);
   return failure ? settings.failure : source;
 }
 
 QString draw_text(const 群发历史行& row) {
   for (const QString* value : {&row.开奖号码, &row.开奖号, &row.中奖号码}) {
     if (const QString digits = digits_of(*value); !digits.isEmpty())
-      return msg_text("开奖号 ") + digits;
+      return QStringLiteral("开奖号 ") + digits;
   }
   const QString closing = row.最终截止.trimmed();
-  for (const QString& dash : {msg_text(" - "), msg_text(" — "), msg_text(" – "), msg_text("-"),
-                              msg_text("—"), msg_text("–")}) {
+  for (const QString& dash : {QStringLiteral(" - "), QStringLiteral(" — "), QStringLiteral(" – "),
+                              QStringLiteral("-"), QStringLiteral("—"), QStringLiteral("–")}) {
     const qsizetype at = closing.lastIndexOf(dash);
     if (at < 0) continue;
     if (const QString digits = digits_of(closing.mid(at + dash.size()).trimmed());
         !digits.isEmpty()) {
-      return msg_text("开奖号 ") + digits;
+      return QStringLiteral("开奖号 ") + digits;
     }
     break;
   }
@@ -207,7 +211,7 @@ QString format_position_fixed_play_text(const QString& position_name,
   std::set<int> dan_digits;
   for (const QString& raw : values) {
     const QString value = raw.trimmed();
-    if (!value.startsWith(msg_text("胆码"))) continue;
+    if (!value.startsWith(QStringLiteral("胆码"))) continue;
     const QString rest = value.mid(2);
     bool ok = !rest.isEmpty() &&
               std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); });
@@ -216,18 +220,21 @@ QString format_position_fixed_play_text(const QString& position_name,
   }
   const int count = dan_digits.empty() ? std::max<int>(1, static_cast<int>(values.size()))
                                        : static_cast<int>(dan_digits.size());
-  static const QStringList words = {msg_text("一"), msg_text("二"), msg_text("三"), msg_text("四"),
-                                    msg_text("五"), msg_text("六"), msg_text("七"), msg_text("八"),
-                                    msg_text("九"), msg_text("十")};
+  static const QStringList words = {
+      QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+      QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+      QStringLiteral("九"), QStringLiteral("十")};
   const QString word = count <= 10 ? words[count - 1] : QString::number(count);
   const QString position = without_spaces(position_name.trimmed());
   const std::set<int> distinct(indices.begin(), indices.end());
-  const bool all_positions = distinct.size() >= 5 || position == msg_text("全位") ||
-                             position == msg_text("五星全位") || position == msg_text("定位胆");
+  const bool all_positions = distinct.size() >= 5 || position == QStringLiteral("全位") ||
+                             position == QStringLiteral("五星全位") ||
+                             position == QStringLiteral("定位胆");
   const QString prefix =
-      all_positions ? msg_text("定位胆")
-                    : (position.isEmpty() ? msg_text("指定位置") : position) + msg_text("定位胆");
-  return prefix + word + msg_text("码");
+      all_positions
+          ? QStringLiteral("定位胆")
+          : (position.isEmpty() ? QStringLiteral("指定位置") : position) + QStringLiteral("定位胆");
+  return prefix + word + QStringLiteral("码");
 }
 
 QString format_status_text(const QString& summary) {
@@ -245,15 +252,15 @@ QString format_history_line(const 群发历史行& row, const 标准计划单& p
   if (const QString numbers = history_numbers(row, resolved); !numbers.isEmpty()) {
     play += QLatin1Char(' ') + numbers;
   }
-  const QString bar = msg_text("｜");
+  const QString bar = QStringLiteral("｜");
   return period_text(row) + bar + play + bar + draw_text(row) + bar + result_word(row, resolved);
 }
 
 QString build_mass_send_preview(const 标准计划单* plan, const std::vector<群发历史行>& history_rows,
                                 const 群发文本模板& settings, const QString& current_status_text) {
-  if (plan == nullptr) return msg_text("当前暂无计划，请先生成计划。");
+  if (plan == nullptr) return QStringLiteral("当前暂无计划，请先生成计划。");
   const Template resolved = resolve(settings);
-  const QString bar = msg_text("｜");
+  const QString bar = QStringLiteral("｜");
   QStringList lines;
   lines << resolved.header << QString();
   const std::size_t first = history_rows.size() > static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
@@ -261,24 +268,24 @@ QString build_mass_send_preview(const 标准计划单* plan, const std::vector<�
                                 : 0;
   const std::size_t written = history_rows.size() - first;
   lines << (written == static_cast<std::size_t>(MASS_SEND_HISTORY_LIMIT)
-                ? msg_text("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)
-                : msg_text("近期回看："));
+                ? QStringLiteral("近%1期回看：").arg(MASS_SEND_HISTORY_LIMIT)
+                : QStringLiteral("近期回看："));
   if (written == 0) {
-    lines << msg_text("暂无最近5期历史，等待自动判定。");
+    lines << QStringLiteral("暂无最近5期历史，等待自动判定。");
   } else {
     for (std::size_t i = first; i < history_rows.size(); ++i) {
       lines << format_history_line(history_rows[i], *plan, settings);
     }
   }
   if (const QString status = format_status_text(current_status_text); !status.isEmpty()) {
-    lines << QString() << msg_text("当前计划状态：") << status;
+    lines << QString() << QStringLiteral("当前计划状态：") << status;
   }
   QString name = plan->彩种名称.trimmed();
-  if (name.isEmpty()) name = msg_text("当前计划");
+  if (name.isEmpty()) name = QStringLiteral("当前计划");
   if (!resolved.nickname.isEmpty() && resolved.nickname != DEFAULT_NICKNAME) {
     name = resolved.nickname + QLatin1Char(' ') + name;
   }
-  lines << QString() << msg_text("本期计划：")
+  lines << QString() << QStringLiteral("本期计划：")
         << name + bar +
                plan_issue_display::format_plan_issue_range_for_display(plan->起始期号,
                                                                        plan->截止期号)

@@ -23,8 +23,6 @@ inline constexpr const char* user_agent = "VelquaAI-SafeW-Bot/1.0";
 // Far above any answer of the four methods; a larger body is no answer of ours.
 inline constexpr qint64 body_limit = 16LL * 1024 * 1024;
 
-QString client_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A non-negative integer, or a text of the digits 0-9 only.
 std::optional<qint64> error_code_of(const json& value) {
   if (value.is_number_integer() && !value.is_boolean()) {
@@ -64,7 +62,7 @@ QByteArray compact(const json& value) {
 }
 
 QString connection_failed() {
-  return client_text("无法连接 SafeW，请检查网络、代理或 SafeW 服务状态。");
+  return QStringLiteral("无法连接 SafeW，请检查网络、代理或 SafeW 服务状态。");
 }
 
 }  // namespace safew_bot_client_cpp
@@ -91,17 +89,31 @@ QString friendly_error_text(std::optional<qint64> status_code, const QString& de
   if (status_code) {
     const qint64 code = *status_code;
     if (code == 401 || code == 403) {
-      return client_text("SafeW 机器人令牌无效或没有权限，请重新检查 Bot Token。");
+      return QStringLiteral("SafeW 机器人令牌无效或没有权限，请重新检查 Bot Token。");
     }
     if (code == 404)
-      return client_text("SafeW 接口地址或目标会话不存在，请检查接口兼容模式和 chat_id。");
+      return QStringLiteral("SafeW 接口地址或目标会话不存在，请检查接口兼容模式和 chat_id。");
     if (code == 429)
-      return client_text("SafeW 发送过快，已经触发频率限制，请稍后再试或调大发送间隔。");
-    if (code >= 500) return client_text("SafeW 服务暂时异常，请稍后重试。");
+      return QStringLiteral("SafeW 发送过快，已经触发频率限制，请稍后再试或调大发送间隔。");
+    if (code >= 500) return QStringLiteral("SafeW 服务暂时异常，请稍后重试。");
   }
   const QString detail = description.trimmed();
-  if (!detail.isEmpty()) return client_text("SafeW 返回失败：") + detail;
-  return client_text("SafeW 接口调用失败，请检查 Bot Token、chat_id 和网络状态。");
+  if (!detail.isEmpty()) return QStringLiteral("SafeW 返回失败：") + detail;
+  return QStringLiteral("SafeW 接口调用失败，请检查 Bot Token、chat_id 和网络状态。");
+}
+
+// An error answer or a refused call: its kind from the code, SafeW's own text kept.
+SafeWApiError refusal(std::optional<qint64> status_code, const QString& description) {
+  SafeWFailure failure = SafeWFailure::refused;
+  if (status_code) {
+    const qint64 code = *status_code;
+    if (code == 401 || code == 403) failure = SafeWFailure::token_rejected;
+    if (code == 404) failure = SafeWFailure::not_found;
+    if (code == 429) failure = SafeWFailure::rate_limited;
+    if (code >= 500) failure = SafeWFailure::server_error;
+  }
+  return SafeWApiError(failure, friendly_error_text(status_code, description), status_code,
+                       description.trimmed());
 }
 
 QString normalize_api_root(const QString& api_root) {
@@ -126,9 +138,13 @@ SafeWBotClient::SafeWBotClient(const QString& bot_token, const QString& api_root
       m_timeout_seconds(std::max(1.0, timeout_seconds)),
       m_http(http ? std::move(http) : std::make_shared<const HTTP客户端>()),
       m_cancel(cancel) {
-  if (m_token.isEmpty()) throw SafeWApiError(client_text("SafeW Bot Token 不能为空。"));
+  if (m_token.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request,
+                        QStringLiteral("SafeW Bot Token 不能为空。"));
   const std::optional<TokenPathStyle> style = token_path_style_from_text(token_path_style);
-  if (!style) throw SafeWApiError(client_text("SafeW 接口兼容模式无法识别。"));
+  if (!style)
+    throw SafeWApiError(SafeWFailure::invalid_request,
+                        QStringLiteral("SafeW 接口兼容模式无法识别。"));
   m_style = *style;
 }
 
@@ -169,9 +185,11 @@ SafeWRequestResult SafeWBotClient::send_message(const QString& chat_id, const QS
                                                 const std::optional<QString>& parse_mode,
                                                 bool disable_notification) const {
   const QString body = message.trimmed();
-  if (body.isEmpty()) throw SafeWApiError(client_text("发送内容不能为空。"));
+  if (body.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, QStringLiteral("发送内容不能为空。"));
   const QString chat = chat_id.trimmed();
-  if (chat.isEmpty()) throw SafeWApiError(client_text("SafeW 目标会话不能为空。"));
+  if (chat.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, QStringLiteral("SafeW 目标会话不能为空。"));
   json payload = json::object();
   payload["chat_id"] = chat.toStdString();
   payload["text"] = body.toStdString();
@@ -184,11 +202,12 @@ SafeWRequestResult SafeWBotClient::send_photo_file(const QString& chat_id,
                                                    const QString& photo_path,
                                                    const QString& caption) const {
   const QString chat = chat_id.trimmed();
-  if (chat.isEmpty()) throw SafeWApiError(client_text("SafeW 目标会话不能为空。"));
-  const QString missing = client_text("要发送的趋势图文件不存在，请重新生成后再试。");
-  if (!QFileInfo(photo_path).isFile()) throw SafeWApiError(missing);
+  if (chat.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, QStringLiteral("SafeW 目标会话不能为空。"));
+  const QString missing = QStringLiteral("要发送的趋势图文件不存在，请重新生成后再试。");
+  if (!QFileInfo(photo_path).isFile()) throw SafeWApiError(SafeWFailure::missing_image, missing);
   QFile file(photo_path);
-  if (!file.open(QIODevice::ReadOnly)) throw SafeWApiError(missing);
+  if (!file.open(QIODevice::ReadOnly)) throw SafeWApiError(SafeWFailure::missing_image, missing);
   const QByteArray bytes = file.readAll();
   file.close();
 
@@ -223,20 +242,25 @@ SafeWRequestResult SafeWBotClient::request(const QString& method, const json& pa
 SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArray& body,
                                         const QByteArray& content_type) const {
   const QString method = method_in.trimmed();
-  if (method.isEmpty()) throw SafeWApiError(client_text("SafeW 接口方法不能为空。"));
+  if (method.isEmpty())
+    throw SafeWApiError(SafeWFailure::invalid_request, QStringLiteral("SafeW 接口方法不能为空。"));
   const QString lower_root = m_api_root.toLower();
   if (!lower_root.startsWith(QLatin1String("http://")) &&
       !lower_root.startsWith(QLatin1String("https://"))) {
-    throw SafeWApiError(client_text("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
+    throw SafeWApiError(SafeWFailure::invalid_request,
+                        QStringLiteral("SafeW 接口地址必须以 http:// 或 https:// 开头。"));
   }
   // The token travels in the path: plain http would show it to every hop.
   switch (判定请求地址(m_api_root)) {
     case 地址判定::可用:
       break;
     case 地址判定::明文非本机:
-      throw SafeWApiError(client_text("SafeW 接口地址必须使用 https://，http:// 只能连接本机。"));
+      throw SafeWApiError(
+          SafeWFailure::invalid_request,
+          QStringLiteral("SafeW 接口地址必须使用 https://，http:// 只能连接本机。"));
     default:
-      throw SafeWApiError(client_text("SafeW 接口地址无法识别，请检查接口地址。"));
+      throw SafeWApiError(SafeWFailure::invalid_request,
+                          QStringLiteral("SafeW 接口地址无法识别，请检查接口地址。"));
   }
 
   HTTP请求 request;
@@ -259,15 +283,14 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
   } catch (const 网络请求错误& error) {
     switch (error.类别()) {
       case 网络故障类别::超时:
-        throw SafeWApiError(client_text("连接 SafeW 超时，请稍后重试。"), std::nullopt,
-                            SafeWFailureKind::AnswerLost);
+        throw SafeWApiError(SafeWFailure::timeout, QStringLiteral("连接 SafeW 超时，请稍后重试。"));
       case 网络故障类别::TLS中断:  // the stream may have ended after the request went out
-        throw SafeWApiError(connection_failed(), std::nullopt, SafeWFailureKind::AnswerLost);
+        throw SafeWApiError(SafeWFailure::stream_broken, connection_failed());
       case 网络故障类别::名称解析:
       case 网络故障类别::连接失败:
       case 网络故障类别::证书失败:
       case 网络故障类别::不安全请求:
-        throw SafeWApiError(connection_failed());
+        throw SafeWApiError(SafeWFailure::unreachable, connection_failed());
       default:
         throw;  // a reply broken off midway: the caller decides (its text names no host)
     }
@@ -283,17 +306,17 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
         description = description_of((*parsed)["message"]);
       }
     }
-    throw SafeWApiError(friendly_error_text(response.状态码, redact(description)), response.状态码);
+    throw refusal(response.状态码, redact(description));
   }
   const std::optional<json> parsed = json_file::parse(response.正文);
   // SafeW took the request and said something we cannot read: no proof it was refused.
   if (!parsed) {
-    throw SafeWApiError(client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"),
-                        std::nullopt, SafeWFailureKind::AnswerLost);
+    throw SafeWApiError(SafeWFailure::bad_answer,
+                        QStringLiteral("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"));
   }
   if (!parsed->is_object()) {
-    throw SafeWApiError(client_text("SafeW 返回格式异常，结果不是对象。"), std::nullopt,
-                        SafeWFailureKind::AnswerLost);
+    throw SafeWApiError(SafeWFailure::bad_answer,
+                        QStringLiteral("SafeW 返回格式异常，结果不是对象。"));
   }
 
   SafeWRequestResult result;
@@ -303,8 +326,7 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
   result.error_code = error_code_of(parsed->value("error_code", json()));
   result.raw = *parsed;
   if (!result.ok) {
-    throw SafeWApiError(friendly_error_text(result.error_code, result.description),
-                        result.error_code);
+    throw refusal(result.error_code, result.description);
   }
   return result;
 }

@@ -35,6 +35,21 @@ enum class TokenPathStyle { Direct, BotPrefix };
 QString token_path_style_text(TokenPathStyle style);  // "token", "bot_token"
 std::optional<TokenPathStyle> token_path_style_from_text(const QString& text);
 
+// What went wrong, as the client knows it where it happens.
+enum class SafeWFailure {
+  invalid_request,  // a local check: an empty field, an address that cannot be used
+  missing_image,    // the image to send cannot be read
+  timeout,          // the answer did not come in time
+  stream_broken,    // the connection broke after the request may have gone out
+  unreachable,      // no connection (name, connection, certificate)
+  token_rejected,   // 401 / 403
+  not_found,        // 404
+  rate_limited,     // 429
+  server_error,     // 5xx
+  refused,          // any other refusal; `peer_description` says why
+  bad_answer,       // SafeW answered something that cannot be read
+};
+
 // Whether SafeW may have taken the request: refused (a local check, a
 // connection never made, SafeW's own refusal) or the answer was lost (timed
 // out, the stream broken, a reply that cannot be read).
@@ -42,18 +57,30 @@ enum class SafeWFailureKind { Refused, AnswerLost };
 
 // The message is for the user as it stands; `status_code` is the HTTP status
 // of an error answer, the envelope's error_code of a refused call, and
-// nothing for local checks and failed connections. Never holds the token.
+// nothing for local checks and failed connections; `peer_description` is
+// SafeW's own text of a refusal (redacted). Never holds the token.
 class SafeWApiError : public 无效值错误 {
  public:
-  explicit SafeWApiError(const QString& message, std::optional<qint64> status_code = std::nullopt,
-                         SafeWFailureKind kind = SafeWFailureKind::Refused)
-      : 无效值错误(message), m_status_code(status_code), m_kind(kind) {}
+  SafeWApiError(SafeWFailure failure, const QString& message,
+                std::optional<qint64> status_code = std::nullopt, QString peer_description = {})
+      : 无效值错误(message),
+        m_failure(failure),
+        m_status_code(status_code),
+        m_peer_description(std::move(peer_description)) {}
+  SafeWFailure failure() const { return m_failure; }
+  SafeWFailureKind kind() const {
+    return m_failure == SafeWFailure::timeout || m_failure == SafeWFailure::stream_broken ||
+                   m_failure == SafeWFailure::bad_answer
+               ? SafeWFailureKind::AnswerLost
+               : SafeWFailureKind::Refused;
+  }
   std::optional<qint64> status_code() const { return m_status_code; }
-  SafeWFailureKind kind() const { return m_kind; }
+  const QString& peer_description() const { return m_peer_description; }
 
  private:
+  SafeWFailure m_failure;
   std::optional<qint64> m_status_code;
-  SafeWFailureKind m_kind;
+  QString m_peer_description;
 };
 
 struct SafeWRequestResult {

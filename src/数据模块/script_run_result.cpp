@@ -1,6 +1,7 @@
 #include "数据模块/script_run_result.h"
 
 #include "数据模块/script_lookup.h"
+#include "数据模块/号码位置.h"
 
 #include <QRegularExpression>
 
@@ -145,7 +146,7 @@ std::vector<ScriptPosition> same_screen(const ordered_json* value, int star) {
       continue;
     }
     if (position.position_name.isEmpty()) {
-      position.position_name = script_run_result::derived_position_name(position.position_indices);
+      position.position_name = 位置组合名称(position.position_indices);
     }
     positions.push_back(std::move(position));
     if (positions.size() == 10) {
@@ -199,7 +200,7 @@ std::vector<ScriptDigitSet> digit_sets(const ordered_json* value, int star) {
     }
     set.position_name = trimmed_text(first_non_empty(entry, {"position_name", "位置名称"}));
     if (set.position_name.isEmpty()) {
-      set.position_name = script_run_result::derived_position_name(set.position_indices);
+      set.position_name = 位置组合名称(set.position_indices);
     }
     set.label = trimmed_text(first_non_empty(entry, {"label", "标签"}));
     if (set.label.isEmpty()) {
@@ -289,20 +290,6 @@ nlohmann::ordered_json ScriptRunContext::to_json() const {
 
 namespace script_run_result {
 
-QString derived_position_name(const std::vector<int>& indices) {
-  static const QString letters = QStringLiteral("万千百十个");
-  QString name;
-  for (int index : indices) {
-    if (index >= 0 && index < letters.size()) {
-      name += letters.at(index);
-    }
-  }
-  if (indices.size() == 1 && !name.isEmpty()) {
-    name += QStringLiteral("位");
-  }
-  return name;
-}
-
 ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifest& manifest,
                           const nlohmann::ordered_json& context, const QString& created_at) {
   using namespace script_run_result_cpp;
@@ -325,7 +312,7 @@ ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifes
         QStringLiteral("脚本返回的位置数量与星级不一致，请检查脚本出号逻辑。"));
   }
   result.position_name =
-      text_or(raw, {"position_name", "位置名称"}, derived_position_name(result.position_indices));
+      text_or(raw, {"position_name", "位置名称"}, 位置组合名称(result.position_indices));
   result.position_digit_sets = digit_sets(
       first_present(raw, {"position_digit_sets", "按位置胆码列表", "位置胆码列表"}), result.star);
   result.numbers =

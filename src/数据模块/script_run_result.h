@@ -85,9 +85,6 @@ struct ScriptRunResult {
 
 namespace script_run_result {
 
-// The letters 万千百十个 of the indices; one position gets "位".
-QString derived_position_name(const std::vector<int>& indices);
-
 // The returned dictionary read into a result stamped `created_at`;
 // ScriptPackageError on the first rule it breaks.
 ScriptRunResult normalize(const nlohmann::ordered_json& raw, const ScriptManifest& manifest,

@@ -28,6 +28,14 @@ int 位置序号(QChar 简称) {
   return -1;
 }
 
+QString 位置组合名称(const std::vector<int>& 位置列表) {
+  QString joined;
+  for (const int 位置 : 位置列表) {
+    if (位置 >= 0 && 位置 < 号码位置数) joined += 位置简称列表()[位置];
+  }
+  return joined.size() == 1 ? joined + QStringLiteral("位") : joined;
+}
+
 QString 星级显示名称(int 星级) {
   static const QStringList names{QStringLiteral("一星"), QStringLiteral("二星"),
                                  QStringLiteral("三星"), QStringLiteral("四星"),

@@ -1,10 +1,11 @@
 #pragma once
 
-// The candidate pools of the template plans: dan combinations, per-position
-// form combinations, their theoretical probabilities and display labels,
-// with the small helpers the plan service's parts share.
+// The small helpers the plan service's parts share: clamping and rounding,
+// the dan prefix, template kinds, combinations, the shared theoretical
+// tables and reading a whole number.
 
-#include "数据模块/计划追号AI融合服务.h"
+#include "数据模块/plan_candidate_scoring.h"
+#include "数据模块/计划玩法模板.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -338,6 +339,54 @@ TEST_F(群发服务, 令牌被拒的队列项失败并链接记录) {
   EXPECT_EQ(result.queue_item->error_category, q("Bot Token无效"));
   EXPECT_EQ(result.queue_item->attempt_count, 1);
   EXPECT_EQ(store->list_records(1).front().record_id, result.queue_item->sent_record_id);
+}
+
+// Each failed queue item is filed under the kind known where it failed; only
+// SafeW's own description of a refusal is read for words.
+TEST_F(群发服务, 队列失败按失败处的种类归类) {
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    RecordStatus status;
+    const char* category;
+    int sends;
+  } cases[] = {
+      {"no token", [&] { set([](SafeWChannelConfig& c) { c.bot_token.clear(); }); },
+       RecordStatus::Failed, "Bot Token无效", 0},
+      {"refused with SafeW's words",
+       [&] {
+         fake.排队应答(
+             {200, R"({"ok":false,"error_code":400,"description":"Bad Request: chat not found"})"});
+       },
+       RecordStatus::Failed, "目标会话错误", 1},
+      {"server failure",
+       [&] {
+         fake.排队应答({502, R"({"ok":false})"});
+       },
+       RecordStatus::Failed, "未归类失败", 1},
+      {"answer cut midway",
+       [&] {
+         仿真::脚本应答 cut{200, R"({"ok":true,"result":{"message_id":7}})"};
+         cut.中途断开 = true;
+         fake.排队应答(cut);
+       },
+       RecordStatus::Unknown, "发送结果未知", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.清空记录();
+    const MassSendQueueItem item = service->enqueue_safew_task(text_task(c.name));
+    c.arrange();
+    const MassSendQueueProcessResult result =
+        off_gui([&] { return service->process_safew_queue_item(item.queue_id); });
+    ASSERT_TRUE(result.processed && result.queue_item);
+    EXPECT_EQ(result.queue_item->status, QueueStatus::Failed);
+    EXPECT_EQ(result.queue_item->error_category, q(c.category));
+    EXPECT_EQ(store->list_records(1).front().status, c.status);
+    EXPECT_EQ(store->list_records(1).front().error_category, q(c.category));
+    EXPECT_EQ(sends(), c.sends);
+    set([](SafeWChannelConfig& config) { config.bot_token = QStringLiteral("123456:TEST-token"); });
+  }
 }
 
 TEST_F(群发服务, 两个发送方抢同一项只发一次) {

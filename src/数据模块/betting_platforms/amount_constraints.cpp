@@ -10,8 +10,6 @@ namespace amount_constraints {
 
 using Key = std::tuple<QString, QString, QString>;  // platform, lottery, play key
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 const char* const UPDATED_AT = "2026-07-12";
 
 // Rows in registry order; a later row with the same key replaces the earlier
@@ -51,7 +49,7 @@ PlatformAmountConstraintRecord row(const QString& platform, const QString& lotte
   out.min_total_amount = minimum;
   out.requires_custom_amount = custom;
   out.source_note = note;
-  out.updated_at = text(UPDATED_AT);
+  out.updated_at = QString::fromUtf8(UPDATED_AT);
   return out;
 }
 
@@ -62,7 +60,8 @@ QString play_display_name(const QString& play_key) {
 
 Registry build_registry() {
   Registry registry;
-  const QString observed = text("受控真实投注观察到的平台最低本单金额（仅记录脱敏结论）。");
+  const QString observed =
+      QStringLiteral("受控真实投注观察到的平台最低本单金额（仅记录脱敏结论）。");
   // The REST platforms' trx_ffc observations; the four-star name is the platform's own.
   struct RestFact {
     const char* play_key;
@@ -86,30 +85,32 @@ Registry build_registry() {
   for (const char* platform : {"blueprint", "huizhong"}) {
     const bool blueprint = QByteArrayView(platform) == "blueprint";
     for (const RestFact& f : rest_ffc) {
-      registry.put(row(text(platform), text("trx_ffc"), text(f.play_key), text(f.display_name),
+      registry.put(row(QString::fromUtf8(platform), QStringLiteral("trx_ffc"),
+                       QString::fromUtf8(f.play_key), QString::fromUtf8(f.display_name),
                        Decimal::parse(blueprint ? f.blueprint_min : f.huizhong_min), f.custom,
                        observed));
     }
   }
   for (const char* platform : {"ruifeng", "yida"}) {
-    registry.put(row(text(platform), text("trx_ffc"), text("yixing_dingweidan"),
-                     play_display_name(text("yixing_dingweidan")), Decimal::parse("0.1"), false,
-                     observed));
+    registry.put(row(QString::fromUtf8(platform), QStringLiteral("trx_ffc"),
+                     QStringLiteral("yixing_dingweidan"),
+                     play_display_name(QStringLiteral("yixing_dingweidan")), Decimal::parse("0.1"),
+                     false, observed));
   }
   for (const char* platform : {"blueprint", "huizhong"}) {
     const bool blueprint = QByteArrayView(platform) == "blueprint";
     for (const char* lottery :
          {"trx_3fc", "trx_5fc", "hash_ffc", "bnb_ffc", "bnb_3fc", "bnb_5fc"}) {
       for (const RestFact& f : rest_ffc) {
-        const QString key = text(f.play_key);
+        const QString key = QString::fromUtf8(f.play_key);
         Decimal minimum = Decimal::parse("0.1");
         if (key == u"housi_zhixuan_danshi") {
           minimum = blueprint ? Decimal(2) : Decimal(8);
         } else if (key == u"wuxing_zhixuan_danshi") {
           minimum = blueprint ? Decimal(10) : Decimal(8);
         }
-        registry.put(row(text(platform), text(lottery), key, play_display_name(key), minimum,
-                         f.custom, observed));
+        registry.put(row(QString::fromUtf8(platform), QString::fromUtf8(lottery), key,
+                         play_display_name(key), minimum, f.custom, observed));
       }
     }
   }
@@ -125,9 +126,9 @@ Registry build_registry() {
   }
   // The any-position plays take the minimums of their fixed-position twins.
   const std::vector<std::pair<QString, QString>> twins = {
-      {text("qianer_zhixuan_danshi"), text("rener_zhixuan_danshi")},
-      {text("qiansan_zhixuan_danshi"), text("rensan_zhixuan_danshi")},
-      {text("housi_zhixuan_danshi"), text("rensi_zhixuan_danshi")},
+      {QStringLiteral("qianer_zhixuan_danshi"), QStringLiteral("rener_zhixuan_danshi")},
+      {QStringLiteral("qiansan_zhixuan_danshi"), QStringLiteral("rensan_zhixuan_danshi")},
+      {QStringLiteral("housi_zhixuan_danshi"), QStringLiteral("rensi_zhixuan_danshi")},
   };
   const std::vector<PlatformAmountConstraintRecord> so_far = registry.rows();
   for (const PlatformAmountConstraintRecord& source : so_far) {
@@ -143,17 +144,19 @@ Registry build_registry() {
   }
   // trx_30s runs under reused protocols: each platform's trx_ffc minimums apply.
   for (const char* platform : {"blueprint", "huizhong", "ruifeng", "yida", "teda"}) {
-    const RealExecutionAcceptanceRecord record =
-        get_real_execution_acceptance_record(text(platform), text("trx_30s"));
+    const RealExecutionAcceptanceRecord record = get_real_execution_acceptance_record(
+        QString::fromUtf8(platform), QStringLiteral("trx_30s"));
     for (const QString& key : record.verified_play_keys + record.product_authorized_play_keys) {
-      const auto* source = registry.find({text(platform), text("trx_ffc"), key});
+      const auto* source =
+          registry.find({QString::fromUtf8(platform), QStringLiteral("trx_ffc"), key});
       if (source == nullptr) {
         continue;
       }
       PlatformAmountConstraintRecord copy = *source;
-      copy.lottery_code = text("trx_30s");
+      copy.lottery_code = QStringLiteral("trx_30s");
       copy.rule_id = real_execution_rule_id(copy.platform_id, key);
-      copy.source_note = text("沿用同平台波场分分彩已观察的最低额（产品负责人受限复用授权）。");
+      copy.source_note =
+          QStringLiteral("沿用同平台波场分分彩已观察的最低额（产品负责人受限复用授权）。");
       registry.put(std::move(copy));
     }
   }

@@ -27,7 +27,6 @@ class BlueprintPlatformAdapter : public RestPlatformAdapter {
                                      const QString& selected_currency_key, double timeout_seconds,
                                      const 取消令牌& cancel) const override;
 };
-using 蓝图平台适配器 = BlueprintPlatformAdapter;
 
 PlatformProfile blueprint_profile(const QString& line_config_path = platform_line_config_path());
 const std::vector<PlatformLoginChallengeQuestion>& blueprint_security_questions();

@@ -1,4 +1,5 @@
 #include "数据模块/betting_platforms/execution_gates.h"
+#include "common/金额文本.h"
 
 #include "数据模块/betting_platforms/ledger_amounts.h"
 
@@ -22,10 +23,6 @@ std::optional<Decimal> parse_balance_decimal(const QString& text) {
   return Decimal::try_parse(match.captured(0));
 }
 
-QString three_decimal_text(const Decimal& value) {
-  return decimal_plain_text(value.quantize(Decimal::parse("0.001")), false);
-}
-
 QString balance_amount_block_reason(const QString& balance_text,
                                     const std::optional<Decimal>& amount,
                                     const QString& currency_label) {
@@ -36,7 +33,7 @@ QString balance_amount_block_reason(const QString& balance_text,
   return QStringLiteral(
              "%1余额不足，当前余额 %2 %1 小于本单预计扣款 %3 %1；本单不会提交到真实平台，"
              "请降低金额、减少方案或切换/补足币种后再试。")
-      .arg(label, three_decimal_text(*balance), three_decimal_text(*amount));
+      .arg(label, 金额文本(*balance), 金额文本(*amount));
 }
 
 QString max_loss_block_reason(const std::optional<Decimal>& max_loss,

@@ -16,8 +16,6 @@ bool is_unknown_balance_text(const QString& text);
 // The first number of the text (thousands commas removed, optional minus and
 // fraction); none for an unread text or one without a number.
 std::optional<Decimal> parse_balance_decimal(const QString& text);
-// Three decimals, "10.000".
-QString three_decimal_text(const Decimal& value);
 // "" unless a read balance is below a positive order amount.
 QString balance_amount_block_reason(const QString& balance_text,
                                     const std::optional<Decimal>& amount,

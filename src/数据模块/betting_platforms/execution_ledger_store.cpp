@@ -93,7 +93,16 @@ ExecutionLedgerStore::ExecutionLedgerStore(const BettingExecutionLedgerOptions& 
                                                           : options.compaction_trigger_limit;
   m_trigger_limit = std::max(m_trigger_limit, m_hot_limit + 10);
   m_lock_timeout = std::max(1.0, options.lock_timeout_seconds);
-  m_lock = LedgerPathLock::for_path(m_snapshot_path);
+  m_lock = StorePathLock::for_path(m_snapshot_path);
+}
+
+StorePathLock::Scope ExecutionLedgerStore::lock() {
+  try {
+    return StorePathLock::Scope(*m_lock, m_lock_timeout);
+  } catch (const StoreLockError& error) {
+    if (error.kind() == StoreLockFailure::busy) throw LedgerBusyError();
+    throw LedgerWriteError(QStringLiteral("执行账本锁文件无法创建：%1").arg(error.消息()));
+  }
 }
 
 LedgerFileSignature ExecutionLedgerStore::signature() const {

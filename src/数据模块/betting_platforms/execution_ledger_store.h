@@ -3,6 +3,8 @@
 #include "数据模块/betting_platforms/ledger_files.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 
+#include "common/store_lock.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,9 +30,9 @@ struct BettingExecutionLedgerOptions {
 // before a change returns), batches that write once at their end, and the
 // compaction that moves old closed records into immutable archive batches
 // with the duplicate keys of archived real orders. Every read-modify-write
-// runs inside `serialized` (the path's re-entrant lock and the ".lock"
-// file's byte), so threads, ledger objects of one file and second running
-// copies never interleave.
+// runs inside `serialized` (the one store lock of the snapshot's path), so
+// threads, ledger objects of one file and second running copies never
+// interleave.
 class ExecutionLedgerStore {
  public:
   using Record = BettingExecutionLedgerRecord;
@@ -47,9 +49,11 @@ class ExecutionLedgerStore {
 
   template <typename F>
   auto serialized(F&& body) {
-    const LedgerPathLock::Scope scope(*m_lock, m_lock_timeout);
+    const StorePathLock::Scope scope = lock();
     return body();
   }
+  // The file's store lock taken; its failures in the ledger's words.
+  StorePathLock::Scope lock();
   // Inside `serialized`: the hot records, read again when the files changed.
   std::vector<Record>& working();
   // Inside `serialized`: the changed ids are written now, or at the end of the open batch.
@@ -83,7 +87,7 @@ class ExecutionLedgerStore {
   int m_hot_limit = DEFAULT_LEDGER_HOT_RECORD_LIMIT;
   int m_trigger_limit = DEFAULT_LEDGER_COMPACTION_TRIGGER_LIMIT;
   double m_lock_timeout = 15.0;
-  std::shared_ptr<LedgerPathLock> m_lock;
+  std::shared_ptr<StorePathLock> m_lock;
 
   int m_batch_depth = 0;
   bool m_loaded = false;

@@ -1,14 +1,13 @@
 #include "数据模块/betting_platforms/graphql_orders.h"
 
 #include "数据模块/betting_platforms/graphql_protocol.h"
+#include "数据模块/号码位置.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace graphql_orders {
-
-const QString kPositions = QStringLiteral("万千百十个");
 
 // Rule id -> digits per number.
 int position_single_digits(const QString& rule) {
@@ -70,7 +69,7 @@ GraphqlBetInfoResult position_single(const QString& rule, int digits, const QStr
   const QString positions = bar < 0 ? QString() : text.left(bar);
   PlatformJson flags = PlatformJson::array();
   QString selected;
-  for (const QChar label : kPositions) {
+  for (const QString& label : 位置简称列表()) {
     const bool on = positions.contains(label);
     flags.push_back(on ? "1" : "0");
     if (on) {

@@ -26,18 +26,15 @@ class RuifengPlatformAdapter : public GraphqlLotteryPlatformAdapter {
   explicit RuifengPlatformAdapter(PlatformAdapterDependencies dependencies = {},
                                   const QString& line_config_path = platform_line_config_path());
 };
-using 瑞丰平台适配器 = RuifengPlatformAdapter;
 
 class YidaPlatformAdapter : public GraphqlLotteryPlatformAdapter {
  public:
   explicit YidaPlatformAdapter(PlatformAdapterDependencies dependencies = {},
                                const QString& line_config_path = platform_line_config_path());
 };
-using 益达平台适配器 = YidaPlatformAdapter;
 
 class TedaPlatformAdapter : public GraphqlLotteryPlatformAdapter {
  public:
   explicit TedaPlatformAdapter(PlatformAdapterDependencies dependencies = {},
                                const QString& line_config_path = platform_line_config_path());
 };
-using 泰达平台适配器 = TedaPlatformAdapter;

@@ -56,7 +56,6 @@ class HuizhongPlatformAdapter : public RestPlatformAdapter {
 // Unit stakes cut to 6 decimals, each line amount computed from the cut
 // unit stake and cut to 4, the order total cut to 4; the body follows.
 PlatformOrderDraft normalize_huizhong_amount_precision(PlatformOrderDraft draft);
-using 汇众平台适配器 = HuizhongPlatformAdapter;
 
 PlatformProfile huizhong_profile(const QString& line_config_path = platform_line_config_path());
 const std::vector<PlatformLoginChallengeQuestion>& huizhong_security_questions();

@@ -1,9 +1,7 @@
 #include "数据模块/betting_platforms/ledger_files.h"
 
 #include "common/json_file.h"
-#include "common/时钟工具.h"
 #include "platform/file_replace.h"
-#include "platform/instance_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
-#include <thread>
 
 namespace ledger_files {
 
@@ -26,70 +22,6 @@ std::filesystem::path fs_path(const QString& path) {
 
 LedgerBusyError::LedgerBusyError()
     : 系统错误(QStringLiteral("真实投注执行账本正在被另一个软件进程使用，请稍后重试。")) {}
-
-struct LedgerPathLock::FileLock {
-  std::unique_ptr<platform::instance_lock> lock;
-};
-
-LedgerPathLock::LedgerPathLock(QString lock_file) : m_lock_file(std::move(lock_file)) {}
-
-LedgerPathLock::~LedgerPathLock() = default;
-
-QString ledger_path_key(const QString& path) {
-  const QFileInfo info(path);
-  QString resolved = info.canonicalFilePath();
-  if (resolved.isEmpty()) {
-    // The file need not exist yet: resolve its folder and keep the name.
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    resolved = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-  }
-  return QDir::cleanPath(resolved).toCaseFolded();
-}
-
-std::shared_ptr<LedgerPathLock> LedgerPathLock::for_path(const QString& snapshot_path) {
-  static std::mutex registry_mutex;
-  static std::map<QString, std::shared_ptr<LedgerPathLock>> registry;
-  const QString key = ledger_path_key(snapshot_path);
-  const std::lock_guard guard(registry_mutex);
-  auto& entry = registry[key];
-  if (!entry) {
-    entry.reset(
-        new LedgerPathLock(QFileInfo(snapshot_path).absoluteFilePath() + QStringLiteral(".lock")));
-  }
-  return entry;
-}
-
-LedgerPathLock::Scope::Scope(LedgerPathLock& lock, double timeout_seconds)
-    : m_lock(lock), m_guard(lock.m_mutex) {
-  if (m_lock.m_depth > 0) {
-    ++m_lock.m_depth;
-    return;
-  }
-  const QString& file = m_lock.m_lock_file;
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  {
-    QFile handle(file);
-    if (handle.open(QIODevice::ReadWrite) && handle.size() == 0) {
-      handle.write(QByteArray(1, '\0'));
-      handle.flush();
-    }
-  }
-  const double deadline = 时钟::单调秒() + std::max(1.0, timeout_seconds);
-  for (;;) {
-    auto held = platform::instance_lock::try_acquire(ledger_files::native_path(file));
-    if (held) {
-      m_lock.m_file_lock = std::make_unique<FileLock>(FileLock{std::move(held)});
-      m_lock.m_depth = 1;
-      return;
-    }
-    if (时钟::单调秒() > deadline) throw LedgerBusyError();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-LedgerPathLock::Scope::~Scope() {
-  if (--m_lock.m_depth == 0) m_lock.m_file_lock.reset();
-}
 
 LedgerFileSignature ledger_file_signature(const std::vector<QString>& paths) {
   LedgerFileSignature out;

@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/mapping.h"
 
+#include "数据模块/号码位置.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -55,11 +57,6 @@ QStringList tokens(const QString& value, Separators separators) {
   QStringList parts;
   for_each_token(value, separators, [&parts](QStringView part) { parts.append(part.toString()); });
   return parts;
-}
-
-const QString& position_names() {
-  static const QString names = QStringLiteral("万千百十个");
-  return names;
 }
 
 struct NamedPositions {
@@ -186,7 +183,7 @@ QString normalize_position_single_bet_number_text(const QString& value,
                                                   const PositionList& positions) {
   QString names;
   for (int position : normalize_position_indexes(positions)) {
-    names += mapping::position_names()[position];
+    names += 位置简称(position);
   }
   const QString numbers = normalize_bet_number_text(value);
   if (names.isEmpty() || numbers.isEmpty()) {

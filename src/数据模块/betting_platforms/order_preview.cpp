@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/order_preview.h"
 
+#include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "数据模块/betting_platforms/amount_constraints.h"
 #include "数据模块/betting_platforms/game_rule_mapping.h"
@@ -27,7 +28,7 @@ PlatformJson payload_number(const Decimal& amount) {
   if (amount == amount.to_integral(DecimalRounding::Down)) {
     if (const auto whole = amount.to_int64()) return *whole;
   }
-  return PlatformJson::parse(decimal_plain_text(amount).toStdString());
+  return json_file::parse(decimal_plain_text(amount).toUtf8()).value();
 }
 
 QString multiple_text(const PlatformOrderItemDraft& item) { return QString::number(item.multiple); }

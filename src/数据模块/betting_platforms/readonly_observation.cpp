@@ -1,5 +1,6 @@
 #include "数据模块/betting_platforms/readonly_observation.h"
 
+#include "common/json_file.h"
 #include "common/敏感信息脱敏.h"
 #include "数据模块/betting_platforms/platform_services.h"
 
@@ -108,9 +109,8 @@ QStringList collect_payload_field_names(const PlatformJson& value) {
   } else if (value.is_string()) {
     const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
     if (text.isEmpty()) return {};
-    const PlatformJson parsed = PlatformJson::parse(text.toStdString(), nullptr, false);
-    if (!parsed.is_discarded()) {
-      ro::collect_keys(parsed, names);
+    if (const std::optional<PlatformJson> parsed = json_file::parse(text.toUtf8())) {
+      ro::collect_keys(*parsed, names);
     } else if (text.contains(QLatin1Char('='))) {
       for (const auto& [key, unused] : QUrlQuery(text).queryItems()) names << key.trimmed();
     }

@@ -15,12 +15,10 @@ constexpr bool USER_ORDER_CANCEL_ENABLED = false;
 
 using Pair = std::pair<QString, QString>;  // platform id, lottery code
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QStringList texts(std::initializer_list<const char*> items) {
   QStringList out;
   for (const char* item : items) {
-    out << text(item);
+    out << QString::fromUtf8(item);
   }
   return out;
 }
@@ -46,7 +44,7 @@ const std::set<Pair>& switch_pairs() {
     std::set<Pair> out;
     for (const char* platform : {"blueprint", "huizhong", "ruifeng", "yida"}) {
       for (const char* lottery : {"trx_30s", "trx_ffc"}) {
-        out.insert({text(platform), text(lottery)});
+        out.insert({QString::fromUtf8(platform), QString::fromUtf8(lottery)});
       }
     }
     return out;
@@ -61,14 +59,21 @@ QString platform_name(const QString& platform_id) {
 
 QString lottery_name(const QString& lottery_code) {
   static const std::map<QString, QString> names = {
-      {text("trx_30s"), text("波场极速彩")},         {text("trx_ffc"), text("波场分分彩")},
-      {text("trx_3fc"), text("波场三分彩")},         {text("trx_5fc"), text("波场五分彩")},
-      {text("hash_ffc"), text("哈希分分彩")},        {text("hash_3fc"), text("哈希三分彩")},
-      {text("hash_5fc"), text("哈希五分彩")},        {text("bnb_ffc"), text("币安分分彩")},
-      {text("bnb_3fc"), text("币安三分彩")},         {text("bnb_5fc"), text("币安五分彩")},
-      {text("qiqu_tx_ffc"), text("奇趣腾讯分分彩")}, {text("qiqu_tx_3fc"), text("奇趣腾讯三分彩")},
-      {text("qiqu_tx_5fc"), text("奇趣腾讯五分彩")}, {text("qiqu_qq_ffc"), text("奇趣QQ分分彩")},
-      {text("hanoi_5fc"), text("河内五分彩")},
+      {QStringLiteral("trx_30s"), QStringLiteral("波场极速彩")},
+      {QStringLiteral("trx_ffc"), QStringLiteral("波场分分彩")},
+      {QStringLiteral("trx_3fc"), QStringLiteral("波场三分彩")},
+      {QStringLiteral("trx_5fc"), QStringLiteral("波场五分彩")},
+      {QStringLiteral("hash_ffc"), QStringLiteral("哈希分分彩")},
+      {QStringLiteral("hash_3fc"), QStringLiteral("哈希三分彩")},
+      {QStringLiteral("hash_5fc"), QStringLiteral("哈希五分彩")},
+      {QStringLiteral("bnb_ffc"), QStringLiteral("币安分分彩")},
+      {QStringLiteral("bnb_3fc"), QStringLiteral("币安三分彩")},
+      {QStringLiteral("bnb_5fc"), QStringLiteral("币安五分彩")},
+      {QStringLiteral("qiqu_tx_ffc"), QStringLiteral("奇趣腾讯分分彩")},
+      {QStringLiteral("qiqu_tx_3fc"), QStringLiteral("奇趣腾讯三分彩")},
+      {QStringLiteral("qiqu_tx_5fc"), QStringLiteral("奇趣腾讯五分彩")},
+      {QStringLiteral("qiqu_qq_ffc"), QStringLiteral("奇趣QQ分分彩")},
+      {QStringLiteral("hanoi_5fc"), QStringLiteral("河内五分彩")},
   };
   const auto it = names.find(lottery_code);
   return it == names.end() ? lottery_code : it->second;
@@ -105,9 +110,9 @@ RealExecutionAcceptanceRecord controlled(const QString& platform, const QString&
   record.cancel_release_enabled = true;
   record.verified_play_keys = verified;
   record.product_authorized_play_keys = authorized;
-  record.evidence_notes = {
-      text("受控小额真实资金验收：提交、订单查询、撤单后复查、账本审计和界面风控均已核对。")};
-  record.updated_at = text("2026-07-12");
+  record.evidence_notes = {QStringLiteral(
+      "受控小额真实资金验收：提交、订单查询、撤单后复查、账本审计和界面风控均已核对。")};
+  record.updated_at = QStringLiteral("2026-07-12");
   return record;
 }
 
@@ -119,11 +124,11 @@ RealExecutionAcceptanceRecord reuse_authorized(const QString& platform, const QS
   record.stage = AcceptanceStage::ProductOwnerLimitedRelease;
   record.product_owner_protocol_reuse_authorized = true;
   record.verified_play_keys = first_seven_keys();
-  record.verified_play_keys << text("wuxing_zhixuan_danshi");
+  record.verified_play_keys << QStringLiteral("wuxing_zhixuan_danshi");
   record.product_authorized_play_keys = any_position_keys();
-  record.evidence_notes = {text(
+  record.evidence_notes = {QStringLiteral(
       "产品负责人授权复用该平台已验证的提交、查单、账本和界面风控协议，按玩法白名单受限开放。")};
-  record.updated_at = text("2026-07-12");
+  record.updated_at = QStringLiteral("2026-07-12");
   return record;
 }
 
@@ -146,25 +151,25 @@ const std::vector<RealExecutionAcceptanceRecord>& acceptance_registry() {
     for (const QString& platform : graphql_platforms()) {
       for (const char* lottery :
            {"trx_ffc", "trx_3fc", "trx_5fc", "hash_ffc", "hash_3fc", "hash_5fc"}) {
-        out.push_back(controlled(platform, text(lottery),
+        out.push_back(controlled(platform, QString::fromUtf8(lottery),
                                  with({"budingwei_wuxing_yima", "wuxing_zhixuan_danshi"}),
                                  any_position_keys()));
       }
       for (const char* lottery : {"qiqu_tx_ffc", "qiqu_tx_3fc", "qiqu_tx_5fc"}) {
-        out.push_back(controlled(platform, text(lottery), with({"budingwei_wuxing_erma"}),
-                                 any_position_keys()));
+        out.push_back(controlled(platform, QString::fromUtf8(lottery),
+                                 with({"budingwei_wuxing_erma"}), any_position_keys()));
       }
-      out.push_back(
-          controlled(platform, text("qiqu_qq_ffc"), first_seven_keys(), any_position_keys()));
+      out.push_back(controlled(platform, QStringLiteral("qiqu_qq_ffc"), first_seven_keys(),
+                               any_position_keys()));
       // Teda's rule catalog has no any-three play.
       const QStringList hanoi_authorized =
           platform == u"teda" ? texts({"rener_zhixuan_danshi", "rensi_zhixuan_danshi"})
                               : any_position_keys();
-      out.push_back(controlled(platform, text("hanoi_5fc"), with({"budingwei_wuxing_yima"}),
-                               hanoi_authorized));
+      out.push_back(controlled(platform, QStringLiteral("hanoi_5fc"),
+                               with({"budingwei_wuxing_yima"}), hanoi_authorized));
     }
     for (const QString& platform : rest_platforms() + graphql_platforms()) {
-      out.push_back(reuse_authorized(platform, text("trx_30s")));
+      out.push_back(reuse_authorized(platform, QStringLiteral("trx_30s")));
     }
     return out;
   }();
@@ -188,7 +193,7 @@ const std::map<std::tuple<QString, QString, QString>, QString>& rule_id_registry
       for (const RealExecutionPlay& play : real_execution_plays()) {
         const QString& id =
             protocol == PlatformProtocol::Rest ? play.rest_rule_id : play.graphql_rule_id;
-        if (id == text(rule_id)) {
+        if (id == QString::fromUtf8(rule_id)) {
           return play.play_key;
         }
       }
@@ -215,7 +220,7 @@ const std::map<std::tuple<QString, QString, QString>, QString>& rule_id_registry
       for (const auto& [lotteries, rule_ids] : groups) {
         for (const char* lottery : lotteries) {
           for (const char* rule_id : rule_ids) {
-            out[{platform, text(lottery), text(rule_id)}] =
+            out[{platform, QString::fromUtf8(lottery), QString::fromUtf8(rule_id)}] =
                 key_of(PlatformProtocol::GraphQL, rule_id);
           }
         }
@@ -228,8 +233,9 @@ const std::map<std::tuple<QString, QString, QString>, QString>& rule_id_registry
 
 QString play_key_by_name(const QString& name) {
   if (name.contains(u"不定位")) {
-    return name.contains(u"二码") || name.contains(u"2码") ? text("budingwei_wuxing_erma")
-                                                           : text("budingwei_wuxing_yima");
+    return name.contains(u"二码") || name.contains(u"2码")
+               ? QStringLiteral("budingwei_wuxing_erma")
+               : QStringLiteral("budingwei_wuxing_yima");
   }
   static const std::vector<std::pair<const char*, const char*>> by_fragment = {
       {"定位胆", "yixing_dingweidan"},     {"任二", "rener_zhixuan_danshi"},
@@ -242,8 +248,8 @@ QString play_key_by_name(const QString& name) {
       {"复式", "wuxing_zhixuan_fushi"},
   };
   for (const auto& [fragment, key] : by_fragment) {
-    if (name.contains(text(fragment))) {
-      return text(key);
+    if (name.contains(QString::fromUtf8(fragment))) {
+      return QString::fromUtf8(key);
     }
   }
   return QString();
@@ -251,12 +257,13 @@ QString play_key_by_name(const QString& name) {
 
 QString cancel_clause(const RealExecutionAcceptanceRecord& record, bool reuse_wording) {
   if (!USER_ORDER_CANCEL_ENABLED) {
-    return text("当前产品已取消撤单功能");
+    return QStringLiteral("当前产品已取消撤单功能");
   }
   if (record.cancel_release_enabled) {
-    return text("撤单产品开关已打开");
+    return QStringLiteral("撤单产品开关已打开");
   }
-  return reuse_wording ? text("撤单产品开关由集中总闸控制") : text("撤单产品开关关闭");
+  return reuse_wording ? QStringLiteral("撤单产品开关由集中总闸控制")
+                       : QStringLiteral("撤单产品开关关闭");
 }
 
 PlatformJson json_texts(const QStringList& values) { return platform_dict::texts(values); }
@@ -265,7 +272,6 @@ PlatformJson json_texts(const QStringList& values) { return platform_dict::texts
 
 const std::vector<RealExecutionPlay>& real_execution_plays() {
   static const std::vector<RealExecutionPlay> plays = [] {
-    using release_gates::text;
     const std::vector<std::array<const char*, 4>> facts = {
         {"yixing_dingweidan", "一星定位胆", "1044", "65"},
         {"qianer_zhixuan_danshi", "前二直选单式", "1029", "58"},
@@ -284,7 +290,8 @@ const std::vector<RealExecutionPlay>& real_execution_plays() {
     };
     std::vector<RealExecutionPlay> out;
     for (const auto& f : facts) {
-      out.push_back({text(f[0]), text(f[1]), text(f[2]), text(f[3])});
+      out.push_back({QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), QString::fromUtf8(f[2]),
+                     QString::fromUtf8(f[3])});
     }
     return out;
   }();
@@ -366,14 +373,13 @@ QStringList RealExecutionAcceptanceRecord::allowed_play_keys() const {
 }
 
 QString RealExecutionAcceptanceRecord::summary() const {
-  using release_gates::text;
   if (stage == AcceptanceStage::NotRegistered) {
-    return text("该平台彩种尚未登记受控真实执行验收。");
+    return QStringLiteral("该平台彩种尚未登记受控真实执行验收。");
   }
   if (product_owner_protocol_reuse_authorized && !controlled_acceptance_passed()) {
-    const QString release =
-        product_release_enabled ? text("正式产品开关已打开") : text("正式产品开关由集中总闸控制");
-    return text(
+    const QString release = product_release_enabled ? QStringLiteral("正式产品开关已打开")
+                                                    : QStringLiteral("正式产品开关由集中总闸控制");
+    return QStringLiteral(
                "产品负责人已授权复用该平台既有提交、查单、账本和界面风控协议，按玩法白名单受限开放"
                "；"
                "本彩种尚未单独完成真实资金提交验收；") +
@@ -389,18 +395,19 @@ QString RealExecutionAcceptanceRecord::summary() const {
   QStringList missing;
   for (const auto& [name, verified] : items) {
     if (verified) {
-      done << text(name);
+      done << QString::fromUtf8(name);
     } else if (QString::fromUtf8(name) != u"撤单闭环" || release_gates::USER_ORDER_CANCEL_ENABLED) {
-      missing << text(name);
+      missing << QString::fromUtf8(name);
     }
   }
-  QString out = text("受控验收已登记：") +
-                (done.isEmpty() ? text("未登记闭环项") : done.join(QStringLiteral("、")));
+  QString out = QStringLiteral("受控验收已登记：") +
+                (done.isEmpty() ? QStringLiteral("未登记闭环项") : done.join(QStringLiteral("、")));
   if (!missing.isEmpty()) {
-    out += text("；待补：") + missing.join(QStringLiteral("、"));
+    out += QStringLiteral("；待补：") + missing.join(QStringLiteral("、"));
   }
   out += QStringLiteral("；") +
-         (product_release_enabled ? text("正式产品开关已打开") : text("正式产品开关关闭")) +
+         (product_release_enabled ? QStringLiteral("正式产品开关已打开")
+                                  : QStringLiteral("正式产品开关关闭")) +
          QStringLiteral("；") + release_gates::cancel_clause(*this, false) + QStringLiteral("。");
   return out;
 }

@@ -1,5 +1,6 @@
 #include "界面模块/图表分析/分析列表组件.h"
 
+#include "数据模块/号码位置.h"
 #include "界面模块/主题配置.h"
 
 #include <QFrame>
@@ -61,7 +62,7 @@ bool 位置可用(const QString& name, int digits) {
 }  // namespace
 
 int 位置字符索引(QChar 字符, int 号码位数) {
-  const int absolute = static_cast<int>(QStringLiteral("万千百十个").indexOf(字符));
+  const int absolute = 位置序号(字符);
   if (absolute < 0) {
     return -1;
   }

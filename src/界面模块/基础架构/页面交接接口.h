@@ -152,4 +152,3 @@ class PlatformDrawHost {
   virtual void 平台开奖已入库(const QString& lottery_code, const QString& latest_issue,
                               bool play_sound) = 0;
 };
-using 平台开奖宿主 = PlatformDrawHost;

@@ -1,7 +1,7 @@
 #include "界面模块/实用工具/hit_rate_betting_mixin.h"
 
+#include "common/金额文本.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
 #include "界面模块/通用组件/form_widgets.h"
 
@@ -173,8 +173,7 @@ void HitRateBettingCalculator::_calculate_hit_rate_betting() {
   m_single_bonus_output->setText(金额文本(current.basis.single_bonus));
   m_auto_target_output->setText(金额文本(std::max(Decimal(0), current.basis.single_net())));
   m_cards[0]->setText(percent_digits(current.expected_rate) + u'%');
-  m_cards[1]->setText(UtilityShrinkageLogicMixin::_format_amount(current.basis.base_cost) +
-                      QStringLiteral(" 元"));
+  m_cards[1]->setText(千分位金额文本(current.basis.base_cost) + QStringLiteral(" 元"));
 
   const auto funding = hit_rate_replay::funding_assessment(current);
   m_funding[0]->setText(funding.worst_capital);
@@ -188,8 +187,7 @@ void HitRateBettingCalculator::_calculate_hit_rate_betting() {
           ? QStringLiteral("-")
           : QStringLiteral("%1 倍 · %2").arg(m_replay.highest_multiple).arg(m_replay.highest_tier));
   m_cards[3]->setText(invalid ? QStringLiteral("-")
-                              : UtilityShrinkageLogicMixin::_format_amount(m_replay.peak) +
-                                    QStringLiteral(" 元"));
+                              : 千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
   fill_table();
   state_betting_widgets::show_next_execution(m_next, m_replay.rows);
   refresh_runtime_controls();
@@ -200,8 +198,7 @@ void HitRateBettingCalculator::fill_table() {
   std::vector<BettingTableRow> rows;
   for (const auto& row : m_replay.rows) {
     const bool pending = row.state == RowState::Pending;
-    const QString theoretical =
-        UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier);
+    const QString theoretical = 千分位金额文本(row.execution.theoretical_multiplier);
     rows.push_back(state_betting_widgets::table_row(
         row.state,
         {QString::number(row.period), mark(row.state, RowState::Pending),

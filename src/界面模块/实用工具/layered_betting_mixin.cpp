@@ -1,7 +1,7 @@
 #include "界面模块/实用工具/layered_betting_mixin.h"
 
+#include "common/金额文本.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
 #include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
@@ -211,8 +211,7 @@ void LayeredBettingCalculator::fill_table() {
         {QString::number(row.period), betting_replay_common::row_state_text(row.state),
          QString::number(row.stage), QString::number(row.group), QString::number(row.group_period),
          QString::number(row.target_hits), QString::number(row.hit_count),
-         QString::number(row.remaining_hits),
-         UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
+         QString::number(row.remaining_hits), 千分位金额文本(row.execution.theoretical_multiplier),
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
          金额文本(row.execution.current_stake), 金额文本(row.cumulative_invest),
          金额文本(row.capital_occupation),

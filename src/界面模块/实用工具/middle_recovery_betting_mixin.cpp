@@ -1,7 +1,7 @@
 #include "界面模块/实用工具/middle_recovery_betting_mixin.h"
 
+#include "common/金额文本.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
 
 #include <QCheckBox>
@@ -193,8 +193,7 @@ void MiddleRecoveryBettingCalculator::_calculate_middle_recovery_betting() {
     m_cards[0]->setText(QStringLiteral("%1 次").arg(m_replay.target_hits));
     m_cards[1]->setText(QStringLiteral("%1 / %2").arg(m_replay.hits).arg(m_replay.misses));
     m_cards[2]->setText(QStringLiteral("%1 次").arg(m_replay.remaining));
-    m_cards[3]->setText(UtilityShrinkageLogicMixin::_format_amount(m_replay.peak) +
-                        QStringLiteral(" 元"));
+    m_cards[3]->setText(千分位金额文本(m_replay.peak) + QStringLiteral(" 元"));
     m_progress[0]->setText(QString::number(m_replay.target_hits));
     m_progress[1]->setText(QString::number(m_plan.total_additions()));
     m_progress[2]->setText(QString::number(m_replay.remaining));
@@ -213,8 +212,7 @@ void MiddleRecoveryBettingCalculator::fill_table() {
         row.state,
         {QString::number(row.period), betting_replay_common::row_state_text(row.state),
          QString::number(row.target_hits), QString::number(row.hits), QString::number(row.misses),
-         QString::number(row.needed),
-         UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
+         QString::number(row.needed), 千分位金额文本(row.execution.theoretical_multiplier),
          row.execution.stake_name, QString::number(row.execution.integer_multiplier),
          金额文本(row.execution.current_stake), 金额文本(row.invested), 金额文本(row.occupation),
          pending ? QString() : 金额文本(row.payout),

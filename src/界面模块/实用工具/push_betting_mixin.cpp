@@ -1,11 +1,11 @@
 #include "界面模块/实用工具/push_betting_mixin.h"
 
+#include "common/金额文本.h"
 #include "数据模块/betting_core.h"
 #include "数据模块/push_wave_betting.h"
 #include "界面模块/实用工具/betting_common_mixin.h"
 #include "界面模块/实用工具/betting_strategy_save_prompt.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
 #include "界面模块/通用组件/table_view_utils.h"
@@ -333,7 +333,7 @@ void PushBettingCalculator::_fill_push_betting_table() {
         {QString::number(row.wave), {}},
         {QString::number(row.wave_period), {}},
         {first ? push_betting::START_MODE : push_betting::ROLLOVER_MODE, {}},
-        {UtilityShrinkageLogicMixin::_format_amount(row.theoretical_multiplier), {}},
+        {千分位金额文本(row.theoretical_multiplier), {}},
         {row.stake_name, {}},
         {QString::number(row.integer_multiplier), {}},
         {金额文本(row.current_stake), {}},

@@ -1,7 +1,7 @@
 #include "界面模块/实用工具/push_wave_state_mixin.h"
 
+#include "common/金额文本.h"
 #include "界面模块/实用工具/betting_table_model.h"
-#include "界面模块/实用工具/shrinkage_logic_mixin.h"
 #include "界面模块/实用工具/state_betting_widgets.h"
 #include "界面模块/通用组件/calculator_format.h"
 #include "界面模块/通用组件/form_widgets.h"
@@ -180,8 +180,7 @@ void PushWaveBettingCalculator::_calculate_push_wave_betting() {
   const Decimal full = current.full_wave_probability();
   const QString full_text = calculator_format::probability_text(full.to_double());
   const auto attempts = push_wave_betting::expected_wave_attempts(full);
-  const QString attempts_text =
-      attempts ? UtilityShrinkageLogicMixin::_format_amount(*attempts) : QStringLiteral("-");
+  const QString attempts_text = attempts ? 千分位金额文本(*attempts) : QStringLiteral("-");
   m_probability[0]->setText(
       calculator_format::probability_text(current.hit_probability().to_double()));
   m_probability[1]->setText(full_text);
@@ -225,9 +224,8 @@ void PushWaveBettingCalculator::fill_table() {
         {QString::number(row.period), betting_replay_common::row_state_text(row.state),
          QString::number(row.stage), QString::number(row.wave_period),
          QString::number(row.consecutive_hits), push_wave_replay::execution_mode_text(row.mode),
-         UtilityShrinkageLogicMixin::_format_amount(row.execution.theoretical_multiplier),
-         row.execution.stake_name, QString::number(row.execution.integer_multiplier),
-         金额文本(row.execution.current_stake),
+         千分位金额文本(row.execution.theoretical_multiplier), row.execution.stake_name,
+         QString::number(row.execution.integer_multiplier), 金额文本(row.execution.current_stake),
          state_betting_widgets::optional_amount(row.available_rollover, false),
          state_betting_widgets::optional_amount(row.rollover_left, false),
          金额文本(row.cumulative_invest), 金额文本(row.capital_occupation),

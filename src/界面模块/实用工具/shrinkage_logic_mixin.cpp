@@ -2,6 +2,7 @@
 
 #include "common/utf8.h"
 #include "common/用户提示转换器.h"
+#include "common/金额文本.h"
 #include "common/错误类型.h"
 #include "界面模块/实用工具/shrinkage_matchers.h"
 #include "界面模块/实用工具/shrinkage_predicates.h"
@@ -268,7 +269,7 @@ void UtilityShrinkageLogicMixin::_show_result() {
   m_ui->original_count_label()->setText(grouped(original) + QStringLiteral(" 注"));
   m_ui->filtered_count_label()->setText(grouped(count) + u' ' + unit);
   m_ui->reduction_label()->setText(QString::number(reduction * 100.0, 'f', 1) + u'%');
-  m_ui->amount_label()->setText(_format_amount(_calculate_amount(count)) + QStringLiteral(" 元"));
+  m_ui->amount_label()->setText(千分位金额文本(_calculate_amount(count)) + QStringLiteral(" 元"));
   m_ui->result_label()->setText(QStringLiteral("组号结果（") + mode + QStringLiteral("）"));
   m_ui->active_count_label()->setText(QStringLiteral("已启用 %1 条").arg(m_active_names.size()));
   fill_table(m_display_numbers);
@@ -374,38 +375,12 @@ Decimal UtilityShrinkageLogicMixin::_calculate_amount(long long count) const {
   return (_current_unit_stake() * Decimal(count)).quantize(thousandth());
 }
 
-QString UtilityShrinkageLogicMixin::_format_amount(const Decimal& amount) {
-  // Three decimals, thousands separators, then trailing zeros and point dropped.
-  std::string text = amount.quantize(thousandth()).to_string();
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) {
-    text.erase(0, 1);
-  }
-  const auto point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-  while (!fraction.empty() && fraction.back() == '0') {
-    fraction.pop_back();
-  }
-  QString out = QString::fromStdString(whole);
-  for (qsizetype at = out.size() - 3; at > 0; at -= 3) {
-    out.insert(at, u',');
-  }
-  if (!fraction.empty()) {
-    out += u'.' + QString::fromStdString(fraction);
-  }
-  if (out == QStringLiteral("0")) {
-    return out;
-  }
-  return negative ? QStringLiteral("-") + out : out;
-}
-
 void UtilityShrinkageLogicMixin::update_stake_label() {
   if (m_ui == nullptr || m_ui->single_stake_label() == nullptr) {
     return;
   }
   m_ui->single_stake_label()->setText(QStringLiteral("%1星 ").arg(m_ui->star_count()) +
-                                      _format_amount(_current_unit_stake()) +
+                                      千分位金额文本(_current_unit_stake()) +
                                       QStringLiteral("元/注"));
 }
 

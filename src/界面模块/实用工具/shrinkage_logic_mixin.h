@@ -70,11 +70,10 @@ class UtilityShrinkageLogicMixin : public QObject, public ShrinkageWorkbenchHand
   QString _current_result_mode_text() const;
   static QStringList _to_group_numbers(const QStringList& numbers);
 
-  // Money is the decimal type: the unit stake of the tier, the amount of a
-  // count quantized to 0.001, and its text with thousands separators.
+  // Money is the decimal type: the unit stake of the tier and the amount of a
+  // count quantized to 0.001 (shown through 千分位金额文本).
   Decimal _current_unit_stake() const;
   Decimal _calculate_amount(long long count) const;
-  static QString _format_amount(const Decimal& amount);
 
   bool has_result() const { return m_current.has_value(); }
   bool is_running() const { return m_running; }

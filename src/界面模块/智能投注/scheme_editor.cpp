@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/scheme_editor.h"
 
 #include "common/后台任务.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/scientific_betting_core.h"
@@ -568,7 +569,7 @@ void SchemeEditor::refresh_actual_bonus_output() {
         betting_strategy_dispatcher::BettingStrategyDispatcher::_get_unit_stake(probe);
     const Decimal payout =
         betting_core::payout_from_star_and_unit_stake(probe.odds_prize, probe.star_level, unit);
-    m_actual_prize->setText(scheme_money_preview::amount_text(payout) + QStringLiteral(" 元"));
+    m_actual_prize->setText(金额文本(payout) + QStringLiteral(" 元"));
   } catch (...) {
     m_actual_prize->setText(QStringLiteral("--"));
   }

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/scheme_money_preview.h"
 
+#include "common/金额文本.h"
 #include "数据模块/betting_core.h"
 #include "数据模块/betting_values.h"
 #include "数据模块/hit_rate_betting_calculator.h"
@@ -19,9 +20,7 @@ namespace dispatcher = betting_strategy_dispatcher;
 const QString kBlank = QStringLiteral("    ");
 const QString kDash = QStringLiteral("-");
 
-QString yuan(const Decimal& amount) {
-  return scheme_money_preview::amount_text(amount) + QStringLiteral(" 元");
-}
+QString yuan(const Decimal& amount) { return 金额文本(amount) + QStringLiteral(" 元"); }
 QString times(std::int64_t multiple) { return QString::number(multiple) + QStringLiteral(" 倍"); }
 
 // A whole-number parameter; missing, 0 or unreadable gives `fallback`.
@@ -196,12 +195,6 @@ std::optional<QString> fixed_strategy_selection_error(const betting_scheme::Bett
              "请先选择已保存的%1策略；如果还没有保存，请点击「去%1计算器设置」进入倍投计算器生成并"
              "保存。")
       .arg(scheme.betting_method);
-}
-
-QString amount_text(const Decimal& amount) {
-  Decimal rounded = amount.quantize(betting_core::MILLI());
-  if (rounded.is_zero()) rounded = rounded.abs();
-  return rounded.to_qstring();
 }
 
 Decimal single_bonus_for_scheme(const betting_scheme::BettingScheme& scheme) {

@@ -20,9 +20,6 @@ bool is_fixed_strategy_method(const QString& method);
 // The refusal text for a fixed-table scheme without a saved strategy.
 std::optional<QString> fixed_strategy_selection_error(const betting_scheme::BettingScheme& scheme);
 
-// An amount with three decimals (ties to even), never "-0.000".
-QString amount_text(const Decimal& amount);
-
 // The one-multiple payout of a hit at the scheme's unit stake.
 Decimal single_bonus_for_scheme(const betting_scheme::BettingScheme& scheme);
 

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注复盘文本.h"
 
+#include "common/金额文本.h"
 #include "数据模块/彩票开奖配置.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ using betting_replay_validation::ReplayValidationResult;
 
 namespace 智能投注复盘文本_文件 {
 
-// The decimal's text at a fixed exponent, never "-0.00".
+// A figure's text at a fixed exponent, never "-0.0" (amounts go through 金额文本).
 QString 定点(const Decimal& value, const char* exponent) {
   const Decimal q = value.quantize(Decimal::parse(exponent));
   QString text = q.to_qstring();
@@ -54,7 +55,7 @@ int 开奖读取条数(const std::vector<betting_scheme::BettingScheme>& schemes
 }
 
 QString 两位金额(const Decimal& value, bool signed_text) {
-  const QString text = 智能投注复盘文本_文件::定点(value, "0.01");
+  const QString text = 金额文本(value, 2);
   return signed_text ? 智能投注复盘文本_文件::带号(text) : text;
 }
 
@@ -177,11 +178,11 @@ QString 曲线金额(const Decimal& value, bool signed_text) {
   const Decimal magnitude = value.abs();
   QString text;
   if (magnitude >= Decimal(1'000'000)) {
-    text = 智能投注复盘文本_文件::定点(value / Decimal(10000), "0.1") + QStringLiteral("万");
+    text = 金额文本(value / Decimal(10000), 1) + QStringLiteral("万");
   } else if (magnitude >= Decimal(10000)) {
-    text = 智能投注复盘文本_文件::定点(value / Decimal(10000), "0.01") + QStringLiteral("万");
+    text = 金额文本(value / Decimal(10000), 2) + QStringLiteral("万");
   } else {
-    text = 智能投注复盘文本_文件::定点(value, "0.01");
+    text = 金额文本(value, 2);
   }
   return signed_text ? 智能投注复盘文本_文件::带号(text) : text;
 }

@@ -46,7 +46,6 @@ struct SmartBettingPlatformSnapshot {
   QString legacy_account_fingerprint;
   bool operator==(const SmartBettingPlatformSnapshot&) const = default;
 };
-using 智能投注平台快照 = SmartBettingPlatformSnapshot;
 
 // What the page's platform-side concerns (issue clock, draw pulse,
 // readiness, real submit, order refresh) read of the session.
@@ -72,7 +71,6 @@ class SmartBettingPlatformAccess {
   virtual std::optional<qint64> 当前期剩余秒() const { return std::nullopt; }
   bool 仍然有效(const SmartBettingPlatformSnapshot& started) const { return started == 当前快照(); }
 };
-using 智能投注平台访问 = SmartBettingPlatformAccess;
 
 // The platform login, lines, issue pulse and real-run confirmation.
 class SmartBettingPlatformSession {
@@ -126,7 +124,6 @@ class SmartBettingRecordView {
   // matching row takes the platform's facts in place.
   virtual void 更新执行记录(const BettingExecutionLedgerRecord& record) { (void)record; }
 };
-using 智能投注记录视图 = SmartBettingRecordView;
 
 // The metric labels, the scheme list's runtime cells and the return labels.
 class SmartBettingRuntimeView {
@@ -139,7 +136,6 @@ class SmartBettingRuntimeView {
   // The ledger's real figures of the current login session since the last clear.
   virtual void 更新真实执行指标(const BettingExecutionLedgerSummary& summary) { (void)summary; }
 };
-using 智能投注运行视图 = SmartBettingRuntimeView;
 
 // The real run's side of the page: scheme binding, the real-start
 // confirmation and each real bet's merge, prepare and submit. The stand-in

@@ -246,4 +246,3 @@ class SmartBettingPlatformConcern : public QObject,
   std::optional<std::pair<QString, bool>> m_line_end;
   bool m_failover_queued = false;
 };
-using 智能投注平台会话实现 = SmartBettingPlatformConcern;

@@ -77,4 +77,3 @@ class SmartBettingDeferredStore {
   bool m_disposing = false;
 };
 using 智能投注延后刷新 = SmartBettingDeferredStore;
-using 智能投注延后变化 = SmartBettingDeferredUpdates;

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注执行叠加.h"
 
 #include "common/decimal.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 
 #include <QRegularExpression>
@@ -203,10 +204,7 @@ QString format_amount_for_table(const QString& text) {
   const QString cleaned = text.trimmed().remove(QLatin1Char(','));
   if (cleaned.isEmpty()) return {};
   const auto value = Decimal::try_parse(cleaned);
-  if (!value) return cleaned;
-  QString out = value->quantize(Decimal::parse("0.001")).to_qstring();
-  if (out.startsWith(QStringLiteral("-")) && Decimal::parse(out).is_zero()) out.remove(0, 1);
-  return out;
+  return value ? 金额文本(*value) : cleaned;
 }
 
 QString amount_tooltip(const BettingExecutionLedgerRecord& record) {

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注方案绑定.h"
 
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/platform_catalog.h"
 #include "日志模块/日志工具.h"
@@ -101,5 +102,5 @@ QString auto_betting_start_preview(int scheme_count, const Decimal& first_issue_
                                    const QString& pricing_label) {
   return QStringLiteral("已启用方案 %1 个，下一期预计投注 %2 %3。")
       .arg(scheme_count)
-      .arg(three_decimal_text(first_issue_amount), pricing_label);
+      .arg(金额文本(first_issue_amount), pricing_label);
 }

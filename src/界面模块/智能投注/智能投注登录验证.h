@@ -47,4 +47,3 @@ class PlatformLoginVerificationDialog : public QDialog {
   QString m_refusal;
   bool m_show_warning_box = true;
 };
-using 平台登录验证对话框 = PlatformLoginVerificationDialog;

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "界面模块/主题配置.h"
 
@@ -70,7 +71,7 @@ SmartBettingRealStartDialog::SmartBettingRealStartDialog(
       {QStringLiteral("计价单位"), or_dash(summary.pricing_label)},
       {QStringLiteral("启用方案"), QStringLiteral("%1 个").arg(summary.scheme_count)},
       {QStringLiteral("下一期预计扣款"),
-       QStringLiteral("%1 %2").arg(three_decimal_text(estimate), or_dash(summary.wallet_label))},
+       QStringLiteral("%1 %2").arg(金额文本(estimate), or_dash(summary.wallet_label))},
   };
   for (const auto& [title, value] : rows) {
     auto* label = new QLabel(value, this);
@@ -78,7 +79,7 @@ SmartBettingRealStartDialog::SmartBettingRealStartDialog(
     form->addRow(title + QStringLiteral("："), label);
   }
   const Decimal prefill = estimate < kRealStartMinimumCeiling ? kRealStartMinimumCeiling : estimate;
-  m_ceiling = new QLineEdit(three_decimal_text(prefill), this);
+  m_ceiling = new QLineEdit(金额文本(prefill), this);
   m_ceiling->setObjectName(QStringLiteral("realStartCeiling"));
   form->addRow(QStringLiteral("亏损上限："), m_ceiling);
   layout->addLayout(form);

@@ -24,7 +24,6 @@ struct SmartBettingRealStartSummary {
   int scheme_count = 0;
   Decimal estimated_first_issue_debit;
 };
-using 真实启动确认内容 = SmartBettingRealStartSummary;
 
 // The ceiling a user confirms: at least this much.
 inline const Decimal kRealStartMinimumCeiling = Decimal::parse("0.001");

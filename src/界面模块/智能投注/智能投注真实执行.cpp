@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注真实执行.h"
 
 #include "common/后台任务.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
@@ -321,9 +322,8 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   m_run_live = std::make_shared<std::atomic<bool>>(true);
   m_latest.clear();
   for (const betting_scheme::BettingScheme& scheme : schemes) m_schemes[scheme.scheme_id] = scheme;
-  status(
-      QStringLiteral("真实投注已确认：亏损上限 %1 %2，下一期预计扣款 %3 %2。")
-          .arg(three_decimal_text(confirmed.ceiling), wallet.label, three_decimal_text(estimate)));
+  status(QStringLiteral("真实投注已确认：亏损上限 %1 %2，下一期预计扣款 %3 %2。")
+             .arg(金额文本(confirmed.ceiling), wallet.label, 金额文本(estimate)));
   if (done) done(true);
 }
 
@@ -540,9 +540,8 @@ void SmartBettingRealExecutor::apply_prepared(const std::vector<BetRecord>& reco
     status(QStringLiteral(
                "合并投注已把 %1 个方案打包为 1 个平台订单，实际扣款 %2 %3，真实提交转入后台。")
                .arg(count)
-               .arg(three_decimal_text(total), group.wallet_label.isEmpty()
-                                                   ? QStringLiteral("当前钱包")
-                                                   : group.wallet_label));
+               .arg(金额文本(total), group.wallet_label.isEmpty() ? QStringLiteral("当前钱包")
+                                                                  : group.wallet_label));
   } else {
     status(QStringLiteral("真实投注提交前准备已通过，真实提交转入后台。"));
   }

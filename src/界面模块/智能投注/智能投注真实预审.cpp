@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注真实预审.h"
 
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/amount_constraints.h"
 #include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/game_rule_mapping.h"
@@ -160,7 +161,7 @@ QString merged_real_balance_block_reason(const QString& balance_text, const Deci
   return QStringLiteral(
              "%1余额不足，当前余额 %2 %1 小于合并订单预计扣款 %3 %1；本组方案不会提交到真实平台，"
              "请降低金额、减少方案或补足余额后再试。")
-      .arg(label, three_decimal_text(balance), three_decimal_text(total));
+      .arg(label, 金额文本(balance), 金额文本(total));
 }
 
 SmartBettingPrepared 预审投注组(const SmartBettingPrepareGroup& group) {

@@ -103,4 +103,3 @@ class SmartBettingSettlementConcern final : public SmartBettingOrderSettlement {
   std::optional<BettingExecutionLedgerRecord> m_detail_record;
   quint64 m_detail_request = 0;
 };
-using 智能投注订单结算实现 = SmartBettingSettlementConcern;

@@ -59,7 +59,6 @@ class SmartBettingOrderDetailDialog : public QDialog {
   QPushButton* m_refresh_button = nullptr;
   std::function<void(SmartBettingOrderDetailDialog*)> m_refresh;
 };
-using 智能投注订单详情对话框 = SmartBettingOrderDetailDialog;
 
 class SmartBettingContentDialog : public QDialog {
  public:
@@ -70,7 +69,6 @@ class SmartBettingContentDialog : public QDialog {
  private:
   QString m_text;
 };
-using 智能投注内容对话框 = SmartBettingContentDialog;
 
 // The right-click menu of the record table: one entry, "查看订单详情".
 class SmartBettingRecordMenu {
@@ -86,4 +84,3 @@ class SmartBettingRecordMenu {
   static void 标记已撤单(QTableWidget* table, const SmartBettingRowContext& context,
                          const QString& remark = {});
 };
-using 智能投注记录菜单 = SmartBettingRecordMenu;

@@ -30,7 +30,6 @@ class SmartBettingRowContext {
  private:
   std::vector<std::pair<QString, QString>> m_entries;
 };
-using 智能投注行上下文 = SmartBettingRowContext;
 
 // The ledger's words are the row overlay's, so that the row and its detail
 // never say two things.

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注运行指标.h"
 
 #include "common/延后执行.h"
+#include "common/金额文本.h"
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
@@ -26,11 +27,9 @@ using betting_engine_records::EngineMetrics;
 
 日志器 指标日志() { return 获取日志器("智能投注"); }
 
-// Two decimals, half-even, never "-0.00".
+// Two decimals; with the sign, "+" before 0 and gains.
 QString two_decimals(const Decimal& value, bool with_sign) {
-  QString text = value.quantize(Decimal::parse("0.01")).to_qstring();
-  const bool zero = Decimal::parse(text).is_zero();
-  if (zero && text.startsWith(QLatin1Char('-'))) text.remove(0, 1);
+  QString text = 金额文本(value, 2);
   if (with_sign && !text.startsWith(QLatin1Char('-'))) text.prepend(QLatin1Char('+'));
   return text;
 }

@@ -21,13 +21,12 @@ using mass_send_records::RecordStatus;
 using mass_send_records::SafeWChannelConfig;
 namespace view = mass_send_records_view;
 
-QString ra_t(const char* utf8) { return QString::fromUtf8(utf8); }
 QString ra_dash(const QString& value) {
   return value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
 }
 
 QString ra_error_of(const std::exception_ptr& error) {
-  return 后台任务::失败文本(error, ra_t("未知错误"));
+  return 后台任务::失败文本(error, QStringLiteral("未知错误"));
 }
 
 const QString ra_queue_hint = QString::fromUtf8(
@@ -75,7 +74,7 @@ void MassSendRecordsActions::load_all() {
       },
       [this](std::exception_ptr error) {
         m_loaded = true;
-        m_face.设置记录提示(ra_t("SafeW发送记录读取失败：") + ra_error_of(error));
+        m_face.设置记录提示(QStringLiteral("SafeW发送记录读取失败：") + ra_error_of(error));
       });
 }
 
@@ -94,7 +93,7 @@ void MassSendRecordsActions::reload_records(const QString& after) {
         if (!after.isEmpty()) m_face.设置记录提示(after);
       },
       [this](std::exception_ptr error) {
-        m_face.设置记录提示(ra_t("SafeW发送记录读取失败：") + ra_error_of(error));
+        m_face.设置记录提示(QStringLiteral("SafeW发送记录读取失败：") + ra_error_of(error));
       });
 }
 
@@ -120,7 +119,7 @@ void MassSendRecordsActions::reload_queue(const QString& after) {
         if (!after.isEmpty()) m_face.设置队列提示(after);
       },
       [this](std::exception_ptr error) {
-        m_face.设置队列提示(ra_t("SafeW自动队列读取失败：") + ra_error_of(error));
+        m_face.设置队列提示(QStringLiteral("SafeW自动队列读取失败：") + ra_error_of(error));
       });
 }
 
@@ -133,10 +132,10 @@ void MassSendRecordsActions::fill_records() {
     if (view::record_matches(r, filter)) m_shown_records.push_back(r);
   }
   m_face.显示记录(m_shown_records);
-  m_face.设置记录提示(m_records.empty() ? ra_t("当前暂无 SafeW 发送记录。")
+  m_face.设置记录提示(m_records.empty() ? QStringLiteral("当前暂无 SafeW 发送记录。")
                       : m_shown_records.empty()
-                          ? ra_t("当前筛选条件下没有记录。")
-                          : ra_t("可导出当前筛选结果，或选中一行复制详情和处理建议。"));
+                          ? QStringLiteral("当前筛选条件下没有记录。")
+                          : QStringLiteral("可导出当前筛选结果，或选中一行复制详情和处理建议。"));
 }
 
 void MassSendRecordsActions::fill_queue(bool asked) {
@@ -147,8 +146,8 @@ void MassSendRecordsActions::fill_queue(bool asked) {
   }
   m_face.显示队列(m_shown_queue);
   if (asked) {
-    m_face.设置队列提示(m_queue.empty()         ? ra_t("当前暂无 SafeW 自动队列任务。")
-                        : m_shown_queue.empty() ? ra_t("当前筛选条件下没有队列任务。")
+    m_face.设置队列提示(m_queue.empty() ? QStringLiteral("当前暂无 SafeW 自动队列任务。")
+                        : m_shown_queue.empty() ? QStringLiteral("当前筛选条件下没有队列任务。")
                                                 : ra_queue_hint);
   }
 }
@@ -165,10 +164,10 @@ void MassSendRecordsActions::fill_diagnosis(bool asked) {
   m_face.显示诊断(m_diag_rows);
   if (asked) {
     m_face.设置诊断提示(
-        !m_diag_any ? ra_t("当前没有需要诊断的失败或跳过记录。")
+        !m_diag_any ? QStringLiteral("当前没有需要诊断的失败或跳过记录。")
         : m_diag_rows.empty()
-            ? ra_t("当前筛选条件下没有诊断结果。")
-            : ra_t("建议先处理影响数量最多的失败类型，再回到发送记录页按规则重试。"));
+            ? QStringLiteral("当前筛选条件下没有诊断结果。")
+            : QStringLiteral("建议先处理影响数量最多的失败类型，再回到发送记录页按规则重试。"));
   }
 }
 
@@ -191,30 +190,30 @@ std::optional<MassSendQueueItem> MassSendRecordsActions::selected_queue_item() c
 void MassSendRecordsActions::copy_record() {
   const std::optional<MassSendRecord> record = selected_record();
   if (!record) {
-    m_face.设置记录提示(ra_t("请先选中一条发送记录。"));
+    m_face.设置记录提示(QStringLiteral("请先选中一条发送记录。"));
     return;
   }
   QApplication::clipboard()->setText(view::record_copy_text(*record));
-  m_face.设置记录提示(ra_t("已复制选中发送记录。"));
+  m_face.设置记录提示(QStringLiteral("已复制选中发送记录。"));
 }
 
 void MassSendRecordsActions::copy_queue_item() {
   const std::optional<MassSendQueueItem> item = selected_queue_item();
   if (!item) {
-    m_face.设置队列提示(ra_t("请先选中一条自动队列任务。"));
+    m_face.设置队列提示(QStringLiteral("请先选中一条自动队列任务。"));
     return;
   }
   QApplication::clipboard()->setText(view::queue_copy_text(*item));
-  m_face.设置队列提示(ra_t("已复制选中队列任务。"));
+  m_face.设置队列提示(QStringLiteral("已复制选中队列任务。"));
 }
 
 void MassSendRecordsActions::copy_diagnosis() {
   if (m_diag_rows.empty()) {
-    m_face.设置诊断提示(ra_t("当前没有可复制的诊断结果。"));
+    m_face.设置诊断提示(QStringLiteral("当前没有可复制的诊断结果。"));
     return;
   }
   QApplication::clipboard()->setText(view::diagnosis_report(m_diag_rows));
-  m_face.设置诊断提示(ra_t("已复制当前失败诊断报告。"));
+  m_face.设置诊断提示(QStringLiteral("已复制当前失败诊断报告。"));
 }
 
 QString MassSendRecordsActions::write_export(const QString& prefix, const QByteArray& document) {
@@ -222,21 +221,21 @@ QString MassSendRecordsActions::write_export(const QString& prefix, const QByteA
       m_dependencies.export_folder.isEmpty()
           ? QDir(project_paths::get_runtime_cache_dir()).filePath(MASS_SEND_EXPORT_DIR)
           : m_dependencies.export_folder;
-  if (!QDir().mkpath(folder)) throw 无效值错误(ra_t("无法创建导出文件夹：") + folder);
+  if (!QDir().mkpath(folder)) throw 无效值错误(QStringLiteral("无法创建导出文件夹：") + folder);
   const QString path =
       QDir(folder).filePath(prefix + 时钟::本地时间().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                             QStringLiteral(".csv"));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
       !file.commit()) {
-    throw 无效值错误(ra_t("导出文件写入失败：") + path);
+    throw 无效值错误(QStringLiteral("导出文件写入失败：") + path);
   }
   return path;
 }
 
 void MassSendRecordsActions::export_records() {
   if (m_shown_records.empty()) {
-    m_face.设置记录提示(ra_t("当前没有可导出的发送记录。"));
+    m_face.设置记录提示(QStringLiteral("当前没有可导出的发送记录。"));
     return;
   }
   std::vector<QStringList> rows;
@@ -244,15 +243,15 @@ void MassSendRecordsActions::export_records() {
   try {
     m_last_export = write_export(QStringLiteral("safew-send-records-"),
                                  view::csv_document(view::record_csv_header(), rows));
-    m_face.设置记录提示(ra_t("已导出当前筛选记录：") + m_last_export);
+    m_face.设置记录提示(QStringLiteral("已导出当前筛选记录：") + m_last_export);
   } catch (const 无效值错误& error) {
-    m_face.设置记录提示(ra_t("导出失败：") + error.消息());
+    m_face.设置记录提示(QStringLiteral("导出失败：") + error.消息());
   }
 }
 
 void MassSendRecordsActions::export_diagnosis() {
   if (m_diag_rows.empty()) {
-    m_face.设置诊断提示(ra_t("当前没有可导出的诊断结果。"));
+    m_face.设置诊断提示(QStringLiteral("当前没有可导出的诊断结果。"));
     return;
   }
   std::vector<QStringList> rows;
@@ -260,16 +259,16 @@ void MassSendRecordsActions::export_diagnosis() {
   try {
     m_last_export = write_export(QStringLiteral("safew-failure-diagnosis-"),
                                  view::csv_document(view::diagnosis_csv_header(), rows));
-    m_face.设置诊断提示(ra_t("已导出当前诊断报告：") + m_last_export);
+    m_face.设置诊断提示(QStringLiteral("已导出当前诊断报告：") + m_last_export);
   } catch (const 无效值错误& error) {
-    m_face.设置诊断提示(ra_t("导出失败：") + error.消息());
+    m_face.设置诊断提示(QStringLiteral("导出失败：") + error.消息());
   }
 }
 
 void MassSendRecordsActions::show_related() {
   const int row = m_face.选中诊断行();
   if (row < 0 || row >= static_cast<int>(m_diag_rows.size())) {
-    m_face.设置诊断提示(ra_t("请先选中一个失败类型。"));
+    m_face.设置诊断提示(QStringLiteral("请先选中一个失败类型。"));
     return;
   }
   const view::诊断行& chosen = m_diag_rows[static_cast<std::size_t>(row)];
@@ -277,21 +276,21 @@ void MassSendRecordsActions::show_related() {
   const bool in_records = chosen.record_count > 0;
   m_face.定位失败类型(in_records, category);
   if (in_records) {
-    m_face.设置记录提示(ra_t("已定位失败类型：") + category);
+    m_face.设置记录提示(QStringLiteral("已定位失败类型：") + category);
   } else {
-    m_face.设置队列提示(ra_t("已定位失败类型：") + category);
+    m_face.设置队列提示(QStringLiteral("已定位失败类型：") + category);
   }
 }
 
 void MassSendRecordsActions::cancel_queue_item() {
   const std::optional<MassSendQueueItem> item = selected_queue_item();
   if (!item) {
-    m_face.设置队列提示(ra_t("请先选中一条待发送队列任务。"));
+    m_face.设置队列提示(QStringLiteral("请先选中一条待发送队列任务。"));
     return;
   }
   if (item->status != QueueStatus::Pending && item->status != QueueStatus::Preparing) {
     m_face.设置队列提示(
-        ra_t("只有待发送或准备素材中的队列任务可以取消，已完成或失败任务不再改状态。"));
+        QStringLiteral("只有待发送或准备素材中的队列任务可以取消，已完成或失败任务不再改状态。"));
     return;
   }
   m_tasks.启动(
@@ -299,7 +298,7 @@ void MassSendRecordsActions::cancel_queue_item() {
       [file = m_dependencies.store_file, id = item->queue_id](const 取消令牌&) {
         return mass_send_store::MassSendStore(file).cancel_queue_item(id);
       },
-      [this](MassSendQueueItem) { reload_queue(ra_t("已取消选中的队列任务。")); },
+      [this](MassSendQueueItem) { reload_queue(QStringLiteral("已取消选中的队列任务。")); },
       [this](std::exception_ptr error) { m_face.设置队列提示(ra_error_of(error)); });
 }
 
@@ -315,17 +314,18 @@ void MassSendRecordsActions::toggle_pause() {
       [this](bool paused) {
         m_face.显示暂停(paused);
         if (m_dependencies.queue_state_changed) m_dependencies.queue_state_changed();
-        m_face.设置队列提示(paused ? ra_t("SafeW 自动群发已暂停，队列会继续保留但不会自动发送。")
-                                   : ra_t("SafeW 自动群发已恢复，后续到期队列可继续发送。"));
+        m_face.设置队列提示(
+            paused ? QStringLiteral("SafeW 自动群发已暂停，队列会继续保留但不会自动发送。")
+                   : QStringLiteral("SafeW 自动群发已恢复，后续到期队列可继续发送。"));
       },
       [this](std::exception_ptr error) {
-        m_face.设置队列提示(ra_t("SafeW群发暂停开关保存失败：") + ra_error_of(error));
+        m_face.设置队列提示(QStringLiteral("SafeW群发暂停开关保存失败：") + ra_error_of(error));
       });
 }
 
 bool MassSendRecordsActions::refuse_while_busy(bool records) {
   if (!m_action_running) return false;
-  const QString text = ra_t("SafeW 正在后台处理上一条任务，请稍候。");
+  const QString text = QStringLiteral("SafeW 正在后台处理上一条任务，请稍候。");
   if (records) {
     m_face.设置记录提示(text);
   } else {
@@ -338,20 +338,20 @@ void MassSendRecordsActions::send_queue_item_now() {
   if (refuse_while_busy(false)) return;
   const std::optional<MassSendQueueItem> item = selected_queue_item();
   if (!item) {
-    m_face.设置队列提示(ra_t("请先选中一条待发送队列任务。"));
+    m_face.设置队列提示(QStringLiteral("请先选中一条待发送队列任务。"));
     return;
   }
   if (item->status == QueueStatus::Preparing) {
-    m_face.设置队列提示(ra_t("图片素材还在准备中，生成完成后才能立即发送。"));
+    m_face.设置队列提示(QStringLiteral("图片素材还在准备中，生成完成后才能立即发送。"));
     return;
   }
   if (item->status != QueueStatus::Pending) {
-    m_face.设置队列提示(ra_t("只有待发送队列任务可以立即发送。"));
+    m_face.设置队列提示(QStringLiteral("只有待发送队列任务可以立即发送。"));
     return;
   }
   m_action_running = true;
   m_face.设置立即发送可用(false);
-  m_face.设置队列提示(ra_t("选中队列正在后台发送，界面可继续查看记录。"));
+  m_face.设置队列提示(QStringLiteral("选中队列正在后台发送，界面可继续查看记录。"));
   m_tasks.启动(
       QStringLiteral("queue-send"),
       [file = m_dependencies.store_file, http = m_dependencies.http,
@@ -365,16 +365,16 @@ void MassSendRecordsActions::send_queue_item_now() {
         m_face.设置立即发送可用(true);
         QString hint;
         if (!result.processed) {
-          hint = result.message.isEmpty() ? ra_t("队列任务未发送。") : result.message;
+          hint = result.message.isEmpty() ? QStringLiteral("队列任务未发送。") : result.message;
         } else if (result.send_result && result.send_result->success) {
-          hint = ra_t("选中队列任务发送成功，已写入发送记录。");
+          hint = QStringLiteral("选中队列任务发送成功，已写入发送记录。");
         } else if (result.send_result &&
                    result.send_result->record.status == RecordStatus::Skipped) {
-          hint = ra_t("选中队列任务已跳过：此前已成功发送过相同内容。");
+          hint = QStringLiteral("选中队列任务已跳过：此前已成功发送过相同内容。");
         } else {
           const QString message = result.send_result ? result.send_result->message : result.message;
-          hint = ra_t("选中队列任务发送失败：") +
-                 (message.isEmpty() ? ra_t("请查看发送记录。") : message);
+          hint = QStringLiteral("选中队列任务发送失败：") +
+                 (message.isEmpty() ? QStringLiteral("请查看发送记录。") : message);
         }
         reload_records({});
         reload_queue(hint);
@@ -382,18 +382,18 @@ void MassSendRecordsActions::send_queue_item_now() {
       [this](std::exception_ptr error) {
         m_action_running = false;
         m_face.设置立即发送可用(true);
-        m_face.设置队列提示(ra_t("选中队列任务发送失败：") + ra_error_of(error));
+        m_face.设置队列提示(QStringLiteral("选中队列任务发送失败：") + ra_error_of(error));
       });
 }
 
 void MassSendRecordsActions::retry_record() {
   const std::optional<MassSendRecord> record = selected_record();
   if (!record) {
-    m_face.设置记录提示(ra_t("请先选中一条失败的文本记录。"));
+    m_face.设置记录提示(QStringLiteral("请先选中一条失败的文本记录。"));
     return;
   }
   if (record->status != RecordStatus::Failed) {
-    m_face.设置记录提示(ra_t("只有失败记录可以重试，成功或已跳过记录不会重复发送。"));
+    m_face.设置记录提示(QStringLiteral("只有失败记录可以重试，成功或已跳过记录不会重复发送。"));
     return;
   }
   struct 重试控制 {
@@ -411,40 +411,42 @@ void MassSendRecordsActions::retry_record() {
       },
       [this, record = *record](重试控制 control) {
         if (control.config.send_paused) {
-          m_face.设置记录提示(ra_t("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
+          m_face.设置记录提示(
+              QStringLiteral("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
           return;
         }
         const qint64 max = control.config.max_retry_count;
         if (max <= 0) {
-          m_face.设置记录提示(ra_t("当前最多重试次数为 0，失败记录不会执行重试。"));
+          m_face.设置记录提示(QStringLiteral("当前最多重试次数为 0，失败记录不会执行重试。"));
           return;
         }
         if (record.record_id.trimmed().isEmpty()) {
-          m_face.设置记录提示(ra_t("这条旧记录缺少记录编号，无法安全统计重试次数。"));
+          m_face.设置记录提示(QStringLiteral("这条旧记录缺少记录编号，无法安全统计重试次数。"));
           return;
         }
         if (control.retries >= max) {
-          m_face.设置记录提示(ra_t("这条失败记录已达到最多重试次数（%1/%2），不会继续发送。")
-                                  .arg(control.retries)
-                                  .arg(max));
+          m_face.设置记录提示(
+              QStringLiteral("这条失败记录已达到最多重试次数（%1/%2），不会继续发送。")
+                  .arg(control.retries)
+                  .arg(max));
           return;
         }
         const qint64 index = control.retries + 1;
-        if (view::record_format(record) != ra_t("文本")) {
+        if (view::record_format(record) != QStringLiteral("文本")) {
           media_retry(record, index);
         } else {
           text_retry(record, index, control.config);
         }
       },
       [this](std::exception_ptr error) {
-        m_face.设置记录提示(ra_t("重试发送失败：") + ra_error_of(error));
+        m_face.设置记录提示(QStringLiteral("重试发送失败：") + ra_error_of(error));
       });
 }
 
 void MassSendRecordsActions::media_retry(const MassSendRecord& record, qint64 index) {
   const QString format = view::record_format(record);
   if (!m_dependencies.media_retry) {
-    m_face.设置记录提示(format + ra_t("重发失败：当前窗口无法重新生成图片。"));
+    m_face.设置记录提示(format + QStringLiteral("重发失败：当前窗口无法重新生成图片。"));
     return;
   }
   QPointer<MassSendRecordsActions> self(this);
@@ -452,22 +454,23 @@ void MassSendRecordsActions::media_retry(const MassSendRecord& record, qint64 in
     if (!self) return;
     MassSendRecordsFace& face = self->m_face;
     if (done.outcome == 媒体重发结果::结果::失败) {
-      face.设置记录提示(format + ra_t("重发失败：") + done.error);
+      face.设置记录提示(format + QStringLiteral("重发失败：") + done.error);
       return;
     }
     if (done.outcome == 媒体重发结果::结果::已取消 || !done.result) {
-      face.设置记录提示(ra_t("已取消重发。"));
+      face.设置记录提示(QStringLiteral("已取消重发。"));
       return;
     }
     self->refresh_records();
     const mass_send_service::MassSendResult& result = *done.result;
     if (result.success) {
-      face.设置记录提示(format + ra_t("重发成功，已新增一条成功记录。"));
+      face.设置记录提示(format + QStringLiteral("重发成功，已新增一条成功记录。"));
     } else if (result.record.status == RecordStatus::Skipped) {
-      face.设置记录提示(format + ra_t("重发已跳过：此前已成功发送过相同内容。"));
+      face.设置记录提示(format + QStringLiteral("重发已跳过：此前已成功发送过相同内容。"));
     } else {
-      face.设置记录提示(format + ra_t("重发未完成：") +
-                        (result.message.isEmpty() ? ra_t("请查看最新记录") : result.message));
+      face.设置记录提示(
+          format + QStringLiteral("重发未完成：") +
+          (result.message.isEmpty() ? QStringLiteral("请查看最新记录") : result.message));
     }
   });
 }
@@ -476,17 +479,17 @@ void MassSendRecordsActions::text_retry(const MassSendRecord& record, qint64 ind
                                         const SafeWChannelConfig& stored) {
   const QString content = record.retry_content.trimmed();
   if (content.isEmpty()) {
-    m_face.设置记录提示(ra_t("这条旧记录没有保存完整发送正文，无法安全重试。"));
+    m_face.设置记录提示(QStringLiteral("这条旧记录没有保存完整发送正文，无法安全重试。"));
     return;
   }
   SafeW发送确认内容 confirm;
   confirm.target_name = view::target_label(record.target_chat_name, record.target_chat_id);
-  confirm.send_summary = ra_t("文本重试");
-  confirm.send_text = QStringList{ra_t("即将重试发送失败文本记录。"),
-                                  ra_t("计划编号：") + ra_dash(record.plan_id),
-                                  ra_t("失败原因：") + ra_dash(record.error_message),
+  confirm.send_summary = QStringLiteral("文本重试");
+  confirm.send_text = QStringList{QStringLiteral("即将重试发送失败文本记录。"),
+                                  QStringLiteral("计划编号：") + ra_dash(record.plan_id),
+                                  QStringLiteral("失败原因：") + ra_dash(record.error_message),
                                   QString(),
-                                  ra_t("重试正文："),
+                                  QStringLiteral("重试正文："),
                                   content}
                           .join(QLatin1Char('\n'));
   QWidget* parent = m_face.窗口();
@@ -494,12 +497,12 @@ void MassSendRecordsActions::text_retry(const MassSendRecord& record, qint64 ind
                             ? m_dependencies.confirm(parent, confirm)
                             : SafeWSendConfirmDialog(confirm, parent).exec() == QDialog::Accepted;
   if (!accepted) {
-    m_face.设置记录提示(ra_t("已取消重试发送。"));
+    m_face.设置记录提示(QStringLiteral("已取消重试发送。"));
     return;
   }
   if (refuse_while_busy(true)) return;
   mass_send_service::MassSendTask task;
-  task.plan_id = record.plan_id.trimmed().isEmpty() ? ra_t("未关联计划") : record.plan_id;
+  task.plan_id = record.plan_id.trimmed().isEmpty() ? QStringLiteral("未关联计划") : record.plan_id;
   task.content = content;
   SafeWChannelConfig config = stored;
   if (!record.target_chat_id.trimmed().isEmpty()) {
@@ -512,7 +515,7 @@ void MassSendRecordsActions::text_retry(const MassSendRecord& record, qint64 ind
   task.retry_index = index;
   m_action_running = true;
   m_face.设置重试可用(false);
-  m_face.设置记录提示(ra_t("失败文本正在后台重试发送，完成后会刷新记录。"));
+  m_face.设置记录提示(QStringLiteral("失败文本正在后台重试发送，完成后会刷新记录。"));
   m_tasks.启动(
       QStringLiteral("text-retry"),
       [file = m_dependencies.store_file, http = m_dependencies.http, task,
@@ -523,14 +526,15 @@ void MassSendRecordsActions::text_retry(const MassSendRecord& record, qint64 ind
       [this](mass_send_service::MassSendResult result) {
         m_action_running = false;
         m_face.设置重试可用(true);
-        reload_records(result.success ? ra_t("重试发送成功，已新增一条成功记录。")
-                                      : ra_t("重试未完成：") + (result.message.isEmpty()
-                                                                    ? ra_t("请查看最新记录")
-                                                                    : result.message));
+        reload_records(result.success
+                           ? QStringLiteral("重试发送成功，已新增一条成功记录。")
+                           : QStringLiteral("重试未完成：") +
+                                 (result.message.isEmpty() ? QStringLiteral("请查看最新记录")
+                                                           : result.message));
       },
       [this](std::exception_ptr error) {
         m_action_running = false;
         m_face.设置重试可用(true);
-        m_face.设置记录提示(ra_t("重试发送失败：") + ra_error_of(error));
+        m_face.设置记录提示(QStringLiteral("重试发送失败：") + ra_error_of(error));
       });
 }

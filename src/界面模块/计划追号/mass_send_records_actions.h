@@ -69,7 +69,6 @@ class MassSendRecordsFace {
   // Parent of the confirmation.
   virtual QWidget* 窗口() = 0;
 };
-using 群发记录中心视图 = MassSendRecordsFace;
 
 // The mass-send centre's data and actions: loading the records and the
 // queue, filtering, copy, CSV export, cancel, send now, the pause switch and
@@ -137,4 +136,3 @@ class MassSendRecordsActions : public QObject {
   bool m_action_running = false;
   后台任务组 m_tasks{this};
 };
-using 群发记录中心操作 = MassSendRecordsActions;

@@ -26,7 +26,6 @@ using mass_send_records::QueueStatus;
 using mass_send_records::RecordStatus;
 namespace view = mass_send_records_view;
 
-QString rd_t(const char* utf8) { return QString::fromUtf8(utf8); }
 QString rd_dash(const QString& value) {
   return value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
 }
@@ -112,7 +111,7 @@ MassSendRecordsDialog::MassSendRecordsDialog(MassSendRecordsDependencies depende
       m_actions(std::make_unique<MassSendRecordsActions>(static_cast<MassSendRecordsFace&>(*this),
                                                          std::move(dependencies))) {
   setObjectName(QStringLiteral("massSendRecordsDialog"));
-  setWindowTitle(rd_t("SafeW 群发中心"));
+  setWindowTitle(QStringLiteral("SafeW 群发中心"));
   setModal(true);
   setStyleSheet(rd_sheet());
   // 1080 × 620 where the screen has room; the tables scroll when it has less.
@@ -125,10 +124,11 @@ MassSendRecordsDialog::MassSendRecordsDialog(MassSendRecordsDependencies depende
   header->setObjectName(QStringLiteral("recordsHeader"));
   auto* head = new QHBoxLayout(header);
   auto* titles = new QVBoxLayout();
-  auto* title = new QLabel(rd_t("SafeW 群发中心"), header);
+  auto* title = new QLabel(QStringLiteral("SafeW 群发中心"), header);
   title->setObjectName(QStringLiteral("recordsTitle"));
   titles->addWidget(title);
-  titles->addWidget(new QLabel(rd_t("查看发送记录和自动队列，处理失败、取消待发送任务。"), header));
+  titles->addWidget(
+      new QLabel(QStringLiteral("查看发送记录和自动队列，处理失败、取消待发送任务。"), header));
   head->addLayout(titles, 1);
   m_summary = new QLabel(header);
   m_summary->setObjectName(QStringLiteral("recordsSummary"));
@@ -136,16 +136,16 @@ MassSendRecordsDialog::MassSendRecordsDialog(MassSendRecordsDependencies depende
   layout->addWidget(header);
 
   m_tabs = new QTabWidget(this);
-  m_tabs->addTab(build_records_tab(), rd_t("发送记录"));
-  m_tabs->addTab(build_queue_tab(), rd_t("自动队列"));
-  m_tabs->addTab(build_diagnosis_tab(), rd_t("失败诊断"));
+  m_tabs->addTab(build_records_tab(), QStringLiteral("发送记录"));
+  m_tabs->addTab(build_queue_tab(), QStringLiteral("自动队列"));
+  m_tabs->addTab(build_diagnosis_tab(), QStringLiteral("失败诊断"));
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] { update_summary(); });
   layout->addWidget(m_tabs, 1);
 
   auto* bottom = new QHBoxLayout();
-  bottom->addWidget(new QLabel(rd_t("本机只保存群发审计和队列信息，不展示完整 Bot Token。"), this),
-                    1);
-  auto* close = new QPushButton(rd_t("关闭"), this);
+  bottom->addWidget(
+      new QLabel(QStringLiteral("本机只保存群发审计和队列信息，不展示完整 Bot Token。"), this), 1);
+  auto* close = new QPushButton(QStringLiteral("关闭"), this);
   close->setObjectName(QStringLiteral("recordsClose"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   bottom->addWidget(close);
@@ -161,19 +161,19 @@ QWidget* MassSendRecordsDialog::build_records_tab() {
   page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* tools = new QHBoxLayout();
-  m_record_status = rd_combo(page, {{rd_t("全部状态"), {}},
-                                    {rd_t("成功"), QStringLiteral("success")},
-                                    {rd_t("失败"), QStringLiteral("failed")},
-                                    {rd_t("已跳过"), QStringLiteral("skipped")},
-                                    {rd_t("待发送"), QStringLiteral("pending")},
-                                    {rd_t("发送中"), QStringLiteral("sending")},
-                                    {rd_t("结果未知"), QStringLiteral("unknown")}});
-  m_record_format = rd_combo(page, {{rd_t("全部格式"), {}},
-                                    {rd_t("文本"), rd_t("文本")},
-                                    {rd_t("图片计划"), rd_t("图片计划")},
-                                    {rd_t("趋势K线"), rd_t("趋势K线")}});
+  m_record_status = rd_combo(page, {{QStringLiteral("全部状态"), {}},
+                                    {QStringLiteral("成功"), QStringLiteral("success")},
+                                    {QStringLiteral("失败"), QStringLiteral("failed")},
+                                    {QStringLiteral("已跳过"), QStringLiteral("skipped")},
+                                    {QStringLiteral("待发送"), QStringLiteral("pending")},
+                                    {QStringLiteral("发送中"), QStringLiteral("sending")},
+                                    {QStringLiteral("结果未知"), QStringLiteral("unknown")}});
+  m_record_format = rd_combo(page, {{QStringLiteral("全部格式"), {}},
+                                    {QStringLiteral("文本"), QStringLiteral("文本")},
+                                    {QStringLiteral("图片计划"), QStringLiteral("图片计划")},
+                                    {QStringLiteral("趋势K线"), QStringLiteral("趋势K线")}});
   m_record_keyword = new QLineEdit(page);
-  m_record_keyword->setPlaceholderText(rd_t("搜索目标群、计划编号、失败类型或建议"));
+  m_record_keyword->setPlaceholderText(QStringLiteral("搜索目标群、计划编号、失败类型或建议"));
   m_record_keyword->setMinimumWidth(260);
   tools->addWidget(m_record_status);
   tools->addWidget(m_record_format);
@@ -184,17 +184,18 @@ QWidget* MassSendRecordsDialog::build_records_tab() {
     tools->addWidget(b);
     return b;
   };
-  button(rd_t("刷新记录"), &MassSendRecordsActions::refresh_records);
-  button(rd_t("导出当前"), &MassSendRecordsActions::export_records);
-  m_retry = button(rd_t("重试发送"), &MassSendRecordsActions::retry_record);
-  button(rd_t("复制选中"), &MassSendRecordsActions::copy_record);
+  button(QStringLiteral("刷新记录"), &MassSendRecordsActions::refresh_records);
+  button(QStringLiteral("导出当前"), &MassSendRecordsActions::export_records);
+  m_retry = button(QStringLiteral("重试发送"), &MassSendRecordsActions::retry_record);
+  button(QStringLiteral("复制选中"), &MassSendRecordsActions::copy_record);
   layout->addLayout(tools);
   m_record_hint = rd_hint_label(QString(), page);
   layout->addWidget(m_record_hint);
   m_record_table =
       rd_table(page,
-               {rd_t("发送时间"), rd_t("状态"), rd_t("格式"), rd_t("目标群"), rd_t("计划编号"),
-                rd_t("内容摘要"), rd_t("失败类型/原因"), rd_t("消息ID")},
+               {QStringLiteral("发送时间"), QStringLiteral("状态"), QStringLiteral("格式"),
+                QStringLiteral("目标群"), QStringLiteral("计划编号"), QStringLiteral("内容摘要"),
+                QStringLiteral("失败类型/原因"), QStringLiteral("消息ID")},
                {5, 6});
   enable_whole_row_display(m_record_table);
   layout->addWidget(m_record_table, 1);
@@ -210,50 +211,51 @@ QWidget* MassSendRecordsDialog::build_queue_tab() {
   page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* filters = new QHBoxLayout();
-  m_queue_status = rd_combo(page, {{rd_t("全部状态"), {}},
-                                   {rd_t("待发送"), QStringLiteral("pending")},
-                                   {rd_t("准备素材"), QStringLiteral("preparing")},
-                                   {rd_t("发送中"), QStringLiteral("sending")},
-                                   {rd_t("成功"), QStringLiteral("success")},
-                                   {rd_t("失败"), QStringLiteral("failed")},
-                                   {rd_t("已跳过"), QStringLiteral("skipped")},
-                                   {rd_t("已取消"), QStringLiteral("cancelled")}});
-  m_queue_format = rd_combo(page, {{rd_t("全部格式"), {}},
-                                   {rd_t("文本"), rd_t("文本")},
-                                   {rd_t("图片计划"), rd_t("图片计划")},
-                                   {rd_t("趋势K线"), rd_t("趋势K线")}});
+  m_queue_status = rd_combo(page, {{QStringLiteral("全部状态"), {}},
+                                   {QStringLiteral("待发送"), QStringLiteral("pending")},
+                                   {QStringLiteral("准备素材"), QStringLiteral("preparing")},
+                                   {QStringLiteral("发送中"), QStringLiteral("sending")},
+                                   {QStringLiteral("成功"), QStringLiteral("success")},
+                                   {QStringLiteral("失败"), QStringLiteral("failed")},
+                                   {QStringLiteral("已跳过"), QStringLiteral("skipped")},
+                                   {QStringLiteral("已取消"), QStringLiteral("cancelled")}});
+  m_queue_format = rd_combo(page, {{QStringLiteral("全部格式"), {}},
+                                   {QStringLiteral("文本"), QStringLiteral("文本")},
+                                   {QStringLiteral("图片计划"), QStringLiteral("图片计划")},
+                                   {QStringLiteral("趋势K线"), QStringLiteral("趋势K线")}});
   m_queue_keyword = new QLineEdit(page);
-  m_queue_keyword->setPlaceholderText(rd_t("搜索目标群、计划编号、队列内容或失败类型"));
+  m_queue_keyword->setPlaceholderText(QStringLiteral("搜索目标群、计划编号、队列内容或失败类型"));
   m_queue_keyword->setMinimumWidth(320);
   filters->addWidget(m_queue_status);
   filters->addWidget(m_queue_format);
   filters->addWidget(m_queue_keyword, 1);
-  auto* refresh = new QPushButton(rd_t("刷新队列"), page);
+  auto* refresh = new QPushButton(QStringLiteral("刷新队列"), page);
   connect(refresh, &QPushButton::clicked, m_actions.get(), &MassSendRecordsActions::refresh_queue);
   filters->addWidget(refresh);
   layout->addLayout(filters);
   auto* actions = new QHBoxLayout();
   m_queue_hint = rd_hint_label(kQueueHint, page);
   actions->addWidget(m_queue_hint, 1);
-  m_pause = new QPushButton(rd_t("暂停群发"), page);
+  m_pause = new QPushButton(QStringLiteral("暂停群发"), page);
   connect(m_pause, &QPushButton::clicked, m_actions.get(), &MassSendRecordsActions::toggle_pause);
   actions->addWidget(m_pause);
-  m_send_now = new QPushButton(rd_t("立即发送选中"), page);
+  m_send_now = new QPushButton(QStringLiteral("立即发送选中"), page);
   connect(m_send_now, &QPushButton::clicked, m_actions.get(),
           &MassSendRecordsActions::send_queue_item_now);
   actions->addWidget(m_send_now);
-  auto* cancel = new QPushButton(rd_t("取消待发送"), page);
+  auto* cancel = new QPushButton(QStringLiteral("取消待发送"), page);
   connect(cancel, &QPushButton::clicked, m_actions.get(),
           &MassSendRecordsActions::cancel_queue_item);
   actions->addWidget(cancel);
-  auto* copy = new QPushButton(rd_t("复制队列"), page);
+  auto* copy = new QPushButton(QStringLiteral("复制队列"), page);
   connect(copy, &QPushButton::clicked, m_actions.get(), &MassSendRecordsActions::copy_queue_item);
   actions->addWidget(copy);
   layout->addLayout(actions);
   m_queue_table =
       rd_table(page,
-               {rd_t("计划发送时间"), rd_t("状态"), rd_t("格式"), rd_t("目标群"), rd_t("计划编号"),
-                rd_t("内容摘要"), rd_t("失败类型/建议"), rd_t("关联记录")},
+               {QStringLiteral("计划发送时间"), QStringLiteral("状态"), QStringLiteral("格式"),
+                QStringLiteral("目标群"), QStringLiteral("计划编号"), QStringLiteral("内容摘要"),
+                QStringLiteral("失败类型/建议"), QStringLiteral("关联记录")},
                {5, 6});
   enable_whole_row_display(m_queue_table);
   layout->addWidget(m_queue_table, 1);
@@ -269,20 +271,20 @@ QWidget* MassSendRecordsDialog::build_diagnosis_tab() {
   page->setObjectName(QStringLiteral("recordsPage"));
   auto* layout = new QVBoxLayout(page);
   auto* filters = new QHBoxLayout();
-  m_diag_source = rd_combo(page, {{rd_t("全部来源"), {}},
-                                  {rd_t("发送记录"), QStringLiteral("records")},
-                                  {rd_t("自动队列"), QStringLiteral("queue")}});
-  m_diag_format = rd_combo(page, {{rd_t("全部格式"), {}},
-                                  {rd_t("文本"), rd_t("文本")},
-                                  {rd_t("图片计划"), rd_t("图片计划")},
-                                  {rd_t("趋势K线"), rd_t("趋势K线")}});
+  m_diag_source = rd_combo(page, {{QStringLiteral("全部来源"), {}},
+                                  {QStringLiteral("发送记录"), QStringLiteral("records")},
+                                  {QStringLiteral("自动队列"), QStringLiteral("queue")}});
+  m_diag_format = rd_combo(page, {{QStringLiteral("全部格式"), {}},
+                                  {QStringLiteral("文本"), QStringLiteral("文本")},
+                                  {QStringLiteral("图片计划"), QStringLiteral("图片计划")},
+                                  {QStringLiteral("趋势K线"), QStringLiteral("趋势K线")}});
   m_diag_keyword = new QLineEdit(page);
-  m_diag_keyword->setPlaceholderText(rd_t("搜索失败类型、建议、目标群或计划编号"));
+  m_diag_keyword->setPlaceholderText(QStringLiteral("搜索失败类型、建议、目标群或计划编号"));
   m_diag_keyword->setMinimumWidth(360);
   filters->addWidget(m_diag_source);
   filters->addWidget(m_diag_format);
   filters->addWidget(m_diag_keyword, 1);
-  auto* refresh = new QPushButton(rd_t("刷新诊断"), page);
+  auto* refresh = new QPushButton(QStringLiteral("刷新诊断"), page);
   connect(refresh, &QPushButton::clicked, m_actions.get(),
           &MassSendRecordsActions::refresh_diagnosis);
   filters->addWidget(refresh);
@@ -295,14 +297,16 @@ QWidget* MassSendRecordsDialog::build_diagnosis_tab() {
     connect(b, &QPushButton::clicked, m_actions.get(), slot);
     actions->addWidget(b);
   };
-  add(rd_t("查看相关"), &MassSendRecordsActions::show_related);
-  add(rd_t("复制诊断"), &MassSendRecordsActions::copy_diagnosis);
-  add(rd_t("导出诊断"), &MassSendRecordsActions::export_diagnosis);
+  add(QStringLiteral("查看相关"), &MassSendRecordsActions::show_related);
+  add(QStringLiteral("复制诊断"), &MassSendRecordsActions::copy_diagnosis);
+  add(QStringLiteral("导出诊断"), &MassSendRecordsActions::export_diagnosis);
   layout->addLayout(actions);
-  m_diag_table = rd_table(page,
-                          {rd_t("失败类型"), rd_t("影响数量"), rd_t("来源"), rd_t("涉及格式"),
-                           rd_t("最近时间"), rd_t("处理建议"), rd_t("样本原因")},
-                          {5, 6});
+  m_diag_table =
+      rd_table(page,
+               {QStringLiteral("失败类型"), QStringLiteral("影响数量"), QStringLiteral("来源"),
+                QStringLiteral("涉及格式"), QStringLiteral("最近时间"), QStringLiteral("处理建议"),
+                QStringLiteral("样本原因")},
+               {5, 6});
   layout->addWidget(m_diag_table, 1);
   for (QComboBox* box : {m_diag_source, m_diag_format}) {
     connect(box, &QComboBox::currentIndexChanged, this,
@@ -400,17 +404,18 @@ void MassSendRecordsDialog::update_summary() {
   if (tab == 1) {
     std::map<QueueStatus, int> n;
     for (const MassSendQueueItem& q : m_actions->queue()) ++n[q.status];
-    m_summary->setText(rd_t("队列 %1 条  当前 %2 条  待发 %3  准备 %4  发送中 %5  成功 %6  失败 %7 "
-                            " 跳过 %8  取消 %9")
-                           .arg(m_actions->queue().size())
-                           .arg(m_actions->shown_queue().size())
-                           .arg(n[QueueStatus::Pending])
-                           .arg(n[QueueStatus::Preparing])
-                           .arg(n[QueueStatus::Sending])
-                           .arg(n[QueueStatus::Success])
-                           .arg(n[QueueStatus::Failed])
-                           .arg(n[QueueStatus::Skipped])
-                           .arg(n[QueueStatus::Cancelled]));
+    m_summary->setText(
+        QStringLiteral("队列 %1 条  当前 %2 条  待发 %3  准备 %4  发送中 %5  成功 %6  失败 %7 "
+                       " 跳过 %8  取消 %9")
+            .arg(m_actions->queue().size())
+            .arg(m_actions->shown_queue().size())
+            .arg(n[QueueStatus::Pending])
+            .arg(n[QueueStatus::Preparing])
+            .arg(n[QueueStatus::Sending])
+            .arg(n[QueueStatus::Success])
+            .arg(n[QueueStatus::Failed])
+            .arg(n[QueueStatus::Skipped])
+            .arg(n[QueueStatus::Cancelled]));
   } else if (tab == 2) {
     int items = 0;
     int records = 0;
@@ -420,7 +425,7 @@ void MassSendRecordsDialog::update_summary() {
       records += row.record_count;
       queue += row.queue_count;
     }
-    m_summary->setText(rd_t("诊断 %1 类  影响 %2 条  记录 %3  队列 %4")
+    m_summary->setText(QStringLiteral("诊断 %1 类  影响 %2 条  记录 %3  队列 %4")
                            .arg(m_actions->diagnosis_rows().size())
                            .arg(items)
                            .arg(records)
@@ -428,7 +433,7 @@ void MassSendRecordsDialog::update_summary() {
   } else {
     std::map<RecordStatus, int> n;
     for (const MassSendRecord& r : m_actions->records()) ++n[r.status];
-    m_summary->setText(rd_t("共 %1 条  当前 %2 条  成功 %3  失败 %4  跳过 %5  待发 %6")
+    m_summary->setText(QStringLiteral("共 %1 条  当前 %2 条  成功 %3  失败 %4  跳过 %5  待发 %6")
                            .arg(m_actions->records().size())
                            .arg(m_actions->shown_records().size())
                            .arg(n[RecordStatus::Success])
@@ -439,9 +444,9 @@ void MassSendRecordsDialog::update_summary() {
 }
 
 void MassSendRecordsDialog::显示暂停(bool paused) {
-  m_pause->setText(paused ? rd_t("恢复群发") : rd_t("暂停群发"));
-  m_pause->setToolTip(paused ? rd_t("当前已暂停，点击后恢复 SafeW 自动群发")
-                             : rd_t("点击后暂停 SafeW 自动群发，适合异常时临时刹车"));
+  m_pause->setText(paused ? QStringLiteral("恢复群发") : QStringLiteral("暂停群发"));
+  m_pause->setToolTip(paused ? QStringLiteral("当前已暂停，点击后恢复 SafeW 自动群发")
+                             : QStringLiteral("点击后暂停 SafeW 自动群发，适合异常时临时刹车"));
 }
 
 void MassSendRecordsDialog::设置记录提示(const QString& text) { m_record_hint->setText(text); }

@@ -10,13 +10,13 @@ namespace mass_send_records_view_cpp {
 using mass_send_records::QueueStatus;
 using mass_send_records::RecordStatus;
 
-QString rv_t(const char* utf8) { return QString::fromUtf8(utf8); }
 QString rv_dash(const QString& value) {
   return value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
 }
 
 bool rv_known_format(const QString& format) {
-  return format == rv_t("文本") || format == rv_t("趋势K线") || format == rv_t("图片计划");
+  return format == QStringLiteral("文本") || format == QStringLiteral("趋势K线") ||
+         format == QStringLiteral("图片计划");
 }
 
 mass_send_records_view::失败说明 rv_explain(const QString& stored_category,
@@ -30,12 +30,12 @@ mass_send_records_view::失败说明 rv_explain(const QString& stored_category,
       stored_category.trimmed().isEmpty() ? diagnosis.category : stored_category.trimmed();
   out.hint = stored_hint.trimmed().isEmpty() ? diagnosis.hint : stored_hint.trimmed();
   if (!out.category.isEmpty() && !message.isEmpty()) {
-    out.summary = out.category + rv_t("：") + message;
+    out.summary = out.category + QStringLiteral("：") + message;
   } else {
     out.summary = out.category.isEmpty() ? message : out.category;
   }
   if (!out.summary.isEmpty() && !out.hint.isEmpty()) {
-    out.tooltip = out.summary + rv_t("\n处理建议：") + out.hint;
+    out.tooltip = out.summary + QStringLiteral("\n处理建议：") + out.hint;
   } else {
     out.tooltip = out.summary.isEmpty() ? out.hint : out.summary;
   }
@@ -65,16 +65,16 @@ QString record_format(const MassSendRecord& record) {
   const QString format = record.send_format.trimmed();
   if (rv_known_format(format)) return format;
   const QString& preview = record.content_preview;
-  if (preview.contains(rv_t("趋势K线")) || preview.contains(rv_t("趋势 K 线")))
-    return rv_t("趋势K线");
-  if (preview.contains(rv_t("图片计划")) || preview.contains(rv_t("图片卡片")))
-    return rv_t("图片计划");
-  return rv_t("文本");
+  if (preview.contains(QStringLiteral("趋势K线")) || preview.contains(QStringLiteral("趋势 K 线")))
+    return QStringLiteral("趋势K线");
+  if (preview.contains(QStringLiteral("图片计划")) || preview.contains(QStringLiteral("图片卡片")))
+    return QStringLiteral("图片计划");
+  return QStringLiteral("文本");
 }
 
 QString queue_format(const MassSendQueueItem& item) {
   const QString format = item.send_format.trimmed();
-  return rv_known_format(format) ? format : rv_t("文本");
+  return rv_known_format(format) ? format : QStringLiteral("文本");
 }
 
 QString record_time(const MassSendRecord& record) {
@@ -90,7 +90,8 @@ QString queue_planned_time(const MassSendQueueItem& item) {
 QString target_label(const QString& name_in, const QString& chat_in) {
   const QString name = name_in.trimmed();
   const QString chat = chat_in.trimmed();
-  if (!name.isEmpty() && !chat.isEmpty()) return name + rv_t("（") + chat + rv_t("）");
+  if (!name.isEmpty() && !chat.isEmpty())
+    return name + QStringLiteral("（") + chat + QStringLiteral("）");
   if (!name.isEmpty()) return name;
   return rv_dash(chat);
 }
@@ -149,37 +150,39 @@ bool queue_matches(const MassSendQueueItem& q, const 筛选& filter) {
 
 QString record_copy_text(const MassSendRecord& r) {
   const 失败说明 failure = record_failure(r);
-  return QStringList{rv_t("发送时间：") + record_time(r),
-                     rv_t("状态：") + record_status_word(r),
-                     rv_t("格式：") + record_format(r),
-                     rv_t("目标群：") + target_label(r.target_chat_name, r.target_chat_id),
-                     rv_t("计划编号：") + rv_dash(r.plan_id),
-                     rv_t("内容摘要：") + rv_dash(r.content_preview),
-                     rv_t("失败类型：") + rv_dash(failure.category),
-                     rv_t("失败原因：") + rv_dash(r.error_message),
-                     rv_t("处理建议：") + rv_dash(failure.hint),
-                     rv_t("消息ID：") + rv_dash(r.safe_w_message_id)}
+  return QStringList{
+      QStringLiteral("发送时间：") + record_time(r),
+      QStringLiteral("状态：") + record_status_word(r),
+      QStringLiteral("格式：") + record_format(r),
+      QStringLiteral("目标群：") + target_label(r.target_chat_name, r.target_chat_id),
+      QStringLiteral("计划编号：") + rv_dash(r.plan_id),
+      QStringLiteral("内容摘要：") + rv_dash(r.content_preview),
+      QStringLiteral("失败类型：") + rv_dash(failure.category),
+      QStringLiteral("失败原因：") + rv_dash(r.error_message),
+      QStringLiteral("处理建议：") + rv_dash(failure.hint),
+      QStringLiteral("消息ID：") + rv_dash(r.safe_w_message_id)}
       .join(QLatin1Char('\n'));
 }
 
 QString queue_copy_text(const MassSendQueueItem& q) {
   const 失败说明 failure = queue_failure(q);
-  return QStringList{rv_t("队列编号：") + rv_dash(q.queue_id),
-                     rv_t("计划发送时间：") + queue_planned_time(q),
-                     rv_t("状态：") + queue_status_word(q),
-                     rv_t("格式：") + queue_format(q),
-                     rv_t("目标群：") + target_label(q.target_chat_name, q.target_chat_id),
-                     rv_t("计划编号：") + rv_dash(q.plan_id),
-                     rv_t("内容摘要：") + queue_content_preview(q.content),
-                     rv_t("失败类型：") + rv_dash(failure.category),
-                     rv_t("失败原因：") + rv_dash(q.error_message),
-                     rv_t("处理建议：") + rv_dash(failure.hint),
-                     rv_t("关联记录：") + rv_dash(q.sent_record_id)}
+  return QStringList{
+      QStringLiteral("队列编号：") + rv_dash(q.queue_id),
+      QStringLiteral("计划发送时间：") + queue_planned_time(q),
+      QStringLiteral("状态：") + queue_status_word(q),
+      QStringLiteral("格式：") + queue_format(q),
+      QStringLiteral("目标群：") + target_label(q.target_chat_name, q.target_chat_id),
+      QStringLiteral("计划编号：") + rv_dash(q.plan_id),
+      QStringLiteral("内容摘要：") + queue_content_preview(q.content),
+      QStringLiteral("失败类型：") + rv_dash(failure.category),
+      QStringLiteral("失败原因：") + rv_dash(q.error_message),
+      QStringLiteral("处理建议：") + rv_dash(failure.hint),
+      QStringLiteral("关联记录：") + rv_dash(q.sent_record_id)}
       .join(QLatin1Char('\n'));
 }
 
 QString diagnosis_source_name(诊断来源 source) {
-  return source == 诊断来源::Records ? rv_t("发送记录") : rv_t("自动队列");
+  return source == 诊断来源::Records ? QStringLiteral("发送记录") : QStringLiteral("自动队列");
 }
 
 std::vector<诊断项> diagnosis_items(const std::vector<MassSendRecord>& records,
@@ -193,7 +196,7 @@ std::vector<诊断项> diagnosis_items(const std::vector<MassSendRecord>& record
     item.source = 诊断来源::Records;
     item.status = mass_send_records::record_status_text(r.status);
     item.time = record_time(r);
-    item.category = failure.category.isEmpty() ? rv_t("未分类失败") : failure.category;
+    item.category = failure.category.isEmpty() ? QStringLiteral("未分类失败") : failure.category;
     item.hint = failure.hint;
     item.message = r.error_message.trimmed();
     item.format = record_format(r);
@@ -221,7 +224,7 @@ std::vector<诊断项> diagnosis_items(const std::vector<MassSendRecord>& record
       }
     }
     if (item.time.isEmpty()) item.time = QStringLiteral("-");
-    item.category = category.isEmpty() ? rv_t("未分类失败") : category;
+    item.category = category.isEmpty() ? QStringLiteral("未分类失败") : category;
     item.hint = q.error_hint.trimmed().isEmpty() ? diagnosis.hint : q.error_hint.trimmed();
     item.message = q.error_message.trimmed();
     item.format = queue_format(q);
@@ -243,25 +246,28 @@ bool diagnosis_matches(const 诊断项& item, const 诊断筛选& filter) {
 
 QString 诊断行::source_summary() const {
   QStringList parts;
-  if (record_count > 0) parts << rv_t("记录 %1").arg(record_count);
-  if (queue_count > 0) parts << rv_t("队列 %1").arg(queue_count);
+  if (record_count > 0) parts << QStringLiteral("记录 %1").arg(record_count);
+  if (queue_count > 0) parts << QStringLiteral("队列 %1").arg(queue_count);
   return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(" / "));
 }
 
 QString 诊断行::format_summary() const {
   QStringList parts;
-  for (const QString& format : {rv_t("文本"), rv_t("图片计划"), rv_t("趋势K线")}) {
+  for (const QString& format :
+       {QStringLiteral("文本"), QStringLiteral("图片计划"), QStringLiteral("趋势K线")}) {
     if (formats.contains(format)) parts << format;
   }
   return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(" / "));
 }
 
 QString 诊断行::description() const {
-  return QStringList{
-      rv_t("失败类型：") + rv_dash(category),    rv_t("影响数量：") + QString::number(count),
-      rv_t("来源：") + source_summary(),         rv_t("涉及格式：") + format_summary(),
-      rv_t("最近时间：") + rv_dash(latest_time), rv_t("处理建议：") + rv_dash(hint),
-      rv_t("样本原因：") + rv_dash(sample)}
+  return QStringList{QStringLiteral("失败类型：") + rv_dash(category),
+                     QStringLiteral("影响数量：") + QString::number(count),
+                     QStringLiteral("来源：") + source_summary(),
+                     QStringLiteral("涉及格式：") + format_summary(),
+                     QStringLiteral("最近时间：") + rv_dash(latest_time),
+                     QStringLiteral("处理建议：") + rv_dash(hint),
+                     QStringLiteral("样本原因：") + rv_dash(sample)}
       .join(QLatin1Char('\n'));
 }
 
@@ -296,15 +302,18 @@ std::vector<诊断行> group_diagnosis(const std::vector<诊断项>& items) {
 QString diagnosis_report(const std::vector<诊断行>& rows) {
   int total = 0;
   for (const 诊断行& row : rows) total += row.count;
-  QStringList lines{rv_t("SafeW 群发失败诊断报告"), rv_t("失败类型：%1 类").arg(rows.size()),
-                    rv_t("影响任务：%1 条").arg(total), QString()};
+  QStringList lines{QStringLiteral("SafeW 群发失败诊断报告"),
+                    QStringLiteral("失败类型：%1 类").arg(rows.size()),
+                    QStringLiteral("影响任务：%1 条").arg(total), QString()};
   int number = 0;
   for (const 诊断行& row : rows) {
     lines << QStringLiteral("%1. ").arg(++number) + rv_dash(row.category)
-          << rv_t("影响数量：") + QString::number(row.count)
-          << rv_t("来源：") + row.source_summary() << rv_t("涉及格式：") + row.format_summary()
-          << rv_t("最近时间：") + rv_dash(row.latest_time) << rv_t("处理建议：") + rv_dash(row.hint)
-          << rv_t("样本原因：") + rv_dash(row.sample) << QString();
+          << QStringLiteral("影响数量：") + QString::number(row.count)
+          << QStringLiteral("来源：") + row.source_summary()
+          << QStringLiteral("涉及格式：") + row.format_summary()
+          << QStringLiteral("最近时间：") + rv_dash(row.latest_time)
+          << QStringLiteral("处理建议：") + rv_dash(row.hint)
+          << QStringLiteral("样本原因：") + rv_dash(row.sample) << QString();
   }
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -338,8 +347,10 @@ QByteArray csv_document(const QStringList& header, const std::vector<QStringList
 }
 
 QStringList record_csv_header() {
-  return {rv_t("发送时间"), rv_t("状态"),     rv_t("格式"),     rv_t("目标群"),   rv_t("计划编号"),
-          rv_t("内容摘要"), rv_t("失败类型"), rv_t("失败原因"), rv_t("处理建议"), rv_t("消息ID")};
+  return {QStringLiteral("发送时间"), QStringLiteral("状态"),     QStringLiteral("格式"),
+          QStringLiteral("目标群"),   QStringLiteral("计划编号"), QStringLiteral("内容摘要"),
+          QStringLiteral("失败类型"), QStringLiteral("失败原因"), QStringLiteral("处理建议"),
+          QStringLiteral("消息ID")};
 }
 
 QStringList record_csv_row(const MassSendRecord& r) {
@@ -352,8 +363,9 @@ QStringList record_csv_row(const MassSendRecord& r) {
 }
 
 QStringList diagnosis_csv_header() {
-  return {rv_t("失败类型"), rv_t("影响数量"), rv_t("来源"),    rv_t("涉及格式"),
-          rv_t("最近时间"), rv_t("处理建议"), rv_t("样本原因")};
+  return {QStringLiteral("失败类型"), QStringLiteral("影响数量"), QStringLiteral("来源"),
+          QStringLiteral("涉及格式"), QStringLiteral("最近时间"), QStringLiteral("处理建议"),
+          QStringLiteral("样本原因")};
 }
 
 QStringList diagnosis_csv_row(const 诊断行& row) {

@@ -30,8 +30,6 @@ using mass_send_records::SafeWChannelConfig;
 using mass_send_service::MassSendService;
 using mass_send_service::SafeWRecentChat;
 
-QString set_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString sheet() {
   return 主题配置::弹窗外框样式() + 主题配置::填充样式(QStringLiteral(R"(
 QDialog { font-family: %字体%; }
@@ -68,15 +66,15 @@ QLineEdit* line_edit(QWidget* parent, const QString& text, const QString& placeh
 
 QString initial_status(const SafeWChannelConfig& config) {
   if (config.send_paused) {
-    return set_text("SafeW 群发已暂停；关闭暂停后才能发送测试、计划或重试。");
+    return QStringLiteral("SafeW 群发已暂停；关闭暂停后才能发送测试、计划或重试。");
   }
   const QString id = config.target_chat_id.trimmed();
   if (!id.isEmpty()) {
     const QString name = config.target_chat_name.trimmed();
-    return set_text("已绑定目标：") + (name.isEmpty() ? id : name) +
-           set_text("；可发送测试或保存设置。");
+    return QStringLiteral("已绑定目标：") + (name.isEmpty() ? id : name) +
+           QStringLiteral("；可发送测试或保存设置。");
   }
-  return set_text("尚未绑定目标群；请获取最近会话或填写 chat_id。");
+  return QStringLiteral("尚未绑定目标群；请获取最近会话或填写 chat_id。");
 }
 
 QString error_text(std::exception_ptr error) {
@@ -87,7 +85,7 @@ QString error_text(std::exception_ptr error) {
   } catch (const std::exception& failure) {
     return QString::fromUtf8(failure.what());
   } catch (...) {
-    return set_text("未知错误");
+    return QStringLiteral("未知错误");
   }
 }
 
@@ -119,7 +117,7 @@ MassSendSettingsDialog::MassSendSettingsDialog(MassSendSettingsInput input, QWid
   m_input.initial.interval_ms = std::max<qint64>(100, m_input.initial.interval_ms);
   m_input.initial.publish_delay_sec = std::max<qint64>(0, m_input.initial.publish_delay_sec);
   setObjectName(QStringLiteral("massSendSettingsDialog"));
-  setWindowTitle(set_text("计划追号（SafeW群发设置）"));
+  setWindowTitle(QStringLiteral("计划追号（SafeW群发设置）"));
   setModal(true);
   setStyleSheet(sheet());
   // The body scrolls, so a screen smaller than the usual size still shows
@@ -148,14 +146,15 @@ MassSendSettingsDialog::MassSendSettingsDialog(MassSendSettingsInput input, QWid
   outer->addWidget(scroll, 1);
 
   auto* footer = new QHBoxLayout();
-  auto* hint = new QLabel(set_text("关闭自动群发时，可在外侧手动发送；开启后当前计划进入自动队列。"
-                                   "软件重启后会先锁定发送，需点击“恢复自动”确认。"),
-                          this);
+  auto* hint =
+      new QLabel(QStringLiteral("关闭自动群发时，可在外侧手动发送；开启后当前计划进入自动队列。"
+                                "软件重启后会先锁定发送，需点击“恢复自动”确认。"),
+                 this);
   hint->setWordWrap(true);
   footer->addWidget(hint, 1);
-  auto* save_button = new QPushButton(set_text("保存设置"), this);
+  auto* save_button = new QPushButton(QStringLiteral("保存设置"), this);
   save_button->setObjectName(QStringLiteral("safewSave"));
-  auto* cancel_button = new QPushButton(set_text("取消"), this);
+  auto* cancel_button = new QPushButton(QStringLiteral("取消"), this);
   cancel_button->setAutoDefault(false);
   connect(save_button, &QPushButton::clicked, this, [this] { save(); });
   connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -177,51 +176,52 @@ MassSendSettingsDialog::~MassSendSettingsDialog() = default;
 
 QWidget* MassSendSettingsDialog::build_channel_section() {
   const SafeWChannelConfig& c = m_input.initial;
-  auto* box = new QGroupBox(set_text("SafeW通道"), this);
+  auto* box = new QGroupBox(QStringLiteral("SafeW通道"), this);
   box->setMinimumHeight(235);
   auto* grid = new QGridLayout(box);
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(8);
   m_channel = new QComboBox(box);
-  m_channel->addItem(set_text("SafeW Bot API"), QStringLiteral("safew"));
+  m_channel->addItem(QStringLiteral("SafeW Bot API"), QStringLiteral("safew"));
   m_api_root = line_edit(box, c.api_root);
   m_path_style = new QComboBox(box);
-  m_path_style->addItem(set_text("SafeW路径 / bot<token>"),
+  m_path_style->addItem(QStringLiteral("SafeW路径 / bot<token>"),
                         QString::fromLatin1(safew_bot_client::TOKEN_PATH_STYLE_BOT_PREFIX));
-  m_path_style->addItem(set_text("兼容路径 / <token>"),
+  m_path_style->addItem(QStringLiteral("兼容路径 / <token>"),
                         QString::fromLatin1(safew_bot_client::TOKEN_PATH_STYLE_DIRECT));
   m_path_style->setCurrentIndex(std::max(0, m_path_style->findData(c.token_path_style)));
-  m_token = line_edit(box, c.bot_token, set_text("从 SafeW BotFather 获取"));
+  m_token = line_edit(box, c.bot_token, QStringLiteral("从 SafeW BotFather 获取"));
   m_token->setEchoMode(QLineEdit::Password);
   m_token->setObjectName(QStringLiteral("safewToken"));
-  m_chat_name = line_edit(box, c.target_chat_name, set_text("例如：测试计划群"));
-  m_chat_id = line_edit(box, c.target_chat_id, set_text("通过 getUpdates 获取"));
+  m_chat_name = line_edit(box, c.target_chat_name, QStringLiteral("例如：测试计划群"));
+  m_chat_id = line_edit(box, c.target_chat_id, QStringLiteral("通过 getUpdates 获取"));
   m_recent = new QComboBox(box);
   const QString saved_id = c.target_chat_id.trimmed();
   const QString saved_name = c.target_chat_name.trimmed();
   m_recent->addItem(saved_id.isEmpty()
-                        ? set_text("点击“获取最近会话”后选择")
-                        : set_text("当前目标 · ") +
-                              (saved_name.isEmpty() ? set_text("未命名会话") : saved_name) +
-                              set_text(" · ") + saved_id,
+                        ? QStringLiteral("点击“获取最近会话”后选择")
+                        : QStringLiteral("当前目标 · ") +
+                              (saved_name.isEmpty() ? QStringLiteral("未命名会话") : saved_name) +
+                              QStringLiteral(" · ") + saved_id,
                     -1);
   connect(m_recent, &QComboBox::currentIndexChanged, this,
           [this](int index) { chat_chosen(index); });
-  m_auto = new QCheckBox(set_text("自动群发"), box);
+  m_auto = new QCheckBox(QStringLiteral("自动群发"), box);
   m_auto->setChecked(c.auto_send_enabled);
   m_auto->setToolTip(
-      set_text("开启后当前计划会进入 SafeW 自动队列；软件每次重新启动后仍需确认一次，"
-               "才会恢复实际发送"));
-  m_paused = new QCheckBox(set_text("暂停群发"), box);
+      QStringLiteral("开启后当前计划会进入 SafeW 自动队列；软件每次重新启动后仍需确认一次，"
+                     "才会恢复实际发送"));
+  m_paused = new QCheckBox(QStringLiteral("暂停群发"), box);
   m_paused->setChecked(c.send_paused);
-  m_paused->setToolTip(set_text("开启后会暂停发送计划、发送测试和失败重试，用于异常时一键刹车"));
+  m_paused->setToolTip(
+      QStringLiteral("开启后会暂停发送计划、发送测试和失败重试，用于异常时一键刹车"));
   m_retry = new QSpinBox(box);
   m_retry->setRange(0, 20);
   m_retry->setValue(static_cast<int>(std::clamp<qint64>(c.max_retry_count, 0, 20)));
-  m_retry->setToolTip(set_text("同一条失败记录最多允许重试几次；0 表示不允许重试"));
+  m_retry->setToolTip(QStringLiteral("同一条失败记录最多允许重试几次；0 表示不允许重试"));
 
   const auto add = [&](int row, int col, const char* name, QWidget* field) {
-    grid->addWidget(new QLabel(set_text(name), box), row, col);
+    grid->addWidget(new QLabel(QString::fromUtf8(name), box), row, col);
     grid->addWidget(field, row, col + 1);
   };
   add(0, 0, "发送渠道", m_channel);
@@ -234,7 +234,7 @@ QWidget* MassSendSettingsDialog::build_channel_section() {
   auto* switches = new QHBoxLayout();
   switches->addWidget(m_auto);
   switches->addWidget(m_paused);
-  switches->addWidget(new QLabel(set_text("最多重试"), box));
+  switches->addWidget(new QLabel(QStringLiteral("最多重试"), box));
   switches->addWidget(m_retry);
   switches->addStretch(1);
   grid->addLayout(switches, 3, 2, 1, 2);
@@ -252,7 +252,7 @@ QWidget* MassSendSettingsDialog::build_channel_section() {
       {"获取最近会话", &MassSendSettingsDialog::fetch_chats},
       {"发送测试", &MassSendSettingsDialog::send_test}};
   for (const auto& [name, action] : buttons) {
-    auto* button = new QPushButton(set_text(name), box);
+    auto* button = new QPushButton(QString::fromUtf8(name), box);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, action);
     actions->addWidget(button);
@@ -264,18 +264,18 @@ QWidget* MassSendSettingsDialog::build_channel_section() {
 
 QWidget* MassSendSettingsDialog::build_format_section() {
   const SafeWChannelConfig& c = m_input.initial;
-  auto* box = new QGroupBox(set_text("群发格式"), this);
+  auto* box = new QGroupBox(QStringLiteral("群发格式"), this);
   box->setMinimumWidth(300);
   box->setMaximumWidth(340);
   auto* layout = new QVBoxLayout(box);
-  m_text = new QCheckBox(set_text("使用文本格式群发计划"), box);
+  m_text = new QCheckBox(QStringLiteral("使用文本格式群发计划"), box);
   m_text->setChecked(c.text_enabled);
-  m_image = new QCheckBox(set_text("使用图片格式群发计划"), box);
+  m_image = new QCheckBox(QStringLiteral("使用图片格式群发计划"), box);
   m_image->setChecked(c.image_enabled);
-  m_image->setToolTip(set_text("生成图片计划卡片，并在手动确认后发送到 SafeW 群"));
-  m_trend = new QCheckBox(set_text("使用趋势格式群发计划"), box);
+  m_image->setToolTip(QStringLiteral("生成图片计划卡片，并在手动确认后发送到 SafeW 群"));
+  m_trend = new QCheckBox(QStringLiteral("使用趋势格式群发计划"), box);
   m_trend->setChecked(c.trend_enabled || c.text_trend_enabled);
-  m_trend->setToolTip(set_text("发送当前号码对应的真实趋势K线图"));
+  m_trend->setToolTip(QStringLiteral("发送当前号码对应的真实趋势K线图"));
   layout->addWidget(m_text);
   layout->addWidget(m_image);
   layout->addWidget(m_trend);
@@ -285,7 +285,7 @@ QWidget* MassSendSettingsDialog::build_format_section() {
 
 QWidget* MassSendSettingsDialog::build_template_section() {
   const SafeWChannelConfig& c = m_input.initial;
-  auto* box = new QGroupBox(set_text("文本模板"), this);
+  auto* box = new QGroupBox(QStringLiteral("文本模板"), this);
   auto* grid = new QGridLayout(box);
   m_nickname = line_edit(box, c.nickname);
   m_separator = line_edit(box, c.separator);
@@ -299,24 +299,24 @@ QWidget* MassSendSettingsDialog::build_template_section() {
   m_footer->setMinimumHeight(48);
   m_footer->setMaximumHeight(60);
   install_chinese_text_context_menu(m_footer);
-  grid->addWidget(new QLabel(set_text("计划昵称"), box), 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("计划昵称"), box), 0, 0);
   grid->addWidget(m_nickname, 0, 1);
-  grid->addWidget(new QLabel(set_text("间隔字符"), box), 0, 2);
+  grid->addWidget(new QLabel(QStringLiteral("间隔字符"), box), 0, 2);
   grid->addWidget(m_separator, 0, 3);
-  grid->addWidget(new QLabel(set_text("计划正确"), box), 1, 0);
+  grid->addWidget(new QLabel(QStringLiteral("计划正确"), box), 1, 0);
   grid->addWidget(m_success, 1, 1, Qt::AlignLeft);
-  grid->addWidget(new QLabel(set_text("计划错误"), box), 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("计划错误"), box), 1, 2);
   grid->addWidget(m_failure, 1, 3);
-  grid->addWidget(new QLabel(set_text("头部标题"), box), 2, 0);
+  grid->addWidget(new QLabel(QStringLiteral("头部标题"), box), 2, 0);
   grid->addWidget(m_header, 2, 1, 1, 3);
-  grid->addWidget(new QLabel(set_text("尾部提示"), box), 3, 0);
+  grid->addWidget(new QLabel(QStringLiteral("尾部提示"), box), 3, 0);
   grid->addWidget(m_footer, 3, 1, 1, 3);
   grid->setColumnStretch(1, 1);
   return box;
 }
 
 QWidget* MassSendSettingsDialog::build_preview_section() {
-  auto* box = new QGroupBox(set_text("群发内容预览"), this);
+  auto* box = new QGroupBox(QStringLiteral("群发内容预览"), this);
   box->setMinimumHeight(230);
   auto* row = new QHBoxLayout(box);
   m_preview = new QTextEdit(box);
@@ -371,15 +371,15 @@ void MassSendSettingsDialog::refresh_card() {
     m_card_path.clear();
     m_card_panel->hide();
     m_card_thumb->clear();
-    m_card_thumb->setText(set_text("勾选图片格式后生成"));
+    m_card_thumb->setText(QStringLiteral("勾选图片格式后生成"));
     return;
   }
   m_card_panel->show();
   if (!m_input.plan) {
     m_card_path.clear();
     m_card_thumb->clear();
-    m_card_thumb->setText(set_text("暂无计划"));
-    m_card_status->setText(set_text("当前暂无计划，生成计划后可预览图片卡片。"));
+    m_card_thumb->setText(QStringLiteral("暂无计划"));
+    m_card_status->setText(QStringLiteral("当前暂无计划，生成计划后可预览图片卡片。"));
     return;
   }
   plan_image_card::卡片输入 card;
@@ -392,8 +392,8 @@ void MassSendSettingsDialog::refresh_card() {
   } catch (const 系统错误& error) {
     m_card_path.clear();
     m_card_thumb->clear();
-    m_card_thumb->setText(set_text("生成失败"));
-    m_card_status->setText(set_text("图片计划生成失败：") + error.消息());
+    m_card_thumb->setText(QStringLiteral("生成失败"));
+    m_card_status->setText(QStringLiteral("图片计划生成失败：") + error.消息());
     return;
   }
   m_card_path = path.value_or(QString());
@@ -402,25 +402,25 @@ void MassSendSettingsDialog::refresh_card() {
   m_card_status->setToolTip(m_card_path);
   if (image.isNull()) {
     m_card_thumb->clear();
-    m_card_thumb->setText(set_text("无法读取图片"));
-    m_card_status->setText(set_text("图片计划已生成，但缩略图读取失败。"));
+    m_card_thumb->setText(QStringLiteral("无法读取图片"));
+    m_card_status->setText(QStringLiteral("图片计划已生成，但缩略图读取失败。"));
     return;
   }
   const QSize box(std::max(286, m_card_thumb->width()), 120);
   m_card_thumb->setPixmap(
       QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  m_card_status->setText(set_text("已生成本地图片计划，可随模板实时刷新。"));
+  m_card_status->setText(QStringLiteral("已生成本地图片计划，可随模板实时刷新。"));
 }
 
 void MassSendSettingsDialog::save() {
   if (!m_text->isChecked() && !m_image->isChecked() && !m_trend->isChecked()) {
-    set_status(set_text("请至少选择一种群发格式后再保存。"));
+    set_status(QStringLiteral("请至少选择一种群发格式后再保存。"));
     return;
   }
   if (m_image->isChecked()) {
     refresh_card();
     if (m_card_path.isEmpty() || !QFileInfo(m_card_path).isFile()) {
-      set_status(set_text("图片计划尚未成功生成，请根据预览区提示处理后再保存。"));
+      set_status(QStringLiteral("图片计划尚未成功生成，请根据预览区提示处理后再保存。"));
       return;
     }
   }
@@ -472,7 +472,7 @@ void MassSendSettingsDialog::set_actions_enabled(bool enabled) {
 template <typename Task, typename Done>
 void MassSendSettingsDialog::run_action(Task task, Done done) {
   set_actions_enabled(false);
-  set_status(set_text("正在连接 SafeW，请稍候..."));
+  set_status(QStringLiteral("正在连接 SafeW，请稍候..."));
   std::shared_ptr<const MassSendService> service = m_dependencies.service();
   const SafeWChannelConfig config = channel_config();
   m_tasks.启动(
@@ -485,7 +485,7 @@ void MassSendSettingsDialog::run_action(Task task, Done done) {
       },
       [this](std::exception_ptr error) {
         set_actions_enabled(true);
-        set_status(set_text("SafeW 测试失败：") + error_text(error));
+        set_status(QStringLiteral("SafeW 测试失败：") + error_text(error));
         Q_EMIT actionFinished();
       });
 }
@@ -506,19 +506,19 @@ void MassSendSettingsDialog::fetch_chats() {
         const QSignalBlocker hold(m_recent);
         m_recent->clear();
         if (m_chats.empty()) {
-          m_recent->addItem(set_text("未发现会话，请先发送 /start 或群消息"), -1);
+          m_recent->addItem(QStringLiteral("未发现会话，请先发送 /start 或群消息"), -1);
           set_status(
-              set_text("暂未发现 SafeW 会话。请先给机器人私聊发送 /start，或在目标群发送 "
-                       "/start@机器人用户名；如果仍没有群聊，请检查群权限。"));
+              QStringLiteral("暂未发现 SafeW 会话。请先给机器人私聊发送 /start，或在目标群发送 "
+                             "/start@机器人用户名；如果仍没有群聊，请检查群权限。"));
           return;
         }
         // The user picks the target: nobody is chosen for them.
-        m_recent->addItem(set_text("请选择目标会话"), -1);
+        m_recent->addItem(QStringLiteral("请选择目标会话"), -1);
         for (std::size_t i = 0; i < m_chats.size(); ++i) {
           m_recent->addItem(m_chats[i].display_label(), static_cast<int>(i));
         }
-        set_status(set_text("已获取 ") + QString::number(m_chats.size()) +
-                   set_text(" 个最近会话，请在“最近会话”中选择目标。"));
+        set_status(QStringLiteral("已获取 ") + QString::number(m_chats.size()) +
+                   QStringLiteral(" 个最近会话，请在“最近会话”中选择目标。"));
       });
 }
 
@@ -527,16 +527,16 @@ void MassSendSettingsDialog::chat_chosen(int index) {
   if (chat < 0 || chat >= static_cast<int>(m_chats.size())) return;
   m_chat_name->setText(m_chats[static_cast<std::size_t>(chat)].title);
   m_chat_id->setText(m_chats[static_cast<std::size_t>(chat)].chat_id);
-  set_status(set_text("已选择目标：") + m_chats[static_cast<std::size_t>(chat)].title +
-             set_text("；可发送测试或保存设置。"));
+  set_status(QStringLiteral("已选择目标：") + m_chats[static_cast<std::size_t>(chat)].title +
+             QStringLiteral("；可发送测试或保存设置。"));
 }
 
 void MassSendSettingsDialog::send_test() {
   run_action(
       [](const MassSendService& service, const SafeWChannelConfig& config) {
         mass_send_service::MassSendTask task;
-        task.plan_id = set_text("SafeW测试");
-        task.content = set_text("VelquaAI SafeW 测试消息：仅用于确认机器人发送权限。");
+        task.plan_id = QStringLiteral("SafeW测试");
+        task.content = QStringLiteral("VelquaAI SafeW 测试消息：仅用于确认机器人发送权限。");
         task.target_chat_id = config.target_chat_id;
         task.target_chat_name = config.target_chat_name;
         return service.send_safew_text(task, config, true);

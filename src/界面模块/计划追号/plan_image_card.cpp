@@ -16,11 +16,9 @@ namespace plan_image_card_cpp {
 using namespace plan_image_card;
 using plan_render_support::font;
 
-QString card_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString or_default(const QString& value, const char* fallback) {
   const QString trimmed = value.trimmed();
-  return trimmed.isEmpty() ? card_text(fallback) : trimmed;
+  return trimmed.isEmpty() ? QString::fromUtf8(fallback) : trimmed;
 }
 
 struct Texts {
@@ -52,17 +50,17 @@ QStringList chip_numbers(const 标准计划单& plan) {
 }
 
 QString status_of(const 群发历史行& row) {
-  if (row.是否命中) return *row.是否命中 ? card_text("中") : card_text("挂");
+  if (row.是否命中) return *row.是否命中 ? QStringLiteral("中") : QStringLiteral("挂");
   const QString result = row.计划结果.trimmed();
   return result.isEmpty() ? row.状态.trimmed() : result;
 }
 
 QString plan_title(const 标准计划单& plan) {
-  QString title = plan.彩种名称.trimmed() + card_text(" · ") + plan.位置名称.trimmed();
+  QString title = plan.彩种名称.trimmed() + QStringLiteral(" · ") + plan.位置名称.trimmed();
   const auto strip = [](QChar c) { return c.isSpace() || c == u'·'; };
   while (!title.isEmpty() && strip(title.front())) title.remove(0, 1);
   while (!title.isEmpty() && strip(title.back())) title.chop(1);
-  return title.isEmpty() ? card_text("当前计划") : title;
+  return title.isEmpty() ? QStringLiteral("当前计划") : title;
 }
 
 void panel(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
@@ -144,14 +142,14 @@ void background(QPainter& painter) {
 void header(QPainter& painter, const Texts& texts) {
   panel(painter, QRectF(42, 36, 996, 112), 20, QColor(5, 19, 31, 205), QColor(84, 205, 255, 90));
   plan_render_support::draw_line_in_box(painter, QRectF(74, 56, 650, 40),
-                                        texts.nickname + card_text(" · 图片计划卡片"), 30, 700,
+                                        texts.nickname + QStringLiteral(" · 图片计划卡片"), 30, 700,
                                         QColor(0xdcf7ff));
   plan_render_support::draw_line_in_box(painter, QRectF(76, 100, 670, 28), texts.header, 16, 500,
                                         QColor(0x92dff4));
   panel(painter, QRectF(792, 58, 196, 56), 18, QColor(20, 119, 170, 190),
         QColor(125, 229, 255, 160));
-  text_at(painter, QRectF(792, 58, 196, 56), card_text("精选计划"), font(17, 700), QColor(0xeefcff),
-          Qt::AlignCenter);
+  text_at(painter, QRectF(792, 58, 196, 56), QStringLiteral("精选计划"), font(17, 700),
+          QColor(0xeefcff), Qt::AlignCenter);
   painter.setPen(QPen(QColor(0xffd58c), 4));
   painter.drawLine(76, 139, 246, 139);
 }
@@ -162,19 +160,20 @@ void plan_panel(QPainter& painter, const 卡片输入& input, const Texts& texts
   text_at(painter, QRectF(76, 196, 590, 42), plan_title(plan), font(26, 700), QColor(0xf4fcff),
           Qt::AlignLeft | Qt::AlignVCenter, 590);
   const QString play =
-      plan.玩法类型.trimmed().isEmpty() ? card_text("计划") : plan.玩法类型.trimmed();
+      plan.玩法类型.trimmed().isEmpty() ? QStringLiteral("计划") : plan.玩法类型.trimmed();
   const QString range =
       plan_issue_display::format_plan_issue_range_for_display(plan.起始期号, plan.截止期号);
-  text_at(painter, QRectF(78, 244, 630, 28), card_text("期号 ") + range + card_text(" · ") + play,
-          font(15, 500), QColor(0x86d7ef), Qt::AlignLeft | Qt::AlignVCenter, 630);
-  metric_box(painter, QRectF(742, 196, 112, 82), card_text("周期"),
-             plan.计划周期 > 0 ? QString::number(plan.计划周期) : card_text("-"));
-  metric_box(painter, QRectF(866, 196, 112, 82), card_text("组数"),
+  text_at(painter, QRectF(78, 244, 630, 28),
+          QStringLiteral("期号 ") + range + QStringLiteral(" · ") + play, font(15, 500),
+          QColor(0x86d7ef), Qt::AlignLeft | Qt::AlignVCenter, 630);
+  metric_box(painter, QRectF(742, 196, 112, 82), QStringLiteral("周期"),
+             plan.计划周期 > 0 ? QString::number(plan.计划周期) : QStringLiteral("-"));
+  metric_box(painter, QRectF(866, 196, 112, 82), QStringLiteral("组数"),
              QString::number(plan.推荐号码列表.size()));
   const QString confidence = or_default(input.confidence, "稳健");
-  const QStringList markers = {card_text("命中标记：") + texts.success,
-                               card_text("错误标记：") + texts.failure,
-                               card_text("参考强度：") + confidence};
+  const QStringList markers = {QStringLiteral("命中标记：") + texts.success,
+                               QStringLiteral("错误标记：") + texts.failure,
+                               QStringLiteral("参考强度：") + confidence};
   for (int i = 0; i < markers.size(); ++i) {
     small_badge(painter, QRectF(78 + 164 * i, 286, 150, 30), markers[i]);
   }
@@ -182,8 +181,8 @@ void plan_panel(QPainter& painter, const 卡片输入& input, const Texts& texts
 
 void number_panel(QPainter& painter, const 标准计划单& plan) {
   panel(painter, QRectF(42, 356, 646, 248), 20, QColor(5, 20, 34, 222), QColor(79, 210, 255, 96));
-  text_at(painter, QRectF(74, 382, 420, 32), card_text("计划号码"), font(22, 700), QColor(0xdff8ff),
-          Qt::AlignLeft | Qt::AlignVCenter);
+  text_at(painter, QRectF(74, 382, 420, 32), QStringLiteral("计划号码"), font(22, 700),
+          QColor(0xdff8ff), Qt::AlignLeft | Qt::AlignVCenter);
   const QStringList numbers = chip_numbers(plan);
   // The flow of the first 30 chips; only the rows above the caption are
   // drawn, and the badge counts every number not drawn.
@@ -221,23 +220,25 @@ void number_panel(QPainter& painter, const 标准计划单& plan) {
   }
   if (static_cast<qsizetype>(drawn) < numbers.size()) {
     small_badge(painter, badge_after(drawn),
-                card_text("+") + QString::number(numbers.size() - static_cast<qsizetype>(drawn)) +
-                    card_text(" 组"));
+                QStringLiteral("+") +
+                    QString::number(numbers.size() - static_cast<qsizetype>(drawn)) +
+                    QStringLiteral(" 组"));
   }
   text_at(painter, QRectF(76, 560, 560, 26),
-          card_text("图片卡片展示核心号码，完整计划以文本内容为准。"), font(14, 500),
+          QStringLiteral("图片卡片展示核心号码，完整计划以文本内容为准。"), font(14, 500),
           QColor(0x78cfe8), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void history_panel(QPainter& painter, const std::vector<群发历史行>& rows,
                    const 群发文本模板& settings) {
   panel(painter, QRectF(712, 356, 326, 248), 20, QColor(5, 20, 34, 222), QColor(79, 210, 255, 96));
-  text_at(painter, QRectF(742, 382, 220, 32), card_text("近 5 期回看"), font(22, 700),
+  text_at(painter, QRectF(742, 382, 220, 32), QStringLiteral("近 5 期回看"), font(22, 700),
           QColor(0xdff8ff), Qt::AlignLeft | Qt::AlignVCenter);
   if (rows.empty()) {
     plan_render_support::draw_wrapped_in_box(
         painter, QRectF(742, 440, 250, 80),
-        card_text("暂无历史周期，等待自动判定后会在这里显示近期表现。"), 15, 500, QColor(0x78cfe8));
+        QStringLiteral("暂无历史周期，等待自动判定后会在这里显示近期表现。"), 15, 500,
+        QColor(0x78cfe8));
     return;
   }
   int y = 430;
@@ -253,8 +254,8 @@ void history_panel(QPainter& painter, const std::vector<群发历史行>& rows,
 void footer(QPainter& painter, const Texts& texts) {
   panel(painter, QRectF(42, 632, 996, 52), 16, QColor(5, 18, 30, 210), QColor(71, 197, 242, 70));
   text_at(painter, QRectF(76, 646, 928, 28),
-          texts.footer + card_text("  ·  仅做数据观察，理性参考，不代表中奖承诺。"), font(15, 500),
-          QColor(0xbdefff), Qt::AlignLeft | Qt::AlignVCenter, 920);
+          texts.footer + QStringLiteral("  ·  仅做数据观察，理性参考，不代表中奖承诺。"),
+          font(15, 500), QColor(0xbdefff), Qt::AlignLeft | Qt::AlignVCenter, 920);
 }
 
 QString digits_spaced(const QString& text) {
@@ -274,15 +275,16 @@ using namespace plan_image_card_cpp;
 历史徽标 history_badge(const 群发历史行& row, const 群发文本模板& settings) {
   const Texts texts = texts_of(settings);
   const QString status = status_of(row);
-  const bool failure = status == card_text("挂") || status == texts.failure ||
-                       status == card_text("未中") || status == card_text("失败") ||
-                       status.startsWith(texts.failure) || status.startsWith(card_text("未中"));
+  const bool failure = status == QStringLiteral("挂") || status == texts.failure ||
+                       status == QStringLiteral("未中") || status == QStringLiteral("失败") ||
+                       status.startsWith(texts.failure) ||
+                       status.startsWith(QStringLiteral("未中"));
   if (failure) return {texts.failure, QStringLiteral("#ff6b7c")};
-  const bool success = status == card_text("命中") || status == texts.success ||
-                       status == card_text("中") || status == card_text("成功") ||
-                       status.startsWith(texts.success) || status.startsWith(card_text("中"));
+  const bool success = status == QStringLiteral("命中") || status == texts.success ||
+                       status == QStringLiteral("中") || status == QStringLiteral("成功") ||
+                       status.startsWith(texts.success) || status.startsWith(QStringLiteral("中"));
   if (success) return {texts.success, QStringLiteral("#1fcf8f")};
-  return {status.isEmpty() ? card_text("-") : status, QStringLiteral("#2589b6")};
+  return {status.isEmpty() ? QStringLiteral("-") : status, QStringLiteral("#2589b6")};
 }
 
 QString history_draw_text(const 群发历史行& row) {
@@ -291,7 +293,7 @@ QString history_draw_text(const 群发历史行& row) {
   }
   const QString closing = row.最终截止.trimmed();
   for (const char* dash : {" - ", " — ", " – ", "-", "—", "–"}) {
-    const QString separator = card_text(dash);
+    const QString separator = QString::fromUtf8(dash);
     const qsizetype at = closing.lastIndexOf(separator);
     if (at < 0) continue;
     if (const QString digits = digits_spaced(closing.mid(at + separator.size()));
@@ -303,7 +305,7 @@ QString history_draw_text(const 群发历史行& row) {
   for (const QString* value : {&row.期号, &row.计划期间, &row.最终截止}) {
     if (const QString text = value->trimmed(); !text.isEmpty()) return text.right(10);
   }
-  return card_text("-");
+  return QStringLiteral("-");
 }
 
 QString plan_card_file_name(const 卡片输入& input) {
@@ -354,7 +356,7 @@ std::optional<QString> build_plan_image_card(const 卡片输入& input, const QS
   const QString path = QDir(folder).filePath(plan_card_file_name(input));
   if (plan_render_support::cached_image_ready(path)) return path;
   plan_render_support::save_png(render_plan_image_card(input), path,
-                                card_text("图片计划卡片保存失败："));
+                                QStringLiteral("图片计划卡片保存失败："));
   return path;
 }
 

@@ -17,8 +17,6 @@ namespace plan_kline_snapshot_cpp {
 using namespace plan_kline_snapshot;
 using plan_render_support::font;
 
-QString snap_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 图表标签 canvas_label(const VelquaAI图表标签& label) {
   if (const int* number = std::get_if<int>(&label)) return 图表标签(*number);
   return 图表标签(std::get<QString>(label));
@@ -49,7 +47,7 @@ QString dan_text(const std::vector<按位置号码集合项>& records) {
 
 QString nickname_or_default(const QString& nickname) {
   const QString trimmed = nickname.trimmed();
-  return trimmed.isEmpty() ? snap_text("VelquaAI") : trimmed;
+  return trimmed.isEmpty() ? QStringLiteral("VelquaAI") : trimmed;
 }
 
 }  // namespace plan_kline_snapshot_cpp
@@ -63,9 +61,9 @@ using namespace plan_kline_snapshot_cpp;
 趋势刷新快照 build_trend_snapshot(const 计划K线载荷& payload, const 趋势K线参数配置& config) {
   趋势刷新快照 s;
   s.期数 = std::max(1, config.K线图.最大统计期数);
-  s.计算指标名称 = snap_text("号码遗漏");
-  const QString trend =
-      payload.趋势类型.trimmed().isEmpty() ? snap_text("计划追号出图") : payload.趋势类型.trimmed();
+  s.计算指标名称 = QStringLiteral("号码遗漏");
+  const QString trend = payload.趋势类型.trimmed().isEmpty() ? QStringLiteral("计划追号出图")
+                                                             : payload.趋势类型.trimmed();
   s.显示指标名称 = trend;
   s.最大同屏图数 = 10;
   s.彩种代码 = payload.彩种代码;
@@ -77,7 +75,7 @@ using namespace plan_kline_snapshot_cpp;
   s.选择.操作区已选择 = true;
   s.选择.趋势类型 = trend;
   s.选择.号码包列表 = normalized_numbers(payload.号码包列表);
-  s.选择.号码包对象类型 = payload.对象类型.trimmed().isEmpty() ? snap_text("计划结果号码包")
+  s.选择.号码包对象类型 = payload.对象类型.trimmed().isEmpty() ? QStringLiteral("计划结果号码包")
                                                                : payload.对象类型.trimmed();
   s.选择.号码包显示标签 = payload.图表显示标签;
   s.选择.号码包显示对象类型 = payload.图表显示对象类型;
@@ -99,7 +97,7 @@ std::optional<计划K线预备数据> prepare_plan_kline_snapshot_data(
   if (result.是否错误()) throw plan_render_support::PlanRenderError(result.错误提示);
   if (!result.k线组 || result.k线组->empty()) {
     throw plan_render_support::PlanRenderError(
-        snap_text("趋势 K 线图没有生成有效图组，请检查当前计划号码和位置。"));
+        QStringLiteral("趋势 K 线图没有生成有效图组，请检查当前计划号码和位置。"));
   }
   计划K线预备数据 prepared;
   prepared.payload = payload;
@@ -118,7 +116,7 @@ std::optional<计划K线预备数据> prepare_plan_kline_snapshot_data(
       prepared.scopes[canvas_label(label)] = scope;
   }
   prepared.display_metric =
-      result.显示指标名称.isEmpty() ? snap_text("计划追号出图") : result.显示指标名称;
+      result.显示指标名称.isEmpty() ? QStringLiteral("计划追号出图") : result.显示指标名称;
   if (result.开奖数据列表) {
     prepared.draw_rows = static_cast<int>(result.开奖数据列表->size());
     if (!result.开奖数据列表->empty()) prepared.latest_issue = result.开奖数据列表->front().期号;
@@ -136,23 +134,23 @@ QString snapshot_subtitle(const 计划K线预备数据& prepared) {
   const QString plan_text = display.isEmpty() ? p.位置名称 : display.join(u' ');
   QString count;
   const QString label = p.图表显示标签.trimmed();
-  if (label.startsWith(snap_text("胆码"))) {
+  if (label.startsWith(QStringLiteral("胆码"))) {
     std::set<QChar> digits;
     for (const QChar c : label) {
       if (c.isDigit()) digits.insert(c);
     }
-    count = QString::number(digits.size()) + snap_text(" 胆");
+    count = QString::number(digits.size()) + QStringLiteral(" 胆");
   } else {
     const auto n = !prepared.numbers.isEmpty()
                        ? prepared.numbers.size()
                        : static_cast<qsizetype>(prepared.position_dan_list.size());
-    count = QString::number(n) + snap_text(" 注");
+    count = QString::number(n) + QStringLiteral(" 注");
   }
-  QString line = p.彩种名称 + u' ' + plan_text + snap_text(" · ") + count +
-                 snap_text(" · 最新期 ") + prepared.latest_issue;
+  QString line = p.彩种名称 + u' ' + plan_text + QStringLiteral(" · ") + count +
+                 QStringLiteral(" · 最新期 ") + prepared.latest_issue;
   const QString issue =
       !p.计划期间.trimmed().isEmpty() ? p.计划期间.trimmed() : p.计划编号.trimmed();
-  if (!issue.isEmpty()) line += snap_text(" · ") + issue;
+  if (!issue.isEmpty()) line += QStringLiteral(" · ") + issue;
   return line;
 }
 
@@ -207,9 +205,9 @@ QImage render_plan_kline_image(const 计划K线预备数据& prepared, const QSt
   background.setColorAt(0.55, QColor(0x081f31));
   background.setColorAt(1, QColor(0x030910));
   painter.fillRect(image.rect(), background);
-  plan_render_support::draw_line_in_box(painter, QRectF(36, 36, 820, 36),
-                                        nickname_or_default(nickname) + snap_text(" · 趋势K线图"),
-                                        28, 800, QColor(0xe8fbff));
+  plan_render_support::draw_line_in_box(
+      painter, QRectF(36, 36, 820, 36),
+      nickname_or_default(nickname) + QStringLiteral(" · 趋势K线图"), 28, 800, QColor(0xe8fbff));
   plan_render_support::draw_line_in_box(painter, QRectF(38, 78, 980, 26),
                                         snapshot_subtitle(prepared), 14, 600, QColor(0x8bdff6));
   painter.setPen(QPen(QColor(0xffd58c), 4));
@@ -224,7 +222,7 @@ QImage render_plan_kline_image(const 计划K线预备数据& prepared, const QSt
   painter.setPen(QColor(0xbdefff));
   painter.drawText(
       QRectF(38, 836, 1120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-      snap_text(
+      QStringLiteral(
           "趋势 K "
           "线由当前计划号码包按本地开奖历史生成，仅用于数据观察和复盘参考，不代表中奖承诺。"));
   return image;
@@ -243,7 +241,7 @@ std::optional<QString> render_prepared_plan_kline_snapshot(const 计划K线预�
   const QString path = QDir(folder).filePath(plan_kline_file_name(prepared, nickname));
   if (plan_render_support::cached_image_ready(path)) return path;
   plan_render_support::save_png(render_plan_kline_image(prepared, nickname), path,
-                                snap_text("趋势 K 线图保存失败："));
+                                QStringLiteral("趋势 K 线图保存失败："));
   return path;
 }
 

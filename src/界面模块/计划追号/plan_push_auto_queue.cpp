@@ -21,11 +21,10 @@ using mass_send_service::MassSendTask;
 using json = nlohmann::ordered_json;
 namespace support = plan_push_support;
 
-QString aq_t(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string aq_s(const QString& text) { return text.toStdString(); }
 
 QString aq_error_of(const std::exception_ptr& error) {
-  return 后台任务::失败文本(error, aq_t("未知错误"));
+  return 后台任务::失败文本(error, QStringLiteral("未知错误"));
 }
 
 // One plan's items as they go into the queue.
@@ -54,11 +53,11 @@ struct 入队结果 {
   const SafeWChannelConfig saved = plan_push_worker::persist_config(channel, r.tab, r.any_auto);
   out.saved = saved;
   if (!support::channel_ready(saved)) {
-    out.refusal = aq_t("SafeW自动群发已开启，请先填写 Bot Token 和目标 chat_id");
+    out.refusal = QStringLiteral("SafeW自动群发已开启，请先填写 Bot Token 和目标 chat_id");
     return out;
   }
-  const QString plan_id =
-      r.plan.计划编号.trimmed().isEmpty() ? aq_t("未关联计划") : r.plan.计划编号.trimmed();
+  const QString plan_id = r.plan.计划编号.trimmed().isEmpty() ? QStringLiteral("未关联计划")
+                                                              : r.plan.计划编号.trimmed();
   struct 任务 {
     QString format;
     QString content;
@@ -67,16 +66,19 @@ struct 入队结果 {
     QString digest;
   };
   std::vector<任务> jobs;
-  if (r.settings.text_enabled) jobs.push_back({aq_t("文本"), r.text, QueueStatus::Pending, {}, {}});
+  if (r.settings.text_enabled)
+    jobs.push_back({QStringLiteral("文本"), r.text, QueueStatus::Pending, {}, {}});
   if (r.settings.image_enabled) {
     const QString payload = support::image_card_snapshot(r.settings, r.plan, r.rows);
-    jobs.push_back({aq_t("图片计划"), aq_t("VelquaAI 图片计划卡片"), QueueStatus::Preparing,
-                    payload, support::media_digest(aq_t("图片计划"), plan_id, payload)});
+    jobs.push_back({QStringLiteral("图片计划"), QStringLiteral("VelquaAI 图片计划卡片"),
+                    QueueStatus::Preparing, payload,
+                    support::media_digest(QStringLiteral("图片计划"), plan_id, payload)});
   }
   if (r.trend) {
     const QString payload = support::trend_snapshot(r.settings, *r.trend);
-    jobs.push_back({aq_t("趋势K线"), aq_t("VelquaAI 趋势K线图"), QueueStatus::Preparing, payload,
-                    support::media_digest(aq_t("趋势K线"), plan_id, payload)});
+    jobs.push_back({QStringLiteral("趋势K线"), QStringLiteral("VelquaAI 趋势K线图"),
+                    QueueStatus::Preparing, payload,
+                    support::media_digest(QStringLiteral("趋势K线"), plan_id, payload)});
   }
   const auto store = channel.store();
   const qint64 delay = support::effective_publish_delay_seconds(saved);
@@ -169,22 +171,22 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
   const SafeWChannelConfig settings = m_controller.merged_settings(tab);
   if (!settings.auto_send_enabled) return;
   if (settings.send_paused) {
-    page.报告(aq_t("SafeW自动群发已暂停，当前计划不会入队"));
+    page.报告(QStringLiteral("SafeW自动群发已暂停，当前计划不会入队"));
     m_controller.redraw();
     return;
   }
   const 标准计划单& plan = *tab->当前计划单;
   const QString start = plan.起始期号.trimmed();
   if (start.isEmpty()) {
-    page.报告(aq_t("当前计划缺少起始期号，已停止自动群发入队"));
+    page.报告(QStringLiteral("当前计划缺少起始期号，已停止自动群发入队"));
     return;
   }
   if (support::issue_already_drawn(start, page.开奖记录(), page.最新期号())) {
-    page.报告(aq_t("SafeW自动群发已跳过：%1期已经开奖，避免补发旧计划").arg(start));
+    page.报告(QStringLiteral("SafeW自动群发已跳过：%1期已经开奖，避免补发旧计划").arg(start));
     return;
   }
   if (support::enabled_formats(settings).isEmpty()) {
-    page.报告(aq_t("SafeW自动群发已开启，但尚未选择发送格式"));
+    page.报告(QStringLiteral("SafeW自动群发已开启，但尚未选择发送格式"));
     return;
   }
   入队请求 request;
@@ -197,8 +199,8 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
       plan_push_message::build_mass_send_preview(
           &plan, request.rows, support::text_template(settings), page.状态摘要(*tab).trimmed())
           .trimmed();
-  if (request.text.isEmpty() || request.text.startsWith(aq_t("当前暂无计划"))) {
-    page.报告(aq_t("当前计划内容为空，暂不能加入 SafeW 自动队列"));
+  if (request.text.isEmpty() || request.text.startsWith(QStringLiteral("当前暂无计划"))) {
+    page.报告(QStringLiteral("当前计划内容为空，暂不能加入 SafeW 自动队列"));
     return;
   }
   if (settings.trend_enabled || settings.text_trend_enabled) {
@@ -226,7 +228,8 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
           m_controller.redraw();
           return;
         }
-        if (!result.error.isEmpty()) page.报告(aq_t("SafeW自动队列入队失败：") + result.error);
+        if (!result.error.isEmpty())
+          page.报告(QStringLiteral("SafeW自动队列入队失败：") + result.error);
         if (result.items.empty()) return;
         std::vector<MassSendQueueItem> preparing;
         int pending = 0;
@@ -237,8 +240,9 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
         if (result.error.isEmpty()) {
           const QString count = QString::number(result.items.size());
           page.报告(preparing.empty()
-                        ? aq_t("SafeW自动队列已加入 %1 个任务").arg(count)
-                        : aq_t("SafeW自动队列已加入 %1 个任务，图片素材正在后台准备").arg(count));
+                        ? QStringLiteral("SafeW自动队列已加入 %1 个任务").arg(count)
+                        : QStringLiteral("SafeW自动队列已加入 %1 个任务，图片素材正在后台准备")
+                              .arg(count));
         }
         if (!preparing.empty()) start_prepare(preparing);
         if (pending > 0) process(pending);
@@ -246,7 +250,8 @@ void PlanPushAutoQueue::enqueue(const QString& 页签编号) {
         refresh_schedule();
       },
       [this](std::exception_ptr error) {
-        m_controller.page().报告(aq_t("SafeW自动队列配置保存失败：") + aq_error_of(error));
+        m_controller.page().报告(QStringLiteral("SafeW自动队列配置保存失败：") +
+                                 aq_error_of(error));
       });
 }
 
@@ -270,7 +275,8 @@ void PlanPushAutoQueue::process(int max_items) {
         start_worker(max_items);
       },
       [this](std::exception_ptr error) {
-        m_controller.page().报告(aq_t("SafeW自动队列后台处理失败：") + aq_error_of(error));
+        m_controller.page().报告(QStringLiteral("SafeW自动队列后台处理失败：") +
+                                 aq_error_of(error));
       });
 }
 
@@ -279,7 +285,7 @@ void PlanPushAutoQueue::start_worker(int max_items) {
   m_busy = true;
   const bool confirmed = m_controller.session_confirmed();
   const bool cleanup = m_controller.grant_cleanup();
-  m_controller.page().报告(aq_t("SafeW自动队列已转入后台发送，界面可继续操作"));
+  m_controller.page().报告(QStringLiteral("SafeW自动队列已转入后台发送，界面可继续操作"));
   m_controller.tasks().启动(
       QStringLiteral("auto"),
       [channel = m_controller.channel(), confirmed, cleanup, max_items](const 取消令牌&) {
@@ -289,14 +295,14 @@ void PlanPushAutoQueue::start_worker(int max_items) {
         m_busy = false;
         计划群发页面& page = m_controller.page();
         if (!result.error.isEmpty()) {
-          page.报告(aq_t("SafeW自动队列后台处理失败：") + result.error);
+          page.报告(QStringLiteral("SafeW自动队列后台处理失败：") + result.error);
         } else if (!result.results.empty()) {
           page.报告(support::auto_queue_summary(result.results));
         } else if (!result.message.isEmpty()) {
           page.报告(result.message);
         }
         if (result.cleanup && !result.cleanup->error.isEmpty()) {
-          page.报告(aq_t("群发运行缓存清理失败：") + result.cleanup->error);
+          page.报告(QStringLiteral("群发运行缓存清理失败：") + result.cleanup->error);
         }
         if (!result.pending.empty() && !result.stop_timer) {
           schedule(support::next_check_delay_ms(result.pending, 时钟::本地时间()), true);
@@ -308,7 +314,8 @@ void PlanPushAutoQueue::start_worker(int max_items) {
       },
       [this](std::exception_ptr error) {
         m_busy = false;
-        m_controller.page().报告(aq_t("SafeW自动队列后台处理失败：") + aq_error_of(error));
+        m_controller.page().报告(QStringLiteral("SafeW自动队列后台处理失败：") +
+                                 aq_error_of(error));
       });
 }
 
@@ -321,7 +328,8 @@ bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& prep
   const QString request_id =
       QStringLiteral("auto-prepare-%1")
           .arg(QString::number(时钟::现在UTC().toMSecsSinceEpoch() / 1000.0, 'f', 6));
-  m_controller.page().报告(aq_t("SafeW自动队列正在后台准备 %1 个图片素材").arg(items.size()));
+  m_controller.page().报告(
+      QStringLiteral("SafeW自动队列正在后台准备 %1 个图片素材").arg(items.size()));
   m_controller.tasks().启动(
       QStringLiteral("auto-prepare"),
       [channel = m_controller.channel(), items, request_id,
@@ -352,7 +360,8 @@ bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& prep
       },
       [this](std::exception_ptr error) {
         m_preparing = false;
-        m_controller.page().报告(aq_t("SafeW自动队列后台处理失败：") + aq_error_of(error));
+        m_controller.page().报告(QStringLiteral("SafeW自动队列后台处理失败：") +
+                                 aq_error_of(error));
       });
   return true;
 }
@@ -403,8 +412,8 @@ void PlanPushAutoQueue::finish_prepare(plan_push_worker::绘制批次 batch,
             failed.status = QueueStatus::Failed;
             failed.finished_at = support::time_text_ms(时钟::本地时间());
             failed.prepare_attempt_count = item->prepare_attempt_count + 1;
-            failed.error_message =
-                aq_t("素材生成失败：") + (own ? own->消息() : QString::fromUtf8(error.what()));
+            failed.error_message = QStringLiteral("素材生成失败：") +
+                                   (own ? own->消息() : QString::fromUtf8(error.what()));
             try {
               store->update_queue_item(item->queue_id, failed, {QueueStatus::Preparing});
             } catch (const std::exception&) {
@@ -435,7 +444,8 @@ void PlanPushAutoQueue::finish_prepare(plan_push_worker::绘制批次 batch,
       },
       [this](std::exception_ptr error) {
         m_preparing = false;
-        m_controller.page().报告(aq_t("SafeW自动队列后台处理失败：") + aq_error_of(error));
+        m_controller.page().报告(QStringLiteral("SafeW自动队列后台处理失败：") +
+                                 aq_error_of(error));
       });
 }
 
@@ -470,7 +480,7 @@ void PlanPushAutoQueue::after_refresh(const plan_push_worker::队列概况& stat
   m_controller.remember(state);
   m_controller.redraw();
   if (!state.config) {
-    m_controller.page().报告(aq_t("SafeW自动队列配置读取失败：") + state.error);
+    m_controller.page().报告(QStringLiteral("SafeW自动队列配置读取失败：") + state.error);
     return;
   }
   const SafeWChannelConfig& config = *state.config;
@@ -498,14 +508,14 @@ void PlanPushAutoQueue::confirm_for_session(bool require_confirmation) {
         计划群发页面& page = m_controller.page();
         m_controller.remember(state);
         if (!state.config) {
-          page.报告(aq_t("SafeW自动群发配置读取失败：") + state.error);
+          page.报告(QStringLiteral("SafeW自动群发配置读取失败：") + state.error);
           return;
         }
         const SafeWChannelConfig& config = *state.config;
         auto refuse = [&](const char* text) {
           m_controller.set_session_confirmed(false);
           m_controller.redraw();
-          page.报告(aq_t(text));
+          page.报告(QString::fromUtf8(text));
         };
         if (!config.auto_send_enabled) {
           refuse("SafeW自动群发当前未开启，请先在群发设置中开启");
@@ -531,9 +541,9 @@ void PlanPushAutoQueue::confirm_for_session(bool require_confirmation) {
         if (require_confirmation) {
           QString target = config.target_chat_name.trimmed();
           if (target.isEmpty()) target = config.target_chat_id.trimmed();
-          if (target.isEmpty()) target = aq_t("未命名会话");
+          if (target.isEmpty()) target = QStringLiteral("未命名会话");
           if (!m_controller.dialogs().确认恢复(page.对话框父窗口(), target, count, overdue)) {
-            page.报告(aq_t("已暂不恢复 SafeW 自动群发，待发送队列保持不动"));
+            page.报告(QStringLiteral("已暂不恢复 SafeW 自动群发，待发送队列保持不动"));
             return;
           }
         }
@@ -541,11 +551,13 @@ void PlanPushAutoQueue::confirm_for_session(bool require_confirmation) {
         m_controller.redraw();
         refresh_schedule();
         if (overdue > 0) {
-          page.报告(aq_t("本次运行已恢复 SafeW 自动群发；%1 条到期任务将按队列发送").arg(overdue));
+          page.报告(QStringLiteral("本次运行已恢复 SafeW 自动群发；%1 条到期任务将按队列发送")
+                        .arg(overdue));
         } else if (count > 0) {
-          page.报告(aq_t("本次运行已恢复 SafeW 自动群发；队列保留 %1 条待处理任务").arg(count));
+          page.报告(
+              QStringLiteral("本次运行已恢复 SafeW 自动群发；队列保留 %1 条待处理任务").arg(count));
         } else {
-          page.报告(aq_t("本次运行已恢复 SafeW 自动群发，等待新计划入队"));
+          page.报告(QStringLiteral("本次运行已恢复 SafeW 自动群发，等待新计划入队"));
         }
       });
 }

@@ -23,8 +23,6 @@ using plan_push_worker::任务类型;
 using plan_push_worker::发送任务;
 namespace support = plan_push_support;
 
-QString pc_t(const char* utf8) { return QString::fromUtf8(utf8); }
-
 void pc_polish(QWidget* widget, const QString& state, const QString& tooltip) {
   if (widget == nullptr) return;
   widget->setProperty("state", state);
@@ -35,13 +33,13 @@ void pc_polish(QWidget* widget, const QString& state, const QString& tooltip) {
 
 QString pc_media_format_of(const MassSendRecord& record) {
   const QString format = record.send_format.trimmed();
-  if (format == pc_t("图片计划") || format == pc_t("趋势K线")) return format;
+  if (format == QStringLiteral("图片计划") || format == QStringLiteral("趋势K线")) return format;
   if (!format.isEmpty()) return format;
   const QString& preview = record.content_preview;
-  if (preview.contains(pc_t("趋势K线")) || preview.contains(pc_t("趋势 K 线")))
-    return pc_t("趋势K线");
-  if (preview.contains(pc_t("图片计划")) || preview.contains(pc_t("图片卡片")))
-    return pc_t("图片计划");
+  if (preview.contains(QStringLiteral("趋势K线")) || preview.contains(QStringLiteral("趋势 K 线")))
+    return QStringLiteral("趋势K线");
+  if (preview.contains(QStringLiteral("图片计划")) || preview.contains(QStringLiteral("图片卡片")))
+    return QStringLiteral("图片计划");
   return {};
 }
 
@@ -58,7 +56,7 @@ std::optional<QString> pc_paint_card(const 标准计划单& plan,
 
 // The plan id its records carry (the service's own default for none).
 QString pc_plan_id(const 标准计划单& plan) {
-  return plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划") : plan.计划编号.trimmed();
+  return plan.计划编号.trimmed().isEmpty() ? QStringLiteral("未关联计划") : plan.计划编号.trimmed();
 }
 
 // A K-line prepared, painted and saved, all off the GUI thread.
@@ -94,7 +92,7 @@ struct 重发图片 {
 };
 
 QString pc_error_of(const std::exception_ptr& error) {
-  return 后台任务::失败文本(error, pc_t("未知错误"));
+  return 后台任务::失败文本(error, QStringLiteral("未知错误"));
 }
 
 }  // namespace plan_push_controller_cpp
@@ -239,23 +237,23 @@ void PlanPushController::send_current_plan_to_safew() {
       m_queue->confirm_for_session();
       return;
     }
-    m_page.报告(pc_t("SafeW自动群发已开启，当前计划由自动队列处理"));
+    m_page.报告(QStringLiteral("SafeW自动群发已开启，当前计划由自动队列处理"));
     redraw();
     return;
   }
   const 标准计划单* plan = m_page.当前计划();
   if (plan == nullptr) {
-    m_page.报告(pc_t("当前没有可发送到 SafeW 的计划单"));
+    m_page.报告(QStringLiteral("当前没有可发送到 SafeW 的计划单"));
     return;
   }
   const bool trend_on = settings.trend_enabled || settings.text_trend_enabled;
   if (manual_busy()) {
-    m_page.报告(trend_on ? pc_t("SafeW正在后台准备或发送上一条计划，请稍候")
-                         : pc_t("SafeW正在后台发送上一条计划，请稍候"));
+    m_page.报告(trend_on ? QStringLiteral("SafeW正在后台准备或发送上一条计划，请稍候")
+                         : QStringLiteral("SafeW正在后台发送上一条计划，请稍候"));
     return;
   }
   if (settings.send_paused) {
-    m_page.报告(pc_t("SafeW群发已全局暂停，请先在群发设置中关闭暂停开关"));
+    m_page.报告(QStringLiteral("SafeW群发已全局暂停，请先在群发设置中关闭暂停开关"));
     redraw();
     return;
   }
@@ -266,12 +264,12 @@ void PlanPushController::send_current_plan_to_safew() {
   const QString text = plan_push_message::build_mass_send_preview(
                            plan, rows, support::text_template(settings), status)
                            .trimmed();
-  if (text.isEmpty() || text.startsWith(pc_t("当前暂无计划"))) {
-    m_page.报告(pc_t("当前计划内容为空，暂不能发送 SafeW"));
+  if (text.isEmpty() || text.startsWith(QStringLiteral("当前暂无计划"))) {
+    m_page.报告(QStringLiteral("当前计划内容为空，暂不能发送 SafeW"));
     return;
   }
   if (!settings.text_enabled && !settings.image_enabled && !trend_on) {
-    m_page.报告(pc_t("请先在群发设置里选择至少一种发送格式"));
+    m_page.报告(QStringLiteral("请先在群发设置里选择至少一种发送格式"));
     return;
   }
   auto send = std::make_shared<手动发送>();
@@ -279,7 +277,7 @@ void PlanPushController::send_current_plan_to_safew() {
   send->tab = tab ? tab->群发设置 : 计划页签群发设置{};
   send->settings = settings;
   send->text = text;
-  if (settings.image_enabled) m_page.报告(pc_t("正在生成 SafeW 图片计划，请稍候..."));
+  if (settings.image_enabled) m_page.报告(QStringLiteral("正在生成 SafeW 图片计划，请稍候..."));
   if (trend_on) {
     const 计划追号交接::趋势数据包结果 payload = m_page.趋势数据包(tab ? tab->页签编号 : QString());
     if (!payload.错误.isEmpty()) {
@@ -309,10 +307,11 @@ void PlanPushController::send_current_plan_to_safew() {
         if (!settings.image_enabled) return out;
         try {
           out.card = pc_paint_card(send_plan, rows, settings, folder);
-          if (!out.card) out.card_failure = pc_t("图片计划生成失败，当前没有可发送的图片文件");
+          if (!out.card)
+            out.card_failure = QStringLiteral("图片计划生成失败，当前没有可发送的图片文件");
         } catch (const std::exception& error) {
           const auto* own = dynamic_cast<const 无效值错误*>(&error);
-          out.card_failure = pc_t("图片计划生成失败，暂不能发送：") +
+          out.card_failure = QStringLiteral("图片计划生成失败，暂不能发送：") +
                              (own ? own->消息() : QString::fromUtf8(error.what()));
         }
         return out;
@@ -329,7 +328,7 @@ void PlanPushController::send_current_plan_to_safew() {
       },
       [this](std::exception_ptr error) {
         m_manual_starting = false;
-        m_page.报告(pc_t("SafeW群发配置保存失败：") + pc_error_of(error));
+        m_page.报告(QStringLiteral("SafeW群发配置保存失败：") + pc_error_of(error));
         redraw();
       });
 }
@@ -339,14 +338,14 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
   const SafeWChannelConfig saved = before.saved;
   remember(saved);
   if (!support::channel_ready(saved)) {
-    m_page.报告(pc_t("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id"));
+    m_page.报告(QStringLiteral("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id"));
     redraw();
     return;
   }
   if (before.answer_unknown &&
       !m_dialogs->确认再次发送(m_page.对话框父窗口(),
-                               pc_t("上次发送结果未知，可能已经发出，确定再次发送？"))) {
-    m_page.报告(pc_t("SafeW发送已取消"));
+                               QStringLiteral("上次发送结果未知，可能已经发出，确定再次发送？"))) {
+    m_page.报告(QStringLiteral("SafeW发送已取消"));
     redraw();
     return;
   }
@@ -356,14 +355,15 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
   SafeW发送确认内容 content;
   content.target_name = send->target;
   content.send_text = send->text;
-  content.attachment_label = pc_t("图片计划");
+  content.attachment_label = QStringLiteral("图片计划");
   std::vector<SafeW附件> attachments;
-  if (send->card) attachments.emplace_back(*send->card, pc_t("图片计划"));
+  if (send->card) attachments.emplace_back(*send->card, QStringLiteral("图片计划"));
   content.image_attachments = attachments;
-  if (send->trend) content.later_images << pc_t("趋势K线图");  // drawn after the confirmation
+  if (send->trend)
+    content.later_images << QStringLiteral("趋势K线图");  // drawn after the confirmation
   content.send_summary = send->summary;
   if (!m_dialogs->确认发送(m_page.对话框父窗口(), content)) {
-    m_page.报告(pc_t("SafeW发送已取消"));
+    m_page.报告(QStringLiteral("SafeW发送已取消"));
     redraw();
     return;
   }
@@ -378,11 +378,11 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
     return one;
   };
   if (send->settings.text_enabled) {
-    send->jobs.push_back({pc_t("文本"), 任务类型::Text, task(send->text, {})});
+    send->jobs.push_back({QStringLiteral("文本"), 任务类型::Text, task(send->text, {})});
   }
   if (send->card) {
-    send->jobs.push_back(
-        {pc_t("图片计划"), 任务类型::Photo, task(pc_t("VelquaAI 图片计划卡片"), *send->card)});
+    send->jobs.push_back({QStringLiteral("图片计划"), 任务类型::Photo,
+                          task(QStringLiteral("VelquaAI 图片计划卡片"), *send->card)});
   }
   if (send->trend) {
     start_manual_prepare(send);
@@ -393,12 +393,12 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
 
 void PlanPushController::start_manual_prepare(std::shared_ptr<手动发送> send) {
   if (manual_busy()) {
-    m_page.报告(pc_t("SafeW正在后台准备或发送上一条计划，请稍候"));
+    m_page.报告(QStringLiteral("SafeW正在后台准备或发送上一条计划，请稍候"));
     return;
   }
   m_manual_preparing = true;
   redraw();
-  m_page.报告(pc_t("正在后台准备当前计划%1的趋势K线图，完成后自动发送到 SafeW：%2")
+  m_page.报告(QStringLiteral("正在后台准备当前计划%1的趋势K线图，完成后自动发送到 SafeW：%2")
                   .arg(send->summary, send->target));
   m_tasks.启动(
       QStringLiteral("manual-prepare"),
@@ -409,52 +409,54 @@ void PlanPushController::start_manual_prepare(std::shared_ptr<手动发送> send
       [this, send](K线图片 painted) {
         m_manual_preparing = false;
         if (!painted.prepare_error.isEmpty()) {
-          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + painted.prepare_error);
+          m_page.报告(QStringLiteral("趋势K线图生成失败，暂不能发送：") + painted.prepare_error);
           redraw();
           return;
         }
-        m_page.报告(painted.elapsed_seconds >= 1.0
-                        ? pc_t("SafeW趋势K线数据后台准备完成，用时 %1 秒，正在生成图片...")
-                              .arg(QString::number(painted.elapsed_seconds, 'f', 1))
-                        : pc_t("正在生成 SafeW 趋势K线图，请稍候..."));
+        m_page.报告(
+            painted.elapsed_seconds >= 1.0
+                ? QStringLiteral("SafeW趋势K线数据后台准备完成，用时 %1 秒，正在生成图片...")
+                      .arg(QString::number(painted.elapsed_seconds, 'f', 1))
+                : QStringLiteral("正在生成 SafeW 趋势K线图，请稍候..."));
         if (painted.render_failure) {
-          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + *painted.render_failure);
+          m_page.报告(QStringLiteral("趋势K线图生成失败，暂不能发送：") + *painted.render_failure);
           redraw();
           return;
         }
         const std::optional<QString>& file = painted.file;
         if (!file) {
-          m_page.报告(pc_t("趋势K线图生成失败，当前没有可发送的趋势图片"));
+          m_page.报告(QStringLiteral("趋势K线图生成失败，当前没有可发送的趋势图片"));
           redraw();
           return;
         }
         MassSendTask task;
         task.plan_id = pc_plan_id(send->plan);
-        task.content = pc_t("VelquaAI 趋势K线图");
+        task.content = QStringLiteral("VelquaAI 趋势K线图");
         task.target_chat_id = send->config.target_chat_id;
         task.target_chat_name = send->config.target_chat_name;
         task.attachment_path = *file;
-        send->jobs.push_back({pc_t("趋势K线"), 任务类型::Photo, task});
+        send->jobs.push_back({QStringLiteral("趋势K线"), 任务类型::Photo, task});
         if (send->target.isEmpty()) send->target = send->config.target_chat_id;
-        if (send->summary.isEmpty()) send->summary = pc_t("趋势K线");
+        if (send->summary.isEmpty()) send->summary = QStringLiteral("趋势K线");
         start_manual_send(send);
       },
       [this](std::exception_ptr error) {
         m_manual_preparing = false;
-        m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + pc_error_of(error));
+        m_page.报告(QStringLiteral("趋势K线图生成失败，暂不能发送：") + pc_error_of(error));
         redraw();
       });
 }
 
 void PlanPushController::start_manual_send(std::shared_ptr<手动发送> send) {
   if (m_manual_sending) {
-    m_page.报告(pc_t("SafeW正在后台发送上一条计划，请稍候"));
+    m_page.报告(QStringLiteral("SafeW正在后台发送上一条计划，请稍候"));
     return;
   }
   const bool cleanup = grant_cleanup();
   m_manual_sending = true;
   redraw();
-  m_page.报告(pc_t("正在后台发送当前计划%1到 SafeW：%2").arg(send->summary, send->target));
+  m_page.报告(
+      QStringLiteral("正在后台发送当前计划%1到 SafeW：%2").arg(send->summary, send->target));
   m_tasks.启动(
       QStringLiteral("manual-send"),
       [channel = m_channel, jobs = send->jobs, config = send->config, cleanup](const 取消令牌&) {
@@ -463,7 +465,7 @@ void PlanPushController::start_manual_send(std::shared_ptr<手动发送> send) {
       [this](plan_push_worker::手动发送结果 result) {
         m_manual_sending = false;
         if (!result.error.isEmpty()) {
-          m_page.报告(pc_t("SafeW发送失败：") + result.error);
+          m_page.报告(QStringLiteral("SafeW发送失败：") + result.error);
         } else {
           m_page.报告(support::manual_summary(result.results));
         }
@@ -472,14 +474,14 @@ void PlanPushController::start_manual_send(std::shared_ptr<手动发送> send) {
       },
       [this](std::exception_ptr error) {
         m_manual_sending = false;
-        m_page.报告(pc_t("SafeW发送失败：") + pc_error_of(error));
+        m_page.报告(QStringLiteral("SafeW发送失败：") + pc_error_of(error));
         refresh_send_button();
       });
 }
 
 void PlanPushController::report_cleanup(const std::optional<plan_push_worker::清理结果>& cleanup) {
   if (cleanup && !cleanup->error.isEmpty()) {
-    m_page.报告(pc_t("群发运行缓存清理失败：") + cleanup->error);
+    m_page.报告(QStringLiteral("群发运行缓存清理失败：") + cleanup->error);
   }
 }
 
@@ -502,7 +504,7 @@ void PlanPushController::open_mass_send_settings() {
   const std::optional<MassSendSettings> chosen =
       m_dialogs->编辑设置(m_page.对话框父窗口(), std::move(input));
   if (!chosen) {
-    m_page.报告(pc_t("群发设置已取消"));
+    m_page.报告(QStringLiteral("群发设置已取消"));
     return;
   }
   const SafeWChannelConfig dialog = chosen->channel;
@@ -535,13 +537,13 @@ void PlanPushController::open_mass_send_settings() {
       [this, dialog, ready](SafeWChannelConfig saved) {
         remember(saved);
         if (dialog.send_paused) {
-          m_page.报告(pc_t("SafeW群发设置已保存；全局暂停已开启"));
+          m_page.报告(QStringLiteral("SafeW群发设置已保存；全局暂停已开启"));
         } else if (dialog.auto_send_enabled && !ready) {
-          m_page.报告(pc_t("SafeW群发设置已保存；请先补齐 Bot Token 和目标群"));
+          m_page.报告(QStringLiteral("SafeW群发设置已保存；请先补齐 Bot Token 和目标群"));
         } else if (dialog.auto_send_enabled) {
-          m_page.报告(pc_t("SafeW群发设置已保存；本次运行已确认自动群发"));
+          m_page.报告(QStringLiteral("SafeW群发设置已保存；本次运行已确认自动群发"));
         } else {
-          m_page.报告(pc_t("SafeW群发设置已保存；当前使用手动确认发送"));
+          m_page.报告(QStringLiteral("SafeW群发设置已保存；当前使用手动确认发送"));
         }
         refresh_send_button();
         m_queue->refresh_schedule();
@@ -550,7 +552,7 @@ void PlanPushController::open_mass_send_settings() {
         }
       },
       [this](std::exception_ptr error) {
-        m_page.报告(pc_t("SafeW群发设置已保存到当前页签，但本机配置保存失败：") +
+        m_page.报告(QStringLiteral("SafeW群发设置已保存到当前页签，但本机配置保存失败：") +
                     pc_error_of(error));
         refresh_send_button();
       });
@@ -564,8 +566,8 @@ void PlanPushController::open_mass_send_records() {
   dependencies.media_retry = [self](const MassSendRecord& record, const QString& source,
                                     qint64 index, std::function<void(媒体重发结果)> done) {
     if (!self) {
-      done(
-          {媒体重发结果::结果::失败, std::nullopt, pc_t("计划追号页面已关闭，无法重新生成图片。")});
+      done({媒体重发结果::结果::失败, std::nullopt,
+            QStringLiteral("计划追号页面已关闭，无法重新生成图片。")});
       return;
     }
     self->retry_mass_send_media_record(record, source, index, std::move(done));
@@ -581,13 +583,13 @@ void PlanPushController::open_mass_send_records() {
     count = m_dialogs->打开记录中心(m_page.对话框父窗口(), std::move(dependencies));
   } catch (const std::exception&) {
     if (!self) return;
-    m_page.报告(pc_t("SafeW发送记录打开失败：") + pc_error_of(std::current_exception()));
+    m_page.报告(QStringLiteral("SafeW发送记录打开失败：") + pc_error_of(std::current_exception()));
     return;
   }
   if (!self) return;
   m_queue->refresh_schedule();
   refresh_runtime_hint();
-  m_page.报告(pc_t("已查看 SafeW 发送记录，共 %1 条").arg(count));
+  m_page.报告(QStringLiteral("已查看 SafeW 发送记录，共 %1 条").arg(count));
 }
 
 void PlanPushController::handle_queue_state_changed() {
@@ -602,7 +604,7 @@ void PlanPushController::handle_queue_state_changed() {
         m_queue->refresh_schedule();
       },
       [this](std::exception_ptr error) {
-        m_page.报告(pc_t("SafeW群发状态读取失败：") + pc_error_of(error));
+        m_page.报告(QStringLiteral("SafeW群发状态读取失败：") + pc_error_of(error));
       });
 }
 
@@ -614,26 +616,26 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
     done({媒体重发结果::结果::失败, std::nullopt, error});
   };
   const QString format = pc_media_format_of(record);
-  if (format != pc_t("图片计划") && format != pc_t("趋势K线")) {
-    fail(pc_t("当前记录不是图片计划或趋势K线，不能按图片重发。"));
+  if (format != QStringLiteral("图片计划") && format != QStringLiteral("趋势K线")) {
+    fail(QStringLiteral("当前记录不是图片计划或趋势K线，不能按图片重发。"));
     return;
   }
   const 标准计划单* current = m_page.当前计划();
   if (current == nullptr) {
-    fail(pc_t("当前没有可重新生成图片的计划，请先打开对应计划页签。"));
+    fail(QStringLiteral("当前没有可重新生成图片的计划，请先打开对应计划页签。"));
     return;
   }
   const QString record_plan = record.plan_id.trimmed();
   const QString current_id = current->计划编号.trimmed();
   if (!record_plan.isEmpty() && !current_id.isEmpty() && record_plan != current_id &&
-      record_plan != pc_t("未关联计划")) {
-    fail(pc_t("选中记录不属于当前计划，请切换到对应计划页签后再重发。"));
+      record_plan != QStringLiteral("未关联计划")) {
+    fail(QStringLiteral("选中记录不属于当前计划，请切换到对应计划页签后再重发。"));
     return;
   }
   计划页签* tab = m_page.当前页签();
   const SafeWChannelConfig settings = merged_settings(tab);
   if (settings.send_paused) {
-    fail(pc_t("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
+    fail(QStringLiteral("SafeW 群发已全局暂停，请先在群发设置中关闭暂停开关。"));
     return;
   }
   struct 重发 {
@@ -653,7 +655,7 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
   retry->format = format;
   retry->source = source_record_id.trimmed().isEmpty() ? record.record_id : source_record_id;
   retry->index = retry_index_in;
-  if (format == pc_t("趋势K线")) {
+  if (format == QStringLiteral("趋势K线")) {
     const 计划追号交接::趋势数据包结果 payload = m_page.趋势数据包(retry->tab_id);
     if (!payload.错误.isEmpty()) {
       fail(payload.错误);
@@ -670,8 +672,9 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
   const bool any_auto = m_page.任一页签自动群发();
   const std::vector<plan_push_message::群发历史行> rows =
       support::history_rows(tab ? tab->计划周期历史列表 : std::vector<计划周期记录>{});
-  m_page.报告(format == pc_t("图片计划") ? pc_t("正在重新生成 SafeW 图片计划，请稍候...")
-                                         : pc_t("正在重新生成 SafeW 趋势K线图，请稍候..."));
+  m_page.报告(format == QStringLiteral("图片计划")
+                  ? QStringLiteral("正在重新生成 SafeW 图片计划，请稍候...")
+                  : QStringLiteral("正在重新生成 SafeW 趋势K线图，请稍候..."));
   // The configuration, the retry count and the picture, all off the GUI thread.
   m_tasks.启动(
       QStringLiteral("media-retry-prepare"),
@@ -699,12 +702,12 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
         remember(ready.saved);
         const qint64 max = ready.saved.max_retry_count;
         if (max <= 0) {
-          fail(pc_t("当前最多重试次数为 0，失败记录不会执行重试。"));
+          fail(QStringLiteral("当前最多重试次数为 0，失败记录不会执行重试。"));
           return;
         }
         if (retry->index == 0 && !retry->source.isEmpty()) {
           if (ready.retries >= max) {
-            fail(pc_t("这条失败记录已达到最多重试次数（%1/%2），不会继续发送。")
+            fail(QStringLiteral("这条失败记录已达到最多重试次数（%1/%2），不会继续发送。")
                      .arg(ready.retries)
                      .arg(max));
             return;
@@ -717,54 +720,60 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
           config.target_chat_name = record.target_chat_name.trimmed();
         }
         if (!support::channel_ready(config)) {
-          fail(pc_t("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id。"));
+          fail(QStringLiteral("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id。"));
           return;
         }
         retry->config = config;
-        const bool card = retry->format == pc_t("图片计划");
+        const bool card = retry->format == QStringLiteral("图片计划");
         if (!card && !ready.prepare_error.isEmpty()) {
-          fail(pc_t("趋势K线图重新生成失败：") + ready.prepare_error);
+          fail(QStringLiteral("趋势K线图重新生成失败：") + ready.prepare_error);
           return;
         }
-        const QString caption = card ? pc_t("VelquaAI 图片计划卡片") : pc_t("VelquaAI 趋势K线图");
-        const QString label = card ? pc_t("图片计划") : pc_t("趋势K线图");
-        const QString summary = card ? pc_t("图片计划重发") : pc_t("趋势K线重发");
+        const QString caption =
+            card ? QStringLiteral("VelquaAI 图片计划卡片") : QStringLiteral("VelquaAI 趋势K线图");
+        const QString label = card ? QStringLiteral("图片计划") : QStringLiteral("趋势K线图");
+        const QString summary =
+            card ? QStringLiteral("图片计划重发") : QStringLiteral("趋势K线重发");
         if (ready.picture.failure) {
-          fail((card ? pc_t("图片计划重新生成失败：") : pc_t("趋势K线图重新生成失败：")) +
+          fail((card ? QStringLiteral("图片计划重新生成失败：")
+                     : QStringLiteral("趋势K线图重新生成失败：")) +
                *ready.picture.failure);
           return;
         }
         const std::optional<QString>& file = ready.picture.file;
         if (!file) {
-          fail(card ? pc_t("图片计划重新生成失败，当前没有可发送的图片文件。")
-                    : pc_t("趋势K线图重新生成失败，当前没有可发送的趋势图片。"));
+          fail(card ? QStringLiteral("图片计划重新生成失败，当前没有可发送的图片文件。")
+                    : QStringLiteral("趋势K线图重新生成失败，当前没有可发送的趋势图片。"));
           return;
         }
         // A record of no plan is resent under the current one.
-        const QString own_plan =
-            record.plan_id.trimmed() == pc_t("未关联计划") ? QString() : record.plan_id.trimmed();
+        const QString own_plan = record.plan_id.trimmed() == QStringLiteral("未关联计划")
+                                     ? QString()
+                                     : record.plan_id.trimmed();
         const QString plan_id = !own_plan.isEmpty() ? own_plan : retry->plan.计划编号.trimmed();
         SafeW发送确认内容 content;
         content.target_name =
             config.target_chat_name.isEmpty() ? config.target_chat_id : config.target_chat_name;
         content.send_text =
-            QStringList{pc_t("即将重新生成并发送%1失败记录。").arg(retry->format),
-                        pc_t("计划编号：") + (plan_id.isEmpty() ? QStringLiteral("-") : plan_id),
-                        pc_t("失败原因：") + (record.error_message.trimmed().isEmpty()
-                                                  ? QStringLiteral("-")
-                                                  : record.error_message.trimmed()),
-                        QString(), pc_t("确认后会使用当前计划内容重新生成图片，再发送到原目标群。")}
+            QStringList{
+                QStringLiteral("即将重新生成并发送%1失败记录。").arg(retry->format),
+                QStringLiteral("计划编号：") + (plan_id.isEmpty() ? QStringLiteral("-") : plan_id),
+                QStringLiteral("失败原因：") + (record.error_message.trimmed().isEmpty()
+                                                    ? QStringLiteral("-")
+                                                    : record.error_message.trimmed()),
+                QString(),
+                QStringLiteral("确认后会使用当前计划内容重新生成图片，再发送到原目标群。")}
                 .join(QLatin1Char('\n'));
         content.attachment_label = label;
         content.image_attachments = std::vector<SafeW附件>{{*file, label}};
         content.send_summary = summary;
         if (!m_dialogs->确认发送(m_page.对话框父窗口(), content)) {
-          m_page.报告(pc_t("已取消%1重发").arg(retry->format));
+          m_page.报告(QStringLiteral("已取消%1重发").arg(retry->format));
           done({媒体重发结果::结果::已取消, std::nullopt, {}});
           return;
         }
         MassSendTask task;
-        task.plan_id = plan_id.isEmpty() ? pc_t("未关联计划") : plan_id;
+        task.plan_id = plan_id.isEmpty() ? QStringLiteral("未关联计划") : plan_id;
         task.content = caption;
         task.target_chat_id = config.target_chat_id;
         task.target_chat_name = config.target_chat_name;
@@ -779,17 +788,19 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
             },
             [this, retry, target, done](mass_send_service::MassSendResult result) {
               if (result.success) {
-                m_page.报告(pc_t("SafeW%1重发成功：%2").arg(retry->format, target));
+                m_page.报告(QStringLiteral("SafeW%1重发成功：%2").arg(retry->format, target));
               } else if (result.record.status == RecordStatus::Skipped) {
-                m_page.报告(pc_t("SafeW%1重发已跳过：此前已成功发送过相同内容").arg(retry->format));
+                m_page.报告(QStringLiteral("SafeW%1重发已跳过：此前已成功发送过相同内容")
+                                .arg(retry->format));
               } else {
-                m_page.报告(pc_t("SafeW%1重发未完成：%2").arg(retry->format, result.message));
+                m_page.报告(
+                    QStringLiteral("SafeW%1重发未完成：%2").arg(retry->format, result.message));
               }
               done({媒体重发结果::结果::已发送, result, {}});
             },
             [fail](std::exception_ptr error) { fail(pc_error_of(error)); });
       },
       [fail](std::exception_ptr error) {
-        fail(pc_t("SafeW群发配置保存失败：") + pc_error_of(error));
+        fail(QStringLiteral("SafeW群发配置保存失败：") + pc_error_of(error));
       });
 }

@@ -2,11 +2,7 @@
 
 #include "界面模块/通用组件/消息弹窗.h"
 
-namespace plan_push_faces_cpp {
-
-QString pf_t(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace plan_push_faces_cpp
+namespace plan_push_faces_cpp {}  // namespace plan_push_faces_cpp
 
 using namespace plan_push_faces_cpp;
 
@@ -21,8 +17,8 @@ bool 计划群发对话框::确认恢复(QWidget* parent, const QString& target,
 }
 
 bool 计划群发对话框::确认再次发送(QWidget* parent, const QString& question) {
-  return show_styled_message(parent, pf_t("SafeW发送结果未知"), question, 消息类型::询问) ==
-         QMessageBox::Yes;
+  return show_styled_message(parent, QStringLiteral("SafeW发送结果未知"), question,
+                             消息类型::询问) == QMessageBox::Yes;
 }
 
 std::optional<MassSendSettings> 计划群发对话框::编辑设置(QWidget* parent,

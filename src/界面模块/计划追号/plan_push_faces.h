@@ -88,5 +88,3 @@ class PlanPushQueueHost {
   // The clean-up is due (every 600 s at most), and is now stamped.
   virtual bool grant_cleanup() = 0;
 };
-
-using 计划群发队列宿主 = PlanPushQueueHost;

@@ -8,8 +8,6 @@ using mass_send_records::QueueStatus;
 using mass_send_records::RecordStatus;
 using json = nlohmann::ordered_json;
 
-QString ps_t(const char* utf8) { return QString::fromUtf8(utf8); }
-
 std::string ps_s(const QString& text) { return text.toStdString(); }
 
 QString ps_text(const json& object, const char* key) {
@@ -148,9 +146,9 @@ std::vector<plan_push_message::群发历史行> history_rows(const std::vector<�
 
 QStringList enabled_formats(const SafeWChannelConfig& config) {
   QStringList formats;
-  if (config.text_enabled) formats << ps_t("文本");
-  if (config.image_enabled) formats << ps_t("图片计划");
-  if (config.trend_enabled || config.text_trend_enabled) formats << ps_t("趋势K线");
+  if (config.text_enabled) formats << QStringLiteral("文本");
+  if (config.image_enabled) formats << QStringLiteral("图片计划");
+  if (config.trend_enabled || config.text_trend_enabled) formats << QStringLiteral("趋势K线");
   return formats;
 }
 
@@ -417,7 +415,7 @@ QString format_schedule_time(const QDateTime& time_in, const QDateTime& now) {
 }
 
 QString manual_summary(const std::vector<std::pair<QString, MassSendResult>>& results) {
-  if (results.empty()) return ps_t("SafeW发送未完成，请检查群发设置");
+  if (results.empty()) return QStringLiteral("SafeW发送未完成，请检查群发设置");
   QStringList failed;
   QStringList sent;
   QStringList skipped;
@@ -430,22 +428,26 @@ QString manual_summary(const std::vector<std::pair<QString, MassSendResult>>& re
     } else if (result.record.status == RecordStatus::Unknown) {
       unknown << format;
     } else {
-      failed << format + ps_t("：") + result.message;
+      failed << format + QStringLiteral("：") + result.message;
     }
   }
   if (!unknown.isEmpty()) {
-    QString out = ps_t("SafeW已发送，结果未知：") + unknown.join(ps_t("、")) +
-                  ps_t("可能已经发出，请先到 SafeW 群里确认；再次发送前会先询问");
-    if (!failed.isEmpty()) out += ps_t("。发送失败：") + failed.join(ps_t("；"));
+    QString out = QStringLiteral("SafeW已发送，结果未知：") + unknown.join(QStringLiteral("、")) +
+                  QStringLiteral("可能已经发出，请先到 SafeW 群里确认；再次发送前会先询问");
+    if (!failed.isEmpty())
+      out += QStringLiteral("。发送失败：") + failed.join(QStringLiteral("；"));
     return out;
   }
-  if (!failed.isEmpty()) return ps_t("SafeW部分发送失败：") + failed.join(ps_t("；"));
+  if (!failed.isEmpty())
+    return QStringLiteral("SafeW部分发送失败：") + failed.join(QStringLiteral("；"));
   if (!sent.isEmpty()) {
-    QString out = ps_t("SafeW发送成功：") + sent.join(ps_t("、"));
-    if (!skipped.isEmpty()) out += ps_t("，已跳过重复：") + skipped.join(ps_t("、"));
+    QString out = QStringLiteral("SafeW发送成功：") + sent.join(QStringLiteral("、"));
+    if (!skipped.isEmpty())
+      out += QStringLiteral("，已跳过重复：") + skipped.join(QStringLiteral("、"));
     return out;
   }
-  return ps_t("SafeW发送已跳过：") + skipped.join(ps_t("、")) + ps_t("此前已发送过");
+  return QStringLiteral("SafeW发送已跳过：") + skipped.join(QStringLiteral("、")) +
+         QStringLiteral("此前已发送过");
 }
 
 QString auto_queue_summary(
@@ -459,20 +461,20 @@ QString auto_queue_summary(
     if (result.queue_item && result.queue_item->status == QueueStatus::Failed) ++failed;
   }
   QStringList parts;
-  if (sent > 0) parts << ps_t("成功 %1").arg(sent);
-  if (skipped > 0) parts << ps_t("跳过 %1").arg(skipped);
-  if (failed > 0) parts << ps_t("失败 %1").arg(failed);
-  return ps_t("SafeW自动队列已处理：") +
-         (parts.isEmpty() ? QStringLiteral("0") : parts.join(ps_t("，")));
+  if (sent > 0) parts << QStringLiteral("成功 %1").arg(sent);
+  if (skipped > 0) parts << QStringLiteral("跳过 %1").arg(skipped);
+  if (failed > 0) parts << QStringLiteral("失败 %1").arg(failed);
+  return QStringLiteral("SafeW自动队列已处理：") +
+         (parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral("，")));
 }
 
 QString prepare_summary(int ready, int failed, int skipped) {
   QStringList parts;
-  if (ready > 0) parts << ps_t("就绪 %1").arg(ready);
-  if (failed > 0) parts << ps_t("失败 %1").arg(failed);
-  if (skipped > 0) parts << ps_t("跳过 %1").arg(skipped);
-  return ps_t("SafeW自动队列素材准备完成：") +
-         (parts.isEmpty() ? QStringLiteral("0") : parts.join(ps_t("，")));
+  if (ready > 0) parts << QStringLiteral("就绪 %1").arg(ready);
+  if (failed > 0) parts << QStringLiteral("失败 %1").arg(failed);
+  if (skipped > 0) parts << QStringLiteral("跳过 %1").arg(skipped);
+  return QStringLiteral("SafeW自动队列素材准备完成：") +
+         (parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral("，")));
 }
 
 QString runtime_state_text(RuntimeState state) {
@@ -515,66 +517,69 @@ RuntimeHint runtime_hint(const RuntimeHintInput& in) {
   RuntimeHint hint;
   if (paused) {
     hint.state = RuntimeState::Paused;
-    hint.status = ps_t("已暂停");
-    hint.detail =
-        active > 0 ? ps_t("队列保留 %1 条 · 关闭暂停后继续").arg(active) : ps_t("SafeW群发暂停中");
+    hint.status = QStringLiteral("已暂停");
+    hint.detail = active > 0 ? QStringLiteral("队列保留 %1 条 · 关闭暂停后继续").arg(active)
+                             : QStringLiteral("SafeW群发暂停中");
   } else if (in.page_auto && !complete) {
     hint.state = RuntimeState::Warning;
-    hint.status = ps_t("待配置");
-    hint.detail = ps_t("缺少 Bot Token 或目标群");
+    hint.status = QStringLiteral("待配置");
+    hint.detail = QStringLiteral("缺少 Bot Token 或目标群");
   } else if (resume_required) {
     hint.state = RuntimeState::Warning;
-    hint.status = in.page_auto ? ps_t("待确认") : ps_t("队列待确认");
-    hint.detail = active > 0 ? ps_t("SafeW 已恢复 %1 条队列 · 确认后继续处理").arg(active)
-                             : ps_t("SafeW 本次启动需确认后才会自动发送");
+    hint.status = in.page_auto ? QStringLiteral("待确认") : QStringLiteral("队列待确认");
+    hint.detail = active > 0 ? QStringLiteral("SafeW 已恢复 %1 条队列 · 确认后继续处理").arg(active)
+                             : QStringLiteral("SafeW 本次启动需确认后才会自动发送");
   } else if (preparing > 0) {
     hint.state = RuntimeState::Warning;
-    hint.status = ps_t("准备素材");
-    hint.detail = ps_t("图片素材准备中 %1 条").arg(preparing);
+    hint.status = QStringLiteral("准备素材");
+    hint.detail = QStringLiteral("图片素材准备中 %1 条").arg(preparing);
   } else if (in.page_auto) {
     hint.state = RuntimeState::Active;
-    hint.status = ps_t("自动发送");
+    hint.status = QStringLiteral("自动发送");
     hint.detail = pending > 0 && !next_text.isEmpty()
-                      ? ps_t("待发送 %1 条 · 下一条 %2").arg(pending).arg(next_text)
-                      : ps_t("SafeW自动群发开启，等待新计划入队");
+                      ? QStringLiteral("待发送 %1 条 · 下一条 %2").arg(pending).arg(next_text)
+                      : QStringLiteral("SafeW自动群发开启，等待新计划入队");
   } else if (global_auto && in.confirmed && pending > 0) {
     hint.state = RuntimeState::Active;
-    hint.status = ps_t("后台队列");
-    hint.detail = next_text.isEmpty()
-                      ? ps_t("其他计划待发送 %1 条").arg(pending)
-                      : ps_t("其他计划待发送 %1 条 · 下一条 %2").arg(pending).arg(next_text);
+    hint.status = QStringLiteral("后台队列");
+    hint.detail =
+        next_text.isEmpty()
+            ? QStringLiteral("其他计划待发送 %1 条").arg(pending)
+            : QStringLiteral("其他计划待发送 %1 条 · 下一条 %2").arg(pending).arg(next_text);
   } else {
     hint.state = RuntimeState::Manual;
-    hint.status = ps_t("手动确认");
-    hint.detail = ps_t("SafeW自动关闭 · 点击发送计划后确认发送");
+    hint.status = QStringLiteral("手动确认");
+    hint.detail = QStringLiteral("SafeW自动关闭 · 点击发送计划后确认发送");
   }
-  hint.tooltip =
-      ps_t("SafeW群发状态：%1。%2。点击发送记录可查看队列和审计。").arg(hint.status, hint.detail);
+  hint.tooltip = QStringLiteral("SafeW群发状态：%1。%2。点击发送记录可查看队列和审计。")
+                     .arg(hint.status, hint.detail);
   hint.resume_visible = resume_required && complete && !paused;
-  hint.resume_tooltip = active > 0 ? ps_t("确认本次运行继续处理 %1 条 SafeW 队列任务").arg(active)
-                                   : ps_t("确认本次运行恢复 SafeW 自动群发");
+  hint.resume_tooltip =
+      active > 0 ? QStringLiteral("确认本次运行继续处理 %1 条 SafeW 队列任务").arg(active)
+                 : QStringLiteral("确认本次运行恢复 SafeW 自动群发");
   return hint;
 }
 
 SendButtonState send_button_state(const SafeWChannelConfig& merged, bool confirmed, bool has_plan) {
   if (merged.send_paused) {
-    return {SendButtonMode::Paused, ps_t("已暂停"), false,
-            ps_t("SafeW群发已全局暂停；关闭暂停后才能发送计划或重试")};
+    return {SendButtonMode::Paused, QStringLiteral("已暂停"), false,
+            QStringLiteral("SafeW群发已全局暂停；关闭暂停后才能发送计划或重试")};
   }
   if (merged.auto_send_enabled && !channel_ready(merged)) {
-    return {SendButtonMode::NeedsSetup, ps_t("待配置"), false,
-            ps_t("请先在群发设置中填写 Bot Token 并选择目标群")};
+    return {SendButtonMode::NeedsSetup, QStringLiteral("待配置"), false,
+            QStringLiteral("请先在群发设置中填写 Bot Token 并选择目标群")};
   }
   if (merged.auto_send_enabled && !confirmed) {
-    return {SendButtonMode::Resume, ps_t("恢复自动"), true,
-            ps_t("软件重启后自动发送默认锁定；点击确认后，本次运行才会继续处理 SafeW 队列")};
+    return {
+        SendButtonMode::Resume, QStringLiteral("恢复自动"), true,
+        QStringLiteral("软件重启后自动发送默认锁定；点击确认后，本次运行才会继续处理 SafeW 队列")};
   }
   if (merged.auto_send_enabled) {
-    return {SendButtonMode::Automatic, ps_t("自动发送"), false,
-            ps_t("自动群发已开启，当前计划会进入 SafeW 自动队列，手动发送入口关闭")};
+    return {SendButtonMode::Automatic, QStringLiteral("自动发送"), false,
+            QStringLiteral("自动群发已开启，当前计划会进入 SafeW 自动队列，手动发送入口关闭")};
   }
-  return {SendButtonMode::Manual, ps_t("发送计划"), has_plan,
-          ps_t("手动确认后，把当前计划发送到已绑定的 SafeW 群")};
+  return {SendButtonMode::Manual, QStringLiteral("发送计划"), has_plan,
+          QStringLiteral("手动确认后，把当前计划发送到已绑定的 SafeW 群")};
 }
 
 }  // namespace plan_push_support

@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/plan_push_worker.h"
 
+#include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "数据模块/runtime_cache_cleanup.h"
 #include "数据模块/计划单模型.h"
@@ -14,8 +15,6 @@ namespace plan_push_worker_cpp {
 
 using mass_send_records::QueueStatus;
 using mass_send_records::RecordStatus;
-
-QString pw_t(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString pw_error_text(const std::exception& error) {
   if (const auto* own = dynamic_cast<const 无效值错误*>(&error)) return own->消息();
@@ -88,10 +87,10 @@ SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群�
   try {
     result.queue_attachments = channel.store()->cleanup_queue_attachments();
     const std::optional<RuntimeCacheCleanupResult> cache =
-        cleanup_runtime_cache_safely(pw_t("计划群发运行"), 获取日志器("计划群发"));
+        cleanup_runtime_cache_safely(QStringLiteral("计划群发运行"), 获取日志器("计划群发"));
     if (cache) {
       result.runtime_files = cache->deleted_files;
-      if (!cache->errors.isEmpty()) result.error = cache->errors.join(pw_t("；"));
+      if (!cache->errors.isEmpty()) result.error = cache->errors.join(QStringLiteral("；"));
     }
   } catch (const std::exception& error) {
     result.error = pw_error_text(error);
@@ -128,16 +127,16 @@ SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群�
     const SafeWChannelConfig config = store->load_safew_config();
     out.config = config;
     if (!config.auto_send_enabled) {
-      out.message = pw_t("SafeW自动群发当前未开启，已停止队列巡检");
+      out.message = QStringLiteral("SafeW自动群发当前未开启，已停止队列巡检");
       out.stop_timer = true;
     } else {
       store->recover_stale_sending_items();
       store->recover_stale_preparing_items();
       if (config.send_paused) {
-        out.message = pw_t("SafeW自动群发已暂停，队列保持待发送");
+        out.message = QStringLiteral("SafeW自动群发已暂停，队列保持待发送");
         out.stop_timer = true;
       } else if (!run_confirmed) {
-        out.message = pw_t("SafeW自动群发等待本次启动确认，队列不会自行发送");
+        out.message = QStringLiteral("SafeW自动群发等待本次启动确认，队列不会自行发送");
         out.stop_timer = true;
       } else {
         const auto service = channel.service();
@@ -176,12 +175,12 @@ std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& it
     ready.content_digest = item.content_digest;
     try {
       if (item.payload_json.trimmed().isEmpty()) {
-        ready.error = pw_t("素材准备失败：队列缺少素材快照，请重新生成计划。");
+        ready.error = QStringLiteral("素材准备失败：队列缺少素材快照，请重新生成计划。");
       } else {
         nlohmann::ordered_json snapshot =
-            nlohmann::ordered_json::parse(item.payload_json.toStdString(), nullptr, false);
+            json_file::parse(item.payload_json.toUtf8()).value_or(nlohmann::ordered_json());
         if (!snapshot.is_object()) {
-          ready.error = pw_t("素材准备失败：队列素材快照格式异常。");
+          ready.error = QStringLiteral("素材准备失败：队列素材快照格式异常。");
         } else {
           const QString kind_word =
               snapshot.contains("kind") && snapshot["kind"].is_string()
@@ -189,15 +188,15 @@ std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& it
                   : QString();
           ready.kind = plan_push_support::media_kind_from_text(kind_word);
           if (!ready.kind) {
-            ready.error = pw_t("素材准备失败：未知的群发图片类型。");
+            ready.error = QStringLiteral("素材准备失败：未知的群发图片类型。");
           } else if (*ready.kind == plan_push_support::MediaKind::TrendKline) {
             if (!snapshot.contains("trend_payload") || !snapshot["trend_payload"].is_object()) {
-              ready.error = pw_t("趋势K线素材准备失败：缺少趋势数据。");
+              ready.error = QStringLiteral("趋势K线素材准备失败：缺少趋势数据。");
             } else {
               ready.prepared = plan_kline_snapshot::prepare_plan_kline_snapshot_data(
                   plan_push_support::kline_payload_from_json(snapshot["trend_payload"]), compute);
               if (!ready.prepared) {
-                ready.error = pw_t("趋势K线图生成失败，当前没有可发送的趋势图片。");
+                ready.error = QStringLiteral("趋势K线图生成失败，当前没有可发送的趋势图片。");
               }
             }
           }
@@ -225,7 +224,7 @@ std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const 
         std::optional<QString> file;
         if (one.item.kind == plan_push_support::MediaKind::ImageCard) {
           if (!snapshot.contains("plan") || !snapshot["plan"].is_object()) {
-            one.item.error = pw_t("图片计划素材生成失败：缺少计划快照。");
+            one.item.error = QStringLiteral("图片计划素材生成失败：缺少计划快照。");
           } else {
             const 标准计划单 plan = 读取计划字典(snapshot["plan"]);
             plan_image_card::卡片输入 input;
@@ -240,7 +239,7 @@ std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const 
             file = plan_image_card::build_plan_image_card(input, folder);
           }
         } else if (!one.item.prepared) {
-          one.item.error = pw_t("趋势K线素材生成失败：缺少已准备的趋势数据。");
+          one.item.error = QStringLiteral("趋势K线素材生成失败：缺少已准备的趋势数据。");
         } else {
           file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(
               *one.item.prepared, plan_push_support::template_from_json(settings).nickname, folder);
@@ -249,13 +248,13 @@ std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const 
           if (file) {
             one.file = *file;
           } else {
-            one.item.error = pw_t("素材生成失败，当前没有可发送的图片文件。");
+            one.item.error = QStringLiteral("素材生成失败，当前没有可发送的图片文件。");
           }
         }
       } catch (const 无效值错误& error) {
-        one.item.error = pw_t("素材生成失败：") + error.消息();
+        one.item.error = QStringLiteral("素材生成失败：") + error.消息();
       } catch (const std::exception& error) {
-        one.item.error = pw_t("素材生成失败：") + QString::fromUtf8(error.what());
+        one.item.error = QStringLiteral("素材生成失败：") + QString::fromUtf8(error.what());
       }
     }
     one.item.prepared.reset();  // the charts are large and no longer needed
@@ -270,7 +269,7 @@ K线预备结果 prepare_kline(const plan_kline_snapshot::计划K线载荷& payl
   const double started = 时钟::单调秒();
   try {
     out.prepared = plan_kline_snapshot::prepare_plan_kline_snapshot_data(payload, compute);
-    if (!out.prepared) out.error = pw_t("趋势K线图生成失败，当前没有可发送的趋势图片");
+    if (!out.prepared) out.error = QStringLiteral("趋势K线图生成失败，当前没有可发送的趋势图片");
   } catch (const std::exception& error) {
     out.error = pw_error_text(error);
   }

@@ -118,5 +118,3 @@ class PlanTrackingScienceMixin {
   // Made at the first lookup; it only keeps the path.
   mutable std::optional<PlanAnnealingProfileStore> m_profiles;
 };
-
-using 计划科学参数 = PlanTrackingScienceMixin;

@@ -15,8 +15,6 @@
 
 namespace safew_confirm_dialogs_cpp {
 
-QString dlg_text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString sheet(int button_width) {
   return 主题配置::弹窗外框样式() +
          主题配置::填充样式(QStringLiteral(R"(
@@ -74,7 +72,7 @@ QHBoxLayout* buttons(QDialog* dialog, const QString& confirm, const QString& can
 
 QString target_or_unnamed(const QString& target) {
   const QString trimmed = target.trimmed();
-  return trimmed.isEmpty() ? dlg_text("未命名会话") : trimmed;
+  return trimmed.isEmpty() ? QStringLiteral("未命名会话") : trimmed;
 }
 
 }  // namespace safew_confirm_dialogs_cpp
@@ -86,7 +84,7 @@ std::vector<SafeW附件> SafeWSendConfirmDialog::attachments_of(const SafeW发�
   if (content.image_attachments) {
     for (const auto& [path, name] : *content.image_attachments) {
       if (path.trimmed().isEmpty()) continue;
-      out.emplace_back(path, name.isEmpty() ? dlg_text("图片") : name);
+      out.emplace_back(path, name.isEmpty() ? QStringLiteral("图片") : name);
     }
   }
   if (out.empty() && !content.image_attachment_path.isEmpty()) {
@@ -100,7 +98,7 @@ SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& co
   std::vector<SafeW附件> shown = m_attachments;
   for (const QString& later : content.later_images) shown.emplace_back(QString(), later);
   setObjectName(QStringLiteral("safewSendConfirmDialog"));
-  setWindowTitle(dlg_text("确认发送 SafeW 计划"));
+  setWindowTitle(QStringLiteral("确认发送 SafeW 计划"));
   setModal(true);
   setStyleSheet(sheet(90));
   resize(shown.empty() ? QSize(620, 520) : QSize(720, 640));
@@ -111,19 +109,19 @@ SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& co
 
   QVBoxLayout* head = nullptr;
   layout->addWidget(panel(this, head));
-  head->addWidget(label(dlg_text("发送前确认"), "safewTitle", this));
-  head->addWidget(
-      label(dlg_text("目标会话：") + target_or_unnamed(content.target_name), "safewTarget", this));
-  const QString summary =
-      content.send_summary.trimmed().isEmpty() ? dlg_text("文本") : content.send_summary.trimmed();
-  head->addWidget(
-      label(dlg_text("确认后会立即发送到 SafeW；本次发送内容：") + summary + dlg_text("。"),
-            "safewNote", this, true));
+  head->addWidget(label(QStringLiteral("发送前确认"), "safewTitle", this));
+  head->addWidget(label(QStringLiteral("目标会话：") + target_or_unnamed(content.target_name),
+                        "safewTarget", this));
+  const QString summary = content.send_summary.trimmed().isEmpty() ? QStringLiteral("文本")
+                                                                   : content.send_summary.trimmed();
+  head->addWidget(label(
+      QStringLiteral("确认后会立即发送到 SafeW；本次发送内容：") + summary + QStringLiteral("。"),
+      "safewNote", this, true));
 
   QVBoxLayout* body = nullptr;
   QFrame* preview_panel = panel(this, body);
   layout->addWidget(preview_panel, 1);
-  body->addWidget(label(dlg_text("即将发送内容"), "safewTitle", this));
+  body->addWidget(label(QStringLiteral("即将发送内容"), "safewTitle", this));
   auto* preview = new QPlainTextEdit(this);
   preview->setObjectName(QStringLiteral("safewPreview"));
   preview->setReadOnly(true);
@@ -151,21 +149,22 @@ SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& co
       }
       strip->addWidget(thumb);
     }
-    strip->addWidget(
-        label(dlg_text("附带图片：确认后会发送 ") + QString::number(shown.size()) +
-                  dlg_text(" 张图片（") + names.join(dlg_text("、")) + dlg_text("）。"),
-              "safewNote", this, true),
-        1);
+    strip->addWidget(label(QStringLiteral("附带图片：确认后会发送 ") +
+                               QString::number(shown.size()) + QStringLiteral(" 张图片（") +
+                               names.join(QStringLiteral("、")) + QStringLiteral("）。"),
+                           "safewNote", this, true),
+                     1);
     body->addLayout(strip);
   }
-  layout->addLayout(buttons(this, dlg_text("确认发送"), dlg_text("取消")));
+  layout->addLayout(buttons(this, QStringLiteral("确认发送"), QStringLiteral("取消")));
 }
 
 QString SafeWAutoResumeConfirmDialog::warning_text(int overdue_count) {
-  const QString lead = overdue_count > 0 ? dlg_text("确认后，") + QString::number(overdue_count) +
-                                               dlg_text(" 条已到期任务可能立即按队列顺序发送。")
-                                         : dlg_text("确认后，后续任务会按原计划时间继续发送。");
-  return lead + dlg_text(" 本次授权只在当前软件运行期间有效。");
+  const QString lead = overdue_count > 0
+                           ? QStringLiteral("确认后，") + QString::number(overdue_count) +
+                                 QStringLiteral(" 条已到期任务可能立即按队列顺序发送。")
+                           : QStringLiteral("确认后，后续任务会按原计划时间继续发送。");
+  return lead + QStringLiteral(" 本次授权只在当前软件运行期间有效。");
 }
 
 SafeWAutoResumeConfirmDialog::SafeWAutoResumeConfirmDialog(const QString& target_name,
@@ -173,7 +172,7 @@ SafeWAutoResumeConfirmDialog::SafeWAutoResumeConfirmDialog(const QString& target
                                                            QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("safewAutoResumeConfirmDialog"));
-  setWindowTitle(dlg_text("恢复 SafeW 自动群发"));
+  setWindowTitle(QStringLiteral("恢复 SafeW 自动群发"));
   setModal(true);
   setStyleSheet(sheet(96));
   setFixedWidth(520);
@@ -183,9 +182,9 @@ SafeWAutoResumeConfirmDialog::SafeWAutoResumeConfirmDialog(const QString& target
 
   QVBoxLayout* head = nullptr;
   layout->addWidget(panel(this, head));
-  head->addWidget(label(dlg_text("本次启动尚未恢复自动发送"), "safewTitle", this));
+  head->addWidget(label(QStringLiteral("本次启动尚未恢复自动发送"), "safewTitle", this));
   head->addWidget(
-      label(dlg_text("为避免软件重启后把旧队列直接发出，自动群发每次启动都需要重新确认。"),
+      label(QStringLiteral("为避免软件重启后把旧队列直接发出，自动群发每次启动都需要重新确认。"),
             "safewNote", this, true));
 
   QVBoxLayout* detail = nullptr;
@@ -195,9 +194,9 @@ SafeWAutoResumeConfirmDialog::SafeWAutoResumeConfirmDialog(const QString& target
   const int pending = std::max(0, pending_count);
   const int overdue = std::max(0, overdue_count);
   const std::pair<QString, QString> rows[] = {
-      {dlg_text("目标会话"), target_or_unnamed(target_name)},
-      {dlg_text("待发送队列"), QString::number(pending) + dlg_text(" 条")},
-      {dlg_text("已经到期"), QString::number(overdue) + dlg_text(" 条")}};
+      {QStringLiteral("目标会话"), target_or_unnamed(target_name)},
+      {QStringLiteral("待发送队列"), QString::number(pending) + QStringLiteral(" 条")},
+      {QStringLiteral("已经到期"), QString::number(overdue) + QStringLiteral(" 条")}};
   int row = 0;
   for (const auto& [name, value] : rows) {
     grid->addWidget(label(name, "safewNote", this), row, 0);
@@ -207,5 +206,5 @@ SafeWAutoResumeConfirmDialog::SafeWAutoResumeConfirmDialog(const QString& target
   grid->setColumnStretch(1, 1);
   detail->addLayout(grid);
   layout->addWidget(label(warning_text(overdue), "safewWarning", this, true));
-  layout->addLayout(buttons(this, dlg_text("确认恢复"), dlg_text("暂不恢复")));
+  layout->addLayout(buttons(this, QStringLiteral("确认恢复"), QStringLiteral("暂不恢复")));
 }

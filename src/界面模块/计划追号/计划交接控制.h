@@ -16,9 +16,10 @@
 // scheme store, the smart betting pages told to reload), the trend page
 // ("图"), plan push (SafeW), and the outside-tool files beside the number
 // box. It owns the push controller and the cache with its queued writes.
-class 计划交接控制 : public QObject {
+class 计划交接控制 : public QObject, public 计划交接操作 {
  public:
-  explicit 计划交接控制(计划追号页面上下文& 上下文);
+  计划交接控制(计划页面数据接口& 数据, 计划页面部件接口& 部件, 计划页面协作接口& 协作,
+               计划页面后台接口& 后台);
   ~计划交接控制() override;
 
   void 连接控件();
@@ -26,11 +27,11 @@ class 计划交接控制 : public QObject {
   void 设置群发依赖(计划群发依赖 dependencies);
   PlanPushController& 群发控制() { return *m_push; }
   void 停止群发();
-  void 刷新发送按钮();
-  void 重绘群发();
+  void 刷新发送按钮() override;
+  void 重绘群发() override;
   // A formal plan of the tab goes to the automatic push queue a moment
   // later, once the page has shown it.
-  void 排队自动群发(const QString& 页签编号);
+  void 排队自动群发(const QString& 页签编号) override;
 
   void add_current_plan_to_reward();
   void open_current_plan_trend_chart();
@@ -43,7 +44,7 @@ class 计划交接控制 : public QObject {
   // the visible plan is written there at once.
   void 设置缓存目录(const QString& folder);
   // Rewrites the outside-tool files when their content changed; none: no plan.
-  void 写入外接取号缓存(const 标准计划单* sheet);
+  void 写入外接取号缓存(const 标准计划单* sheet) override;
   const 计划追号外接取号缓存& 外接取号缓存() const { return *m_cache; }
   // Cache writes on the trace worker that have not reported back yet.
   int 外接取号缓存待写入数() const { return m_cache_writes_pending; }
@@ -57,7 +58,10 @@ class 计划交接控制 : public QObject {
   // how many it told (none without such a window).
   int 通知智能投注刷新();
 
-  计划追号页面上下文& m_ctx;
+  计划页面数据接口& m_数据;
+  计划页面部件接口& m_部件;
+  计划页面协作接口& m_协作;
+  计划页面后台接口& m_后台;
   std::unique_ptr<群发宿主> m_push_host;
   std::unique_ptr<PlanPushController> m_push;
   std::shared_ptr<计划追号外接取号缓存> m_cache;

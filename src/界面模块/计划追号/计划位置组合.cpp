@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/计划位置组合.h"
 
+#include "数据模块/号码位置.h"
 #include "界面模块/计划追号/计划结果显示.h"
 
 #include <algorithm>
@@ -8,9 +9,7 @@
 namespace 计划位置组合 {
 
 QStringList 位置名称(int 号码位数) {
-  static const QStringList five = {QStringLiteral("万位"), QStringLiteral("千位"),
-                                   QStringLiteral("百位"), QStringLiteral("十位"),
-                                   QStringLiteral("个位")};
+  const QStringList& five = 位置名称列表();
   if (号码位数 < 1 || 号码位数 > 5) {
     return five;
   }

@@ -4,7 +4,6 @@
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划结果显示.h"
-#include "界面模块/计划追号/计划结果面板控制.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +50,9 @@ void 放入单元格(QTableWidget& table, int row, int column, QTableWidgetItem*
 
 using namespace 计划复盘表控制_cpp;
 
-计划复盘表控制::计划复盘表控制(计划追号页面上下文& 上下文, QTableWidget& table)
-    : m_ctx(上下文), m_table(table) {}
+计划复盘表控制::计划复盘表控制(计划页面数据接口& 数据, 计划页面部件接口& 部件,
+                               计划页面协作接口& 协作, QTableWidget& table)
+    : m_数据(数据), m_部件(部件), m_协作(协作), m_table(table) {}
 
 QTableWidgetItem* 计划复盘表控制::表格项(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -89,17 +89,17 @@ void 计划复盘表控制::右键菜单(const QPoint& pos) {
 }
 
 void 计划复盘表控制::刷新(const std::vector<计划周期记录>& archived) {
-  if (m_ctx.延后显示()) {
-    m_ctx.结果().标记表格待刷新();
+  if (m_数据.延后显示()) {
+    m_协作.结果().标记表格待刷新();
     return;
   }
   // The running cycle follows the archived ones.
   std::vector<计划周期记录> rows = archived;
-  if (const 计划页签* tab = m_ctx.当前页签数据(); tab != nullptr && tab->当前计划单) {
+  if (const 计划页签* tab = m_数据.当前页签数据(); tab != nullptr && tab->当前计划单) {
     rows.push_back(生成当前周期展示行(*tab->当前计划单, tab->追号轮次列表,
-                                      m_ctx.结果().取号文本(*tab->当前计划单)));
+                                      m_协作.结果().取号文本(*tab->当前计划单)));
   }
-  PlanTrackingView& v = m_ctx.视图();
+  PlanTrackingView& v = m_部件.视图();
   QTableWidget* table = &m_table;
   const int previous = table->rowCount();
   {
@@ -150,7 +150,7 @@ void 计划复盘表控制::handle_plan_selection_changed() {
   QTableWidget* table = &m_table;
   const QTableWidgetItem* item = table->currentItem();
   const int row = item == nullptr ? -1 : item->row();
-  const std::optional<标准计划单>& current = m_ctx.结果().当前计划();
+  const std::optional<标准计划单>& current = m_协作.结果().当前计划();
   if (row < 0 || !current || !table->selectionModel()->isRowSelected(row, {})) {
     return;
   }
@@ -161,7 +161,7 @@ void 计划复盘表控制::handle_plan_selection_changed() {
   QString risk = numbers == nullptr ? QString() : numbers->data(行角色 + 3).toString();
   if (risk.isEmpty()) risk = plan.风控提示;
   if (risk.isEmpty()) risk = plan.AI预测分析;
-  m_ctx.视图().显示底部信息(
+  m_部件.视图().显示底部信息(
       {QStringLiteral("%1 / %2").arg(plan.彩种名称, plan.玩法名称),
        QStringLiteral("查看周期：") + (result == nullptr ? QStringLiteral("-") : result->text()),
        deadline == nullptr ? QStringLiteral("-") : deadline->text(),
@@ -174,12 +174,12 @@ void 计划复盘表控制::handle_plan_table_header_clicked(int logical_index) 
   }
   QTableWidget* table = &m_table;
   if (table->rowCount() == 0) {
-    m_ctx.更新状态(QStringLiteral("当前计划复盘表没有可选择的内容"));
+    m_部件.更新状态(QStringLiteral("当前计划复盘表没有可选择的内容"));
     return;
   }
   table->setCurrentCell(0, 0);
   table->selectAll();
-  m_ctx.更新状态(QStringLiteral("已全选计划复盘表，共 %1 行").arg(table->rowCount()));
+  m_部件.更新状态(QStringLiteral("已全选计划复盘表，共 %1 行").arg(table->rowCount()));
 }
 
 void 计划复盘表控制::copy_selected_plan_table_rows() {
@@ -190,7 +190,7 @@ void 计划复盘表控制::copy_selected_plan_table_rows() {
   }
   std::sort(rows.begin(), rows.end());
   if (rows.isEmpty()) {
-    m_ctx.更新状态(QStringLiteral("请先选择要复制的计划复盘记录"));
+    m_部件.更新状态(QStringLiteral("请先选择要复制的计划复盘记录"));
     return;
   }
   QStringList lines;
@@ -212,5 +212,5 @@ void 计划复盘表控制::copy_selected_plan_table_rows() {
     lines.append(cells.join(u'\t'));
   }
   QApplication::clipboard()->setText(lines.join(u'\n'));
-  m_ctx.更新状态(QStringLiteral("已复制计划复盘表，共 %1 行").arg(rows.size()));
+  m_部件.更新状态(QStringLiteral("已复制计划复盘表，共 %1 行").arg(rows.size()));
 }

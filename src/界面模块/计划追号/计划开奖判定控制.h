@@ -14,9 +14,10 @@
 // draws in the background, hands the tabs to the processing schedule, judges
 // a tab's drawn issues, traces an ended cycle and asks for the next plan
 // from the judged issue. It owns the draws, the schedule and its timing log.
-class 计划开奖判定控制 : public QObject {
+class 计划开奖判定控制 : public QObject, public 计划开奖判定操作 {
  public:
-  explicit 计划开奖判定控制(计划追号页面上下文& 上下文);
+  计划开奖判定控制(计划页面数据接口& 数据, 计划页面部件接口& 部件, 计划页面协作接口& 协作,
+                   计划页面后台接口& 后台);
   ~计划开奖判定控制() override;
 
   // Where 读取开奖记录 reads (none: nothing is read).
@@ -35,10 +36,8 @@ class 计划开奖判定控制 : public QObject {
   const 计划开奖处理调度& 开奖处理调度() const { return *m_schedule; }
 
   // A draw pass works on the tab records: the visible tab shows it later.
-  bool 静默中() const { return m_silent; }
-  // A deferred pass when a tab's pending issue is already drawn; whether
-  // one was requested.
-  bool 安排补判(int delay_ms = 300);
+  bool 静默中() const override { return m_silent; }
+  bool 安排补判(int delay_ms) override;
 
  private:
   class 调度宿主;
@@ -51,7 +50,10 @@ class 计划开奖判定控制 : public QObject {
   void 判定页签(int index);
   void 计时(const QString& event, const nlohmann::ordered_json& fields);
 
-  计划追号页面上下文& m_ctx;
+  计划页面数据接口& m_数据;
+  计划页面部件接口& m_部件;
+  计划页面协作接口& m_协作;
+  计划页面后台接口& m_后台;
   std::vector<桌面开奖记录行> m_draws;
   std::shared_ptr<const 桌面开奖查询服务> m_draw_service;
   quint64 m_draw_read = 0;

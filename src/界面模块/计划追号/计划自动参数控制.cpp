@@ -5,11 +5,8 @@
 #include "界面模块/计划追号/plan_tracking_dialogs.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
 #include "界面模块/计划追号/计划位置组合.h"
-#include "界面模块/计划追号/计划开奖判定控制.h"
 #include "界面模块/计划追号/计划生成流程.h"
 #include "界面模块/计划追号/计划结果显示.h"
-#include "界面模块/计划追号/计划结果面板控制.h"
-#include "界面模块/计划追号/计划页签控制.h"
 
 #include <QTimer>
 
@@ -38,9 +35,14 @@ using 数值 = PlanParameterForm::数值;
 
 using namespace 计划自动参数控制_cpp;
 
-计划自动参数控制::计划自动参数控制(计划追号页面上下文& 上下文, 计划号码池生成器& pool,
-                                   const 计划追号AI融合服务& fusion, const QString& report_path)
-    : m_ctx(上下文),
+计划自动参数控制::计划自动参数控制(计划页面数据接口& 数据, 计划页面部件接口& 部件,
+                                   计划页面协作接口& 协作, 计划页面后台接口& 后台,
+                                   计划号码池生成器& pool, const 计划追号AI融合服务& fusion,
+                                   const QString& report_path)
+    : m_数据(数据),
+      m_部件(部件),
+      m_协作(协作),
+      m_后台(后台),
       m_pool(pool),
       m_science(std::make_unique<PlanTrackingScienceMixin>(pool, fusion, report_path)) {
   m_auto_refresh = new QTimer(this);
@@ -73,7 +75,7 @@ void 计划自动参数控制::连接控件() {
           &计划自动参数控制::reset_advanced_parameters_to_ai);
 }
 
-PlanParameterForm& 计划自动参数控制::表单() const { return m_ctx.视图().参数表单(); }
+PlanParameterForm& 计划自动参数控制::表单() const { return m_部件.视图().参数表单(); }
 
 int 计划自动参数控制::当前星级数字() const {
   return 显示::星级文本到数字(表单().读取().星级文本).value_or(1);
@@ -129,7 +131,7 @@ std::vector<int> 计划自动参数控制::位置下拉索引() const { return �
 void 计划自动参数控制::重建位置选项() {
   const std::vector<int> remembered = 位置下拉索引();
   表单().设置位置选项(
-      计划位置组合::生成列表(当前星级数字(), 当前模板(), 获取彩种号码位数(m_ctx.当前彩种代码())));
+      计划位置组合::生成列表(当前星级数字(), 当前模板(), 获取彩种号码位数(m_数据.当前彩种代码())));
   if (!remembered.empty()) {
     设置位置选项(remembered);
   }
@@ -154,9 +156,9 @@ void 计划自动参数控制::设置模板选项(const QString& 模板编号) {
 
 自动参数环境 计划自动参数控制::参数环境() const {
   自动参数环境 env;
-  env.彩种代码 = m_ctx.当前彩种代码();
-  env.历史数量 = static_cast<int>(m_ctx.开奖记录列表().size());
-  env.开奖频率秒 = m_ctx.开奖频率秒();
+  env.彩种代码 = m_数据.当前彩种代码();
+  env.历史数量 = static_cast<int>(m_数据.开奖记录列表().size());
+  env.开奖频率秒 = m_数据.开奖频率秒();
   env.当前位置索引列表 = 位置下拉索引();
   return env;
 }
@@ -216,31 +218,31 @@ void 计划自动参数控制::载入页签(计划页签& tab) {
 }
 
 void 计划自动参数控制::记录开奖频率(计划页签& tab) const {
-  tab.开奖频率秒 = m_ctx.开奖频率秒();
+  tab.开奖频率秒 = m_数据.开奖频率秒();
   tab.是否高频彩 = PlanTrackingScienceMixin::是否高频开奖频率(tab.开奖频率秒);
 }
 
 void 计划自动参数控制::保存到页签(std::optional<int> index_in) {
-  const int index = index_in.value_or(m_ctx.当前页签索引());
-  计划页签* tab = m_ctx.页签集合().按索引(index);
+  const int index = index_in.value_or(m_数据.当前页签索引());
+  计划页签* tab = m_数据.页签集合().按索引(index);
   if (m_syncing || tab == nullptr) {
     return;
   }
   const 计划页签参数 before = tab->参数;
   const bool dropped = tab->应用参数(读取控件参数());
-  if (计划生成流程* flow = m_ctx.生成流程(); flow != nullptr && !(tab->参数 == before)) {
+  if (计划生成流程* flow = m_后台.生成流程(); flow != nullptr && !(tab->参数 == before)) {
     flow->作废(tab->页签编号);
   }
   记录开奖频率(*tab);
-  const bool visible = index == m_ctx.当前页签索引();
+  const bool visible = index == m_数据.当前页签索引();
   if (dropped && visible) {
-    m_ctx.结果().参数已变更(*tab);
+    m_协作.结果().参数已变更(*tab);
   }
-  const QString title = 计划页签控制::生成标题(*tab);
-  m_ctx.页签().设置标题(index, title);
-  m_ctx.视图().显示列表提示(title);
-  if (visible && !tab->有计划() && !m_ctx.结果().当前计划()) {
-    m_ctx.结果().显示待生成底部信息(*tab);  // the bar names the choices now made
+  const QString title = 计划页签标题(*tab);
+  m_协作.页签().设置标题(index, title);
+  m_部件.视图().显示列表提示(title);
+  if (visible && !tab->有计划() && !m_协作.结果().当前计划()) {
+    m_协作.结果().显示待生成底部信息(*tab);  // the bar names the choices now made
   }
 }
 
@@ -268,7 +270,7 @@ void 计划自动参数控制::同步输出数量默认值() {
   }
   同步模板专属控件口径(t);
   计划页签参数 params = 读取控件参数();
-  if (const 计划页签* tab = m_ctx.当前页签数据(); tab != nullptr && 位置下拉索引().empty()) {
+  if (const 计划页签* tab = m_数据.当前页签数据(); tab != nullptr && 位置下拉索引().empty()) {
     params.位置索引列表 = tab->参数.位置索引列表;
   }
   const 自动参数环境 env = 参数环境();
@@ -279,13 +281,13 @@ void 计划自动参数控制::同步输出数量默认值() {
   const 自动参数记录 merged = m_science->合并科学参数与用户设置(params, automatic, t, env);
   表单().设置出号上限(static_cast<int>(std::clamp<long long>(merged.总候选注数, 1, 1000000)));
   同步科学参数到控件(merged);
-  if (!m_ctx.开奖判定().静默中()) {
-    m_ctx.视图().显示参数摘要(merged.摘要);
+  if (!m_协作.开奖判定().静默中()) {
+    m_部件.视图().显示参数摘要(merged.摘要);
   }
 }
 
 std::optional<自动参数记录> 计划自动参数控制::刷新页签自动参数(int index) {
-  计划页签* tab = m_ctx.页签集合().按索引(index);
+  计划页签* tab = m_数据.页签集合().按索引(index);
   if (tab == nullptr) {
     return std::nullopt;
   }
@@ -312,9 +314,9 @@ std::optional<自动参数记录> 计划自动参数控制::刷新页签自动�
   tab->开奖频率秒 = merged.开奖频率秒;
   tab->是否高频彩 = merged.是否高频彩;
   tab->自动参数 = merged.页签自动参数();
-  if (!m_ctx.开奖判定().静默中() && index == m_ctx.当前页签索引()) {
+  if (!m_协作.开奖判定().静默中() && index == m_数据.当前页签索引()) {
     同步科学参数到控件(merged);
-    m_ctx.视图().显示参数摘要(merged.摘要);
+    m_部件.视图().显示参数摘要(merged.摘要);
   }
   return merged;
 }
@@ -389,7 +391,7 @@ void 计划自动参数控制::参数已变更(bool 同步默认值) {
 }
 
 void 计划自动参数控制::应用参数策略预设(const QString& name) {
-  if (m_ctx.当前页签数据() == nullptr) {
+  if (m_数据.当前页签数据() == nullptr) {
     return;
   }
   {
@@ -402,7 +404,7 @@ void 计划自动参数控制::应用参数策略预设(const QString& name) {
 }
 
 void 计划自动参数控制::reset_advanced_parameters_to_ai() {
-  if (m_ctx.当前页签数据() == nullptr) {
+  if (m_数据.当前页签数据() == nullptr) {
     return;
   }
   PlanParameterForm& f = 表单();
@@ -417,7 +419,7 @@ void 计划自动参数控制::reset_advanced_parameters_to_ai() {
   同步输出数量默认值();
   保存到页签(std::nullopt);
   schedule_auto_plan_refresh();
-  m_ctx.更新状态(QStringLiteral("已恢复多窗均衡和 AI 推荐参数，风险模式与目标覆盖率保持不变"));
+  m_部件.更新状态(QStringLiteral("已恢复多窗均衡和 AI 推荐参数，风险模式与目标覆盖率保持不变"));
 }
 
 void 计划自动参数控制::schedule_auto_plan_refresh() {
@@ -430,25 +432,25 @@ void 计划自动参数控制::schedule_auto_plan_refresh() {
 void 计划自动参数控制::停止自动刷新() { m_auto_refresh->stop(); }
 
 void 计划自动参数控制::run_auto_plan_refresh() {
-  const int index = m_ctx.当前页签索引();
-  const 计划页签* tab = m_ctx.页签集合().按索引(index);
-  计划生成流程* flow = m_ctx.生成流程();
+  const int index = m_数据.当前页签索引();
+  const 计划页签* tab = m_数据.页签集合().按索引(index);
+  计划生成流程* flow = m_后台.生成流程();
   if (tab == nullptr || tab->有计划() || (flow != nullptr && flow->生成中(tab->页签编号))) {
     return;
   }
   try {
     刷新页签自动参数(index);
     if (flow != nullptr) {
-      flow->请求生成(m_ctx.模块(), tab->页签编号, std::nullopt);
+      flow->请求生成(m_后台.模块(), tab->页签编号, std::nullopt);
     }
   } catch (const std::exception& error) {
     // A timer slot: nothing above would catch it.
-    m_ctx.结果().显示中文错误(QStringLiteral("计划生成失败：") + QString::fromUtf8(error.what()));
+    m_协作.结果().显示中文错误(QStringLiteral("计划生成失败：") + QString::fromUtf8(error.what()));
   }
 }
 
 void 计划自动参数控制::show_risk_mode_help() {
-  auto* dialog = new RiskModeHelpDialog(风险模式文本(表单().读取().风险), m_ctx.页面());
+  auto* dialog = new RiskModeHelpDialog(风险模式文本(表单().读取().风险), m_部件.页面());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }

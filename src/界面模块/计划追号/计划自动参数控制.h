@@ -20,27 +20,28 @@ class 计划追号AI融合服务;
 // and the 更多设置 values) and the automatic parameters behind it: the
 // controls mirror the tab record, a change is written back and asks for a
 // plan a moment later. It owns the science computation and the refresh timer.
-class 计划自动参数控制 : public QObject {
+class 计划自动参数控制 : public QObject, public 计划参数操作 {
  public:
   static constexpr int 自动刷新延迟毫秒 = 260;
 
-  计划自动参数控制(计划追号页面上下文& 上下文, 计划号码池生成器& pool,
-                   const 计划追号AI融合服务& fusion, const QString& report_path);
+  计划自动参数控制(计划页面数据接口& 数据, 计划页面部件接口& 部件, 计划页面协作接口& 协作,
+                   计划页面后台接口& 后台, 计划号码池生成器& pool, const 计划追号AI融合服务& fusion,
+                   const QString& report_path);
   ~计划自动参数控制() override;
 
   void 连接控件();
   // The controls are being filled from a tab: their signals are not a user's.
-  bool 同步中() const { return m_syncing; }
+  bool 同步中() const override { return m_syncing; }
   // The controls show the tab's choices (star and template fixed first).
-  void 载入页签(计划页签& tab);
+  void 载入页签(计划页签& tab) override;
   // The controls' choices into the tab (the visible one without an index);
   // a changed choice drops the tab's plan.
-  void 保存到页签(std::optional<int> index);
+  void 保存到页签(std::optional<int> index) override;
   // The tab's automatic parameters merged with its manual choices; written
   // into the tab, and into the controls unless the tab is not the visible one.
-  std::optional<自动参数记录> 刷新页签自动参数(int index);
+  std::optional<自动参数记录> 刷新页签自动参数(int index) override;
   // The plan's period into the period box (signals held).
-  void 显示计划周期(int 计划周期);
+  void 显示计划周期(int 计划周期) override;
 
   void handle_star_changed();
   void handle_template_changed();
@@ -48,9 +49,9 @@ class 计划自动参数控制 : public QObject {
   void handle_period_mode_changed();
   void handle_parameter_strategy_changed();
   void reset_advanced_parameters_to_ai();
-  void schedule_auto_plan_refresh();
-  void run_auto_plan_refresh();
-  void 停止自动刷新();
+  void schedule_auto_plan_refresh() override;
+  void run_auto_plan_refresh() override;
+  void 停止自动刷新() override;
   void show_risk_mode_help();
 
  private:
@@ -75,7 +76,10 @@ class 计划自动参数控制 : public QObject {
   // The tab's run with the page's drawing frequency.
   void 记录开奖频率(计划页签& tab) const;
 
-  计划追号页面上下文& m_ctx;
+  计划页面数据接口& m_数据;
+  计划页面部件接口& m_部件;
+  计划页面协作接口& m_协作;
+  计划页面后台接口& m_后台;
   计划号码池生成器& m_pool;
   std::unique_ptr<PlanTrackingScienceMixin> m_science;
   QTimer* m_auto_refresh = nullptr;

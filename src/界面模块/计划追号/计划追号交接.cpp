@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/计划追号交接.h"
 
+#include "数据模块/号码位置.h"
 #include "数据模块/计划候选类型.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划结果显示.h"
@@ -83,13 +84,7 @@ nlohmann::ordered_json 计划追号交接::生成当前计划结构数据(const 
 }
 
 QString 计划追号交接::生成趋势分析位置名称(const std::vector<int>& positions) {
-  using namespace 计划追号交接_cpp;
-  static const QString names = QStringLiteral("万千百十个");
-  QString joined;
-  for (int index : positions) {
-    if (index >= 0 && index < 5) joined += names[index];
-  }
-  return joined.size() == 1 ? joined + u'位' : joined;
+  return 位置组合名称(positions);
 }
 
 std::pair<QString, QString> 计划追号交接::生成计划趋势胆码显示口径(const 标准计划单& sheet) {

@@ -43,12 +43,12 @@ class PlanTrackingModule::页面上下文 : public 计划追号页面上下文 {
     }
     return 方案状态文本(tab.方案状态);
   }
-  计划页签控制& 页签() override { return *m_page.m_tab_control; }
-  计划自动参数控制& 参数() override { return *m_page.m_parameters; }
-  计划结果面板控制& 结果() override { return *m_page.m_result; }
-  计划复盘表控制& 复盘表() override { return *m_page.m_review; }
-  计划开奖判定控制& 开奖判定() override { return *m_page.m_judging; }
-  计划交接控制& 交接() override { return *m_page.m_handoffs; }
+  计划页签操作& 页签() override { return *m_page.m_tab_control; }
+  计划参数操作& 参数() override { return *m_page.m_parameters; }
+  计划结果操作& 结果() override { return *m_page.m_result; }
+  计划复盘表操作& 复盘表() override { return *m_page.m_review; }
+  计划开奖判定操作& 开奖判定() override { return *m_page.m_judging; }
+  计划交接操作& 交接() override { return *m_page.m_handoffs; }
   PlanTrackingView& 视图() override { return *m_page.m_view; }
   PlanTrackingModule& 模块() override { return m_page; }
   QWidget* 页面() override { return &m_page; }
@@ -112,12 +112,14 @@ void PlanTrackingModule::init_ui() {
 
   m_trace = std::make_unique<计划追号留痕写入器>();
   m_context = std::make_unique<页面上下文>(*this);
-  m_tab_control = std::make_unique<计划页签控制>(*m_context);
-  m_parameters = std::make_unique<计划自动参数控制>(*m_context, m_pool, m_fusion, m_report_path);
-  m_result = std::make_unique<计划结果面板控制>(*m_context, m_pool);
-  m_review = std::make_unique<计划复盘表控制>(*m_context, m_view->复盘表());
-  m_judging = std::make_unique<计划开奖判定控制>(*m_context);
-  m_handoffs = std::make_unique<计划交接控制>(*m_context);
+  页面上下文& ctx = *m_context;
+  m_tab_control = std::make_unique<计划页签控制>(ctx, ctx, ctx);
+  m_parameters =
+      std::make_unique<计划自动参数控制>(ctx, ctx, ctx, ctx, m_pool, m_fusion, m_report_path);
+  m_result = std::make_unique<计划结果面板控制>(ctx, ctx, ctx, ctx, m_pool);
+  m_review = std::make_unique<计划复盘表控制>(ctx, ctx, ctx, m_view->复盘表());
+  m_judging = std::make_unique<计划开奖判定控制>(ctx, ctx, ctx, ctx);
+  m_handoffs = std::make_unique<计划交接控制>(ctx, ctx, ctx, ctx);
   m_tab_control->重建计划库();
   m_tab_control->连接控件();
   m_parameters->连接控件();

@@ -5,18 +5,16 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/计划追号/plan_tracking_science_mixin.h"
 #include "界面模块/计划追号/plan_tracking_view.h"
-#include "界面模块/计划追号/计划交接控制.h"
 #include "界面模块/计划追号/计划位置组合.h"
-#include "界面模块/计划追号/计划结果面板控制.h"
-#include "界面模块/计划追号/计划自动参数控制.h"
 
 #include <QAction>
 #include <QMenu>
 
-计划页签控制::计划页签控制(计划追号页面上下文& 上下文) : m_ctx(上下文) {}
+计划页签控制::计划页签控制(计划页面数据接口& 数据, 计划页面部件接口& 部件, 计划页面协作接口& 协作)
+    : m_数据(数据), m_部件(部件), m_协作(协作) {}
 
 void 计划页签控制::连接控件() {
-  PlanTrackingView& v = m_ctx.视图();
+  PlanTrackingView& v = m_部件.视图();
   connect(&v, &PlanTrackingView::template_chosen, this, &计划页签控制::handle_template_chosen);
   connect(&v, &PlanTrackingView::tab_changed, this, &计划页签控制::handle_tab_changed);
   connect(&v, &PlanTrackingView::tab_close_clicked, this,
@@ -37,7 +35,7 @@ void 计划页签控制::连接控件() {
   });
 }
 
-void 计划页签控制::重建计划库() { m_ctx.视图().显示计划库(计划库分类, 获取全部计划玩法模板()); }
+void 计划页签控制::重建计划库() { m_部件.视图().显示计划库(计划库分类, 获取全部计划玩法模板()); }
 
 void 计划页签控制::handle_template_chosen(const QString& id) {
   const std::optional<计划玩法模板> t = 查找计划玩法模板(id);
@@ -45,8 +43,8 @@ void 计划页签控制::handle_template_chosen(const QString& id) {
     return;
   }
   新建(id, t->允许星级列表.front(), false);
-  m_ctx.更新状态(QStringLiteral("已按左侧模板新建工作页签：%1")
-                     .arg(t->名称.isEmpty() ? t->模板编号 : t->名称));
+  m_部件.更新状态(QStringLiteral("已按左侧模板新建工作页签：%1")
+                      .arg(t->名称.isEmpty() ? t->模板编号 : t->名称));
 }
 
 QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool 自动生成) {
@@ -58,7 +56,7 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
     t = 查找计划玩法模板(QStringLiteral("直选大底"), 1);
   }
   int star = t->支持星级(星级) ? 星级 : t->允许星级列表.front();
-  const auto combos = 计划位置组合::生成列表(star, t, 获取彩种号码位数(m_ctx.当前彩种代码()));
+  const auto combos = 计划位置组合::生成列表(star, t, 获取彩种号码位数(m_数据.当前彩种代码()));
   计划页签 tab;
   tab.页签编号 = 计划页签::生成页签编号();
   tab.参数.星级 = t->候选类型 == 计划位置组合::定位胆候选类型 ? 1 : star;
@@ -67,17 +65,17 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
     tab.参数.位置名称 = combos.front().first;
     tab.参数.位置索引列表 = combos.front().second;
   }
-  tab.开奖频率秒 = m_ctx.开奖频率秒();
+  tab.开奖频率秒 = m_数据.开奖频率秒();
   tab.是否高频彩 = PlanTrackingScienceMixin::是否高频开奖频率(tab.开奖频率秒);
 
-  PlanTrackingView& v = m_ctx.视图();
-  计划自动参数控制& parameters = m_ctx.参数();
-  if (m_ctx.页签集合().有效索引(v.当前页签()) && !parameters.同步中()) {
+  PlanTrackingView& v = m_部件.视图();
+  计划参数操作& parameters = m_协作.参数();
+  if (m_数据.页签集合().有效索引(v.当前页签()) && !parameters.同步中()) {
     parameters.保存到页签(v.当前页签());
   }
-  const QString title = 生成标题(tab);
+  const QString title = 计划页签标题(tab);
   const QString id = tab.页签编号;
-  m_ctx.页签集合().添加(std::move(tab));
+  m_数据.页签集合().添加(std::move(tab));
   v.set_plan_configuration_visible(true);
   const int index = v.添加页签(id, title);
   m_previous_index = index;
@@ -91,94 +89,85 @@ QString 计划页签控制::新建(const QString& 模板编号, int 星级, bool
 }
 
 int 计划页签控制::当前索引() const {
-  const int index = m_ctx.视图().当前页签();
-  return m_ctx.页签集合().有效索引(index) ? index : -1;
-}
-
-QString 计划页签控制::生成标题(const 计划页签& tab) {
-  const QString position = tab.参数.位置名称.isEmpty() ? QStringLiteral("位置") : tab.参数.位置名称;
-  const QString id = tab.参数.模板编号.isEmpty() ? QStringLiteral("直选大底") : tab.参数.模板编号;
-  const std::optional<计划玩法模板> t = 查找计划玩法模板(id, tab.参数.星级);
-  const QString name = t ? t->名称 : (id.isEmpty() ? QStringLiteral("计划") : id);
-  const QString count = tab.参数.出号数量 == 0 ? QString() : QString::number(tab.参数.出号数量);
-  return position + u'-' + name + count;
+  const int index = m_部件.视图().当前页签();
+  return m_数据.页签集合().有效索引(index) ? index : -1;
 }
 
 void 计划页签控制::设置标题(int index, const QString& title) {
-  m_ctx.视图().设置页签标题(index, title);
+  m_部件.视图().设置页签标题(index, title);
 }
 
 void 计划页签控制::显示页签(int index) {
-  计划页签* tab = m_ctx.页签集合().按索引(index);
+  计划页签* tab = m_数据.页签集合().按索引(index);
   if (tab == nullptr) {
     return;
   }
-  m_ctx.参数().载入页签(*tab);
-  m_ctx.结果().显示页签(*tab);
-  m_ctx.视图().显示列表提示(生成标题(*tab));
-  m_ctx.交接().刷新发送按钮();
+  m_协作.参数().载入页签(*tab);
+  m_协作.结果().显示页签(*tab);
+  m_部件.视图().显示列表提示(计划页签标题(*tab));
+  m_协作.交接().刷新发送按钮();
 }
 
 void 计划页签控制::handle_tab_changed(int index) {
-  if (m_removing || m_ctx.参数().同步中()) {
+  if (m_removing || m_协作.参数().同步中()) {
     return;
   }
-  if (m_ctx.页签集合().有效索引(m_previous_index)) {
-    m_ctx.参数().保存到页签(m_previous_index);
+  if (m_数据.页签集合().有效索引(m_previous_index)) {
+    m_协作.参数().保存到页签(m_previous_index);
   }
   m_previous_index = index;
   显示页签(index);
-  m_ctx.参数().schedule_auto_plan_refresh();
+  m_协作.参数().schedule_auto_plan_refresh();
 }
 
 void 计划页签控制::移除(int index) {
-  PlanTrackingView& v = m_ctx.视图();
+  PlanTrackingView& v = m_部件.视图();
   m_removing = true;
-  if (const 计划页签* tab = m_ctx.页签集合().按索引(index)) {
-    m_ctx.结果().移除展示(tab->页签编号);
+  if (const 计划页签* tab = m_数据.页签集合().按索引(index)) {
+    m_协作.结果().移除展示(tab->页签编号);
   }
-  m_ctx.页签集合().移除(index);
+  m_数据.页签集合().移除(index);
   v.移除页签(index);
   m_removing = false;
-  if (m_ctx.页签集合().数量() == 0) {
+  if (m_数据.页签集合().数量() == 0) {
     显示空页签();
   } else {
     m_previous_index = v.当前页签();
     显示页签(m_previous_index);
   }
-  m_ctx.更新状态(QStringLiteral("计划页签已关闭，后台跟踪已停止"));
+  m_部件.更新状态(QStringLiteral("计划页签已关闭，后台跟踪已停止"));
 }
 
 void 计划页签控制::显示空页签() {
   m_previous_index = -1;
-  m_ctx.视图().set_plan_configuration_visible(false);
-  m_ctx.结果().显示无页签();
+  m_部件.视图().set_plan_configuration_visible(false);
+  m_协作.结果().显示无页签();
 }
 
 void 计划页签控制::handle_tab_close_requested(int index) {
-  if (!m_ctx.页签集合().有效索引(index)) {
+  if (!m_数据.页签集合().有效索引(index)) {
     return;
   }
-  m_ctx.参数().停止自动刷新();
-  m_ctx.参数().保存到页签(std::nullopt);
+  m_协作.参数().停止自动刷新();
+  m_协作.参数().保存到页签(std::nullopt);
   移除(index);
 }
 
 void 计划页签控制::关闭(const QString& 页签编号) {
-  handle_tab_close_requested(m_ctx.页签集合().查找索引(页签编号));
+  handle_tab_close_requested(m_数据.页签集合().查找索引(页签编号));
 }
 
 void 计划页签控制::handle_plan_tab_moved() {
-  PlanTrackingView& v = m_ctx.视图();
-  m_ctx.页签集合().按编号重排(v.页签编号列表());
+  PlanTrackingView& v = m_部件.视图();
+  m_数据.页签集合().按编号重排(v.页签编号列表());
   m_previous_index = v.当前页签();
   显示页签(m_previous_index);
 }
 
 QMenu* 计划页签控制::右键菜单(int index) {
-  QMenu* menu = m_ctx.视图().新建页签菜单();
+  QMenu* menu = m_部件.视图().新建页签菜单();
   menu->setStyleSheet(主题配置::菜单样式(1, 主题配置::圆角小));
-  const QString id = m_ctx.视图().tab_id_at(index);
+  const QString id = m_部件.视图().tab_id_at(index);
   connect(menu->addAction(QStringLiteral("关闭当前计划")), &QAction::triggered, this,
           [this, id, index] {
             if (!id.isEmpty()) {

@@ -11,12 +11,12 @@ class QMenu;
 // The plan tabs and the template library: opening a tab from a template,
 // switching, moving and closing tabs. It owns which tab was in front last,
 // whose controls are saved before another one is shown.
-class 计划页签控制 : public QObject {
+class 计划页签控制 : public QObject, public 计划页签操作 {
  public:
   static inline const QStringList 计划库分类 = {
       QStringLiteral("胆码计划"), QStringLiteral("单式计划"), QStringLiteral("形态计划")};
 
-  explicit 计划页签控制(计划追号页面上下文& 上下文);
+  计划页签控制(计划页面数据接口& 数据, 计划页面部件接口& 部件, 计划页面协作接口& 协作);
 
   // Connects the tab bar and the library once the view is built.
   void 连接控件();
@@ -34,8 +34,7 @@ class 计划页签控制 : public QObject {
   int 当前索引() const;
   // The controls and the result panel show the tab.
   void 显示页签(int index);
-  void 设置标题(int index, const QString& title);
-  static QString 生成标题(const 计划页签& tab);
+  void 设置标题(int index, const QString& title) override;
 
  private:
   void 关闭(const QString& 页签编号);
@@ -43,7 +42,9 @@ class 计划页签控制 : public QObject {
   void 显示空页签();
   QMenu* 右键菜单(int index);
 
-  计划追号页面上下文& m_ctx;
+  计划页面数据接口& m_数据;
+  计划页面部件接口& m_部件;
+  计划页面协作接口& m_协作;
   int m_previous_index = -1;
   // A tab is being taken out: the bar's change of tab is not a user's.
   bool m_removing = false;

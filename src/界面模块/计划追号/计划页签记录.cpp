@@ -1,5 +1,7 @@
 #include "界面模块/计划追号/计划页签记录.h"
 
+#include "数据模块/计划玩法模板.h"
+
 #include <QSet>
 #include <QUuid>
 
@@ -248,4 +250,13 @@ QStringList 计划页签集合::编号列表() const {
     ids.append(tab.页签编号);
   }
   return ids;
+}
+
+QString 计划页签标题(const 计划页签& tab) {
+  const QString position = tab.参数.位置名称.isEmpty() ? QStringLiteral("位置") : tab.参数.位置名称;
+  const QString id = tab.参数.模板编号.isEmpty() ? QStringLiteral("直选大底") : tab.参数.模板编号;
+  const std::optional<计划玩法模板> t = 查找计划玩法模板(id, tab.参数.星级);
+  const QString name = t ? t->名称 : (id.isEmpty() ? QStringLiteral("计划") : id);
+  const QString count = tab.参数.出号数量 == 0 ? QString() : QString::number(tab.参数.出号数量);
+  return position + u'-' + name + count;
 }

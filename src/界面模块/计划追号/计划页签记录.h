@@ -241,3 +241,6 @@ class 计划页签集合 {
  private:
   std::vector<计划页签> m_tabs;
 };
+
+// The tab's title: "<position>-<template name><count>" ("万位-直选大底10").
+QString 计划页签标题(const 计划页签& tab);

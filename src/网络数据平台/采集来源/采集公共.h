@@ -124,6 +124,9 @@ QString 紧凑JSON(const json& 值);
 // 紧凑JSON of the object {key: value, ...} with these members in this order
 // (distinct keys), written without first copying the values into one.
 QString 紧凑JSON对象(std::initializer_list<std::pair<const char*, const json*>> 成员);
+// A JSON string as 紧凑JSON文本 writes it, appended: valid UTF-8 needs only the
+// ASCII escapes, anything else is dump()'s own under the handler's rule.
+void 写紧凑字符串(std::string& out, std::string_view 文本, json::error_handler_t 错误处理);
 int 限制条数(int 条数, int 最小, int 最大);
 // toString("yyyy-MM-dd HH:mm:ss") of the value, written directly for the
 // years 1 to 9999 (Qt's format parse is slow on a thousand records).

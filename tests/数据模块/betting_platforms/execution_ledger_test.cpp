@@ -294,15 +294,6 @@ TEST_F(LedgerTest, TwoObjectsOnTwoThreadsLoseNoAppend) {
   EXPECT_EQ(reopen()->load_records().size(), 80u);
 }
 
-TEST_F(LedgerTest, PathsDifferingInCaseOrFormShareOneLock) {
-  const QString path = QDir(folder).filePath("Ledger.json");
-  const QString upper = QDir(folder).filePath("LEDGER.json");
-  const QString relative = QDir::current().relativeFilePath(path);
-  EXPECT_EQ(ledger_path_key(path), ledger_path_key(upper));
-  EXPECT_EQ(ledger_path_key(path), ledger_path_key(relative));
-  EXPECT_EQ(LedgerPathLock::for_path(path), LedgerPathLock::for_path(relative));
-}
-
 // Started again as its own child: holds the ledger until its input ends.
 TEST(LedgerChild, HoldsTheLedger) {
   const QString path = qEnvironmentVariable("VELQUA_LEDGER_HOLD_PATH");

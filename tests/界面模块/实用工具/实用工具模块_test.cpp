@@ -377,14 +377,6 @@ TEST_F(实用工具页, 金额档位与金额文字) {
   EXPECT_EQ(text(ui().amount_label()), "0.002 元");
   ui().stake_mode_combo()->setCurrentText(QStringLiteral("1角"));
   EXPECT_EQ(text(ui().amount_label()), "0.1 元");
-  const std::vector<std::pair<const char*, QString>> cases{
-      {"2", "2"}, {"0.06", "0.06"},   {"1234.5", "1,234.5"}, {"200000", "200,000"},
-      {"0", "0"}, {"0.002", "0.002"}, {"0.0004", "0"},       {"500.0", "500"},
-  };
-  for (const auto& [amount, formatted] : cases) {
-    EXPECT_EQ(UtilityShrinkageLogicMixin::_format_amount(Decimal::parse(amount)), formatted)
-        << amount;
-  }
 }
 
 TEST_F(实用工具页, 彩种更新丢弃结果) {

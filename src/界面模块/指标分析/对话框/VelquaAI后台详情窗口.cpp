@@ -141,7 +141,7 @@ void 记录卡(QVBoxLayout* 容器, const VelquaAI后台详情数据& d) {
     QStringList lines = {连接({QStringLiteral("%1. [%2] ").arg(i + 1).arg(r.状态) + r.任务类型,
                                QStringLiteral("期号：") + r.最新期号,
                                QStringLiteral("耗时：%1秒").arg(固定(r.耗时秒, 3)),
-                               QStringLiteral("时间：") + _格式化时间戳(r.记录时间)}),
+                               QStringLiteral("时间：") + 格式化时间戳(r.记录时间)}),
                          r.用户提示};
     if (const QString summary = _整理详情摘要(r.详情); !summary.isEmpty()) lines << summary;
     card->addWidget(_创建说明标签(lines.join(QLatin1Char('\n'))));
@@ -156,7 +156,7 @@ QString 报告摘要文本(int i, const json& s) {
             QStringLiteral("期号：") + 键文本(s, "最新期号"),
             QStringLiteral("历史：%1期").arg(键文本(s, "历史期数")),
             QStringLiteral("时间：") + (s.contains("创建时间")
-                                            ? _格式化时间戳(键数值(s, "创建时间").value_or(0))
+                                            ? 格式化时间戳(键数值(s, "创建时间").value_or(0))
                                             : QStringLiteral("--"))}),
       连接({QStringLiteral("验证优胜：") + 非空键文本(s, "验证优胜候选名称"),
             QStringLiteral("推荐候选：") + 非空键文本(s, "推荐候选名称", QStringLiteral("暂无"))}),
@@ -185,7 +185,7 @@ QString 运行中任务文本(const VelquaAI运行中后台任务& t) {
 
 }  // namespace VelquaAI后台详情窗口_文件
 
-QString _格式化时间戳(double 秒) {
+QString 格式化时间戳(double 秒) {
   if (!(秒 > 0)) return QStringLiteral("--");
   return 时钟::格式化(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(秒))));
 }

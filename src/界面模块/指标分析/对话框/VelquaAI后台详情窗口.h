@@ -92,7 +92,7 @@ class VelquaAIBackgroundDetailWindow : public QDialog {
 using VelquaAI后台详情窗口 = VelquaAIBackgroundDetailWindow;
 
 // "%Y-%m-%d %H:%M:%S" in local time; "--" for a stamp of 0 or less.
-QString _格式化时间戳(double 秒);
+QString 格式化时间戳(double 秒);
 // The non-empty values of a record's 详情 in the fixed key order, "key：value"
 // joined by "；"; other keys are not shown.
 QString _整理详情摘要(const nlohmann::ordered_json& 详情);

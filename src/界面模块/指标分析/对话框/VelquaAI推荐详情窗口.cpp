@@ -77,7 +77,7 @@ QString 理论周期超额(const VelquaAI候选回测成绩& c) {
   const int n = c.理论周期观察期数;
   return QStringLiteral("理论周期%1期超额%2")
       .arg(n > 0 ? QString::number(n) : QStringLiteral("--"),
-           n > 0 ? _格式化超额(c, n) : QStringLiteral("--"));
+           n > 0 ? 格式化超额(c, n) : QStringLiteral("--"));
 }
 
 void 结论卡(QVBoxLayout* 容器, const VelquaAI推荐结果& r) {
@@ -96,7 +96,7 @@ void 结论卡(QVBoxLayout* 容器, const VelquaAI推荐结果& r) {
   auto* badges = new QHBoxLayout;
   badges->setContentsMargins(0, 0, 0, 0);
   badges->addWidget(_创建徽章(QStringLiteral("最终评分 ") + 固定(r.综合评分, 1), 主题配置::主色));
-  badges->addWidget(_创建徽章(QStringLiteral("风险 ") + r.风险等级, _风险颜色(r.风险等级)));
+  badges->addWidget(_创建徽章(QStringLiteral("风险 ") + r.风险等级, 风险颜色(r.风险等级)));
   badges->addWidget(_创建徽章(r.倾向, 主题配置::强调色));
   badges->addStretch(1);
   card->addLayout(badges);
@@ -255,9 +255,9 @@ void 回测卡(QVBoxLayout* 容器, const VelquaAI推荐结果& r) {
                               c->近期状态 + QStringLiteral(" / 近期理论周期超额") +
                                   带号百分(c->近期理论周期超额命中率, 1),
                               QStringLiteral("稳定区块领先%1/3").arg(c->稳定区块领先数),
-                              理论周期超额(*c), QStringLiteral("1期超额") + _格式化超额(*c, 1),
-                              QStringLiteral("3期超额") + _格式化超额(*c, 3),
-                              QStringLiteral("5期超额") + _格式化超额(*c, 5)})));
+                              理论周期超额(*c), QStringLiteral("1期超额") + 格式化超额(*c, 1),
+                              QStringLiteral("3期超额") + 格式化超额(*c, 3),
+                              QStringLiteral("5期超额") + 格式化超额(*c, 5)})));
     }
   }
   card->addWidget(_创建段落(QStringLiteral("回测结论"), b.结论));
@@ -329,13 +329,13 @@ void 风险卡(QVBoxLayout* 容器) {
 
 }  // namespace VelquaAI推荐详情窗口_文件
 
-QString _风险颜色(const QString& 风险等级) {
+QString 风险颜色(const QString& 风险等级) {
   if (风险等级 == QStringLiteral("高")) return 主题配置::错误色;
   if (风险等级 == QStringLiteral("低")) return 主题配置::成功色;
   return 主题配置::警告色;
 }
 
-QString _格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期数) {
+QString 格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期数) {
   const VelquaAI回测周期统计* s = VelquaAI推荐详情窗口_文件::周期统计(候选, 观察期数);
   return s ? VelquaAI详情部件::带号百分(s->保守超额命中率, 1) : QStringLiteral("--");
 }

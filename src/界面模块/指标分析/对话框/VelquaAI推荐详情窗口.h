@@ -28,7 +28,7 @@ class VelquaAIRecommendationDetailWindow : public QDialog {
 using VelquaAI推荐详情窗口 = VelquaAIRecommendationDetailWindow;
 
 // The colour of a risk grade: "高" error, "低" success, anything else warning.
-QString _风险颜色(const QString& 风险等级);
+QString 风险颜色(const QString& 风险等级);
 // A candidate's conservative excess for one observation length as a signed
 // percentage with one decimal; "--" when it has no statistic of that length.
-QString _格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期数);
+QString 格式化超额(const VelquaAI候选回测成绩& 候选, int 观察期数);

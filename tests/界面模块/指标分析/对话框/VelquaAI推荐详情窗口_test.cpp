@@ -176,9 +176,9 @@ TEST(推荐依据窗口, 评分条限制在零到一百并列出证据) {
 }
 
 TEST(推荐依据窗口, 风险颜色) {
-  EXPECT_EQ(_风险颜色(QStringLiteral("高")), 主题配置::错误色);
-  EXPECT_EQ(_风险颜色(QStringLiteral("低")), 主题配置::成功色);
-  EXPECT_EQ(_风险颜色(QStringLiteral("中")), 主题配置::警告色);
+  EXPECT_EQ(风险颜色(QStringLiteral("高")), 主题配置::错误色);
+  EXPECT_EQ(风险颜色(QStringLiteral("低")), 主题配置::成功色);
+  EXPECT_EQ(风险颜色(QStringLiteral("中")), 主题配置::警告色);
   VelquaAI推荐详情窗口 w(nullptr, 推荐(false));
   EXPECT_TRUE(找标签(w, QStringLiteral("风险 中"))->styleSheet().contains(主题配置::警告色));
 }

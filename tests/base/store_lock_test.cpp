@@ -1,0 +1,88 @@
+#include "common/store_lock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+TEST(StorePathLock, PathsDifferingInCaseOrFormShareOneLock) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = QDir(folder.path()).filePath("Ledger.json");
+  const QString upper = QDir(folder.path()).filePath("LEDGER.json");
+  const QString relative = QDir::current().relativeFilePath(path);
+  EXPECT_EQ(store_path_key(path), store_path_key(upper));
+  EXPECT_EQ(store_path_key(path), store_path_key(relative));
+  EXPECT_EQ(StorePathLock::for_path(path), StorePathLock::for_path(relative));
+  EXPECT_NE(StorePathLock::for_path(path),
+            StorePathLock::for_path(QDir(folder.path()).filePath("other.json")));
+  EXPECT_EQ(StorePathLock::for_path(path)->lock_file(), path + ".lock");
+}
+
+TEST(StorePathLock, ALockFileThatCannotBeMadeIsToldApartFromABusyOne) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // The store's folder is a plain file: no lock file can be made inside it.
+  const QString blocker = QDir(folder.path()).filePath("not_a_folder");
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  auto lock = StorePathLock::for_path(QDir(blocker).filePath("store.json"));
+  try {
+    const StorePathLock::Scope scope(*lock, 1.0);
+    ADD_FAILURE() << "the lock was taken";
+  } catch (const StoreLockError& error) {
+    EXPECT_EQ(error.kind(), StoreLockFailure::unwritable);
+  }
+}
+
+// Started again as its own child: holds the lock until its input ends.
+TEST(StorePathLockChild, HoldsTheLock) {
+  const QString path = qEnvironmentVariable("VELQUA_STORE_LOCK_HOLD_PATH");
+  if (path.isEmpty()) GTEST_SKIP() << "only as the child of the lock test";
+  const StorePathLock::Scope scope(*StorePathLock::for_path(path), 1.0);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+}
+
+TEST(StorePathLock, ReentersOnOneThreadAndRefusesWhileAnotherProcessHoldsIt) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = QDir(folder.path()).filePath("store.json");
+  auto lock = StorePathLock::for_path(path);
+  {
+    // A store operation calling another of the same file takes it again.
+    const StorePathLock::Scope outer(*lock, 1.0);
+    const StorePathLock::Scope inner(*lock, 1.0);
+  }
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VELQUA_STORE_LOCK_HOLD_PATH", path);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=StorePathLockChild.HoldsTheLock"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  QByteArray out;
+  while (!out.contains("ready") && child.waitForReadyRead(30000))
+    out += child.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
+  try {
+    const StorePathLock::Scope scope(*lock, 1.0);
+    ADD_FAILURE() << "the lock was taken while the child held it";
+  } catch (const StoreLockError& error) {
+    EXPECT_EQ(error.kind(), StoreLockFailure::busy);
+  }
+
+  child.closeWriteChannel();
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitCode(), 0);
+  const StorePathLock::Scope scope(*lock, 1.0);
+}
