@@ -156,7 +156,7 @@ QString BettingExecutionService::real_submit_block_reason(
     return reason;
   }
   if (!request.confirmed_by_user) return QStringLiteral("真实投注必须由用户在软件内明确确认。");
-  return max_loss_block_reason(request.confirmed_max_loss, amount);
+  return max_loss_block_reason(request.confirmed_max_loss, amount, request.run_exposure);
 }
 
 QString BettingExecutionService::verify_real_submit_issue_before_submit(

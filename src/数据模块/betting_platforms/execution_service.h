@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/submit_failure_advice.h"
@@ -120,6 +121,8 @@ struct PlatformExecutionPrepareRequest {
 struct RealOrderSubmitRequest {
   bool confirmed_by_user = false;
   std::optional<Decimal> confirmed_max_loss;
+  // What the run has at risk besides this order; the ceiling bounds the run.
+  RunLossExposure run_exposure;
   QString line_id;
   QString current_currency_key;
   QString current_currency_label;

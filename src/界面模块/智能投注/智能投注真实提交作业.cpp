@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注真实提交作业.h"
 
 #include "数据模块/betting_platforms/execution_facts.h"
+#include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
@@ -156,6 +157,7 @@ SmartBettingSubmitOutcome in_lease(const SmartBettingSubmitJob& job,
   RealOrderSubmitRequest gates;
   gates.confirmed_by_user = job.context.confirmed_by_user;
   gates.confirmed_max_loss = job.context.loss_ceiling;
+  gates.run_exposure = run_loss_exposure(job.ledger->load_records(), job.context.run_execution_ids);
   gates.line_id = job.context.line_id;
   gates.current_currency_key = job.context.wallet_key;
   gates.current_currency_label = job.context.wallet_label;
