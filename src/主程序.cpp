@@ -15,6 +15,7 @@
 #include "数据模块/ai_backtest_process.h"
 #include "数据模块/plan_annealing_calibration.h"
 #include "数据模块/runtime_cache_cleanup.h"
+#include "数据模块/script_package_builder.h"
 #include "数据模块/数据管理器.h"
 #include "数据模块/趋势K线参数配置.h"
 #include "日志模块/日志工具.h"
@@ -224,6 +225,10 @@ int main(int argc, char** argv) {
   if (const auto child_code = 运行回测子进程模式(argc, argv)) return *child_code;
   // The offline plan calibration runs on the terminal, without a window.
   if (const auto calibration_code = 运行计划校准命令(argc, argv)) return *calibration_code;
+  // So does the script author's packaging.
+  if (const auto package_code = script_package_builder::run_command(argc, argv)) {
+    return *package_code;
+  }
   // So the window may hand its back-tests to a resident copy of itself.
   set_ai_backtest_child_host(true);
   if (!windows_startup_guard::packaged_build()) {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <utility>
+
 #include <benchmark/benchmark.h>
 
 namespace 倍投策略准备_bench {
@@ -48,7 +50,9 @@ void BM_普通倍投每轮准备(benchmark::State& state) {
     preparation.prepare_strategy_table(scheme, runtime);
     betting_multiplier_advance::advance_strategy_on_miss(scheme, runtime);
     multiple = runtime.current_multiplier;
-    benchmark::DoNotOptimize(multiple);
+    // Read only: GCC's in-out operand of DoNotOptimize(T&) may leave the
+    // variable with another value than the one checked after the loop.
+    benchmark::DoNotOptimize(std::as_const(multiple));
   }
   if (multiple != 1) state.SkipWithError("the saved table was not read");
 }

@@ -1,7 +1,8 @@
-// Speed of one draw poll of the betting engine: 20 and 100 hand-made schemes
-// (two-star direct, fixed amount) each with a pending bet on the newest
-// issue, the poll reading 60 draw rows, judging every scheme and queueing
-// the next bets. The queue's batches (3 bets per 35 ms) run in virtual time
+// Speed of one draw poll of the betting engine: 20, 100 and 500 hand-made
+// schemes (two-star direct, fixed amount) each with a pending bet on the
+// newest issue, the poll reading 60 draw rows, judging every scheme (checked
+// each poll) and queueing the next bets; time_per_scheme shows whether the
+// poll grows faster than the schemes. The queue's batches (3 bets per 35 ms) run in virtual time
 // outside the measured part, as the engine's thread would between polls.
 //
 // Beside it, a 200-draw simulated run with the engine on a thread of its
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -78,11 +80,13 @@ BettingEngine::SchemePtr scheme(int index) {
   return r;
 }
 
-void drain(时钟::测试定时器& timer) {
-  for (int i = 0; i < 400 && (timer.待执行数() > 1 || 后台任务::活动任务数() > 0); ++i) {
+// Runs the queue's batches in virtual time until `done` holds.
+bool drain(时钟::测试定时器& timer, const std::function<bool()>& done) {
+  for (int i = 0; i < 20000 && !done(); ++i) {
     timer.推进(35);
     QCoreApplication::processEvents();
   }
+  return done();
 }
 
 void BM_引擎轮询(benchmark::State& state) {
@@ -93,30 +97,50 @@ void BM_引擎轮询(benchmark::State& state) {
   int next = 100000;
   for (int i = 0; i < 60; ++i) rows->insert(rows->begin(), row(next++));
   BettingEngine engine;
+  const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<BettingEngine::SchemePtr> schemes;
-  for (int i = 0; i < state.range(0); ++i) schemes.push_back(scheme(i));
+  for (std::size_t i = 0; i < count; ++i) schemes.push_back(scheme(static_cast<int>(i)));
+  // Every scheme has its bet on the next issue before a poll: each poll
+  // judges all of them, never a part of them.
+  std::size_t placed = 0;
+  QObject::connect(&engine, &BettingEngine::bet_placed, [&placed](const auto&) { ++placed; });
   engine.start(schemes, QStringLiteral("bench"), true, [rows](const QString&, int limit) {
     return std::vector<桌面开奖记录行>(rows->begin(),
                                        rows->begin() + std::min<std::size_t>(rows->size(), limit));
   });
-  drain(timer);
+  if (!drain(timer, [&] { return placed == count; })) {
+    state.SkipWithError("the first bets were not all placed");
+    return;
+  }
   std::size_t judged = 0;
   QObject::connect(&engine, &BettingEngine::draw_judged, [&judged](const auto&) { ++judged; });
   for (auto _ : state) {
     state.PauseTiming();
     rows->insert(rows->begin(), row(next++));
     rows->pop_back();
+    const std::size_t judged_before = judged;
+    placed = 0;
     state.ResumeTiming();
     engine.poll_draws();
     state.PauseTiming();
-    drain(timer);
+    if (judged - judged_before != count) {
+      state.SkipWithError("a poll did not judge every scheme");
+      break;
+    }
+    if (!drain(timer, [&] { return placed == count; })) {
+      state.SkipWithError("the next bets were not all placed");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["judged_per_poll"] =
       benchmark::Counter(static_cast<double>(judged) / static_cast<double>(state.iterations()));
+  state.counters["time_per_scheme"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   engine.stop();
 }
-BENCHMARK(BM_引擎轮询)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_引擎轮询)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Nanoseconds the calling thread ran and waited ready for a core
 // (/proc/thread-self/schedstat); zeros where the kernel keeps no such count.

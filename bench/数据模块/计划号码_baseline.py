@@ -50,6 +50,19 @@ def probabilities(kind, star, pool):
     return {x: counts[x] / 10 ** star for x in pool}
 
 
+def probabilities_012(star, pool):
+    """The 012路 labels counted per split of the digits over the classes
+    0369, 147 and 258 (4, 3 and 3 digits), as the C++ side counts them."""
+    from math import factorial
+    counts = Counter()
+    for zero in range(star + 1):
+        for one in range(star + 1 - zero):
+            two = star - zero - one
+            orders = factorial(star) // (factorial(zero) * factorial(one) * factorial(two))
+            counts["%d:%d:%d" % (zero, one, two)] += orders * 4 ** zero * 3 ** (one + two)
+    return {x: counts[x] / 10 ** star for x in pool}
+
+
 def timed(label, fn, repeat=3):
     start = time.process_time()
     for _ in range(repeat):
@@ -69,6 +82,13 @@ def main():
     }
     for kind, pool in pools.items():
         timed(f"五星理论概率枚举 {kind}", lambda: probabilities(kind, 5, pool))
+    pool = pools["012路个数"]
+    assert probabilities_012(5, pool) == probabilities("012路个数", 5, pool)
+    runs = 20000
+    start = time.process_time()
+    for _ in range(runs):
+        probabilities_012(5, pool)
+    print(f"五星理论概率计数 012路个数: {(time.process_time() - start) * 1000 / runs:.4f} ms")
 
 
 if __name__ == "__main__":

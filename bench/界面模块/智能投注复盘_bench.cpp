@@ -1,7 +1,8 @@
-// The replay tab's run of 5 hand-made schemes over 3000 periods (after 180
-// rows of warm-up), started by its button and waited for on the GUI thread:
-// the wall time of the run and the longest the GUI thread's event loop went
-// without a turn meanwhile (a 5 ms timer's largest gap).
+// The replay tab's run of 5 hand-made schemes over 3000 and over 9820
+// periods (the most the tab takes, after 180 rows of warm-up), started by its
+// button and waited for on the GUI thread: the wall time of the run and the
+// longest the GUI thread's event loop went without a turn meanwhile (a 5 ms
+// timer's largest gap), the finish included.
 #include "界面模块/智能投注/智能投注复盘输入.h"
 #include "界面模块/智能投注/智能投注复盘页.h"
 
@@ -78,12 +79,16 @@ class 基准输入 final : public SmartBettingReplayInputs {
   std::vector<betting_scheme::BettingScheme> m_schemes;
 };
 
-void BM_复盘页五方案三千期(benchmark::State& state) {
+// The tab shown at 1280×800 as in the window, so that the finish lays out
+// and paints what it fills.
+void 复盘一轮(benchmark::State& state, int periods) {
   application();
-  基准输入 inputs(3000);
+  基准输入 inputs(periods);
   SmartBettingReplayTab tab(inputs);
   std::unique_ptr<QWidget> widget(tab.build(nullptr));
-  tab.period_spin()->setValue(3000);
+  widget->resize(1280, 800 - 147);
+  widget->show();
+  tab.period_spin()->setValue(periods);
   qint64 longest_gap = 0;
   for (auto _ : state) {
     QElapsedTimer since_tick;
@@ -96,11 +101,18 @@ void BM_复盘页五方案三千期(benchmark::State& state) {
     tab.start_button()->click();
     since_tick.restart();
     while (tab.running()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The finish's layout and paint come in the turns after it.
+    for (int turn = 0; turn < 20; ++turn) QApplication::processEvents(QEventLoop::AllEvents, 5);
     ticker.stop();
     if (!tab.last_result() || !tab.last_result()->ok()) state.SkipWithError("replay refused");
   }
   state.counters["最长界面停顿_ms"] = static_cast<double>(longest_gap);
 }
+
+void BM_复盘页五方案三千期(benchmark::State& state) { 复盘一轮(state, 3000); }
 BENCHMARK(BM_复盘页五方案三千期)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_复盘页五方案万期(benchmark::State& state) { 复盘一轮(state, 9820); }
+BENCHMARK(BM_复盘页五方案万期)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace 智能投注复盘_bench

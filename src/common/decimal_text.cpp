@@ -5,6 +5,7 @@
 #include "common/decimal_big.h"
 #include "common/decimal_native.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -33,14 +34,25 @@ Decimal Decimal::parse(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  std::string digits;
-  digits.reserve(n);
+  // The digits go straight into the native coefficient; only a longer
+  // mantissa is gathered again as text for the big one.
+  const std::size_t mantissa = i;
+  std::uint64_t head = 0;
+  decimal_text::u128 native = 0;
+  std::size_t count = 0;
   std::int64_t fraction = 0;
   bool seen_point = false;
   for (; i < n; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      digits.push_back(c);
+      // 64-bit steps for the first 19 digits (every amount), 128-bit ones after.
+      if (count < 19) {
+        head = head * 10 + static_cast<unsigned>(c - '0');
+      } else if (count < static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+        if (count == 19) native = head;
+        native = native * 10 + static_cast<unsigned>(c - '0');
+      }
+      ++count;
       if (seen_point) ++fraction;
     } else if (c == '.' && !seen_point) {
       seen_point = true;
@@ -48,7 +60,8 @@ Decimal Decimal::parse(std::string_view text) {
       break;
     }
   }
-  if (digits.empty()) decimal_text::unparsable(text);
+  const std::size_t mantissa_end = i;
+  if (count == 0) decimal_text::unparsable(text);
   std::int64_t exponent = 0;
   if (i < n) {
     if (text[i] != 'e' && text[i] != 'E') decimal_text::unparsable(text);
@@ -84,11 +97,14 @@ Decimal Decimal::parse(std::string_view text) {
                            .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(n))));
   }
   Decimal result;
-  if (digits.size() <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
-    decimal_text::u128 v = 0;
-    for (const char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
-    result.set_coefficient(v);
+  if (count <= static_cast<std::size_t>(decimal_text::kNativeDigits)) {
+    result.set_coefficient(count <= 19 ? decimal_text::u128(head) : native);
   } else {
+    std::string digits;
+    digits.reserve(count);
+    for (std::size_t j = mantissa; j < mantissa_end; ++j) {
+      if (text[j] != '.') digits.push_back(text[j]);
+    }
     result.init_storage();
     mpz_set_str(result.m_coefficient, digits.c_str(), 10);
     result.m_big = true;
@@ -194,6 +210,38 @@ std::string format(const Decimal& value, const std::string& digits, bool enginee
 }  // namespace decimal_text
 
 std::string Decimal::to_string() const {
+  // The plain form of a coefficient below 2^64 (every amount), written in
+  // one buffer; the rest goes the general way.
+  if (!m_big && (m_small >> 64) == 0 && m_exponent <= 0) {
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* first = end;
+    auto v = static_cast<std::uint64_t>(m_small);
+    do {
+      *--first = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    const auto count = static_cast<std::int64_t>(end - first);
+    const std::int64_t point = m_exponent + count;
+    if (point > -6) {
+      char text[48];
+      char* out = text;
+      if (m_negative) *out++ = '-';
+      if (point <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -point, '0');
+        out = std::copy(first, end, out);
+      } else if (point >= count) {
+        out = std::copy(first, end, out);
+      } else {
+        out = std::copy(first, first + point, out);
+        *out++ = '.';
+        out = std::copy(first + point, end, out);
+      }
+      return std::string(text, out);
+    }
+  }
   return decimal_text::format(
       *this, m_big ? decimal_text::big_digits(m_coefficient) : decimal_text::native_text(m_small),
       false);

@@ -777,6 +777,7 @@ void BettingEngine::judge_replay_draw(const 桌面开奖记录行& row) {
     const SchemeRuntimeState* state = state_of(id);
     if (state != nullptr && state->is_active) m_judge.judge_scheme(id, {row}, issue);
   }
+  m_judge.apply_return_strategies();
 }
 
 void BettingEngine::end_replay() {

@@ -420,7 +420,7 @@ void EngineDrawJudge::judge_scheme(const QString& scheme_id, const DrawRows& row
     } else if (!burst_scheduled) {
       check_risk_control(scheme_id);
     }
-    apply_return_strategies_for_issue(issue, latest_issue.isEmpty() ? issue : latest_issue);
+    m_issues_to_evaluate.try_emplace(issue, latest_issue.isEmpty() ? issue : latest_issue);
     if (any_hit) break;
     state = m_hooks.state(scheme_id);
     if (state == nullptr) return;
@@ -446,6 +446,14 @@ void EngineDrawJudge::check_risk_control(const QString& scheme_id) {
   if (!scheme || state == nullptr || !state->is_active) return;
   const QString reason = cycle_boundary_reason(*scheme, *state, std::nullopt);
   if (!reason.isEmpty()) m_cycles.restart(*scheme, *state, reason, false, QString());
+}
+
+void EngineDrawJudge::apply_return_strategies() {
+  const std::map<QString, QString> issues = std::exchange(m_issues_to_evaluate, {});
+  for (const auto& [issue, next_issue_base] : issues) {
+    if (!m_hooks.running()) return;
+    apply_return_strategies_for_issue(issue, next_issue_base);
+  }
 }
 
 void EngineDrawJudge::apply_return_strategies_for_issue(const QString& issue,
@@ -620,6 +628,7 @@ int EngineDrawJudge::recover_stale_real_pending(const QString& latest_issue,
     resolved += resolved_this_pass;
     if (resolved_this_pass == 0) break;
   }
+  apply_return_strategies();
   std::vector<std::pair<QString, QString>> tasks;
   for (const QString& id : resolved_schemes) {
     SchemeRuntimeState* state = m_hooks.state(id);

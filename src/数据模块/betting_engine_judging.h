@@ -85,8 +85,13 @@ class EngineDrawJudge {
   void set_resolved_handler(ResolvedHandler handler);
 
   // Judges the scheme's undrawn records against the rows (newest first);
-  // `latest_issue` is the newest drawn issue the poll read.
+  // `latest_issue` is the newest drawn issue the poll read. The return
+  // strategies of the issues it judged wait for apply_return_strategies().
   void judge_scheme(const QString& scheme_id, const DrawRows& rows, const QString& latest_issue);
+  // The return strategies of every issue judged since the last call, once
+  // each, oldest issue first: a caller judging many schemes calls it after
+  // the last one, so an issue's records are gathered once, not per scheme.
+  void apply_return_strategies();
   // Settles real records of issues older than the rows (at most every 15 s
   // unless forced) and queues the next bets of the schemes it freed.
   int recover_stale_real_pending(const QString& latest_issue, const DrawRows& recent_rows,
@@ -116,6 +121,8 @@ class EngineDrawJudge {
   ResolvedHandler m_resolved_handler;
   double m_last_stale_recovery = -1.0;
   std::map<betting_bet_queue::BetKey, double> m_stale_draw_retry;
+  // Judged issues whose return strategies are still to run, with the base of their next issue.
+  std::map<QString, QString> m_issues_to_evaluate;
 };
 
 }  // namespace betting_engine_judging

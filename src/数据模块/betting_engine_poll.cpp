@@ -185,7 +185,7 @@ void EnginePoll::run_steps(const DrawRows& rows, Timing& timing) {
   }
   const std::vector<QString> order = m_hooks.scheme_order();
   for (const QString& id : order) {
-    if (!m_hooks.running()) return;
+    if (!m_hooks.running()) break;
     SchemeRuntimeState* state = m_hooks.state(id);
     if (state == nullptr || !state->is_active || !keep_if_cached(id, *state)) continue;
     const double judging = 时钟::单调秒();
@@ -198,7 +198,9 @@ void EnginePoll::run_steps(const DrawRows& rows, Timing& timing) {
                               latest.isEmpty() ? QStringLiteral("未知") : latest);
     }
   }
+  m_judge.apply_return_strategies();
   timing.step("检查开奖");
+  if (!m_hooks.running()) return;
   std::vector<std::pair<QString, QString>> tasks;
   for (const QString& id : m_hooks.scheme_order()) {
     if (!m_hooks.running()) return;

@@ -92,8 +92,12 @@ constexpr std::array<Word, 7> queue_words{{{"pending", "待发送"},
                                            {"failed", "失败"},
                                            {"skipped", "已跳过"},
                                            {"cancelled", "已取消"}}};
-constexpr std::array<Word, 4> record_words{
-    {{"success", "成功"}, {"failed", "失败"}, {"skipped", "已跳过"}, {"pending", "待发送"}}};
+constexpr std::array<Word, 6> record_words{{{"success", "成功"},
+                                            {"failed", "失败"},
+                                            {"skipped", "已跳过"},
+                                            {"pending", "待发送"},
+                                            {"sending", "发送中"},
+                                            {"unknown", "已发送，结果未知"}}};
 constexpr std::array<const char*, 3> format_words{"文本", "图片计划", "趋势K线"};
 
 bool read_bool(const json& mapping, const char* key, bool fallback) {
@@ -249,8 +253,12 @@ MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
                                                 const QString& status_text) {
   const QString status = status_text.trimmed();
   const QString message = error_message.trimmed();
+  if (status == QLatin1String("unknown")) {
+    return {msr_text("发送结果未知"),
+            msr_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。")};
+  }
   if (status == QLatin1String("pending") || status == QLatin1String("success") ||
-      status == QLatin1String("preparing") ||
+      status == QLatin1String("preparing") || status == QLatin1String("sending") ||
       (message.isEmpty() && status != QLatin1String("skipped"))) {
     return {};
   }

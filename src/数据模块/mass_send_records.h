@@ -28,10 +28,9 @@ inline constexpr int MASS_SEND_PREPARING_STALE_SECONDS = 300;
 inline constexpr int MASS_SEND_ATTACHMENT_KEEP_COUNT = 80;
 inline constexpr int RECORD_PREVIEW_LENGTH = 180;
 inline constexpr int COMPACT_QUEUE_CONTENT_LENGTH = 240;
-// A text longer than this is not kept for a retry (a retry rebuilds it from
-// the plan): 500 records of full plan texts would make every store
-// operation slow.
-inline constexpr int MAX_RETRY_CONTENT_LENGTH = 2000;
+// A text is kept whole for a retry up to SafeW's own limit for one message;
+// a longer one could never be sent again anyway.
+inline constexpr int MAX_RETRY_CONTENT_LENGTH = safew_bot_client::MAX_MESSAGE_TEXT_LENGTH;
 
 class MassSendStoreError : public 无效值错误 {
  public:
@@ -45,7 +44,10 @@ std::optional<QueueStatus> queue_status_from_text(const QString& text);  // trim
 // pending, preparing and sending: still to be finished.
 bool is_active(QueueStatus status);
 
-enum class RecordStatus { Success, Failed, Skipped, Pending };
+// A send is recorded as Sending before its request leaves and finished in
+// place; an answer that never came (or could not be read) leaves Unknown:
+// the message may have reached the chat, so nothing resends it unasked.
+enum class RecordStatus { Success, Failed, Skipped, Pending, Sending, Unknown };
 QString record_status_text(RecordStatus status);
 QString record_status_label(RecordStatus status);
 std::optional<RecordStatus> record_status_from_text(const QString& text);
@@ -91,8 +93,9 @@ struct MassSendErrorDiagnosis {
   bool operator==(const MassSendErrorDiagnosis&) const = default;
 };
 
-// Empty for pending, success and preparing, and for an empty message unless
-// skipped; otherwise the first rule whose words the message holds.
+// Empty for pending, sending, success and preparing, and for an empty
+// message unless skipped; "发送结果未知" for unknown; otherwise the first rule
+// whose words the message holds.
 MassSendErrorDiagnosis classify_mass_send_error(const QString& error_message,
                                                 const QString& status = {});
 

@@ -88,6 +88,13 @@ QString redacted(const SafeWChannelConfig& config, const QString& text) {
   }
 }
 
+// The record's words for a send whose answer never came: SafeW may have
+// posted it, so the user looks before sending again.
+QString answer_lost_text(const QString& cause) {
+  return svc_text("已发送，结果未知：") + cause +
+         svc_text("消息可能已经发出，请先到 SafeW 群里确认，再决定是否重新发送。");
+}
+
 QString text_of(const json& value) {
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
   if (value.is_null() || value.is_discarded()) return {};
@@ -307,20 +314,46 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
                                   : svc_text("同一计划已向该 SafeW 会话成功发送过相同内容。");
     return {false, message, write_record(record_task, RecordStatus::Skipped, message)};
   }
-  safew_bot_client::SafeWRequestResult reply;
+  std::unique_ptr<safew_bot_client::SafeWBotClient> client;
   try {
-    const auto client = client_for(config, m_http, m_cancel);
-    reply = photo ? client->send_photo_file(task.target_chat_id, task.attachment_path, task.content)
-                  : client->send_message(task.target_chat_id, task.content);
+    client = client_for(config, m_http, m_cancel);
   } catch (const safew_bot_client::SafeWApiError& error) {
     return {false, error.消息(), write_record(record_task, RecordStatus::Failed, error.消息())};
   }
+  // On disk before the request leaves: a crash or a lost answer leaves a
+  // record that says the message may be there.
+  MassSendRecord record = write_record(record_task, RecordStatus::Sending, {});
+  const auto finish = [&](RecordStatus status, const QString& error, const QString& sent_at = {},
+                          const QString& message_id = {}) {
+    record.status = status;
+    record.error_message = error;
+    record.sent_at = sent_at;
+    record.safe_w_message_id = message_id;
+    const MassSendErrorDiagnosis diagnosis =
+        classify_mass_send_error(error, record_status_text(status));
+    record.error_category = diagnosis.category;
+    record.error_hint = diagnosis.hint;
+    return m_store->finish_record(record);
+  };
+  safew_bot_client::SafeWRequestResult reply;
+  try {
+    reply = photo ? client->send_photo_file(task.target_chat_id, task.attachment_path, task.content)
+                  : client->send_message(task.target_chat_id, task.content);
+  } catch (const safew_bot_client::SafeWApiError& error) {
+    if (error.kind() == safew_bot_client::SafeWFailureKind::AnswerLost) {
+      const QString message = answer_lost_text(error.消息());
+      return {false, message, finish(RecordStatus::Unknown, message)};
+    }
+    return {false, error.消息(), finish(RecordStatus::Failed, error.消息())};
+  } catch (const 网络请求错误&) {
+    // Broken off after the request went out (the client leaves these to us).
+    const QString message = answer_lost_text(svc_text("SafeW 连接在回复前中断。"));
+    return {false, message, finish(RecordStatus::Unknown, message)};
+  }
   QString message_id = field(reply.result, "message_id");
   if (message_id.isEmpty()) message_id = field(reply.result, "id");
-  const MassSendRecord record =
-      write_record(record_task, RecordStatus::Success, {}, now_text(), message_id);
   return {true, photo ? svc_text("SafeW 图片发送成功。") : svc_text("SafeW 消息发送成功。"),
-          record};
+          finish(RecordStatus::Success, {}, now_text(), message_id)};
 }
 
 MassSendQueueItem MassSendService::enqueue_safew_task(

@@ -385,6 +385,51 @@ bool MassSendStore::has_success_record(const QString& plan_id, const QString& ta
   });
 }
 
+MassSendRecord MassSendStore::finish_record(const MassSendRecord& record) const {
+  const MassSendRecord normalized = normalize_record(record);
+  const Guard guard(*this);
+  Previous previous;
+  json document = read_document(&previous);
+  json& records = array_of(document, "records");
+  const auto stored = std::find_if(records.begin(), records.end(), [&](const json& entry) {
+    return text_of(entry, "record_id").trimmed() == normalized.record_id;
+  });
+  if (stored != records.end()) {
+    *stored = record_to_json(normalized);
+  } else {  // pushed out by newer records meanwhile: the outcome still counts
+    records.push_back(record_to_json(normalized));
+    if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
+      records.erase(records.begin());
+    }
+  }
+  touch(document);
+  write_document(std::move(document), previous);
+  return normalized;
+}
+
+bool MassSendStore::has_unknown_outcome(const QString& plan_id,
+                                        const QString& target_chat_id) const {
+  const QString plan = plan_id.trimmed();
+  const QString chat = target_chat_id.trimmed();
+  const Guard guard(*this);
+  const json document = read_document();
+  const json& records = array_or_empty(document, "records");
+  // The newest record of each format decides: a later answered send of the
+  // same format settles what an earlier one left open.
+  std::set<QString> decided;
+  for (std::size_t i = records.size(); i-- > 0;) {
+    const json& entry = records[i];
+    if (text_of(entry, "plan_id").trimmed() != plan ||
+        text_of(entry, "target_chat_id").trimmed() != chat ||
+        !decided.insert(text_of(entry, "send_format").trimmed()).second) {
+      continue;
+    }
+    const std::optional<RecordStatus> status = record_status_from_text(text_of(entry, "status"));
+    if (status == RecordStatus::Sending || status == RecordStatus::Unknown) return true;
+  }
+  return false;
+}
+
 int MassSendStore::count_retry_records(const QString& source_record_id) const {
   const QString id = source_record_id.trimmed();
   if (id.isEmpty()) return 0;

@@ -60,6 +60,12 @@ class MassSendStore {
   bool has_success_record(const QString& plan_id, const QString& target_chat_id,
                           const QString& content) const;
   int count_retry_records(const QString& source_record_id) const;
+  // The outcome of a record appended as sending, in its place (appended
+  // again when newer records have pushed it out).
+  MassSendRecord finish_record(const MassSendRecord& record) const;
+  // A send of this plan to this chat is still sending or its answer was lost
+  // (the newest record of some format says so): it may already be there.
+  bool has_unknown_outcome(const QString& plan_id, const QString& target_chat_id) const;
 
   // Queue.
   MassSendQueueItem append_queue_item(const MassSendQueueItem& item) const;

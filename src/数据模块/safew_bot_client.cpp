@@ -259,11 +259,13 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
   } catch (const 网络请求错误& error) {
     switch (error.类别()) {
       case 网络故障类别::超时:
-        throw SafeWApiError(client_text("连接 SafeW 超时，请稍后重试。"));
+        throw SafeWApiError(client_text("连接 SafeW 超时，请稍后重试。"), std::nullopt,
+                            SafeWFailureKind::AnswerLost);
+      case 网络故障类别::TLS中断:  // the stream may have ended after the request went out
+        throw SafeWApiError(connection_failed(), std::nullopt, SafeWFailureKind::AnswerLost);
       case 网络故障类别::名称解析:
       case 网络故障类别::连接失败:
       case 网络故障类别::证书失败:
-      case 网络故障类别::TLS中断:
       case 网络故障类别::不安全请求:
         throw SafeWApiError(connection_failed());
       default:
@@ -284,8 +286,15 @@ SafeWRequestResult SafeWBotClient::send(const QString& method_in, const QByteArr
     throw SafeWApiError(friendly_error_text(response.状态码, redact(description)), response.状态码);
   }
   const std::optional<json> parsed = json_file::parse(response.正文);
-  if (!parsed) throw SafeWApiError(client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"));
-  if (!parsed->is_object()) throw SafeWApiError(client_text("SafeW 返回格式异常，结果不是对象。"));
+  // SafeW took the request and said something we cannot read: no proof it was refused.
+  if (!parsed) {
+    throw SafeWApiError(client_text("SafeW 返回内容不是有效 JSON，暂时无法识别结果。"),
+                        std::nullopt, SafeWFailureKind::AnswerLost);
+  }
+  if (!parsed->is_object()) {
+    throw SafeWApiError(client_text("SafeW 返回格式异常，结果不是对象。"), std::nullopt,
+                        SafeWFailureKind::AnswerLost);
+  }
 
   SafeWRequestResult result;
   result.ok = betting_values::truthy(parsed->value("ok", json()));

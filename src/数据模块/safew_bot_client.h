@@ -27,23 +27,33 @@ inline constexpr const char* DEFAULT_SAFEW_API_ROOT = "https://api.safew.org";
 inline constexpr const char* TOKEN_PATH_STYLE_DIRECT = "token";
 inline constexpr const char* TOKEN_PATH_STYLE_BOT_PREFIX = "bot_token";
 inline constexpr double DEFAULT_TIMEOUT_SECONDS = 8.0;
+// The longest text SafeW takes in one message, in characters.
+inline constexpr int MAX_MESSAGE_TEXT_LENGTH = 4096;
 
 // How the token stands in the path: as it is, or behind "bot".
 enum class TokenPathStyle { Direct, BotPrefix };
 QString token_path_style_text(TokenPathStyle style);  // "token", "bot_token"
 std::optional<TokenPathStyle> token_path_style_from_text(const QString& text);
 
+// Whether SafeW may have taken the request: refused (a local check, a
+// connection never made, SafeW's own refusal) or the answer was lost (timed
+// out, the stream broken, a reply that cannot be read).
+enum class SafeWFailureKind { Refused, AnswerLost };
+
 // The message is for the user as it stands; `status_code` is the HTTP status
 // of an error answer, the envelope's error_code of a refused call, and
 // nothing for local checks and failed connections. Never holds the token.
 class SafeWApiError : public 无效值错误 {
  public:
-  explicit SafeWApiError(const QString& message, std::optional<qint64> status_code = std::nullopt)
-      : 无效值错误(message), m_status_code(status_code) {}
+  explicit SafeWApiError(const QString& message, std::optional<qint64> status_code = std::nullopt,
+                         SafeWFailureKind kind = SafeWFailureKind::Refused)
+      : 无效值错误(message), m_status_code(status_code), m_kind(kind) {}
   std::optional<qint64> status_code() const { return m_status_code; }
+  SafeWFailureKind kind() const { return m_kind; }
 
  private:
   std::optional<qint64> m_status_code;
+  SafeWFailureKind m_kind;
 };
 
 struct SafeWRequestResult {

@@ -24,6 +24,14 @@ bool is_unix_symlink(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+quint32 little_endian(const QByteArray& bytes, qsizetype at, int width) {
+  quint32 value = 0;
+  for (int i = width - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+  }
+  return value;
+}
+
 }  // namespace script_package_archive_cpp
 
 ScriptArchiveError::ScriptArchiveError()
@@ -79,6 +87,46 @@ ScriptPackageArchive ScriptPackageArchive::open(QByteArray bytes) {
     impl->members.push_back(std::move(member));
   }
   return ScriptPackageArchive(std::move(impl));
+}
+
+std::optional<std::vector<ScriptArchiveMember>> ScriptPackageArchive::listed_members(
+    const QByteArray& bytes) {
+  using namespace script_package_archive_cpp;
+  constexpr qsizetype end_record = 22;  // the end of central directory record, comment aside
+  constexpr qsizetype entry_header = 46;
+  const qsizetype size = bytes.size();
+  qsizetype end = -1;
+  for (qsizetype at = size - end_record; at >= 0 && at >= size - end_record - 65535; --at) {
+    if (little_endian(bytes, at, 4) == 0x06054b50U) {
+      end = at;
+      break;
+    }
+  }
+  if (end < 0) return std::nullopt;
+  const quint32 count = little_endian(bytes, end + 10, 2);
+  qsizetype at = little_endian(bytes, end + 16, 4);
+  std::vector<ScriptArchiveMember> members;
+  for (quint32 index = 0; index < count; ++index) {
+    if (at < 0 || at + entry_header > end || little_endian(bytes, at, 4) != 0x02014b50U) {
+      return std::nullopt;
+    }
+    const qsizetype name_length = little_endian(bytes, at + 28, 2);
+    const qsizetype skipped = little_endian(bytes, at + 30, 2) + little_endian(bytes, at + 32, 2);
+    if (at + entry_header + name_length + skipped > end) return std::nullopt;
+    const QByteArray raw = bytes.mid(at + entry_header, name_length);
+    ScriptArchiveMember member;
+    member.name = ((little_endian(bytes, at + 8, 2) & 0x0800U) != 0 ? QString::fromUtf8(raw)
+                                                                    : QString::fromLatin1(raw))
+                      .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    member.is_directory = member.name.endsWith(QLatin1Char('/'));
+    member.is_symlink = (little_endian(bytes, at + 4, 2) >> 8) == ZIP_OPSYS_UNIX &&
+                        ((little_endian(bytes, at + 38, 4) >> 16) & S_IFMT) == S_IFLNK;
+    member.declared_size = little_endian(bytes, at + 24, 4);
+    member.index = index;
+    members.push_back(std::move(member));
+    at += entry_header + name_length + skipped;
+  }
+  return members;
 }
 
 const std::vector<ScriptArchiveMember>& ScriptPackageArchive::members() const {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The ZIP reader of script packages. It only reads: names come back as the
@@ -30,6 +31,10 @@ class ScriptPackageArchive {
  public:
   // Opens the archive held in `bytes`; ScriptArchiveError when it is none.
   static ScriptPackageArchive open(QByteArray bytes);
+  // The members as the central directory lists them, read without the ZIP
+  // library (which refuses an archive with two members of one name, so the
+  // caller can still say why); nothing when the directory cannot be read.
+  static std::optional<std::vector<ScriptArchiveMember>> listed_members(const QByteArray& bytes);
 
   ScriptPackageArchive(ScriptPackageArchive&&) noexcept;
   ScriptPackageArchive& operator=(ScriptPackageArchive&&) noexcept;

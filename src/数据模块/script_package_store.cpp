@@ -90,9 +90,9 @@ ordered_json install_meta(const QString& package_hash,
           {"content_digest", verification.content_digest.toStdString()}};
 }
 
-// The checked members, read whole once (archive order).
-std::vector<ScriptFile> checked_members(const ScriptPackageArchive& archive) {
-  const auto& members = archive.members();
+// The member table's refusals, in archive order: no manifest, an unsafe
+// name, a name met before, too much to unpack.
+void check_member_table(const std::vector<ScriptArchiveMember>& members) {
   if (std::none_of(members.begin(), members.end(), [](const ScriptArchiveMember& member) {
         return script_signature::normalized_name(member.name) ==
                QLatin1String(ScriptPackageStore::manifest_name);
@@ -114,6 +114,12 @@ std::vector<ScriptFile> checked_members(const ScriptPackageArchive& archive) {
       refuse("脚本包解压后体积过大，已拒绝导入。");
     }
   }
+}
+
+// The checked members, read whole once (archive order).
+std::vector<ScriptFile> checked_members(const ScriptPackageArchive& archive) {
+  const auto& members = archive.members();
+  check_member_table(members);
   std::vector<ScriptFile> files;
   for (const ScriptArchiveMember& member : members) {
     if (!member.is_directory) {
@@ -340,12 +346,21 @@ ScriptManifest ScriptPackageStore::import_package(const QString& package_path) c
   QString package_hash;
   try {
     const QByteArray bytes = read_package(package_path);
-    package_hash =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    package_hash = script_signature::sha256_hex(bytes);
     QDir().mkpath(m_installed_dir);
     recover_interrupted_imports(m_installed_dir);
-    const ScriptPackageArchive archive = ScriptPackageArchive::open(bytes);
-    files = checked_members(archive);
+    std::optional<ScriptPackageArchive> archive;
+    try {
+      archive.emplace(ScriptPackageArchive::open(bytes));
+    } catch (const ScriptArchiveError&) {
+      // The ZIP library refuses some tables outright (two members of one
+      // name): the table's own refusal tells the user more.
+      if (const auto listed = ScriptPackageArchive::listed_members(bytes)) {
+        check_member_table(*listed);
+      }
+      throw;
+    }
+    files = checked_members(*archive);
     verification = script_signature::verify_files_signature(
         files, script_signature::SignatureSource::归档, m_keys);
   } catch (const ScriptArchiveError& error) {

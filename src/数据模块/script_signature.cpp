@@ -5,7 +5,6 @@
 #include "数据模块/script_lookup.h"
 #include "数据模块/script_package_archive.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -44,11 +43,38 @@ using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
   throw ScriptSignatureError(QString::fromUtf8(message));
 }
 
-void append_big_endian(QByteArray& out, quint64 value, int bytes) {
-  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
-    out.append(static_cast<char>((value >> shift) & 0xffU));
+void put_big_endian(char* out, quint64 value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out[i] = static_cast<char>((value >> ((bytes - 1 - i) * 8)) & 0xffU);
   }
 }
+
+// OpenSSL's SHA-256: the package is hashed before every use, and Qt's own
+// implementation is several times slower on megabytes of scripts.
+class Sha256 {
+ public:
+  Sha256() : m_ctx(EVP_MD_CTX_new()) {
+    if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1) {
+      fail("脚本包摘要计算失败。");
+    }
+  }
+  void add(QByteArrayView bytes) {
+    if (!bytes.empty() &&
+        EVP_DigestUpdate(m_ctx.get(), bytes.data(), static_cast<size_t>(bytes.size())) != 1) {
+      fail("脚本包摘要计算失败。");
+    }
+  }
+  QString hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(m_ctx.get(), digest, &length) != 1) fail("脚本包摘要计算失败。");
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex());
+  }
+
+ private:
+  MdCtxPtr m_ctx;
+};
 
 // Standard Base64, padded, nothing else: what Python's b64decode(validate=True) takes.
 std::optional<QByteArray> strict_base64(const QString& text) {
@@ -165,19 +191,24 @@ QString calculate_content_digest(const std::vector<ScriptFile>& files) {
   // UTF-8 byte order is code-point order.
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(QByteArrayView(script_signature_cpp::kDomainPrefix, 20));
+  script_signature_cpp::Sha256 hash;
+  hash.add(QByteArrayView(script_signature_cpp::kDomainPrefix, 20));
   for (const auto& [name, content] : entries) {
-    QByteArray lengths;
-    script_signature_cpp::append_big_endian(lengths, static_cast<quint64>(name.size()), 4);
-    hash.addData(lengths);
-    hash.addData(name);
-    lengths.clear();
-    script_signature_cpp::append_big_endian(lengths, static_cast<quint64>(content->size()), 8);
-    hash.addData(lengths);
-    hash.addData(*content);
+    char lengths[8];
+    script_signature_cpp::put_big_endian(lengths, static_cast<quint64>(name.size()), 4);
+    hash.add(QByteArrayView(lengths, 4));
+    hash.add(name);
+    script_signature_cpp::put_big_endian(lengths, static_cast<quint64>(content->size()), 8);
+    hash.add(QByteArrayView(lengths, 8));
+    hash.add(*content);
   }
-  return QString::fromLatin1(hash.result().toHex());
+  return hash.hex();
+}
+
+QString sha256_hex(QByteArrayView bytes) {
+  script_signature_cpp::Sha256 hash;
+  hash.add(bytes);
+  return hash.hex();
 }
 
 QString calculate_archive_digest(const ScriptPackageArchive& archive) {

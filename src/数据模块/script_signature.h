@@ -3,6 +3,7 @@
 #include "common/错误类型.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,8 @@ bool is_unsafe_name(const QString& name);
 bool is_excluded_name(const QString& name);
 
 QString calculate_content_digest(const std::vector<ScriptFile>& files);
+// Lower-case hex SHA-256 of the bytes (the package file's own hash).
+QString sha256_hex(QByteArrayView bytes);
 QString calculate_archive_digest(const ScriptPackageArchive& archive);
 QString calculate_directory_digest(const QString& folder);
 

@@ -507,6 +507,29 @@ QHash<QString, double> 枚举理论概率映射(const QString& candidate_type, i
       for (int i = 0; i < n; ++i) count *= ((mask >> i) & 1) ? 10 - first_side : first_side;
       add(forms[mask], count);
     }
+  } else if (c == 类别::路数012) {
+    // The label depends only on how many digits fall in each class mod 3
+    // (0369, 147, 258): count the numbers per split instead of listing them.
+    std::vector<long long> factorial(static_cast<std::size_t>(n) + 1, 1);
+    for (int i = 1; i <= n; ++i) factorial[static_cast<std::size_t>(i)] = factorial[i - 1] * i;
+    const auto power = [](long long base, int exponent) {
+      long long value = 1;
+      for (int i = 0; i < exponent; ++i) value *= base;
+      return value;
+    };
+    for (int zero = 0; zero <= n; ++zero) {
+      for (int one = 0; zero + one <= n; ++one) {
+        const int two = n - zero - one;
+        const long long orders =
+            factorial[static_cast<std::size_t>(n)] /
+            (factorial[static_cast<std::size_t>(zero)] * factorial[static_cast<std::size_t>(one)] *
+             factorial[static_cast<std::size_t>(two)]);
+        std::vector<int> probe(static_cast<std::size_t>(zero), 0);
+        probe.insert(probe.end(), static_cast<std::size_t>(one), 1);
+        probe.insert(probe.end(), static_cast<std::size_t>(two), 2);
+        add(单标签(c, probe), orders * power(4, zero) * power(3, one + two));
+      }
+    }
   } else if (c == 类别::定位胆 || c == 类别::不定位胆) {
     long long without = 1;
     for (int i = 0; i < n; ++i) without *= 9;

@@ -1,6 +1,8 @@
 // Shows the SafeW mass-send centre over a store of sample records and queue
 // items, for looking at it on a real display:
 //   mass_send_records_demo [width] [height] [tab]
+// Without a size (or with 0 0) the centre takes the size it chooses itself
+// for the screen.
 #include "数据模块/mass_send_store.h"
 #include "界面模块/计划追号/mass_send_records_dialog.h"
 
@@ -12,8 +14,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int width = args.size() > 1 ? args[1].toInt() : 1080;
-  const int height = args.size() > 2 ? args[2].toInt() : 620;
+  const int width = args.size() > 1 ? args[1].toInt() : 0;
+  const int height = args.size() > 2 ? args[2].toInt() : 0;
   const int tab = args.size() > 3 ? args[3].toInt() : 0;
   QTemporaryDir dir;
   qputenv("VELQUA_RUNTIME_ROOT", dir.path().toUtf8());
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
       {RecordStatus::Failed, "趋势K线", "SafeW 请求超时，请检查网络后重试。"},
       {RecordStatus::Success, "趋势K线", ""},
       {RecordStatus::Failed, "文本", "SafeW 请求超时，请检查网络后重试。"},
+      {RecordStatus::Unknown, "文本",
+       "已发送，结果未知：SafeW 连接在回复前中断。消息可能已经发出，请先到 SafeW "
+       "群里确认，再决定是否重新发送。"},
   };
   int n = 0;
   for (const auto& s : samples) {
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
   MassSendRecordsDependencies dependencies;
   dependencies.store_file = file;
   MassSendRecordsDialog dialog(dependencies);
-  dialog.resize(width, height);
+  if (width > 0 && height > 0) dialog.resize(width, height);
   dialog.tabs()->setCurrentIndex(tab);
   dialog.show();
   return app.exec();

@@ -1,6 +1,8 @@
 // Shows the script analysis page alone after a finished run, for looking at
 // it on a real display:
-//   script_analysis_demo [width] [height]
+//   script_analysis_demo [width] [height] [stars]
+// `stars` are the digits of the stars the script supports (default 123); the
+// run takes the first.
 // The page gets the size the main window leaves it (the window less 147).
 // A signed test package (key made for the demo) is imported from a
 // temporary folder and run in mode "全位置" over 300 draws of trx_ffc.
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const int width = args.size() > 1 ? args[1].toInt() : 1280;
   const int height = args.size() > 2 ? args[2].toInt() : 800;
+  const QString stars = args.size() > 3 ? args[3] : QStringLiteral("123");
+  nlohmann::ordered_json supported = nlohmann::ordered_json::array();
+  for (const QChar digit : stars) supported.push_back(digit.digitValue());
 
   QTemporaryDir dir;
   qputenv("VELQUA_RUNTIME_ROOT", dir.path().toUtf8());
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
       {"name", "胆码演示"},
       {"version", "1.2.0"},
       {"entry", "main:run"},
-      {"supported_stars", {1, 2, 3}},
+      {"supported_stars", supported},
       {"description", "按同屏位置给出四个胆码"},
       {"default_same_screen_mode", "all_positions"},
       {"parameters",
@@ -113,7 +118,7 @@ int main(int argc, char** argv) {
       page->导入脚本();
       step = 1;
     } else if (step == 1) {
-      page->运行参数()->星级按钮(2)->click();
+      page->运行参数()->星级按钮(supported.front().get<int>())->click();
       page->运行脚本();
       step = 2;
     } else {

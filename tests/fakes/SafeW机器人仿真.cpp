@@ -5,8 +5,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <thread>
 
 namespace SafeW机器人仿真_cpp {
@@ -36,6 +42,34 @@ std::string chat_id_of(const SafeW机器人仿真::收到的请求& request) {
     if (part.名称 == "chat_id" && part.文件名.empty()) return part.内容;
   }
   return {};
+}
+
+int port_of(const sockaddr_storage& address) {
+  return address.ss_family == AF_INET
+             ? ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port)
+             : -1;
+}
+
+// Hangs up the server side of the connection between the two ports, so the
+// client reads no reply at all: the server's own socket is not handed to a
+// handler, so it is found among the process's open sockets.
+void hang_up(int local_port, int remote_port) {
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == dirfd(folder)) continue;
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    socklen_t local_size = sizeof local;
+    socklen_t peer_size = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0 ||
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) {
+      continue;
+    }
+    if (port_of(local) == local_port && port_of(peer) == remote_port) shutdown(fd, SHUT_RDWR);
+  }
+  closedir(folder);
 }
 
 }  // namespace SafeW机器人仿真_cpp
@@ -246,6 +280,12 @@ void SafeW机器人仿真::handle(const void* request_ptr, void* response_ptr) {
   if (!m_scripted.empty()) {
     脚本应答 scripted = std::move(m_scripted.front());
     m_scripted.pop_front();
+    if (scripted.收到时) scripted.收到时();
+    if (scripted.收下后断开) {
+      hang_up(req.local_port, req.remote_port);
+      res.status = 200;
+      return;
+    }
     if (scripted.延迟毫秒 > 0) {
       m_server->wake.wait_for(lock, std::chrono::milliseconds(scripted.延迟毫秒),
                               [this] { return m_stopping; });

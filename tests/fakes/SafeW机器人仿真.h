@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,8 @@
 // only, over TLS with the generated test CA (or plain http), knows one token,
 // its chats and updates, refuses like the real service (401, a missing chat,
 // a bot removed from a group, 429 with retry_after, a photo too large),
-// replays scripted answers first and records every request it received.
+// replays scripted answers first (or takes a message and hangs up without a
+// reply) and records every request it received.
 class SafeW机器人仿真 {
  public:
   enum class 传输 { HTTPS, 明文HTTP, 未知根证书 };
@@ -29,7 +31,9 @@ class SafeW机器人仿真 {
     std::string 正文;
     std::string 内容类型 = "application/json";
     int 延迟毫秒 = 0;
-    bool 中途断开 = false;  // announces the whole body, sends half, closes
+    bool 中途断开 = false;              // announces the whole body, sends half, closes
+    bool 收下后断开 = false;            // takes the request whole, then closes without a reply
+    std::function<void()> 收到时 = {};  // runs when the request has arrived, before any answer
   };
 
   struct 表单部分 {

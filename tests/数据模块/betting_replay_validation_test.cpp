@@ -110,6 +110,32 @@ TEST(betting_replay_validation, 一百二十行复盘一百期从第二十一行
   EXPECT_EQ(progress.back(), std::make_pair(100, 100));
 }
 
+// The return strategy of an issue looks at the records of every scheme at
+// that issue, once: when it fires, each of them carries the note, and the
+// count of firings is the count of noted issues.
+TEST(betting_replay_validation, 回头规则每期对全部方案判定一次) {
+  ReplayValidationRequest asked = request({scheme("a"), scheme("b")}, rows(60), 40);
+  asked.return_strategy_configs = json{{"整体亏损回头", {{"enabled", true}, {"threshold", "0.1"}}}};
+  const ReplayValidationResult result = run_betting_replay_validation(asked);
+  ASSERT_TRUE(result.ok()) << result.issues.join('\n').toStdString();
+  std::map<QString, std::set<QString>> noted_by_issue;
+  std::map<QString, std::set<QString>> judged_by_issue;
+  for (const BetRecord& record : result.records) {
+    if (record.draw_status != DrawStatus::中 && record.draw_status != DrawStatus::挂) continue;
+    judged_by_issue[record.issue_number].insert(record.scheme_id);
+    const qsizetype at = record.remark.indexOf(QStringLiteral("回头重算：整体亏损回头"));
+    if (at < 0) continue;
+    EXPECT_EQ(record.remark.indexOf(QStringLiteral("回头重算："), at + 1), -1)
+        << record.remark.toStdString();
+    noted_by_issue[record.issue_number].insert(record.scheme_id);
+  }
+  ASSERT_FALSE(noted_by_issue.empty());
+  for (const auto& [issue, schemes] : noted_by_issue) {
+    EXPECT_EQ(schemes, judged_by_issue[issue]) << issue.toStdString();
+  }
+  EXPECT_EQ(result.summary.return_trigger_count, static_cast<int>(noted_by_issue.size()));
+}
+
 TEST(betting_replay_validation, 期号排序与行的读取) {
   const std::vector<std::pair<QString, QString>> before = {
       {"9", "10"}, {"A9", "A10"}, {"A10", "B1"}, {"10", "A1"}, {"A1", "期号"}, {"0099", "100"}};

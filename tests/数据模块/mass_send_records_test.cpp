@@ -142,7 +142,7 @@ TEST(群发词汇, 记录和队列项的规范化) {
   EXPECT_EQ(normalized.content_digest, build_content_digest(q("第1期 计划")));
   EXPECT_EQ(normalized.error_category, q("网络连接异常"));
   EXPECT_EQ(normalized.retry_index, 999);
-  EXPECT_TRUE(normalized.retry_content.isEmpty());  // too long to keep: rebuilt on retry
+  EXPECT_TRUE(normalized.retry_content.isEmpty());  // longer than SafeW takes in one message
   EXPECT_EQ(record_from_json(record_to_json(normalized)), normalized);
 
   MassSendQueueItem item;

@@ -228,6 +228,27 @@ TEST_F(脚本包仓库, 成员表的拒绝) {
       QStringList{});
 }
 
+// Two members spelled exactly alike: the ZIP library will not even open
+// such an archive, yet the user is told what is wrong with it.
+TEST_F(脚本包仓库, 同名成员说明是重复文件名) {
+  const QByteArray manifest = simple_script("demo", "")[0].content;
+  const QString path = QDir(folder).filePath(QStringLiteral("twice.vqscript"));
+  write_zip(path, {{"manifest.json", manifest}, {"main.py", "a = 1\n"}, {"main.pz", "b = 2\n"}});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  ASSERT_EQ(bytes.count("main.pz"), 2) << "local and central header";
+  bytes.replace("main.pz", "main.py");
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  EXPECT_EQ(refusal([&] { store->import_package(path); }),
+            QStringLiteral("脚本包包含重复文件名，已拒绝导入。"));
+  EXPECT_EQ(
+      QDir(store->installed_dir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{});
+}
+
 TEST_F(脚本包仓库, 实际大小而非声明大小) {
   auto files = signed_files(simple_script("demo", "    return {}\n"), key);
   std::vector<ZipMember> members;

@@ -193,17 +193,21 @@ TEST(计划号码池生成器, 理论概率枚举) {
   EXPECT_DOUBLE_EQ(计划号码::枚举理论概率映射("组选形态", 4, {"豹子"}).value("豹子"), 0.001);
   EXPECT_DOUBLE_EQ(计划号码::枚举理论概率映射("大小形态", 2, {"大小", "x"}).value("x"), 0.0);
   // The counted shortcuts agree with reading every number as a draw.
-  for (const char* type : {"和值", "和尾", "和值单双", "质合形态", "阴阳形态"}) {
-    const QStringList pool = 计划号码::号码池(type, 3);
-    const auto fast = 计划号码::枚举理论概率映射(type, 3, pool);
+  const std::pair<const char*, int> cases[] = {{"和值", 3},      {"和尾", 3},     {"和值单双", 3},
+                                               {"质合形态", 3},  {"阴阳形态", 3}, {"012路个数", 1},
+                                               {"012路个数", 3}, {"012路个数", 5}};
+  for (const auto& [type, star] : cases) {
+    const QStringList pool = 计划号码::号码池(type, star);
+    const auto fast = 计划号码::枚举理论概率映射(type, star, pool);
+    const QStringList numbers = 计划号码::直选号码全集(star).全部();
     QHash<QString, double> slow;
-    for (const QString& number : 计划号码::直选号码全集(3).全部()) {
+    for (const QString& number : numbers) {
       std::vector<int> digits;
       for (QChar ch : number) digits.push_back(ch.digitValue());
-      slow[计划号码::命中标签(type, digits)] += 0.001;
+      slow[计划号码::命中标签(type, digits)] += 1.0 / static_cast<double>(numbers.size());
     }
     for (const QString& label : pool)
-      EXPECT_NEAR(fast.value(label), slow.value(label), 1e-9) << type;
+      EXPECT_NEAR(fast.value(label), slow.value(label), 1e-9) << type << " " << star;
   }
 }
 

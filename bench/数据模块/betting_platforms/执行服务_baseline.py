@@ -2,7 +2,8 @@
 prepared (a preview payload and a ledger append), submitted (the issue read
 again, the in-flight mark forced to the disk, the write) and its order query
 written back, against a loopback HTTP server that answers like the fake;
-beside it the same ledger work alone. The ledger uses the journal of
+beside it the same ledger work alone, and the in-flight mark alone (its
+fsync is the cost every real order pays before its write). The ledger uses the journal of
 执行账本_baseline.py. Prints milliseconds per order."""
 
 import http.server
@@ -93,6 +94,23 @@ def ledger_alone(ledger, i):
     ledger.save()
 
 
+def in_flight_marks(ledgers):
+    """The in-flight mark alone, on records appended beforehand."""
+    rounds = []
+    for ledger in ledgers:
+        records = []
+        for i in range(100):
+            record = new_record(i)
+            ledger.append(record)
+            records.append(record)
+        start = time.perf_counter()
+        for record in records:
+            record["status"] = "submit_in_flight"
+            ledger.save()
+        rounds.append((time.perf_counter() - start) * 1000 / 100)
+    return sorted(rounds)[1]
+
+
 def fresh_ledger():
     folder = tempfile.mkdtemp()
     ledger = Ledger(folder)
@@ -116,6 +134,8 @@ def main():
                 body(ledger, i)
             rounds.append((time.perf_counter() - start) * 1000 / 100)
         print("%-36s %8.3f ms per order" % (name, sorted(rounds)[1]))
+    print("%-36s %8.3f ms per order" % ("BM_InFlightMarkFor100Orders",
+                                        in_flight_marks([fresh_ledger() for _ in range(3)])))
     server.shutdown()
 
 

@@ -84,6 +84,20 @@ std::shared_ptr<BettingExecutionLedger> fresh_ledger(const QTemporaryDir& dir, i
   return std::make_shared<BettingExecutionLedger>(options);
 }
 
+BettingExecutionLedgerRecord prechecked_record(int i, int run) {
+  BettingExecutionLedgerRecord record;
+  record.execution_id = new_execution_id();
+  record.scheme_id = QStringLiteral("bench-%1").arg(i);
+  record.platform_id = "blueprint";
+  record.game_id = "203";
+  record.rule_id = "1078";
+  record.issue_no = QStringLiteral("2026121%1").arg(7000 + run);
+  record.mode = "real";
+  record.status = "prechecked";
+  record.amount_text = "10.999";
+  return record;
+}
+
 // Real time plus every wait the scheduler asked for, skipped at once.
 class SkippedWaitClock final : public SchedulerClock {
  public:
@@ -157,16 +171,7 @@ void BM_LedgerAloneFor100Orders(benchmark::State& state) {
   for (auto _ : state) {
     const auto ledger = fresh_ledger(dir, run++);
     for (int i = 0; i < 100; ++i) {
-      BettingExecutionLedgerRecord record;
-      record.execution_id = new_execution_id();
-      record.scheme_id = QStringLiteral("bench-%1").arg(i);
-      record.platform_id = "blueprint";
-      record.game_id = "203";
-      record.rule_id = "1078";
-      record.issue_no = QStringLiteral("2026121%1").arg(7000 + run);
-      record.mode = "real";
-      record.status = "prechecked";
-      record.amount_text = "10.999";
+      BettingExecutionLedgerRecord record = prechecked_record(i, run);
       ledger->append_record(record);
       ledger->mark_submit_in_flight(record.execution_id);
       SubmitAttempt attempt;
@@ -186,5 +191,26 @@ void BM_LedgerAloneFor100Orders(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_LedgerAloneFor100Orders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The in-flight mark alone: the one ledger step that must be on the disk
+// (journal line written and synced) before a real write may leave.
+void BM_InFlightMarkFor100Orders(benchmark::State& state) {
+  QTemporaryDir dir;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto ledger = fresh_ledger(dir, run++);
+    QStringList ids;
+    for (int i = 0; i < 100; ++i) {
+      BettingExecutionLedgerRecord record = prechecked_record(i, run);
+      ledger->append_record(record);
+      ids << record.execution_id;
+    }
+    state.ResumeTiming();
+    for (const QString& id : ids) benchmark::DoNotOptimize(ledger->mark_submit_in_flight(id));
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_InFlightMarkFor100Orders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

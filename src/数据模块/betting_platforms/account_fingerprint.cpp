@@ -95,6 +95,14 @@ QStringList account_fingerprint_candidates(const QString& account, const QString
   return {account_fingerprint(account, key_file), legacy_account_fingerprint(account)};
 }
 
+bool stored_fingerprint_of_login(const QString& stored, const QString& fingerprint,
+                                 const QString& legacy) {
+  const QString own = stored.trimmed();
+  const QString login = fingerprint.trimmed();
+  if (own.isEmpty() || login.isEmpty()) return true;
+  return own == login || (!legacy.trimmed().isEmpty() && own == legacy.trimmed());
+}
+
 bool account_fingerprint_matches(const QString& stored, const QString& account,
                                  const QString& key_file) {
   return account_fingerprint_candidates(account, key_file).contains(stored.trimmed());

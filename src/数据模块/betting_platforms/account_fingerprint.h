@@ -20,3 +20,9 @@ bool account_fingerprint_matches(const QString& stored, const QString& account,
                                  const QString& key_file = {});
 
 QString default_account_fingerprint_key_file();
+
+// A stored fingerprint belongs to the login of `fingerprint` and its older
+// form `legacy`: equal to either. An empty `fingerprint` (no login) matches
+// every stored one, an empty stored one every login.
+bool stored_fingerprint_of_login(const QString& stored, const QString& fingerprint,
+                                 const QString& legacy);

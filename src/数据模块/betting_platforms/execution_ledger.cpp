@@ -6,6 +6,7 @@
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace execution_ledger {
@@ -290,7 +291,10 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
         summary.contains("submit_in_flight") && summary["submit_in_flight"].is_object() &&
         json_value_text(summary["submit_in_flight"].value("request_state", PlatformJson()))
                 .trimmed() == QLatin1String("unknown");
-    if (!sent && in_flight_unknown && !attempt.allow_in_flight_clear) {
+    // Only the adapter, right after this record's own in-flight mark, may
+    // say that its request never left; nothing relabels a later state.
+    const bool cleared = attempt.allow_in_flight_clear && in_flight_unknown;
+    if (!sent && !cleared && record_entered_write_path(record)) {
       return el::failure(QStringLiteral("该记录已经进入平台提交链路，不能降级为“提交前未发送”；"
                                         "必须先只读查单。"),
                          record);
@@ -311,6 +315,29 @@ BettingExecutionLedgerWriteResult BettingExecutionLedger::record_submit_attempt(
     for (const QString& id : attempt.platform_order_ids + QStringList{attempt.platform_order_id}) {
       const QString trimmed = id.trimmed();
       if (!trimmed.isEmpty() && !ids.contains(trimmed)) ids << trimmed;
+    }
+    // One platform order belongs to one record: an id another record holds
+    // already is no receipt of this one; the order query finds its order.
+    std::set<QString> owned;
+    for (const Record& other : working()) {
+      if (other.execution_id == record.execution_id) continue;
+      for (const QString& digest :
+           other.platform_order_digests + QStringList{other.platform_order_digest}) {
+        if (!digest.isEmpty()) owned.insert(digest);
+      }
+    }
+    const qsizetype given = ids.size();
+    ids.removeIf([&](const QString& id) { return owned.count(platform_order_id_digest(id)) != 0; });
+    const bool reused = ids.size() != given;
+    if (reused) {
+      ledger_append_note(record,
+                         QStringLiteral("平台回执中的 %1 个订单号已属于其它执行记录，已忽略，"
+                                        "按本期平台订单自动匹配。")
+                             .arg(given - ids.size()));
+      if (attempt.success && ids.isEmpty()) {
+        status = LedgerStatus::ReceiptAmbiguous;
+        record.status = record.query_status = ledger_status_word(status);
+      }
     }
     if (!ids.isEmpty()) {
       qint64 count = ids.size();
@@ -544,7 +571,12 @@ BettingExecutionLedger::quarantine_inconsistent_historical_settlements() {
     std::vector<Record>& current = working();
     std::vector<QString> changed;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!(records[i] == current[i])) changed.push_back(records[i].execution_id);
+      // Flagged again at a later start: nothing new to write.
+      if (el::only_stamps_moved(current[i], records[i])) {
+        records[i] = current[i];
+      } else {
+        changed.push_back(records[i].execution_id);
+      }
     }
     current = std::move(records);
     commit(changed);

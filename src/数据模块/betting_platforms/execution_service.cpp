@@ -25,8 +25,6 @@ constexpr const char* kLogger = "执行服务";
 
 QString word(LedgerStatus status) { return ledger_status_word(status); }
 
-std::string cut(const QString& text, int length) { return text.left(length).toStdString(); }
-
 QString text_of(const PlatformJson& summary, const char* key) {
   if (!summary.is_object() || !summary.contains(key) || !summary[key].is_string()) return {};
   return QString::fromStdString(summary[key].get<std::string>()).trimmed();
@@ -107,10 +105,6 @@ QString first_hint(const BettingExecutionLedgerRecord& record,
   return orders.empty() ? QString() : orders.front().platform_order_hint;
 }
 
-bool answered_without_orders(const PlatformOrderQuerySnapshot& snapshot) {
-  return snapshot.answered && !snapshot.has_records();
-}
-
 }  // namespace execution_service
 
 namespace es = execution_service;
@@ -177,198 +171,37 @@ QString BettingExecutionService::verify_real_submit_issue_before_submit(
   request.line_id = line_id;
   request.timeout_seconds = timeout_seconds;
   request.min_remaining_seconds = min_remaining_seconds;
-  const SubmitRecheckSleeper sleep =
-      m_dependencies.sleep ? m_dependencies.sleep : [](double seconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      };
-  return verify_submit_issue(adapter, request, sleep);
+  return verify_submit_issue(adapter, request, sleeper());
+}
+
+SubmitRecheckSleeper BettingExecutionService::sleeper() const {
+  if (m_dependencies.sleep) return m_dependencies.sleep;
+  return
+      [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
 }
 
 BettingExecutionSubmitResult BettingExecutionService::submit_prechecked_real_order(
     const BettingExecutionPrepareResult& prepared, const RealOrderSubmitRequest& request) {
-  BettingExecutionSubmitResult result;
-  result.platform_id = prepared.platform_id;
-  result.record = prepared.record;
-  result.execution_id = prepared.record ? prepared.record->execution_id : QString();
-  auto refuse = [&result](const QString& reason) {
-    result.success = false;
-    result.blocked_reason = reason;
-    result.message = QStringLiteral("真实提交未执行：") + reason;
-    return result;
-  };
-  // The gates, the issue re-check, the in-flight mark and the write all run
-  // while this platform's submit lane is ours.
-  std::optional<PlatformRequestScheduler::Lease> lease;
-  try {
-    lease.emplace(scheduler().lease(prepared.platform_id, PlatformRequestLane::Submit,
-                                    m_dependencies.submit_queue_timeout_seconds));
-  } catch (const PlatformRequestQueueTimeout& timeout) {
-    if (QString reason = real_submit_block_reason(prepared, request); !reason.isEmpty()) {
-      return refuse(reason);
-    }
-    SubmitAttempt attempt;
-    attempt.message = timeout.消息();
-    attempt.redacted_summary = PlatformJson{{"pre_submit_queue", "timeout"}};
-    attempt.request_sent = false;
-    attempt.response_received = false;
-    result.ledger_write = m_ledger->record_submit_attempt(result.execution_id, attempt);
-    if (result.ledger_write->record) result.record = result.ledger_write->record;
-    return refuse(timeout.消息());
-  }
-  if (QString reason = real_submit_block_reason(prepared, request); !reason.isEmpty()) {
-    return refuse(reason);
-  }
-  const PlatformAdapter* adapter = adapter_for(prepared.platform_id);
-  if (!adapter) return refuse(QStringLiteral("未找到投注平台适配器。"));
-  return submit_in_lease(*adapter, prepared, request, std::move(result));
-}
+  RealOrderBatchRequest batch;
+  RealOrderBatchMember member;
+  member.prepared = prepared;
+  batch.members.push_back(std::move(member));
+  if (prepared.preview) batch.order = *prepared.preview;
+  batch.submit = request;
+  batch.book_gate_refusals = false;
+  const RealOrderBatchResult sent = submit_prechecked_real_batch(batch);
+  BettingExecutionSubmitResult result = sent.members.front();
+  if (!result.success || !request.query_after_submit) return result;
 
-BettingExecutionSubmitResult BettingExecutionService::submit_in_lease(
-    const PlatformAdapter& adapter, const BettingExecutionPrepareResult& prepared,
-    const RealOrderSubmitRequest& request, BettingExecutionSubmitResult result) {
   const BettingExecutionLedgerRecord& prepared_record = *prepared.record;
-  const PlatformOrderDraft& draft = prepared.preview->draft;
   const QString execution_id = prepared_record.execution_id;
-  auto fail = [&result](const QString& reason, const QString& message) {
-    result.success = false;
-    result.blocked_reason = reason;
-    result.message = message;
-    return result;
-  };
-  auto recheck = [&] {
-    return verify_real_submit_issue_before_submit(
-        adapter, prepared, request.line_id, request.timeout_seconds, request.min_remaining_seconds);
-  };
-
-  if (const QString reason = recheck(); !reason.isEmpty()) {
-    SubmitAttempt attempt;
-    attempt.message = reason;
-    attempt.redacted_summary = PlatformJson{{"pre_submit_issue_check", "blocked"}};
-    attempt.request_sent = false;
-    attempt.response_received = false;
-    result.ledger_write = m_ledger->record_submit_attempt(execution_id, attempt);
-    if (result.ledger_write->record) result.record = result.ledger_write->record;
-    return fail(reason, QStringLiteral("真实提交未执行：") + reason);
-  }
-
-  const BettingExecutionLedgerWriteResult in_flight = m_ledger->mark_submit_in_flight(execution_id);
-  if (!in_flight.success) {
-    result.record = in_flight.record ? in_flight.record : m_ledger->get_record(execution_id);
-    return fail(in_flight.message, QStringLiteral("真实提交未执行：") + in_flight.message);
-  }
-  result.record = in_flight.record;
-
-  PlatformSubmitOptions options;
-  options.line_id = request.line_id;
-  options.confirmed_by_user = request.confirmed_by_user;
-  options.timeout_seconds = request.timeout_seconds;
-  options.selected_currency_key = request.current_currency_key.trimmed();
-  auto game_issue = [&] {
-    return std::tuple(adapter.platform_id(), prepared_record.game_id, prepared_record.issue_no);
-  };
-  // Sent, answer unknown: only the next order query can tell.
-  auto ambiguous = [&](const QString& error_type) {
-    SubmitAttempt attempt;
-    attempt.message = QStringLiteral("真实提交请求异常，平台是否形成订单暂不明确。");
-    attempt.redacted_summary = PlatformJson{{"submit_error_type", es::cut(error_type, 64)}};
-    attempt.request_sent = true;
-    attempt.response_received = false;
-    attempt.order_acceptance_ambiguous = true;
-    result.ledger_write = m_ledger->record_submit_attempt(execution_id, attempt);
-    if (result.ledger_write->record) result.record = result.ledger_write->record;
-    const QString reason = QStringLiteral("真实提交请求异常，需要先只读查单确认平台是否形成订单。");
-    return fail(reason, reason);
-  };
-  auto send = [&]() -> std::optional<PlatformOperationResult> {
-    try {
-      return adapter.submit_order(draft, options);
-    } catch (const std::exception& error) {
-      const auto [platform, game, issue] = game_issue();
-      获取日志器(es::kLogger)
-          ->warn("智能投注平台真实提交请求异常：platform={} game={} issue={} error_type={}",
-                 platform, game, issue, es::error_type_name(error));
-      result.blocked_reason = es::error_type_name(error);
-      return std::nullopt;
-    }
-  };
-
-  std::optional<PlatformOperationResult> response = send();
-  if (!response) return ambiguous(result.blocked_reason);
-  PlatformSubmitOutcome outcome = es::outcome_of(*response);
-  std::optional<PlatformSubmitFailureAdvice> first_refusal;
-  if (outcome == PlatformSubmitOutcome::Refused && request.safe_retry_once) {
-    const PlatformSubmitFailureAdvice advice =
-        classify_real_submit_failure(response->message, response->redacted_data);
-    if (advice.safe_retry_after_confirmed_rejection && response->status_code > 0 &&
-        extract_platform_order_ids(response->data).isEmpty()) {
-      // Still in flight on disk: a fresh query must show no order of this
-      // record and the issue must still be the prepared one.
-      PlatformOrderQuery query;
-      query.game_id = prepared_record.game_id;
-      query.issue_no = prepared_record.issue_no;
-      query.line_id = request.line_id;
-      query.timeout_seconds = request.timeout_seconds;
-      std::optional<PlatformOrderQuerySnapshot> check;
-      try {
-        check = adapter.query_orders(query);
-      } catch (const std::exception&) {
-        check.reset();
-      }
-      const BettingExecutionLedgerRecord current = result.record ? *result.record : prepared_record;
-      if (check && es::answered_without_orders(*check) &&
-          select_orders_for_ledger_record(current, *check, m_ledger->load_records()).empty() &&
-          recheck().isEmpty()) {
-        first_refusal = advice;
-        result.retried = true;
-        response = send();
-        if (!response) return ambiguous(result.blocked_reason);
-        outcome = es::outcome_of(*response);
-      }
-    }
-  }
-  result.submit_result = response;
-  if (outcome == PlatformSubmitOutcome::AnswerUnknown) {
-    return ambiguous(QStringLiteral("answer_unknown"));
-  }
-
-  const QStringList ids = extract_platform_order_ids(response->data);
-  const QString single_id = ids.isEmpty() ? extract_platform_order_id(response->data) : ids.front();
-  const bool rejected = !response->success;
-  std::optional<PlatformSubmitFailureAdvice> advice;
-  PlatformJson summary =
-      response->redacted_data.is_object() ? response->redacted_data : PlatformJson::object();
-  if (rejected) {
-    advice = classify_real_submit_failure(response->message, response->redacted_data);
-    summary.update(advice->to_redacted_summary());
-  }
-  if (first_refusal) {
-    summary["safe_retry_sent"] = true;
-    summary["first_failure_category"] =
-        submit_failure_category_word(first_refusal->category).toStdString();
-  }
-  SubmitAttempt attempt;
-  attempt.success = response->success;
-  attempt.message = rejected ? advice->user_message : response->message;
-  attempt.platform_order_id = single_id;
-  attempt.platform_order_ids = ids;
-  attempt.redacted_summary = summary;
-  attempt.request_sent = true;
-  attempt.response_received = true;
-  attempt.order_acceptance_ambiguous =
-      rejected && advice->category == SubmitFailureCategory::ManualReviewPending;
-  result.ledger_write = m_ledger->record_submit_attempt(execution_id, attempt);
-  if (result.ledger_write->record) result.record = result.ledger_write->record;
-
-  if (rejected) {
-    return fail(advice->user_message, QStringLiteral("真实提交未完成：") + advice->user_message);
-  }
-  result.success = true;
-  if (!request.query_after_submit) {
-    result.message = QStringLiteral("真实订单已提交，正在正常等待开奖。");
-    result.platform_order_hint = result.record ? result.record->platform_order_hint : QString();
-    return result;
-  }
-
+  const PlatformAdapter* adapter = adapter_for(prepared.platform_id);
+  const QStringList ids =
+      result.submit_result ? extract_platform_order_ids(result.submit_result->data) : QStringList();
+  const QString single_id = !ids.isEmpty() ? ids.front()
+                            : result.submit_result
+                                ? extract_platform_order_id(result.submit_result->data)
+                                : QString();
   const QString syncing = QStringLiteral("真实订单已提交，平台订单信息正在自动同步。");
   PlatformOrderQuery query;
   query.game_id = prepared_record.game_id;
@@ -378,12 +211,12 @@ BettingExecutionSubmitResult BettingExecutionService::submit_in_lease(
   if (ids.size() <= 1) query.platform_order_id = single_id;
   PlatformOrderQuerySnapshot snapshot;
   try {
-    snapshot = adapter.query_orders(query);
+    snapshot = adapter->query_orders(query);
   } catch (const std::exception& error) {
-    const auto [platform, game, issue] = game_issue();
     获取日志器(es::kLogger)
         ->warn("智能投注平台提交后订单查询失败：platform={} game={} issue={} error_type={}",
-               platform, game, issue, es::error_type_name(error));
+               adapter->platform_id(), prepared_record.game_id, prepared_record.issue_no,
+               es::error_type_name(error));
     m_ledger->mark_order_sync_pending(
         execution_id, QStringLiteral("真实订单已提交，首次订单查询暂未完成，系统将继续自动复核。"),
         QStringLiteral("submit_query_exception"));
@@ -416,12 +249,533 @@ BettingExecutionSubmitResult BettingExecutionService::submit_in_lease(
   return result;
 }
 
-BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_status(
-    const BettingExecutionLedgerRecord& record, const QString& line_id, double timeout_seconds) {
+namespace execution_service {
+
+const QString kQueueBusy =
+    QStringLiteral("平台请求队列繁忙，本单确认尚未调用平台写接口；系统将重新核对期号后再处理。");
+const QString kLaneError = QStringLiteral("真实提交请求异常，请检查线路或稍后复核。");
+const QString kRunStopped = QStringLiteral("自动投注已停止，本单未提交到真实平台。");
+const QString kInvalidResult = QStringLiteral("真实提交结果格式异常，需要人工复核。");
+const QString kAmbiguous = QStringLiteral("真实提交请求异常，需要先只读查单确认平台是否形成订单。");
+
+// A member's prepared result carrying the order that goes out, for the
+// gates and the issue re-check.
+BettingExecutionPrepareResult with_order(const RealOrderBatchMember& member,
+                                         const PlatformOrderPreviewSnapshot& order) {
+  BettingExecutionPrepareResult prepared = member.prepared;
+  if (prepared.preview) prepared.preview = order;
+  return prepared;
+}
+
+BettingExecutionSubmitResult member_result(const RealOrderBatchMember& member) {
+  BettingExecutionSubmitResult result;
+  result.platform_id = member.prepared.platform_id;
+  result.record = member.prepared.record;
+  result.execution_id = member.prepared.record ? member.prepared.record->execution_id : QString();
+  return result;
+}
+
+void take_record(BettingExecutionSubmitResult& result,
+                 const BettingExecutionLedgerWriteResult& write) {
+  result.ledger_write = write;
+  if (write.record) {
+    result.record = write.record;
+    result.platform_order_hint = write.record->platform_order_hint;
+  }
+}
+
+PlatformJson object_or_empty(const PlatformJson& value) {
+  return value.is_object() ? value : PlatformJson::object();
+}
+
+// The road of one batch inside the submit lane: the members, the ledger,
+// what the write gave.
+class BatchRoad {
+ public:
+  BatchRoad(BettingExecutionLedger& ledger, const RealOrderBatchRequest& batch)
+      : m_ledger(ledger), m_batch(batch) {
+    m_out.expected_order_count = batch.expected_order_count();
+  }
+
+  RealOrderBatchResult& out() { return m_out; }
+
+  // Nothing left the machine: every member refused with the reason, booked
+  // blocked (provably unsent) when `book`.
+  RealOrderBatchResult not_sent(RealSubmitReasonKind kind, const QString& reason,
+                                const PlatformJson& summary, bool book) {
+    m_out.stage = RealSubmitStage::NotSent;
+    m_out.reason_kind = kind;
+    m_out.blocked_reason = reason;
+    m_out.transient_not_sent = kind == RealSubmitReasonKind::PassingNotSent;
+    m_out.members.clear();
+    auto each = [&] {
+      for (const RealOrderBatchMember& member : m_batch.members) {
+        if (book) {
+          m_out.members.push_back(
+              book_real_order_not_sent(m_ledger, member.prepared, reason, kind, summary));
+          continue;
+        }
+        BettingExecutionSubmitResult result = member_result(member);
+        result.blocked_reason = reason;
+        result.message = QStringLiteral("真实提交未执行：") + reason;
+        result.reason_kind = kind;
+        m_out.members.push_back(std::move(result));
+      }
+    };
+    if (book) {
+      m_ledger.batch_update(each);
+    } else {
+      each();
+    }
+    return m_out;
+  }
+
+  // The ledger refused: nothing was written, nothing sent; the members keep
+  // their stored state.
+  RealOrderBatchResult ledger_refused(const QString& reason) {
+    m_out.stage = RealSubmitStage::LedgerRefused;
+    m_out.reason_kind = RealSubmitReasonKind::LedgerRefused;
+    m_out.blocked_reason = reason;
+    m_out.members.clear();
+    for (const RealOrderBatchMember& member : m_batch.members) {
+      BettingExecutionSubmitResult result = member_result(member);
+      if (member.prepared.record) {
+        if (auto stored = m_ledger.get_record(member.prepared.record->execution_id)) {
+          result.record = std::move(stored);
+        }
+      }
+      result.blocked_reason = reason;
+      result.message = QStringLiteral("真实提交未执行：") + reason;
+      result.reason_kind = RealSubmitReasonKind::LedgerRefused;
+      m_out.members.push_back(std::move(result));
+    }
+    return m_out;
+  }
+
+  // Every member still stands "prechecked" in memory and on disk: read
+  // inside the lease before anything is booked.
+  QString state_reason() {
+    for (const RealOrderBatchMember& member : m_batch.members) {
+      if (!member.prepared.record) return QStringLiteral("缺少执行账本记录。");
+    }
+    for (const RealOrderBatchMember& member : m_batch.members) {
+      const auto stored = m_ledger.get_record(member.prepared.record->execution_id);
+      const bool prechecked =
+          is_ledger_status(member.prepared.record->status, LedgerStatus::Prechecked) && stored &&
+          is_ledger_status(stored->status, LedgerStatus::Prechecked);
+      if (prechecked) continue;
+      return m_batch.members.size() > 1
+                 ? QStringLiteral(
+                       "合并订单中有方案已经进入过提交链路，必须先只读查单，已整批阻断。")
+                 : QStringLiteral("该真实订单已经进入过提交链路，必须先只读查单，禁止重复提交。");
+    }
+    return {};
+  }
+
+  std::vector<BettingExecutionLedgerRecord> stored_members() {
+    std::vector<BettingExecutionLedgerRecord> records;
+    for (const RealOrderBatchMember& member : m_batch.members) {
+      records.push_back(m_ledger.get_record(member.prepared.record->execution_id)
+                            .value_or(*member.prepared.record));
+    }
+    return records;
+  }
+
+  // Books what the write gave for every member in one ledger batch.
+  RealOrderBatchResult book_answer() {
+    m_out.stage = RealSubmitStage::Sent;
+    m_out.members.clear();
+    m_ledger.batch_update([&] {
+      qint64 start = 0;
+      for (std::size_t i = 0; i < m_batch.members.size(); ++i) {
+        m_out.members.push_back(book_member(i, start));
+        start += std::max<qint64>(1, m_batch.members[i].order_count);
+      }
+    });
+    m_out.reason_kind =
+        m_out.members.empty() ? RealSubmitReasonKind::None : m_out.members.front().reason_kind;
+    return m_out;
+  }
+
+ private:
+  BettingExecutionSubmitResult book_member(std::size_t index, qint64 order_start) {
+    const RealOrderBatchMember& member = m_batch.members[index];
+    const QString execution_id = member.prepared.record->execution_id;
+    BettingExecutionSubmitResult result = member_result(member);
+    result.submit_result = m_out.submit_result;
+    result.retried = m_out.safe_retry_performed;
+
+    if (!m_out.submit_error_type.isEmpty()) {
+      SubmitAttempt attempt;
+      attempt.message = QStringLiteral("真实提交请求异常，平台是否形成订单暂不明确。");
+      attempt.redacted_summary =
+          PlatformJson{{"submit_error_type", m_out.submit_error_type.left(64).toStdString()}};
+      attempt.request_sent = true;
+      attempt.response_received = false;
+      attempt.order_acceptance_ambiguous = true;
+      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+      result.blocked_reason = result.message = kAmbiguous;
+      result.reason_kind = RealSubmitReasonKind::AnswerUnknown;
+      return result;
+    }
+    if (!m_out.submit_result) {
+      SubmitAttempt attempt;
+      attempt.message = kInvalidResult;
+      attempt.request_sent = true;
+      attempt.response_received = false;
+      attempt.order_acceptance_ambiguous = true;
+      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+      take_record(result, m_ledger.mark_manual_review_required(
+                              execution_id, kInvalidResult, QStringLiteral("submit_invalid_result"),
+                              QStringLiteral("请在订单详情中只读刷新状态；确认平台是否形成订单前"
+                                             "不要重复提交同一方案同一期。")));
+      result.blocked_reason = result.message = kInvalidResult;
+      result.reason_kind = RealSubmitReasonKind::ManualReview;
+      return result;
+    }
+    const PlatformOperationResult& answer = *m_out.submit_result;
+    if (!answer.success) {
+      const PlatformSubmitFailureAdvice advice =
+          classify_real_submit_failure(answer.message, answer.redacted_data);
+      PlatformJson summary = object_or_empty(answer.redacted_data);
+      summary.update(advice.to_redacted_summary());
+      if (m_out.safe_retry_performed && m_out.initial_submit_result) {
+        const PlatformSubmitFailureAdvice first = classify_real_submit_failure(
+            m_out.initial_submit_result->message, m_out.initial_submit_result->redacted_data);
+        summary["safe_retry_sent"] = true;
+        summary["first_failure_category"] =
+            submit_failure_category_word(first.category).toStdString();
+      }
+      SubmitAttempt attempt;
+      attempt.message = advice.user_message;
+      attempt.redacted_summary = summary;
+      attempt.response_received = true;
+      attempt.order_acceptance_ambiguous =
+          advice.category == SubmitFailureCategory::ManualReviewPending;
+      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+      result.blocked_reason = advice.user_message;
+      result.message = QStringLiteral("真实提交未完成：") + advice.user_message;
+      result.reason_kind = attempt.order_acceptance_ambiguous
+                               ? RealSubmitReasonKind::AnswerUnknown
+                               : RealSubmitReasonKind::PlatformRefused;
+      return result;
+    }
+
+    const QStringList ids = extract_platform_order_ids(answer.data);
+    if (m_batch.members.size() == 1) {
+      // One record owns the whole order and every id it was given.
+      SubmitAttempt attempt;
+      attempt.success = true;
+      attempt.message = answer.message;
+      attempt.platform_order_ids = ids;
+      attempt.platform_order_id =
+          ids.isEmpty() ? extract_platform_order_id(answer.data) : ids.front();
+      attempt.redacted_summary = object_or_empty(answer.redacted_data);
+      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+      result.success = true;
+      result.message = QStringLiteral("真实订单已提交，正在正常等待开奖。");
+      return result;
+    }
+    const qint64 count = std::max<qint64>(1, member.order_count);
+    const QStringList slice = ids.mid(order_start, count);
+    if (m_out.order_id_count_mismatch || slice.size() < count) {
+      const QString reason =
+          QStringLiteral(
+              "平台已受理合并订单，但子订单回执数量不一致：本次请求明细 %1 条，平台返回 %2 "
+              "个订单号。本批已暂停，需要人工复核。")
+              .arg(std::max<qint64>(1, m_out.expected_order_count))
+              .arg(ids.size());
+      获取日志器(kLogger)->warn(
+          "智能投注合并订单子订单计数复核失败：platform={} expected={} returned={} members={}",
+          member.prepared.platform_id, m_out.expected_order_count, ids.size(),
+          m_batch.members.size());
+      SubmitAttempt attempt;
+      attempt.success = true;
+      attempt.message = reason;
+      attempt.platform_order_ids = slice;
+      attempt.redacted_summary = PlatformJson{{"expected_order_count", m_out.expected_order_count},
+                                              {"returned_order_count", ids.size()}};
+      take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+      take_record(
+          result,
+          m_ledger.mark_manual_review_required(
+              execution_id, reason, QStringLiteral("merged_submit_order_id_count_mismatch"),
+              QStringLiteral("请暂停新订单并只读刷新本期订单；确认每个子订单后再决定是否撤单。")));
+      result.message = reason;
+      result.reason_kind = RealSubmitReasonKind::ManualReview;
+      return result;
+    }
+    PlatformJson summary = object_or_empty(answer.redacted_data);
+    if (summary.contains("order_count") &&
+        !json_value_text(summary["order_count"]).trimmed().isEmpty()) {
+      summary["platform_response_order_count"] = summary["order_count"];
+    }
+    summary["order_count"] = count;
+    summary["merged_batch_order_count"] = m_out.expected_order_count;
+    summary["merged_batch_member_index"] = qint64(index) + 1;
+    summary["merged_batch_member_order_count"] = count;
+    SubmitAttempt attempt;
+    attempt.success = true;
+    attempt.message = answer.message;
+    attempt.platform_order_id = slice.isEmpty() ? QString() : slice.front();
+    attempt.platform_order_ids = slice;
+    attempt.redacted_summary = summary;
+    attempt.platform_order_count_override = count;
+    take_record(result, m_ledger.record_submit_attempt(execution_id, attempt));
+    result.success = true;
+    result.message = QStringLiteral("真实订单已提交，正在正常等待开奖。");
+    return result;
+  }
+
+  BettingExecutionLedger& m_ledger;
+  const RealOrderBatchRequest& m_batch;
+  RealOrderBatchResult m_out;
+};
+
+}  // namespace execution_service
+
+namespace execution_service {
+
+// From the issue re-check to the booked answer, inside the submit lane.
+// `marked` turns true once every member is in flight on disk.
+RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
+                                    const RealOrderBatchRequest& batch, BatchRoad& road,
+                                    BettingExecutionLedger& ledger,
+                                    const std::function<QString()>& recheck, bool& marked) {
+  RealOrderBatchResult& out = road.out();
+  const BettingExecutionLedgerRecord& lead = *batch.members.front().prepared.record;
+  const RealOrderSubmitRequest& request = batch.submit;
+  if (QString reason = recheck(); !reason.isEmpty()) {
+    return road.not_sent(RealSubmitReasonKind::PassingNotSent, reason,
+                         PlatformJson{{"pre_submit_issue_check", "blocked"}}, true);
+  }
+
+  QStringList ids;
+  for (const RealOrderBatchMember& member : batch.members) {
+    ids << member.prepared.record->execution_id;
+  }
+  const BettingExecutionLedgerWriteResult in_flight =
+      ids.size() == 1 ? ledger.mark_submit_in_flight(ids.front())
+                      : ledger.mark_submit_batch_in_flight(ids);
+  if (!in_flight.success) {
+    获取日志器(kLogger)->warn(
+        "智能投注平台真实提交防重复账本未放行：platform={} issue={} reason={}",
+        adapter.platform_id(), lead.issue_no, in_flight.message);
+    return road.ledger_refused(in_flight.message);
+  }
+  marked = true;
+  out.stage = RealSubmitStage::Sent;
+
+  PlatformSubmitOptions options;
+  options.line_id = request.line_id;
+  options.confirmed_by_user = request.confirmed_by_user;
+  options.timeout_seconds = request.timeout_seconds;
+  options.selected_currency_key = request.current_currency_key.trimmed().toUpper();
+  // The answer, or none when the write raised; `error_type` says why none
+  // or that the answer never came.
+  auto send = [&](QString& error_type) -> std::optional<PlatformOperationResult> {
+    try {
+      PlatformOperationResult answer = adapter.submit_order(batch.order.draft, options);
+      if (outcome_of(answer) == PlatformSubmitOutcome::AnswerUnknown) {
+        error_type = QStringLiteral("answer_unknown");
+      }
+      return answer;
+    } catch (const std::exception& error) {
+      error_type = error_type_name(error);
+      获取日志器(kLogger)->warn(
+          "智能投注平台真实提交请求异常：platform={} game={} issue={} error_type={}",
+          adapter.platform_id(), lead.game_id, lead.issue_no, error_type);
+      return std::nullopt;
+    }
+  };
+
+  out.submit_result = send(out.submit_error_type);
+  if (out.submit_result && out.submit_error_type.isEmpty() &&
+      outcome_of(*out.submit_result) == PlatformSubmitOutcome::NotSent) {
+    // The adapter refused before its request left: not sent, in its own words.
+    const QString reason = out.submit_result->message.trimmed().isEmpty()
+                               ? QStringLiteral("平台适配器在发送前拒绝了本单。")
+                               : out.submit_result->message.trimmed();
+    out.members.clear();
+    out.stage = RealSubmitStage::NotSent;
+    out.reason_kind = RealSubmitReasonKind::AdapterNotSent;
+    out.blocked_reason = reason;
+    ledger.batch_update([&] {
+      for (const RealOrderBatchMember& member : batch.members) {
+        BettingExecutionSubmitResult result = member_result(member);
+        SubmitAttempt attempt;
+        attempt.message = reason;
+        attempt.redacted_summary = object_or_empty(out.submit_result->redacted_data);
+        attempt.request_sent = false;
+        attempt.response_received = false;
+        attempt.allow_in_flight_clear = true;
+        take_record(result,
+                    ledger.record_submit_attempt(member.prepared.record->execution_id, attempt));
+        result.submit_result = out.submit_result;
+        result.blocked_reason = reason;
+        result.message = QStringLiteral("真实提交未执行：") + reason;
+        result.reason_kind = RealSubmitReasonKind::AdapterNotSent;
+        out.members.push_back(std::move(result));
+      }
+    });
+    return out;
+  }
+  const bool refused =
+      out.submit_result && out.submit_error_type.isEmpty() && !out.submit_result->success;
+  if (refused && request.safe_retry_once) {
+    // A confirmed refusal of the temporary kind, with a status and no order
+    // id: one more write, only when a fresh query proves no order of the
+    // batch exists and the issue still holds.
+    const PlatformSubmitFailureAdvice advice =
+        classify_real_submit_failure(out.submit_result->message, out.submit_result->redacted_data);
+    out.safe_retry_considered = advice.safe_retry_after_confirmed_rejection &&
+                                out.submit_result->status_code > 0 &&
+                                extract_platform_order_ids(out.submit_result->data).isEmpty();
+    if (out.safe_retry_considered) {
+      PlatformOrderQuery query;
+      query.game_id = lead.game_id;
+      query.issue_no = lead.issue_no;
+      query.line_id = request.line_id;
+      query.timeout_seconds = request.timeout_seconds;
+      std::optional<PlatformOrderQuerySnapshot> check;
+      try {
+        check = adapter.query_orders(query);
+      } catch (const std::exception&) {
+        check.reset();
+      }
+      if (check &&
+          order_query_shows_no_order_of(road.stored_members(), *check, ledger.load_records()) &&
+          recheck().isEmpty()) {
+        QString retry_error;
+        std::optional<PlatformOperationResult> second = send(retry_error);
+        // An adapter refusing the second write before it left changes
+        // nothing: the first write was sent and refused.
+        if (!second || !retry_error.isEmpty() ||
+            outcome_of(*second) != PlatformSubmitOutcome::NotSent) {
+          out.initial_submit_result = out.submit_result;
+          out.safe_retry_performed = true;
+          out.submit_result = std::move(second);
+          out.submit_error_type = retry_error;
+        }
+      }
+    }
+  }
+  if (out.submit_result && out.submit_result->success && out.submit_error_type.isEmpty() &&
+      batch.members.size() > 1) {
+    out.order_id_count_mismatch =
+        extract_platform_order_ids(out.submit_result->data).size() != out.expected_order_count;
+  }
+  return road.book_answer();
+}
+
+}  // namespace execution_service
+
+RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
+    const RealOrderBatchRequest& batch) {
+  es::BatchRoad road(*m_ledger, batch);
+  if (batch.members.empty()) {
+    road.out().stage = RealSubmitStage::LedgerRefused;
+    road.out().reason_kind = RealSubmitReasonKind::LedgerRefused;
+    road.out().blocked_reason = QStringLiteral("缺少执行账本记录。");
+    return road.out();
+  }
+  const QString platform_id = batch.members.front().prepared.platform_id;
+  const RealOrderSubmitRequest& request = batch.submit;
+  // The final gates of every member; "" when all pass.
+  auto gate_reason = [&] {
+    // The run's other orders as the ledger holds them now, bounded with this one.
+    RealOrderSubmitRequest gates = request;
+    if (!batch.run_execution_ids.isEmpty()) {
+      gates.run_exposure = run_loss_exposure(m_ledger->load_records(), batch.run_execution_ids);
+    }
+    for (const RealOrderBatchMember& member : batch.members) {
+      if (QString reason = real_submit_block_reason(es::with_order(member, batch.order), gates);
+          !reason.isEmpty()) {
+        return reason;
+      }
+    }
+    return QString();
+  };
+  const double queue_timeout = batch.queue_timeout_seconds > 0
+                                   ? batch.queue_timeout_seconds
+                                   : m_dependencies.submit_queue_timeout_seconds;
+  // The stored states, the gates, the issue re-check, the in-flight mark
+  // and the write all run while this platform's submit lane is ours.
+  std::optional<PlatformRequestScheduler::Lease> lease;
+  try {
+    lease.emplace(scheduler().lease(platform_id, PlatformRequestLane::Submit, queue_timeout));
+  } catch (const PlatformRequestQueueTimeout&) {
+    if (QString reason = road.state_reason(); !reason.isEmpty()) return road.ledger_refused(reason);
+    if (QString reason = gate_reason(); !reason.isEmpty()) {
+      return road.not_sent(RealSubmitReasonKind::GateRefused, reason,
+                           PlatformJson{{"pre_submit_gate", "blocked"}}, batch.book_gate_refusals);
+    }
+    return road.not_sent(RealSubmitReasonKind::PassingNotSent, es::kQueueBusy,
+                         PlatformJson{{"pre_submit_queue", "timeout"}}, true);
+  }
+  bool marked = false;
+  try {
+    if (QString reason = road.state_reason(); !reason.isEmpty()) return road.ledger_refused(reason);
+    if (batch.run_live && !batch.run_live->load()) {
+      return road.not_sent(RealSubmitReasonKind::RunStopped, es::kRunStopped,
+                           PlatformJson{{"pre_submit_gate", "run_stopped"}}, true);
+    }
+    if (QString reason = gate_reason(); !reason.isEmpty()) {
+      return road.not_sent(RealSubmitReasonKind::GateRefused, reason,
+                           PlatformJson{{"pre_submit_gate", "blocked"}}, batch.book_gate_refusals);
+    }
+    const PlatformAdapter* adapter = adapter_for(platform_id);
+    if (!adapter) {
+      return road.not_sent(RealSubmitReasonKind::GateRefused,
+                           QStringLiteral("未找到投注平台适配器。"), PlatformJson::object(),
+                           batch.book_gate_refusals);
+    }
+    if (batch.order.draft.items.empty()) {
+      return road.not_sent(RealSubmitReasonKind::GateRefused, QStringLiteral("缺少平台订单草稿。"),
+                           PlatformJson::object(), batch.book_gate_refusals);
+    }
+    const qint64 guard = batch.guard_from_scheduler
+                             ? scheduler().recommended_submit_guard_seconds(platform_id)
+                             : request.min_remaining_seconds;
+    road.out().submit_guard_seconds = int(guard);
+    const BettingExecutionPrepareResult lead = es::with_order(batch.members.front(), batch.order);
+    auto recheck = [&] {
+      return verify_real_submit_issue_before_submit(*adapter, lead, request.line_id,
+                                                    request.timeout_seconds, guard);
+    };
+    return es::write_in_lease(*adapter, batch, road, *m_ledger, recheck, marked);
+  } catch (const std::exception& error) {
+    if (!marked) return road.ledger_refused(es::kLaneError);
+    // Past the in-flight mark the write may have gone out: sent, answer unknown.
+    road.out().submit_error_type = es::error_type_name(error);
+    return road.book_answer();
+  }
+}
+
+RealOrderBatchResult BettingExecutionService::book_unreadable_real_batch(
+    const RealOrderBatchRequest& batch) {
+  es::BatchRoad road(*m_ledger, batch);
+  for (const RealOrderBatchMember& member : batch.members) {
+    if (!member.prepared.record) return road.ledger_refused(QStringLiteral("缺少执行账本记录。"));
+  }
+  return road.book_answer();
+}
+
+namespace execution_service {
+
+BettingExecutionOrderRefreshResult refresh_result_of(const BettingExecutionLedgerRecord& record) {
   BettingExecutionOrderRefreshResult result;
   result.platform_id = record.platform_id;
   result.execution_id = record.execution_id;
   result.record = record;
+  return result;
+}
+
+}  // namespace execution_service
+
+BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_status(
+    const BettingExecutionLedgerRecord& record, const QString& line_id, double timeout_seconds) {
+  BettingExecutionOrderRefreshResult result = es::refresh_result_of(record);
   auto fail = [&result](const QString& reason, const QString& message) {
     result.success = false;
     result.blocked_reason = reason;
@@ -450,45 +804,108 @@ BettingExecutionOrderRefreshResult BettingExecutionService::refresh_real_order_s
   if (!reason.isEmpty()) return fail(reason, QStringLiteral("订单状态未刷新：") + reason);
 
   const PlatformAdapter* adapter = adapter_for(record.platform_id);
+  RealOrderQueryAnswer answer;
   if (!adapter) {
-    const auto review = m_ledger->mark_manual_review_required(
-        record.execution_id, QStringLiteral("订单所属平台适配器不可用，暂不能复核平台订单状态。"),
-        QStringLiteral("order_refresh_adapter_missing"),
-        QStringLiteral("请确认平台配置和线路后再刷新订单状态。"));
-    if (review.record) result.record = review.record;
-    return fail(QStringLiteral("未找到该订单所属平台的适配器。"),
-                QStringLiteral("订单状态未刷新：未找到该订单所属平台的适配器。"));
+    answer.failure = OrderQueryFailure::AdapterMissing;
+  } else {
+    PlatformOrderQuery query;
+    query.game_id = record.game_id;
+    query.issue_no = record.issue_no;
+    query.line_id = line_id;
+    query.timeout_seconds = timeout_seconds;
+    try {
+      answer.snapshot = adapter->query_orders(query);
+    } catch (const std::exception& error) {
+      answer.failure = OrderQueryFailure::QueryError;
+      answer.error_type = es::error_type_name(error);
+    }
   }
-  PlatformOrderQuery query;
-  query.game_id = record.game_id;
-  query.issue_no = record.issue_no;
-  query.line_id = line_id;
-  query.timeout_seconds = timeout_seconds;
-  PlatformOrderQuerySnapshot snapshot;
-  try {
-    snapshot = adapter->query_orders(query);
-  } catch (const std::exception& error) {
-    获取日志器(es::kLogger)
-        ->warn("智能投注平台订单状态复核失败：platform={} game={} issue={} error_type={}",
-               record.platform_id, record.game_id, record.issue_no, es::error_type_name(error));
-    const auto pending = m_ledger->mark_order_sync_pending(
-        record.execution_id, QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
-        QStringLiteral("order_refresh_exception"));
-    if (pending.record) result.record = pending.record;
-    return fail(QStringLiteral("平台订单暂时无法查询，正在自动恢复。"),
-                QStringLiteral("平台订单暂时无法查询，系统将持续自动复核。"));
+  return book_real_order_query(*m_ledger, record, answer, m_ledger->load_records());
+}
+
+BettingExecutionSubmitResult book_real_order_not_sent(BettingExecutionLedger& ledger,
+                                                      const BettingExecutionPrepareResult& prepared,
+                                                      const QString& reason,
+                                                      RealSubmitReasonKind kind,
+                                                      const PlatformJson& summary) {
+  const QString clean =
+      reason.trimmed().isEmpty() ? QStringLiteral("真实提交未执行。") : reason.trimmed();
+  BettingExecutionSubmitResult result;
+  result.platform_id = prepared.platform_id;
+  result.record = prepared.record;
+  result.blocked_reason = clean;
+  result.message = QStringLiteral("真实提交未执行：") + clean;
+  result.reason_kind = kind;
+  if (!prepared.record) return result;
+  result.execution_id = prepared.record->execution_id;
+  SubmitAttempt attempt;
+  attempt.message = clean;
+  attempt.redacted_summary = summary;
+  attempt.request_sent = false;
+  attempt.response_received = false;
+  es::take_record(result, ledger.record_submit_attempt(prepared.record->execution_id, attempt));
+  return result;
+}
+
+BettingExecutionOrderRefreshResult book_real_order_query(
+    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& given,
+    const RealOrderQueryAnswer& answer,
+    const std::vector<BettingExecutionLedgerRecord>& all_records) {
+  const BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
+  BettingExecutionOrderRefreshResult result = es::refresh_result_of(record);
+  auto fail = [&result](const QString& reason, const QString& message) {
+    result.success = false;
+    result.blocked_reason = reason;
+    result.message = message;
+    return result;
+  };
+  auto take = [&result](const BettingExecutionLedgerWriteResult& write) {
+    if (write.record) result.record = write.record;
+  };
+  switch (answer.failure) {
+    case OrderQueryFailure::AdapterMissing:
+      take(ledger.mark_manual_review_required(
+          record.execution_id, QStringLiteral("订单所属平台适配器不可用，暂不能复核平台订单状态。"),
+          QStringLiteral("order_refresh_adapter_missing"),
+          QStringLiteral("请确认平台配置和线路后再刷新订单状态。")));
+      return fail(QStringLiteral("未找到该订单所属平台的适配器。"),
+                  QStringLiteral("订单状态未刷新：未找到该订单所属平台的适配器。"));
+    case OrderQueryFailure::QueryError:
+      获取日志器(es::kLogger)
+          ->warn("智能投注平台订单状态复核失败：platform={} game={} issue={} error_type={}",
+                 record.platform_id, record.game_id, record.issue_no, answer.error_type);
+      take(ledger.mark_order_sync_pending(
+          record.execution_id,
+          QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
+          QStringLiteral("order_refresh_exception")));
+      return fail(QStringLiteral("平台订单暂时无法查询，正在自动恢复。"),
+                  QStringLiteral("平台订单暂时无法查询，系统将持续自动复核。"));
+    case OrderQueryFailure::InvalidAnswer: {
+      const QString reason = QStringLiteral("平台订单查询结果格式异常，需要人工复核。");
+      take(ledger.mark_manual_review_required(
+          record.execution_id, reason, QStringLiteral("order_refresh_invalid_snapshot"),
+          QStringLiteral("请稍后重试订单状态刷新；如果仍失败，请切换线路后复核。")));
+      return fail(reason,
+                  QStringLiteral("订单状态未刷新：平台订单查询结果格式异常，需要人工复核。"));
+    }
+    case OrderQueryFailure::None:
+      break;
   }
+  if (!answer.snapshot)
+    return fail(QStringLiteral("缺少订单查询结果。"),
+                QStringLiteral("订单状态未刷新：缺少订单查询结果。"));
+  const PlatformOrderQuerySnapshot& snapshot = *answer.snapshot;
   result.query_snapshot = snapshot;
   const std::vector<PlatformOrderRecordSnapshot> selected =
-      select_orders_for_ledger_record(record, snapshot, m_ledger->load_records());
-  result.query_write = m_ledger->update_order_query(record.execution_id, snapshot);
+      select_orders_for_ledger_record(record, snapshot, all_records);
+  result.query_write = ledger.update_order_query(record.execution_id, snapshot);
   if (!result.query_write->success) {
     const QString message = result.query_write->message.isEmpty()
                                 ? QStringLiteral("订单查询结果未能写入执行账本。")
                                 : result.query_write->message;
     return fail(message, message);
   }
-  if (result.query_write->record) result.record = result.query_write->record;
+  take(*result.query_write);
   result.success = true;
   if (qint64(selected.size()) != es::expected_order_count(record)) {
     result.matched = false;

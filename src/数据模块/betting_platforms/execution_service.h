@@ -1,16 +1,10 @@
 #pragma once
 
-#include "common/decimal.h"
-#include "数据模块/betting_platforms/execution_gates.h"
-#include "数据模块/betting_platforms/execution_ledger.h"
-#include "数据模块/betting_platforms/order_preview.h"
+#include "数据模块/betting_platforms/execution_requests.h"
 #include "数据模块/betting_platforms/submit_failure_advice.h"
-#include "数据模块/betting_platforms/submit_issue_recheck.h"
 
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,135 +16,9 @@
 // answer is "sent, answer unknown", settled by the next order query. Refusals
 // are results; the service keeps no state besides its ledger.
 
-class PlatformAdapter;
-class PlatformRequestScheduler;
 namespace betting_scheme {
 struct BettingScheme;
 }
-
-struct BettingExecutionPrepareResult {
-  bool success = false;
-  QString mode;
-  QString message;
-  QString platform_id;
-  QString lottery_code;
-  std::optional<PlatformOrderPreviewSnapshot> preview;
-  std::optional<BettingExecutionLedgerWriteResult> ledger_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  bool safe_to_continue_simulation = true;
-  bool safe_to_submit_real = false;
-  QString blocked_reason;
-  QStringList feature_messages;
-  QString line_id;
-  QString currency_key;
-  QString currency_label;
-  bool currency_balance_known = false;
-};
-
-struct BettingExecutionSubmitResult {
-  bool success = false;
-  QString message;
-  QString platform_id;
-  QString execution_id;
-  std::optional<PlatformOperationResult> submit_result;
-  std::optional<PlatformOrderQuerySnapshot> query_snapshot;
-  std::optional<BettingExecutionLedgerWriteResult> ledger_write;
-  std::optional<BettingExecutionLedgerWriteResult> query_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
-  QString blocked_reason;
-  // The one safe retry after a confirmed temporary refusal was sent.
-  bool retried = false;
-};
-
-struct BettingExecutionOrderRefreshResult {
-  bool success = false;
-  QString message;
-  QString platform_id;
-  QString execution_id;
-  std::optional<PlatformOrderQuerySnapshot> query_snapshot;
-  std::optional<BettingExecutionLedgerWriteResult> query_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
-  bool matched = false;
-  QString blocked_reason;
-};
-
-struct BettingExecutionCancelResult {
-  bool success = false;
-  QString message;
-  QString platform_id;
-  QString execution_id;
-  std::optional<PlatformOrderQuerySnapshot> pre_query_snapshot;
-  std::optional<PlatformOrderQuerySnapshot> post_query_snapshot;
-  std::optional<PlatformOperationResult> cancel_result;
-  std::optional<BettingExecutionLedgerWriteResult> pre_query_write;
-  std::optional<BettingExecutionLedgerWriteResult> post_query_write;
-  std::optional<BettingExecutionLedgerWriteResult> cancel_write;
-  std::optional<BettingExecutionLedgerRecord> record;
-  QString platform_order_hint;
-  bool confirmed_cancelled = false;
-  QString blocked_reason;
-};
-
-struct PlatformExecutionPrepareRequest {
-  QString platform_id;
-  QString mode = QStringLiteral("simulation");
-  std::optional<PlatformIssueSnapshot> issue_snapshot;
-  std::optional<PlatformRuleCatalogSnapshot> rule_catalog;
-  qint64 multiple = 1;
-  QString expected_issue_no;  // wins over the snapshot's issue
-  qint64 min_remaining_seconds = 5;
-  bool logged_in = false;
-  bool order_query_ready = true;
-  bool real_mode_confirmed = false;
-  QString real_session_block_reason;
-  QString line_id;
-  QString account_mode;
-  QString account_fingerprint;
-  QString currency_key;
-  QString currency_label;
-  QString currency_balance_text;
-  PlatformJson amount_factor = 1;  // pricing to wallet
-  QString pricing_key;
-  QString pricing_label;
-  QString pricing_amount_text;
-  std::optional<bool> enforce_amount_constraints;  // none: on in real mode only
-};
-
-struct RealOrderSubmitRequest {
-  bool confirmed_by_user = false;
-  std::optional<Decimal> confirmed_max_loss;
-  // What the run has at risk besides this order; the ceiling bounds the run.
-  RunLossExposure run_exposure;
-  QString line_id;
-  QString current_currency_key;
-  QString current_currency_label;
-  QString current_currency_balance_text;
-  double timeout_seconds = 8.0;
-  bool query_after_submit = false;
-  qint64 min_remaining_seconds = 5;
-  // After a confirmed temporary refusal: one more write of the same record,
-  // only when a fresh order query finds no order of it and the issue
-  // re-check passes again.
-  bool safe_retry_once = false;
-};
-
-struct RealOrderCancelRequest {
-  bool confirmed_by_user = false;
-  QString line_id;
-  double timeout_seconds = 8.0;
-  bool query_before_cancel = true;
-  bool query_after_cancel = true;
-};
-
-struct BettingExecutionServiceDependencies {
-  // none: the process-wide registry
-  std::function<const PlatformAdapter*(const QString& platform_id)> find_adapter;
-  PlatformRequestScheduler* scheduler = nullptr;  // none: the process-wide one
-  SubmitRecheckSleeper sleep;                     // none: this thread sleeps
-  double submit_queue_timeout_seconds = 20.0;
-};
 
 class BettingExecutionService {
  public:
@@ -166,6 +34,13 @@ class BettingExecutionService {
   // between issue reads.
   BettingExecutionSubmitResult submit_prechecked_real_order(
       const BettingExecutionPrepareResult& prepared, const RealOrderSubmitRequest& request);
+  // The same road for one platform order of one or several prepared records
+  // (a merged order): every member is checked, marked in flight and booked
+  // together, each with its share of the order ids. Never from the GUI thread.
+  RealOrderBatchResult submit_prechecked_real_batch(const RealOrderBatchRequest& batch);
+  // The batch's job ended without a readable outcome after it may have sent:
+  // every member is receipt ambiguous and waits for a person.
+  RealOrderBatchResult book_unreadable_real_batch(const RealOrderBatchRequest& batch);
   BettingExecutionOrderRefreshResult refresh_real_order_status(
       const BettingExecutionLedgerRecord& record, const QString& line_id = {},
       double timeout_seconds = 8.0);
@@ -186,11 +61,25 @@ class BettingExecutionService {
  private:
   const PlatformAdapter* adapter_for(const QString& platform_id) const;
   PlatformRequestScheduler& scheduler() const;
-  BettingExecutionSubmitResult submit_in_lease(const PlatformAdapter& adapter,
-                                               const BettingExecutionPrepareResult& prepared,
-                                               const RealOrderSubmitRequest& request,
-                                               BettingExecutionSubmitResult result);
+  SubmitRecheckSleeper sleeper() const;
 
   std::shared_ptr<BettingExecutionLedger> m_ledger;
   BettingExecutionServiceDependencies m_dependencies;
 };
+
+// Books a prepared real record blocked before anything left for the
+// platform: provably not sent, so the scheme may be prepared again. The
+// ledger refuses it for a record that went out before.
+BettingExecutionSubmitResult book_real_order_not_sent(
+    BettingExecutionLedger& ledger, const BettingExecutionPrepareResult& prepared,
+    const QString& reason, RealSubmitReasonKind kind = RealSubmitReasonKind::GateRefused,
+    const PlatformJson& summary = PlatformJson::object());
+
+// Books one order query's outcome for a record (the stored one when the
+// ledger has it): a failure marks it pending or for review, an answer is
+// written back and matched against the record's orders. The refresh of the
+// service and the page's batched scan both book through this.
+BettingExecutionOrderRefreshResult book_real_order_query(
+    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
+    const RealOrderQueryAnswer& answer,
+    const std::vector<BettingExecutionLedgerRecord>& all_records);

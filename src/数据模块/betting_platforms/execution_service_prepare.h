@@ -1,6 +1,10 @@
 #pragma once
 
-#include "数据模块/betting_platforms/execution_service.h"
+#include "数据模块/betting_platforms/execution_requests.h"
+
+namespace betting_scheme {
+struct BettingScheme;
+}
 
 // The local half of an execution: the order preview built without the
 // platform, the real-money gates applied, and a "prechecked" or "blocked"

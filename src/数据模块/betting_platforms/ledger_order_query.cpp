@@ -39,6 +39,54 @@ std::set<QString> digests_claimed_by_others(const Record& record,
   return claimed;
 }
 
+// A member of a merged write: its in-flight mark counted the batch.
+bool merged_member(const Record& record) {
+  const PlatformJson& summary = record.redacted_platform_summary;
+  if (!summary.is_object() || !summary.contains("submit_in_flight")) return false;
+  const PlatformJson& mark = summary["submit_in_flight"];
+  if (!mark.is_object() || !mark.contains("batch_member_count")) return false;
+  const std::optional<Decimal> count = decimal_number(mark["batch_member_count"]);
+  return count && *count > Decimal(1);
+}
+
+bool same_amount(const QString& a, const QString& b) {
+  const std::optional<Decimal> x = Decimal::try_parse(a.trimmed());
+  const std::optional<Decimal> y = Decimal::try_parse(b.trimmed());
+  return x && y && *x == *y;
+}
+
+// The listed orders of the record's issue, game and rule nobody else owns.
+int unowned_orders_of(const Record& record, const PlatformOrderQuerySnapshot& query,
+                      const std::vector<Record>& ledger) {
+  const std::set<QString> claimed = digests_claimed_by_others(record, ledger);
+  int count = 0;
+  for (const Order& order : query.records) {
+    if (!agrees(order.issue_no, record.issue_no) || !agrees(order.game_id, record.game_id) ||
+        !agrees(order.rule_id, record.rule_id)) {
+      continue;
+    }
+    const QString digest = platform_order_id_digest(order.platform_order_id);
+    if (digest.isEmpty() || claimed.count(digest) == 0) ++count;
+  }
+  return count;
+}
+
+bool listed_elsewhere(const QString& digest, const Record& record,
+                      const PlatformOrderQuerySnapshot& query) {
+  return std::any_of(query.records.begin(), query.records.end(), [&](const Order& order) {
+    return platform_order_id_digest(order.platform_order_id) == digest &&
+           !(agrees(order.issue_no, record.issue_no) && agrees(order.game_id, record.game_id));
+  });
+}
+
+// The record's order hint that another record holds too.
+bool claims_anothers_order(const Record& record, const std::vector<Record>& ledger) {
+  const std::set<QString> claimed = digests_claimed_by_others(record, ledger);
+  const QStringList digests = expected_digests(record);
+  return std::any_of(digests.begin(), digests.end(),
+                     [&](const QString& digest) { return claimed.count(digest) != 0; });
+}
+
 QString confirmed_terminal_status(const Record& record) {
   for (const QString& word : {record.status, record.query_status}) {
     if (is_ledger_status(word, LedgerStatus::Cancelled) ||
@@ -116,16 +164,28 @@ std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     }
   }
   std::vector<loq::Order> out;
-  if (!expected.isEmpty()) {
+  const std::set<QString> claimed = loq::digests_claimed_by_others(record, ledger);
+  // One platform order belongs to one record at most: a hint another record
+  // also holds, or one the platform lists under another issue or game, is
+  // no hint.
+  QStringList own;
+  for (const QString& digest : expected) {
+    if (claimed.count(digest) == 0 && !loq::listed_elsewhere(digest, record, query)) own << digest;
+  }
+  if (!own.isEmpty()) {
     // A record that knows its orders accepts only those orders.
-    for (const QString& digest : expected) {
+    for (const QString& digest : own) {
       const auto found = by_digest.find(digest);
       if (found != by_digest.end()) out.push_back(*found->second);
     }
     return out;
   }
-  // No digest at all: an order another record owns is never this one's.
-  const std::set<QString> claimed = loq::digests_claimed_by_others(record, ledger);
+  // Two records claim one order: neither settles on it, nor on another.
+  if (std::any_of(expected.begin(), expected.end(),
+                  [&](const QString& digest) { return claimed.count(digest) != 0; })) {
+    return out;
+  }
+  // No usable digest: an order another record owns is never this one's.
   std::vector<const loq::Order*> free;
   for (const loq::Order* order : candidates) {
     const QString digest = platform_order_id_digest(order->platform_order_id);
@@ -138,6 +198,16 @@ std::vector<PlatformOrderRecordSnapshot> select_orders_for_ledger_record(
     }
     return out;
   }
+  if (free.size() > 1 && loq::merged_member(record)) {
+    // One member of a merged write that lost its receipt: the one order whose
+    // amount is its own, when only one is.
+    std::vector<const loq::Order*> same;
+    for (const loq::Order* order : free) {
+      if (loq::same_amount(order->amount_text, record.amount_text)) same.push_back(order);
+    }
+    if (same.size() == 1) out.push_back(*same.front());
+    return out;
+  }
   if (free.size() == 1) out.push_back(*free.front());
   return out;
 }
@@ -148,6 +218,28 @@ std::optional<PlatformOrderRecordSnapshot> select_order_for_ledger_record(
   std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
   if (orders.size() != 1) return std::nullopt;
   return orders.front();
+}
+
+bool order_query_shows_no_order_of(const std::vector<BettingExecutionLedgerRecord>& records,
+                                   const PlatformOrderQuerySnapshot& query,
+                                   const std::vector<BettingExecutionLedgerRecord>& ledger) {
+  if (!query.answered || records.empty()) return false;
+  std::set<QString> members;
+  for (const loq::Record& record : records) members.insert(record.execution_id);
+  std::set<QString> owned;
+  for (const loq::Record& other : ledger) {
+    if (members.count(other.execution_id) != 0) continue;
+    for (const QString& digest : loq::expected_digests(other)) owned.insert(digest);
+  }
+  for (const loq::Order& order : query.records) {
+    const bool ours = std::any_of(records.begin(), records.end(), [&](const loq::Record& r) {
+      return loq::agrees(order.issue_no, r.issue_no) && loq::agrees(order.game_id, r.game_id);
+    });
+    if (!ours) continue;
+    const QString digest = platform_order_id_digest(order.platform_order_id);
+    if (digest.isEmpty() || owned.count(digest) == 0) return false;
+  }
+  return true;
 }
 
 std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
@@ -291,6 +383,7 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
                                     const std::vector<BettingExecutionLedgerRecord>& ledger) {
   const QString terminal = loq::confirmed_terminal_status(record);
   const QString previous = loq::lowered(record.status);
+  const QStringList known = loq::expected_digests(record);
   const std::vector<loq::Order> orders = select_orders_for_ledger_record(record, query, ledger);
   const qint64 expected_count =
       std::max(record.platform_order_count, qint64(record.platform_order_digests.size()));
@@ -325,6 +418,34 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
       }
       ledger_set_last_order_query(record, false, terminal, false, text);
       return written;
+    }
+    if (loq::claims_anothers_order(record, ledger)) {
+      // Two records claim one platform order: a person decides, never a settlement.
+      reason = QStringLiteral("需要人工复核：平台订单号已属于另一条执行记录，期号 %1，金额 %2，%3")
+                   .arg(record.issue_no, record.amount_text, reason);
+      record.status = record.query_status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+      ledger_set_manual_review(
+          record, true, reason, QStringLiteral("order_id_claimed_twice"),
+          QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
+      ledger_set_last_order_query(record, false, record.status, false, reason);
+      return written;
+    }
+    if (!record.has_order_reference() && loq::merged_member(record)) {
+      if (const int listed = loq::unowned_orders_of(record, query, ledger); listed > 1) {
+        // The platform lists the merged write's orders but none is this
+        // member's alone: a person assigns them.
+        reason = QStringLiteral(
+                     "需要人工复核：合并订单的子订单无法唯一对应本方案，期号 %1，金额 %2，"
+                     "平台列出本期 %3 条未归属订单。")
+                     .arg(record.issue_no, record.amount_text)
+                     .arg(listed);
+        record.status = record.query_status = ledger_status_word(LedgerStatus::ReceiptAmbiguous);
+        ledger_set_manual_review(
+            record, true, reason, QStringLiteral("merged_member_unmatched"),
+            QStringLiteral("请在订单详情中只读核对平台订单；核对前本记录不结算、不重复提交。"));
+        ledger_set_last_order_query(record, false, record.status, false, reason);
+        return written;
+      }
     }
     const bool reference = record.has_order_reference();
     LedgerStatus status = LedgerStatus::ReceiptAmbiguous;
@@ -371,6 +492,12 @@ QString apply_order_query_to_record(BettingExecutionLedgerRecord& record,
   record.can_cancel = combined->can_cancel;
   record.platform_order_hint = combined->platform_order_hint;
   record.platform_order_digest = platform_order_id_digest(combined->platform_order_id);
+  if (orders.size() == 1 && !known.isEmpty() && !known.contains(record.platform_order_digest)) {
+    // Matched by the fall-back: the order found replaces a hint that was not this record's.
+    record.platform_order_digests = {record.platform_order_digest};
+    record.platform_order_hints = {record.platform_order_hint};
+    record.platform_order_count = 1;
+  }
   apply_order_settlement_summary(record, *combined);
   const QString reason = loq::review_reason(*combined);
   if (next == QLatin1String("unknown")) {

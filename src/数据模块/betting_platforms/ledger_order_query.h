@@ -26,6 +26,15 @@ std::optional<PlatformOrderRecordSnapshot> select_order_for_ledger_record(
     const BettingExecutionLedgerRecord& record, const PlatformOrderQuerySnapshot& query,
     const std::vector<BettingExecutionLedgerRecord>& ledger = {});
 
+// Proof that the platform holds no order of `records` (the members of one
+// write, none of which knows its order yet): the query answered with its
+// order list, and every listed order of their issue and game is one another
+// record of `ledger` owns. A failed or unreadable query, an answer without a
+// list, or a listed order nobody owns proves nothing.
+bool order_query_shows_no_order_of(const std::vector<BettingExecutionLedgerRecord>& records,
+                                   const PlatformOrderQuerySnapshot& query,
+                                   const std::vector<BettingExecutionLedgerRecord>& ledger);
+
 // Child orders as one fact; none for no order.
 std::optional<PlatformOrderRecordSnapshot> aggregate_query_orders(
     const std::vector<PlatformOrderRecordSnapshot>& orders);

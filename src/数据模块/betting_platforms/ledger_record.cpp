@@ -301,23 +301,35 @@ Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record) {
   return record_actual_pricing_amount(record, ledger_record::submit_context_of(record));
 }
 
+bool record_entered_write_path(const BettingExecutionLedgerRecord& record) {
+  using ledger_record::member;
+  const std::optional<LedgerStatus> status = parse_ledger_status(record.status);
+  if (status != LedgerStatus::Draft && status != LedgerStatus::Prechecked &&
+      status != LedgerStatus::Blocked) {
+    return true;
+  }
+  if (record.has_order_reference() || record.platform_order_count != 0) return true;
+  const PlatformJson& summary = record.redacted_platform_summary;
+  const PlatformJson& in_flight = member(summary, "submit_in_flight");
+  if (in_flight.is_object() &&
+      json_value_text(member(in_flight, "request_state")).trimmed().toLower() !=
+          QLatin1String("blocked_before_send")) {
+    return true;
+  }
+  const PlatformJson& sent = member(member(summary, "last_submit_attempt"), "request_sent");
+  return !sent.is_boolean() ? !sent.is_null() : sent.get<bool>();
+}
+
 bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record) {
   using ledger_record::member;
   if (!record.is_real() || !is_ledger_status(record.status, LedgerStatus::Blocked)) return false;
-  if (record.has_order_reference() || record.platform_order_count != 0) return false;
-  const PlatformJson& summary = record.redacted_platform_summary;
-  const PlatformJson& attempt = member(summary, "last_submit_attempt");
+  if (record_entered_write_path(record)) return false;
+  const PlatformJson& attempt = member(record.redacted_platform_summary, "last_submit_attempt");
   if (!attempt.is_object()) return false;
   const PlatformJson& sent = member(attempt, "request_sent");
   if (!sent.is_boolean() || sent.get<bool>()) return false;
   const PlatformJson& ambiguous = member(attempt, "order_acceptance_ambiguous");
   if (ambiguous.is_boolean() && ambiguous.get<bool>()) return false;
-  const PlatformJson& in_flight = member(summary, "submit_in_flight");
-  if (in_flight.is_object() &&
-      json_value_text(member(in_flight, "request_state")).trimmed().toLower() ==
-          QLatin1String("unknown")) {
-    return false;
-  }
   return !record.manual_review_required();
 }
 

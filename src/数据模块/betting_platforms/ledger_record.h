@@ -100,9 +100,14 @@ Decimal record_pricing_amount(const BettingExecutionLedgerRecord& record);
 Decimal record_actual_pricing_amount(const BettingExecutionLedgerRecord& record,
                                      const PlatformJson& submit_context);
 
+// The record's write may have reached the platform: it was marked in flight
+// (and not closed as blocked before the send), an attempt says it was sent,
+// it knows an order, or its status is past "prechecked" and "blocked". Such a
+// record is never again labelled as not sent.
+bool record_entered_write_path(const BettingExecutionLedgerRecord& record);
 // Proof that the record's platform write was never sent: a real, blocked
-// record without any order, whose last attempt says explicitly it sent
-// nothing, not ambiguous, not in flight, no review pending.
+// record that never entered the write path, whose last attempt says
+// explicitly it sent nothing, not ambiguous, no review pending.
 bool record_confirms_platform_write_not_sent(const BettingExecutionLedgerRecord& record);
 
 BettingExecutionLedgerRecord build_execution_ledger_record_from_preview(

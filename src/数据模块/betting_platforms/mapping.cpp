@@ -7,18 +7,54 @@
 
 namespace mapping {
 
-const QRegularExpression& token_separators() {
-  static const QRegularExpression re(QStringLiteral("[\\s,，;；|]+"));
-  return re;
+// Which characters part the numbers: ASCII white space, commas and
+// semicolons (full width too) and, for number lists, the bar.
+enum class Separators { Labels, Numbers };
+
+bool is_separator(char16_t c, Separators separators) {
+  switch (c) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u',':
+    case u'，':
+    case u';':
+    case u'；':
+      return true;
+    case u'|':
+      return separators == Separators::Numbers;
+    default:
+      return false;
+  }
 }
 
-const QRegularExpression& label_separators() {
-  static const QRegularExpression re(QStringLiteral("[\\s,，;；]+"));
-  return re;
+// Calls `visit` with each part between separators, a view into `value`.
+// Split by hand: an order carries up to 100,000 numbers, and a regular
+// expression's match (or a string) per number costs more than the rest of
+// the preview.
+template <typename Visit>
+void for_each_token(const QString& value, Separators separators, Visit visit) {
+  const QChar* text = value.constData();
+  const qsizetype size = value.size();
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= size; ++i) {
+    const bool cut = i == size || is_separator(text[i].unicode(), separators);
+    if (!cut && start < 0) {
+      start = i;
+    } else if (cut && start >= 0) {
+      visit(QStringView(text + start, i - start));
+      start = -1;
+    }
+  }
 }
 
-QStringList tokens(const QString& value, const QRegularExpression& separators) {
-  return value.split(separators, Qt::SkipEmptyParts);
+QStringList tokens(const QString& value, Separators separators) {
+  QStringList parts;
+  for_each_token(value, separators, [&parts](QStringView part) { parts.append(part.toString()); });
+  return parts;
 }
 
 const QString& position_names() {
@@ -62,7 +98,7 @@ PositionList inferred_positions(const QString& text) {
   return {};
 }
 
-bool all_digits(const QString& text) {
+bool all_digits(QStringView text) {
   return !text.isEmpty() &&
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -137,7 +173,13 @@ PositionList normalize_position_indexes(const std::vector<int>& positions) {
 }
 
 QString normalize_bet_number_text(const QString& value) {
-  return mapping::tokens(value, mapping::token_separators()).join(QLatin1Char(' '));
+  QString joined;
+  joined.reserve(value.size());
+  mapping::for_each_token(value, mapping::Separators::Numbers, [&joined](QStringView part) {
+    if (!joined.isEmpty()) joined.append(QLatin1Char(' '));
+    joined.append(part);
+  });
+  return joined;
 }
 
 QString normalize_position_single_bet_number_text(const QString& value,
@@ -155,7 +197,7 @@ QString normalize_position_single_bet_number_text(const QString& value,
 
 QString normalize_compound_bet_number_text(const QString& value, int star_level) {
   const int stars = std::max(1, mapping::star_level_of(star_level));
-  const QStringList parts = mapping::tokens(value, mapping::token_separators());
+  const QStringList parts = mapping::tokens(value, mapping::Separators::Numbers);
   if (parts.size() != stars) {
     return normalize_bet_number_text(value);
   }
@@ -190,7 +232,7 @@ QString normalize_position_fixed_bet_number_text(const QString& value,
     return QString();
   }
   QString label_digits;
-  for (const QString& token : mapping::tokens(text, mapping::label_separators())) {
+  for (const QString& token : mapping::tokens(text, mapping::Separators::Labels)) {
     if (!token.startsWith(QStringLiteral("胆码"))) {
       continue;
     }
@@ -231,7 +273,7 @@ QString normalize_position_fixed_bet_number_text(const QString& value,
   } else if (five_groups) {
     parts = written;
   } else {
-    parts = mapping::tokens(text, mapping::token_separators());
+    parts = mapping::tokens(text, mapping::Separators::Numbers);
     // Plain digits for one chosen position (a one-star direct play) all
     // belong to that position.
     if (chosen.size() == 1 && !parts.isEmpty() &&
@@ -280,20 +322,20 @@ BetFormat detect_bet_format(const QString& play_text, const QString& numbers, in
   if (fixed_name || fixed_numbers) {
     return BetFormat::PositionFixed;
   }
-  const QStringList parts = mapping::tokens(numbers, mapping::token_separators());
-  if (!parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [&](const QString& t) {
-        return mapping::all_digits(t) && t.size() == star_level;
-      })) {
+  bool any_part = false;
+  bool all_single = true;  // every part a number of `star_level` digits
+  qint64 digit_total = 0;
+  mapping::for_each_token(numbers, mapping::Separators::Numbers, [&](QStringView part) {
+    any_part = true;
+    const bool digits = mapping::all_digits(part);
+    all_single = all_single && digits && part.size() == star_level;
+    if (digits) digit_total += part.size();
+  });
+  if (any_part && all_single) {
     return BetFormat::Single;
   }
   if (text.contains(QStringLiteral("五星一码不定位")) ||
       text.contains(QStringLiteral("五星二码不定位"))) {
-    qint64 digit_total = 0;
-    for (const QString& part : parts) {
-      if (mapping::all_digits(part)) {
-        digit_total += part.size();
-      }
-    }
     const bool two = text.contains(QStringLiteral("二码")) ||
                      text.contains(QStringLiteral("2码")) || digit_total == 2;
     return two ? BetFormat::NotPositionFixed2 : BetFormat::NotPositionFixed1;

@@ -313,6 +313,13 @@ void collect(const PlatformJson& value, bool id_list, QStringList& ids, int dept
   }
 }
 
+// The words are looked for with "_" and "-" read as blanks, so that
+// NOT_SETTLED and not-settled are the "not settled" they spell.
+QString spaced_words(QString text) {
+  return text.replace(QLatin1Char('_'), QLatin1Char(' '))
+      .replace(QLatin1Char('-'), QLatin1Char(' '));
+}
+
 struct StatusRule {
   bool exact;  // the whole text, else any word inside it
   QStringList words;
@@ -322,8 +329,8 @@ struct StatusRule {
 // The first rule that applies decides. The platforms' codes and own
 // enumerations come first; then the negated and pending forms, because they
 // hold the very words the later rules look for: "unpaid" is not paid,
-// "撤单中" and "cancel_rejected" are not cancelled, "结算失败" is not
-// settled. Such an order still stands and stays open.
+// "撤单中", "可撤" and "cancel_rejected" are not cancelled, "结算失败" is
+// not settled. Such an order still stands and stays open.
 const std::vector<StatusRule>& status_rules() {
   static const std::vector<StatusRule> rules = {
       {true, {"0"}, "confirmed"},
@@ -342,13 +349,13 @@ const std::vector<StatusRule>& status_rules() {
         "unfinished", "not finished", "unpaid", "not paid", "settle fail", "settlement fail"},
        "confirmed"},
       {false,
-       {"撤单失败",       "撤销失败",     "取消失败",       "撤单中",        "撤销中",
-        "取消中",         "撤单审核",     "撤单申请",       "申请撤单",      "申请撤销",
-        "申请取消",       "待撤单",       "撤单被拒",       "拒绝撤单",      "撤单拒绝",
-        "不可撤",         "不能撤",       "cancel fail",    "cancel reject", "cancel refus",
-        "cancel deni",    "cancel pend",  "pending cancel", "cancelling",    "canceling",
-        "cancel request", "cancel apply", "cancel review",  "cancel audit",  "reback fail",
-        "reback reject",  "reback pend"},
+       {"撤单失败",       "撤销失败",      "取消失败",     "撤单中",         "撤销中",
+        "取消中",         "撤单审核",      "撤单申请",     "申请撤单",       "申请撤销",
+        "申请取消",       "待撤单",        "撤单被拒",     "拒绝撤单",       "撤单拒绝",
+        "可撤",           "不能撤",        "cancelable",   "cancellable",    "can cancel",
+        "cancel fail",    "cancel reject", "cancel refus", "cancel deni",    "cancel pend",
+        "pending cancel", "cancelling",    "canceling",    "cancel request", "cancel apply",
+        "cancel review",  "cancel audit",  "reback fail",  "reback reject",  "reback pend"},
        "confirmed"},
       {false, {"撤", "cancel", "reback", "取消"}, "cancelled"},
       {false, {"结算", "已开", "中奖", "未中", "settled", "finished", "paid"}, "settled"},
@@ -368,10 +375,7 @@ namespace osp = order_status_parsing;
 QString normalize_platform_order_status(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QStringLiteral("unknown");
-  // The words are looked for with "_" and "-" read as blanks, so that
-  // NOT_SETTLED and not-settled are the "not settled" they spell.
-  QString words = text;
-  words.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' '));
+  const QString words = osp::spaced_words(text);
   for (const osp::StatusRule& rule : osp::status_rules()) {
     const bool hit = rule.exact ? rule.words.contains(text)
                                 : std::any_of(rule.words.begin(), rule.words.end(),
@@ -384,11 +388,15 @@ QString normalize_platform_order_status(const PlatformJson& value) {
 QString normalize_platform_settlement_outcome(const PlatformJson& value) {
   const QString text = json_value_text(value).trimmed().toLower();
   if (text.isEmpty()) return QString();
-  static const QStringList miss = {"lose", "lost", "miss", "notwin", "orderfinishnotwin"};
+  const QString words = osp::spaced_words(text);
+  static const QStringList miss = {"lose",    "lost",    "miss",   "notwin",
+                                   "not win", "not won", "no win", "orderfinishnotwin"};
   static const QStringList hit = {"hit", "win", "won", "orderfinishwin"};
-  if (miss.contains(text)) return QStringLiteral("miss");
-  if (hit.contains(text)) return QStringLiteral("hit");
-  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖"}))
+  if (miss.contains(words) || miss.contains(text)) return QStringLiteral("miss");
+  if (hit.contains(words)) return QStringLiteral("hit");
+  // Every negation before the words it holds: "不中奖" is no win.
+  if (osp::contains_any(text, {"未中奖", "未中", "未命中", "未获奖", "不中", "没中", "不命中",
+                               "没命中", "没有中奖", "没有命中", "没有获奖"}))
     return QStringLiteral("miss");
   if (osp::contains_any(text, {"已中奖", "中奖", "命中", "获奖"})) return QStringLiteral("hit");
   return QString();

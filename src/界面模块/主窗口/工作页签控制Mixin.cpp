@@ -156,7 +156,12 @@ BaseModule* 工作页签控制Mixin::_创建工作页签页面(int 页面索引)
     return nullptr;
   }
   const QString name = pages[页面索引];
-  BaseModule* page = manager->create_module_instance(name);
+  // Made inside the stack it goes into, so its widgets are styled once.
+  BaseModule* page = nullptr;
+  {
+    const 页面构造所在 place(m_parts.页面栈());
+    page = manager->create_module_instance(name);
+  }
   bool independent = true;
   if (page == nullptr) {
     page = m_pages.固定功能页面(name);

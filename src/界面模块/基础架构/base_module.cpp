@@ -25,7 +25,20 @@ QString 配置文本(const 页面配置& config) {
       .arg(config.max_cache_size);
 }
 
+QPointer<QWidget>& 构造所在() {
+  static QPointer<QWidget> place;
+  return place;
+}
+
 }  // namespace base_module
+
+页面构造所在::页面构造所在(QWidget* place) : m_previous(base_module::构造所在()) {
+  base_module::构造所在() = place;
+}
+
+页面构造所在::~页面构造所在() { base_module::构造所在() = m_previous; }
+
+QWidget* 页面构造所在::取出() { return std::exchange(base_module::构造所在(), nullptr).data(); }
 
 BaseModule::BaseModule(QWidget* parent) : QWidget(parent), logger(获取日志器("Module.BaseModule")) {
   启用滚轮需聚焦();

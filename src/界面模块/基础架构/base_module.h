@@ -86,6 +86,24 @@ struct 工作页签记账 {
   bool 同步已排队 = false;       // a sync waits for a busy window to close
 };
 
+// While one lives, the next page BaseModule::create makes is put inside
+// `place` before it builds its widgets: a page built on its own and then put
+// into the window's page stack would have every widget styled a second time.
+// Pages that page makes meanwhile are not affected. GUI thread only.
+class 页面构造所在 {
+ public:
+  explicit 页面构造所在(QWidget* place);
+  ~页面构造所在();
+  页面构造所在(const 页面构造所在&) = delete;
+  页面构造所在& operator=(const 页面构造所在&) = delete;
+
+  // The place for the page about to be made, once; null when none is set.
+  static QWidget* 取出();
+
+ private:
+  QPointer<QWidget> m_previous;
+};
+
 class BaseModule : public QWidget {
   Q_OBJECT
 
@@ -95,7 +113,10 @@ class BaseModule : public QWidget {
 
   template <typename Page, typename... Args>
   static Page* create(Args&&... args) {
+    // Taken before the page exists: one its constructor makes gets none.
+    QWidget* place = 页面构造所在::取出();
     auto* page = new Page(std::forward<Args>(args)...);
+    if (place != nullptr && page->parentWidget() == nullptr) page->setParent(place);
     page->initialize();
     return page;
   }

@@ -148,7 +148,10 @@ SchemeEditor::SchemeEditor(QWidget* parent, std::optional<QString> strategy_root
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet(主题配置::图表滚动区样式());
+  // Put in place before its cards are made: moved there afterwards, every
+  // card would be styled a second time.
   m_content = new QWidget();
+  scroll->setWidget(m_content);
   auto* content = new QVBoxLayout(m_content);
   content->setContentsMargins(6, 8, 6, 4);
   content->setSpacing(8);
@@ -156,7 +159,6 @@ SchemeEditor::SchemeEditor(QWidget* parent, std::optional<QString> strategy_root
   content->addWidget(build_strategy_card(m_content));
   content->addWidget(build_risk_card(m_content));
   content->addStretch(1);
-  scroll->setWidget(m_content);
   m_dimming = new QGraphicsOpacityEffect(m_content);
   m_content->setGraphicsEffect(m_dimming);
   outer->addWidget(scroll, 1);

@@ -12,8 +12,6 @@
 #include <functional>
 #include <vector>
 
-class SmartBettingModule;
-
 // What the replay tab takes from the page when a run starts: the lottery,
 // the enabled schemes bound to it, the draw reader and the run settings.
 class SmartBettingReplayInputs {
@@ -47,28 +45,4 @@ class SmartBettingReplayInputs {
   virtual QVariant stored_periods() const = 0;
   virtual void store_periods(int periods) = 0;
   virtual void write_status(const QString& text) = 0;
-};
-
-// The inputs as the smart betting page holds them.
-class SmartBettingPageReplayInputs final : public SmartBettingReplayInputs {
- public:
-  explicit SmartBettingPageReplayInputs(SmartBettingModule& page) : m_page(page) {}
-
-  QString lottery_code() const override;
-  QString lottery_name() const override;
-  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override;
-  // Copies bound to the replayed lottery, as a run start binds them.
-  Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
-                       const QString& lottery_code) const override;
-  DrawReader draw_reader() const override;
-  betting_return_rules::RuleConfigs return_strategy_configs() const override;
-  betting_engine_settings::MultiplierCorrection global_multiplier() const override;
-  Decimal account_profit_stop() const override;
-  Decimal account_loss_stop() const override;
-  QVariant stored_periods() const override;
-  void store_periods(int periods) override;
-  void write_status(const QString& text) override;
-
- private:
-  SmartBettingModule& m_page;
 };

@@ -6,17 +6,20 @@
 #include "界面模块/智能投注/智能投注复盘曲线.h"
 #include "界面模块/智能投注/智能投注复盘输入.h"
 
+#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace 智能投注复盘页_文件 {
 
@@ -42,6 +45,101 @@ rv::json 回头配置(const betting_return_rules::RuleConfigs& configs) {
 }
 
 }  // namespace 智能投注复盘页_文件
+
+// The detail rows as texts, replaced in one reset: a table of items would
+// signal once per cell.
+class SmartBettingReplayTab::DetailModel final : public QAbstractTableModel {
+ public:
+  explicit DetailModel(QStringList headers, QObject* parent)
+      : QAbstractTableModel(parent), m_headers(std::move(headers)) {}
+
+  void set_rows(std::vector<QStringList> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+  }
+  const std::vector<QStringList>& rows() const { return m_rows; }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const QStringList& cells = m_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+      case Qt::DisplayRole:
+        return cells.value(index.column());
+      case Qt::ToolTipRole:
+        // 备注 is elided in its column; the whole text is its tooltip.
+        return index.column() == m_headers.size() - 1 ? QVariant(cells.value(index.column()))
+                                                      : QVariant();
+      case Qt::TextAlignmentRole:
+        return static_cast<int>(Qt::AlignCenter);
+      default:
+        return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return m_headers.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+ private:
+  QStringList m_headers;
+  std::vector<QStringList> m_rows;
+};
+
+// Sizing columns to their contents measures every row; these widths come
+// from the header, the first rows and each column's longest text, as the
+// view itself measures a cell.
+class SmartBettingReplayTab::DetailView final : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+  static constexpr int 取样行数 = 40;
+
+  void fit_columns(const std::vector<QStringList>& rows, int stretched) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int column = 0; column < model()->columnCount(); ++column) {
+      if (column == stretched) continue;
+      const int longest = 最长行(rows, column);
+      int hint = 0;
+      const auto measure = [&](int row) {
+        hint = std::max(hint, itemDelegateForIndex(model()->index(row, column))
+                                  ->sizeHint(option, model()->index(row, column))
+                                  .width());
+      };
+      const int sample = std::min<int>(取样行数, static_cast<int>(rows.size()));
+      for (int row = 0; row < sample; ++row) measure(row);
+      if (longest >= sample) measure(longest);
+      if (showGrid()) ++hint;
+      horizontalHeader()->resizeSection(
+          column, std::max(hint, horizontalHeader()->sectionSizeHint(column)));
+    }
+  }
+
+ private:
+  // The row whose text in `column` is widest by its characters (a CJK one
+  // counting two); -1 with no rows.
+  static int 最长行(const std::vector<QStringList>& rows, int column) {
+    int best = -1;
+    qsizetype widest = -1;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const QString text = rows[row].value(column);
+      qsizetype width = 0;
+      for (const QChar ch : text) width += ch.unicode() >= 0x2E80 ? 2 : 1;
+      if (width > widest) {
+        widest = width;
+        best = static_cast<int>(row);
+      }
+    }
+    return best;
+  }
+};
 
 SmartBettingReplayTab::SmartBettingReplayTab(SmartBettingReplayInputs& inputs, QObject* parent)
     : QObject(parent), m_inputs(inputs) {}
@@ -94,10 +192,12 @@ QWidget* SmartBettingReplayTab::build(QWidget* parent) {
   splitter->setObjectName(QStringLiteral("replayValidationContentSplitter"));
   splitter->setChildrenCollapsible(false);
   m_curve = new ReplayProfitCurveWidget(splitter);
-  m_table = new QTableWidget(0, 明细表列数, splitter);
+  m_table = new DetailView(splitter);
   m_table->setObjectName(QStringLiteral("replayValidationTable"));
-  m_table->setHorizontalHeaderLabels(
-      {"期号", "方案", "状态", "注数", "倍数", "投入", "盈亏", "累计", "连挂", "连中", "备注"});
+  m_model = new DetailModel(
+      {"期号", "方案", "状态", "注数", "倍数", "投入", "盈亏", "累计", "连挂", "连中", "备注"},
+      m_table);
+  m_table->setModel(m_model);
   m_table->verticalHeader()->setVisible(false);
   m_table->verticalHeader()->setDefaultSectionSize(34);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -184,7 +284,7 @@ void SmartBettingReplayTab::start_or_cancel() {
   m_start->setText(取消文字);
   m_start->setEnabled(true);
   m_periods->setEnabled(false);
-  m_table->setRowCount(0);
+  m_model->set_rows({});
   m_curve->set_result(nullptr);
   m_summary->setText(QStringLiteral("复盘验证已转入后台执行，界面可以继续响应。"));
   m_status->setText(QStringLiteral("正在按历史开奖逐期复盘验证：已完成 0 期。"));
@@ -231,7 +331,7 @@ void SmartBettingReplayTab::start_worker(Prepared prepared) {
         failed.issues = QStringList{失败文字};
         return failed;
       },
-      [this, id](rv::ReplayValidationResult result) { apply_result(result, id); });
+      [this, id](rv::ReplayValidationResult result) { apply_result(std::move(result), id); });
 }
 
 void SmartBettingReplayTab::request_cancel() {
@@ -254,11 +354,12 @@ void SmartBettingReplayTab::on_progress(quint64 id, int processed, int total) {
 }
 
 void SmartBettingReplayTab::apply_result(
-    const betting_replay_validation::ReplayValidationResult& result, std::optional<quint64> id) {
+    betting_replay_validation::ReplayValidationResult delivered, std::optional<quint64> id) {
   using namespace 智能投注复盘页_文件;
   if (id && *id != m_active) return;
   m_active = 0;
-  m_last = result;
+  m_last = std::move(delivered);
+  const rv::ReplayValidationResult& result = *m_last;
   if (m_periods != nullptr) m_periods->setEnabled(true);
   if (m_start != nullptr) {
     m_start->setText(开始文字);
@@ -282,21 +383,11 @@ void SmartBettingReplayTab::apply_result(
   m_inputs.write_status(text);
 }
 
+QTableView* SmartBettingReplayTab::table() const { return m_table; }
+
 void SmartBettingReplayTab::fill_table(
     const betting_replay_validation::ReplayValidationResult& result) {
   if (m_table == nullptr) return;
-  const auto rows = 智能投注复盘页_文件::文本::明细行(result);
-  m_table->setUpdatesEnabled(false);
-  m_table->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    const QStringList& cells = rows[static_cast<std::size_t>(r)];
-    for (int c = 0; c < cells.size() && c < 明细表列数; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      item->setTextAlignment(Qt::AlignCenter);
-      if (c == 明细表列数 - 1) item->setToolTip(cells[c]);
-      m_table->setItem(r, c, item);
-    }
-  }
-  m_table->resizeColumnsToContents();
-  m_table->setUpdatesEnabled(true);
+  m_model->set_rows(智能投注复盘页_文件::文本::明细行(result));
+  m_table->fit_columns(m_model->rows(), 明细表列数 - 1);
 }

@@ -14,7 +14,7 @@
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 class QWidget;
 class ReplayProfitCurveWidget;
 class SmartBettingReplayInputs;
@@ -52,7 +52,7 @@ class SmartBettingReplayTab : public QObject {
   QLabel* summary_label() const { return m_summary; }
   QLabel* status_label() const { return m_status; }
   ReplayProfitCurveWidget* profit_curve() const { return m_curve; }
-  QTableWidget* table() const { return m_table; }
+  QTableView* table() const;
 
  private:
   struct Prepared {
@@ -64,9 +64,11 @@ class SmartBettingReplayTab : public QObject {
                                                                  const QString& issue) const;
   void start_worker(Prepared prepared);
   void on_progress(quint64 id, int processed, int total);
-  void apply_result(const betting_replay_validation::ReplayValidationResult& result,
+  void apply_result(betting_replay_validation::ReplayValidationResult result,
                     std::optional<quint64> id);
   void fill_table(const betting_replay_validation::ReplayValidationResult& result);
+  class DetailModel;
+  class DetailView;
 
   SmartBettingReplayInputs& m_inputs;
   quint64 m_request_id = 0;
@@ -83,7 +85,8 @@ class SmartBettingReplayTab : public QObject {
   QLabel* m_summary = nullptr;
   QLabel* m_status = nullptr;
   ReplayProfitCurveWidget* m_curve = nullptr;
-  QTableWidget* m_table = nullptr;
+  DetailView* m_table = nullptr;
+  DetailModel* m_model = nullptr;
 };
 
 using 智能投注复盘页 = SmartBettingReplayTab;

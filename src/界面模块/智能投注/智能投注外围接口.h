@@ -42,6 +42,8 @@ struct SmartBettingPlatformSnapshot {
   QString masked_account;
   quint64 generation = 0;
   bool logged_in = false;
+  // The older form of the same fingerprint: the login's records may carry either.
+  QString legacy_account_fingerprint;
   bool operator==(const SmartBettingPlatformSnapshot&) const = default;
 };
 using 智能投注平台快照 = SmartBettingPlatformSnapshot;

@@ -184,6 +184,7 @@ SmartBettingPlatformSnapshot SmartBettingPlatformConcern::当前快照() const {
     snapshot.platform_id = m_platform_id;
     snapshot.line_id = m_line_id;
     snapshot.account_fingerprint = m_fingerprint;
+    snapshot.legacy_account_fingerprint = legacy_account_fingerprint(m_account_name);
     snapshot.masked_account = mask_account_label(m_account_name);
     snapshot.logged_in = true;
   } else {

@@ -19,6 +19,7 @@
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注执行叠加.h"
+#include "界面模块/智能投注/智能投注方案绑定.h"
 #include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
 #include "界面模块/智能投注/智能投注期号显示.h"
@@ -50,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace 智能投注模块_文件 {
 
@@ -73,6 +75,78 @@ const TimerEntry kTimers[SMART_BETTING_TIMER_COUNT] = {
     {SmartBettingTimer::线路测速, "platform_line_latency_timer", 60000, false},
     {SmartBettingTimer::订单状态, "platform_order_status_timer", 12000, false},
     {SmartBettingTimer::资源监测, "runtime_resource_monitor_timer", 30000, false},
+};
+
+// A tab added empty, its parts then made inside it: parts made first and
+// handed to the tab widget afterwards would be styled again on the move.
+QWidget* 空页签(QTabWidget* tabs, const QString& title) {
+  auto* tab = new QWidget;
+  tabs->addTab(tab, title);
+  return tab;
+}
+
+// A tab's one part, made inside it, filling it.
+void 放入(QWidget* part) {
+  QWidget* tab = part->parentWidget();
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(part);
+}
+
+Decimal 整数值(const QDoubleSpinBox* input) {
+  return input == nullptr ? Decimal(0)
+                          : Decimal(static_cast<long long>(std::trunc(input->value())));
+}
+
+// The replay tab's inputs as this page holds them.
+class 页面复盘输入 final : public SmartBettingReplayInputs {
+ public:
+  explicit 页面复盘输入(SmartBettingModule& page) : m_page(page) {}
+
+  QString lottery_code() const override { return m_page.current_lottery_code(); }
+  QString lottery_name() const override { return m_page.current_lottery_name(); }
+  std::vector<betting_scheme::BettingScheme> enabled_schemes() const override {
+    std::vector<betting_scheme::BettingScheme> out;
+    for (auto& scheme : m_page.strategy_tab().store().list_schemes()) {
+      if (scheme.enabled && (scheme.status == QStringLiteral("已启用") ||
+                             scheme.status == QStringLiteral("已保存"))) {
+        out.push_back(std::move(scheme));
+      }
+    }
+    return out;
+  }
+  // Copies bound to the replayed lottery, as a run start binds them.
+  Binding bind_schemes(std::vector<betting_scheme::BettingScheme> schemes,
+                       const QString& lottery_code) const override {
+    SchemeBindingResult bound =
+        bind_schemes_to_runtime_lottery(schemes, lottery_code, SchemeBindingPurpose::复盘验证);
+    return {std::move(bound.copies), bound.error};
+  }
+  DrawReader draw_reader() const override { return m_page.draw_data_callback(); }
+  betting_return_rules::RuleConfigs return_strategy_configs() const override {
+    const SmartBettingReturnSettings* settings = m_page.return_settings();
+    return settings != nullptr ? settings->rule_configs() : betting_return_rules::RuleConfigs{};
+  }
+  betting_engine_settings::MultiplierCorrection global_multiplier() const override {
+    const SmartBettingReturnSettings* settings = m_page.return_settings();
+    return settings != nullptr ? settings->correction()
+                               : betting_engine_settings::MultiplierCorrection{};
+  }
+  Decimal account_profit_stop() const override {
+    const auto* panel = m_page.platform_panel();
+    return 整数值(panel != nullptr ? panel->profit_stop_input() : nullptr);
+  }
+  Decimal account_loss_stop() const override {
+    const auto* panel = m_page.platform_panel();
+    return 整数值(panel != nullptr ? panel->loss_stop_input() : nullptr);
+  }
+  QVariant stored_periods() const override { return m_page.settings().复盘验证期数(); }
+  void store_periods(int periods) override { m_page.settings().保存复盘验证期数(periods); }
+  void write_status(const QString& text) override { m_page.写状态(text); }
+
+ private:
+  SmartBettingModule& m_page;
 };
 
 }  // namespace 智能投注模块_文件
@@ -171,10 +245,11 @@ void SmartBettingModule::init_ui() {
   main_layout->setSpacing(6);
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("roderOzudiviTabs"));
-  m_tabs->addTab(build_dashboard_tab(), QStringLiteral("自动投注"));
-  m_tabs->addTab(m_strategy->build(m_tabs), QStringLiteral("方案设定"));
-  m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   main_layout->addWidget(m_tabs, 1);
+  build_dashboard_tab(智能投注模块_文件::空页签(m_tabs, QStringLiteral("自动投注")));
+  智能投注模块_文件::放入(
+      m_strategy->build(智能投注模块_文件::空页签(m_tabs, QStringLiteral("方案设定"))));
+  m_tabs->addTab(build_replay_tab(), QStringLiteral("复盘验证"));
   wire_run_concerns();
   create_timers();
   if (!m_dependencies.platform) {
@@ -227,8 +302,7 @@ void SmartBettingModule::告知上次意外中断() {
       });
 }
 
-QWidget* SmartBettingModule::build_dashboard_tab() {
-  auto* tab = new QWidget(this);
+void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(6);
@@ -243,8 +317,9 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
   m_top_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The start switch stays in sight however far the pane is dragged up.
   m_top_scroll->setMinimumHeight(56);
-  auto* top_area = new QWidget(m_top_scroll);
+  auto* top_area = new QWidget;
   top_area->setObjectName(QStringLiteral("dashboardTopArea"));
+  m_top_scroll->setWidget(top_area);
   auto* top = new QHBoxLayout(top_area);
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(6);
@@ -253,7 +328,6 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
                                                   m_platform_panel->loss_stop_input(), top_area);
   top->addWidget(m_platform_panel, 0, Qt::AlignTop);
   top->addWidget(m_auto_panel, 1, Qt::AlignTop);
-  m_top_scroll->setWidget(top_area);
   QFrame* records = m_record_table->build(m_dashboard_split);
   records->setMinimumHeight(120);
   m_dashboard_split->addWidget(m_top_scroll);
@@ -267,7 +341,6 @@ QWidget* SmartBettingModule::build_dashboard_tab() {
       SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
   m_top_scroll->setMaximumHeight(
       SmartBettingAutoBettingPanel::top_panel_height(m_auto_panel->layout_mode()));
-  return tab;
 }
 
 void SmartBettingModule::fit_dashboard_split() {
@@ -359,7 +432,7 @@ void SmartBettingModule::build_platform_live() {
 }
 
 QWidget* SmartBettingModule::build_replay_tab() {
-  m_replay_inputs = std::make_unique<SmartBettingPageReplayInputs>(*this);
+  m_replay_inputs = std::make_unique<智能投注模块_文件::页面复盘输入>(*this);
   m_replay = new SmartBettingReplayTab(*m_replay_inputs, this);
   return m_replay->build(this);
 }

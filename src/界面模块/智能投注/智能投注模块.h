@@ -31,8 +31,8 @@ class SmartBettingReturnSettings;
 class SmartBettingRunControl;
 class SmartBettingRuntimeMetrics;
 class SmartBettingPlatformLive;
-class SmartBettingPageReplayInputs;
 class SmartBettingPlatformPanel;
+class SmartBettingReplayInputs;
 class SmartBettingReplayTab;
 class SmartBettingSettings;
 class SmartBettingStrategyTab;
@@ -116,7 +116,7 @@ class SmartBettingModule : public BaseModule,
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QWidget* build_dashboard_tab();
+  void build_dashboard_tab(QWidget* tab);
   QWidget* build_replay_tab();
   void build_platform_live();
   void create_timers();
@@ -148,7 +148,7 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<SmartBettingRuntimeMetrics> m_metrics;
   std::unique_ptr<SmartBettingRunControl> m_run_control;
   std::unique_ptr<SmartBettingPlatformLive> m_live;
-  std::unique_ptr<SmartBettingPageReplayInputs> m_replay_inputs;
+  std::unique_ptr<SmartBettingReplayInputs> m_replay_inputs;
   SmartBettingReplayTab* m_replay = nullptr;
 
   QTabWidget* m_tabs = nullptr;

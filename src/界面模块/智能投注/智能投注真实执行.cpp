@@ -413,6 +413,7 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
     group.adapter = access->适配器();
     group.scheduler = &access->请求调度();
     group.wallet_balance_text = sexec::wallet_of(*access).balance;
+    if (const auto summary = access->账户摘要()) group.account_mode = summary->account_mode_text;
   }
   group.logged_in =
       now.logged_in && now.platform_id == group.platform_id && !sexec::is_local(group.platform_id);
@@ -637,15 +638,16 @@ void SmartBettingRealExecutor::finish_submit(quint64 id, SmartBettingSubmitOutco
   if (found == m_submits.end()) return;
   SubmitEntry entry = std::move(found->second);
   m_submits.erase(found);
-  if (outcome.stage != SmartBettingSubmitStage::已发送) {
-    apply_submit_results(entry, outcome.not_sent_results, outcome.transient_not_sent);
+  if (outcome.stage != RealSubmitStage::Sent) {
+    apply_submit_results(entry, outcome.members, outcome.transient_not_sent);
     submit_done();
     return;
   }
   SmartBettingPlatformAccess* access = m_page.平台会话().平台访问();
   if (access == nullptr || !access->仍然有效(entry.started)) {
-    // Login, platform or line changed meanwhile: the answer belongs to an
-    // earlier context. The records stay in flight for the order query.
+    // Login, platform or line changed meanwhile: the answer (and its order
+    // ids) is in the ledger already; the run of the new context learns it
+    // from the order query.
     获取日志器(sexec::kLogger)
         ->info("智能投注真实提交结果已过期，交由订单状态复核：platform={} issue={}",
                entry.job.context.platform_id, entry.job.order.draft.bet_no);
@@ -656,18 +658,8 @@ void SmartBettingRealExecutor::finish_submit(quint64 id, SmartBettingSubmitOutco
     submit_done();
     return;
   }
-  ++m_write_backs;
-  后台任务::投递目标 receiver(this);
-  QPointer<SmartBettingRealExecutor> self(this);
-  in_background([entry, outcome = std::move(outcome), receiver, self] {
-    std::vector<BettingExecutionSubmitResult> results = 写回真实提交结果(entry.job, outcome);
-    receiver([self, entry, results = std::move(results)] {
-      if (self == nullptr) return;
-      --self->m_write_backs;
-      self->apply_submit_results(entry, results, false);
-      self->submit_done();
-    });
-  });
+  apply_submit_results(entry, outcome.members, false);
+  submit_done();
 }
 
 void SmartBettingRealExecutor::finish_unreadable(quint64 id) {

@@ -17,13 +17,11 @@ class PlatformAdapter;
 class PlatformRequestScheduler;
 
 // One real platform order, of one scheme or of several schemes' bets of one
-// issue merged, sent at most once. The job runs off the GUI thread and holds
-// the platform's submit lane for its whole section: the final money gates,
-// the issue re-check, the in-flight mark of every member on disk, the one
-// write and at most one safe retry. What the platform answered is written
-// back afterwards by `写回真实提交结果`, only while the context the job
-// started in still holds; a job whose answer is dropped leaves its records
-// in flight for the order-status refresh.
+// issue merged, sent at most once by the execution service's batch submit,
+// off the GUI thread: the final money gates, the issue re-check, the
+// in-flight mark of every member on disk, the one write, at most one safe
+// retry and the answer booked, all inside the platform's submit lane. The
+// page only renders the results.
 
 // One scheme's bet inside the order: its prepared ledger record and how many
 // of the order's request details (and so platform order ids) it owns.
@@ -62,32 +60,8 @@ struct SmartBettingSubmitJob {
   qint64 expected_order_count() const;
 };
 
-// What became of the write, before anything of the answer is booked.
-enum class SmartBettingSubmitStage {
-  未发送,    // refused before the in-flight mark; the members are booked blocked
-  账本拒绝,  // the in-flight mark was refused: nothing written, nothing sent
-  已发送,    // the write went out (its answer may be lost)
-};
-
-struct SmartBettingSubmitOutcome {
-  SmartBettingSubmitStage stage = SmartBettingSubmitStage::未发送;
-  QString blocked_reason;
-  // Not sent for a passing cause (a busy lane, the issue closing or moving
-  // on): the schemes bet again on the next issue.
-  bool transient_not_sent = false;
-  // Filled for 未发送 and 账本拒绝: the members' results, already booked.
-  std::vector<BettingExecutionSubmitResult> not_sent_results;
-  std::optional<PlatformOperationResult> submit_result;  // the last answer
-  // The write raised or its answer never came: sent, answer unknown.
-  QString submit_error_type;
-  QStringList platform_order_ids;  // memory only
-  bool order_id_count_mismatch = false;
-  qint64 expected_order_count = 1;
-  int submit_guard_seconds = 0;
-  bool safe_retry_considered = false;
-  bool safe_retry_performed = false;
-  std::optional<PlatformOperationResult> initial_submit_result;
-};
+// What became of the write, every member's result already booked.
+using SmartBettingSubmitOutcome = RealOrderBatchResult;
 
 // How many request details (and order ids) a prepared order has: the first
 // non-empty of the draft payload's "orders" and "bet_numbers", else its
@@ -99,13 +73,10 @@ std::vector<qint64> platform_merged_order_ownership(
     const PlatformOrderPreviewSnapshot& merged,
     const std::vector<PlatformOrderPreviewSnapshot>& members);
 
-// Pool thread. Never throws for what the platform or the lane does.
+// Pool thread: the platforms library's one real submit of the batch.
+// Never throws for what the platform or the lane does.
 SmartBettingSubmitOutcome 执行真实提交作业(const SmartBettingSubmitJob& job);
 
-// Books the answer of a sent job for every member in one ledger batch; the
-// member results in member order.
-std::vector<BettingExecutionSubmitResult> 写回真实提交结果(
-    const SmartBettingSubmitJob& job, const SmartBettingSubmitOutcome& outcome);
 // The job ended without a readable outcome after it may have sent: every
 // member is receipt ambiguous and waits for a person.
 std::vector<BettingExecutionSubmitResult> 写回无法读取的提交结果(const SmartBettingSubmitJob& job);

@@ -2,6 +2,7 @@
 
 #include "common/时钟工具.h"
 #include "数据模块/betting_engine.h"
+#include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/decimal_text.h"
 #include "数据模块/betting_platforms/execution_facts.h"
 #include "日志模块/日志工具.h"
@@ -318,10 +319,11 @@ std::optional<BettingExecutionLedgerRecord> SmartBettingRealSettlement::执行�
   }
   if (record->platform_id.trimmed() != expected) return std::nullopt;
   const QString current = shared.login.logged_in ? shared.login.account_fingerprint : QString();
+  const QString legacy =
+      shared.login.logged_in ? shared.login.legacy_account_fingerprint : QString();
   const QString stored_bet = bet.platform_account_fingerprint.trimmed();
-  if (!current.isEmpty() && !stored_bet.isEmpty() && current != stored_bet) return std::nullopt;
-  if (!current.isEmpty() && !record->account_fingerprint.isEmpty() &&
-      current != record->account_fingerprint) {
+  if (!stored_fingerprint_of_login(stored_bet, current, legacy) ||
+      !stored_fingerprint_of_login(record->account_fingerprint, current, legacy)) {
     return std::nullopt;
   }
   if (claimed) {

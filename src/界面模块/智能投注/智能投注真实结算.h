@@ -30,7 +30,8 @@ class BettingEngine;
 struct SmartBettingSettlementLogin {
   QString platform_id;
   QString account_fingerprint;
-  bool logged_in = false;  // an account on a platform other than "mock"
+  bool logged_in = false;              // an account on a platform other than "mock"
+  QString legacy_account_fingerprint;  // the older form the account's records may carry
   bool operator==(const SmartBettingSettlementLogin&) const = default;
 };
 

@@ -77,22 +77,7 @@ PlatformExecutionPrepareRequest request_for(const SmartBettingPrepareGroup& grou
 BettingExecutionSubmitResult block_candidate(BettingExecutionLedger& ledger,
                                              const BettingExecutionPrepareResult& prepared,
                                              const QString& reason) {
-  const QString clean =
-      reason.trimmed().isEmpty() ? QStringLiteral("真实提交未执行。") : reason.trimmed();
-  BettingExecutionSubmitResult result;
-  result.platform_id = prepared.platform_id;
-  result.blocked_reason = clean;
-  result.message = QStringLiteral("真实提交未执行：") + clean;
-  result.record = prepared.record;
-  if (!prepared.record) return result;
-  result.execution_id = prepared.record->execution_id;
-  SubmitAttempt attempt;
-  attempt.message = clean;
-  attempt.request_sent = false;
-  attempt.response_received = false;
-  result.ledger_write = ledger.record_submit_attempt(prepared.record->execution_id, attempt);
-  if (result.ledger_write->record) result.record = result.ledger_write->record;
-  return result;
+  return book_real_order_not_sent(ledger, prepared, reason);
 }
 
 QString merged_minimum_reason(const QString& platform_id,

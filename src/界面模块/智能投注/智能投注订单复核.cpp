@@ -178,6 +178,7 @@ OrderStatusJobInput SmartBettingOrderRefresh::job_input(
   input.platform_id = snapshot.platform_id.trimmed();
   input.line_id = snapshot.line_id.trimmed();
   input.account_fingerprint = snapshot.account_fingerprint;
+  input.legacy_account_fingerprint = snapshot.legacy_account_fingerprint;
   input.target_issue = issue;
   std::shared_ptr<SmartBettingRealSettlement> settlement = m_settlement_owner;
   input.in_current_session = [settlement](const BettingExecutionLedgerRecord& record) {
@@ -383,7 +384,8 @@ void SmartBettingOrderRefresh::同步定时器() {
                         snapshot.account_fingerprint,
                         {},
                         std::numeric_limits<int>::max(),
-                        时钟::本地时间()};
+                        时钟::本地时间(),
+                        snapshot.legacy_account_fingerprint};
   std::shared_ptr<BettingExecutionLedger> ledger = m_settlement.ledger_ptr();
   std::weak_ptr<bool> alive = m_alive;
   后台任务::运行(

@@ -1,6 +1,7 @@
 #include "界面模块/智能投注/智能投注订单复核任务.h"
 
 #include "common/时钟工具.h"
+#include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/execution_facts.h"
 #include "数据模块/betting_platforms/ledger_order_query.h"
 #include "数据模块/betting_platforms/payout_observation_store.h"
@@ -54,19 +55,6 @@ QString error_type_of(const std::exception& error) {
     return QStringLiteral("PlatformRequestQueueTimeout");
   }
   return QString::fromLatin1(typeid(error).name()).left(64);
-}
-
-qint64 expected_order_count(const BettingExecutionLedgerRecord& record) {
-  return std::max(
-      {qint64{1}, record.platform_order_count, qint64(record.platform_order_digests.size())});
-}
-
-BettingExecutionOrderRefreshResult base_result(const BettingExecutionLedgerRecord& record) {
-  BettingExecutionOrderRefreshResult result;
-  result.platform_id = record.platform_id;
-  result.execution_id = record.execution_id;
-  result.record = record;
-  return result;
 }
 
 }  // namespace 智能投注订单复核任务_文件
@@ -148,6 +136,14 @@ bool record_unresolved_too_long(const BettingExecutionLedgerRecord& record, cons
   return !record.manual_review_required() && 智能投注订单复核任务_文件::past_its_day(record, now);
 }
 
+bool record_of_account(const BettingExecutionLedgerRecord& record, const QString& fingerprint,
+                       const QString& legacy_fingerprint) {
+  // A record without a fingerprint is no account's: only an unfiltered scan takes it.
+  if (fingerprint.trimmed().isEmpty()) return true;
+  if (record.account_fingerprint.trimmed().isEmpty()) return false;
+  return stored_fingerprint_of_login(record.account_fingerprint, fingerprint, legacy_fingerprint);
+}
+
 std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
     const std::vector<BettingExecutionLedgerRecord>& records, const OpenRecordScope& scope) {
   using namespace 智能投注订单复核任务_文件;
@@ -159,9 +155,9 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const BettingExecutionLedgerRecord& record = *it;
     if (record.platform_id.trimmed() != platform) continue;
-    if (!scope.account_fingerprint.isEmpty() &&
-        record.account_fingerprint != scope.account_fingerprint)
+    if (!record_of_account(record, scope.account_fingerprint, scope.legacy_account_fingerprint)) {
       continue;
+    }
     if (!scope.issue.trimmed().isEmpty() && record.issue_no.trimmed() != scope.issue.trimmed())
       continue;
     if (!is_open_for_refresh(record, scope.now)) continue;
@@ -176,79 +172,6 @@ std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
 std::vector<BettingExecutionLedgerRecord> scan_open_records(BettingExecutionLedger& ledger,
                                                             const OpenRecordScope& scope) {
   return open_records_for_refresh(ledger.load_records(), scope);
-}
-
-BettingExecutionOrderRefreshResult apply_order_status_entry(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& given,
-    OrderQueryFailure failure, const QString& error_type,
-    const std::optional<PlatformOrderQuerySnapshot>& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records) {
-  using namespace 智能投注订单复核任务_文件;
-  BettingExecutionLedgerRecord record = ledger.get_record(given.execution_id).value_or(given);
-  BettingExecutionOrderRefreshResult result = base_result(record);
-  auto fail = [&result](const QString& blocked, const QString& message) {
-    result.success = false;
-    result.blocked_reason = blocked;
-    result.message = message;
-    return result;
-  };
-  auto take = [&result](const BettingExecutionLedgerWriteResult& write) {
-    if (write.record) result.record = write.record;
-  };
-  switch (failure) {
-    case OrderQueryFailure::AdapterMissing:
-      take(ledger.mark_manual_review_required(
-          record.execution_id, QStringLiteral("订单所属平台适配器不可用，暂不能复核平台订单状态。"),
-          QStringLiteral("order_refresh_adapter_missing"),
-          QStringLiteral("请确认平台配置和线路后再刷新订单状态。")));
-      return fail(QStringLiteral("未找到该订单所属平台的适配器。"),
-                  QStringLiteral("订单状态未刷新：未找到该订单所属平台的适配器。"));
-    case OrderQueryFailure::QueryError:
-      logger()->warn("智能投注平台订单状态后台复核失败：platform={} game={} issue={} error_type={}",
-                     record.platform_id, record.game_id, record.issue_no, error_type);
-      take(ledger.mark_order_sync_pending(
-          record.execution_id,
-          QStringLiteral("平台订单暂时无法查询，系统将自动换线并持续只读复核。"),
-          QStringLiteral("order_refresh_exception")));
-      return fail(QStringLiteral("平台订单暂时无法查询，正在自动恢复。"),
-                  QStringLiteral("平台订单暂时无法查询，系统将持续自动复核。"));
-    case OrderQueryFailure::InvalidAnswer: {
-      const QString reason = QStringLiteral("平台订单查询结果格式异常，需要人工复核。");
-      take(ledger.mark_manual_review_required(
-          record.execution_id, reason, QStringLiteral("order_refresh_invalid_snapshot"),
-          QStringLiteral("请稍后重试订单状态刷新；如果仍失败，请切换线路后复核。")));
-      return fail(reason,
-                  QStringLiteral("订单状态未刷新：平台订单查询结果格式异常，需要人工复核。"));
-    }
-    case OrderQueryFailure::None:
-      break;
-  }
-  const PlatformOrderQuerySnapshot& snapshot = *answer;
-  result.query_snapshot = snapshot;
-  const std::vector<PlatformOrderRecordSnapshot> selected =
-      select_orders_for_ledger_record(record, snapshot, all_records);
-  result.query_write = ledger.update_order_query(record.execution_id, snapshot);
-  if (!result.query_write->success) {
-    const QString message = result.query_write->message.isEmpty()
-                                ? QStringLiteral("订单查询结果未能写入执行账本。")
-                                : result.query_write->message;
-    return fail(message, message);
-  }
-  take(*result.query_write);
-  result.success = true;
-  if (qint64(selected.size()) != expected_order_count(record)) {
-    result.matched = false;
-    result.message = snapshot.message.isEmpty()
-                         ? QStringLiteral("平台订单已查询，但没有匹配到本机执行记录。")
-                         : snapshot.message;
-    return result;
-  }
-  result.matched = true;
-  result.message = QStringLiteral("平台订单状态已复核并回写执行账本。");
-  result.platform_order_hint = !result.record->platform_order_hint.isEmpty()
-                                   ? result.record->platform_order_hint
-                                   : selected.front().platform_order_hint;
-  return result;
 }
 
 bool record_payout_observation(const BettingExecutionLedgerRecord& record,
@@ -309,8 +232,12 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
   OrderStatusJobResult out;
   BettingExecutionLedger& ledger = *input.ledger;
   const QDateTime now = 时钟::本地时间();
-  OpenRecordScope scope{input.platform_id, input.account_fingerprint, input.target_issue,
-                        input.limit, now};
+  OpenRecordScope scope{input.platform_id,
+                        input.account_fingerprint,
+                        input.target_issue,
+                        input.limit,
+                        now,
+                        input.legacy_account_fingerprint};
   std::vector<BettingExecutionLedgerRecord> records;
   try {
     const std::vector<BettingExecutionLedgerRecord> all = ledger.load_records();
@@ -321,9 +248,10 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
       // Orders a day old with a reference go to review, once, here.
       for (const BettingExecutionLedgerRecord& record : all) {
         if (record.platform_id.trimmed() != input.platform_id.trimmed()) continue;
-        if (!input.account_fingerprint.isEmpty() &&
-            record.account_fingerprint != input.account_fingerprint)
+        if (!record_of_account(record, input.account_fingerprint,
+                               input.legacy_account_fingerprint)) {
           continue;
+        }
         if (!record_unresolved_too_long(record, now)) continue;
         ledger.mark_manual_review_required(
             record.execution_id, QStringLiteral("平台订单超过 24 小时仍未确认结算，已转人工复核。"),
@@ -397,9 +325,9 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
         entry.old_status = records[i].status;
         entry.failure = per_record[i].failure;
         entry.error_type = per_record[i].error_type;
-        entry.result =
-            apply_order_status_entry(ledger, records[i], per_record[i].failure,
-                                     per_record[i].error_type, per_record[i].snapshot, all);
+        entry.result = book_real_order_query(
+            ledger, records[i],
+            {per_record[i].failure, per_record[i].error_type, per_record[i].snapshot}, all);
         const BettingExecutionLedgerRecord& now_record = entry.result.record.value_or(records[i]);
         entry.in_current_session = input.in_current_session && input.in_current_session(now_record);
         out.entries.push_back(std::move(entry));

@@ -52,13 +52,15 @@ struct OpenRecordScope {
   QString issue;                // empty: every issue
   int limit = ORDER_STATUS_REFRESH_LIMIT;
   QDateTime now;
+  QString legacy_account_fingerprint;  // the same account's records of the older form
 };
+// The record belongs to the account of the fingerprint or its older form
+// (an empty fingerprint: any account).
+bool record_of_account(const BettingExecutionLedgerRecord& record, const QString& fingerprint,
+                       const QString& legacy_fingerprint);
 // The open records of the account, newest first, at most `limit`.
 std::vector<BettingExecutionLedgerRecord> open_records_for_refresh(
     const std::vector<BettingExecutionLedgerRecord>& records, const OpenRecordScope& scope);
-
-// Why a query answered nothing usable.
-enum class OrderQueryFailure { None, AdapterMissing, QueryError, InvalidAnswer };
 
 struct OrderStatusEntry {
   BettingExecutionLedgerRecord record;  // as it was when the job began
@@ -88,6 +90,7 @@ struct OrderStatusJobInput {
   QString platform_id;
   QString line_id;
   QString account_fingerprint;
+  QString legacy_account_fingerprint;
   QString target_issue;
   // One given record instead of a scan (the detail dialog's refresh).
   std::optional<BettingExecutionLedgerRecord> single_record;
@@ -117,13 +120,6 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
 // The scan alone: the account's open records now (a read of the ledger).
 std::vector<BettingExecutionLedgerRecord> scan_open_records(BettingExecutionLedger& ledger,
                                                             const OpenRecordScope& scope);
-
-// Writes one answer back (one of the job's steps, also used on its own).
-BettingExecutionOrderRefreshResult apply_order_status_entry(
-    BettingExecutionLedger& ledger, const BettingExecutionLedgerRecord& record,
-    OrderQueryFailure failure, const QString& error_type,
-    const std::optional<PlatformOrderQuerySnapshot>& answer,
-    const std::vector<BettingExecutionLedgerRecord>& all_records);
 
 // A single-bet hit of the current account: its unit stake and single-win
 // payout go to the store. True when recorded.

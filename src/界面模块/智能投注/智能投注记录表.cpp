@@ -254,9 +254,9 @@ bool SmartBettingRecordTable::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
       schedule_auto_fit();
     }
-    if (watched == m_table && (type == QEvent::Polish || type == QEvent::StyleChange)) {
-      keep_viewport_opaque();
-    }
+    // The viewport's own polish comes after the table's and turns the fill
+    // off again.
+    if (type == QEvent::Polish || type == QEvent::StyleChange) keep_viewport_opaque();
   }
   return QObject::eventFilter(watched, event);
 }

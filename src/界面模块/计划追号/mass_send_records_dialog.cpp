@@ -1,6 +1,7 @@
 #include "界面模块/计划追号/mass_send_records_dialog.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/通用组件/dialog_screen_fit.h"
 #include "界面模块/通用组件/table_view_utils.h"
 
 #include <QComboBox>
@@ -114,7 +115,8 @@ MassSendRecordsDialog::MassSendRecordsDialog(MassSendRecordsDependencies depende
   setWindowTitle(rd_t("SafeW 群发中心"));
   setModal(true);
   setStyleSheet(rd_sheet());
-  resize(1080, 620);
+  // 1080 × 620 where the screen has room; the tables scroll when it has less.
+  fit_dialog_to_screen(*this, parent, QSize(1080, 620), QSize(960, 560));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(14, 14, 14, 12);
   layout->setSpacing(10);
@@ -163,7 +165,9 @@ QWidget* MassSendRecordsDialog::build_records_tab() {
                                     {rd_t("成功"), QStringLiteral("success")},
                                     {rd_t("失败"), QStringLiteral("failed")},
                                     {rd_t("已跳过"), QStringLiteral("skipped")},
-                                    {rd_t("待发送"), QStringLiteral("pending")}});
+                                    {rd_t("待发送"), QStringLiteral("pending")},
+                                    {rd_t("发送中"), QStringLiteral("sending")},
+                                    {rd_t("结果未知"), QStringLiteral("unknown")}});
   m_record_format = rd_combo(page, {{rd_t("全部格式"), {}},
                                     {rd_t("文本"), rd_t("文本")},
                                     {rd_t("图片计划"), rd_t("图片计划")},

@@ -4,6 +4,7 @@
 #include "界面模块/主题配置.h"
 #include "界面模块/计划追号/plan_image_card.h"
 #include "界面模块/计划追号/plan_tracking_style.h"
+#include "界面模块/通用组件/dialog_screen_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,14 +12,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -125,17 +124,7 @@ MassSendSettingsDialog::MassSendSettingsDialog(MassSendSettingsInput input, QWid
   setStyleSheet(sheet());
   // The body scrolls, so a screen smaller than the usual size still shows
   // the whole window with its buttons.
-  QSize usual(1040, 820);
-  QSize least(960, 720);
-  if (const QScreen* shown =
-          parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
-    // Less the window frame and title bar.
-    const QSize room = shown->availableGeometry().size() - QSize(16, 48);
-    usual = usual.boundedTo(room);
-    least = least.boundedTo(room);
-  }
-  setMinimumSize(least);
-  resize(usual);
+  fit_dialog_to_screen(*this, parent, QSize(1040, 820), QSize(960, 720));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(14, 14, 14, 12);

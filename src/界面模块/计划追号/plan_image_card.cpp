@@ -143,10 +143,11 @@ void background(QPainter& painter) {
 
 void header(QPainter& painter, const Texts& texts) {
   panel(painter, QRectF(42, 36, 996, 112), 20, QColor(5, 19, 31, 205), QColor(84, 205, 255, 90));
-  text_at(painter, QRectF(74, 56, 650, 40), texts.nickname + card_text(" · 图片计划卡片"),
-          font(30, 700), QColor(0xdcf7ff), Qt::AlignLeft | Qt::AlignVCenter, 650);
-  text_at(painter, QRectF(76, 100, 670, 28), texts.header, font(16, 500), QColor(0x92dff4),
-          Qt::AlignLeft | Qt::AlignVCenter, 670);
+  plan_render_support::draw_line_in_box(painter, QRectF(74, 56, 650, 40),
+                                        texts.nickname + card_text(" · 图片计划卡片"), 30, 700,
+                                        QColor(0xdcf7ff));
+  plan_render_support::draw_line_in_box(painter, QRectF(76, 100, 670, 28), texts.header, 16, 500,
+                                        QColor(0x92dff4));
   panel(painter, QRectF(792, 58, 196, 56), 18, QColor(20, 119, 170, 190),
         QColor(125, 229, 255, 160));
   text_at(painter, QRectF(792, 58, 196, 56), card_text("精选计划"), font(17, 700), QColor(0xeefcff),
@@ -234,9 +235,9 @@ void history_panel(QPainter& painter, const std::vector<群发历史行>& rows,
   text_at(painter, QRectF(742, 382, 220, 32), card_text("近 5 期回看"), font(22, 700),
           QColor(0xdff8ff), Qt::AlignLeft | Qt::AlignVCenter);
   if (rows.empty()) {
-    text_at(painter, QRectF(742, 440, 250, 80),
-            card_text("暂无历史周期，等待自动判定后会在这里显示近期表现。"), font(15, 500),
-            QColor(0x78cfe8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    plan_render_support::draw_wrapped_in_box(
+        painter, QRectF(742, 440, 250, 80),
+        card_text("暂无历史周期，等待自动判定后会在这里显示近期表现。"), 15, 500, QColor(0x78cfe8));
     return;
   }
   int y = 430;

@@ -207,14 +207,11 @@ QImage render_plan_kline_image(const 计划K线预备数据& prepared, const QSt
   background.setColorAt(0.55, QColor(0x081f31));
   background.setColorAt(1, QColor(0x030910));
   painter.fillRect(image.rect(), background);
-  painter.setFont(font(28, 800));
-  painter.setPen(QColor(0xe8fbff));
-  painter.drawText(QRectF(36, 36, 820, 36), Qt::AlignLeft | Qt::AlignVCenter,
-                   nickname_or_default(nickname) + snap_text(" · 趋势K线图"));
-  painter.setFont(font(14, 600));
-  painter.setPen(QColor(0x8bdff6));
-  painter.drawText(QRectF(38, 78, 980, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                   snapshot_subtitle(prepared));
+  plan_render_support::draw_line_in_box(painter, QRectF(36, 36, 820, 36),
+                                        nickname_or_default(nickname) + snap_text(" · 趋势K线图"),
+                                        28, 800, QColor(0xe8fbff));
+  plan_render_support::draw_line_in_box(painter, QRectF(38, 78, 980, 26),
+                                        snapshot_subtitle(prepared), 14, 600, QColor(0x8bdff6));
   painter.setPen(QPen(QColor(0xffd58c), 4));
   painter.drawLine(38, 112, 230, 112);
   painter.drawImage(QPointF(36, 132), canvas);

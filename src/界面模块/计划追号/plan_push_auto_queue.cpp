@@ -3,8 +3,7 @@
 #include "common/延后执行.h"
 #include "common/时钟工具.h"
 #include "数据模块/plan_push_message.h"
-#include "界面模块/计划追号/plan_image_card.h"
-#include "界面模块/计划追号/plan_push_controller.h"
+#include "界面模块/计划追号/plan_push_faces.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
 #include <QPointer>
@@ -150,18 +149,12 @@ struct 素材结果 {
   std::vector<MassSendQueueItem> pending;
 };
 
-// A rendered image, or the reason there is none.
-struct 已绘制 {
-  plan_push_worker::预备素材 item;
-  QString file;
-};
-
 }  // namespace plan_push_auto_queue_cpp
 
 using namespace plan_push_auto_queue_cpp;
 
-PlanPushAutoQueue::PlanPushAutoQueue(PlanPushController& controller)
-    : QObject(&controller), m_controller(controller) {}
+PlanPushAutoQueue::PlanPushAutoQueue(PlanPushQueueHost& controller, QObject* parent)
+    : QObject(parent), m_controller(controller) {}
 
 PlanPushAutoQueue::~PlanPushAutoQueue() = default;
 
@@ -332,7 +325,8 @@ bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& prep
   m_controller.tasks().启动(
       QStringLiteral("auto-prepare"),
       [channel = m_controller.channel(), items, request_id,
-       compute = m_controller.dependencies().trend](const 取消令牌&) {
+       compute = m_controller.dependencies().trend,
+       folder = m_controller.dependencies().image_folder](const 取消令牌&) {
         json ids = json::array();
         json formats = json::array();
         for (const MassSendQueueItem& item : items) {
@@ -344,10 +338,17 @@ bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& prep
                                               {"queue_count", static_cast<int>(items.size())},
                                               {"queue_ids", ids},
                                               {"formats", formats}});
-        return plan_push_worker::prepare_media(items, compute);
+        // The pictures are painted right here too: a K-line of ten charts
+        // takes over 100 ms, never on the GUI thread.
+        const double started = 时钟::单调秒();
+        plan_push_worker::绘制批次 painted;
+        painted.items =
+            plan_push_worker::paint_media(plan_push_worker::prepare_media(items, compute), folder);
+        painted.paint_ms = std::round((时钟::单调秒() - started) * 10000.0) / 10.0;
+        return painted;
       },
-      [this, request_id](std::vector<plan_push_worker::预备素材> prepared) {
-        finish_prepare(std::move(prepared), request_id);
+      [this, request_id](plan_push_worker::绘制批次 painted) {
+        finish_prepare(std::move(painted), request_id);
       },
       [this](std::exception_ptr error) {
         m_preparing = false;
@@ -356,65 +357,15 @@ bool PlanPushAutoQueue::start_prepare(const std::vector<MassSendQueueItem>& prep
   return true;
 }
 
-void PlanPushAutoQueue::finish_prepare(std::vector<plan_push_worker::预备素材> items,
+void PlanPushAutoQueue::finish_prepare(plan_push_worker::绘制批次 batch,
                                        const QString& request_id) {
-  const double started = 时钟::单调秒();
-  const QString folder = m_controller.dependencies().image_folder;
-  std::vector<已绘制> painted;
-  painted.reserve(items.size());
-  for (plan_push_worker::预备素材& item : items) {
-    已绘制 one{std::move(item), {}};
-    if (one.item.error.isEmpty()) {
-      try {
-        const json& snapshot = one.item.snapshot;
-        const json settings = snapshot.contains("settings") ? snapshot["settings"] : json::object();
-        std::optional<QString> file;
-        if (one.item.kind == support::MediaKind::ImageCard) {
-          if (!snapshot.contains("plan") || !snapshot["plan"].is_object()) {
-            one.item.error = aq_t("图片计划素材生成失败：缺少计划快照。");
-          } else {
-            const 标准计划单 plan = 读取计划字典(snapshot["plan"]);
-            plan_image_card::卡片输入 input;
-            input.plan = &plan;
-            if (snapshot.contains("history_rows") && snapshot["history_rows"].is_array()) {
-              for (const json& row : snapshot["history_rows"]) {
-                if (row.is_object())
-                  input.history_rows.push_back(support::history_row_from_json(row));
-              }
-            }
-            input.settings = support::template_from_json(settings);
-            file = plan_image_card::build_plan_image_card(input, folder);
-          }
-        } else if (!one.item.prepared) {
-          one.item.error = aq_t("趋势K线素材生成失败：缺少已准备的趋势数据。");
-        } else {
-          file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(
-              *one.item.prepared, support::template_from_json(settings).nickname, folder);
-        }
-        if (one.item.error.isEmpty()) {
-          if (file) {
-            one.file = *file;
-          } else {
-            one.item.error = aq_t("素材生成失败，当前没有可发送的图片文件。");
-          }
-        }
-      } catch (const 无效值错误& error) {
-        one.item.error = aq_t("素材生成失败：") + error.消息();
-      } catch (const std::exception& error) {
-        one.item.error = aq_t("素材生成失败：") + QString::fromUtf8(error.what());
-      }
-    }
-    one.item.prepared.reset();  // the charts are large and no longer needed
-    painted.push_back(std::move(one));
-  }
-  const double elapsed_ms = std::round((时钟::单调秒() - started) * 10000.0) / 10.0;
   m_controller.tasks().启动(
       QStringLiteral("auto-prepare-apply"),
-      [channel = m_controller.channel(), painted = std::move(painted), request_id,
-       elapsed_ms](const 取消令牌&) {
+      [channel = m_controller.channel(), painted = std::move(batch.items), request_id,
+       elapsed_ms = batch.paint_ms](const 取消令牌&) {
         const auto store = channel.store();
         素材结果 out;
-        for (const 已绘制& one : painted) {
+        for (const plan_push_worker::已绘制素材& one : painted) {
           const std::optional<MassSendQueueItem> item = store->get_queue_item(one.item.queue_id);
           // A cancel in the records centre meanwhile wins.
           if (!item || item->status != QueueStatus::Preparing) {

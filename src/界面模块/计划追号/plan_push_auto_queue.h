@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class PlanPushController;
+class PlanPushQueueHost;
 
 // The automatic road of plan push: each new plan of a tab that sends
 // automatically becomes up to three queue items (text, image card, trend
@@ -21,7 +21,7 @@ class PlanPushAutoQueue : public QObject {
   Q_OBJECT
 
  public:
-  explicit PlanPushAutoQueue(PlanPushController& controller);
+  PlanPushAutoQueue(PlanPushQueueHost& controller, QObject* parent);
   ~PlanPushAutoQueue() override;
 
   // The tab's new plan into the queue (in the background); refusals are
@@ -47,12 +47,12 @@ class PlanPushAutoQueue : public QObject {
   // Whether a preparation runs or was just started (the caller waits).
   bool start_prepare(const std::vector<mass_send_records::MassSendQueueItem>& preparing);
   void prepare_from_store();
-  void finish_prepare(std::vector<plan_push_worker::预备素材> items, const QString& request_id);
+  void finish_prepare(plan_push_worker::绘制批次 batch, const QString& request_id);
   void schedule(int delay_ms, bool restart);
   void stop_timer();
   void after_refresh(const plan_push_worker::队列概况& state);
 
-  PlanPushController& m_controller;
+  PlanPushQueueHost& m_controller;
   bool m_busy = false;
   bool m_preparing = false;
   bool m_timer_armed = false;

@@ -6,7 +6,6 @@
 #include "界面模块/计划追号/plan_push_auto_queue.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -25,9 +24,6 @@ using plan_push_worker::发送任务;
 namespace support = plan_push_support;
 
 QString pc_t(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The status is painted before a render holds the GUI thread.
-void pc_let_ui_paint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void pc_polish(QWidget* widget, const QString& state, const QString& tooltip) {
   if (widget == nullptr) return;
@@ -60,6 +56,43 @@ std::optional<QString> pc_paint_card(const 标准计划单& plan,
   return plan_image_card::build_plan_image_card(input, folder);
 }
 
+// The plan id its records carry (the service's own default for none).
+QString pc_plan_id(const 标准计划单& plan) {
+  return plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划") : plan.计划编号.trimmed();
+}
+
+// A K-line prepared, painted and saved, all off the GUI thread.
+struct K线图片 {
+  QString prepare_error;  // the preparation's own text
+  double elapsed_seconds = 0.0;
+  std::optional<QString> file;
+  std::optional<QString> render_failure;  // the render's own text
+};
+K线图片 pc_paint_kline(const plan_kline_snapshot::计划K线载荷& payload,
+                       const plan_kline_snapshot::趋势计算& compute, const QString& nickname,
+                       const QString& folder) {
+  K线图片 out;
+  plan_push_worker::K线预备结果 prepared = plan_push_worker::prepare_kline(payload, compute);
+  out.elapsed_seconds = prepared.elapsed_seconds;
+  if (!prepared.error.isEmpty() || !prepared.prepared) {
+    out.prepare_error = prepared.error;
+    return out;
+  }
+  try {
+    out.file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(*prepared.prepared,
+                                                                        nickname, folder);
+  } catch (const 无效值错误& error) {
+    out.render_failure = error.消息();
+  }
+  return out;
+}
+
+// A card or K-line of a media retry, painted off the GUI thread.
+struct 重发图片 {
+  std::optional<QString> file;
+  std::optional<QString> failure;  // the render's own text
+};
+
 QString pc_error_of(const std::exception_ptr& error) {
   return 后台任务::失败文本(error, pc_t("未知错误"));
 }
@@ -67,29 +100,6 @@ QString pc_error_of(const std::exception_ptr& error) {
 }  // namespace plan_push_controller_cpp
 
 using namespace plan_push_controller_cpp;
-
-bool 计划群发对话框::确认发送(QWidget* parent, const SafeW发送确认内容& content) {
-  SafeWSendConfirmDialog dialog(content, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool 计划群发对话框::确认恢复(QWidget* parent, const QString& target, int count, int overdue) {
-  SafeWAutoResumeConfirmDialog dialog(target, count, overdue, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-std::optional<MassSendSettings> 计划群发对话框::编辑设置(QWidget* parent,
-                                                         MassSendSettingsInput input) {
-  MassSendSettingsDialog dialog(std::move(input), parent);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.get_settings();
-}
-
-int 计划群发对话框::打开记录中心(QWidget* parent, MassSendRecordsDependencies dependencies) {
-  MassSendRecordsDialog dialog(std::move(dependencies), parent);
-  dialog.exec();
-  return static_cast<int>(dialog.records().size());
-}
 
 // What a manual send carries from the click to its worker.
 struct PlanPushController::手动发送 {
@@ -115,7 +125,7 @@ PlanPushController::PlanPushController(计划群发页面& page, 计划群发控
                                        : std::make_shared<计划群发对话框>()),
       m_channel{m_dependencies.store_file, m_dependencies.http} {
   if (!m_dependencies.trend) m_dependencies.trend = plan_kline_snapshot::默认趋势计算;
-  m_queue = std::make_unique<PlanPushAutoQueue>(*this);
+  m_queue = std::make_unique<PlanPushAutoQueue>(*this, this);
   if (m_widgets.send) {
     connect(m_widgets.send, &QPushButton::clicked, this, [this] { send_current_plan_to_safew(); });
   }
@@ -269,22 +279,7 @@ void PlanPushController::send_current_plan_to_safew() {
   send->tab = tab ? tab->群发设置 : 计划页签群发设置{};
   send->settings = settings;
   send->text = text;
-  if (settings.image_enabled) {
-    m_page.报告(pc_t("正在生成 SafeW 图片计划，请稍候..."));
-    pc_let_ui_paint();
-    try {
-      send->card = pc_paint_card(*plan, rows, settings, m_dependencies.image_folder);
-    } catch (const std::exception& error) {
-      const auto* own = dynamic_cast<const 无效值错误*>(&error);
-      m_page.报告(pc_t("图片计划生成失败，暂不能发送：") +
-                  (own ? own->消息() : QString::fromUtf8(error.what())));
-      return;
-    }
-    if (!send->card) {
-      m_page.报告(pc_t("图片计划生成失败，当前没有可发送的图片文件"));
-      return;
-    }
-  }
+  if (settings.image_enabled) m_page.报告(pc_t("正在生成 SafeW 图片计划，请稍候..."));
   if (trend_on) {
     const 计划追号交接::趋势数据包结果 payload = m_page.趋势数据包(tab ? tab->页签编号 : QString());
     if (!payload.错误.isEmpty()) {
@@ -298,14 +293,39 @@ void PlanPushController::send_current_plan_to_safew() {
   const bool any_auto = m_page.任一页签自动群发();
   m_manual_starting = true;
   redraw();
+  // The card is painted and saved off the GUI thread, beside the saving.
+  struct 保存与卡片 {
+    plan_push_worker::手动发送前提 before;
+    std::optional<QString> card;
+    QString card_failure;
+  };
   m_tasks.启动(
       QStringLiteral("manual-persist"),
-      [channel = m_channel, tab_settings = send->tab, any_auto](const 取消令牌&) {
-        return plan_push_worker::persist_config(channel, tab_settings, any_auto);
+      [channel = m_channel, tab_settings = send->tab, any_auto, send_plan = send->plan, rows,
+       settings, folder = m_dependencies.image_folder](const 取消令牌&) {
+        保存与卡片 out;
+        out.before = plan_push_worker::prepare_manual_send(channel, tab_settings, any_auto,
+                                                           pc_plan_id(send_plan));
+        if (!settings.image_enabled) return out;
+        try {
+          out.card = pc_paint_card(send_plan, rows, settings, folder);
+          if (!out.card) out.card_failure = pc_t("图片计划生成失败，当前没有可发送的图片文件");
+        } catch (const std::exception& error) {
+          const auto* own = dynamic_cast<const 无效值错误*>(&error);
+          out.card_failure = pc_t("图片计划生成失败，暂不能发送：") +
+                             (own ? own->消息() : QString::fromUtf8(error.what()));
+        }
+        return out;
       },
-      [this, send](SafeWChannelConfig saved) {
+      [this, send](保存与卡片 ready) {
         m_manual_starting = false;
-        continue_manual_send(send, std::move(saved));
+        if (!ready.card_failure.isEmpty()) {
+          m_page.报告(ready.card_failure);
+          redraw();
+          return;
+        }
+        send->card = std::move(ready.card);
+        continue_manual_send(send, std::move(ready.before));
       },
       [this](std::exception_ptr error) {
         m_manual_starting = false;
@@ -315,10 +335,18 @@ void PlanPushController::send_current_plan_to_safew() {
 }
 
 void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send,
-                                              SafeWChannelConfig saved) {
+                                              plan_push_worker::手动发送前提 before) {
+  const SafeWChannelConfig saved = before.saved;
   remember(saved);
   if (!support::channel_ready(saved)) {
     m_page.报告(pc_t("请先在群发设置里填写 SafeW Bot Token 和目标 chat_id"));
+    redraw();
+    return;
+  }
+  if (before.answer_unknown &&
+      !m_dialogs->确认再次发送(m_page.对话框父窗口(),
+                               pc_t("上次发送结果未知，可能已经发出，确定再次发送？"))) {
+    m_page.报告(pc_t("SafeW发送已取消"));
     redraw();
     return;
   }
@@ -332,14 +360,14 @@ void PlanPushController::continue_manual_send(std::shared_ptr<手动发送> send
   std::vector<SafeW附件> attachments;
   if (send->card) attachments.emplace_back(*send->card, pc_t("图片计划"));
   content.image_attachments = attachments;
+  if (send->trend) content.later_images << pc_t("趋势K线图");  // drawn after the confirmation
   content.send_summary = send->summary;
   if (!m_dialogs->确认发送(m_page.对话框父窗口(), content)) {
     m_page.报告(pc_t("SafeW发送已取消"));
     redraw();
     return;
   }
-  const QString plan_id =
-      send->plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划") : send->plan.计划编号.trimmed();
+  const QString plan_id = pc_plan_id(send->plan);
   auto task = [&](const QString& content_text, const QString& attachment) {
     MassSendTask one;
     one.plan_id = plan_id;
@@ -374,38 +402,34 @@ void PlanPushController::start_manual_prepare(std::shared_ptr<手动发送> send
                   .arg(send->summary, send->target));
   m_tasks.启动(
       QStringLiteral("manual-prepare"),
-      [payload = *send->trend, compute = m_dependencies.trend](const 取消令牌&) {
-        return plan_push_worker::prepare_kline(payload, compute);
+      [payload = *send->trend, compute = m_dependencies.trend, nickname = send->settings.nickname,
+       folder = m_dependencies.image_folder](const 取消令牌&) {
+        return pc_paint_kline(payload, compute, nickname, folder);
       },
-      [this, send](plan_push_worker::K线预备结果 prepared) {
+      [this, send](K线图片 painted) {
         m_manual_preparing = false;
-        if (!prepared.error.isEmpty() || !prepared.prepared) {
-          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + prepared.error);
+        if (!painted.prepare_error.isEmpty()) {
+          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + painted.prepare_error);
           redraw();
           return;
         }
-        m_page.报告(prepared.elapsed_seconds >= 1.0
+        m_page.报告(painted.elapsed_seconds >= 1.0
                         ? pc_t("SafeW趋势K线数据后台准备完成，用时 %1 秒，正在生成图片...")
-                              .arg(QString::number(prepared.elapsed_seconds, 'f', 1))
+                              .arg(QString::number(painted.elapsed_seconds, 'f', 1))
                         : pc_t("正在生成 SafeW 趋势K线图，请稍候..."));
-        pc_let_ui_paint();
-        std::optional<QString> file;
-        try {
-          file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(
-              *prepared.prepared, send->settings.nickname, m_dependencies.image_folder);
-        } catch (const 无效值错误& error) {
-          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + error.消息());
+        if (painted.render_failure) {
+          m_page.报告(pc_t("趋势K线图生成失败，暂不能发送：") + *painted.render_failure);
           redraw();
           return;
         }
+        const std::optional<QString>& file = painted.file;
         if (!file) {
           m_page.报告(pc_t("趋势K线图生成失败，当前没有可发送的趋势图片"));
           redraw();
           return;
         }
         MassSendTask task;
-        task.plan_id = send->plan.计划编号.trimmed().isEmpty() ? pc_t("未关联计划")
-                                                               : send->plan.计划编号.trimmed();
+        task.plan_id = pc_plan_id(send->plan);
         task.content = pc_t("VelquaAI 趋势K线图");
         task.target_chat_id = send->config.target_chat_id;
         task.target_chat_name = send->config.target_chat_name;
@@ -552,7 +576,14 @@ void PlanPushController::open_mass_send_records() {
   dependencies.confirm = [dialogs = m_dialogs](QWidget* parent, const SafeW发送确认内容& content) {
     return dialogs->确认发送(parent, content);
   };
-  const int count = m_dialogs->打开记录中心(m_page.对话框父窗口(), std::move(dependencies));
+  int count = 0;
+  try {
+    count = m_dialogs->打开记录中心(m_page.对话框父窗口(), std::move(dependencies));
+  } catch (const std::exception&) {
+    if (!self) return;
+    m_page.报告(pc_t("SafeW发送记录打开失败：") + pc_error_of(std::current_exception()));
+    return;
+  }
   if (!self) return;
   m_queue->refresh_schedule();
   refresh_runtime_hint();
@@ -633,24 +664,34 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
   struct 重发准备 {
     SafeWChannelConfig saved;
     int retries = 0;
-    std::optional<plan_kline_snapshot::计划K线预备数据> prepared;
+    重发图片 picture;
     QString prepare_error;
   };
   const bool any_auto = m_page.任一页签自动群发();
-  // The configuration, the retry count and the K-line data, all off the GUI thread.
+  const std::vector<plan_push_message::群发历史行> rows =
+      support::history_rows(tab ? tab->计划周期历史列表 : std::vector<计划周期记录>{});
+  m_page.报告(format == pc_t("图片计划") ? pc_t("正在重新生成 SafeW 图片计划，请稍候...")
+                                         : pc_t("正在重新生成 SafeW 趋势K线图，请稍候..."));
+  // The configuration, the retry count and the picture, all off the GUI thread.
   m_tasks.启动(
       QStringLiteral("media-retry-prepare"),
-      [channel = m_channel, own = tab ? tab->群发设置 : 计划页签群发设置{}, any_auto, retry,
-       compute = m_dependencies.trend](const 取消令牌&) {
+      [channel = m_channel, own = tab ? tab->群发设置 : 计划页签群发设置{}, any_auto, retry, rows,
+       compute = m_dependencies.trend, folder = m_dependencies.image_folder](const 取消令牌&) {
         重发准备 out;
         out.saved = plan_push_worker::persist_config(channel, own, any_auto);
         if (retry->index == 0 && !retry->source.isEmpty()) {
           out.retries = channel.store()->count_retry_records(retry->source);
         }
         if (retry->trend) {
-          plan_push_worker::K线预备结果 k = plan_push_worker::prepare_kline(*retry->trend, compute);
-          out.prepared = std::move(k.prepared);
-          out.prepare_error = k.error;
+          K线图片 k = pc_paint_kline(*retry->trend, compute, retry->settings.nickname, folder);
+          out.prepare_error = k.prepare_error;
+          out.picture = {k.file, k.render_failure};
+        } else {
+          try {
+            out.picture.file = pc_paint_card(retry->plan, rows, retry->settings, folder);
+          } catch (const 无效值错误& error) {
+            out.picture.failure = error.消息();
+          }
         }
         return out;
       },
@@ -680,41 +721,20 @@ void PlanPushController::retry_mass_send_media_record(const MassSendRecord& reco
           return;
         }
         retry->config = config;
-        std::optional<QString> file;
-        QString caption;
-        QString label;
-        QString summary;
         const bool card = retry->format == pc_t("图片计划");
-        try {
-          if (card) {
-            m_page.报告(pc_t("正在重新生成 SafeW 图片计划，请稍候..."));
-            pc_let_ui_paint();
-            计划页签* tab = m_page.页签(retry->tab_id);
-            file = pc_paint_card(
-                retry->plan,
-                support::history_rows(tab ? tab->计划周期历史列表 : std::vector<计划周期记录>{}),
-                retry->settings, m_dependencies.image_folder);
-            caption = pc_t("VelquaAI 图片计划卡片");
-            label = pc_t("图片计划");
-            summary = pc_t("图片计划重发");
-          } else {
-            if (!ready.prepare_error.isEmpty() || !ready.prepared) {
-              fail(pc_t("趋势K线图重新生成失败：") + ready.prepare_error);
-              return;
-            }
-            m_page.报告(pc_t("正在重新生成 SafeW 趋势K线图，请稍候..."));
-            pc_let_ui_paint();
-            file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(
-                *ready.prepared, retry->settings.nickname, m_dependencies.image_folder);
-            caption = pc_t("VelquaAI 趋势K线图");
-            label = pc_t("趋势K线图");
-            summary = pc_t("趋势K线重发");
-          }
-        } catch (const 无效值错误& error) {
-          fail((card ? pc_t("图片计划重新生成失败：") : pc_t("趋势K线图重新生成失败：")) +
-               error.消息());
+        if (!card && !ready.prepare_error.isEmpty()) {
+          fail(pc_t("趋势K线图重新生成失败：") + ready.prepare_error);
           return;
         }
+        const QString caption = card ? pc_t("VelquaAI 图片计划卡片") : pc_t("VelquaAI 趋势K线图");
+        const QString label = card ? pc_t("图片计划") : pc_t("趋势K线图");
+        const QString summary = card ? pc_t("图片计划重发") : pc_t("趋势K线重发");
+        if (ready.picture.failure) {
+          fail((card ? pc_t("图片计划重新生成失败：") : pc_t("趋势K线图重新生成失败：")) +
+               *ready.picture.failure);
+          return;
+        }
+        const std::optional<QString>& file = ready.picture.file;
         if (!file) {
           fail(card ? pc_t("图片计划重新生成失败，当前没有可发送的图片文件。")
                     : pc_t("趋势K线图重新生成失败，当前没有可发送的趋势图片。"));

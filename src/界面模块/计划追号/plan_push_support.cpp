@@ -421,14 +421,23 @@ QString manual_summary(const std::vector<std::pair<QString, MassSendResult>>& re
   QStringList failed;
   QStringList sent;
   QStringList skipped;
+  QStringList unknown;
   for (const auto& [format, result] : results) {
     if (result.success) {
       sent << format;
     } else if (result.record.status == RecordStatus::Skipped) {
       skipped << format;
+    } else if (result.record.status == RecordStatus::Unknown) {
+      unknown << format;
     } else {
       failed << format + ps_t("：") + result.message;
     }
+  }
+  if (!unknown.isEmpty()) {
+    QString out = ps_t("SafeW已发送，结果未知：") + unknown.join(ps_t("、")) +
+                  ps_t("可能已经发出，请先到 SafeW 群里确认；再次发送前会先询问");
+    if (!failed.isEmpty()) out += ps_t("。发送失败：") + failed.join(ps_t("；"));
+    return out;
   }
   if (!failed.isEmpty()) return ps_t("SafeW部分发送失败：") + failed.join(ps_t("；"));
   if (!sent.isEmpty()) {

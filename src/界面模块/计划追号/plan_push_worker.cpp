@@ -2,7 +2,9 @@
 
 #include "common/时钟工具.h"
 #include "数据模块/runtime_cache_cleanup.h"
+#include "数据模块/计划单模型.h"
 #include "日志模块/日志工具.h"
+#include "界面模块/计划追号/plan_image_card.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,14 @@ SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群�
   }
   return store->save_safew_config(
       plan_push_support::persisted_config(stored, tab, any_tab_auto, active));
+}
+
+手动发送前提 prepare_manual_send(const 通道& channel, const 计划页签群发设置& tab,
+                                 bool any_tab_auto, const QString& plan_id) {
+  手动发送前提 out;
+  out.saved = persist_config(channel, tab, any_tab_auto);
+  out.answer_unknown = channel.store()->has_unknown_outcome(plan_id, out.saved.target_chat_id);
+  return out;
 }
 
 清理结果 run_cleanup(const 通道& channel) {
@@ -200,6 +210,58 @@ std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& it
     out.push_back(std::move(ready));
   }
   return out;
+}
+
+std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const QString& folder) {
+  std::vector<已绘制素材> painted;
+  painted.reserve(items.size());
+  for (预备素材& item : items) {
+    已绘制素材 one{std::move(item), {}};
+    if (one.item.error.isEmpty()) {
+      try {
+        const nlohmann::ordered_json& snapshot = one.item.snapshot;
+        const nlohmann::ordered_json settings =
+            snapshot.contains("settings") ? snapshot["settings"] : nlohmann::ordered_json::object();
+        std::optional<QString> file;
+        if (one.item.kind == plan_push_support::MediaKind::ImageCard) {
+          if (!snapshot.contains("plan") || !snapshot["plan"].is_object()) {
+            one.item.error = pw_t("图片计划素材生成失败：缺少计划快照。");
+          } else {
+            const 标准计划单 plan = 读取计划字典(snapshot["plan"]);
+            plan_image_card::卡片输入 input;
+            input.plan = &plan;
+            if (snapshot.contains("history_rows") && snapshot["history_rows"].is_array()) {
+              for (const nlohmann::ordered_json& row : snapshot["history_rows"]) {
+                if (row.is_object())
+                  input.history_rows.push_back(plan_push_support::history_row_from_json(row));
+              }
+            }
+            input.settings = plan_push_support::template_from_json(settings);
+            file = plan_image_card::build_plan_image_card(input, folder);
+          }
+        } else if (!one.item.prepared) {
+          one.item.error = pw_t("趋势K线素材生成失败：缺少已准备的趋势数据。");
+        } else {
+          file = plan_kline_snapshot::render_prepared_plan_kline_snapshot(
+              *one.item.prepared, plan_push_support::template_from_json(settings).nickname, folder);
+        }
+        if (one.item.error.isEmpty()) {
+          if (file) {
+            one.file = *file;
+          } else {
+            one.item.error = pw_t("素材生成失败，当前没有可发送的图片文件。");
+          }
+        }
+      } catch (const 无效值错误& error) {
+        one.item.error = pw_t("素材生成失败：") + error.消息();
+      } catch (const std::exception& error) {
+        one.item.error = pw_t("素材生成失败：") + QString::fromUtf8(error.what());
+      }
+    }
+    one.item.prepared.reset();  // the charts are large and no longer needed
+    painted.push_back(std::move(one));
+  }
+  return painted;
 }
 
 K线预备结果 prepare_kline(const plan_kline_snapshot::计划K线载荷& payload,

@@ -51,6 +51,16 @@ struct 队列概况 {
 SafeWChannelConfig persist_config(const 通道& channel, const 计划页签群发设置& tab,
                                   bool any_tab_auto);
 
+// What a manual send learns before it asks the user: the saved
+// configuration, and whether an earlier send of this plan to its chat may
+// have gone out without an answer.
+struct 手动发送前提 {
+  SafeWChannelConfig saved;
+  bool answer_unknown = false;
+};
+手动发送前提 prepare_manual_send(const 通道& channel, const 计划页签群发设置& tab,
+                                 bool any_tab_auto, const QString& plan_id);
+
 struct 清理结果 {
   int queue_attachments = 0;
   int runtime_files = 0;
@@ -100,6 +110,18 @@ struct 预备素材 {
 };
 std::vector<预备素材> prepare_media(const std::vector<MassSendQueueItem>& items,
                                     const plan_kline_snapshot::趋势计算& compute);
+
+// The picture of a prepared item painted into an image and saved as PNG, or
+// the reason there is none (in the item's error). Any thread.
+struct 已绘制素材 {
+  预备素材 item;
+  QString file;
+};
+std::vector<已绘制素材> paint_media(std::vector<预备素材> items, const QString& folder);
+struct 绘制批次 {
+  std::vector<已绘制素材> items;
+  double paint_ms = 0.0;  // preparing and painting
+};
 
 // The K-line data of a manual send or a media retry.
 struct K线预备结果 {

@@ -2,10 +2,14 @@
 
 #include "common/错误类型.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
 
 // What the plan image card and the K-line snapshot share: the one font
 // family of the process, the cache file names and the PNG save. Qt Gui only.
@@ -23,6 +27,18 @@ class PlanRenderError : public 无效值错误 {
 QString font_family(const QString& fallback = {});
 // A font of that family in points with the given weight (100 to 900).
 QFont font(int points, int weight);
+
+// One line of text kept inside `box`: the font steps down from `points`
+// (to `smallest`) until the glyphs themselves fit, at the smallest size the
+// text is elided with "…"; the glyphs are centred vertically, so no stroke
+// (a descender, an accent) is cut at the box's edge. Left-aligned.
+void draw_line_in_box(QPainter& painter, const QRectF& box, const QString& text, int points,
+                      int weight, const QColor& colour, int smallest = 10);
+// Word-wrapped text from the top left of `box`, the font stepping down the
+// same way until every line fits; at the smallest size the text is cut at
+// the last line that fits and elided there.
+void draw_wrapped_in_box(QPainter& painter, const QRectF& box, const QString& text, int points,
+                         int weight, const QColor& colour, int smallest = 10);
 
 // A file name part from outside text: every character outside
 // [0-9A-Za-z_-] becomes "_", at most 40 characters, "unknown" when empty,

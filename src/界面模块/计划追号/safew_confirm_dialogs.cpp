@@ -97,11 +97,13 @@ std::vector<SafeW附件> SafeWSendConfirmDialog::attachments_of(const SafeW发�
 
 SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& content, QWidget* parent)
     : QDialog(parent), m_attachments(attachments_of(content)) {
+  std::vector<SafeW附件> shown = m_attachments;
+  for (const QString& later : content.later_images) shown.emplace_back(QString(), later);
   setObjectName(QStringLiteral("safewSendConfirmDialog"));
   setWindowTitle(dlg_text("确认发送 SafeW 计划"));
   setModal(true);
   setStyleSheet(sheet(90));
-  resize(m_attachments.empty() ? QSize(620, 520) : QSize(720, 640));
+  resize(shown.empty() ? QSize(620, 520) : QSize(720, 640));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
@@ -128,13 +130,13 @@ SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& co
   preview->setPlainText(plan_push_message::limit_preview_text(content.send_text));
   body->addWidget(preview, 1);
 
-  if (!m_attachments.empty()) {
+  if (!shown.empty()) {
     auto* strip = new QHBoxLayout();
     strip->setSpacing(8);
     QStringList names;
-    for (const auto& [path, name] : m_attachments) names << name;
-    for (std::size_t i = 0; i < m_attachments.size() && i < 3; ++i) {
-      const auto& [path, name] = m_attachments[i];
+    for (const auto& [path, name] : shown) names << name;
+    for (std::size_t i = 0; i < shown.size() && i < 3; ++i) {
+      const auto& [path, name] = shown[i];
       auto* thumb = label(QString(), "safewThumb", this);
       thumb->setFixedSize(138, 78);
       thumb->setAlignment(Qt::AlignCenter);
@@ -150,7 +152,7 @@ SafeWSendConfirmDialog::SafeWSendConfirmDialog(const SafeW发送确认内容& co
       strip->addWidget(thumb);
     }
     strip->addWidget(
-        label(dlg_text("附带图片：确认后会发送 ") + QString::number(m_attachments.size()) +
+        label(dlg_text("附带图片：确认后会发送 ") + QString::number(shown.size()) +
                   dlg_text(" 张图片（") + names.join(dlg_text("、")) + dlg_text("）。"),
               "safewNote", this, true),
         1);

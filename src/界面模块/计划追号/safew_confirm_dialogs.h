@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -24,6 +25,9 @@ struct SafeW发送确认内容 {
   QString image_attachment_path;  // used only when image_attachments gives none
   QString attachment_label = QStringLiteral("图片计划");
   std::optional<std::vector<SafeW附件>> image_attachments;
+  // Labels of images made only after the confirmation (the K-line): counted
+  // and named with the others, shown by their label.
+  QStringList later_images;
   QString send_summary = QStringLiteral("文本");
 };
 

@@ -1,5 +1,6 @@
 #include "界面模块/计划追号/计划追号交接.h"
 
+#include "数据模块/计划候选类型.h"
 #include "界面模块/计划追号/计划周期判定.h"
 #include "界面模块/计划追号/计划结果显示.h"
 
@@ -101,7 +102,8 @@ std::pair<QString, QString> 计划追号交接::生成计划趋势胆码显示�
   const std::optional<计划玩法模板> t = 显示::计划模板(sheet);
   const std::vector<int> positions = 显示::清理位置索引(sheet.位置索引列表);
   QString title;
-  if (t->候选类型 == QStringLiteral("不定位胆胆码") || positions.size() > 1) {
+  // A dan on several fixed positions is still a 定位胆: only the play decides.
+  if (解析计划候选类型(t->候选类型) == 计划候选类型::不定位胆) {
     const int stars = std::max(显示::计划星级数字(sheet), static_cast<int>(positions.size()));
     title = (stars <= 5 ? 显示::数字到星级文本(stars) : QStringLiteral("%1星").arg(stars)) +
             QStringLiteral("不定位");

@@ -1,4 +1,5 @@
 #include "common/json_file.h"
+#include "common/时钟工具.h"
 #include "execution_ledger_fixture.h"
 #include "数据模块/betting_engine_records.h"
 
@@ -75,6 +76,7 @@ TEST_F(LedgerTest, AChangeMadeAgainWritesNothing) {
     ASSERT_TRUE(first.success) << first.message.toStdString();
     EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()).count('\n'), lines + 1);
     const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+    const 时钟::测试时钟 later(QDateTime::currentDateTimeUtc().addSecs(3600));
     const BettingExecutionLedgerWriteResult again = c.change(*ledger);
     EXPECT_TRUE(again.success);
     EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);

@@ -98,6 +98,17 @@ class ExecutionServiceTest : public REST平台夹具 {
     return prepared;
   }
 
+  // A real order prepared for `number`, the platform's current issue from now on.
+  BettingExecutionPrepareResult prepare_real_for_issue(const std::string& number) {
+    issue_answer(number, 40);
+    PlatformExecutionPrepareRequest prepare = real_request();
+    prepare.issue_snapshot = issue_snapshot(40, QString::fromStdString(number));
+    BettingExecutionPrepareResult prepared =
+        service->prepare_platform_execution(five_star_scheme(), prepare);
+    EXPECT_TRUE(prepared.safe_to_submit_real) << prepared.blocked_reason.toStdString();
+    return prepared;
+  }
+
   std::size_t writes() const { return fake.请求次数("/api/bet/add"); }
   BettingExecutionLedgerRecord stored(const QString& id) {
     BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));

@@ -1,4 +1,5 @@
 #include "数据模块/betting_platforms/ledger_order_query.h"
+#include "common/时钟工具.h"
 #include "execution_ledger_fixture.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
 
@@ -240,6 +241,11 @@ TEST_F(LedgerTest, StoredSettlementsRestoredAndAudited) {
             "historical_amount_equation_audit");
   EXPECT_EQ(stored("t2").redacted_platform_summary["manual_review"]["source"],
             "historical_order_digest_conflict");
+  // A later start finds them flagged already and writes nothing.
+  const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
+  const 时钟::测试时钟 later(QDateTime::currentDateTimeUtc().addSecs(3600));
+  EXPECT_EQ(ledger->quarantine_inconsistent_historical_settlements().quarantined_records, 3);
+  EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
 }
 
 }  // namespace

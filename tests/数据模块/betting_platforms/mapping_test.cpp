@@ -1,5 +1,7 @@
 #include "数据模块/betting_platforms/mapping.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,6 +12,20 @@ TEST(BetNumberFormatsTest, PlainAndPositionSingle) {
   EXPECT_EQ(normalize_position_single_bet_number_text("12,34", {4, 1, 1, 9}), "千个|12 34");
   EXPECT_EQ(normalize_position_single_bet_number_text("12", {7}), "");
   EXPECT_EQ(normalize_position_single_bet_number_text(" ", {0}), "");
+}
+
+// The numbers of an order part at exactly the characters the platforms'
+// lists use, whatever character stands between two numbers: checked over the
+// whole basic plane against the list pattern itself.
+TEST(BetNumberFormatsTest, NumbersPartAtTheListSeparatorsOnly) {
+  static const QRegularExpression separators(QStringLiteral("[\\s,，;；|]+"));
+  for (char32_t code = 1; code < 0x10000; ++code) {
+    if (code >= 0xD800 && code < 0xE000) continue;
+    const QString text = QStringLiteral(" 12") + QChar(static_cast<char16_t>(code)) +
+                         QChar(static_cast<char16_t>(code)) + QStringLiteral("34 5");
+    const QString expected = text.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    ASSERT_EQ(normalize_bet_number_text(text), expected) << std::hex << static_cast<unsigned>(code);
+  }
 }
 
 TEST(BetNumberFormatsTest, CompoundGroupsAndCounts) {

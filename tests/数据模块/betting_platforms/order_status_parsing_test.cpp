@@ -73,6 +73,7 @@ TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
       {"撤单审核中", "confirmed"},      {"申请撤单", "confirmed"},
       {"撤单失败", "confirmed"},        {"取消失败", "confirmed"},
       {"reback_failed", "confirmed"},   {"reback", "cancelled"},
+      {"可撤单", "confirmed"},          {"Cancellable", "confirmed"},
       {"REJECTED", "failed"},           {"zzz_state", "unknown"},
   };
   for (const auto& c : cases) {
@@ -81,6 +82,21 @@ TEST(OrderStatusParsingTest, NegatedAndPendingFormsComeBeforeThePositiveWords) {
     const bool closing = QString(c.status) == "settled" || QString(c.status) == "cancelled" ||
                          QString(c.status) == "failed";
     EXPECT_EQ(is_open_order_status(status), !closing) << c.raw;
+  }
+}
+
+// The outcome likewise: a negated win is a miss, never a hit.
+TEST(OrderStatusParsingTest, ANegatedWinIsAMiss) {
+  const struct {
+    const char* raw;
+    const char* outcome;
+  } cases[] = {
+      {"不中奖", "miss"},  {"没中奖", "miss"},  {"没有中奖", "miss"}, {"不命中", "miss"},
+      {"NOT_WIN", "miss"}, {"not-won", "miss"}, {"中奖", "hit"},      {"WIN", "hit"},
+      {"命中", "hit"},     {"待开奖", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalize_platform_settlement_outcome(c.raw), c.outcome) << c.raw;
   }
 }
 
@@ -222,12 +238,8 @@ TEST_F(ExecutionServiceTest, AStatusWordThatDoesNotCloseTheOrderKeepsTheRecordOp
   for (const char* word : {"NOT_SETTLED", "cancel_rejected", "撤单审核中", "zzz_state"}) {
     SCOPED_TRACE(word);
     const std::string number = "20261217" + std::to_string(++issue);
-    issue_answer(number, 40);
-    PlatformExecutionPrepareRequest prepare = real_request();
-    prepare.issue_snapshot = issue_snapshot(40, QString::fromStdString(number));
-    const BettingExecutionPrepareResult prepared =
-        service->prepare_platform_execution(five_star_scheme(), prepare);
-    ASSERT_TRUE(prepared.safe_to_submit_real) << prepared.blocked_reason.toStdString();
+    const BettingExecutionPrepareResult prepared = prepare_real_for_issue(number);
+    ASSERT_TRUE(prepared.safe_to_submit_real);
     const std::string order = "88" + std::to_string(issue);
     fake.设置应答("/api/bet/add", {{"code", 0}, {"msg", ""}, {"data", {{"bet_id", order}}}});
     ASSERT_TRUE(service->submit_prechecked_real_order(prepared, submit_request()).success);

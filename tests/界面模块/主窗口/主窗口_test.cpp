@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -75,9 +77,22 @@ class FakePage : public BaseModule,
     return true;
   }
   void 释放工作页签重型数据() override { ++g_released; }
+  // Where the page stood when it built its widgets; a page the page makes
+  // meanwhile, and where that one stood.
+  QPointer<QWidget> built_in;
+  QPointer<FakePage> inner;
+  QPointer<QWidget> inner_built_in;
+  static inline bool make_inner = false;
 
  protected:
-  void init_ui() override {}
+  void init_ui() override {
+    built_in = parentWidget();
+    if (!make_inner) return;
+    make_inner = false;
+    inner = BaseModule::create<FakePage>();
+    inner_built_in = inner->built_in;
+    inner->setParent(this);
+  }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -246,6 +261,24 @@ TEST_F(MainWindowTest, NoDrawsOffersTheWayBackToTheLobby) {
   EXPECT_EQ(window->页面栈()->currentIndex(), 0);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(shown(QStringLiteral("已返回大厅，请选择彩种"))) << status->说明();
+}
+
+// A page made for a work tab builds its widgets inside the window's page
+// stack, where it stays, so its widgets are styled once; a page it makes
+// itself meanwhile is built where that page puts it.
+TEST_F(MainWindowTest, AWorkPageIsBuiltInsideThePageStack) {
+  chooseReady();
+  FakePage::make_inner = true;
+  click(0);
+  ASSERT_NE(page(0), nullptr);
+  QWidget* stack = page(0)->parentWidget();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(page(0)->built_in, stack);
+  ASSERT_NE(page(0)->inner, nullptr);
+  EXPECT_EQ(page(0)->inner_built_in, nullptr);
+  // The next page made outside a work tab is built on its own.
+  std::unique_ptr<FakePage> loose(BaseModule::create<FakePage>());
+  EXPECT_EQ(loose->built_in, nullptr);
 }
 
 TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {

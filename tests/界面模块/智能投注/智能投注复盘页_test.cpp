@@ -19,9 +19,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,7 +141,15 @@ TEST_F(复盘页, 完成后显示摘要曲线和明细) {
   EXPECT_EQ(tab->status_label()->text(), "不会登录平台，不会投注，不会撤单。");
   tab->start_button()->click();
   EXPECT_TRUE(inputs.statuses.contains("复盘验证已在后台开始。"));
+  // The finished rows reach the view in one reset, never a signal per cell.
+  QAbstractItemModel* model = tab->table()->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
   等完();
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(inserted.count(), 0);
   ASSERT_TRUE(tab->last_result().has_value());
   ASSERT_TRUE(tab->last_result()->ok()) << tab->last_result()->issues.join("\n").toStdString();
   EXPECT_TRUE(
@@ -148,8 +157,9 @@ TEST_F(复盘页, 完成后显示摘要曲线和明细) {
       << tab->summary_label()->text().toStdString();
   EXPECT_EQ(tab->status_label()->text(), "复盘验证完成。");
   EXPECT_TRUE(inputs.statuses.contains("复盘验证完成。"));
-  EXPECT_EQ(tab->table()->rowCount(), 500);
-  EXPECT_EQ(tab->table()->item(0, 0)->text(), tab->last_result()->records.back().issue_number);
+  EXPECT_EQ(tab->table()->model()->rowCount(), 500);
+  EXPECT_EQ(tab->table()->model()->index(0, 0).data().toString(),
+            tab->last_result()->records.back().issue_number);
   EXPECT_EQ(tab->profit_curve()->points().size(), 301u);
   EXPECT_TRUE(tab->profit_curve()->has_summary());
   EXPECT_EQ(tab->start_button()->text(), "开始验证");
@@ -215,7 +225,7 @@ TEST_F(复盘页, 没有彩种或开奖都给出原因并回到空闲) {
     EXPECT_TRUE(tab->summary_label()->text().contains(c.summary))
         << tab->summary_label()->text().toStdString();
     EXPECT_EQ(tab->status_label()->text(), "复盘验证未生成有效结果，请按提示补齐方案或开奖记录。");
-    EXPECT_EQ(tab->table()->rowCount(), 0);
+    EXPECT_EQ(tab->table()->model()->rowCount(), 0);
     EXPECT_FALSE(tab->profit_curve()->has_summary());
     EXPECT_EQ(tab->start_button()->text(), "开始验证");
   }
@@ -319,21 +329,26 @@ TEST_F(复盘页, 明细表不横向滚动且备注占余下宽度) {
     tab->start_button()->click();
     等完();
     ASSERT_TRUE(tab->last_result().has_value() && tab->last_result()->ok());
-    QTableWidget* table = tab->table();
-    ASSERT_GT(table->rowCount(), 0);
+    QTableView* table = tab->table();
+    ASSERT_GT(table->model()->rowCount(), 0);
     QApplication::processEvents();
     const int remark = SmartBettingReplayTab::明细表列数 - 1;
     int used = 0;
-    for (int c = 0; c < table->columnCount(); ++c) used += table->columnWidth(c);
+    for (int c = 0; c < table->model()->columnCount(); ++c) used += table->columnWidth(c);
     EXPECT_LE(used, table->viewport()->width()) << size.width();
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << size.width();
     EXPECT_GE(table->columnWidth(remark), 150) << size.width();
+    // The other columns show their widest text of all rows whole.
+    const QAbstractItemView* view = table;
+    for (int c = 0; c < remark; ++c) {
+      EXPECT_GE(table->columnWidth(c), view->sizeHintForColumn(c)) << size.width() << " " << c;
+    }
     bool long_remark = false;
-    for (int r = 0; r < table->rowCount(); ++r) {
-      const QTableWidgetItem* item = table->item(r, remark);
-      ASSERT_NE(item, nullptr);
-      EXPECT_EQ(item->toolTip(), item->text());
-      long_remark |= table->fontMetrics().horizontalAdvance(item->text()) > 150;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+      const QModelIndex cell = table->model()->index(r, remark);
+      const QString text = cell.data().toString();
+      EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), text);
+      long_remark |= table->fontMetrics().horizontalAdvance(text) > 150;
     }
     EXPECT_TRUE(long_remark) << "the replay's remarks are long enough to matter";
   }

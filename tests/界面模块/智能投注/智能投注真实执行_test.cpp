@@ -142,7 +142,7 @@ class RealExecutorTest : public 真实投注平台夹具 {
     真实投注平台夹具::SetUp();
     session = std::make_shared<FakeSession>();
     FakeAccess& access = session->access;
-    access.snapshot = {"blueprint", "l0", "fp-1", "pl***01", 7, true};
+    access.snapshot = {"blueprint", "l0", "fp-1", "pl***01", 7, true, {}};
     access.adapter = std::shared_ptr<PlatformAdapter>(blueprint.get(), [](PlatformAdapter*) {});
     access.scheduler = &scheduler;
     auto summary = std::make_shared<PlatformAccountSummary>();
@@ -452,7 +452,9 @@ TEST_F(RealExecutorTest, TheSameOrderIsNeverSentTwiceAcrossAnswersLostAClosedPag
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 30000));
   auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "submit_in_flight");
+  // The job booked the answer itself: the order is the record's, page or no page.
+  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(records[0].platform_order_digest, platform_order_id_digest("880001"));
 
   // After a restart the engine places the same bet again: the ledger refuses it.
   executor = make_executor();
@@ -466,11 +468,13 @@ TEST_F(RealExecutorTest, TheSameOrderIsNeverSentTwiceAcrossAnswersLostAClosedPag
   EXPECT_EQ(writes(), 1u);
   records = ledger_records();
   EXPECT_EQ(std::count_if(records.begin(), records.end(),
-                          [](const auto& r) { return r.status == "submit_in_flight"; }),
+                          [](const auto& r) { return r.status == "accepted_wait_draw"; }),
             1);
 }
 
-TEST_F(RealExecutorTest, AResultThatArrivesAfterALineSwitchWritesNothing) {
+// The page leaves a result of an earlier login or line to the order scan,
+// but its order ids are on the record already.
+TEST_F(RealExecutorTest, AResultThatArrivesAfterALineSwitchKeepsItsOrderIdsOnTheRecord) {
   ASSERT_TRUE(confirm({"s1"}));
   std::promise<void> answered;
   std::shared_future<void> release = answered.get_future().share();
@@ -486,7 +490,8 @@ TEST_F(RealExecutorTest, AResultThatArrivesAfterALineSwitchWritesNothing) {
   settle();
   const auto records = ledger_records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].status, "submit_in_flight");
+  EXPECT_EQ(records[0].status, "accepted_wait_draw");
+  EXPECT_EQ(records[0].platform_order_digest, platform_order_id_digest("880001"));
   EXPECT_EQ(writes(), 1u);
 }
 

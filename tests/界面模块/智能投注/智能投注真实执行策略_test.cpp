@@ -135,7 +135,7 @@ class RealPolicyTest : public 真实投注平台夹具 {
   void SetUp() override {
     真实投注平台夹具::SetUp();
     Access& access = page.session.access;
-    access.snapshot = {"blueprint", "l0", "fp-1", "pl***01", 7, true};
+    access.snapshot = {"blueprint", "l0", "fp-1", "pl***01", 7, true, {}};
     access.adapter = std::shared_ptr<PlatformAdapter>(blueprint.get(), [](PlatformAdapter*) {});
     access.scheduler = &scheduler;
     auto summary = std::make_shared<PlatformAccountSummary>();

@@ -1,6 +1,8 @@
 #include "界面模块/智能投注/智能投注真实提交作业.h"
 
+#include "数据模块/betting_platforms/GraphQL平台夹具.h"
 #include "数据模块/betting_platforms/ledger_record.h"
+#include "界面模块/智能投注/智能投注订单复核任务.h"
 #include "真实投注平台夹具.h"
 
 #include <future>
@@ -47,9 +49,19 @@ class RealSubmitJobTest : public 真实投注平台夹具 {
   }
 
   std::vector<BettingExecutionSubmitResult> run(const SmartBettingSubmitJob& job) {
-    const SmartBettingSubmitOutcome outcome = 执行真实提交作业(job);
-    last = outcome;
-    return 写回真实提交结果(job, outcome);
+    last = 执行真实提交作业(job);
+    return last.members;
+  }
+
+  // The page's order scan of this platform, every account.
+  OrderStatusJobInput scan_input() {
+    OrderStatusJobInput input;
+    input.ledger = ledger;
+    input.adapter = std::const_pointer_cast<PlatformAdapter>(adapter());
+    input.scheduler = &scheduler;
+    input.platform_id = "blueprint";
+    input.line_id = "l0";
+    return input;
   }
 
   std::vector<double> waits;
@@ -134,7 +146,7 @@ TEST_F(RealSubmitJobTest, ALostOrLateAnswerIsReceiptAmbiguousAndNeverSentAgain) 
     SmartBettingSubmitJob job = job_of({prepared});
     job.context.timeout_seconds = 1;
     const auto results = run(job);
-    EXPECT_EQ(last.stage, SmartBettingSubmitStage::已发送);
+    EXPECT_EQ(last.stage, RealSubmitStage::Sent);
     EXPECT_FALSE(last.submit_error_type.isEmpty());
     EXPECT_FALSE(last.safe_retry_performed);
     EXPECT_EQ(results[0].message, "真实提交请求异常，需要先只读查单确认平台是否形成订单。");
@@ -142,9 +154,224 @@ TEST_F(RealSubmitJobTest, ALostOrLateAnswerIsReceiptAmbiguousAndNeverSentAgain) 
     // The same job again (a retry by mistake, a second click): refused on disk.
     fake.设置路径故障("/api/bet/add", Fault::无);
     const SmartBettingSubmitOutcome again = 执行真实提交作业(job);
-    EXPECT_EQ(again.stage, SmartBettingSubmitStage::账本拒绝);
+    EXPECT_EQ(again.stage, RealSubmitStage::LedgerRefused);
     EXPECT_EQ(writes(), 1u);
     EXPECT_EQ(stored(prepared.record->execution_id).status, "receipt_ambiguous");
+  }
+}
+
+// A record that went out is never relabelled "not sent", whatever stops the
+// second submit of the same prepared order.
+TEST_F(RealSubmitJobTest, ASecondSubmitOfARecordThatWentOutLeavesItsStateAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> first_write;
+    std::function<void(SmartBettingSubmitJob&)> second_try;
+    const char* status;
+  };
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread holder;
+  const std::vector<Case> cases = {
+      {"lost answer, then the issue unreadable",
+       [&] { fake.设置路径故障("/api/bet/add", Fault::断开); },
+       [&](SmartBettingSubmitJob&) {
+         fake.设置路径故障("/api/bet/add", Fault::无);
+         fake.设置路径故障("/api/game/open_time", Fault::断开);
+       },
+       "receipt_ambiguous"},
+      {"accepted, then the lane busy", [] {},
+       [&](SmartBettingSubmitJob& job) {
+         std::promise<void> held;
+         holder = std::thread([&, held = &held] {
+           auto lease = scheduler.lease("blueprint", PlatformRequestLane::Submit);
+           held->set_value();
+           released.wait();
+         });
+         held.get_future().wait();
+         job.queue_timeout_seconds = 0.05;
+       },
+       "accepted_wait_draw"},
+  };
+  int issue = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.清空请求记录();
+    fake.设置路径故障("/api/game/open_time", Fault::无);
+    const std::string number = "20261217" + std::to_string(issue++);
+    issue_answer(number, 40);
+    const BettingExecutionPrepareResult prepared =
+        prepare(scheme("s1"), QString::fromStdString(number));
+    c.first_write();
+    SmartBettingSubmitJob job = job_of({prepared});
+    job.context.timeout_seconds = 1;
+    run(job);
+    ASSERT_EQ(stored(prepared.record->execution_id).status, c.status);
+    const BettingExecutionLedgerRecord before = stored(prepared.record->execution_id);
+    c.second_try(job);
+    run(job);
+    EXPECT_EQ(last.stage, RealSubmitStage::LedgerRefused);
+    EXPECT_FALSE(real_submit_reason_not_sent(last.reason_kind));
+    EXPECT_EQ(stored(prepared.record->execution_id), before);
+    EXPECT_FALSE(record_confirms_platform_write_not_sent(before));
+    EXPECT_EQ(writes(), 1u);
+  }
+  release.set_value();
+  holder.join();
+  fake.设置路径故障("/api/game/open_time", Fault::无);
+}
+
+// The adapter refused before its request left: booked not sent, in its words.
+TEST_F(RealSubmitJobTest, ARefusalBeforeTheRequestLeftIsBookedNotSentInTheAdaptersWords) {
+  const BettingExecutionPrepareResult prepared = prepare(scheme("s1"));
+  fake.设置应答("/api/user/info", {{"code", 0}, {"data", PlatformJson::object()}});
+  const auto results = run(job_of({prepared}));
+  EXPECT_EQ(writes(), 0u);
+  ASSERT_TRUE(last.submit_result);
+  const QString adapter_words = last.submit_result->message;
+  EXPECT_FALSE(adapter_words.isEmpty());
+  EXPECT_EQ(last.stage, RealSubmitStage::NotSent);
+  EXPECT_EQ(last.reason_kind, RealSubmitReasonKind::AdapterNotSent);
+  EXPECT_EQ(results[0].message, "真实提交未执行：" + adapter_words);
+  const BettingExecutionLedgerRecord record = stored(prepared.record->execution_id);
+  EXPECT_EQ(record.status, "blocked");
+  EXPECT_EQ(record.redacted_platform_summary["last_submit_attempt"]["request_sent"], false);
+  EXPECT_TRUE(record_confirms_platform_write_not_sent(record));
+  EXPECT_FALSE(record.precheck_messages.join("").contains("平台拒绝本单"));
+}
+
+// A submit answer naming an order another record owns: the new record keeps
+// no such hint, and the page's order scan gives it the one order of its own
+// issue that nobody owns; the first record keeps its order.
+TEST_F(RealSubmitJobTest, AReusedOrderIdIsNoReceiptAndTheOrderScanFindsTheRecordsOwnOrder) {
+  struct Case {
+    const char* name;
+    const char* second_issue;
+  };
+  const std::vector<Case> cases = {{"the same issue", kIssue}, {"the next issue", "20261217102"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ledger->save_records({});
+    issue_answer(kIssue, 40);
+    write_answer({"880001"});
+    const BettingExecutionPrepareResult first = prepare(scheme(QStringLiteral("a%1").arg(n)));
+    ASSERT_TRUE(run(job_of({first})).front().success);
+    issue_answer(c.second_issue, 40);
+    const BettingExecutionPrepareResult second =
+        prepare(scheme(QStringLiteral("b%1").arg(n++)), c.second_issue);
+    run(job_of({second}));
+    EXPECT_EQ(writes(), 2u * n);
+    const QString reused = platform_order_id_digest("880001");
+    EXPECT_FALSE(stored(second.record->execution_id).platform_order_digests.contains(reused));
+
+    // The platform lists both orders of the second issue's game (and the first).
+    PlatformJson list = PlatformJson::array();
+    list.push_back(
+        {{"id", "880001"}, {"game_id", 203}, {"rule_id", 1078}, {"bet_no", kIssue}, {"status", 1}});
+    list.push_back({{"id", "880002"},
+                    {"game_id", 203},
+                    {"rule_id", 1078},
+                    {"bet_no", c.second_issue},
+                    {"status", 1}});
+    fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
+    OrderStatusJobInput input = scan_input();
+    input.single_record = stored(second.record->execution_id);
+    const OrderStatusJobResult refreshed = run_order_status_job(input);
+    ASSERT_EQ(refreshed.entries.size(), 1u);
+    EXPECT_TRUE(refreshed.entries[0].result.matched)
+        << refreshed.entries[0].result.message.toStdString();
+    EXPECT_EQ(stored(second.record->execution_id).platform_order_digest,
+              platform_order_id_digest("880002"));
+    EXPECT_EQ(stored(first.record->execution_id).platform_order_digest, reused);
+  }
+}
+
+// A merged write whose answer was lost: the order scan gives each member the
+// one listed order of its own amount, or a person when that is not unique.
+TEST_F(RealSubmitJobTest, MergedMembersWithALostAnswerAreMatchedByAmountOrReviewed) {
+  struct Case {
+    const char* name;
+    int second_amount;
+    bool matched;
+  };
+  const std::vector<Case> cases = {{"amounts differ", 20, true}, {"amounts equal", 10, false}};
+  int issue = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "20261217" + std::to_string(issue++);
+    issue_answer(number, 40);
+    const BettingExecutionPrepareResult a = prepare(scheme("m1"), QString::fromStdString(number));
+    betting_scheme::BettingScheme other = scheme("m2", "22222 33333", 2);
+    other.custom_amount = Decimal(c.second_amount);
+    const BettingExecutionPrepareResult b = prepare(other, QString::fromStdString(number));
+    fake.设置路径故障("/api/bet/add", Fault::断开);
+    run(job_of({a, b}));
+    fake.设置路径故障("/api/bet/add", Fault::无);
+    ASSERT_EQ(stored(a.record->execution_id).status, "receipt_ambiguous");
+    PlatformJson list = PlatformJson::array();
+    const std::string first_id = std::to_string(issue) + "1";
+    const std::string second_id = std::to_string(issue) + "2";
+    for (const auto& [id, member] : {std::pair{first_id, a}, std::pair{second_id, b}}) {
+      list.push_back({{"id", id},
+                      {"game_id", 203},
+                      {"rule_id", 1078},
+                      {"bet_no", number},
+                      {"status", 1},
+                      {"amount", member.record->amount_text.toStdString()}});
+    }
+    fake.设置应答("/api/log/bets", {{"code", 0}, {"data", {{"list", list}}}});
+    OrderStatusJobInput input = scan_input();
+    input.target_issue = QString::fromStdString(number);
+    const OrderStatusJobResult refreshed = run_order_status_job(input);
+    EXPECT_EQ(refreshed.entries.size(), 2u);
+    const BettingExecutionLedgerRecord first = stored(a.record->execution_id);
+    const BettingExecutionLedgerRecord second = stored(b.record->execution_id);
+    if (c.matched) {
+      EXPECT_EQ(first.platform_order_digest,
+                platform_order_id_digest(QString::fromStdString(first_id)));
+      EXPECT_EQ(second.platform_order_digest,
+                platform_order_id_digest(QString::fromStdString(second_id)));
+      EXPECT_NE(first.status, "receipt_ambiguous");
+    } else {
+      for (const BettingExecutionLedgerRecord& record : {first, second}) {
+        EXPECT_TRUE(record.platform_order_digest.isEmpty());
+        EXPECT_TRUE(record.manual_review_required());
+        EXPECT_TRUE(record.redacted_platform_summary["manual_review"]["reason"]
+                        .get<std::string>()
+                        .starts_with("需要人工复核"));
+      }
+    }
+  }
+}
+
+// Two records that already claim one order: neither settles on it.
+TEST_F(RealSubmitJobTest, TwoRecordsClaimingOneOrderGoToReviewNeverToSettlement) {
+  const BettingExecutionPrepareResult first = prepare(scheme("s1"));
+  ASSERT_TRUE(run(job_of({first})).front().success);
+  BettingExecutionLedgerRecord twin = stored(first.record->execution_id);
+  twin.execution_id = new_execution_id();
+  twin.scheme_id = "s2";
+  std::vector<BettingExecutionLedgerRecord> all = ledger->load_records();
+  all.push_back(twin);
+  ledger->save_records(all);
+  fake.设置应答("/api/log/bets", {{"code", 0},
+                                  {"data",
+                                   {{"list",
+                                     {{{"id", "880001"},
+                                       {"game_id", 203},
+                                       {"rule_id", 1078},
+                                       {"bet_no", kIssue},
+                                       {"status", "已中奖"},
+                                       {"bonus", "59.4"}}}}}}});
+  for (const QString& id : {first.record->execution_id, twin.execution_id}) {
+    OrderStatusJobInput input = scan_input();
+    input.single_record = stored(id);
+    run_order_status_job(input);
+    const BettingExecutionLedgerRecord after = stored(id);
+    EXPECT_NE(after.status, "settled");
+    EXPECT_TRUE(after.manual_review_required());
+    EXPECT_TRUE(after.settlement_payout_text.isEmpty());
   }
 }
 
@@ -235,6 +462,70 @@ TEST_F(RealSubmitJobTest, OnlyAConfirmedTemporaryRefusalWithNoOrderIsRetriedAndO
   }
 }
 
+// After a maintenance refusal the one retry goes out only when the order
+// query listed the platform's orders and none of them can be this one's.
+TEST_F(RealSubmitJobTest, TheSafeRetryNeedsAnAnswerThatListsNoOrderOfTheIssue) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& issue)> query;
+    std::size_t writes;
+  };
+  const auto listing = [this](std::vector<std::string> ids) {
+    return [this, ids](const std::string& issue) { orders_answer(ids, issue); };
+  };
+  const auto answer = [this](PlatformJson body, int status = 200) {
+    return
+        [this, body, status](const std::string&) { fake.设置应答("/api/log/bets", body, status); };
+  };
+  const auto fault = [this](Fault kind) {
+    return [this, kind](const std::string&) { fake.设置路径故障("/api/log/bets", kind, 3000); };
+  };
+  const std::vector<Case> cases = {
+      {"listed none", listing({}), 2},
+      {"listed one nobody owns", listing({"880031"}), 1},
+      {"listed two nobody owns", listing({"880032", "880033"}), 1},
+      {"answer without an order list", answer({{"code", 0}, {"msg", "ok"}}), 1},
+      {"failure envelope", answer({{"code", 1}, {"msg", "查询失败"}}), 1},
+      {"empty body", answer(nullptr), 1},
+      {"HTML page", fault(Fault::HTML页面), 1},
+      {"503", answer({{"code", 0}, {"data", {{"list", PlatformJson::array()}}}}, 503), 1},
+      {"time-out", fault(Fault::超时), 1},
+  };
+  int issue = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.清空请求记录();
+    fake.设置路径故障("/api/log/bets", Fault::无);
+    const std::string number = "20261217" + std::to_string(issue++);
+    issue_answer(number, 40);
+    c.query(number);
+    fake.设置应答("/api/bet/add", {{"code", 1}, {"msg", "系统维护中，请稍后再试"}});
+    const BettingExecutionPrepareResult prepared =
+        prepare(scheme("s1"), QString::fromStdString(number));
+    SmartBettingSubmitJob job = job_of({prepared});
+    job.context.timeout_seconds = 1;
+    run(job);
+    EXPECT_EQ(writes(), c.writes);
+    EXPECT_GT(fake.请求次数("/api/log/bets"), 0u);
+    EXPECT_EQ(last.safe_retry_performed, c.writes == 2);
+    EXPECT_EQ(stored(prepared.record->execution_id).status, "failed");
+  }
+  fake.设置路径故障("/api/log/bets", Fault::无);
+}
+
+// An order another record owns is not this one's: it does not stop the retry.
+TEST_F(RealSubmitJobTest, AnOrderOfTheIssueThatAnotherRecordOwnsDoesNotBlockTheRetry) {
+  const BettingExecutionPrepareResult first = prepare(scheme("s1"));
+  ASSERT_TRUE(run(job_of({first})).front().success);
+  fake.清空请求记录();
+  orders_answer({"880001"});
+  fake.设置应答("/api/bet/add", {{"code", 1}, {"msg", "系统繁忙，请稍后再试"}});
+  const BettingExecutionPrepareResult second = prepare(scheme("s2", "22222 33333", 2));
+  run(job_of({second}));
+  EXPECT_EQ(writes(), 2u);
+  EXPECT_TRUE(last.safe_retry_performed);
+}
+
 TEST_F(RealSubmitJobTest, TheFinalMoneyGatesRefuseInsideTheLeaseAndBookNothingSent) {
   struct Case {
     const char* name;
@@ -261,7 +552,7 @@ TEST_F(RealSubmitJobTest, TheFinalMoneyGatesRefuseInsideTheLeaseAndBookNothingSe
     SmartBettingSubmitJob job = job_of({prepared});
     c.change(job.context);
     const auto results = run(job);
-    EXPECT_EQ(last.stage, SmartBettingSubmitStage::未发送);
+    EXPECT_EQ(last.stage, RealSubmitStage::NotSent);
     EXPECT_TRUE(last.blocked_reason.startsWith(c.reason_start))
         << last.blocked_reason.toStdString();
     EXPECT_EQ(results[0].message, "真实提交未执行：" + last.blocked_reason);
@@ -310,11 +601,154 @@ TEST_F(RealSubmitJobTest, OneMemberNoLongerPrecheckedRefusesTheWholeBatchUntouch
   ASSERT_TRUE(ledger->mark_submit_batch_in_flight({b.record->execution_id}).success);
   const QByteArray before = ledger_fixture::file_bytes(ledger->journal_path());
   const auto results = run(job_of({a, b}));
-  EXPECT_EQ(last.stage, SmartBettingSubmitStage::账本拒绝);
+  EXPECT_EQ(last.stage, RealSubmitStage::LedgerRefused);
   for (const auto& result : results) EXPECT_FALSE(result.success);
   EXPECT_EQ(stored(a.record->execution_id).status, "prechecked");
   EXPECT_EQ(ledger_fixture::file_bytes(ledger->journal_path()), before);
   EXPECT_EQ(writes(), 0u);
+}
+
+// The page's real submit against the GraphQL fake: ruifeng logged in on its
+// first line, a ledger of the test's own.
+class GraphqlRealSubmitJobTest : public GraphQL平台夹具 {
+ protected:
+  static constexpr const char* kIssue = "20261217-0931";
+
+  void SetUp() override {
+    GraphQL平台夹具::SetUp();
+    logged_in();
+    ledger = std::make_shared<BettingExecutionLedger>(ledger_fixture::journal_options(dir.path()));
+    fake.设置数据("LotteryOrderRestriction",
+                  {{"Config", {{"lottery_order_restriction", {{"total_bet_sum_limit", "0.10"}}}}}});
+    fake.设置数据("CurrentLotteryIssue", {{"LotteryGame",
+                                           {{"game_id", 376},
+                                            {"lottery_cycle_now",
+                                             {{"now_cycle_id", 88123},
+                                              {"now_cycle_value", kIssue},
+                                              {"now_cycle_count_down", 40}}}}}});
+  }
+
+  // A prepared real ruifeng order of its own scheme, its record stored prechecked.
+  BettingExecutionPrepareResult prepared(const QString& scheme_id) {
+    PlatformOrderDraft draft;
+    draft.platform_id = "ruifeng";
+    draft.game_id = "376";
+    draft.bet_no = kIssue;
+    PlatformOrderItemDraft item;
+    item.rule_id = "22";
+    item.bet_number = "123 456";
+    item.zhushu = 2;
+    item.money_unit_label = "2元";
+    item.unit_stake = Decimal(2);
+    item.multiple = 1;
+    item.money = Decimal(4);
+    draft.items = {item};
+    draft.allzhushu = 2;
+    draft.allbetmoney = Decimal(4);
+    draft.submit_ready = true;
+    BettingExecutionLedgerRecord record;
+    record.execution_id = new_execution_id();
+    record.scheme_id = scheme_id;
+    record.lottery_code = "trx_ffc";
+    record.platform_id = "ruifeng";
+    record.game_id = "376";
+    record.rule_id = "22";
+    record.issue_no = kIssue;
+    record.mode = "real";
+    record.status = "prechecked";
+    record.amount_text = "4";
+    EXPECT_TRUE(ledger->append_record(record).success);
+    BettingExecutionPrepareResult out;
+    out.success = true;
+    out.mode = "real";
+    out.platform_id = "ruifeng";
+    out.safe_to_submit_real = true;
+    out.line_id = "rf_domestic_01";
+    out.record = record;
+    PlatformOrderPreviewSnapshot preview;
+    preview.platform_id = "ruifeng";
+    preview.draft = draft;
+    out.preview = preview;
+    return out;
+  }
+
+  SmartBettingSubmitJob job_of(const BettingExecutionPrepareResult& member) {
+    SmartBettingSubmitJob job;
+    job.members.push_back({QStringLiteral("bet-%1").arg(member.record->scheme_id), member, 1});
+    job.order = *member.preview;
+    job.context.platform_id = "ruifeng";
+    job.context.line_id = "rf_domestic_01";
+    job.context.wallet_balance_text = "1000";
+    job.context.loss_ceiling = Decimal(100);
+    job.context.confirmed_by_user = true;
+    job.context.timeout_seconds = 1;
+    job.adapter =
+        std::shared_ptr<const PlatformAdapter>(ruifeng.get(), [](const PlatformAdapter*) {});
+    job.scheduler = &scheduler;
+    job.ledger = ledger;
+    job.sleep = [](double) {};
+    return job;
+  }
+
+  static PlatformJson history(PlatformJson records) {
+    return {{"User",
+             {{"personal_lottery_game_record_page",
+               {{"record", std::move(records)}, {"page_data", {{"current", 1}, {"pages", 1}}}}}}}};
+  }
+
+  std::size_t writes() const { return fake.操作次数("AddLotteryOrders"); }
+
+  QTemporaryDir dir;
+  std::shared_ptr<BettingExecutionLedger> ledger;
+  PlatformRequestScheduler scheduler;
+};
+
+TEST_F(GraphqlRealSubmitJobTest, TheSafeRetryNeedsAnAnswerThatListsNoOrderOfTheIssue) {
+  using Fault = GraphQL平台仿真::故障;
+  const auto order = [](const char* id) {
+    return PlatformJson{
+        {"id", id}, {"game_id", 376}, {"game_cycle_value", kIssue}, {"order_status", "Wait"}};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> query;
+    std::size_t writes;
+  };
+  const std::string read = "getPersonalLotteryGameRecord";
+  const std::vector<Case> cases = {
+      {"listed none", [&] { fake.设置数据(read, history(PlatformJson::array())); }, 2},
+      {"listed one nobody owns", [&] { fake.设置数据(read, history({order("G1")})); }, 1},
+      {"listed two nobody owns",
+       [&] {
+         fake.设置数据(read, history({order("G2"), order("G3")}));
+       },
+       1},
+      {"failure envelope",
+       [&] {
+         fake.设置错误(read, PlatformJson::array({{{"message", "查询失败"}}}));
+       },
+       1},
+      {"HTML page", [&] { fake.设置故障(read, Fault::非JSON页面); }, 1},
+      {"no data", [&] { fake.设置故障(read, Fault::缺少data); }, 1},
+      {"503", [&] { fake.设置故障(read, Fault::HTTP状态, 503); }, 1},
+      {"cut off", [&] { fake.设置故障(read, Fault::断开); }, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.清空请求记录();
+    fake.设置故障(read, Fault::无);
+    c.query();
+    fake.设置错误("AddLotteryOrders",
+                  PlatformJson::array({{{"message", "系统维护中，请稍后再试"}}}));
+    const BettingExecutionPrepareResult member = prepared(QStringLiteral("g%1").arg(++n));
+    const SmartBettingSubmitOutcome outcome = 执行真实提交作业(job_of(member));
+    EXPECT_EQ(writes(), c.writes);
+    EXPECT_GT(fake.操作次数(read), 0u);
+    EXPECT_EQ(outcome.safe_retry_performed, c.writes == 2);
+    BettingExecutionLedger reader(ledger_fixture::journal_options(dir.path()));
+    EXPECT_EQ(reader.get_record(member.record->execution_id)->status, "failed");
+  }
 }
 
 TEST(RealSubmitOwnership, TheMembersMustAddUpToTheMergedOrder) {

@@ -192,6 +192,25 @@ TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫
   EXPECT_EQ(queries_of("20261216001"), 0);
 }
 
+TEST_F(OrderRefresh, 旧式账号指纹的订单照样复核结算且超时转人工复核) {
+  access.snapshot.legacy_account_fingerprint = QStringLiteral("fp-legacy01");
+  const QString old_time = QDateTime::currentDateTime()
+                               .addSecs(-25 * 3600)
+                               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  const auto legacy = real_order("20261217401", QStringLiteral("fp-legacy01"));
+  const auto stale = real_order("20261216401", QStringLiteral("fp-legacy01"), old_time);
+  const auto other = real_order("20261217402", QStringLiteral("fp-other"));
+  store({legacy, stale, other});
+  book->设置状态(order_ids[legacy.execution_id], 投注平台订单簿::状态::中奖, Decimal(95));
+  ASSERT_TRUE(loop().刷新未结订单());
+  settle();
+  EXPECT_EQ(queries_of("20261217401"), 1);
+  EXPECT_EQ(stored(legacy.execution_id).status, QStringLiteral("settled"));
+  EXPECT_TRUE(has_review(stale.execution_id));
+  EXPECT_EQ(queries_of("20261217402"), 0) << "another account's orders are not scanned";
+  EXPECT_FALSE(has_review(other.execution_id));
+}
+
 TEST_F(OrderRefresh, 开奖后结算窗口在本期无未结订单时关闭) {
   const auto order = real_order("20261217301");
   store({order});

@@ -177,7 +177,8 @@ class SettlementTest : public REST平台夹具 {
                        kFingerprint,
                        QStringLiteral("pla***01"),
                        1,
-                       true};
+                       true,
+                       {}};
     page.session.access = &access;
     ledger = std::make_shared<BettingExecutionLedger>(ledger_options());
     make_concern();

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -252,6 +253,25 @@ TEST_F(脚本分析页, 三位彩种与只支持四五星的脚本) {
   EXPECT_TRUE(有状态(QStringLiteral("当前脚本不支持所选星级，请重新选择星级或更换脚本。")));
   EXPECT_FALSE(page->最近结果().has_value());
   EXPECT_TRUE(dialogs->警告.isEmpty());
+}
+
+// A star the script does not support is disabled, and it looks it.
+TEST_F(脚本分析页, 不可用的星级按钮看得出来) {
+  打开(nullptr, "cqssc");
+  导入(脚本(清单("three", {{"supported_stars", {3}}}), 号码脚本));
+  QPushButton* four = 面板()->星级按钮(4);
+  ASSERT_FALSE(four->isEnabled());
+  const QImage disabled = four->grab().toImage();
+  four->setEnabled(true);
+  const QImage enabled = four->grab().toImage();
+  four->setEnabled(false);
+  ASSERT_EQ(disabled.size(), enabled.size());
+  int differing = 0;
+  for (int y = 0; y < enabled.height(); ++y) {
+    for (int x = 0; x < enabled.width(); ++x)
+      differing += disabled.pixel(x, y) != enabled.pixel(x, y);
+  }
+  EXPECT_GT(differing, enabled.width() * 2) << "border and label change with the state";
 }
 
 TEST_F(脚本分析页, 运行前的拒绝只说原因) {

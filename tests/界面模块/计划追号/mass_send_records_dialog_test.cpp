@@ -3,6 +3,7 @@
 #include "界面模块/计划追号/mass_send_records_dialog.h"
 
 #include "界面模块/计划追号/plan_push_test_support.h"
+#include "界面模块/通用组件/dialog_screen_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,25 @@ class 群发中心 : public ::testing::Test {
   std::vector<重发调用> media;
 };
 
+// The centre fits the smallest supported screen (1000 × 700, less the
+// window frame): on the screen it opens on, and with all its controls.
+TEST_F(群发中心, 在最小屏幕上整个窗口都在屏幕内) {
+  const QSize room(1000 - 16, 700 - 48);
+  const DialogScreenFit fit = fit_dialog_to_room(room, QSize(1080, 620), QSize(960, 560));
+  EXPECT_EQ(fit.size, QSize(984, 620));
+  EXPECT_EQ(fit.minimum, QSize(960, 560));
+  auto dialog = open();
+  const QSize available = dialog->screen()->availableGeometry().size() - QSize(16, 48);
+  EXPECT_LE(dialog->width(), std::max(available.width(), 960)) << "opened wider than its screen";
+  for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      EXPECT_LE(dialog->minimumSizeHint().width(), room.width()) << i;
+      EXPECT_LE(dialog->minimumSizeHint().height(), room.height()) << i;
+    }
+  }
+}
+
 TEST_F(群发中心, 筛选与摘要) {
   channel.store.append_record(record("R1", RecordStatus::Success, q("文本")));
   channel.store.append_record(record("R2", RecordStatus::Failed, q("图片计划"), q("网络超时")));
@@ -219,6 +242,35 @@ TEST_F(群发中心, 失败文本重试经后台发送) {
   EXPECT_EQ(dialog->records_hint()->text(), q("重试发送成功，已新增一条成功记录。"));
   EXPECT_EQ(dialog->records().size(), 2u);
   EXPECT_EQ(channel.store.count_retry_records(QStringLiteral("R1")), 1);
+}
+
+// Plans of a few hundred numbers pass 2,000 characters and stay within what
+// SafeW takes in one message: such a text failed once is retried whole.
+TEST_F(群发中心, 长文本失败后可以重试) {
+  channel.保存(channel.配置());
+  QString text = q("计划正文");
+  while (text.size() < 2404)
+    text += QStringLiteral(" %1").arg(text.size() % 1000, 3, 10, QChar('0'));
+  text.truncate(2404);
+  mass_send_service::MassSendTask task;
+  task.plan_id = QStringLiteral("JH-LONG");
+  task.content = text;
+  channel.fake.排队应答({502, "<html>Bad Gateway</html>", "text/html"});
+  const auto store = std::make_shared<const mass_send_store::MassSendStore>(channel.store_file);
+  const mass_send_service::MassSendResult first =
+      std::async(std::launch::async, [&] {
+        return mass_send_service::MassSendService(store).send_safew_text(task);
+      }).get();
+  ASSERT_EQ(first.record.status, RecordStatus::Failed);
+
+  auto dialog = open();
+  select(dialog->records_table(), 0);
+  dialog->actions().retry_record();
+  wait(*dialog);
+  EXPECT_EQ(dialog->records_hint()->text(), q("重试发送成功，已新增一条成功记录。"));
+  const auto requests = channel.发送请求();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(文本字段(requests[1], "text"), text);
 }
 
 TEST_F(群发中心, 重试的拒绝与图片重发) {

@@ -49,6 +49,41 @@ class 图片计划卡片 : public ::testing::Test {
   }
 };
 
+// Pixels whose brightness only text reaches on the card's dark panels.
+int bright_pixels(const QImage& image, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(image.pixel(x, y)) > 80) ++count;
+    }
+  }
+  return count;
+}
+
+// Every text keeps to its box: nothing is cut at a box's edge or spills
+// past it, whatever the nickname; the first plan of a tab has no history.
+TEST_F(图片计划卡片, 文字都在自己的框里不被截断) {
+  for (const QString& nickname :
+       {QString(), q("qgjpy QGJPY"), q("VelquaAI 计划分析助手 qgjpy 超长昵称超长昵称超长昵称")}) {
+    SCOPED_TRACE(nickname.toStdString());
+    卡片输入 value = input();
+    value.history_rows.clear();
+    value.settings.nickname = nickname;
+    const std::optional<QString> path = build_plan_image_card(value, folder);
+    ASSERT_TRUE(path);
+    const QImage card(*path);
+    // Title (74,56,650,40), subtitle from y 100: the band between them and
+    // the box's own last rows stay dark.
+    EXPECT_GT(bright_pixels(card, QRect(74, 56, 650, 40)), 200);
+    EXPECT_EQ(bright_pixels(card, QRect(74, 95, 650, 5)), 0);
+    EXPECT_EQ(bright_pixels(card, QRect(725, 56, 60, 40)), 0) << "right of the title box";
+    // The empty-history text (742,440,250,80): all of it above the box's edge.
+    EXPECT_GT(bright_pixels(card, QRect(742, 440, 250, 80)), 200);
+    EXPECT_EQ(bright_pixels(card, QRect(742, 518, 250, 40)), 0);
+    EXPECT_EQ(bright_pixels(card, QRect(993, 440, 30, 80)), 0) << "right of the box";
+  }
+}
+
 TEST_F(图片计划卡片, 画出的每个字段都进文件名) {
   const QString base = plan_card_file_name(input());
   EXPECT_TRUE(base.startsWith(QStringLiteral("plan-card-20260624-0106-"))) << base.toStdString();

@@ -176,6 +176,29 @@ TEST_F(趋势K线快照, 画出并复用) {
   EXPECT_FALSE(render_prepared_plan_kline_snapshot(empty, {}, folder));
 }
 
+// The title (36,36,820,36) keeps its descenders: nothing of it reaches
+// the box's last rows or the band above the subtitle (from y 78).
+TEST_F(趋势K线快照, 标题在自己的框里不被截断) {
+  const 计划K线预备数据 data = prepared();
+  for (const QString& nickname : {QString(), q("qgjpy QGJPY"),
+                                  q("VelquaAI 计划分析助手 qgjpy 超长昵称超长昵称超长昵称超长")}) {
+    SCOPED_TRACE(nickname.toStdString());
+    const std::optional<QString> path = render_prepared_plan_kline_snapshot(data, nickname, folder);
+    ASSERT_TRUE(path);
+    const QImage image(*path);
+    int inside = 0;
+    int edge = 0;
+    for (int y = 36; y < 78; ++y) {
+      for (int x = 36; x < 880; ++x) {
+        if (qGray(image.pixel(x, y)) <= 80) continue;
+        ++(y >= 71 || x >= 856 ? edge : inside);
+      }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(edge, 0);
+  }
+}
+
 TEST_F(趋势K线快照, 写不进去时报出路径) {
   const QString blocked = QDir(folder).filePath(QStringLiteral("blocked"));
   QFile file(blocked);

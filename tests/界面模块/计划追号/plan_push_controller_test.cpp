@@ -5,13 +5,22 @@
 #include "数据模块/plan_push_message.h"
 #include "界面模块/计划追号/plan_push_support.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace plan_push_controller_test {
 
 using namespace plan_push_test_support;
+using mass_send_records::RecordStatus;
 using mass_send_records::SafeWChannelConfig;
 
 class 手动发送 : public ::testing::Test {
@@ -92,6 +101,55 @@ TEST_F(手动发送, 文本失败时图片不再发送) {
       << page.statuses.back().toStdString();
 }
 
+// SafeW took the text and hung up without a reply: the message may be in
+// the chat. It was on disk as sending before it left, stays "unknown", and
+// the next send of the plan asks before anything goes out again.
+TEST_F(手动发送, 回复丢失时记为结果未知且再次发送先询问) {
+  SafeWChannelConfig config = channel.配置();
+  config.image_enabled = true;
+  configure(config);
+  std::vector<mass_send_records::MassSendRecord> on_disk_when_received;
+  SafeW机器人仿真::脚本应答 hang_up;
+  hang_up.收下后断开 = true;
+  hang_up.收到时 = [&] {
+    on_disk_when_received = mass_send_store::MassSendStore(channel.store_file).list_records(5);
+  };
+  channel.fake.排队应答(hang_up);
+  send();
+
+  ASSERT_EQ(channel.发送请求().size(), 1u) << "the images wait for the text's outcome";
+  ASSERT_EQ(on_disk_when_received.size(), 1u);
+  EXPECT_EQ(on_disk_when_received[0].status, RecordStatus::Sending);
+  const auto records = channel.store.list_records(5);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].record_id, on_disk_when_received[0].record_id) << "finished in place";
+  EXPECT_EQ(records[0].status, RecordStatus::Unknown);
+  EXPECT_EQ(mass_send_records::record_status_label(records[0].status), q("已发送，结果未知"));
+  EXPECT_FALSE(records[0].retry_content.isEmpty());
+  const QString shown = page.statuses.join('|');
+  EXPECT_TRUE(shown.contains(q("SafeW已发送，结果未知：文本"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("connection"))) << shown.toStdString();
+  EXPECT_FALSE(records[0].error_message.contains(QStringLiteral("connection")));
+
+  // Declined: nothing more reaches SafeW.
+  send();
+  ASSERT_EQ(dialogs->again_questions.size(), 1);
+  EXPECT_EQ(dialogs->again_questions[0], q("上次发送结果未知，可能已经发出，确定再次发送？"));
+  EXPECT_EQ(dialogs->sends.size(), 1u) << "asked before the preview";
+  EXPECT_EQ(channel.发送请求().size(), 1u);
+
+  // Accepted: sent once more, and then the plan is settled.
+  dialogs->again_answer = true;
+  send();
+  EXPECT_EQ(dialogs->again_questions.size(), 2);
+  ASSERT_EQ(channel.发送请求().size(), 3u);
+  EXPECT_EQ(channel.发送请求()[1].接口方法, "sendMessage");
+  EXPECT_EQ(channel.发送请求()[2].接口方法, "sendPhoto");
+  send();
+  EXPECT_EQ(dialogs->again_questions.size(), 2) << "the answered send settled the plan";
+  EXPECT_EQ(channel.发送请求().size(), 3u) << "duplicates skipped";
+}
+
 TEST_F(手动发送, 重复文本跳过而新图片照发) {
   SafeWChannelConfig config = channel.配置();
   configure(config);
@@ -122,6 +180,36 @@ TEST_F(手动发送, 仅趋势K线时后台准备后再发送) {
   EXPECT_EQ(requests[0].接口方法, "sendPhoto");
   EXPECT_EQ(文本字段(requests[0], "caption"), q("VelquaAI 趋势K线图"));
   EXPECT_TRUE(page.statuses.contains(q("SafeW发送成功：趋势K线")));
+}
+
+// The K-line is drawn only after the confirmation, yet it is sent too: the
+// preview counts and names it beside the card.
+TEST_F(手动发送, 确认框说出全部要发的图片) {
+  SafeWChannelConfig config = channel.配置();
+  config.image_enabled = true;
+  config.trend_enabled = true;
+  configure(config);
+  send();
+  ASSERT_EQ(dialogs->sends.size(), 1u);
+  const SafeWSendConfirmDialog dialog(dialogs->sends[0]);
+  QStringList texts;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(q("附带图片：确认后会发送 2 张图片（图片计划、趋势K线图）。")))
+      << texts.join('|').toStdString();
+  const auto requests = channel.发送请求();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const auto& r) { return r.接口方法 == "sendPhoto"; }),
+            2);
+}
+
+TEST_F(手动发送, 发送记录打不开时说明原因) {
+  controller->open_mass_send_records();
+  EXPECT_TRUE(page.statuses.contains(q("已查看 SafeW 发送记录，共 0 条")));
+  dialogs->records_failure = q("群发记录文件被占用");
+  controller->open_mass_send_records();
+  EXPECT_TRUE(page.statuses.contains(q("SafeW发送记录打开失败：群发记录文件被占用")))
+      << page.statuses.join('|').toStdString();
 }
 
 TEST_F(手动发送, 上一条未完成时再点只提示) {
@@ -280,6 +368,43 @@ TEST_F(手动发送, 图片计划重发后台发送并计入重试) {
   EXPECT_EQ(outcome->result->record.retry_of_record_id, QStringLiteral("R9"));
   EXPECT_EQ(outcome->result->record.retry_index, 1);
   EXPECT_EQ(outcome->result->record.plan_id, QStringLiteral("JH-TEST-1"));
+}
+
+// A picture of a media retry is painted and saved by the background task:
+// the PNG appears while this (GUI) thread runs no event at all, so no
+// callback on it can have made the file.
+TEST_F(手动发送, 重发图片在后台绘制并保存) {
+  configure(channel.配置());
+  const QString folder = channel.依赖(dialogs).image_folder;
+  for (const char* format : {"图片计划", "趋势K线"}) {
+    QDir(folder).removeRecursively();
+    dialogs->sends.clear();
+    mass_send_records::MassSendRecord record;
+    record.record_id = QStringLiteral("R-%1").arg(QString::fromUtf8(format));
+    record.send_format = q(format);
+    record.status = mass_send_records::RecordStatus::Failed;
+    std::optional<媒体重发结果> outcome;
+    controller->retry_mass_send_media_record(record, record.record_id, 0,
+                                             [&](媒体重发结果 r) { outcome = r; });
+    QElapsedTimer waited;
+    waited.start();
+    QStringList pictures;
+    while (pictures.isEmpty() && waited.elapsed() < 30000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pictures = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    }
+    ASSERT_EQ(pictures.size(), 1) << format;
+    EXPECT_FALSE(outcome.has_value()) << format;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000)) << format;
+    EXPECT_EQ(outcome->outcome, 媒体重发结果::结果::已发送) << format;
+    ASSERT_EQ(dialogs->sends.size(), 1u) << format;
+    ASSERT_TRUE(dialogs->sends[0].image_attachments.has_value()) << format;
+    ASSERT_EQ(dialogs->sends[0].image_attachments->size(), 1u) << format;
+    EXPECT_EQ(QFileInfo(dialogs->sends[0].image_attachments->front().first).fileName(),
+              pictures.front())
+        << format;
+  }
+  EXPECT_EQ(channel.发送请求().size(), 2u);
 }
 
 }  // namespace plan_push_controller_test

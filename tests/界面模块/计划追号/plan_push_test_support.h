@@ -135,6 +135,8 @@ class 应答对话框 : public 计划群发对话框 {
  public:
   bool send_answer = true;
   bool resume_answer = true;
+  bool again_answer = false;
+  QStringList again_questions;
   std::vector<SafeW发送确认内容> sends;
   std::vector<std::pair<int, int>> resumes;  // (count, overdue)
   std::optional<MassSendSettings> settings_answer;
@@ -143,12 +145,22 @@ class 应答对话框 : public 计划群发对话框 {
     sends.push_back(content);
     return send_answer;
   }
+  bool 确认再次发送(QWidget*, const QString& question) override {
+    again_questions << question;
+    return again_answer;
+  }
   bool 确认恢复(QWidget*, const QString&, int count, int overdue) override {
     resumes.emplace_back(count, overdue);
     return resume_answer;
   }
   std::optional<MassSendSettings> 编辑设置(QWidget*, MassSendSettingsInput) override {
     return settings_answer;
+  }
+  // The centre is not run: it opens (with no records) or fails as told.
+  std::optional<QString> records_failure;
+  int 打开记录中心(QWidget*, MassSendRecordsDependencies) override {
+    if (records_failure) throw 无效值错误(*records_failure);
+    return 0;
   }
 };
 

@@ -69,6 +69,37 @@ TEST(计划追号交接, 定位胆计划按位置胆码出图共一组) {
   EXPECT_EQ(result.组数(), 1);
 }
 
+// The chart and the pushed K-line are titled by the plan's own play: a dan
+// on all five fixed positions is a 定位胆, not a 不定位.
+TEST(计划追号交接, 胆码图按计划自己的玩法命名) {
+  struct 例 {
+    const char16_t* template_id;
+    const char16_t* star;
+    std::vector<int> positions;
+    const char16_t* position_name;
+    const char16_t* title;
+  };
+  const 例 cases[] = {
+      {u"定位胆胆码", u"一星", {0, 1, 2, 3, 4}, u"万千百十个", u"万千百十个定位胆"},
+      {u"定位胆胆码", u"一星", {2}, u"百位", u"百位定位胆"},
+      {u"定位胆胆码", u"一星", {2}, u"", u"定位胆"},
+      {u"不定位胆胆码", u"三星", {2, 3, 4}, u"百十个", u"三星不定位"},
+  };
+  for (const 例& c : cases) {
+    auto plan = 计划(QString::fromUtf16(c.template_id), QString::fromUtf16(c.star), c.positions,
+                     {QStringLiteral("胆码9")});
+    plan.位置名称 = QString::fromUtf16(c.position_name);
+    const auto result =
+        计划追号交接::创建当前计划趋势数据包(plan, nullptr, {}, {}, QStringLiteral("cqssc"), {});
+    ASSERT_TRUE(result.错误.isEmpty()) << result.错误.toStdString();
+    EXPECT_EQ(result.数据包.图表显示对象类型, QString::fromUtf16(c.title))
+        << QString::fromUtf16(c.position_name).toStdString();
+    EXPECT_EQ(result.数据包.图表显示标签, QStringLiteral("胆码9"));
+    ASSERT_EQ(result.数据包.按位置胆码列表.size(), 1u);
+    EXPECT_EQ(result.数据包.按位置胆码列表[0].显示对象类型, QString::fromUtf16(c.title));
+  }
+}
+
 TEST(计划追号交接, 结构数据无计划时只有状态) {
   EXPECT_EQ(计划追号交接::生成当前计划结构数据(nullptr, {}, nullptr).dump(),
             R"({"状态":"无计划"})");

@@ -31,9 +31,12 @@ QString _旧式星级按钮样式() {
              "border-radius: %4; font-size: 12px; font-weight: bold; }"
              "QPushButton:hover { color: %5; border-color: %6; }"
              "QPushButton:checked { color: %5; background-color: %7; border-color: %8; "
-             "font-weight: bold; }")
+             "font-weight: bold; }"
+             // A star the script does not support reads as unavailable at a glance.
+             "QPushButton:disabled { color: %3; background-color: %9; border: 1px dashed %3; "
+             "font-weight: normal; }")
       .arg(T::次要文本色, T::按钮默认色, T::边框色, R(), T::文本色, T::主色, T::按钮选中色,
-           T::按钮选中边框色);
+           T::按钮选中边框色, T::背景色);
 }
 
 QString _旧式按钮样式() {

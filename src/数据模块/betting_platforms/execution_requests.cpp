@@ -1,0 +1,28 @@
+#include "数据模块/betting_platforms/execution_requests.h"
+
+#include <algorithm>
+
+bool real_submit_reason_not_sent(RealSubmitReasonKind kind) {
+  switch (kind) {
+    case RealSubmitReasonKind::GateRefused:
+    case RealSubmitReasonKind::PassingNotSent:
+    case RealSubmitReasonKind::RunStopped:
+    case RealSubmitReasonKind::AdapterNotSent:
+      return true;
+    case RealSubmitReasonKind::None:
+    case RealSubmitReasonKind::LedgerRefused:
+    case RealSubmitReasonKind::PlatformRefused:
+    case RealSubmitReasonKind::AnswerUnknown:
+    case RealSubmitReasonKind::ManualReview:
+      return false;
+  }
+  return false;
+}
+
+qint64 RealOrderBatchRequest::expected_order_count() const {
+  qint64 total = 0;
+  for (const RealOrderBatchMember& member : members) {
+    total += std::max<qint64>(1, member.order_count);
+  }
+  return std::max<qint64>(1, total);
+}

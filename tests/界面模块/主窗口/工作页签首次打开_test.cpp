@@ -1,0 +1,114 @@
+// The work pages' opens as a user meets them through the window, and the
+// first shows of the tabs inside them: the GUI thread's longest block.
+#include "support/界面心跳.h"
+#include "数据模块/数据管理器.h"
+#include "界面模块/主窗口/主窗口.h"
+#include "界面模块/主窗口/功能页面种类.h"
+#include "界面模块/主窗口/数据准备对话框.h"
+#include "界面模块/图表分析/分析页测试库.h"
+#include "界面模块/基础架构/page_registry.h"
+#include "界面模块/智能投注/智能投注模块.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace 工作页签首次打开测试_文件 {
+
+const QString k彩种 = QStringLiteral("trx_ffc");
+
+// Rounds per measurement (VELQUA_ROUNDS, 3 by default); each is a fresh
+// window, so each open is a first one.
+int 轮数() {
+  const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
+  return rounds > 0 ? rounds : 3;
+}
+
+std::unique_ptr<MainWindow> 打开窗口() {
+  页面注册表::instance().reset_for_tests();
+  auto window = std::make_unique<MainWindow>(
+      std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>()));
+  window->resize(1280, 800);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  window->switch_lottery(k彩种);
+  if (!QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000)) return nullptr;
+  if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
+  QTest::qWait(300);
+  return window;
+}
+
+}  // namespace 工作页签首次打开测试_文件
+
+using namespace 工作页签首次打开测试_文件;
+
+// A measurement, not a check (run with --gtest_also_run_disabled_tests, in
+// an optimised build): the window opens "智能投注" as its entry's click
+// does, then the page's "方案设定" and "复盘验证" tabs are shown the first time.
+TEST(工作页签首次打开, DISABLED_智能投注打开与页签首次显示的界面线程耗时) {
+  测试开奖库 store(QStringLiteral("smart_betting_first_open"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  for (int round = 0; round < 轮数(); ++round) {
+    std::unique_ptr<MainWindow> window = 打开窗口();
+    ASSERT_NE(window, nullptr);
+    const int entry = static_cast<int>(功能页面种类::智能投注);
+
+    界面心跳::记录 open;
+    QElapsedTimer timer;
+    timer.start();
+    window->工作页签控制().on_tab_clicked(entry);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dynamic_cast<SmartBettingModule*>(window->当前工作页签页面()) != nullptr; },
+        10000));
+    const qint64 opened = timer.elapsed();
+    const std::string open_gap = open.等待(1500);
+    auto* page = dynamic_cast<SmartBettingModule*>(window->当前工作页签页面());
+
+    std::cout << "round " << round << ": open 智能投注 " << opened << " ms, " << open_gap << "\n";
+    for (int tab : {1, 2, 0}) {
+      界面心跳::记录 shown;
+      page->tabs()->setCurrentIndex(tab);
+      std::cout << "         first show of " << page->tabs()->tabText(tab).toStdString() << ": "
+                << shown.等待(800) << "\n";
+    }
+    page->cleanup();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  页面注册表::instance().reset_for_tests();
+}
+
+// The same for the other pages a user opens by their entry: the first open
+// through the window.
+TEST(工作页签首次打开, DISABLED_功能页首次打开的界面线程耗时) {
+  测试开奖库 store(QStringLiteral("work_page_first_open"));
+  store.写入(k彩种, 生成开奖号码(10000, 5));
+  for (const 功能页面种类 kind :
+       {功能页面种类::实用工具, 功能页面种类::脚本分析, 功能页面种类::指标分析}) {
+    for (int round = 0; round < 轮数(); ++round) {
+      std::unique_ptr<MainWindow> window = 打开窗口();
+      ASSERT_NE(window, nullptr);
+      BaseModule* before = window->当前工作页签页面();
+      界面心跳::记录 open;
+      window->工作页签控制().on_tab_clicked(static_cast<int>(kind));
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            BaseModule* now = window->当前工作页签页面();
+            return now != nullptr && now != before;
+          },
+          10000));
+      std::cout << "round " << round << ": open " << 功能页面名称文字(kind).toStdString() << " "
+                << open.等待(1500) << "\n";
+      window->当前工作页签页面()->cleanup();
+      window.reset();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  页面注册表::instance().reset_for_tests();
+}
