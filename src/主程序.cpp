@@ -1,9 +1,7 @@
 #include "主程序.h"
 
-#include "common/json_file.h"
 #include "common/后台任务.h"
 #include "common/时钟工具.h"
-#include "common/软件设置.h"
 #include "common/错误类型.h"
 #include "platform/native_crash_trace.h"
 #include "platform/process_memory.h"
@@ -17,7 +15,6 @@
 #include "数据模块/runtime_cache_cleanup.h"
 #include "数据模块/script_package_builder.h"
 #include "数据模块/数据管理器.h"
-#include "数据模块/趋势K线参数配置.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/主窗口/主窗口.h"
 #include "界面模块/主窗口/单实例守护.h"
@@ -129,13 +126,6 @@ int 启动应用(int argc, char** argv) {
 
   // Caches the program can rebuild are trimmed before any window exists.
   cleanup_runtime_cache_safely(QStringLiteral("启动"), log);
-  // A save killed midway leaves its temporary beside the store (the store
-  // itself stays whole); one would pile up per crash.
-  for (const QString& store : {读取软件设置路径(), 获取趋势K线参数配置路径()}) {
-    if (const int removed = json_file::remove_stale_temporaries(store); removed > 0) {
-      log->info("已删除 {} 个残留的临时文件：{}", removed, store);
-    }
-  }
   // The taskbar groups this program's windows under its own id (Windows only).
   if (const std::optional<std::string> failure =
           platform::set_taskbar_app_id(std::string(platform::APP_USER_MODEL_ID))) {

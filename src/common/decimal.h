@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/错误类型.h"
+#include "common/decimal_basics.h"
+#include "common/decimal_inline.h"
 
 #include <QString>
 
@@ -22,115 +23,7 @@
 // "1.10", while 2.0 == 2). Only finite values exist: where the arithmetic
 // would produce NaN or Infinity the operation throws DecimalError instead.
 
-enum class DecimalRounding {
-  HalfEven,    // ties to even (the default)
-  HalfUp,      // ties away from zero
-  HalfDown,    // ties towards zero
-  Down,        // towards zero
-  Up,          // away from zero
-  Floor,       // towards minus infinity
-  Ceiling,     // towards plus infinity
-  ZeroFiveUp,  // towards zero, unless that leaves a last digit of 0 or 5
-};
-
-enum class DecimalFailure {
-  Unparsable,        // the text is not a number
-  DivisionByZero,    // x / 0, x // 0
-  InvalidOperation,  // 0 / 0, x % 0, a quotient or quantized result that does not fit
-  Overflow,          // the result's exponent is above the context's maximum
-  TooLarge,          // an exponent or a piece of work beyond what is ever sensible
-};
-
-class DecimalError : public 无效值错误 {
- public:
-  DecimalError(DecimalFailure failure, const QString& message)
-      : 无效值错误(message), m_failure(failure) {}
-  DecimalFailure failure() const noexcept { return m_failure; }
-
- private:
-  DecimalFailure m_failure;
-};
-
 class Decimal;
-
-// Powers of ten of the native coefficients (below 10^38), for the inline
-// sums and products of everyday amounts.
-namespace decimal_native {
-inline constexpr int kDigits = 38;
-struct Pow10Table {
-  unsigned __int128 values[kDigits + 1];
-  constexpr Pow10Table() : values{} {
-    unsigned __int128 v = 1;
-    for (int i = 0; i <= kDigits; ++i) {
-      values[i] = v;
-      v *= 10;
-    }
-  }
-};
-inline constexpr Pow10Table kPow10{};
-inline constexpr unsigned __int128 pow10(std::int64_t n) { return kPow10.values[n]; }
-
-// x / 10^n for n in 1..19 by a multiply with ceil(2^128 / 10^n) instead of a
-// hardware division, which costs several times as much: the reciprocal's
-// excess times x stays below 2^-64 < 10^-n, so the floor is exact.
-struct Pow10Reciprocals {
-  unsigned __int128 values[20];
-  constexpr Pow10Reciprocals() : values{} {
-    for (int n = 1; n <= 19; ++n) values[n] = ~static_cast<unsigned __int128>(0) / pow10(n) + 1;
-  }
-};
-inline constexpr Pow10Reciprocals kPow10Reciprocals{};
-inline std::uint64_t divide_by_pow10(std::uint64_t x, std::int64_t n) noexcept {
-  const unsigned __int128 m = kPow10Reciprocals.values[n];
-  const unsigned __int128 low = static_cast<unsigned __int128>(x) * static_cast<std::uint64_t>(m);
-  const unsigned __int128 high =
-      static_cast<unsigned __int128>(x) * static_cast<std::uint64_t>(m >> 64);
-  return static_cast<std::uint64_t>((high + (low >> 64)) >> 64);
-}
-
-// a + b for coefficients with their exponents and signs, exactly, at the
-// smaller exponent, when the aligned terms stay below 10^38; `negative_zero`
-// is the sign of an exact zero from opposite signs.
-inline bool aligned_sum(unsigned __int128 a, std::int64_t a_exponent, bool a_negative,
-                        unsigned __int128 b, std::int64_t b_exponent, bool b_negative,
-                        bool negative_zero, unsigned __int128& coefficient,
-                        bool& negative) noexcept {
-  const bool a_high = a_exponent >= b_exponent;
-  const unsigned __int128 high = a_high ? a : b;
-  const unsigned __int128 low = a_high ? b : a;
-  const bool high_negative = a_high ? a_negative : b_negative;
-  const bool low_negative = a_high ? b_negative : a_negative;
-  const std::int64_t shift = a_high ? a_exponent - b_exponent : b_exponent - a_exponent;
-  // at one exponent (the usual case) both terms are below 10^38 and need no
-  // alignment
-  unsigned __int128 h = high;
-  if (shift != 0) {
-    if (shift > kDigits || high >= pow10(kDigits - shift)) return false;
-    h = high * pow10(shift);
-  }
-  if (high_negative == low_negative) {
-    coefficient = h + low;
-    negative = high_negative;
-  } else if (h != low) {
-    coefficient = h > low ? h - low : low - h;
-    negative = h > low ? high_negative : low_negative;
-  } else {
-    coefficient = 0;
-    negative = negative_zero;
-  }
-  return true;
-}
-}  // namespace decimal_native
-
-// Conditions an operation met that are not errors (they accumulate in
-// DecimalContext::flags until cleared).
-namespace decimal_flags {
-inline constexpr unsigned Inexact = 1U << 0;    // digits other than zeros were dropped
-inline constexpr unsigned Rounded = 1U << 1;    // digits were dropped
-inline constexpr unsigned Subnormal = 1U << 2;  // the result is below the normal range
-inline constexpr unsigned Underflow = 1U << 3;  // subnormal and inexact
-inline constexpr unsigned Clamped = 1U << 4;    // the exponent was changed to fit
-}  // namespace decimal_flags
 
 // Precision, rounding and exponent range of the arithmetic. The default is
 // 28 significant digits with ties to even, exponents -999999..999999.
@@ -138,8 +31,8 @@ class DecimalContext {
  public:
   static constexpr std::int64_t kMaxPrecision = 999'999'999;
   static constexpr std::int64_t kMaxExponent = 999'999'999'999'999'999;
-  static constexpr std::int64_t kDefaultPrecision = 28;
-  static constexpr std::int64_t kDefaultEmax = 999'999;
+  static constexpr std::int64_t kDefaultPrecision = decimal_native::kDefaultPrecision;
+  static constexpr std::int64_t kDefaultEmax = decimal_native::kDefaultEmax;
 
   DecimalContext() = default;
   // Throws DecimalError (InvalidOperation) for limits outside the range above.
@@ -208,16 +101,6 @@ class DecimalContext {
   bool m_clamp = false;
 };
 
-namespace decimal_native {
-// A native result the default context leaves as it is: within its 28 digits
-// and its normal range.
-inline bool default_keeps(unsigned __int128 coefficient, std::int64_t exponent) noexcept {
-  return coefficient < pow10(DecimalContext::kDefaultPrecision) &&
-         exponent >= -DecimalContext::kDefaultEmax &&
-         exponent <= DecimalContext::kDefaultEmax - DecimalContext::kDefaultPrecision + 1;
-}
-}  // namespace decimal_native
-
 class Decimal {
  public:
   Decimal() noexcept = default;  // 0
@@ -278,8 +161,9 @@ class Decimal {
 
   // The exact number the text writes: an optional sign, digits with an
   // optional point, an optional exponent ("1.5E-3"). Blanks, "NaN" and
-  // "Infinity" are refused (DecimalError Unparsable), as is an exponent
-  // beyond ±10^18 (TooLarge).
+  // "Infinity" are refused (DecimalError Unparsable), as is a last digit
+  // whose place (the stored exponent) lies beyond 10^±10^18 (TooLarge);
+  // what to_string writes always reads back.
   static Decimal parse(std::string_view text);
   static Decimal parse(const QString& text);
   static Decimal parse(const char* text) { return parse(std::string_view(text)); }
@@ -311,11 +195,7 @@ class Decimal {
   // the program meets) as its coefficient, exponent and sign, for
   // fixed-width fast paths inside a computation; nothing for the others,
   // which take the decimal operations.
-  struct Native {
-    unsigned __int128 coefficient = 0;
-    std::int64_t exponent = 0;
-    bool negative = false;
-  };
+  using Native = decimal_native::Native;
   std::optional<Native> native() const noexcept {
     if (m_big) return std::nullopt;
     return Native{m_small, m_exponent, m_negative};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/decimal_basics.h"
 #include "common/decimal_native.h"
 
 #include <gmp.h>
@@ -58,5 +59,57 @@ int compare_scaled(mpz_srcptr a, std::int64_t a_exponent, mpz_srcptr b,
                    std::int64_t b_exponent) noexcept;
 // The decimal digits of a coefficient.
 std::string big_digits(const mpz_t coefficient);
+
+// The quotients of native coefficients that the 128-bit roads cannot give
+// on their own: the dividend scaled up on limbs on the stack.
+using decimal_native::divide_native;
+using decimal_native::kNativeDigits;
+using decimal_native::native_pow10;
+using decimal_native::strip_zeros;
+
+// floor(a · 10^shift / b) for a quotient below 10^38, on limbs on the stack;
+// false when it cannot be done so.
+bool divide_scaled(u128 a, std::int64_t shift, u128 b, u128& q, bool& inexact);
+
+// a / b for coefficients a of `a_digits` and b of `b_digits` digits, to
+// `precision` digits (at most 36): the quotient of precision + 1 or 2 digits
+// at its exponent relative to `ideal` (a's exponent minus b's). An inexact
+// quotient ending in 0 or 5 gets one more unit, so that it never looks like
+// an exact tie; an exact one comes as close to `ideal` as its zeros allow.
+// Not done when neither the native nor the stack-limb division can do it.
+struct NativeQuotient {
+  u128 coefficient = 0;
+  std::int64_t exponent = 0;
+  bool done = false;
+};
+inline NativeQuotient divide_coefficients(u128 a, std::int64_t a_digits, u128 b,
+                                          std::int64_t b_digits, std::int64_t ideal,
+                                          std::int64_t precision) {
+  u128 q = 0;
+  u128 r = 0;
+  divide_native(a, b, q, r);
+  // b divides a: the exact quotient at the ideal exponent
+  if (r == 0) return {q, ideal, true};
+  const std::int64_t shift = b_digits - a_digits + precision + 1;
+  std::int64_t exponent = ideal - shift;
+  // Natively while the scaled dividend or divisor stays below 10^38, else
+  // on limbs on the stack; the quotient has precision + 1 or 2 digits.
+  bool inexact = false;
+  if (shift >= 0 ? a_digits + shift <= kNativeDigits : b_digits - shift <= kNativeDigits) {
+    const u128 dividend = shift >= 0 ? a * native_pow10(shift) : a;
+    const u128 divisor = shift >= 0 ? b : b * native_pow10(-shift);
+    divide_native(dividend, divisor, q, r);
+    inexact = r != 0;
+  } else if (!(shift >= 0 && precision + 2 <= kNativeDigits &&
+               divide_scaled(a, shift, b, q, inexact))) {
+    return {};
+  }
+  if (inexact) {
+    if (q % 5 == 0) ++q;
+  } else if (q != 0 && exponent < ideal) {
+    exponent += strip_zeros(q, ideal - exponent);
+  }
+  return {q, exponent, true};
+}
 
 }  // namespace decimal_big

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/decimal.h"
+#include "common/decimal_basics.h"
+#include "common/decimal_inline.h"
 
 #include <algorithm>
 #include <array>
@@ -378,51 +379,6 @@ inline NativeQuantize quantize_native(u128 v, std::int64_t exponent, bool negati
   return {q, v == 0 ? 0U : (rem != 0 ? Inexact | Rounded : Rounded), true};
 }
 
-// floor(a · 10^shift / b) for a quotient below 10^38, on limbs on the stack;
-// false when it cannot be done so.
-bool divide_scaled(u128 a, std::int64_t shift, u128 b, u128& q, bool& inexact);
-
-// a / b for coefficients a of `a_digits` and b of `b_digits` digits, to
-// `precision` digits (at most 36): the quotient of precision + 1 or 2 digits
-// at its exponent relative to `ideal` (a's exponent minus b's). An inexact
-// quotient ending in 0 or 5 gets one more unit, so that it never looks like
-// an exact tie; an exact one comes as close to `ideal` as its zeros allow.
-// Not done when neither the native nor the stack-limb division can do it.
-struct NativeQuotient {
-  u128 coefficient = 0;
-  std::int64_t exponent = 0;
-  bool done = false;
-};
-inline NativeQuotient divide_coefficients(u128 a, std::int64_t a_digits, u128 b,
-                                          std::int64_t b_digits, std::int64_t ideal,
-                                          std::int64_t precision) {
-  u128 q = 0;
-  u128 r = 0;
-  divide_native(a, b, q, r);
-  // b divides a: the exact quotient at the ideal exponent
-  if (r == 0) return {q, ideal, true};
-  const std::int64_t shift = b_digits - a_digits + precision + 1;
-  std::int64_t exponent = ideal - shift;
-  // Natively while the scaled dividend or divisor stays below 10^38, else
-  // on limbs on the stack; the quotient has precision + 1 or 2 digits.
-  bool inexact = false;
-  if (shift >= 0 ? a_digits + shift <= kNativeDigits : b_digits - shift <= kNativeDigits) {
-    const u128 dividend = shift >= 0 ? a * native_pow10(shift) : a;
-    const u128 divisor = shift >= 0 ? b : b * native_pow10(-shift);
-    divide_native(dividend, divisor, q, r);
-    inexact = r != 0;
-  } else if (!(shift >= 0 && precision + 2 <= kNativeDigits &&
-               divide_scaled(a, shift, b, q, inexact))) {
-    return {};
-  }
-  if (inexact) {
-    if (q % 5 == 0) ++q;
-  } else if (q != 0 && exponent < ideal) {
-    exponent += strip_zeros(q, ideal - exponent);
-  }
-  return {q, exponent, true};
-}
-
 // a / b for non-zero coefficients a of `a_digits` and b of `b_digits`
 // digits, correctly rounded to `precision` digits (at most 38) by the
 // remainder of one division of exactly that many digits: the quotient at
@@ -472,7 +428,9 @@ inline NativeDivision divide_rounded(u128 a, std::int64_t a_digits, u128 b, std:
     } else {
       divide_wide(high, low, b, q1, r);
     }
-    q = q * native_pow10(k) + q1;
+    // a < b leaves q at 0 with k up to 75, beyond the powers' table; otherwise
+    // k = precision - whole < 38
+    q = q == 0 ? q1 : q * native_pow10(k) + q1;
   }
   std::int64_t exponent = ideal - k;
   if (r == 0) {
@@ -497,9 +455,6 @@ std::string native_text(u128 v);
 // roads where the result stands without more work; nothing where it would
 // take another road (a long coefficient, more rounding, an error), which the
 // caller leaves to Decimal.
-
-using Native = Decimal::Native;
-inline constexpr std::int64_t kDefaultPrecision = DecimalContext::kDefaultPrecision;
 
 // a + b, or a - b: exact within 28 digits (the inline operators).
 inline std::optional<Native> default_sum(const Native& a, const Native& b, bool subtract) {
@@ -526,8 +481,7 @@ inline std::optional<Native> default_product(const Native& a, const Native& b) {
 // Decimal::quantize to the exponent `target`.
 inline std::optional<Native> default_quantize(const Native& a, std::int64_t target,
                                               DecimalRounding rounding) {
-  if (target < -DecimalContext::kDefaultEmax ||
-      target > DecimalContext::kDefaultEmax - kDefaultPrecision + 1) {
+  if (target < -kDefaultEmax || target > kDefaultEmax - kDefaultPrecision + 1) {
     return std::nullopt;
   }
   const auto q =
@@ -555,7 +509,7 @@ inline std::optional<Native> default_quotient(const Native& a, const Native& b) 
 // exponent 0 (an exact quotient keeps an ideal exponent above 0, a's minus
 // b's).
 inline std::optional<u128> default_quotient_ceiling(const Native& a, const Native& b) {
-  constexpr std::int64_t kExponentBound = DecimalContext::kDefaultEmax / 2;
+  constexpr std::int64_t kExponentBound = kDefaultEmax / 2;
   if (a.coefficient == 0 || b.coefficient == 0 || a.negative || b.negative ||
       a.exponent < -kExponentBound || a.exponent > kExponentBound || b.exponent < -kExponentBound ||
       b.exponent > kExponentBound) {

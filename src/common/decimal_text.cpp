@@ -17,6 +17,10 @@ using namespace decimal_big;
 
 // Parsed exponents stay within this, so exponent sums never overflow.
 constexpr std::int64_t kMaxParsedExponent = 1'000'000'000'000'000'000;
+// The written exponent is the stored one plus the digits after the first
+// (what to_string writes), so it may pass the limit by as many; it is read
+// up to this and the limit checked on the stored one.
+constexpr std::int64_t kMaxWrittenExponent = 4 * kMaxParsedExponent;
 
 [[noreturn]] void unparsable(std::string_view text) {
   throw DecimalError(DecimalFailure::Unparsable,
@@ -77,7 +81,7 @@ Decimal Decimal::parse(std::string_view text) {
       const char c = text[i];
       if (c < '0' || c > '9') decimal_text::unparsable(text);
       // Checked before the multiply so that it cannot overflow.
-      if (exponent > decimal_text::kMaxParsedExponent / 10) {
+      if (exponent > (decimal_text::kMaxWrittenExponent - 9) / 10) {
         too_large = true;
       } else {
         exponent = exponent * 10 + (c - '0');

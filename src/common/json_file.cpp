@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 namespace json_file {
 
@@ -46,6 +48,21 @@ bool nested_deeper_than(std::string_view text, int limit) {
     }
   }
   return false;
+}
+
+// A store's first read or write in this process clears the temporaries a
+// killed save of it left, so that they never pile up one per crash; once per
+// path, so a save does not list its folder every time.
+void clear_leftovers_once(const QString& path) {
+  static QMutex mutex;
+  static std::set<QString> cleared;
+  {
+    const QMutexLocker lock(&mutex);
+    if (!cleared.insert(QFileInfo(path).absoluteFilePath()).second) return;
+  }
+  if (const int removed = remove_stale_temporaries(path); removed > 0) {
+    获取日志器("JSON文件")->info("已删除 {} 个残留的临时文件：{}", removed, path);
+  }
 }
 
 }  // namespace
@@ -88,6 +105,7 @@ std::optional<qint64> integer(const ordered_json& value) {
 }
 
 读取结果 read(const QString& path) {
+  clear_leftovers_once(path);
   读取结果 result;
   QFile file(path);
   if (!file.exists()) {
@@ -144,6 +162,7 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes, QString* e
   if (!QDir().mkpath(info.absolutePath())) {
     return fail(QStringLiteral("无法创建目录：%1").arg(info.absolutePath()));
   }
+  clear_leftovers_once(path);
   // A temporary beside the target ("<name>.XXXXXX", what remove_stale_temporaries
   // looks for), written through to the disk, then moved over the target in one
   // step by the platform layer (MoveFileExW with write-through on Windows).

@@ -14,24 +14,46 @@ const QRegularExpression& 网址凭证() {
   return re;
 }
 
-// A sensitive name, then its separator, then the value in one of its forms:
+// The credential names, lower-case, longest first. A provider text masks
+// the value after a name ending in one of them; a payload masks the value
+// under a key holding one (with the platform's personal fields beside).
+const QStringList& 凭证名称() {
+  static const QStringList names = [] {
+    QStringList list = {"authorization", "credential", "signature", "passcode", "password",
+                        "bearer",        "cookie",     "passwd",    "refresh",  "secret",
+                        "session",       "ticket",     "token",     "auth",     "pass",
+                        "sign",          "jwt",        "key",       "pwd",      "sid",
+                        "密钥",          "令牌",       "密码",      "口令",     "会话"};
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return list;
+  }();
+  return names;
+}
+
+// A credential name, then its separator, then the value in one of its forms:
 //   token=v  password: v  "api_key": "v w"  TOKEN = 'v'  {\"token\":\"v\"}
-//   令牌：v  access_token%3Dv  Authorization: Basic v  Cookie: a=1; b=2
+//   令牌：v  密码 v  access_token%3Dv  Authorization: Basic v  Cookie: a=1; b=2
 // A quoted value runs to its closing quote (blanks included); an unquoted
 // one to the next blank or delimiter, a cookie header to the line's end.
+// After a Chinese name a blank separates too, before a value without Chinese
+// characters (密码 abc123, not 会话 已过期).
 const QRegularExpression& 敏感字段() {
-  static const QRegularExpression re(
-      QStringLiteral(
-          // 1: the name
-          R"re(((?:set-)?cookie|authorization|api[_-]?key|access[_-]?key|secret|key|)re"
-          R"re(access[_-]?token|token|password|passwd|pwd|passcode|session(?:[_-]?id)?|)re"
-          R"re([a-z]*sessid|密钥|令牌|密码|会话))re"
-          // 2: the name's closing quote and the separator
-          R"re(((?:\\?["']|%22)?\s*(?:[=:：＝]|%3[ad])\s*))re"
-          // 3-4: \"v\"   5-6: "v"   7-8: 'v'   9: v
-          R"re((?:(\\")((?:[^"\\]|\\(?!"))+)|(")((?:[^"\\\r\n]|\\.)+)|(')([^'\r\n]+)|)re"
-          R"re(([^\s&"',;}<>()\[\]，；。、）]+)))re"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression re = [] {
+    QStringList names;
+    for (const QString& name : 凭证名称()) names << QRegularExpression::escape(name);
+    return QRegularExpression(
+        // 1: the name (a session's id too)
+        QStringLiteral(R"re(((?:set-)?cookie|(?:)re") + names.join(u'|') +
+            QStringLiteral(
+                R"re()(?:[_-]?id)?))re"
+                // 2: the name's closing quote and the separator
+                R"re(((?:\\?["']|%22)?\s*(?:[=:：＝]|%3[ad])\s*|(?<=\p{Han})[ \t]+(?=[!-~])))re"
+                // 3-4: \"v\"   5-6: "v"   7-8: 'v'   9: v
+                R"re((?:(\\")((?:[^"\\]|\\(?!"))+)|(")((?:[^"\\\r\n]|\\.)+)|(')([^'\r\n]+)|)re"
+                R"re(([^\s&"',;}<>()\[\]，；。、）]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+  }();
   return re;
 }
 
@@ -96,6 +118,127 @@ QString 遮敏感字段(const QString& text) {
   return out;
 }
 
+// A text as read through its percent and JSON escapes (%3A, \u003a, \/):
+// each character, case-folded, with the span of the text it came from.
+struct 解码视图 {
+  QString chars;
+  std::vector<std::pair<qsizetype, qsizetype>> spans;
+};
+
+int 十六进制(const QString& text, qsizetype at, int count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    const int digit = QStringView(u"0123456789abcdef").indexOf(text[at + i].toLower());
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+解码视图 解码(const QString& text) {
+  解码视图 view;
+  view.chars.reserve(text.size());
+  view.spans.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size();) {
+    QChar c = text[i];
+    qsizetype length = 1;
+    if (c == u'%' && 十六进制(text, i + 1, 2) >= 0) {
+      c = QChar(static_cast<char16_t>(十六进制(text, i + 1, 2)));
+      length = 3;
+    } else if (c == u'\\' && i + 1 < text.size() && text[i + 1] == u'u' &&
+               十六进制(text, i + 2, 4) >= 0) {
+      c = QChar(static_cast<char16_t>(十六进制(text, i + 2, 4)));
+      length = 6;
+    } else if (c == u'\\' && i + 1 < text.size() && QStringView(u"\"\\/").contains(text[i + 1])) {
+      c = text[i + 1];
+      length = 2;
+    }
+    view.chars += c.toCaseFolded();
+    view.spans.emplace_back(i, i + length);
+    i += length;
+  }
+  return view;
+}
+
+QString 折叠(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) c = c.toCaseFolded();
+  return out;
+}
+
+bool 是令牌字符(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_' || c == u'-' || c == u'~';
+}
+
+// A piece of a long random secret (an echo cut short, "AAFake-12…") is as
+// good as the secret: runs of 20 token characters or more give up every
+// piece of 10 or more.
+constexpr qsizetype kPieceSource = 20;
+constexpr qsizetype kPiece = 10;
+
+// Masks a known secret in the forms a peer may echo it: as it is, the part
+// after its first colon (a bot token's secret half), a piece of a long one,
+// each also percent- or JSON-escaped, in any letter case.
+QString 遮已知秘密(const QString& text, const QStringList& secrets) {
+  QStringList wholes;
+  for (const QString& secret : secrets) {
+    wholes << 折叠(secret);
+    if (const qsizetype colon = secret.indexOf(u':'); colon >= 0 && secret.size() - colon > 8) {
+      wholes << 折叠(secret.mid(colon + 1));
+    }
+  }
+  QStringList runs;
+  for (const QString& whole : wholes) {
+    for (qsizetype i = 0; i < whole.size();) {
+      qsizetype end = i;
+      while (end < whole.size() && 是令牌字符(whole[end])) ++end;
+      if (end - i >= kPieceSource) runs << whole.mid(i, end - i);
+      i = end + 1;
+    }
+  }
+  const 解码视图 view = 解码(text);
+  const qsizetype n = view.chars.size();
+  std::vector<char> masked(static_cast<std::size_t>(n), 0);
+  const auto mark = [&](qsizetype from, qsizetype count) {
+    std::fill_n(masked.begin() + from, count, 1);
+  };
+  for (const QString& whole : wholes) {
+    for (qsizetype at = view.chars.indexOf(whole); at >= 0;
+         at = view.chars.indexOf(whole, at + 1)) {
+      mark(at, whole.size());
+    }
+  }
+  for (qsizetype i = 0; i < n && !runs.isEmpty(); ++i) {
+    if (!是令牌字符(view.chars[i])) continue;
+    qsizetype longest = 0;
+    for (const QString& run : runs) {
+      for (qsizetype j = 0; j + kPiece <= run.size(); ++j) {
+        qsizetype k = 0;
+        while (i + k < n && j + k < run.size() && view.chars[i + k] == run[j + k]) ++k;
+        longest = std::max(longest, k);
+      }
+    }
+    if (longest >= kPiece) mark(i, longest);
+  }
+  QString out = text;
+  const QString mask = QString::fromLatin1(脱敏占位);
+  for (qsizetype end = n; end > 0;) {
+    if (!masked[static_cast<std::size_t>(end - 1)]) {
+      --end;
+      continue;
+    }
+    qsizetype start = end - 1;
+    while (start > 0 && masked[static_cast<std::size_t>(start - 1)]) --start;
+    const qsizetype from = view.spans[static_cast<std::size_t>(start)].first;
+    const qsizetype to = view.spans[static_cast<std::size_t>(end - 1)].second;
+    out.replace(from, to - from, mask);
+    end = start;
+  }
+  return out;
+}
+
 }  // namespace 敏感信息脱敏_cpp
 
 QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密) {
@@ -115,6 +258,7 @@ QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密) {
   for (const QString& secret : secrets) {
     out.replace(secret, mask, Qt::CaseInsensitive);
   }
+  if (!secrets.isEmpty()) out = 遮已知秘密(out, secrets);
   out.replace(网址凭证(), QStringLiteral("\\1***@"));
   out.replace(持有者令牌(), QStringLiteral("\\1***"));
   return 遮敏感字段(out);
@@ -122,17 +266,15 @@ QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密) {
 
 namespace 敏感信息脱敏 {
 
-// The platform vocabulary first, then the common credential words it lacks.
+// The credential names, then the platform's personal and account fields.
 const QStringList& 敏感键片段() {
-  static const QStringList fragments = {
-      "account", "answer", "authorization", "balance", "captcha", "cookie", "email", "ecode",
-      "fingerprint", "google", "key", "mfa", "money", "otp", "password", "phone", "question",
-      "secret", "security", "session", "totp", "token", "uid", "user_id", "username", "valid",
-      "verification", "visitor", "wallet", "账号", "答案", "余额", "验证码", "密码", "密钥", "令牌",
-      "会话", "安全问题", "手机号", "邮箱",
-      // beyond the platform list
-      "jwt", "sid", "auth", "pwd", "passwd", "pass", "ticket", "sign", "credential", "bearer",
-      "refresh"};
+  static const QStringList fragments =
+      敏感信息脱敏_cpp::凭证名称() +
+      QStringList{"account",     "answer",       "balance",  "captcha", "email",   "ecode",
+                  "fingerprint", "google",       "mfa",      "money",   "otp",     "phone",
+                  "question",    "security",     "totp",     "uid",     "user_id", "username",
+                  "valid",       "verification", "visitor",  "wallet",  "账号",    "答案",
+                  "余额",        "验证码",       "安全问题", "手机号",  "邮箱"};
   return fragments;
 }
 

@@ -9,16 +9,18 @@
 // errors, addresses) passes it before it is logged, stored or shown.
 // Masks the secrets the caller knows (keys, tokens, passwords, the service
 // address and host; entries shorter than 3 characters are ignored as they
-// would mask ordinary words), credentials inside URLs, the values of
-// key=/token=/password=/session=-like fields in every written form (quoted,
-// escaped JSON, full-width colon, percent-encoded), the credentials of an
+// would mask ordinary words) as they are, percent- or JSON-escaped, by the
+// part after their first colon and by pieces of a long one; credentials
+// inside URLs; the values after the credential names (key=, token=,
+// password:, sid=, jwt=, 口令：, 密码 v, ...) in every written form (quoted,
+// escaped JSON, full-width colon, percent-encoded); the credentials of an
 // Authorization header, whole Cookie headers, and bearer tokens.
 QString 脱敏文本(const QString& 文本, const QStringList& 已知秘密 = {});
 
 inline constexpr const char* 脱敏占位 = "***";
 
 // Platform payloads: keys decide. A value under a key that holds one of the
-// credential fragments (account, token, password, session, jwt, sid, ...) is
+// credential names above or a personal field (account, balance, ...) is
 // replaced whole; texts elsewhere are kept, except one equal to a live
 // secret (a session header value) and a non-JSON body's `raw_text`, which
 // goes through 脱敏文本. Key order is kept; numeric keys come back as text.

@@ -65,6 +65,7 @@ SettlementReport read_settlement_report(const json& answer) {
   const json object = answer.is_object() ? answer : json::object();
   SettlementReport report;
   const QString status = detail::platform_text(object, "status").toLower();
+  report.provider_status = status;
   if (status == QStringLiteral("cancelled")) {
     report.state = ReportedState::Cancelled;
   } else if (status == QStringLiteral("settled")) {
@@ -91,7 +92,8 @@ RealSettlement normalize_settlement(const SettlementReport& report, const Decima
   }
   if (report.state != ReportedState::Settled) {
     const QString message = 脱敏文本(report.message.trimmed());
-    settlement.status_text = QStringLiteral("pending");
+    const QString word = report.provider_status.trimmed().toLower();
+    settlement.status_text = word.isEmpty() ? QStringLiteral("pending") : 脱敏文本(word);
     settlement.message = message.isEmpty() ? WAITING_MESSAGE : message;
     return settlement;
   }

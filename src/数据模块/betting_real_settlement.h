@@ -58,6 +58,9 @@ RealSettlement failed_settlement();
 enum class ReportedState { Pending, Cancelled, Settled };
 struct SettlementReport {
   ReportedState state = ReportedState::Pending;
+  // The provider's own status word, lower-cased ("manual_review"); empty:
+  // "pending". Kept in the settlement's text, never decided on.
+  QString provider_status;
   QString message;  // while pending; empty: the engine's own waiting text
   // Settled: none when the platform did not give the amount readably.
   std::optional<Decimal> bet_amount;

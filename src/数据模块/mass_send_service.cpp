@@ -156,6 +156,19 @@ MassSendTask task_of(const MassSendQueueItem& item) {
   return task;
 }
 
+// The outcome fields of a record, with the category and hint that go with them.
+void set_outcome(MassSendRecord& record, mass_send_records::RecordStatus status,
+                 const QString& error, const QString& sent_at, const QString& message_id) {
+  record.status = status;
+  record.sent_at = sent_at;
+  record.error_message = error;
+  const MassSendErrorDiagnosis diagnosis =
+      classify_mass_send_error(error, record_status_text(status));
+  record.error_category = diagnosis.category;
+  record.error_hint = diagnosis.hint;
+  record.safe_w_message_id = message_id;
+}
+
 }  // namespace mass_send_service_cpp
 
 namespace mass_send_service {
@@ -267,15 +280,8 @@ MassSendRecord MassSendService::write_record(const MassSendTask& task,
   record.target_chat_name = task.target_chat_name;
   record.content_digest = build_content_digest(task.content);
   record.content_preview = build_content_preview(task.content);
-  record.status = status;
   record.created_at = now_text();
-  record.sent_at = sent_at;
-  record.error_message = error_message;
-  const MassSendErrorDiagnosis diagnosis =
-      classify_mass_send_error(error_message, record_status_text(status));
-  record.error_category = diagnosis.category;
-  record.error_hint = diagnosis.hint;
-  record.safe_w_message_id = message_id;
+  set_outcome(record, status, error_message, sent_at, message_id);
   record.send_format = task_send_format(task);
   if (record.send_format == send_format_text(SendFormat::Text)) record.retry_content = task.content;
   record.attachment_path = task.attachment_path;
@@ -325,14 +331,7 @@ MassSendResult MassSendService::send(const MassSendTask& given, const SafeWChann
   MassSendRecord record = write_record(record_task, RecordStatus::Sending, {});
   const auto finish = [&](RecordStatus status, const QString& error, const QString& sent_at = {},
                           const QString& message_id = {}) {
-    record.status = status;
-    record.error_message = error;
-    record.sent_at = sent_at;
-    record.safe_w_message_id = message_id;
-    const MassSendErrorDiagnosis diagnosis =
-        classify_mass_send_error(error, record_status_text(status));
-    record.error_category = diagnosis.category;
-    record.error_hint = diagnosis.hint;
+    set_outcome(record, status, error, sent_at, message_id);
     return m_store->finish_record(record);
   };
   safew_bot_client::SafeWRequestResult reply;

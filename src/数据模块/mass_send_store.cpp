@@ -2,6 +2,7 @@
 
 #include "common/json_file.h"
 #include "common/utf8.h"
+#include "common/敏感信息脱敏.h"
 #include "common/时钟工具.h"
 #include "platform/credential_store.h"
 #include "platform/file_replace.h"
@@ -37,6 +38,23 @@ constexpr const char* logger_name = "mass_send_store";
 QString store_text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// An outside failure text enters the document without the token in any of
+// its forms, whichever sender wrote it: the records centre, its CSV and the
+// backup show only what the document holds.
+QString without_token(const QString& credential_file, const QString& text) {
+  if (text.trimmed().isEmpty()) return text;
+  platform::credential_read held = platform::read_credential(path_bytes(credential_file));
+  if (held.status != platform::credential_status::ok || held.secret.empty()) {
+    platform::wipe_secret(held.secret);
+    return text;
+  }
+  QString token = QString::fromStdString(held.secret).trimmed();
+  platform::wipe_secret(held.secret);
+  const QString kept = 脱敏文本(text, {token});
+  token.fill(QChar(u'\0'));
+  return kept;
+}
 
 // One re-entrant mutex per document, shared by every store on that path.
 QRecursiveMutex& mutex_for(const QString& key) {
@@ -338,19 +356,7 @@ SafeWChannelConfig MassSendStore::save_safew_config(const SafeWChannelConfig& co
 }
 
 MassSendRecord MassSendStore::append_record(const MassSendRecord& record) const {
-  const MassSendRecord normalized = normalize_record(record);
-  const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  json& records = array_of(document, "records");
-  records.push_back(record_to_json(normalized));
-  if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
-                                                         records.size() - MAX_MASS_SEND_RECORDS));
-  }
-  touch(document);
-  write_document(std::move(document), previous);
-  return normalized;
+  return store_record(record, false);
 }
 
 std::vector<MassSendRecord> MassSendStore::list_records(int limit) const {
@@ -386,21 +392,31 @@ bool MassSendStore::has_success_record(const QString& plan_id, const QString& ta
 }
 
 MassSendRecord MassSendStore::finish_record(const MassSendRecord& record) const {
-  const MassSendRecord normalized = normalize_record(record);
+  // Pushed out by newer records meanwhile, it is appended: the outcome still counts.
+  return store_record(record, true);
+}
+
+MassSendRecord MassSendStore::store_record(const MassSendRecord& record, bool in_place) const {
+  MassSendRecord normalized = normalize_record(record);
+  normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
   json& records = array_of(document, "records");
-  const auto stored = std::find_if(records.begin(), records.end(), [&](const json& entry) {
-    return text_of(entry, "record_id").trimmed() == normalized.record_id;
-  });
+  const auto stored = in_place ? std::find_if(records.begin(), records.end(),
+                                              [&](const json& entry) {
+                                                return text_of(entry, "record_id").trimmed() ==
+                                                       normalized.record_id;
+                                              })
+                               : records.end();
   if (stored != records.end()) {
     *stored = record_to_json(normalized);
-  } else {  // pushed out by newer records meanwhile: the outcome still counts
+  } else {
     records.push_back(record_to_json(normalized));
-    if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
-      records.erase(records.begin());
-    }
+  }
+  if (records.size() > static_cast<std::size_t>(MAX_MASS_SEND_RECORDS)) {
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(
+                                                         records.size() - MAX_MASS_SEND_RECORDS));
   }
   touch(document);
   write_document(std::move(document), previous);
@@ -484,7 +500,8 @@ int close_stale_items(
 namespace mass_send_store {
 
 MassSendQueueItem MassSendStore::append_queue_item(const MassSendQueueItem& item) const {
-  const MassSendQueueItem normalized = normalize_queue_item(item);
+  MassSendQueueItem normalized = normalize_queue_item(item);
+  normalized.error_message = without_token(credential_file(), normalized.error_message);
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
@@ -589,8 +606,12 @@ std::optional<MassSendQueueItem> MassSendStore::update_queue_item(
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
+  QueueItemPatch kept = patch;
+  if (kept.error_message) {
+    kept.error_message = without_token(credential_file(), *kept.error_message);
+  }
   std::optional<MassSendQueueItem> updated =
-      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(patch, item); });
+      modify_item(document, id, only_from, [&](MassSendQueueItem& item) { apply(kept, item); });
   if (updated) write_document(std::move(document), previous);
   return updated;
 }

@@ -115,6 +115,9 @@ class MassSendStore {
   };
   json read_document(Previous* previous = nullptr) const;
   void write_document(json document, const Previous& previous) const;
+  // Replaces the stored record of the same id when in_place finds one, else
+  // appends it; the oldest records go beyond MAX_MASS_SEND_RECORDS.
+  MassSendRecord store_record(const MassSendRecord& record, bool in_place) const;
 
   QString m_store_file;
   double m_lock_timeout_seconds;

@@ -418,11 +418,16 @@ void ScriptPackageStore::delete_script(const QString& script_id) const {
   if (!script_manifest::is_valid_script_id(script_id)) {
     refuse(kIdMessage);
   }
-  QDir folder(QDir(m_installed_dir).filePath(script_id));
-  if (!folder.exists()) {
+  const QString folder = QDir(m_installed_dir).filePath(script_id);
+  if (!QFileInfo(folder).isDir()) {
     refuse("脚本已经不存在，无需重复删除。");
   }
-  if (!folder.removeRecursively()) {
+  // Moved aside in one rename before anything is removed: a kill during the
+  // removal leaves a staging folder the next listing clears, never half a
+  // script under its own name.
+  const LiveStaging staging(m_installed_dir);
+  if (!staging.isValid() ||
+      !QDir().rename(folder, QDir(staging.path()).filePath(QStringLiteral("deleted")))) {
     refuse("脚本删除失败，请关闭正在使用脚本文件的程序后重试。");
   }
 }

@@ -119,24 +119,31 @@ bool fits_issue_date(const QDate& date) {
 
 // Issues are formatted on hot paths (plans, gap scans); plain digit writing avoids
 // the locale machinery of QDate::toString and QString::arg.
+// The text is made in a buffer and appended at once: one character at a
+// time, the string grows (and may move) for every digit.
 void append_padded(QString& out, std::int64_t value, int width) {
-  char digits[24];
-  int length = 0;
+  constexpr int kCapacity = 64;
+  char16_t text[kCapacity];
+  char16_t* const end = text + kCapacity;
+  char16_t* first = end;
   std::uint64_t magnitude =
       value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : std::uint64_t(value);
   do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    *--first = static_cast<char16_t>(u'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) {
-    out.append(QLatin1Char('-'));
+  const int digits = static_cast<int>(end - first);
+  const int pad = std::max(0, width - digits);
+  if (pad + digits + 1 <= kCapacity) {
+    for (int i = 0; i < pad; ++i) *--first = u'0';
+    if (value < 0) *--first = u'-';
+    out.append(QStringView(first, end));
+    return;
   }
-  for (int pad = length; pad < width; ++pad) {
-    out.append(QLatin1Char('0'));
-  }
-  while (length > 0) {
-    out.append(QLatin1Char(digits[--length]));
-  }
+  // A width no issue has: the zeros one by one.
+  if (value < 0) out.append(QLatin1Char('-'));
+  for (int i = 0; i < pad; ++i) out.append(QLatin1Char('0'));
+  out.append(QStringView(first, end));
 }
 
 QString zero_padded(std::int64_t value, int width) {
@@ -268,7 +275,9 @@ QString increment_plain_number(const QString& text, std::int64_t increment) {
   if (!all_ascii_digits(number_part)) {
     return {};
   }
-  QString result = text.left(prefix_length);
+  QString result;
+  result.reserve(text.size() + 1);
+  result.append(QStringView(text).left(prefix_length));
   std::int64_t sum = 0;
   if (number_part.size() <= 18 &&
       !__builtin_add_overflow(number_part.toLongLong(), increment, &sum)) {

@@ -33,7 +33,7 @@ void fail(sqlite3* db, int code, const QString& what) {
   }
   const QString detail = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
                                        : QString::fromUtf8(sqlite3_errstr(code));
-  存储错误 error(QStringLiteral("%1：%2").arg(what, detail), code);
+  存储错误 error(what.isEmpty() ? detail : QStringLiteral("%1：%2").arg(what, detail), code);
   if (db != nullptr) {
     error.设置扩展代码(sqlite3_extended_errcode(db));
   }
@@ -120,7 +120,8 @@ bool Statement::step() {
   }
   // The statement must not keep its failed state into the next use.
   sqlite3_reset(m_stmt);
-  fail(m_db, rc, QStringLiteral("SQL 执行失败"));
+  // the database's own message alone: a broken unique key reads as SQLite says it
+  fail(m_db, rc, {});
 }
 
 void Statement::run() {
@@ -218,7 +219,7 @@ void Connection::exec(const std::string& sql) {
   if (rc != SQLITE_OK) {
     const QString detail = message != nullptr ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
-    存储错误 error(QStringLiteral("SQL 执行失败：%1").arg(detail), rc);
+    存储错误 error(detail, rc);
     error.设置扩展代码(sqlite3_extended_errcode(m_db));
     throw error;
   }

@@ -45,8 +45,14 @@ TEST(Decimal, 原生默认上下文运算与十进制一致) {
                                    DecimalRounding::Floor};
   int checked = 0;
   for (int i = 0; i < 20000; ++i) {
-    const auto a = random_value();
-    const auto b = random_value();
+    auto a = random_value();
+    auto b = random_value();
+    // every tenth pair: a one-digit dividend over a divisor of 12 to 30
+    // digits, the quotients whose remainder takes the most digits
+    if (i % 10 == 0) {
+      a.coefficient = 1 + next() % 9;
+      b.coefficient = decimal_native::pow10(11 + static_cast<int>(next() % 19)) + next();
+    }
     const Decimal x = Decimal::from_native(a);
     const Decimal y = Decimal::from_native(b);
     SCOPED_TRACE(x.to_string() + " " + y.to_string());
@@ -364,6 +370,16 @@ TEST(Decimal, 原生除法一次舍入) {
        Inexact | Rounded},
       {"340282366920938463463374607431768211455", "7", 28, DecimalRounding::HalfEven,
        "4.861176670299120906619637249E+37", Inexact | Rounded},
+      // a dividend 11 or more digits shorter than the divisor takes more
+      // remainder digits than the powers of ten run to
+      {"1", "123456789012", 28, DecimalRounding::HalfEven, "8.100000072922680656508309414E-12",
+       Inexact | Rounded},
+      {"1", "1234567890123", 36, DecimalRounding::HalfEven,
+       "8.10000007290299765615395301451835409E-13", Inexact | Rounded},
+      {"3", "12345678901234567890123456789012345678", 38, DecimalRounding::HalfEven,
+       "2.4300000218700001990170018110547164808E-37", Inexact | Rounded},
+      {"0.5", "123456789012345678901234567890.1", 28, DecimalRounding::HalfEven,
+       "4.050000036450000331695003018E-30", Inexact | Rounded},
   };
   for (const Division& c : divisions) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -370,6 +370,57 @@ TEST(Decimal, 错误由调用方看到) {
   for (const auto& c : cases) EXPECT_EQ(failure_of(c.action), c.failure) << c.what;
 }
 
+// Parse and to_string agree at the exponent limit: every value parse takes
+// reads back from its text as the same coefficient and exponent, whatever
+// its digit count, and a value past the limit is refused however it is
+// written.
+TEST(Decimal, 指数上限附近文本往返) {
+  constexpr std::int64_t limit = 1'000'000'000'000'000'000;
+  decimal_test::XorShift next{0xD1B54A32D192ED03ULL};
+  const auto digits_of = [&](int count) {
+    std::string digits(1, static_cast<char>('1' + next() % 9));
+    while (static_cast<int>(digits.size()) < count) digits += static_cast<char>('0' + next() % 10);
+    return digits;
+  };
+  int kept = 0;
+  for (const int count : {1, 2, 3, 19, 20, 38, 39, 60}) {
+    for (int sign = -1; sign <= 1; sign += 2) {
+      for (std::int64_t step = -3; step <= 2; ++step) {
+        const std::string digits = digits_of(count);
+        // the stored exponent (the last digit's place), written plain and
+        // with a point after the first digit
+        const std::int64_t stored = sign * (limit + step);
+        const std::int64_t written = stored + count - 1;
+        const std::string plain = digits + "E" + std::to_string(stored);
+        const std::string pointed =
+            digits.substr(0, 1) + "." + digits.substr(1) + "E" + std::to_string(written);
+        SCOPED_TRACE(plain);
+        if (stored > limit || stored < -limit) {
+          EXPECT_EQ(failure_of([&] { d(plain.c_str()); }), DecimalFailure::TooLarge);
+          EXPECT_EQ(failure_of([&] { d(pointed.c_str()); }), DecimalFailure::TooLarge);
+          continue;
+        }
+        for (const std::string& text : {plain, pointed}) {
+          const Decimal value = d(text.c_str());
+          ASSERT_EQ(value.exponent(), stored) << text;
+          const std::string again = value.to_string();
+          const auto back = Decimal::try_parse(again);
+          ASSERT_TRUE(back.has_value()) << again;
+          EXPECT_EQ(back->exponent(), value.exponent()) << again;
+          EXPECT_EQ(back->to_string(), again);
+          ++kept;
+        }
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
+  // the case that was seen: the stored exponent at the limit, written one
+  // past it by the digits after the first
+  const Decimal seen = d("47782400000001004600E1000000000000000000");
+  EXPECT_EQ(seen.to_string(), "4.7782400000001004600E+1000000000000000019");
+  EXPECT_EQ(d(seen.to_string().c_str()).to_string(), seen.to_string());
+}
+
 // Values at one exponent compare by their coefficients, native or not.
 TEST(Decimal, 同指数比较) {
   struct Order {

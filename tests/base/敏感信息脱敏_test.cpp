@@ -73,6 +73,75 @@ TEST(脱敏文本Test, MasksEveryFormOfASecretField) {
   }
 }
 
+// The names a payload masks are the names a provider text masks: each
+// credential name and the forms it was seen written in.
+TEST(脱敏文本Test, MasksTheValueAfterEveryCredentialName) {
+  struct 形式 {
+    const char* text;
+    const char* expected;
+  };
+  const 形式 forms[] = {
+      {"login failed sid=Canary77&next=1", "login failed sid=***&next=1"},
+      {"jwt=Canary77 expired", "jwt=*** expired"},
+      {R"({"jwt":"Canary77"})", R"({"jwt":"***"})"},
+      {"bearer:Canary77", "bearer:***"},
+      {"Bearer Canary77", "Bearer ***"},
+      {"密码 Canary77 错误", "密码 *** 错误"},
+      {"资金密码 Canary77", "资金密码 ***"},
+      {"口令：Canary77", "口令：***"},
+      {"口令: Canary77", "口令: ***"},
+      {"ticket=Canary77", "ticket=***"},
+      {"client_secret: Canary77", "client_secret: ***"},
+      {"refresh_token=Canary77", "refresh_token=***"},
+      {"signature=Canary77", "signature=***"},
+      {"auth_id: Canary77", "auth_id: ***"},
+      // the text around stays: a Chinese explanation after a blank, a
+      // name that only begins like one
+      {"会话 已过期，请重新登录", "会话 已过期，请重新登录"},
+      {"密码错误", "密码错误"},
+      {"tokens left: 3", "tokens left: 3"},
+  };
+  for (const auto& f : forms) {
+    const QString masked = 脱敏文本(QString::fromUtf8(f.text));
+    EXPECT_EQ(masked, QString::fromUtf8(f.expected)) << f.text;
+  }
+  for (const char* name : {"sid", "jwt", "bearer", "ticket", "口令", "密码"}) {
+    EXPECT_TRUE(is_sensitive_key(QString::fromUtf8(name))) << name;
+  }
+}
+
+// A secret the caller knows, in the forms a peer echoes it: the canary's
+// letters never survive, the text around them does.
+TEST(脱敏文本Test, MasksAKnownSecretInEveryForm) {
+  const QString token = QStringLiteral("987654321:AAFakeCanary~Half0123456789abcdefXYZ_kq");
+  const QString half = token.mid(token.indexOf(u':') + 1);
+  struct 形式 {
+    QString text;
+    QString expected;
+  };
+  const 形式 forms[] = {
+      {"refused " + token + " now", "refused *** now"},
+      {"Unauthorized: " + half, "Unauthorized: ***"},
+      {"bad token ..." + half.left(12) + "…", "bad token ...***…"},
+      {"part " + half.mid(9, 14) + " seen", "part *** seen"},
+      {"at /bot987654321%3aAAFakeCanary%7EHalf0123456789abcdefXYZ_kq/sendMessage",
+       "at /bot***/sendMessage"},
+      {"at /bot987654321%3AAAFakeCanary%7eHalf0123456789abcdefXYZ_kq/x", "at /bot***/x"},
+      {R"({"d":"987654321\u003aAAFakeCanary\u007EHalf0123456789abcdefXYZ_kq"})", R"({"d":"***"})"},
+      {R"(echo \u0041AFakeCanary~Half0123 end)", R"(echo *** end)"},
+      {"AAFAKECANARY~HALF0123456789ABCDEFXYZ_KQ", "***"},
+      // pieces below ten characters, and other long words, are no secret
+      {"id 987654321 and AAFake ok", "id 987654321 and AAFake ok"},
+      {"0123456780 abcdefghij", "0123456780 abcdefghij"},
+  };
+  for (const auto& f : forms) {
+    const QString masked = 脱敏文本(f.text, {token});
+    EXPECT_EQ(masked, f.expected) << f.text.toStdString();
+    EXPECT_FALSE(masked.contains(QStringLiteral("Canary"), Qt::CaseInsensitive))
+        << f.text.toStdString();
+  }
+}
+
 }  // namespace
 
 namespace {

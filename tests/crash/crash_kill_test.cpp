@@ -586,6 +586,34 @@ TEST_F(崩溃测试, 脚本安装) {
   std::printf("script install: %d rounds, %d imports reported\n", rounds(), last + 1);
 }
 
+// The script store's delete: after every kill the script is installed whole
+// (an import or a delete cut off) or gone, never half of it, and the first
+// listing clears what the cut-off step left.
+TEST_F(崩溃测试, 脚本删除) {
+  const QString folder = test_runtime::fresh_dir(QStringLiteral("crash_script_delete"));
+  const auto key = 脚本安装崩溃写入::造钥匙(folder);
+  const QString installed = 脚本安装崩溃写入::安装目录(folder);
+  int next = 0;
+  int deletes = 0;
+  int present = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed());
+    const 子进程输出 out = 运行并杀死({"script_delete", folder, QString::number(next)},
+                                      QProcessEnvironment::systemEnvironment(), 随机时刻());
+    for (const auto& event : out.事件) deletes += event.first == QLatin1String("replaced") ? 1 : 0;
+    const ScriptPackageStore store(installed, key.trusted());
+    const auto scripts = store.list_scripts();
+    EXPECT_TRUE(store.list_script_load_errors().empty()) << "a half-deleted script is listed";
+    EXPECT_EQ(QDir(installed).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              scripts.empty() ? QStringList{} : QStringList{脚本安装崩溃写入::脚本编号})
+        << "a staging folder stays";
+    present += scripts.empty() ? 0 : 1;
+    next = std::max(next, out.最后 + 1);
+  }
+  std::printf("script delete: %d rounds, %d deletes reported, script present after %d\n", rounds(),
+              deletes, present);
+}
+
 // The execution ledger: appends, merged in-flight marks and compactions cut
 // off at random. After every kill, every reported record is there (hot or
 // archived), no reported in-flight mark is lost, and every file is whole:

@@ -12,6 +12,7 @@
 //   crash_kill_child mass_queue <document>    <first k>   (its queue: appends, claims, sends)
 //   crash_kill_child payout     <file>        <first k>   (the payout observation store)
 //   crash_kill_child script_install <folder>  <first k>   (the script store's import)
+//   crash_kill_child script_delete <folder>   <first k>   (its import, then delete)
 //   crash_kill_child ledger     <folder>      <first k>   (the execution ledger)
 //   crash_kill_child hold_lock  <lock file>   <ignored>   (holds it until stdin ends)
 //   crash_kill_child native   <trace file>    <signal>   (crashes with the signal)
@@ -203,6 +204,21 @@ int 写脚本安装(const QString& folder, int first) {
   }
 }
 
+// Imports a script of many members and deletes it again, reporting each.
+int 写脚本删除(const QString& folder, int first) {
+  const auto key = 脚本安装崩溃写入::钥匙(folder);
+  const ScriptPackageStore store(脚本安装崩溃写入::安装目录(folder), key.trusted());
+  const QString package = QDir(folder).filePath(QStringLiteral("incoming.vqscript"));
+  报告("ready", first);
+  for (int k = first;; ++k) {
+    script_package_fixture::write_package(package, 脚本安装崩溃写入::多成员文件(k), key);
+    store.import_package(package);
+    报告("saved", k);
+    store.delete_script(脚本安装崩溃写入::脚本编号);
+    报告("replaced", k);
+  }
+}
+
 // Appends and merged in-flight marks; compaction runs as the hot part grows.
 int 写执行账本(const QString& folder, int first) {
   BettingExecutionLedger ledger(账本崩溃写入::账本选项(folder));
@@ -265,7 +281,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: crash_kill_child "
                  "draws|settings|kline|schemes|strategies|records|external|mass_send|mass_queue|"
-                 "payout|script_install|ledger|hold_lock|native "
+                 "payout|script_install|script_delete|ledger|hold_lock|native "
                  "PATH FIRST\n");
     return 64;
   }
@@ -284,6 +300,7 @@ int main(int argc, char** argv) {
     if (store == QLatin1String("mass_queue")) return 写群发队列(path, first);
     if (store == QLatin1String("payout")) return 写返奖观测(path, first);
     if (store == QLatin1String("script_install")) return 写脚本安装(path, first);
+    if (store == QLatin1String("script_delete")) return 写脚本删除(path, first);
     if (store == QLatin1String("ledger")) return 写执行账本(path, first);
     if (store == QLatin1String("hold_lock")) return 占用锁(path);
     if (store == QLatin1String("native")) 原生崩溃(path, first);

@@ -44,4 +44,14 @@ inline std::vector<script_signature::ScriptFile> 文件(int k) {
   return files;
 }
 
+// Many small members, so that removing them takes long enough for a kill
+// to land in the middle.
+inline std::vector<script_signature::ScriptFile> 多成员文件(int k) {
+  auto files = 文件(k);
+  for (int i = 0; i < 400; ++i) {
+    files.push_back({QStringLiteral("data/many/m%1.txt").arg(i), QByteArray::number(i)});
+  }
+  return files;
+}
+
 }  // namespace 脚本安装崩溃写入

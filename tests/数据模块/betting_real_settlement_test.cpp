@@ -50,6 +50,18 @@ TEST(betting_real_settlement, 结算答复归一) {
     EXPECT_EQ(settlement.ready, c.ready) << c.answer.dump();
     EXPECT_EQ(settlement.message, QString::fromUtf8(c.message)) << c.answer.dump();
   }
+  // A status of the provider's own stays in the settlement's text.
+  for (const auto& [status, word] :
+       std::vector<std::pair<const char*, const char*>>{{"manual_review", "manual_review"},
+                                                        {" Waiting ", "waiting"},
+                                                        {"PENDING", "pending"},
+                                                        {"", "pending"}}) {
+    const RealSettlement open =
+        normalize_settlement(read_settlement_report(json{{"status", status}}), dec("2"));
+    EXPECT_EQ(open.status, SettlementStatus::Pending) << status;
+    EXPECT_FALSE(open.ready) << status;
+    EXPECT_EQ(open.status_text, QString::fromUtf8(word)) << status;
+  }
   const RealSettlement amount_pending =
       normalize_settlement(read_settlement_report(json{{"status", "settled"}}), dec("2"));
   EXPECT_EQ(amount_pending.status_text, QStringLiteral("settled_amount_pending"));

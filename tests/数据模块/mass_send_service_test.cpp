@@ -188,6 +188,52 @@ TEST_F(群发服务, 失败记录里没有令牌) {
   EXPECT_FALSE(document.readAll().contains("TEST-token"));
 }
 
+// Every form a SafeW error may echo the token in (whole, its secret half,
+// a piece, percent- and JSON-escaped) stays out of the record, the document,
+// its backup and what the records centre lists.
+TEST_F(群发服务, 失败说明里的令牌各种写法都不落盘) {
+  const std::string token = "987654321:AAFakeCanary~Half0123456789abcdefXYZ_kq";
+  const std::string half = token.substr(token.find(':') + 1);
+  fake.设置令牌段("bot" + token);
+  set([&](SafeWChannelConfig& c) { c.bot_token = QString::fromStdString(token); });
+  const std::string forms[] = {
+      "Unauthorized: " + token,
+      "Unauthorized: " + half,
+      "token ..." + half.substr(0, 12) + "\xe2\x80\xa6",
+      "part " + half.substr(9, 14),
+      "at /bot987654321%3aAAFakeCanary%7EHalf0123456789abcdefXYZ_kq/sendMessage",
+      "at /bot987654321%3AAAFakeCanary%7eHalf0123456789abcdefXYZ_kq/sendMessage",
+      R"({"url":"bot987654321\u003aAAFakeCanary\u007eHalf0123456789abcdefXYZ_kq"})",
+      "echo \\u0041AFakeCanary~Half0123",
+  };
+  int n = 0;
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    fake.排队应答({400, json{{"ok", false}, {"error_code", 400}, {"description", form}}.dump()});
+    const MassSendResult result = off_gui([&] {
+      return service->send_safew_text(text_task(("第" + std::to_string(++n) + "期").c_str()));
+    });
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(
+        result.record.error_message.contains(QStringLiteral("Canary"), Qt::CaseInsensitive))
+        << result.record.error_message.toStdString();
+  }
+  const auto records = store->list_records(100);
+  EXPECT_EQ(records.size(), std::size(forms));
+  for (const MassSendRecord& record : records) {
+    EXPECT_FALSE(record.error_message.isEmpty());
+    EXPECT_FALSE(record.error_message.contains(QStringLiteral("Canary"), Qt::CaseInsensitive))
+        << record.error_message.toStdString();
+  }
+  for (const QString& file : {store->store_file(), store->backup_file()}) {
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QByteArray held = bytes.readAll().toLower();
+    EXPECT_FALSE(held.contains("canary")) << file.toStdString();
+    EXPECT_FALSE(held.contains("0123456789abcdef")) << file.toStdString();
+  }
+}
+
 TEST_F(群发服务, 入队去重) {
   set([](SafeWChannelConfig& c) { c.send_paused = true; });  // the pause does not block enqueuing
   const MassSendQueueItem first = service->enqueue_safew_task(text_task());

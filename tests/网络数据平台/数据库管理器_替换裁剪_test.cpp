@@ -32,8 +32,14 @@ TEST_F(替换裁剪, 替换前先检查整份记录) {
       替换错误(*manager, " trx_ffc ", {记录("1", "1"), 标准开奖记录("trx_ffc", "2", "", "", "")}),
       "开奖号码不能为空；来源名称不能为空");
   EXPECT_EQ(替换错误(*manager, "  ", 期号记录({"1"})), "彩种代码不能为空");
-  // A window holding one issue twice breaks the unique key: all rolled back.
-  EXPECT_THROW(manager->替换彩种开奖记录("trx_ffc", 期号记录({"1", "1"}, "9")), sqlite::存储错误);
+  // A window holding one issue twice breaks the unique key: all rolled back,
+  // the database's own message reaching the caller as it is.
+  try {
+    manager->替换彩种开奖记录("trx_ffc", 期号记录({"1", "1"}, "9"));
+    ADD_FAILURE() << "no storage error";
+  } catch (const sqlite::存储错误& error) {
+    EXPECT_EQ(error.消息(), "UNIQUE constraint failed: 标准开奖记录.彩种代码, 标准开奖记录.期号");
+  }
   EXPECT_EQ(查询行("SELECT 期号 || ':' || 开奖号码 FROM 标准开奖记录 ORDER BY 期号"),
             QStringList({"1:1,2,3,4,5", "2:1,2,3,4,5"}));
 }

@@ -195,6 +195,9 @@ struct RealOrderBatchRequest {
   // The scheduler's recommended submit guard as the safety window
   // instead of `submit.min_remaining_seconds`.
   bool guard_from_scheduler = false;
+  // An accepted answer must name one order id per request detail, else the
+  // members wait for a person (always so for a merged order).
+  bool require_order_ids = false;
   // Cleared when the run stops: a batch still waiting for the lane sends nothing.
   std::shared_ptr<const std::atomic<bool>> run_live;
   double queue_timeout_seconds = 0;  // 0: the service's

@@ -462,7 +462,7 @@ class BatchRoad {
     }
 
     const QStringList ids = extract_platform_order_ids(answer.data);
-    if (m_batch.members.size() == 1) {
+    if (m_batch.members.size() == 1 && !m_batch.require_order_ids) {
       // One record owns the whole order and every id it was given.
       SubmitAttempt attempt;
       attempt.success = true;
@@ -506,14 +506,16 @@ class BatchRoad {
       return result;
     }
     PlatformJson summary = object_or_empty(answer.redacted_data);
-    if (summary.contains("order_count") &&
-        !json_value_text(summary["order_count"]).trimmed().isEmpty()) {
-      summary["platform_response_order_count"] = summary["order_count"];
+    if (m_batch.members.size() > 1) {
+      if (summary.contains("order_count") &&
+          !json_value_text(summary["order_count"]).trimmed().isEmpty()) {
+        summary["platform_response_order_count"] = summary["order_count"];
+      }
+      summary["order_count"] = count;
+      summary["merged_batch_order_count"] = m_out.expected_order_count;
+      summary["merged_batch_member_index"] = qint64(index) + 1;
+      summary["merged_batch_member_order_count"] = count;
     }
-    summary["order_count"] = count;
-    summary["merged_batch_order_count"] = m_out.expected_order_count;
-    summary["merged_batch_member_index"] = qint64(index) + 1;
-    summary["merged_batch_member_order_count"] = count;
     SubmitAttempt attempt;
     attempt.success = true;
     attempt.message = answer.message;
@@ -661,7 +663,7 @@ RealOrderBatchResult write_in_lease(const PlatformAdapter& adapter,
     }
   }
   if (out.submit_result && out.submit_result->success && out.submit_error_type.isEmpty() &&
-      batch.members.size() > 1) {
+      (batch.members.size() > 1 || batch.require_order_ids)) {
     out.order_id_count_mismatch =
         extract_platform_order_ids(out.submit_result->data).size() != out.expected_order_count;
   }

@@ -353,8 +353,11 @@ PlatformOperationResult GraphqlSessionAdapter::login(PlatformLoginRequest reques
   const bool auto_line = named.isEmpty();
   const std::vector<PlatformLine> lines = ordered_request_lines(named, 3.0, cancel);
   if (lines.empty()) {
-    return gsa::failure(platform_id(),
-                        QStringLiteral("当前网络没有找到可用平台线路，请刷新线路后再试。"));
+    return gsa::failure(
+        platform_id(),
+        auto_line ? no_line_reason(
+                        QStringLiteral("当前网络没有找到可用平台线路，请刷新线路后再试。"), cancel)
+                  : QStringLiteral("当前网络没有找到可用平台线路，请刷新线路后再试。"));
   }
   QStringList attempted;
   for (const PlatformLine& line : lines) {

@@ -108,6 +108,11 @@ PlatformLineLatency PlatformAdapter::probe_line_latency(const PlatformLine& line
                           .arg(*latency.latency_ms);
   } catch (const 网络请求错误& error) {
     unreachable(platform_failure_word(error.类别()));
+    // refused before anything left: the address is wrong, not the network
+    if (error.类别() == 网络故障类别::不安全请求) {
+      latency.message =
+          credential_line_refusal(request.url, line.display_name).value_or(latency.message);
+    }
   } catch (const 响应正文错误&) {
     unreachable(platform_body_failure_word());
   }
@@ -183,6 +188,16 @@ std::vector<PlatformLine> PlatformAdapter::ordered_request_lines(const QString& 
     }
   }
   return out;
+}
+
+QString PlatformAdapter::no_line_reason(const QString& fallback, const 取消令牌& cancel) const {
+  // the probe ordered_request_lines just made, answered from its cache
+  LineLatencyRequest request;
+  const QString refused = platform_failure_word(网络故障类别::不安全请求);
+  for (const PlatformLineLatency& latency : measure_line_latency(request, cancel)) {
+    if (latency.error_type == refused) return latency.message;
+  }
+  return fallback;
 }
 
 PlatformJson PlatformAdapter::redact(const PlatformJson& value) const {
@@ -323,7 +338,8 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
     return platform_failure(
         m_profile.platform_id, path,
         auto_line
-            ? QStringLiteral("自动优选没有找到当前网络可用线路，不能发起只读请求。")
+            ? no_line_reason(QStringLiteral("自动优选没有找到当前网络可用线路，不能发起只读请求。"),
+                             cancel)
             : QStringLiteral("当前线路没有可用 API 地址，只能完成线路展示，不能发起只读请求。"));
   }
 
@@ -331,6 +347,7 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
       request.payload && !request.payload->is_null() ? *request.payload : PlatformJson::object();
   QStringList attempted;
   QStringList notes;
+  QString refused;  // a line that is not https: its address must change
   for (const PlatformLine& line : lines) {
     attempted << line.display_name;
     const bool own_line = session.authenticated && line.line_id == session.line_id;
@@ -344,9 +361,14 @@ PlatformOperationResult PlatformAdapter::readonly_request(const PlatformReadonly
       return result;
     }
     notes << QStringLiteral("%1：%2").arg(line.display_name, result.message);
+    if (refused.isEmpty()) {
+      refused = credential_line_refusal(line.api_base_url, line.display_name).value_or(QString());
+    }
   }
   QString message =
-      QStringLiteral("自动优选线路均无法完成平台只读请求，请稍后重试或手动切换线路。");
+      !refused.isEmpty()
+          ? refused
+          : QStringLiteral("自动优选线路均无法完成平台只读请求，请稍后重试或手动切换线路。");
   if (!notes.isEmpty()) {
     message += QStringLiteral(" 已尝试：") + notes.mid(0, 5).join(QStringLiteral("；"));
   }

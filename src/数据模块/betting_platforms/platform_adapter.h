@@ -177,6 +177,9 @@ class PlatformAdapter {
   std::vector<PlatformLine> ordered_request_lines(const QString& line_id,
                                                   double probe_timeout_seconds,
                                                   const 取消令牌& cancel) const;
+  // Why the automatic choice found no line: the refusal of a line that is
+  // not https (the address must change, a retry does not help), else `fallback`.
+  QString no_line_reason(const QString& fallback, const 取消令牌& cancel) const;
   PlatformOperationResult readonly_request_on_line(const QString& path, const PlatformJson& payload,
                                                    const PlatformLine& line,
                                                    const PlatformJson& session_headers,

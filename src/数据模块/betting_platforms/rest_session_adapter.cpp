@@ -250,8 +250,11 @@ PlatformOperationResult RestSessionAdapter::login_with_body(const PlatformLoginS
   if (lines.empty()) {
     return platform_failure(
         platform_id(), endpoint,
-        auto_line ? QStringLiteral("自动优选没有找到当前网络可用线路，请刷新线路测速或稍后重试。")
-                  : QStringLiteral("当前线路没有可用 API 地址，不能发起平台登录。"));
+        auto_line
+            ? no_line_reason(
+                  QStringLiteral("自动优选没有找到当前网络可用线路，请刷新线路测速或稍后重试。"),
+                  cancel)
+            : QStringLiteral("当前线路没有可用 API 地址，不能发起平台登录。"));
   }
   QStringList attempted;
   QStringList notes;

@@ -91,6 +91,8 @@ const 语音档案& 档案(const QString& style) {
   }
 }
 
+constexpr const char* k无音频输出 = "没有可用的音频输出设备";
+
 // Qt Multimedia for files, Qt TextToSpeech for the voice, the application
 // beep; each made on first use and parented to the player.
 class Qt提示音引擎 final : public 提示音引擎 {
@@ -102,9 +104,7 @@ class Qt提示音引擎 final : public 提示音引擎 {
     // decode the file, brings the whole program down (in its constructor or
     // later in the render thread): refuse first, so the voice or the beep
     // can sound instead.
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-      throw std::runtime_error("没有可用的音频输出设备");
-    }
+    if (!有音频输出()) throw std::runtime_error(k无音频输出);
     if (!可解码(path)) {
       throw std::runtime_error("媒体组件无法解码该音频格式");
     }
@@ -166,6 +166,7 @@ class Qt提示音引擎 final : public 提示音引擎 {
     }
   }
   void 蜂鸣() override { QApplication::beep(); }
+  bool 有音频输出() override { return !QMediaDevices::audioOutputs().isEmpty(); }
 
  private:
   // Without a file format the backend's list decides only that it decodes
@@ -280,6 +281,13 @@ std::optional<int> LotteryAlertSoundPlayer::_select_voice(const QList<语音候�
   if (!values.开奖提示音开启) {
     return {false, QStringLiteral("开奖提示音已关闭")};
   }
+  if (!allow_fallback && !m_engines->有音频输出()) {
+    // A trial play is listened for: a silent fallback would leave the user
+    // guessing, so say why nothing sounds.
+    提示音日志()->warn("{}，试听开奖提示音无法播放", k无音频输出);
+    return {false, QStringLiteral(
+                       "没有可用的音频输出设备，无法播放开奖提示音，请连接扬声器或耳机后再试。")};
+  }
   if (_normalize_sound_type(values.开奖提示类型) == k自定义) {
     提示音结果 custom = play_custom_audio(values.开奖自定义音频路径);
     if (custom.first || !allow_fallback) {
@@ -313,6 +321,9 @@ std::optional<int> LotteryAlertSoundPlayer::_select_voice(const QList<语音候�
     return {true, message};
   } catch (const std::exception& error) {
     提示音日志()->warn("播放开奖提示音频文件失败：{}", error.what());
+  }
+  if (!m_engines->有音频输出()) {  // the file is not to blame
+    return {false, QStringLiteral("没有可用的音频输出设备，无法播放音频文件")};
   }
   return {false, QStringLiteral("音频文件暂时无法播放，请换一个音频文件")};
 }

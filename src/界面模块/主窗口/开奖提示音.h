@@ -44,6 +44,8 @@ class AlertSoundEngines {
   virtual void 朗读(const QString& 文本, std::optional<int> 语音序号, double 语速, double 音调) = 0;
   virtual void 停止朗读() = 0;
   virtual void 蜂鸣() = 0;
+  // False when the computer has no audio output device at all.
+  virtual bool 有音频输出() { return true; }
 };
 using 提示音引擎 = AlertSoundEngines;
 

@@ -208,8 +208,6 @@ void TrendAnalysisModule::_刷新趋势图(bool 跳过防抖, bool 实时开奖�
   m_refresh._刷新趋势图(跳过防抖, 实时开奖刷新, 复用上一期历史回测);
 }
 
-void TrendAnalysisModule::update_status(const QString& 文本) { BaseModule::update_status(文本); }
-
 bool TrendAnalysisModule::_有活动选择() const {
   return 选择().操作区已选择() && !选择().位置名称().isEmpty();
 }

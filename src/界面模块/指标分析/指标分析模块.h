@@ -81,7 +81,6 @@ class TrendAnalysisModule : public BaseModule,
   趋势对话框呈现器& 对话框() override { return *m_对话框; }
   void 更新状态文本(const QString& 文本) override { update_status(文本); }
   void 显示警告(const QString& 标题, const QString& 文本) override;
-  void update_status(const QString& 文本) override;
   趋势图形模式 当前图形模式() const override { return m_modes.当前图形模式(); }
   void 显示画布(bool 可见) override;
 
@@ -142,9 +141,7 @@ class TrendAnalysisModule : public BaseModule,
   bool _重新计算VelquaAI当前推荐() override { return m_summary._重新计算VelquaAI当前推荐(); }
 
   // Period bar, mode buttons and indicator bar.
-  NumberKLineGridChart* K线画布() const override { return m_canvas; }
   bool _有活动选择() const override;
-  QWidget* _对话框父窗口() const override { return const_cast<TrendAnalysisModule*>(this); }
 
   // Chart actions.
   趋势刷新快照 _页面选择() const override;
@@ -157,7 +154,6 @@ class TrendAnalysisModule : public BaseModule,
   const 趋势注数映射& _当前单式注数映射() const override { return 出图结果().单式注数映射(); }
   彩票K线列表 _图表K线列表(const VelquaAI图表标签& 标签) const override;
   long long _当前有效注数(const VelquaAI图表标签& 标签) const override;
-  void _显示画布() override { 显示画布(true); }
   bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& 数据) override;
   void _打开统计分析窗口(const TrendStatAnalysisResult& 结果) override;
 

@@ -36,6 +36,7 @@ RealOrderBatchRequest batch_of(const SmartBettingSubmitJob& job) {
   submit.timeout_seconds = job.context.timeout_seconds;
   submit.safe_retry_once = true;
   batch.guard_from_scheduler = true;
+  batch.require_order_ids = true;
   batch.run_live = job.context.run_live;
   batch.run_execution_ids = job.context.run_execution_ids;
   return batch;

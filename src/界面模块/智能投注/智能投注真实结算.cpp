@@ -71,6 +71,7 @@ betting_real_settlement::SettlementReport settlement_report_of(
     const SmartBettingSettlementAnswer& answer) {
   using betting_real_settlement::ReportedState;
   betting_real_settlement::SettlementReport report;
+  report.provider_status = settlement_answer_kind_word(answer.kind);
   switch (answer.kind) {
     case SettlementAnswerKind::Cancelled:
       report.state = ReportedState::Cancelled;

@@ -274,6 +274,7 @@ void SmartBettingOrderRefresh::finish_job(const Job& job, OrderStatusJobResult r
     排出待复核();
     return;
   }
+  if (result.observations && m_hooks.返奖观测已更新) m_hooks.返奖观测已更新(*result.observations);
   int refreshed = 0;
   int changes = 0;
   int settlements = 0;

@@ -36,6 +36,9 @@ class SmartBettingOrderRefresh {
     std::function<bool()> 工作页签在前;
     // A written entry of the current login session (table, stop policy).
     std::function<void(const OrderStatusEntry&)> 本会话结果;
+    // The login's payout observations after a job recorded one, before any
+    // of its entries is shown.
+    std::function<void(const OrderStatusJobResult::ObservedPayouts&)> 返奖观测已更新;
     std::function<QString(const QString& scheme_id)> 方案金额模式;
   };
 

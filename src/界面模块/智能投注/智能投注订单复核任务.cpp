@@ -123,9 +123,19 @@ bool is_open_for_refresh(const BettingExecutionLedgerRecord& record, const QDate
 
 namespace 智能投注订单复核任务_文件 {
 
-// A referenced open order past its day: a person settles it, not the loop.
+// An open order past its day: a person settles it, not the loop. Also a
+// write whose receipt never came and that no order query matched within a
+// day of its last change: nothing else would ever look at it again.
 bool past_its_day(const BettingExecutionLedgerRecord& record, const QDateTime& now) {
-  if (!record.has_order_reference() || !is_open_for_refresh(record, now)) return false;
+  if (!record.has_order_reference()) {
+    if (!record.is_real() || (!is_word(record.status, LedgerStatus::ReceiptAmbiguous) &&
+                              !is_word(record.status, LedgerStatus::SubmitInFlight))) {
+      return false;
+    }
+    const std::optional<QDateTime> changed = record_last_change_time(record);
+    return changed && changed->secsTo(now) > ORDER_UNRESOLVED_REVIEW_SECONDS;
+  }
+  if (!is_open_for_refresh(record, now)) return false;
   const std::optional<QDateTime> created = read_local_time(record.created_at);
   return created && created->secsTo(now) > ORDER_UNRESOLVED_REVIEW_SECONDS;
 }
@@ -343,11 +353,24 @@ OrderStatusJobResult run_order_status_job(const OrderStatusJobInput& input,
   }
   // The store writes a file of its own: not while the ledger's lock is held.
   PayoutObservationContext payout = input.payout;
+  bool recorded = false;
   for (OrderStatusEntry& entry : out.entries) {
     if (!entry.result.success || !entry.result.matched || !entry.result.record) continue;
     entry.payout_observed =
         record_payout_observation(*entry.result.record, payout, entry.in_current_session);
     if (entry.payout_observed) payout.already_observed.insert(entry.result.execution_id);
+    recorded = recorded || entry.payout_observed;
+  }
+  if (recorded) {
+    try {
+      if (const std::shared_ptr<PayoutObservationStore> store = payout.store()) {
+        out.observations = OrderStatusJobResult::ObservedPayouts{
+            input.platform_id, payout.account,
+            store->observations_of(input.platform_id, payout.account)};
+      }
+    } catch (const std::exception& error) {
+      logger()->warn("读取返奖观测失败：error_type={}", error_type_of(error));
+    }
   }
   for (const BettingExecutionLedgerRecord& record : out.open_after) {
     out.open_issues_after.insert(record.issue_no.trimmed());

@@ -3,6 +3,7 @@
 #include "common/取消令牌.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/betting_platforms/execution_service.h"
+#include "数据模块/betting_platforms/payout_observation_store.h"
 #include "数据模块/betting_platforms/real_execution_summary.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@
 #include <set>
 #include <vector>
 
-class PayoutObservationStore;
 class PlatformAdapter;
 class PlatformRequestScheduler;
 
@@ -111,6 +111,15 @@ struct OrderStatusJobResult {
   std::set<QString> open_issues_after;
   std::optional<BettingExecutionLedgerSummary> summary;
   QString ledger_error;
+  // The login's payout observations as the store holds them after this job
+  // recorded one: the page corrects its prize with the settlement itself,
+  // never a moment later.
+  struct ObservedPayouts {
+    QString platform_id;
+    QString account;
+    std::vector<PayoutObservation> observations;
+  };
+  std::optional<ObservedPayouts> observations;
 };
 
 // Never from the GUI thread: it reads and writes the ledger and waits for the lane.

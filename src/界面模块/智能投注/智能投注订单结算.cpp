@@ -57,9 +57,11 @@ SmartBettingSettlementConcern::SmartBettingSettlementConcern(
   hooks.工作页签在前 = m_dependencies.工作页签在前;
   hooks.方案金额模式 = m_dependencies.方案金额模式;
   hooks.本会话结果 = [this](const OrderStatusEntry& entry) {
-    // A new observation corrects the account's live prize.
-    if (entry.payout_observed) m_observations->重新读取();
     m_policy->订单复核策略(entry.result);
+  };
+  // A new observation corrects the account's live prize with the settlement.
+  hooks.返奖观测已更新 = [this](const OrderStatusJobResult::ObservedPayouts& observed) {
+    m_observations->采用(observed.platform_id, observed.account, observed.observations);
   };
   m_refresh = std::make_unique<SmartBettingOrderRefresh>(page, m_settlement, std::move(store),
                                                          std::move(hooks));
@@ -350,9 +352,10 @@ void SmartBettingSettlementConcern::detail_refresh(SmartBettingOrderDetailDialog
           return;
         }
         m_refresh->标记扫描过期();
-        if (entry.payout_observed) {
-          m_refresh->记住返奖观测(entry.result.execution_id);
-          m_observations->重新读取();
+        if (entry.payout_observed) m_refresh->记住返奖观测(entry.result.execution_id);
+        if (result.observations) {
+          m_observations->采用(result.observations->platform_id, result.observations->account,
+                               result.observations->observations);
         }
         const BettingExecutionOrderRefreshResult& refreshed = entry.result;
         QString message;

@@ -138,8 +138,10 @@ class SmartBettingRecordTable : public QObject, public SmartBettingRecordView {
   void open_content(const QString& record_id);
   // New and changed rows wait for the post-update and are written in slices.
   void write_pending_rows(std::size_t at_most = SIZE_MAX);
-  // Rows written per turn of the event loop by the merged post-update.
-  static constexpr std::size_t 写入批量 = 40;
+  // Rows written per turn of the event loop by the merged post-update: a
+  // row costs near a millisecond of the GUI thread with its cells and their
+  // repaint, and a turn stays well under a frame.
+  static constexpr std::size_t 写入批量 = 12;
   // The table emptied and filled with these records (oldest first), up to the limit.
   void fill_rows(std::vector<const betting_engine_records::BetRecord*> shown);
   void note_status(const betting_engine_records::BetRecord& record);

@@ -29,13 +29,7 @@ void SmartBettingPayoutObservations::读取(const QString& platform_id, const QS
         return opened ? opened->observations_of(platform, login) : std::vector<PayoutObservation>{};
       },
       [this, platform, login](std::vector<PayoutObservation> found) {
-        const bool changed =
-            !m_has_copy || m_platform != platform || m_account != login || m_copy != found;
-        m_has_copy = true;
-        m_platform = platform;
-        m_account = login;
-        m_copy = std::move(found);
-        if (changed && m_changed) m_changed();
+        替换副本(platform, login, std::move(found));
       },
       [](std::exception_ptr error) {
         智能投注返奖观测_文件::观测日志()->warn(
@@ -45,6 +39,25 @@ void SmartBettingPayoutObservations::读取(const QString& platform_id, const QS
 
 void SmartBettingPayoutObservations::重新读取() {
   if (!m_wanted_platform.isEmpty()) 读取(m_wanted_platform, m_wanted_account);
+}
+
+void SmartBettingPayoutObservations::采用(const QString& platform_id, const QString& account,
+                                          std::vector<PayoutObservation> observations) {
+  // Another login is wanted by now: its own read answers.
+  if (platform_id.trimmed() != m_wanted_platform || account != m_wanted_account) return;
+  m_tasks.取消全部();
+  替换副本(m_wanted_platform, m_wanted_account, std::move(observations));
+}
+
+void SmartBettingPayoutObservations::替换副本(const QString& platform, const QString& login,
+                                              std::vector<PayoutObservation> found) {
+  const bool changed =
+      !m_has_copy || m_platform != platform || m_account != login || m_copy != found;
+  m_has_copy = true;
+  m_platform = platform;
+  m_account = login;
+  m_copy = std::move(found);
+  if (changed && m_changed) m_changed();
 }
 
 std::optional<PayoutObservation> SmartBettingPayoutObservations::查找(

@@ -29,6 +29,11 @@ class SmartBettingPayoutObservations {
   void 读取(const QString& platform_id, const QString& account);
   // The last login read once more (a new observation was recorded).
   void 重新读取();
+  // A copy of the login's observations a background job read right after it
+  // recorded one: taken at once, in place of a read of its own (one still
+  // under way would only bring older ones).
+  void 采用(const QString& platform_id, const QString& account,
+            std::vector<PayoutObservation> observations);
   // The observation for the key from the copy; none while the copy is of
   // another login or not read yet.
   std::optional<PayoutObservation> 查找(const PayoutObservationKey& key) const;
@@ -39,6 +44,9 @@ class SmartBettingPayoutObservations {
 
  private:
   StoreSource m_store;
+  void 替换副本(const QString& platform, const QString& login,
+                std::vector<PayoutObservation> found);
+
   后台任务组 m_tasks;
   std::function<void()> m_changed;
   QString m_wanted_platform;

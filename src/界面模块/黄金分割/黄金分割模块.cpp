@@ -32,30 +32,11 @@
 #include <exception>
 
 namespace 黄金分割页 {
+namespace {
 
-const QString 搜索任务类型 = QStringLiteral("黄金大底搜索");
 const QString 自动优选任务类型 = QStringLiteral("黄金自动优选");
 
-// The shortest decimal text with at least one decimal (0.25, 1.0).
-QString 秒数文本(double 秒) {
-  QString text = QString::number(秒, 'g', 15);
-  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-    text += QStringLiteral(".0");
-  }
-  return text;
-}
-
-long long 空间大小(int k) {
-  long long size = 1;
-  for (int i = 0; i < std::max(1, k); ++i) size *= 10;
-  return size;
-}
-
-bool 全为数字(const QString& text) {
-  return !text.isEmpty() &&
-         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
+}  // namespace
 }  // namespace 黄金分割页
 
 namespace 页 = 黄金分割页;
@@ -68,11 +49,9 @@ GoldenSectionModule::GoldenSectionModule(QWidget* parent, 趋势页面依赖 依
 void GoldenSectionModule::初始化黄金状态() {
   m_分割 = {};
   m_规则 = QStringLiteral("5中4");
-  m_大底来源 = QStringLiteral("大底");
+  m_大底.重置();
   _作废黄金自动优选任务();
   m_起点.重置();
-  m_搜索运行中 = false;
-  m_搜索注数用户已修改 = false;
 }
 
 void GoldenSectionModule::init_ui() {
@@ -89,7 +68,7 @@ void GoldenSectionModule::init_ui() {
 void GoldenSectionModule::同步黄金页面外观() {
   _同步黄金星级显示();
   _确保黄金默认星级可用();
-  _刷新黄金大底注数();
+  m_大底.刷新大底注数();
 }
 
 // ---- panels ----
@@ -104,8 +83,8 @@ QFrame* GoldenSectionModule::_创建顶部参数区() {
   layout->setSpacing(黄金面板尺寸::面板间距);
   m_面板部件.面板行 = layout;
   layout->addWidget(_创建规则面板(), 0, Qt::AlignTop);
-  layout->addWidget(_创建大底面板(), 0, Qt::AlignTop);
-  layout->addWidget(_创建搜索面板(), 0, Qt::AlignTop);
+  layout->addWidget(m_大底.创建大底面板(m_面板部件), 0, Qt::AlignTop);
+  layout->addWidget(m_大底.创建搜索面板(m_面板部件), 0, Qt::AlignTop);
   layout->addStretch(1);
   // The frame takes what the star column leaves: at least the compact
   // panels, and the designed ones once they fit.
@@ -143,33 +122,6 @@ QFrame* GoldenSectionModule::_创建规则面板() {
   connect(m_提取框, &QComboBox::currentIndexChanged, this,
           [this](int index) { _处理黄金号码提取选择(index); });
   _设置黄金规则选中状态(m_规则);
-  return 部件.面板;
-}
-
-QFrame* GoldenSectionModule::_创建大底面板() {
-  黄金分割参数面板::大底面板部件 部件 = 黄金分割参数面板::创建大底面板();
-  m_面板部件.大底面板 = 部件.面板;
-  m_面板部件.大底框 = 部件.大底框;
-  m_注数标签 = 部件.注数标签;
-  m_大底框 = 部件.大底框;
-  connect(m_大底框, &QTextEdit::textChanged, this, [this] { _处理黄金大底文本变化(); });
-  connect(部件.粘贴, &QPushButton::clicked, this, [this] { _粘贴黄金大底(); });
-  connect(部件.清空, &QPushButton::clicked, this, [this] { _清空黄金大底(); });
-  return 部件.面板;
-}
-
-QFrame* GoldenSectionModule::_创建搜索面板() {
-  黄金分割参数面板::搜索面板部件 部件 =
-      黄金分割参数面板::创建搜索面板(计算黄金默认搜索注数(_当前黄金位置数量()));
-  m_面板部件.搜索面板 = 部件.面板;
-  m_最热按钮 = 部件.最热按钮;
-  m_注数输入 = 部件.注数输入;
-  m_胆码按钮 = 部件.胆码按钮;
-  m_胆码输入 = 部件.胆码输入;
-  connect(m_最热按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(false); });
-  // Only typing marks the count as the user's: texts the page sets do not.
-  connect(m_注数输入, &QLineEdit::textEdited, this, [this] { m_搜索注数用户已修改 = true; });
-  connect(m_胆码按钮, &QPushButton::clicked, this, [this] { _启动黄金搜索大底任务(true); });
   return 部件.面板;
 }
 
@@ -223,8 +175,8 @@ void GoldenSectionModule::_切换星级(int 星级) {
   _重置黄金状态();
   顶部控制区().勾选星级按钮(星级);
   _同步黄金星级显示();
-  _刷新黄金大底注数();
-  _同步黄金默认搜索注数();
+  m_大底.刷新大底注数();
+  m_大底.同步默认搜索注数();
 }
 
 bool GoldenSectionModule::_确保黄金出图位置() {
@@ -247,9 +199,16 @@ bool GoldenSectionModule::_确保黄金出图位置() {
 // The golden part of the selection reset: everything but the rule.
 void GoldenSectionModule::_重置黄金状态() {
   _清空黄金分割出图状态();
-  m_大底来源 = QStringLiteral("大底");
+  m_大底.设置来源名称(QStringLiteral("大底"));
   _作废黄金自动优选任务();
   m_起点.重置();
+}
+
+// The box changed under the split: the choice and the split drawn from it go.
+void GoldenSectionModule::黄金大底已变化() {
+  _作废黄金自动优选任务();
+  m_起点.重置();
+  _清空黄金分割出图状态();
 }
 
 void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
@@ -261,27 +220,22 @@ void GoldenSectionModule::update_data(const 页面刷新上下文& context) {
 
 bool GoldenSectionModule::重置为新工作页签() {
   TrendAnalysisModule::重置为新工作页签();
-  _作废黄金搜索任务();
   初始化黄金状态();
-  if (m_大底框 != nullptr) {
-    const QSignalBlocker blocker(m_大底框);
-    m_大底框->clear();
-  }
   if (m_反集 != nullptr) m_反集->setChecked(false);
   if (m_自动优选 != nullptr) m_自动优选->setChecked(true);
   _设置黄金规则选中状态(m_规则);
   同步黄金页面外观();
-  _同步黄金默认搜索注数(true);
+  m_大底.同步默认搜索注数(true);
   return true;
 }
 
 // ---- base set and split ----
 
 std::pair<QStringList, QString> GoldenSectionModule::_获取黄金分割基础号码包(int 位置数量) const {
-  const QStringList boxed =
-      m_大底框 ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), 位置数量) : QStringList();
+  const QStringList boxed = m_大底.大底号码包(位置数量);
   if (!boxed.isEmpty()) {
-    return {boxed, m_大底来源.isEmpty() ? QStringLiteral("大底") : m_大底来源};
+    const QString& source = m_大底.来源名称();
+    return {boxed, source.isEmpty() ? QStringLiteral("大底") : source};
   }
   return {黄金分割::号码空间(位置数量), QStringLiteral("完整单式")};
 }
@@ -525,8 +479,7 @@ void GoldenSectionModule::_处理黄金号码提取选择(int 索引) {
 
 long long GoldenSectionModule::_获取黄金分割起点范围() const {
   const int k = _当前黄金位置数量();
-  const qsizetype boxed =
-      m_大底框 ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), k).size() : 0;
+  const qsizetype boxed = m_大底.大底号码包(k).size();
   return boxed > 0 ? boxed : 页::空间大小(k);
 }
 
@@ -535,9 +488,9 @@ long long GoldenSectionModule::_获取黄金分割起点范围() const {
   scene.星级 = 选择().星级();
   scene.位置名称 = 选择().位置名称();
   scene.规则 = m_规则;
-  scene.大底来源名称 = m_大底来源;
+  scene.大底来源名称 = m_大底.来源名称();
   scene.范围 = 范围;
-  scene.大底文本 = m_大底框 ? m_大底框->toPlainText() : QString();
+  scene.大底文本 = m_大底.大底文本();
   return scene;
 }
 
@@ -568,170 +521,6 @@ void GoldenSectionModule::_重置黄金分割起点() {
   if (m_自动优选 != nullptr && m_自动优选->isChecked()) m_自动优选->setChecked(false);
   m_起点.回到第一注();
   起点变化后出图(QStringLiteral("黄金分割起点已回到第一注"));
-}
-
-// ---- the box ----
-
-void GoldenSectionModule::_设置黄金大底文本(const QStringList& 号码列表,
-                                            std::optional<long long> 注数,
-                                            const QString& 来源名称) {
-  _作废黄金自动优选任务();
-  m_起点.重置();
-  _清空黄金分割出图状态();
-  if (!来源名称.isEmpty()) m_大底来源 = 来源名称;
-  QString separator = 读取单式大底分隔符();
-  if (separator.isEmpty()) separator = QStringLiteral(" ");
-  QStringList lines;
-  for (qsizetype i = 0; i < 号码列表.size(); i += 20) lines << 号码列表.mid(i, 20).join(separator);
-  if (m_大底框 != nullptr) {
-    const QSignalBlocker blocker(m_大底框);
-    m_大底框->setPlainText(lines.join(QLatin1Char('\n')));
-  }
-  _刷新黄金大底注数(注数.value_or(号码列表.size()));
-}
-
-void GoldenSectionModule::_处理黄金大底文本变化() {
-  _作废黄金搜索任务();
-  _作废黄金自动优选任务();
-  m_起点.重置();
-  _清空黄金分割出图状态();
-  m_大底来源 = QStringLiteral("大底");
-  _刷新黄金大底注数();
-}
-
-void GoldenSectionModule::_刷新黄金大底注数(std::optional<long long> 注数) {
-  if (m_注数标签 == nullptr) return;
-  const long long count =
-      注数 ? *注数
-           : (m_大底框
-                  ? 黄金分割::从文本提取号码包(m_大底框->toPlainText(), _当前黄金位置数量()).size()
-                  : 0);
-  m_注数标签->setText(QStringLiteral("大底 %1 注").arg(count));
-}
-
-void GoldenSectionModule::_粘贴黄金大底() {
-  _作废黄金搜索任务();
-  m_大底来源 = QStringLiteral("大底");
-  if (m_大底框 != nullptr) {
-    const QString text =
-        QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
-    m_大底框->insertPlainText(text);
-  }
-  _刷新黄金大底注数();
-  update_status(QStringLiteral("已粘贴大底；再次点击黄金分割会按出号框大底分组"));
-}
-
-void GoldenSectionModule::_清空黄金大底() {
-  _作废黄金搜索任务();
-  m_大底来源 = QStringLiteral("大底");
-  if (m_大底框 != nullptr) m_大底框->clear();
-  if (m_注数标签 != nullptr) m_注数标签->setText(QStringLiteral("大底 0 注"));
-  update_status(QStringLiteral("大底已清空；再次点击黄金分割会按当前星数完整单式空间分组"));
-}
-
-// ---- search ----
-
-void GoldenSectionModule::_同步黄金默认搜索注数(bool 强制) {
-  if (m_注数输入 == nullptr || (m_搜索注数用户已修改 && !强制)) return;
-  m_注数输入->setText(QString::number(计算黄金默认搜索注数(_当前黄金位置数量())));
-  m_搜索注数用户已修改 = false;
-}
-
-int GoldenSectionModule::_读取黄金搜索注数() {
-  const int fallback = 计算黄金默认搜索注数(_当前黄金位置数量());
-  if (m_注数输入 == nullptr) return fallback;
-  const QString text = m_注数输入->text().trimmed();
-  if (text.isEmpty()) {
-    m_注数输入->setText(QString::number(fallback));
-    m_搜索注数用户已修改 = false;
-    return fallback;
-  }
-  bool ok = 页::全为数字(text);
-  long long value = ok ? text.toLongLong(&ok) : 0;
-  if (!ok) {
-    value = fallback;
-    m_搜索注数用户已修改 = false;
-  }
-  const int count = static_cast<int>(std::clamp<long long>(value, 1, 黄金搜索注数上限));
-  if (m_注数输入->text() != QString::number(count)) m_注数输入->setText(QString::number(count));
-  return count;
-}
-
-void GoldenSectionModule::_启动黄金搜索大底任务(bool 使用胆码) {
-  if (m_搜索运行中) {
-    update_status(QStringLiteral("大底正在后台生成，请稍候..."));
-    return;
-  }
-  if (!_确保黄金出图位置()) return;
-  const int k = _当前黄金位置数量();
-  黄金大底搜索Worker worker;
-  worker.位置数量 = k;
-  worker.注数 = static_cast<int>(std::min<long long>(_读取黄金搜索注数(), 页::空间大小(k)));
-  worker.类型 = 使用胆码 ? 黄金大底类型::胆码大底 : 黄金大底类型::最热大底;
-  worker.使用胆码 = 使用胆码;
-  if (使用胆码) {
-    worker.胆码 = 解析黄金胆码条件(m_胆码输入 ? m_胆码输入->text() : QString());
-    const QString refusal = 校验黄金胆码条件(worker.胆码, k);
-    if (!refusal.isEmpty()) {
-      update_status(refusal);
-      return;
-    }
-  }
-  worker.数据服务 = 数据服务();
-  worker.彩种代码 = 彩种代码();
-  worker.位置索引列表 = 选择().位置索引列表();
-  worker.热度期数 = _获取期数();
-  worker.退期期数 = std::max(0, 当前退期期数());
-  worker.任务编号 = ++m_搜索任务编号;
-  const long long number = worker.任务编号;
-  const QString kind = 黄金大底类型文本(worker.类型);
-  m_搜索运行中 = true;
-  _设置黄金搜索忙碌状态(true);
-  update_status(QStringLiteral("正在后台生成%1，界面可继续操作...").arg(kind));
-  worker_thread.启动(
-      页::搜索任务类型, [worker](const 取消令牌& token) { return worker.运行(token); },
-      [this](黄金大底搜索结果 result) { _处理黄金搜索大底完成(result); },
-      [this, number, kind](std::exception_ptr) {
-        _处理黄金搜索大底失败(number, QStringLiteral("%1生成失败，请调整条件后重试").arg(kind));
-      });
-}
-
-void GoldenSectionModule::_处理黄金搜索大底完成(const 黄金大底搜索结果& 结果) {
-  if (结果.任务编号 != m_搜索任务编号) return;
-  m_搜索运行中 = false;
-  _设置黄金搜索忙碌状态(false);
-  const QString kind = 黄金大底类型文本(结果.类型);
-  if (结果.号码包.isEmpty()) {
-    update_status(QStringLiteral("%1没有可用号码，请调整条件").arg(kind));
-    return;
-  }
-  _设置黄金大底文本(结果.号码包, 结果.号码包.size(), kind);
-  update_status(QStringLiteral("已生成%1，共%2注，耗时%3秒")
-                    .arg(kind)
-                    .arg(结果.号码包.size())
-                    .arg(页::秒数文本(结果.耗时秒)));
-}
-
-void GoldenSectionModule::_处理黄金搜索大底失败(long long 任务编号, const QString& 文本) {
-  if (任务编号 != m_搜索任务编号) return;
-  m_搜索运行中 = false;
-  _设置黄金搜索忙碌状态(false);
-  update_status(文本.isEmpty() ? QStringLiteral("大底生成失败，请调整条件后重试") : 文本);
-}
-
-void GoldenSectionModule::_作废黄金搜索任务() {
-  ++m_搜索任务编号;
-  if (!m_搜索运行中) return;
-  worker_thread.取消(页::搜索任务类型);
-  m_搜索运行中 = false;
-  _设置黄金搜索忙碌状态(false);
-}
-
-void GoldenSectionModule::_设置黄金搜索忙碌状态(bool 忙碌) {
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{m_最热按钮, m_胆码按钮, m_注数输入, m_胆码输入}) {
-    if (widget != nullptr) widget->setEnabled(!忙碌);
-  }
 }
 
 // ---- receiving a chart ----
@@ -775,9 +564,9 @@ bool GoldenSectionModule::接收画布黄金分割数据(const 画布黄金分�
     _切换星级(star);
   }
   const QString source = 数据包.来源名称.trimmed();
-  m_大底来源 = source.isEmpty() ? QStringLiteral("画布数据") : source;
+  m_大底.设置来源名称(source.isEmpty() ? QStringLiteral("画布数据") : source);
   if (m_反集 != nullptr) m_反集->setChecked(false);
-  _设置黄金大底文本(numbers, numbers.size(), m_大底来源);
+  m_大底.设置大底文本(numbers, numbers.size(), m_大底.来源名称());
   _应用黄金分割规则出图(m_规则);
   return true;
 }

@@ -5,7 +5,7 @@
 #include "界面模块/黄金分割/黄金分割分桶.h"
 #include "界面模块/黄金分割/黄金分割起点.h"
 #include "界面模块/黄金分割/黄金分割面板布局.h"
-#include "界面模块/黄金分割/黄金大底搜索任务.h"
+#include "界面模块/黄金分割/黄金大底控制.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,17 +16,17 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class ExternalNumberTextEdit;
 
 // The golden-section page ("黄金分割"): the trend page with the rule, base
 // and search panels in place of its tabs. A rule "N中N-1" splits a base set
 // (the box's numbers, else the whole k-digit space), rotated by the start
 // point, into N balanced buckets; chart i keeps every bucket but i. The page
 // only writes the split into the refresh snapshot; the trend engine draws it.
-class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanvasReceiver {
+// The base box and its searches are a concern of their own (大底()).
+class GoldenSectionModule : public TrendAnalysisModule,
+                            public GoldenSectionCanvasReceiver,
+                            private 黄金大底页面接口 {
   Q_OBJECT
 
  public:
@@ -48,8 +48,8 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   void _应用黄金分割规则出图(const QString& 规则文本);
   void _清空黄金分割出图状态();
   std::pair<QStringList, QString> _获取黄金分割基础号码包(int 位置数量) const;
-  int _当前黄金位置数量() const;
-  bool _确保黄金出图位置();
+  int _当前黄金位置数量() const override;
+  bool _确保黄金出图位置() override;
   QStringList _提取当前黄金号码列表() const;
   void _处理黄金号码提取选择(int 索引);
 
@@ -58,34 +58,21 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   void _重置黄金分割起点();
   long long _获取黄金分割起点范围() const;
 
-  // Big base box and search.
-  void _设置黄金大底文本(const QStringList& 号码列表, std::optional<long long> 注数,
-                         const QString& 来源名称);
-  void _启动黄金搜索大底任务(bool 使用胆码);
-  void _粘贴黄金大底();
-  void _清空黄金大底();
-  int _读取黄金搜索注数();
-  void _同步黄金默认搜索注数(bool 强制 = false);
-  bool 黄金搜索运行中() const { return m_搜索运行中; }
+  // The base box and its searches.
+  黄金大底控制& 大底() { return m_大底; }
+  const 黄金大底控制& 大底() const { return m_大底; }
   // From a rule click with "自动优选" until its split is drawn or dropped.
   bool 黄金自动优选运行中() const;
 
   // For tests and the hand-off: the state the page owns.
   const 黄金分割结果& 当前黄金分割() const { return m_分割; }
   const QString& 黄金当前规则() const { return m_规则; }
-  const QString& 当前黄金大底来源名称() const { return m_大底来源; }
   const 黄金分割起点控制& 起点控制() const { return m_起点; }
   QPushButton* 黄金规则按钮(const QString& 规则) const;
   QCheckBox* 黄金反集勾选框() const { return m_反集; }
   QCheckBox* 黄金自动优选起点勾选框() const { return m_自动优选; }
   QComboBox* 黄金号码提取框() const { return m_提取框; }
-  QLabel* 黄金大底注数标签() const { return m_注数标签; }
-  ExternalNumberTextEdit* 黄金大底输入框() const { return m_大底框; }
   QPushButton* 黄金起点按钮(const QString& 文本) const;
-  QPushButton* 黄金最热大底按钮() const { return m_最热按钮; }
-  QPushButton* 黄金胆码大底按钮() const { return m_胆码按钮; }
-  QLineEdit* 黄金搜索注数输入() const { return m_注数输入; }
-  QLineEdit* 黄金胆码输入框() const { return m_胆码输入; }
   黄金面板布局 当前黄金面板布局() const { return m_面板布局; }
 
  protected:
@@ -105,8 +92,6 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   void _确保黄金默认星级可用();
   void _设置黄金分割出图状态(const 黄金分割结果& 结果, const QString& 前缀);
   void _设置黄金规则选中状态(const QString& 规则);
-  void _处理黄金大底文本变化();
-  void _刷新黄金大底注数(std::optional<long long> 注数 = std::nullopt);
   void _重置黄金状态();
   bool 黄金图表已显示() const;
   黄金起点场景 当前起点场景(long long 范围) const;
@@ -123,38 +108,26 @@ class GoldenSectionModule : public TrendAnalysisModule, public GoldenSectionCanv
   void _按当前起点出图(const 黄金出图请求& 请求);
   void _作废黄金自动优选任务();
   void 填充黄金快照(趋势刷新快照& 快照) const;
-  void _处理黄金搜索大底完成(const 黄金大底搜索结果& 结果);
-  void _处理黄金搜索大底失败(long long 任务编号, const QString& 文本);
-  void _作废黄金搜索任务();
-  void _设置黄金搜索忙碌状态(bool 忙碌);
   void _刷新界面事件();
 
+  // 黄金大底页面接口
+  void 黄金大底已变化() override;
+  std::shared_ptr<const 桌面开奖查询服务> 黄金数据服务() const override { return 数据服务(); }
+
   QFrame* _创建规则面板();
-  QFrame* _创建大底面板();
-  QFrame* _创建搜索面板();
   void _选择黄金面板布局(int 行宽度);
 
   黄金分割结果 m_分割;
   QString m_规则 = QStringLiteral("5中4");
-  QString m_大底来源 = QStringLiteral("大底");
   黄金分割起点控制 m_起点;
   bool m_出图中 = false;
-
-  long long m_搜索任务编号 = 0;
-  bool m_搜索运行中 = false;
-  bool m_搜索注数用户已修改 = false;
 
   std::map<QString, QPushButton*> m_规则按钮;
   std::map<QString, QPushButton*> m_起点按钮;
   QCheckBox* m_反集 = nullptr;
   QCheckBox* m_自动优选 = nullptr;
   QComboBox* m_提取框 = nullptr;
-  QLabel* m_注数标签 = nullptr;
-  ExternalNumberTextEdit* m_大底框 = nullptr;
-  QPushButton* m_最热按钮 = nullptr;
-  QPushButton* m_胆码按钮 = nullptr;
-  QLineEdit* m_注数输入 = nullptr;
-  QLineEdit* m_胆码输入 = nullptr;
+  黄金大底控制 m_大底{*this, *this, *this, worker_thread};
   黄金面板部件 m_面板部件;
   黄金面板布局 m_面板布局 = 黄金面板布局::宽版;
 };

@@ -264,9 +264,17 @@ TEST_F(PlatformAdapterTest, CredentialsNeverGoOverPlainHttpToAnotherHost) {
   save.line_id = "far";
   save.headers = {{"Authorization", "Bearer live-token-2"}};
   sessions.save_session("blueprint", save);
+  const QString refusal = "远端线路 不是 HTTPS 地址，平台凭据只经过验证的 HTTPS 连接发送。";
   const PlatformOperationResult result = read("/user/info", "far");
   EXPECT_FALSE(result.success);
-  EXPECT_EQ(result.message, "远端线路 不是 HTTPS 地址，平台凭据只经过验证的 HTTPS 连接发送。");
+  EXPECT_EQ(result.message, refusal);
+  // The probe and the automatic choice say why too: the address must change,
+  // a retry or another moment does not help.
+  const std::vector<PlatformLineLatency> probed = adapter->measure_line_latency();
+  ASSERT_EQ(probed.size(), 1u);
+  EXPECT_FALSE(probed[0].reachable);
+  EXPECT_EQ(probed[0].message, refusal);
+  EXPECT_TRUE(read("/user/info").message.startsWith(refusal));
   EXPECT_EQ(credential_line_refusal("https://platform.invalid", "x"), std::nullopt);
   EXPECT_EQ(credential_line_refusal(fake.地址(0), "x"), std::nullopt);  // this machine
 }

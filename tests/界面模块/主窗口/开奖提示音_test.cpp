@@ -25,12 +25,17 @@ class 记录引擎 final : public 提示音引擎 {
     double rate = 0;
     int beeps = 0;
   };
-  记录引擎(记录& log, QList<语音候选> voices, bool speech_fails, bool beep_fails)
+  记录引擎(记录& log, QList<语音候选> voices, bool speech_fails, bool beep_fails,
+           bool no_output = false)
       : m_log(log),
         m_voices(std::move(voices)),
         m_speech_fails(speech_fails),
-        m_beep_fails(beep_fails) {}
-  void 播放音频文件(const QString& path) override { m_log.files << QFileInfo(path).fileName(); }
+        m_beep_fails(beep_fails),
+        m_no_output(no_output) {}
+  void 播放音频文件(const QString& path) override {
+    if (m_no_output) throw std::runtime_error("no audio output");
+    m_log.files << QFileInfo(path).fileName();
+  }
   void 停止音频() override {}
   QList<语音候选> 可用语音() override { return m_voices; }
   void 朗读(const QString& text, std::optional<int> voice, double rate, double) override {
@@ -48,12 +53,15 @@ class 记录引擎 final : public 提示音引擎 {
     }
     ++m_log.beeps;
   }
+  // Speech and the beep "start" without an output too, as the real ones do.
+  bool 有音频输出() override { return !m_no_output; }
 
  private:
   记录& m_log;
   QList<语音候选> m_voices;
   bool m_speech_fails;
   bool m_beep_fails;
+  bool m_no_output;
 };
 
 QString 写测试音频(const QString& dir, const QString& name) {
@@ -212,6 +220,49 @@ TEST(开奖提示音, 按设置选择播放方式) {
     EXPECT_EQ(log.files, c.file.isEmpty() ? QStringList{} : QStringList{c.file}) << c.name;
     EXPECT_EQ(log.spoken, c.spoken ? QStringList{开奖提示默认文案} : QStringList{}) << c.name;
   }
+}
+
+// A trial play without an audio output device says so whatever the choice,
+// instead of a silent voice or beep; a custom file is not blamed for it.
+TEST(开奖提示音, 没有音频输出设备时说明原因) {
+  const QString recordings = test_runtime::fresh_dir(QStringLiteral("sounds_no_output"));
+  写测试音频(recordings, QStringLiteral("lottery_alert_sweet_female.wav"));
+  const QString custom = 写测试音频(test_runtime::fresh_dir(QStringLiteral("custom_no_output")),
+                                    QStringLiteral("mine.mp3"));
+  const QString no_recordings = test_runtime::fresh_dir(QStringLiteral("no_sounds"));
+  struct 用例 {
+    const char* name;
+    QString dir;
+    QString type;
+    QString path;
+  };
+  const 用例 cases[] = {
+      {"built-in recording", recordings, QStringLiteral("语音播报"), {}},
+      {"system voice", no_recordings, QStringLiteral("语音播报"), {}},
+      {"custom file", recordings, QStringLiteral("自定义音频"), custom},
+  };
+  for (const 用例& c : cases) {
+    记录引擎::记录 log;
+    LotteryAlertSoundPlayer player(
+        nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, false, false, true), c.dir);
+    软件设置 settings;
+    settings.开奖提示音开启 = true;
+    settings.开奖提示类型 = c.type;
+    settings.开奖语音风格 = QStringLiteral("甜美女声");
+    settings.开奖自定义音频路径 = c.path;
+    const auto [started, message] = player.play_from_settings(settings, false);
+    EXPECT_FALSE(started) << c.name;
+    EXPECT_EQ(
+        message,
+        QStringLiteral("没有可用的音频输出设备，无法播放开奖提示音，请连接扬声器或耳机后再试。"))
+        << c.name;
+    EXPECT_TRUE(log.files.isEmpty() && log.spoken.isEmpty() && log.beeps == 0) << c.name;
+  }
+  记录引擎::记录 log;
+  LotteryAlertSoundPlayer player(
+      nullptr, std::make_unique<记录引擎>(log, QList<语音候选>{}, false, false, true), recordings);
+  EXPECT_EQ(player.play_custom_audio(custom),
+            提示音结果(false, QStringLiteral("没有可用的音频输出设备，无法播放音频文件")));
 }
 
 TEST(开奖提示音, 语音按风格打分选择) {

@@ -159,6 +159,15 @@ TEST_F(RealSettlement, 每种结算状态如实告诉引擎) {
   for (const Case& item : cases) {
     const SmartBettingSettlementAnswer answer = with(item.edit);
     EXPECT_EQ(answer.kind, item.kind) << item.name;
+    // what the engine reads keeps the answer's own status word
+    if (item.kind != SettlementAnswerKind::Settled &&
+        item.kind != SettlementAnswerKind::Cancelled) {
+      EXPECT_EQ(
+          betting_real_settlement::normalize_settlement(settlement_report_of(answer), Decimal(2))
+              .status_text,
+          settlement_answer_kind_word(item.kind))
+          << item.name;
+    }
     if (!item.message.isEmpty()) {
       EXPECT_EQ(answer.message, item.message) << item.name;
     }

@@ -178,7 +178,9 @@ TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫
     record.updated_at = QDateTime::currentDateTime().addSecs(-hours * 3600).toString(Qt::ISODate);
     return record;
   };
-  store({stale, fresh, recover("20261217023", 23), recover("20261217025", 25)});
+  const auto recover_early = recover("20261217023", 23);
+  const auto recover_late = recover("20261217025", 25);
+  store({stale, fresh, recover_early, recover_late});
   ASSERT_TRUE(loop().刷新未结订单());
   settle();
   EXPECT_TRUE(has_review(stale.execution_id));
@@ -186,6 +188,9 @@ TEST_F(OrderRefresh, 超过24小时未结的订单转人工复核不再占用扫
   EXPECT_EQ(queries_of("20261217001"), 1);
   EXPECT_EQ(queries_of("20261217023"), 1);
   EXPECT_EQ(queries_of("20261217025"), 0);
+  // A write whose receipt never came and that nothing matched for a day waits for a person too.
+  EXPECT_TRUE(has_review(recover_late.execution_id));
+  EXPECT_FALSE(has_review(recover_early.execution_id));
   // The next scan leaves it out: only the fresh one is asked again.
   ASSERT_TRUE(loop().刷新未结订单());
   settle();

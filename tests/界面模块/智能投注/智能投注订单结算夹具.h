@@ -18,6 +18,7 @@
 #include "界面模块/智能投注/智能投注真实结算.h"
 #include "界面模块/智能投注/智能投注订单复核.h"
 #include "界面模块/智能投注/智能投注订单结算.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
 #include <QCoreApplication>
@@ -85,8 +86,11 @@ struct Session : SmartBettingPlatformSession {
 struct Records : SmartBettingRecordView {
   std::vector<BettingExecutionLedgerRecord> written;
   int rebuilds = 0;
+  // What else the page shows at the moment a record reaches the table.
+  std::function<void(const BettingExecutionLedgerRecord&)> on_written;
   void 更新执行记录(const BettingExecutionLedgerRecord& record) override {
     written.push_back(record);
+    if (on_written) on_written(record);
   }
   void 重建(const std::vector<betting_engine_records::BetRecord>&) override { ++rebuilds; }
 };
@@ -212,17 +216,24 @@ class SettlementTest : public REST平台夹具 {
     concern = std::make_unique<SmartBettingSettlementConcern>(page, dependencies);
   }
 
-  // Runs due virtual-time work and background results until nothing is left to do now.
+  // Runs due virtual-time work and background results until nothing is left
+  // to do now. A task count of 0 alone does not say that: a result delivered
+  // in the last pass may have started a read (the payout observations after
+  // a catalog read) that ended before the count was read again, its own
+  // result still queued; that read is waited for until its copy arrived.
   void settle() {
     QElapsedTimer guard;
     guard.start();
+    const auto reading = [this] {
+      return concern != nullptr && concern->返奖观测() != nullptr && concern->返奖观测()->读取中();
+    };
     for (;;) {
       timer.推进(0);
       QCoreApplication::processEvents();
-      if (后台任务::活动任务数() == 0) {
+      if (后台任务::活动任务数() == 0 && !reading()) {
         QCoreApplication::processEvents();
         timer.推进(0);
-        if (后台任务::活动任务数() == 0) break;
+        if (后台任务::活动任务数() == 0 && !reading()) break;
       }
       ASSERT_LT(guard.elapsed(), 30000) << "background work never ended";
     }

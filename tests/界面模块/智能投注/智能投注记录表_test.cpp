@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -227,6 +228,29 @@ void settle(时钟::测试定时器& time, QWidget* into) {
   }
   qApp->removeEventFilter(&layouts);
   into->repaint(QRect(0, 0, 1, 1));
+}
+
+// A draw of 50 schemes brings 50 new rows at once: they are written in
+// slices, one turn of the event loop each and a few rows each (a row costs
+// near a millisecond), each slice's rows in one insertion, newest first.
+TEST_F(SmartBettingRecordTablePage, 一期五十条新记录分几轮写入每轮一次插入) {
+  SmartBettingRecordTable& records = make();
+  records.display_count_spin()->setValue(100);
+  time.推进(0);
+  QSignalSpy inserted(table()->model(), &QAbstractItemModel::rowsInserted);
+  for (int i = 1; i <= 50; ++i) {
+    records.添加记录(bet(QStringLiteral("0000cc%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("2026%1").arg(i, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("方案%1").arg(i)));
+  }
+  time.推进(40);
+  ASSERT_EQ(table()->rowCount(), 50);
+  EXPECT_EQ(inserted.count(), 5);
+  for (const QList<QVariant>& slice : inserted) {
+    EXPECT_LE(slice.at(2).toInt() - slice.at(1).toInt() + 1, 12);
+  }
+  EXPECT_EQ(issues().front(), QStringLiteral("2026050"));
+  EXPECT_EQ(issues().back(), QStringLiteral("2026001"));
 }
 
 class SmartBettingRecordTablePaint : public SmartBettingRecordTablePage {

@@ -105,9 +105,18 @@ TEST_F(PayoutCorrection, 结算后的实际返奖校准编辑器和真实计价�
   order.multiple = 2;
   store({order});
   book->开奖("20261217801", true, Decimal(970));
+  // The settlement and the corrected prize arrive together: never the hit
+  // shown beside the uncorrected prize.
+  std::optional<double> prize_when_shown;
+  page.records.on_written = [&](const BettingExecutionLedgerRecord& record) {
+    if (record.execution_id == order.execution_id && record.settlement_outcome == "hit")
+      prize_when_shown = prize->value();
+  };
   ASSERT_TRUE(concern->订单复核().刷新未结订单());
   settle();
+  page.records.on_written = {};
   ASSERT_EQ(stored(order.execution_id).settlement_outcome, QStringLiteral("hit"));
+  EXPECT_EQ(prize_when_shown, 1940.0);
 
   // Observed: 1940 a win for a 2-yuan stake, once; the editor follows unasked.
   const QString note = QStringLiteral("（已按当前账号实际返奖观测校准 1 次，单注 1940~1940 元）");

@@ -73,22 +73,22 @@ class 随机同屏页 : public ::testing::Test {
   趋势页面选择& s() { return page->选择(); }
   const 趋势出图结果& 结果() { return page->出图结果(); }
   void 等待空闲() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->随机后台任务运行中(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->搜索().运行中(); }, 30000));
   }
   // A pattern search as the user confirms it in its dialog.
   void 图形搜索(const QString& pattern, int rate) {
-    page->设置图形对话框运行函数([pattern, rate](RandomPatternSearchDialog& dialog) {
+    page->搜索().设置图形对话框运行函数([pattern, rate](RandomPatternSearchDialog& dialog) {
       dialog.pattern_edit()->setPlainText(pattern);
       dialog.match_rate_input()->setValue(rate);
       return true;
     });
-    page->图形搜索按钮()->click();
+    page->参数面板().图形搜索按钮()->click();
   }
   // An indicator search as the open dialog asks for it.
   void 指标搜索(const QStringList& ids, int period) {
-    if (page->指标搜索对话框() == nullptr) page->指标搜索按钮()->click();
-    ASSERT_NE(page->指标搜索对话框(), nullptr);
-    Q_EMIT page->指标搜索对话框()->start_requested(ids, period);
+    if (page->搜索().指标搜索对话框() == nullptr) page->参数面板().指标搜索按钮()->click();
+    ASSERT_NE(page->搜索().指标搜索对话框(), nullptr);
+    Q_EMIT page->搜索().指标搜索对话框()->start_requested(ids, period);
   }
   // A roll-back typed into the period bar and located.
   void 退期(int issues) {
@@ -97,7 +97,7 @@ class 随机同屏页 : public ::testing::Test {
   }
   void 点星级(int star) { page->顶部控制区().星级按钮(star)->click(); }
   void 随机并等待() {
-    page->随机按钮()->click();
+    page->参数面板().随机按钮()->click();
     等待空闲();
   }
   bool 有状态(const QString& text) const { return statuses.contains(text); }
@@ -106,7 +106,7 @@ class 随机同屏页 : public ::testing::Test {
   }
   void 加闸门() {
     gate = std::make_shared<闸门>();
-    page->设置搜索执行函数([g = gate](RandomSearchWorker& worker) {
+    page->搜索().设置搜索执行函数([g = gate](RandomSearchWorker& worker) {
       g->等待.wait();
       return worker.执行();
     });
@@ -134,22 +134,23 @@ TEST_F(随机同屏页, 新页面的顶部面板和初值) {
     EXPECT_EQ(panel->size(), size) << name.toStdString();
   }
   EXPECT_EQ(s().星级(), 0);
-  EXPECT_EQ(page->注数输入()->value(), 5);
-  EXPECT_EQ(page->组数输入()->value(), 10);
-  EXPECT_EQ(page->期才换号输入()->value(), 8);
-  for (QCheckBox* box : {page->全位置同屏复选框(), page->开奖更新后自动随机复选框(),
-                         page->中换或连挂复选框(), page->并组提取().自动显示复选框()}) {
+  EXPECT_EQ(page->参数面板().注数输入()->value(), 5);
+  EXPECT_EQ(page->参数面板().组数输入()->value(), 10);
+  EXPECT_EQ(page->参数面板().期才换号输入()->value(), 8);
+  for (QCheckBox* box :
+       {page->参数面板().全位置同屏复选框(), page->参数面板().开奖更新后自动随机复选框(),
+        page->参数面板().中换或连挂复选框(), page->并组提取().自动显示复选框()}) {
     EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
   }
-  page->随机按钮()->click();
+  page->参数面板().随机按钮()->click();
   EXPECT_TRUE(有状态("请先选择星级"));
-  EXPECT_FALSE(page->随机后台任务运行中());
+  EXPECT_FALSE(page->搜索().运行中());
 }
 
 TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为二) {
-  page->注数输入()->setValue(123);
+  page->参数面板().注数输入()->setValue(123);
   点星级(3);
-  EXPECT_EQ(page->注数输入()->value(), 500);
+  EXPECT_EQ(page->参数面板().注数输入()->value(), 500);
   随机并等待();
   const 随机同屏选择& r = page->随机状态();
   QStringList expected;
@@ -181,8 +182,8 @@ TEST_F(随机同屏页, 三星随机出十张五百注的图且理论周期为�
 // says what the charts hold, not what was asked.
 TEST_F(随机同屏页, 一星五十注的状态报每张的实际注数) {
   点星级(1);
-  page->注数输入()->setValue(50);
-  ASSERT_EQ(page->注数输入()->value(), 50);
+  page->参数面板().注数输入()->setValue(50);
+  ASSERT_EQ(page->参数面板().注数输入()->value(), 50);
   随机并等待();
   const 随机同屏选择& r = page->随机状态();
   ASSERT_FALSE(r.号码包映射.empty());
@@ -231,8 +232,8 @@ TEST_F(随机同屏页, DISABLED_十图宫格截图) {
 
 TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   点星级(2);
-  page->全位置同屏复选框()->setChecked(true);
-  EXPECT_FALSE(page->组数输入()->isEnabled());
+  page->参数面板().全位置同屏复选框()->setChecked(true);
+  EXPECT_FALSE(page->参数面板().组数输入()->isEnabled());
   EXPECT_TRUE(有状态("全位置同屏已开启，组数不参与计算"));
   随机并等待();
   const QStringList two = 标签列表(page->随机状态().号码包映射);
@@ -242,7 +243,7 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
   EXPECT_EQ(page->顶部控制区().位置列表()->selectedItems().size(), 10);
   EXPECT_EQ(s().位置名称(), "二星全位置");
   EXPECT_EQ(s().位置索引列表(), (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_FALSE(page->组数输入()->isEnabled());
+  EXPECT_FALSE(page->参数面板().组数输入()->isEnabled());
 
   // "图" right after: the merged chart at the group's first position. Count 5
   // of ten half-space packages always keeps numbers.
@@ -264,30 +265,32 @@ TEST_F(随机同屏页, 全位置同屏按星级的全部位置出图) {
 TEST_F(随机同屏页, 后台任务期间忙碌且一次只跑一个) {
   点星级(1);
   加闸门();
-  page->V字图按钮()->click();
-  ASSERT_TRUE(page->随机后台任务运行中());
+  page->参数面板().V字图按钮()->click();
+  ASSERT_TRUE(page->搜索().运行中());
   EXPECT_TRUE(有状态("正在后台筛选 V 字图，界面可继续操作..."));
-  EXPECT_EQ(page->任务编号(随机任务种类::V字), 1);
+  EXPECT_EQ(page->搜索().任务编号(随机任务种类::V字), 1);
   for (QWidget* widget : std::initializer_list<QWidget*>{
-           page->随机按钮(), page->V字图按钮(), page->图形搜索按钮(), page->指标搜索按钮(),
-           page->注数输入(), page->组数输入(), page->全位置同屏复选框(), page->随机翻组按钮()[0]}) {
+           page->参数面板().随机按钮(), page->参数面板().V字图按钮(),
+           page->参数面板().图形搜索按钮(), page->参数面板().指标搜索按钮(),
+           page->参数面板().注数输入(), page->参数面板().组数输入(),
+           page->参数面板().全位置同屏复选框(), page->参数面板().随机翻组按钮()[0]}) {
     EXPECT_FALSE(widget->isEnabled());
   }
   for (const int period : {1, 3, 5}) EXPECT_FALSE(周期预设按钮(*page, period)->isEnabled());
   EXPECT_FALSE(周期条控件<QLineEdit>(*page, "自定义周期输入")->isEnabled());
   for (QPushButton* button : 指标条按钮列表(*page)) EXPECT_FALSE(button->isEnabled());
   // A second kind is refused, also from a new draw with automatic re-randomising.
-  page->_start_pattern_search_task("110", 100);
+  page->搜索().启动图形搜索任务("110", 100);
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
-  page->开奖更新后自动随机复选框()->setChecked(true);
+  page->参数面板().开奖更新后自动随机复选框()->setChecked(true);
   page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   EXPECT_TRUE(有状态("随机任务正在后台执行，请稍候..."));
-  EXPECT_EQ(page->任务编号(随机任务种类::普通), 0);
+  EXPECT_EQ(page->搜索().任务编号(随机任务种类::普通), 0);
 
   gate->打开();
   等待空闲();
-  EXPECT_TRUE(page->随机按钮()->isEnabled());
-  EXPECT_TRUE(page->组数输入()->isEnabled());
+  EXPECT_TRUE(page->参数面板().随机按钮()->isEnabled());
+  EXPECT_TRUE(page->参数面板().组数输入()->isEnabled());
   for (const int period : {1, 3, 5}) EXPECT_TRUE(周期预设按钮(*page, period)->isEnabled());
   EXPECT_EQ(page->随机状态().对象类型, "V字图");
   EXPECT_EQ(s().输出().趋势类型, "V字图");
@@ -306,7 +309,7 @@ TEST_F(随机同屏页, 拒绝文本) {
       {"V字少于8期",
        [&] {
          退期(295);
-         page->V字图按钮()->click();
+         page->参数面板().V字图按钮()->click();
        },
        "历史数据不足，暂时无法筛选 V 字图"},
       {"图形少于L期",
@@ -334,12 +337,12 @@ TEST_F(随机同屏页, 拒绝文本) {
 
 TEST_F(随机同屏页, 图形按归一化的模式搜索) {
   点星级(1);
-  page->设置图形对话框运行函数([](RandomPatternSearchDialog& dialog) {
+  page->搜索().设置图形对话框运行函数([](RandomPatternSearchDialog& dialog) {
     dialog.pattern_edit()->setPlainText("1, 1 0");
     dialog.match_rate_input()->setValue(50);
     return true;
   });
-  page->图形搜索按钮()->click();
+  page->参数面板().图形搜索按钮()->click();
   等待空闲();
   EXPECT_EQ(page->随机状态().图形模式, "110");
   EXPECT_EQ(page->随机状态().对象类型, "图形搜索");
@@ -349,7 +352,7 @@ TEST_F(随机同屏页, 图形按归一化的模式搜索) {
 TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) {
   点星级(1);
   auto seen = std::make_shared<std::vector<指标搜索条件>>();
-  page->设置搜索执行函数([seen](RandomSearchWorker& worker) {
+  page->搜索().设置搜索执行函数([seen](RandomSearchWorker& worker) {
     auto& indicator = dynamic_cast<SuiJiZhiBiaoSouSuoWorker&>(worker);
     seen->push_back(indicator.条件());
     RandomIndicatorProgress progress;
@@ -372,8 +375,8 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
     r.条件ID列表 = QStringList{indicator.条件().条件ID列表};
     return r;
   });
-  page->指标搜索按钮()->click();
-  RandomIndicatorSearchDialog* dialog = page->指标搜索对话框();
+  page->参数面板().指标搜索按钮()->click();
+  RandomIndicatorSearchDialog* dialog = page->搜索().指标搜索对话框();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
 
@@ -397,7 +400,7 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
 
   // The window is clamped to 20.
   指标搜索({条件ID("K线阳线")}, 35);
-  ASSERT_TRUE(page->随机后台任务运行中());
+  ASSERT_TRUE(page->搜索().运行中());
   dialog->stop_button()->click();
   等待空闲();
   ASSERT_EQ(seen->size(), 2u);
@@ -414,21 +417,21 @@ TEST_F(随机同屏页, 指标搜索的窗口钳制进度停止与周期切换) 
   EXPECT_EQ(s().位置名称(), "万位");
 
   // The same switch under plain random charts keeps them.
-  page->设置搜索执行函数([](RandomSearchWorker& worker) { return worker.执行(); });
+  page->搜索().设置搜索执行函数([](RandomSearchWorker& worker) { return worker.执行(); });
   随机并等待();
   周期预设按钮(*page, 5)->click();
   EXPECT_EQ(page->随机状态().号码包映射.size(), 10u);
 
   // Closing the idle dialog forgets it; the next click makes a new one.
   dialog->close_button()->click();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return page->指标搜索对话框() == nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page->搜索().指标搜索对话框() == nullptr; }, 5000));
 }
 
 TEST_F(随机同屏页, 旧任务编号的结果不改任何东西) {
   点星级(1);
   随机并等待();
   const 随机号码包映射 before = page->随机状态().号码包映射;
-  page->设置搜索执行函数([](RandomSearchWorker& worker) {
+  page->搜索().设置搜索执行函数([](RandomSearchWorker& worker) {
     随机搜索结果 r = worker.执行();
     r.任务编号 = worker.任务编号() - 1;
     return r;
@@ -438,12 +441,12 @@ TEST_F(随机同屏页, 旧任务编号的结果不改任何东西) {
   EXPECT_EQ(page->随机状态().号码包映射, before);
   EXPECT_FALSE(std::ranges::any_of(
       statuses, [](const QString& t) { return t.startsWith("随机同屏已生成"); }));
-  EXPECT_TRUE(page->随机按钮()->isEnabled());
+  EXPECT_TRUE(page->参数面板().随机按钮()->isEnabled());
 }
 
 TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   点星级(1);
-  page->设置搜索执行函数([](RandomSearchWorker& worker) {
+  page->搜索().设置搜索执行函数([](RandomSearchWorker& worker) {
     if (qobject_cast<SuiJiZhiBiaoSouSuoWorker*>(&worker) == nullptr) return worker.执行();
     随机搜索结果 r;
     r.是否成功 = true;
@@ -456,7 +459,7 @@ TEST_F(随机同屏页, 开奖更新后自动随机替换指标图) {
   指标搜索({条件ID("K线阳线")}, 1);
   等待空闲();
   ASSERT_EQ(page->随机状态().对象类型, "指标搜索");
-  page->开奖更新后自动随机复选框()->setChecked(true);
+  page->参数面板().开奖更新后自动随机复选框()->setChecked(true);
   EXPECT_TRUE(有状态("已开启开奖更新后自动随机"));
   page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   等待空闲();
@@ -474,18 +477,18 @@ TEST_F(随机同屏页, 换星级和新页签清空随机状态) {
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(page->并组提取().来源号码包().empty());
   EXPECT_EQ(page->并组提取().计数集合(), std::set<int>{3});
-  EXPECT_EQ(page->注数输入()->value(), 500);
+  EXPECT_EQ(page->参数面板().注数输入()->value(), 500);
 
   随机并等待();
-  page->全位置同屏复选框()->setChecked(true);
-  page->开奖更新后自动随机复选框()->setChecked(true);
+  page->参数面板().全位置同屏复选框()->setChecked(true);
+  page->参数面板().开奖更新后自动随机复选框()->setChecked(true);
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_TRUE(page->随机状态().号码包映射.empty());
   EXPECT_TRUE(page->并组提取().计数集合().empty());
-  EXPECT_FALSE(page->全位置同屏复选框()->isChecked());
-  EXPECT_TRUE(page->组数输入()->isEnabled());
-  EXPECT_EQ(page->注数输入()->value(), 5);
-  EXPECT_TRUE(page->开奖更新后自动随机复选框()->isChecked());
+  EXPECT_FALSE(page->参数面板().全位置同屏复选框()->isChecked());
+  EXPECT_TRUE(page->参数面板().组数输入()->isEnabled());
+  EXPECT_EQ(page->参数面板().注数输入()->value(), 5);
+  EXPECT_TRUE(page->参数面板().开奖更新后自动随机复选框()->isChecked());
   EXPECT_EQ(s().星级(), 0);
 }
 

@@ -132,7 +132,7 @@ class 黄金页 : public ::testing::Test {
     ADD_FAILURE() << "no button " << text.toStdString();
   }
   void 等搜索结束() {
-    ASSERT_TRUE(wait_until([this] { return !page->黄金搜索运行中(); }));
+    ASSERT_TRUE(wait_until([this] { return !page->大底().搜索运行中(); }));
   }
 
   测试开奖库 store{QStringLiteral("golden")};
@@ -216,7 +216,7 @@ TEST_F(黄金页, 五星三中二按排除组命中而二中一保留完整列�
 
 TEST_F(黄金页, 空图的无限理论周期经画布与评分) {
   打开("pl3", 300, 3);
-  page->黄金大底输入框()->setPlainText(QStringLiteral("001 002 003"));
+  page->大底().大底输入框()->setPlainText(QStringLiteral("001 002 003"));
   page->黄金反集勾选框()->setChecked(true);
   点规则(QStringLiteral("5中4"));
   const std::vector<double> periods = 理论周期();
@@ -272,17 +272,17 @@ TEST_F(黄金页, 没有图时起点移动只报状态) {
 
 TEST_F(黄金页, 最热大底后台生成并拒绝第二次) {
   打开("pl3", 300, 3);
-  page->黄金最热大底按钮()->click();
+  page->大底().最热大底按钮()->click();
   EXPECT_TRUE(有状态(QStringLiteral("正在后台生成最热大底，界面可继续操作...")));
-  EXPECT_FALSE(page->黄金最热大底按钮()->isEnabled());
-  page->_启动黄金搜索大底任务(true);
+  EXPECT_FALSE(page->大底().最热大底按钮()->isEnabled());
+  page->大底().启动搜索大底任务(true);
   EXPECT_TRUE(有状态(QStringLiteral("大底正在后台生成，请稍候...")));
   等搜索结束();
-  EXPECT_TRUE(page->黄金最热大底按钮()->isEnabled());
-  EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 800 注"));
-  EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("最热大底"));
+  EXPECT_TRUE(page->大底().最热大底按钮()->isEnabled());
+  EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 800 注"));
+  EXPECT_EQ(page->大底().来源名称(), QStringLiteral("最热大底"));
   EXPECT_TRUE(有状态开头(QStringLiteral("已生成最热大底，共800注，耗时")));
-  const QStringList lines = page->黄金大底输入框()->toPlainText().split(QLatin1Char('\n'));
+  const QStringList lines = page->大底().大底输入框()->toPlainText().split(QLatin1Char('\n'));
   EXPECT_EQ(lines.size(), 40);
   EXPECT_EQ(lines.front().split(QLatin1Char(' ')).size(), 20);
   点规则(QStringLiteral("5中4"));
@@ -298,7 +298,7 @@ TEST_F(黄金页, 最热大底替换图后摘要不再推荐旧图) {
   ASSERT_TRUE(wait_until([this] {
     return page->摘要检查().摘要标签()->text() != 趋势摘要检查控制Mixin::默认摘要文本;
   }));
-  page->黄金最热大底按钮()->click();
+  page->大底().最热大底按钮()->click();
   等搜索结束();
   EXPECT_TRUE(page->当前黄金分割().号码包映射.empty());
   EXPECT_EQ(page->摘要检查().摘要标签()->text(), 趋势摘要检查控制Mixin::默认摘要文本);
@@ -312,7 +312,7 @@ TEST_F(黄金页, 大底框的滚动条不是白块) {
   page->resize(1000, 553);
   page->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-  QTextEdit* box = page->黄金大底输入框();
+  QTextEdit* box = page->大底().大底输入框();
   QStringList lines;
   for (int i = 0; i < 60; ++i) lines << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
   box->setPlainText(lines.join(QLatin1Char('\n')));
@@ -331,23 +331,23 @@ TEST_F(黄金页, 大底框的滚动条不是白块) {
 TEST_F(黄金页, 粘贴与清空作废正在进行的搜索) {
   打开("pl3", 300, 3);
   for (bool paste : {true, false}) {
-    page->黄金大底输入框()->setPlainText(QStringLiteral("123"));
-    page->黄金最热大底按钮()->click();
-    ASSERT_TRUE(page->黄金搜索运行中());
+    page->大底().大底输入框()->setPlainText(QStringLiteral("123"));
+    page->大底().最热大底按钮()->click();
+    ASSERT_TRUE(page->大底().搜索运行中());
     QGuiApplication::clipboard()->setText(QStringLiteral("456 789"));
     if (paste) {
       点击(QStringLiteral("粘贴大底"));
     } else {
       点击(QStringLiteral("清空大底"));
     }
-    EXPECT_FALSE(page->黄金搜索运行中());
-    EXPECT_TRUE(page->黄金最热大底按钮()->isEnabled());
+    EXPECT_FALSE(page->大底().搜索运行中());
+    EXPECT_TRUE(page->大底().最热大底按钮()->isEnabled());
     ASSERT_TRUE(wait_until([] { return 后台任务::活动任务数() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("大底"));
-    EXPECT_EQ(page->黄金大底注数标签()->text(),
+    EXPECT_EQ(page->大底().来源名称(), QStringLiteral("大底"));
+    EXPECT_EQ(page->大底().大底注数标签()->text(),
               paste ? QStringLiteral("大底 3 注") : QStringLiteral("大底 0 注"));
-    EXPECT_EQ(page->黄金大底输入框()->toPlainText().isEmpty(), !paste);
+    EXPECT_EQ(page->大底().大底输入框()->toPlainText().isEmpty(), !paste);
   }
   EXPECT_TRUE(有状态(QStringLiteral("已粘贴大底；再次点击黄金分割会按出号框大底分组")));
   EXPECT_TRUE(有状态(QStringLiteral("大底已清空；再次点击黄金分割会按当前星数完整单式空间分组")));
@@ -363,23 +363,23 @@ TEST_F(黄金页, 胆码大底拒绝与空结果) {
        QStringLiteral("当前3星最多只能同时包含3个不同胆码，请减少胆码或使用 123=23")}};
   for (const auto& [text, message] : refusals) {
     statuses.clear();
-    page->黄金胆码输入框()->setText(text);
-    page->黄金胆码大底按钮()->click();
+    page->大底().胆码输入框()->setText(text);
+    page->大底().胆码大底按钮()->click();
     EXPECT_TRUE(有状态(message));
-    EXPECT_FALSE(page->黄金搜索运行中());
+    EXPECT_FALSE(page->大底().搜索运行中());
   }
-  page->黄金大底输入框()->setPlainText(QStringLiteral("111"));
-  page->黄金胆码输入框()->setText(QStringLiteral("0123456789＝1"));
-  page->黄金胆码大底按钮()->click();
+  page->大底().大底输入框()->setPlainText(QStringLiteral("111"));
+  page->大底().胆码输入框()->setText(QStringLiteral("0123456789＝1"));
+  page->大底().胆码大底按钮()->click();
   等搜索结束();
   EXPECT_TRUE(有状态(QStringLiteral("胆码大底没有可用号码，请调整条件")));
-  EXPECT_EQ(page->黄金大底输入框()->toPlainText(), QStringLiteral("111"));
+  EXPECT_EQ(page->大底().大底输入框()->toPlainText(), QStringLiteral("111"));
 
-  page->黄金胆码输入框()->setText(QStringLiteral("12"));
-  page->黄金胆码大底按钮()->click();
+  page->大底().胆码输入框()->setText(QStringLiteral("12"));
+  page->大底().胆码大底按钮()->click();
   等搜索结束();
-  EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("胆码大底"));
-  EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 54 注"));
+  EXPECT_EQ(page->大底().来源名称(), QStringLiteral("胆码大底"));
+  EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 54 注"));
 }
 
 TEST_F(黄金页, 搜索注数读取改写为所用值) {
@@ -391,15 +391,15 @@ TEST_F(黄金页, 搜索注数读取改写为所用值) {
       {QStringLiteral("0"), 1, QStringLiteral("1")},
       {QStringLiteral("x1"), 800, QStringLiteral("800")}};
   for (const auto& [text, used, shown] : cases) {
-    page->黄金搜索注数输入()->setText(text);
-    EXPECT_EQ(page->_读取黄金搜索注数(), used) << text.toStdString();
-    EXPECT_EQ(page->黄金搜索注数输入()->text(), shown) << text.toStdString();
+    page->大底().搜索注数输入()->setText(text);
+    EXPECT_EQ(page->大底().读取搜索注数(), used) << text.toStdString();
+    EXPECT_EQ(page->大底().搜索注数输入()->text(), shown) << text.toStdString();
   }
 }
 
 TEST_F(黄金页, 默认注数跟随星级直到用户修改) {
   打开("trx_ffc", 0, 5);
-  QLineEdit* count = page->黄金搜索注数输入();
+  QLineEdit* count = page->大底().搜索注数输入();
   EXPECT_EQ(count->text(), QStringLiteral("80000"));
   page->顶部控制区().星级按钮(3)->click();
   EXPECT_EQ(count->text(), QStringLiteral("800"));
@@ -409,7 +409,7 @@ TEST_F(黄金页, 默认注数跟随星级直到用户修改) {
   EXPECT_EQ(count->text(), QStringLiteral("1234"));
   // Emptied, the next search refills it and it follows the star again.
   count->clear();
-  EXPECT_EQ(page->_读取黄金搜索注数(), 80);
+  EXPECT_EQ(page->大底().读取搜索注数(), 80);
   page->顶部控制区().星级按钮(4)->click();
   EXPECT_EQ(count->text(), QStringLiteral("8000"));
 }
@@ -495,8 +495,8 @@ TEST_F(黄金页, 接收画布按当前规则分割收到的号码) {
   ASSERT_TRUE(page->接收画布黄金分割数据(payload));
   等自动优选结束();
   EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
-  EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("趋势分析"));
-  EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 100 注"));
+  EXPECT_EQ(page->大底().来源名称(), QStringLiteral("趋势分析"));
+  EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 100 注"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割5中4已生成，共5图，趋势分析100注，每图80注")));
   EXPECT_EQ(page->出图结果().K线组()->size(), 5u);
 }
@@ -523,7 +523,7 @@ TEST_F(黄金页, 接收画布时星级缺省取位置数否则取首注位数) 
     ASSERT_TRUE(page->接收画布黄金分割数据(payload)) << c.名称;
     等自动优选结束();
     EXPECT_EQ(page->选择().星级(), c.应得星级) << c.名称;
-    EXPECT_EQ(page->当前黄金大底来源名称(), QStringLiteral("画布数据")) << c.名称;
+    EXPECT_EQ(page->大底().来源名称(), QStringLiteral("画布数据")) << c.名称;
   }
 }
 
@@ -532,12 +532,12 @@ TEST_F(黄金页, 两位大底粘贴计数与空框按完整空间) {
   page->顶部控制区().星级按钮(2)->click();
   QGuiApplication::clipboard()->setText(QStringLiteral("01 02 03\n04"));
   点击(QStringLiteral("粘贴大底"));
-  EXPECT_EQ(page->黄金大底注数标签()->text(), QStringLiteral("大底 4 注"));
+  EXPECT_EQ(page->大底().大底注数标签()->text(), QStringLiteral("大底 4 注"));
   点击(QStringLiteral("清空大底"));
   点规则(QStringLiteral("10中9"));
   EXPECT_TRUE(有状态开头(QStringLiteral("黄金分割10中9已生成，共10图，完整单式100注，每图90注")));
   // Typing in the box drops the charts.
-  page->黄金大底输入框()->setPlainText(QStringLiteral("12"));
+  page->大底().大底输入框()->setPlainText(QStringLiteral("12"));
   EXPECT_TRUE(page->当前黄金分割().为空());
   EXPECT_TRUE(page->选择().输出().趋势类型.isEmpty());
 }
@@ -558,7 +558,7 @@ TEST_F(黄金页, 关闭工作页签后恢复初始) {
   打开("pl3", 300, 3);
   page->黄金反集勾选框()->setChecked(true);
   点规则(QStringLiteral("3中2"));
-  page->黄金大底输入框()->setPlainText(QStringLiteral("123 456"));
+  page->大底().大底输入框()->setPlainText(QStringLiteral("123 456"));
   ASSERT_TRUE(page->重置为新工作页签());
   EXPECT_EQ(page->黄金当前规则(), QStringLiteral("5中4"));
   int ticked = 0;
@@ -567,7 +567,7 @@ TEST_F(黄金页, 关闭工作页签后恢复初始) {
   }
   EXPECT_EQ(ticked, 1);
   EXPECT_TRUE(page->黄金规则按钮(QStringLiteral("5中4"))->isChecked());
-  EXPECT_TRUE(page->黄金大底输入框()->toPlainText().isEmpty());
+  EXPECT_TRUE(page->大底().大底输入框()->toPlainText().isEmpty());
   EXPECT_FALSE(page->黄金反集勾选框()->isChecked());
   EXPECT_TRUE(page->黄金自动优选起点勾选框()->isChecked());
   EXPECT_TRUE(page->当前黄金分割().为空());
@@ -583,7 +583,8 @@ TEST_F(黄金页, 自动优选在后台读开奖且只有最后的选择出图) 
       {"再点规则", [](黄金分割模块& p) { p.黄金规则按钮(QStringLiteral("3中2"))->click(); },
        QStringLiteral("3中2")},
       {"换星级", [](黄金分割模块& p) { p.顶部控制区().星级按钮(2)->click(); }, QString()},
-      {"改大底", [](黄金分割模块& p) { p.黄金大底输入框()->setPlainText(QStringLiteral("123")); },
+      {"改大底",
+       [](黄金分割模块& p) { p.大底().大底输入框()->setPlainText(QStringLiteral("123")); },
        QString()},
       {"手动起点", [](黄金分割模块& p) { p.黄金起点按钮(QStringLiteral(">"))->click(); },
        QString()},

@@ -61,10 +61,11 @@ class 黄金页面布局 : public ::testing::Test {
     for (const char* move : {"<", ">", "|<"}) {
       controls.push_back(page->黄金起点按钮(QString::fromLatin1(move)));
     }
-    controls.insert(controls.end(),
-                    {page->黄金反集勾选框(), page->黄金自动优选起点勾选框(), page->黄金号码提取框(),
-                     page->黄金大底注数标签(), page->黄金大底输入框(), page->黄金最热大底按钮(),
-                     page->黄金胆码大底按钮(), page->黄金搜索注数输入(), page->黄金胆码输入框()});
+    controls.insert(
+        controls.end(),
+        {page->黄金反集勾选框(), page->黄金自动优选起点勾选框(), page->黄金号码提取框(),
+         page->大底().大底注数标签(), page->大底().大底输入框(), page->大底().最热大底按钮(),
+         page->大底().胆码大底按钮(), page->大底().搜索注数输入(), page->大底().胆码输入框()});
     for (QPushButton* button : 顶部()->findChildren<QPushButton*>()) {
       if (button->text() == QStringLiteral("粘贴大底") ||
           button->text() == QStringLiteral("清空大底")) {
@@ -149,7 +150,7 @@ TEST_F(黄金页面布局, 规则按钮按宽度在五列与三列之间切换) 
     显示({c.width, 750});
     SCOPED_TRACE(c.width);
     EXPECT_EQ(规则行列(), c.rows_columns);
-    EXPECT_EQ(page->黄金大底输入框()->width(), c.base_box_width);
+    EXPECT_EQ(page->大底().大底输入框()->width(), c.base_box_width);
     // Rule order runs along the rows.
     const QPushButton* first = page->黄金规则按钮(QStringLiteral("2中1"));
     const QPushButton* second = page->黄金规则按钮(QStringLiteral("3中2"));

@@ -182,10 +182,10 @@ QFrame* 趋势K线周期工具条::_创建K线周期工具条(TrendPeriodInfoLab
 }
 
 void 趋势K线周期工具条::采用新周期(int 原期数) {
-  if (auto* canvas = m_page.K线画布()) canvas->设置K线聚合期数(m_聚合期数);
+  if (auto* canvas = m_page.画布()) canvas->设置K线聚合期数(m_聚合期数);
   _同步K线周期按钮();
   m_page._刷新K线周期信息栏();
-  m_page.update_status(QStringLiteral("已切换到") + K线周期名称());
+  m_page.更新状态文本(QStringLiteral("已切换到") + K线周期名称());
   m_page._处理K线聚合期数变化(原期数, m_聚合期数);
 }
 
@@ -213,7 +213,7 @@ void 趋势K线周期工具条::_应用自定义K线周期() {
   }
   const auto value = 周期条读整数(text);
   if (!value) {
-    m_page.update_status(QStringLiteral("自定义周期请输入正整数"));
+    m_page.更新状态文本(QStringLiteral("自定义周期请输入正整数"));
     _同步K线周期按钮();
     return;
   }
@@ -245,7 +245,7 @@ void 趋势K线周期工具条::_同步K线周期按钮() {
 void 趋势K线周期工具条::_应用退期期数() {
   const auto value = 周期条读整数(m_退期输入 ? m_退期输入->text() : QString());
   if (!value) {
-    m_page.update_status(QStringLiteral("退期期数请输入 0 到 9999 之间的整数"));
+    m_page.更新状态文本(QStringLiteral("退期期数请输入 0 到 9999 之间的整数"));
     _同步退期控件状态();
     return;
   }
@@ -263,12 +263,12 @@ void 趋势K线周期工具条::_设置退期期数(int 退期) {
   m_当前退期 = value;
   _同步退期控件状态();
   if (m_page._有活动选择()) {
-    m_page.update_status(QStringLiteral("正在按退期 %1 期重新计算历史复盘...").arg(value));
+    m_page.更新状态文本(QStringLiteral("正在按退期 %1 期重新计算历史复盘...").arg(value));
     m_page._刷新趋势图();
     return;
   }
   m_已应用退期 = value;
-  m_page.update_status(QStringLiteral("已记录退期期数，选择走势后将按该历史节点出图"));
+  m_page.更新状态文本(QStringLiteral("已记录退期期数，选择走势后将按该历史节点出图"));
 }
 
 void 趋势K线周期工具条::_同步退期控件状态() {

@@ -17,12 +17,12 @@ class 趋势K线周期工具条页面接口 {
  public:
   virtual ~趋势K线周期工具条页面接口() = default;
   // The canvas, or none while the workspace is not built.
-  virtual NumberKLineGridChart* K线画布() const = 0;
+  virtual NumberKLineGridChart* 画布() const = 0;
   // A selection is active: the operation area chose and a position is set.
   virtual bool _有活动选择() const = 0;
   virtual void _刷新K线周期信息栏() = 0;
   virtual void _刷新趋势图() = 0;
-  virtual void update_status(const QString& 文本) = 0;
+  virtual void 更新状态文本(const QString& 文本) = 0;
   // Pages built on the trend page react to every period change, also to an
   // unchanged one; the trend page itself does nothing.
   virtual void _处理K线聚合期数变化(int 原期数, int 新期数) {

@@ -60,7 +60,7 @@ void 趋势右键菜单控制::_处理趋势图右键菜单动作(const QString&
                                                const VelquaAI图表标签& 标签) {
   const std::optional<趋势图表动作> action = 解析趋势图表动作(动作名称);
   if (!action) {
-    m_page.update_status(动作名称 + QStringLiteral("功能暂未开放"));
+    m_page.更新状态文本(动作名称 + QStringLiteral("功能暂未开放"));
     return;
   }
   switch (*action) {
@@ -126,7 +126,7 @@ long long 趋势右键菜单控制::_估算图表原始注数(const VelquaAI图�
 
 void 趋势右键菜单控制::_显示趋势右键提示(const QString& 标题, const QString& 文本,
                                          const QString& 类型) {
-  m_page.update_status(文本);
+  m_page.更新状态文本(文本);
   m_page.show_styled_message(标题, 文本, 类型);
 }
 
@@ -139,11 +139,11 @@ void 趋势右键菜单控制::_提取趋势图号码(const VelquaAI图表标签
   if (模式 == QStringLiteral("组选")) numbers = 转换为组选号码列表(numbers);
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app) {
-    m_page.update_status(QStringLiteral("当前没有可用剪贴板，请先正常启动软件后再复制"));
+    m_page.更新状态文本(QStringLiteral("当前没有可用剪贴板，请先正常启动软件后再复制"));
     return;
   }
   QGuiApplication::clipboard()->setText(格式化复制号码文本(numbers));
-  m_page.update_status(QStringLiteral("成功复制（%1）注。").arg(numbers.size()));
+  m_page.更新状态文本(QStringLiteral("成功复制（%1）注。").arg(numbers.size()));
 }
 
 json 趋势右键菜单控制::_创建反集原页面状态快照() const {
@@ -234,7 +234,7 @@ void 趋势右键菜单控制::_生成趋势图反集(const VelquaAI图表标签
   condition["反集注数"] = complement;
   condition["原页面状态"] = _创建反集原页面状态快照();
   _设置反集出图状态(condition);
-  m_page.update_status(QStringLiteral("已切换为反集号码图，共%1注").arg(complement));
+  m_page.更新状态文本(QStringLiteral("已切换为反集号码图，共%1注").arg(complement));
 }
 
 void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
@@ -269,7 +269,7 @@ void 趋势右键菜单控制::_设置反集出图状态(const json& 条件) {
   s.选择.反集图表条件 = 条件;
   m_page._设置页面选择(s);
   m_page._清空图表口径映射();
-  m_page._显示画布();
+  m_page.显示画布(true);
   m_page._刷新趋势图();
 }
 
@@ -301,9 +301,9 @@ void 趋势右键菜单控制::_还原反集原图(const VelquaAI图表标签& �
     m_page._设置默认位置名称(fallback_default);
     m_page._清空图表口径映射();
     if (!s.位置名称.isEmpty()) m_page._恢复单位置选择(s.位置名称);
-    m_page._显示画布();
+    m_page.显示画布(true);
     m_page._刷新趋势图();
-    m_page.update_status(QStringLiteral("已从反集切回原图"));
+    m_page.更新状态文本(QStringLiteral("已从反集切回原图"));
     return;
   }
   const 图表口径 scope = _获取图表口径(标签);
@@ -313,9 +313,9 @@ void 趋势右键菜单控制::_还原反集原图(const VelquaAI图表标签& �
     return;
   }
   按原图口径重建选择(scope);
-  m_page._显示画布();
+  m_page.显示画布(true);
   m_page._刷新趋势图();
-  m_page.update_status(QStringLiteral("已从反集切回原图"));
+  m_page.更新状态文本(QStringLiteral("已从反集切回原图"));
 }
 
 void 趋势右键菜单控制::按原图口径重建选择(const 图表口径& 反集口径) {
@@ -371,7 +371,7 @@ void 趋势右键菜单控制::_从趋势图打开黄金分割(const VelquaAI图
   // A page that hides the entry (the golden-section page itself) does not
   // hand its charts on to that page.
   if (_画布隐藏动作(趋势图表动作::黄金分割)) {
-    m_page.update_status(QStringLiteral("黄金分割页内不重复提供黄金分割入口"));
+    m_page.更新状态文本(QStringLiteral("黄金分割页内不重复提供黄金分割入口"));
     return;
   }
   const 图表口径 scope = _获取图表口径(标签);
@@ -401,7 +401,7 @@ void 趋势右键菜单控制::_从趋势图打开黄金分割(const VelquaAI图
     _显示趋势右键提示(QStringLiteral("黄金分割"), QStringLiteral("主窗口暂时无法打开黄金分割页。"));
     return;
   }
-  m_page.update_status(QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers.size()));
+  m_page.更新状态文本(QStringLiteral("已把当前图%1注送到黄金分割").arg(numbers.size()));
 }
 
 void 趋势右键菜单控制::_打开趋势图统计分析(const VelquaAI图表标签& 标签) {
@@ -445,9 +445,9 @@ void 趋势右键菜单控制::_打开趋势图统计分析(const VelquaAI图表
   options.total_space = 趋势右键菜单控制_文件::右键号码空间(std::max(1, count));
   m_最近统计 =
       TrendStatAnalysisService().analyze(bars, 趋势右键菜单控制_文件::右键标签变体(标签), options);
-  m_page.update_status(QStringLiteral("已生成%1统计分析：样本%2期，风险%3")
-                           .arg(object_name)
-                           .arg(m_最近统计->sample_count)
-                           .arg(m_最近统计->risk_level));
+  m_page.更新状态文本(QStringLiteral("已生成%1统计分析：样本%2期，风险%3")
+                          .arg(object_name)
+                          .arg(m_最近统计->sample_count)
+                          .arg(m_最近统计->risk_level));
   m_page._打开统计分析窗口(*m_最近统计);
 }

@@ -39,9 +39,9 @@ class 趋势右键菜单页面接口 {
 
   virtual void _退出画布单图聚焦() = 0;
   virtual void _恢复单位置选择(const QString& 位置名称) = 0;
-  virtual void _显示画布() = 0;
+  virtual void 显示画布(bool 可见) = 0;
   virtual void _刷新趋势图() = 0;
-  virtual void update_status(const QString& 文本) = 0;
+  virtual void 更新状态文本(const QString& 文本) = 0;
   virtual void show_styled_message(const QString& 标题, const QString& 文本,
                                    const QString& 类型) = 0;
   // Only the golden-section page reads its own package lists.

@@ -51,10 +51,10 @@ void 趋势图形模式控制::设置模式(趋势图形模式 模式) {
 
 void 趋势图形模式控制::_切换图形模式(趋势图形模式 模式) {
   设置模式(模式);
-  if (auto* canvas = m_page.K线画布()) {
+  if (auto* canvas = m_page.画布()) {
     // The canvas resets zoom and offset itself; an unchanged mode keeps them.
     if (canvas->状态().显示模式 != 模式) canvas->设置显示模式(模式);
     canvas->update();
   }
-  m_page.update_status(QStringLiteral("已切换到%1").arg(趋势图形模式文字(模式)));
+  m_page.更新状态文本(QStringLiteral("已切换到%1").arg(趋势图形模式文字(模式)));
 }

@@ -13,8 +13,8 @@ class QWidget;
 class 趋势图形模式页面接口 {
  public:
   virtual ~趋势图形模式页面接口() = default;
-  virtual NumberKLineGridChart* K线画布() const = 0;
-  virtual void update_status(const QString& 文本) = 0;
+  virtual NumberKLineGridChart* 画布() const = 0;
+  virtual void 更新状态文本(const QString& 文本) = 0;
 };
 // ASCII name for the moc'ed page that implements it.
 using TrendGraphModePage = 趋势图形模式页面接口;

@@ -225,8 +225,8 @@ void 趋势指标工具条::_应用指标配置并刷新(const QString& 状态�
   // stays in force for this run.
   保存趋势K线参数配置(*m_配置);
   _同步指标工具按钮();
-  if (auto* canvas = m_page.K线画布()) canvas->设置K线参数配置(m_配置);
-  m_page.update_status(状态文本);
+  if (auto* canvas = m_page.画布()) canvas->设置K线参数配置(m_配置);
+  m_page.更新状态文本(状态文本);
 }
 
 void 趋势指标工具条::_同步指标工具按钮() {
@@ -256,7 +256,7 @@ void 趋势指标工具条::_同步指标工具按钮() {
 }
 
 void 趋势指标工具条::_打开K线参数设置() {
-  TrendParameterDialog dialog(*m_配置, m_page._对话框父窗口());
+  TrendParameterDialog dialog(*m_配置, m_page.页面());
   if (!m_运行参数对话框(dialog)) return;
   const QString summary = dialog.生成配置摘要();
   auto loaded = std::make_shared<趋势K线参数配置>(加载趋势K线参数配置());
@@ -266,7 +266,7 @@ void 趋势指标工具条::_打开K线参数设置() {
   m_配置 = saved ? loaded : std::make_shared<趋势K线参数配置>(dialog.获取配置());
   _更新指标镜像();
   _同步指标工具按钮();
-  auto* canvas = m_page.K线画布();
+  auto* canvas = m_page.画布();
   if (canvas) canvas->设置K线参数配置(m_配置);
   if (!saved) {
     获取日志器("界面模块.指标分析.趋势指标工具条")
@@ -274,13 +274,13 @@ void 趋势指标工具条::_打开K线参数设置() {
   }
   if (m_page._有活动选择()) {
     m_page._刷新趋势图();
-    m_page.update_status(saved ? QStringLiteral("K线参数已保存并刷新趋势图：") + summary
-                               : QStringLiteral("K线参数保存失败，已按本次参数刷新趋势图：") +
-                                     summary);
+    m_page.更新状态文本(saved ? QStringLiteral("K线参数已保存并刷新趋势图：") + summary
+                              : QStringLiteral("K线参数保存失败，已按本次参数刷新趋势图：") +
+                                    summary);
     return;
   }
   if (canvas) canvas->update();
-  m_page.update_status(saved ? QStringLiteral("K线参数已保存：%1，下次出图自动生效").arg(summary)
-                             : QStringLiteral("K线参数保存失败，本次参数仅在当前运行有效：") +
-                                   summary);
+  m_page.更新状态文本(saved ? QStringLiteral("K线参数已保存：%1，下次出图自动生效").arg(summary)
+                            : QStringLiteral("K线参数保存失败，本次参数仅在当前运行有效：") +
+                                  summary);
 }

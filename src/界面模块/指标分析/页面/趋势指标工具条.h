@@ -19,11 +19,11 @@ class TrendParameterDialog;
 class 趋势指标工具条页面接口 {
  public:
   virtual ~趋势指标工具条页面接口() = default;
-  virtual NumberKLineGridChart* K线画布() const = 0;
+  virtual NumberKLineGridChart* 画布() const = 0;
   virtual bool _有活动选择() const = 0;
   virtual void _刷新趋势图() = 0;
-  virtual void update_status(const QString& 文本) = 0;
-  virtual QWidget* _对话框父窗口() const = 0;
+  virtual void 更新状态文本(const QString& 文本) = 0;
+  virtual QWidget* 页面() = 0;
 };
 // ASCII name for the moc'ed page that implements it.
 using TrendIndicatorToolbarPage = 趋势指标工具条页面接口;

@@ -19,14 +19,14 @@ namespace {
 
 class 假周期页面 : public 趋势K线周期工具条页面接口 {
  public:
-  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* 画布() const override { return 画布部件.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新K线周期信息栏() override { ++信息栏刷新次数; }
   void _刷新趋势图() override { ++刷新次数; }
-  void update_status(const QString& text) override { 状态 = text; }
+  void 更新状态文本(const QString& text) override { 状态 = text; }
   void _处理K线聚合期数变化(int old, int now) override { 周期变化.emplace_back(old, now); }
 
-  std::unique_ptr<NumberKLineGridChart> 画布 = std::make_unique<NumberKLineGridChart>();
+  std::unique_ptr<NumberKLineGridChart> 画布部件 = std::make_unique<NumberKLineGridChart>();
   bool 有选择 = true;
   int 信息栏刷新次数 = 0;
   int 刷新次数 = 0;
@@ -72,7 +72,7 @@ TEST_F(周期工具条, 预设周期重按也报状态并调用页面钩子) {
   QTest::mouseClick(预设(3), Qt::LeftButton);
   EXPECT_EQ(page.状态, QStringLiteral("已切换到3期"));
   EXPECT_EQ(page.周期变化, (std::vector<std::pair<int, int>>{{1, 3}, {3, 3}}));
-  EXPECT_EQ(page.画布->状态().K线聚合期数, 3);
+  EXPECT_EQ(page.画布部件->状态().K线聚合期数, 3);
   EXPECT_EQ(选中的预设(), std::vector<int>{3});
   EXPECT_EQ(page.刷新次数, 0);  // the canvas re-aggregates; nothing is recomputed
   EXPECT_EQ(page.信息栏刷新次数, 2);

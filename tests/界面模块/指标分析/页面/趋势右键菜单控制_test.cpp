@@ -35,9 +35,9 @@ class 假趋势页面 : public 趋势右键菜单页面接口 {
   }
   void _退出画布单图聚焦() override { ++退出聚焦次数; }
   void _恢复单位置选择(const QString& name) override { 单位置选择.append(name); }
-  void _显示画布() override {}
+  void 显示画布(bool) override {}
   void _刷新趋势图() override { ++刷新次数; }
-  void update_status(const QString& text) override { 状态 = text; }
+  void 更新状态文本(const QString& text) override { 状态 = text; }
   void show_styled_message(const QString&, const QString&, const QString&) override {}
   bool _打开黄金分割并接收画布数据(const 画布黄金分割数据& payload) override {
     黄金数据 = payload;

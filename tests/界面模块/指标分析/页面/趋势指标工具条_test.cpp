@@ -19,13 +19,13 @@ namespace {
 
 class 假指标页面 : public 趋势指标工具条页面接口, public 趋势图形模式页面接口 {
  public:
-  NumberKLineGridChart* K线画布() const override { return 画布.get(); }
+  NumberKLineGridChart* 画布() const override { return 画布部件.get(); }
   bool _有活动选择() const override { return 有选择; }
   void _刷新趋势图() override { ++刷新次数; }
-  void update_status(const QString& text) override { 状态 = text; }
-  QWidget* _对话框父窗口() const override { return nullptr; }
+  void 更新状态文本(const QString& text) override { 状态 = text; }
+  QWidget* 页面() override { return nullptr; }
 
-  std::unique_ptr<NumberKLineGridChart> 画布 = std::make_unique<NumberKLineGridChart>();
+  std::unique_ptr<NumberKLineGridChart> 画布部件 = std::make_unique<NumberKLineGridChart>();
   bool 有选择 = true;
   int 刷新次数 = 0;
   QString 状态;
@@ -73,7 +73,7 @@ TEST_F(指标工具条, 技术副图互斥且取消后副图回到MACD) {
   // Saved at once, whole.
   EXPECT_EQ(加载趋势K线参数配置(), 配置());
   EXPECT_EQ(page.刷新次数, 0);
-  EXPECT_EQ(page.画布->状态().K线参数配置, bar.K线参数配置());
+  EXPECT_EQ(page.画布部件->状态().K线参数配置, bar.K线参数配置());
 }
 
 TEST_F(指标工具条, MACD开关不抢技术副图) {
@@ -171,15 +171,15 @@ TEST(图形模式, 切换模式时才重置缩放) {
   趋势图形模式控制 modes{page};
   std::unique_ptr<QWidget> strip(modes._创建图形模式按钮栏());
   strip->show();
-  page.画布->设置显示数量(50);
-  page.画布->设置显示结束偏移(7);
+  page.画布部件->设置显示数量(50);
+  page.画布部件->设置显示结束偏移(7);
   QTest::mouseClick(modes.K线图按钮(), Qt::LeftButton);
-  EXPECT_EQ(page.画布->状态()._显示数量覆盖, 50);
+  EXPECT_EQ(page.画布部件->状态()._显示数量覆盖, 50);
   EXPECT_EQ(page.状态, QStringLiteral("已切换到K线图"));
   QTest::mouseClick(modes.遗漏图按钮(), Qt::LeftButton);
-  EXPECT_EQ(趋势图形模式文字(page.画布->状态().显示模式), QStringLiteral("遗漏图"));
-  EXPECT_FALSE(page.画布->状态()._显示数量覆盖);
-  EXPECT_EQ(page.画布->状态()._显示结束偏移, 0);
+  EXPECT_EQ(趋势图形模式文字(page.画布部件->状态().显示模式), QStringLiteral("遗漏图"));
+  EXPECT_FALSE(page.画布部件->状态()._显示数量覆盖);
+  EXPECT_EQ(page.画布部件->状态()._显示结束偏移, 0);
   EXPECT_TRUE(modes.遗漏图按钮()->isChecked());
   EXPECT_FALSE(modes.K线图按钮()->isChecked());
   EXPECT_EQ(趋势图形模式文字(modes.当前图形模式()), QStringLiteral("遗漏图"));
