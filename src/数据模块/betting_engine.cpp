@@ -88,7 +88,15 @@ BettingEngine::BettingEngine(const betting_engine_persistence::PersistenceOption
               [this](const betting_engine_judging::BetTasks& tasks) { m_queue.queue(tasks); },
               [this](const QString& id) { return m_queue.has_scheduled(id); },
               [this] { emit_return_runtime(); },
-              [this](const BetRecord& record) { Q_EMIT draw_judged(record); },
+              [this](const BetRecord& record) {
+                // Every result raises the run's longest streaks, also while the
+                // metrics are held back: a streak that ends inside is kept.
+                SchemeRuntimeState streaks;
+                streaks.consecutive_hit = record.consecutive_hit;
+                streaks.consecutive_miss = record.consecutive_miss;
+                m_metrics_index.record_session_streak(streaks);
+                Q_EMIT draw_judged(record);
+              },
               [this](const BetRecord& record, const QString& message) {
                 Q_EMIT record_updated(record, message);
               },

@@ -363,3 +363,29 @@ TEST(betting_replay_validation, 接收者销毁后不再回报进度) {
 }
 
 }  // namespace betting_replay_validation_test
+
+namespace betting_replay_validation_test {
+
+// The summary's longest streaks are the longest of the run, not the last:
+// a streak that ended inside the replay counts.
+TEST(betting_replay_validation, 最长连中连挂取整轮最长而非最后一段) {
+  const ReplayValidationResult result =
+      run_betting_replay_validation(request({scheme("a")}, rows(160), 140));
+  ASSERT_TRUE(result.ok()) << result.issues.join('\n').toStdString();
+  std::int64_t longest_hit = 0, longest_miss = 0, hit = 0, miss = 0;
+  for (const BetRecord& record : result.records) {
+    if (record.draw_status == DrawStatus::中) {
+      miss = 0;
+      longest_hit = std::max(longest_hit, ++hit);
+    } else if (record.draw_status == DrawStatus::挂) {
+      hit = 0;
+      longest_miss = std::max(longest_miss, ++miss);
+    }
+  }
+  // The data are such that the last streaks are shorter than the longest.
+  ASSERT_GT(longest_miss, miss);
+  EXPECT_EQ(result.summary.max_consecutive_miss, longest_miss);
+  EXPECT_EQ(result.summary.max_consecutive_hit, longest_hit);
+}
+
+}  // namespace betting_replay_validation_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/decimal.h"
+#include "数据模块/betting_platforms/execution_gates.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/submit_issue_recheck.h"
@@ -132,6 +133,8 @@ struct PlatformExecutionPrepareRequest {
 struct RealOrderSubmitRequest {
   bool confirmed_by_user = false;
   std::optional<Decimal> confirmed_max_loss;
+  // What the run has at risk besides this order; the ceiling bounds the run.
+  RunLossExposure run_exposure;
   QString line_id;
   QString current_currency_key;
   QString current_currency_label;
@@ -183,6 +186,9 @@ struct RealOrderBatchRequest {
   // The order that goes out: the lead's preview, or the merged one.
   PlatformOrderPreviewSnapshot order;
   RealOrderSubmitRequest submit;
+  // The run's earlier orders: read from the ledger inside the submit lane,
+  // they fill `submit.run_exposure`, so the ceiling bounds the whole run.
+  QStringList run_execution_ids;
   // A final gate's refusal books the members blocked, provably not sent;
   // false: it writes nothing and the records stay prechecked.
   bool book_gate_refusals = true;

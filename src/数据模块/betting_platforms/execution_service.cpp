@@ -150,7 +150,7 @@ QString BettingExecutionService::real_submit_block_reason(
     return reason;
   }
   if (!request.confirmed_by_user) return QStringLiteral("真实投注必须由用户在软件内明确确认。");
-  return max_loss_block_reason(request.confirmed_max_loss, amount);
+  return max_loss_block_reason(request.confirmed_max_loss, amount, request.run_exposure);
 }
 
 QString BettingExecutionService::verify_real_submit_issue_before_submit(
@@ -685,8 +685,13 @@ RealOrderBatchResult BettingExecutionService::submit_prechecked_real_batch(
   const RealOrderSubmitRequest& request = batch.submit;
   // The final gates of every member; "" when all pass.
   auto gate_reason = [&] {
+    // The run's other orders as the ledger holds them now, bounded with this one.
+    RealOrderSubmitRequest gates = request;
+    if (!batch.run_execution_ids.isEmpty()) {
+      gates.run_exposure = run_loss_exposure(m_ledger->load_records(), batch.run_execution_ids);
+    }
     for (const RealOrderBatchMember& member : batch.members) {
-      if (QString reason = real_submit_block_reason(es::with_order(member, batch.order), request);
+      if (QString reason = real_submit_block_reason(es::with_order(member, batch.order), gates);
           !reason.isEmpty()) {
         return reason;
       }

@@ -351,6 +351,15 @@ PlatformRuleResolveResult resolve_platform_rule(const QString& platform_id,
     case BetFormat::PositionSingle:
       break;
   }
+  // A one-star direct play on one position bets what the platforms' one-star
+  // position-fixed play bets on that position.
+  if (stars == 1) {
+    if (normalize_position_indexes(query.position_indexes).size() != 1) {
+      return warning("当前直选单式位置尚未和平台规则确认，不能生成平台订单草稿。");
+    }
+    return game_rule_mapping::rule_or_warning(*table, {family, 1, QStringLiteral("position_fixed")},
+                                              "平台定位胆规则 ID 尚未确认，订单草稿暂不能提交。");
+  }
   const std::optional<QString> key = resolve_direct_single_rule_key(
       stars, query.play_name, query.position_indexes, query.position_name);
   if (!key) {

@@ -450,7 +450,7 @@ PlatformAccountSummary GraphqlSessionAdapter::get_account_summary(const QString&
   }
   const QString balance = graphql_safe_decimal_text(graphql_member(user, "user_balance"));
   const QString mode = normalize_graphql_account_mode(graphql_member(user, "dual_mode"));
-  summary.balance_text = balance.isEmpty() ? QStringLiteral("已登录") : balance;
+  summary.balance_text = balance.isEmpty() ? QStringLiteral("读取失败") : balance;
   PlatformCurrencyOption cny;
   cny.currency_id = cny.display_name = cny.code = QStringLiteral("CNY");
   cny.selected = true;

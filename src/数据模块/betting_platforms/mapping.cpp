@@ -255,12 +255,31 @@ QString normalize_position_fixed_bet_number_text(const QString& value,
     }
     return groups.join(QLatin1Char(','));
   }
+  // A text this function wrote reads back onto the same positions: five
+  // comma-separated groups stay where they stand ("1,,,,2" is 万 and 个).
+  static const QRegularExpression comma(QStringLiteral("[,，]"));
+  const QStringList written = text.split(comma, Qt::KeepEmptyParts);
+  const bool five_groups = !grouped && written.size() == 5 &&
+                           std::all_of(written.begin(), written.end(), [](const QString& part) {
+                             return mapping::all_digits(part.trimmed()) || part.trimmed().isEmpty();
+                           });
   QStringList parts;
   if (grouped) {
     static const QRegularExpression one_separator(QStringLiteral("[|\\-]"));
     parts = text.split(one_separator, Qt::KeepEmptyParts);
+  } else if (five_groups) {
+    parts = written;
   } else {
     parts = mapping::tokens(text, mapping::Separators::Numbers);
+    // Plain digits for one chosen position (a one-star direct play) all
+    // belong to that position.
+    if (chosen.size() == 1 && !parts.isEmpty() &&
+        std::all_of(parts.begin(), parts.end(),
+                    [](const QString& part) { return mapping::all_digits(part); })) {
+      groups = QStringList(5, QString());
+      groups[chosen.front()] = mapping::digit_group(parts.join(QString()));
+      return groups.join(QLatin1Char(','));
+    }
   }
   for (int i = 0; i < 5; ++i) {
     groups << (i < parts.size() ? mapping::digit_group(parts[i]) : QString());

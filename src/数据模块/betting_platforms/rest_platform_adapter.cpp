@@ -390,7 +390,8 @@ PlatformOrderDraft RestPlatformAdapter::build_order_preview(
   switch (format) {
     case BetFormat::PositionFixed:
       formatted = normalize_position_fixed_bet_number_text(numbers, scheme.position_index_list);
-      count = calculate_position_fixed_bet_count(numbers);
+      // The bets are the digits the order carries, on the scheme's positions.
+      count = calculate_position_fixed_bet_count(formatted);
       break;
     case BetFormat::PositionSingle:
       formatted = normalize_position_single_bet_number_text(numbers, scheme.position_index_list);

@@ -613,7 +613,8 @@ PlatformAccountSummary RestSessionAdapter::get_account_summary(const QString& li
   summary.token_prices = std::move(pricing.token_prices);
   summary.balances_by_currency = std::move(balances);
   if (balance.isEmpty()) {
-    summary.balance_text = QStringLiteral("已登录");
+    // An answer without a readable balance (a page, an empty or cut body) is a failed read.
+    summary.balance_text = QStringLiteral("读取失败");
     summary.message = QStringLiteral("平台余额接口已返回，但当前版本还没有识别到余额字段。");
   } else {
     summary.balance_text = balance;

@@ -14,6 +14,7 @@
 #include "界面模块/后台状态/后台状态模块.h"
 #include "界面模块/图表分析/图表分析模块.h"
 #include "界面模块/基础架构/module_manager.h"
+#include "界面模块/基础架构/滚轮需聚焦.h"
 #include "界面模块/实用工具/实用工具模块.h"
 #include "界面模块/开奖数据下载/开奖数据下载模块.h"
 #include "界面模块/指标分析/指标分析模块.h"
@@ -141,6 +142,8 @@ MainWindow::MainWindow(std::shared_ptr<DataManager> 数据管理器, QWidget* pa
               补全本地刷新依赖(std::move(部件.本地数据刷新), m_header, m_ai_schedule)),
       m_reads(this) {
   窗口日志()->info("正在初始化主窗口");
+  // Every dialog and page of the window: a wheel over an unfocused control scrolls.
+  启用滚轮需聚焦();
   // Until a lottery is chosen the window has none: the lobby decides.
   m_data_manager->set_current_lottery({});
   const auto step = [&部件](const char* name) {

@@ -220,6 +220,17 @@ void 工作页签控制Mixin::_打开功能工作页签(int 页面索引, 打开
 
 bool 工作页签控制Mixin::_立即打开功能工作页签(int 页面索引) {
   using namespace 工作页签控制Mixin_文件;
+  // The betting page holds a login, a real run and the one ledger: a second
+  // one would bet beside the first. Its entry brings the open one forward.
+  if (功能页面种类从名称(_获取功能页面名称(页面索引)) == 功能页面种类::智能投注) {
+    for (int i = 0; i < m_tabs.数量(); ++i) {
+      if (m_tabs.页面索引(i) != 页面索引 || m_tabs.页面(i) == nullptr) continue;
+      m_tabs.设置当前位置(i);
+      _刷新工作页签栏();
+      _显示工作页签(i);
+      return true;
+    }
+  }
   BaseModule* page = nullptr;
   try {
     page = _创建工作页签页面(页面索引);

@@ -1,10 +1,8 @@
 #include "界面模块/主窗口/设置弹窗组件.h"
 
 #include "界面模块/主题配置.h"
+#include "界面模块/基础架构/滚轮需聚焦.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,6 +179,7 @@ std::pair<QFrame*, QVBoxLayout*> 创建系统设置分组(const QString& 标题�
 
 SettingsDialogShell::SettingsDialogShell(const QString& 标题, int 宽, int 高, QWidget* parent)
     : QDialog(parent) {
+  启用滚轮需聚焦();
   setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
   setAttribute(Qt::WA_StyledBackground, true);
   setModal(true);
@@ -222,36 +221,6 @@ void SettingsDialogShell::添加保存取消按钮() {
   row->addWidget(m_save);
   row->addWidget(m_cancel);
   m_layout->addLayout(row);
-}
-
-void SettingsDialogShell::showEvent(QShowEvent* event) {
-  const auto guard = [this](QWidget* control) {
-    if (control->property("_滚轮需聚焦").toBool()) {
-      return;
-    }
-    control->setProperty("_滚轮需聚焦", true);
-    control->setFocusPolicy(Qt::StrongFocus);
-    control->installEventFilter(this);
-  };
-  for (QComboBox* combo : findChildren<QComboBox*>()) {
-    guard(combo);
-  }
-  for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>()) {
-    guard(spin);
-  }
-  QDialog::showEvent(event);
-}
-
-bool SettingsDialogShell::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel) {
-    const auto* control = qobject_cast<QWidget*>(watched);
-    if (control != nullptr && !control->hasFocus()) {
-      // Ignored and not delivered: the wheel goes on to the scrolling page.
-      event->ignore();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void SettingsDialogShell::mousePressEvent(QMouseEvent* event) {

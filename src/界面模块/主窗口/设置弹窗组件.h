@@ -54,10 +54,6 @@ class SettingsDialogShell : public QDialog {
   QPushButton* 取消按钮() const { return m_cancel; }
 
  protected:
-  // Combo and spin boxes take the wheel only once focused, so scrolling the
-  // page over them never changes a setting by accident.
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 

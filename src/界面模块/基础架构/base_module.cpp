@@ -1,5 +1,7 @@
 #include "界面模块/基础架构/base_module.h"
 
+#include "界面模块/基础架构/滚轮需聚焦.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -39,6 +41,7 @@ QPointer<QWidget>& 构造所在() {
 QWidget* 页面构造所在::取出() { return std::exchange(base_module::构造所在(), nullptr).data(); }
 
 BaseModule::BaseModule(QWidget* parent) : QWidget(parent), logger(获取日志器("Module.BaseModule")) {
+  启用滚轮需聚焦();
   main_layout = new QVBoxLayout(this);
   m_status_label = new QLabel(QStringLiteral("模块准备中..."), this);
   // Status texts come from workers and servers: never read them as markup.

@@ -65,6 +65,15 @@ PlatformSubmitFailureAdvice classify(const QString& reason) {
   return classify_real_submit_failure(words);
 }
 
+// The ledger shows the order never left: refused before the write.
+bool refused_before_sending(const BettingExecutionPrepareResult* prepared,
+                            const BettingExecutionSubmitResult* submitted) {
+  const BettingExecutionLedgerRecord* record = ledger_record_of(prepared, submitted);
+  if (record == nullptr || status_of(*record) != QLatin1String("blocked")) return false;
+  const PlatformJson& attempt = member(record->redacted_platform_summary, "last_submit_attempt");
+  return !attempt.is_object() || !flag(member(attempt, "request_sent"));
+}
+
 bool stopping_category(SubmitFailureCategory category) {
   return category == SubmitFailureCategory::PlayInvalid ||
          category == SubmitFailureCategory::AmountInvalid ||
@@ -289,6 +298,13 @@ bool SmartBettingStopPolicy::执行策略(const betting_engine_records::BetRecor
     recheck_soon();
     return false;
   }
+  // Refused before the write (a money gate): the ledger proves no order
+  // exists and nothing is left to check, so the record is withdrawn and the
+  // run stops, saying why.
+  if (no_order && refused_before_sending(prepared, submitted) &&
+      !is_network_like_failure_text(reason)) {
+    return 不可恢复停止(reason, mine, proof);
+  }
   if (is_network_like_failure_text(reason)) {
     请求换线(prepared != nullptr && prepared->record
                  ? prepared->record->execution_id
@@ -397,7 +413,16 @@ bool SmartBettingStopPolicy::不可恢复停止(
     resync_table();
   }
   stop_run(clean);
-  m_page.写状态(QStringLiteral("自动投注已停止：%1 请处理后重新预审并手动开启。").arg(clean));
+  const QString status =
+      QStringLiteral("自动投注已停止：%1 请处理后重新预审并手动开启。").arg(clean);
+  m_page.写状态(status);
+  // A stop is told where the user looks, not only in the status line.
+  SmartBettingPageContext* page = &m_page;
+  QPointer<QWidget> widget(m_page.页面());
+  时钟::延后执行(m_page.页面(), 0, [page, widget, status] {
+    if (widget == nullptr) return;
+    page->对话框().警告(widget, QStringLiteral("真实投注已停止"), status);
+  });
   return true;
 }
 

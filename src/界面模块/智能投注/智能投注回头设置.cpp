@@ -96,6 +96,8 @@ void SmartBettingReturnSettings::bind() {
   QCheckBox* burst = m_panel.burst_restart_box();
   QObject::connect(burst, &QCheckBox::clicked, burst,
                    [this](bool enabled) { on_burst_restart(enabled); });
+  QObject::connect(m_panel.simulate_box(), &QCheckBox::toggled, restart,
+                   [this](bool simulate) { on_simulate_changed(simulate); });
   for (const auto& [name, controls] : m_panel.return_controls()) {
     const QString key = name;
     QObject::connect(controls.enable, &QCheckBox::clicked, controls.enable,
@@ -221,6 +223,23 @@ void SmartBettingReturnSettings::on_burst_restart(bool enabled) {
   refresh_summary();
 }
 
+void SmartBettingReturnSettings::on_simulate_changed(bool simulate) {
+  if (!simulate && (m_clear.enabled || m_clear.burst_enabled)) {
+    // Real orders and their money cannot be cleared: the restarts are off.
+    for (QCheckBox* box : {m_panel.close_restart_box(), m_panel.burst_restart_box()}) {
+      const QSignalBlocker blocker(box);
+      box->setChecked(false);
+    }
+    m_clear.enabled = false;
+    m_clear.burst_enabled = false;
+    m_page.写状态(QStringLiteral(
+        "真实投注不支持清空重开，已关闭清空重开；整体盈亏回头与爆底回头请按需重新启用。"));
+  }
+  sync_enabled_inputs();
+  sync_conflicts();
+  refresh_summary();
+}
+
 void SmartBettingReturnSettings::set_box(const QString& name, bool checked) {
   const auto* controls = m_panel.return_control(name);
   if (controls == nullptr || controls->enable == nullptr) return;
@@ -242,16 +261,23 @@ void SmartBettingReturnSettings::sync_conflicts() {
   };
   const bool overall =
       on(betting_return_rules::OVERALL_PROFIT) || on(betting_return_rules::OVERALL_LOSS);
+  // A real run's orders and money cannot be cleared and started again.
+  const bool real = !m_panel.simulate_box()->isChecked();
+  const QString real_reason = QStringLiteral(
+      "真实投注不支持清空重开：平台上的订单与盈亏无法清空；请使用整轮止盈止损或回头规则。");
   QCheckBox* restart = m_panel.close_restart_box();
-  restart->setEnabled(!overall);
+  restart->setEnabled(!overall && !real);
   restart->setToolTip(
-      overall ? QStringLiteral("与整体盈利/亏损回头动作冲突；请先关闭整体盈亏两项后再启用。")
-              : smart_betting_help(QStringLiteral("关闭清空重开")));
+      real      ? real_reason
+      : overall ? QStringLiteral("与整体盈利/亏损回头动作冲突；请先关闭整体盈亏两项后再启用。")
+                : smart_betting_help(QStringLiteral("关闭清空重开")));
   const bool burst = on(betting_return_rules::BURST);
   QCheckBox* burst_box = m_panel.burst_restart_box();
-  burst_box->setEnabled(!burst);
-  burst_box->setToolTip(burst ? QStringLiteral("与普通爆底回头动作冲突；请先关闭爆底回头后再启用。")
-                              : smart_betting_help(QStringLiteral("爆底清空重开")));
+  burst_box->setEnabled(!burst && !real);
+  burst_box->setToolTip(real ? real_reason
+                        : burst
+                            ? QStringLiteral("与普通爆底回头动作冲突；请先关闭爆底回头后再启用。")
+                            : smart_betting_help(QStringLiteral("爆底清空重开")));
 }
 
 void SmartBettingReturnSettings::refresh_summary() {

@@ -65,6 +65,7 @@ class SmartBettingReturnSettings {
   void on_rule_enabled(const QString& name, bool enabled);
   void on_rule_value(const QString& name);
   void on_close_restart(bool enabled);
+  void on_simulate_changed(bool simulate);
   void on_burst_restart(bool enabled);
   void sync_enabled_inputs();
   void sync_conflicts();

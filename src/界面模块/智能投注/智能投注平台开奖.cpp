@@ -92,8 +92,8 @@ void SmartBettingPlatformDraws::应用开奖结果(const SmartBettingPlatformRea
   }
   const PlatformDrawLogSyncResult sync = result.draw_sync.value_or(PlatformDrawLogSyncResult{});
   if (result.draw_sync) {
-    同步完成(lottery, sync);
-    记录同步(lottery, result.platform_id, sync);
+    const bool new_conflict = 同步完成(lottery, sync);
+    记录同步(lottery, result.platform_id, sync, new_conflict);
   } else {
     开奖日志()->warn("平台开奖记录写入本地库失败：platform={} lottery={} error={}",
                      result.platform_id, lottery, result.draw_sync_error);
@@ -152,8 +152,9 @@ void SmartBettingPlatformDraws::释放(const QString& lottery_code) {
   }
 }
 
-void SmartBettingPlatformDraws::同步完成(const QString& lottery_code,
+bool SmartBettingPlatformDraws::同步完成(const QString& lottery_code,
                                          const PlatformDrawLogSyncResult& result) {
+  const bool new_conflict = 新的分歧(lottery_code, result);
   PlatformDrawHost* host = m_hooks.宿主 ? m_hooks.宿主() : nullptr;
   if (智能投注平台开奖_文件::有变化(result) && host != nullptr) {
     try {
@@ -162,10 +163,26 @@ void SmartBettingPlatformDraws::同步完成(const QString& lottery_code,
       智能投注平台开奖_文件::开奖日志()->debug("清理宿主开奖缓存失败：{}", error.what());
     }
   }
-  if (智能投注平台开奖_文件::有变化(result) || result.conflict_count > 0) {
+  if (智能投注平台开奖_文件::有变化(result)) {
     if (m_hooks.写状态 && !result.message.isEmpty()) m_hooks.写状态(result.message);
     通知(lottery_code, result);
+  } else if (new_conflict && m_hooks.写状态 && !result.message.isEmpty()) {
+    // The stored draws stay as they are: told once, nothing to refresh.
+    m_hooks.写状态(result.message);
   }
+  return new_conflict;
+}
+
+bool SmartBettingPlatformDraws::新的分歧(const QString& lottery_code,
+                                         const PlatformDrawLogSyncResult& result) {
+  const QString told =
+      result.conflict_count > 0
+          ? QStringLiteral("%1|%2").arg(result.conflict_count).arg(result.latest_issue)
+          : QString();
+  QString& last = m_told_conflicts[lottery_code];
+  const bool fresh = !told.isEmpty() && told != last;
+  last = told;
+  return fresh;
 }
 
 void SmartBettingPlatformDraws::通知(const QString& lottery_code,
@@ -174,11 +191,6 @@ void SmartBettingPlatformDraws::通知(const QString& lottery_code,
     通知宿主(lottery_code, result.latest_issue, result.added_count > 0);
     if (m_hooks.结算快窗) m_hooks.结算快窗(result.latest_issue);
     引擎检查(lottery_code, result.latest_issue);
-    return;
-  }
-  if (result.conflict_count > 0) {
-    // A conflict changes what the pages show, but no draw arrived.
-    通知宿主(lottery_code, {}, false);
   }
 }
 
@@ -207,10 +219,11 @@ void SmartBettingPlatformDraws::引擎检查(const QString& lottery_code, const 
 }
 
 void SmartBettingPlatformDraws::记录同步(const QString& lottery_code, const QString& platform_id,
-                                         const PlatformDrawLogSyncResult& r) {
+                                         const PlatformDrawLogSyncResult& r, bool conflict_is_new) {
   using namespace 智能投注平台开奖_文件;
   const double now = 时钟::单调秒();
-  const bool notable = r.added_count > 0 || r.fixed_count > 0 || r.conflict_count > 0 ||
+  // A disagreement is logged when it is new, not on every sync that sees it again.
+  const bool notable = r.added_count > 0 || r.fixed_count > 0 || conflict_is_new ||
                        r.skipped_count > 0 || r.invalid_count > 0;
   if (!notable && m_logged_once && now - m_last_log_monotonic < 同步日志间隔秒) {
     ++m_suppressed;

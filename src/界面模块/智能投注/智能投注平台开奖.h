@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -63,17 +64,21 @@ class SmartBettingPlatformDraws {
   void 忘记已检查期号() { m_last_engine_issue.clear(); }
 
  private:
-  void 同步完成(const QString& lottery_code, const PlatformDrawLogSyncResult& result);
+  // True when the sync brought a disagreement not told before.
+  bool 同步完成(const QString& lottery_code, const PlatformDrawLogSyncResult& result);
+  bool 新的分歧(const QString& lottery_code, const PlatformDrawLogSyncResult& result);
   void 通知(const QString& lottery_code, const PlatformDrawLogSyncResult& result);
   void 通知宿主(const QString& lottery_code, const QString& latest_issue, bool play_sound);
   void 引擎检查(const QString& lottery_code, const QString& latest_issue);
   void 记录同步(const QString& lottery_code, const QString& platform_id,
-                const PlatformDrawLogSyncResult& result);
+                const PlatformDrawLogSyncResult& r, bool conflict_is_new);
 
   QPointer<QObject> m_context;
   SmartBettingDrawHooks m_hooks;
   QString m_owner;
   QString m_last_engine_issue;
+  // The disagreement last told, per lottery: the same one is told once.
+  std::map<QString, QString> m_told_conflicts;
   double m_last_log_monotonic = 0;
   bool m_logged_once = false;
   int m_suppressed = 0;

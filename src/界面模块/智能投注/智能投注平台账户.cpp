@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注平台账户.h"
 
+#include "common/金额文本.h"
 #include "界面模块/智能投注/智能投注平台面板.h"
 
 #include <QComboBox>
@@ -47,7 +48,11 @@ void SmartBettingPlatformAccountView::设置余额显示(const QString& text, co
     balance->setToolTip(QStringLiteral("账号和余额信息已隐藏；点击“显示”后查看。"));
     return;
   }
-  balance->setText(text.isEmpty() ? QStringLiteral("--") : text);
+  // Every platform's balance in the one money format ("1000" and "1000.000" alike).
+  QString plain = text.trimmed();
+  plain.remove(QLatin1Char(','));
+  const std::optional<Decimal> amount = Decimal::try_parse(plain);
+  balance->setText(amount ? 金额文本(*amount) : text.isEmpty() ? QStringLiteral("--") : text);
   balance->setToolTip(tooltip.isEmpty() ? QStringLiteral("当前钱包账号余额。") : tooltip);
 }
 

@@ -5,6 +5,7 @@
 
 #include "界面模块/智能投注/智能投注控件工厂.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -69,7 +70,13 @@ SmartBettingPlatformPanel::SmartBettingPlatformPanel(const SmartBettingSettings&
 }
 
 void SmartBettingPlatformPanel::show_account_page(bool logged_in) {
+  const QWidget* focused = QApplication::focusWidget();
+  const bool focus_inside = focused != nullptr && m_stack->isAncestorOf(focused);
   m_stack->setCurrentIndex(logged_in ? 1 : 0);
+  // The focus of a page that went away stays on the panel: passed on down the
+  // tab chain it would land on the 止盈 field with its text selected, and the
+  // next key typed would replace the amount.
+  if (focus_inside) m_stack->currentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 QString SmartBettingPlatformPanel::selected_platform_id() const {

@@ -2,6 +2,8 @@
 
 #include "common/错误类型.h"
 #include "数据模块/betting_platforms/amount_constraints.h"
+#include "数据模块/betting_platforms/execution_gates.h"
+#include "数据模块/betting_platforms/game_rule_mapping.h"
 #include "数据模块/betting_platforms/huizhong_pricing.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
@@ -85,9 +87,7 @@ PlatformPricingContext SmartBettingSchemePricing::计价() const {
 }
 
 bool SmartBettingSchemePricing::余额未知(const QString& balance_text) {
-  static const QStringList unknown{QString(), QStringLiteral("已登录"), QStringLiteral("未返回"),
-                                   QStringLiteral("读取失败"), QStringLiteral("--")};
-  return unknown.contains(balance_text.trimmed());
+  return is_unknown_balance_text(balance_text);
 }
 
 PlatformAmountFactor SmartBettingSchemePricing::换算因子(const QString& platform_id) const {
@@ -110,9 +110,35 @@ PlatformAmountFactor SmartBettingSchemePricing::换算因子(const QString& plat
   return {factor, {}};
 }
 
+QString SmartBettingSchemePricing::无对应玩法原因(
+    const QString& platform_id, const betting_scheme::BettingScheme& scheme) const {
+  const QString platform = platform_id.trimmed();
+  const std::optional<PlatformGameMapping> game =
+      resolve_platform_game(platform, scheme.lottery_code);
+  if (platform.isEmpty() || !game) return {};
+  PlatformRuleQuery query;
+  query.play_name = scheme.play_name;
+  query.star_level = scheme.star_level;
+  query.execution_numbers =
+      !scheme.execution_numbers.isEmpty() ? scheme.execution_numbers : scheme.recommended_numbers;
+  query.template_id = scheme.template_id;
+  query.position_indexes = scheme.position_index_list;
+  query.position_name = scheme.position_name;
+  const PlatformRuleResolveResult rule = resolve_platform_rule(platform, game, query);
+  if (rule.rule) return {};
+  const std::shared_ptr<PlatformAdapter> adapter = m_access.适配器();
+  const QString name =
+      adapter && !adapter->display_name().isEmpty() ? adapter->display_name() : platform;
+  return QStringLiteral("方案“%1”：该玩法在%2没有对应的真实投注玩法（%3）")
+      .arg(智能投注方案计价_文件::方案名(scheme), name, rule.warning);
+}
+
 PlatformExecutionScheme SmartBettingSchemePricing::执行方案(
     const QString& platform_id, const betting_scheme::BettingScheme& scheme) const {
-  Q_UNUSED(platform_id);
+  // A play the platform cannot take is told by name, before any prize is looked for.
+  if (const QString missing = 无对应玩法原因(platform_id, scheme); !missing.isEmpty()) {
+    return {scheme, missing};
+  }
   const PlatformSchemePrize live = m_issue.方案平台奖金(scheme);
   if (live.prize <= Decimal(0)) {
     return {scheme, QStringLiteral("方案“") + 智能投注方案计价_文件::方案名(scheme) +

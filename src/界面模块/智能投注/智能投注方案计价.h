@@ -88,6 +88,9 @@ class SmartBettingSchemePricing {
 
  private:
   QString 当前平台() const;
+  // "" when the platform has a rule for the scheme's play (or no game of its lottery).
+  QString 无对应玩法原因(const QString& platform_id,
+                         const betting_scheme::BettingScheme& scheme) const;
 
   SmartBettingPlatformAccess& m_access;
   SmartBettingPlatformIssue& m_issue;

@@ -1,5 +1,6 @@
 #include "界面模块/智能投注/智能投注模块.h"
 
+#include "common/后台任务.h"
 #include "common/延后执行.h"
 #include "数据模块/betting_platforms/execution_ledger.h"
 #include "数据模块/scheme_store.h"
@@ -17,6 +18,7 @@
 #include "界面模块/智能投注/智能投注开奖脉冲.h"
 #include "界面模块/智能投注/智能投注引擎事件.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注执行叠加.h"
 #include "界面模块/智能投注/智能投注方案绑定.h"
 #include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注方案设定.h"
@@ -165,6 +167,7 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
   const std::shared_ptr<BettingExecutionLedger> ledger =
       m_dependencies.execution_ledger ? m_dependencies.execution_ledger
                                       : std::make_shared<BettingExecutionLedger>();
+  m_ledger = ledger;
   if (!m_settlement) {
     SmartBettingSettlementDependencies settlement;
     settlement.ledger = ledger;
@@ -211,6 +214,22 @@ SmartBettingModule::SmartBettingModule(SmartBettingPageDependencies dependencies
       }
       return m_live->计价().校准真实方案(platform_id, schemes);
     };
+    real.run_marker = [this](bool running) {
+      if (running) {
+        m_settings->设置值(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING, true);
+      } else {
+        m_settings->移除(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING);
+      }
+    };
+    real.run_loss_stop = [this]() -> std::optional<Decimal> {
+      const QDoubleSpinBox* field =
+          m_platform_panel != nullptr ? m_platform_panel->loss_stop_input() : nullptr;
+      if (field == nullptr) return std::nullopt;
+      const std::optional<Decimal> value =
+          Decimal::try_parse(field->cleanText().remove(QLatin1Char(',')));
+      if (!value || *value <= Decimal(0)) return std::nullopt;
+      return value;
+    };
     m_real = std::make_shared<SmartBettingRealExecutor>(*this, std::move(real));
   }
 }
@@ -246,6 +265,41 @@ void SmartBettingModule::init_ui() {
   build_platform_live();
   刷新方案列表();
   m_strategy->refresh_saved_strategies(false);
+  告知上次意外中断();
+}
+
+void SmartBettingModule::告知上次意外中断() {
+  if (!m_settings->值(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING, false).toBool()) return;
+  // Told once: the mark goes as soon as it is read.
+  m_settings->移除(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING);
+  QPointer<SmartBettingModule> self(this);
+  后台任务::运行(
+      this,
+      [ledger = m_ledger](const 取消令牌&) {
+        QStringList open;
+        for (const BettingExecutionLedgerRecord& record : ledger->load_records()) {
+          if (!record.is_real() || !record.is_open()) continue;
+          const QString name =
+              record.scheme_name.trimmed().isEmpty() ? record.scheme_id : record.scheme_name;
+          const QString state = smart_betting_execution_overlay::status_label(record);
+          open << QStringLiteral("%1 %2期（%3）")
+                      .arg(name, record.issue_no,
+                           state.isEmpty()
+                               ? smart_betting_execution_overlay::ledger_status_text(record.status)
+                               : state);
+        }
+        return open;
+      },
+      [self](QStringList open) {
+        if (self == nullptr || self->m_disposing) return;
+        self->写状态(
+            open.isEmpty()
+                ? QStringLiteral("上次真实投注意外中断，没有留下未结订单。")
+                : QStringLiteral("上次真实投注意外中断，仍有 %1 笔订单待平台确认：%2；系统已在后台"
+                                 "继续只读跟进，不会重复发送。")
+                      .arg(open.size())
+                      .arg(open.join(QStringLiteral("；"))));
+      });
 }
 
 void SmartBettingModule::build_dashboard_tab(QWidget* tab) {
@@ -430,13 +484,15 @@ void SmartBettingModule::显示自动投注已关闭() {
   button->setText(QStringLiteral("开启自动投注"));
 }
 
-void SmartBettingModule::take_lottery_code(const QString& code) {
-  if (code != m_lottery_code) {
+bool SmartBettingModule::take_lottery_code(const QString& code) {
+  const bool changed = code != m_lottery_code;
+  if (changed) {
     m_platform->重置真实投注确认();
     m_platform->清空执行快照缓存();
     if (m_live) m_live->脉冲().清空执行快照缓存();
   }
   m_lottery_code = code;
+  return changed;
 }
 
 void SmartBettingModule::update_data(const 页面刷新上下文& context) {
@@ -445,13 +501,15 @@ void SmartBettingModule::update_data(const 页面刷新上下文& context) {
   if (!name.isEmpty()) m_lottery_name = name;
   const QString code = context.lottery_type.trimmed();
   if (!code.isEmpty()) {
-    take_lottery_code(code);
+    // A refresh of the same lottery (a draw written, a page shown) asks the
+    // platform nothing: the draw pulse keeps its own pace.
+    const bool changed = take_lottery_code(code);
     if (name.isEmpty()) {
       // Cleared first, so the previous lottery's name is never kept.
       m_lottery_name.clear();
       m_lottery_name = 获取彩种名称(code);
     }
-    if (m_platform->已登录()) {
+    if (changed && m_platform->已登录()) {
       QPointer<SmartBettingModule> self(this);
       时钟::延后执行(this, 0, [self] {
         if (self != nullptr && !self->m_disposing) self->m_platform->安排只读刷新(false);
@@ -554,6 +612,8 @@ void SmartBettingModule::cleanup() {
 void SmartBettingModule::dispose() {
   if (m_disposing) return;
   m_disposing = true;
+  // Closing the page ends a run as the user meant: no unexpected end to tell next time.
+  m_settings->移除(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING);
   m_events->延后刷新().设置释放中();
   m_record_table->set_disposing();
   if (m_metrics != nullptr) m_metrics->set_disposing();

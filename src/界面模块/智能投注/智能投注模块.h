@@ -122,10 +122,14 @@ class SmartBettingModule : public BaseModule,
   void create_timers();
   void dispose();
   void wire_run_concerns();
-  void take_lottery_code(const QString& code);
+  // True when the code differs from the page's.
+  bool take_lottery_code(const QString& code);
   // Once per (platform, lottery) while the page lives.
   void 提示平台缺少彩种();
   void fit_dashboard_split();
+  // Once at the start, when the last real run did not stop: says so, with
+  // its open orders and their states.
+  void 告知上次意外中断();
 
   SmartBettingPageDependencies m_dependencies;
   std::unique_ptr<SmartBettingSettings> m_settings;
@@ -135,6 +139,7 @@ class SmartBettingModule : public BaseModule,
   std::shared_ptr<SmartBettingRuntimeView> m_runtime;
   std::shared_ptr<SmartBettingRealExecution> m_real;
   std::shared_ptr<SmartBettingOrderSettlement> m_settlement;
+  std::shared_ptr<BettingExecutionLedger> m_ledger;
   std::unique_ptr<SmartBettingStrategyTab> m_strategy;
   SmartBettingEngineHost* m_engine = nullptr;
   std::unique_ptr<SmartBettingEngineEvents> m_events;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace 智能投注真实启动确认_文件 {
 
 QString 样式() {
@@ -78,15 +80,17 @@ SmartBettingRealStartDialog::SmartBettingRealStartDialog(
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(title + QStringLiteral("："), label);
   }
-  const Decimal prefill = estimate < kRealStartMinimumCeiling ? kRealStartMinimumCeiling : estimate;
+  const Decimal suggested = std::max(summary.suggested_ceiling.value_or(estimate), estimate);
+  const Decimal prefill = std::max(suggested, kRealStartMinimumCeiling);
   m_ceiling = new QLineEdit(金额文本(prefill), this);
   m_ceiling->setObjectName(QStringLiteral("realStartCeiling"));
   form->addRow(QStringLiteral("亏损上限："), m_ceiling);
   layout->addLayout(form);
   auto* hint = new QLabel(
       QStringLiteral(
-          "任何一笔真实订单的扣款超过亏损上限时都不会提交；线路、钱包或余额在确认后变化时，"
-          "订单同样不会提交。"),
+          "亏损上限约束整轮真实投注：本轮已实现的亏损、尚未结算的订单与下一笔订单合计超过上限时，"
+          "该订单不会提交，真实投注随即停止并说明原因。预填值按整轮止损（未设置时按各方案的止损或"
+          "资金上限）给出，可以修改。线路、钱包或余额在确认后变化时，订单同样不会提交。"),
       this);
   hint->setWordWrap(true);
   layout->addWidget(hint);

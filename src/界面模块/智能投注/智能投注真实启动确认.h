@@ -23,14 +23,17 @@ struct SmartBettingRealStartSummary {
   QString pricing_label;
   int scheme_count = 0;
   Decimal estimated_first_issue_debit;
+  // What the ceiling field starts with; none: the first issue's estimate.
+  std::optional<Decimal> suggested_ceiling;
 };
 
 // The ceiling a user confirms: at least this much.
 inline const Decimal kRealStartMinimumCeiling = Decimal::parse("0.001");
 
-// The real-start confirmation: the summary and a loss ceiling, prefilled
-// with the first issue's estimate; confirming needs a ceiling of at least
-// 0.001. No order of the run is sent with a total above it.
+// The real-start confirmation: the summary and a loss ceiling for the whole
+// run, prefilled with the suggested ceiling and open to change; confirming
+// needs a ceiling of at least 0.001. No order is sent while the run's
+// realised loss, its open stakes and that order together would pass it.
 class SmartBettingRealStartDialog : public QDialog {
   Q_OBJECT
 

@@ -126,6 +126,30 @@ Decimal first_issue_debit(const PlatformAdapter& adapter,
   return betting_scheme_figures::base_cost(scheme) * Decimal(multiple);
 }
 
+// The ceiling the start dialog offers: one that lets the schemes' own
+// progression run to their own stops. The whole-run 止损 when set, else each
+// scheme's 止损 or 资金上限 (its declared figure when neither is switched on);
+// never below the first issue.
+Decimal run_ceiling_prefill(const std::optional<Decimal>& run_loss_stop,
+                            const std::vector<betting_scheme::BettingScheme>& schemes,
+                            const Decimal& first_issue) {
+  Decimal bound(0);
+  if (run_loss_stop && *run_loss_stop > Decimal(0)) {
+    bound = *run_loss_stop;
+  } else {
+    for (const betting_scheme::BettingScheme& scheme : schemes) {
+      if (scheme.stop_loss_enabled && scheme.stop_loss > Decimal(0)) {
+        bound += scheme.stop_loss;
+      } else if (scheme.max_capital_enabled && scheme.max_capital > Decimal(0)) {
+        bound += scheme.max_capital;
+      } else {
+        bound += std::max(scheme.stop_loss, scheme.max_capital);
+      }
+    }
+  }
+  return std::max(bound, first_issue);
+}
+
 }  // namespace 智能投注真实执行_文件
 
 namespace sexec = 智能投注真实执行_文件;
@@ -299,6 +323,9 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   summary.pricing_label = pricing_label;
   summary.scheme_count = int(schemes.size());
   summary.estimated_first_issue_debit = estimate;
+  summary.suggested_ceiling = sexec::run_ceiling_prefill(
+      m_dependencies.run_loss_stop ? m_dependencies.run_loss_stop() : std::nullopt, schemes,
+      estimate);
   const std::optional<Decimal> ceiling = m_page.对话框().确认真实启动(m_page.页面(), summary);
   if (!ceiling) {
     status(QStringLiteral("真实投注未开启：未确认真实投注的亏损上限。"));
@@ -320,6 +347,8 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
   m_confirmed = confirmed;
   m_run_live->store(false);
   m_run_live = std::make_shared<std::atomic<bool>>(true);
+  m_run_execution_ids.clear();
+  if (m_dependencies.run_marker) m_dependencies.run_marker(true);
   m_latest.clear();
   for (const betting_scheme::BettingScheme& scheme : schemes) m_schemes[scheme.scheme_id] = scheme;
   status(QStringLiteral("真实投注已确认：亏损上限 %1 %2，下一期预计扣款 %3 %2。")
@@ -344,6 +373,7 @@ void SmartBettingRealExecutor::运行已停止(const QString& reason) {
   m_merge.清空();
   m_deferred.clear();
   m_deferred_after.clear();
+  if (m_confirmed && m_dependencies.run_marker) m_dependencies.run_marker(false);
   m_confirmed.reset();
 }
 
@@ -572,6 +602,10 @@ void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember
   context.platform_id = entry.job.members.front().prepared.platform_id;
   context.confirmed_by_user = m_confirmed.has_value();
   if (m_confirmed) context.loss_ceiling = m_confirmed->ceiling;
+  context.run_execution_ids = m_run_execution_ids;
+  for (const SmartBettingSubmitMember& member : entry.job.members) {
+    if (member.prepared.record) m_run_execution_ids << member.prepared.record->execution_id;
+  }
   context.run_live = m_run_live;
   if (access != nullptr) {
     entry.started = access->当前快照();

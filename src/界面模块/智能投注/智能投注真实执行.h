@@ -43,6 +43,11 @@ struct SmartBettingRealExecutionDependencies {
   std::function<std::pair<std::vector<betting_scheme::BettingScheme>, QString>(
       const QString& platform_id, const std::vector<betting_scheme::BettingScheme>& schemes)>
       live_prize;
+  // The whole-run 止损 the user set; none when it is off.
+  std::function<std::optional<Decimal>()> run_loss_stop;
+  // Told true when a real run is confirmed and false when it stops, so that
+  // a run a crash ended is known at the next start.
+  std::function<void(bool running)> run_marker;
 };
 
 // The real run's side of the page: the real-start confirmation, and each
@@ -154,6 +159,8 @@ class SmartBettingRealExecutor : public QObject, public SmartBettingRealExecutio
   int m_background = 0;
   // Live while the confirmed run goes on; jobs of a stopped run send nothing.
   std::shared_ptr<std::atomic<bool>> m_run_live = std::make_shared<std::atomic<bool>>(false);
+  // The ledger ids of the run's orders so far: the ceiling bounds them all.
+  QStringList m_run_execution_ids;
   std::map<QString, BettingExecutionSubmitResult> m_latest;
 };
 using 智能投注真实执行器 = SmartBettingRealExecutor;

@@ -38,6 +38,7 @@ RealOrderBatchRequest batch_of(const SmartBettingSubmitJob& job) {
   batch.guard_from_scheduler = true;
   batch.require_order_ids = true;
   batch.run_live = job.context.run_live;
+  batch.run_execution_ids = job.context.run_execution_ids;
   return batch;
 }
 

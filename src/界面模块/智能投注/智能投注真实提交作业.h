@@ -39,6 +39,7 @@ struct SmartBettingSubmitContext {
   QString wallet_label;
   QString wallet_balance_text;
   std::optional<Decimal> loss_ceiling;  // confirmed for the run
+  QStringList run_execution_ids;        // the run's earlier orders, bounded with this one
   bool confirmed_by_user = false;
   double timeout_seconds = 8.0;
   // Cleared when the run stops: a job still waiting for the lane sends nothing.

@@ -30,6 +30,8 @@ class SmartBettingSettings {
       QStringLiteral("platform_login_last_line");
   static inline const QString PLATFORM_LOGIN_LAST_ACCOUNT_SETTING =
       QStringLiteral("platform_login_last_account");
+  // Set while a real run is on; still set at a start: the last run ended unexpectedly.
+  static inline const QString REAL_RUN_ACTIVE_SETTING = QStringLiteral("real_run_active");
   static constexpr std::int64_t 整轮停投默认值 = 50000;
   static constexpr std::int64_t 整轮停投上限 = 999999999;
 

@@ -78,6 +78,9 @@ TEST(RuleMappingTest, ResolvesEachFormatToItsRule) {
     const char* bet_format;
   } cases[] = {
       {"blueprint", "trx_ffc", {"一星定位胆", 1}, "1044", "position_fixed"},
+      // A one-star direct play on one position bets as the one-star 定位胆.
+      {"blueprint", "trx_ffc", {"直选大底", 1, "0 3 5", "直选大底", {2}}, "1044", "position_fixed"},
+      {"ruifeng", "trx_ffc", {"直选大底", 1, "7", "直选大底", {0}}, "65", "position_fixed"},
       {"blueprint", "trx_ffc", {"后二直选单式", 2}, "1033", "single"},
       {"blueprint", "trx_ffc", {"直选单式", 2, "", "", {1, 3}}, "1050", "position_single"},
       {"blueprint", "trx_ffc", {"中三直选单式", 3}, "1093", "single"},

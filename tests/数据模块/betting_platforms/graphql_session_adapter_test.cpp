@@ -231,7 +231,7 @@ TEST_F(GraphqlSessionAdapterTest, AccountSummaryReadsBalanceAndMode) {
   fake.设置数据("AccountSnapshot",
                 {{"User", {{"id", 1}, {"dual_mode", ""}, {"user_balance", "-1"}}}});
   summary = ruifeng->get_account_summary();
-  EXPECT_EQ(summary.balance_text, "已登录");
+  EXPECT_EQ(summary.balance_text, "读取失败");  // no balance read is a failed read
   EXPECT_EQ(summary.message, "账号摘要已刷新，平台本次未返回账号模式。");
 
   fake.令牌过期();

@@ -64,6 +64,11 @@ TEST(BetNumberFormatsTest, PositionFixedGroupsAndCounts) {
       {"胆码3 胆码7", {}, "3,7,,,", 2},
       {"胆码12", {2}, ",,9,,", 2},  // counted without positions: the digits 1 and 2
       {"", {0}, "", 0},
+      // What the normaliser wrote reads back onto the same positions.
+      {"1,,,,2", {}, "1,,,,2", 2},
+      {"37,,,,37", {0, 4}, "37,,,,37", 4},
+      // Plain digits of a one-position play all stand on that position.
+      {"0 3 5", {2}, ",,035,,", 3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(normalize_position_fixed_bet_number_text(c.value, c.positions), c.normalized)

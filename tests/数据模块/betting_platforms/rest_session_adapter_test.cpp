@@ -348,7 +348,7 @@ TEST_F(RestAccountTest, SummaryWithoutAndWithASession) {
 
   fake.设置应答("/api/user/money", {{"code", 0}, {"data", {{"money", ""}}}});
   const PlatformAccountSummary blank = blueprint->get_account_summary();
-  EXPECT_EQ(blank.balance_text, "已登录");
+  EXPECT_EQ(blank.balance_text, "读取失败");  // no balance read is a failed read
   EXPECT_EQ(blank.message, "平台余额接口已返回，但当前版本还没有识别到余额字段。");
   fake.设置应答("/api/user/money", {{"code", 0}}, 502);
   const PlatformAccountSummary failed = blueprint->get_account_summary();

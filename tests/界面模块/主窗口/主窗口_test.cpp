@@ -758,3 +758,26 @@ TEST_F(MainWindowTest, OnlyTheCurrentPagesStatusReachesTheStatusBar) {
   page(0)->update_status(QStringLiteral("切回后的状态"));
   EXPECT_TRUE(shown(QStringLiteral("切回后的状态"))) << status->说明();
 }
+
+namespace {
+
+// Every page opens a tab of its own, but the betting page holds a login, a
+// real run and the one ledger: its entry brings the open one forward.
+TEST_F(MainWindowTest, TheBettingEntryBringsTheOpenBettingPageForward) {
+  chooseReady();
+  const int betting = int(功能页面加载Mixin::功能页面顺序.indexOf(QStringLiteral("智能投注")));
+  ASSERT_GE(betting, 0);
+  click(betting);
+  ASSERT_EQ(openTabs(), QList<int>{betting});
+  FakePage* first = page(0);
+  click(0);
+  click(betting);
+  EXPECT_EQ(openTabs(), (QList<int>{betting, 0}));
+  EXPECT_EQ(state().当前位置(), 0);
+  EXPECT_EQ(window->当前工作页签页面(), first);
+  // Other pages keep their own tab per click.
+  click(0);
+  EXPECT_EQ(openTabs(), (QList<int>{betting, 0, 0}));
+}
+
+}  // namespace

@@ -284,7 +284,7 @@ TEST_F(开奖脉冲, 每个页面有自己的接管所有者) {
   EXPECT_FALSE(get_draw_source_override(QStringLiteral("trx_5fc")).has_value());
 }
 
-TEST_F(开奖脉冲, 同一期修正两次只检查一次且冲突只刷新页面) {
+TEST_F(开奖脉冲, 同一期修正两次只检查一次且冲突不刷新页面) {
   SmartBettingPlatformReadResult r;
   r.platform_id = QStringLiteral("blueprint");
   r.line_id = QStringLiteral("l0");
@@ -310,7 +310,8 @@ TEST_F(开奖脉冲, 同一期修正两次只检查一次且冲突只刷新页�
   host.refreshed.clear();
   settlement.clear();
   draws->应用开奖结果(r, QStringLiteral("蓝图"));
-  EXPECT_EQ(host.refreshed, QStringList{"trx_ffc|"});
+  // The stored draws stay as they are: a disagreement is told, nothing refreshes.
+  EXPECT_TRUE(host.refreshed.isEmpty());
   EXPECT_TRUE(settlement.isEmpty());
   EXPECT_EQ(statuses.back(), "冲突1条");
 

@@ -2,6 +2,7 @@
 
 #include "common/延后执行.h"
 #include "数据模块/betting_engine_run_fixture.h"
+#include "数据模块/betting_platforms/execution_ledger_fixture.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/智能投注/scheme_editor.h"
 #include "界面模块/智能投注/scheme_list_panel.h"
@@ -14,6 +15,9 @@
 #include "界面模块/智能投注/智能投注记录表.h"
 #include "界面模块/智能投注/智能投注设置.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
@@ -31,9 +35,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace 智能投注模块_test {
@@ -200,18 +207,17 @@ TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
   EXPECT_TRUE(platform->calls.isEmpty());
   EXPECT_EQ(p.current_lottery_code(), QStringLiteral("cqssc"));
 
-  // A realtime refresh of the same lottery while logged in: no reset, a
-  // read-only refresh without the summary after 0 ms, a pulse at once, and
-  // no list refresh.
+  // A realtime refresh of the same lottery while logged in asks the platform
+  // nothing: the draw pulse keeps its own pace, whatever refreshes the page
+  // (a platform draw written is such a refresh). No list refresh either.
   platform->logged_in = true;
   add_scheme(QStringLiteral("乙"));
   页面刷新上下文 realtime;
   realtime.lottery_type = QStringLiteral("cqssc");
   realtime.reason = 页面刷新原因::实时开奖刷新;
-  p.update_data(realtime);
-  EXPECT_EQ(platform->calls, QStringList{QStringLiteral("pulse:1:lottery_changed")});
+  for (int i = 0; i < 3; ++i) p.update_data(realtime);
   time.推进(0);
-  EXPECT_EQ(platform->calls.last(), QStringLiteral("refresh"));
+  EXPECT_TRUE(platform->calls.isEmpty()) << platform->calls.join(',').toStdString();
   EXPECT_EQ(table()->rowCount(), 1);
 
   // A new code without a name takes that code's name, not the previous one.
@@ -219,6 +225,8 @@ TEST_F(SmartBettingPage, 主机钩子按表处理彩种与刷新) {
   other.lottery_type = QStringLiteral("xjssc");
   p.update_data(other);
   EXPECT_TRUE(platform->calls.contains(QStringLiteral("reset")));
+  // Another lottery is read from the platform at once.
+  EXPECT_TRUE(platform->calls.contains(QStringLiteral("pulse:1:lottery_changed")));
   EXPECT_NE(p.current_lottery_name(), cq_name);
   EXPECT_EQ(table()->rowCount(), 2);
 
@@ -705,6 +713,123 @@ TEST_F(SmartBettingPage, 两种窗口尺寸下记录表保有整行) {
   time.推进(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(split->sizes().value(0), 80);
+}
+
+namespace wheel {
+
+void wheel_down(QWidget* target) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+}
+
+}  // namespace wheel
+
+// Scrolling the dashboard or the scheme editor over a money setting moves
+// the page and leaves the setting alone: the debit wallet, the whole-run
+// stops, the 倍投方式.
+TEST_F(SmartBettingPage, 滚轮经过未聚焦的金额设置只滚动页面) {
+  const QString id = add_scheme(QStringLiteral("方案1"));
+  SmartBettingModule& p = make();
+  p.resize(1000, 700);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  SmartBettingPlatformPanel& panel = *p.platform_panel();
+  panel.currency_combo()->addItems({QStringLiteral("人民币"), QStringLiteral("POP积分")});
+  panel.currency_combo()->setCurrentIndex(0);
+  panel.currency_combo()->setEnabled(true);  // as during a logged-in run
+  SchemeEditor* editor = p.strategy_tab().editor();
+  ASSERT_NE(editor, nullptr);
+  time.推进(0);
+  QCoreApplication::processEvents();
+  p.strategy_tab().on_edit_requested(id);  // the editor's fields take input
+  ASSERT_TRUE(editor->is_editing());
+  ASSERT_GT(editor->method_combo()->count(), 1);
+  const struct {
+    const char* name;
+    int tab;
+    QWidget* control;
+    std::function<QString()> value;
+  } cases[] = {
+      {"扣款钱包", 0, panel.currency_combo(),
+       [&] { return panel.currency_combo()->currentText(); }},
+      {"整轮止损", 0, panel.loss_stop_input(), [&] { return panel.loss_stop_input()->text(); }},
+      {"整轮止盈", 0, panel.profit_stop_input(), [&] { return panel.profit_stop_input()->text(); }},
+      {"倍投方式", 1, editor->method_combo(),
+       [&] { return editor->method_combo()->currentText(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.tabs()->setCurrentIndex(c.tab);
+    p.setFocus();
+    ASSERT_TRUE(c.control->isEnabled());
+    const QString before = c.value();
+    wheel::wheel_down(c.control);
+    EXPECT_EQ(c.value(), before);
+    EXPECT_NE(c.control->focusPolicy(), Qt::WheelFocus);
+  }
+}
+
+// 清空重开 and 爆底清空重开 cannot clear real orders: in real betting they are
+// off with the reason in their tooltips, and a ticked one is switched off
+// rather than standing in for the return rules it replaced.
+TEST_F(SmartBettingPage, 真实投注下清空重开不可用并说明原因) {
+  SmartBettingModule& p = make();
+  SmartBettingAutoBettingPanel& panel = *p.auto_betting_panel();
+  for (const auto& [name, controls] : panel.return_controls()) {
+    if (controls.enable->isChecked()) controls.enable->click();
+  }
+  ASSERT_TRUE(panel.close_restart_box()->isEnabled());
+  panel.close_restart_box()->click();
+  ASSERT_TRUE(panel.close_restart_box()->isChecked());
+
+  panel.simulate_box()->click();
+  ASSERT_FALSE(panel.simulate_box()->isChecked());
+  for (QCheckBox* box : {panel.close_restart_box(), panel.burst_restart_box()}) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("真实投注不支持清空重开")))
+        << box->toolTip().toStdString();
+  }
+  EXPECT_FALSE(panel.close_restart_profit_spin()->isEnabled());
+
+  panel.simulate_box()->click();
+  EXPECT_TRUE(panel.close_restart_box()->isEnabled());
+  EXPECT_TRUE(panel.burst_restart_box()->isEnabled());
+}
+
+// A real run that a crash ended is told once at the next start, with the
+// orders it left open and their states.
+TEST_F(SmartBettingPage, 上次真实投注意外中断时开页说明一次) {
+  auto ledger = std::make_shared<BettingExecutionLedger>(
+      ledger_fixture::journal_options(dir.filePath(QStringLiteral("ledger"))));
+  BettingExecutionLedgerRecord open =
+      ledger_fixture::record("e1", "real", "accepted_wait_draw", "20260101041");
+  open.platform_order_hint = QStringLiteral("880001");
+  ledger->save_records({open});
+  deps.execution_ledger = ledger;
+  SmartBettingSettings(deps.settings_file)
+      .设置值(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING, true);
+  SmartBettingModule& p = make();
+  QStringList said;
+  QObject::connect(&p, &BaseModule::status_changed, &p, [&](const QString& text) { said << text; });
+  const auto told = [&] {
+    return std::count_if(said.begin(), said.end(), [](const QString& text) {
+      return text.startsWith(QStringLiteral("上次真实投注意外中断"));
+    });
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told() > 0; }, 10000)) << said.join('\n').toStdString();
+  const auto line = std::find_if(said.begin(), said.end(), [](const QString& text) {
+    return text.startsWith(QStringLiteral("上次真实投注意外中断"));
+  });
+  EXPECT_TRUE(line->contains(QStringLiteral("1 笔"))) << line->toStdString();
+  EXPECT_TRUE(line->contains(QStringLiteral("方案一 20260101041期（待开奖）")))
+      << line->toStdString();
+  EXPECT_FALSE(SmartBettingSettings(deps.settings_file)
+                   .值(SmartBettingSettings::REAL_RUN_ACTIVE_SETTING, false)
+                   .toBool());
 }
 
 }  // namespace 智能投注模块_test

@@ -28,6 +28,7 @@
 #include "界面模块/智能投注/智能投注自动投注面板.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -510,10 +511,6 @@ TEST_F(RealRunPage, TheWholeRunLossStopEndsARealRunAndNothingNewLeaves) {
   EXPECT_TRUE(orders_of(issue(43)).empty());
 }
 
-}  // namespace 智能投注真实运行_test
-
-namespace 智能投注真实运行_test {
-
 TEST_F(RealRunPage, TheSessionAnswersTheIssueThePageShowsWithItsCountdown) {
   double now = 1000.0;
   时钟::测试单调时钟 monotonic([&] { return now; });
@@ -532,6 +529,184 @@ TEST_F(RealRunPage, TheSessionAnswersTheIssueThePageShowsWithItsCountdown) {
   session.退出登录();
   EXPECT_FALSE(session.最新期号快照().has_value());
   EXPECT_FALSE(session.当前期剩余秒().has_value());
+}
+
+// The plays the plan page makes by default, run for real: a one-star direct
+// play on 万 (five numbers) and a 定位胆 on all five positions (one dan
+// code), both at 2角. Each goes out with the bets its numbers make, five
+// each, and the money those bets cost.
+TEST_F(RealRunPage, ThePlanPagesDefaultPlaysGoOutWithTheirBetsAndMoney) {
+  fake.设置应答("/api/game/rules", Json::parse(R"({"code": 0, "data": {"1": {"groups": [
+      {"id": 1044, "full_name": "一星定位胆", "peilv": "19.8", "discount": "1"},
+      {"id": 1078, "full_name": "五星直选单式", "peilv": "90000", "discount": "1"}]}}})"));
+  const struct Play {
+    const char* name;
+    const char* template_id;
+    const char* play_name;
+    std::vector<int> positions;
+    const char* numbers;
+    std::int64_t output_count;
+    // The digits per position the platform is sent: 5 on 万, or 1 on each.
+    std::vector<int> digits;
+  } plays[] = {
+      {"一星直选大底", "直选大底", "直选大底", {0}, "0 3 5 7 9", 5, {5, 0, 0, 0, 0}},
+      {"五位定位胆", "定位胆胆码", "定位胆", {0, 1, 2, 3, 4}, "胆码0", 1, {1, 1, 1, 1, 1}},
+  };
+  scheme_store::SchemeStore store(*deps.scheme_root);
+  for (const Play& play : plays) {
+    betting_scheme::BettingScheme scheme;
+    scheme.amount_mode = QStringLiteral("2角");
+    scheme.scheme_name = QString::fromUtf8(play.name);
+    scheme.lottery_code = kLottery;
+    scheme.template_id = QString::fromUtf8(play.template_id);
+    scheme.play_name = QString::fromUtf8(play.play_name);
+    scheme.star_level = 1;
+    scheme.position_index_list = play.positions;
+    scheme.recommended_numbers = QString::fromUtf8(play.numbers);
+    scheme.execution_numbers = QString::fromUtf8(play.numbers);
+    scheme.output_count = play.output_count;
+    scheme.bet_count = 5;
+    scheme.betting_method = QStringLiteral("固定金额");
+    scheme.number_change_rule = QStringLiteral("不换号");
+    scheme.enabled = true;
+    scheme.status = QStringLiteral("已启用");
+    store.create_scheme(scheme);
+  }
+  open_page();
+  log_in();
+  start_real(QStringLiteral("200"));
+
+  // The first issue's write, as the platform received it.
+  Json body;
+  ASSERT_TRUE(pump([&] {
+    for (const auto& request : fake.请求记录()) {
+      if (request.路径 != "/api/bet/add") continue;
+      body = Json::parse(request.正文, nullptr, false);
+      if (body.is_object() && body.value("bet_no", std::string()) == issue(41).toStdString())
+        return true;
+    }
+    return false;
+  })) << statuses.join("\n").toStdString()
+      << boxes->warnings.join("\n").toStdString();
+  const auto money_of = [](const Json& value) {
+    return Decimal::try_parse(
+               QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()))
+        .value_or(Decimal(-1));
+  };
+  const auto digits_of = [](const Json& row) {
+    std::vector<int> counts;
+    for (const QString& group :
+         QString::fromStdString(row.value("bet_number", std::string())).split(QLatin1Char(',')))
+      counts.push_back(int(group.size()));
+    return counts;
+  };
+  const Json rows = body.value("bet_numbers", Json::array());
+  ASSERT_EQ(rows.size(), std::size(plays)) << body.dump();
+  for (const Play& play : plays) {
+    SCOPED_TRACE(play.name);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const Json& r) { return digits_of(r) == play.digits; });
+    ASSERT_NE(row, rows.end()) << body.dump();
+    EXPECT_EQ(row->value("zhushu", 0), 5);
+    EXPECT_EQ(money_of(row->value("money", Json())), Decimal(1));  // 5 × 0.2
+    EXPECT_EQ(row->value("rulesName", std::string()), "一星定位胆");
+  }
+  EXPECT_EQ(body.value("allzhushu", 0), 10);
+  EXPECT_EQ(money_of(body.value("allbetmoney", Json())), Decimal(2));
+
+  page->auto_betting_panel()->auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); }));
+}
+
+// The confirmed ceiling bounds the run, not each order: two losing issues of
+// 2 each fit a ceiling of 5, the third (4 lost + 2) would pass it. That order
+// never leaves; its record is withdrawn and the run stops, saying why.
+TEST_F(RealRunPage, TheCeilingBoundsTheRunAndTheRefusedBetStopsItWithTheReason) {
+  add_scheme(QStringLiteral("上限方案"), QStringLiteral("12345"));
+  open_page();
+  log_in();
+  start_real(QStringLiteral("5"));
+  for (int n = 41; n <= 42; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(pump([&] {
+      const auto records = ledger_of(issue(n));
+      return records.size() == 1 && records[0].has_order_reference();
+    })) << statuses.join("\n").toStdString();
+    draw(n, false);
+    ASSERT_TRUE(pump([&] { return all_settled(issue(n), 1); }))
+        << statuses.join("\n").toStdString();
+  }
+  ASSERT_TRUE(pump([&] { return !page->自动投注运行中(); })) << statuses.join("\n").toStdString();
+  EXPECT_EQ(fake.请求次数("/api/bet/add"), 2u);
+  EXPECT_TRUE(orders_of(issue(43)).empty());
+  // The third issue's record proves nothing was sent.
+  const auto refused = ledger_of(issue(43));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].status, QStringLiteral("blocked"));
+  EXPECT_FALSE(refused[0].has_order_reference());
+  // The reason reaches the status line and a prompt, never the isolation text.
+  const auto names_ceiling = [](const QString& text) {
+    return text.contains(QStringLiteral("亏损上限 5"));
+  };
+  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), names_ceiling))
+      << statuses.join("\n").toStdString();
+  ASSERT_TRUE(pump([&] {
+    return std::any_of(boxes->warnings.begin(), boxes->warnings.end(), names_ceiling);
+  })) << boxes->warnings.join("\n").toStdString();
+  EXPECT_FALSE(statuses.contains(
+      QStringLiteral("本期订单回执正在后台只读核对，同方案同一期不会重复发送；自动投注主循环"
+                     "继续衔接后续新期。")));
+  EXPECT_FALSE(page->run_control().真实运行());
+}
+
+// The start dialog offers a ceiling the schemes' own progression can run
+// under (the whole-run 止损 here, not the first issue's 2) and says that it
+// bounds the whole run.
+TEST_F(RealRunPage, TheStartDialogPrefillsTheWholeRunStopAsTheCeiling) {
+  add_scheme(QStringLiteral("倍投方案"), QStringLiteral("12345"));
+  open_page();
+  log_in();
+  page->platform_panel()->loss_stop_input()->setValue(50.0);
+  SmartBettingAutoBettingPanel& panel = *page->auto_betting_panel();
+  if (panel.simulate_box()->isChecked()) panel.simulate_box()->click();
+  QString prefilled;
+  QStringList words;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<SmartBettingRealStartDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !prefilled.isEmpty()) return;
+    prefilled = dialog->ceiling_field()->text();
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) words << label->text();
+    dialog->reject();
+  });
+  answer.start(20);
+  panel.auto_bet_button()->click();
+  ASSERT_TRUE(pump([&] { return !prefilled.isEmpty(); }));
+  ASSERT_TRUE(pump([&] { return QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_EQ(prefilled, QStringLiteral("50.000"));
+  EXPECT_TRUE(words.join('\n').contains(QStringLiteral("亏损上限约束整轮真实投注")))
+      << words.join('\n').toStdString();
+  EXPECT_FALSE(page->自动投注运行中());
+  EXPECT_EQ(fake.请求次数("/api/bet/add"), 0u);
+}
+
+// The login fields go away after a login; their focus stays on the panel and
+// never lands on a money field whose text the next key would replace.
+TEST_F(RealRunPage, NoMoneyFieldTakesTheFocusAfterALogin) {
+  open_page();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+  SmartBettingPlatformPanel& panel = *page->platform_panel();
+  panel.password_input()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.password_input()->hasFocus(); }, 2000));
+  log_in();
+  const QWidget* focused = QApplication::focusWidget();
+  for (const QWidget* money :
+       std::initializer_list<const QWidget*>{panel.profit_stop_input(), panel.loss_stop_input()}) {
+    EXPECT_FALSE(focused != nullptr && (focused == money || money->isAncestorOf(focused)))
+        << focused->metaObject()->className();
+  }
+  EXPECT_FALSE(focused != nullptr && qobject_cast<const QAbstractSpinBox*>(focused) != nullptr);
 }
 
 }  // namespace 智能投注真实运行_test
