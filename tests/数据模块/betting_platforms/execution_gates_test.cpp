@@ -52,7 +52,9 @@ TEST(RunLossExposure, TheCeilingBoundsTheRunNotTheOrder) {
   for (const auto& c : cases) {
     const QString reason = max_loss_block_reason(Decimal(5), Decimal::parse(c.amount), c.run);
     EXPECT_EQ(!reason.isEmpty(), c.refused) << c.name << ": " << reason.toStdString();
-    if (c.refused) EXPECT_TRUE(reason.contains(QStringLiteral("5"))) << c.name;
+    if (c.refused) {
+      EXPECT_TRUE(reason.contains(QStringLiteral("5"))) << c.name;
+    }
   }
 }
 
