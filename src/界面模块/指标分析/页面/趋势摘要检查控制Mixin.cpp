@@ -328,8 +328,8 @@ QStringList 趋势摘要检查控制Mixin::生成周期信息片段() const {
   }
   const long long history = static_cast<long long>(bars->size());
   long long shown = history;
-  if (const NumberKLineGridChart* canvas = m_部件.画布()) {
-    shown = std::min<long long>(history, canvas->_当前显示数量());
+  if (NumberKLineGridChart* canvas = m_部件.画布()) {
+    shown = std::min<long long>(history, canvas->画面().显示范围()._当前显示数量());
   }
   const int period_count = m_数据.K线聚合期数();
   const long long aggregation = std::max(1, period_count);
