@@ -11,8 +11,7 @@ namespace 欢迎页装饰 {
 
 namespace {
 
-QWidget* 能力卡片(const QString& 标题, const QString& 文本, const QString& 强调色,
-                  QWidget* 父级) {
+QWidget* 能力卡片(const QString& 标题, const QString& 文本, const QString& 强调色, QWidget* 父级) {
   auto* card = new QFrame(父级);
   card->setObjectName(QStringLiteral("abilityCard"));
   card->setMinimumHeight(88);
@@ -31,8 +30,7 @@ QWidget* 能力卡片(const QString& 标题, const QString& 文本, const QStrin
   return card;
 }
 
-QWidget* 底部说明(const QString& 标题, const QString& 文本, const QString& 强调色,
-                  QWidget* 父级) {
+QWidget* 底部说明(const QString& 标题, const QString& 文本, const QString& 强调色, QWidget* 父级) {
   auto* box = new QWidget(父级);
   box->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QVBoxLayout(box);
@@ -110,14 +108,14 @@ QWidget* 创建能力摘要区(QWidget* 父级) {
   auto* cards = new QHBoxLayout();
   cards->setSpacing(10);
   cards->addWidget(能力卡片(QStringLiteral("趋势工作台"),
-                                 QStringLiteral("K 线、遗漏、指标和形态观察统一进入分析页"),
-                                 QStringLiteral("#48d8ff"), 父级));
+                            QStringLiteral("K 线、遗漏、指标和形态观察统一进入分析页"),
+                            QStringLiteral("#48d8ff"), 父级));
   cards->addWidget(能力卡片(QStringLiteral("AI 辅助判断"),
-                                 QStringLiteral("规则评分、历史回测、风险提示都保留依据"),
-                                 QStringLiteral("#42e6b5"), 父级));
+                            QStringLiteral("规则评分、历史回测、风险提示都保留依据"),
+                            QStringLiteral("#42e6b5"), 父级));
   cards->addWidget(能力卡片(QStringLiteral("数据服务链路"),
-                                 QStringLiteral("开奖服务、本地数据库和后台同步分层运行"),
-                                 QStringLiteral("#f4c86a"), 父级));
+                            QStringLiteral("开奖服务、本地数据库和后台同步分层运行"),
+                            QStringLiteral("#f4c86a"), 父级));
   layout->addLayout(cards);
   return panel;
 }
@@ -170,14 +168,14 @@ QWidget* 创建底部状态区(QWidget* 父级) {
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(16);
   layout->addWidget(底部说明(QStringLiteral("选择逻辑"),
-                                  QStringLiteral("第一屏只显示分类，选中后再展开彩种"),
-                                  QStringLiteral("#4cd6ff"), 父级));
+                             QStringLiteral("第一屏只显示分类，选中后再展开彩种"),
+                             QStringLiteral("#4cd6ff"), 父级));
   layout->addWidget(底部说明(QStringLiteral("AI分析"),
-                                  QStringLiteral("规则评分、历史回测和风险提示均可追溯"),
-                                  QStringLiteral("#4be4b3"), 父级));
+                             QStringLiteral("规则评分、历史回测和风险提示均可追溯"),
+                             QStringLiteral("#4be4b3"), 父级));
   layout->addWidget(底部说明(QStringLiteral("使用边界"),
-                                  QStringLiteral("分析结果用于辅助观察，不代表中奖承诺"),
-                                  QStringLiteral("#f0c76b"), 父级));
+                             QStringLiteral("分析结果用于辅助观察，不代表中奖承诺"),
+                             QStringLiteral("#f0c76b"), 父级));
   return panel;
 }
 
