@@ -620,6 +620,7 @@ PlatformAccountSummary RestSessionAdapter::get_account_summary(const QString& li
     summary.balance_text = balance;
     summary.message = QStringLiteral("账号余额已刷新。");
   }
+  take_account_balance_amounts(summary);
   return summary;
 }
 

@@ -184,6 +184,7 @@ SmartBettingPlatformSnapshot SmartBettingPlatformConcern::当前快照() const {
     snapshot.platform_id = m_platform_id;
     snapshot.line_id = m_line_id;
     snapshot.account_fingerprint = m_fingerprint;
+    snapshot.fingerprint_key_unreadable = m_fingerprint_key_unreadable;
     snapshot.legacy_account_fingerprint = legacy_account_fingerprint(m_account_name);
     snapshot.masked_account = mask_account_label(m_account_name);
     snapshot.logged_in = true;
@@ -473,6 +474,7 @@ void SmartBettingPlatformConcern::登录完成(SmartBettingLoginResult result) {
   }
   m_line_id = logged_line;
   m_fingerprint = account_fingerprint(m_account_name, m_sources.fingerprint_key_file);
+  m_fingerprint_key_unreadable = account_fingerprint_key_unreadable(m_sources.fingerprint_key_file);
   持有会话(platform);
   选中线路ById(logged_line);
   m_account.设置可见(true);
@@ -487,6 +489,10 @@ void SmartBettingPlatformConcern::登录完成(SmartBettingLoginResult result) {
   写状态(outcome.message.trimmed().isEmpty()
              ? QStringLiteral("平台登录成功，登录态仅保存在本次运行内存中。")
              : outcome.message.trimmed());
+  if (m_fingerprint_key_unreadable && !m_key_unreadable_said) {
+    m_key_unreadable_said = true;
+    写状态(账号指纹密钥不可读提示);
+  }
 }
 
 void SmartBettingPlatformConcern::持有会话(const QString& platform) {

@@ -70,6 +70,9 @@ class SmartBettingPlatformConcern : public QObject,
   static constexpr int 自动切换安全剩余秒 = 12;
   static constexpr int 余额合并延迟毫秒 = 600;
   static constexpr int 余额忙重试毫秒 = 250;
+  static inline const QString 账号指纹密钥不可读提示 = QStringLiteral(
+      "账号指纹密钥文件无法读取，系统已保留原文件，没有生成新密钥；本次运行的新记录按旧式指纹记账，"
+      "已有真实订单仍会继续核对和结算。请检查该文件后重新启动软件。");
   static inline const QString 登录结果过期提示 =
       QStringLiteral("登录期间平台或线路已变化，本次旧登录结果已忽略，请重新登录。");
 
@@ -215,7 +218,9 @@ class SmartBettingPlatformConcern : public QObject,
   QString m_platform_id;
   QString m_line_id;
   QString m_fingerprint;
-  QString m_held_platform;  // the session this page holds in the manager
+  bool m_fingerprint_key_unreadable = false;
+  bool m_key_unreadable_said = false;  // said once per page
+  QString m_held_platform;             // the session this page holds in the manager
   std::shared_ptr<const PlatformAccountSummary> m_summary;
   LiveListener m_live;
   std::optional<PlatformIssueSnapshot> m_issue;

@@ -8,6 +8,7 @@
 #include "common/json_file.h"
 #include "common/时钟工具.h"
 #include "fakes/投注平台仿真.h"
+#include "数据模块/betting_platforms/account_fingerprint.h"
 #include "数据模块/betting_platforms/blueprint_adapter.h"
 #include "数据模块/betting_platforms/huizhong_adapter.h"
 #include "数据模块/betting_platforms/platform_line_config.h"
@@ -15,6 +16,7 @@
 #include "界面模块/智能投注/智能投注平台面板.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
 #include "界面模块/智能投注/智能投注模块.h"
+#include "界面模块/智能投注/智能投注订单复核任务.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,6 +277,45 @@ TEST_F(PlatformSessionPage, 自动优选登录显示账户页面退出后清除�
   EXPECT_EQ(SmartBettingPlatformConcern::会话引用数(&sessions, QStringLiteral("blueprint")), 0);
   EXPECT_TRUE(panel().account_input()->text().isEmpty());
   EXPECT_TRUE(statuses().contains(QStringLiteral("已退出平台登录，自动余额刷新已停止。")));
+}
+
+// A key file that holds no key is never replaced: the run fingerprints in
+// the older form, every stored record still counts as the login's, and the
+// page says so once.
+TEST_F(PlatformSessionPage, 无法读取的指纹密钥文件保留原样且记录仍然匹配) {
+  const QString key_file = dir.filePath(QStringLiteral("fingerprint.key"));
+  {
+    QFile file(key_file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("damaged\n");
+  }
+  const QByteArray before = [&] {
+    QFile file(key_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  make();
+  choose_platform(QStringLiteral("blueprint"));
+  for (int login = 0; login < 2; ++login) {
+    type_login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged_in_page(); }, 20000));
+    wait_idle();
+    const SmartBettingPlatformSnapshot snapshot = session().当前快照();
+    EXPECT_TRUE(snapshot.fingerprint_key_unreadable);
+    EXPECT_EQ(snapshot.account_fingerprint, legacy_account_fingerprint("player01"));
+    // A record fingerprinted with the key the file held is still this login's.
+    BettingExecutionLedgerRecord keyed;
+    keyed.account_fingerprint = QStringLiteral("0123456789abcdef");
+    EXPECT_TRUE(record_of_account(keyed, snapshot.account_fingerprint,
+                                  snapshot.legacy_account_fingerprint,
+                                  snapshot.fingerprint_key_unreadable));
+    EXPECT_FALSE(record_of_account(keyed, snapshot.account_fingerprint,
+                                   snapshot.legacy_account_fingerprint, false));
+    panel().logout_button()->click();
+  }
+  QFile file(key_file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(statuses().count(SmartBettingPlatformConcern::账号指纹密钥不可读提示), 1);
 }
 
 TEST_F(PlatformSessionPage, 异地验证经对话框回答后登录成功) {
