@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
       s.execution_numbers = s.recommended_numbers;
       s.bet_count = 3;
       s.amount_mode = QStringLiteral("2元");
-      s.betting_method = QStringLiteral("固定金额");
+      // On 方案设定 the first scheme shows a method with computed outputs.
+      const bool scheme_tab = args.size() > 3 && args[3].toInt() == 1;
+      s.betting_method =
+          scheme_tab && i == 0 ? QStringLiteral("中挂倍投") : QStringLiteral("固定金额");
       s.enabled = true;
       s.status = QStringLiteral("已启用");
       store.create_scheme(s);

@@ -24,6 +24,7 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注记录表.h"
 #include "网络数据平台/数据库管理器.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -265,7 +267,21 @@ int main(int argc, char** argv) {
     stopper.stop();
     page->auto_betting_panel()->auto_bet_button()->click();
   });
-  if (mode == QStringLiteral("stop")) stopper.start();
+  // After the stop the rows' status column is scrolled into view beside their profits.
+  QTimer show_status;
+  show_status.setInterval(1000);
+  QObject::connect(&show_status, &QTimer::timeout, page, [page] {
+    QTableWidget* table = page->record_table().table();
+    for (int column = 0; column < table->columnCount() && table->rowCount() > 0; ++column) {
+      if (table->horizontalHeaderItem(column)->text() == QStringLiteral("开奖状态")) {
+        table->scrollTo(table->model()->index(0, column), QAbstractItemView::EnsureVisible);
+      }
+    }
+  });
+  if (mode == QStringLiteral("stop")) {
+    stopper.start();
+    show_status.start();
+  }
   const int code = app.exec();
   page->cleanup();
   delete page;
