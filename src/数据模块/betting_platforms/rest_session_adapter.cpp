@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/issue_snapshot_parsing.h"
 #include "数据模块/betting_platforms/login_challenges.h"
 #include "数据模块/betting_platforms/order_status_parsing.h"
+#include "数据模块/betting_platforms/platform_line_config.h"
 #include "数据模块/betting_platforms/platform_services.h"
 #include "数据模块/betting_platforms/rest_account_parsing.h"
 #include "数据模块/betting_platforms/rest_login_responses.h"
@@ -187,10 +188,10 @@ PlatformLoginReadiness RestSessionAdapter::get_login_readiness(const QString& li
   readiness.readonly_endpoints = login_readiness_endpoints();
   if (!line) {
     readiness.blocked_reasons << QStringLiteral("未选择可用平台线路");
-    readiness.next_actions << QStringLiteral("先确认平台线路配置");
+    readiness.next_actions << platform_line_config_advice(profile().line_config_path);
   } else if (!has_api) {
     readiness.blocked_reasons << QStringLiteral("当前线路没有 API 基址");
-    readiness.next_actions << QStringLiteral("复核当前线路背后的 API 基址");
+    readiness.next_actions << platform_line_config_advice(profile().line_config_path);
   }
   if (!profile().readonly_ready) {
     readiness.blocked_reasons << QStringLiteral("只读接口尚未完成复核");

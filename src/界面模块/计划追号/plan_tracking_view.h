@@ -39,6 +39,8 @@ class PlanTrackingView : public QObject {
 
  public:
   static constexpr int PLAN_TABLE_INDEX_WIDTH = 54;
+  // The review table shows at least this many whole rows, the page scrolling to them.
+  static constexpr int PLAN_TABLE_LEAST_ROWS = 2;
   static inline const std::vector<int> PLAN_TABLE_COLUMN_RATIOS{20, 20, 20, 40};
   static inline const QString 底部固定风险提示 = QStringLiteral(
       "本软件仅做彩票数据分析及数理研究，不承诺中奖结果，请理性分析，自行承担风险后果！");
