@@ -46,6 +46,16 @@ struct LoginWipe {
   }
 };
 
+// A snapshot of a read that failed: the read's message and what it redacted.
+template <class Snapshot>
+Snapshot failed(Snapshot snapshot, const PlatformOperationResult& result) {
+  snapshot.message = result.message;
+  if (result.redacted_data.is_object()) {
+    snapshot.redacted_data = result.redacted_data;
+  }
+  return snapshot;
+}
+
 }  // namespace rest_session_adapter
 
 namespace rsa = rest_session_adapter;
@@ -689,11 +699,7 @@ PlatformIssueSnapshot RestSessionAdapter::get_current_issue(const PlatformGameQu
   const PlatformOperationResult result = read_for_query(
       platform_paths::open_time, build_current_issue_payload(query.game_id), query, cancel);
   if (!result.success) {
-    snapshot.message = result.message;
-    if (result.redacted_data.is_object()) {
-      snapshot.redacted_data = result.redacted_data;
-    }
-    return snapshot;
+    return rsa::failed(std::move(snapshot), result);
   }
   IssueSnapshotRequest parse;
   parse.platform_id = platform_id();
@@ -718,11 +724,7 @@ PlatformDrawLogSnapshot RestSessionAdapter::get_recent_draw_logs(const PlatformG
                      query, cancel);
   if (!result.success) {
     snapshot.source_endpoint = QLatin1String(platform_paths::open_logs);
-    snapshot.message = result.message;
-    if (result.redacted_data.is_object()) {
-      snapshot.redacted_data = result.redacted_data;
-    }
-    return snapshot;
+    return rsa::failed(std::move(snapshot), result);
   }
   DrawLogRequest parse;
   parse.platform_id = platform_id();
