@@ -6,6 +6,7 @@
 #include "日志模块/限频日志.h"
 #include "网络数据平台/HTTP客户端.h"
 #include "网络数据平台/issue_sequence.h"
+#include "网络数据平台/开奖同步审计库.h"
 #include "网络数据平台/开奖数据来源读数.h"
 #include "网络数据平台/数据库管理器.h"
 
@@ -408,23 +409,25 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   limiter.警告(获取日志器("网络数据平台.开奖数据下载服务"), "开奖数据下载失败：{}", message);
   try {
     const QString end = 数据库管理器::_当前时间文本();
-    m_database->记录开奖数据下载({.彩种代码 = r.彩种代码,
-                                  .下载模式 = 下载模式文本(r.下载模式),
-                                  .起始期号 = r.起始期号,
-                                  .结束期号 = r.结束期号,
-                                  .请求条数 = r.期数,
-                                  .运行状态 = 运行状态文本(下载运行状态::失败),
-                                  .错误信息 = message,
-                                  .开始时间 = context.开始时间,
-                                  .结束时间 = end});
+    开奖同步审计库(*m_database)
+        .记录开奖数据下载({.彩种代码 = r.彩种代码,
+                           .下载模式 = 下载模式文本(r.下载模式),
+                           .起始期号 = r.起始期号,
+                           .结束期号 = r.结束期号,
+                           .请求条数 = r.期数,
+                           .运行状态 = 运行状态文本(下载运行状态::失败),
+                           .错误信息 = message,
+                           .开始时间 = context.开始时间,
+                           .结束时间 = end});
     const auto latest = m_database->读取最新开奖记录(r.彩种代码);
     // The stored cursor and server issue stay: a failed run knows neither.
-    m_database->保存本地同步状态({.彩种代码 = r.彩种代码,
-                                  .最新本地期号 = latest ? latest->期号 : QString(),
-                                  .本地记录数 = m_database->统计开奖记录数量(r.彩种代码),
-                                  .最近同步状态 = 运行状态文本(下载运行状态::失败),
-                                  .最近同步说明 = QStringLiteral("下载失败：") + message,
-                                  .最近同步时间 = end});
+    开奖同步审计库(*m_database)
+        .保存本地同步状态({.彩种代码 = r.彩种代码,
+                           .最新本地期号 = latest ? latest->期号 : QString(),
+                           .本地记录数 = m_database->统计开奖记录数量(r.彩种代码),
+                           .最近同步状态 = 运行状态文本(下载运行状态::失败),
+                           .最近同步说明 = QStringLiteral("下载失败：") + message,
+                           .最近同步时间 = end});
   } catch (const std::exception& bookkeeping) {
     获取日志器("网络数据平台.开奖数据下载服务")
         ->warn("下载失败记录未能写入：{}",
@@ -437,8 +440,9 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
   const 数据库管理器& db = *m_database;
   const QString& lottery = c.请求.彩种代码;
   const 来源读数 reading(source, db, lottery);
+  const 开奖同步审计库 audits(db);
 
-  const auto stored = db.读取本地同步状态(lottery);
+  const auto stored = audits.读取本地同步状态(lottery);
   const qint64 stored_cursor = stored.empty() ? 0 : stored.front().最新游标;
 
   // Bookkeeping: one audit row and the sync state. A run that carries a cursor
@@ -451,27 +455,27 @@ void 开奖数据下载服务::record_failure(const 运行上下文& context, co
     }
     result.说明 = 脱敏文本(result.说明, c.秘密);
     const QString end = 数据库管理器::_当前时间文本();
-    db.记录开奖数据下载({.彩种代码 = lottery,
-                         .下载模式 = 下载模式文本(c.请求.下载模式),
-                         .起始期号 = c.请求.起始期号,
-                         .结束期号 = c.请求.结束期号,
-                         .请求条数 = c.请求.期数,
-                         .新增条数 = result.新增条数,
-                         .相同条数 = result.相同条数,
-                         .冲突条数 = result.冲突条数,
-                         .无效条数 = result.无效条数,
-                         .运行状态 = 运行状态文本(result.运行状态),
-                         .开始时间 = c.开始时间,
-                         .结束时间 = end});
-    db.保存本地同步状态({.彩种代码 = lottery,
-                         .最新本地期号 = result.最新本地期号,
-                         .最新服务器期号 = result.最新服务器期号,
-                         .最新游标 = result.最新游标,
-                         .本地记录数 = db.统计开奖记录数量(lottery),
-                         .最近同步状态 = 运行状态文本(result.运行状态),
-                         .最近同步说明 = result.说明,
-                         .最近同步时间 = end},
-                        advances);
+    audits.记录开奖数据下载({.彩种代码 = lottery,
+                             .下载模式 = 下载模式文本(c.请求.下载模式),
+                             .起始期号 = c.请求.起始期号,
+                             .结束期号 = c.请求.结束期号,
+                             .请求条数 = c.请求.期数,
+                             .新增条数 = result.新增条数,
+                             .相同条数 = result.相同条数,
+                             .冲突条数 = result.冲突条数,
+                             .无效条数 = result.无效条数,
+                             .运行状态 = 运行状态文本(result.运行状态),
+                             .开始时间 = c.开始时间,
+                             .结束时间 = end});
+    audits.保存本地同步状态({.彩种代码 = lottery,
+                             .最新本地期号 = result.最新本地期号,
+                             .最新服务器期号 = result.最新服务器期号,
+                             .最新游标 = result.最新游标,
+                             .本地记录数 = db.统计开奖记录数量(lottery),
+                             .最近同步状态 = 运行状态文本(result.运行状态),
+                             .最近同步说明 = result.说明,
+                             .最近同步时间 = end},
+                            advances);
     return result;
   };
 
@@ -582,12 +586,12 @@ std::vector<本地同步状态记录> 开奖数据下载服务::读取同步状�
   m_database->确保数据库已初始化();
   const QString code = 彩种代码.trimmed();
   if (code.isEmpty()) {
-    return m_database->读取本地同步状态();
+    return 开奖同步审计库(*m_database).读取本地同步状态();
   }
-  return m_database->读取本地同步状态(code);
+  return 开奖同步审计库(*m_database).读取本地同步状态(code);
 }
 
 std::vector<开奖数据下载记录项> 开奖数据下载服务::读取最近下载记录(int 限制条数) const {
   m_database->确保数据库已初始化();
-  return m_database->读取最近开奖数据下载记录(限制条数);
+  return 开奖同步审计库(*m_database).读取最近开奖数据下载记录(限制条数);
 }
