@@ -1,10 +1,12 @@
 #include "界面模块/实用工具/实用工具模块.h"
 
+#include "common/后台任务.h"
 #include "界面模块/主题配置.h"
 #include "界面模块/基础架构/page_registry.h"
 #include "界面模块/实用工具/shrinkage_result_model.h"
 #include "界面模块/实用工具/ssc_shrinkage_text.h"
 #include "界面模块/缩水工具/缩水工具模块.h"
+#include "缩水条件页签遍历.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +61,7 @@ class 实用工具页 : public ::testing::Test {
 
   // Every condition tab shown once, as a user going through them would.
   UtilityShrinkageUiMixin& ui() {
-    page->shrinkage_ui()._build_all_condition_tabs();
+    遍历全部条件页签(page->shrinkage_ui());
     return page->shrinkage_ui();
   }
   UtilityShrinkageLogicMixin& logic() { return page->shrinkage_logic(); }
@@ -217,14 +219,28 @@ TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
 }
 
 TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  page.reset(BaseModule::create<实用工具模块>(
+      nullptr, [gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
+        gate.wait();
+        return ssc_shrinkage::calculate_shrinkage(criteria);
+      }));
+  connect_status();
   ui().set_star_count(5);
   row("pos_0")->select_all();
   ui().calculate_button()->click();
+  ASSERT_TRUE(logic().is_running());
   row("pos_1")->toggle_value(QStringLiteral("3"));  // before the run's answer arrives
-  QTest::qWait(50);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !logic().is_running(); }, 20000));
+  release.set_value();
+  // The stale run ends (or never began); what it posted back, if anything, arrives.
+  ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(logic().is_running());
   EXPECT_FALSE(logic().has_result());
   EXPECT_EQ(text(ui().filtered_count_label()), "待执行");
+  EXPECT_EQ(ui().result_model()->rowCount(), 0);
+  EXPECT_FALSE(statuses.contains(QStringLiteral("缩水计算完成")));
 }
 
 // Switching 直选/组选 or the stake tier while a run computes keeps the run:
@@ -529,7 +545,9 @@ TEST_F(实用工具页, DISABLED_五星全量结果在界面线程的耗时) {
     QTest::qWait(20);
     ticker.stop();
     gaps.push_back(longest_gap);
-    logic()._mark_shrinkage_result_pending();
+    // A condition changed and changed back: the same run is pending again.
+    row("pos_1")->toggle_value(QStringLiteral("3"));
+    row("pos_1")->toggle_value(QStringLiteral("3"));
   }
   // The first run also pays for the first result display (table rows, texts).
   const qint64 first = gaps.front();
