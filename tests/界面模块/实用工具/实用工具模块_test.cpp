@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -77,8 +78,21 @@ class 实用工具页 : public ::testing::Test {
 
   QString text(QLabel* label) const { return label->text(); }
 
+  // A fresh page whose runs compute only once `gate` opens; `gated_runs`
+  // counts the runs that reached it.
+  void open_gated(std::shared_future<void> gate) {
+    page.reset(BaseModule::create<实用工具模块>(
+        nullptr, [this, gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
+          ++gated_runs;
+          gate.wait();
+          return ssc_shrinkage::calculate_shrinkage(criteria);
+        }));
+    connect_status();
+  }
+
   std::unique_ptr<实用工具模块> page;
   QStringList statuses;
+  std::atomic<int> gated_runs{0};
 };
 
 }  // namespace 实用工具模块_test
@@ -220,20 +234,15 @@ TEST_F(实用工具页, 改条件后结果待执行且兑奖请先执行) {
 
 TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
   std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
-  page.reset(BaseModule::create<实用工具模块>(
-      nullptr, [gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
-        gate.wait();
-        return ssc_shrinkage::calculate_shrinkage(criteria);
-      }));
-  connect_status();
+  open_gated(release.get_future().share());
   ui().set_star_count(5);
   row("pos_0")->select_all();
   ui().calculate_button()->click();
   ASSERT_TRUE(logic().is_running());
-  row("pos_1")->toggle_value(QStringLiteral("3"));  // before the run's answer arrives
+  ASSERT_TRUE(QTest::qWaitFor([this] { return gated_runs.load() == 1; }, 20000));
+  row("pos_1")->toggle_value(QStringLiteral("3"));  // while the run computes
   release.set_value();
-  // The stale run ends (or never began); what it posted back, if anything, arrives.
+  // The stale run ends; what it posted back, if anything, arrives.
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 20000));
   QCoreApplication::processEvents();
   EXPECT_FALSE(logic().is_running());
@@ -247,13 +256,7 @@ TEST_F(实用工具页, 运行中改条件丢弃旧结果) {
 // it makes both lists, and its result shows in the mode and tier on show.
 TEST_F(实用工具页, 运行中切换直选组选与金额档位保留运行) {
   std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
-  page.reset(BaseModule::create<实用工具模块>(
-      nullptr, [gate](const ssc_shrinkage::SscShrinkageCriteria& criteria) {
-        gate.wait();
-        return ssc_shrinkage::calculate_shrinkage(criteria);
-      }));
-  connect_status();
+  open_gated(release.get_future().share());
   row("span")->select_all();
   ui().calculate_button()->click();
   ASSERT_TRUE(logic().is_running());
