@@ -17,10 +17,10 @@ inline bool 准备截图(QWidget& widget) {
 }
 
 // Keeps the widget's window on screen for a look (or the screenshot tool's
-// capture) until the viewer closes it, `毫秒` at most.
-inline void 保持显示(QWidget& widget, int 毫秒) {
+// capture) until the viewer closes it, `毫秒` at most; true when closed.
+inline bool 保持显示(QWidget& widget, int 毫秒) {
   QPointer<QWidget> shown(widget.window());
-  QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, 毫秒);
+  return QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, 毫秒);
 }
 
 }  // namespace 界面观看

@@ -181,7 +181,7 @@ class RealRunPage : public ::testing::Test {
       if (guard.elapsed() > limit_ms) return false;
       timer.推进(step_ms);
       // At most a real 5 ms per step: virtual time stays behind the engine's.
-      QTest::qWaitFor(done, 5);
+      if (QTest::qWaitFor(done, 5)) return true;
     }
     return true;
   }
@@ -238,7 +238,7 @@ class RealRunPage : public ::testing::Test {
                session.账户摘要() != nullptr;
       }));
       timer.推进(1500);  // the settlement sees the login and starts its statistics
-      QCoreApplication::processEvents();
+      QTest::qWait(10);
     }
   }
 
