@@ -1,10 +1,11 @@
 // Shows the smart betting page alone with a simulated run going, for
 // looking at it on a real display:
-//   smart_betting_demo [width] [height]
+//   smart_betting_demo [width] [height] [tab]
 // The page gets the size the main window leaves it (the window less 147 for
 // the top bar, the work tabs and the status bar). 60 draws of 重庆时时彩 go
 // into a draw database in a temporary folder, six schemes are enabled, the
-// run starts by itself and a new draw arrives every two seconds.
+// run starts by itself and a new draw arrives every two seconds. A tab
+// index (1 for 方案设定) opens that tab instead of 自动投注.
 #include "common/金额文本.h"
 #include "demo_window_size.h"
 #include "数据模块/scheme_store.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     return service->读取最新数据(code, limit, false);
   });
   page->show();
+  if (args.size() > 3) page->tabs()->setCurrentIndex(args[3].toInt());
   QTimer::singleShot(500, page, [page] { page->auto_betting_panel()->auto_bet_button()->click(); });
   int next = 61;
   QTimer feed;
