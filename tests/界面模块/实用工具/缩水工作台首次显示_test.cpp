@@ -22,13 +22,6 @@
 
 namespace 缩水工作台首次显示_test {
 
-// Rounds per measurement (VELQUA_ROUNDS, 3 by default); each is a fresh page
-// in a fresh window, so each show is a first one.
-int 轮数() {
-  const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
-  return rounds > 0 ? rounds : 3;
-}
-
 struct 窗口 {
   QWidget window;
   实用工具模块* page = nullptr;
@@ -58,16 +51,16 @@ QString 三万注大底() {
 
 using namespace 缩水工作台首次显示_test;
 
-// Run with --gtest_also_run_disabled_tests, in an optimised build: the
-// switch to 五星缩水, the first show of each of its condition tabs, and a
-// paste of 30,000 numbers into a 大底 box and into 大底集合 A.
+// Run with --gtest_also_run_disabled_tests, in an optimised build (rounds:
+// VELQUA_ROUNDS, each a fresh page in a fresh window): the switch to 五星缩水, the first show of
+// each of its condition tabs, and a paste of 30,000 numbers into a 大底 box and into 大底集合 A.
 TEST(缩水工作台首次显示, DISABLED_五星切换页签首次显示与大底粘贴的界面线程耗时) {
   QApplication::clipboard()->setText(三万注大底());
   for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    for (int round = 0; round < 轮数(); ++round) {
+    for (int round = 0; round < 界面心跳::轮数(); ++round) {
       窗口 host(size);
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
-      界面心跳::记录(). 等待(300);
+      界面心跳::记录().等待(300);
       UtilityShrinkageUiMixin& ui = host.page->shrinkage_ui();
       std::cout << size.width() << "x" << size.height() << " round " << round << "\n";
       {
@@ -83,14 +76,14 @@ TEST(缩水工作台首次显示, DISABLED_五星切换页签首次显示与大�
                   << shown.等待(600) << "\n";
       }
       tabs->setCurrentIndex(tabs->count() - 2);
-      界面心跳::记录(). 等待(100);
+      界面心跳::记录().等待(100);
       {
         界面心跳::记录 paste;
         ui.registry().big_condition_panels.front()->paste_button()->click();
         std::cout << "  paste 30000 into 大底号码1: " << paste.等待(1000) << "\n";
       }
       tabs->setCurrentIndex(tabs->count() - 1);
-      界面心跳::记录(). 等待(100);
+      界面心跳::记录().等待(100);
       {
         界面心跳::记录 paste;
         ui.registry().big_set_input_buttons.at(QStringLiteral("a")).paste->click();

@@ -21,19 +21,9 @@
 
 #include <iostream>
 
-namespace 智能投注首次显示_test {
-
-int 轮数() {
-  const int rounds = qEnvironmentVariableIntValue("VELQUA_ROUNDS");
-  return rounds > 0 ? rounds : 3;
-}
-
-}  // namespace 智能投注首次显示_test
-
-using namespace 智能投注首次显示_test;
-
 // Run with --gtest_also_run_disabled_tests, in an optimised build: 20 stored
-// schemes; each round a fresh window and page, so each show is a first one.
+// schemes; each round (VELQUA_ROUNDS, 3 by default) a fresh window and page,
+// so each show is a first one.
 TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面线程耗时) {
   QTemporaryDir dir;
   SmartBettingPageDependencies deps;
@@ -50,7 +40,7 @@ TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面�
     }
   }
   for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
-    for (int round = 0; round < 轮数(); ++round) {
+    for (int round = 0; round < 界面心跳::轮数(); ++round) {
       QWidget window;
       window.setStyleSheet(主题配置::全局样式());
       auto* layout = new QVBoxLayout(&window);
@@ -73,8 +63,8 @@ TEST(智能投注首次显示, DISABLED_打开与各页签首次显示的界面�
       });
       const std::string opened = open.等待(1500);
       ASSERT_NE(page, nullptr);
-      std::cout << size.width() << "x" << size.height() << " round " << round << ": open "
-                << opened << "\n";
+      std::cout << size.width() << "x" << size.height() << " round " << round << ": open " << opened
+                << "\n";
       for (int tab : {1, 2, 0}) {
         界面心跳::记录 shown;
         page->tabs()->setCurrentIndex(tab);
