@@ -272,6 +272,18 @@ void 窗口控制Mixin::显示默认最大化窗口() {
   _设置最大化按钮(true);
 }
 
+void 窗口控制Mixin::最小化窗口() {
+  if (QWidget* window = m_parts.窗口控件()) {
+    window->showMinimized();
+  }
+}
+
+void 窗口控制Mixin::关闭窗口() {
+  if (QWidget* window = m_parts.窗口控件()) {
+    window->close();
+  }
+}
+
 void 窗口控制Mixin::toggle_maximize() {
   if (_当前窗口是否最大化()) {
     _还原到普通窗口();

@@ -109,7 +109,7 @@ class MainWindowTest : public ::testing::Test {
     auto manager =
         std::make_unique<DataManager>(std::make_shared<桌面开奖查询服务>(source, 彩票配置()));
     window = std::make_unique<MainWindow>(std::move(manager));
-    window->性能保护对象().set_clock_for_tests([this] { return now; });
+    window->性能保护()->set_clock_for_tests([this] { return now; });
     status = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, GateRefusesUntilHistoryIsReady) {
   // The sync finishes the preparation.
   彩种历史准备记录 done;
   done.状态 = 历史准备阶段::已完成;
-  window->记录彩种历史数据准备状态(QStringLiteral("trx_ffc"), done);
+  window->彩种切换().记录彩种历史数据准备状态(QStringLiteral("trx_ffc"), done);
   status->重新开始();
   click(1);
   EXPECT_EQ(openTabs(), QList<int>{1});
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, TabsOpenMoveAndCloseWithTheirOwnPages) {
   tabs().close_work_tab_at(0);  // left of the current one
   settle();
   EXPECT_EQ(state().当前位置(), 0);
-  EXPECT_EQ(window->当前工作页签页面(), shown);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), shown);
   EXPECT_EQ(closed, nullptr);
   EXPECT_EQ(g_released, 1);
 
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, ReloadOnlyOnContextChangeOrDebt) {
   EXPECT_EQ(page(0)->updates[0].lottery_name, QStringLiteral("波场分分彩"));
 
   // A debt forces one real-time reload on the next showing.
-  window->标记页签待开奖刷新(page(0));
+  window->开奖同步面().标记页签待开奖刷新(page(0));
   tabs().on_work_tab_clicked(0);
   ASSERT_EQ(page(0)->updates.size(), 2);
   EXPECT_TRUE(page(0)->updates[1].realtime_draw_refresh());
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, BusyWindowDefersAndRetries) {
   chooseReady();
   click(0);
   click(10);  // a plan tracking tab
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
   status->重新开始();
   tabs().on_work_tab_clicked(0);
@@ -505,7 +505,7 @@ TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   click(0);
   click(4);
   时钟::测试定时器 timer;
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
   tabs().on_work_tab_clicked(0);
   QPointer<BaseModule> deferred(page(0));
@@ -782,7 +782,8 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   holder.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));
   // No draws yet: the preparation dialog says so and offers the lobby.
-  EXPECT_EQ(window->彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态, 历史准备阶段::不足);
+  EXPECT_EQ(window->彩种切换().彩种历史数据准备状态(QStringLiteral("trx_ffc"))->状态,
+            历史准备阶段::不足);
   window.reset();
   ASSERT_TRUE(QTest::qWaitFor([] { return 后台任务::活动任务数() == 0; }, 5000));
   页面注册表::instance().reset_for_tests();
@@ -823,7 +824,7 @@ TEST_F(MainWindowTest, TheBettingEntryBringsTheOpenBettingPageForward) {
   click(betting);
   EXPECT_EQ(openTabs(), (QList<int>{betting, 0}));
   EXPECT_EQ(state().当前位置(), 0);
-  EXPECT_EQ(window->当前工作页签页面(), first);
+  EXPECT_EQ(window->开奖同步面().当前工作页签页面(), first);
   // Other pages keep their own tab per click.
   click(0);
   EXPECT_EQ(openTabs(), (QList<int>{betting, 0, 0}));

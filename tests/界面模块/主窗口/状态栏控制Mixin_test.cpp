@@ -49,7 +49,7 @@ class StatusBarTest : public ::testing::Test {
       return 7;
     };
     deps.首次数据显示 = [this] { ++first_displays; };
-    window = 创建无开奖主窗口({deps, {}, {}, {}, {}, {}});
+    window = 创建无开奖主窗口({deps, {}, {}, {}, {}, {}, {}});
     shown = std::make_unique<状态栏文字记录>(window->statusBar());
   }
   void TearDown() override {
@@ -139,8 +139,8 @@ TEST_F(StatusBarTest, DiagnosisOncePerMinuteCleanupOncePer90sNeverInTheBusyWindo
   EXPECT_EQ(reclaims, 1);
   now += 1;
   // New draws were just shown: the cleanup waits and the next tick tries again.
-  window->性能保护对象().set_clock_for_tests([this] { return now; });
-  window->性能保护对象().mark_draw_refresh_busy_window(2.0);
+  window->性能保护()->set_clock_for_tests([this] { return now; });
+  window->性能保护()->mark_draw_refresh_busy_window(2.0);
   memory = 1200.0;
   status().update_memory_usage();
   EXPECT_EQ(reclaims, 1);
@@ -185,7 +185,7 @@ TEST_F(StatusBarTest, DelayedStartStartsTheMemoryTickThenTheFirstDisplayOnce) {
     EXPECT_TRUE(status().memory_timer()->isActive());
     EXPECT_EQ(status().memory_timer()->interval(), 10000);
     EXPECT_TRUE(shown->显示过(QStringLiteral("本地开奖数据库已就绪"))) << shown->说明();
-    window->设置已选择彩种(chosen);
+    window->彩种切换().设置已选择彩种(chosen);
     timer.推进(999);
     EXPECT_EQ(first_displays, 0);
     timer.推进(1);

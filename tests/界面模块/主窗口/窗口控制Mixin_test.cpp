@@ -67,7 +67,7 @@ class WindowControlTest : public ::testing::Test {
     deps.结束程序 = [this] { ++quits; };
     deps.关闭常驻回测进程 = [this] { exit_steps << QStringLiteral("回测进程"); };
     deps.清理运行缓存 = [this] { exit_steps << QStringLiteral("运行缓存"); };
-    window = 创建无开奖主窗口({{}, deps, {}, {}, {}, {}});
+    window = 创建无开奖主窗口({{}, deps, {}, {}, {}, {}, {}});
     window->show();
   }
   void TearDown() override {

@@ -134,11 +134,14 @@ TEST(趋势页首次打开, DISABLED_主窗口打开趋势分析的界面线程�
     标记("open");
     window->工作页签控制().on_tab_clicked(1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
+        [&] {
+          return dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面()) != nullptr;
+        },
+        10000));
     const qint64 opened = timer.elapsed();
     const std::string open_gap = open.等待(1500);
     标记("opened");
-    auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
+    auto* page = dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面());
 
     心跳 star;
     timer.restart();
@@ -240,8 +243,11 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
   if (QWidget* dialog = window->页面容器().数据准备对话框()) dialog->hide();
   window->工作页签控制().on_tab_clicked(1);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return dynamic_cast<指标分析模块*>(window->当前工作页签页面()) != nullptr; }, 10000));
-  auto* page = dynamic_cast<指标分析模块*>(window->当前工作页签页面());
+      [&] {
+        return dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面()) != nullptr;
+      },
+      10000));
+  auto* page = dynamic_cast<指标分析模块*>(window->开奖同步面().当前工作页签页面());
   page->顶部控制区().星级按钮(2)->click();
   界面观看::保持显示(*window, seconds * 1000 / 2);
   window->工作页签控制().on_tab_clicked(2);
@@ -255,7 +261,7 @@ TEST(趋势页首次打开, DISABLED_主窗口画面) {
       }
     }
   });
-  if (auto* random = qobject_cast<QWidget*>(window->当前工作页签页面())) {
+  if (auto* random = qobject_cast<QWidget*>(window->开奖同步面().当前工作页签页面())) {
     for (QPushButton* button : random->findChildren<QPushButton*>()) {
       if (button->text() == QStringLiteral("图形搜索") && button->isVisible()) {
         QTimer::singleShot(0, button, &QPushButton::click);

@@ -160,7 +160,7 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
 
   // On the betting page: enable it and switch the run on, in simulation.
   切换到(window, betting);
-  ASSERT_EQ(window.当前工作页签页面(), betting);
+  ASSERT_EQ(window.开奖同步面().当前工作页签页面(), betting);
   betting->strategy_tab().on_enabled_changed(scheme.scheme_id, true);
   scheme = *store.get_scheme(scheme.scheme_id);
   ASSERT_TRUE(scheme.enabled);

@@ -201,13 +201,13 @@ TEST_F(随机同屏页, 开奖更新后画布保留缩放) {
   号码K线宫格图* canvas = page->画布();
   ASSERT_NE(canvas, nullptr);
   canvas->设置显示数量(120);
-  ASSERT_EQ(canvas->_当前显示数量(), 120);
+  ASSERT_EQ(canvas->画面().显示范围()._当前显示数量(), 120);
   const auto before = canvas->状态()._数据版本;
   store.写入("trx_ffc", 生成开奖号码(1, 5, 77), 301);
   page->update_data({.lottery_type = "trx_ffc", .reason = 页面刷新原因::实时开奖刷新});
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->状态()._数据版本 > before; }, 30000));
   等待空闲();
-  EXPECT_EQ(canvas->_当前显示数量(), 120);
+  EXPECT_EQ(canvas->画面().显示范围()._当前显示数量(), 120);
 }
 
 // Not a check: pictures of a ten-chart grid at the page's size in a
