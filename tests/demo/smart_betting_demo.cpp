@@ -4,7 +4,8 @@
 // The page gets the size the main window leaves it (the window less 147 for
 // the top bar, the work tabs and the status bar). 60 draws of 重庆时时彩 go
 // into a draw database in a temporary folder, six schemes are enabled, the
-// run starts by itself and a new draw arrives every two seconds.
+// run starts by itself and a new draw arrives every two seconds. A tab
+// index (1 for 方案设定) opens that tab instead of 自动投注.
 #include "common/金额文本.h"
 #include "demo_window_size.h"
 #include "数据模块/scheme_store.h"

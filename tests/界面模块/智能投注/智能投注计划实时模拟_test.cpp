@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -161,6 +162,7 @@ TEST(智能投注计划实时模拟, 计划页添加的方案在真实窗口中�
   // On the betting page: enable it and switch the run on, in simulation.
   切换到(window, betting);
   ASSERT_EQ(window.开奖同步面().当前工作页签页面(), betting);
+  betting->tabs()->setCurrentIndex(1);
   betting->strategy_tab().on_enabled_changed(scheme.scheme_id, true);
   scheme = *store.get_scheme(scheme.scheme_id);
   ASSERT_TRUE(scheme.enabled);
