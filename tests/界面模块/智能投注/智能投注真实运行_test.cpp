@@ -26,7 +26,9 @@
 #include "界面模块/智能投注/智能投注模块.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注自动投注面板.h"
+#include "界面模块/智能投注/智能投注订单结算.h"
 #include "界面模块/智能投注/智能投注运行控制.h"
+#include "界面模块/智能投注/智能投注返奖观测.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -238,7 +240,10 @@ class RealRunPage : public ::testing::Test {
                session.账户摘要() != nullptr;
       }));
       timer.推进(1500);  // the settlement sees the login and starts its statistics
-      QTest::qWait(10);
+      // The login's observed payouts come in the background and price the schemes again.
+      const auto observations = page->订单结算().返奖观测();
+      ASSERT_NE(observations, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !observations->读取中(); }, 20000));
     }
   }
 
