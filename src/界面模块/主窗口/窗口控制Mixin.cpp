@@ -1,5 +1,6 @@
 #include "界面模块/主窗口/窗口控制Mixin.h"
 
+#include "common/延后执行.h"
 #include "common/软件设置.h"
 #include "数据模块/ai_backtest_process.h"
 #include "数据模块/runtime_cache_cleanup.h"
@@ -317,7 +318,7 @@ void 窗口控制Mixin::_还原到普通窗口() {
   // Some window managers re-maximise right after the restore: apply twice more.
   QPointer<QWidget> held(window);
   for (const int delay : {0, 40}) {
-    QTimer::singleShot(delay, window, [this, held, target] {
+    时钟::延后执行(window, delay, [this, held, target] {
       if (held == nullptr) {
         return;
       }

@@ -449,11 +449,21 @@ void PlanTrackingView::fit_table_to_fold() {
   // When the page is taller than its view, the review table ends at the
   // view's lower edge (with the page scrolled to its top): the edge would
   // otherwise cut a row through its middle. It keeps at least its minimum.
+  // Never fewer than a few whole rows: a short window scrolls the page to
+  // them rather than showing one row under a cut one.
+  const QScrollBar* bar = m_plan_table->horizontalScrollBar();
+  const int least = m_plan_table->horizontalHeader()->sizeHint().height() +
+                    2 * m_plan_table->frameWidth() +
+                    (bar->isVisible() ? bar->sizeHint().height() : 0) +
+                    PLAN_TABLE_LEAST_ROWS * m_plan_table->verticalHeader()->defaultSectionSize();
+  if (m_stack->minimumHeight() != least) {
+    m_stack->setMinimumHeight(least);
+  }
   const QWidget* view = m_workspace == nullptr ? nullptr : m_workspace->parentWidget();
   int cap = QWIDGETSIZE_MAX;
   if (view != nullptr && m_workspace->height() > view->height()) {
     const int room = view->height() - m_stack->mapTo(m_workspace, QPoint(0, 0)).y();
-    cap = std::max(room, m_stack->minimumSizeHint().height());
+    cap = std::max({room, least, m_stack->minimumSizeHint().height()});
   }
   if (m_stack->maximumHeight() != cap) {
     m_stack->setMaximumHeight(cap);

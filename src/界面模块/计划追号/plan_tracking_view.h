@@ -42,6 +42,8 @@ class PlanTrackingView : public QObject {
 
  public:
   static constexpr int PLAN_TABLE_INDEX_WIDTH = 54;
+  // The review table shows at least this many whole rows, the page scrolling to them.
+  static constexpr int PLAN_TABLE_LEAST_ROWS = 2;
   static inline const std::vector<int> PLAN_TABLE_COLUMN_RATIOS{20, 20, 20, 40};
 
   // `close_icon` is the tab close cross; a missing file leaves the buttons

@@ -7,6 +7,7 @@
 #include "界面模块/顶部栏/融合顶部栏.h"
 
 #include "common/后台任务.h"
+#include "common/延后执行.h"
 #include "common/用户提示转换器.h"
 #include "support/test_runtime.h"
 #include "数据模块/彩票开奖配置.h"
@@ -503,6 +504,7 @@ TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   chooseReady();
   click(0);
   click(4);
+  时钟::测试定时器 timer;
   window->性能保护()->mark_draw_refresh_busy_window(2.0);
   tabs().数据同步()._清除工作页签页面同步标记();
   tabs().on_work_tab_clicked(0);
@@ -511,7 +513,11 @@ TEST_F(MainWindowTest, ATabClosedBeforeItsRetryIsLeftAlone) {
   settle();
   EXPECT_EQ(deferred, nullptr);
   now += 3.0;
-  QTest::qWait(1100);  // the retry fires on a freed page: nothing happens
+  const int waiting = timer.待执行数();
+  ASSERT_GE(waiting, 1);
+  timer.推进(工作页签数据同步Mixin::延迟同步重试毫秒);  // the retry fires on a freed page
+  EXPECT_LT(timer.待执行数(), waiting);
+  settle();
   EXPECT_EQ(openTabs(), QList<int>{4});
 }
 
@@ -702,6 +708,45 @@ TEST_F(MainWindowTest, ToolProgramsReportEachOutcome) {
   }
 }
 
+// Reads that went into and came back out of a reader, counted from any thread.
+struct 进出计数 {
+  std::atomic<int> 进入{0};
+  std::atomic<int> 返回{0};
+};
+
+class 计数读取源 final : public 开奖记录读取源 {
+ public:
+  计数读取源(std::shared_ptr<const 开奖记录读取源> inner, std::shared_ptr<进出计数> counts)
+      : m_inner(std::move(inner)), m_counts(std::move(counts)) {}
+
+ private:
+  template <typename Read>
+  auto 计数(Read read) const {
+    ++m_counts->进入;
+    auto result = read();
+    ++m_counts->返回;
+    return result;
+  }
+
+ public:
+  std::vector<标准开奖记录> 读取最新开奖记录(const QString& code, int limit) const override {
+    return 计数([&] { return m_inner->读取最新开奖记录(code, limit); });
+  }
+  std::vector<标准开奖记录> 读取历史窗口开奖记录(const QString& code, int limit) const override {
+    return 计数([&] { return m_inner->读取历史窗口开奖记录(code, limit); });
+  }
+  std::optional<qint64> 统计开奖记录数量(const QString& code) const override {
+    return 计数([&] { return m_inner->统计开奖记录数量(code); });
+  }
+  std::optional<qint64> 裁剪彩种开奖记录(const QString& code, qint64 keep) const override {
+    return 计数([&] { return m_inner->裁剪彩种开奖记录(code, keep); });
+  }
+
+ private:
+  std::shared_ptr<const 开奖记录读取源> m_inner;
+  std::shared_ptr<进出计数> m_counts;
+};
+
 // Another program holds the draw database's write lock while the schema is
 // still to be made: choosing a lottery and going back to the lobby return
 // at once, and the switch completes once the lock is gone.
@@ -712,7 +757,9 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   auto holder = std::make_unique<sqlite::Connection>(path);
   holder->exec("BEGIN IMMEDIATE");
   holder->exec("CREATE TABLE 占位(x)");
-  auto source = std::make_shared<延迟开奖记录读取源>();
+  auto reads = std::make_shared<进出计数>();
+  auto source = std::make_shared<延迟开奖记录读取源>(
+      [reads] { return std::make_shared<计数读取源>(创建本地开奖记录读取源(), reads); });
   auto window = std::make_unique<MainWindow>(创建延迟数据管理器(source));
   QElapsedTimer timer;
   timer.start();
@@ -727,8 +774,10 @@ TEST(MainWindowWriteLock, SwitchAndLobbyReturnDoNotWaitForTheLock) {
   window->switch_lottery(QStringLiteral("trx_ffc"));
   QCoreApplication::processEvents();
   EXPECT_LT(timer.elapsed(), 2000);
-  QTest::qWait(300);
-  EXPECT_TRUE(window->有待完成读取());  // still held up by the lock, off the GUI thread
+  // A read has begun off the GUI thread and waits on the lock.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reads->进入.load() >= 1; }, 10000));
+  EXPECT_GT(reads->进入.load(), reads->返回.load());
+  EXPECT_TRUE(window->有待完成读取());
   holder->exec("ROLLBACK");
   holder.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->有待完成读取(); }, 10000));

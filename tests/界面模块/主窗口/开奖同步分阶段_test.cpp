@@ -553,10 +553,15 @@ TEST_F(开奖同步分阶段Test, 作废任务的迟到结果只在已入库时�
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   const int number = lane().任务序号();
-  time.推进(2000);  // 2.4 s allowed
-  EXPECT_FALSE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  // A request while the task runs looks at its age: 2.4 s allowed.
+  time.推进(2000);
+  lane().启动彩种开奖最新同步(k彩种, {}, false);
+  EXPECT_EQ(lane().任务序号(), number);
+  EXPECT_EQ(lane().已作废任务数(), 0);
+  EXPECT_TRUE(lane().运行中());
   time.推进(500);
-  EXPECT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  lane().启动彩种开奖最新同步(k彩种, {}, false);
+  EXPECT_FALSE(lane().运行中());
   EXPECT_EQ(lane().任务序号(), number + 1);
   EXPECT_EQ(lane().已作废任务数(), 1);
   EXPECT_TRUE(lane().最新同步冷却中(k彩种));
@@ -821,7 +826,7 @@ TEST_F(开奖同步分阶段Test, 退出也等待已作废的快车道任务) {
   lane().启动彩种开奖最新同步(k彩种, {}, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return script->started.load() == 2; }, 5000));
   time.推进(2500);
-  ASSERT_TRUE(lane()._重置超时开奖最新同步线程(k彩种, {}));
+  lane().启动彩种开奖最新同步(k彩种, {}, false);  // past its time: the task is let go
   ASSERT_EQ(lane().已作废任务数(), 1);
   window->标记为退出();
   status->重新开始();
