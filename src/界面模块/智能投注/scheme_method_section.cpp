@@ -233,27 +233,12 @@ SchemeMethodSection::SchemeMethodSection(QWidget* parent) : QWidget(parent) {
   rows->addWidget(m_refresh_button, 1, 3);
   layout->addLayout(rows);
 
+  // One empty page per method; a page gets its panel when its method is
+  // first shown, so the editor's first show makes one panel, not nine. The
+  // tallest panel is made at once so the section keeps its height.
   m_stack = new QStackedWidget(this);
-  for (const QString& method : BETTING_METHODS()) {
-    const auto kind = betting_strategy_dispatcher::method_from_text(method);
-    QWidget* page = nullptr;
-    if (scheme_money_preview::is_fixed_strategy_method(method)) {
-      page = build_fixed_panel(method);
-    } else if (kind == BettingMethod::斐波那契倍投) {
-      page = build_fibonacci_panel();
-    } else if (kind == BettingMethod::命中率倍投) {
-      page = build_hit_rate_panel();
-    } else if (kind == BettingMethod::中挂倍投) {
-      page = build_middle_recovery_panel();
-    } else if (kind == BettingMethod::目标命中倍投) {
-      page = build_target_hits_panel();
-    } else if (kind == BettingMethod::层进倍投) {
-      page = build_layered_panel();
-    } else {
-      page = build_push_wave_panel();
-    }
-    m_stack->addWidget(page);
-  }
+  for (int i = 0; i < BETTING_METHODS().size(); ++i) m_stack->addWidget(new QWidget());
+  ensure_panel(BETTING_METHODS().indexOf(QStringLiteral("层进倍投")));
   layout->addWidget(m_stack);
   m_hint_note = fields::note({}, this);
   layout->addWidget(m_hint_note);
@@ -262,7 +247,6 @@ SchemeMethodSection::SchemeMethodSection(QWidget* parent) : QWidget(parent) {
                      "层进和层进推波按平台结算自动推进。"),
       this));
 
-  connect_preview_signals();
   connect(m_method_combo, &QComboBox::currentTextChanged, this, [this] { on_method_changed(); });
   connect(m_strategy_combo, &QComboBox::currentIndexChanged, this,
           [this](int index) { on_saved_strategy_changed(index); });
@@ -274,9 +258,8 @@ SchemeMethodSection::SchemeMethodSection(QWidget* parent) : QWidget(parent) {
   set_editing(false);
 }
 
-QWidget* SchemeMethodSection::build_fixed_panel(const QString& method) {
+void SchemeMethodSection::build_fixed_panel(QWidget* page, const QString& method) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   FixedPanel panel;
   panel.method = method;
@@ -293,12 +276,10 @@ QWidget* SchemeMethodSection::build_fixed_panel(const QString& method) {
   connect(panel.button, &QPushButton::clicked, this,
           [this, method] { Q_EMIT open_betting_tool_requested(method); });
   m_fixed_panels.push_back(panel);
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_fibonacci_panel() {
+void SchemeMethodSection::build_fibonacci_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   FibonacciPanel& p = m_fibonacci;
   p.start = fields::whole_field(1, 60, 1);
@@ -318,12 +299,10 @@ QWidget* SchemeMethodSection::build_fibonacci_panel() {
   add_note(
       grid, 3,
       QStringLiteral("命中和未中只移动序列位置；计划期数、最大本金和亏损上限统一由下方风控控制。"));
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_hit_rate_panel() {
+void SchemeMethodSection::build_hit_rate_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   HitRatePanel& p = m_hit_rate;
   p.target_mode = fields::choice_field({kAutoTarget, kCustomTarget});
@@ -337,12 +316,10 @@ QWidget* SchemeMethodSection::build_hit_rate_panel() {
   add_next_outputs(grid, 2, p.next_multiple, p.next_stake);
   p.note =
       add_note(grid, 3, QStringLiteral("命中率倍投会按“目标命中率 + 收益目标”计算下一期倍数。"));
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_middle_recovery_panel() {
+void SchemeMethodSection::build_middle_recovery_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   MiddleRecoveryPanel& p = m_middle;
   p.target_mode = fields::choice_field({kAutoTarget, kCustomTarget});
@@ -363,12 +340,10 @@ QWidget* SchemeMethodSection::build_middle_recovery_panel() {
   p.note = add_note(
       grid, 4,
       QStringLiteral("命中领先次数和收益目标双达标后进入下一轮；期数边界统一由下方风控控制。"));
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_target_hits_panel() {
+void SchemeMethodSection::build_target_hits_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   m_target_hits.target = fields::whole_field(1, 1000, 3, 82);
   m_target_hits.profit = profit_field(0);
@@ -377,12 +352,10 @@ QWidget* SchemeMethodSection::build_target_hits_panel() {
   add_note(grid, 1,
            QStringLiteral("不再设置固定N期；达到目标命中次数后自动进入下一轮，最大期数只作为外部硬"
                           "停止。"));
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_layered_panel() {
+void SchemeMethodSection::build_layered_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   StagePanel& p = m_layered;
   add_stage_rows(grid, p, QStringLiteral("本组进度"));
@@ -395,12 +368,10 @@ QWidget* SchemeMethodSection::build_layered_panel() {
   p.note = add_note(
       grid, 5,
       QStringLiteral("一组内任意一期命中即算成功组；整组全部未中才升层并增加回补成功组。"));
-  return page;
 }
 
-QWidget* SchemeMethodSection::build_push_wave_panel() {
+void SchemeMethodSection::build_push_wave_panel(QWidget* page) {
   using namespace scheme_method_section_cpp;
-  auto* page = new QWidget(this);
   QGridLayout* grid = panel_grid(page);
   StagePanel& p = m_push_wave;
   add_stage_rows(grid, p, QStringLiteral("波内进度"));
@@ -413,7 +384,6 @@ QWidget* SchemeMethodSection::build_push_wave_panel() {
   add_pair(grid, 2, 2, QStringLiteral("自动口径"), basis);
   p.note = add_note(grid, 5,
                     QStringLiteral("只滚入已结算返奖；挂后先按本层重试上限处理，超过后才升层。"));
-  return page;
 }
 
 void SchemeMethodSection::add_stage_rows(QGridLayout* grid, StagePanel& panel,
@@ -433,28 +403,64 @@ void SchemeMethodSection::add_stage_rows(QGridLayout* grid, StagePanel& panel,
   add_next_outputs(grid, 4, panel.next_multiple, panel.next_stake);
 }
 
-void SchemeMethodSection::connect_preview_signals() {
+void SchemeMethodSection::ensure_panel(qsizetype index) {
+  using namespace scheme_method_section_cpp;
+  if (index < 0 || index >= BETTING_METHODS().size()) return;
+  if (m_built.size() != static_cast<std::size_t>(BETTING_METHODS().size())) {
+    m_built.assign(static_cast<std::size_t>(BETTING_METHODS().size()), false);
+  }
+  if (m_built[static_cast<std::size_t>(index)]) return;
+  m_built[static_cast<std::size_t>(index)] = true;
+  const QString& method = BETTING_METHODS()[index];
+  QWidget* page = m_stack->widget(static_cast<int>(index));
   const auto preview = [this] { changed(); };
-  for (QSpinBox* spin :
-       {m_fibonacci.start, m_fibonacci.maximum, m_fibonacci.hit_steps, m_fibonacci.miss_steps,
-        m_middle.lead, m_target_hits.target, m_layered.periods, m_layered.target_groups,
-        m_layered.added_groups, m_layered.stages, m_push_wave.periods, m_push_wave.stages,
-        m_push_wave.retries}) {
-    connect(spin, &QSpinBox::valueChanged, this, preview);
-  }
-  for (QDoubleSpinBox* spin : {m_hit_rate.custom_profit, m_hit_rate.rate, m_middle.custom_profit,
-                               m_target_hits.profit, m_layered.profit, m_push_wave.profit}) {
-    connect(spin, &QDoubleSpinBox::valueChanged, this, preview);
-  }
-  for (QComboBox* combo : {m_fibonacci.hit_action, m_fibonacci.miss_action}) {
-    connect(combo, &QComboBox::currentIndexChanged, this, preview);
-  }
-  for (QComboBox* combo : {m_hit_rate.target_mode, m_middle.target_mode}) {
+  const auto on_spins = [this, &preview](std::initializer_list<QSpinBox*> spins) {
+    for (QSpinBox* spin : spins) connect(spin, &QSpinBox::valueChanged, this, preview);
+  };
+  const auto on_decimals = [this, &preview](std::initializer_list<QDoubleSpinBox*> spins) {
+    for (QDoubleSpinBox* spin : spins) connect(spin, &QDoubleSpinBox::valueChanged, this, preview);
+  };
+  const auto on_target_mode = [this](QComboBox* combo) {
     connect(combo, &QComboBox::currentIndexChanged, this, [this] {
       sync_target_controls();
       changed();
     });
+  };
+  const auto kind = betting_strategy_dispatcher::method_from_text(method);
+  if (scheme_money_preview::is_fixed_strategy_method(method)) {
+    build_fixed_panel(page, method);
+  } else if (kind == BettingMethod::斐波那契倍投) {
+    build_fibonacci_panel(page);
+    FibonacciPanel& p = m_fibonacci;
+    on_spins({p.start, p.maximum, p.hit_steps, p.miss_steps});
+    for (QComboBox* combo : {p.hit_action, p.miss_action}) {
+      connect(combo, &QComboBox::currentIndexChanged, this, preview);
+    }
+  } else if (kind == BettingMethod::命中率倍投) {
+    build_hit_rate_panel(page);
+    on_decimals({m_hit_rate.custom_profit, m_hit_rate.rate});
+    on_target_mode(m_hit_rate.target_mode);
+  } else if (kind == BettingMethod::中挂倍投) {
+    build_middle_recovery_panel(page);
+    on_spins({m_middle.lead});
+    on_decimals({m_middle.custom_profit});
+    on_target_mode(m_middle.target_mode);
+  } else if (kind == BettingMethod::目标命中倍投) {
+    build_target_hits_panel(page);
+    on_spins({m_target_hits.target});
+    on_decimals({m_target_hits.profit});
+  } else if (kind == BettingMethod::层进倍投) {
+    build_layered_panel(page);
+    on_spins(
+        {m_layered.periods, m_layered.target_groups, m_layered.added_groups, m_layered.stages});
+    on_decimals({m_layered.profit});
+  } else {
+    build_push_wave_panel(page);
+    on_spins({m_push_wave.periods, m_push_wave.stages, m_push_wave.retries});
+    on_decimals({m_push_wave.profit});
   }
+  sync_fixed_strategy_panels();
+  sync_target_controls();
 }
 
 void SchemeMethodSection::changed() {
@@ -471,9 +477,8 @@ void SchemeMethodSection::add_refresh_callback(const std::function<void()>& call
 
 void SchemeMethodSection::set_editing(bool editing) {
   m_editing = editing;
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{m_method_combo, m_strategy_combo, m_refresh_button, m_stack,
-                                       m_middle.target_mode, m_middle.lead}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{m_method_combo, m_strategy_combo,
+                                                          m_refresh_button, m_stack}) {
     control->setEnabled(editing);
   }
   sync_saved_strategy_controls();
@@ -481,22 +486,28 @@ void SchemeMethodSection::set_editing(bool editing) {
 }
 
 void SchemeMethodSection::sync_target_controls() {
-  m_hit_rate.custom_profit->setEnabled(m_editing && m_hit_rate.target_mode->currentText() ==
-                                                        scheme_method_section_cpp::kCustomTarget);
-  m_middle.target_mode->setEnabled(m_editing);
-  m_middle.lead->setEnabled(m_editing);
-  m_middle.custom_profit->setEnabled(m_editing && m_middle.target_mode->currentText() ==
-                                                      scheme_method_section_cpp::kCustomTarget);
-  m_layered.profit->setEnabled(m_editing);
-  m_push_wave.profit->setEnabled(m_editing);
+  const auto custom = [](const QComboBox* mode) {
+    return mode->currentText() == scheme_method_section_cpp::kCustomTarget;
+  };
+  if (m_hit_rate.target_mode != nullptr) {
+    m_hit_rate.custom_profit->setEnabled(m_editing && custom(m_hit_rate.target_mode));
+  }
+  if (m_middle.target_mode != nullptr) {
+    m_middle.target_mode->setEnabled(m_editing);
+    m_middle.lead->setEnabled(m_editing);
+    m_middle.custom_profit->setEnabled(m_editing && custom(m_middle.target_mode));
+  }
+  if (m_layered.profit != nullptr) m_layered.profit->setEnabled(m_editing);
+  if (m_push_wave.profit != nullptr) m_push_wave.profit->setEnabled(m_editing);
 }
 
 // ---- method and saved strategies ----
 
 void SchemeMethodSection::on_method_changed() {
   const QString method = m_method_combo->currentText();
-  const int page = static_cast<int>(BETTING_METHODS().indexOf(method));
-  m_stack->setCurrentIndex(std::max(page, 0));
+  const auto page = std::max<qsizetype>(BETTING_METHODS().indexOf(method), 0);
+  ensure_panel(page);
+  m_stack->setCurrentIndex(static_cast<int>(page));
   sync_saved_strategy_controls();
   update_method_hint(method);
   changed();
@@ -629,6 +640,7 @@ void SchemeMethodSection::load(const betting_scheme::BettingScheme& scheme) {
 void SchemeMethodSection::load_betting_params(const QString& method,
                                               const nlohmann::ordered_json& params) {
   using namespace scheme_method_section_cpp;
+  ensure_panel(BETTING_METHODS().indexOf(method));
   const auto kind = betting_strategy_dispatcher::method_from_text(method);
   const bool empty = params.is_null() || (params.is_object() && params.empty());
   if (kind == BettingMethod::命中率倍投) {
@@ -763,13 +775,14 @@ void SchemeMethodSection::collect_into(betting_scheme::BettingScheme& scheme) co
 // ---- preview outputs ----
 
 void SchemeMethodSection::show_preview(const scheme_money_preview::MoneyPreview& preview) {
-  if (const auto& out = preview.hit_rate) {
+  // A panel not made yet shows its outputs from the preview after its making.
+  if (const auto& out = preview.hit_rate; out && m_hit_rate.note != nullptr) {
     m_hit_rate.target_profit->setText(out->target_profit);
     m_hit_rate.next_multiple->setText(out->next_multiple);
     m_hit_rate.next_stake->setText(out->next_stake);
     m_hit_rate.note->setText(out->note);
   }
-  if (const auto& out = preview.middle_recovery) {
+  if (const auto& out = preview.middle_recovery; out && m_middle.note != nullptr) {
     if (out->automatic_basis) m_middle.automatic_basis->setText(*out->automatic_basis);
     m_middle.needed_hits->setText(out->needed_hits);
     m_middle.remaining_hits->setText(out->remaining_hits);
@@ -785,6 +798,6 @@ void SchemeMethodSection::show_preview(const scheme_money_preview::MoneyPreview&
     panel.next_stake->setText(out.next_stake);
     panel.note->setText(out.note);
   };
-  if (preview.layered) show_stage(m_layered, *preview.layered);
-  if (preview.push_wave) show_stage(m_push_wave, *preview.push_wave);
+  if (preview.layered && m_layered.note != nullptr) show_stage(m_layered, *preview.layered);
+  if (preview.push_wave && m_push_wave.note != nullptr) show_stage(m_push_wave, *preview.push_wave);
 }

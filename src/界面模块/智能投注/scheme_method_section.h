@@ -50,7 +50,8 @@ QString saved_strategy_size_text(const nlohmann::ordered_json& content);
 bool strategy_matches_method(const SavedStrategyRecord& record, const QString& method);
 
 // The "倍投方式" part of the scheme editor: the method combo, the saved
-// fixed strategy, the nine parameter panels, the hint notes and the live
+// fixed strategy, the nine parameter panels (each made when its method is
+// first shown), the hint notes and the live
 // outputs of the state-driven panels.
 class SchemeMethodSection : public QWidget {
   Q_OBJECT
@@ -134,16 +135,17 @@ class SchemeMethodSection : public QWidget {
     QLabel* note = nullptr;
   };
 
-  QWidget* build_fixed_panel(const QString& method);
-  QWidget* build_fibonacci_panel();
-  QWidget* build_hit_rate_panel();
-  QWidget* build_middle_recovery_panel();
-  QWidget* build_target_hits_panel();
-  QWidget* build_layered_panel();
-  QWidget* build_push_wave_panel();
+  // Fills the method's page of the stack with its panel, once.
+  void ensure_panel(qsizetype index);
+  void build_fixed_panel(QWidget* page, const QString& method);
+  void build_fibonacci_panel(QWidget* page);
+  void build_hit_rate_panel(QWidget* page);
+  void build_middle_recovery_panel(QWidget* page);
+  void build_target_hits_panel(QWidget* page);
+  void build_layered_panel(QWidget* page);
+  void build_push_wave_panel(QWidget* page);
   // What the layered and push-wave panels share: target, periods, stages and outputs.
   static void add_stage_rows(QGridLayout* grid, StagePanel& panel, const QString& progress_caption);
-  void connect_preview_signals();
 
   void on_method_changed();
   void update_method_hint(const QString& method);
@@ -167,6 +169,7 @@ class SchemeMethodSection : public QWidget {
   QPushButton* m_refresh_button = nullptr;
   QStackedWidget* m_stack = nullptr;
   QLabel* m_hint_note = nullptr;
+  std::vector<bool> m_built;
   std::vector<FixedPanel> m_fixed_panels;
   FibonacciPanel m_fibonacci;
   HitRatePanel m_hit_rate;

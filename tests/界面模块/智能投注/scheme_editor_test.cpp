@@ -388,6 +388,55 @@ TEST_F(SchemeEditorTest, 每种倍投方式的参数往返) {
   }
 }
 
+// A method chosen in the combo gets a panel that shows, edits, feeds the
+// preview and saves what it shows; the saved scheme reads back the same.
+TEST_F(SchemeEditorTest, 组合框选定的方式编辑后保存并读回) {
+  struct Case {
+    const char* method;
+    const char* caption;
+    double value;
+    const char* key;
+    double saved;
+  };
+  const Case cases[] = {
+      {"斐波那契倍投", "起始序列位", 5, "start_index", 5},
+      {"命中率倍投", "目标命中率", 70, "expected_hit_rate", 0.7},
+      {"目标命中倍投", "目标命中", 6, "target_hits", 6},
+      {"层进推波", "本层重试", 3, "max_retries_per_stage", 3},
+      {"中挂倍投", "要求领先", 4, "required_lead_count", 4},
+      {"层进倍投", "每组期数", 5, "stage_periods", 5},
+  };
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  BettingScheme s = sample_scheme();
+  s.betting_method = QStringLiteral("普通倍投");
+  load_and_edit(s);
+  auto* section = editor.findChild<SchemeMethodSection*>();
+  ASSERT_NE(section, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    editor.method_combo()->setCurrentText(QString::fromUtf8(c.method));
+    auto* control = panel<QAbstractSpinBox>(c.caption);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->isEnabled());
+    QSignalSpy previewed(section, &SchemeMethodSection::preview_inputs_changed);
+    if (auto* whole = qobject_cast<QSpinBox*>(control)) {
+      whole->setValue(static_cast<int>(c.value));
+    } else {
+      qobject_cast<QDoubleSpinBox*>(control)->setValue(c.value);
+    }
+    EXPECT_GE(previewed.count(), 1);
+    const BettingScheme saved = editor.collect_scheme();
+    EXPECT_EQ(saved.betting_method, QString::fromUtf8(c.method));
+    EXPECT_DOUBLE_EQ(saved.betting_params.at(c.key).get<double>(), c.saved);
+
+    SchemeEditor reread(nullptr, root);
+    reread.load_scheme(saved);
+    EXPECT_EQ(reread.collect_scheme().betting_params.dump(), saved.betting_params.dump());
+  }
+}
+
 TEST_F(SchemeEditorTest, 命中率读取与空参数) {
   struct Case {
     const char* params;
@@ -680,6 +729,9 @@ TEST_F(SavedStrategyTest, 选择策略切换方式并参与预览) {
 
 TEST_F(SavedStrategyTest, 计算器按钮与刷新回调) {
   BettingScheme s = sample_scheme();
+  // 普通倍投 shown once, so its panel is made and must stay off behind 推波倍投.
+  s.betting_method = QStringLiteral("普通倍投");
+  editor.load_scheme(s);
   s.betting_method = QStringLiteral("推波倍投");
   editor.load_scheme(s);
   int refreshed = 0;
