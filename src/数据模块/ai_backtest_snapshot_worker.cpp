@@ -212,7 +212,7 @@ struct 增量图表 {
 std::optional<std::pair<VelquaAIK线组, QString>> _try_build_incremental_snapshot_kline_group(
     const 趋势刷新计算上下文& ctx, const QString& metric, const SnapshotWorkerCache& cache,
     const std::vector<开奖数据行>& previous_rows, const std::vector<开奖数据行>& rows) {
-  const auto fresh = _detect_prepended_draw_rows(previous_rows, rows);
+  const auto fresh = 回测快照增量::_detect_prepended_draw_rows(previous_rows, rows);
   if (!fresh || fresh->新增数 <= 0 || !cache.kline_group || fresh->移出数 < 0) return std::nullopt;
   const 彩票K线生成器 generator;
   VelquaAIK线组 out;
@@ -278,6 +278,8 @@ std::optional<开奖数据行列表> _try_extend_cached_draw_rows(
 
 }  // namespace
 
+namespace 回测快照增量 {
+
 std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开奖数据行>& previous,
                                                       const std::vector<开奖数据行>& current) {
   const std::size_t most = std::min<std::size_t>(20, current.size());
@@ -292,6 +294,8 @@ std::optional<新增开奖行> _detect_prepended_draw_rows(const std::vector<开
   }
   return std::nullopt;
 }
+
+}  // namespace 回测快照增量
 
 double 读取回测缓存空闲秒() {
   return _read_float_env("VELQUA_AI_BACKTEST_CACHE_IDLE_SECONDS", 900.0);

@@ -666,14 +666,27 @@ MassSendQueueItem MassSendStore::cancel_queue_item(const QString& queue_id) cons
   return *cancelled;
 }
 
-int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
-                                               int timeout_seconds) const {
+int MassSendStore::recover_stale_items(
+    QueueStatus status, const std::optional<QDateTime>& current_time, int threshold,
+    const std::function<std::optional<QDateTime>(const MassSendQueueItem&)>& since,
+    const std::function<void(MassSendQueueItem&)>& close, bool trim) const {
   const QDateTime now = current_time.value_or(时钟::本地时间());
   const Guard guard(*this);
   Previous previous;
   json document = read_document(&previous);
-  const int closed = close_stale_items(
-      document, QueueStatus::Sending, now, std::max(30, timeout_seconds),
+  const int closed = close_stale_items(document, status, now, threshold, since, close);
+  if (closed > 0) {
+    if (trim) trim_queue(document);
+    touch(document);
+    write_document(std::move(document), previous);
+  }
+  return closed;
+}
+
+int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& current_time,
+                                               int timeout_seconds) const {
+  return recover_stale_items(
+      QueueStatus::Sending, current_time, std::max(30, timeout_seconds),
       [](const MassSendQueueItem& item) { return first_time(item.started_at, item.updated_at); },
       [](MassSendQueueItem& item) {
         item.error_message =
@@ -681,22 +694,14 @@ int MassSendStore::recover_stale_sending_items(const std::optional<QDateTime>& c
         item.error_category = QStringLiteral("发送中断");
         item.error_hint = QStringLiteral(
             "请到 SafeW 群发中心检查目标群是否已收到；确认未发送后再手动重发，避免重复刷屏。");
-      });
-  if (closed > 0) {
-    touch(document);
-    write_document(std::move(document), previous);
-  }
-  return closed;
+      },
+      false);
 }
 
 int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>& current_time,
                                                  int timeout_seconds) const {
-  const QDateTime now = current_time.value_or(时钟::本地时间());
-  const Guard guard(*this);
-  Previous previous;
-  json document = read_document(&previous);
-  const int closed = close_stale_items(
-      document, QueueStatus::Preparing, now, std::max(60, timeout_seconds),
+  return recover_stale_items(
+      QueueStatus::Preparing, current_time, std::max(60, timeout_seconds),
       [](const MassSendQueueItem& item) { return first_time(item.updated_at, item.created_at); },
       [](MassSendQueueItem& item) {
         item.prepare_attempt_count = std::min<qint64>(999, item.prepare_attempt_count + 1);
@@ -706,13 +711,8 @@ int MassSendStore::recover_stale_preparing_items(const std::optional<QDateTime>&
         item.error_hint = QStringLiteral(
             "请确认电脑没有休眠或被强制关闭；如目标群未收到图片，可在对应计划页重新生成图片后重发"
             "。");
-      });
-  if (closed > 0) {
-    trim_queue(document);
-    touch(document);
-    write_document(std::move(document), previous);
-  }
-  return closed;
+      },
+      true);
 }
 
 QString safe_name_part(const QString& text) {

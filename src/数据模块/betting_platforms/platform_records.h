@@ -47,6 +47,7 @@ struct PlatformProfile {
   QString short_name;
   QString default_line_id;
   std::vector<PlatformLine> lines;
+  QString line_config_path;  // the file the line addresses come from
   bool readonly_ready = false;
   bool login_ready = false;
   bool real_submit_ready = false;

@@ -40,6 +40,8 @@ struct SmartBettingPlatformSources {
                                                        const PlatformLoginChallenge& challenge)>
       verify;
   QString fingerprint_key_file;  // empty: the user data folder's
+  // Shows a folder to the user (the line file's); the desktop's file manager.
+  std::function<void(const QString& folder)> open_folder;
 };
 // Every part left empty is the program's own.
 SmartBettingPlatformSources complete_platform_sources(SmartBettingPlatformSources given = {});
@@ -177,6 +179,9 @@ class SmartBettingPlatformConcern : public QObject,
   void 登录完成(SmartBettingLoginResult result);
   void 结束登录请求();
   void 设置登录反馈(const QString& message);
+  // The line file's place and its button while the platform has no line with an address.
+  void 更新线路配置提示(const PlatformAdapter* adapter);
+  void 打开线路配置文件夹();
   void 显示已登录();
   void 显示已退出();
   void 持有会话(const QString& platform);
@@ -217,6 +222,7 @@ class SmartBettingPlatformConcern : public QObject,
   QString m_account_name;
   QString m_platform_id;
   QString m_line_id;
+  QString m_line_config_path;  // of the chosen platform's lines
   QString m_fingerprint;
   bool m_fingerprint_key_unreadable = false;
   bool m_key_unreadable_said = false;  // said once per page

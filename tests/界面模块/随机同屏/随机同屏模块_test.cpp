@@ -1,5 +1,6 @@
 #include "界面模块/随机同屏/随机同屏模块.h"
 
+#include "support/界面观看.h"
 #include "界面模块/图表分析/分析页测试库.h"
 #include "界面模块/指标分析/画布/趋势K线画布.h"
 #include "界面模块/指标分析/页面/趋势工具条测试操作.h"
@@ -220,11 +221,11 @@ TEST_F(随机同屏页, DISABLED_十图宫格截图) {
   page->show();
   for (const QSize window : {QSize(1000, 700), QSize(1280, 800)}) {
     page->resize(window.width(), window.height() - 35 - 76 - 36);
-    QTest::qWait(1500);
+    ASSERT_TRUE(界面观看::准备截图(*page));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return page->画布()->状态().k线组->size() == 10 && page->画布()->画面已就绪(); },
         30000));
-    QTest::qWait(500);
+    ASSERT_TRUE(界面观看::准备截图(*page));
     page->grab().save(
         QStringLiteral("%1/grid-%2x%3.png").arg(dir).arg(window.width()).arg(window.height()));
   }
