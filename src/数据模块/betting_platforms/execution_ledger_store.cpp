@@ -124,14 +124,14 @@ void ExecutionLedgerStore::read_from_disk() {
   els::OrderedRecords records;
   const QByteArray snapshot = read_ledger_file(m_snapshot_path);
   if (!snapshot.isEmpty()) {
-    const auto parsed = json_file::parse(snapshot);
+    auto parsed = json_file::parse(snapshot);
     if (!parsed || !parsed->is_object()) {
       获取日志器(els::kLogger)
           ->warn("执行账本快照无法读取，按空账本继续并重放日志：{}", m_snapshot_path);
     } else if (parsed->contains("records") && (*parsed)["records"].is_array()) {
-      for (const PlatformJson& item : (*parsed)["records"]) {
+      for (PlatformJson& item : (*parsed)["records"]) {
         if (!item.is_object()) continue;
-        Record record = Record::from_dict(item);
+        Record record = Record::from_dict(std::move(item));
         if (!record.execution_id.isEmpty()) records.upsert(std::move(record));
       }
     }
@@ -142,7 +142,7 @@ void ExecutionLedgerStore::read_from_disk() {
     int skipped = 0;
     for (const QByteArray& line : journal.split('\n')) {
       if (line.trimmed().isEmpty()) continue;
-      const auto event = json_file::parse(line);
+      auto event = json_file::parse(line);
       if (!event || !event->is_object()) {
         ++skipped;
         continue;
@@ -161,7 +161,7 @@ void ExecutionLedgerStore::read_from_disk() {
         ++skipped;
         continue;
       }
-      Record record = Record::from_dict((*event)["record"]);
+      Record record = Record::from_dict(std::move((*event)["record"]));
       if (record.execution_id.isEmpty()) {
         ++skipped;
         continue;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <string_view>
 
 namespace ledger_record {
 
@@ -297,10 +299,42 @@ PlatformJson BettingExecutionLedgerRecord::to_dict() const {
   return out;
 }
 
-BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const PlatformJson& data) {
-  using namespace ledger_record;
+namespace ledger_record {
+
+// A record's members, looked up from where the last one was found: a file
+// we wrote has them in the order they are read, so each is found at once.
+class MemberReader {
+ public:
+  explicit MemberReader(const PlatformJson& object)
+      : m_object(object.is_object() ? &object : nullptr) {
+    if (m_object != nullptr) m_next = m_object->begin();
+  }
+  const PlatformJson& operator()(const char* key) {
+    static const PlatformJson null_value;
+    if (m_object == nullptr || m_object->empty()) return null_value;
+    const std::string_view wanted(key);
+    auto at = m_next;
+    for (std::size_t seen = 0, size = m_object->size(); seen < size; ++seen) {
+      if (at == m_object->end()) at = m_object->begin();
+      if (at.key() == wanted) {
+        m_next = std::next(at);
+        return *at;
+      }
+      ++at;
+    }
+    return null_value;
+  }
+
+ private:
+  const PlatformJson* m_object = nullptr;
+  PlatformJson::const_iterator m_next;
+};
+
+// All but the summary, read the same from a copy or a moved value.
+BettingExecutionLedgerRecord fields_of(const PlatformJson& data) {
   BettingExecutionLedgerRecord r;
-  const auto text = [&](const char* key) { return text_of(member(data, key)); };
+  MemberReader field(data);
+  const auto text = [&](const char* key) { return text_of(field(key)); };
   r.execution_id = text("execution_id");
   r.scheme_id = text("scheme_id");
   r.scheme_name = text("scheme_name");
@@ -312,34 +346,62 @@ BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const Platf
   r.rule_id = text("rule_id");
   r.rule_name = text("rule_name");
   r.issue_no = text("issue_no");
-  r.mode = member(data, "mode").is_null() ? QStringLiteral("simulation") : text("mode");
+  const PlatformJson& mode = field("mode");
+  r.mode = mode.is_null() ? QStringLiteral("simulation") : text_of(mode);
   r.account_mode = text("account_mode");
   r.account_fingerprint = text("account_fingerprint").left(64);
-  r.status = member(data, "status").is_null() ? QStringLiteral("draft") : text("status");
-  r.zhushu = integer_of(member(data, "zhushu")).value_or(0);
+  const PlatformJson& status = field("status");
+  r.status = status.is_null() ? QStringLiteral("draft") : text_of(status);
+  r.zhushu = integer_of(field("zhushu")).value_or(0);
   r.amount_text = text("amount_text");
-  r.multiple = integer_of(member(data, "multiple")).value_or(1);
-  r.precheck_ok = truth(member(data, "precheck_ok"));
-  r.precheck_messages = texts_of(member(data, "precheck_messages"), false);
-  r.precheck_block_codes = texts_of(member(data, "precheck_block_codes"), false);
-  r.precheck_warning_codes = texts_of(member(data, "precheck_warning_codes"), false);
+  r.multiple = integer_of(field("multiple")).value_or(1);
+  r.precheck_ok = truth(field("precheck_ok"));
+  r.precheck_messages = texts_of(field("precheck_messages"), false);
+  r.precheck_block_codes = texts_of(field("precheck_block_codes"), false);
+  r.precheck_warning_codes = texts_of(field("precheck_warning_codes"), false);
   r.platform_order_hint = text("platform_order_hint");
   r.platform_order_digest = text("platform_order_digest");
-  r.platform_order_hints = texts_of(member(data, "platform_order_hints"), true);
-  r.platform_order_digests = texts_of(member(data, "platform_order_digests"), true);
+  r.platform_order_hints = texts_of(field("platform_order_hints"), true);
+  r.platform_order_digests = texts_of(field("platform_order_digests"), true);
   r.query_status = text("query_status");
-  r.can_cancel = truth(member(data, "can_cancel"));
+  r.can_cancel = truth(field("can_cancel"));
   r.settlement_outcome = text("settlement_outcome");
   r.settlement_payout_text = text("settlement_payout_text");
   r.settlement_profit_text = text("settlement_profit_text");
   r.settlement_message = text("settlement_message");
   r.created_at = text("created_at");
   r.updated_at = text("updated_at");
-  const PlatformJson& summary = member(data, "redacted_platform_summary");
-  r.redacted_platform_summary = summary.is_object() ? summary : PlatformJson::object();
+  return r;
+}
+
+void finish_reading(BettingExecutionLedgerRecord& r, const PlatformJson& data) {
+  if (!r.redacted_platform_summary.is_object()) {
+    r.redacted_platform_summary = PlatformJson::object();
+  }
   take_submit_states(r);
   recount_orders(r, member(data, "platform_order_count"));
   migrate_legacy_pre_submit_block(r);
+}
+
+}  // namespace ledger_record
+
+BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(const PlatformJson& data) {
+  using namespace ledger_record;
+  BettingExecutionLedgerRecord r = fields_of(data);
+  r.redacted_platform_summary = member(data, "redacted_platform_summary");
+  finish_reading(r, data);
+  return r;
+}
+
+BettingExecutionLedgerRecord BettingExecutionLedgerRecord::from_dict(PlatformJson&& data) {
+  using namespace ledger_record;
+  BettingExecutionLedgerRecord r = fields_of(data);
+  if (data.is_object()) {
+    if (const auto summary = data.find("redacted_platform_summary"); summary != data.end()) {
+      r.redacted_platform_summary = std::move(*summary);
+    }
+  }
+  finish_reading(r, data);
   return r;
 }
 

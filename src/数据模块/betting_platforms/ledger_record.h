@@ -107,6 +107,8 @@ struct BettingExecutionLedgerRecord {
   PlatformJson to_dict() const;
   // Lenient; recounts the child orders and migrates an old pre-submit block.
   static BettingExecutionLedgerRecord from_dict(const PlatformJson& data);
+  // The same, taking the summary out of `data` rather than copying it.
+  static BettingExecutionLedgerRecord from_dict(PlatformJson&& data);
 };
 
 // Local time, ISO 8601 to the second with "T", no zone.

@@ -7,12 +7,14 @@
 #include "数据模块/betting_platforms/huizhong_pricing.h"
 #include "数据模块/betting_platforms/order_preview.h"
 #include "数据模块/betting_platforms/platform_adapter.h"
+#include "数据模块/betting_platforms/platform_records.h"
 #include "数据模块/betting_strategy_dispatcher.h"
 #include "数据模块/betting_strategy_preparation.h"
 #include "界面模块/智能投注/智能投注外围接口.h"
 #include "界面模块/智能投注/智能投注平台期号.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace 智能投注方案计价_文件 {
 
@@ -20,13 +22,6 @@ const QString kHuizhong = QStringLiteral("huizhong");
 
 QString 方案名(const betting_scheme::BettingScheme& scheme) {
   return scheme.scheme_name.trimmed().isEmpty() ? scheme.scheme_id : scheme.scheme_name;
-}
-
-QString 查找(const std::vector<std::pair<QString, QString>>& entries, const QString& key) {
-  for (const auto& [name, value] : entries) {
-    if (name.compare(key, Qt::CaseInsensitive) == 0) return value;
-  }
-  return {};
 }
 
 }  // namespace 智能投注方案计价_文件
@@ -42,32 +37,63 @@ QString SmartBettingSchemePricing::当前平台() const {
   return m_hooks.选中平台 ? m_hooks.选中平台() : QString();
 }
 
-PlatformWalletContext SmartBettingSchemePricing::钱包() const {
-  using namespace 智能投注方案计价_文件;
+PlatformWalletContext debit_wallet_of(const SmartBettingPlatformAccess& access) {
   PlatformWalletContext wallet;
-  const auto summary = m_access.账户摘要();
-  const QString key = m_access.扣款钱包().trimmed();
-  if (key.isEmpty()) {
-    if (summary && !summary->balance_text.trimmed().isEmpty())
-      wallet.balance = summary->balance_text;
-    return wallet;
-  }
-  wallet.key = key;
-  wallet.label = key;
-  wallet.code = key.toUpper();
+  wallet.key = access.扣款钱包().trimmed();
+  wallet.chosen = !wallet.key.isEmpty() &&
+                  wallet.key.compare(QLatin1String("default"), Qt::CaseInsensitive) != 0;
+  wallet.label.clear();
+  const std::shared_ptr<const PlatformAccountSummary> summary = access.账户摘要();
   if (summary) {
+    if (wallet.key.isEmpty()) wallet.key = summary->currency.trimmed();
+    const auto is_key = [&](const QString& name) {
+      return !name.isEmpty() && name.compare(wallet.key, Qt::CaseInsensitive) == 0;
+    };
     for (const PlatformCurrencyOption& option : summary->currency_options) {
-      if (option.currency_id != key) continue;
-      if (!option.display_name.trimmed().isEmpty()) wallet.label = option.display_name;
-      wallet.code = (option.code.trimmed().isEmpty() ? wallet.label : option.code).toUpper();
+      if (wallet.key.isEmpty() && option.selected) wallet.key = option.currency_id;
+      if (is_key(option.currency_id) || is_key(option.code)) {
+        wallet.label = option.display_name.isEmpty() ? option.code : option.display_name;
+        wallet.code = option.code;
+        break;
+      }
+    }
+    const auto of_wallet = [&](const QString& currency) {
+      const QString name = currency.trimmed();
+      const auto same = [&](const QString& other) {
+        return !other.isEmpty() && name.compare(other, Qt::CaseInsensitive) == 0;
+      };
+      return !name.isEmpty() && (same(wallet.key) || same(wallet.label) || same(wallet.code));
+    };
+    bool found = false;
+    for (const auto& [currency, balance] : summary->balances_by_currency) {
+      if (!of_wallet(currency)) continue;
+      wallet.balance = balance;
+      found = true;
+      // The amount of the same entry; a text that was no number has none.
+      for (const auto& [read, amount] : summary->balance_amounts_by_currency) {
+        if (read == currency) {
+          wallet.amount = amount;
+          break;
+        }
+      }
       break;
     }
-    QString balance = 查找(summary->balances_by_currency, key);
-    if (balance.isEmpty()) balance = 查找(summary->balances_by_currency, wallet.code);
-    wallet.balance = balance.isEmpty() ? QStringLiteral("--") : balance;
+    const QString own = summary->currency.trimmed();
+    if (!found && (own.isEmpty() || of_wallet(own))) {
+      wallet.balance = summary->balance_text;
+      wallet.amount = summary->balance_amount;
+    }
+  }
+  if (wallet.key.isEmpty()) wallet.key = QStringLiteral("default");
+  if (wallet.code.isEmpty() && wallet.key != QLatin1String("default")) wallet.code = wallet.key;
+  wallet.code = wallet.code.toUpper();
+  if (wallet.label.isEmpty()) {
+    wallet.label = wallet.key == QLatin1String("default") ? QStringLiteral("默认币种") : wallet.key;
   }
   return wallet;
 }
+
+PlatformWalletContext SmartBettingSchemePricing::钱包() const { return debit_wallet_of(m_access); }
 
 PlatformPricingContext SmartBettingSchemePricing::计价() const {
   PlatformPricingContext pricing;
@@ -92,16 +118,15 @@ bool SmartBettingSchemePricing::余额未知(const QString& balance_text) {
 
 PlatformAmountFactor SmartBettingSchemePricing::换算因子(const QString& platform_id) const {
   if (platform_id.trimmed() != 智能投注方案计价_文件::kHuizhong) return {Decimal(1), {}};
-  const QString wallet = m_access.扣款钱包().trimmed();
-  if (!m_access.适配器() || wallet.isEmpty() ||
-      wallet.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0) {
+  const PlatformWalletContext debit = 钱包();
+  if (!m_access.适配器() || !debit.chosen) {
     return {Decimal(0), QStringLiteral("请先明确选择汇众实际扣款钱包。")};
   }
   const auto summary = m_access.账户摘要();
   const TokenPrices prices = summary ? summary->token_prices : TokenPrices{};
   Decimal factor;
   try {
-    factor = convert_pricing_amount(Decimal(1), wallet, 计价().key, prices);
+    factor = convert_pricing_amount(Decimal(1), debit.key, 计价().key, prices);
   } catch (const std::exception&) {
     // Missing or unusable prices and arithmetic failures alike.
     return {Decimal(0), QStringLiteral("汇众实时汇率尚未读取完整，请刷新账号后再开启真实投注。")};

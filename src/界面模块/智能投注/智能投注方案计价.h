@@ -25,9 +25,17 @@ struct PlatformRuleCatalogSnapshot;
 struct PlatformWalletContext {
   QString key = QStringLiteral("default");
   QString label = QStringLiteral("默认币种");
-  QString code;  // empty without a selection
-  QString balance = QStringLiteral("--");
+  QString code;
+  QString balance = QStringLiteral("--");  // shown
+  std::optional<Decimal> amount;           // the snapshot's, for the gates
+  bool chosen = false;                     // picked on the account page, not "default"
 };
+
+// The one debit wallet of a real order: the one picked on the account page,
+// else the account's own currency, else its selected option; its label, its
+// balance text and the amount the account snapshot read. The gates, the
+// confirmation and the order all take it from here.
+PlatformWalletContext debit_wallet_of(const SmartBettingPlatformAccess& access);
 
 struct PlatformPricingContext {
   QString key = QStringLiteral("__coin_base__");

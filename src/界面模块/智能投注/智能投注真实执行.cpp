@@ -11,6 +11,7 @@
 #include "数据模块/彩票开奖配置.h"
 #include "日志模块/日志工具.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 
@@ -40,61 +41,6 @@ std::vector<std::optional<betting_scheme::BettingScheme>> read_schemes(const Sch
     out.push_back(std::move(scheme));
   }
   return out;
-}
-
-struct WalletContext {
-  QString key;
-  QString label;
-  QString balance = QStringLiteral("--");  // shown
-  std::optional<Decimal> amount;           // the snapshot's, for the gates
-};
-
-// The debit wallet the account page selected, its label, its balance text
-// and the amount the account snapshot read.
-WalletContext wallet_of(const SmartBettingPlatformAccess& access) {
-  WalletContext wallet;
-  wallet.key = access.扣款钱包().trimmed();
-  const std::shared_ptr<const PlatformAccountSummary> summary = access.账户摘要();
-  QString code;
-  if (summary) {
-    if (wallet.key.isEmpty()) wallet.key = summary->currency.trimmed();
-    for (const PlatformCurrencyOption& option : summary->currency_options) {
-      if (wallet.key.isEmpty() && option.selected) wallet.key = option.currency_id;
-      if (!wallet.key.isEmpty() &&
-          (option.currency_id == wallet.key || option.code == wallet.key)) {
-        wallet.label = option.display_name.isEmpty() ? option.code : option.display_name;
-        code = option.code;
-      }
-    }
-    const auto of_wallet = [&](const QString& currency) {
-      const QString name = currency.trimmed();
-      return !name.isEmpty() && (name == wallet.key || name == wallet.label || name == code);
-    };
-    bool found = false;
-    for (const auto& [currency, balance] : summary->balances_by_currency) {
-      if (!of_wallet(currency)) continue;
-      wallet.balance = balance;
-      found = true;
-      // The amount of the same entry; a text that was no number has none.
-      for (const auto& [read, amount] : summary->balance_amounts_by_currency) {
-        if (read == currency) {
-          wallet.amount = amount;
-          break;
-        }
-      }
-      break;
-    }
-    const QString own = summary->currency.trimmed();
-    if (!found && (own.isEmpty() || own == wallet.key || own == wallet.label || own == code)) {
-      wallet.balance = summary->balance_text;
-      wallet.amount = summary->balance_amount;
-    }
-  }
-  if (wallet.key.isEmpty()) wallet.key = QStringLiteral("default");
-  if (wallet.label.isEmpty()) {
-    wallet.label = wallet.key == QLatin1String("default") ? QStringLiteral("默认币种") : wallet.key;
-  }
-  return wallet;
 }
 
 std::pair<QString, QString> pricing_of(const SmartBettingPlatformAccess& access) {
@@ -284,7 +230,7 @@ void SmartBettingRealExecutor::schemes_read(const QStringList& scheme_ids, Schem
     if (!reason.isEmpty()) return refuse_start(reason, done);
     schemes = std::move(live);
   }
-  const sexec::WalletContext wallet = sexec::wallet_of(*access);
+  const PlatformWalletContext wallet = debit_wallet_of(*access);
   if (!wallet.amount) {
     return refuse_start(
         QStringLiteral("%1余额尚未读取成功，请刷新账号余额后再开启真实投注。").arg(wallet.label),
@@ -308,7 +254,7 @@ void SmartBettingRealExecutor::confirm_start(std::vector<betting_scheme::Betting
     return refuse_start(QStringLiteral("平台登录状态已变化，请重新登录后再开启真实投注。"), done);
   }
   const SmartBettingPlatformSnapshot snapshot = access->当前快照();
-  const sexec::WalletContext wallet = sexec::wallet_of(*access);
+  const PlatformWalletContext wallet = debit_wallet_of(*access);
   const auto [pricing_key, pricing_label] = sexec::pricing_of(*access);
   QString lottery =
       m_dependencies.lottery_code ? m_dependencies.lottery_code().trimmed() : QString();
@@ -424,7 +370,7 @@ void SmartBettingRealExecutor::prepare(std::vector<BetRecord> records) {
   if (access != nullptr) {
     group.adapter = access->适配器();
     group.scheduler = &access->请求调度();
-    group.wallet_balance = sexec::wallet_of(*access).amount;
+    group.wallet_balance = debit_wallet_of(*access).amount;
     if (const auto summary = access->账户摘要()) group.account_mode = summary->account_mode_text;
   }
   group.logged_in =
@@ -624,7 +570,7 @@ void SmartBettingRealExecutor::start_submit(std::vector<SmartBettingSubmitMember
     entry.job.adapter = access->适配器();
     entry.job.scheduler = &access->请求调度();
     context.line_id = entry.started.line_id;
-    const sexec::WalletContext wallet = sexec::wallet_of(*access);
+    const PlatformWalletContext wallet = debit_wallet_of(*access);
     context.wallet_key = wallet.key;
     context.wallet_label = wallet.label;
     context.wallet_balance = wallet.amount;

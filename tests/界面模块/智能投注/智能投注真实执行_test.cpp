@@ -5,6 +5,7 @@
 #include "数据模块/betting_platforms/ledger_record.h"
 #include "数据模块/betting_platforms/platform_records.h"
 #include "界面模块/智能投注/智能投注引擎宿主.h"
+#include "界面模块/智能投注/智能投注方案计价.h"
 #include "界面模块/智能投注/智能投注真实启动确认.h"
 #include "界面模块/智能投注/智能投注页面上下文.h"
 #include "真实投注平台夹具.h"
@@ -41,10 +42,11 @@ class FakeAccess : public SmartBettingPlatformAccess {
   std::shared_ptr<PlatformAdapter> 适配器() const override { return adapter; }
   PlatformRequestScheduler& 请求调度() const override { return *scheduler; }
   std::shared_ptr<const PlatformAccountSummary> 账户摘要() const override { return summary; }
-  QString 扣款钱包() const override { return QStringLiteral("CNY"); }
+  QString 扣款钱包() const override { return wallet; }
   QString 计价单位() const override { return {}; }
 
   SmartBettingPlatformSnapshot snapshot;
+  QString wallet = QStringLiteral("CNY");
   std::shared_ptr<PlatformAdapter> adapter;
   PlatformRequestScheduler* scheduler = nullptr;
   std::shared_ptr<PlatformAccountSummary> summary;
@@ -254,6 +256,65 @@ TEST_F(RealExecutorTest, TheConfirmationNamesTheRunAndBindsTheCeilingTheUserConf
   EXPECT_FALSE(confirm({"s1"}));
   EXPECT_FALSE(executor->已确认());
 }
+
+// Two wallets: the picked one holds 80, the other 1000. The wallet is picked
+// by its id, by its code in another case, or not at all (the account's own).
+struct PickedWallet {
+  const char* picked;
+  const char* account_currency;
+};
+
+class RealExecutorWalletTest : public RealExecutorTest,
+                               public testing::WithParamInterface<PickedWallet> {};
+
+TEST_P(RealExecutorWalletTest, TheGatesTheConfirmationAndTheOrderDebitTheOneWalletTheAccountPicks) {
+  session->access.wallet = GetParam().picked;
+  auto summary = std::make_shared<PlatformAccountSummary>(*session->access.summary);
+  summary->currency = GetParam().account_currency;
+  summary->currency_options = {{"1", "人民币", "CNY", false, {}},
+                               {"2", "泰达币", "USDT", false, {}}};
+  summary->balances_by_currency = {{"CNY", "1000"}, {"USDT", "80"}};
+  take_account_balance_amounts(*summary);
+  session->access.summary = summary;
+  // What the readiness gates and the huizhong factor read.
+  const PlatformWalletContext gates = debit_wallet_of(session->access);
+  EXPECT_EQ(gates.label, "泰达币");
+  EXPECT_EQ(gates.amount, Decimal(80));
+
+  ASSERT_TRUE(confirm({"s1", "s2"}));
+  ASSERT_EQ(page->dialogs.summaries.size(), 1u);
+  EXPECT_EQ(page->dialogs.summaries.front().wallet_label, gates.label);
+  EXPECT_EQ(page->dialogs.summaries.front().wallet_balance_text, "80");
+
+  // An order above 80 but within 1000 is refused by the picked wallet's balance.
+  const Decimal unit = build_order_preview_snapshot(*blueprint, scheme("s2"), OrderPreviewRequest{})
+                           .draft.allbetmoney;
+  ASSERT_GT(unit, Decimal(0));
+  std::int64_t multiple = 1;
+  while (unit * Decimal(multiple) <= Decimal(80)) ++multiple;
+  ASSERT_LT(unit * Decimal(multiple), Decimal(1000));
+  BetRecord dear = bet("s2");
+  dear.multiplier = multiple;
+  executor->真实投注已下单(dear);
+  settle();
+  EXPECT_EQ(writes(), 0u);
+  const auto records = ledger_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "blocked");
+  const QStringList& said = records[0].precheck_messages;
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const QString& m) {
+    return m.startsWith("泰达币余额不足");
+  })) << said.join('\n').toStdString();
+
+  // One within 80 goes, and the submit's wallet is the same one.
+  executor->真实投注已下单(bet("s1"));
+  settle();
+  EXPECT_EQ(writes(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, RealExecutorWalletTest,
+                         testing::Values(PickedWallet{"2", "CNY"}, PickedWallet{"usdt", "CNY"},
+                                         PickedWallet{"", "USDT"}));
 
 TEST_F(RealExecutorTest, AStartIsRefusedBeforeAnyDialogWhenTheSessionCannotBet) {
   struct Case {
